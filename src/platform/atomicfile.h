@@ -1,0 +1,13 @@
+// Files are replaced whole: written to a temporary file beside the target, then renamed over it.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace plat {
+
+// Replaces (or creates) the file with the bytes. On failure the old file is untouched,
+// false is returned and *error holds a readable reason.
+bool writeFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+}  // namespace plat

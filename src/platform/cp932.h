@@ -1,0 +1,29 @@
+// Shift_JIS text as Windows writes it (code page 932), over iconv.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace plat {
+
+// Text to CP932 bytes. Characters without a CP932 form become '?' and *ok is set false.
+QByteArray toCp932(const QString& text, bool* ok = nullptr);
+// CP932 bytes to text. Invalid bytes become U+FFFD.
+QString fromCp932(const QByteArray& bytes);
+// Byte length of the text in CP932 (a full-width character counts 2).
+int cp932Length(const QString& text);
+// True when every character of the text has a CP932 form.
+bool hasCp932Form(const QString& text);
+bool hasCp932Form(QChar c);
+
+// Whole files. Reading a missing or unreadable file gives *ok = false and an empty result.
+QString readCp932File(const QString& path, bool* ok = nullptr);
+// Lines of a CP932 file; CR LF or LF line ends; no trailing empty line for a final line end.
+QStringList readCp932Lines(const QString& path, bool* ok = nullptr);
+// Writes the text as CP932, replacing the file atomically. Returns false with *error set on failure.
+bool writeCp932File(const QString& path, const QString& text, QString* error = nullptr);
+// Writes the lines as CP932, each ended by CR LF, replacing the file atomically.
+bool writeCp932Lines(const QString& path, const QStringList& lines, QString* error = nullptr);
+
+}  // namespace plat

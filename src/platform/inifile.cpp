@@ -1,0 +1,188 @@
+#include "platform/inifile.h"
+
+#include "platform/atomicfile.h"
+#include "platform/cp932.h"
+
+#include <QFile>
+
+namespace plat {
+namespace {
+
+struct RawLine {
+    QByteArray bytes;  // without the line end
+    QByteArray end;    // "\r\n", "\n" or "" for a last line without an end
+};
+
+std::vector<RawLine> splitLines(const QByteArray& data) {
+    std::vector<RawLine> out;
+    qsizetype start = 0;
+    while (start < data.size()) {
+        qsizetype nl = data.indexOf('\n', start);
+        RawLine l;
+        if (nl < 0) {
+            l.bytes = data.mid(start);
+            start = data.size();
+        } else {
+            l.bytes = data.mid(start, nl - start);
+            l.end = "\n";
+            start = nl + 1;
+        }
+        if (l.bytes.endsWith('\r')) {
+            l.bytes.chop(1);
+            l.end.prepend('\r');
+        }
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+// Section name of a "[name]" line, or a null string.
+QString sectionOf(const QString& line) {
+    const QString t = line.trimmed();
+    if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']')))
+        return t.mid(1, t.size() - 2).trimmed();
+    return QString();
+}
+
+// Key of a "key=value" line, or a null string.
+QString keyOf(const QString& line, QString* value = nullptr) {
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq < 0) return QString();
+    const QString t = line.trimmed();
+    if (t.startsWith(QLatin1Char(';'))) return QString();
+    if (value) {
+        QString v = line.mid(eq + 1).trimmed();
+        if (v.size() >= 2 && ((v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"'))) ||
+                              (v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))))
+            v = v.mid(1, v.size() - 2);
+        *value = v;
+    }
+    return line.left(eq).trimmed();
+}
+
+bool same(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool loadLines(const QString& path, std::vector<RawLine>& lines) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    lines = splitLines(f.readAll());
+    return true;
+}
+
+QByteArray joinLines(const std::vector<RawLine>& lines) {
+    QByteArray out;
+    for (const RawLine& l : lines) out += l.bytes + l.end;
+    return out;
+}
+
+// Index range [first, last) of the lines of a section (after its header), or first = -1.
+void findSection(const std::vector<RawLine>& lines, const QString& section, int& header, int& end) {
+    header = -1;
+    end = -1;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        const QString s = sectionOf(fromCp932(lines[i].bytes));
+        if (s.isNull()) continue;
+        if (header >= 0) {
+            end = i;
+            return;
+        }
+        if (same(s, section)) header = i;
+    }
+    if (header >= 0) end = static_cast<int>(lines.size());
+}
+
+}  // namespace
+
+QString iniRead(const QString& path, const QString& section, const QString& key, const QString& def) {
+    std::vector<RawLine> lines;
+    if (!loadLines(path, lines)) return def;
+    int header, end;
+    findSection(lines, section, header, end);
+    if (header < 0) return def;
+    for (int i = header + 1; i < end; ++i) {
+        QString value;
+        const QString k = keyOf(fromCp932(lines[i].bytes), &value);
+        if (!k.isNull() && same(k, key)) return value;
+    }
+    return def;
+}
+
+QStringList iniKeys(const QString& path, const QString& section) {
+    QStringList keys;
+    std::vector<RawLine> lines;
+    if (!loadLines(path, lines)) return keys;
+    int header, end;
+    findSection(lines, section, header, end);
+    for (int i = header + 1; header >= 0 && i < end; ++i) {
+        const QString k = keyOf(fromCp932(lines[i].bytes));
+        if (!k.isNull() && !k.isEmpty()) keys << k;
+    }
+    return keys;
+}
+
+QStringList iniSections(const QString& path) {
+    QStringList out;
+    std::vector<RawLine> lines;
+    if (!loadLines(path, lines)) return out;
+    for (const RawLine& l : lines) {
+        const QString s = sectionOf(fromCp932(l.bytes));
+        if (!s.isNull()) out << s;
+    }
+    return out;
+}
+
+static bool editKey(const QString& path, const QString& section, const QString& key, const QString* value,
+                    QString* error) {
+    std::vector<RawLine> lines;
+    const bool existed = loadLines(path, lines);
+    if (!existed && QFile::exists(path)) {
+        if (error) *error = QStringLiteral("ファイルを読めません: ") + path;
+        return false;
+    }
+    const QByteArray newLine = value ? toCp932(key + QLatin1Char('=') + *value) : QByteArray();
+    int header, end;
+    findSection(lines, section, header, end);
+    if (header < 0) {
+        if (!value) return true;
+        if (!lines.empty() && lines.back().end.isEmpty()) lines.back().end = "\r\n";
+        lines.push_back({toCp932(QLatin1Char('[') + section + QLatin1Char(']')), "\r\n"});
+        lines.push_back({newLine, "\r\n"});
+    } else {
+        int found = -1;
+        for (int i = header + 1; i < end; ++i) {
+            const QString k = keyOf(fromCp932(lines[i].bytes));
+            if (!k.isNull() && same(k, key)) {
+                found = i;
+                break;
+            }
+        }
+        if (found >= 0) {
+            if (value)
+                lines[found].bytes = newLine;
+            else
+                lines.erase(lines.begin() + found);
+        } else if (value) {
+            // After the section's last non-blank line.
+            int at = end;
+            while (at - 1 > header && lines[at - 1].bytes.trimmed().isEmpty()) --at;
+            if (at - 1 >= 0 && lines[at - 1].end.isEmpty()) lines[at - 1].end = "\r\n";
+            lines.insert(lines.begin() + at, RawLine{newLine, "\r\n"});
+        } else {
+            return true;
+        }
+    }
+    return writeFileAtomic(path, joinLines(lines), error);
+}
+
+bool iniWrite(const QString& path, const QString& section, const QString& key, const QString& value,
+              QString* error) {
+    return editKey(path, section, key, &value, error);
+}
+
+bool iniDeleteKey(const QString& path, const QString& section, const QString& key, QString* error) {
+    return editKey(path, section, key, nullptr, error);
+}
+
+}  // namespace plat

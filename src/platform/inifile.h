@@ -1,0 +1,24 @@
+// INI files in CP932 with the semantics of the Windows private-profile functions:
+// sections and keys match case-insensitively, values are trimmed, a missing file, section or key
+// gives the default, a write creates what is missing and keeps every other line byte for byte.
+// Every call opens and closes the file: a value written is seen by every later read.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace plat {
+
+// Value of key in section, or def when the file, section or key is missing.
+QString iniRead(const QString& path, const QString& section, const QString& key, const QString& def);
+// Writes key=value in section. Returns false with *error set when the file cannot be written.
+bool iniWrite(const QString& path, const QString& section, const QString& key, const QString& value,
+              QString* error = nullptr);
+// Removes the key (no error when absent).
+bool iniDeleteKey(const QString& path, const QString& section, const QString& key, QString* error = nullptr);
+// Keys of a section in file order.
+QStringList iniKeys(const QString& path, const QString& section);
+// Section names in file order.
+QStringList iniSections(const QString& path);
+
+}  // namespace plat

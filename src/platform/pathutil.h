@@ -1,0 +1,18 @@
+// Paths inside the program use "/". Names read from outside are looked up case-insensitively.
+#pragma once
+
+#include <QString>
+
+namespace plat {
+
+// The existing path whose components match the given ones case-insensitively; the path itself
+// when it exists as written; otherwise an empty string.
+QString findPathCaseInsensitive(const QString& path);
+
+// Joins a folder and a name with exactly one "/".
+QString joinPath(const QString& folder, const QString& name);
+
+// Windows separators to "/".
+QString toInternalPath(const QString& path);
+
+}  // namespace plat

@@ -1,0 +1,62 @@
+#include "platform/cp932.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace plat;
+
+TEST(Cp932, RoundTripKeepsWindowsOnlyCharacters) {
+    const QString text = QStringLiteral("工事写真～①㈱ｱｲｳ abc ￢∵");
+    bool ok = false;
+    const QByteArray bytes = toCp932(text, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(fromCp932(bytes), text);
+    // ～ is 0x8160 in CP932 (FULLWIDTH TILDE), ① is 0x8740 (NEC row).
+    EXPECT_TRUE(toCp932(QStringLiteral("～")) == QByteArray("\x81\x60"));
+    EXPECT_TRUE(toCp932(QStringLiteral("①")) == QByteArray("\x87\x40"));
+}
+
+TEST(Cp932, ByteLengthsAndForms) {
+    struct Case { QString text; int bytes; bool form; } cases[] = {
+        {QStringLiteral("abc"), 3, true},
+        {QStringLiteral("漢字"), 4, true},
+        {QStringLiteral("ｶﾀｶﾅ"), 4, true},
+        {QStringLiteral("A写1"), 4, true},
+        {QStringLiteral("é"), 1, false},
+        {QString::fromUtf8("\xF0\x9F\x98\x80"), 1, false},  // an emoji: one '?'
+        {QString(), 0, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cp932Length(c.text), c.bytes) << c.text.toStdString();
+        EXPECT_EQ(hasCp932Form(c.text), c.form) << c.text.toStdString();
+    }
+}
+
+TEST(Cp932, InvalidBytesDecodeToReplacementAndGoOn) {
+    const QByteArray bytes("a\x81\x20" "b\xA0" "c", 6);
+    const QString s = fromCp932(bytes);
+    EXPECT_TRUE(s.startsWith(QLatin1Char('a')));
+    EXPECT_TRUE(s.endsWith(QLatin1Char('c')));
+    EXPECT_TRUE(s.contains(QChar(0xFFFD)));
+}
+
+TEST(Cp932, LinesAreWrittenWithCrLfAndReadBack) {
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("行.txt"));
+    const QStringList lines{QStringLiteral("一行目"), QString(), QStringLiteral("三行目#$x")};
+    ASSERT_TRUE(writeCp932Lines(path, lines));
+    const QByteArray raw = testsupport::readBytes(path);
+    EXPECT_EQ(raw, toCp932(QStringLiteral("一行目\r\n\r\n三行目#$x\r\n")));
+    bool ok = false;
+    EXPECT_EQ(readCp932Lines(path, &ok), lines);
+    EXPECT_TRUE(ok);
+    readCp932Lines(dir.file(QStringLiteral("none.txt")), &ok);
+    EXPECT_FALSE(ok);
+}
+
+TEST(Cp932, FailedWriteLeavesOldFileIntact) {
+    testsupport::TempDir dir;
+    QString err;
+    EXPECT_FALSE(writeCp932File(dir.file(QStringLiteral("missing/dir/x.txt")), QStringLiteral("x"), &err));
+    EXPECT_FALSE(err.isEmpty());
+}

@@ -1,0 +1,61 @@
+#include "platform/delphi.h"
+#include "platform/errorchain.h"
+
+#include <gtest/gtest.h>
+
+using namespace plat;
+namespace d = plat::delphi;
+
+TEST(Delphi, RoundIsHalfToEvenAndTruncTowardZero) {
+    struct Case { double v; int64_t round, trunc; } cases[] = {
+        {0.5, 0, 0}, {1.5, 2, 1}, {2.5, 2, 2}, {-0.5, 0, 0}, {-1.5, -2, -1}, {2.4999, 2, 2}, {-2.7, -3, -2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(d::round(c.v), c.round) << c.v;
+        EXPECT_EQ(d::trunc(c.v), c.trunc) << c.v;
+    }
+    EXPECT_EQ(d::div(-7, 2), -3);
+    EXPECT_EQ(d::mod(-7, 2), -1);
+}
+
+TEST(Delphi, StrToIntAcceptsWhatDelphiAccepts) {
+    struct Case { const char* text; bool ok; int value; } cases[] = {
+        {"12", true, 12}, {"-3", true, -3}, {" 5", true, 5}, {"+4", true, 4}, {"$1F", true, 31},
+        {"0x10", true, 16}, {"$FFFFFFFF", true, -1}, {"12a", false, 0}, {"", false, 0}, {"5 ", false, 0},
+        {"2147483648", false, 0}, {"-2147483648", true, INT32_MIN}, {"１２", false, 0}, {"-", false, 0},
+    };
+    for (const Case& c : cases) {
+        int v = 0;
+        EXPECT_EQ(d::tryStrToInt(QString::fromUtf8(c.text), v), c.ok) << c.text;
+        if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+    }
+    EXPECT_THROW(d::strToInt(QStringLiteral("x")), Error);
+    EXPECT_EQ(d::strToIntDef(QStringLiteral("x"), 9), 9);
+}
+
+TEST(Delphi, FormatPatterns) {
+    EXPECT_EQ(d::format(QStringLiteral("%6.1f"), {3.14159}), QStringLiteral("   3.1"));
+    EXPECT_EQ(d::format(QStringLiteral("%-6s|"), {QStringLiteral("写真")}), QStringLiteral("写真    |"));
+    EXPECT_EQ(d::format(QStringLiteral("%.7d"), {42}), QStringLiteral("0000042"));
+    EXPECT_EQ(d::format(QStringLiteral("P%.4d.JPG"), {-12}), QStringLiteral("P-0012.JPG"));
+    EXPECT_EQ(d::format(QStringLiteral("%d%%"), {5}), QStringLiteral("5%"));
+    EXPECT_EQ(d::format(QStringLiteral("%3d/%x"), {7, 255}), QStringLiteral("  7/FF"));
+    EXPECT_THROW(d::format(QStringLiteral("%d %d"), {1}), Error);
+    EXPECT_THROW(d::format(QStringLiteral("%d"), {QStringLiteral("a")}), Error);
+}
+
+TEST(Delphi, DateTimeDayZeroIs18991230) {
+    EXPECT_DOUBLE_EQ(d::toDateTime(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
+    EXPECT_DOUBLE_EQ(d::toDateTime(QDateTime(QDate(1900, 1, 1), QTime(12, 0))), 2.5);
+    const QDateTime back = d::fromDateTime(45000.25);
+    EXPECT_EQ(back.date(), QDate(2023, 3, 15));
+    EXPECT_EQ(back.time(), QTime(6, 0));
+}
+
+TEST(Delphi, CopyAndPosCountFromOne) {
+    EXPECT_EQ(d::copy(QStringLiteral("abcdef"), 2, 3), QStringLiteral("bcd"));
+    EXPECT_EQ(d::copy(QStringLiteral("abc"), 5, 3), QString());
+    EXPECT_EQ(d::copy(QStringLiteral("abc"), 0, 2), QStringLiteral("ab"));
+    EXPECT_EQ(d::pos(QStringLiteral("#$"), QStringLiteral("ab#$c")), 3);
+    EXPECT_EQ(d::pos(QStringLiteral("x"), QStringLiteral("abc")), 0);
+}

@@ -1,0 +1,67 @@
+#include "platform/cp932.h"
+#include "platform/inifile.h"
+#include "testsupport.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace plat;
+
+TEST(IniFile, MissingFileGivesDefaultAndCreatesNothing) {
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("tessel4.ini"));
+    EXPECT_EQ(iniRead(path, QStringLiteral("環境"), QStringLiteral("写真リストソート"), QStringLiteral("0")),
+              QStringLiteral("0"));
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST(IniFile, WriteCreatesCp932CrLfFileAndReadsBack) {
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("tessel4.ini"));
+    const QString value = QStringLiteral("c:\\○○工事～①");
+    ASSERT_TRUE(iniWrite(path, QStringLiteral("ガイド"), QStringLiteral("hozonbasyoroot1"), value));
+    EXPECT_EQ(iniRead(path, QStringLiteral("ガイド"), QStringLiteral("hozonbasyoroot1"), QString()), value);
+    EXPECT_EQ(testsupport::readBytes(path),
+              toCp932(QStringLiteral("[ガイド]\r\nhozonbasyoroot1=") + value + QStringLiteral("\r\n")));
+}
+
+TEST(IniFile, KeysAndSectionsMatchCaseInsensitivelyAndValuesAreTrimmed) {
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("a.ini"));
+    ASSERT_TRUE(testsupport::writeBytes(path, toCp932(QStringLiteral("[Tree]\r\n  Style = \"A B\" \r\n"))));
+    EXPECT_EQ(iniRead(path, QStringLiteral("tree"), QStringLiteral("STYLE"), QString()), QStringLiteral("A B"));
+    ASSERT_TRUE(iniWrite(path, QStringLiteral("TREE"), QStringLiteral("style"), QStringLiteral("B")));
+    EXPECT_EQ(iniKeys(path, QStringLiteral("tree")), QStringList{QStringLiteral("style")});
+    EXPECT_EQ(iniRead(path, QStringLiteral("Tree"), QStringLiteral("Style"), QString()), QStringLiteral("B"));
+}
+
+TEST(IniFile, OtherLinesAreKeptByteForByte) {
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("b.ini"));
+    const QByteArray before = toCp932(QStringLiteral(
+        "; コメント\r\n[環境]\r\nkey1 =  v1\r\nodd line without equals\n\r\n[ツリー]\r\n様式=様式Ａ\r\n\r\n"));
+    ASSERT_TRUE(testsupport::writeBytes(path, before));
+    ASSERT_TRUE(iniWrite(path, QStringLiteral("環境"), QStringLiteral("key2"), QStringLiteral("二")));
+    ASSERT_TRUE(iniWrite(path, QStringLiteral("ツリー"), QStringLiteral("様式"), QStringLiteral("様式Ｂ")));
+    ASSERT_TRUE(iniWrite(path, QStringLiteral("新"), QStringLiteral("k"), QStringLiteral("v")));
+    const QByteArray after = toCp932(QStringLiteral(
+        "; コメント\r\n[環境]\r\nkey1 =  v1\r\nodd line without equals\nkey2=二\r\n\r\n[ツリー]\r\n様式=様式Ｂ\r\n\r\n"
+        "[新]\r\nk=v\r\n"));
+    EXPECT_EQ(fromCp932(testsupport::readBytes(path)), fromCp932(after));
+    EXPECT_EQ(testsupport::readBytes(path), after);
+    EXPECT_EQ(iniSections(path), (QStringList{QStringLiteral("環境"), QStringLiteral("ツリー"), QStringLiteral("新")}));
+}
+
+TEST(IniFile, DeleteKeyAndUnwritableFolder) {
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("c.ini"));
+    ASSERT_TRUE(iniWrite(path, QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("1")));
+    ASSERT_TRUE(iniWrite(path, QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("2")));
+    ASSERT_TRUE(iniDeleteKey(path, QStringLiteral("s"), QStringLiteral("A")));
+    EXPECT_EQ(iniRead(path, QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("none")), QStringLiteral("none"));
+    EXPECT_EQ(iniRead(path, QStringLiteral("s"), QStringLiteral("b"), QString()), QStringLiteral("2"));
+    QString err;
+    EXPECT_FALSE(iniWrite(dir.file(QStringLiteral("no/such/x.ini")), QStringLiteral("s"), QStringLiteral("k"),
+                          QStringLiteral("v"), &err));
+    EXPECT_FALSE(err.isEmpty());
+}
