@@ -1,0 +1,11 @@
+// Names of the three programs as the user sees them.
+#pragma once
+
+#include <QString>
+
+namespace t4 {
+inline const QString kMainTitle = QStringLiteral("テッセル電子納品4");
+inline const QString kViewerFolderName = QStringLiteral("電子納品4ビューワ");
+inline const QString kSorterFolderName = QStringLiteral("tesselsortdesk");
+inline const QString kMakerFolderName = QStringLiteral("hollowmint");
+}  // namespace t4
