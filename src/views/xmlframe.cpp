@@ -1,0 +1,245 @@
+#include "views/xmlframe.h"
+
+#include "platform/cp932.h"
+#include "platform/errorchain.h"
+
+#include <QFile>
+#include <cstdio>
+
+namespace viewer {
+namespace {
+InformationSink& sink() {
+    static InformationSink s;
+    return s;
+}
+const QString kSerialOpen = QStringLiteral("<シリアル番号");
+const QString kSerialClose = QStringLiteral("</シリアル番号>");
+}  // namespace
+
+void set_information_sink(InformationSink s) {
+    sink() = std::move(s);
+}
+
+void show_information(const QString& text) {
+    if (sink())
+        sink()(text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+void split_xml_lines(const QStringList& raw, QStringList& out) {
+    out.clear();
+    for (const QString& line : raw) {
+        qsizetype i = 0;
+        const qsizetype n = line.size();
+        while (i < n) {
+            const qsizetype lt = line.indexOf(QLatin1Char('<'), i);
+            if (lt < 0) break;
+            if (line.mid(lt, kSerialOpen.size()) == kSerialOpen) {
+                const qsizetype close = line.indexOf(kSerialClose, lt);
+                if (close >= 0) {
+                    out << line.mid(lt, close + kSerialClose.size() - lt);
+                    i = close + kSerialClose.size();
+                    continue;
+                }
+            }
+            const qsizetype gt = line.indexOf(QLatin1Char('>'), lt);
+            if (gt < 0) {
+                show_information(QStringLiteral("error #8843 s=") + line);
+                break;
+            }
+            const QString tag = line.mid(lt, gt - lt + 1);
+            i = gt + 1;
+            const bool opening = !tag.startsWith(QLatin1String("</")) && !tag.startsWith(QLatin1String("<?")) &&
+                                 !tag.startsWith(QLatin1String("<!")) && !tag.endsWith(QLatin1String("/>"));
+            if (opening) {
+                // Element name: up to the first blank or ">".
+                qsizetype nameEnd = 1;
+                while (nameEnd < tag.size() - 1 && !tag[nameEnd].isSpace()) ++nameEnd;
+                const QString closeTag = QStringLiteral("</") + tag.mid(1, nameEnd - 1) + QLatin1Char('>');
+                const qsizetype nextLt = line.indexOf(QLatin1Char('<'), i);
+                if (nextLt >= 0 && line.mid(nextLt, closeTag.size()) == closeTag) {
+                    out << tag + line.mid(i, nextLt - i) + closeTag;
+                    i = nextLt + closeTag.size();
+                    continue;
+                }
+            }
+            out << tag;
+        }
+    }
+}
+
+QString decode_xml_text(const QString& text) {
+    if (!text.contains(QLatin1Char('&'))) return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) {
+            out += text[i];
+            continue;
+        }
+        const qsizetype semi = text.indexOf(QLatin1Char(';'), i);
+        if (semi < 0 || semi - i > 10) {
+            out += text[i];
+            continue;
+        }
+        const QString ent = text.mid(i + 1, semi - i - 1);
+        QString rep;
+        if (ent == QLatin1String("amp")) rep = QStringLiteral("&");
+        else if (ent == QLatin1String("lt")) rep = QStringLiteral("<");
+        else if (ent == QLatin1String("gt")) rep = QStringLiteral(">");
+        else if (ent == QLatin1String("quot")) rep = QStringLiteral("\"");
+        else if (ent == QLatin1String("apos")) rep = QStringLiteral("'");
+        else if (ent.startsWith(QLatin1Char('#'))) {
+            bool ok = false;
+            const uint code = ent.startsWith(QLatin1String("#x"), Qt::CaseInsensitive) ? ent.mid(2).toUInt(&ok, 16)
+                                                                                       : ent.mid(1).toUInt(&ok, 10);
+            if (ok && code > 0 && code <= 0x10FFFF) {
+                const char32_t c = code;
+                rep = QString::fromUcs4(&c, 1);
+            }
+        }
+        if (rep.isNull()) {
+            out += text[i];
+            continue;
+        }
+        out += rep;
+        i = semi;
+    }
+    return out;
+}
+
+bool get_tag_value(const QString& line, const QString& tag, QString& value) {
+    const qsizetype at = line.indexOf(tag);
+    if (at < 0) {
+        show_information(QStringLiteral("error #2211 astring=%1  atag=%2").arg(line, tag));
+        return false;
+    }
+    const qsizetype start = at + tag.size();
+    const qsizetype lt = line.indexOf(QLatin1Char('<'), start);
+    if (lt < 0) {
+        show_information(QStringLiteral("error #2212 astring=%1  atag=%2").arg(line, tag));
+        return false;
+    }
+    value = decode_xml_text(line.mid(start, lt - start));
+    return true;
+}
+
+xmlframeresult read_xml_frame(const QString& path, const xmlreaderspec& spec) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) plat::fail(f.errorString() + QStringLiteral(": ") + path);
+    QString text = plat::fromCp932(f.readAll());
+    f.close();
+    QStringList raw = text.split(QLatin1Char('\n'));
+    xmlframeresult r;
+    bool olderSeen = false;
+    bool keeping = false;
+    QStringList kept;
+    for (QString& line : raw) {
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        if (!r.accepted) {
+            for (const QString& dtd : spec.accepted_dtds)
+                if (line.contains(dtd)) {
+                    r.accepted = true;
+                    for (const QString& t : spec.telecom_dtds)
+                        if (line.contains(t)) r.telecom = true;
+                    break;
+                }
+            if (!olderSeen && !spec.older_dtd.isEmpty() && line.contains(spec.older_dtd)) olderSeen = true;
+        }
+        if (!keeping && line.contains(spec.start_tag)) keeping = true;
+        if (keeping) kept << line;
+    }
+    if (!r.accepted) {
+        show_information(spec.refusal(olderSeen));
+        return r;
+    }
+    split_xml_lines(kept, r.lines);
+    return r;
+}
+
+const QString& xmlwalk::next() {
+    if (index_ + 1 >= lines_.size())
+        plat::fail(QStringLiteral("List index out of bounds (%1)").arg(index_ + 1));
+    ++index_;
+    return lines_[index_];
+}
+
+const QString& xmlwalk::current() const {
+    if (index_ < 0 || index_ >= lines_.size())
+        plat::fail(QStringLiteral("List index out of bounds (%1)").arg(index_));
+    return lines_[index_];
+}
+
+QString refusal_index(bool older_seen) {
+    QString s = QStringLiteral("本ソフト「テッセル電子納品4ビューワ」は平成２０年５月版の要領(案)・基準(案)に準拠して作成された\r"
+                               "電子成果を閲覧・印刷するソフトです。\r"
+                               "この電子成果は外の要領(案)・基準(案)で作成されたものですので開くことができません。");
+    if (older_seen)
+        s += QStringLiteral("\r\rなお、この電子成果は弊社の「テッセル電子納品3ビューワ」でなら開くことができます。");
+    return s;
+}
+
+QString refusal_document(const QString& upper_file_name) {
+    return QStringLiteral("本ソフトは平成２０年５月版の要領(案)・基準(案)に準拠して作成された電子成果を\r"
+                          "閲覧・印刷するソフトです。\rこの電子成果に含まれている") +
+           upper_file_name + QStringLiteral("は外の要領(案)・基準(案)で作成されたものですので開くことができません。");
+}
+
+QString refusal_photo() {
+    return QStringLiteral("本ソフトは平成２０年５月版の要領(案)・基準(案)に準拠して作成された電子成果を\r"
+                          "閲覧・印刷するソフトです。\r"
+                          "この電子成果に含まれているPHOTO.XMLは外の要領(案)・基準(案)に準拠して作成され\r"
+                          "たものですので開くことができません。");
+}
+
+// The version-03 names that the main program writes for the telecom and equipment files are
+// accepted beside the version-04 names, so every delivery it writes opens here.
+xmlreaderspec spec_index_c() {
+    return {{QStringLiteral("INDE_C04.DTD"), QStringLiteral("IND_EC04.DTD"), QStringLiteral("IND_EC03.DTD")},
+            QStringLiteral("INDE_C03.DTD"),
+            {QStringLiteral("IND_EC04.DTD"), QStringLiteral("IND_EC03.DTD")},
+            QStringLiteral("<基礎情報>"),
+            refusal_index};
+}
+
+xmlreaderspec spec_index_d() {
+    return {{QStringLiteral("INDE_D04.DTD"), QStringLiteral("IND_ED04.DTD"), QStringLiteral("IND_ED03.DTD")},
+            QStringLiteral("INDE_D03.DTD"),
+            {QStringLiteral("IND_ED04.DTD"), QStringLiteral("IND_ED03.DTD")},
+            QStringLiteral("<基礎情報>"),
+            refusal_index};
+}
+
+static xmlreaderspec documentSpec(QStringList dtds, const QString& start, const QString& name) {
+    return {std::move(dtds), QString(), {}, start, [name](bool) { return refusal_document(name); }};
+}
+
+xmlreaderspec spec_drawing(const QString& upper_file_name) {
+    return documentSpec({QStringLiteral("DRAW04.DTD"), QStringLiteral("DRAW_E04.DTD"), QStringLiteral("DRAW_E03.DTD")},
+                        QStringLiteral("<共通情報>"), upper_file_name);
+}
+xmlreaderspec spec_meet() {
+    return documentSpec({QStringLiteral("MEET04.DTD")}, QStringLiteral("<打合せ簿情報>"), QStringLiteral("MEET.XML"));
+}
+xmlreaderspec spec_plan() {
+    return documentSpec({QStringLiteral("PLAN04.DTD")}, QStringLiteral("<施工計画書情報>"), QStringLiteral("PLAN.XML"));
+}
+xmlreaderspec spec_othrs() {
+    return documentSpec({QStringLiteral("OTHRS04.DTD")}, QStringLiteral("<サブフォルダ情報>"),
+                        QStringLiteral("OTHRS.XML"));
+}
+xmlreaderspec spec_facility() {
+    return documentSpec({QStringLiteral("FCL04.DTD"), QStringLiteral("FCL03.DTD")}, QStringLiteral("<設備図書情報>"),
+                        QStringLiteral("FACILITY.XML"));
+}
+xmlreaderspec spec_report() {
+    return documentSpec({QStringLiteral("REP04.DTD")}, QStringLiteral("<報告書ファイル情報>"),
+                        QStringLiteral("REPORT.XML"));
+}
+xmlreaderspec spec_photo() {
+    return {{QStringLiteral("PHOTO05.DTD")}, QString(), {}, QStringLiteral("<基礎情報>"),
+            [](bool) { return refusal_photo(); }};
+}
+
+}  // namespace viewer

@@ -1,0 +1,79 @@
+// Line-oriented reading of delivery XML files: acceptance by DTD name, normalisation to one tag
+// per line, leaf values cut out of their lines.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace viewer {
+
+// Plain information box of the viewer shell. Defaults to a warning on stderr until the shell
+// installs the real box; tests install a recorder.
+using InformationSink = std::function<void(const QString& text)>;
+void set_information_sink(InformationSink sink);
+void show_information(const QString& text);
+
+// One output line per tag; "<tag>value</tag>" stays on one line; text outside tags is dropped;
+// "<シリアル番号 ...>...</シリアル番号>" is kept whole. A "<" without ">" shows "error #8843 s=".
+void split_xml_lines(const QStringList& raw, QStringList& out);
+
+// Text between the whole opening tag and the next "<", with XML entities decoded.
+// A missing tag shows "error #2211 ..." and a missing "<" "error #2212 ...": both give false.
+bool get_tag_value(const QString& line, const QString& tag, QString& value);
+
+// The predefined entities and numeric character references decoded.
+QString decode_xml_text(const QString& text);
+
+// What identifies one kind of delivery file.
+struct xmlreaderspec {
+    QStringList accepted_dtds;  // any one accepts the file (case-sensitive substring)
+    QString older_dtd;          // only changes the refusal message (INDEX files)
+    QStringList telecom_dtds;   // sets the telecom flag (INDEX files)
+    QString start_tag;          // lines before the first line holding it are dropped
+    std::function<QString(bool older_seen)> refusal;
+};
+
+struct xmlframeresult {
+    bool accepted = false;
+    bool telecom = false;
+    QStringList lines;  // normalised, from the start tag on
+};
+
+// Reads and normalises a file per the spec; on refusal shows the refusal text and gives
+// accepted = false. A file that cannot be opened raises plat::Error.
+xmlframeresult read_xml_frame(const QString& path, const xmlreaderspec& spec);
+
+// Refusal texts of the readers.
+QString refusal_index(bool older_seen);
+QString refusal_document(const QString& upper_file_name);
+QString refusal_photo();
+
+// Specs of the readers (INDEX_C, INDEX_D, DRAWING, MEET, PLAN, OTHRS, FACILITY, REPORT, PHOTO).
+xmlreaderspec spec_index_c();
+xmlreaderspec spec_index_d();
+xmlreaderspec spec_drawing(const QString& upper_file_name);
+xmlreaderspec spec_meet();
+xmlreaderspec spec_plan();
+xmlreaderspec spec_othrs();
+xmlreaderspec spec_facility();
+xmlreaderspec spec_report();
+xmlreaderspec spec_photo();
+
+// A walk over normalised lines with one shared index that never reads past the last line:
+// advancing past it raises plat::Error, as a line list's index error would.
+class xmlwalk {
+public:
+    explicit xmlwalk(const QStringList& lines) : lines_(lines) {}
+    bool at_end() const { return index_ + 1 >= lines_.size(); }
+    // Advances and returns the new current line.
+    const QString& next();
+    const QString& current() const;
+    int index() const { return static_cast<int>(index_); }
+
+private:
+    const QStringList& lines_;
+    qsizetype index_ = -1;
+};
+
+}  // namespace viewer
