@@ -171,6 +171,37 @@ const QString& xmlwalk::current() const {
     return lines_[index_];
 }
 
+bool read_block(xmlwalk& walk, const QString& closeTag, const std::vector<leafrule>& rules) {
+    while (!walk.current().contains(closeTag)) {
+        const QString& line = walk.next();
+        for (const leafrule& r : rules) {
+            if (!line.contains(r.tag)) continue;
+            if (r.nested && line.trimmed() == r.tag) {
+                r.nested(walk);
+                break;
+            }
+            if (!r.store) break;
+            QString value;
+            if (!get_tag_value(line, r.tag, value)) return false;
+            r.store(value);
+            break;
+        }
+    }
+    return true;
+}
+
+void read_leaf_section(xmlwalk& walk, const QString& tag, QString& field) {
+    const QString closeTag = QStringLiteral("</") + tag.mid(1);
+    if (walk.current().contains(closeTag)) {
+        QString value;
+        if (!get_tag_value(walk.current(), tag, value)) return;
+        if (!field.isEmpty()) field += QStringLiteral("、");
+        field += value;
+        return;
+    }
+    while (!walk.current().contains(closeTag)) walk.next();
+}
+
 QString refusal_index(bool older_seen) {
     QString s = QStringLiteral("本ソフト「テッセル電子納品4ビューワ」は平成２０年５月版の要領(案)・基準(案)に準拠して作成された\r"
                                "電子成果を閲覧・印刷するソフトです。\r"

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace viewer {
 
@@ -75,5 +76,24 @@ private:
     const QStringList& lines_;
     qsizetype index_ = -1;
 };
+
+// One leaf of a block section: the tag tested, where its value goes, or (nested) a routine that
+// reads a group opened by a line holding exactly the tag.
+struct leafrule {
+    QString tag;
+    std::function<void(const QString& value)> store;
+    std::function<void(xmlwalk& walk)> nested;
+};
+
+// Block section: until the current line holds closeTag, advance and handle the first rule whose
+// tag the line holds. A failed cut ends the block at that line (false).
+bool read_block(xmlwalk& walk, const QString& closeTag, const std::vector<leafrule>& rules);
+
+// Leaf section ("<予備>"): the value when the current line holds the whole element, appended to
+// field joined by "、"; a split element is skipped to its closing line.
+void read_leaf_section(xmlwalk& walk, const QString& tag, QString& field);
+
+// Shared state of the viewer shell that the readers set.
+inline bool flag_telecomindex = false;
 
 }  // namespace viewer
