@@ -2,6 +2,7 @@
 #include "common/settings.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
+#include "settingsfixture.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -14,26 +15,7 @@ using testsupport::writeBytes;
 
 namespace {
 
-// Points the data location at a fresh folder and runs the start-up path sequence.
-class SettingsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        oldXdg_ = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", (tmp_.path() + "/share").toUtf8());
-        t4::exefolder = tmp_.path() + "/prog";
-        t4::messagebox_hook = [this](const QString& t) { boxes_ << t; };
-        t4::setup_program_paths();
-    }
-    void TearDown() override {
-        qputenv("XDG_DATA_HOME", oldXdg_);
-        t4::messagebox_hook = nullptr;
-        t4::developer_todoufuken_folder = QStringLiteral("/_都道府県");
-        plat::setTopLevelSink(nullptr);
-    }
-    TempDir tmp_;
-    QByteArray oldXdg_;
-    QStringList boxes_;
-};
+using SettingsTest = SettingsFixture;
 
 TEST_F(SettingsTest, FoldersFollowTheDataLocation) {
     const QString maker = tmp_.path() + "/share/hollowmint";
