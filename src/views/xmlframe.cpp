@@ -30,11 +30,12 @@ void show_information(const QString& text) {
 void split_xml_lines(const QStringList& raw, QStringList& out) {
     out.clear();
     for (const QString& line : raw) {
+        QString pending;  // an opening tag waiting for its value and closing tag
         qsizetype i = 0;
-        const qsizetype n = line.size();
-        while (i < n) {
+        for (;;) {
             const qsizetype lt = line.indexOf(QLatin1Char('<'), i);
             if (lt < 0) break;
+            const QString value = line.mid(i, lt - i);
             if (line.mid(lt, kSerialOpen.size()) == kSerialOpen) {
                 const qsizetype close = line.indexOf(kSerialClose, lt);
                 if (close >= 0) {
@@ -50,22 +51,15 @@ void split_xml_lines(const QStringList& raw, QStringList& out) {
             }
             const QString tag = line.mid(lt, gt - lt + 1);
             i = gt + 1;
-            const bool opening = !tag.startsWith(QLatin1String("</")) && !tag.startsWith(QLatin1String("<?")) &&
-                                 !tag.startsWith(QLatin1String("<!")) && !tag.endsWith(QLatin1String("/>"));
-            if (opening) {
-                // Element name: up to the first blank or ">".
-                qsizetype nameEnd = 1;
-                while (nameEnd < tag.size() - 1 && !tag[nameEnd].isSpace()) ++nameEnd;
-                const QString closeTag = QStringLiteral("</") + tag.mid(1, nameEnd - 1) + QLatin1Char('>');
-                const qsizetype nextLt = line.indexOf(QLatin1Char('<'), i);
-                if (nextLt >= 0 && line.mid(nextLt, closeTag.size()) == closeTag) {
-                    out << tag + line.mid(i, nextLt - i) + closeTag;
-                    i = nextLt + closeTag.size();
-                    continue;
-                }
+            if (!pending.isEmpty() && tag == QStringLiteral("</") + pending.mid(1)) {
+                out << pending + value + tag;
+                pending.clear();
+                continue;
             }
-            out << tag;
+            if (!pending.isEmpty()) out << pending;
+            pending = tag;
         }
+        if (!pending.isEmpty()) out << pending;
     }
 }
 

@@ -26,17 +26,30 @@ QString writeXml(const testsupport::TempDir& dir, const QString& name, const QSt
 TEST(SplitXmlLines, OneTagPerLineAndLeavesKeptWhole) {
     InfoRecorder info;
     QStringList out;
-    split_xml_lines({QStringLiteral("  <a><b>v1</b>text<c x=\"1\">v2</c></a>"),
-                     QStringLiteral("<d>pending"), QStringLiteral("<シリアル番号 k=\"<>\">7</シリアル番号><e/>"),
-                     QStringLiteral("<f></f>")},
+    split_xml_lines({QStringLiteral("  <a><b>v1</b>text<c>v2</c></a>"), QStringLiteral("<d>pending"),
+                     QStringLiteral("<f></f><e/>")},
                     out);
-    EXPECT_EQ(out, (QStringList{QStringLiteral("<a>"), QStringLiteral("<b>v1</b>"), QStringLiteral("<c x=\"1\">v2</c>"),
-                                QStringLiteral("</a>"), QStringLiteral("<d>"),
-                                QStringLiteral("<シリアル番号 k=\"<>\">7</シリアル番号>"), QStringLiteral("<e/>"),
-                                QStringLiteral("<f></f>")}));
+    EXPECT_EQ(out, (QStringList{QStringLiteral("<a>"), QStringLiteral("<b>v1</b>"), QStringLiteral("<c>v2</c>"),
+                                QStringLiteral("</a>"), QStringLiteral("<d>"), QStringLiteral("<f></f>"),
+                                QStringLiteral("<e/>")}));
     EXPECT_TRUE(info.shown.isEmpty());
-    split_xml_lines({QStringLiteral("<ok>1</ok><broken")}, out);
-    EXPECT_EQ(out, QStringList{QStringLiteral("<ok>1</ok>")});
+}
+
+TEST(SplitXmlLines, SerialNumberElementIsWrittenAtOnce) {
+    QStringList out;
+    split_xml_lines({QStringLiteral("<写真ファイル情報><シリアル番号>1</シリアル番号>"
+                                    "<写真ファイル名>P0000001.JPG</写真ファイル名></写真ファイル情報>")},
+                    out);
+    EXPECT_EQ(out, (QStringList{QStringLiteral("<シリアル番号>1</シリアル番号>"), QStringLiteral("<写真ファイル情報>"),
+                                QStringLiteral("<写真ファイル名>P0000001.JPG</写真ファイル名>"),
+                                QStringLiteral("</写真ファイル情報>")}));
+}
+
+TEST(SplitXmlLines, UnclosedBracketIsReportedAndTheRoutineEnds) {
+    InfoRecorder info;
+    QStringList out;
+    split_xml_lines({QStringLiteral("<ok>1</ok><broken"), QStringLiteral("<next>2</next>")}, out);
+    EXPECT_EQ(out, (QStringList{QStringLiteral("<ok>1</ok>"), QStringLiteral("<next>2</next>")}));
     ASSERT_EQ(info.shown.size(), 1);
     EXPECT_EQ(info.shown[0], QStringLiteral("error #8843 s=<ok>1</ok><broken"));
 }

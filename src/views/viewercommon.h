@@ -1,0 +1,28 @@
+// Plain routines of the viewer that the readers, the page builders and the shell share.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace viewer {
+
+// Every "__" becomes one blank (the main program writes blanks of a path that way).
+QString decode_command_line(const QString& argument);
+
+// Value of a leaf as an integer; a bad number shows "error #22181 ..." and gives false.
+bool get_tag_intvalue(const QString& line, const QString& tag, int& value);
+
+// Media data of an INDEX_C / INDEX_D file: media number, kind (0 construction, 1 design work),
+// the work name and the media count. False with a box when the file holds no name.
+bool get_disk_info(const QString& indexfile, int& mediano, int& kind, QString& name, int& mediacount);
+
+// Splits text into at most maxlines lines of width characters; the width grows when the text
+// would not fit, and the last line takes the rest: the text is never cut.
+void wrap_text_to_lines(const QString& text, int maxlines, int width, QStringList& list);
+
+bool is_dxf_file(const QString& name);
+bool is_tif_file(const QString& name);
+// The placeholder of a missing photograph ("blank.jpg") or no name at all.
+bool is_blank_picture(const QString& name);
+
+}  // namespace viewer
