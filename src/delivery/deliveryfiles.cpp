@@ -1,0 +1,130 @@
+#include "delivery/deliveryfiles.h"
+
+#include "platform/errorchain.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/time.h>
+
+namespace fs = std::filesystem;
+
+namespace t4 {
+
+namespace {
+fs::path native(const QString& p) { return fs::path(p.toStdString()); }
+}  // namespace
+
+void copy_file(const QString& source, const QString& target) {
+    std::error_code ec;
+    const auto st = fs::status(native(source), ec);
+    if (ec || !fs::is_regular_file(st)) plat::fail(QStringLiteral("ファイル %1 は開けません").arg(source));
+    // Replace a target that is a link without writing through it.
+    if (fs::is_symlink(fs::symlink_status(native(target), ec))) fs::remove(native(target), ec);
+    ec.clear();
+    if (!fs::copy_file(native(source), native(target), fs::copy_options::overwrite_existing, ec) || ec) {
+        // Tell an unreadable source from an unwritable target.
+        QFile probe(source);
+        if (!probe.open(QIODevice::ReadOnly)) plat::fail(QStringLiteral("ファイル %1 は開けません").arg(source));
+        QFile::remove(target);
+        plat::fail(QStringLiteral("ファイル %1 が作成できません").arg(target) +
+                   QStringLiteral("\r") + QString::fromStdString(ec.message()));
+    }
+}
+
+QString copy_file_into(const QString& source, const QString& folder) {
+    const QString target = folder + "/" + QFileInfo(source).fileName();
+    copy_file(source, target);
+    return target;
+}
+
+void move_file(const QString& source, const QString& target) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(native(target), ec)))
+        plat::fail(QStringLiteral("ファイル %1 は既に存在します").arg(target));
+    if (!QFileInfo::exists(source)) plat::fail(QStringLiteral("ファイル %1 がありません").arg(source));
+    fs::rename(native(source), native(target), ec);
+    if (ec) {
+        // Another file system: copy, then remove the source.
+        copy_file(source, target);
+        QFile::remove(source);
+    }
+}
+
+qint64 file_size(const QString& path) {
+    QFileInfo fi(path);
+    return fi.isFile() ? fi.size() : -1;
+}
+
+qint64 folder_size(const QString& folder) {
+    if (!QFileInfo(folder).isDir()) return -1;
+    qint64 total = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        total += it.fileInfo().size();
+    }
+    return total;
+}
+
+void make_folder(const QString& folder) {
+    if (QFileInfo(folder).isDir()) return;
+    if (!QDir().mkdir(folder)) plat::fail(QStringLiteral("フォルダ %1 が作成できません").arg(folder));
+}
+
+void make_folders(const QString& folder) {
+    if (QFileInfo(folder).isDir()) return;
+    if (!QDir().mkpath(folder)) plat::fail(QStringLiteral("フォルダ %1 が作成できません").arg(folder));
+}
+
+bool set_file_mtime(const QString& path, const QDateTime& when) {
+    if (!when.isValid()) return false;
+    const qint64 ms = when.toMSecsSinceEpoch();
+    struct timeval tv[2];
+    tv[0].tv_sec = tv[1].tv_sec = time_t(ms / 1000);
+    tv[0].tv_usec = tv[1].tv_usec = suseconds_t((ms % 1000) * 1000);
+    return ::utimes(QFile::encodeName(path).constData(), tv) == 0;
+}
+
+QString refuse_to_empty_reason(const QString& folder, const QString& workfolder) {
+    if (folder.trimmed().isEmpty()) return QStringLiteral("フォルダが指定されていません。");
+    const QFileInfo fi(folder);
+    if (fi.isSymLink()) return QStringLiteral("シンボリックリンクのフォルダは削除できません。");
+    const QString abs = QDir::cleanPath(fi.absoluteFilePath());
+    const QString canon = fi.exists() ? fi.canonicalFilePath() : abs;
+    for (const QString& p : {abs, canon}) {
+        if (p == "/" || QDir(p).isRoot()) return QStringLiteral("ドライブのルートフォルダは削除できません。");
+        if (fi.exists() && QStorageInfo(p).rootPath() == p)
+            return QStringLiteral("ドライブのルートフォルダは削除できません。");
+        const QString home = QDir::cleanPath(QDir::homePath());
+        if (p == home || QFileInfo(home).canonicalFilePath() == p)
+            return QStringLiteral("ホームフォルダは削除できません。");
+        if (!workfolder.isEmpty()) {
+            const QString w = QDir::cleanPath(QFileInfo(workfolder).absoluteFilePath());
+            const QString wc = QFileInfo(workfolder).exists() ? QFileInfo(workfolder).canonicalFilePath() : w;
+            for (const QString& wf : {w, wc}) {
+                if (p == wf || wf.startsWith(p.endsWith('/') ? p : p + "/"))
+                    return QStringLiteral("作業フォルダやその上のフォルダは削除できません。");
+            }
+        }
+    }
+    return {};
+}
+
+void remove_folder_tree(const QString& folder, const QString& workfolder) {
+    const QString why = refuse_to_empty_reason(folder, workfolder);
+    if (!why.isEmpty()) plat::fail(why + "\r" + folder);
+    std::error_code ec;
+    fs::remove_all(native(folder), ec);  // removes links inside as links
+    if (ec) plat::fail(QStringLiteral("フォルダ %1 が削除できません\r").arg(folder) + QString::fromStdString(ec.message()));
+}
+
+bool is_emptyfolder(const QString& folder) {
+    return QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+}  // namespace t4

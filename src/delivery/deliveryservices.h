@@ -1,0 +1,53 @@
+// What the delivery writers need from the rest of the main program. The main window fills these
+// in; default_delivery_services() gives working defaults for headless use and tests.
+#pragma once
+
+#include "delivery/xmltext.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+namespace t4 {
+
+struct tdeliveryservices {
+    // Half-width katakana to full-width, full-width digits and letters to half-width.
+    ttextconv convert_zenhan;
+    // Empty when the value contains "未入力", else the value without outer blanks.
+    ttextconv clear_if_minyuuryoku;
+    // Leading and trailing half-width and full-width blanks removed.
+    ttextconv trim_spaces;
+    // The usable full path of a stored photo or drawing name; empty when not found.
+    std::function<QString(const QString&)> resolve_file;
+    // Placeholder of a slot without a photo.
+    std::function<bool(const QString&)> is_blank_picture;
+    // Writes the image reduced to at most pixels10k × 10,000 pixels; false when it cannot.
+    std::function<bool(const QString& source, const QString& target, double pixels10k)> reduce_to_pixel_count;
+    // Shooting date of a photo: EXIF DateTimeOriginal first, else the file's date.
+    std::function<QDateTime(const QString&)> shooting_date;
+    // The file to deliver for a drawing (a raster image for a DXF drawing).
+    std::function<QString(const QString&)> rasterize_dxf;
+    // Plain message or information box; the writer goes on.
+    std::function<void(const QString&)> notice;
+    // One line of the trace log.
+    std::function<void(const QString&)> log;
+    // Progress 0..100 with a caption.
+    std::function<void(const QString& caption, int percent)> progress;
+
+    QString zenhan(const QString& s) const { return convert_zenhan ? convert_zenhan(s) : s; }
+    QString clear(const QString& s) const { return clear_if_minyuuryoku ? clear_if_minyuuryoku(s) : s; }
+    QString trim(const QString& s) const { return trim_spaces ? trim_spaces(s) : s.trimmed(); }
+    bool blank(const QString& s) const { return is_blank_picture ? is_blank_picture(s) : s.isEmpty(); }
+    void tell(const QString& s) const { if (notice) notice(s); }
+    void trace(const QString& s) const { if (log) log(s); }
+};
+
+tdeliveryservices default_delivery_services();
+
+// The shooting date from the EXIF DateTimeOriginal of a JPEG file, else its modification time.
+QDateTime exif_shooting_date(const QString& path);
+
+// A date as "%4d-%.2d-%.2d"; empty for an invalid date.
+QString hyphen_date(const QDate& d);
+
+}  // namespace t4

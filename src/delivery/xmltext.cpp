@@ -1,0 +1,120 @@
+#include "delivery/xmltext.h"
+
+#include "platform/cp932.h"
+#include "platform/errorchain.h"
+
+namespace t4 {
+
+QString xml_escape(const QString& value, bool inAttribute) {
+    QString out;
+    out.reserve(value.size() + 8);
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); continue;
+        case '<': out += QLatin1String("&lt;"); continue;
+        case '>': out += QLatin1String("&gt;"); continue;
+        case '"':
+            if (inAttribute) {
+                out += QLatin1String("&quot;");
+                continue;
+            }
+            break;
+        default: break;
+        }
+        if (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate()) {
+            const char32_t code = QChar::surrogateToUcs4(c, value.at(i + 1));
+            out += QStringLiteral("&#x%1;").arg(uint(code), 0, 16).toUpper().replace("&#X", "&#x");
+            ++i;
+            continue;
+        }
+        if (c.unicode() < 0x20 && c != '\t') {
+            // Control characters are not allowed in XML 1.0; keep the text readable.
+            out += QLatin1Char(' ');
+            continue;
+        }
+        if (c.unicode() >= 0x80 && !plat::hasCp932Form(c)) {
+            out += QStringLiteral("&#x%1;").arg(uint(c.unicode()), 4, 16, QLatin1Char('0')).toUpper()
+                       .replace("&#X", "&#x");
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+QStringList split_values(const QString& value) {
+    QStringList items;
+    if (value.isEmpty()) return items;
+    QString rest = value;
+    for (;;) {
+        const qsizetype a = rest.indexOf(QChar(0x3001));  // 、
+        const qsizetype b = rest.indexOf(QLatin1Char(','));
+        qsizetype at = -1;
+        if (a >= 0 && (b < 0 || a < b)) at = a;
+        else if (b >= 0) at = b;
+        if (at < 0) break;
+        items << rest.left(at);
+        rest = rest.mid(at + 1);
+    }
+    items << rest;
+    return items;
+}
+
+QString tekiyou_youryou_kijyun(int kijyunkind, bool photo) {
+    if (kijyunkind == 1) return photo ? QStringLiteral("電通200601-01") : QStringLiteral("電通200406-01");
+    if (kijyunkind == 3 || kijyunkind == 4) return QStringLiteral("農村振興土木200504-01");
+    return QStringLiteral("土木200805-01");
+}
+
+QStringList software_maker_lines(const QString& versionLabel) {
+    const QString tag = QStringLiteral("ソフトメーカ用TAG");
+    return {
+        "<" + tag + ">ソフトウェア名:テッセル電子納品4 Ver " + xml_escape(versionLabel.left(5)) + "</" + tag + ">",
+        "<" + tag + ">メーカ名:ホロウミント有限会社</" + tag + ">",
+        "<" + tag + ">メーカ連絡先:〒100-0001 東京都千代田区千代田1-1 TEL 03-0000-0000 FAX 03-0000-0001</" +
+            tag + ">",
+    };
+}
+
+void txmlwriter::raw(int tabs, const QString& text) {
+    lines_ << QString(tabs, QLatin1Char('\t')) + text;
+}
+
+void txmlwriter::element(int tabs, const QString& name, const QString& value) {
+    raw(tabs, "<" + name + ">" + xml_escape(value) + "</" + name + ">");
+}
+
+void txmlwriter::write_list_elements(int tabs, const QString& name, const QString& value) {
+    if (value.isEmpty()) return;
+    for (const QString& item : split_values(value)) element_z(tabs, name, item);
+}
+
+void txmlwriter::write_list_elements_or_empty(int tabs, const QString& name, const QString& value) {
+    if (value.isEmpty()) {
+        element(tabs, name, QString());
+        return;
+    }
+    write_list_elements(tabs, name, value);
+}
+
+void txmlwriter::write_next_listitem(int tabs, const QString& name, QString& list) {
+    const qsizetype at = list.indexOf(kListSeparator);
+    if (at < 0) return;
+    element_z(tabs, name, list.left(at));
+    list = list.mid(at + kListSeparator.size(), 100000);
+}
+
+void txmlwriter::software_maker_trailer(int tabs, const QString& versionLabel) {
+    for (const QString& l : software_maker_lines(versionLabel)) raw(tabs, l);
+}
+
+void txmlwriter::save(const QString& path) const { write_xml_lines(path, lines_); }
+
+void write_xml_lines(const QString& path, const QStringList& lines) {
+    QString error;
+    if (!plat::writeCp932Lines(path, lines, &error))
+        plat::fail(QStringLiteral("ファイル %1 が作成できません。").arg(path) + (error.isEmpty() ? QString() : "\r" + error));
+}
+
+}  // namespace t4

@@ -1,0 +1,74 @@
+// Line-by-line writing of the delivery XML files: Shift_JIS (CP932) text, CR LF, tab indents.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace t4 {
+
+// Text conversion applied to free-text values before they are written (half-width katakana to
+// full-width, full-width digits and letters to half-width).
+using ttextconv = std::function<QString(const QString&)>;
+
+// Escapes &, < and > (and " when inAttribute); characters without a CP932 form become numeric
+// character references so the file stays valid and nothing is lost.
+QString xml_escape(const QString& value, bool inAttribute = false);
+
+// Splits a multi-value text at "、" or "," (whichever comes first, repeatedly). Empty items kept
+// only between separators; an empty text gives no item.
+QStringList split_values(const QString& value);
+
+// The list separator of edits strings: double quote, exclamation mark, percent sign.
+inline const QString kListSeparator = QStringLiteral("\"!%");
+
+// Guideline value (適用要領基準) by family; photo selects the PHOTO.XML column.
+QString tekiyou_youryou_kijyun(int kijyunkind, bool photo);
+
+// The three software-maker lines; versionLabel is cut to its first five characters.
+QStringList software_maker_lines(const QString& versionLabel);
+inline const QString kDefaultVersionLabel = QStringLiteral("3.69      -20190326");
+
+// One XML file being composed. Lines are kept in memory and written whole at save().
+class txmlwriter {
+public:
+    explicit txmlwriter(ttextconv zenhan = {}) : zenhan_(std::move(zenhan)) {}
+
+    // A raw line (markup already formed), with n leading tabs.
+    void raw(int tabs, const QString& text);
+    void empty_line() { lines_ << QString(); }
+    void open(int tabs, const QString& name) { raw(tabs, "<" + name + ">"); }
+    void close(int tabs, const QString& name) { raw(tabs, "</" + name + ">"); }
+    // <name>value</name> on one line; the value is escaped, not converted.
+    void element(int tabs, const QString& name, const QString& value);
+    // The same with the value converted first.
+    void element_z(int tabs, const QString& name, const QString& value) {
+        element(tabs, name, zenhan(value));
+    }
+
+    // One element per item of a multi-value text, each converted; nothing for an empty value.
+    void write_list_elements(int tabs, const QString& name, const QString& value);
+    // As write_list_elements, but an empty value writes the empty pair of tags.
+    void write_list_elements_or_empty(int tabs, const QString& name, const QString& value);
+    // Writes the first entry of a separator-terminated list and removes it from the list;
+    // nothing when the list holds no separator.
+    void write_next_listitem(int tabs, const QString& name, QString& list);
+
+    void software_maker_trailer(int tabs, const QString& versionLabel);
+
+    QString zenhan(const QString& s) const { return zenhan_ ? zenhan_(s) : s; }
+    const QStringList& lines() const { return lines_; }
+    QStringList& lines() { return lines_; }
+
+    // Writes the lines as CP932 with CR LF, replacing the file whole. Raises on failure.
+    void save(const QString& path) const;
+
+private:
+    ttextconv zenhan_;
+    QStringList lines_;
+};
+
+// Writes lines to a file as the writers do (CP932, CR LF, replaced whole); raises on failure.
+void write_xml_lines(const QString& path, const QStringList& lines);
+
+}  // namespace t4

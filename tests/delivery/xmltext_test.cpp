@@ -1,0 +1,59 @@
+#include "delivery/deliveryservices.h"
+#include "delivery/xmltext.h"
+
+#include <gtest/gtest.h>
+
+using namespace t4;
+
+TEST(XmlText, EscapesMarkupAndKeepsCharactersWithoutCp932Form) {
+    EXPECT_EQ(xml_escape(QStringLiteral("A&B<1>")), QStringLiteral("A&amp;B&lt;1&gt;"));
+    EXPECT_EQ(xml_escape(QStringLiteral("a\"b")), QStringLiteral("a\"b"));
+    EXPECT_EQ(xml_escape(QStringLiteral("a\"b"), true), QStringLiteral("a&quot;b"));
+    // ① and ～ exist in CP932 and stay; the Korean syllable and the emoji do not.
+    EXPECT_EQ(xml_escape(QStringLiteral("①～")), QStringLiteral("①～"));
+    EXPECT_EQ(xml_escape(QString::fromUtf8("\xea\xb0\x80")), QStringLiteral("&#xAC00;"));
+    EXPECT_EQ(xml_escape(QString::fromUtf8("\xf0\x9f\x98\x80")), QStringLiteral("&#x1F600;"));
+}
+
+TEST(XmlText, SplitValuesAtEitherSeparator) {
+    EXPECT_EQ(split_values(QStringLiteral("北区、南区,東区")),
+              (QStringList{QStringLiteral("北区"), QStringLiteral("南区"), QStringLiteral("東区")}));
+    EXPECT_TRUE(split_values(QString()).isEmpty());
+    EXPECT_EQ(split_values(QStringLiteral("a")), QStringList{QStringLiteral("a")});
+}
+
+TEST(XmlText, ListHelpers) {
+    txmlwriter w(default_delivery_services().convert_zenhan);
+    w.write_list_elements(2, QStringLiteral("住所"), QStringLiteral("北区、南区,ＡＢ１"));
+    w.write_list_elements(2, QStringLiteral("住所"), QString());
+    w.write_list_elements_or_empty(0, QStringLiteral("予備"), QString());
+    EXPECT_EQ(w.lines(), (QStringList{QStringLiteral("\t\t<住所>北区</住所>"), QStringLiteral("\t\t<住所>南区</住所>"),
+                                      QStringLiteral("\t\t<住所>AB1</住所>"), QStringLiteral("<予備></予備>")}));
+
+    txmlwriter n;
+    QString list = QStringLiteral("一\"!%二\"!%");
+    n.write_next_listitem(1, QStringLiteral("x"), list);
+    n.write_next_listitem(1, QStringLiteral("x"), list);
+    n.write_next_listitem(1, QStringLiteral("x"), list);
+    EXPECT_EQ(n.lines(), (QStringList{QStringLiteral("\t<x>一</x>"), QStringLiteral("\t<x>二</x>")}));
+    EXPECT_TRUE(list.isEmpty());
+    QString noSep = QStringLiteral("abc");
+    n.write_next_listitem(1, QStringLiteral("x"), noSep);
+    EXPECT_EQ(noSep, QStringLiteral("abc"));
+    EXPECT_EQ(n.lines().size(), 2);
+}
+
+TEST(XmlText, GuidelineValues) {
+    struct Case { int kind; bool photo; const char* want; };
+    for (const Case& c : {Case{0, false, "土木200805-01"}, Case{1, false, "電通200406-01"}, Case{1, true, "電通200601-01"},
+                          Case{3, false, "農村振興土木200504-01"}, Case{4, true, "農村振興土木200504-01"},
+                          Case{2, true, "土木200805-01"}})
+        EXPECT_EQ(tekiyou_youryou_kijyun(c.kind, c.photo), QString::fromUtf8(c.want)) << c.kind << c.photo;
+}
+
+TEST(XmlText, ZenhanConversion) {
+    const auto z = default_delivery_services().convert_zenhan;
+    EXPECT_EQ(z(QStringLiteral("ｶﾞｰﾄﾞﾚｰﾙ")), QStringLiteral("ガードレール"));
+    EXPECT_EQ(z(QStringLiteral("ＡＢＣ１２３ａｚ")), QStringLiteral("ABC123az"));
+    EXPECT_EQ(z(QStringLiteral("ﾊﾟﾊﾞｳﾞｯﾞ")), QStringLiteral("パバヴッ゛"));
+}
