@@ -1,0 +1,320 @@
+#include "sorter/sortcommon.h"
+
+#include "platform/cp932.h"
+#include "platform/delphi.h"
+#include "platform/inifile.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace sorter {
+
+namespace {
+class SilentUi : public SortUi {
+public:
+    void info(const QString& text) override { qWarning("info: %s", qPrintable(text)); }
+    void plain(const QString& text) override { qWarning("message: %s", qPrintable(text)); }
+    bool ask(const QString&) override { return false; }
+};
+SortUi* g_ui = nullptr;
+QStringList g_deletableRoots;
+
+QString mustMakeFolder(const QString& path) {
+    QDir().mkpath(path);
+    return path;
+}
+}  // namespace
+
+SortUi& ui() {
+    static SilentUi silent;
+    return g_ui ? *g_ui : silent;
+}
+void setUi(SortUi* u) { g_ui = u; }
+
+SortEnv& env() {
+    static SortEnv e;
+    return e;
+}
+
+bool getmydocumentpath_and_datapath(QString* documents) {
+    return guardedText(QStringLiteral("Error on getmydocumentpath_and_datapath"), [&] {
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        append_log(QStringLiteral("getmydocumentpathhh#1 mypath=") + data);
+        SortEnv& e = env();
+        if (data.isEmpty()) {
+            append_log(QStringLiteral("getmydocumentpathhh#3"));
+            return false;
+        }
+        e.flagnewlayout = true;
+        const QString home = QDir::homePath();
+        const QFileInfo homeInfo(home);
+        e.username = homeInfo.fileName();
+        e.usersfolder = homeInfo.absolutePath();
+        QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (docs.isEmpty()) docs = home + QStringLiteral("/Documents");
+        QString pics = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        if (pics.isEmpty()) pics = home + QStringLiteral("/Pictures");
+        e.documentsfolder = docs;
+        e.picturesfolder = pics;
+        e.makerfolder = mustMakeFolder(data + QStringLiteral("/hollowmint"));
+        e.sortdatafolder = mustMakeFolder(e.makerfolder + QStringLiteral("/tesselsortdesk"));
+        append_log(QStringLiteral("getmydocumentpath_and_defaultdatapathhhh#2 commondatapath=") + e.sortdatafolder);
+        if (documents) *documents = docs;
+        return QFileInfo(e.sortdatafolder).isDir();
+    });
+}
+
+void append_log(const QString& text) {
+    const QString& path = env().logfilename;
+    if (path.isEmpty() || !QFileInfo::exists(path)) return;
+    QFile f(path);
+    if (!f.open(QIODevice::Append) || f.write(plat::toCp932(text) + "\r\n") < 0)
+        throw plat::Error(QStringLiteral("Error #10401-1 エラー解消のため初期化してください。"));
+}
+
+QString read_setting(const QString& section, const QString& key, const QString& def) {
+    return plat::guarded(10423, [&] {
+        const QString& path = env().settingsfilename;
+        if (path.isEmpty()) plat::fail(QStringLiteral("設定ファイルが決まっていません。"));
+        if (!QFileInfo::exists(path)) {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly)) plat::fail(QStringLiteral("ファイル %1 が作成できません").arg(path));
+        }
+        return plat::iniRead(path, section, key, def);
+    });
+}
+
+void write_setting(const QString& section, const QString& key, const QString& value) {
+    plat::guarded(10424, [&] {
+        QString error;
+        if (!plat::iniWrite(env().settingsfilename, section, key, value, &error)) plat::fail(error);
+    });
+}
+
+QString remove_lastbackslash(const QString& path) {
+    if (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))) return path.left(path.size() - 1);
+    return path;
+}
+
+QString trim_spaces(const QString& text) {
+    auto blank = [](QChar c) { return c == QChar(0x20) || c == QChar(0x3000); };
+    int b = 0;
+    while (b < text.size() && blank(text[b])) ++b;
+    QString s = text.mid(b, 1000);
+    int e = s.size();
+    while (e > 0 && blank(s[e - 1])) --e;
+    return s.left(e);
+}
+
+QString eliminate_kakko(const QString& text) {
+    if (!text.endsWith(QLatin1Char(']'))) return text;
+    const int open = text.lastIndexOf(QLatin1Char('['));
+    return open < 0 ? text : text.left(open);
+}
+
+int count_backslashes(const QString& path) { return int(path.count(QLatin1Char('/'))); }
+
+bool is_blank_picture(const QString& filename) {
+    return trim_spaces(filename).isEmpty() || filename.toLower().contains(QStringLiteral("blank.jpg"));
+}
+
+bool is_kinsimoji_included(int mode, const QString& text) {
+    QString table;
+    switch (mode) {
+    case 1: table = QStringLiteral("\\/:*?\"<>|"); break;
+    case 2: table = QStringLiteral("/:*?\"<>|"); break;
+    case 3: table = QStringLiteral("/*?\"<>|"); break;
+    default: return false;
+    }
+    for (QChar c : text)
+        if (table.contains(c)) return true;
+    return false;
+}
+
+bool is_bad_foldername(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return true;
+    for (QChar c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return true;
+    return is_kinsimoji_included(1, name);
+}
+
+QString get_today_yyyymmdd() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
+
+bool is_photo_file(const QString& filename) {
+    const QString lower = QFileInfo(filename).fileName().toLower();
+    const QString ext = QFileInfo(lower).suffix();
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg") || ext == QLatin1String("bmp") ||
+        ext == QLatin1String("gif") || ext == QLatin1String("dxf"))
+        return true;
+    return ext == QLatin1String("tif") && !lower.contains(QStringLiteral(".dxf.tif"));
+}
+
+namespace {
+void listTree(const QString& folder, QStringList& folders, QStringList* files) {
+    folders.clear();
+    if (files) files->clear();
+    folders << remove_lastbackslash(folder);
+    // Breadth first: the folder, then its subfolders, then theirs. Links are listed as files
+    // and never entered.
+    for (int i = 0; i < folders.size(); ++i) {
+        const QFileInfoList entries = QDir(folders[i]).entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo& fi : entries) {
+            if (fi.isDir() && !fi.isSymLink())
+                folders << fi.filePath();
+            else if (files)
+                *files << fi.filePath();
+        }
+    }
+}
+
+// The folder lies strictly below one of the roots, and no component from the root down is a link.
+bool insideDeletableRoot(const QString& folder) {
+    const QString abs = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (abs == QDir::cleanPath(QDir::homePath()) || abs == QLatin1String("/")) return false;
+    for (const QString& r : g_deletableRoots) {
+        const QString root = QDir::cleanPath(QFileInfo(r).absoluteFilePath());
+        if (!abs.startsWith(root + QLatin1Char('/'))) continue;
+        QString cur = root;
+        const QStringList rest = abs.mid(root.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        bool link = QFileInfo(root).isSymLink();
+        for (const QString& part : rest) {
+            if (part == QLatin1String("..") || part == QLatin1String(".")) return false;
+            cur += QLatin1Char('/') + part;
+            if (QFileInfo(cur).isSymLink()) link = true;
+        }
+        if (!link) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void list_foldertree(const QString& folder, QStringList& folders, QStringList* files) {
+    plat::guarded(10378, [&] { listTree(folder, folders, files); });
+}
+
+void list_subfolders(const QString& folder, QStringList& folders) {
+    plat::guarded(10378, [&] { listTree(folder, folders, nullptr); });
+}
+
+void set_deletable_roots(const QStringList& roots) { g_deletableRoots = roots; }
+QStringList deletable_roots() { return g_deletableRoots; }
+
+bool deleteall_foldertree(int enterno, const QString& folder) {
+    return plat::guarded(10376, [&] {
+        const QFileInfo fi(folder);
+        if (!fi.exists() && !fi.isSymLink()) return false;
+        if (fi.isSymLink() || !fi.isDir() || !insideDeletableRoot(folder)) {
+            ui().plain(QStringLiteral("error #7743 adirectory=") + folder);
+            return false;
+        }
+        append_log(QStringLiteral("deleteall enterno=%1 dir=%2").arg(enterno).arg(folder));
+        QStringList folders, files;
+        listTree(folder, folders, &files);
+        // Deepest first: files, then the folders from the last listed (deepest) back to the top.
+        std::stable_sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
+            return count_backslashes(a) > count_backslashes(b);
+        });
+        for (const QString& f : files) QFile::remove(f);
+        for (int i = folders.size() - 1; i >= 0; --i) {
+            const QString name = QFileInfo(folders[i]).fileName();
+            if (!QDir(QFileInfo(folders[i]).absolutePath()).rmdir(name)) {
+                ui().info(QStringLiteral("error #3431 フォルダ削除失敗 foldername=") + folders[i] +
+                          QStringLiteral("\rこのエラーはオペレーションガイドを途中で異常停止した場合などに発生します。"
+                                         "\rこのエラーが繰り返し起きたら、お手数ですがパソコンを再起動してください。"));
+                append_log(QStringLiteral("error #3439 フォルダ削除失敗 foldername=") + folders[i]);
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+namespace {
+void chunkCopy(const QString& source, const QString& target) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) plat::fail(QStringLiteral("ファイル %1 は開けません").arg(source));
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        plat::fail(QStringLiteral("ファイル %1 が作成できません").arg(target));
+    QByteArray buf;
+    while (!(buf = in.read(1 << 16)).isEmpty())
+        if (out.write(buf) != buf.size()) {
+            out.close();
+            QFile::remove(target);
+            plat::fail(QStringLiteral("ファイル %1 が作成できません").arg(target));
+        }
+    if (in.error() != QFileDevice::NoError) {
+        out.close();
+        QFile::remove(target);
+        plat::fail(QStringLiteral("ファイル %1 は開けません").arg(source));
+    }
+    if (!out.flush()) plat::fail(QStringLiteral("ファイル %1 が作成できません").arg(target));
+}
+}  // namespace
+
+bool copyfile_keepdate(const QString& source, const QString& target) {
+    return plat::guarded(21111, [&] {
+        const QString temp = env().sortworkingfolder + QLatin1Char('/') + QFileInfo(source).fileName();
+        if (QFileInfo::exists(temp)) QFile::remove(temp);
+        chunkCopy(source, temp);
+        if (QFileInfo::exists(target)) QFile::remove(target);
+        if (!QFile::rename(temp, target)) {
+            QFile::remove(temp);
+            plat::fail(QStringLiteral("ファイル %1 が作成できません").arg(target));
+        }
+        const QDateTime date = QFileInfo(source).lastModified();
+        QFile t(target);
+        if (!t.open(QIODevice::ReadWrite) || !t.setFileTime(date, QFileDevice::FileModificationTime))
+            ui().info(QStringLiteral("error #8439-1"));
+        return true;
+    });
+}
+
+QString free_copy_name(const QString& folder, const QString& filename) {
+    const QString first = folder + QLatin1Char('/') + filename;
+    if (!QFileInfo::exists(first) && !QFileInfo(first).isSymLink()) return first;
+    const int dot = filename.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? filename.left(dot) : filename;
+    const QString ext = dot > 0 ? filename.mid(dot) : QString();
+    for (int i = 1; i <= 1000; ++i) {
+        const QString p = folder + QLatin1Char('/') + base + QLatin1Char('-') + QString::number(i) + ext;
+        if (!QFileInfo::exists(p) && !QFileInfo(p).isSymLink()) return p;
+    }
+    return QString();
+}
+
+void copy_allphotos(const QString& sourceFolder, const QString& targetFolder) {
+    plat::guarded(10402, [&] {
+        if (!QFileInfo(sourceFolder).isDir())
+            ui().info(QStringLiteral("error #22611-3 frompath=") + sourceFolder);
+        if (!QFileInfo(targetFolder).isDir()) QDir().mkdir(targetFolder);
+        QStringList photos;
+        const QFileInfoList entries = QDir(sourceFolder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+        for (const QFileInfo& fi : entries)
+            if (is_photo_file(fi.fileName())) photos << fi.filePath();
+        ui().progressOpen(QStringLiteral("　　　全写真コピー中"));
+        ui().progressSet(0);
+        int done = 0;
+        for (const QString& p : photos) {
+            const QString target = free_copy_name(targetFolder, QFileInfo(p).fileName());
+            if (target.isEmpty()) {
+                ui().info(QStringLiteral("error #7322"));
+            } else {
+                if (!QFile::copy(p, target)) {
+                    ui().progressClose();
+                    plat::fail(QStringLiteral("ファイル %1 が作成できません").arg(target));
+                }
+            }
+            ++done;
+            ui().progressSet(int(plat::delphi::round(double(done) / photos.size() * 100)));
+        }
+        ui().progressClose();
+    });
+}
+
+}  // namespace sorter

@@ -1,0 +1,101 @@
+// The sorter's own plain routines: folders, log, settings, strings, folder listing and deletion,
+// and the file copies every sorting action goes through. No widgets here: boxes go through SortUi.
+#pragma once
+
+#include "platform/errorchain.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace sorter {
+
+inline const QString kVersionText = QStringLiteral("5.02      -20150513");
+inline const QString kRootFolderName = QStringLiteral("仕分け基フォルダ");
+inline const QString kCopySeparator = QStringLiteral("\"!%");
+
+// What the logic asks of the screen. The forms install a real one; tests record the calls.
+class SortUi {
+public:
+    virtual ~SortUi() = default;
+    virtual void info(const QString& text) = 0;       // information box (show_messageform)
+    virtual void plain(const QString& text) = 0;      // plain message box
+    virtual bool ask(const QString& text) = 0;        // Yes / No question; true for Yes
+    virtual void beep(int hz, int ms) {}
+    virtual void progressOpen(const QString& caption) {}
+    virtual void progressSet(int percent) {}
+    virtual void progressClose() {}
+};
+// A screen that shows nothing and answers No (the default until the forms install theirs).
+SortUi& ui();
+void setUi(SortUi* u);
+
+// Folder and file globals of the sorter, set at start-up.
+struct SortEnv {
+    QString sortprogramfolder;
+    QString documentsfolder;
+    QString picturesfolder;
+    QString username;
+    QString usersfolder;
+    QString makerfolder;
+    QString sortdatafolder;
+    QString sortworkingfolder;
+    QString reducedpixelfolder;
+    QString settingsfilename;
+    QString logfilename;
+    bool flagnewlayout = true;
+    int screendpi = 96;
+    bool forcereduce = false;
+};
+SortEnv& env();
+
+// Runs body; a failure leaving it is raised again with the text and a line break in front.
+template <class F>
+decltype(auto) guardedText(const QString& text, F&& body) {
+    try {
+        return std::forward<F>(body)();
+    } catch (const std::exception& e) {
+        throw plat::Error(text + QLatin1Char('\r') + plat::failureText(e));
+    }
+}
+
+// Resolves the per-user folders below the generic data location and creates them.
+// Gives false (unknown layout) when no data location can be made.
+bool getmydocumentpath_and_datapath(QString* documents);
+
+void append_log(const QString& text);
+QString read_setting(const QString& section, const QString& key, const QString& def);
+void write_setting(const QString& section, const QString& key, const QString& value);
+
+QString remove_lastbackslash(const QString& path);
+QString trim_spaces(const QString& text);
+QString eliminate_kakko(const QString& text);
+int count_backslashes(const QString& path);
+bool is_blank_picture(const QString& filename);
+bool is_kinsimoji_included(int mode, const QString& text);
+// "." and ".." are no folder names; neither are names holding a forbidden character.
+bool is_bad_foldername(const QString& name);
+QString get_today_yyyymmdd();
+// Photo test shared by the folder reader and copy_allphotos (.jpg .jpeg .bmp .gif .dxf, .tif
+// except the ".dxf.tif" raster copies).
+bool is_photo_file(const QString& filename);
+
+void list_foldertree(const QString& folder, QStringList& folders, QStringList* files);
+void list_subfolders(const QString& folder, QStringList& folders);
+
+// Folders below which deletions are allowed (the destination root and the working folder).
+void set_deletable_roots(const QStringList& roots);
+QStringList deletable_roots();
+// Deletes the folder and everything below it. Refuses folders outside the deletable roots,
+// the roots' parents, the home folder, and anything reached through a symbolic link.
+bool deleteall_foldertree(int enterno, const QString& folder);
+
+// Copies with the source's modification time, through the working folder. Raises on failure.
+bool copyfile_keepdate(const QString& source, const QString& target);
+// A path in folder for the file name that names no existing file: name, name-1.ext, ...,
+// name-1000.ext. Empty when all are taken.
+QString free_copy_name(const QString& folder, const QString& filename);
+// Copies every photo directly in the source folder into the target folder; never overwrites.
+void copy_allphotos(const QString& sourceFolder, const QString& targetFolder);
+
+}  // namespace sorter

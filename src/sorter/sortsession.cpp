@@ -1,0 +1,349 @@
+#include "sorter/sortsession.h"
+
+#include "platform/delphi.h"
+#include "sorter/sortcommon.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace sorter {
+
+QStringList list_photofolder_entries(const QString& folder) {
+    return plat::guarded(12291, [&] {
+        QStringList paths;
+        const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
+        for (const QFileInfo& fi : entries)
+            if (is_photo_file(fi.fileName())) paths << fi.filePath();
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::sort(paths.begin(), paths.end(), [&](const QString& a, const QString& b) {
+            const int c = collator.compare(a, b);
+            return c != 0 ? c < 0 : a < b;
+        });
+        QStringList out;
+        for (int i = 0; i < paths.size(); ++i) out << QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0')) + paths[i];
+        return out;
+    });
+}
+
+QString get_realfilename(int pane, const QString& entry) {
+    if (entry.isEmpty()) return env().sortprogramfolder + QStringLiteral("/blank.jpg");
+    if (pane != 1) return entry;
+    return (entry.startsWith(QLatin1Char('_')) ? entry.mid(6) : entry.mid(5)).left(1000);
+}
+
+QString get_foldername(const QString& path) {
+    const int p = path.lastIndexOf(QLatin1Char('/'));
+    const QString folderPart = p < 0 ? QString() : path.left(p);
+    const int q = folderPart.lastIndexOf(QLatin1Char('/'));
+    return q < 0 ? folderPart : folderPart.mid(q + 1);
+}
+
+namespace {
+QString folderPart(const QString& path) {
+    const int p = path.lastIndexOf(QLatin1Char('/'));
+    return p < 0 ? QString() : path.left(p);
+}
+}  // namespace
+
+void SortSession::setDestination(const QString& folder) {
+    destinationfolder = remove_lastbackslash(folder);
+    rootfolder = destinationfolder + QLatin1Char('/') + kRootFolderName;
+    if (!QFileInfo(rootfolder).isDir() && !QDir().mkpath(rootfolder))
+        plat::fail(QStringLiteral("フォルダ %1 が作成できません").arg(rootfolder));
+    QStringList roots{rootfolder};
+    if (!env().sortdatafolder.isEmpty()) roots << env().sortdatafolder;
+    set_deletable_roots(roots);
+}
+
+bool SortSession::list_photofolder(const QString& folder) {
+    sourcephotolist = list_photofolder_entries(folder);
+    return true;
+}
+
+tdata* SortSession::recordFor(const QString& realpath) {
+    for (tdata& r : sortrecords)
+        if (r.active && r.motofilename.compare(realpath, Qt::CaseInsensitive) == 0) return &r;
+    return nullptr;
+}
+
+bool SortSession::isSorted(const QString& realpath) const {
+    for (const tdata& r : sortrecords)
+        if (r.motofilename.compare(realpath, Qt::CaseInsensitive) == 0 && !r.filenamelist.isEmpty()) return true;
+    return false;
+}
+
+bool SortSession::hasCopyIn(const QString& realpath, const QString& folder) const {
+    for (const tdata& r : sortrecords) {
+        if (!r.active || r.motofilename.compare(realpath, Qt::CaseInsensitive) != 0) continue;
+        for (const QString& c : r.filenamelist)
+            if (folderPart(c).compare(folder, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+
+void SortSession::markSourceList() {
+    for (QString& e : sourcephotolist) {
+        if (e.startsWith(QLatin1Char('_'))) e.remove(0, 1);
+        if (!isSorted(get_realfilename(1, e))) e.prepend(QLatin1Char('_'));
+    }
+}
+
+QString SortSession::folderLabel(const QString& realpath) const {
+    QStringList names;
+    for (const tdata& r : sortrecords)
+        if (r.motofilename.compare(realpath, Qt::CaseInsensitive) == 0)
+            for (const QString& c : r.filenamelist) names << get_foldername(c);
+    return names.join(QStringLiteral("■"));
+}
+
+void SortSession::showSelectedFolder() {
+    guardedText(QStringLiteral("Error on siwakeForm.showikdisps_for_selected_treenode"), [&] {
+        folderphotolist.clear();
+        if (!tree.selected) return;
+        tree.selected->rec.alist = get_syasin_included(tree.selected->rec.fullpath);
+        folderphotolist = tree.selected->rec.alist;
+    });
+}
+
+SortNode* SortSession::addFolder(SortNode* parent, const QString& name) {
+    return guardedText(QStringLiteral("Error on treefunc.tuikalowerlevelpopupmenuClick"), [&]() -> SortNode* {
+        if (!parent) return nullptr;
+        if (is_bad_foldername(name)) {
+            ui().info(QStringLiteral("下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
+            return nullptr;
+        }
+        for (auto& c : parent->children)
+            if (eliminate_kakko(c->text).compare(name, Qt::CaseInsensitive) == 0) {
+                tree.selected = c.get();
+                tree.updateDisplay();
+                return c.get();
+            }
+        parent->expanded = true;
+        const QString path = getfullpath(parent, rootfolder) + QLatin1Char('/') + name;
+        if (!QFileInfo(path).isDir() && !QDir().mkdir(path)) {
+            ui().info(QStringLiteral("error #8854-2 ") + path);
+            return nullptr;
+        }
+        SortNode* n = tree.addChild(parent, name, path, get_syasin_included(path));
+        tree.selected = n;
+        tree.updateDisplay();
+        return n;
+    });
+}
+
+void SortSession::addFirstFolders(const QStringList& names) {
+    SortNode* root = tree.root();
+    if (!root) return;
+    tree.selected = root;
+    for (const QString& n : names) {
+        const QString path = rootfolder + QLatin1Char('/') + n;
+        if (is_bad_foldername(n) || (!QFileInfo(path).isDir() && !QDir().mkdir(path)))
+            plat::fail(QStringLiteral("フォルダ %1 が作成できません").arg(path));
+        bool present = false;
+        for (auto& c : root->children) present = present || c->rec.fullpath == path;
+        if (!present) tree.addChild(root, n, path, get_syasin_included(path));
+    }
+    root->expanded = true;
+}
+
+bool SortSession::deleteSelectedFolder() {
+    return guardedText(QStringLiteral("Error on siwakeForm.treedeletebtnClick"), [&] {
+        SortNode* node = tree.selected;
+        if (!node) {
+            ui().info(QStringLiteral("削除する対象のフォルダが未指定です。"));
+            return false;
+        }
+        if (!node->parent) {
+            ui().plain(QStringLiteral("【仕分け基フォルダ】は削除できません。"));
+            return false;
+        }
+        if (!node->children.empty()) {
+            ui().info(QStringLiteral("ツリー末端のフォルダしか削除できません。"));
+            return false;
+        }
+        QString q = node->text + QStringLiteral("の仕分けフォルダを削除しようとしています。\r");
+        if (!node->rec.alist.isEmpty()) q += QStringLiteral("このフォルダには仕分けした写真も含まれています。\r");
+        q += QStringLiteral("削除してよろしいですか？");
+        if (!ui().ask(q)) return false;
+        for (const QString& photo : node->rec.alist)
+            for (tdata& r : sortrecords)
+                r.filenamelist.removeIf([&](const QString& c) { return c.compare(photo, Qt::CaseInsensitive) == 0; });
+        deleteall_foldertree(202, node->rec.fullpath);
+        folderphotolist.clear();
+        // A folder that could not be removed keeps its node, so the tree still matches the disk.
+        if (!QFileInfo(node->rec.fullpath).exists()) tree.removeLeaf(node);
+        tree.selected = tree.root();
+        tree.updateDisplay();
+        showSelectedFolder();
+        return true;
+    });
+}
+
+bool SortSession::copyInto(const QString& realpath, SortNode* node) {
+    const QString target = free_copy_name(node->rec.fullpath, QFileInfo(realpath).fileName());
+    if (target.isEmpty()) {
+        ui().info(QStringLiteral("error #7322"));
+        return false;
+    }
+    copyfile_keepdate(realpath, target);
+    node->rec.alist << target;
+    if (tdata* r = recordFor(realpath)) {
+        r->filenamelist << target;
+    } else {
+        tdata n;
+        n.motofilename = realpath;
+        n.filenamelist << target;
+        sortrecords.push_back(n);
+    }
+    folderphotolist << target;
+    return true;
+}
+
+SortSession::ClickResult SortSession::clickPhoto(int index) {
+    return guardedText(QStringLiteral("Error on siwakeForm._thumbIkDispMouseDown_entity"), [&] {
+        if (index < 1 || index > sourcephotolist.size()) return ClickResult::Nothing;
+        if (tree.empty()) {
+            ui().info(QStringLiteral("未だ仕分け先のフォルダが指定されていませんので、写真仕分けができません。\r\r"
+                                     "画面中央の＜フォルダツリー＞サブ画面内にツリーを表示させるために【ツリー\r"
+                                     "表示場所指定】ボタンをクリックしてください。"));
+            return ClickResult::Refused;
+        }
+        SortNode* node = tree.selected;
+        if (!node) return ClickResult::Nothing;
+        if (!node->parent) {
+            ui().plain(QStringLiteral("仕分け基フォルダには写真を仕分けできません。"));
+            return ClickResult::Refused;
+        }
+        if (node->rec.fullpath.contains(QStringLiteral("工事写真帳データ"))) {
+            ui().info(QStringLiteral("弊社ソフトのデータが保存される工事写真帳データと云う名のフォルダや\r"
+                                     "そのサブフォルダには写真を仕分けることができません。"));
+            return ClickResult::Refused;
+        }
+        QString& entry = sourcephotolist[index - 1];
+        const QString realpath = get_realfilename(1, entry);
+        append_log(QStringLiteral("_thumbIkDispMouseDownnnn#1 r=") + realpath);
+        if (entry.startsWith(QLatin1Char('_'))) entry.remove(0, 1);
+        const QString folder = node->rec.fullpath;
+        for (tdata& r : sortrecords) {
+            if (!r.active || r.motofilename.compare(realpath, Qt::CaseInsensitive) != 0) continue;
+            for (int k = 0; k < r.filenamelist.size(); ++k) {
+                if (folderPart(r.filenamelist[k]).compare(folder, Qt::CaseInsensitive) != 0) continue;
+                const QString copy = r.filenamelist.takeAt(k);
+                ui().beep(900, 100);
+                QFile::remove(copy);
+                if (!isSorted(realpath)) entry.prepend(QLatin1Char('_'));
+                auto dropFirst = [&](QStringList& l) {
+                    for (int j = 0; j < l.size(); ++j)
+                        if (l[j].compare(copy, Qt::CaseInsensitive) == 0) {
+                            l.removeAt(j);
+                            return;
+                        }
+                };
+                dropFirst(folderphotolist);
+                dropFirst(node->rec.alist);
+                tree.updateDisplay();
+                return ClickResult::Removed;
+            }
+        }
+        if (!copyInto(realpath, node)) {
+            if (!isSorted(realpath)) entry.prepend(QLatin1Char('_'));
+            return ClickResult::Refused;
+        }
+        tree.updateDisplay();
+        return ClickResult::Copied;
+    });
+}
+
+int SortSession::sortAll() {
+    SortNode* node = tree.selected;
+    if (!node) return -1;
+    if (!node->parent) {
+        ui().plain(QStringLiteral("【仕分け基フォルダ】には写真を仕分けできません。"));
+        return -1;
+    }
+    if (node->rec.fullpath.contains(QStringLiteral("工事写真帳データ"))) {
+        ui().info(QStringLiteral("弊社ソフトのデータが保存される工事写真帳データと云う名のフォルダや\r"
+                                 "そのサブフォルダには写真を仕分けることができません。"));
+        return -1;
+    }
+    QString name = node->text;
+    if (name.contains(QLatin1Char('['))) name = name.left(name.indexOf(QLatin1Char('[')));
+    if (!ui().ask(QStringLiteral("今仕分け対象としている写真をすべて\r   【") + name + QStringLiteral("】\rに仕分けてよろしいですか？")))
+        return -1;
+    ui().progressOpen(QStringLiteral("　　　　　全写真を仕分け中"));
+    ui().progressSet(0);
+    int copied = 0;
+    try {
+        for (int i = 0; i < sourcephotolist.size(); ++i) {
+            QString& entry = sourcephotolist[i];
+            const QString realpath = get_realfilename(1, entry);
+            if (entry.startsWith(QLatin1Char('_'))) entry.remove(0, 1);
+            if (!hasCopyIn(realpath, node->rec.fullpath) && copyInto(realpath, node)) ++copied;
+            if (!isSorted(realpath)) entry.prepend(QLatin1Char('_'));
+            ui().progressSet(int(plat::delphi::round(double(i + 1) / sourcephotolist.size() * 100)));
+        }
+    } catch (...) {
+        ui().progressClose();
+        tree.updateDisplay();
+        throw;
+    }
+    ui().progressClose();
+    tree.updateDisplay();
+    return copied;
+}
+
+QString SortSession::dataFilePath() const { return rootfolder + QLatin1Char('/') + kSortDataFileName; }
+
+bool SortSession::loadDataFile() {
+    sortrecords.clear();
+    const QString path = dataFilePath();
+    if (!QFileInfo::exists(path)) {
+        build_tree_from_disk(tree, rootfolder);
+        return true;
+    }
+    SortDataContent c;
+    try {
+        c = read_sortdatafile(path);
+    } catch (const std::exception& e) {
+        // Keep the damaged file as it is, beside a fresh start built from the folders.
+        QString kept = path + QStringLiteral(".damaged");
+        for (int i = 1; QFileInfo::exists(kept); ++i) kept = path + QStringLiteral(".damaged-%1").arg(i);
+        QFile::copy(path, kept);
+        ui().info(QStringLiteral("仕分けデータファイルが壊れているため読み込めませんでした。\r   ") + path +
+                  QStringLiteral("\r壊れたファイルは\r   ") + kept +
+                  QStringLiteral("\rとして残し、フォルダの構成から仕分けを始めます。\r\r") + plat::failureText(e));
+        build_tree_from_disk(tree, rootfolder);
+        return true;
+    }
+    if (saved_tree_differs(rootfolder, c.nodepaths)) {
+        flagtreechanged = true;
+        return false;
+    }
+    build_tree_from_saved(tree, rootfolder, c.nodepaths);
+    sortrecords = std::move(c.records);
+    sourcefolder = c.sourcefolder;
+    tree.updateDisplay();
+    return true;
+}
+
+void SortSession::writeDataFile() {
+    if (rootfolder.isEmpty() || !QFileInfo(rootfolder).isDir() || flagtreechanged) return;
+    write_sortdatafile(dataFilePath(), rootfolder, tree.nodepaths(), sortrecords, sourcefolder);
+}
+
+QString tree_changed_message(const QString& d) {
+    return QStringList{QStringLiteral("只今"), QStringLiteral("   ") + d,
+                       QStringLiteral("の所の仕分けを再開しようとしましたが、ここの仕分けツリーフォルダ"),
+                       QStringLiteral("の構成が本ソフト以外で変更されています。"),
+                       QStringLiteral("従いまして、ここは仕分けを再開できません。"), QString(),
+                       QStringLiteral("なお、ここの仕分けを始めからやり直したい場合は"), QStringLiteral("　 ") + d,
+                       QStringLiteral("の中の\"仕分け基フォルダ\"と云う名のフォルダを削除した後、再度この"),
+                       QStringLiteral("ソフトを起動してください。"), QString(), QStringLiteral("本ソフトを終了します。")}
+        .join(QLatin1Char('\r'));
+}
+
+}  // namespace sorter

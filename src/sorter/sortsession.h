@@ -1,0 +1,76 @@
+// The sorting state of one run: destination, tree, source photo list, records, and the actions
+// on them (copy or take back a photo, sort all, add and delete folders). Boxes go through ui().
+#pragma once
+
+#include "sorter/sortdata.h"
+#include "sorter/sorttree.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace sorter {
+
+// "00001" + path for every photo directly in the folder, sorted by path ignoring case.
+QStringList list_photofolder_entries(const QString& folder);
+// Real path of a list entry: pane 1 entries lose the "_" mark and the five digits.
+QString get_realfilename(int pane, const QString& entry);
+// Last folder name of a file path.
+QString get_foldername(const QString& path);
+
+class SortSession {
+public:
+    QString destinationfolder;
+    QString rootfolder;
+    QString sourcefolder;
+    std::vector<tdata> sortrecords;
+    bool flagtreechanged = false;
+    SortTree tree;
+    QStringList sourcephotolist;
+    QStringList folderphotolist;
+
+    // Sets destinationfolder and rootfolder (creating the root folder) and lets deletions happen
+    // below the root.
+    void setDestination(const QString& folder);
+
+    // Fills sourcephotolist from the folder.
+    bool list_photofolder(const QString& folder);
+    // Marks every pane-1 entry without a copy with "_".
+    void markSourceList();
+    bool isSorted(const QString& realpath) const;
+    // Last folder names of every copy of the photo, joined by "■".
+    QString folderLabel(const QString& realpath) const;
+
+    // Reloads the selected node's photos from disk into its alist and folderphotolist.
+    void showSelectedFolder();
+
+    // Adds a child folder below parent. A name already present below parent selects that node
+    // instead of adding a second one. Gives the node, or null when the folder cannot be made.
+    SortNode* addFolder(SortNode* parent, const QString& name);
+    // The first folders of an empty destination (below the root).
+    void addFirstFolders(const QStringList& names);
+    // Deletes the selected leaf folder after asking; refusals are shown. True when deleted.
+    bool deleteSelectedFolder();
+
+    enum class ClickResult { Nothing, Refused, Copied, Removed };
+    // Copies source entry index (1-based) into the selected folder, or takes its copy back.
+    ClickResult clickPhoto(int index);
+    // Copies every source photo that has no copy in the selected folder yet; gives the count
+    // copied, or -1 when refused or not confirmed.
+    int sortAll();
+
+    QString dataFilePath() const;
+    // Reads the data file and checks the saved tree. False when the tree differs (the caller
+    // ends the program). A damaged file is kept aside, reported, and the tree is built from disk.
+    bool loadDataFile();
+    void writeDataFile();
+
+private:
+    tdata* recordFor(const QString& realpath);
+    bool hasCopyIn(const QString& realpath, const QString& folder) const;
+    bool copyInto(const QString& realpath, SortNode* node);
+};
+
+QString tree_changed_message(const QString& destinationfolder);
+
+}  // namespace sorter

@@ -1,0 +1,90 @@
+#include "sorter/thumblayout.h"
+
+#include "platform/delphi.h"
+
+#include <cmath>
+
+namespace sorter {
+
+using plat::delphi::round;
+using plat::delphi::trunc;
+
+PaneLayout make_pane_layout(int pane, int columns, double W, double H, double header, double dpiY) {
+    PaneLayout L;
+    L.columns = std::max(1, columns);
+    const double d = 10.0 / 72.0 * dpiY;
+    const double labels = pane == 1 ? 2 * d : d;
+    L.labelHeight = d;
+    const double c = L.columns;
+    const double g = W / c / 1.07;
+    const double p = g * 0.75 * 1.07 + labels;
+    const double r = H / p;
+    double colGap, rowGap;
+    if (trunc(r) == round(r)) {
+        L.rows = int(trunc(r));
+        L.cellWidth = g;
+        L.cellHeight = 0.75 * g;
+        colGap = 0.07 * g;
+        rowGap = L.rows > 0 ? (H - L.rows * (L.cellHeight + labels)) / L.rows : 0;
+    } else {
+        L.rows = int(round(r));
+        L.cellHeight = (H - L.rows * labels) / L.rows / 1.07;
+        rowGap = 0.07 * L.cellHeight;
+        L.cellWidth = L.cellHeight / 0.75;
+        colGap = (W - c * L.cellWidth) / c;
+    }
+    if (L.rows < 1) {
+        // A pane too low for one row still shows one, squeezed to the height there is.
+        L.rows = 1;
+        L.cellHeight = std::max(8.0, H - labels);
+        L.cellWidth = std::min(g, L.cellHeight / 0.75);
+        colGap = (W - c * L.cellWidth) / c;
+        rowGap = 0;
+    }
+    const int cw = int(round(L.cellWidth));
+    const int ch = int(round(L.cellHeight));
+    for (int j = 1; j <= L.rows; ++j)
+        for (int i = 1; i <= L.columns; ++i) {
+            const int left = int(round((colGap + L.cellWidth) * (i - 1) + colGap / 2));
+            const double topD = pane == 1 ? header + rowGap / 2 + d + (L.cellHeight + rowGap + 2 * d) * (j - 1)
+                                          : header + rowGap / 2 + d + (rowGap + d + L.cellHeight) * (j - 1);
+            const int top = int(round(topD));
+            ThumbCell t;
+            t.cell = QRect(left, top, cw, ch);
+            t.nameLabel = QRect(left, int(round(top - d - 2)), cw, int(round(d)));
+            t.folderLabel = QRect(left, top + ch, cw, int(round(d)));
+            L.cells.push_back(t);
+        }
+    return L;
+}
+
+int page_count(int count, int perPage) {
+    if (perPage < 1) return 1;
+    return count <= 0 ? 1 : (count - 1) / perPage + 1;
+}
+
+void page_range(int page, int perPage, int count, int* first, int* last) {
+    *first = perPage * (page - 1);
+    *last = std::min(count, perPage * page);
+    if (*first > *last) *first = *last;
+}
+
+QString add_tif_for_dxf(const QString& path) {
+    return path.toLower().endsWith(QLatin1String(".dxf")) ? path + QStringLiteral(".tif") : path;
+}
+
+QString make_reducedpixel_name(const QString& path) {
+    QString s = add_tif_for_dxf(path);
+    s.replace(QLatin1Char(':'), QLatin1Char('$'));
+    s.replace(QLatin1Char('/'), QLatin1Char('%'));
+    s.replace(QLatin1Char('\\'), QLatin1Char('%'));
+    return s;
+}
+
+int reduced_size_units(int sizeArg, double screenWidth, double pixelCount) {
+    if (sizeArg != 0) return sizeArg;
+    const double k = screenWidth / 1024.0;
+    return int(std::max(round(4 * k * k), round(pixelCount * 1.2 / 10000)));
+}
+
+}  // namespace sorter

@@ -1,0 +1,41 @@
+// Grid of a thumbnail pane: rows, cell sizes and places from the pane's size and column count.
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <vector>
+
+namespace sorter {
+
+struct ThumbCell {
+    QRect cell;
+    QRect nameLabel;    // above the cell
+    QRect folderLabel;  // below the cell
+};
+
+struct PaneLayout {
+    int columns = 3;
+    int rows = 1;
+    double cellWidth = 0;
+    double cellHeight = 0;
+    double labelHeight = 0;  // d: 10 points in pixels
+    std::vector<ThumbCell> cells;  // row by row, numbered from 1 in the pane
+    int perPage() const { return rows * columns; }
+};
+
+// pane 1 leaves two label heights per row, pane 2 one. width and height are the pane's client
+// area below the header; header is the height of the bars above the grid.
+PaneLayout make_pane_layout(int pane, int columns, double width, double height, double header, double dpiY);
+
+// (count - 1) div perPage + 1: an empty list has one page.
+int page_count(int count, int perPage);
+// 0-based list positions [first, last) shown on the page (clipped to the list).
+void page_range(int page, int perPage, int count, int* first, int* last);
+
+// Reduced-pixel cache name of a photo: ":" as "$", "/" as "%", ".tif" added for ".dxf".
+QString make_reducedpixel_name(const QString& path);
+QString add_tif_for_dxf(const QString& path);
+// Size in units of 10000 pixels for a reduced copy (at least about 4 × (screen width / 1024)²).
+int reduced_size_units(int sizeArg, double screenWidth, double pixelCount);
+
+}  // namespace sorter

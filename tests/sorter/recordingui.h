@@ -1,0 +1,49 @@
+// A screen for the sorter's logic that records what it was asked to show.
+#pragma once
+
+#include "sorter/sortcommon.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QImage>
+
+namespace sortertest {
+
+class RecordingUi : public sorter::SortUi {
+public:
+    RecordingUi() { sorter::setUi(this); }
+    ~RecordingUi() override { sorter::setUi(nullptr); }
+    void info(const QString& t) override { infos << t; }
+    void plain(const QString& t) override { plains << t; }
+    bool ask(const QString& t) override {
+        questions << t;
+        return answer;
+    }
+    void beep(int, int) override { ++beeps; }
+    void progressOpen(const QString& c) override { progressCaptions << c; }
+    QStringList infos, plains, questions, progressCaptions;
+    bool answer = true;
+    int beeps = 0;
+};
+
+// Points the sorter's folders into a temporary folder.
+inline void setupEnv(const QString& base) {
+    sorter::SortEnv& e = sorter::env();
+    e = sorter::SortEnv();
+    e.sortprogramfolder = base + "/prog";
+    e.makerfolder = base + "/maker";
+    e.sortdatafolder = e.makerfolder + "/tesselsortdesk";
+    e.sortworkingfolder = e.sortdatafolder + "/workingfolder";
+    e.settingsfilename = e.makerfolder + "/sortdesk.ini";
+    e.logfilename = e.sortdatafolder + "/_log.txt";
+    QDir().mkpath(e.sortworkingfolder);
+    QDir().mkpath(e.sortprogramfolder);
+}
+
+inline void makeJpeg(const QString& path, int w = 32, int h = 24) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    img.save(path, "JPG");
+}
+
+}  // namespace sortertest

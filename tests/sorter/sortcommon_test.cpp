@@ -1,0 +1,192 @@
+#include "platform/cp932.h"
+#include "recordingui.h"
+#include "sorter/sortcommon.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace sorter;
+using sortertest::RecordingUi;
+using testsupport::TempDir;
+
+TEST(SortStrings, TrimSpaces) {
+    const struct { QString in, out; } cases[] = {
+        {QStringLiteral("　 ab c 　"), QStringLiteral("ab c")},
+        {QStringLiteral(" 　 "), QString()},
+        {QString(1500, QLatin1Char('x')), QString(1000, QLatin1Char('x'))},
+        {QStringLiteral("\tab"), QStringLiteral("\tab")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(trim_spaces(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(SortStrings, EliminateKakko) {
+    const struct { QString in, out; } cases[] = {
+        {QStringLiteral("工種[3]"), QStringLiteral("工種")}, {QStringLiteral("a]b"), QStringLiteral("a]b")},
+        {QStringLiteral("x]"), QStringLiteral("x]")},         {QStringLiteral("[a]"), QString()},
+        {QStringLiteral("a [b][12]"), QStringLiteral("a [b]")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(eliminate_kakko(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(SortStrings, ForbiddenCharactersByMode) {
+    EXPECT_TRUE(is_kinsimoji_included(1, QStringLiteral("a:b")));
+    EXPECT_FALSE(is_kinsimoji_included(3, QStringLiteral("a:b")));
+    EXPECT_FALSE(is_kinsimoji_included(3, QStringLiteral("a\\b")));
+    EXPECT_TRUE(is_kinsimoji_included(2, QStringLiteral("a|b")));
+    EXPECT_FALSE(is_kinsimoji_included(4, QStringLiteral("a:b")));
+    EXPECT_FALSE(is_kinsimoji_included(1, QStringLiteral("安全管理")));
+}
+
+TEST(SortStrings, BadFolderNames) {
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "x?", "tab\there"})
+        EXPECT_TRUE(is_bad_foldername(QString::fromUtf8(bad))) << bad;
+    for (const char* good : {"...", "着工・竣工", "a.b", "写真 1"}) EXPECT_FALSE(is_bad_foldername(QString::fromUtf8(good))) << good;
+}
+
+TEST(SortStrings, RemoveLastBackslashAndBlank) {
+    EXPECT_EQ(remove_lastbackslash(QStringLiteral("/a/b//")), QStringLiteral("/a/b/"));
+    EXPECT_EQ(remove_lastbackslash(QString()), QString());
+    EXPECT_TRUE(is_blank_picture(QStringLiteral("  ")));
+    EXPECT_TRUE(is_blank_picture(QStringLiteral("/x/BLANK.JPG")));
+    EXPECT_FALSE(is_blank_picture(QStringLiteral("/x/a.jpg")));
+    EXPECT_EQ(get_today_yyyymmdd(), QDate::currentDate().toString("yyyyMMdd"));
+}
+
+TEST(SortStrings, PhotoTest) {
+    for (const char* yes : {"a.JPG", "b.jpeg", "c.bmp", "d.GIF", "e.dxf", "f.tif"}) EXPECT_TRUE(is_photo_file(yes)) << yes;
+    for (const char* no : {"g.dxf.tif", "h.txt", "i.png", "jpg"}) EXPECT_FALSE(is_photo_file(no)) << no;
+}
+
+class SortFiles : public ::testing::Test {
+protected:
+    void SetUp() override { sortertest::setupEnv(tmp.path()); }
+    TempDir tmp;
+    RecordingUi ui;
+};
+
+TEST_F(SortFiles, SettingsReadCreatesFileAndRoundTrips) {
+    EXPECT_EQ(read_setting("環境", "thumb列数1", "3"), "3");
+    EXPECT_TRUE(QFileInfo::exists(env().settingsfilename));
+    write_setting("環境", "thumb列数1", "5");
+    EXPECT_EQ(read_setting("環境", "thumb列数1", "3"), "5");
+}
+
+TEST_F(SortFiles, LogWritesOnlyWhenFileExists) {
+    append_log("before");
+    EXPECT_FALSE(QFileInfo::exists(env().logfilename));
+    testsupport::writeBytes(env().logfilename, {});
+    append_log("写真 1");
+    append_log("two");
+    EXPECT_EQ(testsupport::readBytes(env().logfilename), plat::toCp932("写真 1\r\ntwo\r\n"));
+}
+
+TEST_F(SortFiles, ClashNamesCountUp) {
+    const QString f = tmp.file("dest");
+    QDir().mkpath(f);
+    EXPECT_EQ(free_copy_name(f, "IMG_0001.JPG"), f + "/IMG_0001.JPG");
+    testsupport::writeBytes(f + "/IMG_0001.JPG", "x");
+    EXPECT_EQ(free_copy_name(f, "IMG_0001.JPG"), f + "/IMG_0001-1.JPG");
+    testsupport::writeBytes(f + "/IMG_0001-1.JPG", "x");
+    EXPECT_EQ(free_copy_name(f, "IMG_0001.JPG"), f + "/IMG_0001-2.JPG");
+    testsupport::writeBytes(f + "/noext", "x");
+    EXPECT_EQ(free_copy_name(f, "noext"), f + "/noext-1");
+}
+
+TEST_F(SortFiles, ClashNamesGiveUpAfterThousand) {
+    const QString f = tmp.file("full");
+    QDir().mkpath(f);
+    testsupport::writeBytes(f + "/a.jpg", "x");
+    for (int i = 1; i <= 1000; ++i) testsupport::writeBytes(f + QString("/a-%1.jpg").arg(i), "x");
+    EXPECT_TRUE(free_copy_name(f, "a.jpg").isEmpty());
+}
+
+TEST_F(SortFiles, CopyKeepsDateAndReplacesTarget) {
+    const QString src = tmp.file("src.jpg"), dst = tmp.file("dst.jpg");
+    testsupport::writeBytes(src, "photo-bytes");
+    QFile s(src);
+    ASSERT_TRUE(s.open(QIODevice::ReadWrite));
+    const QDateTime old = QDateTime::fromString("2014-05-06T07:08:09", Qt::ISODate);
+    ASSERT_TRUE(s.setFileTime(old, QFileDevice::FileModificationTime));
+    s.close();
+    testsupport::writeBytes(dst, "older");
+    EXPECT_TRUE(copyfile_keepdate(src, dst));
+    EXPECT_EQ(testsupport::readBytes(dst), "photo-bytes");
+    EXPECT_EQ(QFileInfo(dst).lastModified(), old);
+    EXPECT_EQ(testsupport::readBytes(src), "photo-bytes");
+    EXPECT_FALSE(QFileInfo::exists(env().sortworkingfolder + "/src.jpg"));
+}
+
+TEST_F(SortFiles, CopyOfMissingSourceRaisesChain) {
+    try {
+        copyfile_keepdate(tmp.file("nothere.jpg"), tmp.file("t.jpg"));
+        FAIL() << "no failure";
+    } catch (const plat::Error& e) {
+        EXPECT_TRUE(e.message().startsWith("Error #21111\rファイル "));
+        EXPECT_TRUE(e.message().endsWith("は開けません"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(tmp.file("t.jpg")));
+}
+
+TEST_F(SortFiles, CopyAllPhotosTakesPhotosOnlyAndNeverOverwrites) {
+    const QString from = tmp.file("from"), to = tmp.file("to");
+    QDir().mkpath(from);
+    QDir().mkpath(to);
+    for (const char* n : {"a.JPG", "b.dxf.tif", "c.tif", "d.txt"}) testsupport::writeBytes(from + "/" + n, n);
+    testsupport::writeBytes(to + "/a.JPG", "keep");
+    copy_allphotos(from, to);
+    QStringList got = QDir(to).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(got, QStringList({"a-1.JPG", "a.JPG", "c.tif"}));
+    EXPECT_EQ(testsupport::readBytes(to + "/a.JPG"), "keep");
+    EXPECT_EQ(ui.progressCaptions, QStringList{"　　　全写真コピー中"});
+}
+
+TEST_F(SortFiles, ListingIsBreadthFirst) {
+    const QString r = tmp.file("r");
+    for (const char* d : {"r/a/x", "r/b"}) QDir().mkpath(tmp.file(d));
+    testsupport::writeBytes(r + "/a/f.jpg", "1");
+    QStringList folders, files;
+    list_foldertree(r, folders, &files);
+    EXPECT_EQ(folders, QStringList({r, r + "/a", r + "/b", r + "/a/x"}));
+    EXPECT_EQ(files, QStringList({r + "/a/f.jpg"}));
+}
+
+TEST_F(SortFiles, DeleteTreeOnlyInsideRootsAndNeverThroughLinks) {
+    const QString root = tmp.file("D/仕分け基フォルダ");
+    QDir().mkpath(root + "/A/B/C");
+    testsupport::writeBytes(root + "/A/B/C/deep.jpg", "1");
+    testsupport::writeBytes(root + "/A/top.jpg", "1");
+    testsupport::writeBytes(tmp.file("D/decoy.txt"), "decoy");
+    const QString outside = tmp.file("outside");
+    QDir().mkpath(outside);
+    testsupport::writeBytes(outside + "/precious.jpg", "p");
+    ASSERT_TRUE(QFile::link(outside, root + "/link"));
+    set_deletable_roots({root});
+
+    EXPECT_FALSE(deleteall_foldertree(1, root));                     // the root itself
+    EXPECT_FALSE(deleteall_foldertree(1, tmp.file("D")));            // its parent
+    EXPECT_FALSE(deleteall_foldertree(1, root + "/link"));           // a link into elsewhere
+    EXPECT_FALSE(deleteall_foldertree(1, root + "/A/../../D"));      // a way out
+    EXPECT_FALSE(deleteall_foldertree(1, root + "/missing"));
+    EXPECT_TRUE(QFileInfo::exists(outside + "/precious.jpg"));
+    EXPECT_TRUE(QFileInfo::exists(root + "/A/top.jpg"));
+
+    EXPECT_TRUE(deleteall_foldertree(202, root + "/A"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/A"));
+    EXPECT_TRUE(QFileInfo::exists(root));
+    EXPECT_EQ(testsupport::readBytes(tmp.file("D/decoy.txt")), "decoy");
+    EXPECT_TRUE(QFileInfo::exists(outside + "/precious.jpg"));
+}
+
+TEST_F(SortFiles, DeleteTreeRemovesLinksInsideWithoutFollowing) {
+    const QString root = tmp.file("R");
+    QDir().mkpath(root + "/leaf");
+    const QString outside = tmp.file("elsewhere");
+    QDir().mkpath(outside);
+    testsupport::writeBytes(outside + "/keep.jpg", "k");
+    ASSERT_TRUE(QFile::link(outside, root + "/leaf/inner"));
+    set_deletable_roots({root});
+    EXPECT_TRUE(deleteall_foldertree(202, root + "/leaf"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/leaf"));
+    EXPECT_TRUE(QFileInfo::exists(outside + "/keep.jpg"));
+}

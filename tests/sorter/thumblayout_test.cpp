@@ -1,0 +1,54 @@
+#include "sorter/thumblayout.h"
+
+#include <gtest/gtest.h>
+
+using namespace sorter;
+
+TEST(ThumbPaging, PageCountsAndRanges) {
+    EXPECT_EQ(page_count(7, 6), 2);
+    EXPECT_EQ(page_count(6, 6), 1);
+    EXPECT_EQ(page_count(0, 6), 1);
+    int first, last;
+    page_range(2, 6, 7, &first, &last);
+    EXPECT_EQ(first, 6);
+    EXPECT_EQ(last, 7);  // one photo, five blank cells
+    page_range(3, 6, 7, &first, &last);
+    EXPECT_EQ(first, last);
+}
+
+TEST(ThumbLayout, SevenPhotosInThreeByTwoGiveTwoPages) {
+    // Height chosen so that the pane holds two rows of three.
+    const double W = 433, dpi = 96;
+    const double g = W / 3 / 1.07, d = 10.0 / 72 * dpi;
+    const double pitch = g * 0.75 * 1.07 + 2 * d;
+    const PaneLayout L = make_pane_layout(1, 3, W, pitch * 2.2, 40, dpi);
+    EXPECT_EQ(L.rows, 2);
+    EXPECT_EQ(L.perPage(), 6);
+    EXPECT_EQ(page_count(7, L.perPage()), 2);
+    ASSERT_EQ(L.cells.size(), 6u);
+    // Cells stay inside the pane and do not overlap along a row.
+    for (size_t i = 0; i + 1 < L.cells.size(); ++i)
+        if (i % 3 != 2) EXPECT_LE(L.cells[i].cell.right(), L.cells[i + 1].cell.left());
+    EXPECT_LE(L.cells.back().cell.right(), W);
+    EXPECT_GE(L.cells[0].nameLabel.top(), 40);
+}
+
+TEST(ThumbLayout, RoundedRowsShrinkCells) {
+    const double W = 300, dpi = 96, d = 10.0 / 72 * dpi;
+    const double g = W / 2 / 1.07;
+    const double pitch = g * 0.75 * 1.07 + d;
+    const PaneLayout L = make_pane_layout(2, 2, W, pitch * 2.7, 0, dpi);
+    EXPECT_EQ(L.rows, 3);
+    EXPECT_LT(L.cellHeight, 0.75 * g);
+    EXPECT_NEAR(L.cellWidth, L.cellHeight / 0.75, 1e-9);
+    EXPECT_LE(L.cells.back().cell.bottom(), pitch * 2.7 + 1);
+}
+
+TEST(ReducedPixel, NamesAndSizes) {
+    EXPECT_EQ(make_reducedpixel_name("C:/a/b.jpg"), "C$%a%b.jpg");
+    EXPECT_EQ(make_reducedpixel_name("/d/x.DXF"), "%d%x.DXF.tif");
+    EXPECT_EQ(reduced_size_units(0, 1024, 150.0 * 150), 4);
+    EXPECT_EQ(reduced_size_units(0, 2048, 150.0 * 150), 16);
+    EXPECT_EQ(reduced_size_units(0, 1024, 400.0 * 400), 19);
+    EXPECT_EQ(reduced_size_units(7, 1024, 0), 7);
+}
