@@ -1,0 +1,514 @@
+#include "inputassist/rulesfile.h"
+
+#include "inputassist/autoinput.h"
+#include "inputassist/services.h"
+#include "platform/cp932.h"
+#include "platform/delphi.h"
+#include "platform/errorchain.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+namespace t4 {
+
+std::array<std::unique_ptr<tgamenstyle>, 10> gamenstyle_table;
+
+namespace {
+
+const QString kRulesName = QStringLiteral("使用条件.txt");
+const QString kOriginalName = QStringLiteral("使用条件original.txt");
+const QString kBannerPhotoPhrases = QStringLiteral("************写真関係語句************************");
+const QString kBannerGroups = QStringLiteral("********以下語句群リスト************");
+const QString kBannerStyles = QStringLiteral("**************写真関係画面データー**************");
+const QString kBannerRules = QStringLiteral("******************入力規定************");
+const QString kBannerScreens = QStringLiteral("******************画面数**************");
+const QString kBannerEditsuu = QStringLiteral("****************editsuu***************");
+const QString kBannerSggsuu = QStringLiteral("****************sggsuu**************");
+const QString kBannerEdits = QStringLiteral("**************autoinput_for_edits***********************");
+const QString kBannerSgg = QStringLiteral("**************autoinput_for_sgg***********************");
+
+// A refusal of the file; the message (if any) has been shown.
+struct Refused {};
+
+class LineReader {
+public:
+    explicit LineReader(QStringList lines) : lines_(std::move(lines)) {}
+    // Past the end a read gives an empty line, as a text file does.
+    QString next() { return pos_ < lines_.size() ? lines_.at(pos_++) : QString(); }
+    bool atEnd() const { return pos_ >= lines_.size(); }
+
+private:
+    QStringList lines_;
+    int pos_ = 0;
+};
+
+int strict_int(const QString& s) { return plat::delphi::strToInt(s.trimmed()); }
+
+QList<int> ints_of(const QString& line) {
+    QList<int> out;
+    for (const QString& part : line.split(u' ', Qt::SkipEmptyParts)) out.append(strict_int(part));
+    return out;
+}
+
+void refuse(const QString& message) {
+    if (!message.isEmpty()) ia_message(message);
+    throw Refused{};
+}
+
+struct ParsedRules {
+    QStringList kousyu_names;
+    QList<QStringList> kousyu_slots;
+    QStringList group_names;
+    QList<QStringList> group_phrases;
+    std::array<std::unique_ptr<tgamenstyle>, 10> styles;
+    std::unique_ptr<AutoinputTables> tables = std::make_unique<AutoinputTables>();
+    bool counts_differ = false;
+};
+
+// Splits off the text before the next separator; false when there is none.
+bool take_field(QString& rest, const QString& sep, QString& field) {
+    const int p = rest.indexOf(sep);
+    if (p < 0) return false;
+    field = rest.left(p);
+    rest = rest.mid(p + sep.size());
+    return true;
+}
+
+QStringList read_list_file(const QString& path, bool* exists = nullptr) {
+    bool ok = false;
+    QStringList lines = plat::readCp932Lines(path, &ok);
+    if (exists) *exists = ok;
+    QStringList out;
+    for (const QString& l : lines) {
+        if (l.isEmpty() || l == QString(QChar(0))) break;
+        if (out.size() >= 10000) break;
+        out.append(l);
+    }
+    return out;
+}
+
+void write_lines_or_fail(const QString& path, const QStringList& lines) {
+    QString err;
+    if (!plat::writeCp932Lines(path, lines, &err)) plat::fail(err);
+}
+
+void rebuild_phrase_folder(const ParsedRules& p) {
+    const QString folder = phrase_folder();
+    QDir dir(folder);
+    if (dir.exists() && !QFileInfo(folder).isSymLink()) dir.removeRecursively();
+    QDir().mkpath(folder);
+    QDir().mkpath(phrase_group_folder());
+    write_lines_or_fail(folder + QStringLiteral("/kousyulist.txt"), p.kousyu_names);
+    for (int i = 0; i < p.kousyu_names.size(); ++i)
+        if (is_safe_file_name(p.kousyu_names[i]))
+            write_lines_or_fail(folder + u'/' + p.kousyu_names[i] + QStringLiteral(".txt"), p.kousyu_slots[i]);
+    write_lines_or_fail(folder + QStringLiteral("/gokugunlist.txt"), p.group_names);
+    for (int i = 0; i < p.group_names.size(); ++i)
+        if (is_safe_file_name(p.group_names[i]))
+            write_lines_or_fail(phrase_group_folder() + u'/' + p.group_names[i] + QStringLiteral(".txt"),
+                                p.group_phrases[i]);
+}
+
+void parse_into(const QString& path, ParsedRules& p) {
+    bool ok = false;
+    LineReader in(plat::readCp932Lines(path, &ok));
+    if (!ok) refuse(QString());
+    const QString version = in.next();
+    strict_int(version.mid(0, 1) + version.mid(2, 2));
+    in.next();
+
+    // Classifications.
+    int count = 0;
+    for (;;) {
+        const QString line = in.next();
+        if (line.contains(QStringLiteral("以下語句群リスト"))) break;
+        if (++count > 1000) refuse(QStringLiteral("error #77777-2"));
+        QString rest = line, name;
+        if (!take_field(rest, QStringLiteral("%1&"), name)) refuse(QStringLiteral("error #34265"));
+        QStringList slot_items;
+        for (int k = 0; k < 9; ++k) {
+            QString item;
+            if (!take_field(rest, QStringLiteral("%2&"), item)) refuse(QStringLiteral("error #34565"));
+            slot_items.append(item);
+        }
+        p.kousyu_names.append(name);
+        p.kousyu_slots.append(slot_items);
+    }
+    if (p.kousyu_names.isEmpty()) refuse(QStringLiteral("error #44421"));
+
+    // Phrase groups.
+    count = 0;
+    for (;;) {
+        const QString line = in.next();
+        if (line.contains(QStringLiteral("写真関係画面データー"))) break;
+        if (++count > 1000) refuse(QStringLiteral("error #77577"));
+        QString rest = line, name, item;
+        if (!take_field(rest, QStringLiteral("%1&"), name)) refuse(QStringLiteral("error #39565"));
+        QStringList phrases;
+        while (take_field(rest, QStringLiteral("%2&"), item)) phrases.append(item);
+        p.group_names.append(name);
+        p.group_phrases.append(phrases);
+    }
+    if (p.group_names.isEmpty()) refuse(QStringLiteral("error #4391-2"));
+
+    // Screen styles.
+    const QList<int> header = ints_of(in.next());
+    if (header.size() != 2) plat::fail(QStringLiteral("style header"));
+    if (header[0] != 9) ia_message(QStringLiteral("error #3999"));
+    if (header[1] != 6) ia_message(QStringLiteral("error #3998"));
+    for (int i = 1; i <= 9; ++i) {
+        auto st = std::make_unique<tgamenstyle>();
+        st->order = in.next();
+        for (int r = 1; r <= 6; ++r) {
+            const QList<int> v = ints_of(in.next());
+            if (v.size() != 3) plat::fail(QStringLiteral("style row"));
+            st->width[r] = v[0];
+            st->nnx[r] = v[1];
+            st->nny[r] = v[2];
+        }
+        p.styles[i] = std::move(st);
+    }
+
+    // Counts.
+    in.next();
+    in.next();
+    const int n = strict_int(in.next());
+    if (!(n == 12 || (header[0] == 11 && n >= 1 && n <= 12))) refuse(QStringLiteral("error #3432"));
+    in.next();
+    std::array<int, 13> file_fields{};
+    for (int s = 1; s <= n; ++s) {
+        file_fields[s] = strict_int(in.next());
+        if (file_fields[s] != editsuu_table[s]) {
+            ia_message(QString::asprintf("error #2932 %d<>%d at %d", file_fields[s], editsuu_table[s], s));
+            p.counts_differ = true;
+        }
+    }
+    in.next();
+    for (int s = 1; s <= n; ++s) {
+        const int c = strict_int(in.next());
+        if (c != sggsuu_table[s])
+            refuse(QString::asprintf("error #2122 %d<>%d at %d", c, sggsuu_table[s], s));
+    }
+
+    // Rule blocks.
+    QElapsedTimer timer;
+    timer.start();
+    p.tables->fill_defaults();
+    for (int d = 0; d < kFamilyCount; ++d) {
+        ia_log(QString::asprintf("dd=%d ellapsetime=%d", d, int(timer.elapsed())));
+        for (int s = 1; s <= n; ++s) {
+            in.next();
+            in.next();
+            for (int i = 1; i <= editsuu_table[s]; ++i) {
+                if (i > file_fields[s]) continue;  // stays at the defaults
+                const QString line = in.next();
+                if (!line_to_rule(line, *p.tables->edit(d, s, i))) {
+                    if (ia_env().exefolder.contains(QStringLiteral("/_写綴")))
+                        ia_message(QString::asprintf("error #7232 dd=%d formno=%d i=%d s=", d, s, i) + line);
+                    refuse(QString());
+                }
+            }
+            for (int i = editsuu_table[s] + 1; i <= file_fields[s]; ++i) in.next();
+            in.next();
+            for (int c = 0; c < sggsuu_table[s]; ++c) {
+                if (!line_to_rule(in.next(), *p.tables->sgg(d, s, c))) refuse(QStringLiteral("error #7239"));
+            }
+        }
+    }
+}
+
+void add_rule_block(QStringList& out, int d, int s) {
+    const AutoinputTables& t = autoinput_tables();
+    out.append(QString::asprintf("***********formno=%d*****************", s));
+    out.append(kBannerEdits);
+    for (int i = 1; i <= editsuu_table[s]; ++i) {
+        const tautoinput* r = t.edit(d, s, i);
+        out.append(rule_to_line(r ? *r : tautoinput()));
+    }
+    out.append(kBannerSgg);
+    for (int c = 0; c < sggsuu_table[s]; ++c) {
+        const tautoinput* r = t.sgg(d, s, c);
+        out.append(rule_to_line(r ? *r : tautoinput()));
+    }
+}
+
+}  // namespace
+
+QString phrase_folder() { return ia_env().datafolder + QStringLiteral("/語句マスター2"); }
+QString phrase_group_folder() { return phrase_folder() + QStringLiteral("/語句群"); }
+
+bool is_safe_file_name(const QString& name) {
+    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..")) return false;
+    for (QChar c : name)
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+    return true;
+}
+
+QString find_reserved_separator(const QString& text) {
+    static const QStringList seps = {QStringLiteral("#$"), QStringLiteral("%&"), QStringLiteral("&1%"),
+                                     QStringLiteral("%1&"), QStringLiteral("%2&"), QStringLiteral("\"!%")};
+    for (const QString& s : seps)
+        if (text.contains(s)) return s;
+    return QString();
+}
+
+QString reserved_separator_message(const QString& separator) {
+    return QStringLiteral("入力された値に区切り記号「") + separator +
+           QStringLiteral("」が含まれています。\rこの記号の並びはデータの区切りに使われるため入力できません。");
+}
+
+QString rule_to_line(const tautoinput& r) {
+    QString s;
+    auto f = [&s](const QString& v) { s += v + QStringLiteral("#$"); };
+    f(QString::number(r.leftt));
+    f(QString::number(r.topp));
+    f(QString::number(r.widthh));
+    f(QString::number(r.heightt));
+    f(QString::number(r.datalist.size()));
+    QString phrases;
+    for (const QString& p : r.datalist) phrases += p + QStringLiteral("%&");
+    f(phrases);
+    f(QString::number(r.selected));
+    f(QString::number(r.modee));
+    f(r.koumokumei);
+    f(QString::number(r.datahyougen));
+    f(QString::number(r.mojisuu));
+    f(r.kinyuuhituyoudo);
+    f(r.kinyuurei);
+    f(r.sonota);
+    f(QString::number(r.kisokuhosoku));
+    f(r.gaiyou + QStringLiteral("&1%") + r.bikou + QStringLiteral("&1%") + r.yobi + QStringLiteral("&1%"));
+    return s;
+}
+
+bool line_to_rule(const QString& line, tautoinput& r) {
+    QString rest = line;
+    QStringList fields;
+    for (int j = 0; j < 16; ++j) {
+        QString v;
+        if (!take_field(rest, QStringLiteral("#$"), v)) return false;
+        fields.append(v);
+    }
+    r = tautoinput();
+    r.leftt = strict_int(fields[0]);
+    r.topp = strict_int(fields[1]);
+    r.widthh = strict_int(fields[2]);
+    r.heightt = strict_int(fields[3]);
+    const int c = strict_int(fields[4]);
+    QString phrases = fields[5];
+    for (int k = 0; k < c; ++k) {
+        QString v;
+        if (take_field(phrases, QStringLiteral("%&"), v)) {
+            r.datalist.append(v);
+        } else {
+            r.datalist.append(QString());
+            phrases = phrases.mid(1);
+        }
+    }
+    r.selected = strict_int(fields[6]);
+    r.modee = strict_int(fields[7]);
+    r.koumokumei = fields[8];
+    r.datahyougen = strict_int(fields[9]);
+    r.mojisuu = strict_int(fields[10]);
+    r.kinyuuhituyoudo = fields[11];
+    r.kinyuurei = fields[12];
+    r.sonota = fields[13];
+    r.kisokuhosoku = strict_int(fields[14]);
+    QString last = fields[15];
+    if (last.contains(QStringLiteral("&1%"))) {
+        QString parts[3];
+        for (QString& part : parts) take_field(last, QStringLiteral("&1%"), part);
+        r.gaiyou = parts[0];
+        r.bikou = parts[1];
+        r.yobi = parts[2];
+    }
+    return true;
+}
+
+bool parse_siyoujyouken(const QString& path) {
+    return plat::guarded(10083, [&] {
+        if (!QFileInfo::exists(path)) return false;
+        ParsedRules p;
+        try {
+            parse_into(path, p);
+        } catch (const Refused&) {
+            return false;
+        } catch (const std::exception&) {
+            return false;  // unreadable number and the like: refused silently
+        }
+        // Accepted: replace the styles, the rule tables and the phrase folder.
+        for (int i = 1; i <= 9; ++i) gamenstyle_table[i] = std::move(p.styles[i]);
+        AutoinputTables& t = autoinput_tables();
+        for (int d = 0; d < kFamilyCount; ++d)
+            for (int s = 1; s <= kScreenCount; ++s) {
+                for (int f = 1; f <= editsuu_table[s]; ++f)
+                    t.set_edit(d, s, f, std::unique_ptr<tautoinput>(new tautoinput(*p.tables->edit(d, s, f))));
+                for (int c = 0; c < sggsuu_table[s]; ++c)
+                    t.set_sgg(d, s, c, std::unique_ptr<tautoinput>(new tautoinput(*p.tables->sgg(d, s, c))));
+            }
+        rebuild_phrase_folder(p);
+        if (p.counts_differ) rules_changed = true;
+        return true;
+    });
+}
+
+void read_siyoujyouken() {
+    plat::guarded(10081, [&] {
+        const InputAssistEnv& env = ia_env();
+        const QString folder = env.vistalayoutflag ? env.userdatafolder : env.exefolder;
+        const QString tag = env.vistalayoutflag ? QStringLiteral("v") : QStringLiteral("x");
+        if (env.vistalayoutflag) {
+            const QString target = folder + u'/' + kOriginalName;
+            const QString shipped = env.exefolder + u'/' + kOriginalName;
+            if ((env.developer_folder || env.initialise_flag || !QFileInfo::exists(target)) &&
+                QFileInfo::exists(shipped) && shipped != target) {
+                QFile::remove(target);
+                QFile::copy(shipped, target);
+            }
+        }
+        const QString path = folder + u'/' + kRulesName;
+        ia_log(QStringLiteral("read_siyoujyoukennnn#1") + tag + u' ' + path);
+        if (parse_siyoujyouken(path)) return;
+        ia_log(QStringLiteral("read_siyoujyoukennnn#2") + tag);
+        if (QFileInfo::exists(path)) {
+            // Keep the refused file for the user instead of overwriting it at close.
+            const QString aside = folder + QStringLiteral("/使用条件_読込不可_") + make_minute_stamp() +
+                                  QStringLiteral(".txt");
+            QFile::remove(aside);
+            if (QFile::rename(path, aside))
+                ia_messageform(QStringLiteral("使用条件.txtを読み込めませんでしたので、出荷時の使用条件を使います。\r"
+                                              "読み込めなかったファイルは次の名前で残しました。\r") +
+                               aside);
+        }
+        const bool ok = parse_siyoujyouken(folder + u'/' + kOriginalName);
+        ia_log(QStringLiteral("read_siyoujyoukennnn#3") + tag);
+        if (!ok && autoinput_tables().empty()) autoinput_tables().fill_defaults();
+        rules_changed = true;
+    });
+}
+
+bool write_siyoujyouken(const QString& path) {
+    return plat::guarded(10084, [&] {
+        QStringList out;
+        out.append(ia_env().version_label);
+        out.append(kBannerPhotoPhrases);
+        const QString folder = phrase_folder();
+        bool exists = false;
+        const QStringList kousyu = read_list_file(folder + QStringLiteral("/kousyulist.txt"), &exists);
+        if (!exists) {
+            ia_message(QStringLiteral("error #99922"));
+            return false;
+        }
+        for (const QString& name : kousyu) {
+            bool ok = false;
+            const QStringList slot_items = plat::readCp932Lines(folder + u'/' + name + QStringLiteral(".txt"), &ok);
+            if (!ok || !is_safe_file_name(name)) {
+                ia_message(QStringLiteral("error #7584"));
+                return false;
+            }
+            QString line = name + QStringLiteral("%1&");
+            for (int k = 0; k < 9; ++k) line += slot_items.value(k) + QStringLiteral("%2&");
+            out.append(line);
+        }
+        out.append(kBannerGroups);
+        const QStringList groups = read_list_file(folder + QStringLiteral("/gokugunlist.txt"), &exists);
+        if (!exists) {
+            ia_message(QStringLiteral("error #843013"));
+            return false;
+        }
+        for (const QString& g : groups) {
+            bool ok = false;
+            const QStringList phrases =
+                is_safe_file_name(g) ? read_list_file(phrase_group_folder() + u'/' + g + QStringLiteral(".txt"), &ok)
+                                     : QStringList();
+            QString line = g + QStringLiteral("%1&");
+            if (!ok)
+                line += QStringLiteral("%2&");
+            else
+                for (const QString& ph : phrases) line += ph + QStringLiteral("%2&");
+            out.append(line);
+        }
+        out.append(kBannerStyles);
+        out.append(QStringLiteral("%1%2").arg(9, 5).arg(6, 5));
+        for (int i = 1; i <= 9; ++i) {
+            const tgamenstyle* st = gamenstyle_table[i].get();
+            const tgamenstyle empty;
+            if (!st) st = &empty;
+            out.append(st->order);
+            for (int r = 1; r <= 6; ++r)
+                out.append(QStringLiteral("%1%2%3").arg(st->width[r], 7).arg(st->nnx[r], 7).arg(st->nny[r], 7));
+        }
+        out.append(kBannerRules);
+        out.append(kBannerScreens);
+        out.append(QStringLiteral("12"));
+        out.append(kBannerEditsuu);
+        for (int s = 1; s <= 12; ++s) out.append(QString::number(editsuu_table[s]));
+        out.append(kBannerSggsuu);
+        for (int s = 1; s <= 12; ++s) out.append(QString::number(sggsuu_table[s]));
+        for (int d = 0; d < kFamilyCount; ++d)
+            for (int s = 1; s <= kScreenCount; ++s) add_rule_block(out, d, s);
+        write_lines_or_fail(path, out);
+        return true;
+    });
+}
+
+QString make_minute_stamp() {
+    return plat::guarded(10089, [&] {
+        const QDateTime now = ia_now();
+        if (now.date().year() < 2000)
+            ia_message(QStringLiteral("error #112043   年＝") + QString::number(now.date().year()));
+        return now.toString(QStringLiteral("yyyyMMddHHmm"));
+    });
+}
+
+QString siyoujyouken_backup_folder() {
+    const InputAssistEnv& env = ia_env();
+    return (env.developer_folder ? env.exefolder : env.datafolder) + QStringLiteral("/使用条件バックアップ");
+}
+
+void prune_siyoujyouken_backups(const QString& folder) {
+    plat::guarded(10087, [&] {
+        QStringList names = QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+        if (names.size() > 10000) {
+            ia_message(QStringLiteral("error #a1212"));
+            names = names.mid(0, 10000);
+        }
+        names.sort();
+        while (names.size() > 99) QFile::remove(folder + u'/' + names.takeFirst());
+    });
+}
+
+QString find_backup_stamp(const QString& folder, int n) {
+    return plat::guarded(10088, [&] {
+        QStringList names = QDir(folder).entryList({QStringLiteral("*使用条件.txt")}, QDir::Files, QDir::Name);
+        if (names.size() > 10000) {
+            ia_message(QStringLiteral("error #8212"));
+            names = names.mid(0, 10000);
+        }
+        names.sort();
+        if (names.size() < n || n < 1) return QStringLiteral("200301010101");
+        return names.at(names.size() - n).left(12);
+    });
+}
+
+void backup_siyoujyouken() {
+    plat::guarded(10086, [&] {
+        const QString stamp = make_minute_stamp();
+        const QString folder = siyoujyouken_backup_folder();
+        QDir().mkpath(folder);
+        prune_siyoujyouken_backups(folder);
+        if (stamp.left(12) > find_backup_stamp(folder, 1).left(12))
+            write_siyoujyouken(folder + u'/' + stamp + kRulesName);
+    });
+}
+
+void free_autoinput_tables() {
+    plat::guarded(10085, [&] {
+        for (auto& st : gamenstyle_table) st.reset();
+        autoinput_tables().clear();
+    });
+}
+
+}  // namespace t4

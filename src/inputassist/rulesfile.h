@@ -1,0 +1,55 @@
+// The usage-conditions rules file 使用条件.txt: every field rule of every screen and guideline
+// family, the phrase classifications and groups (mirrored in the folder 語句マスター2) and the nine
+// screen styles of the main window.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+namespace t4 {
+
+class tgamenstyle {
+public:
+    QString order;
+    std::array<int, 7> width{};  // rows 1..6
+    std::array<int, 7> nnx{};
+    std::array<int, 7> nny{};
+};
+
+// Entries 1..9 (entry 0 unused).
+extern std::array<std::unique_ptr<tgamenstyle>, 10> gamenstyle_table;
+
+// Folder names under the data folder.
+QString phrase_folder();          // <datafolder>/語句マスター2
+QString phrase_group_folder();    // <datafolder>/語句マスター2/語句群
+
+// Loads the rules at start-up (使用条件.txt, else the shipped 使用条件original.txt).
+void read_siyoujyouken();
+// Reads one file into the rule tables, the screen styles and the phrase folder. Nothing changes
+// when the file is missing or refused.
+bool parse_siyoujyouken(const QString& path);
+// Writes the whole file. False, keeping the previous file, when the phrase folder does not
+// match what the parser built or the file cannot be written.
+bool write_siyoujyouken(const QString& path);
+void backup_siyoujyouken();
+void prune_siyoujyouken_backups(const QString& folder);
+QString find_backup_stamp(const QString& folder, int n);
+QString make_minute_stamp();
+QString siyoujyouken_backup_folder();
+void free_autoinput_tables();
+
+// One rule as a line of the file, and back.
+QString rule_to_line(const class tautoinput& r);
+bool line_to_rule(const QString& line, class tautoinput& r);
+
+// Separators of the rules file and of the entered-data strings; values holding one of them are
+// refused at entry. Returns the first separator found, or an empty string.
+QString find_reserved_separator(const QString& text);
+QString reserved_separator_message(const QString& separator);
+
+// Names that become file names: no "/", "\", ":", control characters, "." or "..".
+bool is_safe_file_name(const QString& name);
+
+}  // namespace t4

@@ -1,0 +1,238 @@
+#include "inputassist/rulesfile.h"
+#include "platform/cp932.h"
+#include "testenv.h"
+
+using namespace t4;
+
+namespace {
+
+class RulesFileTest : public iatest::IaFixture {
+protected:
+    // A small complete rules file written from the current tables.
+    QString makeFile(const QString& name = "使用条件.txt") {
+        QDir().mkpath(phrase_group_folder());
+        plat::writeCp932Lines(phrase_folder() + "/kousyulist.txt", {"土木"});
+        plat::writeCp932Lines(phrase_folder() + "/土木.txt",
+                              {"（未指定）", "g1", "（未指定）", "写真-大分類", "写真区分", "（未指定）", "（未指定）",
+                               "（未指定）", "（未指定）"});
+        plat::writeCp932Lines(phrase_folder() + "/gokugunlist.txt", {"（未指定）", "g1", "写真-大分類", "写真区分"});
+        plat::writeCp932Lines(phrase_group_folder() + "/g1.txt", {"着手前", "完成"});
+        plat::writeCp932Lines(phrase_group_folder() + "/写真-大分類.txt", {"工事"});
+        for (int i = 1; i <= 9; ++i) {
+            gamenstyle_table[i] = std::make_unique<tgamenstyle>();
+            gamenstyle_table[i]->order = "123456";
+            for (int r = 1; r <= 6; ++r) {
+                gamenstyle_table[i]->width[r] = 100 * i + r;
+                gamenstyle_table[i]->nnx[r] = r;
+                gamenstyle_table[i]->nny[r] = i;
+            }
+        }
+        tautoinput* r = autoinput_tables().edit(0, 7, 5);
+        r->datalist = QStringList{"工事", "業務"};
+        r->modee = 2;
+        r->koumokumei = "種別";
+        r->datahyougen = 4;
+        r->gaiyou = "説明";
+        r->bikou = "備";
+        r->yobi = "予";
+        autoinput_tables().sgg(3, 8, 3)->koumokumei = "列";
+        const QString path = dir.file(name);
+        EXPECT_TRUE(write_siyoujyouken(path));
+        return path;
+    }
+    QStringList lines(const QString& path) { return plat::readCp932Lines(path); }
+    void saveLines(const QString& path, const QStringList& l) { ASSERT_TRUE(plat::writeCp932Lines(path, l)); }
+};
+
+}  // namespace
+
+TEST_F(RulesFileTest, RuleLineMatchesTheDocumentedExample) {
+    tautoinput r;
+    r.datalist = QStringList{"工事", "業務"};
+    r.modee = 2;
+    r.koumokumei = "種別";
+    r.datahyougen = 4;
+    r.kinyuuhituyoudo = "必須記入";
+    r.gaiyou = "説明";
+    const QString line = "100#$100#$200#$40#$2#$工事%&業務%&#$0#$2#$種別#$4#$50#$必須記入#$#$#$0#$説明&1%&1%&1%#$";
+    EXPECT_EQ(rule_to_line(r), line);
+    tautoinput back;
+    ASSERT_TRUE(line_to_rule(line, back));
+    EXPECT_EQ(rule_to_line(back), line);
+    EXPECT_FALSE(line_to_rule("1#$2#$", back));
+}
+
+TEST_F(RulesFileTest, MissingPhraseSeparatorAddsAnEmptyPhrase) {
+    tautoinput r;
+    ASSERT_TRUE(line_to_rule("1#$2#$3#$4#$2#$a%&xb#$0#$0#$n#$0#$5#$#$#$#$0#$g#$", r));
+    EXPECT_EQ(r.datalist, (QStringList{"a", ""}));
+    EXPECT_EQ(r.gaiyou, "");  // no "&1%": all three empty
+}
+
+TEST_F(RulesFileTest, WriteParseWriteIsIdentical) {
+    const QString path = makeFile();
+    const QByteArray first = testsupport::readBytes(path);
+    autoinput_tables().clear();
+    for (auto& s : gamenstyle_table) s.reset();
+    QDir(phrase_folder()).removeRecursively();
+    ASSERT_TRUE(parse_siyoujyouken(path));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    EXPECT_FALSE(rules_changed);
+    EXPECT_EQ(autoinput_tables().edit(0, 7, 5)->datalist, (QStringList{"工事", "業務"}));
+    EXPECT_EQ(autoinput_tables().edit(0, 7, 5)->yobi, "予");
+    EXPECT_EQ(autoinput_tables().sgg(3, 8, 3)->koumokumei, "列");
+    EXPECT_EQ(gamenstyle_table[9]->width[6], 906);
+    EXPECT_EQ(lines(phrase_group_folder() + "/g1.txt"), (QStringList{"着手前", "完成"}));
+    // A group without a phrase file goes out as one empty phrase and comes back as an empty
+    // group; from then on parse and write are stable.
+    const QString again = dir.file("again.txt");
+    ASSERT_TRUE(write_siyoujyouken(again));
+    QByteArray expected = first;
+    expected.replace(plat::toCp932("写真区分%1&%2&"), plat::toCp932("写真区分%1&"));
+    expected.replace(plat::toCp932("（未指定）%1&%2&"), plat::toCp932("（未指定）%1&"));
+    EXPECT_EQ(testsupport::readBytes(again), expected);
+    ASSERT_TRUE(parse_siyoujyouken(again));
+    const QString third = dir.file("third.txt");
+    ASSERT_TRUE(write_siyoujyouken(third));
+    EXPECT_EQ(testsupport::readBytes(third), expected);
+    const QStringList l = lines(path);
+    EXPECT_EQ(l[2], "土木%1&（未指定）%2&g1%2&（未指定）%2&写真-大分類%2&写真区分%2&（未指定）%2&（未指定）%2&（未指定）%2&（未指定）%2&");
+    EXPECT_TRUE(l.contains("（未指定）%1&%2&"));  // a group without a phrase file
+    EXPECT_TRUE(l.contains("    9    6"));
+    EXPECT_EQ(l.size(), 2 + 1 + 1 + 4 + 1 + 1 + 63 + 2 + 1 + 1 + 12 + 1 + 12 + 11 * (12 * 3 + 185 + 19));
+}
+
+TEST_F(RulesFileTest, RefusedFilesChangeNothing) {
+    const QString path = makeFile();
+    const QStringList good = lines(path);
+    struct Case { const char* what; std::function<void(QStringList&)> edit; QString message; };
+    const Case cases[] = {
+        {"8 items", [](QStringList& l) { l[2] = "土木%1&a%2&b%2&c%2&d%2&e%2&f%2&g%2&h%2&"; }, "error #34565"},
+        {"no %1&", [](QStringList& l) { l[2] = "土木"; }, "error #34265"},
+        {"no group", [](QStringList& l) { l.erase(l.begin() + 4, l.begin() + 8); }, "error #4391-2"},
+        {"grid count", [](QStringList& l) { l[l.indexOf("****************sggsuu**************") + 2] = "4"; },
+         "error #2122 4<>3 at 2"},
+        {"version", [](QStringList& l) { l[0] = "x.69"; }, ""},
+        {"screens", [](QStringList& l) { l[l.indexOf("******************画面数**************") + 1] = "13"; }, "error #3432"},
+        {"short rule line", [](QStringList& l) { l[l.size() - 1] = "1#$2#$"; }, "error #7239"},
+        {"bad number", [](QStringList& l) { l[l.indexOf("**************autoinput_for_edits***********************") + 1].replace(0, 3, "abc"); }, ""},
+    };
+    for (const Case& c : cases) {
+        QStringList l = good;
+        c.edit(l);
+        const QString bad = dir.file("bad.txt");
+        saveLines(bad, l);
+        autoinput_tables().edit(0, 1, 1)->koumokumei = "marker";
+        messages.clear();
+        EXPECT_FALSE(parse_siyoujyouken(bad)) << c.what;
+        if (c.message.isEmpty())
+            EXPECT_TRUE(messages.isEmpty()) << c.what;
+        else
+            EXPECT_TRUE(messages.contains(c.message)) << c.what << messages.join("|").toStdString();
+        EXPECT_EQ(autoinput_tables().edit(0, 1, 1)->koumokumei, "marker") << c.what;
+        EXPECT_TRUE(QFileInfo::exists(phrase_group_folder() + "/g1.txt")) << c.what;
+    }
+}
+
+TEST_F(RulesFileTest, MoreFieldsInTheFileAreSkippedFewerGetDefaults) {
+    QStringList l = lines(makeFile());
+    const int editsuu = l.indexOf("****************editsuu***************");
+    l[editsuu + 2] = "10";  // screen 2 (REPORT) claims 10 fields, one more than we have
+    l[editsuu + 7] = "36";  // screen 7 (INDEX_C) claims 36 fields, one fewer
+    // Insert the surplus line for screen 2 of every family; drop the last field line of screen 7.
+    for (int d = 10; d >= 0; --d) {
+        int block7 = -1, block2 = -1, seen = -1;
+        for (int i = 0; i < l.size(); ++i) {
+            if (l[i] == "***********formno=2*****************" && ++seen == d) block2 = i;
+        }
+        seen = -1;
+        for (int i = 0; i < l.size(); ++i)
+            if (l[i] == "***********formno=7*****************" && ++seen == d) block7 = i;
+        l.removeAt(block7 + 2 + 37 - 1);
+        l.insert(block2 + 2 + 9, "1#$1#$1#$1#$0#$#$0#$0#$余分#$0#$5#$#$#$#$0#$&1%&1%&1%#$");
+    }
+    autoinput_tables().edit(0, 7, 37)->koumokumei = "消える";
+    saveLines(dir.file("x.txt"), l);
+    ASSERT_TRUE(parse_siyoujyouken(dir.file("x.txt")));
+    EXPECT_TRUE(messages.contains("error #2932 10<>9 at 2"));
+    EXPECT_TRUE(messages.contains("error #2932 36<>37 at 7"));
+    EXPECT_TRUE(rules_changed);
+    EXPECT_EQ(autoinput_tables().edit(0, 7, 37)->koumokumei, "");
+    EXPECT_EQ(autoinput_tables().edit(0, 7, 5)->koumokumei, "種別");
+    EXPECT_EQ(autoinput_tables().sgg(3, 8, 3)->koumokumei, "列");
+}
+
+TEST_F(RulesFileTest, RefusedUserFileIsKeptAsideAndShippedRulesLoad) {
+    ia_env().userdatafolder = dir.path();
+    makeFile("使用条件original.txt");
+    QFile::copy(dir.file("使用条件original.txt"), ia_env().exefolder + "/使用条件original.txt");
+    saveLines(dir.file("使用条件.txt"), {"garbage"});
+    autoinput_tables().clear();
+    read_siyoujyouken();
+    EXPECT_TRUE(rules_changed);
+    EXPECT_EQ(autoinput_tables().edit(0, 7, 5)->koumokumei, "種別");
+    EXPECT_FALSE(QFileInfo::exists(dir.file("使用条件.txt")));
+    const QString aside = dir.file("使用条件_読込不可_202405061030.txt");
+    EXPECT_EQ(lines(aside), QStringList{"garbage"});
+    ASSERT_EQ(forms.size(), 1);
+    EXPECT_TRUE(forms[0].contains(aside));
+    EXPECT_TRUE(log.contains("read_siyoujyoukennnn#2v"));
+}
+
+TEST_F(RulesFileTest, WriterKeepsThePreviousFileWhenTheFolderIsBroken) {
+    const QString path = makeFile();
+    const QByteArray before = testsupport::readBytes(path);
+    QFile::remove(phrase_folder() + "/土木.txt");
+    EXPECT_FALSE(write_siyoujyouken(path));
+    EXPECT_TRUE(messages.contains("error #7584"));
+    EXPECT_EQ(testsupport::readBytes(path), before);
+    QFile::remove(phrase_folder() + "/kousyulist.txt");
+    EXPECT_FALSE(write_siyoujyouken(path));
+    EXPECT_TRUE(messages.contains("error #99922"));
+    EXPECT_EQ(testsupport::readBytes(path), before);
+}
+
+TEST_F(RulesFileTest, EmptyGroupRoundTrip) {
+    QStringList l = lines(makeFile());
+    l.insert(l.indexOf("**************写真関係画面データー**************"), "空群%1&");
+    saveLines(dir.file("y.txt"), l);
+    ASSERT_TRUE(parse_siyoujyouken(dir.file("y.txt")));
+    EXPECT_TRUE(QFileInfo::exists(phrase_group_folder() + "/空群.txt"));
+    EXPECT_TRUE(lines(phrase_group_folder() + "/空群.txt").isEmpty());
+    ASSERT_TRUE(write_siyoujyouken(dir.file("z.txt")));
+    EXPECT_TRUE(lines(dir.file("z.txt")).contains("空群%1&"));
+}
+
+TEST_F(RulesFileTest, BackupsOnePerMinuteAndPrunedTo99) {
+    makeFile();
+    const QString folder = siyoujyouken_backup_folder();
+    backup_siyoujyouken();
+    backup_siyoujyouken();  // same minute
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"202405061030使用条件.txt"});
+    now = now.addSecs(-3600);  // clock set back: nothing until it passes the newest stamp
+    backup_siyoujyouken();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+    for (int i = 0; i < 98; ++i)
+        testsupport::writeBytes(folder + QString("/2003%1使用条件.txt").arg(i, 8, 10, QChar('0')), "x");
+    now = QDateTime(QDate(2024, 5, 6), QTime(11, 0));
+    backup_siyoujyouken();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 100);
+    now = now.addSecs(60);
+    backup_siyoujyouken();
+    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(names.size(), 100);  // pruned to 99, then one more
+    EXPECT_FALSE(names.contains("200300000000使用条件.txt"));
+    EXPECT_EQ(names.last(), "202405061101使用条件.txt");
+    EXPECT_EQ(find_backup_stamp(folder, 1), "202405061101");
+    EXPECT_EQ(find_backup_stamp(dir.file("none"), 1), "200301010101");
+}
+
+TEST_F(RulesFileTest, ReservedSeparators) {
+    EXPECT_EQ(find_reserved_separator("ab#$c"), "#$");
+    EXPECT_EQ(find_reserved_separator("a\"!%"), "\"!%");
+    EXPECT_EQ(find_reserved_separator("a%1&"), "%1&");
+    EXPECT_EQ(find_reserved_separator("普通の値#"), "");
+    for (const QString& bad : QStringList{"", ".", "..", "a/b", "a\\b", "c:", QString("a") + QChar(9)})
+        EXPECT_FALSE(is_safe_file_name(bad)) << bad.toStdString();
+    EXPECT_TRUE(is_safe_file_name("写真-大分類"));
+}
