@@ -12,9 +12,15 @@
 namespace t4 {
 
 MessageBoxHook messagebox_hook;
+QuestionHook question_hook;
 
 // Defined beside the widgets (messagehook.cpp).
 void show_default_message(const QString& text);
+int ask_default_question(const QString& text, const QString& buttons);
+
+int ask_question(const QString& text, const QString& buttons) {
+    return question_hook ? question_hook(text, buttons) : ask_default_question(text, buttons);
+}
 
 void show_plain_message(const QString& text) {
     if (messagebox_hook)

@@ -14,6 +14,14 @@ extern MessageBoxHook messagebox_hook;
 // Shows text through messagebox_hook (or the default box).
 void show_plain_message(const QString& text);
 
+// Asks a question with the buttons of a token list ("mbyes,mbno") and returns the pressed
+// button's result (はい 6, いいえ 7, OK 1, キャンセル 2, 中止 3). Unset means a QMessageBox.
+using QuestionHook = std::function<int(const QString& text, const QString& buttons)>;
+extern QuestionHook question_hook;
+int ask_question(const QString& text, const QString& buttons);
+constexpr int kAnswerYes = 6;
+constexpr int kAnswerNo = 7;
+
 // Value of key in section of tessel4.ini, or def when the file, section or key is missing.
 // Never creates the file.
 QString read_setting(const QString& section, const QString& key, const QString& def);

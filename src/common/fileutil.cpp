@@ -1,0 +1,405 @@
+#include "common/fileutil.h"
+
+#include "common/paths.h"
+#include "common/settings.h"
+#include "platform/errorchain.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QStorageInfo>
+#include <algorithm>
+#include <map>
+
+namespace t4 {
+namespace {
+
+const QChar kSep = QLatin1Char('/');
+constexpr QDir::Filters kAllEntries = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+
+QString withoutTrailingSeparator(const QString& path) {
+    QString p = path;
+    while (p.size() > 1 && p.endsWith(kSep)) p.chop(1);
+    return p;
+}
+
+// The rest of path after root, with its leading "/".
+QString restAfter(const QString& path, const QString& root) {
+    return path.mid(root.size());
+}
+
+// Copies one file over any existing target and keeps its modification time.
+void copyFileKeepingDate(const QString& from, const QString& to) {
+    if (QFileInfo::exists(to)) QFile::remove(to);
+    QFile src(from);
+    if (!src.copy(to))
+        plat::fail(QStringLiteral("ファイル %1 を %2 にコピーできませんでした（%3）。").arg(from, to, src.errorString()));
+    QFile dst(to);
+    if (dst.open(QIODevice::ReadWrite))
+        dst.setFileTime(QFileInfo(from).lastModified(), QFileDevice::FileModificationTime);
+}
+
+bool isNetworkFileSystem(const QByteArray& type) {
+    static const char* const kinds[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "sshfs", "fuse.sshfs",
+                                        "9p",  "afs",  "ceph", "glusterfs", "davfs", "fuse.davfs2"};
+    for (const char* k : kinds)
+        if (type == k) return true;
+    return false;
+}
+
+// The nearest existing folder at or above the path.
+QString existingAncestor(QString path) {
+    while (!path.isEmpty() && !QFileInfo(path).exists()) {
+        const qsizetype cut = path.lastIndexOf(kSep);
+        if (cut <= 0) return cut == 0 ? QStringLiteral("/") : QString();
+        path = path.left(cut);
+    }
+    return path;
+}
+
+// Folders deleteall_foldertree never touches.
+bool isProtectedFolder(const QString& folder) {
+    const QFileInfo info(folder);
+    if (info.isSymLink()) return true;
+    const QString canonical = info.canonicalFilePath();
+    if (canonical.isEmpty()) return false;  // missing: nothing to protect
+    if (canonical == QStringLiteral("/")) return true;
+    const QStorageInfo storage(canonical);
+    if (storage.isValid() && withoutTrailingSeparator(storage.rootPath()) == canonical) return true;
+    const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
+    return !home.isEmpty() && (home == canonical || home.startsWith(canonical + kSep));
+}
+
+}  // namespace
+
+QString remove_lastbackslash(const QString& path) {
+    return path.endsWith(kSep) ? path.left(path.size() - 1) : path;
+}
+
+QString get_parentfolder(const QString& path) {
+    const qsizetype cut = path.lastIndexOf(kSep);
+    return cut < 0 ? QString() : path.left(cut);
+}
+
+QString get_lastpathpart(const QString& path) {
+    const qsizetype cut = path.lastIndexOf(kSep);
+    return cut < 0 ? QString() : path.mid(cut + 1);
+}
+
+QString trim_trailing_separators(const QString& path) {
+    return plat::guarded(10174, [&] {
+        qsizetype n = path.size();
+        while (n > 0 && (path[n - 1] == kSep || path[n - 1] == QLatin1Char(' '))) --n;
+        return path.left(n);
+    });
+}
+
+int count_backslashes(const QString& path) {
+    return int(path.count(kSep));
+}
+
+bool is_driveonly(const QString& path) {
+    const QString p = withoutTrailingSeparator(path);
+    if (p.isEmpty() || p == QStringLiteral("/")) return true;
+    const QFileInfo info(p);
+    if (!info.isDir()) return false;
+    const QStorageInfo storage(p);
+    return storage.isValid() && withoutTrailingSeparator(storage.rootPath()) == info.canonicalFilePath();
+}
+
+bool is_blank_picture(const QString& filename) {
+    return plat::guarded(10170, [&] {
+        return filename.isEmpty() || filename.toLower().contains(QStringLiteral("blank.jpg"));
+    });
+}
+
+namespace {
+
+QString shortenUnder(const QString& path, const QString& folder, const QString& marker, const QString& error) {
+    // The user is the name of the folder that holds Documents (or Pictures): the profile folder.
+    const QString parent = get_parentfolder(withoutTrailingSeparator(folder));
+    const QString user = get_lastpathpart(parent);
+    if (parent.isEmpty() || user.isEmpty()) show_plain_message(error);
+    return user + kSep + marker + path.mid(folder.size(), 10000);
+}
+
+QString expandAt(const QString& path, const QString& marker, const QString& folder) {
+    const qsizetype at = path.indexOf(marker);
+    return folder + path.mid(at + marker.size(), 100000);
+}
+
+}  // namespace
+
+QString shorten_userfolderpath(const QString& path) {
+    if (path.isEmpty()) return path;
+    const QString lower = path.toLower();
+    if (!documentsfolder.isEmpty() && lower.startsWith(documentsfolder.toLower()))
+        return shortenUnder(path, documentsfolder, QStringLiteral("ドキュメント"), QStringLiteral("error #4321-1"));
+    if (!picturesfolder.isEmpty() && lower.startsWith(picturesfolder.toLower()))
+        return shortenUnder(path, picturesfolder, QStringLiteral("ピクチャ"), QStringLiteral("error #4321-2"));
+    return path;
+}
+
+QString expand_userfolderpath(const QString& path) {
+    if (path.contains(QStringLiteral("ドキュメント"))) return expandAt(path, QStringLiteral("ドキュメント"), documentsfolder);
+    if (path.contains(QStringLiteral("ピクチャ"))) return expandAt(path, QStringLiteral("ピクチャ"), picturesfolder);
+    return path;
+}
+
+QString abbreviate_path(const QString& path, int width, const std::function<int(const QString&)>& textwidth) {
+    if (textwidth(path) < width) return path;
+    const qsizetype cut = path.lastIndexOf(kSep);
+    const QString file = path.mid(cut + 1);
+    const QString folderpart = cut < 0 ? QString() : path.left(cut);
+    const qsizetype dbl = folderpart.indexOf(QStringLiteral("//"));
+    const qsizetype headEnd = dbl >= 0 ? dbl + 2 : folderpart.indexOf(kSep) + 1;
+    const QString head = folderpart.left(headEnd);
+    const QStringList names = folderpart.mid(headEnd).split(kSep, Qt::SkipEmptyParts);
+
+    QString fitted;
+    for (qsizetype n = 1; n <= names.size(); ++n) {
+        QString candidate = head + QStringLiteral(" . . /");
+        for (qsizetype i = names.size() - n; i < names.size(); ++i) candidate += names[i] + kSep;
+        candidate += file;
+        if (textwidth(candidate) >= width) break;
+        fitted = candidate;
+    }
+    return fitted;
+}
+
+QString abbreviate_path(const QString& path, int width, const QFontMetrics& metrics) {
+    return abbreviate_path(path, width, [&](const QString& s) { return metrics.horizontalAdvance(s); });
+}
+
+void make_folder(const QString& folder) {
+    plat::guarded(10207, [&] {
+        if (QFileInfo(folder).isDir()) return;
+        if (!QDir().mkdir(folder)) plat::fail(QStringLiteral("フォルダー %1 を作成できませんでした。").arg(folder));
+    });
+}
+
+void make_folders(const QString& folder) {
+    plat::guarded(10179, [&] {
+        int seen = 0;
+        for (qsizetype i = 0; i < folder.size(); ++i) {
+            if (folder[i] != kSep) continue;
+            if (++seen == 1) continue;
+            const QString upto = folder.left(i);
+            if (QFileInfo(upto).isDir()) continue;
+            if (!QDir().mkdir(upto) && !is_driveonly(upto)) show_plain_message(QStringLiteral("error #459-1 ") + upto);
+        }
+        if (seen >= 1 && !QFileInfo(folder).isDir() && !QDir().mkdir(folder))
+            show_plain_message(QStringLiteral("error #459-2 ") + folder);
+    });
+}
+
+bool is_emptyfolder(const QString& folder) {
+    return plat::guarded(10178, [&] {
+        QDir dir(folder);
+        return !dir.exists() || dir.entryList(kAllEntries).isEmpty();
+    });
+}
+
+void list_foldertree(const QString& root, QStringList& folders, QStringList& files) {
+    plat::guarded(10176, [&] {
+        folders = QStringList{withoutTrailingSeparator(root)};
+        files.clear();
+        qsizetype next = 0;  // folders before next have been read
+        while (next < folders.size()) {
+            const qsizetype end = folders.size();
+            for (; next < end; ++next) {
+                const QString folder = folders[next];
+                const QFileInfoList entries = QDir(folder).entryInfoList(kAllEntries, QDir::Unsorted);
+                for (const QFileInfo& e : entries) {
+                    const QString path = folder + kSep + e.fileName();
+                    if (e.isDir() && !e.isSymLink())
+                        folders << path;
+                    else
+                        files << path;
+                }
+            }
+        }
+    });
+}
+
+bool deleteall_foldertree(int entryno, const QString& folder) {
+    return plat::guarded(10175, [&] {
+        append_log(QStringLiteral("deleteallllll entryno=") + QString::number(entryno));
+        if (folder.isEmpty() || isProtectedFolder(folder)) {
+            append_log(QStringLiteral("deleteallllll refused folder=") + folder);
+            return false;
+        }
+        QStringList folders, files;
+        list_foldertree(folder, folders, files);
+        int least = 1000, greatest = 0;
+        for (const QString& f : folders) {
+            least = std::min(least, count_backslashes(f));
+            greatest = std::max(greatest, count_backslashes(f));
+        }
+        for (const QString& f : files) {
+            const int k = count_backslashes(f);
+            if (k > greatest + 1)
+                show_plain_message(QStringLiteral("error #66862 adirectory=%1 max=%2  min=%3 k=%4  filelsit[i]=%5")
+                                       .arg(folder).arg(greatest).arg(least).arg(k).arg(f));
+            if (k < least + 1)
+                show_plain_message(QStringLiteral("error #66129 adirectory=%1 max=%2  min=%3 k=%4 filelsit[i]=%5")
+                                       .arg(folder).arg(greatest).arg(least).arg(k).arg(f));
+        }
+        bool ok = true;
+        for (int level = greatest; level >= least; --level) {
+            for (const QString& f : files) {
+                if (count_backslashes(f) != level + 1) continue;
+                QFile file(f);
+                if (!file.remove()) {
+                    append_log(QStringLiteral("deleteallllll file=") + f + QStringLiteral(" ") + file.errorString());
+                    return false;
+                }
+            }
+            for (const QString& d : folders) {
+                if (count_backslashes(d) != level) continue;
+                if (!QDir().rmdir(d)) {
+                    append_log(QStringLiteral("error #3433 フォルダ削除失敗 foldername=") + d);
+                    ok = false;
+                }
+            }
+        }
+        return ok;
+    });
+}
+
+bool copy_foldertree(const QString& source, const QString& target, bool emptyfirst, bool ask) {
+    const QString src = withoutTrailingSeparator(source);
+    const QString dst = withoutTrailingSeparator(target);
+    if (!QFileInfo(src).isDir()) {
+        show_plain_message(QStringLiteral("error #1121 ") + src + QStringLiteral("は存在しません"));
+        return false;
+    }
+    auto createTarget = [&] {
+        if (!QDir().mkpath(dst)) plat::fail(QStringLiteral("フォルダー %1 を作成できませんでした。").arg(dst));
+    };
+    if (!QFileInfo(dst).isDir()) {
+        createTarget();
+    } else if (emptyfirst && !is_emptyfolder(dst)) {
+        if (ask && ask_question(dst + QStringLiteral("にはフォルダーやファイルが既に存在します。\rそれらを削除していいですか？"),
+                                QStringLiteral("mbyes,mbno")) != kAnswerYes)
+            return false;
+        if (!deleteall_foldertree(2, dst)) return false;
+        createTarget();
+    }
+
+    QStringList folders, files;
+    list_foldertree(src, folders, files);
+    if (ask && ask_question(QStringLiteral("コピー元のフォルダーに %1 ケのファイルが存在します。コピーを開始していいですか？")
+                                .arg(files.size()),
+                            QStringLiteral("mbyes,mbno")) != kAnswerYes)
+        return false;
+
+    // Folders in order of depth, so every parent exists first.
+    std::multimap<int, QString> byDepth;
+    for (qsizetype i = 1; i < folders.size(); ++i) byDepth.emplace(count_backslashes(folders[i]), folders[i]);
+    for (const auto& [depth, f] : byDepth) {
+        const QString made = dst + restAfter(f, src);
+        if (!QFileInfo(made).isDir() && !QDir().mkdir(made))
+            plat::fail(QStringLiteral("フォルダー %1 を作成できませんでした。").arg(made));
+    }
+    for (const QString& f : files) {
+        if (!QFileInfo(f).exists() && !QFileInfo(f).isSymLink()) {
+            show_plain_message(QStringLiteral("error #9001 ") + f);
+            continue;
+        }
+        copyFileKeepingDate(f, dst + restAfter(f, src));
+    }
+    return true;
+}
+
+void copy_folder_files(const QString& source, const QString& target) {
+    plat::guarded(10183, [&] {
+        const QFileInfoList entries = QDir(source).entryInfoList(kAllEntries, QDir::Unsorted);
+        int count = 0;
+        for (const QFileInfo& e : entries) {
+            if (++count > 10000) {
+                show_plain_message(QStringLiteral("error #51212"));
+                return;
+            }
+            if (e.isDir() && !e.isSymLink()) continue;
+            copyFileKeepingDate(e.filePath(), withoutTrailingSeparator(target) + kSep + e.fileName());
+        }
+    });
+}
+
+bool delete_filesinfolder(bool stopatfolder, const QString& folder) {
+    return plat::guarded(10184, [&] {
+        const QFileInfoList entries = QDir(folder).entryInfoList(kAllEntries, QDir::Unsorted);
+        int count = 0;
+        for (const QFileInfo& e : entries) {
+            if (++count > 10000) {
+                show_plain_message(QStringLiteral("error #61212"));
+                return true;
+            }
+            if (e.isDir() && !e.isSymLink()) {
+                if (!stopatfolder) continue;
+                show_plain_message(QStringLiteral("error #69964  ") + withoutTrailingSeparator(folder) + kSep + e.fileName() +
+                                   QStringLiteral(" という不明のフォルダーがあります。"));
+                return false;
+            }
+            QFile::remove(e.filePath());
+        }
+        return true;
+    });
+}
+
+qint64 get_foldersize(const QString& folder) {
+    if (!QFileInfo(folder).isDir()) return -1;
+    qint64 total = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (!info.isSymLink()) total += info.size();
+    }
+    return total;
+}
+
+QStringList list_ledger_files(const QString& root) {
+    const QString folder = withoutTrailingSeparator(root) + QStringLiteral("/テッセル電子納品4データ/成果元帳");
+    QStringList names;
+    if (!QFileInfo(folder).isDir()) return names;
+    for (const QFileInfo& e : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted)) {
+        const QString ext = e.suffix().toLower();
+        if (ext == QLatin1String("moto") || ext == QLatin1String("motoe") || ext == QLatin1String("motok"))
+            names << e.fileName();
+    }
+    return names;
+}
+
+bool rename_worktextfile(const QString& scratch, const QString& target) {
+    if (QFileInfo::exists(target) && !QFile::remove(target)) return false;
+    return QFile::rename(scratch, target);
+}
+
+bool is_networkpath(const QString& path) {
+    return plat::guarded(10173, [&] {
+        if (path.contains(QStringLiteral("//"))) return true;
+        const QString existing = existingAncestor(path);
+        if (existing.isEmpty()) return false;
+        const QStorageInfo storage(existing);
+        return storage.isValid() && isNetworkFileSystem(storage.fileSystemType());
+    });
+}
+
+bool connect_network_folder(const QString& filepath) {
+    return plat::guarded(10186, [&] {
+        if (!is_networkpath(filepath)) return true;
+        return add_network_connection(get_parentfolder(filepath), QString(), QString(), QString());
+    });
+}
+
+bool add_network_connection(const QString& remotename, const QString& localname, const QString& username,
+                            const QString& password) {
+    return plat::guarded(10187, [&] { return QFileInfo(remotename).isDir(); });
+}
+
+}  // namespace t4

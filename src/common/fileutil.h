@@ -1,0 +1,73 @@
+// Path texts, folder trees and files of the main program. Paths use "/"; a folder path is
+// handled without a trailing "/" unless said otherwise.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QFontMetrics;
+
+namespace t4 {
+
+// --- path texts
+// The path without one trailing "/".
+QString remove_lastbackslash(const QString& path);
+// The text in front of the last "/"; empty when there is none.
+QString get_parentfolder(const QString& path);
+// The text after the last "/"; empty when the path holds none.
+QString get_lastpathpart(const QString& path);
+// The path without any run of trailing blanks and "/".
+QString trim_trailing_separators(const QString& path);
+// Number of "/" in the path.
+int count_backslashes(const QString& path);
+// True for the root of a drive: empty, "/" or a mount point.
+bool is_driveonly(const QString& path);
+// True when the name is empty or names the placeholder picture blank.jpg.
+bool is_blank_picture(const QString& filename);
+// A path under Documents or Pictures as "<user>/ドキュメント/..." or "<user>/ピクチャ/...".
+QString shorten_userfolderpath(const QString& path);
+// The inverse: the marker and anything in front of it become the current user's folder.
+QString expand_userfolderpath(const QString& path);
+// A form of the path that fits width ("/ . . /last/folders/file"), or empty when none fits.
+QString abbreviate_path(const QString& path, int width, const std::function<int(const QString&)>& textwidth);
+QString abbreviate_path(const QString& path, int width, const QFontMetrics& metrics);
+
+// --- folders and files
+// Creates the one folder when missing; raises plat::Error when that fails.
+void make_folder(const QString& folder);
+// Creates every missing folder along the path; failures are reported by box, not raised.
+void make_folders(const QString& folder);
+// True when the folder holds no entry (also when it cannot be listed).
+bool is_emptyfolder(const QString& folder);
+// All folders (the root first) and all files below root, level by level. Hidden entries are
+// included; a symbolic link is listed as a file and never followed.
+void list_foldertree(const QString& root, QStringList& folders, QStringList& files);
+// Deletes the folder and everything in it; true on success. Refuses (false) a drive root,
+// the home folder or one of its parents, and a folder that is a symbolic link.
+bool deleteall_foldertree(int entryno, const QString& folder);
+// Copies the whole tree (file dates kept); with emptyfirst a non-empty target is deleted first;
+// with ask the user confirms. True on success.
+bool copy_foldertree(const QString& source, const QString& target, bool emptyfirst, bool ask);
+// Copies the files (not the subfolders) of one folder into another.
+void copy_folder_files(const QString& source, const QString& target);
+// Deletes the files (not the subfolders) of the folder; with stopatfolder a subfolder stops it
+// with a box and false.
+bool delete_filesinfolder(bool stopatfolder, const QString& folder);
+// Total size of all files below the folder; -1 when it does not exist.
+qint64 get_foldersize(const QString& folder);
+// Names of the ledger files (.moto, .motoe, .motok) of the work folder under root.
+QStringList list_ledger_files(const QString& root);
+// Renames the scratch file to target, deleting an existing target first.
+bool rename_worktextfile(const QString& scratch, const QString& target);
+
+// --- network paths
+// True when the path holds "//" or lies on a network file system.
+bool is_networkpath(const QString& path);
+// True when the file is not on the network or its folder can be reached.
+bool connect_network_folder(const QString& filepath);
+// Network resources are mounted by the system here: true when remotename is reachable.
+bool add_network_connection(const QString& remotename, const QString& localname, const QString& username,
+                            const QString& password);
+
+}  // namespace t4
