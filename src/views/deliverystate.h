@@ -1,0 +1,52 @@
+// The opened delivery as the viewer shell and the page builders share it: folders of the media,
+// the reader instances and the reference-drawing lists.
+#pragma once
+
+#include "views/indexxml.h"
+#include "views/photoxml.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace viewer {
+
+// Document files of a medium, in reading order (paths relative to the medium's root).
+enum class docfile { report, drawing, drawings, meet, plan, drawingf, photo, othrs, facility };
+inline constexpr int kDocFileCount = 9;
+QString docfile_relative_path(docfile f);
+
+struct deliverystate {
+    QString programfolder;  // folder of the viewer program, no trailing "/"
+    QString currentindexfilename;
+    QString deliveryfolder;         // folder of currentindexfilename
+    QStringList deliveryfolderlist;  // every medium read, in order, each once
+    int mediano = 0;
+    int mediacount = 0;
+    bool flag_indexd = false;
+    QString firstmedianame;
+    QString selectedindexfilename;
+    bool flag_tempstore = false;
+    QString tempstorefolder;
+    std::array<bool, kDocFileCount> xmlfileexists{};
+    QStringList sankouzulist;        // "%-0.2d" medium number + file name, sorted
+    QStringList sankouzuphotonolist;  // "(3,7,12)" parallel to sankouzulist
+
+    txmlindex_cfunc xmlindexcfunc;
+    txmlindex_dfunc xmlindexdfunc;
+    txmlphotofunc xmlphotofunc;
+
+    // Forgets the delivery (readers, lists and folders) but keeps programfolder.
+    void clear();
+};
+
+// The one delivery of the running viewer.
+deliverystate& delivery();
+
+// Full path of a photograph ("p...") or drawing ("d...") of the delivery, looked up in the
+// current medium, every medium read, then the temporary store. An empty name gives the
+// program's blank.jpg. Another first letter shows "error #2243 filename=" and gives true with
+// an empty path.
+bool getfullpicdrafilemei(const deliverystate& d, const QString& picdrafilemei, QString& fullpathname);
+
+}  // namespace viewer
