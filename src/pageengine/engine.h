@@ -1,0 +1,63 @@
+// The page engine: the page store, the view and the settings that drawing reads, with hooks
+// for the windows that show it. The hooks are optional; unset ones do nothing.
+#pragma once
+
+#include "pageengine/pagestore.h"
+#include "pageengine/pageview.h"
+
+#include <functional>
+
+namespace pe {
+
+struct EngineSettings {
+    int buildmode = 0;              // 0 delivery viewer, 1 process-chart editor
+    int hiddenlayercolor = 65280;   // 環境/隠しレイヤ色
+    QString printformatname;        // chosen view or print format, leading blanks included
+    int screenppi = 96;             // logical pixels per inch of the screen
+};
+
+struct EngineHooks {
+    std::function<void()> redraw;              // repaint the current page
+    std::function<void()> add_undolist;        // push an undo snapshot (editor build)
+    std::function<void()> freeImageDisplays;   // drop the image displays of the current page
+    std::function<void(bool)> setZoomCancelEnabled;  // the "拡大解除" command
+    std::function<void(int)> layerChanged;     // current layer shown on the layer buttons
+    // True while the image tool waits for its area (layer buttons are then refused).
+    std::function<bool()> imageAreaPending;
+    // True while the page is drawn on the browse form's preview instead of the page window.
+    std::function<bool()> drawingOnPreview;
+};
+
+class Engine {
+public:
+    Engine();
+
+    PageStore store;
+    PageView view;
+    EngineSettings settings;
+    EngineHooks hooks;
+
+    // Empties the store and starts again with one empty current page.
+    void reset();
+
+    // Makes pageno current, appending empty pages when it lies beyond pagecount; cancels the
+    // zoom and pushes an undo snapshot. Pages beyond the capacity are refused with a message
+    // (false) and nothing changes.
+    bool changepageto(int pageno);
+    // Whole page at once: kakudaiflag 0, fit layout, redraw.
+    void zoomcancelButtonClick_entity();
+    // Layer display mode: index 0 "全レイヤ", 1 "現レイヤ".
+    void layerdispmodeRGClick(int itemIndex);
+    // A layer button 1..10.
+    void layerPanel10Click(int n);
+    // currentlayer := no when 0..10, else 0.
+    void changelayer(int no);
+    void redraw();
+
+private:
+    void call(const std::function<void()>& f) {
+        if (f) f();
+    }
+};
+
+}  // namespace pe
