@@ -1,0 +1,128 @@
+#include "sorter/guidedata.h"
+
+#include "platform/cp932.h"
+#include "platform/errorchain.h"
+
+#include <QFileInfo>
+
+namespace sorter {
+
+GuideData read_guidestring(const QString& path) {
+    GuideData d;
+    if (!QFileInfo::exists(path)) return d;
+    const QStringList lines = plat::readCp932Lines(path);
+    int i = 1;  // the first line is not used
+    auto next = [&]() { return i < lines.size() ? lines[i++] : QString(); };
+    auto number = [&]() {
+        bool ok = false;
+        const QString l = next();
+        const int n = l.trimmed().toInt(&ok);
+        if (!ok || n < 0 || n > lines.size()) plat::fail(QStringLiteral("'%1' is not a valid integer value").arg(l));
+        return n;
+    };
+    const int g = number();
+    for (int k = 0; k < g; ++k) {
+        const int s = number();
+        std::vector<QStringList> steps;
+        for (int st = 0; st <= s; ++st) {
+            next();  // "cno=  1 guideno=  0"
+            QStringList fields;
+            for (int f = 0; f < kGuideFieldCount; ++f) fields << next();
+            steps.push_back(fields);
+        }
+        d.guides.push_back(steps);
+    }
+    return d;
+}
+
+bool guide_may_show(int n, QString& flags) {
+    if (n > 10) return true;
+    if (flags.size() < n) flags = flags.leftJustified(n, QLatin1Char('0'));
+    return n > 0 && flags[n - 1] == QLatin1Char('0');
+}
+
+QString guide_dismissed(QString flags, int n) {
+    if (n < 1) return flags;
+    if (flags.size() < n) flags = flags.leftJustified(n, QLatin1Char('0'));
+    flags[n - 1] = QLatin1Char('1');
+    return flags;
+}
+
+int guide_to_offer(int treeNodeCount, const QStringList& list, bool photoListAsked) {
+    if (treeNodeCount <= 1) return 1;
+    if (list.isEmpty()) return photoListAsked ? 0 : 2;
+    for (const QString& e : list)
+        if (!e.startsWith(QLatin1Char('_'))) return 0;
+    return 3;
+}
+
+QString guide_plain_text(const QString& stored) {
+    const QString rtf = stored.split(QStringLiteral("$$%%&&")).join(QLatin1Char('\n'));
+    if (!rtf.startsWith(QLatin1String("{\\rtf"))) return rtf;
+    // Enough of rich text for guide texts: groups, control words, \par, \'xx in CP932.
+    QString out;
+    QByteArray pending;
+    auto flush = [&]() {
+        if (!pending.isEmpty()) out += plat::fromCp932(pending);
+        pending.clear();
+    };
+    std::vector<bool> skip{false};
+    for (int i = 0; i < rtf.size(); ++i) {
+        const QChar c = rtf[i];
+        if (c == QLatin1Char('{')) {
+            skip.push_back(skip.back());
+        } else if (c == QLatin1Char('}')) {
+            flush();
+            if (skip.size() > 1) skip.pop_back();
+        } else if (c == QLatin1Char('\\') && i + 1 < rtf.size()) {
+            const QChar n = rtf[i + 1];
+            if (n == QLatin1Char('\'') && i + 3 < rtf.size()) {
+                if (!skip.back()) pending.append(char(rtf.mid(i + 2, 2).toInt(nullptr, 16)));
+                i += 3;
+            } else if (n.isLetter()) {
+                int j = i + 1;
+                while (j < rtf.size() && rtf[j].isLetter()) ++j;
+                const QString word = rtf.mid(i + 1, j - i - 1);
+                while (j < rtf.size() && (rtf[j].isDigit() || rtf[j] == QLatin1Char('-'))) ++j;
+                if (j < rtf.size() && rtf[j] == QLatin1Char(' ')) ++j;
+                i = j - 1;
+                if (word == QLatin1String("fonttbl") || word == QLatin1String("colortbl") ||
+                    word == QLatin1String("stylesheet") || word == QLatin1String("info"))
+                    skip.back() = true;
+                else if (!skip.back() && (word == QLatin1String("par") || word == QLatin1String("line"))) {
+                    flush();
+                    out += QLatin1Char('\n');
+                }
+            } else {
+                flush();
+                if (!skip.back() && n != QLatin1Char('*')) out += n;
+                if (n == QLatin1Char('*')) skip.back() = true;
+                ++i;
+            }
+        } else if (c != QLatin1Char('\n') && c != QLatin1Char('\r')) {
+            flush();
+            if (!skip.back()) out += c;
+        }
+    }
+    flush();
+    return out.trimmed();
+}
+
+int check_pagejump(const QString& text, int pe, QString* message) {
+    bool ok = false;
+    int n = 0;
+    // Half-width digits only (with an optional sign), as StrToInt takes them.
+    static const QRegularExpression halfwidth(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
+    if (halfwidth.match(text).hasMatch()) n = text.trimmed().toInt(&ok);
+    if (!ok) {
+        *message = QStringLiteral("半角整数を入力してください。");
+        return 0;
+    }
+    if (n < 1 || n > pe) {
+        *message = QStringLiteral("1～%1の整数を入力して下さい。").arg(pe);
+        return 0;
+    }
+    return n;
+}
+
+}  // namespace sorter

@@ -1,0 +1,36 @@
+// Operation-guide data of the sorter ("_guidestring.txt"), the once-only rule with its seen-flags,
+// the per-second choice of guide, and the page-jump number check.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace sorter {
+
+inline constexpr int kGuideFieldCount = 27;
+
+// guides[g - 1][step] holds the 27 field lines of that step (steps from 0).
+struct GuideData {
+    std::vector<std::vector<QStringList>> guides;
+    int count() const { return int(guides.size()); }
+};
+
+// A missing file gives no guides. A count line that is no number raises.
+GuideData read_guidestring(const QString& path);
+
+// Pads the flags with "0" to n characters; true when guide n may show (character n is "0").
+// Guides above 10 always show; guide 0 never.
+bool guide_may_show(int n, QString& flags);
+// Character n set to "1".
+QString guide_dismissed(QString flags, int n);
+// The guide the scheduler offers now, or 0.
+int guide_to_offer(int treeNodeCount, const QStringList& sourcephotolist, bool photoListAsked);
+
+// Plain text of a stored guide text: rich-text lines joined by "$$%%&&" (CP932 escapes decoded).
+QString guide_plain_text(const QString& stored);
+
+// Page-jump entry: gives the page, or 0 with the message to show.
+int check_pagejump(const QString& text, int pe, QString* message);
+
+}  // namespace sorter

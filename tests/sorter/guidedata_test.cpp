@@ -1,0 +1,64 @@
+#include "platform/cp932.h"
+#include "platform/errorchain.h"
+#include "sorter/guidedata.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace sorter;
+
+TEST(Guides, SeenFlags) {
+    QString flags;
+    EXPECT_TRUE(guide_may_show(3, flags));
+    EXPECT_EQ(flags, "000");
+    flags = guide_dismissed("0", 2);
+    EXPECT_EQ(flags, "01");
+    EXPECT_TRUE(guide_may_show(1, flags));
+    EXPECT_FALSE(guide_may_show(2, flags));
+    EXPECT_FALSE(guide_may_show(0, flags));
+    QString high = "1111111111111";
+    EXPECT_TRUE(guide_may_show(11, high));
+}
+
+TEST(Guides, WhichGuideIsOffered) {
+    EXPECT_EQ(guide_to_offer(1, {}, false), 1);
+    EXPECT_EQ(guide_to_offer(3, {}, false), 2);
+    EXPECT_EQ(guide_to_offer(3, {}, true), 0);
+    EXPECT_EQ(guide_to_offer(3, {"_00001/a.jpg", "_00002/b.jpg"}, true), 3);
+    EXPECT_EQ(guide_to_offer(3, {"_00001/a.jpg", "00002/b.jpg"}, true), 0);
+}
+
+TEST(Guides, ReadsFileAndDecodesText) {
+    testsupport::TempDir tmp;
+    EXPECT_EQ(read_guidestring(tmp.file("none.txt")).count(), 0);
+    QStringList lines{"", "1", "1"};
+    for (int step = 0; step <= 1; ++step) {
+        lines << QString("cno=  1 guideno=%1").arg(step, 3);
+        QStringList f;
+        for (int k = 0; k < kGuideFieldCount; ++k) f << QString();
+        f[0] = step ? QString("{\\rtf1{\\fonttbl{\\f0 MS;}}\\f0 ") + "\\'89\\'ba" + "$$%%&&\\par x}" : QString();
+        f[5] = "次へ";
+        lines << f;
+    }
+    plat::writeCp932Lines(tmp.file("_guidestring.txt"), lines);
+    const GuideData d = read_guidestring(tmp.file("_guidestring.txt"));
+    ASSERT_EQ(d.count(), 1);
+    ASSERT_EQ(d.guides[0].size(), 2u);
+    EXPECT_EQ(d.guides[0][1][5], "次へ");
+    EXPECT_EQ(guide_plain_text(d.guides[0][1][0]), "下\nx");  // 0x89BA is 下 in CP932
+    plat::writeCp932Lines(tmp.file("bad.txt"), {"", "x"});
+    EXPECT_THROW(read_guidestring(tmp.file("bad.txt")), plat::Error);
+}
+
+TEST(Guides, PageJumpNumbers) {
+    const struct { const char* text; int page; const char* message; } cases[] = {
+        {"2", 2, ""}, {"５", 0, "半角整数を入力してください。"}, {"a", 0, "半角整数を入力してください。"},
+        {"", 0, "半角整数を入力してください。"}, {"0", 0, "1～3の整数を入力して下さい。"},
+        {"4", 0, "1～3の整数を入力して下さい。"},
+    };
+    for (const auto& c : cases) {
+        QString msg;
+        EXPECT_EQ(check_pagejump(QString::fromUtf8(c.text), 3, &msg), c.page) << c.text;
+        EXPECT_EQ(msg, QString::fromUtf8(c.message)) << c.text;
+    }
+}
