@@ -52,3 +52,25 @@ TEST(ReducedPixel, NamesAndSizes) {
     EXPECT_EQ(reduced_size_units(0, 1024, 400.0 * 400), 19);
     EXPECT_EQ(reduced_size_units(7, 1024, 0), 7);
 }
+
+#include "sorter/mojidraw.h"
+
+TEST(CaptionText, SpreadOffsets) {
+    // Fits: natural width, characters follow each other.
+    EXPECT_EQ(sorter::spread_offsets("abcd", 40, 40), (std::vector<int>{0, 10, 20, 30}));
+    // Wider box: the first starts at 0, gaps spread the rest; the last ends at the edge.
+    const std::vector<int> s = sorter::spread_offsets("ab", 20, 100);
+    EXPECT_EQ(s, (std::vector<int>{0, 90}));
+    // One full-width character is centred.
+    EXPECT_EQ(sorter::spread_offsets("写", 20, 100), (std::vector<int>{40}));
+    // Half-width katakana counts one column like ASCII.
+    EXPECT_EQ(sorter::spread_offsets("ｱｲ", 20, 20), (std::vector<int>{0, 10}));
+    EXPECT_EQ(sorter::spread_offsets("写a", 30, 30), (std::vector<int>{0, 20}));
+    EXPECT_TRUE(sorter::spread_offsets("", 0, 10).empty());
+}
+
+TEST(CaptionText, WindowsColours) {
+    EXPECT_EQ(sorter::windowsColor(10066176), QColor(0, 153, 153));
+    EXPECT_EQ(sorter::windowsColor(10027161), QColor(153, 0, 153));
+    EXPECT_EQ(sorter::windowsColor(255), QColor(255, 0, 0));
+}
