@@ -74,3 +74,24 @@ TEST(CaptionText, WindowsColours) {
     EXPECT_EQ(sorter::windowsColor(10027161), QColor(153, 0, 153));
     EXPECT_EQ(sorter::windowsColor(255), QColor(255, 0, 0));
 }
+
+#include "recordingui.h"
+#include "sorter/thumbimage.h"
+
+TEST(ReducedPixel, LargePhotoCachedAtAboutFortyThousandPixels) {
+    testsupport::TempDir tmp;
+    sortertest::setupEnv(tmp.path());
+    sortertest::RecordingUi ui;
+    const QString photo = tmp.file("big.jpg");
+    sortertest::makeJpeg(photo, 4000, 3000);
+    const QString f = sorter::get_reducedpixel_filename(photo, 150.0 * 150, 1024);
+    EXPECT_TRUE(f.startsWith(sorter::env().sortworkingfolder + "/画素数低減ファイル/"));
+    const QImage img(f);
+    EXPECT_EQ(img.size(), QSize(231, 173));
+    EXPECT_EQ(sorter::thumbnail_for_cell(photo, 150, 1024).size(), QSize(231, 173));
+    // Unreadable photo: reported, nothing shown.
+    testsupport::writeBytes(tmp.file("bad.jpg"), "not a jpeg");
+    EXPECT_TRUE(sorter::get_reducedpixel_filename(tmp.file("bad.jpg"), 100, 1024).isEmpty());
+    ASSERT_FALSE(ui.infos.isEmpty());
+    EXPECT_TRUE(ui.infos.last().startsWith("error #4993-3"));
+}

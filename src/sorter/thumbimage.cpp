@@ -1,0 +1,87 @@
+#include "sorter/thumbimage.h"
+
+#include "sorter/sortcommon.h"
+#include "sorter/thumblayout.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <cmath>
+#include <libexif/exif-data.h>
+
+namespace sorter {
+
+QImage load_exif_thumbnail(const QString& path) {
+    const QString lower = path.toLower();
+    if (!lower.endsWith(QLatin1String(".jpg")) && !lower.endsWith(QLatin1String(".jpeg"))) return QImage();
+    ExifData* ed = exif_data_new_from_file(QFile::encodeName(path).constData());
+    if (!ed) return QImage();
+    QImage img;
+    if (ed->data && ed->size > 0)
+        img = QImage::fromData(QByteArray(reinterpret_cast<const char*>(ed->data), int(ed->size)));
+    exif_data_unref(ed);
+    return img;
+}
+
+bool make_reducedpixel_image(const QString& photo, const QString& target, int sizeUnits) {
+    return plat::guarded(12203, [&] {
+        QImageReader r(photo);
+        r.setAutoTransform(true);
+        const QSize s = r.size();
+        if (!s.isValid()) {
+            ui().info(QStringLiteral("error #4993-3\r下記のファイルは読み込めない画像形式です。\r   ") + photo +
+                      QStringLiteral("\rなお、このエラーはファイル名やフォルダ名を変更すると解消する\r可能性があります。"));
+            return false;
+        }
+        const double want = sizeUnits * 10000.0;
+        if (double(s.width()) * s.height() >= want) {
+            const double k = std::sqrt(want / (double(s.width()) * s.height()));
+            r.setScaledSize(QSize(std::max(1, int(std::lround(s.width() * k))), std::max(1, int(std::lround(s.height() * k)))));
+        }
+        const QImage img = r.read();
+        if (img.isNull()) return false;
+        const QString suffix = QFileInfo(photo).suffix().toLower();
+        const char* fmt = suffix == QLatin1String("bmp") ? "BMP" : suffix.startsWith(QLatin1String("tif")) ? "TIFF"
+                        : suffix == QLatin1String("gif") ? "PNG" : "JPEG";
+        return img.save(target, fmt, 75);
+    });
+}
+
+QString get_reducedpixel_filename(const QString& photo, double pixelCount, double screenWidth) {
+    return plat::guarded(10409, [&] {
+        QString p = photo;
+        if (p.contains(QLatin1Char('?'))) {
+            ui().info(QStringLiteral("error #4320 enterno=1 ") + p);
+            p = p.left(p.indexOf(QLatin1Char('?')));
+        }
+        if (is_blank_picture(p)) return env().sortprogramfolder + QStringLiteral("/blank.jpg");
+        SortEnv& e = env();
+        if (e.reducedpixelfolder.isEmpty()) e.reducedpixelfolder = e.sortworkingfolder + QStringLiteral("/画素数低減ファイル");
+        QDir().mkpath(e.reducedpixelfolder);
+        const QString copy = e.reducedpixelfolder + QLatin1Char('/') + make_reducedpixel_name(p);
+        if (!e.forcereduce && QFileInfo::exists(copy)) return copy;
+        if (p.toLower().endsWith(QLatin1String(".dxf"))) return env().sortprogramfolder + QStringLiteral("/blank.jpg");
+        return make_reducedpixel_image(p, copy, reduced_size_units(0, screenWidth, pixelCount)) ? copy : QString();
+    });
+}
+
+QImage thumbnail_for_cell(const QString& photo, int cellHeight, double screenWidth) {
+    const QImage exif = load_exif_thumbnail(photo);
+    if (!exif.isNull() && double(exif.width()) * exif.height() >= double(cellHeight) * cellHeight) return exif;
+    const QString f = get_reducedpixel_filename(photo, double(cellHeight) * cellHeight, screenWidth);
+    if (f.isEmpty()) return QImage();
+    QImageReader r(f);
+    r.setAutoTransform(true);
+    return r.read();
+}
+
+QImage load_photo(const QString& path, const QSize& fit) {
+    QImageReader r(path);
+    r.setAutoTransform(true);
+    QSize s = r.size();
+    if (s.isValid() && fit.isValid() && (s.width() > fit.width() || s.height() > fit.height()))
+        r.setScaledSize(s.scaled(fit, Qt::KeepAspectRatio));
+    return r.read();
+}
+
+}  // namespace sorter

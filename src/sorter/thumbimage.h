@@ -1,0 +1,22 @@
+// The picture shown for a photo in a thumbnail cell: its EXIF thumbnail when that is large
+// enough, else a reduced-pixel copy kept in the working folder for the run.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace sorter {
+
+QImage load_exif_thumbnail(const QString& path);
+// Writes a copy of about sizeUnits × 10000 pixels (smaller images keep their size). False when
+// the photo cannot be read.
+bool make_reducedpixel_image(const QString& photo, const QString& target, int sizeUnits);
+// The file to show: the cached copy (made when missing or when forcereduce is set), blank.jpg
+// for a blank name. Empty when the photo cannot be read.
+QString get_reducedpixel_filename(const QString& photo, double pixelCount, double screenWidth);
+// The image for a cell of the given height.
+QImage thumbnail_for_cell(const QString& photo, int cellHeight, double screenWidth);
+// Whole photo for the enlarged view, oriented as EXIF says.
+QImage load_photo(const QString& path, const QSize& fit);
+
+}  // namespace sorter
