@@ -1,0 +1,528 @@
+#include "ledger/albumtree.h"
+
+#include "ledger/ledgerservices.h"
+#include "ledger/photorecord.h"
+#include "platform/errorchain.h"
+
+#include <algorithm>
+
+namespace t4 {
+
+const QStringList& daibunruiWords() {
+    static const QStringList w = {QStringLiteral("工事"), QStringLiteral("測量"), QStringLiteral("調査"),
+                                  QStringLiteral("地質"), QStringLiteral("広報"), QStringLiteral("設計"),
+                                  QStringLiteral("その他")};
+    return w;
+}
+
+const QStringList& syasinkubunList8() {
+    static const QStringList w = {QStringLiteral("着手前及び完成写真"), QStringLiteral("施工状況写真"),
+                                  QStringLiteral("安全管理写真"),       QStringLiteral("使用材料写真"),
+                                  QStringLiteral("品質管理写真"),       QStringLiteral("出来形管理写真"),
+                                  QStringLiteral("災害写真"),           QStringLiteral("その他")};
+    return w;
+}
+
+const QStringList& syasinkubunList9() {
+    static const QStringList w = {QStringLiteral("着手前及び完成写真"), QStringLiteral("施工状況写真"),
+                                  QStringLiteral("施工体制写真"),       QStringLiteral("安全管理写真"),
+                                  QStringLiteral("使用材料写真"),       QStringLiteral("品質管理写真"),
+                                  QStringLiteral("出来形管理写真"),     QStringLiteral("災害写真"),
+                                  QStringLiteral("その他")};
+    return w;
+}
+
+QString nodeTextProblem(const QString& text) {
+    if (text.contains(QLatin1Char('\t'))) return QStringLiteral("タブを含むフォルダ名は使えません。");
+    if (text.contains(QStringLiteral("ツリーデーター")) || text.contains(QStringLiteral("ツリー本体")))
+        return QStringLiteral("「ツリーデーター」「ツリー本体」を含むフォルダ名は使えません。");
+    return ledgerValueProblem(text);
+}
+
+int TreeNode::level() const {
+    int l = 0;
+    for (const TreeNode* p = parent_; p; p = p->parent_) ++l;
+    return l;
+}
+
+AlbumTree::AlbumTree() = default;
+AlbumTree::~AlbumTree() = default;
+AlbumTree::AlbumTree(AlbumTree&&) noexcept = default;
+AlbumTree& AlbumTree::operator=(AlbumTree&&) noexcept = default;
+
+const std::vector<TreeNode*>& AlbumTree::preorder() const {
+    if (dirty_) {
+        order_.clear();
+        std::vector<TreeNode*> stack;
+        for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+        while (!stack.empty()) {
+            TreeNode* n = stack.back();
+            stack.pop_back();
+            order_.push_back(n);
+            for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
+        }
+        dirty_ = false;
+    }
+    return order_;
+}
+
+int AlbumTree::count() const { return static_cast<int>(preorder().size()); }
+
+TreeNode* AlbumTree::nodeAt(int index) const {
+    const auto& o = preorder();
+    return index >= 0 && index < static_cast<int>(o.size()) ? o[index] : nullptr;
+}
+
+int AlbumTree::absoluteIndex(const TreeNode* node) const {
+    const auto& o = preorder();
+    auto it = std::find(o.begin(), o.end(), node);
+    return it == o.end() ? -1 : static_cast<int>(it - o.begin());
+}
+
+void AlbumTree::clear() {
+    roots_.clear();
+    selected = nullptr;
+    dirty_ = true;
+}
+
+std::vector<std::unique_ptr<TreeNode>>& AlbumTree::siblingsOf(TreeNode* node) {
+    return node->parent_ ? node->parent_->children_ : roots_;
+}
+
+TreeNode* AlbumTree::insertAt(TreeNode* parent, size_t pos, const QString& text) {
+    QString problem = nodeTextProblem(text);
+    if (!problem.isEmpty()) plat::fail(problem + QStringLiteral(" (") + text + QLatin1Char(')'));
+    auto node = std::make_unique<TreeNode>();
+    node->text = text;
+    node->data = std::make_unique<tnodeinfo>();
+    node->parent_ = parent;
+    auto& list = parent ? parent->children_ : roots_;
+    TreeNode* raw = node.get();
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(pos, list.size())), std::move(node));
+    dirty_ = true;
+    return raw;
+}
+
+TreeNode* AlbumTree::addChild(TreeNode* parent, const QString& text) {
+    return insertAt(parent, static_cast<size_t>(-1), text);
+}
+
+TreeNode* AlbumTree::insertBefore(TreeNode* before, const QString& text) {
+    auto& sibs = siblingsOf(before);
+    auto it = std::find_if(sibs.begin(), sibs.end(), [&](const auto& p) { return p.get() == before; });
+    return insertAt(before->parent_, static_cast<size_t>(it - sibs.begin()), text);
+}
+
+TreeNode* AlbumTree::addSiblingAfterLast(TreeNode* sibling, const QString& text) {
+    return insertAt(sibling ? sibling->parent_ : nullptr, static_cast<size_t>(-1), text);
+}
+
+void AlbumTree::removeNode(TreeNode* node) {
+    if (!node) return;
+    for (TreeNode* s = selected; s; s = s->parent_) {
+        if (s == node) {
+            selected = nullptr;
+            break;
+        }
+    }
+    auto& sibs = siblingsOf(node);
+    sibs.erase(std::remove_if(sibs.begin(), sibs.end(), [&](const auto& p) { return p.get() == node; }),
+               sibs.end());
+    dirty_ = true;
+}
+
+bool AlbumTree::setNodeText(TreeNode* node, const QString& text, QString* why) {
+    QString problem = nodeTextProblem(text);
+    if (!problem.isEmpty()) {
+        if (why) *why = problem;
+        return false;
+    }
+    node->text = text;
+    return true;
+}
+
+QStringList AlbumTree::treeText() const {
+    QStringList out;
+    const auto& o = preorder();
+    out.reserve(static_cast<int>(o.size()));
+    for (const TreeNode* n : o) out.append(QString(n->level(), QLatin1Char('\t')) + n->text);
+    return out;
+}
+
+void AlbumTree::loadTreeText(const QStringList& lines) {
+    clear();
+    TreeNode* prev = nullptr;
+    for (const QString& line : lines) {
+        int level = 0;
+        while (level < line.size() && line[level] == QLatin1Char('\t')) ++level;
+        const int prevLevel = prev ? prev->level() : -1;
+        level = std::min(level, prevLevel + 1);
+        TreeNode* parent = prev;
+        for (int l = prevLevel; l >= level && parent; --l) parent = parent->parent_;
+        auto node = std::make_unique<TreeNode>();
+        node->text = line.mid(level);
+        node->parent_ = parent;
+        prev = node.get();
+        (parent ? parent->children_ : roots_).push_back(std::move(node));
+    }
+    dirty_ = true;
+}
+
+bool AlbumTree::effectiveExpanded(int index) const {
+    if (!pendingexpandflags.isEmpty()) {
+        // Nodes past the end of a short string keep their own state.
+        if (index < pendingexpandflags.size()) return pendingexpandflags[index] == QLatin1Char('1');
+    }
+    const TreeNode* n = nodeAt(index);
+    return n && n->expanded;
+}
+
+void AlbumTree::treeUpdatedisplay(const LedgerServices& svc) {
+    if (isEmpty()) return;
+    const auto& o = preorder();
+    for (TreeNode* n : o) {
+        if (n->data) {
+            n->data->countt = 0;
+            n->data->flaghasdata = false;
+        }
+    }
+    for (TreeNode* n : o) {
+        if (!n->data || n->data->alist.isEmpty()) continue;
+        const int k = n->data->alist.size();
+        n->data->countt += k;
+        n->data->flaghasdata = true;
+        for (TreeNode* p = n->parent_; p; p = p->parent_) {
+            if (!p->data) continue;
+            p->data->countt += k;
+            p->data->flaghasdata = true;
+        }
+    }
+    for (int i = 0; i < static_cast<int>(o.size()); ++i) o[i]->expanded = effectiveExpanded(i);
+    const bool plainIcons = !flagsinhousiki || yousiki == QStringLiteral("様式Ｂ") || templateTreeWidth >= 10;
+    for (TreeNode* n : o) {
+        const int level = n->level();
+        const bool open = n->hasChildren() && n->expanded;
+        if (plainIcons) n->imageIndex = (level % 5) * 2 + (open ? 3 : 2);
+        else if (level <= 4) n->imageIndex = 12 + level;
+        n->selectedIndex = (n == selected && open) ? 1 : 0;
+        n->caption = svc.strip(n->text);
+        if (n->data && (n->data->countt > 0 || !n->data->alist.isEmpty()))
+            n->caption += QStringLiteral("(%1-%2)").arg(n->data->countt).arg(n->data->alist.size());
+    }
+    pendingexpandflags.clear();
+    if (!selected) selected = o.front();
+}
+
+AlbumTree::Kousyu AlbumTree::getkousyu_sub(int noo, const LedgerServices& svc) const {
+    Kousyu k;
+    if (noo < 0) return k;
+    const TreeNode* node = nodeAt(noo);
+    if (!node) {
+        svc.box(QStringLiteral("error #0002"));
+        return k;
+    }
+    if (flagsinhousiki) {
+        QStringList path;
+        for (const TreeNode* n = node; n; n = n->parent_) {
+            const int level = n->level();
+            const QString t = svc.strip(n->text);
+            if (level >= 2) path.prepend(t);
+            else if (level == 1) {
+                k.syasinkubun = t.contains(QStringLiteral("なし")) ? placeholder::bunrui : t;
+                k.kubunSet = true;
+            } else {
+                k.daibunrui = t;
+            }
+        }
+        k.kousyu = node->level() <= 1 ? QStringLiteral("(工種・種別・細別未指定)") : path.join(QStringLiteral("■"));
+        return k;
+    }
+    svc.box(QStringLiteral("error #3333 flagsinhousiki=trueだからここへは来ない筈 "));
+    if (kousyulevel > 0) {
+        QStringList path;
+        for (const TreeNode* n = node; n; n = n->parent_) {
+            path.prepend(svc.strip(n->text));
+            if (n->level() <= kousyulevel - 1) break;
+        }
+        k.kousyu = path.join(QStringLiteral("■"));
+    }
+    return k;
+}
+
+void AlbumTree::get_kousyu_syubetu_saibetu(int noo, QString& kousyu, QString& syubetu, QString& saibetu,
+                                           const LedgerServices& svc) const {
+    kousyu.clear();
+    syubetu.clear();
+    saibetu.clear();
+    const TreeNode* node = nodeAt(noo);
+    if (noo < 0 || !node || (flagsinhousiki && node->level() < 2)) return;
+    const QString path = getkousyu_sub(noo, svc).kousyu;
+    if (path.isEmpty()) return;
+    const QString sep = QStringLiteral("■");
+    const int first = path.indexOf(sep);
+    if (first < 0) {
+        kousyu = path;
+        return;
+    }
+    kousyu = path.left(first);
+    const int second = path.indexOf(sep, first + 1);
+    if (second < 0) {
+        syubetu = path.mid(first + 1);
+        return;
+    }
+    syubetu = path.mid(first + 1, second - first - 1);
+    saibetu = path.mid(second + 1);
+}
+
+QString AlbumTree::make_kousyupath_of_node(const TreeNode* node, const LedgerServices& svc) const {
+    QStringList parts;
+    for (const TreeNode* n = node; n; n = n->parent_) parts.prepend(svc.strip(n->text));
+    return parts.join(QStringLiteral("■"));
+}
+
+void AlbumTree::tuika_initialtree(const LedgerServices& svc) {
+    TreeNode* root = addChild(nullptr, QStringLiteral("工事"));
+    for (const QString& w : syasinkubunList8()) addChild(root, w);
+    treeUpdatedisplay(svc);
+    selected = root;
+}
+
+bool AlbumTree::tuika_demotree(const LedgerServices& svc) {
+    if (isEmpty()) {
+        svc.info(QStringLiteral("error #3333 操作ミスです。"));
+        return false;
+    }
+    if (roots_.size() > 1) {
+        svc.info(QStringLiteral("error #3334 操作ミスです。"));
+        return false;
+    }
+    const QString name = svc.strip(roots_.front()->text);
+    const int i = daibunruiWords().indexOf(name);
+    if (i < 0 || i >= 6) {
+        // No 大分類 follows this one: nothing to add the demonstration under.
+        svc.info(QStringLiteral("error #3335 操作ミスです。"));
+        return false;
+    }
+    TreeNode* root = addChild(nullptr, daibunruiWords()[i + 1]);
+    TreeNode* kubun = addChild(root, QStringLiteral("デモ区分"));
+    for (int x = 1; x <= 2; ++x) {
+        TreeNode* kousyu = addChild(kubun, QStringLiteral("デモ工種%1").arg(x));
+        for (int y = 1; y <= 2; ++y) {
+            TreeNode* syubetu = addChild(kousyu, QStringLiteral("デモ種別%1%2").arg(x).arg(y));
+            for (int z = 1; z <= 2; ++z) addChild(syubetu, QStringLiteral("デモ細別%1%2%3").arg(x).arg(y).arg(z));
+        }
+    }
+    return true;
+}
+
+TreeNode* AlbumTree::add_tree_childnode(TreeNode* parent, const QString& text) {
+    TreeNode* n = addChild(parent, text);
+    return n;
+}
+
+TreeNode* AlbumTree::add_tree_node_samelevel(const QString& text) {
+    TreeNode* anchor = selected ? selected : (roots_.empty() ? nullptr : roots_.back().get());
+    TreeNode* n = addSiblingAfterLast(anchor, text);
+    selected = n;
+    return n;
+}
+
+TreeNode* AlbumTree::add_tree_node_lowerlevel(const QString& text, bool expandParent) {
+    if (!selected && !isEmpty()) return nullptr;
+    TreeNode* parent = selected;
+    TreeNode* n = addChild(parent, text);
+    if (parent && expandParent) parent->expanded = true;
+    selected = n;
+    return n;
+}
+
+bool AlbumTree::delete_tree_node(TreeNode* node, bool skipCheck, bool force, const LedgerServices& svc) {
+    if (!node) return false;
+    if (!skipCheck && !force) {
+        const int start = absoluteIndex(node);
+        const int level = node->level();
+        const auto& o = preorder();
+        for (int i = start; i < static_cast<int>(o.size()); ++i) {
+            if (i > start && o[i]->level() <= level) break;
+            if (o[i]->data && !o[i]->data->alist.isEmpty()) {
+                svc.info(QStringLiteral("このフォルダまたはこのフォルダのサブフォルダが写真を保有していますので、\rこのフォルダは削除できません。"));
+                return false;
+            }
+        }
+    }
+    removeNode(node);
+    return true;
+}
+
+int AlbumTree::find_or_add_kousyupath(const QStringList& v0, int& added, const LedgerServices& svc) {
+    QStringList v = v0;
+    while (v.size() < 5) v.append(QString());
+    added = 0;
+    TreeNode* matched = nullptr;
+    int i = 0;
+    TreeNode* node = isEmpty() ? nullptr : roots_.front().get();
+    while (node && !v[i].isEmpty()) {
+        const QString stripped = svc.strip(node->text);
+        svc.trace(QStringLiteral("zzzzz#5  ") + QStringLiteral("%1 →　%2").arg(node->text, stripped));
+        if (stripped == v[i]) {
+            matched = node;
+            if (i == 4) return absoluteIndex(node);
+            node = node->children_.empty() ? nullptr : node->children_.front().get();
+            ++i;
+        } else {
+            auto& sibs = siblingsOf(node);
+            auto it = std::find_if(sibs.begin(), sibs.end(), [&](const auto& p) { return p.get() == node; });
+            ++it;
+            node = it == sibs.end() ? nullptr : it->get();
+        }
+    }
+    TreeNode* last = matched;
+    if (!matched) {
+        if (!isEmpty()) selected = roots_.front().get();
+        if (v[0].isEmpty()) return -1;
+        last = add_tree_node_samelevel(v[0]);
+        ++added;
+        i = 1;
+    }
+    for (; i < 5 && !v[i].isEmpty(); ++i) {
+        last = add_tree_childnode(last, v[i]);
+        ++added;
+    }
+    return absoluteIndex(last);
+}
+
+bool AlbumTree::check_folder_name(const QString& name, const LedgerServices& svc, QString* message) const {
+    QString msg;
+    if (name.isEmpty()) {
+        msg = QStringLiteral("フォルダーには必ず名前をつけて下さい。");
+    } else {
+        const QString forbidden = svc.findForbiddenChars ? svc.findForbiddenChars(name) : QString();
+        if (!forbidden.isEmpty()) {
+            msg = QStringLiteral("フォルダ名 ： ") + name + QStringLiteral("\r") +
+                  QStringLiteral("このフォルダ名のうち、下記の文字はデジタル写真管理情報基準(案)で使用が禁止されている文字です。") +
+                  QStringLiteral("\r") + QString(6, QLatin1Char(' ')) + forbidden;
+        } else {
+            const QString problem = nodeTextProblem(name);
+            if (!problem.isEmpty()) msg = QStringLiteral("フォルダ名 ： ") + name + QStringLiteral("\r") + problem;
+        }
+    }
+    if (msg.isEmpty()) return false;
+    if (message) *message = msg;
+    return true;
+}
+
+void AlbumTree::markIdnos() {
+    const auto& o = preorder();
+    for (int i = 0; i < static_cast<int>(o.size()); ++i)
+        if (o[i]->data) o[i]->data->idno = i;
+}
+
+void AlbumTree::renumber_sdata_kousyuno(PhotoArray& photos, const LedgerServices& svc) {
+    const auto& o = preorder();
+    std::vector<std::pair<int, int>> pairs;
+    int highest = -1;
+    for (int j = 0; j < static_cast<int>(o.size()); ++j) {
+        if (!o[j]->data) {
+            svc.box(QStringLiteral("error #3533"));
+            return;
+        }
+        const int old = o[j]->data->idno;
+        if (old >= 0) {
+            pairs.emplace_back(old, j);
+            highest = std::max(highest, old);
+        }
+    }
+    std::vector<int> table(static_cast<size_t>(highest + 1), -1);
+    for (auto [old, j] : pairs) table[static_cast<size_t>(old)] = j;
+    for (int n = 1; n <= photos.sdatasuu; ++n) {
+        tsdata* d = photos.sdata(n);
+        if (!d) continue;
+        if (d->kousyuno < 0 || d->kousyuno > highest) {
+            d->kousyuno = -1;
+            continue;
+        }
+        d->kousyuno = table[static_cast<size_t>(d->kousyuno)];
+        const Kousyu k = getkousyu_sub(d->kousyuno, svc);
+        if (d->kousyuno >= 0) {
+            d->daibunrui = k.daibunrui;
+            if (k.kubunSet) d->kubun = k.syasinkubun;
+        }
+    }
+}
+
+bool AlbumTree::copy_tree_to_copybuffer(const LedgerServices& svc, QString* why) {
+    if (!selected) return false;
+    const int start = absoluteIndex(selected);
+    const int level = selected->level();
+    const auto& o = preorder();
+    std::vector<tnodedata> buffer;
+    for (int i = start; i < static_cast<int>(o.size()); ++i) {
+        if (i > start && o[i]->level() <= level) break;
+        if (static_cast<int>(buffer.size()) >= kCopyBufferMax) {
+            if (why) *why = QStringLiteral("%1個を超えるフォルダはコピーできません。").arg(kCopyBufferMax);
+            return false;
+        }
+        tnodedata e;
+        e.textt = o[i]->text;
+        e.levell = o[i]->level();
+        e.expandedd = o[i]->expanded;
+        if (o[i]->data) {
+            e.alist = o[i]->data->alist;
+            e.idno = o[i]->data->idno;
+        }
+        buffer.push_back(std::move(e));
+    }
+    treecopybuffer = std::move(buffer);
+    return true;
+}
+
+bool AlbumTree::paste_tree_copybuffer(TreeNode* target, int mode, const LedgerServices& svc) {
+    if (treecopybuffer.empty()) return false;
+    if (!isEmpty() && !target) return false;
+    TreeNode* first = nullptr;
+    const QString& t0 = treecopybuffer.front().textt;
+    if (isEmpty()) first = addChild(nullptr, t0);
+    else if (mode == 0) first = addSiblingAfterLast(target, t0);
+    else if (mode == 1) first = insertBefore(target, t0);
+    else if (mode == 2) first = addChild(target, t0);
+    else {
+        svc.box(QStringLiteral("error #3931"));
+        return false;
+    }
+    selected = first;
+    std::vector<TreeNode*> made{first};
+    TreeNode* prev = first;
+    int f = 0;
+    for (size_t k = 1; k < treecopybuffer.size(); ++k) {
+        const tnodedata& e = treecopybuffer[k];
+        if (k == 1) {
+            prev = addChild(first, e.textt);
+            f = e.levell;
+        } else if (e.levell > f) {
+            prev = addChild(prev, e.textt);
+            ++f;
+        } else if (e.levell == f) {
+            prev = addSiblingAfterLast(prev, e.textt);
+        } else {
+            TreeNode* up = prev;
+            for (int s = 0; s < f - e.levell && up->parent_; ++s) up = up->parent_;
+            prev = addSiblingAfterLast(up, e.textt);
+            f = e.levell;
+        }
+        made.push_back(prev);
+    }
+    for (size_t k = 0; k < made.size(); ++k) {
+        const tnodedata& e = treecopybuffer[k];
+        made[k]->expanded = e.expandedd;
+        if (treecopymode == 2) {
+            made[k]->data->alist += e.alist;
+            made[k]->data->idno = e.idno;
+        } else {
+            made[k]->data->idno = -1;
+        }
+    }
+    treeUpdatedisplay(svc);
+    return true;
+}
+
+}  // namespace t4

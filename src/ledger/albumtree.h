@@ -1,0 +1,153 @@
+// The album tree: folders of 大分類, 写真区分 and work-type levels under which every photo is
+// filed. Nodes are counted in pre-order (parent before children, the first root is 0); a photo
+// record's kousyuno holds that absolute index.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace t4 {
+
+struct LedgerServices;
+class PhotoArray;
+
+// Record attached to every node.
+struct tnodeinfo {
+    QStringList alist;  // photo file names filed under this node
+    int idno = -1;      // absolute index when tree editing began; -1 for nodes made since
+    int countt = 0;     // photos of the node and its descendants (set by the redraw)
+    bool flaghasdata = false;
+};
+
+class TreeNode {
+public:
+    QString text;
+    bool expanded = false;
+    std::unique_ptr<tnodeinfo> data;
+
+    TreeNode* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<TreeNode>>& children() const { return children_; }
+    bool hasChildren() const { return !children_.empty(); }
+    int level() const;
+    // Display state set by the redraw.
+    QString caption;
+    int imageIndex = 0;
+    int selectedIndex = 0;
+
+private:
+    friend class AlbumTree;
+    TreeNode* parent_ = nullptr;
+    std::vector<std::unique_ptr<TreeNode>> children_;
+};
+
+// One entry of the tree copy buffer.
+struct tnodedata {
+    QString textt;
+    int levell = 0;
+    bool expandedd = false;
+    QStringList alist;
+    int idno = -1;
+};
+
+// Whether a node text can be stored (tree text and tree files hold one node per line, and a
+// line holding "ツリーデーター" ends the tree text of a ledger). Empty: storable.
+QString nodeTextProblem(const QString& text);
+
+class AlbumTree {
+public:
+    static constexpr int kCopyBufferMax = 3000;
+
+    AlbumTree();
+    ~AlbumTree();
+    AlbumTree(AlbumTree&&) noexcept;
+    AlbumTree& operator=(AlbumTree&&) noexcept;
+
+    // Structure.
+    const std::vector<std::unique_ptr<TreeNode>>& roots() const { return roots_; }
+    int count() const;
+    bool isEmpty() const { return roots_.empty(); }
+    TreeNode* nodeAt(int index) const;  // null when out of range
+    int absoluteIndex(const TreeNode* node) const;  // -1 when not in this tree
+    const std::vector<TreeNode*>& preorder() const;
+    void clear();  // tree_all_delete
+
+    // Adds a node: the last child of parent (a root when parent is null), or before `before`
+    // among its siblings. The node gets a fresh record. Refused texts throw plat::Error.
+    TreeNode* addChild(TreeNode* parent, const QString& text);
+    TreeNode* insertBefore(TreeNode* before, const QString& text);
+    TreeNode* addSiblingAfterLast(TreeNode* sibling, const QString& text);  // last sibling of sibling
+    void removeNode(TreeNode* node);  // with its subtree
+    // Renames; false with *why when the text cannot be stored.
+    bool setNodeText(TreeNode* node, const QString& text, QString* why = nullptr);
+
+    TreeNode* selected = nullptr;
+    QString pendingexpandflags;
+    int kousyulevel = 2;  // value of the work-type level control
+    int savedselectedindex = 0;
+    bool flagsinhousiki = true;
+    QString yousiki = QStringLiteral("様式Ａ");
+    int templateTreeWidth = 0;
+
+    // The tree view's own text: one line per node in pre-order, one tab per level before it.
+    QStringList treeText() const;
+    // Replaces the tree by the text (records are not created).
+    void loadTreeText(const QStringList& lines);
+
+    // Expanded state as it will show: the pending flags when they are not yet applied.
+    bool effectiveExpanded(int index) const;
+
+    // Redraw: counts, has-photos flags, expansion, icons and captions; selects node 0 when none.
+    void treeUpdatedisplay(const LedgerServices& svc);
+
+    // Lookups.
+    struct Kousyu {
+        QString daibunrui;
+        QString kousyu;  // work-type path joined by "■"
+        QString syasinkubun;
+        bool kubunSet = false;
+    };
+    Kousyu getkousyu_sub(int noo, const LedgerServices& svc) const;
+    void get_kousyu_syubetu_saibetu(int noo, QString& kousyu, QString& syubetu, QString& saibetu,
+                                    const LedgerServices& svc) const;
+    QString make_kousyupath_of_node(const TreeNode* node, const LedgerServices& svc) const;
+
+    // Initial and demonstration trees.
+    void tuika_initialtree(const LedgerServices& svc);
+    bool tuika_demotree(const LedgerServices& svc);
+
+    // Tree routines.
+    TreeNode* add_tree_childnode(TreeNode* parent, const QString& text);
+    TreeNode* add_tree_node_samelevel(const QString& text);
+    TreeNode* add_tree_node_lowerlevel(const QString& text, bool expandParent);
+    bool delete_tree_node(TreeNode* node, bool skipCheck, bool force, const LedgerServices& svc);
+    int find_or_add_kousyupath(const QStringList& v, int& added, const LedgerServices& svc);
+    bool check_folder_name(const QString& name, const LedgerServices& svc, QString* message) const;
+    void renumber_sdata_kousyuno(PhotoArray& photos, const LedgerServices& svc);
+    // Sets every node's idno to its absolute index (start of tree editing).
+    void markIdnos();
+
+    // Copy buffer.
+    std::vector<tnodedata> treecopybuffer;
+    int treecopymode = 0;
+    bool copy_tree_to_copybuffer(const LedgerServices& svc, QString* why = nullptr);
+    bool paste_tree_copybuffer(TreeNode* target, int mode, const LedgerServices& svc);
+
+    void invalidate() const { dirty_ = true; }
+
+private:
+    std::vector<std::unique_ptr<TreeNode>>& siblingsOf(TreeNode* node);
+    TreeNode* insertAt(TreeNode* parent, size_t pos, const QString& text);
+
+    std::vector<std::unique_ptr<TreeNode>> roots_;
+    mutable std::vector<TreeNode*> order_;
+    mutable bool dirty_ = true;
+};
+
+// The 大分類 words and the two 写真区分 lists.
+const QStringList& daibunruiWords();
+const QStringList& syasinkubunList8();
+const QStringList& syasinkubunList9();
+
+}  // namespace t4

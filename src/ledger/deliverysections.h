@@ -1,0 +1,53 @@
+// The delivery-data block of the ledger (index records, drawings, documents) as the ledger file
+// sees it: written as lines, read back from lines. The records themselves live with the
+// delivery-data entry code, which provides the implementation.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace t4 {
+
+struct LedgerServices;
+
+// resolve_linkedfile bound to the ledger being read: (file, kind, number text, list it).
+using LinkResolver = std::function<QString(const QString&, const QString&, const QString&, bool)>;
+
+// Lines of a ledger being read, with the position and the line number for messages.
+class LedgerLines {
+public:
+    explicit LedgerLines(QStringList lines) : lines_(std::move(lines)) {}
+    bool atEnd() const { return pos_ >= lines_.size(); }
+    int lineNo() const { return pos_ + 1; }  // number of the next line
+    const QString& peek() const;
+    QString next();  // raises plat::Error at the end of the file
+    // An integer line: leading blanks skipped, the rest of the line ignored.
+    int nextInt();
+    void skip(int n);
+    [[noreturn]] void failHere(const QString& what) const;  // names the line just read
+    const QStringList& lines() const { return lines_; }
+    int pos() const { return pos_; }
+    void setPos(int pos) { pos_ = pos; }
+
+private:
+    QStringList lines_;
+    int pos_ = 0;
+};
+
+class DeliveryData {
+public:
+    virtual ~DeliveryData() = default;
+    // A fresh, empty set of records of the same kind.
+    virtual std::unique_ptr<DeliveryData> createEmpty() const = 0;
+    // Appends block 5 for the work type.
+    virtual void writeSections(int worktype, QStringList& out, const LedgerServices& svc) const = 0;
+    // Reads block 5 for the work type, up to and including the marker line of block 6.
+    virtual void readSections(int worktype, LedgerLines& in, const LinkResolver& resolve,
+                              const LedgerServices& svc) = 0;
+    // True when the records hold anything worth a backup.
+    virtual bool hasData(int worktype) const = 0;
+};
+
+}  // namespace t4

@@ -1,0 +1,467 @@
+#include "ledger/ledgerfile.h"
+
+#include "ledger/ledgerservices.h"
+#include "ledger/ledgerstate.h"
+#include "ledger/photofiles.h"
+#include "platform/atomicfile.h"
+#include "platform/cp932.h"
+#include "platform/delphi.h"
+#include "platform/errorchain.h"
+
+#include <QDate>
+#include <algorithm>
+#include <climits>
+#include <QDir>
+#include <QFileInfo>
+
+namespace t4 {
+
+namespace {
+
+const QString kWorkFolderName = QStringLiteral("テッセル電子納品4データ");
+const QString kBackupFolderName = QStringLiteral("成果元帳バックアップ");
+constexpr int kMaxTreeTextLines = 100000;
+
+QString wide5(int v) { return QStringLiteral("%1").arg(v, 5); }
+QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+
+QString dateText(double dayCount) {
+    const QDate d = QDate(1899, 12, 30).addDays(static_cast<qint64>(plat::delphi::trunc(dayCount)));
+    return d.toString(QStringLiteral("yyyy/MM/dd"));
+}
+
+bool parseDate(const QString& text, double& out) {
+    const QStringList parts = text.split(QLatin1Char('/'));
+    if (parts.size() != 3) return false;
+    bool oky, okm, okd;
+    const int y = parts[0].toInt(&oky), m = parts[1].toInt(&okm), d = parts[2].toInt(&okd);
+    const QDate date(y, m, d);
+    if (!oky || !okm || !okd || !date.isValid()) return false;
+    out = static_cast<double>(QDate(1899, 12, 30).daysTo(date));
+    return true;
+}
+
+void requireStorable(const QString& what, const QString& value, std::initializer_list<QString> seps = {}) {
+    const QString problem = ledgerValueProblem(value, seps);
+    if (!problem.isEmpty())
+        plat::fail(QStringLiteral("成果元帳に保存できない値があります（%1）。\r").arg(what) + problem);
+}
+
+// Splits the next `n` fields, each closed by `sep`. False when a separator is missing.
+bool splitFields(const QString& line, const QString& sep, int n, QStringList& out) {
+    out.clear();
+    int from = 0;
+    for (int k = 0; k < n; ++k) {
+        const int at = line.indexOf(sep, from);
+        if (at < 0) return false;
+        out.append(line.mid(from, at - from));
+        from = at + sep.size();
+    }
+    return true;
+}
+
+void writeRecord(QStringList& out, int n, const tsdata& d, const LedgerState& st, const LedgerServices& svc) {
+    const QString problem = d.storageProblem();
+    if (!problem.isEmpty())
+        plat::fail(QStringLiteral("成果元帳に保存できない値があります（写真%1）。\r").arg(n) + problem);
+    out.append(QStringLiteral("*********** PHOTO No%1 *******").arg(n));
+    out.append(boolText(d.flagXML) + QLatin1Char('#') + boolText(d.flagdaihyou) + QLatin1Char('#') +
+               boolText(d.flagteisyutu) + QLatin1Char('#'));
+    // A photo that cannot be found now keeps its stored name, so it can still be repaired later.
+    QString file;
+    if (!get_gazoufilename(d.filename, file, st, svc)) file = d.filename;
+    out.append(file);
+    out.append(d.nihongofilename + kFieldSep + d.title + kFieldSep + d.satueikasyo + kFieldSep);
+    out.append((d.flagnosatueibi ? QStringLiteral("n") : QString()) + dateText(d.satueibi) + kFieldSep +
+               QString::number(d.kousyuno) + kFieldSep + d.kanriti + kFieldSep + d.daibunrui + kFieldSep +
+               d.kubun + kFieldSep);
+    out.append(QString::number(d.sankouzufilenamelist.size()));
+    for (int i = 0; i < d.sankouzufilenamelist.size(); ++i) {
+        out.append(d.sankouzufilenamelist[i]);
+        out.append(d.sankouzunihongofilenamelist.value(i));
+        out.append(d.sankouzutitlelist.value(i));
+    }
+    out.append(QString::number(d.othersmemolist.size()));
+    out += d.othersmemolist;
+}
+
+}  // namespace
+
+QStringList ledgerLines(LedgerState& st, const LedgerServices& svc) {
+    if (!st.delivery) plat::fail(QStringLiteral("電子納品データがありません。"));
+    for (const auto& [what, value] : {std::pair{QStringLiteral("納品先フォルダ"), st.deliveryfolder},
+                                      std::pair{QStringLiteral("テンプレートツリー"), st.currentmototreefile},
+                                      std::pair{QStringLiteral("バージョン"), st.versionLabel},
+                                      std::pair{QStringLiteral("工種ツリー"), st.kousyutreefilename}})
+        requireStorable(what, value, {kLedgerListSep});
+    for (const QString& v : st.yomikae_oldlist + st.yomikae_newlist) requireStorable(QStringLiteral("写真保存場所読み替え"), v);
+    for (const QString& v : {st.exefolder, st.workfolder, st.torikomifilesfolder, st.mototyoufolder, st.seikafolder,
+                             st.koujisyasintyoufolder, st.sourcecurrentfilename[0], st.sourcecurrentfilename[1]})
+        requireStorable(QStringLiteral("フォルダ"), v);
+
+    QStringList out;
+    out.reserve(st.photos.sdatasuu * 12 + st.tree.count() * 3 + 200);
+    QString flags = st.syasinjidouflags.leftJustified(8, QLatin1Char('0'), true);
+    out.append(ledgermarker::header + st.versionLabel + kLedgerListSep + flags + kLedgerListSep + st.deliveryfolder + kLedgerListSep +
+               QString::number(std::clamp(st.mototreekind, 0, 3)) + kLedgerListSep + st.currentmototreefile + kLedgerListSep +
+               boolText(st.flagsinhousiki) + kLedgerListSep);
+    out.append(st.exefolder);
+
+    out.append(ledgermarker::yomikae);
+    out.append(QString::number(st.yomikae_oldlist.size()));
+    for (int i = 0; i < st.yomikae_oldlist.size(); ++i) {
+        out.append(st.yomikae_oldlist[i]);
+        out.append(st.yomikae_newlist.value(i));
+    }
+
+    out.append(ledgermarker::datafolder);
+    out += {st.workfolder, QString(), st.torikomifilesfolder, st.mototyoufolder, st.seikafolder, st.koujisyasintyoufolder};
+    out.append(boolText(st.photomodeflag));
+    out.append(QString::number(st.worktype));
+
+    st.delivery->writeSections(st.worktype, out, svc);
+
+    out.append(ledgermarker::album);
+    for (int k = 0; k < 13; ++k) out.append(QString());
+    for (int k = 0; k < 5; ++k) out.append(QStringLiteral("予備"));
+    out.append(wide5(st.gamenstyleno));
+
+    st.kousyutreeexpand.clear();
+    if (svc.classificationExpand) {
+        QString expand;
+        if (svc.classificationExpand(expand)) st.kousyutreeexpand = expand;
+    }
+    out.append(ledgermarker::photoxml + kLedgerListSep + st.kousyutreefilename + kLedgerListSep +
+               QString::number(st.tatemonosaigekai) + kLedgerListSep + QString::number(st.tatemonosaijyoukai) + kLedgerListSep +
+               st.kousyutreeexpand + kLedgerListSep + kLedgerListSep);
+
+    out.append(wide5(st.photos.sdatasuu));
+    for (int n = 1; n <= st.photos.sdatasuu; ++n) {
+        const tsdata* d = st.photos.sdata(n);
+        if (!d) plat::fail(QStringLiteral("error #10848 写真データ%1がありません。").arg(n));
+        writeRecord(out, n, *d, st, svc);
+    }
+
+    out.append(ledgermarker::source);
+    out.append(st.sourcecurrentfilename[0]);
+    out.append(st.sourcecurrentfilename[1]);
+    out.append(ledgermarker::albumlist);
+    out.append(QString());
+
+    const AlbumTree& tree = st.tree;
+    const auto& nodes = tree.preorder();
+    for (const TreeNode* node : nodes) {
+        const QString problem = nodeTextProblem(node->text);
+        if (!problem.isEmpty())
+            plat::fail(QStringLiteral("成果元帳に保存できないフォルダ名があります（%1）。\r").arg(node->text) + problem);
+        if (node->data)
+            for (const QString& f : node->data->alist) requireStorable(QStringLiteral("フォルダの写真"), f);
+    }
+    out.append(ledgermarker::treetext);
+    out += tree.treeText();
+    out.append(ledgermarker::treedata);
+    out.append(QString::number(nodes.size()));
+    QString expansion;
+    expansion.reserve(static_cast<int>(nodes.size()));
+    for (int i = 0; i < static_cast<int>(nodes.size()); ++i) {
+        expansion += tree.effectiveExpanded(i) ? QLatin1Char('1') : QLatin1Char('0');
+        const TreeNode* node = nodes[i];
+        if (!node->data) {
+            out.append(QStringLiteral("0"));
+            continue;
+        }
+        out.append(QString::number(node->data->alist.size()));
+        out += node->data->alist;
+    }
+    out.append(expansion);
+    const int sel = tree.selected ? tree.absoluteIndex(tree.selected) : -1;
+    out.append(QString::number(sel < 0 ? 0 : sel));
+    out.append(QString::number(tree.kousyulevel));
+    return out;
+}
+
+void mototyousavee(LedgerState& st, const QString& file, bool backup, const LedgerServices& svc) {
+    plat::guarded(10847, [&] {
+        if (svc.saveCurrentPage) svc.saveCurrentPage(0);
+        const QStringList lines = ledgerLines(st, svc);
+        QString text;
+        qsizetype size = 0;
+        for (const QString& l : lines) size += l.size() + 2;
+        text.reserve(size);
+        for (const QString& l : lines) {
+            text += l;
+            text += QLatin1String("\r\n");
+        }
+        bool ok = true;
+        const QByteArray bytes = plat::toCp932(text, &ok);
+        if (!ok) {
+            for (int i = 0; i < lines.size(); ++i)
+                if (!plat::hasCp932Form(lines[i]))
+                    plat::fail(QStringLiteral("成果元帳に保存できない文字があります（%1行目）。\r").arg(i + 1) + lines[i]);
+        }
+        QString error;
+        if (!plat::writeFileAtomic(file, bytes, &error))
+            plat::fail(QStringLiteral("成果元帳ファイルを保存できませんでした。前の成果元帳ファイルはそのまま残っています。\r") +
+                       file + QStringLiteral("\r") + error);
+        if (!backup) {
+            st.mototyoufilename = file;
+            if (svc.afterSave) svc.afterSave(file);
+        }
+    });
+}
+
+bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& svc) {
+    return plat::guarded(10850, [&]() -> bool {
+        LedgerState next;
+        next.carryOver(st);
+        next.delivery = st.delivery ? st.delivery->createEmpty() : nullptr;
+        if (!next.delivery) plat::fail(QStringLiteral("電子納品データがありません。"));
+        next.mototyoufilename = file;
+
+        if (!QFileInfo(file).isFile()) {
+            svc.connect(file);
+            if (!QFileInfo(file).isFile()) {
+                svc.info(QStringLiteral("下記の成果元帳ファイルが見つかりません。 \r   ") + file);
+                return false;
+            }
+        }
+        bool readOk = false;
+        LedgerLines in(plat::readCp932Lines(file, &readOk));
+        if (!readOk) plat::fail(QStringLiteral("成果元帳ファイルを読めません。\r") + file);
+
+        // Header and program generation.
+        QString header = in.atEnd() ? QString() : in.next();
+        if (header.startsWith(ledgermarker::header)) {
+            header = header.mid(ledgermarker::header.size());
+        } else if (header.startsWith(QStringLiteral("テッセル電子納品3 Ver"))) {
+            svc.info(QStringLiteral("本ソフトは「テッセル電子納品3」で作成された成果元帳ですので、本ソフトでは開けません。"));
+            return false;
+        } else if (!(header.startsWith(QLatin1String("1.01")) || header.startsWith(QLatin1String("1.02")))) {
+            svc.info(QStringLiteral("本ソフトは「テッセル電子納品4」で作成された成果元帳ではありません。"));
+            return false;
+        }
+        int from = 0;
+        for (int field = 1; field <= 6; ++field) {
+            const int at = header.indexOf(kLedgerListSep, from);
+            if (at < 0) {
+                next.flagsinhousiki = false;
+                break;
+            }
+            const QString value = header.mid(from, at - from);
+            from = at + kLedgerListSep.size();
+            switch (field) {
+            case 3: next.deliveryfolder = value; break;
+            case 4:
+                if (value.size() == 1 && value[0] >= QLatin1Char('0') && value[0] <= QLatin1Char('3'))
+                    next.mototreekind = value.toInt();
+                break;
+            case 5: next.currentmototreefile = value; break;
+            case 6: next.flagsinhousiki = value == QLatin1String("true"); break;
+            default: break;
+            }
+        }
+        if (!next.flagsinhousiki) {
+            svc.info(QStringLiteral("この成果元帳ファイルは「テッセル電子納品２」で作成されたものですので、本ソフトでは開けません\r「テッセル電子納品２」で開いてください。"));
+            return false;
+        }
+        next.tree.flagsinhousiki = true;
+
+        // Program folder and substitutions (the program keeps its own substitution lists).
+        in.next();
+        in.next();
+        const int pairs = in.nextInt();
+        if (pairs < 0) in.failHere(QStringLiteral("読み替えの数が負です。"));
+        in.skip(2 * pairs);
+
+        // Work folder.
+        in.next();
+        const QString storedWork = in.next();
+        const int at = file.indexOf(QLatin1Char('/') + kWorkFolderName);
+        if (at >= 0) {
+            next.workfolder = file.left(at + 1) + kWorkFolderName;
+        } else {
+            if (!file.contains(QLatin1Char('/') + kBackupFolderName)) svc.box(QStringLiteral("error #8843-2 ") + file);
+            next.workfolder = storedWork;
+        }
+        next.gasosuteigenfolder = next.workfolder + QStringLiteral("/画素数低減ファイル");
+        in.skip(5);
+        next.torikomifilesfolder = next.workfolder + QStringLiteral("/取り込みファイルズ");
+        next.mototyoufolder = next.workfolder + QStringLiteral("/成果元帳");
+        next.seikafolder = next.workfolder + QStringLiteral("/電子成果");
+        next.koujisyasintyoufolder = next.workfolder + QStringLiteral("/工事写真帳");
+        if (!next.workfolder.isEmpty()) {
+            for (const QString& f : {next.torikomifilesfolder, next.mototyoufolder, next.seikafolder,
+                                     next.koujisyasintyoufolder})
+                QDir().mkpath(f);
+        }
+        next.photomodeflag = in.next() == QLatin1String("true");
+        next.worktype = in.nextInt();
+        next.kijyunkind = next.worktype / 2;
+
+        // Delivery data, through the marker of the album settings.
+        const LinkContext link = next.linkContext(svc);
+        const LinkResolver resolve = [&link](const QString& f, const QString& kind, const QString& number, bool list) {
+            return resolve_linkedfile(f, kind, number, list, link);
+        };
+        next.delivery->readSections(next.worktype, in, resolve, svc);
+
+        in.skip(18);
+        next.gamenstyleno = in.nextInt();
+
+        // Classification screen.
+        {
+            const QString line = in.next();
+            if (line.contains(kLedgerListSep)) {
+                int pos = 0;
+                for (int field = 1; field <= 5; ++field) {
+                    const int sep = line.indexOf(kLedgerListSep, pos);
+                    if (sep < 0) break;
+                    const QString value = line.mid(pos, sep - pos);
+                    pos = sep + kLedgerListSep.size();
+                    bool ok = true;
+                    switch (field) {
+                    case 2: next.kousyutreefilename = value; break;
+                    case 3: next.tatemonosaigekai = value.trimmed().toInt(&ok); break;
+                    case 4: next.tatemonosaijyoukai = value.trimmed().toInt(&ok); break;
+                    case 5: next.kousyutreeexpand = value; break;
+                    default: break;
+                    }
+                    if (!ok) in.failHere(QStringLiteral("建物の階が数ではありません。"));
+                }
+            }
+        }
+
+        // Photo records.
+        const int count = in.nextInt();
+        if (count < 0 || count > PhotoArray::kCapacity) {
+            svc.info(QStringLiteral("この成果元帳ファイルの写真の数（%1）は上限の%2枚を超えているため開けません。")
+                         .arg(count)
+                         .arg(PhotoArray::kCapacity));
+            return false;
+        }
+        next.photos.sdatasuu = count;
+        QStringList f;
+        for (int n = 1; n <= count; ++n) {
+            const QString page = QString::number(PhotoArray::pageOf(n));
+            in.next();
+            next.photos.create_initialize_sdata(n);
+            tsdata& d = *next.photos.sdata(n);
+            const QString flags = in.next();
+            int pos = 0;
+            bool* targets[] = {&d.flagXML, &d.flagdaihyou, &d.flagteisyutu};
+            for (bool* t : targets) {
+                int hash = flags.indexOf(QLatin1Char('#'), pos);
+                const QString token = hash < 0 ? flags.mid(pos) : flags.mid(pos, hash - pos);
+                *t = token == QLatin1String("true");
+                pos = hash < 0 ? flags.size() : hash + 1;
+            }
+            const QString stored = resolve_linkedfile(in.next(), QStringLiteral("PHOTO.XML"), page, true, link);
+            QString keep;
+            check_if_gazoufileexist(stored, keep, PhotoArray::pageOf(n), next, svc);
+            if (keep.startsWith(QLatin1String("pathh/"))) svc.box(QStringLiteral("ここには来ない筈"));
+            d.filename = keep;
+            if (!splitFields(in.next(), kFieldSep, 3, f)) {
+                svc.box(QStringLiteral("error #4391-1"));
+                return false;
+            }
+            d.nihongofilename = f[0];
+            d.title = f[1];
+            d.satueikasyo = f[2];
+            if (!splitFields(in.next(), kFieldSep, 5, f)) {
+                svc.box(QStringLiteral("error #4381"));
+                return false;
+            }
+            d.flagnosatueibi = false;
+            QString date = f[0];
+            if (date.startsWith(QLatin1Char('n'))) date = date.mid(1);
+            if (!parseDate(date, d.satueibi)) in.failHere(QStringLiteral("撮影日「%1」が日付ではありません。").arg(date));
+            bool ok = false;
+            d.kousyuno = f[1].trimmed().toInt(&ok);
+            if (!ok) in.failHere(QStringLiteral("フォルダ番号「%1」が数ではありません。").arg(f[1]));
+            d.kanriti = f[2];
+            d.daibunrui = f[3];
+            d.kubun = f[4];
+            const int drawings = in.nextInt();
+            if (drawings < 0) in.failHere(QStringLiteral("参考図の数が負です。"));
+            d.sankouzufilenamelist.clear();
+            d.sankouzunihongofilenamelist.clear();
+            d.sankouzutitlelist.clear();
+            for (int i = 0; i < drawings; ++i) {
+                d.sankouzufilenamelist.append(resolve_linkedfile(in.next(), QStringLiteral("PHOTO.XML参"), page, true, link));
+                d.sankouzunihongofilenamelist.append(in.next());
+                d.sankouzutitlelist.append(in.next());
+            }
+            const int memo = in.nextInt();
+            if (memo < 0) in.failHere(QStringLiteral("その他の行数が負です。"));
+            for (int i = 0; i < memo; ++i) d.othersmemolist.append(in.next());
+        }
+
+        // Folders of the photo lists.
+        in.next();
+        {
+            QString v = in.next();
+            if (!QFileInfo(v).isDir()) {
+                QString found;
+                for (int i = 0; i < next.yomikae_oldlist.size(); ++i) {
+                    const QString& old = next.yomikae_oldlist[i];
+                    if (old.isEmpty() || !v.startsWith(old)) continue;
+                    const QString candidate = next.yomikae_newlist.value(i) + v.mid(old.size());
+                    if (QFileInfo(candidate).isDir()) {
+                        found = candidate;
+                        break;
+                    }
+                }
+                v = found;
+            }
+            next.sourcecurrentfilename[0] = v;
+            v = in.next();
+            next.sourcecurrentfilename[1] = QFileInfo(v).isDir() ? v : QString();
+        }
+
+        // Album list: read and dropped.
+        in.next();
+        in.next();
+        next.albumlist.clear();
+
+        // Tree text.
+        bool keepTree = false;
+        if (!in.next().contains(QStringLiteral("ツリー本体"))) {
+            svc.box(QStringLiteral("error #4322-3"));
+            keepTree = true;
+        } else {
+            QStringList text;
+            while (!in.peek().contains(QStringLiteral("ツリーデーター"))) {
+                text.append(in.next());
+                if (text.size() > kMaxTreeTextLines) {
+                    svc.box(QStringLiteral("error #6644"));
+                    return false;
+                }
+            }
+            in.next();
+            next.tree.loadTreeText(text);
+            const int nodes = in.nextInt();
+            if (nodes != next.tree.count()) svc.box(QStringLiteral("error #4232"));
+            for (TreeNode* node : next.tree.preorder()) {
+                node->data = std::make_unique<tnodeinfo>();
+                const int c = in.nextInt();
+                if (c < 0) in.failHere(QStringLiteral("写真の数が負です。"));
+                for (int k = 0; k < c; ++k) {
+                    const QString name = in.next();
+                    if (name.startsWith(QLatin1String("pathh/")) || name.startsWith(QLatin1String("pathh\\")))
+                        svc.box(QStringLiteral("error #3221 ここには来ない筈"));
+                    node->data->alist.append(name);
+                }
+            }
+            next.tree.pendingexpandflags = in.next();
+            next.tree.savedselectedindex = in.nextInt();
+            next.tree.selected = next.tree.nodeAt(next.tree.savedselectedindex);
+            in.nextInt();  // level: fixed by the header
+        }
+
+        if (keepTree) next.tree = std::move(st.tree);
+        st = std::move(next);
+        return true;
+    });
+}
+
+}  // namespace t4

@@ -1,0 +1,134 @@
+#include "ledger/linkedfiles.h"
+
+#include "ledger/ledgerservices.h"
+#include "platform/errorchain.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace t4 {
+
+namespace {
+
+bool fileExists(const QString& path) {
+    QFileInfo fi(path);
+    return fi.exists() && fi.isFile();
+}
+
+QString filedateText(const QString& path, const LedgerServices& svc) {
+    if (svc.formatFiledateText) return svc.formatFiledateText(path);
+    const QDate d = QFileInfo(path).lastModified().date();
+    return QStringLiteral(" (%1年%2月%3日)").arg(d.year()).arg(d.month(), 2).arg(d.day(), 2);
+}
+
+}  // namespace
+
+void LinkedFileList::addLine(const QString& line) {
+    if (line.size() <= 85) {
+        lines.append(line);
+        return;
+    }
+    QString collected;
+    for (QChar c : line) {
+        collected += c;
+        if (collected.size() > 85) {
+            lines.append(collected);
+            collected = QStringLiteral("    ");
+        }
+    }
+    lines.append(collected);
+}
+
+QString make_torikomipath(const QString& file, const QString& torikomifilesfolder, const LedgerServices& svc) {
+    QString s = file;
+    if (s.startsWith(QLatin1String("//")) || s.startsWith(QLatin1String("\\\\"))) s = s.mid(2);
+    s.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const int drive = s.indexOf(QLatin1String(":/"));
+    if (drive >= 0) s.remove(drive, 1);
+    if (s.contains(QLatin1Char(':'))) svc.box(QStringLiteral("error #9988 ") + file);
+    while (s.contains(QLatin1String("//"))) s.replace(QLatin1String("//"), QLatin1String("/"));
+    while (s.startsWith(QLatin1Char('/'))) s = s.mid(1);
+    // A copy never lies outside the import folder.
+    for (const QString& part : s.split(QLatin1Char('/'))) {
+        if (part == QLatin1String("..")) return {};
+    }
+    return torikomifilesfolder + QLatin1Char('/') + s;
+}
+
+QString filetorikomi(const QString& file, const QString& torikomifilesfolder, const LedgerServices& svc) {
+    svc.trace(QStringLiteral("filetorikomiiii#1 afilename=") + file);
+    if (!fileExists(file)) svc.box(QStringLiteral("error #3212-1 afilename=") + file);
+    const QString copy = make_torikomipath(file, torikomifilesfolder, svc);
+    svc.trace(QStringLiteral("filetorikomiiii#2 copy=") + copy);
+    if (copy.isEmpty()) plat::fail(QStringLiteral("取り込み先に使えないファイル名です。\r") + file);
+    const QString folder = QFileInfo(copy).absolutePath();
+    QDir().mkpath(folder);
+    svc.trace(QStringLiteral("filetorikomiiii#3"));
+    if (!fileExists(file)) svc.box(QStringLiteral("error #3212-2 afilename=") + file);
+    if (!QFileInfo(folder).isDir()) svc.box(QStringLiteral("error #3213"));
+    // Copy beside the target first, so an earlier copy survives a failed one.
+    const QString temp = copy + QStringLiteral(".torikomi-tmp");
+    QFile::remove(temp);
+    svc.trace(QStringLiteral("filetorikomiiii#4"));
+    if (!QFile::copy(file, temp))
+        plat::fail(QStringLiteral("ファイルを取り込めませんでした。\r") + file + QStringLiteral("\r→ ") + copy);
+    svc.trace(QStringLiteral("filetorikomiiii#5"));
+    QFile::remove(copy);
+    if (!QFile::rename(temp, copy)) {
+        QFile::remove(temp);
+        plat::fail(QStringLiteral("ファイルを取り込めませんでした。\r") + copy);
+    }
+    svc.trace(QStringLiteral("filetorikomiiii#6"));
+    const QDateTime mtime = QFileInfo(file).lastModified();
+    if (!mtime.isValid()) svc.info(QStringLiteral("error #8844"));
+    QFile f(copy);
+    if (f.open(QIODevice::ReadWrite)) {
+        f.setFileTime(mtime, QFileDevice::FileModificationTime);
+        f.close();
+    }
+    svc.trace(QStringLiteral("filetorikomiiii#9"));
+    return copy;
+}
+
+QString resolve_linkedfile(const QString& file, const QString& kind, const QString& number, bool list,
+                           const LinkContext& ctx) {
+    static const LedgerServices none;
+    const LedgerServices& svc = ctx.svc ? *ctx.svc : none;
+    if (file.isEmpty() || file.contains(QLatin1String("blank.jpg"))) return file;
+    const QString copy = make_torikomipath(file, ctx.torikomifilesfolder, svc);
+    QString result = file;
+    bool listed = false;
+    if (!ctx.filekanrenflag) {
+        if (!copy.isEmpty() && fileExists(copy)) return copy;
+        if (fileExists(file)) listed = true;
+    } else {
+        if (fileExists(file)) return file;
+        if (copy.isEmpty()) return file;
+        result = copy;
+        listed = fileExists(copy);
+    }
+    if (!listed || !list || !ctx.list) return result;
+    LinkedFileList& l = *ctx.list;
+    if (!l.headedKinds.split(QLatin1Char('#')).contains(kind)) {
+        l.lines.append(QString());
+        if (kind == QLatin1String("PHOTO.XML"))
+            l.lines.append(QStringLiteral("************************ PHOTO.XMLに関連付けた写真 ************************"));
+        else if (kind == QStringLiteral("PHOTO.XML参"))
+            l.lines.append(QStringLiteral("************************ PHOTO.XMLに関連付けた参考図 ************************"));
+        else
+            l.lines.append(QStringLiteral("************************ ") + kind +
+                           QStringLiteral("に関連付けたファイル ************************"));
+        l.headedKinds += kind + QLatin1Char('#');
+    }
+    const QString date = filedateText(result, svc);
+    QString line;
+    if (kind == QLatin1String("PHOTO.XML")) line = QStringLiteral("P") + number + QStringLiteral("　　") + result + date;
+    else if (kind.contains(QLatin1String("DRAW"))) line = result + date;
+    else line = number + QStringLiteral("　　") + result + date;
+    l.addLine(line);
+    return result;
+}
+
+}  // namespace t4

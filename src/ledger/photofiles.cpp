@@ -1,0 +1,82 @@
+#include "ledger/photofiles.h"
+
+#include "ledger/ledgerservices.h"
+#include "ledger/ledgerstate.h"
+
+#include <QFileInfo>
+
+namespace t4 {
+
+namespace {
+
+bool isFile(const QString& p) {
+    QFileInfo fi(p);
+    return fi.exists() && fi.isFile();
+}
+
+bool existsOrConnected(const QString& p, const LedgerServices& svc) {
+    if (isFile(p)) return true;
+    return svc.connectNetworkFolder && svc.connect(p) && isFile(p);
+}
+
+}  // namespace
+
+bool get_gazoufilename(const QString& stored, QString& resolved, const LedgerState& st, const LedgerServices& svc) {
+    if (svc.blank(stored)) {
+        resolved.clear();
+        return true;
+    }
+    QString s = stored;
+    if (s.startsWith(QLatin1String("pathh"))) s = st.exefolder + s.mid(5);
+    if (existsOrConnected(s, svc)) {
+        resolved = s;
+        return true;
+    }
+    // The album folder moved together with the ledger.
+    const int a = st.mototyoufilename.indexOf(QStringLiteral("/工事写真帳/"));
+    const int b = s.indexOf(QStringLiteral("/写真画像/"));
+    if (a >= 0 && b >= 0) {
+        const QString p = st.mototyoufilename.left(a + 1);
+        if (QFileInfo(p + QStringLiteral("写真画像")).isDir()) {
+            const QString candidate = p + s.mid(b + 1);
+            if (existsOrConnected(candidate, svc)) {
+                resolved = candidate;
+                return true;
+            }
+        }
+    }
+    for (int i = 0; i < st.yomikae_oldlist.size(); ++i) {
+        const QString& old = st.yomikae_oldlist[i];
+        if (old.isEmpty() || !s.startsWith(old)) continue;
+        const QString candidate = st.yomikae_newlist.value(i) + s.mid(old.size());
+        if (existsOrConnected(candidate, svc)) {
+            resolved = candidate;
+            return true;
+        }
+    }
+    const QString demo = st.exefolder + QStringLiteral("/デモ写真/") + QFileInfo(s).fileName();
+    if (isFile(demo)) {
+        resolved = demo;
+        return true;
+    }
+    return false;
+}
+
+bool check_if_gazoufileexist(const QString& stored, QString& name, int page, LedgerState& st,
+                             const LedgerServices& svc) {
+    if (stored.isEmpty()) {
+        name = st.exefolder + QStringLiteral("/blank.jpg");
+        return false;
+    }
+    if (stored.startsWith(QLatin1String("pathh"))) svc.box(QStringLiteral("error #3221 ここには来ない筈"));
+    QString resolved;
+    if (get_gazoufilename(stored, resolved, st, svc)) {
+        name = resolved;
+        return false;
+    }
+    st.missingphotolist.append(QString::number(page) + QLatin1Char('#') + stored);
+    name = stored;
+    return true;
+}
+
+}  // namespace t4

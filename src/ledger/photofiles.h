@@ -1,0 +1,19 @@
+// Resolution of a stored photo file name to an existing file.
+#pragma once
+
+#include <QString>
+
+namespace t4 {
+
+struct LedgerServices;
+struct LedgerState;
+
+// True and the existing file (or an empty name for a record without photo); false when no
+// file is found.
+bool get_gazoufilename(const QString& stored, QString& resolved, const LedgerState& st, const LedgerServices& svc);
+// For the ledger reader: false and the name to use when the photo is found (the blank
+// placeholder for an empty name); true and the stored name, listed as missing, when it is not.
+bool check_if_gazoufileexist(const QString& stored, QString& name, int page, LedgerState& st,
+                             const LedgerServices& svc);
+
+}  // namespace t4

@@ -1,0 +1,227 @@
+#include "ledger/photorecord.h"
+
+#include "ledger/albumtree.h"
+#include "ledger/ledgerservices.h"
+#include "platform/cp932.h"
+#include "platform/delphi.h"
+#include "platform/errorchain.h"
+
+#include <QDate>
+
+namespace t4 {
+
+const QStringList& othersmemoLabels() {
+    static const QStringList labels = {
+        QStringLiteral("代表写真/非代表写真"),     QStringLiteral("工種区分予備"),
+        QStringLiteral("付加情報予備(参考図1)"), QStringLiteral("付加情報予備(参考図2)"),
+        QStringLiteral("付加情報予備(参考図3)"), QStringLiteral("付加情報予備(参考図4)"),
+        QStringLiteral("付加情報予備(参考図5)"), QStringLiteral("請負者説明文")};
+    return labels;
+}
+
+QString ledgerValueProblem(const QString& value, std::initializer_list<QString> forbidden) {
+    if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
+        return QStringLiteral("改行を含む値は保存できません。");
+    for (const QString& sep : forbidden) {
+        if (!sep.isEmpty() && value.contains(sep))
+            return QStringLiteral("「%1」を含む値は保存できません。").arg(sep);
+    }
+    if (!plat::hasCp932Form(value)) {
+        for (QChar c : value) {
+            if (!plat::hasCp932Form(c))
+                return QStringLiteral("文字「%1」は保存できません。").arg(c);
+        }
+        return QStringLiteral("保存できない文字が含まれています。");
+    }
+    return {};
+}
+
+namespace {
+
+bool refuse(const QString& problem, QString* why) {
+    if (problem.isEmpty()) return true;
+    if (why) *why = problem;
+    return false;
+}
+
+QString lineProblem(const QString& v) { return ledgerValueProblem(v); }
+
+}  // namespace
+
+QString& tsdata::field(PhotoField f) {
+    switch (f) {
+    case PhotoField::nihongofilename: return nihongofilename;
+    case PhotoField::title: return title;
+    case PhotoField::satueikasyo: return satueikasyo;
+    case PhotoField::kanriti: return kanriti;
+    case PhotoField::daibunrui: return daibunrui;
+    case PhotoField::kubun: break;
+    }
+    return kubun;
+}
+
+bool tsdata::setField(PhotoField f, const QString& value, QString* why) {
+    if (!refuse(ledgerValueProblem(value, {kFieldSep}), why)) return false;
+    field(f) = value;
+    return true;
+}
+
+bool tsdata::setFilename(const QString& value, QString* why) {
+    if (!refuse(lineProblem(value), why)) return false;
+    filename = value;
+    return true;
+}
+
+bool tsdata::setSankouzu(int index, const QString& file, const QString& nihongo, const QString& t,
+                         QString* why) {
+    for (const QString& v : {file, nihongo, t})
+        if (!refuse(lineProblem(v), why)) return false;
+    if (index < 0) return refuse(QStringLiteral("参考図の番号が正しくありません。"), why);
+    while (sankouzufilenamelist.size() <= index) {
+        sankouzufilenamelist.append(QString());
+        sankouzunihongofilenamelist.append(QString());
+        sankouzutitlelist.append(QString());
+    }
+    sankouzufilenamelist[index] = file;
+    sankouzunihongofilenamelist[index] = nihongo;
+    sankouzutitlelist[index] = t;
+    return true;
+}
+
+bool tsdata::setOthersmemo(const QStringList& lines, QString* why) {
+    for (const QString& l : lines)
+        if (!refuse(lineProblem(l), why)) return false;
+    othersmemolist = lines;
+    return true;
+}
+
+QString tsdata::storageProblem() const {
+    auto check = [](const QString& v, bool fieldLine) {
+        return fieldLine ? ledgerValueProblem(v, {kFieldSep}) : ledgerValueProblem(v);
+    };
+    const std::pair<const QString*, bool> fields[] = {
+        {&filename, false}, {&nihongofilename, true}, {&title, true}, {&satueikasyo, true},
+        {&kanriti, true},   {&daibunrui, true},       {&kubun, true}};
+    for (const auto& [v, fieldLine] : fields) {
+        QString p = check(*v, fieldLine);
+        if (!p.isEmpty()) return p + QStringLiteral(" (") + *v + QLatin1Char(')');
+    }
+    for (const QStringList* l : {&sankouzufilenamelist, &sankouzunihongofilenamelist, &sankouzutitlelist,
+                                 &othersmemolist}) {
+        for (const QString& v : *l) {
+            QString p = check(v, false);
+            if (!p.isEmpty()) return p + QStringLiteral(" (") + v + QLatin1Char(')');
+        }
+    }
+    return {};
+}
+
+double todayDayCount() {
+    return static_cast<double>(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
+}
+
+void clear_sdata(tsdata& d) {
+    d.flagXML = d.flagdaihyou = d.flagteisyutu = false;
+    d.filename.clear();
+    d.nihongofilename.clear();
+    d.title.clear();
+    d.satueikasyo.clear();
+    d.satueibi = todayDayCount();
+    d.flagnosatueibi = false;
+    d.kousyuno = -1;
+    d.kanriti.clear();
+    d.daibunrui.clear();
+    d.kubun.clear();
+    d.sankouzufilenamelist = QStringList{QString()};
+    d.sankouzunihongofilenamelist = QStringList{QString()};
+    d.sankouzutitlelist = QStringList{QString()};
+    d.othersmemolist.clear();
+}
+
+void copy_sdata(const tsdata& from, tsdata& to, const LedgerServices& svc) {
+    to.flagXML = from.flagXML;
+    to.flagdaihyou = from.flagdaihyou;
+    to.flagteisyutu = from.flagteisyutu;
+    to.filename = from.filename;
+    to.nihongofilename = from.nihongofilename;
+    to.title = from.title;
+    to.satueikasyo = from.satueikasyo;
+    to.satueibi = from.satueibi;
+    to.flagnosatueibi = from.flagnosatueibi;
+    to.kanriti = from.kanriti;
+    to.kousyuno = from.kousyuno;
+    to.daibunrui = from.daibunrui;
+    to.kubun = from.kubun;
+    if (&from == &to) return;
+    to.sankouzufilenamelist.clear();
+    to.sankouzunihongofilenamelist.clear();
+    to.sankouzutitlelist.clear();
+    if (from.sankouzufilenamelist.size() != from.sankouzutitlelist.size()) svc.box(QStringLiteral("errror #874"));
+    for (int i = 0; i < from.sankouzufilenamelist.size(); ++i) {
+        to.sankouzufilenamelist.append(from.sankouzufilenamelist[i]);
+        to.sankouzunihongofilenamelist.append(from.sankouzunihongofilenamelist.value(i));
+        to.sankouzutitlelist.append(from.sankouzutitlelist.value(i));
+    }
+    to.othersmemolist = from.othersmemolist;
+}
+
+tsdata* PhotoArray::sdata(int noo) const {
+    if (noo < 1 || noo > static_cast<int>(records_.size())) return nullptr;
+    return records_[noo - 1].get();
+}
+
+bool PhotoArray::create_initialize_sdata(int noo, QString* why) {
+    if (noo < 1 || noo > kCapacity) {
+        if (why)
+            *why = QStringLiteral("写真は%1枚までしか登録できません。").arg(kCapacity);
+        return false;
+    }
+    if (static_cast<int>(records_.size()) < noo) records_.resize(noo);
+    auto rec = std::make_unique<tsdata>();
+    rec->kousyuno = -1;
+    clear_sdata(*rec);
+    records_[noo - 1] = std::move(rec);
+    return true;
+}
+
+void PhotoArray::initialize_sdata(int noo, bool flagdataclear, AlbumTree* tree, const LedgerServices& svc) {
+    tsdata* d = sdata(noo);
+    if (!d) return;
+    if (flagdataclear && d->kousyuno >= 0) {
+        TreeNode* node = tree ? tree->nodeAt(d->kousyuno) : nullptr;
+        bool removed = false;
+        if (node && node->data) {
+            int i = node->data->alist.indexOf(d->filename);
+            if (i >= 0) {
+                node->data->alist.removeAt(i);
+                removed = true;
+            }
+        }
+        if (!removed) svc.box(QStringLiteral("error #3351"));
+    }
+    clear_sdata(*d);
+}
+
+void PhotoArray::sdata_free(int noo) {
+    if (noo < 1 || noo > static_cast<int>(records_.size())) return;
+    records_[noo - 1].reset();
+    while (!records_.empty() && !records_.back()) records_.pop_back();
+}
+
+void PhotoArray::clear() {
+    records_.clear();
+    sdatasuu = 0;
+}
+
+bool PhotoArray::append_page(QString* why) {
+    if (sdatasuu + 3 > kCapacity) {
+        if (why)
+            *why = QStringLiteral("写真は%1枚までしか登録できません。ページを追加できません。").arg(kCapacity);
+        return false;
+    }
+    for (int k = 1; k <= 3; ++k) create_initialize_sdata(sdatasuu + k);
+    sdatasuu += 3;
+    return true;
+}
+
+}  // namespace t4

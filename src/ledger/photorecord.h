@@ -1,0 +1,118 @@
+// The photo record (one photograph of the album with its management data) and the photo array
+// (every record of the open ledger in album order, three to a page).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace t4 {
+
+class AlbumTree;
+struct LedgerServices;
+
+// The list separator of the ledger: double quote, exclamation mark, percent sign.
+inline const QString kLedgerListSep = QStringLiteral("\"!%");
+// Closes each field of a photo record's text lines.
+inline const QString kFieldSep = QStringLiteral("%#");
+
+// Placeholders the photo input screen shows for empty fields.
+namespace placeholder {
+inline const QString nihongofilename = QStringLiteral("(写真日本語名未入力)");
+inline const QString title = QStringLiteral("(写真ﾀｲﾄﾙ未入力)");
+inline const QString satueikasyo = QStringLiteral("(撮影箇所未入力)");
+inline const QString bunrui = QStringLiteral("(未入力)");
+inline const QString kanriti = QStringLiteral("(施工管理値未入力)");
+inline const QString sankouzuNihongo = QStringLiteral("(参考図日本語名未入力)");
+inline const QString sankouzuTitle = QStringLiteral("(参考図ﾀｲﾄﾙ未入力)");
+inline const QString othersmemo = QStringLiteral("(その他未入力)");
+inline const QString kousyu = QStringLiteral("(工種・種別・細別未入力)");
+}  // namespace placeholder
+
+// Labels of the その他 items, in their fixed order.
+const QStringList& othersmemoLabels();
+
+// Whether a text can be stored in a ledger line. Empty result: storable; otherwise the reason
+// in Japanese. A line break never fits; `forbidden` lists the separators of the line the value
+// goes into; characters without a Shift_JIS form would be lost.
+QString ledgerValueProblem(const QString& value, std::initializer_list<QString> forbidden = {});
+
+// Text fields of a record that go into the "%#" lines.
+enum class PhotoField { nihongofilename, title, satueikasyo, kanriti, daibunrui, kubun };
+
+class tsdata {
+public:
+    bool flagXML = false;
+    bool flagdaihyou = false;
+    bool flagteisyutu = false;
+    QString filename;
+    QString nihongofilename;
+    QString title;
+    QString satueikasyo;
+    double satueibi = 0;  // day count, day 0 = 1899-12-30
+    bool flagnosatueibi = false;
+    QString kanriti;
+    int kousyuno = -1;
+    QString kousyu;
+    QString syubetu;
+    QString saibetu;
+    QString daibunrui;
+    QString kubun;
+    QStringList sankouzufilenamelist;
+    QStringList sankouzunihongofilenamelist;
+    QStringList sankouzutitlelist;
+    QStringList othersmemolist;
+    std::array<QString, 10> a;
+
+    // Checked setters: a value the ledger cannot hold is refused (false, *why set) and the
+    // record is unchanged.
+    bool setField(PhotoField field, const QString& value, QString* why = nullptr);
+    bool setFilename(const QString& value, QString* why = nullptr);
+    bool setSankouzu(int index, const QString& file, const QString& nihongo, const QString& title,
+                     QString* why = nullptr);
+    bool setOthersmemo(const QStringList& lines, QString* why = nullptr);
+
+    QString& field(PhotoField f);
+    // The first value of the record that the ledger could not store, as a message; empty when
+    // every value is storable.
+    QString storageProblem() const;
+};
+
+// Today's date as a day count.
+double todayDayCount();
+
+// The photo array. Records are numbered from 1; entries 1 .. sdatasuu exist.
+class PhotoArray {
+public:
+    static constexpr int kCapacity = 10000;
+
+    int sdatasuu = 0;
+    int currentsyasinpage = 1;
+
+    tsdata* sdata(int noo) const;  // null when absent
+    int pages() const { return sdatasuu / 3; }
+    static int pageOf(int noo) { return (noo + 2) / 3; }
+    static int slotOf(int noo) { return (noo - 1) % 3 + 1; }
+
+    // Creates record noo with empty lists and clears it. Past the capacity: false, message set,
+    // nothing created.
+    bool create_initialize_sdata(int noo, QString* why = nullptr);
+    // Clears record noo; with flagdataclear the photo first leaves its node's photo list.
+    void initialize_sdata(int noo, bool flagdataclear, AlbumTree* tree, const LedgerServices& svc);
+    // Frees record noo; the caller lowers sdatasuu.
+    void sdata_free(int noo);
+    // Frees every record.
+    void clear();
+    // Appends a page of three cleared records; false with a message past the capacity.
+    bool append_page(QString* why = nullptr);
+
+private:
+    std::vector<std::unique_ptr<tsdata>> records_;  // index noo - 1
+};
+
+void clear_sdata(tsdata& d);
+void copy_sdata(const tsdata& from, tsdata& to, const LedgerServices& svc);
+
+}  // namespace t4

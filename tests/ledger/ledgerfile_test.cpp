@@ -1,0 +1,430 @@
+#include "ledger/ledgerfile.h"
+#include "ledger/ledgerstate.h"
+#include "ledgertestsupport.h"
+#include "platform/cp932.h"
+#include "platform/errorchain.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace t4;
+using ledgertest::RawDelivery;
+
+namespace {
+
+QStringList constructionBlock() {
+    return {QStringLiteral("************INDEX_C.XML関係データー**********"), "0", QStringLiteral("工事名#$"),
+            QStringLiteral("************DRAWINGS.XML関係データー**********#$"), "0", "", "", ""};
+}
+
+// A work with photos, a tree and every ledger value set.
+struct Work {
+    testsupport::TempDir tmp;
+    QString workfolder;
+    QString ledger;
+    LedgerState st;
+    ledgertest::Recorder rec;
+    LedgerServices svc;
+
+    Work() {
+        workfolder = tmp.path() + QStringLiteral("/現場/テッセル電子納品4データ");
+        ledger = workfolder + QStringLiteral("/成果元帳/工事A.moto");
+        QDir().mkpath(workfolder + QStringLiteral("/成果元帳"));
+        svc = rec.services();
+        st.exefolder = tmp.path() + "/exe";
+        st.workfolder = workfolder;
+        st.torikomifilesfolder = workfolder + QStringLiteral("/取り込みファイルズ");
+        st.mototyoufolder = workfolder + QStringLiteral("/成果元帳");
+        st.seikafolder = workfolder + QStringLiteral("/電子成果");
+        st.koujisyasintyoufolder = workfolder + QStringLiteral("/工事写真帳");
+        auto raw = std::make_unique<RawDelivery>();
+        raw->block = constructionBlock();
+        st.delivery = std::move(raw);
+        st.deliveryfolder = tmp.path() + "/納品";
+        st.mototreekind = 1;
+        st.currentmototreefile = QStringLiteral("/data/テンプレートツリー/工事工種体系ツリー.tree");
+        st.yomikae_oldlist = {"/old"};
+        st.yomikae_newlist = {"/new"};
+        st.worktype = 1;
+        st.gamenstyleno = 2;
+        st.kousyutreefilename = QStringLiteral("工種ツリー");
+        st.tatemonosaigekai = -2;
+        st.tatemonosaijyoukai = 5;
+
+        TreeNode* root = st.tree.addChild(nullptr, QStringLiteral("工事"));
+        TreeNode* kubun = st.tree.addChild(root, QStringLiteral("施工状況写真"));
+        TreeNode* kousyu = st.tree.addChild(kubun, QStringLiteral("道路土工"));
+        st.tree.addChild(root, QStringLiteral("安全管理写真"));
+        root->expanded = true;
+        st.tree.selected = kousyu;
+
+        const QString photo1 = ledgertest::makePhoto(tmp.path() + QStringLiteral("/写真/001.JPG"));
+        const QString photo2 = ledgertest::makePhoto(tmp.path() + QStringLiteral("/写真/002.JPG"));
+        st.photos.append_page();
+        st.photos.append_page();
+        tsdata& a = *st.photos.sdata(1);
+        a.filename = photo1;
+        a.flagXML = true;
+        a.flagdaihyou = true;
+        a.nihongofilename = QStringLiteral("掘削状況");
+        a.title = QStringLiteral("掘削 ～ ① ㈱");
+        a.satueikasyo = QStringLiteral("No.3+20");
+        a.satueibi = 43000;
+        a.kousyuno = 2;
+        a.kanriti = QStringLiteral("幅：設計値100 実測値101");
+        a.daibunrui = QStringLiteral("工事");
+        a.kubun = QStringLiteral("施工状況写真");
+        a.setSankouzu(0, tmp.path() + "/図/z1.jpg", QStringLiteral("図1"), QStringLiteral("平面図"));
+        a.setSankouzu(1, "", "", "");
+        a.othersmemolist = {QStringLiteral("請負者説明文：説明"), QStringLiteral("代表写真/非代表写真：代表")};
+        tsdata& b = *st.photos.sdata(2);
+        b.filename = photo2;
+        b.satueibi = 43001;
+        b.kousyuno = 2;
+        b.title = QStringLiteral("(写真ﾀｲﾄﾙ未入力)");
+        kousyu->data->alist = {photo1, photo2};
+        st.photos.sdata(4)->satueibi = 0;
+    }
+};
+
+}  // namespace
+
+TEST(LedgerFile, ConstructionLedgerRoundTripIsByteIdentical) {
+    Work w;
+    mototyousavee(w.st, w.ledger, false, w.svc);
+    const QByteArray first = testsupport::readBytes(w.ledger);
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(w.st.mototyoufilename, w.ledger);
+
+    LedgerState read;
+    read.carryOver(w.st);
+    read.delivery = std::make_unique<RawDelivery>();
+    ASSERT_TRUE(mototyouopenn(read, w.ledger, w.svc));
+    EXPECT_TRUE(w.rec.boxes.isEmpty()) << w.rec.boxes.join(',').toStdString();
+    const QString again = w.tmp.path() + QStringLiteral("/現場/テッセル電子納品4データ/成果元帳/再.moto");
+    mototyousavee(read, again, true, w.svc);
+    EXPECT_EQ(testsupport::readBytes(again), first);
+
+    // What came back.
+    EXPECT_EQ(read.photos.sdatasuu, 6);
+    const tsdata& a = *read.photos.sdata(1);
+    EXPECT_EQ(a.title, QStringLiteral("掘削 ～ ① ㈱"));
+    EXPECT_EQ(a.satueibi, 43000);
+    EXPECT_EQ(a.kousyuno, 2);
+    EXPECT_TRUE(a.flagdaihyou);
+    EXPECT_FALSE(a.flagteisyutu);
+    EXPECT_EQ(a.sankouzunihongofilenamelist, (QStringList{QStringLiteral("図1"), ""}));
+    EXPECT_EQ(a.othersmemolist.size(), 2);
+    EXPECT_EQ(read.tree.count(), 4);
+    EXPECT_EQ(read.tree.nodeAt(2)->data->alist.size(), 2);
+    EXPECT_EQ(read.tree.selected, read.tree.nodeAt(2));
+    EXPECT_EQ(read.deliveryfolder, w.st.deliveryfolder);
+    EXPECT_EQ(read.mototreekind, 1);
+    EXPECT_EQ(read.tatemonosaigekai, -2);
+    EXPECT_EQ(read.kousyutreefilename, QStringLiteral("工種ツリー"));
+    EXPECT_EQ(read.workfolder, w.workfolder);
+}
+
+TEST(LedgerFile, LayoutOfAnEmptyLedger) {
+    Work w;
+    w.st.photos.clear();
+    w.st.tree.clear();
+    mototyousavee(w.st, w.ledger, false, w.svc);
+    const QStringList lines = plat::readCp932Lines(w.ledger);
+    ASSERT_GT(lines.size(), 10);
+    EXPECT_EQ(lines[0], QStringLiteral("テッセル電子納品4 Ver3.69      -20190326\"!%00000000\"!%") + w.st.deliveryfolder +
+                            QStringLiteral("\"!%1\"!%/data/テンプレートツリー/工事工種体系ツリー.tree\"!%true\"!%"));
+    int photoxml = -1;
+    for (int i = 0; i < lines.size() && photoxml < 0; ++i)
+        if (lines[i].startsWith(QStringLiteral("****************PHOTO_XML関係"))) photoxml = i;
+    ASSERT_GT(photoxml, 0);
+    EXPECT_EQ(lines[photoxml], QStringLiteral("****************PHOTO_XML関係***************\"!%工種ツリー\"!%-2\"!%5\"!%\"!%\"!%"));
+    EXPECT_EQ(lines[photoxml - 1], QStringLiteral("    2"));
+    EXPECT_EQ(lines[photoxml + 1], QStringLiteral("    0"));
+    EXPECT_EQ(lines.mid(lines.size() - 5),
+              (QStringList{QStringLiteral("*******************以下ツリーデーター************"), "0", "", "0", "2"}));
+    QByteArray bytes = testsupport::readBytes(w.ledger);
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_FALSE(bytes.contains("\n\n"));
+}
+
+TEST(LedgerFile, PhotoRecordLines) {
+    Work w;
+    w.st.photos.sdata(2)->flagnosatueibi = true;
+    const QStringList lines = ledgerLines(w.st, w.svc);
+    const int p1 = lines.indexOf(QStringLiteral("*********** PHOTO No1 *******"));
+    ASSERT_GT(p1, 0);
+    EXPECT_EQ(lines[p1 + 1], QStringLiteral("true#true#false#"));
+    EXPECT_EQ(lines[p1 + 3], QStringLiteral("掘削状況%#掘削 ～ ① ㈱%#No.3+20%#"));
+    EXPECT_EQ(lines[p1 + 4], QStringLiteral("2017/09/22%#2%#幅：設計値100 実測値101%#工事%#施工状況写真%#"));
+    EXPECT_EQ(lines[p1 + 5], QStringLiteral("2"));
+    const int p2 = lines.indexOf(QStringLiteral("*********** PHOTO No2 *******"));
+    EXPECT_TRUE(lines[p2 + 4].startsWith(QStringLiteral("n2017/09/23%#")));
+    const int p4 = lines.indexOf(QStringLiteral("*********** PHOTO No4 *******"));
+    EXPECT_EQ(lines[p4 + 2], QString());  // no photo
+    EXPECT_TRUE(lines[p4 + 4].startsWith(QStringLiteral("1899/12/30%#-1%#")));
+
+    // Read back: the "n" flag is dropped, the date kept.
+    mototyousavee(w.st, w.ledger, false, w.svc);
+    LedgerState read;
+    read.delivery = std::make_unique<RawDelivery>();
+    read.exefolder = w.st.exefolder;
+    ASSERT_TRUE(mototyouopenn(read, w.ledger, w.svc));
+    EXPECT_FALSE(read.photos.sdata(2)->flagnosatueibi);
+    EXPECT_EQ(read.photos.sdata(2)->satueibi, 43001);
+    EXPECT_EQ(read.photos.sdata(4)->filename, w.st.exefolder + "/blank.jpg");
+}
+
+TEST(LedgerFile, MissingPhotoKeepsItsStoredName) {
+    Work w;
+    const QString gone = w.tmp.path() + QStringLiteral("/どこか/消えた.JPG");
+    w.st.photos.sdata(3)->filename = gone;
+    mototyousavee(w.st, w.ledger, false, w.svc);
+    const QStringList lines = plat::readCp932Lines(w.ledger);
+    const int p3 = lines.indexOf(QStringLiteral("*********** PHOTO No3 *******"));
+    EXPECT_EQ(lines[p3 + 2], gone);
+
+    LedgerState read;
+    read.delivery = std::make_unique<RawDelivery>();
+    ASSERT_TRUE(mototyouopenn(read, w.ledger, w.svc));
+    EXPECT_EQ(read.photos.sdata(3)->filename, gone);
+    EXPECT_EQ(read.missingphotolist, QStringList{"1#" + gone});
+    // Saved again, the photo is still linked.
+    mototyousavee(read, w.ledger, false, w.svc);
+    const QStringList again = plat::readCp932Lines(w.ledger);
+    EXPECT_EQ(again[again.indexOf(QStringLiteral("*********** PHOTO No3 *******")) + 2], gone);
+}
+
+TEST(LedgerFile, FailedSaveLeavesThePreviousLedger) {
+    Work w;
+    mototyousavee(w.st, w.ledger, false, w.svc);
+    const QByteArray before = testsupport::readBytes(w.ledger);
+    // A value the format cannot hold stops the save before anything is written.
+    w.st.photos.sdata(1)->title = QStringLiteral("二行\r\nの題");
+    try {
+        mototyousavee(w.st, w.ledger, false, w.svc);
+        FAIL() << "saved a value with a line break";
+    } catch (const plat::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Error #10847")));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("写真1")));
+    }
+    EXPECT_EQ(testsupport::readBytes(w.ledger), before);
+
+    // A folder that cannot be written: the old file stays, the message says so.
+    w.st.photos.sdata(1)->title = QStringLiteral("題");
+    const QString folder = QFileInfo(w.ledger).absolutePath();
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    bool locked = false;
+    if (QFileInfo(folder + "/probe").absoluteDir().exists()) {
+        QFile probe(folder + "/probe");
+        locked = !probe.open(QIODevice::WriteOnly);
+        probe.remove();
+    }
+    const bool immutable = !locked && QProcess::execute("chattr", {"+i", folder}) == 0;
+    bool failed = false;
+    try {
+        mototyousavee(w.st, w.ledger, false, w.svc);
+    } catch (const plat::Error& e) {
+        failed = true;
+        EXPECT_TRUE(e.message().contains(QStringLiteral("前の成果元帳ファイルはそのまま残っています")));
+    }
+    if (immutable) QProcess::execute("chattr", {"-i", folder});
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!locked && !immutable) GTEST_SKIP() << "no way to make the folder read-only here";
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(testsupport::readBytes(w.ledger), before);
+}
+
+TEST(LedgerFile, NodeNameThatLooksLikeAMarkerIsRefused) {
+    Work w;
+    QString why;
+    EXPECT_FALSE(w.st.tree.setNodeText(w.st.tree.nodeAt(3), QStringLiteral("以下ツリーデーター"), &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_THROW(w.st.tree.addChild(nullptr, QStringLiteral("a\tb")), plat::Error);
+    EXPECT_EQ(w.st.tree.count(), 4);
+}
+
+TEST(LedgerFile, HeaderRefusals) {
+    Work w;
+    mototyousavee(w.st, w.ledger, false, w.svc);
+    QStringList lines = plat::readCp932Lines(w.ledger);
+    const QString good = lines[0];
+    struct Case {
+        QString header;
+        bool ok;
+        QString message;
+    };
+    const QString sep = kLedgerListSep;
+    const Case cases[] = {
+        {QStringLiteral("テッセル電子納品3 Ver3.0") + sep, false, QStringLiteral("テッセル電子納品3")},
+        {QStringLiteral("なにか別のファイル"), false, QStringLiteral("「テッセル電子納品4」で作成された成果元帳ではありません")},
+        {QStringLiteral("テッセル電子納品4 Ver3.69") + sep + "0" + sep + "d" + sep + "1" + sep + "t" + sep, false,
+         QStringLiteral("テッセル電子納品２")},
+        {QStringLiteral("テッセル電子納品4 Ver3.69") + sep + "0" + sep + "d" + sep + "1" + sep + "t" + sep + "false" + sep,
+         false, QStringLiteral("テッセル電子納品２")},
+        {"1.02" + sep + "0" + sep + "d" + sep + "1" + sep + "t" + sep + "true" + sep, true, QString()},
+    };
+    for (const Case& c : cases) {
+        lines[0] = c.header;
+        plat::writeCp932Lines(w.ledger, lines);
+        LedgerState st;
+        st.delivery = std::make_unique<RawDelivery>();
+        st.photos.append_page();
+        st.photos.sdata(1)->title = QStringLiteral("前の状態");
+        w.rec.infos.clear();
+        EXPECT_EQ(mototyouopenn(st, w.ledger, w.svc), c.ok) << c.header.toStdString();
+        if (!c.ok) {
+            ASSERT_EQ(w.rec.infos.size(), 1);
+            EXPECT_TRUE(w.rec.infos[0].contains(c.message)) << w.rec.infos[0].toStdString();
+            EXPECT_EQ(st.photos.sdata(1)->title, QStringLiteral("前の状態"));
+        } else {
+            EXPECT_EQ(st.deliveryfolder, "d");
+        }
+    }
+}
+
+TEST(LedgerFile, MototreekindFieldOutsideItsRangeLeavesTheValue) {
+    Work w;
+    mototyousavee(w.st, w.ledger, false, w.svc);
+    QStringList lines = plat::readCp932Lines(w.ledger);
+    QStringList fields = lines[0].split(kLedgerListSep);
+    fields[3] = "7";
+    lines[0] = fields.join(kLedgerListSep);
+    plat::writeCp932Lines(w.ledger, lines);
+    LedgerState st;
+    st.delivery = std::make_unique<RawDelivery>();
+    st.mototreekind = 2;
+    ASSERT_TRUE(mototyouopenn(st, w.ledger, w.svc));
+    EXPECT_EQ(st.mototreekind, 2);
+}
+
+TEST(LedgerFile, UnreadableLineNamesTheLineAndKeepsThePreviousState) {
+    Work w;
+    mototyousavee(w.st, w.ledger, false, w.svc);
+    const QStringList good = plat::readCp932Lines(w.ledger);
+    const int p1 = good.indexOf(QStringLiteral("*********** PHOTO No1 *******"));
+
+    struct Case {
+        int line;
+        QString text;
+        bool raises;
+        QString box;
+    };
+    const Case cases[] = {
+        {p1 + 5, QStringLiteral("二"), true, QString()},                      // count of drawings
+        {p1 + 4, QStringLiteral("2017/13/40%#2%#%#%#%#"), true, QString()},  // date
+        {p1 + 3, QStringLiteral("題だけ"), false, QStringLiteral("error #4391-1")},
+        {p1 + 4, QStringLiteral("2017/09/22%#2%#"), false, QStringLiteral("error #4381")},
+    };
+    for (const Case& c : cases) {
+        QStringList lines = good;
+        lines[c.line] = c.text;
+        plat::writeCp932Lines(w.ledger, lines);
+        LedgerState st;
+        st.delivery = std::make_unique<RawDelivery>();
+        st.photos.append_page();
+        st.photos.sdata(1)->title = QStringLiteral("前の状態");
+        w.rec.boxes.clear();
+        if (c.raises) {
+            try {
+                mototyouopenn(st, w.ledger, w.svc);
+                ADD_FAILURE() << "read a broken line " << c.line;
+            } catch (const plat::Error& e) {
+                EXPECT_TRUE(e.message().startsWith(QStringLiteral("Error #10850")));
+                EXPECT_TRUE(e.message().contains(QStringLiteral("%1行目").arg(c.line + 1))) << e.message().toStdString();
+            }
+        } else {
+            EXPECT_FALSE(mototyouopenn(st, w.ledger, w.svc));
+            EXPECT_EQ(w.rec.boxes, QStringList{c.box});
+        }
+        EXPECT_EQ(st.photos.sdatasuu, 3);
+        EXPECT_EQ(st.photos.sdata(1)->title, QStringLiteral("前の状態"));
+    }
+
+    // Cut short.
+    plat::writeCp932Lines(w.ledger, good.mid(0, p1 + 2));
+    LedgerState st;
+    st.delivery = std::make_unique<RawDelivery>();
+    EXPECT_THROW(mototyouopenn(st, w.ledger, w.svc), plat::Error);
+}
+
+TEST(LedgerFile, TooManyPhotosIsRefused) {
+    Work w;
+    mototyousavee(w.st, w.ledger, false, w.svc);
+    QStringList lines = plat::readCp932Lines(w.ledger);
+    const int p1 = lines.indexOf(QStringLiteral("*********** PHOTO No1 *******"));
+    lines[p1 - 1] = QStringLiteral("10002");
+    plat::writeCp932Lines(w.ledger, lines);
+    LedgerState st;
+    st.delivery = std::make_unique<RawDelivery>();
+    EXPECT_FALSE(mototyouopenn(st, w.ledger, w.svc));
+    ASSERT_EQ(w.rec.infos.size(), 1);
+    EXPECT_TRUE(w.rec.infos[0].contains("10000"));
+}
+
+TEST(LedgerFile, MissingFileIsReported) {
+    Work w;
+    LedgerState st;
+    st.delivery = std::make_unique<RawDelivery>();
+    EXPECT_FALSE(mototyouopenn(st, w.ledger + "x", w.svc));
+    EXPECT_EQ(w.rec.infos, QStringList{QStringLiteral("下記の成果元帳ファイルが見つかりません。 \r   ") + w.ledger + "x"});
+}
+
+TEST(LedgerFile, WorkFolderOfABackupComesFromTheFile) {
+    Work w;
+    const QString backup = w.tmp.path() + QStringLiteral("/データ/成果元帳バックアップ/202401011230工事A.moto");
+    const QString elsewhere = w.tmp.path() + QStringLiteral("/どこか/工事A.moto");
+    QDir().mkpath(QFileInfo(backup).absolutePath());
+    QDir().mkpath(QFileInfo(elsewhere).absolutePath());
+    mototyousavee(w.st, backup, true, w.svc);
+    mototyousavee(w.st, elsewhere, true, w.svc);
+    EXPECT_TRUE(w.st.mototyoufilename.isEmpty());  // backups change no file name
+
+    LedgerState st;
+    st.delivery = std::make_unique<RawDelivery>();
+    ASSERT_TRUE(mototyouopenn(st, backup, w.svc));
+    EXPECT_EQ(st.workfolder, w.workfolder);
+    EXPECT_TRUE(w.rec.boxes.isEmpty());
+    ASSERT_TRUE(mototyouopenn(st, elsewhere, w.svc));
+    EXPECT_EQ(st.workfolder, w.workfolder);
+    EXPECT_EQ(w.rec.boxes, QStringList{QStringLiteral("error #8843-2 ") + elsewhere});
+}
+
+TEST(LedgerFile, TreeTextEndedEarlyByAMarkerWordIsReported) {
+    Work w;
+    mototyousavee(w.st, w.ledger, false, w.svc);
+    QStringList lines = plat::readCp932Lines(w.ledger);
+    const int text = lines.indexOf(QStringLiteral("**************** 以下ツリー本体 ****************"));
+    lines[text + 4] = QStringLiteral("\tツリーデーター");  // a node line, as an old build could write it
+    plat::writeCp932Lines(w.ledger, lines);
+    LedgerState st;
+    st.delivery = std::make_unique<RawDelivery>();
+    bool raised = false;
+    try {
+        mototyouopenn(st, w.ledger, w.svc);
+    } catch (const plat::Error&) {
+        raised = true;
+    }
+    EXPECT_TRUE(raised || w.rec.boxes.contains("error #4232"));
+    if (raised) EXPECT_EQ(st.photos.sdatasuu, 0);
+}
+
+TEST(LedgerFile, MissingTreeMarkerKeepsTheTree) {
+    Work w;
+    mototyousavee(w.st, w.ledger, false, w.svc);
+    QStringList lines = plat::readCp932Lines(w.ledger);
+    const int text = lines.indexOf(QStringLiteral("**************** 以下ツリー本体 ****************"));
+    lines[text] = QStringLiteral("壊れた行");
+    plat::writeCp932Lines(w.ledger, lines);
+    LedgerState st;
+    st.delivery = std::make_unique<RawDelivery>();
+    st.tree.addChild(nullptr, QStringLiteral("前の木"));
+    ASSERT_TRUE(mototyouopenn(st, w.ledger, w.svc));
+    EXPECT_EQ(w.rec.boxes, QStringList{"error #4322-3"});
+    ASSERT_EQ(st.tree.count(), 1);
+    EXPECT_EQ(st.tree.nodeAt(0)->text, QStringLiteral("前の木"));
+    EXPECT_EQ(st.photos.sdatasuu, 6);
+}

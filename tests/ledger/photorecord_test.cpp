@@ -1,0 +1,128 @@
+#include "ledger/albumtree.h"
+#include "ledger/photorecord.h"
+#include "ledgertestsupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace t4;
+
+TEST(PhotoRecord, ClearKeepsReservedFieldsAndResetsLists) {
+    PhotoArray photos;
+    ASSERT_TRUE(photos.create_initialize_sdata(1));
+    tsdata& d = *photos.sdata(1);
+    d.kousyu = QStringLiteral("道路土工");
+    d.syubetu = QStringLiteral("掘削工");
+    d.saibetu = QStringLiteral("土砂");
+    d.title = QStringLiteral("題");
+    d.satueibi = 100;
+    d.kousyuno = 4;
+    d.setSankouzu(2, "a.jpg", "日本語", "題");
+    d.othersmemolist = {QStringLiteral("請負者説明文：x")};
+    ledgertest::Recorder rec;
+    photos.initialize_sdata(1, false, nullptr, rec.services());
+    EXPECT_EQ(d.kousyu, QStringLiteral("道路土工"));
+    EXPECT_EQ(d.syubetu, QStringLiteral("掘削工"));
+    EXPECT_EQ(d.saibetu, QStringLiteral("土砂"));
+    EXPECT_TRUE(d.title.isEmpty());
+    EXPECT_EQ(d.kousyuno, -1);
+    EXPECT_EQ(d.satueibi, todayDayCount());
+    EXPECT_EQ(d.sankouzufilenamelist, QStringList{QString()});
+    EXPECT_EQ(d.sankouzunihongofilenamelist, QStringList{QString()});
+    EXPECT_EQ(d.sankouzutitlelist, QStringList{QString()});
+    EXPECT_TRUE(d.othersmemolist.isEmpty());
+}
+
+TEST(PhotoRecord, ClearWithNodeUpdateTakesThePhotoOutOfItsNode) {
+    AlbumTree tree;
+    TreeNode* n = tree.addChild(nullptr, QStringLiteral("工事"));
+    n->data->alist = {"/p/a.jpg", "/p/b.jpg", "/p/a.jpg"};
+    PhotoArray photos;
+    photos.create_initialize_sdata(1);
+    photos.sdata(1)->filename = "/p/a.jpg";
+    photos.sdata(1)->kousyuno = 0;
+    ledgertest::Recorder rec;
+    photos.initialize_sdata(1, true, &tree, rec.services());
+    EXPECT_EQ(n->data->alist, (QStringList{"/p/b.jpg", "/p/a.jpg"}));
+    EXPECT_TRUE(rec.boxes.isEmpty());
+
+    // Not in its node's list: reported, and the record is cleared all the same.
+    photos.sdata(1)->filename = "/p/c.jpg";
+    photos.sdata(1)->kousyuno = 0;
+    photos.initialize_sdata(1, true, &tree, rec.services());
+    EXPECT_EQ(rec.boxes, QStringList{"error #3351"});
+    EXPECT_TRUE(photos.sdata(1)->filename.isEmpty());
+}
+
+TEST(PhotoRecord, CopyReplacesTheTargetsDrawingLists) {
+    tsdata from, to;
+    clear_sdata(from);
+    clear_sdata(to);
+    from.setSankouzu(1, "z2.jpg", "図2", "題2");
+    from.setSankouzu(0, "z1.jpg", "図1", "題1");
+    for (int i = 0; i < 5; ++i) to.setSankouzu(i, "old", "old", "old");
+    from.flagdaihyou = true;
+    from.kousyuno = 7;
+    from.othersmemolist = {"a", "b"};
+    to.kousyu = QStringLiteral("残る");
+    ledgertest::Recorder rec;
+    copy_sdata(from, to, rec.services());
+    EXPECT_EQ(to.sankouzufilenamelist, (QStringList{"z1.jpg", "z2.jpg"}));
+    EXPECT_EQ(to.sankouzutitlelist, (QStringList{"題1", "題2"}));
+    EXPECT_TRUE(to.flagdaihyou);
+    EXPECT_EQ(to.kousyuno, 7);
+    EXPECT_EQ(to.othersmemolist, (QStringList{"a", "b"}));
+    EXPECT_EQ(to.kousyu, QStringLiteral("残る"));
+    EXPECT_TRUE(rec.boxes.isEmpty());
+
+    from.sankouzutitlelist.removeLast();
+    copy_sdata(from, to, rec.services());
+    EXPECT_EQ(rec.boxes, QStringList{"errror #874"});
+    EXPECT_EQ(to.sankouzufilenamelist.size(), 2);
+}
+
+TEST(PhotoRecord, SettersRefuseWhatTheLedgerCannotHold) {
+    tsdata d;
+    clear_sdata(d);
+    struct Case {
+        QString value;
+        bool ok;
+    };
+    const Case cases[] = {{QStringLiteral("普通の題"), true},
+                          {QStringLiteral("100%#の題"), false},
+                          {QStringLiteral("改行\r\nあり"), false},
+                          {QStringLiteral("改行\nあり"), false},
+                          {QStringLiteral("絵文字😀"), false},
+                          {QStringLiteral("～①㈱"), true},
+                          {QStringLiteral("\"!%は題では可"), true}};
+    for (const Case& c : cases) {
+        QString why;
+        d.title = QStringLiteral("前");
+        EXPECT_EQ(d.setField(PhotoField::title, c.value, &why), c.ok) << c.value.toStdString();
+        EXPECT_EQ(why.isEmpty(), c.ok);
+        EXPECT_EQ(d.title, c.ok ? c.value : QStringLiteral("前"));
+    }
+    QString why;
+    EXPECT_FALSE(d.setOthersmemo({"一行目", "二\n行"}, &why));
+    EXPECT_TRUE(d.othersmemolist.isEmpty());
+    EXPECT_FALSE(d.setFilename("/a\nb.jpg", &why));
+    EXPECT_TRUE(d.setFilename("/a/b%#.jpg", &why));  // the file line has no field separator
+}
+
+TEST(PhotoArray, CapacityIsEnforced) {
+    PhotoArray photos;
+    QString why;
+    EXPECT_FALSE(photos.create_initialize_sdata(PhotoArray::kCapacity + 1, &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(photos.sdata(PhotoArray::kCapacity + 1), nullptr);
+
+    photos.sdatasuu = 9999;  // 3333 full pages
+    EXPECT_FALSE(photos.append_page(&why));
+    EXPECT_EQ(photos.sdatasuu, 9999);
+
+    PhotoArray small;
+    ASSERT_TRUE(small.append_page());
+    EXPECT_EQ(small.sdatasuu, 3);
+    EXPECT_NE(small.sdata(3), nullptr);
+    EXPECT_EQ(PhotoArray::pageOf(4), 2);
+    EXPECT_EQ(PhotoArray::slotOf(6), 3);
+}
