@@ -1,0 +1,470 @@
+#include "inputassist/engine.h"
+
+#include "inputassist/autoinput.h"
+#include "inputassist/rulesfile.h"
+#include "inputassist/services.h"
+#include "inputassist/valuecheck.h"
+#include "platform/cp932.h"
+#include "platform/errorchain.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+namespace t4 {
+
+const QString kUnregisteredPhraseMessage = QStringLiteral(
+    "登録されている語句以外のデータを入力してはいけません。只今から以前のデータに本ソフトが戻します。\r"
+    "必要があれば、＜入力補助＞画面の【語句登録】ボタンをクリックして登録されている語句を増やしてください。");
+const QString kTooManyValuesMessage =
+    QStringLiteral("入力欄を越える複数のデータ入力をするように指示されましたので、これを無視します。");
+const QString kNoPhotoMessage = QStringLiteral("写真が貼り付けてない所ではこの操作は無効です。");
+
+FieldEngine& field_engine() {
+    static FieldEngine engine;
+    return engine;
+}
+
+QRgb necessity_colour(const QString& k) {
+    const QString a = QStringLiteral("必須記入"), b = QStringLiteral("必須入力");
+    if (k.startsWith(a) || k.startsWith(b)) return engine_colours::required;
+    if (k.contains(a) || k.contains(b)) return engine_colours::required_later;
+    return engine_colours::valid;
+}
+
+qint64 FieldEngine::now() const {
+    if (clock) return clock();
+    static QElapsedTimer steady;
+    if (!steady.isValid()) steady.start();
+    return steady.elapsed();
+}
+
+void FieldEngine::start_timer(Timer t, int interval) {
+    timers_[t].enabled = true;
+    timers_[t].due = now() + (interval < 0 ? timer_interval : interval);
+    if (timer_armed) timer_armed(*next_due());
+}
+
+void FieldEngine::stop_timer(Timer t) { timers_[t].enabled = false; }
+
+std::optional<qint64> FieldEngine::next_due() const {
+    std::optional<qint64> best;
+    for (const TimerState& s : timers_)
+        if (s.enabled && (!best || s.due < *best)) best = s.due;
+    return best;
+}
+
+int FieldEngine::poll() {
+    int fired = 0;
+    for (;;) {
+        int which = -1;
+        for (int i = 0; i < TimerCount; ++i)
+            if (timers_[i].enabled && timers_[i].due <= now() && (which < 0 || timers_[i].due < timers_[which].due))
+                which = i;
+        if (which < 0) break;
+        timers_[which].enabled = false;  // each timer disables itself when it fires
+        ++fired;
+        try {
+            fire(static_cast<Timer>(which));
+        } catch (const std::exception& e) {
+            plat::reportTopLevel(e);
+        }
+    }
+    if (timer_armed) {
+        if (auto d = next_due()) timer_armed(*d);
+    }
+    return fired;
+}
+
+void FieldEngine::fire(Timer t) {
+    switch (t) {
+    case SetFocusTimer:
+        plat::guarded(10859, [&] {
+            update_alledit_quiet(0);
+            cur_editno = -1;
+            engine_suspended = false;
+        });
+        break;
+    case EditEnterTimer:
+        plat::guarded(10860, [&] { edit_enter(entered_control); });
+        break;
+    case EditEnterAgainTimer:
+        if (cur_editno >= 1 && cur_editno <= field_count() && cur_edit_controls[cur_editno])
+            cur_edit_controls[cur_editno]->setFocus();
+        edit_enter(entered_control);
+        break;
+    case DoubleClickedTimer:
+        break;
+    case PendingClickTimer: {
+        EngineField* f = pending_click_;
+        pending_click_ = nullptr;
+        if (f) edit_mousedown(f, LeftButton, false);
+        break;
+    }
+    case TimerCount:
+        break;
+    }
+}
+
+void FieldEngine::reset() {
+    *this = FieldEngine();
+}
+
+int FieldEngine::field_count() const {
+    return (cur_formno >= 1 && cur_formno <= kScreenCount) ? editsuu_table[cur_formno] : 0;
+}
+
+int FieldEngine::field_number(const EngineField* f) const {
+    if (!f) return 0;
+    for (int i = 1; i <= field_count(); ++i)
+        if (cur_edit_controls[i] == f) return i;
+    return 0;
+}
+
+void FieldEngine::close_hint() {
+    if (hint) hint->close_hint_window();
+}
+
+bool FieldEngine::photo_blank(int slot) const {
+    return photo.photo_blank ? photo.photo_blank(slot) : false;
+}
+
+void FieldEngine::begin_screen(int formno, const QList<EngineField*>& fields, const QList<EngineLabel*>& labels) {
+    engine_suspended = true;
+    cur_edit_controls.fill(nullptr);
+    cur_edit_labels.fill(nullptr);
+    cur_formno = formno;
+    for (int i = 0; i < fields.size() && i < 100; ++i) cur_edit_controls[i + 1] = fields[i];
+    for (int i = 0; i < labels.size() && i < 100; ++i) cur_edit_labels[i + 1] = labels[i];
+    cur_editno = -1;
+    edit_enter_busy = false;
+    edit_enter_again = false;
+    mark_required_labels();
+    start_timer(SetFocusTimer);
+}
+
+void FieldEngine::end_screen() {
+    close_hint();
+    for (int t = 0; t < TimerCount; ++t) stop_timer(static_cast<Timer>(t));
+    cur_edit_controls.fill(nullptr);
+    cur_edit_labels.fill(nullptr);
+    entered_control = nullptr;
+    pending_click_ = nullptr;
+    cur_editno = -1;
+    edit_enter_busy = false;
+    edit_enter_again = false;
+}
+
+void FieldEngine::field_enter_event(EngineField* f) {
+    entered_control = f;
+    start_timer(EditEnterTimer);
+}
+
+void FieldEngine::field_mouse_press(EngineField* f, Button b) {
+    stop_timer(EditEnterTimer);
+    if (b == RightButton) {
+        edit_mousedown(f, RightButton, false);
+        return;
+    }
+    if (b != LeftButton) return;
+    if (cur_formno == 1 || cur_formno == 7) {  // the index screens take the press at once
+        edit_mousedown(f, LeftButton, false);
+        return;
+    }
+    // A single click counts once the double-click time has passed without a second one.
+    pending_click_ = f;
+    start_timer(PendingClickTimer, doubleclick_time);
+}
+
+void FieldEngine::field_double_click(EngineField* f) {
+    stop_timer(EditEnterTimer);
+    stop_timer(PendingClickTimer);
+    pending_click_ = nullptr;
+    if (cur_formno == 1 || cur_formno == 7) return;  // the index screens never report a double click
+    edit_mousedown(f, LeftButton, true);
+}
+
+void FieldEngine::edit_enter(EngineField* f) {
+    plat::guarded(10057, [&] {
+        if (engine_suspended || timers_[EditEnterTimer].enabled || timers_[EditEnterAgainTimer].enabled) return;
+        if (edit_enter_busy && !edit_enter_again) return;
+        if (!edit_enter_again) {
+            QStringList scratch;
+            update_alledit(15, scratch);
+            edit_enter_busy = true;
+            grid_focus_flag = false;
+            const int n = field_number(f);
+            if (n == 0) {
+                edit_enter_busy = false;
+                return;
+            }
+            cur_editno = n;
+            cur_edit_oldvalue = f->text();
+            ia_log(QStringLiteral("editenterrrrrr editno=") + QString::number(n));
+            if (is_photo_kousyu_field(cur_formno, n)) {
+                close_hint();
+                edit_enter_busy = false;
+                return;
+            }
+            if (n < first_rule_field_table[cur_formno]) {
+                edit_enter_busy = false;
+                return;
+            }
+            if (cur_formno == 4) {
+                const int slot = (n - 1) / 10 + 1;
+                if (photo_blank(slot)) {
+                    if (photo.notify_syasin_miharitsuke) photo.notify_syasin_miharitsuke(slot);
+                    close_hint();
+                    edit_enter_busy = false;
+                    return;
+                }
+                if (n % 10 == 7 || n % 10 == 8) {
+                    if (photo.reference_drawing_blank && photo.reference_drawing_blank(slot)) {
+                        if (photo.notify_sankouzu_miharitsuke) photo.notify_sankouzu_miharitsuke(slot);
+                        const int base = (slot - 1) * 10;
+                        if (cur_edit_controls[base + 7])
+                            cur_edit_controls[base + 7]->setText(QStringLiteral("(参考図日本語名未入力)"));
+                        if (cur_edit_controls[base + 8])
+                            cur_edit_controls[base + 8]->setText(QStringLiteral("(参考図ﾀｲﾄﾙ未入力)"));
+                        close_hint();
+                        edit_enter_busy = false;
+                        return;
+                    }
+                }
+            }
+            if (hint) hint->show_hint_window(2);
+            start_timer(EditEnterAgainTimer);
+            edit_enter_again = true;
+            return;
+        }
+        edit_enter_again = false;
+        const tautoinput* r = field_rule(cur_formno, cur_editno);
+        if (r && r->modee == 3 && r->selected >= 0 && r->selected < r->datalist.size())
+            put_phrase_in_edit(r->datalist.at(r->selected), 3, true);
+        edit_enter_busy = false;
+    });
+}
+
+void FieldEngine::edit_exit_check_phrase(EngineField* f) {
+    if (engine_suspended || !f || field_number(f) != cur_editno || cur_editno < 1) return;
+    const QString t = trim_blanks(f->text());
+    if (t.isEmpty()) return;
+    const QString sep = find_reserved_separator(t);
+    if (!sep.isEmpty()) {  // a separator would break the stored data
+        ia_messageform(reserved_separator_message(sep));
+        f->setText(cur_edit_oldvalue);
+        return;
+    }
+    tautoinput* r = field_rule(cur_formno, cur_editno);
+    if (!r) return;
+    for (const QString& p : r->datalist) {
+        const QString cmp = (cur_formno == 3 && cur_editno == 9) ? p : strip_phrase_annotation(p);
+        if (cmp == t) return;
+    }
+    if (r->modee == 2 || r->modee == 3) {
+        ia_messageform(kUnregisteredPhraseMessage);
+        f->setText(cur_edit_oldvalue);
+    } else {
+        r->datalist.insert(0, t);
+        rules_changed = true;
+    }
+}
+
+void FieldEngine::edit_keypress(EngineField*, int) {
+    plat::guarded(10058, [&] { grid_focus_flag = false; });
+}
+
+void FieldEngine::edit_mousedown(EngineField* f, Button b, bool dbl) {
+    plat::guarded(10059, [&] {
+        if (engine_suspended) return;
+        grid_focus_flag = false;
+        int n = field_number(f);
+        if (n == 0) n = field_count() + 1;
+        cur_editno = n;
+        ia_log(QStringLiteral("EditMouseDownnnnn ceditno=") + QString::number(n));
+        if (dbl) {
+            auto it = doubleclick_responses.find(doubleclick_form_kind);
+            if (it != doubleclick_responses.end() && it->second)
+                it->second(n);
+            else
+                ia_message(QStringLiteral("ダブルクリック"));
+            start_timer(DoubleClickedTimer, 1000);
+            return;
+        }
+        if (b == RightButton) {
+            if (show_empty_popup) show_empty_popup();
+            return;
+        }
+        if (n > field_count() || !f) return;
+        const int slot = (n - 1) / 10 + 1;
+        if (is_photo_kousyu_field(cur_formno, n)) {
+            if (photo_blank(slot)) {
+                ia_messageform(kNoPhotoMessage);
+                return;
+            }
+            close_hint();
+            if (photo.open_kousyu_dialog) photo.open_kousyu_dialog(slot);
+            return;
+        }
+        const bool delivery = photo.delivery_screen_exists && photo.delivery_screen_exists();
+        if (!delivery && cur_formno == 4 && (n == 6 || n == 16 || n == 26)) {
+            if (photo.management_value_dialog) {
+                if (auto v = photo.management_value_dialog(f->text())) f->setText(*v);
+            }
+            return;
+        }
+        if (f->text().contains(QStringLiteral("未入力)")) && !f->text().contains(QStringLiteral("細別未入力)")))
+            f->setText(QString());
+        const int j = n % 10;
+        if (cur_formno == 4 && (j == 1 || j == 2 || j == 3 || j == 6 || j == 7 || j == 8)) {
+            if (photo_blank(slot))
+                ia_messageform(kNoPhotoMessage);
+            else if (photo.show_gokulist)
+                photo.show_gokulist(n);
+            return;
+        }
+        edit_enter(f);
+    });
+}
+
+void FieldEngine::update_alledit_quiet(int entry) {
+    QStringList scratch;
+    if (ia_env().developer_folder) ia_log(QStringLiteral("update_alledit0000 enterno=") + QString::number(entry));
+    update_alledit(entry, scratch);
+}
+
+void FieldEngine::update_alledit(int entry, QStringList& errors) {
+    plat::guarded(10063, [&] {
+        if (cur_formno < 1 || cur_formno > kScreenCount) return;
+        if (ia_env().developer_folder) {
+            ia_log(QStringLiteral("update_alledittttt#1 enterno=") + QString::number(entry));
+            ia_log(QString::asprintf("update_alledittttt#2 d__d=%d formno=%d k=%d", ia_env().kijyunkind, cur_formno,
+                                     first_rule_field_table[cur_formno]));
+        }
+        for (int i = first_rule_field_table[cur_formno]; i <= field_count(); ++i) {
+            const tautoinput* r = field_rule(cur_formno, i);
+            EngineField* f = cur_edit_controls[i];
+            if (!r || !f) continue;
+            switch (r->modee) {
+            case 2: update_oneedit(i, f->text(), engine_colours::selection, errors); break;
+            case 3:
+                if (r->datalist.isEmpty())
+                    update_oneedit(i, QString(), engine_colours::selection, errors);
+                else if (r->selected >= 0 && r->selected < r->datalist.size())
+                    update_oneedit(i, strip_phrase_annotation(r->datalist.at(r->selected)), engine_colours::automatic,
+                                   errors);
+                else
+                    update_oneedit(i, QString(), engine_colours::automatic, errors);
+                break;
+            default: update_oneedit(i, f->text(), engine_colours::normal, errors); break;
+            }
+        }
+    });
+}
+
+void FieldEngine::update_oneedit(int n, const QString& text, QRgb colour, QStringList& errors) {
+    EngineField* f = cur_edit_controls[n];
+    const tautoinput* r = field_rule(cur_formno, n);
+    if (!f || !r) return;
+    bool placeholder = false;
+    QString value;
+    if (cur_formno == 4 && text.contains(u'(') && text.contains(QStringLiteral("未入力)")))
+        placeholder = true;
+    else
+        value = trim_blanks(text);
+    bool valid = true;
+    if (!value.isEmpty()) {
+        QString err;
+        if (!check_field_value(value, cur_formno, n, 0, 20, err)) {
+            errors.append(err);
+            valid = false;
+        }
+    }
+    if (!is_photo_kousyu_field(cur_formno, n)) {
+        const QStringList items =
+            is_multi_value_field(ia_env().kijyunkind, cur_formno, n) ? split_values(value) : QStringList{value};
+        for (const QString& item : items) {
+            if (value_length(item, r->datahyougen) > r->mojisuu) {
+                if (!(cur_formno == 4 && (n == 10 || n == 20 || n == 30)))
+                    ia_log(QString::asprintf("文字数数数数数#1 formno=%d editno=%d ", cur_formno, n) + value);
+                errors.append(message_line(r->koumokumei,
+                                           QStringLiteral("文字数が規定値の%1を超えています。").arg(r->mojisuu), 12));
+                valid = false;
+                break;
+            }
+        }
+    }
+    f->setBackground(colour);
+    f->setTextColor(valid ? engine_colours::valid : engine_colours::invalid);
+    if (!placeholder && f->text() != value) f->setText(value);
+}
+
+bool FieldEngine::put_phrase_in_edit(const QString& phrase, int, bool) {
+    return plat::guarded(10067, [&] {
+        const QStringList items = split_values(strip_phrase_annotation(phrase));
+        if (cur_editno < 1 || cur_editno + items.size() - 1 > field_count()) {
+            ia_message(kTooManyValuesMessage);
+            return false;
+        }
+        for (int i = 0; i < items.size(); ++i)
+            if (EngineField* f = cur_edit_controls[cur_editno + i]) f->setText(items[i]);
+        QStringList scratch;
+        update_alledit(18, scratch);
+        return cur_editno + items.size() - 1 != field_count();
+    });
+}
+
+void FieldEngine::clear_alledit() {
+    plat::guarded(10066, [&] {
+        for (int i = first_rule_field_table[cur_formno]; i <= field_count(); ++i)
+            if (cur_edit_controls[i]) cur_edit_controls[i]->setText(QString());
+        if (cur_formno == 8 && clear_meet_extras) clear_meet_extras();
+        QStringList scratch;
+        update_alledit(16, scratch);
+    });
+}
+
+void FieldEngine::mark_required_labels() {
+    if (cur_formno < 1 || cur_formno > kScreenCount) return;
+    for (int i = (cur_formno == 9 ? 3 : 1); i <= field_count(); ++i) {
+        const tautoinput* r = field_rule(cur_formno, i);
+        if (!r) continue;
+        if (cur_edit_controls[i]) cur_edit_controls[i]->setHiraganaInput(r->datahyougen == 3 || r->datahyougen == 4);
+        if (cur_edit_labels[i]) cur_edit_labels[i]->setTextColor(necessity_colour(r->kinyuuhituyoudo));
+    }
+}
+
+bool FieldEngine::load_photo_phrase_lists() {
+    return plat::guarded(10090, [&] {
+        const QString path = phrase_folder() + u'/' + photo_phrase_worktype + QStringLiteral(".txt");
+        bool ok = false;
+        const QStringList groups = plat::readCp932Lines(path, &ok);
+        if (!ok || photo_phrase_worktype.isEmpty() || !is_safe_file_name(photo_phrase_worktype)) {
+            ia_message(QStringLiteral("error #2221c"));
+            return false;
+        }
+        const int d = ia_env().kijyunkind;
+        for (int i = 1; i <= 8; ++i) {
+            const QString g = groups.value(i - 1);
+            QStringList phrases;
+            bool found = false;
+            if (is_safe_file_name(g)) {
+                const QStringList lines =
+                    plat::readCp932Lines(phrase_group_folder() + u'/' + g + QStringLiteral(".txt"), &found);
+                for (const QString& l : lines) {
+                    if (l.isEmpty()) break;
+                    phrases.append(l);
+                }
+            }
+            if (!found) phrases = QStringList{QStringLiteral("語句未登録")};
+            for (int f : {i, 10 + i, 20 + i}) {
+                tautoinput* r = autoinput_tables().edit(d, 4, f);
+                if (!r) continue;
+                r->datalist = phrases;
+                r->selected = phrases.isEmpty() ? -1 : 0;
+            }
+        }
+        return true;
+    });
+}
+
+}  // namespace t4

@@ -1,0 +1,164 @@
+// The field event engine: every input screen hands the events of its fields to it. It shows the
+// hint window, puts chosen or automatic phrases in, refuses unregistered values in selection
+// mode, learns new phrases, validates and colours the fields.
+//
+// Field handling is deferred: an enter event arms a timer, and the engine runs in two passes
+// (validate and show the hint; 300 ms later give the focus back and put the automatic phrase
+// in). The timers are a small state machine over an injectable clock, so nothing waits; the Qt
+// host (qtengine.h) arms one QTimer for the next due time and calls poll().
+#pragma once
+
+#include <QRgb>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace t4 {
+
+// One edit field of an input screen, as the engine sees it.
+class EngineField {
+public:
+    virtual ~EngineField() = default;
+    virtual QString text() const = 0;
+    virtual void setText(const QString& text) = 0;
+    virtual void setBackground(QRgb colour) = 0;
+    virtual void setTextColor(QRgb colour) = 0;
+    virtual void setFocus() = 0;
+    virtual void setHiraganaInput(bool on) = 0;
+};
+
+class EngineLabel {
+public:
+    virtual ~EngineLabel() = default;
+    virtual void setTextColor(QRgb colour) = 0;
+};
+
+// Colours of the engine (RGB).
+namespace engine_colours {
+constexpr QRgb normal = 0xFFFFFFu;     // modes 0 and 1
+constexpr QRgb selection = 0xCCFFCCu;  // mode 2; mode 3 without phrases
+constexpr QRgb automatic = 0xFFFFBBu;  // mode 3
+constexpr QRgb valid = 0x000000u;
+constexpr QRgb invalid = 0xFF0000u;
+constexpr QRgb required = 0xFF00FFu;   // necessity begins with 必須記入 / 必須入力
+constexpr QRgb required_later = 0x0000FFu;
+}  // namespace engine_colours
+
+// What the photo sheet offers the engine (screen 4).
+struct PhotoSheetHooks {
+    std::function<bool(int slot)> photo_blank;             // slot 1..3 of the current page
+    std::function<bool(int slot)> reference_drawing_blank; // the slot's selected reference drawing
+    std::function<void(int slot)> notify_syasin_miharitsuke;
+    std::function<void(int slot)> notify_sankouzu_miharitsuke;
+    std::function<void(int slot)> open_kousyu_dialog;      // save_currentpage, then the work-type dialog
+    // The construction management value dialog; the new text on OK.
+    std::function<std::optional<QString>(const QString& text)> management_value_dialog;
+    std::function<void(int field)> show_gokulist;
+    // Whether an INDEX_C, INDEX_D, REPORT or DRAWING screen exists.
+    std::function<bool()> delivery_screen_exists;
+};
+
+// The hint window, as the engine drives it.
+class HintHost {
+public:
+    virtual ~HintHost() = default;
+    virtual void show_hint_window(int entry) = 0;
+    virtual void close_hint_window() = 0;
+};
+
+class FieldEngine {
+public:
+    enum Timer { SetFocusTimer, EditEnterTimer, EditEnterAgainTimer, DoubleClickedTimer, PendingClickTimer, TimerCount };
+    enum Button { LeftButton, RightButton, MiddleButton };
+
+    // Engine state.
+    int cur_formno = 0;
+    std::array<EngineField*, 101> cur_edit_controls{};
+    std::array<EngineLabel*, 101> cur_edit_labels{};
+    int cur_editno = -1;
+    QString cur_edit_oldvalue;
+    EngineField* entered_control = nullptr;
+    bool engine_suspended = false;
+    bool edit_enter_busy = false;
+    bool edit_enter_again = false;
+    bool grid_focus_flag = false;
+    int doubleclick_form_kind = 0;
+    QString photo_phrase_worktype;
+
+    // Neighbours.
+    PhotoSheetHooks photo;
+    HintHost* hint = nullptr;
+    // Double-click responses by document kind; a kind without one shows "ダブルクリック".
+    std::map<int, std::function<void(int field)>> doubleclick_responses;
+    std::function<void()> show_empty_popup;        // right button: an empty menu
+    std::function<void()> clear_meet_extras;       // MEET dates and radio button on clear
+    int current_page = 1;                          // the photo sheet's page
+
+    // Clock and timers.
+    std::function<qint64()> clock;                 // milliseconds; defaults to a steady clock
+    std::function<void(qint64 due)> timer_armed;   // tells the host the next due time
+    int timer_interval = 300;
+    int doubleclick_time = 400;
+
+    // Host contract.
+    void begin_screen(int formno, const QList<EngineField*>& fields, const QList<EngineLabel*>& labels);
+    void end_screen();
+    void field_enter_event(EngineField* f);
+    void field_exit_event(EngineField* f) { edit_exit_check_phrase(f); }
+    void field_key_event(EngineField* f, int key) { edit_keypress(f, key); }
+    void field_mouse_press(EngineField* f, Button b);
+    void field_double_click(EngineField* f);
+
+    // Operations.
+    void edit_enter(EngineField* f);
+    void edit_exit_check_phrase(EngineField* f);
+    void edit_keypress(EngineField* f, int key);
+    void edit_mousedown(EngineField* f, Button b, bool dbl);
+    void update_alledit(int entry, QStringList& errors);
+    void update_alledit_quiet(int entry);
+    void update_oneedit(int n, const QString& text, QRgb colour, QStringList& errors);
+    bool put_phrase_in_edit(const QString& phrase, int mode, bool into_grid);
+    void clear_alledit();
+    void mark_required_labels();
+    bool load_photo_phrase_lists();
+    int field_number(const EngineField* f) const;  // 0 when not a field of the screen
+    int field_count() const;
+
+    // Timers.
+    void start_timer(Timer t, int interval = -1);
+    void stop_timer(Timer t);
+    bool timer_enabled(Timer t) const { return timers_[t].enabled; }
+    std::optional<qint64> next_due() const;
+    // Fires every timer that is due; returns how many fired.
+    int poll();
+
+    void reset();
+
+private:
+    struct TimerState {
+        bool enabled = false;
+        qint64 due = 0;
+    };
+    qint64 now() const;
+    void fire(Timer t);
+    void close_hint();
+    bool photo_blank(int slot) const;
+
+    std::array<TimerState, TimerCount> timers_{};
+    EngineField* pending_click_ = nullptr;
+};
+
+FieldEngine& field_engine();
+
+// Label colour for a necessity text.
+QRgb necessity_colour(const QString& kinyuuhituyoudo);
+
+// Messages of the engine.
+extern const QString kUnregisteredPhraseMessage;
+extern const QString kTooManyValuesMessage;
+extern const QString kNoPhotoMessage;
+
+}  // namespace t4
