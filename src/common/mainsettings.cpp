@@ -9,6 +9,9 @@
 #include <QDir>
 
 namespace t4 {
+
+mainsettings currentsettings;
+
 namespace {
 
 const QString kKankyou = QStringLiteral("環境");

@@ -58,6 +58,9 @@ struct mainsettings {
     QString treeyousiki = QStringLiteral("様式Ａ");  // ツリー/様式
 };
 
+// The settings in force for this run, filled at start-up.
+extern mainsettings currentsettings;
+
 // What the settings depend on besides the file.
 struct settingscontext {
     int screenwidth = 1024;

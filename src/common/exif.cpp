@@ -1,0 +1,96 @@
+#include "common/exif.h"
+
+#include <QFile>
+
+namespace t4 {
+namespace {
+
+// A TIFF structure inside the EXIF segment, read with its byte order and bounds checks.
+class Tiff {
+public:
+    explicit Tiff(QByteArray data) : d_(std::move(data)) {}
+
+    bool init() {
+        if (d_.size() < 8) return false;
+        if (d_.startsWith("II"))
+            little_ = true;
+        else if (d_.startsWith("MM"))
+            little_ = false;
+        else
+            return false;
+        return u16(2) == 42;
+    }
+    quint32 firstIfd() const { return u32(4); }
+
+    // Offset of the 12-byte entry of tag in the IFD at offset, or 0.
+    quint32 findTag(quint32 ifd, quint16 tag) const {
+        if (!fits(ifd, 2)) return 0;
+        const quint16 count = u16(ifd);
+        for (quint32 i = 0; i < count; ++i) {
+            const quint32 entry = ifd + 2 + 12 * i;
+            if (!fits(entry, 12)) return 0;
+            if (u16(entry) == tag) return entry;
+        }
+        return 0;
+    }
+    quint32 longValue(quint32 entry) const { return u32(entry + 8); }
+    QString asciiValue(quint32 entry) const {
+        if (u16(entry + 2) != 2) return QString();
+        const quint32 count = u32(entry + 4);
+        const quint32 at = count <= 4 ? entry + 8 : u32(entry + 8);
+        if (!fits(at, count)) return QString();
+        QByteArray text = d_.mid(at, count);
+        const qsizetype nul = text.indexOf('\0');
+        if (nul >= 0) text.truncate(nul);
+        return QString::fromLatin1(text);
+    }
+
+private:
+    bool fits(quint64 at, quint64 n) const { return at + n <= quint64(d_.size()); }
+    quint16 u16(quint32 at) const {
+        if (!fits(at, 2)) return 0;
+        const auto* p = reinterpret_cast<const uchar*>(d_.constData()) + at;
+        return little_ ? quint16(p[0] | p[1] << 8) : quint16(p[0] << 8 | p[1]);
+    }
+    quint32 u32(quint32 at) const {
+        if (!fits(at, 4)) return 0;
+        const auto* p = reinterpret_cast<const uchar*>(d_.constData()) + at;
+        return little_ ? quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24
+                       : quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
+    }
+    QByteArray d_;
+    bool little_ = true;
+};
+
+}  // namespace
+
+exifinfo read_exifinfo(const QString& path) {
+    exifinfo info;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return info;
+    if (f.read(2) != QByteArray("\xFF\xD8", 2)) return info;
+    info.isjpeg = true;
+    for (;;) {
+        const QByteArray marker = f.read(4);
+        if (marker.size() < 4 || uchar(marker[0]) != 0xFF) return info;
+        const uchar kind = uchar(marker[1]);
+        const int length = (uchar(marker[2]) << 8 | uchar(marker[3])) - 2;
+        if (kind == 0xDA || kind == 0xD9 || length < 0) return info;  // image data or end: no more headers
+        if (kind != 0xE1) {
+            if (!f.seek(f.pos() + length)) return info;
+            continue;
+        }
+        const QByteArray segment = f.read(length);
+        if (!segment.startsWith(QByteArray("Exif\0\0", 6))) continue;
+        info.hasexif = true;
+        Tiff tiff(segment.mid(6));
+        if (!tiff.init()) return info;
+        const quint32 pointer = tiff.findTag(tiff.firstIfd(), 0x8769);
+        if (!pointer) return info;
+        const quint32 date = tiff.findTag(tiff.longValue(pointer), 0x9003);
+        if (date) info.datetimeoriginal = tiff.asciiValue(date);
+        return info;
+    }
+}
+
+}  // namespace t4
