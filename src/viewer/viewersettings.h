@@ -1,0 +1,102 @@
+// The viewer's settings file tessel4viewer.ini and its per-user folders, the values read once at
+// start-up, and the standard values that new drawing elements take.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace viewer {
+
+struct viewerfolders {
+    QString makerfolder;     // <data location>/hollowmint
+    QString userdatafolder;  // makerfolder/tesseldensinouhin3viewer
+    QString settingsfolder;  // makerfolder
+    QString settingsfilename;
+    QString logfilename;  // userdatafolder/_log.txt
+};
+viewerfolders& folders();
+
+// Sets the folder values under the data location (XDG) and creates them.
+void get_data_folders();
+void settings_file_path();
+
+QString read_setting(const QString& section, const QString& key, const QString& def);
+// Writes at once; a file that cannot be written raises plat::Error with a Japanese reason.
+void write_setting(const QString& section, const QString& key, const QString& value);
+void append_log(const QString& text);
+void clear_log();
+// Integer value; a text that is no integer shows "strtoint_error #" + tag + "  " + text, gives 0.
+int strtoint_checked(const QString& text, const QString& tag);
+
+// Values read once at start-up.
+struct startupsettings {
+    QString currentfilename;
+    int printfontindex = 0;
+    int minpixelcount = 5;
+    bool flag_autoposition = true;
+    double leftspacemm = 21.0, rightspacemm = 3.0, leftspacefukuromm = 21.0, rightspacefukuromm = 21.0;
+    double topspacemm = 3.0, bottomspacemm = 3.0;
+    double dblclickzoompercent = 400, maxzoompercent = 500, zoomscrollpercent = 50;
+    bool flag_guidebar = true;
+    int guidebarfontcolor = 0;
+    int guidebarcolor = 65535;
+    int hiddenlayercolor = 65280;
+    std::array<QString, 6> displayitemstrings;  // [1..5]
+};
+startupsettings& startup();
+
+// Reads the start-up keys in their order. A malformed number raises plat::Error (the rest of
+// start-up is then skipped, as the top-level handler reports it).
+void read_startup_settings();
+
+// Standard values of new elements.
+struct hyoujuntiset {
+    struct {
+        int color = 0;
+        QString width;
+        std::array<double, 3> jissen{}, kuuhaku{};
+        int yajirusistart = 0, yajirusiend = 0, yajirusino = 1;
+        QString yalength, yakakudo;
+    } line;
+    struct {
+        double fontsizemm = 3.9;
+        int fontnameindex = 1, modeindex = 3, colorno = 0, styleindex = 0;
+        bool underline = false;
+    } moji;
+    struct {
+        double fontsizemm = 3.5, kakudo = 30;
+        int fontnameindex = -1, color = 0, style = 0;
+    } syamoji;
+    struct tagyou {
+        QString stdfontname;
+        int stdfontsizeindex = 1;
+        bool keisen = true;
+        int keisencolor = 0x999999;
+        QString keisenwidth, gyoukan, sukima;
+        std::array<double, 3> jissen{}, kuuhaku{};
+        bool haikei = false;
+        int haikeicolor = 0xAAFFFF;
+        bool waku = false;
+        int wakucolor = 0;
+        QString wakuwidth;
+    };
+    std::array<tagyou, 3> tagyoumoji;  // [1] text boxes, [2] callouts
+    struct box {
+        QString wakuwidth, marumi;
+        int linecolor = 0, brushstyle = 0, brushcolor = 0xBBFFFF;
+        double hatchwidth = 0.05, hatchpitch = 2.0;
+    };
+    box rectangle, ellipse;
+    struct {
+        QString wakuwidth, senwidth, mojisize, retusuu, gyousuu;
+        int fontnameindex = 0;
+    } hyou;
+    struct {
+        bool waku = false, filenamedisp = false, filenameprint = false, hizuke = false;
+    } gazouhyou;
+};
+hyoujuntiset& hyoujunti();
+void read_element_defaults();
+
+}  // namespace viewer

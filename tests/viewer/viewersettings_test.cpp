@@ -1,0 +1,67 @@
+#include "platform/errorchain.h"
+#include "platform/inifile.h"
+#include "testsupport.h"
+#include "viewer/viewersettings.h"
+#include "views/xmlframe.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace viewer;
+
+namespace {
+void useSettingsFile(const testsupport::TempDir& dir) {
+    folders().settingsfilename = dir.file(QStringLiteral("tessel4viewer.ini"));
+}
+}  // namespace
+
+TEST(ViewerSettings, DefaultsWithoutAFile) {
+    testsupport::TempDir dir;
+    useSettingsFile(dir);
+    read_startup_settings();
+    const startupsettings& st = startup();
+    EXPECT_EQ(st.minpixelcount, 5);
+    EXPECT_DOUBLE_EQ(st.leftspacemm, 21.0);
+    EXPECT_EQ(st.guidebarcolor, 65535);
+    EXPECT_EQ(st.displayitemstrings[2], QStringLiteral("写真ファイル名#写真タイトル#撮影箇所#参考図数#"));
+    const hyoujuntiset& h = hyoujunti();
+    EXPECT_EQ(h.line.width, QStringLiteral("0.3"));
+    EXPECT_EQ(h.line.yalength, QStringLiteral(" 10.0"));
+    EXPECT_EQ(h.line.yakakudo, QStringLiteral(" 30"));
+    EXPECT_DOUBLE_EQ(h.line.jissen[0], 100);
+    EXPECT_TRUE(h.tagyoumoji[1].keisen);
+    EXPECT_FALSE(h.tagyoumoji[1].haikei);
+    EXPECT_FALSE(h.tagyoumoji[1].waku);
+    EXPECT_FALSE(h.tagyoumoji[2].keisen);
+    EXPECT_TRUE(h.tagyoumoji[2].haikei);
+    EXPECT_TRUE(h.tagyoumoji[2].waku);
+    EXPECT_EQ(h.tagyoumoji[2].keisencolor, 0x999999);
+    EXPECT_EQ(h.rectangle.wakuwidth, QStringLiteral("  0.3"));
+    EXPECT_EQ(h.rectangle.brushcolor, 0xBBFFFF);
+    EXPECT_EQ(h.ellipse.wakuwidth, QStringLiteral("  1.0"));
+    EXPECT_FALSE(QFileInfo::exists(folders().settingsfilename));
+}
+
+TEST(ViewerSettings, StoredValuesAndTheirConversions) {
+    testsupport::TempDir dir;
+    useSettingsFile(dir);
+    write_setting(QStringLiteral("一行文字標準値"), QStringLiteral("underline"), QStringLiteral("TRUE"));
+    write_setting(QStringLiteral("画像表標準値"), QStringLiteral("枠表示"), QStringLiteral("TRUE"));
+    write_setting(QStringLiteral("直線標準値"), QStringLiteral("矢長さ"), QStringLiteral("7"));
+    write_setting(QStringLiteral("多行文字標準値"), QStringLiteral("罫線色2"), QString::number(0x123456));
+    write_setting(QStringLiteral("環境"), QStringLiteral("ガイドバー背景色"), QStringLiteral("yellow"));
+    QStringList shown;
+    set_information_sink([&](const QString& t) { shown << t; });
+    read_startup_settings();
+    set_information_sink(nullptr);
+    const hyoujuntiset& h = hyoujunti();
+    EXPECT_TRUE(h.moji.underline);
+    EXPECT_FALSE(h.gazouhyou.waku);
+    EXPECT_EQ(h.line.yalength, QStringLiteral("  7.0"));
+    EXPECT_EQ(h.tagyoumoji[2].keisencolor, 0x123456);
+    EXPECT_EQ(startup().guidebarcolor, 0);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("strtoint_error #create013  yellow")});
+
+    write_setting(QStringLiteral("環境"), QStringLiteral("最小画素数"), QStringLiteral("many"));
+    EXPECT_THROW(read_startup_settings(), plat::Error);
+}
