@@ -66,6 +66,7 @@ bool txmlphotofunc::get_sdata(const QString& photoxmlfilename) {
                                  .arg(kMaxPhotos + 1));
         }
         tfukajyouhou extraEntry;
+        bool extraNoticeShown = false;
         for (;;) {
             const QString& l = walk.next();
             if (l.contains(QStringLiteral("<写真ファイル情報>"))) {
@@ -97,6 +98,12 @@ bool txmlphotofunc::get_sdata(const QString& photoxmlfilename) {
                 if (rec->fukajyouhousuu() < tsdata::kMaxFukajyouhou) {
                     rec->fukajyouhou.emplace_back();
                     entry = &rec->fukajyouhou.back();
+                } else if (!extraNoticeShown) {
+                    extraNoticeShown = true;
+                    show_information(QStringLiteral("写真%1の参考図（付加情報）が%2件を超えていますので、%3件目以降は表示しません。")
+                                         .arg(rec->syasinfilemei)
+                                         .arg(tsdata::kMaxFukajyouhou)
+                                         .arg(tsdata::kMaxFukajyouhou + 1));
                 }
                 readBlock(walk, QStringLiteral("</付加情報>"),
                           {QStringLiteral("<参考図ファイル名>"), QStringLiteral("<参考図ファイル日本語名>"),

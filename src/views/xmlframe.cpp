@@ -154,14 +154,15 @@ xmlframeresult read_xml_frame(const QString& path, const xmlreaderspec& spec) {
 
 const QString& xmlwalk::next() {
     if (index_ + 1 >= lines_.size())
-        plat::fail(QStringLiteral("List index out of bounds (%1)").arg(index_ + 1));
+        plat::fail(QStringLiteral("XMLファイルが途中で終わっています（閉じタグが見つかりません）。\r最後の行: %1")
+                       .arg(lines_.isEmpty() ? QString() : lines_.last()));
     ++index_;
     return lines_[index_];
 }
 
 const QString& xmlwalk::current() const {
     if (index_ < 0 || index_ >= lines_.size())
-        plat::fail(QStringLiteral("List index out of bounds (%1)").arg(index_));
+        plat::fail(QStringLiteral("XMLファイルの読み込み位置が範囲外です (%1)。").arg(index_));
     return lines_[index_];
 }
 

@@ -92,6 +92,10 @@ TEST(Loader, ReadsEveryMediumBesideTheFirstWithoutAsking) {
     EXPECT_TRUE(getfullpicdrafilemei(d, QStringLiteral("P0000003.JPG"), full));
     EXPECT_TRUE(full.endsWith(QStringLiteral("/Disk1/PHOTO/PIC/P0000003.JPG")));
     EXPECT_FALSE(getfullpicdrafilemei(d, QStringLiteral("P0000099.JPG"), full));
+    // Names that would leave the delivery's folders are refused.
+    for (const QString& bad : {QStringLiteral("P/../../INDEX_C.XML"), QStringLiteral("../PIC/P0000003.JPG"),
+                               QStringLiteral("P..\\x.jpg"), QStringLiteral("/etc/passwd")})
+        EXPECT_FALSE(getfullpicdrafilemei(d, bad, full)) << bad.toStdString();
     EXPECT_TRUE(info.shown.isEmpty()) << info.shown.join('|').toStdString();
 }
 

@@ -123,6 +123,8 @@ TEST(PhotoXml, FailuresAreReportedNotOverrun) {
     // Entries beyond a record's capacity are dropped, not overrun.
     ASSERT_TRUE(f.get_sdata(write(dir, photoXml(photo(1, 12)))));
     EXPECT_EQ(f.xmlsdata[0].fukajyouhousuu(), tsdata::kMaxFukajyouhou);
+    ASSERT_EQ(info.shown.size(), 1);
+    EXPECT_TRUE(info.shown[0].contains(QStringLiteral("11件目以降は表示しません")));
     EXPECT_EQ(f.xmlsdata[0].sekoukanriti, QStringLiteral("H=1.2m"));
 }
 
