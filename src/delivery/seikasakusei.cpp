@@ -1,0 +1,125 @@
+#include "delivery/seikasakusei.h"
+
+#include "delivery/deliveryfiles.h"
+#include "delivery/viewercopy.h"
+#include "platform/errorchain.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace t4 {
+
+bool target_ends_in_disk1(const QString& target) {
+    const QString t = target.endsWith('/') ? target.chopped(1) : target;
+    return t.section('/', -1) == QStringLiteral("Disk1") && t.contains('/');
+}
+
+QString creation_message(int disks, const QString& displayHozonbasyo, const QStringList& leftout) {
+    QString m = QStringLiteral("下記のフォルダにDisk1");
+    for (int n = 2; n <= disks; ++n) m += QStringLiteral(",Disk%1").arg(n);
+    m += QStringLiteral("のフォルダを作成し、その中に電子成果を入れました。\r    ") + displayHozonbasyo + QStringLiteral("\r\r");
+    m += disks == 1 ? QStringLiteral("それをCDやMOを入れて客先へ提出してください。")
+                    : QStringLiteral("それらをCDやMOを入れて客先へ提出してください。");
+    if (!leftout.isEmpty())
+        m += QStringLiteral("\r\r次のものは電子成果に入っていません。\r") + leftout.join(QStringLiteral("\r"));
+    return m;
+}
+
+namespace {
+
+enum class tkind { kouji, gyoumu };
+
+tcreation_result run_creation(tkind kind, const tcreation_options& o, const std::vector<tphotoxml_record>& photos,
+                              const tindex_input& index, const tdeliveryservices& svc) {
+    tcreation_result result;
+    if (!target_ends_in_disk1(o.target))
+        plat::fail(QStringLiteral("作成場所の最後は\\Disk1でなければなりません。\r") + o.target);
+    const QString hozonbasyo = QDir::cleanPath(o.target).section('/', 0, -2);
+    result.hozonbasyo = hozonbasyo;
+    make_folders(hozonbasyo);
+
+    // Staging folder on the same file system, so the Disk folders move into place by renaming.
+    QTemporaryDir staging(hozonbasyo + QStringLiteral("/.電子成果作成中-XXXXXX"));
+    if (!staging.isValid()) plat::fail(QStringLiteral("作業用フォルダが作成できません\r") + hozonbasyo);
+
+    tdeliverystate state;
+    state.start(staging.path(), media_capacity(o.medium, o.mediumItem, o.typedCapacity),
+                dtd_source_folder(o.exefolder, o.kijyunkind));
+
+    if (o.viewer) {
+        copy_viewer_to_media(viewer_source_folder(o.exefolder), state.diskfolder, o.autorun);
+        state.siyouryou = to_mb(folder_size(state.diskfolder));
+    }
+
+    tindex_folders folders;
+    for (const QString& k : o.unbuiltKinds)
+        result.leftout << k + QStringLiteral("（このバージョンでは作成できません）");
+
+    const bool photoWanted = o.photo && (kind == tkind::kouji || !photos.empty());
+    if (photoWanted) {
+        tphotoxml_options po;
+        po.kijyunkind = o.kijyunkind;
+        po.stylesheetflag_kouji = kind == tkind::kouji && o.stylesheet;
+        po.stylesheetflag_gyoumu = kind == tkind::gyoumu && o.stylesheet;
+        po.copygasosuuindex = kind == tkind::kouji ? o.copygasosuuindex : QStringLiteral("1");
+        po.copygasosuu = o.copygasosuu;
+        po.exefolder = o.exefolder;
+        po.versionLabel = o.versionLabel;
+        const tphotoxml_result pr = make_PHOTO_XML(state, photos, po, svc);
+        if (!pr.written) return result;  // the writer has said why
+        folders.photo = true;
+        result.photos = pr.photos;
+        result.leftout << pr.leftout;
+    }
+
+    QStringList lines;
+    QString fileName, dtd;
+    int mediaTabs = 1;
+    QStringList folderLines;
+    if (kind == tkind::kouji) {
+        lines = compose_INDEX_C_XML(index, o.kijyunkind, o.versionLabel, svc);
+        fileName = index_c_filename(o.kijyunkind);
+        dtd = index_c_dtd(o.kijyunkind);
+        folderLines = index_c_folder_lines(folders, svc);
+    } else {
+        lines = compose_INDEX_D_XML(index, o.kijyunkind, o.versionLabel, svc);
+        fileName = index_d_filename(o.kijyunkind);
+        dtd = index_d_dtd(o.kijyunkind);
+        mediaTabs = 2;
+        folderLines = index_d_folder_lines(folders);
+    }
+    write_index_to_disks(state, lines, fileName, dtd, mediaTabs, folderLines);
+
+    // Complete: move the Disk folders into place.
+    for (int r = state.diskno_first; r <= state.diskno; ++r) {
+        const QString final = hozonbasyo + QStringLiteral("/Disk%1").arg(r);
+        if (QFileInfo::exists(final) || QFileInfo(final).isSymLink())
+            plat::fail(QStringLiteral("フォルダ %1 が既に存在します。").arg(final));
+    }
+    for (int r = state.diskno_first; r <= state.diskno; ++r) {
+        const QString final = hozonbasyo + QStringLiteral("/Disk%1").arg(r);
+        if (!QDir().rename(state.disk_path(r), final))
+            plat::fail(QStringLiteral("フォルダ %1 が作成できません").arg(final));
+    }
+
+    result.ok = true;
+    result.disks = state.diskno - state.diskno_first + 1;
+    result.message = creation_message(result.disks, o.displayPath ? o.displayPath(hozonbasyo) : hozonbasyo,
+                                      result.leftout);
+    return result;
+}
+
+}  // namespace
+
+tcreation_result seika_sakusei_kouji(const tcreation_options& o, const std::vector<tphotoxml_record>& photos,
+                                     const tindex_input& indexc, const tdeliveryservices& svc) {
+    return plat::guarded(11411, [&] { return run_creation(tkind::kouji, o, photos, indexc, svc); });
+}
+
+tcreation_result seika_sakusei_gyoumu(const tcreation_options& o, const std::vector<tphotoxml_record>& photos,
+                                      const tindex_input& indexd, const tdeliveryservices& svc) {
+    return plat::guarded(11423, [&] { return run_creation(tkind::gyoumu, o, photos, indexd, svc); });
+}
+
+}  // namespace t4

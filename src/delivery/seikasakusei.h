@@ -1,0 +1,60 @@
+// The creation drivers: write a whole delivery (construction or design work) into Disk folders.
+// The delivery is built in a private staging folder beside the Disk folders and moved into place
+// only when complete, so a stop midway leaves no half-written files behind.
+#pragma once
+
+#include "delivery/deliveryservices.h"
+#include "delivery/deliverystate.h"
+#include "delivery/indexxml.h"
+#include "delivery/photoxml.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace t4 {
+
+struct tcreation_options {
+    int kijyunkind = 0;
+    int worktype = 1;
+    QString target;  // the first Disk folder: .../Disk1
+    tmedium medium = tmedium::cd;
+    int mediumItem = 2;
+    double typedCapacity = 0;  // MB for a CD, GB for a DVD
+    bool viewer = false;
+    bool autorun = false;
+    bool photo = true;         // PHOTO.XML chosen
+    bool stylesheet = false;   // with its stylesheet
+    QString copygasosuuindex = QStringLiteral("1");
+    double copygasosuu = 100.0;
+    QString exefolder;
+    QString workfolder;
+    QString versionLabel = kDefaultVersionLabel;
+    // Kinds chosen in the dialog whose writers this version lacks (file names such as
+    // "MEET.XML"); they are skipped and reported.
+    QStringList unbuiltKinds;
+    // Display form of a path in messages.
+    std::function<QString(const QString&)> displayPath;
+};
+
+struct tcreation_result {
+    bool ok = false;
+    QString hozonbasyo;  // folder that holds the Disk folders (seikasakuseifolder)
+    int disks = 0;
+    int photos = 0;
+    QStringList leftout;
+    QString message;     // the final message
+};
+
+// "Disk1" check of the dialog: the target's last component must be exactly "Disk1".
+bool target_ends_in_disk1(const QString& target);
+
+// The final message for n Disk folders.
+QString creation_message(int disks, const QString& displayHozonbasyo, const QStringList& leftout);
+
+tcreation_result seika_sakusei_kouji(const tcreation_options& o, const std::vector<tphotoxml_record>& photos,
+                                     const tindex_input& indexc, const tdeliveryservices& svc);
+tcreation_result seika_sakusei_gyoumu(const tcreation_options& o, const std::vector<tphotoxml_record>& photos,
+                                      const tindex_input& indexd, const tdeliveryservices& svc);
+
+}  // namespace t4

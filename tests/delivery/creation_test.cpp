@@ -1,0 +1,251 @@
+#include "delivery/deliveryfiles.h"
+#include "delivery/seikasakusei.h"
+#include "deliveryfixture.h"
+#include "platform/cp932.h"
+#include "platform/errorchain.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace t4;
+using namespace deliverytest;
+using testsupport::readBytes;
+using testsupport::TempDir;
+
+namespace {
+
+struct Fixture {
+    TempDir tmp;
+    QString photos = tmp.file("photos");
+    QString target = tmp.file("電子成果/台帳/Disk1");
+    QString hozonbasyo = tmp.file("電子成果/台帳");
+    QStringList notices;
+    tdeliveryservices svc = default_delivery_services();
+
+    Fixture() {
+        QDir().mkpath(photos);
+        svc.notice = [this](const QString& s) { notices << s; };
+    }
+    tcreation_options options() const {
+        tcreation_options o;
+        o.target = target;
+        o.exefolder = shippedData();
+        o.workfolder = tmp.path();
+        o.stylesheet = true;
+        return o;
+    }
+    QString disk(int n, const QString& rel = {}) const {
+        return hozonbasyo + QStringLiteral("/Disk%1").arg(n) + (rel.isEmpty() ? QString() : "/" + rel);
+    }
+};
+
+// The three-photo construction delivery that the golden files describe.
+std::vector<tphotoxml_record> threePhotos(const QString& folder) {
+    auto p1 = photo(makeJpeg(folder + "/a.jpg", 64, 48, 10), "A&B<1>", 1);
+    p1.nihongofilename = "防護柵設置状況";
+    p1.flagdaihyou = true;
+    p1.satueikasyo = "No.10+5";
+    p1.kanriti = "高さ 800mm";
+    p1.sankouzufilenamelist = {makeJpeg(folder + "/zu1.jpg", 32, 32, 100)};
+    p1.sankouzunihongofilenamelist = {"位置図"};
+    p1.sankouzutitlelist = {"設置位置"};
+    p1.othersmemolist = {"工種区分予備：予備1、予備2", "付加情報予備(参考図1)：図面番号3", "請負者説明文：説明ｶﾅ"};
+    auto p2 = photo(makeJpeg(folder + "/b.jpg", 64, 48, 120), "ｶﾞｰﾄﾞﾚｰﾙ", 2);
+    p2.kubun = "(未入力)";
+    p2.flagteisyutu = true;
+    auto p3 = photo(makeJpeg(folder + "/c.jpg", 64, 48, 240), "ＡＢＣ１２３", 3);
+    p3.kousyu = "*仮設工";
+    return {p1, p2, p3};
+}
+
+std::string problemsIn(const QString& xml, const QString& dtd) { return dtdProblems(xml, dtd).toStdString(); }
+
+}  // namespace
+
+TEST(Creation, ThreePhotoConstructionDeliveryMatchesGoldenFiles) {
+    Fixture f;
+    const auto records = threePhotos(f.photos);
+    const tcreation_result r = seika_sakusei_kouji(f.options(), records, indexC(), f.svc);
+    ASSERT_TRUE(r.ok) << r.leftout.join("\n").toStdString();
+    EXPECT_EQ(r.disks, 1);
+    EXPECT_EQ(r.photos, 3);
+    EXPECT_TRUE(r.message.endsWith(QStringLiteral("それをCDやMOを入れて客先へ提出してください。")));
+
+    // Photos copied byte for byte under serial names; the originals untouched.
+    const QStringList sources{f.photos + "/a.jpg", f.photos + "/b.jpg", f.photos + "/c.jpg"};
+    for (int i = 0; i < 3; ++i) {
+        const QString delivered = f.disk(1, QStringLiteral("PHOTO/PIC/P%1.JPG").arg(i + 1, 7, 10, QLatin1Char('0')));
+        ASSERT_TRUE(QFileInfo::exists(delivered)) << delivered.toStdString();
+        EXPECT_EQ(readBytes(delivered), readBytes(sources[i]));
+        // No EXIF date in these photos: the copy keeps the source's modification time.
+        EXPECT_EQ(QFileInfo(delivered).lastModified().toSecsSinceEpoch(),
+                  QFileInfo(sources[i]).lastModified().toSecsSinceEpoch());
+    }
+    EXPECT_EQ(readBytes(f.disk(1, "PHOTO/DRA/D0000001.JPG")), readBytes(f.photos + "/zu1.jpg"));
+
+    const QString photoXml = f.disk(1, "PHOTO/PHOTO.XML");
+    const QString indexXml = f.disk(1, "INDEX_C.XML");
+    const QString golden = testsupport::sourceDir() + "/tests/fixtures/delivery/";
+    EXPECT_EQ(readBytes(photoXml), readBytes(golden + "PHOTO.XML"));
+    EXPECT_EQ(readBytes(indexXml), readBytes(golden + "INDEX_C.XML"));
+    EXPECT_EQ(problemsIn(photoXml, f.disk(1, "PHOTO/PHOTO05.DTD")), "");
+    EXPECT_EQ(problemsIn(indexXml, f.disk(1, "INDE_C04.DTD")), "");
+    EXPECT_TRUE(QFileInfo::exists(f.disk(1, "PHOTO/PHOTO05.XSL")));
+
+    // Nothing but the Disk folder is left beside it.
+    EXPECT_EQ(QDir(f.hozonbasyo).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"Disk1"});
+}
+
+TEST(Creation, PhotoXmlEscapesAndConvertsValues) {
+    Fixture f;
+    const tcreation_result r = seika_sakusei_kouji(f.options(), threePhotos(f.photos), indexC(), f.svc);
+    ASSERT_TRUE(r.ok);
+    const QString xml = plat::fromCp932(readBytes(f.disk(1, "PHOTO/PHOTO.XML")));
+    EXPECT_TRUE(xml.contains("<写真タイトル>A&amp;B&lt;1&gt;</写真タイトル>"));
+    EXPECT_TRUE(xml.contains("<写真タイトル>ガードレール</写真タイトル>"));
+    EXPECT_TRUE(xml.contains("<写真タイトル>ABC123</写真タイトル>"));
+    EXPECT_FALSE(xml.contains("未入力"));
+    // Asterisk names: an empty 工種 element, no 細別 element.
+    EXPECT_TRUE(xml.contains("\t\t\t<工種></工種>\r\n"));
+    EXPECT_FALSE(xml.contains("<細別>"));
+    const QString idx = plat::fromCp932(readBytes(f.disk(1, "INDEX_C.XML")));
+    EXPECT_TRUE(idx.contains("<工事内容>防護柵の設置 A&amp;B&lt;1&gt;</工事内容>"));
+    EXPECT_TRUE(idx.contains("<工事名称>国道1号ガードレール設置工事</工事名称>"));
+}
+
+TEST(Creation, PhotosLargerThanTheMediumAreSplitOverDiskFolders) {
+    Fixture f;
+    std::vector<tphotoxml_record> records;
+    for (int i = 0; i < 5; ++i)
+        records.push_back(photo(makeBlob(f.photos + QStringLiteral("/p%1.jpg").arg(i), 400000, char('a' + i)),
+                                QStringLiteral("写真%1").arg(i + 1), i + 1));
+    auto o = f.options();
+    o.mediumItem = 3;  // その他: 1 MB, so 0.9 MB per Disk folder
+    o.typedCapacity = 1;
+    const tcreation_result r = seika_sakusei_kouji(o, records, indexC(), f.svc);
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.disks, 3);
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("下記のフォルダにDisk1,Disk2,Disk3のフォルダを作成し")));
+    EXPECT_TRUE(r.message.endsWith(QStringLiteral("それらをCDやMOを入れて客先へ提出してください。")));
+
+    const QByteArray xml1 = readBytes(f.disk(1, "PHOTO/PHOTO.XML"));
+    const QStringList expectedDisk{"1", "1", "2", "2", "3"};
+    const QString text = plat::fromCp932(xml1);
+    QStringList media;
+    for (qsizetype at = 0; (at = text.indexOf("<メディア番号>", at)) >= 0; at += 8)
+        media << text.mid(at + 8, 1);
+    EXPECT_EQ(media, expectedDisk);
+    for (int d = 1; d <= 3; ++d) {
+        EXPECT_EQ(readBytes(f.disk(d, "PHOTO/PHOTO.XML")), xml1) << d;
+        EXPECT_TRUE(QFileInfo::exists(f.disk(d, "PHOTO/PHOTO05.DTD"))) << d;
+        const QString idx = plat::fromCp932(readBytes(f.disk(d, "INDEX_C.XML")));
+        EXPECT_TRUE(idx.contains(QStringLiteral("\t<メディア番号>%1</メディア番号>\r\n").arg(d))) << d;
+        EXPECT_TRUE(idx.contains(QStringLiteral("\t<メディア総枚数>3</メディア総枚数>\r\n"))) << d;
+        EXPECT_EQ(problemsIn(f.disk(d, "INDEX_C.XML"), f.disk(d, "INDE_C04.DTD")), "") << d;
+    }
+    EXPECT_TRUE(QFileInfo::exists(f.disk(1, "PHOTO/PIC/P0000002.JPG")));
+    EXPECT_TRUE(QFileInfo::exists(f.disk(2, "PHOTO/PIC/P0000003.JPG")));
+    EXPECT_TRUE(QFileInfo::exists(f.disk(3, "PHOTO/PIC/P0000005.JPG")));
+}
+
+TEST(Creation, MissingPhotoIsLeftOutWithoutGapsAndReported) {
+    Fixture f;
+    auto records = threePhotos(f.photos);
+    QFile::remove(records[1].filename);
+    const tcreation_result r = seika_sakusei_kouji(f.options(), records, indexC(), f.svc);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.photos, 2);
+    EXPECT_TRUE(QFileInfo::exists(f.disk(1, "PHOTO/PIC/P0000002.JPG")));
+    EXPECT_FALSE(QFileInfo::exists(f.disk(1, "PHOTO/PIC/P0000003.JPG")));
+    EXPECT_EQ(readBytes(f.disk(1, "PHOTO/PIC/P0000002.JPG")), readBytes(records[2].filename));
+    ASSERT_EQ(r.leftout.size(), 1);
+    EXPECT_TRUE(r.leftout[0].contains("b.jpg"));
+    EXPECT_TRUE(r.message.contains("b.jpg"));
+}
+
+TEST(Creation, NoDeliverablePhotoStopsWithoutWritingAnything) {
+    Fixture f;
+    auto records = threePhotos(f.photos);
+    for (auto& rec : records) rec.flagXML = false;
+    const tcreation_result r = seika_sakusei_kouji(f.options(), records, indexC(), f.svc);
+    EXPECT_FALSE(r.ok);
+    ASSERT_EQ(f.notices.size(), 1);
+    EXPECT_TRUE(f.notices[0].startsWith(QStringLiteral("PHOTO.XMLを作成するよう指示されましたが")));
+    EXPECT_TRUE(is_emptyfolder(f.hozonbasyo));
+}
+
+TEST(Creation, StopMidwayLeavesNoHalfWrittenDelivery) {
+    Fixture f;
+    // A program folder without the DTD files: the writer stops after the photos were copied.
+    TempDir exe;
+    auto o = f.options();
+    o.exefolder = exe.path();
+    o.stylesheet = false;
+    try {
+        seika_sakusei_kouji(o, threePhotos(f.photos), indexC(), f.svc);
+        FAIL() << "expected a failure";
+    } catch (const plat::Error& e) {
+        EXPECT_TRUE(e.message().startsWith("Error #11411\rError #11418\r")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("PHOTO05.DTD"));
+    }
+    EXPECT_TRUE(is_emptyfolder(f.hozonbasyo));
+}
+
+TEST(Creation, DesignDeliveryWithoutPhotoRecordsNamesNoPhotoFolder) {
+    Fixture f;
+    const tcreation_result r = seika_sakusei_gyoumu(f.options(), {}, indexD(), f.svc);
+    ASSERT_TRUE(r.ok);
+    EXPECT_FALSE(QFileInfo::exists(f.disk(1, "PHOTO")));
+    const QString idx = plat::fromCp932(readBytes(f.disk(1, "INDEX_D.XML")));
+    EXPECT_FALSE(idx.contains("写真フォルダ名"));
+    EXPECT_EQ(problemsIn(f.disk(1, "INDEX_D.XML"), f.disk(1, "INDE_D04.DTD")), "");
+}
+
+TEST(Creation, TelecomDesignDeliveryLinksTheStylesheetItCopies) {
+    Fixture f;
+    auto o = f.options();
+    o.kijyunkind = 1;
+    const tcreation_result r = seika_sakusei_gyoumu(o, threePhotos(f.photos), indexD(), f.svc);
+    ASSERT_TRUE(r.ok);
+    const QString xml = plat::fromCp932(readBytes(f.disk(1, "PHOTO/PHOTO.XML")));
+    EXPECT_TRUE(xml.contains("href=\"PHOTO03.XSL\""));
+    EXPECT_TRUE(xml.contains("<適用要領基準>電通200601-01</適用要領基準>"));
+    EXPECT_TRUE(QFileInfo::exists(f.disk(1, "PHOTO/PHOTO03.XSL")));
+    EXPECT_FALSE(QFileInfo::exists(f.disk(1, "PHOTO/PHOTO05.XSL")));
+    EXPECT_EQ(problemsIn(f.disk(1, "PHOTO/PHOTO.XML"), f.disk(1, "PHOTO/PHOTO05.DTD")), "");
+    const QString idx = plat::fromCp932(readBytes(f.disk(1, "INDEX_ED.XML")));
+    EXPECT_TRUE(idx.contains("<!DOCTYPE gyomudata SYSTEM \"IND_ED03.DTD\">"));
+    EXPECT_TRUE(idx.contains("<適用要領基準>電通200406-01</適用要領基準>"));
+    EXPECT_TRUE(idx.contains("\t\t<写真フォルダ名>PHOTO</写真フォルダ名>"));
+    EXPECT_EQ(problemsIn(f.disk(1, "INDEX_ED.XML"), f.disk(1, "IND_ED03.DTD")), "");
+}
+
+TEST(Creation, ReducedPhotosKeepTheOriginalUnchanged) {
+    Fixture f;
+    const QString big = makeJpeg(f.photos + "/big.jpg", 2000, 1500, 30);
+    const QByteArray before = readBytes(big);
+    auto o = f.options();
+    o.copygasosuuindex = "2";
+    o.copygasosuu = 100;  // 1,000,000 pixels
+    const tcreation_result r = seika_sakusei_kouji(o, {photo(big, "縮小", 4)}, indexC(), f.svc);
+    ASSERT_TRUE(r.ok);
+    const QImage delivered(f.disk(1, "PHOTO/PIC/P0000001.JPG"));
+    ASSERT_FALSE(delivered.isNull());
+    EXPECT_LE(qint64(delivered.width()) * delivered.height(), 1000000);
+    EXPECT_GT(qint64(delivered.width()) * delivered.height(), 900000);
+    EXPECT_EQ(readBytes(big), before);
+    EXPECT_EQ(QDir(f.hozonbasyo).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"Disk1"});
+}
+
+TEST(Creation, ExistingDiskFolderIsNeverOverwritten) {
+    Fixture f;
+    QDir().mkpath(f.target);
+    testsupport::writeBytes(f.target + "/keep.txt", "mine");
+    EXPECT_THROW(seika_sakusei_kouji(f.options(), threePhotos(f.photos), indexC(), f.svc), plat::Error);
+    EXPECT_EQ(readBytes(f.target + "/keep.txt"), QByteArray("mine"));
+    EXPECT_EQ(QDir(f.hozonbasyo).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"Disk1"});
+}
