@@ -238,7 +238,7 @@ bool cross_line_ellipse(double k, double s, double x1, double y1, double x2, dou
     const double W = -2 * cx / (a * a) + 2 * s * (k - cy) / (b * b);
     const double C = cx * cx / (a * a) + (k - cy) * (k - cy) / (b * b) - 1;
     const double D = W * W - 4 * A * C;
-    if (D <= 0) return false;
+    if (D <= 1e-12 * (W * W + std::fabs(4 * A * C))) return false;  // tangent (within rounding)
     const double xa = (std::sqrt(D) - W) / (2 * A), xb = (-W - std::sqrt(D)) / (2 * A);
     p1 = QPointF(xa, k + s * xa);
     p2 = QPointF(xb, k + s * xb);
