@@ -141,6 +141,12 @@ void read_main_settings(mainsettings& s, const settingscontext& ctx) {
     s.rikai = readFlag(kGuide, QStringLiteral("理解"), kYes, kYes);
 }
 
+void read_startup_settings(mainsettings& s, const QString& versionlabel, const settingscontext& ctx) {
+    start_version_settings(s, versionlabel);
+    read_phrase_lists(s);
+    read_main_settings(s, ctx);
+}
+
 void read_kousyu_settings(mainsettings& s) {
     s.kousyu = kousyuWithFallback(QStringLiteral("工種"), QStringLiteral("語句マスター"));
     s.kousyu2 = kousyuWithFallback(QStringLiteral("工種2"), QStringLiteral("語句マスター2"));

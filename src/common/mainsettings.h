@@ -89,6 +89,11 @@ void read_kousyu_settings(mainsettings& s);
 // guide/新ガイド表示要否 (padded with "0" to 201 characters) and ツリー/様式.
 void read_formshow_settings(mainsettings& s);
 
+// Start-up settings in their order: the version keys, the eight phrase lists, then the 環境 and
+// ガイド keys. Call after setup_program_paths. 工種/工種2 are read again once the phrase master
+// is in place (read_kousyu_settings).
+void read_startup_settings(mainsettings& s, const QString& versionlabel, const settingscontext& ctx);
+
 // ガイド/hozonbasyoroot<n>, the save-place root proposed for work type n (0..9).
 QString hozonbasyoroot_default(int worktype);
 QString read_hozonbasyoroot(int worktype);

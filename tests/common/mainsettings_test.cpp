@@ -245,3 +245,35 @@ TEST_F(MainSettingsTest, SavePlaceRootsAndLastWorkType) {
 }
 
 }  // namespace
+
+namespace {
+
+class StartupSettings : public MainSettingsTest {};
+
+// A settings file left by an earlier run, with some values damaged by hand.
+TEST_F(StartupSettings, EarlierRunWithBadValuesStillStarts) {
+    const QString v = "3.69      -20190326";
+    t4::write_setting("環境", "versionno", "3.40      -20140101");
+    t4::write_setting("環境", "初期化", "3.40      -20140101");
+    t4::write_setting("環境", "写真データ自動入力", "111111");
+    t4::write_setting("環境", "アルバム内容表示文字位置", "右");
+    t4::write_setting("環境", "元帳ﾊﾞｯｸｱｯﾌﾟ保存最大数", "多数");
+    t4::write_setting("写真データ入力", "inputedgoku2", "銀" + t4::kPhraseItemEnd + "金" + t4::kPhraseItemEnd);
+
+    t4::mainsettings s;
+    t4::settingscontext ctx;
+    ctx.report = [this](const QString& m) { reports_ << m; };
+    t4::read_startup_settings(s, v, ctx);
+
+    EXPECT_TRUE(s.firststartflag);
+    EXPECT_EQ(s.previousversion, "3.40      -20140101");
+    EXPECT_EQ(s.syasindatajidou, "000010");  // reset after an old version, then read
+    EXPECT_EQ(s.albummojiiti, 2);
+    EXPECT_EQ(s.backupmax, 0);
+    EXPECT_EQ(boxes_, QStringList{"strtoint_error #create003  多数"});
+    EXPECT_EQ(reports_.size(), 1);
+    EXPECT_EQ(s.inputedgokulist[1], (QStringList{"銀", "金"}));
+    EXPECT_EQ(stored("環境", "初期化"), v);
+}
+
+}  // namespace
