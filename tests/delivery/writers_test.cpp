@@ -1,0 +1,218 @@
+#include "delivery/deliveryfiles.h"
+#include "delivery/seikasakusei.h"
+#include "delivery/viewercopy.h"
+#include "deliveryfixture.h"
+#include "platform/cp932.h"
+#include "platform/errorchain.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace t4;
+using namespace deliverytest;
+using testsupport::TempDir;
+
+TEST(MediaSplit, CapacityAndPlacingRule) {
+    struct Case { tmedium m; int item; double typed; double cap; };
+    for (const Case& c : {Case{tmedium::cd, 0, 0, 550}, Case{tmedium::cd, 1, 0, 650}, Case{tmedium::cd, 2, 0, 750},
+                          Case{tmedium::cd, 3, 300, 300}, Case{tmedium::dvd, 0, 0, 4700}, Case{tmedium::dvd, 1, 8.5, 8500}})
+        EXPECT_DOUBLE_EQ(media_capacity(c.m, c.item, c.typed), c.cap) << c.item;
+
+    TempDir tmp;
+    tdeliverystate s;
+    s.start(tmp.path(), 750, QString());
+    EXPECT_FALSE(s.place_unit(600));
+    EXPECT_FALSE(s.place_unit(75));   // exactly 675 = 0.9 × 750 stays
+    EXPECT_TRUE(s.place_unit(0.001)); // passing it moves on
+    EXPECT_EQ(s.diskno, 2);
+    EXPECT_DOUBLE_EQ(s.siyouryou, 0.001);
+
+    // A unit larger than the medium gets a Disk folder of its own; the next one moves on again.
+    tdeliverystate t;
+    QDir().mkpath(tmp.file("b"));
+    t.start(tmp.file("b"), 650, QString());
+    EXPECT_TRUE(t.place_unit(700));
+    EXPECT_TRUE(t.place_unit(1));
+    EXPECT_EQ(t.diskno, 3);
+    EXPECT_TRUE(QFileInfo(tmp.file("b/Disk3")).isDir());
+}
+
+TEST(MediaSplit, DiskFoldersHaveNoLeadingZeros) {
+    TempDir tmp;
+    tdeliverystate s;
+    s.start(tmp.path(), 1, QString());
+    for (int i = 0; i < 10; ++i) s.next_disk_folder();
+    EXPECT_EQ(s.diskfolder, tmp.path() + "/Disk11");
+    EXPECT_TRUE(QFileInfo(tmp.path() + "/Disk9").isDir());
+    EXPECT_TRUE(QFileInfo(tmp.path() + "/Disk10").isDir());
+}
+
+TEST(DeliveryFiles, CopyFailuresAndMoveRefusal) {
+    TempDir tmp;
+    try {
+        copy_file(tmp.file("missing.jpg"), tmp.file("x.jpg"));
+        FAIL();
+    } catch (const plat::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("ファイル %1 は開けません").arg(tmp.file("missing.jpg")));
+    }
+    makeBlob(tmp.file("a"), 10);
+    EXPECT_THROW(copy_file(tmp.file("a"), tmp.file("nofolder/a")), plat::Error);
+    makeBlob(tmp.file("b"), 5);
+    EXPECT_THROW(move_file(tmp.file("a"), tmp.file("b")), plat::Error);
+    EXPECT_EQ(file_size(tmp.file("b")), 5);
+    EXPECT_EQ(file_size(tmp.file("none")), -1);
+    EXPECT_EQ(folder_size(tmp.file("none")), -1);
+}
+
+TEST(DeliveryFiles, FoldersThatMayNotBeEmptied) {
+    TempDir tmp;
+    const QString work = tmp.file("user/テッセル電子納品4データ");
+    QDir().mkpath(work + "/電子成果/台帳");
+    QDir().mkpath(tmp.file("elsewhere"));
+    QFile::link(tmp.file("elsewhere"), tmp.file("link"));
+    for (const QString& refused : {QStringLiteral("/"), QDir::homePath(), work, tmp.file("user"), tmp.file("link"), QString()})
+        EXPECT_FALSE(refuse_to_empty_reason(refused, work).isEmpty()) << refused.toStdString();
+    EXPECT_TRUE(refuse_to_empty_reason(work + "/電子成果/台帳", work).isEmpty());
+
+    // A link inside a removed tree is removed as a link; its target survives.
+    makeBlob(tmp.file("elsewhere/keep.jpg"), 3);
+    QFile::link(tmp.file("elsewhere"), work + "/電子成果/台帳/inner");
+    remove_folder_tree(work + "/電子成果/台帳", work);
+    EXPECT_FALSE(QFileInfo::exists(work + "/電子成果/台帳"));
+    EXPECT_TRUE(QFileInfo::exists(tmp.file("elsewhere/keep.jpg")));
+    EXPECT_THROW(remove_folder_tree(work, work), plat::Error);
+    EXPECT_TRUE(QFileInfo(work).isDir());
+}
+
+TEST(CreationTarget, MustEndInDisk1) {
+    EXPECT_TRUE(target_ends_in_disk1("/home/u/電子成果/a/Disk1"));
+    for (const char* bad : {"/home/u/a/disk1", "/home/u/a/DISK1", "/home/u/a/Disk2", "Disk1", "/home/u/a/Disk10"})
+        EXPECT_FALSE(target_ends_in_disk1(QString::fromUtf8(bad))) << bad;
+}
+
+TEST(IndexWriters, ConstructionEdgeCases) {
+    auto svc = default_delivery_services();
+    QStringList notices;
+    svc.notice = [&](const QString& s) { notices << s; };
+    const QStringList lines = compose_INDEX_C_XML(indexC(), 0, kDefaultVersionLabel, svc);
+    EXPECT_EQ(lines.count("\t<工種-工法型式>"), 2);
+    EXPECT_EQ(lines.count("\t\t<測点情報>"), 2);  // the empty survey point is skipped
+    EXPECT_TRUE(lines.contains("\t<施設名称></施設名称>"));
+    EXPECT_TRUE(lines.contains("<予備></予備>"));
+    EXPECT_TRUE(notices.isEmpty());
+
+    // A separator missing from the edits string, and a work type without its method.
+    tindex_input broken;
+    broken.edits = "2008#$";
+    const QStringList b = compose_INDEX_C_XML(broken, 1, kDefaultVersionLabel, svc);
+    EXPECT_EQ(b.at(1), "<!DOCTYPE constdata SYSTEM \"IND_EC03.DTD\">");
+    EXPECT_EQ(b.at(2), "<constdata DTD_version=\"04\">");
+    EXPECT_TRUE(notices.contains("error #4321"));
+    EXPECT_TRUE(notices.contains("error #6632"));
+    notices.clear();
+    QStringList f(39);
+    f[6] = listOf({"舗装工", "防護柵工"});
+    f[7] = listOf({"アスファルト舗装"});
+    tindex_input half;
+    half.edits = edits(f);
+    compose_INDEX_C_XML(half, 0, kDefaultVersionLabel, svc);
+    EXPECT_TRUE(notices.contains("error #9431"));
+}
+
+TEST(IndexWriters, DesignEdgeCases) {
+    auto svc = default_delivery_services();
+    const QStringList lines = compose_INDEX_D_XML(indexD(), 0, kDefaultVersionLabel, svc);
+    EXPECT_TRUE(lines.contains("\t\t<業務概要>一行目二行目</業務概要>"));
+    EXPECT_TRUE(lines.contains("\t\t<業務キーワード>護岸</業務キーワード>"));
+    EXPECT_TRUE(lines.contains("\t\t<業務キーワード>河川</業務キーワード>"));
+    EXPECT_FALSE(lines.join("\n").contains("<施設名称>"));
+    const qsizetype yobi = lines.indexOf("\t<予備>");
+    ASSERT_GE(yobi, 0);
+    EXPECT_EQ(lines.at(yobi + 1), "\t</予備>");
+    EXPECT_TRUE(lines.contains("\t\t<履行期間-着手>2008-05-01</履行期間-着手>"));
+
+    // Per-Disk rewrite: media lines replaced with the design indent, folder lines inserted.
+    tindex_folders folders;
+    folders.photo = true;
+    const QStringList disk2 = index_lines_for_disk(lines, 2, 3, 2, index_d_folder_lines(folders));
+    EXPECT_TRUE(disk2.contains("\t\t<メディア番号>2</メディア番号>"));
+    EXPECT_TRUE(disk2.contains("\t\t<メディア総枚数>3</メディア総枚数>"));
+    EXPECT_EQ(disk2.at(disk2.indexOf(QRegularExpression(".*<適用要領基準>.*")) + 1), "\t\t<写真フォルダ名>PHOTO</写真フォルダ名>");
+}
+
+TEST(IndexWriters, FolderLinesNameOnlyWhatIsThere) {
+    tindex_folders f;
+    f.othrs = true;
+    f.othrs_subfoldernames = {"図面", "", "ｶﾀﾛｸﾞ"};
+    const QStringList l = index_c_folder_lines(f, default_delivery_services());
+    EXPECT_EQ(l, (QStringList{"\t<その他フォルダ名>OTHRS</その他フォルダ名>",
+                              "\t<その他オリジナルフォルダ情報>",
+                              "\t\t<その他オリジナルファイルフォルダ名>OTHRS/ORG001</その他オリジナルファイルフォルダ名>",
+                              "\t\t<その他オリジナルファイルフォルダ日本語名>図面</その他オリジナルファイルフォルダ日本語名>",
+                              "\t</その他オリジナルフォルダ情報>",
+                              "\t<その他オリジナルフォルダ情報>",
+                              "\t\t<その他オリジナルファイルフォルダ名>OTHRS/ORG003</その他オリジナルファイルフォルダ名>",
+                              "\t\t<その他オリジナルファイルフォルダ日本語名>カタログ</その他オリジナルファイルフォルダ日本語名>",
+                              "\t</その他オリジナルフォルダ情報>"}));
+    EXPECT_TRUE(index_c_folder_lines(tindex_folders{}, default_delivery_services()).isEmpty());
+}
+
+namespace {
+QString fakeViewer(const TempDir& tmp) {
+    const QString s = tmp.file("exe/電子納品4ビューワ");
+    QDir().mkpath(s + "/テンプレート/x.dvrt");
+    QDir().mkpath(s + "/オペレーションガイド関係/デモ工事/テンプレートページ");
+    QDir().mkpath(s + "/autorun");
+    makeBlob(s + "/tessel4viewer", 300000);
+    makeBlob(s + "/BLANK.JPG", 100);
+    for (const char* t : {"a.dvrt", "b.dvrt", "c.dvrt"}) makeBlob(s + "/テンプレート/" + t, 10);
+    makeBlob(s + "/オペレーションガイド関係/デモ工事/テンプレートページ/k-k-k-sprash_aki.tpage", 10);
+    makeBlob(s + "/autorun/AUTORUN.INF", 10);
+    return s;
+}
+}  // namespace
+
+TEST(ViewerCopy, ViewerAndItsDataGoToDisk1) {
+    TempDir tmp;
+    const QString s = fakeViewer(tmp);
+    const QString disk = tmp.file("Disk1");
+    QDir().mkpath(disk);
+    copy_viewer_to_media(s, disk, false);
+    EXPECT_TRUE(QFileInfo(disk + "/VIEWER/entity/tessel4viewer").isExecutable());
+    EXPECT_TRUE(QFileInfo::exists(disk + "/VIEWER/entity/BLANK.JPG"));
+    EXPECT_TRUE(QFileInfo::exists(disk + "/VIEWER/entity/テンプレート/c.dvrt"));
+    EXPECT_TRUE(QFileInfo::exists(disk + "/VIEWER/entity/オペレーションガイド関係/デモ工事/テンプレートページ/k-k-k-sprash_aki.tpage"));
+    EXPECT_TRUE(QFileInfo(disk + "/VIEWER/VIEWER.sh").isExecutable());
+    EXPECT_FALSE(QFileInfo::exists(disk + "/VIEWER/entity/autorun"));
+    EXPECT_FALSE(QFileInfo::exists(disk + "/autorun.sh"));
+
+    const QString disk2 = tmp.file("other/Disk1");
+    QDir().mkpath(disk2);
+    copy_viewer_to_media(s, disk2, true);
+    EXPECT_TRUE(QFileInfo(disk2 + "/autorun.sh").isExecutable());
+
+    EXPECT_THROW(copy_viewer_to_media(tmp.file("nothing"), disk2, false), plat::Error);
+}
+
+TEST(ViewerCopy, ViewerSizeCountsAgainstTheFirstMedium) {
+    TempDir tmp;
+    fakeViewer(tmp);
+    std::vector<tphotoxml_record> records{photo(makeBlob(tmp.file("p.jpg"), 1000, 'p'), "写真", 1)};
+    tcreation_options o;
+    o.target = tmp.file("out/Disk1");
+    o.exefolder = tmp.file("exe");
+    o.viewer = true;
+    o.mediumItem = 3;
+    o.typedCapacity = 0.3;  // 0.27 MB per Disk folder; the viewer alone fills Disk1
+    // DTDs from the shipped data.
+    QDir().mkpath(o.exefolder + "/電子成果関係");
+    for (const char* d : {"PHOTO05.DTD", "INDE_C04.DTD"})
+        QFile::copy(shippedData() + "/電子成果関係/" + d, o.exefolder + "/電子成果関係/" + d);
+    const tcreation_result r = seika_sakusei_kouji(o, records, indexC(), default_delivery_services());
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.disks, 2);
+    EXPECT_FALSE(QFileInfo::exists(tmp.file("out/Disk1/PHOTO")));
+    EXPECT_TRUE(QFileInfo::exists(tmp.file("out/Disk2/PHOTO/PIC/P0000001.JPG")));
+    EXPECT_TRUE(QFileInfo::exists(tmp.file("out/Disk1/INDEX_C.XML")));
+    EXPECT_FALSE(QFileInfo::exists(tmp.file("out/Disk2/VIEWER")));
+}
