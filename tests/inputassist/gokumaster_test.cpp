@@ -1,0 +1,64 @@
+#include "inputassist/gokumaster.h"
+#include "inputassist/rulesfile.h"
+#include "platform/cp932.h"
+#include "testenv.h"
+
+using namespace t4;
+
+namespace {
+class GokuMasterTest : public iatest::IaFixture {
+protected:
+    QString master() { return dir.file("語句マスター.txt"); }
+    QStringList lines(const QString& p) { return plat::readCp932Lines(p); }
+};
+}  // namespace
+
+TEST_F(GokuMasterTest, RevisionLayout) {
+    plat::writeCp932Lines(master(), {"入力語句マスター　revision 1", "**工種名**", "土工", "**タイトル部用語句**", "掘削",
+                                     "", "**タイトル部以外用語句**", "盛土", "**工種名**", "空工種", "以下第２方式",
+                                     "#", "分類A", "（未指定）", "g1", "", "写真-大分類", "写真区分", "", "", "", "",
+                                     "以下語句群リスト", "#", "g1", "  2", "p1", "p2", "#", "g0", "0"});
+    ASSERT_TRUE(goku_master_load());
+    EXPECT_EQ(lines(dir.file("語句マスター/kousyulist.txt")), QStringList{"土工"});
+    EXPECT_EQ(lines(dir.file("語句マスター/土工.txt")), (QStringList{"1", "掘削", "1", "盛土"}));
+    EXPECT_EQ(lines(phrase_folder() + "/kousyulist.txt"), QStringList{"分類A"});
+    EXPECT_EQ(lines(phrase_folder() + "/分類A.txt").size(), 9);
+    EXPECT_EQ(lines(phrase_folder() + "/gokugunlist.txt"), (QStringList{"（未指定）", "g1", "g0"}));
+    EXPECT_EQ(lines(phrase_group_folder() + "/g1.txt"), (QStringList{"p1", "p2"}));
+    EXPECT_TRUE(QFileInfo::exists(phrase_group_folder() + "/g0.txt"));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(GokuMasterTest, NoPartTwoWritesTheSamplePhraseMaster) {
+    plat::writeCp932Lines(master(), {"revision", "**工種名**", "x", "**タイトル部用語句**", "t"});
+    ASSERT_TRUE(goku_master_load());
+    EXPECT_EQ(messages, QStringList{"error #83403"});
+    EXPECT_EQ(lines(phrase_folder() + "/kousyulist.txt"), (QStringList{"工種1", "工種2"}));
+    EXPECT_EQ(lines(phrase_folder() + "/工種2.txt").value(8), "語句群29");
+    EXPECT_EQ(lines(phrase_group_folder() + "/語句群13.txt"),
+              (QStringList{"語句131", "語句132", "語句133", "語句134", "語句135"}));
+    EXPECT_EQ(lines(phrase_folder() + "/gokugunlist.txt").size(), 19);
+}
+
+TEST_F(GokuMasterTest, OlderLayoutAndErrors) {
+    plat::writeCp932Lines(master(), {"old", "#", "土工", "1", "a", "2", "b", "c", "以下第２方式", "以下語句群リスト"});
+    ASSERT_TRUE(goku_master_load());
+    EXPECT_EQ(lines(dir.file("語句マスター/土工.txt")), (QStringList{"    1", "a", "    2", "b", "c"}));
+    EXPECT_EQ(lines(phrase_folder() + "/gokugunlist.txt"), QStringList{"（未指定）"});
+    plat::writeCp932Lines(master(), {"old", "土工", "x"});
+    EXPECT_FALSE(goku_master_load());
+    EXPECT_EQ(messages, QStringList{"error #8302"});
+    QFile::remove(master());
+    EXPECT_FALSE(goku_master_load());
+    EXPECT_TRUE(messages.last().startsWith("error #134 下記のファイルが開けられません。\r"));
+}
+
+TEST_F(GokuMasterTest, PreparedFromTheShippedCopy) {
+    plat::writeCp932Lines(ia_env().exefolder + "/語句マスターoriginal.txt", {"revision", "以下第２方式", "以下語句群リスト"});
+    EXPECT_TRUE(prepare_and_load_goku_master());
+    EXPECT_TRUE(QFileInfo::exists(master()));
+    EXPECT_TRUE(QFileInfo::exists(dir.file("語句マスターoriginal.txt")));
+    EXPECT_EQ(read_photo_phrase_worktype(), "");
+    settings["環境/工種2"] = "土木";
+    EXPECT_EQ(read_photo_phrase_worktype(), "土木");
+}
