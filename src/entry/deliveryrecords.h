@@ -196,15 +196,19 @@ public:
     int drawing_list_mode = 0;
 
     // Common information of each drawing list, indexed by `drawing_list_mode` (0 DRAWING,
-    // 1 DRAWINGS, 2 DRAWINGF): the target work types as typed ("001,002"), the added work types
-    // as pairs number, summary, ... and the added subfolders as pairs name, summary, ...
+    // 1 DRAWINGS, 2 DRAWINGF; the common-information dialog numbers them 1..3): the target work
+    // types as typed ("001,002"; also known as drawing_taisyoukousyu), the added work types as
+    // pairs number, summary, ... and the added subfolders as pairs name, summary, ... (also known
+    // as drawing_tuikasubfolder).
     std::array<QString, 3> drawing_commoninfo;
     std::array<QStringList, 3> drawing_tuikakousyu;
     std::array<QStringList, 3> drawing_subfolder;
 
-    // Full paths of the specification files of the ordered drawings (DRAWINGS\SPEC).
+    // Full paths of the specification files of the ordered drawings (DRAWINGS\SPEC; also known
+    // as drawings_speclist).
     QStringList specfilelist;
-    // Japanese names of the OTHRS subfolders: entry k - 1 names ORGk; empty = not in use.
+    // Japanese names of the OTHRS subfolders: entry k - 1 names ORGk; empty = not in use (also
+    // known as othrs_subfolderlist).
     QStringList othrs_subfoldernames;
 
     int indexc_suikeirosensuu() const { return int(indexc_suikeirosen.size()); }

@@ -57,10 +57,10 @@ tedits_unpack_result finish(int fields, int expected, const QString& rest, const
                             const QString& underflow) {
     tedits_unpack_result r;
     r.fields = fields;
-    if (fields > expected || !rest.isEmpty())
-        r.warning = overflow;
-    else if (fields < expected)
+    if (fields < expected)
         r.warning = underflow;
+    else if (fields > expected || !rest.isEmpty())
+        r.warning = overflow;
     return r;
 }
 

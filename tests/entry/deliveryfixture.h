@@ -1,5 +1,6 @@
 // Delivery records with every kind filled (Japanese text, groups, files, attachments), for
-// round-trip tests of the delivery-data block and of whole ledgers.
+// round-trip tests of the delivery-data block and of whole ledgers. Link the CMake target
+// tessel_entry_testfixture to use it.
 #pragma once
 
 #include "entry/deliveryrecords.h"
