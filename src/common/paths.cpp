@@ -82,9 +82,17 @@ void set_settings_folder() {
 void setup_program_paths() {
     documentsfolder = setup_userfolders();
     logfilename = datafolder + QStringLiteral("/_log.txt");
-    clear_log();
+    // A log that cannot be emptied is reported once the settings paths are set, so start-up
+    // can go on with them.
+    std::exception_ptr logFailure;
+    try {
+        clear_log();
+    } catch (const plat::Error&) {
+        logFailure = std::current_exception();
+    }
     set_settings_paths();
     set_settings_folder();
+    if (logFailure) std::rethrow_exception(logFailure);
 }
 
 bool is_winnt() {

@@ -37,6 +37,12 @@ void write_setting(const QString& section, const QString& key, const QString& va
     plat::guarded(10195, [&] {
         if (settingsfilename.isEmpty())
             plat::fail(QStringLiteral("設定ファイルの場所が決まっていないため、設定を保存できません。"));
+        // A line break would split the value into lines of its own; a character without a CP932
+        // form would be stored as "?". Both are refused rather than stored wrongly.
+        if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
+            plat::fail(QStringLiteral("設定値に改行を含めることはできません（%1/%2）。").arg(section, key));
+        if (!plat::hasCp932Form(value))
+            plat::fail(QStringLiteral("設定値「%1」には設定ファイルに保存できない文字が含まれています（%2/%3）。").arg(value, section, key));
         QString reason;
         if (!plat::iniWrite(settingsfilename, section, key, value, &reason))
             plat::fail(QStringLiteral("設定ファイル %1 に書き込めませんでした（%2）。").arg(settingsfilename, reason));

@@ -64,6 +64,42 @@ TEST_F(SettingsTest, UnwritableSettingsFileRaisesJapaneseChain) {
     EXPECT_EQ(t4::read_setting("環境", "a", "def"), "def");
 }
 
+TEST_F(SettingsTest, ValuesThatWouldBeStoredWronglyAreRefused) {
+    t4::write_setting("環境", "a", "keep");
+    const std::pair<QString, const char*> cases[] = {
+        {"line1\r\nb=injected", "改行"},
+        {"x\ny", "改行"},
+        {"写真😀", "保存できない文字"},
+    };
+    for (const auto& [value, reason] : cases) {
+        try {
+            t4::write_setting("環境", "a", value);
+            ADD_FAILURE() << "stored " << value.toStdString();
+        } catch (const plat::Error& e) {
+            EXPECT_TRUE(e.message().startsWith("Error #10195\r")) << e.what();
+            EXPECT_TRUE(e.message().contains(reason)) << e.what();
+        }
+    }
+    EXPECT_EQ(t4::read_setting("環境", "a", ""), "keep");
+    EXPECT_EQ(t4::read_setting("環境", "b", "none"), "none");
+}
+
+TEST_F(SettingsTest, UnwritableLogIsReportedAfterSettingsPathsAreSet) {
+    // The data folder's _log.txt is a folder: it cannot be emptied.
+    QFile::remove(t4::logfilename);
+    ASSERT_TRUE(QDir().mkpath(t4::logfilename + "/x"));
+    t4::settingsfilename.clear();
+    try {
+        t4::setup_program_paths();
+        FAIL() << "no failure";
+    } catch (const plat::Error& e) {
+        EXPECT_TRUE(e.message().startsWith("ログファイル")) << e.what();
+    }
+    EXPECT_EQ(t4::settingsfilename, t4::makerfolder + "/tessel4.ini");
+    t4::write_setting("環境", "k", "v");
+    EXPECT_EQ(t4::read_setting("環境", "k", ""), "v");
+}
+
 TEST_F(SettingsTest, LogIsCp932LinesAndEmptiedAtStart) {
     t4::append_log("filetorikomiiii#5 r=写真");
     t4::append_log("two\r\nlines");
