@@ -138,7 +138,15 @@ struct ReferenceGuard {
     ~ReferenceGuard() { ref = nullptr; }
 };
 
+// Without a GUI (command-line tools) a box cannot be shown: the text goes to the warning log.
+bool hasGui(const QString& text) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
+    qWarning("%s", qPrintable(text));
+    return false;
+}
+
 void showInformation(const QString& text, bool checkQuestion) {
+    if (!hasGui(text)) return;
     if (messageform) return;
     if (checkQuestion && message2form) showInformation(QStringLiteral("error #8432"), false);
     if (messageform) return;
@@ -273,6 +281,7 @@ void Tmessage2Form::madeButtonClick(int index) {
 void Tmessage2Form::printButtonClick() { printMessageText(text_, this); }
 
 int show_message2form(const QString& text, int /*kind*/, const QString& buttons, int /*reserved*/) {
+    if (!hasGui(text)) return 0;
     if (messageform || message2form) {
         show_messageform(QStringLiteral("error #4321"));
         return 0;
