@@ -18,7 +18,8 @@ using LinkResolver = std::function<QString(const QString&, const QString&, const
 // Lines of a ledger being read, with the position and the line number for messages.
 class LedgerLines {
 public:
-    explicit LedgerLines(QStringList lines) : lines_(std::move(lines)) {}
+    explicit LedgerLines(QStringList lines, QString fileKind = QStringLiteral("成果元帳ファイル"))
+        : lines_(std::move(lines)), kind_(std::move(fileKind)) {}
     bool atEnd() const { return pos_ >= lines_.size(); }
     int lineNo() const { return pos_ + 1; }  // number of the next line
     const QString& peek() const;
@@ -33,6 +34,7 @@ public:
 
 private:
     QStringList lines_;
+    QString kind_;
     int pos_ = 0;
 };
 

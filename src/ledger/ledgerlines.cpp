@@ -13,7 +13,7 @@ const QString& LedgerLines::peek() const {
 
 QString LedgerLines::next() {
     if (atEnd())
-        plat::fail(QStringLiteral("成果元帳ファイルが途中で終わっています（%1行目）。").arg(pos_ + 1));
+        plat::fail(kind_ + QStringLiteral("が途中で終わっています（%1行目）。").arg(pos_ + 1));
     return lines_[pos_++];
 }
 
@@ -36,7 +36,7 @@ void LedgerLines::skip(int n) {
 }
 
 void LedgerLines::failHere(const QString& what) const {
-    plat::fail(QStringLiteral("成果元帳ファイルの%1行目を読めません。\r").arg(pos_) + what);
+    plat::fail(kind_ + QStringLiteral("の%1行目を読めません。\r").arg(pos_) + what);
 }
 
 }  // namespace t4

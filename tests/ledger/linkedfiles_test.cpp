@@ -1,0 +1,93 @@
+#include "ledger/linkedfiles.h"
+#include "ledgertestsupport.h"
+#include "testsupport.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace t4;
+
+TEST(LinkedFiles, MirrorPaths) {
+    ledgertest::Recorder rec;
+    const QString t = QStringLiteral("/w/取り込みファイルズ");
+    struct Case {
+        QString file;
+        QString mirror;
+    };
+    const Case cases[] = {
+        {QStringLiteral("C:\\写真\\a.jpg"), t + QStringLiteral("/C/写真/a.jpg")},
+        {"\\\\srv\\share\\\\x.jpg", t + "/srv/share/x.jpg"},
+        {"//srv/share/b.jpg", t + "/srv/share/b.jpg"},
+        {QStringLiteral("/home/u/写真/a.jpg"), t + QStringLiteral("/home/u/写真/a.jpg")},
+        {"/home/u/../../etc/passwd", QString()},
+        {"../x.jpg", QString()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(make_torikomipath(c.file, t, rec.services()), c.mirror) << c.file.toStdString();
+    EXPECT_TRUE(rec.boxes.isEmpty());
+    EXPECT_EQ(make_torikomipath("C:/a:b.jpg", t, rec.services()), t + "/C/a:b.jpg");
+    EXPECT_EQ(rec.boxes, QStringList{"error #9988 C:/a:b.jpg"});
+}
+
+TEST(LinkedFiles, ImportReplacesTheCopyAndKeepsTheDate) {
+    testsupport::TempDir tmp;
+    ledgertest::Recorder rec;
+    const QString src = ledgertest::makePhoto(tmp.path() + QStringLiteral("/写真/a.jpg"), "first");
+    const QString folder = tmp.path() + QStringLiteral("/取り込みファイルズ");
+    QString copy = filetorikomi(src, folder, rec.services());
+    EXPECT_EQ(testsupport::readBytes(copy), QByteArray("first"));
+    ledgertest::makePhoto(src, "second");
+    QFile f(src);
+    f.open(QIODevice::ReadWrite);
+    const QDateTime when = QDateTime::fromString("2020-05-06T07:08:09", Qt::ISODate);
+    f.setFileTime(when, QFileDevice::FileModificationTime);
+    f.close();
+    copy = filetorikomi(src, folder, rec.services());
+    EXPECT_EQ(testsupport::readBytes(copy), QByteArray("second"));
+    EXPECT_EQ(QFileInfo(copy).lastModified(), when);
+    EXPECT_EQ(testsupport::readBytes(src), QByteArray("second"));  // the original is untouched
+}
+
+TEST(LinkedFiles, ResolveChoosesByTheSettingAndListsOnce) {
+    testsupport::TempDir tmp;
+    ledgertest::Recorder rec;
+    LedgerServices svc = rec.services();
+    svc.formatFiledateText = [](const QString&) { return QStringLiteral(" (2020年 5月 6日)"); };
+    LinkedFileList list;
+    LinkContext ctx;
+    ctx.torikomifilesfolder = tmp.path() + QStringLiteral("/取り込みファイルズ");
+    ctx.list = &list;
+    ctx.svc = &svc;
+    const QString photo = ledgertest::makePhoto(tmp.path() + "/p/a.jpg");
+    const QString copy = filetorikomi(photo, ctx.torikomifilesfolder, svc);
+
+    // ファイル関連付け on: the file at its place wins while it exists.
+    ctx.filekanrenflag = true;
+    EXPECT_EQ(resolve_linkedfile(photo, "PHOTO.XML", "3", true, ctx), photo);
+    EXPECT_TRUE(list.lines.isEmpty());
+    QFile::remove(photo);
+    EXPECT_EQ(resolve_linkedfile(photo, "PHOTO.XML", "3", true, ctx), copy);
+    EXPECT_EQ(resolve_linkedfile(photo, "PHOTO.XML", "4", true, ctx), copy);
+    ASSERT_EQ(list.lines.size(), 4);
+    EXPECT_EQ(list.lines[0], QString());
+    EXPECT_EQ(list.lines[1], QStringLiteral("************************ PHOTO.XMLに関連付けた写真 ************************"));
+    EXPECT_EQ(list.lines[2].left(2 + 2), QStringLiteral("P3　　"));
+
+    // Off: the copy wins.
+    ctx.filekanrenflag = false;
+    EXPECT_EQ(resolve_linkedfile(photo, "DRAWINGF.XML", "", true, ctx), copy);
+    EXPECT_EQ(resolve_linkedfile("", "PHOTO.XML", "1", true, ctx), QString());
+    EXPECT_EQ(resolve_linkedfile("/x/blank.jpg", "PHOTO.XML", "1", true, ctx), "/x/blank.jpg");
+    EXPECT_EQ(list.lines.size(), 4);
+}
+
+TEST(LinkedFiles, LongLinesAreWrapped) {
+    LinkedFileList list;
+    list.addLine(QString(86, 'a'));
+    EXPECT_EQ(list.lines, (QStringList{QString(86, 'a'), "    "}));
+    list.lines.clear();
+    list.addLine(QString(86, 'a') + "b");
+    EXPECT_EQ(list.lines, (QStringList{QString(86, 'a'), "    b"}));
+    list.lines.clear();
+    list.addLine(QString(85, 'a'));
+    EXPECT_EQ(list.lines, QStringList{QString(85, 'a')});
+}
