@@ -39,11 +39,11 @@ QString trim_spaces(const QString& text) {
         qsizetype first = 0;
         while (first < text.size() && isBlank(text[first])) ++first;
         if (first == text.size()) return QString();
-        QString piece = text.mid(first, 1000);
-        qsizetype n = piece.size();
-        while (n > 0 && isBlank(piece[n - 1])) --n;
-        piece.truncate(n);
-        return piece;
+        QString kept = text.mid(first, 1000);
+        qsizetype n = kept.size();
+        while (n > 0 && isBlank(kept[n - 1])) --n;
+        kept.truncate(n);
+        return kept;
     });
 }
 
