@@ -134,6 +134,13 @@ TEST(IndexcEdits, RoutePointsAreFlattenedRouteByRoute) {
     EXPECT_EQ(read[1]->taisyousuikeirosenmei, QStringLiteral("奥村井筋"));
     EXPECT_EQ(s.edit[12], QStringLiteral("P1"));
     EXPECT_EQ(pack_indexc_edits(s, read), edits);
+
+    // More points than stored items: the missing ones read as empty.
+    read[1]->sokutendata_c.resize(2);
+    read[1]->sokutendata_c[1].kitenn = QStringLiteral("古い値");
+    unpack_indexc_edits(edits, s, read);
+    EXPECT_EQ(read[1]->sokutendata_c[0].kitenn, QStringLiteral("Q1"));
+    EXPECT_EQ(read[1]->sokutendata_c[1].kitenn, QString());
 }
 
 TEST(IndexcEdits, FieldCountStates) {

@@ -136,6 +136,16 @@ TEST(LedgerSections, DesignRecordsComeBack) {
     EXPECT_EQ(r.drawing_lists[kDrawingList].count, 4);
     EXPECT_EQ(r.drawing_commoninfo[kDrawingList], QStringLiteral("001,002"));
     EXPECT_FALSE(r.indexc_data);
+
+    // Reading fills the DRAWING list whatever list the drawing routines address.
+    tdeliveryrecords other;
+    other.drawing_list_mode = kDrawingfList;
+    QStringList withNext = withNextBlock(lines);
+    int pos = 0;
+    read_delivery_sections(withNext, pos, other, 2);
+    EXPECT_EQ(other.drawing_list_mode, kDrawingfList);
+    EXPECT_EQ(other.drawing_lists[kDrawingList].count, 4);
+    EXPECT_EQ(other.drawing_lists[kDrawingfList].count, 0);
 }
 
 TEST(LedgerSections, LinesAsStored) {
