@@ -49,23 +49,26 @@ QStringList split_button_list(const QString& buttons) {
 
 namespace {
 
-int boxHeight(int lineCount, const MessageWindowMetrics& m) {
+int boxHeight(int lineCount, const MessageWindowMetrics& m, int textHeight) {
     const auto text = plat::delphi::round(lineCount * kMessageFontPoints / 72.0 * m.screendpi);
-    return static_cast<int>(text) + m.caption + 2 * m.frame + kMessageLowerPanelHeight + 30;
+    return std::max(static_cast<int>(text), textHeight) + m.caption + 2 * m.frame +
+           kMessageLowerPanelHeight + 30;
 }
 
-void finishSize(MessageBoxLayout& l, int inner, int lineCount, const MessageWindowMetrics& m) {
+void finishSize(MessageBoxLayout& l, int inner, int lineCount, const MessageWindowMetrics& m,
+                int textHeight) {
     l.width = std::max(inner, 50) + 2 * m.frame + 40;
-    l.height = boxHeight(lineCount, m);
+    l.height = boxHeight(lineCount, m, textHeight);
     l.clientWidth = l.width - 2 * m.frame;
     l.clientHeight = l.height - m.caption - 2 * m.frame;
 }
 
 }  // namespace
 
-MessageBoxLayout layout_messageform(int widestLine, int lineCount, const MessageWindowMetrics& m) {
+MessageBoxLayout layout_messageform(int widestLine, int lineCount, const MessageWindowMetrics& m,
+                                    int textHeight) {
     MessageBoxLayout l;
-    finishSize(l, widestLine, lineCount, m);
+    finishSize(l, widestLine, lineCount, m, textHeight);
     l.printVisible = lineCount >= 3;
     if (l.printVisible) {
         l.printLeft = l.clientWidth - kMessagePrintButtonWidth - 5;
@@ -78,11 +81,11 @@ MessageBoxLayout layout_messageform(int widestLine, int lineCount, const Message
 }
 
 MessageBoxLayout layout_message2form(int widestLine, int lineCount, int buttonCount,
-                                     const MessageWindowMetrics& m) {
+                                     const MessageWindowMetrics& m, int textHeight) {
     MessageBoxLayout l;
     const int n = buttonCount;
     const int buttons = n * kMessageMadeButtonWidth + kMessagePrintButtonWidth + 2 * n + 4;
-    finishSize(l, std::max(buttons, widestLine), lineCount, m);
+    finishSize(l, std::max(buttons, widestLine), lineCount, m, textHeight);
     l.printVisible = true;
     l.printLeft = l.clientWidth - kMessagePrintButtonWidth - 5;
     const double gap =

@@ -58,10 +58,13 @@ struct MessageBoxLayout {
 };
 
 // Information box: widestLine in pixels of the box's font, lineCount from split_message_lines.
-MessageBoxLayout layout_messageform(int widestLine, int lineCount, const MessageWindowMetrics& m);
+// textHeight, when given, is the height the text takes on screen: a font whose lines are taller
+// than its size gets the room it needs.
+MessageBoxLayout layout_messageform(int widestLine, int lineCount, const MessageWindowMetrics& m,
+                                    int textHeight = 0);
 // Question box with buttonCount made buttons.
 MessageBoxLayout layout_message2form(int widestLine, int lineCount, int buttonCount,
-                                     const MessageWindowMetrics& m);
+                                     const MessageWindowMetrics& m, int textHeight = 0);
 
 // Vertical place of a box; with an open operation-guide window, where that window goes too.
 struct MessageBoxPlacement {

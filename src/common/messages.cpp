@@ -69,6 +69,11 @@ int widestLine(const QStringList& lines, const QFont& font) {
     return widest;
 }
 
+// Height of the lines as a label shows them.
+int textHeight(const QStringList& lines, const QFont& font) {
+    return QFontMetrics(font).lineSpacing() * static_cast<int>(lines.size());
+}
+
 QWidget* visibleGuideWindow() {
     if (!hooksRef().guideWindow) return nullptr;
     QWidget* g = hooksRef().guideWindow();
@@ -189,7 +194,8 @@ TmessageForm::TmessageForm(const QString& text, QWidget* parent)
       text_(text) {
     setFont(boxFont());
     const QStringList lines = split_message_lines(text);
-    layout_ = layout_messageform(widestLine(lines, font()), lines.size(), message_window_metrics());
+    layout_ = layout_messageform(widestLine(lines, font()), lines.size(), message_window_metrics(),
+                                 textHeight(lines, font()));
     buildBoxFrame(*this, Label1, lowerPanel, printButton, showTimer, text, layout_);
 
     closeButton = new QPushButton(QStringLiteral("閉じる"), lowerPanel);
@@ -236,7 +242,7 @@ Tmessage2Form::Tmessage2Form(const QString& text, const QString& buttonList, QWi
     buttonsuu = static_cast<int>(made.size());
     const QStringList lines = split_message_lines(text);
     layout_ = layout_message2form(widestLine(lines, font()), lines.size(), buttonsuu,
-                                  message_window_metrics());
+                                  message_window_metrics(), textHeight(lines, font()));
     buildBoxFrame(*this, Label1, lowerPanel, printButton, showTimer, text, layout_);
     connect(printButton, &QPushButton::clicked, this, [this] { printButtonClick(); });
 

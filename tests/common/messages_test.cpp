@@ -107,6 +107,10 @@ TEST(MessageRules, InformationBoxSize) {
     EXPECT_EQ(l.width, 50 + 8 + 40);
     // Height uses the screen's dpi: 2 lines of 9 points at 120 dpi = 30 pixels.
     EXPECT_EQ(t4::layout_messageform(0, 2, {4, 23, 120}).height, 30 + 23 + 8 + 41 + 30);
+    // A font with taller lines gets the room its text takes.
+    EXPECT_EQ(t4::layout_messageform(0, 40, kMetrics, 520).height, 520 + 23 + 8 + 41 + 30);
+    EXPECT_EQ(t4::layout_messageform(0, 40, kMetrics, 400).height, 480 + 23 + 8 + 41 + 30);
+    EXPECT_EQ(t4::layout_message2form(0, 40, 1, kMetrics, 520).height, 520 + 23 + 8 + 41 + 30);
 }
 
 TEST(MessageRules, QuestionBoxButtonPlaces) {
@@ -200,6 +204,20 @@ TEST_F(MessagesTest, BoxIsWideEnoughForItsLongestLine) {
     }});
     t4::show_messageform("短い\r" + longLine);
     EXPECT_EQ(answer.seen.size(), 1u);
+}
+
+TEST_F(MessagesTest, LongListOfLinesStaysAboveTheButtons) {
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i) lines << QString("不足している写真 %1").arg(i);
+    bool checked = false;
+    ModalAnswerer answer({[&](QWidget* w) {
+        auto* form = qobject_cast<t4::TmessageForm*>(w);
+        EXPECT_LE(form->Label1->geometry().bottom(), form->lowerPanel->y());
+        checked = true;
+        ModalAnswerer::click(w, "closeButton");
+    }});
+    t4::show_messageform(lines.join('\r'));
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(MessagesTest, TextIsShownAsPlainText) {
