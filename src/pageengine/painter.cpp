@@ -22,6 +22,18 @@ namespace {
 
 const QString kCdLabelFormat = QStringLiteral("　電子成果用ＣＤラベル印刷");
 
+// Saves the painter state for a scope (elements may throw half-way).
+class SavedState {
+public:
+    explicit SavedState(QPainter& p) : p_(p) { p_.save(); }
+    ~SavedState() { p_.restore(); }
+    SavedState(const SavedState&) = delete;
+    SavedState& operator=(const SavedState&) = delete;
+
+private:
+    QPainter& p_;
+};
+
 QPen solidPen(int color, int width) {
     return QPen(wincolor(color), std::max(width, 0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
@@ -265,7 +277,7 @@ void draw_hyou(QPainter& p, const DrawContext& dc, const thyou& t, bool hidden) 
     const Engine& eng = *dc.engine;
     const int c = hidden ? eng.settings.hiddenlayercolor : 0;
     const double scale = dc.scale();
-    p.save();
+    SavedState saved(p);
     p.setBrush(Qt::NoBrush);
     auto rule = [&](double xa, double ya, double xb, double yb, double wmm) {
         p.setPen(solidPen(c, penWidth(wmm, scale)));
@@ -318,7 +330,6 @@ void draw_hyou(QPainter& p, const DrawContext& dc, const thyou& t, bool hidden) 
         }
         top += h;
     }
-    p.restore();
 }
 
 QPolygonF outline_of_box(double x1, double y1, double x2, double y2) {

@@ -1,0 +1,302 @@
+#include "pagefixture.h"
+
+#include "pageengine/pagetext.h"
+#include "pageengine/painter.h"
+#include "pageengine/textdraw.h"
+#include "testsupport.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace pe;
+using pefixture::colourAt;
+
+namespace {
+
+bool isInk(const QColor& c) { return c != QColor(Qt::white); }
+
+// Number of runs of colour c along a pixel row between x0 and x1.
+int runsOnRow(const QImage& img, int y, int x0, int x1, const QColor& c) {
+    int runs = 0;
+    bool in = false;
+    for (int x = x0; x <= x1; ++x) {
+        const bool hit = img.pixelColor(x, y) == c;
+        if (hit && !in) ++runs;
+        in = hit;
+    }
+    return runs;
+}
+
+// Horizontal extent of ink in a pixel box.
+QPair<int, int> inkColumns(const QImage& img, QRect box) {
+    int lo = INT_MAX, hi = -1;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (isInk(img.pixelColor(x, y))) {
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+    return {lo, hi};
+}
+
+// An engine at exactly 4 px per mm with page point (0, 0) at pixel (0, 0).
+void plainView(Engine& e, int w, int h) {
+    e.view.width = w;
+    e.view.height = h;
+    e.view.bpixelpermm = e.view.basepixelpermm = 4;
+    e.view.originxmm = e.view.originymm = 0;
+    e.store.leftmarginmm = e.store.topmarginmm = 0;
+    e.store.rightmarginmm = e.store.bottommarginmm = 0;
+    e.store.paperwidthmm = w / 4.0;
+    e.store.paperheightmm = h / 4.0;
+}
+
+}  // namespace
+
+TEST(Render, FixturePageShowsEachElementWhereItsPageTextPutsIt) {
+    Engine e;
+    pefixture::fillEveryKind(e);
+    Engine f;  // render what the page text carries
+    make_byougagamen_from_string(f, true, make_string_from_byougagamen(e.store, 1));
+    pefixture::layout(f, 1050, 1485);
+    const QImage img = pefixture::render(f);
+    testsupport::TempDir tmp;
+    const QString png = pefixture::writePng(img, tmp.path(), QStringLiteral("everykind.png"));
+    EXPECT_FALSE(QImage(png).isNull());
+
+    EXPECT_EQ(colourAt(f, img, 9.6, 150), QColor(0x88, 0x88, 0x88)); // outside the margins box
+    EXPECT_EQ(colourAt(f, img, 105, 180), QColor(Qt::white));       // empty paper
+    EXPECT_EQ(colourAt(f, img, 20.6, 30), QColor(Qt::red));         // line colour 255 = red
+    EXPECT_EQ(colourAt(f, img, 130, 80), QColor(Qt::yellow));       // ellipse filled with 0x00FFFF
+    EXPECT_EQ(colourAt(f, img, 100.2, 80), QColor(Qt::blue));       // its frame 0xFF0000
+    EXPECT_EQ(colourAt(f, img, 101, 62), QColor(Qt::white));        // box corner outside the curve
+    EXPECT_EQ(colourAt(f, img, 50, 80), QColor(Qt::green));         // rectangle's vertical hatch at the centre
+    EXPECT_EQ(colourAt(f, img, 160, 222), QColor(0x80, 0x80, 0x80)); // the image box
+    EXPECT_EQ(colourAt(f, img, 20, 140), QColor(Qt::black));        // table frame
+    EXPECT_EQ(colourAt(f, img, 70, 140), QColor(Qt::black));        // first row rule at 20 mm
+    // Text ink stays within the one-line text's box.
+    const QPoint a = f.view.mmToPixel(20, 40), b = f.view.mmToPixel(100, 48);
+    const auto cols = inkColumns(img, QRect(a, b));
+    EXPECT_GE(cols.first, a.x());
+    EXPECT_LE(cols.second, b.x());
+    EXPECT_GT(cols.second - cols.first, (b.x() - a.x()) * 0.8);  // mode 3 spreads over the box
+}
+
+TEST(Render, DashedLineShowsTwentyDashesAndAnArrow) {
+    Engine e;
+    plainView(e, 480, 120);
+    tline* l = e.store.current()->line->ll(1).append();
+    l->startxmm = 10; l->startymm = 10; l->endxmm = 110; l->endymm = 10;
+    l->width = 0.25; l->jissen[1] = 4; l->kuuhaku[1] = 1; l->color = 0; l->active = true;
+    QImage img = pefixture::render(e);
+    EXPECT_EQ(runsOnRow(img, 40, 30, 450, Qt::black), 20);
+    EXPECT_EQ(img.pixelColor(440, 40), QColor(Qt::black));  // ends at 110 mm
+    EXPECT_EQ(img.pixelColor(443, 40), QColor(Qt::white));
+
+    l->flagyajirusi[2] = true; l->yajirusino = 2; l->yalength = 5; l->yakakudo = 40;
+    img = pefixture::render(e);
+    EXPECT_EQ(img.pixelColor(430, 43), QColor(Qt::black));  // inside the filled head below the line
+    EXPECT_EQ(img.pixelColor(430, 50), QColor(Qt::white));
+}
+
+TEST(Render, LineWithoutFirstDashDrawsNothingAndSaysSo) {
+    Engine e;
+    plainView(e, 200, 100);
+    tline* l = e.store.current()->line->ll(1).append();
+    l->endxmm = 40; l->endymm = 20; l->width = 1; l->active = true;
+    pefixture::MessageCatcher mc;
+    const QImage img = pefixture::render(e);
+    EXPECT_EQ(mc.messages, QStringList{QStringLiteral("error 31333-1")});
+    EXPECT_EQ(img.pixelColor(80, 40), QColor(Qt::white));
+}
+
+TEST(Render, RectangleFrameWidthZeroShowsOnlyItsHatchAndEllipseAlwaysHasAFrame) {
+    Engine e;
+    plainView(e, 400, 200);
+    trectangle* r = e.store.current()->rectangle->ll(1).append();
+    r->x1mm = 10; r->y1mm = 10; r->x2mm = 40; r->y2mm = 30; r->wakuwidthmm = 0; r->brushcolor = 0xFF0000;
+    r->brushstyleno = 0; r->active = true;
+    tellipse* el = e.store.current()->ellipse->ll(1).append();
+    el->x1mm = 50; el->y1mm = 10; el->x2mm = 70; el->y2mm = 30; el->wakuwidthmm = 0; el->linecolor = 0;
+    el->brushstyleno = 1; el->active = true;
+    QImage img = pefixture::render(e);
+    EXPECT_EQ(img.pixelColor(100, 80), QColor(Qt::white));  // solid style but no frame: nothing
+    EXPECT_TRUE(img.pixelColor(240, 40) == QColor(Qt::black) || img.pixelColor(240, 41) == QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(240, 43), QColor(Qt::white));  // a one-pixel frame
+    r->brushstyleno = 6;
+    r->hattipitchmm = 5;
+    img = pefixture::render(e);
+    EXPECT_EQ(img.pixelColor(100, 80), QColor(Qt::blue));   // horizontal hatch through the centre
+    EXPECT_EQ(img.pixelColor(100, 40), QColor(Qt::white));  // no frame
+}
+
+TEST(Render, DegenerateEllipseAndZeroPitchDrawNothing) {
+    Engine e;
+    plainView(e, 200, 200);
+    tellipse* el = e.store.current()->ellipse->ll(1).append();
+    el->x1mm = 10; el->y1mm = 10; el->x2mm = 10; el->y2mm = 30; el->wakuwidthmm = 1; el->brushstyleno = 7;
+    el->hattipitchmm = 0; el->active = true;
+    trectangle* r = e.store.current()->rectangle->ll(1).append();
+    r->x1mm = 20; r->y1mm = 20; r->x2mm = 20; r->y2mm = 20; r->wakuwidthmm = 1; r->active = true;
+    const QImage img = pefixture::render(e);
+    for (int y = 0; y < 200; y += 2)
+        for (int x = 0; x < 200; x += 2) ASSERT_EQ(img.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
+}
+
+TEST(Render, TableRulesLieAtTheirShares) {
+    Engine e;
+    plainView(e, 400, 240);
+    thyou* t = e.store.current()->hyou->ll(1).append();
+    t->x1mm = 10; t->y1mm = 10; t->x2mm = 70; t->y2mm = 50; t->gyousuu = 3; t->retusuu = 1;
+    t->rrowheights = QStringLiteral(" 0.5000$#& 0.2500$#& 0.2500$#&");
+    t->rcolwidths = QStringLiteral(" 1.0000$#&");
+    t->wakumm = 0.25; t->senmm = 0.25; t->mojisizemm = 4; t->fontname = QStringLiteral("ＭＳ 明朝");
+    t->active = true;
+    const QImage img = pefixture::render(e);
+    for (double ymm : {30.0, 40.0}) EXPECT_EQ(img.pixelColor(160, int(ymm * 4)), QColor(Qt::black)) << ymm;
+    EXPECT_EQ(img.pixelColor(160, 100), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(160, 140), QColor(Qt::white));
+
+    t->rrowheights = QStringLiteral(" 0.5000$#&");  // fewer shares than rows
+    pefixture::MessageCatcher mc;
+    pefixture::render(e);
+    EXPECT_EQ(mc.messages.size(), 1);
+}
+
+TEST(Render, CellTextIsCentredInNinetyPercentOfItsColumn) {
+    Engine e;
+    plainView(e, 400, 200);
+    thyou* t = e.store.current()->hyou->ll(1).append();
+    t->x1mm = 10; t->y1mm = 10; t->x2mm = 40; t->y2mm = 20; t->gyousuu = 1; t->retusuu = 1;
+    t->rrowheights = QStringLiteral(" 1.0000$#&"); t->rcolwidths = QStringLiteral(" 1.0000$#&");
+    t->wakumm = 0.1; t->senmm = 0.1; t->mojisizemm = 5; t->fontname = QStringLiteral("ＭＳ ゴシック");
+    t->mojigun = QStringLiteral("工$%#"); t->active = true;
+    const QImage img = pefixture::render(e);
+    const auto cols = inkColumns(img, QRect(42, 42, 116, 36));
+    ASSERT_GE(cols.second, cols.first);
+    EXPECT_NEAR((cols.first + cols.second) / 2.0, 100, 6);  // centre of the column at 25 mm
+}
+
+TEST(Render, HiddenLayersUseTheHiddenColourAndPhotosGiveWayToPlaceholders) {
+    Engine e;
+    pefixture::fillEveryKind(e);
+    pefixture::layout(e, 1050, 1485);
+    e.store.flag_alllayers = false;
+    e.store.currentlayer = 2;  // below gazou_frontlayer 5
+    QImage img = pefixture::render(e);
+    const QColor hidden = wincolor(e.settings.hiddenlayercolor);
+    EXPECT_EQ(colourAt(e, img, 20.6, 30), hidden);    // line on layer 1
+    EXPECT_EQ(colourAt(e, img, 20, 140), hidden);     // table on layer 4
+    EXPECT_EQ(colourAt(e, img, 160, 222), hidden);    // image placeholder
+
+    e.store.currentlayer = 5;
+    img = pefixture::render(e);
+    EXPECT_EQ(colourAt(e, img, 160, 222), QColor(0x80, 0x80, 0x80));  // the photo is back
+}
+
+TEST(Render, FrontLayersAreDrawnOverImagesAndLowerOnesBehind) {
+    Engine e;
+    plainView(e, 400, 200);
+    e.store.gazou_frontlayer = 5;
+    Page& pg = *e.store.current();
+    tgazou* g = pg.gazou->append();
+    g->leftmm = 10; g->topmm = 10; g->widthmm = 60; g->heightmm = 30; g->mediabangou = 0x808080; g->active = true;
+    for (int layer : {4, 6}) {
+        trectangle* r = pg.rectangle->ll(layer).append();
+        r->x1mm = layer == 4 ? 20 : 50; r->y1mm = 20; r->x2mm = r->x1mm + 10; r->y2mm = 30;
+        r->wakuwidthmm = 0.5; r->brushcolor = 0x0000FF; r->brushstyleno = 0; r->active = true;
+    }
+    tline* l = pg.line->ll(6).append();
+    l->startxmm = 15; l->startymm = 35; l->endxmm = 65; l->endymm = 35; l->jissen[1] = 1; l->width = 0.5;
+    l->active = true;
+    QImage img = pefixture::render(e);
+    EXPECT_EQ(img.pixelColor(100, 100), QColor(0x80, 0x80, 0x80));  // layer 4 behind the photo
+    EXPECT_EQ(img.pixelColor(220, 100), QColor(Qt::red));           // layer 6 in front
+    EXPECT_EQ(img.pixelColor(160, 140), QColor(0x80, 0x80, 0x80));  // viewer build: lines stay behind
+    e.settings.buildmode = 1;
+    img = pefixture::render(e);
+    EXPECT_EQ(img.pixelColor(160, 140), QColor(Qt::black));
+}
+
+TEST(Render, OneLineTextBoxShowsOnlyForTheEditorOrTheCdLabel) {
+    Engine e;
+    plainView(e, 400, 120);
+    tmoji* m = e.store.current()->moji->ll(1).append();
+    m->leftmm = 10; m->topmm = 10; m->widthmm = 60; m->fontsizemm = 5; m->fontname = QStringLiteral("ＭＳ 明朝");
+    m->text = QStringLiteral("A"); m->mode = 0; m->active = true;
+    const QColor aqua = wincolor(kClAqua);
+    EXPECT_NE(pefixture::render(e).pixelColor(200, 40), aqua);
+    e.settings.printformatname = QStringLiteral("　電子成果用ＣＤラベル印刷");
+    EXPECT_EQ(pefixture::render(e).pixelColor(200, 40), aqua);
+    e.settings.printformatname.clear();
+    e.settings.buildmode = 1;
+    m->text.clear();
+    EXPECT_EQ(pefixture::render(e).pixelColor(200, 40), aqua);  // editor: an empty text shows its box
+}
+
+TEST(Render, RightAlignedTextEndsAtTheBoxEdgeAndLongTextIsSqueezed) {
+    Engine e;
+    plainView(e, 480, 120);
+    tmoji* m = e.store.current()->moji->ll(1).append();
+    m->leftmm = 10; m->topmm = 10; m->widthmm = 80; m->fontsizemm = 6; m->fontname = QStringLiteral("ＭＳ ゴシック");
+    m->text = QStringLiteral("ABC"); m->mode = 1; m->active = true;
+    auto cols = inkColumns(pefixture::render(e), QRect(0, 36, 480, 28));
+    EXPECT_GT(cols.first, 200);
+    EXPECT_NEAR(cols.second, 360, 12);
+    m->mode = 0;
+    m->widthmm = 20;
+    m->text = QStringLiteral("とても長い一行の文字列です");
+    cols = inkColumns(pefixture::render(e), QRect(0, 36, 480, 28));
+    EXPECT_GE(cols.first, 40);
+    EXPECT_LE(cols.second, 121);
+}
+
+TEST(Render, SlantedTextKeepsItsDrawnWidthAndEmptyTextIsSkipped) {
+    Engine e;
+    plainView(e, 400, 400);
+    tsyamoji* s = e.store.current()->syamoji->ll(1).append();
+    s->leftmm = 20; s->topmm = 80; s->kakudo = 90; s->widthmm = 40; s->fontsizemm = 5;
+    s->fontname = QStringLiteral("ＭＳ ゴシック"); s->text = QStringLiteral("ABC"); s->color = 0; s->active = true;
+    QImage img = pefixture::render(e);
+    EXPECT_NEAR(s->widthmmhyouji, 3 * 53 / 4.0, 1e-9);  // round(40 × 4 / 3) = 53 px a character
+    const auto cols = inkColumns(img, QRect(80, 100, 30, 225));  // turned up: ink right of the origin
+    EXPECT_GE(cols.first, 79);
+    EXPECT_LE(cols.second, 104);
+    s->text.clear();
+    pefixture::MessageCatcher mc;
+    img = pefixture::render(e);
+    EXPECT_TRUE(mc.messages.isEmpty());
+}
+
+TEST(TextSpread, CharactersAreSpreadByCp932Cells) {
+    const SpreadLayout ab = itteihaba_layout(QStringLiteral("AB"), 20, 100);
+    ASSERT_EQ(ab.x.size(), 2u);
+    EXPECT_EQ(ab.x[0], 0);
+    EXPECT_EQ(ab.x[1], 90);  // 10 px a cell, gap 80: B ends at 100
+    const SpreadLayout one = itteihaba_layout(QStringLiteral("A"), 10, 100);
+    EXPECT_EQ(one.x[0], 45);
+    const SpreadLayout kanji = itteihaba_layout(QStringLiteral("工A"), 30, 60);
+    EXPECT_EQ(kanji.x[1], 20 + 30);  // 工 takes two cells
+    const SpreadLayout squeezed = itteihaba_layout(QStringLiteral("ABCD"), 200, 100);
+    EXPECT_DOUBLE_EQ(squeezed.squeeze, 0.5);
+    EXPECT_EQ(squeezed.x[3], 75);
+    EXPECT_TRUE(itteihaba_layout(QString(), 0, 0).x.empty());
+}
+
+TEST(Overlay, MarksArePaintedOverThePageNotIntoIt) {
+    Engine e;
+    plainView(e, 200, 200);
+    const QImage page = pefixture::render(e);
+    Overlay ov;
+    ov.lines.push_back(QLineF(10, 10, 40, 10));
+    ov.outlines.push_back(outline_of_box(5, 20, 30, 40));
+    ov.cross = QPointF(25, 25);
+    QImage shown = page;
+    QPainter p(&shown);
+    paint_overlay(p, e.view, ov);
+    p.end();
+    EXPECT_EQ(shown.pixelColor(100, 40), QColor(Qt::magenta));
+    EXPECT_EQ(shown.pixelColor(60, 80), QColor(Qt::magenta));
+    EXPECT_EQ(shown.pixelColor(104, 104), QColor(Qt::red));
+    EXPECT_EQ(page.pixelColor(100, 40), QColor(Qt::white));  // the page itself is untouched
+}
