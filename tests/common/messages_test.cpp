@@ -1,6 +1,7 @@
 #include "common/messages.h"
 
 #include "common/paths.h"
+#include "common/printlines.h"
 #include "common/settings.h"
 #include "modalanswerer.h"
 #include "platform/errorchain.h"
@@ -8,6 +9,8 @@
 #include "testsupport.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -191,6 +194,27 @@ TEST_F(MessagesTest, ThreeLineBoxShowsThePrintButtonAndPrintsTheLines) {
     EXPECT_EQ(labelLines, 3);
     EXPECT_EQ(printed, (QStringList{"一行目", "二行目", "三行目"}));
     EXPECT_EQ(printedStart, 20);
+}
+
+TEST_F(MessagesTest, PrintButtonGoesThroughThePrintDialogByDefault) {
+    testsupport::TempDir dir;
+    const QString pdf = dir.file("box.pdf");
+    int dialogs = 0;
+    t4::set_print_dialog_hook([&](QPrinter& p, QWidget*) {
+        ++dialogs;
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        return true;
+    });
+    ModalAnswerer answer({[](QWidget* w) {
+        ModalAnswerer::click(w, "printButton");
+        ModalAnswerer::click(w, "closeButton");
+    }});
+    t4::show_messageform("一\r二\r三");
+    t4::set_print_dialog_hook({});
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
 }
 
 TEST_F(MessagesTest, BoxIsWideEnoughForItsLongestLine) {
