@@ -1,14 +1,30 @@
 #include "platform/application.h"
+#include "platform/errorchain.h"
+#include "sorter/mainform.h"
+#include "sorter/sorterforms.h"
 
-#include <QMainWindow>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     plat::Application app(argc, argv);
+    plat::installFontSubstitutions();
     QApplication::setApplicationName(QStringLiteral("sortdeskprj"));
-    QApplication::setApplicationDisplayName(QStringLiteral("写真仕分けデスク"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("写真仕分けデスク"));
-    w.resize(1024, 700);
+    QApplication::setApplicationDisplayName(sorter::kSorterTitle);
+    sorter::WidgetSortUi ui;
+    sorter::setUi(&ui);
+    sorter::TmainForm w;
+    if (!w.FormCreate()) return 0;
     w.show();
-    return app.exec();
+    QTimer::singleShot(300, &w, [&w] {
+        bool go = false;
+        try {
+            go = w.showTimerTimer();
+        } catch (const std::exception& e) {
+            plat::reportTopLevel(e);
+        }
+        if (!go) w.close();
+    });
+    const int rc = app.exec();
+    sorter::setUi(nullptr);
+    return rc;
 }

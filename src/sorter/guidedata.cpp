@@ -100,8 +100,8 @@ QString guide_plain_text(const QString& stored) {
                 ++i;
             }
         } else if (c != QLatin1Char('\n') && c != QLatin1Char('\r')) {
-            flush();
-            if (!skip.back()) out += c;
+            // Literal characters may be trail bytes of an escaped lead byte.
+            if (!skip.back()) pending.append(plat::toCp932(QString(c)));
         }
     }
     flush();

@@ -347,3 +347,30 @@ QString tree_changed_message(const QString& d) {
 }
 
 }  // namespace sorter
+
+namespace sorter {
+bool check_multi_foldernames(const QStringList& lines, QStringList* names, QString* message, bool* info) {
+    names->clear();
+    for (const QString& l : lines) {
+        const QString t = trim_spaces(l);
+        if (is_kinsimoji_included(1, t)) {
+            *message = QStringLiteral("下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|");
+            *info = true;
+            return false;
+        }
+        if (t.isEmpty()) continue;
+        if (t == QLatin1String(".") || t == QLatin1String("..") || is_bad_foldername(t)) {
+            *message = QStringLiteral("フォルダ名に使えない名前です。\r  ") + t;
+            *info = true;
+            return false;
+        }
+        if (names->contains(t, Qt::CaseInsensitive)) {
+            *message = QStringLiteral("下記の名前が重複しています。\r  ") + t;
+            *info = false;
+            return false;
+        }
+        *names << t;
+    }
+    return true;
+}
+}  // namespace sorter

@@ -74,3 +74,9 @@ private:
 QString tree_changed_message(const QString& destinationfolder);
 
 }  // namespace sorter
+
+namespace sorter {
+// Checks the lines of the several-names dialog: trimmed names without forbidden characters,
+// no two alike ignoring case. Gives the names, or false with the message (info: information box).
+bool check_multi_foldernames(const QStringList& lines, QStringList* names, QString* message, bool* info);
+}  // namespace sorter

@@ -62,3 +62,15 @@ TEST(Guides, PageJumpNumbers) {
         EXPECT_EQ(msg, QString::fromUtf8(c.message)) << c.text;
     }
 }
+
+TEST(Guides, ShippedGuideFileHoldsTheThreeGuides) {
+    const GuideData d = read_guidestring(testsupport::sourceDir() + "/data/sortdeskprj/_guidestring.txt");
+    ASSERT_EQ(d.count(), 3);
+    for (const auto& g : d.guides) {
+        ASSERT_EQ(g.size(), 2u);
+        EXPECT_TRUE(g[0][0].isEmpty());
+        EXPECT_FALSE(guide_plain_text(g[1][0]).isEmpty());
+        EXPECT_FALSE(guide_plain_text(g[1][0]).contains('\\'));
+    }
+    EXPECT_TRUE(guide_plain_text(d.guides[1][1][0]).contains("【仕分け対象写真表示】"));
+}

@@ -241,3 +241,18 @@ TEST_F(Session, TreeImagesAndFullPaths) {
     EXPECT_EQ(name, "noslash");
     EXPECT_TRUE(parent.isEmpty());
 }
+
+TEST(FolderNames, SeveralNamesDialogCheck) {
+    QStringList names;
+    QString msg;
+    bool info = false;
+    EXPECT_TRUE(check_multi_foldernames({" 安全管理　", "", "着工・竣工"}, &names, &msg, &info));
+    EXPECT_EQ(names, QStringList({"安全管理", "着工・竣工"}));
+    EXPECT_FALSE(check_multi_foldernames({"Abc", "aBC"}, &names, &msg, &info));
+    EXPECT_EQ(msg, "下記の名前が重複しています。\r  aBC");
+    EXPECT_FALSE(info);
+    EXPECT_FALSE(check_multi_foldernames({"a", "b:c"}, &names, &msg, &info));
+    EXPECT_TRUE(info);
+    EXPECT_TRUE(msg.startsWith("下記のいずれかの禁止文字が含まれています。"));
+    EXPECT_FALSE(check_multi_foldernames({".."}, &names, &msg, &info));
+}

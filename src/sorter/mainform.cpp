@@ -1,0 +1,791 @@
+#include "sorter/mainform.h"
+
+#include "common/makatibutton.h"
+#include "common/messages.h"
+#include "platform/cp932.h"
+#include "platform/delphi.h"
+#include "sorter/sorterforms.h"
+#include "sorter/thumbimage.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QSplitter>
+#include <QStorageInfo>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace sorter {
+
+namespace {
+const QString kEnv = QStringLiteral("環境");
+
+QString blankPath() { return env().sortprogramfolder + QStringLiteral("/blank.jpg"); }
+
+QImage blankImage() {
+    static QImage img(blankPath());
+    return img;
+}
+
+// The mount point holding the path is a removable medium.
+bool isRemovable(const QString& path) {
+    const QStorageInfo si(path);
+    if (!si.isValid()) return false;
+    const QString root = si.rootPath();
+    if (root.startsWith(QLatin1String("/media/")) || root.startsWith(QLatin1String("/run/media/"))) return true;
+    QString dev = QFileInfo(QString::fromLocal8Bit(si.device())).canonicalFilePath();
+    if (!dev.startsWith(QLatin1String("/dev/"))) return false;
+    dev = dev.mid(5);
+    for (QString name = dev; !name.isEmpty(); name.chop(1)) {
+        QFile f(QStringLiteral("/sys/block/") + name + QStringLiteral("/removable"));
+        if (f.open(QIODevice::ReadOnly)) return f.readAll().trimmed() == "1";
+    }
+    return false;
+}
+}  // namespace
+
+// ---- small widgets
+
+TitleBar::TitleBar(const QString& label, QWidget* parent) : QWidget(parent), label_(label) {
+    setFixedHeight(40);
+    moji_.fontsizemm = 14;
+    moji_.styleno = 2;
+    moji_.leftmm = 2;
+}
+
+void TitleBar::setCaption(const QString& text, const QColor& color) {
+    moji_.text = text;
+    color_ = color;
+    update();
+}
+
+void TitleBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::blue);
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("ＭＳ ゴシック"));
+    f.setPixelSize(13);
+    p.setFont(f);
+    p.drawText(QRect(4, 0, width() - 8, height() / 2), Qt::AlignLeft | Qt::AlignVCenter, label_);
+    moji_.topmm = height() / 2 + (height() / 2 - moji_.fontsizemm) / 2;
+    moji_.widthmm = plat::delphi::round(width() * 0.97);
+    displaymoji(p, moji_, Qt::blue, color_);
+}
+
+ThumbPane::ThumbPane(int pane, QWidget* parent) : QWidget(parent), pane_(pane) {
+    setMouseTracking(true);
+    setAutoFillBackground(true);
+}
+
+void ThumbPane::setLayoutFor(int columns) {
+    columns_ = columns;
+    layout_ = make_pane_layout(pane_, columns, width(), height(), 0, 96);
+    cells.assign(layout_.cells.size(), Cell());
+    update();
+}
+
+void ThumbPane::resizeEvent(QResizeEvent*) {
+    const auto old = cells;
+    layout_ = make_pane_layout(pane_, columns_, width(), height(), 0, 96);
+    if (layout_.cells.size() != old.size()) {
+        cells.assign(layout_.cells.size(), Cell());
+        emit cellHovered(-1);  // owner redraws the page
+    }
+}
+
+int ThumbPane::cellAt(const QPoint& p) const {
+    for (size_t i = 0; i < layout_.cells.size(); ++i)
+        if (layout_.cells[i].cell.contains(p)) return int(i) + 1;
+    return 0;
+}
+
+void ThumbPane::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Button));
+    for (size_t i = 0; i < layout_.cells.size() && i < cells.size(); ++i) {
+        const ThumbCell& t = layout_.cells[i];
+        const Cell& c = cells[i];
+        p.fillRect(t.cell, Qt::white);
+        const QImage& img = c.image.isNull() ? blankImage() : c.image;
+        if (!img.isNull()) {
+            if (c.blank) {
+                p.drawImage(t.cell, img);
+            } else {
+                const QSize s = img.size().scaled(t.cell.size(), Qt::KeepAspectRatio);
+                p.drawImage(QRect(t.cell.center().x() - s.width() / 2 + 1, t.cell.center().y() - s.height() / 2 + 1,
+                                  s.width(), s.height()),
+                            img);
+            }
+        }
+        p.setPen(Qt::darkGray);
+        p.drawRect(t.cell.adjusted(0, 0, -1, -1));
+        tmoji m;
+        m.leftmm = t.nameLabel.left();
+        m.topmm = t.nameLabel.top();
+        m.widthmm = t.nameLabel.width();
+        m.fontsizemm = layout_.labelHeight;
+        m.text = c.name;
+        if (!c.name.isEmpty()) displaymoji(p, m, palette().color(QPalette::Button), c.nameColor);
+        if (pane_ == 1 && !c.folder.isEmpty()) {
+            m.topmm = t.folderLabel.top();
+            m.text = c.folder;
+            displaymoji(p, m, palette().color(QPalette::Button), windowsColor(10027161));
+        }
+    }
+}
+
+void ThumbPane::mousePressEvent(QMouseEvent* e) {
+    if (const int c = cellAt(e->position().toPoint())) emit cellPressed(c);
+}
+
+void ThumbPane::mouseMoveEvent(QMouseEvent* e) {
+    if (const int c = cellAt(e->position().toPoint())) emit cellHovered(c);
+}
+
+void ImageView::setImage(const QImage& img, bool stretch) {
+    image_ = img;
+    stretch_ = stretch;
+    update();
+}
+
+void ImageView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    if (image_.isNull()) return;
+    if (stretch_) {
+        p.drawImage(rect(), image_);
+        return;
+    }
+    const QSize s = image_.size().scaled(size(), Qt::KeepAspectRatio);
+    p.drawImage(QRect((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height()), image_);
+}
+
+// ---- guide window
+
+TguideForm::TguideForm(const GuideData& data, int courseno, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint), data_(data), courseno_(courseno) {
+    setWindowTitle(QStringLiteral("オペレーションガイド"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    auto* v = new QVBoxLayout(this);
+    text_ = new QLabel(this);
+    text_->setWordWrap(true);
+    text_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    text_->setTextFormat(Qt::PlainText);
+    v->addWidget(text_, 1);
+    auto* h = new QHBoxLayout;
+    auto* never = new t4::TMakatiButton(this);
+    never->setObjectName(QStringLiteral("guideButtona"));
+    never->setCaptionLines({QStringLiteral("今後このガイド"), QStringLiteral("は表示しない")});
+    never->setMinimumSize(120, 40);
+    next_ = new QPushButton(this);
+    h->addWidget(never);
+    h->addStretch();
+    h->addWidget(next_);
+    v->addLayout(h);
+    connect(next_, &QPushButton::clicked, this, [this] {
+        ++step_;
+        if (step_ < int(data_.guides[guideno_ - 1].size()))
+            showStep();
+        else
+            hide();
+    });
+    connect(never, &QPushButton::clicked, this, [this] {
+        const QString key = QString::number(courseno_);
+        write_setting(QStringLiteral("ガイド"), key,
+                      guide_dismissed(read_setting(QStringLiteral("ガイド"), key, QString()), guideno_));
+        hide();
+        t4::show_messageform(QStringLiteral("このガイドは【ｶﾞｲﾄﾞ再開】ボタンがクリックされるまで表示されません。"));
+    });
+}
+
+void TguideForm::showguideform(int n) {
+    if (n < 1 || n > data_.count()) return;
+    guideno_ = n;
+    step_ = 0;
+    // Steps without text are skipped.
+    while (step_ < int(data_.guides[n - 1].size()) && data_.guides[n - 1][step_].value(0).isEmpty()) ++step_;
+    if (step_ >= int(data_.guides[n - 1].size())) return;
+    showStep();
+    show();
+}
+
+void TguideForm::showStep() {
+    const QStringList& f = data_.guides[guideno_ - 1][step_];
+    text_->setText(guide_plain_text(f.value(0)));
+    next_->setText(f.value(5).section(QLatin1Char('&'), 0, 0).isEmpty() ? QStringLiteral("閉じる")
+                                                                          : f.value(5).section(QLatin1Char('&'), 0, 0));
+    const QRect scr = QGuiApplication::primaryScreen()->availableGeometry();
+    const double k = scr.width() / 1024.0;
+    const int x = f.value(1).section(QLatin1Char('+'), 0, 0).toInt();
+    resize(std::max(200, int(f.value(3).toInt() * k)), std::max(120, int(f.value(4).toInt() * k)));
+    QWidget* p = parentWidget();
+    const QPoint origin = p ? p->geometry().topLeft() : scr.topLeft();
+    move(origin + QPoint(int(x * k), int(f.value(2).toInt() * k)));
+}
+
+// ---- main window
+
+TmainForm::TmainForm() {
+    setWindowTitle(kSorterTitle);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    buildUi();
+    elapsedtimeTimer.setInterval(1000);
+    connect(&elapsedtimeTimer, &QTimer::timeout, this, [this] { handler(QStringLiteral("elapsedtimeTimerTimer"), [&] { guideTick(); }); });
+}
+
+TmainForm::~TmainForm() { close_guides(); }
+
+template <class F>
+void TmainForm::handler(const QString& name, F&& body) {
+    try {
+        guardedText(QStringLiteral("Error on siwakeForm.") + name, body);
+    } catch (const std::exception& e) {
+        plat::reportTopLevel(e);
+    }
+}
+
+void TmainForm::buildUi() {
+    auto* fileMenu = menuBar()->addMenu(QStringLiteral("ファイル"));
+    fileMenu->addAction(QStringLiteral("終了"), this, &QWidget::close);
+    auto* helpMenu = menuBar()->addMenu(QStringLiteral("ヘルプ"));
+    helpMenu->addAction(QStringLiteral("バージョン情報"), this, [this] { plain_box(QStringLiteral("Ver") + kVersionText, this); });
+
+    auto* central = new QWidget(this);
+    auto* h = new QHBoxLayout(central);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(2);
+    setCentralWidget(central);
+
+    auto makePaneBox = [&](int pane, TitleBar*& bar, ThumbPane*& tp, QLineEdit*& pe, QLineEdit*& tpe, QComboBox*& combo) {
+        auto* box = new QWidget(central);
+        auto* v = new QVBoxLayout(box);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(0);
+        bar = new TitleBar(pane == 1 ? QStringLiteral("仕分け対象写真") : QStringLiteral("仕分けフォルダに含まれている写真"), box);
+        v->addWidget(bar);
+        auto* top = new QWidget(box);
+        auto* th = new QHBoxLayout(top);
+        th->setContentsMargins(2, 2, 2, 2);
+        if (pane == 1) {
+            auto* b = new QPushButton(QStringLiteral("仕分け対象写真表示"), top);
+            b->setObjectName(QStringLiteral("siwaketaisyousyasinButton"));
+            connect(b, &QPushButton::clicked, this, [this] { handler(QStringLiteral("siwaketaisyousyasinButtonClick"), [&] { siwaketaisyousyasinButtonClick(); }); });
+            th->addWidget(b);
+        }
+        auto* prior = new QToolButton(top);
+        prior->setArrowType(Qt::LeftArrow);
+        prior->setToolTip(QStringLiteral("前頁"));
+        auto* next = new QToolButton(top);
+        next->setArrowType(Qt::RightArrow);
+        next->setToolTip(QStringLiteral("次頁"));
+        pe = new QLineEdit(top);
+        pe->setFixedWidth(36);
+        pe->setReadOnly(true);
+        tpe = new QLineEdit(top);
+        tpe->setFixedWidth(36);
+        tpe->setEnabled(false);
+        combo = new QComboBox(top);
+        for (int i = 1; i <= 9; ++i) combo->addItem(QString(QChar(0xFF10 + i)) + QStringLiteral("列表示"));
+        th->addWidget(prior);
+        th->addWidget(next);
+        th->addWidget(pe);
+        th->addWidget(new QLabel(QStringLiteral("頁"), top));
+        th->addWidget(tpe);
+        th->addWidget(new QLabel(QStringLiteral("/"), top));
+        th->addWidget(combo);
+        if (pane == 1) {
+            auto* all = new QPushButton(QStringLiteral("全てを仕分ける"), top);
+            all->setObjectName(QStringLiteral("allpasteButton"));
+            connect(all, &QPushButton::clicked, this, [this] { handler(QStringLiteral("allpasteButtonClick"), [&] { allpasteButtonClick(); }); });
+            th->addWidget(all);
+        }
+        th->addStretch();
+        v->addWidget(top);
+        tp = new ThumbPane(pane, box);
+        v->addWidget(tp, 1);
+        connect(prior, &QToolButton::clicked, this, [this, pane] { priorPage(pane); });
+        connect(next, &QToolButton::clicked, this, [this, pane] { nextPage(pane); });
+        pe->installEventFilter(this);
+        connect(combo, &QComboBox::activated, this, [this, pane](int i) { handler(QStringLiteral("retuComboBoxChange"), [&] { retuChange(pane, i); }); });
+        connect(tp, &ThumbPane::cellHovered, this, [this, pane](int c) {
+            if (c < 0) {
+                showikdisps(pane);
+                return;
+            }
+            thumbHovered(pane, c);
+        });
+        return box;
+    };
+
+    QWidget* p1 = makePaneBox(1, Panel01, pane1, pageEdit1, tpageEdit1, retuComboBox1);
+    p1->setObjectName(QStringLiteral("Panel1"));
+    connect(pane1, &ThumbPane::cellPressed, this, [this](int c) { handler(QStringLiteral("_thumbIkDispMouseDown_entity"), [&] { thumbPressed(c); }); });
+
+    auto* center = new QWidget(central);
+    center->setObjectName(QStringLiteral("centerPanel"));
+    auto* cv = new QVBoxLayout(center);
+    cv->setContentsMargins(0, 0, 0, 0);
+    cv->setSpacing(0);
+    treetopPanel = new TitleBar(QStringLiteral("仕分け先フォルダツリー"), center);
+    cv->addWidget(treetopPanel);
+    auto* tb = new QWidget(center);
+    auto* tbh = new QHBoxLayout(tb);
+    tbh->setContentsMargins(2, 2, 2, 2);
+    auto* addButton = new t4::TMakatiButton(tb);
+    addButton->setObjectName(QStringLiteral("addButton"));
+    addButton->setCaptionLines({QStringLiteral("仕分け先ﾌｫﾙﾀﾞ"), QStringLiteral("追加")});
+    auto* deleteButton = new t4::TMakatiButton(tb);
+    deleteButton->setObjectName(QStringLiteral("deleteButton"));
+    deleteButton->setCaptionLines({QStringLiteral("仕分け先ﾌｫﾙﾀﾞ"), QStringLiteral("削除")});
+    auto* saikaiButton = new QPushButton(QStringLiteral("ｶﾞｲﾄﾞ再開"), tb);
+    for (QPushButton* b : {static_cast<QPushButton*>(addButton), static_cast<QPushButton*>(deleteButton), saikaiButton}) {
+        b->setMinimumHeight(36);
+        tbh->addWidget(b);
+    }
+    cv->addWidget(tb);
+    TV = new QTreeWidget(center);
+    TV->setHeaderHidden(true);
+    TV->setIndentation(19);
+    cv->addWidget(TV, 1);
+    zentaikakudaitopPanel = new TitleBar(QStringLiteral("写真全体拡大表示"), center);
+    cv->addWidget(zentaikakudaitopPanel);
+    VImageKit1 = new ImageView(center);
+    cv->addWidget(VImageKit1);
+    connect(addButton, &QPushButton::clicked, this, [this] { handler(QStringLiteral("treeaddchildbtnClick"), [&] { addButtonClick(); }); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { handler(QStringLiteral("treedeletebtnClick"), [&] { deleteButtonClick(); }); });
+    connect(saikaiButton, &QPushButton::clicked, this, [this] {
+        handler(QStringLiteral("saikaiButtonClick"), [&] { write_setting(QStringLiteral("ガイド"), QStringLiteral("1"), QString()); });
+    });
+    connect(TV, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* item) {
+        handler(QStringLiteral("TVMouseDown"), [&] {
+            SortNode* n = nodeOf_.value(item);
+            if (!n) return;
+            s.tree.selected = n;
+            append_log(QStringLiteral("TVMouseDownnnnnn ") + n->rec.fullpath);
+            if (QApplication::mouseButtons() & Qt::RightButton) {
+                QMenu menu;
+                menu.addAction(QStringLiteral("フォルダ新規作成"));
+                menu.addAction(QStringLiteral("フォルダ削除"));
+                menu.exec(QCursor::pos());
+                return;
+            }
+            selectNode(n);
+        });
+    });
+
+    QWidget* p2 = makePaneBox(2, Panel02, pane2, pageedit2, tpageedit2, retuComboBox2);
+    p2->setObjectName(QStringLiteral("Panel2"));
+
+    const QRect scr = QGuiApplication::primaryScreen()->availableGeometry();
+    p1->setFixedWidth(int(plat::delphi::round(scr.width() * 433.0 / 1024)));
+    p2->setFixedWidth(int(plat::delphi::round(scr.width() * 265.0 / 1024)));
+    const int cw = scr.width() - p1->width() - p2->width();
+    VImageKit1->setFixedHeight(int(plat::delphi::round(cw * 3.0 / 4)));
+    h->addWidget(p1);
+    h->addWidget(center, 1);
+    h->addWidget(p2);
+}
+
+bool TmainForm::FormCreate() {
+    SortEnv& e = env();
+    e.sortprogramfolder = remove_lastbackslash(QCoreApplication::applicationDirPath());
+    QString docs;
+    if (!getmydocumentpath_and_datapath(&docs)) {
+        plain_box(QStringLiteral("error #443322"));
+        return false;
+    }
+    e.logfilename = e.sortdatafolder + QStringLiteral("/_log.txt");
+    {
+        QFile f(e.logfilename);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) e.logfilename.clear();
+    }
+    e.sortworkingfolder = e.sortdatafolder + QStringLiteral("/workingfolder");
+    set_deletable_roots({e.sortdatafolder});
+    if (QFileInfo(e.sortworkingfolder).isDir()) deleteall_foldertree(100, e.sortworkingfolder);
+    QDir().mkpath(e.sortworkingfolder);
+    e.settingsfilename = e.makerfolder + QStringLiteral("/sortdesk.ini");
+    write_setting(kEnv, QStringLiteral("pathh"), e.sortprogramfolder);
+    write_setting(kEnv, QStringLiteral("versionno"), kVersionText);
+    // Qt lays out in device-independent pixels, so a high-DPI screen needs no refusal.
+    e.screendpi = 96;
+    return true;
+}
+
+bool TmainForm::showTimerTimer() {
+    return guardedText(QStringLiteral("Error on siwakeForm.treerootButtonClick"), [&] {
+        guides_ = read_guidestring(env().sortprogramfolder + QStringLiteral("/_guidestring.txt"));
+        const QRect scr = QGuiApplication::primaryScreen()->availableGeometry();
+        setGeometry(scr.x(), scr.y(), scr.width(), int(plat::delphi::round(scr.height() * 0.93)));
+        const int c1 = std::clamp(read_setting(kEnv, QStringLiteral("thumb列数1"), QStringLiteral("3")).toInt(), 1, 9);
+        const int c2 = std::clamp(read_setting(kEnv, QStringLiteral("thumb列数2"), QStringLiteral("3")).toInt(), 1, 9);
+        retuComboBox1->setCurrentIndex(c1 - 1);
+        retuComboBox2->setCurrentIndex(c2 - 1);
+        pane1->setLayoutFor(c1);
+        pane2->setLayoutFor(c2);
+
+        QStringList list = read_destinationlist(env().sortdatafolder);
+        TstartForm start(list, this);
+        const int r = start.exec();
+        QString dest;
+        if (r == 1) {
+            dest = start.chosen();
+            list.removeAll(dest);
+            list.prepend(dest);
+        } else if (r == 6) {
+            TsansyoutreeDlg d(true, this);
+            if (d.exec() != QDialog::Accepted) return false;
+            dest = remove_lastbackslash(d.folder());
+            list.removeIf([&](const QString& x) { return x.compare(dest, Qt::CaseInsensitive) == 0; });
+            list.prepend(dest);
+        } else {
+            return false;
+        }
+        s.setDestination(dest);
+        write_destinationlist(env().sortdatafolder, list);
+        treetopPanel->setCaption(dest);
+        if (!s.loadDataFile()) {
+            plain_box(tree_changed_message(dest), this);
+            return false;
+        }
+        if (s.tree.count() <= 1) firstFolders();
+        s.tree.updateDisplay();
+        refreshTree();
+        s.showSelectedFolder();
+        page2 = 1;
+        showikdisps(2);
+        if (!s.sourcefolder.isEmpty() && QFileInfo(s.sourcefolder).isDir()) {
+            s.list_photofolder(s.sourcefolder);
+            page1 = 1;
+            showikdisps(1);
+            Panel01->setCaption(s.sourcefolder);
+        }
+        started_ = true;
+        elapsedtimeTimer.start();
+        return true;
+    });
+}
+
+void TmainForm::firstFolders() {
+    const QString saved = read_setting(kEnv, QStringLiteral("仕分け名リスト"), QString());
+    QStringList examples = saved.split(kCopySeparator);
+    if (!examples.isEmpty()) examples.removeLast();
+    TnodenameinputmultiDlg d(s.rootfolder, examples, this);
+    if (d.exec() == QDialog::Accepted) s.addFirstFolders(d.names());
+}
+
+void TmainForm::closeEvent(QCloseEvent* e) {
+    if (!closing_) {
+        closing_ = true;
+        close_guides();
+        elapsedtimeTimer.stop();
+        try {
+            // Only a finished start has a tree worth writing back.
+            if (started_) s.writeDataFile();
+        } catch (const std::exception& ex) {
+            plat::reportTopLevel(ex);
+        }
+    }
+    e->accept();
+}
+
+void TmainForm::refreshTree() {
+    TV->clear();
+    nodeOf_.clear();
+    if (s.tree.empty()) return;
+    static std::vector<QIcon> icons;
+    if (icons.empty())
+        for (int i = 0; i < 12; ++i)
+            icons.emplace_back(env().sortprogramfolder + QStringLiteral("/treeicons/%1.png").arg(i, 2, 10, QLatin1Char('0')));
+    QHash<SortNode*, QTreeWidgetItem*> itemOf;
+    QTreeWidgetItem* selectedItem = nullptr;
+    for (SortNode* n : s.tree.nodes()) {
+        auto* item = n->parent ? new QTreeWidgetItem(itemOf.value(n->parent)) : new QTreeWidgetItem(TV);
+        item->setText(0, n->text);
+        if (n->imageindex >= 0 && n->imageindex < int(icons.size())) item->setIcon(0, icons[n->imageindex]);
+        itemOf.insert(n, item);
+        nodeOf_.insert(item, n);
+        if (n == s.tree.selected) selectedItem = item;
+    }
+    TV->expandAll();
+    if (selectedItem) TV->setCurrentItem(selectedItem);
+}
+
+void TmainForm::selectNode(SortNode* n) {
+    s.tree.selected = n;
+    s.showSelectedFolder();
+    page2 = 1;
+    showikdisps(2);
+    if (!s.tree.empty() && s.tree.selected)
+        write_setting(QStringLiteral("前回"), QStringLiteral("selected"), s.tree.selected->rec.fullpath);
+    Panel02->setCaption(n->rec.fullpath);
+}
+
+void TmainForm::showikdisps(int pane) {
+    guardedText(QStringLiteral("Error #12202"), [&] {
+        ThumbPane* tp = pane == 1 ? pane1 : pane2;
+        int& page = pane == 1 ? page1 : page2;
+        if (page < 1) return;
+        append_log(QStringLiteral("showikdispsss enterno=%1").arg(pane));
+        if (pane == 1) s.markSourceList();
+        const QStringList& list = pane == 1 ? s.sourcephotolist : s.folderphotolist;
+        const int per = tp->grid().perPage();
+        const int pages = page_count(int(list.size()), per);
+        if (page > pages) page = pages;
+        (pane == 1 ? pageEdit1 : pageedit2)->setText(QStringLiteral("%1").arg(page, 3));
+        (pane == 1 ? tpageEdit1 : tpageedit2)->setText(QStringLiteral("%1").arg(pages, 3));
+        int first, last;
+        page_range(page, per, int(list.size()), &first, &last);
+        const double screenWidth = QGuiApplication::primaryScreen()->geometry().width();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        for (int k = 0; k < int(tp->cells.size()); ++k) {
+            ThumbPane::Cell& c = tp->cells[k];
+            c = ThumbPane::Cell();
+            const int pos = first + k;
+            if (pos >= last) continue;
+            const QString photo = get_realfilename(pane, list[pos]);
+            c.image = thumbnail_for_cell(photo, int(plat::delphi::round(tp->grid().cellHeight)), screenWidth);
+            c.blank = c.image.isNull();
+            c.name = QFileInfo(photo).fileName();
+            if (pane == 1) {
+                const bool sorted = !list[pos].startsWith(QLatin1Char('_'));
+                c.nameColor = sorted ? windowsColor(10066176) : Qt::black;
+                c.folder = sorted ? s.folderLabel(photo) : QString();
+            }
+        }
+        QApplication::restoreOverrideCursor();
+        tp->update();
+    });
+}
+
+bool TmainForm::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonPress && (o == pageEdit1 || o == pageedit2)) {
+        pageJump(o == pageEdit1 ? 1 : 2);
+        return true;
+    }
+    return QMainWindow::eventFilter(o, e);
+}
+
+void TmainForm::retuChange(int pane, int index) {
+    const int n = index + 1;
+    (pane == 1 ? pane1 : pane2)->setLayoutFor(n);
+    (pane == 1 ? page1 : page2) = 1;
+    showikdisps(pane);
+    write_setting(kEnv, pane == 1 ? QStringLiteral("thumb列数1") : QStringLiteral("thumb列数2"), QString::number(n));
+}
+
+void TmainForm::nextPage(int pane) {
+    int& page = pane == 1 ? page1 : page2;
+    const int pages = (pane == 1 ? tpageEdit1 : tpageedit2)->text().trimmed().toInt();
+    if (page >= 1 && page < pages) {
+        ++page;
+        showikdisps(pane);
+    } else {
+        show_timed_notice(QStringLiteral("P%1より上のページはありません").arg(pages), 2000);
+    }
+}
+
+void TmainForm::priorPage(int pane) {
+    int& page = pane == 1 ? page1 : page2;
+    if (page < 2) {
+        show_timed_notice(QStringLiteral("P1より下のページはありません"), 2000);
+    } else {
+        --page;
+        showikdisps(pane);
+    }
+}
+
+void TmainForm::pageJump(int pane) {
+    if ((pane == 1 ? pageEdit1 : pageedit2)->text().isEmpty()) return;
+    TpagejumpDlg d((pane == 1 ? tpageEdit1 : tpageedit2)->text().trimmed().toInt(), this);
+    if (d.exec() == QDialog::Accepted) {
+        (pane == 1 ? page1 : page2) = d.page;
+        showikdisps(pane);
+    }
+}
+
+void TmainForm::thumbPressed(int cell) {
+    if (page1 < 1) {
+        plain_box(QStringLiteral("【仕分け対象写真表示】ボタンをクリックして、ここに写真を表示させてください。"), this);
+        return;
+    }
+    const int index = (page1 - 1) * pane1->grid().perPage() + cell;
+    if (index > s.sourcephotolist.size()) return;
+    const auto r = s.clickPhoto(index);
+    if (r == SortSession::ClickResult::Copied || r == SortSession::ClickResult::Removed) {
+        refreshTree();
+        showikdisps(1);
+        showikdisps(2);
+    }
+}
+
+void TmainForm::thumbHovered(int pane, int cell) {
+    int& mine = pane == 1 ? hover1_ : hover2_;
+    (pane == 1 ? hover2_ : hover1_) = -1;
+    const int page = pane == 1 ? page1 : page2;
+    const int index = cell + (page - 1) * (pane == 1 ? pane1 : pane2)->grid().perPage();
+    if (index == mine) return;
+    mine = index;
+    show_a_gazou(pane, index);
+}
+
+void TmainForm::show_a_gazou(int pane, int index) {
+    handler(QStringLiteral("show_a_gazou"), [&] {
+        const QStringList& list = pane == 1 ? s.sourcephotolist : s.folderphotolist;
+        QString file = blankPath();
+        if (index >= 1 && index <= list.size()) {
+            file = get_realfilename(pane, list[index - 1]);
+            if (pane == 1) append_log(QStringLiteral("show_a_gazouuuu#5"));
+        }
+        zentaikakudaitopPanel->setCaption(file.contains(QStringLiteral("blank")) ? QString() : file);
+        const QImage img = load_photo(file, VImageKit1->size());
+        if (img.isNull()) {
+            t4::show_messageform(QStringLiteral("error #6235-5"));
+            return;
+        }
+        VImageKit1->setImage(img, is_blank_picture(file));
+    });
+}
+
+void TmainForm::addButtonClick() {
+    if (s.tree.empty()) {
+        t4::show_messageform(QStringLiteral("ツリー表示場所指定が未指定です。\r【ツリー表示場所指定】ボタンをクリックして、先ずを指定してください。"));
+        return;
+    }
+    SortNode* sel = s.tree.selected;
+    if (!sel) return;
+    QString name, parent;
+    getlastfoldername(sel->rec.fullpath, &name, &parent);
+    TnodenameinputDlg d(name, this);
+    if (d.exec() != QDialog::Accepted) return;
+    if (SortNode* n = s.addFolder(sel, d.edit1->text())) {
+        refreshTree();
+        selectNode(n);
+    }
+}
+
+void TmainForm::deleteButtonClick() {
+    if (s.deleteSelectedFolder()) {
+        refreshTree();
+        page2 = 1;
+        showikdisps(2);
+        showikdisps(1);
+    }
+}
+
+void TmainForm::allpasteButtonClick() {
+    if (s.sortAll() >= 0) {
+        refreshTree();
+        showikdisps(1);
+        showikdisps(2);
+    }
+}
+
+bool TmainForm::open_photofolder() {
+    return plat::guarded(12199, [&] {
+        QString folder = read_setting(kEnv, QStringLiteral("写真直接読み取りフォルダ"), QString());
+        for (;;) {
+            Tsansyou2Dlg d(this);
+            d.setWindowTitle(QStringLiteral("仕分け対象となる写真が含まれているフォルダを指定してください。"));
+            if (QFileInfo(folder).isDir()) d.presetPath(folder);
+            if (d.exec() != QDialog::Accepted) return false;
+            folder = d.foldernamee;
+            if (!QFileInfo(folder).isDir()) {
+                t4::show_messageform(folder + QStringLiteral(" のフォルダは存在しません。"));
+                continue;
+            }
+            append_log(QStringLiteral("get_zumenlisttttt s0=%1 ").arg(folder));
+            const QStringList entries = list_photofolder_entries(folder);
+            if (entries.isEmpty()) {
+                t4::show_messageform(QStringLiteral("選択したフォルダには写真のファイルは存在しません。"));
+                continue;
+            }
+            write_setting(kEnv, QStringLiteral("写真直接読み取りフォルダ"), folder);
+            s.sourcephotolist = entries;
+            s.sourcefolder = folder;
+            Panel01->setCaption(folder, Qt::white);
+            page1 = 1;
+            showikdisps(1);
+            return true;
+        }
+    });
+}
+
+void TmainForm::siwaketaisyousyasinButtonClick() {
+    plat::guarded(11360, [&] {
+        close_guides();
+        photoListAsked_ = true;
+        env().forcereduce = true;
+        if (!open_photofolder()) return;
+        if (!isRemovable(s.sourcefolder)) return;
+        if (!ui().ask(QStringLiteral("今選択したフォルダはUSBなど取り外し可能は記憶媒体に入っています。\r"
+                                     "元写真を紛失しないためなどのために、直ちにこのフォルダの中の写真の仕分け作業を\r"
+                                     "開始するのではなく、一旦ハードディスクにどこかに保存し、その後で保存した写真を\r"
+                                     "仕分けすることをお奨めします。\r\r"
+                                     "そのようにする場合は、【はい】ボタンを、そうではなく直ちに仕分けをし始める場合\r"
+                                     "は【いいえ】ボタンをクリックして下さい。")))
+            return;
+        ThozonsakisiteiForm h(s.rootfolder, this);
+        if (h.exec() != QDialog::Accepted) return;
+        const QString f = h.hozonsakistring;
+        copy_allphotos(s.sourcefolder, f);
+        plain_box(QStringLiteral("下記のフォルダに全写真のコピーして保存しました。\r    ") + f, this);
+        write_setting(kEnv, QStringLiteral("sansyou2Dlgpath"), f);
+        if (ui().ask(QStringLiteral("今コピーして保存した写真を、直ちに仕分け対象写真の所に表示ますか？"))) {
+            s.sourcefolder = f;
+            s.list_photofolder(f);
+            page1 = 1;
+            showikdisps(1);
+            Panel01->setCaption(f);
+        } else {
+            s.sourcefolder.clear();
+            s.sourcephotolist.clear();
+            showikdisps(1);
+            Panel01->setCaption(QString());
+        }
+    });
+}
+
+void TmainForm::close_guides() {
+    if (guideForm_) {
+        guideForm_->hide();
+        guideForm_->deleteLater();
+        guideForm_ = nullptr;
+    }
+}
+
+void TmainForm::show_guide_once(int n) {
+    guardedText(QStringLiteral("Error on "), [&] {
+        close_guides();
+        if (n <= 10) {
+            const QString key = QStringLiteral("1");
+            QString flags = read_setting(QStringLiteral("ガイド"), key, QString());
+            const QString before = flags;
+            const bool may = guide_may_show(n, flags);
+            if (flags != before) write_setting(QStringLiteral("ガイド"), key, flags);
+            if (!may) return;
+        }
+        guideForm_ = new TguideForm(guides_, 1, this);
+        guideForm_->showguideform(n);
+    });
+}
+
+void TmainForm::guideTick() {
+    if (guideForm_ && guideForm_->isVisible()) return;
+    if (QApplication::activeModalWidget()) return;
+    const int n = guide_to_offer(s.tree.count(), s.sourcephotolist, photoListAsked_);
+    if (n > 0 && n <= guides_.count()) show_guide_once(n);
+}
+
+}  // namespace sorter

@@ -1,0 +1,175 @@
+// The sorter's main window: pane 1 (photos to sort), the destination tree with the enlarged
+// view, pane 2 (photos of the selected folder).
+#pragma once
+
+#include "sorter/guidedata.h"
+#include "sorter/mojidraw.h"
+#include "sorter/sortsession.h"
+#include "sorter/thumblayout.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QImage>
+#include <QMainWindow>
+#include <QTimer>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace sorter {
+
+// A blue title bar: its label on the upper half, a caption text drawn on the lower half.
+class TitleBar : public QWidget {
+    Q_OBJECT
+public:
+    TitleBar(const QString& label, QWidget* parent);
+    void setCaption(const QString& text, const QColor& color = Qt::white);
+    QString caption() const { return moji_.text; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString label_;
+    tmoji moji_;
+    QColor color_ = Qt::white;
+};
+
+// A grid of thumbnail cells with a name label above and a folder label below each.
+class ThumbPane : public QWidget {
+    Q_OBJECT
+public:
+    ThumbPane(int pane, QWidget* parent);
+    int pane() const { return pane_; }
+    void setLayoutFor(int columns);
+    const PaneLayout& grid() const { return layout_; }
+    struct Cell {
+        QImage image;
+        bool blank = true;
+        QString name;
+        QColor nameColor = Qt::black;
+        QString folder;
+    };
+    std::vector<Cell> cells;
+    int cellAt(const QPoint& p) const;  // 1-based, 0 for none
+
+signals:
+    void cellPressed(int cell);
+    void cellHovered(int cell);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    int pane_;
+    int columns_ = 3;
+    PaneLayout layout_;
+};
+
+class ImageView : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    void setImage(const QImage& img, bool stretch);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QImage image_;
+    bool stretch_ = false;
+};
+
+class TguideForm : public QDialog {
+    Q_OBJECT
+public:
+    TguideForm(const GuideData& data, int courseno, QWidget* parent);
+    void showguideform(int n);
+
+private:
+    void showStep();
+    const GuideData& data_;
+    int courseno_;
+    int guideno_ = 0;
+    int step_ = 0;
+    QLabel* text_;
+    QPushButton* next_;
+};
+
+class TmainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    TmainForm();
+    ~TmainForm() override;
+    // Folders, log and working folder. False when the program must not run.
+    bool FormCreate();
+    // Destination chosen, tree built, panes filled. False when the program ends here.
+    bool showTimerTimer();
+
+    SortSession s;
+    ThumbPane* pane1;
+    ThumbPane* pane2;
+    QTreeWidget* TV;
+    TitleBar* treetopPanel;
+    TitleBar* zentaikakudaitopPanel;
+    TitleBar* Panel01;
+    TitleBar* Panel02;
+    ImageView* VImageKit1;
+    QLineEdit* pageEdit1;
+    QLineEdit* tpageEdit1;
+    QLineEdit* pageedit2;
+    QLineEdit* tpageedit2;
+    QComboBox* retuComboBox1;
+    QComboBox* retuComboBox2;
+    QTimer elapsedtimeTimer;
+    int page1 = 0;
+    int page2 = 0;
+
+    void showikdisps(int pane);
+    void refreshTree();
+    void selectNode(SortNode* node);
+    void show_a_gazou(int pane, int index);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void buildUi();
+    void retuChange(int pane, int index);
+    void nextPage(int pane);
+    void priorPage(int pane);
+    void pageJump(int pane);
+    void thumbPressed(int cell);
+    void thumbHovered(int pane, int cell);
+    void addButtonClick();
+    void deleteButtonClick();
+    void allpasteButtonClick();
+    void siwaketaisyousyasinButtonClick();
+    bool open_photofolder();
+    void firstFolders();
+    void guideTick();
+    void show_guide_once(int n);
+    void close_guides();
+    void afterSourceChanged();
+    template <class F>
+    void handler(const QString& name, F&& body);
+
+    QHash<QTreeWidgetItem*, SortNode*> nodeOf_;
+    GuideData guides_;
+    TguideForm* guideForm_ = nullptr;
+    bool photoListAsked_ = false;
+    int hover1_ = -1;
+    int hover2_ = -1;
+    bool closing_ = false;
+    bool started_ = false;
+};
+
+}  // namespace sorter

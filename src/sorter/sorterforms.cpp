@@ -1,0 +1,564 @@
+#include "sorter/sorterforms.h"
+
+#include "common/makatibutton.h"
+#include "common/messages.h"
+#include "sorter/guidedata.h"
+#include "sorter/sortsession.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace sorter {
+
+namespace {
+QString shown(QString t) { return t.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
+
+QPlainTextEdit* paleMemo(const QStringList& lines, QWidget* parent) {
+    auto* m = new QPlainTextEdit(lines.join(QLatin1Char('\n')), parent);
+    m->setReadOnly(true);
+    QPalette p = m->palette();
+    p.setColor(QPalette::Base, QColor(0xff, 0xff, 0xe8));
+    m->setPalette(p);
+    return m;
+}
+
+QTreeView* folderTree(QFileSystemModel*& model, QWidget* parent) {
+    model = new QFileSystemModel(parent);
+    model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    model->setRootPath(QStringLiteral("/"));
+    auto* t = new QTreeView(parent);
+    t->setModel(model);
+    for (int c = 1; c < model->columnCount(); ++c) t->hideColumn(c);
+    t->header()->hide();
+    t->setRootIsDecorated(true);
+    return t;
+}
+
+void goTo(QTreeView* t, QFileSystemModel* m, const QString& path) {
+    const QModelIndex i = m->index(path);
+    if (!i.isValid()) return;
+    t->setCurrentIndex(i);
+    t->scrollTo(i);
+    t->expand(i);
+}
+}  // namespace
+
+void plain_box(const QString& text, QWidget* parent) {
+    QMessageBox::information(parent ? parent : QApplication::activeWindow(), kSorterTitle, shown(text));
+}
+
+void show_timed_notice(const QString& text, int ms) {
+    plat::guarded(10358, [&] {
+        static bool open = false;
+        if (open) t4::show_messageform(QStringLiteral("error #3492"));
+        open = true;
+        t4::TuwagakiDlg dlg;
+        dlg.setText(text);
+        QPalette p = dlg.palette();
+        p.setColor(QPalette::Window, Qt::cyan);
+        dlg.setPalette(p);
+        dlg.setAutoFillBackground(true);
+        dlg.setFixedSize(dlg.Label1->x() + dlg.Label1->width() + 15, 48);
+        dlg.show();
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        dlg.hide();
+        open = false;
+    });
+}
+
+void WidgetSortUi::info(const QString& text) { t4::show_messageform(text); }
+void WidgetSortUi::plain(const QString& text) { plain_box(text); }
+bool WidgetSortUi::ask(const QString& text) {
+    return QMessageBox::question(QApplication::activeWindow(), kSorterTitle, shown(text),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+void WidgetSortUi::beep(int, int) { QApplication::beep(); }
+void WidgetSortUi::progressOpen(const QString& caption) {
+    if (progress_) return;
+    progress_ = new t4::TprinttyuuForm;
+    progress_->setWindowTitle(caption);
+    progress_->show();
+}
+void WidgetSortUi::progressSet(int percent) {
+    if (progress_) progress_->setProgress(percent);
+}
+void WidgetSortUi::progressClose() {
+    delete progress_;
+    progress_ = nullptr;
+}
+
+// ---- start dialog
+
+TstartForm::TstartForm(const QStringList& folders, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("スタート　     Ver") + kVersionText.left(4));
+    resize(636, 360);
+    auto* v = new QVBoxLayout(this);
+    auto* sinkiButton = new QPushButton(QStringLiteral("新規の仕分け先を指定して仕分けを開始する"), this);
+    sinkiButton->setMinimumHeight(40);
+    v->addWidget(sinkiButton);
+    v->addWidget(new QLabel(QStringLiteral("既に仕分けしたことのある所の仕分けを再開する"), this));
+    Memo1 = paleMemo(folders.isEmpty()
+                         ? QStringList{QStringLiteral("未だ本ソフトで仕分けたことがありません。"),
+                                       QStringLiteral("従って、上の【新規の仕分け先を指定して仕分けを開始する】ボタンをクリックして下さい。")}
+                         : QStringList{QStringLiteral("以下に過去に指定した仕分け先が表示されています。"),
+                                       QStringLiteral("そのいずれかをクリックすると、そこの仕分けを再開します。")},
+                     this);
+    Memo1->setMaximumHeight(50);
+    v->addWidget(Memo1);
+    ListBox1 = new QListWidget(this);
+    ListBox1->addItems(folders);
+    v->addWidget(ListBox1);
+    auto* cancelButton = new QPushButton(QStringLiteral("キャンセル"), this);
+    v->addWidget(cancelButton, 0, Qt::AlignRight);
+    connect(sinkiButton, &QPushButton::clicked, this, [this] { done(6); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { done(2); });
+    connect(ListBox1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (QFileInfo(item->text()).isDir()) {
+            chosen_ = item->text();
+            done(1);
+        } else {
+            plain_box(QStringLiteral("無効な所をクリックしました。"), this);
+        }
+    });
+}
+
+// ---- destination / base-folder dialog
+
+TsansyoutreeDlg::TsansyoutreeDlg(bool destination, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(destination ? QStringLiteral("写真仕分け先指定") : QStringLiteral("ツリー表示場所指定"));
+    resize(640, 560);
+    auto* v = new QVBoxLayout(this);
+    if (destination)
+        v->addWidget(paleMemo({QStringLiteral("この画面で仕分け先のフォルダを指定すると、その中に【仕分け基フォルダ】と云う名のサブフォルダが自動的に作成され、"),
+                               QStringLiteral("その中に仕分けた写真を保存するサブフォルダが作成されてゆきます。")},
+                              this));
+    v->addWidget(new QLabel(QStringLiteral("フォルダツリー"), this));
+    tree_ = folderTree(model_, this);
+    v->addWidget(tree_, 1);
+    v->addWidget(new QLabel(destination ? QStringLiteral("写真仕分け先として指定されたフォルダ")
+                                        : QStringLiteral("選択されているフォルダ"),
+                            this));
+    Edit2 = new QLineEdit(this);
+    Edit2->setReadOnly(true);
+    v->addWidget(Edit2);
+    mkdirButton = new QPushButton(QStringLiteral("フォルダ追加"), this);
+    v->addWidget(mkdirButton, 0, Qt::AlignLeft);
+    Panel1 = new QWidget(this);
+    auto* ph = new QHBoxLayout(Panel1);
+    ph->addWidget(new QLabel(QStringLiteral("追加フォルダ名"), Panel1));
+    Edit1 = new QLineEdit(Panel1);
+    ph->addWidget(Edit1, 1);
+    auto* tuikaButton = new QPushButton(QStringLiteral("フォルダ追加実行"), Panel1);
+    auto* button1 = new QPushButton(QStringLiteral("CANCEL"), Panel1);
+    ph->addWidget(tuikaButton);
+    ph->addWidget(button1);
+    Panel1->hide();
+    v->addWidget(Panel1);
+    auto* box = new QDialogButtonBox(this);
+    auto* ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    auto* cancel = box->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    ok->setDefault(true);
+    v->addWidget(box);
+    connect(ok, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(mkdirButton, &QPushButton::clicked, this, [this] {
+        Edit1->clear();
+        Panel1->show();
+        Edit1->setFocus();
+    });
+    connect(button1, &QPushButton::clicked, Panel1, &QWidget::hide);
+    connect(tuikaButton, &QPushButton::clicked, this, [this] { tuikaButtonClick(); });
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
+        const QString p = model_->filePath(i);
+        Edit2->setText(QFileInfo(p).isDir() ? p : QString());
+    });
+    // The user's home folder stands where the first fixed drive's root would.
+    setFolder(QDir::homePath());
+}
+
+QString TsansyoutreeDlg::folder() const { return Edit2->text(); }
+
+void TsansyoutreeDlg::setFolder(const QString& path) {
+    Edit2->setText(path);
+    goTo(tree_, model_, path);
+}
+
+void TsansyoutreeDlg::tuikaButtonClick() {
+    const QString name = trim_spaces(Edit1->text());
+    if (is_kinsimoji_included(1, name) || (!name.isEmpty() && is_bad_foldername(name))) {
+        t4::show_messageform(QStringLiteral("追加するフォルダー名に下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
+        return;
+    }
+    if (name.isEmpty()) return;
+    if (Edit2->text().isEmpty()) {
+        t4::show_messageform(QStringLiteral("未だディレクトリーリストボックスでディレクトリーが選択されていません"));
+        return;
+    }
+    const QString path = Edit2->text().endsWith(QLatin1Char('/')) ? Edit2->text() + name : Edit2->text() + QLatin1Char('/') + name;
+    if (QFileInfo::exists(path)) {
+        t4::show_messageform(path + QStringLiteral("のディレクトリーは既に存在します"));
+        return;
+    }
+    if (!QDir().mkdir(path)) {
+        t4::show_messageform(QStringLiteral("フォルダ %1 が作成できません").arg(path));
+        return;
+    }
+    Panel1->hide();
+    setFolder(path);
+}
+
+void TsansyoutreeDlg::OKBtnClick() {
+    if (Panel1->isVisible() && !Edit1->text().isEmpty()) {
+        t4::show_messageform(QStringLiteral("追加フォルダの所に入力されていますが、未だ【フォルダ追加】ボタンがクリックされていません。\r"
+                                            "【フォルダ追加】ボタンをクリックし、フォルダを追加してから再度このボタンをクリック下さい。"));
+        return;
+    }
+    if (!Edit2->text().isEmpty() && QFileInfo(Edit2->text()).isDir()) {
+        accept();
+        return;
+    }
+    t4::show_messageform(QStringLiteral("\"選択されているフォルダ\"に入力されているフォルダは存在しません。"));
+}
+
+// ---- copy target before sorting
+
+ThozonsakisiteiForm::ThozonsakisiteiForm(const QString& rootfolder, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("仕分け前写真保存先指定"));
+    resize(560, 520);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(paleMemo({QStringLiteral("【Ｏ Ｋ】ボタンをクリックすると、下記の保存基フォルダの中に下記の名前のサブフォルダが作成され、"),
+                           QStringLiteral("そこに今回の写真がすべてコピーされます。")},
+                          this));
+    auto* g1 = new QGroupBox(QStringLiteral("保存基フォルダ"), this);
+    auto* g1v = new QVBoxLayout(g1);
+    RadioButton1 = new QRadioButton(QStringLiteral("仕分け先と同じ所"), g1);
+    Edit3 = new QLineEdit(g1);
+    Edit3->setReadOnly(true);
+    RadioButton2 = new QRadioButton(QStringLiteral("その他"), g1);
+    Edit1 = new QLineEdit(g1);
+    auto* button1 = new QPushButton(QStringLiteral("参照"), g1);
+    auto* h = new QHBoxLayout;
+    h->addWidget(Edit1, 1);
+    h->addWidget(button1);
+    g1v->addWidget(RadioButton1);
+    g1v->addWidget(Edit3);
+    g1v->addWidget(RadioButton2);
+    g1v->addLayout(h);
+    v->addWidget(g1);
+    auto* g2 = new QGroupBox(QStringLiteral("サブフォルダ名"), this);
+    auto* g2v = new QVBoxLayout(g2);
+    g2v->addWidget(new QLabel(QStringLiteral("上記の保存基フォルダに既に存在するサブフォルダ"), g2));
+    Memo2 = new QPlainTextEdit(g2);
+    Memo2->setReadOnly(true);
+    Memo2->viewport()->installEventFilter(this);
+    g2v->addWidget(Memo2);
+    g2v->addWidget(new QLabel(QStringLiteral("今回の写真を保存するサブフォルダの名前"), g2));
+    Edit2 = new QLineEdit(g2);
+    g2v->addWidget(Edit2);
+    v->addWidget(g2);
+    auto* okbutton = new QPushButton(QStringLiteral("Ｏ Ｋ"), this);
+    auto* cancelButton = new QPushButton(QStringLiteral("キャンセル"), this);
+    auto* bh = new QHBoxLayout;
+    bh->addStretch();
+    bh->addWidget(okbutton);
+    bh->addWidget(cancelButton);
+    v->addLayout(bh);
+    connect(okbutton, &QPushButton::clicked, this, [this] { okbuttonClick(); });
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(button1, &QPushButton::clicked, this, [this] {
+        TsansyoutreeDlg d(false, this);
+        d.setWindowTitle(QStringLiteral("全写真保存基フォルダ指定"));
+        d.mkdirButton->show();
+        if (d.exec() == QDialog::Accepted) Edit1->setText(trim_spaces(d.folder()));
+    });
+    connect(Edit1, &QLineEdit::textChanged, this, [this] {
+        const QString t = trim_spaces(Edit1->text());
+        if (RadioButton2->isChecked() && QFileInfo(t).isDir() && t != sold) {
+            sold = t;
+            listSubfolders(t);
+        }
+    });
+    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) listSubfolders(Edit3->text());
+    });
+
+    const int cut = rootfolder.indexOf(QLatin1Char('/') + kRootFolderName);
+    if (cut < 0) plain_box(QStringLiteral("error#81832"), this);
+    const QString base = (cut < 0 ? rootfolder : rootfolder.left(cut)) + QStringLiteral("/未仕分け写真");
+    QDir().mkpath(base);
+    Edit3->setText(base);
+    Edit2->setText(get_today_yyyymmdd());
+    RadioButton1->setChecked(true);
+    listSubfolders(base);
+}
+
+void ThozonsakisiteiForm::listSubfolders(const QString& folder) {
+    QStringList names;
+    for (const QString& n : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (!n.contains(QStringLiteral("基フォルダ"))) names << n;
+    Memo2->setPlainText(names.join(QLatin1Char('\n')));
+}
+
+bool ThozonsakisiteiForm::eventFilter(QObject* o, QEvent* e) {
+    if (o == Memo2->viewport() && e->type() == QEvent::MouseButtonPress) {
+        plain_box(QStringLiteral("ここは編集できません"), this);
+        Edit2->setFocus();
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void ThozonsakisiteiForm::okbuttonClick() {
+    if (RadioButton2->isChecked() && !QFileInfo(trim_spaces(Edit1->text())).isDir()) {
+        plain_box(Edit1->text() + QStringLiteral("のフォルダは存在しません。"), this);
+        return;
+    }
+    const QString name = trim_spaces(Edit2->text());
+    if (name.isEmpty()) {
+        plain_box(QStringLiteral("\"保存するサブフォルダ名\"の所が未入力です。"), this);
+        return;
+    }
+    if (is_bad_foldername(name)) {
+        plain_box(QStringLiteral("追加するフォルダー名に下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"), this);
+        return;
+    }
+    const QString base = RadioButton1->isChecked() ? Edit3->text() : trim_spaces(Edit1->text());
+    bool present = QFileInfo::exists(base + QLatin1Char('/') + name);
+    for (const QString& l : Memo2->toPlainText().split(QLatin1Char('\n')))
+        present = present || trim_spaces(l).compare(name, Qt::CaseInsensitive) == 0;
+    if (present) {
+        plain_box(QStringLiteral("\"今回の写真を保存するサブフォルダの名前\"の所に入力した名前のサブフォルダは既に存在します。\r別名を入力してください。"), this);
+        return;
+    }
+    hozonsakistring = base + QLatin1Char('/') + name;
+    if (!QDir().mkpath(hozonsakistring)) {
+        plain_box(QStringLiteral("フォルダ %1 が作成できません").arg(hozonsakistring), this);
+        return;
+    }
+    accept();
+}
+
+// ---- photo source folder
+
+Tsansyou2Dlg::Tsansyou2Dlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("写真が保存されている場所指定"));
+    resize(734, 550);
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック")));
+    auto* v = new QVBoxLayout(this);
+    auto* h = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("写真が保存されている場所指定"), this));
+    tree_ = folderTree(model_, this);
+    left->addWidget(tree_, 1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(new QLabel(QStringLiteral("保存されているファイル"), this));
+    FileListBox1 = new QListWidget(this);
+    right->addWidget(FileListBox1, 1);
+    h->addLayout(left, 3);
+    h->addLayout(right, 2);
+    v->addLayout(h, 1);
+    v->addWidget(new QLabel(QStringLiteral("選択されているフォルダ"), this));
+    Edit1 = new QLineEdit(this);
+    Edit1->setEnabled(false);
+    v->addWidget(Edit1);
+    auto* box = new QDialogButtonBox(this);
+    auto* ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    auto* cancel = box->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    ok->setDefault(true);
+    v->addWidget(box);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        write_setting(QStringLiteral("環境"), QStringLiteral("sansyou2Dlgpath"), model_->filePath(tree_->currentIndex()));
+        accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { selectionChanged(); });
+    connect(FileListBox1, &QListWidget::itemClicked, this, [] {
+        t4::show_messageform(QStringLiteral("この画面は写真が保存されている場所を指定することだけを\r"
+                                            "目的とした画面ですので、ここをクリックしても意味がありません。"));
+    });
+}
+
+void Tsansyou2Dlg::presetPath(const QString& path) { goTo(tree_, model_, path); }
+
+void Tsansyou2Dlg::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    QTimer::singleShot(300, this, [this] {
+        const QString saved = remove_lastbackslash(read_setting(QStringLiteral("環境"), QStringLiteral("sansyou2Dlgpath"),
+                                                                QStringLiteral("c:\\_バラ写真\\ベスト写真")));
+        if (QFileInfo(saved).isDir()) goTo(tree_, model_, saved);
+        selectionChanged();
+    });
+}
+
+void Tsansyou2Dlg::selectionChanged() {
+    QString p = tree_->currentIndex().isValid() ? model_->filePath(tree_->currentIndex()) : QString();
+    if (!QFileInfo(p).isDir()) p.clear();
+    if (p.size() > 1) p = remove_lastbackslash(p);
+    foldernamee = p;
+    Edit1->setText(p);
+    QTimer::singleShot(300, this, [this] {
+        FileListBox1->clear();
+        if (QFileInfo(foldernamee).isDir()) FileListBox1->addItems(QDir(foldernamee).entryList(QDir::Files, QDir::Name));
+    });
+}
+
+// ---- folder names
+
+TnodenameinputDlg::TnodenameinputDlg(const QString& parentName, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("フォルダ名入力"));
+    resize(465, 165);
+    auto* v = new QVBoxLayout(this);
+    auto* memo = paleMemo({QStringLiteral("この画面で【OK】ボタンをクリックすると、ここで入力した名前が付けら他フォルダが"),
+                           QStringLiteral("   【") + parentName + QStringLiteral("】"),
+                           QStringLiteral("のサブフォルダとして作成されます。")},
+                          this);
+    v->addWidget(memo);
+    auto* h = new QHBoxLayout;
+    h->addWidget(new QLabel(QStringLiteral("フォルダ名"), this));
+    edit1 = new QLineEdit(this);
+    h->addWidget(edit1, 1);
+    v->addLayout(h);
+    auto* box = new QDialogButtonBox(this);
+    auto* ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    auto* cancel = box->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    v->addWidget(box);
+    edit1->setFocus();
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        const QString name = trim_spaces(edit1->text());
+        if (name.isEmpty()) {
+            plain_box(QStringLiteral("未入力です"), this);
+        } else if (is_bad_foldername(name)) {
+            t4::show_messageform(QStringLiteral("下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
+        } else {
+            edit1->setText(name);
+            accept();
+        }
+    });
+}
+
+TnodenameinputmultiDlg::TnodenameinputmultiDlg(const QString& rootfolder, const QStringList& examples, QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(QStringLiteral("今度は、仕分けた写真を保存するフォルダの名前を入力してください"));
+    resize(720, 520);
+    auto* v = new QVBoxLayout(this);
+    Memo3 = paleMemo({QStringLiteral("今行った操作で"), QStringLiteral("  ") + rootfolder,
+                      QStringLiteral("が写真仕分け先としてされました。"),
+                      QStringLiteral("今度は、仕分け先のフォルダの名前をこの画面で入力してください。"), QString(),
+                      QStringLiteral("この画面で【OK】ボタンをクリックすると、この画面で入力した名前の数だけの"),
+                      QStringLiteral("フォルダが上記の仕分け先の中に作成されます。"),
+                      QStringLiteral("そして、その後に行われる操作によって、それらのフォルダに仕分けた写真が"),
+                      QStringLiteral("保存されてゆきます。")},
+                     this);
+    Memo3->setMaximumHeight(170);
+    v->addWidget(Memo3);
+    auto* h = new QHBoxLayout;
+    Memo1 = new QPlainTextEdit(this);
+    Memo2 = paleMemo(QStringList{QStringLiteral("着工・竣工"), QStringLiteral("安全管理"), QStringLiteral("使用材料"),
+                                 QStringLiteral("水質管理"), QStringLiteral("測点管理"), QStringLiteral("出来高管理")} +
+                         examples,
+                     this);
+    Memo2->setReadOnly(false);
+    auto* mid = new QVBoxLayout;
+    auto* b1 = new t4::TMakatiButton(this);
+    b1->setCaptionLines({QStringLiteral("→"), QStringLiteral("コピー")});
+    auto* b2 = new t4::TMakatiButton(this);
+    b2->setCaptionLines({QStringLiteral("←"), QStringLiteral("コピー")});
+    b1->setMinimumSize(60, 44);
+    b2->setMinimumSize(60, 44);
+    mid->addStretch();
+    mid->addWidget(b1);
+    mid->addWidget(b2);
+    mid->addStretch();
+    auto* l = new QVBoxLayout;
+    l->addWidget(new QLabel(QStringLiteral("フォルダ名（１行に１つ）"), this));
+    l->addWidget(Memo1);
+    auto* r = new QVBoxLayout;
+    r->addWidget(new QLabel(QStringLiteral("入力例"), this));
+    r->addWidget(Memo2);
+    h->addLayout(l, 1);
+    h->addLayout(mid);
+    h->addLayout(r, 1);
+    v->addLayout(h, 1);
+    auto* box = new QDialogButtonBox(this);
+    auto* ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    auto* cancel = box->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    v->addWidget(box);
+    connect(b2, &QPushButton::clicked, this, [this] { Memo1->setPlainText(Memo2->toPlainText()); });
+    connect(b1, &QPushButton::clicked, this, [this] {
+        if (checkk()) Memo2->setPlainText(Memo1->toPlainText());
+    });
+    connect(ok, &QPushButton::clicked, this, [this] {
+        if (checkk()) accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TnodenameinputmultiDlg::checkk() {
+    QStringList names;
+    QString msg;
+    bool info = false;
+    if (!check_multi_foldernames(Memo1->toPlainText().split(QLatin1Char('\n')), &names, &msg, &info)) {
+        info ? t4::show_messageform(msg) : plain_box(msg, this);
+        return false;
+    }
+    Memo1->setPlainText(names.join(QLatin1Char('\n')));
+    return true;
+}
+
+QStringList TnodenameinputmultiDlg::names() const {
+    QStringList out;
+    for (const QString& l : Memo1->toPlainText().split(QLatin1Char('\n')))
+        if (!trim_spaces(l).isEmpty()) out << trim_spaces(l);
+    return out;
+}
+
+// ---- page jump
+
+TpagejumpDlg::TpagejumpDlg(int pages, QWidget* parent) : QDialog(parent), pe(pages) {
+    setWindowTitle(QStringLiteral("ページジャンプ先指定"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    auto* v = new QVBoxLayout(this);
+    hanniLabel = new QLabel(QStringLiteral("現存する 1～%1 の範囲内の数字を入力してください。").arg(pe), this);
+    v->addWidget(hanniLabel);
+    Edit1 = new QLineEdit(this);
+    Edit1->setAttribute(Qt::WA_InputMethodEnabled, false);
+    v->addWidget(Edit1);
+    auto* box = new QDialogButtonBox(this);
+    auto* ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    auto* cancel = box->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    v->addWidget(box);
+    Edit1->setFocus();
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        QString msg;
+        page = check_pagejump(Edit1->text(), pe, &msg);
+        if (page == 0)
+            plain_box(msg, this);
+        else
+            accept();
+    });
+}
+
+}  // namespace sorter

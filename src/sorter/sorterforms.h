@@ -1,0 +1,148 @@
+// The sorter's dialogs and the screen that shows the logic's boxes.
+#pragma once
+
+#include "sorter/sortcommon.h"
+
+#include <QDialog>
+#include <QStringList>
+
+class QFileSystemModel;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeView;
+class QWidget;
+
+namespace t4 {
+class TprinttyuuForm;
+}
+
+namespace sorter {
+
+inline const QString kSorterTitle = QStringLiteral("テッセル写真仕分け");
+
+// Plain message box with the program's title.
+void plain_box(const QString& text, QWidget* parent = nullptr);
+// Self-closing notice: shows text, waits ms, closes; the caller goes on after it.
+void show_timed_notice(const QString& text, int ms);
+
+class WidgetSortUi : public SortUi {
+public:
+    void info(const QString& text) override;
+    void plain(const QString& text) override;
+    bool ask(const QString& text) override;
+    void beep(int hz, int ms) override;
+    void progressOpen(const QString& caption) override;
+    void progressSet(int percent) override;
+    void progressClose() override;
+
+private:
+    t4::TprinttyuuForm* progress_ = nullptr;
+};
+
+class TstartForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TstartForm(const QStringList& folders, QWidget* parent = nullptr);
+    QString chosen() const { return chosen_; }
+    QListWidget* ListBox1;
+    QPlainTextEdit* Memo1;
+
+private:
+    QString chosen_;
+};
+
+// Folder choice with a folder tree; tree=true is the destination dialog "写真仕分け先指定".
+class TsansyoutreeDlg : public QDialog {
+    Q_OBJECT
+public:
+    TsansyoutreeDlg(bool destination, QWidget* parent = nullptr);
+    QString folder() const;
+    void setFolder(const QString& path);
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QWidget* Panel1;
+    QPushButton* mkdirButton;
+
+private:
+    void tuikaButtonClick();
+    void OKBtnClick();
+    QTreeView* tree_;
+    QFileSystemModel* model_;
+};
+
+class ThozonsakisiteiForm : public QDialog {
+    Q_OBJECT
+public:
+    ThozonsakisiteiForm(const QString& rootfolder, QWidget* parent = nullptr);
+    QString hozonsakistring;
+    QString sold;
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QLineEdit* Edit3;
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QPlainTextEdit* Memo2;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void listSubfolders(const QString& folder);
+    void okbuttonClick();
+};
+
+// The folder holding the photos to sort.
+class Tsansyou2Dlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tsansyou2Dlg(QWidget* parent = nullptr);
+    void presetPath(const QString& path);
+    QString foldernamee;
+    int myfnoo = 0;
+    QLineEdit* Edit1;
+    QListWidget* FileListBox1;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void selectionChanged();
+    QTreeView* tree_;
+    QFileSystemModel* model_;
+};
+
+class TnodenameinputDlg : public QDialog {
+    Q_OBJECT
+public:
+    TnodenameinputDlg(const QString& parentName, QWidget* parent = nullptr);
+    QLineEdit* edit1;
+};
+
+class TnodenameinputmultiDlg : public QDialog {
+    Q_OBJECT
+public:
+    TnodenameinputmultiDlg(const QString& rootfolder, const QStringList& examples, QWidget* parent = nullptr);
+    QStringList names() const;
+    QPlainTextEdit* Memo1;
+    QPlainTextEdit* Memo2;
+    QPlainTextEdit* Memo3;
+
+private:
+    bool checkk();
+};
+
+class TpagejumpDlg : public QDialog {
+    Q_OBJECT
+public:
+    TpagejumpDlg(int pe, QWidget* parent = nullptr);
+    int page = 0;
+    int pe = 1;
+    QLineEdit* Edit1;
+    QLabel* hanniLabel;
+};
+
+}  // namespace sorter
