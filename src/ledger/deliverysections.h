@@ -50,6 +50,8 @@ public:
                               const LedgerServices& svc) = 0;
     // True when the records hold anything worth a backup.
     virtual bool hasData(int worktype) const = 0;
+    // Called once a whole ledger has been read into these records.
+    virtual void commit() {}
 };
 
 }  // namespace t4

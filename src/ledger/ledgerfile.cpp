@@ -460,6 +460,7 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
 
         if (keepTree) next.tree = std::move(st.tree);
         st = std::move(next);
+        st.delivery->commit();
         return true;
     });
 }

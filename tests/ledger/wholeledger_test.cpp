@@ -1,0 +1,196 @@
+// Whole ledgers with every kind of delivery record: written, read and written again they are
+// byte-identical, and the committed fixtures read and write back unchanged.
+#include "entry/deliveryfixture.h"
+#include "entry/deliveryrecords.h"
+#include "ledger/entrydelivery.h"
+#include "ledger/ledgerfile.h"
+#include "ledger/ledgerstate.h"
+#include "ledgertestsupport.h"
+#include "platform/cp932.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace t4;
+
+namespace {
+
+const QString kRoot = QStringLiteral("@ROOT@");
+
+// A work under `root` (kRoot in the committed fixtures) whose photos are not on this machine.
+void fillWork(LedgerState& st, int worktype, const QString& root) {
+    const QString work = root + QStringLiteral("/テッセル電子納品4データ");
+    st.exefolder = root + "/exe";
+    st.workfolder = work;
+    st.torikomifilesfolder = work + QStringLiteral("/取り込みファイルズ");
+    st.mototyoufolder = work + QStringLiteral("/成果元帳");
+    st.seikafolder = work + QStringLiteral("/電子成果");
+    st.koujisyasintyoufolder = work + QStringLiteral("/工事写真帳");
+    st.worktype = worktype;
+    st.deliveryfolder = root + QStringLiteral("/電子成果/納品1");
+    st.mototreekind = 0;
+    st.syasinjidouflags = "10100000";
+    st.gamenstyleno = 2;
+    st.tatemonosaigekai = -1000;
+    st.tatemonosaijyoukai = -1000;
+    auto recs = std::make_unique<tdeliveryrecords>();
+    if (worktype % 2 == 1) entryfixture::fill_construction_records(*recs, worktype);
+    else entryfixture::fill_design_records(*recs);
+    st.delivery = std::make_unique<EntryDelivery>(std::move(recs));
+
+    TreeNode* root0 = st.tree.addChild(nullptr, worktype % 2 ? QStringLiteral("工事") : QStringLiteral("設計"));
+    TreeNode* kubun = st.tree.addChild(root0, QStringLiteral("施工状況写真"));
+    TreeNode* kousyu = st.tree.addChild(kubun, QStringLiteral("道路土工"));
+    TreeNode* syubetu = st.tree.addChild(kousyu, QStringLiteral("掘削工"));
+    st.tree.addChild(root0, QStringLiteral("その他"));
+    root0->expanded = kubun->expanded = true;
+    st.tree.selected = syubetu;
+    st.photos.append_page();
+    st.photos.append_page();
+    for (int n = 1; n <= 4; ++n) {
+        tsdata& d = *st.photos.sdata(n);
+        d.filename = root + QStringLiteral("/写真/%1.JPG").arg(n, 3, 10, QChar('0'));
+        d.flagXML = true;
+        d.flagteisyutu = n == 2;
+        d.nihongofilename = QStringLiteral("写真%1").arg(n);
+        d.title = QStringLiteral("掘削状況 №%1 ～").arg(n);
+        d.satueikasyo = QStringLiteral("測点No.%1+5.0").arg(n);
+        d.satueibi = 44000 + n;
+        d.kousyuno = 3;
+        d.kanriti = QStringLiteral("幅：設計値1,000 実測値1,002、高さ：設計値500 実測値498");
+        d.daibunrui = root0->text;
+        d.kubun = kubun->text;
+        d.setSankouzu(0, root + QStringLiteral("/図面/平面図.jpg"), QStringLiteral("平面図"), QStringLiteral("位置図"));
+        d.othersmemolist = {QStringLiteral("請負者説明文：法面の状況"), QStringLiteral("工種区分予備：")};
+        syubetu->data->alist.append(d.filename);
+    }
+}
+
+QByteArray withRoot(const QByteArray& bytes, const QString& root) {
+    QByteArray out = bytes;
+    return out.replace(plat::toCp932(kRoot), plat::toCp932(root));
+}
+
+struct Kind {
+    int worktype;
+    const char* fixture;
+};
+
+class WholeLedger : public ::testing::TestWithParam<Kind> {};
+
+}  // namespace
+
+TEST_P(WholeLedger, WriteReadWriteIsByteIdentical) {
+    testsupport::TempDir tmp;
+    ledgertest::Recorder rec;
+    const LedgerServices svc = rec.services();
+    LedgerState st;
+    fillWork(st, GetParam().worktype, tmp.path());
+    const QString file = st.mototyoufolder + "/a" + ledgerExtension(GetParam().worktype);
+    QDir().mkpath(st.mototyoufolder);
+    mototyousavee(st, file, false, svc);
+    const QByteArray first = testsupport::readBytes(file);
+
+    LedgerState back;
+    back.exefolder = st.exefolder;  // program values the ledger does not set
+    back.syasinjidouflags = st.syasinjidouflags;
+    back.delivery = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>());
+    ASSERT_TRUE(mototyouopenn(back, file, svc));
+    EXPECT_EQ(back.missingphotolist.size(), 4);  // the photos are not on this machine
+    const QString again = st.mototyoufolder + "/b.moto";
+    mototyousavee(back, again, false, svc);
+    EXPECT_EQ(testsupport::readBytes(again), first);
+    const auto& recs = static_cast<EntryDelivery&>(*back.delivery).records();
+    if (GetParam().worktype % 2) {
+        ASSERT_EQ(recs.meet_list.size(), 3u);
+        EXPECT_EQ(recs.meet_list[0]->order, 1);
+    } else {
+        EXPECT_FALSE(recs.report_list.empty());
+    }
+}
+
+TEST_P(WholeLedger, CommittedFixtureReadsAndWritesBackUnchanged) {
+    const QString fixture = testsupport::sourceDir() + "/tests/fixtures/ledger/" + GetParam().fixture;
+    testsupport::TempDir tmp;
+    ledgertest::Recorder rec;
+    const LedgerServices svc = rec.services();
+    if (qEnvironmentVariableIsSet("TESSEL_REGENERATE_FIXTURES")) {
+        LedgerState st;
+        fillWork(st, GetParam().worktype, kRoot);
+        mototyousavee(st, fixture, true, svc);
+    }
+    const QByteArray stored = testsupport::readBytes(fixture);
+    ASSERT_FALSE(stored.isEmpty()) << fixture.toStdString();
+    const QString root = tmp.path();
+    const QString file = root + QStringLiteral("/テッセル電子納品4データ/成果元帳/") + GetParam().fixture;
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    const QByteArray expected = withRoot(stored, root);
+    ASSERT_TRUE(testsupport::writeBytes(file, expected));
+
+    LedgerState st;
+    st.exefolder = root + "/exe";
+    st.syasinjidouflags = "10100000";
+    st.delivery = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>());
+    ASSERT_TRUE(mototyouopenn(st, file, svc));
+    EXPECT_TRUE(rec.boxes.isEmpty()) << rec.boxes.join(" / ").toStdString();
+    EXPECT_EQ(st.worktype, GetParam().worktype);
+    mototyousavee(st, file, false, svc);
+    EXPECT_EQ(testsupport::readBytes(file), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WholeLedger,
+                         ::testing::Values(Kind{1, "construction.moto"}, Kind{3, "telecom.motoe"},
+                                           Kind{2, "design.motoe"}));
+
+TEST(WholeLedger, TelecomLedgerWithoutFacilitySectionReads) {
+    testsupport::TempDir tmp;
+    ledgertest::Recorder rec;
+    const LedgerServices svc = rec.services();
+    LedgerState st;
+    fillWork(st, 3, tmp.path());
+    static_cast<EntryDelivery&>(*st.delivery).records().free_all_fcltdata();
+    QDir().mkpath(st.mototyoufolder);
+    const QString file = st.mototyoufolder + "/a.motoe";
+    mototyousavee(st, file, false, svc);
+    // An older build wrote no FACILITY section: the album marker follows the subfolder list.
+    QStringList lines = plat::readCp932Lines(file);
+    const int facility = lines.indexOf(QStringLiteral("************FACILITY.XML関係データー**********"));
+    ASSERT_GT(facility, 0);
+    lines.removeAt(facility);
+    lines.removeAt(facility);  // its count "0"
+    plat::writeCp932Lines(file, lines);
+    LedgerState back;
+    back.delivery = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>());
+    ASSERT_TRUE(mototyouopenn(back, file, svc));
+    EXPECT_TRUE(static_cast<EntryDelivery&>(*back.delivery).records().fclt_list.empty());
+    EXPECT_EQ(back.photos.sdatasuu, 6);
+    EXPECT_EQ(back.tree.count(), 5);
+}
+
+TEST(WholeLedger, ProgramRecordsAreReplacedOnlyAfterASuccessfulRead) {
+    testsupport::TempDir tmp;
+    ledgertest::Recorder rec;
+    const LedgerServices svc = rec.services();
+    LedgerState st;
+    fillWork(st, 1, tmp.path());
+    QDir().mkpath(st.mototyoufolder);
+    const QString file = st.mototyoufolder + "/a.moto";
+    mototyousavee(st, file, false, svc);
+
+    deliveryrecords() = tdeliveryrecords();
+    deliveryrecords().free_all_meetdata();
+    LedgerState program;
+    program.delivery = EntryDelivery::program();
+    QStringList lines = plat::readCp932Lines(file);
+    QStringList broken = lines;
+    const int p1 = broken.indexOf(QStringLiteral("*********** PHOTO No1 *******"));
+    broken[p1 + 3] = QStringLiteral("壊れた行");
+    plat::writeCp932Lines(file, broken);
+    EXPECT_FALSE(mototyouopenn(program, file, svc));
+    EXPECT_TRUE(deliveryrecords().meet_list.empty());
+    plat::writeCp932Lines(file, lines);
+    ASSERT_TRUE(mototyouopenn(program, file, svc));
+    EXPECT_EQ(deliveryrecords().meet_list.size(), 3u);
+    EXPECT_EQ(&static_cast<EntryDelivery&>(*program.delivery).records(), &deliveryrecords());
+}
