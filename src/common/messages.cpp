@@ -326,7 +326,16 @@ TmymessageDlg::TmymessageDlg(QWidget* parent)
 void TmymessageDlg::setText(const QString& text) {
     Label1->setText(message_label_text(text));
     Label1->adjustSize();
-    const int w = std::max(432, Label1->width() + 32);
+    relayout();
+}
+
+void TmymessageDlg::setDialogWidth(int width) {
+    wantedWidth_ = width;
+    relayout();
+}
+
+void TmymessageDlg::relayout() {
+    const int w = std::max({432, wantedWidth_, Label1->width() + 32});
     const int h = std::max(159, Label1->height() + 16 + 16 + 39);
     setFixedSize(w, h);
     Panel1->setGeometry(0, h - 39, w, 39);
@@ -341,7 +350,7 @@ bool show_guide_notice(const QString& key, const QString& text, int width) {
         return false;
     TmymessageDlg dlg;
     dlg.setText(text);
-    if (width > dlg.width()) dlg.setFixedWidth(width);
+    if (width > 0) dlg.setDialogWidth(width);
     dlg.exec();
     if (dlg.CheckBox1->isChecked()) write_setting(QStringLiteral("ガイド"), key, QStringLiteral("否"));
     return true;

@@ -107,11 +107,17 @@ public:
     explicit TmymessageDlg(QWidget* parent = nullptr);
     // Sets the text of Label1 and widens the window to fit it when needed.
     void setText(const QString& text);
+    // Widens the window (never narrower than its text needs).
+    void setDialogWidth(int width);
 
     QLabel* Label1;
     QWidget* Panel1;
     QCheckBox* CheckBox1;
     QPushButton* OKBtn;
+
+private:
+    void relayout();
+    int wantedWidth_ = 432;
 };
 
 // Progress window "印刷中です". The caller creates it, shows it, advances ProgressBar1 and

@@ -593,6 +593,11 @@ TEST_F(GuideNoticeTest, LongTextWidensTheNotice) {
     EXPECT_GT(dlg.width(), 432);
     EXPECT_GE(dlg.width(), dlg.Label1->x() + dlg.Label1->width());
     EXPECT_LE(dlg.Label1->geometry().bottom(), dlg.Panel1->y());
+    dlg.setText("短い");
+    dlg.setDialogWidth(600);
+    EXPECT_EQ(dlg.width(), 600);
+    EXPECT_EQ(dlg.Panel1->width(), 600);
+    EXPECT_EQ(dlg.OKBtn->x(), 175 + 84);
 }
 
 }  // namespace
