@@ -6,6 +6,8 @@
 namespace t4 {
 
 QString xml_escape(const QString& value, bool inAttribute) {
+    // Checked once for the whole value; character by character only when something lacks a form.
+    const bool allCp932 = plat::hasCp932Form(value);
     QString out;
     out.reserve(value.size() + 8);
     for (qsizetype i = 0; i < value.size(); ++i) {
@@ -33,7 +35,7 @@ QString xml_escape(const QString& value, bool inAttribute) {
             out += QLatin1Char(' ');
             continue;
         }
-        if (c.unicode() >= 0x80 && !plat::hasCp932Form(c)) {
+        if (!allCp932 && c.unicode() >= 0x80 && !plat::hasCp932Form(c)) {
             out += QStringLiteral("&#x%1;").arg(uint(c.unicode()), 4, 16, QLatin1Char('0')).toUpper()
                        .replace("&#X", "&#x");
             continue;
