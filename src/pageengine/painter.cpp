@@ -519,3 +519,37 @@ void paint_overlay(QPainter& p, const PageView& view, const Overlay& ov) {
 }
 
 }  // namespace pe
+
+namespace pe {
+
+void draw_line_sample(QPainter& p, const QRect& rect, const double dashes[3], const double gaps[3], int color) {
+    if (dashes[0] == 0) return;
+    SavedState saved(p);
+    p.fillRect(rect, Qt::white);
+    p.setPen(QPen(wincolor(color), 1));
+    const int y = (rect.top() + rect.bottom()) / 2;
+    const int right = rect.left() + rect.width();
+    double s = 0;
+    double period = 0;
+    for (int j = 0; j < 3; ++j) period += std::max(dashes[j], 0.0) + std::max(gaps[j], 0.0);
+    if (!(period > 0)) return;
+    for (int round_ = 0; round_ < 10000; ++round_) {
+        for (int j = 0; j < 3; ++j) {
+            const int x0 = rect.left() + int(round(s * 5));
+            if (x0 > right) return;
+            if (dashes[j] > 0) {
+                const int x1 = rect.left() + int(round((s + dashes[j]) * 5));
+                p.drawLine(x0, y, std::min(x1, right), y);
+                if (x1 >= right) return;
+            }
+            s += std::max(dashes[j], 0.0) + std::max(gaps[j], 0.0);
+        }
+    }
+    showMessage(QStringLiteral("error #sy1212"));
+}
+
+double strtofloatt(const QString& s) {
+    return s.isEmpty() ? 0.0 : plat::delphi::strToFloat(s);
+}
+
+}  // namespace pe

@@ -93,3 +93,11 @@ QPolygonF outline_of_box(double x1, double y1, double x2, double y2);
 QPolygonF outline_of_syamoji(const tsyamoji& s);
 
 }  // namespace pe
+
+namespace pe {
+// Line-type sample for the property dialogs and the line-type palette: the dash/gap pattern at
+// 5 pixels per mm across the middle of the rectangle, on white. A first dash of 0 draws nothing.
+void draw_line_sample(QPainter& p, const QRect& rect, const double dashes[3], const double gaps[3], int color);
+// 0 for an empty text, else the text as a real number (a bad text throws plat::Error).
+double strtofloatt(const QString& s);
+}  // namespace pe

@@ -314,3 +314,23 @@ TEST(PageWidgetTest, RedrawRequestsPaintTheCurrentPageOnceLater) {
     ASSERT_EQ(w.pageImage().size(), QSize(420, 594));
     EXPECT_EQ(colourAt(e, w.pageImage(), 130, 80), QColor(Qt::yellow));
 }
+
+TEST(LineSample, DashesAtFivePixelsAMillimetre) {
+    QImage img(100, 10, QImage::Format_ARGB32);
+    img.fill(Qt::gray);
+    const double dashes[3] = {4, 0, 0}, gaps[3] = {2, 0, 0};
+    QPainter p(&img);
+    draw_line_sample(p, img.rect(), dashes, gaps, 0);
+    p.end();
+    EXPECT_EQ(runsOnRow(img, 4, 0, 99, Qt::black), 4);  // 0-20, 30-50, 60-80, 90-100
+    EXPECT_EQ(img.pixelColor(25, 4), QColor(Qt::white));
+    const double none[3] = {0, 1, 1};
+    QImage untouched(50, 10, QImage::Format_ARGB32);
+    untouched.fill(Qt::gray);
+    QPainter q(&untouched);
+    draw_line_sample(q, untouched.rect(), none, gaps, 0);
+    q.end();
+    EXPECT_EQ(untouched.pixelColor(5, 5), QColor(Qt::gray));  // not even the background
+    EXPECT_EQ(strtofloatt(QString()), 0);
+    EXPECT_EQ(strtofloatt(QStringLiteral(" 2.5")), 2.5);
+}
