@@ -1,6 +1,6 @@
 // What the ledger code needs from the rest of the main program: message boxes, the trace log,
 // a few path and text helpers and the state of windows it must not depend on. The main window
-// fills these in; a hook left empty does nothing (or the plain default noted beside it).
+// fills these in; a hook left empty does nothing, or uses the shared helper noted beside it.
 #pragma once
 
 #include <QString>
@@ -20,13 +20,13 @@ struct LedgerServices {
     std::function<void(const QString&)> log;
     // Connects the network folder of a file; no hook means nothing to connect.
     std::function<bool(const QString&)> connectNetworkFolder;
-    // Photo name without a photo (empty or naming the blank placeholder).
+    // Photo name without a photo (empty or naming the blank placeholder); default is_blank_picture.
     std::function<bool(const QString&)> isBlankPicture;
-    // Node text without the trailing bracketed count of the tree display.
+    // Node text without the trailing bracketed count of the tree display; default strip_kakkonumber.
     std::function<QString(const QString&)> stripKakkonumber;
     // Characters of a name that the photo standard forbids, joined by "、"; empty when none.
     std::function<QString(const QString&)> findForbiddenChars;
-    // " (yyyy年mm月dd日)" text of a file's date, for the linked-file listing.
+    // " (yyyy年mm月dd日)" text of a file's date, for the linked-file listing; default format_filedate_text.
     std::function<QString(const QString&)> formatFiledateText;
     // Expansion flags of the classification screen's tree when that screen shows it.
     std::function<bool(QString&)> classificationExpand;

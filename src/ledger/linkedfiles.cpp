@@ -1,5 +1,6 @@
 #include "ledger/linkedfiles.h"
 
+#include "common/textutil.h"
 #include "ledger/ledgerservices.h"
 #include "platform/errorchain.h"
 
@@ -18,9 +19,7 @@ bool fileExists(const QString& path) {
 }
 
 QString filedateText(const QString& path, const LedgerServices& svc) {
-    if (svc.formatFiledateText) return svc.formatFiledateText(path);
-    const QDate d = QFileInfo(path).lastModified().date();
-    return QStringLiteral(" (%1年%2月%3日)").arg(d.year()).arg(d.month(), 2).arg(d.day(), 2);
+    return svc.formatFiledateText ? svc.formatFiledateText(path) : format_filedate_text(path);
 }
 
 }  // namespace
