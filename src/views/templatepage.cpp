@@ -1,0 +1,63 @@
+#include "views/templatepage.h"
+
+#include "pageengine/pagetext.h"
+#include "platform/cp932.h"
+#include "platform/errorchain.h"
+#include "platform/pathutil.h"
+#include "views/viewercommon.h"
+#include "views/xmlframe.h"
+
+#include <QFile>
+
+namespace viewer {
+
+QString template_folder(const QString& programfolder) {
+    return plat::joinPath(programfolder, QStringLiteral("テンプレート"));
+}
+
+QString read_template_line(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        plat::fail(QStringLiteral("テンプレートファイルを開けません: %1\r%2").arg(path, f.errorString()));
+    QByteArray line = f.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+    return plat::fromCp932(line);
+}
+
+void new_template_page(pe::Engine& engine, const QString& templatepath, bool keep_page) {
+    pe::PageStore& store = engine.store;
+    if (!keep_page) store.currentpage += 1;
+    store.pagecount = store.currentpage;
+    templatestring = read_template_line(templatepath);
+    store.prepare_1_page(store.currentpage);
+    QString pagetext;
+    const qsizetype at = templatestring.indexOf(QStringLiteral("$#&$"));
+    if (at < 0)
+        show_information(QStringLiteral("error #9977"));
+    else
+        pagetext = templatestring.left(at);
+    if (!pagetext.isEmpty()) pe::make_byougagamen_from_string(engine, false, pagetext);
+}
+
+pe::tmoji* moji_at(pe::PageStore& store, int page, int layer, int number) {
+    pe::Page* p = store.page(page);
+    return p && p->moji ? p->moji->element(layer, number) : nullptr;
+}
+
+pe::tline* line_at(pe::PageStore& store, int page, int layer, int number) {
+    pe::Page* p = store.page(page);
+    return p && p->line ? p->line->element(layer, number) : nullptr;
+}
+
+void set_moji_text(pe::PageStore& store, int page, int layer, int number, const QString& value) {
+    if (pe::tmoji* m = moji_at(store, page, layer, number)) m->text = pe::neutralise_pagetext_value(value);
+}
+
+void set_moji_lines(pe::PageStore& store, int page, int layer, int first, int maxlines, int width,
+                    const QString& text) {
+    QStringList lines;
+    wrap_text_to_lines(text, maxlines, width, lines);
+    for (int i = 0; i < lines.size() && i < maxlines; ++i) set_moji_text(store, page, layer, first + i, lines[i]);
+}
+
+}  // namespace viewer

@@ -1,0 +1,79 @@
+#include "sheet.h"
+
+#include "pageengine/pagetext.h"
+#include "platform/errorchain.h"
+
+namespace templategen {
+
+void Sheet::text(int layer, int no, const MojiSpec& m) {
+    if (moji_[layer].count(no)) plat::fail(QStringLiteral("text %1/%2 twice").arg(layer).arg(no));
+    moji_[layer][no] = m;
+}
+
+int Sheet::label(int layer, const MojiSpec& m) {
+    int no = 1;
+    while (moji_[layer].count(no)) ++no;
+    moji_[layer][no] = m;
+    return no;
+}
+
+void Sheet::line(int layer, int no, const LineSpec& l) {
+    if (lines_[layer].count(no)) plat::fail(QStringLiteral("line %1/%2 twice").arg(layer).arg(no));
+    lines_[layer][no] = l;
+}
+
+int Sheet::addline(int layer, const LineSpec& l) {
+    int no = 1;
+    while (lines_[layer].count(no)) ++no;
+    lines_[layer][no] = l;
+    return no;
+}
+
+QString Sheet::templateLine() {
+    pe::Engine engine;
+    pe::PageStore& st = engine.store;
+    st.paperwidthmm = paperw_;
+    st.paperheightmm = paperh_;
+    st.pagecount = 1;
+    st.currentpage = 1;
+    st.prepare_1_page(1);
+    pe::Page* page = st.page(1);
+    for (auto& [layer, entries] : moji_) {
+        const int top = entries.empty() ? 0 : entries.rbegin()->first;
+        for (int no = 1; no <= top; ++no) {
+            pe::tmoji* e = page->moji->ll(layer).append();
+            const auto it = entries.find(no);
+            const MojiSpec m = it == entries.end() ? MojiSpec{0, 0, 1, 1, QString()} : it->second;
+            e->leftmm = m.x;
+            e->topmm = m.y;
+            e->widthmm = m.w;
+            e->fontsizemm = m.size;
+            e->fontname = m.font;
+            e->text = m.text;
+            e->mode = m.mode;
+            e->styleno = m.style;
+            e->active = true;
+        }
+    }
+    for (auto& [layer, entries] : lines_) {
+        const int top = entries.empty() ? 0 : entries.rbegin()->first;
+        for (int no = 1; no <= top; ++no) {
+            pe::tline* e = page->line->ll(layer).append();
+            const auto it = entries.find(no);
+            // A filler is a white hairline in the page's corner.
+            const LineSpec l = it == entries.end() ? LineSpec{0, 0, 0.1, 0, 0.01} : it->second;
+            e->startxmm = l.x1;
+            e->startymm = l.y1;
+            e->endxmm = l.x2;
+            e->endymm = l.y2;
+            e->width = l.width;
+            e->color = it == entries.end() ? 0xFFFFFF : 0;
+            e->jissen[1] = 100;
+            e->yajirusino = 1;
+            e->active = true;
+        }
+    }
+    return pe::make_string_from_byougagamen(st, 1) + QStringLiteral("$#&$dumystring");
+}
+
+}  // namespace templategen
