@@ -3,7 +3,6 @@
 #include "platform/errorchain.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QStorageInfo>
 
@@ -60,23 +59,7 @@ qint64 file_size(const QString& path) {
     return fi.isFile() ? fi.size() : -1;
 }
 
-qint64 folder_size(const QString& folder) {
-    if (!QFileInfo(folder).isDir()) return -1;
-    qint64 total = 0;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        total += it.fileInfo().size();
-    }
-    return total;
-}
-
-void make_folder(const QString& folder) {
-    if (QFileInfo(folder).isDir()) return;
-    if (!QDir().mkdir(folder)) plat::fail(QStringLiteral("フォルダ %1 が作成できません").arg(folder));
-}
-
-void make_folders(const QString& folder) {
+void make_folder_path(const QString& folder) {
     if (QFileInfo(folder).isDir()) return;
     if (!QDir().mkpath(folder)) plat::fail(QStringLiteral("フォルダ %1 が作成できません").arg(folder));
 }
@@ -121,10 +104,6 @@ void remove_folder_tree(const QString& folder, const QString& workfolder) {
     std::error_code ec;
     fs::remove_all(native(folder), ec);  // removes links inside as links
     if (ec) plat::fail(QStringLiteral("フォルダ %1 が削除できません\r").arg(folder) + QString::fromStdString(ec.message()));
-}
-
-bool is_emptyfolder(const QString& folder) {
-    return QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
 }  // namespace t4

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/fileutil.h"  // make_folder, is_emptyfolder, get_foldersize
+
 namespace t4 {
 
 // Copies a file to a path (an existing target is replaced). Raises
@@ -17,12 +19,8 @@ QString copy_file_into(const QString& source, const QString& folder);
 void move_file(const QString& source, const QString& target);
 // Bytes of a file, -1 when there is none.
 qint64 file_size(const QString& path);
-// Bytes of all files below a folder, -1 when the folder does not exist.
-qint64 folder_size(const QString& folder);
-// Creates one folder level when missing; raises on failure.
-void make_folder(const QString& folder);
 // Creates every missing folder of the path; raises on failure.
-void make_folders(const QString& folder);
+void make_folder_path(const QString& folder);
 // Sets a file's modification time; false on failure.
 bool set_file_mtime(const QString& path, const QDateTime& when);
 
@@ -33,7 +31,5 @@ QString refuse_to_empty_reason(const QString& folder, const QString& workfolder)
 // Removes a folder tree after refuse_to_empty_reason allowed it; symbolic links inside are
 // removed as links, never followed. Raises on refusal or failure.
 void remove_folder_tree(const QString& folder, const QString& workfolder);
-// True when the folder holds no entry.
-bool is_emptyfolder(const QString& folder);
 
 }  // namespace t4

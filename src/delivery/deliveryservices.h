@@ -44,9 +44,6 @@ struct tdeliveryservices {
 
 tdeliveryservices default_delivery_services();
 
-// The shooting date from the EXIF DateTimeOriginal of a JPEG file, else its modification time.
-QDateTime exif_shooting_date(const QString& path);
-
 // A date as "%4d-%.2d-%.2d"; empty for an invalid date.
 QString hyphen_date(const QDate& d);
 

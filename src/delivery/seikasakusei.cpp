@@ -37,7 +37,7 @@ tcreation_result run_creation(tkind kind, const tcreation_options& o, const std:
         plat::fail(QStringLiteral("作成場所の最後は\\Disk1でなければなりません。\r") + o.target);
     const QString hozonbasyo = QDir::cleanPath(o.target).section('/', 0, -2);
     result.hozonbasyo = hozonbasyo;
-    make_folders(hozonbasyo);
+    make_folder_path(hozonbasyo);
 
     // Staging folder on the same file system, so the Disk folders move into place by renaming.
     QTemporaryDir staging(hozonbasyo + QStringLiteral("/.電子成果作成中-XXXXXX"));
@@ -49,7 +49,7 @@ tcreation_result run_creation(tkind kind, const tcreation_options& o, const std:
 
     if (o.viewer) {
         copy_viewer_to_media(viewer_source_folder(o.exefolder), state.diskfolder, o.autorun);
-        state.siyouryou = to_mb(folder_size(state.diskfolder));
+        state.siyouryou = to_mb(get_foldersize(state.diskfolder));
     }
 
     tindex_folders folders;

@@ -23,7 +23,7 @@ void write_script(const QString& path, const QByteArray& text) {
 
 // Copies the files of a folder tree; symbolic links are left out.
 void copy_tree(const QString& from, const QString& to) {
-    make_folders(to);
+    make_folder_path(to);
     const QDir src(from);
     for (const QFileInfo& fi : src.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
         if (fi.isSymLink()) continue;

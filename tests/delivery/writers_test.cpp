@@ -61,7 +61,7 @@ TEST(DeliveryFiles, CopyFailuresAndMoveRefusal) {
     EXPECT_THROW(move_file(tmp.file("a"), tmp.file("b")), plat::Error);
     EXPECT_EQ(file_size(tmp.file("b")), 5);
     EXPECT_EQ(file_size(tmp.file("none")), -1);
-    EXPECT_EQ(folder_size(tmp.file("none")), -1);
+    EXPECT_EQ(get_foldersize(tmp.file("none")), -1);
 }
 
 TEST(DeliveryFiles, FoldersThatMayNotBeEmptied) {

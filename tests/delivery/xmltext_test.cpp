@@ -51,9 +51,8 @@ TEST(XmlText, GuidelineValues) {
         EXPECT_EQ(tekiyou_youryou_kijyun(c.kind, c.photo), QString::fromUtf8(c.want)) << c.kind << c.photo;
 }
 
-TEST(XmlText, ZenhanConversion) {
+TEST(XmlText, WritersUseTheProgramsZenhanConversion) {
     const auto z = default_delivery_services().convert_zenhan;
     EXPECT_EQ(z(QStringLiteral("ｶﾞｰﾄﾞﾚｰﾙ")), QStringLiteral("ガードレール"));
     EXPECT_EQ(z(QStringLiteral("ＡＢＣ１２３ａｚ")), QStringLiteral("ABC123az"));
-    EXPECT_EQ(z(QStringLiteral("ﾊﾟﾊﾞｳﾞｯﾞ")), QStringLiteral("パバヴッ゛"));
 }

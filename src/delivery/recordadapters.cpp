@@ -1,0 +1,91 @@
+#include "delivery/recordadapters.h"
+
+#include "entry/deliveryrecords.h"
+#include "ledger/albumtree.h"
+#include "ledger/ledgerservices.h"
+#include "ledger/photorecord.h"
+#include "platform/delphi.h"
+
+namespace t4 {
+
+namespace {
+
+template <class Route>
+tindex_route route_from(const Route& r) {
+    tindex_route out;
+    out.taisyousuikeirosenmei = r.taisyousuikeirosenmei;
+    out.gendoukyuudoukubun = r.gendoukyuudoukubun;
+    out.taisyoukasencode = r.taisyoukasencode;
+    out.sayuu = r.sayuu;
+    return out;
+}
+
+template <class P>
+tindex_point point_from(const P& p) {
+    return {p.kitenn, p.kitenm, p.syuutenn, p.syuutenm};
+}
+
+}  // namespace
+
+tphotoxml_record photoxml_record_from(const tsdata& d, const AlbumTree& tree, const LedgerServices& svc) {
+    tphotoxml_record r;
+    r.flagXML = d.flagXML;
+    r.flagdaihyou = d.flagdaihyou;
+    r.flagteisyutu = d.flagteisyutu;
+    r.filename = d.filename;
+    r.nihongofilename = d.nihongofilename;
+    r.title = d.title;
+    r.satueikasyo = d.satueikasyo;
+    r.satueibi = plat::delphi::fromDateTime(d.satueibi).date();
+    r.kanriti = d.kanriti;
+    r.daibunrui = d.daibunrui;
+    r.kubun = d.kubun;
+    tree.get_kousyu_syubetu_saibetu(d.kousyuno, r.kousyu, r.syubetu, r.saibetu, svc);
+    r.haskousyu = !r.kousyu.isEmpty() && r.kousyu != QStringLiteral("(工種・種別・細別未指定)");
+    if (!r.haskousyu) r.kousyu.clear();
+    r.sankouzufilenamelist = d.sankouzufilenamelist;
+    r.sankouzunihongofilenamelist = d.sankouzunihongofilenamelist;
+    r.sankouzutitlelist = d.sankouzutitlelist;
+    r.othersmemolist = d.othersmemolist;
+    return r;
+}
+
+std::vector<tphotoxml_record> photoxml_records_from(const PhotoArray& photos, const AlbumTree& tree,
+                                                    const LedgerServices& svc) {
+    std::vector<tphotoxml_record> out;
+    out.reserve(size_t(std::max(0, photos.sdatasuu)));
+    for (int i = 1; i <= photos.sdatasuu; ++i) {
+        const tsdata* d = photos.sdata(i);
+        out.push_back(d ? photoxml_record_from(*d, tree, svc) : tphotoxml_record{});
+    }
+    return out;
+}
+
+tindex_input indexc_input_from(const tdeliveryrecords& rec) {
+    tindex_input in;
+    if (rec.indexc_data) in.edits = rec.indexc_data->edits;
+    for (const auto& r : rec.indexc_suikeirosen) {
+        if (!r) continue;
+        tindex_route out = route_from(*r);
+        for (const auto& p : r->sokutendata_c) out.sokuten.push_back(point_from(p));
+        for (const auto& p : r->kyorihyoudata_c) out.kyorihyou.push_back(point_from(p));
+        in.routes.push_back(out);
+    }
+    return in;
+}
+
+tindex_input indexd_input_from(const tdeliveryrecords& rec) {
+    tindex_input in;
+    if (rec.indexd_data) in.edits = rec.indexd_data->edits;
+    for (const auto& r : rec.indexd_suikeirosen) {
+        if (!r) continue;
+        tindex_route out = route_from(*r);
+        out.taisyousuikeirosencode = r->taisyousuikeirosencode;
+        for (const auto& p : r->sokutendata_d) out.sokuten.push_back(point_from(p));
+        for (const auto& p : r->kyorihyoudata_d) out.kyorihyou.push_back(point_from(p));
+        in.routes.push_back(out);
+    }
+    return in;
+}
+
+}  // namespace t4
