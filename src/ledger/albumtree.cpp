@@ -32,11 +32,11 @@ const QStringList& syasinkubunList9() {
     return w;
 }
 
-QString nodeTextProblem(const QString& text) {
+QString nodeTextProblem(const QString& text, bool checkCharset) {
     if (text.contains(QLatin1Char('\t'))) return QStringLiteral("タブを含むフォルダ名は使えません。");
     if (text.contains(QStringLiteral("ツリーデーター")) || text.contains(QStringLiteral("ツリー本体")))
         return QStringLiteral("「ツリーデーター」「ツリー本体」を含むフォルダ名は使えません。");
-    return ledgerValueProblem(text);
+    return ledgerValueProblem(text, {}, checkCharset);
 }
 
 int TreeNode::level() const {

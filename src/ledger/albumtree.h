@@ -53,7 +53,7 @@ struct tnodedata {
 
 // Whether a node text can be stored (tree text and tree files hold one node per line, and a
 // line holding "ツリーデーター" ends the tree text of a ledger). Empty: storable.
-QString nodeTextProblem(const QString& text);
+QString nodeTextProblem(const QString& text, bool checkCharset = true);
 
 class AlbumTree {
 public:

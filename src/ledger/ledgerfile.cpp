@@ -42,7 +42,7 @@ bool parseDate(const QString& text, double& out) {
 }
 
 void requireStorable(const QString& what, const QString& value, std::initializer_list<QString> seps = {}) {
-    const QString problem = ledgerValueProblem(value, seps);
+    const QString problem = ledgerValueProblem(value, seps, false);
     if (!problem.isEmpty())
         plat::fail(QStringLiteral("成果元帳に保存できない値があります（%1）。\r").arg(what) + problem);
 }
@@ -61,7 +61,7 @@ bool splitFields(const QString& line, const QString& sep, int n, QStringList& ou
 }
 
 void writeRecord(QStringList& out, int n, const tsdata& d, const LedgerState& st, const LedgerServices& svc) {
-    const QString problem = d.storageProblem();
+    const QString problem = d.storageProblem(false);
     if (!problem.isEmpty())
         plat::fail(QStringLiteral("成果元帳に保存できない値があります（写真%1）。\r").arg(n) + problem);
     out.append(QStringLiteral("*********** PHOTO No%1 *******").arg(n));
@@ -151,7 +151,7 @@ QStringList ledgerLines(LedgerState& st, const LedgerServices& svc) {
     const AlbumTree& tree = st.tree;
     const auto& nodes = tree.preorder();
     for (const TreeNode* node : nodes) {
-        const QString problem = nodeTextProblem(node->text);
+        const QString problem = nodeTextProblem(node->text, false);
         if (!problem.isEmpty())
             plat::fail(QStringLiteral("成果元帳に保存できないフォルダ名があります（%1）。\r").arg(node->text) + problem);
         if (node->data)

@@ -19,14 +19,14 @@ const QStringList& othersmemoLabels() {
     return labels;
 }
 
-QString ledgerValueProblem(const QString& value, std::initializer_list<QString> forbidden) {
+QString ledgerValueProblem(const QString& value, std::initializer_list<QString> forbidden, bool checkCharset) {
     if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
         return QStringLiteral("改行を含む値は保存できません。");
     for (const QString& sep : forbidden) {
         if (!sep.isEmpty() && value.contains(sep))
             return QStringLiteral("「%1」を含む値は保存できません。").arg(sep);
     }
-    if (!plat::hasCp932Form(value)) {
+    if (checkCharset && !plat::hasCp932Form(value)) {
         for (QChar c : value) {
             if (!plat::hasCp932Form(c))
                 return QStringLiteral("文字「%1」は保存できません。").arg(c);
@@ -95,9 +95,9 @@ bool tsdata::setOthersmemo(const QStringList& lines, QString* why) {
     return true;
 }
 
-QString tsdata::storageProblem() const {
-    auto check = [](const QString& v, bool fieldLine) {
-        return fieldLine ? ledgerValueProblem(v, {kFieldSep}) : ledgerValueProblem(v);
+QString tsdata::storageProblem(bool checkCharset) const {
+    auto check = [checkCharset](const QString& v, bool fieldLine) {
+        return fieldLine ? ledgerValueProblem(v, {kFieldSep}, checkCharset) : ledgerValueProblem(v, {}, checkCharset);
     };
     const std::pair<const QString*, bool> fields[] = {
         {&filename, false}, {&nihongofilename, true}, {&title, true}, {&satueikasyo, true},

@@ -37,7 +37,8 @@ const QStringList& othersmemoLabels();
 // Whether a text can be stored in a ledger line. Empty result: storable; otherwise the reason
 // in Japanese. A line break never fits; `forbidden` lists the separators of the line the value
 // goes into; characters without a Shift_JIS form would be lost.
-QString ledgerValueProblem(const QString& value, std::initializer_list<QString> forbidden = {});
+QString ledgerValueProblem(const QString& value, std::initializer_list<QString> forbidden = {},
+                           bool checkCharset = true);
 
 // Text fields of a record that go into the "%#" lines.
 enum class PhotoField { nihongofilename, title, satueikasyo, kanriti, daibunrui, kubun };
@@ -76,8 +77,8 @@ public:
 
     QString& field(PhotoField f);
     // The first value of the record that the ledger could not store, as a message; empty when
-    // every value is storable.
-    QString storageProblem() const;
+    // every value is storable. The writer checks the character set of the whole file itself.
+    QString storageProblem(bool checkCharset = true) const;
 };
 
 // Today's date as a day count.

@@ -1,0 +1,104 @@
+// Writes and reads a 10000-photo ledger with a 500-node tree and every delivery record, and in
+// the same run times `iconv -f CP932 -t UTF-8` of the same file. Usage: bench_ledger [photos]
+#include "entry/deliveryrecords.h"
+#include "ledger/entrydelivery.h"
+#include "ledger/ledgerfile.h"
+#include "ledger/ledgerservices.h"
+#include "ledger/ledgerstate.h"
+#ifdef TESSEL_HAVE_ENTRY_FIXTURE
+#include "entry/deliveryfixture.h"
+#endif
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace t4;
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int photos = std::min(argc > 1 ? atoi(argv[1]) : 9999, PhotoArray::kCapacity) / 3 * 3;
+    QTemporaryDir tmp;
+    const QString work = tmp.filePath(QStringLiteral("テッセル電子納品4データ"));
+    QDir().mkpath(work + QStringLiteral("/成果元帳"));
+    QDir().mkpath(tmp.filePath("photos"));
+    LedgerServices svc;
+
+    LedgerState st;
+    st.exefolder = tmp.filePath("exe");
+    st.workfolder = work;
+    st.worktype = 1;
+    auto recs = std::make_unique<tdeliveryrecords>();
+#ifdef TESSEL_HAVE_ENTRY_FIXTURE
+    entryfixture::fill_construction_records(*recs, 3);
+    st.worktype = 3;
+#endif
+    st.delivery = std::make_unique<EntryDelivery>(std::move(recs));
+
+    // 500 nodes: 1 root, 9 categories, 49 work types under each of 5 of them, one kind each.
+    TreeNode* root = st.tree.addChild(nullptr, QStringLiteral("工事"));
+    std::vector<TreeNode*> leaves;
+    for (int k = 0; k < 9 && st.tree.count() < 500; ++k) {
+        TreeNode* kubun = st.tree.addChild(root, QStringLiteral("区分%1").arg(k));
+        for (int w = 0; w < 49 && st.tree.count() < 499; ++w) {
+            TreeNode* kousyu = st.tree.addChild(kubun, QStringLiteral("工種%1-%2").arg(k).arg(w));
+            leaves.push_back(st.tree.addChild(kousyu, QStringLiteral("種別%1-%2").arg(k).arg(w)));
+        }
+    }
+    for (int n = 1; n <= photos; n += 3) st.photos.append_page();
+    for (int n = 1; n <= photos; ++n) {
+        tsdata& d = *st.photos.sdata(n);
+        d.filename = tmp.filePath(QStringLiteral("photos/IMG_%1.JPG").arg(n, 5, 10, QLatin1Char('0')));
+        QFile f(d.filename);
+        if (!f.open(QIODevice::WriteOnly)) return 1;
+        f.write("x");
+        TreeNode* leaf = leaves[static_cast<size_t>(n) % leaves.size()];
+        d.kousyuno = st.tree.absoluteIndex(leaf);
+        leaf->data->alist.append(d.filename);
+        d.nihongofilename = QStringLiteral("写真%1").arg(n);
+        d.title = QStringLiteral("掘削状況 測点No.%1").arg(n);
+        d.satueikasyo = QStringLiteral("測点No.%1+5.0").arg(n);
+        d.satueibi = 44000 + n % 300;
+        d.kanriti = QStringLiteral("幅：設計値1,000 実測値1,002");
+        d.daibunrui = QStringLiteral("工事");
+        d.kubun = leaf->parent()->parent()->text;
+        d.othersmemolist = {QStringLiteral("請負者説明文：説明%1").arg(n)};
+    }
+    const QString file = work + QStringLiteral("/成果元帳/bench.motoe");
+
+    qint64 writeMs = -1, readMs = -1, iconvMs = -1;
+    QElapsedTimer t;
+    for (int round = 0; round < 3; ++round) {
+        t.start();
+        mototyousavee(st, file, true, svc);
+        const qint64 w = t.elapsed();
+        LedgerState back;
+        back.exefolder = st.exefolder;
+        back.delivery = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>());
+        t.start();
+        if (!mototyouopenn(back, file, svc)) return 2;
+        const qint64 r = t.elapsed();
+        QProcess iconv;
+        iconv.setStandardOutputFile(QProcess::nullDevice());
+        t.start();
+        iconv.start("iconv", {"-f", "CP932", "-t", "UTF-8", file});
+        iconv.waitForFinished(-1);
+        const qint64 i = t.elapsed();
+        writeMs = writeMs < 0 ? w : std::min(writeMs, w);
+        readMs = readMs < 0 ? r : std::min(readMs, r);
+        iconvMs = iconvMs < 0 ? i : std::min(iconvMs, i);
+    }
+    const double mb = QFileInfo(file).size() / 1e6;
+    std::printf("ledger: %d photos, %d nodes, %.1f MB\n", photos, st.tree.count(), mb);
+    std::printf("write %lld ms, read %lld ms, iconv %lld ms (best of 3)\n", static_cast<long long>(writeMs),
+                static_cast<long long>(readMs), static_cast<long long>(iconvMs));
+    std::printf("write/iconv %.2f, read/iconv %.2f\n", double(writeMs) / std::max<qint64>(iconvMs, 1),
+                double(readMs) / std::max<qint64>(iconvMs, 1));
+    return 0;
+}
