@@ -212,6 +212,15 @@ TEST(LedgerFile, FailedSaveLeavesThePreviousLedger) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("写真1")));
     }
     EXPECT_EQ(testsupport::readBytes(w.ledger), before);
+    // A character without a Shift_JIS form is named with its line, not saved as "?".
+    w.st.photos.sdata(1)->title = QStringLiteral("絵文字😀");
+    try {
+        mototyousavee(w.st, w.ledger, false, w.svc);
+        ADD_FAILURE() << "saved a character the file cannot hold";
+    } catch (const plat::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("行目"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(testsupport::readBytes(w.ledger), before);
 
     // A folder that cannot be written: the old file stays, the message says so.
     w.st.photos.sdata(1)->title = QStringLiteral("題");
