@@ -123,3 +123,42 @@ tcreation_result seika_sakusei_gyoumu(const tcreation_options& o, const std::vec
 }
 
 }  // namespace t4
+
+namespace t4 {
+
+namespace {
+bool written_by_us(const QString& disk) {
+    for (const char* f : {"INDEX_C.XML", "INDEX_D.XML", "INDEX_EC.XML", "INDEX_ED.XML"})
+        if (QFileInfo(disk + "/" + QString::fromLatin1(f)).isFile()) return true;
+    return false;
+}
+}  // namespace
+
+bool prepare_target_folder(const QString& hozonbasyo, const QString& workfolder, bool removeOldDisk1,
+                           const std::function<bool(const QString&)>& ask, QString* why) {
+    auto refuse = [&](const QString& text) {
+        if (why) *why = text;
+        return false;
+    };
+    const QString folder = QDir::cleanPath(hozonbasyo);
+    const QString reason = refuse_to_empty_reason(folder, workfolder);
+    if (!reason.isEmpty()) return refuse(reason + "\r" + folder);
+    try {
+        const QString disk1 = folder + QStringLiteral("/Disk1");
+        if (removeOldDisk1 && QFileInfo(disk1).isDir() && !QFileInfo(disk1).isSymLink() && written_by_us(disk1))
+            remove_folder_tree(disk1, workfolder);
+        make_folder_path(folder);
+        if (!is_emptyfolder(folder)) {
+            const QString q = QStringLiteral("下記のフォルダの中には既にファイルやフォルダが存在します。\r"
+                                             "それらを今から全て削除してから、この中に電子成果を作り直しますがよろしいですか？\r   ") + folder;
+            if (!ask || !ask(q)) return refuse(QString());
+            remove_folder_tree(folder, workfolder);
+            make_folder(folder);
+        }
+    } catch (const std::exception& e) {
+        return refuse(plat::failureText(e));
+    }
+    return true;
+}
+
+}  // namespace t4

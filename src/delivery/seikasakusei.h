@@ -58,3 +58,15 @@ tcreation_result seika_sakusei_gyoumu(const tcreation_options& o, const std::vec
                                       const tindex_input& indexd, const tdeliveryservices& svc);
 
 }  // namespace t4
+
+namespace t4 {
+
+// Prepares the folder that will hold the Disk folders before a creation (the OK step of the
+// creation dialogs): an old Disk1 that this program wrote (it holds an index file) is removed
+// without asking when removeOldDisk1 is set; any other content is removed only after ask()
+// says yes. Never removes a drive root, the home folder, the work folder or one of its parents,
+// or a symbolic link. True when the folder exists and is empty; false with *why otherwise.
+bool prepare_target_folder(const QString& hozonbasyo, const QString& workfolder, bool removeOldDisk1,
+                           const std::function<bool(const QString&)>& ask, QString* why);
+
+}  // namespace t4

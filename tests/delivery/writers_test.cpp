@@ -216,3 +216,41 @@ TEST(ViewerCopy, ViewerSizeCountsAgainstTheFirstMedium) {
     EXPECT_TRUE(QFileInfo::exists(tmp.file("out/Disk1/INDEX_C.XML")));
     EXPECT_FALSE(QFileInfo::exists(tmp.file("out/Disk2/VIEWER")));
 }
+
+TEST(CreationTarget, EmptiedOnlyWhenOursOrConfirmed) {
+    TempDir tmp;
+    const QString work = tmp.file("テッセル電子納品4データ");
+    const QString hozon = work + "/電子成果/台帳";
+    QStringList asked;
+    auto no = [&](const QString& q) { asked << q; return false; };
+    auto yes = [&](const QString& q) { asked << q; return true; };
+    QString why;
+
+    // Missing: created.
+    EXPECT_TRUE(prepare_target_folder(hozon, work, true, no, &why));
+    EXPECT_TRUE(QFileInfo(hozon).isDir());
+
+    // An old Disk1 written by this program goes without a question.
+    QDir().mkpath(hozon + "/Disk1/PHOTO");
+    makeBlob(hozon + "/Disk1/INDEX_C.XML", 10);
+    EXPECT_TRUE(prepare_target_folder(hozon, work, true, no, &why));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(is_emptyfolder(hozon));
+
+    // Anything else needs a yes.
+    QDir().mkpath(hozon + "/Disk1");
+    makeBlob(hozon + "/Disk1/mine.txt", 4);
+    EXPECT_FALSE(prepare_target_folder(hozon, work, true, no, &why));
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(hozon + "/Disk1/mine.txt"));
+    EXPECT_TRUE(prepare_target_folder(hozon, work, true, yes, &why));
+    EXPECT_TRUE(is_emptyfolder(hozon));
+
+    // Never the work folder, its parents or the home folder, even after a yes.
+    makeBlob(work + "/ledger.moto", 4);
+    for (const QString& bad : {work, tmp.path(), QDir::homePath(), QStringLiteral("/")}) {
+        EXPECT_FALSE(prepare_target_folder(bad, work, true, yes, &why)) << bad.toStdString();
+        EXPECT_FALSE(why.isEmpty());
+    }
+    EXPECT_TRUE(QFileInfo::exists(work + "/ledger.moto"));
+}
