@@ -349,9 +349,13 @@ void FieldEngine::update_alledit(int entry, QStringList& errors) {
             case 3:
                 if (r->datalist.isEmpty())
                     update_oneedit(i, QString(), engine_colours::selection, errors);
-                else if (r->selected >= 0 && r->selected < r->datalist.size())
-                    update_oneedit(i, strip_phrase_annotation(r->datalist.at(r->selected)), engine_colours::automatic,
-                                   errors);
+                else if (r->selected >= 0 && r->selected < r->datalist.size()) {
+                    // A phrase of several values belongs to this and the following fields: this
+                    // field shows its first value, unless the field itself takes several values.
+                    QString shown = strip_phrase_annotation(r->datalist.at(r->selected));
+                    if (!is_multi_value_field(ia_env().kijyunkind, cur_formno, i)) shown = split_values(shown).value(0);
+                    update_oneedit(i, shown, engine_colours::automatic, errors);
+                }
                 else
                     update_oneedit(i, QString(), engine_colours::automatic, errors);
                 break;

@@ -136,13 +136,13 @@ public:
     int poll();
 
     void reset();
+    qint64 now() const;  // the engine clock in milliseconds
 
 private:
     struct TimerState {
         bool enabled = false;
         qint64 due = 0;
     };
-    qint64 now() const;
     void fire(Timer t);
     void close_hint();
     bool photo_blank(int slot) const;

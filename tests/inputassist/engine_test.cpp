@@ -145,6 +145,21 @@ TEST_F(EngineTest, MultiValuePhraseSpreadsOverFollowingFields) {
     EXPECT_EQ(F(3).value, "q");
 }
 
+TEST_F(EngineTest, AutomaticFieldShowsTheFirstOfSeveralValues) {
+    R(11, 6).modee = 3;
+    R(11, 6).datalist = QStringList{"a、b、c"};
+    R(11, 7).modee = 3;
+    R(11, 7).datalist = QStringList{"x,y"};
+    R(11, 7).gaiyou = "複数記入可";
+    openScreen(11);
+    EXPECT_EQ(F(6).value, "a");
+    EXPECT_EQ(F(7).value, "x,y");
+    enter(6);
+    EXPECT_EQ(F(6).value, "a");
+    EXPECT_EQ(F(7).value, "x,y");  // automatic again after the spread
+    EXPECT_EQ(F(8).value, "c");
+}
+
 TEST_F(EngineTest, AutomaticFieldWithoutPhrasesIsEmptied) {
     R(11, 3).modee = 3;
     R(11, 4).modee = 3;

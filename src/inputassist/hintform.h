@@ -1,0 +1,102 @@
+// The hint window "入力補助" beside an input screen, the phrase editor "語句編集", the rule editor
+// "入力規定設定" and the error report window "入力エラー".
+#pragma once
+
+#include "inputassist/autoinput.h"
+#include "inputassist/engine.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+
+namespace t4 {
+
+class ThintForm : public QWidget, public HintHost {
+    Q_OBJECT
+public:
+    explicit ThintForm(QWidget* parent = nullptr);
+    // The input screen the window stands beside.
+    void setInputForm(QWidget* form) { inputForm_ = form; }
+    void show_hint_window(int entry) override;
+    void close_hint_window() override { hide(); }
+
+    QGroupBox* gokuGroupBox;
+    QListWidget* ListBox1;
+    QGroupBox* kiteigb;
+    QLabel* Label1;
+    QWidget* lowerPanel;
+    QPushButton* gokuhensyuuButton;
+    QPushButton* kiteihensyuuButton;
+    QComboBox* ComboBox1;
+    QPushButton* kaisetubtn;
+    bool flagshowmodal = false;
+
+    void ListBox1Click(int index);
+    void ComboBox1Change(int index);
+    void gokuhensyuuButtonClick();
+    void kiteihensyuuButtonClick();
+
+private:
+    tautoinput* rule() const;
+    void applyModeColours(int index);
+    QPointer<QWidget> inputForm_;
+    bool filling_ = false;
+};
+
+// "語句編集": the field's phrases, one a line.
+class TgokuhensyuuForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TgokuhensyuuForm(tautoinput* rule, QWidget* parent = nullptr);
+    QPlainTextEdit* Memo1;
+    QPushButton* Button1;
+    void Button1Click();
+
+private:
+    tautoinput* rule_;
+};
+
+// "入力規定設定".
+class TinputruleDlg : public QDialog {
+    Q_OBJECT
+public:
+    TinputruleDlg(int screen, int field, QWidget* parent = nullptr);
+    QLineEdit* Edit1;   // 項目名
+    QComboBox* ComboBox1;  // データ表現
+    QLineEdit* Edit2;   // 文字数
+    QLineEdit* Edit6;   // 概要
+    QLineEdit* Edit3;   // 入力必要度
+    QPushButton* okPanel;
+    QPushButton* Panel2;
+    void okPanelClick();
+
+private:
+    int screen_, field_;
+};
+
+// "入力エラー": the report; with the question it asks whether to ignore the problems.
+class TinputerrorForm : public QDialog {
+    Q_OBJECT
+public:
+    TinputerrorForm(const QStringList& memo, bool question, QWidget* parent = nullptr);
+    QPlainTextEdit* Memo1;
+    QPushButton* closeButton;
+    QWidget* buttonPanel;
+    QPushButton* OkButton;
+    QPushButton* cancelButton;
+    QPushButton* printButton;
+    // Printing goes through the main program's line printer.
+    static std::function<void(const QStringList& lines, int top_mm)> printstringlist;
+};
+
+// Routes the validation's report to TinputerrorForm.
+void install_input_error_form();
+
+}  // namespace t4

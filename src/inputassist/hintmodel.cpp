@@ -1,0 +1,200 @@
+#include "inputassist/hintmodel.h"
+
+#include "inputassist/rulesfile.h"
+#include "inputassist/services.h"
+
+namespace t4 {
+
+const QString kModeNeedsPhrasesMessage = QStringLiteral(
+    "入力例に記載されている語句が１つもないときは、通常入力モード以外には変更できません。\r"
+    "【語句編集】ボタンをクリックして入力例がある状態にしてください。");
+const QString kFixedOnlyForHalfWidthMessage = QStringLiteral(
+    "データ表現が半角数字又は半角英数字又は半角英数大文字以外の場合は文字数の所に\"固定\"と云う文字は加えていけません。");
+const QString kLengthNotIntegerMessage = QStringLiteral(
+    "文字数の所には半角整数を入力して下さい。\r\r但し、データ表現が半角数字又は半角英数字又は半角英数大文字\r"
+    "の場合は文字数の後に\"固定\"と云う文字は加えても結構です。");
+
+QString hint_class_text(int c) {
+    static const char16_t* texts[] = {u"半角数字",   u"半角英数字", u"半角英数大文字", u"全角文字、半角英数字",
+                                      u"全角文字",   u"半角英字",   u"0～9、A～Z",     u"半角数字",
+                                      u"半角数字,-", u"半角英数大文字", u"半角英数字"};
+    return (c >= 0 && c <= 10) ? QString::fromUtf16(texts[c]) : QString();
+}
+
+QString hint_necessity_text(const QString& k) {
+    if (k.contains(QStringLiteral("条件"))) return QStringLiteral("○《") + k + QStringLiteral("》");
+    if (k.contains(QStringLiteral("任意"))) return QStringLiteral("△《") + k + QStringLiteral("》");
+    return QStringLiteral("◎《") + k + QStringLiteral("》");
+}
+
+namespace {
+// Appends characters one by one; a line that grows wider than wrap is emitted with the character.
+void wrap_into(QStringList& out, const QString& text, const std::function<int(const QString&)>& width, int wrap,
+               const QString& continuation = QString()) {
+    QString line;
+    bool first = true;
+    for (QChar c : text) {
+        line += c;
+        if (width(line) > wrap) {
+            out << line;
+            line = continuation;
+            first = false;
+        }
+    }
+    if (!line.isEmpty() && !(line == continuation && !first)) out << line;
+}
+}  // namespace
+
+QStringList hint_rule_lines(const tautoinput& r, const std::function<int(const QString&)>& width, int wrap) {
+    QStringList out;
+    QString title = r.koumokumei;
+    const int paren = title.indexOf(u')');
+    if (paren >= 0) title = title.mid(paren + 1);
+    const QString middle = QStringLiteral("*  ") + title + QStringLiteral("  *");
+    if (width(middle) > wrap) {
+        const QString first = title.left(title.size() / 2 + 1);
+        QString second = title.mid(first.size());
+        if (second.size() < first.size()) second += QString(first.size() - second.size(), u' ');
+        const QString stars(first.size() + 6, u'*');
+        out << stars << QStringLiteral("*  ") + first + QStringLiteral("  *")
+            << QStringLiteral("*  ") + second + QStringLiteral("  *") << stars;
+    } else {
+        const QString stars(title.size() + 6, u'*');
+        out << stars << middle << stars;
+    }
+    out << QString() << QStringLiteral("【記入内容】");
+    for (const QString& l : r.gaiyou.split(u'#')) wrap_into(out, l, width, wrap);
+    out << QString() << QStringLiteral("【データ表現】") << hint_class_text(r.datahyougen);
+    out << QString() << QStringLiteral("【文字数】")
+        << QString::number(r.mojisuu) +
+               ((r.datahyougen == 7 || r.datahyougen == 9 || r.datahyougen == 10) ? QStringLiteral("固定") : QString());
+    out << QString() << QStringLiteral("【入力必要度】");
+    wrap_into(out, hint_necessity_text(r.kinyuuhituyoudo), width, wrap, QStringLiteral("　  "));
+    return out;
+}
+
+QString hint_label_text(const QStringList& lines) {
+    QString s;
+    for (const QString& l : lines) s += (l.startsWith(u'【') ? l : QStringLiteral(" ") + l) + u'\r';
+    return s;
+}
+
+int hint_selected_index(const QStringList& phrases, const QString& field_text) {
+    const QString t = trim_blanks(field_text);
+    int sel = -1;
+    if (t.isEmpty()) return -1;
+    for (int i = 0; i < phrases.size(); ++i) {
+        const QString& p = phrases[i];
+        if (p == t || p.contains(QStringLiteral(":") + t) || p.contains(t + QStringLiteral("<"))) sel = i;
+    }
+    return sel;
+}
+
+QString hint_click_value(const QString& item) {
+    QString s = item;
+    const int p = s.indexOf(u':');
+    if (p > 0) {
+        bool digits = true;
+        for (int i = 0; i < p; ++i)
+            if (s.at(i) < u'0' || s.at(i) > u'9') digits = false;
+        if (digits) s = s.mid(p + 1);
+    }
+    if (s.contains(u'<') && s.endsWith(u'>')) s = s.left(s.indexOf(u'<'));
+    if (s.contains(QChar(0xFF1C)) && s.endsWith(QChar(0xFF1E))) s = s.left(s.indexOf(QChar(0xFF1C)));
+    return s;
+}
+
+int hint_mode_index(int modee) { return modee == 2 ? 1 : modee == 3 ? 2 : 0; }
+int hint_index_mode(int index) { return index == 1 ? 2 : index == 2 ? 3 : 0; }
+
+bool hint_apply_mode(tautoinput& rule, int index, bool mark_changed) {
+    if (rule.datalist.isEmpty() && index != 0) {
+        ia_messageform(kModeNeedsPhrasesMessage);
+        rule.modee = 0;
+        return false;
+    }
+    rule.modee = hint_index_mode(index);
+    if (mark_changed) rules_changed = true;
+    return true;
+}
+
+RuleEditValues rule_edit_values(const tautoinput& r) {
+    RuleEditValues v;
+    v.kinyuuhituyoudo = QStringLiteral("必須記入");
+    v.koumokumei = r.koumokumei;
+    QString fixed;
+    switch (r.datahyougen) {
+    case 7: v.class_index = 0; fixed = QStringLiteral("固定"); break;
+    case 10: v.class_index = 1; fixed = QStringLiteral("固定"); break;
+    case 9: v.class_index = 2; fixed = QStringLiteral("固定"); break;
+    default: v.class_index = r.datahyougen; break;
+    }
+    if (r.mojisuu != 0) v.length = QString::number(r.mojisuu) + fixed;
+    if (!r.kinyuuhituyoudo.isEmpty()) v.kinyuuhituyoudo = r.kinyuuhituyoudo;
+    v.kinyuurei = r.kinyuurei;
+    v.sonota = r.sonota;
+    v.gaiyou = r.gaiyou;
+    v.bikou = r.bikou;
+    v.yobi = r.yobi;
+    v.kisokuhosoku = r.kisokuhosoku;
+    return v;
+}
+
+bool apply_rule_edit(int screen, int field, const RuleEditValues& v) {
+    QString len = v.length;
+    const bool fixed = len.contains(QStringLiteral("固定"));
+    if (fixed) {
+        len = len.left(len.indexOf(QStringLiteral("固定")));
+        if (v.class_index > 2) {
+            ia_messageform(kFixedOnlyForHalfWidthMessage);
+            return false;
+        }
+    }
+    int mojisuu = 0;
+    if (!is_photo_kousyu_field(screen, field)) {
+        bool ok = false;
+        mojisuu = len.trimmed().toInt(&ok);
+        if (!ok) {
+            ia_messageform(kLengthNotIntegerMessage);
+            return false;
+        }
+    }
+    // Texts are stored in the rules file line: its separators are refused.
+    for (const QString& t : {v.koumokumei, v.kinyuuhituyoudo, v.kinyuurei, v.sonota, v.gaiyou, v.bikou, v.yobi}) {
+        const QString sep = find_reserved_separator(t);
+        if (!sep.isEmpty()) {
+            ia_messageform(reserved_separator_message(sep));
+            return false;
+        }
+    }
+    int cls = v.class_index;
+    if (fixed) cls = v.class_index == 0 ? 7 : v.class_index == 1 ? 10 : 9;
+    const int d = ia_env().kijyunkind;
+    if (screen == 4) {
+        const int j = (field - 1) % 10 + 1;
+        for (int f : {j, 10 + j, 20 + j}) {
+            tautoinput* r = autoinput_tables().edit(d, 4, f);
+            if (!r) continue;
+            r->koumokumei = v.koumokumei;
+            r->datahyougen = cls;
+            r->mojisuu = mojisuu;
+            r->kinyuuhituyoudo = v.kinyuuhituyoudo;
+            r->gaiyou = v.gaiyou;
+        }
+    } else if (tautoinput* r = autoinput_tables().edit(d, screen, field)) {
+        r->koumokumei = v.koumokumei;
+        r->datahyougen = cls;
+        r->mojisuu = mojisuu;
+        r->kinyuuhituyoudo = v.kinyuuhituyoudo;
+        r->kinyuurei = v.kinyuurei;
+        r->sonota = v.sonota;
+        r->gaiyou = v.gaiyou;
+        r->bikou = v.bikou;
+        r->yobi = v.yobi;
+        r->kisokuhosoku = v.kisokuhosoku;
+    }
+    rules_changed = true;
+    return true;
+}
+
+}  // namespace t4

@@ -1,0 +1,48 @@
+// What the hint window shows for a field, without widgets: the framed title, the rule text,
+// the phrase selection, the value a clicked phrase puts in, and the mode switch.
+#pragma once
+
+#include "inputassist/autoinput.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace t4 {
+
+// Text of a data class as the hint window writes it.
+QString hint_class_text(int datahyougen);
+// The necessity with its mark: ○ conditional, △ optional, ◎ otherwise.
+QString hint_necessity_text(const QString& kinyuuhituyoudo);
+// The rule text lines. width measures a text in pixels; wrap is the wrap width.
+QStringList hint_rule_lines(const tautoinput& rule, const std::function<int(const QString&)>& width, int wrap);
+// The label text: lines joined with CR; lines not starting with "【" get one leading blank.
+QString hint_label_text(const QStringList& lines);
+// Index of the phrase to select for the field text; -1 for none.
+int hint_selected_index(const QStringList& phrases, const QString& field_text);
+// The value a clicked phrase puts into the field.
+QString hint_click_value(const QString& item);
+// Combo index of a mode (0: modes 0 and 1, 1: mode 2, 2: mode 3) and back.
+int hint_mode_index(int modee);
+int hint_index_mode(int index);
+extern const QString kModeNeedsPhrasesMessage;
+// Applies a combo index to the rule; refuses (false, message shown) a non-normal mode without phrases.
+bool hint_apply_mode(tautoinput& rule, int index, bool mark_changed);
+
+// Rule editor: values of the dialog applied to the current field's rule.
+struct RuleEditValues {
+    QString koumokumei;
+    int class_index = 0;  // 0..10, the data class list
+    QString length;       // "文字数", optionally followed by "固定"
+    QString kinyuuhituyoudo, kinyuurei, sonota, gaiyou, bikou, yobi;
+    int kisokuhosoku = 0;
+};
+// Dialog values from the rule.
+RuleEditValues rule_edit_values(const tautoinput& rule);
+// Checks and stores the values into the rule of (screen, field) (all three slots on the photo
+// sheet). False with the message shown when the length is refused.
+bool apply_rule_edit(int screen, int field, const RuleEditValues& v);
+extern const QString kFixedOnlyForHalfWidthMessage;
+extern const QString kLengthNotIntegerMessage;
+
+}  // namespace t4

@@ -1,0 +1,76 @@
+// Qt side of the field event engine: attaches QLineEdit fields (and their labels) of an input
+// screen to the engine by screen and field number, turns focus, key and mouse events into engine
+// events and runs the engine's timers from one QTimer.
+#pragma once
+
+#include "inputassist/engine.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+namespace t4 {
+
+class LineEditField : public EngineField {
+public:
+    explicit LineEditField(QLineEdit* edit) : edit_(edit) {}
+    QString text() const override { return edit_ ? edit_->text() : QString(); }
+    void setText(const QString& text) override;
+    void setBackground(QRgb colour) override;
+    void setTextColor(QRgb colour) override;
+    void setFocus() override;
+    void setHiraganaInput(bool on) override;
+    QLineEdit* edit() const { return edit_; }
+
+private:
+    void applyStyle();
+    QPointer<QLineEdit> edit_;
+    QRgb background_ = 0xFFFFFFu;
+    QRgb color_ = 0;
+};
+
+class LabelField : public EngineLabel {
+public:
+    explicit LabelField(QLabel* label) : label_(label) {}
+    void setTextColor(QRgb colour) override;
+
+private:
+    QPointer<QLabel> label_;
+};
+
+// One input screen attached to the engine. Create it in the screen's show handler, attach the
+// fields in field order, then call begin(); destroy it (or call end()) when the screen closes.
+class EngineScreen : public QObject {
+    Q_OBJECT
+public:
+    EngineScreen(int formno, QObject* parent = nullptr, FieldEngine* engine = nullptr);
+    ~EngineScreen() override;
+
+    // Field number n (1-based) is the line edit; the label may be null.
+    void attach(int field, QLineEdit* edit, QLabel* label = nullptr);
+    // Registers the fields with the engine and starts the deferred set-up.
+    void begin();
+    void end();
+    QLineEdit* edit(int field) const;
+    FieldEngine& engine() const { return *engine_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void rearm();
+    LineEditField* fieldOf(QObject* o) const;
+
+    int formno_;
+    FieldEngine* engine_;
+    QTimer timer_;
+    std::vector<std::unique_ptr<LineEditField>> fields_;
+    std::vector<std::unique_ptr<LabelField>> labels_;
+    bool active_ = false;
+};
+
+}  // namespace t4
