@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 #include <mutex>
 
@@ -29,82 +30,75 @@ Converter& decoder() {
     return c;
 }
 
-// Converts one UTF-16 unit sequence (a character, maybe a surrogate pair) to CP932.
-bool encodeChars(Converter& conv, const char16_t* src, size_t units, QByteArray& out) {
-    char buf[16];
-    char* in = reinterpret_cast<char*>(const_cast<char16_t*>(src));
-    size_t inLeft = units * 2;
-    char* o = buf;
-    size_t oLeft = sizeof buf;
+// Runs the converter over the whole input. At a sequence it cannot convert, onBad appends a
+// replacement and returns how many input bytes to skip; conversion then goes on.
+template <class OnBad>
+void convertAll(Converter& conv, const char* src, size_t len, QByteArray& out, OnBad onBad) {
     iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(conv.cd, &in, &inLeft, &o, &oLeft) == static_cast<size_t>(-1)) return false;
-    out.append(buf, static_cast<int>(o - buf));
-    return true;
+    char* in = const_cast<char*>(src);
+    size_t inLeft = len;
+    out.resize(static_cast<qsizetype>(len * 2 + 16));
+    size_t produced = 0;
+    while (inLeft > 0) {
+        char* o = out.data() + produced;
+        size_t oLeft = static_cast<size_t>(out.size()) - produced;
+        const size_t r = iconv(conv.cd, &in, &inLeft, &o, &oLeft);
+        produced = static_cast<size_t>(o - out.data());
+        if (r != static_cast<size_t>(-1)) break;
+        if (errno == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        // EILSEQ or EINVAL (a truncated sequence at the end): replace and skip.
+        QByteArray rep;
+        const size_t skip = onBad(in, inLeft, rep);
+        iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
+        if (produced + static_cast<size_t>(rep.size()) + 16 > static_cast<size_t>(out.size())) out.resize(out.size() * 2 + rep.size());
+        memcpy(out.data() + produced, rep.constData(), static_cast<size_t>(rep.size()));
+        produced += static_cast<size_t>(rep.size());
+        in += skip;
+        inLeft -= skip;
+    }
+    out.resize(static_cast<qsizetype>(produced));
 }
 
 }  // namespace
 
 QByteArray toCp932(const QString& text, bool* ok) {
-    Converter& conv = encoder();
-    std::lock_guard lock(conv.mutex);
-    QByteArray out;
-    out.reserve(text.size() * 2);
     bool allOk = true;
-    const char16_t* data = reinterpret_cast<const char16_t*>(text.utf16());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n;) {
-        const char16_t u = data[i];
-        if (u < 0x80) {
-            out.append(static_cast<char>(u));
-            ++i;
-            continue;
-        }
-        size_t units = (QChar::isHighSurrogate(u) && i + 1 < n) ? 2 : 1;
-        if (!encodeChars(conv, data + i, units, out)) {
-            out.append('?');
-            allOk = false;
-        }
-        i += static_cast<qsizetype>(units);
+    QByteArray out;
+    if (!text.isEmpty()) {
+        Converter& conv = encoder();
+        std::lock_guard lock(conv.mutex);
+        convertAll(conv, reinterpret_cast<const char*>(text.utf16()), static_cast<size_t>(text.size()) * 2, out,
+                   [&](const char* at, size_t left, QByteArray& rep) -> size_t {
+                       allOk = false;
+                       rep = "?";
+                       // Skip one character: a surrogate pair counts as one.
+                       if (left >= 4) {
+                           const char16_t u = static_cast<char16_t>(static_cast<unsigned char>(at[0]) |
+                                                                    (static_cast<unsigned char>(at[1]) << 8));
+                           if (QChar::isHighSurrogate(u)) return 4;
+                       }
+                       return left >= 2 ? 2 : left;
+                   });
     }
     if (ok) *ok = allOk;
     return out;
 }
 
 QString fromCp932(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return QString();
     Converter& conv = decoder();
     std::lock_guard lock(conv.mutex);
-    QString out;
-    out.reserve(bytes.size());
-    const char* p = bytes.constData();
-    const qsizetype n = bytes.size();
-    iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned char b = static_cast<unsigned char>(p[i]);
-        if (b < 0x80) {
-            out.append(QChar(b));
-            ++i;
-            continue;
-        }
-        // A lead byte takes two bytes; a half-width katakana one.
-        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-        size_t len = (lead && i + 1 < n) ? 2 : 1;
-        char16_t buf[4];
-        char* in = const_cast<char*>(p + i);
-        size_t inLeft = len;
-        char* o = reinterpret_cast<char*>(buf);
-        size_t oLeft = sizeof buf;
-        if (iconv(conv.cd, &in, &inLeft, &o, &oLeft) == static_cast<size_t>(-1)) {
-            iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
-            out.append(QChar(0xFFFD));
-            i += 1;
-            continue;
-        }
-        const size_t produced = (sizeof buf - oLeft) / 2;
-        for (size_t k = 0; k < produced; ++k) out.append(QChar(buf[k]));
-        i += static_cast<qsizetype>(len);
-    }
-    return out;
+    QByteArray out;
+    const QByteArray replacement("\xFD\xFF", 2);  // U+FFFD in UTF-16LE
+    convertAll(conv, bytes.constData(), static_cast<size_t>(bytes.size()), out,
+               [&](const char*, size_t left, QByteArray& rep) -> size_t {
+                   rep = replacement;
+                   return left >= 1 ? 1 : 0;
+               });
+    return QString(reinterpret_cast<const QChar*>(out.constData()), out.size() / 2);
 }
 
 int cp932Length(const QString& text) {
