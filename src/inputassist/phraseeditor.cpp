@@ -1,0 +1,223 @@
+#include "inputassist/phraseeditor.h"
+
+#include "inputassist/autoinput.h"
+#include "inputassist/gokumaster.h"
+#include "inputassist/rulesfile.h"
+#include "inputassist/services.h"
+#include "platform/cp932.h"
+#include "platform/errorchain.h"
+
+#include <QFile>
+
+namespace t4 {
+
+const QString kReservedNoGroup = QStringLiteral("（未指定）");
+
+namespace {
+const QString kDaibunrui = QStringLiteral("写真-大分類");
+const QString kKubun = QStringLiteral("写真区分");
+
+QStringList read_list(const QString& path) {
+    QStringList out;
+    for (const QString& l : plat::readCp932Lines(path)) {
+        if (l.isEmpty() || l == QString(QChar(0)) || out.size() >= 10000) break;
+        out << l;
+    }
+    return out;
+}
+
+void write_list(const QString& path, const QStringList& lines) {
+    QString err;
+    if (!plat::writeCp932Lines(path, lines, &err)) plat::fail(err);
+}
+
+QString class_path(const QString& name) { return phrase_folder() + u'/' + name + QStringLiteral(".txt"); }
+QString group_path(const QString& name) { return phrase_group_folder() + u'/' + name + QStringLiteral(".txt"); }
+}  // namespace
+
+void PhraseMasterEditor::load() {
+    tabs = read_list(phrase_folder() + QStringLiteral("/kousyulist.txt"));
+    groups = read_list(phrase_folder() + QStringLiteral("/gokugunlist.txt"));
+}
+
+QStringList PhraseMasterEditor::slots_of(const QString& c) const {
+    QStringList s = plat::readCp932Lines(class_path(c)).mid(0, 9);
+    while (s.size() < 9) s << QString();
+    return s;
+}
+
+bool PhraseMasterEditor::drop_on_slot(const QString& c, int slot, const QString& group) {
+    return plat::guarded(10601, [&] {
+        if (slot == 4 || slot == 5) {
+            ia_messageform(QStringLiteral("写真-大分類と写真区分の所は変更できません。"));
+            return false;
+        }
+        QStringList s = slots_of(c);
+        s[slot - 1] = group;
+        write_list(class_path(c), s);
+        rules_changed = true;
+        return true;
+    });
+}
+
+bool PhraseMasterEditor::check_new_name(const QString& name) {
+    return plat::guarded(10616, [&] {
+        if (name.isEmpty()) {
+            ia_messageform(QStringLiteral("空白の名称は受付ません"));
+            return false;
+        }
+        // The name becomes a file name and a line of the rules file.
+        if (!is_safe_file_name(name) || !find_reserved_separator(name).isEmpty()) {
+            ia_messageform(QStringLiteral("名称に使えない文字（/ \\ : 制御文字、区切り記号）が含まれているか、"
+                                          "\".\"または\"..\"です。"));
+            return false;
+        }
+        if (tabs.contains(name) || groups.contains(name)) {
+            ia_messageform(name + QStringLiteral("という名称は既に工種名または語句群名として登録されていますので受け付けません"));
+            return false;
+        }
+        return true;
+    });
+}
+
+bool PhraseMasterEditor::add_group(const QString& raw, int before) {
+    const QString name = trim_blanks(raw);
+    if (!check_new_name(name)) return false;
+    if (before >= 0 && before < groups.size()) groups.insert(before, name);
+    else groups << name;
+    rules_changed = true;
+    return true;
+}
+
+bool PhraseMasterEditor::add_classification(const QString& raw, int before) {
+    return plat::guarded(10617, [&] {
+        const QString name = trim_blanks(raw);
+        if (!check_new_name(name)) return false;
+        QStringList s(9, kReservedNoGroup);
+        s[3] = kDaibunrui;
+        s[4] = kKubun;
+        write_list(class_path(name), s);
+        if (before >= 0 && before < tabs.size()) tabs.insert(before, name);
+        else tabs << name;
+        rules_changed = true;
+        return true;
+    });
+}
+
+QString PhraseMasterEditor::rename_gokugun_in_kousyulist(bool replace, const QString& from, const QString& to) {
+    return plat::guarded(10608, [&] {
+        QStringList users;
+        if (!QFile::exists(phrase_folder() + QStringLiteral("/kousyulist.txt"))) {
+            ia_message(QStringLiteral("error #843"));
+            return QString();
+        }
+        for (const QString& c : read_list(phrase_folder() + QStringLiteral("/kousyulist.txt"))) {
+            if (!QFile::exists(class_path(c))) {
+                ia_message(QStringLiteral("error #8443"));
+                continue;
+            }
+            QStringList s = slots_of(c);
+            if (!s.contains(from)) continue;
+            users << c;
+            if (replace) {
+                for (QString& g : s)
+                    if (g == from) g = to;
+                write_list(class_path(c), s);
+            }
+        }
+        return users.join(u',');
+    });
+}
+
+bool PhraseMasterEditor::rename_group(int index, const QString& raw) {
+    return plat::guarded(10607, [&] {
+        if (rules_changed) {
+            ia_messageform(QStringLiteral("他の所が既に変更されています。\rそれを有効にするために一旦本ソフトを終了し、"
+                                          "再起動後この画面を\r表示されてからこのメニューを実行して下さい。"));
+            return false;
+        }
+        if (index < 0 || index >= groups.size()) return false;
+        const QString from = groups[index];
+        if (from == kReservedNoGroup) {
+            ia_messageform(QStringLiteral("\"（未指定）\"は変更できません。"));
+            return false;
+        }
+        const QString to = trim_blanks(raw);
+        if (to == kDaibunrui || to == kKubun) {
+            ia_messageform(QStringLiteral("写真-大分類や写真区分には名称変更できません。"));
+            return false;
+        }
+        if (!check_new_name(to)) return false;
+        const QString users = rename_gokugun_in_kousyulist(false, from, to);
+        if (!users.isEmpty()) {
+            if (!ia_ask(QStringLiteral("今変更しようとしている語句群名は\r   ") + users + QStringLiteral("\r") +
+                        QStringLiteral("の工種の中に存在しますがそれも変更していいですか") + QStringLiteral("\r\r") +
+                        QStringLiteral("【はい】がクリックされなかった場合にはこの操作を中断します。")))
+                return false;
+            rename_gokugun_in_kousyulist(true, from, to);
+        }
+        groups[index] = to;
+        if (QFile::exists(group_path(from))) QFile::rename(group_path(from), group_path(to));
+        rules_changed = true;
+        return true;
+    });
+}
+
+QStringList PhraseMasterEditor::phrases(const QString& group) const {
+    return is_safe_file_name(group) ? read_list(group_path(group)) : QStringList();
+}
+
+bool PhraseMasterEditor::register_phrases(const QString& group, const QStringList& lines) {
+    return plat::guarded(10612, [&] {
+        QStringList out;
+        for (const QString& l : lines) {
+            const QString t = trim_blanks(l);
+            if (t.isEmpty()) continue;
+            const QString sep = find_reserved_separator(t);
+            if (!sep.isEmpty()) {
+                ia_messageform(reserved_separator_message(sep));
+                return false;
+            }
+            out << t;
+        }
+        if (!is_safe_file_name(group)) return false;
+        write_list(group_path(group), out);
+        rules_changed = true;
+        return true;
+    });
+}
+
+bool PhraseMasterEditor::move_groups(int first, int last, int target) {
+    return plat::guarded(10626, [&] {
+        if (first < 0 || last < first || last >= groups.size()) return false;
+        if (target < 0) target = groups.size();
+        if (target >= first && target <= last + 1) return false;
+        const QStringList run = groups.mid(first, last - first + 1);
+        QStringList rest = groups;
+        rest.remove(first, run.size());
+        const int at = target < first ? target : target - int(run.size());
+        for (int i = 0; i < run.size(); ++i) rest.insert(at + i, run[i]);
+        groups = rest;
+        rules_changed = true;
+        return true;
+    });
+}
+
+bool PhraseMasterEditor::ok(const QString& current) {
+    return plat::guarded(10615, [&] {
+        const QStringList s = slots_of(current);
+        for (int i = 0; i < 9; ++i)
+            if (s[i].isEmpty()) {
+                ia_messageform(phrase_slot_labels[i] + QStringLiteral("が使用する語句群が未指定です。"));
+                return false;
+            }
+        QStringList g;
+        for (const QString& x : groups)
+            if (!trim_blanks(x).isEmpty()) g << trim_blanks(x);
+        write_list(phrase_folder() + QStringLiteral("/gokugunlist.txt"), g);
+        write_list(phrase_folder() + QStringLiteral("/kousyulist.txt"), tabs);
+        return true;
+    });
+}
+
+}  // namespace t4

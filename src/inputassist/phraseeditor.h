@@ -1,0 +1,38 @@
+// The phrase master editor's work on the folder 語句マスター2, without widgets: classifications
+// (tabs) with their nine slots, the group list and each group's phrases.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace t4 {
+
+class PhraseMasterEditor {
+public:
+    // Reads kousyulist.txt and gokugunlist.txt.
+    void load();
+    QStringList tabs;    // classification names, tab order
+    QStringList groups;  // group names, first "（未指定）"
+
+    QStringList slots_of(const QString& classification) const;
+    // Puts a group into a slot of the classification; slots 4 and 5 are fixed.
+    bool drop_on_slot(const QString& classification, int slot, const QString& group);
+    // Whether a new classification or group name may be used (message shown otherwise).
+    bool check_new_name(const QString& name);
+    bool add_group(const QString& name, int before = -1);
+    bool add_classification(const QString& name, int before = -1);
+    // Classifications that use the group, joined by ","; with replace, the group is replaced by to.
+    QString rename_gokugun_in_kousyulist(bool replace, const QString& from, const QString& to);
+    bool rename_group(int index, const QString& to);
+    // Phrases of a group, and registering them (trimmed, empty lines left out).
+    QStringList phrases(const QString& group) const;
+    bool register_phrases(const QString& group, const QStringList& lines);
+    // Moves the run first..last before target (or to the end for -1); false when nothing moves.
+    bool move_groups(int first, int last, int target);
+    // OK: every slot of the current classification holds a group; then the lists are written.
+    bool ok(const QString& current_classification);
+};
+
+extern const QString kReservedNoGroup;  // "（未指定）"
+
+}  // namespace t4

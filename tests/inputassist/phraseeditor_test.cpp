@@ -1,0 +1,95 @@
+#include "inputassist/phraseeditor.h"
+#include "inputassist/rulesfile.h"
+#include "platform/cp932.h"
+#include "testenv.h"
+
+using namespace t4;
+
+namespace {
+class PhraseEditorTest : public iatest::IaFixture {
+protected:
+    void SetUp() override {
+        IaFixture::SetUp();
+        QDir().mkpath(phrase_group_folder());
+        plat::writeCp932Lines(phrase_folder() + "/kousyulist.txt", {"土木", "建築"});
+        plat::writeCp932Lines(phrase_folder() + "/gokugunlist.txt", {"（未指定）", "g1", "g2", "g3", "写真-大分類", "写真区分"});
+        const QStringList s{"g1", "g2", "（未指定）", "写真-大分類", "写真区分", "（未指定）", "", "g1", "（未指定）"};
+        plat::writeCp932Lines(phrase_folder() + "/土木.txt", s);
+        plat::writeCp932Lines(phrase_folder() + "/建築.txt", QStringList(9, "g3"));
+        plat::writeCp932Lines(phrase_group_folder() + "/g1.txt", {"p"});
+        ed.load();
+    }
+    QStringList lines(const QString& p) { return plat::readCp932Lines(p); }
+    PhraseMasterEditor ed;
+};
+}  // namespace
+
+TEST_F(PhraseEditorTest, OkNeedsEverySlotAndWritesTheLists) {
+    EXPECT_FALSE(ed.ok("土木"));
+    EXPECT_EQ(forms, QStringList{"参考図ﾌｧｲﾙ日本語名が使用する語句群が未指定です。"});
+    EXPECT_TRUE(ed.drop_on_slot("土木", 7, "g2"));
+    EXPECT_TRUE(rules_changed);
+    ed.groups << "  新群 ";
+    EXPECT_TRUE(ed.ok("土木"));
+    EXPECT_EQ(lines(phrase_folder() + "/gokugunlist.txt").last(), "新群");
+}
+
+TEST_F(PhraseEditorTest, FixedSlotsRefuseDrops) {
+    EXPECT_FALSE(ed.drop_on_slot("土木", 4, "g2"));
+    EXPECT_FALSE(ed.drop_on_slot("土木", 5, "g2"));
+    EXPECT_EQ(ed.slots_of("土木")[3], "写真-大分類");
+    EXPECT_FALSE(rules_changed);
+}
+
+TEST_F(PhraseEditorTest, NamesShareOneSpaceAndMustBeFileNames) {
+    for (const QString& bad : {"", "土木", "g1", "../x", "a/b", "a:b", "..", "a#$b"}) {
+        forms.clear();
+        EXPECT_FALSE(ed.add_group(bad)) << bad.toStdString();
+        EXPECT_FALSE(ed.add_classification(bad)) << bad.toStdString();
+        EXPECT_EQ(forms.size(), 2);
+    }
+    EXPECT_TRUE(forms.last().contains("既に工種名または語句群名として登録されています") || forms.last().contains("名称に使えない文字"));
+    EXPECT_TRUE(ed.add_classification(" 電気 "));
+    EXPECT_EQ(ed.tabs.last(), "電気");
+    EXPECT_EQ(lines(phrase_folder() + "/電気.txt"),
+              (QStringList{"（未指定）", "（未指定）", "（未指定）", "写真-大分類", "写真区分", "（未指定）", "（未指定）",
+                           "（未指定）", "（未指定）"}));
+}
+
+TEST_F(PhraseEditorTest, RenameGroupAcrossClassifications) {
+    EXPECT_EQ(ed.rename_gokugun_in_kousyulist(false, "g1", ""), "土木");
+    answer = true;
+    EXPECT_FALSE(ed.rename_group(0, "x"));  // （未指定）
+    EXPECT_FALSE(ed.rename_group(1, "g1")); // its own name is already registered
+    EXPECT_TRUE(ed.rename_group(1, "新g1"));
+    EXPECT_EQ(ed.slots_of("土木")[0], "新g1");
+    EXPECT_EQ(ed.slots_of("土木")[7], "新g1");
+    EXPECT_TRUE(QFile::exists(phrase_group_folder() + "/新g1.txt"));
+    EXPECT_EQ(questions.size(), 1);
+    forms.clear();
+    EXPECT_FALSE(ed.rename_group(2, "y"));  // something already changed in this run
+    EXPECT_TRUE(forms[0].startsWith("他の所が既に変更されています。"));
+}
+
+TEST_F(PhraseEditorTest, DeclinedRenameChangesNothing) {
+    answer = false;
+    EXPECT_FALSE(ed.rename_group(3, "z"));
+    EXPECT_EQ(ed.slots_of("建築")[0], "g3");
+    EXPECT_EQ(ed.groups[3], "g3");
+}
+
+TEST_F(PhraseEditorTest, MovingARun) {
+    EXPECT_FALSE(ed.move_groups(1, 2, 2));
+    EXPECT_FALSE(ed.move_groups(1, 2, 3));
+    EXPECT_TRUE(ed.move_groups(1, 2, 5));
+    EXPECT_EQ(ed.groups, (QStringList{"（未指定）", "g3", "写真-大分類", "g1", "g2", "写真区分"}));
+    EXPECT_TRUE(ed.move_groups(3, 4, 0));
+    EXPECT_EQ(ed.groups.mid(0, 3), (QStringList{"g1", "g2", "（未指定）"}));
+}
+
+TEST_F(PhraseEditorTest, RegisteringPhrases) {
+    EXPECT_TRUE(ed.register_phrases("g2", {" a ", "", "　b"}));
+    EXPECT_EQ(ed.phrases("g2"), (QStringList{"a", "b"}));
+    EXPECT_FALSE(ed.register_phrases("g2", {"x%2&y"}));
+    EXPECT_EQ(ed.phrases("g2"), (QStringList{"a", "b"}));
+}
