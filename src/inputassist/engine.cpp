@@ -1,3 +1,4 @@
+#include "common/textutil.h"
 #include "inputassist/engine.h"
 
 #include "inputassist/autoinput.h"
@@ -246,7 +247,7 @@ void FieldEngine::edit_enter(EngineField* f) {
 
 void FieldEngine::edit_exit_check_phrase(EngineField* f) {
     if (engine_suspended || !f || field_number(f) != cur_editno || cur_editno < 1) return;
-    const QString t = trim_blanks(f->text());
+    const QString t = trim_spaces(f->text());
     if (t.isEmpty()) return;
     const QString sep = find_reserved_separator(t);
     if (!sep.isEmpty()) {  // a separator would break the stored data
@@ -374,7 +375,7 @@ void FieldEngine::update_oneedit(int n, const QString& text, QRgb colour, QStrin
     if (cur_formno == 4 && text.contains(u'(') && text.contains(QStringLiteral("未入力)")))
         placeholder = true;
     else
-        value = trim_blanks(text);
+        value = trim_spaces(text);
     bool valid = true;
     if (!value.isEmpty()) {
         QString err;

@@ -1,3 +1,4 @@
+#include "common/textutil.h"
 #include "inputassist/hintform.h"
 
 #include "inputassist/hintmodel.h"
@@ -204,7 +205,7 @@ TgokuhensyuuForm::TgokuhensyuuForm(tautoinput* rule, QWidget* parent) : QDialog(
 void TgokuhensyuuForm::Button1Click() {
     QStringList phrases;
     for (const QString& l : Memo1->toPlainText().split(u'\n')) {
-        const QString t = trim_blanks(l);
+        const QString t = trim_spaces(l);
         if (t.isEmpty()) continue;
         const QString sep = find_reserved_separator(t);
         if (!sep.isEmpty()) {

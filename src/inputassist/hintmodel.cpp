@@ -1,3 +1,4 @@
+#include "common/textutil.h"
 #include "inputassist/hintmodel.h"
 
 #include "inputassist/rulesfile.h"
@@ -80,7 +81,7 @@ QString hint_label_text(const QStringList& lines) {
 }
 
 int hint_selected_index(const QStringList& phrases, const QString& field_text) {
-    const QString t = trim_blanks(field_text);
+    const QString t = trim_spaces(field_text);
     int sel = -1;
     if (t.isEmpty()) return -1;
     for (int i = 0; i < phrases.size(); ++i) {

@@ -1,3 +1,4 @@
+#include "common/textutil.h"
 #include "inputassist/phraseeditor.h"
 
 #include "inputassist/autoinput.h"
@@ -81,7 +82,7 @@ bool PhraseMasterEditor::check_new_name(const QString& name) {
 }
 
 bool PhraseMasterEditor::add_group(const QString& raw, int before) {
-    const QString name = trim_blanks(raw);
+    const QString name = trim_spaces(raw);
     if (!check_new_name(name)) return false;
     if (before >= 0 && before < groups.size()) groups.insert(before, name);
     else groups << name;
@@ -91,7 +92,7 @@ bool PhraseMasterEditor::add_group(const QString& raw, int before) {
 
 bool PhraseMasterEditor::add_classification(const QString& raw, int before) {
     return plat::guarded(10617, [&] {
-        const QString name = trim_blanks(raw);
+        const QString name = trim_spaces(raw);
         if (!check_new_name(name)) return false;
         QStringList s(9, kReservedNoGroup);
         s[3] = kDaibunrui;
@@ -142,7 +143,7 @@ bool PhraseMasterEditor::rename_group(int index, const QString& raw) {
             ia_messageform(QStringLiteral("\"（未指定）\"は変更できません。"));
             return false;
         }
-        const QString to = trim_blanks(raw);
+        const QString to = trim_spaces(raw);
         if (to == kDaibunrui || to == kKubun) {
             ia_messageform(QStringLiteral("写真-大分類や写真区分には名称変更できません。"));
             return false;
@@ -171,7 +172,7 @@ bool PhraseMasterEditor::register_phrases(const QString& group, const QStringLis
     return plat::guarded(10612, [&] {
         QStringList out;
         for (const QString& l : lines) {
-            const QString t = trim_blanks(l);
+            const QString t = trim_spaces(l);
             if (t.isEmpty()) continue;
             const QString sep = find_reserved_separator(t);
             if (!sep.isEmpty()) {
@@ -213,7 +214,7 @@ bool PhraseMasterEditor::ok(const QString& current) {
             }
         QStringList g;
         for (const QString& x : groups)
-            if (!trim_blanks(x).isEmpty()) g << trim_blanks(x);
+            if (!trim_spaces(x).isEmpty()) g << trim_spaces(x);
         write_list(phrase_folder() + QStringLiteral("/gokugunlist.txt"), g);
         write_list(phrase_folder() + QStringLiteral("/kousyulist.txt"), tabs);
         return true;

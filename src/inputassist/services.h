@@ -1,6 +1,7 @@
 // What input assistance needs of the main program: folders, the guideline family, settings,
-// the trace log, message boxes and the shared text helpers. The main program fills these at
-// start-up; tests replace them. Unset hooks fall back to quiet defaults.
+// the trace log, message boxes and the shared text helpers. Unset hooks fall back to the main
+// program's settings file and trace log (once their paths are set), its text helpers, and
+// quiet messages; the main program routes the messages to its boxes, tests replace any hook.
 #pragma once
 
 #include <QDateTime>
@@ -48,8 +49,5 @@ void ia_messageform(const QString& text);
 bool ia_ask(const QString& text);
 QString ia_convert_zenhan_sub(const QString& text);
 QDateTime ia_now();
-
-// Text without leading and trailing half-width and full-width blanks.
-QString trim_blanks(const QString& text);
 
 }  // namespace t4

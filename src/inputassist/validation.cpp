@@ -1,3 +1,4 @@
+#include "common/textutil.h"
 #include "inputassist/validation.h"
 
 #include "inputassist/autoinput.h"
@@ -143,7 +144,7 @@ void check_stored_fields(int screen, const QStringList& fields, QStringList& lis
             items << text;
         }
         for (const QString& raw : items) {
-            const QString item = trim_blanks(raw);
+            const QString item = trim_spaces(raw);
             QString err;
             if (!check_field_value(item, screen, f, 0, 20, err)) list << err;
             if (item.isEmpty() && is_required(r->kinyuuhituyoudo))
@@ -255,7 +256,7 @@ void check_edit_field(int screen, int field, QStringList& list) {
         const tautoinput* r = field_rule(screen, field);
         if (!c || !r) return;
         c->setTextColor(engine_colours::valid);
-        const QString value = trim_blanks(c->text());
+        const QString value = trim_spaces(c->text());
         QString err;
         if (!check_field_value(value, screen, field, 0, 20, err)) {
             list << err;
