@@ -1,14 +1,13 @@
+#include "common/mainwindow/mainform.h"
 #include "platform/application.h"
-
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
     plat::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tessel4"));
     QApplication::setApplicationDisplayName(QStringLiteral("テッセル電子納品4"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("テッセル電子納品4"));
-    w.resize(1024, 700);
+    t4::TmainForm w;
+    if (!w.FormCreate()) return 1;
     w.show();
+    w.FormShow();
     return app.exec();
 }

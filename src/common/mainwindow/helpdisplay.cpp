@@ -1,0 +1,56 @@
+#include "common/mainwindow/helpdisplay.h"
+
+#include "common/mainwindow/mainhooks.h"
+#include "platform/delphi.h"
+
+#include <QFileInfo>
+
+namespace t4 {
+
+QRect help_window_rect(int screenwidth, int screenheight) {
+    return QRect(screenwidth - 520, (screenheight - 600) / 2, 520, 600);
+}
+
+QRect help_window_units(const QRect& px, int screenwidth, int screenheight) {
+    const double sx = screenwidth / 1024.0;
+    const double sy = screenheight / 1024.0;
+    return QRect(int(plat::delphi::round(px.x() / sx)), int(plat::delphi::round(px.y() / sy)),
+                 int(plat::delphi::round(px.width() / sx)), int(plat::delphi::round(px.height() / sy)));
+}
+
+QString help_topic_page(const QString& exefolder, int context) {
+    const QString page = exefolder + QStringLiteral("/help/%1.html").arg(context);
+    return QFileInfo::exists(page) ? page : QString();
+}
+
+QString help_screen_name(int context) {
+    switch (context) {
+    case 2: return QStringLiteral("スタート");
+    case 4: return QStringLiteral("工事名とデータ保存場所指定");
+    case 5: return QStringLiteral("メイン画面（工事）");
+    case 11: return QStringLiteral("メイン画面（写真）");
+    case 28: return QStringLiteral("工事写真帳の印刷");
+    case 48: return QStringLiteral("メイン画面（業務）");
+    case 89: return QStringLiteral("参照");
+    case 95: return QStringLiteral("環境設定（全般）");
+    case 105: return QStringLiteral("画面構成設定");
+    case 504: return QStringLiteral("既存の成果元帳ファイルを開く");
+    case 531: return QStringLiteral("環境設定（写真関係）");
+    default: return QString();
+    }
+}
+
+QString help_missing_topic_html(int context, const QString& screenname) {
+    QString html = QStringLiteral("<h3>ヘルプ</h3><p>トピック番号 %1</p>").arg(context);
+    if (!screenname.isEmpty()) html += QStringLiteral("<p>画面：%1</p>").arg(screenname.toHtmlEscaped());
+    html += QStringLiteral("<p>このトピックの説明はまだ用意されていません。</p>");
+    return html;
+}
+
+QString version_message(const QString& versionlabel) {
+    return QStringLiteral("テッセル電子納品4\r\rVersion ") + versionlabel.left(10) + u'\r' +
+           QStringLiteral("最新改訂日付：%1年%2月%3日")
+               .arg(versionlabel.mid(11, 4), versionlabel.mid(15, 2), versionlabel.mid(17, 2));
+}
+
+}  // namespace t4

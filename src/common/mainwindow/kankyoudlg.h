@@ -1,0 +1,39 @@
+// "環境設定": the general options of the main program.
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+class QButtonGroup;
+class QLineEdit;
+class QRadioButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace t4 {
+
+class Tkankyousetteidlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tkankyousetteidlg(QWidget* parent = nullptr);
+
+    QTabWidget* tabs;
+    QLineEdit* hyoujunhozonbasyoEdit;
+    std::array<QLineEdit*, 6> extEdit{};
+    QLineEdit* backupcycleEdit;
+    QLineEdit* backupfilesuumaxEdit;
+    QRadioButton* kanrenzukerb0;
+    QRadioButton* kanrenzukerb1;
+    QLineEdit* kinsidriveEdit;
+    QRadioButton* satueibirb0;
+    QRadioButton* satueibirb1;
+    QTableWidget* sg;
+    QRadioButton* syasinkubunrg0;
+    QRadioButton* syasinkubunrg1;
+
+    void set_kankyoudlg_parameter();
+    // Checks and writes; true when the dialog may close.
+    bool check_and_change_data();
+};
+
+}  // namespace t4

@@ -1,0 +1,147 @@
+// The main window of tessel4: start-up and close, the three mode panels with their buttons,
+// the start dialog loop, the ledger commands and the shared timers.
+#pragma once
+
+#include "common/mainwindow/backupclock.h"
+#include "common/mainwindow/launchers.h"
+#include "ledger/ledgerservices.h"
+#include "ledger/ledgerstate.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QTimer;
+
+namespace t4 {
+
+class TMakatiButton;
+class TstartDlg;
+
+class TmainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TmainForm(QWidget* parent = nullptr);
+    ~TmainForm() override;
+
+    // Start-up steps; false when the start was refused (startabortflag).
+    bool FormCreate();
+    // Shown: splash, rules file, then the deferred start step.
+    void FormShow();
+
+    // --- state of the run
+    std::unique_ptr<LedgerState> ledger;
+    LedgerServices services;
+    BackupClock clock;
+    QStringList hozonbasyolist;
+    QString osname;
+    bool startabortflag = false;
+    bool firststartflag = false;
+    bool closingflag = false;
+    bool noclosepromptflag = false;
+    bool subformflag = false;
+    bool flagalbumedit = false;
+    bool programended = false;  // the start dialog ended the program
+    int kijyunkind = 0;
+    TstartDlg* startdlg = nullptr;
+
+    // --- panels and buttons
+    QWidget* cPanel = nullptr;
+    QWidget* gPanel = nullptr;
+    QWidget* sPanel = nullptr;
+    std::array<TMakatiButton*, 11> cbtntable{};  // 1..10 (10 = cbtnf)
+    std::array<TMakatiButton*, 9> gbtntable{};   // 1..8
+    std::array<TMakatiButton*, 11> photobtntable{};
+    TMakatiButton *cbtn1, *cbtn2, *cbtn3, *cbtn4, *cbtn5, *cbtn6, *cbtn7, *cbtn8, *cbtn9, *cbtn10, *cbtnf;
+    TMakatiButton *gbtn1, *gbtn2, *gbtn3, *gbtn4, *gbtn5, *gbtn6, *gbtn7, *gbtn8, *gbtn9;
+    TMakatiButton *photobtn1, *photobtn2, *photobtn3, *photobtn7, *photobtn8, *photobtn9, *photobtn10, *photobtn11,
+        *photobtn12;
+    QPlainTextEdit* cMemo = nullptr;
+    QPlainTextEdit* gMemo = nullptr;
+    QMenu* guidePopupMenu = nullptr;
+    QMenu* hojyoPopupMenu = nullptr;
+    QMenu* helpPopupMenu = nullptr;
+
+    QTimer* ashowTimer = nullptr;
+    QTimer* autobackupTimer = nullptr;
+    QTimer* photobtn_tenmetutimerc = nullptr;
+    QTimer* photobtn_tenmetutimerg = nullptr;
+
+    // --- operations
+    void show_mainform_caption();
+    void cpanel_show();
+    void gpanel_show();
+    void spanel_show();
+    void setcbtn(int n);
+    void setgbtn(int n);
+    void setphotobtn(int n);
+    void flageditt(int entryno);
+    bool flagedit() const { return clock.flagedit; }
+    void move_out_of_sight();
+    void centre_on_screen();
+
+    // Start processing and the start dialog loop; true when a ledger is open or a work began.
+    bool start_syori();
+    bool show_startdlg(int enterno);
+    // New work: the work-name and save-place dialog; false when cancelled.
+    bool kakukouji_hozonbasyositei();
+    // Ledger commands.
+    void mototyousavebtnCClick();
+    void mototyouuwagakiBtnCClick();
+    bool mototyouopenmain();
+    // Reads a ledger with the steps before and after; false when it was refused.
+    bool mototyouopenn(const QString& path);
+    void xml_all_data_allclear();
+    // Writes one automatic backup of the ledger.
+    void auto_backup();
+
+    // Buttons.
+    void restartbtnCClick();
+    void cbtn6Click_entity();
+    void photobtn12Click();
+    void viewerButtonClick(bool design);
+    void checkButtonClick(bool design);
+    void indexButtonClick(bool design);
+    void documentButtonClick(int button, bool design);
+    void kankyoubtnClick();
+    void zguidedisplay_entity();
+    void zguidedisplay_non_entity();
+    void autobackupTimerTimer();
+
+    // Launch context of this window.
+    LaunchContext launchContext();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildPanels();
+    QWidget* buildDeliveryPanel(bool design);
+    QWidget* buildPhotoPanel();
+    void buildMenus();
+    void ashowTimerTimer();
+    void fresh_ledger();
+    void afterSave(const QString& path);
+    void showWorkPanel();
+    void colourDataButton(TMakatiButton* b, int screen, int drawkind, bool extra = true);
+    void blinkTick(TMakatiButton* b);
+    void saveAsLoop();
+    int savedLeft_ = 0;
+    bool geometryKnown_ = false;
+};
+
+extern TmainForm* mainForm;
+
+// The button colours.
+inline const QColor kLime = QColor(0, 255, 0);
+inline const QColor kFuchsia = QColor(255, 0, 255);
+inline const QColor kAqua = QColor(0, 255, 255);
+inline const QColor kPhotoCurrent = QColor(221, 255, 255);
+QColor buttonFaceColor();
+
+}  // namespace t4

@@ -1,0 +1,53 @@
+// "参照": the one dialog for choosing a folder, with a panel that adds a sub-folder.
+#pragma once
+
+#include <QDialog>
+
+class QFileSystemModel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeView;
+class QWidget;
+
+namespace t4 {
+
+// Start folder of the picker: 2 makes it start at the work's 電子成果 folder.
+extern int sansyou_startmode;
+// The work's delivery folder (電子成果) for mode 2.
+extern QString sansyou_seikafolder;
+
+class TsansyouDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TsansyouDlg(QWidget* parent = nullptr);
+
+    QTreeView* ShellTreeView1;
+    QLineEdit* Edit2;
+    QPushButton* mkdirButton;
+    QWidget* Panel1;
+    QLineEdit* Edit1;
+    QPushButton* tuikaButton;
+    QPushButton* Button1;
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+
+    bool flaghozonbasyo = false;
+    QString koujimei;
+
+    // Moves the tree to the folder and shows it in Edit2; false when it does not exist.
+    bool gotoFolder(const QString& folder);
+    // The start folder (FormActivate).
+    void FormActivate();
+    void mkdirButtonClick();
+    void tuikaButtonClick();
+    void OKBtnClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    QFileSystemModel* model_;
+};
+
+}  // namespace t4

@@ -1,0 +1,81 @@
+// The start dialog "スタート": open the last ledger, an existing one or a backup, or start a
+// new ledger under a delivery guideline.
+#pragma once
+
+#include <QDialog>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace t4 {
+
+class TMakatiButton;
+
+class TstartDlg : public QDialog {
+    Q_OBJECT
+public:
+    // Result of テッセル写真仕分け.
+    static constexpr int kSorterResult = 8;
+
+    explicit TstartDlg(QWidget* parent = nullptr);
+
+    QRadioButton* radiobutton1;
+    QLabel* currentmototyoufilenameLabel;
+    QRadioButton* RadioButton2;
+    QRadioButton* RadioButton3;
+    QRadioButton* RadioButton4;
+    QGroupBox* GroupBox1;
+    QGroupBox* GroupBox2;
+    QRadioButton* kijyunRB0;
+    QRadioButton* kijyunRB1;
+    QRadioButton* RadioButton5;
+    QRadioButton* RadioButton6;
+    // Never shown: chosen from the stored guideline only.
+    QRadioButton* kijyunRB2;
+    QRadioButton* kijyunRB3;
+    QRadioButton* nkijyunrb0;
+    QRadioButton* nkijyunrb1;
+    QRadioButton* kijundummyRB;
+    QRadioButton* nkijundummyRB;
+    QPushButton* cancelButton;
+    QPushButton* nextButton;
+    QPushButton* helpPanel;
+    TMakatiButton* NTRsuppoertButton;
+    QPushButton* torikomiiButton;
+    QPushButton* siwake_directstartButton;
+
+    QString kizonmototyoufilename;
+    QString backupfilename;
+    QString versionLabel;
+    // The save places for the open-existing dialog.
+    QStringList hozonbasyolist;
+    QString datafolder;
+
+    // Fills the dialog from the settings (run each time it is shown).
+    void FormShow();
+    // The 業務or工事 value of the selected guideline button; -1 when none is selected.
+    int selectedGuideline() const;
+    // Selects a guideline from its stored value as if pressed.
+    void selectGuideline(int value);
+
+    void radiobutton1MouseDown();
+    void RadioButton2MouseDown();
+    void RadioButton3MouseDown();
+    void guidelineMouseDown(QRadioButton* b);
+    void oldGuidelineClick();
+    void RadioButton4Click();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    QButtonGroup* choiceGroup_;
+    QButtonGroup* kijyunGroup_;
+    QButtonGroup* nkijyunGroup_;
+};
+
+}  // namespace t4
