@@ -1,0 +1,198 @@
+#include "album/albumcell.h"
+
+#include "platform/delphi.h"
+#include "platform/errorchain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <cmath>
+
+#include <libexif/exif-data.h>
+
+namespace t4 {
+
+namespace {
+
+void tell(const CellImageContext& ctx, const QString& text) {
+    if (ctx.info) ctx.info(text);
+}
+
+QByteArray thumbnailBytes(const QString& path) {
+    ExifData* ed = exif_data_new_from_file(QFile::encodeName(path).constData());
+    if (!ed) return {};
+    QByteArray out;
+    if (ed->data && ed->size > 0) out = QByteArray(reinterpret_cast<const char*>(ed->data), ed->size);
+    exif_data_unref(ed);
+    return out;
+}
+
+// Writes the image to dst in the format of the source, replacing dst in one step.
+bool saveLike(const QImage& img, const QByteArray& format, bool progressive, const QString& dst) {
+    QSaveFile f(dst);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    QByteArray fmt = format;
+    if (fmt == "gif") fmt = "png";  // no GIF writer here: the reader goes by content
+    if (fmt.isEmpty()) fmt = "jpeg";
+    QImageWriter w(&f, fmt);
+    if (fmt == "jpeg") {
+        w.setQuality(75);
+        w.setProgressiveScanWrite(progressive);
+    }
+    if (!w.write(img)) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+bool isProgressiveJpeg(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = f.read(256 * 1024);
+    for (int i = 0; i + 1 < head.size(); ++i) {
+        if (static_cast<unsigned char>(head[i]) != 0xFF) continue;
+        const unsigned char m = static_cast<unsigned char>(head[i + 1]);
+        if (m == 0xC2) return true;
+        if (m == 0xC0 || m == 0xC1) return false;
+    }
+    return false;
+}
+
+QSize scaledFor(QSize size, double budget) {
+    const double p = double(size.width()) * size.height();
+    if (p < budget || p <= 0) return size;
+    const double d = std::sqrt(budget / p);
+    return QSize(int(plat::delphi::round(size.width() * d)), int(plat::delphi::round(size.height() * d)));
+}
+
+}  // namespace
+
+QString cell_cache_name(const QString& cachefolder, const QString& resolvedPath) {
+    QString name = resolvedPath;
+    name.replace(QLatin1Char(':'), QLatin1Char('$'));
+    name.replace(QLatin1Char('/'), QLatin1Char('%'));
+    name.replace(QLatin1Char('\\'), QLatin1Char('%'));
+    if (name.toLower().endsWith(QStringLiteral(".dxf"))) name += QStringLiteral(".tif");
+    return cachefolder + QLatin1Char('/') + name;
+}
+
+bool has_exif_thumbnail(const QString& path) {
+    const QString lower = path.toLower();
+    if (!lower.endsWith(QStringLiteral(".jpg")) && !lower.endsWith(QStringLiteral(".jpeg"))) return false;
+    return !thumbnailBytes(path).isEmpty();
+}
+
+QImage exif_thumbnail(const QString& path) {
+    const QByteArray b = thumbnailBytes(path);
+    return b.isEmpty() ? QImage() : QImage::fromData(b);
+}
+
+QString album_cell_image(const QString& stored, const CellImageContext& ctx) {
+    return plat::guarded(10010, [&] {
+        QString resolved;
+        if (!ctx.resolve || !ctx.resolve(stored, resolved) || resolved.isEmpty() || !QFileInfo::exists(resolved))
+            return ctx.blankPicture();
+        if (has_exif_thumbnail(resolved)) return resolved;
+        const QString cache = cell_cache_name(ctx.cachefolder, QFileInfo(resolved).absoluteFilePath());
+        if (!QFileInfo::exists(cache)) make_cell_copy(resolved, cache, ctx);
+        return cache;
+    });
+}
+
+bool make_cell_copy(const QString& src0, const QString& dst, const CellImageContext& ctx) {
+    return plat::guarded(12203, [&] {
+        QString src = src0;
+        const int sep = src.indexOf(QStringLiteral("\"!%"));
+        if (sep >= 0) src = src.left(sep);
+        const QString lower = src.toLower();
+        QString load = src;
+        bool vector = false;
+        if (lower.endsWith(QStringLiteral(".saf"))) load = ctx.exefolder + QStringLiteral("/BLANK.JPG");
+        if (lower.endsWith(QStringLiteral(".dxf"))) {
+            // DXF drawings are shown as the blank picture held in a TIFF copy.
+            load = ctx.blankPicture();
+            vector = true;
+        }
+        if (!QFileInfo::exists(load) && lower.endsWith(QStringLiteral(".saf"))) load = ctx.blankPicture();
+        QImageReader reader(load);
+        reader.setAutoTransform(true);
+        const QByteArray format = reader.format();
+        const QSize full = reader.size();
+        if (!reader.canRead() || !full.isValid()) {
+            tell(ctx, QStringLiteral("error #4993-3\r下記のファイルは読み込めない画像形式です。\r   ") + src);
+            return false;
+        }
+        if (format == "gif") tell(ctx, QStringLiteral("#9878-2 type=6   filename=") + src);
+        const QSize target = scaledFor(full, ctx.minpixelcount * 10000.0);
+        if (target != full) reader.setScaledSize(target);
+        QImage img = reader.read();
+        if (img.isNull()) {
+            tell(ctx, QStringLiteral("error #4993-3\r下記のファイルは読み込めない画像形式です。\r   ") + src);
+            return false;
+        }
+        if (img.size() != target && target != full)
+            img = img.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QDir().mkpath(QFileInfo(dst).absolutePath());
+        if (!QFileInfo(QFileInfo(dst).absolutePath()).isDir()) plat::fail(QStringLiteral("フォルダを作成できません: ") + dst);
+        if (vector) return saveLike(img.convertToFormat(QImage::Format_Mono), "tiff", false, dst);
+        return saveLike(img, format, format == "jpeg" && isProgressiveJpeg(load), dst);
+    });
+}
+
+bool reduce_to_pixel_count(const QString& src, const QString& dst, double x, const CellImageContext& ctx) {
+    return plat::guarded(12204, [&] {
+        QImageReader reader(src);
+        reader.setAutoTransform(true);
+        const QByteArray format = reader.format();
+        if (format != "jpeg" && format != "bmp" && format != "tiff") return false;
+        const QSize full = reader.size();
+        if (!full.isValid()) {
+            tell(ctx, QStringLiteral("error #4913\r下記のファイルは読み込めない画像形式です。\r   ") + src);
+            return false;
+        }
+        const double P = double(full.width()) * full.height();
+        if (x * 10000.0 <= P) {
+            const QSize target = scaledFor(full, x * 10000.0);
+            reader.setScaledSize(target);
+            QImage img = reader.read();
+            if (img.isNull()) {
+                tell(ctx, QStringLiteral("error #4913\r下記のファイルは読み込めない画像形式です。\r   ") + src);
+                return false;
+            }
+            if (img.size() != target) img = img.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            return saveLike(img, format, format == "jpeg" && isProgressiveJpeg(src), dst);
+        }
+        tell(ctx, QStringLiteral("下記のファイルは") + plat::delphi::format(QStringLiteral("%6.1f"), {P / 10000.0}) +
+                      QStringLiteral("万画素しかありませんが、それを電子成果にいれました。\r   ") + src);
+        QFile in(src);
+        if (!in.open(QIODevice::ReadOnly)) return false;
+        QSaveFile out(dst);
+        if (!out.open(QIODevice::WriteOnly)) return false;
+        out.write(in.readAll());
+        return out.commit();
+    });
+}
+
+QImage load_cell_image(const QString& cellPath) {
+    if (has_exif_thumbnail(cellPath)) {
+        QImage t = exif_thumbnail(cellPath);
+        if (!t.isNull()) return t;
+    }
+    QImageReader r(cellPath);
+    r.setAutoTransform(true);
+    return r.read();
+}
+
+QSize fit_into_box(QSize image, QSize box) {
+    if (image.isEmpty()) return box;
+    const double r = double(image.height()) / image.width();
+    if (double(box.height()) / box.width() >= r)
+        return QSize(box.width(), int(plat::delphi::round(box.width() * r)));
+    return QSize(int(plat::delphi::round(box.height() / r)), box.height());
+}
+
+}  // namespace t4

@@ -1,0 +1,29 @@
+// Checks of the photo records against the input rules of the photo screens, with the error
+// report grouped by page and slot.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace t4 {
+
+class AlbumTree;
+class PhotoArray;
+struct LedgerServices;
+
+// Length of a value as the length limit counts it: Shift_JIS bytes, halved (rounded up) for the
+// full-width data classes 3 and 4.
+int photo_value_length(const QString& value, int datahyougen);
+
+// Report lines of pages first .. last (empty when nothing is wrong). With onlyCurrentPage the
+// report starts at the column header, without the title lines.
+QStringList photo_validation_report(const PhotoArray& photos, const AlbumTree& tree, const LedgerServices& svc,
+                                    int first, int last, bool onlyCurrentPage);
+
+// is_validdata without the colour update (the screen does that itself): checks the shown page
+// or every page, shows the report when asked (through the input-error report window) and
+// returns true when nothing is wrong, or when the user chose to ignore the errors.
+bool is_validdata(const PhotoArray& photos, const AlbumTree& tree, const LedgerServices& svc,
+                  bool flagonlycurrentpage, bool flagshowmessage, bool flagselect);
+
+}  // namespace t4

@@ -1,0 +1,327 @@
+#include "album/albumcell.h"
+#include "album/kanriti.h"
+#include "album/othersmemo.h"
+#include "album/treeops.h"
+#include "album/treesort.h"
+#include "albumtestsupport.h"
+#include "common/settings.h"
+#include "testsupport.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <gtest/gtest.h>
+
+using namespace t4;
+using albumtest::names;
+
+namespace {
+
+TEST(Kanriti, ItemValueRoundTripsUnchanged) {
+    const QString v = "W：設計値400 実測値405、H：設計値700 実測値704";
+    KanritiRows rows;
+    ASSERT_EQ(parse_kanriti(v, rows), KanritiParse::Parsed);
+    EXPECT_EQ(rows[1].name, "H");
+    EXPECT_EQ(rows[1].measured, "704");
+    EXPECT_TRUE(check_kanriti_rows(rows).isEmpty());
+    EXPECT_EQ(build_kanriti(rows), v);
+}
+
+TEST(Kanriti, FreeTextAndMoreThanFiveItemsLeaveTheGridEmpty) {
+    KanritiRows rows;
+    EXPECT_EQ(parse_kanriti("締付けトルク: 設計500kg/cm2 ", rows), KanritiParse::FreeText);
+    EXPECT_TRUE(kanriti_rows_empty(rows));
+    QStringList six;
+    for (int i = 1; i <= 6; ++i) six << QString("A%1：設計値1 実測値2").arg(i);
+    EXPECT_EQ(parse_kanriti(six.join("、"), rows), KanritiParse::TooMany);
+    EXPECT_TRUE(kanriti_rows_empty(rows));
+}
+
+TEST(Kanriti, RowChecks) {
+    struct Case {
+        const char* what;
+        KanritiRows rows;
+        QString message;
+    };
+    const Case cases[] = {
+        {"measured missing", {{{"W", "400", ""}}}, "1行目には項目名が入力されていますが、その行には設計値と実測値が完全には入力されていません。"},
+        {"gap at row 2", {{{"W", "1", "2"}, {}, {"H", "3", "4"}}},
+         "2行目には項目名が入力されていません。この場合にはそれ以下の行にはデーターを入力してはいけません。"},
+        {"nameless row then nothing", {{{"W", "1", "2"}, {"", "5", ""}}}, ""},
+        {"full-width design value", {{{"W", "４００", "405"}}}, "入力エラー。1行目の設計値や実測値は半角数値でなければなりません。"},
+        {"all empty", {}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(check_kanriti_rows(c.rows), c.message) << c.what;
+}
+
+TEST(Kanriti, FullWidthDigitsOfNamesBecomeHalfWidth) {
+    KanritiRows rows{{{"幅１２Ａ", "1", "2"}, {"", "9", ""}}};
+    EXPECT_EQ(build_kanriti(rows), "幅12Ａ：設計値1 実測値2");
+    EXPECT_EQ(rows[0].name, "幅12Ａ");
+    KanritiRows none;
+    EXPECT_EQ(build_kanriti(none), "");
+}
+
+TEST(OthersMemo, FieldsAndRebuild) {
+    const QStringList memo = {"代表写真/非代表写真：代表", "請負者説明文：説明", "工種区分予備：予備", "雑記"};
+    const auto f = othersmemo_fields(memo);
+    EXPECT_EQ(f[2], "予備");
+    EXPECT_EQ(f[8], "説明");
+    for (int j = 3; j <= 7; ++j) EXPECT_TRUE(f[j].isEmpty());
+    const OthersMemo m = othersmemo_from_fields(f);
+    EXPECT_EQ(m.lines, QStringList({"工種区分予備：予備", "請負者説明文：説明"}));
+    EXPECT_EQ(m.hint, "工種区分予備：予備\r請負者説明文：説明\r");
+    EXPECT_EQ(othersmemo_from_fields({}).lines, QStringList({"（その他未入力）"}));
+}
+
+class TreeSortTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        svc = rec.services();
+        TreeNode* root = tree.addChild(nullptr, "工事");
+        tree.addChild(root, "施工状況写真");    // 1
+        tree.addChild(root, "出来形管理写真");  // 2
+    }
+    albumtest::Recorder rec;
+    LedgerServices svc;
+    PhotoArray photos;
+    AlbumTree tree;
+};
+
+TEST_F(TreeSortTest, SortsByNodeKeepingAlbumOrderAndMovesTheRestToTheEnd) {
+    albumtest::fillAlbum(photos, 3, {"u1", "b1", "", "a1", "b2", "a2", "x", "x"});
+    albumtest::file(photos, tree, 2, 2);
+    albumtest::file(photos, tree, 4, 1);
+    albumtest::file(photos, tree, 5, 2);
+    albumtest::file(photos, tree, 6, 1);
+    photos.sdata(7)->kousyuno = 1;  // two records of one file
+    photos.sdata(8)->kousyuno = 1;
+    EXPECT_EQ(first_ticked_unfiled(photos, svc), 0);
+    sort_in_tree_order(photos, svc);
+    EXPECT_EQ(names(photos), QStringList({"a1", "a2", "x", "x", "b1", "b2", "u1", "", ""}));
+    EXPECT_EQ(tree.nodeAt(1)->data->alist, QStringList({"a1", "a2"}));
+}
+
+TEST_F(TreeSortTest, TickedUnfiledPhotoIsNamed) {
+    albumtest::fillAlbum(photos, 2, {"", "", "", "/p/DSC01.JPG"});
+    photos.sdata(4)->flagXML = true;
+    const int r = first_ticked_unfiled(photos, svc);
+    ASSERT_EQ(r, 4);
+    EXPECT_TRUE(ticked_unfiled_message(photos, r).startsWith("＜写真データ入力＞サブ画面のP2の DSC01.JPG の写真には\r"));
+}
+
+TEST_F(TreeSortTest, LeafRunOfSecondSort) {
+    albumtest::fillAlbum(photos, 2, {"a", "b", "c", "d"});
+    albumtest::file(photos, tree, 1, 1);
+    albumtest::file(photos, tree, 3, 1);
+    EXPECT_EQ(find_leaf_run(photos, 1, 2).result, LeafRun::NotTogether);
+    sort_in_tree_order(photos, svc);
+    const LeafRun run = find_leaf_run(photos, 1, 2);
+    EXPECT_EQ(run.result, LeafRun::Ok);
+    EXPECT_EQ(run.first, 1);
+    albumtest::file(photos, tree, 4, 2);
+    EXPECT_EQ(find_leaf_run(photos, 2, 1).result, LeafRun::TooFew);
+}
+
+class TreeOpsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        svc = rec.services();
+        messagebox_hook = [this](const QString& t) { rec.boxes.append(t); };
+        // 工事 / {A / {A1, A2}, B}, 測量 / {C / {C1}}
+        TreeNode* k = tree.addChild(nullptr, "工事");
+        TreeNode* a = tree.addChild(k, "施工状況写真");
+        tree.addChild(a, "A1");
+        tree.addChild(a, "A2");
+        tree.addChild(k, "安全管理写真");
+        TreeNode* s = tree.addChild(nullptr, "測量");
+        TreeNode* c = tree.addChild(s, "C");
+        tree.addChild(c, "C1");
+    }
+    void TearDown() override { messagebox_hook = nullptr; }
+    TreeNode* find(const QString& text) {
+        for (TreeNode* n : tree.preorder())
+            if (n->text == text) return n;
+        return nullptr;
+    }
+    QStringList texts() { return tree.treeText(); }
+    albumtest::Recorder rec;
+    LedgerServices svc;
+    AlbumTree tree;
+};
+
+TEST_F(TreeOpsTest, CountsAndCaptions) {
+    TreeNode* a = find("施工状況写真");
+    a->data->alist = {"p1", "p2", "p3"};
+    find("A1")->data->alist = {"p4", "p5"};
+    tree.treeUpdatedisplay(svc);
+    EXPECT_EQ(a->caption, "施工状況写真(5-3)");
+    EXPECT_EQ(find("A1")->caption, "A1(2-2)");
+    EXPECT_EQ(find("A2")->caption, "A2");
+    EXPECT_EQ(find("工事")->caption, "工事(5-0)");
+}
+
+TEST_F(TreeOpsTest, CopyServesOnePasteAndPastesOnlyAtTheSameLevel) {
+    TreeCommands cmd(tree, svc);
+    tree.selected = find("A1");
+    find("A1")->data->alist = {"p"};
+    ASSERT_TRUE(cmd.copy());
+    tree.selected = find("C");
+    EXPECT_FALSE(cmd.paste());
+    EXPECT_EQ(rec.infos.last(), "同じレベルにしか貼り付けできません。");
+    tree.selected = find("C1");
+    ASSERT_TRUE(cmd.paste());
+    EXPECT_FALSE(cmd.paste());
+    EXPECT_EQ(tree.count(), 9);
+    EXPECT_TRUE(tree.nodeAt(8)->data->alist.isEmpty());
+    EXPECT_EQ(tree.nodeAt(8)->data->idno, -1);
+}
+
+TEST_F(TreeOpsTest, CutCarriesPhotosAndRenumbersWhenEditEnds) {
+    PhotoArray photos;
+    albumtest::fillAlbum(photos, 1, {"p"});
+    albumtest::file(photos, tree, 1, 2);  // A1
+    tree.markIdnos();
+    TreeCommands cmd(tree, svc);
+    tree.selected = find("A1");
+    ASSERT_TRUE(cmd.cut());
+    tree.selected = find("C1");
+    ASSERT_TRUE(cmd.paste());
+    EXPECT_EQ(texts(), QStringList({"工事", "\t施工状況写真", "\t\tA2", "\t安全管理写真", "測量", "\tC", "\t\tC1", "\t\tA1"}));
+    tree.renumber_sdata_kousyuno(photos, svc);
+    EXPECT_EQ(photos.sdata(1)->kousyuno, 7);
+    EXPECT_EQ(tree.nodeAt(7)->data->alist, QStringList({"p"}));
+}
+
+TEST_F(TreeOpsTest, MoveUpIntoThePrecedingFolderOfTheParentsLevel) {
+    TreeCommands cmd(tree, svc);
+    tree.selected = find("C");
+    ASSERT_TRUE(cmd.moveUp());
+    EXPECT_EQ(texts(), QStringList({"工事", "\t施工状況写真", "\t\tA1", "\t\tA2", "\t安全管理写真", "\tC", "\t\tC1", "測量"}));
+    tree.selected = find("A2");
+    ASSERT_TRUE(cmd.moveUp());
+    EXPECT_EQ(texts().mid(1, 3), QStringList({"\t施工状況写真", "\t\tA2", "\t\tA1"}));
+    tree.selected = find("工事");
+    EXPECT_FALSE(cmd.moveUp());
+    EXPECT_EQ(rec.infos.last(), "これより上には移動できません。");
+}
+
+TEST_F(TreeOpsTest, MoveDownBecomesFirstChildOfTheFollowingFolder) {
+    TreeCommands cmd(tree, svc);
+    tree.selected = find("A2");
+    ASSERT_TRUE(cmd.moveDown());  // no next sibling: first child of 安全管理写真
+    EXPECT_EQ(texts().mid(0, 5), QStringList({"工事", "\t施工状況写真", "\t\tA1", "\t安全管理写真", "\t\tA2"}));
+    tree.selected = find("施工状況写真");
+    ASSERT_TRUE(cmd.moveDown());
+    EXPECT_EQ(texts().mid(0, 4), QStringList({"工事", "\t安全管理写真", "\t\tA2", "\t施工状況写真"}));
+    tree.selected = find("測量");
+    EXPECT_FALSE(cmd.moveDown());
+    EXPECT_EQ(rec.infos.last(), "これより下には移動できません。");
+}
+
+TEST_F(TreeOpsTest, DropInsideTheTreeNeedsTheSameLevel) {
+    TreeCommands cmd(tree, svc);
+    tree.selected = find("A1");
+    EXPECT_FALSE(cmd.drop(find("C"), false, false));
+    EXPECT_EQ(rec.infos.last(), "同じレベルのドロップしない操作は無効です。");
+    ASSERT_TRUE(cmd.drop(find("C1"), false, false));
+    EXPECT_EQ(texts().last(), "\t\tA1");
+}
+
+TEST_F(TreeOpsTest, RenameWordRules) {
+    struct Case {
+        const char* node;
+        QString name;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"工事", "測量", true},
+        {"工事", "道路工事", false},
+        {"施工状況写真", "品質管理写真", true},
+        {"施工状況写真", "自由な名前", false},
+        {"C", "自由な名前", true},
+        {"A1", "なんでも", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rename_accepts(tree, find(c.node), c.name, svc), c.ok) << c.node;
+    EXPECT_FALSE(rename_accepts(tree, find("A1"), "", svc));
+    tree.flagsinhousiki = false;
+    EXPECT_TRUE(rename_accepts(tree, find("工事"), "道路工事", svc));
+}
+
+TEST_F(TreeOpsTest, LeaveCheckFindsTheFirstBadLevelName) {
+    EXPECT_EQ(first_bad_level_name(tree, svc), -1);
+    tree.setNodeText(find("測量"), "道路工事");
+    rec.boxes.clear();
+    EXPECT_EQ(first_bad_level_name(tree, svc), 5);
+    ASSERT_EQ(rec.boxes.size(), 1);
+    EXPECT_TRUE(rec.boxes[0].startsWith("ツリーの第１階層に 道路工事 の語句が存在しますので"));
+}
+
+TEST(AlbumCell, CacheNamesEncodeTheWholePath) {
+    EXPECT_EQ(cell_cache_name("/c", "/photos/P001.JPG"), "/c/%photos%P001.JPG");
+    EXPECT_EQ(cell_cache_name("/c", "C:/w/a.DXF"), "/c/C$%w%a.DXF.tif");
+    EXPECT_NE(cell_cache_name("/c", "/a/x.jpg"), cell_cache_name("/c", "/b/x.jpg"));
+}
+
+class AlbumCellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ctx.exefolder = dir.file("exe");
+        ctx.cachefolder = dir.file("work/画素数低減ファイル");
+        QDir().mkpath(ctx.exefolder);
+        QImage(8, 8, QImage::Format_RGB32).save(ctx.blankPicture(), "JPEG");
+        ctx.resolve = [](const QString& stored, QString& resolved) {
+            resolved = stored;
+            return QFileInfo::exists(stored);
+        };
+        ctx.info = [this](const QString& t) { infos << t; };
+    }
+    QString photo(const QString& name, QSize size) {
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(Qt::darkGreen);
+        const QString p = dir.file(name);
+        QDir().mkpath(QFileInfo(p).absolutePath());
+        img.save(p, "JPEG");
+        return p;
+    }
+    testsupport::TempDir dir;
+    CellImageContext ctx;
+    QStringList infos;
+};
+
+TEST_F(AlbumCellTest, PhotoWithoutThumbnailGetsAReducedCopyOnceAndIsNeverChanged) {
+    const QString p = photo("a/DSC1.JPG", {1200, 900});
+    const QByteArray before = testsupport::readBytes(p);
+    const QString cell = album_cell_image(p, ctx);
+    EXPECT_EQ(cell, cell_cache_name(ctx.cachefolder, p));
+    const QSize s = QImageReader(cell).size();
+    EXPECT_EQ(s, QSize(200, 150));  // 30,000 pixels
+    EXPECT_EQ(testsupport::readBytes(p), before);
+    // A second photo of the same name elsewhere gets its own copy.
+    const QString q = photo("b/DSC1.JPG", {300, 100});
+    EXPECT_NE(album_cell_image(q, ctx), cell);
+    EXPECT_EQ(QImageReader(album_cell_image(q, ctx)).size(), QSize(300, 100));
+}
+
+TEST_F(AlbumCellTest, MissingPhotoShowsTheBlankPictureAndMakesNoCopy) {
+    EXPECT_EQ(album_cell_image(dir.file("nothere.jpg"), ctx), ctx.blankPicture());
+    EXPECT_FALSE(QFileInfo::exists(ctx.cachefolder));
+}
+
+TEST_F(AlbumCellTest, SmallPhotoIsCopiedWholeWithItsSizeReported) {
+    const QString p = photo("small.jpg", {250, 100});
+    const QString dst = dir.file("out.jpg");
+    ASSERT_TRUE(reduce_to_pixel_count(p, dst, 100, ctx));
+    EXPECT_EQ(testsupport::readBytes(dst), testsupport::readBytes(p));
+    ASSERT_EQ(infos.size(), 1);
+    EXPECT_TRUE(infos[0].startsWith("下記のファイルは   2.5万画素しかありませんが")) << infos[0].toStdString();
+    ASSERT_TRUE(reduce_to_pixel_count(photo("big.jpg", {400, 400}), dst, 4, ctx));
+    EXPECT_EQ(QImageReader(dst).size(), QSize(200, 200));
+}
+
+TEST(AlbumCellFit, PortraitTakesTheBoxHeight) {
+    EXPECT_EQ(fit_into_box({300, 400}, {226, 170}), QSize(128, 170));
+    EXPECT_EQ(fit_into_box({400, 300}, {226, 170}), QSize(226, 170));
+    EXPECT_EQ(fit_into_box({1000, 300}, {226, 170}), QSize(226, 68));
+}
+
+}  // namespace
