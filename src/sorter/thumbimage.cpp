@@ -1,5 +1,6 @@
 #include "sorter/thumbimage.h"
 
+#include "sorter/dxfraster.h"
 #include "sorter/sortcommon.h"
 #include "sorter/thumblayout.h"
 
@@ -25,14 +26,25 @@ QImage load_exif_thumbnail(const QString& path) {
 
 bool make_reducedpixel_image(const QString& photo, const QString& target, int sizeUnits) {
     return plat::guarded(12203, [&] {
-        QImageReader r(photo);
-        r.setAutoTransform(true);
-        const QSize s = r.size();
-        if (!s.isValid()) {
+        auto unreadable = [&] {
             ui().info(QStringLiteral("error #4993-3\r下記のファイルは読み込めない画像形式です。\r   ") + photo +
                       QStringLiteral("\rなお、このエラーはファイル名やフォルダ名を変更すると解消する\r可能性があります。"));
             return false;
+        };
+        if (photo.toLower().endsWith(QLatin1String(".dxf"))) {
+            // Drawings are rasterised at the wanted size and kept as one-bit Group 4 TIFF.
+            DxfDrawing d;
+            if (!read_dxf(photo, &d) || d.empty()) return unreadable();
+            if (!save_tiff_g4(rasterise_dxf(d, sizeUnits * 10000.0), target)) {
+                ui().info(QStringLiteral("error #4438"));
+                return false;
+            }
+            return true;
         }
+        QImageReader r(photo);
+        r.setAutoTransform(true);
+        const QSize s = r.size();
+        if (!s.isValid()) return unreadable();
         const double want = sizeUnits * 10000.0;
         if (double(s.width()) * s.height() >= want) {
             const double k = std::sqrt(want / (double(s.width()) * s.height()));
@@ -60,7 +72,6 @@ QString get_reducedpixel_filename(const QString& photo, double pixelCount, doubl
         QDir().mkpath(e.reducedpixelfolder);
         const QString copy = e.reducedpixelfolder + QLatin1Char('/') + make_reducedpixel_name(p);
         if (!e.forcereduce && QFileInfo::exists(copy)) return copy;
-        if (p.toLower().endsWith(QLatin1String(".dxf"))) return env().sortprogramfolder + QStringLiteral("/blank.jpg");
         return make_reducedpixel_image(p, copy, reduced_size_units(0, screenWidth, pixelCount)) ? copy : QString();
     });
 }
@@ -76,6 +87,7 @@ QImage thumbnail_for_cell(const QString& photo, int cellHeight, double screenWid
 }
 
 QImage load_photo(const QString& path, const QSize& fit) {
+    if (path.toLower().endsWith(QLatin1String(".dxf"))) return load_dxf_image(path, fit);
     QImageReader r(path);
     r.setAutoTransform(true);
     QSize s = r.size();

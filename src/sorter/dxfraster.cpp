@@ -1,0 +1,273 @@
+#include "sorter/dxfraster.h"
+
+#include "platform/cp932.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QPainter>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <tiffio.h>
+
+#include <dl_creationadapter.h>
+#include <dl_dxf.h>
+
+namespace sorter {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Points of the arc of a polyline segment with a bulge (tan of a quarter of its angle).
+void addBulge(QPolygonF& poly, const QPointF& a, const QPointF& b, double bulge) {
+    const double chord = std::hypot(b.x() - a.x(), b.y() - a.y());
+    if (chord <= 0) return;
+    const double theta = 4 * std::atan(bulge);  // signed, counter-clockwise when positive
+    const double radius = chord / (2 * std::sin(std::abs(theta) / 2));
+    const QPointF mid = (a + b) / 2;
+    const double h = radius * std::cos(theta / 2);  // centre's distance from the chord
+    const QPointF dir((b.x() - a.x()) / chord, (b.y() - a.y()) / chord);
+    const QPointF normal(-dir.y(), dir.x());
+    const QPointF centre = mid + normal * (theta > 0 ? h : -h);
+    const double start = std::atan2(a.y() - centre.y(), a.x() - centre.x());
+    const int steps = std::clamp(int(std::abs(theta) / (kPi / 32)), 2, 64);
+    for (int i = 1; i < steps; ++i) {
+        const double t = start + theta * i / steps;
+        poly << centre + QPointF(radius * std::cos(t), radius * std::sin(t));
+    }
+}
+
+QString decodeText(const std::string& raw, bool utf8) {
+    const QByteArray bytes = QByteArray::fromStdString(raw);
+    QString s = utf8 ? QString::fromUtf8(bytes) : plat::fromCp932(bytes);
+    // \U+XXXX escapes of characters outside the code page.
+    static const QRegularExpression esc(QStringLiteral("\\\\U\\+([0-9A-Fa-f]{4})"));
+    QRegularExpressionMatch m;
+    while ((m = esc.match(s)).hasMatch())
+        s.replace(m.capturedStart(), m.capturedLength(), QChar(char16_t(m.captured(1).toUInt(nullptr, 16))));
+    return s;
+}
+
+class Collector : public DL_CreationAdapter {
+public:
+    explicit Collector(DxfDrawing& d) : d_(d) {}
+
+    void setVariableString(const std::string& key, const std::string& value, int) override {
+        if (key == "$ACADVER") utf8_ = value >= "AC1021";
+    }
+    void addBlock(const DL_BlockData&) override {
+        flush();
+        inBlock_ = true;
+    }
+    void endBlock() override { inBlock_ = false; }
+    void endSequence() override { flush(); }
+
+    void addLine(const DL_LineData& l) override {
+        flush();
+        if (inBlock_) return;
+        d_.polylines.push_back(QPolygonF{QPointF(l.x1, l.y1), QPointF(l.x2, l.y2)});
+    }
+    void addPolyline(const DL_PolylineData& p) override {
+        flush();
+        if (inBlock_) return;
+        open_ = true;
+        closed_ = (p.flags & 1) != 0;
+    }
+    void addVertex(const DL_VertexData& v) override {
+        if (!open_) return;
+        const QPointF pt(v.x, v.y);
+        if (!poly_.isEmpty() && std::abs(lastBulge_) > 1e-9) addBulge(poly_, poly_.back(), pt, lastBulge_);
+        poly_ << pt;
+        lastBulge_ = v.bulge;
+    }
+    void addCircle(const DL_CircleData& c) override {
+        flush();
+        if (inBlock_) return;
+        d_.arcs.push_back({QPointF(c.cx, c.cy), c.radius, 0, 360});
+    }
+    void addArc(const DL_ArcData& a) override {
+        flush();
+        if (inBlock_) return;
+        d_.arcs.push_back({QPointF(a.cx, a.cy), a.radius, a.angle1, a.angle2});
+    }
+    void addText(const DL_TextData& t) override {
+        flush();
+        if (inBlock_) return;
+        d_.texts.push_back({QPointF(t.ipx, t.ipy), t.height, t.angle * 180 / kPi, decodeText(t.text, utf8_)});
+    }
+    void flush() {
+        if (!open_) return;
+        open_ = false;
+        if (closed_ && poly_.size() > 1) {
+            if (std::abs(lastBulge_) > 1e-9) addBulge(poly_, poly_.back(), poly_.front(), lastBulge_);
+            poly_ << poly_.front();
+        }
+        if (poly_.size() > 1) d_.polylines.push_back(poly_);
+        poly_.clear();
+        lastBulge_ = 0;
+    }
+
+private:
+    DxfDrawing& d_;
+    bool inBlock_ = false;
+    bool utf8_ = false;
+    bool open_ = false;
+    bool closed_ = false;
+    QPolygonF poly_;
+    double lastBulge_ = 0;
+};
+
+struct Mapping {
+    QRectF box;
+    double scale = 1;
+    QPointF map(const QPointF& p) const {
+        return QPointF((p.x() - box.left()) * scale, (box.bottom() - p.y()) * scale);
+    }
+};
+
+}  // namespace
+
+QRectF DxfDrawing::bounds() const {
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    auto take = [&](double x, double y) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    };
+    for (const QPolygonF& p : polylines)
+        for (const QPointF& q : p) take(q.x(), q.y());
+    for (const Arc& a : arcs) {
+        take(a.centre.x() - a.radius, a.centre.y() - a.radius);
+        take(a.centre.x() + a.radius, a.centre.y() + a.radius);
+    }
+    for (const Text& t : texts) {
+        take(t.at.x(), t.at.y());
+        take(t.at.x() + t.height * std::max<qsizetype>(1, t.text.size()), t.at.y() + t.height);
+    }
+    if (x0 > x1) return QRectF();
+    return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
+bool read_dxf_data(const QByteArray& data, DxfDrawing* out) {
+    *out = DxfDrawing();
+    if (!data.contains("SECTION")) return false;
+    std::istringstream in(data.toStdString());
+    Collector c(*out);
+    DL_Dxf dxf;
+    try {
+        if (!dxf.in(in, &c)) return false;
+    } catch (...) {
+        return false;
+    }
+    c.flush();
+    return true;
+}
+
+bool read_dxf(const QString& path, DxfDrawing* out) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    return read_dxf_data(f.readAll(), out);
+}
+
+QImage rasterise_dxf(const DxfDrawing& d, double pixelCount) {
+    QRectF box = d.bounds();
+    if (box.isNull() && d.empty()) return QImage();
+    // A flat drawing (one straight line) still gets a picture of some height.
+    double w = box.width(), h = box.height();
+    const double side = std::max({w, h, 1e-9});
+    w = std::max(w, side / 8);
+    h = std::max(h, side / 8);
+    const double margin = side * 0.03;
+    box = QRectF(box.center().x() - w / 2 - margin, box.center().y() - h / 2 - margin, w + 2 * margin, h + 2 * margin);
+    Mapping m;
+    m.box = box;
+    m.scale = std::sqrt(std::max(pixelCount, 256.0) / (box.width() * box.height()));
+    const int iw = std::max(16, int(std::lround(box.width() * m.scale)));
+    const int ih = std::max(16, int(std::lround(box.height() * m.scale)));
+
+    QImage img(iw, ih, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setPen(QPen(Qt::black, 0));
+    for (const QPolygonF& poly : d.polylines) {
+        QPolygonF q;
+        for (const QPointF& pt : poly) q << m.map(pt);
+        p.drawPolyline(q);
+    }
+    for (const DxfDrawing::Arc& a : d.arcs) {
+        double sweep = a.endDeg - a.startDeg;
+        while (sweep <= 0) sweep += 360;
+        const int steps = std::clamp(int(a.radius * m.scale * sweep / 90), 8, 360);
+        QPolygonF q;
+        for (int i = 0; i <= steps; ++i) {
+            const double t = (a.startDeg + sweep * i / steps) * kPi / 180;
+            q << m.map(a.centre + QPointF(a.radius * std::cos(t), a.radius * std::sin(t)));
+        }
+        p.drawPolyline(q);
+    }
+    for (const DxfDrawing::Text& t : d.texts) {
+        const double px = t.height * m.scale;
+        if (px < 1 || t.text.isEmpty()) continue;
+        QFont f(QStringLiteral("IPAGothic"));
+        f.setPixelSize(std::max(1, int(std::lround(px))));
+        p.setFont(f);
+        p.save();
+        p.translate(m.map(t.at));
+        p.rotate(-t.angleDeg);
+        p.drawText(QPointF(0, 0), t.text);
+        p.restore();
+    }
+    p.end();
+    return img;
+}
+
+QImage load_dxf_image(const QString& path, const QSize& size) {
+    DxfDrawing d;
+    if (!read_dxf(path, &d) || d.empty()) return QImage();
+    const double pixels = size.isValid() ? double(size.width()) * size.height() : 640.0 * 480.0;
+    QImage img = rasterise_dxf(d, pixels);
+    if (!img.isNull() && size.isValid()) img = img.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return img;
+}
+
+bool save_tiff_g4(const QImage& image, const QString& path) {
+    if (image.isNull()) return false;
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    const QString part = path + QStringLiteral(".part");
+    QFile::remove(part);
+    TIFF* tif = TIFFOpen(QFile::encodeName(part).constData(), "w");
+    if (!tif) return false;
+    const int w = gray.width(), h = gray.height();
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(w));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(h));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(tif, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(h));
+    std::vector<unsigned char> row((w + 7) / 8);
+    bool ok = true;
+    for (int y = 0; y < h && ok; ++y) {
+        std::fill(row.begin(), row.end(), 0);
+        const uchar* src = gray.constScanLine(y);
+        for (int x = 0; x < w; ++x)
+            if (src[x] < 128) row[x / 8] |= 0x80 >> (x % 8);
+        ok = TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) >= 0;
+    }
+    TIFFClose(tif);
+    if (!ok) {
+        QFile::remove(part);
+        return false;
+    }
+    return std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+}  // namespace sorter

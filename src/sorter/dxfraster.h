@@ -1,0 +1,51 @@
+// DXF drawings as pictures: the model-space lines, polylines, circles, arcs and texts of a DXF
+// file, drawn black on white for thumbnails and the enlarged view, and the Group 4 TIFF the
+// reduced-pixel cache keeps them in.
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QPolygonF>
+#include <QRectF>
+#include <QString>
+#include <vector>
+
+namespace sorter {
+
+struct DxfDrawing {
+    struct Arc {
+        QPointF centre;
+        double radius = 0;
+        double startDeg = 0;  // counter-clockwise from the x axis
+        double endDeg = 360;
+    };
+    struct Text {
+        QPointF at;  // insertion point (baseline, left)
+        double height = 0;
+        double angleDeg = 0;
+        QString text;
+    };
+    std::vector<QPolygonF> polylines;  // lines are two-point polylines
+    std::vector<Arc> arcs;             // circles run from 0 to 360
+    std::vector<Text> texts;
+
+    bool empty() const { return polylines.empty() && arcs.empty() && texts.empty(); }
+    // Extent of everything drawn (texts by their insertion point and height).
+    QRectF bounds() const;
+};
+
+// Reads the entities outside blocks. False when the data holds no DXF sections.
+bool read_dxf_data(const QByteArray& data, DxfDrawing* out);
+bool read_dxf(const QString& path, DxfDrawing* out);
+
+// The drawing fitted with a small margin into an image of about pixelCount pixels (at least
+// 16 pixels a side), y pointing up as in the drawing. Null for an empty drawing.
+QImage rasterise_dxf(const DxfDrawing& d, double pixelCount);
+// The DXF file as a picture fitted into size (its aspect kept). Null when it cannot be read.
+QImage load_dxf_image(const QString& path, const QSize& size);
+
+// Writes a one-bit TIFF with CCITT Group 4 compression (dark pixels black) through a
+// temporary file beside the target. False when it cannot be written.
+bool save_tiff_g4(const QImage& image, const QString& path);
+
+}  // namespace sorter
