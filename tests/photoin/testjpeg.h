@@ -1,0 +1,87 @@
+// Generated JPEG files for the tests: a QImage encoded as JPEG, with an EXIF segment holding
+// DateTimeOriginal and, when asked, an embedded thumbnail.
+#pragma once
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QColor>
+#include <QDateTime>
+#include <QFile>
+#include <QImage>
+#include <QString>
+
+namespace testjpeg {
+
+inline QByteArray encode(const QImage& img, int quality = 80) {
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "JPG", quality);
+    return bytes;
+}
+
+inline void be16(QByteArray& b, int v) {
+    b.append(char(v >> 8 & 0xff));
+    b.append(char(v & 0xff));
+}
+inline void be32(QByteArray& b, quint32 v) {
+    be16(b, int(v >> 16));
+    be16(b, int(v & 0xffff));
+}
+inline void entry(QByteArray& b, int tag, int type, quint32 count, quint32 value) {
+    be16(b, tag);
+    be16(b, type);
+    be32(b, count);
+    be32(b, value);
+}
+
+// The APP1 segment (marker included) with the date "yyyy:MM:dd hh:mm:ss" and the thumbnail.
+inline QByteArray exifSegment(const QString& date, const QByteArray& thumb) {
+    QByteArray t("MM\0\x2a\0\0\0\x08", 8);
+    const quint32 ifd0 = 8;
+    const quint32 exifIfd = ifd0 + 2 + 12 + 4;
+    const quint32 dateAt = exifIfd + 2 + 12 + 4;
+    const quint32 ifd1 = dateAt + 20;
+    const quint32 thumbAt = ifd1 + 2 + 24 + 4;
+    be16(t, 1);
+    entry(t, 0x8769, 4, 1, exifIfd);
+    be32(t, thumb.isEmpty() ? 0 : ifd1);
+    be16(t, 1);
+    entry(t, 0x9003, 2, 20, dateAt);
+    be32(t, 0);
+    QByteArray d = date.toLatin1().left(19);
+    d.append(QByteArray(20 - d.size(), '\0'));
+    t.append(d);
+    if (!thumb.isEmpty()) {
+        be16(t, 2);
+        entry(t, 0x0201, 4, 1, thumbAt);
+        entry(t, 0x0202, 4, 1, quint32(thumb.size()));
+        be32(t, 0);
+        t.append(thumb);
+    }
+    QByteArray seg("\xff\xe1", 2);
+    const QByteArray body = QByteArray("Exif\0\0", 6) + t;
+    be16(seg, body.size() + 2);
+    return seg + body;
+}
+
+// Writes a w x h JPEG filled with colour; date empty: no EXIF.
+inline bool write(const QString& path, int w, int h, const QString& date = {}, bool withThumb = false,
+                  QColor colour = QColor(40, 120, 200)) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(colour);
+    QByteArray jpg = encode(img);
+    if (!date.isEmpty()) {
+        QByteArray thumb;
+        if (withThumb) {
+            QImage small(160, 120, QImage::Format_RGB32);
+            small.fill(Qt::red);
+            thumb = encode(small);
+        }
+        jpg.insert(2, exifSegment(date, thumb));
+    }
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(jpg) == jpg.size();
+}
+
+}  // namespace testjpeg
