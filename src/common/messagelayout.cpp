@@ -66,10 +66,10 @@ void finishSize(MessageBoxLayout& l, int inner, int lineCount, const MessageWind
 }  // namespace
 
 MessageBoxLayout layout_messageform(int widestLine, int lineCount, const MessageWindowMetrics& m,
-                                    int textHeight) {
+                                    int textHeight, int printMinLines) {
     MessageBoxLayout l;
     finishSize(l, widestLine, lineCount, m, textHeight);
-    l.printVisible = lineCount >= 3;
+    l.printVisible = lineCount >= printMinLines;
     if (l.printVisible) {
         l.printLeft = l.clientWidth - kMessagePrintButtonWidth - 5;
         l.closeLeft =

@@ -59,9 +59,9 @@ struct MessageBoxLayout {
 
 // Information box: widestLine in pixels of the box's font, lineCount from split_message_lines.
 // textHeight, when given, is the height the text takes on screen: a font whose lines are taller
-// than its size gets the room it needs.
+// than its size gets the room it needs. The print button shows from printMinLines lines on.
 MessageBoxLayout layout_messageform(int widestLine, int lineCount, const MessageWindowMetrics& m,
-                                    int textHeight = 0);
+                                    int textHeight = 0, int printMinLines = 3);
 // Question box with buttonCount made buttons.
 MessageBoxLayout layout_message2form(int widestLine, int lineCount, int buttonCount,
                                      const MessageWindowMetrics& m, int textHeight = 0);

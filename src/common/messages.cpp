@@ -195,7 +195,7 @@ TmessageForm::TmessageForm(const QString& text, QWidget* parent)
     setFont(boxFont());
     const QStringList lines = split_message_lines(text);
     layout_ = layout_messageform(widestLine(lines, font()), lines.size(), message_window_metrics(),
-                                 textHeight(lines, font()));
+                                 textHeight(lines, font()), hooksRef().printButtonMinLines);
     buildBoxFrame(*this, Label1, lowerPanel, printButton, showTimer, text, layout_);
 
     closeButton = new QPushButton(QStringLiteral("閉じる"), lowerPanel);

@@ -34,6 +34,8 @@ struct MessageHooks {
     std::function<void(int block)> rebuildPhotoBlock;
     // True in a development copy of the program.
     std::function<bool()> isDeveloperCopy;
+    // Lines from which the information box offers its print button.
+    int printButtonMinLines = 3;
 };
 void set_message_hooks(MessageHooks hooks);
 const MessageHooks& message_hooks();
@@ -41,7 +43,7 @@ const MessageHooks& message_hooks();
 // Metrics for sizing the boxes, fetched once.
 const MessageWindowMetrics& message_window_metrics();
 
-// Information box "情報": sized to its text, prints it from 3 lines on.
+// Information box "情報": sized to its text, prints it from 3 lines on (see MessageHooks).
 class TmessageForm : public QDialog {
     Q_OBJECT
 public:

@@ -116,6 +116,18 @@ TEST(MessageRules, InformationBoxSize) {
     EXPECT_EQ(t4::layout_message2form(0, 40, 1, kMetrics, 520).height, 520 + 23 + 8 + 41 + 30);
 }
 
+TEST(MessageRules, PrintButtonThresholdIsAnOption) {
+    struct Case {
+        int lines, minLines;
+        bool print;
+    };
+    for (const Case c : {Case{2, 3, false}, Case{3, 3, true}, Case{9, 10, false}, Case{10, 10, true}}) {
+        const auto l = t4::layout_messageform(100, c.lines, kMetrics, 0, c.minLines);
+        EXPECT_EQ(l.printVisible, c.print) << c.lines << " lines, from " << c.minLines;
+        EXPECT_EQ(l.closeLeft, c.print ? 13 : 37);
+    }
+}
+
 TEST(MessageRules, QuestionBoxButtonPlaces) {
     // Two buttons on a narrow text: width from the buttons.
     auto l = t4::layout_message2form(10, 1, 2, kMetrics);
@@ -194,6 +206,21 @@ TEST_F(MessagesTest, ThreeLineBoxShowsThePrintButtonAndPrintsTheLines) {
     EXPECT_EQ(labelLines, 3);
     EXPECT_EQ(printed, (QStringList{"一行目", "二行目", "三行目"}));
     EXPECT_EQ(printedStart, 20);
+}
+
+TEST_F(MessagesTest, ProgramMayAskForMoreLinesBeforeThePrintButton) {
+    t4::MessageHooks hooks;
+    hooks.printButtonMinLines = 10;
+    t4::set_message_hooks(hooks);
+    std::vector<bool> printShown;
+    auto look = [&](QWidget* w) {
+        printShown.push_back(qobject_cast<t4::TmessageForm*>(w)->printButton->isVisible());
+        ModalAnswerer::click(w, "closeButton");
+    };
+    ModalAnswerer answer({look, look});
+    t4::show_messageform(QStringList(9, "行").join('\r'));
+    t4::show_messageform(QStringList(10, "行").join('\r'));
+    EXPECT_EQ(printShown, (std::vector<bool>{false, true}));
 }
 
 TEST_F(MessagesTest, PrintButtonGoesThroughThePrintDialogByDefault) {
