@@ -241,11 +241,15 @@ TmainForm::TmainForm() {
     setWindowTitle(kSorterTitle);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     buildUi();
+    install_message_hooks([this]() -> QWidget* { return guideForm_; });
     elapsedtimeTimer.setInterval(1000);
     connect(&elapsedtimeTimer, &QTimer::timeout, this, [this] { handler(QStringLiteral("elapsedtimeTimerTimer"), [&] { guideTick(); }); });
 }
 
-TmainForm::~TmainForm() { close_guides(); }
+TmainForm::~TmainForm() {
+    close_guides();
+    t4::set_message_hooks({});
+}
 
 template <class F>
 void TmainForm::handler(const QString& name, F&& body) {

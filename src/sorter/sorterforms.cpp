@@ -2,6 +2,7 @@
 
 #include "common/makatibutton.h"
 #include "common/messages.h"
+#include "common/printlines.h"
 #include "sorter/guidedata.h"
 #include "sorter/sortsession.h"
 
@@ -84,6 +85,24 @@ void show_timed_notice(const QString& text, int ms) {
         dlg.hide();
         open = false;
     });
+}
+
+void printstringlist(const QStringList& alist, int starty, QWidget* parent) {
+    plat::guarded(11175, [&] { t4::printstringlist(alist, starty, parent); });
+}
+
+void install_message_hooks(std::function<QWidget*()> guideWindow) {
+    t4::MessageHooks hooks;
+    hooks.printButtonMinLines = 10;
+    hooks.guideWindow = std::move(guideWindow);
+    hooks.printLines = [](const QStringList& lines, int starty) {
+        try {
+            printstringlist(lines, starty, QApplication::activeModalWidget());
+        } catch (const std::exception& e) {
+            plat::reportTopLevel(e);
+        }
+    };
+    t4::set_message_hooks(std::move(hooks));
 }
 
 void WidgetSortUi::info(const QString& text) { t4::show_messageform(text); }

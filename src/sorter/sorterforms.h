@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 
 class QFileSystemModel;
 class QLabel;
@@ -28,6 +29,12 @@ inline const QString kSorterTitle = QStringLiteral("テッセル写真仕分け"
 void plain_box(const QString& text, QWidget* parent = nullptr);
 // Self-closing notice: shows text, waits ms, closes; the caller goes on after it.
 void show_timed_notice(const QString& text, int ms);
+
+// Prints the lines through the print dialog: 50 lines a job, "＜＜" lines larger.
+void printstringlist(const QStringList& alist, int starty, QWidget* parent = nullptr);
+// The sorter's wishes of the shared boxes: printing from 10 lines on, through printstringlist;
+// guideWindow gives the open guide window, which the boxes stand above.
+void install_message_hooks(std::function<QWidget*()> guideWindow = {});
 
 class WidgetSortUi : public SortUi {
 public:

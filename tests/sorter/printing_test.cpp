@@ -1,0 +1,120 @@
+#include "common/messages.h"
+#include "common/printlines.h"
+#include "modalanswerer.h"
+#include "recordingui.h"
+#include "sorter/sorterforms.h"
+
+#include <QPrinter>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using testsupport::ModalAnswerer;
+
+namespace {
+
+QString pdfText(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class SorterPrinting : public ::testing::Test {
+protected:
+    void SetUp() override { sorter::install_message_hooks(); }
+    void TearDown() override {
+        t4::set_print_dialog_hook({});
+        t4::set_message_hooks({});
+    }
+    // Prints through the dialog into a PDF of the temporary folder.
+    void printTo(const QString& pdf, bool accept = true) {
+        t4::set_print_dialog_hook([=, this](QPrinter& p, QWidget*) {
+            ++dialogs;
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+            return accept;
+        });
+    }
+    int dialogs = 0;
+    testsupport::TempDir tmp;
+};
+
+QString numberedLines(int n) {
+    QStringList l;
+    for (int i = 1; i <= n; ++i) l << QString("行%1です").arg(i);
+    return l.join('\r');
+}
+
+}  // namespace
+
+TEST_F(SorterPrinting, BoxOffersPrintingFromTenLinesAndPrintsEveryLine) {
+    const QString pdf = tmp.file("box.pdf");
+    printTo(pdf);
+    std::vector<bool> printShown;
+    auto printAndClose = [&](QWidget* w) {
+        auto* f = qobject_cast<t4::TmessageForm*>(w);
+        printShown.push_back(f->printButton->isVisible());
+        if (f->printButton->isVisible()) ModalAnswerer::click(w, "printButton");
+        ModalAnswerer::click(w, "closeButton");
+    };
+    ModalAnswerer answer({printAndClose, printAndClose});
+    t4::show_messageform(numberedLines(9));
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    t4::show_messageform("＜＜操作要領＞＞\r" + numberedLines(9));
+    EXPECT_EQ(printShown, (std::vector<bool>{false, true}));
+    EXPECT_EQ(dialogs, 1);
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("＜＜操作要領＞＞")) << text.toStdString();
+    for (int i = 1; i <= 9; ++i) EXPECT_TRUE(text.contains(QString("行%1です").arg(i))) << i;
+}
+
+TEST_F(SorterPrinting, FiftyLinesAJobAndHeadingsLarger) {
+    const QString pdf = tmp.file("list.pdf");
+    printTo(pdf);
+    QStringList lines{"＜＜見出し＞＞"};
+    for (int i = 2; i <= 60; ++i) lines << QString("本文%1").arg(i);
+    sorter::printstringlist(lines, 20);
+    const QString first = pdfText(pdf), second = pdfText(tmp.file("list-2.pdf"));
+    EXPECT_TRUE(first.contains("本文50"));
+    EXPECT_FALSE(first.contains("本文51"));
+    EXPECT_TRUE(second.contains("本文51"));
+    EXPECT_TRUE(second.contains("本文60"));
+    // The heading is drawn taller than a plain line.
+    QProcess p;
+    p.start("pdftotext", {"-bbox", pdf, "-"});
+    p.waitForFinished(20000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    auto heightOf = [&](const QString& word) {
+        const int at = html.indexOf(">" + word + "<");
+        const int start = html.lastIndexOf("<word", at);
+        const QString tag = html.mid(start, at - start);
+        auto attr = [&](const QString& name) {
+            const int i = tag.indexOf(name + "=\"") + name.size() + 2;
+            return tag.mid(i, tag.indexOf('"', i) - i).toDouble();
+        };
+        return attr("yMax") - attr("yMin");
+    };
+    EXPECT_GT(heightOf("＜＜見出し＞＞"), heightOf("本文2") * 1.3);
+}
+
+TEST_F(SorterPrinting, CancelledDialogPrintsNothing) {
+    const QString pdf = tmp.file("none.pdf");
+    printTo(pdf, false);
+    sorter::printstringlist({"a", "b"}, 20);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+TEST_F(SorterPrinting, PrinterFailureCarriesTheSorterNumber) {
+    t4::set_print_dialog_hook([&](QPrinter& p, QWidget*) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(tmp.file("no/such/folder/x.pdf"));
+        return true;
+    });
+    try {
+        sorter::printstringlist({"a"}, 20);
+        FAIL() << "no failure";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Error #11175")) << e.what();
+    }
+}
