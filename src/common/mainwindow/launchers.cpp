@@ -140,7 +140,7 @@ bool call_checksystem(const LaunchContext& c) {
 }
 
 int album_version_number(const QString& version) {
-    if (version.size() < 4) return -1;
+    if (version.size() < 3) return -1;
     bool ok = false;
     const int n = (version.left(1) + version.mid(2, 2)).toInt(&ok);
     return ok ? n : -1;

@@ -21,7 +21,10 @@ WorkFolders work_folders_for(const QString& place) {
 }
 
 QString normalize_place(const QString& typed) {
-    return trim_trailing_separators(trim_spaces(expand_userfolderpath(trim_spaces(typed))));
+    const QString path = trim_spaces(expand_userfolderpath(trim_spaces(typed)));
+    const QString trimmed = trim_trailing_separators(path);
+    // A path of separators only is the root, not an empty place.
+    return trimmed.isEmpty() && path.startsWith(u'/') ? QStringLiteral("/") : trimmed;
 }
 
 QString existing_ledgers_message(const QString& place) {
