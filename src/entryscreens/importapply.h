@@ -1,0 +1,25 @@
+// Putting an interpreted CORINS or TECRIS export into the index screens' data.
+#pragma once
+
+#include "entryscreens/corinsimport.h"
+#include "entryscreens/indexmodel.h"
+#include "entryscreens/tecrisimport.h"
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace t4 {
+
+// Empties the fields the import owns, makes its work types and addresses the entries (the last
+// of each current and shown) and sets the fields and dates it read.
+void apply_corins_import(tindexc_model& model, const tcorins_import& data);
+
+// Reduces the addresses and routes to the first one, then sets the fields, dates and memo read
+// from the export; a second route is added when the export names one. contractor holds lines 1
+// and 9 of TECRIS.FD when that file was found. notice shows the lower-case states.
+void apply_tecris_import(tindexd_model& model, const ttecris_import& data,
+                         const std::optional<std::pair<QString, QString>>& contractor,
+                         const std::function<void(const QString&)>& notice);
+
+}  // namespace t4

@@ -1,0 +1,241 @@
+#include "entryscreens/indexcform.h"
+
+#include "common/makatibutton.h"
+#include "common/messages.h"
+#include "common/textutil.h"
+#include "entryscreens/corinscodes.h"
+#include "entryscreens/entryscreenhooks.h"
+#include "entryscreens/exportfiledialog.h"
+#include "entryscreens/importapply.h"
+#include "entryscreens/kousyuchooser.h"
+#include "entryscreens/sampledata.h"
+#include "inputassist/autoinput.h"
+#include "inputassist/qtengine.h"
+#include "inputassist/services.h"
+#include "platform/errorchain.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScreen>
+
+namespace t4 {
+
+namespace {
+
+Txml_indexcForm* g_current = nullptr;
+
+std::array<QString, 38> captions() {
+    std::array<QString, 38> c;
+    const char* const names[38] = {"",
+                                   "発注年度", "工事番号", "工事実績システムバージョン番号", "工事名称", "工事分野",
+                                   "工事業種", "工種", "工法型式", "住所コード", "住所", "工事内容",
+                                   "-n", "-m", "-n", "-m", "-n", "-m", "-n", "-m",
+                                   "西", "東", "北", "南", "施設名称", "発注者-大分類", "発注者-中分類",
+                                   "発注者-小分類", "発注者コード", "請負者名", "請負者コード", "予備", "測地系",
+                                   "対象水系路線名", "現道-旧道区分", "対象河川コード", "左右岸上下線コード",
+                                   "工事実績システム登録番号"};
+    for (int n = 1; n <= 37; ++n) c[n] = QString::fromUtf8(names[n]);
+    return c;
+}
+
+tpageitem F(int n, bool mark = false) { return {tpageitem::Field, n, mark ? QStringLiteral("mark") : QString()}; }
+tpageitem H(const QString& t) { return {tpageitem::Heading, 0, t}; }
+tpageitem T(tentrygroup g) { return {tpageitem::Tabs, int(g), {}}; }
+
+}  // namespace
+
+Txml_indexcForm* Txml_indexcForm::current() { return g_current; }
+
+Txml_indexcForm::Txml_indexcForm(QWidget* parent, tdeliveryrecords& records) : TindexformBase(records, parent) {
+    setObjectName(QStringLiteral("xml_indexcForm"));
+    setWindowTitle(QStringLiteral("工事管理ﾃﾞｰﾀ入力"));
+    g_current = this;
+    const std::array<QList<tpageitem>, 3> pages = {
+        QList<tpageitem>{F(1), F(2), F(37), F(3), F(4, true), F(5, true), F(6, true), T(tentrygroup::kousyu),
+                         F(7, true), F(8, true), T(tentrygroup::jyuusyo), F(9, true), F(10, true), F(11),
+                         {tpageitem::Dates, 0, {}}},
+        QList<tpageitem>{F(32), H(QStringLiteral("水系・路線情報")), T(tentrygroup::route), F(33, true), F(34), F(35),
+                         F(36), T(tentrygroup::point), H(QStringLiteral("起点側測点")), F(12), F(13),
+                         H(QStringLiteral("終点側測点")), F(14), F(15), T(tentrygroup::marker),
+                         H(QStringLiteral("起点側距離標")), F(16), F(17), H(QStringLiteral("終点側距離標")), F(18),
+                         F(19), H(QStringLiteral("境界座標情報　境界座標系経度")), F(20), F(21),
+                         H(QStringLiteral("境界座標系緯度")), F(22), F(23)},
+        QList<tpageitem>{H(QStringLiteral("施設情報")), F(24), H(QStringLiteral("発注者情報")), F(25, true),
+                         F(26, true), F(27), F(28, true), H(QStringLiteral("請負者情報")), F(29, true), F(30, true),
+                         F(31)},
+    };
+    build({QStringLiteral("工事件名等"), QStringLiteral("　　　場所情報　　　"), QStringLiteral("　　　その他　　　")},
+          pages, captions(), {QStringLiteral("CORINSで入力した"), QStringLiteral("データを読み込む")},
+          QStringLiteral(" ： CORINSで入力したデータを読み込む操作をした時に自動的に入力される項目です。"), 22);
+
+    // 工種 and 工法型式 are chosen from the CORINS table, not typed.
+    for (int n : {7, 8}) {
+        edits[n]->removeEventFilter(engine_);
+        edits[n]->installEventFilter(this);
+        edits[n]->setReadOnly(true);
+    }
+    edits[29]->setMouseTracking(true);
+    edits[29]->installEventFilter(this);
+
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                          : QRect(0, 0, 1024, 768);
+    const int w = std::min(screen.width(), int(std::lround(screen.height() / 0.75)));
+    resize(std::max(800, int(std::lround(w * 800.0 / 1024))), std::max(620, int(std::lround(w * 590.0 / 1024))));
+}
+
+Txml_indexcForm::~Txml_indexcForm() {
+    if (g_current == this) g_current = nullptr;
+}
+
+bool Txml_indexcForm::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == edits[7] || watched == edits[8]) && event->type() == QEvent::MouseButtonPress) {
+        try {
+            if (engine_ && engine_->engine().hint) engine_->engine().hint->close_hint_window();
+            show_kousyukouhoukatasikiForm();
+        } catch (const std::exception& e) {
+            plat::reportTopLevel(e);
+        }
+        return true;
+    }
+    if (watched == edits[29] && event->type() == QEvent::MouseMove) contractorHint();
+    return TindexformBase::eventFilter(watched, event);
+}
+
+void Txml_indexcForm::contractorHint() {
+    const tautoinput* a = field_rule(7, 29);
+    const tautoinput* b = field_rule(7, 30);
+    if (!a || !b || a->modee != 2 || b->modee != 2 || edits[29]->text().isEmpty()) return;
+    if (ia_read_setting(QStringLiteral("ガイド"), QStringLiteral("自動選択説明"), QStringLiteral("要")) !=
+        QStringLiteral("要"))
+        return;
+    show_guide_notice(QStringLiteral("自動選択説明"),
+                      QStringList{QStringLiteral("請負者名と請負者コードは次のようにすれば変更できます。"),
+                                  QStringLiteral("　①Ctrlキーを押した状態で請負者名の所をクリックします。"),
+                                  QStringLiteral("　②＜入力モード設定＞画面が表示されますので、【編集】ボタンをクリックします。"),
+                                  QStringLiteral("　③表示された画面で御社の名前と請負者コードをカンマ区切で例えば"),
+                                  QStringLiteral("　　　　▽▽株式会社,10012345000"),
+                                  QStringLiteral("    のように入力の上、【編集完了】ボタンをクリックします。"),
+                                  QStringLiteral("　④＜入力モード設定＞画面に戻りますので、【OK】ボタンをクリックします。")}
+                          .join(u'\r'),
+                      500);
+}
+
+void Txml_indexcForm::showTimerTimer() {
+    plat::guarded(11554, [&] {
+        if (const QScreen* s = screen()) move(int(std::lround((s->availableGeometry().width() - width()) * 0.1)), y());
+        if (es_worktype() == 9) {
+            importButton->hide();
+            for (QLabel* l : importmarks) l->hide();
+        } else {
+            if (edits[1]->text().isEmpty()) edits[1]->setText(get_nowstamp().left(4));
+            if (edits[32]->text().isEmpty()) edits[32]->setText(QStringLiteral("01"));
+        }
+        es_guide_once(110);
+        flagzg110done = true;
+    });
+}
+
+void Txml_indexcForm::pageChanged(int page) {
+    es_close_guide(1);
+    if (page == 1) es_guide_once(115);
+    else if (page == 2) es_guide_once(117);
+}
+
+QStringList Txml_indexcForm::sampleRow() const { return indexc_sample_row(es_worktype()); }
+QDate Txml_indexcForm::sampleFrom() const { return indexc_sample_fromdate(); }
+QDate Txml_indexcForm::sampleTo() const { return indexc_sample_todate(); }
+
+bool Txml_indexcForm::corinsCheck() {
+    QString message;
+    if (check_corins_data(message)) return true;
+    if (!message.isEmpty()) es_info(message);
+    return false;
+}
+
+void Txml_indexcForm::show_kousyukouhoukatasikiForm() {
+    static bool open = false;
+    if (open) {
+        es_plain(QStringLiteral("error#5543"));
+        return;
+    }
+    open = true;
+    TkousyukouhoukatasikiForm chooser(edits[7], edits[8], this);
+    if (const QScreen* s = screen()) {
+        const QRect g = s->availableGeometry();
+        chooser.move(g.right() - 5 - chooser.width(), g.top() + (g.height() - chooser.height()) / 2);
+    }
+    es_exec(&chooser);
+    open = false;
+}
+
+void Txml_indexcForm::jyuusyoaddButtonClick_entity() {
+    pull();
+    auto check = std::move(model_.check_range);
+    model_.check_range = nullptr;
+    model_.add(tentrygroup::jyuusyo);
+    model_.check_range = std::move(check);
+    push();
+}
+
+void Txml_indexcForm::jyuusyodeleteButtonClick_entity() {
+    pull();
+    model_.remove(tentrygroup::jyuusyo);
+    push();
+}
+
+void Txml_indexcForm::read_corins_export(const QString& path) {
+    const tcorins_import data = interpret_corins_lines(read_corins_export_lines(path));
+    pull();
+    apply_corins_import(model_, data);
+    push();
+}
+
+bool Txml_indexcForm::corinsdata_torikomi() {
+    es_close_guide(1011);
+    if (entryscreen_hooks().set_timer_work_paused) entryscreen_hooks().set_timer_work_paused(true);
+    struct Resume {
+        ~Resume() {
+            if (entryscreen_hooks().set_timer_work_paused) entryscreen_hooks().set_timer_work_paused(false);
+        }
+    } resume;
+    static bool open = false;
+    if (open) es_plain(QStringLiteral("error #7543-9"));
+    QString path;
+    {
+        open = true;
+        Tfileselect_corins_etcDlg dlg(QStringLiteral("corins"), this);
+        const int result = es_exec(&dlg);
+        open = false;
+        if (result != QDialog::Accepted || dlg.selectedfilename.isEmpty()) return false;
+        path = dlg.selectedfilename;
+    }
+    try {
+        read_corins_export(path);
+    } catch (const plat::Error& e) {
+        es_info(QStringLiteral("CORINSのデータを読み込めませんでした。画面の入力値は変わっていません。\r") + e.message());
+        return false;
+    }
+    es_info(QStringLiteral("CORINS入力システムの出力データ取り込み完了"));
+    return true;
+}
+
+bool show_indexc_screen(QWidget* parent, tdeliveryrecords& records) {
+    return plat::guarded(10845, [&] {
+        es_close_guide(2);
+        if (Txml_indexcForm::current()) es_plain(QStringLiteral("error #1224"));
+        const QString before = indexc_spec::edits(records);
+        const int routesBefore = records.indexc_suikeirosensuu();
+        {
+            Txml_indexcForm form(parent, records);
+            form.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            if (parent) form.move(parent->x(), form.y());
+            es_exec(&form);
+        }
+        es_flageditt();
+        return indexc_spec::edits(records) != before || records.indexc_suikeirosensuu() != routesBefore;
+    });
+}
+
+}  // namespace t4

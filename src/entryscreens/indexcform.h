@@ -1,0 +1,47 @@
+// The construction index screen "工事管理ﾃﾞｰﾀ入力" (INDEX_C data, screen 7 of the field engine).
+#pragma once
+
+#include "entryscreens/indexformbase.h"
+
+namespace t4 {
+
+class Txml_indexcForm : public TindexformBase<indexc_spec> {
+    Q_OBJECT
+public:
+    explicit Txml_indexcForm(QWidget* parent = nullptr, tdeliveryrecords& records = deliveryrecords());
+    ~Txml_indexcForm() override;
+
+    bool flagzg110done = false;
+
+    // Opens the work-type chooser for fields 7 and 8.
+    void show_kousyukouhoukatasikiForm();
+    // The CORINS import behind corinsButton; true when an export was chosen and read.
+    bool corinsdata_torikomi();
+    // Reads a chosen export into the screen (the import without its dialog).
+    void read_corins_export(const QString& path);
+    void jyuusyoaddButtonClick_entity();
+    void jyuusyodeleteButtonClick_entity();
+
+    // The form that exists now, or null.
+    static Txml_indexcForm* current();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showTimerTimer() override;
+    void pageChanged(int page) override;
+    QStringList sampleRow() const override;
+    QDate sampleFrom() const override;
+    QDate sampleTo() const override;
+    int closeGuideEntry() const override { return 40; }
+    int helpTopic() const override { return 7; }
+    void importClick() override { corinsdata_torikomi(); }
+    bool corinsCheck() override;
+
+private:
+    void contractorHint();
+};
+
+// Shows the construction index screen modally over parent and returns whether its data changed.
+bool show_indexc_screen(QWidget* parent, tdeliveryrecords& records = deliveryrecords());
+
+}  // namespace t4

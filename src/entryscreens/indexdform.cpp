@@ -1,0 +1,158 @@
+#include "entryscreens/indexdform.h"
+
+#include "common/makatibutton.h"
+#include "common/paths.h"
+#include "entryscreens/entryscreenhooks.h"
+#include "entryscreens/exportfiledialog.h"
+#include "entryscreens/importapply.h"
+#include "entryscreens/indexcform.h"
+#include "entryscreens/sampledata.h"
+#include "platform/errorchain.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace t4 {
+
+namespace {
+
+Txml_indexdForm* g_current = nullptr;
+
+std::array<QString, 34> captions() {
+    std::array<QString, 34> c;
+    const char* const names[34] = {"",
+                                   "業務実績システムバージョン番号", "業務実績システム登録番号", "設計書コード",
+                                   "業務名称", "住所コード", "住所", "測地系", "対象水系路線ｺｰﾄﾞ", "対象水系路線名",
+                                   "現道-旧道区分", "対象河川コード", "左右岸上下線コード",
+                                   "-n", "-m", "-n", "-m", "-n", "-m", "-n", "-m",
+                                   "西", "東", "北", "南", "施設名称", "発注者機関コード", "発注者機関事務所名",
+                                   "受注者名", "受注者コード", "主な業務の内容", "業務分野コード", "業務キーワード",
+                                   "予備"};
+    for (int n = 1; n <= 33; ++n) c[n] = QString::fromUtf8(names[n]);
+    return c;
+}
+
+tpageitem F(int n, bool mark = false) { return {tpageitem::Field, n, mark ? QStringLiteral("mark") : QString()}; }
+tpageitem H(const QString& t) { return {tpageitem::Heading, 0, t}; }
+tpageitem T(tentrygroup g) { return {tpageitem::Tabs, int(g), {}}; }
+
+}  // namespace
+
+Txml_indexdForm* Txml_indexdForm::current() { return g_current; }
+
+Txml_indexdForm::Txml_indexdForm(QWidget* parent, tdeliveryrecords& records) : TindexformBase(records, parent) {
+    setObjectName(QStringLiteral("xml_indexdForm"));
+    setWindowTitle(QStringLiteral("業務管理ﾃﾞｰﾀ入力"));
+    g_current = this;
+    const std::array<QList<tpageitem>, 3> pages = {
+        QList<tpageitem>{F(1, true), F(2, true), F(3, true), F(4, true), T(tentrygroup::jyuusyo), F(5, true),
+                         F(6, true), {tpageitem::Dates, 0, {}},
+                         {tpageitem::Note, 0, QStringLiteral("但し住所の所は一部しか自動入力されませんので、書き加えてください。")}},
+        QList<tpageitem>{F(7), H(QStringLiteral("水系・路線情報")), T(tentrygroup::route), F(8, true), F(9, true), F(10),
+                         F(11), F(12), T(tentrygroup::point), H(QStringLiteral("起点側測点")), F(13), F(14),
+                         H(QStringLiteral("終点側測点")), F(15), F(16), T(tentrygroup::marker),
+                         H(QStringLiteral("起点側距離標")), F(17), F(18), H(QStringLiteral("終点側距離標")), F(19),
+                         F(20), H(QStringLiteral("境界座標情報　境界座標系経度")), F(21), F(22),
+                         H(QStringLiteral("境界座標系緯度")), F(23), F(24)},
+        QList<tpageitem>{H(QStringLiteral("施設情報")), F(25), H(QStringLiteral("発注者情報")), F(26, true),
+                         F(27, true), H(QStringLiteral("受注者情報")), F(28, true), F(29, true),
+                         H(QStringLiteral("業務情報")), F(30, true), F(31, true), F(32, true), {tpageitem::Memo, 0, {}},
+                         H(QStringLiteral("予備")), F(33)},
+    };
+    build({QStringLiteral("　業務件名等　"), QStringLiteral("　　　場所情報　　　"), QStringLiteral("　　　その他　　　")},
+          pages, captions(), {QStringLiteral("TECRISで入力した"), QStringLiteral("データを読み込む")},
+          QStringLiteral(" ： TECRISで入力したデータを読み込む操作をした時に自動的に入力される項目です。"), 21);
+    resize(820, 640);
+}
+
+Txml_indexdForm::~Txml_indexdForm() {
+    if (g_current == this) g_current = nullptr;
+}
+
+void Txml_indexdForm::showTimerTimer() {
+    if (es_worktype() == 8) {
+        importButton->hide();
+        for (QLabel* l : importmarks) l->hide();
+        es_guide(140);
+    } else {
+        es_guide(130);
+        flagzg130done = true;
+    }
+}
+
+void Txml_indexdForm::pageChanged(int page) {
+    es_close_guide(1);
+    const bool agri = es_worktype() == 8;
+    if (page == 1) es_guide_once(agri ? 145 : 135);
+    else if (page == 2) es_guide_once(agri ? 147 : 137);
+}
+
+QStringList Txml_indexdForm::sampleRow() const { return indexd_sample_row(es_worktype()); }
+QDate Txml_indexdForm::sampleFrom() const { return indexd_sample_fromdate(); }
+QDate Txml_indexdForm::sampleTo() const { return indexd_sample_todate(); }
+QStringList Txml_indexdForm::sampleMemo() const { return {indexd_sample_memo(es_worktype())}; }
+
+void Txml_indexdForm::getkeyword_kanji(const QString& akeyword, QString& result) {
+    result = akeyword.isEmpty() ? QString() : t4::getkeyword_kanji(load_tecris_keywords(exefolder), akeyword);
+}
+
+bool Txml_indexdForm::readtecrisdata_from_selectedfile(const QString& afilename) {
+    const ttecris_import data =
+        interpret_tecris_lines(read_tecris_export_lines(afilename), [] { return load_tecris_keywords(exefolder); });
+    std::optional<std::pair<QString, QString>> contractor;
+    const QString fd = find_tecris_fd(afilename);
+    if (!fd.isEmpty()) contractor = read_tecris_fd(fd);
+    pull();
+    apply_tecris_import(model_, data, contractor, [](const QString& t) { es_plain(t); });
+    push();
+    return true;
+}
+
+bool Txml_indexdForm::tecrisdata_torikomi() {
+    if (!es_ask_ok_cancel(QStringLiteral("TECRIS入力システムの【業務登録ＦＤ作成】メニューで作成したＦＤを挿入の上、\r"
+                                         "【OK】ボタンをクリックしてください。")))
+        return false;
+    static bool open = false;
+    if (open) es_plain(QStringLiteral("error #7543-4"));
+    QString path;
+    {
+        open = true;
+        Tfileselect_corins_etcDlg dlg(QStringLiteral("tecris"), this);
+        const int result = es_exec(&dlg);
+        open = false;
+        if (result != QDialog::Accepted || dlg.selectedfilename.isEmpty()) return false;
+        path = dlg.selectedfilename;
+    }
+    try {
+        if (!readtecrisdata_from_selectedfile(path)) return false;
+    } catch (const plat::Error& e) {
+        es_info(QStringLiteral("TECRISのデータを読み込めませんでした。画面の入力値は変わっていません。\r") + e.message());
+        return false;
+    }
+    es_info(QStringLiteral("TECRIS入力システムの出力データ取り込み完了"));
+    return true;
+}
+
+bool show_indexd_screen(QWidget* parent, tdeliveryrecords& records) {
+    return plat::guarded(10865, [&] {
+        es_close_guide(10);
+        if (Txml_indexdForm::current()) es_plain(QStringLiteral("error #1924"));
+        const QString before = indexd_spec::edits(records);
+        const int routesBefore = records.indexd_suikeirosensuu();
+        {
+            Txml_indexdForm form(parent, records);
+            form.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            es_exec(&form);
+        }
+        es_flageditt();
+        return indexd_spec::edits(records) != before || records.indexd_suikeirosensuu() != routesBefore;
+    });
+}
+
+void show_index_screen(QWidget* parent, bool design) {
+    if (design) show_indexd_screen(parent);
+    else show_indexc_screen(parent);
+}
+
+}  // namespace t4

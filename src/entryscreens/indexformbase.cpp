@@ -1,0 +1,479 @@
+#include "entryscreens/indexformbase.h"
+
+#include "common/makatibutton.h"
+#include "entryscreens/entryscreenhooks.h"
+#include "inputassist/autoinput.h"
+#include "inputassist/qtengine.h"
+#include "inputassist/validation.h"
+#include "platform/errorchain.h"
+
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace t4 {
+
+namespace {
+
+const char* const kTabBase[kEntryGroupCount] = {"工種・工法型式", "住所情報", "水系・路線情報", "測点情報",
+                                                "距離標情報"};
+const char* const kTabName[kEntryGroupCount] = {"kousyuTabControl", "jyuusyoTabControl", "suikeirosenTabControl",
+                                                "sokutenTabControl", "kyorihyouTabControl"};
+const char* const kButtonPrefix[kEntryGroupCount] = {"kousyu", "jyuusyo", "suikeirosen", "sokuten", "kyorihyou"};
+
+QDateEdit* make_date_edit(QWidget* parent, const QString& name) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(name);
+    d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+}  // namespace
+
+template <class S>
+TindexformBase<S>::TindexformBase(tdeliveryrecords& records, QWidget* parent) : QDialog(parent), model_(records) {
+    showTimer.setSingleShot(true);
+    showTimer.setInterval(300);
+    QObject::connect(&showTimer, &QTimer::timeout, this, [this] {
+        try {
+            showTimerTimer();
+        } catch (const std::exception& e) {
+            plat::reportTopLevel(e);
+        }
+    });
+    model_.check_range = [](int first, int last) { return check_edit_range(S::screen, first, last, true); };
+    model_.modified = [] { es_flageditt(); };
+}
+
+template <class S>
+TindexformBase<S>::~TindexformBase() {
+    if (engine_) engine_->end();
+}
+
+template <class S>
+void TindexformBase<S>::build(const std::array<QString, 3>& pagenames, const std::array<QList<tpageitem>, 3>& pages,
+                              const std::array<QString, S::editcount + 1>& captions, const QStringList& importcaption,
+                              const QString& importnote, int importmarkcount) {
+    auto* outer = new QVBoxLayout(this);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    outer->addWidget(PageControl1, 1);
+
+    for (int n = 1; n <= S::editcount; ++n) {
+        edits[n] = new QLineEdit(this);
+        edits[n]->setObjectName(QStringLiteral("Edit%1").arg(n));
+        labels[n] = new QLabel(captions[n], this);
+        labels[n]->setObjectName(QStringLiteral("Label%1").arg(n));
+    }
+    fromDateTimePicker = make_date_edit(this, QStringLiteral("fromDateTimePicker"));
+    toDateTimePicker = make_date_edit(this, QStringLiteral("toDateTimePicker"));
+    for (int k = 0; k < 2; ++k) {
+        dateproblemlabels[k] = new QLabel(this);
+        dateproblemlabels[k]->setObjectName(k == 0 ? QStringLiteral("fromDateProblem") : QStringLiteral("toDateProblem"));
+        dateproblemlabels[k]->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+        dateproblemlabels[k]->setWordWrap(true);
+        dateproblemlabels[k]->hide();
+    }
+
+    int mark = 0;
+    auto markLabel = [&](QWidget* owner) {
+        auto* l = new QLabel(S::memo ? QStringLiteral("T") : QStringLiteral("C"), owner);
+        l->setObjectName((S::memo ? QStringLiteral("TLabel%1") : QStringLiteral("cLabel%1")).arg(++mark));
+        l->setStyleSheet(QStringLiteral("QLabel { background-color: lime; padding: 0 3px; }"));
+        l->setFixedWidth(14);
+        importmarks << l;
+        return l;
+    };
+
+    for (int p = 0; p < 3; ++p) {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("TabSheet%1").arg(p + 1));
+        auto* grid = new QGridLayout(page);
+        grid->setColumnStretch(2, 1);
+        int row = 0;
+        for (const tpageitem& it : pages[p]) {
+            switch (it.kind) {
+            case tpageitem::Field: {
+                const int n = it.value;
+                grid->addWidget(labels[n], row, 0);
+                if (importmarkcount > 0 && it.text == QStringLiteral("mark")) grid->addWidget(markLabel(page), row, 1);
+                grid->addWidget(edits[n], row, 2);
+                ++row;
+                break;
+            }
+            case tpageitem::Heading: {
+                auto* h = new QLabel(QStringLiteral("<b>%1</b>").arg(it.text), page);
+                grid->addWidget(h, row++, 0, 1, 3);
+                break;
+            }
+            case tpageitem::Note: {
+                auto* h = new QLabel(it.text, page);
+                h->setWordWrap(true);
+                grid->addWidget(h, row++, 0, 1, 3);
+                break;
+            }
+            case tpageitem::Tabs: {
+                const int g = it.value;
+                auto* bar = new QTabBar(page);
+                bar->setObjectName(QString::fromLatin1(kTabName[g]));
+                bar->setExpanding(false);
+                bar->setUsesScrollButtons(true);
+                tabcontrols[g] = bar;
+                auto* line = new QHBoxLayout;
+                line->addWidget(bar, 1);
+                const char* const bnames[3] = {"addButton", "insertButton", "deleteButton"};
+                const QString bcaptions[3] = {QStringLiteral("追加"), QStringLiteral("挿入"), QStringLiteral("削除")};
+                for (int b = 0; b < 3; ++b) {
+                    auto* btn = new QPushButton(bcaptions[b], page);
+                    btn->setObjectName(QString::fromLatin1(kButtonPrefix[g]) + QString::fromLatin1(bnames[b]));
+                    btn->setAutoDefault(false);
+                    groupbuttons[g][b] = btn;
+                    line->addWidget(btn);
+                }
+                grid->addLayout(line, row++, 0, 1, 3);
+                const auto group = tentrygroup(g);
+                QObject::connect(bar, &QTabBar::currentChanged, this, [this, group](int i) { tabChanged(group, i); });
+                QObject::connect(groupbuttons[g][0], &QPushButton::clicked, this, [this, group] { groupAdd(group); });
+                QObject::connect(groupbuttons[g][1], &QPushButton::clicked, this, [this, group] { groupInsert(group); });
+                QObject::connect(groupbuttons[g][2], &QPushButton::clicked, this, [this, group] { groupDelete(group); });
+                break;
+            }
+            case tpageitem::Dates: {
+                const QString names[2] = {S::memo ? QStringLiteral("履行期間-着手") : QStringLiteral("工期開始日"),
+                                          S::memo ? QStringLiteral("履行期間-完了") : QStringLiteral("工期終了日")};
+                QDateEdit* pickers[2] = {fromDateTimePicker, toDateTimePicker};
+                for (int k = 0; k < 2; ++k) {
+                    grid->addWidget(new QLabel(names[k], page), row, 0);
+                    if (importmarkcount > 0) grid->addWidget(markLabel(page), row, 1);
+                    auto* line = new QHBoxLayout;
+                    line->addWidget(pickers[k]);
+                    line->addWidget(dateproblemlabels[k], 1);
+                    grid->addLayout(line, row++, 2);
+                }
+                break;
+            }
+            case tpageitem::Memo: {
+                Memo1 = new QPlainTextEdit(page);
+                Memo1->setObjectName(QStringLiteral("Memo1"));
+                Memo1->setFixedHeight(90);
+                grid->addWidget(new QLabel(QStringLiteral("業務概要\n(300文字\n以内)"), page), row, 0);
+                if (importmarkcount > 0) grid->addWidget(markLabel(page), row, 1);
+                grid->addWidget(Memo1, row++, 2);
+                break;
+            }
+            }
+        }
+        grid->setRowStretch(row, 1);
+        PageControl1->addTab(page, pagenames[p]);
+    }
+
+    // Import button with its explanation, the command panels.
+    auto* bottom = new QHBoxLayout;
+    importButton = new TMakatiButton(this);
+    importButton->setObjectName(S::memo ? QStringLiteral("tecrisButton") : QStringLiteral("corinsButton"));
+    importButton->setCaptionLines(importcaption);
+    importButton->setMinimumSize(170, 44);
+    bottom->addWidget(importButton);
+    auto* note = new QLabel(importnote, this);
+    note->setObjectName(S::memo ? QStringLiteral("TLabel10") : QStringLiteral("cLabel16"));
+    note->setWordWrap(true);
+    importmarks << note;
+    bottom->addWidget(note, 1);
+    MakatiButton1 = new TMakatiButton(this);
+    MakatiButton1->setObjectName(QStringLiteral("MakatiButton1"));
+    MakatiButton1->setCaptionLines({QStringLiteral("境界座標入力支援サービス"), QStringLiteral("を利用して座標を求める")});
+    MakatiButton1->setMinimumSize(190, 44);
+    bottom->addWidget(MakatiButton1);
+    outer->addLayout(bottom);
+
+    auto* panels = new QHBoxLayout;
+    auto panel = [&](const QString& name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        b->setMinimumHeight(34);
+        panels->addWidget(b);
+        return b;
+    };
+    initaializePanel = panel(QStringLiteral("initaializePanel"), QStringLiteral("入力値初期化"));
+    showerrorPanel = panel(QStringLiteral("showerrorPanel"), QStringLiteral("入力ｴﾗｰ内容表示"));
+    sampledatainputPanel = panel(QStringLiteral("sampledatainputPanel"), QStringLiteral("ｻﾝﾌﾟﾙﾃﾞｰﾀ入力"));
+    modoruPanel = panel(QStringLiteral("modoruPanel"), QStringLiteral("入力データ復元"));
+    helpPanel = panel(QStringLiteral("helpPanel"), QStringLiteral("ヘルプ"));
+    okPanel = panel(QStringLiteral("okPanel"), QStringLiteral("入力完了"));
+    outer->addLayout(panels);
+    setModoruEnabled(false);
+
+    dummyEdit = new QLineEdit(this);
+    dummyEdit->setObjectName(QStringLiteral("dummyEdit"));
+    dummyEdit->setGeometry(-200, 0, 10, 10);
+
+    auto guardedSlot = [this](auto f) {
+        return [this, f] {
+            try {
+                (this->*f)();
+            } catch (const std::exception& e) {
+                plat::reportTopLevel(e);
+            }
+        };
+    };
+    QObject::connect(initaializePanel, &QPushButton::clicked, this, guardedSlot(&TindexformBase::initaializePanelClick));
+    QObject::connect(showerrorPanel, &QPushButton::clicked, this, guardedSlot(&TindexformBase::showerrorPanelClick));
+    QObject::connect(okPanel, &QPushButton::clicked, this, guardedSlot(&TindexformBase::okPanelClick));
+    QObject::connect(sampledatainputPanel, &QPushButton::clicked, this,
+                     guardedSlot(&TindexformBase::sampledatainputPanelClick));
+    QObject::connect(modoruPanel, &QPushButton::clicked, this, guardedSlot(&TindexformBase::modoruPanelClick));
+    QObject::connect(helpPanel, &QPushButton::clicked, this, [this] {
+        if (entryscreen_hooks().open_help) entryscreen_hooks().open_help(helpTopic());
+    });
+    QObject::connect(importButton, &QPushButton::clicked, this, [this] {
+        try {
+            importClick();
+        } catch (const std::exception& e) {
+            plat::reportTopLevel(e);
+        }
+    });
+    QObject::connect(MakatiButton1, &QPushButton::clicked, this, [] { es_open_url(QUrl(kBoundaryServiceUrl)); });
+    QObject::connect(PageControl1, &QTabWidget::currentChanged, this, [this](int p) { pageChanged(p); });
+
+    // The engine sees every edit field under its field number.
+    engine_ = new EngineScreen(S::screen, this);
+    for (int n = 1; n <= S::editcount; ++n) engine_->attach(n, edits[n], labels[n]);
+}
+
+template <class S>
+void TindexformBase<S>::pull() {
+    for (int n = 1; n <= S::editcount; ++n) model_.edit[n] = edits[n]->text();
+    model_.fromdate = fromDateTimePicker->date();
+    model_.todate = toDateTimePicker->date();
+    if (Memo1) {
+        QStringList lines = Memo1->toPlainText().split(u'\n');
+        if (Memo1->toPlainText().isEmpty()) lines.clear();
+        model_.memo = lines;
+    }
+}
+
+template <class S>
+void TindexformBase<S>::push() {
+    syncing_ = true;
+    for (int n = 1; n <= S::editcount; ++n)
+        if (edits[n]->text() != model_.edit[n]) edits[n]->setText(model_.edit[n]);
+    if (model_.fromdate.isValid()) fromDateTimePicker->setDate(model_.fromdate);
+    if (model_.todate.isValid()) toDateTimePicker->setDate(model_.todate);
+    if (Memo1) Memo1->setPlainText(model_.memo.join(u'\n'));
+    rebuildTabs();
+    showDateProblems();
+    syncing_ = false;
+}
+
+template <class S>
+void TindexformBase<S>::rebuildTabs() {
+    for (int g = 0; g < kEntryGroupCount; ++g) {
+        QTabBar* bar = tabcontrols[g];
+        if (!bar) continue;
+        const QSignalBlocker block(bar);
+        const int n = std::max(1, model_.count(tentrygroup(g)));
+        while (bar->count() > n) bar->removeTab(bar->count() - 1);
+        for (int i = 0; i < n; ++i) {
+            const QString caption = i == 0 ? QString::fromUtf8(kTabBase[g]) + QStringLiteral(" 1 ") : QString::number(i + 1);
+            if (i < bar->count()) bar->setTabText(i, caption);
+            else bar->addTab(caption);
+        }
+        bar->setCurrentIndex(std::clamp(model_.index(tentrygroup(g)), 0, n - 1));
+    }
+}
+
+template <class S>
+void TindexformBase<S>::showDateProblems() {
+    for (int k = 0; k < 2; ++k) {
+        dateproblemlabels[k]->setText(model_.dateproblem[k]);
+        dateproblemlabels[k]->setVisible(!model_.dateproblem[k].isEmpty());
+        dateproblemlabels[k]->setToolTip(model_.dateproblem[k]);
+    }
+}
+
+template <class S>
+void TindexformBase<S>::setModoruEnabled(bool on) {
+    modoruPanel->setEnabled(on);
+    modoruPanel->setStyleSheet(on ? QString() : QStringLiteral("QPushButton { background-color: silver; }"));
+}
+
+template <class S>
+bool TindexformBase<S>::save_data() {
+    pull();
+    try {
+        model_.save_data();
+    } catch (const plat::Error& e) {
+        es_info(QStringLiteral("入力データを保存できません。\r") + e.message());
+        return false;
+    }
+    push();
+    if (engine_ && shown_) engine_->engine().update_alledit_quiet(0);
+    return true;
+}
+
+template <class S>
+void TindexformBase<S>::edits_kaitou(bool flagg) {
+    const QString warning = model_.edits_kaitou(flagg);
+    if (flagg) push();
+    if (!warning.isEmpty()) es_plain(warning);
+}
+
+template <class S>
+void TindexformBase<S>::updatedisplay() {
+    const QString warning = model_.updatedisplay();
+    push();
+    if (!warning.isEmpty()) es_plain(warning);
+}
+
+template <class S>
+void TindexformBase<S>::focusGroup(tentrygroup g) {
+    if (g == tentrygroup::route) return;
+    const int f = Model::first_field(g);
+    if (f > 0 && isVisible()) edits[f]->setFocus();
+}
+
+template <class S>
+void TindexformBase<S>::quietCheck(tentrygroup g) {
+    const int f = Model::first_field(g);
+    if (f > 0 && shown_) check_edit_range(S::screen, f, f + Model::field_span(g) - 1, false);
+}
+
+template <class S>
+void TindexformBase<S>::tabChanged(tentrygroup g, int index) {
+    if (syncing_) return;
+    pull();
+    if (!model_.change_entry(g, index)) {
+        push();  // the tab stays where it was
+        return;
+    }
+    push();
+    if (g != tentrygroup::route) {
+        quietCheck(g);
+        focusGroup(g);
+    }
+}
+
+template <class S>
+void TindexformBase<S>::groupAdd(tentrygroup g) {
+    pull();
+    const bool ok = model_.add(g);
+    push();
+    if (!ok && !model_.refused.isEmpty()) es_info(model_.refused);
+    if (ok) focusGroup(g);
+}
+
+template <class S>
+void TindexformBase<S>::groupInsert(tentrygroup g) {
+    pull();
+    const bool ok = model_.insert(g);
+    push();
+    if (!ok && !model_.refused.isEmpty()) es_info(model_.refused);
+    if (ok) focusGroup(g);
+}
+
+template <class S>
+void TindexformBase<S>::groupDelete(tentrygroup g) {
+    pull();
+    model_.remove(g);
+    push();
+    focusGroup(g);
+}
+
+template <class S>
+void TindexformBase<S>::initaializePanelClick() {
+    if (engine_ && shown_) {
+        engine_->engine().clear_alledit();
+    } else {
+        for (int n = 1; n <= S::editcount; ++n) edits[n]->clear();
+    }
+    pull();
+}
+
+template <class S>
+void TindexformBase<S>::showerrorPanelClick() {
+    if (!save_data()) return;
+    if (!check_form_input(S::screen, 0, QString(), true, false)) return;
+    if (!corinsCheck()) return;
+    es_info(QStringLiteral("入力エラーはありません。"));
+}
+
+template <class S>
+void TindexformBase<S>::okPanelClick() {
+    if (!save_data()) return;
+    if (!check_form_input(S::screen, 0, QString(), true, true)) return;
+    if (!corinsCheck()) return;
+    accept();
+}
+
+template <class S>
+void TindexformBase<S>::sampledatainputPanelClick() {
+    setModoruEnabled(true);
+    pull();
+    try {
+        model_.put_sample(sampleRow(), sampleFrom(), sampleTo(), sampleMemo());
+    } catch (const plat::Error& e) {
+        setModoruEnabled(false);
+        es_info(QStringLiteral("入力データを保存できません。\r") + e.message());
+        return;
+    }
+    push();
+    if (engine_ && shown_) engine_->engine().update_alledit_quiet(0);
+}
+
+template <class S>
+void TindexformBase<S>::modoruPanelClick() {
+    const QString warning = model_.restore();
+    push();
+    if (!warning.isEmpty()) es_plain(warning);
+    setModoruEnabled(false);
+}
+
+template <class S>
+void TindexformBase<S>::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (shown_) return;
+    shown_ = true;
+    try {
+        move(0, y());
+        PageControl1->setCurrentIndex(0);
+        formShowSteps();
+        const QString warning = model_.open(QDate::currentDate());
+        push();
+        if (!warning.isEmpty()) es_plain(warning);
+        dummyEdit->setFocus();
+        engine_->begin();
+        showTimer.start();
+    } catch (const std::exception& ex) {
+        plat::reportTopLevel(ex);
+    }
+}
+
+template <class S>
+void TindexformBase<S>::closeEvent(QCloseEvent* e) {
+    if (engine_) engine_->end();
+    es_close_guide(closeGuideEntry());
+    QDialog::closeEvent(e);
+}
+
+template <class S>
+void TindexformBase<S>::reject() {
+    if (engine_) engine_->end();
+    es_close_guide(closeGuideEntry());
+    QDialog::reject();
+}
+
+template class TindexformBase<indexc_spec>;
+template class TindexformBase<indexd_spec>;
+
+}  // namespace t4

@@ -1,0 +1,123 @@
+// Widgets shared by the construction and design-work index screens: the three pages of edit
+// fields, the tab controls of the repeatable groups with their add, insert and delete buttons,
+// the date pickers, the command panels and the attachment to the field event engine. The data
+// live in a tindexform_model; the widgets are copied into it before each operation (pull) and
+// from it afterwards (push).
+#pragma once
+
+#include "entryscreens/indexmodel.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <array>
+
+class QDateEdit;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabBar;
+class QTabWidget;
+
+namespace t4 {
+
+class EngineScreen;
+class TMakatiButton;
+
+// How one page of a screen is laid out, item by item, top to bottom.
+struct tpageitem {
+    enum Kind { Field, Heading, Tabs, Dates, Memo, Note } kind;
+    int value = 0;        // field number, or the group for Tabs
+    QString text;         // heading or note text
+};
+
+template <class S>
+class TindexformBase : public QDialog {
+public:
+    using Model = tindexform_model<S>;
+
+    TindexformBase(tdeliveryrecords& records, QWidget* parent);
+    ~TindexformBase() override;
+
+    Model& model() { return model_; }
+
+    QTabWidget* PageControl1 = nullptr;
+    std::array<QLineEdit*, S::editcount + 1> edits{};
+    std::array<QLabel*, S::editcount + 1> labels{};
+    std::array<QTabBar*, kEntryGroupCount> tabcontrols{};
+    std::array<std::array<QPushButton*, 3>, kEntryGroupCount> groupbuttons{};  // add, insert, delete
+    QDateEdit* fromDateTimePicker = nullptr;
+    QDateEdit* toDateTimePicker = nullptr;
+    std::array<QLabel*, 2> dateproblemlabels{};
+    QPlainTextEdit* Memo1 = nullptr;
+    QPushButton* okPanel = nullptr;
+    QPushButton* showerrorPanel = nullptr;
+    QPushButton* initaializePanel = nullptr;
+    QPushButton* sampledatainputPanel = nullptr;
+    QPushButton* modoruPanel = nullptr;
+    QPushButton* helpPanel = nullptr;
+    TMakatiButton* importButton = nullptr;   // corinsButton / tecrisButton
+    TMakatiButton* MakatiButton1 = nullptr;
+    QLineEdit* dummyEdit = nullptr;
+    QTimer showTimer;
+    QList<QLabel*> importmarks;              // the "C" / "T" labels
+
+    // Widgets into the model, and back.
+    void pull();
+    void push();
+    // Stores the fields into `edits`; false (with a message) when a value cannot be stored.
+    bool save_data();
+    void updatedisplay();
+    void edits_kaitou(bool flagg);
+
+    // Group commands as the buttons and tab controls run them.
+    void groupAdd(tentrygroup g);
+    void groupInsert(tentrygroup g);
+    void groupDelete(tentrygroup g);
+    void tabChanged(tentrygroup g, int index);
+
+    void initaializePanelClick();
+    void showerrorPanelClick();
+    void okPanelClick();
+    void sampledatainputPanelClick();
+    void modoruPanelClick();
+
+protected:
+    // Builds the pages; the derived screen calls it from its constructor.
+    void build(const std::array<QString, 3>& pagenames, const std::array<QList<tpageitem>, 3>& pages,
+               const std::array<QString, S::editcount + 1>& captions, const QStringList& importcaption,
+               const QString& importnote, int importmarkcount);
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+
+    virtual void formShowSteps() {}
+    virtual void showTimerTimer() {}
+    virtual void pageChanged(int page) {}
+    virtual QStringList sampleRow() const = 0;
+    virtual QDate sampleFrom() const = 0;
+    virtual QDate sampleTo() const = 0;
+    virtual QStringList sampleMemo() const { return {}; }
+    virtual int closeGuideEntry() const = 0;
+    virtual int helpTopic() const = 0;
+    virtual void importClick() = 0;
+    virtual bool corinsCheck() { return true; }
+
+    void focusGroup(tentrygroup g);
+    void quietCheck(tentrygroup g);
+    void showDateProblems();
+    void rebuildTabs();
+    void setModoruEnabled(bool on);
+
+    Model model_;
+    EngineScreen* engine_ = nullptr;
+    bool syncing_ = false;
+    bool shown_ = false;
+};
+
+extern template class TindexformBase<indexc_spec>;
+extern template class TindexformBase<indexd_spec>;
+
+}  // namespace t4
