@@ -1,0 +1,208 @@
+#include "deliveryui/creationcommands.h"
+
+#include "common/fileutil.h"
+#include "common/messages.h"
+#include "common/settings.h"
+#include "delivery/recordadapters.h"
+#include "delivery/seikasakusei.h"
+#include "deliveryui/creationdialogs.h"
+#include "entry/deliveryrecords.h"
+#include "ledger/ledgerfile.h"
+#include "ledger/ledgerservices.h"
+#include "ledger/ledgerstate.h"
+#include "ledger/photofiles.h"
+#include "platform/errorchain.h"
+#include "platform/pathutil.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QUrl>
+#include <memory>
+
+namespace t4 {
+
+namespace {
+
+// The progress window of the creation, closed on every path.
+class tprogress {
+public:
+    explicit tprogress(QWidget* parent) {
+        form_ = new TprinttyuuForm(parent);
+        form_->setWindowTitle(QString(17, QChar(0x3000)) + QStringLiteral("電子成果作成中です"));
+        caption(QStringLiteral("電子成果を作成しています"));
+        form_->show();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ~tprogress() {
+        QApplication::restoreOverrideCursor();
+        delete form_;
+    }
+    void caption(const QString& text) {
+        if (!form_ || text.isEmpty() || form_->Label1->text() == text) return;
+        form_->Label1->setText(text);
+        form_->Label1->adjustSize();
+    }
+    void set(const QString& text, int percent) {
+        if (!form_) return;
+        caption(text);
+        form_->setProgress(percent);
+    }
+
+private:
+    QPointer<TprinttyuuForm> form_;
+};
+
+bool pickFolder(const tdeliveryui_context& ctx, QWidget* parent, const QString& start, QString* chosen) {
+    if (ctx.pick_folder) return ctx.pick_folder(parent, start, chosen);
+    *chosen = QFileDialog::getExistingDirectory(parent, QStringLiteral("参照"), start);
+    return !chosen->isEmpty();
+}
+
+void saveLedger(const tdeliveryui_context& ctx) {
+    if (ctx.save_ledger) {
+        ctx.save_ledger();
+    } else if (ctx.ledger && ctx.ledgerServices) {
+        mototyousavee(*ctx.ledger, ctx.ledger->mototyoufilename, false, *ctx.ledgerServices);
+    }
+}
+
+void creationCommand(const tdeliveryui_context& ctx, QWidget* parent, bool design) {
+    ctx.closeGuide(design ? 15 : 14);
+    const int kijyunkind = ctx.ledger ? ctx.ledger->kijyunkind : 0;
+    if (ctx.state(1) == tentrystate::nodata) {
+        show_plain_message(no_index_data_message(design, kijyunkind));
+        return;
+    }
+    const QString mototyou = ctx.ledger ? ctx.ledger->mototyoufilename : QString();
+    if (mototyou.isEmpty() || !QFileInfo(mototyou).isFile()) {
+        show_plain_message(kNeverSavedMessage);
+        return;
+    }
+    if (ctx.flagedit && ctx.flagedit()) {
+        if (ask_question(kSaveQuestion, QStringLiteral("mbyes,mbno")) == kAnswerYes && ctx.save_command)
+            ctx.save_command();
+    }
+
+    std::unique_ptr<TxmlsakuseiDlgBase> dlg;
+    if (design)
+        dlg = std::make_unique<TxmlsakuseidDlg>(ctx, parent);
+    else
+        dlg = std::make_unique<TxmlsakuseicDlg>(ctx, parent);
+    if (dlg->exec() != QDialog::Accepted) return;
+
+    const QString target = expand_userfolderpath(dlg->hozonbasyoEdit->text().trimmed());
+    if (!design) {
+        auto* c = static_cast<TxmlsakuseicDlg*>(dlg.get());
+        if (c->rb73->isChecked()) {
+            show_messageform(kRoadDataNotice);
+            QString road;
+            if (!pickFolder(ctx, parent, QString(), &road)) return;
+            road = expand_userfolderpath(road);
+            if (!is_road_othrs_folder(road)) {
+                show_messageform(kRoadFolderWrongMessage);
+                return;
+            }
+            // The road-facility writer is not part of this version: the kind is reported as left
+            // out by the driver's final message.
+        }
+    }
+
+    if (!run_creation_driver(ctx, *dlg, parent)) return;
+
+    saveLedger(ctx);
+    if (design)
+        ctx.showGuide(126);
+    else
+        ctx.showGuideOnce(121);
+    dlg.reset();
+
+    if (design ? stylesheetflag_gyoumu : stylesheetflag_kouji) {
+        const QString file = plat::findPathCaseInsensitive(target + QStringLiteral("/PHOTO/PHOTO.XML"));
+        if (ctx.call_internetexploler)
+            ctx.call_internetexploler(file);
+        else
+            show_photo_xml_in_browser(file);
+    }
+}
+
+}  // namespace
+
+tdeliveryservices creation_services(const tdeliveryui_context& ctx) {
+    tdeliveryservices s = default_delivery_services();
+    const tdeliveryservices& o = ctx.services;
+    if (o.convert_zenhan) s.convert_zenhan = o.convert_zenhan;
+    if (o.clear_if_minyuuryoku) s.clear_if_minyuuryoku = o.clear_if_minyuuryoku;
+    if (o.trim_spaces) s.trim_spaces = o.trim_spaces;
+    if (o.resolve_file) {
+        s.resolve_file = o.resolve_file;
+    } else if (ctx.ledger && ctx.ledgerServices) {
+        const LedgerState* st = ctx.ledger;
+        const LedgerServices* ls = ctx.ledgerServices;
+        s.resolve_file = [st, ls](const QString& stored) {
+            QString resolved;
+            return get_gazoufilename(stored, resolved, *st, *ls) ? resolved : QString();
+        };
+    }
+    if (o.is_blank_picture) s.is_blank_picture = o.is_blank_picture;
+    if (o.reduce_to_pixel_count) s.reduce_to_pixel_count = o.reduce_to_pixel_count;
+    if (o.shooting_date) s.shooting_date = o.shooting_date;
+    if (o.rasterize_dxf) s.rasterize_dxf = o.rasterize_dxf;
+    s.notice = o.notice ? o.notice : std::function<void(const QString&)>([](const QString& t) { show_messageform(t); });
+    s.log = o.log ? o.log : std::function<void(const QString&)>([](const QString& t) { append_log(t); });
+    s.progress = o.progress;
+    return s;
+}
+
+bool run_creation_driver(const tdeliveryui_context& ctx, const TxmlsakuseiDlgBase& dlg, QWidget* parent) {
+    const bool design = dlg.isDesign();
+    const tcreation_options o = dlg.options();
+    tdeliveryrecords& rec = ctx.records ? *ctx.records : deliveryrecords();
+    LedgerServices fallback;
+    const LedgerServices& ls = ctx.ledgerServices ? *ctx.ledgerServices : fallback;
+    std::vector<tphotoxml_record> photos;
+    if (ctx.ledger) photos = photoxml_records_from(ctx.ledger->photos, ctx.ledger->tree, ls);
+
+    tcreation_result r;
+    {
+        tprogress progress(parent);
+        tdeliveryservices svc = creation_services(ctx);
+        const auto outer = svc.progress;
+        svc.progress = [&progress, outer](const QString& caption, int percent) {
+            progress.set(caption, percent);
+            if (outer) outer(caption, percent);
+        };
+        svc.trace(QStringLiteral("電子成果作成開始 ") + o.target);
+        r = design ? seika_sakusei_gyoumu(o, photos, indexd_input_from(rec), svc)
+                   : seika_sakusei_kouji(o, photos, indexc_input_from(rec), svc);
+        svc.trace(r.ok ? QStringLiteral("電子成果作成終了") : QStringLiteral("電子成果作成中止"));
+    }
+    if (!r.ok) return false;
+    if (ctx.ledger) ctx.ledger->deliveryfolder = r.hozonbasyo;
+    show_messageform(r.message);
+    return true;
+}
+
+void cbtn8Click(const tdeliveryui_context& ctx, QWidget* parent) { run_delivery_creation(ctx, parent, false); }
+
+void gbtn7Click(const tdeliveryui_context& ctx, QWidget* parent) { run_delivery_creation(ctx, parent, true); }
+
+void run_delivery_creation(const tdeliveryui_context& ctx, QWidget* parent, bool design) {
+    try {
+        plat::guarded(design ? 10890 : 10887, [&] { creationCommand(ctx, parent, design); });
+    } catch (const std::exception& e) {
+        plat::reportTopLevel(e);
+    }
+}
+
+void show_photo_xml_in_browser(const QString& file) {
+    if (ask_question(kPreviewQuestion, QStringLiteral("mbyes,mbno")) != kAnswerYes) return;
+    if (!QFileInfo::exists(file)) show_plain_message(QStringLiteral("error#4444 afilename=") + file);
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file))) show_plain_message(QStringLiteral("error #77423-1"));
+}
+
+}  // namespace t4

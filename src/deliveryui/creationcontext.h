@@ -1,0 +1,61 @@
+// What the delivery creation commands and dialogs need of the main window. The main window
+// fills it in; hooks left empty fall back to the defaults noted beside them.
+#pragma once
+
+#include "delivery/deliveryservices.h"
+#include "deliveryui/creationchoices.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace t4 {
+
+struct LedgerState;
+struct LedgerServices;
+class tdeliveryrecords;
+
+// Buttons of the mode panels whose state the commands and dialogs read: 1..7 and kButtonF
+// (cbtn1..cbtn7, cbtnf) for construction, 1..4 (gbtn1..gbtn4) for design work.
+constexpr int kButtonF = 10;
+
+struct tdeliveryui_context {
+    // The open work: photos, album tree, folders, ledger file, work type and guideline family.
+    LedgerState* ledger = nullptr;
+    const LedgerServices* ledgerServices = nullptr;
+    // Delivery data records; empty means the program-wide records.
+    tdeliveryrecords* records = nullptr;
+
+    // State of a panel button; empty means every kind complete.
+    std::function<tentrystate(int button)> entry_state;
+    // The project was edited since the last save (TmainForm.flagedit).
+    std::function<bool()> flagedit;
+    // The panel's ledger save command (asks for a name when needed).
+    std::function<void()> save_command;
+    // Saves the ledger to its current file; empty means mototyousavee.
+    std::function<void()> save_ledger;
+
+    // Operation guides; empty hooks do nothing.
+    std::function<void(int)> zshow_guide;
+    std::function<void(int)> zshow_guide_once;
+    std::function<void(int)> zclose_guide_on_enter;
+    // Help topic by context number; empty does nothing.
+    std::function<void(int)> open_help;
+    // The folder picker (TsansyouDlg): starts in startFolder when not empty, shows the
+    // "フォルダ追加" button; *chosen receives the picker's folder field even when cancelled.
+    // True on OK. Empty means the system's folder dialog.
+    std::function<bool(QWidget* parent, const QString& startFolder, QString* chosen)> pick_folder;
+    // Asks, then shows PHOTO.XML with its stylesheet in the browser; empty means the default.
+    std::function<void(const QString& file)> call_internetexploler;
+
+    // Services of the writers; empty members take the program's defaults.
+    tdeliveryservices services;
+
+    void showGuide(int n) const { if (zshow_guide) zshow_guide(n); }
+    void showGuideOnce(int n) const { if (zshow_guide_once) zshow_guide_once(n); }
+    void closeGuide(int n) const { if (zclose_guide_on_enter) zclose_guide_on_enter(n); }
+    tentrystate state(int button) const { return entry_state ? entry_state(button) : tentrystate::complete; }
+};
+
+}  // namespace t4

@@ -1,0 +1,196 @@
+#include "common/fileutil.h"
+#include "deliveryui/creationcommands.h"
+#include "deliveryui/creationdialogs.h"
+#include "deliveryuifixture.h"
+#include "platform/cp932.h"
+
+#include <QImageReader>
+#include <QTest>
+
+using namespace t4;
+using namespace deliveryuitest;
+using testsupport::readBytes;
+
+namespace {
+
+class CreationCommand : public CreationFixture {
+protected:
+    QString disk(int n, const QString& rel) const { return hozonbasyo() + QStringLiteral("/Disk%1/").arg(n) + rel; }
+    // The dialog answered with the given changes and OK, then the final message closed.
+    ModalAnswerer answerDialog(std::function<void(TxmlsakuseiDlgBase*)> change) {
+        return ModalAnswerer({[change](QWidget* w) {
+                                  auto* d = qobject_cast<TxmlsakuseiDlgBase*>(w);
+                                  ASSERT_NE(d, nullptr);
+                                  QTRY_VERIFY(!d->flagshowing);
+                                  if (change) change(d);
+                                  d->OKBtn->click();
+                              },
+                              [](QWidget* w) { ModalAnswerer::click(w, "閉じる"); }});
+    }
+};
+
+TEST_F(CreationCommand, WithoutIndexDataOnlyTheMessageIsShown) {
+    states[1] = tentrystate::nodata;
+    ModalAnswerer answerer({});
+    cbtn8Click(ctx, nullptr);
+    EXPECT_EQ(boxes, QStringList{"INDEX_C.XML関係データが入力されていない場合には電子成果は作成できません。"});
+    ledger.kijyunkind = 1;
+    boxes.clear();
+    gbtn7Click(ctx, nullptr);
+    EXPECT_EQ(boxes, QStringList{"INDEX_ED.XML関係データが入力されていない場合には電子成果は作成できません。"});
+    EXPECT_TRUE(answerer.seen.empty());
+    EXPECT_TRUE(is_emptyfolder(ledger.seikafolder));
+}
+
+TEST_F(CreationCommand, NeverSavedLedgerStopsBeforeTheDialog) {
+    ModalAnswerer answerer({});
+    QFile::remove(ledger.mototyoufilename);
+    cbtn8Click(ctx, nullptr);
+    ledger.mototyoufilename.clear();
+    cbtn8Click(ctx, nullptr);
+    EXPECT_EQ(boxes, QStringList(2, kNeverSavedMessage));
+    EXPECT_TRUE(answerer.seen.empty());
+}
+
+TEST_F(CreationCommand, ThreePhotoConstructionDeliveryThroughTheDialog) {
+    addThreePhotos();
+    bool edited = true;
+    int saveCommands = 0;
+    ctx.flagedit = [&] { return edited; };
+    ctx.save_command = [&] { ++saveCommands; };
+    answers = {false};  // do not save first
+    ModalAnswerer answerer = answerDialog([](TxmlsakuseiDlgBase* d) {
+        auto* c = static_cast<TxmlsakuseicDlg*>(d);
+        c->copygasosuurb1->setChecked(true);
+        c->viewerCheckBox->setChecked(false);
+        c->autorunCheckBox->setChecked(false);
+        c->stylesheetCheckBox->setChecked(true);
+    });
+    cbtn8Click(ctx, nullptr);
+    ASSERT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
+    EXPECT_EQ(questions, QStringList{kSaveQuestion});
+    EXPECT_EQ(saveCommands, 0);
+    ASSERT_EQ(answerer.seen.size(), 2u);
+    EXPECT_TRUE(answerer.seen[1].startsWith("下記のフォルダにDisk1のフォルダを作成し"));
+    EXPECT_TRUE(answerer.seen[1].contains("それをCDやMOを入れて客先へ提出してください。"));
+    EXPECT_EQ(answerer.unexpected, 0);
+
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(readBytes(disk(1, QStringLiteral("PHOTO/PIC/P000000%1.JPG").arg(i))),
+                  readBytes(ledger.photos.sdata(i)->filename))
+            << i;
+    EXPECT_EQ(deliverytest::dtdProblems(disk(1, "PHOTO/PHOTO.XML"), disk(1, "PHOTO/PHOTO05.DTD")), "");
+    EXPECT_EQ(deliverytest::dtdProblems(disk(1, "INDEX_C.XML"), disk(1, "INDE_C04.DTD")), "");
+    const QString idx = plat::fromCp932(readBytes(disk(1, "INDEX_C.XML")));
+    EXPECT_TRUE(idx.contains("\t<メディア番号>1</メディア番号>\r\n\t<メディア総枚数>1</メディア総枚数>\r\n"));
+    EXPECT_TRUE(idx.contains("\t<写真フォルダ名>PHOTO</写真フォルダ名>\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(disk(1, "VIEWER")));
+
+    // The ledger is saved again with the delivery folder; the preview is offered.
+    EXPECT_EQ(ledger.deliveryfolder, hozonbasyo());
+    const QString saved = plat::fromCp932(readBytes(ledger.mototyoufilename));
+    EXPECT_TRUE(saved.contains(hozonbasyo()));
+    EXPECT_EQ(guides.mid(1), (QList<int>{121}));
+    EXPECT_EQ(previewed, QStringList{disk(1, "PHOTO/PHOTO.XML")});
+    EXPECT_EQ(QDir(hozonbasyo()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"Disk1"});
+}
+
+TEST_F(CreationCommand, PixelReductionShrinksTheCopiesAndKeepsTheOriginals) {
+    addThreePhotos(2000, 1000);
+    const QByteArray original = readBytes(ledger.photos.sdata(1)->filename);
+    ModalAnswerer answerer = answerDialog([](TxmlsakuseiDlgBase* d) {
+        auto* c = static_cast<TxmlsakuseicDlg*>(d);
+        c->copygasosuurb2->setChecked(true);
+        c->copygasosuuEdit->setText("100");
+        c->viewerCheckBox->setChecked(false);
+    });
+    cbtn8Click(ctx, nullptr);
+    ASSERT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
+    const QSize s = QImageReader(disk(1, "PHOTO/PIC/P0000001.JPG")).size();
+    ASSERT_TRUE(s.isValid());
+    EXPECT_LE(qint64(s.width()) * s.height(), 1000000);
+    EXPECT_GT(qint64(s.width()) * s.height(), 900000);
+    EXPECT_EQ(readBytes(ledger.photos.sdata(1)->filename), original);
+    EXPECT_TRUE(previewed.isEmpty());  // no stylesheet asked for
+}
+
+TEST_F(CreationCommand, CancelledDialogWritesNothingAndSavesNothing) {
+    addThreePhotos();
+    int saves = 0;
+    ctx.save_ledger = [&] { ++saves; };
+    ModalAnswerer answerer({[](QWidget* w) { ModalAnswerer::click(w, "CancelBtn"); }});
+    cbtn8Click(ctx, nullptr);
+    EXPECT_EQ(answerer.seen.size(), 1u);
+    EXPECT_EQ(saves, 0);
+    EXPECT_FALSE(QFileInfo::exists(hozonbasyo()));
+    EXPECT_EQ(readBytes(ledger.mototyoufilename), "old");
+}
+
+TEST_F(CreationCommand, RoadFacilityFolderMustBeAnOthrsFolder) {
+    addThreePhotos();
+    ctx.pick_folder = [this](QWidget*, const QString&, QString* out) {
+        *out = tmp.path() + "/道路/データ";
+        return true;
+    };
+    ModalAnswerer answerer({[](QWidget* w) {
+                                auto* c = qobject_cast<TxmlsakuseicDlg*>(w);
+                                ASSERT_NE(c, nullptr);
+                                c->rb73->setChecked(true);
+                                c->OKBtn->click();
+                            },
+                            [](QWidget* w) { ModalAnswerer::click(w, "閉じる"); },
+                            [](QWidget* w) { ModalAnswerer::click(w, "閉じる"); }});
+    cbtn8Click(ctx, nullptr);
+    ASSERT_EQ(answerer.seen.size(), 3u);
+    EXPECT_TRUE(answerer.seen[1].startsWith("只今より、道路施設基本データをも取り込んだ電子成果を作成します。"));
+    EXPECT_EQ(answerer.seen[2], kRoadFolderWrongMessage);
+    EXPECT_TRUE(is_emptyfolder(hozonbasyo()));
+    EXPECT_EQ(readBytes(ledger.mototyoufilename), "old");
+}
+
+TEST_F(CreationCommand, KindsWithoutAWriterAreNamedInTheFinalMessage) {
+    addThreePhotos();
+    ModalAnswerer answerer = answerDialog([](TxmlsakuseiDlgBase* d) {
+        auto* c = static_cast<TxmlsakuseicDlg*>(d);
+        c->rb31->setChecked(true);
+        c->viewerCheckBox->setChecked(false);
+    });
+    cbtn8Click(ctx, nullptr);
+    ASSERT_EQ(answerer.seen.size(), 2u);
+    EXPECT_TRUE(answerer.seen[1].contains("MEET.XML")) << answerer.seen[1].toStdString();
+    // The index names only the folders actually written.
+    const QString idx = plat::fromCp932(readBytes(disk(1, "INDEX_C.XML")));
+    EXPECT_FALSE(idx.contains("<打合せ簿フォルダ名>"));
+}
+
+TEST_F(CreationCommand, DesignDeliveryWithTheViewer) {
+    addThreePhotos();
+    records->indexd_data = std::make_unique<tindexddata>();
+    records->indexd_data->edits = deliverytest::indexD().edits;
+    ledger.worktype = 4;
+    ModalAnswerer answerer = answerDialog([](TxmlsakuseiDlgBase* d) {
+        d->viewerCheckBox->setChecked(false);
+        d->autorunCheckBox->setChecked(false);
+    });
+    gbtn7Click(ctx, nullptr);
+    ASSERT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
+    EXPECT_EQ(deliverytest::dtdProblems(disk(1, "INDEX_D.XML"), disk(1, "INDE_D04.DTD")), "");
+    EXPECT_EQ(deliverytest::dtdProblems(disk(1, "PHOTO/PHOTO.XML"), disk(1, "PHOTO/PHOTO05.DTD")), "");
+    EXPECT_TRUE(QFileInfo::exists(disk(1, "PHOTO/PIC/P0000003.JPG")));
+    EXPECT_TRUE(guides.contains(126));
+    EXPECT_EQ(ledger.deliveryfolder, hozonbasyo());
+}
+
+TEST_F(CreationCommand, FailureInsideIsReportedWithTheCommandsChain) {
+    addThreePhotos();
+    ledger.exefolder = tmp.path() + "/空のプログラム";  // no DTD files to copy
+    ModalAnswerer answerer = answerDialog([](TxmlsakuseiDlgBase* d) { d->viewerCheckBox->setChecked(false); });
+    cbtn8Click(ctx, nullptr);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].startsWith("Error #10887\rError #11411\r")) << failures[0].toStdString();
+    EXPECT_TRUE(is_emptyfolder(hozonbasyo()));
+    EXPECT_EQ(readBytes(ledger.mototyoufilename), "old");
+}
+
+}  // namespace
