@@ -1,0 +1,152 @@
+// The small dialogs of the album screens: page dialogs, the construction management value
+// dialog, the photo data input window, the tree folder dialogs and the sort dialog.
+#pragma once
+
+#include "album/kanriti.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class QLabel;
+
+namespace t4 {
+
+// Two-field page dialogs (複数ページ挿入, 複数ページ削除): OK runs the check and stays open on failure.
+class TpagerangeDlg : public QDialog {
+    Q_OBJECT
+public:
+    TpagerangeDlg(const QString& caption, const QString& label1, const QString& label2,
+                  std::function<QString(const QString&, const QString&)> check, QWidget* parent = nullptr);
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QPushButton* OKBtn;
+    int startpageno = 0;
+    int pagesuu = 0;
+    std::function<void(const QString&)> showMessage;
+
+private:
+    void OKBtnClick();
+    std::function<QString(const QString&, const QString&)> check_;
+};
+
+class TmultipagemoveDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TmultipagemoveDlg(int pages, QWidget* parent = nullptr);
+    QLineEdit* idoumotoEdit1;
+    QLineEdit* idoumotoEdit2;
+    QLineEdit* idousakiEdit;
+    QLineEdit* sankouEdit;
+};
+
+class TpagejumpDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TpagejumpDlg(QWidget* parent = nullptr);
+    QLineEdit* Edit1;
+};
+
+// 施工管理値入力.
+class TsekoukanritiinputForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TsekoukanritiinputForm(QWidget* parent = nullptr);
+    QString resultstring;
+    QString goku;
+    QTableWidget* sg;
+    QListWidget* ListBox1;
+    QPushButton* Button1;
+    // Loads resultstring and the registered names (called when shown).
+    void load();
+    // The "入力完了" button; false when a message kept the dialog open.
+    bool Button1Click();
+    std::function<void(const QString&)> showMessage;
+    std::function<QString()> readNames;
+    std::function<void(const QString&)> writeNames;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    KanritiRows rows() const;
+    KanritiRows loaded_;
+    bool loadedFree_ = false;
+    bool loaded_done_ = false;
+};
+
+// 写真データ入力補助: the その他 items of one photo.
+class TinputsubForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TinputsubForm(QWidget* parent = nullptr);
+    std::array<QLineEdit*, 9> edits{};  // 2..8
+    void setMemo(const QStringList& lines, const QString& hint);
+    QStringList memoLines;
+    QString memoHint;
+    bool changed = false;
+    void okButtonClick();
+
+private:
+    QString previoushint;
+};
+
+// フォルダ名入力.
+class TnodenameinputDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TnodenameinputDlg(QWidget* parent = nullptr);
+    QLineEdit* edit1;
+    int flaglowerlevel = 0;
+    std::function<void(const QString&)> showMessage;
+    void OKBtnClick();
+};
+
+// フォルダ名称変更: OK runs `accepts` on the trimmed new name.
+class Tnoderenamedlg : public QDialog {
+    Q_OBJECT
+public:
+    Tnoderenamedlg(const QString& oldName, std::function<bool(const QString&)> accepts, QWidget* parent = nullptr);
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QString newName;
+    void OKBtnClick();
+
+private:
+    std::function<bool(const QString&)> accepts_;
+};
+
+class TtreemodoruDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TtreemodoruDlg(QWidget* parent = nullptr);
+    QRadioButton* item0;
+    QRadioButton* item1;
+    int itemIndex() const;
+};
+
+class TkousyumeihenkouDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TkousyumeihenkouDlg(QWidget* parent = nullptr);
+    QLabel* zenLabel;
+    QLineEdit* Edit1;
+};
+
+// 写真を並べ替え.
+class TnarabikaeDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TnarabikaeDlg(QWidget* parent = nullptr);
+    QPushButton* OKButton;
+};
+
+}  // namespace t4

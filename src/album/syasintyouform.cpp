@@ -1,0 +1,764 @@
+#include "album/syasintyouform.h"
+
+#include "album/albumdialogs.h"
+#include "album/othersmemo.h"
+#include "album/pageops.h"
+#include "album/photovalidation.h"
+#include "common/classification.h"
+#include "common/fileutil.h"
+#include "inputassist/qtengine.h"
+#include "ledger/ledgerservices.h"
+#include "ledger/ledgerstate.h"
+#include "platform/delphi.h"
+#include "platform/errorchain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+namespace t4 {
+
+namespace {
+const QString kSlotMime = QStringLiteral("application/x-tessel-slot");
+const QString kTreeMime = QStringLiteral("application/x-tessel-treenode");
+const QColor kAqua(0x00, 0xFF, 0xFF);
+const QColor kSilver(0xC0, 0xC0, 0xC0);
+
+QString shown(const QString& value, const QString& placeholder) { return value.isEmpty() ? placeholder : value; }
+QString stored(const QString& text) { return text.contains(QStringLiteral("未入力)")) ? QString() : text; }
+QString baseName(const QString& path) { return get_lastpathpart(QStringLiteral("/") + path); }
+
+void paint(QPushButton* b, const QString& caption, const QColor& c) {
+    b->setText(caption);
+    b->setStyleSheet(QStringLiteral("background:%1").arg(c.name()));
+}
+QDate dateOf(double days) { return QDate(1899, 12, 30).addDays(qint64(days)); }
+double daysOf(const QDate& d) { return double(QDate(1899, 12, 30).daysTo(d)); }
+}  // namespace
+
+void SlotPicture::mousePressEvent(QMouseEvent* e) {
+    pressPos_ = e->position().toPoint();
+    pressed_ = e->button() == Qt::LeftButton;
+    emit pressed(slot, e->button(), e->modifiers(), pressPos_);
+}
+
+void SlotPicture::mouseMoveEvent(QMouseEvent* e) {
+    if (!pressed_ || (e->position().toPoint() - pressPos_).manhattanLength() < QApplication::startDragDistance()) return;
+    pressed_ = false;
+    auto* drag = new QDrag(this);
+    auto* mime = new QMimeData;
+    mime->setData(kSlotMime, QByteArray::number(slot));
+    drag->setMimeData(mime);
+    drag->exec(Qt::MoveAction);
+}
+
+void SlotPicture::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasFormat(kSlotMime) || e->mimeData()->hasFormat(kTreeMime)) e->acceptProposedAction();
+}
+
+void SlotPicture::dropEvent(QDropEvent* e) {
+    if (e->mimeData()->hasFormat(kSlotMime)) emit dropped(slot, QString::fromLatin1(e->mimeData()->data(kSlotMime)));
+    else if (e->mimeData()->hasFormat(kTreeMime)) emit dropped(slot, QStringLiteral("tree"));
+    e->acceptProposedAction();
+}
+
+TsyasintyouForm::TsyasintyouForm(AlbumHost host, QWidget* parent) : QWidget(parent), host_(std::move(host)) {
+    setObjectName(QStringLiteral("syasintyouForm"));
+    setWindowTitle(QStringLiteral("＜写真属性情報入力＞サブ画面"));
+    resize(682, 622);
+    auto* top = new QWidget(this);
+    top->setObjectName(QStringLiteral("syasintyoutopPanel"));
+    top->setGeometry(0, 0, 682, 27);
+    priorpagebtn = new QPushButton(QStringLiteral("◀"), top);
+    priorpagebtn->setToolTip(QStringLiteral("前頁"));
+    priorpagebtn->setGeometry(4, 2, 28, 23);
+    nextpagebtn = new QPushButton(QStringLiteral("▶"), top);
+    nextpagebtn->setToolTip(QStringLiteral("次頁"));
+    nextpagebtn->setGeometry(34, 2, 28, 23);
+    (new QLabel(QStringLiteral("頁"), top))->setGeometry(66, 6, 14, 16);
+    pageEdit = new QLineEdit(top);
+    pageEdit->setReadOnly(true);
+    pageEdit->setToolTip(QStringLiteral("ここをクリックすると希望のページへ移動することができます。"));
+    pageEdit->setGeometry(82, 3, 40, 21);
+    pageEdit->installEventFilter(this);
+    (new QLabel(QStringLiteral("/"), top))->setGeometry(126, 6, 8, 16);
+    zenpageEdit = new QLineEdit(top);
+    zenpageEdit->setEnabled(false);
+    zenpageEdit->setToolTip(QStringLiteral("ここには全体のページ数が表示されています。"));
+    zenpageEdit->setGeometry(136, 3, 40, 21);
+    showerrorbtn = new QPushButton(QStringLiteral("入力ｴﾗｰ内容表示"), top);
+    showerrorbtn->setGeometry(186, 2, 110, 23);
+    connect(priorpagebtn, &QPushButton::clicked, this, &TsyasintyouForm::priorpagebtnClick);
+    connect(nextpagebtn, &QPushButton::clicked, this, &TsyasintyouForm::nextpagebtnClick);
+    connect(showerrorbtn, &QPushButton::clicked, this, &TsyasintyouForm::showerrorbtnClick);
+
+    for (int s = 1; s <= kSlots; ++s) buildSlot(s, this, 27 + (s - 1) * 197);
+
+    PopupMenu1 = new QMenu(this);
+    const std::pair<QString, void (TsyasintyouForm::*)()> entries[] = {
+        {QStringLiteral("写真挿入"), &TsyasintyouForm::itimaisounyuupopupmuenuClick},
+        {QStringLiteral("写真上下入替え"), &TsyasintyouForm::idou1popupmenuClick},
+        {QStringLiteral("写真移動"), &TsyasintyouForm::idou2popupmenuClick},
+        {QStringLiteral("写真削除"), &TsyasintyouForm::itimaideletepopupmenuClick},
+        {QStringLiteral("１ページ挿入"), &TsyasintyouForm::itipagesounyuupopupmuenuClick},
+        {QStringLiteral("１ページ移動"), &TsyasintyouForm::pageidoupopupmenuClick},
+        {QStringLiteral("１ページ削除"), &TsyasintyouForm::itipagedeletepopupmenuClick},
+        {QStringLiteral("複数ページ挿入"), &TsyasintyouForm::fukusuupagesounyuupopupmuenuClick},
+        {QStringLiteral("複数ページ移動"), &TsyasintyouForm::fukusuupageidoupopupmenuClick},
+        {QStringLiteral("複数ページ削除"), &TsyasintyouForm::fukusuupagedeletepopupmenuClick},
+        {QStringLiteral("全ページ削除"), &TsyasintyouForm::allpagedeletepopupmenuClick},
+    };
+    for (const auto& [text, fn] : entries) {
+        auto f = fn;
+        PopupMenu1->addAction(text, this, [this, f] { (this->*f)(); });
+    }
+    mousewheelfreezeTimer_.setSingleShot(true);
+    mousewheelfreezeTimer_.setInterval(300);
+}
+
+TsyasintyouForm::~TsyasintyouForm() = default;
+
+void TsyasintyouForm::buildSlot(int s, QWidget* parent, int top) {
+    Slot& sl = slot[s];
+    sl.blockPanel = new QWidget(parent);
+    sl.blockPanel->setObjectName(QStringLiteral("blockPanel%1").arg(s));
+    sl.blockPanel->setGeometry(0, top, 682, 197);
+    QWidget* b = sl.blockPanel;
+    sl.wakuPanel = new QWidget(b);
+    sl.wakuPanel->setAutoFillBackground(true);
+    sl.wakuPanel->setGeometry(0, 0, 230, 174);
+    sl.vimagekit = new SlotPicture(s, b);
+    sl.vimagekit->setScaledContents(true);
+    sl.vimagekit->setGeometry(2, 4, 226, 170);
+    sl.filenamelabel = new QLabel(b);
+    sl.filenamelabel->setGeometry(233, 6, 74, 16);
+    sl.mbDaihyou = new QPushButton(b);
+    sl.mbDaihyou->setGeometry(308, 1, 28, 21);
+    sl.mbTeisyutu = new QPushButton(b);
+    sl.mbTeisyutu->setGeometry(336, 1, 28, 21);
+    sl.XMLCheckBox = new QCheckBox(b);
+    sl.XMLCheckBox->hide();
+    auto edit = [&](int k, int x, int y, int w) {
+        auto* e = new QLineEdit(b);
+        e->setObjectName(QStringLiteral("Edit%1").arg((s - 1) * 10 + k));
+        e->setGeometry(x, y, w, 21);
+        sl.edit[k] = e;
+        e->installEventFilter(this);
+    };
+    edit(1, 365, 1, 127);
+    sl.doujyoubutton = new QPushButton(QStringLiteral("同上"), b);
+    sl.doujyoubutton->setGeometry(493, 2, 32, 20);
+    edit(2, 233, 23, 153);
+    (new QLabel(QStringLiteral("撮影日"), b))->setGeometry(397, 28, 40, 16);
+    sl.datepicker = new QDateEdit(b);
+    sl.datepicker->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    sl.datepicker->setGeometry(439, 23, 86, 21);
+    sl.datepicker->installEventFilter(this);
+    edit(3, 233, 45, 291);
+    (new QLabel(QStringLiteral("大分類"), b))->setGeometry(234, 72, 38, 16);
+    edit(4, 273, 68, 73);
+    (new QLabel(QStringLiteral("区分"), b))->setGeometry(364, 72, 28, 16);
+    edit(5, 392, 68, 129);
+    edit(6, 233, 90, 291);
+    sl.othersmemo = new QPlainTextEdit(b);
+    sl.othersmemo->setGeometry(233, 111, 292, 63);
+    sl.othersmemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    sl.othersmemo->setReadOnly(true);
+    sl.othersmemo->viewport()->installEventFilter(this);
+    sl.kousyuEdit = new QLineEdit(b);
+    sl.kousyuEdit->setReadOnly(true);
+    sl.kousyuEdit->setGeometry(2, 175, 520, 20);
+    sl.kousyuEdit->setStyleSheet(QStringLiteral("background:#D3D3D3"));
+    sl.tabcontrol = new QTabBar(b);
+    for (const char* t : {"参考図1", "2", "3", "4", "5"}) sl.tabcontrol->addTab(QString::fromUtf8(t));
+    sl.tabcontrol->setGeometry(528, 3, 151, 22);
+    sl.tabcontrol->setExpanding(false);
+    sl.sankouzufilenamelabel = new QLabel(b);
+    sl.sankouzufilenamelabel->setGeometry(532, 26, 143, 16);
+    edit(7, 532, 42, 143);
+    edit(8, 532, 62, 143);
+    sl.sankouzuvimagekit = new SlotPicture(s, b);
+    sl.sankouzuvimagekit->setScaledContents(true);
+    sl.sankouzuvimagekit->setGeometry(532, 81, 143, 108);
+    connect(sl.vimagekit, &SlotPicture::pressed, this, &TsyasintyouForm::VImageKit1MouseDown);
+    connect(sl.vimagekit, &SlotPicture::dropped, this, [this](int to, const QString& kind) {
+        if (kind == QStringLiteral("tree")) dropTreeNodeOnSlot(to);
+        else dropSlotOnSlot(kind.toInt(), to);
+    });
+    connect(sl.mbDaihyou, &QPushButton::clicked, this, [this, s] { change_daihyoumb(s); });
+    connect(sl.mbTeisyutu, &QPushButton::clicked, this, [this, s] { change_teisyutumb(s); });
+    connect(sl.tabcontrol, &QTabBar::currentChanged, this, [this, s](int t) {
+        if (flagupdatedisplaying) return;
+        tabChanging(s, slot[s].currentTab);
+        tabChange(s, t);
+    });
+    connect(sl.datepicker, &QDateEdit::dateChanged, this, [this, s] {
+        if (flagupdatedisplaying) return;
+        if (!hasPhoto(recordOf(s))) {
+            box(QStringLiteral("  写真未貼付け"));
+            return;
+        }
+        modified();
+    });
+    for (int k : {1, 2, 3, 4, 5, 6, 7, 8})
+        connect(sl.edit[k], &QLineEdit::textEdited, this, [this] {
+            if (!flagupdatedisplaying) modified();
+        });
+}
+
+int TsyasintyouForm::recordOf(int s) const { return 3 * (host_.st->photos.currentsyasinpage - 1) + s; }
+
+bool TsyasintyouForm::hasPhoto(int n) const {
+    const tsdata* r = host_.st->photos.sdata(n);
+    return r && !host_.svc->blank(r->filename);
+}
+
+void TsyasintyouForm::box(const QString& t) const {
+    if (host_.plainBox) host_.plainBox(t);
+    else host_.svc->box(t);
+}
+void TsyasintyouForm::inform(const QString& t) const {
+    if (host_.info) host_.info(t);
+    else host_.svc->info(t);
+}
+void TsyasintyouForm::modified() {
+    if (host_.flageditt) host_.flageditt();
+}
+bool TsyasintyouForm::runDialog(QDialog* d) { return host_.execDialog ? host_.execDialog(d) : d->exec() == QDialog::Accepted; }
+PageOps TsyasintyouForm::ops() { return PageOps(host_.st->photos, host_.st->tree, *host_.svc); }
+
+void TsyasintyouForm::refresh(bool tree) {
+    if (tree) {
+        host_.st->tree.treeUpdatedisplay(*host_.svc);
+        if (host_.treeUpdatedisplay) host_.treeUpdatedisplay();
+    }
+    updatedisplay(0);
+    showwaku(false, false, false);
+}
+
+void TsyasintyouForm::initialize_one_syasin_block(int s) {
+    Slot& sl = slot[s];
+    sl.filenamelabel->clear();
+    sl.XMLCheckBox->setChecked(false);
+    paint(sl.mbDaihyou, QStringLiteral("非代"), kSilver);
+    paint(sl.mbTeisyutu, QStringLiteral("非提"), kSilver);
+    sl.edit[1]->setText(placeholder::nihongofilename);
+    sl.edit[2]->setText(placeholder::title);
+    sl.edit[3]->setText(placeholder::satueikasyo);
+    sl.edit[4]->setText(placeholder::bunrui);
+    sl.edit[5]->setText(placeholder::bunrui);
+    sl.edit[6]->setText(placeholder::kanriti);
+    sl.othersmemo->setPlainText(placeholder::othersmemo);
+    sl.memoHint.clear();
+    sl.kousyuEdit->setText(placeholder::kousyu);
+    sl.sankouzufilenamelabel->clear();
+    sl.edit[7]->setText(placeholder::sankouzuNihongo);
+    sl.edit[8]->setText(placeholder::sankouzuTitle);
+    ikdisploadfromfile(s, QString());
+    sankouzuikdisploadfromfile(s, QString());
+}
+
+void TsyasintyouForm::ikdisploadfromfile(int s, const QString& name) {
+    Slot& sl = slot[s];
+    const bool blank = host_.svc->blank(name);
+    const QString file = blank ? host_.cell.blankPicture() : album_cell_image(name, host_.cell);
+    const QImage img = load_cell_image(file);
+    sl.vimagekit->file = file;
+    const QSize size = file == host_.cell.blankPicture() || img.isNull() ? photoBox : fit_into_box(img.size(), photoBox);
+    sl.vimagekit->setPixmap(QPixmap::fromImage(img));
+    const int left = (photoBox.width() - size.width()) / 2;
+    const int topp = (photoBox.height() - size.height()) / 2;
+    sl.wakuPanel->setGeometry(left, topp, size.width() + 4, size.height() + 4);
+    sl.vimagekit->setGeometry(left + 2, topp + 2, size.width(), size.height());
+}
+
+void TsyasintyouForm::sankouzuikdisploadfromfile(int s, const QString& name) {
+    Slot& sl = slot[s];
+    const QString ext = QFileInfo(name).suffix().toLower();
+    const bool ok = !host_.svc->blank(name) && QStringList{"jpg", "bmp", "dxf", "tif"}.contains(ext);
+    const QString file = ok ? album_cell_image(name, host_.cell) : host_.cell.blankPicture();
+    const QImage img = load_cell_image(file);
+    sl.sankouzuvimagekit->file = file;
+    const QSize size = file == host_.cell.blankPicture() || img.isNull() ? drawingBox : fit_into_box(img.size(), drawingBox);
+    sl.sankouzuvimagekit->setPixmap(QPixmap::fromImage(img));
+    sl.sankouzuvimagekit->setGeometry(528 + (drawingBox.width() - size.width()) / 2 + 4,
+                                      3 + (drawingBox.height() - size.height()) / 2 + 78, size.width(), size.height());
+}
+
+void TsyasintyouForm::updatedisplay(int enterno) {
+    plat::guarded(10620, [&] {
+        host_.svc->trace(QStringLiteral("syasintyou_updatedisplayyyyyy start enterno=%1").arg(enterno));
+        flagupdatedisplaying = true;
+        LedgerState& st = *host_.st;
+        for (int s = 1; s <= kSlots; ++s) {
+            Slot& sl = slot[s];
+            const tsdata* r = st.photos.sdata(recordOf(s));
+            if (!r || r->filename.isEmpty()) {
+                initialize_one_syasin_block(s);
+                continue;
+            }
+            sl.filenamelabel->setText(baseName(r->filename));
+            paint(sl.mbDaihyou, r->flagdaihyou ? QStringLiteral("代表") : QStringLiteral("非代"), r->flagdaihyou ? kAqua : kSilver);
+            paint(sl.mbTeisyutu, r->flagteisyutu ? QStringLiteral("提出") : QStringLiteral("非提"),
+                  r->flagteisyutu ? kAqua : kSilver);
+            sl.edit[1]->setText(shown(r->nihongofilename, placeholder::nihongofilename));
+            ikdisploadfromfile(s, r->filename);
+            sl.XMLCheckBox->setChecked(r->flagXML);
+            sl.edit[2]->setText(shown(r->title, placeholder::title));
+            const QString colour = r->flagXML ? QStringLiteral("color:black") : QStringLiteral("color:#AA0000");
+            sl.filenamelabel->setStyleSheet(colour);
+            sl.datepicker->setDate(dateOf(r->satueibi));
+            sl.datepicker->setStyleSheet(r->flagnosatueibi ? QStringLiteral("background:grey") : QString());
+            sl.edit[3]->setText(shown(r->satueikasyo, placeholder::satueikasyo));
+            sl.edit[4]->setText(r->daibunrui);
+            sl.edit[5]->setText(r->kubun);
+            sl.kousyuEdit->setText(r->kousyuno >= 0 && r->kousyuno < st.tree.count()
+                                       ? st.tree.getkousyu_sub(r->kousyuno, *host_.svc).kousyu
+                                       : placeholder::kousyu);
+            sl.edit[6]->setText(shown(r->kanriti, placeholder::kanriti));
+            sl.tabcontrol->setCurrentIndex(0);
+            sl.currentTab = 0;
+            const QString d0 = r->sankouzufilenamelist.value(0);
+            sl.sankouzufilenamelabel->setText(d0.isEmpty() ? QString() : baseName(d0));
+            sankouzuikdisploadfromfile(s, d0);
+            sl.edit[7]->setText(shown(r->sankouzunihongofilenamelist.value(0), placeholder::sankouzuNihongo));
+            sl.edit[8]->setText(shown(r->sankouzutitlelist.value(0), placeholder::sankouzuTitle));
+            sl.othersmemo->setPlainText(r->othersmemolist.isEmpty() ? placeholder::othersmemo
+                                                                    : r->othersmemolist.join(QLatin1Char('\n')));
+            sl.memoHint = othersmemo_hint(r->othersmemolist);
+        }
+        const int P = st.photos.currentsyasinpage;
+        pageEdit->setText(QStringLiteral("%1").arg(P, 3));
+        zenpageEdit->setText(QStringLiteral("%1").arg(st.photos.sdatasuu / 3, 3));
+        priorpagebtn->setEnabled(P > 1);
+        slot[1].doujyoubutton->setEnabled(P > 1);
+        setWindowTitle(QStringLiteral("＜写真データ入力＞サブ画面　　") + baseName(st.mototyoufilename));
+        showwaku(false, false, false);
+        flagupdatedisplaying = false;
+    });
+}
+
+void TsyasintyouForm::save_currentpage(int tag) {
+    LedgerState& st = *host_.st;
+    for (int s = 1; s <= kSlots; ++s) {
+        tsdata* r = st.photos.sdata(recordOf(s));
+        if (!r || r->filename.isEmpty()) continue;
+        const Slot& sl = slot[s];
+        r->nihongofilename = stored(sl.edit[1]->text());
+        r->title = stored(sl.edit[2]->text());
+        r->satueikasyo = stored(sl.edit[3]->text());
+        r->daibunrui = stored(sl.edit[4]->text());
+        r->kubun = stored(sl.edit[5]->text());
+        r->kanriti = stored(sl.edit[6]->text());
+        r->flagdaihyou = sl.mbDaihyou->text() == QStringLiteral("代表");
+        r->flagteisyutu = sl.mbTeisyutu->text() == QStringLiteral("提出");
+        r->flagXML = sl.XMLCheckBox->isChecked();
+        r->satueibi = daysOf(sl.datepicker->date());
+        const int t = sl.currentTab;
+        while (r->sankouzufilenamelist.size() <= t) r->sankouzufilenamelist.append(QString());
+        while (r->sankouzunihongofilenamelist.size() <= t) r->sankouzunihongofilenamelist.append(QString());
+        while (r->sankouzutitlelist.size() <= t) r->sankouzutitlelist.append(QString());
+        r->sankouzunihongofilenamelist[t] = stored(sl.edit[7]->text());
+        r->sankouzutitlelist[t] = stored(sl.edit[8]->text());
+        const QStringList memo = sl.othersmemo->toPlainText().split(QLatin1Char('\n'));
+        const bool none = memo.size() == 1 && (memo[0] == placeholder::othersmemo || memo[0] == QStringLiteral("（その他未入力）"));
+        r->othersmemolist = none ? QStringList() : memo;
+    }
+    host_.svc->trace(QStringLiteral("save_currentpage %1").arg(tag));
+}
+
+void TsyasintyouForm::showwaku(bool f1, bool f2, bool f3) {
+    const bool f[] = {false, f1, f2, f3};
+    for (int s = 1; s <= kSlots; ++s) {
+        QPalette p = slot[s].wakuPanel->palette();
+        p.setColor(QPalette::Window, f[s] ? QColor(0xFF, 0x00, 0xFF) : palette().color(QPalette::Button));
+        slot[s].wakuPanel->setPalette(p);
+    }
+}
+
+bool TsyasintyouForm::validPage() {
+    return is_validdata(host_.st->photos, host_.st->tree, *host_.svc, true, true, true);
+}
+
+void TsyasintyouForm::nextpagebtnClick() {
+    save_currentpage(14);
+    if (!validPage()) return;
+    QString why;
+    if (!ops().nextPage(&why)) {
+        inform(why);
+        return;
+    }
+    updatedisplay(5);
+}
+
+void TsyasintyouForm::priorpagebtnClick() {
+    save_currentpage(15);
+    if (!validPage()) return;
+    if (ops().priorPage()) updatedisplay(6);
+}
+
+void TsyasintyouForm::pageEditClick() {
+    save_currentpage(0);
+    if (!validPage()) return;
+    TpagejumpDlg dlg(this);
+    int page = 0;
+    for (;;) {
+        if (!runDialog(&dlg)) return;
+        const QString msg = ops().checkPageJump(dlg.Edit1->text(), &page);
+        if (msg.isEmpty()) break;
+        box(msg);
+    }
+    QString why;
+    if (!ops().jumpToPage(page, &why)) {
+        inform(why);
+        return;
+    }
+    updatedisplay(0);
+}
+
+void TsyasintyouForm::showerrorbtnClick() {
+    save_currentpage(0);
+    if (is_validdata(host_.st->photos, host_.st->tree, *host_.svc, false, true, false)) inform(QStringLiteral("入力エラーはありません。"));
+}
+
+void TsyasintyouForm::itimaisounyuupopupmuenuClick() {
+    save_currentpage(0);
+    QString why;
+    if (!ops().insertPhoto(currentsdatano, &why)) {
+        inform(why);
+        return;
+    }
+    refresh(false);
+    modified();
+}
+
+void TsyasintyouForm::idou1popupmenuClick() {
+    save_currentpage(0);
+    if (!ops().swapPhoto(currentsdatano)) return;
+    refresh(false);
+    modified();
+}
+
+void TsyasintyouForm::idou2popupmenuClick() {
+    save_currentpage(0);
+    photoMovePending = true;
+    moveSource_ = currentsdatano;
+}
+
+void TsyasintyouForm::itimaideletepopupmenuClick() {
+    save_currentpage(0);
+    ops().deletePhoto(currentsdatano);
+    refresh(true);
+    modified();
+}
+
+void TsyasintyouForm::itipagesounyuupopupmuenuClick() {
+    save_currentpage(0);
+    QString why;
+    if (!ops().insertPage(PhotoArray::pageOf(currentsdatano), &why)) {
+        inform(why);
+        return;
+    }
+    refresh(false);
+    modified();
+}
+
+void TsyasintyouForm::pageidoupopupmenuClick() {
+    const QString guide = host_.readSetting ? host_.readSetting(QStringLiteral("ガイド"), QStringLiteral("ページ移動")) : QString();
+    if (guide != QStringLiteral("否") && host_.askYesNo &&
+        !host_.askYesNo(QStringLiteral("１ページ移動は今表示しているページと次のページを入れ替えます。\r実行しますか？")))
+        return;
+    save_currentpage(0);
+    if (!ops().swapPageWithNext(host_.st->photos.currentsyasinpage)) return;
+    refresh(false);
+    modified();
+}
+
+void TsyasintyouForm::itipagedeletepopupmenuClick() {
+    save_currentpage(0);
+    ops().deletePage(PhotoArray::pageOf(currentsdatano));
+    refresh(true);
+    modified();
+}
+
+void TsyasintyouForm::fukusuupagesounyuupopupmuenuClick() {
+    PageOps o = ops();
+    TpagerangeDlg dlg(QStringLiteral("複数ページ挿入"), QStringLiteral("ページの前に"), QStringLiteral("ページ挿入"),
+                      [&o](const QString& a, const QString& b) { return o.checkInsertPages(a, b); }, this);
+    dlg.showMessage = [this](const QString& t) { box(t); };
+    dlg.Edit1->setText(QString::number(PhotoArray::pageOf(currentsdatano)));
+    dlg.Edit2->setText(QStringLiteral("2"));
+    if (!runDialog(&dlg)) return;
+    save_currentpage(0);
+    QString why;
+    if (!o.insertPages(dlg.startpageno, dlg.pagesuu, &why)) {
+        inform(why);
+        return;
+    }
+    refresh(false);
+    modified();
+}
+
+void TsyasintyouForm::fukusuupageidoupopupmenuClick() {
+    PageOps o = ops();
+    TmultipagemoveDlg dlg(host_.st->photos.sdatasuu / 3, this);
+    for (;;) {
+        if (!runDialog(&dlg)) return;
+        const QString msg = o.checkMultiPageMove(dlg.idoumotoEdit1->text(), dlg.idoumotoEdit2->text(), dlg.idousakiEdit->text());
+        if (msg.isEmpty()) break;
+        box(msg);
+    }
+    save_currentpage(0);
+    o.multiPageMove(dlg.idoumotoEdit1->text().toInt(), dlg.idoumotoEdit2->text().toInt(), dlg.idousakiEdit->text().toInt());
+    refresh(false);
+    modified();
+}
+
+void TsyasintyouForm::fukusuupagedeletepopupmenuClick() {
+    save_currentpage(0);
+    PageOps o = ops();
+    TpagerangeDlg dlg(QStringLiteral("複数ページ削除"), QStringLiteral("ページから"), QStringLiteral("ページを削除"),
+                      [&o](const QString& a, const QString& b) { return o.checkDeletePages(a, b); }, this);
+    dlg.showMessage = [this](const QString& t) { box(t); };
+    dlg.Edit1->setText(QString::number(PhotoArray::pageOf(currentsdatano)));
+    dlg.Edit2->setText(QStringLiteral("2"));
+    if (!runDialog(&dlg)) return;
+    o.deletePages(dlg.startpageno, dlg.pagesuu);
+    refresh(true);
+    modified();
+}
+
+void TsyasintyouForm::allpagedeletepopupmenuClick() {
+    if (!host_.askYesNo || !host_.askYesNo(QStringLiteral("全ページ削除しますが、良いですか？"))) return;
+    if (!host_.askYesNo(QStringLiteral("全ページ削除しますが、本当に良いですか？"))) return;
+    save_currentpage(0);
+    ops().deleteAllPages();
+    refresh(true);
+    modified();
+}
+
+void TsyasintyouForm::VImageKit1MouseDown(int s, Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
+    const int n = recordOf(s);
+    if (photoMovePending) {
+        photoMovePending = false;
+        save_currentpage(0);
+        ops().movePhoto(moveSource_, n);
+        refresh(false);
+        modified();
+        return;
+    }
+    const tsdata* r = host_.st->photos.sdata(n);
+    if (b == Qt::RightButton || (hasPhoto(n) && r->kousyuno >= 0)) {
+        showwaku(s == 1, s == 2, s == 3);
+        if (b == Qt::RightButton) {
+            currentsdatano = n;
+            PopupMenu1->popup(QCursor::pos());
+        } else {
+            save_currentpage(0);
+            currentsdatano = n;
+        }
+    } else {
+        if (b == Qt::LeftButton) currentsdatano = n;
+        showwaku(false, false, false);
+    }
+}
+
+void TsyasintyouForm::dropSlotOnSlot(int from, int to) {
+    if (from == to || from < 1 || from > 3) return;
+    const int r = recordOf(from);
+    if (currentsdatano != r) box(QStringLiteral("error #8855"));
+    save_currentpage(0);
+    ops().movePhoto(r, recordOf(to));
+    updatedisplay(4);
+    showwaku(false, false, false);
+    modified();
+}
+
+void TsyasintyouForm::dropTreeNodeOnSlot(int s) {
+    LedgerState& st = *host_.st;
+    TreeNode* node = host_.selectedTreeNode ? host_.selectedTreeNode() : st.tree.selected;
+    if (!node) return;
+    if (st.gamenstyleno != 2) {
+        box(QStringLiteral("error #1231"));
+        return;
+    }
+    const int idx = st.tree.absoluteIndex(node);
+    const AlbumTree::Kousyu k = st.tree.getkousyu_sub(idx, *host_.svc);
+    const QString A = k.daibunrui;
+    const QString B = k.syasinkubun;
+    if (!check_daibunrui(QStringLiteral("今ドラッグしたツリーの第１階層のフォルダ名は") + A + QStringLiteral("ですが\r大分類として認められる下記のいずれでもありませんので、この操作は無効です。"), A))
+        return;
+    QString kousyu, syubetu, saibetu;
+    st.tree.get_kousyu_syubetu_saibetu(idx, kousyu, syubetu, saibetu, *host_.svc);
+    if (kousyu.contains(QStringLiteral("未指定"))) kousyu.clear();
+    if (A == QStringLiteral("工事") && (!check_syasinkubun_for_kouji(A, B, true) || !check_kousyu_meyasu(A, B, kousyu, true, syubetu, saibetu)))
+        return;
+    const int n = recordOf(s);
+    tsdata* r = st.photos.sdata(n);
+    if (!r || r->filename.isEmpty()) {
+        inform(QStringLiteral("写真が未だ貼り付けられていないところにはドラッグ＆ドロップできません"));
+        return;
+    }
+    save_currentpage(0);
+    if (r->kousyuno >= 0) {
+        TreeNode* old = st.tree.nodeAt(r->kousyuno);
+        const int i = old && old->data ? old->data->alist.indexOf(r->filename) : -1;
+        if (i < 0) box(QStringLiteral("error #3381-1"));
+        else old->data->alist.removeAt(i);
+    }
+    if (st.flagsinhousiki) {
+        r->daibunrui = A;
+        r->kubun = B;
+    }
+    r->kousyuno = idx;
+    int c = 0;
+    for (int k2 = 1; k2 < n; ++k2)
+        if (st.photos.sdata(k2)->kousyuno == idx) ++c;
+    node->data->alist.insert(std::min<qsizetype>(c, node->data->alist.size()), r->filename);
+    r->flagXML = true;
+    refresh(true);
+    modified();
+}
+
+void TsyasintyouForm::change_daihyoumb(int s) {
+    QPushButton* b = slot[s].mbDaihyou;
+    if (b->text() == QStringLiteral("非代")) paint(b, QStringLiteral("代表"), kAqua);
+    else paint(b, QStringLiteral("非代"), kSilver);
+    modified();
+}
+
+void TsyasintyouForm::change_teisyutumb(int s) {
+    QPushButton* b = slot[s].mbTeisyutu;
+    if (b->text() == QStringLiteral("非提")) paint(b, QStringLiteral("提出"), kAqua);
+    else paint(b, QStringLiteral("非提"), kSilver);
+    modified();
+}
+
+void TsyasintyouForm::othersMemoClick(int s) {
+    if (!hasPhoto(recordOf(s))) {
+        box(QStringLiteral("  写真未貼付け"));
+        return;
+    }
+    Slot& sl = slot[s];
+    TinputsubForm dlg(this);
+    dlg.setMemo(sl.othersmemo->toPlainText().split(QLatin1Char('\n')), sl.memoHint);
+    if (!runDialog(&dlg)) return;
+    sl.othersmemo->setPlainText(dlg.memoLines.join(QLatin1Char('\n')));
+    sl.memoHint = dlg.memoHint;
+    if (dlg.changed && !flagupdatedisplaying) modified();
+}
+
+void TsyasintyouForm::kanritiClick(int s) {
+    if (!hasPhoto(recordOf(s))) return;
+    TsekoukanritiinputForm dlg(this);
+    dlg.resultstring = slot[s].edit[6]->text();
+    dlg.showMessage = [this](const QString& t) { box(t); };
+    if (host_.readSetting) dlg.readNames = [this] { return host_.readSetting(QStringLiteral("施工管理値"), QStringLiteral("項目名")); };
+    if (host_.writeSetting)
+        dlg.writeNames = [this](const QString& v) { host_.writeSetting(QStringLiteral("施工管理値"), QStringLiteral("項目名"), v); };
+    dlg.load();
+    if (!runDialog(&dlg)) return;
+    const QString v = shown(dlg.resultstring, placeholder::kanriti);
+    if (v != slot[s].edit[6]->text()) {
+        slot[s].edit[6]->setText(v);
+        modified();
+    }
+}
+
+void TsyasintyouForm::datePickerDoubleClick(int s) {
+    const int n = recordOf(s);
+    if (!hasPhoto(n)) {
+        box(QStringLiteral("  写真未貼付け"));
+        return;
+    }
+    const int P = host_.st->photos.currentsyasinpage;
+    if (s == 1 && P == 1) {
+        inform(QStringLiteral("１頁目の最初の撮影日入力箇所ではその前の写真がありませんので、この操作は無効です。"));
+        return;
+    }
+    if (s == 1) {
+        const tsdata* prev = host_.st->photos.sdata(n - 1);
+        if (prev->flagnosatueibi) inform(QStringLiteral("前の写真は撮影日が未入力状態ですのでこの操作は無効です。"));
+        else slot[1].datepicker->setDate(dateOf(prev->satueibi));
+        return;
+    }
+    slot[s].datepicker->setDate(slot[s - 1].datepicker->date());
+}
+
+void TsyasintyouForm::tabChanging(int s, int t) {
+    tsdata* r = host_.st->photos.sdata(recordOf(s));
+    if (!r) return;
+    while (r->sankouzunihongofilenamelist.size() <= t) r->sankouzunihongofilenamelist.append(QString());
+    while (r->sankouzutitlelist.size() <= t) r->sankouzutitlelist.append(QString());
+    r->sankouzunihongofilenamelist[t] = slot[s].edit[7]->text();
+    r->sankouzutitlelist[t] = slot[s].edit[8]->text();
+}
+
+void TsyasintyouForm::tabChange(int s, int t) {
+    Slot& sl = slot[s];
+    sl.currentTab = t;
+    tsdata* r = host_.st->photos.sdata(recordOf(s));
+    if (!r) return;
+    if (t > r->sankouzufilenamelist.size() - 1) {
+        while (r->sankouzufilenamelist.size() < t + 1) r->sankouzufilenamelist.append(QString());
+        while (r->sankouzunihongofilenamelist.size() < t + 1) r->sankouzunihongofilenamelist.append(QString());
+        while (r->sankouzutitlelist.size() < t + 1) r->sankouzutitlelist.append(QString());
+        sl.sankouzufilenamelabel->clear();
+        sl.edit[7]->setText(placeholder::sankouzuNihongo);
+        sl.edit[8]->setText(placeholder::sankouzuTitle);
+        sankouzuikdisploadfromfile(s, QString());
+        return;
+    }
+    const QString f = r->sankouzufilenamelist[t];
+    sl.sankouzufilenamelabel->setText(f.isEmpty() ? QString() : baseName(f));
+    sl.edit[7]->setText(shown(r->sankouzunihongofilenamelist.value(t), placeholder::sankouzuNihongo));
+    sl.edit[8]->setText(shown(r->sankouzutitlelist.value(t), placeholder::sankouzuTitle));
+    sankouzuikdisploadfromfile(s, f);
+}
+
+void TsyasintyouForm::wheelPage(bool down) {
+    if (mousewheelfreezeTimer_.isActive()) return;
+    mousewheelfreezeTimer_.start();
+    if (down) priorpagebtnClick();
+    else nextpagebtnClick();
+}
+
+void TsyasintyouForm::wheelEvent(QWheelEvent* e) {
+    wheelPage(e->angleDelta().y() < 0);
+    e->accept();
+}
+
+bool TsyasintyouForm::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonPress && o == pageEdit) {
+        pageEditClick();
+        return true;
+    }
+    if (e->type() == QEvent::MouseButtonRelease) {
+        for (int s = 1; s <= kSlots; ++s) {
+            if (o == slot[s].othersmemo->viewport()) {
+                othersMemoClick(s);
+                return true;
+            }
+            if (o == slot[s].edit[6] && !engine_) {
+                kanritiClick(s);
+                return false;
+            }
+        }
+    }
+    if (e->type() == QEvent::MouseButtonDblClick) {
+        for (int s = 1; s <= kSlots; ++s)
+            if (o == slot[s].datepicker) {
+                datePickerDoubleClick(s);
+                return true;
+            }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+}  // namespace t4
