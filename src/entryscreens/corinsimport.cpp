@@ -91,11 +91,17 @@ QStringList read_corins_export_lines(const QString& path) {
 }
 
 void split_hattyuukikanmei(const QString& name, QString& daibunrui, QString& tyuubunrui) {
-    for (const QChar c : {u'都', u'県', u'府', u'道'}) {
-        const int p = name.indexOf(c);
-        if (p >= 0) {
-            daibunrui = name.left(p + 1);
-            tyuubunrui = name.mid(p + 1);
+    // A name that begins with a prefecture splits after it; searching for the first 都, 県, 府
+    // or 道 anywhere would cut 京都府 after 京都 and 大阪府都市整備部 after 大阪府都.
+    static const QStringList prefectures = QStringLiteral(
+        "北海道 青森県 岩手県 宮城県 秋田県 山形県 福島県 茨城県 栃木県 群馬県 埼玉県 千葉県 東京都 "
+        "神奈川県 新潟県 富山県 石川県 福井県 山梨県 長野県 岐阜県 静岡県 愛知県 三重県 滋賀県 京都府 "
+        "大阪府 兵庫県 奈良県 和歌山県 鳥取県 島根県 岡山県 広島県 山口県 徳島県 香川県 愛媛県 高知県 "
+        "福岡県 佐賀県 長崎県 熊本県 大分県 宮崎県 鹿児島県 沖縄県").split(u' ');
+    for (const QString& p : prefectures) {
+        if (name.startsWith(p)) {
+            daibunrui = p;
+            tyuubunrui = name.mid(p.size());
             return;
         }
     }

@@ -36,9 +36,9 @@ struct tcorins_import {
 // then nothing is to be applied.
 tcorins_import interpret_corins_lines(const QStringList& lines);
 
-// Splits an ordering body's name after the first 都, else 県, 府 or 道: the part up to and
-// including it is the major class, the rest the middle class; without one the whole name is the
-// middle class.
+// Splits an ordering body's name after the prefecture it begins with (東京都, 京都府, 北海道, ..県):
+// the prefecture is the major class, the rest the middle class; a name that begins with none is
+// the middle class as a whole.
 void split_hattyuukikanmei(const QString& name, QString& daibunrui, QString& tyuubunrui);
 
 }  // namespace t4
