@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -128,7 +129,7 @@ void TxmlsakuseiDlgBase::buildTop() {
     connect(baitaiComboBox2, &QComboBox::activated, this,
             [this, b] { guardedHandler(b + 4, [this] { baitaiComboBox2Change(); }); });
 
-    kindsLayout = new QVBoxLayout;
+    kindsLayout = new QGridLayout;
     mainLayout_->addLayout(kindsLayout);
 
     QRadioButton* no = nullptr;
@@ -155,7 +156,8 @@ TxmlsakuseiDlgBase::tkindgroup& TxmlsakuseiDlgBase::addKind(const QString& capti
     row->addStretch(1);
     k.button = button;
     k.fileName = fileName;
-    kindsLayout->addWidget(k.box);
+    const int at = int(kinds_.size());
+    kindsLayout->addWidget(k.box, at / 2, at % 2);
     *yes = k.yes;
     *no = k.no;
     kinds_.push_back(k);

@@ -18,6 +18,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+class QGridLayout;
 class QVBoxLayout;
 
 namespace t4 {
@@ -104,7 +105,7 @@ protected:
     QRadioButton* photoYes = nullptr;
     QRadioButton* photoNo = nullptr;
     int photoButton = 0;
-    QVBoxLayout* kindsLayout = nullptr;
+    QGridLayout* kindsLayout = nullptr;
     const tdeliveryui_context& ctx_;
 
 private:
