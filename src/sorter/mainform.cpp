@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -242,6 +243,10 @@ TmainForm::TmainForm() {
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     buildUi();
     install_message_hooks([this]() -> QWidget* { return guideForm_; });
+    for (QTimer* t : {&inihibitshowikdispstimer, &mousefreezetimer, &thumbVImageKitMouseMovefreezetimer}) {
+        t->setInterval(300);
+        t->setSingleShot(true);
+    }
     elapsedtimeTimer.setInterval(1000);
     connect(&elapsedtimeTimer, &QTimer::timeout, this, [this] { handler(QStringLiteral("elapsedtimeTimerTimer"), [&] { guideTick(); }); });
 }
@@ -325,7 +330,7 @@ void TmainForm::buildUi() {
         connect(combo, &QComboBox::activated, this, [this, pane](int i) { handler(QStringLiteral("retuComboBoxChange"), [&] { retuChange(pane, i); }); });
         connect(tp, &ThumbPane::cellHovered, this, [this, pane](int c) {
             if (c < 0) {
-                showikdisps(pane);
+                showNow(pane);
                 return;
             }
             thumbHovered(pane, c);
@@ -468,11 +473,11 @@ bool TmainForm::showTimerTimer() {
         refreshTree();
         s.showSelectedFolder();
         page2 = 1;
-        showikdisps(2);
+        showNow(2);
         if (!s.sourcefolder.isEmpty() && QFileInfo(s.sourcefolder).isDir()) {
             s.list_photofolder(s.sourcefolder);
             page1 = 1;
-            showikdisps(1);
+            showNow(1);
             Panel01->setCaption(s.sourcefolder);
         }
         started_ = true;
@@ -530,17 +535,22 @@ void TmainForm::selectNode(SortNode* n) {
     s.tree.selected = n;
     s.showSelectedFolder();
     page2 = 1;
-    showikdisps(2);
+    showNow(2);
     if (!s.tree.empty() && s.tree.selected)
         write_setting(QStringLiteral("前回"), QStringLiteral("selected"), s.tree.selected->rec.fullpath);
     Panel02->setCaption(n->rec.fullpath);
+}
+
+void TmainForm::showNow(int pane) {
+    inihibitshowikdispstimer.stop();
+    showikdisps(pane);
 }
 
 void TmainForm::showikdisps(int pane) {
     guardedText(QStringLiteral("Error #12202"), [&] {
         ThumbPane* tp = pane == 1 ? pane1 : pane2;
         int& page = pane == 1 ? page1 : page2;
-        if (page < 1) return;
+        if (page < 1 || inihibitshowikdispstimer.isActive()) return;
         append_log(QStringLiteral("showikdispsss enterno=%1").arg(pane));
         if (pane == 1) s.markSourceList();
         const QStringList& list = pane == 1 ? s.sourcephotolist : s.folderphotolist;
@@ -552,23 +562,68 @@ void TmainForm::showikdisps(int pane) {
         int first, last;
         page_range(page, per, int(list.size()), &first, &last);
         const double screenWidth = QGuiApplication::primaryScreen()->geometry().width();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const int cellHeight = int(plat::delphi::round(tp->grid().cellHeight));
+        PageProgress progress(last - first);
+        struct CloseProgress {
+            PageProgress& p;
+            ~CloseProgress() {
+                if (p.isOpen()) ui().progressClose();
+            }
+        } closer{progress};
         for (int k = 0; k < int(tp->cells.size()); ++k) {
             ThumbPane::Cell& c = tp->cells[k];
             c = ThumbPane::Cell();
             const int pos = first + k;
             if (pos >= last) continue;
             const QString photo = get_realfilename(pane, list[pos]);
-            c.image = thumbnail_for_cell(photo, int(plat::delphi::round(tp->grid().cellHeight)), screenWidth);
+            c.image = exif_thumbnail_for_cell(photo, cellHeight);
+            if (c.image.isNull()) {
+                QString file = usable_cached_copy(photo);
+                if (file.isEmpty()) {
+                    // A copy must be made: from here on the user sees how far the page is.
+                    if (!progress.isOpen()) {
+                        progress.open();
+                        ui().progressOpen(page_progress_caption());
+                    }
+                    file = get_reducedpixel_filename(photo, double(cellHeight) * cellHeight, screenWidth);
+                }
+                if (!file.isEmpty()) {
+                    QImageReader r(file);
+                    r.setAutoTransform(true);
+                    c.image = r.read();
+                }
+                if (c.image.isNull()) ui().info(QStringLiteral("error #6235"));
+            }
             c.blank = c.image.isNull();
+            progress.cellDone();
+            if (progress.isOpen()) ui().progressSet(progress.percent());
+        }
+        mychangemojicolorstyle(pane);
+        inihibitshowikdispstimer.start();
+        thumbVImageKitMouseMovefreezetimer.start();
+    });
+}
+
+void TmainForm::mychangemojicolorstyle(int pane) {
+    guardedText(QStringLiteral("Error on siwakeForm.mychangemojicolorstyle"), [&] {
+        ThumbPane* tp = pane == 1 ? pane1 : pane2;
+        const int page = pane == 1 ? page1 : page2;
+        const QStringList& list = pane == 1 ? s.sourcephotolist : s.folderphotolist;
+        const int first = tp->grid().perPage() * (page - 1);
+        for (int k = 0; k < int(tp->cells.size()); ++k) {
+            ThumbPane::Cell& c = tp->cells[k];
+            const int pos = first + k;
+            c.name.clear();
+            c.folder.clear();
+            c.nameColor = Qt::black;
+            if (page < 1 || pos >= list.size()) continue;
+            const QString photo = get_realfilename(pane, list[pos]);
             c.name = QFileInfo(photo).fileName();
-            if (pane == 1) {
-                const bool sorted = !list[pos].startsWith(QLatin1Char('_'));
-                c.nameColor = sorted ? windowsColor(10066176) : Qt::black;
-                c.folder = sorted ? s.folderLabel(photo) : QString();
+            if (pane == 1 && !list[pos].startsWith(QLatin1Char('_'))) {
+                c.nameColor = windowsColor(10066176);
+                c.folder = s.folderLabel(photo);
             }
         }
-        QApplication::restoreOverrideCursor();
         tp->update();
     });
 }
@@ -585,11 +640,13 @@ void TmainForm::retuChange(int pane, int index) {
     const int n = index + 1;
     (pane == 1 ? pane1 : pane2)->setLayoutFor(n);
     (pane == 1 ? page1 : page2) = 1;
-    showikdisps(pane);
+    showNow(pane);
     write_setting(kEnv, pane == 1 ? QStringLiteral("thumb列数1") : QStringLiteral("thumb列数2"), QString::number(n));
 }
 
 void TmainForm::nextPage(int pane) {
+    // A page shown a moment ago is not left yet: the cells must match the page number.
+    if (inihibitshowikdispstimer.isActive()) return;
     int& page = pane == 1 ? page1 : page2;
     const int pages = (pane == 1 ? tpageEdit1 : tpageedit2)->text().trimmed().toInt();
     if (page >= 1 && page < pages) {
@@ -601,6 +658,7 @@ void TmainForm::nextPage(int pane) {
 }
 
 void TmainForm::priorPage(int pane) {
+    if (inihibitshowikdispstimer.isActive()) return;
     int& page = pane == 1 ? page1 : page2;
     if (page < 2) {
         show_timed_notice(QStringLiteral("P1より下のページはありません"), 2000);
@@ -615,11 +673,12 @@ void TmainForm::pageJump(int pane) {
     TpagejumpDlg d((pane == 1 ? tpageEdit1 : tpageedit2)->text().trimmed().toInt(), this);
     if (d.exec() == QDialog::Accepted) {
         (pane == 1 ? page1 : page2) = d.page;
-        showikdisps(pane);
+        showNow(pane);
     }
 }
 
 void TmainForm::thumbPressed(int cell) {
+    if (mousefreezetimer.isActive()) return;
     if (page1 < 1) {
         plain_box(QStringLiteral("【仕分け対象写真表示】ボタンをクリックして、ここに写真を表示させてください。"), this);
         return;
@@ -629,14 +688,17 @@ void TmainForm::thumbPressed(int cell) {
     const auto r = s.clickPhoto(index);
     if (r == SortSession::ClickResult::Copied || r == SortSession::ClickResult::Removed) {
         refreshTree();
-        showikdisps(1);
-        showikdisps(2);
+        mychangemojicolorstyle(1);
+        showNow(2);
+        // A double click copies once, not copy and take back.
+        mousefreezetimer.start();
     }
 }
 
 void TmainForm::thumbHovered(int pane, int cell) {
     int& mine = pane == 1 ? hover1_ : hover2_;
     (pane == 1 ? hover2_ : hover1_) = -1;
+    if (mousefreezetimer.isActive() || thumbVImageKitMouseMovefreezetimer.isActive()) return;
     const int page = pane == 1 ? page1 : page2;
     const int index = cell + (page - 1) * (pane == 1 ? pane1 : pane2)->grid().perPage();
     if (index == mine) return;
@@ -683,16 +745,16 @@ void TmainForm::deleteButtonClick() {
     if (s.deleteSelectedFolder()) {
         refreshTree();
         page2 = 1;
-        showikdisps(2);
-        showikdisps(1);
+        showNow(2);
+        showNow(1);
     }
 }
 
 void TmainForm::allpasteButtonClick() {
     if (s.sortAll() >= 0) {
         refreshTree();
-        showikdisps(1);
-        showikdisps(2);
+        mychangemojicolorstyle(1);
+        showNow(2);
     }
 }
 
@@ -720,7 +782,7 @@ bool TmainForm::open_photofolder() {
             s.sourcefolder = folder;
             Panel01->setCaption(folder, Qt::white);
             page1 = 1;
-            showikdisps(1);
+            showNow(1);
             return true;
         }
     });
@@ -750,12 +812,12 @@ void TmainForm::siwaketaisyousyasinButtonClick() {
             s.sourcefolder = f;
             s.list_photofolder(f);
             page1 = 1;
-            showikdisps(1);
+            showNow(1);
             Panel01->setCaption(f);
         } else {
             s.sourcefolder.clear();
             s.sourcephotolist.clear();
-            showikdisps(1);
+            showNow(1);
             Panel01->setCaption(QString());
         }
     });

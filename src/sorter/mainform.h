@@ -129,10 +129,20 @@ public:
     QComboBox* retuComboBox1;
     QComboBox* retuComboBox2;
     QTimer elapsedtimeTimer;
+    // 300 ms each. While the first runs a page is not shown again; while the others run the
+    // thumbnails ignore clicks (mousefreezetimer) and moves (both).
+    QTimer inihibitshowikdispstimer;
+    QTimer mousefreezetimer;
+    QTimer thumbVImageKitMouseMovefreezetimer;
     int page1 = 0;
     int page2 = 0;
 
+    // Shows the pane's current page, unless a page was shown less than 300 ms ago.
     void showikdisps(int pane);
+    // Shows it at once.
+    void showNow(int pane);
+    // Marks, names and folder labels of the page's cells, without reloading pictures.
+    void mychangemojicolorstyle(int pane);
     void refreshTree();
     void selectNode(SortNode* node);
     void show_a_gazou(int pane, int index);

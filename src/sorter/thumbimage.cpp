@@ -76,9 +76,22 @@ QString get_reducedpixel_filename(const QString& photo, double pixelCount, doubl
     });
 }
 
-QImage thumbnail_for_cell(const QString& photo, int cellHeight, double screenWidth) {
+QImage exif_thumbnail_for_cell(const QString& photo, int cellHeight) {
     const QImage exif = load_exif_thumbnail(photo);
     if (!exif.isNull() && double(exif.width()) * exif.height() >= double(cellHeight) * cellHeight) return exif;
+    return QImage();
+}
+
+QString usable_cached_copy(const QString& photo) {
+    const SortEnv& e = env();
+    if (e.forcereduce || e.reducedpixelfolder.isEmpty()) return QString();
+    const QString copy = e.reducedpixelfolder + QLatin1Char('/') + make_reducedpixel_name(photo);
+    return QFileInfo::exists(copy) ? copy : QString();
+}
+
+QImage thumbnail_for_cell(const QString& photo, int cellHeight, double screenWidth) {
+    const QImage exif = exif_thumbnail_for_cell(photo, cellHeight);
+    if (!exif.isNull()) return exif;
     const QString f = get_reducedpixel_filename(photo, double(cellHeight) * cellHeight, screenWidth);
     if (f.isEmpty()) return QImage();
     QImageReader r(f);

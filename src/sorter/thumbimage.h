@@ -14,6 +14,10 @@ bool make_reducedpixel_image(const QString& photo, const QString& target, int si
 // The file to show: the cached copy (made when missing or when forcereduce is set), blank.jpg
 // for a blank name. Empty when the photo cannot be read.
 QString get_reducedpixel_filename(const QString& photo, double pixelCount, double screenWidth);
+// The photo's EXIF thumbnail when it has at least cellHeight² pixels, else null.
+QImage exif_thumbnail_for_cell(const QString& photo, int cellHeight);
+// The reduced copy already in the cache that may be shown (none while forcereduce is set).
+QString usable_cached_copy(const QString& photo);
 // The image for a cell of the given height.
 QImage thumbnail_for_cell(const QString& photo, int cellHeight, double screenWidth);
 // Whole photo for the enlarged view, oriented as EXIF says.

@@ -69,6 +69,23 @@ void page_range(int page, int perPage, int count, int* first, int* last) {
     if (*first > *last) *first = *last;
 }
 
+void PageProgress::open() {
+    if (open_) return;
+    open_ = true;
+    atOpening_ = remaining_;
+}
+
+void PageProgress::cellDone() {
+    if (remaining_ > 0) --remaining_;
+}
+
+int PageProgress::percent() const {
+    if (!open_ || atOpening_ <= 0) return 0;
+    return int(plat::delphi::round(double(atOpening_ - remaining_) / atOpening_ * 100));
+}
+
+QString page_progress_caption() { return QString(17, QChar(0x3000)) + QStringLiteral("読み込み中"); }
+
 QString add_tif_for_dxf(const QString& path) {
     return path.toLower().endsWith(QLatin1String(".dxf")) ? path + QStringLiteral(".tif") : path;
 }

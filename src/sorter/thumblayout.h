@@ -32,6 +32,26 @@ int page_count(int count, int perPage);
 // 0-based list positions [first, last) shown on the page (clipped to the list).
 void page_range(int page, int perPage, int count, int* first, int* last);
 
+// Progress of showing one page: the window opens at the first cell whose reduced copy must be
+// made, and its bar counts the cells left at that moment.
+class PageProgress {
+public:
+    explicit PageProgress(int photoCells) : remaining_(photoCells) {}
+    bool isOpen() const { return open_; }
+    // Opens the window (once).
+    void open();
+    void cellDone();
+    // (cells at opening - cells left) / cells at opening × 100, rounded; 0 before opening.
+    int percent() const;
+
+private:
+    int remaining_;
+    int atOpening_ = 0;
+    bool open_ = false;
+};
+// Caption of the page-display progress window.
+QString page_progress_caption();
+
 // Reduced-pixel cache name of a photo: ":" as "$", "/" as "%", ".tif" added for ".dxf".
 QString make_reducedpixel_name(const QString& path);
 QString add_tif_for_dxf(const QString& path);

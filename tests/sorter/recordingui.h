@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <vector>
 
 namespace sortertest {
 
@@ -21,7 +22,11 @@ public:
     }
     void beep(int, int) override { ++beeps; }
     void progressOpen(const QString& c) override { progressCaptions << c; }
+    void progressSet(int percent) override { progressValues.push_back(percent); }
+    void progressClose() override { ++progressCloses; }
     QStringList infos, plains, questions, progressCaptions;
+    std::vector<int> progressValues;
+    int progressCloses = 0;
     bool answer = true;
     int beeps = 0;
 };

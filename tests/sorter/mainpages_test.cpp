@@ -1,0 +1,133 @@
+#include "recordingui.h"
+#include "sorter/mainform.h"
+#include "sorter/sorterforms.h"
+#include "sorter/thumblayout.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QEventLoop>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace sorter;
+
+TEST(PageProgress, BarCountsTheCellsLeftWhenTheWindowOpened) {
+    PageProgress p(6);
+    p.cellDone();  // an EXIF thumbnail: no window yet
+    p.cellDone();
+    EXPECT_FALSE(p.isOpen());
+    EXPECT_EQ(p.percent(), 0);
+    p.open();  // 4 cells left
+    p.open();  // opening twice changes nothing
+    const std::vector<int> want{25, 50, 75, 100};
+    std::vector<int> got;
+    for (int i = 0; i < 4; ++i) {
+        p.cellDone();
+        got.push_back(p.percent());
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(page_progress_caption(), QString(17, QChar(0x3000)) + "読み込み中");
+}
+
+namespace {
+
+void wait(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A main window resumed on a destination whose source folder holds n photos without EXIF.
+class ResumedWindow : public ::testing::Test {
+protected:
+    void start(int photos) {
+        sortertest::setupEnv(tmp.path());
+        d = tmp.file("先"), r = d + "/仕分け基フォルダ", src = tmp.file("photos");
+        QDir().mkpath(r + "/A");
+        QDir().mkpath(src);
+        for (int i = 1; i <= photos; ++i) sortertest::makeJpeg(src + QString("/P%1.jpg").arg(i, 2, 10, QChar('0')), 800, 600);
+        write_destinationlist(env().sortdatafolder, {d});
+        write_sortdatafile(r + "/" + kSortDataFileName, r, {r, r + "/A"}, {}, src);
+        w = std::make_unique<TmainForm>();
+        w->resize(1280, 900);
+        w->show();
+        QTimer::singleShot(50, [] {
+            auto* f = qobject_cast<TstartForm*>(QApplication::activeModalWidget());
+            if (f) emit f->ListBox1->itemClicked(f->ListBox1->item(0));
+        });
+        ASSERT_TRUE(w->showTimerTimer());
+    }
+    void TearDown() override {
+        if (w) w->close();
+        w.reset();
+    }
+    testsupport::TempDir tmp;
+    sortertest::RecordingUi ui;
+    QString d, r, src;
+    std::unique_ptr<TmainForm> w;
+};
+
+}  // namespace
+
+TEST_F(ResumedWindow, ProgressWindowOnlyWhileReducedCopiesAreMade) {
+    start(5);
+    ASSERT_EQ(ui.progressCaptions, QStringList{page_progress_caption()});
+    EXPECT_EQ(ui.progressCloses, 1);
+    ASSERT_FALSE(ui.progressValues.empty());
+    EXPECT_EQ(ui.progressValues.back(), 100);
+    EXPECT_TRUE(std::is_sorted(ui.progressValues.begin(), ui.progressValues.end()));
+    EXPECT_FALSE(w->pane1->cells[0].blank);
+    // The same page again comes from the cache: no window.
+    w->showNow(1);
+    EXPECT_EQ(ui.progressCaptions.size(), 1);
+    EXPECT_EQ(ui.progressCloses, 1);
+}
+
+TEST_F(ResumedWindow, PageIsNotShownOrLeftAgainWithin300ms) {
+    start(60);
+    w->retuComboBox1->setCurrentIndex(2);
+    const int per = w->pane1->grid().perPage();
+    ASSERT_LT(per * 3, 60);
+    ASSERT_EQ(w->page1, 1);
+    // Just shown: a second "next page" at once is ignored, page number and cells agree.
+    w->showNow(1);
+    const QString firstName = w->pane1->cells[0].name;
+    w->page1 = 2;
+    w->showikdisps(1);
+    EXPECT_EQ(w->pageEdit1->text().trimmed(), "1");
+    EXPECT_EQ(w->pane1->cells[0].name, firstName);
+    w->page1 = 1;
+    wait(350);
+    w->page1 = 2;
+    w->showikdisps(1);
+    EXPECT_EQ(w->pageEdit1->text().trimmed(), "2");
+    EXPECT_EQ(w->pane1->cells[0].name, QString("P%1.jpg").arg(per + 1, 2, 10, QChar('0')));
+    // Two quick presses of "next page" go one page on: the number never runs ahead of the cells.
+    wait(350);
+    QToolButton* next = nullptr;
+    for (auto* b : w->findChild<QWidget*>("Panel1")->findChildren<QToolButton*>())
+        if (b->toolTip() == "次頁") next = b;
+    ASSERT_NE(next, nullptr);
+    next->click();
+    next->click();
+    EXPECT_EQ(w->page1, 3);
+    EXPECT_EQ(w->pageEdit1->text().trimmed(), "3");
+    EXPECT_EQ(w->pane1->cells[0].name, QString("P%1.jpg").arg(2 * per + 1, 2, 10, QChar('0')));
+}
+
+TEST_F(ResumedWindow, DoubleClickOnAThumbnailCopiesOnce) {
+    start(3);
+    w->selectNode(w->s.tree.root()->children[0].get());
+    emit w->pane1->cellPressed(1);
+    emit w->pane1->cellPressed(1);  // within the freeze time
+    EXPECT_TRUE(QFileInfo::exists(r + "/A/P01.jpg"));
+    EXPECT_EQ(w->pane1->cells[0].folder, "A");
+    EXPECT_EQ(w->pane2->cells[0].name, "P01.jpg");
+    wait(350);
+    emit w->pane1->cellPressed(1);  // a later click takes the copy back
+    EXPECT_FALSE(QFileInfo::exists(r + "/A/P01.jpg"));
+    EXPECT_TRUE(w->pane1->cells[0].folder.isEmpty());
+    EXPECT_TRUE(w->pane2->cells[0].name.isEmpty());
+}
