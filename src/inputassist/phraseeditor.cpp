@@ -13,6 +13,11 @@
 namespace t4 {
 
 const QString kReservedNoGroup = QStringLiteral("（未指定）");
+const QString kFixedGroupMessage = QStringLiteral("写真-大分類と写真区分は編集できません。");
+
+bool is_fixed_group(const QString& name) {
+    return name == QStringLiteral("写真-大分類") || name == QStringLiteral("写真区分");
+}
 
 namespace {
 const QString kDaibunrui = QStringLiteral("写真-大分類");
@@ -34,6 +39,16 @@ void write_list(const QString& path, const QStringList& lines) {
 
 QString class_path(const QString& name) { return phrase_folder() + u'/' + name + QStringLiteral(".txt"); }
 QString group_path(const QString& name) { return phrase_group_folder() + u'/' + name + QStringLiteral(".txt"); }
+
+// A file left by a deleted entry of the same name gives way.
+void rename_over(const QString& from, const QString& to) {
+    if (!QFile::exists(from)) return;
+    if (QFile::exists(to) && !QFile::remove(to)) plat::fail(QStringLiteral("ファイルを削除できません。\r") + to);
+    if (!QFile::rename(from, to)) plat::fail(QStringLiteral("ファイルの名前を変更できません。\r") + from);
+}
+
+const QString kUsedInClassificationsHead = QStringLiteral("今変更しようとしている語句群名は\r   ");
+const QString kAbortTail = QStringLiteral("\r\r【はい】がクリックされなかった場合にはこの操作を中断します。");
 }  // namespace
 
 void PhraseMasterEditor::load() {
@@ -112,7 +127,8 @@ QString PhraseMasterEditor::rename_gokugun_in_kousyulist(bool replace, const QSt
             ia_message(QStringLiteral("error #843"));
             return QString();
         }
-        for (const QString& c : read_list(phrase_folder() + QStringLiteral("/kousyulist.txt"))) {
+        // The tabs as they stand, so that classifications added in this session count too.
+        for (const QString& c : tabs) {
             if (!QFile::exists(class_path(c))) {
                 ia_message(QStringLiteral("error #8443"));
                 continue;
@@ -130,7 +146,7 @@ QString PhraseMasterEditor::rename_gokugun_in_kousyulist(bool replace, const QSt
     });
 }
 
-bool PhraseMasterEditor::rename_group(int index, const QString& raw) {
+bool PhraseMasterEditor::can_rename_group(int index) {
     return plat::guarded(10607, [&] {
         if (rules_changed) {
             ia_messageform(QStringLiteral("他の所が既に変更されています。\rそれを有効にするために一旦本ソフトを終了し、"
@@ -138,11 +154,23 @@ bool PhraseMasterEditor::rename_group(int index, const QString& raw) {
             return false;
         }
         if (index < 0 || index >= groups.size()) return false;
-        const QString from = groups[index];
-        if (from == kReservedNoGroup) {
+        if (groups[index] == kReservedNoGroup) {
             ia_messageform(QStringLiteral("\"（未指定）\"は変更できません。"));
             return false;
         }
+        // The fixed groups of slots 4 and 5 keep their names.
+        if (is_fixed_group(groups[index])) {
+            ia_messageform(kFixedGroupMessage);
+            return false;
+        }
+        return true;
+    });
+}
+
+bool PhraseMasterEditor::rename_group(int index, const QString& raw) {
+    return plat::guarded(10607, [&] {
+        if (!can_rename_group(index)) return false;
+        const QString from = groups[index];
         const QString to = trim_spaces(raw);
         if (to == kDaibunrui || to == kKubun) {
             ia_messageform(QStringLiteral("写真-大分類や写真区分には名称変更できません。"));
@@ -151,14 +179,66 @@ bool PhraseMasterEditor::rename_group(int index, const QString& raw) {
         if (!check_new_name(to)) return false;
         const QString users = rename_gokugun_in_kousyulist(false, from, to);
         if (!users.isEmpty()) {
-            if (!ia_ask(QStringLiteral("今変更しようとしている語句群名は\r   ") + users + QStringLiteral("\r") +
-                        QStringLiteral("の工種の中に存在しますがそれも変更していいですか") + QStringLiteral("\r\r") +
-                        QStringLiteral("【はい】がクリックされなかった場合にはこの操作を中断します。")))
+            if (!ia_ask(kUsedInClassificationsHead + users + QStringLiteral("\r") +
+                        QStringLiteral("の工種の中に存在しますがそれも変更していいですか") + kAbortTail))
                 return false;
             rename_gokugun_in_kousyulist(true, from, to);
         }
         groups[index] = to;
-        if (QFile::exists(group_path(from))) QFile::rename(group_path(from), group_path(to));
+        rename_over(group_path(from), group_path(to));
+        rules_changed = true;
+        return true;
+    });
+}
+
+bool PhraseMasterEditor::delete_group(int index) {
+    return plat::guarded(10609, [&] {
+        if (index < 0 || index >= groups.size()) return false;
+        const QString name = groups[index];
+        if (name == kReservedNoGroup) {
+            ia_messageform(QStringLiteral("\"（未指定）\"は削除できません。"));
+            return false;
+        }
+        if (is_fixed_group(name)) {
+            ia_messageform(kFixedGroupMessage);
+            return false;
+        }
+        if (!ia_ask(QString(QStringLiteral("%1の語句群を削除してもよろしいですが")).arg(name))) return false;
+        const QString users = rename_gokugun_in_kousyulist(false, name, kReservedNoGroup);
+        if (!users.isEmpty()) {
+            if (!ia_ask(kUsedInClassificationsHead + users + QStringLiteral("\r") +
+                        QStringLiteral("の工種の中に存在しますがそれも削除していいですか") + kAbortTail))
+                return false;
+            rename_gokugun_in_kousyulist(true, name, kReservedNoGroup);
+        }
+        groups.removeAt(index);
+        rules_changed = true;
+        return true;
+    });
+}
+
+bool PhraseMasterEditor::rename_classification(int index, const QString& raw) {
+    return plat::guarded(10619, [&] {
+        if (index < 0 || index >= tabs.size()) return false;
+        const QString to = trim_spaces(raw);
+        if (!check_new_name(to)) return false;
+        const QString from = tabs[index];
+        rename_over(class_path(from), class_path(to));
+        tabs[index] = to;
+        rules_changed = true;
+        return true;
+    });
+}
+
+bool PhraseMasterEditor::delete_classification(int index) {
+    return plat::guarded(10620, [&] {
+        if (index < 0 || index >= tabs.size()) return false;
+        if (tabs.size() == 1) {
+            ia_messageform(QStringLiteral("最後の分類は削除できません。"));
+            return false;
+        }
+        if (!ia_ask(tabs[index] + QStringLiteral("を削除しますが本当によろしいですか？"))) return false;
+        tabs.removeAt(index);
         rules_changed = true;
         return true;
     });
@@ -206,7 +286,7 @@ bool PhraseMasterEditor::move_groups(int first, int last, int target) {
 
 bool PhraseMasterEditor::ok(const QString& current) {
     return plat::guarded(10615, [&] {
-        const QStringList s = slots_of(current);
+        const QStringList s = tabs.isEmpty() ? QStringList(9, kReservedNoGroup) : slots_of(current);
         for (int i = 0; i < 9; ++i)
             if (s[i].isEmpty()) {
                 ia_messageform(phrase_slot_labels[i] + QStringLiteral("が使用する語句群が未指定です。"));

@@ -23,7 +23,15 @@ public:
     bool add_classification(const QString& name, int before = -1);
     // Classifications that use the group, joined by ","; with replace, the group is replaced by to.
     QString rename_gokugun_in_kousyulist(bool replace, const QString& from, const QString& to);
+    // Whether the group may be renamed now (message shown otherwise); rename_group asks it too.
+    bool can_rename_group(int index);
     bool rename_group(int index, const QString& to);
+    // Removes a group from the list after the questions; classifications that used it get
+    // "（未指定）". The phrase file stays.
+    bool delete_group(int index);
+    bool rename_classification(int index, const QString& to);
+    // Removes a tab after the question (its file stays); the last one is kept.
+    bool delete_classification(int index);
     // Phrases of a group, and registering them (trimmed, empty lines left out).
     QStringList phrases(const QString& group) const;
     bool register_phrases(const QString& group, const QStringList& lines);
@@ -34,5 +42,8 @@ public:
 };
 
 extern const QString kReservedNoGroup;  // "（未指定）"
+extern const QString kFixedGroupMessage;  // the fixed groups cannot be edited
+// "写真-大分類" and "写真区分", the groups of slots 4 and 5.
+bool is_fixed_group(const QString& name);
 
 }  // namespace t4
