@@ -28,6 +28,12 @@ int indexSetting(const QString& key, const QString& def) {
 
 }  // namespace
 
+tentrystate entry_state_from_colour(const QColor& colour) {
+    if (colour == QColor(0, 255, 0)) return tentrystate::complete;
+    if (colour == QColor(255, 0, 255)) return tentrystate::incomplete;
+    return tentrystate::nodata;
+}
+
 tcreation_choices read_creation_choices(bool design) {
     tcreation_choices c;
     c.viewer = read_setting(kSeika, QStringLiteral("ビューワ保存"), QStringLiteral("true")) == QLatin1String("true");

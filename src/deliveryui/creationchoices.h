@@ -4,6 +4,7 @@
 
 #include "delivery/deliverystate.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,8 @@ namespace t4 {
 
 // Entry state of one data kind, as the mode panel's button shows it.
 enum class tentrystate { nodata, complete, incomplete };
+// The state a panel button's colour shows: lime complete, fuchsia incomplete, else no data.
+tentrystate entry_state_from_colour(const QColor& colour);
 
 // Set by the creation dialogs, kept until the program ends: PHOTO.XML is written with its
 // stylesheet (construction / design work).

@@ -75,3 +75,10 @@ TEST_F(StoredChoices, DefaultsAndRoundTrip) {
     EXPECT_EQ(c.copyIndex, "1");
     EXPECT_EQ(c.copyPixels, "100.0");  // the count is kept only with the reduction
 }
+
+TEST(CreationChoices, EntryStateFromTheButtonColour) {
+    EXPECT_EQ(entry_state_from_colour(QColor(0, 255, 0)), tentrystate::complete);
+    EXPECT_EQ(entry_state_from_colour(QColor(255, 0, 255)), tentrystate::incomplete);
+    EXPECT_EQ(entry_state_from_colour(QColor(240, 240, 240)), tentrystate::nodata);
+    EXPECT_EQ(entry_state_from_colour(QColor(0, 255, 255)), tentrystate::nodata);
+}

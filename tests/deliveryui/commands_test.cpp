@@ -115,6 +115,33 @@ TEST_F(CreationCommand, PixelReductionShrinksTheCopiesAndKeepsTheOriginals) {
     EXPECT_TRUE(previewed.isEmpty());  // no stylesheet asked for
 }
 
+TEST_F(CreationCommand, TypedCapacitySplitsTheDeliveryOverDiskFolders) {
+    addThreePhotos();
+    // 400 kB each on a 1 MB medium: two photos fill 0.9 of the first Disk.
+    for (int i = 1; i <= 3; ++i) deliverytest::makeBlob(ledger.photos.sdata(i)->filename, 400000, char('a' + i));
+    ModalAnswerer answerer = answerDialog([](TxmlsakuseiDlgBase* d) {
+        auto* c = static_cast<TxmlsakuseicDlg*>(d);
+        c->baitaiComboBox1->setCurrentIndex(kCdOtherItem);
+        c->baitaiEdit1->setText("1");
+        c->copygasosuurb1->setChecked(true);
+        c->viewerCheckBox->setChecked(false);
+    });
+    cbtn8Click(ctx, nullptr);
+    ASSERT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
+    ASSERT_EQ(answerer.seen.size(), 2u);
+    EXPECT_TRUE(answerer.seen[1].startsWith("下記のフォルダにDisk1,Disk2のフォルダを作成し"));
+    EXPECT_TRUE(answerer.seen[1].contains("それらをCDやMOを入れて客先へ提出してください。"));
+    EXPECT_TRUE(QFileInfo::exists(disk(1, "PHOTO/PIC/P0000002.JPG")));
+    EXPECT_TRUE(QFileInfo::exists(disk(2, "PHOTO/PIC/P0000003.JPG")));
+    for (int n = 1; n <= 2; ++n) {
+        const QString idx = plat::fromCp932(readBytes(disk(n, "INDEX_C.XML")));
+        EXPECT_TRUE(idx.contains(QStringLiteral("\t<メディア番号>%1</メディア番号>\r\n\t<メディア総枚数>2</メディア総枚数>").arg(n)))
+            << n;
+        EXPECT_EQ(readBytes(disk(n, "PHOTO/PHOTO.XML")), readBytes(disk(1, "PHOTO/PHOTO.XML")));
+    }
+    EXPECT_EQ(read_setting("xml", "CD容量", ""), "1");
+}
+
 TEST_F(CreationCommand, CancelledDialogWritesNothingAndSavesNothing) {
     addThreePhotos();
     int saves = 0;
