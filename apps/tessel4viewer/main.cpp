@@ -1,14 +1,14 @@
 #include "platform/application.h"
+#include "viewer/mainform.h"
 
-#include <QMainWindow>
+#include <QStringList>
 
 int main(int argc, char** argv) {
     plat::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tessel4viewer"));
-    QApplication::setApplicationDisplayName(QStringLiteral("電子納品ビューワ"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("電子納品ビューワ"));
-    w.resize(1024, 700);
-    w.show();
+    QApplication::setApplicationDisplayName(QStringLiteral("テッセル電子納品4ビューワ"));
+    const QStringList args = QApplication::arguments();
+    viewer::TmainForm form(QApplication::applicationDirPath(), args.size() > 1 ? args.at(1) : QString());
+    form.show();
     return app.exec();
 }

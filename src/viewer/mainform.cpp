@@ -1,0 +1,318 @@
+#include "viewer/mainform.h"
+
+#include "common/messages.h"
+#include "pageengine/message.h"
+#include "pageengine/pagetext.h"
+#include "platform/errorchain.h"
+#include "platform/pathutil.h"
+#include "viewer/browseform.h"
+#include "viewer/driveselect.h"
+#include "viewer/pagewindow.h"
+#include "viewer/shellrules.h"
+#include "viewer/viewersettings.h"
+#include "views/indexview.h"
+#include "views/templatepage.h"
+#include "views/viewercommon.h"
+#include "views/xmlframe.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace viewer {
+namespace {
+
+// Failures end the step and are shown by the top-level handler; the program goes on.
+template <class F>
+void caught(F&& body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        plat::reportTopLevel(e);
+    }
+}
+
+const QString kTempStoreName = QStringLiteral("テッセル電子納品4ビューワ仮保存場所");
+
+// Shows a photograph in a window of its own until the detail pages take over.
+void showPhotoWindow(QWidget* parent, const QString& path) {
+    QDialog dlg(parent);
+    dlg.setWindowTitle(QFileInfo(path).fileName());
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize full = reader.size();
+    const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
+                                                        : QRect(0, 0, 1024, 768);
+    if (full.isValid()) reader.setScaledSize(full.scaled(screen.size() * 0.8, Qt::KeepAspectRatio));
+    auto* label = new QLabel(&dlg);
+    label->setPixmap(QPixmap::fromImage(reader.read()));
+    auto* l = new QVBoxLayout(&dlg);
+    l->addWidget(label);
+    dlg.exec();
+}
+
+}  // namespace
+
+TmainForm::TmainForm(const QString& programfolder, const QString& argument, shellhooks h, QWidget* parent)
+    : QMainWindow(parent), d(delivery()), hooks(std::move(h)) {
+    setObjectName(QStringLiteral("mainForm"));
+    // FormCreate
+    get_data_folders();
+    set_information_sink([](const QString& text) { t4::show_messageform(text); });
+    pe::setMessageSink([](const QString& text) { t4::show_messageform(text); });
+    d.clear();
+    d.programfolder = QDir::cleanPath(programfolder);
+
+    const QSize size = [] {
+        const QScreen* s = QApplication::primaryScreen();
+        const QRect r = s ? s->availableGeometry() : QRect(0, 0, 1280, 1024);
+        return mainwindow_size(r.width(), r.height());
+    }();
+    resize(size);
+    move(0, 0);
+
+    const QString rootMessage = root_install_message(d.programfolder);
+    if (!rootMessage.isEmpty()) {
+        show_information(rootMessage);
+        flag_closing = true;
+    }
+    folders().logfilename = plat::joinPath(folders().userdatafolder, QStringLiteral("_log.txt"));
+    clear_log();
+
+    decodedargument = decode_command_line(argument);
+    append_log(QStringLiteral("paramstr(1)))))=") + decodedargument);
+    flag_startedwithfile = !decodedargument.isEmpty() && QFileInfo(decodedargument).isFile();
+
+    settings_file_path();
+    show_mainform_caption();
+
+    stack = new QStackedWidget(this);
+    setCentralWidget(stack);
+    byougaForm = new TbyougaForm(engine, stack);
+    byougaForm2 = new TbyougaForm2(engine, d, stack);
+    stack->addWidget(byougaForm2);
+    stack->addWidget(byougaForm);
+    XMLDriveselectDlg = new TXMLDriveselectDlg(d, this);
+    XMLDriveselectDlg->onshow = [this] { stack->hide(); };
+
+    byougaForm2->select_xmlmenu = [this] { select_xmlmenu(); };
+    byougaForm2->browsemode = [this] { return browsemode; };
+    byougaForm2->show_photo_detail = [this](const QString& path) {
+        if (hooks.show_photo_detail)
+            hooks.show_photo_detail(path);
+        else
+            showPhotoWindow(this, path);
+    };
+    byougaForm2->build_kind_pages = [this](const QString& kind, pe::Engine& e) {
+        return hooks.build_kind_pages ? hooks.build_kind_pages(kind, e) : false;
+    };
+    byougaForm->onreturn = [this] { select_xmlmenu0(); };
+
+    showTimer = new QTimer(this);
+    showTimer->setSingleShot(true);
+    showTimer->setInterval(300);
+    connect(showTimer, &QTimer::timeout, this, &TmainForm::showTimerTimer);
+    backupTimer = new QTimer(this);
+    backupTimer->setInterval(1000);
+    connect(backupTimer, &QTimer::timeout, this, [this] { ++drawingbackupcounter; });
+    backupTimer->start();
+    showmenutimer = new QTimer(this);
+    showmenutimer->setSingleShot(true);
+    showmenutimer->setInterval(300);
+    connect(showmenutimer, &QTimer::timeout, this, [this] {
+        engine.store.clearbyougayouso(4);
+        select_xmlmenu();
+    });
+    mousewheelfreezeTimer = new QTimer(this);
+    mousewheelfreezeTimer->setSingleShot(true);
+    mousewheelfreezeTimer->setInterval(300);
+
+    buildMenus();
+
+    loader = default_loaderhooks(folders().userdatafolder);
+    loader.ask_for_medium = [this](bool first, int n, QString& path) { return ask_for_medium(first, n, path); };
+
+    if (flag_closing) return;
+    caught([&] {
+        write_setting(QStringLiteral("環境"), QStringLiteral("pathh"), d.programfolder);
+        write_setting(QStringLiteral("環境"), QStringLiteral("versionno"), kVersionLabel);
+        if (read_setting(QStringLiteral("環境"), QStringLiteral("初期化"), QString()) != kVersionLabel) {
+            write_setting(QStringLiteral("環境"), QStringLiteral("初期化"), kVersionLabel);
+            flag_firstrun = true;
+        }
+        startup().currentfilename =
+            read_setting(QStringLiteral("環境設定"), QStringLiteral("currentfilename"), QString());
+        show_mainform_caption();
+    });
+    try {
+        read_startup_settings();
+        read_element_defaults();
+    } catch (const plat::Error& e) {
+        plat::reportTopLevel(e);
+    }
+    engine.settings.buildmode = 0;
+    engine.settings.hiddenlayercolor = startup().hiddenlayercolor;
+    engine.view.maxzoompercent = startup().maxzoompercent;
+    engine.view.dblclickzoompercent = startup().dblclickzoompercent;
+}
+
+TmainForm::~TmainForm() { formClose(); }
+
+void TmainForm::buildMenus() {
+    QMenuBar* bar = menuBar();
+    filemainmenu = bar->addMenu(QStringLiteral("　ファイル　　　"));
+    filemainmenu->addAction(QStringLiteral("開く"));
+    filemainmenu->addAction(QStringLiteral("印刷"));
+    filemainmenu->addAction(QStringLiteral("終了(&X)"));
+    filemainmenu->setEnabled(false);
+    yousikisetteimainmenu = bar->addAction(QStringLiteral("　様式設定　　　"));
+    gridsnapmainmenu = bar->addAction(QStringLiteral("グリッド・ｽﾅｯﾌﾟ　　　"));
+    kankyousetteimainmenu = bar->addAction(QStringLiteral("　環境設定　　　"));
+    restartmainmenu = bar->addAction(QStringLiteral("再スタート　　　"));
+    hojyomainmenu = bar->addMenu(QStringLiteral("補助　　　"));
+    QAction* mail = hojyomainmenu->addAction(QStringLiteral("ホロウミントへ質問・要望などを伝えるメールを送る"));
+    mail->setEnabled(false);
+    QAction* blank = hojyomainmenu->addAction(QStringLiteral("空白写真挿入"));
+    blank->setEnabled(false);
+    helpmainmenu = bar->addMenu(QStringLiteral("　ヘルプ　"));
+    QAction* helpfile = helpmainmenu->addAction(QStringLiteral("ヘルプファイルを開く"));
+    helpfile->setEnabled(false);
+    QAction* support = helpmainmenu->addAction(QStringLiteral("ユーザーサポート"));
+    support->setEnabled(false);
+    QAction* version = helpmainmenu->addAction(QStringLiteral("バージョン情報"));
+    connect(version, &QAction::triggered, this, [] { show_information(version_box_text()); });
+    N3 = bar->addAction(QStringLiteral("　　　終了　　"));
+    connect(N3, &QAction::triggered, this, &QWidget::close);
+    // The delivery viewer never shows the editor's menus.
+    for (QAction* a : {yousikisetteimainmenu, gridsnapmainmenu, kankyousetteimainmenu, restartmainmenu})
+        a->setVisible(false);
+}
+
+void TmainForm::show_mainform_caption() { setWindowTitle(mainform_caption(startup().currentfilename)); }
+
+void TmainForm::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    append_log(QStringLiteral("formshowwwww"));
+    if (flag_closing) {
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    const QScreen* s = screen();
+    if (s && s->geometry().width() < 1000)
+        show_information(QStringLiteral("本ソフトは画面解像度が800X600のディスプレーには対応していません。"));
+    if (hooks.show_splash) hooks.show_splash();
+    showTimer->start();
+}
+
+void TmainForm::showTimerTimer() {
+    showTimer->stop();
+    caught([&] {
+        engine.store.clearbyougayouso();
+        engine.store.currentpage = 1;
+        engine.store.pagecount = 1;
+        engine.store.prepare_1_page(1);
+        const QString path =
+            plat::joinPath(template_folder(d.programfolder), QStringLiteral("A4横-hakusi.dvrt"));
+        if (QFileInfo::exists(path)) {
+            templatestring = read_template_line(path);
+            const qsizetype at = templatestring.indexOf(QStringLiteral("$#&$"));
+            if (at < 0)
+                show_information(QStringLiteral("error #9977"));
+            else
+                pe::make_byougagamen_from_string(engine, false, templatestring.left(at));
+        }
+    });
+    show_byouga();
+    show_xmlopenform();
+}
+
+void TmainForm::show_byouga() {
+    stack->show();
+    stack->setCurrentWidget(byougaForm);
+    byougaForm->showPage();
+}
+
+bool TmainForm::ask_for_medium(bool first, int n, QString& path) {
+    XMLDriveselectDlg->diskno = n;
+    XMLDriveselectDlg->flagfirstt = first;
+    XMLDriveselectDlg->startedwithfile = flag_startedwithfile ? decodedargument : QString();
+    XMLDriveselectDlg->selectedfilename.clear();
+    const int result = XMLDriveselectDlg->exec();
+    stack->show();
+    if (result != QDialog::Accepted) return false;
+    path = XMLDriveselectDlg->selectedfilename;
+    return true;
+}
+
+void TmainForm::show_xmlopenform() {
+    bool ok = false;
+    caught([&] { ok = read_all_xmldata(d, flag_startedwithfile ? decodedargument : QString(), loader); });
+    append_log(QStringLiteral("read_all_xmldata=") + (ok ? QStringLiteral("true") : QStringLiteral("false")));
+    if (ok)
+        select_xmlmenu0();
+    else
+        close();
+}
+
+void TmainForm::select_xmlmenu0() {
+    browsemode = 2;
+    stack->show();
+    stack->setCurrentWidget(byougaForm2);
+    if (byougaForm2->selected_node() >= 0) {
+        byougaForm2->currentnodetext.clear();
+        byougaForm2->TVMouseDown();
+    }
+    byougaForm2->showTimer->start();
+}
+
+void TmainForm::showIndexPage() {
+    if (d.flag_indexd)
+        prepare_index_d(engine, d.programfolder, d.xmlindexdfunc);
+    else
+        prepare_index_c(engine, d.programfolder, d.xmlindexcfunc, flag_telecomindex);
+    engine.store.currentpage = engine.store.pagecount = 1;
+    show_byouga();
+}
+
+void TmainForm::select_xmlmenu() {
+    caught([&] {
+        if (hooks.select_xmlmenu)
+            hooks.select_xmlmenu();
+        else
+            showIndexPage();
+    });
+}
+
+void TmainForm::closeEvent(QCloseEvent* e) {
+    formClose();
+    QMainWindow::closeEvent(e);
+}
+
+void TmainForm::formClose() {
+    if (closedOnce_) return;
+    closedOnce_ = true;
+    append_log(QStringLiteral("formclose"));
+    d.xmlphotofunc.restore_sdata();
+    engine.store.clearbyougayouso(2);
+    if (flag_closing) return;
+    // The temporary store is ours only when it carries its own name under the data folder.
+    const QFileInfo store(d.tempstorefolder);
+    if (!d.tempstorefolder.isEmpty() && store.exists() && !store.isSymLink() &&
+        store.fileName() == kTempStoreName &&
+        QDir::cleanPath(store.absolutePath()) == QDir::cleanPath(folders().userdatafolder)) {
+        if (!QDir(d.tempstorefolder).removeRecursively()) show_information(QStringLiteral("error #542532"));
+    }
+    d.clear();
+    engine.store.clearbyougayouso(3);
+}
+
+}  // namespace viewer

@@ -1,0 +1,93 @@
+// The viewer's main window: start-up from the command line to the browse form, the menus, and
+// the clean-up at the end.
+#pragma once
+
+#include "pageengine/engine.h"
+#include "viewer/loader.h"
+#include "views/deliverystate.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+
+class QStackedWidget;
+class QMenu;
+class QAction;
+
+namespace viewer {
+
+class TbyougaForm;
+class TbyougaForm2;
+class TXMLDriveselectDlg;
+
+// What start-up and the menus need of parts that come later; empty hooks are skipped.
+struct shellhooks {
+    std::function<void()> show_splash;
+    // The view and print-format menu; true when a page was shown. Empty: the index page.
+    std::function<bool()> select_xmlmenu;
+    // The one-photo detail page of a photo file.
+    std::function<void(const QString& path)> show_photo_detail;
+    // Pages of a non-photo kind of the browse form (REPORT, MEET, ...).
+    std::function<bool(const QString& kind, pe::Engine&)> build_kind_pages;
+};
+
+class TmainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // programfolder: the folder of the program file; argument: the first command-line argument.
+    TmainForm(const QString& programfolder, const QString& argument, shellhooks hooks = {},
+              QWidget* parent = nullptr);
+    ~TmainForm() override;
+
+    pe::Engine engine;
+    deliverystate& d;
+    shellhooks hooks;
+    loaderhooks loader;
+
+    QString decodedargument;
+    bool flag_startedwithfile = false;
+    bool flag_closing = false;
+    bool flag_firstrun = false;
+    int browsemode = 0;
+    int drawingbackupcounter = 0;
+
+    QStackedWidget* stack;
+    TbyougaForm* byougaForm;
+    TbyougaForm2* byougaForm2;
+    TXMLDriveselectDlg* XMLDriveselectDlg;
+    QTimer* showTimer;
+    QTimer* backupTimer;
+    QTimer* showmenutimer;
+    QTimer* mousewheelfreezeTimer;
+
+    QMenu* filemainmenu;
+    QMenu* hojyomainmenu;
+    QMenu* helpmainmenu;
+    QAction* yousikisetteimainmenu;
+    QAction* gridsnapmainmenu;
+    QAction* kankyousetteimainmenu;
+    QAction* restartmainmenu;
+    QAction* N3;
+
+    void showTimerTimer();
+    void show_byouga();
+    void select_xmlmenu();
+    void select_xmlmenu0();
+    void show_xmlopenform();
+    void show_mainform_caption();
+    bool ask_for_medium(bool first, int n, QString& path);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildMenus();
+    void showIndexPage();
+    void formClose();
+    bool shownOnce_ = false;
+    bool closedOnce_ = false;
+};
+
+}  // namespace viewer

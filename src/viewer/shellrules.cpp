@@ -1,0 +1,51 @@
+#include "viewer/shellrules.h"
+
+#include "platform/delphi.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace viewer {
+
+QSize mainwindow_size(int sw, int sh) {
+    using plat::delphi::round;
+    const int w = int(round(sh / 0.75));
+    int width = 0, base = 0;
+    if (w < sw) {
+        width = w;
+        base = sh;
+    } else {
+        width = sw;
+        base = int(round(sw * 0.75));
+    }
+    return QSize(width, int(round(base * 748.0 / 768.0)));
+}
+
+QString version_box_text(const QString& label) {
+    return QStringLiteral("テッセル電子納品4ビューワ\r\rVersion ") + label.left(10) + QStringLiteral("\r") +
+           QStringLiteral("最新改訂日付：%1年%2月%3日").arg(label.mid(11, 4), label.mid(15, 2), label.mid(17, 2));
+}
+
+QString root_install_message(const QString& programfolder) {
+    const QString clean = QDir::cleanPath(programfolder);
+    if (!(clean == QLatin1String("/") || QFileInfo(clean).isRoot())) return QString();
+    return QStringLiteral("error #5633 pathh=") + programfolder + QStringLiteral("\r") +
+           QStringList{QStringLiteral("本ソフトのインストールエラーです。"), QString(),
+                       QStringLiteral("本ソフトがドライブのルートディレクトリーにインストール"),
+                       QStringLiteral("されると、このエラーメッセージがでます。"),
+                       QStringLiteral("通常は本ソフトをインストールするときは表示されてくる画面"),
+                       QStringLiteral("では都度Enterキーを押していってください。"), QStringLiteral("そうすれば"),
+                       QStringLiteral("  C:\\Program Files\\ホロウミント\\テッセル電子納品4ビューワ"),
+                       QStringLiteral("にインストールされます。"),
+                       QStringLiteral("インストールする場所は上記の場所でなくても、ルートディレ"),
+                       QStringLiteral("クトリー以外であれば結構です。"), QString(),
+                       QStringLiteral("一旦本ソフトをアンインストールした後、上記のようにして"),
+                       QStringLiteral("再度インストールして下さい。")}
+               .join(QLatin1Char('\r'));
+}
+
+QString mainform_caption(const QString& currentfilename) {
+    return QStringLiteral("テッセル電子納品4ビューワ　    　") + QFileInfo(currentfilename).fileName();
+}
+
+}  // namespace viewer

@@ -1,0 +1,26 @@
+// Rules of the viewer's main window that need no window: its size on a screen, the version
+// texts and the refusal of an installation in a drive root.
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+namespace viewer {
+
+// Version label: the version in characters 1..10, the revision date (yyyymmdd) in 12..19.
+inline const QString kVersionLabel = QStringLiteral("3.28      -20111220");
+
+// Main window size on a screen of sw x sh pixels: 4:3 on the screen height when that fits the
+// width, else on the width; the height scaled by 748/768.
+QSize mainwindow_size(int sw, int sh);
+
+// Text of the version box.
+QString version_box_text(const QString& label = kVersionLabel);
+
+// Message shown when the program lies in the root of a file system; empty when it does not.
+QString root_install_message(const QString& programfolder);
+
+// Caption of the main window for the current document.
+QString mainform_caption(const QString& currentfilename);
+
+}  // namespace viewer

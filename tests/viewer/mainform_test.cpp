@@ -1,0 +1,188 @@
+#include "fixturedelivery.h"
+#include "modalanswerer.h"
+#include "pageengine/painter.h"
+#include "testsupport.h"
+#include "viewer/browseform.h"
+#include "viewer/driveselect.h"
+#include "viewer/mainform.h"
+#include "viewer/pagewindow.h"
+#include "viewer/viewersettings.h"
+#include "views/templatepage.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace viewer;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// The program folder of a test: <tmp>/prog/viewer with the shipped templates beside it.
+QString makeProgramFolder(const QString& prog) {
+    QDir().mkpath(prog + QStringLiteral("/テンプレート"));
+    const QString shipped = testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer/テンプレート");
+    for (const QString& f : QDir(shipped).entryList(QDir::Files))
+        QFile::copy(shipped + QLatin1Char('/') + f, prog + QStringLiteral("/テンプレート/") + f);
+    return prog;
+}
+QString makeProgramFolder(const testsupport::TempDir& dir) { return makeProgramFolder(dir.file(QStringLiteral("prog/viewer"))); }
+
+// Answers the medium dialog with onDialog and closes every other box (the offscreen screen is
+// narrower than the viewer wants, which it says in a box and goes on).
+std::vector<testsupport::ModalAnswerer::Handler> answerAll(std::function<void(TXMLDriveselectDlg*)> onDialog) {
+    std::vector<testsupport::ModalAnswerer::Handler> list;
+    for (int i = 0; i < 8; ++i)
+        list.push_back([onDialog](QWidget* w) {
+            if (auto* dlg = qobject_cast<TXMLDriveselectDlg*>(w))
+                onDialog(dlg);
+            else if (auto* box = qobject_cast<QDialog*>(w))
+                box->done(0);
+        });
+    return list;
+}
+
+QStringList logLines() {
+    return QString::fromUtf8(testsupport::readBytes(folders().logfilename)).split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+}
+
+QStringList texts(QTreeWidget* tv) {
+    QStringList out;
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* it) {
+        out << it->text(0);
+        for (int i = 0; i < it->childCount(); ++i) walk(it->child(i));
+    };
+    for (int i = 0; i < tv->topLevelItemCount(); ++i) walk(tv->topLevelItem(i));
+    return out;
+}
+
+}  // namespace
+
+TEST(ViewerStart, NoDeliveryAndCancelInTheMediumDialogEndsWithAFreshLog) {
+    testsupport::TempDir dir;
+    QApplication::setQuitOnLastWindowClosed(false);
+    get_data_folders();
+    testsupport::writeBytes(folders().logfilename, "stale line from the last run\r\n");
+    const QString prog = makeProgramFolder(dir);
+
+    int dialogs = 0;
+    bool firstLook = false;
+    testsupport::ModalAnswerer answer(answerAll([&](TXMLDriveselectDlg* dlg) {
+        ++dialogs;
+        firstLook = dlg->Memo1->isVisible() && dlg->driveComboBox->isVisible() && !dlg->Memo2->isVisible();
+        testsupport::ModalAnswerer::click(dlg, QStringLiteral("CancelBtn"));
+    }));
+    TmainForm form(prog, QString());
+    form.XMLDriveselectDlg->listmedia = [] { return std::vector<mediumentry>{{QStringLiteral("/media/cd"), QStringLiteral("CDROM")}}; };
+    form.show();
+    ASSERT_TRUE(waitFor([&] { return !form.isVisible() && dialogs > 0; }));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(firstLook);
+    const QStringList log = logLines();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.first(), QStringLiteral("paramstr(1)))))="));
+    EXPECT_FALSE(log.join('\n').contains(QStringLiteral("stale")));
+    EXPECT_TRUE(log.contains(QStringLiteral("formshowwwww")));
+    EXPECT_TRUE(log.contains(QStringLiteral("read_all_xmldata=false")));
+}
+
+TEST(ViewerStart, OpensTheDeliveryOfTheArgumentAndShowsTheBrowseForm) {
+    testsupport::TempDir dir;
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QString prog = makeProgramFolder(dir);
+    const QString index = fixture::writeDelivery(dir.file(QStringLiteral("my delivery")), fixture::samplePhotos());
+    QString argument = index;
+    argument.replace(QLatin1Char(' '), QStringLiteral("__"));
+
+    int dialogs = 0;
+    testsupport::ModalAnswerer answer(answerAll([&](TXMLDriveselectDlg* dlg) { ++dialogs; dlg->reject(); }));
+    TmainForm form(prog, argument);
+    EXPECT_TRUE(form.flag_startedwithfile);
+    form.show();
+    TbyougaForm2* b = form.byougaForm2;
+    ASSERT_TRUE(waitFor([&] { return b->isVisible() && b->TV->topLevelItemCount() > 0 && b->flag_photomode; }));
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(form.browsemode, 2);
+    EXPECT_EQ(form.d.xmlindexcfunc.koujimeisyou, QStringLiteral("○○川護岸改修工事"));
+
+    const QStringList tree = texts(b->TV);
+    ASSERT_GE(tree.size(), 3);
+    EXPECT_EQ(tree[0], QStringLiteral("電子成果"));
+    EXPECT_EQ(tree[1], QStringLiteral("INDEX_C.XML"));
+    EXPECT_EQ(tree[2], QStringLiteral("PHOTO ( 7-0 )"));
+    EXPECT_TRUE(tree.contains(QStringLiteral("施工状況写真 ( 5-0 )")));
+    EXPECT_TRUE(tree.contains(QStringLiteral("床掘り ( 3-3 )")));
+    EXPECT_TRUE(tree.contains(QStringLiteral("写真区分なし ( 1-1 )")));
+
+    // The first photo category is selected: its five photos, the first one current.
+    EXPECT_FALSE(b->flag_wholephotolist);
+    ASSERT_EQ(b->shown().size(), 5u);
+    EXPECT_EQ(b->paging.current, 1);
+    EXPECT_EQ(b->image1->currentslot, 1);
+    ASSERT_GE(b->image1->pictures.size(), 2u);
+    EXPECT_FALSE(b->image1->pictures[0].isNull());
+    EXPECT_FALSE(b->image1->pictures[1].isNull());
+    // Data lines under the photos and the data panel of the current photo.
+    pe::Page* page = form.engine.store.page(1);
+    ASSERT_TRUE(page && page->moji);
+    EXPECT_EQ(page->moji->ll(5).count(), 5 * 4);  // five photos, four lines each
+    EXPECT_EQ(page->moji->ll(5).at(1)->text, QStringLiteral("写真ファイル名：P0000001.JPG"));
+    EXPECT_EQ(moji_at(b->buffer.store(), 1, 5, 2)->text, QStringLiteral("P0000001.JPG"));
+    EXPECT_EQ(moji_at(b->buffer.store(), 1, 5, 27)->text, QStringLiteral("D0000001.JPG"));
+
+    // A click on the second thumbnail makes it current.
+    const QRect slot2 = b->image1->slot_pixels(2);
+    ASSERT_FALSE(slot2.isEmpty());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(slot2.center()), QPointF(b->image1->mapToGlobal(slot2.center())),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(b->image1, &press);
+    EXPECT_EQ(b->paging.current, 2);
+    EXPECT_EQ(moji_at(b->buffer.store(), 1, 5, 2)->text, QStringLiteral("P0000002.JPG"));
+
+    // The index node shows the INDEX_C page with the work name in its slot.
+    b->select_node(b->tree.indexnode());
+    EXPECT_FALSE(b->flag_photomode);
+    EXPECT_EQ(moji_at(form.engine.store, 1, 8, 1)->text, QStringLiteral("○○川護岸改修工事"));
+    const QImage img = b->pageview->rendered();
+    EXPECT_LT(img.pixelColor(img.width() / 2, img.height() / 3).lightness(), 256);
+    int dark = 0;
+    for (int y = 0; y < img.height(); y += 3)
+        for (int x = 0; x < img.width(); x += 3) dark += img.pixelColor(x, y).lightness() < 128;
+    EXPECT_GT(dark, 50);
+
+    // The print button's stand-in for the view menu shows the index page in the page window.
+    write_setting(QStringLiteral("環境"), QStringLiteral("印刷要領説明"), QStringLiteral("否"));
+    b->printButton->click();
+    EXPECT_TRUE(waitFor([&] { return form.byougaForm->isVisible(); }));
+    EXPECT_EQ(form.engine.store.pagecount, 1);
+    form.byougaForm->modoruPanel->click();
+    EXPECT_TRUE(waitFor([&] { return b->isVisible() && b->flag_photomode; }));
+
+    form.close();
+    EXPECT_TRUE(form.d.xmlphotofunc.xmlsdata.empty());
+}
+
+TEST(ViewerStart, FindsTheIndexFileInTheFolderAboveTheProgram) {
+    testsupport::TempDir dir;
+    QApplication::setQuitOnLastWindowClosed(false);
+    // A delivery medium carrying the viewer: Disk1/viewer/tessel4viewer.
+    const QString index = fixture::writeDelivery(dir.path(), {fixture::photo{}});
+    const QString prog = QFileInfo(index).absolutePath() + QStringLiteral("/viewer");
+    makeProgramFolder(prog);
+    int dialogs = 0;
+    testsupport::ModalAnswerer answer(answerAll([&](TXMLDriveselectDlg* dlg) { ++dialogs; dlg->reject(); }));
+    TmainForm form(prog, QStringLiteral("/no/such/file.xml"));
+    EXPECT_FALSE(form.flag_startedwithfile);
+    form.show();
+    ASSERT_TRUE(waitFor([&] { return form.byougaForm2->isVisible() && form.byougaForm2->TV->topLevelItemCount() > 0; }));
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(form.d.selectedindexfilename, index);
+    form.close();
+}
