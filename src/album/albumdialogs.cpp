@@ -316,21 +316,6 @@ TtreemodoruDlg::TtreemodoruDlg(QWidget* parent) : QDialog(parent) {
 
 int TtreemodoruDlg::itemIndex() const { return item1->isChecked() ? 1 : 0; }
 
-TkousyumeihenkouDlg::TkousyumeihenkouDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("工種名称変更"));
-    auto* v = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    zenLabel = new QLabel(this);
-    Edit1 = new QLineEdit(this);
-    form->addRow(QStringLiteral("変更前"), zenLabel);
-    form->addRow(QStringLiteral("変更後"), Edit1);
-    v->addLayout(form);
-    QPushButton* ok;
-    v->addLayout(okCancel(this, ok));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    Edit1->setFocus();
-}
-
 TnarabikaeDlg::TnarabikaeDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("写真を並べ替え"));
     setWindowFlag(Qt::WindowStaysOnTopHint);

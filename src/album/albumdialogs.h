@@ -1,5 +1,6 @@
 // The small dialogs of the album screens: page dialogs, the construction management value
-// dialog, the photo data input window, the tree folder dialogs and the sort dialog.
+// dialog, the photo data input window, the tree folder dialogs and the sort dialog. The rename dialog of the
+// phrase-master editor (TkousyumeihenkouDlg) lives with that editor.
 #pragma once
 
 #include "album/kanriti.h"
@@ -32,9 +33,9 @@ public:
     int startpageno = 0;
     int pagesuu = 0;
     std::function<void(const QString&)> showMessage;
+    void OKBtnClick();
 
 private:
-    void OKBtnClick();
     std::function<QString(const QString&, const QString&)> check_;
 };
 
@@ -131,14 +132,6 @@ public:
     QRadioButton* item0;
     QRadioButton* item1;
     int itemIndex() const;
-};
-
-class TkousyumeihenkouDlg : public QDialog {
-    Q_OBJECT
-public:
-    explicit TkousyumeihenkouDlg(QWidget* parent = nullptr);
-    QLabel* zenLabel;
-    QLineEdit* Edit1;
 };
 
 // 写真を並べ替え.

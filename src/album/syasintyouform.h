@@ -4,6 +4,7 @@
 
 #include "album/albumcell.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>

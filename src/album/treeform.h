@@ -2,6 +2,7 @@
 #pragma once
 
 #include "album/treeops.h"
+#include "ledger/albumtree.h"
 
 #include <QPushButton>
 #include <QTreeWidget>

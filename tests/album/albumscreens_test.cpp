@@ -1,0 +1,294 @@
+#include "album/albumdialogs.h"
+#include "album/syasintyouform.h"
+#include "album/treeform.h"
+#include "albumtestsupport.h"
+#include "common/settings.h"
+#include "inputassist/validation.h"
+#include "ledger/ledgerstate.h"
+#include "ledger/treefile.h"
+#include "testsupport.h"
+
+#include <QImage>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace t4;
+
+namespace {
+
+// A fixture album: three photos on page 1 filed under the initial tree, made in the test.
+class AlbumScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        svc = rec.services();
+        messagebox_hook = [this](const QString& t) { rec.boxes.append(t); };
+        input_error_report_viewer() = nullptr;
+        QDir().mkpath(dir.file("exe"));
+        QImage(8, 8, QImage::Format_RGB32).save(dir.file("exe/blank.jpg"), "JPEG");
+        st.tree.tuika_initialtree(svc);
+        st.photos.append_page();
+        for (int i = 1; i <= 3; ++i) {
+            QImage img(i == 2 ? QSize(300, 400) : QSize(640, 480), QImage::Format_RGB32);
+            img.fill(QColor::fromHsv(i * 90, 200, 200));
+            const QString p = dir.file(QString("photos/P%1.JPG").arg(i));
+            QDir().mkpath(QFileInfo(p).absolutePath());
+            img.save(p, "JPEG");
+            tsdata& r = *st.photos.sdata(i);
+            r.filename = p;
+            r.flagXML = true;
+            r.title = QString("写真%1").arg(i);
+        }
+        albumtest::file(st.photos, st.tree, 1, 2);  // 施工状況写真
+        albumtest::file(st.photos, st.tree, 2, 2);
+        st.tree.treeUpdatedisplay(svc);
+
+        AlbumHost host;
+        host.st = &st;
+        host.svc = &svc;
+        host.flageditt = [this] { flagedit = true; };
+        host.cell.exefolder = dir.file("exe");
+        host.cell.cachefolder = dir.file("work/画素数低減ファイル");
+        host.cell.resolve = [](const QString& s, QString& r) {
+            r = s;
+            return QFileInfo::exists(s);
+        };
+        host.plainBox = [this](const QString& t) { rec.boxes.append(t); };
+        host.info = [this](const QString& t) { rec.infos.append(t); };
+        host.askYesNo = [this](const QString& t) {
+            rec.boxes.append(t);
+            return yes;
+        };
+        host.execDialog = [this](QDialog* d) { return answer ? answer(d) : false; };
+        form = std::make_unique<TsyasintyouForm>(host);
+
+        TreeHost th;
+        th.st = &st;
+        th.svc = &svc;
+        th.flageditt = host.flageditt;
+        th.photoScreenUpdate = [this] { form->updatedisplay(0); };
+        th.savePhotoPage = [this] { form->save_currentpage(0); };
+        th.execDialog = host.execDialog;
+        th.scratchFolder = dir.file("data/作業用");
+        th.templateTreeWidth = [] { return 300; };
+        tree = std::make_unique<TtreeForm>(th);
+        form->updatedisplay(1);
+        tree->treeUpdatedisplay();
+    }
+    void TearDown() override { messagebox_hook = nullptr; }
+
+    testsupport::TempDir dir;
+    albumtest::Recorder rec;
+    LedgerServices svc;
+    LedgerState st;
+    bool flagedit = false;
+    bool yes = true;
+    std::function<bool(QDialog*)> answer;
+    std::unique_ptr<TsyasintyouForm> form;
+    std::unique_ptr<TtreeForm> tree;
+};
+
+TEST_F(AlbumScreensTest, PageShowsRecordsAndPlaceholders) {
+    EXPECT_EQ(form->slot[1].edit[2]->text(), "写真1");
+    EXPECT_EQ(form->slot[1].edit[1]->text(), "(写真日本語名未入力)");
+    EXPECT_EQ(form->slot[1].kousyuEdit->text(), "(工種・種別・細別未指定)");
+    EXPECT_EQ(form->slot[3].kousyuEdit->text(), "(工種・種別・細別未入力)");
+    EXPECT_EQ(form->pageEdit->text(), "  1");
+    EXPECT_FALSE(form->priorpagebtn->isEnabled());
+    // The portrait photo takes the box height and is centred.
+    EXPECT_EQ(form->slot[2].vimagekit->height(), 170);
+    EXPECT_EQ(form->slot[2].vimagekit->width(), 128);
+    EXPECT_EQ(form->slot[2].wakuPanel->x(), (226 - 128) / 2);
+    EXPECT_FALSE(flagedit);
+}
+
+TEST_F(AlbumScreensTest, NextPageOnTheLastPageAddsThreeEmptyRecords) {
+    form->nextpagebtnClick();
+    EXPECT_EQ(st.photos.sdatasuu, 6);
+    EXPECT_EQ(form->pageEdit->text(), "  2");
+    EXPECT_EQ(form->zenpageEdit->text(), "  2");
+    EXPECT_EQ(form->slot[1].edit[2]->text(), "(写真ﾀｲﾄﾙ未入力)");
+    EXPECT_EQ(st.photos.sdata(4)->satueibi, 0);
+    form->priorpagebtnClick();
+    EXPECT_EQ(form->slot[3].edit[2]->text(), "写真3");
+}
+
+TEST_F(AlbumScreensTest, FailingValidationKeepsThePageUnlessIgnored) {
+    st.photos.sdata(1)->daibunrui = "工事写真";
+    form->updatedisplay(0);
+    bool ignore = false;
+    input_error_report_viewer() = [&](const QStringList&, bool) { return ignore; };
+    form->nextpagebtnClick();
+    EXPECT_EQ(st.photos.currentsyasinpage, 1);
+    ignore = true;
+    form->nextpagebtnClick();
+    EXPECT_EQ(st.photos.currentsyasinpage, 2);
+    input_error_report_viewer() = nullptr;
+}
+
+TEST_F(AlbumScreensTest, EditsTogglesAndSlotDragsMarkTheLedgerModified) {
+    form->change_daihyoumb(1);
+    EXPECT_TRUE(flagedit);
+    form->save_currentpage(0);
+    EXPECT_TRUE(st.photos.sdata(1)->flagdaihyou);
+
+    flagedit = false;
+    form->currentsdatano = 1;
+    form->dropSlotOnSlot(1, 3);
+    EXPECT_TRUE(flagedit);
+    EXPECT_EQ(albumtest::names(st.photos).mid(0, 3),
+              QStringList({dir.file("photos/P2.JPG"), dir.file("photos/P3.JPG"), dir.file("photos/P1.JPG")}));
+    EXPECT_EQ(form->slot[3].edit[2]->text(), "写真1");
+
+    flagedit = false;
+    QTest::keyClicks(form->slot[1].edit[3], "No1");
+    EXPECT_TRUE(flagedit);
+}
+
+TEST_F(AlbumScreensTest, PopupMenuOperationsRedrawAndMark) {
+    form->currentsdatano = 1;
+    form->itimaisounyuupopupmuenuClick();
+    EXPECT_EQ(st.photos.sdatasuu, 6);
+    EXPECT_EQ(form->slot[2].edit[2]->text(), "写真1");
+    EXPECT_TRUE(flagedit);
+
+    answer = [](QDialog* d) {
+        auto* dlg = qobject_cast<TpagerangeDlg*>(d);
+        dlg->Edit1->setText("1");
+        dlg->Edit2->setText("2");
+        dlg->OKBtnClick();
+        return dlg->result() == QDialog::Accepted;
+    };
+    form->fukusuupagedeletepopupmenuClick();
+    EXPECT_EQ(st.photos.sdatasuu, 3);
+    EXPECT_TRUE(st.tree.nodeAt(2)->data->alist.isEmpty());
+    EXPECT_EQ(st.tree.nodeAt(2)->caption, "施工状況写真");
+}
+
+TEST_F(AlbumScreensTest, PageJumpRefusesThenGrows) {
+    QStringList typed = {"4001", "3"};
+    answer = [&](QDialog* d) {
+        qobject_cast<TpagejumpDlg*>(d)->Edit1->setText(typed.takeFirst());
+        return true;
+    };
+    form->pageEditClick();
+    EXPECT_EQ(rec.boxes, QStringList({"4000 を超えるページは受け付けません"}));
+    EXPECT_EQ(st.photos.currentsyasinpage, 3);
+    EXPECT_EQ(st.photos.sdatasuu, 9);
+    EXPECT_FALSE(flagedit);
+}
+
+TEST_F(AlbumScreensTest, TreeNodeDropFilesThePhoto) {
+    st.tree.selected = st.tree.nodeAt(4);  // 使用材料写真
+    form->dropTreeNodeOnSlot(3);
+    EXPECT_EQ(st.photos.sdata(3)->kousyuno, 4);
+    EXPECT_EQ(st.tree.nodeAt(4)->data->alist, QStringList({dir.file("photos/P3.JPG")}));
+    EXPECT_TRUE(flagedit);
+    form->nextpagebtnClick();
+    form->dropTreeNodeOnSlot(1);
+    EXPECT_EQ(rec.infos.last(), "写真が未だ貼り付けられていないところにはドラッグ＆ドロップできません");
+}
+
+TEST_F(AlbumScreensTest, MemoAndValueDialogsWriteBackOnlyChanges) {
+    answer = [](QDialog* d) {
+        auto* dlg = qobject_cast<TinputsubForm*>(d);
+        dlg->edits[8]->setText("説明文");
+        dlg->okButtonClick();
+        return true;
+    };
+    form->othersMemoClick(1);
+    EXPECT_EQ(form->slot[1].othersmemo->toPlainText(), "請負者説明文：説明文");
+    EXPECT_TRUE(flagedit);
+    form->save_currentpage(0);
+    EXPECT_EQ(st.photos.sdata(1)->othersmemolist, QStringList({"請負者説明文：説明文"}));
+
+    // A free-text value survives the dialog when the table is left empty.
+    flagedit = false;
+    form->slot[2].edit[6]->setText("締付けトルク: 設計500kg/cm2 ");
+    answer = [](QDialog* d) { return qobject_cast<TsekoukanritiinputForm*>(d)->Button1Click(); };
+    form->kanritiClick(2);
+    EXPECT_EQ(form->slot[2].edit[6]->text(), "締付けトルク: 設計500kg/cm2 ");
+    EXPECT_FALSE(flagedit);
+}
+
+TEST_F(AlbumScreensTest, TreeCaptionsShowCounts) {
+    QTreeWidgetItem* kouji = tree->TV->topLevelItem(0);
+    ASSERT_NE(kouji, nullptr);
+    EXPECT_EQ(kouji->text(0), "工事(2-0)");
+    EXPECT_EQ(kouji->child(1)->text(0), "施工状況写真(2-2)");
+    EXPECT_EQ(kouji->child(0)->text(0), "着手前及び完成写真");
+}
+
+TEST_F(AlbumScreensTest, RefusedLevel0NameAndRestoreBringTheTreeBack) {
+    tree->enterEditMode();
+    EXPECT_TRUE(tree->treemodorubtn->isVisible() || !tree->isVisible());
+    // The rename dialog refuses 道路工事 for the root.
+    tree->selectNode(st.tree.nodeAt(0));
+    answer = [](QDialog* d) {
+        auto* dlg = qobject_cast<Tnoderenamedlg*>(d);
+        dlg->Edit2->setText("道路工事");
+        dlg->OKBtnClick();
+        return dlg->result() == QDialog::Accepted;
+    };
+    tree->renameSelected();
+    EXPECT_EQ(st.tree.nodeAt(0)->text, "工事");
+    ASSERT_FALSE(rec.boxes.isEmpty());
+    EXPECT_TRUE(rec.boxes.last().startsWith("ツリーの第１階層は大分類ですので下記の語句以外認められません。"));
+
+    // A bad root that came in another way, plus a cut folder, is caught on leaving; restore.
+    st.tree.setNodeText(st.tree.nodeAt(0), "道路工事");
+    tree->selectNode(st.tree.nodeAt(2));
+    tree->commands.cut();
+    tree->selectNode(st.tree.nodeAt(8));
+    tree->commands.paste();
+    int choice = 0;
+    answer = [&](QDialog* d) {
+        auto* dlg = qobject_cast<TtreemodoruDlg*>(d);
+        (choice == 0 ? dlg->item0 : dlg->item1)->setChecked(true);
+        return true;
+    };
+    EXPECT_FALSE(tree->leaveEditMode());
+    EXPECT_EQ(st.gamenstyleno, 1);
+    choice = 1;
+    EXPECT_TRUE(tree->leaveEditMode());
+    EXPECT_EQ(st.gamenstyleno, 2);
+    EXPECT_EQ(st.tree.nodeAt(0)->text, "工事");
+    EXPECT_EQ(st.tree.nodeAt(2)->text, "施工状況写真");
+    EXPECT_EQ(st.tree.nodeAt(2)->data->alist.size(), 2);
+    EXPECT_EQ(st.photos.sdata(1)->kousyuno, 2);
+}
+
+TEST_F(AlbumScreensTest, LeavingEditRenumbersMovedFolders) {
+    tree->enterEditMode();
+    tree->selectNode(st.tree.nodeAt(2));
+    tree->commands.moveDown();
+    EXPECT_TRUE(tree->leaveEditMode());
+    EXPECT_EQ(st.photos.sdata(1)->kousyuno, 3);
+    EXPECT_EQ(st.tree.nodeAt(3)->text, "施工状況写真");
+    EXPECT_EQ(form->slot[1].kousyuEdit->text(), "(工種・種別・細別未指定)");
+    EXPECT_TRUE(flagedit);
+}
+
+TEST_F(AlbumScreensTest, ShippedTemplateTreesLoadWithFloorNodes) {
+    const QString folder = testsupport::sourceDir() + "/data/tessel4/テンプレートツリー";
+    for (const QString& name : {"１９年度版新土木工事積算体系.tree", "「工事写真の撮り方」フォルダ構成例.tree", "工事工種体系ツリー.tree"}) {
+        TmototreeForm moto(st.tree, svc);
+        ASSERT_TRUE(moto.open(folder + "/" + name)) << name.toStdString();
+        int deepest = 0;
+        bool floors = false;
+        for (TreeNode* n : moto.tree().preorder()) {
+            deepest = std::max(deepest, n->level());
+            floors |= n->text.contains("各階毎");
+        }
+        EXPECT_GE(deepest, 4) << name.toStdString();
+        EXPECT_EQ(daibunruiWords().contains(moto.tree().nodeAt(0)->text), true) << name.toStdString();
+        if (name.startsWith("「")) EXPECT_TRUE(floors);
+        // Copying a folder puts it into the album tree's buffer.
+        moto.motoTV->setCurrentItem(moto.motoTV->topLevelItem(0)->child(0));
+        ASSERT_TRUE(moto.copySelected());
+        EXPECT_EQ(st.tree.treecopymode, 1);
+        EXPECT_FALSE(st.tree.treecopybuffer.empty());
+    }
+}
+
+}  // namespace
