@@ -5,6 +5,8 @@ Layout: an unused first line, the guide count, then per guide its highest step n
 step a header line "cno=%3d guideno=%3d" and 27 field lines (text, left, top, width, height,
 button caption, panel flag, four pointer windows of five fields). Step 0 is left empty."""
 import os
+import struct
+import zlib
 
 def rtf(text):
     body = ''
@@ -40,8 +42,33 @@ for g, (text, left, top) in enumerate(guides, 1):
         fields = [''] * 27
         if step == 1:
             fields[:7] = [rtf(text), left, top, '320', '220', '閉じる', '1']
+            # Pointer 1: an arrow beside the line that says what to press.
+            fields[7:12] = ['arrow.png', '2', '3', '17', '17']
         lines.extend(fields)
 
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data', 'sortdeskprj', '_guidestring.txt')
 with open(out, 'wb') as f:
     f.write(('\r\n'.join(lines) + '\r\n').encode('cp932'))
+
+
+def arrow_png(size=17):
+    """A red arrow pointing right, on white."""
+    rows = []
+    mid = size // 2
+    for y in range(size):
+        row = b'\0'
+        for x in range(size):
+            shaft = x < mid and abs(y - mid) <= 2
+            head = x >= mid and abs(y - mid) <= (size - 1 - x)
+            row += bytes((220, 0, 0)) if shaft or head else bytes((255, 255, 255))
+        rows.append(row)
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', size, size, 8, 2, 0, 0, 0)) +
+            chunk(b'IDAT', zlib.compress(b''.join(rows))) + chunk(b'IEND', b''))
+
+images = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data', 'sortdeskprj',
+                      'オペレーションガイド関係', 'デモ工事', 'guidebuttonimages')
+os.makedirs(images, exist_ok=True)
+with open(os.path.join(images, 'arrow.png'), 'wb') as f:
+    f.write(arrow_png())

@@ -56,6 +56,28 @@ int guide_to_offer(int treeNodeCount, const QStringList& list, bool photoListAsk
     return 3;
 }
 
+std::vector<GuidePointer> guide_pointers(const QStringList& fields, const QPoint& guideTopLeft, int frame,
+                                         const std::function<int(int line)>& lineTop, const QString& programFolder) {
+    std::vector<GuidePointer> out;
+    for (int n = 1; n <= 4; ++n) {
+        const int f = 7 + 5 * (n - 1);
+        const QString image = fields.value(f).trimmed();
+        if (image.isEmpty()) continue;
+        GuidePointer p;
+        p.number = n;
+        p.image = programFolder + QLatin1Char('/') + kGuidePointerFolder + QLatin1Char('/') + image;
+        const QString left = fields.value(f + 1).trimmed();
+        if (left.isEmpty()) {
+            p.rect = QRect(guideTopLeft + QPoint(10 * n, 10 * n), QSize(11, 11));
+        } else {
+            p.rect = QRect(left.toInt() + frame + guideTopLeft.x(), lineTop(fields.value(f + 2).toInt()) - 1,
+                           fields.value(f + 3).toInt(), fields.value(f + 4).toInt());
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
 QString guide_plain_text(const QString& stored) {
     const QString rtf = stored.split(QStringLiteral("$$%%&&")).join(QLatin1Char('\n'));
     if (!rtf.startsWith(QLatin1String("{\\rtf"))) return rtf;

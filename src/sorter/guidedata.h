@@ -2,8 +2,11 @@
 // the per-second choice of guide, and the page-jump number check.
 #pragma once
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace sorter {
@@ -26,6 +29,19 @@ bool guide_may_show(int n, QString& flags);
 QString guide_dismissed(QString flags, int n);
 // The guide the scheduler offers now, or 0.
 int guide_to_offer(int treeNodeCount, const QStringList& sourcephotolist, bool photoListAsked);
+
+// One pointer window of a guide step: where it stands on the screen and the picture it shows.
+struct GuidePointer {
+    int number = 0;  // 1 to 4
+    QRect rect;
+    QString image;   // full path; the window stays blank when the file is missing
+};
+inline const QString kGuidePointerFolder = QStringLiteral("オペレーションガイド関係/デモ工事/guidebuttonimages");
+// The pointer windows of a step (fields 7 to 26: image, left, line, width, height per pointer).
+// A pointer without an image is left out; one without a left edge stands 10 × n right of and
+// below the guide window's corner, 11 × 11. lineTop gives the screen y of a text line's top.
+std::vector<GuidePointer> guide_pointers(const QStringList& fields, const QPoint& guideTopLeft, int frame,
+                                         const std::function<int(int line)>& lineTop, const QString& programFolder);
 
 // Plain text of a stored guide text: rich-text lines joined by "$$%%&&" (CP932 escapes decoded).
 QString guide_plain_text(const QString& stored);

@@ -20,6 +20,11 @@
 #include <QMessageBox>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextFrame>
+#include <QTextEdit>
+#include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QScreen>
 #include <QSplitter>
@@ -175,15 +180,35 @@ void ImageView::paintEvent(QPaintEvent*) {
 
 // ---- guide window
 
+TguidebuttonForm::TguidebuttonForm(const GuidePointer& p, QWidget* guide)
+    : QWidget(guide, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+      imagePath(p.image) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setObjectName(QStringLiteral("guidebuttonForm%1").arg(p.number));
+    hasImage = image_.load(imagePath);
+    append_log(QStringLiteral("zzzz#1 %1 currentguidebuttonimageeee=%2")
+                   .arg(hasImage ? QStringLiteral("exist") : QStringLiteral("not exist"), imagePath));
+    setGeometry(p.rect);
+}
+
+void TguidebuttonForm::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    if (hasImage) painter.drawImage(rect(), image_);
+}
+
 TguideForm::TguideForm(const GuideData& data, int courseno, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint), data_(data), courseno_(courseno) {
     setWindowTitle(QStringLiteral("オペレーションガイド"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     auto* v = new QVBoxLayout(this);
-    text_ = new QLabel(this);
-    text_->setWordWrap(true);
-    text_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    text_->setTextFormat(Qt::PlainText);
+    text_ = new QTextEdit(this);
+    text_->setObjectName(QStringLiteral("RichEdit1"));
+    text_->setReadOnly(true);
+    text_->setFrameShape(QFrame::NoFrame);
+    QPalette pal = text_->palette();
+    pal.setColor(QPalette::Base, windowsColor(0xFFF0E8));
+    text_->setPalette(pal);
     v->addWidget(text_, 1);
     auto* h = new QHBoxLayout;
     auto* never = new t4::TMakatiButton(this);
@@ -195,12 +220,20 @@ TguideForm::TguideForm(const GuideData& data, int courseno, QWidget* parent)
     h->addStretch();
     h->addWidget(next_);
     v->addLayout(h);
+    showTimer.setInterval(300);
+    showTimer.setSingleShot(true);
+    reshowTimer.setInterval(1000);
+    reshowTimer.setSingleShot(true);
+    connect(&showTimer, &QTimer::timeout, this, [this] { show_guidebuttons(); });
+    connect(&reshowTimer, &QTimer::timeout, this, [this] { show_guidebuttons(); });
     connect(next_, &QPushButton::clicked, this, [this] {
         ++step_;
-        if (step_ < int(data_.guides[guideno_ - 1].size()))
+        if (step_ < int(data_.guides[guideno_ - 1].size())) {
             showStep();
-        else
+            showTimer.start();
+        } else {
             hide();
+        }
     });
     connect(never, &QPushButton::clicked, this, [this] {
         const QString key = QString::number(courseno_);
@@ -210,6 +243,8 @@ TguideForm::TguideForm(const GuideData& data, int courseno, QWidget* parent)
         t4::show_messageform(QStringLiteral("このガイドは【ｶﾞｲﾄﾞ再開】ボタンがクリックされるまで表示されません。"));
     });
 }
+
+TguideForm::~TguideForm() { release_guidebuttons(); }
 
 void TguideForm::showguideform(int n) {
     if (n < 1 || n > data_.count()) return;
@@ -223,8 +258,13 @@ void TguideForm::showguideform(int n) {
 }
 
 void TguideForm::showStep() {
+    release_guidebuttons();
     const QStringList& f = data_.guides[guideno_ - 1][step_];
-    text_->setText(guide_plain_text(f.value(0)));
+    text_->setPlainText(guide_plain_text(f.value(0)));
+    // Room on the left for the pointer windows.
+    QTextFrameFormat ff = text_->document()->rootFrame()->frameFormat();
+    ff.setLeftMargin(24);
+    text_->document()->rootFrame()->setFrameFormat(ff);
     next_->setText(f.value(5).section(QLatin1Char('&'), 0, 0).isEmpty() ? QStringLiteral("閉じる")
                                                                           : f.value(5).section(QLatin1Char('&'), 0, 0));
     const QRect scr = QGuiApplication::primaryScreen()->availableGeometry();
@@ -234,6 +274,67 @@ void TguideForm::showStep() {
     QWidget* p = parentWidget();
     const QPoint origin = p ? p->geometry().topLeft() : scr.topLeft();
     move(origin + QPoint(int(x * k), int(f.value(2).toInt() * k)));
+}
+
+int TguideForm::lineTop(int line) const {
+    // Screen y of the top of text line `line` (from 1, wrapped lines counted).
+    int seen = 0;
+    const QTextDocument* doc = text_->document();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QTextLayout* l = b.layout();
+        const QRectF br = doc->documentLayout()->blockBoundingRect(b);
+        for (int i = 0; l && i < l->lineCount(); ++i) {
+            if (++seen >= line) {
+                const int y = int(br.top() + l->lineAt(i).y()) - text_->verticalScrollBar()->value();
+                return text_->viewport()->mapToGlobal(QPoint(0, y)).y();
+            }
+        }
+    }
+    return text_->viewport()->mapToGlobal(QPoint(0, 0)).y();
+}
+
+void TguideForm::show_guidebuttons() {
+    guardedText(QStringLiteral("Error #10647"), [&] {
+        release_guidebuttons();
+        if (!isVisible() || guideno_ < 1) return;
+        const QStringList& f = data_.guides[guideno_ - 1][step_];
+        const int frame = geometry().left() - frameGeometry().left();
+        for (const GuidePointer& p : guide_pointers(f, frameGeometry().topLeft(), frame,
+                                                    [this](int line) { return lineTop(line); },
+                                                    env().sortprogramfolder)) {
+            auto* w = new TguidebuttonForm(p, this);
+            pointers_.push_back(w);
+            w->show();
+        }
+    });
+}
+
+void TguideForm::release_guidebuttons() {
+    for (TguidebuttonForm* w : pointers_) {
+        w->hide();
+        w->deleteLater();
+    }
+    pointers_.clear();
+}
+
+void TguideForm::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    showTimer.start();
+}
+
+void TguideForm::hideEvent(QHideEvent* e) {
+    showTimer.stop();
+    reshowTimer.stop();
+    release_guidebuttons();
+    QDialog::hideEvent(e);
+}
+
+void TguideForm::moveEvent(QMoveEvent* e) {
+    QDialog::moveEvent(e);
+    // The pointers leave with a move and come back a second after the window stops.
+    if (!isVisible() || (pointers_.empty() && !reshowTimer.isActive())) return;
+    release_guidebuttons();
+    reshowTimer.start();
 }
 
 // ---- main window

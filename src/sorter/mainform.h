@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 class QComboBox;
@@ -19,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QTextEdit;
 
 namespace sorter {
 
@@ -87,20 +89,50 @@ private:
     bool stretch_ = false;
 };
 
+// A pointer window of a guide step: a borderless picture beside a line of the guide text.
+class TguidebuttonForm : public QWidget {
+    Q_OBJECT
+public:
+    TguidebuttonForm(const GuidePointer& p, QWidget* guide);
+    QString imagePath;
+    bool hasImage = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QImage image_;
+};
+
 class TguideForm : public QDialog {
     Q_OBJECT
 public:
     TguideForm(const GuideData& data, int courseno, QWidget* parent);
+    ~TguideForm() override;
     void showguideform(int n);
+    // Recreates the pointer windows of the current step.
+    void show_guidebuttons();
+    // Frees the pointer windows.
+    void release_guidebuttons();
+    std::vector<TguidebuttonForm*> pointers() const { return pointers_; }
+    QTimer showTimer;    // 300 ms after showing: the pointer windows appear
+    QTimer reshowTimer;  // a second after a move: they come back
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
 
 private:
     void showStep();
+    int lineTop(int line) const;
     const GuideData& data_;
     int courseno_;
     int guideno_ = 0;
     int step_ = 0;
-    QLabel* text_;
+    QTextEdit* text_;
     QPushButton* next_;
+    std::vector<TguidebuttonForm*> pointers_;
 };
 
 class TmainForm : public QMainWindow {
@@ -174,7 +206,7 @@ private:
 
     QHash<QTreeWidgetItem*, SortNode*> nodeOf_;
     GuideData guides_;
-    TguideForm* guideForm_ = nullptr;
+    QPointer<TguideForm> guideForm_;
     bool photoListAsked_ = false;
     int hover1_ = -1;
     int hover2_ = -1;

@@ -74,3 +74,19 @@ TEST(Guides, ShippedGuideFileHoldsTheThreeGuides) {
     }
     EXPECT_TRUE(guide_plain_text(d.guides[1][1][0]).contains("【仕分け対象写真表示】"));
 }
+
+TEST(Guides, PointerWindowsOfAStep) {
+    QStringList f(kGuideFieldCount);
+    // Pointer 1 placed by its fields, pointer 2 unused, pointer 3 without a left edge.
+    f[7] = "arrow.png", f[8] = "20", f[9] = "3", f[10] = "17", f[11] = "17";
+    f[17] = "help.png";
+    auto lineTop = [](int line) { return 500 + 16 * (line - 1); };
+    const auto p = guide_pointers(f, QPoint(300, 200), 4, lineTop, "/prog");
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0].number, 1);
+    EXPECT_EQ(p[0].rect, QRect(300 + 20 + 4, 500 + 32 - 1, 17, 17));
+    EXPECT_EQ(p[0].image, "/prog/オペレーションガイド関係/デモ工事/guidebuttonimages/arrow.png");
+    EXPECT_EQ(p[1].number, 3);
+    EXPECT_EQ(p[1].rect, QRect(330, 230, 11, 11));
+    EXPECT_TRUE(guide_pointers(QStringList(kGuideFieldCount), QPoint(), 4, lineTop, "/prog").empty());
+}
