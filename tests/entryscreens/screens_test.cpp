@@ -1,0 +1,347 @@
+#include "common/makatibutton.h"
+#include "common/paths.h"
+#include "entry/editscodec.h"
+#include "entryscreens/corinscodes.h"
+#include "entryscreens/entryscreenhooks.h"
+#include "entryscreens/exportfiledialog.h"
+#include "entryscreens/indexcform.h"
+#include "entryscreens/indexdform.h"
+#include "entryscreens/kousyuchooser.h"
+#include "inputassist/autoinput.h"
+#include "inputassist/engine.h"
+#include "ledger/entrydelivery.h"
+#include "ledger/ledgerfile.h"
+#include "ledger/ledgerservices.h"
+#include "ledger/ledgerstate.h"
+#include "platform/cp932.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <gtest/gtest.h>
+
+using namespace t4;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int ms = 3000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+class Screens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        autoinput_tables().clear();
+        auto& h = entryscreen_hooks();
+        h = {};
+        h.worktype = [this] { return worktype; };
+        h.info = [this](const QString& t) { infos << t; };
+        h.plain = [this](const QString& t) { plains << t; };
+        h.flageditt = [this] { ++modified; };
+        h.exec_dialog = [this](QWidget* d) { return answer ? answer(d) : 0; };
+    }
+    void TearDown() override { entryscreen_hooks() = {}; }
+
+    template <class Form>
+    void showAndSettle(Form& form) {
+        form.show();
+        ASSERT_TRUE(waitFor([&] { return form.isVisible() && !form.showTimer.isActive(); }));
+        QApplication::processEvents();
+    }
+
+    QLineEdit* edit(QWidget& form, int n) { return form.findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(n)); }
+    QTabBar* tabs(QWidget& form, const char* name) { return form.findChild<QTabBar*>(QString::fromLatin1(name)); }
+    QPushButton* button(QWidget& form, const QString& name) { return form.findChild<QPushButton*>(name); }
+
+    int worktype = 1;
+    int modified = 0;
+    QStringList infos, plains;
+    std::function<int(QWidget*)> answer;
+};
+
+}  // namespace
+
+TEST_F(Screens, EmptyConstructionDataOpenWithYearAndGeodeticCode) {
+    tdeliveryrecords rec;
+    Txml_indexcForm form(nullptr, rec);
+    showAndSettle(form);
+    EXPECT_EQ(form.windowTitle(), "工事管理ﾃﾞｰﾀ入力");
+    EXPECT_EQ(edit(form, 1)->text(), QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(edit(form, 32)->text(), "01");
+    EXPECT_TRUE(form.flagzg110done);
+    EXPECT_EQ(form.findChild<QDateEdit*>("fromDateTimePicker")->date(), QDate::currentDate());
+    EXPECT_EQ(form.findChild<QDateEdit*>("toDateTimePicker")->date(), QDate::currentDate());
+    const std::pair<const char*, const char*> bars[] = {{"kousyuTabControl", "工種・工法型式 1 "},
+                                                        {"jyuusyoTabControl", "住所情報 1 "},
+                                                        {"suikeirosenTabControl", "水系・路線情報 1 "},
+                                                        {"sokutenTabControl", "測点情報 1 "},
+                                                        {"kyorihyouTabControl", "距離標情報 1 "}};
+    for (const auto& [name, caption] : bars) {
+        QTabBar* bar = tabs(form, name);
+        ASSERT_NE(bar, nullptr) << name;
+        EXPECT_EQ(bar->count(), 1) << name;
+        EXPECT_EQ(bar->tabText(0), QString::fromUtf8(caption));
+    }
+    EXPECT_FALSE(button(form, "modoruPanel")->isEnabled());
+    EXPECT_FALSE(form.findChild<QWidget*>("corinsButton")->isHidden());
+}
+
+TEST_F(Screens, WorkTypeNineHidesCorinsAndLeavesYearEmpty) {
+    worktype = 9;
+    tdeliveryrecords rec;
+    Txml_indexcForm form(nullptr, rec);
+    showAndSettle(form);
+    EXPECT_TRUE(edit(form, 1)->text().isEmpty());
+    EXPECT_TRUE(edit(form, 32)->text().isEmpty());
+    EXPECT_TRUE(form.findChild<QWidget*>("corinsButton")->isHidden());
+    for (QLabel* l : form.importmarks) EXPECT_TRUE(l->isHidden()) << l->objectName().toStdString();
+}
+
+TEST_F(Screens, SampleThenRestoreThroughThePanels) {
+    tdeliveryrecords rec;
+    Txml_indexcForm form(nullptr, rec);
+    showAndSettle(form);
+    edit(form, 33)->setText("route A");
+    button(form, "suikeirosenaddButton")->click();
+    edit(form, 33)->setText("route B");
+    button(form, "sokutenaddButton")->click();
+    edit(form, 12)->setText("B2");
+    ASSERT_EQ(tabs(form, "suikeirosenTabControl")->count(), 2);
+
+    button(form, "sampledatainputPanel")->click();
+    EXPECT_TRUE(button(form, "modoruPanel")->isEnabled());
+    EXPECT_EQ(edit(form, 4)->text(), "国道○号○○舗装修繕工事");
+    EXPECT_EQ(tabs(form, "suikeirosenTabControl")->count(), 1);
+    EXPECT_EQ(form.findChild<QDateEdit*>("toDateTimePicker")->date(), QDate(2008, 3, 26));
+
+    button(form, "modoruPanel")->click();
+    EXPECT_FALSE(button(form, "modoruPanel")->isEnabled());
+    EXPECT_EQ(tabs(form, "suikeirosenTabControl")->count(), 2);
+    EXPECT_EQ(edit(form, 33)->text(), "route A");
+    tabs(form, "suikeirosenTabControl")->setCurrentIndex(1);
+    EXPECT_EQ(edit(form, 33)->text(), "route B");
+    EXPECT_EQ(tabs(form, "sokutenTabControl")->count(), 2);
+    tabs(form, "sokutenTabControl")->setCurrentIndex(1);
+    EXPECT_EQ(edit(form, 12)->text(), "B2");
+    EXPECT_TRUE(plains.isEmpty());
+}
+
+TEST_F(Screens, PressOnWorkTypeOpensTheChooserNotTheEngine) {
+    load_corins_kousyu_table(testsupport::sourceDir() + "/data/tessel4");
+    tdeliveryrecords rec;
+    Txml_indexcForm form(nullptr, rec);
+    showAndSettle(form);
+    edit(form, 7)->setText("歩行者系舗装工事");
+    int opened = 0;
+    answer = [&](QWidget* w) {
+        auto* chooser = qobject_cast<TkousyukouhoukatasikiForm*>(w);
+        if (!chooser) return 0;
+        ++opened;
+        chooser->show();
+        // The current work type is selected and its methods are listed.
+        EXPECT_EQ(corins_entry_name(chooser->ListBox1->currentItem()->text()), "歩行者系舗装工事");
+        EXPECT_GT(chooser->ListBox2->count(), 1);
+        const int row = find_corins_entry(corins_kousyulist, "電気工事");
+        chooser->ListBox1->setCurrentRow(row);
+        const int m = find_corins_entry(corins_kouhoulists[row], "建設電気設備工");
+        chooser->ListBox2->setCurrentRow(m);
+        chooser->ListBox2MouseDown();
+        return chooser->result();
+    };
+    field_engine().entered_control = nullptr;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), edit(form, 7)->mapToGlobal(QPointF(5, 5)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit(form, 7), &press);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(edit(form, 7)->text(), "電気工事");
+    EXPECT_EQ(edit(form, 8)->text(), "建設電気設備工");
+    EXPECT_EQ(field_engine().entered_control, nullptr);
+    ASSERT_TRUE(form.save_data());
+    EXPECT_EQ(edits_split_fields(rec.indexc_data->edits)[6], "電気工事\"!%");
+}
+
+TEST_F(Screens, UnreadableStoredDateIsShownOnItsField) {
+    tdeliveryrecords rec;
+    {
+        tindexd_model m(rec);
+        m.open(QDate(2020, 1, 2));
+        m.edit[4] = "業務";
+        m.save_data();
+    }
+    QStringList f = edits_split_fields(rec.indexd_data->edits);
+    f[33] = "99/99/99";
+    rec.indexd_data->edits = f.join("#$") + "#$";
+    Txml_indexdForm form(nullptr, rec);
+    showAndSettle(form);
+    EXPECT_EQ(edit(form, 4)->text(), "業務");
+    QLabel* problem = form.findChild<QLabel*>("fromDateProblem");
+    ASSERT_NE(problem, nullptr);
+    EXPECT_FALSE(problem->isHidden());
+    EXPECT_TRUE(problem->text().contains("99/99/99"));
+    EXPECT_TRUE(form.findChild<QLabel*>("toDateProblem")->isHidden());
+    EXPECT_EQ(form.findChild<QDateEdit*>("toDateTimePicker")->date(), QDate(2020, 1, 2));
+}
+
+TEST_F(Screens, CorinsImportThroughTheButton) {
+    testsupport::TempDir dir;
+    const QString xml = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><工事><件名>○○舗装工事</件名>"
+        "<発注機関名>東京都建設局</発注機関名><開始年月日>20080401</開始年月日>"
+        "<工種_工法_型式><工種>舗装工事</工種><工法_型式>A</工法_型式></工種_工法_型式>"
+        "<工種_工法_型式><工種>道路土工事</工種><工法_型式>B</工法_型式></工種_工法_型式></工事>");
+    ASSERT_TRUE(testsupport::writeBytes(dir.file("export file.XML"), plat::toCp932(xml)));
+    entryscreen_hooks().open_file = [&](QWidget*, const QString&, const QString&) { return dir.file("export file.XML"); };
+    bool paused = false;
+    int pauses = 0;
+    entryscreen_hooks().set_timer_work_paused = [&](bool on) {
+        paused = on;
+        ++pauses;
+    };
+    answer = [](QWidget* w) {
+        auto* d = qobject_cast<Tfileselect_corins_etcDlg*>(w);
+        if (!d) return 0;
+        EXPECT_EQ(d->windowTitle(), "CORINS入力システムで作成されたエクスポートファイル選択");
+        d->OKBtn->click();
+        return d->result();
+    };
+    tdeliveryrecords rec;
+    Txml_indexcForm form(nullptr, rec);
+    showAndSettle(form);
+    EXPECT_TRUE(form.corinsdata_torikomi());
+    EXPECT_EQ(infos, QStringList{"CORINS入力システムの出力データ取り込み完了"});
+    EXPECT_FALSE(paused);
+    EXPECT_EQ(pauses, 2);
+    EXPECT_EQ(edit(form, 4)->text(), "○○舗装工事");
+    EXPECT_EQ(edit(form, 25)->text(), "東京都");
+    EXPECT_EQ(edit(form, 26)->text(), "建設局");
+    EXPECT_TRUE(edit(form, 1)->text().isEmpty());
+    EXPECT_EQ(tabs(form, "kousyuTabControl")->count(), 2);
+    EXPECT_EQ(tabs(form, "kousyuTabControl")->currentIndex(), 1);
+    EXPECT_EQ(edit(form, 7)->text(), "道路土工事");
+    EXPECT_EQ(form.findChild<QDateEdit*>("fromDateTimePicker")->date(), QDate(2008, 4, 1));
+
+    // A cancelled chooser changes nothing.
+    answer = [](QWidget*) { return int(QDialog::Rejected); };
+    edit(form, 4)->setText("typed");
+    EXPECT_FALSE(form.corinsdata_torikomi());
+    EXPECT_EQ(edit(form, 4)->text(), "typed");
+}
+
+TEST_F(Screens, TecrisImportThroughTheButton) {
+    testsupport::TempDir dir;
+    const QString saved = exefolder;
+    exefolder = dir.path();
+    QDir().mkpath(dir.file("作業用"));
+    ASSERT_TRUE(plat::writeCp932Lines(dir.file("作業用/tecriskeyword.kwd"), {"  123河川総合開発"}));
+    QStringList lines;
+    for (int i = 1; i <= 54; ++i) lines << QString();
+    lines[9] = "040";
+    lines[29] = "20071106";
+    lines[30] = "20080226";
+    lines[41] = "0112030";
+    lines[43] = "3114040";
+    lines[44] = "123";
+    lines[49] = "概要の行";
+    ASSERT_TRUE(plat::writeCp932Lines(dir.file("tecris.dat"), lines));
+    entryscreen_hooks().ask_ok_cancel = [](const QString&) { return true; };
+    entryscreen_hooks().open_file = [&](QWidget*, const QString&, const QString&) { return dir.file("tecris.dat"); };
+    answer = [](QWidget* w) {
+        auto* d = qobject_cast<Tfileselect_corins_etcDlg*>(w);
+        if (!d) return 0;
+        d->OKBtn->click();
+        return d->result();
+    };
+    worktype = 2;
+    tdeliveryrecords rec;
+    Txml_indexdForm form(nullptr, rec);
+    showAndSettle(form);
+    EXPECT_TRUE(form.tecrisdata_torikomi());
+    exefolder = saved;
+    EXPECT_EQ(infos, QStringList{"TECRIS入力システムの出力データ取り込み完了"});
+    EXPECT_EQ(edit(form, 1)->text(), "4.0");
+    EXPECT_EQ(edit(form, 31)->text(), "0112030、3114040");
+    EXPECT_EQ(edit(form, 32)->text(), "河川総合開発");
+    EXPECT_EQ(form.findChild<QPlainTextEdit*>("Memo1")->toPlainText(), "概要の行");
+    EXPECT_EQ(form.findChild<QDateEdit*>("fromDateTimePicker")->date(), QDate(2007, 11, 6));
+}
+
+TEST_F(Screens, BothScreensSurviveALedgerSaveAndOpen) {
+    testsupport::TempDir tmp;
+    const LedgerServices svc;
+    for (int wt : {1, 2}) {
+        worktype = wt;
+        const bool design = wt == 2;
+        auto recs = std::make_unique<tdeliveryrecords>();
+        tdeliveryrecords& r = *recs;
+        if (!design) {
+            Txml_indexcForm form(nullptr, r);
+            showAndSettle(form);
+            button(form, "sampledatainputPanel")->click();
+            button(form, "jyuusyoaddButton")->click();
+            edit(form, 9)->setText("13101");
+            edit(form, 10)->setText("千代田区");
+            button(form, "kyorihyouaddButton")->click();
+            edit(form, 16)->setText("m2");
+            ASSERT_TRUE(form.save_data());
+        } else {
+            Txml_indexdForm form(nullptr, r);
+            showAndSettle(form);
+            button(form, "sampledatainputPanel")->click();
+            button(form, "suikeirosenaddButton")->click();
+            edit(form, 8)->setText("route2");
+            ASSERT_TRUE(form.save_data());
+        }
+        const QString edits = design ? r.indexd_data->edits : r.indexc_data->edits;
+
+        LedgerState st;
+        st.worktype = wt;
+        st.exefolder = tmp.path();
+        st.workfolder = tmp.file("テッセル電子納品4データ");
+        st.mototyoufolder = st.workfolder + "/成果元帳";
+        QDir().mkpath(st.mototyoufolder);
+        st.delivery = std::make_unique<EntryDelivery>(std::move(recs));
+        const QString file = st.mototyoufolder + "/index" + ledgerExtension(wt);
+        mototyousavee(st, file, false, svc);
+
+        LedgerState back;
+        back.exefolder = st.exefolder;
+        back.delivery = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>());
+        ASSERT_TRUE(mototyouopenn(back, file, svc)) << wt;
+        tdeliveryrecords& got = static_cast<EntryDelivery&>(*back.delivery).records();
+        if (!design) {
+            ASSERT_TRUE(got.indexc_data);
+            EXPECT_EQ(got.indexc_data->edits, edits);
+            Txml_indexcForm form(nullptr, got);
+            showAndSettle(form);
+            EXPECT_EQ(edit(form, 4)->text(), "国道○号○○舗装修繕工事");
+            EXPECT_EQ(tabs(form, "jyuusyoTabControl")->count(), 2);
+            tabs(form, "jyuusyoTabControl")->setCurrentIndex(1);
+            EXPECT_EQ(edit(form, 10)->text(), "千代田区");
+            EXPECT_EQ(tabs(form, "kyorihyouTabControl")->count(), 2);
+            EXPECT_EQ(form.findChild<QDateEdit*>("toDateTimePicker")->date(), QDate(2008, 3, 26));
+        } else {
+            ASSERT_TRUE(got.indexd_data);
+            EXPECT_EQ(got.indexd_data->edits, edits);
+            EXPECT_EQ(got.indexd_suikeirosensuu(), 2);
+            Txml_indexdForm form(nullptr, got);
+            showAndSettle(form);
+            EXPECT_EQ(edit(form, 4)->text(), "○○電気通信設備設計業務");  // telecom row
+            EXPECT_TRUE(form.findChild<QPlainTextEdit*>("Memo1")->toPlainText().startsWith("本業務は△△河川国道事務所"));
+            tabs(form, "suikeirosenTabControl")->setCurrentIndex(1);
+            EXPECT_EQ(edit(form, 8)->text(), "route2");
+        }
+    }
+    EXPECT_TRUE(plains.isEmpty()) << plains.join(" | ").toStdString();
+}
