@@ -5,6 +5,7 @@
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/linkedfiles.h"
+#include "photoin/movingform.h"
 #include "photoin/pasting.h"
 #include "photoin/photoinhooks.h"
 #include "photoin/photolist.h"
@@ -73,6 +74,17 @@ void drop_moving_file_on_block(int cx, int cy) {
             svc.box(QStringLiteral("error #8342-3"));
         }
     });
+}
+
+void drop_moving_file_on_block() {
+    if (drag_state().flagzoomview) return;
+    int cx = drag_state().dropx, cy = drag_state().dropy;
+    if (movingForm) {
+        cx = movingForm->x() + movingForm->width() / 2;
+        cy = movingForm->y() + movingForm->height() / 2;
+    }
+    close_movingform();
+    drop_moving_file_on_block(cx, cy);
 }
 
 }  // namespace t4

@@ -1,0 +1,545 @@
+#include "photoin/sourceform.h"
+
+#include "common/fileutil.h"
+#include "common/mainsettings.h"
+#include "common/paths.h"
+#include "common/settings.h"
+#include "common/textutil.h"
+#include "ledger/ledgerservices.h"
+#include "ledger/ledgerstate.h"
+#include "ledger/linkedfiles.h"
+#include "ledger/photofiles.h"
+#include "photoin/movingform.h"
+#include "photoin/photoinhooks.h"
+#include "photoin/photolist.h"
+#include "photoin/thumbload.h"
+#include "platform/delphi.h"
+#include "platform/errorchain.h"
+
+#include <QButtonGroup>
+#include <QCursor>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace t4 {
+
+QImage blank_picture() {
+    QImage img(exefolder + QStringLiteral("/blank.jpg"));
+    if (img.isNull()) {
+        img = QImage(120, 90, QImage::Format_RGB32);
+        img.fill(Qt::white);
+    }
+    return img;
+}
+
+// ---------------------------------------------------------------- folder dialog
+
+Tsansyou2Dlg::Tsansyou2Dlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("写真が保存されている場所指定"));
+    resize(640, 480);
+    model_ = new QFileSystemModel(this);
+    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    model_->setRootPath(QDir::rootPath());
+    ShellTreeView1 = new QTreeView(this);
+    ShellTreeView1->setModel(model_);
+    for (int c = 1; c < model_->columnCount(); ++c) ShellTreeView1->hideColumn(c);
+    ShellTreeView1->setHeaderHidden(true);
+    FileListBox1 = new QListWidget(this);
+    Edit1 = new QLineEdit(this);
+    Edit1->setEnabled(false);
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    CancelBtn = new QPushButton(QStringLiteral("キャンセル"), this);
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(ShellTreeView1, 3);
+    lists->addWidget(FileListBox1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(lists);
+    v->addWidget(Edit1);
+    v->addLayout(buttons);
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& i) { folderChanged(model_->filePath(i)); });
+    connect(FileListBox1, &QListWidget::itemClicked, this, [] {
+        pin_services().info(QStringLiteral("この画面は写真や図面が保存されている場所を指定することだけを\r"
+                                           "目的とした画面ですので、ここをクリックしても意味がありません。"));
+    });
+}
+
+void Tsansyou2Dlg::setStartFolder(const QString& folder) {
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        foldernamee.clear();
+        return;
+    }
+    const QModelIndex i = model_->index(folder);
+    ShellTreeView1->setCurrentIndex(i);
+    ShellTreeView1->scrollTo(i);
+    folderChanged(folder);
+}
+
+void Tsansyou2Dlg::folderChanged(const QString& path) {
+    foldernamee = remove_lastbackslash(path);
+    if (foldernamee.isEmpty()) foldernamee = path;
+    Edit1->setText(foldernamee);
+    FileListBox1->clear();
+    if (QFileInfo(foldernamee).isDir())
+        FileListBox1->addItems(QDir(foldernamee).entryList(QDir::Files, QDir::Name));
+}
+
+// ---------------------------------------------------------------- paste-all options
+
+TallpasteDlg::TallpasteDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("＜写真一覧＞サブ画面内の写真を＜写真データ入力＞サブ画面に全て貼り付け"));
+    auto* g1 = new QGroupBox(QStringLiteral("貼り付けの仕方"), this);
+    RadioButton1 = new QRadioButton(QStringLiteral("今の＜写真データ入力＞サブ画面の最後に全ての写真を貼り付け"), g1);
+    RadioButton2 = new QRadioButton(QStringLiteral("＜写真データ入力＞サブ画面を空にしてから全ての写真を貼り付け"), g1);
+    RadioButton1->setChecked(true);
+    auto* l1 = new QVBoxLayout(g1);
+    l1->addWidget(RadioButton1);
+    l1->addWidget(RadioButton2);
+    auto makeGroup = [this](const QString& caption, QButtonGroup*& group) {
+        auto* box = new QGroupBox(caption, this);
+        group = new QButtonGroup(box);
+        auto* l = new QHBoxLayout(box);
+        int id = 0;
+        for (const QString& t : {QStringLiteral("自動入力する"), QStringLiteral("自動入力しない")}) {
+            auto* b = new QRadioButton(t, box);
+            group->addButton(b, id++);
+            l->addWidget(b);
+        }
+        group->button(0)->setChecked(true);
+        return box;
+    };
+    auto* g2 = makeGroup(QStringLiteral("写真ファイル日本語名の自動入力"), nihongomeirg);
+    auto* g3 = makeGroup(QStringLiteral("撮影日の自動入力"), satueibirg);
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    CancelBtn = new QPushButton(QStringLiteral("キャンセル"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(g1);
+    v->addWidget(g2);
+    v->addWidget(g3);
+    v->addLayout(buttons);
+    connect(OKBtn, &QPushButton::clicked, this, &TallpasteDlg::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TallpasteDlg::OKBtnClick() {
+    if (satueibirg->checkedId() == 1) {
+        pin_services().info(QStringLiteral("撮影日の所は 自動入力しない には変更できません。"));
+        satueibirg->button(0)->setChecked(true);
+        return;
+    }
+    accept();
+}
+
+// ---------------------------------------------------------------- the window
+
+TsourceForm::TsourceForm(int listno, QWidget* parent) : QWidget(parent), fnoo(listno) {
+    setWindowTitle(QStringLiteral("＜写真一覧＞サブ画面"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    topPanel = new QWidget(this);
+    topPanel->setFixedHeight(30);
+    auto tool = [this](const QString& text, const QString& hint) {
+        auto* b = new QToolButton(topPanel);
+        b->setText(text);
+        b->setToolTip(hint);
+        return b;
+    };
+    albumopen2btn = tool(QStringLiteral("開"), QStringLiteral("写真一覧表示"));
+    priorpagebtn = tool(QStringLiteral("◀"), QStringLiteral("前頁"));
+    nextpagebtn = tool(QStringLiteral("▶"), QStringLiteral("次頁"));
+    allpasteButton = new QPushButton(QStringLiteral("Ａｌｌ"), topPanel);
+    allpasteButton->setToolTip(QStringLiteral("全ての写真を貼り付け"));
+    thumbprintSpeedButton = tool(QStringLiteral("印"), QStringLiteral("サムネール印刷"));
+    pageEdit = new QLineEdit(topPanel);
+    tpageEdit = new QLineEdit(topPanel);
+    for (QLineEdit* e : {pageEdit, tpageEdit}) {
+        e->setEnabled(false);
+        e->setFixedWidth(34);
+    }
+    helpPanel = new QPushButton(QStringLiteral("ヘルプ"), topPanel);
+    helpPanel->setFlat(true);
+    auto* h = new QHBoxLayout(topPanel);
+    h->setContentsMargins(2, 2, 2, 2);
+    h->addWidget(albumopen2btn);
+    h->addWidget(priorpagebtn);
+    h->addWidget(nextpagebtn);
+    h->addWidget(pageEdit);
+    h->addWidget(new QLabel(QStringLiteral("頁"), topPanel));
+    h->addWidget(new QLabel(QStringLiteral("/"), topPanel));
+    h->addWidget(tpageEdit);
+    h->addWidget(allpasteButton);
+    h->addWidget(thumbprintSpeedButton);
+    h->addStretch();
+    h->addWidget(helpPanel);
+    priorpagebtn->setEnabled(false);
+    nextpagebtn->setEnabled(false);
+    connect(albumopen2btn, &QToolButton::clicked, this, [this] { directopen(fnoo, true); });
+    connect(priorpagebtn, &QToolButton::clicked, this, &TsourceForm::priorpagebtnClick);
+    connect(nextpagebtn, &QToolButton::clicked, this, &TsourceForm::nextpagebtnClick);
+    connect(allpasteButton, &QPushButton::clicked, this, &TsourceForm::allpasteButtonClick);
+    connect(thumbprintSpeedButton, &QToolButton::clicked, this, [this] {
+        if (photoin_hooks().thumbprint) photoin_hooks().thumbprint(this);
+    });
+    connect(helpPanel, &QPushButton::clicked, this, [] {
+        if (photoin_hooks().open_help) photoin_hooks().open_help(13);
+    });
+    setAcceptDrops(true);
+}
+
+TsourceForm::~TsourceForm() = default;
+
+QStringList& TsourceForm::files() { return source_lists().sourcefilelist[fnoo]; }
+int& TsourceForm::page() { return source_lists().sourcecurrentpage[fnoo]; }
+
+bool TsourceForm::get_zumenlist(bool flagshowdialog, QStringList& alist) {
+    const QString key = QStringLiteral("写真直接読み取りフォルダ");
+    QString folder = read_setting(QStringLiteral("環境"), key, QString());
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) folder.clear();
+    QStringList found;
+    for (;;) {
+        if (flagshowdialog) {
+            QString chosen;
+            bool ok = false;
+            if (chooseFolder) {
+                ok = chooseFolder(fnoo, folder, chosen);
+            } else {
+                Tsansyou2Dlg dlg(this);
+                dlg.setWindowTitle(fnoo == 1 ? QStringLiteral("写真が保存されている場所を指定してください")
+                                             : QStringLiteral("参考図が保存されている場所を指定してください"));
+                dlg.myfnoo = fnoo;
+                dlg.setStartFolder(folder);
+                ok = dlg.exec() == QDialog::Accepted;
+                chosen = dlg.foldernamee;
+            }
+            if (!ok) return false;
+            if (chosen.isEmpty() || !QFileInfo(chosen).isDir()) {
+                pin_services().info(chosen + QStringLiteral(" のフォルダは存在しません。"));
+                continue;
+            }
+            folder = chosen;
+        }
+        found.clear();
+        get_zumenlistsub(fnoo, folder, found);
+        if (!found.isEmpty()) break;
+        if (!flagshowdialog) return false;
+        pin_services().info(fnoo == 1 ? QStringLiteral("選択したフォルダには写真は存在しません。")
+                                      : QStringLiteral("選択したフォルダには参考図は存在しません。"));
+    }
+    if (flagshowdialog) write_setting(QStringLiteral("環境"), key, folder);
+    sort_pathlist(found);
+    alist = found;
+    if (photoin_hooks().ledger && photoin_hooks().ledger()) pin_ledger().sourcecurrentfilename[fnoo - 1] = folder;
+    return true;
+}
+
+void TsourceForm::directopen(int flagfnoo, bool flagshowdialog) {
+    plat::guarded(13001, [&] {
+        PhotoinHooks& h = photoin_hooks();
+        if (flagfnoo == 1 && h.setphotobtn) h.setphotobtn(1);
+        if (get_zumenlist(flagshowdialog, files())) {
+            showimages(true);
+            changemojicolorstyle();
+        }
+        if (flagfnoo == 1 && h.pressNormalInput) h.pressNormalInput();
+    });
+}
+
+void TsourceForm::createimages2sub(int nx, int ny) {
+    plat::guarded(13002, [&] {
+        const int W = width();
+        const int H = height() - topPanel->height();
+        if (W < 10) return;
+        for (QLabel* l : sourceimages) delete l;
+        for (QLabel* l : sourcelabels) delete l;
+        sourceimages.clear();
+        sourcelabels.clear();
+        source_lists().sourcenx[fnoo] = nx;
+        source_lists().sourceny[fnoo] = ny;
+        const int points = caption_point_size(currentsettings.albummojisize);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const double dpi = screen ? screen->logicalDotsPerInchY() : 96;
+        const double t = points / 72.0 * dpi;
+        const auto cells = layout_source_grid(W, H, topPanel->height(), nx, ny, t,
+                                              caption_offset(currentsettings.albummojiiti));
+        QFont f = font();
+        f.setPointSize(points);
+        for (size_t k = 0; k < cells.size(); ++k) {
+            auto* cap = new QLabel(this);
+            cap->setFont(f);
+            cap->setGeometry(cells[k].caption);
+            auto* img = new QLabel(this);
+            img->setFrameShape(QFrame::Box);
+            img->setAlignment(Qt::AlignCenter);
+            img->setGeometry(cells[k].image);
+            img->installEventFilter(this);
+            img->setProperty("cellno", int(k) + 1);
+            cap->show();
+            img->show();
+            sourcelabels.push_back(cap);
+            sourceimages.push_back(img);
+        }
+    });
+}
+
+void TsourceForm::showimages(bool flagshowfirstpage) {
+    SourceLists& sl = source_lists();
+    const int nx = sl.sourcenx[fnoo], ny = sl.sourceny[fnoo];
+    if (width() <= 10 || nx == 0) return;
+    const int count = int(files().size());
+    if (flagshowfirstpage) {
+        const int pages = page_count(count, nx, ny);
+        pageEdit->setText(QString::asprintf("%3d", 1));
+        tpageEdit->setText(QString::asprintf("%3d", pages));
+        priorpagebtn->setEnabled(false);
+        nextpagebtn->setEnabled(pages > 1);
+        page() = 1;
+    }
+    const QString teigenFolder =
+        photoin_hooks().ledger && photoin_hooks().ledger() ? pin_ledger().workfolder + QStringLiteral("/画素数低減ファイル")
+                                                           : QString();
+    // Pictures of the page: decoded on worker threads, put into the cells here in cell order.
+    std::vector<QString> sources(sourceimages.size());
+    QStringList toLoad;
+    for (size_t k = 0; k < sourceimages.size(); ++k) {
+        const int f = file_of_cell(page(), int(k) + 1, nx, ny);
+        if (f > count) continue;
+        const QString file = files()[f - 1];
+        const QString ext = file.mid(file.lastIndexOf(QLatin1Char('.'))).toLower();
+        if (ext != QLatin1String(".jpg") && ext != QLatin1String(".tif") && ext != QLatin1String(".bmp") &&
+            ext != QLatin1String(".dxf"))
+            continue;
+        QString pic = file;
+        if (!has_exif_thumbnail(file)) {
+            const QString copy = teigenFolder + QLatin1Char('/') + change_to_teigen_style(file);
+            if (!teigenFolder.isEmpty() && QFileInfo::exists(copy)) pic = copy;
+            else if (photoin_hooks().album_cell_image) pic = pin_album_cell_image(file);
+        }
+        sources[k] = pic;
+        toLoad << pic;
+    }
+    const QSize box = sourceimages.empty() ? QSize(100, 75) : sourceimages.front()->size();
+    const std::vector<QImage> loaded = load_cell_pictures(toLoad, box);
+    int next = 0;
+    const QImage blank = blank_picture();
+    for (size_t k = 0; k < sourceimages.size(); ++k) {
+        QLabel* cell = sourceimages[k];
+        const int f = file_of_cell(page(), int(k) + 1, nx, ny);
+        if (f > count) {
+            cell->setPixmap(QPixmap::fromImage(blank.scaled(cell->size())));
+            sourcelabels[k]->clear();
+            continue;
+        }
+        const QString file = files()[f - 1];
+        sourcelabels[k]->setText(get_lastpathpart(file));
+        QImage img = sources[k].isEmpty() ? blank : loaded[next++];
+        if (img.isNull()) {
+            pin_services().box(QStringLiteral("error #6235-1"));
+            continue;
+        }
+        cell->setPixmap(QPixmap::fromImage(
+            img.scaled(fit_into_box(img.size(), cell->size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    }
+}
+
+void TsourceForm::changemojicolorstyle() {
+    plat::guarded(13003, [&] {
+        SourceLists& sl = source_lists();
+        if (width() < 10 || page() <= 0 || !photoin_hooks().ledger || !photoin_hooks().ledger()) return;
+        const LedgerState& st = pin_ledger();
+        for (size_t k = 0; k < sourcelabels.size(); ++k) {
+            const int f = file_of_cell(page(), int(k) + 1, sl.sourcenx[fnoo], sl.sourceny[fnoo]);
+            if (f > files().size()) continue;
+            const bool used = is_used_file(fnoo, files()[f - 1], st);
+            QLabel* l = sourcelabels[k];
+            QFont font = l->font();
+            font.setBold(used);
+            l->setFont(font);
+            QPalette p = l->palette();
+            p.setColor(QPalette::WindowText, used ? QColor(0, 221, 221) : QColor(Qt::black));
+            l->setPalette(p);
+        }
+    });
+}
+
+void TsourceForm::nextpagebtnClick() {
+    const int pages = strtoint_checked(tpageEdit->text().trimmed(), QStringLiteral("source#001"));
+    if (page() < pages) {
+        ++page();
+        pageEdit->setText(QString::asprintf("%3d", page()));
+        priorpagebtn->setEnabled(true);
+        nextpagebtn->setEnabled(page() < pages);
+        showimages(false);
+        changemojicolorstyle();
+    }
+}
+
+void TsourceForm::priorpagebtnClick() {
+    strtoint_checked(tpageEdit->text().trimmed(), QStringLiteral("source#002"));
+    if (page() > 1) {
+        --page();
+        pageEdit->setText(QString::asprintf("%3d", page()));
+        nextpagebtn->setEnabled(true);
+        priorpagebtn->setEnabled(page() > 1);
+        showimages(false);
+        changemojicolorstyle();
+    }
+}
+
+void TsourceForm::allpasteButtonClick() {
+    plat::guarded(13004, [&] {
+        const LedgerServices& svc = pin_services();
+        if (files().isEmpty()) {
+            svc.info(QStringLiteral("アルバムの中に一枚も写真が入っていませんので今はこの機能は無効です。"));
+            return;
+        }
+        LedgerState& st = pin_ledger();
+        pin_save_currentpage(13004);
+        bool anyPhoto = false;
+        for (int i = 1; i <= st.photos.sdatasuu && !anyPhoto; ++i)
+            if (const tsdata* d = st.photos.sdata(i); d && !svc.blank(d->filename)) anyPhoto = true;
+        AllPasteOptions opt;
+        if (anyPhoto) {
+            for (;;) {
+                TallpasteDlg dlg(this);
+                const int r = execAllpaste ? execAllpaste(dlg) : dlg.exec();
+                if (r != QDialog::Accepted) return;
+                opt.appendAtEnd = dlg.RadioButton1->isChecked();
+                opt.jidouNihongo = dlg.nihongomeirg->checkedId() == 0;
+                if (opt.appendAtEnd) break;
+                if (svc.ask(QStringLiteral("今の＜写真データ入力＞サブ画面のデータをすべて削除した上でアルバムに保存\r"
+                                           "されている写真をすべて工事写真帳に貼り付けますが本当によろしいですか？"))) {
+                    empty_album(st);
+                    break;
+                }
+            }
+        }
+        st.mototyoufilename.clear();
+        if (photoin_hooks().clearFlagedit) photoin_hooks().clearFlagedit();
+        paste_all(
+            st, files(), opt, [&](const QString& f) { filetorikomi(f, st.torikomifilesfolder, svc); },
+            [](const QString& f) { return plat::delphi::toDateTime(get_satueibi(f)); });
+        st.photos.currentsyasinpage = 1;
+        pin_thumbupdatedisplay(QStringLiteral("thumbform.thumbupdatedisplay#3"));
+        pin_treeUpdatedisplay();
+        pin_updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#4"));
+        pin_flageditt();
+        changemojicolorstyle();
+        svc.info(QStringLiteral("すべての写真を貼り付けました。"));
+    });
+}
+
+void TsourceForm::cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+    plat::guarded(13005, [&] {
+        PhotoinHooks& h = photoin_hooks();
+        if (h.gokupanel_visible_false) h.gokupanel_visible_false();
+        if (page() <= 0 || cell < 1 || cell > int(sourceimages.size())) return;
+        SourceLists& sl = source_lists();
+        DragState& ds = drag_state();
+        const int f = file_of_cell(page(), cell, sl.sourcenx[fnoo], sl.sourceny[fnoo]);
+        ds.movingfilename = f <= files().size() ? files()[f - 1] : QString();
+        ds.flagzoomview = false;
+        QLabel* view = sourceimages[cell - 1];
+        const QPoint cellTop = view->mapToGlobal(QPoint(0, 0));
+        if ((mods & Qt::ControlModifier) || button == Qt::RightButton) {
+            if (is_blank_picture(ds.movingfilename)) return;
+            pin_save_currentpage(13005);
+            QString resolved;
+            const bool found = photoin_hooks().ledger && photoin_hooks().ledger()
+                                   ? get_gazoufilename(ds.movingfilename, resolved, pin_ledger(), pin_services())
+                                   : (resolved = ds.movingfilename, QFileInfo::exists(resolved));
+            if (!found) {
+                pin_services().box(QStringLiteral("error #13221 ") + ds.movingfilename);
+                return;
+            }
+            ds.flagzoomview = true;
+            if (movingForm) {
+                pin_services().box(QStringLiteral("error #41554"));
+                close_movingform();
+            }
+            movingForm = new TmovingForm;
+            const int w = currentsettings.kakudaihyouji > 0 ? currentsettings.kakudaihyouji : 600;
+            const int hgt = int(plat::delphi::round(w * 89.0 / 119.0));
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            const int sh = screen ? screen->geometry().height() : 768;
+            int top = cellTop.y() + view->height() / 2 - hgt / 2 + 50;
+            top = std::min(std::max(top, 50), sh - hgt - 20);
+            movingForm->setGeometry(10, top, w, hgt);
+            movingForm->filenamee = resolved;
+            movingForm->show();
+            return;
+        }
+        if (movingForm) {
+            pin_services().box(QStringLiteral("error #4554"));
+            close_movingform();
+        }
+        movingForm = new TmovingForm;
+        movingForm->setGeometry(cellTop.x() + 10, cellTop.y() + 85, view->width(), view->height());
+        ds.movingkind = fnoo;
+        movingForm->filenamee = ds.movingfilename.isEmpty() ? exefolder + QStringLiteral("/blank.jpg")
+                                                            : pin_album_cell_image(ds.movingfilename);
+        movingForm->show();
+        QCursor::setPos(movingForm->geometry().center());
+        movingForm->VImageKit1MouseDown(Qt::LeftButton, movingForm->width() / 2, movingForm->height() / 2);
+    });
+}
+
+void TsourceForm::cellMouseUp(int) {
+    if (movingForm && drag_state().flagzoomview) {
+        close_movingform();
+        pin_updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#3"));
+    }
+}
+
+bool TsourceForm::eventFilter(QObject* o, QEvent* e) {
+    const int cell = o->property("cellno").toInt();
+    if (cell > 0 && e->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        try {
+            cellMouseDown(cell, me->button(), me->modifiers());
+        } catch (const std::exception& ex) {
+            plat::reportTopLevel(ex);
+        }
+        return true;
+    }
+    if (cell > 0 && e->type() == QEvent::MouseButtonRelease) {
+        cellMouseUp(cell);
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TsourceForm::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    topPanel->setGeometry(0, 0, width(), topPanel->height());
+}
+
+void TsourceForm::wheelEvent(QWheelEvent* e) {
+    if (photoin_hooks().wheelPages) photoin_hooks().wheelPages(e->angleDelta().y());
+}
+
+}  // namespace t4

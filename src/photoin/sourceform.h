@@ -1,0 +1,109 @@
+// The photo list window "＜写真一覧＞サブ画面": a folder's photos as pages of thumbnails with the
+// used files marked; cells are dragged onto the album or zoomed; "Ａｌｌ" pastes every photo.
+// Also the folder dialog shared by the lists and the import, and the paste-all options.
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class QTreeView;
+class QFileSystemModel;
+
+namespace t4 {
+
+class TmovingForm;
+
+// The picture of an empty cell: blank.jpg of the program folder, or white when it is missing.
+QImage blank_picture();
+
+// Folder dialog "写真が保存されている場所指定".
+class Tsansyou2Dlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tsansyou2Dlg(QWidget* parent = nullptr);
+    void setStartFolder(const QString& folder);
+    int myfnoo = 1;
+    QString foldernamee;
+    QTreeView* ShellTreeView1;
+    QListWidget* FileListBox1;
+    QLineEdit* Edit1;
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+
+private:
+    void folderChanged(const QString& path);
+    QFileSystemModel* model_;
+};
+
+// Options of paste-all.
+class TallpasteDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TallpasteDlg(QWidget* parent = nullptr);
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QButtonGroup* nihongomeirg;
+    QButtonGroup* satueibirg;
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+    void OKBtnClick();
+};
+
+class TsourceForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TsourceForm(int fnoo = 1, QWidget* parent = nullptr);
+    ~TsourceForm() override;
+
+    const int fnoo;
+    QWidget* topPanel;
+    QToolButton* albumopen2btn;
+    QToolButton* priorpagebtn;
+    QToolButton* nextpagebtn;
+    QPushButton* allpasteButton;
+    QToolButton* thumbprintSpeedButton;
+    QLineEdit* pageEdit;
+    QLineEdit* tpageEdit;
+    QPushButton* helpPanel;
+    std::vector<QLabel*> sourceimages;  // cells of the grid, row by row
+    std::vector<QLabel*> sourcelabels;
+
+    // Asks for a folder: true and the folder on OK. Unset: Tsansyou2Dlg.
+    std::function<bool(int fnoo, const QString& start, QString& folder)> chooseFolder;
+    // Runs the paste-all options; Accepted or Rejected. Unset: exec().
+    std::function<int(TallpasteDlg&)> execAllpaste;
+
+    void directopen(int flagfnoo, bool flagshowdialog);
+    bool get_zumenlist(bool flagshowdialog, QStringList& alist);
+    void createimages2sub(int nx, int ny);
+    void showimages(bool flagshowfirstpage);
+    void changemojicolorstyle();
+    void nextpagebtnClick();
+    void priorpagebtnClick();
+    void allpasteButtonClick();
+    // The cell presses and releases (left: drag image; right or Ctrl: zoom view).
+    void cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardModifiers mods);
+    void cellMouseUp(int cell);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+
+private:
+    QStringList& files();
+    int& page();
+};
+
+}  // namespace t4

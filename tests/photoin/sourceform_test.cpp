@@ -1,0 +1,225 @@
+#include "common/fileutil.h"
+#include "common/paths.h"
+#include "common/settings.h"
+#include "ledger/ledgerservices.h"
+#include "ledger/ledgerstate.h"
+#include "photoin/movingform.h"
+#include "photoin/photoinhooks.h"
+#include "photoin/photolist.h"
+#include "photoin/sourceform.h"
+#include "testjpeg.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+using namespace t4;
+using testsupport::TempDir;
+
+namespace {
+
+struct ListFixture {
+    TempDir d;
+    LedgerState st;
+    LedgerServices svc;
+    QStringList infos, boxes;
+    QString photos;
+    ListFixture() {
+        setup_program_paths();
+        svc.messageForm = [this](const QString& s) { infos << s; };
+        svc.plainBox = [this](const QString& s) { boxes << s; };
+        svc.askYesNo = [](const QString&) { return true; };
+        st.workfolder = d.file("work");
+        st.torikomifilesfolder = d.file("work/取り込みファイルズ");
+        QDir().mkpath(st.torikomifilesfolder);
+        photoin_hooks() = PhotoinHooks{};
+        photoin_hooks().ledger = [this] { return &st; };
+        photoin_hooks().services = [this] { return &svc; };
+        photos = d.file("photos");
+        QDir().mkpath(photos);
+        for (int i = 1; i <= 7; ++i)
+            testjpeg::write(photos + QString("/P%1.%2").arg(i).arg(i == 3 ? "JPG" : "jpg"), 80, 60,
+                            "2019:03:05 10:00:00", i == 1);
+        testsupport::writeBytes(photos + "/note.png", "x");
+        write_setting("環境", "写真直接読み取りフォルダ", photos);
+        source_lists() = SourceLists{};
+    }
+    ~ListFixture() {
+        close_movingform();
+        photoin_hooks() = PhotoinHooks{};
+    }
+};
+
+QString caption(TsourceForm& f, int k) { return f.sourcelabels[k - 1]->text(); }
+
+}  // namespace
+
+TEST(PhotoListWindow, ShowsPagesWithUsedFilesMarked) {
+    ListFixture fx;
+    fx.st.photos.create_initialize_sdata(1);
+    fx.st.photos.sdatasuu = 1;
+    fx.st.photos.sdata(1)->filename = fx.photos + "/p2.JPG";  // other case: still marked
+    TsourceForm form;
+    form.resize(400, 300);
+    form.show();
+    form.createimages2sub(3, 2);
+    ASSERT_EQ(form.sourceimages.size(), 6u);
+    form.directopen(1, false);
+    EXPECT_EQ(source_lists().sourcefilelist[1].size(), 7);
+    EXPECT_EQ(fx.st.sourcecurrentfilename[0], fx.photos);
+    EXPECT_EQ(form.pageEdit->text(), QString("  1"));
+    EXPECT_EQ(form.tpageEdit->text(), QString("  2"));
+    EXPECT_FALSE(form.priorpagebtn->isEnabled());
+    EXPECT_TRUE(form.nextpagebtn->isEnabled());
+    EXPECT_EQ(caption(form, 1), QString("P1.jpg"));
+    EXPECT_EQ(caption(form, 3), QString("P3.JPG"));
+    EXPECT_TRUE(form.sourcelabels[1]->font().bold());
+    EXPECT_EQ(form.sourcelabels[1]->palette().color(QPalette::WindowText), QColor(0, 221, 221));
+    EXPECT_FALSE(form.sourcelabels[0]->font().bold());
+    ASSERT_FALSE(form.sourceimages[0]->pixmap().isNull());
+    form.nextpagebtnClick();
+    EXPECT_EQ(form.pageEdit->text(), QString("  2"));
+    EXPECT_FALSE(form.nextpagebtn->isEnabled());
+    EXPECT_TRUE(form.priorpagebtn->isEnabled());
+    EXPECT_EQ(caption(form, 1), QString("P7.jpg"));
+    EXPECT_TRUE(caption(form, 2).isEmpty());
+    form.priorpagebtnClick();
+    EXPECT_EQ(caption(form, 1), QString("P1.jpg"));
+}
+
+TEST(PhotoListWindow, FolderWithoutPhotosAsksAgainAndCancelKeepsTheList) {
+    ListFixture fx;
+    const QString bmps = fx.d.file("bmps");
+    QDir().mkpath(bmps);
+    testsupport::writeBytes(bmps + "/a.bmp", "x");
+    TsourceForm form;
+    form.resize(400, 300);
+    form.show();
+    form.createimages2sub(2, 2);
+    form.directopen(1, false);
+    int asked = 0;
+    QStringList starts;
+    form.chooseFolder = [&](int, const QString& start, QString& folder) {
+        starts << start;
+        folder = bmps;
+        return ++asked == 1;
+    };
+    form.directopen(1, true);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(fx.infos, QStringList{"選択したフォルダには写真は存在しません。"});
+    EXPECT_EQ(source_lists().sourcefilelist[1].size(), 7);
+    EXPECT_EQ(read_setting("環境", "写真直接読み取りフォルダ", ""), fx.photos);
+}
+
+TEST(PhotoListWindow, PasteAllOntoAFreshAlbum) {
+    ListFixture fx;
+    QDir(fx.photos).removeRecursively();
+    QDir().mkpath(fx.photos);
+    for (int i = 1; i <= 4; ++i) testjpeg::write(fx.photos + QString("/A%1.jpg").arg(i), 16, 12, "2018:01:02 03:04:05");
+    TsourceForm form;
+    form.resize(400, 300);
+    form.createimages2sub(2, 2);
+    form.directopen(1, false);
+    int dialogs = 0;
+    form.execAllpaste = [&](TallpasteDlg&) { return ++dialogs, int(QDialog::Rejected); };
+    fx.st.mototyoufilename = "/w/old.moto";
+    form.allpasteButtonClick();
+    EXPECT_EQ(dialogs, 0);  // nothing pasted yet: no options asked
+    EXPECT_EQ(fx.st.photos.sdatasuu, 6);
+    EXPECT_TRUE(fx.st.mototyoufilename.isEmpty());
+    EXPECT_TRUE(fx.st.photos.sdata(1)->nihongofilename.isEmpty());
+    EXPECT_EQ(fx.infos.last(), QString("すべての写真を貼り付けました。"));
+    // The photos were imported into the work folder.
+    QStringList folders, copies;
+    list_foldertree(fx.st.torikomifilesfolder, folders, copies);
+    EXPECT_EQ(copies.size(), 4);
+    // A second paste asks; cancel changes nothing.
+    form.allpasteButtonClick();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(fx.st.photos.sdatasuu, 6);
+}
+
+TEST(PhotoListWindow, SecondWayEmptiesTheAlbumFirst) {
+    ListFixture fx;
+    TsourceForm form;
+    form.resize(400, 300);
+    form.createimages2sub(2, 2);
+    form.directopen(1, false);
+    for (int i = 1; i <= 3; ++i) fx.st.photos.create_initialize_sdata(i);
+    fx.st.photos.sdatasuu = 3;
+    fx.st.photos.sdata(1)->filename = "/old/x.jpg";
+    form.execAllpaste = [](TallpasteDlg& d) {
+        d.RadioButton2->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    form.allpasteButtonClick();
+    EXPECT_EQ(fx.st.photos.sdatasuu, 9);
+    EXPECT_EQ(fx.st.photos.sdata(1)->filename, fx.photos + "/P1.jpg");
+    EXPECT_EQ(fx.st.photos.sdata(1)->nihongofilename, QString("P1.jpg"));
+}
+
+TEST(PhotoListWindow, AllpasteDialogRefusesNoShootingDate) {
+    ListFixture fx;
+    TallpasteDlg dlg;
+    dlg.satueibirg->button(1)->setChecked(true);
+    dlg.OKBtnClick();
+    EXPECT_EQ(fx.infos, QStringList{"撮影日の所は 自動入力しない には変更できません。"});
+    EXPECT_EQ(dlg.satueibirg->checkedId(), 0);
+    EXPECT_EQ(dlg.result(), 0);
+}
+
+TEST(PhotoListWindow, CellPressesDragOrZoom) {
+    ListFixture fx;
+    TsourceForm form;
+    form.resize(400, 300);
+    form.show();
+    form.createimages2sub(3, 3);
+    form.directopen(1, false);
+    // Past the end: right press does nothing, left press drags a blank picture.
+    form.cellMouseDown(9, Qt::RightButton, {});
+    EXPECT_EQ(movingForm, nullptr);
+    form.cellMouseDown(9, Qt::LeftButton, {});
+    ASSERT_NE(movingForm, nullptr);
+    EXPECT_TRUE(drag_state().movingfilename.isEmpty());
+    EXPECT_EQ(drag_state().movingkind, 1);
+    EXPECT_TRUE(drag_state().dragmovingflag);
+    close_movingform();
+    // A photo with an EXIF thumbnail: the drag shows the thumbnail, the zoom view the photo.
+    form.cellMouseDown(1, Qt::LeftButton, {});
+    ASSERT_NE(movingForm, nullptr);
+    EXPECT_EQ(drag_state().movingfilename, fx.photos + "/P1.jpg");
+    EXPECT_TRUE(movingForm->showsExifThumbnail);
+    close_movingform();
+    form.cellMouseDown(1, Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_NE(movingForm, nullptr);
+    EXPECT_TRUE(drag_state().flagzoomview);
+    EXPECT_FALSE(movingForm->showsExifThumbnail);
+    // Moving more than 5 pixels over the zoom view closes it.
+    movingForm->VImageKit1MouseMove(10, 10);
+    movingForm->VImageKit1MouseMove(17, 10);
+    EXPECT_EQ(movingForm, nullptr);
+    EXPECT_FALSE(drag_state().flagzoomview);
+}
+
+TEST(DragImage, FollowsOnlyDiagonalMoves) {
+    ListFixture fx;
+    drag_state() = DragState{};
+    movingForm = new TmovingForm;
+    movingForm->setGeometry(100, 100, 80, 60);
+    movingForm->VImageKit1MouseDown(Qt::LeftButton, 40, 30);
+    movingForm->VImageKit1MouseMove(50, 30);  // horizontal only
+    EXPECT_EQ(movingForm->pos(), QPoint(100, 100));
+    movingForm->VImageKit1MouseMove(50, 35);
+    EXPECT_EQ(movingForm->pos(), QPoint(110, 105));
+    EXPECT_EQ(drag_state().dropx, 150);
+    EXPECT_EQ(drag_state().dropy, 135);
+    int drops = 0;
+    photoin_hooks().startDropTimer = [&] { ++drops; };
+    movingForm->VImageKit1MouseUp(40, 30);
+    EXPECT_EQ(drops, 1);
+}
