@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "common/printlines.h"
 #include "sorter/guidedata.h"
+#include "sorter/helptopics.h"
 #include "sorter/sortsession.h"
 
 #include <QApplication>
@@ -23,7 +24,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTextBrowser>
 #include <QTimer>
+#include <QPointer>
+#include <QUrl>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -86,6 +90,36 @@ void show_timed_notice(const QString& text, int ms) {
         open = false;
     });
 }
+
+namespace {
+QPointer<QTextBrowser> helpWindow;
+}
+
+void open_help(int context, const QString& screenName, const QRect& place) {
+    if (!helpWindow) {
+        helpWindow = new QTextBrowser;
+        helpWindow->setObjectName(QStringLiteral("helpWindow"));
+        helpWindow->setAttribute(Qt::WA_DeleteOnClose);
+        helpWindow->setWindowFlag(Qt::WindowStaysOnTopHint);
+        helpWindow->setOpenExternalLinks(false);
+    }
+    helpWindow->setWindowTitle(kSorterTitle + QStringLiteral(" ヘルプ"));
+    const QString page = help_topic_page(env().sortprogramfolder, context);
+    if (!page.isEmpty())
+        helpWindow->setSource(QUrl::fromLocalFile(page));
+    else
+        helpWindow->setHtml(help_missing_topic_html(context, screenName));
+    helpWindow->setGeometry(place);
+    append_log(QStringLiteral("sethelpwindowpos_pixel main units=%1").arg([&] {
+        const QRect scr = QGuiApplication::primaryScreen()->geometry();
+        const QRect u = help_window_units(place.translated(-scr.topLeft()), scr.width(), scr.height());
+        return QStringLiteral("%1,%2,%3,%4").arg(u.x()).arg(u.y()).arg(u.width()).arg(u.height());
+    }()));
+    helpWindow->show();
+    helpWindow->raise();
+}
+
+QWidget* help_window() { return helpWindow; }
 
 void printstringlist(const QStringList& alist, int starty, QWidget* parent) {
     plat::guarded(11175, [&] { t4::printstringlist(alist, starty, parent); });
@@ -181,7 +215,24 @@ TsansyoutreeDlg::TsansyoutreeDlg(bool destination, QWidget* parent) : QDialog(pa
     Edit2->setReadOnly(true);
     v->addWidget(Edit2);
     mkdirButton = new QPushButton(QStringLiteral("フォルダ追加"), this);
-    v->addWidget(mkdirButton, 0, Qt::AlignLeft);
+    if (destination) {
+        v->addWidget(mkdirButton, 0, Qt::AlignLeft);
+    } else {
+        auto* row = new QHBoxLayout;
+        row->addWidget(mkdirButton);
+        row->addStretch();
+        helpPanel = new QPushButton(QStringLiteral("ヘルプ"), this);
+        helpPanel->setObjectName(QStringLiteral("helpPanel"));
+        helpPanel->setFlat(true);
+        helpPanel->setAutoFillBackground(true);
+        row->addWidget(helpPanel);
+        v->addLayout(row);
+        connect(helpPanel, &QPushButton::clicked, this, [this] {
+            const QRect scr = QGuiApplication::primaryScreen()->geometry();
+            open_help(kHelpBaseFolderDialog, QStringLiteral("全写真保存基フォルダ指定"),
+                      help_window_rect(scr.width(), scr.height()).translated(scr.topLeft()));
+        });
+    }
     Panel1 = new QWidget(this);
     auto* ph = new QHBoxLayout(Panel1);
     ph->addWidget(new QLabel(QStringLiteral("追加フォルダ名"), Panel1));

@@ -4,6 +4,7 @@
 #include "sorter/sortcommon.h"
 
 #include <QDialog>
+#include <QRect>
 #include <QStringList>
 #include <functional>
 
@@ -29,6 +30,12 @@ inline const QString kSorterTitle = QStringLiteral("テッセル写真仕分け"
 void plain_box(const QString& text, QWidget* parent = nullptr);
 // Self-closing notice: shows text, waits ms, closes; the caller goes on after it.
 void show_timed_notice(const QString& text, int ms);
+
+// Shows help topic `context` in the help window, placed at `place` (screen pixels); a topic
+// without a page shows its number and screenName.
+void open_help(int context, const QString& screenName, const QRect& place);
+// The help window, null while none is open.
+QWidget* help_window();
 
 // Prints the lines through the print dialog: 50 lines a job, "＜＜" lines larger.
 void printstringlist(const QStringList& alist, int starty, QWidget* parent = nullptr);
@@ -73,6 +80,7 @@ public:
     QLineEdit* Edit2;
     QWidget* Panel1;
     QPushButton* mkdirButton;
+    QPushButton* helpPanel = nullptr;  // the base-folder dialog only
 
 private:
     void tuikaButtonClick();

@@ -1,0 +1,60 @@
+#include "recordingui.h"
+#include "sorter/helptopics.h"
+#include "sorter/sorterforms.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+using namespace sorter;
+
+TEST(Help, PlacementInThousandTwentyFourUnits) {
+    struct Case {
+        QRect pixels;
+        int w, h;
+        QRect units;
+    };
+    for (const Case& c : {Case{QRect(504, 84, 520, 600), 1024, 768, QRect(504, 112, 520, 800)},
+                          Case{QRect(1400, 240, 520, 600), 1920, 1080, QRect(747, 228, 277, 569)},
+                          // 2.5 and 3.5 units: halves go to the even neighbour
+                          Case{QRect(5, 7, 0, 0), 2048, 2048, QRect(2, 4, 0, 0)}}) {
+        EXPECT_EQ(help_window_units(c.pixels, c.w, c.h), c.units) << c.w;
+    }
+    EXPECT_EQ(help_window_rect(1280, 1024), QRect(760, 212, 520, 600));
+}
+
+TEST(Help, TopicPagesByContextNumber) {
+    const QString shipped = testsupport::sourceDir() + "/data/sortdeskprj";
+    EXPECT_EQ(help_topic_page(shipped, kHelpBaseFolderDialog), shipped + "/help/1.html");
+    EXPECT_TRUE(help_topic_page(shipped, 9999).isEmpty());
+    const QString missing = help_missing_topic_html(9999, "<画面>");
+    EXPECT_TRUE(missing.contains("9999"));
+    EXPECT_TRUE(missing.contains("&lt;画面&gt;"));
+}
+
+TEST(Help, BaseFolderDialogHelpPanelOpensItsTopicAtTheRightEdge) {
+    testsupport::TempDir tmp;
+    sortertest::setupEnv(tmp.path());
+    QDir().mkpath(env().sortprogramfolder + "/help");
+    ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/data/sortdeskprj/help/1.html",
+                            env().sortprogramfolder + "/help/1.html"));
+    TsansyoutreeDlg dest(true);
+    EXPECT_EQ(dest.helpPanel, nullptr);
+    TsansyoutreeDlg d(false);
+    ASSERT_NE(d.helpPanel, nullptr);
+    d.helpPanel->click();
+    auto* w = qobject_cast<QTextBrowser*>(help_window());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->toPlainText().contains("＜＜操作要領＞＞"));
+    const QRect scr = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(w->geometry(), help_window_rect(scr.width(), scr.height()).translated(scr.topLeft()));
+    // A topic without a page names itself.
+    open_help(77, "仕分け", QRect(0, 0, 300, 200));
+    EXPECT_EQ(help_window(), w);  // one help window
+    EXPECT_TRUE(w->toPlainText().contains("77"));
+    EXPECT_TRUE(w->toPlainText().contains("仕分け"));
+    w->close();
+}
