@@ -1,5 +1,7 @@
 #include "entry/editscodec.h"
 #include "entryscreens/importapply.h"
+#include "entryscreens/indexdatasource.h"
+#include "inputassist/validation.h"
 #include "entryscreens/indexmodel.h"
 #include "entryscreens/sampledata.h"
 
@@ -373,4 +375,20 @@ TEST(IndexdModel, TecrisImportReducesGroupsAndAddsTheSecondRoute) {
     EXPECT_EQ(m.count(tentrygroup::route), 1);
     EXPECT_EQ(m.edit[9], "x");
     EXPECT_EQ(m.edit[28], "受注者");  // no TECRIS.FD: unchanged
+}
+
+TEST(IndexDataSource, ValidationReadsTheStoredStrings) {
+    tdeliveryrecords rec;
+    rec.indexc_data = std::make_unique<tindexcdata>(tindexcdata{"C#$"});
+    delivery_data_source().index_edits = nullptr;
+    install_index_data_source(&rec);
+    ASSERT_TRUE(delivery_data_source().index_edits);
+    EXPECT_EQ(delivery_data_source().index_edits(7), "C#$");
+    EXPECT_EQ(delivery_data_source().index_edits(1), "");
+    EXPECT_TRUE(rec.indexd_data);  // created empty, as the validation expects
+    // One already set is kept.
+    delivery_data_source().index_edits = [](int) { return QString("other"); };
+    install_index_data_source(&rec);
+    EXPECT_EQ(delivery_data_source().index_edits(7), "other");
+    delivery_data_source().index_edits = nullptr;
 }
