@@ -125,6 +125,14 @@ QImage ThumbView::rendered() {
         p.setBrush(Qt::NoBrush);
         p.drawRect(slot_pixels(k).adjusted(-3, -3, 3, 3));
     }
+    // The data lines stay readable where a photo's frame reaches them.
+    if (pe::Page* pg = engine_.store.page(1); pg && pg->moji) {
+        pe::DrawContext dc;
+        dc.engine = &engine_;
+        dc.ppi = engine_.settings.screenppi;
+        const auto& lines = pg->moji->ll(5);
+        for (int n = 1; n <= lines.count(); ++n) pe::draw_moji(p, dc, *lines.at(n), lines.at(n)->color, pe::kClAqua);
+    }
     return img;
 }
 
@@ -156,7 +164,8 @@ void DetailView::redraw() {
 }
 
 void DetailView::resizeEvent(QResizeEvent*) {
-    buffer_.pixelpermmx = height() / 210.0;
+    // The panel's table is about 108 mm wide: a narrow panel scales it to its width.
+    buffer_.pixelpermmx = std::min(height() / 210.0, width() / 108.0);
     redraw();
 }
 
@@ -516,6 +525,7 @@ void TbyougaForm2::setCaptions(const QString& second) {
 
 void TbyougaForm2::prepare_for_syasinsyousaidata() {
     buffer.load_template(d_.programfolder, std::max(image2->height(), 1));
+    buffer.pixelpermmx = std::min(image2->height() / 210.0, image2->width() / 108.0);
     paging.current = 0;
 }
 
