@@ -119,6 +119,8 @@ int ThumbPane::cellAt(const QPoint& p) const {
 
 void ThumbPane::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    // Reduced drawings keep their thin lines when scaled into the cell.
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.fillRect(rect(), palette().color(QPalette::Button));
     for (size_t i = 0; i < layout_.cells.size() && i < cells.size(); ++i) {
         const ThumbCell& t = layout_.cells[i];

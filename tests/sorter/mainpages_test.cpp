@@ -42,11 +42,12 @@ void wait(int ms) {
 // A main window resumed on a destination whose source folder holds n photos without EXIF.
 class ResumedWindow : public ::testing::Test {
 protected:
-    void start(int photos) {
+    void start(int photos, const QByteArray& drawing = {}) {
         sortertest::setupEnv(tmp.path());
         d = tmp.file("先"), r = d + "/仕分け基フォルダ", src = tmp.file("photos");
         QDir().mkpath(r + "/A");
         QDir().mkpath(src);
+        if (!drawing.isEmpty()) testsupport::writeBytes(src + "/Z図面.dxf", drawing);
         for (int i = 1; i <= photos; ++i) sortertest::makeJpeg(src + QString("/P%1.jpg").arg(i, 2, 10, QChar('0')), 800, 600);
         write_destinationlist(env().sortdatafolder, {d});
         write_sortdatafile(r + "/" + kSortDataFileName, r, {r, r + "/A"}, {}, src);
@@ -130,4 +131,22 @@ TEST_F(ResumedWindow, DoubleClickOnAThumbnailCopiesOnce) {
     EXPECT_FALSE(QFileInfo::exists(r + "/A/P01.jpg"));
     EXPECT_TRUE(w->pane1->cells[0].folder.isEmpty());
     EXPECT_TRUE(w->pane2->cells[0].name.isEmpty());
+}
+
+TEST_F(ResumedWindow, DrawingIsDrawnInItsCell) {
+    const QStringList dxf = {"0", "SECTION", "2", "ENTITIES", "0", "LINE", "8", "0", "10", "0", "20", "0", "11", "100",
+                             "21", "60", "0", "CIRCLE", "8", "0", "10", "50", "20", "30", "40", "25", "0", "ENDSEC",
+                             "0", "EOF"};
+    start(2, dxf.join("\n").toLatin1() + "\n");
+    ASSERT_EQ(w->s.sourcephotolist.size(), 3);
+    const auto& cell = w->pane1->cells[2];
+    EXPECT_EQ(cell.name, "Z図面.dxf");
+    ASSERT_FALSE(cell.blank);
+    int dark = 0;
+    for (int y = 0; y < cell.image.height(); ++y)
+        for (int x = 0; x < cell.image.width(); ++x) dark += qGray(cell.image.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 50);
+    EXPECT_TRUE(ui.infos.isEmpty());
+    const QString shots = qEnvironmentVariable("SORTER_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) w->grab().save(shots + "/drawingcell.png");
 }
