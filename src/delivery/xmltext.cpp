@@ -1,5 +1,7 @@
 #include "delivery/xmltext.h"
 
+#include "inputassist/autoinput.h"
+
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 
@@ -43,24 +45,6 @@ QString xml_escape(const QString& value, bool inAttribute) {
         out += c;
     }
     return out;
-}
-
-QStringList split_values(const QString& value) {
-    QStringList items;
-    if (value.isEmpty()) return items;
-    QString rest = value;
-    for (;;) {
-        const qsizetype a = rest.indexOf(QChar(0x3001));  // 、
-        const qsizetype b = rest.indexOf(QLatin1Char(','));
-        qsizetype at = -1;
-        if (a >= 0 && (b < 0 || a < b)) at = a;
-        else if (b >= 0) at = b;
-        if (at < 0) break;
-        items << rest.left(at);
-        rest = rest.mid(at + 1);
-    }
-    items << rest;
-    return items;
 }
 
 QString tekiyou_youryou_kijyun(int kijyunkind, bool photo) {

@@ -15,9 +15,6 @@ using ttextconv = std::function<QString(const QString&)>;
 // character references so the file stays valid and nothing is lost.
 QString xml_escape(const QString& value, bool inAttribute = false);
 
-// Splits a multi-value text at "、" or "," (whichever comes first, repeatedly). Empty items kept
-// only between separators; an empty text gives no item.
-QStringList split_values(const QString& value);
 
 // The list separator of edits strings: double quote, exclamation mark, percent sign.
 inline const QString kListSeparator = QStringLiteral("\"!%");

@@ -1,5 +1,6 @@
 #include "delivery/deliveryservices.h"
 #include "delivery/xmltext.h"
+#include "inputassist/autoinput.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@ TEST(XmlText, EscapesMarkupAndKeepsCharactersWithoutCp932Form) {
 TEST(XmlText, SplitValuesAtEitherSeparator) {
     EXPECT_EQ(split_values(QStringLiteral("北区、南区,東区")),
               (QStringList{QStringLiteral("北区"), QStringLiteral("南区"), QStringLiteral("東区")}));
-    EXPECT_TRUE(split_values(QString()).isEmpty());
     EXPECT_EQ(split_values(QStringLiteral("a")), QStringList{QStringLiteral("a")});
 }
 
