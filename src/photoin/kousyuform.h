@@ -1,0 +1,112 @@
+// The classification screen "大分類・写真区分・工種・種別・細別データ入力", with the building floor
+// dialog and the usage-condition options it opens.
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QButtonGroup;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace t4 {
+
+class AlbumTree;
+
+// "建物階層構造": one storey or a lowest and a highest floor.
+class Tkousyu_tatemonokouzouDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tkousyu_tatemonokouzouDlg(QWidget* parent = nullptr);
+    QRadioButton* kairb1;
+    QRadioButton* kairb2;
+    QComboBox* saigekaiCB;
+    QComboBox* saijyoukaiCB;
+    QPushButton* OKBtn;
+};
+
+// "使用条件変更": tree shown and its height, input rules shown, handling of empty ○ items.
+class Tkousyu_kankyoudlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tkousyu_kankyoudlg(QWidget* parent = nullptr);
+    QButtonGroup* treerg;
+    QGroupBox* heightGroup;
+    QLineEdit* kousyutreegbheightEdit;
+    QButtonGroup* kiteirg;
+    QButtonGroup* meyasuRG;
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+    void OKBtnClick();
+};
+
+class TkousyuForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TkousyuForm(QWidget* parent = nullptr);
+    ~TkousyuForm() override;
+
+    // Set by the caller before showing.
+    QString daibunruii;
+    QString kubunn;
+    QString currentkousyu;
+    int sdatano = 0;
+    int noo = 1;
+
+    std::array<QLineEdit*, 7> edit{};  // 1..6
+    int current_i = 1;
+    int kousyulevel = 2;
+    bool flagguideshowing = false;
+    bool flagfreeze_FormShow_entity = false;
+    std::array<QString, 7> kousyugokulist;
+
+    QGroupBox* inputGroup;
+    QGroupBox* treeGroup;
+    QGroupBox* kiteiGroup;
+    QComboBox* treeselectCB;
+    QTreeWidget* kousyuTree;
+    QListWidget* gokuListBox;
+    QLabel* kiteiLabel;
+    QPushButton* commentbtn;
+    QPushButton* qaButton;
+    QPushButton* kousyuOKButton;
+    QPushButton* cancelButton;
+    QPushButton* kankyouButton;
+    QPushButton* helpPanel;
+
+    // Floor choice for the building tree; Accepted with the answer. Unset: the dialog's exec().
+    std::function<int(Tkousyu_tatemonokouzouDlg&)> execFloors;
+    std::function<int(Tkousyu_kankyoudlg&)> execKankyou;
+
+    void FormShow();
+    void FormShow_entity();
+    void Edit1Enter(int i);
+    void kiteihyouji_changed();
+    void treeselectCBChange();
+    bool opentree(const QString& file);
+    void treeItemClicked(QTreeWidgetItem* item);
+    void kousyuOKButtonClick();
+    QString templateFolder() const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void fillTree();
+    std::unique_ptr<AlbumTree> tree_;
+};
+
+// The form kept while the ledger is open (freed when another ledger is opened).
+extern TkousyuForm* kousyuForm;
+
+}  // namespace t4

@@ -1,0 +1,186 @@
+#include "common/mainsettings.h"
+#include "common/paths.h"
+#include "common/settings.h"
+#include "ledger/ledgerservices.h"
+#include "ledger/ledgerstate.h"
+#include "photoin/kousyuform.h"
+#include "photoin/missingphoto.h"
+#include "photoin/photoinhooks.h"
+#include "testsupport.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace t4;
+
+namespace {
+
+struct ScreenFixture {
+    LedgerState st;
+    LedgerServices svc;
+    QStringList infos, boxes;
+    ScreenFixture() {
+        setup_program_paths();
+        currentsettings = mainsettings{};
+        currentsettings.kousyutreehyouji = false;
+        svc.messageForm = [this](const QString& s) { infos << s; };
+        svc.plainBox = [this](const QString& s) { boxes << s; };
+        messagebox_hook = [this](const QString& s) { boxes << s; };
+        photoin_hooks() = PhotoinHooks{};
+        photoin_hooks().ledger = [this] { return &st; };
+        photoin_hooks().services = [this] { return &svc; };
+        TreeNode* root = st.tree.addChild(nullptr, "工事");
+        st.tree.addChild(root, "着手前及び完成写真");
+        st.tree.addChild(root, "施工状況写真");
+        for (int i = 1; i <= 3; ++i) st.photos.create_initialize_sdata(i);
+        st.photos.sdatasuu = 3;
+        st.photos.sdata(1)->filename = "/p/1.jpg";
+        st.photos.sdata(1)->flagteisyutu = true;
+        st.photos.sdata(1)->othersmemolist = {"代表写真/非代表写真：非代表", "施工者：A"};
+    }
+    ~ScreenFixture() {
+        messagebox_hook = {};
+        photoin_hooks() = PhotoinHooks{};
+    }
+};
+
+}  // namespace
+
+TEST(ClassificationScreen, FilesThePhotoAndWritesMemoAndRecentPhrases) {
+    ScreenFixture fx;
+    TkousyuForm form;
+    form.daibunruii = "(未入力)";
+    form.kubunn = "(未入力)";
+    form.currentkousyu = "(工種・種別・細別未指定)";
+    form.sdatano = 1;
+    form.FormShow();
+    EXPECT_TRUE(form.edit[1]->text().isEmpty());
+    form.edit[1]->setText("工事");
+    form.edit[2]->setText("施工状況写真");
+    form.edit[3]->setText(" 舗装工 ");
+    form.edit[6]->setText("北側");
+    form.kousyuOKButtonClick();
+    EXPECT_EQ(form.result(), QDialog::Accepted) << fx.boxes.join("|").toStdString() << fx.infos.join("|").toStdString();
+    const tsdata& d = *fx.st.photos.sdata(1);
+    EXPECT_EQ(d.kousyuno, 3);
+    EXPECT_EQ(fx.st.tree.nodeAt(3)->text, QString("舗装工"));
+    EXPECT_EQ(fx.st.tree.nodeAt(3)->data->alist, QStringList{"/p/1.jpg"});
+    EXPECT_EQ(d.kubun, QString("施工状況写真"));
+    EXPECT_EQ(d.othersmemolist, (QStringList{"代表写真/非代表写真：非代表", "工種区分予備：北側", "施工者：A"}));
+    EXPECT_EQ(read_setting("環境", "工種記録3", ""), QString("舗装工■"));
+    EXPECT_TRUE(read_setting("環境", "工種記録2", "").isEmpty());  // a listed 写真区分 is not recorded
+    EXPECT_EQ(read_setting("ツリー", "自動作成回数", ""), QString("1"));
+}
+
+TEST(ClassificationScreen, WrongDaibunruiKeepsTheScreenOpenAndChangesNothing) {
+    ScreenFixture fx;
+    TkousyuForm form;
+    form.sdatano = 1;
+    form.FormShow();
+    form.edit[1]->setText("道路工事");
+    form.kousyuOKButtonClick();
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    ASSERT_EQ(fx.boxes.size(), 1);
+    EXPECT_TRUE(fx.boxes[0].startsWith("大分類の所には入力されているデータが異常です。"));
+    EXPECT_EQ(fx.st.photos.sdata(1)->kousyuno, -1);
+    EXPECT_EQ(fx.st.tree.count(), 3);
+}
+
+TEST(ClassificationScreen, FieldsFromTheWorkTypeTextAndTheMemo) {
+    ScreenFixture fx;
+    fx.st.photos.sdata(1)->othersmemolist << "工種区分予備：東";
+    TkousyuForm form;
+    form.daibunruii = "工事";
+    form.kubunn = "施工状況写真";
+    form.currentkousyu = "A■B■C■D";
+    form.sdatano = 1;
+    form.FormShow();
+    EXPECT_EQ(form.edit[3]->text(), QString("A"));
+    EXPECT_EQ(form.edit[5]->text(), QString("C"));
+    EXPECT_EQ(form.edit[6]->text(), QString("東"));
+    form.Edit1Enter(5);
+    EXPECT_TRUE(form.kiteiLabel->text().contains("【記入必要度】"));
+    EXPECT_EQ(form.kiteiGroup->title(), QString("入力規定 《 細別 》"));
+}
+
+TEST(ClassificationScreen, BuildingTreeAsksForFloorsAndExpandsThem) {
+    ScreenFixture fx;
+    currentsettings.kousyutreehyouji = true;
+    const QString folder = datafolder + "/テンプレートツリー";
+    QDir().mkpath(folder);
+    const QString src = testsupport::sourceDir() + "/data/tessel4/テンプレートツリー/";
+    for (const char* ext : {".tree", ".tree2"}) {
+        const QString name = QString("「工事写真の撮り方」フォルダ構成例") + ext;
+        QFile::remove(folder + "/" + name);
+        ASSERT_TRUE(QFile::copy(src + name, folder + "/" + name));
+    }
+    fx.st.worktype = 5;
+    fx.st.mototreekind = 2;
+    TkousyuForm form;
+    int asked = 0;
+    form.execFloors = [&](Tkousyu_tatemonokouzouDlg& d) {
+        ++asked;
+        d.saigekaiCB->setCurrentIndex(4);   // B1F
+        d.saijyoukaiCB->setCurrentIndex(6); // 2F
+        d.kairb2->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    form.sdatano = 1;
+    form.FormShow();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(fx.st.tatemonosaigekai, 0);
+    EXPECT_EQ(fx.st.tatemonosaijyoukai, 2);
+    QStringList texts;
+    for (QTreeWidgetItemIterator it(form.kousyuTree); *it; ++it) texts << (*it)->text(0);
+    EXPECT_FALSE(texts.join("|").contains("各階毎"));
+    EXPECT_TRUE(texts.contains("B1F"));
+    EXPECT_TRUE(texts.contains("2F"));
+    EXPECT_EQ(form.kousyulevel, 2);
+}
+
+TEST(FloorDialog, DefaultsAndComboTouch) {
+    Tkousyu_tatemonokouzouDlg d;
+    EXPECT_TRUE(d.kairb1->isChecked());
+    EXPECT_EQ(d.saigekaiCB->currentText(), QString("B2F"));
+    EXPECT_EQ(d.saijyoukaiCB->currentText(), QString("5F"));
+    d.show();
+    d.saijyoukaiCB->setCurrentIndex(2);  // below the lowest floor: passed on as chosen
+    EXPECT_TRUE(d.kairb2->isChecked());
+}
+
+TEST(UsageConditionsDialog, HeightCheckedOnlyWhileTheTreeIsShown) {
+    ScreenFixture fx;
+    currentsettings.kousyutreehyouji = true;
+    {
+        Tkousyu_kankyoudlg d;
+        d.kousyutreegbheightEdit->setText("299");
+        d.OKBtnClick();
+        EXPECT_EQ(fx.boxes.last(), kTreeHeightMessage);
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        d.kousyutreegbheightEdit->setText("300");
+        d.OKBtnClick();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(read_setting("環境", "kousyutreegbheight", ""), QString("300"));
+    }
+    {
+        Tkousyu_kankyoudlg d;
+        d.treerg->button(1)->click();
+        d.meyasuRG->button(2)->click();
+        d.kousyutreegbheightEdit->setText("abc");
+        d.OKBtnClick();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(read_setting("環境", "工種ツリー表示", ""), QString("否"));
+        EXPECT_EQ(currentsettings.kousyutreegbheight, 300);
+    }
+    {
+        Tkousyu_kankyoudlg d;
+        d.meyasuRG->button(1)->click();
+        d.reject();
+        EXPECT_EQ(read_setting("環境", "工種入力目安", ""), QString("1"));
+    }
+}
