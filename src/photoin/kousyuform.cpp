@@ -371,7 +371,12 @@ void TkousyuForm::kiteihyouji_changed() {
     QString err;
     const QString guidance = kitei_guidance(current_i, edit[1]->text(), edit[2]->text(), d && d->flagteisyutu, &err);
     if (!err.isEmpty()) pin_services().box(err);
-    commentbtn->setText(guidance);
+    QString caption = guidance;
+    if (fm.horizontalAdvance(guidance) > L) {
+        const int per = int(guidance.size()) / 2 + 1;
+        caption = guidance.left(per) + QLatin1Char('\n') + guidance.mid(per);
+    }
+    commentbtn->setText(caption);
     commentbtn->setVisible(current_i >= 2 && current_i <= 5);
 }
 
