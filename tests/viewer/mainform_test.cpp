@@ -98,6 +98,10 @@ TEST(ViewerStart, OpensTheDeliveryOfTheArgumentAndShowsTheBrowseForm) {
     QApplication::setQuitOnLastWindowClosed(false);
     const QString prog = makeProgramFolder(dir);
     const QString index = fixture::writeDelivery(dir.file(QStringLiteral("my delivery")), fixture::samplePhotos());
+    get_data_folders();
+    settings_file_path();
+    write_setting(QStringLiteral("環境"), QStringLiteral("表示項目string2"), QStringLiteral("写真ファイル名#写真タイトル#撮影箇所#参考図数#"));
+    write_setting(QStringLiteral("環境"), QStringLiteral("項目名表示"), QStringLiteral("1"));
     QString argument = index;
     argument.replace(QLatin1Char(' '), QStringLiteral("__"));
 

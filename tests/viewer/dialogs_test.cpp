@@ -1,0 +1,193 @@
+#include "fixturedelivery.h"
+#include "modalanswerer.h"
+#include "testsupport.h"
+#include "viewer/displayitemsdlg.h"
+#include "viewer/driveselect.h"
+#include "viewer/notice.h"
+#include "viewer/viewersettings.h"
+#include "views/xmlframe.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+using namespace viewer;
+
+namespace {
+
+struct InfoRecorder {
+    QStringList shown;
+    InfoRecorder() { set_information_sink([this](const QString& t) { shown << t; }); }
+    ~InfoRecorder() { set_information_sink(nullptr); }
+};
+
+// Index file of medium no of count, for the work name.
+QString writeMedium(const QString& root, int no, int count, const QString& name) {
+    QString text = fixture::indexC(name, false);
+    text.replace(QStringLiteral("<メディア番号>1<"), QStringLiteral("<メディア番号>%1<").arg(no));
+    text.replace(QStringLiteral("<メディア総枚数>1<"), QStringLiteral("<メディア総枚数>%1<").arg(count));
+    fixture::writeText(root + QStringLiteral("/index_c.xml"), text);
+    return root + QStringLiteral("/index_c.xml");
+}
+
+void settings() {
+    get_data_folders();
+    settings_file_path();
+}
+
+}  // namespace
+
+TEST(MediumDialog, WrongMediumAndOtherProjectAreRefused) {
+    testsupport::TempDir dir;
+    InfoRecorder info;
+    settings();
+    deliverystate d;
+    TXMLDriveselectDlg dlg(d);
+    dlg.diskno = 1;
+    dlg.selectedfilename = writeMedium(dir.file(QStringLiteral("a")), 2, 3, QStringLiteral("甲工事"));
+    EXPECT_FALSE(dlg.check_selectedfilename());
+    EXPECT_EQ(info.shown.value(0), QStringLiteral("これは2枚目のメディアです。\r1枚目のメディアと入れ替えて下さい。"));
+
+    dlg.selectedfilename = writeMedium(dir.file(QStringLiteral("b")), 1, 3, QStringLiteral("甲工事"));
+    EXPECT_TRUE(dlg.check_selectedfilename());
+    EXPECT_EQ(d.firstmedianame, QStringLiteral("甲工事"));
+    EXPECT_EQ(d.mediacount, 3);
+    EXPECT_FALSE(d.flag_indexd);
+
+    dlg.diskno = 2;
+    dlg.selectedfilename = writeMedium(dir.file(QStringLiteral("c")), 2, 3, QStringLiteral("乙工事"));
+    EXPECT_FALSE(dlg.check_selectedfilename());
+    EXPECT_EQ(info.shown.value(1), QStringLiteral("最初に選択したメディアは工事名称が下記のものです。\r   甲工事\r\r"
+                                                  "これに関係しないメディアが只今選択されました。それは受付できません。"));
+}
+
+TEST(MediumDialog, OkTakesTheIndexFileInTheRootOfTheChosenMedium) {
+    testsupport::TempDir dir;
+    InfoRecorder info;
+    settings();
+    const QString cd1 = dir.file(QStringLiteral("cd1")), stick = dir.file(QStringLiteral("stick"));
+    const QString index = writeMedium(cd1, 1, 1, QStringLiteral("甲工事"));
+    QDir().mkpath(stick);
+    deliverystate d;
+    TXMLDriveselectDlg dlg(d);
+    dlg.listmedia = [&] { return std::vector<mediumentry>{{stick, QStringLiteral("REMOVABLE")}, {cd1, QStringLiteral("CDROM")}}; };
+    dlg.diskno = 1;
+    dlg.flagfirstt = true;
+    dlg.show();
+    ASSERT_EQ(dlg.driveComboBox->count(), 2);
+    EXPECT_EQ(dlg.driveComboBox->itemText(1), cd1 + QStringLiteral(" CDROM"));
+    dlg.driveComboBox->setCurrentIndex(0);
+    dlg.OKBtnClick();  // nothing in the stick's root: the dialog stays open
+    EXPECT_EQ(info.shown.size(), 1);
+    EXPECT_TRUE(dlg.isVisible());
+    dlg.driveComboBox->setCurrentIndex(1);
+    dlg.OKBtnClick();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.selectedfilename, index);
+    EXPECT_EQ(read_setting(QStringLiteral("環境"), QStringLiteral("データ読み込みドライブindex"), QString()), QStringLiteral("1"));
+}
+
+TEST(MediumDialog, FurtherMediumLookFindsTheAskedMedium) {
+    testsupport::TempDir dir;
+    InfoRecorder info;
+    settings();
+    const QString cd = dir.file(QStringLiteral("cd"));
+    const QString index2 = writeMedium(cd, 2, 2, QStringLiteral("甲工事"));
+    deliverystate d;
+    d.firstmedianame = QStringLiteral("甲工事");
+    TXMLDriveselectDlg dlg(d);
+    dlg.listmedia = [&] { return std::vector<mediumentry>{{cd, QStringLiteral("CDROM")}}; };
+    dlg.diskno = 2;
+    dlg.flagfirstt = false;
+    dlg.show();
+    EXPECT_FALSE(dlg.driveComboBox->isVisible());
+    EXPECT_FALSE(dlg.sansyoubtn->isVisible());
+    EXPECT_TRUE(dlg.Memo2->text().startsWith(QStringLiteral("2枚目のメディアをドライブに挿入して")));
+    dlg.OKBtnClick();
+    EXPECT_TRUE(info.shown.isEmpty());
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.selectedfilename, index2);
+}
+
+TEST(MediumDialog, BrowseButtonAcceptsOnlyIndexFiles) {
+    testsupport::TempDir dir;
+    InfoRecorder info;
+    settings();
+    const QString index = writeMedium(dir.file(QStringLiteral("work/Disk1")), 1, 1, QStringLiteral("甲工事"));
+    fixture::writeText(dir.file(QStringLiteral("work/Disk1/photo.xml")), QStringLiteral("x"));
+    deliverystate d;
+    TXMLDriveselectDlg dlg(d);
+    dlg.listmedia = [] { return std::vector<mediumentry>{}; };
+    auto choose = [](const QString& file) {
+        return [file](QWidget* w) {
+            auto* c = qobject_cast<Tfileselect2Dlg*>(w);
+            ASSERT_NE(c, nullptr);
+            c->Edit1->setText(file);
+            c->accept();
+            c->setProperty("testsupport_answered", false);  // the chooser may be shown again
+        };
+    };
+    {
+        testsupport::ModalAnswerer answer({choose(dir.file(QStringLiteral("work/Disk1/photo.xml")))});
+        dlg.sansyoubtnClick();
+        EXPECT_EQ(info.shown.value(0),
+                  QStringLiteral("INDEX_D.XML、INDEX_C.XML、INDEX_ED.XML、INDEX_EC.XML のいずれかのファイルを選択して下さい。"));
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+    }
+    {
+        testsupport::ModalAnswerer answer({choose(QString()), choose(index)});
+        dlg.sansyoubtnClick();
+        EXPECT_EQ(info.shown.value(1), QStringLiteral("未だファイルが選択されていません。"));
+        EXPECT_EQ(dlg.selectedfilename, index);
+        EXPECT_EQ(read_setting(QStringLiteral("環境"), QStringLiteral("参照フォルダ"), QString()),
+                  dir.file(QStringLiteral("work/Disk1/")));
+    }
+}
+
+TEST(TimedNotice, WaitsForItsTimeAndReportsASecondNotice) {
+    InfoRecorder info;
+    QElapsedTimer t;
+    t.start();
+    bool nestedShown = false;
+    QTimer::singleShot(50, [&] {
+        nestedShown = timed_notice_shown();
+        show_timed_notice(QStringLiteral("二つ目"), 10);
+    });
+    show_timed_notice(QStringLiteral("これより後の写真はありません。"), 300);
+    EXPECT_GE(t.elapsed(), 290);
+    EXPECT_TRUE(nestedShown);
+    EXPECT_EQ(info.shown, QStringList{QStringLiteral("error #3492")});
+    EXPECT_FALSE(timed_notice_shown());
+}
+
+TEST(DisplayItemsDialog, SevenItemsAreRefusedAndAChangeIsSaved) {
+    InfoRecorder info;
+    settings();
+    startup().displayitemstrings[2] = QStringLiteral("写真ファイル名#写真タイトル#");
+    {
+        TcomenthenkouDlg dlg(2);
+        EXPECT_EQ(dlg.ListBox2->items(), (QStringList{QStringLiteral("写真ファイル名"), QStringLiteral("写真タイトル")}));
+        dlg.OKBtnClick();  // nothing changed
+        EXPECT_FALSE(dlg.flagchanged);
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    }
+    TcomenthenkouDlg dlg(2);
+    for (int i = 0; i < 5; ++i) dlg.ListBox1->item(i)->setSelected(true);
+    dlg.ListBox2->dropFrom(dlg.ListBox1, 1);
+    EXPECT_EQ(dlg.ListBox2->items().size(), 7);
+    EXPECT_EQ(dlg.ListBox2->items().value(1), QStringLiteral("写真ファイル名"));
+    dlg.OKBtnClick();
+    EXPECT_EQ(info.shown.value(0), QStringLiteral("６データを超えるデータは表示できません。\r６データ以下にして下さい。"));
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    dlg.ListBox2->setCurrentRow(6);
+    dlg.DeletepopupmenuClick();
+    dlg.koumokumei0->setChecked(true);
+    dlg.OKBtnClick();
+    EXPECT_TRUE(dlg.flagchanged);
+    const QString saved = read_setting(QStringLiteral("環境"), QStringLiteral("表示項目string2"), QString());
+    EXPECT_EQ(saved, startup().displayitemstrings[2]);
+    EXPECT_TRUE(saved.startsWith(QStringLiteral("写真ファイル名#写真ファイル名#写真ファイル名・メディア番号#")));
+    EXPECT_EQ(read_setting(QStringLiteral("環境"), QStringLiteral("項目名表示"), QString()), QStringLiteral("0"));
+}
