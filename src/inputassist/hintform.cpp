@@ -67,6 +67,29 @@ ThintForm::ThintForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowSta
     });
     connect(gokuhensyuuButton, &QPushButton::clicked, this, [this] { gokuhensyuuButtonClick(); });
     connect(kiteihensyuuButton, &QPushButton::clicked, this, [this] { kiteihensyuuButtonClick(); });
+    connect(kaisetubtn, &QPushButton::clicked, this, [this] {
+        try {
+            kaisetubtnClick();
+        } catch (const std::exception& e) {
+            plat::reportTopLevel(e);
+        }
+    });
+}
+
+std::function<void(const QString& system)> ThintForm::open_code_explanation;
+
+void ThintForm::kaisetubtnClick() {
+    const QPoint place = pos();
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
+    move(screen.width(), place.y());
+    struct PutBack {
+        ThintForm* w;
+        QPoint p;
+        ~PutBack() { w->move(p); }
+    } putBack{this, place};
+    const QString caption = kaisetubtn->text();
+    for (const char* w : {"CORINS", "TECRIS", "AGRIS"})
+        if (caption.contains(QLatin1String(w)) && open_code_explanation) open_code_explanation(QLatin1String(w));
 }
 
 tautoinput* ThintForm::rule() const {

@@ -42,6 +42,13 @@ public:
     void ComboBox1Change(int index);
     void gokuhensyuuButtonClick();
     void kiteihensyuuButtonClick();
+    // Moves the window out of sight, opens the explanation of every code list that the button's
+    // caption names, then puts the window back.
+    void kaisetubtnClick();
+
+    // Opens the explanation window of one code list, "CORINS", "TECRIS" or "AGRIS", modally. The
+    // index screens fill it in; unset, the button does nothing but move the window.
+    static std::function<void(const QString& system)> open_code_explanation;
 
 private:
     tautoinput* rule() const;

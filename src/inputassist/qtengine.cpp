@@ -75,6 +75,15 @@ QLineEdit* EngineScreen::edit(int field) const {
     return (field >= 1 && size_t(field) <= fields_.size() && fields_[field - 1]) ? fields_[field - 1]->edit() : nullptr;
 }
 
+QRgb EngineScreen::background(int field) const {
+    return (field >= 1 && size_t(field) <= fields_.size() && fields_[field - 1]) ? fields_[field - 1]->background()
+                                                                                  : engine_colours::normal;
+}
+
+void EngineScreen::setBackground(int field, QRgb colour) {
+    if (field >= 1 && size_t(field) <= fields_.size() && fields_[field - 1]) fields_[field - 1]->setBackground(colour);
+}
+
 void EngineScreen::begin() {
     QList<EngineField*> f;
     QList<EngineLabel*> l;

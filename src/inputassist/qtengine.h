@@ -25,6 +25,8 @@ public:
     void setFocus() override;
     void setHiraganaInput(bool on) override;
     QLineEdit* edit() const { return edit_; }
+    QRgb background() const { return background_; }
+    QRgb textColor() const { return color_; }
 
 private:
     void applyStyle();
@@ -57,6 +59,10 @@ public:
     void end();
     QLineEdit* edit(int field) const;
     FieldEngine& engine() const { return *engine_; }
+    // Background the field shows now (white for a field that is not attached).
+    QRgb background(int field) const;
+    // Sets only the field's background; the text colour the engine gave it stays.
+    void setBackground(int field, QRgb colour);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
