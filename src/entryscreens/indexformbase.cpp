@@ -1,6 +1,7 @@
 #include "entryscreens/indexformbase.h"
 
 #include "common/makatibutton.h"
+#include "entryscreens/codeexplanation.h"
 #include "entryscreens/entryscreenhooks.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/qtengine.h"
@@ -53,6 +54,7 @@ TindexformBase<S>::TindexformBase(tdeliveryrecords& records, QWidget* parent) : 
     });
     model_.check_range = [](int first, int last) { return check_edit_range(S::screen, first, last, true); };
     model_.modified = [] { es_flageditt(); };
+    install_code_explanations();
 }
 
 template <class S>
