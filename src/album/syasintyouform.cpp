@@ -11,6 +11,7 @@
 #include "ledger/ledgerstate.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "photoin/photolist.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -92,13 +93,13 @@ TsyasintyouForm::TsyasintyouForm(AlbumHost host, QWidget* parent) : QWidget(pare
     zenpageEdit->setEnabled(false);
     zenpageEdit->setToolTip(QStringLiteral("ここには全体のページ数が表示されています。"));
     zenpageEdit->setGeometry(136, 3, 40, 21);
-    showerrorbtn = new QPushButton(QStringLiteral("入力ｴﾗｰ内容表示"), top);
-    showerrorbtn->setGeometry(186, 2, 110, 23);
+    buildTopButtons(top);
     connect(priorpagebtn, &QPushButton::clicked, this, &TsyasintyouForm::priorpagebtnClick);
     connect(nextpagebtn, &QPushButton::clicked, this, &TsyasintyouForm::nextpagebtnClick);
     connect(showerrorbtn, &QPushButton::clicked, this, &TsyasintyouForm::showerrorbtnClick);
 
     for (int s = 1; s <= kSlots; ++s) buildSlot(s, this, 27 + (s - 1) * 197);
+    buildGokuPanel();
 
     PopupMenu1 = new QMenu(this);
     const std::pair<QString, void (TsyasintyouForm::*)()> entries[] = {
@@ -120,6 +121,10 @@ TsyasintyouForm::TsyasintyouForm(AlbumHost host, QWidget* parent) : QWidget(pare
     }
     mousewheelfreezeTimer_.setSingleShot(true);
     mousewheelfreezeTimer_.setInterval(300);
+    memoClickTimer_.setSingleShot(true);
+    connect(&memoClickTimer_, &QTimer::timeout, this, [this] {
+        plat::guarded(10631, [&] { othersMemoMouseDown_entity(memoClickSlot_, false); });
+    });
 }
 
 TsyasintyouForm::~TsyasintyouForm() = default;
@@ -177,12 +182,28 @@ void TsyasintyouForm::buildSlot(int s, QWidget* parent, int top) {
     sl.kousyuEdit->setStyleSheet(QStringLiteral("background:#D3D3D3"));
     sl.tabcontrol = new QTabBar(b);
     for (const char* t : {"参考図1", "2", "3", "4", "5"}) sl.tabcontrol->addTab(QString::fromUtf8(t));
-    sl.tabcontrol->setGeometry(528, 3, 151, 22);
+    // Five tabs in 151 pixels: tight padding and no scroll arrows.
+    sl.tabcontrol->setUsesScrollButtons(false);
+    sl.tabcontrol->setElideMode(Qt::ElideNone);
     sl.tabcontrol->setExpanding(false);
+    sl.tabcontrol->setDrawBase(false);
+    sl.tabcontrol->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 3px; margin: 0px; min-width: 0px; }"));
+    {
+        QFont f = sl.tabcontrol->font();
+        f.setPointSizeF(std::max(6.0, f.pointSizeF() - 1));
+        sl.tabcontrol->setFont(f);
+    }
+    sl.tabcontrol->setGeometry(528, 3, 151, 22);
     sl.sankouzufilenamelabel = new QLabel(b);
     sl.sankouzufilenamelabel->setGeometry(532, 26, 143, 16);
     edit(7, 532, 42, 143);
     edit(8, 532, 62, 143);
+    sl.hiddenEdit = new QLineEdit(b);
+    sl.hiddenEdit->setObjectName(QStringLiteral("Edit%1").arg(s * 10));
+    sl.hiddenEdit->hide();
+    sl.kousyuEdit->setObjectName(QStringLiteral("kousyuEdit%1").arg(s));
+    sl.kousyuEdit->setCursor(Qt::ArrowCursor);
+    sl.kousyuEdit->installEventFilter(this);
     sl.sankouzuvimagekit = new SlotPicture(s, b);
     sl.sankouzuvimagekit->setScaledContents(true);
     sl.sankouzuvimagekit->setGeometry(532, 81, 143, 108);
@@ -193,6 +214,9 @@ void TsyasintyouForm::buildSlot(int s, QWidget* parent, int top) {
     });
     connect(sl.mbDaihyou, &QPushButton::clicked, this, [this, s] { change_daihyoumb(s); });
     connect(sl.mbTeisyutu, &QPushButton::clicked, this, [this, s] { change_teisyutumb(s); });
+    connect(sl.doujyoubutton, &QPushButton::clicked, this, [this, s] {
+        plat::guarded(10632, [&] { doujyouButton1Click(s); });
+    });
     connect(sl.tabcontrol, &QTabBar::currentChanged, this, [this, s](int t) {
         if (flagupdatedisplaying) return;
         tabChanging(s, slot[s].currentTab);
@@ -296,6 +320,7 @@ void TsyasintyouForm::updatedisplay(int enterno) {
         host_.svc->trace(QStringLiteral("syasintyou_updatedisplayyyyyy start enterno=%1").arg(enterno));
         flagupdatedisplaying = true;
         LedgerState& st = *host_.st;
+        shyasintyou_preparation_onshow();
         for (int s = 1; s <= kSlots; ++s) {
             Slot& sl = slot[s];
             const tsdata* r = st.photos.sdata(recordOf(s));
@@ -340,6 +365,7 @@ void TsyasintyouForm::updatedisplay(int enterno) {
         slot[1].doujyoubutton->setEnabled(P > 1);
         setWindowTitle(QStringLiteral("＜写真データ入力＞サブ画面　　") + baseName(st.mototyoufilename));
         showwaku(false, false, false);
+        if (engine_ && engine().cur_formno == 4) engine().update_alledit_quiet(0);
         flagupdatedisplaying = false;
     });
 }
@@ -387,6 +413,7 @@ bool TsyasintyouForm::validPage() {
 }
 
 void TsyasintyouForm::nextpagebtnClick() {
+    gokupanel_visible_false(true);
     save_currentpage(14);
     if (!validPage()) return;
     QString why;
@@ -395,15 +422,21 @@ void TsyasintyouForm::nextpagebtnClick() {
         return;
     }
     updatedisplay(5);
+    disableModoru();
 }
 
 void TsyasintyouForm::priorpagebtnClick() {
+    gokupanel_visible_false(true);
     save_currentpage(15);
     if (!validPage()) return;
-    if (ops().priorPage()) updatedisplay(6);
+    if (!ops().priorPage()) return;
+    updatedisplay(6);
+    disableModoru();
 }
 
 void TsyasintyouForm::pageEditClick() {
+    gokupanel_visible_false(true);
+    disableModoru();
     save_currentpage(0);
     if (!validPage()) return;
     TpagejumpDlg dlg(this);
@@ -543,7 +576,8 @@ void TsyasintyouForm::allpagedeletepopupmenuClick() {
     modified();
 }
 
-void TsyasintyouForm::VImageKit1MouseDown(int s, Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
+void TsyasintyouForm::VImageKit1MouseDown(int s, Qt::MouseButton b, Qt::KeyboardModifiers mods, QPoint pos) {
+    gokupanel_visible_false(true);
     const int n = recordOf(s);
     if (photoMovePending) {
         photoMovePending = false;
@@ -553,12 +587,37 @@ void TsyasintyouForm::VImageKit1MouseDown(int s, Qt::MouseButton b, Qt::Keyboard
         modified();
         return;
     }
+    drag_state().flagzoomview = false;
+    if (mods & Qt::ControlModifier) {
+        if (hasPhoto(n)) {
+            save_currentpage(0);
+            kakudaihyouji(n);
+        }
+        return;
+    }
+    if (mods & Qt::ShiftModifier) {
+        if (hasPhoto(n)) kakudaihyouji2(n, pos.x(), pos.y());
+        return;
+    }
     const tsdata* r = host_.st->photos.sdata(n);
-    if (b == Qt::RightButton || (hasPhoto(n) && r->kousyuno >= 0)) {
+    const bool filed = hasPhoto(n) && r->kousyuno >= 0;
+    if (b == Qt::RightButton || filed) {
         showwaku(s == 1, s == 2, s == 3);
+        if (filed) {
+            TreeNode* node = host_.st->tree.nodeAt(r->kousyuno);
+            if (node && host_.st->tree.selected != node) {
+                if (host_.selectTreeNode) host_.selectTreeNode(r->kousyuno);
+                else host_.st->tree.selected = node;
+                host_.svc->trace(QStringLiteral("thumbform.thumbupdatedisplay#11"));
+                if (host_.thumbupdatedisplay) host_.thumbupdatedisplay();
+            }
+        }
         if (b == Qt::RightButton) {
             currentsdatano = n;
+            currentx_for_zoom = pos.x();
+            currenty_for_zoom = pos.y();
             PopupMenu1->popup(QCursor::pos());
+            disableModoru();
         } else {
             save_currentpage(0);
             currentsdatano = n;
@@ -570,6 +629,7 @@ void TsyasintyouForm::VImageKit1MouseDown(int s, Qt::MouseButton b, Qt::Keyboard
 }
 
 void TsyasintyouForm::dropSlotOnSlot(int from, int to) {
+    gokupanel_visible_false(true);
     if (from == to || from < 1 || from > 3) return;
     const int r = recordOf(from);
     if (currentsdatano != r) box(QStringLiteral("error #8855"));
@@ -581,6 +641,7 @@ void TsyasintyouForm::dropSlotOnSlot(int from, int to) {
 }
 
 void TsyasintyouForm::dropTreeNodeOnSlot(int s) {
+    gokupanel_visible_false(true);
     LedgerState& st = *host_.st;
     TreeNode* node = host_.selectedTreeNode ? host_.selectedTreeNode() : st.tree.selected;
     if (!node) return;
@@ -735,26 +796,48 @@ void TsyasintyouForm::wheelEvent(QWheelEvent* e) {
 }
 
 bool TsyasintyouForm::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::MouseButtonPress && o == pageEdit) {
+    const QEvent::Type t = e->type();
+    if (t == QEvent::MouseButtonPress && o == pageEdit) {
         pageEditClick();
         return true;
     }
-    if (e->type() == QEvent::MouseButtonRelease) {
-        for (int s = 1; s <= kSlots; ++s) {
-            if (o == slot[s].othersmemo->viewport()) {
-                othersMemoClick(s);
+    for (int s = 1; s <= kSlots; ++s) {
+        if (o != slot[s].othersmemo->viewport()) continue;
+        if (t == QEvent::MouseButtonPress) {
+            gokupanel_visible_false(true);
+            const auto* me = static_cast<QMouseEvent*>(e);
+            if (me->button() != Qt::LeftButton || (me->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+                inform(QStringLiteral("ここではこの操作は無効です。"));
                 return true;
             }
-            if (o == slot[s].edit[6] && !engine_) {
-                kanritiClick(s);
-                return false;
-            }
+        } else if (t == QEvent::MouseButtonRelease) {
+            // A single click waits for the double-click time, so that a double click counts once.
+            memoClickSlot_ = s;
+            memoClickTimer_.start(QApplication::doubleClickInterval());
+            return true;
+        } else if (t == QEvent::MouseButtonDblClick) {
+            memoClickTimer_.stop();
+            othersMemoMouseDown_entity(s, true);
+            return true;
         }
+        return false;
     }
-    if (e->type() == QEvent::MouseButtonDblClick) {
-        for (int s = 1; s <= kSlots; ++s)
-            if (o == slot[s].datepicker) {
-                datePickerDoubleClick(s);
+    int s = 0, k = 0;
+    if (findField(o, s, k)) {
+        const int field = (s - 1) * 10 + k;
+        if (t == QEvent::FocusIn && k <= 8) {
+            flagimanofilename = false;
+        } else if (t == QEvent::FocusOut && k <= 8) {
+            Edit1Exit(field);
+        } else if (t == QEvent::MouseButtonRelease && k == 6 && !engine_) {
+            kanritiClick(s);
+        }
+        return false;
+    }
+    if (t == QEvent::MouseButtonDblClick) {
+        for (int s2 = 1; s2 <= kSlots; ++s2)
+            if (o == slot[s2].datepicker) {
+                datePickerDoubleClick(s2);
                 return true;
             }
     }

@@ -6,7 +6,10 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -23,7 +26,10 @@ namespace t4 {
 struct LedgerState;
 struct LedgerServices;
 class EngineScreen;
+class FieldEngine;
+class HintHost;
 class PageOps;
+class TmovingForm2;
 class TreeNode;
 
 // What the screen needs of the main window.
@@ -40,6 +46,22 @@ struct AlbumHost {
     std::function<bool(QDialog*)> execDialog;              // runs a modal dialog; null: exec()
     std::function<QString(const QString&, const QString&)> readSetting;
     std::function<void(const QString&, const QString&, const QString&)> writeSetting;
+
+    // Field events. engine null: the program's rule engine; hint null: leave the engine's own.
+    FieldEngine* engine = nullptr;
+    HintHost* hint = nullptr;
+    std::function<void(int slot)> openKousyuDialog;   // classification screen for a slot
+    std::function<bool()> deliveryScreenExists;       // an INDEX_C, INDEX_D, REPORT or DRAWING screen
+    // "写真未貼付け" / "参考図未貼付け" toast; null: a plain box. The slot is reset either way.
+    std::function<void(const QString& text)> toast;
+    std::function<void(int node)> selectTreeNode;     // select a node in the album tree window
+    std::function<void()> thumbupdatedisplay;         // the thumbnail pane follows the tree
+    std::function<void(int topic)> openHelp;
+    std::function<void(int entry)> closeGuide;        // zclose_guide_on_enter
+    std::function<void(int n)> showGuideOnce;         // zshow_guide_once
+    std::function<int()> zoomWidth;                   // 環境/写真拡大表示; null: the start-up value
+    // Excel exchange of the photo data; null: a notice that it is not available here.
+    std::function<void()> excel;
 };
 
 // A picture view: shows an image stretched to its size; drags and drops photos.
@@ -89,6 +111,7 @@ public:
         SlotPicture* sankouzuvimagekit = nullptr;
         QCheckBox* XMLCheckBox = nullptr;
         int currentTab = 0;
+        QLineEdit* hiddenEdit = nullptr;  // field 10
     };
     std::array<Slot, kSlots + 1> slot;  // 1..3
 
@@ -97,7 +120,39 @@ public:
     QLineEdit* pageEdit;
     QLineEdit* zenpageEdit;
     QPushButton* showerrorbtn;
+    QPushButton* excelButton;
+    QPushButton* sampledatainputbtn;
+    QPushButton* modoruButton;
+    QPushButton* initializebtn;
+    QPushButton* helpPanel;
+    QLineEdit* dummyEdit;
     QMenu* PopupMenu1;
+
+    // Phrase panel.
+    QFrame* gokuPanel;
+    QLabel* gokutopPanel;
+    QGroupBox* GroupBox1;
+    QListWidget* gokuListBox1;
+    QGroupBox* GroupBox2;
+    QListWidget* gokuListBox2;
+    QPushButton* imanofilenameButton;
+    QWidget* btnPanel;
+    QPushButton* gokutourokuButton;
+    QPushButton* gokucloseButton;
+    QPushButton* kiteiPanel;
+    QPushButton* hojyohelpPanel;
+    QLabel* annaiPanel;
+    QGroupBox* GroupBox3;
+    QLabel* kiteiLabel;
+    bool flagimanofilename = false;
+    bool flaggokutourokuwaiting = false;
+    int previouseditno = 0;
+    QString previousgoku;
+    int gokupanel_ceditno = 0;
+    QString smodoru;
+    int currentx_for_zoom = 0;
+    int currenty_for_zoom = 0;
+    TmovingForm2* movingForm2 = nullptr;
     int currentsdatano = 0;
     bool flagupdatedisplaying = false;
     bool photoMovePending = false;
@@ -147,6 +202,49 @@ public:
     int recordOf(int s) const;
     bool hasPhoto(int n) const;
 
+    // Attaches the slot fields to the rule engine as screen 4 (fields (slot - 1) × 10 + k).
+    void shyasintyou_preparation_onshow();
+    FieldEngine& engine() const;
+    // The control of field number e (1..30); null for none.
+    QLineEdit* fieldEdit(int e) const;
+    // Field kind 1..10 and slot of a control; false when it is none of the slot fields.
+    bool findField(const QObject* c, int& s, int& k) const;
+
+    // Phrase panel.
+    void show_gokulist(int e);
+    void gokupanel_visible_false(bool force);
+    void gokucloseButtonClick();
+    void gokuListBox1Click(int index);
+    void gokutourokuButtonClick();
+    void gokuListBox2Click(int index);
+    void imanofilenameButtonClick();
+    void kiteiPanelClick();
+
+    // Ditto from the previous photo: a double click on field e, the 同上 button of slot s, a
+    // double click on the memo of slot s.
+    void response_to_Edit_doubleclick(int e);
+    void doujyouButton1Click(int s);
+    void othersMemoMouseDown_entity(int s, bool doubleClick);
+    // Field left: hide the hint, trim the text and keep it as the candidate recent phrase.
+    void Edit1Exit(int e);
+    void XMLCheckBox1MouseDown(int s);
+    // The slot's record has no photo: the toast, then the slot is reset.
+    void notify_syasin_miharitsuke(int s);
+    void notify_sankouzu_miharitsuke(int s);
+
+    // Top panel buttons.
+    void sampledatainputbtnClick();
+    void modoruButtonClick();
+    void initializebtnClick();
+    void excelButtonClick();
+    void helpPanelClick();
+    void disableModoru();
+
+    // Zoom views of record n: the whole photo, and the part around a point of the slot picture.
+    void kakudaihyouji(int n);
+    void kakudaihyouji2(int n, int x, int y);
+    void movingform2_close();
+
 protected:
     void wheelEvent(QWheelEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -163,8 +261,15 @@ private:
     bool validPage();
     PageOps ops();
 
+    void buildTopButtons(QWidget* top);
+    void buildGokuPanel();
+    void fillMemo(int s, const QStringList& lines);
+    bool resolvePhoto(int n, QString& file) const;
+
     AlbumHost host_;
     QTimer mousewheelfreezeTimer_;
+    QTimer memoClickTimer_;
+    int memoClickSlot_ = 0;
     int moveSource_ = 0;
     std::unique_ptr<EngineScreen> engine_;
 };
