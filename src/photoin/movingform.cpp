@@ -56,7 +56,7 @@ void TmovingForm::showw() {
     if (img.isNull()) img = load_cell_picture(filenamee, size(), false);
     if (img.isNull()) return;
     VImageKit1->setPixmap(QPixmap::fromImage(
-        img.scaled(fit_into_box(img.size(), size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        img.scaled(fit_into_cell(img.size(), size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TmovingForm::updateDropPoint() {

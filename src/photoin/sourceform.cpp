@@ -334,7 +334,7 @@ void TsourceForm::showimages(bool flagshowfirstpage) {
             ext != QLatin1String(".dxf"))
             continue;
         QString pic = file;
-        if (!has_exif_thumbnail(file)) {
+        if (!jpeg_has_exif_thumbnail(file)) {
             const QString copy = teigenFolder + QLatin1Char('/') + change_to_teigen_style(file);
             if (!teigenFolder.isEmpty() && QFileInfo::exists(copy)) pic = copy;
             else if (photoin_hooks().album_cell_image) pic = pin_album_cell_image(file);
@@ -362,7 +362,7 @@ void TsourceForm::showimages(bool flagshowfirstpage) {
             continue;
         }
         cell->setPixmap(QPixmap::fromImage(
-            img.scaled(fit_into_box(img.size(), cell->size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+            img.scaled(fit_into_cell(img.size(), cell->size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     }
 }
 

@@ -19,9 +19,9 @@ QByteArray exif_thumbnail_bytes(const QString& path) {
     return out;
 }
 
-bool has_exif_thumbnail(const QString& path) { return !exif_thumbnail_bytes(path).isEmpty(); }
+bool jpeg_has_exif_thumbnail(const QString& path) { return !exif_thumbnail_bytes(path).isEmpty(); }
 
-QSize fit_into_box(const QSize& image, const QSize& box) {
+QSize fit_into_cell(const QSize& image, const QSize& box) {
     if (image.isEmpty() || box.isEmpty()) return box;
     const double a = double(image.height()) / image.width();
     if (double(box.height()) / box.width() >= a)
@@ -42,7 +42,7 @@ QImage load_cell_picture(const QString& path, const QSize& box, bool useExifThum
     QSize size = reader.size();
     if (size.isValid() && !box.isEmpty()) {
         if (reader.transformation() & QImageIOHandler::TransformationRotate90) size.transpose();
-        QSize fitted = fit_into_box(size, box);
+        QSize fitted = fit_into_cell(size, box);
         if (fitted.width() < size.width()) {
             if (reader.transformation() & QImageIOHandler::TransformationRotate90) fitted.transpose();
             reader.setScaledSize(fitted);

@@ -13,11 +13,11 @@ namespace t4 {
 
 // The JPEG bytes of the file's EXIF thumbnail; empty when there is none.
 QByteArray exif_thumbnail_bytes(const QString& path);
-bool has_exif_thumbnail(const QString& path);
+bool jpeg_has_exif_thumbnail(const QString& path);
 
 // Size of a picture of size `image` fitted into `box` keeping its proportions: box-wide when
 // box height / box width >= image height / image width, else box-high.
-QSize fit_into_box(const QSize& image, const QSize& box);
+QSize fit_into_cell(const QSize& image, const QSize& box);
 
 // The picture for a cell of size box: the EXIF thumbnail (useExifThumb) or the file decoded at
 // the fitted size, EXIF orientation applied. Null image when the file cannot be read.
