@@ -40,9 +40,10 @@ std::array<QString, 38> captions() {
     return c;
 }
 
-tpageitem F(int n, bool mark = false) { return {tpageitem::Field, n, mark ? QStringLiteral("mark") : QString()}; }
+// m is the number of the "C" marker beside the item, 0 for none.
+tpageitem F(int n, int m = 0) { return {tpageitem::Field, n, {}, m}; }
 tpageitem H(const QString& t) { return {tpageitem::Heading, 0, t}; }
-tpageitem T(tentrygroup g) { return {tpageitem::Tabs, int(g), {}}; }
+tpageitem T(tentrygroup g, int m = 0) { return {tpageitem::Tabs, int(g), {}, m}; }
 
 }  // namespace
 
@@ -52,23 +53,26 @@ Txml_indexcForm::Txml_indexcForm(QWidget* parent, tdeliveryrecords& records) : T
     setObjectName(QStringLiteral("xml_indexcForm"));
     setWindowTitle(QStringLiteral("工事管理ﾃﾞｰﾀ入力"));
     g_current = this;
+    // "C" markers beside what the CORINS import fills: cLabel1-9 on the first page, cLabel14 on
+    // the second, cLabel15 and cLabel17-20 on the third, cLabel21-22 beside the work-type and
+    // address tabs that the import adds; cLabel16 explains them.
     const std::array<QList<tpageitem>, 3> pages = {
-        QList<tpageitem>{F(1), F(2), F(37), F(3), F(4, true), F(5, true), F(6, true), T(tentrygroup::kousyu),
-                         F(7, true), F(8, true), T(tentrygroup::jyuusyo), F(9, true), F(10, true), F(11),
-                         {tpageitem::Dates, 0, {}}},
-        QList<tpageitem>{F(32), H(QStringLiteral("水系・路線情報")), T(tentrygroup::route), F(33, true), F(34), F(35),
+        QList<tpageitem>{F(1), F(2), F(37), F(3), F(4, 1), F(5, 2), F(6, 3), T(tentrygroup::kousyu, 21), F(7, 4),
+                         F(8, 5), T(tentrygroup::jyuusyo, 22), F(9, 6), F(10, 7), F(11),
+                         {tpageitem::Dates, 0, {}, 8, 9}},
+        QList<tpageitem>{F(32), H(QStringLiteral("水系・路線情報")), T(tentrygroup::route), F(33, 14), F(34), F(35),
                          F(36), T(tentrygroup::point), H(QStringLiteral("起点側測点")), F(12), F(13),
                          H(QStringLiteral("終点側測点")), F(14), F(15), T(tentrygroup::marker),
                          H(QStringLiteral("起点側距離標")), F(16), F(17), H(QStringLiteral("終点側距離標")), F(18),
                          F(19), H(QStringLiteral("境界座標情報　境界座標系経度")), F(20), F(21),
                          H(QStringLiteral("境界座標系緯度")), F(22), F(23)},
-        QList<tpageitem>{H(QStringLiteral("施設情報")), F(24), H(QStringLiteral("発注者情報")), F(25, true),
-                         F(26, true), F(27), F(28, true), H(QStringLiteral("請負者情報")), F(29, true), F(30, true),
+        QList<tpageitem>{H(QStringLiteral("施設情報")), F(24), H(QStringLiteral("発注者情報")), F(25, 15),
+                         F(26, 17), F(27), F(28, 18), H(QStringLiteral("請負者情報")), F(29, 19), F(30, 20),
                          F(31)},
     };
     build({QStringLiteral("工事件名等"), QStringLiteral("　　　場所情報　　　"), QStringLiteral("　　　その他　　　")},
           pages, captions(), {QStringLiteral("CORINSで入力した"), QStringLiteral("データを読み込む")},
-          QStringLiteral(" ： CORINSで入力したデータを読み込む操作をした時に自動的に入力される項目です。"), 22);
+          QStringLiteral(" ： CORINSで入力したデータを読み込む操作をした時に自動的に入力される項目です。"), 16);
 
     // 工種 and 工法型式 are chosen from the CORINS table, not typed.
     for (int n : {7, 8}) {
@@ -78,6 +82,16 @@ Txml_indexcForm::Txml_indexcForm(QWidget* parent, tdeliveryrecords& records) : T
     }
     edits[29]->setMouseTracking(true);
     edits[29]->installEventFilter(this);
+
+    Timer1.setInterval(1000);
+    QObject::connect(&Timer1, &QTimer::timeout, this, [this] {
+        try {
+            Timer1Timer();
+        } catch (const std::exception& e) {
+            plat::reportTopLevel(e);
+        }
+    });
+    Timer1.start();
 
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                           : QRect(0, 0, 1024, 768);
@@ -103,10 +117,18 @@ bool Txml_indexcForm::eventFilter(QObject* watched, QEvent* event) {
     return TindexformBase::eventFilter(watched, event);
 }
 
+void Txml_indexcForm::Timer1Timer() {
+    plat::guarded(11585, [&] {
+        engine_->setBackground(1, engine_colours::normal);
+        engine_->setBackground(2, engine_colours::normal);
+    });
+}
+
 void Txml_indexcForm::contractorHint() {
-    const tautoinput* a = field_rule(7, 29);
-    const tautoinput* b = field_rule(7, 30);
-    if (!a || !b || a->modee != 2 || b->modee != 2 || edits[29]->text().isEmpty()) return;
+    // Only while both contractor fields show the colour of selection input.
+    if (engine_->background(29) != engine_colours::selection || engine_->background(30) != engine_colours::selection ||
+        edits[29]->text().isEmpty())
+        return;
     if (ia_read_setting(QStringLiteral("ガイド"), QStringLiteral("自動選択説明"), QStringLiteral("要")) !=
         QStringLiteral("要"))
         return;
@@ -127,7 +149,10 @@ void Txml_indexcForm::showTimerTimer() {
         if (const QScreen* s = screen()) move(int(std::lround((s->availableGeometry().width() - width()) * 0.1)), y());
         if (es_worktype() == 9) {
             importButton->hide();
-            for (QLabel* l : importmarks) l->hide();
+            for (QLabel* l : importmarks) {
+                const int n = l->objectName().mid(6).toInt();
+                if ((n >= 1 && n <= 9) || (n >= 14 && n <= 22)) l->hide();
+            }
         } else {
             if (edits[1]->text().isEmpty()) edits[1]->setText(get_nowstamp().left(4));
             if (edits[32]->text().isEmpty()) edits[32]->setText(QStringLiteral("01"));

@@ -12,6 +12,8 @@ public:
     ~Txml_indexcForm() override;
 
     bool flagzg110done = false;
+    // Every second: 発注年度 and 工事番号 back to a white background.
+    QTimer Timer1;
 
     // Opens the work-type chooser for fields 7 and 8.
     void show_kousyukouhoukatasikiForm();
@@ -39,6 +41,7 @@ protected:
 
 private:
     void contractorHint();
+    void Timer1Timer();
 };
 
 // Shows the construction index screen modally over parent and returns whether its data changed.

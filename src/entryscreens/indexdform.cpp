@@ -33,9 +33,10 @@ std::array<QString, 34> captions() {
     return c;
 }
 
-tpageitem F(int n, bool mark = false) { return {tpageitem::Field, n, mark ? QStringLiteral("mark") : QString()}; }
+// m is the number of the "T" marker beside the item, 0 for none.
+tpageitem F(int n, int m = 0) { return {tpageitem::Field, n, {}, m}; }
 tpageitem H(const QString& t) { return {tpageitem::Heading, 0, t}; }
-tpageitem T(tentrygroup g) { return {tpageitem::Tabs, int(g), {}}; }
+tpageitem T(tentrygroup g, int m = 0) { return {tpageitem::Tabs, int(g), {}, m}; }
 
 }  // namespace
 
@@ -45,24 +46,27 @@ Txml_indexdForm::Txml_indexdForm(QWidget* parent, tdeliveryrecords& records) : T
     setObjectName(QStringLiteral("xml_indexdForm"));
     setWindowTitle(QStringLiteral("業務管理ﾃﾞｰﾀ入力"));
     g_current = this;
+    // "T" markers beside what the TECRIS import fills: TLabel1-9 and TLabel12-20 beside the
+    // fields, dates and summary, TLabel21 beside the route tabs (the import may add a route);
+    // TLabel10 explains them and TLabel11 asks to complete the address.
     const std::array<QList<tpageitem>, 3> pages = {
-        QList<tpageitem>{F(1, true), F(2, true), F(3, true), F(4, true), T(tentrygroup::jyuusyo), F(5, true),
-                         F(6, true), {tpageitem::Dates, 0, {}},
-                         {tpageitem::Note, 0, QStringLiteral("但し住所の所は一部しか自動入力されませんので、書き加えてください。")}},
-        QList<tpageitem>{F(7), H(QStringLiteral("水系・路線情報")), T(tentrygroup::route), F(8, true), F(9, true), F(10),
-                         F(11), F(12), T(tentrygroup::point), H(QStringLiteral("起点側測点")), F(13), F(14),
+        QList<tpageitem>{F(1, 1), F(2, 2), F(3, 3), F(4, 4), T(tentrygroup::jyuusyo), F(5, 5), F(6, 6),
+                         {tpageitem::Dates, 0, {}, 7, 8},
+                         {tpageitem::Note, 0, QStringLiteral("但し住所の所は一部しか自動入力されませんので、書き加えてください。"), 11}},
+        QList<tpageitem>{F(7), H(QStringLiteral("水系・路線情報")), T(tentrygroup::route, 21), F(8, 9), F(9, 12),
+                         F(10), F(11), F(12), T(tentrygroup::point), H(QStringLiteral("起点側測点")), F(13), F(14),
                          H(QStringLiteral("終点側測点")), F(15), F(16), T(tentrygroup::marker),
                          H(QStringLiteral("起点側距離標")), F(17), F(18), H(QStringLiteral("終点側距離標")), F(19),
                          F(20), H(QStringLiteral("境界座標情報　境界座標系経度")), F(21), F(22),
                          H(QStringLiteral("境界座標系緯度")), F(23), F(24)},
-        QList<tpageitem>{H(QStringLiteral("施設情報")), F(25), H(QStringLiteral("発注者情報")), F(26, true),
-                         F(27, true), H(QStringLiteral("受注者情報")), F(28, true), F(29, true),
-                         H(QStringLiteral("業務情報")), F(30, true), F(31, true), F(32, true), {tpageitem::Memo, 0, {}},
+        QList<tpageitem>{H(QStringLiteral("施設情報")), F(25), H(QStringLiteral("発注者情報")), F(26, 13),
+                         F(27, 14), H(QStringLiteral("受注者情報")), F(28, 15), F(29, 16),
+                         H(QStringLiteral("業務情報")), F(30, 17), F(31, 18), F(32, 19), {tpageitem::Memo, 0, {}, 20},
                          H(QStringLiteral("予備")), F(33)},
     };
     build({QStringLiteral("　業務件名等　"), QStringLiteral("　　　場所情報　　　"), QStringLiteral("　　　その他　　　")},
           pages, captions(), {QStringLiteral("TECRISで入力した"), QStringLiteral("データを読み込む")},
-          QStringLiteral(" ： TECRISで入力したデータを読み込む操作をした時に自動的に入力される項目です。"), 21);
+          QStringLiteral(" ： TECRISで入力したデータを読み込む操作をした時に自動的に入力される項目です。"), 10);
     resize(820, 640);
 }
 

@@ -65,7 +65,7 @@ TindexformBase<S>::~TindexformBase() {
 template <class S>
 void TindexformBase<S>::build(const std::array<QString, 3>& pagenames, const std::array<QList<tpageitem>, 3>& pages,
                               const std::array<QString, S::editcount + 1>& captions, const QStringList& importcaption,
-                              const QString& importnote, int importmarkcount) {
+                              const QString& importnote, int importnotemark) {
     auto* outer = new QVBoxLayout(this);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -87,10 +87,10 @@ void TindexformBase<S>::build(const std::array<QString, 3>& pagenames, const std
         dateproblemlabels[k]->hide();
     }
 
-    int mark = 0;
-    auto markLabel = [&](QWidget* owner) {
+    const QString markName = S::memo ? QStringLiteral("TLabel%1") : QStringLiteral("cLabel%1");
+    auto markLabel = [&](QWidget* owner, int number) {
         auto* l = new QLabel(S::memo ? QStringLiteral("T") : QStringLiteral("C"), owner);
-        l->setObjectName((S::memo ? QStringLiteral("TLabel%1") : QStringLiteral("cLabel%1")).arg(++mark));
+        l->setObjectName(markName.arg(number));
         l->setStyleSheet(QStringLiteral("QLabel { background-color: lime; padding: 0 3px; }"));
         l->setFixedWidth(14);
         importmarks << l;
@@ -108,7 +108,7 @@ void TindexformBase<S>::build(const std::array<QString, 3>& pagenames, const std
             case tpageitem::Field: {
                 const int n = it.value;
                 grid->addWidget(labels[n], row, 0);
-                if (importmarkcount > 0 && it.text == QStringLiteral("mark")) grid->addWidget(markLabel(page), row, 1);
+                if (it.mark > 0) grid->addWidget(markLabel(page, it.mark), row, 1);
                 grid->addWidget(edits[n], row, 2);
                 ++row;
                 break;
@@ -121,6 +121,10 @@ void TindexformBase<S>::build(const std::array<QString, 3>& pagenames, const std
             case tpageitem::Note: {
                 auto* h = new QLabel(it.text, page);
                 h->setWordWrap(true);
+                if (it.mark > 0) {
+                    h->setObjectName(markName.arg(it.mark));
+                    importmarks << h;
+                }
                 grid->addWidget(h, row++, 0, 1, 3);
                 break;
             }
@@ -132,6 +136,7 @@ void TindexformBase<S>::build(const std::array<QString, 3>& pagenames, const std
                 bar->setUsesScrollButtons(true);
                 tabcontrols[g] = bar;
                 auto* line = new QHBoxLayout;
+                if (it.mark > 0) line->addWidget(markLabel(page, it.mark));
                 line->addWidget(bar, 1);
                 const char* const bnames[3] = {"addButton", "insertButton", "deleteButton"};
                 const QString bcaptions[3] = {QStringLiteral("追加"), QStringLiteral("挿入"), QStringLiteral("削除")};
@@ -156,7 +161,8 @@ void TindexformBase<S>::build(const std::array<QString, 3>& pagenames, const std
                 QDateEdit* pickers[2] = {fromDateTimePicker, toDateTimePicker};
                 for (int k = 0; k < 2; ++k) {
                     grid->addWidget(new QLabel(names[k], page), row, 0);
-                    if (importmarkcount > 0) grid->addWidget(markLabel(page), row, 1);
+                    const int number = k == 0 ? it.mark : it.mark2;
+                    if (number > 0) grid->addWidget(markLabel(page, number), row, 1);
                     auto* line = new QHBoxLayout;
                     line->addWidget(pickers[k]);
                     line->addWidget(dateproblemlabels[k], 1);
@@ -169,7 +175,7 @@ void TindexformBase<S>::build(const std::array<QString, 3>& pagenames, const std
                 Memo1->setObjectName(QStringLiteral("Memo1"));
                 Memo1->setFixedHeight(90);
                 grid->addWidget(new QLabel(QStringLiteral("業務概要\n(300文字\n以内)"), page), row, 0);
-                if (importmarkcount > 0) grid->addWidget(markLabel(page), row, 1);
+                if (it.mark > 0) grid->addWidget(markLabel(page, it.mark), row, 1);
                 grid->addWidget(Memo1, row++, 2);
                 break;
             }
@@ -187,7 +193,7 @@ void TindexformBase<S>::build(const std::array<QString, 3>& pagenames, const std
     importButton->setMinimumSize(170, 44);
     bottom->addWidget(importButton);
     auto* note = new QLabel(importnote, this);
-    note->setObjectName(S::memo ? QStringLiteral("TLabel10") : QStringLiteral("cLabel16"));
+    note->setObjectName(markName.arg(importnotemark));
     note->setWordWrap(true);
     importmarks << note;
     bottom->addWidget(note, 1);

@@ -31,6 +31,10 @@ struct tpageitem {
     enum Kind { Field, Heading, Tabs, Dates, Memo, Note } kind;
     int value = 0;        // field number, or the group for Tabs
     QString text;         // heading or note text
+    // Number of the import marker ("C" / "T" label) beside the item, 0 for none; a Dates item
+    // has one per picker, a Note with a number is itself the marker's explanation.
+    int mark = 0;
+    int mark2 = 0;
 };
 
 template <class S>
@@ -62,7 +66,7 @@ public:
     TMakatiButton* MakatiButton1 = nullptr;
     QLineEdit* dummyEdit = nullptr;
     QTimer showTimer;
-    QList<QLabel*> importmarks;              // the "C" / "T" labels
+    QList<QLabel*> importmarks;              // the "C" / "T" labels with their explanations
 
     // Widgets into the model, and back.
     void pull();
@@ -88,7 +92,7 @@ protected:
     // Builds the pages; the derived screen calls it from its constructor.
     void build(const std::array<QString, 3>& pagenames, const std::array<QList<tpageitem>, 3>& pages,
                const std::array<QString, S::editcount + 1>& captions, const QStringList& importcaption,
-               const QString& importnote, int importmarkcount);
+               const QString& importnote, int importnotemark);
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
