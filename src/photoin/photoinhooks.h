@@ -66,6 +66,9 @@ struct PhotoinHooks {
     std::function<int()> zguideno;
     std::function<QWidget*()> guideWindow;
     std::function<void(const QStringList& lines, int starty)> printstringlist;
+    // The folder picker with its "フォルダ追加" button (import's parent folder). Unset: the
+    // photo-folder dialog.
+    std::function<bool(QWidget* parent, const QString& start, QString& chosen)> pickFolder;
     // Thumbnail printing of the photo list.
     std::function<void(QWidget* parent)> thumbprint;
     // Q&A window of the classification screen.

@@ -1,0 +1,188 @@
+#include "common/paths.h"
+#include "common/settings.h"
+#include "ledger/ledgerservices.h"
+#include "photoin/photoinhooks.h"
+#include "photoin/torikomidlg.h"
+#include "testjpeg.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+using namespace t4;
+using testsupport::TempDir;
+
+namespace {
+
+QDateTime mtimeOf(const QString& p) { return QFileInfo(p).fileTime(QFileDevice::FileModificationTime); }
+
+struct DialogFixture {
+    TempDir d;
+    LedgerServices svc;
+    QStringList infos, boxes, asked;
+    bool answer = true;
+    QString src, parent;
+    DialogFixture() {
+        setup_program_paths();
+        svc.messageForm = [this](const QString& s) { infos << s; };
+        svc.plainBox = [this](const QString& s) { boxes << s; };
+        svc.askYesNo = [this](const QString& s) {
+            asked << s;
+            return answer;
+        };
+        photoin_hooks() = PhotoinHooks{};
+        photoin_hooks().services = [this] { return &svc; };
+        src = d.file("camera/DCIM");
+        parent = d.file("pictures");
+        QDir().mkpath(src);
+        QDir().mkpath(parent + "/2019old/sub");
+        testjpeg::write(parent + "/2019old/a.jpg", 16, 12, "2019:04:01 08:00:00");
+        const QStringList names = {"IMG (2).jpg", "IMG_0001.JPG", "IMG_0002.jpg"};
+        for (int i = 0; i < names.size(); ++i) {
+            testjpeg::write(src + "/" + names[i], 32, 24, "2021:07:0" + QString::number(i + 5) + " 09:00:00");
+            QFile f(src + "/" + names[i]);
+            f.open(QIODevice::ReadWrite);
+            f.setFileTime(QDateTime(QDate(2021, 7, 5 + i), QTime(9, 30)), QFileDevice::FileModificationTime);
+        }
+        write_setting("取込み", "元", src);
+        write_setting("取込み", "親", parent);
+        write_setting("取込み", "index", "0");
+        write_setting("取込み", "桁数", "9");
+        write_setting("取込み", "指定文字列", "");
+        write_setting("デジカメ", "禁止ドライブ", QString(25, '0'));
+    }
+    ~DialogFixture() { photoin_hooks() = PhotoinHooks{}; }
+};
+
+QStringList items(QListWidget* l) {
+    QStringList out;
+    for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
+    return out;
+}
+
+}  // namespace
+
+TEST(ImportDialog, OpensWithStoredFoldersAndProposedNames) {
+    DialogFixture fx;
+    TtorikomiDlg dlg;
+    dlg.show();
+    EXPECT_EQ(dlg.sourceFolder(), fx.src);
+    EXPECT_EQ(items(dlg.syasinListBox),
+              (QStringList{"IMG (2).jpg (20210705)", "IMG_0001.JPG (20210706)", "IMG_0002.jpg (20210707)"}));
+    EXPECT_EQ(dlg.sakiEdit->text(), QString("20210705"));
+    EXPECT_EQ(dlg.kasiraEdit->text(), QString("210705-"));
+    EXPECT_EQ(dlg.ketasuuEdit->text(), QString("4"));  // 9 is not taken at opening
+    EXPECT_EQ(dlg.startnoEdit->text(), QString("1"));
+    EXPECT_TRUE(dlg.filenamerb1->isChecked());
+    EXPECT_EQ(items(dlg.folderListBox), QStringList{"2019old"});
+    EXPECT_EQ(dlg.folderListBox->currentRow(), 0);
+    EXPECT_EQ(items(dlg.naiyouListBox), (QStringList{"《フォルダ》", "  sub", "《ファイル》", "  a.jpg (20190401)"}));
+    // A long path is shortened in the field; the hint keeps it whole.
+    EXPECT_EQ(dlg.motoEdit->toolTip(), fx.src);
+}
+
+TEST(ImportDialog, ImportRenamesCopiesKeepsTimesAndRemembers) {
+    DialogFixture fx;
+    TtorikomiDlg dlg;
+    dlg.show();
+    dlg.sakiEdit->setText("  現場1  ");
+    dlg.filenamerb2->setChecked(true);
+    dlg.kasiraEdit->setText("K-");
+    dlg.ketasuuEdit->setText("4");
+    dlg.torikomiButtonClick();
+    ASSERT_EQ(fx.infos, QStringList{"写真取り込み完了"});
+    const QString target = fx.parent + "/現場1";
+    EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"K-0001.jpg", "K-0002.JPG", "K-0003.jpg"}));
+    EXPECT_EQ(testsupport::readBytes(target + "/K-0001.jpg"), testsupport::readBytes(fx.src + "/IMG (2).jpg"));
+    EXPECT_EQ(mtimeOf(target + "/K-0002.JPG"), QDateTime(QDate(2021, 7, 6), QTime(9, 30)));
+    EXPECT_EQ(read_setting("取込み", "index", ""), QString("1"));
+    EXPECT_EQ(read_setting("取込み", "指定文字列", ""), QString("K-"));
+    EXPECT_EQ(read_setting("取込み", "桁数", ""), QString("4"));
+    EXPECT_EQ(read_setting("取込み", "元", ""), fx.src);
+    EXPECT_EQ(dlg.folderListBox->currentItem()->text(), QString("現場1"));
+    EXPECT_TRUE(dlg.isVisible());  // stays open for the next import
+    // The same name again is refused before anything is touched.
+    dlg.torikomiButtonClick();
+    EXPECT_EQ(fx.infos.last(), QString("\"保存フォルダ名\"の所に入力されたフォルダ名は既に存在しますので、受付けられません。"));
+}
+
+TEST(ImportDialog, RefusalsGoToTheirBoxes) {
+    DialogFixture fx;
+    TtorikomiDlg dlg;
+    dlg.show();
+    dlg.sakiEdit->setText("a/b");
+    dlg.torikomiButtonClick();
+    ASSERT_EQ(fx.boxes.size(), 1);
+    EXPECT_TRUE(fx.boxes[0].startsWith("\"保存フォルダ名\"の中に下記の禁止文字"));
+    dlg.sakiEdit->setText("new");
+    dlg.filenamerb2->setChecked(true);
+    dlg.startnoEdit->setText("0");
+    dlg.torikomiButtonClick();
+    EXPECT_EQ(fx.infos, QStringList{"連番の開始番号は1以上の数字でないと受付られません。"});
+    EXPECT_FALSE(QFileInfo::exists(fx.parent + "/new"));
+    EXPECT_TRUE(read_setting("取込み", "指定文字列", "").isEmpty());
+}
+
+TEST(ImportDialog, CameraFinderFillsTheSourceWhenNoneIsStored) {
+    DialogFixture fx;
+    write_setting("取込み", "元", "");
+    const QString card = fx.d.file("card");
+    QDir().mkpath(card + "/DCIM/100CANON");
+    for (int i = 0; i < 2; ++i) testjpeg::write(card + QString("/DCIM/100CANON/c%1.jpg").arg(i), 8, 8);
+    TtorikomiDlg dlg;
+    dlg.volumes = [&] { return std::vector<CameraVolume>{{fx.d.file("disk"), false}, {card, true}}; };
+    dlg.show();
+    EXPECT_EQ(dlg.sourceFolder(), card + "/DCIM/100CANON");
+    EXPECT_EQ(dlg.syasinListBox->count(), 2);
+}
+
+TEST(ImportDialog, FolderRenameChecksAndRenames) {
+    DialogFixture fx;
+    TtorikomiDlg dlg;
+    dlg.show();
+    dlg.renameButtonClick();
+    ASSERT_TRUE(dlg.renamePanel->isVisible());
+    EXPECT_EQ(dlg.beforeEdit->text(), QString("2019old"));
+    dlg.renameOKBtnClick();  // unchanged name
+    EXPECT_EQ(fx.infos.last(), QString("変更後の名前のフォルダは既に存在しますので、その名前には変更できません。"));
+    dlg.afterEdit->setText("  ");
+    dlg.renameOKBtnClick();
+    EXPECT_EQ(fx.infos.last(), QString("変更後のフォルダ名が未入力です。"));
+    dlg.afterEdit->setText(" 2019new ");
+    dlg.renameOKBtnClick();
+    EXPECT_EQ(fx.infos.last(), QString("フォルダ名を変更しました。"));
+    EXPECT_FALSE(dlg.renamePanel->isVisible());
+    EXPECT_TRUE(QFileInfo(fx.parent + "/2019new/a.jpg").exists());
+    EXPECT_EQ(dlg.folderListBox->currentItem()->text(), QString("2019new"));
+}
+
+TEST(ImportDialog, DeleteAsksTwiceAndSparesTheSource) {
+    DialogFixture fx;
+    TtorikomiDlg dlg;
+    dlg.show();
+    // The parent holding the source: the source's folder may not go.
+    dlg.setParentFolder(fx.d.path());
+    dlg.show_folderlist();
+    dlg.folderListBox->setCurrentRow(dlg.folderListBox->row(dlg.folderListBox->findItems("camera", Qt::MatchExactly)[0]));
+    dlg.deleteButtonClick();
+    EXPECT_EQ(fx.asked, (QStringList{"cameraを削除していいですか？", "cameraを削除して本当にいいのですか？"}));
+    EXPECT_EQ(fx.infos.last(), QString("写真取り込み元のフォルダを削除することになりますので、今は削除できません。"));
+    EXPECT_TRUE(QFileInfo::exists(fx.src));
+
+    dlg.setParentFolder(fx.parent);
+    dlg.show_folderlist();
+    dlg.folderListBox->setCurrentRow(0);
+    fx.answer = false;
+    dlg.deleteButtonClick();
+    EXPECT_TRUE(QFileInfo::exists(fx.parent + "/2019old"));
+    fx.answer = true;
+    dlg.deleteButtonClick();
+    EXPECT_FALSE(QFileInfo::exists(fx.parent + "/2019old"));
+    EXPECT_EQ(dlg.folderListBox->count(), 0);
+    EXPECT_EQ(dlg.naiyouListBox->count(), 0);
+}
