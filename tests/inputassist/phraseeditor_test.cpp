@@ -93,3 +93,36 @@ TEST_F(PhraseEditorTest, RegisteringPhrases) {
     EXPECT_FALSE(ed.register_phrases("g2", {"x%2&y"}));
     EXPECT_EQ(ed.phrases("g2"), (QStringList{"a", "b"}));
 }
+
+TEST_F(PhraseEditorTest, RenamingOntoTheNameOfADeletedClassificationTakesItsPlace) {
+    answer = true;
+    const QStringList doboku = ed.slots_of("土木");
+    EXPECT_TRUE(ed.delete_classification(1));  // 建築; its file stays
+    EXPECT_TRUE(QFile::exists(phrase_folder() + "/建築.txt"));
+    EXPECT_TRUE(ed.rename_classification(0, "建築"));
+    EXPECT_EQ(ed.tabs, QStringList{"建築"});
+    EXPECT_EQ(ed.slots_of("建築"), doboku);
+    EXPECT_FALSE(QFile::exists(phrase_folder() + "/土木.txt"));
+}
+
+TEST_F(PhraseEditorTest, DeletedGroupLeavesClassificationsAddedInThisSession) {
+    answer = true;
+    EXPECT_TRUE(ed.add_classification("電気"));
+    EXPECT_TRUE(ed.drop_on_slot("電気", 1, "g2"));
+    EXPECT_TRUE(ed.delete_group(2));
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_EQ(ed.slots_of("電気")[0], "（未指定）");
+    EXPECT_FALSE(ed.groups.contains("g2"));
+}
+
+TEST_F(PhraseEditorTest, FixedGroupsKeepTheirNames) {
+    answer = true;
+    for (int i : {4, 5}) {
+        forms.clear();
+        EXPECT_FALSE(ed.can_rename_group(i));
+        EXPECT_FALSE(ed.delete_group(i));
+        EXPECT_EQ(forms, QStringList(2, "写真-大分類と写真区分は編集できません。"));
+    }
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(ed.slots_of("土木")[3], "写真-大分類");
+}
