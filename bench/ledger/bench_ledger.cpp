@@ -1,5 +1,7 @@
 // Writes and reads a 10000-photo ledger with a 500-node tree and every delivery record, and in
-// the same run times `iconv -f CP932 -t UTF-8` of the same file. Usage: bench_ledger [photos]
+// the same run times `iconv -f CP932 -t UTF-8` of the same file. Only the write, the read and
+// iconv are timed; the photos exist, as they do in real use. Prints the median of the rounds.
+// Usage: bench_ledger [photos] [rounds]
 #include "entry/deliveryrecords.h"
 #include "ledger/entrydelivery.h"
 #include "ledger/ledgerfile.h"
@@ -18,12 +20,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace t4;
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int photos = std::min(argc > 1 ? atoi(argv[1]) : 9999, PhotoArray::kCapacity) / 3 * 3;
+    const int rounds = std::max(argc > 2 ? atoi(argv[2]) : 7, 1);
     QTemporaryDir tmp;
     const QString work = tmp.filePath(QStringLiteral("テッセル電子納品4データ"));
     QDir().mkpath(work + QStringLiteral("/成果元帳"));
@@ -72,33 +76,34 @@ int main(int argc, char** argv) {
     }
     const QString file = work + QStringLiteral("/成果元帳/bench.motoe");
 
-    qint64 writeMs = -1, readMs = -1, iconvMs = -1;
+    std::vector<double> writeMs, readMs, iconvMs;
     QElapsedTimer t;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         t.start();
         mototyousavee(st, file, true, svc);
-        const qint64 w = t.elapsed();
+        writeMs.push_back(t.nsecsElapsed() / 1e6);
         LedgerState back;
         back.exefolder = st.exefolder;
         back.delivery = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>());
         t.start();
         if (!mototyouopenn(back, file, svc)) return 2;
-        const qint64 r = t.elapsed();
+        readMs.push_back(t.nsecsElapsed() / 1e6);
         QProcess iconv;
         iconv.setStandardOutputFile(QProcess::nullDevice());
         t.start();
         iconv.start("iconv", {"-f", "CP932", "-t", "UTF-8", file});
         iconv.waitForFinished(-1);
-        const qint64 i = t.elapsed();
-        writeMs = writeMs < 0 ? w : std::min(writeMs, w);
-        readMs = readMs < 0 ? r : std::min(readMs, r);
-        iconvMs = iconvMs < 0 ? i : std::min(iconvMs, i);
+        iconvMs.push_back(t.nsecsElapsed() / 1e6);
+        if (iconv.exitCode() != 0) return 3;
     }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    const double w = median(writeMs), r = median(readMs), i = median(iconvMs);
     const double mb = QFileInfo(file).size() / 1e6;
     std::printf("ledger: %d photos, %d nodes, %.1f MB\n", photos, st.tree.count(), mb);
-    std::printf("write %lld ms, read %lld ms, iconv %lld ms (best of 3)\n", static_cast<long long>(writeMs),
-                static_cast<long long>(readMs), static_cast<long long>(iconvMs));
-    std::printf("write/iconv %.2f, read/iconv %.2f\n", double(writeMs) / std::max<qint64>(iconvMs, 1),
-                double(readMs) / std::max<qint64>(iconvMs, 1));
+    std::printf("write %.1f ms, read %.1f ms, iconv %.1f ms (median of %d)\n", w, r, i, rounds);
+    std::printf("write/iconv %.2f, read/iconv %.2f\n", w / i, r / i);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "ledger/ledgerfile.h"
 
+#include "ledger/filestatcache.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/photofiles.h"
@@ -60,7 +61,8 @@ bool splitFields(const QString& line, const QString& sep, int n, QStringList& ou
     return true;
 }
 
-void writeRecord(QStringList& out, int n, const tsdata& d, const LedgerState& st, const LedgerServices& svc) {
+void writeRecord(QStringList& out, int n, const tsdata& d, const LedgerState& st, const LedgerServices& svc,
+                 FileStatCache& stats) {
     const QString problem = d.storageProblem(false);
     if (!problem.isEmpty())
         plat::fail(QStringLiteral("成果元帳に保存できない値があります（写真%1）。\r").arg(n) + problem);
@@ -69,7 +71,7 @@ void writeRecord(QStringList& out, int n, const tsdata& d, const LedgerState& st
                boolText(d.flagteisyutu) + QLatin1Char('#'));
     // A photo that cannot be found now keeps its stored name, so it can still be repaired later.
     QString file;
-    if (!get_gazoufilename(d.filename, file, st, svc)) file = d.filename;
+    if (!get_gazoufilename(d.filename, file, st, svc, &stats)) file = d.filename;
     out.append(file);
     out.append(d.nihongofilename + kFieldSep + d.title + kFieldSep + d.satueikasyo + kFieldSep);
     out.append((d.flagnosatueibi ? QStringLiteral("n") : QString()) + dateText(d.satueibi) + kFieldSep +
@@ -136,10 +138,11 @@ QStringList ledgerLines(LedgerState& st, const LedgerServices& svc) {
                st.kousyutreeexpand + kLedgerListSep + kLedgerListSep);
 
     out.append(wide5(st.photos.sdatasuu));
+    FileStatCache stats;
     for (int n = 1; n <= st.photos.sdatasuu; ++n) {
         const tsdata* d = st.photos.sdata(n);
         if (!d) plat::fail(QStringLiteral("error #10848 写真データ%1がありません。").arg(n));
-        writeRecord(out, n, *d, st, svc);
+        writeRecord(out, n, *d, st, svc, stats);
     }
 
     out.append(ledgermarker::source);
@@ -299,7 +302,9 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
         next.kijyunkind = next.worktype / 2;
 
         // Delivery data, through the marker of the album settings.
-        const LinkContext link = next.linkContext(svc);
+        FileStatCache stats;
+        LinkContext link = next.linkContext(svc);
+        link.stats = &stats;
         const LinkResolver resolve = [&link](const QString& f, const QString& kind, const QString& number, bool list) {
             return resolve_linkedfile(f, kind, number, list, link);
         };
@@ -357,7 +362,7 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
             }
             const QString stored = resolve_linkedfile(in.next(), QStringLiteral("PHOTO.XML"), page, true, link);
             QString keep;
-            check_if_gazoufileexist(stored, keep, PhotoArray::pageOf(n), next, svc);
+            check_if_gazoufileexist(stored, keep, PhotoArray::pageOf(n), next, svc, &stats);
             if (keep.startsWith(QLatin1String("pathh/"))) svc.box(QStringLiteral("ここには来ない筈"));
             d.filename = keep;
             if (!splitFields(in.next(), kFieldSep, 3, f)) {

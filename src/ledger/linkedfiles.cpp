@@ -1,7 +1,9 @@
 #include "ledger/linkedfiles.h"
 
 #include "common/textutil.h"
+#include "ledger/filestatcache.h"
 #include "ledger/ledgerservices.h"
+#include "platform/delphi.h"
 #include "platform/errorchain.h"
 
 #include <QDateTime>
@@ -18,8 +20,23 @@ bool fileExists(const QString& path) {
     return fi.exists() && fi.isFile();
 }
 
-QString filedateText(const QString& path, const LedgerServices& svc) {
-    return svc.formatFiledateText ? svc.formatFiledateText(path) : format_filedate_text(path);
+QString filedateText(const QString& path, const LedgerServices& svc, FileStatCache* stats) {
+    if (svc.formatFiledateText) return svc.formatFiledateText(path);
+    const QDate day = stats ? stats->modifiedDate(path) : QDate();
+    if (!day.isValid()) return format_filedate_text(path);
+    return plat::delphi::format(QStringLiteral(" (%d年%2d月%2d日)"), {day.year(), day.month(), day.day()});
+}
+
+// Whether `kind` is one of the "#"-closed kinds.
+bool isHeaded(const QString& headedKinds, const QString& kind) {
+    qsizetype from = 0;
+    while (from <= headedKinds.size()) {
+        qsizetype hash = headedKinds.indexOf(QLatin1Char('#'), from);
+        if (hash < 0) hash = headedKinds.size();
+        if (QStringView(headedKinds).mid(from, hash - from) == kind) return true;
+        from = hash + 1;
+    }
+    return false;
 }
 
 }  // namespace
@@ -100,17 +117,17 @@ QString resolve_linkedfile(const QString& file, const QString& kind, const QStri
     QString result = file;
     bool listed = false;
     if (!ctx.filekanrenflag) {
-        if (!copy.isEmpty() && fileExists(copy)) return copy;
-        if (fileExists(file)) listed = true;
+        if (!copy.isEmpty() && fileIsFile(copy, ctx.stats)) return copy;
+        if (fileIsFile(file, ctx.stats)) listed = true;
     } else {
-        if (fileExists(file)) return file;
+        if (fileIsFile(file, ctx.stats)) return file;
         if (copy.isEmpty()) return file;
         result = copy;
-        listed = fileExists(copy);
+        listed = fileIsFile(copy, ctx.stats);
     }
     if (!listed || !list || !ctx.list) return result;
     LinkedFileList& l = *ctx.list;
-    if (!l.headedKinds.split(QLatin1Char('#')).contains(kind)) {
+    if (!isHeaded(l.headedKinds, kind)) {
         l.lines.append(QString());
         if (kind == QLatin1String("PHOTO.XML"))
             l.lines.append(QStringLiteral("************************ PHOTO.XMLに関連付けた写真 ************************"));
@@ -121,7 +138,7 @@ QString resolve_linkedfile(const QString& file, const QString& kind, const QStri
                            QStringLiteral("に関連付けたファイル ************************"));
         l.headedKinds += kind + QLatin1Char('#');
     }
-    const QString date = filedateText(result, svc);
+    const QString date = filedateText(result, svc, ctx.stats);
     QString line;
     if (kind == QLatin1String("PHOTO.XML")) line = QStringLiteral("P") + number + QStringLiteral("　　") + result + date;
     else if (kind.contains(QLatin1String("DRAW"))) line = result + date;

@@ -7,6 +7,7 @@
 
 namespace t4 {
 
+class FileStatCache;
 struct LedgerServices;
 
 // Files taken from the other place, grouped under a heading per kind.
@@ -25,6 +26,7 @@ struct LinkContext {
     bool filekanrenflag = false;  // ファイル関連付け: linked files are used at their own place first
     LinkedFileList* list = nullptr;
     const LedgerServices* svc = nullptr;
+    FileStatCache* stats = nullptr;  // file checks of one ledger read; none: asked each time
 };
 
 // The mirror path of a file under the import folder. A path that would lead out of that folder

@@ -1,5 +1,6 @@
 #include "ledger/photofiles.h"
 
+#include "ledger/filestatcache.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 
@@ -9,26 +10,24 @@ namespace t4 {
 
 namespace {
 
-bool isFile(const QString& p) {
-    QFileInfo fi(p);
-    return fi.exists() && fi.isFile();
-}
-
-bool existsOrConnected(const QString& p, const LedgerServices& svc) {
-    if (isFile(p)) return true;
-    return svc.connectNetworkFolder && svc.connect(p) && isFile(p);
+bool existsOrConnected(const QString& p, const LedgerServices& svc, FileStatCache* stats) {
+    if (fileIsFile(p, stats)) return true;
+    if (!svc.connectNetworkFolder || !svc.connect(p)) return false;
+    if (stats) stats->forget(p);  // the folder may only now be reachable
+    return fileIsFile(p, stats);
 }
 
 }  // namespace
 
-bool get_gazoufilename(const QString& stored, QString& resolved, const LedgerState& st, const LedgerServices& svc) {
+bool get_gazoufilename(const QString& stored, QString& resolved, const LedgerState& st, const LedgerServices& svc,
+                       FileStatCache* stats) {
     if (svc.blank(stored)) {
         resolved.clear();
         return true;
     }
     QString s = stored;
     if (s.startsWith(QLatin1String("pathh"))) s = st.exefolder + s.mid(5);
-    if (existsOrConnected(s, svc)) {
+    if (existsOrConnected(s, svc, stats)) {
         resolved = s;
         return true;
     }
@@ -37,9 +36,9 @@ bool get_gazoufilename(const QString& stored, QString& resolved, const LedgerSta
     const int b = s.indexOf(QStringLiteral("/写真画像/"));
     if (a >= 0 && b >= 0) {
         const QString p = st.mototyoufilename.left(a + 1);
-        if (QFileInfo(p + QStringLiteral("写真画像")).isDir()) {
+        if (fileIsDir(p + QStringLiteral("写真画像"), stats)) {
             const QString candidate = p + s.mid(b + 1);
-            if (existsOrConnected(candidate, svc)) {
+            if (existsOrConnected(candidate, svc, stats)) {
                 resolved = candidate;
                 return true;
             }
@@ -49,13 +48,13 @@ bool get_gazoufilename(const QString& stored, QString& resolved, const LedgerSta
         const QString& old = st.yomikae_oldlist[i];
         if (old.isEmpty() || !s.startsWith(old)) continue;
         const QString candidate = st.yomikae_newlist.value(i) + s.mid(old.size());
-        if (existsOrConnected(candidate, svc)) {
+        if (existsOrConnected(candidate, svc, stats)) {
             resolved = candidate;
             return true;
         }
     }
     const QString demo = st.exefolder + QStringLiteral("/デモ写真/") + QFileInfo(s).fileName();
-    if (isFile(demo)) {
+    if (fileIsFile(demo, stats)) {
         resolved = demo;
         return true;
     }
@@ -63,14 +62,14 @@ bool get_gazoufilename(const QString& stored, QString& resolved, const LedgerSta
 }
 
 bool check_if_gazoufileexist(const QString& stored, QString& name, int page, LedgerState& st,
-                             const LedgerServices& svc) {
+                             const LedgerServices& svc, FileStatCache* stats) {
     if (stored.isEmpty()) {
         name = st.exefolder + QStringLiteral("/blank.jpg");
         return false;
     }
     if (stored.startsWith(QLatin1String("pathh"))) svc.box(QStringLiteral("error #3221 ここには来ない筈"));
     QString resolved;
-    if (get_gazoufilename(stored, resolved, st, svc)) {
+    if (get_gazoufilename(stored, resolved, st, svc, stats)) {
         name = resolved;
         return false;
     }

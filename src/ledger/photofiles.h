@@ -5,15 +5,17 @@
 
 namespace t4 {
 
+class FileStatCache;
 struct LedgerServices;
 struct LedgerState;
 
 // True and the existing file (or an empty name for a record without photo); false when no
-// file is found.
-bool get_gazoufilename(const QString& stored, QString& resolved, const LedgerState& st, const LedgerServices& svc);
+// file is found. With `stats`, the file checks go through that cache.
+bool get_gazoufilename(const QString& stored, QString& resolved, const LedgerState& st, const LedgerServices& svc,
+                       FileStatCache* stats = nullptr);
 // For the ledger reader: false and the name to use when the photo is found (the blank
 // placeholder for an empty name); true and the stored name, listed as missing, when it is not.
 bool check_if_gazoufileexist(const QString& stored, QString& name, int page, LedgerState& st,
-                             const LedgerServices& svc);
+                             const LedgerServices& svc, FileStatCache* stats = nullptr);
 
 }  // namespace t4

@@ -1,0 +1,200 @@
+#include "ledger/filestatcache.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace t4 {
+
+namespace {
+
+// A folder is listed once this many of its paths were asked about; before that each path is
+// stat'ed, so a large folder holding a few of the photos is not read whole.
+constexpr int kListAfter = 8;
+// Folders listed after this many keep no open handle; their files are stat'ed by full path.
+constexpr int kMaxOpenFolders = 64;
+
+// The folder part of a path whose last "/" is at `slash`.
+QStringView parentOf(const QString& path, qsizetype slash) {
+    return slash < 0 ? QStringView(u".") : slash == 0 ? QStringView(u"/") : QStringView(path).left(slash);
+}
+
+}  // namespace
+
+struct FileStatCache::Info {
+    bool statted = false;  // the fields below come from stat, not only from the listing
+    bool exists = false;
+    bool isFile = false;
+    bool isDir = false;
+    time_t mtimeSecs = 0;
+    qint64 mtimeMs = 0;
+
+    void fill(const struct stat& st) {
+        statted = exists = true;
+        isFile = S_ISREG(st.st_mode);
+        isDir = S_ISDIR(st.st_mode);
+        mtimeSecs = st.st_mtim.tv_sec;
+        mtimeMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    }
+    void setMissing() {
+        *this = Info{};
+        statted = true;
+    }
+};
+
+struct FileStatCache::Folder {
+    enum State { unread, listed, missing, unlisted } state = unread;
+    int asked = 0;
+    int fd = -1;
+    std::unordered_map<std::string, Info> entries;  // file names as the system spells them
+    ~Folder() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+FileStatCache::FileStatCache() : missing_(std::make_unique<Info>()) { missing_->setMissing(); }
+FileStatCache::~FileStatCache() = default;
+
+FileStatCache::Folder& FileStatCache::folder(QStringView dir) {
+    // Photos come in runs from one folder: the last folder is checked before the table.
+    if (lastFolder_ && dir == lastDir_) return *lastFolder_;
+    lastDir_ = dir.toString();
+    auto it = folders_.find(lastDir_);
+    if (it == folders_.end()) it = folders_.insert(lastDir_, std::make_shared<Folder>());
+    lastFolder_ = it->get();
+    return *lastFolder_;
+}
+
+FileStatCache::Info& FileStatCache::direct(const QString& path) {
+    auto it = direct_.find(path);
+    if (it != direct_.end()) return **it;
+    auto info = std::make_shared<Info>();
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) info->fill(st);
+    else info->setMissing();
+    return **direct_.insert(path, std::move(info));
+}
+
+namespace {
+
+void list(FileStatCache::Folder& f, const QString& dir, int& openFolders) {
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        // Nothing inside a missing folder (or below a file) exists; other failures are left to
+        // a stat of each path.
+        f.state = errno == ENOENT || errno == ENOTDIR ? FileStatCache::Folder::missing
+                                                      : FileStatCache::Folder::unlisted;
+        return;
+    }
+    f.state = FileStatCache::Folder::unlisted;
+    // Readable but not searchable: its files cannot be stat'ed, so let stat say so.
+    DIR* d = ::faccessat(fd, ".", X_OK, 0) == 0 ? ::fdopendir(::dup(fd)) : nullptr;
+    if (!d) {
+        ::close(fd);
+        return;
+    }
+    f.state = FileStatCache::Folder::listed;
+    while (const dirent* e = ::readdir(d)) {
+        FileStatCache::Info info;
+        switch (e->d_type) {
+        case DT_REG: info.exists = info.isFile = true; break;
+        case DT_DIR: info.exists = info.isDir = true; break;
+        default: break;  // links and unknown types are stat'ed when asked
+        }
+        f.entries.emplace(e->d_name, info);
+    }
+    ::closedir(d);
+    if (openFolders < kMaxOpenFolders) {
+        f.fd = fd;
+        ++openFolders;
+    } else {
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+FileStatCache::Info& FileStatCache::info(const QString& path) {
+    if (path.isEmpty()) return *missing_;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QStringView name = QStringView(path).mid(slash + 1);
+    if (name.isEmpty() || name == u"." || name == u"..") return direct(path);
+    Folder& f = folder(parentOf(path, slash));
+    if (f.state == Folder::unread && ++f.asked >= kListAfter) list(f, lastDir_, openFolders_);
+    switch (f.state) {
+    case Folder::missing: return *missing_;
+    case Folder::listed: {
+        auto it = f.entries.find(QFile::encodeName(name.toString()).toStdString());
+        // A name the listing lacks may still be found by stat on a case-insensitive file system.
+        return it == f.entries.end() ? direct(path) : it->second;
+    }
+    default: return direct(path);
+    }
+}
+
+FileStatCache::Info& FileStatCache::statted(const QString& path) {
+    Info& i = info(path);
+    if (i.statted) return i;
+    // Listed but not yet stat'ed: through the folder's handle when it kept one.
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const Folder& f = folder(parentOf(path, slash));
+    struct stat st;
+    const int r = f.fd >= 0 ? ::fstatat(f.fd, QFile::encodeName(path.mid(slash + 1)).constData(), &st, 0)
+                            : ::stat(QFile::encodeName(path).constData(), &st);
+    if (r == 0) i.fill(st);
+    else i.setMissing();
+    return i;
+}
+
+bool FileStatCache::isFile(const QString& path) {
+    const Info& i = info(path);
+    // The listing's type is enough for plain files and folders; links and unknown types need stat.
+    return i.exists || i.statted ? i.isFile : statted(path).isFile;
+}
+
+bool FileStatCache::isDir(const QString& path) {
+    const Info& i = info(path);
+    return i.exists || i.statted ? i.isDir : statted(path).isDir;
+}
+
+QDateTime FileStatCache::lastModified(const QString& path) {
+    const Info& i = statted(path);
+    return i.exists ? QDateTime::fromMSecsSinceEpoch(i.mtimeMs) : QDateTime();
+}
+
+QDate FileStatCache::modifiedDate(const QString& path) {
+    const Info& i = statted(path);
+    struct tm local;
+    if (!i.exists || !::localtime_r(&i.mtimeSecs, &local)) return {};
+    return QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+void FileStatCache::forget(const QString& path) {
+    direct_.remove(path);
+    // A listed folder sends the names it lacks to stat anyway; a missing one is looked at again.
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const auto it = folders_.find(parentOf(path, slash).toString());
+    if (it == folders_.end() || (*it)->state != Folder::missing) return;
+    if (lastFolder_ == it->get()) lastFolder_ = nullptr;
+    folders_.erase(it);
+}
+
+bool fileIsFile(const QString& path, FileStatCache* cache) {
+    if (cache) return cache->isFile(path);
+    const QFileInfo fi(path);
+    return fi.exists() && fi.isFile();
+}
+
+bool fileIsDir(const QString& path, FileStatCache* cache) {
+    return cache ? cache->isDir(path) : QFileInfo(path).isDir();
+}
+
+}  // namespace t4

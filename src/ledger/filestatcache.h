@@ -1,0 +1,55 @@
+// File checks for one save or load of a ledger. A folder asked about often is listed once and
+// its files are then stat'ed only when their date is needed, so that thousands of photos in a
+// few folders cost a few system calls instead of several per photo. The answers are those of
+// QFileInfo at the time of the first question; make a new cache (or forget a path) when the
+// disk may have changed.
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <memory>
+
+namespace t4 {
+
+class FileStatCache {
+public:
+    FileStatCache();
+    ~FileStatCache();
+    FileStatCache(const FileStatCache&) = delete;
+    FileStatCache& operator=(const FileStatCache&) = delete;
+
+    // Exists and is a regular file (symbolic links followed), as QFileInfo::isFile.
+    bool isFile(const QString& path);
+    // Exists and is a folder, as QFileInfo::isDir.
+    bool isDir(const QString& path);
+    // Modification time in local time; invalid when the path does not exist.
+    QDateTime lastModified(const QString& path);
+    // Its day in local time (cheaper than lastModified().date()); invalid when missing.
+    QDate modifiedDate(const QString& path);
+    // Drops what is known about the path (after a network folder was connected).
+    void forget(const QString& path);
+
+    struct Info;
+    struct Folder;
+
+private:
+    Info& info(const QString& path);     // what is known without a stat of the file itself
+    Info& statted(const QString& path);  // with its stat
+    Info& direct(const QString& path);
+    Folder& folder(QStringView dir);
+
+    QHash<QString, std::shared_ptr<Folder>> folders_;
+    QHash<QString, std::shared_ptr<Info>> direct_;  // paths answered by a stat of the whole path
+    std::unique_ptr<Info> missing_;
+    int openFolders_ = 0;
+    QString lastDir_;
+    Folder* lastFolder_ = nullptr;
+};
+
+// With a cache, its answer; without, QFileInfo's.
+bool fileIsFile(const QString& path, FileStatCache* cache);
+bool fileIsDir(const QString& path, FileStatCache* cache);
+
+}  // namespace t4
