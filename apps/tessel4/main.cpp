@@ -1,5 +1,5 @@
 #include "common/mainwindow/mainform.h"
-#include "deliveryui/mainformwiring.h"
+#include "common/mainwindow/wiring.h"
 #include "platform/application.h"
 
 int main(int argc, char** argv) {
@@ -7,7 +7,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("tessel4"));
     QApplication::setApplicationDisplayName(QStringLiteral("テッセル電子納品4"));
     t4::TmainForm w;
-    t4::install_delivery_creation(w);
+    t4::wire_main_program(w);
     if (!w.FormCreate()) return 1;
     w.show();
     w.FormShow();

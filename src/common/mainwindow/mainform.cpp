@@ -1,5 +1,8 @@
 #include "common/mainwindow/mainform.h"
 
+#include "album/syasintyouform.h"
+#include "album/treeform.h"
+#include "album/treeops.h"
 #include "common/fileutil.h"
 #include "common/mainsettings.h"
 #include "common/makatibutton.h"
@@ -16,6 +19,9 @@
 #include "common/settings.h"
 #include "common/textutil.h"
 #include "entry/deliveryrecords.h"
+#include "entryscreens/corinscodes.h"
+#include "entryscreens/indexdatasource.h"
+#include "inputassist/engine.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/gokumaster.h"
 #include "inputassist/rulesfile.h"
@@ -24,6 +30,7 @@
 #include "ledger/entrydelivery.h"
 #include "ledger/ledgerbackup.h"
 #include "ledger/ledgerfile.h"
+#include "photoin/pasting.h"
 #include "platform/errorchain.h"
 
 #include <QApplication>
@@ -33,6 +40,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -108,6 +116,22 @@ TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent) {
     photobtn_tenmetutimerg = new QTimer(this);
     photobtn_tenmetutimerg->setInterval(1000);
     connect(photobtn_tenmetutimerg, &QTimer::timeout, this, [this] { blinkTick(gbtn4); });
+    photobtn_tenmetutimer2 = new QTimer(this);
+    photobtn_tenmetutimer2->setInterval(1000);
+    connect(photobtn_tenmetutimer2, &QTimer::timeout, this, [this] { blinkTick(photobtn1); });
+    titleedittenmetuTimer = new QTimer(this);
+    titleedittenmetuTimer->setInterval(1000);
+    connect(titleedittenmetuTimer, &QTimer::timeout, this, [this] {
+        if (!syasintyouForm || !syasintyouForm->slot[1].edit[2]) return;
+        QLineEdit* e = syasintyouForm->slot[1].edit[2];
+        const bool on = e->property("blinkOn").toBool();
+        e->setStyleSheet(on ? QString() : QStringLiteral("QLineEdit { background: rgb(255,0,255); }"));
+        e->setProperty("blinkOn", !on);
+    });
+    movingMouseUpTimer = new QTimer(this);
+    movingMouseUpTimer->setInterval(100);
+    movingMouseUpTimer->setSingleShot(true);
+    connect(movingMouseUpTimer, &QTimer::timeout, this, [] { plat::guarded(10907, [] { drop_moving_file_on_block(); }); });
 
     clock.backup = [this] { auto_backup(); };
     services.plainBox = [](const QString& t) { ui_plain(t); };
@@ -121,6 +145,8 @@ TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent) {
     services.showNotice = [](const QString& t) { show_uwagakidlg(t); };
     services.closeNotice = [] { close_uwagakidlg(); };
     services.afterSave = [this](const QString& p) { afterSave(p); };
+    services.saveCurrentPage = [this](int tag) { save_currentpage(tag); };
+    services.templateTreeWidth = [this] { return ledger->tree.templateTreeWidth; };
 }
 
 TmainForm::~TmainForm() {
@@ -128,6 +154,8 @@ TmainForm::~TmainForm() {
 }
 
 void TmainForm::fresh_ledger() {
+    // The album screens hold the work they show: they go before it does.
+    if (mdiArea) drop_album_screens();
     auto next = std::make_unique<LedgerState>();
     if (ledger) {
         next->carryOver(*ledger);
@@ -290,10 +318,11 @@ QWidget* TmainForm::buildPhotoPanel() {
         if (main_subsystems().photo_screen) main_subsystems().photo_screen(this, name);
         else ui_info(not_ready_notice(name));
     };
-    connect(photobtn1, &QPushButton::clicked, this, [screen] { sub_zclose_guide_on_enter(11); screen(QStringLiteral("写真一覧表示")); });
-    connect(photobtn3, &QPushButton::clicked, this, [screen] { screen(QStringLiteral("通常入力")); });
-    connect(photobtn7, &QPushButton::clicked, this, [screen] { screen(QStringLiteral("参考図関係ﾃﾞｰﾀ入力")); });
-    connect(photobtn8, &QPushButton::clicked, this, [screen] { screen(QStringLiteral("並替１")); });
+    connect(photobtn1, &QPushButton::clicked, this, [this] { photobtn1Click(); });
+    connect(photobtn3, &QPushButton::clicked, this, [this] { photobtn3MouseDown(Qt::LeftButton); });
+    connect(photobtn7, &QPushButton::clicked, this, [this] { photobtn7MouseDown(Qt::LeftButton); });
+    connect(photobtn8, &QPushButton::clicked, this, [this] { photobtn8MouseDown(Qt::LeftButton); });
+    for (TMakatiButton* b : {photobtn3, photobtn7, photobtn8}) b->installEventFilter(this);
     connect(photobtn9, &QPushButton::clicked, this, [screen] { screen(QStringLiteral("並替２")); });
     connect(photobtn11, &QPushButton::clicked, this, [screen] { screen(QStringLiteral("工事写真帳作成")); });
     connect(photobtn12, &QPushButton::clicked, this, [this] { photobtn12Click(); });
@@ -321,6 +350,11 @@ void TmainForm::buildPanels() {
     cPanel = buildDeliveryPanel(false);
     gPanel = buildDeliveryPanel(true);
     sPanel = buildPhotoPanel();
+    mdiArea = new QMdiArea(central);
+    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mdiArea->hide();
     for (QWidget* p : {cPanel, gPanel, sPanel}) {
         p->setParent(central);
         p->hide();
@@ -378,6 +412,8 @@ void TmainForm::cpanel_show() {
     plat::guarded(10840, [&] {
         gPanel->hide();
         sPanel->hide();
+        mdiArea->hide();
+        hide_syasi_kakei_files();
         cPanel->move(0, 0);
         cPanel->show();
         setFixedSize(cPanel->size());
@@ -399,6 +435,8 @@ void TmainForm::gpanel_show() {
     plat::guarded(10839, [&] {
         cPanel->hide();
         sPanel->hide();
+        mdiArea->hide();
+        hide_syasi_kakei_files();
         gPanel->move(0, 0);
         gPanel->show();
         setFixedSize(gPanel->size());
@@ -414,14 +452,13 @@ void TmainForm::gpanel_show() {
 
 void TmainForm::spanel_show() {
     plat::guarded(10841, [&] {
-        const QRect s = screenRect();
         cPanel->hide();
         gPanel->hide();
-        setFixedSize(s.width(), std::min(s.height() - 80, sPanel->height() + 600));
-        centre_on_screen();
-        sPanel->move(0, height() - sPanel->height() - 28);
+        change_to_maxsize();
+        sPanel->move(0, height() - sPanel->height());
         sPanel->show();
         ledger->photomodeflag = true;
+        layoutPhotoArea();
     });
 }
 
@@ -574,6 +611,10 @@ void TmainForm::FormShow() {
         if (main_subsystems().zread_guidestring) main_subsystems().zread_guidestring();
         closingflag = false;
         read_siyoujyouken();
+        install_index_data_source();
+        load_corins_kousyu_table(exefolder);
+        fill_corins_code_lists();
+        hide_syasi_kakei_files();
         if (main_subsystems().show_splash) main_subsystems().show_splash(this);
         clock.backupcounter = BackupClock::kNotStarted;
         ashowTimer->start();
@@ -586,6 +627,10 @@ void TmainForm::ashowTimerTimer() {
         ledger->deliveryfolder.clear();
         hozonbasyolist = read_hozonbasyolist(datafolder);
         move_out_of_sight();
+        read_kousyu_settings(currentsettings);
+        field_engine().photo_phrase_worktype = currentsettings.kousyu2;
+        field_engine().load_photo_phrase_lists();
+        if (make_list_screens && !sourceForm) make_list_screens(*this);
         show_mainform_caption();
         // The photo screens have no deferred set-up of their own here: the start runs at once.
         QTimer::singleShot(0, this, [this] { start_syori(); });
@@ -689,6 +734,7 @@ bool TmainForm::show_startdlg(int enterno) {
                 gpanel_show();
             }
             ledger->mototyoufilename.clear();
+            rebuild_album_screens();
             show_mainform_caption();
             clock.restart();
             release();
@@ -817,6 +863,7 @@ bool TmainForm::mototyouopenmain() {
 }
 
 bool TmainForm::mototyouopenn(const QString& path) {
+    drop_album_screens();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
     try {
@@ -827,6 +874,7 @@ bool TmainForm::mototyouopenn(const QString& path) {
         return false;
     }
     QApplication::restoreOverrideCursor();
+    rebuild_album_screens();
     if (!ok) return false;
     kijyunkind = ledger->kijyunkind;
     ia_env().kijyunkind = kijyunkind;
@@ -882,6 +930,8 @@ void TmainForm::cbtn6Click_entity() {
         if (ledger->gamenstyleno < 1) ledger->gamenstyleno = 2;
         setphotobtn(ledger->gamenstyleno + 1);
         ledger->photos.currentsyasinpage = 1;
+        if (syasintyouForm) syasintyouForm->updatedisplay(0);
+        change_gamenstyle(ledger->gamenstyleno, Qt::LeftButton, true);
     });
 }
 
@@ -892,9 +942,12 @@ void TmainForm::photobtn12Click() {
             ui_info(kTreeEditRefusal);
             return;
         }
+        if (!check_all_folder_names(ledger->tree, services)) return;
+        save_currentpage(8);
         clock.flagedit = true;
         const bool valid = main_subsystems().photo_is_validdata ? main_subsystems().photo_is_validdata() : true;
         if (!valid) return;
+        hide_syasi_kakei_files();
         ledger->photomodeflag = false;
         showWorkPanel();
         if (sub_zis_guideform_visible() && main_subsystems().zguideno && main_subsystems().zguideno() == 19)
@@ -995,6 +1048,10 @@ void TmainForm::autobackupTimerTimer() {
     if (closingflag) return;
     clock.tick();
     if (!ledger->flagsinhousiki || subformflag) return;
+    if (ledger->photomodeflag) {
+        photoModePrompts();
+        return;
+    }
     const bool guideUp8 = sub_zis_guideform_visible() && main_subsystems().zguideno && main_subsystems().zguideno() == 8;
     const bool guideUp9 = sub_zis_guideform_visible() && main_subsystems().zguideno && main_subsystems().zguideno() == 9;
     if (cPanel->isVisible()) {
@@ -1024,6 +1081,10 @@ void TmainForm::autobackupTimerTimer() {
 
 // ---------------------------------------------------------------- close
 
+bool TmainForm::needs_save_question() const {
+    return clock.flagedit || ledger->mototyoufilename.isEmpty() || !QFileInfo(ledger->mototyoufilename).isFile();
+}
+
 void TmainForm::closeEvent(QCloseEvent* e) {
     if (startabortflag) {
         e->accept();
@@ -1035,7 +1096,7 @@ void TmainForm::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    if (!noclosepromptflag) {
+    if (!noclosepromptflag && needs_save_question()) {
         const int r = ui_ask(kSaveQuestion, QStringLiteral("mbyes,mbno,mbabort"));
         if (r != kResultYes && r != kResultNo) {
             e->ignore();
@@ -1064,6 +1125,7 @@ void TmainForm::closeEvent(QCloseEvent* e) {
             write_siyoujyouken(datafolder + QStringLiteral("/使用条件.txt"));
             backup_siyoujyouken();
         }
+        free_autoinput_tables();
         xml_all_data_allclear();
         append_log(QStringLiteral("mainformcloseeee#1"));
         write_hozonbasyolist(datafolder, hozonbasyolist);

@@ -10,10 +10,14 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QGroupBox;
+class QDialog;
 class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QPlainTextEdit;
 class QTimer;
@@ -21,7 +25,11 @@ class QTimer;
 namespace t4 {
 
 class TMakatiButton;
+class TmototreeForm;
+class TsourceForm;
 class TstartDlg;
+class TsyasintyouForm;
+class TtreeForm;
 
 class TmainForm : public QMainWindow {
     Q_OBJECT
@@ -71,6 +79,23 @@ public:
     QTimer* autobackupTimer = nullptr;
     QTimer* photobtn_tenmetutimerc = nullptr;
     QTimer* photobtn_tenmetutimerg = nullptr;
+    QTimer* photobtn_tenmetutimer2 = nullptr;
+    QTimer* titleedittenmetuTimer = nullptr;
+    QTimer* movingMouseUpTimer = nullptr;
+
+    // --- photo sub-windows (tool windows inside the main window), by sub-window number 1..6
+    QMdiArea* mdiArea = nullptr;
+    TsourceForm* sourceForm = nullptr;
+    TmototreeForm* mototreeForm = nullptr;
+    TtreeForm* treeForm = nullptr;
+    QWidget* thumbForm = nullptr;
+    TsyasintyouForm* syasintyouForm = nullptr;
+    TsourceForm* source2Form = nullptr;
+    std::array<QMdiSubWindow*, 7> subwindowtable{};
+    // Builds the album screens for the open work (set by the program's wiring).
+    std::function<void(TmainForm&)> make_album_screens;
+    // Builds the photo and reference-drawing lists once (set by the program's wiring).
+    std::function<void(TmainForm&)> make_list_screens;
 
     // --- operations
     void show_mainform_caption();
@@ -116,8 +141,35 @@ public:
     // Launch context of this window.
     LaunchContext launchContext();
 
+    // --- photo screens
+    double screenscale() const;
+    // Puts a sub-window (number 1..6) into the main window; null removes it.
+    void set_subwindow(int k, QWidget* w);
+    // Album screens of the open work: dropped before the work is replaced, built after.
+    void drop_album_screens();
+    void rebuild_album_screens();
+    // Writes the shown album page back into its records (photo mode only).
+    void save_currentpage(int tag);
+    void change_gamenstyle(int no, Qt::MouseButton button, bool flagupdatedisplay);
+    void hide_syasi_kakei_files();
+    void change_to_maxsize();
+    void photobtn1Click();
+    void photobtn3MouseDown(Qt::MouseButton button);
+    void photobtn7MouseDown(Qt::MouseButton button);
+    void photobtn8MouseDown(Qt::MouseButton button);
+    // True: go on editing the tree.
+    bool not_tree_hensyuucancel();
+    // The photo-mode part of the one-second tick.
+    void photoModePrompts();
+    // Whether closing asks to save: changes since the last save, or a work never saved.
+    bool needs_save_question() const;
+    // Runs a modal dialog; tests may answer it here. Unset: exec().
+    std::function<int(QDialog*)> execDialog;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     void buildPanels();
@@ -131,8 +183,13 @@ private:
     void colourDataButton(TMakatiButton* b, int screen, int drawkind, bool extra = true);
     void blinkTick(TMakatiButton* b);
     void saveAsLoop();
+    void layoutPhotoArea();
+    void readTemplateTreeIfEmpty();
+    void leaveTreeEditLayout();
+    int runDialog(QDialog* d);
     int savedLeft_ = 0;
     bool geometryKnown_ = false;
+    bool sorting_ = false;
 };
 
 extern TmainForm* mainForm;

@@ -1,0 +1,253 @@
+#include "common/mainwindow/wiring.h"
+
+#include "album/albumcell.h"
+#include "album/photovalidation.h"
+#include "album/syasintyouform.h"
+#include "album/treeform.h"
+#include "common/mainsettings.h"
+#include "common/paths.h"
+#include "common/mainwindow/helpdisplay.h"
+#include "common/mainwindow/mainform.h"
+#include "common/mainwindow/mainhooks.h"
+#include "common/messages.h"
+#include "common/settings.h"
+#include "common/textutil.h"
+#include "deliveryui/mainformwiring.h"
+#include "entry/deliveryrecords.h"
+#include "entryscreens/entryscreenhooks.h"
+#include "entryscreens/indexdform.h"
+#include "inputassist/inputmaster2dlg.h"
+#include "inputassist/services.h"
+#include "inputassist/validation.h"
+#include "ledger/ledgerstate.h"
+#include "ledger/photofiles.h"
+#include "photoin/photoinhooks.h"
+#include "photoin/sourceform.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace t4 {
+
+namespace {
+
+CellImageContext cell_context(TmainForm& w) {
+    CellImageContext c;
+    c.exefolder = exefolder;
+    c.cachefolder = w.ledger->gasosuteigenfolder;
+    c.minpixelcount = currentsettings.saisyougasosuu;
+    LedgerState* st = w.ledger.get();
+    const LedgerServices* svc = &w.services;
+    c.resolve = [st, svc](const QString& stored, QString& resolved) {
+        return get_gazoufilename(stored, resolved, *st, *svc) && !resolved.isEmpty();
+    };
+    c.info = [](const QString& t) { ui_info(t); };
+    return c;
+}
+
+void make_album_screens(TmainForm& w) {
+    AlbumHost host;
+    host.st = w.ledger.get();
+    host.svc = &w.services;
+    host.flageditt = [&w] {
+        w.flagalbumedit = true;
+        w.flageditt(0);
+    };
+    host.treeUpdatedisplay = [&w] {
+        if (w.treeForm) w.treeForm->treeUpdatedisplay();
+    };
+    host.selectedTreeNode = [&w]() -> TreeNode* { return w.treeForm ? w.treeForm->selectedNode() : nullptr; };
+    host.cell = cell_context(w);
+    host.plainBox = [](const QString& t) { ui_plain(t); };
+    host.info = [](const QString& t) { ui_info(t); };
+    host.askYesNo = [](const QString& t) { return ui_yesno(t); };
+    host.execDialog = [&w](QDialog* d) {
+        return (w.execDialog ? w.execDialog(d) : d->exec()) == QDialog::Accepted;
+    };
+    host.readSetting = [](const QString& s, const QString& k) { return read_setting(s, k, QString()); };
+    host.writeSetting = [](const QString& s, const QString& k, const QString& v) { write_setting(s, k, v); };
+    w.syasintyouForm = new TsyasintyouForm(host);
+
+    TreeHost th;
+    th.st = w.ledger.get();
+    th.svc = &w.services;
+    th.flageditt = host.flageditt;
+    th.photoScreenUpdate = [&w] {
+        if (w.syasintyouForm) w.syasintyouForm->updatedisplay(0);
+    };
+    th.savePhotoPage = [&w] { w.save_currentpage(0); };
+    th.execDialog = host.execDialog;
+    th.askYesNo = host.askYesNo;
+    th.scratchFolder = datafolder + QStringLiteral("/作業用");
+    th.templateTreeWidth = [&w] { return w.ledger->tree.templateTreeWidth; };
+    w.treeForm = new TtreeForm(th);
+
+    w.mototreeForm = new TmototreeForm(w.ledger->tree, w.services);
+    w.mototreeForm->setCurrentLevel = [&w](int level) {
+        if (w.treeForm) w.treeForm->commands.currentlevel = level;
+    };
+}
+
+QRect globalRect(QWidget* widget) {
+    if (!widget || !widget->isVisible()) return {};
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+void make_list_screens(TmainForm& w) {
+    w.sourceForm = new TsourceForm(1);
+    w.source2Form = new TsourceForm(2);
+    w.source2Form->setWindowTitle(QStringLiteral("＜参考図一覧＞サブ画面"));
+    w.set_subwindow(1, w.sourceForm);
+    w.set_subwindow(6, w.source2Form);
+}
+
+void wire_photo_lists(TmainForm& w) {
+    PhotoinHooks& h = photoin_hooks();
+    h.ledger = [&w] { return w.ledger.get(); };
+    h.services = [&w] { return &w.services; };
+    h.album_cell_image = [&w](const QString& file) { return album_cell_image(file, cell_context(w)); };
+    h.save_currentpage = [&w](int tag) { w.save_currentpage(tag); };
+    h.updatedisplay = [&w](const QString&) {
+        if (w.syasintyouForm) w.syasintyouForm->updatedisplay(0);
+    };
+    h.wheelPages = [&w](int delta) {
+        if (w.syasintyouForm && delta != 0) w.syasintyouForm->wheelPage(delta < 0);
+    };
+    h.slotPictureRect = [&w](int s) -> QRect {
+        if (!w.syasintyouForm || s < 1 || s > 3) return {};
+        return globalRect(w.syasintyouForm->slot[s].vimagekit);
+    };
+    h.slotDrawingRect = [&w](int s) -> QRect {
+        if (!w.syasintyouForm || s < 1 || s > 3) return {};
+        return globalRect(w.syasintyouForm->slot[s].sankouzuvimagekit);
+    };
+    h.slotDrawingTab = [&w](int s) {
+        return w.syasintyouForm && s >= 1 && s <= 3 ? w.syasintyouForm->slot[s].currentTab : 0;
+    };
+    h.frameSlot = [&w](int s) {
+        if (w.syasintyouForm) w.syasintyouForm->showwaku(s == 1, s == 2, s == 3);
+    };
+    h.upperPictureSize = [&w]() -> QSize {
+        return w.syasintyouForm ? w.syasintyouForm->slot[1].vimagekit->size() : QSize();
+    };
+    h.treeUpdatedisplay = [&w] {
+        if (w.treeForm) w.treeForm->treeUpdatedisplay();
+    };
+    h.selectTreeNode = [&w](int index) {
+        if (w.treeForm) w.treeForm->selectNode(w.ledger->tree.nodeAt(index));
+    };
+    h.treeWindowWidth = [&w] { return w.treeForm && w.treeForm->isVisible() ? w.treeForm->width() : 0; };
+    h.flageditt = [&w] { w.flageditt(0); };
+    h.clearFlagedit = [&w] { w.clock.flagedit = false; };
+    h.setphotobtn = [&w](int n) { w.setphotobtn(n); };
+    h.pressNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
+    h.startDropTimer = [&w] { w.movingMouseUpTimer->start(); };
+    h.mainTopLeft = [&w] { return w.pos(); };
+    h.gamenstyle = [&w] { return w.ledger->gamenstyleno; };
+    h.open_help = open_help;
+    h.zshow_guide = sub_zshow_guide;
+    h.zshow_guide_once = sub_zshow_guide_once;
+    h.zclose_guide_on_enter = sub_zclose_guide_on_enter;
+    h.zis_guideform_visible = sub_zis_guideform_visible;
+    h.zguideno = [] { return main_subsystems().zguideno ? main_subsystems().zguideno() : 0; };
+}
+
+void wire_index_screens(TmainForm& w) {
+    EntryScreenHooks& h = entryscreen_hooks();
+    h.worktype = [&w] { return w.ledger->worktype; };
+    h.flageditt = [&w] { w.flageditt(0); };
+    h.zshow_guide = sub_zshow_guide;
+    h.zshow_guide_once = sub_zshow_guide_once;
+    h.zclose_guide_on_enter = sub_zclose_guide_on_enter;
+    h.open_help = open_help;
+    h.set_timer_work_paused = [&w](bool paused) { w.subformflag = paused; };
+    h.info = [](const QString& t) { ui_info(t); };
+    h.plain = [](const QString& t) { ui_plain(t); };
+    h.ask_ok_cancel = [](const QString& t) { return ui_ask(t, QStringLiteral("mbok,mbcancel")) == 1; };
+    h.open_file = [](QWidget* parent, const QString& caption, const QString& filter) {
+        return ui_open_file(parent, caption, QString(), filter);
+    };
+    h.open_url = [](const QUrl& url) {
+        if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) QDesktopServices::openUrl(url);
+    };
+    h.exec_dialog = [&w](QWidget* d) {
+        auto* dialog = qobject_cast<QDialog*>(d);
+        if (!dialog) return int(QDialog::Rejected);
+        return w.execDialog ? w.execDialog(dialog) : dialog->exec();
+    };
+    main_subsystems().show_index_screen = [](QWidget* parent, bool design) { show_index_screen(parent, design); };
+}
+
+void wire_input_assistance(TmainForm& w) {
+    InputAssistHooks& ia = ia_hooks();
+    ia.show_message = [](const QString& t) { ui_plain(t); };
+    ia.show_messageform = [](const QString& t) { ui_info(t); };
+    ia.ask_yes_no = [](const QString& t) { return ui_yesno(t); };
+
+    Inputmaster2Hooks& im = inputmaster2_hooks();
+    im.zshow_guide_once = sub_zshow_guide_once;
+    im.zclose_guide_on_enter = sub_zclose_guide_on_enter;
+    im.open_help = open_help;
+    main_subsystems().show_phrase_master = [&w](QWidget* parent) {
+        w.save_currentpage(31);
+        Tinputmaster2Dlg dlg(parent);
+        if (w.execDialog) w.execDialog(&dlg);
+        else dlg.exec();
+        if (w.syasintyouForm) w.syasintyouForm->updatedisplay(0);
+    };
+
+    main_subsystems().photo_is_validdata = [&w] {
+        w.save_currentpage(8);
+        return is_validdata(w.ledger->photos, w.ledger->tree, w.services, false, true, false);
+    };
+
+    // The stored delivery data the validation reads; the index strings are the index screens'.
+    DeliveryDataSource& src = delivery_data_source();
+    src.documents = [](int screen) {
+        QList<DocumentEntry> out;
+        tdeliveryrecords& r = deliveryrecords();
+        auto add = [&out](const auto& list, auto name) {
+            for (const auto& d : list)
+                if (d) out.append(DocumentEntry{name(*d), d->edits, d->order});
+        };
+        switch (screen) {
+        case 2: add(r.report_list, [](const treportdata& d) { return d.reportname; }); break;
+        case 8: add(r.meet_list, [](const tmeetdata& d) { return d.meetname; }); break;
+        case 9: add(r.plan_list, [](const tplandata& d) { return d.planname; }); break;
+        case 10: add(r.othrs_list, [](const tothrsdata& d) { return d.othrsname; }); break;
+        case 12: add(r.fclt_list, [](const tfcltdata& d) { return d.fcltname; }); break;
+        default: break;
+        }
+        return out;
+    };
+    src.drawings = [](int kind) -> std::optional<QList<DrawingEntry>> {
+        if (kind < 1 || kind > 3) return std::nullopt;
+        QList<DrawingEntry> out;
+        for (const auto& d : deliveryrecords().drawing_lists[kind - 1].entries)
+            if (d) out.append(DrawingEntry{d->filename, d->edits});
+        return out;
+    };
+    src.any_photo_for_xml = [&w] {
+        const PhotoArray& photos = w.ledger->photos;
+        for (int i = 1; i <= photos.sdatasuu; ++i) {
+            const tsdata* r = photos.sdata(i);
+            if (r && r->flagXML && !w.services.blank(r->filename)) return true;
+        }
+        return false;
+    };
+}
+
+}  // namespace
+
+void wire_main_program(TmainForm& w) {
+    w.make_album_screens = make_album_screens;
+    w.make_list_screens = make_list_screens;
+    wire_photo_lists(w);
+    wire_index_screens(w);
+    wire_input_assistance(w);
+    install_delivery_creation(w);
+}
+
+}  // namespace t4
