@@ -53,6 +53,13 @@ QString date_field(const QDate& date) {
     return edits_date_text(date);
 }
 
+// Reads a stored date; one that is no date is left invalid and noted for the caller.
+QDate read_field_date(int field, const QString& text, std::vector<std::pair<int, QString>>& problems) {
+    const tedits_date d = edits_read_date(text);
+    if (!d.ok()) problems.emplace_back(field, d.problem);
+    return d.date;
+}
+
 tedits_unpack_result finish(int fields, int expected, const QString& rest, const QString& overflow,
                             const QString& underflow) {
     tedits_unpack_result r;
@@ -264,10 +271,17 @@ bool edits_value_ok(const QString& value) { return edits_value_problem(value).is
 
 QString edits_date_text(const QDate& date) { return date.toString(kDateFormat); }
 
+tedits_date edits_read_date(const QString& text) {
+    tedits_date r;
+    r.date = QDate::fromString(text.trimmed(), QStringLiteral("yyyy/M/d"));
+    if (!r.date.isValid()) r.problem = QStringLiteral("'%1' は正しい日付ではありません。").arg(text);
+    return r;
+}
+
 QDate edits_text_date(const QString& text) {
-    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy/M/d"));
-    if (!d.isValid()) plat::fail(QStringLiteral("'%1' は正しい日付ではありません。").arg(text));
-    return d;
+    const tedits_date d = edits_read_date(text);
+    if (!d.ok()) plat::fail(d.problem);
+    return d.date;
 }
 
 QStringList edits_split_fields(const QString& edits, QString* rest) {
@@ -336,6 +350,7 @@ QString pack_indexc_edits(const tindexc_screen& s,
 tedits_unpack_result unpack_indexc_edits(const QString& edits, tindexc_screen& s,
                                          std::vector<std::unique_ptr<tsuikeirosendata_c>>& routes) {
     QString rest;
+    std::vector<std::pair<int, QString>> dateproblems;
     const QStringList fields = edits_split_fields(edits, &rest);
     s.kousyu.clear();
     s.jyuusyo.clear();
@@ -393,17 +408,19 @@ tedits_unpack_result unpack_indexc_edits(const QString& edits, tindexc_screen& s
                 first = false;
             }
         } else if (i == 38) {
-            s.fromdate = edits_text_date(f);
+            s.fromdate = read_field_date(i, f, dateproblems);
         } else if (i == 39) {
-            s.todate = edits_text_date(f);
+            s.todate = read_field_date(i, f, dateproblems);
         } else {
             s.edit[i] = f;
         }
     }
     if (s.kousyu.empty()) s.kousyu.emplace_back();
     if (s.jyuusyo.empty()) s.jyuusyo.emplace_back();
-    return finish(fields.size(), 39, rest, QStringLiteral("error #8973"),
-                  QStringLiteral("error #3121"));
+    tedits_unpack_result result = finish(fields.size(), 39, rest, QStringLiteral("error #8973"),
+                                         QStringLiteral("error #3121"));
+    result.dateproblems = std::move(dateproblems);
+    return result;
 }
 
 // ---- INDEX_D ---------------------------------------------------------------------------------
@@ -450,6 +467,7 @@ tedits_unpack_result unpack_indexd_edits(const QString& edits, tindexd_screen& s
         &tsuikeirosendata_d::gendoukyuudoukubun, &tsuikeirosendata_d::taisyoukasencode,
         &tsuikeirosendata_d::sayuu};
     QString rest;
+    std::vector<std::pair<int, QString>> dateproblems;
     const QStringList fields = edits_split_fields(edits, &rest);
     s.jyuusyo.clear();
     const int count = std::min<int>(fields.size(), 36);
@@ -492,9 +510,9 @@ tedits_unpack_result unpack_indexd_edits(const QString& edits, tindexd_screen& s
                 else fill(r->kyorihyoudata_d);
             }
         } else if (i == 34) {
-            s.fromdate = edits_text_date(f);
+            s.fromdate = read_field_date(i, f, dateproblems);
         } else if (i == 35) {
-            s.todate = edits_text_date(f);
+            s.todate = read_field_date(i, f, dateproblems);
         } else if (i == 36) {
             s.memo.clear();
             int from = 0;
@@ -510,8 +528,10 @@ tedits_unpack_result unpack_indexd_edits(const QString& edits, tindexd_screen& s
         }
     }
     if (s.jyuusyo.empty()) s.jyuusyo.emplace_back();
-    return finish(fields.size(), 36, rest, QStringLiteral("error #8233"),
-                  QStringLiteral("error #3921"));
+    tedits_unpack_result result = finish(fields.size(), 36, rest, QStringLiteral("error #8233"),
+                                         QStringLiteral("error #3921"));
+    result.dateproblems = std::move(dateproblems);
+    return result;
 }
 
 // ---- Drawings --------------------------------------------------------------------------------

@@ -9,7 +9,8 @@
 // The pack functions take the screen's values (the shown group entries already stored into
 // their records); the unpack functions fill the same structures. Unpacking never throws for a
 // short or long string: it reports "error #..." in the result, as the screens show it.
-// Dates are written in the short date format yyyy/MM/dd; reading one that is not a date throws.
+// Dates are written in the short date format yyyy/MM/dd. The index screens' unpacking reports a
+// stored date it cannot read in its result and leaves that date invalid; MEET's still throws.
 #pragma once
 
 #include "entry/deliveryrecords.h"
@@ -39,6 +40,15 @@ QString edits_value_problem(const QString& value);
 QString edits_date_text(const QDate& date);
 QDate edits_text_date(const QString& text);
 
+// A stored date as read: the date, or an invalid date and a Japanese message naming the text.
+struct tedits_date {
+    QDate date;
+    QString problem;
+    bool ok() const { return date.isValid(); }
+};
+// Reads yyyy/M/d (yyyy/MM/dd included); never throws.
+tedits_date edits_read_date(const QString& text);
+
 // Cuts a string at each "#$": the fields that are closed by "#$", and in *rest what follows the
 // last one.
 QStringList edits_split_fields(const QString& edits, QString* rest = nullptr);
@@ -52,6 +62,8 @@ QString edits_join_items(const QStringList& values);
 struct tedits_unpack_result {
     int fields = 0;
     QString warning;
+    // Date fields whose text is no date: field number and message. The date is left invalid.
+    std::vector<std::pair<int, QString>> dateproblems;
 };
 
 // ---- INDEX_C: 37 edit fields, then the two dates -----------------------------------------------
