@@ -180,9 +180,9 @@ GokuPanelLayout goku_panel_layout(int items1, int items2, double lineHeight, int
     y += btnH;
     if (group3H >= 0) {
         l.group3Top = y + 10;
-        y = l.group3Top + group3H + 10;
+        y = l.group3Top + group3H;
     }
-    l.height = y;
+    l.height = y + 10;
     return l;
 }
 

@@ -1,0 +1,461 @@
+#include "album/gokulist.h"
+#include "album/syasintyouform.h"
+#include "albumtestsupport.h"
+#include "common/mainsettings.h"
+#include "common/settings.h"
+#include "inputassist/autoinput.h"
+#include "inputassist/engine.h"
+#include "inputassist/qtengine.h"
+#include "inputassist/rulesfile.h"
+#include "inputassist/services.h"
+#include "inputassist/validation.h"
+#include "ledger/ledgerstate.h"
+#include "photoin/movingform.h"
+#include "photoin/photolist.h"
+#include "platform/cp932.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << l.join(" | ").toStdString(); }
+
+using namespace t4;
+
+namespace {
+
+// Two pages: photos in records 1..3 and 4..5, record 6 empty; records 1 and 3 filed under
+// 施工状況写真 (node 2). The screen runs on its own engine with a clock the test moves.
+class PhotoFieldsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        svc = rec.services();
+        messagebox_hook = [this](const QString& t) { rec.boxes.append(t); };
+        input_error_report_viewer() = [](const QStringList&, bool) { return true; };  // ignore reports
+        ia_hooks().show_messageform = [this](const QString& t) { rec.infos.append(t); };
+        ia_hooks().show_message = [this](const QString& t) { rec.boxes.append(t); };
+        ia_env().kijyunkind = 0;
+        ia_env().datafolder = dir.file("data");
+        QDir().mkpath(dir.file("data"));
+        autoinput_tables().clear();
+        ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt"));
+        for (int f = 1; f <= 30; ++f)
+            if (tautoinput* r = field_rule(4, f)) {
+                r->modee = 0;
+                r->datalist.clear();
+            }
+        savedSettings = currentsettings;
+        currentsettings.inputedgokulist = {};
+        currentsettings.kiteihyouji = true;
+
+        QDir().mkpath(dir.file("exe"));
+        QImage(8, 8, QImage::Format_RGB32).save(dir.file("exe/blank.jpg"), "JPEG");
+        st.tree.tuika_initialtree(svc);
+        st.photos.append_page();
+        st.photos.append_page();
+        QDir().mkpath(dir.file("photos"));
+        for (int i = 1; i <= 5; ++i) {
+            QImage img(64, 48, QImage::Format_RGB32);
+            img.fill(QColor::fromHsv(i * 60, 200, 200));
+            const QString p = dir.file(QString("photos/P%1.JPG").arg(i));
+            img.save(p, "JPEG");
+            tsdata& r = *st.photos.sdata(i);
+            r.filename = p;
+            r.flagXML = true;
+            r.title = QString("写真%1").arg(i);
+            r.satueikasyo = QString("測点%1").arg(i);
+        }
+        albumtest::file(st.photos, st.tree, 1, 2);
+        albumtest::file(st.photos, st.tree, 3, 2);
+        st.photos.sdata(3)->daibunrui = "工事";
+        st.photos.sdata(3)->kubun = "施工状況写真";
+        st.photos.sdata(3)->othersmemolist = QStringList{"請負者説明文：前頁"};
+
+        eng.clock = [this] { return now; };
+        AlbumHost host;
+        host.st = &st;
+        host.svc = &svc;
+        host.engine = &eng;
+        host.flageditt = [this] { flagedit = true; };
+        host.cell.exefolder = dir.file("exe");
+        host.cell.cachefolder = dir.file("work/画素数低減ファイル");
+        host.cell.resolve = [](const QString& s, QString& r) {
+            r = s;
+            return QFileInfo::exists(s);
+        };
+        host.plainBox = [this](const QString& t) { rec.boxes.append(t); };
+        host.info = [this](const QString& t) { rec.infos.append(t); };
+        host.zoomWidth = [] { return 238; };
+        form = std::make_unique<TsyasintyouForm>(host);
+        form->updatedisplay(1);
+        settle();
+    }
+    void TearDown() override {
+        form.reset();
+        close_movingform();
+        messagebox_hook = nullptr;
+        input_error_report_viewer() = nullptr;
+        ia_hooks() = InputAssistHooks();
+        autoinput_tables().clear();
+        currentsettings = savedSettings;
+        drag_state() = DragState();
+    }
+    // Lets the engine's deferred steps run.
+    void settle() {
+        for (int i = 0; i < 4; ++i) {
+            now += 1000;
+            eng.poll();
+        }
+    }
+    void focusField(int e) {
+        form->fieldEdit(e)->setFocus();
+        QApplication::processEvents();
+        settle();
+    }
+
+    testsupport::TempDir dir;
+    albumtest::Recorder rec;
+    LedgerServices svc;
+    LedgerState st;
+    FieldEngine eng;
+    qint64 now = 0;
+    bool flagedit = false;
+    mainsettings savedSettings;
+    std::unique_ptr<TsyasintyouForm> form;
+};
+
+TEST_F(PhotoFieldsTest, SlotFieldsAreScreenFourByFieldNumber) {
+    EXPECT_EQ(eng.cur_formno, 4);
+    EXPECT_EQ(eng.doubleclick_form_kind, 2);
+    for (int e : {1, 2, 6, 8, 9, 12, 19, 27, 30}) {
+        auto* f = dynamic_cast<LineEditField*>(eng.cur_edit_controls[e]);
+        ASSERT_NE(f, nullptr) << e;
+        EXPECT_EQ(f->edit(), form->fieldEdit(e)) << e;
+    }
+    EXPECT_EQ(form->fieldEdit(12), form->slot[2].edit[2]);
+    EXPECT_EQ(form->fieldEdit(29), form->slot[3].kousyuEdit);
+}
+
+TEST_F(PhotoFieldsTest, LeavingAFieldWithAnUnregisteredPhraseInSelectionModeRestoresIt) {
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    tautoinput* r = field_rule(4, 3);
+    r->modee = 2;
+    r->datalist = QStringList{"測点3", "測点No.1"};
+    focusField(3);
+    EXPECT_EQ(eng.cur_editno, 3);
+    QLineEdit* f = form->fieldEdit(3);
+    f->selectAll();
+    QTest::keyClicks(f, "No9");
+    EXPECT_TRUE(flagedit);
+    focusField(2);
+    EXPECT_EQ(f->text(), "測点1");
+    ASSERT_FALSE(rec.infos.isEmpty());
+    EXPECT_EQ(rec.infos.last(), kUnregisteredPhraseMessage);
+    // A free field keeps what was typed and remembers it as a phrase.
+    QLineEdit* title = form->fieldEdit(2);
+    title->selectAll();
+    QTest::keyClicks(title, "Pile 12");
+    focusField(3);
+    EXPECT_EQ(title->text(), "Pile 12");
+    EXPECT_EQ(field_rule(4, 2)->datalist.value(0), "Pile 12");
+}
+
+TEST_F(PhotoFieldsTest, ClickOpensThePhrasePanelAndAPhraseFillsTheField) {
+    form->show();
+    field_rule(4, 12)->datalist = QStringList{"掘削状況", "写真2"};
+    currentsettings.inputedgokulist[1] = QStringList{"床掘り", "写真2", "床掘り"};
+    QTest::mouseClick(form->fieldEdit(12), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(form->gokuPanel->isVisible());
+    EXPECT_EQ(form->gokupanel_ceditno, 12);
+    EXPECT_EQ(form->gokutopPanel->text(), " 入力補助 《 写真タイトル 》");
+    EXPECT_EQ(form->gokuListBox1->count(), 2);
+    EXPECT_EQ(form->gokuListBox1->currentRow(), 1);  // the field's text
+    // The recent list is shown without repeats and loses them itself.
+    EXPECT_EQ(form->gokuListBox2->count(), 2);
+    EXPECT_EQ(currentsettings.inputedgokulist[1], QStringList({"床掘り", "写真2"}));
+    EXPECT_TRUE(form->GroupBox3->isVisible());
+    EXPECT_TRUE(form->kiteiLabel->text().startsWith("【記入内容】"));
+    EXPECT_FALSE(form->imanofilenameButton->isVisible());
+    // The panel stays inside the screen and below the top panel.
+    EXPECT_GE(form->gokuPanel->y(), 27);
+    EXPECT_LE(form->gokuPanel->y() + form->gokuPanel->height(), form->height() - 30);
+
+    form->gokuListBox1Click(0);
+    EXPECT_EQ(form->slot[2].edit[2]->text(), "掘削状況");
+    EXPECT_FALSE(form->gokuPanel->isVisible());
+    EXPECT_TRUE(flagedit);
+    form->save_currentpage(0);
+    EXPECT_EQ(st.photos.sdata(2)->title, "掘削状況");
+}
+
+TEST_F(PhotoFieldsTest, FieldClicksRefusedOrRoutedWithoutAPhoto) {
+    form->show();
+    form->nextpagebtnClick();  // page 2: record 6 has no photo
+    settle();
+    rec.infos.clear();
+    QTest::mouseClick(form->fieldEdit(22), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(form->gokuPanel->isVisible());
+    EXPECT_EQ(rec.infos, QStringList({kNoPhotoMessage}));
+    // Work-type fields go to the classification screen after the page is saved.
+    int opened = 0;
+    AlbumHost h;
+    (void)h;
+    eng.photo.open_kousyu_dialog = [&](int s) { opened = s; };
+    QTest::mouseClick(form->fieldEdit(19), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(opened, 2);
+}
+
+TEST_F(PhotoFieldsTest, DoubleClickCopiesTheFieldAboveOnceWithoutASingleClick) {
+    form->show();
+    QTest::mouseDClick(form->fieldEdit(13), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(form->slot[2].edit[3]->text(), "測点1");
+    EXPECT_FALSE(form->gokuPanel->isVisible());
+    EXPECT_TRUE(flagedit);
+}
+
+TEST_F(PhotoFieldsTest, DittoOfWorkTypeFilesThePhotoLikeThePreviousOne) {
+    form->response_to_Edit_doubleclick(15);  // 区分 of slot 2 copies record 1's node
+    EXPECT_EQ(st.photos.sdata(2)->kousyuno, 2);
+    EXPECT_EQ(st.tree.nodeAt(2)->data->alist,
+              QStringList({dir.file("photos/P1.JPG"), dir.file("photos/P2.JPG"), dir.file("photos/P3.JPG")}));
+    EXPECT_EQ(form->slot[2].kousyuEdit->text(), "(工種・種別・細別未指定)");
+    rec.infos.clear();
+    form->response_to_Edit_doubleclick(5);
+    form->response_to_Edit_doubleclick(2);
+    EXPECT_EQ(rec.infos, QStringList(2, "１頁目の最初の写真の所ではその前の写真がありませんので、この操作は無効です。"));
+}
+
+TEST_F(PhotoFieldsTest, DittoOfSlotOneOnPageTwoTakesTheStoredRecordAbove) {
+    form->nextpagebtnClick();
+    form->response_to_Edit_doubleclick(3);
+    EXPECT_EQ(form->slot[1].edit[3]->text(), "測点3");
+    form->response_to_Edit_doubleclick(5);
+    EXPECT_EQ(st.photos.sdata(4)->kousyuno, 2);
+    EXPECT_EQ(form->slot[1].edit[4]->text(), "工事");
+    EXPECT_EQ(st.photos.sdata(4)->kubun, "施工状況写真");
+    // Memo ditto: slot 1 from the stored lines above, slot 2 from slot 1 as shown.
+    form->othersMemoMouseDown_entity(1, true);
+    EXPECT_EQ(form->slot[1].othersmemo->toPlainText(), "請負者説明文：前頁");
+    form->othersMemoMouseDown_entity(2, true);
+    EXPECT_EQ(form->slot[2].othersmemo->toPlainText(), "請負者説明文：前頁");
+    form->save_currentpage(0);
+    EXPECT_EQ(st.photos.sdata(5)->othersmemolist, QStringList({"請負者説明文：前頁"}));
+}
+
+TEST_F(PhotoFieldsTest, DittoOfReferenceDrawingFields) {
+    tsdata& r = *st.photos.sdata(2);
+    r.sankouzufilenamelist = QStringList{dir.file("photos/P4.JPG"), dir.file("photos/P5.JPG")};
+    r.sankouzunihongofilenamelist = QStringList{"平面図", ""};
+    r.sankouzutitlelist = QStringList{"", ""};
+    form->updatedisplay(0);
+    form->response_to_Edit_doubleclick(17);
+    EXPECT_TRUE(rec.infos.last().endsWith("参考図1には前の参考図はありませんので、この操作は無効です。"));
+    form->slot[2].tabcontrol->setCurrentIndex(1);
+    form->response_to_Edit_doubleclick(17);
+    EXPECT_EQ(form->slot[2].edit[7]->text(), "平面図");
+    form->response_to_Edit_doubleclick(18);
+    EXPECT_EQ(form->slot[2].edit[8]->text(), "(参考図ﾀｲﾄﾙ未入力)");
+    form->slot[2].tabcontrol->setCurrentIndex(2);
+    form->response_to_Edit_doubleclick(17);
+    EXPECT_EQ(rec.infos.last(), "まだ図面が貼り付けてありませんので、この操作は無効です。");
+}
+
+TEST_F(PhotoFieldsTest, DoujyouButton) {
+    form->doujyouButton1Click(1);
+    EXPECT_EQ(rec.infos.last(), "同上の対象となるデータがありません。");
+    form->nextpagebtnClick();
+    flagedit = false;
+    form->doujyouButton1Click(1);  // from record 3 on page 1
+    EXPECT_EQ(st.photos.sdata(4)->title, "写真3");
+    EXPECT_EQ(form->slot[1].edit[3]->text(), "測点3");
+    EXPECT_EQ(form->slot[1].edit[5]->text(), "施工状況写真");
+    EXPECT_EQ(st.photos.sdata(4)->kousyuno, 2);
+    EXPECT_EQ(st.tree.nodeAt(2)->data->alist.last(), dir.file("photos/P4.JPG"));
+    EXPECT_EQ(st.tree.selected, st.tree.nodeAt(2));
+    EXPECT_TRUE(flagedit);
+    // The date and the management value stay.
+    form->slot[1].edit[6]->setText("W=400");
+    form->doujyouButton1Click(2);
+    EXPECT_EQ(form->slot[2].edit[6]->text(), "(施工管理値未入力)");
+    // A slot without a photo is reset.
+    form->doujyouButton1Click(3);
+    EXPECT_EQ(rec.boxes.last(), "  写真未貼付け");
+}
+
+TEST_F(PhotoFieldsTest, SampleDataUndoAndInitialize) {
+    form->nextpagebtnClick();  // page 2: two photos, one empty slot
+    form->slot[1].edit[4]->setText("工事");
+    form->sampledatainputbtnClick();
+    EXPECT_TRUE(form->modoruButton->isEnabled());
+    EXPECT_EQ(form->slot[1].edit[1]->text(), "P4.JPG");
+    EXPECT_EQ(form->slot[2].edit[2]->text(), "管敷設");
+    EXPECT_EQ(form->slot[2].edit[6]->text(), "締付けトルク: 設計500kg/cm2 ");
+    EXPECT_EQ(form->slot[3].edit[2]->text(), "(写真ﾀｲﾄﾙ未入力)");
+    form->slot[1].edit[4]->setText("測量");
+    form->modoruButtonClick();
+    EXPECT_EQ(form->slot[1].edit[1]->text(), "(写真日本語名未入力)");
+    EXPECT_EQ(form->slot[1].edit[2]->text(), "写真4");
+    EXPECT_EQ(form->slot[1].edit[3]->text(), "測点4");
+    EXPECT_EQ(form->slot[1].edit[4]->text(), "測量");  // 大分類 is not restored
+    EXPECT_FALSE(form->modoruButton->isEnabled());
+
+    form->initializebtnClick();
+    EXPECT_TRUE(st.photos.sdata(4)->filename.isEmpty());
+    EXPECT_EQ(form->slot[1].edit[2]->text(), "(写真ﾀｲﾄﾙ未入力)");
+    rec.infos.clear();
+    form->sampledatainputbtnClick();
+    EXPECT_EQ(rec.infos, QStringList({"このページには写真が１枚も貼り付けてありませんので、この操作は無効です。"}));
+    form->priorpagebtnClick();
+    form->initializebtnClick();
+    EXPECT_TRUE(st.tree.nodeAt(2)->data->alist.isEmpty());
+}
+
+TEST_F(PhotoFieldsTest, RegisteringARecentPhraseForAllThreeSlotsAndTheGroupFile) {
+    QDir().mkpath(phrase_group_folder());
+    plat::writeCp932Lines(phrase_folder() + "/土木.txt", {"名前群", "タイトル群", "箇所群"});
+    plat::writeCp932Lines(phrase_group_folder() + "/タイトル群.txt", {"掘削状況", "", "古い行"});
+    currentsettings.kousyu2 = "土木";
+    currentsettings.inputedgokulist[1] = QStringList{"床掘り", "管据付け"};
+    rules_changed = false;
+    form->show();
+    form->show_gokulist(2);
+    form->gokutourokuButtonClick();
+    EXPECT_TRUE(form->annaiPanel->isVisible());
+    form->gokuListBox2Click(1);
+    for (int f : {2, 12, 22}) EXPECT_TRUE(field_rule(4, f)->datalist.contains("管据付け")) << f;
+    EXPECT_TRUE(rules_changed);
+    EXPECT_EQ(plat::readCp932Lines(phrase_group_folder() + "/タイトル群.txt"),
+              QStringList({"掘削状況", "管据付け", "", "古い行"}));
+    EXPECT_EQ(currentsettings.inputedgokulist[1], QStringList({"床掘り"}));
+    EXPECT_TRUE(form->gokuPanel->isVisible());
+    EXPECT_FALSE(form->flaggokutourokuwaiting);
+    // Without the set file nothing is written and the state is reported.
+    currentsettings.kousyu2 = "ない";
+    form->gokutourokuButtonClick();
+    form->gokuListBox2Click(0);
+    EXPECT_EQ(rec.boxes.last(), "error #2221b");
+}
+
+TEST_F(PhotoFieldsTest, LeftFieldIsRecordedAsRecentOnlyForPhraseKinds) {
+    const struct {
+        int field;
+        QString text;
+        bool recorded;
+    } cases[] = {
+        {2, " 管据付け ", true}, {16, "W=400", true}, {4, "工事", false}, {5, "施工状況写真", false},
+        {3, "", false}, {12, "写真2", false},  // registered
+    };
+    field_rule(4, 12)->datalist = QStringList{"写真2"};
+    for (const auto& c : cases) {
+        currentsettings.inputedgokulist = {};
+        form->previouseditno = c.field;
+        form->previousgoku = c.text;
+        form->flagimanofilename = false;
+        form->gokupanel_visible_false(true);
+        const QStringList& l = currentsettings.inputedgokulist[c.field % 10 - 1];
+        EXPECT_EQ(!l.isEmpty(), c.recorded) << c.field;
+        if (c.recorded) EXPECT_EQ(l.first(), c.text.trimmed());
+    }
+    // The file-name button's text is never recorded.
+    form->show_gokulist(1);
+    form->imanofilenameButtonClick();
+    EXPECT_EQ(form->slot[1].edit[1]->text(), "P1.JPG");
+    form->previousgoku = "P1.JPG";
+    form->gokupanel_visible_false(true);
+    EXPECT_TRUE(currentsettings.inputedgokulist[0].isEmpty());
+}
+
+TEST_F(PhotoFieldsTest, RuleDisplaySwitchChangesThePanel) {
+    form->show();
+    QStringList written;
+    form->show_gokulist(2);
+    const int withRule = form->gokuPanel->height();
+    form->kiteiPanelClick();
+    EXPECT_EQ(form->kiteiPanel->text(), "規定非表示");
+    EXPECT_FALSE(currentsettings.kiteihyouji);
+    EXPECT_FALSE(form->GroupBox3->isVisible());
+    EXPECT_EQ(form->gokuPanel->height(), withRule - form->GroupBox3->height() - 10);
+    form->kiteiPanelClick();
+    EXPECT_TRUE(currentsettings.kiteihyouji);
+}
+
+TEST_F(PhotoFieldsTest, ZoomViewShowsTheWholePhoto) {
+    form->kakudaihyouji(2);
+    ASSERT_NE(movingForm, nullptr);
+    EXPECT_TRUE(drag_state().flagzoomview);
+    EXPECT_EQ(movingForm->geometry(), QRect(10, 50, 238, 178));
+    EXPECT_EQ(movingForm->filenamee, dir.file("photos/P2.JPG"));
+    close_movingform();
+    QFile::remove(dir.file("photos/P3.JPG"));
+    form->kakudaihyouji(3);
+    EXPECT_EQ(movingForm, nullptr);
+    EXPECT_EQ(rec.boxes.last(), "error #6921 " + dir.file("photos/P3.JPG"));
+    form->kakudaihyouji2(3, 10, 10);
+    EXPECT_EQ(rec.boxes.last(), "error #3221-2");
+    form->kakudaihyouji2(1, 100, 80);
+    ASSERT_NE(form->movingForm2, nullptr);
+    EXPECT_TRUE(form->movingForm2->isVisible());
+    form->movingform2_close();
+    EXPECT_EQ(form->movingForm2, nullptr);
+}
+
+TEST_F(PhotoFieldsTest, AllFiveDrawingTabsFitTheTabBar) {
+    form->show();
+    QTabBar* bar = form->slot[1].tabcontrol;
+    EXPECT_EQ(bar->count(), 5);
+    EXPECT_LE(bar->tabRect(4).right(), bar->width());
+    EXPECT_GE(bar->tabRect(0).width(), bar->fontMetrics().horizontalAdvance("参考図1"));
+}
+
+TEST(GokuPanelLayout, SizesAndPlaces) {
+    // Small lists, with and without the rule group and the file-name button.
+    GokuPanelLayout a = goku_panel_layout(2, 1, 16.0, 22, 28, 100, -1);
+    EXPECT_EQ(a.box1, 82);
+    EXPECT_EQ(a.box2, 66);
+    EXPECT_EQ(a.height, 22 + 82 + 10 + 66 + 28 + 10 + 100 + 10);
+    GokuPanelLayout b = goku_panel_layout(2, 1, 16.0, 22, 28, -1, 26);
+    EXPECT_EQ(b.fileButtonTop, 22 + 82 + 10 + 66 + 10);
+    EXPECT_EQ(b.group3Top, -1);
+    EXPECT_EQ(b.height, b.btnPanelTop + 28 + 10);
+    // Too tall: the recent list gives way first, then the registered list.
+    GokuPanelLayout c = goku_panel_layout(10, 20, 16.0, 22, 28, 100, -1);
+    EXPECT_EQ(c.box1, 210);
+    EXPECT_EQ(c.box2, 370 - (22 + 28 + 210 + 370 + 30 + 110 - 600));
+    GokuPanelLayout d = goku_panel_layout(40, 3, 16.0, 22, 28, 100, -1);
+    EXPECT_EQ(d.box2, 100);
+    EXPECT_EQ(d.box1, 690 - (22 + 28 + 690 + 98 + 30 + 110 - 600) + 98 - 100);
+
+    EXPECT_EQ(goku_panel_top(27, 197, 12, 200, 27, 622), 27 + 98 + 197 - 100);
+    EXPECT_EQ(goku_panel_top(27, 197, 22, 300, 27, 622), 622 - 30 - 300);
+    EXPECT_EQ(goku_panel_top(27, 197, 1, 400, 27, 622), 27);
+    EXPECT_EQ(goku_panel_top(27, 197, 12, 700, 27, 622), -108);  // taller than the screen
+}
+
+TEST(GokuPanelLayout, RuleLinesWrapByWidth) {
+    tautoinput r;
+    r.gaiyou = "ABCDEFGHIJ#KL";
+    r.datahyougen = 4;
+    r.mojisuu = 127;
+    r.kinyuuhituyoudo = "条件付き必須入力";
+    const auto width = [](const QString& t) { return int(t.size()); };
+    const QStringList lines = kitei_lines(r, width, 10, 1);  // a line may hold 8 units
+    EXPECT_EQ(lines, QStringList({"【記入内容】", "ABCDEFGHI", "J", "KL", "", "【データ表現】", "全角文字", "",
+                                  "【文字数】", "127", "", "【入力必要度】", "○《条件付き必須入", "　  力》"}));
+    EXPECT_EQ(kitei_label_text({"【文字数】", "127"}), "【文字数】\n 127\n");
+    r.datahyougen = 9;
+    r.kinyuuhituyoudo = "任意";
+    const QStringList l2 = kitei_lines(r, width, 100, 1);
+    EXPECT_EQ(l2.mid(4, 3), QStringList({"【データ表現】", "", "【文字数】"}));
+    EXPECT_EQ(l2.last(), "△《任意》");
+    EXPECT_EQ(kitei_group_height(10, 9, 96), 13 * 12);
+}
+
+}  // namespace
