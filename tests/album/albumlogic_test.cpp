@@ -318,6 +318,26 @@ TEST_F(AlbumCellTest, SmallPhotoIsCopiedWholeWithItsSizeReported) {
     EXPECT_EQ(QImageReader(dst).size(), QSize(200, 200));
 }
 
+TEST_F(AlbumCellTest, CameraThumbnailIsUsedInPlaceWithoutACopy) {
+    QImage big(1200, 900, QImage::Format_RGB32);
+    big.fill(Qt::darkGreen);
+    QImage thumb(160, 120, QImage::Format_RGB32);
+    thumb.fill(Qt::red);
+    const QString p = dir.file("cam/IMG_0001.JPG");
+    QDir().mkpath(dir.file("cam"));
+    ASSERT_TRUE(albumtest::writeJpegWithExifThumbnail(p, big, thumb));
+    const QByteArray before = testsupport::readBytes(p);
+    ASSERT_TRUE(has_exif_thumbnail(p));
+    EXPECT_EQ(album_cell_image(p, ctx), p);
+    EXPECT_FALSE(QFileInfo::exists(ctx.cachefolder));
+    const QImage shown = load_cell_image(p);
+    EXPECT_EQ(shown.size(), QSize(160, 120));
+    EXPECT_GT(qRed(shown.pixel(80, 60)), 200);
+    EXPECT_EQ(testsupport::readBytes(p), before);
+    // The photo itself still decodes whole.
+    EXPECT_EQ(QImageReader(p).size(), QSize(1200, 900));
+}
+
 TEST(AlbumCellFit, PortraitTakesTheBoxHeight) {
     EXPECT_EQ(fit_into_box({300, 400}, {226, 170}), QSize(128, 170));
     EXPECT_EQ(fit_into_box({400, 300}, {226, 170}), QSize(226, 170));

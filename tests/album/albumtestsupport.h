@@ -5,7 +5,14 @@
 #include "ledger/ledgerservices.h"
 #include "ledger/photorecord.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
 #include <QStringList>
+#include <cstdlib>
+#include <cstring>
+
+#include <libexif/exif-data.h>
 
 namespace albumtest {
 
@@ -41,6 +48,34 @@ inline QStringList names(const t4::PhotoArray& photos) {
 inline void file(t4::PhotoArray& photos, t4::AlbumTree& tree, int rec, int node) {
     photos.sdata(rec)->kousyuno = node;
     tree.nodeAt(node)->data->alist.append(photos.sdata(rec)->filename);
+}
+
+// Writes photo as a JPEG whose EXIF block (APP1, right after SOI) carries thumb as its
+// thumbnail, the way cameras store it.
+inline bool writeJpegWithExifThumbnail(const QString& path, const QImage& photo, const QImage& thumb) {
+    QByteArray main, small;
+    QBuffer mb(&main), sb(&small);
+    mb.open(QIODevice::WriteOnly);
+    sb.open(QIODevice::WriteOnly);
+    if (!photo.save(&mb, "JPEG", 90) || !thumb.save(&sb, "JPEG", 90)) return false;
+    ExifData* ed = exif_data_new();
+    if (!ed) return false;
+    exif_data_set_byte_order(ed, EXIF_BYTE_ORDER_INTEL);
+    ed->data = static_cast<unsigned char*>(std::malloc(size_t(small.size())));
+    std::memcpy(ed->data, small.constData(), size_t(small.size()));
+    ed->size = static_cast<unsigned int>(small.size());
+    unsigned char* block = nullptr;
+    unsigned int blockSize = 0;
+    exif_data_save_data(ed, &block, &blockSize);
+    exif_data_unref(ed);
+    if (!block || blockSize == 0 || blockSize + 2 > 0xFFFF) return false;
+    QByteArray app1("\xFF\xE1", 2);
+    app1.append(char((blockSize + 2) >> 8)).append(char((blockSize + 2) & 0xFF));
+    app1.append(reinterpret_cast<const char*>(block), int(blockSize));
+    std::free(block);
+    main.insert(2, app1);
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(main) == main.size();
 }
 
 }  // namespace albumtest

@@ -415,6 +415,26 @@ TEST_F(PhotoFieldsTest, AllFiveDrawingTabsFitTheTabBar) {
     EXPECT_GE(bar->tabRect(0).width(), bar->fontMetrics().horizontalAdvance("参考図1"));
 }
 
+TEST_F(PhotoFieldsTest, SlotShowsTheCameraThumbnailAndLeavesThePhotoAlone) {
+    QImage big(1600, 1200, QImage::Format_RGB32);
+    big.fill(Qt::darkGreen);
+    QImage thumb(160, 120, QImage::Format_RGB32);
+    thumb.fill(Qt::red);
+    const QString p = dir.file("photos/P2.JPG");
+    ASSERT_TRUE(albumtest::writeJpegWithExifThumbnail(p, big, thumb));
+    const QByteArray before = testsupport::readBytes(p);
+    const QString copy = cell_cache_name(dir.file("work/画素数低減ファイル"), p);
+    QFile::remove(copy);  // made for the earlier photo of this name
+    form->updatedisplay(0);
+    EXPECT_EQ(form->slot[2].vimagekit->file, p);
+    EXPECT_EQ(form->slot[2].vimagekit->pixmap().size(), QSize(160, 120));
+    EXPECT_EQ(form->slot[2].vimagekit->size(), QSize(226, 170));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(testsupport::readBytes(p), before);
+    // The photo without a thumbnail in the slot above gets a reduced copy instead.
+    EXPECT_NE(form->slot[1].vimagekit->file, dir.file("photos/P1.JPG"));
+}
+
 TEST(GokuPanelLayout, SizesAndPlaces) {
     // Small lists, with and without the rule group and the file-name button.
     GokuPanelLayout a = goku_panel_layout(2, 1, 16.0, 22, 28, 100, -1);
