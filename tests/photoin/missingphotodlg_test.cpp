@@ -1,0 +1,151 @@
+#include "common/paths.h"
+#include "common/settings.h"
+#include "ledger/ledgerservices.h"
+#include "ledger/ledgerstate.h"
+#include "modalanswerer.h"
+#include "photoin/missingphotodlg.h"
+#include "photoin/photoinhooks.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace t4;
+using testsupport::TempDir;
+
+namespace {
+
+struct MissingFixture {
+    TempDir d;
+    LedgerState st;
+    LedgerServices svc;
+    QStringList infos;
+    MissingFixture() {
+        setup_program_paths();
+        svc.messageForm = [this](const QString& s) { infos << s; };
+        photoin_hooks() = PhotoinHooks{};
+        photoin_hooks().services = [this] { return &svc; };
+        QDir().mkpath(d.file("Y/2019/site"));
+        testsupport::writeBytes(d.file("Y/2019/site/a.jpg"), "jpeg");
+        st.missingphotolist << "3#" + d.file("X/2019/site/a.jpg") << "-10000#" + d.file("X/old/b.jpg");
+    }
+    ~MissingFixture() { photoin_hooks() = PhotoinHooks{}; }
+};
+
+QString cell(QTableWidget* t, int r, int c) { return t->item(r, c) ? t->item(r, c)->text() : QString(); }
+
+}  // namespace
+
+TEST(MissingPhotoDialog, ListsTheMissingPhotos) {
+    MissingFixture fx;
+    Tsyasingazou_findnewDlg dlg(fx.st);
+    dlg.show();
+    EXPECT_EQ(cell(dlg.sg0, 1, 3), QString("この写真の保存場所"));
+    EXPECT_EQ(cell(dlg.sg, 0, 0), QString("3"));
+    EXPECT_EQ(cell(dlg.sg, 0, 1), QString("a.jpg"));
+    EXPECT_EQ(cell(dlg.sg, 0, 2), fx.d.file("X/2019/site"));
+    EXPECT_EQ(cell(dlg.sg, 1, 0), QString("Album"));
+    EXPECT_EQ(dlg.sg->rowCount(), 100);
+    EXPECT_NE(dlg.sg->cellWidget(0, 3)->findChild<QToolButton*>(), nullptr);
+    EXPECT_TRUE(dlg.Memo1->toPlainText().startsWith("只今この成果元帳ファイルを開きましたが"));
+}
+
+TEST(MissingPhotoDialog, GridGrowsToAThousandRowsAtMost) {
+    MissingFixture fx;
+    fx.st.missingphotolist.clear();
+    for (int i = 0; i < 1005; ++i) fx.st.missingphotolist << QString("1#/x/p%1.jpg").arg(i);
+    Tsyasingazou_findnewDlg dlg(fx.st);
+    dlg.show();
+    EXPECT_EQ(dlg.sg->rowCount(), 1000);
+    EXPECT_EQ(cell(dlg.sg, 999, 1), QString("p999.jpg"));
+}
+
+TEST(MissingPhotoDialog, CorrectedFolderAddsTheSubstitutionPair) {
+    MissingFixture fx;
+    Tsyasingazou_findnewDlg dlg(fx.st);
+    QString offered;
+    dlg.chooseFolder = [&](const QString& start, QString& chosen) {
+        offered = start;
+        chosen = fx.d.file("Y/2019/site");
+        return true;
+    };
+    write_setting("環境", "参照画面２", "");
+    dlg.show();
+    dlg.sgEditButtonClick(0);
+    EXPECT_TRUE(dlg.Timer1->isActive());
+    EXPECT_EQ(read_setting("環境", "参照画面２", ""), fx.d.file("Y/2019/site"));
+    dlg.Timer1Timer();
+    EXPECT_EQ(fx.st.yomikae_oldlist, QStringList{fx.d.file("X/")});
+    EXPECT_EQ(fx.st.yomikae_newlist, QStringList{fx.d.file("Y/")});
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    ASSERT_EQ(fx.infos.size(), 1);
+    EXPECT_TRUE(fx.infos[0].startsWith("今入力したデータに基づき"));
+}
+
+TEST(MissingPhotoDialog, FolderWithoutThePhotoIsRefused) {
+    MissingFixture fx;
+    Tsyasingazou_findnewDlg dlg(fx.st);
+    dlg.chooseFolder = [&](const QString&, QString& chosen) {
+        chosen = fx.d.file("Y/2019");
+        return true;
+    };
+    dlg.show();
+    dlg.sgEditButtonClick(0);
+    dlg.Timer1Timer();
+    EXPECT_EQ(fx.infos, QStringList{"修正した保存場所にこの写真は存在しません。"});
+    EXPECT_TRUE(fx.st.yomikae_oldlist.isEmpty());
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(cell(dlg.sg, 0, 3), fx.d.file("Y/2019"));
+    // A row past the list does nothing.
+    dlg.sgEditButtonClick(5);
+    EXPECT_FALSE(dlg.Timer1->isActive());
+}
+
+TEST(MissingPhotoDialog, HoverShowsTheFullTextOfNameAndFolderCells) {
+    MissingFixture fx;
+    Tsyasingazou_findnewDlg dlg(fx.st);
+    dlg.show();
+    ASSERT_NE(hintForm2, nullptr);
+    const QRect folderCell = dlg.sg->visualRect(dlg.sg->model()->index(0, 2));
+    dlg.sgMouseMove(folderCell.center());
+    EXPECT_TRUE(hintForm2->isVisible());
+    EXPECT_EQ(hintForm2->Label1->text(), " " + fx.d.file("X/2019/site"));
+    dlg.sgMouseMove(dlg.sg->visualRect(dlg.sg->model()->index(0, 0)).center());
+    EXPECT_FALSE(hintForm2->isVisible());
+    dlg.sgMouseMove(dlg.sg->visualRect(dlg.sg->model()->index(5, 1)).center());  // below the list
+    EXPECT_FALSE(hintForm2->isVisible());
+    dlg.close();
+    EXPECT_EQ(hintForm2, nullptr);
+}
+
+TEST(MissingPhotoDialog, ClosingAnswersTwo) {
+    MissingFixture fx;
+    testsupport::ModalAnswerer answer({[](QWidget* w) { testsupport::ModalAnswerer::click(w, "閉じる"); }});
+    EXPECT_EQ(show_syasingazou_findnewdlg(nullptr, fx.st), 2);
+    EXPECT_EQ(answer.seen.size(), 1u);
+}
+
+TEST(LinkedFileDialog, ShowsAndPrintsTheLinkedFiles) {
+    MissingFixture fx;
+    fx.st.linkedfilelist.lines = {"《写真》", "/a/b.jpg"};
+    QStringList printed;
+    int starty = 0;
+    photoin_hooks().printstringlist = [&](const QStringList& l, int y) {
+        printed = l;
+        starty = y;
+    };
+    testsupport::ModalAnswerer answer({[](QWidget* w) {
+        EXPECT_EQ(w->findChild<QPlainTextEdit*>()->toPlainText(), QString("《写真》\n/a/b.jpg"));
+        testsupport::ModalAnswerer::click(w, "印刷");
+        testsupport::ModalAnswerer::click(w, "次へ");
+    }});
+    show_fuzaidlg(nullptr, fx.st);
+    EXPECT_EQ(answer.seen.size(), 1u);
+    EXPECT_EQ(printed, fx.st.linkedfilelist.lines);
+    EXPECT_EQ(starty, 5);
+}
