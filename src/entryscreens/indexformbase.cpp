@@ -91,8 +91,9 @@ void TindexformBase<S>::build(const std::array<QString, 3>& pagenames, const std
     auto markLabel = [&](QWidget* owner, int number) {
         auto* l = new QLabel(S::memo ? QStringLiteral("T") : QStringLiteral("C"), owner);
         l->setObjectName(markName.arg(number));
-        l->setStyleSheet(QStringLiteral("QLabel { background-color: lime; padding: 0 3px; }"));
-        l->setFixedWidth(14);
+        l->setStyleSheet(QStringLiteral("QLabel { background-color: lime; padding: 0 2px; }"));
+        l->setAlignment(Qt::AlignCenter);
+        l->setFixedWidth(l->fontMetrics().horizontalAdvance(l->text()) + 10);
         importmarks << l;
         return l;
     };
