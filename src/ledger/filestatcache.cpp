@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -50,11 +51,45 @@ struct FileStatCache::Info {
     }
 };
 
+namespace {
+
+// Lookups by std::string_view without building a std::string.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// The name in the system's encoding (UTF-8), without allocating for short names.
+class NativeName {
+public:
+    explicit NativeName(QStringView name) {
+        bool ascii = name.size() < qsizetype(sizeof small_);
+        for (QChar c : name) ascii = ascii && c.unicode() < 0x80;
+        if (ascii) {
+            for (qsizetype i = 0; i < name.size(); ++i) small_[i] = char(name[i].unicode());
+            view_ = std::string_view(small_, size_t(name.size()));
+        } else {
+            big_ = name.toUtf8();
+            view_ = std::string_view(big_.constData(), size_t(big_.size()));
+        }
+    }
+    std::string_view view() const { return view_; }
+    const char* c_str() const { return view_.data(); }  // NUL-terminated as well
+
+private:
+    char small_[128] = {};
+    QByteArray big_;
+    std::string_view view_;
+};
+
+}  // namespace
+
 struct FileStatCache::Folder {
     enum State { unread, listed, missing, unlisted } state = unread;
     int asked = 0;
     int fd = -1;
-    std::unordered_map<std::string, Info> entries;  // file names as the system spells them
+    // File names as the system spells them.
+    std::unordered_map<std::string, Info, NameHash, std::equal_to<>> entries;
     ~Folder() {
         if (fd >= 0) ::close(fd);
     }
@@ -132,7 +167,7 @@ FileStatCache::Info& FileStatCache::info(const QString& path) {
     switch (f.state) {
     case Folder::missing: return *missing_;
     case Folder::listed: {
-        auto it = f.entries.find(QFile::encodeName(name.toString()).toStdString());
+        auto it = f.entries.find(NativeName(name).view());
         // A name the listing lacks may still be found by stat on a case-insensitive file system.
         return it == f.entries.end() ? direct(path) : it->second;
     }
@@ -147,7 +182,7 @@ FileStatCache::Info& FileStatCache::statted(const QString& path) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const Folder& f = folder(parentOf(path, slash));
     struct stat st;
-    const int r = f.fd >= 0 ? ::fstatat(f.fd, QFile::encodeName(path.mid(slash + 1)).constData(), &st, 0)
+    const int r = f.fd >= 0 ? ::fstatat(f.fd, NativeName(QStringView(path).mid(slash + 1)).c_str(), &st, 0)
                             : ::stat(QFile::encodeName(path).constData(), &st);
     if (r == 0) i.fill(st);
     else i.setMissing();

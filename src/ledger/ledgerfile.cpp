@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <QDir>
 #include <QFileInfo>
@@ -24,13 +25,42 @@ const QString kBackupFolderName = QStringLiteral("成果元帳バックアップ
 constexpr int kMaxTreeTextLines = 100000;
 
 QString wide5(int v) { return QStringLiteral("%1").arg(v, 5); }
-QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+QLatin1StringView boolText(bool b) { return b ? QLatin1StringView("true") : QLatin1StringView("false"); }
 
 QString dateText(double dayCount) {
     const QDate d = QDate(1899, 12, 30).addDays(static_cast<qint64>(plat::delphi::trunc(dayCount)));
-    return d.toString(QStringLiteral("yyyy/MM/dd"));
+    if (d.year() < 1000 || d.year() > 9999) return d.toString(QStringLiteral("yyyy/MM/dd"));
+    const int y = d.year(), m = d.month(), day = d.day();
+    const char text[] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10),
+                         '/', char('0' + m / 10), char('0' + m % 10), '/', char('0' + day / 10), char('0' + day % 10)};
+    return QLatin1StringView(text, sizeof text);
 }
 
+// The ledger text being written: lines closed by CR LF.
+class LedgerText {
+public:
+    explicit LedgerText(qsizetype reserve) { text_.reserve(reserve); }
+    template <class... Parts>
+    void line(const Parts&... parts) {
+        (add(parts), ...);
+        text_ += QLatin1StringView("\r\n");
+    }
+    void lines(const QStringList& l) {
+        for (const QString& s : l) line(s);
+    }
+    QString take() { return std::move(text_); }
+
+private:
+    void add(const QString& s) { text_ += s; }
+    void add(QLatin1StringView s) { text_ += s; }
+    void add(QChar c) { text_ += c; }
+    void add(int n) {
+        char buf[16];
+        const auto r = std::to_chars(buf, buf + sizeof buf, n);
+        text_ += QLatin1StringView(buf, r.ptr - buf);
+    }
+    QString text_;
+};
 bool parseDate(const QString& text, double& out) {
     const QStringList parts = text.split(QLatin1Char('/'));
     if (parts.size() != 3) return false;
@@ -61,35 +91,33 @@ bool splitFields(const QString& line, const QString& sep, int n, QStringList& ou
     return true;
 }
 
-void writeRecord(QStringList& out, int n, const tsdata& d, const LedgerState& st, const LedgerServices& svc,
+void writeRecord(LedgerText& out, int n, const tsdata& d, const LedgerState& st, const LedgerServices& svc,
                  FileStatCache& stats) {
     const QString problem = d.storageProblem(false);
     if (!problem.isEmpty())
         plat::fail(QStringLiteral("成果元帳に保存できない値があります（写真%1）。\r").arg(n) + problem);
-    out.append(QStringLiteral("*********** PHOTO No%1 *******").arg(n));
-    out.append(boolText(d.flagXML) + QLatin1Char('#') + boolText(d.flagdaihyou) + QLatin1Char('#') +
-               boolText(d.flagteisyutu) + QLatin1Char('#'));
+    out.line(QLatin1StringView("*********** PHOTO No"), n, QLatin1StringView(" *******"));
+    out.line(boolText(d.flagXML), QLatin1Char('#'), boolText(d.flagdaihyou), QLatin1Char('#'), boolText(d.flagteisyutu),
+             QLatin1Char('#'));
     // A photo that cannot be found now keeps its stored name, so it can still be repaired later.
     QString file;
     if (!get_gazoufilename(d.filename, file, st, svc, &stats)) file = d.filename;
-    out.append(file);
-    out.append(d.nihongofilename + kFieldSep + d.title + kFieldSep + d.satueikasyo + kFieldSep);
-    out.append((d.flagnosatueibi ? QStringLiteral("n") : QString()) + dateText(d.satueibi) + kFieldSep +
-               QString::number(d.kousyuno) + kFieldSep + d.kanriti + kFieldSep + d.daibunrui + kFieldSep +
-               d.kubun + kFieldSep);
-    out.append(QString::number(d.sankouzufilenamelist.size()));
+    out.line(file);
+    out.line(d.nihongofilename, kFieldSep, d.title, kFieldSep, d.satueikasyo, kFieldSep);
+    out.line(d.flagnosatueibi ? QLatin1StringView("n") : QLatin1StringView(), dateText(d.satueibi), kFieldSep,
+             d.kousyuno, kFieldSep, d.kanriti, kFieldSep, d.daibunrui, kFieldSep, d.kubun, kFieldSep);
+    out.line(static_cast<int>(d.sankouzufilenamelist.size()));
     for (int i = 0; i < d.sankouzufilenamelist.size(); ++i) {
-        out.append(d.sankouzufilenamelist[i]);
-        out.append(d.sankouzunihongofilenamelist.value(i));
-        out.append(d.sankouzutitlelist.value(i));
+        out.line(d.sankouzufilenamelist[i]);
+        out.line(d.sankouzunihongofilenamelist.value(i));
+        out.line(d.sankouzutitlelist.value(i));
     }
-    out.append(QString::number(d.othersmemolist.size()));
-    out += d.othersmemolist;
+    out.line(static_cast<int>(d.othersmemolist.size()));
+    out.lines(d.othersmemolist);
 }
 
-}  // namespace
-
-QStringList ledgerLines(LedgerState& st, const LedgerServices& svc) {
+// The whole ledger text for the current state.
+QString ledgerText(LedgerState& st, const LedgerServices& svc) {
     if (!st.delivery) plat::fail(QStringLiteral("電子納品データがありません。"));
     for (const auto& [what, value] : {std::pair{QStringLiteral("納品先フォルダ"), st.deliveryfolder},
                                       std::pair{QStringLiteral("テンプレートツリー"), st.currentmototreefile},
@@ -101,43 +129,44 @@ QStringList ledgerLines(LedgerState& st, const LedgerServices& svc) {
                              st.koujisyasintyoufolder, st.sourcecurrentfilename[0], st.sourcecurrentfilename[1]})
         requireStorable(QStringLiteral("フォルダ"), v);
 
-    QStringList out;
-    out.reserve(st.photos.sdatasuu * 12 + st.tree.count() * 3 + 200);
-    QString flags = st.syasinjidouflags.leftJustified(8, QLatin1Char('0'), true);
-    out.append(ledgermarker::header + st.versionLabel + kLedgerListSep + flags + kLedgerListSep + st.deliveryfolder + kLedgerListSep +
-               QString::number(std::clamp(st.mototreekind, 0, 3)) + kLedgerListSep + st.currentmototreefile + kLedgerListSep +
-               boolText(st.flagsinhousiki) + kLedgerListSep);
-    out.append(st.exefolder);
+    LedgerText out(st.photos.sdatasuu * 160 + 65536);
+    const QString flags = st.syasinjidouflags.leftJustified(8, QLatin1Char('0'), true);
+    out.line(ledgermarker::header, st.versionLabel, kLedgerListSep, flags, kLedgerListSep, st.deliveryfolder,
+             kLedgerListSep, std::clamp(st.mototreekind, 0, 3), kLedgerListSep, st.currentmototreefile, kLedgerListSep,
+             boolText(st.flagsinhousiki), kLedgerListSep);
+    out.line(st.exefolder);
 
-    out.append(ledgermarker::yomikae);
-    out.append(QString::number(st.yomikae_oldlist.size()));
+    out.line(ledgermarker::yomikae);
+    out.line(static_cast<int>(st.yomikae_oldlist.size()));
     for (int i = 0; i < st.yomikae_oldlist.size(); ++i) {
-        out.append(st.yomikae_oldlist[i]);
-        out.append(st.yomikae_newlist.value(i));
+        out.line(st.yomikae_oldlist[i]);
+        out.line(st.yomikae_newlist.value(i));
     }
 
-    out.append(ledgermarker::datafolder);
-    out += {st.workfolder, QString(), st.torikomifilesfolder, st.mototyoufolder, st.seikafolder, st.koujisyasintyoufolder};
-    out.append(boolText(st.photomodeflag));
-    out.append(QString::number(st.worktype));
+    out.line(ledgermarker::datafolder);
+    out.lines({st.workfolder, QString(), st.torikomifilesfolder, st.mototyoufolder, st.seikafolder,
+               st.koujisyasintyoufolder});
+    out.line(boolText(st.photomodeflag));
+    out.line(st.worktype);
 
-    st.delivery->writeSections(st.worktype, out, svc);
+    QStringList sections;
+    st.delivery->writeSections(st.worktype, sections, svc);
+    out.lines(sections);
 
-    out.append(ledgermarker::album);
-    for (int k = 0; k < 13; ++k) out.append(QString());
-    for (int k = 0; k < 5; ++k) out.append(QStringLiteral("予備"));
-    out.append(wide5(st.gamenstyleno));
+    out.line(ledgermarker::album);
+    for (int k = 0; k < 13; ++k) out.line();
+    for (int k = 0; k < 5; ++k) out.line(QStringLiteral("予備"));
+    out.line(wide5(st.gamenstyleno));
 
     st.kousyutreeexpand.clear();
     if (svc.classificationExpand) {
         QString expand;
         if (svc.classificationExpand(expand)) st.kousyutreeexpand = expand;
     }
-    out.append(ledgermarker::photoxml + kLedgerListSep + st.kousyutreefilename + kLedgerListSep +
-               QString::number(st.tatemonosaigekai) + kLedgerListSep + QString::number(st.tatemonosaijyoukai) + kLedgerListSep +
-               st.kousyutreeexpand + kLedgerListSep + kLedgerListSep);
+    out.line(ledgermarker::photoxml, kLedgerListSep, st.kousyutreefilename, kLedgerListSep, st.tatemonosaigekai,
+             kLedgerListSep, st.tatemonosaijyoukai, kLedgerListSep, st.kousyutreeexpand, kLedgerListSep, kLedgerListSep);
 
-    out.append(wide5(st.photos.sdatasuu));
+    out.line(wide5(st.photos.sdatasuu));
     FileStatCache stats;
     for (int n = 1; n <= st.photos.sdatasuu; ++n) {
         const tsdata* d = st.photos.sdata(n);
@@ -145,11 +174,11 @@ QStringList ledgerLines(LedgerState& st, const LedgerServices& svc) {
         writeRecord(out, n, *d, st, svc, stats);
     }
 
-    out.append(ledgermarker::source);
-    out.append(st.sourcecurrentfilename[0]);
-    out.append(st.sourcecurrentfilename[1]);
-    out.append(ledgermarker::albumlist);
-    out.append(QString());
+    out.line(ledgermarker::source);
+    out.line(st.sourcecurrentfilename[0]);
+    out.line(st.sourcecurrentfilename[1]);
+    out.line(ledgermarker::albumlist);
+    out.line();
 
     const AlbumTree& tree = st.tree;
     const auto& nodes = tree.preorder();
@@ -160,44 +189,48 @@ QStringList ledgerLines(LedgerState& st, const LedgerServices& svc) {
         if (node->data)
             for (const QString& f : node->data->alist) requireStorable(QStringLiteral("フォルダの写真"), f);
     }
-    out.append(ledgermarker::treetext);
-    out += tree.treeText();
-    out.append(ledgermarker::treedata);
-    out.append(QString::number(nodes.size()));
+    out.line(ledgermarker::treetext);
+    out.lines(tree.treeText());
+    out.line(ledgermarker::treedata);
+    out.line(static_cast<int>(nodes.size()));
     QString expansion;
     expansion.reserve(static_cast<int>(nodes.size()));
     for (int i = 0; i < static_cast<int>(nodes.size()); ++i) {
         expansion += tree.effectiveExpanded(i) ? QLatin1Char('1') : QLatin1Char('0');
         const TreeNode* node = nodes[i];
         if (!node->data) {
-            out.append(QStringLiteral("0"));
+            out.line(0);
             continue;
         }
-        out.append(QString::number(node->data->alist.size()));
-        out += node->data->alist;
+        out.line(static_cast<int>(node->data->alist.size()));
+        out.lines(node->data->alist);
     }
-    out.append(expansion);
+    out.line(expansion);
     const int sel = tree.selected ? tree.absoluteIndex(tree.selected) : -1;
-    out.append(QString::number(sel < 0 ? 0 : sel));
-    out.append(QString::number(tree.kousyulevel));
-    return out;
+    out.line(sel < 0 ? 0 : sel);
+    out.line(tree.kousyulevel);
+    return out.take();
 }
+
+// The lines of a ledger text.
+QStringList splitLines(const QString& text) {
+    QStringList lines = text.split(QLatin1StringView("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+}  // namespace
+
+QStringList ledgerLines(LedgerState& st, const LedgerServices& svc) { return splitLines(ledgerText(st, svc)); }
 
 void mototyousavee(LedgerState& st, const QString& file, bool backup, const LedgerServices& svc) {
     plat::guarded(10847, [&] {
         if (svc.saveCurrentPage) svc.saveCurrentPage(0);
-        const QStringList lines = ledgerLines(st, svc);
-        QString text;
-        qsizetype size = 0;
-        for (const QString& l : lines) size += l.size() + 2;
-        text.reserve(size);
-        for (const QString& l : lines) {
-            text += l;
-            text += QLatin1String("\r\n");
-        }
+        const QString text = ledgerText(st, svc);
         bool ok = true;
         const QByteArray bytes = plat::toCp932(text, &ok);
         if (!ok) {
+            const QStringList lines = splitLines(text);
             for (int i = 0; i < lines.size(); ++i)
                 if (!plat::hasCp932Form(lines[i]))
                     plat::fail(QStringLiteral("成果元帳に保存できない文字があります（%1行目）。\r").arg(i + 1) + lines[i]);

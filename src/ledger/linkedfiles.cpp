@@ -3,7 +3,6 @@
 #include "common/textutil.h"
 #include "ledger/filestatcache.h"
 #include "ledger/ledgerservices.h"
-#include "platform/delphi.h"
 #include "platform/errorchain.h"
 
 #include <QDateTime>
@@ -24,7 +23,13 @@ QString filedateText(const QString& path, const LedgerServices& svc, FileStatCac
     if (svc.formatFiledateText) return svc.formatFiledateText(path);
     const QDate day = stats ? stats->modifiedDate(path) : QDate();
     if (!day.isValid()) return format_filedate_text(path);
-    return plat::delphi::format(QStringLiteral(" (%d年%2d月%2d日)"), {day.year(), day.month(), day.day()});
+    // " (%d年%2d月%2d日)"
+    QString text = QStringLiteral(" (") + QString::number(day.year()) + QStringLiteral("年");
+    if (day.month() < 10) text += QLatin1Char(' ');
+    text += QString::number(day.month()) + QStringLiteral("月");
+    if (day.day() < 10) text += QLatin1Char(' ');
+    text += QString::number(day.day()) + QStringLiteral("日)");
+    return text;
 }
 
 // Whether `kind` is one of the "#"-closed kinds.
@@ -42,35 +47,44 @@ bool isHeaded(const QString& headedKinds, const QString& kind) {
 }  // namespace
 
 void LinkedFileList::addLine(const QString& line) {
+    // 86 characters a line; the lines that follow are indented by four blanks.
     if (line.size() <= 85) {
         lines.append(line);
         return;
     }
-    QString collected;
-    for (QChar c : line) {
-        collected += c;
-        if (collected.size() > 85) {
-            lines.append(collected);
-            collected = QStringLiteral("    ");
-        }
+    lines.append(line.left(86));
+    for (qsizetype pos = 86;;) {
+        const qsizetype take = std::min<qsizetype>(82, line.size() - pos);
+        lines.append(QStringLiteral("    ") + line.mid(pos, take));
+        pos += take;
+        if (take < 82) break;
     }
-    lines.append(collected);
 }
 
 QString make_torikomipath(const QString& file, const QString& torikomifilesfolder, const LedgerServices& svc) {
     QString s = file;
     if (s.startsWith(QLatin1String("//")) || s.startsWith(QLatin1String("\\\\"))) s = s.mid(2);
-    s.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (s.contains(QLatin1Char('\\'))) s.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const int drive = s.indexOf(QLatin1String(":/"));
     if (drive >= 0) s.remove(drive, 1);
     if (s.contains(QLatin1Char(':'))) svc.box(QStringLiteral("error #9988 ") + file);
     while (s.contains(QLatin1String("//"))) s.replace(QLatin1String("//"), QLatin1String("/"));
-    while (s.startsWith(QLatin1Char('/'))) s = s.mid(1);
+    qsizetype lead = 0;
+    while (lead < s.size() && s[lead] == QLatin1Char('/')) ++lead;
     // A copy never lies outside the import folder.
-    for (const QString& part : s.split(QLatin1Char('/'))) {
-        if (part == QLatin1String("..")) return {};
+    const QStringView rest = QStringView(s).mid(lead);
+    for (qsizetype from = 0; from <= rest.size();) {
+        qsizetype slash = rest.indexOf(QLatin1Char('/'), from);
+        if (slash < 0) slash = rest.size();
+        if (rest.mid(from, slash - from) == u"..") return {};
+        from = slash + 1;
     }
-    return torikomifilesfolder + QLatin1Char('/') + s;
+    QString out;
+    out.reserve(torikomifilesfolder.size() + 1 + rest.size());
+    out += torikomifilesfolder;
+    out += QLatin1Char('/');
+    out += rest;
+    return out;
 }
 
 QString filetorikomi(const QString& file, const QString& torikomifilesfolder, const LedgerServices& svc) {

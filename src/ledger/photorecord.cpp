@@ -7,6 +7,7 @@
 #include "platform/errorchain.h"
 
 #include <QDate>
+#include <QDateTime>
 
 namespace t4 {
 
@@ -117,7 +118,15 @@ QString tsdata::storageProblem(bool checkCharset) const {
 }
 
 double todayDayCount() {
-    return static_cast<double>(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
+    // Records are cleared by the thousand when a ledger is read: the day is worked out once a second.
+    thread_local qint64 second = -1;
+    thread_local double day = 0;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != second) {
+        day = static_cast<double>(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
+        second = now;
+    }
+    return day;
 }
 
 void clear_sdata(tsdata& d) {
