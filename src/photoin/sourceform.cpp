@@ -2,6 +2,7 @@
 
 #include "common/fileutil.h"
 #include "common/mainsettings.h"
+#include "common/messages.h"
 #include "common/paths.h"
 #include "common/settings.h"
 #include "common/textutil.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -92,6 +94,46 @@ void Tsansyou2Dlg::setStartFolder(const QString& folder) {
     ShellTreeView1->setCurrentIndex(i);
     ShellTreeView1->scrollTo(i);
     folderChanged(folder);
+}
+
+void Tsansyou2Dlg::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!shown_) {
+        shown_ = true;
+        QTimer::singleShot(0, this, &Tsansyou2Dlg::showTimerTimer);
+    }
+}
+
+void Tsansyou2Dlg::showTimerTimer() {
+    if (!foldernamee.isEmpty() && QFileInfo(foldernamee).isDir()) folderChanged(foldernamee);
+    else foldernamee.clear();
+    PhotoinHooks& h = photoin_hooks();
+    const bool visible = h.zis_guideform_visible && h.zis_guideform_visible();
+    bool besideGuide = false;
+    if (visible) {
+        const int no = h.zguideno ? h.zguideno() : 0;
+        if (no == 80 || no == 87) {
+            if (h.zshow_guide) h.zshow_guide(no == 80 ? 95 : 88);
+            besideGuide = true;
+        } else {
+            pin_guide_close(44);
+        }
+    } else if (myfnoo == 1) {
+        if (h.zshow_guide) h.zshow_guide(12);
+        besideGuide = h.zis_guideform_visible && h.zis_guideform_visible();
+    }
+    QWidget* guide = h.guideWindow ? h.guideWindow() : nullptr;
+    if (!besideGuide || !guide) return;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int sw = screen ? screen->geometry().width() : 1024;
+    const int left = (sw - frameGeometry().width() - guide->frameGeometry().width()) / 2;
+    move(left, y());
+    guide->move(left + frameGeometry().width(), guide->y());
+}
+
+void Tsansyou2Dlg::done(int r) {
+    pin_guide_close(45);
+    QDialog::done(r);
 }
 
 void Tsansyou2Dlg::folderChanged(const QString& path) {
@@ -325,23 +367,50 @@ void TsourceForm::showimages(bool flagshowfirstpage) {
     // Pictures of the page: decoded on worker threads, put into the cells here in cell order.
     std::vector<QString> sources(sourceimages.size());
     QStringList toLoad;
+    // Making reduced copies is the slow step: a progress window runs from the first one on.
+    std::unique_ptr<TprinttyuuForm> progress;
+    int filled = 0, remainingAtStart = 0;
+    const int toFill = int(std::min<qsizetype>(sourceimages.size(),
+                                               std::max<qsizetype>(0, count - (page() - 1) * qsizetype(nx) * ny)));
     for (size_t k = 0; k < sourceimages.size(); ++k) {
         const int f = file_of_cell(page(), int(k) + 1, nx, ny);
-        if (f > count) continue;
+        if (f > count) {
+            if (progress) progress->hide();
+            continue;
+        }
         const QString file = files()[f - 1];
         const QString ext = file.mid(file.lastIndexOf(QLatin1Char('.'))).toLower();
         if (ext != QLatin1String(".jpg") && ext != QLatin1String(".tif") && ext != QLatin1String(".bmp") &&
-            ext != QLatin1String(".dxf"))
+            ext != QLatin1String(".dxf")) {
+            ++filled;
             continue;
+        }
         QString pic = file;
         if (!jpeg_has_exif_thumbnail(file)) {
             const QString copy = teigenFolder + QLatin1Char('/') + change_to_teigen_style(file);
-            if (!teigenFolder.isEmpty() && QFileInfo::exists(copy)) pic = copy;
-            else if (photoin_hooks().album_cell_image) pic = pin_album_cell_image(file);
+            if (!teigenFolder.isEmpty() && QFileInfo::exists(copy)) {
+                pic = copy;
+            } else if (photoin_hooks().album_cell_image) {
+                if (!progress) {
+                    progress = std::make_unique<TprinttyuuForm>();
+                    progress->setWindowTitle(QString(17, QChar(0x3000)) + QStringLiteral("読み込み中"));
+                    remainingAtStart = toFill - filled;
+                    progress->ProgressBar1->setValue(0);
+                    progress->ProgressBar1->setVisible(remainingAtStart > 0);
+                    progress->show();
+                }
+                pic = pin_album_cell_image(file);
+            }
         }
         sources[k] = pic;
         toLoad << pic;
+        ++filled;
+        if (progress && remainingAtStart > 0) {
+            const int still = toFill - filled;
+            progress->setProgress(int(plat::delphi::round(double(remainingAtStart - still) / remainingAtStart * 100)));
+        }
     }
+    progress.reset();
     const QSize box = sourceimages.empty() ? QSize(100, 75) : sourceimages.front()->size();
     const std::vector<QImage> loaded = load_cell_pictures(toLoad, box);
     int next = 0;

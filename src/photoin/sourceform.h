@@ -41,9 +41,17 @@ public:
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
 
+    // The deferred start: the start folder's files and the operation guide beside the dialog.
+    void showTimerTimer();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void done(int r) override;
+
 private:
     void folderChanged(const QString& path);
     QFileSystemModel* model_;
+    bool shown_ = false;
 };
 
 // Options of paste-all.

@@ -1,4 +1,5 @@
 #include "common/fileutil.h"
+#include "common/messages.h"
 #include "common/paths.h"
 #include "common/settings.h"
 #include "ledger/ledgerservices.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -222,4 +224,74 @@ TEST(DragImage, FollowsOnlyDiagonalMoves) {
     photoin_hooks().startDropTimer = [&] { ++drops; };
     movingForm->VImageKit1MouseUp(40, 30);
     EXPECT_EQ(drops, 1);
+}
+
+TEST(PhotoListWindow, ReadingProgressWhileReducedCopiesAreMade) {
+    ListFixture fx;
+    struct Seen {
+        bool open;
+        QString caption;
+        int bar;
+    };
+    std::vector<Seen> seen;
+    photoin_hooks().album_cell_image = [&](const QString& f) {
+        seen.push_back({printtyuuform != nullptr, printtyuuform ? printtyuuform->windowTitle() : QString(),
+                        printtyuuform ? printtyuuform->ProgressBar1->value() : -1});
+        return f;
+    };
+    TsourceForm form;
+    form.resize(400, 300);
+    form.show();
+    form.createimages2sub(3, 2);
+    form.directopen(1, false);
+    // P1 carries an EXIF thumbnail; P2..P6 need copies. Five cells remain at the first copy.
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_TRUE(seen[0].open);
+    EXPECT_EQ(seen[0].caption, QString(17, QChar(0x3000)) + "読み込み中");
+    EXPECT_EQ(seen[0].bar, 0);
+    EXPECT_EQ(seen[1].bar, 20);
+    EXPECT_EQ(seen[4].bar, 80);
+    EXPECT_EQ(printtyuuform, nullptr);  // closed at the end of the page
+}
+
+TEST(PhotoListWindow, FolderDialogStandsBesideTheGuide) {
+    ListFixture fx;
+    struct Case {
+        bool visible;
+        int guideno;
+        int fnoo;
+        int shown;   // guide shown, 0 none
+        int closed;  // entry closed on show, 0 none
+        bool beside;
+    };
+    const std::vector<Case> cases = {
+        {true, 80, 1, 95, 0, true},
+        {true, 87, 2, 88, 0, true},
+        {true, 50, 1, 0, 44, false},
+        {false, 0, 1, 12, 0, false},  // guide 12 did not become visible here
+        {false, 0, 2, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        QWidget guide;
+        guide.setGeometry(0, 100, 200, 300);
+        int shown = 0;
+        std::vector<int> closed;
+        photoin_hooks().zis_guideform_visible = [&] { return c.visible; };
+        photoin_hooks().zguideno = [&] { return c.guideno; };
+        photoin_hooks().zshow_guide = [&](int n) { shown = n; };
+        photoin_hooks().zclose_guide_on_enter = [&](int n) { closed.push_back(n); };
+        photoin_hooks().guideWindow = [&] { return &guide; };
+        Tsansyou2Dlg dlg;
+        dlg.myfnoo = c.fnoo;
+        dlg.setStartFolder(fx.photos);
+        dlg.move(5, 5);
+        dlg.show();
+        dlg.showTimerTimer();
+        EXPECT_EQ(shown, c.shown) << c.guideno;
+        EXPECT_EQ(closed, c.closed ? std::vector<int>{c.closed} : std::vector<int>{}) << c.guideno;
+        EXPECT_EQ(guide.x() == dlg.frameGeometry().right() + 1, c.beside) << c.guideno;
+        EXPECT_EQ(dlg.foldernamee, fx.photos);
+        dlg.reject();
+        EXPECT_EQ(closed.back(), 45);
+    }
 }
