@@ -180,16 +180,4 @@ int first_bad_level_name(const AlbumTree& tree, const LedgerServices& svc) {
     return -1;
 }
 
-bool check_all_folder_names(AlbumTree& tree, const LedgerServices& svc) {
-    for (TreeNode* n : tree.preorder()) {
-        QString msg;
-        if (tree.check_folder_name(svc.strip(n->text), svc, &msg)) {
-            tree.selected = n;
-            svc.info(msg);
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace t4

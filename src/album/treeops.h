@@ -3,6 +3,8 @@
 // rename dialog and of leaving tree edit.
 #pragma once
 
+#include "ledger/albumtree.h"  // check_all_folder_names
+
 #include <QString>
 
 namespace t4 {
@@ -45,9 +47,5 @@ bool rename_accepts(const AlbumTree& tree, const TreeNode* node, const QString& 
 // The first node in pre-order whose level-0 or level-1 name breaks the word rules when tree
 // edit is left; -1 when every name passes. Shows the failing check's box.
 int first_bad_level_name(const AlbumTree& tree, const LedgerServices& svc);
-
-// check_all_folder_names: the first node whose name the photo standard forbids is selected and
-// reported; false then.
-bool check_all_folder_names(AlbumTree& tree, const LedgerServices& svc);
 
 }  // namespace t4

@@ -411,6 +411,20 @@ bool AlbumTree::check_folder_name(const QString& name, const LedgerServices& svc
     return true;
 }
 
+bool check_all_folder_names(AlbumTree& tree, const LedgerServices& svc) {
+    return plat::guarded(11371, [&] {
+        for (TreeNode* n : tree.preorder()) {
+            QString msg;
+            if (tree.check_folder_name(svc.strip(n->text), svc, &msg)) {
+                tree.selected = n;
+                svc.info(msg);
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
 void AlbumTree::markIdnos() {
     const auto& o = preorder();
     for (int i = 0; i < static_cast<int>(o.size()); ++i)

@@ -145,6 +145,10 @@ private:
     mutable bool dirty_ = true;
 };
 
+// check_all_folder_names: the first node in pre-order whose name check_folder_name refuses is
+// selected and its message shown (information box); false then.
+bool check_all_folder_names(AlbumTree& tree, const LedgerServices& svc);
+
 // The 大分類 words and the two 写真区分 lists.
 const QStringList& daibunruiWords();
 const QStringList& syasinkubunList8();
