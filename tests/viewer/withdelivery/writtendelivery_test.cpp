@@ -1,0 +1,95 @@
+// Deliveries written by the main program's writers open in the viewer.
+#include "../../delivery/deliveryfixture.h"
+#include "delivery/seikasakusei.h"
+#include "platform/pathutil.h"
+#include "viewer/browsetree.h"
+#include "viewer/loader.h"
+#include "views/indexview.h"
+#include "views/templatepage.h"
+#include "views/xmlframe.h"
+
+#include <gtest/gtest.h>
+
+using namespace deliverytest;
+
+namespace {
+struct Written {
+    testsupport::TempDir tmp;
+    QString target = tmp.file("成果 品/Disk1");  // a blank in the path, as users make them
+    QStringList shown;
+    Written() { viewer::set_information_sink([this](const QString& t) { shown << t; }); }
+    ~Written() { viewer::set_information_sink(nullptr); }
+
+    t4::tcreation_result write(const std::vector<t4::tphotoxml_record>& photos, int kijyunkind, double capacityMb) {
+        t4::tcreation_options o;
+        o.target = target;
+        o.exefolder = shippedData();
+        o.workfolder = tmp.path();
+        o.stylesheet = true;
+        o.kijyunkind = kijyunkind;
+        o.mediumItem = 3;  // その他: typed capacity
+        o.typedCapacity = capacityMb;
+        t4::tdeliveryservices svc = t4::default_delivery_services();
+        svc.notice = [](const QString&) {};
+        return t4::seika_sakusei_kouji(o, photos, indexC(), svc);
+    }
+};
+
+viewer::loaderhooks hooksWithoutMedia(const QString& store) {
+    viewer::loaderhooks h = viewer::default_loaderhooks(store);
+    h.ask_for_medium = [](bool, int, QString&) { return false; };
+    h.is_removable = [](const QString&) { return false; };
+    return h;
+}
+}  // namespace
+
+TEST(WrittenDelivery, ThreeDiskConstructionDeliveryOpensWhole) {
+    Written w;
+    QDir().mkpath(w.tmp.file("photos"));
+    std::vector<t4::tphotoxml_record> photos;
+    for (int i = 0; i < 5; ++i)
+        photos.push_back(photo(makeBlob(w.tmp.file(QStringLiteral("photos/p%1.jpg").arg(i)), 400000, char('a' + i)),
+                               i == 0 ? QStringLiteral("A&B<1> ｶﾞｰﾄﾞ") : QStringLiteral("写真%1").arg(i + 1), i + 1));
+    const t4::tcreation_result r = w.write(photos, 0, 1);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_EQ(r.disks, 3);
+
+    viewer::deliverystate d;
+    d.programfolder = testsupport::sourceDir() + "/data/tessel4viewer";
+    ASSERT_TRUE(viewer::read_all_xmldata(d, w.target + "/INDEX_C.XML", hooksWithoutMedia(w.tmp.file("store"))));
+    EXPECT_EQ(d.mediacount, 3);
+    EXPECT_EQ(d.deliveryfolderlist.size(), 3);
+    EXPECT_EQ(d.xmlindexcfunc.koujimeisyou, QStringLiteral("国道1号ガードレール設置工事"));
+    ASSERT_EQ(d.xmlphotofunc.xmlsdatasuu(), 5);
+    // Escaped values come back as typed; half-width katakana were written full-width and
+    // full-width digits half-width.
+    EXPECT_EQ(d.xmlphotofunc.xmlsdata[0].syasintitle, QStringLiteral("A&B<1> ガード"));
+    EXPECT_EQ(d.xmlphotofunc.xmlsdata[4].mediabangou, 3);
+    QString full;
+    ASSERT_TRUE(viewer::getfullpicdrafilemei(d, d.xmlphotofunc.xmlsdata[4].syasinfilemei, full));
+    EXPECT_TRUE(full.contains("/Disk3/")) << full.toStdString();
+
+    viewer::browsetree tree;
+    tree.build(d.selectedindexfilename, d.xmlphotofunc.xmlsdata);
+    ASSERT_GE(tree.photonode(), 0);
+    EXPECT_EQ(tree.nodes()[tree.photonode()].totalcount, 5);
+
+    pe::Engine engine;
+    viewer::prepare_index_c(engine, d.programfolder, d.xmlindexcfunc, viewer::flag_telecomindex);
+    EXPECT_EQ(viewer::moji_at(engine.store, 1, 8, 1)->text, d.xmlindexcfunc.koujimeisyou);
+    EXPECT_TRUE(w.shown.isEmpty()) << w.shown.join(" | ").toStdString();
+}
+
+TEST(WrittenDelivery, TelecomIndexWithItsVersion03DtdOpens) {
+    Written w;
+    QDir().mkpath(w.tmp.file("photos"));
+    const t4::tcreation_result r =
+        w.write({photo(makeJpeg(w.tmp.file("photos/a.jpg")), QStringLiteral("電通"), 1)}, 1, 100);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    const QString index = plat::findPathCaseInsensitive(w.target + "/INDEX_EC.XML");
+    ASSERT_FALSE(index.isEmpty());
+    viewer::txmlindex_cfunc f;
+    ASSERT_TRUE(f.get_index_cdata(index));
+    EXPECT_TRUE(viewer::flag_telecomindex);
+    EXPECT_EQ(f.koujimeisyou, QStringLiteral("国道1号ガードレール設置工事"));
+}
