@@ -1,4 +1,5 @@
 #include "platform/cp932.h"
+#include "../views/inforecorder.h"
 #include "testsupport.h"
 #include "viewer/loader.h"
 #include "views/xmlframe.h"
@@ -9,14 +10,6 @@
 using namespace viewer;
 
 namespace {
-struct InfoRecorder {
-    QStringList shown;
-    InfoRecorder() {
-        set_information_sink([this](const QString& t) { shown << t; });
-    }
-    ~InfoRecorder() { set_information_sink(nullptr); }
-};
-
 void writeText(const QString& path, const QString& text) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     ASSERT_TRUE(testsupport::writeBytes(path, plat::toCp932(text)));

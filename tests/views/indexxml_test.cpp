@@ -1,4 +1,5 @@
 #include "platform/cp932.h"
+#include "inforecorder.h"
 #include "testsupport.h"
 #include "views/indexxml.h"
 #include "views/xmlframe.h"
@@ -8,14 +9,6 @@
 using namespace viewer;
 
 namespace {
-struct InfoRecorder {
-    QStringList shown;
-    InfoRecorder() {
-        set_information_sink([this](const QString& t) { shown << t; });
-    }
-    ~InfoRecorder() { set_information_sink(nullptr); }
-};
-
 QString write(const testsupport::TempDir& dir, const QString& name, const QString& text) {
     const QString path = dir.file(name);
     EXPECT_TRUE(testsupport::writeBytes(path, plat::toCp932(text)));

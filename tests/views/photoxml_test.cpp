@@ -1,5 +1,6 @@
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
+#include "inforecorder.h"
 #include "testsupport.h"
 #include "views/photoxml.h"
 #include "views/xmlframe.h"
@@ -9,14 +10,6 @@
 using namespace viewer;
 
 namespace {
-struct InfoRecorder {
-    QStringList shown;
-    InfoRecorder() {
-        set_information_sink([this](const QString& t) { shown << t; });
-    }
-    ~InfoRecorder() { set_information_sink(nullptr); }
-};
-
 QString photo(int serial, int drawings, const QString& daihyou = QStringLiteral("<代表写真>1</代表写真>")) {
     QString s = QStringLiteral("\t<写真情報>\r\n\t\t<写真ファイル情報>\r\n\t\t\t<シリアル番号>%1</シリアル番号>\r\n"
                                "\t\t\t<写真ファイル名>P%2.JPG</写真ファイル名>\r\n"
