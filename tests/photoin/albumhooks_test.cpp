@@ -1,0 +1,77 @@
+#include "album/syasintyouform.h"
+#include "album/treeform.h"
+#include "common/settings.h"
+#include "ledger/ledgerservices.h"
+#include "ledger/ledgerstate.h"
+#include "photoin/albumhooks.h"
+#include "photoin/photoinhooks.h"
+#include "photoin/thumbform.h"
+#include "testjpeg.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using namespace t4;
+
+TEST(AlbumHooks, PaneAndListsReachTheRealAlbumScreens) {
+    testsupport::TempDir dir;
+    LedgerState st;
+    LedgerServices svc;
+    QStringList boxes;
+    svc.plainBox = [&](const QString& t) { boxes << t; };
+    messagebox_hook = [&](const QString& t) { boxes << t; };
+    st.workfolder = dir.file("work");
+    QDir().mkpath(st.workfolder + "/画素数低減ファイル");
+    st.tree.tuika_initialtree(svc);
+    TreeNode* node = st.tree.nodeAt(1);
+    ASSERT_NE(node, nullptr);
+    st.photos.append_page();
+    st.photos.append_page();
+    for (int i = 1; i <= 6; ++i) {
+        const QString p = dir.file(QString("P%1.jpg").arg(i));
+        testjpeg::write(p, 640, 480, "2020:05:06 07:08:09", false);
+        st.photos.sdata(i)->filename = p;
+        st.photos.sdata(i)->kousyuno = 1;
+        node->data->alist << p;
+    }
+    AlbumHost host;
+    host.st = &st;
+    host.svc = &svc;
+    host.cell.exefolder = dir.file("exe");
+    host.plainBox = svc.plainBox;
+    TsyasintyouForm album(host);
+    TreeHost th;
+    th.st = &st;
+    th.svc = &svc;
+    th.scratchFolder = dir.file("scratch");
+    TtreeForm tree(th);
+    album.updatedisplay(1);
+    tree.treeUpdatedisplay();
+
+    install_album_photoin_hooks(album, tree, [&] { return &st; }, [&] { return &svc; });
+    photoin_hooks().selectTreeNode(1);
+    EXPECT_EQ(st.tree.selected, node);
+
+    // A photo without EXIF thumbnail gets its reduced copy in the work folder.
+    const QString cellPic = pin_album_cell_image(st.photos.sdata(5)->filename);
+    EXPECT_TRUE(cellPic.startsWith(st.workfolder + "/画素数低減ファイル/")) << cellPic.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(cellPic));
+
+    // The page shown goes back into the records.
+    album.slot[1].edit[2]->setText("足場");
+    pin_save_currentpage(1);
+    EXPECT_EQ(st.photos.sdata(1)->title, QString("足場"));
+
+    // A click in the pane turns the photo input screen to the photo's page.
+    TthumbForm pane;
+    pane.resize(200, 600);
+    pane.thumbupdatedisplay();
+    pane.cellMouseDown(5, Qt::LeftButton, {});
+    EXPECT_EQ(st.photos.currentsyasinpage, 2);
+    EXPECT_EQ(album.pageEdit->text().trimmed(), QString("2"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+    photoin_hooks() = PhotoinHooks{};
+    messagebox_hook = nullptr;
+}
