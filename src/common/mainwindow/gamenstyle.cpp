@@ -54,7 +54,7 @@ tgamenstyle default_gamenstyle(int no) {
         s.width = widths;
     };
     switch (no) {
-    case 1: set("235146", {0, 0, 250, 300, 0, 474, 0}); break;    // tree edit
+    case 1: set("235146", {0, 0, 280, 270, 0, 474, 0}); break;    // tree edit
     case 6: set("635124", {0, 0, 0, 250, 0, 474, 300}); break;    // reference drawings
     case 8: set("341256", {0, 0, 0, 300, 724, 0, 0}); break;      // per-folder reordering
     default: set("135246", {0, 250, 0, 300, 0, 474, 0}); break;   // normal input

@@ -630,7 +630,6 @@ void TmainForm::ashowTimerTimer() {
         read_kousyu_settings(currentsettings);
         field_engine().photo_phrase_worktype = currentsettings.kousyu2;
         field_engine().load_photo_phrase_lists();
-        if (make_list_screens && !sourceForm) make_list_screens(*this);
         show_mainform_caption();
         // The photo screens have no deferred set-up of their own here: the start runs at once.
         QTimer::singleShot(0, this, [this] { start_syori(); });
@@ -927,6 +926,8 @@ void TmainForm::restartbtnCClick() {
 void TmainForm::cbtn6Click_entity() {
     plat::guarded(10843, [&] {
         spanel_show();
+        if (ledger->tree.preorder().empty()) ledger->tree.tuika_initialtree(services);
+        if (treeForm) treeForm->treeUpdatedisplay();
         if (ledger->gamenstyleno < 1) ledger->gamenstyleno = 2;
         setphotobtn(ledger->gamenstyleno + 1);
         ledger->photos.currentsyasinpage = 1;

@@ -86,6 +86,7 @@ void TmainForm::drop_album_screens() {
 
 void TmainForm::rebuild_album_screens() {
     drop_album_screens();
+    if (make_list_screens && !sourceForm) make_list_screens(*this);
     if (!make_album_screens) return;
     make_album_screens(*this);
     set_subwindow(kMototreeSub, mototreeForm);
@@ -146,6 +147,7 @@ void TmainForm::readTemplateTreeIfEmpty() {
 
 void TmainForm::change_gamenstyle(int no, Qt::MouseButton button, bool flagupdatedisplay) {
     plat::guarded(10886, [&] {
+        if (syasintyouForm) syasintyouForm->gokupanel_visible_false(true);
         const double scale = screenscale();
         const int treeHeight = scaled(649, scale) - (no == 1 ? 10 : 0);
         if (button == Qt::RightButton) {
@@ -221,14 +223,17 @@ bool TmainForm::not_tree_hensyuucancel() {
 void TmainForm::photobtn1Click() {
     plat::guarded(10868, [&] {
         photobtn_tenmetutimer2->stop();
+        if (syasintyouForm) syasintyouForm->gokupanel_visible_false(true);
         sub_zclose_guide_on_enter(11);
         if (sourceForm) sourceForm->directopen(1, true);
         else ui_info(not_ready_notice(QStringLiteral("写真一覧表示")));
+        if (syasintyouForm) syasintyouForm->disableModoru();
     });
 }
 
 void TmainForm::photobtn3MouseDown(Qt::MouseButton button) {
     plat::guarded(10873, [&] {
+        if (syasintyouForm) syasintyouForm->gokupanel_visible_false(true);
         const int before = ledger->gamenstyleno;
         bool keepEditing = false;
         if (before == 1 && treeForm) {
@@ -247,6 +252,7 @@ void TmainForm::photobtn3MouseDown(Qt::MouseButton button) {
             save_currentpage(2);
             setphotobtn(3);
             change_gamenstyle(2, button, true);
+            if (syasintyouForm) syasintyouForm->disableModoru();
         }
         services.trace(QStringLiteral("photobtn3MouseDown finished"));
     });
@@ -258,15 +264,18 @@ void TmainForm::photobtn7MouseDown(Qt::MouseButton button) {
             ui_info(kTreeEditInvalid);
             return;
         }
+        if (syasintyouForm) syasintyouForm->gokupanel_visible_false(true);
         if (!check_all_folder_names(ledger->tree, services)) return;
         save_currentpage(3);
         setphotobtn(7);
         change_gamenstyle(6, button, false);
         if (source_lists().sourcefilelist[2].isEmpty()) sub_zshow_guide(21);
+        if (syasintyouForm) syasintyouForm->disableModoru();
     });
 }
 
 void TmainForm::photobtn8MouseDown(Qt::MouseButton button) {
+    if (syasintyouForm) syasintyouForm->gokupanel_visible_false(true);
     if (ledger->gamenstyleno == 1) {
         ui_info(kTreeEditInvalid);
         return;

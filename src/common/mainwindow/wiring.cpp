@@ -132,6 +132,12 @@ void wire_photo_lists(TmainForm& w) {
     h.upperPictureSize = [&w]() -> QSize {
         return w.syasintyouForm ? w.syasintyouForm->slot[1].vimagekit->size() : QSize();
     };
+    h.gokupanel_visible_false = [&w] {
+        if (w.syasintyouForm) w.syasintyouForm->gokupanel_visible_false(true);
+    };
+    h.disableModoruButton = [&w] {
+        if (w.syasintyouForm) w.syasintyouForm->disableModoru();
+    };
     h.treeUpdatedisplay = [&w] {
         if (w.treeForm) w.treeForm->treeUpdatedisplay();
     };
