@@ -7,9 +7,14 @@
 #include "ledger/treefile.h"
 #include "platform/errorchain.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QVBoxLayout>
 
@@ -67,6 +72,8 @@ TtreeForm::TtreeForm(TreeHost host, QWidget* parent)
         top->addWidget(b);
         return b;
     };
+    treeopenbtn = button(QStringLiteral("開く"), QStringLiteral("テンプレートツリーを開く"));
+    treesavebtn = button(QStringLiteral("保存"), QStringLiteral("テンプレートツリーとして保存"));
     treeaddbtn = button(QStringLiteral("追加"), QStringLiteral("同レベルにフォルダ追加"));
     treeaddchildbtn = button(QStringLiteral("下位"), QStringLiteral("下位レベルにフォルダ追加"));
     treecutbtn = button(QStringLiteral("切取"), QStringLiteral("切り取り"));
@@ -76,6 +83,18 @@ TtreeForm::TtreeForm(TreeHost host, QWidget* parent)
     treedeletebtn = button(QStringLiteral("削除"), QStringLiteral("フォルダ削除"));
     treemodorubtn = button(QStringLiteral("戻る"), QStringLiteral("戻る"));
     treehensyuubtn = button(QStringLiteral("ツリー編集開始"), QStringLiteral("ツリー編集開始"));
+    yousikiButton = button(host_.st->tree.yousiki == QStringLiteral("様式Ｂ") ? QStringLiteral("様式Ｂ") : QStringLiteral("様式Ａ"),
+                           QString());
+    kousyulevelPanel = new QWidget(this);
+    auto* kl = new QHBoxLayout(kousyulevelPanel);
+    kl->setContentsMargins(0, 0, 0, 0);
+    kl->addWidget(new QLabel(QStringLiteral("工種ﾚﾍﾞﾙ"), kousyulevelPanel));
+    kousyuspinedit = new QSpinBox(kousyulevelPanel);
+    kousyuspinedit->setRange(-1, 99);
+    kousyuspinedit->setValue(host_.st->tree.kousyulevel);
+    kl->addWidget(kousyuspinedit);
+    top->addWidget(kousyulevelPanel);
+    helpbtn = button(QStringLiteral("ヘルプ"), QString());
     top->addStretch();
     v->addLayout(top);
     TV = new AlbumTreeView(this);
@@ -90,8 +109,39 @@ TtreeForm::TtreeForm(TreeHost host, QWidget* parent)
     lower->addWidget(downtreebtn);
     lower->addWidget(uptreebtn);
     v->addLayout(lower);
+    treePopupMenu = new QMenu(this);
+    treePopupMenu->addAction(QStringLiteral("追加（同レベルに）"), this, &TtreeForm::addSameLevel);
+    treePopupMenu->addAction(QStringLiteral("追加（下位レベルに）"), this, &TtreeForm::addLowerLevel);
+    treePopupMenu->addAction(QStringLiteral("切り取り"), this, [this] { syncSelection(); commands.cut(); });
+    treePopupMenu->addAction(QStringLiteral("コピー"), this, [this] { syncSelection(); commands.copy(); });
+    treePopupMenu->addAction(QStringLiteral("貼り付け"), this, [this] {
+        syncSelection();
+        commands.paste();
+        treeUpdatedisplay();
+    });
+    treePopupMenu->addAction(QStringLiteral("名称変更"), this, &TtreeForm::renameSelected);
+    treePopupMenu->addAction(QStringLiteral("削除"), this, &TtreeForm::deleteSelected);
+    treePopupMenu->addAction(QStringLiteral("すべて削除"), this, &TtreeForm::allDeletePopup);
+    treepopupTimer.setSingleShot(true);
+    treepopupTimer.setInterval(300);
+    connect(&treepopupTimer, &QTimer::timeout, this, [this] {
+        if (editMode()) treePopupMenu->popup(TV->viewport()->mapToGlobal(treepopup + QPoint(20, 0)));
+    });
+    kousyuspineditChangetimer.setSingleShot(true);
+    kousyuspineditChangetimer.setInterval(1000);
+    connect(&kousyuspineditChangetimer, &QTimer::timeout, this, [this] { kousyuspinedit->setEnabled(true); });
+    TV->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TV, &QWidget::customContextMenuRequested, this, &TtreeForm::rightPress);
+    TV->viewport()->installEventFilter(this);
     setEditButtons(false);
 
+    connect(treeopenbtn, &QPushButton::clicked, this, [this] { plat::guarded(11352, [&] { treeopenbtnClick(); }); });
+    connect(treesavebtn, &QPushButton::clicked, this, [this] { plat::guarded(11350, [&] { treesavebtnClick(); }); });
+    connect(yousikiButton, &QPushButton::clicked, this, &TtreeForm::yousikiButtonClick);
+    connect(kousyuspinedit, &QSpinBox::valueChanged, this, &TtreeForm::kousyuspineditChange);
+    connect(helpbtn, &QPushButton::clicked, this, [this] {
+        if (host_.openHelp) host_.openHelp(513);
+    });
     connect(treehensyuubtn, &QPushButton::clicked, this, &TtreeForm::enterEditMode);
     connect(treemodorubtn, &QPushButton::clicked, this, &TtreeForm::leaveEditMode);
     connect(treeaddbtn, &QPushButton::clicked, this, &TtreeForm::addSameLevel);
@@ -130,11 +180,18 @@ TtreeForm::~TtreeForm() = default;
 bool TtreeForm::editMode() const { return host_.st->gamenstyleno == 1; }
 
 void TtreeForm::setEditButtons(bool on) {
-    for (QPushButton* b : {treeaddbtn, treeaddchildbtn, treecutbtn, treecopybtn, treepastebtn, treerenamebtn, treedeletebtn,
-                           treemodorubtn, uptreebtn, downtreebtn})
+    for (QPushButton* b : {treeopenbtn, treesavebtn, treeaddbtn, treeaddchildbtn, treecutbtn, treecopybtn, treepastebtn,
+                           treerenamebtn, treedeletebtn, treemodorubtn, uptreebtn, downtreebtn})
         b->setVisible(on);
-    treehensyuubtn->setVisible(!on);
+    const bool sinhousiki = host_.st->flagsinhousiki;
+    treehensyuubtn->setVisible(!on && sinhousiki);
+    yousikiButton->setVisible(!on && sinhousiki);
+    if (sinhousiki) kousyulevelPanel->setVisible(on);
+    else if (!on) kousyulevelPanel->setVisible(true);
 }
+
+void TtreeForm::change_to_editmode() { setEditButtons(true); }
+void TtreeForm::change_to_non_editmode() { setEditButtons(false); }
 
 TreeNode* TtreeForm::nodeOfItem(QTreeWidgetItem* item) const {
     for (size_t i = 0; i < items_.size(); ++i)
@@ -177,8 +234,15 @@ void TtreeForm::enterEditMode() {
     QDir().mkpath(host_.scratchFolder);
     write_tree_file(host_.st->tree, kariTree(), true, *host_.svc);
     host_.st->tree.markIdnos();
+    treeeditphotocount = 0;
+    for (TreeNode* n : host_.st->tree.preorder())
+        if (n->data) treeeditphotocount += int(n->data->alist.size());
     host_.st->gamenstyleno = 1;
     host_.st->tree.kousyulevel = 2;
+    {
+        QSignalBlocker b(kousyuspinedit);
+        kousyuspinedit->setValue(2);
+    }
     setEditButtons(true);
 }
 
@@ -288,6 +352,125 @@ void TtreeForm::dropOnTree(QTreeWidgetItem* target, bool fromTemplate, bool ctrl
     treeUpdatedisplay();
 }
 
+void TtreeForm::rightPress(QPoint pos) {
+    if (QTreeWidgetItem* it = TV->itemAt(pos)) {
+        TV->setCurrentItem(it);
+        syncSelection();
+    }
+    if (!editMode()) return;
+    treepopup = pos;
+    treepopupTimer.start();
+}
+
+bool TtreeForm::eventFilter(QObject* o, QEvent* e) {
+    if (o == TV->viewport() && e->type() == QEvent::MouseButtonPress) {
+        if (host_.st->gamenstyleno == 8) {
+            host_.svc->info(QStringLiteral("並替２を実行中はこの操作は無効です。\rツリー内の別のフォルダについて連続して並替２を実行することはできません。\r通常入力状態に戻します。"));
+            if (host_.pressNormalInput) host_.pressNormalInput();
+            return true;
+        }
+        if (host_.gokupanelHide) host_.gokupanelHide();
+        const auto* me = static_cast<QMouseEvent*>(e);
+        if (me->modifiers() & Qt::ControlModifier) {
+            syncSelection();
+            if (host_.st->tree.selected) host_.st->tree.copy_tree_to_copybuffer(*host_.svc);
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+bool TtreeForm::treeopenbtnClick() {
+    if (treeeditphotocount != 0) {
+        host_.svc->info(QStringLiteral(
+            "ツリーの中のいずれかに写真が関連付けられていますので、この操作は無効です。\r＜写真データ入力＞サブ画面で大分類・写真区分・工種・種別・細別の入力箇所に\r何もデータが入力されていない段階で、ツリー編集状態に入れば、この操作は受付\rられます。"));
+        return false;
+    }
+    const QString file = host_.chooseOpenFile
+                             ? host_.chooseOpenFile(host_.templateFolder)
+                             : QFileDialog::getOpenFileName(this, QString(), host_.templateFolder,
+                                                            QStringLiteral("ツリー( .tree ) (*.tree)"));
+    if (file.isEmpty()) return false;
+    if (QFileInfo(file).suffix().toLower() != QStringLiteral("tree")) {
+        host_.svc->info(QStringLiteral("拡張子が.tree以外のファイル名は受け付けません。"));
+        return false;
+    }
+    if (!QFileInfo::exists(file) && (!host_.svc->connect(file) || !QFileInfo::exists(file))) {
+        host_.svc->info(QStringLiteral("下記のファイルが見つかりません。 \r   ") + file);
+        return false;
+    }
+    const bool ok = read_tree_file(host_.st->tree, file, true, *host_.svc);
+    treeUpdatedisplay();
+    return ok;
+}
+
+bool TtreeForm::treesavebtnClick() {
+    AlbumTree& tree = host_.st->tree;
+    if (tree.isEmpty()) {
+        host_.svc->info(QStringLiteral("保存すべきデータが何もなりません。"));
+        return false;
+    }
+    QString file = host_.chooseSaveFile ? host_.chooseSaveFile(host_.templateFolder)
+                                        : QFileDialog::getSaveFileName(this, QString(), host_.templateFolder,
+                                                                       QStringLiteral("ツリー（ .tree ） (*.tree)"));
+    if (file.isEmpty()) return false;
+    if (!file.toLower().endsWith(QStringLiteral(".tree"))) file += QStringLiteral(".tree");
+    const QFileInfo fi(file);
+    if (isBuiltinTemplateTree(fi.fileName()) &&
+        fi.absolutePath() == QFileInfo(host_.templateFolder).absoluteFilePath()) {
+        host_.svc->info(QStringLiteral("ここには上書き保存できません。"));
+        return false;
+    }
+    if (fi.exists() && !host_.svc->ask(QStringLiteral("このファイルは既に存在します。上書き保存しますか？"))) return false;
+    write_tree_file(tree, file, false, *host_.svc);
+    return true;
+}
+
+void TtreeForm::yousikiButtonClick() {
+    const QString next = yousikiButton->text() == QStringLiteral("様式Ａ") ? QStringLiteral("様式Ｂ") : QStringLiteral("様式Ａ");
+    yousikiButton->setText(next);
+    host_.st->tree.yousiki = next;
+    treeUpdatedisplay();
+    if (host_.writeSetting) host_.writeSetting(QStringLiteral("ツリー"), QStringLiteral("様式"), next);
+}
+
+void TtreeForm::kousyuspineditChange(int value) {
+    if (kousyuspineditChangetimer.isActive()) return;
+    kousyuspineditChangetimer.start();
+    kousyuspinedit->setEnabled(false);
+    if (value < 1) {
+        host_.svc->info(QStringLiteral("０以下にしてはいけません。"));
+        QSignalBlocker b(kousyuspinedit);
+        kousyuspinedit->setValue(1);
+        value = 1;
+    }
+    host_.st->tree.kousyulevel = value;
+    treeUpdatedisplay();
+    if (host_.photoScreenUpdate) host_.photoScreenUpdate();
+}
+
+void TtreeForm::allDeletePopup() {
+    const auto ask = [this](const QString& q) { return host_.askYesNo ? host_.askYesNo(q) : host_.svc->ask(q); };
+    if (!ask(QStringLiteral("今＜ツリー＞サブ画面に表示されているツリーすべて削除しますがよろしいですか？"))) return;
+    if (!ask(QStringLiteral("今＜ツリー＞サブ画面に表示されているツリーすべて削除しますが本当によろしいですか？"))) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    AlbumTree& tree = host_.st->tree;
+    tree.clear();
+    tree.selected = nullptr;
+    tree.pendingexpandflags.clear();
+    treeUpdatedisplay();
+    QApplication::restoreOverrideCursor();
+}
+
+void TtreeForm::tuika_initialtree() {
+    host_.st->tree.tuika_initialtree(*host_.svc);
+    treeUpdatedisplay();
+    selectNode(host_.st->tree.nodeAt(0));
+}
+
+void TtreeForm::tuika_demotree() {
+    if (host_.st->tree.tuika_demotree(*host_.svc)) treeUpdatedisplay();
+}
+
 TmototreeForm::TmototreeForm(AlbumTree& albumTree, const LedgerServices& svc, QWidget* parent)
     : QWidget(parent), tree_(std::make_unique<AlbumTree>()), album_(albumTree), svc_(svc) {
     setObjectName(QStringLiteral("mototreeForm"));
@@ -298,8 +481,13 @@ TmototreeForm::TmototreeForm(AlbumTree& albumTree, const LedgerServices& svc, QW
     copy->setToolTip(QStringLiteral("コピー"));
     auto* save = new QPushButton(QStringLiteral("保存"), this);
     save->setToolTip(QStringLiteral("テンプレートツリーとして保存"));
+    mototreeopenbtn = new QPushButton(QStringLiteral("開く"), this);
+    mototreeopenbtn->setToolTip(QStringLiteral("テンプレートツリーを開く"));
+    helpPanel = new QPushButton(QStringLiteral("ヘルプ"), this);
+    top->addWidget(mototreeopenbtn);
     top->addWidget(save);
     top->addWidget(copy);
+    top->addWidget(helpPanel);
     top->addStretch();
     v->addLayout(top);
     motoTV = new AlbumTreeView(this);
@@ -309,6 +497,16 @@ TmototreeForm::TmototreeForm(AlbumTree& albumTree, const LedgerServices& svc, QW
     motoTV->setDragDropMode(QAbstractItemView::DragOnly);
     v->addWidget(motoTV);
     connect(copy, &QPushButton::clicked, this, &TmototreeForm::copySelected);
+    connect(mototreeopenbtn, &QPushButton::clicked, this, [this] { plat::guarded(11354, [&] { open_mototree(); }); });
+    connect(helpPanel, &QPushButton::clicked, this, [this] {
+        if (openHelp) openHelp(16);
+    });
+    treePopupMenu2 = new QMenu(this);
+    treePopupMenu2->addAction(QStringLiteral("コピー"), this, &TmototreeForm::copySelected);
+    treepopupTimer2.setSingleShot(true);
+    treepopupTimer2.setInterval(300);
+    motoTV->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(motoTV, &QWidget::customContextMenuRequested, this, &TmototreeForm::rightPress);
     connect(save, &QPushButton::clicked, this, [this] {
         svc_.info(QStringLiteral("ここでは保存できません。\r＜ツリー＞サブ画面でツリーを編集した後、＜ツリー＞サブ画面で\r保存してください。\rそうして保存されたファイルは、この＜ツリー＞サブ画面でも開く\rことができます。"));
     });
@@ -340,6 +538,36 @@ bool TmototreeForm::copySelected() {
     album_.treecopybuffer = tree_->treecopybuffer;
     album_.treecopymode = 1;
     if (setCurrentLevel) setCurrentLevel(tree_->selected->level());
+    return true;
+}
+
+void TmototreeForm::rightPress(QPoint pos) {
+    if (QTreeWidgetItem* it = motoTV->itemAt(pos)) motoTV->setCurrentItem(it);
+    if ((gamenstyle ? gamenstyle() : 2) != 2) return;
+    treepopupTimer2.disconnect();
+    connect(&treepopupTimer2, &QTimer::timeout, this,
+            [this, pos] { treePopupMenu2->popup(motoTV->viewport()->mapToGlobal(pos + QPoint(20, 0))); });
+    treepopupTimer2.start();
+}
+
+bool TmototreeForm::open_mototree() {
+    const QString file = chooseOpenFile ? chooseOpenFile(templateFolder)
+                                        : QFileDialog::getOpenFileName(this, QString(), templateFolder,
+                                                                       QStringLiteral("ツリー( .tree ) (*.tree)"));
+    if (file.isEmpty()) return false;
+    if (QFileInfo(file).suffix().toLower() != QStringLiteral("tree")) {
+        svc_.info(QStringLiteral("拡張子が.tree以外のファイル名は受け付けません。"));
+        return false;
+    }
+    if (!QFileInfo::exists(file) && (!svc_.connect(file) || !QFileInfo::exists(file))) {
+        svc_.info(QStringLiteral("下記のファイルが見つかりません。 \r   ") + file);
+        return false;
+    }
+    if (!open(file)) return false;
+    if (writeSetting)
+        writeSetting(QStringLiteral("環境"),
+                     mototreekind == 2 ? QStringLiteral("mototreefilename_kentiku") : QStringLiteral("mototreefilename"),
+                     QFileInfo(file).fileName());
     return true;
 }
 

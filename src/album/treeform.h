@@ -4,7 +4,10 @@
 #include "album/treeops.h"
 #include "ledger/albumtree.h"
 
+#include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
 #include <functional>
@@ -28,6 +31,17 @@ struct TreeHost {
     QString scratchFolder;  // <datafolder>/作業用
     // Width of the template tree window (the leave check runs when it is wider than 200).
     std::function<int()> templateTreeWidth;
+
+    QString templateFolder;  // <datafolder>/テンプレートツリー
+    // File dialogs of the template trees (start folder); empty result: cancelled. Null: the
+    // standard file dialogs.
+    std::function<QString(const QString& folder)> chooseOpenFile;
+    std::function<QString(const QString& folder)> chooseSaveFile;
+    std::function<void(const QString&, const QString&, const QString&)> writeSetting;
+    std::function<void(int topic)> openHelp;
+    std::function<void()> thumbupdatedisplay;
+    std::function<void()> gokupanelHide;     // the photo input screen's phrase panel
+    std::function<void()> pressNormalInput;  // 通常入力 of the main window
 };
 
 // Tree view that drags its selected node.
@@ -65,6 +79,17 @@ public:
     QPushButton* treedeletebtn;
     QPushButton* uptreebtn;
     QPushButton* downtreebtn;
+    QPushButton* treeopenbtn;
+    QPushButton* treesavebtn;
+    QPushButton* yousikiButton;
+    QPushButton* helpbtn;
+    QWidget* kousyulevelPanel;
+    QSpinBox* kousyuspinedit;
+    QMenu* treePopupMenu;
+    QTimer treepopupTimer;
+    QTimer kousyuspineditChangetimer;
+    QPoint treepopup;               // point of the last right click (view coordinates)
+    int treeeditphotocount = 0;     // photos filed in the tree when tree edit began
     TreeCommands commands;
 
     bool editMode() const;
@@ -84,6 +109,23 @@ public:
     void renameSelected();
     void deleteSelected();
     void dropOnTree(QTreeWidgetItem* target, bool fromTemplate, bool ctrl);
+
+    // Template trees: replace the album tree by one, or save the album tree as one.
+    bool treeopenbtnClick();
+    bool treesavebtnClick();
+    void yousikiButtonClick();
+    void kousyuspineditChange(int value);
+    // すべて削除 of the popup menu (two questions).
+    void allDeletePopup();
+    // Right press on the view: the menu follows 300 ms later in tree edit.
+    void rightPress(QPoint pos);
+    void tuika_initialtree();
+    void tuika_demotree();
+    void change_to_editmode();
+    void change_to_non_editmode();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void setEditButtons(bool on);
@@ -106,6 +148,20 @@ public:
     // Copies the selected template subtree into the album tree's copy buffer.
     bool copySelected();
     std::function<void(int level)> setCurrentLevel;
+
+    QPushButton* mototreeopenbtn;
+    QPushButton* helpPanel;
+    QMenu* treePopupMenu2;
+    QTimer treepopupTimer2;
+    QString templateFolder;
+    int mototreekind = 0;
+    std::function<QString(const QString& folder)> chooseOpenFile;
+    std::function<void(const QString&, const QString&, const QString&)> writeSetting;
+    std::function<int()> gamenstyle;  // the menu opens in normal input (2) only; null: 2
+    std::function<void(int topic)> openHelp;
+    // open_mototree: a template tree chosen in the dialog; its name is remembered.
+    bool open_mototree();
+    void rightPress(QPoint pos);
 
 private:
     std::unique_ptr<AlbumTree> tree_;

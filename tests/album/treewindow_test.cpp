@@ -1,0 +1,207 @@
+#include "album/treeform.h"
+#include "albumtestsupport.h"
+#include "ledger/ledgerstate.h"
+#include "ledger/treefile.h"
+#include "platform/cp932.h"
+#include "testsupport.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace t4;
+
+namespace {
+
+// The initial tree with one photo filed under 施工状況写真.
+class TreeWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        svc = rec.services();
+        svc.askYesNo = [this](const QString& q) {
+            rec.boxes.append(q);
+            return answers.isEmpty() ? false : answers.takeFirst();
+        };
+        st.tree.tuika_initialtree(svc);
+        st.photos.append_page();
+        st.photos.sdata(1)->filename = "/p/P1.JPG";
+        albumtest::file(st.photos, st.tree, 1, 2);
+        TreeHost h;
+        h.st = &st;
+        h.svc = &svc;
+        h.flageditt = [this] { ++modified; };
+        h.scratchFolder = dir.file("data/作業用");
+        h.templateFolder = dir.file("data/テンプレートツリー");
+        h.templateTreeWidth = [] { return 0; };
+        h.chooseOpenFile = [this](const QString&) { return chosen; };
+        h.chooseSaveFile = [this](const QString&) { return chosen; };
+        h.writeSetting = [this](const QString& s, const QString& k, const QString& v) { settings << s + "/" + k + "=" + v; };
+        h.pressNormalInput = [this] { ++normalInput; };
+        QDir().mkpath(h.templateFolder);
+        form = std::make_unique<TtreeForm>(h);
+        form->treeUpdatedisplay();
+    }
+    QString templatePath(const QString& name) { return dir.file("data/テンプレートツリー/" + name); }
+
+    testsupport::TempDir dir;
+    albumtest::Recorder rec;
+    LedgerServices svc;
+    LedgerState st;
+    QList<bool> answers;
+    QString chosen;
+    QStringList settings;
+    int modified = 0;
+    int normalInput = 0;
+    std::unique_ptr<TtreeForm> form;
+};
+
+TEST_F(TreeWindowTest, ToolbarFollowsTheMode) {
+    form->show();
+    EXPECT_TRUE(form->treehensyuubtn->isVisible());
+    EXPECT_TRUE(form->yousikiButton->isVisible());
+    EXPECT_FALSE(form->treeopenbtn->isVisible());
+    EXPECT_FALSE(form->kousyulevelPanel->isVisible());
+    form->enterEditMode();
+    EXPECT_TRUE(form->treeopenbtn->isVisible());
+    EXPECT_TRUE(form->treesavebtn->isVisible());
+    EXPECT_TRUE(form->kousyulevelPanel->isVisible());
+    EXPECT_FALSE(form->yousikiButton->isVisible());
+    EXPECT_EQ(form->treeeditphotocount, 1);
+}
+
+TEST_F(TreeWindowTest, PopupMenuOnlyInTreeEdit) {
+    QStringList texts;
+    for (QAction* a : form->treePopupMenu->actions()) texts << a->text();
+    EXPECT_EQ(texts, QStringList({"追加（同レベルに）", "追加（下位レベルに）", "切り取り", "コピー", "貼り付け", "名称変更",
+                                  "削除", "すべて削除"}));
+    form->show();
+    form->TV->expandAll();
+    const QPoint p = form->TV->visualItemRect(form->TV->topLevelItem(0)->child(3)).center();
+    form->rightPress(p);
+    EXPECT_FALSE(form->treepopupTimer.isActive());
+    EXPECT_EQ(st.tree.selected, st.tree.nodeAt(4));  // the item under the mouse is selected
+    form->enterEditMode();
+    form->rightPress(p);
+    EXPECT_TRUE(form->treepopupTimer.isActive());
+}
+
+TEST_F(TreeWindowTest, DeleteAllAsksTwice) {
+    answers = {true, false};
+    form->allDeletePopup();
+    EXPECT_EQ(st.tree.count(), 9);
+    answers = {true, true};
+    form->allDeletePopup();
+    EXPECT_TRUE(st.tree.isEmpty());
+    EXPECT_EQ(form->TV->topLevelItemCount(), 0);
+    EXPECT_EQ(rec.boxes.size(), 4);
+}
+
+TEST_F(TreeWindowTest, OpeningATemplateTree) {
+    AlbumTree other;
+    TreeNode* r = other.addChild(nullptr, "工事");
+    other.addChild(other.addChild(r, "施工状況写真"), "道路土工");
+    write_tree_file(other, templatePath("道路.tree"), false, svc);
+
+    form->enterEditMode();  // a photo is filed: refused
+    chosen = templatePath("道路.tree");
+    EXPECT_FALSE(form->treeopenbtnClick());
+    EXPECT_TRUE(rec.infos.last().startsWith("ツリーの中のいずれかに写真が関連付けられていますので"));
+    EXPECT_EQ(st.tree.count(), 9);
+
+    form->treeeditphotocount = 0;
+    chosen = templatePath("道路.txt");
+    EXPECT_FALSE(form->treeopenbtnClick());
+    EXPECT_EQ(rec.infos.last(), "拡張子が.tree以外のファイル名は受け付けません。");
+    chosen = templatePath("ない.tree");
+    EXPECT_FALSE(form->treeopenbtnClick());
+    EXPECT_EQ(rec.infos.last(), "下記のファイルが見つかりません。 \r   " + chosen);
+    chosen = templatePath("道路.tree");
+    EXPECT_TRUE(form->treeopenbtnClick());
+    EXPECT_EQ(st.tree.count(), 3);
+    EXPECT_EQ(form->TV->topLevelItem(0)->child(0)->child(0)->text(0), "道路土工");
+}
+
+TEST_F(TreeWindowTest, SavingATemplateTree) {
+    chosen = templatePath("工事工種体系ツリー");  // a shipped name in the template folder
+    EXPECT_FALSE(form->treesavebtnClick());
+    EXPECT_EQ(rec.infos.last(), "ここには上書き保存できません。");
+    EXPECT_FALSE(QFileInfo::exists(chosen + ".tree"));
+
+    chosen = templatePath("自分用");
+    EXPECT_TRUE(form->treesavebtnClick());
+    const QStringList lines = plat::readCp932Lines(chosen + ".tree");
+    EXPECT_FALSE(lines.isEmpty());
+    EXPECT_FALSE(lines.join('\n').contains("P1.JPG"));  // no photo lists
+
+    const QByteArray before = testsupport::readBytes(chosen + ".tree");
+    st.tree.addChild(nullptr, "測量");
+    answers = {false};
+    EXPECT_FALSE(form->treesavebtnClick());
+    EXPECT_EQ(rec.boxes.last(), "このファイルは既に存在します。上書き保存しますか？");
+    EXPECT_EQ(testsupport::readBytes(chosen + ".tree"), before);
+
+    st.tree.clear();
+    EXPECT_FALSE(form->treesavebtnClick());
+    EXPECT_EQ(rec.infos.last(), "保存すべきデータが何もなりません。");
+}
+
+TEST_F(TreeWindowTest, StyleButtonAndWorkTypeLevel) {
+    form->yousikiButtonClick();
+    EXPECT_EQ(form->yousikiButton->text(), "様式Ｂ");
+    EXPECT_EQ(st.tree.yousiki, "様式Ｂ");
+    form->yousikiButtonClick();
+    EXPECT_EQ(settings, QStringList({"ツリー/様式=様式Ｂ", "ツリー/様式=様式Ａ"}));
+
+    form->kousyuspinedit->setValue(0);
+    EXPECT_EQ(rec.infos.last(), "０以下にしてはいけません。");
+    EXPECT_EQ(form->kousyuspinedit->value(), 1);
+    EXPECT_EQ(st.tree.kousyulevel, 1);
+    EXPECT_FALSE(form->kousyuspinedit->isEnabled());  // for a second
+    form->kousyuspinedit->setValue(3);
+    EXPECT_EQ(st.tree.kousyulevel, 1);
+    form->kousyuspineditChangetimer.setInterval(0);
+    form->kousyuspineditChangetimer.start();
+    QTest::qWait(20);
+    EXPECT_TRUE(form->kousyuspinedit->isEnabled());
+}
+
+TEST_F(TreeWindowTest, DemonstrationTreeFollowsTheRootWord) {
+    form->tuika_demotree();
+    ASSERT_EQ(form->TV->topLevelItemCount(), 2);
+    QTreeWidgetItem* demo = form->TV->topLevelItem(1);
+    EXPECT_EQ(demo->text(0), "測量");
+    ASSERT_EQ(demo->childCount(), 1);
+    EXPECT_EQ(demo->child(0)->text(0), "デモ区分");
+    EXPECT_EQ(demo->child(0)->child(1)->child(0)->child(1)->text(0), "デモ細別212");
+    form->tuika_demotree();  // two roots now
+    EXPECT_EQ(rec.infos.last(), "error #3334 操作ミスです。");
+}
+
+TEST_F(TreeWindowTest, PressDuringPerLeafReorderReturnsToNormalInput) {
+    form->show();
+    st.gamenstyleno = 8;
+    QTest::mousePress(form->TV->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(normalInput, 1);
+    EXPECT_TRUE(rec.infos.last().startsWith("並替２を実行中はこの操作は無効です。"));
+}
+
+TEST_F(TreeWindowTest, TemplateWindowOpensAndRemembersItsTree) {
+    AlbumTree other;
+    other.addChild(other.addChild(nullptr, "工事"), "施工状況写真");
+    write_tree_file(other, templatePath("元.tree"), false, svc);
+    TmototreeForm moto(st.tree, svc);
+    moto.templateFolder = dir.file("data/テンプレートツリー");
+    moto.chooseOpenFile = [this](const QString&) { return templatePath("元.tree"); };
+    moto.writeSetting = [this](const QString& s, const QString& k, const QString& v) { settings << s + "/" + k + "=" + v; };
+    EXPECT_TRUE(moto.open_mototree());
+    EXPECT_EQ(moto.motoTV->topLevelItem(0)->text(0), "工事");
+    EXPECT_EQ(settings, QStringList({"環境/mototreefilename=元.tree"}));
+    int style = 1;
+    moto.gamenstyle = [&] { return style; };
+    moto.rightPress(QPoint(5, 5));
+    EXPECT_FALSE(moto.treepopupTimer2.isActive());
+    style = 2;
+    moto.rightPress(QPoint(5, 5));
+    EXPECT_TRUE(moto.treepopupTimer2.isActive());
+}
+
+}  // namespace
