@@ -14,6 +14,7 @@
 #include <charconv>
 #include <climits>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace t4 {
@@ -62,6 +63,21 @@ private:
     QString text_;
 };
 bool parseDate(const QString& text, double& out) {
+    // The form the writer uses, yyyy/MM/dd, without splitting.
+    if (text.size() == 10 && text[4] == QLatin1Char('/') && text[7] == QLatin1Char('/')) {
+        int v[8] = {}, k = 0;
+        for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9') break;
+            v[k++] = c - u'0';
+        }
+        const QDate date = k == 8 ? QDate(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7])
+                                  : QDate();
+        if (date.isValid()) {
+            out = static_cast<double>(QDate(1899, 12, 30).daysTo(date));
+            return true;
+        }
+    }
     const QStringList parts = text.split(QLatin1Char('/'));
     if (parts.size() != 3) return false;
     bool oky, okm, okd;
@@ -212,6 +228,23 @@ QString ledgerText(LedgerState& st, const LedgerServices& svc) {
     return out.take();
 }
 
+// The lines of a file's text, ended by CR LF or LF; a final line end adds no empty line.
+QStringList textLines(const QString& text) {
+    QStringList lines;
+    lines.reserve(text.size() / 24 + 16);
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    while (start < size) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        const qsizetype next = end < 0 ? size : end + 1;
+        if (end < 0) end = size;
+        if (end > start && text[end - 1] == QLatin1Char('\r')) --end;
+        lines.append(text.mid(start, end - start));
+        start = next;
+    }
+    return lines;
+}
+
 // The lines of a ledger text.
 QStringList splitLines(const QString& text) {
     QStringList lines = text.split(QLatin1StringView("\r\n"));
@@ -261,9 +294,10 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
                 return false;
             }
         }
-        bool readOk = false;
-        LedgerLines in(plat::readCp932Lines(file, &readOk));
-        if (!readOk) plat::fail(QStringLiteral("成果元帳ファイルを読めません。\r") + file);
+        QFile ledgerFile(file);
+        if (!ledgerFile.open(QIODevice::ReadOnly)) plat::fail(QStringLiteral("成果元帳ファイルを読めません。\r") + file);
+        LedgerLines in(textLines(plat::fromCp932(ledgerFile.readAll())));
+        ledgerFile.close();
 
         // Header and program generation.
         QString header = in.atEnd() ? QString() : in.next();

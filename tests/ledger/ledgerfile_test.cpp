@@ -437,3 +437,58 @@ TEST(LedgerFile, MissingTreeMarkerKeepsTheTree) {
     EXPECT_EQ(st.tree.nodeAt(0)->text, QStringLiteral("前の木"));
     EXPECT_EQ(st.photos.sdatasuu, 6);
 }
+
+// The reader takes the writer's own forms fast and everything else as before: dates without
+// leading zeros, LF line ends and a last line without its line end.
+TEST(LedgerFile, ReaderAcceptsOtherLineEndsAndDateForms) {
+    Work w;
+    mototyousavee(w.st, w.ledger, true, w.svc);
+    QStringList lines = plat::readCp932Lines(w.ledger);
+    const int p1 = lines.indexOf(QStringLiteral("*********** PHOTO No1 *******"));
+    ASSERT_GT(p1, 0);
+    ASSERT_TRUE(lines[p1 + 4].startsWith(QStringLiteral("2017/09/22%#")));
+    lines[p1 + 4].replace(0, 10, QStringLiteral("2017/9/22"));
+    const int p2 = lines.indexOf(QStringLiteral("*********** PHOTO No2 *******"));
+    lines[p2 + 4].replace(0, 10, QStringLiteral(" 2017/09/23"));
+    const QByteArray lf = plat::toCp932(lines.join(QLatin1Char('\n')));  // no final line end
+    testsupport::writeBytes(w.ledger, lf);
+
+    LedgerState read;
+    read.delivery = std::make_unique<RawDelivery>();
+    ASSERT_TRUE(mototyouopenn(read, w.ledger, w.svc));
+    EXPECT_EQ(read.photos.sdata(1)->satueibi, 43000);
+    EXPECT_EQ(read.photos.sdata(2)->satueibi, 43001);
+    EXPECT_EQ(read.tree.kousyulevel, w.st.tree.kousyulevel);
+
+    // Saved again, the file is the writer's own form once more.
+    mototyousavee(read, w.ledger, true, w.svc);
+    const QStringList again = plat::readCp932Lines(w.ledger);
+    const int a1 = again.indexOf(QStringLiteral("*********** PHOTO No1 *******"));
+    const int a2 = again.indexOf(QStringLiteral("*********** PHOTO No2 *******"));
+    ASSERT_GT(a1, 0);
+    ASSERT_GT(a2, 0);
+    EXPECT_TRUE(again[a1 + 4].startsWith(QStringLiteral("2017/09/22%#")));
+    EXPECT_TRUE(again[a2 + 4].startsWith(QStringLiteral("2017/09/23%#")));
+    EXPECT_TRUE(testsupport::readBytes(w.ledger).endsWith("\r\n"));
+}
+
+TEST(LedgerFile, ImpossibleDateNamesItsLine) {
+    Work w;
+    mototyousavee(w.st, w.ledger, true, w.svc);
+    QStringList lines = plat::readCp932Lines(w.ledger);
+    const int p1 = lines.indexOf(QStringLiteral("*********** PHOTO No1 *******"));
+    for (const QString bad : {QStringLiteral("2017/02/30"), QStringLiteral("2017/0a/22"), QStringLiteral("0000/01/01")}) {
+        QStringList changed = lines;
+        changed[p1 + 4].replace(0, 10, bad);
+        ASSERT_TRUE(plat::writeCp932Lines(w.ledger, changed));
+        LedgerState read;
+        read.delivery = std::make_unique<RawDelivery>();
+        try {
+            mototyouopenn(read, w.ledger, w.svc);
+            ADD_FAILURE() << "no error for " << bad.toStdString();
+        } catch (const plat::Error& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("%1行目").arg(p1 + 5))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(bad)) << e.message().toStdString();
+        }
+    }
+}

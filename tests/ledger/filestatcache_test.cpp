@@ -1,0 +1,128 @@
+#include "common/fileutil.h"
+#include "ledger/filestatcache.h"
+#include "ledger/ledgerservices.h"
+#include "ledger/linkedfiles.h"
+#include "ledgertestsupport.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace t4;
+
+namespace {
+
+void setMtime(const QString& path, const QDateTime& when) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+}  // namespace
+
+// Every kind of path answers as QFileInfo does, before and after its folder is listed.
+TEST(FileStatCache, AnswersAsQFileInfo) {
+    testsupport::TempDir tmp;
+    const QString r = tmp.path();
+    for (int i = 0; i < 20; ++i) ledgertest::makePhoto(r + QStringLiteral("/写真/p%1.jpg").arg(i));
+    const QString photo = r + QStringLiteral("/写真/p3.jpg");
+    setMtime(photo, QDateTime(QDate(2019, 3, 5), QTime(23, 59, 58)));
+    QDir().mkpath(r + QStringLiteral("/写真/sub"));
+    QFile::link(photo, r + QStringLiteral("/写真/link.jpg"));
+    QFile::link(r + QStringLiteral("/写真/sub"), r + QStringLiteral("/写真/linkdir"));
+    QFile::link(r + "/nowhere.jpg", r + QStringLiteral("/写真/dangling.jpg"));
+
+    const QString paths[] = {
+        photo,
+        r + QStringLiteral("/写真/sub"),
+        r + QStringLiteral("/写真/link.jpg"),
+        r + QStringLiteral("/写真/linkdir"),
+        r + QStringLiteral("/写真/dangling.jpg"),
+        r + QStringLiteral("/写真/none.jpg"),
+        r + QStringLiteral("/写真/P3.JPG"),  // other case
+        r + QStringLiteral("/無い/p1.jpg"),
+        photo + "/under-a-file.jpg",
+        r + QStringLiteral("/写真/"),
+        r + QStringLiteral("/写真/."),
+        r + QStringLiteral("/写真/sub/.."),
+        r + QStringLiteral("/写真//p4.jpg"),
+        r,
+        "/",
+        "",
+    };
+    FileStatCache cache;
+    for (int round = 0; round < 3; ++round) {  // the folders are listed after a few questions
+        for (const QString& p : paths) {
+            const QFileInfo fi(p);
+            SCOPED_TRACE(p.toStdString() + " round " + std::to_string(round));
+            EXPECT_EQ(cache.isFile(p), fi.exists() && fi.isFile());
+            EXPECT_EQ(cache.isDir(p), fi.isDir());
+            EXPECT_EQ(cache.lastModified(p), fi.exists() ? fi.lastModified() : QDateTime());
+            EXPECT_EQ(cache.modifiedDate(p), fi.exists() ? fi.lastModified().date() : QDate());
+        }
+        for (int i = 0; i < 20; ++i) cache.isFile(r + QStringLiteral("/写真/p%1.jpg").arg(i));
+    }
+    EXPECT_EQ(cache.modifiedDate(photo), QDate(2019, 3, 5));
+}
+
+TEST(FileStatCache, FilesMadeAfterTheFirstLookAreFoundAfterForget) {
+    testsupport::TempDir tmp;
+    const QString r = tmp.path();
+    for (int i = 0; i < 20; ++i) ledgertest::makePhoto(r + QStringLiteral("/a/p%1.jpg").arg(i));
+    FileStatCache cache;
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(cache.isFile(r + QStringLiteral("/a/p%1.jpg").arg(i)));
+    for (int i = 0; i < 20; ++i) EXPECT_FALSE(cache.isFile(r + QStringLiteral("/b/p%1.jpg").arg(i)));
+
+    // A name the listing of a folder lacks is still asked of the system.
+    const QString late = ledgertest::makePhoto(r + "/a/late.jpg");
+    EXPECT_TRUE(cache.isFile(late));
+    // A folder seen missing (a network folder not yet connected) is looked at again once forgotten.
+    const QString connected = ledgertest::makePhoto(r + "/b/p1.jpg");
+    EXPECT_FALSE(cache.isFile(connected));
+    cache.forget(connected);
+    EXPECT_TRUE(cache.isFile(connected));
+}
+
+// The listing of linked files is the same with the per-read cache as with a look at each file.
+TEST(FileStatCache, LinkedFileListingMatchesTheUncachedOne) {
+    testsupport::TempDir tmp;
+    ledgertest::Recorder rec;
+    const LedgerServices svc = rec.services();
+    QStringList photos;
+    for (int i = 0; i < 12; ++i) {
+        photos.append(ledgertest::makePhoto(tmp.path() + QStringLiteral("/写真/%1.jpg").arg(i)));
+        setMtime(photos.last(), QDateTime(QDate(2020, 1 + i, 1 + i * 2), QTime(12, 0)));
+    }
+    photos.append(tmp.path() + QStringLiteral("/写真/無い.jpg"));
+    photos.append(tmp.path() + QStringLiteral("/写真/blank.jpg"));
+    LinkedFileList plain, cached;
+    FileStatCache cache;
+    LinkContext a, b;
+    a.torikomifilesfolder = b.torikomifilesfolder = tmp.path() + QStringLiteral("/取り込みファイルズ");
+    a.svc = b.svc = &svc;
+    a.list = &plain;
+    b.list = &cached;
+    b.stats = &cache;
+    for (int i = 0; i < photos.size(); ++i) {
+        const QString n = QString::number(i / 3 + 1);
+        EXPECT_EQ(resolve_linkedfile(photos[i], "PHOTO.XML", n, true, b), resolve_linkedfile(photos[i], "PHOTO.XML", n, true, a));
+    }
+    EXPECT_EQ(cached.lines, plain.lines);
+    ASSERT_GE(plain.lines.size(), 3);
+    EXPECT_TRUE(plain.lines[2].endsWith(QStringLiteral(" (2020年 1月 1日)"))) << plain.lines[2].toStdString();
+    EXPECT_TRUE(rec.boxes.isEmpty());
+}
+
+TEST(LedgerServices, BlankPictureNamesAsTheSharedCheck) {
+    const LedgerServices svc;
+    const QString names[] = {
+        "", "blank.jpg", "/x/BLANK.JPG", QStringLiteral("/写真/Blank.Jpg"), "/x/blank.jpgx", "/x/bblank.jpg",
+        "/x/blan.jpg", "/x/blank_jpg", QStringLiteral("/x/blan\u212A.jpg"), QStringLiteral("/x/ＢＬＡＮＫ.jpg"),
+        "/x/b", "/x/IMG_0001.JPG",
+    };
+    for (const QString& n : names) EXPECT_EQ(svc.blank(n), is_blank_picture(n)) << n.toStdString();
+    EXPECT_TRUE(svc.blank(QStringLiteral("/写真/Blank.Jpg")));
+    EXPECT_FALSE(svc.blank("/x/blan.jpg"));
+}
