@@ -99,13 +99,17 @@ FileStatCache::FileStatCache() : missing_(std::make_unique<Info>()) { missing_->
 FileStatCache::~FileStatCache() = default;
 
 FileStatCache::Folder& FileStatCache::folder(QStringView dir) {
-    // Photos come in runs from one folder: the last folder is checked before the table.
-    if (lastFolder_ && dir == lastDir_) return *lastFolder_;
-    lastDir_ = dir.toString();
-    auto it = folders_.find(lastDir_);
-    if (it == folders_.end()) it = folders_.insert(lastDir_, std::make_shared<Folder>());
-    lastFolder_ = it->get();
-    return *lastFolder_;
+    // Photos come in runs from a few folders (a file and its imported copy): the last folders
+    // asked about are checked before the table.
+    for (const Recent& r : recent_)
+        if (r.folder && dir == r.dir) return *r.folder;
+    QString key = dir.toString();
+    auto it = folders_.find(key);
+    if (it == folders_.end()) it = folders_.insert(key, std::make_shared<Folder>());
+    Recent& slot = recent_[nextRecent_++ % recent_.size()];
+    slot.dir = std::move(key);
+    slot.folder = it->get();
+    return *slot.folder;
 }
 
 FileStatCache::Info& FileStatCache::direct(const QString& path) {
@@ -162,8 +166,9 @@ FileStatCache::Info& FileStatCache::info(const QString& path) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const QStringView name = QStringView(path).mid(slash + 1);
     if (name.isEmpty() || name == u"." || name == u"..") return direct(path);
-    Folder& f = folder(parentOf(path, slash));
-    if (f.state == Folder::unread && ++f.asked >= kListAfter) list(f, lastDir_, openFolders_);
+    const QStringView dir = parentOf(path, slash);
+    Folder& f = folder(dir);
+    if (f.state == Folder::unread && ++f.asked >= kListAfter) list(f, dir.toString(), openFolders_);
     switch (f.state) {
     case Folder::missing: return *missing_;
     case Folder::listed: {
@@ -218,7 +223,8 @@ void FileStatCache::forget(const QString& path) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const auto it = folders_.find(parentOf(path, slash).toString());
     if (it == folders_.end() || (*it)->state != Folder::missing) return;
-    if (lastFolder_ == it->get()) lastFolder_ = nullptr;
+    for (Recent& r : recent_)
+        if (r.folder == it->get()) r.folder = nullptr;
     folders_.erase(it);
 }
 

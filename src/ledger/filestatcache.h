@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <array>
 #include <memory>
 
 namespace t4 {
@@ -44,8 +45,12 @@ private:
     QHash<QString, std::shared_ptr<Info>> direct_;  // paths answered by a stat of the whole path
     std::unique_ptr<Info> missing_;
     int openFolders_ = 0;
-    QString lastDir_;
-    Folder* lastFolder_ = nullptr;
+    struct Recent {
+        QString dir;
+        Folder* folder = nullptr;
+    };
+    std::array<Recent, 4> recent_;
+    size_t nextRecent_ = 0;
 };
 
 // With a cache, its answer; without, QFileInfo's.
