@@ -127,7 +127,7 @@ bool call_checksystem(const LaunchContext& c) {
         tool = find_check_tool(0);
         if (tool.isEmpty()) {
             if (read_setting(QStringLiteral("環境"), QStringLiteral("checksystemguide"), QStringLiteral("要")) ==
-                QLatin1String("要"))
+                QStringLiteral("要"))
                 ui_info(QStringLiteral("チェックシステムがこのパソコンにはインストールされていません。\r"
                                        "電子成果をチェックするには、国土交通省のホームページから入手してインストールしてください。"));
             return fail(0);

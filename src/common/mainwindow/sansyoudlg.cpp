@@ -114,7 +114,7 @@ void TsansyouDlg::showEvent(QShowEvent* e) {
     Edit2->clear();
     FormActivate();
     QTimer::singleShot(300, this, [this] {
-        if (koujimei == QLatin1String("既存営繕成果親フォルダ選択")) return;
+        if (koujimei == QStringLiteral("既存営繕成果親フォルダ選択")) return;
         mkdirButton->show();
         if (flaghozonbasyo) {
             QString standard = remove_lastbackslash(
