@@ -4,6 +4,9 @@
 #include "common/textutil.h"
 #include "ledger/photorecord.h"
 
+#include "common/settings.h"
+
+#include <QButtonGroup>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -320,19 +323,65 @@ TnarabikaeDlg::TnarabikaeDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("写真を並べ替え"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     auto* v = new QVBoxLayout(this);
-    auto* memo = new QLabel(QStringLiteral("＜写真データ入力＞サブ画面の写真には大分類・写真区分・工種・種別・細別が\n"
-                                           "入力されています。これらの写真を＜ツリー＞サブ画面の順番通りに並べ替えます。\n"
-                                           "その他の並べ替え方法はヘルプをご覧ください。"),
-                            this);
-    v->addWidget(memo);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setReadOnly(true);
+    Memo1->setPlainText(QStringLiteral(
+        "＜写真データ入力＞サブ画面の写真には、大分類・写真区分・工種・種別・細別のデータが付けられています。\n"
+        "只今から、写真を＜ツリー＞サブ画面のフォルダの順番通りに並べ替えます。\n"
+        "写真を並べ替える方法は、この他に３通りあります。詳しくはヘルプをご覧ください。"));
+    v->addWidget(Memo1);
+    auto group = [&](const QString& caption, const QString& a, const QString& b, std::array<QRadioButton*, 2>& out) {
+        auto* g = new QGroupBox(caption, this);
+        auto* gl = new QVBoxLayout(g);
+        auto* bg = new QButtonGroup(g);
+        out[0] = new QRadioButton(a, g);
+        out[1] = new QRadioButton(b, g);
+        for (QRadioButton* r : out) {
+            bg->addButton(r);
+            gl->addWidget(r);
+        }
+        g->hide();  // the sort does not read the choices
+        v->addWidget(g);
+    };
+    group(QStringLiteral("チェックマークが付けられていない写真の処理方法"),
+          QStringLiteral("＜写真データ入力＞サブ画面にそのまま残す"), QStringLiteral("＜写真データ入力＞サブ画面から削除する"),
+          RadioGroup1);
+    group(QStringLiteral("工種・種別・細別の欄が未入力の状態の写真の処理方法"), QStringLiteral("＜写真データ入力＞サブ画面の最後の方に残す"),
+          QStringLiteral("＜写真データ入力＞サブ画面から削除する"), RadioGroup2);
+    auto* row = new QHBoxLayout;
     OKButton = new QPushButton(QStringLiteral("＜ツリー＞サブ画面の順番通りに並び替え実行"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    v->addWidget(OKButton);
-    v->addWidget(cancel);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    CancelBtn = new QPushButton(QStringLiteral("キャンセル"), this);
+    helpPanel = new QPushButton(QStringLiteral("ヘルプ"), this);
+    row->addWidget(OKButton);
+    row->addWidget(CancelBtn);
+    row->addWidget(helpPanel);
+    v->addLayout(row);
+    showTimer.setSingleShot(true);
+    showTimer.setInterval(300);
+    connect(&showTimer, &QTimer::timeout, this, [this] {
+        RadioGroup1[1]->setChecked(true);
+        RadioGroup2[1]->setChecked(true);
+    });
+    connect(OKButton, &QPushButton::clicked, this, &TnarabikaeDlg::OKButtonClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(helpPanel, &QPushButton::clicked, this, [this] {
+        if (openHelp) openHelp(103);
+    });
+}
+
+void TnarabikaeDlg::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    showTimer.start();
+}
+
+void TnarabikaeDlg::OKButtonClick() {
+    if (!RadioGroup2[0]->isChecked() && !RadioGroup2[1]->isChecked()) {
+        const QString msg = QStringLiteral("\"") + QStringLiteral("工種・種別・細別の欄が未入力の状態の写真の処理方法") + QStringLiteral("\"の所が未選択です。");
+        if (showMessage) showMessage(msg);
+        else show_plain_message(msg);
+        return;
+    }
+    accept();
 }
 
 }  // namespace t4

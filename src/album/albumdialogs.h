@@ -6,6 +6,9 @@
 #include "album/kanriti.h"
 
 #include <QDialog>
+#include <QTimer>
+#include <QRadioButton>
+#include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -134,12 +137,25 @@ public:
     int itemIndex() const;
 };
 
-// 写真を並べ替え.
+// 写真を並べ替え: OK needs a choice in the second (hidden) group, which the dialog makes 300 ms
+// after it is shown.
 class TnarabikaeDlg : public QDialog {
     Q_OBJECT
 public:
     explicit TnarabikaeDlg(QWidget* parent = nullptr);
+    QPlainTextEdit* Memo1;
     QPushButton* OKButton;
+    QPushButton* CancelBtn;
+    QPushButton* helpPanel;
+    std::array<QRadioButton*, 2> RadioGroup1{};
+    std::array<QRadioButton*, 2> RadioGroup2{};
+    QTimer showTimer;
+    std::function<void(const QString&)> showMessage;  // null: a plain message box
+    std::function<void(int topic)> openHelp;
+    void OKButtonClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
 };
 
 }  // namespace t4

@@ -1,0 +1,45 @@
+// 並替１ and 並替２ of the main window's photo panel: the sort of the album into tree order with
+// its dialog, and the entry into the per-leaf reorder mode. The main window fills the host and
+// calls photobtn8MouseDown / photobtn9MouseDown from its buttons.
+#pragma once
+
+#include "album/albumdialogs.h"  // TnarabikaeDlg
+
+#include <QDialog>
+#include <functional>
+
+namespace t4 {
+
+struct LedgerState;
+struct LedgerServices;
+
+struct NarabikaeHost {
+    LedgerState* st = nullptr;
+    const LedgerServices* svc = nullptr;
+    std::function<void()> gokupanelHide;             // the photo input screen's phrase panel
+    std::function<void(int tag)> save_currentpage;
+    std::function<void(int tag)> updatedisplay;      // the photo input screen
+    std::function<void(int n)> setphotobtn;          // highlight a photo-panel button
+    std::function<void()> autoBackup;                // auto_backup_ledger
+    std::function<bool(QDialog*)> execDialog;        // null: exec()
+    // Yes / No / Cancel question: 6 yes, 7 no, anything else cancel.
+    std::function<int(const QString&)> askYesNoCancel;
+    std::function<void()> saveLedger;                // photosavebtnClick
+    std::function<void()> treeUpdatedisplay;         // the album tree window
+    std::function<void()> thumbupdatedisplay;
+    std::function<void()> setModified;               // the modified flag, without a backup
+    std::function<void(const QString&)> standardInfo;  // standard information box
+    std::function<void()> pressNormalInput;          // 通常入力 as a left press
+    std::function<void()> disableModoru;             // the photo input screen's undo button
+    // 並替２.
+    std::function<void(int record)> setIdoukaisino;  // first record of the run, thumbnail pane
+    std::function<void(int style)> changeGamenstyle;
+    std::function<void(int n)> showGuide;
+};
+
+// 並替１. True when the album was sorted.
+bool photobtn8MouseDown(NarabikaeHost& h, bool rightButton = false);
+// 並替２. True when the per-leaf reorder mode was entered.
+bool photobtn9MouseDown(NarabikaeHost& h);
+
+}  // namespace t4
