@@ -238,6 +238,15 @@ def rule_line(f, column=None):
          name, str(cls), str(length), need, "", "", "0", desc + "&1%" + "&1%" + "&1%"]
     return "".join(x + "#$" for x in s)
 
+# Screen styles: the order of the six photo windows and their widths in 1024-wide units
+# (1 photo list, 2 template tree, 3 album tree, 4 thumbnail pane, 5 photo input, 6 drawing list).
+SCREEN_STYLES = {
+    1: ("235146", (0, 280, 270, 0, 474, 0)),    # tree editing
+    2: ("135246", (250, 0, 300, 0, 474, 0)),    # normal input
+    6: ("635124", (0, 0, 250, 0, 474, 300)),    # reference drawings
+    8: ("341256", (0, 0, 300, 724, 0, 0)),      # reordering per folder
+}
+
 def rules_lines():
     out = ["3.69      -20190326", "************写真関係語句************************"]
     for name, slots in CLASSES.items():
@@ -248,9 +257,12 @@ def rules_lines():
     out.append("**************写真関係画面データー**************")
     out.append("%5d%5d" % (9, 6))
     for i in range(1, 10):
-        out.append("123456")
+        order, widths = SCREEN_STYLES.get(i, SCREEN_STYLES[2])
+        out.append(order)
         for r in range(1, 7):
-            out.append("%7d%7d%7d" % (200, 1, 1))
+            # Windows 1 and 6 (photo list, drawing list) carry a grid of 2 x 4 thumbnails.
+            grid = (2, 4) if r in (1, 6) else (1, 1)
+            out.append("%7d%7d%7d" % (widths[r - 1], grid[0], grid[1]))
     out += ["******************入力規定************", "******************画面数**************", "12",
             "****************editsuu***************"]
     out += [str(EDITSUU[s]) for s in range(1, 13)]
