@@ -178,7 +178,7 @@ void TsyasintyouForm::show_gokulist(int e) {
         int group3H = -1;
         if (currentsettings.kiteihyouji && rule) {
             const QFontMetrics fm(kiteiLabel->font());
-            const int W = GroupBox3->width() > 20 ? GroupBox3->width() : 211;
+            const int W = 215 - 4;  // the group spans the panel
             const QStringList lines =
                 kitei_lines(*rule, [&fm](const QString& t) { return fm.horizontalAdvance(t); }, W,
                             fm.horizontalAdvance(QStringLiteral("あ")));

@@ -163,6 +163,7 @@ void TsyasintyouForm::buildSlot(int s, QWidget* parent, int top) {
     (new QLabel(QStringLiteral("撮影日"), b))->setGeometry(397, 28, 40, 16);
     sl.datepicker = new QDateEdit(b);
     sl.datepicker->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    sl.datepicker->setButtonSymbols(QAbstractSpinBox::NoButtons);  // the whole date fits the field
     sl.datepicker->setGeometry(439, 23, 86, 21);
     sl.datepicker->installEventFilter(this);
     edit(3, 233, 45, 291);
@@ -187,7 +188,10 @@ void TsyasintyouForm::buildSlot(int s, QWidget* parent, int top) {
     sl.tabcontrol->setElideMode(Qt::ElideNone);
     sl.tabcontrol->setExpanding(false);
     sl.tabcontrol->setDrawBase(false);
-    sl.tabcontrol->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 3px; margin: 0px; min-width: 0px; }"));
+    sl.tabcontrol->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { padding: 1px 3px; margin: 0px; min-width: 0px; border: 1px solid #A0A0A0;"
+        " border-bottom: none; background: #E4E4E4; }"
+        "QTabBar::tab:selected { background: white; }"));
     {
         QFont f = sl.tabcontrol->font();
         f.setPointSizeF(std::max(6.0, f.pointSizeF() - 1));
