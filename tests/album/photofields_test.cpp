@@ -138,6 +138,22 @@ TEST_F(PhotoFieldsTest, SlotFieldsAreScreenFourByFieldNumber) {
     EXPECT_EQ(form->fieldEdit(29), form->slot[3].kousyuEdit);
 }
 
+TEST_F(PhotoFieldsTest, AnotherInputScreenKeepsTheEngine) {
+    QLineEdit other;
+    auto screen = std::make_unique<EngineScreen>(7, nullptr, &eng);
+    screen->attach(1, &other);
+    screen->begin();
+    form->updatedisplay(0);  // the photo screen leaves the engine alone
+    EXPECT_EQ(eng.cur_formno, 7);
+    form.reset();
+    auto* f = dynamic_cast<LineEditField*>(eng.cur_edit_controls[1]);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->edit(), &other);
+    EXPECT_TRUE(bool(eng.timer_armed));
+    screen.reset();
+    EXPECT_EQ(eng.cur_edit_controls[1], nullptr);
+}
+
 TEST_F(PhotoFieldsTest, LeavingAFieldWithAnUnregisteredPhraseInSelectionModeRestoresIt) {
     form->show();
     QApplication::setActiveWindow(form.get());
