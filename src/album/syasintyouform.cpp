@@ -121,6 +121,9 @@ TsyasintyouForm::TsyasintyouForm(AlbumHost host, QWidget* parent) : QWidget(pare
     }
     mousewheelfreezeTimer_.setSingleShot(true);
     mousewheelfreezeTimer_.setInterval(300);
+    nohizukeTimer_.setSingleShot(true);
+    nohizukeTimer_.setInterval(300);
+    connect(&nohizukeTimer_, &QTimer::timeout, this, [this] { plat::guarded(10640, [&] { nohizukeTimerTimer(); }); });
     memoClickTimer_.setSingleShot(true);
     connect(&memoClickTimer_, &QTimer::timeout, this, [this] {
         plat::guarded(10631, [&] { othersMemoMouseDown_entity(memoClickSlot_, false); });
@@ -191,6 +194,8 @@ void TsyasintyouForm::buildSlot(int s, QWidget* parent, int top) {
     sl.datepicker->setButtonSymbols(QAbstractSpinBox::NoButtons);  // the whole date fits the field
     sl.datepicker->setGeometry(439, 23, 86, 21);
     sl.datepicker->installEventFilter(this);
+    // The date text is an inner line edit: its presses and double clicks are the picker's.
+    if (auto* inner = sl.datepicker->findChild<QLineEdit*>()) inner->installEventFilter(this);
     edit(3, 233, 45, 291);
     (new QLabel(QStringLiteral("大分類"), b))->setGeometry(234, 72, 38, 16);
     edit(4, 273, 68, 73);
@@ -762,9 +767,11 @@ void TsyasintyouForm::kanritiClick(int s) {
 }
 
 void TsyasintyouForm::datePickerDoubleClick(int s) {
+    nohizukeTimer_.stop();
+    if (!datePickerWhite(s)) return;
     const int n = recordOf(s);
     if (!hasPhoto(n)) {
-        box(QStringLiteral("  写真未貼付け"));
+        notify_syasin_miharitsuke(s);
         return;
     }
     const int P = host_.st->photos.currentsyasinpage;
@@ -778,7 +785,30 @@ void TsyasintyouForm::datePickerDoubleClick(int s) {
         else slot[1].datepicker->setDate(dateOf(prev->satueibi));
         return;
     }
-    slot[s].datepicker->setDate(slot[s - 1].datepicker->date());
+    if (datePickerWhite(s - 1)) slot[s].datepicker->setDate(slot[s - 1].datepicker->date());
+    else inform(QStringLiteral("前の写真は撮影日が未入力状態ですのでこの操作は無効です。"));
+}
+
+bool TsyasintyouForm::datePickerWhite(int s) const { return slot[s].datepicker->styleSheet().isEmpty(); }
+
+void TsyasintyouForm::datePickerClick(int s) {
+    nohizukeSlot_ = s;
+    nohizukeTimer_.start();
+}
+
+void TsyasintyouForm::nohizukeTimerTimer() {
+    nohizukeTimer_.stop();
+    const int s = nohizukeSlot_;
+    if (s < 1 || s > kSlots) return;
+    if (datePickerWhite(s)) {
+        inform(QStringLiteral("今までここをクリックすると撮影日時のデータはなしの状態にする\rことができましたが、平成１８年１月以降に納品する電子成果では\r撮影日時は必須入力に変わりましたので、この機能は削除しました。"));
+        return;
+    }
+    slot[s].datepicker->setStyleSheet(QString());
+    if (tsdata* r = host_.st->photos.sdata(recordOf(s)); r && hasPhoto(recordOf(s))) {
+        r->flagnosatueibi = false;
+        if (!flagupdatedisplaying) modified();
+    }
 }
 
 void TsyasintyouForm::tabChanging(int s, int t) {
@@ -863,12 +893,16 @@ bool TsyasintyouForm::eventFilter(QObject* o, QEvent* e) {
         }
         return false;
     }
-    if (t == QEvent::MouseButtonDblClick) {
-        for (int s2 = 1; s2 <= kSlots; ++s2)
-            if (o == slot[s2].datepicker) {
-                datePickerDoubleClick(s2);
-                return true;
-            }
+    for (int s2 = 1; s2 <= kSlots; ++s2) {
+        QDateEdit* p = slot[s2].datepicker;
+        if (o != p && o->parent() != p) continue;
+        if (t == QEvent::MouseButtonDblClick) {
+            datePickerDoubleClick(s2);
+            return true;
+        }
+        if (t == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+            datePickerClick(s2);
+        break;
     }
     return QWidget::eventFilter(o, e);
 }

@@ -196,6 +196,12 @@ public:
     void kanritiClick(int s);
     // The date picker of slot s copies from the previous photo.
     void datePickerDoubleClick(int s);
+    // A click on a picker: 300 ms later a grey (no date) picker turns white, a white one explains
+    // that the date can no longer be removed.
+    void datePickerClick(int s);
+    void nohizukeTimerTimer();
+    bool datePickerWhite(int s) const;
+    QTimer nohizukeTimer_;
     // Mouse wheel paging (300 ms freeze).
     void wheelPage(bool down);
 
@@ -270,6 +276,7 @@ private:
     QTimer mousewheelfreezeTimer_;
     QTimer memoClickTimer_;
     int memoClickSlot_ = 0;
+    int nohizukeSlot_ = 0;
     int moveSource_ = 0;
     std::unique_ptr<EngineScreen> engine_;
 };

@@ -306,6 +306,38 @@ TEST_F(PhotoFieldsTest, DoujyouButton) {
     EXPECT_EQ(rec.boxes.last(), "  写真未貼付け");
 }
 
+TEST_F(PhotoFieldsTest, DatePickerClicksAndDitto) {
+    form->show();
+    st.photos.sdata(1)->satueibi = 45000;
+    st.photos.sdata(2)->flagnosatueibi = true;
+    form->updatedisplay(0);
+    QLineEdit* inner2 = form->slot[2].datepicker->findChild<QLineEdit*>();
+    QLineEdit* inner3 = form->slot[3].datepicker->findChild<QLineEdit*>();
+    ASSERT_NE(inner2, nullptr);
+    // A grey picker (no date) refuses the ditto, and a click makes it white.
+    QTest::mouseDClick(inner2, Qt::LeftButton);
+    EXPECT_NE(form->slot[2].datepicker->date(), form->slot[1].datepicker->date());
+    QTest::mouseClick(inner2, Qt::LeftButton);
+    QTest::qWait(400);
+    EXPECT_TRUE(form->datePickerWhite(2));
+    EXPECT_FALSE(st.photos.sdata(2)->flagnosatueibi);
+    EXPECT_TRUE(flagedit);
+    // A double click copies the date above without the click notice.
+    rec.infos.clear();
+    QTest::mouseDClick(inner2, Qt::LeftButton);
+    QTest::qWait(400);
+    EXPECT_EQ(form->slot[2].datepicker->date(), form->slot[1].datepicker->date());
+    EXPECT_TRUE(rec.infos.isEmpty());
+    // A click on a white picker explains that the date stays.
+    QTest::mouseClick(inner3, Qt::LeftButton);
+    QTest::qWait(400);
+    ASSERT_EQ(rec.infos.size(), 1);
+    EXPECT_TRUE(rec.infos[0].startsWith("今までここをクリックすると撮影日時のデータはなしの状態にする"));
+    form->slot[2].datepicker->setStyleSheet("background:grey");
+    form->datePickerDoubleClick(3);
+    EXPECT_EQ(rec.infos.last(), "前の写真は撮影日が未入力状態ですのでこの操作は無効です。");
+}
+
 TEST_F(PhotoFieldsTest, SampleDataUndoAndInitialize) {
     form->nextpagebtnClick();  // page 2: two photos, one empty slot
     form->slot[1].edit[4]->setText("工事");
