@@ -1,27 +1,9 @@
 #include "common/mainwindow/helpdisplay.h"
 
 #include "common/mainwindow/mainhooks.h"
-#include "platform/delphi.h"
 
-#include <QFileInfo>
 
 namespace t4 {
-
-QRect help_window_rect(int screenwidth, int screenheight) {
-    return QRect(screenwidth - 520, (screenheight - 600) / 2, 520, 600);
-}
-
-QRect help_window_units(const QRect& px, int screenwidth, int screenheight) {
-    const double sx = screenwidth / 1024.0;
-    const double sy = screenheight / 1024.0;
-    return QRect(int(plat::delphi::round(px.x() / sx)), int(plat::delphi::round(px.y() / sy)),
-                 int(plat::delphi::round(px.width() / sx)), int(plat::delphi::round(px.height() / sy)));
-}
-
-QString help_topic_page(const QString& exefolder, int context) {
-    const QString page = exefolder + QStringLiteral("/help/%1.html").arg(context);
-    return QFileInfo::exists(page) ? page : QString();
-}
 
 QString help_screen_name(int context) {
     switch (context) {
@@ -38,13 +20,6 @@ QString help_screen_name(int context) {
     case 531: return QStringLiteral("環境設定（写真関係）");
     default: return QString();
     }
-}
-
-QString help_missing_topic_html(int context, const QString& screenname) {
-    QString html = QStringLiteral("<h3>ヘルプ</h3><p>トピック番号 %1</p>").arg(context);
-    if (!screenname.isEmpty()) html += QStringLiteral("<p>画面：%1</p>").arg(screenname.toHtmlEscaped());
-    html += QStringLiteral("<p>このトピックの説明はまだ用意されていません。</p>");
-    return html;
 }
 
 QString version_message(const QString& versionlabel) {

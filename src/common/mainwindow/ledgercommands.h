@@ -40,6 +40,11 @@ bool is_backup_path(const QString& path);
 // The current file name of an opened backup: the work's ledger folder and the name without
 // its 12-character time stamp.
 QString backup_ledger_name(const QString& path, const QString& workfolder);
+// After the missing-photo dialog was closed without a corrected folder.
+inline const QString kMissingPhotosAdvice = QStringLiteral(
+    "以下の作業を優先的にしてください。\r①＜写真データ入力＞サブ画面で写真が見つかっていない所は写真が未だ貼り付けて\r"
+    "　ありませんので写真を貼り付けなおします。\r②成果元帳を上書き保存します。\r③一旦本ソフトを終了した後、再度起動し、"
+    "成果元帳を開き直します。");
 inline const QString kBackupOpenedMessage = QStringLiteral(
     "只今からあなたが選択した成果元帳バックアップを開きます。\r開いたら、すぐ名前を付けて保存してください。");
 

@@ -30,6 +30,7 @@
 #include "ledger/entrydelivery.h"
 #include "ledger/ledgerbackup.h"
 #include "ledger/ledgerfile.h"
+#include "photoin/missingphotodlg.h"
 #include "photoin/pasting.h"
 #include "platform/errorchain.h"
 
@@ -322,8 +323,8 @@ QWidget* TmainForm::buildPhotoPanel() {
     connect(photobtn3, &QPushButton::clicked, this, [this] { photobtn3MouseDown(Qt::LeftButton); });
     connect(photobtn7, &QPushButton::clicked, this, [this] { photobtn7MouseDown(Qt::LeftButton); });
     connect(photobtn8, &QPushButton::clicked, this, [this] { photobtn8MouseDown(Qt::LeftButton); });
-    for (TMakatiButton* b : {photobtn3, photobtn7, photobtn8}) b->installEventFilter(this);
-    connect(photobtn9, &QPushButton::clicked, this, [screen] { screen(QStringLiteral("並替２")); });
+    connect(photobtn9, &QPushButton::clicked, this, [this] { photobtn9MouseDown(Qt::LeftButton); });
+    for (TMakatiButton* b : {photobtn3, photobtn7, photobtn8, photobtn9}) b->installEventFilter(this);
     connect(photobtn11, &QPushButton::clicked, this, [screen] { screen(QStringLiteral("工事写真帳作成")); });
     connect(photobtn12, &QPushButton::clicked, this, [this] { photobtn12Click(); });
     connect(photobtn10, &QPushButton::clicked, this, [] {
@@ -888,6 +889,15 @@ bool TmainForm::mototyouopenn(const QString& path) {
     write_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), ledger->mototyoufilename);
     clock.restart();
     clock.flagedit = false;
+    if (!ledger->missingphotolist.isEmpty()) {
+        const int r = show_syasingazou_findnewdlg(this, *ledger);
+        ledger->missingphotolist.clear();
+        // A corrected folder became a substitution: read the ledger again with it.
+        if (r == 1) return mototyouopenn(path);
+        ui_info(kMissingPhotosAdvice);
+    } else if (is_developer_folder() && !ledger->linkedfilelist.lines.isEmpty()) {
+        show_fuzaidlg(this, *ledger);
+    }
     append_log(QStringLiteral("mototyouopennnn endd"));
     return true;
 }

@@ -96,6 +96,8 @@ public:
     std::function<void(TmainForm&)> make_album_screens;
     // Builds the photo and reference-drawing lists once (set by the program's wiring).
     std::function<void(TmainForm&)> make_list_screens;
+    // Detaches whatever still points at the album screens, just before they are deleted.
+    std::function<void(TmainForm&)> album_screens_dropping;
 
     // --- operations
     void show_mainform_caption();
@@ -157,6 +159,7 @@ public:
     void photobtn3MouseDown(Qt::MouseButton button);
     void photobtn7MouseDown(Qt::MouseButton button);
     void photobtn8MouseDown(Qt::MouseButton button);
+    void photobtn9MouseDown(Qt::MouseButton button);
     // True: go on editing the tree.
     bool not_tree_hensyuucancel();
     // The photo-mode part of the one-second tick.

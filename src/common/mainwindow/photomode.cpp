@@ -1,5 +1,6 @@
 // The main window in photo mode: the sub-windows, screen styles and the photo-panel buttons.
 #include "album/albumdialogs.h"
+#include "album/narabikae.h"
 #include "album/syasintyouform.h"
 #include "album/treeform.h"
 #include "album/treeops.h"
@@ -15,7 +16,10 @@
 #include "inputassist/rulesfile.h"
 #include "ledger/ledgerbackup.h"
 #include "ledger/treefile.h"
+#include "photoin/kousyuform.h"
+#include "photoin/photoinhooks.h"
 #include "photoin/photolist.h"
+#include "photoin/thumbform.h"
 #include "photoin/sourceform.h"
 #include "platform/errorchain.h"
 
@@ -48,6 +52,45 @@ const tgamenstyle& style_of(int no) {
     return fallback;
 }
 
+void redraw_thumbnails() {
+    if (photoin_hooks().thumbupdatedisplay) photoin_hooks().thumbupdatedisplay(QString());
+}
+
+// What 並替１ and 並替２ need of this window.
+NarabikaeHost sort_host(TmainForm& w, Qt::MouseButton button) {
+    NarabikaeHost h;
+    h.st = w.ledger.get();
+    h.svc = &w.services;
+    h.gokupanelHide = [&w] {
+        if (w.syasintyouForm) w.syasintyouForm->gokupanel_visible_false(true);
+    };
+    h.save_currentpage = [&w](int tag) { w.save_currentpage(tag); };
+    h.updatedisplay = [&w](int tag) {
+        if (w.syasintyouForm) w.syasintyouForm->updatedisplay(tag);
+    };
+    h.setphotobtn = [&w](int n) { w.setphotobtn(n); };
+    h.autoBackup = [&w] { w.auto_backup(); };
+    h.execDialog = [&w](QDialog* d) { return (w.execDialog ? w.execDialog(d) : d->exec()) == QDialog::Accepted; };
+    h.askYesNoCancel = [](const QString& t) { return ui_ask(t, QStringLiteral("mbyes,mbno,mbcancel")); };
+    h.saveLedger = [&w] { w.mototyousavebtnCClick(); };
+    h.treeUpdatedisplay = [&w] {
+        if (w.treeForm) w.treeForm->treeUpdatedisplay();
+    };
+    h.thumbupdatedisplay = redraw_thumbnails;
+    h.setModified = [&w] { w.clock.flagedit = true; };
+    h.standardInfo = [](const QString& t) { ui_info(t); };
+    h.pressNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
+    h.disableModoru = [&w] {
+        if (w.syasintyouForm) w.syasintyouForm->disableModoru();
+    };
+    h.setIdoukaisino = [](int record) {
+        if (t4::thumbForm) t4::thumbForm->sdata_idoukaisino = record;
+    };
+    h.changeGamenstyle = [&w, button](int style) { w.change_gamenstyle(style, button, true); };
+    h.showGuide = sub_zshow_guide;
+    return h;
+}
+
 }  // namespace
 
 double TmainForm::screenscale() const {
@@ -75,6 +118,10 @@ void TmainForm::set_subwindow(int k, QWidget* w) {
 }
 
 void TmainForm::drop_album_screens() {
+    if (album_screens_dropping) album_screens_dropping(*this);
+    // The classification screen belongs to the open work as well.
+    delete kousyuForm;
+    kousyuForm = nullptr;
     for (int k : {int(kMototreeSub), int(kTreeSub), int(kSyasintyouSub)}) set_subwindow(k, nullptr);
     delete syasintyouForm;
     delete treeForm;
@@ -198,6 +245,7 @@ void TmainForm::change_gamenstyle(int no, Qt::MouseButton button, bool flagupdat
         if (no == 1) readTemplateTreeIfEmpty();
         if (redraw && syasintyouForm) syasintyouForm->updatedisplay(0);
         if (treeForm && places[kTreeSub].shown) treeForm->treeUpdatedisplay();
+        if (places[kThumbSub].shown) redraw_thumbnails();
         if (sourceForm) sourceForm->changemojicolorstyle();
         if (source2Form) source2Form->changemojicolorstyle();
     });
@@ -275,45 +323,19 @@ void TmainForm::photobtn7MouseDown(Qt::MouseButton button) {
 }
 
 void TmainForm::photobtn8MouseDown(Qt::MouseButton button) {
-    if (syasintyouForm) syasintyouForm->gokupanel_visible_false(true);
-    if (ledger->gamenstyleno == 1) {
-        ui_info(kTreeEditInvalid);
+    if (sorting_) {
+        ui_plain(QStringLiteral("error #4832"));
         return;
     }
-    if (button == Qt::RightButton) return;
-    if (!check_all_folder_names(ledger->tree, services)) return;
-    if (sorting_) ui_plain(QStringLiteral("error #4832"));
     sorting_ = true;
-    save_currentpage(4);
-    setphotobtn(8);
-    auto_backup();
-    TnarabikaeDlg dlg(this);
-    for (;;) {
-        if (runDialog(&dlg) != QDialog::Accepted) break;
-        save_currentpage(4);
-        const int bad = first_ticked_unfiled(ledger->photos, services);
-        if (bad > 0) {
-            ui_plain(ticked_unfiled_message(ledger->photos, bad));
-            break;
-        }
-        const int r = ui_ask(QStringLiteral("只今から写真の並べ替えを行いますが、これによって＜写真データ入力＞\r"
-                                            "サブ画面内のデータが大きく変化します。\r"
-                                            "その前に念のため今のデータを保存しますか？"),
-                             QStringLiteral("mbyes,mbno,mbcancel"));
-        if (r != kResultYes && r != kResultNo) continue;
-        if (r == kResultYes) mototyousavebtnCClick();
-        sort_in_tree_order(ledger->photos, services);
-        if (treeForm) treeForm->treeUpdatedisplay();
-        services.trace(QStringLiteral("thumbform.thumbupdatedisplay#16"));
-        ledger->photos.currentsyasinpage = 1;
-        services.trace(QStringLiteral("            syasintyouform.updatedisplay#22"));
-        if (syasintyouForm) syasintyouForm->updatedisplay(22);
-        clock.flagedit = true;
-        ui_info(QStringLiteral("ツリー順番通りに並べ替えました"));
-        break;
-    }
+    NarabikaeHost h = sort_host(*this, button);
+    t4::photobtn8MouseDown(h, button == Qt::RightButton);
     sorting_ = false;
-    photobtn3MouseDown(Qt::LeftButton);
+}
+
+void TmainForm::photobtn9MouseDown(Qt::MouseButton button) {
+    NarabikaeHost h = sort_host(*this, button);
+    t4::photobtn9MouseDown(h);
 }
 
 bool TmainForm::eventFilter(QObject* o, QEvent* e) {
@@ -321,6 +343,7 @@ bool TmainForm::eventFilter(QObject* o, QEvent* e) {
         if (o == photobtn3) return photobtn3MouseDown(Qt::RightButton), true;
         if (o == photobtn7) return photobtn7MouseDown(Qt::RightButton), true;
         if (o == photobtn8) return photobtn8MouseDown(Qt::RightButton), true;
+        if (o == photobtn9) return photobtn9MouseDown(Qt::RightButton), true;
     }
     return QMainWindow::eventFilter(o, e);
 }

@@ -5,6 +5,9 @@
 #include "album/syasintyouform.h"
 #include "album/treeform.h"
 #include "common/mainsettings.h"
+#include "common/mainwindow/gamenstyle.h"
+#include "common/mainwindow/sansyoudlg.h"
+#include "common/printlines.h"
 #include "common/paths.h"
 #include "common/mainwindow/helpdisplay.h"
 #include "common/mainwindow/mainform.h"
@@ -21,11 +24,17 @@
 #include "inputassist/validation.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/photofiles.h"
+#include "photoin/albumhooks.h"
+#include "photoin/kousyuform.h"
 #include "photoin/photoinhooks.h"
 #include "photoin/sourceform.h"
+#include "photoin/thumbform.h"
+#include "photoin/torikomidlg.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -45,6 +54,33 @@ CellImageContext cell_context(TmainForm& w) {
     };
     c.info = [](const QString& t) { ui_info(t); };
     return c;
+}
+
+void redraw_thumbnails() {
+    if (photoin_hooks().thumbupdatedisplay) photoin_hooks().thumbupdatedisplay(QString());
+}
+
+int run_dialog(TmainForm& w, QDialog* d) { return w.execDialog ? w.execDialog(d) : d->exec(); }
+
+// The classification screen for slot s of the shown page. The form is kept for the open work.
+void open_kousyu_dialog(TmainForm& w, int s) {
+    TsyasintyouForm* f = w.syasintyouForm;
+    if (!f || s < 1 || s > TsyasintyouForm::kSlots) return;
+    if (!kousyuForm) {
+        kousyuForm = new TkousyuForm(&w);
+        kousyuForm->treeselectCB->setCurrentIndex(-1);
+    }
+    TkousyuForm* k = kousyuForm;
+    k->currentkousyu = f->slot[s].kousyuEdit->text();
+    k->daibunruii = f->slot[s].edit[4]->text();
+    k->kubunn = f->slot[s].edit[5]->text();
+    k->sdatano = f->recordOf(s);
+    k->noo = s;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect r = screen->availableGeometry();
+        k->move(r.center() - QPoint(k->width() / 2, k->height() / 2));
+    }
+    run_dialog(w, k);
 }
 
 void make_album_screens(TmainForm& w) {
@@ -68,6 +104,14 @@ void make_album_screens(TmainForm& w) {
     };
     host.readSetting = [](const QString& s, const QString& k) { return read_setting(s, k, QString()); };
     host.writeSetting = [](const QString& s, const QString& k, const QString& v) { write_setting(s, k, v); };
+    host.openKousyuDialog = [&w](int s) { open_kousyu_dialog(w, s); };
+    host.selectTreeNode = [&w](int node) {
+        if (w.treeForm) w.treeForm->selectNode(w.ledger->tree.nodeAt(node));
+    };
+    host.thumbupdatedisplay = redraw_thumbnails;
+    host.openHelp = open_help;
+    host.closeGuide = sub_zclose_guide_on_enter;
+    host.showGuideOnce = sub_zshow_guide_once;
     w.syasintyouForm = new TsyasintyouForm(host);
 
     TreeHost th;
@@ -82,12 +126,29 @@ void make_album_screens(TmainForm& w) {
     th.askYesNo = host.askYesNo;
     th.scratchFolder = datafolder + QStringLiteral("/作業用");
     th.templateTreeWidth = [&w] { return w.ledger->tree.templateTreeWidth; };
+    th.templateFolder = datafolder + QStringLiteral("/テンプレートツリー");
+    th.writeSetting = host.writeSetting;
+    th.openHelp = open_help;
+    th.thumbupdatedisplay = redraw_thumbnails;
+    th.gokupanelHide = [&w] {
+        if (w.syasintyouForm) w.syasintyouForm->gokupanel_visible_false(true);
+    };
+    th.pressNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
     w.treeForm = new TtreeForm(th);
 
     w.mototreeForm = new TmototreeForm(w.ledger->tree, w.services);
     w.mototreeForm->setCurrentLevel = [&w](int level) {
         if (w.treeForm) w.treeForm->commands.currentlevel = level;
     };
+    w.mototreeForm->gamenstyle = [&w] { return w.ledger->gamenstyleno; };
+    w.mototreeForm->openHelp = open_help;
+    w.mototreeForm->templateFolder = th.templateFolder;
+    w.mototreeForm->mototreekind = w.ledger->mototreekind;
+    w.mototreeForm->writeSetting = host.writeSetting;
+
+    // Photo intake reaches these two screens directly until they are dropped again.
+    install_album_photoin_hooks(
+        *w.syasintyouForm, *w.treeForm, [&w] { return w.ledger.get(); }, [&w] { return &w.services; });
 }
 
 QRect globalRect(QWidget* widget) {
@@ -99,11 +160,17 @@ void make_list_screens(TmainForm& w) {
     w.sourceForm = new TsourceForm(1);
     w.source2Form = new TsourceForm(2);
     w.source2Form->setWindowTitle(QStringLiteral("＜参考図一覧＞サブ画面"));
-    w.set_subwindow(1, w.sourceForm);
-    w.set_subwindow(6, w.source2Form);
+    w.set_subwindow(kSourceSub, w.sourceForm);
+    w.set_subwindow(kSource2Sub, w.source2Form);
+    // The thumbnail pane lives as long as the lists; it registers its own redraw.
+    auto* thumb = new TthumbForm;
+    w.thumbForm = thumb;
+    w.set_subwindow(kThumbSub, thumb);
 }
 
-void wire_photo_lists(TmainForm& w) {
+// Photo intake's view of the album screens while none exist, or after they were dropped: every
+// call goes through the main window and does nothing without the screens.
+void wire_album_fallback_hooks(TmainForm& w) {
     PhotoinHooks& h = photoin_hooks();
     h.ledger = [&w] { return w.ledger.get(); };
     h.services = [&w] { return &w.services; };
@@ -145,6 +212,11 @@ void wire_photo_lists(TmainForm& w) {
         if (w.treeForm) w.treeForm->selectNode(w.ledger->tree.nodeAt(index));
     };
     h.treeWindowWidth = [&w] { return w.treeForm && w.treeForm->isVisible() ? w.treeForm->width() : 0; };
+}
+
+// The hooks of the main window itself.
+void wire_main_photoin_hooks(TmainForm& w) {
+    PhotoinHooks& h = photoin_hooks();
     h.flageditt = [&w] { w.flageditt(0); };
     h.clearFlagedit = [&w] { w.clock.flagedit = false; };
     h.setphotobtn = [&w](int n) { w.setphotobtn(n); };
@@ -158,6 +230,26 @@ void wire_photo_lists(TmainForm& w) {
     h.zclose_guide_on_enter = sub_zclose_guide_on_enter;
     h.zis_guideform_visible = sub_zis_guideform_visible;
     h.zguideno = [] { return main_subsystems().zguideno ? main_subsystems().zguideno() : 0; };
+    // No operation-guide windows in this build.
+    h.guideWindow = [] { return static_cast<QWidget*>(nullptr); };
+    h.printstringlist = [&w](const QStringList& lines, int starty) { printstringlist(lines, starty, &w); };
+    h.pickFolder = [&w](QWidget* parent, const QString& start, QString& chosen) {
+        TsansyouDlg dlg(parent ? parent : &w);
+        // The dialog opens at its own start folder; move on to the caller's once shown.
+        if (!start.isEmpty()) QTimer::singleShot(0, &dlg, [&dlg, start] { dlg.gotoFolder(start); });
+        if (run_dialog(w, &dlg) != QDialog::Accepted || dlg.Edit2->text().isEmpty()) return false;
+        chosen = dlg.Edit2->text();
+        return true;
+    };
+    h.thumbprint = [](QWidget*) { ui_info(not_ready_notice(QStringLiteral("サムネール印刷"))); };
+    h.show_qa = [](QWidget*) { ui_info(not_ready_notice(QStringLiteral("国交省のＱ＆Ａ"))); };
+    main_subsystems().show_photo_import = [](QWidget* parent) { show_torikomidlg(parent); };
+}
+
+void wire_photo_lists(TmainForm& w) {
+    wire_album_fallback_hooks(w);
+    wire_main_photoin_hooks(w);
+    w.album_screens_dropping = wire_album_fallback_hooks;
 }
 
 void wire_index_screens(TmainForm& w) {
