@@ -91,35 +91,17 @@ void show_timed_notice(const QString& text, int ms) {
     });
 }
 
-namespace {
-QPointer<QTextBrowser> helpWindow;
-}
-
 void open_help(int context, const QString& screenName, const QRect& place) {
-    if (!helpWindow) {
-        helpWindow = new QTextBrowser;
-        helpWindow->setObjectName(QStringLiteral("helpWindow"));
-        helpWindow->setAttribute(Qt::WA_DeleteOnClose);
-        helpWindow->setWindowFlag(Qt::WindowStaysOnTopHint);
-        helpWindow->setOpenExternalLinks(false);
-    }
-    helpWindow->setWindowTitle(kSorterTitle + QStringLiteral(" ヘルプ"));
-    const QString page = help_topic_page(env().sortprogramfolder, context);
-    if (!page.isEmpty())
-        helpWindow->setSource(QUrl::fromLocalFile(page));
-    else
-        helpWindow->setHtml(help_missing_topic_html(context, screenName));
-    helpWindow->setGeometry(place);
+    t4::show_help_window(kSorterTitle + QStringLiteral(" ヘルプ"), env().sortprogramfolder, context, screenName, place,
+                         true);
     append_log(QStringLiteral("sethelpwindowpos_pixel main units=%1").arg([&] {
         const QRect scr = QGuiApplication::primaryScreen()->geometry();
         const QRect u = help_window_units(place.translated(-scr.topLeft()), scr.width(), scr.height());
         return QStringLiteral("%1,%2,%3,%4").arg(u.x()).arg(u.y()).arg(u.width()).arg(u.height());
     }()));
-    helpWindow->show();
-    helpWindow->raise();
 }
 
-QWidget* help_window() { return helpWindow; }
+QWidget* help_window() { return t4::help_window(); }
 
 void printstringlist(const QStringList& alist, int starty, QWidget* parent) {
     plat::guarded(11175, [&] { t4::printstringlist(alist, starty, parent); });
