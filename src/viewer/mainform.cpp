@@ -1,5 +1,6 @@
 #include "viewer/mainform.h"
 
+#include "common/helpwindow.h"
 #include "common/messages.h"
 #include "pageengine/message.h"
 #include "pageengine/pagetext.h"
@@ -21,6 +22,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStackedWidget>
@@ -165,6 +168,24 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
 
 TmainForm::~TmainForm() { formClose(); }
 
+void show_supportdlg(QWidget* parent) {
+    static QPointer<QDialog> open;
+    if (open) show_information(QStringLiteral("error #239"));
+    QDialog dlg(parent);
+    open = &dlg;
+    dlg.setObjectName(QStringLiteral("TsupportDlg"));
+    dlg.setWindowTitle(QStringLiteral("ユーザーサポート"));
+    auto* lay = new QVBoxLayout(&dlg);
+    auto* Label1 = new QLabel(support_contact_text(), &dlg);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lay->addWidget(Label1);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dlg);
+    QObject::connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
+    lay->addWidget(ok, 0, Qt::AlignRight);
+    dlg.exec();
+}
+
 void TmainForm::buildMenus() {
     QMenuBar* bar = menuBar();
     filemainmenu = bar->addMenu(QStringLiteral("　ファイル　　　"));
@@ -183,9 +204,12 @@ void TmainForm::buildMenus() {
     blank->setEnabled(false);
     helpmainmenu = bar->addMenu(QStringLiteral("　ヘルプ　"));
     QAction* helpfile = helpmainmenu->addAction(QStringLiteral("ヘルプファイルを開く"));
-    helpfile->setEnabled(false);
+    connect(helpfile, &QAction::triggered, this, [] {
+        t4::show_help_window(QStringLiteral("テッセル電子納品4ビューワ ヘルプ"), delivery().programfolder, kHelpContents,
+                             QStringLiteral("テッセル電子納品4ビューワ"));
+    });
     QAction* support = helpmainmenu->addAction(QStringLiteral("ユーザーサポート"));
-    support->setEnabled(false);
+    connect(support, &QAction::triggered, this, [this] { show_supportdlg(this); });
     QAction* version = helpmainmenu->addAction(QStringLiteral("バージョン情報"));
     connect(version, &QAction::triggered, this, [] { show_information(version_box_text()); });
     N3 = bar->addAction(QStringLiteral("　　　終了　　"));

@@ -90,4 +90,7 @@ private:
     bool closedOnce_ = false;
 };
 
+// The user-support dialog "ユーザーサポート" with the maker's contact.
+void show_supportdlg(QWidget* parent);
+
 }  // namespace viewer

@@ -26,6 +26,13 @@ QString version_box_text(const QString& label) {
            QStringLiteral("最新改訂日付：%1年%2月%3日").arg(label.mid(11, 4), label.mid(15, 2), label.mid(17, 2));
 }
 
+QString support_contact_text() {
+    return QStringLiteral("ホロウミント有限会社　ユーザーサポート\n\n"
+                          "〒100-0001 東京都千代田区千代田1-1\n"
+                          "TEL 03-0000-0000　　FAX 03-0000-0001\n\n"
+                          "操作方法のご質問、ご要望などがございましたら、お気軽にお問い合わせください。");
+}
+
 QString root_install_message(const QString& programfolder) {
     const QString clean = QDir::cleanPath(programfolder);
     if (!(clean == QLatin1String("/") || QFileInfo(clean).isRoot())) return QString();

@@ -20,6 +20,12 @@ QString version_box_text(const QString& label = kVersionLabel);
 // Message shown when the program lies in the root of a file system; empty when it does not.
 QString root_install_message(const QString& programfolder);
 
+// Help topic of the whole help file.
+inline constexpr int kHelpContents = 1;
+
+// The maker's support contact shown by the user-support dialog.
+QString support_contact_text();
+
 // Caption of the main window for the current document.
 QString mainform_caption(const QString& currentfilename);
 
