@@ -441,14 +441,24 @@ void TthumbForm::idousyori(int idousakino) {
         const int first = sdata_idoukaisino;
         if (first >= 1 && first + N - 1 <= st.photos.sdatasuu) {
             std::vector<tsdata> aside(N);
-            for (int k = 0; k < N; ++k) copy_sdata(*st.photos.sdata(first + k), aside[k], svc);
-            std::vector<bool> used(N, false);
+            bool inStep = int(order.size()) == N;
             for (int k = 0; k < N; ++k) {
-                for (int j = 0; j < N; ++j) {
-                    if (used[j] || aside[j].filename != alist[k]) continue;
-                    copy_sdata(aside[j], *st.photos.sdata(first + k), svc);
-                    used[j] = true;
-                    break;
+                copy_sdata(*st.photos.sdata(first + k), aside[k], svc);
+                inStep = inStep && aside[k].filename == before[k];
+            }
+            if (inStep) {
+                // Records follow the list one to one: move them by position, so two records of
+                // one file keep their own data and go where their cells went.
+                for (int k = 0; k < N; ++k) copy_sdata(aside[order[k] - 1], *st.photos.sdata(first + k), svc);
+            } else {
+                std::vector<bool> used(N, false);
+                for (int k = 0; k < N; ++k) {
+                    for (int j = 0; j < N; ++j) {
+                        if (used[j] || aside[j].filename != alist[k]) continue;
+                        copy_sdata(aside[j], *st.photos.sdata(first + k), svc);
+                        used[j] = true;
+                        break;
+                    }
                 }
             }
         }

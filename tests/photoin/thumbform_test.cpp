@@ -230,6 +230,29 @@ TEST(ThumbnailPane, RangeDraggedInStyleEightReordersNodeAndRecords) {
     }
 }
 
+TEST(ThumbnailPane, RangeMoveCarriesEachRecordOfAFileShownTwice) {
+    // P1 is pasted twice (records 1 and 3, titled apart); moving the second copy to the front
+    // must move its own record, and both records must survive.
+    PaneFixture fx;
+    fx.style = 8;
+    fx.file(3);
+    tsdata* third = fx.st.photos.sdata(3);
+    third->filename = fx.st.photos.sdata(1)->filename;
+    third->title = "T1bis";
+    fx.node->data->alist[2] = third->filename;
+    TthumbForm pane;
+    pane.beginDrag = [](int) {};
+    pane.sdata_idoukaisino = 1;
+    pane.resize(200, 600);
+    pane.thumbupdatedisplay();
+    pane.cellMouseDown(3, Qt::LeftButton, {});
+    pane.cellDragDrop(1);
+    EXPECT_EQ(fx.names(), (QStringList{"P1", "P1", "P2"}));
+    QStringList titles;
+    for (int i = 1; i <= 3; ++i) titles << fx.st.photos.sdata(i)->title;
+    EXPECT_EQ(titles, (QStringList{"T1bis", "T1", "T2"}));
+}
+
 TEST(ThumbnailPane, DropInsideTheRangeOrTooFarMovesNothing) {
     PaneFixture fx;
     fx.style = 8;
