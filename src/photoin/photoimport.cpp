@@ -173,9 +173,13 @@ QString check_folder_rename(const QString& newName, const QStringList& existingF
 
 bool folder_holds_source(const QString& folder, const QString& sourceFolder) {
     if (sourceFolder.isEmpty()) return false;
+    auto inside = [](const QString& f, const QString& s) {
+        return !f.isEmpty() && !s.isEmpty() && (s == f || s.startsWith(f + QLatin1Char('/')));
+    };
     const QString f = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     const QString s = QDir::cleanPath(QFileInfo(sourceFolder).absoluteFilePath());
-    return s == f || s.startsWith(f + QLatin1Char('/'));
+    // Also compare the resolved paths: either may have been reached through a link.
+    return inside(f, s) || inside(QFileInfo(folder).canonicalFilePath(), QFileInfo(sourceFolder).canonicalFilePath());
 }
 
 QString modify_path(const QString& path, int width, const std::function<int(const QString&)>& textwidth) {

@@ -186,3 +186,46 @@ TEST(ImportDialog, DeleteAsksTwiceAndSparesTheSource) {
     EXPECT_EQ(dlg.folderListBox->count(), 0);
     EXPECT_EQ(dlg.naiyouListBox->count(), 0);
 }
+
+TEST(ImportDialog, DeleteNeverFollowsLinks) {
+    DialogFixture fx;
+    const QString outside = fx.d.file("outside");
+    QDir().mkpath(outside);
+    testsupport::writeBytes(outside + "/keep.jpg", "keep");
+    ASSERT_TRUE(QFile::link(outside, fx.parent + "/2019old/sub/out"));
+    ASSERT_TRUE(QFile::link(outside, fx.parent + "/linked"));
+    TtorikomiDlg dlg;
+    dlg.show();
+    dlg.setParentFolder(fx.parent);
+    dlg.show_folderlist();
+    ASSERT_EQ(items(dlg.folderListBox), (QStringList{"2019old", "linked"}));
+
+    // A link in the parent's list is refused; the folder it points to stays whole.
+    dlg.folderListBox->setCurrentRow(1);
+    dlg.deleteButtonClick();
+    EXPECT_TRUE(QFileInfo(fx.parent + "/linked").isSymLink());
+    EXPECT_EQ(testsupport::readBytes(outside + "/keep.jpg"), QByteArray("keep"));
+
+    // A link inside a deleted folder goes with it, but not what it points to.
+    dlg.folderListBox->setCurrentRow(0);
+    dlg.deleteButtonClick();
+    EXPECT_FALSE(QFileInfo::exists(fx.parent + "/2019old"));
+    EXPECT_EQ(testsupport::readBytes(outside + "/keep.jpg"), QByteArray("keep"));
+}
+
+TEST(ImportDialog, DeleteSparesTheSourceReachedThroughALink) {
+    DialogFixture fx;
+    QDir().mkpath(fx.parent + "/card/DCIM");
+    testjpeg::write(fx.parent + "/card/DCIM/x.jpg", 8, 8);
+    ASSERT_TRUE(QFile::link(fx.parent, fx.d.file("piclink")));
+    TtorikomiDlg dlg;
+    dlg.show();
+    dlg.setSourceFolder(fx.d.file("piclink/card/DCIM"));
+    dlg.setParentFolder(fx.parent);
+    dlg.show_folderlist();
+    dlg.folderListBox->setCurrentRow(dlg.folderListBox->row(dlg.folderListBox->findItems("card", Qt::MatchExactly)[0]));
+    dlg.deleteButtonClick();
+    EXPECT_TRUE(QFileInfo::exists(fx.parent + "/card/DCIM/x.jpg"));
+    ASSERT_FALSE(fx.infos.isEmpty());
+    EXPECT_EQ(fx.infos.last(), QString("写真取り込み元のフォルダを削除することになりますので、今は削除できません。"));
+}
