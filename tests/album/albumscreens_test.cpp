@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -209,6 +210,40 @@ TEST_F(AlbumScreensTest, MemoAndValueDialogsWriteBackOnlyChanges) {
     form->kanritiClick(2);
     EXPECT_EQ(form->slot[2].edit[6]->text(), "締付けトルク: 設計500kg/cm2 ");
     EXPECT_FALSE(flagedit);
+}
+
+TEST_F(AlbumScreensTest, ValuesTheTableCannotShowAreKeptUntilTheTableIsFilled) {
+    QStringList six;
+    for (int i = 1; i <= 6; ++i) six << QString("A%1：設計値1 実測値2").arg(i);
+    struct Case {
+        QString stored;
+        bool told;  // the user is told the table cannot show it
+    };
+    const Case cases[] = {{"締付けトルク: 設計500kg/cm2 ", false}, {six.join("、"), true}};
+    for (const Case& c : cases) {
+        form->slot[2].edit[6]->setText(c.stored);
+        flagedit = false;
+        rec.boxes.clear();
+        answer = [](QDialog* d) { return qobject_cast<TsekoukanritiinputForm*>(d)->Button1Click(); };
+        form->kanritiClick(2);
+        EXPECT_EQ(form->slot[2].edit[6]->text(), c.stored);
+        EXPECT_FALSE(flagedit);
+        EXPECT_EQ(!rec.boxes.isEmpty(), c.told) << rec.boxes.join("|").toStdString();
+        form->save_currentpage(0);
+        EXPECT_EQ(st.photos.sdata(2)->kanriti, c.stored);
+
+        // Filling the table replaces the value.
+        answer = [](QDialog* d) {
+            auto* dlg = qobject_cast<TsekoukanritiinputForm*>(d);
+            dlg->sg->item(0, 0)->setText("W");
+            dlg->sg->item(0, 1)->setText("400");
+            dlg->sg->item(0, 2)->setText("405");
+            return dlg->Button1Click();
+        };
+        form->kanritiClick(2);
+        EXPECT_EQ(form->slot[2].edit[6]->text(), "W：設計値400 実測値405");
+        EXPECT_TRUE(flagedit);
+    }
 }
 
 TEST_F(AlbumScreensTest, TreeCaptionsShowCounts) {
