@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
         return QFileInfo::exists(s);
     };
     TsyasintyouForm form(host);
+    form.show();
     form.updatedisplay(1);  // makes the reduced copies of page 1
     st.photos.currentsyasinpage = 2;
     form.updatedisplay(1);  // and of page 2
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     for (int k = 0; k < rounds; ++k) {
         st.photos.currentsyasinpage = 1 + (k % 2);
         form.updatedisplay(5);
+        form.repaint();  // the new page painted, not only loaded
     }
     const double turn = double(t.nsecsElapsed()) / 1e6 / rounds;
 
