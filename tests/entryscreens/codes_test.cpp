@@ -86,8 +86,13 @@ protected:
 TEST_F(CodeLists, CivilAndTelecomFamiliesGetTheCodes) {
     autoinput_tables().edit(3, 7, 5)->datalist = QStringList{"rules-file phrase"};
     fill_corins_code_lists();
+    const QStringList allBunya = {"01:河川", "02:道路", "03:砂防・地滑り", "04:上水・工業用水", "05:下水道",
+                                  "06:農業農村整備", "07:鉄道・軌道", "08:発電", "09:空港", "10:海岸",
+                                  "11:港湾", "12:海洋", "13:その他のライフライン", "14:造園(余暇施設含む)",
+                                  "15:産業廃棄物", "16:建築", "17:機械", "18:電気", "19:通信", "99:その他"};
     for (int family = 0; family <= 2; ++family) {
         const QStringList bunya = autoinput_tables().edit(family, 7, 5)->datalist;
+        EXPECT_EQ(bunya, allBunya) << family;
         ASSERT_EQ(bunya.size(), 20) << family;
         EXPECT_EQ(bunya.front(), "01:河川");
         EXPECT_EQ(bunya[13], "14:造園(余暇施設含む)");

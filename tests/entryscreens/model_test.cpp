@@ -329,6 +329,38 @@ TEST(IndexdModel, MemoAndRoutesRoundTrip) {
     EXPECT_EQ(again.edit[9], "n1");
 }
 
+TEST(IndexdModel, SampleThenRestoreGivesRoutesMemoAndDatesBack) {
+    tdeliveryrecords rec;
+    tindexd_model m(rec);
+    m.open(kToday);
+    m.edit[4] = "my design";
+    m.edit[8] = "c1";
+    m.add(tentrygroup::point);
+    m.add(tentrygroup::route);
+    m.edit[8] = "c2";
+    m.edit[13] = "c2p";
+    m.add(tentrygroup::marker);
+    m.memo = {"memo"};
+
+    m.put_sample(indexd_sample_row(2), indexd_sample_fromdate(), indexd_sample_todate(),
+                 QStringList{indexd_sample_memo(2)});
+    EXPECT_EQ(rec.indexd_suikeirosensuu(), 1);
+    EXPECT_EQ(m.edit[4], "○○電気通信設備設計業務");
+    EXPECT_NE(m.memo, QStringList{"memo"});
+
+    EXPECT_TRUE(m.restore().isEmpty());
+    ASSERT_EQ(rec.indexd_suikeirosensuu(), 2);
+    EXPECT_EQ(rec.indexd_suikeirosen[0]->taisyousuikeirosencode, "c1");
+    EXPECT_EQ(rec.indexd_suikeirosen[0]->sokutendata_dsuu(), 2);
+    EXPECT_EQ(rec.indexd_suikeirosen[1]->taisyousuikeirosencode, "c2");
+    EXPECT_EQ(rec.indexd_suikeirosen[1]->sokutendata_d[0].kitenn, "c2p");
+    EXPECT_EQ(rec.indexd_suikeirosen[1]->kyorihyoudata_dsuu(), 2);
+    EXPECT_EQ(m.edit[4], "my design");
+    EXPECT_EQ(m.memo, QStringList{"memo"});
+    EXPECT_EQ(m.fromdate, kToday);
+    EXPECT_EQ(m.todate, kToday);
+}
+
 TEST(IndexdModel, TecrisImportReducesGroupsAndAddsTheSecondRoute) {
     tdeliveryrecords rec;
     tindexd_model m(rec);

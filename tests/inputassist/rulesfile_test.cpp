@@ -179,6 +179,29 @@ TEST_F(RulesFileTest, RefusedUserFileIsKeptAsideAndShippedRulesLoad) {
     EXPECT_TRUE(log.contains("read_siyoujyoukennnn#2v"));
 }
 
+TEST_F(RulesFileTest, WrongGridCountAtStartLoadsTheShippedRulesWithTheMessage) {
+    ia_env().userdatafolder = dir.path();
+    makeFile("使用条件original.txt");
+    QFile::copy(dir.file("使用条件original.txt"), ia_env().exefolder + "/使用条件original.txt");
+    QStringList l = lines(dir.file("使用条件original.txt"));
+    l[l.indexOf("****************sggsuu**************") + 2] = "4";
+    l[l.indexOf("**************autoinput_for_edits***********************") + 5] =
+        "1#$1#$1#$1#$0#$#$0#$0#$利用者の規定#$0#$5#$#$#$#$0#$&1%&1%&1%#$";
+    saveLines(dir.file("使用条件.txt"), l);
+    autoinput_tables().clear();
+    messages.clear();
+    read_siyoujyouken();
+    EXPECT_EQ(messages, QStringList{"error #2122 4<>3 at 2"});
+    EXPECT_TRUE(rules_changed);
+    EXPECT_EQ(autoinput_tables().edit(0, 1, 5)->koumokumei, "");  // nothing of the refused file
+    EXPECT_EQ(autoinput_tables().edit(0, 7, 5)->koumokumei, "種別");
+    EXPECT_EQ(autoinput_tables().sgg(3, 8, 3)->koumokumei, "列");
+    const QString aside = dir.file("使用条件_読込不可_202405061030.txt");
+    EXPECT_EQ(lines(aside), l);
+    ASSERT_EQ(forms.size(), 1);
+    EXPECT_TRUE(forms[0].contains(aside));
+}
+
 TEST_F(RulesFileTest, WriterKeepsThePreviousFileWhenTheFolderIsBroken) {
     const QString path = makeFile();
     const QByteArray before = testsupport::readBytes(path);

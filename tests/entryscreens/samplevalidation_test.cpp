@@ -1,0 +1,93 @@
+// The index screens' own sample data, stored as the screens store it, pass the shipped rules.
+#include "entryscreens/corinscodes.h"
+#include "entryscreens/indexdatasource.h"
+#include "entryscreens/indexmodel.h"
+#include "entryscreens/sampledata.h"
+#include "inputassist/autoinput.h"
+#include "inputassist/rulesfile.h"
+#include "inputassist/services.h"
+#include "inputassist/validation.h"
+#include "inputassist/valuecheck.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace t4;
+
+namespace {
+
+class SampleValidation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ia_env() = InputAssistEnv();
+        ia_env().datafolder = dir.path();
+        ia_env().userdatafolder = dir.path();
+        ia_hooks() = InputAssistHooks();
+        ia_hooks().show_message = [this](const QString& t) { boxes << t; };
+        ia_hooks().show_messageform = [this](const QString& t) { boxes << t; };
+        ia_hooks().append_log = [](const QString&) {};
+        input_error_report_viewer() = [this](const QStringList& lines, bool) {
+            report = lines;
+            return false;
+        };
+        autoinput_tables().clear();
+        ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt"));
+        fill_corins_code_lists();
+        ASSERT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+    }
+    void TearDown() override {
+        delivery_data_source().index_edits = nullptr;
+        input_error_report_viewer() = nullptr;
+        ia_hooks() = InputAssistHooks();
+        ia_env() = InputAssistEnv();
+        autoinput_tables().clear();
+    }
+    // Validation of the stored record of the screen under the work type's guideline family.
+    bool passes(int worktype, int screen, tdeliveryrecords& rec) {
+        ia_env().kijyunkind = worktype / 2;
+        delivery_data_source().index_edits = nullptr;
+        install_index_data_source(&rec);
+        report.clear();
+        return check_form_input(screen, 0, QString(), true, false);
+    }
+
+    testsupport::TempDir dir;
+    QStringList boxes, report;
+};
+
+}  // namespace
+
+TEST_F(SampleValidation, ConstructionSampleOfEveryWorkTypePasses) {
+    for (int wt : {1, 3, 5, 7, 9}) {
+        tdeliveryrecords rec;
+        tindexc_model m(rec);
+        m.open(QDate(2024, 5, 7));
+        m.put_sample(indexc_sample_row(wt), indexc_sample_fromdate(), indexc_sample_todate(), {});
+        m.save_data();
+        EXPECT_TRUE(passes(wt, 7, rec)) << wt << "\n" << report.join("\n").toStdString();
+    }
+}
+
+TEST_F(SampleValidation, DesignWorkSampleOfEveryWorkTypePasses) {
+    for (int wt : {0, 2, 4, 6, 8}) {
+        tdeliveryrecords rec;
+        tindexd_model m(rec);
+        m.open(QDate(2024, 5, 7));
+        m.put_sample(indexd_sample_row(wt), indexd_sample_fromdate(), indexd_sample_todate(),
+                     QStringList{indexd_sample_memo(wt)});
+        m.save_data();
+        EXPECT_TRUE(passes(wt, 1, rec)) << wt << "\n" << report.join("\n").toStdString();
+    }
+}
+
+TEST_F(SampleValidation, EmptyRequiredNameIsReported) {
+    tdeliveryrecords rec;
+    tindexc_model m(rec);
+    m.open(QDate(2024, 5, 7));
+    m.put_sample(indexc_sample_row(1), indexc_sample_fromdate(), indexc_sample_todate(), {});
+    m.edit[4].clear();
+    m.save_data();
+    EXPECT_FALSE(passes(1, 7, rec));
+    EXPECT_TRUE(report.contains("  " + message_line("工事名称", "必須記入ですが未入力です。")))
+        << report.join("\n").toStdString();
+}
