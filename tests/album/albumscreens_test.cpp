@@ -8,7 +8,9 @@
 #include "ledger/treefile.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QWheelEvent>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
@@ -112,6 +114,23 @@ TEST_F(AlbumScreensTest, NextPageOnTheLastPageAddsThreeEmptyRecords) {
     EXPECT_EQ(st.photos.sdata(4)->satueibi, 0);
     form->priorpagebtnClick();
     EXPECT_EQ(form->slot[3].edit[2]->text(), "写真3");
+}
+
+TEST_F(AlbumScreensTest, WheelTurnsOnePagePerGesture) {
+    auto wheel = [this](int dy) {
+        QWheelEvent e(QPointF(50, 50), form->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, dy), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(form.get(), &e);
+    };
+    wheel(120);  // away from the user: next page
+    EXPECT_EQ(st.photos.currentsyasinpage, 2);
+    wheel(120);  // within the freeze: dropped
+    wheel(-120);
+    EXPECT_EQ(st.photos.currentsyasinpage, 2);
+    QTest::qWait(350);
+    wheel(-120);  // towards the user: previous page
+    EXPECT_EQ(st.photos.currentsyasinpage, 1);
+    EXPECT_EQ(form->slot[1].edit[2]->text(), "写真1");
 }
 
 TEST_F(AlbumScreensTest, FailingValidationKeepsThePageUnlessIgnored) {
