@@ -1,11 +1,13 @@
 #include "delivery/deliveryfiles.h"
 #include "delivery/seikasakusei.h"
 #include "deliveryfixture.h"
+#include "../photoin/testjpeg.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace t4;
@@ -238,6 +240,26 @@ TEST(Creation, ReducedPhotosKeepTheOriginalUnchanged) {
     EXPECT_EQ(readBytes(big), before);
     EXPECT_EQ(QDir(f.hozonbasyo).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{"Disk1"});
+    // The reduced copy was made elsewhere: nothing was added beside the photo or in the work folder.
+    EXPECT_EQ(QDir(f.photos).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"big.jpg"});
+    EXPECT_EQ(QDir(f.tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"photos", "電子成果"}));
+}
+
+TEST(Creation, DeliveredPhotoTakesTheExifShootingDayAsItsTime) {
+    Fixture f;
+    const QString shot = f.photos + "/exif.jpg";
+    ASSERT_TRUE(testjpeg::write(shot, 80, 60, "2018:07:15 10:20:30"));
+    QFile file(shot);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.setFileTime(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)), QFileDevice::FileModificationTime);
+    file.close();
+    const tcreation_result r = seika_sakusei_kouji(f.options(), {photo(shot, "EXIF", 5)}, indexC(), f.svc);
+    ASSERT_TRUE(r.ok);
+    const QString delivered = f.disk(1, "PHOTO/PIC/P0000001.JPG");
+    EXPECT_EQ(readBytes(delivered), readBytes(shot));
+    EXPECT_EQ(QFileInfo(delivered).lastModified(), QDateTime(QDate(2018, 7, 15), QTime(0, 0)));
 }
 
 TEST(Creation, ExistingDiskFolderIsNeverOverwritten) {
@@ -248,4 +270,56 @@ TEST(Creation, ExistingDiskFolderIsNeverOverwritten) {
     EXPECT_EQ(readBytes(f.target + "/keep.txt"), QByteArray("mine"));
     EXPECT_EQ(QDir(f.hozonbasyo).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{"Disk1"});
+}
+
+TEST(Creation, EveryFamilyValidatesAgainstItsOwnShippedDtds) {
+    struct Case { int kijyunkind; bool design; const char* index; const char* dtd; const char* family; };
+    const Case cases[] = {
+        {0, false, "INDEX_C.XML", "INDE_C04.DTD", "電子成果関係"},
+        {1, false, "INDEX_EC.XML", "IND_EC03.DTD", "電子成果関係(電通)"},
+        {3, false, "INDEX_C.XML", "INDE_C04.DTD", "電子成果関係(農地)"},
+        {0, true, "INDEX_D.XML", "INDE_D04.DTD", "電子成果関係"},
+        {1, true, "INDEX_ED.XML", "IND_ED03.DTD", "電子成果関係(電通)"},
+        {4, true, "INDEX_D.XML", "INDE_D04.DTD", "電子成果関係(農地)"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        auto o = f.options();
+        o.kijyunkind = c.kijyunkind;
+        const tcreation_result r = c.design ? seika_sakusei_gyoumu(o, threePhotos(f.photos), indexD(), f.svc)
+                                            : seika_sakusei_kouji(o, threePhotos(f.photos), indexC(), f.svc);
+        const std::string which = std::string(c.index) + " " + std::to_string(c.kijyunkind);
+        ASSERT_TRUE(r.ok) << which;
+        const QString family = shippedData() + "/" + QString::fromUtf8(c.family) + "/";
+        EXPECT_EQ(readBytes(f.disk(1, c.dtd)), readBytes(family + c.dtd)) << which;
+        EXPECT_EQ(readBytes(f.disk(1, "PHOTO/PHOTO05.DTD")), readBytes(family + "PHOTO05.DTD")) << which;
+        EXPECT_EQ(problemsIn(f.disk(1, c.index), f.disk(1, c.dtd)), "") << which;
+        EXPECT_EQ(problemsIn(f.disk(1, "PHOTO/PHOTO.XML"), f.disk(1, "PHOTO/PHOTO05.DTD")), "") << which;
+    }
+}
+
+// The linked stylesheet turns the delivered PHOTO.XML into an HTML table of the photos.
+TEST(Creation, LinkedStylesheetGivesAPhotoTable) {
+    for (const int kijyunkind : {0, 1}) {
+        Fixture f;
+        auto o = f.options();
+        o.kijyunkind = kijyunkind;
+        ASSERT_TRUE(seika_sakusei_kouji(o, threePhotos(f.photos), indexC(), f.svc).ok);
+        const QString folder = f.disk(1, "PHOTO");
+        const QString xml = plat::fromCp932(readBytes(folder + "/PHOTO.XML"));
+        const QRegularExpressionMatch href = QRegularExpression("href=\"([^\"]+)\"").match(xml);
+        ASSERT_TRUE(href.hasMatch()) << kijyunkind;
+        QProcess p;
+        p.setWorkingDirectory(folder);
+        p.start("xsltproc", {href.captured(1), "PHOTO.XML"});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        const QByteArray out = p.readAllStandardOutput();
+        const QString html = out.contains("Shift_JIS") ? plat::fromCp932(out) : QString::fromUtf8(out);
+        EXPECT_TRUE(html.contains("<table")) << kijyunkind;
+        for (const char* photoName : {"P0000001.JPG", "P0000002.JPG", "P0000003.JPG"})
+            EXPECT_TRUE(html.contains(photoName)) << kijyunkind << photoName;
+        EXPECT_TRUE(html.contains("A&amp;B&lt;1&gt;")) << kijyunkind;
+        EXPECT_TRUE(html.contains("ガードレール")) << kijyunkind;
+    }
 }
