@@ -119,3 +119,53 @@ TEST(XmlWalk, NeverReadsPastTheLastLine) {
     EXPECT_TRUE(w.at_end());
     EXPECT_THROW(w.next(), plat::Error);
 }
+
+TEST(XmlFrame, RefusalBoxesWordForWordAndVersion03NamesOfOurWriters) {
+    testsupport::TempDir dir;
+    const QString a = QStringLiteral(
+        "本ソフト「テッセル電子納品4ビューワ」は平成２０年５月版の要領(案)・基準(案)に準拠して作成された\r"
+        "電子成果を閲覧・印刷するソフトです。\r"
+        "この電子成果は外の要領(案)・基準(案)で作成されたものですので開くことができません。");
+    const QString aOlder = a + QStringLiteral("\r\rなお、この電子成果は弊社の「テッセル電子納品3ビューワ」でなら開くことができます。");
+    const QString b = QStringLiteral(
+        "本ソフトは平成２０年５月版の要領(案)・基準(案)に準拠して作成された電子成果を\r"
+        "閲覧・印刷するソフトです。\r"
+        "この電子成果に含まれているFACILITY.XMLは外の要領(案)・基準(案)で作成されたものですので開くことができません。");
+    const QString c = QStringLiteral(
+        "本ソフトは平成２０年５月版の要領(案)・基準(案)に準拠して作成された電子成果を\r"
+        "閲覧・印刷するソフトです。\r"
+        "この電子成果に含まれているPHOTO.XMLは外の要領(案)・基準(案)に準拠して作成され\r"
+        "たものですので開くことができません。");
+    struct Case {
+        xmlreaderspec spec;
+        QString dtd;
+        QString refusal;  // empty: accepted
+    } cases[] = {
+        {spec_index_c(), QStringLiteral("INDE_C04.DTD"), {}},
+        {spec_index_c(), QStringLiteral("IND_EC03.DTD"), {}},
+        {spec_index_c(), QStringLiteral("INDE_C03.DTD"), aOlder},
+        {spec_index_c(), QStringLiteral("INDE_C05.DTD"), a},
+        {spec_index_d(), QStringLiteral("INDE_D04.DTD"), {}},
+        {spec_index_d(), QStringLiteral("IND_ED03.DTD"), {}},
+        {spec_index_d(), QStringLiteral("INDE_D03.DTD"), aOlder},
+        {spec_facility(), QStringLiteral("FCL04.DTD"), {}},
+        {spec_facility(), QStringLiteral("FCL03.DTD"), {}},
+        {spec_facility(), QStringLiteral("FCL02.DTD"), b},
+        {spec_photo(), QStringLiteral("PHOTO05.DTD"), {}},
+        {spec_photo(), QStringLiteral("PHOTO04.DTD"), c},
+    };
+    for (const Case& k : cases) {
+        InfoRecorder info;
+        const QString path = writeXml(dir, QStringLiteral("x.xml"),
+                                      QStringLiteral("<!DOCTYPE root SYSTEM \"%1\">\r\n%2\r\n<a>1</a>\r\n")
+                                          .arg(k.dtd, k.spec.start_tag));
+        const xmlframeresult r = read_xml_frame(path, k.spec);
+        EXPECT_EQ(r.accepted, k.refusal.isEmpty()) << k.dtd.toStdString();
+        if (k.refusal.isEmpty()) {
+            EXPECT_TRUE(info.shown.isEmpty()) << k.dtd.toStdString();
+        } else {
+            ASSERT_EQ(info.shown.size(), 1) << k.dtd.toStdString();
+            EXPECT_EQ(info.shown[0], k.refusal) << k.dtd.toStdString();
+        }
+    }
+}
