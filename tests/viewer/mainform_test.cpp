@@ -10,6 +10,7 @@
 #include "views/templatepage.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -51,6 +52,21 @@ std::vector<testsupport::ModalAnswerer::Handler> answerAll(std::function<void(TX
 
 QStringList logLines() {
     return QString::fromUtf8(testsupport::readBytes(folders().logfilename)).split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+}
+
+// Every file and folder under root with its size and time, to see that nothing was written there.
+QStringList snapshot(const QString& root) {
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo fi = it.fileInfo();
+        out << QStringLiteral("%1 %2 %3").arg(fi.filePath()).arg(fi.isDir() ? -1 : fi.size())
+                   .arg(fi.lastModified().toMSecsSinceEpoch());
+    }
+    out.sort();
+    return out;
 }
 
 QStringList texts(QTreeWidget* tv) {
@@ -180,13 +196,18 @@ TEST(ViewerStart, FindsTheIndexFileInTheFolderAboveTheProgram) {
     const QString index = fixture::writeDelivery(dir.path(), {fixture::photo{}});
     const QString prog = QFileInfo(index).absolutePath() + QStringLiteral("/viewer");
     makeProgramFolder(prog);
+    const QStringList before = snapshot(dir.path());
     int dialogs = 0;
     testsupport::ModalAnswerer answer(answerAll([&](TXMLDriveselectDlg* dlg) { ++dialogs; dlg->reject(); }));
-    TmainForm form(prog, QStringLiteral("/no/such/file.xml"));
-    EXPECT_FALSE(form.flag_startedwithfile);
-    form.show();
-    ASSERT_TRUE(waitFor([&] { return form.byougaForm2->isVisible() && form.byougaForm2->TV->topLevelItemCount() > 0; }));
-    EXPECT_EQ(dialogs, 0);
-    EXPECT_EQ(form.d.selectedindexfilename, index);
-    form.close();
+    {
+        TmainForm form(prog, QStringLiteral("/no/such/file.xml"));
+        EXPECT_FALSE(form.flag_startedwithfile);
+        form.show();
+        ASSERT_TRUE(waitFor([&] { return form.byougaForm2->isVisible() && form.byougaForm2->TV->topLevelItemCount() > 0; }));
+        EXPECT_EQ(dialogs, 0);
+        EXPECT_EQ(form.d.selectedindexfilename, index);
+        form.close();
+    }
+    // The medium holding the delivery and the viewer may be read-only: nothing was written there.
+    EXPECT_EQ(snapshot(dir.path()), before);
 }
