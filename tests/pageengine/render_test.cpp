@@ -7,6 +7,7 @@
 #include "testsupport.h"
 
 #include <QPainter>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace pe;
@@ -81,6 +82,35 @@ TEST(Render, FixturePageShowsEachElementWhereItsPageTextPutsIt) {
     EXPECT_GE(cols.first, a.x());
     EXPECT_LE(cols.second, b.x());
     EXPECT_GT(cols.second - cols.first, (b.x() - a.x()) * 0.8);  // mode 3 spreads over the box
+
+    // The slanted text's blue ink lies in its box turned by 30 degrees about (140, 120), and
+    // reaches along most of the turned top side.
+    const tsyamoji* s = f.store.current()->syamoji->ll(2).at(1);
+    ASSERT_NE(s, nullptr);
+    const double rad = -s->kakudo * M_PI / 180;
+    int inside = 0, outside = 0;
+    double reach = 0;
+    const QPoint lo = f.view.mmToPixel(125, 80), hi = f.view.mmToPixel(200, 140);
+    for (int y = lo.y(); y <= hi.y(); ++y)
+        for (int x = lo.x(); x <= hi.x(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (!(c.blue() > 150 && c.red() < 110 && c.green() < 110)) continue;
+            const QPointF mm = f.view.convertpixeltomm(x, y);
+            if (mm.x() < 161.5 && mm.y() < 101.5) continue;  // the ellipse's blue frame
+            const double dx = mm.x() - s->leftmm, up = -(mm.y() - s->topmm);
+            const double u = dx * std::cos(rad) - up * std::sin(rad);     // along the text
+            const double v = -(dx * std::sin(rad) + up * std::cos(rad));  // down from the top side
+            const double tol = 0.6;
+            if (u > -tol && u < s->widthmmhyouji + tol && v > -tol && v < s->fontsizemm + tol) {
+                ++inside;
+                reach = std::max(reach, u);
+            } else {
+                ++outside;
+            }
+        }
+    EXPECT_GT(inside, 200);
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(reach, s->widthmmhyouji * 0.8);
 }
 
 TEST(Render, DashedLineShowsTwentyDashesAndAnArrow) {
