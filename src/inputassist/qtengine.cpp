@@ -1,5 +1,7 @@
 #include "inputassist/qtengine.h"
 
+#include "inputassist/hintform.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
@@ -12,6 +14,20 @@ namespace t4 {
 
 namespace {
 QString css(QRgb c) { return QColor(c).name(); }
+
+// The program's one hint window, made when a screen first needs it.
+QPointer<ThintForm> sharedHint;
+
+ThintForm* shared_hint_window(FieldEngine* engine) {
+    if (!sharedHint) {
+        sharedHint = new ThintForm;
+        ThintForm* made = sharedHint.data();
+        QObject::connect(made, &QObject::destroyed, [engine, made] {
+            if (engine->hint == static_cast<HintHost*>(made)) engine->hint = nullptr;
+        });
+    }
+    return sharedHint.data();
+}
 }  // namespace
 
 void LineEditField::setText(const QString& text) {
@@ -93,6 +109,10 @@ void EngineScreen::begin() {
     }
     engine_->doubleclick_time = QApplication::doubleClickInterval();
     engine_->timer_armed = [this](qint64) { rearm(); };
+    // A screen without a hint window of its own uses the program's one, beside this screen.
+    if (!engine_->hint) engine_->hint = shared_hint_window(engine_);
+    if (auto* h = dynamic_cast<ThintForm*>(engine_->hint))
+        if (auto* w = qobject_cast<QWidget*>(parent())) h->setInputForm(w->window());
     active_ = true;
     engine_->begin_screen(formno_, f, l);
     rearm();

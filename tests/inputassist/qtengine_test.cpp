@@ -91,6 +91,27 @@ TEST_F(QtEngineTest, AutomaticPhraseSpreadsOrIsRefused) {
     EXPECT_EQ(edits[8]->text(), "");
 }
 
+TEST_F(QtEngineTest, ScreenWithoutAHintWindowOfItsOwnUsesTheProgramsOne) {
+    field_engine().hint = nullptr;
+    R(2).datalist = QStringList{"甲", "乙"};
+    begin();
+    auto* shared = dynamic_cast<ThintForm*>(field_engine().hint);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_NE(shared, hint.get());
+    focus(2);
+    EXPECT_TRUE(shared->isVisible());
+    EXPECT_EQ(shared->ListBox1->count(), 2);
+    EXPECT_EQ(shared->x(), form->frameGeometry().right() + 1);  // beside the screen
+    screen->end();
+    EXPECT_FALSE(shared->isVisible());
+    // The next screen gets the same window; a released window is not used again.
+    screen->begin();
+    EXPECT_EQ(field_engine().hint, static_cast<HintHost*>(shared));
+    screen->end();
+    delete shared;
+    EXPECT_EQ(field_engine().hint, nullptr);
+}
+
 TEST_F(QtEngineTest, SelectionFieldRefusesAnUnregisteredValueOnLeaving) {
     R(3).modee = 2;
     R(3).datalist = QStringList{"01:本体工＜例＞", "付属工"};
