@@ -24,6 +24,7 @@ leafrule joinedLeaf(const char16_t* tag, QString& field) {
 }
 
 // A nested group of string fields that appends a record when at least one value was found.
+// A tag repeated inside one group (several 工種 of one work type) is joined with "、".
 template <class Rec>
 leafrule group(const char16_t* tag, const char16_t* closeTag, std::vector<Rec>& list,
                std::vector<std::pair<const char16_t*, QString Rec::*>> fields) {
@@ -33,7 +34,8 @@ leafrule group(const char16_t* tag, const char16_t* closeTag, std::vector<Rec>& 
                 Rules rules;
                 for (const auto& [t, f] : fields)
                     rules.push_back({QString::fromUtf16(t), [&rec, &found, f = f](const QString& v) {
-                                         rec.*f = v;
+                                         if (!(rec.*f).isEmpty()) rec.*f += QStringLiteral("、");
+                                         rec.*f += v;
                                          found = true;
                                      }, nullptr});
                 read_block(walk, QString::fromUtf16(closeTag), rules);

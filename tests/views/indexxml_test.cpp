@@ -85,6 +85,20 @@ TEST(IndexC, ReadsEverySectionWithGroupsAndJoinedLeaves) {
     EXPECT_TRUE(info.shown.isEmpty()) << info.shown.join('|').toStdString();
 }
 
+// The main program writes one 工種 element per work type of a group; none of them is lost.
+TEST(IndexC, SeveralWorkTypesInOneGroupAreAllKept) {
+    testsupport::TempDir dir;
+    InfoRecorder info;
+    txmlindex_cfunc f;
+    QString text = kIndexC.arg(QStringLiteral("INDE_C04.DTD"), kTessel);
+    text.replace(QStringLiteral("\t\t<工種>土工</工種>\r\n"),
+                 QStringLiteral("\t\t<工種>防護柵工</工種>\r\n\t\t<工種>区画線工</工種>\r\n"));
+    ASSERT_TRUE(f.get_index_cdata(write(dir, QStringLiteral("INDEX_C.XML"), text)));
+    ASSERT_EQ(f.kousyudata.size(), 1u);
+    EXPECT_EQ(f.kousyudata[0].kousyu, QStringLiteral("防護柵工、区画線工"));
+    EXPECT_EQ(f.kousyudata[0].kouhoukatasiki, QStringLiteral("掘削"));
+}
+
 TEST(IndexC, TelecomFlagSoftmakerNoticeAndFreshSecondRead) {
     testsupport::TempDir dir;
     InfoRecorder info;
