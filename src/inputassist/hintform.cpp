@@ -2,6 +2,7 @@
 #include "inputassist/hintform.h"
 
 #include "inputassist/hintmodel.h"
+#include "inputassist/inputmaster2dlg.h"
 #include "inputassist/services.h"
 #include "inputassist/rulesfile.h"
 #include "inputassist/validation.h"
@@ -46,7 +47,9 @@ ThintForm::ThintForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowSta
     auto* ml = new QHBoxLayout(modeBox);
     ComboBox1 = new QComboBox(modeBox);
     ComboBox1->addItems({QStringLiteral("通常入力ﾓｰﾄﾞ"), QStringLiteral("選択入力ﾓｰﾄﾞ"), QStringLiteral("自動入力ﾓｰﾄﾞ")});
-    ml->addWidget(ComboBox1);
+    ml->addWidget(ComboBox1, 1);
+    helpPanel = new QPushButton(QStringLiteral("ヘルプ"), modeBox);
+    ml->addWidget(helpPanel);
     auto* bl = new QHBoxLayout;
     gokuhensyuuButton = new QPushButton(QStringLiteral("語句編集"), lowerPanel);
     kiteihensyuuButton = new QPushButton(QStringLiteral("入力規定編集"), lowerPanel);
@@ -67,6 +70,9 @@ ThintForm::ThintForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowSta
     });
     connect(gokuhensyuuButton, &QPushButton::clicked, this, [this] { gokuhensyuuButtonClick(); });
     connect(kiteihensyuuButton, &QPushButton::clicked, this, [this] { kiteihensyuuButtonClick(); });
+    connect(helpPanel, &QPushButton::clicked, this, [] {
+        if (inputmaster2_hooks().open_help) inputmaster2_hooks().open_help(533);
+    });
     connect(kaisetubtn, &QPushButton::clicked, this, [this] {
         try {
             kaisetubtnClick();

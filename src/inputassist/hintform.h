@@ -36,6 +36,7 @@ public:
     QPushButton* kiteihensyuuButton;
     QComboBox* ComboBox1;
     QPushButton* kaisetubtn;
+    QPushButton* helpPanel;  // help topic 533
     bool flagshowmodal = false;
 
     void ListBox1Click(int index);

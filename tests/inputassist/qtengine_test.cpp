@@ -2,6 +2,7 @@
 #include "inputassist/engine.h"
 #include "inputassist/hintform.h"
 #include "inputassist/hintmodel.h"
+#include "inputassist/inputmaster2dlg.h"
 #include "inputassist/qtengine.h"
 #include "testenv.h"
 
@@ -153,6 +154,19 @@ TEST_F(QtEngineTest, HintWindowPhraseClickAndModeChoice) {
     EXPECT_EQ(R(2).modee, 3);
     EXPECT_TRUE(rules_changed);
     EXPECT_EQ(hint->gokuGroupBox->title(), "登録されている語句");
+}
+
+TEST_F(QtEngineTest, HintWindowHelpOpensItsTopic) {
+    QList<int> topics;
+    inputmaster2_hooks().open_help = [&](int context) { topics << context; };
+    begin();
+    focus(2);
+    ASSERT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->helpPanel->text(), "ヘルプ");
+    EXPECT_TRUE(hint->helpPanel->isVisible());
+    hint->helpPanel->click();
+    inputmaster2_hooks().open_help = nullptr;
+    EXPECT_EQ(topics, QList<int>{533});
 }
 
 TEST_F(QtEngineTest, PhraseEditorAndRuleEditor) {
