@@ -111,14 +111,19 @@ loaderhooks default_loaderhooks(const QString& tempstoreroot) {
 bool read_all_xmldata(deliverystate& d, const QString& startfile, const loaderhooks& hooks) {
     QString path = startfile;
     if (path.isEmpty()) {
-        // Beside the program on a delivery medium: the folder above the program's folder.
+        // Beside the program on a delivery medium: the folder above the program's folder, then
+        // the one above that (the main program copies the viewer to Disk1/VIEWER/entity).
         const QString above = QFileInfo(d.programfolder).absolutePath();
-        for (const QString& name : {QStringLiteral("INDEX_C.XML"), QStringLiteral("INDEX_D.XML")}) {
-            const QString p = plat::findPathCaseInsensitive(plat::joinPath(above, name));
-            if (exists(p)) {
-                path = p;
-                break;
+        for (const QString& folder : {above, QFileInfo(above).absolutePath()}) {
+            for (const QString& name : {QStringLiteral("INDEX_C.XML"), QStringLiteral("INDEX_D.XML"),
+                                        QStringLiteral("INDEX_EC.XML"), QStringLiteral("INDEX_ED.XML")}) {
+                const QString p = plat::findPathCaseInsensitive(plat::joinPath(folder, name));
+                if (exists(p)) {
+                    path = p;
+                    break;
+                }
             }
+            if (!path.isEmpty()) break;
         }
     }
     if (path.isEmpty() && !(hooks.ask_for_medium && hooks.ask_for_medium(true, 1, path))) return false;

@@ -150,3 +150,25 @@ TEST(Loader, FindsTheIndexAboveTheProgramFolder) {
     EXPECT_EQ(d.mediacount, 1);
     EXPECT_EQ(photo_number_of(QStringLiteral("P0000012.JPG")), 12);
 }
+
+// The main program copies the viewer to Disk1/VIEWER/entity; the delivery's index lies in Disk1,
+// under any of the four index names.
+TEST(Loader, FindsTheIndexOfTheMediumTheViewerWasCopiedTo) {
+    struct Case { const char* index; const char* program; };
+    for (const Case& c : {Case{"INDEX_C.XML", "Disk1/VIEWER/entity"}, Case{"INDEX_EC.XML", "Disk1/VIEWER/entity"},
+                          Case{"INDEX_C.XML", "Disk1/VIEWER"}, Case{"INDEX_EC.XML", "Disk1/VIEWER"}}) {
+        testsupport::TempDir dir;
+        InfoRecorder info;
+        writeText(dir.file(QStringLiteral("Disk1/") + c.index), indexC(1, 1));
+        deliverystate d;
+        d.programfolder = dir.file(QString::fromLatin1(c.program));
+        QDir().mkpath(d.programfolder);
+        loaderhooks hooks = default_loaderhooks(dir.file(QStringLiteral("store")));
+        int asked = 0;
+        hooks.ask_for_medium = [&](bool, int, QString&) { ++asked; return false; };
+        ASSERT_TRUE(read_all_xmldata(d, QString(), hooks)) << c.index << " " << c.program;
+        EXPECT_EQ(asked, 0) << c.index << " " << c.program;
+        EXPECT_EQ(d.selectedindexfilename, dir.file(QStringLiteral("Disk1/") + c.index));
+        EXPECT_EQ(d.xmlindexcfunc.koujimeisyou, QStringLiteral("○○工事"));
+    }
+}
