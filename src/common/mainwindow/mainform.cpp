@@ -14,6 +14,7 @@
 #include "common/mainwindow/sansyoudlg.h"
 #include "common/mainwindow/startdlg.h"
 #include "common/mainwindow/startup.h"
+#include "common/mainwindow/youkoso2dlg.h"
 #include "common/messages.h"
 #include "common/paths.h"
 #include "common/settings.h"
@@ -157,6 +158,7 @@ TmainForm::~TmainForm() {
 void TmainForm::fresh_ledger() {
     // The album screens hold the work they show: they go before it does.
     if (mdiArea) drop_album_screens();
+    treeEditSnapshot_.reset();
     auto next = std::make_unique<LedgerState>();
     if (ledger) {
         next->carryOver(*ledger);
@@ -626,7 +628,7 @@ void TmainForm::ashowTimerTimer() {
     plat::guarded(10829, [&] {
         ashowTimer->stop();
         ledger->deliveryfolder.clear();
-        hozonbasyolist = read_hozonbasyolist(datafolder);
+        hozonbasyolist = read_hozonbasyolist(datafolder, &hozonbasyolistknown);
         move_out_of_sight();
         read_kousyu_settings(currentsettings);
         field_engine().photo_phrase_worktype = currentsettings.kousyu2;
@@ -649,6 +651,7 @@ bool TmainForm::start_syori() {
         ledger->mototyoufilename.clear();
         xml_all_data_allclear();
         fresh_ledger();
+        show_youkoso_if_due(this, kVersionLabel, main_ui().welcome);
         return show_startdlg(1);
     });
 }
@@ -1139,7 +1142,21 @@ void TmainForm::closeEvent(QCloseEvent* e) {
         free_autoinput_tables();
         xml_all_data_allclear();
         append_log(QStringLiteral("mainformcloseeee#1"));
-        write_hozonbasyolist(datafolder, hozonbasyolist);
+        if (firststartflag) {
+            append_log(QStringLiteral("mainformcloseeee#2"));
+            delete_installfiles_in_tempp(installerleftoverfolder.isEmpty() ? installer_leftover_folder(exefolder)
+                                                                          : installerleftoverfolder);
+        }
+        if (!hozonbasyolistknown) {
+            // The list was never read (a start that ended early, or an unreadable file): keep the
+            // places in the file and put this run's ones in front.
+            bool readable = false;
+            const QStringList kept = read_hozonbasyolist(datafolder, &readable);
+            hozonbasyolistknown = readable;
+            for (const QString& place : kept)
+                if (!hozonbasyolist.contains(place)) hozonbasyolist << place;
+        }
+        if (hozonbasyolistknown) write_hozonbasyolist(datafolder, hozonbasyolist);
         goku_master_save_if_changed();
         if (main_subsystems().zfree_guidedata) main_subsystems().zfree_guidedata();
         write_phrase_lists(currentsettings);

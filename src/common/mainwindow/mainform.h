@@ -4,6 +4,7 @@
 
 #include "common/mainwindow/backupclock.h"
 #include "common/mainwindow/launchers.h"
+#include "common/mainwindow/treeeditreport.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 
@@ -12,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QGroupBox;
 class QDialog;
@@ -47,6 +49,12 @@ public:
     LedgerServices services;
     BackupClock clock;
     QStringList hozonbasyolist;
+    // The save places were read at the deferred start step (or the list file was missing);
+    // until then the list file is not rewritten at close.
+    bool hozonbasyolistknown = false;
+    // The installer's leftover folder checked at close after a first start; empty: the one of
+    // the program's file system.
+    QString installerleftoverfolder;
     QString osname;
     bool startabortflag = false;
     bool firststartflag = false;
@@ -190,6 +198,10 @@ private:
     void readTemplateTreeIfEmpty();
     void leaveTreeEditLayout();
     int runDialog(QDialog* d);
+    // Development copies: photo counts per node when the tree edit began, reported when it ends.
+    void takeTreeEditSnapshot();
+    void reportTreeEdit();
+    std::optional<TreeEditSnapshot> treeEditSnapshot_;
     int savedLeft_ = 0;
     bool geometryKnown_ = false;
     bool sorting_ = false;

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 namespace t4 {
@@ -30,6 +31,8 @@ struct MainUi {
         saveFile;
     std::function<QString(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)>
         openFile;
+    // Runs the welcome window before the start dialog; unset: exec().
+    std::function<int(QDialog* dialog)> welcome;
 };
 MainUi& main_ui();
 

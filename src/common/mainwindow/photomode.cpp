@@ -209,6 +209,7 @@ void TmainForm::change_gamenstyle(int no, Qt::MouseButton button, bool flagupdat
             redraw = true;
         }
         if (no == 1 && treeForm && !treeForm->editMode()) treeForm->enterEditMode();
+        if (no == 1 && !treeEditSnapshot_ && is_developer_folder()) takeTreeEditSnapshot();
         ledger->gamenstyleno = no;
 
         const tgamenstyle& st = style_of(no);
@@ -256,7 +257,17 @@ void TmainForm::leaveTreeEditLayout() {
     if (ledger->gamenstyleno != 1 && ledger->photomodeflag) {
         setphotobtn(3);
         change_gamenstyle(2, Qt::LeftButton, true);
+        reportTreeEdit();
     }
+}
+
+void TmainForm::takeTreeEditSnapshot() { treeEditSnapshot_ = tree_photo_snapshot(ledger->tree); }
+
+void TmainForm::reportTreeEdit() {
+    if (!treeEditSnapshot_ || ledger->gamenstyleno == 1) return;
+    const TreeEditSnapshot before = *treeEditSnapshot_;
+    treeEditSnapshot_.reset();
+    if (is_developer_folder()) ui_plain(tree_edit_report(before, tree_photo_snapshot(ledger->tree)));
 }
 
 bool TmainForm::not_tree_hensyuucancel() {
@@ -301,6 +312,7 @@ void TmainForm::photobtn3MouseDown(Qt::MouseButton button) {
             setphotobtn(3);
             change_gamenstyle(2, button, true);
             if (syasintyouForm) syasintyouForm->disableModoru();
+            if (before == 1) reportTreeEdit();
         }
         services.trace(QStringLiteral("photobtn3MouseDown finished"));
     });

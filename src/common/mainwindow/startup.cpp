@@ -1,11 +1,14 @@
 #include "common/mainwindow/startup.h"
 
 #include "common/fileutil.h"
+#include "common/settings.h"
+#include "platform/errorchain.h"
 #include "platform/cp932.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QSysInfo>
 
 namespace t4 {
@@ -80,12 +83,14 @@ QStringList copy_shipped_data(const QString& exefolder, const QString& datafolde
 
 bool place_has_ledgers(const QString& root) { return !list_ledger_files(root).isEmpty(); }
 
-QStringList read_hozonbasyolist(const QString& datafolder) {
+QStringList read_hozonbasyolist(const QString& datafolder, bool* readable) {
     QStringList list;
     const QString path = datafolder + QStringLiteral("/保存場所リスト.txt");
+    if (readable) *readable = true;
     if (!QFileInfo::exists(path)) return list;
     bool ok = false;
     const QStringList lines = plat::readCp932Lines(path, &ok);
+    if (readable) *readable = ok;
     for (const QString& line : lines)
         if (!line.isEmpty() && place_has_ledgers(line)) list << line;
     return list;
@@ -121,6 +126,41 @@ bool is_installer_leftover(const QStringList& names) {
         ++matched;
     }
     return matched == 10;
+}
+
+QString installer_leftover_folder(const QString& exefolder) {
+    const QStorageInfo storage(exefolder);
+    QString root = storage.isValid() ? storage.rootPath() : QStringLiteral("/");
+    if (!root.endsWith(u'/')) root += u'/';
+    return root + QStringLiteral("tempp");
+}
+
+bool delete_installfiles_in_tempp(const QString& folder) {
+    return plat::guarded(10936, [&]() -> bool {
+        append_log(QStringLiteral("delete_installfiles_in_tempppp#1"));
+        const QFileInfo dir(folder);
+        if (!dir.exists()) {
+            append_log(QStringLiteral("delete_installfiles_in_tempppp#1-1 adir=") + folder);
+            return false;
+        }
+        append_log(QStringLiteral("delete_installfiles_in_tempppp#1-2 adir=") + folder);
+        if (dir.isSymLink() || !dir.isDir()) return false;
+        const QFileInfoList entries =
+            QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QStringList names;
+        for (const QFileInfo& e : entries) {
+            if (e.isSymLink() || !e.isFile()) return false;
+            names << e.fileName();
+        }
+        append_log(QStringLiteral("delete_installfiles_in_tempppp#2"));
+        if (!is_installer_leftover(names)) return false;
+        append_log(QStringLiteral("delete_installfiles_in_tempppp#3"));
+        for (const QFileInfo& e : entries)
+            if (!QFile::remove(e.absoluteFilePath())) return false;
+        const bool removed = QDir().rmdir(folder);
+        append_log(QStringLiteral("delete_installfiles_in_tempppp#4"));
+        return removed;
+    });
 }
 
 }  // namespace t4

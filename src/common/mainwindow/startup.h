@@ -24,8 +24,9 @@ QStringList copy_shipped_data(const QString& exefolder, const QString& datafolde
 
 // True when root + "/テッセル電子納品4データ/成果元帳" holds a ledger file (.moto, .motoe, .motok).
 bool place_has_ledgers(const QString& root);
-// 保存場所リスト.txt: the lines whose place still holds ledgers, in file order.
-QStringList read_hozonbasyolist(const QString& datafolder);
+// 保存場所リスト.txt: the lines whose place still holds ledgers, in file order. readable, when
+// given, tells whether the list is known: true when the file is missing or was read.
+QStringList read_hozonbasyolist(const QString& datafolder, bool* readable = nullptr);
 void write_hozonbasyolist(const QString& datafolder, const QStringList& list);
 // Puts root at the top of the list, without duplicates.
 void move_place_to_top(QStringList& list, const QString& root);
@@ -35,6 +36,11 @@ QString mainform_caption(int worktype, const QString& mototyoufilename);
 
 // Installer leftovers: true when the names are exactly the ten installer files (any case).
 bool is_installer_leftover(const QStringList& names);
+// The installer's leftover folder: "tempp" in the root of the file system holding the program.
+QString installer_leftover_folder(const QString& exefolder);
+// Deletes the folder when it holds exactly the ten installer files, each a plain file (no
+// subfolder, no link). Anything else leaves it as it is. True when it was deleted.
+bool delete_installfiles_in_tempp(const QString& folder);
 
 inline const QString kWorkDataFolderName = QStringLiteral("テッセル電子納品4データ");
 inline const QString kSaveQuestion = QStringLiteral("今のデータを成果元帳ファイルに保存しますか？");

@@ -56,6 +56,12 @@ CellImageContext cell_context(TmainForm& w) {
     return c;
 }
 
+// Both lists mark the files the album uses; they follow every redraw of the photo input screen.
+void recolour_lists(TmainForm& w) {
+    if (w.sourceForm) w.sourceForm->changemojicolorstyle();
+    if (w.source2Form) w.source2Form->changemojicolorstyle();
+}
+
 void redraw_thumbnails() {
     if (photoin_hooks().thumbupdatedisplay) photoin_hooks().thumbupdatedisplay(QString());
 }
@@ -149,6 +155,11 @@ void make_album_screens(TmainForm& w) {
     // Photo intake reaches these two screens directly until they are dropped again.
     install_album_photoin_hooks(
         *w.syasintyouForm, *w.treeForm, [&w] { return w.ledger.get(); }, [&w] { return &w.services; });
+    PhotoinHooks& h = photoin_hooks();
+    h.updatedisplay = [&w, redraw = h.updatedisplay](const QString& trace) {
+        if (redraw) redraw(trace);
+        recolour_lists(w);
+    };
 }
 
 QRect globalRect(QWidget* widget) {
@@ -178,6 +189,7 @@ void wire_album_fallback_hooks(TmainForm& w) {
     h.save_currentpage = [&w](int tag) { w.save_currentpage(tag); };
     h.updatedisplay = [&w](const QString&) {
         if (w.syasintyouForm) w.syasintyouForm->updatedisplay(0);
+        recolour_lists(w);
     };
     h.wheelPages = [&w](int delta) {
         if (w.syasintyouForm && delta != 0) w.syasintyouForm->wheelPage(delta < 0);

@@ -10,6 +10,7 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QTimer>
 #include <deque>
@@ -36,6 +37,10 @@ protected:
             answers_.pop_front();
             return a;
         };
+        t4::main_ui().welcome = [this](QDialog*) {
+            ++welcomes_;
+            return 0;
+        };
     }
     void TearDown() override {
         qputenv("XDG_DATA_HOME", oldXdg_);
@@ -59,6 +64,7 @@ protected:
     QStringList plain_;
     QStringList questions_;
     std::deque<int> answers_;
+    int welcomes_ = 0;  // welcome windows shown before the start dialog
 };
 
 // Acts on modal dialogs in order: each step waits for a visible modal of its type.

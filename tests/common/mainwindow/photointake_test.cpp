@@ -16,6 +16,7 @@
 #include "photoin/torikomidlg.h"
 #include "photoworkfixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QElapsedTimer>
@@ -160,6 +161,10 @@ TEST_F(PhotoIntakeTest, PhotoDraggedFromTheListOntoASlotFillsTheRecordThroughThe
     EXPECT_EQ(movingForm, nullptr);
     EXPECT_TRUE(w->flagedit());
     EXPECT_EQ(w->syasintyouForm->slot[2].filenamelabel->text().contains(QStringLiteral("d1.jpg")), true);
+    // The list marks the pasted photo as used at once; the other stays plain.
+    ASSERT_GE(w->sourceForm->sourcelabels.size(), 2u);
+    EXPECT_TRUE(w->sourceForm->sourcelabels[0]->font().bold());
+    EXPECT_FALSE(w->sourceForm->sourcelabels[1]->font().bold());
     answers_ = {kResultNo};
     w->close();
 }
