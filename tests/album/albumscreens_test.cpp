@@ -153,6 +153,13 @@ TEST_F(AlbumScreensTest, EditsTogglesAndSlotDragsMarkTheLedgerModified) {
     EXPECT_TRUE(st.photos.sdata(1)->flagdaihyou);
 
     flagedit = false;
+    const bool submitted = st.photos.sdata(2)->flagteisyutu;
+    form->change_teisyutumb(2);
+    EXPECT_TRUE(flagedit);
+    form->save_currentpage(0);
+    EXPECT_NE(st.photos.sdata(2)->flagteisyutu, submitted);
+
+    flagedit = false;
     form->currentsdatano = 1;
     form->dropSlotOnSlot(1, 3);
     EXPECT_TRUE(flagedit);
