@@ -40,6 +40,7 @@ ThintForm::ThintForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowSta
     Label1 = new QLabel(kiteigb);
     Label1->setFont(minchoFont());
     Label1->setWordWrap(false);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // a tall text loses its end, not its title
     kl->addWidget(Label1);
     lowerPanel = new QWidget(this);
     auto* ll = new QVBoxLayout(lowerPanel);
