@@ -4,6 +4,7 @@
 #include "platform/cp932.h"
 #include "testsupport.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace t4;
@@ -270,4 +271,19 @@ TEST(TecrisImport, FilesOnDisk) {
     }
     EXPECT_EQ(getkeyword_kanji(shipped, shipped.front().first.trimmed()), shipped.front().second);
     EXPECT_THROW(load_tecris_keywords(dir.path()), std::exception);
+}
+
+TEST(TecrisImport, ShippedKeywordTableNamesTheSampleKeywords) {
+    const auto table = load_tecris_keywords(testsupport::sourceDir() + "/data/tessel4");
+    ASSERT_GT(table.size(), 50u);
+    // The keywords of the design-work sample rows, and no code twice.
+    const std::pair<const char*, const char*> cases[] = {
+        {"1001", "河川総合開発"}, {"5001", "パイプライン"}, {"8001", "光ケーブル布設設計"}};
+    for (const auto& [code, text] : cases) EXPECT_EQ(getkeyword_kanji(table, code), QString::fromUtf8(text)) << code;
+    QSet<QString> codes;
+    for (const auto& [code, text] : table) {
+        EXPECT_FALSE(text.isEmpty()) << code.toStdString();
+        EXPECT_FALSE(codes.contains(code)) << code.toStdString();
+        codes.insert(code);
+    }
 }
