@@ -240,11 +240,14 @@ def rule_line(f, column=None):
 
 # Screen styles: the order of the six photo windows and their widths in 1024-wide units
 # (1 photo list, 2 template tree, 3 album tree, 4 thumbnail pane, 5 photo input, 6 drawing list).
+# Widths in units of a 1024-pixel-wide screen. The photo input screen (5) is laid out 682 pixels
+# wide and its frame adds 8, so it gets 690 units: whole on a 1024-wide screen and on every wider
+# one. Each style adds up to at most 1020 units, so the rounded pixel widths never pass the screen.
 SCREEN_STYLES = {
-    1: ("235146", (0, 280, 270, 0, 474, 0)),    # tree editing
-    2: ("135246", (250, 0, 300, 0, 474, 0)),    # normal input
-    6: ("635124", (0, 0, 250, 0, 474, 300)),    # reference drawings
-    8: ("341256", (0, 0, 300, 724, 0, 0)),      # reordering per folder
+    1: ("231456", (0, 510, 510, 0, 0, 0)),      # tree editing: template tree beside the album tree
+    2: ("135246", (160, 0, 170, 0, 690, 0)),    # normal input
+    6: ("635124", (0, 0, 160, 0, 690, 170)),    # reference drawings
+    8: ("341256", (0, 0, 300, 720, 0, 0)),      # reordering per folder
 }
 
 def rules_lines():

@@ -54,10 +54,11 @@ tgamenstyle default_gamenstyle(int no) {
         s.width = widths;
     };
     switch (no) {
-    case 1: set("235146", {0, 0, 280, 270, 0, 474, 0}); break;    // tree edit
-    case 6: set("635124", {0, 0, 0, 250, 0, 474, 300}); break;    // reference drawings
-    case 8: set("341256", {0, 0, 0, 300, 724, 0, 0}); break;      // per-folder reordering
-    default: set("135246", {0, 250, 0, 300, 0, 474, 0}); break;   // normal input
+    // The same widths as the shipped rules file: the photo input screen needs 690 units.
+    case 1: set("231456", {0, 0, 510, 510, 0, 0, 0}); break;      // tree edit
+    case 6: set("635124", {0, 0, 0, 160, 0, 690, 170}); break;    // reference drawings
+    case 8: set("341256", {0, 0, 0, 300, 720, 0, 0}); break;      // per-folder reordering
+    default: set("135246", {0, 160, 0, 170, 0, 690, 0}); break;   // normal input
     }
     s.nnx = {0, 2, 1, 1, 1, 1, 2};
     s.nny = {0, 4, 1, 1, 1, 1, 4};

@@ -11,7 +11,7 @@ TreeEditSnapshot tree_photo_snapshot(const AlbumTree& tree) {
         if (count == 0) continue;
         QStringList parts;
         for (const TreeNode* p = n; p; p = p->parent()) parts.prepend(p->text);
-        s.lines << parts.join(QStringLiteral("■")) + QStringLiteral(" count=") + QString::number(count);
+        s.lines << parts.join(QStringLiteral("■")) + QStringLiteral("  ") + QString::number(count);
         s.total += count;
     }
     return s;

@@ -10,7 +10,7 @@ namespace t4 {
 class AlbumTree;
 
 struct TreeEditSnapshot {
-    QStringList lines;  // "<node path joined by ■> count=<n>" for each node holding photos
+    QStringList lines;  // "<node path joined by ■>  <count>" for each node holding photos
     int total = 0;      // photos filed in the whole tree
 };
 

@@ -1,5 +1,6 @@
 // The welcome window before the start dialog, the installer's leftover folder at close, the
 // save-place list kept when the start ended early, and the tree-edit report of development copies.
+#include "album/syasintyouform.h"
 #include "album/treeform.h"
 #include "common/mainsettings.h"
 #include "common/makatibutton.h"
@@ -185,7 +186,7 @@ TEST(TreeEditReport, CountsPerNodeAndTheChangeOfTheTotal) {
     const TreeEditSnapshot before = tree_photo_snapshot(tree);
     EXPECT_EQ(before.total, 2);
     ASSERT_EQ(before.lines.size(), 1);
-    EXPECT_EQ(before.lines[0], tree.nodeAt(0)->text + QStringLiteral("■") + a->text + QStringLiteral(" count=2"));
+    EXPECT_EQ(before.lines[0], tree.nodeAt(0)->text + QStringLiteral("■") + a->text + QStringLiteral("  2"));
 
     const QString same = tree_edit_report(before, before);
     EXPECT_TRUE(same.startsWith(QStringLiteral("＜＜ツリー編集開始前＞＞\r") + before.lines[0] +
@@ -221,6 +222,41 @@ TEST_F(StartCloseTest, DevelopmentCopyReportsTheTreeEditWhenItEnds) {
         answers_ = {kResultNo};
         w->close();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every shipped screen style fits a 1024-wide and a 1280-wide screen, and the photo input screen,
+// whose controls stand at fixed places, is never narrower than its content with the frame.
+TEST_F(StartCloseTest, ShippedScreenStylesFitTheScreens) {
+    auto w = newWork(QStringLiteral("工事S"));
+    w->cbtn6->click();
+    QMdiSubWindow* sub = w->subwindowtable[kSyasintyouSub];
+    ASSERT_NE(sub, nullptr);
+    const int frame = sub->width() - sub->widget()->width();
+    const int needed = w->syasintyouForm->childrenRect().right() + 1 + frame;
+    ASSERT_GT(needed, 600);
+
+    ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + QStringLiteral("/data/tessel4/使用条件original.txt")));
+    for (const QSize screen : {QSize(1024, 768), QSize(1280, 1024)}) {
+        const double scale = screen_scale(screen.width(), screen.height());
+        for (int no = 1; no <= 9; ++no) {
+            SCOPED_TRACE(QStringLiteral("style %1 on %2 wide").arg(no).arg(screen.width()).toStdString());
+            ASSERT_TRUE(gamenstyle_table[no]);
+            for (const tgamenstyle& style : {*gamenstyle_table[no], default_gamenstyle(no)}) {
+                const auto places = place_subwindows(style, scale);
+                int right = 0;
+                for (int k = 1; k <= 6; ++k)
+                    if (places[k].shown) right = std::max(right, places[k].left + places[k].width);
+                EXPECT_LE(right, screen.width());
+                if (places[kSyasintyouSub].shown) EXPECT_GE(places[kSyasintyouSub].width, needed);
+            }
+        }
+    }
+    answers_ = {kResultNo};
+    w->close();
 }
 
 }  // namespace
