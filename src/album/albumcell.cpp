@@ -11,7 +11,6 @@
 #include <QSaveFile>
 #include <cmath>
 
-#include <libexif/exif-data.h>
 
 namespace t4 {
 
@@ -19,15 +18,6 @@ namespace {
 
 void tell(const CellImageContext& ctx, const QString& text) {
     if (ctx.info) ctx.info(text);
-}
-
-QByteArray thumbnailBytes(const QString& path) {
-    ExifData* ed = exif_data_new_from_file(QFile::encodeName(path).constData());
-    if (!ed) return {};
-    QByteArray out;
-    if (ed->data && ed->size > 0) out = QByteArray(reinterpret_cast<const char*>(ed->data), ed->size);
-    exif_data_unref(ed);
-    return out;
 }
 
 // Writes the image to dst in the format of the source, replacing dst in one step.
@@ -78,17 +68,6 @@ QString cell_cache_name(const QString& cachefolder, const QString& resolvedPath)
     name.replace(QLatin1Char('\\'), QLatin1Char('%'));
     if (name.toLower().endsWith(QStringLiteral(".dxf"))) name += QStringLiteral(".tif");
     return cachefolder + QLatin1Char('/') + name;
-}
-
-bool has_exif_thumbnail(const QString& path) {
-    const QString lower = path.toLower();
-    if (!lower.endsWith(QStringLiteral(".jpg")) && !lower.endsWith(QStringLiteral(".jpeg"))) return false;
-    return !thumbnailBytes(path).isEmpty();
-}
-
-QImage exif_thumbnail(const QString& path) {
-    const QByteArray b = thumbnailBytes(path);
-    return b.isEmpty() ? QImage() : QImage::fromData(b);
 }
 
 QString album_cell_image(const QString& stored, const CellImageContext& ctx) {

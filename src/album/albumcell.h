@@ -3,6 +3,8 @@
 // made once and reused. The photo itself is never changed.
 #pragma once
 
+#include "common/exif.h"
+
 #include <QImage>
 #include <QString>
 #include <functional>
@@ -24,10 +26,6 @@ struct CellImageContext {
 // DXF name.
 QString cell_cache_name(const QString& cachefolder, const QString& resolvedPath);
 
-// Whether the file is a JPEG whose EXIF block carries a thumbnail.
-bool has_exif_thumbnail(const QString& path);
-// The EXIF thumbnail of a JPEG; null when it has none.
-QImage exif_thumbnail(const QString& path);
 
 // The path to show for a stored photo or drawing name.
 QString album_cell_image(const QString& stored, const CellImageContext& ctx);

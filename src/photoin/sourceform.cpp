@@ -386,7 +386,7 @@ void TsourceForm::showimages(bool flagshowfirstpage) {
             continue;
         }
         QString pic = file;
-        if (!jpeg_has_exif_thumbnail(file)) {
+        if (!has_exif_thumbnail(file)) {
             const QString copy = teigenFolder + QLatin1Char('/') + change_to_teigen_style(file);
             if (!teigenFolder.isEmpty() && QFileInfo::exists(copy)) {
                 pic = copy;

@@ -223,7 +223,7 @@ void TthumbForm::fillCells() {
         QString resolved = f;
         if (st) get_gazoufilename(f, resolved, *st, svc);
         if (resolved.isEmpty()) resolved = f;
-        pictures << (jpeg_has_exif_thumbnail(resolved) ? resolved : pin_album_cell_image(f));
+        pictures << (has_exif_thumbnail(resolved) ? resolved : pin_album_cell_image(f));
     }
     const std::vector<QImage> loaded = load_cell_pictures(pictures, box);
     const QImage blank = blank_picture();

@@ -1,7 +1,5 @@
 #include "photoin/thumbload.h"
 
-#include <libexif/exif-data.h>
-
 #include <QBuffer>
 #include <QImageReader>
 #include <QThreadPool>
@@ -9,17 +7,6 @@
 #include <cmath>
 
 namespace t4 {
-
-QByteArray exif_thumbnail_bytes(const QString& path) {
-    QByteArray out;
-    ExifData* ed = exif_data_new_from_file(QFile::encodeName(path).constData());
-    if (!ed) return out;
-    if (ed->data && ed->size > 0) out = QByteArray(reinterpret_cast<const char*>(ed->data), int(ed->size));
-    exif_data_unref(ed);
-    return out;
-}
-
-bool jpeg_has_exif_thumbnail(const QString& path) { return !exif_thumbnail_bytes(path).isEmpty(); }
 
 QSize fit_into_cell(const QSize& image, const QSize& box) {
     if (image.isEmpty() || box.isEmpty()) return box;

@@ -2,6 +2,8 @@
 // decoded straight to the wanted size. Decoding is thread-safe and may run on worker threads.
 #pragma once
 
+#include "common/exif.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -11,9 +13,6 @@
 
 namespace t4 {
 
-// The JPEG bytes of the file's EXIF thumbnail; empty when there is none.
-QByteArray exif_thumbnail_bytes(const QString& path);
-bool jpeg_has_exif_thumbnail(const QString& path);
 
 // Size of a picture of size `image` fitted into `box` keeping its proportions: box-wide when
 // box height / box width >= image height / image width, else box-high.

@@ -1,5 +1,7 @@
 #include "sorter/thumbimage.h"
 
+#include "common/exif.h"
+
 #include "sorter/dxfraster.h"
 #include "sorter/sortcommon.h"
 #include "sorter/thumblayout.h"
@@ -8,21 +10,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <cmath>
-#include <libexif/exif-data.h>
 
 namespace sorter {
-
-QImage load_exif_thumbnail(const QString& path) {
-    const QString lower = path.toLower();
-    if (!lower.endsWith(QLatin1String(".jpg")) && !lower.endsWith(QLatin1String(".jpeg"))) return QImage();
-    ExifData* ed = exif_data_new_from_file(QFile::encodeName(path).constData());
-    if (!ed) return QImage();
-    QImage img;
-    if (ed->data && ed->size > 0)
-        img = QImage::fromData(QByteArray(reinterpret_cast<const char*>(ed->data), int(ed->size)));
-    exif_data_unref(ed);
-    return img;
-}
 
 bool make_reducedpixel_image(const QString& photo, const QString& target, int sizeUnits) {
     return plat::guarded(12203, [&] {
@@ -77,7 +66,7 @@ QString get_reducedpixel_filename(const QString& photo, double pixelCount, doubl
 }
 
 QImage exif_thumbnail_for_cell(const QString& photo, int cellHeight) {
-    const QImage exif = load_exif_thumbnail(photo);
+    const QImage exif = t4::exif_thumbnail(photo);
     if (!exif.isNull() && double(exif.width()) * exif.height() >= double(cellHeight) * cellHeight) return exif;
     return QImage();
 }

@@ -7,7 +7,6 @@
 
 namespace sorter {
 
-QImage load_exif_thumbnail(const QString& path);
 // Writes a copy of about sizeUnits × 10000 pixels (smaller images keep their size). False when
 // the photo cannot be read.
 bool make_reducedpixel_image(const QString& photo, const QString& target, int sizeUnits);

@@ -1,0 +1,30 @@
+#include "common/exif.h"
+
+#include <QFile>
+#include <libexif/exif-data.h>
+
+namespace t4 {
+
+QByteArray exif_thumbnail_bytes(const QString& path) {
+    QByteArray out;
+    ExifData* ed = exif_data_new_from_file(QFile::encodeName(path).constData());
+    if (!ed) return out;
+    if (ed->data && ed->size > 0) out = QByteArray(reinterpret_cast<const char*>(ed->data), int(ed->size));
+    exif_data_unref(ed);
+    return out;
+}
+
+bool has_exif_thumbnail(const QString& path) {
+    const QString lower = path.toLower();
+    if (!lower.endsWith(QLatin1String(".jpg")) && !lower.endsWith(QLatin1String(".jpeg"))) return false;
+    return !exif_thumbnail_bytes(path).isEmpty();
+}
+
+QImage exif_thumbnail(const QString& path) {
+    const QString lower = path.toLower();
+    if (!lower.endsWith(QLatin1String(".jpg")) && !lower.endsWith(QLatin1String(".jpeg"))) return QImage();
+    const QByteArray b = exif_thumbnail_bytes(path);
+    return b.isEmpty() ? QImage() : QImage::fromData(b);
+}
+
+}  // namespace t4
