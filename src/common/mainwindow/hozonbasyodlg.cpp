@@ -10,6 +10,8 @@
 #include "platform/errorchain.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,6 +63,11 @@ ThozonbasyoDlg::ThozonbasyoDlg(int worktype, const QString& exefolder, QWidget* 
 
 void ThozonbasyoDlg::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    // Centred on the screen: the main window stands out of sight while it is shown.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect g = screen->geometry();
+        move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
+    }
     QTimer::singleShot(300, this, [this] {
         sub_zshow_guide(windowTitle().contains(QStringLiteral("工事")) ? 3 : 4);
         koujimeiEdit->setFocus();

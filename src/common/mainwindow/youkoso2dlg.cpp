@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 
@@ -109,6 +111,11 @@ void Tyoukoso2Dlg::showEvent(QShowEvent* e) {
 void Tyoukoso2Dlg::FormShow() {
     plat::guarded(12254, [&] {
         versionLabel->setText(QStringLiteral("Ver ") + versionLabel->property("versionText").toString().left(4));
+        // Centred on the screen: the main window stands out of sight while it is shown.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect g = screen->geometry();
+            move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
+        }
         showTimer.start();
     });
 }
