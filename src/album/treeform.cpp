@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QMimeData>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace t4 {
 
@@ -98,6 +99,7 @@ TtreeForm::TtreeForm(TreeHost host, QWidget* parent)
     top->addStretch();
     v->addLayout(top);
     TV = new AlbumTreeView(this);
+    TV->wheelPages = host_.wheelPages;
     TV->setHeaderHidden(true);
     TV->setDragEnabled(true);
     TV->setAcceptDrops(true);
@@ -360,6 +362,15 @@ void TtreeForm::rightPress(QPoint pos) {
     if (!editMode()) return;
     treepopup = pos;
     treepopupTimer.start();
+}
+
+void AlbumTreeView::wheelEvent(QWheelEvent* e) {
+    if (!wheelPages) {
+        QTreeWidget::wheelEvent(e);
+        return;
+    }
+    if (e->angleDelta().y() != 0) wheelPages(e->angleDelta().y() < 0);
+    e->accept();
 }
 
 bool TtreeForm::eventFilter(QObject* o, QEvent* e) {

@@ -42,6 +42,7 @@ struct TreeHost {
     std::function<void()> thumbupdatedisplay;
     std::function<void()> gokupanelHide;     // the photo input screen's phrase panel
     std::function<void()> pressNormalInput;  // 通常入力 of the main window
+    std::function<void(bool down)> wheelPages;  // the photo input screen's wheel paging
 };
 
 // Tree view that drags its selected node.
@@ -50,6 +51,9 @@ class AlbumTreeView : public QTreeWidget {
 public:
     using QTreeWidget::QTreeWidget;
     bool fromTemplate = false;
+    // When set, the wheel turns the album's pages (down: true for a turn towards the user)
+    // instead of scrolling the tree.
+    std::function<void(bool down)> wheelPages;
 signals:
     void nodeDropped(QTreeWidgetItem* target, bool fromTemplate, bool ctrl);
 
@@ -59,6 +63,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 };
 
 class TtreeForm : public QWidget {

@@ -74,6 +74,7 @@ protected:
         th.execDialog = host.execDialog;
         th.scratchFolder = dir.file("data/作業用");
         th.templateTreeWidth = [] { return 300; };
+        th.wheelPages = [this](bool down) { form->wheelPage(down); };
         tree = std::make_unique<TtreeForm>(th);
         form->updatedisplay(1);
         tree->treeUpdatedisplay();
@@ -131,6 +132,20 @@ TEST_F(AlbumScreensTest, WheelTurnsOnePagePerGesture) {
     wheel(-120);  // towards the user: previous page
     EXPECT_EQ(st.photos.currentsyasinpage, 1);
     EXPECT_EQ(form->slot[1].edit[2]->text(), "写真1");
+}
+
+TEST_F(AlbumScreensTest, WheelOverTheTreeTurnsTheAlbumPageInsteadOfScrolling) {
+    QWheelEvent e(QPointF(20, 20), tree->TV->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(tree->TV->viewport(), &e);
+    EXPECT_EQ(st.photos.currentsyasinpage, 2);
+    // Without the hook the tree scrolls as any tree does and the album stays.
+    AlbumTreeView plain;
+    QWheelEvent f(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QTest::qWait(350);
+    QApplication::sendEvent(plain.viewport(), &f);
+    EXPECT_EQ(st.photos.currentsyasinpage, 2);
 }
 
 TEST_F(AlbumScreensTest, FailingValidationKeepsThePageUnlessIgnored) {

@@ -140,6 +140,9 @@ void make_album_screens(TmainForm& w) {
         if (w.syasintyouForm) w.syasintyouForm->gokupanel_visible_false(true);
     };
     th.pressNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
+    th.wheelPages = [&w](bool down) {
+        if (w.syasintyouForm) w.syasintyouForm->wheelPage(down);
+    };
     w.treeForm = new TtreeForm(th);
 
     w.mototreeForm = new TmototreeForm(w.ledger->tree, w.services);
@@ -151,6 +154,7 @@ void make_album_screens(TmainForm& w) {
     w.mototreeForm->templateFolder = th.templateFolder;
     w.mototreeForm->mototreekind = w.ledger->mototreekind;
     w.mototreeForm->writeSetting = host.writeSetting;
+    w.mototreeForm->motoTV->wheelPages = th.wheelPages;
 
     // Photo intake reaches these two screens directly until they are dropped again.
     install_album_photoin_hooks(
