@@ -204,7 +204,7 @@ public:
     std::array<QStringList, 3> drawing_tuikakousyu;
     std::array<QStringList, 3> drawing_subfolder;
 
-    // Full paths of the specification files of the ordered drawings (DRAWINGS\SPEC; also known
+    // Full paths of the special-conditions documents (特記仕様書) of the ordered drawings (DRAWINGS\SPEC; also known
     // as drawings_speclist).
     QStringList specfilelist;
     // Japanese names of the OTHRS subfolders: entry k - 1 names ORGk; empty = not in use (also

@@ -41,7 +41,7 @@ struct xmlframeresult {
     QStringList lines;  // normalised, from the start tag on
 };
 
-// Reads and normalises a file per the spec; on refusal shows the refusal text and gives
+// Reads and normalises a file as its reader spec says; on refusal shows the refusal text and gives
 // accepted = false. A file that cannot be opened raises plat::Error.
 xmlframeresult read_xml_frame(const QString& path, const xmlreaderspec& spec);
 
