@@ -121,7 +121,7 @@ const auto no_extra = [](QStringList&, const auto&) {};
 
 class line_reader {
 public:
-    line_reader(const QStringList& lines, int& pos) : lines_(lines), pos_(pos) {}
+    line_reader(const QList<QStringView>& lines, int& pos) : lines_(lines), pos_(pos) {}
 
     [[noreturn]] void fail_here(const QString& why, int at = -1) const {
         plat::fail(QStringLiteral("成果元帳の %1 行目を読み込めません。\r%2")
@@ -130,10 +130,10 @@ public:
     }
     int where() const { return pos_; }
     bool at_end() const { return pos_ >= lines_.size(); }
-    QString peek() const { return at_end() ? QString() : lines_[pos_]; }
+    QString peek() const { return at_end() ? QString() : lines_[pos_].toString(); }
     QString next() {
         if (at_end()) fail_here(QStringLiteral("ファイルが途中で終わっています。"));
-        return lines_[pos_++];
+        return lines_[pos_++].toString();
     }
     int next_count(int max, const QString& what) {
         const int at = pos_;
@@ -156,7 +156,7 @@ public:
     }
 
 private:
-    const QStringList& lines_;
+    const QList<QStringView>& lines_;
     int& pos_;
 };
 
@@ -297,6 +297,14 @@ QStringList write_delivery_sections(const tdeliveryrecords& r, int worktype,
 }
 
 void read_delivery_sections(const QStringList& lines, int& pos, tdeliveryrecords& r, int worktype,
+                            const tledgersection_hooks& hooks) {
+    QList<QStringView> views;
+    views.reserve(lines.size());
+    for (const QString& l : lines) views.append(QStringView(l));
+    read_delivery_sections(views, pos, r, worktype, hooks);
+}
+
+void read_delivery_sections(const QList<QStringView>& lines, int& pos, tdeliveryrecords& r, int worktype,
                             const tledgersection_hooks& hooks) {
     line_reader in(lines, pos);
     if (worktype % 2 != 0) {

@@ -15,7 +15,9 @@
 #include "entry/deliveryrecords.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+#include <QStringView>
 #include <functional>
 
 namespace t4 {
@@ -40,6 +42,9 @@ QStringList write_delivery_sections(const tdeliveryrecords& records, int worktyp
 // Reads the block starting at lines[pos] into `records`, leaving pos on the marker line of the
 // next block. A line that cannot be read raises plat::Error naming its line number (pos + 1).
 void read_delivery_sections(const QStringList& lines, int& pos, tdeliveryrecords& records,
+                            int worktype, const tledgersection_hooks& hooks = {});
+// The same over views of the lines (into the text of the whole file).
+void read_delivery_sections(const QList<QStringView>& lines, int& pos, tdeliveryrecords& records,
                             int worktype, const tledgersection_hooks& hooks = {});
 
 // Passes every attached file of a drawing's `edits` through resolve_linkedfile so that missing

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+#include <QStringView>
 #include <functional>
 #include <memory>
 
@@ -15,25 +17,36 @@ struct LedgerServices;
 // resolve_linkedfile bound to the ledger being read: (file, kind, number text, list it).
 using LinkResolver = std::function<QString(const QString&, const QString&, const QString&, bool)>;
 
-// Lines of a ledger being read, with the position and the line number for messages.
+// Lines of a ledger being read, with the position and the line number for messages. The lines
+// are views into the file's text; a QString is made only for a line that is kept.
 class LedgerLines {
 public:
-    explicit LedgerLines(QStringList lines, QString fileKind = QStringLiteral("成果元帳ファイル"))
-        : lines_(std::move(lines)), kind_(std::move(fileKind)) {}
-    bool atEnd() const { return pos_ >= lines_.size(); }
+    explicit LedgerLines(QStringList lines, QString fileKind = QStringLiteral("成果元帳ファイル"));
+    // The lines of a file's text, ended by CR LF or LF; a final line end adds no empty line.
+    static LedgerLines fromText(QString text, QString fileKind = QStringLiteral("成果元帳ファイル"));
+    LedgerLines(LedgerLines&&) = default;
+    LedgerLines& operator=(LedgerLines&&) = default;
+
+    bool atEnd() const { return pos_ >= views_.size(); }
     int lineNo() const { return pos_ + 1; }  // number of the next line
-    const QString& peek() const;
-    QString next();  // raises plat::Error at the end of the file
+    QStringView peek() const { return atEnd() ? QStringView() : views_[pos_]; }
+    QString next() { return nextView().toString(); }  // raises plat::Error at the end of the file
+    QStringView nextView();
     // An integer line: leading blanks skipped, the rest of the line ignored.
     int nextInt();
     void skip(int n);
     [[noreturn]] void failHere(const QString& what) const;  // names the line just read
-    const QStringList& lines() const { return lines_; }
+    const QList<QStringView>& views() const { return views_; }
+    const QStringList& lines() const;  // made on the first call
     int pos() const { return pos_; }
     void setPos(int pos) { pos_ = pos; }
 
 private:
-    QStringList lines_;
+    LedgerLines() = default;
+    QString text_;       // the characters the views point into, or
+    QStringList owned_;  // the lines given
+    QList<QStringView> views_;
+    mutable std::unique_ptr<QStringList> lines_;
     QString kind_;
     int pos_ = 0;
 };

@@ -62,7 +62,7 @@ private:
     }
     QString text_;
 };
-bool parseDate(const QString& text, double& out) {
+bool parseDate(QStringView text, double& out) {
     // The form the writer uses, yyyy/MM/dd, without splitting.
     if (text.size() == 10 && text[4] == QLatin1Char('/') && text[7] == QLatin1Char('/')) {
         int v[8] = {}, k = 0;
@@ -78,7 +78,7 @@ bool parseDate(const QString& text, double& out) {
             return true;
         }
     }
-    const QStringList parts = text.split(QLatin1Char('/'));
+    const QList<QStringView> parts = text.split(QLatin1Char('/'));
     if (parts.size() != 3) return false;
     bool oky, okm, okd;
     const int y = parts[0].toInt(&oky), m = parts[1].toInt(&okm), d = parts[2].toInt(&okd);
@@ -95,13 +95,12 @@ void requireStorable(const QString& what, const QString& value, std::initializer
 }
 
 // Splits the next `n` fields, each closed by `sep`. False when a separator is missing.
-bool splitFields(const QString& line, const QString& sep, int n, QStringList& out) {
-    out.clear();
-    int from = 0;
+bool splitFields(QStringView line, const QString& sep, int n, QStringView* out) {
+    qsizetype from = 0;
     for (int k = 0; k < n; ++k) {
-        const int at = line.indexOf(sep, from);
+        const qsizetype at = line.indexOf(sep, from);
         if (at < 0) return false;
-        out.append(line.mid(from, at - from));
+        out[k] = line.mid(from, at - from);
         from = at + sep.size();
     }
     return true;
@@ -228,23 +227,6 @@ QString ledgerText(LedgerState& st, const LedgerServices& svc) {
     return out.take();
 }
 
-// The lines of a file's text, ended by CR LF or LF; a final line end adds no empty line.
-QStringList textLines(const QString& text) {
-    QStringList lines;
-    lines.reserve(text.size() / 24 + 16);
-    qsizetype start = 0;
-    const qsizetype size = text.size();
-    while (start < size) {
-        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-        const qsizetype next = end < 0 ? size : end + 1;
-        if (end < 0) end = size;
-        if (end > start && text[end - 1] == QLatin1Char('\r')) --end;
-        lines.append(text.mid(start, end - start));
-        start = next;
-    }
-    return lines;
-}
-
 // The lines of a ledger text.
 QStringList splitLines(const QString& text) {
     QStringList lines = text.split(QLatin1StringView("\r\n"));
@@ -296,7 +278,7 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
         }
         QFile ledgerFile(file);
         if (!ledgerFile.open(QIODevice::ReadOnly)) plat::fail(QStringLiteral("成果元帳ファイルを読めません。\r") + file);
-        LedgerLines in(textLines(plat::fromCp932(ledgerFile.readAll())));
+        LedgerLines in = LedgerLines::fromText(plat::fromCp932(ledgerFile.readAll()));
         ledgerFile.close();
 
         // Header and program generation.
@@ -412,18 +394,18 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
             return false;
         }
         next.photos.sdatasuu = count;
-        QStringList f;
+        QStringView f[5];
         for (int n = 1; n <= count; ++n) {
             const QString page = QString::number(PhotoArray::pageOf(n));
-            in.next();
+            in.skip(1);
             next.photos.create_initialize_sdata(n);
             tsdata& d = *next.photos.sdata(n);
-            const QString flags = in.next();
-            int pos = 0;
+            const QStringView flags = in.nextView();
+            qsizetype pos = 0;
             bool* targets[] = {&d.flagXML, &d.flagdaihyou, &d.flagteisyutu};
             for (bool* t : targets) {
-                int hash = flags.indexOf(QLatin1Char('#'), pos);
-                const QString token = hash < 0 ? flags.mid(pos) : flags.mid(pos, hash - pos);
+                const qsizetype hash = flags.indexOf(QLatin1Char('#'), pos);
+                const QStringView token = hash < 0 ? flags.mid(pos) : flags.mid(pos, hash - pos);
                 *t = token == QLatin1String("true");
                 pos = hash < 0 ? flags.size() : hash + 1;
             }
@@ -432,27 +414,28 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
             check_if_gazoufileexist(stored, keep, PhotoArray::pageOf(n), next, svc, &stats);
             if (keep.startsWith(QLatin1String("pathh/"))) svc.box(QStringLiteral("ここには来ない筈"));
             d.filename = keep;
-            if (!splitFields(in.next(), kFieldSep, 3, f)) {
+            if (!splitFields(in.nextView(), kFieldSep, 3, f)) {
                 svc.box(QStringLiteral("error #4391-1"));
                 return false;
             }
-            d.nihongofilename = f[0];
-            d.title = f[1];
-            d.satueikasyo = f[2];
-            if (!splitFields(in.next(), kFieldSep, 5, f)) {
+            d.nihongofilename = f[0].toString();
+            d.title = f[1].toString();
+            d.satueikasyo = f[2].toString();
+            if (!splitFields(in.nextView(), kFieldSep, 5, f)) {
                 svc.box(QStringLiteral("error #4381"));
                 return false;
             }
             d.flagnosatueibi = false;
-            QString date = f[0];
+            QStringView date = f[0];
             if (date.startsWith(QLatin1Char('n'))) date = date.mid(1);
-            if (!parseDate(date, d.satueibi)) in.failHere(QStringLiteral("撮影日「%1」が日付ではありません。").arg(date));
+            if (!parseDate(date, d.satueibi))
+                in.failHere(QStringLiteral("撮影日「%1」が日付ではありません。").arg(date.toString()));
             bool ok = false;
             d.kousyuno = f[1].trimmed().toInt(&ok);
-            if (!ok) in.failHere(QStringLiteral("フォルダ番号「%1」が数ではありません。").arg(f[1]));
-            d.kanriti = f[2];
-            d.daibunrui = f[3];
-            d.kubun = f[4];
+            if (!ok) in.failHere(QStringLiteral("フォルダ番号「%1」が数ではありません。").arg(f[1].toString()));
+            d.kanriti = f[2].toString();
+            d.daibunrui = f[3].toString();
+            d.kubun = f[4].toString();
             const int drawings = in.nextInt();
             if (drawings < 0) in.failHere(QStringLiteral("参考図の数が負です。"));
             d.sankouzufilenamelist.clear();

@@ -19,19 +19,6 @@ bool fileExists(const QString& path) {
     return fi.exists() && fi.isFile();
 }
 
-QString filedateText(const QString& path, const LedgerServices& svc, FileStatCache* stats) {
-    if (svc.formatFiledateText) return svc.formatFiledateText(path);
-    const QDate day = stats ? stats->modifiedDate(path) : QDate();
-    if (!day.isValid()) return format_filedate_text(path);
-    // " (%d年%2d月%2d日)"
-    QString text = QStringLiteral(" (") + QString::number(day.year()) + QStringLiteral("年");
-    if (day.month() < 10) text += QLatin1Char(' ');
-    text += QString::number(day.month()) + QStringLiteral("月");
-    if (day.day() < 10) text += QLatin1Char(' ');
-    text += QString::number(day.day()) + QStringLiteral("日)");
-    return text;
-}
-
 // Whether `kind` is one of the "#"-closed kinds.
 bool isHeaded(const QString& headedKinds, const QString& kind) {
     qsizetype from = 0;
@@ -44,9 +31,7 @@ bool isHeaded(const QString& headedKinds, const QString& kind) {
     return false;
 }
 
-}  // namespace
-
-void LinkedFileList::addLine(const QString& line) {
+void wrapInto(QStringList& lines, const QString& line) {
     // 86 characters a line; the lines that follow are indented by four blanks.
     if (line.size() <= 85) {
         lines.append(line);
@@ -59,6 +44,48 @@ void LinkedFileList::addLine(const QString& line) {
         pos += take;
         if (take < 82) break;
     }
+}
+
+}  // namespace
+
+LinkedFileLines& LinkedFileLines::operator=(const QStringList& lines) {
+    pending_.clear();
+    lines_ = lines;
+    return *this;
+}
+
+const QStringList& LinkedFileLines::get() const {
+    if (!pending_.empty()) flush();
+    return lines_;
+}
+
+void LinkedFileLines::flush() const {
+    std::vector<Pending> pending;
+    pending.swap(pending_);
+    for (const Pending& p : pending) {
+        const QString line = p.dated ? p.text + format_filedate_text(p.datePath) : p.text;
+        if (p.wrap) wrapInto(lines_, line);
+        else lines_.append(line);
+    }
+}
+
+void LinkedFileLines::append(const QString& line) {
+    if (pending_.empty()) lines_.append(line);
+    else pending_.push_back({line, QString(), false, false});
+}
+
+void LinkedFileLines::appendWrapped(const QString& line) {
+    if (pending_.empty()) wrapInto(lines_, line);
+    else pending_.push_back({line, QString(), true, false});
+}
+
+void LinkedFileLines::appendDated(const QString& head, const QString& path) {
+    pending_.push_back({head, path, true, true});
+}
+
+void LinkedFileLines::clear() {
+    lines_.clear();
+    pending_.clear();
 }
 
 QString make_torikomipath(const QString& file, const QString& torikomifilesfolder, const LedgerServices& svc) {
@@ -152,12 +179,13 @@ QString resolve_linkedfile(const QString& file, const QString& kind, const QStri
                            QStringLiteral("に関連付けたファイル ************************"));
         l.headedKinds += kind + QLatin1Char('#');
     }
-    const QString date = filedateText(result, svc, ctx.stats);
-    QString line;
-    if (kind == QLatin1String("PHOTO.XML")) line = QStringLiteral("P") + number + QStringLiteral("　　") + result + date;
-    else if (kind.contains(QLatin1String("DRAW"))) line = result + date;
-    else line = number + QStringLiteral("　　") + result + date;
-    l.addLine(line);
+    QString head;
+    if (kind == QLatin1String("PHOTO.XML")) head = QStringLiteral("P") + number + QStringLiteral("　　") + result;
+    else if (kind.contains(QLatin1String("DRAW"))) head = result;
+    else head = number + QStringLiteral("　　") + result;
+    // A date form of the program's own is taken now; the file's date is read when listed.
+    if (svc.formatFiledateText) l.addLine(head + svc.formatFiledateText(result));
+    else l.lines.appendDated(head, result);
     return result;
 }
 

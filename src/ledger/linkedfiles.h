@@ -4,21 +4,64 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace t4 {
 
 class FileStatCache;
 struct LedgerServices;
 
+// Lines of the linked-file listing. A line that ends in a file's date is kept as its head and
+// path and gets the date when the lines are first read, so reading a ledger costs no look at
+// each file's time. Reads as a QStringList.
+class LinkedFileLines {
+public:
+    LinkedFileLines() = default;
+    LinkedFileLines& operator=(const QStringList& lines);
+    operator const QStringList&() const { return get(); }
+    const QStringList& get() const;
+
+    bool isEmpty() const { return lines_.isEmpty() && pending_.empty(); }
+    qsizetype size() const { return get().size(); }
+    const QString& operator[](qsizetype i) const { return get()[i]; }
+    const QString& at(qsizetype i) const { return get().at(i); }
+    QStringList::const_iterator begin() const { return get().begin(); }
+    QStringList::const_iterator end() const { return get().end(); }
+    QString join(QChar sep) const { return get().join(sep); }
+    QString join(const QString& sep) const { return get().join(sep); }
+
+    void append(const QString& line);
+    // A line wrapped to 86 characters, the lines that follow indented by four blanks.
+    void appendWrapped(const QString& line);
+    // head + the file's date, " (2020年 1月 1日)", wrapped as appendWrapped.
+    void appendDated(const QString& head, const QString& path);
+    void clear();
+
+    friend bool operator==(const LinkedFileLines& a, const LinkedFileLines& b) { return a.get() == b.get(); }
+    friend bool operator==(const LinkedFileLines& a, const QStringList& b) { return a.get() == b; }
+    friend bool operator==(const QStringList& a, const LinkedFileLines& b) { return a == b.get(); }
+
+private:
+    struct Pending {
+        QString text;
+        QString datePath;  // set: the date of this file follows the text
+        bool wrap = false;
+        bool dated = false;
+    };
+    void flush() const;
+    mutable QStringList lines_;
+    mutable std::vector<Pending> pending_;  // after lines_, in order
+};
+
 // Files taken from the other place, grouped under a heading per kind.
 struct LinkedFileList {
-    QStringList lines;
+    LinkedFileLines lines;
     QString headedKinds;  // each kind followed by "#"
     void clear() {
         lines.clear();
         headedKinds.clear();
     }
-    void addLine(const QString& line);  // wraps lines longer than 85 characters
+    void addLine(const QString& line) { lines.appendWrapped(line); }  // wraps lines longer than 85 characters
 };
 
 struct LinkContext {
