@@ -91,3 +91,66 @@ TEST(LinkedFiles, LongLinesAreWrapped) {
     list.addLine(QString(85, 'a'));
     EXPECT_EQ(list.lines, QStringList{QString(85, 'a')});
 }
+
+namespace {
+
+void setMtime(const QString& path, const QDate& day) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime(day, QTime(12, 0)), QFileDevice::FileModificationTime));
+}
+
+}  // namespace
+
+// Dated lines keep their place among headings and plain lines, are wrapped with their date, and
+// carry the file's date at the time the listing is read.
+TEST(LinkedFiles, DatedLinesInOrderWithTheDateWhenListed) {
+    testsupport::TempDir tmp;
+    ledgertest::Recorder rec;
+    const LedgerServices svc = rec.services();
+    LinkedFileList list;
+    LinkContext ctx;
+    ctx.torikomifilesfolder = tmp.path() + QStringLiteral("/取り込みファイルズ");
+    ctx.list = &list;
+    ctx.svc = &svc;
+    const QString a = ledgertest::makePhoto(tmp.path() + "/p/a.jpg");
+    const QString draw = ledgertest::makePhoto(tmp.path() + "/d/" + QString(90, 'x') + ".p21");
+    setMtime(a, QDate(2021, 2, 3));
+    setMtime(draw, QDate(2022, 11, 30));
+
+    EXPECT_EQ(resolve_linkedfile(a, "PHOTO.XML", "1", true, ctx), a);
+    EXPECT_EQ(resolve_linkedfile(draw, "DRAWINGS.XML", "", true, ctx), draw);
+    EXPECT_EQ(resolve_linkedfile(a, "PHOTO.XML", "2", true, ctx), a);
+    EXPECT_FALSE(list.lines.isEmpty());
+    setMtime(a, QDate(2021, 2, 4));  // changed after the read, before the listing is shown
+
+    const QString drawLine = draw + QStringLiteral(" (2022年11月30日)");
+    QStringList expected = {
+        QString(),
+        QStringLiteral("************************ PHOTO.XMLに関連付けた写真 ************************"),
+        QStringLiteral("P1　　") + a + QStringLiteral(" (2021年 2月 4日)"),
+        QString(),
+        QStringLiteral("************************ DRAWINGS.XMLに関連付けたファイル ************************"),
+    };
+    expected.append(drawLine.left(86));
+    for (qsizetype pos = 86; pos < drawLine.size(); pos += 82) expected.append("    " + drawLine.mid(pos, 82));
+    expected.append(QStringLiteral("P2　　") + a + QStringLiteral(" (2021年 2月 4日)"));
+    EXPECT_EQ(list.lines, expected);
+
+    // Lines added once the listing was read follow it; the dates already shown stay.
+    setMtime(a, QDate(2021, 2, 5));
+    resolve_linkedfile(a, "PHOTO.XML", "3", true, ctx);
+    list.addLine("plain");
+    expected << QStringLiteral("P3　　") + a + QStringLiteral(" (2021年 2月 5日)") << "plain";
+    EXPECT_EQ(expected, list.lines);
+    const QStringList& asList = list.lines;
+    EXPECT_EQ(asList.join('\n'), expected.join('\n'));
+
+    // Replacing the lines drops what was waiting for its date.
+    resolve_linkedfile(a, "PHOTO.XML", "4", true, ctx);
+    list.lines = {"x"};
+    EXPECT_EQ(list.lines, QStringList{"x"});
+    list.clear();
+    EXPECT_TRUE(list.lines.isEmpty());
+    EXPECT_TRUE(rec.boxes.isEmpty());
+}
