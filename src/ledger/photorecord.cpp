@@ -21,6 +21,18 @@ const QStringList& othersmemoLabels() {
 }
 
 QString ledgerValueProblem(const QString& value, std::initializer_list<QString> forbidden, bool checkCharset) {
+    // Most values hold no line break and no first character of a separator: one pass says so.
+    if (!checkCharset) {
+        bool clean = true;
+        for (const QChar c : value) {
+            const char16_t u = c.unicode();
+            if (u == u'\r' || u == u'\n') clean = false;
+            for (const QString& sep : forbidden)
+                if (!sep.isEmpty() && sep.front() == c) clean = false;
+            if (!clean) break;
+        }
+        if (clean) return {};
+    }
     if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
         return QStringLiteral("改行を含む値は保存できません。");
     for (const QString& sep : forbidden) {
