@@ -30,36 +30,51 @@ Converter& decoder() {
     return c;
 }
 
+// Output buffers seen as bytes: encoded text in a QByteArray, decoded text straight in a QString.
+struct ByteOut {
+    QByteArray& a;
+    char* data() { return a.data(); }
+    size_t bytes() const { return static_cast<size_t>(a.size()); }
+    void resizeBytes(size_t n) { a.resize(static_cast<qsizetype>(n)); }
+};
+struct Utf16Out {
+    QString& s;
+    char* data() { return reinterpret_cast<char*>(s.data()); }
+    size_t bytes() const { return static_cast<size_t>(s.size()) * 2; }
+    void resizeBytes(size_t n) { s.resize(static_cast<qsizetype>((n + 1) / 2)); }
+};
+
 // Runs the converter over the whole input. At a sequence it cannot convert, onBad appends a
 // replacement and returns how many input bytes to skip; conversion then goes on.
-template <class OnBad>
-void convertAll(Converter& conv, const char* src, size_t len, QByteArray& out, OnBad onBad) {
+template <class Out, class OnBad>
+void convertAll(Converter& conv, const char* src, size_t len, Out out, OnBad onBad) {
     iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
     char* in = const_cast<char*>(src);
     size_t inLeft = len;
-    out.resize(static_cast<qsizetype>(len * 2 + 16));
+    out.resizeBytes(len * 2 + 16);
     size_t produced = 0;
     while (inLeft > 0) {
         char* o = out.data() + produced;
-        size_t oLeft = static_cast<size_t>(out.size()) - produced;
+        size_t oLeft = out.bytes() - produced;
         const size_t r = iconv(conv.cd, &in, &inLeft, &o, &oLeft);
         produced = static_cast<size_t>(o - out.data());
         if (r != static_cast<size_t>(-1)) break;
         if (errno == E2BIG) {
-            out.resize(out.size() * 2);
+            out.resizeBytes(out.bytes() * 2);
             continue;
         }
         // EILSEQ or EINVAL (a truncated sequence at the end): replace and skip.
         QByteArray rep;
         const size_t skip = onBad(in, inLeft, rep);
         iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
-        if (produced + static_cast<size_t>(rep.size()) + 16 > static_cast<size_t>(out.size())) out.resize(out.size() * 2 + rep.size());
+        if (produced + static_cast<size_t>(rep.size()) + 16 > out.bytes())
+            out.resizeBytes(out.bytes() * 2 + static_cast<size_t>(rep.size()));
         memcpy(out.data() + produced, rep.constData(), static_cast<size_t>(rep.size()));
         produced += static_cast<size_t>(rep.size());
         in += skip;
         inLeft -= skip;
     }
-    out.resize(static_cast<qsizetype>(produced));
+    out.resizeBytes(produced);
 }
 
 }  // namespace
@@ -70,7 +85,7 @@ QByteArray toCp932(const QString& text, bool* ok) {
     if (!text.isEmpty()) {
         Converter& conv = encoder();
         std::lock_guard lock(conv.mutex);
-        convertAll(conv, reinterpret_cast<const char*>(text.utf16()), static_cast<size_t>(text.size()) * 2, out,
+        convertAll(conv, reinterpret_cast<const char*>(text.utf16()), static_cast<size_t>(text.size()) * 2, ByteOut{out},
                    [&](const char* at, size_t left, QByteArray& rep) -> size_t {
                        allOk = false;
                        rep = "?";
@@ -91,14 +106,14 @@ QString fromCp932(const QByteArray& bytes) {
     if (bytes.isEmpty()) return QString();
     Converter& conv = decoder();
     std::lock_guard lock(conv.mutex);
-    QByteArray out;
+    QString out;
     const QByteArray replacement("\xFD\xFF", 2);  // U+FFFD in UTF-16LE
-    convertAll(conv, bytes.constData(), static_cast<size_t>(bytes.size()), out,
+    convertAll(conv, bytes.constData(), static_cast<size_t>(bytes.size()), Utf16Out{out},
                [&](const char*, size_t left, QByteArray& rep) -> size_t {
                    rep = replacement;
                    return left >= 1 ? 1 : 0;
                });
-    return QString(reinterpret_cast<const QChar*>(out.constData()), out.size() / 2);
+    return out;
 }
 
 int cp932Length(const QString& text) {
