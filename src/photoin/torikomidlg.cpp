@@ -207,7 +207,8 @@ void TtorikomiDlg::FormShow() {
     QString oya = read_setting(kSection, QStringLiteral("親"), QString());
     if (oya.isEmpty()) {
         oya = picturesfolder;
-        if (!QFileInfo(oya).isDir()) pin_services().info(QStringLiteral("error #7744"));
+        // A new home folder may not have its Pictures folder yet: make it as the desktop would.
+        if (!QFileInfo(oya).isDir() && !QDir().mkpath(oya)) pin_services().info(QStringLiteral("error #7744"));
     }
     setParentFolder(expand_userfolderpath(oya));
     sakiEdit->clear();

@@ -85,6 +85,18 @@ TEST(ImportDialog, OpensWithStoredFoldersAndProposedNames) {
     EXPECT_EQ(dlg.motoEdit->toolTip(), fx.src);
 }
 
+TEST(ImportDialog, MissingPicturesFolderIsMadeForTheFirstImport) {
+    DialogFixture fx;
+    write_setting("取込み", "親", "");
+    const QString saved = picturesfolder;
+    picturesfolder = fx.d.file("home/Pictures");
+    TtorikomiDlg dlg;
+    dlg.show();
+    EXPECT_TRUE(QFileInfo(picturesfolder).isDir());
+    EXPECT_TRUE(fx.infos.filter("error #7744").isEmpty());
+    picturesfolder = saved;
+}
+
 TEST(ImportDialog, ImportRenamesCopiesKeepsTimesAndRemembers) {
     DialogFixture fx;
     TtorikomiDlg dlg;
