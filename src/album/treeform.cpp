@@ -5,6 +5,7 @@
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/treefile.h"
+#include "photoin/sourceform.h"
 #include "platform/errorchain.h"
 
 #include <QApplication>
@@ -66,10 +67,12 @@ TtreeForm::TtreeForm(TreeHost host, QWidget* parent)
     setObjectName(QStringLiteral("treeForm"));
     setWindowTitle(QStringLiteral("＜ツリー＞サブ画面"));
     auto* v = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
+    // The buttons wrap onto further rows in a narrow window.
+    auto* top = new WrapLayout(nullptr, 3);
     auto button = [&](const QString& text, const QString& hint) {
         auto* b = new QPushButton(text, this);
         b->setToolTip(hint);
+        fit_button_to_text(b);
         top->addWidget(b);
         return b;
     };
@@ -96,7 +99,6 @@ TtreeForm::TtreeForm(TreeHost host, QWidget* parent)
     kl->addWidget(kousyuspinedit);
     top->addWidget(kousyulevelPanel);
     helpbtn = button(QStringLiteral("ヘルプ"), QString());
-    top->addStretch();
     v->addLayout(top);
     TV = new AlbumTreeView(this);
     TV->wheelPages = host_.wheelPages;
@@ -105,7 +107,7 @@ TtreeForm::TtreeForm(TreeHost host, QWidget* parent)
     TV->setAcceptDrops(true);
     TV->setDragDropMode(QAbstractItemView::DragDrop);
     v->addWidget(TV);
-    auto* lower = new QHBoxLayout;
+    auto* lower = new WrapLayout(nullptr, 3);
     downtreebtn = new QPushButton(QStringLiteral("フォルダを下へ移動"), this);
     uptreebtn = new QPushButton(QStringLiteral("フォルダを上へ移動"), this);
     lower->addWidget(downtreebtn);
@@ -439,6 +441,7 @@ bool TtreeForm::treesavebtnClick() {
 void TtreeForm::yousikiButtonClick() {
     const QString next = yousikiButton->text() == QStringLiteral("様式Ａ") ? QStringLiteral("様式Ｂ") : QStringLiteral("様式Ａ");
     yousikiButton->setText(next);
+    fit_button_to_text(yousikiButton);
     host_.st->tree.yousiki = next;
     treeUpdatedisplay();
     if (host_.writeSetting) host_.writeSetting(QStringLiteral("ツリー"), QStringLiteral("様式"), next);

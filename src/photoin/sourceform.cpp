@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -45,6 +46,88 @@ QImage blank_picture() {
         img.fill(Qt::white);
     }
     return img;
+}
+
+// ---------------------------------------------------------------- wrapping rows
+
+WrapLayout::WrapLayout(QWidget* parent, int spacing) : QLayout(parent) { setSpacing(spacing); }
+
+WrapLayout::~WrapLayout() {
+    while (QLayoutItem* item = takeAt(0)) delete item;
+}
+
+void WrapLayout::addItem(QLayoutItem* item) { items_.append(item); }
+int WrapLayout::count() const { return int(items_.size()); }
+QLayoutItem* WrapLayout::itemAt(int index) const { return index >= 0 && index < items_.size() ? items_[index] : nullptr; }
+QLayoutItem* WrapLayout::takeAt(int index) {
+    return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+}
+Qt::Orientations WrapLayout::expandingDirections() const { return {}; }
+bool WrapLayout::hasHeightForWidth() const { return true; }
+int WrapLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
+
+QSize WrapLayout::minimumSize() const {
+    QSize size;
+    for (const QLayoutItem* item : items_)
+        if (!item->isEmpty()) size = size.expandedTo(item->minimumSize());
+    const QMargins m = contentsMargins();
+    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+QSize WrapLayout::sizeHint() const {
+    // One row of everything.
+    int w = 0, h = 0, n = 0;
+    for (const QLayoutItem* item : items_) {
+        if (item->isEmpty()) continue;
+        const QSize s = item->sizeHint();
+        w += s.width() + (n++ ? spacing() : 0);
+        h = std::max(h, s.height());
+    }
+    const QMargins m = contentsMargins();
+    return {w + m.left() + m.right(), h + m.top() + m.bottom()};
+}
+
+void WrapLayout::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    arrange(rect, true);
+}
+
+int WrapLayout::arrange(const QRect& rect, bool apply) const {
+    const QRect r = rect.marginsRemoved(contentsMargins());
+    const int gap = std::max(spacing(), 0);
+    int x = r.x(), y = r.y(), rowHeight = 0;
+    for (QLayoutItem* item : items_) {
+        if (item->isEmpty()) continue;
+        QSize s = item->sizeHint().expandedTo(item->minimumSize());
+        s.setWidth(std::min(s.width(), r.width()));
+        if (x > r.x() && x + s.width() > r.right() + 1) {
+            x = r.x();
+            y += rowHeight + gap;
+            rowHeight = 0;
+        }
+        if (apply) item->setGeometry(QRect(QPoint(x, y), s));
+        x += s.width() + gap;
+        rowHeight = std::max(rowHeight, s.height());
+    }
+    return y + rowHeight - rect.y() + contentsMargins().bottom();
+}
+
+QWidget* keep_together(QWidget* parent, std::initializer_list<QWidget*> widgets) {
+    auto* group = new QWidget(parent);
+    auto* h = new QHBoxLayout(group);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(2);
+    for (QWidget* w : widgets) {
+        w->setParent(group);
+        h->addWidget(w);
+    }
+    group->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return group;
+}
+
+void fit_button_to_text(QAbstractButton* b) {
+    const int pad = b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) + 2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + pad + 4);
 }
 
 // ---------------------------------------------------------------- folder dialog
@@ -204,7 +287,6 @@ TsourceForm::TsourceForm(int listno, QWidget* parent) : QWidget(parent), fnoo(li
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
     topPanel = new QWidget(this);
-    topPanel->setFixedHeight(30);
     auto tool = [this](const QString& text, const QString& hint) {
         auto* b = new QToolButton(topPanel);
         b->setText(text);
@@ -225,19 +307,15 @@ TsourceForm::TsourceForm(int listno, QWidget* parent) : QWidget(parent), fnoo(li
     }
     helpPanel = new QPushButton(QStringLiteral("ヘルプ"), topPanel);
     helpPanel->setFlat(true);
-    auto* h = new QHBoxLayout(topPanel);
+    fit_button_to_text(allpasteButton);
+    fit_button_to_text(helpPanel);
+    // The groups wrap onto further rows when the window is narrower than one row.
+    auto* h = new WrapLayout(topPanel);
     h->setContentsMargins(2, 2, 2, 2);
-    h->addWidget(albumopen2btn);
-    h->addWidget(priorpagebtn);
-    h->addWidget(nextpagebtn);
-    h->addWidget(pageEdit);
-    h->addWidget(new QLabel(QStringLiteral("頁"), topPanel));
-    h->addWidget(new QLabel(QStringLiteral("/"), topPanel));
-    h->addWidget(tpageEdit);
-    h->addWidget(allpasteButton);
-    h->addWidget(thumbprintSpeedButton);
-    h->addStretch();
-    h->addWidget(helpPanel);
+    h->addWidget(keep_together(topPanel, {albumopen2btn, priorpagebtn, nextpagebtn}));
+    h->addWidget(keep_together(topPanel, {pageEdit, new QLabel(QStringLiteral("頁")), new QLabel(QStringLiteral("/")), tpageEdit}));
+    h->addWidget(keep_together(topPanel, {allpasteButton, thumbprintSpeedButton, helpPanel}));
+    layoutTopPanel();
     priorpagebtn->setEnabled(false);
     nextpagebtn->setEnabled(false);
     connect(albumopen2btn, &QToolButton::clicked, this, [this] { directopen(fnoo, true); });
@@ -314,8 +392,9 @@ void TsourceForm::directopen(int flagfnoo, bool flagshowdialog) {
 void TsourceForm::createimages2sub(int nx, int ny) {
     plat::guarded(13002, [&] {
         const int W = width();
-        const int H = height() - topPanel->height();
         if (W < 10) return;
+        layoutTopPanel();
+        const int H = height() - topPanel->height();
         for (QLabel* l : sourceimages) delete l;
         for (QLabel* l : sourcelabels) delete l;
         sourceimages.clear();
@@ -604,7 +683,18 @@ bool TsourceForm::eventFilter(QObject* o, QEvent* e) {
 
 void TsourceForm::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    topPanel->setGeometry(0, 0, width(), topPanel->height());
+    layoutTopPanel();
+}
+
+void TsourceForm::layoutTopPanel() {
+    QLayout* l = topPanel->layout();
+    const int w = std::max(width(), l->minimumSize().width());
+    topPanel->setGeometry(0, 0, width(), l->heightForWidth(w));
+}
+
+QSize TsourceForm::minimumSizeHint() const {
+    const QSize top = topPanel->layout()->minimumSize();
+    return {top.width(), topPanel->layout()->heightForWidth(top.width())};
 }
 
 void TsourceForm::wheelEvent(QWheelEvent* e) {

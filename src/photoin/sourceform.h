@@ -5,10 +5,12 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QLayout>
 #include <QWidget>
 #include <functional>
 #include <vector>
 
+class QAbstractButton;
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -23,6 +25,33 @@ class QFileSystemModel;
 namespace t4 {
 
 class TmovingForm;
+
+// Lays its items out left to right and starts a new row where the next item would not fit, so
+// a row of buttons keeps inside a narrow window. Height follows the width.
+class WrapLayout : public QLayout {
+public:
+    explicit WrapLayout(QWidget* parent = nullptr, int spacing = 2);
+    ~WrapLayout() override;
+    void addItem(QLayoutItem* item) override;
+    int count() const override;
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize minimumSize() const override;
+    QSize sizeHint() const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    int arrange(const QRect& rect, bool apply) const;
+    QList<QLayoutItem*> items_;
+};
+
+// A widget of small controls side by side that stay together when a WrapLayout wraps.
+QWidget* keep_together(QWidget* parent, std::initializer_list<QWidget*> widgets);
+// Narrows a button to its caption (the style's minimum button width is not kept).
+void fit_button_to_text(QAbstractButton* b);
 
 // The picture of an empty cell: blank.jpg of the program folder, or white when it is missing.
 QImage blank_picture();
@@ -109,7 +138,13 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
 
+public:
+    // The narrowest width keeps the widest control group of the top panel.
+    QSize minimumSizeHint() const override;
+
 private:
+    // Top panel across the width, as many rows high as its controls need.
+    void layoutTopPanel();
     QStringList& files();
     int& page();
 };

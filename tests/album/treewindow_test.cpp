@@ -1,10 +1,12 @@
 #include "album/treeform.h"
 #include "albumtestsupport.h"
+#include "inputassist/rulesfile.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/treefile.h"
 #include "platform/cp932.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -205,3 +207,35 @@ TEST_F(TreeWindowTest, TemplateWindowOpensAndRemembersItsTree) {
 }
 
 }  // namespace
+
+// Every shipped screen style that shows the album tree, at 1024 wide: the window's narrowest
+// width fits the style's width, and laid out at that width no visible button runs past the edge.
+TEST_F(TreeWindowTest, FitsTheWidthOfEachShippedStyle) {
+    ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt"));
+    st.flagsinhousiki = true;
+    int checked = 0;
+    for (int no = 1; no <= 9; ++no) {
+        const int width = gamenstyle_table[no]->width[3];
+        if (width < 10) continue;
+        SCOPED_TRACE(QString("style %1, width %2").arg(no).arg(width).toStdString());
+        st.gamenstyleno = no;
+        if (no == 1) form->change_to_editmode();
+        else form->change_to_non_editmode();
+        EXPECT_LE(form->minimumSizeHint().width(), width);
+        form->resize(width, 639);
+        form->show();
+        QApplication::processEvents();
+        EXPECT_EQ(form->width(), width);
+        for (QPushButton* b : form->findChildren<QPushButton*>()) {
+            if (!b->isVisible()) continue;
+            const QRect r(b->mapTo(form.get(), QPoint(0, 0)), b->size());
+            EXPECT_TRUE(form->rect().contains(r)) << b->text().toStdString();
+        }
+        const QRect tv(form->TV->mapTo(form.get(), QPoint(0, 0)), form->TV->size());
+        EXPECT_TRUE(form->rect().contains(tv));
+        EXPECT_GT(tv.height(), 300);
+        form->hide();
+        ++checked;
+    }
+    EXPECT_GT(checked, 1);  // the normal input style and tree edit at least
+}

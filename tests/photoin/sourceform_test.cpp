@@ -2,6 +2,7 @@
 #include "common/messages.h"
 #include "common/paths.h"
 #include "common/settings.h"
+#include "inputassist/rulesfile.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "photoin/movingform.h"
@@ -294,4 +295,37 @@ TEST(PhotoListWindow, FolderDialogStandsBesideTheGuide) {
         dlg.reject();
         EXPECT_EQ(closed.back(), 45);
     }
+}
+
+// Every shipped screen style that shows the photo list, at 1024 wide: the window's narrowest
+// width fits the style's width, the top panel's controls stay inside it, and the grid starts
+// below the panel however many rows the panel takes.
+TEST(PhotoListWindow, FitsTheWidthOfEachShippedStyle) {
+    ListFixture fx;
+    ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt"));
+    int checked = 0;
+    for (int no = 1; no <= 9; ++no) {
+        const int width = gamenstyle_table[no]->width[1];
+        if (width < 10) continue;
+        SCOPED_TRACE(QString("style %1, width %2").arg(no).arg(width).toStdString());
+        TsourceForm form(1);
+        EXPECT_LE(form.minimumSizeHint().width(), width);
+        form.resize(width, 649);
+        form.show();
+        QApplication::processEvents();
+        form.createimages2sub(gamenstyle_table[no]->nnx[1], gamenstyle_table[no]->nny[1]);
+        for (QWidget* w : form.topPanel->findChildren<QWidget*>()) {
+            if (!w->isVisible()) continue;
+            const QRect r(w->mapTo(&form, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(form.rect().contains(r)) << w->metaObject()->className();
+        }
+        EXPECT_GT(form.topPanel->height(), 20);
+        ASSERT_FALSE(form.sourceimages.empty());
+        for (QLabel* cell : form.sourceimages) {
+            EXPECT_GE(cell->y(), form.topPanel->height());
+            EXPECT_LE(cell->geometry().right(), width);
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
 }
