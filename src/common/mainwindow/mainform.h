@@ -22,6 +22,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QPlainTextEdit;
+class QScrollArea;
 class QTimer;
 
 namespace t4 {
@@ -155,6 +156,9 @@ public:
     double screenscale() const;
     // Puts a sub-window (number 1..6) into the main window; null removes it.
     void set_subwindow(int k, QWidget* w);
+    // The screen shown in sub-window k and the scroller that holds it; null when there is none.
+    QWidget* subwindow_widget(int k) const;
+    QScrollArea* subwindow_scroller(int k) const;
     // Album screens of the open work: dropped before the work is replaced, built after.
     void drop_album_screens();
     void rebuild_album_screens();

@@ -29,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QWheelEvent>
 
@@ -103,6 +104,8 @@ int TmainForm::runDialog(QDialog* d) { return execDialog ? execDialog(d) : d->ex
 void TmainForm::set_subwindow(int k, QWidget* w) {
     if (k < 1 || k > 6) return;
     if (QMdiSubWindow* old = subwindowtable[k]) {
+        // The screen outlives its sub-window: take it out of the scroller before the frame goes.
+        if (auto* scroll = qobject_cast<QScrollArea*>(old->widget())) scroll->takeWidget();
         old->setWidget(nullptr);
         mdiArea->removeSubWindow(old);
         delete old;
@@ -110,11 +113,30 @@ void TmainForm::set_subwindow(int k, QWidget* w) {
     }
     if (!w) return;
     const QString caption = w->windowTitle().isEmpty() ? subwindow_name(k) : w->windowTitle();
-    QMdiSubWindow* sub = mdiArea->addSubWindow(w, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A sub-window taller than the area scrolls instead of being cut off. The photo input screen
+    // keeps its fixed size; the others follow the sub-window down to their minimum.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("subscroll%1").arg(k));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(k != kSyasintyouSub);
+    scroll->setWidget(w);
+    QMdiSubWindow* sub = mdiArea->addSubWindow(scroll, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     sub->setWindowTitle(caption);
     sub->setObjectName(QStringLiteral("subwindow%1").arg(k));
     sub->hide();
     subwindowtable[k] = sub;
+}
+
+QWidget* TmainForm::subwindow_widget(int k) const {
+    if (k < 1 || k > 6 || !subwindowtable[k]) return nullptr;
+    auto* scroll = qobject_cast<QScrollArea*>(subwindowtable[k]->widget());
+    return scroll ? scroll->widget() : subwindowtable[k]->widget();
+}
+
+QScrollArea* TmainForm::subwindow_scroller(int k) const {
+    if (k < 1 || k > 6 || !subwindowtable[k]) return nullptr;
+    return qobject_cast<QScrollArea*>(subwindowtable[k]->widget());
 }
 
 void TmainForm::drop_album_screens() {

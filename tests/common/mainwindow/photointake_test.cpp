@@ -173,7 +173,7 @@ TEST_F(PhotoIntakeTest, SortTwoReordersALeafThroughTheThumbnailPane) {
     auto w = newWork(QStringLiteral("工事N"));
     w->cbtn6->click();
     ASSERT_NE(thumbForm, nullptr);
-    EXPECT_EQ(w->subwindowtable[kThumbSub]->widget(), thumbForm);
+    EXPECT_EQ(w->subwindow_widget(kThumbSub), thumbForm);
     PhotoArray& photos = w->ledger->photos;
     AlbumTree& tree = w->ledger->tree;
     const int leaf = 2;

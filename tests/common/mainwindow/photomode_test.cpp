@@ -47,8 +47,8 @@ TEST_F(PhotoModeTest, PhotoPanelButtonsOpenTheRealScreens) {
     EXPECT_TRUE(shown(*w, 3));
     EXPECT_TRUE(shown(*w, 5));
     EXPECT_FALSE(shown(*w, 6));
-    EXPECT_EQ(w->subwindowtable[5]->widget(), w->syasintyouForm);
-    EXPECT_EQ(w->subwindowtable[3]->widget(), w->treeForm);
+    EXPECT_EQ(w->subwindow_widget(5), w->syasintyouForm);
+    EXPECT_EQ(w->subwindow_widget(3), w->treeForm);
     EXPECT_LT(w->subwindowtable[1]->x(), w->subwindowtable[3]->x());
 
     // 写真一覧表示: the folder chosen fills the photo list.

@@ -12,6 +12,10 @@
 #include "photoworkfixture.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLabel>
 
 namespace {
@@ -254,6 +258,53 @@ TEST_F(StartCloseTest, ShippedScreenStylesFitTheScreens) {
                 if (places[kSyasintyouSub].shown) EXPECT_GE(places[kSyasintyouSub].width, needed);
             }
         }
+    }
+    answers_ = {kResultNo};
+    w->close();
+}
+
+}  // namespace
+
+namespace {
+
+// On a 1024×768 screen the area above the photo panel is lower than the photo input screen: the
+// screen keeps its size and scrolls, so its third slot can still be brought into view.
+TEST_F(StartCloseTest, PhotoInputScrollsToItsLastSlotOnA768HighScreen) {
+    auto w = newWork(QStringLiteral("工事S"));
+    w->cbtn6->click();
+    w->setFixedSize(1024, 768);
+    w->sPanel->move(0, w->height() - w->sPanel->height());
+    w->change_gamenstyle(2, Qt::LeftButton, false);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->mdiArea->size(), QSize(1024, 768 - w->sPanel->height()));
+
+    TsyasintyouForm* form = w->syasintyouForm;
+    QMdiSubWindow* sub = w->subwindowtable[kSyasintyouSub];
+    QScrollArea* scroll = w->subwindow_scroller(kSyasintyouSub);
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_EQ(w->subwindow_widget(kSyasintyouSub), form);
+    ASSERT_TRUE(sub->isVisible());
+    EXPECT_LE(sub->geometry().bottom(), w->mdiArea->height() - 1);
+    EXPECT_EQ(form->size(), QSize(682, 622));  // designed size, not squeezed
+
+    QScrollBar* bar = scroll->verticalScrollBar();
+    EXPECT_TRUE(bar->isVisible());
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_GE(bar->maximum() + scroll->viewport()->height(), form->height());
+
+    const auto& last = form->slot[3];
+    const std::vector<QWidget*> parts = {last.blockPanel, last.vimagekit, last.edit[1], last.datepicker,
+                                         last.othersmemo, last.XMLCheckBox};
+    const auto inView = [&](QWidget* p) {
+        const QPoint top = p->mapTo(scroll->viewport(), QPoint(0, 0));
+        return top.y() >= 0 && top.y() + p->height() <= scroll->viewport()->height();
+    };
+    EXPECT_FALSE(inView(last.blockPanel));  // cut off until scrolled
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    for (QWidget* p : parts) {
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(inView(p)) << p->objectName().toStdString();
     }
     answers_ = {kResultNo};
     w->close();
