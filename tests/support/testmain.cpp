@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
     qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("TESSEL_SOURCE_DIR")) qputenv("TESSEL_SOURCE_DIR", TESSEL_DEFAULT_SOURCE_DIR);
+    if (qEnvironmentVariableIsEmpty("TESSEL_BIN_DIR")) qputenv("TESSEL_BIN_DIR", TESSEL_DEFAULT_BIN_DIR);
     ::testing::InitGoogleTest(&argc, argv);
     plat::Application app(argc, argv);
     return RUN_ALL_TESTS();
