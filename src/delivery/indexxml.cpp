@@ -1,6 +1,7 @@
 #include "delivery/indexxml.h"
 
 #include "delivery/deliveryfiles.h"
+#include "entry/storeddate.h"
 #include "platform/errorchain.h"
 
 #include <QDate>
@@ -79,12 +80,9 @@ QString index_d_filename(int k) { return k == 1 ? QStringLiteral("INDEX_ED.XML")
 QString index_d_dtd(int k) { return k == 1 ? QStringLiteral("IND_ED03.DTD") : QStringLiteral("INDE_D04.DTD"); }
 
 QString edits_date(const QString& text) {
-    const QString t = text.trimmed();
-    for (const char* f : {"yyyy/MM/dd", "yyyy/M/d", "yyyy-MM-dd", "yyyy-M-d", "yyyy.MM.dd", "yyyyMMdd"}) {
-        const QDate d = QDate::fromString(t, QString::fromLatin1(f));
-        if (d.isValid()) return hyphen_date(d);
-    }
-    return text;
+    QDate d = read_stored_date(text);
+    if (!d.isValid()) d = read_yyyymmdd(text.trimmed());
+    return d.isValid() ? hyphen_date(d) : text;
 }
 
 QStringList compose_INDEX_C_XML(const tindex_input& in, int kijyunkind, const QString& versionLabel,

@@ -7,7 +7,7 @@
 
 #include "entry/deliveryrecords.h"
 #include "entry/editscodec.h"
-#include "entryscreens/storeddate.h"
+#include "entry/storeddate.h"
 
 #include <QDate>
 #include <QString>

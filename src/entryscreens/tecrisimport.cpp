@@ -2,7 +2,7 @@
 
 #include "common/textutil.h"
 #include "entryscreens/outsidetext.h"
-#include "entryscreens/storeddate.h"
+#include "entry/storeddate.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 #include "platform/pathutil.h"

@@ -1,5 +1,5 @@
 #include "entryscreens/corinsimport.h"
-#include "entryscreens/storeddate.h"
+#include "entry/storeddate.h"
 #include "entryscreens/tecrisimport.h"
 #include "platform/cp932.h"
 #include "testsupport.h"

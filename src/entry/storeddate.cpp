@@ -1,4 +1,4 @@
-#include "entryscreens/storeddate.h"
+#include "entry/storeddate.h"
 
 #include <QRegularExpression>
 
