@@ -1,6 +1,7 @@
 #include "delivery/indexxml.h"
 
 #include "delivery/deliveryfiles.h"
+#include "entry/editscodec.h"
 #include "entry/storeddate.h"
 #include "platform/errorchain.h"
 
@@ -10,8 +11,6 @@
 namespace t4 {
 
 namespace {
-
-const QString kEditsSep = QStringLiteral("#$");
 
 QString take_entry(QString& list, bool* had) {
     const qsizetype at = list.indexOf(kListSeparator);
@@ -58,18 +57,15 @@ void for_each_pair(QString first, QString second, const tdeliveryservices& svc, 
 }  // namespace
 
 QStringList split_edits_fields(const QString& edits, int count, const tdeliveryservices& svc, bool reportMissing) {
+    const QStringList cut = edits_split_fields(edits);
     QStringList fields;
-    QString rest = edits;
     for (int i = 0; i < count; ++i) {
-        const qsizetype at = rest.indexOf(kEditsSep);
-        if (at < 0) {
-            if (reportMissing) svc.tell(QStringLiteral("error #4321"));
-            fields << QString();
-            rest.clear();
+        if (i < cut.size()) {
+            fields << svc.zenhan(cut[i]);
             continue;
         }
-        fields << svc.zenhan(rest.left(at));
-        rest = rest.mid(at + kEditsSep.size());
+        if (reportMissing) svc.tell(QStringLiteral("error #4321"));
+        fields << QString();
     }
     return fields;
 }
