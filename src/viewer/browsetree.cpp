@@ -1,5 +1,6 @@
 #include "viewer/browsetree.h"
 
+#include "common/textutil.h"
 #include "platform/cp932.h"
 #include "views/xmlframe.h"
 
@@ -9,14 +10,6 @@
 namespace viewer {
 namespace {
 const QString kNoCategory = QStringLiteral("写真区分なし");
-
-QString trimBlanks(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QChar(0x3000); };
-    while (b < e && blank(s[b])) ++b;
-    while (e > b && blank(s[e - 1])) --e;
-    return s.mid(b, e - b);
-}
 
 QString asciiLower(const QString& s) {
     QString r = s;
@@ -161,7 +154,7 @@ tsdataarray search_photos(const QString& text, bool caseSensitive, const tsdataa
     QStringList words;
     QString rest = text;
     for (;;) {
-        rest = trimBlanks(rest);
+        rest = t4::trim_spaces(rest);
         const qsizetype a = rest.indexOf(QLatin1Char(' '));
         const qsizetype b = rest.indexOf(QChar(0x3000));
         qsizetype cut = a < 0 ? b : (b < 0 ? a : std::min(a, b));
