@@ -1,41 +1,134 @@
-# Precompiled Qt headers, shared by every library (tessel_pch) and every test (tessel_testpch).
-set(TESSEL_QT_LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Concurrent)
+# Shared helpers for the project's targets: the library table, precompiled headers, libraries,
+# tests and data copies.
+
+set(TESSEL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+set(TESSEL_QT_LOGIC Qt6::Core Qt6::Gui Qt6::Concurrent)
+set(TESSEL_QT_UI ${TESSEL_QT_LOGIC} Qt6::Widgets Qt6::PrintSupport)
+
+# --- The library table (cmake/layers.txt) ---------------------------------------------------
+# Sets TESSEL_LIBS (low to high), TESSEL_KIND_<lib> and TESSEL_USES_<lib>; refuses a use of a
+# library that is not above, an unknown kind, a src/ folder missing from the table and a table
+# entry without its folder.
+set(TESSEL_LAYERS_FILE ${CMAKE_SOURCE_DIR}/cmake/layers.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TESSEL_LAYERS_FILE})
+file(STRINGS ${TESSEL_LAYERS_FILE} _layer_lines)
+set(TESSEL_LIBS "")
+foreach(_line IN LISTS _layer_lines)
+  string(REGEX REPLACE "#.*$" "" _line "${_line}")
+  string(STRIP "${_line}" _line)
+  if(_line STREQUAL "")
+    continue()
+  endif()
+  string(REGEX REPLACE "[ \t]+" ";" _words "${_line}")
+  list(POP_FRONT _words _name _kind)
+  if(NOT _kind MATCHES "^(logic|ui)$")
+    message(FATAL_ERROR "cmake/layers.txt: ${_name} has kind '${_kind}' (logic or ui)")
+  endif()
+  foreach(_use IN LISTS _words)
+    if(NOT _use IN_LIST TESSEL_LIBS)
+      message(FATAL_ERROR "cmake/layers.txt: ${_name} uses ${_use}, which is not listed above it")
+    endif()
+    if(_kind STREQUAL "logic" AND TESSEL_KIND_${_use} STREQUAL "ui")
+      message(FATAL_ERROR "cmake/layers.txt: logic library ${_name} uses the ui library ${_use}")
+    endif()
+  endforeach()
+  if(NOT EXISTS ${CMAKE_SOURCE_DIR}/src/${_name}/CMakeLists.txt)
+    message(FATAL_ERROR "cmake/layers.txt lists ${_name}, but src/${_name}/CMakeLists.txt does not exist")
+  endif()
+  list(APPEND TESSEL_LIBS ${_name})
+  set(TESSEL_KIND_${_name} ${_kind})
+  set(TESSEL_USES_${_name} ${_words})
+endforeach()
+file(GLOB _src_dirs LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/*)
+foreach(_dir IN LISTS _src_dirs)
+  if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/src/${_dir} AND NOT _dir IN_LIST TESSEL_LIBS)
+    message(FATAL_ERROR "src/${_dir} is not in cmake/layers.txt: add it with its kind and uses")
+  endif()
+endforeach()
+
+# --- Precompiled headers --------------------------------------------------------------------
+# Logic libraries and their tests see QtCore/QtGui only; screens see QtWidgets too.
 file(WRITE ${CMAKE_BINARY_DIR}/pch/pch.cpp "// precompiled headers\n")
-add_library(tessel_pch STATIC ${CMAKE_BINARY_DIR}/pch/pch.cpp)
-target_link_libraries(tessel_pch PUBLIC ${TESSEL_QT_LIBS})
-target_compile_options(tessel_pch PRIVATE -Wall -Wextra -Wno-unused-parameter)
-target_precompile_headers(tessel_pch PRIVATE
-  <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets> <vector> <string> <memory> <functional>)
-add_library(tessel_testpch STATIC ${CMAKE_BINARY_DIR}/pch/pch.cpp)
-target_link_libraries(tessel_testpch PUBLIC ${TESSEL_QT_LIBS} GTest::gtest GTest::gmock)
-target_precompile_headers(tessel_testpch PRIVATE
+set(_pch_std <vector> <string> <memory> <functional>)
+add_library(tessel_pch_logic STATIC ${CMAKE_BINARY_DIR}/pch/pch.cpp)
+target_link_libraries(tessel_pch_logic PUBLIC ${TESSEL_QT_LOGIC})
+target_compile_options(tessel_pch_logic PRIVATE ${TESSEL_WARNINGS})
+target_precompile_headers(tessel_pch_logic PRIVATE <QtCore/QtCore> <QtGui/QtGui> ${_pch_std})
+add_library(tessel_pch_ui STATIC ${CMAKE_BINARY_DIR}/pch/pch.cpp)
+target_link_libraries(tessel_pch_ui PUBLIC ${TESSEL_QT_UI})
+target_compile_options(tessel_pch_ui PRIVATE ${TESSEL_WARNINGS})
+target_precompile_headers(tessel_pch_ui PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets> ${_pch_std})
+add_library(tessel_testpch_logic STATIC ${CMAKE_BINARY_DIR}/pch/pch.cpp)
+target_link_libraries(tessel_testpch_logic PUBLIC ${TESSEL_QT_LOGIC} GTest::gtest GTest::gmock)
+target_compile_options(tessel_testpch_logic PRIVATE ${TESSEL_WARNINGS})
+target_precompile_headers(tessel_testpch_logic PRIVATE
+  <QtCore/QtCore> <QtGui/QtGui> <gtest/gtest.h> <gmock/gmock.h> <vector> <string>)
+add_library(tessel_testpch_ui STATIC ${CMAKE_BINARY_DIR}/pch/pch.cpp)
+target_link_libraries(tessel_testpch_ui PUBLIC ${TESSEL_QT_UI} GTest::gtest GTest::gmock)
+target_compile_options(tessel_testpch_ui PRIVATE ${TESSEL_WARNINGS})
+target_precompile_headers(tessel_testpch_ui PRIVATE
   <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets> <gtest/gtest.h> <gmock/gmock.h> <vector> <string>)
 
-# Shared helpers for the project's targets.
-
-# tessel_library(NAME SOURCES... [DEPS ...])
-#   One static library per src/ folder, named tessel_<name>.
+# tessel_library(NAME SOURCES... [EXTERNAL ...])
+#   The library of src/NAME, named tessel_NAME, linked to the libraries the table lets it use,
+#   to Qt by its kind and to the outside libraries named after EXTERNAL.
 function(tessel_library name)
-  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;EXTERNAL" ${ARGN})
+  if(NOT name IN_LIST TESSEL_LIBS)
+    message(FATAL_ERROR "tessel_library(${name}): not in cmake/layers.txt")
+  endif()
   add_library(tessel_${name} STATIC ${T_SOURCES})
   target_include_directories(tessel_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(tessel_${name} PUBLIC ${T_DEPS})
-  target_compile_options(tessel_${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
-  target_precompile_headers(tessel_${name} REUSE_FROM tessel_pch)
+  set(_uses "")
+  foreach(_use IN LISTS TESSEL_USES_${name})
+    list(APPEND _uses tessel_${_use})
+  endforeach()
+  if(TESSEL_KIND_${name} STREQUAL "logic")
+    target_link_libraries(tessel_${name} PUBLIC ${_uses} ${TESSEL_QT_LOGIC} ${T_EXTERNAL})
+    target_precompile_headers(tessel_${name} REUSE_FROM tessel_pch_logic)
+  else()
+    target_link_libraries(tessel_${name} PUBLIC ${_uses} ${TESSEL_QT_UI} ${T_EXTERNAL})
+    target_precompile_headers(tessel_${name} REUSE_FROM tessel_pch_ui)
+  endif()
+  target_compile_options(tessel_${name} PRIVATE ${TESSEL_WARNINGS})
 endfunction()
 
-# tessel_test(NAME LABEL SOURCES... [DEPS ...])
-#   A GoogleTest executable registered with CTest under the area's label.
-#   Runs offscreen, with XDG folders pointed at a temporary folder by the test main.
+# tessel_library_glob(NAME [EXTERNAL ...]): tessel_library over every .cpp and .h of the folder.
+function(tessel_library_glob name)
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  tessel_library(${name} SOURCES ${_sources} ${ARGN})
+endfunction()
+
+# tessel_test(NAME LABEL SOURCES... [DEPS ...] [QTEST])
+#   A GoogleTest executable registered with CTest under LABEL (the name of its tests/ folder).
+#   Tests whose project libraries are all logic libraries run headless: a QGuiApplication and no
+#   QtWidgets, not even in their precompiled header. Others start the widget application.
+#   Both run offscreen, with XDG folders and HOME under a temporary folder (the test main).
 #   QTEST links Qt Test (QSignalSpy, QTest::mouseClick); such a test compiles its own headers.
 function(tessel_test name label)
   cmake_parse_arguments(T "QTEST" "" "SOURCES;DEPS" ${ARGN})
+  set(_headless TRUE)
+  foreach(_dep IN LISTS T_DEPS)
+    if(_dep MATCHES "^tessel_(.*)$")
+      set(_lib ${CMAKE_MATCH_1})
+      if(_lib IN_LIST TESSEL_LIBS AND TESSEL_KIND_${_lib} STREQUAL "ui")
+        set(_headless FALSE)
+      endif()
+    endif()
+  endforeach()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE tessel_testmain ${T_DEPS})
+  target_compile_options(${name} PRIVATE ${TESSEL_WARNINGS})
+  if(_headless)
+    target_link_libraries(${name} PRIVATE tessel_testmain_logic ${T_DEPS})
+    set(_pch tessel_testpch_logic)
+  else()
+    target_link_libraries(${name} PRIVATE tessel_testmain ${T_DEPS})
+    set(_pch tessel_testpch_ui)
+  endif()
   if(T_QTEST)
     target_link_libraries(${name} PRIVATE Qt6::Test)
   else()
-    target_precompile_headers(${name} REUSE_FROM tessel_testpch)
+    target_precompile_headers(${name} REUSE_FROM ${_pch})
   endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS ${label}

@@ -1,4 +1,5 @@
-#include "platform/application.h"
+#include "commonui/messages.h"
+#include "platformui/application.h"
 #include "platform/errorchain.h"
 #include "sorter/mainform.h"
 #include "sorter/sorterforms.h"
@@ -7,6 +8,7 @@
 
 int main(int argc, char** argv) {
     plat::Application app(argc, argv);
+    t4::install_default_boxes();
     plat::installFontSubstitutions();
     QApplication::setApplicationName(QStringLiteral("sortdeskprj"));
     QApplication::setApplicationDisplayName(sorter::kSorterTitle);

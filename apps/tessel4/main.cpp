@@ -1,9 +1,11 @@
-#include "common/mainwindow/mainform.h"
-#include "common/mainwindow/wiring.h"
-#include "platform/application.h"
+#include "mainwindow/mainform.h"
+#include "mainwindow/wiring.h"
+#include "commonui/messages.h"
+#include "platformui/application.h"
 
 int main(int argc, char** argv) {
     plat::Application app(argc, argv);
+    t4::install_default_boxes();
     QApplication::setApplicationName(QStringLiteral("tessel4"));
     QApplication::setApplicationDisplayName(QStringLiteral("テッセル電子納品4"));
     t4::TmainForm w;

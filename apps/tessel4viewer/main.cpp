@@ -1,10 +1,12 @@
-#include "platform/application.h"
+#include "commonui/messages.h"
+#include "platformui/application.h"
 #include "viewer/mainform.h"
 
 #include <QStringList>
 
 int main(int argc, char** argv) {
     plat::Application app(argc, argv);
+    t4::install_default_boxes();
     QApplication::setApplicationName(QStringLiteral("tessel4viewer"));
     QApplication::setApplicationDisplayName(QStringLiteral("テッセル電子納品4ビューワ"));
     const QStringList args = QApplication::arguments();

@@ -8,7 +8,7 @@
 #include "common/textutil.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/engine.h"
-#include "inputassist/qtengine.h"
+#include "inputassistui/qtengine.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "platform/errorchain.h"

@@ -1,6 +1,6 @@
 #include "album/treeops.h"
 
-#include "common/classification.h"
+#include "ledger/classification.h"
 #include "ledger/albumtree.h"
 #include "ledger/ledgerservices.h"
 

@@ -13,20 +13,21 @@ namespace t4 {
 
 MessageBoxHook messagebox_hook;
 QuestionHook question_hook;
-
-// Defined beside the widgets (messagehook.cpp).
-void show_default_message(const QString& text);
-int ask_default_question(const QString& text, const QString& buttons);
+MessageBoxHook default_messagebox;
+QuestionHook default_question;
 
 int ask_question(const QString& text, const QString& buttons) {
-    return question_hook ? question_hook(text, buttons) : ask_default_question(text, buttons);
+    if (question_hook) return question_hook(text, buttons);
+    return default_question ? default_question(text, buttons) : 0;
 }
 
 void show_plain_message(const QString& text) {
     if (messagebox_hook)
         messagebox_hook(text);
+    else if (default_messagebox)
+        default_messagebox(text);
     else
-        show_default_message(text);
+        qWarning("%s", qPrintable(text));
 }
 
 QString read_setting(const QString& section, const QString& key, const QString& def) {

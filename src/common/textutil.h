@@ -8,6 +8,10 @@
 
 namespace t4 {
 
+// The work types are the album tree's levels below 大分類 and 写真区分 (depth fixed at 2); set by
+// the classification rules, read by strip_kakkonumber.
+extern bool flagsinhousiki;
+
 // Without leading and trailing half-width and full-width blanks; at most 1000 characters are
 // taken from the first non-blank one.
 QString trim_spaces(const QString& text);
@@ -47,8 +51,5 @@ bool set_filedate(const QString& filename, const QDateTime& when);
 
 // Shooting date of a photo: the EXIF DateTimeOriginal day (0:00) when the setting allows and the
 // file carries one beginning with "2", else the file's modification time.
-QDateTime get_satueibi(const QString& path);
-QDateTime get_satueibi_exif(const QString& path);
-void get_satueibi_ymd(const QString& path, int& year, int& month, int& day);
 
 }  // namespace t4

@@ -2,6 +2,7 @@
 
 #include "common/fileutil.h"
 #include "common/textutil.h"
+#include "ledger/shootingdate.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "deliveryui/creationcommands.h"
 
 #include "common/fileutil.h"
-#include "common/messages.h"
+#include "commonui/messages.h"
 #include "common/settings.h"
 #include "delivery/recordadapters.h"
 #include "delivery/seikasakusei.h"

@@ -1,7 +1,7 @@
 #include "deliveryui/creationdialogs.h"
 
 #include "common/fileutil.h"
-#include "common/messages.h"
+#include "commonui/messages.h"
 #include "common/settings.h"
 #include "delivery/deliveryfiles.h"
 #include "ledger/ledgerstate.h"

@@ -1,8 +1,8 @@
 #include "entryscreens/codeexplanation.h"
 
-#include "common/makatibutton.h"
+#include "commonui/makatibutton.h"
 #include "entryscreens/entryscreenhooks.h"
-#include "inputassist/hintform.h"
+#include "inputassistui/hintform.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "entryscreens/entryscreenhooks.h"
 
-#include "common/messages.h"
+#include "commonui/messages.h"
 #include "common/settings.h"
 
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
 #include "entryscreens/indexcform.h"
 
-#include "common/makatibutton.h"
-#include "common/messages.h"
+#include "commonui/makatibutton.h"
+#include "commonui/messages.h"
 #include "common/textutil.h"
 #include "entryscreens/corinscodes.h"
 #include "entryscreens/entryscreenhooks.h"
@@ -10,7 +10,7 @@
 #include "entryscreens/kousyuchooser.h"
 #include "entryscreens/sampledata.h"
 #include "inputassist/autoinput.h"
-#include "inputassist/qtengine.h"
+#include "inputassistui/qtengine.h"
 #include "inputassist/services.h"
 #include "platform/errorchain.h"
 

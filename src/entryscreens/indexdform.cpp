@@ -1,6 +1,6 @@
 #include "entryscreens/indexdform.h"
 
-#include "common/makatibutton.h"
+#include "commonui/makatibutton.h"
 #include "common/paths.h"
 #include "entryscreens/entryscreenhooks.h"
 #include "entryscreens/exportfiledialog.h"

@@ -1,10 +1,10 @@
 #include "entryscreens/indexformbase.h"
 
-#include "common/makatibutton.h"
+#include "commonui/makatibutton.h"
 #include "entryscreens/codeexplanation.h"
 #include "entryscreens/entryscreenhooks.h"
 #include "inputassist/autoinput.h"
-#include "inputassist/qtengine.h"
+#include "inputassistui/qtengine.h"
 #include "inputassist/validation.h"
 #include "platform/errorchain.h"
 

@@ -1,7 +1,8 @@
 // The drop at the end of a drag from the photo list or the reference-drawing list.
 #include "common/mainsettings.h"
-#include "common/messages.h"
+#include "commonui/messages.h"
 #include "common/textutil.h"
+#include "ledger/shootingdate.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/linkedfiles.h"

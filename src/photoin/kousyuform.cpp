@@ -1,6 +1,6 @@
 #include "photoin/kousyuform.h"
 
-#include "common/classification.h"
+#include "ledger/classification.h"
 #include "common/mainsettings.h"
 #include "common/paths.h"
 #include "common/settings.h"

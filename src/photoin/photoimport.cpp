@@ -3,6 +3,7 @@
 #include "common/fileutil.h"
 #include "common/settings.h"
 #include "common/textutil.h"
+#include "ledger/shootingdate.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 

@@ -2,10 +2,11 @@
 
 #include "common/fileutil.h"
 #include "common/mainsettings.h"
-#include "common/messages.h"
+#include "commonui/messages.h"
 #include "common/paths.h"
 #include "common/settings.h"
 #include "common/textutil.h"
+#include "ledger/shootingdate.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/linkedfiles.h"

@@ -1,10 +1,11 @@
 #include "photoin/torikomidlg.h"
 
 #include "common/fileutil.h"
-#include "common/messages.h"
+#include "commonui/messages.h"
 #include "common/paths.h"
 #include "common/settings.h"
 #include "common/textutil.h"
+#include "ledger/shootingdate.h"
 #include "ledger/ledgerservices.h"
 #include "photoin/photoinhooks.h"
 #include "photoin/sourceform.h"

@@ -1,11 +1,14 @@
 #include "platform/errorchain.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <QCoreApplication>
 
 namespace plat {
 namespace {
 TopLevelSink& sink() {
+    static TopLevelSink s;
+    return s;
+}
+TopLevelSink& box() {
     static TopLevelSink s;
     return s;
 }
@@ -34,13 +37,15 @@ void reportTopLevel(const std::exception& e) {
         sink()(text);
         return;
     }
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        qCritical("%s", qPrintable(text));
+    if (box()) {
+        box()(text);
         return;
     }
-    QString shown = text;
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), shown);
+    qCritical("%s", qPrintable(text));
+}
+
+void setTopLevelBox(TopLevelSink b) {
+    box() = std::move(b);
 }
 
 }  // namespace plat

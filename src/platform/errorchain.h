@@ -41,10 +41,12 @@ decltype(auto) guarded(int number, F&& body) {
 // Raises a plain failure with the text (the first link of a chain).
 [[noreturn]] void fail(const QString& text);
 
-// Where the top-level handler sends a failure that reached the event loop. The default shows a
-// critical message box titled with the application name; tests replace it.
+// Where the top-level handler sends a failure that reached the event loop: the sink when set
+// (tests), else the box the widget application installs (a critical message box titled with the
+// application name), else the log.
 using TopLevelSink = std::function<void(const QString& message)>;
 void setTopLevelSink(TopLevelSink sink);
+void setTopLevelBox(TopLevelSink box);
 // Shows a failure the way the top-level handler does.
 void reportTopLevel(const std::exception& e);
 

@@ -1,7 +1,7 @@
 // Help topics of the sorter, shown in the shared help window.
 #pragma once
 
-#include "common/helpwindow.h"
+#include "commonui/helpwindow.h"
 
 namespace sorter {
 

@@ -1,7 +1,7 @@
 #include "sorter/mainform.h"
 
-#include "common/makatibutton.h"
-#include "common/messages.h"
+#include "commonui/makatibutton.h"
+#include "commonui/messages.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "sorter/sorterforms.h"

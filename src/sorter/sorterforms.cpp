@@ -1,8 +1,8 @@
 #include "sorter/sorterforms.h"
 
-#include "common/makatibutton.h"
-#include "common/messages.h"
-#include "common/printlines.h"
+#include "commonui/makatibutton.h"
+#include "commonui/messages.h"
+#include "commonui/printlines.h"
 #include "sorter/guidedata.h"
 #include "sorter/helptopics.h"
 #include "sorter/sortsession.h"

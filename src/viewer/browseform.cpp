@@ -1,6 +1,6 @@
 #include "viewer/browseform.h"
 
-#include "common/makatibutton.h"
+#include "commonui/makatibutton.h"
 #include "pageengine/pagetext.h"
 #include "pageengine/painter.h"
 #include "platform/delphi.h"

@@ -1,7 +1,7 @@
 #include "viewer/mainform.h"
 
-#include "common/helpwindow.h"
-#include "common/messages.h"
+#include "commonui/helpwindow.h"
+#include "commonui/messages.h"
 #include "pageengine/message.h"
 #include "pageengine/pagetext.h"
 #include "platform/errorchain.h"

@@ -1,6 +1,6 @@
 #include "viewer/notice.h"
 
-#include "common/messages.h"
+#include "commonui/messages.h"
 #include "platform/errorchain.h"
 #include "views/xmlframe.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "pageengine/engine.h"
-#include "pageengine/pagewidget.h"
+#include "viewer/pagewidget.h"
 
 #include <QWidget>
 #include <functional>

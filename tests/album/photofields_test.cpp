@@ -5,7 +5,7 @@
 #include "common/settings.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/engine.h"
-#include "inputassist/qtengine.h"
+#include "inputassistui/qtengine.h"
 #include "inputassist/rulesfile.h"
 #include "inputassist/services.h"
 #include "inputassist/validation.h"

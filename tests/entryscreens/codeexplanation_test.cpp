@@ -1,7 +1,7 @@
-#include "common/makatibutton.h"
+#include "commonui/makatibutton.h"
 #include "entryscreens/codeexplanation.h"
 #include "entryscreens/entryscreenhooks.h"
-#include "inputassist/hintform.h"
+#include "inputassistui/hintform.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

@@ -1,6 +1,6 @@
 // The construction index screen's import markers, its one-second colour timer and the contractor
 // hint, on an offscreen form with the engine attached.
-#include "common/messages.h"
+#include "commonui/messages.h"
 #include "common/paths.h"
 #include "common/settings.h"
 #include "entry/deliveryrecords.h"

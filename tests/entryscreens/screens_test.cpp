@@ -1,4 +1,4 @@
-#include "common/makatibutton.h"
+#include "commonui/makatibutton.h"
 #include "common/paths.h"
 #include "entry/editscodec.h"
 #include "entryscreens/corinscodes.h"

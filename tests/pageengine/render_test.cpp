@@ -2,7 +2,6 @@
 
 #include "pageengine/pagetext.h"
 #include "pageengine/painter.h"
-#include "pageengine/pagewidget.h"
 #include "pageengine/textdraw.h"
 #include "testsupport.h"
 
@@ -330,19 +329,6 @@ TEST(Overlay, MarksArePaintedOverThePageNotIntoIt) {
     EXPECT_EQ(shown.pixelColor(60, 80), QColor(Qt::magenta));
     EXPECT_EQ(shown.pixelColor(104, 104), QColor(Qt::red));
     EXPECT_EQ(page.pixelColor(100, 40), QColor(Qt::white));  // the page itself is untouched
-}
-
-TEST(PageWidgetTest, RedrawRequestsPaintTheCurrentPageOnceLater) {
-    Engine e;
-    pefixture::fillEveryKind(e);
-    PageWidget w(e);
-    w.resize(420, 594);
-    w.fitWholePage();
-    EXPECT_TRUE(w.pageImage().isNull());  // deferred
-    e.redraw();
-    w.paintPageNow();
-    ASSERT_EQ(w.pageImage().size(), QSize(420, 594));
-    EXPECT_EQ(colourAt(e, w.pageImage(), 130, 80), QColor(Qt::yellow));
 }
 
 TEST(LineSample, DashesAtFivePixelsAMillimetre) {

@@ -1,5 +1,5 @@
 #include "common/fileutil.h"
-#include "common/messages.h"
+#include "commonui/messages.h"
 #include "common/paths.h"
 #include "common/settings.h"
 #include "inputassist/rulesfile.h"

@@ -1,7 +1,5 @@
-#include "platform/application.h"
 #include "platform/errorchain.h"
 
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -31,17 +29,4 @@ TEST(ErrorChain, NumbersAppearInCallOrderAndEndWithTheFirstText) {
 
 TEST(ErrorChain, GuardedPassesResultsThrough) {
     EXPECT_EQ(guarded(12345, [] { return 7; }), 7);
-}
-
-TEST(ErrorChain, FailureInAnEventReachesTheTopHandlerAndTheLoopGoesOn) {
-    QString shown;
-    setTopLevelSink([&](const QString& m) { shown = m; });
-    bool laterRan = false;
-    QTimer::singleShot(0, [] { outer(); });
-    QTimer::singleShot(0, [&] { laterRan = true; });
-    QTimer::singleShot(10, qApp, &QCoreApplication::quit);
-    qApp->exec();
-    setTopLevelSink(nullptr);
-    EXPECT_EQ(shown, QStringLiteral("Error #10001\rError #10889\rError #10190\rcannot open _log.txt"));
-    EXPECT_TRUE(laterRan);
 }

@@ -1,12 +1,12 @@
-#include "platform/application.h"
+#include "platform/fonts.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <gtest/gtest.h>
 
-// The test main starts a plat::Application, which installs the substitutions.
+// The test main installs the substitutions when it starts the application.
 TEST(FontSubstitution, MsFontsResolveToTheMatchingIpaFaces) {
     const std::pair<QString, QString> cases[] = {
         {QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho")},
@@ -24,7 +24,7 @@ TEST(FontSubstitution, MsFontsResolveToTheMatchingIpaFaces) {
 }
 
 TEST(FontSubstitution, ApplicationFontShowsJapanese) {
-    const QFont font = QApplication::font();
+    const QFont font = QGuiApplication::font();
     EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("IPAPGothic"));
     EXPECT_GT(font.pointSize(), 0);
 }

@@ -1,5 +1,5 @@
-#include "common/messages.h"
-#include "common/printlines.h"
+#include "commonui/messages.h"
+#include "commonui/printlines.h"
 #include "modalanswerer.h"
 #include "recordingui.h"
 #include "sorter/sorterforms.h"

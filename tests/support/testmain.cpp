@@ -1,5 +1,14 @@
-// Test entry point: an offscreen QApplication, XDG folders and HOME under a temporary folder.
-#include "platform/application.h"
+// Test entry point: XDG folders and HOME under a temporary folder, offscreen, and the application
+// object of the tests' kind: the widget application, or for tests of logic libraries a
+// QGuiApplication (TESSEL_TEST_HEADLESS), so nothing in them can reach a widget.
+#ifdef TESSEL_TEST_HEADLESS
+#include "platform/fonts.h"
+
+#include <QGuiApplication>
+#else
+#include "commonui/messages.h"
+#include "platformui/application.h"
+#endif
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,6 +23,12 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("TESSEL_SOURCE_DIR")) qputenv("TESSEL_SOURCE_DIR", TESSEL_DEFAULT_SOURCE_DIR);
     if (qEnvironmentVariableIsEmpty("TESSEL_BIN_DIR")) qputenv("TESSEL_BIN_DIR", TESSEL_DEFAULT_BIN_DIR);
     ::testing::InitGoogleTest(&argc, argv);
+#ifdef TESSEL_TEST_HEADLESS
+    QGuiApplication app(argc, argv);
+    plat::installFontSubstitutions();
+#else
     plat::Application app(argc, argv);
+    t4::install_default_boxes();
+#endif
     return RUN_ALL_TESTS();
 }

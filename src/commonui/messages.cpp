@@ -1,0 +1,467 @@
+#include "commonui/messages.h"
+
+#include "commonui/printlines.h"
+#include "common/settings.h"
+#include "platform/errorchain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace t4 {
+
+TmessageForm* messageform = nullptr;
+Tmessage2Form* message2form = nullptr;
+TuwagakiDlg* uwagakidlg = nullptr;
+TprinttyuuForm* printtyuuform = nullptr;
+
+namespace {
+
+MessageHooks& hooksRef() {
+    static MessageHooks hooks;
+    return hooks;
+}
+
+const QColor kYellow(255, 255, 0);
+
+QFont namedFont(const QString& family, const QString& fallback) {
+    QFont f(family);
+    f.setFamilies({family, fallback});
+    return f;
+}
+
+QFont boxFont() {
+    QFont f = namedFont(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+    f.setPointSizeF(kMessageFontPoints);
+    return f;
+}
+
+QFont pGothic(int pixels) {
+    QFont f = namedFont(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
+    f.setPixelSize(pixels);
+    return f;
+}
+
+void fillColor(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QRect screenRect() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
+int widestLine(const QStringList& lines, const QFont& font) {
+    const QFontMetrics fm(font);
+    int widest = 0;
+    for (const QString& l : lines) widest = std::max(widest, fm.horizontalAdvance(l));
+    return widest;
+}
+
+// Height of the lines as a label shows them.
+int textHeight(const QStringList& lines, const QFont& font) {
+    return QFontMetrics(font).lineSpacing() * static_cast<int>(lines.size());
+}
+
+QWidget* visibleGuideWindow() {
+    if (!hooksRef().guideWindow) return nullptr;
+    QWidget* g = hooksRef().guideWindow();
+    return g && g->isVisible() ? g : nullptr;
+}
+
+// Centres the box horizontally; vertically above an open guide window, else centred.
+void placeBox(QWidget& box, const MessageBoxLayout& l) {
+    const QRect screen = screenRect();
+    QWidget* guide = visibleGuideWindow();
+    std::optional<int> guideHeight;
+    if (guide) guideHeight = guide->frameGeometry().height();
+    const MessageBoxPlacement p = place_message_box(screen.height(), l.height, guideHeight);
+    if (guide && p.guideTop) guide->move(guide->pos().x(), screen.y() + *p.guideTop);
+    box.move(screen.x() + (screen.width() - l.width) / 2, screen.y() + p.top);
+}
+
+void buildBoxFrame(QDialog& box, QLabel*& label, QWidget*& panel, QPushButton*& print,
+                   QTimer*& timer, const QString& text, const MessageBoxLayout& l) {
+    box.setWindowTitle(QStringLiteral("情報"));
+    fillColor(&box, kYellow);
+    box.setFixedSize(l.clientWidth, l.clientHeight);
+
+    label = new QLabel(&box);
+    label->setObjectName(QStringLiteral("Label1"));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(message_label_text(text));
+    label->move(16, 8);
+    label->adjustSize();
+
+    panel = new QWidget(&box);
+    panel->setObjectName(QStringLiteral("lowerPanel"));
+    fillColor(panel, kYellow);
+    panel->setGeometry(0, l.clientHeight - kMessageLowerPanelHeight, l.clientWidth,
+                       kMessageLowerPanelHeight);
+
+    print = new QPushButton(QStringLiteral("印刷"), panel);
+    print->setObjectName(QStringLiteral("printButton"));
+    print->setGeometry(l.printLeft, kMessageButtonTop, kMessagePrintButtonWidth, kMessageButtonHeight);
+    print->setVisible(l.printVisible);
+
+    timer = new QTimer(&box);
+    timer->setObjectName(QStringLiteral("showTimer"));
+    timer->setInterval(300);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, &box, [] {
+        if (visibleGuideWindow() && hooksRef().showGuideButtons) hooksRef().showGuideButtons();
+    });
+}
+
+void printMessageText(const QString& text, QWidget* parent) {
+    const QStringList lines = split_message_lines(text);
+    if (hooksRef().printLines)
+        hooksRef().printLines(lines, 20);
+    else
+        printstringlist(lines, 20, parent);
+}
+
+void startGuideButtonsTimer() {
+    if (hooksRef().startGuideButtonsTimer) hooksRef().startGuideButtonsTimer();
+}
+
+// Clears a program-wide reference when the modal run ends, however it ends.
+template <class T>
+struct ReferenceGuard {
+    T*& ref;
+    ~ReferenceGuard() { ref = nullptr; }
+};
+
+// Without a GUI (command-line tools) a box cannot be shown: the text goes to the warning log.
+bool hasGui(const QString& text) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
+    qWarning("%s", qPrintable(text));
+    return false;
+}
+
+void showInformation(const QString& text, bool checkQuestion) {
+    if (!hasGui(text)) return;
+    if (messageform) return;
+    if (checkQuestion && message2form) showInformation(QStringLiteral("error #8432"), false);
+    if (messageform) return;
+    TmessageForm form(text);
+    placeBox(form, form.layout());
+    messageform = &form;
+    ReferenceGuard<TmessageForm> guard{messageform};
+    form.exec();
+}
+
+QTimer* noticeTimer() {
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, [] { close_uwagakidlg(); });
+    }
+    return timer;
+}
+
+}  // namespace
+
+void set_message_hooks(MessageHooks hooks) { hooksRef() = std::move(hooks); }
+const MessageHooks& message_hooks() { return hooksRef(); }
+
+const MessageWindowMetrics& message_window_metrics() {
+    static const MessageWindowMetrics metrics = [] {
+        MessageWindowMetrics m;
+        if (QScreen* s = QGuiApplication::primaryScreen()) m.screendpi = s->logicalDotsPerInchX();
+        return m;
+    }();
+    return metrics;
+}
+
+// ---- information box
+
+TmessageForm::TmessageForm(const QString& text, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowStaysOnTopHint),
+      text_(text) {
+    setFont(boxFont());
+    const QStringList lines = split_message_lines(text);
+    layout_ = layout_messageform(widestLine(lines, font()), lines.size(), message_window_metrics(),
+                                 textHeight(lines, font()), hooksRef().printButtonMinLines);
+    buildBoxFrame(*this, Label1, lowerPanel, printButton, showTimer, text, layout_);
+
+    closeButton = new QPushButton(QStringLiteral("閉じる"), lowerPanel);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    closeButton->setGeometry(layout_.closeLeft, kMessageButtonTop, kMessageCloseButtonWidth,
+                             kMessageButtonHeight);
+    closeButton->setDefault(true);
+    closeButton->setFocus();
+    connect(closeButton, &QPushButton::clicked, this, [this] { closeButtonClick(); });
+    connect(printButton, &QPushButton::clicked, this, [this] { printButtonClick(); });
+}
+
+void TmessageForm::reject() { closeButtonClick(); }
+
+void TmessageForm::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    showTimer->start();
+}
+
+void TmessageForm::closeButtonClick() {
+    startGuideButtonsTimer();
+    done(QDialog::Accepted);
+}
+
+void TmessageForm::printButtonClick() { printMessageText(text_, this); }
+
+void show_messageform(const QString& text) { showInformation(text, true); }
+
+// ---- question box
+
+Tmessage2Form::Tmessage2Form(const QString& text, const QString& buttonList, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), text_(text) {
+    setFont(boxFont());
+    const QStringList items = split_button_list(buttonList);
+    std::vector<MessageButtonToken> made;
+    for (const QString& item : items) {
+        if (auto token = find_message_button_token(item)) {
+            made.push_back(*token);
+        } else {
+            show_messageform(QStringLiteral("error #4321-5 amessage=") + buttonList);
+            made.push_back({item, QString(), 0});
+        }
+    }
+    buttonsuu = static_cast<int>(made.size());
+    const QStringList lines = split_message_lines(text);
+    layout_ = layout_message2form(widestLine(lines, font()), lines.size(), buttonsuu,
+                                  message_window_metrics(), textHeight(lines, font()));
+    buildBoxFrame(*this, Label1, lowerPanel, printButton, showTimer, text, layout_);
+    connect(printButton, &QPushButton::clicked, this, [this] { printButtonClick(); });
+
+    for (int i = 0; i < buttonsuu; ++i) {
+        auto* b = new QPushButton(made[i].caption, lowerPanel);
+        b->setObjectName(QStringLiteral("button%1").arg(i));
+        b->setGeometry(layout_.buttonLefts[i], kMessageButtonTop, kMessageMadeButtonWidth,
+                       kMessageButtonHeight);
+        connect(b, &QPushButton::clicked, this, [this, i] { madeButtonClick(i); });
+        buttons.push_back(b);
+        results.push_back(made[i].result);
+    }
+    // A box none of whose buttons closes it would hold the program: it gets a close box.
+    canClose_ = std::none_of(results.begin(), results.end(), [](int r) { return r != 0; });
+    if (canClose_) setWindowFlag(Qt::WindowCloseButtonHint, true);
+    if (!buttons.empty()) buttons.front()->setFocus();
+}
+
+void Tmessage2Form::reject() {
+    if (canClose_) done(0);
+}
+
+void Tmessage2Form::closeEvent(QCloseEvent* e) {
+    if (canClose_) {
+        setResult(0);
+        QDialog::closeEvent(e);
+    } else {
+        e->ignore();
+    }
+}
+
+void Tmessage2Form::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    showTimer->start();
+}
+
+void Tmessage2Form::madeButtonClick(int index) {
+    startGuideButtonsTimer();
+    if (results[index] != 0) done(results[index]);
+}
+
+void Tmessage2Form::printButtonClick() { printMessageText(text_, this); }
+
+int show_message2form(const QString& text, int /*kind*/, const QString& buttons, int /*reserved*/) {
+    if (!hasGui(text)) return 0;
+    if (messageform || message2form) {
+        show_messageform(QStringLiteral("error #4321"));
+        return 0;
+    }
+    Tmessage2Form form(text, buttons);
+    placeBox(form, form.layout());
+    message2form = &form;
+    ReferenceGuard<Tmessage2Form> guard{message2form};
+    return form.exec();
+}
+
+// ---- guide notice
+
+TmymessageDlg::TmymessageDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+    setWindowTitle(QStringLiteral("オペレーションガイド"));
+    setFont(pGothic(12));
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->move(16, 16);
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    CheckBox1 = new QCheckBox(QStringLiteral("今後この画面を表示しない"), Panel1);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->move(8, 14);
+    CheckBox1->adjustSize();
+    OKBtn = new QPushButton(QStringLiteral("OK"), Panel1);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    connect(OKBtn, &QPushButton::clicked, this, [this] { done(1); });
+    setText(QString());
+}
+
+void TmymessageDlg::setText(const QString& text) {
+    Label1->setText(message_label_text(text));
+    Label1->adjustSize();
+    relayout();
+}
+
+void TmymessageDlg::setDialogWidth(int width) {
+    wantedWidth_ = width;
+    relayout();
+}
+
+void TmymessageDlg::relayout() {
+    const int w = std::max({432, wantedWidth_, Label1->width() + 32});
+    const int h = std::max(159, Label1->height() + 16 + 16 + 39);
+    setFixedSize(w, h);
+    Panel1->setGeometry(0, h - 39, w, 39);
+    OKBtn->setGeometry(175 + (w - 432) / 2, 6, 75, 25);
+    const QRect screen = screenRect();
+    move(screen.x() + (screen.width() - frameGeometry().width()) / 2,
+         screen.y() + (screen.height() - frameGeometry().height()) / 2);
+}
+
+bool show_guide_notice(const QString& key, const QString& text, int width) {
+    if (read_setting(QStringLiteral("ガイド"), key, QStringLiteral("要")) != QStringLiteral("要"))
+        return false;
+    TmymessageDlg dlg;
+    dlg.setText(text);
+    if (width > 0) dlg.setDialogWidth(width);
+    dlg.exec();
+    if (dlg.CheckBox1->isChecked()) write_setting(QStringLiteral("ガイド"), key, QStringLiteral("否"));
+    return true;
+}
+
+// ---- progress window
+
+TprinttyuuForm::TprinttyuuForm(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setWindowTitle(QString(17, QChar(0x3000)) + QStringLiteral("印刷中です"));
+    Label1 = new QLabel(QStringLiteral("しばらくお待ち下さい"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(pGothic(19));
+    Label1->move(136, 16);
+    Label1->adjustSize();
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setGeometry(32, 37, 409, 16);
+    printtyuuform = this;
+}
+
+TprinttyuuForm::~TprinttyuuForm() {
+    if (printtyuuform == this) printtyuuform = nullptr;
+}
+
+void TprinttyuuForm::showEvent(QShowEvent* e) {
+    const MessageWindowMetrics& m = message_window_metrics();
+    const int w = 434 - 2 * m.frame;
+    setFixedSize(w, 137 - m.caption - 2 * m.frame);
+    ProgressBar1->move((w - ProgressBar1->width()) / 2, ProgressBar1->y());
+    const QRect screen = screenRect();
+    move(screen.x() + (screen.width() - 434) / 2, screen.y() + (screen.height() - 137) / 2);
+    QWidget::showEvent(e);
+}
+
+void TprinttyuuForm::setProgress(int percent) {
+    ProgressBar1->setValue(percent);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// ---- self-closing notice
+
+TuwagakiDlg::TuwagakiDlg(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setFont(pGothic(15));
+    Label1->move(24, 16);
+    setText(QStringLiteral("上書き保存完了"));
+}
+
+void TuwagakiDlg::setText(const QString& text) {
+    Label1->setText(text);
+    Label1->adjustSize();
+    setFixedSize(std::max(145, Label1->x() + Label1->width() + 16),
+                 std::max(48, Label1->y() + Label1->height() + 14));
+    const QRect screen = screenRect();
+    move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+}
+
+TuwagakiDlg* show_uwagakidlg(const QString& text, const QColor& textColor, const QColor& background) {
+    if (uwagakidlg) close_uwagakidlg();
+    auto* dlg = new TuwagakiDlg;
+    dlg->setText(text);
+    QPalette p = dlg->Label1->palette();
+    p.setColor(QPalette::WindowText, textColor);
+    dlg->Label1->setPalette(p);
+    if (background.isValid()) fillColor(dlg, background);
+    uwagakidlg = dlg;
+    dlg->show();
+    noticeTimer()->start(1000);
+    return dlg;
+}
+
+void close_uwagakidlg() {
+    noticeTimer()->stop();
+    if (!uwagakidlg) return;
+    TuwagakiDlg* dlg = uwagakidlg;
+    uwagakidlg = nullptr;
+    dlg->hide();
+    delete dlg;
+}
+
+namespace {
+
+void notifyMiharitsuke(const QString& text, const QString& devError, int block, bool reinit) {
+    if (uwagakidlg) {
+        if (hooksRef().isDeveloperCopy && hooksRef().isDeveloperCopy()) show_messageform(devError);
+        close_uwagakidlg();
+    }
+    show_uwagakidlg(text, Qt::red, Qt::white);
+    if (reinit && hooksRef().rebuildPhotoBlock) hooksRef().rebuildPhotoBlock(block);
+}
+
+}  // namespace
+
+void notify_syasin_miharitsuke(int block, bool reinit) {
+    plat::guarded(10160, [&] {
+        notifyMiharitsuke(QStringLiteral("  写真未貼付け"), QStringLiteral("error #2467-1"), block, reinit);
+    });
+}
+
+void notify_sankouzu_miharitsuke(int block, bool reinit) {
+    plat::guarded(10161, [&] {
+        notifyMiharitsuke(QStringLiteral("  参考図未貼付け"), QStringLiteral("error #2467-2"), block,
+                          reinit);
+    });
+}
+
+}  // namespace t4

@@ -1,0 +1,182 @@
+// The program's own message windows: the information box, the question box, the guide notice,
+// the printing progress window and the self-closing notice. Shared by all three programs; what
+// they need of the program around them comes through MessageHooks.
+#pragma once
+
+#include "common/messagelayout.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class QWidget;
+
+namespace t4 {
+
+// What the boxes need of the program. Every hook may be left empty.
+struct MessageHooks {
+    // The current operation-guide window when one is open and visible, else null.
+    std::function<QWidget*()> guideWindow;
+    // Lets the guide window show its pointer buttons again.
+    std::function<void()> showGuideButtons;
+    // Starts the main window's timer that re-shows the guide's pointer buttons.
+    std::function<void()> startGuideButtonsTimer;
+    // Prints lines; empty means printstringlist.
+    std::function<void(const QStringList& lines, int starty)> printLines;
+    // Asks the photo input screen to rebuild one photo block.
+    std::function<void(int block)> rebuildPhotoBlock;
+    // True in a development copy of the program.
+    std::function<bool()> isDeveloperCopy;
+    // Lines from which the information box offers its print button.
+    int printButtonMinLines = 3;
+};
+void set_message_hooks(MessageHooks hooks);
+
+// Makes show_plain_message and ask_question of common show real boxes (program start-up).
+void install_default_boxes();
+const MessageHooks& message_hooks();
+
+// Metrics for sizing the boxes, fetched once.
+const MessageWindowMetrics& message_window_metrics();
+
+// Information box "情報": sized to its text, prints it from 3 lines on (see MessageHooks).
+class TmessageForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TmessageForm(const QString& text, QWidget* parent = nullptr);
+
+    QLabel* Label1;
+    QWidget* lowerPanel;
+    QPushButton* closeButton;
+    QPushButton* printButton;
+    QTimer* showTimer;
+    const MessageBoxLayout& layout() const { return layout_; }
+    QString text() const { return text_; }
+
+public slots:
+    void reject() override;  // no close box: Escape does nothing
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void closeButtonClick();
+    void printButtonClick();
+
+    QString text_;
+    MessageBoxLayout layout_;
+};
+
+// Question box "情報" with the buttons of a token list.
+class Tmessage2Form : public QDialog {
+    Q_OBJECT
+public:
+    Tmessage2Form(const QString& text, const QString& buttons, QWidget* parent = nullptr);
+
+    QLabel* Label1;
+    QWidget* lowerPanel;
+    QPushButton* printButton;
+    QTimer* showTimer;
+    int buttonsuu = 0;
+    std::vector<QPushButton*> buttons;  // made per call, in list order
+    std::vector<int> results;           // result of each made button (0: no token)
+    const MessageBoxLayout& layout() const { return layout_; }
+
+public slots:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void madeButtonClick(int index);
+    void printButtonClick();
+
+    QString text_;
+    MessageBoxLayout layout_;
+    bool canClose_ = false;  // no made button can close the box
+};
+
+// Guide notice "オペレーションガイド" with its "do not show again" tick box.
+class TmymessageDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TmymessageDlg(QWidget* parent = nullptr);
+    // Sets the text of Label1 and widens the window to fit it when needed.
+    void setText(const QString& text);
+    // Widens the window (never narrower than its text needs).
+    void setDialogWidth(int width);
+
+    QLabel* Label1;
+    QWidget* Panel1;
+    QCheckBox* CheckBox1;
+    QPushButton* OKBtn;
+
+private:
+    void relayout();
+    int wantedWidth_ = 432;
+};
+
+// Progress window "印刷中です". The caller creates it, shows it, advances ProgressBar1 and
+// deletes it; printtyuuform points at it meanwhile.
+class TprinttyuuForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TprinttyuuForm(QWidget* parent = nullptr);
+    ~TprinttyuuForm() override;
+    // Sets the bar and lets the window repaint while the caller keeps working.
+    void setProgress(int percent);
+
+    QLabel* Label1;
+    QProgressBar* ProgressBar1;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+};
+
+// Borderless notice that stays on top and closes itself (see show_uwagakidlg).
+class TuwagakiDlg : public QWidget {
+    Q_OBJECT
+public:
+    explicit TuwagakiDlg(QWidget* parent = nullptr);
+    QLabel* Label1;
+    void setText(const QString& text);
+};
+
+// The open windows, null when none.
+extern TmessageForm* messageform;
+extern Tmessage2Form* message2form;
+extern TuwagakiDlg* uwagakidlg;
+extern TprinttyuuForm* printtyuuform;
+
+// Information box, modal. Returns at once when an information box is already open.
+void show_messageform(const QString& text);
+// Question box, modal: buttons is a comma list of tokens ("mbyes,mbno"). Returns the result
+// of the pressed button; 0 when another box is open. kind and reserved are not used.
+int show_message2form(const QString& text, int kind, const QString& buttons, int reserved);
+
+// Shows the self-closing notice with text (freeing one still on screen); it closes one second
+// later or when the next notice comes.
+TuwagakiDlg* show_uwagakidlg(const QString& text, const QColor& textColor = Qt::black,
+                             const QColor& background = QColor());
+// Hides and frees the notice now.
+void close_uwagakidlg();
+
+// "  写真未貼付け" / "  参考図未貼付け" in red on white; with reinit the photo input screen
+// rebuilds photo block `block`.
+void notify_syasin_miharitsuke(int block, bool reinit);
+void notify_sankouzu_miharitsuke(int block, bool reinit);
+
+// The guide-notice pattern: shows text when ガイド/key reads "要" (the default) and writes "否"
+// there when the tick box is ticked. Width 0 keeps the designed width. Returns whether shown.
+bool show_guide_notice(const QString& key, const QString& text, int width = 0);
+
+}  // namespace t4

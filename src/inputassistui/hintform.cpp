@@ -1,0 +1,357 @@
+#include "common/textutil.h"
+#include "inputassistui/hintform.h"
+
+#include "inputassist/hintmodel.h"
+#include "inputassistui/inputmaster2dlg.h"
+#include "inputassist/services.h"
+#include "inputassist/rulesfile.h"
+#include "inputassist/validation.h"
+#include "platform/errorchain.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace t4 {
+
+namespace {
+const QRgb kModeColours[3] = {0xFFFFFFu, 0xCCFFCCu, 0xFFFFBBu};
+const QRgb kPanelColours[3] = {0xDDDDDDu, 0xAAFFAAu, 0xFFFF99u};
+QString bg(QRgb c) { return QStringLiteral("background-color: %1;").arg(QColor(c).name()); }
+QFont minchoFont() {
+    QFont f(QStringLiteral("ＭＳ 明朝"));
+    f.setPointSize(9);
+    return f;
+}
+}  // namespace
+
+ThintForm::ThintForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+    setWindowTitle(QStringLiteral("入力補助"));
+    setAttribute(Qt::WA_ShowWithoutActivating);  // typing goes on in the field
+    setFont(minchoFont());
+    auto* v = new QVBoxLayout(this);
+    gokuGroupBox = new QGroupBox(QStringLiteral("登録されている語句"), this);
+    auto* gl = new QVBoxLayout(gokuGroupBox);
+    ListBox1 = new QListWidget(gokuGroupBox);
+    gl->addWidget(ListBox1);
+    kiteigb = new QGroupBox(QStringLiteral("入力規定"), this);
+    auto* kl = new QVBoxLayout(kiteigb);
+    Label1 = new QLabel(kiteigb);
+    Label1->setFont(minchoFont());
+    Label1->setWordWrap(false);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // a tall text loses its end, not its title
+    kl->addWidget(Label1);
+    lowerPanel = new QWidget(this);
+    auto* ll = new QVBoxLayout(lowerPanel);
+    auto* modeBox = new QGroupBox(QStringLiteral("入力モード"), lowerPanel);
+    auto* ml = new QHBoxLayout(modeBox);
+    ComboBox1 = new QComboBox(modeBox);
+    ComboBox1->addItems({QStringLiteral("通常入力ﾓｰﾄﾞ"), QStringLiteral("選択入力ﾓｰﾄﾞ"), QStringLiteral("自動入力ﾓｰﾄﾞ")});
+    ml->addWidget(ComboBox1, 1);
+    helpPanel = new QPushButton(QStringLiteral("ヘルプ"), modeBox);
+    ml->addWidget(helpPanel);
+    auto* bl = new QHBoxLayout;
+    gokuhensyuuButton = new QPushButton(QStringLiteral("語句編集"), lowerPanel);
+    kiteihensyuuButton = new QPushButton(QStringLiteral("入力規定編集"), lowerPanel);
+    bl->addWidget(gokuhensyuuButton);
+    bl->addWidget(kiteihensyuuButton);
+    kaisetubtn = new QPushButton(lowerPanel);
+    kaisetubtn->setStyleSheet(bg(0xFFFF00u));
+    kaisetubtn->hide();
+    ll->addWidget(modeBox);
+    ll->addLayout(bl);
+    ll->addWidget(kaisetubtn);
+    v->addWidget(gokuGroupBox, 1);
+    v->addWidget(kiteigb);
+    v->addWidget(lowerPanel);
+    connect(ListBox1, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) { ListBox1Click(ListBox1->row(it)); });
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (!filling_) ComboBox1Change(i);
+    });
+    connect(gokuhensyuuButton, &QPushButton::clicked, this, [this] { gokuhensyuuButtonClick(); });
+    connect(kiteihensyuuButton, &QPushButton::clicked, this, [this] { kiteihensyuuButtonClick(); });
+    connect(helpPanel, &QPushButton::clicked, this, [] {
+        if (inputmaster2_hooks().open_help) inputmaster2_hooks().open_help(533);
+    });
+    connect(kaisetubtn, &QPushButton::clicked, this, [this] {
+        try {
+            kaisetubtnClick();
+        } catch (const std::exception& e) {
+            plat::reportTopLevel(e);
+        }
+    });
+}
+
+std::function<void(const QString& system)> ThintForm::open_code_explanation;
+
+void ThintForm::kaisetubtnClick() {
+    const QPoint place = pos();
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
+    move(screen.width(), place.y());
+    struct PutBack {
+        ThintForm* w;
+        QPoint p;
+        ~PutBack() { w->move(p); }
+    } putBack{this, place};
+    const QString caption = kaisetubtn->text();
+    for (const char* w : {"CORINS", "TECRIS", "AGRIS"})
+        if (caption.contains(QLatin1String(w)) && open_code_explanation) open_code_explanation(QLatin1String(w));
+}
+
+tautoinput* ThintForm::rule() const {
+    const FieldEngine& e = field_engine();
+    return field_rule(e.cur_formno, e.cur_editno);
+}
+
+void ThintForm::applyModeColours(int index) {
+    index = std::clamp(index, 0, 2);
+    ComboBox1->setStyleSheet(QStringLiteral("QComboBox { %1 }").arg(bg(kModeColours[index])));
+    kiteigb->setStyleSheet(QStringLiteral("QGroupBox { %1 }").arg(bg(kPanelColours[index])));
+    lowerPanel->setStyleSheet(QStringLiteral("QWidget { %1 }").arg(bg(kPanelColours[index])));
+    gokuGroupBox->setTitle(index == 0 ? QStringLiteral("入力例") : QStringLiteral("登録されている語句"));
+    FieldEngine& e = field_engine();
+    if (e.cur_editno >= 1 && e.cur_editno <= 100 && e.cur_edit_controls[e.cur_editno])
+        e.cur_edit_controls[e.cur_editno]->setBackground(kModeColours[index]);
+}
+
+void ThintForm::show_hint_window(int entry) {
+    plat::guarded(10071, [&] {
+        ia_log(QStringLiteral("show_jidouhintformnew_tatenagaaaaa#1 enterno=") + QString::number(entry));
+        FieldEngine& e = field_engine();
+        const int found = e.field_number(e.entered_control);
+        if (found == 0) {
+            ia_message(QStringLiteral("error #3322-4"));
+            return;
+        }
+        if (found != e.cur_editno) {
+            ia_messageform(QString::asprintf("error #8888-4 editnoo=%d ceditno=%d", found, e.cur_editno));
+            return;
+        }
+        tautoinput* r = rule();
+        if (!r) return;
+        const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
+        int left = 0, width = 230;
+        if (inputForm_) {
+            left = inputForm_->frameGeometry().right() + 1;
+            width = std::min(230, std::max(150, screen.width() - left));
+        }
+        resize(width, height());
+        // Phrases.
+        filling_ = true;
+        ListBox1->clear();
+        ListBox1->addItems(r->datalist);
+        const int sel = hint_selected_index(r->datalist, e.cur_edit_controls[e.cur_editno]->text());
+        if (sel >= 0) ListBox1->setCurrentRow(sel);
+        // Rule text.
+        const QFontMetrics fm(Label1->font());
+        const int wrap = width - 2 * fm.horizontalAdvance(QStringLiteral("あ")) - 24;
+        const QStringList lines = hint_rule_lines(*r, [&fm](const QString& s) { return fm.horizontalAdvance(s); }, wrap);
+        Label1->setText(hint_label_text(lines).replace(u'\r', u'\n'));
+        // Explanation button of the code lists.
+        kaisetubtn->hide();
+        for (const char* w : {"CORINS", "TECRIS", "AGRIS"})
+            if (r->gaiyou.contains(QLatin1String(w))) {
+                kaisetubtn->setText(QLatin1String(w) + QStringLiteral("について解説"));
+                kaisetubtn->show();
+            }
+        // Mode: a free-input rule shows as normal input and becomes it.
+        const int index = hint_mode_index(r->modee);
+        if (r->modee == 1) r->modee = 0;
+        ComboBox1->setCurrentIndex(index);
+        applyModeColours(index);
+        filling_ = false;
+        // Height: the phrase box shrinks so that the window stays within 600 pixels.
+        const int h = fm.height();
+        const int ruleHeight = (lines.size() + 3) * h;
+        int phraseHeight = h * (r->datalist.size() + 4);
+        const int lowerHeight = kaisetubtn->isVisible() ? 98 : 72;
+        if (ruleHeight + phraseHeight + lowerHeight > 600) phraseHeight = std::max(h * 2, 600 - ruleHeight - lowerHeight);
+        gokuGroupBox->setFixedHeight(phraseHeight);
+        kiteigb->setFixedHeight(ruleHeight);
+        adjustSize();
+        int top = screen.top() + (screen.height() - height()) / 2;
+        if (inputForm_ && e.cur_formno != 1 && e.cur_formno != 7 && e.cur_formno != 11)
+            top = std::max(screen.top(), inputForm_->y() + (inputForm_->height() - height()) / 2);
+        move(left, top);
+        flagshowmodal = false;
+        show();
+    });
+}
+
+void ThintForm::ListBox1Click(int index) {
+    tautoinput* r = rule();
+    FieldEngine& e = field_engine();
+    if (!r || index < 0 || index >= ListBox1->count() || e.cur_editno < 1 || !e.cur_edit_controls[e.cur_editno]) return;
+    e.cur_edit_controls[e.cur_editno]->setText(hint_click_value(ListBox1->item(index)->text()));
+    if (r->modee == 3) {
+        r->selected = index;
+        rules_changed = true;
+    }
+    hide();
+}
+
+void ThintForm::ComboBox1Change(int index) {
+    tautoinput* r = rule();
+    if (!r) return;
+    if (!hint_apply_mode(*r, index, true)) {
+        filling_ = true;
+        ComboBox1->setCurrentIndex(0);
+        filling_ = false;
+        index = 0;
+    }
+    applyModeColours(index);
+}
+
+void ThintForm::gokuhensyuuButtonClick() {
+    tautoinput* r = rule();
+    if (!r) return;
+    TgokuhensyuuForm dlg(r, this);
+    if (const QScreen* s = QGuiApplication::primaryScreen()) dlg.move(s->geometry().width() - dlg.width(), dlg.y());
+    dlg.exec();
+    show_hint_window(100);
+}
+
+void ThintForm::kiteihensyuuButtonClick() {
+    const FieldEngine& e = field_engine();
+    TinputruleDlg dlg(e.cur_formno, e.cur_editno, this);
+    dlg.exec();
+    rules_changed = true;
+    field_engine().mark_required_labels();
+    show_hint_window(8);
+}
+
+TgokuhensyuuForm::TgokuhensyuuForm(tautoinput* rule, QWidget* parent) : QDialog(parent), rule_(rule) {
+    setWindowTitle(QStringLiteral("語句編集"));
+    auto* v = new QVBoxLayout(this);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setPlainText(rule->datalist.join(u'\n'));
+    Button1 = new QPushButton(QStringLiteral("編集完了"), this);
+    v->addWidget(Memo1);
+    v->addWidget(Button1);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+}
+
+void TgokuhensyuuForm::Button1Click() {
+    QStringList phrases;
+    for (const QString& l : Memo1->toPlainText().split(u'\n')) {
+        const QString t = trim_spaces(l);
+        if (t.isEmpty()) continue;
+        const QString sep = find_reserved_separator(t);
+        if (!sep.isEmpty()) {
+            ia_messageform(reserved_separator_message(sep));
+            return;
+        }
+        phrases << t;
+    }
+    rule_->datalist = phrases;
+    rules_changed = true;
+    accept();
+}
+
+TinputruleDlg::TinputruleDlg(int screen, int field, QWidget* parent) : QDialog(parent), screen_(screen), field_(field) {
+    setWindowTitle(QStringLiteral("入力規定設定"));
+    auto* v = new QVBoxLayout(this);
+    auto row = [&](const QString& label, QWidget* w) {
+        auto* h = new QHBoxLayout;
+        h->addWidget(new QLabel(label, this));
+        h->addWidget(w, 1);
+        v->addLayout(h);
+    };
+    Edit1 = new QLineEdit(this);
+    ComboBox1 = new QComboBox(this);
+    for (const QString& n : datahyougen_names) ComboBox1->addItem(n);
+    ComboBox1->addItem(QString());
+    Edit2 = new QLineEdit(this);
+    Edit6 = new QLineEdit(this);
+    Edit3 = new QLineEdit(this);
+    row(QStringLiteral("項目名"), Edit1);
+    row(QStringLiteral("データ表現"), ComboBox1);
+    row(QStringLiteral("文字数"), Edit2);
+    row(QStringLiteral("概要"), Edit6);
+    row(QStringLiteral("入力必要度"), Edit3);
+    auto* b = new QHBoxLayout;
+    okPanel = new QPushButton(QStringLiteral("Ｏ Ｋ"), this);
+    Panel2 = new QPushButton(QStringLiteral("キャンセル"), this);
+    b->addWidget(okPanel);
+    b->addWidget(Panel2);
+    v->addLayout(b);
+    connect(okPanel, &QPushButton::clicked, this, [this] { okPanelClick(); });
+    connect(Panel2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] { Edit2->setFocus(); });
+    connect(Edit2, &QLineEdit::returnPressed, this, [this] { Edit3->setFocus(); });
+    if (const tautoinput* r = field_rule(screen, field)) {
+        const RuleEditValues vals = rule_edit_values(*r);
+        Edit1->setText(vals.koumokumei);
+        ComboBox1->setCurrentIndex(vals.class_index);
+        Edit2->setText(vals.length);
+        Edit6->setText(vals.gaiyou);
+        Edit3->setText(vals.kinyuuhituyoudo);
+    }
+    Edit1->setFocus();
+}
+
+void TinputruleDlg::okPanelClick() {
+    RuleEditValues v;
+    if (const tautoinput* r = field_rule(screen_, field_)) v = rule_edit_values(*r);
+    v.koumokumei = Edit1->text();
+    v.class_index = std::clamp(ComboBox1->currentIndex(), 0, 10);
+    v.length = Edit2->text();
+    v.gaiyou = Edit6->text();
+    v.kinyuuhituyoudo = Edit3->text();
+    if (apply_rule_edit(screen_, field_, v)) accept();
+}
+
+std::function<void(const QStringList&, int)> TinputerrorForm::printstringlist;
+
+TinputerrorForm::TinputerrorForm(const QStringList& memo, bool question, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("入力エラー"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    QFont f(QStringLiteral("ＭＳ 明朝"));
+    f.setPointSize(10);
+    setFont(f);
+    auto* v = new QVBoxLayout(this);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setPlainText(memo.join(u'\n'));
+    v->addWidget(Memo1, 1);
+    auto* btm = new QHBoxLayout;
+    closeButton = new QPushButton(QStringLiteral("閉じる"), this);
+    buttonPanel = new QWidget(this);
+    auto* bp = new QHBoxLayout(buttonPanel);
+    bp->addWidget(new QLabel(QStringLiteral("上記の入力エラーがありますが、無視しますか？"), buttonPanel));
+    OkButton = new QPushButton(QStringLiteral("無視する"), buttonPanel);
+    cancelButton = new QPushButton(QStringLiteral("無視せず今から修正する"), buttonPanel);
+    bp->addWidget(OkButton);
+    bp->addWidget(cancelButton);
+    printButton = new QPushButton(QStringLiteral("印刷"), this);
+    btm->addStretch();
+    btm->addWidget(closeButton);
+    btm->addWidget(buttonPanel);
+    btm->addWidget(printButton);
+    btm->addStretch();
+    v->addLayout(btm);
+    closeButton->setVisible(!question);
+    buttonPanel->setVisible(question);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(printButton, &QPushButton::clicked, this, [memo] {
+        if (printstringlist) printstringlist(memo, 5);
+    });
+    int w = 0;
+    const QFontMetrics fm(f);
+    for (const QString& l : memo) w = std::max(w, fm.horizontalAdvance(l));
+    const int h = std::min(600, fm.height() * int(memo.size()) + 140);
+    resize(std::max(w + 50, question ? 560 : 300), h);
+}
+
+void install_input_error_form() {
+    input_error_report_viewer() = [](const QStringList& memo, bool question) {
+        TinputerrorForm form(memo, question);
+        return form.exec() == QDialog::Accepted;
+    };
+}
+
+}  // namespace t4

@@ -1,0 +1,36 @@
+// Checks of a photo's major class (大分類), photo category (写真区分) and the work-type guideline.
+#pragma once
+
+#include "common/textutil.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace t4 {
+
+const QStringList& daibunrui_table();
+// 写真区分 list 0 (8 entries) or 1 (9 entries).
+const QStringList& syasinkubun_list(int listno);
+// The list in force (currentsettings.syasinkubunlistno).
+const QStringList& syasinkubun_list_in_force();
+// The list as the boxes show it: two CRs, two blanks, entries 1..4 joined by " , ", a CR and
+// " , " before each remaining entry.
+QString syasinkubun_listtext(const QStringList& list);
+
+// Number (from 1) of the photo being edited on the album page: three slots, ten fields each.
+int editing_photo_number(int currentpage, int focusedfield);
+// Whether the photo being edited is marked for submission (提出); set by the photo input screen.
+// Unset counts as marked, so the check applies.
+extern std::function<bool()> editing_photo_teisyutu_hook;
+// Applies a fixed (true) or free (false) work-type depth to the album tree window.
+extern std::function<void(bool fixed)> kousyulevel_hook;
+
+bool check_daibunrui(const QString& message, const QString& value);
+bool check_syasinkubun(const QString& message, const QString& value);
+bool check_syasinkubun_for_kouji(const QString& daibunrui, const QString& syasinkubun, bool drag);
+bool check_kousyu_meyasu(const QString& daibunrui, const QString& syasinkubun, const QString& kousyu, bool drag,
+                         const QString& syubetu, const QString& saibetu);
+void set_kousyulevel_fixed(bool on);
+
+}  // namespace t4

@@ -1,0 +1,14 @@
+// The shooting date of a photo: EXIF DateTimeOriginal when the settings ask for it and the file
+// has one, else the file's modification time.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace t4 {
+
+QDateTime get_satueibi(const QString& path);
+QDateTime get_satueibi_exif(const QString& path);
+void get_satueibi_ymd(const QString& path, int& year, int& month, int& day);
+
+}  // namespace t4

@@ -1,0 +1,59 @@
+// The work folder of a new work under its save place, the checks on the place, and the
+// guideline choices of a new ledger.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace t4 {
+
+inline const QString kWorkDataFolderName = QStringLiteral("テッセル電子納品4データ");
+
+// Puts root at the top of a save-place list, without duplicates.
+void move_place_to_top(QStringList& list, const QString& root);
+
+// The folders of a work: the work folder and the five folders inside it.
+struct WorkFolders {
+    QString workfolder;
+    QString torikomifilesfolder;
+    QString mototyoufolder;
+    QString seikafolder;
+    QString koujisyasintyoufolder;
+    QString gasosuteigenfolder;
+};
+WorkFolders work_folders_for(const QString& place);
+
+// The place typed in the save-place dialog as a path: user folders expanded, blanks and
+// trailing separators removed.
+QString normalize_place(const QString& typed);
+
+enum class PlaceCheck { ok, empty, root, programFolder, badName };
+struct PlaceVerdict {
+    PlaceCheck check = PlaceCheck::ok;
+    QString message;  // Japanese message for the user
+};
+// The refusals of a save place, in order: empty, drive root, inside the program folder, a
+// folder name that cannot be made. The guide-folder question and the existing ledgers follow.
+PlaceVerdict check_hozonbasyo(const QString& place, const QString& exefolder);
+// A folder of the operation guides (○○業務, ○○工事) and the question asked for it.
+bool is_guide_folder(const QString& place);
+QString guide_folder_question();
+// The message for a place that already holds ledgers; empty when it holds none.
+QString existing_ledgers_message(const QString& place);
+
+// Creates the four folders of the work; false with the reason when one cannot be made.
+bool make_work_folders(const WorkFolders& f, QString* why = nullptr);
+
+// The ledger files of a place, file names sorted.
+QStringList place_ledger_names(const QString& place);
+
+// Guideline of a new ledger: the 業務or工事 value of a guideline button.
+struct Guideline {
+    int gyoumuorkouji;
+    int kijyunkind;
+    int worktype;
+};
+// For the stored 業務or工事 value; false for values with no guideline of their own.
+bool guideline_for_value(int value, Guideline& g);
+
+}  // namespace t4

@@ -1,0 +1,223 @@
+// The main window of tessel4: start-up and close, the three mode panels with their buttons,
+// the start dialog loop, the ledger commands and the shared timers.
+#pragma once
+
+#include "ledger/backupclock.h"
+#include "mainwindow/launchers.h"
+#include "mainwindow/treeeditreport.h"
+#include "ledger/ledgerservices.h"
+#include "ledger/ledgerstate.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QGroupBox;
+class QDialog;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QPlainTextEdit;
+class QScrollArea;
+class QTimer;
+
+namespace t4 {
+
+class TMakatiButton;
+class TmototreeForm;
+class TsourceForm;
+class TstartDlg;
+class TsyasintyouForm;
+class TtreeForm;
+
+class TmainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TmainForm(QWidget* parent = nullptr);
+    ~TmainForm() override;
+
+    // Start-up steps; false when the start was refused (startabortflag).
+    bool FormCreate();
+    // Shown: splash, rules file, then the deferred start step.
+    void FormShow();
+
+    // --- state of the run
+    std::unique_ptr<LedgerState> ledger;
+    LedgerServices services;
+    BackupClock clock;
+    QStringList hozonbasyolist;
+    // The save places were read at the deferred start step (or the list file was missing);
+    // until then the list file is not rewritten at close.
+    bool hozonbasyolistknown = false;
+    // The installer's leftover folder checked at close after a first start; empty: the one of
+    // the program's file system.
+    QString installerleftoverfolder;
+    QString osname;
+    bool startabortflag = false;
+    bool firststartflag = false;
+    bool closingflag = false;
+    bool noclosepromptflag = false;
+    bool subformflag = false;
+    bool flagalbumedit = false;
+    bool programended = false;  // the start dialog ended the program
+    int kijyunkind = 0;
+    TstartDlg* startdlg = nullptr;
+
+    // --- panels and buttons
+    QWidget* cPanel = nullptr;
+    QWidget* gPanel = nullptr;
+    QWidget* sPanel = nullptr;
+    std::array<TMakatiButton*, 11> cbtntable{};  // 1..10 (10 = cbtnf)
+    std::array<TMakatiButton*, 9> gbtntable{};   // 1..8
+    std::array<TMakatiButton*, 11> photobtntable{};
+    TMakatiButton *cbtn1, *cbtn2, *cbtn3, *cbtn4, *cbtn5, *cbtn6, *cbtn7, *cbtn8, *cbtn9, *cbtn10, *cbtnf;
+    TMakatiButton *gbtn1, *gbtn2, *gbtn3, *gbtn4, *gbtn5, *gbtn6, *gbtn7, *gbtn8, *gbtn9;
+    TMakatiButton *photobtn1, *photobtn2, *photobtn3, *photobtn7, *photobtn8, *photobtn9, *photobtn10, *photobtn11,
+        *photobtn12;
+    QPlainTextEdit* cMemo = nullptr;
+    QPlainTextEdit* gMemo = nullptr;
+    QMenu* guidePopupMenu = nullptr;
+    QMenu* hojyoPopupMenu = nullptr;
+    QMenu* helpPopupMenu = nullptr;
+
+    QTimer* ashowTimer = nullptr;
+    QTimer* autobackupTimer = nullptr;
+    QTimer* photobtn_tenmetutimerc = nullptr;
+    QTimer* photobtn_tenmetutimerg = nullptr;
+    QTimer* photobtn_tenmetutimer2 = nullptr;
+    QTimer* titleedittenmetuTimer = nullptr;
+    QTimer* movingMouseUpTimer = nullptr;
+
+    // --- photo sub-windows (tool windows inside the main window), by sub-window number 1..6
+    QMdiArea* mdiArea = nullptr;
+    TsourceForm* sourceForm = nullptr;
+    TmototreeForm* mototreeForm = nullptr;
+    TtreeForm* treeForm = nullptr;
+    QWidget* thumbForm = nullptr;
+    TsyasintyouForm* syasintyouForm = nullptr;
+    TsourceForm* source2Form = nullptr;
+    std::array<QMdiSubWindow*, 7> subwindowtable{};
+    // Builds the album screens for the open work (set by the program's wiring).
+    std::function<void(TmainForm&)> make_album_screens;
+    // Builds the photo and reference-drawing lists once (set by the program's wiring).
+    std::function<void(TmainForm&)> make_list_screens;
+    // Detaches whatever still points at the album screens, just before they are deleted.
+    std::function<void(TmainForm&)> album_screens_dropping;
+
+    // --- operations
+    void show_mainform_caption();
+    void cpanel_show();
+    void gpanel_show();
+    void spanel_show();
+    void setcbtn(int n);
+    void setgbtn(int n);
+    void setphotobtn(int n);
+    void flageditt(int entryno);
+    bool flagedit() const { return clock.flagedit; }
+    void move_out_of_sight();
+    void centre_on_screen();
+
+    // Start processing and the start dialog loop; true when a ledger is open or a work began.
+    bool start_syori();
+    bool show_startdlg(int enterno);
+    // New work: the work-name and save-place dialog; false when cancelled.
+    bool kakukouji_hozonbasyositei();
+    // Ledger commands.
+    void mototyousavebtnCClick();
+    void mototyouuwagakiBtnCClick();
+    bool mototyouopenmain();
+    // Reads a ledger with the steps before and after; false when it was refused.
+    bool mototyouopenn(const QString& path);
+    void xml_all_data_allclear();
+    // Writes one automatic backup of the ledger.
+    void auto_backup();
+
+    // Buttons.
+    void restartbtnCClick();
+    void cbtn6Click_entity();
+    void photobtn12Click();
+    void viewerButtonClick(bool design);
+    void checkButtonClick(bool design);
+    void indexButtonClick(bool design);
+    void documentButtonClick(int button, bool design);
+    void kankyoubtnClick();
+    void zguidedisplay_entity();
+    void zguidedisplay_non_entity();
+    void autobackupTimerTimer();
+
+    // Launch context of this window.
+    LaunchContext launchContext();
+
+    // --- photo screens
+    double screenscale() const;
+    // Puts a sub-window (number 1..6) into the main window; null removes it.
+    void set_subwindow(int k, QWidget* w);
+    // The screen shown in sub-window k and the scroller that holds it; null when there is none.
+    QWidget* subwindow_widget(int k) const;
+    QScrollArea* subwindow_scroller(int k) const;
+    // Album screens of the open work: dropped before the work is replaced, built after.
+    void drop_album_screens();
+    void rebuild_album_screens();
+    // Writes the shown album page back into its records (photo mode only).
+    void save_currentpage(int tag);
+    void change_gamenstyle(int no, Qt::MouseButton button, bool flagupdatedisplay);
+    void hide_syasi_kakei_files();
+    void change_to_maxsize();
+    void photobtn1Click();
+    void photobtn3MouseDown(Qt::MouseButton button);
+    void photobtn7MouseDown(Qt::MouseButton button);
+    void photobtn8MouseDown(Qt::MouseButton button);
+    void photobtn9MouseDown(Qt::MouseButton button);
+    // True: go on editing the tree.
+    bool not_tree_hensyuucancel();
+    // The photo-mode part of the one-second tick.
+    void photoModePrompts();
+    // Whether closing asks to save: changes since the last save, or a work never saved.
+    bool needs_save_question() const;
+    // Runs a modal dialog; tests may answer it here. Unset: exec().
+    std::function<int(QDialog*)> execDialog;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+
+private:
+    void buildPanels();
+    QWidget* buildDeliveryPanel(bool design);
+    QWidget* buildPhotoPanel();
+    void buildMenus();
+    void ashowTimerTimer();
+    void fresh_ledger();
+    void afterSave(const QString& path);
+    void showWorkPanel();
+    void colourDataButton(TMakatiButton* b, int screen, int drawkind, bool extra = true);
+    void blinkTick(TMakatiButton* b);
+    void saveAsLoop();
+    void layoutPhotoArea();
+    void readTemplateTreeIfEmpty();
+    void leaveTreeEditLayout();
+    int runDialog(QDialog* d);
+    // Development copies: photo counts per node when the tree edit began, reported when it ends.
+    void takeTreeEditSnapshot();
+    void reportTreeEdit();
+    std::optional<TreeEditSnapshot> treeEditSnapshot_;
+    int savedLeft_ = 0;
+    bool geometryKnown_ = false;
+    bool sorting_ = false;
+};
+
+extern TmainForm* mainForm;
+
+// The button colours.
+inline const QColor kLime = QColor(0, 255, 0);
+inline const QColor kFuchsia = QColor(255, 0, 255);
+inline const QColor kAqua = QColor(0, 255, 255);
+inline const QColor kPhotoCurrent = QColor(221, 255, 255);
+QColor buttonFaceColor();
+
+}  // namespace t4

@@ -1,0 +1,52 @@
+#include "mainwindow/mainhooks.h"
+
+#include "commonui/messages.h"
+#include "common/settings.h"
+
+namespace t4 {
+
+MainUi& main_ui() {
+    static MainUi ui;
+    return ui;
+}
+
+void ui_info(const QString& text) {
+    if (main_ui().info) main_ui().info(text);
+    else show_messageform(text);
+}
+
+void ui_plain(const QString& text) {
+    if (main_ui().plain) main_ui().plain(text);
+    else show_plain_message(text);
+}
+
+int ui_ask(const QString& text, const QString& buttons) {
+    if (main_ui().ask) return main_ui().ask(text, buttons);
+    return show_message2form(text, 0, buttons, 0);
+}
+
+bool ui_yesno(const QString& text) { return ui_ask(text, QStringLiteral("mbyes,mbno")) == kResultYes; }
+
+QString not_ready_notice(const QString& what) {
+    return QStringLiteral("「%1」の画面はこの版ではまだ使えません。").arg(what);
+}
+
+MainSubsystems& main_subsystems() {
+    static MainSubsystems s;
+    return s;
+}
+
+void sub_zshow_guide(int n) {
+    if (main_subsystems().zshow_guide) main_subsystems().zshow_guide(n);
+}
+void sub_zshow_guide_once(int n) {
+    if (main_subsystems().zshow_guide_once) main_subsystems().zshow_guide_once(n);
+}
+void sub_zclose_guide_on_enter(int entryno) {
+    if (main_subsystems().zclose_guide_on_enter) main_subsystems().zclose_guide_on_enter(entryno);
+}
+bool sub_zis_guideform_visible() {
+    return main_subsystems().zis_guideform_visible && main_subsystems().zis_guideform_visible();
+}
+
+}  // namespace t4

@@ -1,0 +1,431 @@
+// The main window in photo mode: the sub-windows, screen styles and the photo-panel buttons.
+#include "album/albumdialogs.h"
+#include "album/narabikae.h"
+#include "album/syasintyouform.h"
+#include "album/treeform.h"
+#include "album/treeops.h"
+#include "album/treesort.h"
+#include "common/mainsettings.h"
+#include "common/paths.h"
+#include "commonui/makatibutton.h"
+#include "mainwindow/gamenstyle.h"
+#include "mainwindow/gamenstyledlg.h"
+#include "mainwindow/mainform.h"
+#include "mainwindow/mainhooks.h"
+#include "common/settings.h"
+#include "inputassist/rulesfile.h"
+#include "ledger/ledgerbackup.h"
+#include "ledger/treefile.h"
+#include "photoin/kousyuform.h"
+#include "photoin/photoinhooks.h"
+#include "photoin/photolist.h"
+#include "photoin/thumbform.h"
+#include "photoin/sourceform.h"
+#include "platform/errorchain.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QWheelEvent>
+
+namespace t4 {
+
+namespace {
+
+const QString kTreeEditInvalid = QStringLiteral(
+    "ツリー編集中はこの操作は無効です。\r"
+    "先ず【通常入力】ボタンか、＜ツリー＞サブ画面内の【戻る】ボタンをクリックして通常の表示状態にしてください。");
+
+QRect primaryScreen() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
+const tgamenstyle& style_of(int no) {
+    static tgamenstyle fallback;
+    if (no >= 1 && no <= 9 && gamenstyle_table[no]) return *gamenstyle_table[no];
+    fallback = default_gamenstyle(no);
+    return fallback;
+}
+
+void redraw_thumbnails() {
+    if (photoin_hooks().thumbupdatedisplay) photoin_hooks().thumbupdatedisplay(QString());
+}
+
+// What 並替１ and 並替２ need of this window.
+NarabikaeHost sort_host(TmainForm& w, Qt::MouseButton button) {
+    NarabikaeHost h;
+    h.st = w.ledger.get();
+    h.svc = &w.services;
+    h.gokupanelHide = [&w] {
+        if (w.syasintyouForm) w.syasintyouForm->gokupanel_visible_false(true);
+    };
+    h.save_currentpage = [&w](int tag) { w.save_currentpage(tag); };
+    h.updatedisplay = [&w](int tag) {
+        if (w.syasintyouForm) w.syasintyouForm->updatedisplay(tag);
+    };
+    h.setphotobtn = [&w](int n) { w.setphotobtn(n); };
+    h.autoBackup = [&w] { w.auto_backup(); };
+    h.execDialog = [&w](QDialog* d) { return (w.execDialog ? w.execDialog(d) : d->exec()) == QDialog::Accepted; };
+    h.askYesNoCancel = [](const QString& t) { return ui_ask(t, QStringLiteral("mbyes,mbno,mbcancel")); };
+    h.saveLedger = [&w] { w.mototyousavebtnCClick(); };
+    h.treeUpdatedisplay = [&w] {
+        if (w.treeForm) w.treeForm->treeUpdatedisplay();
+    };
+    h.thumbupdatedisplay = redraw_thumbnails;
+    h.setModified = [&w] { w.clock.flagedit = true; };
+    h.standardInfo = [](const QString& t) { ui_info(t); };
+    h.pressNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
+    h.disableModoru = [&w] {
+        if (w.syasintyouForm) w.syasintyouForm->disableModoru();
+    };
+    h.setIdoukaisino = [](int record) {
+        if (t4::thumbForm) t4::thumbForm->sdata_idoukaisino = record;
+    };
+    h.changeGamenstyle = [&w, button](int style) { w.change_gamenstyle(style, button, true); };
+    h.showGuide = sub_zshow_guide;
+    return h;
+}
+
+}  // namespace
+
+double TmainForm::screenscale() const {
+    const QRect s = primaryScreen();
+    return screen_scale(s.width(), s.height());
+}
+
+int TmainForm::runDialog(QDialog* d) { return execDialog ? execDialog(d) : d->exec(); }
+
+void TmainForm::set_subwindow(int k, QWidget* w) {
+    if (k < 1 || k > 6) return;
+    if (QMdiSubWindow* old = subwindowtable[k]) {
+        // The screen outlives its sub-window: take it out of the scroller before the frame goes.
+        if (auto* scroll = qobject_cast<QScrollArea*>(old->widget())) scroll->takeWidget();
+        old->setWidget(nullptr);
+        mdiArea->removeSubWindow(old);
+        delete old;
+        subwindowtable[k] = nullptr;
+    }
+    if (!w) return;
+    const QString caption = w->windowTitle().isEmpty() ? subwindow_name(k) : w->windowTitle();
+    // A sub-window taller than the area scrolls instead of being cut off. The photo input screen
+    // keeps its fixed size; the others follow the sub-window down to their minimum.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("subscroll%1").arg(k));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(k != kSyasintyouSub);
+    scroll->setWidget(w);
+    QMdiSubWindow* sub = mdiArea->addSubWindow(scroll, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    sub->setWindowTitle(caption);
+    sub->setObjectName(QStringLiteral("subwindow%1").arg(k));
+    sub->hide();
+    subwindowtable[k] = sub;
+}
+
+QWidget* TmainForm::subwindow_widget(int k) const {
+    if (k < 1 || k > 6 || !subwindowtable[k]) return nullptr;
+    auto* scroll = qobject_cast<QScrollArea*>(subwindowtable[k]->widget());
+    return scroll ? scroll->widget() : subwindowtable[k]->widget();
+}
+
+QScrollArea* TmainForm::subwindow_scroller(int k) const {
+    if (k < 1 || k > 6 || !subwindowtable[k]) return nullptr;
+    return qobject_cast<QScrollArea*>(subwindowtable[k]->widget());
+}
+
+void TmainForm::drop_album_screens() {
+    if (album_screens_dropping) album_screens_dropping(*this);
+    // The classification screen belongs to the open work as well.
+    delete kousyuForm;
+    kousyuForm = nullptr;
+    for (int k : {int(kMototreeSub), int(kTreeSub), int(kSyasintyouSub)}) set_subwindow(k, nullptr);
+    delete syasintyouForm;
+    delete treeForm;
+    delete mototreeForm;
+    syasintyouForm = nullptr;
+    treeForm = nullptr;
+    mototreeForm = nullptr;
+}
+
+void TmainForm::rebuild_album_screens() {
+    drop_album_screens();
+    if (make_list_screens && !sourceForm) make_list_screens(*this);
+    if (!make_album_screens) return;
+    make_album_screens(*this);
+    set_subwindow(kMototreeSub, mototreeForm);
+    set_subwindow(kTreeSub, treeForm);
+    set_subwindow(kSyasintyouSub, syasintyouForm);
+    if (treeForm) {
+        // The tree's own edit buttons change the layout as well.
+        connect(treeForm->treehensyuubtn, &QPushButton::clicked, this, [this] {
+            if (ledger->gamenstyleno == 1) change_gamenstyle(1, Qt::LeftButton, false);
+        });
+        connect(treeForm->treemodorubtn, &QPushButton::clicked, this, [this] { leaveTreeEditLayout(); });
+        treeForm->treeUpdatedisplay();
+    }
+    if (syasintyouForm) syasintyouForm->updatedisplay(0);
+    if (ledger->photomodeflag) layoutPhotoArea();
+}
+
+void TmainForm::save_currentpage(int tag) {
+    if (ledger->photomodeflag && syasintyouForm) syasintyouForm->save_currentpage(tag);
+}
+
+void TmainForm::hide_syasi_kakei_files() {
+    for (QMdiSubWindow* s : subwindowtable)
+        if (s) s->hide();
+    ledger->tree.templateTreeWidth = 0;
+}
+
+void TmainForm::change_to_maxsize() {
+    const QRect s = primaryScreen();
+    const int frame = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const int input = syasintyouForm ? scaled(649, screenscale()) : 600;
+    const int h = std::min(s.height() - frame - 2, sPanel->height() + input + 50);
+    setFixedSize(s.width(), h);
+    centre_on_screen();
+}
+
+void TmainForm::layoutPhotoArea() {
+    const QWidget* c = centralWidget();
+    mdiArea->setGeometry(0, 0, c->width(), std::max(0, sPanel->y()));
+    mdiArea->show();
+}
+
+void TmainForm::readTemplateTreeIfEmpty() {
+    if (!mototreeForm || !mototreeForm->tree().preorder().empty()) return;
+    const bool kentiku = ledger->mototreekind == 2;
+    const QString def = kentiku ? QStringLiteral("「工事写真の撮り方」フォルダ構成例.tree") : QStringLiteral("１９年度版新土木工事積算体系.tree");
+    const QString name =
+        read_setting(QStringLiteral("環境"), kentiku ? QStringLiteral("mototreefilename_kentiku") : QStringLiteral("mototreefilename"), def);
+    const QString folder = datafolder + QStringLiteral("/テンプレートツリー/");
+    QString path = folder + name;
+    if (!is_safe_file_name(name) || !QFileInfo(path).isFile()) {
+        if (is_developer_folder()) ui_plain(QStringLiteral("error #4322-4"));
+        path = folder + def;
+    }
+    ledger->currentmototreefile = path;
+    mototreeForm->open(path);
+}
+
+void TmainForm::change_gamenstyle(int no, Qt::MouseButton button, bool flagupdatedisplay) {
+    plat::guarded(10886, [&] {
+        if (syasintyouForm) syasintyouForm->gokupanel_visible_false(true);
+        const double scale = screenscale();
+        const int treeHeight = scaled(649, scale) - (no == 1 ? 10 : 0);
+        if (button == Qt::RightButton) {
+            TgamenstyleDlg dlg(no, this);
+            if (runDialog(&dlg) != QDialog::Accepted) return;
+        }
+        const int before = ledger->gamenstyleno;
+        if (before == 1 || no == 1) flageditt(1251);
+        bool redraw = flagupdatedisplay;
+        if (before == 1 && no != 1) {
+            ledger->tree.renumber_sdata_kousyuno(ledger->photos, services);
+            redraw = true;
+        }
+        if (no == 1 && treeForm && !treeForm->editMode()) treeForm->enterEditMode();
+        if (no == 1 && !treeEditSnapshot_ && is_developer_folder()) takeTreeEditSnapshot();
+        ledger->gamenstyleno = no;
+
+        const tgamenstyle& st = style_of(no);
+        const auto places = place_subwindows(st, scale);
+        source_lists().sourcenx[1] = st.nnx[1];
+        source_lists().sourceny[1] = st.nny[1];
+        source_lists().sourcenx[2] = st.nnx[6];
+        source_lists().sourceny[2] = st.nny[6];
+        layoutPhotoArea();
+        for (int k = 1; k <= 6; ++k) {
+            QMdiSubWindow* sub = subwindowtable[k];
+            if (!sub) continue;
+            const SubWindowPlace& p = places[k];
+            const int h = (k == kTreeSub || k == kMototreeSub) ? treeHeight : scaled(649, scale);
+            sub->setGeometry(p.left, 0, std::max(p.width, 0), std::min(h, mdiArea->height()));
+            sub->setVisible(p.shown);
+        }
+        ledger->tree.templateTreeWidth = places[kMototreeSub].shown ? places[kMototreeSub].width : 0;
+
+        for (int f : {1, 2}) {
+            TsourceForm* list = f == 1 ? sourceForm : source2Form;
+            if (!list || !subwindowtable[f == 1 ? kSourceSub : kSource2Sub]->isVisible()) continue;
+            list->createimages2sub(source_lists().sourcenx[f], source_lists().sourceny[f]);
+            if (source_lists().sourcenx[f] <= 0) continue;
+            const QString folder = ledger->sourcecurrentfilename[f - 1];
+            if (!folder.isEmpty()) {
+                QStringList& files = source_lists().sourcefilelist[f];
+                files.clear();
+                get_zumenlistsub(f, folder, files);
+                sort_pathlist(files);
+            }
+            list->showimages(true);
+        }
+        if (no == 1) readTemplateTreeIfEmpty();
+        if (redraw && syasintyouForm) syasintyouForm->updatedisplay(0);
+        if (treeForm && places[kTreeSub].shown) treeForm->treeUpdatedisplay();
+        if (places[kThumbSub].shown) redraw_thumbnails();
+        if (sourceForm) sourceForm->changemojicolorstyle();
+        if (source2Form) source2Form->changemojicolorstyle();
+    });
+}
+
+void TmainForm::leaveTreeEditLayout() {
+    // The tree window's 戻る leaves edit mode itself (renumbering the photos); the layout follows.
+    if (ledger->gamenstyleno != 1 && ledger->photomodeflag) {
+        setphotobtn(3);
+        change_gamenstyle(2, Qt::LeftButton, true);
+        reportTreeEdit();
+    }
+}
+
+void TmainForm::takeTreeEditSnapshot() { treeEditSnapshot_ = tree_photo_snapshot(ledger->tree); }
+
+void TmainForm::reportTreeEdit() {
+    if (!treeEditSnapshot_ || ledger->gamenstyleno == 1) return;
+    const TreeEditSnapshot before = *treeEditSnapshot_;
+    treeEditSnapshot_.reset();
+    if (is_developer_folder()) ui_plain(tree_edit_report(before, tree_photo_snapshot(ledger->tree)));
+}
+
+bool TmainForm::not_tree_hensyuucancel() {
+    TtreemodoruDlg dlg(this);
+    runDialog(&dlg);
+    if (dlg.itemIndex() == 0) return true;
+    ledger->tree.clear();
+    read_tree_file(ledger->tree, datafolder + QStringLiteral("/作業用/kari.tree"), true, services);
+    return false;
+}
+
+void TmainForm::photobtn1Click() {
+    plat::guarded(10868, [&] {
+        photobtn_tenmetutimer2->stop();
+        if (syasintyouForm) syasintyouForm->gokupanel_visible_false(true);
+        sub_zclose_guide_on_enter(11);
+        if (sourceForm) sourceForm->directopen(1, true);
+        else ui_info(not_ready_notice(QStringLiteral("写真一覧表示")));
+        if (syasintyouForm) syasintyouForm->disableModoru();
+    });
+}
+
+void TmainForm::photobtn3MouseDown(Qt::MouseButton button) {
+    plat::guarded(10873, [&] {
+        if (syasintyouForm) syasintyouForm->gokupanel_visible_false(true);
+        const int before = ledger->gamenstyleno;
+        bool keepEditing = false;
+        if (before == 1 && treeForm) {
+            // Leaving tree edit: the tree window checks the first two levels and offers the choice.
+            keepEditing = !treeForm->leaveEditMode();
+        } else if (ledger->tree.templateTreeWidth > 200 && ledger->flagsinhousiki &&
+                   first_bad_level_name(ledger->tree, services) >= 0) {
+            keepEditing = not_tree_hensyuucancel();
+        }
+        if (!keepEditing) {
+            if (!check_all_folder_names(ledger->tree, services)) {
+                if (treeForm) treeForm->selectNode(ledger->tree.selected);
+                return;
+            }
+            services.trace(QStringLiteral("photobtn3MouseDown start"));
+            save_currentpage(2);
+            setphotobtn(3);
+            change_gamenstyle(2, button, true);
+            if (syasintyouForm) syasintyouForm->disableModoru();
+            if (before == 1) reportTreeEdit();
+        }
+        services.trace(QStringLiteral("photobtn3MouseDown finished"));
+    });
+}
+
+void TmainForm::photobtn7MouseDown(Qt::MouseButton button) {
+    plat::guarded(10875, [&] {
+        if (ledger->gamenstyleno == 1) {
+            ui_info(kTreeEditInvalid);
+            return;
+        }
+        if (syasintyouForm) syasintyouForm->gokupanel_visible_false(true);
+        if (!check_all_folder_names(ledger->tree, services)) return;
+        save_currentpage(3);
+        setphotobtn(7);
+        change_gamenstyle(6, button, false);
+        if (source_lists().sourcefilelist[2].isEmpty()) sub_zshow_guide(21);
+        if (syasintyouForm) syasintyouForm->disableModoru();
+    });
+}
+
+void TmainForm::photobtn8MouseDown(Qt::MouseButton button) {
+    if (sorting_) {
+        ui_plain(QStringLiteral("error #4832"));
+        return;
+    }
+    sorting_ = true;
+    NarabikaeHost h = sort_host(*this, button);
+    t4::photobtn8MouseDown(h, button == Qt::RightButton);
+    sorting_ = false;
+}
+
+void TmainForm::photobtn9MouseDown(Qt::MouseButton button) {
+    NarabikaeHost h = sort_host(*this, button);
+    t4::photobtn9MouseDown(h);
+}
+
+bool TmainForm::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+        if (o == photobtn3) return photobtn3MouseDown(Qt::RightButton), true;
+        if (o == photobtn7) return photobtn7MouseDown(Qt::RightButton), true;
+        if (o == photobtn8) return photobtn8MouseDown(Qt::RightButton), true;
+        if (o == photobtn9) return photobtn9MouseDown(Qt::RightButton), true;
+    }
+    return QMainWindow::eventFilter(o, e);
+}
+
+void TmainForm::wheelEvent(QWheelEvent* e) {
+    plat::guarded(e->angleDelta().y() < 0 ? 10837 : 10838, [&] {
+        if (ledger->photomodeflag && syasintyouForm && e->angleDelta().y() != 0)
+            syasintyouForm->wheelPage(e->angleDelta().y() < 0);
+    });
+    e->accept();
+}
+
+void TmainForm::photoModePrompts() {
+    const bool hasPhotos = !source_lists().sourcefilelist[1].isEmpty();
+    auto guideUp = [](int n) {
+        return sub_zis_guideform_visible() && main_subsystems().zguideno && main_subsystems().zguideno() == n;
+    };
+    if (hasPhotos) {
+        if (guideUp(20) && notice_due(QStringLiteral("環境"), QStringLiteral("titleedit点滅"))) {
+            notice_done(QStringLiteral("環境"), QStringLiteral("titleedit点滅"));
+            titleedittenmetuTimer->start();
+        }
+        if (ledger->tree.templateTreeWidth > 20 || sub_zis_guideform_visible()) return;
+        if (ledger->photos.currentsyasinpage == 1) {
+            auto empty = [this](int n) {
+                const tsdata* r = ledger->photos.sdata(n);
+                return !r || services.blank(r->filename);
+            };
+            const tsdata* first = ledger->photos.sdata(1);
+            if (empty(2) && empty(3)) {
+                if (empty(1)) sub_zshow_guide_once(14);
+            } else if (first && first->title.contains(QStringLiteral("未入力"))) {
+                sub_zshow_guide_once(18);
+            } else if (first && first->kousyuno < 0) {
+                sub_zshow_guide_once(22);
+            }
+        }
+        for (int n : {46, 48, 44}) {
+            if (sub_zis_guideform_visible()) break;
+            sub_zshow_guide_once(n);
+        }
+    } else {
+        sub_zshow_guide_once(10);
+        if (guideUp(10) && notice_due(QStringLiteral("環境"), QStringLiteral("写真一覧表示点滅"))) {
+            notice_done(QStringLiteral("環境"), QStringLiteral("写真一覧表示点滅"));
+            photobtn_tenmetutimer2->start();
+        }
+    }
+}
+
+}  // namespace t4

@@ -1,0 +1,169 @@
+#include "mainwindow/sansyoudlg.h"
+
+#include "common/fileutil.h"
+#include "mainwindow/helpdisplay.h"
+#include "mainwindow/mainhooks.h"
+#include "common/paths.h"
+#include "common/settings.h"
+#include "common/textutil.h"
+#include "platform/errorchain.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+
+namespace t4 {
+
+int sansyou_startmode = 0;
+QString sansyou_seikafolder;
+
+TsansyouDlg::TsansyouDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("sansyouDlg"));
+    setWindowTitle(QStringLiteral("参照"));
+    setFixedSize(620, 520);
+    auto* l1 = new QLabel(QStringLiteral("フォルダーツリー"), this);
+    l1->setGeometry(12, 8, 300, 20);
+    model_ = new QFileSystemModel(this);
+    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    model_->setRootPath(QStringLiteral("/"));
+    ShellTreeView1 = new QTreeView(this);
+    ShellTreeView1->setObjectName(QStringLiteral("ShellTreeView1"));
+    ShellTreeView1->setModel(model_);
+    for (int c = 1; c < model_->columnCount(); ++c) ShellTreeView1->hideColumn(c);
+    ShellTreeView1->header()->hide();
+    ShellTreeView1->setGeometry(12, 30, 596, 340);
+    auto* l2 = new QLabel(QStringLiteral("選択されたフォルダ"), this);
+    l2->setGeometry(12, 378, 300, 20);
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setReadOnly(true);
+    Edit2->setGeometry(12, 400, 596, 26);
+    mkdirButton = new QPushButton(QStringLiteral("フォルダ追加"), this);
+    mkdirButton->setObjectName(QStringLiteral("mkdirButton"));
+    mkdirButton->setGeometry(12, 440, 120, 30);
+    mkdirButton->hide();
+    auto* help = new QPushButton(QStringLiteral("ヘルプ"), this);
+    help->setGeometry(12, 480, 80, 30);
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setGeometry(424, 480, 85, 30);
+    CancelBtn = new QPushButton(QStringLiteral("キャンセル"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setGeometry(520, 480, 88, 30);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAutoFillBackground(true);
+    Panel1->setGeometry(140, 200, 460, 190);
+    auto* l3 = new QLabel(QStringLiteral("追加フォルダ名"), Panel1);
+    l3->setGeometry(8, 6, 200, 20);
+    Edit1 = new QLineEdit(Panel1);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(8, 28, 300, 26);
+    tuikaButton = new QPushButton(QStringLiteral("OK"), Panel1);
+    tuikaButton->setObjectName(QStringLiteral("tuikaButton"));
+    tuikaButton->setGeometry(316, 28, 64, 26);
+    Button1 = new QPushButton(QStringLiteral("CANCEL"), Panel1);
+    Button1->setGeometry(386, 28, 66, 26);
+    auto* memo = new QPlainTextEdit(Panel1);
+    memo->setReadOnly(true);
+    memo->setGeometry(8, 62, 444, 120);
+    memo->setPlainText(QStringLiteral("＜＜操作要領＞＞\n"
+                                      "①左のフォルダーツリーで追加するフォルダの親フォルダをクリックします。\n"
+                                      "②追加フォルダ名を入力して【OK】ボタンをクリックします。\n"
+                                      "例：ドキュメントのフォルダの下に 工事写真帳 というフォルダを追加する場合は、\n"
+                                      "　　ドキュメントをクリックし、工事写真帳 と入力して【OK】をクリックします。"));
+    Panel1->hide();
+
+    connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& cur) { Edit2->setText(model_->filePath(cur)); });
+    connect(mkdirButton, &QPushButton::clicked, this, [this] { mkdirButtonClick(); });
+    connect(tuikaButton, &QPushButton::clicked, this, [this] { tuikaButtonClick(); });
+    connect(Button1, &QPushButton::clicked, Panel1, &QWidget::hide);
+    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(help, &QPushButton::clicked, this, [] { open_help(89); });
+}
+
+bool TsansyouDlg::gotoFolder(const QString& folder) {
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        Edit2->clear();
+        return false;
+    }
+    const QModelIndex idx = model_->index(folder);
+    ShellTreeView1->setCurrentIndex(idx);
+    ShellTreeView1->scrollTo(idx);
+    Edit2->setText(remove_lastbackslash(folder).isEmpty() ? folder : remove_lastbackslash(folder));
+    return true;
+}
+
+void TsansyouDlg::FormActivate() {
+    if (sansyou_startmode == 2) gotoFolder(sansyou_seikafolder);
+    else gotoFolder(QStringLiteral("/"));
+}
+
+void TsansyouDlg::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    Edit2->clear();
+    FormActivate();
+    QTimer::singleShot(300, this, [this] {
+        if (koujimei == QStringLiteral("既存営繕成果親フォルダ選択")) return;
+        mkdirButton->show();
+        if (flaghozonbasyo) {
+            QString standard = remove_lastbackslash(
+                read_setting(QStringLiteral("環境"), QStringLiteral("標準保存場所"), QString()));
+            if (standard.isEmpty() || !QFileInfo(standard).isDir()) standard = documentsfolder;
+            gotoFolder(standard);
+        }
+    });
+}
+
+void TsansyouDlg::mkdirButtonClick() {
+    Edit1->clear();
+    Panel1->show();
+    Panel1->raise();
+    Edit1->setFocus();
+}
+
+void TsansyouDlg::tuikaButtonClick() {
+    const QString name = trim_spaces(Edit1->text());
+    if (is_kinsimoji_included(1, name)) {
+        ui_plain(QStringLiteral("追加するフォルダー名に下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
+        return;
+    }
+    if (Edit2->text().isEmpty()) {
+        ui_plain(QStringLiteral("未だディレクトリーリストボックスでディレクトリーが選択されていません"));
+        return;
+    }
+    QString path = Edit2->text();
+    if (!path.endsWith(u'/')) path += u'/';
+    path += name;
+    if (QFileInfo::exists(remove_lastbackslash(path)) || name == QLatin1String(".") || name == QLatin1String("..")) {
+        ui_plain(remove_lastbackslash(path) + QStringLiteral("のディレクトリーは既に存在します"));
+        return;
+    }
+    if (!QDir().mkdir(path)) {
+        ui_info(QStringLiteral("Error #10567\rフォルダを作成できませんでした。\r") + path);
+        return;
+    }
+    Panel1->hide();
+    gotoFolder(path);
+}
+
+void TsansyouDlg::OKBtnClick() {
+    if (Panel1->isVisible() && !Edit1->text().isEmpty()) {
+        ui_info(QStringLiteral("追加フォルダの所に入力されていますが、未だ【フォルダ追加】ボタンがクリックされていません。\r"
+                               "【フォルダ追加】ボタンをクリックし、フォルダを追加してから再度このボタンをクリック下さい。"));
+        return;
+    }
+    accept();
+}
+
+}  // namespace t4

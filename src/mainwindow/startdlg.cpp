@@ -1,0 +1,247 @@
+#include "mainwindow/startdlg.h"
+
+#include "common/fileutil.h"
+#include "commonui/makatibutton.h"
+#include "mainwindow/helpdisplay.h"
+#include "ledger/ledgercommands.h"
+#include "mainwindow/mainhooks.h"
+#include "mainwindow/openkizondlg.h"
+#include "common/settings.h"
+
+#include <QButtonGroup>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace t4 {
+
+namespace {
+QRadioButton* radio(const QString& text, QWidget* parent, const char* name, int x, int y, int w) {
+    auto* b = new QRadioButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(x, y, w, 22);
+    return b;
+}
+}  // namespace
+
+TstartDlg::TstartDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("startDlg"));
+    setWindowTitle(QStringLiteral("スタート"));
+    setFixedSize(560, 420);
+
+    choiceGroup_ = new QButtonGroup(this);
+    radiobutton1 = radio(QStringLiteral("前回の成果元帳ファイルを開く"), this, "radiobutton1", 20, 16, 400);
+    currentmototyoufilenameLabel = new QLabel(this);
+    currentmototyoufilenameLabel->setObjectName(QStringLiteral("currentmototyoufilenameLabel"));
+    currentmototyoufilenameLabel->setGeometry(44, 38, 500, 20);
+    RadioButton2 = radio(QStringLiteral("既存の成果元帳ファイルを開く"), this, "RadioButton2", 20, 62, 400);
+    RadioButton3 = radio(QStringLiteral("新規の成果元帳ファイルを作成する"), this, "RadioButton3", 20, 88, 400);
+    for (QRadioButton* b : {radiobutton1, RadioButton2, RadioButton3}) choiceGroup_->addButton(b);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("準拠する要領・基準"), this);
+    GroupBox1->setGeometry(40, 114, 500, 160);
+    GroupBox2 = new QGroupBox(QStringLiteral("国土交通省　"), GroupBox1);
+    GroupBox2->setGeometry(10, 22, 480, 128);
+    kijyunGroup_ = new QButtonGroup(this);
+    kijyunRB1 = radio(QStringLiteral("工事完成図書の電子納品要領（案）　(H20.5版)"), GroupBox2, "kijyunRB1", 12, 22, 460);
+    kijyunRB0 = radio(QStringLiteral("土木設計業務等の電子納品要領（案）　(H20.5版)"), GroupBox2, "kijyunRB0", 12, 48, 460);
+    RadioButton5 = radio(QStringLiteral("工事完成図書の電子納品要領（案）　(H16.6版)"), GroupBox2, "RadioButton5", 12, 74, 460);
+    RadioButton6 = radio(QStringLiteral("土木設計業務等の電子納品要領（案）　(H16.6版)"), GroupBox2, "RadioButton6", 12, 100, 460);
+    kijyunRB2 = radio(QStringLiteral("電気通信設備の業務"), GroupBox2, "kijyunRB2", 0, 0, 10);
+    kijyunRB3 = radio(QStringLiteral("電気通信設備の工事"), GroupBox2, "kijyunRB3", 0, 0, 10);
+    kijundummyRB = radio(QString(), GroupBox2, "kijundummyRB", 0, 0, 10);
+    for (QRadioButton* b : {kijyunRB1, kijyunRB0, RadioButton5, RadioButton6, kijyunRB2, kijyunRB3, kijundummyRB})
+        kijyunGroup_->addButton(b);
+    for (QRadioButton* b : {kijyunRB2, kijyunRB3, kijundummyRB}) b->hide();
+    nkijyunGroup_ = new QButtonGroup(this);
+    nkijyunrb0 = radio(QStringLiteral("農業農村整備事業の業務"), this, "nkijyunrb0", 0, 0, 10);
+    nkijyunrb1 = radio(QStringLiteral("農業農村整備事業の工事"), this, "nkijyunrb1", 0, 0, 10);
+    nkijundummyRB = radio(QString(), this, "nkijundummyRB", 0, 0, 10);
+    for (QRadioButton* b : {nkijyunrb0, nkijyunrb1, nkijundummyRB}) {
+        nkijyunGroup_->addButton(b);
+        b->hide();
+    }
+
+    RadioButton4 = radio(QStringLiteral("本ソフトが作成してきた自動バックアップファイルを開く"), this, "RadioButton4", 20,
+                         282, 480);
+    choiceGroup_->addButton(RadioButton4);
+
+    NTRsuppoertButton = new TMakatiButton(this);
+    NTRsuppoertButton->setObjectName(QStringLiteral("NTRsuppoertButton"));
+    NTRsuppoertButton->setText(QStringLiteral("ユーザーサポート"));
+    NTRsuppoertButton->setColor(QColor(0, 255, 0));
+    NTRsuppoertButton->setGeometry(20, 320, 130, 32);
+    torikomiiButton = new QPushButton(QStringLiteral("写真取り込み"), this);
+    torikomiiButton->setObjectName(QStringLiteral("torikomiiButton"));
+    torikomiiButton->setGeometry(160, 320, 130, 32);
+    siwake_directstartButton = new QPushButton(QStringLiteral("テッセル写真仕分け"), this);
+    siwake_directstartButton->setObjectName(QStringLiteral("siwake_directstartButton"));
+    siwake_directstartButton->setGeometry(300, 320, 150, 32);
+
+    helpPanel = new QPushButton(QStringLiteral("ヘルプ"), this);
+    helpPanel->setObjectName(QStringLiteral("helpPanel"));
+    helpPanel->setGeometry(20, 372, 80, 32);
+    cancelButton = new QPushButton(QStringLiteral("終了"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setGeometry(340, 372, 90, 32);
+    nextButton = new QPushButton(QStringLiteral("次へ"), this);
+    nextButton->setObjectName(QStringLiteral("nextButton"));
+    nextButton->setGeometry(450, 372, 90, 32);
+    nextButton->setDefault(true);
+
+    connect(radiobutton1, &QRadioButton::pressed, this, [this] { radiobutton1MouseDown(); });
+    connect(RadioButton2, &QRadioButton::pressed, this, [this] { RadioButton2MouseDown(); });
+    connect(RadioButton3, &QRadioButton::pressed, this, [this] { RadioButton3MouseDown(); });
+    connect(RadioButton4, &QRadioButton::clicked, this, [this] { RadioButton4Click(); });
+    for (QRadioButton* b : {kijyunRB0, kijyunRB1, RadioButton5, RadioButton6})
+        connect(b, &QRadioButton::pressed, this, [this, b] { guidelineMouseDown(b); });
+    for (QRadioButton* b : {RadioButton5, RadioButton6})
+        connect(b, &QRadioButton::clicked, this, [this] { oldGuidelineClick(); });
+    connect(nextButton, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    connect(siwake_directstartButton, &QPushButton::clicked, this, [this] { done(kSorterResult); });
+    connect(helpPanel, &QPushButton::pressed, this, [] { open_help(2); });
+    connect(NTRsuppoertButton, &QPushButton::clicked, this, [this] {
+        const QPoint at = pos();
+        move(QGuiApplication::primaryScreen()->geometry().width(), at.y());
+        if (main_subsystems().show_support) main_subsystems().show_support(this);
+        else ui_info(not_ready_notice(QStringLiteral("ユーザーサポート")));
+        move(at);
+    });
+    connect(torikomiiButton, &QPushButton::clicked, this, [this] {
+        sub_zclose_guide_on_enter(32);
+        if (main_subsystems().show_photo_import) main_subsystems().show_photo_import(this);
+        else ui_info(not_ready_notice(QStringLiteral("写真取り込み")));
+    });
+}
+
+void TstartDlg::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect g = s->availableGeometry();
+        move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
+    }
+    FormShow();
+    QTimer::singleShot(100, this, [this] {
+        append_log(QStringLiteral("startDlg.showTimerTimerrrr#0"));
+        sub_zshow_guide(radiobutton1->isChecked() ? 2 : 1);
+    });
+}
+
+void TstartDlg::closeEvent(QCloseEvent* e) {
+    sub_zclose_guide_on_enter(33);
+    QDialog::closeEvent(e);
+}
+
+void TstartDlg::FormShow() {
+    currentmototyoufilenameLabel->hide();
+    const QString last = read_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), QString());
+    if (!last.isEmpty() && QFileInfo(last).isFile()) {
+        const QString shown = shorten_userfolderpath(last);
+        const QFontMetrics fm(currentmototyoufilenameLabel->font());
+        const int room = width() - currentmototyoufilenameLabel->x() - 8;
+        QString fit = abbreviate_path(shown, room, fm);
+        currentmototyoufilenameLabel->setText(fit.isEmpty() ? shown : fit);
+        currentmototyoufilenameLabel->setToolTip(shown);
+        currentmototyoufilenameLabel->show();
+        radiobutton1->setEnabled(true);
+        radiobutton1->setChecked(true);
+        kijundummyRB->setChecked(true);
+        nkijundummyRB->setChecked(true);
+    } else {
+        if (!last.isEmpty()) write_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), QString());
+        radiobutton1->setEnabled(false);
+        RadioButton3->setChecked(true);
+        bool ok = false;
+        const int value =
+            read_setting(QStringLiteral("xml"), QStringLiteral("業務or工事"), QStringLiteral("1")).toInt(&ok);
+        selectGuideline(ok ? value : -1);
+    }
+    setWindowTitle(QStringLiteral("スタート　　　　　　　　Ver.") + versionLabel.left(5));
+}
+
+void TstartDlg::selectGuideline(int value) {
+    switch (value) {
+    case 0: guidelineMouseDown(kijyunRB0); break;
+    case 1: guidelineMouseDown(kijyunRB1); break;
+    case 2: guidelineMouseDown(kijyunRB2); break;
+    case 3: guidelineMouseDown(kijyunRB3); break;
+    case 8: guidelineMouseDown(nkijyunrb0); break;
+    case 9: guidelineMouseDown(nkijyunrb1); break;
+    // Building works (4 to 7) have no guideline in this program: the construction guideline.
+    case 4: case 5: case 6: case 7: guidelineMouseDown(kijyunRB1); break;
+    default:
+        kijundummyRB->setChecked(true);
+        nkijundummyRB->setChecked(true);
+        break;
+    }
+}
+
+int TstartDlg::selectedGuideline() const {
+    if (kijyunRB0->isChecked()) return 0;
+    if (kijyunRB1->isChecked()) return 1;
+    if (kijyunRB2->isChecked()) return 2;
+    if (kijyunRB3->isChecked()) return 3;
+    if (nkijyunrb1->isChecked()) return 9;
+    return -1;
+}
+
+void TstartDlg::radiobutton1MouseDown() {
+    radiobutton1->setChecked(true);
+    kijundummyRB->setChecked(true);
+    nkijundummyRB->setChecked(true);
+}
+
+void TstartDlg::RadioButton2MouseDown() {
+    sub_zclose_guide_on_enter(29);
+    RadioButton2->setChecked(true);
+    kijundummyRB->setChecked(true);
+    nkijundummyRB->setChecked(true);
+    TopenkizonmototyouDlg dlg(this);
+    dlg.hozonbasyolist = hozonbasyolist;
+    if (dlg.exec() == QDialog::Accepted) {
+        kizonmototyoufilename = dlg.kizonmototyoufilename;
+        done(QDialog::Accepted);
+    } else {
+        RadioButton3MouseDown();
+    }
+}
+
+void TstartDlg::RadioButton3MouseDown() {
+    RadioButton3->setChecked(true);
+    guidelineMouseDown(kijyunRB1);
+}
+
+void TstartDlg::guidelineMouseDown(QRadioButton* b) {
+    RadioButton3->setChecked(true);
+    const bool agri = b == nkijyunrb0 || b == nkijyunrb1;
+    (agri ? kijundummyRB : nkijundummyRB)->setChecked(true);
+    b->setChecked(true);
+}
+
+void TstartDlg::oldGuidelineClick() {
+    ui_info(QStringLiteral("本ソフトはこの要領（案）に対応していません。\r\r"
+                           "本ソフトではなく、この要領（案）に対応している弊社の「テッセル電子納品３」をお使いください。\r"
+                           "「テッセル電子納品３」については弊社のホームページをご覧ください。"));
+    guidelineMouseDown(kijyunRB1);
+}
+
+void TstartDlg::RadioButton4Click() {
+    const QString folder = datafolder + QStringLiteral("/成果元帳バックアップ");
+    const QString file = ui_open_file(this, QStringLiteral("成果元帳バックアップを開く"), folder, kLedgerOpenFilter);
+    if (file.isEmpty()) return;
+    backupfilename = file;
+    if (!is_ledger_extension(file)) {
+        ui_plain(QStringLiteral("拡張子が.motoでも.motoeでも.motokでもないファイルは受け付けません。"));
+        return;
+    }
+    done(QDialog::Accepted);
+}
+
+}  // namespace t4

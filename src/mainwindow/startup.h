@@ -1,0 +1,49 @@
+// Start-up and close steps of the main program that work on files and values only.
+#pragma once
+
+#include "ledger/workfolder.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace t4 {
+
+// Windows name of a version number ("Vista", "Windows7", ...), empty for any other version.
+QString osname_for_version(int major, int minor);
+// The systems the program starts on. This build runs on Linux, reported as "Linux".
+bool is_supported_system(const QString& osname);
+// The name of the running system.
+QString current_osname();
+
+// True when the program lies in the root of a drive (no folder above it).
+bool is_program_in_root(const QString& exefolder);
+// The lines of the box shown for a program in the root folder.
+QString program_in_root_message(const QString& exefolder);
+
+// Copies the shipped data that is missing from the data folder: 語句マスターoriginal.txt and the
+// files of the template-tree folders. Returns the names copied.
+QStringList copy_shipped_data(const QString& exefolder, const QString& datafolder);
+
+// True when root + "/テッセル電子納品4データ/成果元帳" holds a ledger file (.moto, .motoe, .motok).
+bool place_has_ledgers(const QString& root);
+// 保存場所リスト.txt: the lines whose place still holds ledgers, in file order. readable, when
+// given, tells whether the list is known: true when the file is missing or was read.
+QStringList read_hozonbasyolist(const QString& datafolder, bool* readable = nullptr);
+void write_hozonbasyolist(const QString& datafolder, const QStringList& list);
+
+// The main window caption for the work type and the current ledger file.
+QString mainform_caption(int worktype, const QString& mototyoufilename);
+
+// Installer leftovers: true when the names are exactly the ten installer files (any case).
+bool is_installer_leftover(const QStringList& names);
+// The installer's leftover folder: "tempp" in the root of the file system holding the program.
+QString installer_leftover_folder(const QString& exefolder);
+// Deletes the folder when it holds exactly the ten installer files, each a plain file (no
+// subfolder, no link). Anything else leaves it as it is. True when it was deleted.
+bool delete_installfiles_in_tempp(const QString& folder);
+
+inline const QString kSaveQuestion = QStringLiteral("今のデータを成果元帳ファイルに保存しますか？");
+inline const QString kTreeEditRefusal = QStringLiteral(
+    "ツリー編集中はこの操作は無効です。\r先ず【通常入力】ボタンか、＜ツリー＞サブ画面内の【戻る】ボタンをクリックして通常の表示状態にしてください。");
+
+}  // namespace t4

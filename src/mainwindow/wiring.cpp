@@ -1,0 +1,367 @@
+#include "mainwindow/wiring.h"
+
+#include "album/albumcell.h"
+#include "album/photovalidation.h"
+#include "album/syasintyouform.h"
+#include "album/treeform.h"
+#include "common/mainsettings.h"
+#include "mainwindow/gamenstyle.h"
+#include "mainwindow/sansyoudlg.h"
+#include "commonui/printlines.h"
+#include "common/paths.h"
+#include "mainwindow/helpdisplay.h"
+#include "mainwindow/mainform.h"
+#include "mainwindow/mainhooks.h"
+#include "commonui/messages.h"
+#include "common/settings.h"
+#include "common/textutil.h"
+#include "mainwindow/mainformwiring.h"
+#include "entry/deliveryrecords.h"
+#include "entryscreens/entryscreenhooks.h"
+#include "entryscreens/indexdform.h"
+#include "inputassistui/inputmaster2dlg.h"
+#include "inputassist/services.h"
+#include "inputassist/validation.h"
+#include "ledger/ledgerstate.h"
+#include "ledger/photofiles.h"
+#include "photoin/albumhooks.h"
+#include "photoin/kousyuform.h"
+#include "photoin/photoinhooks.h"
+#include "photoin/sourceform.h"
+#include "photoin/thumbform.h"
+#include "photoin/torikomidlg.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace t4 {
+
+namespace {
+
+CellImageContext cell_context(TmainForm& w) {
+    CellImageContext c;
+    c.exefolder = exefolder;
+    c.cachefolder = w.ledger->gasosuteigenfolder;
+    c.minpixelcount = currentsettings.saisyougasosuu;
+    LedgerState* st = w.ledger.get();
+    const LedgerServices* svc = &w.services;
+    c.resolve = [st, svc](const QString& stored, QString& resolved) {
+        return get_gazoufilename(stored, resolved, *st, *svc) && !resolved.isEmpty();
+    };
+    c.info = [](const QString& t) { ui_info(t); };
+    return c;
+}
+
+// Both lists mark the files the album uses; they follow every redraw of the photo input screen.
+void recolour_lists(TmainForm& w) {
+    if (w.sourceForm) w.sourceForm->changemojicolorstyle();
+    if (w.source2Form) w.source2Form->changemojicolorstyle();
+}
+
+void redraw_thumbnails() {
+    if (photoin_hooks().thumbupdatedisplay) photoin_hooks().thumbupdatedisplay(QString());
+}
+
+int run_dialog(TmainForm& w, QDialog* d) { return w.execDialog ? w.execDialog(d) : d->exec(); }
+
+// The classification screen for slot s of the shown page. The form is kept for the open work.
+void open_kousyu_dialog(TmainForm& w, int s) {
+    TsyasintyouForm* f = w.syasintyouForm;
+    if (!f || s < 1 || s > TsyasintyouForm::kSlots) return;
+    if (!kousyuForm) {
+        kousyuForm = new TkousyuForm(&w);
+        kousyuForm->treeselectCB->setCurrentIndex(-1);
+    }
+    TkousyuForm* k = kousyuForm;
+    k->currentkousyu = f->slot[s].kousyuEdit->text();
+    k->daibunruii = f->slot[s].edit[4]->text();
+    k->kubunn = f->slot[s].edit[5]->text();
+    k->sdatano = f->recordOf(s);
+    k->noo = s;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect r = screen->availableGeometry();
+        k->move(r.center() - QPoint(k->width() / 2, k->height() / 2));
+    }
+    run_dialog(w, k);
+}
+
+void make_album_screens(TmainForm& w) {
+    AlbumHost host;
+    host.st = w.ledger.get();
+    host.svc = &w.services;
+    host.flageditt = [&w] {
+        w.flagalbumedit = true;
+        w.flageditt(0);
+    };
+    host.treeUpdatedisplay = [&w] {
+        if (w.treeForm) w.treeForm->treeUpdatedisplay();
+    };
+    host.selectedTreeNode = [&w]() -> TreeNode* { return w.treeForm ? w.treeForm->selectedNode() : nullptr; };
+    host.cell = cell_context(w);
+    host.plainBox = [](const QString& t) { ui_plain(t); };
+    host.info = [](const QString& t) { ui_info(t); };
+    host.askYesNo = [](const QString& t) { return ui_yesno(t); };
+    host.execDialog = [&w](QDialog* d) {
+        return (w.execDialog ? w.execDialog(d) : d->exec()) == QDialog::Accepted;
+    };
+    host.readSetting = [](const QString& s, const QString& k) { return read_setting(s, k, QString()); };
+    host.writeSetting = [](const QString& s, const QString& k, const QString& v) { write_setting(s, k, v); };
+    host.openKousyuDialog = [&w](int s) { open_kousyu_dialog(w, s); };
+    host.selectTreeNode = [&w](int node) {
+        if (w.treeForm) w.treeForm->selectNode(w.ledger->tree.nodeAt(node));
+    };
+    host.thumbupdatedisplay = redraw_thumbnails;
+    host.openHelp = open_help;
+    host.closeGuide = sub_zclose_guide_on_enter;
+    host.showGuideOnce = sub_zshow_guide_once;
+    w.syasintyouForm = new TsyasintyouForm(host);
+
+    TreeHost th;
+    th.st = w.ledger.get();
+    th.svc = &w.services;
+    th.flageditt = host.flageditt;
+    th.photoScreenUpdate = [&w] {
+        if (w.syasintyouForm) w.syasintyouForm->updatedisplay(0);
+    };
+    th.savePhotoPage = [&w] { w.save_currentpage(0); };
+    th.execDialog = host.execDialog;
+    th.askYesNo = host.askYesNo;
+    th.scratchFolder = datafolder + QStringLiteral("/作業用");
+    th.templateTreeWidth = [&w] { return w.ledger->tree.templateTreeWidth; };
+    th.templateFolder = datafolder + QStringLiteral("/テンプレートツリー");
+    th.writeSetting = host.writeSetting;
+    th.openHelp = open_help;
+    th.thumbupdatedisplay = redraw_thumbnails;
+    th.gokupanelHide = [&w] {
+        if (w.syasintyouForm) w.syasintyouForm->gokupanel_visible_false(true);
+    };
+    th.pressNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
+    th.wheelPages = [&w](bool down) {
+        if (w.syasintyouForm) w.syasintyouForm->wheelPage(down);
+    };
+    w.treeForm = new TtreeForm(th);
+
+    w.mototreeForm = new TmototreeForm(w.ledger->tree, w.services);
+    w.mototreeForm->setCurrentLevel = [&w](int level) {
+        if (w.treeForm) w.treeForm->commands.currentlevel = level;
+    };
+    w.mototreeForm->gamenstyle = [&w] { return w.ledger->gamenstyleno; };
+    w.mototreeForm->openHelp = open_help;
+    w.mototreeForm->templateFolder = th.templateFolder;
+    w.mototreeForm->mototreekind = w.ledger->mototreekind;
+    w.mototreeForm->writeSetting = host.writeSetting;
+    w.mototreeForm->motoTV->wheelPages = th.wheelPages;
+
+    // Photo intake reaches these two screens directly until they are dropped again.
+    install_album_photoin_hooks(
+        *w.syasintyouForm, *w.treeForm, [&w] { return w.ledger.get(); }, [&w] { return &w.services; });
+    PhotoinHooks& h = photoin_hooks();
+    h.updatedisplay = [&w, redraw = h.updatedisplay](const QString& trace) {
+        if (redraw) redraw(trace);
+        recolour_lists(w);
+    };
+}
+
+QRect globalRect(QWidget* widget) {
+    if (!widget || !widget->isVisible()) return {};
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+void make_list_screens(TmainForm& w) {
+    w.sourceForm = new TsourceForm(1);
+    w.source2Form = new TsourceForm(2);
+    w.source2Form->setWindowTitle(QStringLiteral("＜参考図一覧＞サブ画面"));
+    w.set_subwindow(kSourceSub, w.sourceForm);
+    w.set_subwindow(kSource2Sub, w.source2Form);
+    // The thumbnail pane lives as long as the lists; it registers its own redraw.
+    auto* thumb = new TthumbForm;
+    w.thumbForm = thumb;
+    w.set_subwindow(kThumbSub, thumb);
+}
+
+// Photo intake's view of the album screens while none exist, or after they were dropped: every
+// call goes through the main window and does nothing without the screens.
+void wire_album_fallback_hooks(TmainForm& w) {
+    PhotoinHooks& h = photoin_hooks();
+    h.ledger = [&w] { return w.ledger.get(); };
+    h.services = [&w] { return &w.services; };
+    h.album_cell_image = [&w](const QString& file) { return album_cell_image(file, cell_context(w)); };
+    h.save_currentpage = [&w](int tag) { w.save_currentpage(tag); };
+    h.updatedisplay = [&w](const QString&) {
+        if (w.syasintyouForm) w.syasintyouForm->updatedisplay(0);
+        recolour_lists(w);
+    };
+    h.wheelPages = [&w](int delta) {
+        if (w.syasintyouForm && delta != 0) w.syasintyouForm->wheelPage(delta < 0);
+    };
+    h.slotPictureRect = [&w](int s) -> QRect {
+        if (!w.syasintyouForm || s < 1 || s > 3) return {};
+        return globalRect(w.syasintyouForm->slot[s].vimagekit);
+    };
+    h.slotDrawingRect = [&w](int s) -> QRect {
+        if (!w.syasintyouForm || s < 1 || s > 3) return {};
+        return globalRect(w.syasintyouForm->slot[s].sankouzuvimagekit);
+    };
+    h.slotDrawingTab = [&w](int s) {
+        return w.syasintyouForm && s >= 1 && s <= 3 ? w.syasintyouForm->slot[s].currentTab : 0;
+    };
+    h.frameSlot = [&w](int s) {
+        if (w.syasintyouForm) w.syasintyouForm->showwaku(s == 1, s == 2, s == 3);
+    };
+    h.upperPictureSize = [&w]() -> QSize {
+        return w.syasintyouForm ? w.syasintyouForm->slot[1].vimagekit->size() : QSize();
+    };
+    h.gokupanel_visible_false = [&w] {
+        if (w.syasintyouForm) w.syasintyouForm->gokupanel_visible_false(true);
+    };
+    h.disableModoruButton = [&w] {
+        if (w.syasintyouForm) w.syasintyouForm->disableModoru();
+    };
+    h.treeUpdatedisplay = [&w] {
+        if (w.treeForm) w.treeForm->treeUpdatedisplay();
+    };
+    h.selectTreeNode = [&w](int index) {
+        if (w.treeForm) w.treeForm->selectNode(w.ledger->tree.nodeAt(index));
+    };
+    h.treeWindowWidth = [&w] { return w.treeForm && w.treeForm->isVisible() ? w.treeForm->width() : 0; };
+}
+
+// The hooks of the main window itself.
+void wire_main_photoin_hooks(TmainForm& w) {
+    PhotoinHooks& h = photoin_hooks();
+    h.flageditt = [&w] { w.flageditt(0); };
+    h.clearFlagedit = [&w] { w.clock.flagedit = false; };
+    h.setphotobtn = [&w](int n) { w.setphotobtn(n); };
+    h.pressNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
+    h.startDropTimer = [&w] { w.movingMouseUpTimer->start(); };
+    h.mainTopLeft = [&w] { return w.pos(); };
+    h.gamenstyle = [&w] { return w.ledger->gamenstyleno; };
+    h.open_help = open_help;
+    h.zshow_guide = sub_zshow_guide;
+    h.zshow_guide_once = sub_zshow_guide_once;
+    h.zclose_guide_on_enter = sub_zclose_guide_on_enter;
+    h.zis_guideform_visible = sub_zis_guideform_visible;
+    h.zguideno = [] { return main_subsystems().zguideno ? main_subsystems().zguideno() : 0; };
+    // No operation-guide windows in this build.
+    h.guideWindow = [] { return static_cast<QWidget*>(nullptr); };
+    h.printstringlist = [&w](const QStringList& lines, int starty) { printstringlist(lines, starty, &w); };
+    h.pickFolder = [&w](QWidget* parent, const QString& start, QString& chosen) {
+        TsansyouDlg dlg(parent ? parent : &w);
+        // The dialog opens at its own start folder; move on to the caller's once shown.
+        if (!start.isEmpty()) QTimer::singleShot(0, &dlg, [&dlg, start] { dlg.gotoFolder(start); });
+        if (run_dialog(w, &dlg) != QDialog::Accepted || dlg.Edit2->text().isEmpty()) return false;
+        chosen = dlg.Edit2->text();
+        return true;
+    };
+    h.thumbprint = [](QWidget*) { ui_info(not_ready_notice(QStringLiteral("サムネール印刷"))); };
+    h.show_qa = [](QWidget*) { ui_info(not_ready_notice(QStringLiteral("国交省のＱ＆Ａ"))); };
+    main_subsystems().show_photo_import = [](QWidget* parent) { show_torikomidlg(parent); };
+}
+
+void wire_photo_lists(TmainForm& w) {
+    wire_album_fallback_hooks(w);
+    wire_main_photoin_hooks(w);
+    w.album_screens_dropping = wire_album_fallback_hooks;
+}
+
+void wire_index_screens(TmainForm& w) {
+    EntryScreenHooks& h = entryscreen_hooks();
+    h.worktype = [&w] { return w.ledger->worktype; };
+    h.flageditt = [&w] { w.flageditt(0); };
+    h.zshow_guide = sub_zshow_guide;
+    h.zshow_guide_once = sub_zshow_guide_once;
+    h.zclose_guide_on_enter = sub_zclose_guide_on_enter;
+    h.open_help = open_help;
+    h.set_timer_work_paused = [&w](bool paused) { w.subformflag = paused; };
+    h.info = [](const QString& t) { ui_info(t); };
+    h.plain = [](const QString& t) { ui_plain(t); };
+    h.ask_ok_cancel = [](const QString& t) { return ui_ask(t, QStringLiteral("mbok,mbcancel")) == 1; };
+    h.open_file = [](QWidget* parent, const QString& caption, const QString& filter) {
+        return ui_open_file(parent, caption, QString(), filter);
+    };
+    h.open_url = [](const QUrl& url) {
+        if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) QDesktopServices::openUrl(url);
+    };
+    h.exec_dialog = [&w](QWidget* d) {
+        auto* dialog = qobject_cast<QDialog*>(d);
+        if (!dialog) return int(QDialog::Rejected);
+        return w.execDialog ? w.execDialog(dialog) : dialog->exec();
+    };
+    main_subsystems().show_index_screen = [](QWidget* parent, bool design) { show_index_screen(parent, design); };
+}
+
+void wire_input_assistance(TmainForm& w) {
+    InputAssistHooks& ia = ia_hooks();
+    ia.show_message = [](const QString& t) { ui_plain(t); };
+    ia.show_messageform = [](const QString& t) { ui_info(t); };
+    ia.ask_yes_no = [](const QString& t) { return ui_yesno(t); };
+
+    Inputmaster2Hooks& im = inputmaster2_hooks();
+    im.zshow_guide_once = sub_zshow_guide_once;
+    im.zclose_guide_on_enter = sub_zclose_guide_on_enter;
+    im.open_help = open_help;
+    main_subsystems().show_phrase_master = [&w](QWidget* parent) {
+        w.save_currentpage(31);
+        Tinputmaster2Dlg dlg(parent);
+        if (w.execDialog) w.execDialog(&dlg);
+        else dlg.exec();
+        if (w.syasintyouForm) w.syasintyouForm->updatedisplay(0);
+    };
+
+    main_subsystems().photo_is_validdata = [&w] {
+        w.save_currentpage(8);
+        return is_validdata(w.ledger->photos, w.ledger->tree, w.services, false, true, false);
+    };
+
+    // The stored delivery data the validation reads; the index strings are the index screens'.
+    DeliveryDataSource& src = delivery_data_source();
+    src.documents = [](int screen) {
+        QList<DocumentEntry> out;
+        tdeliveryrecords& r = deliveryrecords();
+        auto add = [&out](const auto& list, auto name) {
+            for (const auto& d : list)
+                if (d) out.append(DocumentEntry{name(*d), d->edits, d->order});
+        };
+        switch (screen) {
+        case 2: add(r.report_list, [](const treportdata& d) { return d.reportname; }); break;
+        case 8: add(r.meet_list, [](const tmeetdata& d) { return d.meetname; }); break;
+        case 9: add(r.plan_list, [](const tplandata& d) { return d.planname; }); break;
+        case 10: add(r.othrs_list, [](const tothrsdata& d) { return d.othrsname; }); break;
+        case 12: add(r.fclt_list, [](const tfcltdata& d) { return d.fcltname; }); break;
+        default: break;
+        }
+        return out;
+    };
+    src.drawings = [](int kind) -> std::optional<QList<DrawingEntry>> {
+        if (kind < 1 || kind > 3) return std::nullopt;
+        QList<DrawingEntry> out;
+        for (const auto& d : deliveryrecords().drawing_lists[kind - 1].entries)
+            if (d) out.append(DrawingEntry{d->filename, d->edits});
+        return out;
+    };
+    src.any_photo_for_xml = [&w] {
+        const PhotoArray& photos = w.ledger->photos;
+        for (int i = 1; i <= photos.sdatasuu; ++i) {
+            const tsdata* r = photos.sdata(i);
+            if (r && r->flagXML && !w.services.blank(r->filename)) return true;
+        }
+        return false;
+    };
+}
+
+}  // namespace
+
+void wire_main_program(TmainForm& w) {
+    w.make_album_screens = make_album_screens;
+    w.make_list_screens = make_list_screens;
+    wire_photo_lists(w);
+    wire_index_screens(w);
+    wire_input_assistance(w);
+    install_delivery_creation(w);
+}
+
+}  // namespace t4

@@ -1,0 +1,630 @@
+#include "commonui/messages.h"
+
+#include "common/paths.h"
+#include "commonui/printlines.h"
+#include "common/settings.h"
+#include "modalanswerer.h"
+#include "platform/errorchain.h"
+#include "platform/inifile.h"
+#include "testsupport.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::ModalAnswerer;
+
+const t4::MessageWindowMetrics kMetrics{4, 23, 96};
+
+void waitMs(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+ModalAnswerer::Handler clickOn(const QString& name) {
+    return [name](QWidget* w) { ModalAnswerer::click(w, name); };
+}
+
+// Resets the hooks around each test.
+class MessagesTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        t4::set_message_hooks({});
+        t4::close_uwagakidlg();
+    }
+};
+
+// ---- rules
+
+TEST(MessageRules, ButtonListSplitsAtMostSixTimes) {
+    struct Case {
+        QString list;
+        QStringList items;
+    };
+    const std::vector<Case> cases = {
+        {"mbyes,mbno", {"mbyes", "mbno"}},
+        {"mbok", {"mbok"}},
+        {"", {}},
+        {"mbok,", {"mbok"}},
+        {",mbok", {"", "mbok"}},
+        {"a,b,c,d,e,f,g,h", {"a", "b", "c", "d", "e", "f", "g,h"}},
+        {"a,b,c,d,e,f,", {"a", "b", "c", "d", "e", "f"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(t4::split_button_list(c.list), c.items) << c.list.toStdString();
+}
+
+TEST(MessageRules, TokensAndTheirResults) {
+    struct Case {
+        QString token;
+        QString caption;
+        int result;
+    };
+    const std::vector<Case> cases = {{"mbok", "OK", 1},           {"mbyes", "はい", 6},
+                                     {"mbno", "いいえ", 7},        {"mbcancel", "キャンセル", 2},
+                                     {"mbabort", "中止", 3}};
+    for (const Case& c : cases) {
+        const auto t = t4::find_message_button_token(c.token);
+        ASSERT_TRUE(t) << c.token.toStdString();
+        EXPECT_EQ(t->caption, c.caption);
+        EXPECT_EQ(t->result, c.result);
+    }
+    EXPECT_FALSE(t4::find_message_button_token("MBOK"));
+    EXPECT_FALSE(t4::find_message_button_token(" mbok"));
+    EXPECT_FALSE(t4::find_message_button_token(""));
+}
+
+TEST(MessageRules, LinesSplitAtCarriageReturnsOnly) {
+    EXPECT_EQ(t4::split_message_lines("a\rb\nc\r"), (QStringList{"a", "b\nc", ""}));
+    EXPECT_EQ(t4::split_message_lines("").size(), 1);
+    EXPECT_EQ(t4::message_label_text("a\r\nb\rc"), QString("a\nb\nc"));
+}
+
+TEST(MessageRules, InformationBoxSize) {
+    // One line: close button centred, print button hidden.
+    auto l = t4::layout_messageform(100, 1, kMetrics);
+    EXPECT_EQ(l.width, 148);
+    EXPECT_EQ(l.height, 12 + 23 + 8 + 41 + 30);
+    EXPECT_EQ(l.clientWidth, 140);
+    EXPECT_EQ(l.clientHeight, 83);
+    EXPECT_FALSE(l.printVisible);
+    EXPECT_EQ(l.closeLeft, 37);
+    // Three lines: print button 5 from the right, close button in the rest.
+    l = t4::layout_messageform(100, 3, kMetrics);
+    EXPECT_TRUE(l.printVisible);
+    EXPECT_EQ(l.height, 36 + 23 + 8 + 41 + 30);
+    EXPECT_EQ(l.printLeft, 140 - 43 - 5);
+    EXPECT_EQ(l.closeLeft, 13);
+    // Empty text: at least 50 wide.
+    l = t4::layout_messageform(0, 1, kMetrics);
+    EXPECT_EQ(l.width, 50 + 8 + 40);
+    // Height uses the screen's dpi: 2 lines of 9 points at 120 dpi = 30 pixels.
+    EXPECT_EQ(t4::layout_messageform(0, 2, {4, 23, 120}).height, 30 + 23 + 8 + 41 + 30);
+    // A font with taller lines gets the room its text takes.
+    EXPECT_EQ(t4::layout_messageform(0, 40, kMetrics, 520).height, 520 + 23 + 8 + 41 + 30);
+    EXPECT_EQ(t4::layout_messageform(0, 40, kMetrics, 400).height, 480 + 23 + 8 + 41 + 30);
+    EXPECT_EQ(t4::layout_message2form(0, 40, 1, kMetrics, 520).height, 520 + 23 + 8 + 41 + 30);
+}
+
+TEST(MessageRules, PrintButtonThresholdIsAnOption) {
+    struct Case {
+        int lines, minLines;
+        bool print;
+    };
+    for (const Case c : {Case{2, 3, false}, Case{3, 3, true}, Case{9, 10, false}, Case{10, 10, true}}) {
+        const auto l = t4::layout_messageform(100, c.lines, kMetrics, 0, c.minLines);
+        EXPECT_EQ(l.printVisible, c.print) << c.lines << " lines, from " << c.minLines;
+        EXPECT_EQ(l.closeLeft, c.print ? 13 : 37);
+    }
+}
+
+TEST(MessageRules, QuestionBoxButtonPlaces) {
+    // Two buttons on a narrow text: width from the buttons.
+    auto l = t4::layout_message2form(10, 1, 2, kMetrics);
+    EXPECT_EQ(l.width, 140 + 43 + 4 + 4 + 48);
+    EXPECT_EQ(l.printLeft, l.clientWidth - 48);
+    ASSERT_EQ(l.buttonLefts.size(), 2u);
+    EXPECT_EQ(l.buttonLefts[0], 14);  // gap 43 / 3
+    EXPECT_EQ(l.buttonLefts[1], 99);  // 14.33 + 84.33
+    // One button: gap 20.5 rounds to the even 20.
+    l = t4::layout_message2form(0, 1, 1, kMetrics);
+    EXPECT_EQ(l.buttonLefts, std::vector<int>{20});
+    // A wide text widens the box and spreads the buttons.
+    l = t4::layout_message2form(400, 2, 2, kMetrics);
+    EXPECT_EQ(l.width, 400 + 48);
+    EXPECT_EQ(l.buttonLefts, (std::vector<int>{84, 238}));  // gap 84
+}
+
+TEST(MessageRules, VerticalPlaceWithAndWithoutGuideWindow) {
+    EXPECT_EQ(t4::place_message_box(768, 114, std::nullopt).top, 327);
+    EXPECT_FALSE(t4::place_message_box(768, 114, std::nullopt).guideTop);
+    auto p = t4::place_message_box(768, 114, 200);
+    EXPECT_EQ(p.guideTop, 568);
+    EXPECT_EQ(p.top, 454);
+    // Small screen: box at 10, guide right under it.
+    p = t4::place_message_box(300, 200, 150);
+    EXPECT_EQ(p.top, 10);
+    EXPECT_EQ(p.guideTop, 210);
+}
+
+// ---- information box
+
+TEST_F(MessagesTest, OneLineBoxShowsOnlyTheCentredCloseButton) {
+    bool checked = false;
+    ModalAnswerer answer({[&](QWidget* w) {
+        auto* form = qobject_cast<t4::TmessageForm*>(w);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(t4::messageform, form);
+        EXPECT_EQ(form->windowTitle(), QString("情報"));
+        EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_FALSE(form->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(form->printButton->isVisible());
+        EXPECT_TRUE(form->closeButton->isVisible());
+        EXPECT_EQ(form->closeButton->text(), QString("閉じる"));
+        EXPECT_EQ(form->width(), form->layout().clientWidth);
+        EXPECT_EQ(form->closeButton->x(), (form->width() - 65) / 2);
+        EXPECT_EQ(form->lowerPanel->geometry().bottom(), form->height() - 1);
+        checked = true;
+        ModalAnswerer::click(w, "closeButton");
+    }});
+    t4::show_messageform("保存しました。");
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(answer.seen, std::vector<QString>{"保存しました。"});
+    EXPECT_EQ(t4::messageform, nullptr);
+}
+
+TEST_F(MessagesTest, ThreeLineBoxShowsThePrintButtonAndPrintsTheLines) {
+    QStringList printed;
+    int printedStart = -1;
+    t4::MessageHooks hooks;
+    hooks.printLines = [&](const QStringList& lines, int starty) {
+        printed = lines;
+        printedStart = starty;
+    };
+    t4::set_message_hooks(hooks);
+    int labelLines = 0;
+    ModalAnswerer answer({[&](QWidget* w) {
+        auto* form = qobject_cast<t4::TmessageForm*>(w);
+        EXPECT_TRUE(form->printButton->isVisible());
+        EXPECT_EQ(form->printButton->geometry().right(), form->width() - 5 - 1);
+        EXPECT_EQ(form->closeButton->x(), (form->width() - 43 - 65 - 5) / 2);
+        labelLines = form->Label1->text().count('\n') + 1;
+        ModalAnswerer::click(w, "printButton");
+        ModalAnswerer::click(w, "closeButton");
+    }});
+    t4::show_messageform("一行目\r二行目\r三行目");
+    EXPECT_EQ(labelLines, 3);
+    EXPECT_EQ(printed, (QStringList{"一行目", "二行目", "三行目"}));
+    EXPECT_EQ(printedStart, 20);
+}
+
+TEST_F(MessagesTest, ProgramMayAskForMoreLinesBeforeThePrintButton) {
+    t4::MessageHooks hooks;
+    hooks.printButtonMinLines = 10;
+    t4::set_message_hooks(hooks);
+    std::vector<bool> printShown;
+    auto look = [&](QWidget* w) {
+        printShown.push_back(qobject_cast<t4::TmessageForm*>(w)->printButton->isVisible());
+        ModalAnswerer::click(w, "closeButton");
+    };
+    ModalAnswerer answer({look, look});
+    t4::show_messageform(QStringList(9, "行").join('\r'));
+    t4::show_messageform(QStringList(10, "行").join('\r'));
+    EXPECT_EQ(printShown, (std::vector<bool>{false, true}));
+}
+
+TEST_F(MessagesTest, PrintButtonGoesThroughThePrintDialogByDefault) {
+    testsupport::TempDir dir;
+    const QString pdf = dir.file("box.pdf");
+    int dialogs = 0;
+    t4::set_print_dialog_hook([&](QPrinter& p, QWidget*) {
+        ++dialogs;
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        return true;
+    });
+    ModalAnswerer answer({[](QWidget* w) {
+        ModalAnswerer::click(w, "printButton");
+        ModalAnswerer::click(w, "closeButton");
+    }});
+    t4::show_messageform("一\r二\r三");
+    t4::set_print_dialog_hook({});
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+}
+
+TEST_F(MessagesTest, BoxIsWideEnoughForItsLongestLine) {
+    const QString longLine = "下記のファイルは存在しません。ファイル名を確かめてください。";
+    ModalAnswerer answer({[&](QWidget* w) {
+        auto* form = qobject_cast<t4::TmessageForm*>(w);
+        EXPECT_GE(form->width(), form->Label1->x() + form->Label1->width());
+        EXPECT_LE(form->Label1->geometry().bottom(), form->lowerPanel->y());
+        EXPECT_EQ(form->Label1->text(), "短い\n" + longLine);
+        ModalAnswerer::click(w, "closeButton");
+    }});
+    t4::show_messageform("短い\r" + longLine);
+    EXPECT_EQ(answer.seen.size(), 1u);
+}
+
+TEST_F(MessagesTest, LongListOfLinesStaysAboveTheButtons) {
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i) lines << QString("不足している写真 %1").arg(i);
+    bool checked = false;
+    ModalAnswerer answer({[&](QWidget* w) {
+        auto* form = qobject_cast<t4::TmessageForm*>(w);
+        EXPECT_LE(form->Label1->geometry().bottom(), form->lowerPanel->y());
+        checked = true;
+        ModalAnswerer::click(w, "closeButton");
+    }});
+    t4::show_messageform(lines.join('\r'));
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(MessagesTest, TextIsShownAsPlainText) {
+    ModalAnswerer answer({clickOn("closeButton")});
+    t4::show_messageform("<b>＜＜見出し＞＞</b>");
+    ASSERT_EQ(answer.seen.size(), 1u);
+    EXPECT_EQ(answer.seen[0], "<b>＜＜見出し＞＞</b>");
+}
+
+TEST_F(MessagesTest, SecondInformationBoxWhileOneIsOpenIsNotShown) {
+    ModalAnswerer answer({[&](QWidget* w) {
+        t4::show_messageform("二つ目");  // returns at once
+        ModalAnswerer::click(w, "closeButton");
+    }});
+    t4::show_messageform("一つ目");
+    EXPECT_EQ(answer.seen, std::vector<QString>{"一つ目"});
+    EXPECT_EQ(answer.unexpected, 0);
+}
+
+TEST_F(MessagesTest, EscapeClosesTheInformationBoxLikeCloseButton) {
+    int guideTimer = 0;
+    t4::MessageHooks hooks;
+    hooks.startGuideButtonsTimer = [&] { ++guideTimer; };
+    t4::set_message_hooks(hooks);
+    ModalAnswerer answer({[](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); }});
+    t4::show_messageform("x");
+    EXPECT_EQ(answer.unexpected, 0);
+    EXPECT_EQ(guideTimer, 1);
+}
+
+// ---- question box
+
+TEST_F(MessagesTest, QuestionReturnsTheResultOfThePressedButton) {
+    struct Case {
+        QString buttons;
+        QString press;
+        int result;
+    };
+    const std::vector<Case> cases = {{"mbyes,mbno", "はい", 6},        {"mbyes,mbno", "いいえ", 7},
+                                     {"mbok", "OK", 1},                {"mbyes,mbno,mbcancel", "キャンセル", 2},
+                                     {"mbabort,mbok", "中止", 3}};
+    for (const Case& c : cases) {
+        ModalAnswerer answer({clickOn(c.press)});
+        EXPECT_EQ(t4::show_message2form("上書きしますか？", 2, c.buttons, 0), c.result)
+            << c.buttons.toStdString() << " " << c.press.toStdString();
+        EXPECT_EQ(t4::message2form, nullptr);
+    }
+}
+
+TEST_F(MessagesTest, QuestionBoxLaysOutItsButtons) {
+    ModalAnswerer answer({[&](QWidget* w) {
+        auto* form = qobject_cast<t4::Tmessage2Form*>(w);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(t4::message2form, form);
+        EXPECT_FALSE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_FALSE(form->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_EQ(form->buttonsuu, 2);
+        EXPECT_TRUE(form->printButton->isVisible());
+        EXPECT_EQ(form->printButton->geometry().right(), form->width() - 5 - 1);
+        EXPECT_EQ(form->buttons[0]->text(), "はい");
+        EXPECT_EQ(form->buttons[1]->text(), "いいえ");
+        EXPECT_EQ(form->buttons[0]->x(), form->layout().buttonLefts[0]);
+        EXPECT_EQ(form->buttons[1]->x(), form->layout().buttonLefts[1]);
+        EXPECT_EQ(form->buttons[0]->size(), QSize(70, 25));
+        // Escape does not answer the question.
+        form->reject();
+        EXPECT_TRUE(form->isVisible());
+        form->close();
+        EXPECT_TRUE(form->isVisible());
+        ModalAnswerer::click(w, "いいえ");
+    }});
+    EXPECT_EQ(t4::show_message2form("削除しますか？", 2, "mbyes,mbno", 0), 7);
+}
+
+TEST_F(MessagesTest, EightTokensMakeSevenButtonsAndTheLastIsReportedAsNoToken) {
+    const QString list = "mbok,mbyes,mbno,mbcancel,mbabort,mbok,mbyes,mbno";
+    int buttonsMade = 0;
+    QString seventhCaption = "?";
+    ModalAnswerer answer({clickOn("closeButton"), [&](QWidget* w) {
+                              auto* form = qobject_cast<t4::Tmessage2Form*>(w);
+                              buttonsMade = form->buttonsuu;
+                              seventhCaption = form->buttons[6]->text();
+                              form->buttons[6]->click();  // no result: stays open
+                              EXPECT_TRUE(form->isVisible());
+                              form->buttons[1]->click();
+                          }});
+    EXPECT_EQ(t4::show_message2form("質問", 2, list, 0), 6);
+    EXPECT_EQ(buttonsMade, 7);
+    EXPECT_EQ(seventhCaption, "");
+    ASSERT_EQ(answer.seen.size(), 2u);
+    EXPECT_EQ(answer.seen[0], "error #4321-5 amessage=" + list);
+    EXPECT_EQ(answer.seen[1], "質問");
+}
+
+TEST_F(MessagesTest, QuestionWithoutAnyClosingButtonCanStillBeClosed) {
+    {
+        ModalAnswerer answer({clickOn("closeButton"), [](QWidget* w) { w->close(); }});
+        EXPECT_EQ(t4::show_message2form("質問", 2, "mbyse", 0), 0);
+        EXPECT_EQ(answer.unexpected, 0);
+    }
+    ModalAnswerer answer({[](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); }});
+    EXPECT_EQ(t4::show_message2form("質問", 2, "", 0), 0);
+    EXPECT_EQ(answer.unexpected, 0);
+}
+
+TEST_F(MessagesTest, QuestionWhileInformationBoxIsOpenReturnsZero) {
+    int result = -1;
+    ModalAnswerer answer({[&](QWidget* w) {
+        result = t4::show_message2form("質問", 2, "mbyes,mbno", 0);
+        ModalAnswerer::click(w, "closeButton");
+    }});
+    t4::show_messageform("情報です");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(answer.seen, std::vector<QString>{"情報です"});
+}
+
+TEST_F(MessagesTest, NestedRequestsWhileQuestionIsOpenAreReported) {
+    int inner = -1;
+    ModalAnswerer answer({[&](QWidget* w) {
+                              // Deferred, so the nested boxes run outside this handler.
+                              QTimer::singleShot(0, [&, w] {
+                                  inner = t4::show_message2form("二つ目", 2, "mbok", 0);
+                                  t4::show_messageform("お知らせ");
+                                  ModalAnswerer::click(w, "はい");
+                              });
+                          },
+                          clickOn("closeButton"), clickOn("closeButton"), clickOn("closeButton"),
+                          clickOn("closeButton")});
+    EXPECT_EQ(t4::show_message2form("一つ目", 2, "mbyes,mbno", 0), 6);
+    EXPECT_EQ(inner, 0);
+    EXPECT_EQ(answer.seen, (std::vector<QString>{"一つ目", "error #8432", "error #4321", "error #8432",
+                                                  "お知らせ"}));
+}
+
+// ---- guide window and hooks
+
+TEST_F(MessagesTest, BoxStandsRightAboveTheGuideWindowAtTheBottomOfTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QWidget guide(nullptr, Qt::Tool);
+    guide.resize(300, 150);
+    guide.move(50, 20);
+    guide.show();
+    int guideButtons = 0;
+    t4::MessageHooks hooks;
+    hooks.guideWindow = [&] { return &guide; };
+    hooks.showGuideButtons = [&] { ++guideButtons; };
+    t4::set_message_hooks(hooks);
+    int boxTop = 0, boxHeight = 0;
+    ModalAnswerer answer({[&](QWidget* w) {
+        boxTop = w->pos().y();
+        boxHeight = qobject_cast<t4::TmessageForm*>(w)->layout().height;
+        QTimer::singleShot(400, w, [w] { ModalAnswerer::click(w, "closeButton"); });
+    }});
+    t4::show_messageform("ガイド");
+    EXPECT_EQ(guide.pos().y(), screen.bottom() + 1 - guide.frameGeometry().height());
+    EXPECT_EQ(guide.pos().x(), 50);
+    EXPECT_EQ(boxTop, guide.pos().y() - boxHeight);
+    EXPECT_EQ(guideButtons, 1) << "the box lets the guide show its pointer buttons once shown";
+}
+
+TEST_F(MessagesTest, OnASmallScreenTheBoxGoesToTopTenAndTheGuideUnderIt) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QWidget guide(nullptr, Qt::Tool);
+    guide.resize(300, screen.height() - 40);
+    guide.show();
+    t4::MessageHooks hooks;
+    hooks.guideWindow = [&] { return &guide; };
+    t4::set_message_hooks(hooks);
+    int boxTop = 0, boxHeight = 0;
+    ModalAnswerer answer({[&](QWidget* w) {
+        boxTop = w->pos().y();
+        boxHeight = qobject_cast<t4::Tmessage2Form*>(w)->layout().height;
+        ModalAnswerer::click(w, "OK");
+    }});
+    EXPECT_EQ(t4::show_message2form("確認", 2, "mbok", 0), 1);
+    EXPECT_EQ(boxTop, screen.y() + 10);
+    EXPECT_EQ(guide.pos().y(), screen.y() + 10 + boxHeight);
+}
+
+TEST_F(MessagesTest, HiddenGuideWindowIsLeftAloneAndTheBoxIsCentred) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QWidget guide(nullptr, Qt::Tool);
+    guide.setGeometry(50, 20, 300, 150);  // never shown
+    t4::MessageHooks hooks;
+    hooks.guideWindow = [&] { return &guide; };
+    t4::set_message_hooks(hooks);
+    int boxTop = 0, boxHeight = 0;
+    ModalAnswerer answer({[&](QWidget* w) {
+        boxTop = w->pos().y();
+        boxHeight = qobject_cast<t4::TmessageForm*>(w)->layout().height;
+        ModalAnswerer::click(w, "closeButton");
+    }});
+    t4::show_messageform("x");
+    EXPECT_EQ(guide.pos().y(), 20);
+    EXPECT_EQ(boxTop, screen.y() + (screen.height() - boxHeight) / 2);
+}
+
+TEST_F(MessagesTest, AnswerButtonsStartTheGuideTimerAndPrintingDoesNot) {
+    int guideTimer = 0;
+    int printed = 0;
+    t4::MessageHooks hooks;
+    hooks.startGuideButtonsTimer = [&] { ++guideTimer; };
+    hooks.printLines = [&](const QStringList&, int) { ++printed; };
+    t4::set_message_hooks(hooks);
+    ModalAnswerer answer({[&](QWidget* w) {
+        ModalAnswerer::click(w, "printButton");
+        EXPECT_EQ(guideTimer, 0);
+        EXPECT_TRUE(w->isVisible());
+        ModalAnswerer::click(w, "はい");
+    }});
+    EXPECT_EQ(t4::show_message2form("q", 2, "mbyes", 0), 6);
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(guideTimer, 1);
+}
+
+// ---- self-closing notice
+
+TEST_F(MessagesTest, PhotoNoticeShowsRedTextAndClosesItselfAfterASecond) {
+    std::vector<int> rebuilt;
+    t4::MessageHooks hooks;
+    hooks.rebuildPhotoBlock = [&](int block) { rebuilt.push_back(block); };
+    t4::set_message_hooks(hooks);
+    t4::notify_syasin_miharitsuke(2, true);
+    ASSERT_NE(t4::uwagakidlg, nullptr);
+    EXPECT_TRUE(t4::uwagakidlg->isVisible());
+    EXPECT_EQ(t4::uwagakidlg->Label1->text(), "  写真未貼付け");
+    EXPECT_EQ(t4::uwagakidlg->Label1->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(t4::uwagakidlg->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_TRUE(t4::uwagakidlg->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(t4::uwagakidlg->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(rebuilt, std::vector<int>{2});
+    waitMs(500);
+    EXPECT_NE(t4::uwagakidlg, nullptr);
+    waitMs(800);
+    EXPECT_EQ(t4::uwagakidlg, nullptr);
+}
+
+TEST_F(MessagesTest, NextNoticeReplacesTheOneOnScreen) {
+    t4::notify_syasin_miharitsuke(1, false);
+    QPointer<t4::TuwagakiDlg> first = t4::uwagakidlg;
+    waitMs(600);
+    t4::notify_sankouzu_miharitsuke(1, false);
+    EXPECT_TRUE(first.isNull());
+    ASSERT_NE(t4::uwagakidlg, nullptr);
+    EXPECT_EQ(t4::uwagakidlg->Label1->text(), "  参考図未貼付け");
+    waitMs(600);  // the timer starts again for the new notice
+    EXPECT_NE(t4::uwagakidlg, nullptr);
+}
+
+TEST_F(MessagesTest, DevelopmentCopyReportsAReplacedNotice) {
+    t4::MessageHooks hooks;
+    hooks.isDeveloperCopy = [] { return true; };
+    t4::set_message_hooks(hooks);
+    ModalAnswerer answer({clickOn("closeButton"), clickOn("closeButton")});
+    t4::notify_syasin_miharitsuke(0, false);
+    EXPECT_TRUE(answer.seen.empty());
+    t4::notify_syasin_miharitsuke(0, false);
+    t4::notify_sankouzu_miharitsuke(0, false);
+    EXPECT_EQ(answer.seen, (std::vector<QString>{"error #2467-1", "error #2467-2"}));
+}
+
+TEST_F(MessagesTest, NoticeFailureCarriesItsNumber) {
+    t4::MessageHooks hooks;
+    hooks.rebuildPhotoBlock = [](int) { plat::fail("block"); };
+    t4::set_message_hooks(hooks);
+    try {
+        t4::notify_sankouzu_miharitsuke(3, true);
+        FAIL();
+    } catch (const plat::Error& e) {
+        EXPECT_EQ(e.message(), "Error #10161\rblock");
+    }
+    try {
+        t4::notify_syasin_miharitsuke(3, true);
+        FAIL();
+    } catch (const plat::Error& e) {
+        EXPECT_EQ(e.message(), "Error #10160\rblock");
+    }
+}
+
+TEST_F(MessagesTest, OverwriteNoticeKeepsItsDesignedText) {
+    t4::TuwagakiDlg dlg;
+    EXPECT_EQ(dlg.Label1->text(), "上書き保存完了");
+    EXPECT_EQ(dlg.size(), QSize(145, 48));
+    dlg.setText("成果元帳のバックアップを作成しました");
+    EXPECT_GE(dlg.width(), dlg.Label1->x() + dlg.Label1->width());
+}
+
+// ---- progress window
+
+TEST_F(MessagesTest, ProgressWindowIsKnownWhileItLives) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    {
+        t4::TprinttyuuForm form;
+        EXPECT_EQ(t4::printtyuuform, &form);
+        EXPECT_EQ(form.windowTitle(), QString(17, QChar(0x3000)) + "印刷中です");
+        EXPECT_EQ(form.Label1->text(), "しばらくお待ち下さい");
+        form.show();
+        EXPECT_EQ(form.ProgressBar1->x(), (form.width() - 409) / 2);
+        EXPECT_EQ(form.pos().x(), screen.x() + (screen.width() - 434) / 2);
+        form.setProgress(40);
+        EXPECT_EQ(form.ProgressBar1->value(), 40);
+        EXPECT_EQ(form.ProgressBar1->maximum(), 100);
+    }
+    EXPECT_EQ(t4::printtyuuform, nullptr);
+}
+
+// ---- guide notice
+
+class GuideNoticeTest : public MessagesTest {
+protected:
+    void SetUp() override {
+        saved_ = t4::settingsfilename;
+        t4::settingsfilename = dir_.file("tessel4.ini");
+    }
+    void TearDown() override {
+        t4::settingsfilename = saved_;
+        MessagesTest::TearDown();
+    }
+    testsupport::TempDir dir_;
+    QString saved_;
+};
+
+TEST_F(GuideNoticeTest, TickedBoxStopsTheNoticeFromComingAgain) {
+    ModalAnswerer answer({[](QWidget* w) {
+        auto* dlg = qobject_cast<t4::TmymessageDlg*>(w);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->windowTitle(), "オペレーションガイド");
+        EXPECT_EQ(dlg->size(), QSize(432, 159));
+        EXPECT_EQ(dlg->OKBtn->geometry(), QRect(175, 6, 75, 25));
+        dlg->CheckBox1->setChecked(true);
+        dlg->OKBtn->click();
+    }});
+    EXPECT_TRUE(t4::show_guide_notice("写真貼付け", "写真をドラッグしてください。"));
+    EXPECT_EQ(answer.seen, std::vector<QString>{"写真をドラッグしてください。"});
+    EXPECT_EQ(t4::read_setting("ガイド", "写真貼付け", "要"), "否");
+    EXPECT_FALSE(t4::show_guide_notice("写真貼付け", "写真をドラッグしてください。"));
+    EXPECT_EQ(answer.seen.size(), 1u);
+}
+
+TEST_F(GuideNoticeTest, UntickedBoxWritesNothing) {
+    ModalAnswerer answer({clickOn("OKBtn")});
+    EXPECT_TRUE(t4::show_guide_notice("キー", "説明"));
+    EXPECT_FALSE(QFile::exists(t4::settingsfilename));
+}
+
+TEST_F(GuideNoticeTest, LongTextWidensTheNotice) {
+    t4::TmymessageDlg dlg;
+    dlg.setText(QString(60, QChar(0x3042)) + "\r二行目");
+    EXPECT_GT(dlg.width(), 432);
+    EXPECT_GE(dlg.width(), dlg.Label1->x() + dlg.Label1->width());
+    EXPECT_LE(dlg.Label1->geometry().bottom(), dlg.Panel1->y());
+    dlg.setText("短い");
+    dlg.setDialogWidth(600);
+    EXPECT_EQ(dlg.width(), 600);
+    EXPECT_EQ(dlg.Panel1->width(), 600);
+    EXPECT_EQ(dlg.OKBtn->x(), 175 + 84);
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "includegraph.h"
+
+#include <QRegularExpression>
+
+namespace house {
+
+const Library* LayerTable::find(const QString& name) const {
+    for (const Library& l : libraries)
+        if (l.name == name) return &l;
+    return nullptr;
+}
+
+QSet<QString> LayerTable::reach(const QString& name) const {
+    QSet<QString> seen;
+    QStringList todo{name};
+    while (!todo.isEmpty()) {
+        const Library* l = find(todo.takeLast());
+        if (!l) continue;
+        for (const QString& u : l->uses)
+            if (!seen.contains(u)) {
+                seen.insert(u);
+                todo << u;
+            }
+    }
+    seen.remove(name);
+    return seen;
+}
+
+LayerTable parseLayerTable(const QString& text) {
+    LayerTable t;
+    int lineNo = 0;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        ++lineNo;
+        const int hash = line.indexOf(QLatin1Char('#'));
+        if (hash >= 0) line.truncate(hash);
+        const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty()) continue;
+        if (words.size() < 2 || (words[1] != QLatin1String("logic") && words[1] != QLatin1String("ui"))) {
+            t.errors << QStringLiteral("line %1: name and kind (logic or ui) expected").arg(lineNo);
+            continue;
+        }
+        Library lib{words[0], words[1] == QLatin1String("logic"), words.mid(2)};
+        for (const QString& u : lib.uses) {
+            const Library* used = t.find(u);
+            if (!used)
+                t.errors << QStringLiteral("line %1: %2 uses %3, not listed above it").arg(lineNo).arg(lib.name, u);
+            else if (lib.logic && !used->logic)
+                t.errors << QStringLiteral("line %1: logic library %2 uses ui library %3").arg(lineNo).arg(lib.name, u);
+        }
+        t.libraries.push_back(lib);
+    }
+    return t;
+}
+
+QStringList checkIncludes(const LayerTable& table, const std::vector<SourceFile>& files,
+                          const QSet<QString>& widgetHeaders) {
+    static const QRegularExpression include(QStringLiteral(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])"));
+    QStringList out;
+    for (const SourceFile& f : files) {
+        const QString owner = f.path.section(QLatin1Char('/'), 0, 0);
+        const Library* lib = table.find(owner);
+        const auto where = [&](int n) { return f.path + QLatin1Char(':') + QString::number(n) + QStringLiteral(": "); };
+        if (!lib) {
+            out << where(0) + QStringLiteral("folder %1 is not in the library table").arg(owner);
+            continue;
+        }
+        const QSet<QString> allowed = table.reach(owner);
+        int n = 0;
+        for (const QString& line : f.text.split(QLatin1Char('\n'))) {
+            ++n;
+            const auto m = include.match(line);
+            if (!m.hasMatch()) continue;
+            const QString target = m.captured(2);
+            if (m.captured(1) == QLatin1String("\"")) {
+                const QString other = target.section(QLatin1Char('/'), 0, 0);
+                if (!target.contains(QLatin1Char('/')) || !table.find(other))
+                    out << where(n) + QStringLiteral("\"%1\" names no library (write \"library/file.h\")").arg(target);
+                else if (other != owner && !allowed.contains(other))
+                    out << where(n) + QStringLiteral("%1 may not include %2 (not in its uses)").arg(owner, other);
+            } else if (lib->logic) {
+                const QString module = target.section(QLatin1Char('/'), 0, 0);
+                const QString header = target.section(QLatin1Char('/'), -1);
+                if (module == QLatin1String("QtWidgets") || module == QLatin1String("QtPrintSupport") ||
+                    widgetHeaders.contains(header))
+                    out << where(n) + QStringLiteral("logic library %1 includes the widget header <%2>").arg(owner, target);
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace house

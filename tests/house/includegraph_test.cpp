@@ -1,0 +1,107 @@
+#include "includegraph.h"
+
+#include "testsupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString readText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QSet<QString> headersIn(const QStringList& dirs) {
+    QSet<QString> names;
+    for (const QString& d : dirs)
+        for (const QString& n : QDir(d).entryList(QDir::Files)) names.insert(n);
+    return names;
+}
+
+QSet<QString> widgetHeaders() {
+    return headersIn(QString::fromUtf8(TESSEL_WIDGET_HEADER_DIRS).split(QLatin1Char(';'), Qt::SkipEmptyParts));
+}
+
+const char* kTable = R"(
+platform   logic
+common     logic  platform
+commonui   ui     common
+ledger     logic  common
+album      ui     ledger commonui
+)";
+
+std::string joined(const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); }
+
+}  // namespace
+
+TEST(LayerTable, ShippedTableIsOrderedAndLogicNeverUsesUi) {
+    const auto table = house::parseLayerTable(readText(testsupport::sourceDir() + "/cmake/layers.txt"));
+    EXPECT_TRUE(table.errors.isEmpty()) << joined(table.errors);
+    ASSERT_NE(table.find("platform"), nullptr);
+    EXPECT_TRUE(table.find("ledger")->logic);
+}
+
+TEST(LayerTable, UseOfALibraryBelowOnlyAndKindsKept) {
+    const auto table = house::parseLayerTable("a logic b\nb logic\nc logic d\nd ui\ne logic d\nf other\n");
+    ASSERT_EQ(table.errors.size(), 4) << joined(table.errors);
+    EXPECT_TRUE(table.errors[0].contains("a uses b"));       // a cycle would need this
+    EXPECT_TRUE(table.errors[1].contains("c uses d"));
+    EXPECT_TRUE(table.errors[2].contains("logic library e uses ui library d"));
+    EXPECT_TRUE(table.errors[3].startsWith("line 6"));
+}
+
+TEST(IncludeCheck, FixtureFilesShowEachKindOfBreak) {
+    const auto table = house::parseLayerTable(kTable);
+    ASSERT_TRUE(table.errors.isEmpty());
+    const QSet<QString> widgets{"QMessageBox", "QWidget"};
+    struct Case {
+        const char* path;
+        const char* text;
+        const char* expected;  // part of the only complaint, or nullptr for none
+    };
+    const Case cases[] = {
+        {"ledger/a.cpp", "#include \"ledger/a.h\"\n#include \"common/x.h\"\n#include \"platform/y.h\"\n", nullptr},
+        {"ledger/b.cpp", "#include <QString>\n#include <QMessageBox>\n", "widget header <QMessageBox>"},
+        {"ledger/c.cpp", "#include <QtWidgets/QLabel>\n", "widget header <QtWidgets/QLabel>"},
+        {"ledger/d.cpp", "  #  include \"album/form.h\"\n", "ledger may not include album"},
+        {"common/e.h", "#include \"commonui/m.h\"\n", "common may not include commonui"},
+        {"album/f.cpp", "#include <QMessageBox>\n#include \"platform/y.h\"\n#include \"commonui/m.h\"\n", nullptr},
+        {"album/g.cpp", "#include \"helper.h\"\n", "names no library"},
+        {"album/h.cpp", "#include \"nowhere/x.h\"\n", "names no library"},
+        {"stray/i.cpp", "#include <QString>\n", "not in the library table"},
+    };
+    for (const Case& c : cases) {
+        const QStringList found = house::checkIncludes(table, {{c.path, c.text}}, widgets);
+        if (!c.expected) {
+            EXPECT_TRUE(found.isEmpty()) << c.path << "\n" << joined(found);
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1) << c.path << "\n" << joined(found);
+        EXPECT_TRUE(found[0].contains(c.expected)) << joined(found);
+        EXPECT_TRUE(found[0].startsWith(QString::fromUtf8(c.path) + ":")) << joined(found);
+    }
+}
+
+TEST(IncludeCheck, WidgetHeaderListComesFromQt) {
+    const QSet<QString> names = widgetHeaders();
+    EXPECT_TRUE(names.contains("QMessageBox"));
+    EXPECT_TRUE(names.contains("QPrinter"));
+    EXPECT_FALSE(names.contains("QImage"));
+}
+
+TEST(IncludeCheck, SourceTreeKeepsTheTable) {
+    const QString src = testsupport::sourceDir() + "/src";
+    const auto table = house::parseLayerTable(readText(testsupport::sourceDir() + "/cmake/layers.txt"));
+    std::vector<house::SourceFile> files;
+    QDirIterator it(src, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.push_back({QDir(src).relativeFilePath(path), readText(path)});
+    }
+    ASSERT_GT(files.size(), 100u);
+    const QStringList found = house::checkIncludes(table, files, widgetHeaders());
+    EXPECT_TRUE(found.isEmpty()) << joined(found);
+}

@@ -1,0 +1,127 @@
+// The hint window's code-list explanation button and the engine field colours a screen may set.
+#include "inputassist/engine.h"
+#include "inputassistui/hintform.h"
+#include "inputassistui/qtengine.h"
+#include "testenv.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QScreen>
+
+using namespace t4;
+
+namespace {
+
+class ExplanationButton : public iatest::IaFixture {
+protected:
+    void SetUp() override {
+        IaFixture::SetUp();
+        field_engine().reset();
+        field_engine().clock = [this] { return ms; };
+        form = std::make_unique<QWidget>();
+        auto* layout = new QFormLayout(form.get());
+        screen = new EngineScreen(7, form.get());
+        for (int i = 1; i <= 3; ++i) {
+            edits[i] = new QLineEdit(form.get());
+            layout->addRow(new QLabel(QString("項目%1").arg(i), form.get()), edits[i]);
+            screen->attach(i, edits[i]);
+        }
+        hint = std::make_unique<ThintForm>();
+        hint->setInputForm(form.get());
+        field_engine().hint = hint.get();
+        form->show();
+        QApplication::processEvents();
+        screen->begin();
+        advance(300);
+    }
+    void TearDown() override {
+        ThintForm::open_code_explanation = nullptr;
+        screen->end();
+        field_engine().hint = nullptr;
+        hint.reset();
+        form.reset();
+        IaFixture::TearDown();
+    }
+    void advance(int delta) {
+        ms += delta;
+        field_engine().poll();
+        QApplication::processEvents();
+    }
+    void focus(int n) {
+        form->activateWindow();
+        QApplication::processEvents();
+        edits[n]->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        advance(300);
+        advance(300);
+    }
+
+    qint64 ms = 5000;
+    std::unique_ptr<QWidget> form;
+    std::unique_ptr<ThintForm> hint;
+    EngineScreen* screen = nullptr;
+    QLineEdit* edits[4] = {};
+};
+
+}  // namespace
+
+TEST_F(ExplanationButton, OpensTheWindowOfTheNamedCodeListWhileTheHintIsOutOfSight) {
+    struct Case {
+        const char* gaiyou;
+        const char* caption;  // empty: no button
+        QStringList opened;
+    };
+    const Case cases[] = {
+        {"コードはCORINSのコード表による", "CORINSについて解説", {"CORINS"}},
+        {"TECRISの業務分野コード", "TECRISについて解説", {"TECRIS"}},
+        {"AGRISまたはTECRISのコード", "AGRISについて解説", {"AGRIS"}},  // the last match names the button
+        {"自由に入力", "", {}},
+    };
+    const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
+    for (const Case& c : cases) {
+        autoinput_tables().edit(0, 7, 2)->gaiyou = QString::fromUtf8(c.gaiyou);
+        focus(1);
+        focus(2);
+        ASSERT_TRUE(hint->isVisible()) << c.gaiyou;
+        EXPECT_EQ(hint->kaisetubtn->isVisible(), *c.caption != 0) << c.gaiyou;
+        if (!*c.caption) continue;
+        EXPECT_EQ(hint->kaisetubtn->text(), QString::fromUtf8(c.caption));
+        const QPoint before = hint->pos();
+        QStringList opened;
+        int xWhileOpen = 0;
+        ThintForm::open_code_explanation = [&](const QString& system) {
+            opened << system;
+            xWhileOpen = hint->x();
+        };
+        hint->kaisetubtn->click();
+        EXPECT_EQ(opened, c.opened) << c.gaiyou;
+        EXPECT_EQ(xWhileOpen, screenWidth);
+        EXPECT_EQ(hint->pos(), before);
+    }
+}
+
+TEST_F(ExplanationButton, WithoutAnOpenerTheWindowStillComesBack) {
+    autoinput_tables().edit(0, 7, 2)->gaiyou = "CORINS";
+    focus(2);
+    const QPoint before = hint->pos();
+    hint->kaisetubtnClick();
+    EXPECT_EQ(hint->pos(), before);
+}
+
+TEST_F(ExplanationButton, ScreenSetsOnlyTheBackgroundOfAField) {
+    EngineField* f = field_engine().cur_edit_controls[1];
+    ASSERT_NE(f, nullptr);
+    f->setBackground(engine_colours::selection);
+    f->setTextColor(engine_colours::invalid);
+    EXPECT_EQ(screen->background(1), engine_colours::selection);
+
+    screen->setBackground(1, engine_colours::normal);
+    EXPECT_EQ(screen->background(1), engine_colours::normal);
+    const QString style = edits[1]->styleSheet();
+    EXPECT_TRUE(style.contains("background-color: #ffffff")) << style.toStdString();
+    EXPECT_TRUE(style.contains("color: #ff0000")) << style.toStdString();
+
+    // Fields that are not attached are left alone.
+    screen->setBackground(50, engine_colours::selection);
+    EXPECT_EQ(screen->background(50), engine_colours::normal);
+}

@@ -1,0 +1,215 @@
+// The engine attached to real line edits of an offscreen form.
+#include "inputassist/engine.h"
+#include "inputassistui/hintform.h"
+#include "inputassist/hintmodel.h"
+#include "inputassistui/inputmaster2dlg.h"
+#include "inputassistui/qtengine.h"
+#include "testenv.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QTest>
+
+using namespace t4;
+
+namespace {
+
+class QtEngineTest : public iatest::IaFixture {
+protected:
+    void SetUp() override {
+        IaFixture::SetUp();
+        field_engine().reset();
+        field_engine().clock = [this] { return ms; };
+        form = std::make_unique<QWidget>();
+        auto* layout = new QFormLayout(form.get());
+        screen = new EngineScreen(11, form.get());
+        for (int i = 1; i <= 8; ++i) {
+            edits[i] = new QLineEdit(form.get());
+            auto* label = new QLabel(QString("項目%1").arg(i), form.get());
+            layout->addRow(label, edits[i]);
+            screen->attach(i, edits[i], label);
+        }
+        hint = std::make_unique<ThintForm>();
+        hint->setInputForm(form.get());
+        field_engine().hint = hint.get();
+        form->show();
+        form->activateWindow();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        screen->end();
+        field_engine().hint = nullptr;
+        hint.reset();
+        form.reset();
+        IaFixture::TearDown();
+    }
+    void begin() {
+        screen->begin();
+        advance(300);
+        ASSERT_FALSE(field_engine().engine_suspended);
+    }
+    void advance(int delta) {
+        ms += delta;
+        field_engine().poll();
+        QApplication::processEvents();
+    }
+    void focus(int n) {
+        form->activateWindow();
+        QApplication::processEvents();
+        edits[n]->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        advance(300);  // first pass: hint window
+        advance(300);  // second pass: focus back, automatic phrase
+        advance(300);  // a second pass that came back through the field's own enter event
+    }
+    tautoinput& R(int n) { return *autoinput_tables().edit(0, 11, n); }
+
+    qint64 ms = 5000;
+    std::unique_ptr<QWidget> form;
+    std::unique_ptr<ThintForm> hint;
+    EngineScreen* screen = nullptr;
+    QLineEdit* edits[9] = {};
+};
+
+}  // namespace
+
+TEST_F(QtEngineTest, AutomaticPhraseSpreadsOrIsRefused) {
+    R(6).modee = 3;
+    R(6).datalist = QStringList{"a、b、c"};
+    R(6).selected = 0;
+    begin();
+    focus(6);
+    EXPECT_EQ(edits[6]->text(), "a");
+    EXPECT_EQ(edits[7]->text(), "b");
+    EXPECT_EQ(edits[8]->text(), "c");
+    EXPECT_TRUE(messages.isEmpty());
+    edits[8]->clear();
+    R(6).modee = 0;
+    R(7) = R(6);
+    R(7).modee = 3;
+    focus(7);  // three values from field 7 would need field 9
+    EXPECT_EQ(messages, QStringList{kTooManyValuesMessage});
+    EXPECT_EQ(edits[8]->text(), "");
+}
+
+TEST_F(QtEngineTest, ScreenWithoutAHintWindowOfItsOwnUsesTheProgramsOne) {
+    field_engine().hint = nullptr;
+    R(2).datalist = QStringList{"甲", "乙"};
+    begin();
+    auto* shared = dynamic_cast<ThintForm*>(field_engine().hint);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_NE(shared, hint.get());
+    focus(2);
+    EXPECT_TRUE(shared->isVisible());
+    EXPECT_EQ(shared->ListBox1->count(), 2);
+    EXPECT_EQ(shared->x(), form->frameGeometry().right() + 1);  // beside the screen
+    screen->end();
+    EXPECT_FALSE(shared->isVisible());
+    // The next screen gets the same window; a released window is not used again.
+    screen->begin();
+    EXPECT_EQ(field_engine().hint, static_cast<HintHost*>(shared));
+    screen->end();
+    delete shared;
+    EXPECT_EQ(field_engine().hint, nullptr);
+}
+
+TEST_F(QtEngineTest, SelectionFieldRefusesAnUnregisteredValueOnLeaving) {
+    R(3).modee = 2;
+    R(3).datalist = QStringList{"01:本体工＜例＞", "付属工"};
+    edits[3]->setText("付属工");
+    begin();
+    focus(3);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->ListBox1->count(), 2);
+    EXPECT_EQ(hint->ListBox1->currentRow(), 1);
+    edits[3]->setText("勝手な値");
+    form->activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(edits[3]->hasFocus());
+    edits[4]->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(edits[3]->text(), "付属工");
+    EXPECT_EQ(forms, QStringList{kUnregisteredPhraseMessage});
+}
+
+TEST_F(QtEngineTest, HintWindowPhraseClickAndModeChoice) {
+    R(2).datalist = QStringList{"01:本体工＜例＞"};
+    R(2).koumokumei = "工種区分予備";
+    R(4).koumokumei = "空の欄";
+    begin();
+    focus(2);
+    ASSERT_TRUE(hint->isVisible());
+    EXPECT_TRUE(hint->Label1->text().contains("*  工種区分予備  *"));
+    EXPECT_EQ(hint->gokuGroupBox->title(), "入力例");
+    hint->ListBox1Click(0);
+    EXPECT_EQ(edits[2]->text(), "本体工");
+    EXPECT_FALSE(hint->isVisible());
+    focus(4);
+    hint->ComboBox1->setCurrentIndex(1);  // selection mode without phrases
+    EXPECT_EQ(forms, QStringList{kModeNeedsPhrasesMessage});
+    EXPECT_EQ(hint->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(R(4).modee, 0);
+    focus(2);
+    hint->ComboBox1->setCurrentIndex(2);
+    EXPECT_EQ(R(2).modee, 3);
+    EXPECT_TRUE(rules_changed);
+    EXPECT_EQ(hint->gokuGroupBox->title(), "登録されている語句");
+}
+
+TEST_F(QtEngineTest, HintWindowHelpOpensItsTopic) {
+    QList<int> topics;
+    inputmaster2_hooks().open_help = [&](int context) { topics << context; };
+    begin();
+    focus(2);
+    ASSERT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->helpPanel->text(), "ヘルプ");
+    EXPECT_TRUE(hint->helpPanel->isVisible());
+    hint->helpPanel->click();
+    inputmaster2_hooks().open_help = nullptr;
+    EXPECT_EQ(topics, QList<int>{533});
+}
+
+TEST_F(QtEngineTest, PhraseEditorAndRuleEditor) {
+    R(5).datalist = QStringList{"x"};
+    TgokuhensyuuForm g(&R(5));
+    g.Memo1->setPlainText(" 甲\n\n　乙　\n");
+    g.Button1Click();
+    EXPECT_EQ(R(5).datalist, (QStringList{"甲", "乙"}));
+    EXPECT_EQ(g.result(), QDialog::Accepted);
+    g.Memo1->setPlainText("a%&b");
+    g.Button1Click();
+    EXPECT_EQ(R(5).datalist, (QStringList{"甲", "乙"}));
+
+    TinputruleDlg d(11, 5);
+    d.Edit2->setText("10固定");
+    d.ComboBox1->setCurrentIndex(3);
+    d.okPanelClick();
+    EXPECT_EQ(forms.last(), kFixedOnlyForHalfWidthMessage);
+    d.Edit2->setText("abc");
+    d.okPanelClick();
+    EXPECT_EQ(forms.last(), kLengthNotIntegerMessage);
+    d.ComboBox1->setCurrentIndex(1);
+    d.Edit2->setText("8固定");
+    d.Edit1->setText("番号");
+    d.okPanelClick();
+    EXPECT_EQ(R(5).datahyougen, 10);
+    EXPECT_EQ(R(5).mojisuu, 8);
+    EXPECT_EQ(R(5).koumokumei, "番号");
+}
+
+TEST(HintModel, TitleFrameNecessityAndClickValue) {
+    const auto chars = [](const QString& s) { return int(s.size()) * 10; };
+    tautoinput r;
+    r.koumokumei = QString(40, QChar(0x3042));
+    const QStringList lines = hint_rule_lines(r, chars, 230);
+    EXPECT_EQ(lines[0], QString(27, u'*'));
+    EXPECT_EQ(lines[1], "*  " + QString(21, QChar(0x3042)) + "  *");
+    EXPECT_EQ(lines[2], "*  " + QString(19, QChar(0x3042)) + "  " + "  *");
+    EXPECT_EQ(hint_necessity_text("条件付き必須記入"), "○《条件付き必須記入》");
+    EXPECT_EQ(hint_necessity_text("任意入力"), "△《任意入力》");
+    EXPECT_EQ(hint_necessity_text("必須入力"), "◎《必須入力》");
+    EXPECT_EQ(hint_click_value("01:本体工＜例＞"), "本体工");
+    EXPECT_EQ(hint_click_value("a<b>"), "a");
+    EXPECT_EQ(hint_selected_index({"01:x", "y<n>", "x"}, " x "), 2);
+    EXPECT_EQ(hint_selected_index({"01:x", "y<n>"}, "y"), 1);
+}

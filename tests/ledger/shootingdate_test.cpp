@@ -1,0 +1,107 @@
+#include "ledger/shootingdate.h"
+
+#include "common/exif.h"
+#include "common/mainsettings.h"
+#include "settingsfixture.h"
+#include "testsupport.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using testsupport::writeBytes;
+
+namespace {
+
+// A JPEG with an EXIF segment holding DateTimeOriginal, in the given byte order.
+QByteArray jpegWithExif(const QByteArray& dateTime, bool bigEndian) {
+    QByteArray plain;
+    QBuffer buf(&plain);
+    buf.open(QIODevice::WriteOnly);
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    img.save(&buf, "JPEG");
+
+    QByteArray tiff;
+    auto u16 = [&](quint16 v) {
+        char b[2];
+        bigEndian ? qToBigEndian(v, b) : qToLittleEndian(v, b);
+        tiff.append(b, 2);
+    };
+    auto u32 = [&](quint32 v) {
+        char b[4];
+        bigEndian ? qToBigEndian(v, b) : qToLittleEndian(v, b);
+        tiff.append(b, 4);
+    };
+    tiff += bigEndian ? "MM" : "II";
+    u16(42);
+    u32(8);
+    // IFD0 at 8: one entry, the EXIF pointer.
+    u16(1);
+    u16(0x8769), u16(4), u32(1), u32(26);
+    u32(0);
+    // EXIF IFD at 26: DateTimeOriginal, 20 ASCII bytes at 44.
+    u16(1);
+    u16(0x9003), u16(2), u32(20), u32(44);
+    u32(0);
+    tiff += dateTime.leftJustified(19, ' ', true) + '\0';
+
+    QByteArray segment = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray app1("\xFF\xE1", 2);
+    app1.append(char((segment.size() + 2) >> 8)).append(char((segment.size() + 2) & 0xFF));
+    return plain.left(2) + app1 + segment + plain.mid(2);
+}
+
+class ShootingDate : public SettingsFixture {
+protected:
+    void TearDown() override {
+        t4::currentsettings = t4::mainsettings();
+        SettingsFixture::TearDown();
+    }
+    QString write(const QString& name, const QByteArray& data, const QDateTime& modified) {
+        const QString path = tmp_.file(name);
+        writeBytes(path, data);
+        QFile f(path);
+        f.open(QIODevice::ReadWrite);
+        f.setFileTime(modified, QFileDevice::FileModificationTime);
+        return path;
+    }
+    const QDateTime modified{QDate(2020, 1, 2), QTime(3, 4, 5)};
+};
+
+TEST_F(ShootingDate, ExifDayAtMidnightElseFileTime) {
+    const QString le = write("le.jpg", jpegWithExif("2018:07:15 10:20:30", false), modified);
+    const QString be = write("be.jpg", jpegWithExif("2018:07:15 10:20:30", true), modified);
+    const QString old = write("old.jpg", jpegWithExif("1999:07:15 10:20:30", false), modified);
+    const QString blank = write("blank.jpg", jpegWithExif("    :  :     :  :  ", false), modified);
+    const QString bad = write("bad.jpg", jpegWithExif("2018:13:45 10:20:30", false), modified);
+    QByteArray plain;
+    {
+        QBuffer buf(&plain);
+        buf.open(QIODevice::WriteOnly);
+        QImage(4, 4, QImage::Format_RGB32).save(&buf, "JPEG");
+    }
+    const QString noexif = write("noexif.jpg", plain, modified);
+    const QString truncated = write("cut.jpg", jpegWithExif("2018:07:15 10:20:30", false).left(40), modified);
+
+    EXPECT_EQ(t4::read_exifinfo(le).datetimeoriginal, "2018:07:15 10:20:30");
+    EXPECT_EQ(t4::read_exifinfo(be).datetimeoriginal, "2018:07:15 10:20:30");
+    EXPECT_FALSE(t4::read_exifinfo(noexif).hasexif);
+
+    const QDateTime shot(QDate(2018, 7, 15), QTime(0, 0));
+    const std::pair<QString, QDateTime> cases[] = {{le, shot},          {be, shot},       {old, modified}, {blank, modified},
+                                                   {bad, modified},     {noexif, modified}, {truncated, modified}};
+    for (const auto& [path, expected] : cases) EXPECT_EQ(t4::get_satueibi(path), expected) << path.toStdString();
+
+    int y, m, d;
+    t4::get_satueibi_ymd(le, y, m, d);
+    EXPECT_EQ(std::tuple(y, m, d), std::tuple(2018, 7, 15));
+
+    t4::currentsettings.satueibiexifflag = false;
+    EXPECT_EQ(t4::get_satueibi(le), modified);
+    EXPECT_EQ(t4::get_satueibi_exif(le), shot);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The launchers with stand-in programs that record their arguments.
+#include "mainwindow/launchers.h"
+#include "mainwindowfixture.h"
+
+#include <QFile>
+
+using namespace t4;
+
+namespace {
+
+// A shell script that writes each argument on its own line into `record`.
+void writeStandIn(const QString& program, const QString& record) {
+    QDir().mkpath(QFileInfo(program).absolutePath());
+    QFile f(program);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\necho count=$# >> '%1'\n")
+                .arg(record)
+                .toUtf8());
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+}
+
+class LauncherTest : public MainWindowFixture {};
+
+}  // namespace
+
+TEST_F(LauncherTest, ViewerGetsOneArgumentWithBlanksAsUnderscores) {
+    const QString record = tmp_.file("args.txt");
+    writeStandIn(viewer_program(prog_), record);
+    const QString delivery = tmp_.path() + QStringLiteral("/工事 データ/電子成果");
+    QDir().mkpath(delivery + "/Disk1");
+    testsupport::writeBytes(delivery + "/Disk1/INDEX_C.XML", "<x/>");
+
+    LaunchContext c;
+    c.exefolder = prog_;
+    c.deliveryfolder = delivery;
+    c.worktype = 1;
+    int hidden = 0, restored = 0;
+    c.hideMain = [&] { ++hidden; };
+    c.restoreMain = [&] { ++restored; };
+    ASSERT_TRUE(call_viewer(c));
+    const QString expected = QString(delivery + "/Disk1/INDEX_C.XML").replace(' ', "__");
+    EXPECT_EQ(QString::fromUtf8(testsupport::readBytes(record)), expected + "\ncount=1\n");
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(restored, 1);
+}
+
+TEST_F(LauncherTest, ViewerWithoutDeliveryStartsWithoutArgument) {
+    const QString record = tmp_.file("args.txt");
+    writeStandIn(viewer_program(prog_), record);
+    LaunchContext c;
+    c.exefolder = prog_;
+    c.deliveryfolder = tmp_.file("nothing");
+    c.worktype = 2;
+    ASSERT_TRUE(call_viewer(c));
+    EXPECT_EQ(QString::fromUtf8(testsupport::readBytes(record)), QStringLiteral("count=0\n"));
+}
+
+TEST_F(LauncherTest, MissingViewerIsReported) {
+    LaunchContext c;
+    c.exefolder = prog_;
+    EXPECT_FALSE(call_viewer(c));
+    EXPECT_EQ(infos_, QStringList{QStringLiteral("error #6544-1 「電子納品4ビューワ」が見当たりません。")});
+}
+
+TEST_F(LauncherTest, IndexFileByWorkType) {
+    const QString d = tmp_.file("d");
+    QDir().mkpath(d + "/Disk1");
+    for (const char* n : {"index_d.xml", "INDEX_C.XML", "INDEX_ED.XML", "index_ec.xml"})
+        testsupport::writeBytes(d + "/Disk1/" + n, "x");
+    struct Case { int worktype; const char* name; };
+    for (const Case& c : {Case{0, "index_d.xml"}, Case{8, "index_d.xml"}, Case{9, "INDEX_C.XML"},
+                          Case{2, "INDEX_ED.XML"}, Case{3, "index_ec.xml"}})
+        EXPECT_EQ(viewer_index_file(d, c.worktype), d + "/Disk1/" + c.name) << c.worktype;
+    EXPECT_TRUE(viewer_index_file(QString(), 1).isEmpty());
+}
+
+TEST_F(LauncherTest, SorterMissingIsReportedAndTriedAnyway) {
+    QStringList started;
+    child_runner() = [&](const QString& p, const QStringList& args) {
+        started << p;
+        EXPECT_TRUE(args.isEmpty());
+        return false;
+    };
+    LaunchContext c;
+    c.exefolder = prog_;
+    start_sortdesk_direct(c);
+    EXPECT_EQ(started, QStringList{sorter_program(prog_)});
+    EXPECT_EQ(plain_, QStringList{QStringLiteral("error #9947")});
+    EXPECT_EQ(infos_, QStringList{QStringLiteral("「テッセル写真仕分け」の起動に失敗しました。")});
+}
+
+TEST_F(LauncherTest, CheckingToolByGuidelineFamily) {
+    QStringList guides;
+    main_subsystems().zshow_guide = [&](int n) { guides << QString::number(n); };
+    QStringList started;
+    child_runner() = [&](const QString& p, const QStringList&) {
+        started << p;
+        return true;
+    };
+    LaunchContext c;
+    c.exefolder = prog_;
+    c.kijyunkind = 1;
+    EXPECT_FALSE(call_checksystem(c));
+    c.kijyunkind = 4;
+    EXPECT_FALSE(call_checksystem(c));
+    EXPECT_EQ(guides, (QStringList{"37", "39"}));
+
+    const QString old = tmp_.file("Mcjcals/Chk_C3/Check_C.exe");
+    testsupport::writeBytes(old, "x");
+    QDir().mkpath(QFileInfo(old).path());
+    testsupport::writeBytes(old, "x");
+    write_setting(QStringLiteral("インストール済み"), QStringLiteral("Check_C"), old);
+    c.kijyunkind = 0;
+    EXPECT_FALSE(call_checksystem(c));
+    EXPECT_EQ(guides.last(), QStringLiteral("36"));
+    EXPECT_TRUE(started.isEmpty());
+
+    const QString current = tmp_.file("Mcjcals/Chk_C7/Check_C.exe");
+    QDir().mkpath(QFileInfo(current).path());
+    testsupport::writeBytes(current, "x");
+    write_setting(QStringLiteral("インストール済み"), QStringLiteral("Check_C"), current);
+    EXPECT_TRUE(call_checksystem(c));
+    EXPECT_EQ(started, QStringList{current});
+}
+
+TEST_F(LauncherTest, AlbumProgramVersion) {
+    EXPECT_EQ(album_version_number(QStringLiteral("8.59")), 859);
+    EXPECT_EQ(album_version_number(QStringLiteral("8.60")), 860);
+    EXPECT_EQ(album_version_number(QStringLiteral("8.5")), 85);
+    EXPECT_EQ(album_version_number(QStringLiteral("x.yz")), -1);
+    QString folder;
+    EXPECT_FALSE(is_album_program_new_enough(2, false, folder));
+    EXPECT_TRUE(plain_.isEmpty());
+    EXPECT_FALSE(is_album_program_new_enough(2, true, folder));
+    EXPECT_EQ(plain_.size(), 1);
+}
+
+TEST_F(LauncherTest, AlbumProgramWithoutFileGetsAnEmptyArgument) {
+    QStringList seen;
+    child_runner() = [&](const QString& p, const QStringList& args) {
+        seen << p << args;
+        return true;
+    };
+    const QString folder = tmp_.file("album");
+    testsupport::writeBytes(folder + "/leafbook2", "x");
+    QDir().mkpath(folder);
+    testsupport::writeBytes(folder + "/leafbook2", "x");
+    EXPECT_EQ(call_koujisyasintyou(folder, QString()), 1);
+    EXPECT_EQ(seen, (QStringList{folder + "/leafbook2", QString()}));
+}

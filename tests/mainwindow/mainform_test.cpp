@@ -1,0 +1,375 @@
+// The main window as a user meets it: first start, a new work, save, reopen, close.
+#include "common/mainsettings.h"
+#include "commonui/makatibutton.h"
+#include "mainwindow/hozonbasyodlg.h"
+#include "mainwindow/kankyoudlg.h"
+#include "mainwindow/mainform.h"
+#include "mainwindow/openkizondlg.h"
+#include "mainwindow/startdlg.h"
+#include "mainwindow/startup.h"
+#include "ledger/photorecord.h"
+#include "mainwindowfixture.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace t4;
+
+namespace {
+
+class MainFormTest : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        testsupport::writeBytes(prog_ + QStringLiteral("/語句マスターoriginal.txt"),
+                                testsupport::readBytes(testsupport::sourceDir() + QStringLiteral("/data/tessel4/語句マスターoriginal.txt")));
+        QDir().mkpath(prog_ + QStringLiteral("/テンプレートツリー"));
+        testsupport::writeBytes(prog_ + QStringLiteral("/テンプレートツリー/a.tree"), "tree");
+    }
+    QString ini() const { return tmp_.path() + QStringLiteral("/share/hollowmint/tessel4.ini"); }
+};
+
+// Start dialog: new ledger with the guideline already chosen, then the place dialog.
+void newWorkScript(ModalScript& s, const QString& place, int guideline = -2) {
+    s.then<TstartDlg>([guideline](TstartDlg* d) {
+         d->RadioButton3MouseDown();
+         if (guideline >= -1) d->selectGuideline(guideline);
+         d->nextButton->click();
+     })
+        .then<ThozonbasyoDlg>([place](ThozonbasyoDlg* d) {
+            d->hozonbasyoEdit->setText(place);
+            d->OKBtn->click();
+        });
+}
+
+}  // namespace
+
+TEST_F(MainFormTest, FirstStartBuildsTheDataFolderOnce) {
+    TmainForm w;
+    ASSERT_TRUE(w.FormCreate());
+    EXPECT_TRUE(w.firststartflag);
+    EXPECT_TRUE(QFile::exists(ini()));
+    EXPECT_EQ(read_setting(QStringLiteral("環境"), QStringLiteral("versionno"), QString()), kVersionLabel);
+    EXPECT_EQ(read_setting(QStringLiteral("環境"), QStringLiteral("初期化"), QString()), kVersionLabel);
+    EXPECT_EQ(read_setting(QStringLiteral("環境"), QStringLiteral("pathh"), QString()), prog_);
+    EXPECT_TRUE(QFile::exists(datafolder + QStringLiteral("/語句マスター.txt")));
+    EXPECT_TRUE(QFile::exists(datafolder + QStringLiteral("/テンプレートツリー/a.tree")));
+
+    testsupport::writeBytes(datafolder + QStringLiteral("/テンプレートツリー/a.tree"), "edited");
+    TmainForm second;
+    ASSERT_TRUE(second.FormCreate());
+    EXPECT_FALSE(second.firststartflag);
+    EXPECT_EQ(testsupport::readBytes(datafolder + QStringLiteral("/テンプレートツリー/a.tree")), QByteArray("edited"));
+}
+
+TEST_F(MainFormTest, NewConstructionWorkSavedAndReopened) {
+    const QString where = place(QStringLiteral("工事A"));
+    {
+        TmainForm w;
+        ASSERT_TRUE(w.FormCreate());
+        w.show();
+        ModalScript s;
+        newWorkScript(s, where, 1);
+        s.start();
+        ASSERT_TRUE(w.start_syori());
+        EXPECT_TRUE(s.done());
+        EXPECT_EQ(w.ledger->worktype, 1);
+        EXPECT_TRUE(w.cPanel->isVisible());
+        EXPECT_FALSE(w.gPanel->isVisible());
+        EXPECT_TRUE(w.cbtn1->CaptionLines().contains(QStringLiteral("INDEX_C.XML")));
+        EXPECT_FALSE(w.cbtnf->isVisible());
+        EXPECT_EQ(read_setting(QStringLiteral("ガイド"), QStringLiteral("hozonbasyoroot1"), QString()), where);
+        EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("未指定")));
+
+        ASSERT_TRUE(w.ledger->photos.sdata(1)->setField(PhotoField::title, QStringLiteral("橋台掘削状況")));
+        const QString mototyou = where + QStringLiteral("/テッセル電子納品4データ/成果元帳");
+        main_ui().saveFile = [&](QWidget*, const QString&, const QString& folder, const QString&, const QString&) {
+            EXPECT_EQ(folder, mototyou);
+            return folder + QStringLiteral("/工事A");
+        };
+        w.mototyousavebtnCClick();
+        EXPECT_EQ(w.ledger->mototyoufilename, mototyou + QStringLiteral("/工事A.moto"));
+        EXPECT_TRUE(QFile::exists(mototyou + QStringLiteral("/工事A.moto")));
+        EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("工事A.moto")));
+        EXPECT_EQ(w.hozonbasyolist.value(0), where);
+        answers_ = {kResultNo};
+        EXPECT_TRUE(w.close());
+    }
+    EXPECT_EQ(read_hozonbasyolist(datafolder), QStringList{where});
+
+    TmainForm w;
+    ASSERT_TRUE(w.FormCreate());
+    w.show();
+    ModalScript s;
+    s.then<TstartDlg>([](TstartDlg* d) {
+        EXPECT_TRUE(d->radiobutton1->isChecked());
+        EXPECT_TRUE(d->currentmototyoufilenameLabel->isVisibleTo(d));
+        d->nextButton->click();
+    });
+    s.start();
+    ASSERT_TRUE(w.start_syori());
+    EXPECT_EQ(w.ledger->worktype, 1);
+    EXPECT_EQ(QFileInfo(w.ledger->mototyoufilename).fileName(), QStringLiteral("工事A.moto"));
+    ASSERT_NE(w.ledger->photos.sdata(1), nullptr);
+    EXPECT_EQ(w.ledger->photos.sdata(1)->title, QStringLiteral("橋台掘削状況"));
+    EXPECT_TRUE(w.cPanel->isVisible());
+    answers_ = {kResultNo};
+    w.close();
+}
+
+TEST_F(MainFormTest, DesignGuidelineGivesTheDesignPanel) {
+    write_setting(QStringLiteral("xml"), QStringLiteral("業務or工事"), QStringLiteral("0"));
+    TmainForm w;
+    ASSERT_TRUE(w.FormCreate());
+    w.show();
+    ModalScript s;
+    s.then<TstartDlg>([](TstartDlg* d) {
+         EXPECT_FALSE(d->radiobutton1->isEnabled());
+         EXPECT_TRUE(d->kijyunRB0->isChecked());
+         d->nextButton->click();
+     })
+        .then<ThozonbasyoDlg>([this](ThozonbasyoDlg* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("業務名とデータ保存場所の指定"));
+            d->hozonbasyoEdit->setText(place(QStringLiteral("業務B")));
+            d->OKBtn->click();
+        });
+    s.start();
+    ASSERT_TRUE(w.start_syori());
+    EXPECT_EQ(w.ledger->worktype, 0);
+    EXPECT_TRUE(w.gPanel->isVisible());
+    EXPECT_FALSE(w.gbtn5->isEnabled());
+    answers_ = {kResultNo};
+    w.close();
+}
+
+TEST_F(MainFormTest, TelecomConstructionShowsFacility) {
+    write_setting(QStringLiteral("xml"), QStringLiteral("業務or工事"), QStringLiteral("3"));
+    TmainForm w;
+    ASSERT_TRUE(w.FormCreate());
+    w.show();
+    ModalScript s;
+    s.then<TstartDlg>([](TstartDlg* d) {
+         EXPECT_FALSE(d->kijyunRB0->isChecked());
+         EXPECT_FALSE(d->kijyunRB1->isChecked());
+         d->nextButton->click();
+     })
+        .then<ThozonbasyoDlg>([this](ThozonbasyoDlg* d) {
+            d->hozonbasyoEdit->setText(place(QStringLiteral("電通C")));
+            d->OKBtn->click();
+        });
+    s.start();
+    ASSERT_TRUE(w.start_syori());
+    EXPECT_EQ(w.ledger->worktype, 3);
+    EXPECT_EQ(w.kijyunkind, 1);
+    EXPECT_TRUE(w.cbtnf->isVisible());
+    EXPECT_TRUE(w.cbtn1->CaptionLines().contains(QStringLiteral("INDEX_EC.XML")));
+    answers_ = {kResultNo};
+    w.close();
+}
+
+TEST_F(MainFormTest, RefusedPlacesKeepTheDialogOpen) {
+    const QString withLedger = place(QStringLiteral("済み"));
+    testsupport::writeBytes(withLedger, "");
+    QDir().mkpath(withLedger + QStringLiteral("/テッセル電子納品4データ/成果元帳"));
+    testsupport::writeBytes(withLedger + QStringLiteral("/テッセル電子納品4データ/成果元帳/old.moto"), "x");
+    testsupport::writeBytes(tmp_.file("plainfile"), "x");
+
+    TmainForm w;
+    ASSERT_TRUE(w.FormCreate());
+    w.show();
+    struct Case { QString place; QString start; };
+    const QList<Case> cases = {
+        {QStringLiteral("/"), QStringLiteral("下記の保存場所はありえない保存場所かルートディレクトリーです。")},
+        {prog_ + QStringLiteral("/データ"), QStringLiteral("本ソフトは") + prog_},
+        {withLedger, QStringLiteral("今データ保存場所として指定した下記のフォルダ")},
+        {tmp_.file("plainfile") + QStringLiteral("/工事"), QStringLiteral("下記のフォルダを作成できませんでした。")},
+    };
+    ModalScript s;
+    s.then<TstartDlg>([](TstartDlg* d) { d->nextButton->click(); });
+    for (const Case& c : cases) {
+        s.then<ThozonbasyoDlg>([this, c](ThozonbasyoDlg* d) {
+            infos_.clear();
+            d->hozonbasyoEdit->setText(c.place);
+            d->OKBtn->click();
+            EXPECT_TRUE(d->isVisible()) << c.place.toStdString();
+            ASSERT_EQ(infos_.size(), 1) << c.place.toStdString();
+            EXPECT_TRUE(infos_[0].startsWith(c.start)) << infos_[0].toStdString();
+        });
+    }
+    s.then<ThozonbasyoDlg>([](ThozonbasyoDlg* d) { d->CancelBtn->click(); });
+    // Cancelling the place dialog brings a fresh start dialog; 終了 there ends the program.
+    s.then<TstartDlg>([](TstartDlg* d) { d->cancelButton->click(); });
+    s.start();
+    EXPECT_FALSE(w.start_syori());
+    EXPECT_TRUE(s.done());
+    EXPECT_TRUE(w.programended);
+    EXPECT_TRUE(questions_.isEmpty());  // no save question when the start dialog ends the program
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(MainFormTest, RefusedOpenReturnsToTheStartDialog) {
+    const QString broken = place(QStringLiteral("壊れ")) + QStringLiteral("/テッセル電子納品4データ/成果元帳/x.moto");
+    QDir().mkpath(QFileInfo(broken).path());
+    testsupport::writeBytes(broken, "not a ledger\r\n");
+    write_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), broken);
+    TmainForm w;
+    ASSERT_TRUE(w.FormCreate());
+    w.show();
+    int starts = 0;
+    ModalScript s;
+    s.then<TstartDlg>([&](TstartDlg* d) {
+         ++starts;
+         d->nextButton->click();
+     })
+        .then<TstartDlg>([&](TstartDlg* d) {
+            ++starts;
+            // A backup choice without a file also comes back here.
+            d->RadioButton4->setChecked(true);
+            d->nextButton->click();
+        })
+        .then<TstartDlg>([&](TstartDlg* d) {
+            ++starts;
+            d->cancelButton->click();
+        });
+    s.start();
+    EXPECT_FALSE(w.start_syori());
+    EXPECT_EQ(starts, 3);
+    EXPECT_FALSE(infos_.isEmpty());
+}
+
+TEST_F(MainFormTest, CloseKeepsTheProgramWhenTheSaveDidNotHappen) {
+    TmainForm w;
+    ASSERT_TRUE(w.FormCreate());
+    w.show();
+    ModalScript s;
+    newWorkScript(s, place(QStringLiteral("工事C")));
+    s.start();
+    ASSERT_TRUE(w.start_syori());
+    main_ui().saveFile = [](QWidget*, const QString&, const QString&, const QString&, const QString&) { return QString(); };
+    answers_ = {kResultYes};
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    answers_ = {kResultAbort};
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(questions_.size(), 2);
+    answers_ = {kResultNo};
+    EXPECT_TRUE(w.close());
+}
+
+TEST_F(MainFormTest, ViewerButtonBeforeAnyDelivery) {
+    TmainForm w;
+    ASSERT_TRUE(w.FormCreate());
+    int started = 0;
+    child_runner() = [&](const QString&, const QStringList&) { return ++started, true; };
+    w.viewerButtonClick(false);
+    EXPECT_EQ(infos_, QStringList{QStringLiteral("電子成果未作成のためこの操作は無効です。")});
+    EXPECT_EQ(started, 0);
+}
+
+TEST_F(MainFormTest, UnbuiltScreensShowANotice) {
+    TmainForm w;
+    ASSERT_TRUE(w.FormCreate());
+    w.cpanel_show();
+    w.cbtn1->click();
+    w.cbtn3->click();
+    w.cbtn8->click();
+    ASSERT_EQ(infos_.size(), 3);
+    for (const QString& i : infos_) EXPECT_TRUE(i.contains(QStringLiteral("まだ使えません"))) << i.toStdString();
+    EXPECT_TRUE(w.cPanel->isVisibleTo(&w));
+    EXPECT_TRUE(w.cbtn2->isEnabled());  // colours and states set again after the screen
+}
+
+TEST_F(MainFormTest, PhotoModeAndBack) {
+    TmainForm w;
+    ASSERT_TRUE(w.FormCreate());
+    w.show();
+    w.cpanel_show();
+    w.cbtn6->click();
+    EXPECT_TRUE(w.sPanel->isVisible());
+    EXPECT_TRUE(w.ledger->photomodeflag);
+    EXPECT_EQ(w.photobtn3->Color(), kPhotoCurrent);
+    bool valid = false;
+    main_subsystems().photo_is_validdata = [&] { return valid; };
+    w.photobtn12->click();
+    EXPECT_TRUE(w.sPanel->isVisible());
+    valid = true;
+    w.photobtn12->click();
+    EXPECT_TRUE(w.cPanel->isVisible());
+    EXPECT_FALSE(w.ledger->photomodeflag);
+}
+
+TEST_F(MainFormTest, BackupTimerWritesWhenDueAndNotASecondEarlier) {
+    TmainForm w;
+    ASSERT_TRUE(w.FormCreate());
+    w.autobackupTimer->stop();
+    ModalScript s;
+    newWorkScript(s, place(QStringLiteral("工事D")));
+    s.start();
+    w.show();
+    ASSERT_TRUE(w.start_syori());
+    ASSERT_TRUE(w.ledger->photos.sdata(1)->setField(PhotoField::title, QStringLiteral("写真あり")));
+    ASSERT_TRUE(w.ledger->photos.sdata(1)->setFilename(tmp_.file("p.jpg")));
+    currentsettings.backupcycle = 5;
+    const QString folder = datafolder + QStringLiteral("/成果元帳バックアップ");
+    auto backups = [&] { return QDir(folder).entryList(QDir::Files).size(); };
+    for (int i = 0; i < 299; ++i) w.autobackupTimerTimer();
+    w.flageditt(1);
+    EXPECT_EQ(backups(), 0);
+    w.autobackupTimerTimer();
+    w.flageditt(1);
+    EXPECT_EQ(backups(), 1);
+    EXPECT_EQ(w.clock.backupcounter, 0);
+    answers_ = {kResultNo};
+    w.close();
+}
+
+TEST_F(MainFormTest, OptionsRefuseBackupNumbersBelowOne) {
+    TmainForm w;
+    ASSERT_TRUE(w.FormCreate());
+    Tkankyousetteidlg d;
+    d.hyoujunhozonbasyoEdit->setText(place(QStringLiteral("標準")));
+    struct Case { const char* cycle; const char* most; bool ok; };
+    for (const Case& c : {Case{"0", "50", false}, Case{"5", "-3", false}, Case{"5分", "50", false}, Case{"7", "40", true}}) {
+        plain_.clear();
+        d.backupcycleEdit->setText(QString::fromUtf8(c.cycle));
+        d.backupfilesuumaxEdit->setText(QString::fromUtf8(c.most));
+        EXPECT_EQ(d.check_and_change_data(), c.ok) << c.cycle << " " << c.most;
+        EXPECT_EQ(plain_.isEmpty(), c.ok);
+    }
+    EXPECT_EQ(read_setting(QStringLiteral("環境"), QStringLiteral("元帳ﾊﾞｯｸｱｯﾌﾟｻｲｸﾙ"), QString()), QStringLiteral("7"));
+    EXPECT_EQ(currentsettings.backupmax, 40);
+
+    d.sg->item(4, 0)->setText(QStringLiteral("0"));
+    d.kinsidriveEdit->setText(QStringLiteral("e,g"));
+    infos_.clear();
+    EXPECT_FALSE(d.check_and_change_data());
+    EXPECT_EQ(d.sg->item(4, 0)->text(), QStringLiteral("1"));
+    EXPECT_EQ(read_setting(QStringLiteral("デジカメ"), QStringLiteral("禁止ドライブ"), QString()),
+              QStringLiteral("000101000000000000000000").leftJustified(25, u'0'));
+}
+
+TEST_F(MainFormTest, OpenExistingListsThePlacesLedgers) {
+    const QString a = place(QStringLiteral("A"));
+    const QString folder = a + QStringLiteral("/テッセル電子納品4データ/成果元帳");
+    QDir().mkpath(folder);
+    testsupport::writeBytes(folder + QStringLiteral("/1.moto"), "x");
+    testsupport::writeBytes(folder + QStringLiteral("/2.moto"), "x");
+    write_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), folder + QStringLiteral("/2.moto"));
+    const QString empty = place(QStringLiteral("B"));
+    TopenkizonmototyouDlg d;
+    d.hozonbasyolist = {a, empty};
+    d.FormShow();
+    ASSERT_EQ(d.mototyouListBox->count(), 2);
+    EXPECT_EQ(d.mototyouListBox->currentItem()->text(), QStringLiteral("2.moto"));
+    QFile::remove(folder + QStringLiteral("/2.moto"));
+    d.OKBtnClick();
+    ASSERT_EQ(infos_.size(), 1);
+    EXPECT_TRUE(infos_[0].startsWith(QStringLiteral("下記のファイルは存在しません。")));
+    d.hozonbasyoListBox->setCurrentRow(1);
+    d.hozonbasyoListBoxClick();
+    EXPECT_EQ(plain_, QStringList{QStringLiteral("error #8432")});
+    EXPECT_EQ(d.mototyouListBox->count(), 0);
+}

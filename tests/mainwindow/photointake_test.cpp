@@ -1,0 +1,241 @@
+// Photo intake inside the main window: the import dialog from the start dialog, the missing-photo
+// dialog after opening a ledger whose photos moved, a drag from the photo list dropped on a slot
+// through the drop timer, and 並替２ reordering a tree leaf through the thumbnail pane.
+#include "album/syasintyouform.h"
+#include "album/treeform.h"
+#include "commonui/makatibutton.h"
+#include "ledger/ledgercommands.h"
+#include "mainwindow/sansyoudlg.h"
+#include "ledger/photorecord.h"
+#include "modalanswerer.h"
+#include "photoin/missingphotodlg.h"
+#include "photoin/movingform.h"
+#include "photoin/photoinhooks.h"
+#include "photoin/sourceform.h"
+#include "photoin/thumbform.h"
+#include "photoin/torikomidlg.h"
+#include "photoworkfixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QElapsedTimer>
+
+namespace {
+
+// Runs the event loop until the condition holds or the time is up.
+template <class F>
+bool waitFor(F done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+class PhotoIntakeTest : public PhotoWorkFixture {
+protected:
+    // Photo mode with the photo list pointed at the folder of `photos`.
+    void listPhotos(TmainForm& w, const QString& folder) {
+        w.cbtn6->click();
+        ASSERT_TRUE(w.ledger->photomodeflag);
+        w.sourceForm->chooseFolder = [folder](int, const QString&, QString& chosen) {
+            chosen = folder;
+            return true;
+        };
+        w.photobtn1->click();
+    }
+};
+
+TEST_F(PhotoIntakeTest, StartDialogImportButtonOpensTheImportDialogWithTheFolderPicker) {
+    auto w = std::make_unique<TmainForm>();
+    wire_main_program(*w);
+    ASSERT_TRUE(w->FormCreate());
+    const QString parent = place(QStringLiteral("取込先"));
+    QString pickerClass;
+    w->execDialog = [&](QDialog* d) {
+        pickerClass = d->metaObject()->className();
+        auto* picker = qobject_cast<TsansyouDlg*>(d);
+        if (!picker) return int(QDialog::Rejected);
+        EXPECT_NE(picker->tuikaButton, nullptr);  // the picker that can add a folder
+        picker->gotoFolder(parent);
+        return int(QDialog::Accepted);
+    };
+    QString importClass, chosenParent;
+    testsupport::ModalAnswerer answer({[&](QWidget* m) {
+        importClass = m->metaObject()->className();
+        if (auto* d = qobject_cast<TtorikomiDlg*>(m)) {
+            d->oyaButton->click();
+            chosenParent = d->parentFolder();
+            d->reject();
+        }
+    }});
+    TstartDlg start(w.get());
+    start.torikomiiButton->click();
+    EXPECT_EQ(importClass, QStringLiteral("t4::TtorikomiDlg"));
+    EXPECT_EQ(pickerClass, QStringLiteral("t4::TsansyouDlg"));
+    EXPECT_EQ(chosenParent, parent);
+    EXPECT_EQ(answer.unexpected, 0);
+    answers_ = {kResultNo};
+    w->close();
+}
+
+TEST_F(PhotoIntakeTest, MovedPhotosOfferTheMissingPhotoDialogAfterOpening) {
+    const QString old = tmp_.path() + QStringLiteral("/photos");
+    const QString photo = jpeg(QStringLiteral("m1.jpg"));
+    QString ledgerPath;
+    {
+        auto w = newWork(QStringLiteral("工事M"));
+        w->cbtn6->click();
+        w->ledger->photos.sdata(1)->filename = photo;
+        w->syasintyouForm->updatedisplay(0);
+        saveAs(*w, QStringLiteral("M"));
+        ledgerPath = w->ledger->mototyoufilename;
+        ASSERT_TRUE(w->close());
+    }
+    deliveryrecords().xml_all_data_allclear();
+    const QString moved = tmp_.path() + QStringLiteral("/moved/photos");
+    QDir().mkpath(tmp_.path() + QStringLiteral("/moved"));
+    ASSERT_TRUE(QDir().rename(old, moved));
+
+    struct Case {
+        bool correct;  // give the folder the photo now lies in, else close the dialog
+    };
+    for (const Case c : {Case{false}, Case{true}}) {
+        SCOPED_TRACE(c.correct ? "corrected" : "closed");
+        auto w = std::make_unique<TmainForm>();
+        wire_main_program(*w);
+        ASSERT_TRUE(w->FormCreate());
+        infos_.clear();
+        QStringList listed;
+        std::vector<testsupport::ModalAnswerer::Handler> handlers{[&](QWidget* m) {
+            auto* d = qobject_cast<Tsyasingazou_findnewDlg*>(m);
+            if (!d) return;
+            listed << d->sg->item(0, 1)->text();
+            if (!c.correct) {
+                d->reject();
+                return;
+            }
+            d->chooseFolder = [&](const QString&, QString& chosen) {
+                chosen = moved;
+                return true;
+            };
+            d->sgEditButtonClick(0);
+        }};
+        testsupport::ModalAnswerer answer(handlers);
+        ASSERT_TRUE(w->mototyouopenn(ledgerPath));
+        EXPECT_EQ(listed, QStringList{QStringLiteral("m1.jpg")});
+        EXPECT_EQ(answer.unexpected, 0);  // a corrected folder is found on the second reading
+        EXPECT_TRUE(w->ledger->missingphotolist.isEmpty());
+        if (c.correct) {
+            ASSERT_EQ(w->ledger->yomikae_oldlist.size(), 1);
+            // The second reading finds the photo through the substitution.
+            EXPECT_EQ(w->ledger->photos.sdata(1)->filename, moved + QStringLiteral("/m1.jpg"));
+            EXPECT_FALSE(infos_.contains(kMissingPhotosAdvice));
+        } else {
+            EXPECT_TRUE(w->ledger->yomikae_oldlist.isEmpty());
+            EXPECT_TRUE(infos_.contains(kMissingPhotosAdvice));
+        }
+        answers_ = {kResultNo};
+        w->close();
+    }
+}
+
+TEST_F(PhotoIntakeTest, PhotoDraggedFromTheListOntoASlotFillsTheRecordThroughTheDropTimer) {
+    auto w = newWork(QStringLiteral("工事D"));
+    const QString a = jpeg(QStringLiteral("d1.jpg"));
+    jpeg(QStringLiteral("d2.jpg"));
+    listPhotos(*w, QFileInfo(a).path());
+    ASSERT_EQ(source_lists().sourcefilelist[1].size(), 2);
+    saveAs(*w, QStringLiteral("D"));
+    ASSERT_FALSE(w->flagedit());
+    ASSERT_TRUE(w->ledger->photos.sdata(2) == nullptr || w->services.blank(w->ledger->photos.sdata(2)->filename));
+
+    w->sourceForm->cellMouseDown(1, Qt::LeftButton, Qt::NoModifier);
+    ASSERT_NE(movingForm, nullptr);
+    const QRect target = photoin_hooks().slotPictureRect(2);
+    ASSERT_FALSE(target.isEmpty());
+    movingForm->move(target.center() - QPoint(movingForm->width() / 2, movingForm->height() / 2));
+    movingForm->VImageKit1MouseUp(0, 0);
+    EXPECT_TRUE(w->movingMouseUpTimer->isActive());
+    EXPECT_TRUE(waitFor([&] { return w->ledger->photos.sdata(2) && w->ledger->photos.sdata(2)->filename == a; }, 2000));
+    EXPECT_EQ(movingForm, nullptr);
+    EXPECT_TRUE(w->flagedit());
+    EXPECT_EQ(w->syasintyouForm->slot[2].filenamelabel->text().contains(QStringLiteral("d1.jpg")), true);
+    // The list marks the pasted photo as used at once; the other stays plain.
+    ASSERT_GE(w->sourceForm->sourcelabels.size(), 2u);
+    EXPECT_TRUE(w->sourceForm->sourcelabels[0]->font().bold());
+    EXPECT_FALSE(w->sourceForm->sourcelabels[1]->font().bold());
+    answers_ = {kResultNo};
+    w->close();
+}
+
+TEST_F(PhotoIntakeTest, SortTwoReordersALeafThroughTheThumbnailPane) {
+    auto w = newWork(QStringLiteral("工事N"));
+    w->cbtn6->click();
+    ASSERT_NE(thumbForm, nullptr);
+    EXPECT_EQ(w->subwindow_widget(kThumbSub), thumbForm);
+    PhotoArray& photos = w->ledger->photos;
+    AlbumTree& tree = w->ledger->tree;
+    const int leaf = 2;
+    ASSERT_GT(tree.count(), leaf);
+    const QStringList files = {jpeg(QStringLiteral("n1.jpg")), jpeg(QStringLiteral("n2.jpg")), jpeg(QStringLiteral("n3.jpg"))};
+    for (int i = 1; i <= 3; ++i) {
+        photos.sdata(i)->filename = files[i - 1];
+        photos.sdata(i)->title = QStringLiteral("写真%1").arg(i);
+        photos.sdata(i)->kousyuno = leaf;
+        tree.nodeAt(leaf)->data->alist.append(files[i - 1]);
+    }
+    w->syasintyouForm->updatedisplay(0);
+    w->treeForm->selectNode(tree.nodeAt(leaf));
+    ASSERT_EQ(tree.selected, tree.nodeAt(leaf));
+
+    w->photobtn9->click();
+    ASSERT_EQ(w->ledger->gamenstyleno, 8);
+    EXPECT_TRUE(w->subwindowtable[kThumbSub]->isVisible());
+    EXPECT_EQ(thumbForm->sdata_idoukaisino, 1);
+    ASSERT_EQ(thumbForm->thumbzumenlist, files);  // the pane was redrawn with the leaf's photos
+
+    // Drag the first thumbnail to the end.
+    thumbForm->beginDrag = [](int) {};
+    thumbForm->cellMouseDown(1, Qt::LeftButton, Qt::NoModifier);
+    thumbForm->cellDragDrop(4);
+    const QStringList expected = {files[1], files[2], files[0]};
+    EXPECT_EQ(tree.nodeAt(leaf)->data->alist, expected);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(photos.sdata(i)->filename, expected[i - 1]);
+        EXPECT_EQ(photos.sdata(i)->title, QStringLiteral("写真%1").arg(i % 3 + 1));  // data moves with its photo
+    }
+    EXPECT_TRUE(w->flagedit());
+
+    // 通常入力 leaves the reorder mode.
+    w->photobtn3->click();
+    EXPECT_EQ(w->ledger->gamenstyleno, 2);
+    answers_ = {kResultNo};
+    w->close();
+}
+
+TEST_F(PhotoIntakeTest, SortTwoRefusesALeafWhosePhotosAreSplit) {
+    auto w = newWork(QStringLiteral("工事O"));
+    w->cbtn6->click();
+    PhotoArray& photos = w->ledger->photos;
+    AlbumTree& tree = w->ledger->tree;
+    const int leaf = 2, other = 1;
+    const int nodes[] = {leaf, other, leaf};
+    for (int i = 1; i <= 3; ++i) {
+        const QString f = jpeg(QStringLiteral("o%1.jpg").arg(i));
+        photos.sdata(i)->filename = f;
+        photos.sdata(i)->kousyuno = nodes[i - 1];
+        tree.nodeAt(nodes[i - 1])->data->alist.append(f);
+    }
+    w->syasintyouForm->updatedisplay(0);
+    w->treeForm->selectNode(tree.nodeAt(leaf));
+    plain_.clear();
+    w->photobtn9->click();
+    EXPECT_EQ(w->ledger->gamenstyleno, 2);
+    ASSERT_FALSE(plain_.isEmpty());
+    EXPECT_TRUE(plain_.last().startsWith(QStringLiteral("現在選択されているツリー末端に関連付けられている写真が")));
+    answers_ = {kResultNo};
+    w->close();
+}
+
+}  // namespace

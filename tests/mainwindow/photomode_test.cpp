@@ -1,0 +1,261 @@
+// The main program wired together: the photo panel opens the album screens and photo lists as
+// tool windows, screen styles place them, tree edit and 並替１ go through the album, and the
+// close question follows the album's changes.
+#include "album/albumdialogs.h"
+#include "album/syasintyouform.h"
+#include "album/treeform.h"
+#include "commonui/makatibutton.h"
+#include "mainwindow/gamenstyledlg.h"
+#include "mainwindow/hozonbasyodlg.h"
+#include "mainwindow/mainform.h"
+#include "mainwindow/startdlg.h"
+#include "mainwindow/wiring.h"
+#include "entry/deliveryrecords.h"
+#include "inputassist/autoinput.h"
+#include "inputassistui/inputmaster2dlg.h"
+#include "inputassist/rulesfile.h"
+#include "ledger/photorecord.h"
+#include "mainwindowfixture.h"
+#include "photoworkfixture.h"
+#include "photoin/photolist.h"
+#include "photoin/sourceform.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTableWidget>
+
+using namespace t4;
+
+namespace {
+
+class PhotoModeTest : public PhotoWorkFixture {};
+
+}  // namespace
+
+TEST_F(PhotoModeTest, PhotoPanelButtonsOpenTheRealScreens) {
+    auto w = newWork(QStringLiteral("工事P"));
+    ASSERT_NE(w->syasintyouForm, nullptr);
+    ASSERT_NE(w->sourceForm, nullptr);
+    EXPECT_FALSE(shown(*w, 5));  // delivery panel: the photo windows stay hidden
+    w->cbtn6->click();
+    ASSERT_TRUE(w->ledger->photomodeflag);
+    EXPECT_EQ(w->ledger->gamenstyleno, 2);
+    EXPECT_TRUE(shown(*w, 1));
+    EXPECT_TRUE(shown(*w, 3));
+    EXPECT_TRUE(shown(*w, 5));
+    EXPECT_FALSE(shown(*w, 6));
+    EXPECT_EQ(w->subwindow_widget(5), w->syasintyouForm);
+    EXPECT_EQ(w->subwindow_widget(3), w->treeForm);
+    EXPECT_LT(w->subwindowtable[1]->x(), w->subwindowtable[3]->x());
+
+    // 写真一覧表示: the folder chosen fills the photo list.
+    jpeg(QStringLiteral("a.jpg"));
+    jpeg(QStringLiteral("b.jpg"));
+    w->sourceForm->chooseFolder = [this](int, const QString&, QString& folder) {
+        folder = tmp_.path() + QStringLiteral("/photos");
+        return true;
+    };
+    w->photobtn1->click();
+    EXPECT_EQ(source_lists().sourcefilelist[1].size(), 2);
+    EXPECT_EQ(w->ledger->sourcecurrentfilename[0], tmp_.path() + QStringLiteral("/photos"));
+
+    // 参考図関係ﾃﾞｰﾀ入力 and back.
+    w->photobtn7->click();
+    EXPECT_EQ(w->ledger->gamenstyleno, 6);
+    EXPECT_TRUE(shown(*w, 6));
+    EXPECT_FALSE(shown(*w, 1));
+    EXPECT_EQ(w->photobtn7->Color(), kPhotoCurrent);
+    w->photobtn3->click();
+    EXPECT_EQ(w->ledger->gamenstyleno, 2);
+    EXPECT_TRUE(shown(*w, 1));
+
+    // 語句ﾏｽﾀｰ opens the phrase master editor.
+    QString opened;
+    w->execDialog = [&](QDialog* d) {
+        opened = d->metaObject()->className();
+        return int(QDialog::Rejected);
+    };
+    auto* master = w->sPanel->findChild<TMakatiButton*>(QStringLiteral("MakatiButton2"));
+    ASSERT_NE(master, nullptr);
+    emit master->pressed();
+    EXPECT_EQ(opened, QStringLiteral("t4::Tinputmaster2Dlg"));
+
+    // メイン画面に戻る hides the photo windows again.
+    w->photobtn12->click();
+    EXPECT_TRUE(w->cPanel->isVisible());
+    EXPECT_FALSE(shown(*w, 5));
+    answers_ = {kResultNo};
+    w->close();
+}
+
+TEST_F(PhotoModeTest, CloseAsksAfterAlbumChangesAndNotAfterASave) {
+    auto w = newWork(QStringLiteral("工事Q"));
+    w->cbtn6->click();
+    w->ledger->photos.sdata(1)->filename = jpeg(QStringLiteral("q.jpg"));
+    w->syasintyouForm->updatedisplay(0);
+    saveAs(*w, QStringLiteral("Q"));
+    ASSERT_FALSE(w->flagedit());
+    questions_.clear();
+    // A change in the album: the 代表 toggle of the upper slot.
+    w->syasintyouForm->change_daihyoumb(1);
+    EXPECT_TRUE(w->flagedit());
+    EXPECT_TRUE(w->flagalbumedit);
+    answers_ = {kResultAbort};
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(questions_.size(), 1);
+    EXPECT_TRUE(w->isVisible());
+
+    w->mototyouuwagakiBtnCClick();
+    EXPECT_FALSE(w->flagedit());
+    questions_.clear();
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(questions_.isEmpty());
+}
+
+TEST_F(PhotoModeTest, PhotoRecordAndIndexSurviveSaveQuitAndReopen) {
+    const QString photo = jpeg(QStringLiteral("p1.jpg"));
+    {
+        auto w = newWork(QStringLiteral("工事R"));
+        deliveryrecords().indexc_data->edits = QStringLiteral("工事R#$令和元年度　河川改修工事#$");
+        w->flageditt(2);
+        w->cbtn6->click();
+        w->ledger->photos.sdata(1)->filename = photo;
+        w->ledger->photos.sdata(1)->flagXML = true;
+        w->syasintyouForm->updatedisplay(0);
+        // Typed into the shown page only: the save writes the page back first.
+        w->syasintyouForm->slot[1].edit[2]->setText(QStringLiteral("床掘り状況"));
+        saveAs(*w, QStringLiteral("R"));
+        EXPECT_FALSE(w->flagedit());
+        EXPECT_TRUE(w->close());
+    }
+    deliveryrecords().xml_all_data_allclear();
+    auto w = std::make_unique<TmainForm>();
+    wire_main_program(*w);
+    ASSERT_TRUE(w->FormCreate());
+    w->show();
+    ModalScript s;
+    s.then<TstartDlg>([](TstartDlg* d) {
+        ASSERT_TRUE(d->radiobutton1->isChecked());
+        d->nextButton->click();
+    });
+    s.start();
+    ASSERT_TRUE(w->start_syori());
+    EXPECT_EQ(QFileInfo(w->ledger->mototyoufilename).fileName(), QStringLiteral("R.moto"));
+    ASSERT_NE(w->ledger->photos.sdata(1), nullptr);
+    EXPECT_EQ(w->ledger->photos.sdata(1)->filename, photo);
+    EXPECT_EQ(w->ledger->photos.sdata(1)->title, QStringLiteral("床掘り状況"));
+    ASSERT_NE(deliveryrecords().indexc_data, nullptr);
+    EXPECT_EQ(deliveryrecords().indexc_data->edits, QStringLiteral("工事R#$令和元年度　河川改修工事#$"));
+    // The album screens show the reopened work.
+    w->cbtn6->click();
+    EXPECT_EQ(w->syasintyouForm->slot[1].edit[2]->text(), QStringLiteral("床掘り状況"));
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(PhotoModeTest, TreeEditLayoutAndNormalInputDiscardingABadEdit) {
+    auto w = newWork(QStringLiteral("工事T"));
+    w->cbtn6->click();
+    ASSERT_NE(w->treeForm, nullptr);
+    const QString first = w->ledger->tree.nodeAt(0)->text;
+    w->treeForm->treehensyuubtn->click();
+    EXPECT_EQ(w->ledger->gamenstyleno, 1);
+    EXPECT_TRUE(shown(*w, 2));  // template tree beside the album tree
+    EXPECT_FALSE(shown(*w, 1));
+    EXPECT_FALSE(w->mototreeForm->tree().preorder().empty());
+    EXPECT_TRUE(w->ledger->currentmototreefile.endsWith(QStringLiteral("１９年度版新土木工事積算体系.tree")));
+
+    infos_.clear();
+    EXPECT_FALSE(w->close());  // no closing while the tree is edited
+    ASSERT_EQ(infos_.size(), 1);
+    EXPECT_TRUE(infos_[0].startsWith(QStringLiteral("ツリー編集中は本ソフトを終了することができません。")));
+
+    // A level-0 name outside the 大分類 words: 通常入力 offers the choice; go on editing first.
+    w->ledger->tree.nodeAt(0)->text = QStringLiteral("不明な分類");
+    int choice = 0;
+    w->execDialog = [&](QDialog* d) {
+        if (auto* m = qobject_cast<TtreemodoruDlg*>(d)) (choice == 0 ? m->item0 : m->item1)->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    w->photobtn3->click();
+    EXPECT_EQ(w->ledger->gamenstyleno, 1);
+    choice = 1;  // discard the edit
+    w->photobtn3->click();
+    EXPECT_EQ(w->ledger->gamenstyleno, 2);
+    EXPECT_EQ(w->ledger->tree.nodeAt(0)->text, first);
+    EXPECT_FALSE(shown(*w, 2));
+    EXPECT_TRUE(shown(*w, 1));
+    answers_ = {kResultNo};
+    w->close();
+}
+
+TEST_F(PhotoModeTest, SortOneOrdersTheAlbumByTheTree) {
+    auto w = newWork(QStringLiteral("工事S"));
+    w->cbtn6->click();
+    PhotoArray& photos = w->ledger->photos;
+    AlbumTree& tree = w->ledger->tree;
+    ASSERT_GE(static_cast<int>(tree.preorder().size()), 3);
+    const QString a = jpeg(QStringLiteral("a.jpg")), b = jpeg(QStringLiteral("b.jpg")), c = jpeg(QStringLiteral("c.jpg"));
+    const int nodes[] = {2, 1, 2};
+    const QString files[] = {a, b, c};
+    for (int i = 1; i <= 3; ++i) {
+        photos.sdata(i)->filename = files[i - 1];
+        photos.sdata(i)->kousyuno = nodes[i - 1];
+        tree.nodeAt(nodes[i - 1])->data->alist.append(files[i - 1]);
+    }
+    w->syasintyouForm->updatedisplay(0);
+
+    // A right press does nothing.
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(w->photobtn8, &right);
+    EXPECT_EQ(photos.sdata(1)->filename, a);
+
+    w->execDialog = [](QDialog*) { return int(QDialog::Accepted); };
+    answers_ = {kResultNo};
+    infos_.clear();
+    w->photobtn8->click();
+    EXPECT_EQ(photos.sdata(1)->filename, b);
+    EXPECT_EQ(photos.sdata(2)->filename, a);
+    EXPECT_EQ(photos.sdata(3)->filename, c);
+    EXPECT_TRUE(infos_.contains(QStringLiteral("ツリー順番通りに並べ替えました")));
+    EXPECT_EQ(w->ledger->gamenstyleno, 2);
+    EXPECT_TRUE(w->flagedit());
+    answers_ = {kResultNo};
+    w->close();
+}
+
+TEST_F(PhotoModeTest, RightPressOnNormalInputEditsTheStyleFirst) {
+    auto w = newWork(QStringLiteral("工事U"));
+    w->cbtn6->click();
+    int shownDialogs = 0;
+    w->execDialog = [&](QDialog* d) {
+        auto* g = qobject_cast<TgamenstyleDlg*>(d);
+        if (!g) return int(QDialog::Rejected);
+        ++shownDialogs;
+        EXPECT_EQ(g->gamenstylenoo, 2);
+        int row = -1;
+        for (int r = 0; r < 6; ++r)
+            if (g->sg->item(r, 0)->text() == QStringLiteral("1")) row = r;
+        g->sg->item(row, 2)->setText(QStringLiteral("5"));
+        g->OKBtnClick();
+        EXPECT_FALSE(g->result() == QDialog::Accepted);
+        g->sg->item(row, 2)->setText(QStringLiteral("0"));
+        g->OKBtnClick();
+        return g->result();
+    };
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(w->photobtn3, &right);
+    EXPECT_EQ(shownDialogs, 1);
+    ASSERT_FALSE(infos_.isEmpty());
+    EXPECT_TRUE(infos_.last().startsWith(QStringLiteral("横幅の欄には1～9の間の数値を入れてはいけません。")));
+    EXPECT_TRUE(rules_changed);
+    ASSERT_TRUE(gamenstyle_table[2]);
+    EXPECT_EQ(gamenstyle_table[2]->width[1], 0);
+    EXPECT_FALSE(shown(*w, 1));
+    EXPECT_TRUE(shown(*w, 5));
+    EXPECT_EQ(w->subwindowtable[3]->x(), 0);  // the album tree moves to the left edge
+    answers_ = {kResultNo};
+    w->close();
+}

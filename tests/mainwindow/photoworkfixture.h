@@ -1,0 +1,84 @@
+// A wired main window on a fresh data location with the shipped template trees, a new
+// construction work made through the start dialog, and small generated photos.
+#pragma once
+
+#include "mainwindow/gamenstyle.h"
+#include "mainwindow/hozonbasyodlg.h"
+#include "mainwindow/mainform.h"
+#include "mainwindow/startdlg.h"
+#include "mainwindow/wiring.h"
+#include "entry/deliveryrecords.h"
+#include "inputassist/autoinput.h"
+#include "inputassist/rulesfile.h"
+#include "mainwindowfixture.h"
+#include "photoin/photolist.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QApplication>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <memory>
+
+using namespace t4;
+
+class PhotoWorkFixture : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        const QString data = testsupport::sourceDir() + QStringLiteral("/data/tessel4");
+        testsupport::writeBytes(prog_ + QStringLiteral("/語句マスターoriginal.txt"),
+                                testsupport::readBytes(data + QStringLiteral("/語句マスターoriginal.txt")));
+        QDir().mkpath(prog_ + QStringLiteral("/テンプレートツリー"));
+        for (const QString& f : QDir(data + QStringLiteral("/テンプレートツリー")).entryList(QDir::Files))
+            QFile::copy(data + QStringLiteral("/テンプレートツリー/") + f, prog_ + QStringLiteral("/テンプレートツリー/") + f);
+        QImage(8, 8, QImage::Format_RGB32).save(prog_ + QStringLiteral("/blank.jpg"), "JPEG");
+        source_lists() = {};
+    }
+    void TearDown() override {
+        for (auto& st : gamenstyle_table) st.reset();
+        rules_changed = false;
+        deliveryrecords().xml_all_data_allclear();
+        source_lists() = {};
+        MainWindowFixture::TearDown();
+    }
+
+    // A wired main window with a new construction work under place `name`.
+    std::unique_ptr<TmainForm> newWork(const QString& name) {
+        auto w = std::make_unique<TmainForm>();
+        wire_main_program(*w);
+        EXPECT_TRUE(w->FormCreate());
+        w->show();
+        const QString where = place(name);
+        ModalScript s;
+        s.then<TstartDlg>([](TstartDlg* d) {
+             d->RadioButton3MouseDown();
+             d->selectGuideline(1);
+             d->nextButton->click();
+         })
+            .then<ThozonbasyoDlg>([where](ThozonbasyoDlg* d) {
+                d->hozonbasyoEdit->setText(where);
+                d->OKBtn->click();
+            });
+        s.start();
+        EXPECT_TRUE(w->start_syori());
+        EXPECT_TRUE(s.done());
+        return w;
+    }
+    void saveAs(TmainForm& w, const QString& name) {
+        main_ui().saveFile = [name](QWidget*, const QString&, const QString& folder, const QString&, const QString&) {
+            return folder + u'/' + name;
+        };
+        w.mototyousavebtnCClick();
+    }
+    QString jpeg(const QString& name, QColor c = Qt::darkGreen) {
+        const QString p = tmp_.path() + QStringLiteral("/photos/") + name;
+        QDir().mkpath(QFileInfo(p).path());
+        QImage img(64, 48, QImage::Format_RGB32);
+        img.fill(c);
+        img.save(p, "JPEG");
+        return p;
+    }
+    static bool shown(const TmainForm& w, int k) { return w.subwindowtable[k] && w.subwindowtable[k]->isVisible(); }
+};
