@@ -1,5 +1,6 @@
 #include "sorter/sortcommon.h"
 
+#include "common/fileutil.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/inifile.h"
@@ -172,25 +173,6 @@ void listTree(const QString& folder, QStringList& folders, QStringList* files) {
     }
 }
 
-// The folder lies strictly below one of the roots, and no component from the root down is a link.
-bool insideDeletableRoot(const QString& folder) {
-    const QString abs = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    if (abs == QDir::cleanPath(QDir::homePath()) || abs == QLatin1String("/")) return false;
-    for (const QString& r : g_deletableRoots) {
-        const QString root = QDir::cleanPath(QFileInfo(r).absoluteFilePath());
-        if (!abs.startsWith(root + QLatin1Char('/'))) continue;
-        QString cur = root;
-        const QStringList rest = abs.mid(root.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-        bool link = QFileInfo(root).isSymLink();
-        for (const QString& part : rest) {
-            if (part == QLatin1String("..") || part == QLatin1String(".")) return false;
-            cur += QLatin1Char('/') + part;
-            if (QFileInfo(cur).isSymLink()) link = true;
-        }
-        if (!link) return true;
-    }
-    return false;
-}
 }  // namespace
 
 void list_foldertree(const QString& folder, QStringList& folders, QStringList* files) {
@@ -208,29 +190,18 @@ bool deleteall_foldertree(int enterno, const QString& folder) {
     return plat::guarded(10376, [&] {
         const QFileInfo fi(folder);
         if (!fi.exists() && !fi.isSymLink()) return false;
-        if (fi.isSymLink() || !fi.isDir() || !insideDeletableRoot(folder)) {
+        QString refused, failed;
+        if (!fi.isDir() || !t4::refuse_delete_reason(folder, {g_deletableRoots, QString()}).isEmpty()) {
             ui().plain(QStringLiteral("error #7743 adirectory=") + folder);
             return false;
         }
         append_log(QStringLiteral("deleteall enterno=%1 dir=%2").arg(enterno).arg(folder));
-        QStringList folders, files;
-        listTree(folder, folders, &files);
-        // Deepest first: files, then the folders from the last listed (deepest) back to the top.
-        std::stable_sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
-            return count_backslashes(a) > count_backslashes(b);
-        });
-        for (const QString& f : files) QFile::remove(f);
-        for (int i = folders.size() - 1; i >= 0; --i) {
-            const QString name = QFileInfo(folders[i]).fileName();
-            if (!QDir(QFileInfo(folders[i]).absolutePath()).rmdir(name)) {
-                ui().info(QStringLiteral("error #3431 フォルダ削除失敗 foldername=") + folders[i] +
-                          QStringLiteral("\rこのエラーはオペレーションガイドを途中で異常停止した場合などに発生します。"
-                                         "\rこのエラーが繰り返し起きたら、お手数ですがパソコンを再起動してください。"));
-                append_log(QStringLiteral("error #3439 フォルダ削除失敗 foldername=") + folders[i]);
-                return false;
-            }
-        }
-        return true;
+        if (t4::delete_tree_guarded(folder, {g_deletableRoots, QString()}, &refused, &failed)) return true;
+        ui().info(QStringLiteral("error #3431 フォルダ削除失敗 foldername=") + failed +
+                  QStringLiteral("\rこのエラーはオペレーションガイドを途中で異常停止した場合などに発生します。"
+                                 "\rこのエラーが繰り返し起きたら、お手数ですがパソコンを再起動してください。"));
+        append_log(QStringLiteral("error #3439 フォルダ削除失敗 foldername=") + failed);
+        return false;
     });
 }
 

@@ -86,8 +86,8 @@ void list_subfolders(const QString& folder, QStringList& folders);
 // Folders below which deletions are allowed (the destination root and the working folder).
 void set_deletable_roots(const QStringList& roots);
 QStringList deletable_roots();
-// Deletes the folder and everything below it. Refuses folders outside the deletable roots,
-// the roots' parents, the home folder, and anything reached through a symbolic link.
+// Deletes the folder and everything below it through the shared guarded delete, limited to
+// the deletable roots; a refusal shows "error #7743".
 bool deleteall_foldertree(int enterno, const QString& folder);
 
 // Copies with the source's modification time, through the working folder. Raises on failure.

@@ -184,6 +184,38 @@ TEST_F(Folders, DeleteAllNeverFollowsOrDeletesThroughLinksOrHome) {
     EXPECT_TRUE(QFileInfo(QDir::homePath()).isDir());
 }
 
+TEST_F(Folders, GuardedDeleteRefusesOutsideRootsAboveWorkAndThroughLinks) {
+    makeTree();
+    const QString outside = tmp_.path() + "/keep";
+    QDir().mkpath(outside + "/sub");
+    ASSERT_TRUE(QFile::link(outside, root() + "/link"));
+    const t4::DeleteLimits limits{{root()}, root() + "/a/b"};
+    const struct { QString folder; bool refused; } cases[] = {
+        {"/", true},
+        {QDir::homePath(), true},
+        {QFileInfo(QDir::homePath()).absolutePath(), true},  // a parent of home
+        {root(), true},                                      // a root itself
+        {tmp_.path(), true},                                 // outside the roots
+        {root() + "/a", true},                               // above the work folder
+        {root() + "/a/b", true},                             // the work folder
+        {root() + "/link", true},                            // a link
+        {root() + "/link/sub", true},                        // through a link
+        {root() + "/a/../c", true},                          // a way round
+        {QString(), true},
+        {root() + "/c", false},
+        {root() + "/a/b/x", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(!t4::refuse_delete_reason(c.folder, limits).isEmpty(), c.refused) << c.folder.toStdString();
+
+    QString refused;
+    EXPECT_FALSE(t4::delete_tree_guarded(root() + "/link/sub", limits, &refused));
+    EXPECT_FALSE(refused.isEmpty());
+    EXPECT_TRUE(QFileInfo(outside + "/sub").isDir());
+    EXPECT_TRUE(t4::delete_tree_guarded(root() + "/c", limits));
+    EXPECT_FALSE(QFileInfo::exists(root() + "/c"));
+}
+
 TEST_F(Folders, CopyTreeKeepsContentsAndDates) {
     makeTree();
     const QDateTime old = QDateTime::fromSecsSinceEpoch(1500000000);
