@@ -1,6 +1,7 @@
 #include "sorter/sortcommon.h"
 
 #include "common/fileutil.h"
+#include "common/settingsfile.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/inifile.h"
@@ -72,9 +73,11 @@ bool getmydocumentpath_and_datapath(QString* documents) {
 void append_log(const QString& text) {
     const QString& path = env().logfilename;
     if (path.isEmpty() || !QFileInfo::exists(path)) return;
-    QFile f(path);
-    if (!f.open(QIODevice::Append) || f.write(plat::toCp932(text) + "\r\n") < 0)
+    try {
+        t4::append_log_file(path, text);
+    } catch (const std::exception&) {
         throw plat::Error(QStringLiteral("Error #10401-1 エラー解消のため初期化してください。"));
+    }
 }
 
 QString read_setting(const QString& section, const QString& key, const QString& def) {
@@ -90,25 +93,7 @@ QString read_setting(const QString& section, const QString& key, const QString& 
 }
 
 void write_setting(const QString& section, const QString& key, const QString& value) {
-    plat::guarded(10424, [&] {
-        QString error;
-        if (!plat::iniWrite(env().settingsfilename, section, key, value, &error)) plat::fail(error);
-    });
-}
-
-QString remove_lastbackslash(const QString& path) {
-    if (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))) return path.left(path.size() - 1);
-    return path;
-}
-
-QString trim_spaces(const QString& text) {
-    auto blank = [](QChar c) { return c == QChar(0x20) || c == QChar(0x3000); };
-    int b = 0;
-    while (b < text.size() && blank(text[b])) ++b;
-    QString s = text.mid(b, 1000);
-    int e = s.size();
-    while (e > 0 && blank(s[e - 1])) --e;
-    return s.left(e);
+    plat::guarded(10424, [&] { t4::write_setting_file(env().settingsfilename, section, key, value); });
 }
 
 QString eliminate_kakko(const QString& text) {

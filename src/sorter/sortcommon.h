@@ -63,8 +63,11 @@ decltype(auto) guardedText(const QString& text, F&& body) {
 // Gives false (unknown layout) when no data location can be made.
 bool getmydocumentpath_and_datapath(QString* documents);
 
+// Appends to the log through the shared log writer, only when the log file exists.
 void append_log(const QString& text);
 QString read_setting(const QString& section, const QString& key, const QString& def);
+// Through the shared settings writer: a value with a line break or without a CP932 form is
+// refused (raised) and nothing is written.
 void write_setting(const QString& section, const QString& key, const QString& value);
 
 QString remove_lastbackslash(const QString& path);

@@ -72,6 +72,21 @@ TEST_F(SortFiles, SettingsReadCreatesFileAndRoundTrips) {
     EXPECT_EQ(read_setting("環境", "thumb列数1", "3"), "5");
 }
 
+TEST_F(SortFiles, SettingsValuesThatWouldBeStoredWronglyAreRefusedAndNothingIsWritten) {
+    write_setting("環境", "a", "keep");
+    const QByteArray before = testsupport::readBytes(env().settingsfilename);
+    for (const QString& value : {QStringLiteral("line1\r\nb=injected"), QStringLiteral("x\ny"), QStringLiteral("写真😀")}) {
+        try {
+            write_setting("環境", "a", value);
+            ADD_FAILURE() << "stored " << value.toStdString();
+        } catch (const plat::Error& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Error #10195\r"))) << e.what();
+        }
+    }
+    EXPECT_EQ(testsupport::readBytes(env().settingsfilename), before);
+    EXPECT_EQ(read_setting("環境", "b", "none"), "none");
+}
+
 TEST_F(SortFiles, LogWritesOnlyWhenFileExists) {
     append_log("before");
     EXPECT_FALSE(QFileInfo::exists(env().logfilename));
