@@ -33,6 +33,11 @@ QString expand_userfolderpath(const QString& path);
 QString abbreviate_path(const QString& path, int width, const std::function<int(const QString&)>& textwidth);
 QString abbreviate_path(const QString& path, int width, const QFontMetrics& metrics);
 
+// --- names
+// True when the text can be one file or folder name: not empty, not "." or "..", and free of
+// "/", "\\", ":" and control characters; with allwindowschars also free of * ? " < > |.
+bool is_safe_name(const QString& name, bool allwindowschars = false);
+
 // --- folders and files
 // Creates the one folder when missing; raises plat::Error when that fails.
 void make_folder(const QString& folder);

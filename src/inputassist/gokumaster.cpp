@@ -1,5 +1,6 @@
 #include "inputassist/gokumaster.h"
 
+#include "common/fileutil.h"
 #include "inputassist/rulesfile.h"
 #include "inputassist/services.h"
 #include "platform/cp932.h"
@@ -38,7 +39,7 @@ void write_or_fail(const QString& path, const QStringList& lines) {
 
 // A name read from the file that becomes a file name; unsafe names get no file.
 void write_named(const QString& folder, const QString& name, const QStringList& lines) {
-    if (is_safe_file_name(name)) write_or_fail(folder + u'/' + name + QStringLiteral(".txt"), lines);
+    if (is_safe_name(name)) write_or_fail(folder + u'/' + name + QStringLiteral(".txt"), lines);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "inputassist/rulesfile.h"
 
+#include "common/fileutil.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/services.h"
 #include "platform/cp932.h"
@@ -102,11 +103,11 @@ void rebuild_phrase_folder(const ParsedRules& p) {
     QDir().mkpath(phrase_group_folder());
     write_lines_or_fail(folder + QStringLiteral("/kousyulist.txt"), p.kousyu_names);
     for (int i = 0; i < p.kousyu_names.size(); ++i)
-        if (is_safe_file_name(p.kousyu_names[i]))
+        if (is_safe_name(p.kousyu_names[i]))
             write_lines_or_fail(folder + u'/' + p.kousyu_names[i] + QStringLiteral(".txt"), p.kousyu_slots[i]);
     write_lines_or_fail(folder + QStringLiteral("/gokugunlist.txt"), p.group_names);
     for (int i = 0; i < p.group_names.size(); ++i)
-        if (is_safe_file_name(p.group_names[i]))
+        if (is_safe_name(p.group_names[i]))
             write_lines_or_fail(phrase_group_folder() + u'/' + p.group_names[i] + QStringLiteral(".txt"),
                                 p.group_phrases[i]);
 }
@@ -238,13 +239,6 @@ void add_rule_block(QStringList& out, int d, int s) {
 
 QString phrase_folder() { return ia_env().datafolder + QStringLiteral("/語句マスター2"); }
 QString phrase_group_folder() { return phrase_folder() + QStringLiteral("/語句群"); }
-
-bool is_safe_file_name(const QString& name) {
-    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..")) return false;
-    for (QChar c : name)
-        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
-    return true;
-}
 
 QString find_reserved_separator(const QString& text) {
     static const QStringList seps = {QStringLiteral("#$"), QStringLiteral("%&"), QStringLiteral("&1%"),
@@ -404,7 +398,7 @@ bool write_siyoujyouken(const QString& path) {
         for (const QString& name : kousyu) {
             bool ok = false;
             const QStringList slot_items = plat::readCp932Lines(folder + u'/' + name + QStringLiteral(".txt"), &ok);
-            if (!ok || !is_safe_file_name(name)) {
+            if (!ok || !is_safe_name(name)) {
                 ia_message(QStringLiteral("error #7584"));
                 return false;
             }
@@ -421,7 +415,7 @@ bool write_siyoujyouken(const QString& path) {
         for (const QString& g : groups) {
             bool ok = false;
             const QStringList phrases =
-                is_safe_file_name(g) ? read_list_file(phrase_group_folder() + u'/' + g + QStringLiteral(".txt"), &ok)
+                is_safe_name(g) ? read_list_file(phrase_group_folder() + u'/' + g + QStringLiteral(".txt"), &ok)
                                      : QStringList();
             QString line = g + QStringLiteral("%1&");
             if (!ok)

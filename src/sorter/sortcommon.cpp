@@ -121,13 +121,6 @@ bool is_kinsimoji_included(int mode, const QString& text) {
     return false;
 }
 
-bool is_bad_foldername(const QString& name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return true;
-    for (QChar c : name)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return true;
-    return is_kinsimoji_included(1, name);
-}
-
 QString get_today_yyyymmdd() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
 
 bool is_photo_file(const QString& filename) {

@@ -76,8 +76,6 @@ QString eliminate_kakko(const QString& text);
 int count_backslashes(const QString& path);
 bool is_blank_picture(const QString& filename);
 bool is_kinsimoji_included(int mode, const QString& text);
-// "." and ".." are no folder names; neither are names holding a forbidden character.
-bool is_bad_foldername(const QString& name);
 QString get_today_yyyymmdd();
 // Photo test shared by the folder reader and copy_allphotos (.jpg .jpeg .bmp .gif .dxf, .tif
 // except the ".dxf.tif" raster copies).

@@ -38,12 +38,6 @@ TEST(SortStrings, ForbiddenCharactersByMode) {
     EXPECT_FALSE(is_kinsimoji_included(1, QStringLiteral("安全管理")));
 }
 
-TEST(SortStrings, BadFolderNames) {
-    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "x?", "tab\there"})
-        EXPECT_TRUE(is_bad_foldername(QString::fromUtf8(bad))) << bad;
-    for (const char* good : {"...", "着工・竣工", "a.b", "写真 1"}) EXPECT_FALSE(is_bad_foldername(QString::fromUtf8(good))) << good;
-}
-
 TEST(SortStrings, RemoveLastBackslashAndBlank) {
     EXPECT_EQ(remove_lastbackslash(QStringLiteral("/a/b//")), QStringLiteral("/a/b/"));
     EXPECT_EQ(remove_lastbackslash(QString()), QString());
