@@ -5,6 +5,7 @@
 #include "inputassist/services.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
+#include "platform/linereader.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,17 +19,6 @@ const QString phrase_slot_labels[9] = {
     QStringLiteral("参考図ﾌｧｲﾙ日本語名"), QStringLiteral("参考図タイトル"), QStringLiteral("予備")};
 
 namespace {
-
-class Reader {
-public:
-    explicit Reader(QStringList lines) : lines_(std::move(lines)) {}
-    bool atEnd() const { return pos_ >= lines_.size(); }
-    QString next() { return pos_ < lines_.size() ? lines_.at(pos_++) : QString(); }
-
-private:
-    QStringList lines_;
-    int pos_ = 0;
-};
 
 bool is_list_end(const QString& l) { return l.isEmpty() || l == QString(QChar(0)); }
 
@@ -52,7 +42,7 @@ bool goku_master_load() {
         return false;
     }
     bool ok = false;
-    Reader in(plat::readCp932Lines(path, &ok));
+    plat::LineReader in(plat::readCp932Lines(path, &ok));
     const QString old_folder = data + QStringLiteral("/語句マスター");
     QDir().mkpath(old_folder);
     for (const QFileInfo& fi : QDir(old_folder).entryInfoList(QDir::Files | QDir::System))

@@ -6,6 +6,7 @@
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/linereader.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,18 +33,6 @@ const QString kBannerSgg = QStringLiteral("**************autoinput_for_sgg******
 
 // A refusal of the file; the message (if any) has been shown.
 struct Refused {};
-
-class LineReader {
-public:
-    explicit LineReader(QStringList lines) : lines_(std::move(lines)) {}
-    // Past the end a read gives an empty line, as a text file does.
-    QString next() { return pos_ < lines_.size() ? lines_.at(pos_++) : QString(); }
-    bool atEnd() const { return pos_ >= lines_.size(); }
-
-private:
-    QStringList lines_;
-    int pos_ = 0;
-};
 
 int strict_int(const QString& s) { return plat::delphi::strToInt(s.trimmed()); }
 
@@ -114,7 +103,7 @@ void rebuild_phrase_folder(const ParsedRules& p) {
 
 void parse_into(const QString& path, ParsedRules& p) {
     bool ok = false;
-    LineReader in(plat::readCp932Lines(path, &ok));
+    plat::LineReader in(plat::readCp932Lines(path, &ok));
     if (!ok) refuse(QString());
     const QString version = in.next();
     strict_int(version.mid(0, 1) + version.mid(2, 2));
