@@ -208,7 +208,7 @@ void list_foldertree(const QString& root, QStringList& folders, QStringList& fil
             const qsizetype end = folders.size();
             for (; next < end; ++next) {
                 const QString folder = folders[next];
-                const QFileInfoList entries = QDir(folder).entryInfoList(kAllEntries, QDir::Unsorted);
+                const QFileInfoList entries = QDir(folder).entryInfoList(kAllEntries, QDir::Name);
                 for (const QFileInfo& e : entries) {
                     const QString path = folder + kSep + e.fileName();
                     if (e.isDir() && !e.isSymLink())

@@ -45,8 +45,8 @@ void make_folder(const QString& folder);
 void make_folders(const QString& folder);
 // True when the folder holds no entry (also when it cannot be listed).
 bool is_emptyfolder(const QString& folder);
-// All folders (the root first) and all files below root, level by level. Hidden entries are
-// included; a symbolic link is listed as a file and never followed.
+// All folders (the root first) and all files below root, level by level, each folder's entries
+// by name. Hidden entries are included; a symbolic link is listed as a file and never followed.
 void list_foldertree(const QString& root, QStringList& folders, QStringList& files);
 
 // --- guarded deletion: the one rule every program deletes a folder tree by

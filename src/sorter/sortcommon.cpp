@@ -102,23 +102,14 @@ QString eliminate_kakko(const QString& text) {
     return open < 0 ? text : text.left(open);
 }
 
-int count_backslashes(const QString& path) { return int(path.count(QLatin1Char('/'))); }
-
 bool is_blank_picture(const QString& filename) {
     return trim_spaces(filename).isEmpty() || filename.toLower().contains(QStringLiteral("blank.jpg"));
 }
 
 bool is_kinsimoji_included(int mode, const QString& text) {
-    QString table;
-    switch (mode) {
-    case 1: table = QStringLiteral("\\/:*?\"<>|"); break;
-    case 2: table = QStringLiteral("/:*?\"<>|"); break;
-    case 3: table = QStringLiteral("/*?\"<>|"); break;
-    default: return false;
-    }
-    for (QChar c : text)
-        if (table.contains(c)) return true;
-    return false;
+    // Mode 3 is mode 2 without ":".
+    if (mode == 3) return t4::is_kinsimoji_included(2, QString(text).remove(QLatin1Char(':')));
+    return t4::is_kinsimoji_included(mode, text);
 }
 
 QString get_today_yyyymmdd() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
@@ -132,33 +123,11 @@ bool is_photo_file(const QString& filename) {
     return ext == QLatin1String("tif") && !lower.contains(QStringLiteral(".dxf.tif"));
 }
 
-namespace {
-void listTree(const QString& folder, QStringList& folders, QStringList* files) {
-    folders.clear();
-    if (files) files->clear();
-    folders << remove_lastbackslash(folder);
-    // Breadth first: the folder, then its subfolders, then theirs. Links are listed as files
-    // and never entered.
-    for (int i = 0; i < folders.size(); ++i) {
-        const QFileInfoList entries = QDir(folders[i]).entryInfoList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QFileInfo& fi : entries) {
-            if (fi.isDir() && !fi.isSymLink())
-                folders << fi.filePath();
-            else if (files)
-                *files << fi.filePath();
-        }
-    }
-}
-
-}  // namespace
-
-void list_foldertree(const QString& folder, QStringList& folders, QStringList* files) {
-    plat::guarded(10378, [&] { listTree(folder, folders, files); });
-}
-
 void list_subfolders(const QString& folder, QStringList& folders) {
-    plat::guarded(10378, [&] { listTree(folder, folders, nullptr); });
+    plat::guarded(10378, [&] {
+        QStringList files;
+        list_foldertree(folder, folders, files);
+    });
 }
 
 void set_deletable_roots(const QStringList& roots) { g_deletableRoots = roots; }

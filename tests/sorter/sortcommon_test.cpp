@@ -155,7 +155,7 @@ TEST_F(SortFiles, ListingIsBreadthFirst) {
     for (const char* d : {"r/a/x", "r/b"}) QDir().mkpath(tmp.file(d));
     testsupport::writeBytes(r + "/a/f.jpg", "1");
     QStringList folders, files;
-    list_foldertree(r, folders, &files);
+    list_foldertree(r, folders, files);
     EXPECT_EQ(folders, QStringList({r, r + "/a", r + "/b", r + "/a/x"}));
     EXPECT_EQ(files, QStringList({r + "/a/f.jpg"}));
 }
