@@ -25,11 +25,16 @@ function(tessel_library name)
 endfunction()
 
 # tessel_test(NAME LABEL SOURCES... [DEPS ...])
-#   A GoogleTest executable registered with CTest under the area's label.
+#   A GoogleTest executable registered with CTest under its folder's name as label.
 #   Runs offscreen, with XDG folders pointed at a temporary folder by the test main.
 #   QTEST links Qt Test (QSignalSpy, QTest::mouseClick); such a test compiles its own headers.
 function(tessel_test name label)
   cmake_parse_arguments(T "QTEST" "" "SOURCES;DEPS" ${ARGN})
+  # The label is the test's folder, so "ctest -L <folder>" finds the folder's tests.
+  get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  if(NOT label STREQUAL _folder)
+    message(FATAL_ERROR "tessel_test(${name}): label '${label}' must be the folder name '${_folder}'")
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tessel_testmain ${T_DEPS})
   if(T_QTEST)

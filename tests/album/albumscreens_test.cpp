@@ -6,6 +6,7 @@
 #include "inputassist/validation.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/treefile.h"
+#include "testjpeg.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -28,15 +29,12 @@ protected:
         messagebox_hook = [this](const QString& t) { rec.boxes.append(t); };
         input_error_report_viewer() = nullptr;
         QDir().mkpath(dir.file("exe"));
-        QImage(8, 8, QImage::Format_RGB32).save(dir.file("exe/blank.jpg"), "JPEG");
+        testjpeg::write(dir.file("exe/blank.jpg"), 8, 8);
         st.tree.tuika_initialtree(svc);
         st.photos.append_page();
         for (int i = 1; i <= 3; ++i) {
-            QImage img(i == 2 ? QSize(300, 400) : QSize(640, 480), QImage::Format_RGB32);
-            img.fill(QColor::fromHsv(i * 90, 200, 200));
             const QString p = dir.file(QString("photos/P%1.JPG").arg(i));
-            QDir().mkpath(QFileInfo(p).absolutePath());
-            img.save(p, "JPEG");
+            testjpeg::write(p, i == 2 ? 300 : 640, i == 2 ? 400 : 480, {}, false, QColor::fromHsv(i * 90, 200, 200));
             tsdata& r = *st.photos.sdata(i);
             r.filename = p;
             r.flagXML = true;
