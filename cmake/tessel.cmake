@@ -8,10 +8,14 @@ target_precompile_headers(tessel_pch PRIVATE
   <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets> <vector> <string> <memory> <functional>)
 add_library(tessel_testpch STATIC ${CMAKE_BINARY_DIR}/pch/pch.cpp)
 target_link_libraries(tessel_testpch PUBLIC ${TESSEL_QT_LIBS} GTest::gtest GTest::gmock)
+target_compile_options(tessel_testpch PRIVATE -Wall -Wextra -Wno-unused-parameter)
 target_precompile_headers(tessel_testpch PRIVATE
   <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets> <gtest/gtest.h> <gmock/gmock.h> <vector> <string>)
 
 # Shared helpers for the project's targets.
+
+# Warnings of every target of the project: libraries, tests, programs, tools and benchmarks.
+set(TESSEL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
 # tessel_library(NAME SOURCES... [DEPS ...])
 #   One static library per src/ folder, named tessel_<name>.
@@ -20,7 +24,7 @@ function(tessel_library name)
   add_library(tessel_${name} STATIC ${T_SOURCES})
   target_include_directories(tessel_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(tessel_${name} PUBLIC ${T_DEPS})
-  target_compile_options(tessel_${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_compile_options(tessel_${name} PRIVATE ${TESSEL_WARNINGS})
   target_precompile_headers(tessel_${name} REUSE_FROM tessel_pch)
 endfunction()
 
@@ -37,6 +41,7 @@ function(tessel_test name label)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tessel_testmain ${T_DEPS})
+  target_compile_options(${name} PRIVATE ${TESSEL_WARNINGS})
   if(T_QTEST)
     target_link_libraries(${name} PRIVATE Qt6::Test)
   else()

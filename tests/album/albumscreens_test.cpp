@@ -345,7 +345,7 @@ TEST_F(AlbumScreensTest, LeavingEditRenumbersMovedFolders) {
 
 TEST_F(AlbumScreensTest, ShippedTemplateTreesLoadWithFloorNodes) {
     const QString folder = testsupport::sourceDir() + "/data/tessel4/テンプレートツリー";
-    for (const QString& name : {"１９年度版新土木工事積算体系.tree", "「工事写真の撮り方」フォルダ構成例.tree", "工事工種体系ツリー.tree"}) {
+    for (const QString& name : QStringList{"１９年度版新土木工事積算体系.tree", "「工事写真の撮り方」フォルダ構成例.tree", "工事工種体系ツリー.tree"}) {
         TmototreeForm moto(st.tree, svc);
         ASSERT_TRUE(moto.open(folder + "/" + name)) << name.toStdString();
         int deepest = 0;
@@ -356,7 +356,9 @@ TEST_F(AlbumScreensTest, ShippedTemplateTreesLoadWithFloorNodes) {
         }
         EXPECT_GE(deepest, 4) << name.toStdString();
         EXPECT_EQ(daibunruiWords().contains(moto.tree().nodeAt(0)->text), true) << name.toStdString();
-        if (name.startsWith("「")) EXPECT_TRUE(floors);
+        if (name.startsWith("「")) {
+            EXPECT_TRUE(floors);
+        }
         // Copying a folder puts it into the album tree's buffer.
         moto.motoTV->setCurrentItem(moto.motoTV->topLevelItem(0)->child(0));
         ASSERT_TRUE(moto.copySelected());

@@ -409,7 +409,9 @@ TEST_F(PhotoFieldsTest, LeftFieldIsRecordedAsRecentOnlyForPhraseKinds) {
         form->gokupanel_visible_false(true);
         const QStringList& l = currentsettings.inputedgokulist[c.field % 10 - 1];
         EXPECT_EQ(!l.isEmpty(), c.recorded) << c.field;
-        if (c.recorded) EXPECT_EQ(l.first(), c.text.trimmed());
+        if (c.recorded) {
+            EXPECT_EQ(l.first(), c.text.trimmed());
+        }
     }
     // The file-name button's text is never recorded.
     form->show_gokulist(1);

@@ -98,7 +98,7 @@ TEST_F(UserFolderPaths, ShortenAndExpand) {
     EXPECT_EQ(t4::expand_userfolderpath("user9/ドキュメント/現場/a.jpg"), "/home/user1/Documents/現場/a.jpg");
     EXPECT_EQ(t4::expand_userfolderpath("user9/ピクチャ/b.jpg"), "/home/user1/Pictures/b.jpg");
     EXPECT_EQ(t4::expand_userfolderpath("/data/c.jpg"), "/data/c.jpg");
-    for (const QString& p : {"/home/user1/Documents/現場/a.jpg", "/home/user1/Pictures/x/y.jpg"})
+    for (const QString& p : QStringList{"/home/user1/Documents/現場/a.jpg", "/home/user1/Pictures/x/y.jpg"})
         EXPECT_EQ(t4::expand_userfolderpath(t4::shorten_userfolderpath(p)), p);
     EXPECT_TRUE(boxes_.isEmpty());
 }
