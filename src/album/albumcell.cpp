@@ -1,5 +1,6 @@
 #include "album/albumcell.h"
 
+#include "common/pictureshrink.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 
@@ -52,13 +53,6 @@ bool isProgressiveJpeg(const QString& path) {
     return false;
 }
 
-QSize scaledFor(QSize size, double budget) {
-    const double p = double(size.width()) * size.height();
-    if (p < budget || p <= 0) return size;
-    const double d = std::sqrt(budget / p);
-    return QSize(int(plat::delphi::round(size.width() * d)), int(plat::delphi::round(size.height() * d)));
-}
-
 }  // namespace
 
 QString cell_cache_name(const QString& cachefolder, const QString& resolvedPath) {
@@ -106,15 +100,11 @@ bool make_cell_copy(const QString& src0, const QString& dst, const CellImageCont
             return false;
         }
         if (format == "gif") tell(ctx, QStringLiteral("#9878-2 type=6   filename=") + src);
-        const QSize target = scaledFor(full, ctx.minpixelcount * 10000.0);
-        if (target != full) reader.setScaledSize(target);
-        QImage img = reader.read();
+        QImage img = read_shrunk_picture(reader, ctx.minpixelcount);
         if (img.isNull()) {
             tell(ctx, QStringLiteral("error #4993-3\r下記のファイルは読み込めない画像形式です。\r   ") + src);
             return false;
         }
-        if (img.size() != target && target != full)
-            img = img.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QDir().mkpath(QFileInfo(dst).absolutePath());
         if (!QFileInfo(QFileInfo(dst).absolutePath()).isDir()) plat::fail(QStringLiteral("フォルダを作成できません: ") + dst);
         if (vector) return saveLike(img.convertToFormat(QImage::Format_Mono), "tiff", false, dst);
@@ -135,14 +125,11 @@ bool reduce_to_pixel_count(const QString& src, const QString& dst, double x, con
         }
         const double P = double(full.width()) * full.height();
         if (x * 10000.0 <= P) {
-            const QSize target = scaledFor(full, x * 10000.0);
-            reader.setScaledSize(target);
-            QImage img = reader.read();
+            const QImage img = read_shrunk_picture(reader, x);
             if (img.isNull()) {
                 tell(ctx, QStringLiteral("error #4913\r下記のファイルは読み込めない画像形式です。\r   ") + src);
                 return false;
             }
-            if (img.size() != target) img = img.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             return saveLike(img, format, format == "jpeg" && isProgressiveJpeg(src), dst);
         }
         tell(ctx, QStringLiteral("下記のファイルは") + plat::delphi::format(QStringLiteral("%6.1f"), {P / 10000.0}) +

@@ -1,5 +1,6 @@
 #include "album/gokulist.h"
 
+#include "common/fileutil.h"
 #include "common/textutil.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/rulesfile.h"
@@ -69,14 +70,14 @@ bool register_photo_phrase(int k, const QString& x, const QString& setname, QStr
     rules_changed = true;
     const QString setFile = phrase_folder() + u'/' + setname + QStringLiteral(".txt");
     bool ok = false;
-    const QStringList groups = is_safe_file_name(setname) ? plat::readCp932Lines(setFile, &ok) : QStringList();
+    const QStringList groups = is_safe_name(setname) ? plat::readCp932Lines(setFile, &ok) : QStringList();
     if (!ok) {
         if (error) *error = QStringLiteral("error #2221b");
         return false;
     }
     const QString group = groups.value(k - 1);
     const QString groupFile = phrase_group_folder() + u'/' + group + QStringLiteral(".txt");
-    if (!is_safe_file_name(group) || !QFileInfo::exists(groupFile)) {
+    if (!is_safe_name(group) || !QFileInfo::exists(groupFile)) {
         if (error) *error = QStringLiteral("error#8888-2");
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "common/paths.h"
 #include "common/settings.h"
+#include "common/textutil.h"
 #include "platform/errorchain.h"
 
 #include <QDateTime>
@@ -60,19 +61,6 @@ QString existingAncestor(QString path) {
     return path;
 }
 
-// Folders deleteall_foldertree never touches.
-bool isProtectedFolder(const QString& folder) {
-    const QFileInfo info(folder);
-    if (info.isSymLink()) return true;
-    const QString canonical = info.canonicalFilePath();
-    if (canonical.isEmpty()) return false;  // missing: nothing to protect
-    if (canonical == QStringLiteral("/")) return true;
-    const QStorageInfo storage(canonical);
-    if (storage.isValid() && withoutTrailingSeparator(storage.rootPath()) == canonical) return true;
-    const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
-    return !home.isEmpty() && (home == canonical || home.startsWith(canonical + kSep));
-}
-
 }  // namespace
 
 QString remove_lastbackslash(const QString& path) {
@@ -99,6 +87,14 @@ QString trim_trailing_separators(const QString& path) {
 
 int count_backslashes(const QString& path) {
     return int(path.count(kSep));
+}
+
+bool is_safe_name(const QString& name, bool allwindowschars) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+    for (QChar c : name)
+        if (c == kSep || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    return !allwindowschars || !is_kinsimoji_included(1, name);
 }
 
 bool is_driveonly(const QString& path) {
@@ -212,7 +208,7 @@ void list_foldertree(const QString& root, QStringList& folders, QStringList& fil
             const qsizetype end = folders.size();
             for (; next < end; ++next) {
                 const QString folder = folders[next];
-                const QFileInfoList entries = QDir(folder).entryInfoList(kAllEntries, QDir::Unsorted);
+                const QFileInfoList entries = QDir(folder).entryInfoList(kAllEntries, QDir::Name);
                 for (const QFileInfo& e : entries) {
                     const QString path = folder + kSep + e.fileName();
                     if (e.isDir() && !e.isSymLink())
@@ -225,48 +221,109 @@ void list_foldertree(const QString& root, QStringList& folders, QStringList& fil
     });
 }
 
-bool deleteall_foldertree(int entryno, const QString& folder) {
-    return plat::guarded(10175, [&] {
-        append_log(QStringLiteral("deleteallllll entryno=") + QString::number(entryno));
-        if (folder.isEmpty() || isProtectedFolder(folder)) {
-            append_log(QStringLiteral("deleteallllll refused folder=") + folder);
+namespace {
+
+bool isAtOrAbove(const QString& folder, const QString& path) {
+    return path == folder || path.startsWith(folder.endsWith(kSep) ? folder : folder + kSep);
+}
+
+// The folder's absolute clean form and, when it exists, its canonical one.
+QStringList formsOf(const QString& folder) {
+    const QFileInfo info(folder);
+    QStringList forms{QDir::cleanPath(info.absoluteFilePath())};
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty() && canonical != forms[0]) forms << canonical;
+    return forms;
+}
+
+// True when path lies strictly below one of roots and no part from that root down is a link.
+bool insideRoots(const QString& path, const QStringList& roots) {
+    for (const QString& r : roots) {
+        const QString root = QDir::cleanPath(QFileInfo(r).absoluteFilePath());
+        if (path == root || !isAtOrAbove(root, path)) continue;
+        bool link = QFileInfo(root).isSymLink();
+        QString cur = root;
+        for (const QString& part : path.mid(root.size() + 1).split(kSep, Qt::SkipEmptyParts)) {
+            cur += kSep + part;
+            if (QFileInfo(cur).isSymLink()) link = true;
+        }
+        if (!link) return true;
+    }
+    return false;
+}
+
+// Removes everything in folder, deepest first, then the folder; links are removed as links.
+bool removeTree(const QString& folder, QString* failed) {
+    const QFileInfoList entries = QDir(folder).entryInfoList(kAllEntries, QDir::Unsorted);
+    for (const QFileInfo& e : entries) {
+        const QString path = folder + kSep + e.fileName();
+        if (e.isDir() && !e.isSymLink()) {
+            if (!removeTree(path, failed)) return false;
+        } else if (!QFile::remove(path)) {
+            if (failed) *failed = path;
             return false;
         }
-        QStringList folders, files;
-        list_foldertree(folder, folders, files);
-        int least = 1000, greatest = 0;
-        for (const QString& f : folders) {
-            least = std::min(least, count_backslashes(f));
-            greatest = std::max(greatest, count_backslashes(f));
+    }
+    const QFileInfo self(folder);
+    if (!QDir(self.absolutePath()).rmdir(self.fileName())) {
+        if (failed) *failed = folder;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString refuse_delete_reason(const QString& folder, const DeleteLimits& limits) {
+    if (folder.trimmed().isEmpty()) return QStringLiteral("フォルダが指定されていません。");
+    for (const QString& part : QString(folder).replace(QLatin1Char('\\'), kSep).split(kSep))
+        if (part == QLatin1String(".") || part == QLatin1String(".."))
+            return QStringLiteral("「.」や「..」を含むフォルダ名では削除できません。");
+    const QFileInfo info(folder);
+    if (info.isSymLink()) return QStringLiteral("シンボリックリンクのフォルダは削除できません。");
+    const QStringList forms = formsOf(folder);
+    const QStringList homes = formsOf(QDir::homePath());
+    for (const QString& p : forms) {
+        if (p == QStringLiteral("/") || QDir(p).isRoot()) return QStringLiteral("ドライブのルートフォルダは削除できません。");
+        if (info.exists()) {
+            const QStorageInfo storage(p);
+            if (storage.isValid() && withoutTrailingSeparator(storage.rootPath()) == p)
+                return QStringLiteral("ドライブのルートフォルダは削除できません。");
         }
-        for (const QString& f : files) {
-            const int k = count_backslashes(f);
-            if (k > greatest + 1)
-                show_plain_message(QStringLiteral("error #66862 adirectory=%1 max=%2  min=%3 k=%4  filelsit[i]=%5")
-                                       .arg(folder).arg(greatest).arg(least).arg(k).arg(f));
-            if (k < least + 1)
-                show_plain_message(QStringLiteral("error #66129 adirectory=%1 max=%2  min=%3 k=%4 filelsit[i]=%5")
-                                       .arg(folder).arg(greatest).arg(least).arg(k).arg(f));
-        }
-        bool ok = true;
-        for (int level = greatest; level >= least; --level) {
-            for (const QString& f : files) {
-                if (count_backslashes(f) != level + 1) continue;
-                QFile file(f);
-                if (!file.remove()) {
-                    append_log(QStringLiteral("deleteallllll file=") + f + QStringLiteral(" ") + file.errorString());
-                    return false;
-                }
-            }
-            for (const QString& d : folders) {
-                if (count_backslashes(d) != level) continue;
-                if (!QDir().rmdir(d)) {
-                    append_log(QStringLiteral("error #3433 フォルダ削除失敗 foldername=") + d);
-                    ok = false;
-                }
-            }
-        }
-        return ok;
+        for (const QString& home : homes)
+            if (isAtOrAbove(p, home)) return QStringLiteral("ホームフォルダやその上のフォルダは削除できません。");
+        if (!limits.workfolder.isEmpty())
+            for (const QString& work : formsOf(limits.workfolder))
+                if (isAtOrAbove(p, work)) return QStringLiteral("作業フォルダやその上のフォルダは削除できません。");
+    }
+    if (!limits.roots.isEmpty() && !insideRoots(forms[0], limits.roots))
+        return QStringLiteral("このフォルダは削除できる範囲の外にあります。");
+    return QString();
+}
+
+bool delete_tree_guarded(const QString& folder, const DeleteLimits& limits, QString* refused, QString* failed) {
+    const QString why = refuse_delete_reason(folder, limits);
+    if (!why.isEmpty()) {
+        if (refused) *refused = why;
+        return false;
+    }
+    if (!QFileInfo(folder).isDir()) {
+        if (failed) *failed = folder;
+        return false;
+    }
+    return removeTree(withoutTrailingSeparator(folder), failed);
+}
+
+bool deleteall_foldertree(int entryno, const QString& folder, const QStringList& roots) {
+    return plat::guarded(10175, [&] {
+        append_log(QStringLiteral("deleteallllll entryno=") + QString::number(entryno));
+        QString refused, failed;
+        if (delete_tree_guarded(folder, {roots, datafolder}, &refused, &failed)) return true;
+        if (!refused.isEmpty())
+            append_log(QStringLiteral("deleteallllll refused folder=") + folder + QStringLiteral(" ") + refused);
+        else
+            append_log(QStringLiteral("error #3433 フォルダ削除失敗 foldername=") + failed);
+        return false;
     });
 }
 

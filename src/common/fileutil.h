@@ -33,6 +33,11 @@ QString expand_userfolderpath(const QString& path);
 QString abbreviate_path(const QString& path, int width, const std::function<int(const QString&)>& textwidth);
 QString abbreviate_path(const QString& path, int width, const QFontMetrics& metrics);
 
+// --- names
+// True when the text can be one file or folder name: not empty, not "." or "..", and free of
+// "/", "\\", ":" and control characters; with allwindowschars also free of * ? " < > |.
+bool is_safe_name(const QString& name, bool allwindowschars = false);
+
 // --- folders and files
 // Creates the one folder when missing; raises plat::Error when that fails.
 void make_folder(const QString& folder);
@@ -40,12 +45,29 @@ void make_folder(const QString& folder);
 void make_folders(const QString& folder);
 // True when the folder holds no entry (also when it cannot be listed).
 bool is_emptyfolder(const QString& folder);
-// All folders (the root first) and all files below root, level by level. Hidden entries are
-// included; a symbolic link is listed as a file and never followed.
+// All folders (the root first) and all files below root, level by level, each folder's entries
+// by name. Hidden entries are included; a symbolic link is listed as a file and never followed.
 void list_foldertree(const QString& root, QStringList& folders, QStringList& files);
-// Deletes the folder and everything in it; true on success. Refuses (false) a drive root,
-// the home folder or one of its parents, and a folder that is a symbolic link.
-bool deleteall_foldertree(int entryno, const QString& folder);
+
+// --- guarded deletion: the one rule every program deletes a folder tree by
+struct DeleteLimits {
+    QStringList roots;   // deletion only strictly below one of these; empty: no such limit
+    QString workfolder;  // never deleted, nor any folder above it; empty: none
+};
+// Why the folder may not be deleted, or an empty text when it may. Always refused: an empty
+// name, a path with a "." or ".." part, "/", a mount root, the home folder or one of its
+// parents, a symbolic link; with roots, anything not strictly below one of them or reached
+// through a link below it; the work folder and its parents.
+QString refuse_delete_reason(const QString& folder, const DeleteLimits& limits);
+// Deletes the folder and everything below it when refuse_delete_reason allows it. Links inside
+// are removed as links, never followed. On refusal false with *refused set; when an entry
+// cannot be removed false with *failed set to its path (what was removed before stays removed).
+bool delete_tree_guarded(const QString& folder, const DeleteLimits& limits, QString* refused = nullptr,
+                         QString* failed = nullptr);
+
+// Deletes the folder and everything in it; true on success. Refuses (false) what
+// refuse_delete_reason refuses for the given roots and the work folder (datafolder).
+bool deleteall_foldertree(int entryno, const QString& folder, const QStringList& roots = {});
 // Copies the whole tree (file dates kept); with emptyfirst a non-empty target is deleted first;
 // with ask the user confirms. True on success.
 bool copy_foldertree(const QString& source, const QString& target, bool emptyfirst, bool ask);

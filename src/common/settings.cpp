@@ -1,7 +1,7 @@
 #include "common/settings.h"
 
 #include "common/paths.h"
-#include "platform/cp932.h"
+#include "common/settingsfile.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 #include "platform/inifile.h"
@@ -35,19 +35,7 @@ QString read_setting(const QString& section, const QString& key, const QString& 
 }
 
 void write_setting(const QString& section, const QString& key, const QString& value) {
-    plat::guarded(10195, [&] {
-        if (settingsfilename.isEmpty())
-            plat::fail(QStringLiteral("設定ファイルの場所が決まっていないため、設定を保存できません。"));
-        // A line break would split the value into lines of its own; a character without a CP932
-        // form would be stored as "?". Both are refused rather than stored wrongly.
-        if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
-            plat::fail(QStringLiteral("設定値に改行を含めることはできません（%1/%2）。").arg(section, key));
-        if (!plat::hasCp932Form(value))
-            plat::fail(QStringLiteral("設定値「%1」には設定ファイルに保存できない文字が含まれています（%2/%3）。").arg(value, section, key));
-        QString reason;
-        if (!plat::iniWrite(settingsfilename, section, key, value, &reason))
-            plat::fail(QStringLiteral("設定ファイル %1 に書き込めませんでした（%2）。").arg(settingsfilename, reason));
-    });
+    write_setting_file(settingsfilename, section, key, value);
 }
 
 QString read_todoufuken_setting(const QString& section, const QString& key, const QString& def) {
@@ -59,20 +47,11 @@ QString read_todoufuken_setting(const QString& section, const QString& key, cons
 }
 
 void append_log(const QString& text) {
-    plat::guarded(10190, [&] {
-        QFile f(logfilename);
-        if (logfilename.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Append))
-            plat::fail(QStringLiteral("ログファイル %1 に書き込めませんでした（%2）。").arg(logfilename, f.errorString()));
-        const QByteArray line = plat::toCp932(text) + "\r\n";
-        if (f.write(line) != line.size() || !f.flush())
-            plat::fail(QStringLiteral("ログファイル %1 に書き込めませんでした（%2）。").arg(logfilename, f.errorString()));
-    });
+    append_log_file(logfilename, text);
 }
 
 void clear_log() {
-    QFile f(logfilename);
-    if (logfilename.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        plat::fail(QStringLiteral("ログファイル %1 を作成できませんでした（%2）。").arg(logfilename, f.errorString()));
+    clear_log_file(logfilename);
 }
 
 int strtoint_checked(const QString& text, const QString& tag) {

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStorageInfo>
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -74,36 +73,18 @@ bool set_file_mtime(const QString& path, const QDateTime& when) {
 }
 
 QString refuse_to_empty_reason(const QString& folder, const QString& workfolder) {
-    if (folder.trimmed().isEmpty()) return QStringLiteral("フォルダが指定されていません。");
-    const QFileInfo fi(folder);
-    if (fi.isSymLink()) return QStringLiteral("シンボリックリンクのフォルダは削除できません。");
-    const QString abs = QDir::cleanPath(fi.absoluteFilePath());
-    const QString canon = fi.exists() ? fi.canonicalFilePath() : abs;
-    for (const QString& p : {abs, canon}) {
-        if (p == "/" || QDir(p).isRoot()) return QStringLiteral("ドライブのルートフォルダは削除できません。");
-        if (fi.exists() && QStorageInfo(p).rootPath() == p)
-            return QStringLiteral("ドライブのルートフォルダは削除できません。");
-        const QString home = QDir::cleanPath(QDir::homePath());
-        if (p == home || QFileInfo(home).canonicalFilePath() == p)
-            return QStringLiteral("ホームフォルダは削除できません。");
-        if (!workfolder.isEmpty()) {
-            const QString w = QDir::cleanPath(QFileInfo(workfolder).absoluteFilePath());
-            const QString wc = QFileInfo(workfolder).exists() ? QFileInfo(workfolder).canonicalFilePath() : w;
-            for (const QString& wf : {w, wc}) {
-                if (p == wf || wf.startsWith(p.endsWith('/') ? p : p + "/"))
-                    return QStringLiteral("作業フォルダやその上のフォルダは削除できません。");
-            }
-        }
-    }
-    return {};
+    return refuse_delete_reason(folder, {QStringList(), workfolder});
 }
 
 void remove_folder_tree(const QString& folder, const QString& workfolder) {
     const QString why = refuse_to_empty_reason(folder, workfolder);
     if (!why.isEmpty()) plat::fail(why + "\r" + folder);
-    std::error_code ec;
-    fs::remove_all(native(folder), ec);  // removes links inside as links
-    if (ec) plat::fail(QStringLiteral("フォルダ %1 が削除できません\r").arg(folder) + QString::fromStdString(ec.message()));
+    const QFileInfo fi(folder);
+    if (!fi.exists() && !fi.isSymLink()) return;
+    QString refused, failed;
+    if (delete_tree_guarded(folder, {QStringList(), workfolder}, &refused, &failed)) return;
+    if (!refused.isEmpty()) plat::fail(refused + "\r" + folder);
+    plat::fail(QStringLiteral("フォルダ %1 が削除できません\r").arg(folder) + failed);
 }
 
 }  // namespace t4

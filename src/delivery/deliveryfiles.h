@@ -24,9 +24,8 @@ void make_folder_path(const QString& folder);
 // Sets a file's modification time; false on failure.
 bool set_file_mtime(const QString& path, const QDateTime& when);
 
-// Why a folder may not be emptied or removed by the program, or an empty text when it may:
-// a drive root or mount point, the home folder, the work folder or one of its parents, a
-// symbolic link.
+// Why a folder may not be emptied or removed by the program, or an empty text when it may
+// (refuse_delete_reason with the work folder and no roots).
 QString refuse_to_empty_reason(const QString& folder, const QString& workfolder);
 // Removes a folder tree after refuse_to_empty_reason allowed it; symbolic links inside are
 // removed as links, never followed. Raises on refusal or failure.

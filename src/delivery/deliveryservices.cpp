@@ -1,6 +1,7 @@
 #include "delivery/deliveryservices.h"
 
 #include "common/fileutil.h"
+#include "common/pictureshrink.h"
 #include "common/textutil.h"
 #include "ledger/shootingdate.h"
 
@@ -22,11 +23,8 @@ bool reduce_image(const QString& source, const QString& target, double pixels10k
     const QSize size = reader.size();
     const QByteArray format = reader.format();
     if (!size.isValid() || format.isEmpty()) return false;
-    const double limit = pixels10k * 10000.0;
-    if (double(size.width()) * size.height() <= limit) return QFile::copy(source, target);
-    const double f = std::sqrt(limit / (double(size.width()) * size.height()));
-    reader.setScaledSize(QSize(std::max(1, int(size.width() * f)), std::max(1, int(size.height() * f))));
-    const QImage img = reader.read();
+    if (shrunk_picture_size(size, pixels10k) == size) return QFile::copy(source, target);
+    const QImage img = read_shrunk_picture(reader, pixels10k);
     if (img.isNull()) return false;
     QImageWriter writer(target, format);
     writer.setQuality(75);

@@ -3,6 +3,7 @@
 #include "entry/editscodec.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
+#include "platform/linereader.h"
 
 #include <algorithm>
 
@@ -119,24 +120,25 @@ const auto no_extra = [](QStringList&, const auto&) {};
 
 // ---- reading ----
 
+// The shared line reader with the block's own messages.
 class line_reader {
 public:
-    line_reader(const QList<QStringView>& lines, int& pos) : lines_(lines), pos_(pos) {}
+    explicit line_reader(plat::LineReader& in) : in_(in) {}
 
     [[noreturn]] void fail_here(const QString& why, int at = -1) const {
         plat::fail(QStringLiteral("成果元帳の %1 行目を読み込めません。\r%2")
-                       .arg((at < 0 ? pos_ : at) + 1)
+                       .arg((at < 0 ? in_.pos() : at) + 1)
                        .arg(why));
     }
-    int where() const { return pos_; }
-    bool at_end() const { return pos_ >= lines_.size(); }
-    QString peek() const { return at_end() ? QString() : lines_[pos_].toString(); }
+    int where() const { return in_.pos(); }
+    bool at_end() const { return in_.atEnd(); }
+    QString peek() const { return in_.peek().toString(); }
     QString next() {
         if (at_end()) fail_here(QStringLiteral("ファイルが途中で終わっています。"));
-        return lines_[pos_++].toString();
+        return in_.next();
     }
     int next_count(int max, const QString& what) {
-        const int at = pos_;
+        const int at = where();
         const QString line = next();
         bool ok = false;
         const int n = line.trimmed().toInt(&ok);
@@ -148,7 +150,7 @@ public:
     }
     // Skips a marker line, which must hold the section's name.
     void skip_marker(const QString& marker) {
-        const int at = pos_;
+        const int at = where();
         const QString line = next();
         const QString core = marker.mid(12, marker.size() - 22);  // between the asterisks
         if (!line.contains(core))
@@ -156,8 +158,7 @@ public:
     }
 
 private:
-    const QList<QStringView>& lines_;
-    int& pos_;
+    plat::LineReader& in_;
 };
 
 QString resolve(const tledgersection_hooks& hooks, const QString& stored, const QString& kind,
@@ -298,15 +299,20 @@ QStringList write_delivery_sections(const tdeliveryrecords& r, int worktype,
 
 void read_delivery_sections(const QStringList& lines, int& pos, tdeliveryrecords& r, int worktype,
                             const tledgersection_hooks& hooks) {
-    QList<QStringView> views;
-    views.reserve(lines.size());
-    for (const QString& l : lines) views.append(QStringView(l));
-    read_delivery_sections(views, pos, r, worktype, hooks);
+    plat::LineReader reader(lines);
+    reader.setPos(pos);
+    try {
+        read_delivery_sections(reader, r, worktype, hooks);
+    } catch (...) {
+        pos = reader.pos();
+        throw;
+    }
+    pos = reader.pos();
 }
 
-void read_delivery_sections(const QList<QStringView>& lines, int& pos, tdeliveryrecords& r, int worktype,
+void read_delivery_sections(plat::LineReader& reader, tdeliveryrecords& r, int worktype,
                             const tledgersection_hooks& hooks) {
-    line_reader in(lines, pos);
+    line_reader in(reader);
     if (worktype % 2 != 0) {
         in.skip_marker(kIndexcMarker);
         if (!r.indexc_data) r.indexc_data = std::make_unique<tindexcdata>();
@@ -315,7 +321,7 @@ void read_delivery_sections(const QList<QStringView>& lines, int& pos, tdelivery
                     &tsuikeirosendata_c::kyorihyoudata_c);
         r.indexc_data->edits = in.next();
 
-        const int specAt = pos;
+        const int specAt = in.where();
         const QString spec = in.next();
         if (!spec.contains(QStringLiteral("DRAWINGS.XML関係デー")))
             in.fail_here(QStringLiteral("「DRAWINGS.XML関係データー」の見出し行がありません。"), specAt);

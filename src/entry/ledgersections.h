@@ -20,6 +20,10 @@
 #include <QStringView>
 #include <functional>
 
+namespace plat {
+class LineReader;
+}
+
 namespace t4 {
 
 inline const QString kListSep = QStringLiteral("\"!%");
@@ -43,9 +47,9 @@ QStringList write_delivery_sections(const tdeliveryrecords& records, int worktyp
 // next block. A line that cannot be read raises plat::Error naming its line number (pos + 1).
 void read_delivery_sections(const QStringList& lines, int& pos, tdeliveryrecords& records,
                             int worktype, const tledgersection_hooks& hooks = {});
-// The same over views of the lines (into the text of the whole file).
-void read_delivery_sections(const QList<QStringView>& lines, int& pos, tdeliveryrecords& records,
-                            int worktype, const tledgersection_hooks& hooks = {});
+// The same from the reader's position, leaving it on that marker line.
+void read_delivery_sections(plat::LineReader& in, tdeliveryrecords& records, int worktype,
+                            const tledgersection_hooks& hooks = {});
 
 // Passes every attached file of a drawing's `edits` through resolve_linkedfile so that missing
 // ones are listed; the results are not kept.

@@ -1,3 +1,4 @@
+#include "common/fileutil.h"
 #include "common/textutil.h"
 #include "inputassist/engine.h"
 
@@ -443,7 +444,7 @@ bool FieldEngine::load_photo_phrase_lists() {
         const QString path = phrase_folder() + u'/' + photo_phrase_worktype + QStringLiteral(".txt");
         bool ok = false;
         const QStringList groups = plat::readCp932Lines(path, &ok);
-        if (!ok || photo_phrase_worktype.isEmpty() || !is_safe_file_name(photo_phrase_worktype)) {
+        if (!ok || photo_phrase_worktype.isEmpty() || !is_safe_name(photo_phrase_worktype)) {
             ia_message(QStringLiteral("error #2221c"));
             return false;
         }
@@ -452,7 +453,7 @@ bool FieldEngine::load_photo_phrase_lists() {
             const QString g = groups.value(i - 1);
             QStringList phrases;
             bool found = false;
-            if (is_safe_file_name(g)) {
+            if (is_safe_name(g)) {
                 const QStringList lines =
                     plat::readCp932Lines(phrase_group_folder() + u'/' + g + QStringLiteral(".txt"), &found);
                 for (const QString& l : lines) {

@@ -1,9 +1,11 @@
 #include "inputassist/gokumaster.h"
 
+#include "common/fileutil.h"
 #include "inputassist/rulesfile.h"
 #include "inputassist/services.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
+#include "platform/linereader.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,17 +20,6 @@ const QString phrase_slot_labels[9] = {
 
 namespace {
 
-class Reader {
-public:
-    explicit Reader(QStringList lines) : lines_(std::move(lines)) {}
-    bool atEnd() const { return pos_ >= lines_.size(); }
-    QString next() { return pos_ < lines_.size() ? lines_.at(pos_++) : QString(); }
-
-private:
-    QStringList lines_;
-    int pos_ = 0;
-};
-
 bool is_list_end(const QString& l) { return l.isEmpty() || l == QString(QChar(0)); }
 
 void write_or_fail(const QString& path, const QStringList& lines) {
@@ -38,7 +29,7 @@ void write_or_fail(const QString& path, const QStringList& lines) {
 
 // A name read from the file that becomes a file name; unsafe names get no file.
 void write_named(const QString& folder, const QString& name, const QStringList& lines) {
-    if (is_safe_file_name(name)) write_or_fail(folder + u'/' + name + QStringLiteral(".txt"), lines);
+    if (is_safe_name(name)) write_or_fail(folder + u'/' + name + QStringLiteral(".txt"), lines);
 }
 
 }  // namespace
@@ -51,7 +42,7 @@ bool goku_master_load() {
         return false;
     }
     bool ok = false;
-    Reader in(plat::readCp932Lines(path, &ok));
+    plat::LineReader in(plat::readCp932Lines(path, &ok));
     const QString old_folder = data + QStringLiteral("/語句マスター");
     QDir().mkpath(old_folder);
     for (const QFileInfo& fi : QDir(old_folder).entryInfoList(QDir::Files | QDir::System))

@@ -1,3 +1,4 @@
+#include "common/fileutil.h"
 #include "common/textutil.h"
 #include "inputassist/phraseeditor.h"
 
@@ -83,7 +84,7 @@ bool PhraseMasterEditor::check_new_name(const QString& name) {
             return false;
         }
         // The name becomes a file name and a line of the rules file.
-        if (!is_safe_file_name(name) || !find_reserved_separator(name).isEmpty()) {
+        if (!is_safe_name(name) || !find_reserved_separator(name).isEmpty()) {
             ia_messageform(QStringLiteral("名称に使えない文字（/ \\ : 制御文字、区切り記号）が含まれているか、"
                                           "\".\"または\"..\"です。"));
             return false;
@@ -245,7 +246,7 @@ bool PhraseMasterEditor::delete_classification(int index) {
 }
 
 QStringList PhraseMasterEditor::phrases(const QString& group) const {
-    return is_safe_file_name(group) ? read_list(group_path(group)) : QStringList();
+    return is_safe_name(group) ? read_list(group_path(group)) : QStringList();
 }
 
 bool PhraseMasterEditor::register_phrases(const QString& group, const QStringList& lines) {
@@ -261,7 +262,7 @@ bool PhraseMasterEditor::register_phrases(const QString& group, const QStringLis
             }
             out << t;
         }
-        if (!is_safe_file_name(group)) return false;
+        if (!is_safe_name(group)) return false;
         write_list(group_path(group), out);
         rules_changed = true;
         return true;

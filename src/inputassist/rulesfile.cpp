@@ -1,10 +1,12 @@
 #include "inputassist/rulesfile.h"
 
+#include "common/fileutil.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/services.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/linereader.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -31,18 +33,6 @@ const QString kBannerSgg = QStringLiteral("**************autoinput_for_sgg******
 
 // A refusal of the file; the message (if any) has been shown.
 struct Refused {};
-
-class LineReader {
-public:
-    explicit LineReader(QStringList lines) : lines_(std::move(lines)) {}
-    // Past the end a read gives an empty line, as a text file does.
-    QString next() { return pos_ < lines_.size() ? lines_.at(pos_++) : QString(); }
-    bool atEnd() const { return pos_ >= lines_.size(); }
-
-private:
-    QStringList lines_;
-    int pos_ = 0;
-};
 
 int strict_int(const QString& s) { return plat::delphi::strToInt(s.trimmed()); }
 
@@ -102,18 +92,18 @@ void rebuild_phrase_folder(const ParsedRules& p) {
     QDir().mkpath(phrase_group_folder());
     write_lines_or_fail(folder + QStringLiteral("/kousyulist.txt"), p.kousyu_names);
     for (int i = 0; i < p.kousyu_names.size(); ++i)
-        if (is_safe_file_name(p.kousyu_names[i]))
+        if (is_safe_name(p.kousyu_names[i]))
             write_lines_or_fail(folder + u'/' + p.kousyu_names[i] + QStringLiteral(".txt"), p.kousyu_slots[i]);
     write_lines_or_fail(folder + QStringLiteral("/gokugunlist.txt"), p.group_names);
     for (int i = 0; i < p.group_names.size(); ++i)
-        if (is_safe_file_name(p.group_names[i]))
+        if (is_safe_name(p.group_names[i]))
             write_lines_or_fail(phrase_group_folder() + u'/' + p.group_names[i] + QStringLiteral(".txt"),
                                 p.group_phrases[i]);
 }
 
 void parse_into(const QString& path, ParsedRules& p) {
     bool ok = false;
-    LineReader in(plat::readCp932Lines(path, &ok));
+    plat::LineReader in(plat::readCp932Lines(path, &ok));
     if (!ok) refuse(QString());
     const QString version = in.next();
     strict_int(version.mid(0, 1) + version.mid(2, 2));
@@ -238,13 +228,6 @@ void add_rule_block(QStringList& out, int d, int s) {
 
 QString phrase_folder() { return ia_env().datafolder + QStringLiteral("/語句マスター2"); }
 QString phrase_group_folder() { return phrase_folder() + QStringLiteral("/語句群"); }
-
-bool is_safe_file_name(const QString& name) {
-    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..")) return false;
-    for (QChar c : name)
-        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
-    return true;
-}
 
 QString find_reserved_separator(const QString& text) {
     static const QStringList seps = {QStringLiteral("#$"), QStringLiteral("%&"), QStringLiteral("&1%"),
@@ -404,7 +387,7 @@ bool write_siyoujyouken(const QString& path) {
         for (const QString& name : kousyu) {
             bool ok = false;
             const QStringList slot_items = plat::readCp932Lines(folder + u'/' + name + QStringLiteral(".txt"), &ok);
-            if (!ok || !is_safe_file_name(name)) {
+            if (!ok || !is_safe_name(name)) {
                 ia_message(QStringLiteral("error #7584"));
                 return false;
             }
@@ -421,7 +404,7 @@ bool write_siyoujyouken(const QString& path) {
         for (const QString& g : groups) {
             bool ok = false;
             const QStringList phrases =
-                is_safe_file_name(g) ? read_list_file(phrase_group_folder() + u'/' + g + QStringLiteral(".txt"), &ok)
+                is_safe_name(g) ? read_list_file(phrase_group_folder() + u'/' + g + QStringLiteral(".txt"), &ok)
                                      : QStringList();
             QString line = g + QStringLiteral("%1&");
             if (!ok)

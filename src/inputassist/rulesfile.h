@@ -49,7 +49,5 @@ bool line_to_rule(const QString& line, class tautoinput& r);
 QString find_reserved_separator(const QString& text);
 QString reserved_separator_message(const QString& separator);
 
-// Names that become file names: no "/", "\", ":", control characters, "." or "..".
-bool is_safe_file_name(const QString& name);
 
 }  // namespace t4

@@ -1,5 +1,6 @@
 #include "inputassistui/inputmaster2dlg.h"
 
+#include "common/fileutil.h"
 #include "commonui/messages.h"
 #include "inputassist/engine.h"
 #include "inputassist/gokumaster.h"
@@ -429,7 +430,7 @@ void Tinputmaster2Dlg::fillTabs(int current) {
 
 void Tinputmaster2Dlg::loadSlots() {
     const QString c = field_engine().photo_phrase_worktype;
-    if (c.isEmpty() || !is_safe_file_name(c) || !QFile::exists(phrase_folder() + u'/' + c + QStringLiteral(".txt")))
+    if (c.isEmpty() || !is_safe_name(c) || !QFile::exists(phrase_folder() + u'/' + c + QStringLiteral(".txt")))
         return;
     const QStringList s = editor_.slots_of(c);
     for (int i = 0; i < 9; ++i)

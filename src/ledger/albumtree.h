@@ -123,6 +123,8 @@ public:
     TreeNode* add_tree_node_lowerlevel(const QString& text, bool expandParent);
     bool delete_tree_node(TreeNode* node, bool skipCheck, bool force, const LedgerServices& svc);
     int find_or_add_kousyupath(const QStringList& v, int& added, const LedgerServices& svc);
+    // True when the name is REFUSED (empty, forbidden characters, or a problem of the tree text);
+    // *message then holds why. The name and its sense are the ones the tree screens expect.
     bool check_folder_name(const QString& name, const LedgerServices& svc, QString* message) const;
     void renumber_sdata_kousyuno(PhotoArray& photos, const LedgerServices& svc);
     // Sets every node's idno to its absolute index (start of tree editing).

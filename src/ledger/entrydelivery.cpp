@@ -40,9 +40,7 @@ void EntryDelivery::writeSections(int worktype, QStringList& out, const LedgerSe
 
 void EntryDelivery::readSections(int worktype, LedgerLines& in, const LinkResolver& resolve,
                                  const LedgerServices& svc) {
-    int pos = in.pos();
-    read_delivery_sections(in.views(), pos, *records_, worktype, hooksFor(svc, resolve));
-    in.setPos(pos);
+    read_delivery_sections(in, *records_, worktype, hooksFor(svc, resolve));
     in.next();  // the marker of the album settings
 }
 

@@ -68,9 +68,7 @@ PlaceVerdict check_hozonbasyo(const QString& place, const QString& exefolder) {
         return v;
     }
     for (const QString& part : place.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        bool bad = part == QLatin1String(".") || part == QLatin1String("..");
-        for (QChar c : part) bad = bad || c.unicode() < 0x20 || c == u'\\' || c == u':';
-        if (bad) {
+        if (!is_safe_name(part)) {
             v.check = PlaceCheck::badName;
             v.message = QStringLiteral("下記の保存場所のフォルダ名には使えない文字が含まれています。\r       ") + place;
             return v;

@@ -12,7 +12,8 @@ inline const QString kWorkDataFolderName = QStringLiteral("テッセル電子納
 // Puts root at the top of a save-place list, without duplicates.
 void move_place_to_top(QStringList& list, const QString& root);
 
-// The folders of a work: the work folder and the five folders inside it.
+// The work folder of a work and the five folders in it (make_work_folders creates the first
+// four of them; 画素数低減ファイル is made when a reduced copy is first needed).
 struct WorkFolders {
     QString workfolder;
     QString torikomifilesfolder;
@@ -41,7 +42,8 @@ QString guide_folder_question();
 // The message for a place that already holds ledgers; empty when it holds none.
 QString existing_ledgers_message(const QString& place);
 
-// Creates the four folders of the work; false with the reason when one cannot be made.
+// Creates the four folders 取り込みファイルズ, 成果元帳, 電子成果 and 工事写真帳 of the work (and the
+// work folder above them); false with the reason when one cannot be made.
 bool make_work_folders(const WorkFolders& f, QString* why = nullptr);
 
 // The ledger files of a place, file names sorted.

@@ -5,6 +5,7 @@
 #include "album/treeform.h"
 #include "album/treeops.h"
 #include "album/treesort.h"
+#include "common/fileutil.h"
 #include "common/mainsettings.h"
 #include "common/paths.h"
 #include "commonui/makatibutton.h"
@@ -206,7 +207,7 @@ void TmainForm::readTemplateTreeIfEmpty() {
         read_setting(QStringLiteral("環境"), kentiku ? QStringLiteral("mototreefilename_kentiku") : QStringLiteral("mototreefilename"), def);
     const QString folder = datafolder + QStringLiteral("/テンプレートツリー/");
     QString path = folder + name;
-    if (!is_safe_file_name(name) || !QFileInfo(path).isFile()) {
+    if (!is_safe_name(name) || !QFileInfo(path).isFile()) {
         if (is_developer_folder()) ui_plain(QStringLiteral("error #4322-4"));
         path = folder + def;
     }

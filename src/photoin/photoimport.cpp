@@ -31,9 +31,7 @@ bool isImportKind(const QString& name) {
 // Names the user types for folders and prefixes: the nine file-name characters, control
 // characters, "." and "..".
 bool hasForbidden(const QString& s) {
-    if (is_kinsimoji_included(1, s)) return true;
-    if (s == QLatin1String(".") || s == QLatin1String("..")) return true;
-    return std::any_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    return !s.isEmpty() && !is_safe_name(s, true);
 }
 
 const QString kForbiddenList = QStringLiteral(" \r   \\/:*?\"<>|");

@@ -413,7 +413,7 @@ void TtorikomiDlg::deleteButtonClick() {
             svc.info(QStringLiteral("写真取り込み元のフォルダを削除することになりますので、今は削除できません。"));
             return;
         }
-        if (!deleteall_foldertree(50307, folder))
+        if (!deleteall_foldertree(50307, folder, {parentFolder()}))
             svc.info(QStringLiteral("フォルダ「%1」は削除できませんでした。").arg(name));
         show_folderlist();
         selectLastFolder();

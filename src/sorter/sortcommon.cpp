@@ -1,5 +1,7 @@
 #include "sorter/sortcommon.h"
 
+#include "common/fileutil.h"
+#include "common/settingsfile.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/inifile.h"
@@ -71,9 +73,11 @@ bool getmydocumentpath_and_datapath(QString* documents) {
 void append_log(const QString& text) {
     const QString& path = env().logfilename;
     if (path.isEmpty() || !QFileInfo::exists(path)) return;
-    QFile f(path);
-    if (!f.open(QIODevice::Append) || f.write(plat::toCp932(text) + "\r\n") < 0)
+    try {
+        t4::append_log_file(path, text);
+    } catch (const std::exception&) {
         throw plat::Error(QStringLiteral("Error #10401-1 エラー解消のため初期化してください。"));
+    }
 }
 
 QString read_setting(const QString& section, const QString& key, const QString& def) {
@@ -89,25 +93,7 @@ QString read_setting(const QString& section, const QString& key, const QString& 
 }
 
 void write_setting(const QString& section, const QString& key, const QString& value) {
-    plat::guarded(10424, [&] {
-        QString error;
-        if (!plat::iniWrite(env().settingsfilename, section, key, value, &error)) plat::fail(error);
-    });
-}
-
-QString remove_lastbackslash(const QString& path) {
-    if (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))) return path.left(path.size() - 1);
-    return path;
-}
-
-QString trim_spaces(const QString& text) {
-    auto blank = [](QChar c) { return c == QChar(0x20) || c == QChar(0x3000); };
-    int b = 0;
-    while (b < text.size() && blank(text[b])) ++b;
-    QString s = text.mid(b, 1000);
-    int e = s.size();
-    while (e > 0 && blank(s[e - 1])) --e;
-    return s.left(e);
+    plat::guarded(10424, [&] { t4::write_setting_file(env().settingsfilename, section, key, value); });
 }
 
 QString eliminate_kakko(const QString& text) {
@@ -116,30 +102,14 @@ QString eliminate_kakko(const QString& text) {
     return open < 0 ? text : text.left(open);
 }
 
-int count_backslashes(const QString& path) { return int(path.count(QLatin1Char('/'))); }
-
 bool is_blank_picture(const QString& filename) {
     return trim_spaces(filename).isEmpty() || filename.toLower().contains(QStringLiteral("blank.jpg"));
 }
 
 bool is_kinsimoji_included(int mode, const QString& text) {
-    QString table;
-    switch (mode) {
-    case 1: table = QStringLiteral("\\/:*?\"<>|"); break;
-    case 2: table = QStringLiteral("/:*?\"<>|"); break;
-    case 3: table = QStringLiteral("/*?\"<>|"); break;
-    default: return false;
-    }
-    for (QChar c : text)
-        if (table.contains(c)) return true;
-    return false;
-}
-
-bool is_bad_foldername(const QString& name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return true;
-    for (QChar c : name)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return true;
-    return is_kinsimoji_included(1, name);
+    // Mode 3 is mode 2 without ":".
+    if (mode == 3) return t4::is_kinsimoji_included(2, QString(text).remove(QLatin1Char(':')));
+    return t4::is_kinsimoji_included(mode, text);
 }
 
 QString get_today_yyyymmdd() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
@@ -153,52 +123,11 @@ bool is_photo_file(const QString& filename) {
     return ext == QLatin1String("tif") && !lower.contains(QStringLiteral(".dxf.tif"));
 }
 
-namespace {
-void listTree(const QString& folder, QStringList& folders, QStringList* files) {
-    folders.clear();
-    if (files) files->clear();
-    folders << remove_lastbackslash(folder);
-    // Breadth first: the folder, then its subfolders, then theirs. Links are listed as files
-    // and never entered.
-    for (int i = 0; i < folders.size(); ++i) {
-        const QFileInfoList entries = QDir(folders[i]).entryInfoList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QFileInfo& fi : entries) {
-            if (fi.isDir() && !fi.isSymLink())
-                folders << fi.filePath();
-            else if (files)
-                *files << fi.filePath();
-        }
-    }
-}
-
-// The folder lies strictly below one of the roots, and no component from the root down is a link.
-bool insideDeletableRoot(const QString& folder) {
-    const QString abs = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    if (abs == QDir::cleanPath(QDir::homePath()) || abs == QLatin1String("/")) return false;
-    for (const QString& r : g_deletableRoots) {
-        const QString root = QDir::cleanPath(QFileInfo(r).absoluteFilePath());
-        if (!abs.startsWith(root + QLatin1Char('/'))) continue;
-        QString cur = root;
-        const QStringList rest = abs.mid(root.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-        bool link = QFileInfo(root).isSymLink();
-        for (const QString& part : rest) {
-            if (part == QLatin1String("..") || part == QLatin1String(".")) return false;
-            cur += QLatin1Char('/') + part;
-            if (QFileInfo(cur).isSymLink()) link = true;
-        }
-        if (!link) return true;
-    }
-    return false;
-}
-}  // namespace
-
-void list_foldertree(const QString& folder, QStringList& folders, QStringList* files) {
-    plat::guarded(10378, [&] { listTree(folder, folders, files); });
-}
-
 void list_subfolders(const QString& folder, QStringList& folders) {
-    plat::guarded(10378, [&] { listTree(folder, folders, nullptr); });
+    plat::guarded(10378, [&] {
+        QStringList files;
+        list_foldertree(folder, folders, files);
+    });
 }
 
 void set_deletable_roots(const QStringList& roots) { g_deletableRoots = roots; }
@@ -208,29 +137,18 @@ bool deleteall_foldertree(int enterno, const QString& folder) {
     return plat::guarded(10376, [&] {
         const QFileInfo fi(folder);
         if (!fi.exists() && !fi.isSymLink()) return false;
-        if (fi.isSymLink() || !fi.isDir() || !insideDeletableRoot(folder)) {
+        QString refused, failed;
+        if (!fi.isDir() || !t4::refuse_delete_reason(folder, {g_deletableRoots, QString()}).isEmpty()) {
             ui().plain(QStringLiteral("error #7743 adirectory=") + folder);
             return false;
         }
         append_log(QStringLiteral("deleteall enterno=%1 dir=%2").arg(enterno).arg(folder));
-        QStringList folders, files;
-        listTree(folder, folders, &files);
-        // Deepest first: files, then the folders from the last listed (deepest) back to the top.
-        std::stable_sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
-            return count_backslashes(a) > count_backslashes(b);
-        });
-        for (const QString& f : files) QFile::remove(f);
-        for (int i = folders.size() - 1; i >= 0; --i) {
-            const QString name = QFileInfo(folders[i]).fileName();
-            if (!QDir(QFileInfo(folders[i]).absolutePath()).rmdir(name)) {
-                ui().info(QStringLiteral("error #3431 フォルダ削除失敗 foldername=") + folders[i] +
-                          QStringLiteral("\rこのエラーはオペレーションガイドを途中で異常停止した場合などに発生します。"
-                                         "\rこのエラーが繰り返し起きたら、お手数ですがパソコンを再起動してください。"));
-                append_log(QStringLiteral("error #3439 フォルダ削除失敗 foldername=") + folders[i]);
-                return false;
-            }
-        }
-        return true;
+        if (t4::delete_tree_guarded(folder, {g_deletableRoots, QString()}, &refused, &failed)) return true;
+        ui().info(QStringLiteral("error #3431 フォルダ削除失敗 foldername=") + failed +
+                  QStringLiteral("\rこのエラーはオペレーションガイドを途中で異常停止した場合などに発生します。"
+                                 "\rこのエラーが繰り返し起きたら、お手数ですがパソコンを再起動してください。"));
+        append_log(QStringLiteral("error #3439 フォルダ削除失敗 foldername=") + failed);
+        return false;
     });
 }
 

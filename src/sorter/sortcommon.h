@@ -2,6 +2,8 @@
 // and the file copies every sorting action goes through. No widgets here: boxes go through SortUi.
 #pragma once
 
+#include "common/fileutil.h"
+#include "common/textutil.h"
 #include "platform/errorchain.h"
 
 #include <QString>
@@ -63,31 +65,36 @@ decltype(auto) guardedText(const QString& text, F&& body) {
 // Gives false (unknown layout) when no data location can be made.
 bool getmydocumentpath_and_datapath(QString* documents);
 
+// Appends to the log through the shared log writer, only when the log file exists.
 void append_log(const QString& text);
 QString read_setting(const QString& section, const QString& key, const QString& def);
+// Through the shared settings writer: a value with a line break or without a CP932 form is
+// refused (raised) and nothing is written.
 void write_setting(const QString& section, const QString& key, const QString& value);
 
-QString remove_lastbackslash(const QString& path);
-QString trim_spaces(const QString& text);
+// The shared path and text routines.
+using t4::count_backslashes;
+using t4::list_foldertree;
+using t4::remove_lastbackslash;
+using t4::trim_spaces;
+
 QString eliminate_kakko(const QString& text);
-int count_backslashes(const QString& path);
 bool is_blank_picture(const QString& filename);
+// The shared forbidden-character test (modes 1 and 2) and mode 3: / * ? " < > |.
 bool is_kinsimoji_included(int mode, const QString& text);
-// "." and ".." are no folder names; neither are names holding a forbidden character.
-bool is_bad_foldername(const QString& name);
 QString get_today_yyyymmdd();
 // Photo test shared by the folder reader and copy_allphotos (.jpg .jpeg .bmp .gif .dxf, .tif
 // except the ".dxf.tif" raster copies).
 bool is_photo_file(const QString& filename);
 
-void list_foldertree(const QString& folder, QStringList& folders, QStringList* files);
+// As list_foldertree without the files.
 void list_subfolders(const QString& folder, QStringList& folders);
 
 // Folders below which deletions are allowed (the destination root and the working folder).
 void set_deletable_roots(const QStringList& roots);
 QStringList deletable_roots();
-// Deletes the folder and everything below it. Refuses folders outside the deletable roots,
-// the roots' parents, the home folder, and anything reached through a symbolic link.
+// Deletes the folder and everything below it through the shared guarded delete, limited to
+// the deletable roots; a refusal shows "error #7743".
 bool deleteall_foldertree(int enterno, const QString& folder);
 
 // Copies with the source's modification time, through the working folder. Raises on failure.

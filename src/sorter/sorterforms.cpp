@@ -1,5 +1,6 @@
 #include "sorter/sorterforms.h"
 
+#include "common/fileutil.h"
 #include "commonui/makatibutton.h"
 #include "commonui/messages.h"
 #include "commonui/printlines.h"
@@ -257,7 +258,7 @@ void TsansyoutreeDlg::setFolder(const QString& path) {
 
 void TsansyoutreeDlg::tuikaButtonClick() {
     const QString name = trim_spaces(Edit1->text());
-    if (is_kinsimoji_included(1, name) || (!name.isEmpty() && is_bad_foldername(name))) {
+    if (is_kinsimoji_included(1, name) || (!name.isEmpty() && !t4::is_safe_name(name, true))) {
         t4::show_messageform(QStringLiteral("追加するフォルダー名に下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
         return;
     }
@@ -390,7 +391,7 @@ void ThozonsakisiteiForm::okbuttonClick() {
         plain_box(QStringLiteral("\"保存するサブフォルダ名\"の所が未入力です。"), this);
         return;
     }
-    if (is_bad_foldername(name)) {
+    if (!t4::is_safe_name(name, true)) {
         plain_box(QStringLiteral("追加するフォルダー名に下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"), this);
         return;
     }
@@ -501,7 +502,7 @@ TnodenameinputDlg::TnodenameinputDlg(const QString& parentName, QWidget* parent)
         const QString name = trim_spaces(edit1->text());
         if (name.isEmpty()) {
             plain_box(QStringLiteral("未入力です"), this);
-        } else if (is_bad_foldername(name)) {
+        } else if (!t4::is_safe_name(name, true)) {
             t4::show_messageform(QStringLiteral("下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
         } else {
             edit1->setText(name);

@@ -1,5 +1,6 @@
 #include "sorter/sortsession.h"
 
+#include "common/fileutil.h"
 #include "platform/delphi.h"
 #include "sorter/sortcommon.h"
 
@@ -112,7 +113,7 @@ void SortSession::showSelectedFolder() {
 SortNode* SortSession::addFolder(SortNode* parent, const QString& name) {
     return guardedText(QStringLiteral("Error on treefunc.tuikalowerlevelpopupmenuClick"), [&]() -> SortNode* {
         if (!parent) return nullptr;
-        if (is_bad_foldername(name)) {
+        if (!t4::is_safe_name(name, true)) {
             ui().info(QStringLiteral("下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
             return nullptr;
         }
@@ -141,7 +142,7 @@ void SortSession::addFirstFolders(const QStringList& names) {
     tree.selected = root;
     for (const QString& n : names) {
         const QString path = rootfolder + QLatin1Char('/') + n;
-        if (is_bad_foldername(n) || (!QFileInfo(path).isDir() && !QDir().mkdir(path)))
+        if (!t4::is_safe_name(n, true) || (!QFileInfo(path).isDir() && !QDir().mkdir(path)))
             plat::fail(QStringLiteral("フォルダ %1 が作成できません").arg(path));
         bool present = false;
         for (auto& c : root->children) present = present || c->rec.fullpath == path;
@@ -359,7 +360,7 @@ bool check_multi_foldernames(const QStringList& lines, QStringList* names, QStri
             return false;
         }
         if (t.isEmpty()) continue;
-        if (t == QLatin1String(".") || t == QLatin1String("..") || is_bad_foldername(t)) {
+        if (t == QLatin1String(".") || t == QLatin1String("..") || !t4::is_safe_name(t, true)) {
             *message = QStringLiteral("フォルダ名に使えない名前です。\r  ") + t;
             *info = true;
             return false;

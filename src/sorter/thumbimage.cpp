@@ -1,6 +1,7 @@
 #include "sorter/thumbimage.h"
 
 #include "common/exif.h"
+#include "common/pictureshrink.h"
 
 #include "sorter/dxfraster.h"
 #include "sorter/sortcommon.h"
@@ -32,14 +33,8 @@ bool make_reducedpixel_image(const QString& photo, const QString& target, int si
         }
         QImageReader r(photo);
         r.setAutoTransform(true);
-        const QSize s = r.size();
-        if (!s.isValid()) return unreadable();
-        const double want = sizeUnits * 10000.0;
-        if (double(s.width()) * s.height() >= want) {
-            const double k = std::sqrt(want / (double(s.width()) * s.height()));
-            r.setScaledSize(QSize(std::max(1, int(std::lround(s.width() * k))), std::max(1, int(std::lround(s.height() * k)))));
-        }
-        const QImage img = r.read();
+        if (!r.size().isValid()) return unreadable();
+        const QImage img = t4::read_shrunk_picture(r, sizeUnits);
         if (img.isNull()) return false;
         const QString suffix = QFileInfo(photo).suffix().toLower();
         const char* fmt = suffix == QLatin1String("bmp") ? "BMP" : suffix.startsWith(QLatin1String("tif")) ? "TIFF"

@@ -1,5 +1,6 @@
 #include "viewer/viewersettings.h"
 
+#include "common/settingsfile.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
@@ -48,21 +49,15 @@ QString read_setting(const QString& section, const QString& key, const QString& 
 }
 
 void write_setting(const QString& section, const QString& key, const QString& value) {
-    QString err;
-    if (!plat::iniWrite(folders().settingsfilename, section, key, value, &err))
-        plat::fail(QStringLiteral("設定ファイルに書き込めません（%1）。\r%2").arg(folders().settingsfilename, err));
+    t4::write_setting_file(folders().settingsfilename, section, key, value);
 }
 
 void append_log(const QString& text) {
-    QFile f(folders().logfilename);
-    if (!f.open(QIODevice::Append)) plat::fail(QStringLiteral("ログファイルを開けません: ") + folders().logfilename);
-    f.write(plat::toCp932(text) + "\r\n");
+    t4::append_log_file(folders().logfilename, text);
 }
 
 void clear_log() {
-    QFile f(folders().logfilename);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        plat::fail(QStringLiteral("ログファイルを開けません: ") + folders().logfilename);
+    t4::clear_log_file(folders().logfilename);
 }
 
 int strtoint_checked(const QString& text, const QString& tag) {

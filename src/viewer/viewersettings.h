@@ -22,7 +22,8 @@ void get_data_folders();
 void settings_file_path();
 
 QString read_setting(const QString& section, const QString& key, const QString& def);
-// Writes at once; a file that cannot be written raises plat::Error with a Japanese reason.
+// Writes at once through the shared settings writer: a value with a line break or without a
+// CP932 form, or a file that cannot be written, raises plat::Error ("Error #10195") and writes nothing.
 void write_setting(const QString& section, const QString& key, const QString& value);
 void append_log(const QString& text);
 void clear_log();

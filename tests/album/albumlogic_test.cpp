@@ -5,6 +5,7 @@
 #include "album/treesort.h"
 #include "albumtestsupport.h"
 #include "common/settings.h"
+#include "testjpeg.h"
 #include "testsupport.h"
 
 #include <QImage>
@@ -268,7 +269,7 @@ protected:
         ctx.exefolder = dir.file("exe");
         ctx.cachefolder = dir.file("work/画素数低減ファイル");
         QDir().mkpath(ctx.exefolder);
-        QImage(8, 8, QImage::Format_RGB32).save(ctx.blankPicture(), "JPEG");
+        testjpeg::write(ctx.blankPicture(), 8, 8);
         ctx.resolve = [](const QString& stored, QString& resolved) {
             resolved = stored;
             return QFileInfo::exists(stored);
@@ -276,11 +277,8 @@ protected:
         ctx.info = [this](const QString& t) { infos << t; };
     }
     QString photo(const QString& name, QSize size) {
-        QImage img(size, QImage::Format_RGB32);
-        img.fill(Qt::darkGreen);
         const QString p = dir.file(name);
-        QDir().mkpath(QFileInfo(p).absolutePath());
-        img.save(p, "JPEG");
+        testjpeg::write(p, size.width(), size.height(), {}, false, Qt::darkGreen);
         return p;
     }
     testsupport::TempDir dir;

@@ -6,6 +6,7 @@
 #include "inputassist/validation.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/treefile.h"
+#include "testjpeg.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -28,15 +29,12 @@ protected:
         messagebox_hook = [this](const QString& t) { rec.boxes.append(t); };
         input_error_report_viewer() = nullptr;
         QDir().mkpath(dir.file("exe"));
-        QImage(8, 8, QImage::Format_RGB32).save(dir.file("exe/blank.jpg"), "JPEG");
+        testjpeg::write(dir.file("exe/blank.jpg"), 8, 8);
         st.tree.tuika_initialtree(svc);
         st.photos.append_page();
         for (int i = 1; i <= 3; ++i) {
-            QImage img(i == 2 ? QSize(300, 400) : QSize(640, 480), QImage::Format_RGB32);
-            img.fill(QColor::fromHsv(i * 90, 200, 200));
             const QString p = dir.file(QString("photos/P%1.JPG").arg(i));
-            QDir().mkpath(QFileInfo(p).absolutePath());
-            img.save(p, "JPEG");
+            testjpeg::write(p, i == 2 ? 300 : 640, i == 2 ? 400 : 480, {}, false, QColor::fromHsv(i * 90, 200, 200));
             tsdata& r = *st.photos.sdata(i);
             r.filename = p;
             r.flagXML = true;
@@ -347,7 +345,7 @@ TEST_F(AlbumScreensTest, LeavingEditRenumbersMovedFolders) {
 
 TEST_F(AlbumScreensTest, ShippedTemplateTreesLoadWithFloorNodes) {
     const QString folder = testsupport::sourceDir() + "/data/tessel4/テンプレートツリー";
-    for (const QString& name : {"１９年度版新土木工事積算体系.tree", "「工事写真の撮り方」フォルダ構成例.tree", "工事工種体系ツリー.tree"}) {
+    for (const QString& name : QStringList{"１９年度版新土木工事積算体系.tree", "「工事写真の撮り方」フォルダ構成例.tree", "工事工種体系ツリー.tree"}) {
         TmototreeForm moto(st.tree, svc);
         ASSERT_TRUE(moto.open(folder + "/" + name)) << name.toStdString();
         int deepest = 0;
@@ -358,7 +356,9 @@ TEST_F(AlbumScreensTest, ShippedTemplateTreesLoadWithFloorNodes) {
         }
         EXPECT_GE(deepest, 4) << name.toStdString();
         EXPECT_EQ(daibunruiWords().contains(moto.tree().nodeAt(0)->text), true) << name.toStdString();
-        if (name.startsWith("「")) EXPECT_TRUE(floors);
+        if (name.startsWith("「")) {
+            EXPECT_TRUE(floors);
+        }
         // Copying a folder puts it into the album tree's buffer.
         moto.motoTV->setCurrentItem(moto.motoTV->topLevelItem(0)->child(0));
         ASSERT_TRUE(moto.copySelected());

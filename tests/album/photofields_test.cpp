@@ -13,6 +13,7 @@
 #include "photoin/movingform.h"
 #include "photoin/photolist.h"
 #include "platform/cp932.h"
+#include "testjpeg.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -51,16 +52,14 @@ protected:
         currentsettings.kiteihyouji = true;
 
         QDir().mkpath(dir.file("exe"));
-        QImage(8, 8, QImage::Format_RGB32).save(dir.file("exe/blank.jpg"), "JPEG");
+        testjpeg::write(dir.file("exe/blank.jpg"), 8, 8);
         st.tree.tuika_initialtree(svc);
         st.photos.append_page();
         st.photos.append_page();
         QDir().mkpath(dir.file("photos"));
         for (int i = 1; i <= 5; ++i) {
-            QImage img(64, 48, QImage::Format_RGB32);
-            img.fill(QColor::fromHsv(i * 60, 200, 200));
             const QString p = dir.file(QString("photos/P%1.JPG").arg(i));
-            img.save(p, "JPEG");
+            testjpeg::write(p, 64, 48, {}, false, QColor::fromHsv(i * 60, 200, 200));
             tsdata& r = *st.photos.sdata(i);
             r.filename = p;
             r.flagXML = true;
@@ -410,7 +409,9 @@ TEST_F(PhotoFieldsTest, LeftFieldIsRecordedAsRecentOnlyForPhraseKinds) {
         form->gokupanel_visible_false(true);
         const QStringList& l = currentsettings.inputedgokulist[c.field % 10 - 1];
         EXPECT_EQ(!l.isEmpty(), c.recorded) << c.field;
-        if (c.recorded) EXPECT_EQ(l.first(), c.text.trimmed());
+        if (c.recorded) {
+            EXPECT_EQ(l.first(), c.text.trimmed());
+        }
     }
     // The file-name button's text is never recorded.
     form->show_gokulist(1);

@@ -45,6 +45,20 @@ TEST(PathTexts, BlankPicture) {
     EXPECT_FALSE(t4::is_blank_picture("/photos/p001.jpg"));
 }
 
+TEST(Names, OneFileOrFolderName) {
+    const struct { const char* name; bool safe; bool safeWindows; } cases[] = {
+        {"", false, false},        {".", false, false},         {"..", false, false},
+        {"a/b", false, false},     {"a\\b", false, false},      {"c:", false, false},
+        {"tab\there", false, false}, {"a\x7f", false, false},    {"x?", true, false},
+        {"a|b", true, false},      {"写真-大分類", true, true}, {"...", true, true},
+        {"着工・竣工", true, true}, {"a.b", true, true},         {"写真 1", true, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(t4::is_safe_name(QString::fromUtf8(c.name)), c.safe) << c.name;
+        EXPECT_EQ(t4::is_safe_name(QString::fromUtf8(c.name), true), c.safeWindows) << c.name;
+    }
+}
+
 TEST(PathTexts, DriveOnly) {
     TempDir tmp;
     EXPECT_TRUE(t4::is_driveonly(""));
@@ -84,7 +98,7 @@ TEST_F(UserFolderPaths, ShortenAndExpand) {
     EXPECT_EQ(t4::expand_userfolderpath("user9/ドキュメント/現場/a.jpg"), "/home/user1/Documents/現場/a.jpg");
     EXPECT_EQ(t4::expand_userfolderpath("user9/ピクチャ/b.jpg"), "/home/user1/Pictures/b.jpg");
     EXPECT_EQ(t4::expand_userfolderpath("/data/c.jpg"), "/data/c.jpg");
-    for (const QString& p : {"/home/user1/Documents/現場/a.jpg", "/home/user1/Pictures/x/y.jpg"})
+    for (const QString& p : QStringList{"/home/user1/Documents/現場/a.jpg", "/home/user1/Pictures/x/y.jpg"})
         EXPECT_EQ(t4::expand_userfolderpath(t4::shorten_userfolderpath(p)), p);
     EXPECT_TRUE(boxes_.isEmpty());
 }
@@ -182,6 +196,38 @@ TEST_F(Folders, DeleteAllNeverFollowsOrDeletesThroughLinksOrHome) {
     EXPECT_FALSE(t4::deleteall_foldertree(5, "/"));
     EXPECT_FALSE(t4::deleteall_foldertree(5, QDir::homePath()));
     EXPECT_TRUE(QFileInfo(QDir::homePath()).isDir());
+}
+
+TEST_F(Folders, GuardedDeleteRefusesOutsideRootsAboveWorkAndThroughLinks) {
+    makeTree();
+    const QString outside = tmp_.path() + "/keep";
+    QDir().mkpath(outside + "/sub");
+    ASSERT_TRUE(QFile::link(outside, root() + "/link"));
+    const t4::DeleteLimits limits{{root()}, root() + "/a/b"};
+    const struct { QString folder; bool refused; } cases[] = {
+        {"/", true},
+        {QDir::homePath(), true},
+        {QFileInfo(QDir::homePath()).absolutePath(), true},  // a parent of home
+        {root(), true},                                      // a root itself
+        {tmp_.path(), true},                                 // outside the roots
+        {root() + "/a", true},                               // above the work folder
+        {root() + "/a/b", true},                             // the work folder
+        {root() + "/link", true},                            // a link
+        {root() + "/link/sub", true},                        // through a link
+        {root() + "/a/../c", true},                          // a way round
+        {QString(), true},
+        {root() + "/c", false},
+        {root() + "/a/b/x", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(!t4::refuse_delete_reason(c.folder, limits).isEmpty(), c.refused) << c.folder.toStdString();
+
+    QString refused;
+    EXPECT_FALSE(t4::delete_tree_guarded(root() + "/link/sub", limits, &refused));
+    EXPECT_FALSE(refused.isEmpty());
+    EXPECT_TRUE(QFileInfo(outside + "/sub").isDir());
+    EXPECT_TRUE(t4::delete_tree_guarded(root() + "/c", limits));
+    EXPECT_FALSE(QFileInfo::exists(root() + "/c"));
 }
 
 TEST_F(Folders, CopyTreeKeepsContentsAndDates) {

@@ -26,7 +26,7 @@ TEST_F(SettingsTest, FoldersFollowTheDataLocation) {
     EXPECT_EQ(t4::settingsfilename, maker + "/tessel4.ini");
     EXPECT_EQ(t4::logfilename, t4::userdatafolder + "/_log.txt");
     EXPECT_EQ(t4::todoufukeninipath, t4::userdatafolder + "/都道府県/todoufuken.ini");
-    for (const QString& sub : {"作業用", "zguidestringbackup", "ガイド用工事", "都道府県"})
+    for (const QString& sub : QStringList{"作業用", "zguidestringbackup", "ガイド用工事", "都道府県"})
         EXPECT_TRUE(QFileInfo(t4::userdatafolder + "/" + sub).isDir()) << sub.toStdString();
     EXPECT_TRUE(t4::vistalayoutflag);
     EXPECT_TRUE(t4::is_winnt());

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPrinter>
 #include <QElapsedTimer>
 #include <QEventLoop>

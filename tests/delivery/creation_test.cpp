@@ -1,7 +1,7 @@
 #include "delivery/deliveryfiles.h"
 #include "delivery/seikasakusei.h"
 #include "deliveryfixture.h"
-#include "../photoin/testjpeg.h"
+#include "testjpeg.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 

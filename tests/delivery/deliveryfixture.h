@@ -5,6 +5,7 @@
 #include "delivery/indexxml.h"
 #include "delivery/photoxml.h"
 #include "../support/testsupport.h"
+#include "testjpeg.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,9 +31,7 @@ inline QString dtdProblems(const QString& xml, const QString& dtd) {
 
 // A small JPEG of the given size with a colour of its own.
 inline QString makeJpeg(const QString& path, int w = 64, int h = 48, int hue = 0) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(QColor::fromHsv(hue % 360, 200, 200));
-    img.save(path, "JPG", 90);
+    testjpeg::write(path, w, h, {}, false, QColor::fromHsv(hue % 360, 200, 200));
     return path;
 }
 

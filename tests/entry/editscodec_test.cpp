@@ -388,7 +388,9 @@ TEST(DocumentEdits, MeetingDates) {
         tdocument_screen b;
         unpack_meet_edits(head + c.stored + QStringLiteral("#$"), b, doc);
         EXPECT_EQ(b.kanryou_entered, c.entered) << c.stored.toStdString();
-        if (c.entered) EXPECT_EQ(b.kanryoudate, c.date);
+        if (c.entered) {
+            EXPECT_EQ(b.kanryoudate, c.date);
+        }
         EXPECT_EQ(b.hakkoudate, QDate(2007, 6, 9));
         EXPECT_TRUE(pack_meet_edits(b, doc).endsWith(c.repacked + QStringLiteral("#$")));
     }

@@ -42,7 +42,7 @@ TEST_F(PhraseEditorTest, FixedSlotsRefuseDrops) {
 }
 
 TEST_F(PhraseEditorTest, NamesShareOneSpaceAndMustBeFileNames) {
-    for (const QString& bad : {"", "土木", "g1", "../x", "a/b", "a:b", "..", "a#$b"}) {
+    for (const QString& bad : QStringList{"", "土木", "g1", "../x", "a/b", "a:b", "..", "a#$b"}) {
         forms.clear();
         EXPECT_FALSE(ed.add_group(bad)) << bad.toStdString();
         EXPECT_FALSE(ed.add_classification(bad)) << bad.toStdString();

@@ -255,7 +255,4 @@ TEST_F(RulesFileTest, ReservedSeparators) {
     EXPECT_EQ(find_reserved_separator("a\"!%"), "\"!%");
     EXPECT_EQ(find_reserved_separator("a%1&"), "%1&");
     EXPECT_EQ(find_reserved_separator("普通の値#"), "");
-    for (const QString& bad : QStringList{"", ".", "..", "a/b", "a\\b", "c:", QString("a") + QChar(9)})
-        EXPECT_FALSE(is_safe_file_name(bad)) << bad.toStdString();
-    EXPECT_TRUE(is_safe_file_name("写真-大分類"));
 }

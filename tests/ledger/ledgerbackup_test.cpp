@@ -32,7 +32,9 @@ TEST(LedgerBackup, PruneKeepsRoomForTheNextBackup) {
         touch(f + "/notes.txt");
         const QStringList gone = prune_ledger_backups(f, c.backupmax, rec.services());
         EXPECT_EQ(gone.size(), c.deleted) << c.existing << " " << c.backupmax;
-        if (c.deleted > 0) EXPECT_EQ(gone.first(), QStringLiteral("202401011200工事.moto"));
+        if (c.deleted > 0) {
+            EXPECT_EQ(gone.first(), QStringLiteral("202401011200工事.moto"));
+        }
         EXPECT_TRUE(QFile::exists(f + "/notes.txt"));
     }
 }

@@ -418,7 +418,9 @@ TEST(LedgerFile, TreeTextEndedEarlyByAMarkerWordIsReported) {
         raised = true;
     }
     EXPECT_TRUE(raised || w.rec.boxes.contains("error #4232"));
-    if (raised) EXPECT_EQ(st.photos.sdatasuu, 0);
+    if (raised) {
+        EXPECT_EQ(st.photos.sdatasuu, 0);
+    }
 }
 
 TEST(LedgerFile, MissingTreeMarkerKeepsTheTree) {
@@ -477,7 +479,7 @@ TEST(LedgerFile, ImpossibleDateNamesItsLine) {
     mototyousavee(w.st, w.ledger, true, w.svc);
     QStringList lines = plat::readCp932Lines(w.ledger);
     const int p1 = lines.indexOf(QStringLiteral("*********** PHOTO No1 *******"));
-    for (const QString bad : {QStringLiteral("2017/02/30"), QStringLiteral("2017/0a/22"), QStringLiteral("0000/01/01")}) {
+    for (const QString& bad : {QStringLiteral("2017/02/30"), QStringLiteral("2017/0a/22"), QStringLiteral("0000/01/01")}) {
         QStringList changed = lines;
         changed[p1 + 4].replace(0, 10, bad);
         ASSERT_TRUE(plat::writeCp932Lines(w.ledger, changed));

@@ -12,6 +12,7 @@
 #include "inputassist/rulesfile.h"
 #include "mainwindowfixture.h"
 #include "photoin/photolist.h"
+#include "testjpeg.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +34,7 @@ protected:
         QDir().mkpath(prog_ + QStringLiteral("/テンプレートツリー"));
         for (const QString& f : QDir(data + QStringLiteral("/テンプレートツリー")).entryList(QDir::Files))
             QFile::copy(data + QStringLiteral("/テンプレートツリー/") + f, prog_ + QStringLiteral("/テンプレートツリー/") + f);
-        QImage(8, 8, QImage::Format_RGB32).save(prog_ + QStringLiteral("/blank.jpg"), "JPEG");
+        testjpeg::write(prog_ + QStringLiteral("/blank.jpg"), 8, 8);
         source_lists() = {};
     }
     void TearDown() override {
@@ -74,10 +75,7 @@ protected:
     }
     QString jpeg(const QString& name, QColor c = Qt::darkGreen) {
         const QString p = tmp_.path() + QStringLiteral("/photos/") + name;
-        QDir().mkpath(QFileInfo(p).path());
-        QImage img(64, 48, QImage::Format_RGB32);
-        img.fill(c);
-        img.save(p, "JPEG");
+        testjpeg::write(p, 64, 48, {}, false, c);
         return p;
     }
     static bool shown(const TmainForm& w, int k) { return w.subwindowtable[k] && w.subwindowtable[k]->isVisible(); }

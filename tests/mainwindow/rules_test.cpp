@@ -159,7 +159,9 @@ TEST(LedgerCommandRules, SaveAsPaths) {
     for (const Case& c : cases) {
         const SaveAsVerdict v = check_saveas_path(c.chosen, folder, exe, c.worktype, false);
         EXPECT_EQ(v.step, c.step) << c.chosen.toStdString();
-        if (c.step == SaveAsStep::accept) EXPECT_EQ(v.path, c.path);
+        if (c.step == SaveAsStep::accept) {
+            EXPECT_EQ(v.path, c.path);
+        }
     }
     EXPECT_EQ(check_saveas_path(folder + "/abc.txt", folder, exe, 1, false).message,
               QStringLiteral(".moto以外の拡張子は受け付けません"));

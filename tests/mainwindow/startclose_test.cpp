@@ -36,7 +36,7 @@ TEST_F(StartCloseTest, WelcomeWindowComesBeforeTheStartDialogUntilTheBoxIsTicked
         QString stored;    // ガイド/理解 afterwards
         bool shownAgain;   // at the next start processing
     };
-    for (const Case c : {Case{false, QStringLiteral("要"), true}, Case{true, QStringLiteral("否"), false}}) {
+    for (const Case& c : {Case{false, QStringLiteral("要"), true}, Case{true, QStringLiteral("否"), false}}) {
         SCOPED_TRACE(c.tick ? "ticked" : "not ticked");
         write_setting(QStringLiteral("ガイド"), QStringLiteral("理解"), QStringLiteral("要"));
         QStringList order;
@@ -255,7 +255,9 @@ TEST_F(StartCloseTest, ShippedScreenStylesFitTheScreens) {
                 for (int k = 1; k <= 6; ++k)
                     if (places[k].shown) right = std::max(right, places[k].left + places[k].width);
                 EXPECT_LE(right, screen.width());
-                if (places[kSyasintyouSub].shown) EXPECT_GE(places[kSyasintyouSub].width, needed);
+                if (places[kSyasintyouSub].shown) {
+                    EXPECT_GE(places[kSyasintyouSub].width, needed);
+                }
             }
         }
     }

@@ -174,7 +174,9 @@ TEST(BoxRoutines, HandleCodesWithinTwoPixels) {
     for (const Case& c : cases) {
         int code = -1;
         EXPECT_EQ(check_near_boxedge(10, 10, 50, 30, c.x, c.y, tol, code), c.found) << c.x << "," << c.y;
-        if (c.found) EXPECT_EQ(code, c.code) << c.x << "," << c.y;
+        if (c.found) {
+            EXPECT_EQ(code, c.code) << c.x << "," << c.y;
+        }
     }
 }
 

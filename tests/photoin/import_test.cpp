@@ -117,7 +117,9 @@ TEST(PhotoImport, ChecksInTheirOrder) {
         r.startno = c.startno;
         bool plain = false;
         EXPECT_EQ(check_import(r, &plain), c.message) << c.name.toStdString() << c.prefix.toStdString();
-        if (!c.message.isEmpty()) EXPECT_EQ(plain, c.plain);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(plain, c.plain);
+        }
     }
     ImportRequest r = s.request("new");
     r.sourceFolder = s.d.file("none");

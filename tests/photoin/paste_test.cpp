@@ -1,4 +1,5 @@
 #include "common/textutil.h"
+#include "ledger/shootingdate.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "photoin/pasting.h"

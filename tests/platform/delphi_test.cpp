@@ -27,7 +27,9 @@ TEST(Delphi, StrToIntAcceptsWhatDelphiAccepts) {
     for (const Case& c : cases) {
         int v = 0;
         EXPECT_EQ(d::tryStrToInt(QString::fromUtf8(c.text), v), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
     }
     EXPECT_THROW(d::strToInt(QStringLiteral("x")), Error);
     EXPECT_EQ(d::strToIntDef(QStringLiteral("x"), 9), 9);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "sorter/sortcommon.h"
+#include "testjpeg.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -46,9 +47,7 @@ inline void setupEnv(const QString& base) {
 }
 
 inline void makeJpeg(const QString& path, int w = 32, int h = 24) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(Qt::darkGreen);
-    img.save(path, "JPG");
+    testjpeg::write(path, w, h, {}, false, Qt::darkGreen);
 }
 
 }  // namespace sortertest

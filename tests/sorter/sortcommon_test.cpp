@@ -38,12 +38,6 @@ TEST(SortStrings, ForbiddenCharactersByMode) {
     EXPECT_FALSE(is_kinsimoji_included(1, QStringLiteral("安全管理")));
 }
 
-TEST(SortStrings, BadFolderNames) {
-    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "x?", "tab\there"})
-        EXPECT_TRUE(is_bad_foldername(QString::fromUtf8(bad))) << bad;
-    for (const char* good : {"...", "着工・竣工", "a.b", "写真 1"}) EXPECT_FALSE(is_bad_foldername(QString::fromUtf8(good))) << good;
-}
-
 TEST(SortStrings, RemoveLastBackslashAndBlank) {
     EXPECT_EQ(remove_lastbackslash(QStringLiteral("/a/b//")), QStringLiteral("/a/b/"));
     EXPECT_EQ(remove_lastbackslash(QString()), QString());
@@ -70,6 +64,21 @@ TEST_F(SortFiles, SettingsReadCreatesFileAndRoundTrips) {
     EXPECT_TRUE(QFileInfo::exists(env().settingsfilename));
     write_setting("環境", "thumb列数1", "5");
     EXPECT_EQ(read_setting("環境", "thumb列数1", "3"), "5");
+}
+
+TEST_F(SortFiles, SettingsValuesThatWouldBeStoredWronglyAreRefusedAndNothingIsWritten) {
+    write_setting("環境", "a", "keep");
+    const QByteArray before = testsupport::readBytes(env().settingsfilename);
+    for (const QString& value : {QStringLiteral("line1\r\nb=injected"), QStringLiteral("x\ny"), QStringLiteral("写真😀")}) {
+        try {
+            write_setting("環境", "a", value);
+            ADD_FAILURE() << "stored " << value.toStdString();
+        } catch (const plat::Error& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Error #10195\r"))) << e.what();
+        }
+    }
+    EXPECT_EQ(testsupport::readBytes(env().settingsfilename), before);
+    EXPECT_EQ(read_setting("環境", "b", "none"), "none");
 }
 
 TEST_F(SortFiles, LogWritesOnlyWhenFileExists) {
@@ -146,7 +155,7 @@ TEST_F(SortFiles, ListingIsBreadthFirst) {
     for (const char* d : {"r/a/x", "r/b"}) QDir().mkpath(tmp.file(d));
     testsupport::writeBytes(r + "/a/f.jpg", "1");
     QStringList folders, files;
-    list_foldertree(r, folders, &files);
+    list_foldertree(r, folders, files);
     EXPECT_EQ(folders, QStringList({r, r + "/a", r + "/b", r + "/a/x"}));
     EXPECT_EQ(files, QStringList({r + "/a/f.jpg"}));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/cp932.h"
+#include "testjpeg.h"
 #include "testsupport.h"
 
 #include <QColor>
@@ -81,7 +82,7 @@ inline void writeJpeg(const QString& path, int n) {
     p.setFont(f);
     p.drawText(img.rect(), Qt::AlignCenter, QString::number(n));
     p.end();
-    img.save(path, "JPEG");
+    testjpeg::writeImage(path, img);
 }
 
 // Writes the delivery under root; returns the path of Disk1/INDEX_C.XML.

@@ -65,3 +65,20 @@ TEST(ViewerSettings, StoredValuesAndTheirConversions) {
     write_setting(QStringLiteral("環境"), QStringLiteral("最小画素数"), QStringLiteral("many"));
     EXPECT_THROW(read_startup_settings(), plat::Error);
 }
+
+TEST(ViewerSettings, ValuesThatWouldBeStoredWronglyAreRefusedAndNothingIsWritten) {
+    testsupport::TempDir dir;
+    useSettingsFile(dir);
+    write_setting(QStringLiteral("環境"), QStringLiteral("a"), QStringLiteral("keep"));
+    const QByteArray before = testsupport::readBytes(folders().settingsfilename);
+    for (const QString& value : {QStringLiteral("line1\r\nb=injected"), QStringLiteral("x\ny"), QStringLiteral("写真😀")}) {
+        try {
+            write_setting(QStringLiteral("環境"), QStringLiteral("a"), value);
+            ADD_FAILURE() << "stored " << value.toStdString();
+        } catch (const plat::Error& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Error #10195\r"))) << e.what();
+        }
+    }
+    EXPECT_EQ(testsupport::readBytes(folders().settingsfilename), before);
+    EXPECT_EQ(read_setting(QStringLiteral("環境"), QStringLiteral("b"), QStringLiteral("none")), QStringLiteral("none"));
+}

@@ -1,12 +1,15 @@
-// Generated JPEG files for the tests: a QImage encoded as JPEG, with an EXIF segment holding
-// DateTimeOriginal and, when asked, an embedded thumbnail.
+// Generated JPEG files for the tests: the one test JPEG maker. A plain picture of one colour, or
+// a QImage encoded as JPEG, with an EXIF segment holding DateTimeOriginal and, when asked, an
+// embedded thumbnail.
 #pragma once
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QString>
 
@@ -65,6 +68,14 @@ inline QByteArray exifSegment(const QString& date, const QByteArray& thumb) {
     return seg + body;
 }
 
+// Writes the picture as JPEG (creating its folder); false when that fails.
+inline bool writeImage(const QString& path, const QImage& img, int quality = 80) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray jpg = encode(img, quality);
+    QFile f(path);
+    return !jpg.isEmpty() && f.open(QIODevice::WriteOnly) && f.write(jpg) == jpg.size();
+}
+
 // Writes a w x h JPEG filled with colour; date empty: no EXIF.
 inline bool write(const QString& path, int w, int h, const QString& date = {}, bool withThumb = false,
                   QColor colour = QColor(40, 120, 200)) {
@@ -80,6 +91,7 @@ inline bool write(const QString& path, int w, int h, const QString& date = {}, b
         }
         jpg.insert(2, exifSegment(date, thumb));
     }
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(jpg) == jpg.size();
 }

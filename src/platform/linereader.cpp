@@ -1,35 +1,42 @@
-#include "ledger/deliverysections.h"
+#include "platform/linereader.h"
 
 #include "platform/errorchain.h"
 
 #include <climits>
 
-namespace t4 {
+namespace plat {
 
-LedgerLines::LedgerLines(QStringList lines, QString fileKind) : owned_(std::move(lines)), kind_(std::move(fileKind)) {
+LineReader::LineReader(QStringList lines, PastEnd pastEnd, QString fileKind)
+    : owned_(std::move(lines)), kind_(std::move(fileKind)), pastEnd_(pastEnd) {
     views_.reserve(owned_.size());
     for (const QString& l : std::as_const(owned_)) views_.append(QStringView(l));
 }
 
-LedgerLines LedgerLines::fromText(QString text, QString fileKind) {
-    LedgerLines in;
+LineReader LineReader::fromText(QString text, PastEnd pastEnd, QString fileKind) {
+    LineReader in;
     in.kind_ = std::move(fileKind);
-    in.text_ = std::move(text);
-    const QString& t = in.text_;
-    in.views_.reserve(t.size() / 24 + 16);
+    in.pastEnd_ = pastEnd;
+    in.splitText(std::move(text));
+    return in;
+}
+
+void LineReader::splitText(QString text) {
+    text_ = std::move(text);
+    const QString& t = text_;
+    views_.clear();
+    views_.reserve(t.size() / 24 + 16);
     const qsizetype size = t.size();
     for (qsizetype start = 0; start < size;) {
         qsizetype end = t.indexOf(QLatin1Char('\n'), start);
         const qsizetype next = end < 0 ? size : end + 1;
         if (end < 0) end = size;
         if (end > start && t[end - 1] == QLatin1Char('\r')) --end;
-        in.views_.append(QStringView(t).mid(start, end - start));
+        views_.append(QStringView(t).mid(start, end - start));
         start = next;
     }
-    return in;
 }
 
-const QStringList& LedgerLines::lines() const {
+const QStringList& LineReader::lines() const {
     if (!lines_) {
         auto l = std::make_unique<QStringList>();
         l->reserve(views_.size());
@@ -39,13 +46,15 @@ const QStringList& LedgerLines::lines() const {
     return *lines_;
 }
 
-QStringView LedgerLines::nextView() {
-    if (atEnd())
+QStringView LineReader::nextView() {
+    if (atEnd()) {
+        if (pastEnd_ == PastEnd::emptyLine) return QStringView();
         plat::fail(kind_ + QStringLiteral("が途中で終わっています（%1行目）。").arg(pos_ + 1));
+    }
     return views_[pos_++];
 }
 
-int LedgerLines::nextInt() {
+int LineReader::nextInt() {
     const QStringView line = nextView();
     qsizetype i = 0;
     while (i < line.size() && line[i] == QLatin1Char(' ')) ++i;
@@ -60,12 +69,12 @@ int LedgerLines::nextInt() {
     return static_cast<int>(v);
 }
 
-void LedgerLines::skip(int n) {
+void LineReader::skip(int n) {
     for (int k = 0; k < n; ++k) nextView();
 }
 
-void LedgerLines::failHere(const QString& what) const {
+void LineReader::failHere(const QString& what) const {
     plat::fail(kind_ + QStringLiteral("の%1行目を読めません。\r").arg(pos_) + what);
 }
 
-}  // namespace t4
+}  // namespace plat

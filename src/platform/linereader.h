@@ -1,0 +1,55 @@
+// Reading a text file line by line: the one line reader of all programs. Lines end in LF or
+// CR LF; a lone CR stays inside its line; a final line end adds no empty line (as
+// readCp932Lines splits). The text is decoded by the caller (CP932 files with fromCp932).
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <memory>
+
+namespace plat {
+
+class LineReader {
+public:
+    // What a read past the last line does: give an empty line, as a text file read on does, or
+    // raise plat::Error naming the file kind and the line number.
+    enum class PastEnd { emptyLine, raise };
+
+    explicit LineReader(QStringList lines, PastEnd pastEnd = PastEnd::emptyLine, QString fileKind = QString());
+    // The lines of a file's text; the lines are views into it, a QString is made only for a line
+    // that is kept.
+    static LineReader fromText(QString text, PastEnd pastEnd = PastEnd::emptyLine, QString fileKind = QString());
+    LineReader(LineReader&&) = default;
+    LineReader& operator=(LineReader&&) = default;
+    virtual ~LineReader() = default;
+
+    bool atEnd() const { return pos_ >= views_.size(); }
+    int lineNo() const { return pos_ + 1; }  // number of the next line
+    QStringView peek() const { return atEnd() ? QStringView() : views_[pos_]; }
+    QString next() { return nextView().toString(); }
+    QStringView nextView();
+    // An integer line: leading blanks skipped, the rest of the line ignored; anything else raises.
+    int nextInt();
+    void skip(int n);
+    [[noreturn]] void failHere(const QString& what) const;  // names the line just read
+    const QList<QStringView>& views() const { return views_; }
+    const QStringList& lines() const;  // made on the first call
+    int pos() const { return pos_; }
+    void setPos(int pos) { pos_ = pos; }
+
+protected:
+    LineReader() = default;
+    void splitText(QString text);
+
+    QString text_;       // the characters the views point into, or
+    QStringList owned_;  // the lines given
+    QList<QStringView> views_;
+    mutable std::unique_ptr<QStringList> lines_;
+    QString kind_;
+    PastEnd pastEnd_ = PastEnd::emptyLine;
+    int pos_ = 0;
+};
+
+}  // namespace plat
