@@ -1,7 +1,9 @@
 #include "viewer/driveselect.h"
+#include "commonui/helpwindow.h"
 
 #include "platform/pathutil.h"
 #include "viewer/loader.h"
+#include "viewer/shellrules.h"
 #include "viewer/viewersettings.h"
 #include "views/viewercommon.h"
 #include "views/xmlframe.h"
@@ -10,11 +12,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QStorageInfo>
 #include <QTimer>
 #include <QTreeView>
@@ -90,7 +94,10 @@ Tfileselect2Dlg::Tfileselect2Dlg(QWidget* parent) : QDialog(parent) {
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     CancelBtn = new QPushButton(QStringLiteral("キャンセル"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    help2Panel = new QLabel(QStringLiteral("ヘルプ"), this);
+    help2Panel = new QPushButton(QStringLiteral("ヘルプ"), this);
+    help2Panel->setObjectName(QStringLiteral("help2Panel"));
+    help2Panel->setFlat(true);
+    help2Panel->setAutoDefault(false);
     dirchangeTimer = new QTimer(this);
     dirchangeTimer->setSingleShot(true);
     dirchangeTimer->setInterval(100);
@@ -110,6 +117,16 @@ Tfileselect2Dlg::Tfileselect2Dlg(QWidget* parent) : QDialog(parent) {
 
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(help2Panel, &QPushButton::clicked, this, [] {
+        // 550 × 330 at the right edge of the screen, vertically centred.
+        QRect place;
+        if (QScreen* s = QGuiApplication::primaryScreen()) {
+            const QRect g = s->geometry();
+            place = QRect(g.right() + 1 - 550, g.top() + (g.height() - 330) / 2, 550, 330);
+        }
+        t4::show_help_window(QStringLiteral("テッセル電子納品4ビューワ ヘルプ"), delivery().programfolder, kHelpFileChooser,
+                             QStringLiteral("ファイル選択"), place);
+    });
     connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& i) {
                 foldernamee = withoutTrailingSlash(model_->filePath(i));

@@ -47,7 +47,7 @@ public:
     QLineEdit* Edit1;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
-    QLabel* help2Panel;
+    QPushButton* help2Panel;
     QTimer* dirchangeTimer;
 
 protected:

@@ -22,6 +22,8 @@ QString root_install_message(const QString& programfolder);
 
 // Help topic of the whole help file.
 inline constexpr int kHelpContents = 1;
+// Help topic of the file chooser of the delivery's index file.
+inline constexpr int kHelpFileChooser = 3;
 
 // The maker's support contact shown by the user-support dialog.
 QString support_contact_text();

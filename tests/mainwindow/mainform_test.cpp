@@ -1,4 +1,5 @@
 // The main window as a user meets it: first start, a new work, save, reopen, close.
+#include "commonui/helpwindow.h"
 #include "common/mainsettings.h"
 #include "commonui/makatibutton.h"
 #include "mainwindow/hozonbasyodlg.h"
@@ -15,6 +16,7 @@
 #include <QTableWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBrowser>
 
 using namespace t4;
 
@@ -372,4 +374,23 @@ TEST_F(MainFormTest, OpenExistingListsThePlacesLedgers) {
     d.hozonbasyoListBoxClick();
     EXPECT_EQ(plain_, QStringList{QStringLiteral("error #8432")});
     EXPECT_EQ(d.mototyouListBox->count(), 0);
+}
+
+TEST_F(MainFormTest, PrintButtonOfThePhotoPanelOpensTheThreeWaysToPrint) {
+    const QString help = testsupport::sourceDir() + QStringLiteral("/data/tessel4/help");
+    QDir().mkpath(prog_ + QStringLiteral("/help"));
+    for (const QString& f : QDir(help).entryList(QDir::Files))
+        QFile::copy(help + u'/' + f, prog_ + QStringLiteral("/help/") + f);
+    TmainForm w;
+    ASSERT_TRUE(w.FormCreate());
+    w.photobtn10->click();
+    ASSERT_EQ(infos_.size(), 1);
+    EXPECT_TRUE(infos_[0].contains(QStringLiteral("３つの方法")));
+    QTextBrowser* h = help_window();
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(h->source().toLocalFile().endsWith(QStringLiteral("/help/28.html")));
+    const QString text = h->toPlainText();
+    for (const char* way : {"方法１", "方法２", "方法３", "電子成果 閲覧 検索 印刷", "工事写真 帳作成", "サムネール印刷"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(way))) << way;
+    h->close();
 }

@@ -48,7 +48,8 @@ TEST(Help, BaseFolderDialogHelpPanelOpensItsTopicAtTheRightEdge) {
     auto* w = qobject_cast<QTextBrowser*>(help_window());
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(w->toPlainText().contains("＜＜操作要領＞＞"));
+    EXPECT_TRUE(w->toPlainText().contains("全写真保存基フォルダ指定"));
+    EXPECT_TRUE(w->toPlainText().contains("フォルダ追加実行"));
     const QRect scr = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(w->geometry(), help_window_rect(scr.width(), scr.height()).translated(scr.topLeft()));
     // A topic without a page names itself.

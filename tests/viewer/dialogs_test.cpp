@@ -1,3 +1,4 @@
+#include "commonui/helpwindow.h"
 #include "fixturedelivery.h"
 #include "modalanswerer.h"
 #include "testsupport.h"
@@ -11,6 +12,9 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBrowser>
 #include <gtest/gtest.h>
 
 using namespace viewer;
@@ -144,6 +148,21 @@ TEST(MediumDialog, BrowseButtonAcceptsOnlyIndexFiles) {
         EXPECT_EQ(read_setting(QStringLiteral("環境"), QStringLiteral("参照フォルダ"), QString()),
                   dir.file(QStringLiteral("work/Disk1/")));
     }
+}
+
+TEST(FileChooser, HelpPanelShowsItsTopicAtTheRightEdge) {
+    const QString saved = delivery().programfolder;
+    delivery().programfolder = testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer");
+    Tfileselect2Dlg dlg;
+    dlg.help2Panel->click();
+    QTextBrowser* h = t4::help_window();
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(h->source().toLocalFile().endsWith(QStringLiteral("/help/3.html")));
+    EXPECT_TRUE(h->toPlainText().contains(QStringLiteral("INDEX_C.XML")));
+    const QRect g = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(h->geometry(), QRect(g.right() + 1 - 550, g.top() + (g.height() - 330) / 2, 550, 330));
+    h->close();
+    delivery().programfolder = saved;
 }
 
 TEST(TimedNotice, WaitsForItsTimeAndReportsASecondNotice) {
