@@ -1,0 +1,451 @@
+#include "spreadsheet/photoexcel.h"
+
+#include "common/fileutil.h"
+#include "common/textutil.h"
+#include "ledger/ledgerservices.h"
+#include "ledger/ledgerstate.h"
+#include "ledger/shootingdate.h"
+#include "platform/cp932.h"
+#include "platform/delphi.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+namespace t4::excel {
+
+namespace {
+
+const QString kColon = QStringLiteral("：");
+const QString kUkeoi = QStringLiteral("請負者説明文");
+const QString kYobi = QStringLiteral("工種区分予備");
+
+// Labels whose memo lines go to the side data as whole lines.
+bool isSideLabel(const QString& line) {
+    for (int i = 1; i <= 5; ++i)
+        if (line.startsWith(QStringLiteral("付加情報予備(参考図%1)").arg(i) + kColon)) return true;
+    return false;
+}
+
+bool isExportedLabel(const QString& line) {
+    return line.startsWith(kUkeoi + kColon) || line.startsWith(kYobi + kColon) || isSideLabel(line);
+}
+
+QString cellValue(const QString& v) {
+    return v.contains(QStringLiteral("未入力")) || v.contains(QStringLiteral("未指定")) ? QString() : v;
+}
+
+QString ymd(double daycount) {
+    const QDate d = plat::delphi::fromDateTime(daycount).date();
+    return QStringLiteral("%1%2%3").arg(d.year()).arg(d.month(), 2, 10, QChar('0')).arg(d.day(), 2, 10, QChar('0'));
+}
+
+QString rowText(int r) { return QString::number(r); }
+
+// The file of the path, or one in the same folder whose name differs only in case.
+QString resolveFile(const QString& path, const std::function<bool(const QString&)>& fileExists) {
+    if (fileExists) return fileExists(path) ? path : QString();
+    if (QFileInfo(path).isFile()) return path;
+    const QFileInfo fi(path);
+    const QDir dir = fi.dir();
+    if (!dir.exists()) return {};
+    for (const QString& name : dir.entryList(QDir::Files)) {
+        if (name.compare(fi.fileName(), Qt::CaseInsensitive) == 0) return dir.filePath(name);
+    }
+    return {};
+}
+
+}  // namespace
+
+const QStringList& headers() {
+    static const QStringList h = {
+        QStringLiteral("簡略場所名"), QStringLiteral("ファイル名"), QStringLiteral("ﾌｧｲﾙ日本語名"),
+        QStringLiteral("写真タイトル"), QStringLiteral("撮影箇所"), QStringLiteral("撮影年月日"),
+        QStringLiteral("写真大分類"), QStringLiteral("写真区分"), QStringLiteral("工種"),
+        QStringLiteral("種別"), QStringLiteral("細別"), QStringLiteral("施工管理値"),
+        QStringLiteral("代表"), QStringLiteral("提出"), QStringLiteral("請負者説明文"),
+        QStringLiteral("工種区分予備")};
+    return h;
+}
+
+const QStringList& daibunruiValues() {
+    static const QStringList v = {QStringLiteral("工事"), QStringLiteral("測量"), QStringLiteral("調査"),
+                                  QStringLiteral("地質"), QStringLiteral("広報"), QStringLiteral("設計"),
+                                  QStringLiteral("その他")};
+    return v;
+}
+
+const QStringList& kubunValues() {
+    static const QStringList v = {QStringLiteral("着手前及び完成写真"), QStringLiteral("施工状況写真"),
+                                  QStringLiteral("安全管理写真"),       QStringLiteral("使用材料写真"),
+                                  QStringLiteral("品質管理写真"),       QStringLiteral("出来形管理写真"),
+                                  QStringLiteral("災害写真"),           QStringLiteral("その他"),
+                                  QString()};
+    return v;
+}
+
+QString photoFolder(const QString& filename) {
+    return remove_lastbackslash(shorten_userfolderpath(get_parentfolder(filename)));
+}
+
+bool isExported(const LedgerState& st, int noo, const LedgerServices& svc) {
+    const tsdata* d = st.photos.sdata(noo);
+    return d && d->flagXML && !svc.blank(d->filename);
+}
+
+// --- short-name table ------------------------------------------------------------------------
+
+ShortNames readShortNames(const QString& path) {
+    ShortNames t;
+    if (!QFileInfo(path).isFile()) return t;
+    for (const QString& line : plat::readCp932Lines(path)) {
+        const int p = line.indexOf(kLedgerListSep);
+        if (p < 0) continue;
+        t.kanryakulist.append(line.left(p));
+        t.dirlist.append(line.mid(p + kLedgerListSep.size()));
+    }
+    return t;
+}
+
+bool writeShortNames(const QString& path, const ShortNames& table, QString* why) {
+    QStringList lines;
+    for (int i = 0; i < table.kanryakulist.size(); ++i)
+        lines.append(table.kanryakulist[i] + kLedgerListSep + table.dirlist.value(i));
+    return plat::writeCp932Lines(path, lines, why);
+}
+
+ShortNames tableForDialog(const QString& path, const LedgerState& st, const LedgerServices& svc) {
+    ShortNames t;
+    const ShortNames file = readShortNames(path);
+    for (int i = 0; i < file.kanryakulist.size(); ++i) {
+        if (!QFileInfo(expand_userfolderpath(file.dirlist[i])).isDir()) continue;
+        t.kanryakulist.append(file.kanryakulist[i]);
+        t.dirlist.append(file.dirlist[i]);
+    }
+    for (int n = 1; n <= st.photos.sdatasuu; ++n) {
+        if (!isExported(st, n, svc)) continue;
+        const QString folder = photoFolder(st.photos.sdata(n)->filename);
+        if (t.dirlist.contains(folder)) continue;
+        t.kanryakulist.append(get_lastpathpart(folder));
+        t.dirlist.append(folder);
+    }
+    return t;
+}
+
+QString checkShortNames(const QList<QStringList>& grid, const LedgerState& st, const LedgerServices& svc) {
+    QStringList names;
+    QStringList folders;
+    for (const QStringList& row : grid) {
+        names.append(trim_spaces(row.value(0)));
+        folders.append(trim_spaces(row.value(1)));
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        if (!names[i].isEmpty() && names.indexOf(names[i]) != i)
+            return names[i] + QStringLiteral(" という簡略場所名が重複して使われています。");
+    }
+    for (int i = 0; i < folders.size(); ++i) {
+        if (!folders[i].isEmpty() && folders.indexOf(folders[i]) != i)
+            return folders[i] + QStringLiteral(" という実際の写真保存場所が重複して入力されています。");
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        const QString row = QString::number(i + 1);
+        if (names[i].isEmpty() && folders[i].isEmpty()) continue;
+        if (!folders[i].isEmpty() && !QFileInfo(expand_userfolderpath(folders[i])).isDir())
+            return row + QStringLiteral("行目に入力されている下記のフォルダは存在しません。\n   ") + folders[i];
+        if (!folders[i].isEmpty() && names[i].isEmpty())
+            return row + QStringLiteral("行目の実際の写真保存場所の所にはデータが入力されていますが、簡略場所名の所にデータが入力されていません。");
+        if (folders[i].isEmpty())
+            return row + QStringLiteral("行目の簡略場所名の所にはデータが入力されていますが、実際の写真保存場所の所にはデータが入力されていません。");
+    }
+    for (int n = 1; n <= st.photos.sdatasuu; ++n) {
+        if (!isExported(st, n, svc)) continue;
+        const QString& file = st.photos.sdata(n)->filename;
+        if (!folders.contains(photoFolder(file)))
+            return QStringLiteral("下記の写真が＜写真データ入力＞サブ画面に貼り付けてありますが、この保存場所の簡略場所名が適宜されていません。\n  ") +
+                   shorten_userfolderpath(file);
+    }
+    return {};
+}
+
+// --- export ----------------------------------------------------------------------------------
+
+QString sheetFileName(const QString& name, int kakutyousi) {
+    if (kakutyousi == 1) return name;
+    const int dot = name.lastIndexOf(u'.');
+    return dot < 0 ? name : name.left(dot);
+}
+
+bool preparedata(const LedgerState& st, const ShortNames& table, const Rules& rules,
+                 const LedgerServices& svc, Export& out, QString* why) {
+    out = Export();
+    out.rows.append(headers());
+    for (int n = 1; n <= st.photos.sdatasuu; ++n) {
+        if (!isExported(st, n, svc)) continue;
+        const tsdata& d = *st.photos.sdata(n);
+        const int idx = table.indexOfFolder(photoFolder(d.filename));
+        if (idx < 0) {
+            if (why) *why = QStringLiteral("error#0099 ") + d.filename;
+            return false;
+        }
+        QString kubun = cellValue(d.kubun);
+        if (kubun.isEmpty() && rules.kubun == 1) kubun = QStringLiteral("データなし");
+        QString kousyu, syubetu, saibetu;
+        st.tree.get_kousyu_syubetu_saibetu(d.kousyuno, kousyu, syubetu, saibetu, svc);
+        QString ukeoi, yobi;
+        QStringList further;
+        for (const QString& line : d.othersmemolist) {
+            if (line.contains(QStringLiteral("その他未入力"))) break;
+            if (line.startsWith(kUkeoi + kColon)) ukeoi = line.mid(kUkeoi.size() + 1);
+            else if (line.startsWith(kYobi + kColon)) yobi = line.mid(kYobi.size() + 1);
+            else if (isSideLabel(line)) further.append(line);
+        }
+        out.rows.append({table.kanryakulist[idx],
+                         sheetFileName(get_lastpathpart(d.filename), rules.kakutyousi),
+                         cellValue(d.nihongofilename), cellValue(d.title), cellValue(d.satueikasyo),
+                         ymd(d.satueibi), cellValue(d.daibunrui), kubun, cellValue(kousyu),
+                         cellValue(syubetu), cellValue(saibetu), cellValue(d.kanriti),
+                         d.flagdaihyou ? QStringLiteral("1") : QString(),
+                         d.flagteisyutu ? QStringLiteral("1") : QString(), cellValue(ukeoi), cellValue(yobi)});
+        QList<int> drawingIdx;
+        for (int k = 0; k < d.sankouzufilenamelist.size(); ++k)
+            if (!svc.blank(d.sankouzufilenamelist[k])) drawingIdx.append(k);
+        const int drawings = static_cast<int>(drawingIdx.size());
+        if (drawings > 0 || !further.isEmpty()) {
+            QString e = d.filename + kLedgerListSep;
+            for (const QString& l : further) e += l + kItemSep;
+            e += kLedgerListSep + QString::number(drawings) + kLedgerListSep;
+            for (const int k : drawingIdx)
+                e += d.sankouzufilenamelist[k] + kItemSep + d.sankouzunihongofilenamelist.value(k) + kItemSep +
+                     d.sankouzutitlelist.value(k) + kItemSep;
+            e += kLedgerListSep;
+            out.otherslist.append(e);
+        }
+    }
+    return true;
+}
+
+Dropped countDropped(const LedgerState& st, const LedgerServices& svc) {
+    Dropped r;
+    for (int n = 1; n <= st.photos.sdatasuu; ++n) {
+        const tsdata* d = st.photos.sdata(n);
+        if (!d || svc.blank(d->filename)) continue;
+        if (!d->flagXML) {
+            ++r.photos;
+            continue;
+        }
+        bool stopped = false;
+        for (const QString& line : d->othersmemolist) {
+            if (line.contains(QStringLiteral("その他未入力"))) stopped = true;
+            if (trim_spaces(line).isEmpty() || line.contains(QStringLiteral("その他未入力"))) continue;
+            if (stopped || !isExportedLabel(line)) ++r.memoLines;
+        }
+    }
+    return r;
+}
+
+// --- read-back -------------------------------------------------------------------------------
+
+bool checkRows(const QList<QStringList>& sheet, const ShortNames& table, const Rules& rules,
+               QList<QStringList>& accepted, QString* message,
+               const std::function<bool(const QString&)>& fileExists) {
+    accepted.clear();
+    QStringList above(16);
+    int emptyRun = 0;
+    auto fail = [&](const QString& m) {
+        if (message) *message = m;
+        return false;
+    };
+    for (int r = 2;; ++r) {
+        QStringList c;
+        const QStringList raw = r - 1 < sheet.size() ? sheet[r - 1] : QStringList();
+        for (int i = 0; i < 16; ++i) {
+            c.append(trim_spaces(raw.value(i)));
+            if (!c[i].isEmpty()) above[i] = c[i];
+        }
+        QString& a = c[0];
+        QString& b = c[1];
+        if (b.isEmpty()) {
+            if (++emptyRun >= 11) break;
+            continue;
+        }
+        emptyRun = 0;
+        if (b == headers()[1]) continue;
+        if (b.startsWith(u'\'')) b = b.mid(1);
+        if (rules.kanryaku == 1) a = above[0];
+        if (a.isEmpty()) return fail(rowText(r) + QStringLiteral("行のA列に簡略場所名が入力されていません。"));
+        const int idx = table.kanryakulist.indexOf(a);
+        if (idx < 0)
+            return fail(rowText(r) + QStringLiteral("行のA列に入力されている ") + a +
+                        QStringLiteral(" は簡略場所名に登録されていません。"));
+        QString path = table.dirlist[idx] + QStringLiteral("/") + b;
+        if (!b.contains(u'.')) path += QStringLiteral(".JPG");
+        const QString real = resolveFile(expand_userfolderpath(path), fileExists);
+        if (real.isEmpty())
+            return fail(QStringLiteral("%1行目に下記の写真ファイル名が入力されていますが、そのファイルは存在しません。").arg(r) +
+                        QStringLiteral("\n    簡略場所名 ： ") + a + QStringLiteral("\n  　ファイル名 ： ") + b);
+        b = real;
+        QString& f = c[5];
+        if (!f.isEmpty()) {
+            bool ok1 = false, ok2 = false, ok3 = false;
+            const QDate date(f.mid(0, 4).toInt(&ok1), f.mid(4, 2).toInt(&ok2), f.mid(6, 2).toInt(&ok3));
+            if (!ok1 || !ok2 || !ok3 || f.size() != 8 || !date.isValid())
+                return fail(rowText(r) + QStringLiteral("行に入力されている撮影日はありえない月日です。"));
+        } else if (rules.satueibi == 0) {
+            return fail(rowText(r) + QStringLiteral("行の撮影日の欄にデータが入力されていません。"));
+        }
+        QString& d = c[3];
+        if (rules.title == 1 && d.isEmpty()) d = above[3];
+        if (d.isEmpty()) return fail(rowText(r) + QStringLiteral("行の 写真タイトル の欄にデータが入力されていません。"));
+        QString& g = c[6];
+        if (rules.daibunrui == 1 && g.isEmpty()) g = above[6];
+        if (!daibunruiValues().contains(g))
+            return fail(rowText(r) + QStringLiteral("行の 写真大分類 に入力されているデータは異常です。\n  入力されているデータ：") +
+                        (g.isEmpty() ? QStringLiteral("(未入力)") : g) +
+                        QStringLiteral("\n\n下記のいずれかを入力してください。\n     ") +
+                        daibunruiValues().join(QStringLiteral(" , ")));
+        QString& h = c[7];
+        if (rules.kubun == 1 && h.isEmpty()) h = above[7];
+        if (h.contains(QStringLiteral("なし"))) h.clear();
+        if (!kubunValues().contains(h)) {
+            const QStringList& k = kubunValues();
+            QString m = rowText(r) + QStringLiteral("行の 写真区分 に入力されているデータは異常です。\n  入力されているデータ：") + h +
+                        QStringLiteral("\n\n") +
+                        (rules.kubun == 1 ? QStringLiteral("\"データなし\"と入力するか下記のいずれかを入力してください。")
+                                          : QStringLiteral("データを入れないか下記のいずれかを入力してください。")) +
+                        QStringLiteral("\n     ") + k.mid(0, 4).join(QStringLiteral(" , ")) + QStringLiteral("\n     ");
+            for (int i = 4; i < 8; ++i) m += QStringLiteral(" , ") + k[i];
+            return fail(m);
+        }
+        if (!c[9].isEmpty() && c[8].isEmpty())
+            return fail(rowText(r) + QStringLiteral("行の 種別 の欄にはデータが入力されていますが、その親である 工種 の欄にはデータが入力されていません。"));
+        if (!c[10].isEmpty() && c[9].isEmpty())
+            return fail(rowText(r) + QStringLiteral("行の 細別 の欄にはデータが入力されていますが、その親である 種別 の欄にはデータが入力されていません。"));
+        accepted.append(c.mid(1));
+    }
+    return true;
+}
+
+void rebuildRecords(LedgerState& st, const QList<QStringList>& accepted, const QStringList& otherslist,
+                    const LedgerServices& svc) {
+    PhotoArray& photos = st.photos;
+    photos.clear();
+    for (const QStringList& f : accepted) {
+        const int n = ++photos.sdatasuu;
+        photos.create_initialize_sdata(n);
+        tsdata& d = *photos.sdata(n);
+        d.flagXML = true;
+        d.flagnosatueibi = false;
+        d.filename = f.value(0);
+        d.nihongofilename = f.value(1);
+        d.title = f.value(2);
+        d.satueikasyo = f.value(3);
+        const QString date = f.value(4);
+        if (!date.isEmpty())
+            d.satueibi = plat::delphi::toDateTime(QDateTime(QDate(date.left(4).toInt(), date.mid(4, 2).toInt(), date.mid(6, 2).toInt()), QTime()));
+        else
+            d.satueibi = plat::delphi::toDateTime(get_satueibi(d.filename));
+        d.daibunrui = f.value(5);
+        d.kubun = f.value(6).isEmpty() ? placeholder::bunrui : f.value(6);
+        d.kousyu = f.value(7);
+        d.syubetu = f.value(8);
+        d.saibetu = f.value(9);
+        d.kanriti = f.value(10);
+        d.flagdaihyou = !f.value(11).isEmpty();
+        d.flagteisyutu = !f.value(12).isEmpty();
+        d.othersmemolist.clear();
+        if (!f.value(13).isEmpty()) d.othersmemolist.append(kUkeoi + kColon + f.value(13));
+        if (!f.value(14).isEmpty()) d.othersmemolist.prepend(kYobi + kColon + f.value(14));
+    }
+    for (const QString& entry : otherslist) {
+        const QStringList parts = entry.split(kLedgerListSep);
+        if (parts.size() < 4) continue;
+        tsdata* d = nullptr;
+        for (int n = 1; n <= photos.sdatasuu && !d; ++n) {
+            tsdata* r = photos.sdata(n);
+            if (r && r->filename.compare(parts[0], Qt::CaseInsensitive) == 0) d = r;
+        }
+        if (!d) continue;
+        QStringList memo = parts[1].split(kItemSep);
+        memo.removeAll(QString());
+        if (!memo.isEmpty()) {
+            d->othersmemolist += memo;
+            for (int i = 0; i < d->othersmemolist.size(); ++i) {
+                if (d->othersmemolist[i].contains(kUkeoi)) {
+                    d->othersmemolist.append(d->othersmemolist.takeAt(i));
+                    break;
+                }
+            }
+        }
+        const int count = parts[2].toInt();
+        if (count >= 1) {
+            d->sankouzufilenamelist.clear();
+            d->sankouzunihongofilenamelist.clear();
+            d->sankouzutitlelist.clear();
+            const QStringList items = parts[3].split(kItemSep);
+            for (int k = 0; k < count; ++k) {
+                d->sankouzufilenamelist.append(items.value(3 * k));
+                d->sankouzunihongofilenamelist.append(items.value(3 * k + 1));
+                d->sankouzutitlelist.append(items.value(3 * k + 2));
+            }
+        }
+    }
+    const int pad = 3 - photos.sdatasuu % 3;
+    for (int k = 1; k <= pad; ++k) photos.create_initialize_sdata(photos.sdatasuu + k);
+    photos.sdatasuu += pad;
+    photos.currentsyasinpage = 1;
+    remake_tree(st, svc);
+}
+
+namespace {
+QStringList recordPath(const tsdata& d) {
+    const QString kubun = d.kubun.isEmpty() || d.kubun.contains(QStringLiteral("未入力")) || d.kubun.contains(QStringLiteral("なし"))
+                              ? QStringLiteral("写真区分なし")
+                              : d.kubun;
+    QStringList v;
+    for (const QString& p : {d.daibunrui, kubun, d.kousyu, d.syubetu, d.saibetu}) {
+        if (p.isEmpty()) break;
+        v.append(p);
+    }
+    return v;
+}
+}  // namespace
+
+void remake_tree(LedgerState& st, const LedgerServices& svc) {
+    AlbumTree& tree = st.tree;
+    tree.clear();
+    PhotoArray& photos = st.photos;
+    for (int n = 1; n <= photos.sdatasuu; ++n) {
+        const tsdata* d = photos.sdata(n);
+        if (!d || svc.blank(d->filename) || d->daibunrui.isEmpty()) continue;
+        int added = 0;
+        tree.find_or_add_kousyupath(recordPath(*d), added, svc);
+    }
+    QHash<QString, int> byPath;
+    for (int i = 0; i < tree.count(); ++i) {
+        QString path;
+        for (const TreeNode* node = tree.nodeAt(i); node; node = node->parent())
+            path.prepend(svc.strip(node->text) + QStringLiteral("■"));
+        if (!byPath.contains(path)) byPath.insert(path, i);
+    }
+    for (int n = 1; n <= photos.sdatasuu; ++n) {
+        tsdata* d = photos.sdata(n);
+        if (!d) continue;
+        if (svc.blank(d->filename) || d->daibunrui.isEmpty()) {
+            d->kousyuno = -1;
+            continue;
+        }
+        const QString path = recordPath(*d).join(QStringLiteral("■")) + QStringLiteral("■");
+        const int idx = byPath.value(path, -1);
+        if (idx < 0) {
+            svc.box(QStringLiteral("error #9954 ") + d->filename);
+            d->kousyuno = -1;
+            continue;
+        }
+        d->kousyuno = idx;
+        TreeNode* node = tree.nodeAt(idx);
+        if (node->data) node->data->alist.append(d->filename);
+    }
+}
+
+}  // namespace t4::excel

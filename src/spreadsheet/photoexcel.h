@@ -1,0 +1,95 @@
+// The photo records as rows of a spreadsheet and back: the short-name table of photo folders,
+// the sixteen columns A to P of an exported sheet, the checks of every row on read-back and the
+// rebuilding of the records and the album tree from the accepted rows.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace t4 {
+
+struct LedgerServices;
+struct LedgerState;
+
+namespace excel {
+
+// Separator between the fields of a staging row.
+inline const QString kRowSep = QStringLiteral(",#,");
+// Separator of the memo lines and drawing fields of a side-data entry.
+inline const QString kItemSep = QStringLiteral("$&");
+inline const QString kShortNameFile = QStringLiteral("写真保存場所簡略表現.txt");
+inline const QString kSideDataFile = QStringLiteral("写真保存場所簡略表現2.txt");
+
+// The blank-cell rules of settings section "excel" (0: empty means nothing; 1: the row above,
+// for 撮影日 the date stored in the photo file) and the extension display.
+struct Rules {
+    int kanryaku = 0;
+    int title = 0;
+    int daibunrui = 0;
+    int kubun = 0;
+    int satueibi = 1;
+    int kakutyousi = 0;
+};
+
+// Short names of the photo folders and the folders in display form, same index.
+struct ShortNames {
+    QStringList kanryakulist;
+    QStringList dirlist;
+    int indexOfFolder(const QString& folder) const { return dirlist.indexOf(folder); }
+};
+
+const QStringList& headers();          // the sixteen header texts
+const QStringList& daibunruiValues();  // 7
+const QStringList& kubunValues();      // 9, the last one empty
+
+// The folder of a photo in display form, without the trailing separator.
+QString photoFolder(const QString& filename);
+// Records 1..sdatasuu that go to the sheet: marked for PHOTO.XML and with a picture.
+bool isExported(const LedgerState& st, int noo, const LedgerServices& svc);
+
+ShortNames readShortNames(const QString& path);
+bool writeShortNames(const QString& path, const ShortNames& table, QString* why = nullptr);
+// The table of the file, without folders that no longer exist, with a row for every folder
+// of an exported photo that is not in it yet (its last name as the short name).
+ShortNames tableForDialog(const QString& path, const LedgerState& st, const LedgerServices& svc);
+// Checks the grid of the settings dialog (rows of short name and folder; empty rows ignored).
+// Empty when it passes, else the message.
+QString checkShortNames(const QList<QStringList>& grid, const LedgerState& st, const LedgerServices& svc);
+
+// The file name as column B shows it.
+QString sheetFileName(const QString& name, int kakutyousi);
+
+// The sheet of an export: header row and one row a photo, sixteen texts each; and the side
+// data of photos with reference drawings or further labelled memo lines.
+struct Export {
+    QList<QStringList> rows;
+    QStringList otherslist;
+};
+// False with *why when a photo's folder has no short name.
+bool preparedata(const LedgerState& st, const ShortNames& table, const Rules& rules,
+                 const LedgerServices& svc, Export& out, QString* why = nullptr);
+
+// What a read-back would drop: photos not in the sheet and memo lines not carried over.
+struct Dropped {
+    int photos = 0;
+    int memoLines = 0;
+};
+Dropped countDropped(const LedgerState& st, const LedgerServices& svc);
+
+// Checks every row of the sheet from row 2 on. On success the accepted rows hold the fifteen
+// fields B (the real path) to P. On the first failing row: false and the row's message; the
+// accepted rows are then meaningless. fileExists null: QFileInfo.
+bool checkRows(const QList<QStringList>& sheet, const ShortNames& table, const Rules& rules,
+               QList<QStringList>& accepted, QString* message,
+               const std::function<bool(const QString&)>& fileExists = {});
+
+// Replaces every photo record by the accepted rows (padding to whole pages) and adds the side
+// data; then rebuilds the tree.
+void rebuildRecords(LedgerState& st, const QList<QStringList>& accepted, const QStringList& otherslist,
+                    const LedgerServices& svc);
+void remake_tree(LedgerState& st, const LedgerServices& svc);
+
+}  // namespace excel
+}  // namespace t4
