@@ -164,12 +164,17 @@ TEST(CreationChecks, ValidationReportsEncodingAndStructureWithLineAndElement) {
     ASSERT_FALSE(p.isEmpty());
     EXPECT_FALSE(p[0].message.isEmpty());
 
-    // A required element missing.
-    testsupport::writeBytes(tmp.file("BAD2.XML"),
-                            head + plat::toCp932("<photodata DTD_version=\"05\">\r\n<基礎情報>\r\n<写真フォルダ名>PHOTO/PIC</写真フォルダ名>\r\n"
-                                                 "</基礎情報>\r\n</photodata>\r\n"));
+    // A required element missing; the rest of the file is valid, so that is the only problem.
+    testsupport::writeBytes(
+        tmp.file("BAD2.XML"),
+        head + plat::toCp932("<photodata DTD_version=\"05\">\r\n<基礎情報>\r\n<写真フォルダ名>PHOTO/PIC</写真フォルダ名>\r\n"
+                             "</基礎情報>\r\n<写真情報><写真ファイル情報><シリアル番号>1</シリアル番号>"
+                             "<写真ファイル名>P0000001.JPG</写真ファイル名><メディア番号>1</メディア番号></写真ファイル情報>\r\n"
+                             "<撮影工種区分><写真-大分類>工事</写真-大分類><写真タイトル>護岸</写真タイトル></撮影工種区分>\r\n"
+                             "<撮影情報><撮影年月日>2008-06-01</撮影年月日></撮影情報><代表写真>0</代表写真>"
+                             "<提出頻度写真>0</提出頻度写真></写真情報>\r\n</photodata>\r\n"));
     p = validate_xml_file(tmp.file("BAD2.XML"));
-    ASSERT_FALSE(p.isEmpty());
+    ASSERT_EQ(p.size(), 1);
     EXPECT_EQ(p[0].element, QStringLiteral("基礎情報"));
     EXPECT_GT(p[0].line, 0);
     EXPECT_TRUE(format_xml_problem(p[0], tmp.path()).startsWith(QStringLiteral("BAD2.XML %1行目 <基礎情報>：").arg(p[0].line)));
@@ -194,7 +199,7 @@ TEST(CreationChecks, RealisticWorksValidateAgainstTheShippedDtds) {
         {false, 0, {{24, ""}, {27, ""}, {30, ""}, {31, "予備1、予備2"}}, 1},
         {false, 1, {{7, listOf({"電気設備工", "通信設備工、受変電設備工"})}, {8, listOf({"A型", "B型"})}}, 2},
         {false, 3, {{4, "○○地区ほ場整備工事 ｶﾝｶﾞｲ <第2期> & 附帯"}, {9, listOf({"01101", "01102"})}, {10, listOf({"札幌市", "小樽市"})}}, 0},
-        {false, 4, {{11, ""}}, 1},
+        {false, 4, {{11, "護岸工 L=120m ｺﾝｸﾘｰﾄﾌﾞﾛｯｸ積 (左岸)"}, {30, ""}}, 1},
         {true, 0, {}, 2},
         {true, 1, {{25, "○○ポンプ場"}, {31, ""}, {33, "予備"}}, 0},
         {true, 3, {{32, "ほ場整備、ｶﾝｶﾞｲ"}}, 1},

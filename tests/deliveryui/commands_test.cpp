@@ -249,9 +249,10 @@ TEST_F(CreationCommand, PlatformCharactersAreListedAndReplacedOnlyOnTheUsersWord
     addThreePhotos();
     records->indexc_data->edits = withTitle(records->indexc_data->edits, "①区間 ㈱髙橋組");
     ReportCapture report;
+    const auto noViewer = [](TxmlsakuseiDlgBase* d) { d->viewerCheckBox->setChecked(false); };
     answers = {false};  // keep the characters: nothing is written
     {
-        ModalAnswerer answerer = answerDialog({});
+        ModalAnswerer answerer = answerDialog(noViewer);
         cbtn8Click(ctx, nullptr);
     }
     ASSERT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
@@ -264,11 +265,13 @@ TEST_F(CreationCommand, PlatformCharactersAreListedAndReplacedOnlyOnTheUsersWord
     questions.clear();
     answers = {true};
     {
-        ModalAnswerer answerer = answerDialog({});
+        ModalAnswerer answerer = answerDialog(noViewer);
         cbtn8Click(ctx, nullptr);
         ASSERT_FALSE(answerer.seen.empty());
         EXPECT_TRUE(answerer.seen.back().contains("提出してください")) << answerer.seen.back().toStdString();
     }
+    ASSERT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
+    EXPECT_EQ(questions.size(), 1) << questions.join("\n").toStdString();
     EXPECT_EQ(deliverytest::dtdProblems(disk(1, "INDEX_C.XML"), disk(1, "INDE_C04.DTD")), "");
     EXPECT_EQ(deliverytest::dtdProblems(disk(1, "PHOTO/PHOTO.XML"), disk(1, "PHOTO/PHOTO05.DTD")), "");
     EXPECT_TRUE(plat::fromCp932(readBytes(disk(1, "INDEX_C.XML"))).contains("<工事名称>(1)区間 (株)高橋組</工事名称>"));

@@ -111,7 +111,7 @@ TEST(WrittenDelivery, ViewerProgramReadsAWrittenDeliveryWhole) {
 
     const QString config = w.tmp.file("screen.json");
     testsupport::writeBytes(config, R"({"screens":[{"name":"s1","x":0,"y":0,"width":1920,"height":1080,
-        "logicalDpiX":96,"logicalDpiY":96}]})");
+        "logicalDpi":96}]})");
     QProcess viewerProcess;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
