@@ -19,16 +19,17 @@ namespace {
 
 bool reduce_image(const QString& source, const QString& target, double pixels10k) {
     QImageReader reader(source);
-    reader.setAutoTransform(false);
+    reader.setAutoTransform(true);  // the reduced copy keeps the orientation in its pixels
     const QSize size = reader.size();
     const QByteArray format = reader.format();
     if (!size.isValid() || format.isEmpty()) return false;
-    if (shrunk_picture_size(size, pixels10k) == size) return QFile::copy(source, target);
+    // A small JPEG goes as it is; anything else is written as a JPEG.
+    if (shrunk_picture_size(size, pixels10k) == size && format == "jpeg") return QFile::copy(source, target);
     const QImage img = read_shrunk_picture(reader, pixels10k);
     if (img.isNull()) return false;
-    QImageWriter writer(target, format);
-    writer.setQuality(75);
-    return writer.write(img);
+    QImageWriter writer(target, "jpeg");
+    writer.setQuality(format == "jpeg" ? 75 : 100);
+    return writer.write(img.hasAlphaChannel() ? img.convertToFormat(QImage::Format_RGB32) : img);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include "platform/errorchain.h"
 
 #include <QDir>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
 #include <QFileInfo>
 
 #include <cmath>
@@ -32,6 +35,41 @@ void make_PHOTO_folders(const QString& diskfolder) {
 
 QString serial_name(QChar prefix, int n, const QString& ext) {
     return prefix + QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')) + ext;
+}
+
+// What a file holds, by its first bytes (names may say otherwise).
+enum class timagekind { jpeg, tiff, other };
+
+timagekind image_kind(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return timagekind::other;
+    const QByteArray head = f.read(4);
+    if (head.startsWith("\xFF\xD8\xFF")) return timagekind::jpeg;
+    if (head == QByteArray("II*\0", 4) || head == QByteArray("MM\0*", 4)) return timagekind::tiff;
+    return timagekind::other;
+}
+
+// Writes the image as a JPEG of the highest quality, upright as it is shown (EXIF orientation
+// applied to the pixels). Raises when it cannot.
+void convert_to_jpeg(const QString& source, const QString& target) {
+    QImageReader reader(source);
+    reader.setAutoTransform(true);
+    QImage img = reader.read();
+    if (img.isNull())
+        plat::fail(QStringLiteral("画像ファイル %1 が読めません（%2）").arg(source, reader.errorString()));
+    if (img.hasAlphaChannel()) {
+        QImage flat(img.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter p(&flat);
+        p.drawImage(0, 0, img);
+        p.end();
+        img = flat;
+    }
+    QFile::remove(target);
+    QImageWriter writer(target, "jpeg");
+    writer.setQuality(100);
+    if (!writer.write(img))
+        plat::fail(QStringLiteral("ファイル %1 が作成できません（%2）").arg(target, writer.errorString()));
 }
 
 struct tdrawing_unit {
@@ -98,7 +136,8 @@ tphotoxml_result make_PHOTO_XML(tdeliverystate& state, const std::vector<tphotox
         // Private scratch folder for reduced photos, beside the Disk folders.
         const QString scratch = state.hozonbasyo + QStringLiteral("/.photo-scratch");
         const bool reduce = options.copygasosuuindex != QStringLiteral("1");
-        if (reduce) make_folder(scratch);
+        make_folder(scratch);
+        int scratchSerial = 0;
 
         int photoSerial = 0;
         int drawingSerial = 0;
@@ -125,6 +164,16 @@ tphotoxml_result make_PHOTO_XML(tdeliverystate& state, const std::vector<tphotox
                     plat::fail(QStringLiteral("写真の画素数を変更できません: %1").arg(r.filename));
                 }
             }
+            // Only JPEG files go into PHOTO/PIC: other pictures are converted; the album's
+            // file is never changed.
+            bool scratchFile = reduce;
+            if (image_kind(delivered) != timagekind::jpeg) {
+                const QString converted = scratch + QStringLiteral("/photo.jpg");
+                convert_to_jpeg(delivered, converted);
+                if (reduce) QFile::remove(delivered);
+                delivered = converted;
+                scratchFile = true;
+            }
             double unit = to_mb(file_size(delivered));
 
             std::vector<tdrawing_unit> drawings;
@@ -137,7 +186,13 @@ tphotoxml_result make_PHOTO_XML(tdeliverystate& state, const std::vector<tphotox
                     result.leftout << QStringLiteral("参考図が見つかりません: %1").arg(name);
                     continue;
                 }
-                const QString file = svc.rasterize_dxf ? svc.rasterize_dxf(found) : found;
+                QString file = svc.rasterize_dxf ? svc.rasterize_dxf(found) : found;
+                // Reference drawings are delivered as JPEG or TIFF.
+                if (image_kind(file) == timagekind::other) {
+                    const QString converted = scratch + QStringLiteral("/drawing%1.jpg").arg(++scratchSerial);
+                    convert_to_jpeg(file, converted);
+                    file = converted;
+                }
                 drawings.push_back({k, file});
                 unit += to_mb(file_size(file));
             }
@@ -156,7 +211,7 @@ tphotoxml_result make_PHOTO_XML(tdeliverystate& state, const std::vector<tphotox
             ++photoSerial;
             const QString photoName = serial_name(QLatin1Char('P'), photoSerial, QStringLiteral(".JPG"));
             const QString photoTarget = state.diskfolder + QStringLiteral("/PHOTO/PIC/") + photoName;
-            if (reduce) move_file(delivered, photoTarget);
+            if (scratchFile) move_file(delivered, photoTarget);
             else copy_file(source, photoTarget);
             if (!svc.shooting_date || !set_file_mtime(photoTarget, svc.shooting_date(source)))
                 svc.tell(QStringLiteral("error #8439-2"));
@@ -184,8 +239,8 @@ tphotoxml_result make_PHOTO_XML(tdeliverystate& state, const std::vector<tphotox
 
             for (const tdrawing_unit& d : drawings) {
                 ++drawingSerial;
-                const QString ext = QFileInfo(d.delivered).suffix().toUpper();
-                const QString drawName = serial_name(QLatin1Char('D'), drawingSerial, ext.isEmpty() ? QString() : "." + ext);
+                const QString ext = image_kind(d.delivered) == timagekind::tiff ? QStringLiteral(".TIF") : QStringLiteral(".JPG");
+                const QString drawName = serial_name(QLatin1Char('D'), drawingSerial, ext);
                 copy_file(d.delivered, state.diskfolder + QStringLiteral("/PHOTO/DRA/") + drawName);
                 xml.open(2, QStringLiteral("付加情報"));
                 xml.element(3, QStringLiteral("参考図ファイル名"), drawName);
@@ -211,9 +266,10 @@ tphotoxml_result make_PHOTO_XML(tdeliverystate& state, const std::vector<tphotox
 
             if (svc.progress) svc.progress(caption, int(std::lround(100.0 * (i + 1) / std::max(1, total))));
         }
-        if (reduce) QDir(scratch).removeRecursively();
+        QDir(scratch).removeRecursively();
 
         if (photoSerial == 0) {
+            QDir(scratch).removeRecursively();
             // Every deliverable photo vanished between the check and the copy.
             svc.tell(QStringLiteral("PHOTO.XMLを作成するよう指示されましたが、写真が一枚も貼り付けてない\rのでこの操作は無効です。"));
             return result;

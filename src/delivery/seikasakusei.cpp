@@ -1,6 +1,8 @@
 #include "delivery/seikasakusei.h"
 
+#include "delivery/deliverycheck.h"
 #include "delivery/deliveryfiles.h"
+#include "delivery/xmlvalidate.h"
 #include "delivery/viewercopy.h"
 #include "platform/errorchain.h"
 
@@ -37,6 +39,23 @@ tcreation_result run_creation(tkind kind, const tcreation_options& o, const std:
         plat::fail(QStringLiteral("作成場所の最後は\\Disk1でなければなりません。\r") + o.target);
     const QString hozonbasyo = QDir::cleanPath(o.target).section('/', 0, -2);
     result.hozonbasyo = hozonbasyo;
+
+    // Nothing is written while a required value is missing or a value holds a character that
+    // may not be delivered.
+    const bool photoWanted = o.photo && (kind == tkind::kouji || !photos.empty());
+    {
+        tdelivery_content content;
+        content.design = kind == tkind::gyoumu;
+        content.kijyunkind = o.kijyunkind;
+        content.index = index;
+        content.photo = photoWanted;
+        content.photos = photos;
+        result.problems = creation_problems(content, svc);
+        if (!result.problems.isEmpty()) {
+            result.problemsTitle = QStringLiteral("電子成果に書き込めないデータがあります");
+            return result;
+        }
+    }
     make_folder_path(hozonbasyo);
 
     // Staging folder on the same file system, so the Disk folders move into place by renaming.
@@ -56,7 +75,6 @@ tcreation_result run_creation(tkind kind, const tcreation_options& o, const std:
     for (const QString& k : o.unbuiltKinds)
         result.leftout << k + QStringLiteral("（このバージョンでは作成できません）");
 
-    const bool photoWanted = o.photo && (kind == tkind::kouji || !photos.empty());
     if (photoWanted) {
         tphotoxml_options po;
         po.kijyunkind = o.kijyunkind;
@@ -90,6 +108,17 @@ tcreation_result run_creation(tkind kind, const tcreation_options& o, const std:
         folderLines = index_d_folder_lines(folders);
     }
     write_index_to_disks(state, lines, fileName, dtd, mediaTabs, folderLines);
+
+    // Every XML file must pass its DTD before the delivery counts as complete.
+    for (int r = state.diskno_first; r <= state.diskno; ++r) {
+        for (const txml_problem& p : validate_disk_folder(state.disk_path(r)))
+            result.problems << format_xml_problem(p, staging.path());
+    }
+    if (!result.problems.isEmpty()) {
+        result.problemsTitle = QStringLiteral("電子成果のXMLファイルがDTDに適合しません");
+        svc.trace(QStringLiteral("電子成果XML検証エラー ") + result.problems.join(QStringLiteral(" / ")));
+        return result;
+    }
 
     // Complete: move the Disk folders into place.
     for (int r = state.diskno_first; r <= state.diskno; ++r) {

@@ -44,7 +44,13 @@ struct tcreation_result {
     int photos = 0;
     QStringList leftout;
     QString message;     // the final message
+    // Why the creation stopped before anything was moved into place: report lines under
+    // problemsTitle (missing values, platform-dependent characters, DTD errors).
+    QString problemsTitle;
+    QStringList problems;
 };
+
+inline const QString kNotCompleteMessage = QStringLiteral("電子成果の作成は完了していません。\r上記の内容を修正してから、もう一度作成してください。");
 
 // "Disk1" check of the dialog: the target's last component must be exactly "Disk1".
 bool target_ends_in_disk1(const QString& target);

@@ -3,10 +3,13 @@
 #include "common/fileutil.h"
 #include "commonui/messages.h"
 #include "common/settings.h"
+#include "delivery/deliverycheck.h"
 #include "delivery/recordadapters.h"
 #include "delivery/seikasakusei.h"
 #include "deliveryui/creationdialogs.h"
 #include "entry/deliveryrecords.h"
+#include "inputassist/jischars.h"
+#include "inputassist/validation.h"
 #include "ledger/ledgerfile.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
@@ -69,6 +72,47 @@ void saveLedger(const tdeliveryui_context& ctx) {
     } else if (ctx.ledger && ctx.ledgerServices) {
         mototyousavee(*ctx.ledger, ctx.ledger->mototyoufilename, false, *ctx.ledgerServices);
     }
+}
+
+// A list of problems in the error report window (an information box when none is wired).
+void show_problem_report(const QString& title, const QStringList& lines) {
+    if (input_error_report_viewer())
+        input_error_report_viewer()(titled_report_lines(title, lines), false);
+    else
+        show_messageform(title + QStringLiteral("\r\r") + lines.join(QStringLiteral("\r")));
+}
+
+// Checks what is about to be written: missing values stop the creation; platform-dependent
+// characters are listed and replaced only when the user agrees. True when writing may start.
+bool check_before_writing(tdelivery_content& content, const tdeliveryservices& svc) {
+    const QStringList missing = missing_required_values(content, svc);
+    const std::vector<tchar_finding> findings = find_platform_chars(content, svc);
+    if (missing.isEmpty() && findings.empty()) return true;
+
+    QStringList lines = missing;
+    if (!lines.isEmpty() && !findings.empty()) lines << QString();
+    lines << char_finding_lines(findings);
+    show_problem_report(kCheckReportTitle, lines);
+    if (!missing.isEmpty()) {
+        show_plain_message(kMissingValuesMessage);
+        return false;
+    }
+    const QStringList chars = finding_chars(findings);
+    QStringList fixed, unfixable;
+    for (const QString& c : chars) {
+        if (platform_char_replacement(c).isEmpty())
+            unfixable << c;
+        else
+            fixed << describe_replacement(c);
+    }
+    if (!unfixable.isEmpty()) {
+        show_plain_message(kUnreplaceableCharsMessage + unfixable.join(QStringLiteral(",")));
+        return false;
+    }
+    if (ask_question(kReplaceCharsQuestion + fixed.join(QStringLiteral("　")), QStringLiteral("mbyes,mbno")) != kAnswerYes)
+        return false;
+    replace_platform_chars(content);
+    return true;
 }
 
 void creationCommand(const tdeliveryui_context& ctx, QWidget* parent, bool design) {
@@ -167,6 +211,14 @@ bool run_creation_driver(const tdeliveryui_context& ctx, const TxmlsakuseiDlgBas
     std::vector<tphotoxml_record> photos;
     if (ctx.ledger) photos = photoxml_records_from(ctx.ledger->photos, ctx.ledger->tree, ls);
 
+    tdelivery_content content;
+    content.design = design;
+    content.kijyunkind = o.kijyunkind;
+    content.index = design ? indexd_input_from(rec) : indexc_input_from(rec);
+    content.photo = o.photo && (!design || !photos.empty());
+    content.photos = std::move(photos);
+    if (!check_before_writing(content, creation_services(ctx))) return false;
+
     tcreation_result r;
     {
         tprogress progress(parent);
@@ -177,9 +229,13 @@ bool run_creation_driver(const tdeliveryui_context& ctx, const TxmlsakuseiDlgBas
             if (outer) outer(caption, percent);
         };
         svc.trace(QStringLiteral("電子成果作成開始 ") + o.target);
-        r = design ? seika_sakusei_gyoumu(o, photos, indexd_input_from(rec), svc)
-                   : seika_sakusei_kouji(o, photos, indexc_input_from(rec), svc);
+        r = design ? seika_sakusei_gyoumu(o, content.photos, content.index, svc)
+                   : seika_sakusei_kouji(o, content.photos, content.index, svc);
         svc.trace(r.ok ? QStringLiteral("電子成果作成終了") : QStringLiteral("電子成果作成中止"));
+    }
+    if (!r.ok && !r.problems.isEmpty()) {
+        show_problem_report(r.problemsTitle, r.problems);
+        show_plain_message(kNotCompleteMessage);
     }
     if (!r.ok) return false;
     if (ctx.ledger) ctx.ledger->deliveryfolder = r.hozonbasyo;

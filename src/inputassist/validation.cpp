@@ -83,8 +83,12 @@ QString input_error_title(int screen, int drawkind) {
 }
 
 QStringList input_error_report_lines(int screen, int drawkind, const QStringList& list) {
+    return titled_report_lines(input_error_title(screen, drawkind), list);
+}
+
+QStringList titled_report_lines(const QString& title, const QStringList& list) {
     QStringList all;
-    all << QString(56, u'*') << input_error_title(screen, drawkind) << QString(56, u'*') << QString()
+    all << QString(56, u'*') << title << QString(56, u'*') << QString()
         << message_line(QStringLiteral("＜＜入力項目＞＞"), QStringLiteral("＜＜エラー内容＞＞"));
     all << list;
     QStringList memo;

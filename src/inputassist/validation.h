@@ -46,6 +46,8 @@ extern const QString kListMark;  // the list separator of an edits string
 QString input_error_title(int screen, int drawkind);
 // The memo lines of a report: banner, title, column header and the list.
 QStringList input_error_report_lines(int screen, int drawkind, const QStringList& list);
+// The same under a title of the caller's own.
+QStringList titled_report_lines(const QString& title, const QStringList& list);
 
 bool is_anything_entered(int screen, int drawkind, bool report, bool question);
 bool check_form_input(int screen, int drawkind, const QString& name_filter, bool report, bool question);

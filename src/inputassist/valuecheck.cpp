@@ -1,6 +1,7 @@
 #include "inputassist/valuecheck.h"
 
 #include "inputassist/autoinput.h"
+#include "inputassist/jischars.h"
 #include "inputassist/services.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
@@ -45,35 +46,6 @@ bool find_by_byte(const QString& value, QStringList& list, const std::function<b
         list.append(c.text);
     }
     return list.isEmpty();
-}
-
-bool jis_x0208_permitted(unsigned char lead, unsigned char trail) {
-    int cell = 0;
-    bool odd = true;
-    if (trail >= 0x40 && trail <= 0x7E) { cell = trail - 0x3F; odd = true; }
-    else if (trail >= 0x80 && trail <= 0x9E) { cell = trail - 0x40; odd = true; }
-    else if (trail >= 0x9F && trail <= 0xFC) { cell = trail - 0x9E; odd = false; }
-    else return false;
-    int row = 0;
-    if (lead >= 0x81 && lead <= 0x9F) row = 2 * (lead - 0x81) + (odd ? 1 : 2);
-    else if (lead >= 0xE0 && lead <= 0xEF) row = 2 * (lead - 0xC1) + (odd ? 1 : 2);
-    else return false;
-    auto in = [cell](int a, int b) { return cell >= a && cell <= b; };
-    switch (row) {
-    case 1: return in(1, 94);
-    case 2: return in(1, 14) || in(26, 33) || in(42, 48) || in(60, 74) || in(82, 89) || cell == 94;
-    case 4: return in(1, 83);
-    case 5: return in(1, 86);
-    case 6: return in(1, 24) || in(33, 56);
-    case 7: return in(1, 33) || in(49, 81);
-    case 8: return in(1, 32);
-    case 47: return in(1, 51);
-    case 84: return in(1, 6);
-    default: break;
-    }
-    if (row >= 16 && row <= 46) return in(1, 94);
-    if (row >= 48 && row <= 83) return in(1, 94);
-    return false;
 }
 
 }  // namespace
@@ -138,8 +110,8 @@ bool find_forbidden_chars(const QString& value, QStringList& list) {
                 const unsigned char b = static_cast<unsigned char>(c.sjis.at(0));
                 if (b >= 0x20 && b <= 0x7E) continue;
             } else if (c.sjis.size() == 2) {
-                if (jis_x0208_permitted(static_cast<unsigned char>(c.sjis.at(0)),
-                                        static_cast<unsigned char>(c.sjis.at(1))))
+                if (is_jisx0208_sjis(static_cast<unsigned char>(c.sjis.at(0)),
+                                        static_cast<unsigned char>(c.sjis.at(1)), false))
                     continue;
             }
             list.append(c.text);

@@ -281,6 +281,15 @@ void TmainForm::show_xmlopenform() {
     bool ok = false;
     caught([&] { ok = read_all_xmldata(d, flag_startedwithfile ? decodedargument : QString(), loader); });
     append_log(QStringLiteral("read_all_xmldata=") + (ok ? QStringLiteral("true") : QStringLiteral("false")));
+    if (ok) {
+        // What was read, for checking a delivery from the log.
+        append_log(QStringLiteral("read_delivery index=%1 media=%2/%3 photos=%4 kijun=%5")
+                       .arg(QFileInfo(d.selectedindexfilename).fileName())
+                       .arg(d.deliveryfolderlist.size())
+                       .arg(d.mediacount)
+                       .arg(d.xmlphotofunc.xmlsdatasuu())
+                       .arg(d.xmlphotofunc.tekiyoukijun));
+    }
     if (ok)
         select_xmlmenu0();
     else

@@ -46,7 +46,9 @@ bool txmlphotofunc::get_sdata(const QString& photoxmlfilename) {
         if (line.contains(QStringLiteral("</photodata>"))) break;
         if (line.contains(QStringLiteral("<基礎情報>"))) {
             readBlock(walk, QStringLiteral("</基礎情報>"),
-                      {QStringLiteral("<写真フォルダ名>"), QStringLiteral("<参考図フォルダ名>"), QStringLiteral("<適用基準>")},
+                      // Deliveries name the guideline 適用要領基準; older files 適用基準.
+                      {QStringLiteral("<写真フォルダ名>"), QStringLiteral("<参考図フォルダ名>"),
+                       QStringLiteral("<適用要領基準>"), QStringLiteral("<適用基準>")},
                       [this](int k, const QString& v) {
                           (k == 0 ? syasinfoldermei : k == 1 ? sankouzufoldermei : tekiyoukijun) = v;
                       });

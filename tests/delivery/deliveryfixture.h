@@ -35,9 +35,11 @@ inline QString makeJpeg(const QString& path, int w = 64, int h = 48, int hue = 0
     return path;
 }
 
-// A file of n bytes (the copy mode never decodes it).
+// A file of n bytes that starts like a JPEG (the copy mode never decodes a JPEG).
 inline QString makeBlob(const QString& path, qint64 n, char fill = 'x') {
-    testsupport::writeBytes(path, QByteArray(n, fill));
+    QByteArray b(n, fill);
+    b.replace(0, std::min<qint64>(n, 4), QByteArray("\xFF\xD8\xFF\xE0", int(std::min<qint64>(n, 4))));
+    testsupport::writeBytes(path, b);
     return path;
 }
 
@@ -81,7 +83,7 @@ inline t4::tindex_input indexC() {
     f[29] = "000123456";
     f[30] = "";
     f[31] = "01";
-    f[36] = "";
+    f[36] = "1234567890";
     f[37] = "2008/04/01";
     f[38] = "2009/03/31";
     t4::tindex_input in;
@@ -101,7 +103,7 @@ inline t4::tindex_input indexC() {
 inline t4::tindex_input indexD() {
     QStringList f(36);
     f[0] = "4.0";
-    f[1] = "";
+    f[1] = "9876543210";
     f[2] = "0012345";
     f[3] = "○○川護岸設計業務";
     f[4] = listOf({"13101"});

@@ -1,10 +1,13 @@
 #include "common/fileutil.h"
 #include "deliveryui/creationcommands.h"
 #include "deliveryui/creationdialogs.h"
+#include "entry/editscodec.h"
+#include "inputassist/validation.h"
 #include "deliveryuifixture.h"
 #include "platform/cp932.h"
 
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace t4;
@@ -221,3 +224,75 @@ TEST_F(CreationCommand, FailureInsideIsReportedWithTheCommandsChain) {
 }
 
 }  // namespace
+
+namespace {
+// Captures the error report window for the duration of a test.
+struct ReportCapture {
+    QStringList memo;
+    ReportCapture() {
+        input_error_report_viewer() = [this](const QStringList& m, bool) {
+            memo << m;
+            return false;
+        };
+    }
+    ~ReportCapture() { input_error_report_viewer() = nullptr; }
+};
+
+QString withTitle(const QString& edits, const QString& title) {
+    QStringList f = edits_split_fields(edits);
+    f[3] = title;
+    return deliverytest::edits(f);
+}
+}  // namespace
+
+TEST_F(CreationCommand, PlatformCharactersAreListedAndReplacedOnlyOnTheUsersWord) {
+    addThreePhotos();
+    records->indexc_data->edits = withTitle(records->indexc_data->edits, "①区間 ㈱髙橋組");
+    ReportCapture report;
+    const auto noViewer = [](TxmlsakuseiDlgBase* d) { d->viewerCheckBox->setChecked(false); };
+    answers = {false};  // keep the characters: nothing is written
+    {
+        ModalAnswerer answerer = answerDialog(noViewer);
+        cbtn8Click(ctx, nullptr);
+    }
+    ASSERT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
+    EXPECT_TRUE(report.memo.join("\n").contains(QRegularExpression("工事名称 +右記の使用禁止文字が含まれています。：①,㈱,髙")))
+        << report.memo.join("\n").toStdString();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains("①→(1)　㈱→(株)　髙→高")) << questions[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(disk(1, "INDEX_C.XML")));
+
+    questions.clear();
+    answers = {true};
+    {
+        ModalAnswerer answerer = answerDialog(noViewer);
+        cbtn8Click(ctx, nullptr);
+        ASSERT_FALSE(answerer.seen.empty());
+        EXPECT_TRUE(answerer.seen.back().contains("提出してください")) << answerer.seen.back().toStdString();
+    }
+    ASSERT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
+    EXPECT_EQ(questions.size(), 1) << questions.join("\n").toStdString();
+    EXPECT_EQ(deliverytest::dtdProblems(disk(1, "INDEX_C.XML"), disk(1, "INDE_C04.DTD")), "");
+    EXPECT_EQ(deliverytest::dtdProblems(disk(1, "PHOTO/PHOTO.XML"), disk(1, "PHOTO/PHOTO05.DTD")), "");
+    EXPECT_TRUE(plat::fromCp932(readBytes(disk(1, "INDEX_C.XML"))).contains("<工事名称>(1)区間 (株)高橋組</工事名称>"));
+    // The entered data keep what the user typed.
+    EXPECT_TRUE(records->indexc_data->edits.contains("①区間 ㈱髙橋組"));
+}
+
+TEST_F(CreationCommand, MissingRequiredValuesAreListedAndNothingIsWritten) {
+    QStringList f = edits_split_fields(records->indexc_data->edits);
+    for (int i : {6, 7, 8, 9}) f[i].clear();  // 工種, 工法型式, 住所コード, 住所
+    records->indexc_data->edits = deliverytest::edits(f);
+    ReportCapture report;
+    {
+        ModalAnswerer answerer = answerDialog({});
+        cbtn8Click(ctx, nullptr);
+        for (const QString& s : answerer.seen) EXPECT_FALSE(s.contains("提出してください"));
+    }
+    const QString memo = report.memo.join("\n");
+    for (const char* e : {"工種", "工法型式", "住所コード", "住所"})
+        EXPECT_TRUE(memo.contains(QRegularExpression(QStringLiteral("\n  %1 +必須記入ですが未入力です。").arg(e)))) << e;
+    EXPECT_EQ(boxes, QStringList{kMissingValuesMessage});
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(disk(1, "INDEX_C.XML")));
+}

@@ -37,16 +37,27 @@ inline QString indexC(const QString& name, bool withPhoto = true) {
                           "<基礎情報>\r\n<メディア番号>1</メディア番号>\r\n<メディア総枚数>1</メディア総枚数>\r\n"
                           "<適用要領基準>土木200805-01</適用要領基準>\r\n") +
            (withPhoto ? QStringLiteral("<写真フォルダ名>PHOTO</写真フォルダ名>\r\n") : QString()) +
-           QStringLiteral("</基礎情報>\r\n<工事件名等>\r\n<発注年度>2008</発注年度>\r\n<工事名称>") + name +
-           QStringLiteral("</工事名称>\r\n</工事件名等>\r\n<ソフトメーカ用TAG>テッセル電子納品4</ソフトメーカ用TAG>\r\n"
-                          "</constdata>\r\n");
+           QStringLiteral("</基礎情報>\r\n<工事件名等>\r\n<発注年度>2008</発注年度>\r\n<工事番号>12-34</工事番号>\r\n<工事名称>") + name +
+           QStringLiteral("</工事名称>\r\n<工事実績システムバージョン番号>4.0</工事実績システムバージョン番号>\r\n"
+                          "<工事実績システム登録番号>1234567890</工事実績システム登録番号>\r\n<工事分野>河川</工事分野>\r\n"
+                          "<工事業種>土木一式工事</工事業種>\r\n<工種-工法型式>\r\n<工種>護岸工</工種>\r\n<工法型式>ブロック積</工法型式>\r\n"
+                          "</工種-工法型式>\r\n<住所情報>\r\n<住所コード>13101</住所コード>\r\n<住所>東京都千代田区</住所>\r\n</住所情報>\r\n"
+                          "<工期開始日>2008-04-01</工期開始日>\r\n<工期終了日>2009-03-31</工期終了日>\r\n<工事内容>護岸の改修</工事内容>\r\n"
+                          "</工事件名等>\r\n<場所情報>\r\n<測地系>01</測地系>\r\n<境界座標情報>\r\n"
+                          "<西側境界座標経度>1394000</西側境界座標経度>\r\n<東側境界座標経度>1394500</東側境界座標経度>\r\n"
+                          "<北側境界座標緯度>0354100</北側境界座標緯度>\r\n<南側境界座標緯度>0353900</南側境界座標緯度>\r\n"
+                          "</境界座標情報>\r\n</場所情報>\r\n<発注者情報>\r\n<発注者-大分類>国土交通省</発注者-大分類>\r\n"
+                          "<発注者-中分類>関東地方整備局</発注者-中分類>\r\n<発注者コード>12345678</発注者コード>\r\n</発注者情報>\r\n"
+                          "<請負者情報>\r\n<請負者名>株式会社テスト建設</請負者名>\r\n</請負者情報>\r\n"
+                          "<ソフトメーカ用TAG>テッセル電子納品4</ソフトメーカ用TAG>\r\n</constdata>\r\n");
 }
 
 inline QString photoXml(const std::vector<photo>& photos) {
     QString s = QStringLiteral("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n"
                                "<!DOCTYPE photodata SYSTEM \"PHOTO05.DTD\">\r\n<photodata DTD_version=\"05\">\r\n"
                                "<基礎情報>\r\n<写真フォルダ名>PHOTO/PIC</写真フォルダ名>\r\n"
-                               "<適用基準>土木200805-01</適用基準>\r\n</基礎情報>\r\n");
+                               "<参考図フォルダ名>PHOTO/DRA</参考図フォルダ名>\r\n"
+                               "<適用要領基準>土木200805-01</適用要領基準>\r\n</基礎情報>\r\n");
     int serial = 0;
     for (const photo& p : photos) {
         ++serial;
@@ -90,8 +101,11 @@ inline QString writeDelivery(const QString& root, const std::vector<photo>& phot
                              const QString& name = QStringLiteral("○○川護岸改修工事")) {
     const QString disk = root + QStringLiteral("/Disk1");
     writeText(disk + QStringLiteral("/INDEX_C.XML"), indexC(name, !photos.empty()));
+    const QString dtds = testsupport::sourceDir() + QStringLiteral("/data/tessel4/電子成果関係/");
+    QFile::copy(dtds + QStringLiteral("INDE_C04.DTD"), disk + QStringLiteral("/INDE_C04.DTD"));
     if (!photos.empty()) {
         writeText(disk + QStringLiteral("/PHOTO/PHOTO.XML"), photoXml(photos));
+        QFile::copy(dtds + QStringLiteral("PHOTO05.DTD"), disk + QStringLiteral("/PHOTO/PHOTO05.DTD"));
         for (size_t i = 1; i <= photos.size(); ++i)
             writeJpeg(disk + QStringLiteral("/PHOTO/PIC/P%1.JPG").arg(int(i), 7, 10, QLatin1Char('0')), int(i));
     }

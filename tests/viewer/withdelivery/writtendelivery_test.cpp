@@ -1,6 +1,7 @@
 // Deliveries written by the main program's writers open in the viewer.
 #include "../../delivery/deliveryfixture.h"
 #include "delivery/seikasakusei.h"
+#include "platform/cp932.h"
 #include "platform/pathutil.h"
 #include "viewer/browsetree.h"
 #include "viewer/loader.h"
@@ -92,4 +93,41 @@ TEST(WrittenDelivery, TelecomIndexWithItsVersion03DtdOpens) {
     ASSERT_TRUE(f.get_index_cdata(index));
     EXPECT_TRUE(viewer::flag_telecomindex);
     EXPECT_EQ(f.koujimeisyou, QStringLiteral("国道1号ガードレール設置工事"));
+}
+
+// The built viewer, started on a 1920×1080 offscreen screen with a delivery written by the
+// writers, reads the whole delivery (its log says what it read).
+TEST(WrittenDelivery, ViewerProgramReadsAWrittenDeliveryWhole) {
+    const QString exe = QString::fromUtf8(qgetenv("TESSEL_BIN_DIR")) + QStringLiteral("/電子納品4ビューワ/tessel4viewer");
+    ASSERT_TRUE(QFileInfo(exe).isExecutable()) << exe.toStdString();
+    Written w;
+    QDir().mkpath(w.tmp.file("photos"));
+    std::vector<t4::tphotoxml_record> photos;
+    for (int i = 0; i < 4; ++i)
+        photos.push_back(photo(makeJpeg(w.tmp.file(QStringLiteral("photos/p%1.jpg").arg(i)), 64, 48, i * 60),
+                               QStringLiteral("写真%1").arg(i + 1), i + 1));
+    const t4::tcreation_result r = w.write(photos, 0, 700);
+    ASSERT_TRUE(r.ok) << r.problems.join("\n").toStdString();
+
+    const QString config = w.tmp.file("screen.json");
+    testsupport::writeBytes(config, R"({"screens":[{"name":"s1","x":0,"y":0,"width":1920,"height":1080,
+        "logicalDpi":96}]})");
+    QProcess viewerProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+    env.insert("XDG_DATA_HOME", w.tmp.file("viewerhome"));
+    viewerProcess.setProcessEnvironment(env);
+    viewerProcess.start(exe, {w.target + "/INDEX_C.XML"});
+    ASSERT_TRUE(viewerProcess.waitForStarted());
+    const QString log = w.tmp.file("viewerhome/hollowmint/tesseldensinouhin3viewer/_log.txt");
+    QString text;
+    for (int i = 0; i < 300 && !text.contains("read_delivery"); ++i) {
+        if (viewerProcess.waitForFinished(100)) break;
+        text = plat::fromCp932(testsupport::readBytes(log));
+    }
+    viewerProcess.kill();
+    viewerProcess.waitForFinished();
+    EXPECT_TRUE(text.contains("read_all_xmldata=true")) << text.toStdString();
+    EXPECT_TRUE(text.contains("read_delivery index=INDEX_C.XML media=1/1 photos=4 kijun=土木200805-01"))
+        << text.toStdString();
 }

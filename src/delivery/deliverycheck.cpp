@@ -1,0 +1,255 @@
+#include "delivery/deliverycheck.h"
+
+#include "entry/editscodec.h"
+#include "inputassist/jischars.h"
+#include "inputassist/valuecheck.h"
+
+#include <QFileInfo>
+
+namespace t4 {
+
+namespace {
+
+struct tfield {
+    int no;
+    const char16_t* name;
+    bool required;
+};
+
+// Fields of the index screens that the writers put into the file, by element name; required
+// marks the values the DTD demands.
+const tfield kIndexC[] = {
+    {1, u"発注年度", true}, {2, u"工事番号", true}, {4, u"工事名称", true},
+    {3, u"工事実績システムバージョン番号", true}, {37, u"工事実績システム登録番号", true},
+    {5, u"工事分野", true}, {6, u"工事業種", true}, {7, u"工種", true}, {8, u"工法型式", true},
+    {9, u"住所コード", true}, {10, u"住所", true}, {38, u"工期開始日", true}, {39, u"工期終了日", true},
+    {11, u"工事内容", true}, {32, u"測地系", true}, {20, u"西側境界座標経度", true},
+    {21, u"東側境界座標経度", true}, {22, u"北側境界座標緯度", true}, {23, u"南側境界座標緯度", true},
+    {24, u"施設名称", false}, {25, u"発注者-大分類", true}, {26, u"発注者-中分類", true},
+    {27, u"発注者-小分類", false}, {28, u"発注者コード", true}, {29, u"請負者名", true},
+    {30, u"請負者コード", false}, {31, u"予備", false},
+};
+const tfield kIndexD[] = {
+    {1, u"業務実績システムバージョン番号", false}, {2, u"業務実績システム登録番号", false},
+    {3, u"設計書コード", true}, {4, u"業務名称", true}, {5, u"住所コード", true}, {6, u"住所", true},
+    {34, u"履行期間-着手", true}, {35, u"履行期間-完了", true}, {7, u"測地系", true},
+    {21, u"西側境界座標経度", true}, {22, u"東側境界座標経度", true}, {23, u"北側境界座標緯度", true},
+    {24, u"南側境界座標緯度", true}, {25, u"施設名称", false}, {26, u"発注者機関コード", true},
+    {27, u"発注者機関事務所名", true}, {28, u"受注者名", true}, {29, u"受注者コード", true},
+    {30, u"主な業務の内容", true}, {31, u"業務分野コード", false}, {32, u"業務キーワード", true},
+    {36, u"業務概要", true}, {33, u"予備", false},
+};
+
+// List fields: entries each closed by the list separator.
+bool is_pair_list(bool design, int no) { return design ? (no == 5 || no == 6) : (no >= 7 && no <= 10); }
+
+QStringList entries_of(const QString& list) {
+    QStringList out;
+    QString rest = list;
+    for (;;) {
+        const qsizetype at = rest.indexOf(kListSeparator);
+        if (at < 0) break;
+        out << rest.left(at);
+        rest = rest.mid(at + kListSeparator.size());
+    }
+    return out;
+}
+
+QString photo_file() { return QStringLiteral("写真属性情報ファイル(PHOTO.XML)"); }
+
+// Photos that the writer would deliver, with their 1-based album positions.
+template <class F>
+void for_each_delivered_photo(const tdelivery_content& c, const tdeliveryservices& svc, F f) {
+    if (!c.photo) return;
+    for (size_t i = 0; i < c.photos.size(); ++i) {
+        const tphotoxml_record& r = c.photos[i];
+        if (!r.flagXML || svc.blank(r.filename)) continue;
+        if (svc.resolve_file && svc.resolve_file(r.filename).isEmpty()) continue;
+        f(int(i) + 1, r);
+    }
+}
+
+QString photo_label(int no) { return QStringLiteral("写真%1 ").arg(no); }
+
+const char16_t* const kMemoLabels[] = {u"工種区分予備", u"付加情報予備(参考図1)", u"付加情報予備(参考図2)",
+                                       u"付加情報予備(参考図3)", u"付加情報予備(参考図4)", u"付加情報予備(参考図5)",
+                                       u"請負者説明文"};
+
+// Every value of a photo record that goes into PHOTO.XML, with its item name.
+template <class F>
+void for_each_photo_value(tphotoxml_record& r, F f) {
+    f(QStringLiteral("写真ファイル日本語名"), r.nihongofilename);
+    f(QStringLiteral("写真-大分類"), r.daibunrui);
+    f(QStringLiteral("写真区分"), r.kubun);
+    f(QStringLiteral("工種"), r.kousyu);
+    f(QStringLiteral("種別"), r.syubetu);
+    f(QStringLiteral("細別"), r.saibetu);
+    f(QStringLiteral("写真タイトル"), r.title);
+    f(QStringLiteral("撮影箇所"), r.satueikasyo);
+    f(QStringLiteral("施工管理値"), r.kanriti);
+    for (int k = 0; k < r.sankouzunihongofilenamelist.size(); ++k)
+        f(QStringLiteral("参考図%1日本語名").arg(k + 1), r.sankouzunihongofilenamelist[k]);
+    for (int k = 0; k < r.sankouzutitlelist.size(); ++k)
+        f(QStringLiteral("参考図%1タイトル").arg(k + 1), r.sankouzutitlelist[k]);
+    for (QString& line : r.othersmemolist) {
+        for (const char16_t* label : kMemoLabels) {
+            const QString head = QString::fromUtf16(label) + QStringLiteral("：");
+            if (line.trimmed().startsWith(head)) f(QString::fromUtf16(label), line);
+        }
+    }
+}
+
+// Every value of the index data that goes into the index file.
+template <class F>
+void for_each_index_value(bool design, tindex_input& in, F f) {
+    QStringList fields = edits_split_fields(in.edits);
+    const int count = design ? 36 : 39;
+    while (fields.size() < count) fields << QString();
+    bool changed = false;
+    auto visit = [&](const tfield& t) {
+        QString& v = fields[t.no - 1];
+        const QString before = v;
+        f(QString::fromUtf16(t.name), v);
+        changed = changed || v != before;
+    };
+    if (design)
+        for (const tfield& t : kIndexD) visit(t);
+    else
+        for (const tfield& t : kIndexC) visit(t);
+    if (changed) {
+        QString s;
+        for (const QString& x : fields.mid(0, count)) s += x + QStringLiteral("#$");
+        // Anything the screens stored after the fields stays as it was.
+        QString rest;
+        const QStringList all = edits_split_fields(in.edits, &rest);
+        for (int i = count; i < all.size(); ++i) s += all[i] + QStringLiteral("#$");
+        in.edits = s + rest;
+    }
+    for (tindex_route& r : in.routes) {
+        if (design) f(QStringLiteral("対象水系路線コード"), r.taisyousuikeirosencode);
+        f(QStringLiteral("対象水系路線名"), r.taisyousuikeirosenmei);
+        f(QStringLiteral("現道-旧道区分"), r.gendoukyuudoukubun);
+        f(QStringLiteral("対象河川コード"), r.taisyoukasencode);
+        f(QStringLiteral("左右岸上下線コード"), r.sayuu);
+        for (auto* points : {&r.sokuten, &r.kyorihyou}) {
+            const QString what = points == &r.sokuten ? QStringLiteral("測点") : QStringLiteral("距離標");
+            for (tindex_point& p : *points) {
+                f(QStringLiteral("起点側%1-n").arg(what), p.kitenn);
+                f(QStringLiteral("起点側%1-m").arg(what), p.kitenm);
+                f(QStringLiteral("終点側%1-n").arg(what), p.syuutenn);
+                f(QStringLiteral("終点側%1-m").arg(what), p.syuutenm);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+QString index_file_title(bool design, int kijyunkind) {
+    return design ? QStringLiteral("業務管理ファイル(%1)").arg(index_d_filename(kijyunkind))
+                  : QStringLiteral("工事管理ファイル(%1)").arg(index_c_filename(kijyunkind));
+}
+
+std::vector<tchar_finding> find_platform_chars(const tdelivery_content& c, const tdeliveryservices& svc) {
+    std::vector<tchar_finding> out;
+    const QString indexFile = index_file_title(c.design, c.kijyunkind);
+    tindex_input index = c.index;
+    for_each_index_value(c.design, index, [&](const QString& name, QString& v) {
+        const QStringList chars = find_platform_dependent_chars(v);
+        if (!chars.isEmpty()) out.push_back({indexFile, name, chars});
+    });
+    for_each_delivered_photo(c, svc, [&](int no, const tphotoxml_record& r) {
+        tphotoxml_record copy = r;
+        for_each_photo_value(copy, [&](const QString& name, QString& v) {
+            const QStringList chars = find_platform_dependent_chars(v);
+            if (!chars.isEmpty()) out.push_back({photo_file(), photo_label(no) + name, chars});
+        });
+    });
+    return out;
+}
+
+QStringList finding_chars(const std::vector<tchar_finding>& findings) {
+    QStringList all;
+    for (const tchar_finding& f : findings)
+        for (const QString& ch : f.chars)
+            if (!all.contains(ch)) all << ch;
+    return all;
+}
+
+void replace_platform_chars(tdelivery_content& c) {
+    auto replace = [](const QString&, QString& v) { v = replace_platform_dependent_chars(v); };
+    for_each_index_value(c.design, c.index, replace);
+    for (tphotoxml_record& r : c.photos) for_each_photo_value(r, replace);
+}
+
+QStringList missing_required_values(const tdelivery_content& c, const tdeliveryservices& svc) {
+    QStringList lines;
+    const QString missing = QStringLiteral("必須記入ですが未入力です。");
+    QStringList fields = edits_split_fields(c.index.edits);
+    const int count = c.design ? 36 : 39;
+    while (fields.size() < count) fields << QString();
+    QStringList indexLines;
+    auto check = [&](const tfield& t) {
+        if (!t.required) return;
+        const QString name = QString::fromUtf16(t.name);
+        const QString v = svc.trim(fields[t.no - 1]);
+        if (is_pair_list(c.design, t.no)) {
+            const QStringList entries = entries_of(fields[t.no - 1]);
+            if (entries.isEmpty()) {
+                indexLines << message_line(name, missing);
+                return;
+            }
+            for (int k = 0; k < entries.size(); ++k)
+                if (svc.trim(entries[k]).isEmpty())
+                    indexLines << message_line(name, QStringLiteral("%1件目が未入力です。").arg(k + 1));
+            return;
+        }
+        if (v.isEmpty()) indexLines << message_line(name, missing);
+    };
+    if (c.design)
+        for (const tfield& t : kIndexD) check(t);
+    else
+        for (const tfield& t : kIndexC) check(t);
+    // Both lists of a pair hold one entry per block.
+    const int a = c.design ? 5 : 9, b = a + 1;
+    if (entries_of(fields[a - 1]).size() != entries_of(fields[b - 1]).size() && !entries_of(fields[a - 1]).isEmpty())
+        indexLines << message_line(QStringLiteral("住所情報"), QStringLiteral("住所コードと住所の件数が合いません。"));
+    if (!c.design && entries_of(fields[6]).size() != entries_of(fields[7]).size() && !entries_of(fields[6]).isEmpty())
+        indexLines << message_line(QStringLiteral("工種-工法型式"), QStringLiteral("工種と工法型式の件数が合いません。"));
+    if (!indexLines.isEmpty()) lines << QStringLiteral("＜%1＞関係").arg(index_file_title(c.design, c.kijyunkind)) << indexLines;
+
+    QStringList photoLines;
+    for_each_delivered_photo(c, svc, [&](int no, const tphotoxml_record& r) {
+        if (svc.trim(svc.clear(r.daibunrui)).isEmpty()) photoLines << message_line(photo_label(no) + QStringLiteral("写真-大分類"), missing);
+        if (svc.trim(svc.clear(r.title)).isEmpty()) photoLines << message_line(photo_label(no) + QStringLiteral("写真タイトル"), missing);
+        if (!r.satueibi.isValid()) photoLines << message_line(photo_label(no) + QStringLiteral("撮影年月日"), missing);
+    });
+    if (!photoLines.isEmpty()) {
+        if (!lines.isEmpty()) lines << QString();
+        lines << QStringLiteral("＜%1＞関係").arg(photo_file()) << photoLines;
+    }
+    return lines;
+}
+
+QStringList char_finding_lines(const std::vector<tchar_finding>& findings) {
+    QStringList lines;
+    QString file;
+    for (const tchar_finding& f : findings) {
+        if (f.file != file) {
+            if (!lines.isEmpty()) lines << QString();
+            lines << QStringLiteral("＜%1＞関係").arg(f.file);
+            file = f.file;
+        }
+        lines << message_line(f.place, format_forbidden_chars_message(f.chars));
+    }
+    return lines;
+}
+
+QStringList creation_problems(const tdelivery_content& c, const tdeliveryservices& svc) {
+    QStringList lines = missing_required_values(c, svc);
+    const QStringList chars = char_finding_lines(find_platform_chars(c, svc));
+    if (!lines.isEmpty() && !chars.isEmpty()) lines << QString();
+    return lines << chars;
+}
+
+}  // namespace t4

@@ -1,0 +1,50 @@
+// Checks made before a delivery is written: values that the index DTDs require, and characters
+// that may not go into a delivery (platform-dependent characters), with their replacement.
+#pragma once
+
+#include "delivery/indexxml.h"
+#include "delivery/photoxml.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace t4 {
+
+// What a creation is about to write.
+struct tdelivery_content {
+    bool design = false;  // INDEX_D instead of INDEX_C
+    int kijyunkind = 0;
+    tindex_input index;
+    bool photo = false;   // PHOTO.XML is written
+    std::vector<tphotoxml_record> photos;
+};
+
+// One value holding characters that may not be delivered.
+struct tchar_finding {
+    QString file;     // "工事管理ファイル(INDEX_C.XML)", "写真属性情報ファイル(PHOTO.XML)"
+    QString place;    // the item: element name, or "写真3 写真タイトル"
+    QStringList chars;  // each once, in order
+};
+
+// Title of the index file for the report.
+QString index_file_title(bool design, int kijyunkind);
+
+// Every value that would be written with a platform-dependent character.
+std::vector<tchar_finding> find_platform_chars(const tdelivery_content& c, const tdeliveryservices& svc);
+// Every character of the findings, each once.
+QStringList finding_chars(const std::vector<tchar_finding>& findings);
+// Replaces the characters of the table in every value that would be written.
+void replace_platform_chars(tdelivery_content& c);
+
+// Values that the DTDs require but that are empty, as report lines ("%-20s  %s").
+QStringList missing_required_values(const tdelivery_content& c, const tdeliveryservices& svc);
+
+// Report lines for the findings, grouped per file: a header line "＜file＞関係" and one
+// "%-20s  %s" line per value.
+QStringList char_finding_lines(const std::vector<tchar_finding>& findings);
+
+// Everything that stops a creation before anything is written: missing values and characters.
+QStringList creation_problems(const tdelivery_content& c, const tdeliveryservices& svc);
+
+}  // namespace t4

@@ -1,0 +1,187 @@
+#include "delivery/xmlvalidate.h"
+
+#include "platform/cp932.h"
+#include "platform/pathutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/valid.h>
+#include <libxml/xmlerror.h>
+
+namespace t4 {
+
+namespace {
+
+QString fromXml(const xmlChar* s) { return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString(); }
+
+struct tcollector {
+    QString file;
+    QList<txml_problem>* out = nullptr;
+};
+
+void collect(void* data, xmlErrorPtr e) {
+    auto* c = static_cast<tcollector*>(data);
+    if (!e || e->level == XML_ERR_WARNING) return;
+    txml_problem p;
+    p.file = c->file;
+    p.line = e->line;
+    if (e->node) {
+        const xmlNode* n = static_cast<const xmlNode*>(e->node);
+        if (n->type == XML_ELEMENT_NODE) {
+            p.element = fromXml(n->name);
+            if (p.line <= 0) p.line = int(xmlGetLineNo(n));
+        }
+    }
+    p.message = QString::fromUtf8(e->message ? e->message : "").trimmed();
+    c->out->append(p);
+}
+
+// Silences libxml2's generic error output while the structured collector is active.
+void ignore_generic(void*, const char*, ...) {}
+
+class tlibxml_errors {
+public:
+    tlibxml_errors(tcollector* c) {
+        xmlSetStructuredErrorFunc(c, collect);
+        xmlSetGenericErrorFunc(nullptr, ignore_generic);
+    }
+    ~tlibxml_errors() {
+        xmlSetStructuredErrorFunc(nullptr, nullptr);
+        xmlSetGenericErrorFunc(nullptr, nullptr);
+    }
+};
+
+QByteArray read_all(const QString& path, bool* ok) {
+    QFile f(path);
+    *ok = f.open(QIODevice::ReadOnly);
+    return *ok ? f.readAll() : QByteArray();
+}
+
+// The DTD decoded to UTF-8 without its text declaration, so that libxml2 reads it from memory
+// whatever the folder's name.
+xmlDtdPtr load_dtd(const QString& dtdPath, QString* why) {
+    bool ok = false;
+    const QByteArray raw = read_all(dtdPath, &ok);
+    if (!ok) {
+        *why = QStringLiteral("DTDファイル %1 が読めません。").arg(dtdPath);
+        return nullptr;
+    }
+    QString text = plat::fromCp932(raw);
+    if (text.startsWith(QStringLiteral("<?xml"))) {
+        const qsizetype end = text.indexOf(QStringLiteral("?>"));
+        if (end > 0) text = text.mid(end + 2);
+    }
+    QByteArray utf8 = text.toUtf8();
+    xmlParserInputBufferPtr buf = xmlParserInputBufferCreateMem(utf8.constData(), int(utf8.size()), XML_CHAR_ENCODING_UTF8);
+    if (!buf) {
+        *why = QStringLiteral("DTDファイル %1 が読めません。").arg(dtdPath);
+        return nullptr;
+    }
+    xmlDtdPtr dtd = xmlIOParseDTD(nullptr, buf, XML_CHAR_ENCODING_UTF8);  // frees buf
+    if (!dtd) *why = QStringLiteral("DTDファイル %1 に誤りがあります。").arg(dtdPath);
+    return dtd;
+}
+
+QList<txml_problem> validate(const QString& xmlPath, const QString* givenDtd) {
+    QList<txml_problem> out;
+    tcollector collector{xmlPath, &out};
+    auto fail = [&](const QString& m) {
+        out.append({xmlPath, 0, QString(), m});
+        return out;
+    };
+    bool ok = false;
+    const QByteArray bytes = read_all(xmlPath, &ok);
+    if (!ok) return fail(QStringLiteral("ファイルが読めません。"));
+
+    xmlDocPtr doc = nullptr;
+    {
+        tlibxml_errors guard(&collector);
+        doc = xmlReadMemory(bytes.constData(), int(bytes.size()), QFileInfo(xmlPath).fileName().toUtf8().constData(),
+                            nullptr, XML_PARSE_NONET);
+    }
+    if (!doc) {
+        if (out.isEmpty()) fail(QStringLiteral("XMLとして読めません。"));
+        return out;
+    }
+    if (!out.isEmpty()) {  // recovered errors: not well-formed
+        xmlFreeDoc(doc);
+        return out;
+    }
+
+    QString dtdPath;
+    if (givenDtd) {
+        dtdPath = *givenDtd;
+    } else {
+        xmlDtdPtr subset = xmlGetIntSubset(doc);
+        const QString system = subset ? fromXml(subset->SystemID) : QString();
+        if (system.isEmpty()) {
+            xmlFreeDoc(doc);
+            return fail(QStringLiteral("DOCTYPE宣言にDTDの名前がありません。"));
+        }
+        dtdPath = plat::findPathCaseInsensitive(QFileInfo(xmlPath).absolutePath() + QStringLiteral("/") + system);
+        if (!QFileInfo(dtdPath).isFile()) {
+            xmlFreeDoc(doc);
+            return fail(QStringLiteral("DTDファイル %1 がありません。").arg(system));
+        }
+    }
+
+    QString why;
+    xmlDtdPtr dtd = load_dtd(dtdPath, &why);
+    if (!dtd) {
+        xmlFreeDoc(doc);
+        return fail(why);
+    }
+    xmlValidCtxtPtr vctxt = xmlNewValidCtxt();
+    int valid = 0;
+    {
+        tlibxml_errors guard(&collector);
+        valid = xmlValidateDtd(vctxt, doc, dtd);
+    }
+    xmlFreeValidCtxt(vctxt);
+    xmlFreeDtd(dtd);
+    xmlFreeDoc(doc);
+    if (!valid && out.isEmpty()) fail(QStringLiteral("DTDに適合しません。"));
+    return out;
+}
+
+}  // namespace
+
+QList<txml_problem> validate_xml_file(const QString& xmlPath) { return validate(xmlPath, nullptr); }
+
+QList<txml_problem> validate_xml_file(const QString& xmlPath, const QString& dtdPath) {
+    return validate(xmlPath, &dtdPath);
+}
+
+QList<txml_problem> validate_disk_folder(const QString& diskFolder) {
+    QList<txml_problem> out;
+    const QDir disk(diskFolder);
+    auto xmls = [](const QDir& d) {
+        return d.entryInfoList({QStringLiteral("*.xml"), QStringLiteral("*.XML")}, QDir::Files, QDir::Name);
+    };
+    QStringList seen;
+    auto check = [&](const QFileInfo& fi) {
+        if (seen.contains(fi.absoluteFilePath())) return;
+        seen << fi.absoluteFilePath();
+        out << validate_xml_file(fi.absoluteFilePath());
+    };
+    for (const QFileInfo& fi : xmls(disk)) check(fi);
+    for (const QFileInfo& sub : disk.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (sub.fileName().compare(QStringLiteral("VIEWER"), Qt::CaseInsensitive) == 0 || sub.isSymLink()) continue;
+        for (const QFileInfo& fi : xmls(QDir(sub.absoluteFilePath()))) check(fi);
+    }
+    return out;
+}
+
+QString format_xml_problem(const txml_problem& p, const QString& base) {
+    QString file = base.isEmpty() ? p.file : QDir(base).relativeFilePath(p.file);
+    QString where = file;
+    if (p.line > 0) where += QStringLiteral(" %1行目").arg(p.line);
+    if (!p.element.isEmpty()) where += QStringLiteral(" <%1>").arg(p.element);
+    return where + QStringLiteral("：") + p.message;
+}
+
+}  // namespace t4

@@ -1,0 +1,232 @@
+#include "delivery/deliverycheck.h"
+#include "delivery/seikasakusei.h"
+#include "delivery/xmlvalidate.h"
+#include "deliveryfixture.h"
+#include "entry/editscodec.h"
+#include "platform/cp932.h"
+
+#include <QDirIterator>
+#include <QImage>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace t4;
+using namespace deliverytest;
+using testsupport::TempDir;
+
+namespace {
+
+// Field no (1-based) of an index replaced.
+tindex_input withField(tindex_input in, int no, const QString& value) {
+    QStringList f = edits_split_fields(in.edits);
+    while (f.size() < no) f << QString();
+    f[no - 1] = value;
+    in.edits = edits(f);
+    return in;
+}
+
+struct Creation {
+    TempDir tmp;
+    QString hozonbasyo = tmp.file("電子成果/台帳");
+    QStringList notices;
+    tdeliveryservices svc = default_delivery_services();
+    Creation() {
+        QDir().mkpath(tmp.file("photos"));
+        svc.notice = [this](const QString& s) { notices << s; };
+    }
+    tcreation_options options(int kijyunkind = 0) const {
+        tcreation_options o;
+        o.target = hozonbasyo + "/Disk1";
+        o.exefolder = shippedData();
+        o.workfolder = tmp.path();
+        o.kijyunkind = kijyunkind;
+        return o;
+    }
+    // Every XML of the written delivery checked by xmllint against the DTD beside it.
+    QStringList xmllintProblems() const {
+        QStringList out;
+        QDirIterator it(hozonbasyo, {"*.XML"}, QDir::Files, QDirIterator::Subdirectories);
+        int n = 0;
+        while (it.hasNext()) {
+            const QString xml = it.next();
+            const QString head = plat::fromCp932(testsupport::readBytes(xml).left(200));
+            const QString dtd = head.section("SYSTEM \"", 1).section('"', 0, 0);
+            const QString problems = dtdProblems(xml, QFileInfo(xml).absolutePath() + "/" + dtd);
+            if (!problems.isEmpty()) out << xml + ": " + problems;
+            ++n;
+        }
+        if (n == 0) out << "no XML written";
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(CreationChecks, PlatformCharactersStopTheCreationUntilReplaced) {
+    Creation c;
+    const tindex_input index = withField(indexC(), 4, "①区間 ㈱髙橋組");
+    auto p = photo(makeJpeg(c.tmp.file("photos/a.jpg")), "Ⅲ工区 ㈱髙橋組", 1);
+    std::vector<tphotoxml_record> photos{p};
+
+    tcreation_result r = seika_sakusei_kouji(c.options(), photos, index, c.svc);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(QFileInfo::exists(c.hozonbasyo + "/Disk1"));
+    const QString report = r.problems.join("\n");
+    EXPECT_TRUE(report.contains("＜工事管理ファイル(INDEX_C.XML)＞関係")) << report.toStdString();
+    EXPECT_TRUE(report.contains(QRegularExpression("工事名称 +右記の使用禁止文字が含まれています。：①,㈱,髙"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QRegularExpression("写真1 写真タイトル +右記の使用禁止文字が含まれています。：Ⅲ,㈱,髙")))
+        << report.toStdString();
+    EXPECT_FALSE(r.message.contains("提出してください"));
+
+    tdelivery_content content;
+    content.index = index;
+    content.photo = true;
+    content.photos = photos;
+    replace_platform_chars(content);
+    EXPECT_TRUE(find_platform_chars(content, c.svc).empty());
+    r = seika_sakusei_kouji(c.options(), content.photos, content.index, c.svc);
+    ASSERT_TRUE(r.ok) << r.problems.join("\n").toStdString();
+    const QString written = plat::fromCp932(testsupport::readBytes(c.hozonbasyo + "/Disk1/INDEX_C.XML"));
+    EXPECT_TRUE(written.contains("<工事名称>(1)区間 (株)高橋組</工事名称>"));
+    EXPECT_EQ(c.xmllintProblems(), QStringList());
+}
+
+TEST(CreationChecks, EmptyRequiredGroupsAreListedAndNothingIsWritten) {
+    struct Case {
+        bool design;
+        QList<int> emptied;
+        QStringList expected;
+    } cases[] = {
+        {false, {7, 8, 9, 10}, {"工種", "工法型式", "住所コード", "住所"}},
+        {false, {3, 37, 32}, {"工事実績システムバージョン番号", "工事実績システム登録番号", "測地系"}},
+        {true, {5, 6, 32}, {"住所コード", "住所", "業務キーワード"}},
+    };
+    for (const Case& k : cases) {
+        Creation c;
+        tindex_input in = k.design ? indexD() : indexC();
+        for (int f : k.emptied) in = withField(in, f, QString());
+        const tcreation_result r = k.design ? seika_sakusei_gyoumu(c.options(), {}, in, c.svc)
+                                            : seika_sakusei_kouji(c.options(), {}, in, c.svc);
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(QFileInfo::exists(c.hozonbasyo + "/Disk1"));
+        EXPECT_TRUE(c.notices.isEmpty()) << c.notices.join(" | ").toStdString();  // no error #6632 / #6636
+        for (const QString& e : k.expected)
+            EXPECT_TRUE(r.problems.join("\n").contains(QRegularExpression("\n" + e + " +必須記入ですが未入力です。")))
+                << e.toStdString() << "\n" << r.problems.join("\n").toStdString();
+    }
+}
+
+TEST(CreationChecks, NonJpegPhotosArriveAsJpegsAndDrawingsGetShortNames) {
+    Creation c;
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    const QString bmp = c.tmp.file("photos/album.bmp");
+    img.save(bmp, "BMP");
+    const QByteArray before = testsupport::readBytes(bmp);
+    const QString tif = c.tmp.file("photos/zu3.tif");
+    img.save(tif, "TIFF");
+    const QString png = c.tmp.file("photos/zu4.png");
+    img.save(png, "PNG");
+    auto p = photo(bmp, "ビットマップ", 1);
+    p.sankouzufilenamelist = {makeJpeg(c.tmp.file("photos/zu2.jpeg")), tif, png};
+    p.sankouzutitlelist = {"図2", "図3", "図4"};
+    for (const QString mode : {"1", "2"}) {
+        Creation d;
+        tcreation_options o = d.options();
+        o.copygasosuuindex = mode;
+        o.copygasosuu = 100;
+        const tcreation_result r = seika_sakusei_kouji(o, {p}, indexC(), d.svc);
+        ASSERT_TRUE(r.ok) << r.problems.join("\n").toStdString();
+        const QString pic = d.hozonbasyo + "/Disk1/PHOTO/PIC/P0000001.JPG";
+        QProcess file;
+        file.start("file", {"-b", pic});
+        ASSERT_TRUE(file.waitForFinished());
+        EXPECT_TRUE(file.readAll().startsWith("JPEG image data")) << mode.toStdString();
+        EXPECT_EQ(QImage(pic).size(), QSize(40, 30));
+        const QString dra = d.hozonbasyo + "/Disk1/PHOTO/DRA/";
+        EXPECT_TRUE(QFileInfo::exists(dra + "D0000001.JPG"));
+        EXPECT_TRUE(QFileInfo::exists(dra + "D0000002.TIF"));
+        EXPECT_TRUE(testsupport::readBytes(dra + "D0000003.JPG").startsWith("\xFF\xD8\xFF"));
+        EXPECT_EQ(QDir(dra).entryList(QDir::Files).size(), 3);
+        EXPECT_EQ(d.xmllintProblems(), QStringList());
+    }
+    EXPECT_EQ(testsupport::readBytes(bmp), before);  // the album's file is untouched
+}
+
+TEST(CreationChecks, ValidationReportsEncodingAndStructureWithLineAndElement) {
+    TempDir tmp;
+    QFile::copy(shippedData() + "/電子成果関係/PHOTO05.DTD", tmp.file("PHOTO05.DTD"));
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<!DOCTYPE photodata SYSTEM \"PHOTO05.DTD\">\r\n";
+    // CP932 bytes of the NEC row under a Shift_JIS declaration.
+    testsupport::writeBytes(tmp.file("BAD1.XML"), head + plat::toCp932("<photodata DTD_version=\"05\">\r\n<基礎情報>") +
+                                                      "\x87\x40" + plat::toCp932("</基礎情報>\r\n</photodata>\r\n"));
+    QList<txml_problem> p = validate_xml_file(tmp.file("BAD1.XML"));
+    ASSERT_FALSE(p.isEmpty());
+    EXPECT_FALSE(p[0].message.isEmpty());
+
+    // A required element missing; the rest of the file is valid, so that is the only problem.
+    testsupport::writeBytes(
+        tmp.file("BAD2.XML"),
+        head + plat::toCp932("<photodata DTD_version=\"05\">\r\n<基礎情報>\r\n<写真フォルダ名>PHOTO/PIC</写真フォルダ名>\r\n"
+                             "</基礎情報>\r\n<写真情報><写真ファイル情報><シリアル番号>1</シリアル番号>"
+                             "<写真ファイル名>P0000001.JPG</写真ファイル名><メディア番号>1</メディア番号></写真ファイル情報>\r\n"
+                             "<撮影工種区分><写真-大分類>工事</写真-大分類><写真タイトル>護岸</写真タイトル></撮影工種区分>\r\n"
+                             "<撮影情報><撮影年月日>2008-06-01</撮影年月日></撮影情報><代表写真>0</代表写真>"
+                             "<提出頻度写真>0</提出頻度写真></写真情報>\r\n</photodata>\r\n"));
+    p = validate_xml_file(tmp.file("BAD2.XML"));
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_EQ(p[0].element, QStringLiteral("基礎情報"));
+    EXPECT_GT(p[0].line, 0);
+    EXPECT_TRUE(format_xml_problem(p[0], tmp.path()).startsWith(QStringLiteral("BAD2.XML %1行目 <基礎情報>：").arg(p[0].line)));
+
+    // The DTD named by the file must be there.
+    QFile::remove(tmp.file("PHOTO05.DTD"));
+    p = validate_xml_file(tmp.file("BAD2.XML"));
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_TRUE(p[0].message.contains("PHOTO05.DTD"));
+}
+
+// Works as users fill them in: every family, empty optional values, several entries, marks
+// that need escaping, half-width katakana, photos with and without reference drawings.
+TEST(CreationChecks, RealisticWorksValidateAgainstTheShippedDtds) {
+    struct Work {
+        bool design;
+        int kijyunkind;
+        QList<std::pair<int, QString>> fields;
+        int photos;
+    } works[] = {
+        {false, 0, {}, 3},
+        {false, 0, {{24, ""}, {27, ""}, {30, ""}, {31, "予備1、予備2"}}, 1},
+        {false, 1, {{7, listOf({"電気設備工", "通信設備工、受変電設備工"})}, {8, listOf({"A型", "B型"})}}, 2},
+        {false, 3, {{4, "○○地区ほ場整備工事 ｶﾝｶﾞｲ <第2期> & 附帯"}, {9, listOf({"01101", "01102"})}, {10, listOf({"札幌市", "小樽市"})}}, 0},
+        {false, 4, {{11, "護岸工 L=120m ｺﾝｸﾘｰﾄﾌﾞﾛｯｸ積 (左岸)"}, {30, ""}}, 1},
+        {true, 0, {}, 2},
+        {true, 1, {{25, "○○ポンプ場"}, {31, ""}, {33, "予備"}}, 0},
+        {true, 3, {{32, "ほ場整備、ｶﾝｶﾞｲ"}}, 1},
+    };
+    int n = 0;
+    for (const Work& w : works) {
+        ++n;
+        Creation c;
+        tindex_input in = w.design ? indexD() : indexC();
+        for (const auto& [no, v] : w.fields) in = withField(in, no, v);
+        std::vector<tphotoxml_record> photos;
+        for (int i = 0; i < w.photos; ++i) {
+            auto p = photo(makeJpeg(c.tmp.file(QStringLiteral("photos/p%1.jpg").arg(i)), 48, 32, i * 40),
+                           i == 0 ? "護岸 <No.1> & 基礎" : "ｶﾞｰﾄﾞﾚｰﾙ設置", i + 1);
+            if (i == 1) {
+                p.sankouzufilenamelist = {makeJpeg(c.tmp.file(QStringLiteral("photos/z%1.jpg").arg(i)))};
+                p.sankouzutitlelist = {""};
+                p.kubun.clear();
+                p.haskousyu = false;
+            }
+            photos.push_back(p);
+        }
+        tcreation_options o = c.options(w.kijyunkind);
+        o.photo = w.photos > 0;
+        const tcreation_result r = w.design ? seika_sakusei_gyoumu(o, photos, in, c.svc)
+                                            : seika_sakusei_kouji(o, photos, in, c.svc);
+        ASSERT_TRUE(r.ok) << "work " << n << ": " << r.problems.join("\n").toStdString();
+        EXPECT_EQ(c.xmllintProblems(), QStringList()) << "work " << n;
+    }
+}
