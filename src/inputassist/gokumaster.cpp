@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
+#include <stdexcept>
 
 namespace t4 {
 
@@ -22,15 +24,51 @@ namespace {
 
 bool is_list_end(const QString& l) { return l.isEmpty() || l == QString(QChar(0)); }
 
-void write_or_fail(const QString& path, const QStringList& lines) {
-    QString err;
-    if (!plat::writeCp932Lines(path, lines, &err)) plat::fail(err);
+// The files the load writes, kept until the whole master has been read, so a refused master
+// changes nothing.
+struct PendingFiles {
+    QList<std::pair<QString, QStringList>> files;
+    void write_or_fail(const QString& path, const QStringList& lines) { files.append({path, lines}); }
+    // A name read from the file that becomes a file name; unsafe names get no file.
+    void write_named(const QString& folder, const QString& name, const QStringList& lines) {
+        if (is_safe_name(name)) write_or_fail(folder + u'/' + name + QStringLiteral(".txt"), lines);
+    }
+    void flush() {
+        for (const auto& [path, lines] : files) {
+            QString err;
+            if (!plat::writeCp932Lines(path, lines, &err)) plat::fail(err);
+        }
+        files.clear();
+    }
+};
+
+// Every list of the phrase folders holds at most this many lines.
+constexpr int kMaxPhraseCount = 10000;
+
+// A phrase count of the master: a number from 0 to the limit that does not run past the end of
+// the file; otherwise the master is refused naming the line and the value.
+bool read_phrase_count(plat::LineReader& in, const QString& path, int& count) {
+    const QString text = in.next();
+    const int line = in.lineNo() - 1;
+    bool num = false;
+    const qlonglong v = text.trimmed().toLongLong(&num);
+    if (!num) return false;
+    const qsizetype left = in.views().size() - in.pos();
+    if (v < 0 || v > kMaxPhraseCount || v > left) {
+        ia_message(QStringLiteral("語句マスター %1 の %2 行目を読めません。\r語句数「%3」が範囲（0～%4）を外れているか、"
+                                  "ファイルが途中で終わっています。\r語句マスターは読み込みませんでした。")
+                       .arg(QDir::toNativeSeparators(path))
+                       .arg(line)
+                       .arg(text.trimmed())
+                       .arg(std::min<qsizetype>(kMaxPhraseCount, left)));
+        throw std::range_error("phrase count");
+    }
+    count = int(v);
+    return true;
 }
 
-// A name read from the file that becomes a file name; unsafe names get no file.
-void write_named(const QString& folder, const QString& name, const QStringList& lines) {
-    if (is_safe_name(name)) write_or_fail(folder + u'/' + name + QStringLiteral(".txt"), lines);
-}
+bool load_into(plat::LineReader& in, const QString& path, const QString& old_folder, PendingFiles& out,
+               const std::function<void()>& clear_old_folder);
 
 }  // namespace
 
@@ -44,9 +82,31 @@ bool goku_master_load() {
     bool ok = false;
     plat::LineReader in(plat::readCp932Lines(path, &ok));
     const QString old_folder = data + QStringLiteral("/語句マスター");
-    QDir().mkpath(old_folder);
-    for (const QFileInfo& fi : QDir(old_folder).entryInfoList(QDir::Files | QDir::System))
-        QFile::remove(fi.absoluteFilePath());
+    PendingFiles out;
+    const auto clear_old_folder = [&] {
+        QDir().mkpath(old_folder);
+        for (const QFileInfo& fi : QDir(old_folder).entryInfoList(QDir::Files | QDir::System))
+            QFile::remove(fi.absoluteFilePath());
+    };
+    try {
+        return load_into(in, path, old_folder, out, clear_old_folder);
+    } catch (const std::range_error&) {
+        return false;  // refused with its message; nothing written
+    }
+}
+
+namespace {
+
+bool load_into(plat::LineReader& in, const QString& path, const QString& old_folder, PendingFiles& out,
+               const std::function<void()>& clear_old_folder) {
+    const auto write_or_fail = [&](const QString& p, const QStringList& l) { out.write_or_fail(p, l); };
+    const auto write_named = [&](const QString& f, const QString& n, const QStringList& l) { out.write_named(f, n, l); };
+    const auto commit = [&] {
+        clear_old_folder();
+        QDir().mkpath(phrase_folder());
+        QDir().mkpath(phrase_group_folder());
+        out.flush();
+    };
 
     QStringList worktypes;
     const QString first = in.next();
@@ -85,10 +145,10 @@ bool goku_master_load() {
             worktypes.append(l);
             QStringList file;
             for (int part = 0; part < 2; ++part) {
-                bool num = false;
-                const int count = in.next().trimmed().toInt(&num);
-                if (!num) {
+                int count = 0;
+                if (!read_phrase_count(in, path, count)) {
                     write_or_fail(old_folder + QStringLiteral("/kousyulist.txt"), worktypes);
+                    commit();
                     ia_message(QStringLiteral("error #8302"));
                     return false;
                 }
@@ -102,8 +162,6 @@ bool goku_master_load() {
 
     // Part 2: classifications.
     const QString folder = phrase_folder();
-    QDir().mkpath(folder);
-    QDir().mkpath(phrase_group_folder());
     QStringList classes;
     for (;;) {
         const bool eof = in.atEnd();
@@ -128,6 +186,7 @@ bool goku_master_load() {
                 write_named(folder, QStringLiteral("工種%1").arg(i), cls);
             }
             write_or_fail(folder + QStringLiteral("/gokugunlist.txt"), groups);
+            commit();
             return true;
         }
         classes.append(l);
@@ -146,15 +205,18 @@ bool goku_master_load() {
         if (l != QStringLiteral("#")) continue;
         const QString name = in.next();
         groups.append(name);
-        bool num = false;
-        const int count = in.next().trimmed().toInt(&num);
+        int count = 0;
+        const bool num = read_phrase_count(in, path, count);
         QStringList phrases;
         for (int k = 0; num && k < count; ++k) phrases.append(in.next());
         write_named(phrase_group_folder(), name, phrases);
     }
     write_or_fail(folder + QStringLiteral("/gokugunlist.txt"), groups);
+    commit();
     return true;
 }
+
+}  // namespace
 
 bool prepare_and_load_goku_master() {
     const InputAssistEnv& env = ia_env();

@@ -47,6 +47,19 @@ void refuse(const QString& message) {
     throw Refused{};
 }
 
+// Largest counts the file may give: a field number has 100 places on a screen, and a rule line
+// keeps at most 10000 characters, so it cannot hold more phrases than that.
+constexpr int kMaxFileFields = 100;
+constexpr int kMaxRulePhrases = 10000;
+
+QString out_of_range_message(const QString& path, int line, const QString& what, const QString& value, int limit) {
+    return QStringLiteral("使用条件ファイル %1 の %2 行目を読めません。\r%3「%4」が範囲（0～%5）を外れています。")
+        .arg(QDir::toNativeSeparators(path))
+        .arg(line)
+        .arg(what, value)
+        .arg(limit);
+}
+
 struct ParsedRules {
     QStringList kousyu_names;
     QList<QStringList> kousyu_slots;
@@ -169,7 +182,11 @@ void parse_into(const QString& path, ParsedRules& p) {
     in.next();
     std::array<int, 13> file_fields{};
     for (int s = 1; s <= n; ++s) {
-        file_fields[s] = strict_int(in.next());
+        const QString text = in.next();
+        file_fields[s] = strict_int(text);
+        if (file_fields[s] < 0 || file_fields[s] > kMaxFileFields)
+            refuse(out_of_range_message(path, in.lineNo() - 1, QStringLiteral("項目数"), text.trimmed(),
+                                        kMaxFileFields));
         if (file_fields[s] != editsuu_table[s]) {
             ia_message(QString::asprintf("error #2932 %d<>%d at %d", file_fields[s], editsuu_table[s], s));
             p.counts_differ = true;
@@ -194,7 +211,9 @@ void parse_into(const QString& path, ParsedRules& p) {
             for (int i = 1; i <= editsuu_table[s]; ++i) {
                 if (i > file_fields[s]) continue;  // stays at the defaults
                 const QString line = in.next();
-                if (!line_to_rule(line, *p.tables->edit(d, s, i))) {
+                QString why;
+                if (!line_to_rule(line, *p.tables->edit(d, s, i), &why)) {
+                    if (!why.isEmpty()) refuse(out_of_range_message(path, in.lineNo() - 1, QStringLiteral("語句数"), why, kMaxRulePhrases));
                     if (ia_env().exefolder.contains(QStringLiteral("/_写綴")))
                         ia_message(QString::asprintf("error #7232 dd=%d formno=%d i=%d s=", d, s, i) + line);
                     refuse(QString());
@@ -203,7 +222,11 @@ void parse_into(const QString& path, ParsedRules& p) {
             for (int i = editsuu_table[s] + 1; i <= file_fields[s]; ++i) in.next();
             in.next();
             for (int c = 0; c < sggsuu_table[s]; ++c) {
-                if (!line_to_rule(in.next(), *p.tables->sgg(d, s, c))) refuse(QStringLiteral("error #7239"));
+                QString why;
+                if (!line_to_rule(in.next(), *p.tables->sgg(d, s, c), &why)) {
+                    if (!why.isEmpty()) refuse(out_of_range_message(path, in.lineNo() - 1, QStringLiteral("語句数"), why, kMaxRulePhrases));
+                    refuse(QStringLiteral("error #7239"));
+                }
             }
         }
     }
@@ -266,7 +289,7 @@ QString rule_to_line(const tautoinput& r) {
     return s;
 }
 
-bool line_to_rule(const QString& line, tautoinput& r) {
+bool line_to_rule(const QString& line, tautoinput& r, QString* bad_count) {
     QString rest = line;
     QStringList fields;
     for (int j = 0; j < 16; ++j) {
@@ -280,6 +303,10 @@ bool line_to_rule(const QString& line, tautoinput& r) {
     r.widthh = strict_int(fields[2]);
     r.heightt = strict_int(fields[3]);
     const int c = strict_int(fields[4]);
+    if (c < 0 || c > kMaxRulePhrases) {
+        if (bad_count) *bad_count = fields[4].trimmed();
+        return false;
+    }
     QString phrases = fields[5];
     for (int k = 0; k < c; ++k) {
         QString v;

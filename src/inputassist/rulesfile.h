@@ -40,9 +40,10 @@ QString make_minute_stamp();
 QString siyoujyouken_backup_folder();
 void free_autoinput_tables();
 
-// One rule as a line of the file, and back.
+// One rule as a line of the file, and back. A phrase count out of range refuses the line and
+// puts the count's text into *bad_count.
 QString rule_to_line(const class tautoinput& r);
-bool line_to_rule(const QString& line, class tautoinput& r);
+bool line_to_rule(const QString& line, class tautoinput& r, QString* bad_count = nullptr);
 
 // Separators of the rules file and of the entered-data strings; values holding one of them are
 // refused at entry. Returns the first separator found, or an empty string.

@@ -5,9 +5,23 @@
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 
+#include <cmath>
+
 namespace pe {
 
 namespace {
+
+// Page numbers are millimetres, angles and sizes; anything past this is damage, refused before
+// it reaches rounding to integers.
+constexpr double kMaxPageNumber = 1e9;
+
+double page_float(const QString& text) {
+    const double v = plat::delphi::strToFloat(text);
+    if (std::fabs(v) > kMaxPageNumber)
+        plat::fail(QStringLiteral("ページデータの数値「%1」が範囲（±%2）を外れています。").arg(text.trimmed()).arg(kMaxPageNumber));
+    return v;
+}
+
 
 const QString kSep = QStringLiteral("&$");
 
@@ -84,7 +98,7 @@ public:
     double r() {
         QString t;
         next(t);
-        return plat::delphi::strToFloat(t);
+        return page_float(t);
     }
     int i() {
         QString t;
@@ -233,7 +247,6 @@ QString make_string_from_byougagamen(const PageStore& st, int pnoo) {
 }
 
 bool make_byougagamen_from_string(Engine& engine, bool flagpagechange, const QString& astring) {
-    using plat::delphi::strToFloat;
     using plat::delphi::strToInt;
     PageStore& st = engine.store;
     if (astring.isEmpty()) showMessage(QStringLiteral("error #2256"));
@@ -245,19 +258,19 @@ bool make_byougagamen_from_string(Engine& engine, bool flagpagechange, const QSt
     QString pageTok = pt < 0 ? astring.mid(afterHead) : astring.mid(afterHead, pt - afterHead);
     const qsizetype body = pt < 0 ? astring.size() : pt + 2;
 
-    st.paperwidthmm = strToFloat(field(head));
-    st.paperheightmm = strToFloat(field(head));
-    st.leftmarginmm = strToFloat(field(head));
-    st.topmarginmm = strToFloat(field(head));
-    st.rightmarginmm = strToFloat(field(head));
-    st.bottommarginmm = strToFloat(field(head));
+    st.paperwidthmm = page_float(field(head));
+    st.paperheightmm = page_float(field(head));
+    st.leftmarginmm = page_float(field(head));
+    st.topmarginmm = page_float(field(head));
+    st.rightmarginmm = page_float(field(head));
+    st.bottommarginmm = page_float(field(head));
     st.initiallayer = strToInt(field(head));
     st.koutei_layer = strToInt(field(head));
     st.gazou_frontlayer = strToInt(field(head));
 
     const int pageno = strToInt(field(pageTok));
     const int newflag = strToInt(field(pageTok));
-    for (double& v : st.kakudaiwindow) v = strToFloat(field(pageTok));
+    for (double& v : st.kakudaiwindow) v = page_float(field(pageTok));
 
     const int target = flagpagechange ? pageno : st.currentpage;
     if (target < 1 || target > kMaxPages)

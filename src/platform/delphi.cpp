@@ -6,12 +6,21 @@
 
 namespace plat::delphi {
 
+namespace {
+// A double that has no Int64 value raises, as the original's rounding does.
+double checked_int64(double r) {
+    if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+        fail(QStringLiteral("Invalid floating point operation"));
+    return r;
+}
+}  // namespace
+
 int64_t round(double v) {
-    return static_cast<int64_t>(std::nearbyint(v));  // default rounding mode: to nearest, ties to even
+    return static_cast<int64_t>(checked_int64(std::nearbyint(v)));  // to nearest, ties to even
 }
 
 int64_t trunc(double v) {
-    return static_cast<int64_t>(std::trunc(v));
+    return static_cast<int64_t>(checked_int64(std::trunc(v)));
 }
 
 static const QDateTime& epoch() {
@@ -63,8 +72,8 @@ bool tryStrToInt(const QString& text, int& out) {
     if (!ok) return false;
     if (base == 16) {
         if (v > 0xFFFFFFFFLL) return false;
-        const int32_t r = static_cast<int32_t>(static_cast<uint32_t>(v));
-        out = neg ? -r : r;
+        const uint32_t u = static_cast<uint32_t>(v);
+        out = static_cast<int32_t>(neg ? 0u - u : u);  // "-$80000000" is INT_MIN, without overflow
         return true;
     }
     const qlonglong sv = neg ? -v : v;

@@ -10,28 +10,36 @@ namespace {
 
 struct RawLine {
     QByteArray bytes;  // without the line end
-    QByteArray end;    // "\r\n", "\n" or "" for a last line without an end
+    QByteArray end;    // "\r\n", "\n", "\r" or "" for a last line without an end
+    QByteArray lead;   // a UTF-8 byte-order mark before the first line, kept as it was
 };
 
+// Lines end at CR LF, LF or a lone CR, as the system's own INI reader splits them.
 std::vector<RawLine> splitLines(const QByteArray& data) {
     std::vector<RawLine> out;
     qsizetype start = 0;
-    while (start < data.size()) {
-        qsizetype nl = data.indexOf('\n', start);
+    QByteArray lead;
+    if (data.startsWith("\xEF\xBB\xBF")) {
+        lead = data.left(3);
+        start = 3;
+    }
+    const qsizetype size = data.size();
+    while (start < size) {
+        qsizetype at = start;
+        while (at < size && data[at] != '\n' && data[at] != '\r') ++at;
         RawLine l;
-        if (nl < 0) {
-            l.bytes = data.mid(start);
-            start = data.size();
-        } else {
-            l.bytes = data.mid(start, nl - start);
-            l.end = "\n";
-            start = nl + 1;
+        l.bytes = data.mid(start, at - start);
+        if (at < size) {
+            const bool crlf = data[at] == '\r' && at + 1 < size && data[at + 1] == '\n';
+            l.end = crlf ? QByteArray("\r\n") : data.mid(at, 1);
+            at += l.end.size();
         }
-        if (l.bytes.endsWith('\r')) {
-            l.bytes.chop(1);
-            l.end.prepend('\r');
-        }
+        start = at;
         out.push_back(std::move(l));
+    }
+    if (!lead.isEmpty()) {
+        if (out.empty()) out.push_back({});
+        out.front().lead = lead;
     }
     return out;
 }
@@ -73,7 +81,7 @@ bool loadLines(const QString& path, std::vector<RawLine>& lines) {
 
 QByteArray joinLines(const std::vector<RawLine>& lines) {
     QByteArray out;
-    for (const RawLine& l : lines) out += l.bytes + l.end;
+    for (const RawLine& l : lines) out += l.lead + l.bytes + l.end;
     return out;
 }
 
@@ -147,8 +155,8 @@ static bool editKey(const QString& path, const QString& section, const QString& 
     if (header < 0) {
         if (!value) return true;
         if (!lines.empty() && lines.back().end.isEmpty()) lines.back().end = "\r\n";
-        lines.push_back({toCp932(QLatin1Char('[') + section + QLatin1Char(']')), "\r\n"});
-        lines.push_back({newLine, "\r\n"});
+        lines.push_back({toCp932(QLatin1Char('[') + section + QLatin1Char(']')), "\r\n", {}});
+        lines.push_back({newLine, "\r\n", {}});
     } else {
         int found = -1;
         for (int i = header + 1; i < end; ++i) {
@@ -168,7 +176,7 @@ static bool editKey(const QString& path, const QString& section, const QString& 
             int at = end;
             while (at - 1 > header && lines[at - 1].bytes.trimmed().isEmpty()) --at;
             if (at - 1 >= 0 && lines[at - 1].end.isEmpty()) lines[at - 1].end = "\r\n";
-            lines.insert(lines.begin() + at, RawLine{newLine, "\r\n"});
+            lines.insert(lines.begin() + at, RawLine{newLine, "\r\n", {}});
         } else {
             return true;
         }

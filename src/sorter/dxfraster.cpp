@@ -154,9 +154,61 @@ QRectF DxfDrawing::bounds() const {
     return QRectF(QPointF(x0, y0), QPointF(x1, y1));
 }
 
-bool read_dxf_data(const QByteArray& data, DxfDrawing* out) {
+namespace {
+
+// The DXF reader sizes its lists from the counts an entity gives (knots, control and fit points
+// of a SPLINE, vertices of an LWPOLYLINE and a LEADER) before reading them; a count past this is
+// refused before the reader sees it.
+constexpr long long kMaxDxfCount = 1000000;
+
+// Empty when every count is in range; otherwise the line and the value refused.
+QString check_dxf_counts(const QByteArray& data) {
+    static const std::pair<const char*, int> counted[] = {
+        {"SPLINE", 72}, {"SPLINE", 73}, {"SPLINE", 74}, {"LWPOLYLINE", 90}, {"LEADER", 76}};
+    QByteArray entity;
+    qsizetype pos = 0;
+    int lineNo = 0;
+    const auto nextLine = [&](QByteArray& line) {
+        if (pos >= data.size()) return false;
+        qsizetype nl = data.indexOf('\n', pos);
+        if (nl < 0) nl = data.size();
+        line = data.mid(pos, nl - pos).trimmed();
+        pos = nl + 1;
+        ++lineNo;
+        return true;
+    };
+    QByteArray code, value;
+    while (nextLine(code) && nextLine(value)) {
+        bool ok = false;
+        const int c = code.toInt(&ok);
+        if (!ok) continue;
+        if (c == 0) {
+            entity = value;
+            continue;
+        }
+        for (const auto& [name, counter] : counted) {
+            if (c != counter || entity != name) continue;
+            const long long v = value.toLongLong(&ok);
+            if (ok && v >= 0 && v <= kMaxDxfCount) continue;
+            return QStringLiteral("DXFファイルの %1 行目を読めません。\r%2 の個数「%3」が範囲（0～%4）を外れています。")
+                .arg(lineNo)
+                .arg(QString::fromLatin1(entity), QString::fromLatin1(value.left(40)))
+                .arg(kMaxDxfCount);
+        }
+    }
+    return QString();
+}
+
+}  // namespace
+
+bool read_dxf_data(const QByteArray& data, DxfDrawing* out, QString* why) {
     *out = DxfDrawing();
     if (!data.contains("SECTION")) return false;
+    const QString refused = check_dxf_counts(data);
+    if (!refused.isEmpty()) {
+        if (why) *why = refused;
+        return false;
+    }
     std::istringstream in(data.toStdString());
     Collector c(*out);
     DL_Dxf dxf;
@@ -169,15 +221,18 @@ bool read_dxf_data(const QByteArray& data, DxfDrawing* out) {
     return true;
 }
 
-bool read_dxf(const QString& path, DxfDrawing* out) {
+bool read_dxf(const QString& path, DxfDrawing* out, QString* why) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
-    return read_dxf_data(f.readAll(), out);
+    const bool ok = read_dxf_data(f.readAll(), out, why);
+    if (!ok && why && !why->isEmpty()) *why = QDir::toNativeSeparators(path) + QStringLiteral("\r") + *why;
+    return ok;
 }
 
 QImage rasterise_dxf(const DxfDrawing& d, double pixelCount) {
     QRectF box = d.bounds();
     if (box.isNull() && d.empty()) return QImage();
+    if (!std::isfinite(box.width() * box.height())) return QImage();
     // A flat drawing (one straight line) still gets a picture of some height.
     double w = box.width(), h = box.height();
     const double side = std::max({w, h, 1e-9});
@@ -201,12 +256,15 @@ QImage rasterise_dxf(const DxfDrawing& d, double pixelCount) {
         p.drawPolyline(q);
     }
     for (const DxfDrawing::Arc& a : d.arcs) {
-        double sweep = a.endDeg - a.startDeg;
-        while (sweep <= 0) sweep += 360;
-        const int steps = std::clamp(int(a.radius * m.scale * sweep / 90), 8, 360);
+        // Angles reduced by arithmetic: a damaged angle of any size costs the same.
+        const double start = std::fmod(a.startDeg, 360.0);
+        double sweep = std::fmod(a.endDeg - a.startDeg, 360.0);
+        if (!std::isfinite(start) || !std::isfinite(sweep) || !std::isfinite(a.radius)) continue;
+        if (sweep <= 0) sweep += 360;
+        const int steps = int(std::clamp(a.radius * m.scale * sweep / 90, 8.0, 360.0));
         QPolygonF q;
         for (int i = 0; i <= steps; ++i) {
-            const double t = (a.startDeg + sweep * i / steps) * kPi / 180;
+            const double t = (start + sweep * i / steps) * kPi / 180;
             q << m.map(a.centre + QPointF(a.radius * std::cos(t), a.radius * std::sin(t)));
         }
         p.drawPolyline(q);

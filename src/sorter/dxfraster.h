@@ -34,9 +34,10 @@ struct DxfDrawing {
     QRectF bounds() const;
 };
 
-// Reads the entities outside blocks. False when the data holds no DXF sections.
-bool read_dxf_data(const QByteArray& data, DxfDrawing* out);
-bool read_dxf(const QString& path, DxfDrawing* out);
+// Reads the entities outside blocks. False when the data holds no DXF sections, or (with the
+// line and value in *why) when an entity gives a count no drawing needs.
+bool read_dxf_data(const QByteArray& data, DxfDrawing* out, QString* why = nullptr);
+bool read_dxf(const QString& path, DxfDrawing* out, QString* why = nullptr);
 
 // The drawing fitted with a small margin into an image of about pixelCount pixels (at least
 // 16 pixels a side), y pointing up as in the drawing. Null for an empty drawing.

@@ -1,7 +1,9 @@
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 
+#include <climits>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace plat;
 namespace d = plat::delphi;
@@ -60,4 +62,21 @@ TEST(Delphi, CopyAndPosCountFromOne) {
     EXPECT_EQ(d::copy(QStringLiteral("abc"), 0, 2), QStringLiteral("ab"));
     EXPECT_EQ(d::pos(QStringLiteral("#$"), QStringLiteral("ab#$c")), 3);
     EXPECT_EQ(d::pos(QStringLiteral("x"), QStringLiteral("abc")), 0);
+}
+
+TEST(Delphi, OutOfRangeValuesRaiseOrWrapWithoutOverflow) {
+    for (const double v : {1e300, -1e300, 9.3e18, std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_THROW(plat::delphi::round(v), plat::Error) << v;
+        EXPECT_THROW(plat::delphi::trunc(v), plat::Error) << v;
+    }
+    EXPECT_EQ(plat::delphi::round(-9.2e18), int64_t(-9.2e18));
+    int out = 0;
+    ASSERT_TRUE(plat::delphi::tryStrToInt(QStringLiteral("-$80000000"), out));
+    EXPECT_EQ(out, INT_MIN);
+    ASSERT_TRUE(plat::delphi::tryStrToInt(QStringLiteral("-$7FFFFFFF"), out));
+    EXPECT_EQ(out, -INT_MAX);
+    ASSERT_TRUE(plat::delphi::tryStrToInt(QStringLiteral("-2147483648"), out));
+    EXPECT_EQ(out, INT_MIN);
+    EXPECT_FALSE(plat::delphi::tryStrToInt(QStringLiteral("-2147483649"), out));
 }

@@ -2,6 +2,7 @@
 #include "platform/inifile.h"
 #include "testsupport.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -64,4 +65,26 @@ TEST(IniFile, DeleteKeyAndUnwritableFolder) {
     EXPECT_FALSE(iniWrite(dir.file(QStringLiteral("no/such/x.ini")), QStringLiteral("s"), QStringLiteral("k"),
                           QStringLiteral("v"), &err));
     EXPECT_FALSE(err.isEmpty());
+}
+
+TEST(IniFile, LoneCrEndsALineAndAByteOrderMarkIsSkipped) {
+    struct Case { const char* what; QByteArray bytes; QByteArray after; };
+    const Case cases[] = {
+        {"lone CR at the end", "[a]\r\nk=1\r", "[a]\r\nk=1\rn=2\r\n"},
+        {"lone CRs only", "[a]\rk=1\r", "[a]\rk=1\rn=2\r\n"},
+        {"byte-order mark", "\xEF\xBB\xBF[a]\r\nk=1\r\n", "\xEF\xBB\xBF[a]\r\nk=1\r\nn=2\r\n"},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        const QString path = dir.file(QStringLiteral("x.ini"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_EQ(iniRead(path, QStringLiteral("a"), QStringLiteral("k"), QStringLiteral("none")), QStringLiteral("1"))
+            << c.what;
+        ASSERT_TRUE(iniWrite(path, QStringLiteral("a"), QStringLiteral("n"), QStringLiteral("2"))) << c.what;
+        EXPECT_EQ(testsupport::readBytes(path), c.after) << c.what;
+        EXPECT_EQ(iniRead(path, QStringLiteral("a"), QStringLiteral("n"), QString()), QStringLiteral("2")) << c.what;
+    }
 }
