@@ -1,5 +1,7 @@
 #include "tpage/tpage.h"
 
+#include "tpage/polygon.h"
+
 #include "pageengine/geometry.h"
 #include "pageengine/painter.h"
 #include "platform/cp932.h"
@@ -170,7 +172,7 @@ void readDrawingPage(View& view, const QString& line, bool clear) {
         if (label == QStringLiteral("円弧")) {
             for (int n = page.cutInt(); n > 0; --n) view.arcs.push_back(readArc(page.cut()));
             page.cut();
-            for (int n = page.cutInt(); n > 0; --n) view.records[int(Kind::Polygon)] << page.cut();
+            for (int n = page.cutInt(); n > 0; --n) view.polygons.push_back(readPolygon(page.cut(), &view.messages));
             label = page.cut();
         }
         if (label != QStringLiteral("画像")) view.messages << QStringLiteral("error #8321");
@@ -319,6 +321,7 @@ void drawArc(QPainter& p, const View& view, const Arc& arc, bool highlight, int 
 
 void drawPage(QPainter& p, const View& view) {
     p.fillRect(p.viewport(), Qt::white);
+    for (const Polygon& g : view.polygons) drawPolygon(p, view, g, false);
     for (const Line& l : view.lines) drawLine(p, view, l, false, l.line.color);
     for (const Arc& a : view.arcs) drawArc(p, view, a, false, a.color, 0, false);
 }

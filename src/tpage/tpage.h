@@ -32,6 +32,27 @@ struct Arc {
     bool active = false;
 };
 
+struct Vertex {
+    double xx = 0, yy = 0;
+    bool flagline = true;      // the arriving edge is straight
+    bool flaghantokei = false; // arc edge with falling angle
+    double rmm = 0, xc = 0, yc = 0, xm = 0, ym = 0;
+    int linearcno = 0;
+};
+
+struct Polygon {
+    std::vector<Vertex> p;
+    double linewidth = 0;
+    int linecolor = 0, brushcolor = 0, hatticolor0 = 0, hatticolor1 = 0;
+    int iti = 0;
+    int brushstyleno = 0;
+    double hattisenhabamm = 0, hattipitchmm = 0;
+    bool flagmyedit = false;
+    std::array<double, 4> jissen{}, kuuhaku{};
+    bool active = false;
+    int blockno2 = 0;
+};
+
 // Record kinds after the lines, in page order; their records are kept as read.
 enum class Kind { Moji, Syamoji, Tagyoumoji, Rectangle, Ellipse, Hyou, Polygon, Gazou, Count };
 
@@ -41,6 +62,7 @@ struct View {
     double dotpermm = 1;
     std::vector<Line> lines;
     std::vector<Arc> arcs;
+    std::vector<Polygon> polygons;
     std::array<QStringList, int(Kind::Count)> records;  // one page field a record
     QStringList messages;                                // guard messages of the last read
 
@@ -82,6 +104,9 @@ void arcBounds(double xc, double yc, double r, QPointF first, QPointF second, do
                double& maxy);
 // The circle through three points; false when they stay collinear after the nudges.
 bool circleThrough(QPointF a, QPointF b, QPointF c, QPointF& centre, double& radius);
+
+// Polygon record reader; guard messages go to *messages.
+Polygon readPolygon(const QString& record, QStringList* messages);
 
 // Drawing onto the view's page image (window 0).
 void drawLine(QPainter& p, const View& view, const Line& line, bool highlight, int color);

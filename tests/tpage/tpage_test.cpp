@@ -152,3 +152,62 @@ TEST(TemplatePage, DashedLineFitsItsLength) {
 }
 
 }  // namespace
+
+#include "tpage/polygon.h"
+
+namespace {
+
+TEST(TemplatePolygon, QuarterArcOfTenMillimetresHasSevenChordPoints) {
+    tp::Polygon g;
+    tp::Vertex a, b;
+    a.xx = 10;  // angle 0 about the origin
+    b.xx = 0;
+    b.yy = 10;  // angle 90
+    b.flagline = false;
+    b.rmm = 10;
+    g.p = {a, b};
+    const QPolygonF outline = tp::polygonOutline(g);
+    ASSERT_EQ(outline.size(), 9);  // 7 points between the two vertices
+    for (int i = 1; i <= 7; ++i) EXPECT_NEAR(std::hypot(outline[i].x(), outline[i].y()), 10, 1e-9);
+    g.p[1].flaghantokei = true;  // the other way round: three quarters
+    EXPECT_GT(tp::polygonOutline(g).size(), 20);
+}
+
+TEST(TemplatePolygon, BoxesBecomePolygons) {
+    tp::Box box{0, 0, 20, 10, 12, 0.3, 0, 0xffffff, 0};
+    const tp::Polygon ellipse = tp::rectangleToPolygon(box);
+    ASSERT_EQ(ellipse.p.size(), 16u);
+    for (const auto& v : ellipse.p) EXPECT_FALSE(v.flagline);
+    EXPECT_NEAR(ellipse.p[3].xx, 10 + 10 * std::cos(3.5 * M_PI / 8), 1e-9);
+    box.marumi = 3;
+    EXPECT_EQ(tp::rectangleToPolygon(box).p.size(), 8u);
+    box.marumi = 0.05;
+    EXPECT_EQ(tp::rectangleToPolygon(box).p.size(), 4u);
+    tp::Box flat{0, 5, 20, 5, 30, 0.3, 0, 0, 0};
+    EXPECT_EQ(tp::rectangleToPolygon(flat).p.size(), 16u);  // degenerate: straight edges, no endless nudging
+}
+
+TEST(TemplatePolygon, ReadsRecordAndFills) {
+    const QString v = QStringLiteral("%1&$%2&$0&$0&$0&$0&$0&$true&$false&$0&$x&$");
+    const QString rec = QStringLiteral("head$\"f4&$") + v.arg(10).arg(10) + v.arg(30).arg(10) + v.arg(30).arg(30) + v.arg(10).arg(30)
+                        + QStringLiteral("0.2&$0&$255&$1&$false#0#0#0#0#0#0#0#0#0#0#0#0#3#&$");
+    QStringList messages;
+    const tp::Polygon g = tp::readPolygon(rec, &messages);
+    EXPECT_TRUE(messages.isEmpty());
+    ASSERT_EQ(g.p.size(), 4u);
+    EXPECT_EQ(g.brushcolor, 255);
+    EXPECT_EQ(g.blockno2, 3);
+    tp::View view;
+    view.pagewidthmm = view.pageheightmm = 40;
+    view.fit(40, 40);
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        tp::drawPolygon(p, view, g, false);
+    }
+    EXPECT_EQ(image.pixelColor(20, 20), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::white));
+}
+
+}  // namespace
