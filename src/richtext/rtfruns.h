@@ -1,0 +1,80 @@
+// Rich-text runs: stored texts (RTF lines joined by "$$%%&&") read into runs of one format each,
+// and a QTextDocument written back to the same RTF subset.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QTextDocument;
+
+namespace rtf {
+
+// The joint after every stored RTF line.
+inline const QString kLineJoint = QStringLiteral("$$%%&&");
+
+struct Run {
+    int colorno = 0;
+    int fontno = 0;
+    int sizeno = 0;  // half points
+    bool italic = false;
+    bool bold = false;
+    bool underline = false;
+    bool strikeout = false;
+    QString astring;
+    bool cr = false;  // the run begins a new line
+};
+
+struct FontEntry {
+    QString number;
+    QString name;
+};
+struct ColorEntry {
+    QString number;
+    QString value;  // blue, green, red as six hex digits; "0" for the automatic entry
+};
+
+// How the stored text is prepared before the body reader sees it.
+enum class Dialect {
+    Guide,         // guide texts and the drawing pages
+    TemplatePage,  // template-page text boxes: doubled backslashes collapsed, "\\par " dropped
+};
+
+// Message shown for a control word outside the subset.
+QString unknownControlWordMessage();
+
+// The result of reading a stored text. Guard messages are collected in `messages` for the caller
+// to show; reading goes on as far as it can.
+class RunDocument {
+public:
+    QVector<Run> runs;
+    QVector<FontEntry> fonts;
+    QVector<ColorEntry> colors;
+    QStringList messages;
+
+    // Font-table name of a font number; `fallback` when the number is not in the table.
+    QString fontName(int fontno, const QString& fallback = QString()) const;
+    // Colour of a colour number; black when the table is empty or the number is missing.
+    QColor color(int colorno) const;
+};
+
+// Reads a stored text. A number without digits or a bad "\'" escape raises plat::Error.
+RunDocument readRuns(const QString& stored, Dialect dialect = Dialect::Guide);
+
+// Reads one colour table line into entries (false and a message when it is malformed).
+bool readColorTable(const QString& line, QVector<ColorEntry>* colors, QStringList* messages);
+// Reads one font table line into entries.
+bool readFontTable(const QString& line, QVector<FontEntry>* fonts, QStringList* messages);
+
+// Writes a document as a stored text of the subset: font table, colour table, one body line a
+// paragraph, each line followed by the joint. Text outside CP932 becomes '?'.
+QString writeStored(const QTextDocument& document);
+// Fills a document from a stored text (what loading it into the rich edit shows).
+void loadStored(QTextDocument* document, const QString& stored);
+// The stored form of the album-file export: the stored text from after the first font size on.
+QString richeditToRtfLine(const QTextDocument& document);
+// The same cut applied to a stored text.
+QString cutAfterFirstFontSize(const QString& stored, QStringList* messages = nullptr);
+
+}  // namespace rtf

@@ -1,0 +1,207 @@
+#include "tpage/polygon.h"
+
+#include "platform/delphi.h"
+#include "platform/errorchain.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace tp {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+QColor wincolor(int c) { return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff); }
+
+QStringList recordFields(const QString& record) {
+    QStringList fields = record.split(kFieldEnd);
+    if (fields.isEmpty() || !fields.last().isEmpty()) plat::fail(QStringLiteral("レコードの終わりがありません"));
+    fields.removeLast();
+    return fields;
+}
+
+Polygon fromBox(const Box& b) {
+    Polygon g;
+    g.active = true;
+    g.iti = 1;
+    g.linewidth = b.widthmm;
+    g.linecolor = b.linecolor;
+    g.brushcolor = b.brushcolor;
+    g.brushstyleno = b.brushstyleno;
+    return g;
+}
+
+}  // namespace
+
+Polygon readPolygon(const QString& recordIn, QStringList* messages) {
+    return plat::guarded(11000, [&] {
+        QString record = recordIn;
+        if (const int at = record.indexOf(QStringLiteral("$\"f")); at >= 0) record = record.mid(at + 3);
+        const QStringList f = recordFields(record);
+        int i = 0;
+        auto next = [&]() -> const QString& {
+            if (i >= f.size()) plat::fail(QStringLiteral("レコードの項目が足りません"));
+            return f[i++];
+        };
+        auto real = [&] { return plat::delphi::strToFloat(next()); };
+        auto integer = [&] { return plat::delphi::strToInt(next()); };
+        auto flag = [&] { return next() == QLatin1String("true"); };
+        Polygon g;
+        const int count = integer();
+        if (count < 0 || count > 10000) plat::fail(QStringLiteral("頂点の数 %1 は範囲外です").arg(count));
+        for (int k = 0; k < count; ++k) {
+            Vertex v;
+            v.xx = real();
+            v.yy = real();
+            v.xc = real();
+            v.yc = real();
+            v.xm = real();
+            v.ym = real();
+            v.rmm = real();
+            v.flagline = flag();
+            v.flaghantokei = flag();
+            v.linearcno = integer();
+            next();
+            g.p.push_back(v);
+        }
+        g.linewidth = real();
+        g.linecolor = integer();
+        g.brushcolor = integer();
+        g.iti = integer();
+        const QString last = next();
+        if (!last.contains(QLatin1Char('#'))) {
+            if (messages) *messages << QStringLiteral("#8788");
+        } else {
+            const QStringList v = last.split(QLatin1Char('#'));
+            auto num = [&](int n) { return plat::delphi::strToFloat(v.value(n - 1)); };
+            g.flagmyedit = v.value(0) == QLatin1String("true");
+            for (int j = 1; j <= 3; ++j) {
+                g.jissen[j] = num(2 * j);
+                g.kuuhaku[j] = num(2 * j + 1);
+            }
+            g.brushstyleno = int(num(8));
+            g.hatticolor0 = int(num(9));
+            g.hatticolor1 = int(num(10));
+            g.hattisenhabamm = num(12);
+            g.hattipitchmm = num(13);
+            g.blockno2 = int(num(14));
+        }
+        g.active = true;
+        return g;
+    });
+}
+
+QPolygonF polygonOutline(const Polygon& g) {
+    QPolygonF out;
+    const int n = int(g.p.size());
+    for (int i = 0; i < n; ++i) {
+        const Vertex& v = g.p[size_t(i)];
+        const Vertex& prev = g.p[size_t(i == 0 ? n - 1 : i - 1)];
+        if (!v.flagline && v.rmm > 0.025) {
+            const double s = 2 * std::acos(1 - 0.05 / v.rmm) * 180 / kPi;
+            const double a0 = lineAngle(v.xc, v.yc, prev.xx, prev.yy);
+            const double a1 = lineAngle(v.xc, v.yc, v.xx, v.yy);
+            double sweep = v.flaghantokei ? a0 - a1 : a1 - a0;
+            if (sweep < 0) sweep += 360;
+            const int steps = int(sweep / s);
+            const double step = v.flaghantokei ? -s : s;
+            for (int k = 1; k <= steps && out.size() < 9999; ++k) {
+                const double a = (a0 + k * step) * kPi / 180;
+                out << QPointF(v.xc + v.rmm * std::cos(a), v.yc + v.rmm * std::sin(a));
+            }
+        }
+        if (out.size() < 9999) out << QPointF(v.xx, v.yy);
+    }
+    return out;
+}
+
+void drawPolygon(QPainter& p, const View& view, const Polygon& g, bool highlight) {
+    if (!g.active && !highlight) return;
+    p.save();
+    if (highlight) {
+        p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+        p.setPen(QPen(QColor(255, 0, 255), 1));
+        p.setBrush(Qt::NoBrush);
+    } else {
+        p.setPen(QPen(wincolor(g.linecolor), view.penWidth(g.linewidth)));
+        if (g.brushstyleno == 0 || g.brushstyleno >= 8)
+            p.setBrush(wincolor(g.brushcolor));
+        else
+            p.setBrush(Qt::NoBrush);
+    }
+    QPolygon px;
+    for (const QPointF& pt : polygonOutline(g)) px << view.mmToView(pt.x(), pt.y());
+    p.drawPolygon(px);
+    p.restore();
+}
+
+Polygon ellipseToPolygon(const Box& b) {
+    Polygon g = fromBox(b);
+    const double cx = (b.x1mm + b.x2mm) / 2, cy = (b.y1mm + b.y2mm) / 2;
+    const double rx = std::abs(b.x2mm - b.x1mm) / 2, ry = std::abs(b.y2mm - b.y1mm) / 2;
+    const double d = kPi / 8;
+    auto at = [&](double phi) { return QPointF(cx + rx * std::cos(phi), cy + ry * std::sin(phi)); };
+    double phi = -d / 2;
+    for (int k = 0; k < 16; ++k, phi += d) {
+        const QPointF s = at(phi), e = at(phi + d), m = at(phi + d / 2);
+        Vertex v;
+        v.xx = e.x();
+        v.yy = e.y();
+        QPointF c;
+        double r = 0;
+        // A flat ellipse has collinear points: its edge stays straight.
+        v.flagline = !circleThrough(s, m, e, c, r);
+        v.xc = c.x();
+        v.yc = c.y();
+        v.rmm = r;
+        v.xm = m.x();
+        v.ym = m.y();
+        g.p.push_back(v);
+    }
+    return g;
+}
+
+Polygon rectangleToPolygon(const Box& b) {
+    const double r = b.marumi;
+    const double m = std::min(std::abs(b.x2mm - b.x1mm), std::abs(b.y2mm - b.y1mm));
+    if (m < r) return ellipseToPolygon(b);
+    Polygon g = fromBox(b);
+    auto straight = [&](double x, double y) {
+        Vertex v;
+        v.xx = x;
+        v.yy = y;
+        g.p.push_back(v);
+    };
+    if (r < 0.1) {
+        straight(b.x1mm, b.y1mm);
+        straight(b.x2mm, b.y1mm);
+        straight(b.x2mm, b.y2mm);
+        straight(b.x1mm, b.y2mm);
+        return g;
+    }
+    const double h = r, q = r / std::sqrt(2.0);
+    auto arc = [&](double x, double y, double xc, double yc, double sx, double sy) {
+        Vertex v;
+        v.xx = x;
+        v.yy = y;
+        v.flagline = false;
+        v.rmm = h;
+        v.xc = xc;
+        v.yc = yc;
+        v.xm = xc + sx * q;
+        v.ym = yc + sy * q;
+        g.p.push_back(v);
+    };
+    straight(b.x2mm - h, b.y1mm);
+    arc(b.x2mm, b.y1mm + h, b.x2mm - h, b.y1mm + h, 1, -1);
+    straight(b.x2mm, b.y2mm - h);
+    arc(b.x2mm - h, b.y2mm, b.x2mm - h, b.y2mm - h, 1, 1);
+    straight(b.x1mm + h, b.y2mm);
+    arc(b.x1mm, b.y2mm - h, b.x1mm + h, b.y2mm - h, -1, 1);
+    straight(b.x1mm, b.y1mm + h);
+    arc(b.x1mm + h, b.y1mm, b.x1mm + h, b.y1mm + h, -1, -1);
+    return g;
+}
+
+}  // namespace tp

@@ -1,0 +1,117 @@
+// Template pages: small drawings stored as one line of a .tpage file, read into numbered views.
+#pragma once
+
+#include "pageengine/elements.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+class QPainter;
+
+namespace tp {
+
+// The separator after every page field and the terminator of every record field.
+inline const QString kPageSeparator = QStringLiteral("\"!%");
+inline const QString kFieldEnd = QStringLiteral("&$");
+
+struct Line {
+    pe::tline line;  // dash and arrow fields as the page engine's line
+    int blockno2 = 0;
+};
+
+struct Arc {
+    double xc = 0, yc = 0, rmm = 0, xs = 0, ys = 0, xe = 0, ye = 0, xm = 0, ym = 0;
+    int color = 0;
+    double widthmm = 0;
+    int blockno2 = 0;
+    bool active = false;
+};
+
+struct Vertex {
+    double xx = 0, yy = 0;
+    bool flagline = true;      // the arriving edge is straight
+    bool flaghantokei = false; // arc edge with falling angle
+    double rmm = 0, xc = 0, yc = 0, xm = 0, ym = 0;
+    int linearcno = 0;
+};
+
+struct Polygon {
+    std::vector<Vertex> p;
+    double linewidth = 0;
+    int linecolor = 0, brushcolor = 0, hatticolor0 = 0, hatticolor1 = 0;
+    int iti = 0;
+    int brushstyleno = 0;
+    double hattisenhabamm = 0, hattipitchmm = 0;
+    bool flagmyedit = false;
+    std::array<double, 4> jissen{}, kuuhaku{};
+    bool active = false;
+    int blockno2 = 0;
+};
+
+// Record kinds after the lines, in page order; their records are kept as read.
+enum class Kind { Moji, Syamoji, Tagyoumoji, Rectangle, Ellipse, Hyou, Polygon, Gazou, Count };
+
+struct View {
+    double pagewidthmm = 0, pageheightmm = 0;
+    double originxmm = 0, originymm = 0;
+    double dotpermm = 1;
+    std::vector<Line> lines;
+    std::vector<Arc> arcs;
+    std::vector<Polygon> polygons;
+    std::array<QStringList, int(Kind::Count)> records;  // one page field a record
+    QStringList messages;                                // guard messages of the last read
+
+    // Fits the page into an image of the given pixel size, keeping its proportions, centred.
+    void fit(int imageWidth, int imageHeight);
+    QPoint mmToView(double xmm, double ymm) const;
+    QPointF viewToMm(double px, double py) const;
+    // Pen width in pixels of a width in millimetres (at least 1).
+    int penWidth(double widthMm) const;
+    // One-line texts and images are dropped; other kinds stay.
+    void clear();
+};
+
+// Views 1..100.
+class Views {
+public:
+    View& operator[](int number);  // plat::Error outside 1..100
+private:
+    std::array<View, 100> views_;
+};
+
+// Reads one page line into the view, appending after what it holds. A field that does not
+// convert raises plat::Error; what was read before stays.
+void readDrawingPage(View& view, const QString& line, bool clear);
+// Reads the first line of a Shift_JIS .tpage file.
+void readDrawingPageFile(View& view, const QString& path, bool clear);
+
+// Record readers (a record is the text of one page field).
+Line readLine(const QString& record);
+Arc readArc(const QString& record);
+
+// Mixes two colours (Windows values, red in the low byte): t = 1 gives c1, t = 0 gives c2.
+int blendColor(int c1, int c2, double t);
+// Direction from the first point to the second in degrees, 0 to under 360; 361 and *same set
+// when the points coincide.
+double lineAngle(double x1, double y1, double x2, double y2, bool* same = nullptr);
+// Widens the box by the arc from the second point, with growing angle, to the first.
+void arcBounds(double xc, double yc, double r, QPointF first, QPointF second, double& minx, double& miny, double& maxx,
+               double& maxy);
+// The circle through three points; false when they stay collinear after the nudges.
+bool circleThrough(QPointF a, QPointF b, QPointF c, QPointF& centre, double& radius);
+
+// Polygon record reader; guard messages go to *messages.
+Polygon readPolygon(const QString& record, QStringList* messages);
+
+// Drawing onto the view's page image (window 0).
+void drawLine(QPainter& p, const View& view, const Line& line, bool highlight, int color);
+void drawArc(QPainter& p, const View& view, const Arc& arc, bool highlight, int color, int markColor, bool marks);
+// Fills white and draws every active line and arc.
+void drawPage(QPainter& p, const View& view);
+
+}  // namespace tp

@@ -1,0 +1,263 @@
+#include "richtext/rtfruns.h"
+#include "richtext/runlayout.h"
+
+#include "platform/cp932.h"
+#include "platform/errorchain.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+QString body(const QString& line) { return QStringLiteral("\\pard") + line + rtf::kLineJoint; }
+
+TEST(RtfTables, ColorTableEntries) {
+    QVector<rtf::ColorEntry> colors;
+    QStringList messages;
+    ASSERT_TRUE(rtf::readColorTable(QStringLiteral("{\\colortbl ;\\red255\\green0\\blue0;\\red1\\green2\\blue3;}"), &colors, &messages));
+    ASSERT_EQ(colors.size(), 3);
+    EXPECT_EQ(colors[0].number, "0");
+    EXPECT_EQ(colors[0].value, "0");
+    EXPECT_EQ(colors[1].number, "1");
+    EXPECT_EQ(colors[1].value, "0000ff");
+    EXPECT_EQ(colors[2].value, "030201");
+    rtf::RunDocument doc;
+    doc.colors = colors;
+    EXPECT_EQ(doc.color(1), QColor(255, 0, 0));
+    EXPECT_EQ(doc.color(7), QColor(Qt::black));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST(RtfTables, WrongLetterNamesTheLetter) {
+    const struct {
+        const char* table;
+        const char* message;
+    } cases[] = {
+        {"{\\colortbl ;\\rxd1\\green0\\blue0;}", "error #11"},
+        {"{\\colortbl ;\\red1\\grexn0\\blue0;}", "error #151-1"},
+        {"{\\colortbl ;\\red1\\green0\\bluX0;}", "error #1c1"},
+        {"{\\colortbl ;\\red1\\green0\\blue0x;}", "error #1p1"},
+        {"{\\colortbl ;\\red1\\green0\\blue0", "error #0459"},
+    };
+    for (const auto& c : cases) {
+        QVector<rtf::ColorEntry> colors;
+        QStringList messages;
+        EXPECT_FALSE(rtf::readColorTable(QString::fromLatin1(c.table), &colors, &messages)) << c.table;
+        EXPECT_EQ(messages, QStringList{QString::fromLatin1(c.message)}) << c.table;
+    }
+}
+
+TEST(RtfTables, FontTableDecodesShiftJisNames) {
+    QVector<rtf::FontEntry> fonts;
+    QStringList messages;
+    ASSERT_TRUE(rtf::readFontTable(
+        QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset128 \\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9;}{\\f1\\fswiss Arial;}}"), &fonts,
+        &messages));
+    ASSERT_EQ(fonts.size(), 2);
+    EXPECT_EQ(fonts[0].number, "0");
+    EXPECT_EQ(fonts[0].name, QStringLiteral("ＭＳ 明朝"));
+    EXPECT_EQ(fonts[1].name, "Arial");
+}
+
+TEST(RtfBody, BlankAfterControlWordIsDropped) {
+    const rtf::RunDocument doc = rtf::readRuns(body(QStringLiteral("\\b bold\\b0  plain")));
+    ASSERT_EQ(doc.runs.size(), 2);
+    EXPECT_TRUE(doc.runs[0].bold);
+    EXPECT_EQ(doc.runs[0].astring, "bold");
+    EXPECT_FALSE(doc.runs[1].bold);
+    EXPECT_EQ(doc.runs[1].astring, " plain");
+}
+
+TEST(RtfBody, ControlWordsMatchByTheirFirstCharacters) {
+    const rtf::RunDocument doc = rtf::readRuns(body(QStringLiteral("\\bullet")));
+    ASSERT_EQ(doc.runs.size(), 1);
+    EXPECT_TRUE(doc.runs[0].bold);
+    EXPECT_EQ(doc.runs[0].astring, "ullet");
+}
+
+TEST(RtfBody, LineBreaksAndEscapes) {
+    // \par at a line end, control word at the next start: an empty run, then the run with cr.
+    const rtf::RunDocument doc = rtf::readRuns(body(QStringLiteral("\\f0\\fs20 one\\par")) + QStringLiteral("\\cf1 \\'82\\'a0\\{x\\}\\\\")
+                                               + rtf::kLineJoint + QStringLiteral("}") + rtf::kLineJoint + QStringLiteral("\\b ignored"));
+    ASSERT_EQ(doc.runs.size(), 3);
+    EXPECT_EQ(doc.runs[0].astring, "one");
+    EXPECT_EQ(doc.runs[0].sizeno, 20);
+    EXPECT_TRUE(doc.runs[1].astring.isEmpty());
+    EXPECT_FALSE(doc.runs[1].cr);
+    EXPECT_TRUE(doc.runs[2].cr);
+    EXPECT_EQ(doc.runs[2].colorno, 1);
+    EXPECT_EQ(doc.runs[2].astring, QStringLiteral("あ{x}\\"));
+}
+
+TEST(RtfBody, PlainCancelsLineBreakAndLangSkipsText) {
+    const rtf::RunDocument doc = rtf::readRuns(body(QStringLiteral("a\\par\\plain b\\lang1041 lost\\i c")));
+    ASSERT_EQ(doc.runs.size(), 3);
+    EXPECT_FALSE(doc.runs[1].cr);
+    EXPECT_EQ(doc.runs[1].astring, "b");
+    EXPECT_EQ(doc.runs[2].astring, "c");
+    EXPECT_TRUE(doc.runs[2].italic);
+}
+
+TEST(RtfBody, UnknownWordDropsRestOfLineWithMessage) {
+    const rtf::RunDocument doc = rtf::readRuns(body(QStringLiteral("a\\tab b")) + QStringLiteral("c") + rtf::kLineJoint);
+    ASSERT_EQ(doc.messages.size(), 1);
+    EXPECT_TRUE(doc.messages[0].startsWith("Error #9876"));
+    QString all;
+    for (const auto& r : doc.runs) all += r.astring;
+    EXPECT_EQ(all, "ac");
+}
+
+TEST(RtfBody, NumberWithoutDigitsFails) {
+    EXPECT_THROW(rtf::readRuns(body(QStringLiteral("\\fs x"))), plat::Error);
+    EXPECT_THROW(rtf::readRuns(body(QStringLiteral("\\'zz"))), plat::Error);
+}
+
+TEST(RtfBody, TemplatePageTextsHaveDoubledBackslashes) {
+    const QString stored = QStringLiteral("{\\\\colortbl ;\\\\red0\\\\green0\\\\blue255;\\}") + rtf::kLineJoint
+                           + QStringLiteral("\\\\pard\\\\cf1 blue\\\\par ") + rtf::kLineJoint + QStringLiteral("next\\\\") + rtf::kLineJoint;
+    const rtf::RunDocument doc = rtf::readRuns(stored, rtf::Dialect::TemplatePage);
+    ASSERT_EQ(doc.colors.size(), 2);
+    EXPECT_EQ(doc.color(1), QColor(0, 0, 255));
+    QString all;
+    for (const auto& r : doc.runs) all += r.astring;
+    // The doubled backslash at the line end is read as a single one: a control word cut short.
+    EXPECT_EQ(all, "bluenext");
+    EXPECT_EQ(doc.messages, QStringList{"error #98763"});
+}
+
+QTextDocument* richDocument(QTextDocument* doc) {
+    QTextCursor c(doc);
+    QTextCharFormat f;
+    f.setFontFamilies({QStringLiteral("IPAGothic")});
+    f.setFontPointSize(10);
+    c.insertText(QStringLiteral("工事写真 "), f);
+    f.setFontWeight(QFont::Bold);
+    c.insertText(QStringLiteral("太字"), f);
+    f.setFontWeight(QFont::Normal);
+    f.setFontUnderline(true);
+    f.setForeground(QColor(255, 0, 0));
+    f.setFontPointSize(14);
+    c.insertText(QStringLiteral("赤{\\}"), f);
+    c.insertBlock();
+    f = QTextCharFormat();
+    f.setFontFamilies({QStringLiteral("IPAGothic")});
+    f.setFontPointSize(10);
+    c.insertText(QStringLiteral("二行目"), f);
+    return doc;
+}
+
+TEST(RtfWriter, RoundTripKeepsTextAndFormats) {
+    QTextDocument source;
+    const QString stored = rtf::writeStored(*richDocument(&source));
+    EXPECT_TRUE(stored.endsWith(rtf::kLineJoint));
+    for (QChar c : stored) EXPECT_LT(c.unicode(), 0x80) << "the subset is ASCII with CP932 escapes";
+    const rtf::RunDocument doc = rtf::readRuns(stored);
+    EXPECT_TRUE(doc.messages.isEmpty()) << doc.messages.join('\n').toStdString();
+    QVector<rtf::Run> runs;
+    for (const auto& r : doc.runs)
+        if (!r.astring.isEmpty()) runs << r;
+    ASSERT_EQ(runs.size(), 4);
+    EXPECT_EQ(runs[0].astring, QStringLiteral("工事写真 "));
+    EXPECT_EQ(runs[0].sizeno, 20);
+    EXPECT_FALSE(runs[0].bold);
+    EXPECT_EQ(doc.fontName(runs[0].fontno), "IPAGothic");
+    EXPECT_EQ(runs[1].astring, QStringLiteral("太字"));
+    EXPECT_TRUE(runs[1].bold);
+    EXPECT_EQ(runs[2].astring, QStringLiteral("赤{\\}"));
+    EXPECT_TRUE(runs[2].underline);
+    EXPECT_FALSE(runs[2].bold);
+    EXPECT_EQ(runs[2].sizeno, 28);
+    EXPECT_EQ(doc.color(runs[2].colorno), QColor(255, 0, 0));
+    EXPECT_TRUE(runs[3].cr);
+    EXPECT_FALSE(runs[3].underline);
+    EXPECT_EQ(doc.color(runs[3].colorno), QColor(Qt::black));
+    EXPECT_EQ(runs[3].astring, QStringLiteral("二行目"));
+
+    QTextDocument loaded;
+    rtf::loadStored(&loaded, stored);
+    EXPECT_EQ(loaded.toPlainText(), source.toPlainText());
+    EXPECT_EQ(rtf::writeStored(loaded), stored);
+}
+
+TEST(RtfWriter, ExportFormStartsAfterFirstFontSize) {
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat f;
+    f.setFontPointSize(10);
+    c.insertText(QStringLiteral(" Hello"), f);
+    const QString line = rtf::richeditToRtfLine(doc);
+    EXPECT_TRUE(line.startsWith(QStringLiteral("  Hello"))) << line.toStdString();  // delimiter blank, then the text's own
+    EXPECT_TRUE(line.endsWith(rtf::kLineJoint));
+    QStringList messages;
+    EXPECT_EQ(rtf::cutAfterFirstFontSize(QStringLiteral("\\fs1234567x"), &messages), QStringLiteral("67x") + rtf::kLineJoint);
+    EXPECT_EQ(messages, QStringList{"error #2235"});
+}
+
+TEST(RunLayout, FiftyMillimetreBoxBreaksAt189Pixels) {
+    EXPECT_EQ(rtf::boxWidthPixels(50, 96), 189);
+    rtf::Run run;
+    run.astring = QString(100, QLatin1Char('a'));
+    const auto tenEach = [](const rtf::Run&, const QString& t) { return 10.0 * t.size(); };
+    const QVector<rtf::Run> lines = rtf::breakRuns({run}, 189, tenEach);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0].astring.size(), 18);
+    EXPECT_FALSE(lines[0].cr);
+    for (int i = 1; i < lines.size(); ++i) EXPECT_TRUE(lines[i].cr);
+}
+
+TEST(RunLayout, LongRunsSplitAt127BytesAndKeepEveryCharacter) {
+    rtf::Run run;
+    run.astring = QString(200, QLatin1Char('x')) + QString(1500, QChar(0x3042));
+    const auto narrow = [](const rtf::Run&, const QString& t) { return 1.0 * t.size(); };
+    QString all;
+    for (const auto& r : rtf::breakRuns({run}, 100000, narrow)) {
+        EXPECT_LE(plat::cp932Length(r.astring), 127);
+        all += r.astring;
+    }
+    EXPECT_EQ(all, run.astring);
+    // A box narrower than a character takes one character a line instead of looping.
+    run.astring = QStringLiteral("abc");
+    EXPECT_EQ(rtf::breakRuns({run}, 5, [](const rtf::Run&, const QString& t) { return 10.0 * t.size(); }).size(), 3);
+}
+
+TEST(RunLayout, PrintsRunsIntoPdfAndImage) {
+    QTextDocument source;
+    const rtf::RunDocument doc = rtf::readRuns(rtf::writeStored(*richDocument(&source)));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("runs.pdf");
+    {
+        QPdfWriter pdf(path);
+        QPainter p(&pdf);
+        EXPECT_TRUE(rtf::printRuns(p, doc, rtf::PrintLayout{}));
+    }
+    EXPECT_GT(QFileInfo(path).size(), 1000);
+
+    QImage image(800, 300, QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        rtf::PrintLayout narrow;
+        narrow.width = 5;
+        EXPECT_FALSE(rtf::printRuns(p, doc, narrow));
+    }
+    bool red = false, dark = false;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red |= c.red() > 200 && c.green() < 80 && c.blue() < 80;
+            dark |= c.red() < 60 && c.green() < 60 && c.blue() < 60;
+        }
+    EXPECT_TRUE(red);
+    EXPECT_TRUE(dark);
+}
+
+}  // namespace
