@@ -444,3 +444,35 @@ TEST_F(AlbumScreensTest, ShippedTemplateTreesLoadWithFloorNodes) {
 }
 
 }  // namespace
+
+TEST(KanritiNameList, EditorAddsRenamesAndDeletesNamesKeptBy入力完了) {
+    QString stored = QStringLiteral("W、H、L");
+    auto open = [&stored] {
+        auto d = std::make_unique<TsekoukanritiinputForm>();
+        d->resultstring = QStringLiteral("(施工管理値未入力)");
+        d->readNames = [&stored] { return stored; };
+        d->writeNames = [&stored](const QString& v) { stored = v; };
+        d->load();
+        return d;
+    };
+    auto names = [](const TsekoukanritiinputForm& d) {
+        QStringList l;
+        for (int i = 0; i < d.ListBox1->count(); ++i) l << d.ListBox1->item(i)->text();
+        return l;
+    };
+    auto d = open();
+    d->show();
+    EXPECT_FALSE(d->koumokumeiPanel->isVisible());
+    d->MakatiButton1->click();
+    ASSERT_TRUE(d->koumokumeiPanel->isVisible());
+    EXPECT_EQ(d->Memo2->toPlainText(), QStringLiteral("W\nH\nL"));
+    // H renamed to 高さ, L deleted, 幅 added; blank lines are no names.
+    d->Memo2->setPlainText(QStringLiteral("W\n高さ\n\n　\n幅"));
+    d->hennsyuukanryoubtn->click();
+    EXPECT_FALSE(d->koumokumeiPanel->isVisible());
+    EXPECT_EQ(names(*d), (QStringList{"W", "高さ", "幅"}));
+    EXPECT_EQ(stored, QStringLiteral("W、H、L"));  // written by 入力完了 only
+    EXPECT_TRUE(d->Button1Click());
+    EXPECT_EQ(stored, QStringLiteral("W、高さ、幅"));
+    EXPECT_EQ(names(*open()), (QStringList{"W", "高さ", "幅"}));
+}
