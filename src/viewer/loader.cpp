@@ -41,6 +41,7 @@ void copy_folder_files(bool showprogress, const QString& source, const QString& 
         ++copied;
         if (progress) progress->setProgress(qRound(copied * 100.0 / files.size()));
     }
+    if (progress) progress->hide();
 }
 
 namespace {
