@@ -56,9 +56,8 @@ TEST(TimedNotice, ASecondNoticeWhileOneIsShownIsReported) {
     TtimedNotice* outer = nullptr;
     TtimedNotice* afterInner = nullptr;
     clock.whileShown = [&] {
-        if (outer) return;
+        if (outer) return;  // the inner notice
         outer = TtimedNotice::current();
-        clock.whileShown = nullptr;
         TtimedNotice::showFor(QStringLiteral("二つ目"), 10, [&](const QString& t) { reported << t; });
         afterInner = TtimedNotice::current();
     };
