@@ -5,9 +5,11 @@
 #include "ledger/photorecord.h"
 
 #include "common/settings.h"
+#include "commonui/makatibutton.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -131,7 +133,41 @@ TsekoukanritiinputForm::TsekoukanritiinputForm(QWidget* parent) : QDialog(parent
     auto* gl = new QVBoxLayout(g);
     ListBox1 = new QListWidget(g);
     gl->addWidget(ListBox1);
+    MakatiButton1 = new TMakatiButton(g);
+    MakatiButton1->setObjectName(QStringLiteral("MakatiButton1"));
+    MakatiButton1->setCaptionLines({QStringLiteral("語句リスト"), QStringLiteral("編集")});
+    MakatiButton1->setFixedSize(90, 44);
+    gl->addWidget(MakatiButton1);
+    auto* hint = new QLabel(QStringLiteral("このリストで希望の\n項目名をクリックし\nた後、上表をクリッ\nクすれば、その項目\nが入力されます。"), g);
+    hint->setObjectName(QStringLiteral("Memo3"));
+    hint->setAutoFillBackground(true);
+    QPalette hp = hint->palette();
+    hp.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE0));
+    hint->setPalette(hp);
+    gl->addWidget(hint);
     v->addWidget(g);
+    koumokumeiPanel = new QFrame(this);
+    koumokumeiPanel->setObjectName(QStringLiteral("koumokumeiPanel"));
+    koumokumeiPanel->setFrameShape(QFrame::Panel);
+    koumokumeiPanel->setFrameShadow(QFrame::Raised);
+    koumokumeiPanel->setAutoFillBackground(true);
+    koumokumeiPanel->resize(260, 300);
+    auto* pl = new QVBoxLayout(koumokumeiPanel);
+    auto* heading = new QLabel(QStringLiteral("項目名語句リスト編集"), koumokumeiPanel);
+    QPalette blue = heading->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    heading->setPalette(blue);
+    pl->addWidget(heading);
+    Memo2 = new QPlainTextEdit(koumokumeiPanel);
+    Memo2->setObjectName(QStringLiteral("Memo2"));
+    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    pl->addWidget(Memo2);
+    hennsyuukanryoubtn = new QPushButton(QStringLiteral("編集完了"), koumokumeiPanel);
+    hennsyuukanryoubtn->setObjectName(QStringLiteral("hennsyuukanryoubtn"));
+    pl->addWidget(hennsyuukanryoubtn);
+    koumokumeiPanel->hide();
+    connect(MakatiButton1, &QPushButton::clicked, this, &TsekoukanritiinputForm::MakatiButton1Click);
+    connect(hennsyuukanryoubtn, &QPushButton::clicked, this, &TsekoukanritiinputForm::hennsyuukanryoubtnClick);
     auto* rule = new QLabel(QStringLiteral("＜入力規定＞\n【記入内容】\n黒板の判読が困難な場合、設計寸法\n及び実測寸法等の補足事項を記入する。\n\n【データ表現】\n全角文字、半角英数字\n\n【文字数】\n127\n\n【入力必要度】\n○≪条件付き必須記入≫"), this);
     v->addWidget(rule);
     auto* row = new QHBoxLayout;
@@ -153,6 +189,27 @@ TsekoukanritiinputForm::TsekoukanritiinputForm(QWidget* parent) : QDialog(parent
             ListBox1->clearSelection();
         }
     });
+}
+
+void TsekoukanritiinputForm::MakatiButton1Click() {
+    koumokumeiPanel->move((width() - koumokumeiPanel->width()) / 2, (height() - koumokumeiPanel->height()) / 2);
+    QStringList names;
+    for (int i = 0; i < ListBox1->count(); ++i) names << ListBox1->item(i)->text();
+    Memo2->setPlainText(names.join(u'\n'));
+    koumokumeiPanel->show();
+    koumokumeiPanel->raise();
+    Memo2->setFocus();
+}
+
+void TsekoukanritiinputForm::hennsyuukanryoubtnClick() {
+    ListBox1->clear();
+    goku.clear();
+    for (const QString& line : Memo2->toPlainText().split(u'\n')) {
+        // A blank line would be an item without a name, and "、" would split one name in two.
+        const QString name = trim_spaces(line);
+        if (!name.isEmpty() && !name.contains(QStringLiteral("、"))) ListBox1->addItem(name);
+    }
+    koumokumeiPanel->hide();
 }
 
 void TsekoukanritiinputForm::showEvent(QShowEvent* e) {

@@ -22,7 +22,12 @@ class QRadioButton;
 class QTableWidget;
 class QLabel;
 
+class QFrame;
+class QPlainTextEdit;
+
 namespace t4 {
+
+class TMakatiButton;
 
 // Two-field page dialogs (複数ページ挿入, 複数ページ削除): OK runs the check and stays open on failure.
 class TpagerangeDlg : public QDialog {
@@ -69,6 +74,14 @@ public:
     QTableWidget* sg;
     QListWidget* ListBox1;
     QPushButton* Button1;
+    TMakatiButton* MakatiButton1;         // 語句リスト / 編集
+    QFrame* koumokumeiPanel;              // the item-name list editor, hidden until asked
+    QPlainTextEdit* Memo2;
+    QPushButton* hennsyuukanryoubtn;      // 編集完了
+    // Opens the list editor with the list's names, one per line.
+    void MakatiButton1Click();
+    // The list takes the editor's non-blank lines; the setting is written by 入力完了.
+    void hennsyuukanryoubtnClick();
     // Loads resultstring and the registered names (called when shown).
     void load();
     // The "入力完了" button; false when a message kept the dialog open.

@@ -2,10 +2,12 @@
 
 #include "album/albumdialogs.h"
 #include "album/othersmemo.h"
+#include "album/pageguides.h"
 #include "album/pageops.h"
 #include "album/photovalidation.h"
 #include "ledger/classification.h"
 #include "common/fileutil.h"
+#include "common/mainsettings.h"
 #include "inputassistui/qtengine.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
@@ -514,6 +516,13 @@ void TsyasintyouForm::idou1popupmenuClick() {
 
 void TsyasintyouForm::idou2popupmenuClick() {
     save_currentpage(0);
+    if (currentsettings.syasinidouform && !syasinindouForm) {
+        syasinindouForm = new TsyasinindouForm(this);
+        const QPoint topLeft = mapToGlobal(QPoint(0, 0));
+        syasinindouForm->move(topLeft.x() - syasinindouForm->width(),
+                              topLeft.y() + (height() - syasinindouForm->height()) / 2);
+        syasinindouForm->show();
+    }
     photoMovePending = true;
     moveSource_ = currentsdatano;
 }
@@ -538,9 +547,12 @@ void TsyasintyouForm::itipagesounyuupopupmuenuClick() {
 
 void TsyasintyouForm::pageidoupopupmenuClick() {
     const QString guide = host_.readSetting ? host_.readSetting(QStringLiteral("ガイド"), QStringLiteral("ページ移動")) : QString();
-    if (guide != QStringLiteral("否") && host_.askYesNo &&
-        !host_.askYesNo(QStringLiteral("１ページ移動は今表示しているページと次のページを入れ替えます。\r実行しますか？")))
-        return;
+    if (guide != QStringLiteral("否")) {
+        TmovepageDlg dlg(this);
+        if (!runDialog(&dlg)) return;
+        if (dlg.CheckBox1->isChecked() && host_.writeSetting)
+            host_.writeSetting(QStringLiteral("ガイド"), QStringLiteral("ページ移動"), QStringLiteral("否"));
+    }
     save_currentpage(0);
     if (!ops().swapPageWithNext(host_.st->photos.currentsyasinpage)) return;
     refresh(false);
@@ -618,6 +630,14 @@ void TsyasintyouForm::VImageKit1MouseDown(int s, Qt::MouseButton b, Qt::Keyboard
         save_currentpage(0);
         ops().movePhoto(moveSource_, n);
         refresh(false);
+        if (syasinindouForm) {
+            if (syasinindouForm->CheckBox1->isChecked()) {
+                if (host_.writeSetting) host_.writeSetting(QStringLiteral("環境"), QStringLiteral("syasinidouform"), QStringLiteral("否"));
+                currentsettings.syasinidouform = false;
+            }
+            delete syasinindouForm;
+            syasinindouForm = nullptr;
+        }
         modified();
         return;
     }

@@ -30,6 +30,7 @@ class FieldEngine;
 class HintHost;
 class PageOps;
 class TmovingForm2;
+class TsyasinindouForm;
 class TreeNode;
 
 // What the screen needs of the main window.
@@ -156,6 +157,8 @@ public:
     int currentsdatano = 0;
     bool flagupdatedisplaying = false;
     bool photoMovePending = false;
+    // The photo-move steps window while a move waits (環境/syasinidouform).
+    TsyasinindouForm* syasinindouForm = nullptr;
     QSize photoBox{226, 170};
     QSize drawingBox{143, 108};
 

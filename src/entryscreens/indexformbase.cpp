@@ -39,6 +39,34 @@ QDateEdit* make_date_edit(QWidget* parent, const QString& name) {
     return d;
 }
 
+// Handler numbers of the routines of each screen ("Error #" chain).
+struct tindexnumbers {
+    int formShow, editsKaitou, errorDisplay, initialise, ok, saveData, sample, formClose;
+    int add[kEntryGroupCount], insert[kEntryGroupCount], remove[kEntryGroupCount], tabChange[kEntryGroupCount];
+};
+
+template <class S>
+constexpr tindexnumbers numbers_of();
+
+template <>
+constexpr tindexnumbers numbers_of<indexc_spec>() {
+    // groups: kousyu, jyuusyo, route, point, marker
+    return {11545, 11546, 11553, 11552, 11547, 11548, 11549, 11555,
+            {11559, 11564, 11579, 11569, 11574},
+            {11562, 11565, 11580, 11570, 11575},
+            {11563, 11566, 11581, 11571, 11576},
+            {11561, 11568, 11583, 11573, 11578}};
+}
+
+template <>
+constexpr tindexnumbers numbers_of<indexd_spec>() {
+    return {11591, 11592, 11595, 11596, 11600, 11601, 11602, 11604,
+            {11608, 11611, 11614, 11617, 11617},
+            {11609, 11612, 11615, 11593, 11593},
+            {11610, 11613, 11616, 11618, 11618},
+            {11620, 11622, 11624, 11626, 11626}};
+}
+
 }  // namespace
 
 template <class S>
@@ -319,23 +347,27 @@ void TindexformBase<S>::setModoruEnabled(bool on) {
 
 template <class S>
 bool TindexformBase<S>::save_data() {
-    pull();
-    try {
-        model_.save_data();
-    } catch (const plat::Error& e) {
-        es_info(QStringLiteral("入力データを保存できません。\r") + e.message());
-        return false;
-    }
-    push();
-    if (engine_ && shown_) engine_->engine().update_alledit_quiet(0);
-    return true;
+    return plat::guarded(numbers_of<S>().saveData, [&] {
+        pull();
+        try {
+            model_.save_data();
+        } catch (const plat::Error& e) {
+            es_info(QStringLiteral("入力データを保存できません。\r") + e.message());
+            return false;
+        }
+        push();
+        if (engine_ && shown_) engine_->engine().update_alledit_quiet(0);
+        return true;
+    });
 }
 
 template <class S>
 void TindexformBase<S>::edits_kaitou(bool flagg) {
-    const QString warning = model_.edits_kaitou(flagg);
-    if (flagg) push();
-    if (!warning.isEmpty()) es_plain(warning);
+    plat::guarded(numbers_of<S>().editsKaitou, [&] {
+        const QString warning = model_.edits_kaitou(flagg);
+        if (flagg) push();
+        if (!warning.isEmpty()) es_plain(warning);
+    });
 }
 
 template <class S>
@@ -360,84 +392,100 @@ void TindexformBase<S>::quietCheck(tentrygroup g) {
 
 template <class S>
 void TindexformBase<S>::tabChanged(tentrygroup g, int index) {
-    if (syncing_) return;
-    pull();
-    if (!model_.change_entry(g, index)) {
-        push();  // the tab stays where it was
-        return;
-    }
-    push();
-    if (g != tentrygroup::route) {
-        quietCheck(g);
-        focusGroup(g);
-    }
+    plat::guarded(numbers_of<S>().tabChange[int(g)], [&] {
+        if (syncing_) return;
+        pull();
+        if (!model_.change_entry(g, index)) {
+            push();  // the tab stays where it was
+            return;
+        }
+        push();
+        if (g != tentrygroup::route) {
+            quietCheck(g);
+            focusGroup(g);
+        }
+    });
 }
 
 template <class S>
 void TindexformBase<S>::groupAdd(tentrygroup g) {
-    pull();
-    const bool ok = model_.add(g);
-    push();
-    if (!ok && !model_.refused.isEmpty()) es_info(model_.refused);
-    if (ok) focusGroup(g);
+    plat::guarded(numbers_of<S>().add[int(g)], [&] {
+        pull();
+        const bool ok = model_.add(g);
+        push();
+        if (!ok && !model_.refused.isEmpty()) es_info(model_.refused);
+        if (ok) focusGroup(g);
+    });
 }
 
 template <class S>
 void TindexformBase<S>::groupInsert(tentrygroup g) {
-    pull();
-    const bool ok = model_.insert(g);
-    push();
-    if (!ok && !model_.refused.isEmpty()) es_info(model_.refused);
-    if (ok) focusGroup(g);
+    plat::guarded(numbers_of<S>().insert[int(g)], [&] {
+        pull();
+        const bool ok = model_.insert(g);
+        push();
+        if (!ok && !model_.refused.isEmpty()) es_info(model_.refused);
+        if (ok) focusGroup(g);
+    });
 }
 
 template <class S>
 void TindexformBase<S>::groupDelete(tentrygroup g) {
-    pull();
-    model_.remove(g);
-    push();
-    focusGroup(g);
+    plat::guarded(numbers_of<S>().remove[int(g)], [&] {
+        pull();
+        model_.remove(g);
+        push();
+        focusGroup(g);
+    });
 }
 
 template <class S>
 void TindexformBase<S>::initaializePanelClick() {
-    if (engine_ && shown_) {
-        engine_->engine().clear_alledit();
-    } else {
-        for (int n = 1; n <= S::editcount; ++n) edits[n]->clear();
-    }
-    pull();
+    plat::guarded(numbers_of<S>().initialise, [&] {
+        if (engine_ && shown_) {
+            engine_->engine().clear_alledit();
+        } else {
+            for (int n = 1; n <= S::editcount; ++n) edits[n]->clear();
+        }
+        pull();
+    });
 }
 
 template <class S>
 void TindexformBase<S>::showerrorPanelClick() {
-    if (!save_data()) return;
-    if (!check_form_input(S::screen, 0, QString(), true, false)) return;
-    if (!corinsCheck()) return;
-    es_info(QStringLiteral("入力エラーはありません。"));
+    plat::guarded(numbers_of<S>().errorDisplay, [&] {
+        if (!save_data()) return;
+        if (!check_form_input(S::screen, 0, QString(), true, false)) return;
+        if (!corinsCheck()) return;
+        es_info(QStringLiteral("入力エラーはありません。"));
+    });
 }
 
 template <class S>
 void TindexformBase<S>::okPanelClick() {
-    if (!save_data()) return;
-    if (!check_form_input(S::screen, 0, QString(), true, true)) return;
-    if (!corinsCheck()) return;
-    accept();
+    plat::guarded(numbers_of<S>().ok, [&] {
+        if (!save_data()) return;
+        if (!check_form_input(S::screen, 0, QString(), true, true)) return;
+        if (!corinsCheck()) return;
+        accept();
+    });
 }
 
 template <class S>
 void TindexformBase<S>::sampledatainputPanelClick() {
-    setModoruEnabled(true);
-    pull();
-    try {
-        model_.put_sample(sampleRow(), sampleFrom(), sampleTo(), sampleMemo());
-    } catch (const plat::Error& e) {
-        setModoruEnabled(false);
-        es_info(QStringLiteral("入力データを保存できません。\r") + e.message());
-        return;
-    }
-    push();
-    if (engine_ && shown_) engine_->engine().update_alledit_quiet(0);
+    plat::guarded(numbers_of<S>().sample, [&] {
+        setModoruEnabled(true);
+        pull();
+        try {
+            model_.put_sample(sampleRow(), sampleFrom(), sampleTo(), sampleMemo());
+        } catch (const plat::Error& e) {
+            setModoruEnabled(false);
+            es_info(QStringLiteral("入力データを保存できません。\r") + e.message());
+            return;
+        }
+        push();
+        if (engine_ && shown_) engine_->engine().update_alledit_quiet(0);
+    });
 }
 
 template <class S>
@@ -454,15 +502,17 @@ void TindexformBase<S>::showEvent(QShowEvent* e) {
     if (shown_) return;
     shown_ = true;
     try {
-        move(0, y());
-        PageControl1->setCurrentIndex(0);
-        formShowSteps();
-        const QString warning = model_.open(QDate::currentDate());
-        push();
-        if (!warning.isEmpty()) es_plain(warning);
-        dummyEdit->setFocus();
-        engine_->begin();
-        showTimer.start();
+        plat::guarded(numbers_of<S>().formShow, [&] {
+            move(0, y());
+            PageControl1->setCurrentIndex(0);
+            formShowSteps();
+            const QString warning = model_.open(QDate::currentDate());
+            push();
+            if (!warning.isEmpty()) es_plain(warning);
+            dummyEdit->setFocus();
+            engine_->begin();
+            showTimer.start();
+        });
     } catch (const std::exception& ex) {
         plat::reportTopLevel(ex);
     }
@@ -470,9 +520,11 @@ void TindexformBase<S>::showEvent(QShowEvent* e) {
 
 template <class S>
 void TindexformBase<S>::closeEvent(QCloseEvent* e) {
-    if (engine_) engine_->end();
-    es_close_guide(closeGuideEntry());
-    QDialog::closeEvent(e);
+    plat::guarded(numbers_of<S>().formClose, [&] {
+        if (engine_) engine_->end();
+        es_close_guide(closeGuideEntry());
+        QDialog::closeEvent(e);
+    });
 }
 
 template <class S>

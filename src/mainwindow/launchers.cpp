@@ -1,6 +1,7 @@
 #include "mainwindow/launchers.h"
 
 #include "mainwindow/mainhooks.h"
+#include "platform/errorchain.h"
 #include "common/paths.h"
 #include "common/settings.h"
 #include "platform/inifile.h"
@@ -61,18 +62,20 @@ QString viewer_index_file(const QString& deliveryfolder, int worktype) {
 }
 
 bool call_viewer(const LaunchContext& c) {
-    if (!QFileInfo(viewer_folder(c.exefolder)).isDir()) {
-        ui_info(QStringLiteral("error #6544-1 「電子納品4ビューワ」が見当たりません。"));
-        return false;
-    }
-    const QString index = viewer_index_file(c.deliveryfolder, c.worktype);
-    append_log(QStringLiteral("call_viewer index=") + index);
-    if (c.hideMain) c.hideMain();
-    QStringList args;
-    if (!index.isEmpty()) args << command_line_path(index);
-    if (!run_child(viewer_program(c.exefolder), args)) ui_plain(QStringLiteral("error #7553-1"));
-    if (c.restoreMain) c.restoreMain();
-    return true;
+    return plat::guarded(10889, [&] {
+        if (!QFileInfo(viewer_folder(c.exefolder)).isDir()) {
+            ui_info(QStringLiteral("error #6544-1 「電子納品4ビューワ」が見当たりません。"));
+            return false;
+        }
+        const QString index = viewer_index_file(c.deliveryfolder, c.worktype);
+        append_log(QStringLiteral("call_viewer index=") + index);
+        if (c.hideMain) c.hideMain();
+        QStringList args;
+        if (!index.isEmpty()) args << command_line_path(index);
+        if (!run_child(viewer_program(c.exefolder), args)) ui_plain(QStringLiteral("error #7553-1"));
+        if (c.restoreMain) c.restoreMain();
+        return true;
+    });
 }
 
 void start_sortdesk_direct(const LaunchContext& c) {

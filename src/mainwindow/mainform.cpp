@@ -14,6 +14,7 @@
 #include "mainwindow/sansyoudlg.h"
 #include "mainwindow/startdlg.h"
 #include "mainwindow/startup.h"
+#include "mainwindow/supportnarabikaedlg.h"
 #include "mainwindow/youkoso2dlg.h"
 #include "commonui/messages.h"
 #include "common/paths.h"
@@ -387,9 +388,7 @@ void TmainForm::buildMenus() {
                                "詳しいことは次に表示されるヘルプで理解ください。"));
         open_help(105);
     });
-    hojyoPopupMenu->addAction(QStringLiteral("データ修復"), this, [] {
-        ui_info(QStringLiteral("＜ツリー＞サブ画面が表示されていない場合はこのメニューは無効です。"));
-    });
+    hojyoPopupMenu->addAction(QStringLiteral("データ修復"), this, [this] { syuufukusubmenuClick(); });
     helpPopupMenu = new QMenu(this);
     helpPopupMenu->addAction(QStringLiteral("ヘルプファイルを開く"), this, [] { open_help(1); });
     helpPopupMenu->addAction(QStringLiteral("ユーザーサポート"), this, [this] {
@@ -990,7 +989,9 @@ void TmainForm::viewerButtonClick(bool design) {
             ui_info(QStringLiteral("電子成果未作成のためこの操作は無効です。"));
             return;
         }
-        call_viewer(launchContext());
+        if (!call_viewer(launchContext())) return;
+        if (narabikae_question_due((design ? gbtn4 : cbtn6)->Color() == kLime))
+            show_narabikae_question(this, [this](QDialog* d) { return runDialog(d); });
     });
 }
 

@@ -172,6 +172,8 @@ public:
     void photobtn7MouseDown(Qt::MouseButton button);
     void photobtn8MouseDown(Qt::MouseButton button);
     void photobtn9MouseDown(Qt::MouseButton button);
+    // 補助 menu データ修復: rebuilds the node photo lists while the album tree is shown.
+    void syuufukusubmenuClick();
     // True: go on editing the tree.
     bool not_tree_hensyuucancel();
     // The photo-mode part of the one-second tick.

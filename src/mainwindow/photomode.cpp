@@ -15,6 +15,7 @@
 #include "mainwindow/mainhooks.h"
 #include "common/settings.h"
 #include "inputassist/rulesfile.h"
+#include "ledger/datarepair.h"
 #include "ledger/ledgerbackup.h"
 #include "ledger/treefile.h"
 #include "photoin/kousyuform.h"
@@ -98,6 +99,20 @@ NarabikaeHost sort_host(TmainForm& w, Qt::MouseButton button) {
 double TmainForm::screenscale() const {
     const QRect s = primaryScreen();
     return screen_scale(s.width(), s.height());
+}
+
+void TmainForm::syuufukusubmenuClick() {
+    QMdiSubWindow* tree = subwindowtable[kTreeSub];
+    if (!treeForm || !tree || !tree->isVisible()) {
+        ui_info(QStringLiteral("＜ツリー＞サブ画面が表示されていない場合はこのメニューは無効です。"));
+        return;
+    }
+    datasyuufuku_entity(*ledger, services);
+    treeForm->treeUpdatedisplay();
+    if (!ledger->tree.preorder().empty()) treeForm->selectNode(ledger->tree.preorder().front());
+    redraw_thumbnails();
+    if (syasintyouForm) syasintyouForm->updatedisplay(0);
+    ui_info(QStringLiteral("データ修復完了"));
 }
 
 int TmainForm::runDialog(QDialog* d) { return execDialog ? execDialog(d) : d->exec(); }

@@ -103,13 +103,17 @@ QString eliminate_kakko(const QString& text) {
 }
 
 bool is_blank_picture(const QString& filename) {
-    return trim_spaces(filename).isEmpty() || filename.toLower().contains(QStringLiteral("blank.jpg"));
+    return plat::guarded(10362, [&] {
+        return trim_spaces(filename).isEmpty() || filename.toLower().contains(QStringLiteral("blank.jpg"));
+    });
 }
 
 bool is_kinsimoji_included(int mode, const QString& text) {
-    // Mode 3 is mode 2 without ":".
-    if (mode == 3) return t4::is_kinsimoji_included(2, QString(text).remove(QLatin1Char(':')));
-    return t4::is_kinsimoji_included(mode, text);
+    return plat::guarded(10370, [&] {
+        // Mode 3 is mode 2 without ":".
+        if (mode == 3) return t4::is_kinsimoji_included(2, QString(text).remove(QLatin1Char(':')));
+        return t4::is_kinsimoji_included(mode, text);
+    });
 }
 
 QString get_today_yyyymmdd() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }

@@ -1,4 +1,5 @@
 #include "sorter/sorterforms.h"
+#include "commonui/timednotice.h"
 
 #include "common/fileutil.h"
 #include "commonui/makatibutton.h"
@@ -72,24 +73,7 @@ void plain_box(const QString& text, QWidget* parent) {
 }
 
 void show_timed_notice(const QString& text, int ms) {
-    plat::guarded(10358, [&] {
-        static bool open = false;
-        if (open) t4::show_messageform(QStringLiteral("error #3492"));
-        open = true;
-        t4::TuwagakiDlg dlg;
-        dlg.setText(text);
-        QPalette p = dlg.palette();
-        p.setColor(QPalette::Window, Qt::cyan);
-        dlg.setPalette(p);
-        dlg.setAutoFillBackground(true);
-        dlg.setFixedSize(dlg.Label1->x() + dlg.Label1->width() + 15, 48);
-        dlg.show();
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-        dlg.hide();
-        open = false;
-    });
+    t4::TtimedNotice::showFor(text, ms, [](const QString& t) { t4::show_messageform(t); });
 }
 
 void open_help(int context, const QString& screenName, const QRect& place) {

@@ -1,5 +1,6 @@
 #include "viewer/loader.h"
 
+#include "commonui/messages.h"
 #include "platform/pathutil.h"
 #include "views/viewercommon.h"
 #include "views/xmlframe.h"
@@ -7,9 +8,42 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QStorageInfo>
+#include <memory>
 
 namespace viewer {
+
+void copy_folder_files(bool showprogress, const QString& source, const QString& dest) {
+    constexpr int kMaxEntries = 10000;
+    QStringList files;
+    for (const QString& f : QDir(source).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (files.size() >= kMaxEntries) {
+            show_information(QStringLiteral("error #51612"));
+            break;
+        }
+        files << f;
+    }
+    std::unique_ptr<t4::TprinttyuuForm> progress;
+    if (showprogress) {
+        if (t4::printtyuuform) show_information(QStringLiteral("error #11812"));
+        progress = std::make_unique<t4::TprinttyuuForm>();
+        progress->setWindowTitle(QStringLiteral("　　　　　　　　　　　　写真や図面を読み込み中"));
+        progress->ProgressBar1->setVisible(true);
+        progress->ProgressBar1->setValue(0);
+        progress->show();
+    }
+    int copied = 0;
+    for (const QString& f : files) {
+        const QString to = plat::joinPath(dest, f);
+        QFile::remove(to);
+        QFile::copy(plat::joinPath(source, f), to);
+        ++copied;
+        if (progress) progress->setProgress(qRound(copied * 100.0 / files.size()));
+    }
+    if (progress) progress->hide();
+}
+
 namespace {
 
 QString folderOf(const QString& path) {
@@ -93,14 +127,7 @@ loaderhooks default_loaderhooks(const QString& tempstoreroot) {
                info.rootPath().startsWith(QLatin1String("/media/")) ||
                info.rootPath().startsWith(QLatin1String("/run/media/")) || dev.startsWith(QLatin1String("/dev/sr"));
     };
-    h.copy_folder_files = [](const QString& source, const QString& dest) {
-        const QStringList files = QDir(source).entryList(QDir::Files);
-        for (const QString& f : files) {
-            const QString to = plat::joinPath(dest, f);
-            QFile::remove(to);
-            QFile::copy(plat::joinPath(source, f), to);
-        }
-    };
+    h.copy_folder_files = [](const QString& source, const QString& dest) { copy_folder_files(true, source, dest); };
     h.read_document = [](deliverystate& d, docfile f, const QString& path) -> std::optional<bool> {
         if (f == docfile::photo) return d.xmlphotofunc.get_sdata(path);
         return std::nullopt;

@@ -11,6 +11,10 @@
 
 namespace viewer {
 
+// Copies the files directly inside source into dest (overwriting), at most 10000 entries
+// ("error #51612" beyond), with the progress window "　…写真や図面を読み込み中" when asked.
+void copy_folder_files(bool showprogress, const QString& source, const QString& dest);
+
 struct loaderhooks {
     // The medium selection dialog: medium n (first = the first-medium look); false when cancelled.
     std::function<bool(bool first, int n, QString& path)> ask_for_medium;

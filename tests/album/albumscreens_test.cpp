@@ -1,7 +1,9 @@
 #include "album/albumdialogs.h"
+#include "album/pageguides.h"
 #include "album/syasintyouform.h"
 #include "album/treeform.h"
 #include "albumtestsupport.h"
+#include "common/mainsettings.h"
 #include "common/settings.h"
 #include "inputassist/validation.h"
 #include "ledger/ledgerstate.h"
@@ -10,6 +12,8 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QMap>
 #include <QImage>
 #include <QWheelEvent>
 #include <QRadioButton>
@@ -61,6 +65,8 @@ protected:
             return yes;
         };
         host.execDialog = [this](QDialog* d) { return answer ? answer(d) : false; };
+        host.readSetting = [this](const QString& sec, const QString& key) { return settings.value(sec + u'/' + key); };
+        host.writeSetting = [this](const QString& sec, const QString& key, const QString& v) { settings[sec + u'/' + key] = v; };
         form = std::make_unique<TsyasintyouForm>(host);
 
         TreeHost th;
@@ -86,6 +92,7 @@ protected:
     bool flagedit = false;
     bool yes = true;
     std::function<bool(QDialog*)> answer;
+    QMap<QString, QString> settings;
     std::unique_ptr<TsyasintyouForm> form;
     std::unique_ptr<TtreeForm> tree;
 };
@@ -203,6 +210,75 @@ TEST_F(AlbumScreensTest, PopupMenuOperationsRedrawAndMark) {
     EXPECT_EQ(st.photos.sdatasuu, 3);
     EXPECT_TRUE(st.tree.nodeAt(2)->data->alist.isEmpty());
     EXPECT_EQ(st.tree.nodeAt(2)->caption, "施工状況写真");
+}
+
+TEST_F(AlbumScreensTest, OnePageMoveGuideUntilNotShownAgain) {
+    st.photos.append_page();
+    const QString first = st.photos.sdata(1)->filename;
+    // {tick the box, answer はい, page swapped, guide stored}
+    struct Case {
+        bool tick, yes, swapped;
+        QString stored;
+    } cases[] = {
+        {true, false, false, QString()},  // いいえ stops and stores nothing
+        {false, true, true, QString()},
+        {true, true, true, QStringLiteral("否")},
+    };
+    for (const Case& c : cases) {
+        int shown = 0;
+        answer = [&](QDialog* d) {
+            auto* g = qobject_cast<TmovepageDlg*>(d);
+            EXPECT_NE(g, nullptr);
+            if (!g) return false;
+            ++shown;
+            EXPECT_EQ(g->windowTitle(), QStringLiteral("ページ移動オペレーションガイド"));
+            g->CheckBox1->setChecked(c.tick);
+            return c.yes;
+        };
+        st.photos.currentsyasinpage = 1;
+        const QString before = st.photos.sdata(1)->filename;
+        form->pageidoupopupmenuClick();
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(st.photos.sdata(1)->filename != before, c.swapped) << c.tick << c.yes;
+        EXPECT_EQ(settings.value(QStringLiteral("ガイド/ページ移動")), c.stored);
+    }
+    // 否: the move runs without the guide.
+    int shown = 0;
+    answer = [&](QDialog*) { return ++shown, true; };
+    st.photos.currentsyasinpage = 1;
+    form->pageidoupopupmenuClick();
+    EXPECT_EQ(shown, 0);
+    EXPECT_NE(st.photos.sdata(1)->filename, first);  // the third swap in all
+}
+
+TEST_F(AlbumScreensTest, PhotoMoveGuideShowsUntilTicked) {
+    const bool old = currentsettings.syasinidouform;
+    currentsettings.syasinidouform = true;
+    const QString p1 = st.photos.sdata(1)->filename;
+    form->currentsdatano = 1;
+    form->idou2popupmenuClick();
+    ASSERT_NE(form->syasinindouForm, nullptr);
+    EXPECT_TRUE(form->syasinindouForm->isVisible());
+    EXPECT_EQ(form->syasinindouForm->windowTitle(), QStringLiteral("写真移動"));
+    EXPECT_TRUE(form->syasinindouForm->Memo1->toPlainText().startsWith(QStringLiteral("＜写真移動の操作要領＞")));
+    form->VImageKit1MouseDown(3, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    EXPECT_EQ(form->syasinindouForm, nullptr);
+    EXPECT_EQ(st.photos.sdata(3)->filename, p1);
+    EXPECT_TRUE(currentsettings.syasinidouform);  // not ticked: shown next time
+
+    form->currentsdatano = 3;
+    form->idou2popupmenuClick();
+    ASSERT_NE(form->syasinindouForm, nullptr);
+    form->syasinindouForm->CheckBox1->setChecked(true);
+    form->VImageKit1MouseDown(1, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    EXPECT_EQ(form->syasinindouForm, nullptr);
+    EXPECT_EQ(st.photos.sdata(1)->filename, p1);
+    EXPECT_EQ(settings.value(QStringLiteral("環境/syasinidouform")), QStringLiteral("否"));
+    EXPECT_FALSE(currentsettings.syasinidouform);
+    form->currentsdatano = 1;
+    form->idou2popupmenuClick();
+    EXPECT_EQ(form->syasinindouForm, nullptr);
+    currentsettings.syasinidouform = old;
 }
 
 TEST_F(AlbumScreensTest, PageJumpRefusesThenGrows) {
@@ -368,3 +444,35 @@ TEST_F(AlbumScreensTest, ShippedTemplateTreesLoadWithFloorNodes) {
 }
 
 }  // namespace
+
+TEST(KanritiNameList, EditorAddsRenamesAndDeletesNamesKeptBy入力完了) {
+    QString stored = QStringLiteral("W、H、L");
+    auto open = [&stored] {
+        auto d = std::make_unique<TsekoukanritiinputForm>();
+        d->resultstring = QStringLiteral("(施工管理値未入力)");
+        d->readNames = [&stored] { return stored; };
+        d->writeNames = [&stored](const QString& v) { stored = v; };
+        d->load();
+        return d;
+    };
+    auto names = [](const TsekoukanritiinputForm& d) {
+        QStringList l;
+        for (int i = 0; i < d.ListBox1->count(); ++i) l << d.ListBox1->item(i)->text();
+        return l;
+    };
+    auto d = open();
+    d->show();
+    EXPECT_FALSE(d->koumokumeiPanel->isVisible());
+    d->MakatiButton1->click();
+    ASSERT_TRUE(d->koumokumeiPanel->isVisible());
+    EXPECT_EQ(d->Memo2->toPlainText(), QStringLiteral("W\nH\nL"));
+    // H renamed to 高さ, L deleted, 幅 added; blank lines are no names.
+    d->Memo2->setPlainText(QStringLiteral("W\n高さ\n\n　\n幅"));
+    d->hennsyuukanryoubtn->click();
+    EXPECT_FALSE(d->koumokumeiPanel->isVisible());
+    EXPECT_EQ(names(*d), (QStringList{"W", "高さ", "幅"}));
+    EXPECT_EQ(stored, QStringLiteral("W、H、L"));  // written by 入力完了 only
+    EXPECT_TRUE(d->Button1Click());
+    EXPECT_EQ(stored, QStringLiteral("W、高さ、幅"));
+    EXPECT_EQ(names(*open()), (QStringList{"W", "高さ", "幅"}));
+}

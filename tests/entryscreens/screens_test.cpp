@@ -9,6 +9,8 @@
 #include "entryscreens/kousyuchooser.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/engine.h"
+#include "inputassist/validation.h"
+#include "platform/errorchain.h"
 #include "ledger/entrydelivery.h"
 #include "ledger/ledgerfile.h"
 #include "ledger/ledgerservices.h"
@@ -344,4 +346,39 @@ TEST_F(Screens, BothScreensSurviveALedgerSaveAndOpen) {
         }
     }
     EXPECT_TRUE(plains.isEmpty()) << plains.join(" | ").toStdString();
+}
+
+// A failure inside a guarded routine of an index screen comes out with the routine's number in
+// front: the boxes and the report window raise here.
+TEST_F(Screens, FailuresInsideTheIndexScreensCarryTheirHandlerNumbers) {
+    entryscreen_hooks().info = [](const QString&) { plat::fail(QStringLiteral("箱")); };
+    entryscreen_hooks().plain = entryscreen_hooks().info;
+    const ReportViewer oldViewer = input_error_report_viewer();
+    input_error_report_viewer() = [](const QStringList&, bool) -> bool { plat::fail(QStringLiteral("箱")); };
+    auto chainOf = [](const std::function<void()>& routine) {
+        try {
+            routine();
+        } catch (const plat::Error& e) {
+            return e.message();
+        }
+        return QStringLiteral("no failure");
+    };
+    tdeliveryrecords rec;
+    Txml_indexcForm c(nullptr, rec);
+    Txml_indexdForm d(nullptr, rec);
+    struct Case {
+        const char* what;
+        std::function<void()> routine;
+        QString chain;
+    } cases[] = {
+        {"C error display", [&] { c.showerrorPanelClick(); }, QStringLiteral("Error #11553\r")},
+        {"C OK", [&] { c.okPanelClick(); }, QStringLiteral("Error #11547\r")},
+        {"D error display", [&] { d.showerrorPanelClick(); }, QStringLiteral("Error #11595\r")},
+        {"D OK", [&] { d.okPanelClick(); }, QStringLiteral("Error #11600\r")},
+    };
+    for (const Case& k : cases) {
+        const QString chain = chainOf(k.routine);
+        EXPECT_TRUE(chain.startsWith(k.chain) && chain.endsWith(QStringLiteral("箱"))) << k.what << ": " << chain.toStdString();
+    }
+    input_error_report_viewer() = oldViewer;
 }

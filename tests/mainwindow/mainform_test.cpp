@@ -8,9 +8,11 @@
 #include "mainwindow/openkizondlg.h"
 #include "mainwindow/startdlg.h"
 #include "mainwindow/startup.h"
+#include "mainwindow/supportnarabikaedlg.h"
 #include "ledger/photorecord.h"
 #include "mainwindowfixture.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
@@ -269,6 +271,54 @@ TEST_F(MainFormTest, ViewerButtonBeforeAnyDelivery) {
     w.viewerButtonClick(false);
     EXPECT_EQ(infos_, QStringList{QStringLiteral("電子成果未作成のためこの操作は無効です。")});
     EXPECT_EQ(started, 0);
+}
+
+TEST_F(MainFormTest, ViewerButtonAsksAboutThePhotoOrderUntilTicked) {
+    TmainForm w;
+    ASSERT_TRUE(w.FormCreate());
+    w.show();
+    ModalScript start;
+    newWorkScript(start, place(QStringLiteral("工事V")));
+    start.start();
+    ASSERT_TRUE(w.start_syori());
+    QDir().mkpath(viewer_folder(prog_));
+    w.ledger->deliveryfolder = place(QStringLiteral("工事V/電子成果"));
+    QStringList started;
+    child_runner() = [&](const QString& program, const QStringList&) { return started << program, true; };
+
+    // PHOTO.XML not complete: the viewer only.
+    w.cbtn9->click();
+    EXPECT_EQ(started, QStringList{viewer_program(prog_)});
+
+    // Complete: the question follows the viewer; closed without the tick it stays due.
+    w.cbtn6->setColor(kLime);
+    struct Case {
+        bool tick;
+        QString stored;
+    } cases[] = {{false, QStringLiteral("要")}, {true, QStringLiteral("否")}};
+    for (const Case& c : cases) {
+        ModalScript s;
+        s.then<TsupportnarabikaeDlg>([&c](TsupportnarabikaeDlg* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("今閲覧した電子成果の中の写真の表示順序は希望している通りでしたか？"));
+            EXPECT_TRUE(d->Memo1->toPlainText().contains(QStringLiteral("テッセル電子納品４ビューワ")));
+            d->CheckBox1->setChecked(c.tick);
+            d->OKBtn->click();
+        });
+        s.start();
+        w.cbtn9->click();
+        EXPECT_TRUE(s.done()) << c.tick;
+        EXPECT_EQ(read_setting(QStringLiteral("環境"), QStringLiteral("並び替え解説"), QStringLiteral("要")), c.stored);
+    }
+    EXPECT_EQ(started.size(), 3);
+
+    // 否: no question any more.
+    int asked = 0;
+    w.execDialog = [&](QDialog*) { return ++asked, int(QDialog::Rejected); };
+    w.cbtn9->click();
+    EXPECT_EQ(started.size(), 4);
+    EXPECT_EQ(asked, 0);
+    answers_ = {kResultNo};
+    w.close();
 }
 
 TEST_F(MainFormTest, UnbuiltScreensShowANotice) {

@@ -20,7 +20,9 @@
 #include "photoin/photolist.h"
 #include "photoin/sourceform.h"
 
+#include <QAction>
 #include <QImage>
+#include <QMenu>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -256,6 +258,50 @@ TEST_F(PhotoModeTest, RightPressOnNormalInputEditsTheStyleFirst) {
     EXPECT_FALSE(shown(*w, 1));
     EXPECT_TRUE(shown(*w, 5));
     EXPECT_EQ(w->subwindowtable[3]->x(), 0);  // the album tree moves to the left edge
+    answers_ = {kResultNo};
+    w->close();
+}
+
+TEST_F(PhotoModeTest, DataRepairFollowsTheRecordsWhileTheTreeIsShown) {
+    auto w = newWork(QStringLiteral("工事R"));
+    QAction* repair = nullptr;
+    for (QAction* a : w->hojyoPopupMenu->actions())
+        if (a->text() == QStringLiteral("データ修復")) repair = a;
+    ASSERT_NE(repair, nullptr);
+
+    // Delivery panel: the tree window is hidden, nothing changes.
+    PhotoArray& photos = w->ledger->photos;
+    AlbumTree& tree = w->ledger->tree;
+    const QString a = jpeg(QStringLiteral("a.jpg")), b = jpeg(QStringLiteral("b.jpg"));
+    w->cbtn6->click();
+    const int count = static_cast<int>(tree.preorder().size());
+    ASSERT_GE(count, 3);
+    // The records were moved to node 2; the node lists still name the old folder (node 1),
+    // and one record points past the tree.
+    photos.sdata(1)->filename = a;
+    photos.sdata(1)->kousyuno = 2;
+    photos.sdata(2)->filename = b;
+    photos.sdata(2)->kousyuno = 2;
+    photos.sdata(3)->filename = b;
+    photos.sdata(3)->kousyuno = count;
+    tree.nodeAt(1)->data->alist = QStringList{a, b};
+    tree.nodeAt(2)->data->alist.clear();
+
+    w->photobtn12Click();
+    infos_.clear();
+    repair->trigger();
+    EXPECT_EQ(infos_, QStringList{QStringLiteral("＜ツリー＞サブ画面が表示されていない場合はこのメニューは無効です。")});
+    EXPECT_EQ(tree.nodeAt(1)->data->alist, (QStringList{a, b}));
+    EXPECT_EQ(photos.sdata(3)->kousyuno, count);
+
+    w->cbtn6->click();
+    infos_.clear();
+    repair->trigger();
+    EXPECT_EQ(infos_, QStringList{QStringLiteral("データ修復完了")});
+    EXPECT_TRUE(tree.nodeAt(1)->data->alist.isEmpty());
+    EXPECT_EQ(tree.nodeAt(2)->data->alist, (QStringList{a, b}));
+    EXPECT_EQ(photos.sdata(3)->kousyuno, -1);
+    EXPECT_EQ(w->treeForm->selectedNode(), tree.preorder().front());
     answers_ = {kResultNo};
     w->close();
 }

@@ -1,10 +1,14 @@
 #include "platform/cp932.h"
 #include "../views/inforecorder.h"
 #include "testsupport.h"
+#include "commonui/messages.h"
 #include "viewer/loader.h"
 #include "views/xmlframe.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QProgressBar>
 #include <gtest/gtest.h>
 
 using namespace viewer;
@@ -171,4 +175,55 @@ TEST(Loader, FindsTheIndexOfTheMediumTheViewerWasCopiedTo) {
         EXPECT_EQ(d.selectedindexfilename, dir.file(QStringLiteral("Disk1/") + c.index));
         EXPECT_EQ(d.xmlindexcfunc.koujimeisyou, QStringLiteral("○○工事"));
     }
+}
+
+namespace {
+// Watches the progress window of the copy: its caption and the last bar value.
+struct ProgressWatch : QObject {
+    QStringList captions;
+    int last = -1;
+    ProgressWatch() { qApp->installEventFilter(this); }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (auto* f = qobject_cast<t4::TprinttyuuForm*>(o)) {
+            if (e->type() == QEvent::Show) captions << f->windowTitle();
+            if (e->type() == QEvent::Hide || e->type() == QEvent::Destroy) last = f->ProgressBar1->value();
+        }
+        return false;
+    }
+};
+}  // namespace
+
+TEST(Loader, CopyOfAFolderShowsItsProgressAndCopiesOnlyFiles) {
+    testsupport::TempDir dir;
+    const QString src = dir.file("src"), dst = dir.file("dst");
+    QDir().mkpath(src + "/sub");
+    QDir().mkpath(dst);
+    for (const char* f : {"a.jpg", "b.tif", "c.jpg"}) testsupport::writeBytes(src + "/" + f, f);
+    testsupport::writeBytes(dst + "/a.jpg", "old");
+    InfoRecorder info;
+    ProgressWatch watch;
+    copy_folder_files(true, src, dst);
+    EXPECT_EQ(QDir(dst).entryList(QDir::Files), (QStringList{"a.jpg", "b.tif", "c.jpg"}));
+    EXPECT_EQ(testsupport::readBytes(dst + "/a.jpg"), "a.jpg");
+    EXPECT_FALSE(QFileInfo::exists(dst + "/sub"));
+    EXPECT_EQ(watch.captions, QStringList{QStringLiteral("　　　　　　　　　　　　写真や図面を読み込み中")});
+    EXPECT_EQ(watch.last, 100);
+    EXPECT_TRUE(info.shown.isEmpty());
+    EXPECT_EQ(t4::printtyuuform, nullptr);
+}
+
+TEST(Loader, CopyStopsAfterTenThousandEntries) {
+    testsupport::TempDir dir;
+    const QString src = dir.file("src"), dst = dir.file("dst");
+    QDir().mkpath(src);
+    QDir().mkpath(dst);
+    for (int i = 0; i <= 10000; ++i) {
+        QFile f(src + QStringLiteral("/%1.jpg").arg(i, 5, 10, QLatin1Char('0')));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    InfoRecorder info;
+    copy_folder_files(false, src, dst);
+    EXPECT_EQ(info.shown, QStringList{QStringLiteral("error #51612")});
+    EXPECT_EQ(QDir(dst).entryList(QDir::Files).size(), 10000);
 }

@@ -1,0 +1,28 @@
+// The self-closing notice of the sorter and the viewer: one line on aqua, borderless and on top,
+// closing itself after a given time while the caller waits.
+#pragma once
+
+#include "commonui/messages.h"
+
+#include <QString>
+#include <functional>
+
+namespace t4 {
+
+class TtimedNotice : public TuwagakiDlg {
+    Q_OBJECT
+public:
+    explicit TtimedNotice(QWidget* parent = nullptr);
+    // Label at (8, 16); the notice is the text's width + 15 wide and 48 high, centred on the screen.
+    void setNoticeText(const QString& text);
+
+    // Shows `text` for `ms` milliseconds and returns when it has closed. A notice asked for while
+    // another is shown first goes to `report` as "error #3492".
+    static void showFor(const QString& text, int ms, const std::function<void(const QString&)>& report);
+    // The notice on screen, null when none.
+    static TtimedNotice* current();
+    // Waits `ms` while a notice is shown; unset: a local event loop. Tests put a fake clock here.
+    static std::function<void(int ms)>& clock();
+};
+
+}  // namespace t4

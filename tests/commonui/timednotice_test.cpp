@@ -1,0 +1,70 @@
+// The self-closing notice shared by the sorter and the viewer, on a fake clock.
+#include "commonui/timednotice.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+using namespace t4;
+
+namespace {
+
+struct FakeClock {
+    QList<int> waits;
+    std::function<void()> whileShown;
+    FakeClock() {
+        TtimedNotice::clock() = [this](int ms) {
+            waits << ms;
+            if (whileShown) whileShown();
+        };
+    }
+    ~FakeClock() { TtimedNotice::clock() = nullptr; }
+};
+
+}  // namespace
+
+TEST(TimedNotice, ShownForItsTimeThenGone) {
+    const QString texts[] = {QStringLiteral("P1より下のページはありません"),
+                             QStringLiteral("P12より上のページはありません。とても長い文章の場合は幅が広がります")};
+    for (const QString& text : texts) {
+        FakeClock clock;
+        bool visible = false;
+        QPoint labelAt;
+        QSize size;
+        int expectedWidth = 0;
+        clock.whileShown = [&] {
+            TtimedNotice* n = TtimedNotice::current();
+            ASSERT_NE(n, nullptr);
+            visible = n->isVisible();
+            labelAt = n->Label1->pos();
+            size = n->size();
+            EXPECT_EQ(n->Label1->text(), text);
+            expectedWidth = QFontMetrics(n->Label1->font()).horizontalAdvance(text) + 15;
+        };
+        TtimedNotice::showFor(text, 2000, [](const QString&) { ADD_FAILURE(); });
+        EXPECT_EQ(clock.waits, QList<int>{2000});
+        EXPECT_TRUE(visible);
+        EXPECT_EQ(labelAt, QPoint(8, 16));
+        EXPECT_EQ(size, QSize(expectedWidth, 48)) << text.toStdString();
+        EXPECT_EQ(TtimedNotice::current(), nullptr);
+    }
+}
+
+TEST(TimedNotice, ASecondNoticeWhileOneIsShownIsReported) {
+    FakeClock clock;
+    QStringList reported;
+    TtimedNotice* outer = nullptr;
+    TtimedNotice* afterInner = nullptr;
+    clock.whileShown = [&] {
+        if (outer) return;  // the inner notice
+        outer = TtimedNotice::current();
+        TtimedNotice::showFor(QStringLiteral("二つ目"), 10, [&](const QString& t) { reported << t; });
+        afterInner = TtimedNotice::current();
+    };
+    TtimedNotice::showFor(QStringLiteral("一つ目"), 2000, [&](const QString& t) { reported << t; });
+    EXPECT_EQ(reported, QStringList{QStringLiteral("error #3492")});
+    EXPECT_EQ(clock.waits, (QList<int>{2000, 10}));
+    EXPECT_NE(outer, nullptr);
+    EXPECT_EQ(afterInner, outer);
+    EXPECT_EQ(TtimedNotice::current(), nullptr);
+}
