@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QShowEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -251,6 +252,12 @@ QString TkousyuForm::templateFolder() const { return datafolder + QStringLiteral
 
 void TkousyuForm::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    if (e->spontaneous()) return;  // shown again after being minimised: nothing to refill
+    try {
+        FormShow();
+    } catch (const std::exception& ex) {
+        plat::reportTopLevel(ex);
+    }
 }
 
 void TkousyuForm::FormShow() {
@@ -489,8 +496,10 @@ void TkousyuForm::kousyuOKButtonClick() {
         classify_photo(st, sdatano, kousyu_path(v[1], v[2], v[3], v[4], v[5]), svc);
         tsdata* d = st.photos.sdata(sdatano);
         if (d) {
-            if (d->othersmemolist.isEmpty()) svc.box(QStringLiteral("error #9987"));
-            d->othersmemolist = memo_with_yobi(d->othersmemolist, v[6]);
+            // The memo as the photo screen shows it: a record without lines shows "(その他未入力)".
+            const QStringList shown = shown_othersmemo(d->othersmemolist);
+            if (shown.isEmpty()) svc.box(QStringLiteral("error #9987"));
+            d->othersmemolist = stored_othersmemo(memo_with_yobi(shown, v[6]));
         }
         pin_updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#9"));
         pin_treeUpdatedisplay();
