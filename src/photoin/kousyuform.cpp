@@ -14,6 +14,7 @@
 #include "photoin/photoinhooks.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
+#include "platformui/screenfit.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -334,6 +335,7 @@ void TkousyuForm::FormShow_entity() {
     commentbtn->hide();
     qaButton->setVisible(st.kousyutreefilename == kDobokuTree && kiteiGroup->isVisible());
     adjustSize();
+    plat::keep_inside_screen(this);
 }
 
 void TkousyuForm::Edit1Enter(int i) {
@@ -356,6 +358,7 @@ void TkousyuForm::Edit1Enter(int i) {
     }
     gokuListBox->show();
     kiteihyouji_changed();
+    plat::keep_inside_screen(this);  // the list and the rule panel make the screen taller
 }
 
 void TkousyuForm::kiteihyouji_changed() {

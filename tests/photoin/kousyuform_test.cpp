@@ -12,7 +12,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -235,4 +237,19 @@ TEST(ClassificationScreen, FirstClassificationOfANewPhotoShowsNoError) {
     form.edit[6]->setText("北");
     form.kousyuOKButtonClick();
     EXPECT_EQ(fx.st.photos.sdata(1)->othersmemolist, QStringList{"工種区分予備：北"});
+}
+
+// Typing makes the screen taller; it stays inside the screen with its buttons reachable.
+TEST(ClassificationScreen, StaysInsideTheScreenWhenItGrows) {
+    ScreenFixture fx;
+    currentsettings.kiteihyouji2 = true;
+    TkousyuForm form;
+    form.sdatano = 1;
+    form.show();
+    const QRect area = form.screen()->availableGeometry();
+    form.move(area.left() + 10, area.bottom() - 100);
+    form.Edit1Enter(5);
+    EXPECT_TRUE(area.contains(form.frameGeometry()));
+    EXPECT_TRUE(area.contains(form.kousyuOKButton->mapToGlobal(QPoint(0, 0))));
+    form.hide();
 }
