@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
     t4::install_default_boxes();
     plat::installFontSubstitutions();
     QApplication::setApplicationName(QStringLiteral("sortdeskprj"));
-    QApplication::setApplicationDisplayName(sorter::kSorterTitle);
+    plat::setProgramTitle(sorter::kSorterTitle);
+    plat::loadQtJapanese(app);
     sorter::WidgetSortUi ui;
     sorter::setUi(&ui);
     sorter::TmainForm w;

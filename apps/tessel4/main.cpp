@@ -7,7 +7,8 @@ int main(int argc, char** argv) {
     plat::Application app(argc, argv);
     t4::install_default_boxes();
     QApplication::setApplicationName(QStringLiteral("tessel4"));
-    QApplication::setApplicationDisplayName(QStringLiteral("テッセル電子納品4"));
+    plat::setProgramTitle(QStringLiteral("テッセル電子納品4"));
+    plat::loadQtJapanese(app);
     t4::TmainForm w;
     t4::wire_main_program(w);
     if (!w.FormCreate()) return 1;

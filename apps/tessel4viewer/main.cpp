@@ -8,7 +8,8 @@ int main(int argc, char** argv) {
     plat::Application app(argc, argv);
     t4::install_default_boxes();
     QApplication::setApplicationName(QStringLiteral("tessel4viewer"));
-    QApplication::setApplicationDisplayName(QStringLiteral("テッセル電子納品4ビューワ"));
+    plat::setProgramTitle(QStringLiteral("テッセル電子納品4ビューワ"));
+    plat::loadQtJapanese(app);
     const QStringList args = QApplication::arguments();
     viewer::TmainForm form(QApplication::applicationDirPath(), args.size() > 1 ? args.at(1) : QString());
     form.show();

@@ -360,7 +360,7 @@ void TsyasintyouForm::updatedisplay(int enterno) {
         for (int s = 1; s <= kSlots; ++s) {
             Slot& sl = slot[s];
             const tsdata* r = st.photos.sdata(recordOf(s));
-            if (!r || r->filename.isEmpty()) {
+            if (!r || !hasPhoto(recordOf(s))) {
                 initialize_one_syasin_block(s);
                 continue;
             }
@@ -410,7 +410,7 @@ void TsyasintyouForm::save_currentpage(int tag) {
     LedgerState& st = *host_.st;
     for (int s = 1; s <= kSlots; ++s) {
         tsdata* r = st.photos.sdata(recordOf(s));
-        if (!r || r->filename.isEmpty()) continue;
+        if (!r || !hasPhoto(recordOf(s))) continue;
         const Slot& sl = slot[s];
         r->nihongofilename = stored(sl.edit[1]->text());
         r->title = stored(sl.edit[2]->text());
@@ -716,7 +716,7 @@ void TsyasintyouForm::dropTreeNodeOnSlot(int s) {
         return;
     const int n = recordOf(s);
     tsdata* r = st.photos.sdata(n);
-    if (!r || r->filename.isEmpty()) {
+    if (!r || !hasPhoto(n)) {
         inform(QStringLiteral("写真が未だ貼り付けられていないところにはドラッグ＆ドロップできません"));
         return;
     }

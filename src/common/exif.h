@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace t4 {
@@ -21,5 +22,13 @@ QByteArray exif_thumbnail_bytes(const QString& path);
 bool has_exif_thumbnail(const QString& path);
 // The EXIF thumbnail of a JPEG file, or a null image.
 QImage exif_thumbnail(const QString& path);
+
+// The file's EXIF block as an APP1 segment (marker included) with PixelXDimension and
+// PixelYDimension set to size; empty when the file has none or it does not fit one segment.
+QByteArray exif_app1_resized(const QString& path, QSize size);
+// The JPEG bytes with app1 right after the start marker (replacing an EXIF segment there).
+QByteArray jpeg_with_app1(const QByteArray& jpeg, const QByteArray& app1);
+// PixelXDimension and PixelYDimension of the file's EXIF block; -1 where missing.
+QSize exif_pixel_dimensions(const QString& path);
 
 }  // namespace t4

@@ -222,4 +222,8 @@ QTextBrowser* help_window() {
     return window;
 }
 
+void close_help_window() {
+    if (window) window->close();  // deletes itself on close
+}
+
 }  // namespace t4

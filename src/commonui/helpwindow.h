@@ -38,5 +38,8 @@ QTextBrowser* show_help_window(const QString& title, const QString& programFolde
                                const QString& screenName, const QRect& place = QRect(), bool stayOnTop = false);
 // The help window while it is open, else nullptr.
 QTextBrowser* help_window();
+// Closes the help window when it is open; the program's main window calls it when it closes,
+// so that the help window does not keep the program running.
+void close_help_window();
 
 }  // namespace t4

@@ -1,14 +1,17 @@
 #include "delivery/deliveryservices.h"
 
+#include "common/exif.h"
 #include "common/fileutil.h"
 #include "common/pictureshrink.h"
 #include "common/textutil.h"
 #include "ledger/shootingdate.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QSaveFile>
 
 #include <cmath>
 
@@ -27,9 +30,17 @@ bool reduce_image(const QString& source, const QString& target, double pixels10k
     if (shrunk_picture_size(size, pixels10k) == size && format == "jpeg") return QFile::copy(source, target);
     const QImage img = read_shrunk_picture(reader, pixels10k);
     if (img.isNull()) return false;
-    QImageWriter writer(target, "jpeg");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(format == "jpeg" ? 75 : 100);
-    return writer.write(img.hasAlphaChannel() ? img.convertToFormat(QImage::Format_RGB32) : img);
+    if (!writer.write(img.hasAlphaChannel() ? img.convertToFormat(QImage::Format_RGB32) : img)) return false;
+    buffer.close();
+    // The copy keeps the photograph's EXIF block (shooting date, camera) with its new size.
+    if (format == "jpeg") bytes = jpeg_with_app1(bytes, exif_app1_resized(source, img.size()));
+    QSaveFile out(target);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "common/textutil.h"
+#include "platformui/screenfit.h"
 #include "inputassistui/hintform.h"
 
 #include "inputassist/hintmodel.h"
@@ -176,6 +177,7 @@ void ThintForm::show_hint_window(int entry) {
         move(left, top);
         flagshowmodal = false;
         show();
+        plat::keep_inside_screen(this);
     });
 }
 

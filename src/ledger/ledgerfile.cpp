@@ -115,8 +115,10 @@ void writeRecord(LedgerText& out, int n, const tsdata& d, const LedgerState& st,
     out.line(boolText(d.flagXML), QLatin1Char('#'), boolText(d.flagdaihyou), QLatin1Char('#'), boolText(d.flagteisyutu),
              QLatin1Char('#'));
     // A photo that cannot be found now keeps its stored name, so it can still be repaired later.
+    // A slot without a photo (read back as the blank placeholder) stays without one.
     QString file;
-    if (!get_gazoufilename(d.filename, file, st, svc, &stats)) file = d.filename;
+    if (svc.blank(d.filename)) file.clear();
+    else if (!get_gazoufilename(d.filename, file, st, svc, &stats)) file = d.filename;
     out.line(file);
     out.line(d.nihongofilename, kFieldSep, d.title, kFieldSep, d.satueikasyo, kFieldSep);
     out.line(d.flagnosatueibi ? QLatin1StringView("n") : QLatin1StringView(), dateText(d.satueibi), kFieldSep,

@@ -470,6 +470,24 @@ void TmainForm::showWorkPanel() {
     else gpanel_show();
 }
 
+// A ledger saved in photo mode opens with the photo screens laid out as they were saved.
+void TmainForm::showOpenedLedger() {
+    if (!ledger->photomodeflag) {
+        showWorkPanel();
+        return;
+    }
+    spanel_show();
+    if (treeForm) {
+        treeForm->treeUpdatedisplay();
+        const int saved = ledger->tree.savedselectedindex;
+        if (saved >= 0 && saved < ledger->tree.count()) treeForm->selectNode(ledger->tree.nodeAt(saved));
+    }
+    setphotobtn(ledger->gamenstyleno + 1);
+    change_gamenstyle(ledger->gamenstyleno, Qt::LeftButton, true);
+    ledger->photos.currentsyasinpage = 1;
+    if (syasintyouForm) syasintyouForm->updatedisplay(0);
+}
+
 void TmainForm::colourDataButton(TMakatiButton* b, int screen, int drawkind, bool extra) {
     auto& sub = main_subsystems();
     const bool entered = sub.is_anything_entered ? sub.is_anything_entered(screen, drawkind)
@@ -886,7 +904,7 @@ bool TmainForm::mototyouopenn(const QString& path) {
     } else {
         ledger->mototyoufilename = path;
     }
-    showWorkPanel();
+    showOpenedLedger();
     show_mainform_caption();
     write_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), ledger->mototyoufilename);
     clock.restart();
@@ -1162,6 +1180,7 @@ void TmainForm::closeEvent(QCloseEvent* e) {
         if (main_subsystems().zfree_guidedata) main_subsystems().zfree_guidedata();
         write_phrase_lists(currentsettings);
     });
+    close_help_window();
     e->accept();
 }
 

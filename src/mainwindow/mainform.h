@@ -197,6 +197,7 @@ private:
     void fresh_ledger();
     void afterSave(const QString& path);
     void showWorkPanel();
+    void showOpenedLedger();
     void colourDataButton(TMakatiButton* b, int screen, int drawkind, bool extra = true);
     void blinkTick(TMakatiButton* b);
     void saveAsLoop();

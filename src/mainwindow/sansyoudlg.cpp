@@ -1,5 +1,7 @@
 #include "mainwindow/sansyoudlg.h"
 
+#include "commonui/foldertree.h"
+
 #include "common/fileutil.h"
 #include "mainwindow/helpdisplay.h"
 #include "mainwindow/mainhooks.h"
@@ -97,16 +99,14 @@ bool TsansyouDlg::gotoFolder(const QString& folder) {
         Edit2->clear();
         return false;
     }
-    const QModelIndex idx = model_->index(folder);
-    ShellTreeView1->setCurrentIndex(idx);
-    ShellTreeView1->scrollTo(idx);
+    select_folder_in_tree(ShellTreeView1, model_, folder);
     Edit2->setText(remove_lastbackslash(folder).isEmpty() ? folder : remove_lastbackslash(folder));
     return true;
 }
 
 void TsansyouDlg::FormActivate() {
     if (sansyou_startmode == 2) gotoFolder(sansyou_seikafolder);
-    else gotoFolder(QStringLiteral("/"));
+    else gotoFolder(default_picker_folder());
 }
 
 void TsansyouDlg::showEvent(QShowEvent* e) {

@@ -14,12 +14,14 @@
 #include "photoin/photoinhooks.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
+#include "platformui/screenfit.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QShowEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -251,6 +253,12 @@ QString TkousyuForm::templateFolder() const { return datafolder + QStringLiteral
 
 void TkousyuForm::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    if (e->spontaneous()) return;  // shown again after being minimised: nothing to refill
+    try {
+        FormShow();
+    } catch (const std::exception& ex) {
+        plat::reportTopLevel(ex);
+    }
 }
 
 void TkousyuForm::FormShow() {
@@ -327,6 +335,7 @@ void TkousyuForm::FormShow_entity() {
     commentbtn->hide();
     qaButton->setVisible(st.kousyutreefilename == kDobokuTree && kiteiGroup->isVisible());
     adjustSize();
+    plat::keep_inside_screen(this);
 }
 
 void TkousyuForm::Edit1Enter(int i) {
@@ -349,6 +358,7 @@ void TkousyuForm::Edit1Enter(int i) {
     }
     gokuListBox->show();
     kiteihyouji_changed();
+    plat::keep_inside_screen(this);  // the list and the rule panel make the screen taller
 }
 
 void TkousyuForm::kiteihyouji_changed() {
@@ -489,8 +499,10 @@ void TkousyuForm::kousyuOKButtonClick() {
         classify_photo(st, sdatano, kousyu_path(v[1], v[2], v[3], v[4], v[5]), svc);
         tsdata* d = st.photos.sdata(sdatano);
         if (d) {
-            if (d->othersmemolist.isEmpty()) svc.box(QStringLiteral("error #9987"));
-            d->othersmemolist = memo_with_yobi(d->othersmemolist, v[6]);
+            // The memo as the photo screen shows it: a record without lines shows "(その他未入力)".
+            const QStringList shown = shown_othersmemo(d->othersmemolist);
+            if (shown.isEmpty()) svc.box(QStringLiteral("error #9987"));
+            d->othersmemolist = stored_othersmemo(memo_with_yobi(shown, v[6]));
         }
         pin_updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#9"));
         pin_treeUpdatedisplay();

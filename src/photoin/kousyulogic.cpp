@@ -96,6 +96,14 @@ QStringList memo_with_yobi(const QStringList& memo, const QString& value) {
     return lines;
 }
 
+QStringList shown_othersmemo(const QStringList& record) {
+    return record.isEmpty() ? QStringList{kNoOthers} : record;
+}
+
+QStringList stored_othersmemo(const QStringList& shown) {
+    return shown == QStringList{kNoOthers} ? QStringList() : shown;
+}
+
 QStringList phrase_entries(const QString& list) {
     QStringList out = list.split(kSep);
     if (!out.isEmpty() && out.last().isEmpty()) out.removeLast();

@@ -32,6 +32,11 @@ QString yobi_from_memo(const QStringList& memo);
 // The memo lines after the 工種区分予備 line was set (or removed when value is empty).
 QStringList memo_with_yobi(const QStringList& memo, const QString& value);
 
+// The その他 memo lines of a slot as the photo screen shows them (the single "(その他未入力)"
+// line for a record without lines), and the record's lines from shown ones.
+QStringList shown_othersmemo(const QStringList& record);
+QStringList stored_othersmemo(const QStringList& shown);
+
 // Phrase-list entries of a field ("■"-closed entries) and the new recent list after value was
 // entered: value first, then the previous recent entries without it, at most 51 kept.
 QStringList phrase_entries(const QString& list);

@@ -1,5 +1,7 @@
 #include "photoin/sourceform.h"
 
+#include "commonui/foldertree.h"
+
 #include "common/fileutil.h"
 #include "common/mainsettings.h"
 #include "commonui/messages.h"
@@ -174,9 +176,7 @@ void Tsansyou2Dlg::setStartFolder(const QString& folder) {
         foldernamee.clear();
         return;
     }
-    const QModelIndex i = model_->index(folder);
-    ShellTreeView1->setCurrentIndex(i);
-    ShellTreeView1->scrollTo(i);
+    select_folder_in_tree(ShellTreeView1, model_, folder);
     folderChanged(folder);
 }
 
@@ -189,8 +189,13 @@ void Tsansyou2Dlg::showEvent(QShowEvent* e) {
 }
 
 void Tsansyou2Dlg::showTimerTimer() {
-    if (!foldernamee.isEmpty() && QFileInfo(foldernamee).isDir()) folderChanged(foldernamee);
-    else foldernamee.clear();
+    if (!foldernamee.isEmpty() && QFileInfo(foldernamee).isDir()) {
+        setStartFolder(foldernamee);
+    } else {
+        // No folder yet: the tree starts at the user's pictures (or home) folder.
+        foldernamee.clear();
+        select_folder_in_tree(ShellTreeView1, model_, default_picker_folder());
+    }
     PhotoinHooks& h = photoin_hooks();
     const bool visible = h.zis_guideform_visible && h.zis_guideform_visible();
     bool besideGuide = false;

@@ -14,4 +14,13 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Loads qtbase's Japanese translation so the standard dialogs (files, printing, colours, fonts)
+// speak Japanese; false when it is not installed.
+bool loadQtJapanese(QCoreApplication& app);
+
+// The program's name for its own boxes. Kept apart from applicationDisplayName, which the
+// window system would append to every window title.
+void setProgramTitle(const QString& title);
+QString programTitle();
+
 }  // namespace plat

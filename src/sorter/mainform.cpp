@@ -1,5 +1,6 @@
 #include "sorter/mainform.h"
 
+#include "commonui/helpwindow.h"
 #include "commonui/makatibutton.h"
 #include "commonui/messages.h"
 #include "platform/cp932.h"
@@ -609,6 +610,7 @@ void TmainForm::closeEvent(QCloseEvent* e) {
             plat::reportTopLevel(ex);
         }
     }
+    t4::close_help_window();
     e->accept();
 }
 

@@ -1,6 +1,8 @@
 #include "sorter/sorterforms.h"
 #include "commonui/timednotice.h"
 
+#include "commonui/foldertree.h"
+
 #include "common/fileutil.h"
 #include "commonui/makatibutton.h"
 #include "commonui/messages.h"
@@ -60,11 +62,7 @@ QTreeView* folderTree(QFileSystemModel*& model, QWidget* parent) {
 }
 
 void goTo(QTreeView* t, QFileSystemModel* m, const QString& path) {
-    const QModelIndex i = m->index(path);
-    if (!i.isValid()) return;
-    t->setCurrentIndex(i);
-    t->scrollTo(i);
-    t->expand(i);
+    if (select_folder_in_tree(t, m, path)) t->expand(m->index(path));
 }
 }  // namespace
 
@@ -229,8 +227,8 @@ TsansyoutreeDlg::TsansyoutreeDlg(bool destination, QWidget* parent) : QDialog(pa
         const QString p = model_->filePath(i);
         Edit2->setText(QFileInfo(p).isDir() ? p : QString());
     });
-    // The user's home folder stands where the first fixed drive's root would.
-    setFolder(QDir::homePath());
+    // The user's pictures (or home) folder stands where the first fixed drive's root would.
+    setFolder(default_picker_folder());
 }
 
 QString TsansyoutreeDlg::folder() const { return Edit2->text(); }

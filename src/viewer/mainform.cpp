@@ -327,6 +327,7 @@ void TmainForm::select_xmlmenu() {
 
 void TmainForm::closeEvent(QCloseEvent* e) {
     formClose();
+    t4::close_help_window();
     QMainWindow::closeEvent(e);
 }
 

@@ -176,6 +176,13 @@ TEST(LedgerFile, PhotoRecordLines) {
     EXPECT_FALSE(read.photos.sdata(2)->flagnosatueibi);
     EXPECT_EQ(read.photos.sdata(2)->satueibi, 43001);
     EXPECT_EQ(read.photos.sdata(4)->filename, w.st.exefolder + "/blank.jpg");
+
+    // Saved again, the slot without a photo still stores no file name.
+    mototyousavee(read, w.ledger, false, w.svc);
+    const QStringList again = plat::readCp932Lines(w.ledger);
+    const int q4 = again.indexOf(QStringLiteral("*********** PHOTO No4 *******"));
+    ASSERT_GE(q4, 0);
+    EXPECT_EQ(again[q4 + 2], QString());
 }
 
 TEST(LedgerFile, MissingPhotoKeepsItsStoredName) {

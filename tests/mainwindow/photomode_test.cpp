@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -302,6 +303,33 @@ TEST_F(PhotoModeTest, DataRepairFollowsTheRecordsWhileTheTreeIsShown) {
     EXPECT_EQ(tree.nodeAt(2)->data->alist, (QStringList{a, b}));
     EXPECT_EQ(photos.sdata(3)->kousyuno, -1);
     EXPECT_EQ(w->treeForm->selectedNode(), tree.preorder().front());
+    answers_ = {kResultNo};
+    w->close();
+}
+
+// A ledger saved in photo mode opens with its photo windows shown, not an empty photo frame.
+TEST_F(PhotoModeTest, LedgerSavedInPhotoModeOpensWithItsPhotoWindows) {
+    QString path;
+    {
+        auto w = newWork(QStringLiteral("工事K"));
+        w->cbtn6->click();
+        w->ledger->photos.sdata(1)->filename = jpeg(QStringLiteral("k.jpg"));
+        w->syasintyouForm->updatedisplay(0);
+        saveAs(*w, QStringLiteral("K"));
+        path = w->ledger->mototyoufilename;
+        ASSERT_TRUE(w->ledger->photomodeflag);
+        EXPECT_TRUE(w->close());
+    }
+    deliveryrecords().xml_all_data_allclear();
+    auto w = std::make_unique<TmainForm>();
+    wire_main_program(*w);
+    ASSERT_TRUE(w->FormCreate());
+    w->show();
+    ASSERT_TRUE(w->mototyouopenn(path));
+    EXPECT_TRUE(w->ledger->photomodeflag);
+    EXPECT_TRUE(shown(*w, 5));
+    EXPECT_TRUE(shown(*w, 3));
+    EXPECT_EQ(w->syasintyouForm->slot[1].filenamelabel->text(), QStringLiteral("k.jpg"));
     answers_ = {kResultNo};
     w->close();
 }

@@ -3,6 +3,7 @@
 #include "album/syasintyouform.h"
 #include "album/treeform.h"
 #include "common/mainsettings.h"
+#include "commonui/helpwindow.h"
 #include "commonui/makatibutton.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/treeeditreport.h"
@@ -313,3 +314,20 @@ TEST_F(StartCloseTest, PhotoInputScrollsToItsLastSlotOnA768HighScreen) {
 }
 
 }  // namespace
+
+namespace {
+using HelpCloseTest = PhotoWorkFixture;
+}
+
+// Quitting with the help window open closes it too, so nothing keeps the program running.
+TEST_F(HelpCloseTest, ClosingTheMainWindowClosesTheHelpWindow) {
+    auto w = std::make_unique<TmainForm>();
+    wire_main_program(*w);
+    ASSERT_TRUE(w->FormCreate());
+    show_help_window(QStringLiteral("ヘルプ"), exefolder, 1, QStringLiteral("メイン画面"));
+    ASSERT_NE(help_window(), nullptr);
+    answers_ = {kResultNo};
+    ASSERT_TRUE(w->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(help_window(), nullptr);
+}

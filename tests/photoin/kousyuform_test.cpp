@@ -12,7 +12,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -183,4 +185,71 @@ TEST(UsageConditionsDialog, HeightCheckedOnlyWhileTheTreeIsShown) {
         d.reject();
         EXPECT_EQ(read_setting("環境", "工種入力目安", ""), QString("1"));
     }
+}
+
+// Opened the way the photo screen opens it: showing fills the tree, the phrase lists and the
+// slot's current values.
+TEST(ClassificationScreen, ShowingFillsTreePhrasesAndCurrentValues) {
+    ScreenFixture fx;
+    currentsettings.kousyutreehyouji = true;
+    const QString folder = datafolder + "/テンプレートツリー";
+    QDir().mkpath(folder);
+    const QString src = testsupport::sourceDir() + "/data/tessel4/テンプレートツリー/";
+    for (const char* ext : {".tree", ".tree2"}) {
+        const QString name = QString("１９年度版新土木工事積算体系") + ext;
+        QFile::remove(folder + "/" + name);
+        ASSERT_TRUE(QFile::copy(src + name, folder + "/" + name));
+    }
+    fx.st.worktype = 1;
+    fx.st.photos.sdata(1)->othersmemolist << "工種区分予備：西";
+    TkousyuForm form;
+    form.treeselectCB->setCurrentIndex(-1);
+    form.daibunruii = "工事";
+    form.kubunn = "施工状況写真";
+    form.currentkousyu = "舗装工■舗装準備工";
+    form.sdatano = 1;
+    form.show();
+    EXPECT_EQ(form.edit[1]->text(), QString("工事"));
+    EXPECT_EQ(form.edit[2]->text(), QString("施工状況写真"));
+    EXPECT_EQ(form.edit[3]->text(), QString("舗装工"));
+    EXPECT_EQ(form.edit[4]->text(), QString("舗装準備工"));
+    EXPECT_EQ(form.edit[6]->text(), QString("西"));
+    EXPECT_TRUE(form.kousyugokulist[1].contains("工事■"));
+    EXPECT_TRUE(form.kousyugokulist[2].contains("施工状況写真■"));
+    EXPECT_EQ(form.treeselectCB->currentText(), QString("１９年度版新土木工事積算体系.tree"));
+    EXPECT_GT(form.kousyuTree->topLevelItemCount(), 0);
+    form.hide();
+}
+
+// A newly pasted photo has no memo lines; the screen shows "(その他未入力)", so filing it is no error.
+TEST(ClassificationScreen, FirstClassificationOfANewPhotoShowsNoError) {
+    ScreenFixture fx;
+    fx.st.photos.sdata(1)->othersmemolist.clear();
+    TkousyuForm form;
+    form.sdatano = 1;
+    form.FormShow();
+    form.edit[1]->setText("工事");
+    form.edit[2]->setText("施工状況写真");
+    form.kousyuOKButtonClick();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_TRUE(fx.boxes.isEmpty()) << fx.boxes.join("|").toStdString();
+    EXPECT_TRUE(fx.st.photos.sdata(1)->othersmemolist.isEmpty());
+    form.edit[6]->setText("北");
+    form.kousyuOKButtonClick();
+    EXPECT_EQ(fx.st.photos.sdata(1)->othersmemolist, QStringList{"工種区分予備：北"});
+}
+
+// Typing makes the screen taller; it stays inside the screen with its buttons reachable.
+TEST(ClassificationScreen, StaysInsideTheScreenWhenItGrows) {
+    ScreenFixture fx;
+    currentsettings.kiteihyouji2 = true;
+    TkousyuForm form;
+    form.sdatano = 1;
+    form.show();
+    const QRect area = form.screen()->availableGeometry();
+    form.move(area.left() + 10, area.bottom() - 100);
+    form.Edit1Enter(5);
+    EXPECT_TRUE(area.contains(form.frameGeometry()));
+    EXPECT_TRUE(area.contains(form.kousyuOKButton->mapToGlobal(QPoint(0, 0))));
+    form.hide();
 }

@@ -19,3 +19,10 @@ TEST(Application, FailureInAnEventReachesTheTopHandlerAndTheLoopGoesOn) {
     EXPECT_EQ(shown, QStringLiteral("Error #10001\rcannot open _log.txt"));
     EXPECT_TRUE(laterRan);
 }
+
+// The standard dialogs' buttons and labels come in Japanese once qtbase's translation is loaded.
+TEST(Application, StandardDialogTextsInJapanese) {
+    ASSERT_TRUE(loadQtJapanese(*qApp));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("File &name:"));
+}

@@ -1,0 +1,19 @@
+// Folder trees of the folder pickers: where they start and how a chosen folder is shown.
+#pragma once
+
+#include <QString>
+
+class QFileSystemModel;
+class QTreeView;
+
+namespace t4 {
+
+// The folder a picker starts at when it has none of its own: the user's Pictures folder when
+// there is one, else the home folder.
+QString default_picker_folder();
+
+// Selects folder in the tree, opens its parents and keeps it scrolled into view while the model
+// reads the folders on its path in the background. False when the folder does not exist.
+bool select_folder_in_tree(QTreeView* tree, QFileSystemModel* model, const QString& folder);
+
+}  // namespace t4
