@@ -1,15 +1,19 @@
 #include "mainwindow/launchers.h"
 
 #include "mainwindow/mainhooks.h"
+#include "common/fileutil.h"
 #include "platform/errorchain.h"
 #include "common/paths.h"
 #include "common/settings.h"
+#include "delivery/checkguide.h"
+#include "deliveryui/checkguidedlg.h"
 #include "platform/inifile.h"
 #include "platform/pathutil.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QCheckBox>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -111,6 +115,29 @@ bool is_old_check_tool(const QString& path) {
     return re.match(path).hasMatch();
 }
 
+namespace {
+
+// The install help when no checking tool is set up, unless turned off.
+void show_checksystem_support() {
+    const QString section = QStringLiteral("環境"), key = QStringLiteral("checksystemguide");
+    if (read_setting(section, key, QStringLiteral("要")) != QStringLiteral("要")) return;
+    TsupportchecksystemDlg dlg;
+    dlg.exec();
+    if (dlg.CheckBox1->isChecked()) write_setting(section, key, QStringLiteral("否"));
+}
+
+// The steps before the tool starts, unless turned off.
+void show_checksystem_steps(const QString& shown, int worktype, bool agri) {
+    const QString section = agri ? QStringLiteral("チェックシステム農地") : QStringLiteral("チェックシステム");
+    const QString key = QStringLiteral("操作要領表示");
+    if (read_setting(section, key, QStringLiteral("要")) != QStringLiteral("要")) return;
+    Txml_checksystemsubDlg dlg(shown, worktype, agri);
+    dlg.exec();
+    if (dlg.CheckBox1->isChecked()) write_setting(section, key, QStringLiteral("否"));
+}
+
+}  // namespace
+
 bool call_checksystem(const LaunchContext& c) {
     if (c.hideMain) c.hideMain();
     auto fail = [&](int guide) {
@@ -119,25 +146,27 @@ bool call_checksystem(const LaunchContext& c) {
         return false;
     };
     const bool agri = c.kijyunkind == 3 || c.kijyunkind == 4;
-    QString tool;
-    if (c.kijyunkind == 1) {
-        tool = find_check_tool(1);
-        if (tool.isEmpty()) return fail(37);
-    } else if (agri) {
-        tool = find_check_tool_agri();
-        if (tool.isEmpty()) return fail(39);
-    } else {
-        tool = find_check_tool(0);
-        if (tool.isEmpty()) {
-            if (read_setting(QStringLiteral("環境"), QStringLiteral("checksystemguide"), QStringLiteral("要")) ==
-                QStringLiteral("要"))
-                ui_info(QStringLiteral("チェックシステムがこのパソコンにはインストールされていません。\r"
-                                       "電子成果をチェックするには、国土交通省のホームページから入手してインストールしてください。"));
-            return fail(0);
+    // The command set in the settings comes first; an installed tool is the fallback.
+    QString tool = checksystem_command(agri);
+    if (tool.isEmpty()) {
+        if (c.kijyunkind == 1) {
+            tool = find_check_tool(1);
+            if (tool.isEmpty()) return fail(37);
+        } else if (agri) {
+            tool = find_check_tool_agri();
+            if (tool.isEmpty()) return fail(39);
+        } else {
+            tool = find_check_tool(0);
+            if (tool.isEmpty()) {
+                show_checksystem_support();
+                return fail(0);
+            }
+            if (is_old_check_tool(tool)) return fail(36);
         }
-        if (is_old_check_tool(tool)) return fail(36);
     }
-    if (!run_child(tool, {})) ui_plain(QStringLiteral("error #7553-2"));
+    const QString disk1 = c.deliveryfolder + QStringLiteral("/Disk1");
+    show_checksystem_steps(shorten_userfolderpath(c.deliveryfolder) + QStringLiteral("/Disk1"), c.worktype, agri);
+    if (!run_child(tool, {disk1})) ui_plain(QStringLiteral("error #7553-2"));
     if (c.restoreMain) c.restoreMain();
     return true;
 }

@@ -1,5 +1,7 @@
 #include "viewer/mainform.h"
 
+#include "commonui/supportdlg.h"
+
 #include "commonui/helpwindow.h"
 #include "commonui/messages.h"
 #include "pageengine/message.h"
@@ -169,20 +171,16 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
 TmainForm::~TmainForm() { formClose(); }
 
 void show_supportdlg(QWidget* parent) {
-    static QPointer<QDialog> open;
+    static QPointer<QWidget> open;
     if (open) show_information(QStringLiteral("error #239"));
-    QDialog dlg(parent);
-    open = &dlg;
-    dlg.setObjectName(QStringLiteral("TsupportDlg"));
-    dlg.setWindowTitle(QStringLiteral("ユーザーサポート"));
-    auto* lay = new QVBoxLayout(&dlg);
-    auto* Label1 = new QLabel(support_contact_text(), &dlg);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lay->addWidget(Label1);
-    auto* ok = new QPushButton(QStringLiteral("OK"), &dlg);
-    QObject::connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
-    lay->addWidget(ok, 0, Qt::AlignRight);
+    open = parent;
+    t4::show_viewer_supportdlg(support_contact_text(), parent);
+    open = nullptr;
+}
+
+void show_mail_supportdlg(QWidget* parent) {
+    t4::Tmail_supportDlg dlg(true, QStringLiteral("「テッセル電子納品4ビューワ」Version ") + kVersionLabel.left(4), QString(),
+                             parent);
     dlg.exec();
 }
 
@@ -199,7 +197,7 @@ void TmainForm::buildMenus() {
     restartmainmenu = bar->addAction(QStringLiteral("再スタート　　　"));
     hojyomainmenu = bar->addMenu(QStringLiteral("補助　　　"));
     QAction* mail = hojyomainmenu->addAction(QStringLiteral("ホロウミントへ質問・要望などを伝えるメールを送る"));
-    mail->setEnabled(false);
+    connect(mail, &QAction::triggered, this, [this] { show_mail_supportdlg(this); });
     QAction* blank = hojyomainmenu->addAction(QStringLiteral("空白写真挿入"));
     blank->setEnabled(false);
     helpmainmenu = bar->addMenu(QStringLiteral("　ヘルプ　"));

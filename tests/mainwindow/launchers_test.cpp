@@ -2,7 +2,12 @@
 #include "mainwindow/launchers.h"
 #include "mainwindowfixture.h"
 
+#include "../support/modalanswerer.h"
+
+#include <QCheckBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 using namespace t4;
 
@@ -112,6 +117,7 @@ TEST_F(LauncherTest, CheckingToolByGuidelineFamily) {
     testsupport::writeBytes(old, "x");
     write_setting(QStringLiteral("インストール済み"), QStringLiteral("Check_C"), old);
     c.kijyunkind = 0;
+    write_setting(QStringLiteral("環境"), QStringLiteral("checksystemguide"), QStringLiteral("否"));
     EXPECT_FALSE(call_checksystem(c));
     EXPECT_EQ(guides.last(), QStringLiteral("36"));
     EXPECT_TRUE(started.isEmpty());
@@ -120,8 +126,51 @@ TEST_F(LauncherTest, CheckingToolByGuidelineFamily) {
     QDir().mkpath(QFileInfo(current).path());
     testsupport::writeBytes(current, "x");
     write_setting(QStringLiteral("インストール済み"), QStringLiteral("Check_C"), current);
+    write_setting(QStringLiteral("チェックシステム"), QStringLiteral("操作要領表示"), QStringLiteral("否"));
     EXPECT_TRUE(call_checksystem(c));
     EXPECT_EQ(started, QStringList{current});
+}
+
+TEST_F(LauncherTest, CheckingCommandFromSettings) {
+    // None set up: the install help, whose box turns it off.
+    LaunchContext c;
+    c.exefolder = prog_;
+    c.deliveryfolder = tmp_.path() + QStringLiteral("/工事 データ/電子成果");
+    c.worktype = 2;
+    QString helpTitle;
+    {
+        testsupport::ModalAnswerer answer({[&](QWidget* w) {
+            helpTitle = w->windowTitle();
+            w->findChild<QCheckBox*>()->setChecked(true);
+            testsupport::ModalAnswerer::click(w, QStringLiteral("閉じる"));
+        }});
+        EXPECT_FALSE(call_checksystem(c));
+        EXPECT_EQ(answer.unexpected, 0);
+    }
+    EXPECT_EQ(helpTitle, QStringLiteral("チェックシステムに関するサポート"));
+    EXPECT_EQ(read_setting(QStringLiteral("環境"), QStringLiteral("checksystemguide"), {}), QStringLiteral("否"));
+
+    // A command set up: the steps show the path, the command gets it as one argument.
+    const QString record = tmp_.file("check-args.txt");
+    const QString script = tmp_.path() + QStringLiteral("/bin/check tool.sh");
+    writeStandIn(script, record);
+    write_setting(QStringLiteral("チェックシステム"), QStringLiteral("コマンド"), script);
+    child_runner() = run_child_process;
+    QString shownPath, memo;
+    {
+        testsupport::ModalAnswerer answer({[&](QWidget* w) {
+            shownPath = w->findChild<QLineEdit*>()->text();
+            memo = w->findChild<QPlainTextEdit*>()->toPlainText();
+            w->findChild<QCheckBox*>()->setChecked(true);
+            testsupport::ModalAnswerer::click(w, QStringLiteral("次へ"));
+        }});
+        EXPECT_TRUE(call_checksystem(c));
+    }
+    EXPECT_EQ(shownPath, c.deliveryfolder + QStringLiteral("/Disk1"));
+    EXPECT_TRUE(memo.contains(QStringLiteral("INDEX_ED.XML")));
+    EXPECT_EQ(QString::fromUtf8(testsupport::readBytes(record)),
+              c.deliveryfolder + QStringLiteral("/Disk1\ncount=1\n"));
+    EXPECT_EQ(read_setting(QStringLiteral("チェックシステム"), QStringLiteral("操作要領表示"), {}), QStringLiteral("否"));
 }
 
 TEST_F(LauncherTest, AlbumProgramVersion) {

@@ -1,0 +1,95 @@
+#include "photoin/qaform.h"
+
+#include "common/paths.h"
+#include "common/settings.h"
+#include "commonui/weblink.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace t4 {
+
+namespace {
+
+QString qaPage(const char16_t* key, const char16_t* def) {
+    return read_setting(QStringLiteral("サポート"), QString::fromUtf16(key), QString::fromUtf16(def));
+}
+
+}  // namespace
+
+Tq_aForm::Tq_aForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Tq_aForm"));
+    setWindowTitle(QStringLiteral("この関連の国交省のＱ＆Ａを見る"));
+    const QString ministry = qaPage(u"denshinouhin", u"https://www.cals-ed.go.jp/");
+    const QString institute = qaPage(u"sokuryou", u"https://www.nilim.go.jp/");
+    PageControl1 = new QTabWidget(this);
+    const QStringList captions = {QStringLiteral(" Ｐ１ "), QStringLiteral("　Ｐ２"), QStringLiteral("　Ｐ３　"),
+                                  QStringLiteral("　Ｐ４　"), QStringLiteral("　Ｐ５　")};
+    for (int i = 0; i < 5; ++i) {
+        auto* page = new QWidget(PageControl1);
+        auto* pl = new QVBoxLayout(page);
+        const QString bmp = exefolder + QStringLiteral("/bmps/国土交通省Q&A%1.bmp").arg(i + 1);
+        const QPixmap pic(bmp);
+        if (!pic.isNull()) {
+            auto* scroll = new QScrollArea(page);
+            auto* image = new QLabel(scroll);
+            image->setObjectName(QStringLiteral("Image%1").arg(i + 1));
+            image->setPixmap(pic);
+            scroll->setWidget(image);
+            pl->addWidget(scroll);
+        } else {
+            auto* text = new QPlainTextEdit(page);
+            text->setObjectName(QStringLiteral("Image%1").arg(i + 1));
+            text->setReadOnly(true);
+            text->setPlainText(QStringLiteral("国交省の電子納品サイトのＱ＆Ａ（カテゴリー：デジタル写真管理情報（案）、"
+                                              "キーワード：工種）の%1頁目です。\n\n"
+                                              "この頁の画像が見つかりません。下の【") +
+                               ministry + QStringLiteral("】ボタンから同サイトのＱ＆Ａを直接ご覧ください。"));
+            pl->addWidget(text);
+        }
+        if (i == 2 || i == 4) {
+            const int n = i == 2 ? 1 : 2;
+            for (int k = 0; k < n; ++k) {
+                auto* b = new QPushButton(QStringLiteral("参照１"), page);
+                b->setObjectName(QStringLiteral("MakatiButton%1").arg(i == 2 ? 1 : 2 + k));
+                connect(b, &QPushButton::clicked, this, [this, institute] { open_web_link(institute, this); });
+                pl->addWidget(b, 0, Qt::AlignLeft);
+            }
+        }
+        PageControl1->addTab(page, captions[i]);
+    }
+    auto* info = new QPlainTextEdit(this);
+    info->setReadOnly(true);
+    info->setPlainText(QStringLiteral("国交省の電子納品サイト\n\nのＱ＆Ａの所で\n　カテゴリー：デジタル写真管理情報（案）\n"
+                                      "　キーワード：工種\nで検索した結果を右表に示します。"));
+    info->setMaximumWidth(260);
+    auto* MakatiButton4 = new QPushButton(ministry, this);
+    MakatiButton4->setObjectName(QStringLiteral("MakatiButton4"));
+    connect(MakatiButton4, &QPushButton::clicked, this, [this, ministry] { open_web_link(ministry, this); });
+    auto* closeButton = new QPushButton(QStringLiteral("閉じる"), this);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    auto* left = new QVBoxLayout;
+    left->addWidget(info);
+    left->addWidget(MakatiButton4);
+    left->addStretch();
+    left->addWidget(closeButton);
+    auto* h = new QHBoxLayout(this);
+    h->addLayout(left);
+    h->addWidget(PageControl1, 1);
+    resize(1000, 700);
+    PageControl1->setCurrentIndex(0);
+}
+
+void show_q_aform(QWidget* parent) {
+    Tq_aForm form(parent);
+    form.exec();
+}
+
+}  // namespace t4

@@ -1,0 +1,20 @@
+// "この関連の国交省のＱ＆Ａを見る": the ministry's Q&A on work types, five pages of pictures
+// (bmps/国土交通省Q&A1.bmp .. 5 beside the program) or, where a picture is missing, a text page.
+#pragma once
+
+#include <QDialog>
+
+class QTabWidget;
+
+namespace t4 {
+
+class Tq_aForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tq_aForm(QWidget* parent = nullptr);
+    QTabWidget* PageControl1;
+};
+
+void show_q_aform(QWidget* parent);
+
+}  // namespace t4
