@@ -26,8 +26,11 @@ QImage read_shrunk_picture(QImageReader& reader, double pixels10k) {
     const QSize target = shrunk_picture_size(full, pixels10k);
     if (target != full) reader.setScaledSize(target);
     QImage img = reader.read();
-    if (!img.isNull() && target != full && img.size() != target)
-        img = img.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // A turned photograph comes out with its sides exchanged.
+    const QSize want = reader.autoTransform() && (reader.transformation() & QImageIOHandler::TransformationRotate90)
+                           ? target.transposed() : target;
+    if (!img.isNull() && target != full && img.size() != want)
+        img = img.scaled(want, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return img;
 }
 

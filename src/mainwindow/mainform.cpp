@@ -940,7 +940,7 @@ void TmainForm::flageditt(int) {
 void TmainForm::restartbtnCClick() {
     sub_zclose_guide_on_enter(23);
     if (clock.flagedit) {
-        const int r = ui_ask(kSaveQuestion, QStringLiteral("mbyes,mbno,mbabort"));
+        const int r = ui_ask(kCloseSaveQuestion, QStringLiteral("mbyes,mbno,mbabort"));
         if (r != kResultYes && r != kResultNo) return;
         if (r == kResultYes) mototyousavebtnCClick();
     }
@@ -1130,7 +1130,7 @@ void TmainForm::closeEvent(QCloseEvent* e) {
         return;
     }
     if (!noclosepromptflag && needs_save_question()) {
-        const int r = ui_ask(kSaveQuestion, QStringLiteral("mbyes,mbno,mbabort"));
+        const int r = ui_ask(kCloseSaveQuestion, QStringLiteral("mbyes,mbno,mbabort"));
         if (r != kResultYes && r != kResultNo) {
             e->ignore();
             return;

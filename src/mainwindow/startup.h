@@ -42,7 +42,7 @@ QString installer_leftover_folder(const QString& exefolder);
 // subfolder, no link). Anything else leaves it as it is. True when it was deleted.
 bool delete_installfiles_in_tempp(const QString& folder);
 
-inline const QString kSaveQuestion = QStringLiteral("今のデータを成果元帳ファイルに保存しますか？");
+inline const QString kCloseSaveQuestion = QStringLiteral("今のデータを成果元帳ファイルに保存しますか？");
 inline const QString kTreeEditRefusal = QStringLiteral(
     "ツリー編集中はこの操作は無効です。\r先ず【通常入力】ボタンか、＜ツリー＞サブ画面内の【戻る】ボタンをクリックして通常の表示状態にしてください。");
 

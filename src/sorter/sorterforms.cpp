@@ -62,7 +62,7 @@ QTreeView* folderTree(QFileSystemModel*& model, QWidget* parent) {
 }
 
 void goTo(QTreeView* t, QFileSystemModel* m, const QString& path) {
-    if (select_folder_in_tree(t, m, path)) t->expand(m->index(path));
+    if (t4::select_folder_in_tree(t, m, path)) t->expand(m->index(path));
 }
 }  // namespace
 
@@ -228,7 +228,7 @@ TsansyoutreeDlg::TsansyoutreeDlg(bool destination, QWidget* parent) : QDialog(pa
         Edit2->setText(QFileInfo(p).isDir() ? p : QString());
     });
     // The user's pictures (or home) folder stands where the first fixed drive's root would.
-    setFolder(default_picker_folder());
+    setFolder(t4::default_picker_folder());
 }
 
 QString TsansyoutreeDlg::folder() const { return Edit2->text(); }

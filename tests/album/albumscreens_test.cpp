@@ -4,6 +4,7 @@
 #include "album/treeform.h"
 #include "albumtestsupport.h"
 #include "common/mainsettings.h"
+#include "commonui/makatibutton.h"
 #include "common/settings.h"
 #include "inputassist/validation.h"
 #include "ledger/ledgerstate.h"

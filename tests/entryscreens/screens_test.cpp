@@ -355,6 +355,9 @@ TEST_F(Screens, FailuresInsideTheIndexScreensCarryTheirHandlerNumbers) {
     entryscreen_hooks().plain = entryscreen_hooks().info;
     const ReportViewer oldViewer = input_error_report_viewer();
     input_error_report_viewer() = [](const QStringList&, bool) -> bool { plat::fail(QStringLiteral("箱")); };
+    // The check of the stored records fails too: OK reaches it when the data are saved.
+    const auto oldEdits = delivery_data_source().index_edits;
+    delivery_data_source().index_edits = [](int) -> QString { plat::fail(QStringLiteral("箱")); };
     auto chainOf = [](const std::function<void()>& routine) {
         try {
             routine();
@@ -381,4 +384,5 @@ TEST_F(Screens, FailuresInsideTheIndexScreensCarryTheirHandlerNumbers) {
         EXPECT_TRUE(chain.startsWith(k.chain) && chain.endsWith(QStringLiteral("箱"))) << k.what << ": " << chain.toStdString();
     }
     input_error_report_viewer() = oldViewer;
+    delivery_data_source().index_edits = oldEdits;
 }
