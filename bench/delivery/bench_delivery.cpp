@@ -1,5 +1,9 @@
 // Writes a 2000-photo construction delivery and, in the same run, times `cp -r` of the same
 // photos. Usage: bench_delivery [photos] [bytes per photo]
+// bench_delivery documents [documents] [files per document] [bytes per file] [rounds]: the
+// document kinds (MEET, PLAN, OTHRS, FACILITY of a construction delivery and REPORT of a
+// design-work delivery, documents spread evenly) beside `cp -r` of the same files; medians of
+// alternating rounds.
 #include "delivery/seikasakusei.h"
 
 #include <QCoreApplication>
@@ -15,8 +19,136 @@
 
 using namespace t4;
 
+namespace {
+
+QString joined(const QStringList& fields) {
+    QString s;
+    for (const QString& f : fields) s += f + QStringLiteral("#$");
+    return s;
+}
+
+QString listOf(const QStringList& entries) {
+    QString s;
+    for (const QString& e : entries) s += e + kListSeparator;
+    return s;
+}
+
+tindex_input complete_index_c() {
+    QStringList f(39);
+    f[0] = "2008"; f[1] = "第12-34号"; f[2] = "4.0"; f[3] = "国道1号ガードレール設置工事"; f[4] = "道路";
+    f[5] = "土木一式工事"; f[6] = listOf({"防護柵工"}); f[7] = listOf({"ガードレール"}); f[8] = listOf({"13101"});
+    f[9] = listOf({"東京都千代田区"}); f[10] = "防護柵の設置"; f[19] = "1394000"; f[20] = "1394500";
+    f[21] = "0354100"; f[22] = "0353900"; f[24] = "国土交通省"; f[25] = "関東地方整備局"; f[26] = "東京国道事務所";
+    f[27] = "12345678"; f[28] = "株式会社テスト建設"; f[29] = "000123456"; f[31] = "01"; f[36] = "1234567890";
+    f[37] = "2008/04/01"; f[38] = "2009/03/31";
+    return {joined(f), {}};
+}
+
+tindex_input complete_index_d() {
+    QStringList f(36);
+    f[0] = "4.0"; f[1] = "9876543210"; f[2] = "0012345"; f[3] = "○○川護岸設計業務"; f[4] = listOf({"13101"});
+    f[5] = listOf({"東京都千代田区"}); f[6] = "01"; f[20] = "1394000"; f[21] = "1394500"; f[22] = "0354100";
+    f[23] = "0353900"; f[25] = "20401"; f[26] = "東京事務所"; f[27] = "株式会社テスト設計"; f[28] = "000765432";
+    f[29] = "護岸の設計"; f[30] = "0101"; f[31] = "護岸"; f[33] = "2008/05/01"; f[34] = "2009/02/27";
+    return {joined(f), {}};
+}
+
+double median(std::vector<qint64> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? double(v[n / 2]) : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+int documents_bench(int count, int filesPer, qint64 bytes, int rounds) {
+    const QString exefolder = QStringLiteral(TESSEL_SOURCE_DATA);
+    QTemporaryDir tmp;
+    const QString files = tmp.filePath("files");
+    QDir().mkpath(files);
+    QByteArray blob(bytes, 'x');
+    tdocuments_input docs;
+    docs.othrs_subfoldernames = {QStringLiteral("基準書"), QStringLiteral("試験成績")};
+    const QString meet = QStringLiteral("#$#$#$協議#$#$#$#$#$#$#$監督員#$#$#$#$現場代理人#$2019/03/26#$2019/03/27#$0##$");
+    for (int d = 0; d < count; ++d) {
+        tdocument_record rec;
+        rec.name = QStringLiteral("資料%1").arg(d + 1);
+        QStringList names;
+        for (int i = 0; i < filesPer; ++i) {
+            const QString path = files + QStringLiteral("/doc%1_%2.pdf").arg(d, 4, 10, QLatin1Char('0')).arg(i);
+            blob[0] = char(d);
+            blob[1] = char(i);
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write(blob) != blob.size()) return 1;
+            rec.files << path;
+            names << QStringLiteral("資料%1_%2.pdf").arg(d + 1).arg(i + 1);
+        }
+        switch (d % 5) {
+        case 0: rec.edits = meet; rec.order = int(docs.meet.size()) + 1; docs.meet.push_back(rec); break;
+        case 1: rec.edits = QStringLiteral("#$#$#$#$#$#$#$#$"); rec.order = int(docs.plan.size()) + 1; docs.plan.push_back(rec); break;
+        case 2:
+            rec.edits = listOf(names) + QStringLiteral("#$#$#$#$#$#$#$");
+            rec.order = int(docs.othrs.size()) + 1;
+            rec.subfoldername = d % 2 ? QStringLiteral("ORG001") : QStringLiteral("ORG002");
+            docs.othrs.push_back(rec);
+            break;
+        case 3: rec.edits = QStringLiteral("#$#$#$#$#$#$#$#$"); rec.order = int(docs.fclt.size()) + 1; docs.fclt.push_back(rec); break;
+        default:
+            rec.edits = QStringLiteral("報告書#$副題#$Acrobat#$報告書#$本報告書#$#$#$#$#$");
+            rec.order = int(docs.report.size()) + 1;
+            docs.report.push_back(rec);
+        }
+    }
+    const tindex_input indexc = complete_index_c(), indexd = complete_index_d();
+    tcreation_options o;
+    o.exefolder = exefolder;
+    o.workfolder = tmp.path();
+    o.medium = tmedium::dvd;
+    o.mediumItem = 0;
+    o.kijyunkind = 1;  // telecom construction: FACILITY is written
+    o.worktype = 3;
+    o.photo = false;
+    o.meet = o.plan = o.othrs = o.facility = o.report = true;
+    tdeliveryservices svc = default_delivery_services();
+    svc.notice = [](const QString& s) { std::fprintf(stderr, "%s\n", s.toLocal8Bit().constData()); };
+
+    std::vector<qint64> cpMs, ourMs;
+    QElapsedTimer t;
+    bool ok = true;
+    for (int round = 0; round < rounds; ++round) {
+        const QString cpTarget = tmp.filePath(QStringLiteral("cp%1").arg(round));
+        QProcess::execute("sync", {});
+        t.start();
+        QProcess::execute("cp", {"-r", files, cpTarget});
+        cpMs.push_back(t.elapsed());
+        QDir(cpTarget).removeRecursively();
+
+        const QString out = tmp.filePath(QStringLiteral("out%1").arg(round));
+        QProcess::execute("sync", {});
+        t.restart();
+        o.target = out + QStringLiteral("/kouji/Disk1");
+        const tcreation_result k = seika_sakusei_kouji(o, {}, indexc, svc, docs);
+        o.target = out + QStringLiteral("/gyoumu/Disk1");
+        const tcreation_result g = seika_sakusei_gyoumu(o, {}, indexd, svc, docs);
+        ourMs.push_back(t.elapsed());
+        if (!k.ok || !g.ok) {
+            ok = false;
+            std::fprintf(stderr, "%s\n", (k.problems + g.problems).join("\n").toLocal8Bit().constData());
+        }
+        QDir(out).removeRecursively();
+    }
+    std::printf("documents %d x %d files x %lld bytes, %d rounds\n", count, filesPer, (long long)bytes, rounds);
+    std::printf("cp -r     median %8.0f ms\n", median(cpMs));
+    std::printf("delivery  median %8.0f ms\n", median(ourMs));
+    std::printf("ratio            %8.2f\n", median(cpMs) > 0 ? median(ourMs) / median(cpMs) : 0.0);
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "documents")
+        return documents_bench(argc > 2 ? atoi(argv[2]) : 200, argc > 3 ? atoi(argv[3]) : 5,
+                               argc > 4 ? atoll(argv[4]) : 1000000, argc > 5 ? atoi(argv[5]) : 5);
     const int count = argc > 1 ? atoi(argv[1]) : 2000;
     const qint64 bytes = argc > 2 ? atoll(argv[2]) : 1000000;
     const QString exefolder = QStringLiteral(TESSEL_SOURCE_DATA);

@@ -5,6 +5,7 @@
 #include "delivery/xmltext.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QString>
 #include <functional>
 
@@ -25,6 +26,9 @@ struct tdeliveryservices {
     std::function<bool(const QString& source, const QString& target, double pixels10k)> reduce_to_pixel_count;
     // Shooting date of a photo: EXIF DateTimeOriginal first, else the file's date.
     std::function<QDateTime(const QString&)> shooting_date;
+    // The usable path of a document's linked file (its own place or its copy among the imported
+    // files); empty when neither exists.
+    std::function<QString(const QString&)> resolve_linkedfile;
     // The file to deliver for a drawing (a raster image for a DXF drawing).
     std::function<QString(const QString&)> rasterize_dxf;
     // Plain message or information box; the writer goes on.
@@ -34,6 +38,10 @@ struct tdeliveryservices {
     // Progress 0..100 with a caption.
     std::function<void(const QString& caption, int percent)> progress;
 
+    QString linked(const QString& s) const {
+        if (resolve_linkedfile) return resolve_linkedfile(s);
+        return QFileInfo(s).isFile() ? s : QString();
+    }
     QString zenhan(const QString& s) const { return convert_zenhan ? convert_zenhan(s) : s; }
     QString clear(const QString& s) const { return clear_if_minyuuryoku ? clear_if_minyuuryoku(s) : s; }
     QString trim(const QString& s) const { return trim_spaces ? trim_spaces(s) : s.trimmed(); }

@@ -25,6 +25,16 @@ tindex_point point_from(const P& p) {
     return {p.kitenn, p.kitenm, p.syuutenn, p.syuutenm};
 }
 
+template <class Doc, class Sub>
+tdocument_record document_from(const Doc& d, const QString& name, const std::vector<Sub>& subs) {
+    tdocument_record r;
+    r.name = name;
+    r.edits = d.edits;
+    r.order = d.order;
+    for (const Sub& s : subs) r.files << s.filename;
+    return r;
+}
+
 }  // namespace
 
 tphotoxml_record photoxml_record_from(const tsdata& d, const AlbumTree& tree, const LedgerServices& svc) {
@@ -85,6 +95,25 @@ tindex_input indexd_input_from(const tdeliveryrecords& rec) {
         for (const auto& p : r->kyorihyoudata_d) out.kyorihyou.push_back(point_from(p));
         in.routes.push_back(out);
     }
+    return in;
+}
+
+tdocuments_input documents_input_from(const tdeliveryrecords& rec) {
+    tdocuments_input in;
+    for (const auto& d : rec.meet_list)
+        if (d) in.meet.push_back(document_from(*d, d->meetname, d->meetsubdata));
+    for (const auto& d : rec.plan_list)
+        if (d) in.plan.push_back(document_from(*d, d->planname, d->plansubdata));
+    for (const auto& d : rec.othrs_list) {
+        if (!d) continue;
+        in.othrs.push_back(document_from(*d, d->othrsname, d->othrssubdata));
+        in.othrs.back().subfoldername = d->subfoldername;
+    }
+    for (const auto& d : rec.fclt_list)
+        if (d) in.fclt.push_back(document_from(*d, d->fcltname, d->fcltsubdata));
+    for (const auto& d : rec.report_list)
+        if (d) in.report.push_back(document_from(*d, d->reportname, d->reportsubdata));
+    in.othrs_subfoldernames = rec.othrs_subfoldernames;
     return in;
 }
 

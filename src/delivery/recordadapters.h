@@ -2,6 +2,7 @@
 // index records of the delivery data.
 #pragma once
 
+#include "delivery/documentxml.h"
 #include "delivery/indexxml.h"
 #include "delivery/photoxml.h"
 
@@ -19,5 +20,7 @@ std::vector<tphotoxml_record> photoxml_records_from(const PhotoArray& photos, co
                                                     const LedgerServices& svc);
 tindex_input indexc_input_from(const tdeliveryrecords& records);
 tindex_input indexd_input_from(const tdeliveryrecords& records);
+// The document records of every kind with the OTHRS subfolder names.
+tdocuments_input documents_input_from(const tdeliveryrecords& records);
 
 }  // namespace t4

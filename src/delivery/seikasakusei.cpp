@@ -33,7 +33,7 @@ namespace {
 enum class tkind { kouji, gyoumu };
 
 tcreation_result run_creation(tkind kind, const tcreation_options& o, const std::vector<tphotoxml_record>& photos,
-                              const tindex_input& index, const tdeliveryservices& svc) {
+                              const tindex_input& index, const tdeliveryservices& svc, const tdocuments_input& docs) {
     tcreation_result result;
     if (!target_ends_in_disk1(o.target))
         plat::fail(QStringLiteral("作成場所の最後は\\Disk1でなければなりません。\r") + o.target);
@@ -75,6 +75,31 @@ tcreation_result run_creation(tkind kind, const tcreation_options& o, const std:
     for (const QString& k : o.unbuiltKinds)
         result.leftout << k + QStringLiteral("（このバージョンでは作成できません）");
 
+    tdocxml_options dopt;
+    dopt.versionLabel = o.versionLabel;
+    dopt.exefolder = o.exefolder;
+    // A document writer that refuses stops the creation; its notice has said why.
+    auto take = [&](const tdocxml_result& r) {
+        result.leftout << r.leftout;
+        return !r.stopped;
+    };
+    if (kind == tkind::kouji) {
+        if (o.meet) {
+            const tdocxml_result r = make_MEET_XML(state, docs.meet, dopt, svc);
+            if (!take(r)) return result;
+            folders.meet = r.written;
+        }
+        if (o.plan) {
+            const tdocxml_result r = make_PLAN_XML(state, docs.plan, dopt, svc);
+            if (!take(r)) return result;
+            folders.plan = r.written;
+        }
+    } else if (o.report) {
+        const tdocxml_result r = make_REPORT_XML(state, docs.report, dopt, svc);
+        if (!take(r)) return result;
+        folders.report = r.written;
+    }
+
     if (photoWanted) {
         tphotoxml_options po;
         po.kijyunkind = o.kijyunkind;
@@ -89,6 +114,25 @@ tcreation_result run_creation(tkind kind, const tcreation_options& o, const std:
         folders.photo = true;
         result.photos = pr.photos;
         result.leftout << pr.leftout;
+    }
+
+    if (kind == tkind::kouji) {
+        if (!o.roadOthrsFolder.isEmpty()) {
+            const tdocxml_result r = make_OTHRS_XML_douro(state, o.roadOthrsFolder, dopt, svc);
+            if (!take(r)) return result;
+            folders.othrs = r.written;
+            folders.othrs_subfoldernames = r.othrs_subfolders;
+        } else if (o.othrs) {
+            const tdocxml_result r = make_OTHRS_XML(state, docs.othrs, docs.othrs_subfoldernames, dopt, svc);
+            if (!take(r)) return result;
+            folders.othrs = r.written;
+            folders.othrs_subfoldernames = r.othrs_subfolders;
+        }
+        if (o.facility && o.worktype == 3) {
+            const tdocxml_result r = make_FACILITY_XML(state, docs.fclt, dopt, svc);
+            if (!take(r)) return result;
+            folders.facility = r.written;
+        }
     }
 
     QStringList lines;
@@ -142,13 +186,15 @@ tcreation_result run_creation(tkind kind, const tcreation_options& o, const std:
 }  // namespace
 
 tcreation_result seika_sakusei_kouji(const tcreation_options& o, const std::vector<tphotoxml_record>& photos,
-                                     const tindex_input& indexc, const tdeliveryservices& svc) {
-    return plat::guarded(11411, [&] { return run_creation(tkind::kouji, o, photos, indexc, svc); });
+                                     const tindex_input& indexc, const tdeliveryservices& svc,
+                                     const tdocuments_input& documents) {
+    return plat::guarded(11411, [&] { return run_creation(tkind::kouji, o, photos, indexc, svc, documents); });
 }
 
 tcreation_result seika_sakusei_gyoumu(const tcreation_options& o, const std::vector<tphotoxml_record>& photos,
-                                      const tindex_input& indexd, const tdeliveryservices& svc) {
-    return plat::guarded(11423, [&] { return run_creation(tkind::gyoumu, o, photos, indexd, svc); });
+                                      const tindex_input& indexd, const tdeliveryservices& svc,
+                                      const tdocuments_input& documents) {
+    return plat::guarded(11423, [&] { return run_creation(tkind::gyoumu, o, photos, indexd, svc, documents); });
 }
 
 }  // namespace t4

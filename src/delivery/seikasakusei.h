@@ -5,6 +5,7 @@
 
 #include "delivery/deliveryservices.h"
 #include "delivery/deliverystate.h"
+#include "delivery/documentxml.h"
 #include "delivery/indexxml.h"
 #include "delivery/photoxml.h"
 
@@ -30,8 +31,13 @@ struct tcreation_options {
     QString exefolder;
     QString workfolder;
     QString versionLabel = kDefaultVersionLabel;
+    // Document kinds chosen in the dialog (FACILITY only for work type 3).
+    bool meet = false, plan = false, othrs = false, facility = false;  // construction
+    bool report = false;                                               // design work
+    // OTHRS from the OTHRS folder of road-facility base data instead of the entered documents.
+    QString roadOthrsFolder;
     // Kinds chosen in the dialog whose writers this version lacks (file names such as
-    // "MEET.XML"); they are skipped and reported.
+    // "DRAWINGS.XML"); they are skipped and reported.
     QStringList unbuiltKinds;
     // Display form of a path in messages.
     std::function<QString(const QString&)> displayPath;
@@ -59,9 +65,11 @@ bool target_ends_in_disk1(const QString& target);
 QString creation_message(int disks, const QString& displayHozonbasyo, const QStringList& leftout);
 
 tcreation_result seika_sakusei_kouji(const tcreation_options& o, const std::vector<tphotoxml_record>& photos,
-                                     const tindex_input& indexc, const tdeliveryservices& svc);
+                                     const tindex_input& indexc, const tdeliveryservices& svc,
+                                     const tdocuments_input& documents = {});
 tcreation_result seika_sakusei_gyoumu(const tcreation_options& o, const std::vector<tphotoxml_record>& photos,
-                                      const tindex_input& indexd, const tdeliveryservices& svc);
+                                      const tindex_input& indexd, const tdeliveryservices& svc,
+                                      const tdocuments_input& documents = {});
 
 }  // namespace t4
 

@@ -1,0 +1,652 @@
+// The document writers (MEET, PLAN, OTHRS, FACILITY, REPORT) from fixture records.
+#include "delivery/documentxml.h"
+#include "delivery/seikasakusei.h"
+#include "deliveryfixture.h"
+#include "platform/cp932.h"
+#include "platform/errorchain.h"
+
+#include <QDirIterator>
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace t4;
+using namespace deliverytest;
+using testsupport::readBytes;
+using testsupport::TempDir;
+
+namespace {
+
+// Fields 1..n joined as the document screens store them; unnamed fields are empty.
+QString fields(int n, const std::map<int, QString>& values) {
+    QStringList f(n);
+    for (const auto& [k, v] : values) f[k - 1] = v;
+    return edits(f);
+}
+
+struct Writer {
+    TempDir tmp;
+    tdeliverystate state;
+    QStringList notices;
+    tdeliveryservices svc = default_delivery_services();
+    tdocxml_options options;
+
+    explicit Writer(double capacityMb = 650, const QString& dtds = shippedData() + "/電子成果関係") {
+        QDir().mkpath(tmp.file("out"));
+        QDir().mkpath(tmp.file("src"));
+        state.start(tmp.file("out"), capacityMb, dtds);
+        svc.notice = [this](const QString& s) { notices << s; };
+        options.exefolder = shippedData();
+    }
+    QString source(const QString& name, qint64 bytes = 100, char fill = 'x') {
+        const QString p = tmp.file("src/" + name);
+        QDir().mkpath(QFileInfo(p).path());
+        testsupport::writeBytes(p, QByteArray(bytes, fill));
+        return p;
+    }
+    QString disk(int n, const QString& rel) const { return state.disk_path(n) + "/" + rel; }
+    QString text(int n, const QString& rel) const { return plat::fromCp932(readBytes(disk(n, rel))); }
+    QStringList lines(int n, const QString& rel) const {
+        QStringList l = text(n, rel).split("\r\n");
+        if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
+        return l;
+    }
+    std::string valid(int n, const QString& xml, const QString& dtd) const {
+        return dtdProblems(disk(n, xml), disk(n, dtd)).toStdString();
+    }
+};
+
+tdocument_record doc(const QString& name, const QString& editsText, const QStringList& files, int order,
+                     const QString& subfolder = {}) {
+    tdocument_record d;
+    d.name = name;
+    d.edits = editsText;
+    d.files = files;
+    d.order = order;
+    d.subfoldername = subfolder;
+    return d;
+}
+
+// A complete meeting record.
+QString meetFields(std::map<int, QString> over = {}) {
+    std::map<int, QString> v{{4, "協議"}, {11, "監督員"}, {12, listOf({"協議書", "図面"})},
+                             {13, listOf({"Word", "AutoCAD"})}, {14, listOf({"本文", "位置図"})},
+                             {15, "現場代理人"}, {16, "2019/03/26"}, {17, "2019/03/27"}, {18, "0#"}};
+    for (const auto& [k, s] : over) v[k] = s;
+    return fields(18, v);
+}
+
+}  // namespace
+
+TEST(MeetXml, DocumentsGoInListOrderWithSerialsAndFileNames) {
+    Writer w;
+    const QString a = w.source("a/協議書.pdf", 10, 'a');
+    const QString b = w.source("b/plan.dxf", 20, 'b');
+    const QString c = w.source("b/memo", 30, 'c');
+    const QString tif = w.source("raster.tif", 40, 't');
+    w.svc.rasterize_dxf = [&](const QString& p) { return p.endsWith(".dxf") ? tif : p; };
+    std::vector<tdocument_record> docs{
+        doc("二番目", meetFields({{2, "007"}, {10, "a,b、c"}, {18, "1#2019/04/01"}}), {b, c, a}, 2),
+        doc("一番目", meetFields({{3, "12"}}), {a}, 1),
+        doc("載せない", meetFields(), {a}, -1),
+    };
+    const tdocxml_result r = make_MEET_XML(w.state, docs, w.options, w.svc);
+    ASSERT_TRUE(r.written);
+    EXPECT_EQ(r.documents, 2);
+    EXPECT_EQ(readBytes(w.disk(1, "MEET/ORG/M0001_01.PDF")), readBytes(a));
+    EXPECT_EQ(readBytes(w.disk(1, "MEET/ORG/M0002_01.TIF")), readBytes(tif));
+    EXPECT_EQ(readBytes(w.disk(1, "MEET/ORG/M0002_02")), readBytes(c));  // no extension, none added
+    EXPECT_EQ(readBytes(w.disk(1, "MEET/ORG/M0002_03.PDF")), readBytes(a));
+    EXPECT_EQ(QDir(w.disk(1, "MEET/ORG")).entryList(QDir::Files).size(), 4);
+
+    const QStringList l = w.lines(1, "MEET/MEET.XML");
+    const QStringList head{"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>", "<!DOCTYPE meetdata SYSTEM \"MEET04.DTD\">",
+                           "<meetdata DTD_version=\"04\">", "<打合せ簿情報>",
+                           "\t<シリアル番号 下位打合せ簿シリアル番号=\"12\">1</シリアル番号>", "\t<打合せ簿種類>協議</打合せ簿種類>",
+                           "\t<打合せ簿名称>一番目</打合せ簿名称>", "\t<作成者>現場代理人</作成者>", "\t<提出先>監督員</提出先>",
+                           "\t<発行日付>2019-03-26</発行日付>", "\t<受理日付>2019-03-27</受理日付>",
+                           "\t<オリジナルファイル情報>", "\t\t<打合せ簿オリジナルファイル名>M0001_01.PDF</打合せ簿オリジナルファイル名>",
+                           "\t\t<打合せ簿オリジナルファイル日本語名>協議書</打合せ簿オリジナルファイル日本語名>",
+                           "\t\t<打合せ簿オリジナルファイル作成ソフトバージョン情報>Word</打合せ簿オリジナルファイル作成ソフトバージョン情報>",
+                           "\t\t<オリジナルファイル内容>本文</オリジナルファイル内容>", "\t</オリジナルファイル情報>", "\t<その他>",
+                           "\t\t<請負者説明文/>", "\t\t<発注者説明文/>", "\t\t<予備/>", "\t</その他>", "</打合せ簿情報>",
+                           "<打合せ簿情報>", "\t<シリアル番号 上位打合せ簿シリアル番号=\"7\">2</シリアル番号>"};
+    ASSERT_GE(l.size(), head.size());
+    EXPECT_EQ(l.mid(0, head.size()), head);
+    const QString t = w.text(1, "MEET/MEET.XML");
+    EXPECT_TRUE(t.contains("\t<完了日付>2019-04-01</完了日付>\r\n"));
+    EXPECT_EQ(t.count("<完了日付>"), 1);  // "0#" writes none
+    EXPECT_TRUE(t.contains("\t\t<予備>a</予備>\r\n\t\t<予備>b</予備>\r\n\t\t<予備>c</予備>\r\n"));
+    // Three files, two items per list: the third file has only its name.
+    EXPECT_TRUE(t.contains("<打合せ簿オリジナルファイル名>M0002_03.PDF</打合せ簿オリジナルファイル名>\r\n\t</オリジナルファイル情報>"));
+    EXPECT_TRUE(l.last() == "</meetdata>");
+    EXPECT_EQ(l.at(l.size() - 4), "<ソフトメーカ用TAG>ソフトウェア名:テッセル電子納品4 Ver 3.69 </ソフトメーカ用TAG>");
+    EXPECT_EQ(w.valid(1, "MEET/MEET.XML", "MEET/MEET04.DTD"), "");
+}
+
+TEST(MeetXml, RelatedDocumentsAndValuesAreConvertedAndEscaped) {
+    Writer w;
+    std::vector<tdocument_record> docs{
+        doc("ｶﾞｰﾄﾞ&<1>", meetFields({{5, "ＡＢ１"}, {6, "D1.P21、D2.P21"}, {7, "3"}, {8, "説明"}}), {}, 1)};
+    ASSERT_TRUE(make_MEET_XML(w.state, docs, w.options, w.svc).written);
+    const QString t = w.text(1, "MEET/MEET.XML");
+    EXPECT_TRUE(t.contains("\t<打合せ簿名称>ガード&amp;&lt;1&gt;</打合せ簿名称>\r\n"));
+    EXPECT_TRUE(t.contains("\t<管理区分>AB1</管理区分>\r\n"));
+    EXPECT_TRUE(t.contains("\t<関連資料>\r\n\t\t<図面ファイル名>D1.P21</図面ファイル名>\r\n\t\t<図面ファイル名>D2.P21</図面ファイル名>\r\n"
+                           "\t\t<シリアル番号>3</シリアル番号>\r\n\t</関連資料>\r\n"));
+    EXPECT_TRUE(t.contains("\t\t<請負者説明文>説明</請負者説明文>\r\n"));
+    EXPECT_FALSE(t.contains("<オリジナルファイル情報>"));
+    EXPECT_EQ(w.valid(1, "MEET/MEET.XML", "MEET/MEET04.DTD"), "");
+}
+
+TEST(MeetXml, AnEmptyRecordIsWrittenWithEmptyElements) {
+    Writer w;
+    ASSERT_TRUE(make_MEET_XML(w.state, {doc("開いていない打合せ簿", QString(), {}, 1)}, w.options, w.svc).written);
+    const QString t = w.text(1, "MEET/MEET.XML");
+    EXPECT_TRUE(t.contains("\t<発行日付/>\r\n\t<受理日付/>\r\n"));
+    EXPECT_FALSE(t.contains("<完了日付"));
+    EXPECT_EQ(w.valid(1, "MEET/MEET.XML", "MEET/MEET04.DTD"), "");
+}
+
+TEST(MeetXml, BadValuesStopTheWriterNamingTheDocument) {
+    struct Case {
+        std::map<int, QString> over;
+        const char* says;
+    } cases[] = {{{{16, "来週"}}, "発行日付「来週」は日付として読めません"},
+                 {{{18, "1#いつか"}}, "完了日付「いつか」は日付として読めません"},
+                 {{{2, "七"}}, "上位打合せ簿シリアル番号「七」は数値ではありません"}};
+    for (const Case& c : cases) {
+        Writer w;
+        try {
+            make_MEET_XML(w.state, {doc("第3回協議", meetFields(c.over), {}, 1)}, w.options, w.svc);
+            ADD_FAILURE() << c.says;
+        } catch (const plat::Error& e) {
+            const QString m = plat::failureText(e);
+            EXPECT_TRUE(m.startsWith("Error #11412")) << m.toStdString();
+            EXPECT_TRUE(m.contains(QStringLiteral("打合せ簿「第3回協議」の") + c.says)) << m.toStdString();
+        }
+    }
+}
+
+TEST(MeetXml, MissingLinkedFileStopsTheWriter) {
+    Writer w;
+    EXPECT_THROW(make_MEET_XML(w.state, {doc("打合せ", meetFields(), {w.tmp.file("src/ない.pdf")}, 1)}, w.options, w.svc),
+                 plat::Error);
+}
+
+TEST(MeetXml, YearBefore2000IsToldAndWritten) {
+    Writer w;
+    ASSERT_TRUE(make_MEET_XML(w.state, {doc("古い", meetFields({{16, "1999/12/31"}}), {}, 1)}, w.options, w.svc).written);
+    EXPECT_TRUE(w.text(1, "MEET/MEET.XML").contains("<発行日付>1999-12-31</発行日付>"));
+    EXPECT_EQ(w.notices, QStringList{"error #112045   年＝1999"});
+}
+
+TEST(DocumentKinds, NoDocumentsStillMakeFoldersAndAValidEmptyFile) {
+    struct Case {
+        const char* folder;
+        const char* dtd;
+        const char* root;
+        const char* trailerIndent;
+    } cases[] = {{"MEET", "MEET04.DTD", "meetdata", ""}, {"PLAN", "PLAN04.DTD", "plandata", "\t"},
+                 {"FACILITY", "FCL03.DTD", "facilitydata", "\t"}};
+    for (const Case& c : cases) {
+        Writer w;
+        const QString folder = QString::fromLatin1(c.folder);
+        tdocxml_result r;
+        if (folder == "MEET") r = make_MEET_XML(w.state, {doc("x", meetFields(), {}, -1)}, w.options, w.svc);
+        if (folder == "PLAN") r = make_PLAN_XML(w.state, {}, w.options, w.svc);
+        if (folder == "FACILITY") r = make_FACILITY_XML(w.state, {}, w.options, w.svc);
+        ASSERT_TRUE(r.written);
+        EXPECT_TRUE(QFileInfo(w.disk(1, folder + "/ORG")).isDir());
+        const QStringList l = w.lines(1, folder + "/" + folder + ".XML");
+        ASSERT_EQ(l.size(), 7) << l.join("|").toStdString();
+        EXPECT_TRUE(l[1].contains(c.dtd));
+        EXPECT_TRUE(l[3].startsWith(QString::fromLatin1(c.trailerIndent) + "<ソフトメーカ用TAG>"));
+        EXPECT_EQ(l[6], QStringLiteral("</%1>").arg(c.root));
+        EXPECT_EQ(w.valid(1, folder + "/" + folder + ".XML", folder + "/" + c.dtd), "") << c.folder;
+    }
+}
+
+TEST(PlanXml, TreeNamesAndTrailer) {
+    Writer w;
+    std::vector<tdocument_record> docs;
+    const QString pdf = w.source("計画.pdf");
+    for (int n = 1; n <= 100; ++n) {
+        QStringList files;
+        if (n == 1 || n == 10 || n == 100) files = {pdf, pdf};
+        docs.push_back(doc(QStringLiteral("計画%1").arg(n),
+                           fields(8, {{1, "書かない1"}, {2, "書かない2"}, {5, n == 1 ? "a、b" : ""},
+                                      {6, listOf({"本文", "図"})}, {8, listOf({"内容1", "内容2"})}}),
+                           files, n));
+    }
+    ASSERT_TRUE(make_PLAN_XML(w.state, docs, w.options, w.svc).written);
+    for (const char* name : {"PLA01_01.PDF", "PLA10_02.PDF", "PLA100_01.PDF"})
+        EXPECT_TRUE(QFileInfo::exists(w.disk(1, QStringLiteral("PLAN/ORG/") + name))) << name;
+    const QStringList l = w.lines(1, "PLAN/PLAN.XML");
+    const QStringList first{"<plandata DTD_version=\"04\">", "\t<施工計画書情報>", "\t\t<シリアル番号>1</シリアル番号>",
+                            "\t\t<施工計画書名称>計画1</施工計画書名称>", "\t\t<オリジナルファイル情報>",
+                            "\t\t\t<施工計画書オリジナルファイル名>PLA01_01.PDF</施工計画書オリジナルファイル名>",
+                            "\t\t\t<施工計画書オリジナルファイル日本語名>本文</施工計画書オリジナルファイル日本語名>",
+                            "\t\t\t<オリジナルファイル内容>内容1</オリジナルファイル内容>", "\t\t</オリジナルファイル情報>"};
+    EXPECT_EQ(l.mid(2, first.size()), first);
+    const QString t = w.text(1, "PLAN/PLAN.XML");
+    EXPECT_FALSE(t.contains("書かない"));
+    EXPECT_TRUE(t.contains("\t\t\t<予備>a</予備>\r\n\t\t\t<予備>b</予備>\r\n"));
+    EXPECT_TRUE(t.contains("\t\t\t<予備/>\r\n"));
+    EXPECT_TRUE(t.contains("\t<ソフトメーカ用TAG>ソフトウェア名:テッセル電子納品4  Ver 3.69 </ソフトメーカ用TAG>\r\n"));
+    EXPECT_EQ(w.valid(1, "PLAN/PLAN.XML", "PLAN/PLAN04.DTD"), "");
+}
+
+TEST(FacilityXml, Version03WithItsNames) {
+    Writer w;
+    const QString dxf = w.source("機器.DXF");
+    const QString tif = w.source("kari.tif", 50, 't');
+    w.svc.rasterize_dxf = [&](const QString&) { return tif; };
+    ASSERT_TRUE(make_FACILITY_XML(w.state, {doc("受変電設備", fields(8, {}), {dxf}, 1)}, w.options, w.svc).written);
+    EXPECT_EQ(readBytes(w.disk(1, "FACILITY/ORG/FCL01_01.TIF")), readBytes(tif));
+    const QString t = w.text(1, "FACILITY/FACILITY.XML");
+    EXPECT_TRUE(t.contains("<!DOCTYPE facilitydata SYSTEM \"FCL03.DTD\">\r\n<facilitydata DTD_version=\"03\">\r\n"));
+    EXPECT_TRUE(t.contains("\t\t<設備図書名称>受変電設備</設備図書名称>\r\n"));
+    EXPECT_TRUE(t.contains("\t<ソフトメーカ用TAG>ソフトウェア名:テッセル電子納品4 Ver 3.69 </ソフトメーカ用TAG>"));
+    EXPECT_EQ(w.valid(1, "FACILITY/FACILITY.XML", "FACILITY/FCL03.DTD"), "");
+}
+
+TEST(DocumentKinds, KindLargerThanTheMediumIsToldAndGoesToTheNextDisk) {
+    Writer w(1);  // 0.9 MB per Disk folder
+    w.state.siyouryou = 0.5;
+    const QString big = w.source("big.pdf", 1200000);
+    ASSERT_TRUE(make_PLAN_XML(w.state, {doc("大きい", fields(8, {}), {big}, 1)}, w.options, w.svc).written);
+    EXPECT_EQ(w.notices, QStringList{"error #4434"});
+    EXPECT_EQ(w.state.diskno, 2);
+    EXPECT_TRUE(QFileInfo::exists(w.disk(2, "PLAN/ORG/PLA01_01.PDF")));
+    EXPECT_FALSE(QFileInfo::exists(w.disk(1, "PLAN")));
+}
+
+// ---- OTHRS
+
+namespace {
+QString othrsFields(const QStringList& names, std::map<int, QString> over = {}) {
+    std::map<int, QString> v{{1, listOf(names)}};
+    for (const auto& [k, s] : over) v[k] = s;
+    return fields(7, v);
+}
+}  // namespace
+
+TEST(OthrsXml, SubfoldersWithSerialsAcrossThemAndUnnamedOnesReported) {
+    Writer w;
+    const QString p = w.source("p.pdf", 10, 'p'), q = w.source("q.xls", 20, 'q');
+    std::vector<tdocument_record> docs{
+        doc("試験結果", othrsFields({"試験1.pdf", "試験2.xls"}, {{2, listOf({"試験一"})}}), {p, q}, 3, "ORG003"),
+        doc("基準", othrsFields({"基準.pdf", "基準.xls"}, {{5, "予備調査"}}), {p, q}, 1, "ORG001"),
+        doc("迷子", othrsFields({"迷子.pdf"}), {p}, 2, "ORG002"),
+        doc("ファイルなし", othrsFields({}), {}, 4, "ORG001"),
+    };
+    const tdocxml_result r = make_OTHRS_XML(w.state, docs, {"基準書", "", "試験成績"}, w.options, w.svc);
+    ASSERT_TRUE(r.written);
+    EXPECT_FALSE(r.stopped);
+    EXPECT_EQ(r.othrs_subfolders, (QStringList{"基準書", "", "試験成績"}));
+    ASSERT_EQ(r.leftout.size(), 1);
+    EXPECT_TRUE(r.leftout[0].contains("その他資料「迷子」")) << r.leftout[0].toStdString();
+    EXPECT_EQ(QDir(w.disk(1, "OTHRS")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{"ORG001", "ORG003"}));
+    EXPECT_EQ(readBytes(w.disk(1, "OTHRS/ORG001/基準.xls")), readBytes(q));
+    EXPECT_EQ(readBytes(w.disk(1, "OTHRS/ORG003/試験1.pdf")), readBytes(p));
+
+    const QString t = w.text(1, "OTHRS/OTHRS.XML");
+    QStringList serials;
+    for (qsizetype at = 0; (at = t.indexOf("<シリアル番号>", at)) >= 0; at += 8) serials << t.mid(at + 8, 1);
+    EXPECT_EQ(serials, (QStringList{"1", "2", "3", "4"}));
+    EXPECT_TRUE(t.contains("\t<サブフォルダ情報>\r\n\t\t<その他サブフォルダ名>ORG001</その他サブフォルダ名>\r\n"
+                           "\t\t<その他サブフォルダ日本語名>基準書</その他サブフォルダ日本語名>\r\n\t<その他資料情報>\r\n"
+                           "\t\t<資料名>基準</資料名>\r\n\t<オリジナルファイル情報>\r\n\t\t<シリアル番号>1</シリアル番号>\r\n"
+                           "\t\t<オリジナルファイル名>基準.pdf</オリジナルファイル名>\r\n"));
+    EXPECT_TRUE(t.contains("\t\t\t<予備>予備調査</予備>\r\n"));
+    // A document without files: its name and その他 only.
+    EXPECT_TRUE(t.contains("\t\t<資料名>ファイルなし</資料名>\r\n\t\t<その他>\r\n"));
+    EXPECT_FALSE(t.contains("迷子"));
+    EXPECT_EQ(w.valid(1, "OTHRS/OTHRS.XML", "OTHRS/OTHRS04.DTD"), "");
+}
+
+TEST(OthrsXml, UnusableDeliveredNamesStopBeforeAnythingIsCopied) {
+    struct Case {
+        QStringList first, second;
+        const char* says;
+    } cases[] = {{{"写真.pdf"}, {"写真.pdf"}, "error #7432-2 "},
+                 {{"写真.pdf"}, {"写真.PDF"}, "error #7432-2 "},  // one file on a Windows medium
+                 {{"a.pdf"}, {""}, "ファイル名に使えません"},
+                 {{"a.pdf"}, {"../b.pdf"}, "ファイル名に使えません"},
+                 {{"a.pdf"}, {}, "ファイル名に使えません"}};
+    for (const Case& c : cases) {
+        Writer w;
+        const QString p = w.source("p.pdf");
+        std::vector<tdocument_record> docs{doc("一", othrsFields(c.first), {p}, 1, "ORG001"),
+                                           doc("二", othrsFields(c.second), {p}, 2, "ORG001")};
+        const tdocxml_result r = make_OTHRS_XML(w.state, docs, {"資料"}, w.options, w.svc);
+        EXPECT_TRUE(r.stopped);
+        EXPECT_FALSE(r.written);
+        ASSERT_EQ(w.notices.size(), 1);
+        EXPECT_TRUE(w.notices[0].contains(QString::fromUtf8(c.says))) << w.notices[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(w.disk(1, "OTHRS")));
+    }
+    // The same name in two subfolders is no clash.
+    Writer w;
+    const QString p = w.source("p.pdf");
+    std::vector<tdocument_record> docs{doc("一", othrsFields({"写真.pdf"}), {p}, 1, "ORG001"),
+                                       doc("二", othrsFields({"写真.pdf"}), {p}, 2, "ORG002")};
+    EXPECT_TRUE(make_OTHRS_XML(w.state, docs, {"甲", "乙"}, w.options, w.svc).written);
+    EXPECT_EQ(w.valid(1, "OTHRS/OTHRS.XML", "OTHRS/OTHRS04.DTD"), "");
+}
+
+TEST(OthrsXml, DuplicateMessageAsTheScreenNamesIt) {
+    Writer w;
+    const QString p = w.source("p.pdf");
+    make_OTHRS_XML(w.state, {doc("一", othrsFields({"写真.pdf", "写真.pdf"}), {p, p}, 1, "ORG001")}, {"資料"},
+                   w.options, w.svc);
+    EXPECT_EQ(w.notices, QStringList{"error #7432-2 \r＜その他資料データ入力＞サブ画面のオリジナルファイル名のXMLファイル内の\r"
+                                     "入力箇所に下記のファイル名が重複して入力されています。\rすべて別々の名前に修正してください。\r"
+                                     "    写真.pdf"});
+}
+
+namespace {
+// A road-facility OTHRS folder written against the 03 DTD.
+QString roadFolder(const TempDir& tmp, bool with03 = true) {
+    const QString road = tmp.file("road/道路施設/OTHRS");
+    QDir().mkpath(road + "/ORG999");
+    testsupport::writeBytes(road + "/ORG999/施設台帳.pdf", "PDF");
+    if (with03) testsupport::writeBytes(road + "/OTHRS03.DTD", readBytes(shippedData() + "/電子成果関係/OTHRS04.DTD"));
+    const QStringList xml{"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>",
+                          with03 ? "<!DOCTYPE othrsdata SYSTEM \"OTHRS03.DTD\">" : "<!DOCTYPE othrsdata SYSTEM \"OTHRS04.DTD\">",
+                          with03 ? "<othrsdata DTD_version=\"03\">" : "<othrsdata DTD_version=\"04\">",
+                          "\t<サブフォルダ情報>",
+                          "\t\t<その他サブフォルダ名>ORG999</その他サブフォルダ名>",
+                          "\t\t<その他サブフォルダ日本語名>道路施設基本データ</その他サブフォルダ日本語名>",
+                          "\t<その他資料情報>",
+                          "\t\t<資料名>\"03\"</資料名>",
+                          "\t<オリジナルファイル情報>",
+                          "\t\t<シリアル番号>1</シリアル番号>",
+                          "\t\t<オリジナルファイル名>施設台帳.pdf</オリジナルファイル名>",
+                          "\t</オリジナルファイル情報>",
+                          "\t\t<その他>",
+                          "\t\t\t<予備>予備調査</予備>",
+                          "\t\t</その他>",
+                          "\t</その他資料情報>",
+                          "\t</サブフォルダ情報>",
+                          "</othrsdata>"};
+    plat::writeCp932Lines(road + "/OTHRS.XML", xml);
+    return road;
+}
+}  // namespace
+
+TEST(OthrsRoadData, Version03IsBroughtTo04KeepingEveryValue) {
+    Writer w;
+    const QString road = roadFolder(w.tmp);
+    const tdocxml_result r = make_OTHRS_XML_douro(w.state, road, w.options, w.svc);
+    ASSERT_TRUE(r.written);
+    EXPECT_FALSE(QFileInfo::exists(w.disk(1, "OTHRS/OTHRS03.DTD")));
+    EXPECT_TRUE(QFileInfo::exists(w.disk(1, "OTHRS/OTHRS04.DTD")));
+    EXPECT_EQ(readBytes(w.disk(1, "OTHRS/ORG999/施設台帳.pdf")), QByteArray("PDF"));
+    const QStringList l = w.lines(1, "OTHRS/OTHRS.XML");
+    EXPECT_EQ(l[1], "<!DOCTYPE othrsdata SYSTEM \"OTHRS04.DTD\">");
+    EXPECT_EQ(l[2], "<othrsdata DTD_version=\"04\">");
+    EXPECT_TRUE(l.contains("\t\t<資料名>\"03\"</資料名>"));
+    EXPECT_TRUE(l.contains("\t\t\t<予備>予備調査</予備>"));
+    EXPECT_EQ(l.size(), 18);
+    // The index names the subfolder the data hold.
+    ASSERT_EQ(r.othrs_subfolders.size(), 999);
+    EXPECT_EQ(r.othrs_subfolders.last(), "道路施設基本データ");
+    EXPECT_EQ(w.valid(1, "OTHRS/OTHRS.XML", "OTHRS/OTHRS04.DTD"), "");
+    // The road data themselves are untouched.
+    EXPECT_TRUE(QFileInfo::exists(road + "/OTHRS03.DTD"));
+}
+
+TEST(OthrsRoadData, A04TreeIsCopiedAsItIsAndAMissingFolderStops) {
+    Writer w;
+    const QString road = roadFolder(w.tmp, false);
+    ASSERT_TRUE(make_OTHRS_XML_douro(w.state, road, w.options, w.svc).written);
+    EXPECT_EQ(readBytes(w.disk(1, "OTHRS/OTHRS.XML")), readBytes(road + "/OTHRS.XML"));
+    Writer w2;
+    EXPECT_THROW(make_OTHRS_XML_douro(w2.state, w2.tmp.file("nowhere/OTHRS"), w2.options, w2.svc), plat::Error);
+}
+
+// ---- REPORT
+
+namespace {
+QString reportFields(std::map<int, QString> over = {}) {
+    std::map<int, QString> v{{1, "報告書本文"}, {2, "第1章"}, {3, "Acrobat"}, {4, "報告書"}, {5, "本報告書"}};
+    for (const auto& [k, s] : over) v[k] = s;
+    return fields(9, v);
+}
+}  // namespace
+
+TEST(ReportXml, ReportsSpreadOverDisksEachWithTheWholeFile) {
+    Writer w(0.65);  // three reports of 0.4 MB: one Disk folder each
+    std::vector<tdocument_record> docs;
+    for (int n = 1; n <= 3; ++n)
+        docs.push_back(doc(QStringLiteral("報告書%1").arg(n), reportFields(),
+                           {w.source(QStringLiteral("r%1/報告書.pdf").arg(n), 400000, char('0' + n))}, n));
+    const tdocxml_result r = make_REPORT_XML(w.state, docs, w.options, w.svc);
+    ASSERT_TRUE(r.written);
+    EXPECT_EQ(r.diskfolders.size(), 3);
+    EXPECT_TRUE(w.notices.isEmpty());
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_EQ(readBytes(w.disk(n, QStringLiteral("REPORT/REPORT%1.PDF").arg(n, 2, 10, QLatin1Char('0')))),
+                  readBytes(docs[size_t(n - 1)].files[0]));
+        EXPECT_TRUE(QFileInfo(w.disk(n, "REPORT/ORG")).isDir());
+        EXPECT_EQ(readBytes(w.disk(n, "REPORT/REPORT.XML")), readBytes(w.disk(1, "REPORT/REPORT.XML")));
+        EXPECT_EQ(w.valid(n, "REPORT/REPORT.XML", "REPORT/REP04.DTD"), "");
+    }
+}
+
+TEST(ReportXml, TreeNamesAndTheLinkedFileItself) {
+    Writer w;
+    // Two reports whose files share a name: each delivers its own file.
+    const QString pdf1 = w.source("一/報告書.pdf", 10, '1'), pdf2 = w.source("二/報告書.pdf", 10, '2');
+    const QString dwg = w.source("一/図面.dwg", 10, 'd'), xls = w.source("一/数量.xls", 10, 'x');
+    std::vector<tdocument_record> docs{
+        doc("護岸設計", reportFields({{6, listOf({"図面", "数量表", "使わない"})}, {7, listOf({"CAD", "Excel", "-"})},
+                                      {9, "予備1,予備2"}}),
+            {pdf1, dwg, xls}, 1),
+        doc("第二報告", reportFields(), {pdf2}, 2)};
+    std::vector<int> percents;
+    w.svc.progress = [&](const QString& caption, int p) {
+        EXPECT_EQ(caption, QStringLiteral("　　　　　　　REPORT.XML 作成中"));
+        percents.push_back(p);
+    };
+    ASSERT_TRUE(make_REPORT_XML(w.state, docs, w.options, w.svc).written);
+    EXPECT_EQ(percents, (std::vector<int>{0, 50, 100}));
+    EXPECT_EQ(readBytes(w.disk(1, "REPORT/REPORT01.PDF")), readBytes(pdf1));
+    EXPECT_EQ(readBytes(w.disk(1, "REPORT/REPORT02.PDF")), readBytes(pdf2));
+    EXPECT_EQ(readBytes(w.disk(1, "REPORT/ORG/REP01_01.DWG")), readBytes(dwg));
+    EXPECT_EQ(readBytes(w.disk(1, "REPORT/ORG/REP01_02.XLS")), readBytes(xls));
+    const QStringList l = w.lines(1, "REPORT/REPORT.XML");
+    const QStringList first{"<reportdata DTD_version=\"04\">", "\t<報告書ファイル情報>", "\t\t<報告書名>護岸設計</報告書名>",
+                            "\t\t<報告書副題>第1章</報告書副題>", "\t\t<報告書ファイル名>REPORT01.PDF</報告書ファイル名>",
+                            "\t\t<報告書ファイル日本語名>報告書本文</報告書ファイル日本語名>",
+                            "\t\t<報告書ファイル作成ソフトウェア名>Acrobat</報告書ファイル作成ソフトウェア名>",
+                            "\t\t<設計項目>報告書</設計項目>", "\t\t<成果品項目>本報告書</成果品項目>",
+                            "\t\t<報告書オリジナルファイル情報>",
+                            "\t\t\t<報告書オリジナルファイル名>REP01_01.DWG</報告書オリジナルファイル名>",
+                            "\t\t\t<報告書オリジナルファイル日本語名>図面</報告書オリジナルファイル日本語名>",
+                            "\t\t\t<報告書オリジナルファイル作成ソフトウェア名>CAD</報告書オリジナルファイル作成ソフトウェア名>",
+                            "\t\t</報告書オリジナルファイル情報>"};
+    EXPECT_EQ(l.mid(2, first.size()), first);
+    const QString t = w.text(1, "REPORT/REPORT.XML");
+    EXPECT_FALSE(t.contains("使わない"));
+    EXPECT_TRUE(t.contains("\t\t\t<受注者説明文></受注者説明文>\r\n\t\t\t<予備>予備1</予備>\r\n\t\t\t<予備>予備2</予備>\r\n"));
+    // An empty field 9 writes no 予備 line.
+    EXPECT_TRUE(t.contains("\t\t\t<受注者説明文></受注者説明文>\r\n\t\t</その他>"));
+    EXPECT_EQ(w.valid(1, "REPORT/REPORT.XML", "REPORT/REP04.DTD"), "");
+}
+
+TEST(ReportXml, HundredAndFifthReportUsesTheLetterCode) {
+    Writer w;
+    std::vector<tdocument_record> docs;
+    const QString pdf = w.source("r.pdf", 5);
+    for (int n = 1; n <= 105; ++n) docs.push_back(doc(QStringLiteral("報告%1").arg(n), reportFields(), {pdf}, n));
+    ASSERT_TRUE(make_REPORT_XML(w.state, docs, w.options, w.svc).written);
+    EXPECT_TRUE(QFileInfo::exists(w.disk(1, "REPORT/REPORTA5.PDF")));
+    EXPECT_TRUE(QFileInfo::exists(w.disk(1, "REPORT/REPORT99.PDF")));
+    EXPECT_TRUE(QFileInfo::exists(w.disk(1, "REPORT/REPORTA0.PDF")));
+}
+
+TEST(ReportXml, NoListedReportWritesNothing) {
+    for (const std::vector<tdocument_record>& docs :
+         {std::vector<tdocument_record>{}, std::vector<tdocument_record>{doc("未選択", reportFields(), {}, -1)}}) {
+        Writer w;
+        const tdocxml_result r = make_REPORT_XML(w.state, docs, w.options, w.svc);
+        EXPECT_FALSE(r.written);
+        EXPECT_FALSE(QFileInfo::exists(w.disk(1, "REPORT")));
+    }
+}
+
+TEST(DocumentOrder, FirstRecordOfEachOrderAndGapsSkipped) {
+    std::vector<tdocument_record> docs{doc("a", {}, {}, 2), doc("b", {}, {}, 1), doc("c", {}, {}, 2),
+                                       doc("d", {}, {}, -1), doc("e", {}, {}, 4)};
+    EXPECT_EQ(document_writing_order(docs), (std::vector<int>{1, 0, 4}));
+    EXPECT_TRUE(document_writing_order({}).empty());
+}
+
+// ---- the creation with documents
+
+namespace {
+
+struct Creation {
+    TempDir tmp;
+    QString hozonbasyo = tmp.file("電子成果/台帳");
+    QStringList notices;
+    tdeliveryservices svc = default_delivery_services();
+    Creation() {
+        QDir().mkpath(tmp.file("src"));
+        svc.notice = [this](const QString& s) { notices << s; };
+    }
+    tcreation_options options(int kijyunkind = 1, int worktype = 3) const {
+        tcreation_options o;
+        o.target = hozonbasyo + "/Disk1";
+        o.exefolder = shippedData();
+        o.workfolder = tmp.path();
+        o.kijyunkind = kijyunkind;
+        o.worktype = worktype;
+        o.photo = false;
+        return o;
+    }
+    QString source(const QString& name, char fill) {
+        const QString p = tmp.file("src/" + name);
+        testsupport::writeBytes(p, QByteArray(64, fill));
+        return p;
+    }
+    QString disk(const QString& rel) const { return hozonbasyo + "/Disk1/" + rel; }
+    tdocuments_input allKinds() {
+        tdocuments_input in;
+        in.meet = {doc("第1回協議", meetFields(), {source("協議.pdf", 'm')}, 1)};
+        in.plan = {doc("施工計画書", fields(8, {}), {source("計画.doc", 'p')}, 1)};
+        in.othrs = {doc("基準", othrsFields({"基準.pdf"}), {source("基準.pdf", 'k')}, 1, "ORG001"),
+                    doc("試験", othrsFields({"試験.pdf"}), {source("試験.pdf", 's')}, 2, "ORG003"),
+                    doc("名無し", othrsFields({"x.pdf"}), {source("x.pdf", 'x')}, 3, "ORG002")};
+        in.othrs_subfoldernames = {"基準書", "", "試験成績"};
+        in.fclt = {doc("設備", fields(8, {}), {source("設備.pdf", 'f')}, 1)};
+        in.report = {doc("報告書", reportFields(), {source("報告.pdf", 'r')}, 1)};
+        return in;
+    }
+};
+
+// Every XML file below the folder checked with xmllint against the DTD its DOCTYPE names.
+QStringList invalidFiles(const QString& folder) {
+    QStringList bad;
+    int checked = 0;
+    QDirIterator it(folder, {"*.XML"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString xml = it.next();
+        const QString text = plat::fromCp932(readBytes(xml));
+        const qsizetype at = text.indexOf("SYSTEM \"");
+        const QString dtd = text.mid(at + 8, text.indexOf('"', at + 8) - at - 8);
+        const QString problems = dtdProblems(xml, QFileInfo(xml).path() + "/" + dtd);
+        if (!problems.isEmpty()) bad << xml + ": " + problems;
+        ++checked;
+    }
+    if (checked == 0) bad << "no XML file";
+    return bad;
+}
+
+}  // namespace
+
+TEST(DocumentDelivery, ConstructionWithEveryKindIsValidAndTheIndexNamesItsFolders) {
+    Creation c;
+    tcreation_options o = c.options();
+    o.meet = o.plan = o.othrs = o.facility = true;
+    const tcreation_result r = seika_sakusei_kouji(o, {}, indexC(), c.svc, c.allKinds());
+    ASSERT_TRUE(r.ok) << r.problems.join("\n").toStdString() << c.notices.join("\n").toStdString();
+    EXPECT_EQ(invalidFiles(c.hozonbasyo + "/Disk1"), QStringList());
+    for (const char* f : {"MEET/ORG/M0001_01.PDF", "PLAN/ORG/PLA01_01.DOC", "OTHRS/ORG001/基準.pdf",
+                          "OTHRS/ORG003/試験.pdf", "FACILITY/ORG/FCL01_01.PDF"})
+        EXPECT_TRUE(QFileInfo::exists(c.disk(QString::fromUtf8(f)))) << f;
+    const QString index = plat::fromCp932(readBytes(c.disk("INDEX_EC.XML")));
+    EXPECT_TRUE(index.contains("<適用要領基準>電通200406-01</適用要領基準>\r\n"
+                               "\t<打合せ簿フォルダ名>MEET</打合せ簿フォルダ名>\r\n"
+                               "\t<打合せ簿オリジナルファイルフォルダ名>MEET/ORG</打合せ簿オリジナルファイルフォルダ名>\r\n"
+                               "\t<施工計画書フォルダ名>PLAN</施工計画書フォルダ名>\r\n"
+                               "\t<施工計画書オリジナルファイルフォルダ名>PLAN/ORG</施工計画書オリジナルファイルフォルダ名>\r\n"
+                               "\t<その他フォルダ名>OTHRS</その他フォルダ名>\r\n"
+                               "\t<その他オリジナルフォルダ情報>\r\n"
+                               "\t\t<その他オリジナルファイルフォルダ名>OTHRS/ORG001</その他オリジナルファイルフォルダ名>\r\n"));
+    EXPECT_TRUE(index.contains("OTHRS/ORG003"));
+    EXPECT_FALSE(index.contains("OTHRS/ORG002"));
+    EXPECT_TRUE(index.contains("<設備図書フォルダ名>FACILITY</設備図書フォルダ名>"));
+    EXPECT_FALSE(index.contains("DRAWINGS"));
+    // The document of the unnamed subfolder is named in the final message; no kind is called unbuilt.
+    EXPECT_TRUE(r.message.contains("その他資料「名無し」")) << r.message.toStdString();
+    EXPECT_FALSE(r.message.contains("このバージョンでは作成できません"));
+}
+
+TEST(DocumentDelivery, FacilityOnlyForTelecomConstruction) {
+    Creation c;
+    tcreation_options o = c.options(1, 1);
+    o.facility = true;
+    const tcreation_result r = seika_sakusei_kouji(o, {}, indexC(), c.svc, c.allKinds());
+    ASSERT_TRUE(r.ok);
+    EXPECT_FALSE(QFileInfo::exists(c.disk("FACILITY")));
+    EXPECT_FALSE(plat::fromCp932(readBytes(c.disk("INDEX_EC.XML"))).contains("FACILITY"));
+}
+
+TEST(DocumentDelivery, RoadFacilityDataGoIntoTheDeliveryAndTheIndex) {
+    Creation c;
+    tcreation_options o = c.options(0, 1);
+    o.othrs = true;  // the road data take the place of the entered documents
+    o.roadOthrsFolder = roadFolder(c.tmp);
+    const tcreation_result r = seika_sakusei_kouji(o, {}, indexC(), c.svc, c.allKinds());
+    ASSERT_TRUE(r.ok) << r.problems.join("\n").toStdString();
+    EXPECT_EQ(invalidFiles(c.hozonbasyo + "/Disk1"), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(c.disk("OTHRS/ORG001")));
+    const QString index = plat::fromCp932(readBytes(c.disk("INDEX_C.XML")));
+    EXPECT_TRUE(index.contains("\t\t<その他オリジナルファイルフォルダ名>OTHRS/ORG999</その他オリジナルファイルフォルダ名>\r\n"
+                               "\t\t<その他オリジナルファイルフォルダ日本語名>道路施設基本データ</その他オリジナルファイルフォルダ日本語名>\r\n"));
+}
+
+TEST(DocumentDelivery, DuplicateOthrsNameStopsAndLeavesNothing) {
+    Creation c;
+    tcreation_options o = c.options(0, 1);
+    o.meet = o.othrs = true;
+    tdocuments_input docs = c.allKinds();
+    docs.othrs[1].subfoldername = "ORG001";
+    docs.othrs[1].edits = othrsFields({"基準.pdf"});
+    const tcreation_result r = seika_sakusei_kouji(o, {}, indexC(), c.svc, docs);
+    EXPECT_FALSE(r.ok);
+    ASSERT_FALSE(c.notices.isEmpty());
+    EXPECT_TRUE(c.notices.last().startsWith("error #7432-2"));
+    EXPECT_TRUE(QDir(c.hozonbasyo).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+TEST(DocumentDelivery, DesignWorkNamesTheReportFolderOnlyWhenWritten) {
+    for (bool listed : {true, false}) {
+        Creation c;
+        tcreation_options o = c.options(0, 1);
+        o.report = true;
+        tdocuments_input docs = c.allKinds();
+        if (!listed) docs.report[0].order = -1;
+        const tcreation_result r = seika_sakusei_gyoumu(o, {}, indexD(), c.svc, docs);
+        ASSERT_TRUE(r.ok) << r.problems.join("\n").toStdString();
+        const QString index = plat::fromCp932(readBytes(c.disk("INDEX_D.XML")));
+        EXPECT_EQ(index.contains("\t\t<報告書フォルダ名>REPORT</報告書フォルダ名>\r\n"), listed);
+        EXPECT_EQ(QFileInfo::exists(c.disk("REPORT/REPORT01.PDF")), listed);
+        EXPECT_EQ(QFileInfo::exists(c.disk("REPORT")), listed);
+        EXPECT_EQ(invalidFiles(c.hozonbasyo + "/Disk1"), QStringList());
+    }
+}
