@@ -143,6 +143,33 @@ void for_each_index_value(bool design, tindex_input& in, F f) {
     }
 }
 
+// Every name and field text of the listed documents of the kinds to be written, and the OTHRS
+// subfolder names; file is the kind's title for the report.
+template <class F>
+void for_each_document_value(tdocuments_input& d, F f) {
+    struct tkind {
+        std::vector<tdocument_record>* docs;
+        const char16_t* file;
+        const char16_t* what;
+    } kinds[] = {{&d.meet, u"打合せ簿管理ファイル(MEET.XML)", u"打合せ簿"},
+                 {&d.plan, u"施工計画書管理ファイル(PLAN.XML)", u"施工計画書"},
+                 {&d.othrs, u"その他管理ファイル(OTHRS.XML)", u"その他資料"},
+                 {&d.fclt, u"設備図書管理ファイル(FACILITY.XML)", u"設備図書"},
+                 {&d.report, u"報告書管理ファイル(REPORT.XML)", u"報告書"}};
+    for (const tkind& k : kinds) {
+        const QString file = QString::fromUtf16(k.file);
+        if (k.docs == &d.othrs)
+            for (int i = 0; i < d.othrs_subfoldernames.size(); ++i)
+                f(file, QStringLiteral("サブフォルダ%1 日本語名").arg(i + 1), d.othrs_subfoldernames[i]);
+        for (int idx : document_writing_order(*k.docs)) {
+            tdocument_record& doc = (*k.docs)[size_t(idx)];
+            const QString place = QString::fromUtf16(k.what) + QString::number(doc.order) + QLatin1Char(' ');
+            f(file, place + QStringLiteral("名称"), doc.name);
+            f(file, place + QStringLiteral("入力データ"), doc.edits);
+        }
+    }
+}
+
 }  // namespace
 
 QString index_file_title(bool design, int kijyunkind) {
@@ -165,6 +192,11 @@ std::vector<tchar_finding> find_platform_chars(const tdelivery_content& c, const
             if (!chars.isEmpty()) out.push_back({photo_file(), photo_label(no) + name, chars});
         });
     });
+    tdocuments_input documents = c.documents;
+    for_each_document_value(documents, [&](const QString& file, const QString& place, QString& v) {
+        const QStringList chars = find_platform_dependent_chars(v);
+        if (!chars.isEmpty()) out.push_back({file, place, chars});
+    });
     return out;
 }
 
@@ -180,6 +212,9 @@ void replace_platform_chars(tdelivery_content& c) {
     auto replace = [](const QString&, QString& v) { v = replace_platform_dependent_chars(v); };
     for_each_index_value(c.design, c.index, replace);
     for (tphotoxml_record& r : c.photos) for_each_photo_value(r, replace);
+    for_each_document_value(c.documents, [](const QString&, const QString&, QString& v) {
+        v = replace_platform_dependent_chars(v);
+    });
 }
 
 QStringList missing_required_values(const tdelivery_content& c, const tdeliveryservices& svc) {

@@ -2,6 +2,7 @@
 // that may not go into a delivery (platform-dependent characters), with their replacement.
 #pragma once
 
+#include "delivery/documentxml.h"
 #include "delivery/indexxml.h"
 #include "delivery/photoxml.h"
 
@@ -18,6 +19,8 @@ struct tdelivery_content {
     tindex_input index;
     bool photo = false;   // PHOTO.XML is written
     std::vector<tphotoxml_record> photos;
+    // The documents of the kinds that are written (kinds not chosen left empty).
+    tdocuments_input documents;
 };
 
 // One value holding characters that may not be delivered.

@@ -548,6 +548,10 @@ tdocxml_result make_OTHRS_XML_douro(tdeliverystate& state, const QString& roadFo
             if (xmlPath != target) QFile::remove(xmlPath);
             write_xml_lines(target, lines);
         }
+        // A tree already at 04 without its DTD gets the shipped one, so the file can be checked.
+        if (lines.join(QLatin1Char('\n')).contains(QStringLiteral("\"OTHRS04.DTD\"")) &&
+            plat::findPathCaseInsensitive(folder + QStringLiteral("/OTHRS04.DTD")).isEmpty())
+            copy_dtd_if_missing(options.exefolder + QStringLiteral("/電子成果関係"), folder, QStringLiteral("OTHRS04.DTD"));
         result.othrs_subfolders = road_subfolders(folder, lines);
         result.written = true;
         result.diskfolders << state.diskfolder;

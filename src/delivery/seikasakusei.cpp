@@ -17,10 +17,29 @@ bool target_ends_in_disk1(const QString& target) {
     return t.section('/', -1) == QStringLiteral("Disk1") && t.contains('/');
 }
 
-QString creation_message(int disks, const QString& displayHozonbasyo, const QStringList& leftout) {
+tdocuments_input chosen_documents(const tcreation_options& o, bool design, const tdocuments_input& all) {
+    tdocuments_input c;
+    if (design) {
+        if (o.report) c.report = all.report;
+        return c;
+    }
+    if (o.meet) c.meet = all.meet;
+    if (o.plan) c.plan = all.plan;
+    if (o.othrs && o.roadOthrsFolder.isEmpty()) {
+        c.othrs = all.othrs;
+        c.othrs_subfoldernames = all.othrs_subfoldernames;
+    }
+    if (o.facility && o.worktype == 3) c.fclt = all.fclt;
+    return c;
+}
+
+QString creation_message(int disks, const QString& displayHozonbasyo, const QStringList& leftout,
+                         const QStringList& written) {
     QString m = QStringLiteral("下記のフォルダにDisk1");
     for (int n = 2; n <= disks; ++n) m += QStringLiteral(",Disk%1").arg(n);
     m += QStringLiteral("のフォルダを作成し、その中に電子成果を入れました。\r    ") + displayHozonbasyo + QStringLiteral("\r\r");
+    if (!written.isEmpty())
+        m += QStringLiteral("作成したファイル：\r    ") + written.join(QStringLiteral("\r    ")) + QStringLiteral("\r\r");
     m += disks == 1 ? QStringLiteral("それをCDやMOを入れて客先へ提出してください。")
                     : QStringLiteral("それらをCDやMOを入れて客先へ提出してください。");
     if (!leftout.isEmpty())
@@ -50,6 +69,7 @@ tcreation_result run_creation(tkind kind, const tcreation_options& o, const std:
         content.index = index;
         content.photo = photoWanted;
         content.photos = photos;
+        content.documents = chosen_documents(o, kind == tkind::gyoumu, docs);
         result.problems = creation_problems(content, svc);
         if (!result.problems.isEmpty()) {
             result.problemsTitle = QStringLiteral("電子成果に書き込めないデータがあります");
@@ -79,24 +99,25 @@ tcreation_result run_creation(tkind kind, const tcreation_options& o, const std:
     dopt.versionLabel = o.versionLabel;
     dopt.exefolder = o.exefolder;
     // A document writer that refuses stops the creation; its notice has said why.
-    auto take = [&](const tdocxml_result& r) {
+    auto take = [&](const tdocxml_result& r, const QString& file, const QString& what) {
         result.leftout << r.leftout;
+        if (r.written) result.written << (what.isEmpty() ? file : QStringLiteral("%1（%2 %3件）").arg(file, what).arg(r.documents));
         return !r.stopped;
     };
     if (kind == tkind::kouji) {
         if (o.meet) {
             const tdocxml_result r = make_MEET_XML(state, docs.meet, dopt, svc);
-            if (!take(r)) return result;
+            if (!take(r, QStringLiteral("MEET.XML"), QStringLiteral("打合せ簿"))) return result;
             folders.meet = r.written;
         }
         if (o.plan) {
             const tdocxml_result r = make_PLAN_XML(state, docs.plan, dopt, svc);
-            if (!take(r)) return result;
+            if (!take(r, QStringLiteral("PLAN.XML"), QStringLiteral("施工計画書"))) return result;
             folders.plan = r.written;
         }
     } else if (o.report) {
         const tdocxml_result r = make_REPORT_XML(state, docs.report, dopt, svc);
-        if (!take(r)) return result;
+        if (!take(r, QStringLiteral("REPORT.XML"), QStringLiteral("報告書"))) return result;
         folders.report = r.written;
     }
 
@@ -113,24 +134,25 @@ tcreation_result run_creation(tkind kind, const tcreation_options& o, const std:
         if (!pr.written) return result;  // the writer has said why
         folders.photo = true;
         result.photos = pr.photos;
+        result.written << QStringLiteral("PHOTO.XML（写真 %1枚）").arg(pr.photos);
         result.leftout << pr.leftout;
     }
 
     if (kind == tkind::kouji) {
         if (!o.roadOthrsFolder.isEmpty()) {
             const tdocxml_result r = make_OTHRS_XML_douro(state, o.roadOthrsFolder, dopt, svc);
-            if (!take(r)) return result;
+            if (!take(r, QStringLiteral("OTHRS（道路施設基本データ）"), QString())) return result;
             folders.othrs = r.written;
             folders.othrs_subfoldernames = r.othrs_subfolders;
         } else if (o.othrs) {
             const tdocxml_result r = make_OTHRS_XML(state, docs.othrs, docs.othrs_subfoldernames, dopt, svc);
-            if (!take(r)) return result;
+            if (!take(r, QStringLiteral("OTHRS.XML"), QStringLiteral("その他資料"))) return result;
             folders.othrs = r.written;
             folders.othrs_subfoldernames = r.othrs_subfolders;
         }
         if (o.facility && o.worktype == 3) {
             const tdocxml_result r = make_FACILITY_XML(state, docs.fclt, dopt, svc);
-            if (!take(r)) return result;
+            if (!take(r, QStringLiteral("FACILITY.XML"), QStringLiteral("設備図書"))) return result;
             folders.facility = r.written;
         }
     }
@@ -152,6 +174,7 @@ tcreation_result run_creation(tkind kind, const tcreation_options& o, const std:
         folderLines = index_d_folder_lines(folders);
     }
     write_index_to_disks(state, lines, fileName, dtd, mediaTabs, folderLines);
+    result.written.prepend(fileName);
 
     // Every XML file must pass its DTD before the delivery counts as complete.
     for (int r = state.diskno_first; r <= state.diskno; ++r) {
@@ -179,7 +202,7 @@ tcreation_result run_creation(tkind kind, const tcreation_options& o, const std:
     result.ok = true;
     result.disks = state.diskno - state.diskno_first + 1;
     result.message = creation_message(result.disks, o.displayPath ? o.displayPath(hozonbasyo) : hozonbasyo,
-                                      result.leftout);
+                                      result.leftout, result.written);
     return result;
 }
 

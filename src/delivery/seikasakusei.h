@@ -49,6 +49,7 @@ struct tcreation_result {
     int disks = 0;
     int photos = 0;
     QStringList leftout;
+    QStringList written; // the files written, one readable line each ("MEET.XML（打合せ簿 2件）")
     QString message;     // the final message
     // Why the creation stopped before anything was moved into place: report lines under
     // problemsTitle (missing values, platform-dependent characters, DTD errors).
@@ -58,11 +59,15 @@ struct tcreation_result {
 
 inline const QString kNotCompleteMessage = QStringLiteral("電子成果の作成は完了していません。\r上記の内容を修正してから、もう一度作成してください。");
 
+// The documents of the kinds the options write (the others left empty).
+tdocuments_input chosen_documents(const tcreation_options& o, bool design, const tdocuments_input& all);
+
 // "Disk1" check of the dialog: the target's last component must be exactly "Disk1".
 bool target_ends_in_disk1(const QString& target);
 
-// The final message for n Disk folders.
-QString creation_message(int disks, const QString& displayHozonbasyo, const QStringList& leftout);
+// The final message for n Disk folders, naming the files written when given.
+QString creation_message(int disks, const QString& displayHozonbasyo, const QStringList& leftout,
+                         const QStringList& written = {});
 
 tcreation_result seika_sakusei_kouji(const tcreation_options& o, const std::vector<tphotoxml_record>& photos,
                                      const tindex_input& indexc, const tdeliveryservices& svc,

@@ -13,6 +13,7 @@
 #include "ledger/ledgerfile.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
+#include "ledger/linkedfiles.h"
 #include "ledger/photofiles.h"
 #include "platform/errorchain.h"
 #include "platform/pathutil.h"
@@ -140,23 +141,21 @@ void creationCommand(const tdeliveryui_context& ctx, QWidget* parent, bool desig
     if (dlg->exec() != QDialog::Accepted) return;
 
     const QString target = expand_userfolderpath(dlg->hozonbasyoEdit->text().trimmed());
+    QString road;
     if (!design) {
         auto* c = static_cast<TxmlsakuseicDlg*>(dlg.get());
         if (c->rb73->isChecked()) {
             show_messageform(kRoadDataNotice);
-            QString road;
             if (!pickFolder(ctx, parent, QString(), &road)) return;
             road = expand_userfolderpath(road);
             if (!is_road_othrs_folder(road)) {
                 show_messageform(kRoadFolderWrongMessage);
                 return;
             }
-            // The road-facility writer is not part of this version: the kind is reported as left
-            // out by the driver's final message.
         }
     }
 
-    if (!run_creation_driver(ctx, *dlg, parent)) return;
+    if (!run_creation_driver(ctx, *dlg, parent, road)) return;
 
     saveLedger(ctx);
     if (design)
@@ -192,6 +191,16 @@ tdeliveryservices creation_services(const tdeliveryui_context& ctx) {
             return get_gazoufilename(stored, resolved, *st, *ls) ? resolved : QString();
         };
     }
+    if (o.resolve_linkedfile) {
+        s.resolve_linkedfile = o.resolve_linkedfile;
+    } else if (ctx.ledger && ctx.ledgerServices) {
+        LinkContext link = ctx.ledger->linkContext(*ctx.ledgerServices);
+        link.list = nullptr;
+        s.resolve_linkedfile = [link](const QString& stored) {
+            const QString p = resolve_linkedfile(stored, QString(), QString(), false, link);
+            return QFileInfo(p).isFile() ? p : QString();
+        };
+    }
     if (o.is_blank_picture) s.is_blank_picture = o.is_blank_picture;
     if (o.reduce_to_pixel_count) s.reduce_to_pixel_count = o.reduce_to_pixel_count;
     if (o.shooting_date) s.shooting_date = o.shooting_date;
@@ -202,9 +211,11 @@ tdeliveryservices creation_services(const tdeliveryui_context& ctx) {
     return s;
 }
 
-bool run_creation_driver(const tdeliveryui_context& ctx, const TxmlsakuseiDlgBase& dlg, QWidget* parent) {
+bool run_creation_driver(const tdeliveryui_context& ctx, const TxmlsakuseiDlgBase& dlg, QWidget* parent,
+                         const QString& roadFolder) {
     const bool design = dlg.isDesign();
-    const tcreation_options o = dlg.options();
+    tcreation_options o = dlg.options();
+    if (!design && !roadFolder.isEmpty()) o.roadOthrsFolder = roadFolder;
     tdeliveryrecords& rec = ctx.records ? *ctx.records : deliveryrecords();
     LedgerServices fallback;
     const LedgerServices& ls = ctx.ledgerServices ? *ctx.ledgerServices : fallback;
@@ -217,6 +228,7 @@ bool run_creation_driver(const tdeliveryui_context& ctx, const TxmlsakuseiDlgBas
     content.index = design ? indexd_input_from(rec) : indexc_input_from(rec);
     content.photo = o.photo && (!design || !photos.empty());
     content.photos = std::move(photos);
+    content.documents = chosen_documents(o, design, documents_input_from(rec));
     if (!check_before_writing(content, creation_services(ctx))) return false;
 
     tcreation_result r;
@@ -229,8 +241,8 @@ bool run_creation_driver(const tdeliveryui_context& ctx, const TxmlsakuseiDlgBas
             if (outer) outer(caption, percent);
         };
         svc.trace(QStringLiteral("電子成果作成開始 ") + o.target);
-        r = design ? seika_sakusei_gyoumu(o, content.photos, content.index, svc)
-                   : seika_sakusei_kouji(o, content.photos, content.index, svc);
+        r = design ? seika_sakusei_gyoumu(o, content.photos, content.index, svc, content.documents)
+                   : seika_sakusei_kouji(o, content.photos, content.index, svc, content.documents);
         svc.trace(r.ok ? QStringLiteral("電子成果作成終了") : QStringLiteral("電子成果作成中止"));
     }
     if (!r.ok && !r.problems.isEmpty()) {

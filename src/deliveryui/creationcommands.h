@@ -19,8 +19,10 @@ void gbtn7Click(const tdeliveryui_context& ctx, QWidget* parent);
 void run_delivery_creation(const tdeliveryui_context& ctx, QWidget* parent, bool design);
 
 // Writes the delivery with the choices of a dialog that was answered OK; true when written.
+// roadFolder: the OTHRS folder of road-facility base data when that choice was made.
 // Shows the final message; the writers report their own refusals.
-bool run_creation_driver(const tdeliveryui_context& ctx, const TxmlsakuseiDlgBase& dlg, QWidget* parent);
+bool run_creation_driver(const tdeliveryui_context& ctx, const TxmlsakuseiDlgBase& dlg, QWidget* parent,
+                         const QString& roadFolder = {});
 
 // Default browser preview: asks, then opens the file with the desktop's handler.
 void show_photo_xml_in_browser(const QString& file);

@@ -479,10 +479,23 @@ tcreation_options TxmlsakuseiDlgBase::options() const {
     o.copygasosuuindex = design_ ? QStringLiteral("1") : copygasosuuindex;
     o.copygasosuu = copygasosuu;
     o.displayPath = [](const QString& p) { return shorten_userfolderpath(p); };
-    // Kinds this version has no writer for are named so the final message can say so.
+    // The document kinds chosen; the road-facility choice (rb73) gets its folder from the
+    // command. Kinds this version has no writer for are named so the final message can say so.
     for (const tkindgroup& k : kinds_) {
         if (k.box->isHidden() || k.yes == rb11 || k.yes == photoYes) continue;
-        if (k.yes->isChecked() || (k.extra && k.extra->isChecked())) o.unbuiltKinds << k.fileName;
+        const bool chosen = k.yes->isChecked();
+        if (k.fileName == QLatin1String("MEET.XML"))
+            o.meet = chosen;
+        else if (k.fileName == QLatin1String("PLAN.XML"))
+            o.plan = chosen;
+        else if (k.fileName == QLatin1String("OTHRS.XML"))
+            o.othrs = chosen;
+        else if (k.fileName == QLatin1String("FACILITY.XML"))
+            o.facility = chosen;
+        else if (k.fileName == QLatin1String("REPORT.XML"))
+            o.report = chosen;
+        else if (chosen || (k.extra && k.extra->isChecked()))
+            o.unbuiltKinds << k.fileName;
     }
     return o;
 }

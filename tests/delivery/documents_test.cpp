@@ -1,4 +1,5 @@
 // The document writers (MEET, PLAN, OTHRS, FACILITY, REPORT) from fixture records.
+#include "delivery/deliverycheck.h"
 #include "delivery/documentxml.h"
 #include "delivery/seikasakusei.h"
 #include "deliveryfixture.h"
@@ -403,6 +404,8 @@ TEST(OthrsRoadData, A04TreeIsCopiedAsItIsAndAMissingFolderStops) {
     const QString road = roadFolder(w.tmp, false);
     ASSERT_TRUE(make_OTHRS_XML_douro(w.state, road, w.options, w.svc).written);
     EXPECT_EQ(readBytes(w.disk(1, "OTHRS/OTHRS.XML")), readBytes(road + "/OTHRS.XML"));
+    // The DTD it names was missing from the data: the shipped one is put beside it.
+    EXPECT_EQ(w.valid(1, "OTHRS/OTHRS.XML", "OTHRS/OTHRS04.DTD"), "");
     Writer w2;
     EXPECT_THROW(make_OTHRS_XML_douro(w2.state, w2.tmp.file("nowhere/OTHRS"), w2.options, w2.svc), plat::Error);
 }
@@ -594,6 +597,9 @@ TEST(DocumentDelivery, ConstructionWithEveryKindIsValidAndTheIndexNamesItsFolder
     // The document of the unnamed subfolder is named in the final message; no kind is called unbuilt.
     EXPECT_TRUE(r.message.contains("その他資料「名無し」")) << r.message.toStdString();
     EXPECT_FALSE(r.message.contains("このバージョンでは作成できません"));
+    EXPECT_TRUE(r.message.contains("作成したファイル：\r    INDEX_EC.XML\r    MEET.XML（打合せ簿 1件）\r    "
+                                   "PLAN.XML（施工計画書 1件）\r    OTHRS.XML（その他資料 2件）\r    FACILITY.XML（設備図書 1件）\r\r"))
+        << r.message.toStdString();
 }
 
 TEST(DocumentDelivery, FacilityOnlyForTelecomConstruction) {
@@ -649,4 +655,32 @@ TEST(DocumentDelivery, DesignWorkNamesTheReportFolderOnlyWhenWritten) {
         EXPECT_EQ(QFileInfo::exists(c.disk("REPORT")), listed);
         EXPECT_EQ(invalidFiles(c.hozonbasyo + "/Disk1"), QStringList());
     }
+}
+
+TEST(DocumentDelivery, PlatformDependentCharactersInDocumentsStopBeforeWriting) {
+    Creation c;
+    tcreation_options o = c.options(0, 1);
+    o.meet = true;
+    tdocuments_input docs = c.allKinds();
+    docs.meet[0].name = "第①回協議";
+    const tcreation_result r = seika_sakusei_kouji(o, {}, indexC(), c.svc, docs);
+    EXPECT_FALSE(r.ok);
+    const QString report = r.problems.join("\n");
+    EXPECT_TRUE(report.contains("＜打合せ簿管理ファイル(MEET.XML)＞関係")) << report.toStdString();
+    EXPECT_TRUE(report.contains("打合せ簿1 名称")) << report.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(c.hozonbasyo + "/Disk1"));
+
+    // A kind that is not written is not checked; replacing makes the content deliverable.
+    o.meet = false;
+    EXPECT_TRUE(seika_sakusei_kouji(o, {}, indexC(), c.svc, docs).ok);
+    tdelivery_content content;
+    content.index = indexC();
+    content.documents = chosen_documents(c.options(0, 1), false, docs);
+    EXPECT_TRUE(content.documents.meet.empty());
+    o.meet = true;
+    content.documents = chosen_documents(o, false, docs);
+    ASSERT_EQ(find_platform_chars(content, c.svc).size(), 1u);
+    replace_platform_chars(content);
+    EXPECT_TRUE(find_platform_chars(content, c.svc).empty());
+    EXPECT_FALSE(content.documents.meet[0].name.contains("①"));
 }

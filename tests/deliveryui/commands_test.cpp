@@ -74,7 +74,7 @@ TEST_F(CreationCommand, ThreePhotoConstructionDeliveryThroughTheDialog) {
     EXPECT_EQ(questions, QStringList{kSaveQuestion});
     EXPECT_EQ(saveCommands, 0);
     ASSERT_EQ(answerer.seen.size(), 2u);
-    EXPECT_TRUE(answerer.seen[1].startsWith("下記のフォルダにDisk1のフォルダを作成し"));
+    EXPECT_TRUE(answerer.seen[1].startsWith("下記のフォルダにDisk1のフォルダを作成し")) << answerer.seen[1].toStdString();
     EXPECT_TRUE(answerer.seen[1].contains("それをCDやMOを入れて客先へ提出してください。"));
     EXPECT_EQ(answerer.unexpected, 0);
 
@@ -179,19 +179,62 @@ TEST_F(CreationCommand, RoadFacilityFolderMustBeAnOthrsFolder) {
     EXPECT_EQ(readBytes(ledger.mototyoufilename), "old");
 }
 
-TEST_F(CreationCommand, KindsWithoutAWriterAreNamedInTheFinalMessage) {
+TEST_F(CreationCommand, DocumentRecordsAreWrittenAndKindsWithoutAWriterNamed) {
     addThreePhotos();
+    const QString pdf = tmp.path() + "/協議書.pdf";
+    testsupport::writeBytes(pdf, "PDF");
+    auto meet = std::make_unique<tmeetdata>();
+    meet->meetname = "第1回協議";
+    meet->edits = "#$#$#$協議#$#$#$#$#$#$#$監督員#$#$#$#$現場代理人#$2019/03/26#$2019/03/27#$0##$";
+    meet->meetsubdata.push_back({});
+    meet->meetsubdata.back().filename = pdf;
+    meet->order = 1;
+    records->meet_list.push_back(std::move(meet));
     ModalAnswerer answerer = answerDialog([](TxmlsakuseiDlgBase* d) {
         auto* c = static_cast<TxmlsakuseicDlg*>(d);
+        c->rb21->setChecked(true);
         c->rb31->setChecked(true);
         c->viewerCheckBox->setChecked(false);
     });
     cbtn8Click(ctx, nullptr);
+    ASSERT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
     ASSERT_EQ(answerer.seen.size(), 2u);
-    EXPECT_TRUE(answerer.seen[1].contains("MEET.XML")) << answerer.seen[1].toStdString();
+    EXPECT_TRUE(answerer.seen[1].contains("DRAWINGS.XML")) << answerer.seen[1].toStdString();
+    EXPECT_TRUE(answerer.seen[1].contains("MEET.XML（打合せ簿 1件）")) << answerer.seen[1].toStdString();
+    EXPECT_FALSE(answerer.seen[1].contains("MEET.XML（このバージョン")) << answerer.seen[1].toStdString();
+    EXPECT_EQ(readBytes(disk(1, "MEET/ORG/M0001_01.PDF")), "PDF");
     // The index names only the folders actually written.
     const QString idx = plat::fromCp932(readBytes(disk(1, "INDEX_C.XML")));
-    EXPECT_FALSE(idx.contains("<打合せ簿フォルダ名>"));
+    EXPECT_TRUE(idx.contains("<打合せ簿フォルダ名>MEET</打合せ簿フォルダ名>"));
+    EXPECT_FALSE(idx.contains("<発注図フォルダ名>"));
+}
+
+TEST_F(CreationCommand, RoadFacilityDataThroughTheCommand) {
+    addThreePhotos();
+    const QString road = tmp.path() + "/道路/OTHRS";
+    QDir().mkpath(road + "/ORG999");
+    testsupport::writeBytes(road + "/ORG999/台帳.pdf", "PDF");
+    ctx.pick_folder = [road](QWidget*, const QString&, QString* out) {
+        *out = road;
+        return true;
+    };
+    ModalAnswerer answerer({[](QWidget* w) {
+                                auto* c = qobject_cast<TxmlsakuseicDlg*>(w);
+                                ASSERT_NE(c, nullptr);
+                                QTRY_VERIFY(!c->flagshowing);
+                                c->rb73->setChecked(true);
+                                c->viewerCheckBox->setChecked(false);
+                                c->OKBtn->click();
+                            },
+                            [](QWidget* w) { ModalAnswerer::click(w, "閉じる"); },
+                            [](QWidget* w) { ModalAnswerer::click(w, "閉じる"); }});
+    cbtn8Click(ctx, nullptr);
+    ASSERT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
+    ASSERT_EQ(answerer.seen.size(), 3u);
+    EXPECT_TRUE(answerer.seen[2].startsWith("下記のフォルダにDisk1")) << answerer.seen[2].toStdString();
+    EXPECT_EQ(readBytes(disk(1, "OTHRS/ORG999/台帳.pdf")), "PDF");
+    const QString idx = plat::fromCp932(readBytes(disk(1, "INDEX_C.XML")));
+    EXPECT_TRUE(idx.contains("<その他オリジナルファイルフォルダ名>OTHRS/ORG999</その他オリジナルファイルフォルダ名>"));
 }
 
 TEST_F(CreationCommand, DesignDeliveryWithTheViewer) {

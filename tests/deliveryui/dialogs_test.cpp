@@ -122,9 +122,12 @@ TEST_F(CreationDialog, IncompleteKindAsksAndNoKeepsTheDialogOpen) {
     d->OKBtn->click();
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_TRUE(QFileInfo(hozonbasyo()).isDir());
-    // Kinds without a writer in this version are named; FACILITY is not offered here.
-    EXPECT_EQ(d->options().unbuiltKinds,
-              (QStringList{"DRAWINGS.XML", "MEET.XML", "PLAN.XML", "DRAWINGF.XML", "OTHRS.XML"}));
+    // The document kinds chosen reach the driver; kinds without a writer in this version are
+    // named; FACILITY is not offered here.
+    const tcreation_options o = d->options();
+    EXPECT_TRUE(o.meet && o.plan && o.othrs);
+    EXPECT_FALSE(o.facility);
+    EXPECT_EQ(o.unbuiltKinds, (QStringList{"DRAWINGS.XML", "DRAWINGF.XML"}));
 }
 
 TEST_F(CreationDialog, IndexFileCannotBeLeftOut) {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace deliverytest;
 
 namespace {
@@ -130,4 +132,61 @@ TEST(WrittenDelivery, ViewerProgramReadsAWrittenDeliveryWhole) {
     EXPECT_TRUE(text.contains("read_all_xmldata=true")) << text.toStdString();
     EXPECT_TRUE(text.contains("read_delivery index=INDEX_C.XML media=1/1 photos=4 kijun=土木200805-01"))
         << text.toStdString();
+}
+
+// A delivery with every document kind of a construction delivery loads whole; the browse tree
+// offers each kind the index names.
+TEST(WrittenDelivery, DocumentKindsLoadAndAreOffered) {
+    Written w;
+    QDir().mkpath(w.tmp.file("docs"));
+    auto file = [&](const QString& name) {
+        testsupport::writeBytes(w.tmp.file("docs/" + name), "content");
+        return w.tmp.file("docs/" + name);
+    };
+    auto fields = [](int n, const std::map<int, QString>& v) {
+        QStringList f(n);
+        for (const auto& [k, s] : v) f[k - 1] = s;
+        return edits(f);
+    };
+    auto doc = [](const QString& name, const QString& e, const QStringList& files, const QString& sub = {}) {
+        t4::tdocument_record d;
+        d.name = name;
+        d.edits = e;
+        d.files = files;
+        d.order = 1;
+        d.subfoldername = sub;
+        return d;
+    };
+    t4::tdocuments_input docs;
+    docs.meet = {doc("協議", fields(18, {{4, "協議"}, {16, "2019/03/26"}, {17, "2019/03/27"}}), {file("a.pdf")})};
+    docs.plan = {doc("計画", fields(8, {}), {file("b.pdf")})};
+    docs.othrs = {doc("資料", fields(7, {{1, listOf({"c.pdf"})}}), {file("c.pdf")}, "ORG001")};
+    docs.othrs_subfoldernames = {"基準書"};
+
+    t4::tcreation_options o;
+    o.target = w.target;
+    o.exefolder = shippedData();
+    o.workfolder = w.tmp.path();
+    o.meet = o.plan = o.othrs = true;
+    o.mediumItem = 3;
+    o.typedCapacity = 100;
+    t4::tdeliveryservices svc = t4::default_delivery_services();
+    svc.notice = [](const QString&) {};
+    QDir().mkpath(w.tmp.file("photos"));
+    const t4::tcreation_result r = t4::seika_sakusei_kouji(
+        o, {photo(makeJpeg(w.tmp.file("photos/a.jpg")), QStringLiteral("写真"), 1)}, indexC(), svc, docs);
+    ASSERT_TRUE(r.ok) << r.problems.join("\n").toStdString();
+
+    const QString index = w.target + "/INDEX_C.XML";
+    viewer::deliverystate d;
+    d.programfolder = testsupport::sourceDir() + "/data/tessel4viewer";
+    ASSERT_TRUE(viewer::read_all_xmldata(d, index, hooksWithoutMedia(w.tmp.file("store"))));
+    EXPECT_EQ(d.mediacount, 1);
+    viewer::browsetree tree;
+    tree.build(index, d.xmlphotofunc.xmlsdata);
+    QStringList kinds;
+    for (const auto& n : tree.nodes())
+        if (n.level == 1) kinds << n.text.section(' ', 0, 0);
+    for (const char* k : {"MEET", "PLAN", "PHOTO", "OTHRS"}) EXPECT_TRUE(kinds.contains(k)) << k << kinds.join(",").toStdString();
+    EXPECT_TRUE(w.shown.isEmpty()) << w.shown.join(" | ").toStdString();
 }
