@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -50,6 +51,7 @@ tindex_input complete_index_d() {
     f[5] = listOf({"東京都千代田区"}); f[6] = "01"; f[20] = "1394000"; f[21] = "1394500"; f[22] = "0354100";
     f[23] = "0353900"; f[25] = "20401"; f[26] = "東京事務所"; f[27] = "株式会社テスト設計"; f[28] = "000765432";
     f[29] = "護岸の設計"; f[30] = "0101"; f[31] = "護岸"; f[33] = "2008/05/01"; f[34] = "2009/02/27";
+    f[35] = "護岸の詳細設計%&";
     return {joined(f), {}};
 }
 
@@ -113,6 +115,7 @@ int documents_bench(int count, int filesPer, qint64 bytes, int rounds) {
     std::vector<qint64> cpMs, ourMs;
     QElapsedTimer t;
     bool ok = true;
+    int delivered = 0;
     for (int round = 0; round < rounds; ++round) {
         const QString cpTarget = tmp.filePath(QStringLiteral("cp%1").arg(round));
         QProcess::execute("sync", {});
@@ -133,9 +136,19 @@ int documents_bench(int count, int filesPer, qint64 bytes, int rounds) {
             ok = false;
             std::fprintf(stderr, "%s\n", (k.problems + g.problems).join("\n").toLocal8Bit().constData());
         }
+        delivered = 0;
+        QDirIterator it(out, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            if (!f.endsWith(QStringLiteral(".XML")) && !f.endsWith(QStringLiteral(".DTD"))) ++delivered;
+        }
         QDir(out).removeRecursively();
     }
-    std::printf("documents %d x %d files x %lld bytes, %d rounds\n", count, filesPer, (long long)bytes, rounds);
+    std::printf("documents %d x %d files x %lld bytes, %d rounds, %d files delivered\n", count, filesPer,
+                (long long)bytes, rounds, delivered);
+    for (int i = 0; i < rounds; ++i)
+        std::printf("round %d   cp -r %6lld ms   delivery %6lld ms\n", i + 1, (long long)cpMs[size_t(i)],
+                    (long long)ourMs[size_t(i)]);
     std::printf("cp -r     median %8.0f ms\n", median(cpMs));
     std::printf("delivery  median %8.0f ms\n", median(ourMs));
     std::printf("ratio            %8.2f\n", median(cpMs) > 0 ? median(ourMs) / median(cpMs) : 0.0);
