@@ -684,3 +684,20 @@ TEST(DocumentDelivery, PlatformDependentCharactersInDocumentsStopBeforeWriting) 
     EXPECT_TRUE(find_platform_chars(content, c.svc).empty());
     EXPECT_FALSE(content.documents.meet[0].name.contains("①"));
 }
+
+TEST(DocumentDelivery, AFailingWriterLeavesNothingBehind) {
+    Creation c;
+    tcreation_options o = c.options(0, 1);
+    o.meet = o.plan = true;
+    tdocuments_input docs = c.allKinds();
+    docs.plan[0].files = {c.tmp.file("src/消えた.pdf")};  // PLAN runs after MEET has written its files
+    try {
+        seika_sakusei_kouji(o, {}, indexC(), c.svc, docs);
+        ADD_FAILURE() << "no failure";
+    } catch (const plat::Error& e) {
+        const QString m = plat::failureText(e);
+        EXPECT_TRUE(m.startsWith("Error #11411\rError #11413\r")) << m.toStdString();
+        EXPECT_TRUE(m.contains("施工計画書「施工計画書」のファイル")) << m.toStdString();
+    }
+    EXPECT_TRUE(QDir(c.hozonbasyo).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
