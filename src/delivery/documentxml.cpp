@@ -26,7 +26,7 @@ namespace {
 const QString kXmlDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>");
 
 // What sets one document kind apart.
-struct tkindspec {
+struct tkindinfo {
     int error;          // number of the writer's "Error #"
     QString folder;     // kind folder in the Disk folder
     QString xmlName;
@@ -37,20 +37,20 @@ struct tkindspec {
     QString title;      // the kind as the user knows it
 };
 
-const tkindspec kMeet{11412, "MEET", "MEET.XML", "MEET04.DTD", "meetdata", "04", 18, QStringLiteral("打合せ簿")};
-const tkindspec kPlan{11413, "PLAN", "PLAN.XML", "PLAN04.DTD", "plandata", "04", 8, QStringLiteral("施工計画書")};
-const tkindspec kFclt{11415, "FACILITY", "FACILITY.XML", "FCL03.DTD", "facilitydata", "03", 8,
+const tkindinfo kMeet{11412, "MEET", "MEET.XML", "MEET04.DTD", "meetdata", "04", 18, QStringLiteral("打合せ簿")};
+const tkindinfo kPlan{11413, "PLAN", "PLAN.XML", "PLAN04.DTD", "plandata", "04", 8, QStringLiteral("施工計画書")};
+const tkindinfo kFclt{11415, "FACILITY", "FACILITY.XML", "FCL03.DTD", "facilitydata", "03", 8,
                       QStringLiteral("設備図書")};
-const tkindspec kOthrs{11414, "OTHRS", "OTHRS.XML", "OTHRS04.DTD", "othrsdata", "04", 7, QStringLiteral("その他資料")};
-const tkindspec kReport{11424, "REPORT", "REPORT.XML", "REP04.DTD", "reportdata", "04", 9, QStringLiteral("報告書")};
+const tkindinfo kOthrs{11414, "OTHRS", "OTHRS.XML", "OTHRS04.DTD", "othrsdata", "04", 7, QStringLiteral("その他資料")};
+const tkindinfo kReport{11424, "REPORT", "REPORT.XML", "REP04.DTD", "reportdata", "04", 9, QStringLiteral("報告書")};
 
-void write_head(txmlwriter& x, const tkindspec& k) {
+void write_head(txmlwriter& x, const tkindinfo& k) {
     x.raw(0, kXmlDeclaration);
     x.raw(0, QStringLiteral("<!DOCTYPE %1 SYSTEM \"%2\">").arg(k.root, k.dtd));
     x.raw(0, QStringLiteral("<%1 DTD_version=\"%2\">").arg(k.root, k.version));
 }
 
-void write_trailer(txmlwriter& x, int tabs, const tkindspec& k, const QString& versionLabel, bool twoBlanks = false) {
+void write_trailer(txmlwriter& x, int tabs, const tkindinfo& k, const QString& versionLabel, bool twoBlanks = false) {
     QStringList lines = software_maker_lines(versionLabel);
     if (twoBlanks) lines[0].replace(QStringLiteral("4 Ver "), QStringLiteral("4  Ver "));
     for (const QString& l : lines) x.raw(tabs, l);
@@ -72,12 +72,12 @@ void list_or_empty(txmlwriter& x, int tabs, const QString& name, const QString& 
         x.write_list_elements(tabs, name, value);
 }
 
-QString where_text(const tkindspec& k, const tdocument_record& d) {
+QString where_text(const tkindinfo& k, const tdocument_record& d) {
     return QStringLiteral("%1「%2」").arg(k.title, d.name);
 }
 
 // The usable path of a linked file; raises when it is missing.
-QString linked_source(const tkindspec& k, const tdocument_record& d, const QString& stored, const tdeliveryservices& svc) {
+QString linked_source(const tkindinfo& k, const tdocument_record& d, const QString& stored, const tdeliveryservices& svc) {
     const QString p = svc.linked(stored);
     if (p.isEmpty())
         plat::fail(QStringLiteral("%1のファイル %2 が見つかりません。").arg(where_text(k, d), stored));
@@ -146,7 +146,7 @@ void date_element(txmlwriter& x, int tabs, const QString& name, const QString& t
     x.element(tabs, name, hyphen_date(d));
 }
 
-void report_progress(const tdeliveryservices& svc, const tkindspec& k, int done, int total) {
+void report_progress(const tdeliveryservices& svc, const tkindinfo& k, int done, int total) {
     if (!svc.progress) return;
     svc.progress(QString(7, QChar(0x3000)) + k.xmlName + QStringLiteral(" 作成中"),
                  total <= 0 ? 100 : int(std::lround(100.0 * done / total)));
@@ -160,7 +160,7 @@ using tblock = std::function<void(txmlwriter&, const tdocument_record&, const QS
 
 // The procedure that MEET, PLAN and FACILITY share.
 tdocxml_result write_document_kind(tdeliverystate& state, const std::vector<tdocument_record>& docs,
-                                   const tdocxml_options& options, const tdeliveryservices& svc, const tkindspec& k,
+                                   const tdocxml_options& options, const tdeliveryservices& svc, const tkindinfo& k,
                                    int trailerTabs, bool twoBlanks, const tblock& block) {
     return plat::guarded(k.error, [&] {
         tdocxml_result result;
@@ -352,7 +352,7 @@ tdocxml_result make_FACILITY_XML(tdeliverystate& state, const std::vector<tdocum
 tdocxml_result make_OTHRS_XML(tdeliverystate& state, const std::vector<tdocument_record>& docs,
                               const QStringList& subfoldernames, const tdocxml_options& options,
                               const tdeliveryservices& svc) {
-    const tkindspec& k = kOthrs;
+    const tkindinfo& k = kOthrs;
     return plat::guarded(k.error, [&] {
         tdocxml_result result;
         const std::vector<int> order = document_writing_order(docs);
@@ -561,7 +561,7 @@ tdocxml_result make_OTHRS_XML_douro(tdeliverystate& state, const QString& roadFo
 
 tdocxml_result make_REPORT_XML(tdeliverystate& state, const std::vector<tdocument_record>& docs,
                                const tdocxml_options& options, const tdeliveryservices& svc) {
-    const tkindspec& k = kReport;
+    const tkindinfo& k = kReport;
     return plat::guarded(k.error, [&] {
         tdocxml_result result;
         const std::vector<int> order = document_writing_order(docs);
