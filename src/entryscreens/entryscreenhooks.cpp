@@ -47,6 +47,15 @@ bool es_ask_ok_cancel(const QString& text) {
     return show_message2form(text, 0, QStringLiteral("mbok,mbcancel"), 0) == 1;
 }
 
+bool es_ask_yes_no(const QString& text) {
+    if (entryscreen_hooks().ask_yes_no) return entryscreen_hooks().ask_yes_no(text);
+    return show_message2form(text, 0, QStringLiteral("mbyes,mbno"), 0) == 6;
+}
+
+void es_filetorikomi(const QString& file) {
+    if (entryscreen_hooks().filetorikomi) entryscreen_hooks().filetorikomi(file);
+}
+
 QString es_open_file(QWidget* parent, const QString& caption, const QString& filter) {
     if (entryscreen_hooks().open_file) return entryscreen_hooks().open_file(parent, caption, filter);
     return QFileDialog::getOpenFileName(parent, caption, QString(), filter);

@@ -22,6 +22,9 @@ struct EntryScreenHooks {
     std::function<void(const QString&)> info;           // information box "情報"
     std::function<void(const QString&)> plain;          // plain box for lower-case states
     std::function<bool(const QString&)> ask_ok_cancel;  // true for OK
+    std::function<bool(const QString&)> ask_yes_no;     // true for Yes
+    // Copies a linked document file into the work's import folder (filetorikomi).
+    std::function<void(const QString& file)> filetorikomi;
     // Open-file dialog; empty = cancelled.
     std::function<QString(QWidget* parent, const QString& caption, const QString& filter)> open_file;
     std::function<void(const QUrl&)> open_url;
@@ -40,6 +43,8 @@ void es_close_guide(int entry);
 void es_info(const QString& text);
 void es_plain(const QString& text);
 bool es_ask_ok_cancel(const QString& text);
+bool es_ask_yes_no(const QString& text);
+void es_filetorikomi(const QString& file);
 QString es_open_file(QWidget* parent, const QString& caption, const QString& filter);
 void es_open_url(const QUrl& url);
 int es_exec(QWidget* dialog);

@@ -18,11 +18,13 @@
 #include "mainwindow/mainformwiring.h"
 #include "entry/deliveryrecords.h"
 #include "entryscreens/entryscreenhooks.h"
+#include "entryscreens/fileselectform.h"
 #include "entryscreens/indexdform.h"
 #include "inputassistui/inputmaster2dlg.h"
 #include "inputassist/services.h"
 #include "inputassist/validation.h"
 #include "ledger/ledgerstate.h"
+#include "ledger/linkedfiles.h"
 #include "ledger/photofiles.h"
 #include "commonui/supportdlg.h"
 #include "mainwindow/startup.h"
@@ -41,6 +43,7 @@
 #include <QScreen>
 #include <QMessageBox>
 #include <QTimer>
+#include <map>
 
 namespace t4 {
 
@@ -300,6 +303,18 @@ void wire_index_screens(TmainForm& w) {
         return w.execDialog ? w.execDialog(dialog) : dialog->exec();
     };
     main_subsystems().show_index_screen = [](QWidget* parent, bool design) { show_index_screen(parent, design); };
+
+    // The document buttons of the two delivery panels open the selection screen of their kind.
+    h.ask_yes_no = [](const QString& t) { return ui_yesno(t); };
+    h.filetorikomi = [&w](const QString& file) { filetorikomi(file, w.ledger->torikomifilesfolder, w.services); };
+    main_subsystems().show_file_selection = [](QWidget* parent, int button, bool design) {
+        static const std::map<std::pair<int, bool>, int> kinds = {
+            {{2, true}, kReportKind},   {{3, true}, kDrawingKind},   {{2, false}, kDrawingsKind},
+            {{3, false}, kMeetKind},    {{4, false}, kPlanKind},     {{5, false}, kDrawingfKind},
+            {{7, false}, kOthrsKind},   {{10, false}, kFacilityKind}};
+        const auto it = kinds.find({button, design});
+        if (it != kinds.end()) show_file_selection(parent, it->second);
+    };
 }
 
 void wire_input_assistance(TmainForm& w) {

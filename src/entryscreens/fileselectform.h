@@ -1,0 +1,175 @@
+// "＜ファイル選択＞サブ画面": the documents of one delivery document kind and the files linked to
+// each of them (or, for the drawing kinds, the drawing files themselves). In file mode documents
+// are added, renamed, deleted and reordered and files are linked by drag and drop from a folder
+// browser; in data-input mode the kind's data screen stands beside the shrunken window.
+#pragma once
+
+#include "entry/documentlists.h"
+
+#include <QDialog>
+#include <QListWidget>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QFileSystemModel;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeView;
+
+namespace t4 {
+
+class TMakatiButton;
+class TdataScreen;
+
+// A list box that takes drops from the list boxes of its window and hands them on.
+class TdropListBox : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    // source, the row dropped on (count() below the last row).
+    std::function<void(QListWidget* source, int row)> dropped;
+    std::function<bool(QListWidget* source)> accepts;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+};
+
+// What the selection screen needs from outside for the drawing kinds.
+struct tfileselect_hooks {
+    // The drawing data screen beside the selection screen; unset: the drawing kinds stay in file
+    // mode.
+    std::function<TdataScreen*(QWidget* parent, int kind)> drawing_screen;
+    // The common drawing information dialog for drawing list 1..3; unset: not offered.
+    std::function<void(QWidget* parent, int dno)> drawing_commoninfo;
+};
+tfileselect_hooks& fileselect_hooks();
+
+class TfileselectForm : public QDialog {
+public:
+    TfileselectForm(tdeliveryrecords& records, int kind, QWidget* parent = nullptr);
+    ~TfileselectForm() override;
+
+    int kind() const { return kind_; }
+    tdocumentlist* documents() { return list_.get(); }
+    TdataScreen* dataScreen() const;
+    bool inDataMode() const { return datamode_; }
+
+    // Screen state.
+    QString fileselectfoldername;
+    int clistbox2_itemindex = -1;
+    int clistbox3_itemindex = -1;
+    QStringList fileselect_filelist;
+
+    // Controls.
+    QWidget* topPanel = nullptr;
+    QWidget* leftPanel = nullptr;
+    QWidget* rightPanel = nullptr;
+    QTreeView* ShellTreeView1 = nullptr;
+    QFileSystemModel* folderModel = nullptr;
+    TdropListBox* ListBox1 = nullptr;
+    QComboBox* fileselectComboBox = nullptr;
+    QPushButton* allpasteBtn = nullptr;
+    QGroupBox* syoruiGroupBox = nullptr;
+    TdropListBox* ListBox3 = nullptr;
+    QGroupBox* fileGroupBox = nullptr;
+    TdropListBox* ListBox2 = nullptr;
+    QGroupBox* specGroupBox = nullptr;
+    TdropListBox* specListBox = nullptr;
+    QPushButton* tuikaButton2 = nullptr;
+    QPushButton* renameButton2 = nullptr;
+    QPushButton* deleteButton2 = nullptr;
+    QPushButton* deleteButton = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* helpPanel1 = nullptr;
+    QFrame* tuikaPanel = nullptr;
+    QLabel* tuikaCaption = nullptr;
+    QLabel* tuikaPrompt = nullptr;
+    QLineEdit* tuikanameEdit = nullptr;
+    QFrame* renamePanel = nullptr;
+    QLabel* renameCaption = nullptr;
+    QLineEdit* henkouzenEdit = nullptr;
+    QLineEdit* henkougoEdit = nullptr;
+    TMakatiButton* MakatiButton1 = nullptr;
+    TMakatiButton* MakatiButton2 = nullptr;
+    TMakatiButton* MakatiButton4 = nullptr;
+    QTimer dirchangeTimer;
+    QTimer showTimer;
+
+    // Operations.
+    void fileselectform_show();
+    int getsyoruino(int indexx);
+    void syorui_numbering();
+    void set_xmlfilelist_listbox2();
+    void updatedata();
+    bool new_inputcheck_and_formrelease(const QString& syoruimei);
+    void refreshfilelistbox1();
+    QStringList rows() const;
+
+    // Folder listing.
+    void selectFolder(const QString& folder);
+    void dirchangeTimerTimer();
+    void fileselectComboBoxChange(int index);
+
+    // Drops and list buttons; `row` is the row dropped on, count() for below the last row.
+    void dropOnListBox2(QListWidget* source, int row);
+    void dropOnListBox3(QListWidget* source, int row);
+    void dropOnSpecListBox(QListWidget* source, int row);
+    void allpasteBtnClick();
+    void deleteButtonClick();
+    void Button2Click();
+
+    // Documents.
+    void tuikaButton2Click();
+    void tuikaOkClick();
+    void renameButton2Click();
+    void renameOkClick();
+    void deleteButton2Click();
+    void ListBox3Click(int row);
+    void ListBox2Click(int row);
+
+    // Modes and closing.
+    void MakatiButton1Click();
+    void MakatiButton2Click();
+    void MakatiButton4Click();
+    void okButtonClick();
+
+protected:
+    void reject() override {}  // 入力完了 is the only way out
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void build();
+    bool oneDocumentSelected();
+    QString markedName(const QListWidgetItem* item) const;
+    void moveRows(QListWidget* box, QStringList* paths, int t);
+    void setModeColours(bool data);
+    void releaseDataScreen();
+    void placeSideBySide();
+    void listFolderOfFirstFile();
+    void markModified();
+    QString drawingName(int row) const;
+
+    tdeliveryrecords& records_;
+    int kind_;
+    std::unique_ptr<tdocumentlist> list_;
+    QPointer<TdataScreen> dataScreen_;
+    bool datamode_ = false;
+    int fileWidth_ = 776;
+};
+
+// Check of a document name typed into the add or rename panel: empty when it may be used,
+// else the message. `rows` are the names of the list (a rename compares with all of them).
+QString document_name_problem(const QString& name, const QStringList& rows, int limit, bool rename);
+
+// Opens the selection screen of a kind modally over `parent` and frees it afterwards.
+void show_file_selection(QWidget* parent, int kind, tdeliveryrecords& records = deliveryrecords());
+
+}  // namespace t4

@@ -1,0 +1,583 @@
+#include "common/mainsettings.h"
+#include "entry/documentlists.h"
+#include "entry/editscodec.h"
+#include "entryscreens/documentform.h"
+#include "entryscreens/entryscreenhooks.h"
+#include "entryscreens/fileselectform.h"
+#include "inputassist/autoinput.h"
+#include "inputassist/engine.h"
+#include "inputassist/services.h"
+#include "inputassist/validation.h"
+#include "ledger/entrydelivery.h"
+#include "ledger/ledgerfile.h"
+#include "ledger/ledgerservices.h"
+#include "ledger/ledgerstate.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+using namespace t4;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int ms = 3000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+QStringList texts(const QListWidget* box) {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i) out << box->item(i)->text();
+    return out;
+}
+
+void selectOnly(QListWidget* box, const QStringList& names) {
+    box->clearSelection();
+    for (int i = 0; i < box->count(); ++i)
+        if (names.contains(box->item(i)->text().mid(1)) || names.contains(box->item(i)->text()))
+            box->item(i)->setSelected(true);
+}
+
+class FileSelect : public ::testing::Test {
+protected:
+    void SetUp() override {
+        autoinput_tables().clear();
+        field_engine().reset();
+        auto& h = entryscreen_hooks();
+        h = {};
+        h.worktype = [this] { return worktype; };
+        h.info = [this](const QString& t) { infos << t; };
+        h.plain = [this](const QString& t) { plains << t; };
+        h.flageditt = [this] { ++modified; };
+        h.ask_yes_no = [this](const QString& t) {
+            questions << t;
+            return yes;
+        };
+        h.filetorikomi = [this](const QString& f) { imported << f; };
+        h.exec_dialog = [this](QWidget* d) { return answer ? answer(d) : 0; };
+        delivery_data_source().documents = [this](int screen) {
+            QList<DocumentEntry> out;
+            auto add = [&](const auto& list, auto name) {
+                for (const auto& d : list) out.append(DocumentEntry{name(*d), d->edits, d->order});
+            };
+            if (screen == 8) add(rec.meet_list, [](const tmeetdata& d) { return d.meetname; });
+            if (screen == 9) add(rec.plan_list, [](const tplandata& d) { return d.planname; });
+            if (screen == 10) add(rec.othrs_list, [](const tothrsdata& d) { return d.othrsname; });
+            if (screen == 2) add(rec.report_list, [](const treportdata& d) { return d.reportname; });
+            return out;
+        };
+        input_error_report_viewer() = [this](const QStringList& lines, bool) {
+            reports << lines.join(u'\n');
+            return ignoreReports;
+        };
+        currentsettings.filegentei.fill(QStringLiteral("ファイル限定の条件未設定"));
+        currentsettings.filegenteisentaku = QStringLiteral("000000");
+        for (const char* f : {"report.pdf", "memo.Doc", "a.txt", "b.txt", "c.xls"})
+            testsupport::writeBytes(tmp.file(QString::fromLatin1(f)), "x");
+    }
+    void TearDown() override {
+        autoinput_tables().clear();
+        entryscreen_hooks() = {};
+        delivery_data_source().documents = nullptr;
+        input_error_report_viewer() = nullptr;
+        field_engine().reset();
+    }
+
+    // The form in file mode, its folder listed.
+    std::unique_ptr<TfileselectForm> open(int kind) {
+        auto form = std::make_unique<TfileselectForm>(rec, kind);
+        form->fileselectform_show();
+        form->show();
+        form->selectFolder(tmp.path());
+        form->dirchangeTimerTimer();
+        return form;
+    }
+
+    void addDocument(TfileselectForm& form, const QString& name, const QStringList& files) {
+        form.tuikaButton2Click();
+        form.tuikanameEdit->setText(name);
+        form.tuikaOkClick();
+        selectOnly(form.ListBox1, files);
+        form.dropOnListBox2(form.ListBox1, form.ListBox2->count());
+    }
+
+    Txml_documentForm* dataScreen(TfileselectForm& form) {
+        auto* s = dynamic_cast<Txml_documentForm*>(form.dataScreen());
+        if (s) waitFor([&] { return s->isVisible() && !field_engine().engine_suspended; });
+        return s;
+    }
+
+    tdeliveryrecords rec;
+    testsupport::TempDir tmp;
+    int worktype = 1;
+    int modified = 0;
+    bool yes = true;
+    bool ignoreReports = true;
+    QStringList infos, plains, questions, imported, reports;
+    std::function<int(QWidget*)> answer;
+};
+
+}  // namespace
+
+TEST_F(FileSelect, FilterSettingListsOnlyItsExtensions) {
+    currentsettings.filegentei[2] = QStringLiteral("*.PDF,*.DOC");  // MEET's filter
+    currentsettings.filegenteisentaku = QStringLiteral("001000");
+    auto form = open(kMeetKind);
+    EXPECT_EQ(form->fileselectComboBox->currentIndex(), 1);
+    EXPECT_EQ(texts(form->ListBox1), (QStringList{"　memo.Doc", "　report.pdf"}));
+
+    form->fileselectComboBox->setCurrentIndex(0);
+    form->fileselectComboBoxChange(0);
+    EXPECT_EQ(currentsettings.filegenteisentaku, "000000");
+    EXPECT_EQ(form->ListBox1->count(), 5);
+}
+
+TEST_F(FileSelect, UnsetFilterCannotBeChosen) {
+    auto form = open(kPlanKind);
+    form->fileselectComboBox->setCurrentIndex(1);
+    form->fileselectComboBoxChange(1);
+    ASSERT_EQ(infos.size(), 1);
+    EXPECT_TRUE(infos[0].contains("今はその条件が未設定ですので、ここは選択できません。"));
+    EXPECT_EQ(form->fileselectComboBox->currentIndex(), 0);
+    EXPECT_EQ(currentsettings.filegenteisentaku, "000000");
+}
+
+TEST_F(FileSelect, LinkedFilesAreMarkedCopiedAndInsertedWhereDropped) {
+    auto form = open(kMeetKind);
+    addDocument(*form, "協議", {"a.txt", "c.xls"});
+    EXPECT_EQ(texts(form->ListBox2), (QStringList{"a.txt", "c.xls"}));
+    EXPECT_EQ(imported, (QStringList{tmp.file("a.txt"), tmp.file("c.xls")}));
+    selectOnly(form->ListBox1, {"b.txt"});
+    form->dropOnListBox2(form->ListBox1, 1);
+    EXPECT_EQ(texts(form->ListBox2), (QStringList{"a.txt", "b.txt", "c.xls"}));
+    EXPECT_EQ(rec.meet_list[0]->meetsubdatasuu(), 3);
+    EXPECT_EQ(rec.meet_list[0]->meetsubdata[1].filename, tmp.file("b.txt"));
+    EXPECT_TRUE(texts(form->ListBox1).contains("■b.txt"));
+    EXPECT_TRUE(texts(form->ListBox1).contains("　memo.Doc"));
+    EXPECT_GT(modified, 0);
+
+    // Reordering inside the list moves the paths with the names.
+    form->ListBox2->clearSelection();
+    form->ListBox2->item(2)->setSelected(true);
+    form->dropOnListBox2(form->ListBox2, 0);
+    EXPECT_EQ(texts(form->ListBox2), (QStringList{"c.xls", "a.txt", "b.txt"}));
+    EXPECT_EQ(rec.meet_list[0]->meetsubdata[0].filename, tmp.file("c.xls"));
+}
+
+TEST_F(FileSelect, ADropRepeatingALinkedNameCancelsTheWholeDrop) {
+    auto form = open(kMeetKind);
+    addDocument(*form, "協議", {"a.txt"});
+    selectOnly(form->ListBox1, {"a.txt", "b.txt"});
+    imported.clear();
+    form->dropOnListBox2(form->ListBox1, form->ListBox2->count());
+    ASSERT_FALSE(infos.isEmpty());
+    EXPECT_EQ(infos.back(), "a.txtは既に選択されています。重複して選択はできません。");
+    EXPECT_EQ(texts(form->ListBox2), QStringList{"a.txt"});
+    EXPECT_EQ(form->fileselect_filelist, QStringList{tmp.file("a.txt")});
+    EXPECT_TRUE(imported.isEmpty());
+}
+
+TEST_F(FileSelect, DropNeedsExactlyOneSelectedDocument) {
+    auto form = open(kPlanKind);
+    selectOnly(form->ListBox1, {"a.txt"});
+    form->dropOnListBox2(form->ListBox1, 0);
+    EXPECT_EQ(infos.value(0), "施工計画書リストの【追加】ボタンをクリックして\r書類を登録してからこの操作を行ってください。");
+    addDocument(*form, "一", {});
+    addDocument(*form, "二", {});
+    form->ListBox3->item(0)->setSelected(true);
+    form->ListBox3->item(1)->setSelected(true);
+    infos.clear();
+    selectOnly(form->ListBox1, {"a.txt"});
+    form->dropOnListBox2(form->ListBox1, 0);
+    EXPECT_EQ(infos.value(0), "施工計画書リストのどこかの１行を選択してからこの操作を行ってください。");
+    EXPECT_EQ(form->ListBox2->count(), 0);
+    EXPECT_EQ(rec.plan_list[0]->plansubdatasuu() + rec.plan_list[1]->plansubdatasuu(), 0);
+}
+
+TEST_F(FileSelect, NamesOfNewAndRenamedDocumentsAreChecked) {
+    auto form = open(kReportKind);
+    form->tuikaButton2Click();
+    EXPECT_EQ(form->tuikanameEdit->text(), "○○川流域総合治水計画業務");
+    struct Case {
+        QString name;
+        QString message;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"　 ", "名称未入力"},
+        {QString(128, u'a'), ""},
+        {QString(128, u'a'), "同名のものが既にあります。"},
+        {QString(129, u'b'), "文字数が規定の64を超えています。"},
+        {QString(64, u'報'), ""},
+        {QString(65, u'告'), "文字数が規定の64を超えています。"},
+        {"報告#$書", "入力値「報告#$書」に区切り記号「#$」が含まれています。\rこの記号の並びは使えませんので、書き換えてください。"},
+    };
+    for (const Case& c : cases) {
+        infos.clear();
+        form->tuikaButton2Click();
+        form->tuikanameEdit->setText(c.name);
+        form->tuikaOkClick();
+        EXPECT_EQ(infos.value(0), c.message) << c.name.toStdString();
+        EXPECT_EQ(form->tuikaPanel->isVisible(), !c.message.isEmpty());
+    }
+    EXPECT_EQ(rec.report_list.size(), 2u);
+
+    infos.clear();
+    form->ListBox3->clearSelection();
+    form->ListBox3->item(0)->setSelected(true);
+    form->renameButton2Click();
+    form->renameOkClick();  // its own name
+    EXPECT_EQ(infos.value(0), "同名のものが既にあります。");
+    form->henkougoEdit->setText("新しい報告書");
+    form->renameOkClick();
+    EXPECT_EQ(texts(form->ListBox3), (QStringList{"新しい報告書", QString(64, u'報')}));
+    EXPECT_EQ(rec.report_list[0]->reportname, "新しい報告書");
+}
+
+TEST_F(FileSelect, NumberingGivesListOrderAndMinusOneForRemovedDocuments) {
+    auto form = open(kOthrsKind);
+    for (const char* n : {"一", "二", "三"}) addDocument(*form, QString::fromUtf8(n), {"a.txt"});
+    form->ListBox3->clearSelection();
+    form->ListBox3->item(1)->setSelected(true);
+    form->deleteButton2Click();
+    EXPECT_EQ(questions.value(0), "二　を削除しますが、よろしいですか？");
+    form->ListBox3->clearSelection();
+    form->ListBox3->item(1)->setSelected(true);
+    form->dropOnListBox3(form->ListBox3, 0);
+    EXPECT_EQ(texts(form->ListBox3), (QStringList{"三", "一"}));
+    form->syorui_numbering();
+    EXPECT_EQ(rec.othrs_list[0]->order, 2);
+    EXPECT_EQ(rec.othrs_list[1]->order, -1);
+    EXPECT_EQ(rec.othrs_list[2]->order, 1);
+
+    // A new document named like the deleted one starts empty.
+    rec.othrs_list[1]->edits = "old data#$";
+    addDocument(*form, "二", {});
+    const int n = form->getsyoruino(2);
+    EXPECT_EQ(n, 4);
+    EXPECT_TRUE(rec.othrs_list[3]->edits.isEmpty());
+    EXPECT_EQ(rec.othrs_list[3]->othrssubdatasuu(), 0);
+    form->dropOnListBox3(form->ListBox2, 0);
+    EXPECT_EQ(infos.back(), "操作ミスです。");
+}
+
+TEST_F(FileSelect, DataModeNeedsFilesAndAReportPdfFirst) {
+    auto form = open(kReportKind);
+    form->MakatiButton2Click();
+    EXPECT_EQ(infos.value(0), "\"報告書リスト\"に未だ書類が登録されていません。\r【追加】ボタンを押して先ず書類を登録してください。");
+    addDocument(*form, "報告書", {});
+    infos.clear();
+    form->MakatiButton2Click();
+    EXPECT_EQ(infos.value(0), "報告書には未だ何もファイルが関連付けられていません。");
+    selectOnly(form->ListBox1, {"memo.Doc"});
+    form->dropOnListBox2(form->ListBox1, 0);
+    selectOnly(form->ListBox1, {"report.pdf"});
+    form->dropOnListBox2(form->ListBox1, 1);
+    infos.clear();
+    form->MakatiButton2Click();
+    EXPECT_EQ(infos.value(0), "報告書では\"報告書に関連付けるファイル\"の１行目に\r現在 memo.Doc が置いてありますが、ここにはPDFファイルを置いて下さい。");
+    EXPECT_FALSE(form->inDataMode());
+    form->ListBox2->clearSelection();
+    form->ListBox2->item(1)->setSelected(true);
+    form->dropOnListBox2(form->ListBox2, 0);
+    form->MakatiButton2Click();
+    EXPECT_TRUE(form->inDataMode());
+    EXPECT_TRUE(form->leftPanel->isHidden());
+    ASSERT_NE(dataScreen(*form), nullptr);
+    EXPECT_FALSE(dataScreen(*form)->tcc->isHidden());
+    EXPECT_EQ(dataScreen(*form)->tcc->count(), 1);
+}
+
+TEST_F(FileSelect, MeetTitleTypedOnTheSecondDocumentSurvivesTheLedger) {
+    rec.indexc_data = std::make_unique<tindexcdata>();
+    auto form = open(kMeetKind);
+    addDocument(*form, "第一回協議", {"report.pdf"});
+    addDocument(*form, "第二回協議", {"memo.Doc", "c.xls"});
+    form->MakatiButton2Click();
+    ASSERT_TRUE(form->inDataMode());
+    Txml_documentForm* ds = dataScreen(*form);
+    ASSERT_NE(ds, nullptr);
+    EXPECT_EQ(ds->windowTitle(), "＜打合せ簿ﾃﾞｰﾀ入力＞サブ画面");
+    EXPECT_EQ(ds->edits[1]->text(), "1");
+    EXPECT_EQ(ds->Edit99->text(), "report.pdf");
+
+    emit form->ListBox3->itemClicked(form->ListBox3->item(1));
+    EXPECT_EQ(form->clistbox3_itemindex, 1);
+    EXPECT_EQ(ds->edits[1]->text(), "2");
+    EXPECT_EQ(ds->tcc->count(), 2);
+    EXPECT_EQ(ds->tcc->tabText(0), "ｵﾘｼﾞﾅﾙﾌｧｲﾙ情報 1 ");
+    EXPECT_EQ(ds->tcc->tabText(1), " 2 ");
+    EXPECT_EQ(ds->Edit99->text(), "c.xls");
+    EXPECT_EQ(ds->Edit100->text(), "M0002_01.xls");
+    ds->edits[4]->setFocus();
+    ds->edits[4]->insert("工程会議");
+    ds->edits[12]->setText("工程表.xls");
+    ds->tcc->setCurrentIndex(1);
+    EXPECT_EQ(ds->Edit99->text(), "memo.Doc");
+    EXPECT_EQ(ds->Edit100->text(), "M0002_02.Doc");
+    ds->edits[12]->setText("議事録.doc");
+
+    form->okButtonClick();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(form->dataScreen(), nullptr);
+
+    // Saved with the ledger and read back.
+    auto recs = std::make_unique<tdeliveryrecords>(std::move(rec));
+    const LedgerServices svc;
+    LedgerState st;
+    st.worktype = 1;
+    st.exefolder = tmp.path();
+    st.workfolder = tmp.file("テッセル電子納品4データ");
+    st.mototyoufolder = st.workfolder + "/成果元帳";
+    QDir().mkpath(st.mototyoufolder);
+    st.delivery = std::make_unique<EntryDelivery>(std::move(recs));
+    const QString file = st.mototyoufolder + "/index" + ledgerExtension(1);
+    mototyousavee(st, file, false, svc);
+    LedgerState back;
+    back.exefolder = st.exefolder;
+    back.delivery = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>());
+    ASSERT_TRUE(mototyouopenn(back, file, svc));
+    tdeliveryrecords& got = static_cast<EntryDelivery&>(*back.delivery).records();
+    ASSERT_EQ(got.meet_list.size(), 2u);
+    EXPECT_EQ(got.meet_list[1]->meetname, "第二回協議");
+    EXPECT_EQ(got.meet_list[1]->order, 2);
+    const QStringList fields = edits_split_fields(got.meet_list[1]->edits);
+    EXPECT_EQ(fields.value(3), "工程会議");
+    EXPECT_EQ(edits_split_items(fields.value(11)), (QStringList{"工程表.xls", "議事録.doc"}));
+    EXPECT_EQ(edits_split_fields(got.meet_list[0]->edits).value(3), "");
+
+    // Opened again, the second document shows its title.
+    tdeliveryrecords again = std::move(got);
+    rec = std::move(again);
+    auto reopened = open(kMeetKind);
+    reopened->MakatiButton2Click();
+    Txml_documentForm* ds2 = dataScreen(*reopened);
+    ASSERT_NE(ds2, nullptr);
+    emit reopened->ListBox3->itemClicked(reopened->ListBox3->item(1));
+    EXPECT_EQ(ds2->edits[4]->text(), "工程会議");
+    ds2->tcc->setCurrentIndex(1);
+    EXPECT_EQ(ds2->edits[12]->text(), "議事録.doc");
+}
+
+TEST_F(FileSelect, LeavingADocumentOrATabThatFailsItsCheckStays) {
+    for (int field : {3, 6}) {
+        auto r = std::make_unique<tautoinput>();
+        r->koumokumei = QStringLiteral("項目%1").arg(field);
+        r->kinyuuhituyoudo = QStringLiteral("必須記入");
+        r->datahyougen = 3;
+        autoinput_tables().set_edit(ia_env().kijyunkind, 9, field, std::move(r));
+    }
+    QStringList boxes;
+    edit_range_report_box = [&](const QString& t) { boxes << t; };
+    auto form = open(kPlanKind);
+    addDocument(*form, "一", {"a.txt", "c.xls"});
+    addDocument(*form, "二", {"b.txt"});
+    form->MakatiButton2Click();
+    Txml_documentForm* ds = dataScreen(*form);
+    ASSERT_NE(ds, nullptr);
+
+    ds->tcc->setCurrentIndex(1);  // 項目6 is empty on the first tab
+    EXPECT_EQ(ds->tcc->currentIndex(), 0);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("項目6"));
+    ds->edits[6]->setText("和名");
+    ds->tcc->setCurrentIndex(1);
+    EXPECT_EQ(ds->tcc->currentIndex(), 1);
+    ds->edits[6]->setText("和名2");
+    ds->tcc->setCurrentIndex(0);
+    edit_range_report_box = nullptr;
+
+    ignoreReports = false;
+    emit form->ListBox3->itemClicked(form->ListBox3->item(1));  // the first one is still empty
+    EXPECT_EQ(form->clistbox3_itemindex, 0);
+    EXPECT_EQ(form->ListBox3->currentRow(), 0);
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_TRUE(reports.back().contains("＜一＞関係"));
+    EXPECT_TRUE(reports.back().contains("項目3"));
+
+    reports.clear();
+    form->MakatiButton1Click();
+    EXPECT_TRUE(form->inDataMode());
+    ds->edits[3]->setText("説明");
+    form->MakatiButton1Click();
+    EXPECT_FALSE(form->inDataMode());
+    EXPECT_FALSE(form->leftPanel->isHidden());
+}
+
+TEST_F(FileSelect, ReportWithThePdfAndTwoFilesShowsTwoTabs) {
+    worktype = 2;
+    auto form = open(kReportKind);
+    addDocument(*form, "報告書", {"report.pdf"});
+    selectOnly(form->ListBox1, {"memo.Doc"});
+    form->dropOnListBox2(form->ListBox1, 1);
+    selectOnly(form->ListBox1, {"c.xls"});
+    form->dropOnListBox2(form->ListBox1, 2);
+    form->MakatiButton2Click();
+    Txml_documentForm* ds = dataScreen(*form);
+    ASSERT_NE(ds, nullptr);
+    EXPECT_EQ(ds->Edit97->text(), "report.pdf");
+    EXPECT_EQ(ds->Edit98->text(), "REPORT01.PDF");
+    ASSERT_EQ(ds->tcc->count(), 2);
+    EXPECT_EQ(ds->tcc->tabText(0), "報告書ｵﾘｼﾞﾅﾙﾌｧｲﾙ情報 1 ");
+    ds->edits[6]->setText("一");
+    ds->tcc->setCurrentIndex(1);
+    EXPECT_EQ(ds->Edit99->text(), "c.xls");
+    EXPECT_EQ(ds->Edit100->text(), "REP01_02.xls");
+    ds->edits[6]->setText("二");
+    ds->edits[7]->setText("表計算");
+    ASSERT_TRUE(ds->save_data());
+    const QStringList fields = edits_split_fields(rec.report_list[0]->edits);
+    EXPECT_EQ(edits_split_items(fields.value(5)), (QStringList{"一", "二", ""}));
+    EXPECT_EQ(edits_split_items(fields.value(6)), (QStringList{"", "表計算", ""}));
+}
+
+TEST_F(FileSelect, MeetSampleThenRestoreThroughThePanels) {
+    auto form = open(kMeetKind);
+    addDocument(*form, "協議", {"report.pdf", "memo.Doc"});
+    form->MakatiButton2Click();
+    Txml_documentForm* ds = dataScreen(*form);
+    ASSERT_NE(ds, nullptr);
+    EXPECT_EQ(ds->hakkouDateTimePicker->date(), QDate::currentDate());
+    EXPECT_TRUE(ds->kanryouhizukerb1->isChecked());
+    EXPECT_TRUE(ds->kanryouDateTimePicker->isHidden());
+    ds->edits[4]->setText("指示");
+    ds->tcc->setCurrentIndex(1);
+    ds->edits[13]->setText("ソフト2");
+    ds->tcc->setCurrentIndex(0);
+    ASSERT_TRUE(ds->save_data());
+    const QString saved = rec.meet_list[0]->edits;
+
+    ds->sampledatainputPanel->click();
+    EXPECT_TRUE(ds->modoruPanel->isEnabled());
+    EXPECT_EQ(ds->edits[4]->text(), "通知");
+    EXPECT_EQ(ds->hakkouDateTimePicker->date(), QDate(2007, 6, 9));
+    EXPECT_EQ(ds->Edit100->text(), "M0001_01.Doc");
+    ds->modoruPanel->click();
+    EXPECT_FALSE(ds->modoruPanel->isEnabled());
+    EXPECT_EQ(ds->edits[4]->text(), "指示");
+    ds->tcc->setCurrentIndex(1);
+    EXPECT_EQ(ds->edits[13]->text(), "ソフト2");
+    ASSERT_TRUE(ds->save_data());
+    EXPECT_EQ(rec.meet_list[0]->edits, saved);
+
+    ds->kanryouhizukerb2->click();
+    EXPECT_FALSE(ds->kanryouDateTimePicker->isHidden());
+    EXPECT_EQ(ds->kanryouDateTimePicker->date(), ds->jyuriDateTimePicker->date());
+}
+
+TEST_F(FileSelect, DoubleClickCopiesFromTheRowAboveAfterAMove) {
+    auto form = open(kFacilityKind);
+    addDocument(*form, "甲", {"a.txt"});
+    addDocument(*form, "乙", {"b.txt"});
+    rec.fclt_list[1]->edits = "#$#$乙の説明#$#$#$" + QStringLiteral("和名\"!%") + "#$\"!%#$\"!%#$";
+    form->ListBox3->clearSelection();
+    form->ListBox3->item(1)->setSelected(true);
+    form->dropOnListBox3(form->ListBox3, 0);  // 乙 first
+    form->MakatiButton2Click();
+    Txml_documentForm* ds = dataScreen(*form);
+    ASSERT_NE(ds, nullptr);
+    ds->response_to_Edit_doubleclick(3);
+    EXPECT_EQ(infos.back(), "最初の設備図書ではこの操作は無効です。");
+    emit form->ListBox3->itemClicked(form->ListBox3->item(1));
+    ds->response_to_Edit_doubleclick(3);
+    EXPECT_EQ(ds->edits[3]->text(), "乙の説明");
+    ds->response_to_Edit_doubleclick(6);
+    EXPECT_EQ(ds->edits[6]->text(), "和名");
+}
+
+TEST_F(FileSelect, OthrsSubfolderListAndChoice) {
+    QStringList& names = rec.othrs_subfoldernames;
+    {
+        Txml_othrs_sub2Dlg editor(names);
+        editor.sg->item(0, 1)->setText("段階確認");
+        editor.sg->item(2, 1)->setText(" 立会 ");
+        editor.OKBtnClick();
+        EXPECT_EQ(editor.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(names.size(), 999);
+    EXPECT_EQ(names.value(2), "立会");
+
+    Txml_othrs_sub1Dlg choice(names, "立会");
+    ASSERT_EQ(choice.ListBox1->count(), 2);
+    EXPECT_EQ(choice.ListBox1->item(0)->text(), "    ORG001　　        段階確認");
+    EXPECT_EQ(choice.ListBox1->item(1)->text(), "    ORG003　　        立会");
+    EXPECT_TRUE(choice.ListBox1->item(1)->isSelected());
+
+    Txml_othrs_sub1Dlg none(names, "");
+    none.fill(QString(), false);
+    none.OKBtnClick();
+    EXPECT_EQ(infos.value(0), "どれか行をクリックして下さい。");
+    EXPECT_NE(none.result(), QDialog::Accepted);
+
+    // Through the data screen: the choice sets both boxes, saving stores the subfolder.
+    auto form = open(kOthrsKind);
+    addDocument(*form, "資料", {"report.pdf"});
+    form->MakatiButton2Click();
+    Txml_documentForm* ds = dataScreen(*form);
+    ASSERT_NE(ds, nullptr);
+    infos.clear();
+    EXPECT_FALSE(ds->is_subfolder_inputed());
+    EXPECT_TRUE(infos.value(0).startsWith("\"その他サブフォルダ名\"や\"その他サブフォルダ日本語名\"が未入力です。"));
+    answer = [](QWidget* d) {
+        auto* dlg = dynamic_cast<Txml_othrs_sub1Dlg*>(d);
+        if (!dlg) return 0;
+        dlg->ListBox1->setCurrentRow(1);
+        dlg->ListBox1->item(1)->setSelected(true);
+        return int(QDialog::Accepted);
+    };
+    ds->changesubfolderButtonClick();
+    EXPECT_EQ(ds->Edit96->text(), "ORG003");
+    EXPECT_EQ(ds->Edit97->text(), "立会");
+    ASSERT_TRUE(ds->save_data());
+    EXPECT_EQ(rec.othrs_list[0]->subfoldername, "ORG003");
+    ds->updatedata();
+    EXPECT_EQ(ds->Edit97->text(), "立会");
+}
+
+TEST_F(FileSelect, DrawingKindsStayInFileMode) {
+    auto form = open(kDrawingsKind);
+    EXPECT_TRUE(form->syoruiGroupBox->isHidden());
+    EXPECT_FALSE(form->specGroupBox->isHidden());
+    EXPECT_EQ(form->fileGroupBox->title(), "関連付ける図面ファイル");
+    selectOnly(form->ListBox1, {"a.txt", "b.txt"});
+    form->dropOnListBox2(form->ListBox1, 0);
+    rec.drawing_list_mode = kDrawingsList;
+    EXPECT_EQ(rec.get_drawingdatasuu(), 2);
+    EXPECT_EQ(rec.get_drawingdata(2)->filename, tmp.file("b.txt"));
+    selectOnly(form->ListBox1, {"c.xls"});
+    form->dropOnSpecListBox(form->ListBox1, 0);
+    form->dropOnSpecListBox(form->ListBox1, 1);
+    EXPECT_EQ(rec.specfilelist, QStringList{tmp.file("c.xls")});
+    EXPECT_EQ(infos.back(), "c.xlsは既にこのリストに存在します。");
+    form->MakatiButton2Click();
+    EXPECT_FALSE(form->inDataMode());
+    form->okButtonClick();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+}
+
+TEST_F(FileSelect, TooManyFilesForOneDocumentAreRefused) {
+    testsupport::TempDir many;
+    for (int i = 0; i <= kMaxDocumentFiles; ++i) testsupport::writeBytes(many.file(QStringLiteral("f%1.txt").arg(i)), "");
+    auto form = open(kMeetKind);
+    addDocument(*form, "協議", {"a.txt"});
+    form->selectFolder(many.path());
+    form->dirchangeTimerTimer();
+    ASSERT_EQ(form->ListBox1->count(), kMaxDocumentFiles + 1);
+    infos.clear();
+    form->allpasteBtnClick();
+    EXPECT_EQ(infos.value(0), "関連付けられるファイルは1000個までです。今回のファイルは追加しませんでした。");
+    EXPECT_EQ(form->fileselect_filelist, QStringList{tmp.file("a.txt")});
+    EXPECT_EQ(rec.meet_list[0]->meetsubdatasuu(), 1);
+}
