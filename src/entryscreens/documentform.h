@@ -30,6 +30,7 @@ class EngineScreen;
 // What a data screen beside the selection screen offers it. The drawing screen of the drawing
 // kinds implements the same.
 class TdataScreen : public QWidget {
+    Q_OBJECT
 public:
     using QWidget::QWidget;
     // Loads the selected document (or drawing).
@@ -52,6 +53,7 @@ struct tdocumentsource {
 };
 
 class Txml_documentForm : public TdataScreen {
+    Q_OBJECT
 public:
     Txml_documentForm(tdeliveryrecords& records, int kind, tdocumentsource source, QWidget* parent = nullptr);
     ~Txml_documentForm() override;
@@ -128,6 +130,7 @@ private:
 
 // "サブフォルダ選択": the choice of an OTHRS subfolder from the project's list.
 class Txml_othrs_sub1Dlg : public QDialog {
+    Q_OBJECT
 public:
     Txml_othrs_sub1Dlg(QStringList& names, const QString& current, QWidget* parent = nullptr);
     QPlainTextEdit* Memo1 = nullptr;
@@ -147,6 +150,7 @@ private:
 
 // "サブフォルダリスト編集": the names of ORG001 to ORG999.
 class Txml_othrs_sub2Dlg : public QDialog {
+    Q_OBJECT
 public:
     Txml_othrs_sub2Dlg(QStringList& names, QWidget* parent = nullptr);
     QTableWidget* sg = nullptr;

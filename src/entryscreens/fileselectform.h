@@ -52,6 +52,7 @@ struct tfileselect_hooks {
 tfileselect_hooks& fileselect_hooks();
 
 class TfileselectForm : public QDialog {
+    Q_OBJECT
 public:
     TfileselectForm(tdeliveryrecords& records, int kind, QWidget* parent = nullptr);
     ~TfileselectForm() override;

@@ -1,0 +1,72 @@
+// The document buttons of the construction panel open the document selection screen.
+#include "commonui/makatibutton.h"
+#include "entryscreens/fileselectform.h"
+#include "inputassist/validation.h"
+#include "photoworkfixture.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class DocumentButtons : public PhotoWorkFixture {
+protected:
+    void SetUp() override {
+        PhotoWorkFixture::SetUp();
+        saved_ = input_error_report_viewer();
+        input_error_report_viewer() = [](const QStringList&, bool) { return true; };
+    }
+    void TearDown() override {
+        input_error_report_viewer() = saved_;
+        PhotoWorkFixture::TearDown();
+    }
+    ReportViewer saved_;
+};
+
+}  // namespace
+
+TEST_F(DocumentButtons, EachButtonOpensItsKindAndTheDocumentsStay) {
+    auto w = newWork(QStringLiteral("工事A"));
+    w->cpanel_show();
+    struct Case {
+        TMakatiButton* button;
+        int kind;
+        const char* caption;  // document list, empty for the drawing kinds
+    };
+    const Case cases[] = {{w->cbtn3, kMeetKind, "打合せ簿リスト"},
+                          {w->cbtn4, kPlanKind, "施工計画書リスト"},
+                          {w->cbtn7, kOthrsKind, "その他資料リスト"},
+                          {w->cbtn2, kDrawingsKind, ""},
+                          {w->cbtn5, kDrawingfKind, ""}};
+    for (const Case& c : cases) {
+        int kind = -1;
+        ModalScript s;
+        s.then<TfileselectForm>([&](TfileselectForm* f) {
+            kind = f->kind();
+            EXPECT_EQ(f->windowTitle(), QStringLiteral("＜ファイル選択＞サブ画面"));
+            if (is_document_kind(f->kind())) {
+                EXPECT_EQ(f->syoruiGroupBox->title(), QString::fromUtf8(c.caption));
+                f->tuikaButton2Click();
+                f->tuikanameEdit->setText(QStringLiteral("第一回"));
+                f->tuikaOkClick();
+            } else {
+                EXPECT_TRUE(f->syoruiGroupBox->isHidden());
+            }
+            f->okButton->click();
+        });
+        s.start();
+        c.button->click();
+        EXPECT_TRUE(s.done()) << c.kind;
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_TRUE(w->cPanel->isVisibleTo(w.get()));
+    }
+    const tdeliveryrecords& r = deliveryrecords();
+    ASSERT_EQ(r.meet_list.size(), 1u);
+    EXPECT_EQ(r.meet_list[0]->meetname, QStringLiteral("第一回"));
+    EXPECT_EQ(r.meet_list[0]->order, 1);
+    ASSERT_EQ(r.plan_list.size(), 1u);
+    ASSERT_EQ(r.othrs_list.size(), 1u);
+    answers_ = {kResultNo};
+    w->close();
+}
