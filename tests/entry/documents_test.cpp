@@ -189,6 +189,12 @@ TEST(DocumentModel, OlderShortDatesStillReadAndAnUnreadableOneShowsToday) {
     EXPECT_FALSE(warning.isEmpty());
     EXPECT_EQ(m.screen.hakkoudate, QDate::currentDate());
     EXPECT_EQ(m.screen.jyuridate, QDate(2007, 6, 20));
+
+    // A string that ends before its dates loads with today's dates and no completion date.
+    list->setEdits(n, head);
+    EXPECT_FALSE(m.load(n, 0).isEmpty());
+    EXPECT_EQ(m.screen.jyuridate, QDate::currentDate());
+    EXPECT_FALSE(m.screen.kanryou_entered);
 }
 
 TEST(DocumentModel, AValueThatWouldSplitTheStringIsRefusedAndNothingChanges) {

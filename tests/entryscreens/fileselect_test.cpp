@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -491,7 +492,15 @@ TEST_F(FileSelect, DoubleClickCopiesFromTheRowAboveAfterAMove) {
     ds->response_to_Edit_doubleclick(3);
     EXPECT_EQ(infos.back(), "最初の設備図書ではこの操作は無効です。");
     emit form->ListBox3->itemClicked(form->ListBox3->item(1));
-    ds->response_to_Edit_doubleclick(3);
+    ASSERT_TRUE(waitFor([] { return !field_engine().engine_suspended; }));
+    // Qt's own double-click event reaches the copy; nothing waits on the GUI thread.
+    QElapsedTimer clock;
+    clock.start();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(ds->edits[3], &press);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(ds->edits[3], &dbl);
+    EXPECT_LT(clock.elapsed(), 200);
     EXPECT_EQ(ds->edits[3]->text(), "乙の説明");
     ds->response_to_Edit_doubleclick(6);
     EXPECT_EQ(ds->edits[6]->text(), "和名");
