@@ -577,12 +577,8 @@ void Txml_documentForm::showEvent(QShowEvent* e) {
     });
 }
 
-void Txml_documentForm::closeEvent(QCloseEvent* e) {
-    plat::guarded(number(11654, 11727, 11685, 11759, 11533), [&] {
-        if (engine_) engine_->end();
-        TdataScreen::closeEvent(e);
-    });
-}
+// The screen is left through the selection screen only, which frees it.
+void Txml_documentForm::closeEvent(QCloseEvent* e) { e->ignore(); }
 
 // ---- subfolder choice ----
 

@@ -58,6 +58,15 @@ QList<int> selected_rows(const QListWidget* box) {
     return out;
 }
 
+// The document whose files the linked-file list shows: the current row when it is selected,
+// else the first selected row; -1 for none.
+int shown_row(const QListWidget* box) {
+    const int current = box->currentRow();
+    if (current >= 0 && box->item(current)->isSelected()) return current;
+    const QList<int> sel = selected_rows(box);
+    return sel.isEmpty() ? -1 : sel.front();
+}
+
 QString folder_of(const QString& path) { return QFileInfo(path).absolutePath(); }
 
 QString without_trailing_slash(QString folder) {
@@ -464,9 +473,9 @@ void TfileselectForm::set_xmlfilelist_listbox2() {
             for (int i = 1; i <= records_.get_drawingdatasuu(); ++i)
                 if (const tdrawingdata* d = records_.get_drawingdata(i)) fileselect_filelist << d->filename;
         } else {
-            const QList<int> sel = selected_rows(ListBox3);
-            if (sel.isEmpty()) return;
-            const int n = t4::getsyoruino(*list_, rows(), sel.front());
+            const int row = shown_row(ListBox3);
+            if (row < 0) return;
+            const int n = t4::getsyoruino(*list_, rows(), row);
             if (n < 1) return;
             fileselect_filelist = list_->files(n);
         }
@@ -481,8 +490,8 @@ void TfileselectForm::updatedata() {
             records_.resync_drawingdata(fileselect_filelist);
             return;
         }
-        const QList<int> sel = selected_rows(ListBox3);
-        const int n = sel.isEmpty() ? 0 : t4::getsyoruino(*list_, rows(), sel.front());
+        const int row = shown_row(ListBox3);
+        const int n = row < 0 ? 0 : t4::getsyoruino(*list_, rows(), row);
         if (n < 1) {
             es_plain(QStringLiteral("error #2777"));
             return;
@@ -508,7 +517,7 @@ void TfileselectForm::releaseDataScreen() {
     if (!dataScreen_) return;
     TdataScreen* s = dataScreen_;
     dataScreen_ = nullptr;
-    s->close();
+    s->hide();
     delete s;
 }
 
@@ -917,11 +926,11 @@ void TfileselectForm::ListBox3Click(int row) {
             dataScreen_->set_serial(row + 1);
             dataScreen_->updatedata();
             dataScreen_->disable_restore();
-        } else if (selected_rows(ListBox3) != QList<int>{row}) {
+        } else if (!ListBox3->item(row)->isSelected() || ListBox3->currentRow() != row) {
+            // A click keeps the rows the user selected with it; the clicked one is shown.
             const QSignalBlocker block(ListBox3);
-            ListBox3->clearSelection();
-            ListBox3->setCurrentRow(row);
-            ListBox3->item(row)->setSelected(true);
+            if (!ListBox3->item(row)->isSelected()) ListBox3->clearSelection();
+            ListBox3->setCurrentRow(row, QItemSelectionModel::Select);
         }
         set_xmlfilelist_listbox2();
         updatedata();

@@ -590,3 +590,26 @@ TEST_F(FileSelect, TooManyFilesForOneDocumentAreRefused) {
     EXPECT_EQ(form->fileselect_filelist, QStringList{tmp.file("a.txt")});
     EXPECT_EQ(rec.meet_list[0]->meetsubdatasuu(), 1);
 }
+
+TEST_F(FileSelect, AValueThatCannotBeStoredKeepsTheDocumentShown) {
+    auto form = open(kMeetKind);
+    addDocument(*form, "一", {"a.txt"});
+    addDocument(*form, "二", {"b.txt"});
+    form->MakatiButton2Click();
+    Txml_documentForm* ds = dataScreen(*form);
+    ASSERT_NE(ds, nullptr);
+    ds->edits[4]->setText("通知#$指示");
+    infos.clear();
+    emit form->ListBox3->itemClicked(form->ListBox3->item(1));
+    EXPECT_EQ(form->clistbox3_itemindex, 0);
+    ASSERT_FALSE(infos.isEmpty());
+    EXPECT_TRUE(infos[0].startsWith("入力データを保存できません。"));
+    EXPECT_TRUE(rec.meet_list[0]->edits.isEmpty());
+    EXPECT_EQ(ds->edits[4]->text(), "通知#$指示");
+    form->okButtonClick();
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    ds->edits[4]->setText("通知");
+    form->okButtonClick();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(edits_split_fields(rec.meet_list[0]->edits).value(3), "通知");
+}

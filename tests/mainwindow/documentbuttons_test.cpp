@@ -1,5 +1,6 @@
 // The document buttons of the construction panel open the document selection screen.
 #include "commonui/makatibutton.h"
+#include "entryscreens/entryscreenhooks.h"
 #include "entryscreens/fileselectform.h"
 #include "inputassist/validation.h"
 #include "photoworkfixture.h"
@@ -19,6 +20,9 @@ protected:
     }
     void TearDown() override {
         input_error_report_viewer() = saved_;
+        // The wiring's hooks hold the main window of this test.
+        delivery_data_source() = {};
+        entryscreen_hooks() = {};
         PhotoWorkFixture::TearDown();
     }
     ReportViewer saved_;
