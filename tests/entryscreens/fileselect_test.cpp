@@ -533,11 +533,13 @@ TEST_F(FileSelect, OthrsSubfolderListAndChoice) {
     // Through the data screen: the choice sets both boxes, saving stores the subfolder.
     auto form = open(kOthrsKind);
     addDocument(*form, "資料", {"report.pdf"});
+    addDocument(*form, "別資料", {"memo.Doc"});
     form->MakatiButton2Click();
     Txml_documentForm* ds = dataScreen(*form);
     ASSERT_NE(ds, nullptr);
     infos.clear();
-    EXPECT_FALSE(ds->is_subfolder_inputed());
+    emit form->ListBox3->itemClicked(form->ListBox3->item(1));
+    EXPECT_EQ(form->clistbox3_itemindex, 0);  // no subfolder yet: the document stays
     EXPECT_TRUE(infos.value(0).startsWith("\"その他サブフォルダ名\"や\"その他サブフォルダ日本語名\"が未入力です。"));
     answer = [](QWidget* d) {
         auto* dlg = dynamic_cast<Txml_othrs_sub1Dlg*>(d);
