@@ -277,7 +277,7 @@ Tmail_supportDlg::Tmail_supportDlg(const SupportMailSetup& setup, QWidget* paren
         help2Panel->setObjectName(QStringLiteral("help2Panel"));
         h->addWidget(help2Panel);
         connect(help2Panel, &QPushButton::clicked, this, [this] {
-            if (setup_.openHelp) setup_.openHelp(909);
+            if (setup_.openHelp) setup_.openHelp();
         });
         h->addWidget(new QLabel(QStringLiteral("（お断り）＃はインターネットにつながっていないＰＣでは動作しません"), this));
         cancelOKBtn->setDefault(true);

@@ -56,7 +56,7 @@ struct SupportMailSetup {
     CustomerData customer;    // the fields at show
     SettingsAccess settings = main_settings_access();
     std::function<QString(QWidget* parent)> pickFile;  // attachment chooser; empty text: none chosen
-    std::function<void(int topic)> openHelp;
+    std::function<void()> openHelp;  // the help page of the form
 };
 
 // The support mail: "質問・要望等を連絡します。" (main program) or "ホロウミントへ質問・要望などを

@@ -29,7 +29,7 @@ namespace {
 TsupportDlg* g_open = nullptr;
 
 // Help topic in a window of the given size at the right screen edge, vertically centred.
-void helpAtRight(int topic, int width, int height) {
+void open_viewer_help(int topic, int width, int height) {
     QRect place;
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect g = s->availableGeometry();
@@ -75,7 +75,7 @@ TsupportDlg::TsupportDlg(QWidget* parent) : QDialog(parent) {
     resize(473, 322);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button1, &QPushButton::clicked, this, [this, home] { t4::open_web_link(home, this); });
-    connect(helpPanel, &QPushButton::clicked, this, [] { helpAtRight(903, 450, 570); });
+    connect(helpPanel, &QPushButton::clicked, this, [] { open_viewer_help(903, 450, 570); });
 }
 
 TsupportDlg::~TsupportDlg() {
@@ -120,7 +120,7 @@ void show_mail_supportdlg(QWidget* parent) {
         if (chooser.exec() != QDialog::Accepted) return QString();
         return chooser.Edit1->text();
     };
-    setup.openHelp = [](int topic) { helpAtRight(topic, 450, 650); };
+    setup.openHelp = [] { open_viewer_help(909, 450, 650); };
     t4::Tmail_supportDlg dlg(setup, parent);
     dlg.exec();
     if (dlg.stored) customerdata() = dlg.storedCustomer;
