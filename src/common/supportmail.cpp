@@ -13,13 +13,17 @@ namespace {
 
 const QString kCustomer = QStringLiteral("顧客情報");
 
-QString support(const char16_t* key, const char16_t* def) {
-    return read_setting(QStringLiteral("サポート"), QString::fromUtf16(key), QString::fromUtf16(def));
-}
-
 }  // namespace
 
-SupportEndpoints support_endpoints() {
+SettingsAccess main_settings_access() {
+    return {[](const QString& section, const QString& key, const QString& def) { return read_setting(section, key, def); },
+            [](const QString& section, const QString& key, const QString& value) { write_setting(section, key, value); }};
+}
+
+SupportEndpoints support_endpoints(const SettingsAccess& s) {
+    auto support = [&s](const char16_t* key, const char16_t* def) {
+        return s.read(QStringLiteral("サポート"), QString::fromUtf16(key), QString::fromUtf16(def));
+    };
     SupportEndpoints e;
     e.mail = support(u"mailaddress", u"support@hollowmint.example.jp");
     e.fax = support(u"fax_no", u"000-000-0000");
@@ -27,12 +31,13 @@ SupportEndpoints support_endpoints() {
     e.homepage = support(u"homepage", u"https://www.hollowmint.example.jp/");
     e.remote = support(u"remote", u"https://www.hollowmint.example.jp/remote/");
     e.lesson = support(u"lesson", u"https://www.hollowmint.example.jp/lesson/");
+    e.code = support(u"supportcode", u"https://www.hollowmint.example.jp/supportcode/");
     return e;
 }
 
-CustomerData read_customer_data() {
+CustomerData read_customer_data(const SettingsAccess& s) {
     CustomerData c;
-    auto r = [](const char16_t* key) { return read_setting(kCustomer, QString::fromUtf16(key), QString()); };
+    auto r = [&s](const char16_t* key) { return s.read(kCustomer, QString::fromUtf16(key), QString()); };
     c.company = r(u"会社名");
     c.companyReading = r(u"会社名よみ");
     c.department = r(u"部ﾞ署名");
@@ -45,8 +50,8 @@ CustomerData read_customer_data() {
     return c;
 }
 
-void write_customer_data(const CustomerData& c, bool viewerKeys) {
-    auto w = [](const char16_t* key, const QString& v) { write_setting(kCustomer, QString::fromUtf16(key), v); };
+void write_customer_data(const CustomerData& c, bool viewerKeys, const SettingsAccess& s) {
+    auto w = [&s](const char16_t* key, const QString& v) { s.write(kCustomer, QString::fromUtf16(key), v); };
     if (viewerKeys) {
         w(u"会社名", c.company);
         w(u"会社名よみ", c.companyReading);

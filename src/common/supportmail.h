@@ -5,8 +5,16 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace t4 {
+
+// The settings file of the running program: tessel4.ini by default; the viewer passes its own.
+struct SettingsAccess {
+    std::function<QString(const QString& section, const QString& key, const QString& def)> read;
+    std::function<void(const QString& section, const QString& key, const QString& value)> write;
+};
+SettingsAccess main_settings_access();
 
 // Maker's endpoints (settings サポート/…, with these defaults).
 struct SupportEndpoints {
@@ -16,8 +24,9 @@ struct SupportEndpoints {
     QString homepage;  // maker's home page
     QString remote;    // remote-support service page
     QString lesson;    // remote-support lesson page
+    QString code;      // support code page
 };
-SupportEndpoints support_endpoints();
+SupportEndpoints support_endpoints(const SettingsAccess& s = main_settings_access());
 
 struct CustomerData {
     QString company, companyReading, department;
@@ -26,9 +35,9 @@ struct CustomerData {
     int osIndex = 0;
 };
 // Section 顧客情報 of the settings.
-CustomerData read_customer_data();
+CustomerData read_customer_data(const SettingsAccess& s = main_settings_access());
 // viewerKeys adds the viewer's keys (company, readings, department, OS index).
-void write_customer_data(const CustomerData& c, bool viewerKeys);
+void write_customer_data(const CustomerData& c, bool viewerKeys, const SettingsAccess& s = main_settings_access());
 
 // Check of the main program's form; empty when it passes, else the message.
 QString check_support_mail(const QStringList& question, const CustomerData& c);

@@ -1,10 +1,12 @@
-// The user-support window and the support-mail dialogs of the main program and of the viewer.
+// The user-support window of the main program and the support-mail dialog of both programs.
 #pragma once
 
 #include "common/supportmail.h"
 
 #include <QDialog>
+#include <functional>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -13,27 +15,57 @@ class QPushButton;
 
 namespace t4 {
 
+class TMakatiButton;
+
 // "ユーザーサポート" of the main program.
 class TsupportDlg : public QDialog {
     Q_OBJECT
 public:
     // versionLabel: the main window's version text; osName: the system found at start-up.
     TsupportDlg(const QString& versionLabel, const QString& osName, QWidget* parent = nullptr);
+    ~TsupportDlg() override;
+    QLabel* ntrImage;
     QPushButton* supportButton;
-    QPushButton* mailbtn;
+    TMakatiButton* mailbtn;
     QPushButton* Button1;
     QPushButton* OKBtn;
+
+    void mailbtnClick();
+    // A press on supportButton or ntrImage: the right button opens the support code page, any
+    // other the remote-support page; then the window closes.
+    void supportPress(Qt::MouseButton button);
+
+    // The one window open now, or null.
+    static TsupportDlg* current();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString version_, os_;
 };
 
-// "質問・要望等を連絡します。" of the main program; viewer = true gives the viewer's form with
-// company data, the address twice and the OS list.
+// Shows TsupportDlg modally ("error #239" first when one is open already).
+void show_supportdlg(const QString& versionLabel, const QString& osName, QWidget* parent);
+
+// What the support-mail dialog needs of the program that opens it.
+struct SupportMailSetup {
+    bool viewer = false;      // the viewer's form: company data, the address twice, OS list, attachments
+    QString softName;         // name and version shown and sent
+    QString osName;           // main program: the system found at start-up
+    CustomerData customer;    // the fields at show
+    SettingsAccess settings = main_settings_access();
+    std::function<QString(QWidget* parent)> pickFile;  // attachment chooser; empty text: none chosen
+    std::function<void()> openHelp;  // the help page of the form
+};
+
+// The support mail: "質問・要望等を連絡します。" (main program) or "ホロウミントへ質問・要望などを
+// 伝えるメールを送る" (viewer).
 class Tmail_supportDlg : public QDialog {
     Q_OBJECT
 public:
-    Tmail_supportDlg(bool viewer, const QString& softName, const QString& osName, QWidget* parent = nullptr);
+    explicit Tmail_supportDlg(const SupportMailSetup& setup, QWidget* parent = nullptr);
+    ~Tmail_supportDlg() override;
 
     QPlainTextEdit* Memo1;
     QPushButton* BitBtn1;
@@ -48,19 +80,38 @@ public:
     QLineEdit* mailaddress2Edit = nullptr;
     QComboBox* oscb = nullptr;
     QLabel* softnamelabel;
+    QPlainTextEdit* Memo2 = nullptr;           // viewer: attachments, one path a line
+    QPushButton* tenpufiletuikabtn = nullptr;  // viewer
+    QPushButton* help2Panel = nullptr;         // viewer
     QPushButton* sousinButton;
     QPushButton* cancelOKBtn;
 
+    // The fields as typed, trimmed.
     CustomerData customer() const;
+    // The customer data stored by the last passing check (stored is false until then).
+    bool stored = false;
+    CustomerData storedCustomer;
+
     // The send button: checks, stores, opens the mail program (or the fax notice).
     void sousinButtonClick();
+    void tenpufiletuikabtnClick();
+
+    static Tmail_supportDlg* current();
 
 private:
-    bool viewer_;
-    QString os_;
+    void sendMain();
+    void sendViewer();
+    SupportMailSetup setup_;
 };
 
-// The viewer's "ユーザーサポート": contact text and home-page button.
-void show_viewer_supportdlg(const QString& contactText, QWidget* parent);
+// "お断り": the notice before the viewer hands the mail to the mail program.
+class Tkotowari2Dlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tkotowari2Dlg(QWidget* parent = nullptr);
+    QPlainTextEdit* Memo1;
+    QPushButton* OKBtn;
+    QCheckBox* CheckBox1;
+};
 
 }  // namespace t4

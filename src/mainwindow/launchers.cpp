@@ -121,6 +121,7 @@ namespace {
 void show_checksystem_support() {
     const QString section = QStringLiteral("環境"), key = QStringLiteral("checksystemguide");
     if (read_setting(section, key, QStringLiteral("要")) != QStringLiteral("要")) return;
+    sub_zclose_guide_on_enter(1000);  // a running operation guide closes
     TsupportchecksystemDlg dlg;
     dlg.exec();
     if (dlg.CheckBox1->isChecked()) write_setting(section, key, QStringLiteral("否"));

@@ -6,6 +6,7 @@
 #include "common/fileutil.h"
 #include "common/mainsettings.h"
 #include "commonui/makatibutton.h"
+#include "commonui/supportdlg.h"
 #include "mainwindow/helpdisplay.h"
 #include "mainwindow/hozonbasyodlg.h"
 #include "mainwindow/kankyoudlg.h"
@@ -377,8 +378,7 @@ void TmainForm::buildMenus() {
                               [this] { zguidedisplay_non_entity(); });
     hojyoPopupMenu = new QMenu(this);
     hojyoPopupMenu->addAction(QStringLiteral("ユーザーサポート"), this, [this] {
-        if (main_subsystems().show_support) main_subsystems().show_support(this);
-        else ui_info(not_ready_notice(QStringLiteral("ユーザーサポート")));
+        show_supportdlg(kVersionLabel, current_osname(), this);
     });
     hojyoPopupMenu->addSeparator();
     hojyoPopupMenu->addAction(QStringLiteral("画面構成変更"), this, [] {
@@ -392,8 +392,7 @@ void TmainForm::buildMenus() {
     helpPopupMenu = new QMenu(this);
     helpPopupMenu->addAction(QStringLiteral("ヘルプファイルを開く"), this, [] { open_help(1); });
     helpPopupMenu->addAction(QStringLiteral("ユーザーサポート"), this, [this] {
-        if (main_subsystems().show_support) main_subsystems().show_support(this);
-        else ui_info(not_ready_notice(QStringLiteral("ユーザーサポート")));
+        show_supportdlg(kVersionLabel, current_osname(), this);
     });
     helpPopupMenu->addAction(QStringLiteral("バージョン情報"), this,
                              [] { ui_info(version_message(kVersionLabel)); });

@@ -78,7 +78,6 @@ struct MainSubsystems {
     std::function<bool()> photo_is_validdata;
 
     // Small shared dialogs not built here.
-    std::function<void(QWidget* parent)> show_support;
     std::function<void(QWidget* parent)> show_phrase_master;
     std::function<void(QWidget* parent)> show_photo_import;
 };

@@ -2,6 +2,9 @@
 
 #include "common/fileutil.h"
 #include "commonui/makatibutton.h"
+#include "commonui/supportdlg.h"
+#include "ledger/ledgerstate.h"
+#include "mainwindow/startup.h"
 #include "mainwindow/helpdisplay.h"
 #include "ledger/ledgercommands.h"
 #include "mainwindow/mainhooks.h"
@@ -110,8 +113,7 @@ TstartDlg::TstartDlg(QWidget* parent) : QDialog(parent) {
     connect(NTRsuppoertButton, &QPushButton::clicked, this, [this] {
         const QPoint at = pos();
         move(QGuiApplication::primaryScreen()->geometry().width(), at.y());
-        if (main_subsystems().show_support) main_subsystems().show_support(this);
-        else ui_info(not_ready_notice(QStringLiteral("ユーザーサポート")));
+        show_supportdlg(kVersionLabel, current_osname(), this);
         move(at);
     });
     connect(torikomiiButton, &QPushButton::clicked, this, [this] {

@@ -26,15 +26,12 @@
 #include "ledger/ledgerstate.h"
 #include "ledger/linkedfiles.h"
 #include "ledger/photofiles.h"
-#include "commonui/supportdlg.h"
 #include "mainwindow/startup.h"
 #include "photoin/albumhooks.h"
 #include "photoin/kousyuform.h"
 #include "photoin/photoinhooks.h"
 #include "photoin/sourceform.h"
 #include "photoin/thumbform.h"
-#include "photoin/qaform.h"
-#include "photoin/thumbprintform.h"
 #include "photoin/torikomidlg.h"
 
 #include <QDesktopServices>
@@ -264,13 +261,7 @@ void wire_main_photoin_hooks(TmainForm& w) {
         chosen = dlg.Edit2->text();
         return true;
     };
-    h.thumbprint = executethumbprint;
-    h.show_qa = [](QWidget* parent) { show_q_aform(parent); };
     main_subsystems().show_photo_import = [](QWidget* parent) { show_torikomidlg(parent); };
-    main_subsystems().show_support = [](QWidget* parent) {
-        TsupportDlg dlg(kVersionLabel, current_osname(), parent);
-        dlg.exec();
-    };
 }
 
 void wire_photo_lists(TmainForm& w) {

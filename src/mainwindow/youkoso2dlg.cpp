@@ -1,13 +1,14 @@
 #include "mainwindow/youkoso2dlg.h"
 
 #include "common/mainsettings.h"
+#include "common/supportmail.h"
 #include "commonui/makatibutton.h"
+#include "commonui/weblink.h"
 #include "mainwindow/mainhooks.h"
 #include "platform/errorchain.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
@@ -142,10 +143,9 @@ void Tyoukoso2Dlg::Timer2Timer() {
 
 void Tyoukoso2Dlg::MakatiButton2Click() {
     plat::guarded(12256, [&] {
-        const QUrl url(kLessonPageUrl);
-        if (openUrl) openUrl(url);
-        else if (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))
-            QDesktopServices::openUrl(url);
+        const QString lesson = support_endpoints().lesson;
+        if (openUrl) openUrl(QUrl(lesson));
+        else open_web_link(lesson, this);
     });
 }
 

@@ -16,9 +16,6 @@ namespace t4 {
 
 class TMakatiButton;
 
-// The maker's page on the remote explanation lessons (a configuration value).
-inline const QString kLessonPageUrl = QStringLiteral("https://www.hollowmint.co.jp/lesson/");
-
 class Tyoukoso2Dlg : public QDialog {
     Q_OBJECT
 public:

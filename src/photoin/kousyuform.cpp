@@ -12,6 +12,7 @@
 #include "photoin/kousyulogic.h"
 #include "photoin/missingphoto.h"
 #include "photoin/photoinhooks.h"
+#include "photoin/qaform.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 #include "platformui/screenfit.h"
@@ -237,9 +238,7 @@ TkousyuForm::TkousyuForm(QWidget* parent) : QDialog(parent), tree_(std::make_uni
         pin_services().trace(QStringLiteral("FormShow_entityyyyyyy#1"));
         FormShow_entity();
     });
-    connect(qaButton, &QPushButton::clicked, this, [this] {
-        if (photoin_hooks().show_qa) photoin_hooks().show_qa(this);
-    });
+    connect(qaButton, &QPushButton::clicked, this, [this] { show_q_aform(this); });
     connect(helpPanel, &QPushButton::clicked, this, [] {
         if (photoin_hooks().open_help) photoin_hooks().open_help(509);
     });

@@ -69,10 +69,6 @@ struct PhotoinHooks {
     // The folder picker with its "フォルダ追加" button (import's parent folder). Unset: the
     // photo-folder dialog.
     std::function<bool(QWidget* parent, const QString& start, QString& chosen)> pickFolder;
-    // Thumbnail printing of the photo list.
-    std::function<void(QWidget* parent)> thumbprint;
-    // Q&A window of the classification screen.
-    std::function<void(QWidget* parent)> show_qa;
 };
 
 PhotoinHooks& photoin_hooks();

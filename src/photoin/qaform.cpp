@@ -4,6 +4,7 @@
 #include "common/settings.h"
 #include "commonui/weblink.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace t4 {
@@ -36,6 +38,7 @@ Tq_aForm::Tq_aForm(QWidget* parent) : QDialog(parent) {
         auto* page = new QWidget(PageControl1);
         auto* pl = new QVBoxLayout(page);
         const QString bmp = exefolder + QStringLiteral("/bmps/国土交通省Q&A%1.bmp").arg(i + 1);
+        const QString html = exefolder + QStringLiteral("/qa/国土交通省Q&A%1.html").arg(i + 1);
         const QPixmap pic(bmp);
         if (!pic.isNull()) {
             auto* scroll = new QScrollArea(page);
@@ -45,13 +48,16 @@ Tq_aForm::Tq_aForm(QWidget* parent) : QDialog(parent) {
             scroll->setWidget(image);
             pl->addWidget(scroll);
         } else {
-            auto* text = new QPlainTextEdit(page);
+            auto* text = new QTextBrowser(page);
             text->setObjectName(QStringLiteral("Image%1").arg(i + 1));
-            text->setReadOnly(true);
-            text->setPlainText(QStringLiteral("国交省の電子納品サイトのＱ＆Ａ（カテゴリー：デジタル写真管理情報（案）、"
-                                              "キーワード：工種）の%1頁目です。\n\n"
-                                              "この頁の画像が見つかりません。下の【") +
-                               ministry + QStringLiteral("】ボタンから同サイトのＱ＆Ａを直接ご覧ください。"));
+            text->setOpenLinks(false);
+            QFile f(html);
+            if (f.open(QIODevice::ReadOnly)) {
+                text->setHtml(QString::fromUtf8(f.readAll()));
+            } else {
+                text->setPlainText(QStringLiteral("この頁（") + html + QStringLiteral("）が見つかりません。\n\n【") + ministry +
+                                   QStringLiteral("】ボタンから国交省の電子納品サイトのＱ＆Ａを直接ご覧ください。"));
+            }
             pl->addWidget(text);
         }
         if (i == 2 || i == 4) {

@@ -1,5 +1,6 @@
-// "この関連の国交省のＱ＆Ａを見る": the ministry's Q&A on work types, five pages of pictures
-// (bmps/国土交通省Q&A1.bmp .. 5 beside the program) or, where a picture is missing, a text page.
+// "この関連の国交省のＱ＆Ａを見る": the ministry's Q&A on work types, five pages: the pictures
+// bmps/国土交通省Q&A1.bmp .. 5 beside the program when present, else the shipped text pages
+// qa/国土交通省Q&A1.html .. 5.
 #pragma once
 
 #include <QDialog>

@@ -17,6 +17,7 @@
 #include "photoin/photoinhooks.h"
 #include "photoin/photolist.h"
 #include "photoin/thumbload.h"
+#include "photoin/thumbprintform.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 
@@ -328,9 +329,7 @@ TsourceForm::TsourceForm(int listno, QWidget* parent) : QWidget(parent), fnoo(li
     connect(priorpagebtn, &QToolButton::clicked, this, &TsourceForm::priorpagebtnClick);
     connect(nextpagebtn, &QToolButton::clicked, this, &TsourceForm::nextpagebtnClick);
     connect(allpasteButton, &QPushButton::clicked, this, &TsourceForm::allpasteButtonClick);
-    connect(thumbprintSpeedButton, &QToolButton::clicked, this, [this] {
-        if (photoin_hooks().thumbprint) photoin_hooks().thumbprint(this);
-    });
+    connect(thumbprintSpeedButton, &QToolButton::clicked, this, [this] { executethumbprint(this); });
     connect(helpPanel, &QPushButton::clicked, this, [] {
         if (photoin_hooks().open_help) photoin_hooks().open_help(13);
     });

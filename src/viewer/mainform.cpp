@@ -1,6 +1,5 @@
 #include "viewer/mainform.h"
 
-#include "commonui/supportdlg.h"
 
 #include "commonui/helpwindow.h"
 #include "commonui/messages.h"
@@ -12,6 +11,7 @@
 #include "viewer/driveselect.h"
 #include "viewer/pagewindow.h"
 #include "viewer/shellrules.h"
+#include "viewer/supportdlg.h"
 #include "viewer/viewersettings.h"
 #include "views/indexview.h"
 #include "views/templatepage.h"
@@ -169,20 +169,6 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
 }
 
 TmainForm::~TmainForm() { formClose(); }
-
-void show_supportdlg(QWidget* parent) {
-    static QPointer<QWidget> open;
-    if (open) show_information(QStringLiteral("error #239"));
-    open = parent;
-    t4::show_viewer_supportdlg(support_contact_text(), parent);
-    open = nullptr;
-}
-
-void show_mail_supportdlg(QWidget* parent) {
-    t4::Tmail_supportDlg dlg(true, QStringLiteral("「テッセル電子納品4ビューワ」Version ") + kVersionLabel.left(4), QString(),
-                             parent);
-    dlg.exec();
-}
 
 void TmainForm::buildMenus() {
     QMenuBar* bar = menuBar();

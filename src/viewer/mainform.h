@@ -90,9 +90,4 @@ private:
     bool closedOnce_ = false;
 };
 
-// The user-support dialog "ユーザーサポート" with the maker's contact.
-void show_supportdlg(QWidget* parent);
-// The support-mail dialog "ホロウミントへ質問・要望などを伝えるメールを送る".
-void show_mail_supportdlg(QWidget* parent);
-
 }  // namespace viewer

@@ -137,6 +137,8 @@ TEST_F(LauncherTest, CheckingCommandFromSettings) {
     c.exefolder = prog_;
     c.deliveryfolder = tmp_.path() + QStringLiteral("/工事 データ/電子成果");
     c.worktype = 2;
+    QList<int> closedGuides;
+    main_subsystems().zclose_guide_on_enter = [&](int n) { closedGuides << n; };
     QString helpTitle;
     {
         testsupport::ModalAnswerer answer({[&](QWidget* w) {
@@ -148,6 +150,7 @@ TEST_F(LauncherTest, CheckingCommandFromSettings) {
         EXPECT_EQ(answer.unexpected, 0);
     }
     EXPECT_EQ(helpTitle, QStringLiteral("チェックシステムに関するサポート"));
+    EXPECT_EQ(closedGuides, QList<int>{1000});
     EXPECT_EQ(read_setting(QStringLiteral("環境"), QStringLiteral("checksystemguide"), {}), QStringLiteral("否"));
 
     // A command set up: the steps show the path, the command gets it as one argument.

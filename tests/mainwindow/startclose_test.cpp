@@ -8,6 +8,7 @@
 #include "mainwindow/startup.h"
 #include "mainwindow/treeeditreport.h"
 #include "mainwindow/youkoso2dlg.h"
+#include "common/supportmail.h"
 #include "ledger/albumtree.h"
 #include "platform/cp932.h"
 #include "photoworkfixture.h"
@@ -99,7 +100,7 @@ TEST_F(StartCloseTest, WelcomePanelBlinksOffForHalfASecondEverySixSeconds) {
     QUrl opened;
     d.openUrl = [&](const QUrl& u) { opened = u; };
     d.MakatiButton2->click();
-    EXPECT_EQ(opened, QUrl(kLessonPageUrl));
+    EXPECT_EQ(opened, QUrl(support_endpoints().lesson));
 }
 
 TEST_F(StartCloseTest, SecondWelcomeWindowIsReported) {

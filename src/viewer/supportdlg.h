@@ -1,0 +1,40 @@
+// The viewer's "ユーザーサポート" window and the opening of its support-mail dialog.
+#pragma once
+
+#include "common/supportmail.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace viewer {
+
+class TsupportDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TsupportDlg(QWidget* parent = nullptr);
+    ~TsupportDlg() override;
+    QLabel* Label1;
+    QPushButton* Button1;
+    QPushButton* OKBtn;
+    QPushButton* helpPanel;
+
+    static TsupportDlg* current();
+
+protected:
+    // Any key closes the window.
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
+// The customer data typed in this run (empty when the viewer starts).
+t4::CustomerData& customerdata();
+// The viewer's settings file as the support mail uses it.
+t4::SettingsAccess viewer_settings_access();
+
+// The user-support dialog "ユーザーサポート" with the maker's contact.
+void show_supportdlg(QWidget* parent);
+// The support-mail dialog "ホロウミントへ質問・要望などを伝えるメールを送る".
+void show_mail_supportdlg(QWidget* parent);
+
+}  // namespace viewer

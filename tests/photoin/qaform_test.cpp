@@ -1,0 +1,42 @@
+// The Q&A window shows the five shipped pages and opens only its two web addresses.
+#include "common/paths.h"
+#include "commonui/weblink.h"
+#include "photoin/qaform.h"
+#include "settingsfixture.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+using namespace t4;
+
+class QaForm : public SettingsFixture {};
+
+TEST_F(QaForm, ShippedPagesAndReferenceButtons) {
+    exefolder = QString::fromLocal8Bit(qgetenv("TESSEL_SOURCE_DIR")) + QStringLiteral("/data/tessel4");
+    QStringList opened;
+    set_url_opener([&](const QString& url) {
+        opened << url;
+        return true;
+    });
+    Tq_aForm form;
+    ASSERT_EQ(form.PageControl1->count(), 5);
+    EXPECT_EQ(form.PageControl1->currentIndex(), 0);
+    for (int i = 1; i <= 5; ++i) {
+        auto* page = form.findChild<QTextBrowser*>(QStringLiteral("Image%1").arg(i));
+        ASSERT_NE(page, nullptr) << i;
+        const QString text = page->toPlainText();
+        EXPECT_TRUE(text.contains(QStringLiteral("Ｑ．")) && text.contains(QStringLiteral("工種"))) << i;
+        EXPECT_FALSE(text.contains(QStringLiteral("見つかりません"))) << i;
+    }
+    for (const char* name : {"MakatiButton1", "MakatiButton2", "MakatiButton3"}) {
+        auto* b = form.findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        b->click();
+    }
+    form.findChild<QPushButton*>(QStringLiteral("MakatiButton4"))->click();
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("https://www.nilim.go.jp/"), QStringLiteral("https://www.nilim.go.jp/"),
+                                   QStringLiteral("https://www.nilim.go.jp/"), QStringLiteral("https://www.cals-ed.go.jp/")}));
+    set_url_opener(nullptr);
+}

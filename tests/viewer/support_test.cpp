@@ -1,0 +1,84 @@
+// The viewer's support windows: any key closes the support window; the mail form keeps what was
+// typed for the run and in the viewer's own settings file.
+#include "commonui/supportdlg.h"
+#include "commonui/weblink.h"
+#include "modalanswerer.h"
+#include "viewer/shellrules.h"
+#include "viewer/supportdlg.h"
+#include "viewer/viewersettings.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+using namespace viewer;
+using testsupport::ModalAnswerer;
+
+TEST(ViewerSupport, AnyKeyClosesTheSupportWindow) {
+    get_data_folders();
+    settings_file_path();
+    QString contact;
+    bool closed = false;
+    {
+        ModalAnswerer answer({[&](QWidget* w) {
+            contact = w->findChild<QLabel*>(QStringLiteral("Label1"))->text();
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QApplication::sendEvent(w, &key);
+            closed = !w->isVisible();
+        }});
+        show_supportdlg(nullptr);
+        EXPECT_EQ(answer.unexpected, 0);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(contact, support_contact_text());
+}
+
+TEST(ViewerSupport, MailFormKeepsTheCustomerDataInTheViewersSettings) {
+    get_data_folders();
+    settings_file_path();
+    write_setting(QStringLiteral("ガイド"), QStringLiteral("メール送信サポート"), QStringLiteral("否"));
+    QStringList opened;
+    t4::set_url_opener([&](const QString& url) {
+        opened << url;
+        return true;
+    });
+    customerdata() = t4::CustomerData{};
+    {
+        ModalAnswerer answer({[](QWidget* w) {
+            auto* d = qobject_cast<t4::Tmail_supportDlg*>(w);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->softnamelabel->text(), QStringLiteral("「テッセル電子納品4ビューワ」Version 3.28"));
+            EXPECT_TRUE(d->tantousyameiEdit->text().isEmpty());
+            d->Memo1->setPlainText(QStringLiteral("質問"));
+            d->kaisyameiEdit->setText(QStringLiteral("甲建設"));
+            d->tantousyameiEdit->setText(QStringLiteral("山田"));
+            d->tantousyameiyomiEdit->setText(QStringLiteral("やまだ"));
+            d->mailaddress1Edit->setText(QStringLiteral("yamada@site.example.jp"));
+            d->mailaddress2Edit->setText(QStringLiteral("yamada@site.example.jp"));
+            d->sousinButton->click();
+        }});
+        show_mail_supportdlg(nullptr);
+        EXPECT_EQ(answer.unexpected, 0);
+    }
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(read_setting(QStringLiteral("顧客情報"), QStringLiteral("担当者名よみ"), {}), QStringLiteral("やまだ"));
+    EXPECT_EQ(read_setting(QStringLiteral("顧客情報"), QStringLiteral("会社名"), {}), QStringLiteral("甲建設"));
+
+    QString shownName, shownSecond;
+    {
+        ModalAnswerer answer({[&](QWidget* w) {
+            auto* d = qobject_cast<t4::Tmail_supportDlg*>(w);
+            ASSERT_NE(d, nullptr);
+            shownName = d->tantousyameiEdit->text();
+            shownSecond = d->mailaddress2Edit->text();
+            d->cancelOKBtn->click();
+        }});
+        show_mail_supportdlg(nullptr);
+    }
+    EXPECT_EQ(shownName, QStringLiteral("山田"));
+    EXPECT_EQ(shownSecond, QStringLiteral("yamada@site.example.jp"));
+    t4::set_url_opener(nullptr);
+}
