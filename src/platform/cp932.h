@@ -1,4 +1,5 @@
-// Shift_JIS text as Windows writes it (code page 932), over iconv.
+// Shift_JIS text as Windows writes it (code page 932), from tables made from glibc's CP932
+// converter (tools/cp932gen).
 #pragma once
 
 #include <QByteArray>
