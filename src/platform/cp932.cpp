@@ -140,12 +140,26 @@ bool writeCp932File(const QString& path, const QString& text, QString* error) {
     return writeFileAtomic(path, toCp932(text), error);
 }
 
-bool writeCp932Lines(const QString& path, const QStringList& lines, QString* error) {
+namespace {
+QByteArray linesToCp932(const QStringList& lines) {
     QByteArray data;
     for (const QString& l : lines) {
         data += toCp932(l);
         data += "\r\n";
     }
+    return data;
+}
+}  // namespace
+
+bool writeCp932Lines(const QString& path, const QStringList& lines, QString* error) {
+    return writeFileAtomic(path, linesToCp932(lines), error);
+}
+
+bool writeCp932LinesIfChanged(const QString& path, const QStringList& lines, QString* error) {
+    const QByteArray data = linesToCp932(lines);
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly) && f.size() == data.size() && f.readAll() == data) return true;
+    f.close();
     return writeFileAtomic(path, data, error);
 }
 

@@ -167,6 +167,8 @@ static bool editKey(const QString& path, const QString& section, const QString& 
             }
         }
         if (found >= 0) {
+            // The same line again: the file stays as it is.
+            if (value && lines[found].bytes == newLine) return true;
             if (value)
                 lines[found].bytes = newLine;
             else
