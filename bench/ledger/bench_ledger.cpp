@@ -1,6 +1,7 @@
 // Writes and reads a 10000-photo ledger with a 500-node tree and every delivery record, and in
-// the same run times `iconv -f CP932 -t UTF-8` of the same file. Only the write, the read and
-// iconv are timed; the photos exist, as they do in real use. Prints the median of the rounds.
+// the same process, in alternating rounds, the reference: iconv(3) converting the same text to
+// CP932 and saving it the same way (QSaveFile), and reading the file and converting it back to
+// UTF-16 with iconv(3). The photos exist, as they do in real use. Prints medians.
 // Usage: bench_ledger [photos] [rounds]
 #include "entry/deliveryrecords.h"
 #include "ledger/entrydelivery.h"
@@ -15,10 +16,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <iconv.h>
 #include <cstdio>
 #include <vector>
 
@@ -76,34 +78,68 @@ int main(int argc, char** argv) {
     }
     const QString file = work + QStringLiteral("/成果元帳/bench.motoe");
 
-    std::vector<double> writeMs, readMs, iconvMs;
+    // The reference: glibc's converter over the whole text, in this process.
+    const auto convert = [](const char* to, const char* from, const QByteArray& in) {
+        iconv_t cd = iconv_open(to, from);
+        QByteArray out(in.size() * 2 + 16, Qt::Uninitialized);
+        char* src = const_cast<char*>(in.constData());
+        size_t left = size_t(in.size()), oleft = size_t(out.size());
+        char* o = out.data();
+        iconv(cd, &src, &left, &o, &oleft);
+        iconv_close(cd);
+        out.truncate(o - out.data());
+        return out;
+    };
+    mototyousavee(st, file, true, svc);
+    QFile written(file);
+    if (!written.open(QIODevice::ReadOnly)) return 4;
+    const QString text = QString::fromUtf16(
+        reinterpret_cast<const char16_t*>(convert("UTF-16LE", "CP932", written.readAll()).constData()));
+    written.close();
+    const QString refFile = work + QStringLiteral("/成果元帳/reference.motoe");
+
+    std::vector<double> writeMs, readMs, refWriteMs, refReadMs;
     QElapsedTimer t;
     for (int round = 0; round < rounds; ++round) {
         t.start();
         mototyousavee(st, file, true, svc);
         writeMs.push_back(t.nsecsElapsed() / 1e6);
+
+        t.start();
+        {
+            const QByteArray bytes = convert("CP932", "UTF-16LE",
+                                             QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+            QSaveFile out(refFile);
+            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) return 3;
+        }
+        refWriteMs.push_back(t.nsecsElapsed() / 1e6);
+
         LedgerState back;
         back.exefolder = st.exefolder;
         back.delivery = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>());
         t.start();
         if (!mototyouopenn(back, file, svc)) return 2;
         readMs.push_back(t.nsecsElapsed() / 1e6);
-        QProcess iconv;
-        iconv.setStandardOutputFile(QProcess::nullDevice());
+
         t.start();
-        iconv.start("iconv", {"-f", "CP932", "-t", "UTF-8", file});
-        iconv.waitForFinished(-1);
-        iconvMs.push_back(t.nsecsElapsed() / 1e6);
-        if (iconv.exitCode() != 0) return 3;
+        {
+            QFile in(refFile);
+            if (!in.open(QIODevice::ReadOnly)) return 3;
+            const QByteArray u16 = convert("UTF-16LE", "CP932", in.readAll());
+            const QString back16(reinterpret_cast<const QChar*>(u16.constData()), u16.size() / 2);
+            if (back16.size() != text.size()) return 5;
+        }
+        refReadMs.push_back(t.nsecsElapsed() / 1e6);
     }
     const auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
     };
-    const double w = median(writeMs), r = median(readMs), i = median(iconvMs);
+    const double w = median(writeMs), r = median(readMs), rw = median(refWriteMs), rr = median(refReadMs);
     const double mb = QFileInfo(file).size() / 1e6;
     std::printf("ledger: %d photos, %d nodes, %.1f MB\n", photos, st.tree.count(), mb);
-    std::printf("write %.1f ms, read %.1f ms, iconv %.1f ms (median of %d)\n", w, r, i, rounds);
-    std::printf("write/iconv %.2f, read/iconv %.2f\n", w / i, r / i);
+    std::printf("write %.1f ms, iconv(3) + save %.1f ms, ratio %.2f\n", w, rw, w / rw);
+    std::printf("read %.1f ms, read + iconv(3) %.1f ms, ratio %.2f (medians of %d alternating rounds)\n", r, rr, r / rr,
+                rounds);
     return 0;
 }

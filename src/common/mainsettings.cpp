@@ -5,6 +5,7 @@
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/inifile.h"
 
 #include <QDir>
 
@@ -181,7 +182,16 @@ void notice_done(const QString& section, const QString& key) {
     write_setting(section, key, kNo);
 }
 
+namespace {
+// Many keys at once: the settings file is written once at the end.
+void commit_or_fail(plat::IniWriteBatch& batch) {
+    QString why;
+    if (!batch.commit(&why)) plat::fail(QStringLiteral("設定ファイルに書き込めませんでした（%1）。").arg(why));
+}
+}  // namespace
+
 QString write_all_notices_on() {
+    plat::IniWriteBatch batch;
     write_setting(QStringLiteral("サムネール"), QStringLiteral("年月日"), QString());
     const std::pair<const char16_t*, const char16_t*> keys[] = {
         {u"サムネール", u"時間短縮策表示"}, {u"環境", u"並び替え解説"},    {u"環境", u"checksystemguide"},
@@ -195,14 +205,17 @@ QString write_all_notices_on() {
     write_setting(kKankyou, QStringLiteral("画面スタイル"), QStringLiteral("表示"));
     const QString flags(200, QLatin1Char('0'));
     write_setting(QStringLiteral("guide"), QStringLiteral("新ガイド表示要否"), flags);
+    commit_or_fail(batch);
     return flags;
 }
 
 QString write_all_blinks_off() {
+    plat::IniWriteBatch batch;
     for (const char16_t* key : {u"PHOTObtn点滅c", u"PHOTObtn点滅g", u"写真一覧表示点滅", u"titleedit点滅"})
         write_setting(kKankyou, QString::fromUtf16(key), kNo);
     const QString flags(200, QLatin1Char('1'));
     write_setting(QStringLiteral("guide"), QStringLiteral("新ガイド表示要否"), flags);
+    commit_or_fail(batch);
     return flags;
 }
 

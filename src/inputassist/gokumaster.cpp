@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <functional>
 #include <stdexcept>
 
@@ -36,7 +37,7 @@ struct PendingFiles {
     void flush() {
         for (const auto& [path, lines] : files) {
             QString err;
-            if (!plat::writeCp932Lines(path, lines, &err)) plat::fail(err);
+            if (!plat::writeCp932LinesIfChanged(path, lines, &err)) plat::fail(err);
         }
         files.clear();
     }
@@ -85,8 +86,11 @@ bool goku_master_load() {
     PendingFiles out;
     const auto clear_old_folder = [&] {
         QDir().mkpath(old_folder);
+        // Files the master writes again stay; an unchanged one is then not rewritten.
+        QSet<QString> kept;
+        for (const auto& f : out.files) kept.insert(QFileInfo(f.first).absoluteFilePath());
         for (const QFileInfo& fi : QDir(old_folder).entryInfoList(QDir::Files | QDir::System))
-            QFile::remove(fi.absoluteFilePath());
+            if (!kept.contains(fi.absoluteFilePath())) QFile::remove(fi.absoluteFilePath());
     };
     try {
         return load_into(in, path, old_folder, out, clear_old_folder);

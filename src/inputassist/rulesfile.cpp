@@ -9,6 +9,8 @@
 #include "platform/linereader.h"
 
 #include <QDir>
+#include <QSet>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -94,24 +96,39 @@ QStringList read_list_file(const QString& path, bool* exists = nullptr) {
 
 void write_lines_or_fail(const QString& path, const QStringList& lines) {
     QString err;
-    if (!plat::writeCp932Lines(path, lines, &err)) plat::fail(err);
+    if (!plat::writeCp932LinesIfChanged(path, lines, &err)) plat::fail(err);
 }
 
 void rebuild_phrase_folder(const ParsedRules& p) {
     const QString folder = phrase_folder();
-    QDir dir(folder);
-    if (dir.exists() && !QFileInfo(folder).isSymLink()) dir.removeRecursively();
-    QDir().mkpath(folder);
-    QDir().mkpath(phrase_group_folder());
-    write_lines_or_fail(folder + QStringLiteral("/kousyulist.txt"), p.kousyu_names);
+    QList<std::pair<QString, QStringList>> files;
+    files.append({folder + QStringLiteral("/kousyulist.txt"), p.kousyu_names});
     for (int i = 0; i < p.kousyu_names.size(); ++i)
         if (is_safe_name(p.kousyu_names[i]))
-            write_lines_or_fail(folder + u'/' + p.kousyu_names[i] + QStringLiteral(".txt"), p.kousyu_slots[i]);
-    write_lines_or_fail(folder + QStringLiteral("/gokugunlist.txt"), p.group_names);
+            files.append({folder + u'/' + p.kousyu_names[i] + QStringLiteral(".txt"), p.kousyu_slots[i]});
+    files.append({folder + QStringLiteral("/gokugunlist.txt"), p.group_names});
     for (int i = 0; i < p.group_names.size(); ++i)
         if (is_safe_name(p.group_names[i]))
-            write_lines_or_fail(phrase_group_folder() + u'/' + p.group_names[i] + QStringLiteral(".txt"),
-                                p.group_phrases[i]);
+            files.append({phrase_group_folder() + u'/' + p.group_names[i] + QStringLiteral(".txt"), p.group_phrases[i]});
+    // Everything else in the folder goes; the files written again stay, and one that holds the
+    // same lines already is not rewritten.
+    QSet<QString> kept;
+    for (const auto& f : files) kept.insert(QDir::cleanPath(f.first));
+    if (QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink()) {
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = QDir::cleanPath(it.next());
+            if (!kept.contains(f)) QFile::remove(f);
+        }
+        QDirIterator dirs(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        QStringList emptyCandidates;
+        while (dirs.hasNext()) emptyCandidates.prepend(dirs.next());
+        for (const QString& d : emptyCandidates)
+            if (QDir::cleanPath(d) != QDir::cleanPath(phrase_group_folder())) QDir().rmdir(d);
+    }
+    QDir().mkpath(folder);
+    QDir().mkpath(phrase_group_folder());
+    for (const auto& [path, lines] : files) write_lines_or_fail(path, lines);
 }
 
 void parse_into(const QString& path, ParsedRules& p) {

@@ -35,6 +35,7 @@
 #include "ledger/ledgerfile.h"
 #include "photoin/missingphotodlg.h"
 #include "photoin/pasting.h"
+#include "platform/inifile.h"
 #include "platform/errorchain.h"
 
 #include <QApplication>
@@ -584,7 +585,14 @@ bool TmainForm::FormCreate() {
         settingscontext ctx;
         ctx.screenwidth = screenRect().width();
         ctx.report = [](const QString& m) { ui_plain(m); };
-        read_startup_settings(currentsettings, kVersionLabel, ctx);
+        {
+            // A first start fills in dozens of keys: the settings file is written once.
+            plat::IniWriteBatch batch;
+            read_startup_settings(currentsettings, kVersionLabel, ctx);
+            QString why;
+            if (!batch.commit(&why))
+                ui_plain(QStringLiteral("設定ファイルに書き込めませんでした。\r") + why);
+        }
         firststartflag = currentsettings.firststartflag;
         clock.backupcycle = currentsettings.backupcycle;
 

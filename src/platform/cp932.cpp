@@ -3,78 +3,34 @@
 #include "platform/atomicfile.h"
 
 #include <QFile>
-#include <cerrno>
-#include <cstring>
-#include <iconv.h>
-#include <mutex>
+#include <cstdint>
+#include <vector>
 
 namespace plat {
 namespace {
 
-// One converter per direction; iconv_t is not thread-safe, so calls are serialised.
-struct Converter {
-    iconv_t cd;
-    std::mutex mutex;
-    Converter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
-    ~Converter() {
-        if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-    }
-};
+#include "platform/cp932tables.inc"
 
-Converter& encoder() {
-    static Converter c("CP932", "UTF-16LE");
-    return c;
-}
-Converter& decoder() {
-    static Converter c("UTF-16LE", "CP932");
-    return c;
-}
+constexpr char16_t kNone = 0xFFFF;
 
-// Output buffers seen as bytes: encoded text in a QByteArray, decoded text straight in a QString.
-struct ByteOut {
-    QByteArray& a;
-    char* data() { return a.data(); }
-    size_t bytes() const { return static_cast<size_t>(a.size()); }
-    void resizeBytes(size_t n) { a.resize(static_cast<qsizetype>(n)); }
-};
-struct Utf16Out {
-    QString& s;
-    char* data() { return reinterpret_cast<char*>(s.data()); }
-    size_t bytes() const { return static_cast<size_t>(s.size()) * 2; }
-    void resizeBytes(size_t n) { s.resize(static_cast<qsizetype>((n + 1) / 2)); }
-};
-
-// Runs the converter over the whole input. At a sequence it cannot convert, onBad appends a
-// replacement and returns how many input bytes to skip; conversion then goes on.
-template <class Out, class OnBad>
-void convertAll(Converter& conv, const char* src, size_t len, Out out, OnBad onBad) {
-    iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
-    char* in = const_cast<char*>(src);
-    size_t inLeft = len;
-    out.resizeBytes(len * 2 + 16);
-    size_t produced = 0;
-    while (inLeft > 0) {
-        char* o = out.data() + produced;
-        size_t oLeft = out.bytes() - produced;
-        const size_t r = iconv(conv.cd, &in, &inLeft, &o, &oLeft);
-        produced = static_cast<size_t>(o - out.data());
-        if (r != static_cast<size_t>(-1)) break;
-        if (errno == E2BIG) {
-            out.resizeBytes(out.bytes() * 2);
-            continue;
+// Unit to CP932 bytes: below 0x100 one byte, else lead << 8 | trail; kNone when there is none.
+const std::vector<char16_t>& encodeTable() {
+    static const std::vector<char16_t> table = [] {
+        std::vector<char16_t> t(65536, kNone);
+        for (unsigned b = 0; b < 256; ++b)
+            if (kCp932Lead[b] < 0 && kCp932Single[b] != kNone && t[kCp932Single[b]] == kNone) t[kCp932Single[b]] = char16_t(b);
+        for (unsigned l = 0; l < 256; ++l) {
+            if (kCp932Lead[l] < 0) continue;
+            for (unsigned tr = 0; tr < 256; ++tr) {
+                const char16_t u = kCp932Pairs[int(kCp932Lead[l])][tr];
+                if (u != kNone && t[u] == kNone) t[u] = char16_t(l << 8 | tr);
+            }
         }
-        // EILSEQ or EINVAL (a truncated sequence at the end): replace and skip.
-        QByteArray rep;
-        const size_t skip = onBad(in, inLeft, rep);
-        iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
-        if (produced + static_cast<size_t>(rep.size()) + 16 > out.bytes())
-            out.resizeBytes(out.bytes() * 2 + static_cast<size_t>(rep.size()));
-        memcpy(out.data() + produced, rep.constData(), static_cast<size_t>(rep.size()));
-        produced += static_cast<size_t>(rep.size());
-        in += skip;
-        inLeft -= skip;
-    }
-    out.resizeBytes(produced);
+        for (const auto& e : kCp932EncodeExceptions)
+            if (e[0] < 65536) t[e[0]] = e[1] > 0xFFFF ? kNone : char16_t(e[1]);
+        return t;
+    }();
+    return table;
 }
 
 }  // namespace
@@ -83,20 +39,31 @@ QByteArray toCp932(const QString& text, bool* ok) {
     bool allOk = true;
     QByteArray out;
     if (!text.isEmpty()) {
-        Converter& conv = encoder();
-        std::lock_guard lock(conv.mutex);
-        convertAll(conv, reinterpret_cast<const char*>(text.utf16()), static_cast<size_t>(text.size()) * 2, ByteOut{out},
-                   [&](const char* at, size_t left, QByteArray& rep) -> size_t {
-                       allOk = false;
-                       rep = "?";
-                       // Skip one character: a surrogate pair counts as one.
-                       if (left >= 4) {
-                           const char16_t u = static_cast<char16_t>(static_cast<unsigned char>(at[0]) |
-                                                                    (static_cast<unsigned char>(at[1]) << 8));
-                           if (QChar::isHighSurrogate(u)) return 4;
-                       }
-                       return left >= 2 ? 2 : left;
-                   });
+        const char16_t* enc = encodeTable().data();
+        const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+        const qsizetype n = text.size();
+        out.resize(n * 2);
+        char* o = out.data();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t u = p[i];
+            if (u < 0x80 && enc[u] == u) {
+                *o++ = char(u);
+                continue;
+            }
+            const char16_t code = enc[u];
+            if (code == kNone) {
+                // No form: one '?' per character, a surrogate pair counting as one.
+                allOk = false;
+                *o++ = '?';
+                if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) ++i;
+            } else if (code < 0x100) {
+                *o++ = char(code);
+            } else {
+                *o++ = char(code >> 8);
+                *o++ = char(code & 0xFF);
+            }
+        }
+        out.resize(o - out.data());
     }
     if (ok) *ok = allOk;
     return out;
@@ -104,15 +71,33 @@ QByteArray toCp932(const QString& text, bool* ok) {
 
 QString fromCp932(const QByteArray& bytes) {
     if (bytes.isEmpty()) return QString();
-    Converter& conv = decoder();
-    std::lock_guard lock(conv.mutex);
-    QString out;
-    const QByteArray replacement("\xFD\xFF", 2);  // U+FFFD in UTF-16LE
-    convertAll(conv, bytes.constData(), static_cast<size_t>(bytes.size()), Utf16Out{out},
-               [&](const char*, size_t left, QByteArray& rep) -> size_t {
-                   rep = replacement;
-                   return left >= 1 ? 1 : 0;
-               });
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    QString out(n, Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    char16_t* const first = o;
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = b[i];
+        if (c < 0x80 && kCp932Single[c] == c) {
+            *o++ = c;
+            ++i;
+            continue;
+        }
+        const int row = kCp932Lead[c];
+        if (row >= 0 && i + 1 < n) {
+            const char16_t u = kCp932Pairs[row][b[i + 1]];
+            if (u != kNone) {
+                *o++ = u;
+                i += 2;
+                continue;
+            }
+        }
+        // A byte that starts nothing valid: U+FFFD, and reading goes on at the next byte.
+        const char16_t u = row < 0 ? kCp932Single[c] : kNone;
+        *o++ = u == kNone ? char16_t(0xFFFD) : u;
+        ++i;
+    }
+    out.truncate(o - first);
     return out;
 }
 
@@ -155,12 +140,26 @@ bool writeCp932File(const QString& path, const QString& text, QString* error) {
     return writeFileAtomic(path, toCp932(text), error);
 }
 
-bool writeCp932Lines(const QString& path, const QStringList& lines, QString* error) {
+namespace {
+QByteArray linesToCp932(const QStringList& lines) {
     QByteArray data;
     for (const QString& l : lines) {
         data += toCp932(l);
         data += "\r\n";
     }
+    return data;
+}
+}  // namespace
+
+bool writeCp932Lines(const QString& path, const QStringList& lines, QString* error) {
+    return writeFileAtomic(path, linesToCp932(lines), error);
+}
+
+bool writeCp932LinesIfChanged(const QString& path, const QStringList& lines, QString* error) {
+    const QByteArray data = linesToCp932(lines);
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly) && f.size() == data.size() && f.readAll() == data) return true;
+    f.close();
     return writeFileAtomic(path, data, error);
 }
 

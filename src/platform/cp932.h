@@ -1,4 +1,5 @@
-// Shift_JIS text as Windows writes it (code page 932), over iconv.
+// Shift_JIS text as Windows writes it (code page 932), from tables made from glibc's CP932
+// converter (tools/cp932gen).
 #pragma once
 
 #include <QByteArray>
@@ -25,5 +26,7 @@ QStringList readCp932Lines(const QString& path, bool* ok = nullptr);
 bool writeCp932File(const QString& path, const QString& text, QString* error = nullptr);
 // Writes the lines as CP932, each ended by CR LF, replacing the file atomically.
 bool writeCp932Lines(const QString& path, const QStringList& lines, QString* error = nullptr);
+// As writeCp932Lines, but a file that already holds exactly these bytes is left untouched.
+bool writeCp932LinesIfChanged(const QString& path, const QStringList& lines, QString* error = nullptr);
 
 }  // namespace plat

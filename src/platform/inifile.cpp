@@ -4,6 +4,7 @@
 #include "platform/cp932.h"
 
 #include <QFile>
+#include <map>
 
 namespace plat {
 namespace {
@@ -72,7 +73,23 @@ bool same(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+struct Batch {
+    int depth = 0;
+    std::map<QString, std::vector<RawLine>> files;  // changed files, as they will be written
+};
+Batch& batch() {
+    static Batch b;
+    return b;
+}
+
 bool loadLines(const QString& path, std::vector<RawLine>& lines) {
+    if (batch().depth > 0) {
+        const auto it = batch().files.find(path);
+        if (it != batch().files.end()) {
+            lines = it->second;
+            return true;
+        }
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
     lines = splitLines(f.readAll());
@@ -167,6 +184,8 @@ static bool editKey(const QString& path, const QString& section, const QString& 
             }
         }
         if (found >= 0) {
+            // The same line again: the file stays as it is.
+            if (value && lines[found].bytes == newLine) return true;
             if (value)
                 lines[found].bytes = newLine;
             else
@@ -181,7 +200,32 @@ static bool editKey(const QString& path, const QString& section, const QString& 
             return true;
         }
     }
+    if (batch().depth > 0) {
+        batch().files[path] = std::move(lines);
+        return true;
+    }
     return writeFileAtomic(path, joinLines(lines), error);
+}
+
+IniWriteBatch::IniWriteBatch() { ++batch().depth; }
+
+IniWriteBatch::~IniWriteBatch() {
+    commit();
+    --batch().depth;
+}
+
+bool IniWriteBatch::commit(QString* error) {
+    bool ok = true;
+    auto files = std::move(batch().files);
+    batch().files.clear();
+    for (const auto& [path, lines] : files) {
+        QString why;
+        if (!writeFileAtomic(path, joinLines(lines), &why) && ok) {
+            ok = false;
+            if (error) *error = why.isEmpty() ? path : path + QStringLiteral(": ") + why;
+        }
+    }
+    return ok;
 }
 
 bool iniWrite(const QString& path, const QString& section, const QString& key, const QString& value,

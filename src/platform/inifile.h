@@ -21,4 +21,16 @@ QStringList iniKeys(const QString& path, const QString& section);
 // Section names in file order.
 QStringList iniSections(const QString& path);
 
+// While one exists (on the main thread), INI writes stay in memory and every INI read sees them;
+// each changed file is written once, at commit() or when the batch ends.
+class IniWriteBatch {
+public:
+    IniWriteBatch();
+    ~IniWriteBatch();
+    IniWriteBatch(const IniWriteBatch&) = delete;
+    IniWriteBatch& operator=(const IniWriteBatch&) = delete;
+    // Writes the changed files; false with *error naming the first file that could not be written.
+    bool commit(QString* error = nullptr);
+};
+
 }  // namespace plat

@@ -5,6 +5,8 @@
 #include "platform/fonts.h"
 
 #include <QLibraryInfo>
+#include <QWidget>
+#include <cstdlib>
 #include <QMessageBox>
 #include <QTranslator>
 
@@ -12,6 +14,7 @@ namespace plat {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     installFontSubstitutions();
+    exitAfterFirstPaintIfAsked(*this);
     setTopLevelBox([](const QString& text) {
         QString shown = text;
         shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -29,6 +32,27 @@ QString& title() {
 void setProgramTitle(const QString& t) { title() = t; }
 
 QString programTitle() { return title().isEmpty() ? QCoreApplication::applicationName() : title(); }
+
+namespace {
+class FirstPaintExit : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->isVisible() && !done_) {
+            done_ = true;
+            QMetaObject::invokeMethod(qApp, [] { std::_Exit(0); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    bool done_ = false;
+};
+}  // namespace
+
+void exitAfterFirstPaintIfAsked(QApplication& app) {
+    if (qEnvironmentVariableIsSet("TESSEL_EXIT_AFTER_FIRST_PAINT")) app.installEventFilter(new FirstPaintExit(&app));
+}
 
 bool loadQtJapanese(QCoreApplication& app) {
     auto* t = new QTranslator(&app);

@@ -23,4 +23,8 @@ bool loadQtJapanese(QCoreApplication& app);
 void setProgramTitle(const QString& title);
 QString programTitle();
 
+// With TESSEL_EXIT_AFTER_FIRST_PAINT set, the program ends once its first window has been
+// painted (start-up timing), without running any closing code.
+void exitAfterFirstPaintIfAsked(QApplication& app);
+
 }  // namespace plat

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace plat;
 
@@ -87,4 +88,68 @@ TEST(IniFile, LoneCrEndsALineAndAByteOrderMarkIsSkipped) {
         EXPECT_EQ(testsupport::readBytes(path), c.after) << c.what;
         EXPECT_EQ(iniRead(path, QStringLiteral("a"), QStringLiteral("n"), QString()), QStringLiteral("2")) << c.what;
     }
+}
+
+namespace {
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+}  // namespace
+
+// Writing the value a key already has leaves the file alone; another value replaces it.
+TEST(IniFile, SameValueAgainLeavesTheFileAsItIs) {
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("tessel4.ini"));
+    ASSERT_TRUE(iniWrite(path, QStringLiteral("環境"), QStringLiteral("a"), QStringLiteral("1")));
+    const ino_t before = inodeOf(path);
+    ASSERT_NE(before, 0u);
+    ASSERT_TRUE(iniWrite(path, QStringLiteral("環境"), QStringLiteral("a"), QStringLiteral("1")));
+    EXPECT_EQ(inodeOf(path), before);
+    ASSERT_TRUE(iniWrite(path, QStringLiteral("環境"), QStringLiteral("a"), QStringLiteral("2")));
+    EXPECT_EQ(iniRead(path, QStringLiteral("環境"), QStringLiteral("a"), QString()), QStringLiteral("2"));
+}
+
+// Inside a batch the writes are read back at once but reach the file only at its end, all in one.
+TEST(IniFile, BatchWritesTheFileOnceAtItsEnd) {
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("tessel4.ini"));
+    ASSERT_TRUE(iniWrite(path, QStringLiteral("前"), QStringLiteral("k"), QStringLiteral("v")));
+    const QByteArray old = testsupport::readBytes(path);
+    {
+        IniWriteBatch batch;
+        for (int i = 0; i < 30; ++i)
+            ASSERT_TRUE(iniWrite(path, QStringLiteral("環境"), QStringLiteral("key%1").arg(i), QString::number(i)));
+        ASSERT_TRUE(iniDeleteKey(path, QStringLiteral("前"), QStringLiteral("k")));
+        EXPECT_EQ(iniRead(path, QStringLiteral("環境"), QStringLiteral("key29"), QString()), QStringLiteral("29"));
+        EXPECT_EQ(iniRead(path, QStringLiteral("前"), QStringLiteral("k"), QStringLiteral("なし")), QStringLiteral("なし"));
+        EXPECT_EQ(iniKeys(path, QStringLiteral("環境")).size(), 30);
+        EXPECT_EQ(testsupport::readBytes(path), old);
+    }
+    EXPECT_EQ(iniRead(path, QStringLiteral("環境"), QStringLiteral("key0"), QString()), QStringLiteral("0"));
+    EXPECT_EQ(iniRead(path, QStringLiteral("前"), QStringLiteral("k"), QStringLiteral("なし")), QStringLiteral("なし"));
+    EXPECT_EQ(iniKeys(path, QStringLiteral("環境")).size(), 30);
+}
+
+// A batch whose file cannot be written says so at commit.
+TEST(IniFile, BatchCommitReportsAFileItCannotWrite) {
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("無い/tessel4.ini"));
+    IniWriteBatch batch;
+    ASSERT_TRUE(iniWrite(path, QStringLiteral("環境"), QStringLiteral("a"), QStringLiteral("1")));
+    QString why;
+    EXPECT_FALSE(batch.commit(&why));
+    EXPECT_TRUE(why.contains(path));
+}
+
+// Lines written only when they differ from what the file holds.
+TEST(Cp932Lines, WrittenOnlyWhenChanged) {
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("語句.txt"));
+    ASSERT_TRUE(writeCp932LinesIfChanged(path, {QStringLiteral("掘削"), QStringLiteral("床掘")}));
+    const ino_t first = inodeOf(path);
+    ASSERT_TRUE(writeCp932LinesIfChanged(path, {QStringLiteral("掘削"), QStringLiteral("床掘")}));
+    EXPECT_EQ(inodeOf(path), first);
+    ASSERT_TRUE(writeCp932LinesIfChanged(path, {QStringLiteral("掘削")}));
+    EXPECT_EQ(readCp932Lines(path), QStringList{QStringLiteral("掘削")});
 }
