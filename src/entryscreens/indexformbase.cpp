@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -237,7 +238,14 @@ void TindexformBase<S>::buildForm(const std::array<QString, 3>& pagenames, const
             }
         }
         grid->setRowStretch(row, 1);
-        PageControl1->addTab(page, pagenames[p]);
+        // A page taller than a small screen scrolls instead of pushing the screen past its edge.
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("TabScroll%1").arg(p + 1));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(page);
+        PageControl1->addTab(scroll, pagenames[p]);
     }
 
     // Import button with its explanation, the command panels.
