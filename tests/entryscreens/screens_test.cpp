@@ -403,7 +403,7 @@ TEST_F(Screens, FieldEventsTabChecksAndTimersCarryTheScreensNumbers) {
     };
     struct Numbers {
         const char* screen;
-        QString enter, mouse, exit, changing, timer;
+        QString enter, mouse, exit, changing, timer, markerAdd;
     };
     auto check = [&](auto& form, const Numbers& n) {
         showAndSettle(form);
@@ -456,6 +456,13 @@ TEST_F(Screens, FieldEventsTabChecksAndTimersCarryTheScreensNumbers) {
         } catch (const plat::Error& e) {
             EXPECT_EQ(e.message(), n.changing + QStringLiteral("箱")) << n.screen;
         }
+        // Adding a marker entry checks the shown one first, under the marker button's number.
+        try {
+            form.groupAdd(tentrygroup::marker);
+            ADD_FAILURE() << n.screen << ": no failure";
+        } catch (const plat::Error& e) {
+            EXPECT_EQ(e.message(), n.markerAdd + QStringLiteral("箱")) << n.screen;
+        }
         form.model().check_range = oldCheck;
 
         entryscreen_hooks().zshow_guide = [&](int) { fail(); };
@@ -470,11 +477,13 @@ TEST_F(Screens, FieldEventsTabChecksAndTimersCarryTheScreensNumbers) {
     tdeliveryrecords rec;
     {
         Txml_indexcForm c(nullptr, rec);
-        check(c, {"C", "Error #11543\r", "Error #11544\r", "Error #11586\r", "Error #11567\r", "Error #11554\r"});
+        check(c, {"C", "Error #11543\r", "Error #11544\r", "Error #11586\r", "Error #11567\r", "Error #11554\r",
+                  "Error #11574\r"});
     }
     {
         Txml_indexdForm d(nullptr, rec);
-        check(d, {"D", "Error #11597\r", "Error #11598\r", "Error #11628\r", "Error #11621\r", "Error #11603\r"});
+        check(d, {"D", "Error #11597\r", "Error #11598\r", "Error #11628\r", "Error #11619\r", "Error #11603\r",
+                  "Error #11616\r"});
     }
     plat::setTopLevelSink(nullptr);
 }
