@@ -612,4 +612,23 @@ TpagejumpDlg::TpagejumpDlg(int pages, QWidget* parent) : QDialog(parent), pe(pag
     });
 }
 
+void TpagejumpDlg::FormShow() {
+    plat::guarded(11438, [this] {
+        if (const QScreen* s = QGuiApplication::primaryScreen()) {
+            const QRect g = s->availableGeometry();
+            move(g.x() + (g.width() - frameGeometry().width()) / 2, g.y() + (g.height() - frameGeometry().height()) / 2);
+        }
+    });
+}
+
+void TpagejumpDlg::FormActivate() {
+    plat::guarded(11437, [this] { Edit1->setFocus(); });
+}
+
+void TpagejumpDlg::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    FormShow();
+    FormActivate();
+}
+
 }  // namespace sorter

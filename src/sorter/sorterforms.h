@@ -165,6 +165,12 @@ public:
     int pe = 1;
     QLineEdit* Edit1;
     QLabel* hanniLabel;
+    // Centred on the screen; the number field takes the focus.
+    void FormShow();
+    void FormActivate();
+
+protected:
+    void showEvent(QShowEvent* e) override;
 };
 
 }  // namespace sorter
