@@ -1,5 +1,6 @@
 #include "commonui/messages.h"
 #include "platformui/application.h"
+#include "platformui/screenfit.h"
 #include "platform/errorchain.h"
 #include "sorter/mainform.h"
 #include "sorter/sorterforms.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv) {
     plat::Application app(argc, argv);
+    plat::keep_windows_inside_screen(true);
     t4::install_default_boxes();
     plat::installFontSubstitutions();
     QApplication::setApplicationName(QStringLiteral("sortdeskprj"));

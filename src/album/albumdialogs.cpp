@@ -6,6 +6,7 @@
 
 #include "common/settings.h"
 #include "commonui/makatibutton.h"
+#include "platform/errorchain.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -113,6 +114,18 @@ TpagejumpDlg::TpagejumpDlg(QWidget* parent) : QDialog(parent) {
     v->addLayout(okCancel(this, ok));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     Edit1->setFocus();
+}
+
+void TpagejumpDlg::FormActivate() {
+    plat::guarded(10990, [&] {
+        Edit1->setFocus();
+        Edit1->selectAll();
+    });
+}
+
+void TpagejumpDlg::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    FormActivate();
 }
 
 TsekoukanritiinputForm::TsekoukanritiinputForm(QWidget* parent) : QDialog(parent) {

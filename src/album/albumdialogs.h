@@ -62,6 +62,10 @@ class TpagejumpDlg : public QDialog {
 public:
     explicit TpagejumpDlg(QWidget* parent = nullptr);
     QLineEdit* Edit1;
+    void FormActivate();
+
+protected:
+    void showEvent(QShowEvent* e) override;
 };
 
 // 施工管理値入力.

@@ -1,5 +1,6 @@
 #include "common/fileutil.h"
 
+#include "common/foldertreelist.h"
 #include "common/paths.h"
 #include "common/settings.h"
 #include "common/textutil.h"
@@ -200,22 +201,29 @@ bool is_emptyfolder(const QString& folder) {
 }
 
 void list_foldertree(const QString& root, QStringList& folders, QStringList& files) {
-    plat::guarded(10176, [&] {
+    list_foldertree_numbered(root, folders, files, 10176, 10177);
+}
+
+void list_foldertree_numbered(const QString& root, QStringList& folders, QStringList& files, int number,
+                              int stepNumber) {
+    plat::guarded(number, [&] {
         folders = QStringList{withoutTrailingSeparator(root)};
         files.clear();
         qsizetype next = 0;  // folders before next have been read
         while (next < folders.size()) {
             const qsizetype end = folders.size();
             for (; next < end; ++next) {
-                const QString folder = folders[next];
-                const QFileInfoList entries = QDir(folder).entryInfoList(kAllEntries, QDir::Name);
-                for (const QFileInfo& e : entries) {
-                    const QString path = folder + kSep + e.fileName();
-                    if (e.isDir() && !e.isSymLink())
-                        folders << path;
-                    else
-                        files << path;
-                }
+                plat::guarded(stepNumber, [&] {
+                    const QString folder = folders[next];
+                    const QFileInfoList entries = QDir(folder).entryInfoList(kAllEntries, QDir::Name);
+                    for (const QFileInfo& e : entries) {
+                        const QString path = folder + kSep + e.fileName();
+                        if (e.isDir() && !e.isSymLink())
+                            folders << path;
+                        else
+                            files << path;
+                    }
+                });
             }
         }
     });

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 
 namespace t4 {
@@ -124,6 +125,39 @@ void buildBoxFrame(QDialog& box, QLabel*& label, QWidget*& panel, QPushButton*& 
     });
 }
 
+// A box whose text needs more room than the screen's work area gives is cut to the area: the
+// text scrolls, the lower panel and its buttons stay at the bottom, centred as before.
+void fitBoxToScreen(QDialog& box, QLabel* label, QWidget* panel, MessageBoxLayout& l) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const int maxW = area.width() - (l.width - l.clientWidth);
+    const int maxH = area.height() - (l.height - l.clientHeight);
+    if (l.clientWidth <= maxW && l.clientHeight <= maxH) return;
+    const int w = std::min(l.clientWidth, maxW), h = std::min(l.clientHeight, maxH);
+    const int shift = (l.clientWidth - w) / 2;
+    auto* scroll = new QScrollArea(&box);
+    scroll->setObjectName(QStringLiteral("textScrollBox"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    fillColor(scroll->viewport(), kYellow);
+    scroll->setGeometry(0, 0, w, h - kMessageLowerPanelHeight);
+    label->setParent(nullptr);
+    label->move(16, 8);
+    auto* holder = new QWidget;
+    fillColor(holder, kYellow);
+    label->setParent(holder);
+    holder->resize(label->width() + 32, label->height() + 16);
+    scroll->setWidget(holder);
+    panel->setGeometry(0, h - kMessageLowerPanelHeight, w, kMessageLowerPanelHeight);
+    for (QWidget* c : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        c->move(std::max(0, c->x() - shift), c->y());
+    box.setFixedSize(w, h);
+    l.width -= l.clientWidth - w;
+    l.height -= l.clientHeight - h;
+    l.clientWidth = w;
+    l.clientHeight = h;
+}
+
 void printMessageText(const QString& text, QWidget* parent) {
     const QStringList lines = split_message_lines(text);
     if (hooksRef().printLines)
@@ -206,6 +240,7 @@ TmessageForm::TmessageForm(const QString& text, QWidget* parent)
     closeButton->setFocus();
     connect(closeButton, &QPushButton::clicked, this, [this] { closeButtonClick(); });
     connect(printButton, &QPushButton::clicked, this, [this] { printButtonClick(); });
+    fitBoxToScreen(*this, Label1, lowerPanel, layout_);
 }
 
 void TmessageForm::reject() { closeButtonClick(); }
@@ -259,6 +294,7 @@ Tmessage2Form::Tmessage2Form(const QString& text, const QString& buttonList, QWi
     canClose_ = std::none_of(results.begin(), results.end(), [](int r) { return r != 0; });
     if (canClose_) setWindowFlag(Qt::WindowCloseButtonHint, true);
     if (!buttons.empty()) buttons.front()->setFocus();
+    fitBoxToScreen(*this, Label1, lowerPanel, layout_);
 }
 
 void Tmessage2Form::reject() {

@@ -47,10 +47,13 @@ TxmlsakuseiDlgBase::TxmlsakuseiDlgBase(const tdeliveryui_context& ctx, bool desi
     showTimer = new QTimer(this);
     showTimer->setSingleShot(true);
     showTimer->setInterval(10);
-    connect(showTimer, &QTimer::timeout, this, [this] { guardedHandler(errorBase() + 8, [this] { showTimerTimer(); }); });
+    connect(showTimer, &QTimer::timeout, this, [this] { guardedHandler(numbers().showTimer, [this] { showTimerTimer(); }); });
 }
 
-int TxmlsakuseiDlgBase::errorBase() const { return design_ ? 11438 : 11427; }
+TxmlsakuseiDlgBase::tnumbers TxmlsakuseiDlgBase::numbers() const {
+    if (design_) return {11437, 11438, 11439, 11440, 11441, 11442, 11443, 11444, 11445, 11446};
+    return {0, 11427, 11428, 11429, 11430, 11431, 11432, 11433, 11434, 11435};
+}
 
 void TxmlsakuseiDlgBase::guardedHandler(int number, const std::function<void()>& body) {
     try {
@@ -75,7 +78,7 @@ void TxmlsakuseiDlgBase::buildTop() {
     connect(hozonbasyoEdit, &QLineEdit::textChanged, this, [this](const QString& t) { hozonbasyoEdit->setToolTip(t); });
     sansyouButton = named(new QPushButton(QStringLiteral("参照"), this), "sansyouButton");
     connect(sansyouButton, &QPushButton::clicked, this, [this] {
-        guardedHandler(design_ ? 11437 : 0, [this] { sansyouButtonClick(); });
+        guardedHandler(numbers().picker, [this] { sansyouButtonClick(); });
     });
     targetRow->addWidget(Label1);
     targetRow->addWidget(hozonbasyoEdit, 1);
@@ -121,13 +124,13 @@ void TxmlsakuseiDlgBase::buildTop() {
     mediumRow->addStretch(1);
     mainLayout_->addWidget(GroupBox1);
 
-    const int b = errorBase();
-    connect(baitairb1, &QRadioButton::clicked, this, [this, b] { guardedHandler(b + 5, [this] { baitairb1MouseDown(); }); });
-    connect(baitairb2, &QRadioButton::clicked, this, [this, b] { guardedHandler(b + 6, [this] { baitairb2MouseDown(); }); });
+    const tnumbers n = numbers();
+    connect(baitairb1, &QRadioButton::clicked, this, [this, n] { guardedHandler(n.cdRadio, [this] { baitairb1MouseDown(); }); });
+    connect(baitairb2, &QRadioButton::clicked, this, [this, n] { guardedHandler(n.dvdRadio, [this] { baitairb2MouseDown(); }); });
     connect(baitaiComboBox1, &QComboBox::activated, this,
-            [this, b] { guardedHandler(b + 3, [this] { baitaiComboBox1Change(); }); });
+            [this, n] { guardedHandler(n.cdList, [this] { baitaiComboBox1Change(); }); });
     connect(baitaiComboBox2, &QComboBox::activated, this,
-            [this, b] { guardedHandler(b + 4, [this] { baitaiComboBox2Change(); }); });
+            [this, n] { guardedHandler(n.dvdList, [this] { baitaiComboBox2Change(); }); });
 
     kindsLayout = new QGridLayout;
     mainLayout_->addLayout(kindsLayout);
@@ -200,13 +203,13 @@ void TxmlsakuseiDlgBase::buildBottom(QWidget* extra) {
     buttons->addWidget(CancelBtn);
     mainLayout_->addLayout(buttons);
     connect(helpPanel, &QPushButton::clicked, this, [this] { guardedHandler(0, [this] { helpPanelClick(); }); });
-    connect(OKBtn, &QPushButton::clicked, this, [this] { guardedHandler(errorBase() + 1, [this] { OKBtnClick(); }); });
+    connect(OKBtn, &QPushButton::clicked, this, [this] { guardedHandler(numbers().ok, [this] { OKBtnClick(); }); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TxmlsakuseiDlgBase::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (!e->spontaneous()) guardedHandler(errorBase(), [this] { FormShow(); });
+    if (!e->spontaneous()) guardedHandler(numbers().formShow, [this] { FormShow(); });
 }
 
 bool TxmlsakuseiDlgBase::eventFilter(QObject* o, QEvent* e) {
@@ -219,7 +222,7 @@ bool TxmlsakuseiDlgBase::eventFilter(QObject* o, QEvent* e) {
         const bool moves = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
         // Choosing "作成しない" for the index file with the keyboard is refused at once.
         if (o == rb12 ? key != Qt::Key_Tab && key != Qt::Key_Backtab : moves) {
-            guardedHandler(errorBase() + 7, [this] { rb12KeyDown(); });
+            guardedHandler(numbers().rb12Key, [this] { rb12KeyDown(); });
             return true;
         }
     }
@@ -273,7 +276,7 @@ void TxmlsakuseiDlgBase::showTimerTimer() {
 }
 
 bool TxmlsakuseiDlgBase::check_and_store() {
-    return plat::guarded(errorBase() + 2, [&] {
+    return plat::guarded(numbers().checkAndStore, [&] {
         const QString path = expand_userfolderpath(hozonbasyoEdit->text().trimmed());
         const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
         const QString last = slash < 0 ? path : path.mid(slash + 1).left(1000);

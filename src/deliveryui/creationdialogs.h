@@ -109,7 +109,11 @@ protected:
     const tdeliveryui_context& ctx_;
 
 private:
-    int errorBase() const;  // first error number of the dialog
+    // Handler numbers of the dialog's routines ("Error #" chain); 0 for none of its own.
+    struct tnumbers {
+        int picker, formShow, ok, checkAndStore, cdList, dvdList, cdRadio, dvdRadio, rb12Key, showTimer;
+    };
+    tnumbers numbers() const;
     void guardedHandler(int number, const std::function<void()>& body);
     bool copyPixelsChecked(double* pixels);
 

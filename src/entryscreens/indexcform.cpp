@@ -145,21 +145,19 @@ void Txml_indexcForm::contractorHint() {
 }
 
 void Txml_indexcForm::showTimerTimer() {
-    plat::guarded(11554, [&] {
-        if (const QScreen* s = screen()) move(int(std::lround((s->availableGeometry().width() - width()) * 0.1)), y());
-        if (es_worktype() == 9) {
-            importButton->hide();
-            for (QLabel* l : importmarks) {
-                const int n = l->objectName().mid(6).toInt();
-                if ((n >= 1 && n <= 9) || (n >= 14 && n <= 22)) l->hide();
-            }
-        } else {
-            if (edits[1]->text().isEmpty()) edits[1]->setText(get_nowstamp().left(4));
-            if (edits[32]->text().isEmpty()) edits[32]->setText(QStringLiteral("01"));
+    if (const QScreen* s = screen()) move(int(std::lround((s->availableGeometry().width() - width()) * 0.1)), y());
+    if (es_worktype() == 9) {
+        importButton->hide();
+        for (QLabel* l : importmarks) {
+            const int n = l->objectName().mid(6).toInt();
+            if ((n >= 1 && n <= 9) || (n >= 14 && n <= 22)) l->hide();
         }
-        es_guide_once(110);
-        flagzg110done = true;
-    });
+    } else {
+        if (edits[1]->text().isEmpty()) edits[1]->setText(get_nowstamp().left(4));
+        if (edits[32]->text().isEmpty()) edits[32]->setText(QStringLiteral("01"));
+    }
+    es_guide_once(110);
+    flagzg110done = true;
 }
 
 void Txml_indexcForm::pageChanged(int page) {

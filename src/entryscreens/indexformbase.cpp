@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -43,6 +44,8 @@ QDateEdit* make_date_edit(QWidget* parent, const QString& name) {
 struct tindexnumbers {
     int formShow, editsKaitou, errorDisplay, initialise, ok, saveData, sample, formClose;
     int add[kEntryGroupCount], insert[kEntryGroupCount], remove[kEntryGroupCount], tabChange[kEntryGroupCount];
+    int formCreate, formDestroy, showTimer;
+    EngineScreen::HandlerNumbers fields;  // enter, mouse press, key, exit
 };
 
 template <class S>
@@ -55,16 +58,27 @@ constexpr tindexnumbers numbers_of<indexc_spec>() {
             {11559, 11564, 11579, 11569, 11574},
             {11562, 11565, 11580, 11570, 11575},
             {11563, 11566, 11581, 11571, 11576},
-            {11561, 11568, 11583, 11573, 11578}};
+            {11561, 11568, 11583, 11573, 11578},
+            11558, 11584, 11554,
+            {11543, 11544, 11550, 11586}};
 }
 
 template <>
 constexpr tindexnumbers numbers_of<indexd_spec>() {
+    // groups: (no work-type group), address, route, point, marker
     return {11591, 11592, 11595, 11596, 11600, 11601, 11602, 11604,
-            {11608, 11611, 11614, 11617, 11617},
-            {11609, 11612, 11615, 11593, 11593},
-            {11610, 11613, 11616, 11618, 11618},
-            {11620, 11622, 11624, 11626, 11626}};
+            {0, 11608, 11611, 11614, 11616},
+            {0, 11609, 11612, 11593, 11617},
+            {0, 11610, 11613, 11615, 11618},
+            {0, 11620, 11622, 11624, 11626},
+            11607, 11627, 11603,
+            {11597, 11598, 11599, 11628}};
+}
+
+// The check on leaving an entry runs under the number just before the tab change's own.
+template <class S>
+constexpr int tabChangingNumber(tentrygroup g) {
+    return numbers_of<S>().tabChange[int(g)] - 1;
 }
 
 }  // namespace
@@ -75,7 +89,7 @@ TindexformBase<S>::TindexformBase(tdeliveryrecords& records, QWidget* parent) : 
     showTimer.setInterval(300);
     QObject::connect(&showTimer, &QTimer::timeout, this, [this] {
         try {
-            showTimerTimer();
+            plat::guarded(numbers_of<S>().showTimer, [this] { showTimerTimer(); });
         } catch (const std::exception& e) {
             plat::reportTopLevel(e);
         }
@@ -87,13 +101,27 @@ TindexformBase<S>::TindexformBase(tdeliveryrecords& records, QWidget* parent) : 
 
 template <class S>
 TindexformBase<S>::~TindexformBase() {
-    if (engine_) engine_->end();
+    try {
+        plat::guarded(numbers_of<S>().formDestroy, [this] {
+            if (engine_) engine_->end();
+        });
+    } catch (const std::exception& e) {
+        plat::reportTopLevel(e);
+    }
 }
 
 template <class S>
 void TindexformBase<S>::build(const std::array<QString, 3>& pagenames, const std::array<QList<tpageitem>, 3>& pages,
                               const std::array<QString, S::editcount + 1>& captions, const QStringList& importcaption,
                               const QString& importnote, int importnotemark) {
+    plat::guarded(numbers_of<S>().formCreate,
+                  [&] { buildForm(pagenames, pages, captions, importcaption, importnote, importnotemark); });
+}
+
+template <class S>
+void TindexformBase<S>::buildForm(const std::array<QString, 3>& pagenames, const std::array<QList<tpageitem>, 3>& pages,
+                                  const std::array<QString, S::editcount + 1>& captions, const QStringList& importcaption,
+                                  const QString& importnote, int importnotemark) {
     auto* outer = new QVBoxLayout(this);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -211,7 +239,14 @@ void TindexformBase<S>::build(const std::array<QString, 3>& pagenames, const std
             }
         }
         grid->setRowStretch(row, 1);
-        PageControl1->addTab(page, pagenames[p]);
+        // A page taller than a small screen scrolls instead of pushing the screen past its edge.
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("TabScroll%1").arg(p + 1));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(page);
+        PageControl1->addTab(scroll, pagenames[p]);
     }
 
     // Import button with its explanation, the command panels.
@@ -285,6 +320,7 @@ void TindexformBase<S>::build(const std::array<QString, 3>& pagenames, const std
 
     // The engine sees every edit field under its field number.
     engine_ = new EngineScreen(S::screen, this);
+    engine_->setHandlerNumbers(numbers_of<S>().fields);
     for (int n = 1; n <= S::editcount; ++n) engine_->attach(n, edits[n], labels[n]);
 }
 
@@ -392,13 +428,15 @@ void TindexformBase<S>::quietCheck(tentrygroup g) {
 
 template <class S>
 void TindexformBase<S>::tabChanged(tentrygroup g, int index) {
-    plat::guarded(numbers_of<S>().tabChange[int(g)], [&] {
-        if (syncing_) return;
+    if (syncing_) return;
+    const bool left = plat::guarded(tabChangingNumber<S>(g), [&] {
         pull();
-        if (!model_.change_entry(g, index)) {
-            push();  // the tab stays where it was
-            return;
-        }
+        if (model_.change_entry(g, index)) return true;
+        push();  // the tab stays where it was
+        return false;
+    });
+    if (!left) return;
+    plat::guarded(numbers_of<S>().tabChange[int(g)], [&] {
         push();
         if (g != tentrygroup::route) {
             quietCheck(g);

@@ -93,6 +93,9 @@ protected:
     void build(const std::array<QString, 3>& pagenames, const std::array<QList<tpageitem>, 3>& pages,
                const std::array<QString, S::editcount + 1>& captions, const QStringList& importcaption,
                const QString& importnote, int importnotemark);
+    void buildForm(const std::array<QString, 3>& pagenames, const std::array<QList<tpageitem>, 3>& pages,
+                   const std::array<QString, S::editcount + 1>& captions, const QStringList& importcaption,
+                   const QString& importnote, int importnotemark);
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;

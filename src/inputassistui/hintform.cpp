@@ -116,6 +116,16 @@ void ThintForm::applyModeColours(int index) {
         e.cur_edit_controls[e.cur_editno]->setBackground(kModeColours[index]);
 }
 
+void ThintForm::FormShow(tautoinput& r) {
+    plat::guarded(10555, [&] {
+        // Mode: a free-input rule shows as normal input and becomes it.
+        const int index = hint_mode_index(r.modee);
+        if (r.modee == 1) r.modee = 0;
+        ComboBox1->setCurrentIndex(index);
+        applyModeColours(index);
+    });
+}
+
 void ThintForm::show_hint_window(int entry) {
     plat::guarded(10071, [&] {
         ia_log(QStringLiteral("show_jidouhintformnew_tatenagaaaaa#1 enterno=") + QString::number(entry));
@@ -156,11 +166,7 @@ void ThintForm::show_hint_window(int entry) {
                 kaisetubtn->setText(QLatin1String(w) + QStringLiteral("について解説"));
                 kaisetubtn->show();
             }
-        // Mode: a free-input rule shows as normal input and becomes it.
-        const int index = hint_mode_index(r->modee);
-        if (r->modee == 1) r->modee = 0;
-        ComboBox1->setCurrentIndex(index);
-        applyModeColours(index);
+        FormShow(*r);
         filling_ = false;
         // Height: the phrase box shrinks so that the window stays within 600 pixels.
         const int h = fm.height();
@@ -340,13 +346,20 @@ TinputerrorForm::TinputerrorForm(const QStringList& memo, bool question, QWidget
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(printButton, &QPushButton::clicked, this, [memo] {
-        if (printstringlist) printstringlist(memo, 5);
+        plat::guarded(10597, [&] {
+            if (printstringlist) printstringlist(memo, 5);
+        });
     });
     int w = 0;
     const QFontMetrics fm(f);
     for (const QString& l : memo) w = std::max(w, fm.horizontalAdvance(l));
     const int h = std::min(600, fm.height() * int(memo.size()) + 140);
     resize(std::max(w + 50, question ? 560 : 300), h);
+}
+
+void TinputerrorForm::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    plat::guarded(10596, [this] { plat::keep_inside_screen(this); });
 }
 
 void install_input_error_form() {

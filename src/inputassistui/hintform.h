@@ -54,6 +54,8 @@ public:
 private:
     tautoinput* rule() const;
     void applyModeColours(int index);
+    // Selects the mode of the field's rule in the combo box.
+    void FormShow(tautoinput& r);
     QPointer<QWidget> inputForm_;
     bool filling_ = false;
 };
@@ -102,6 +104,9 @@ public:
     QPushButton* printButton;
     // Printing goes through the main program's line printer.
     static std::function<void(const QStringList& lines, int top_mm)> printstringlist;
+
+protected:
+    void showEvent(QShowEvent* e) override;
 };
 
 // Routes the validation's report to TinputerrorForm.

@@ -90,17 +90,29 @@ TkousyunameDlg::TkousyunameDlg(const QString& caption, const QString& label, QWi
     setFixedSize(sizeHint());
 }
 
+void TkousyunameDlg::FormActivate() {
+    auto body = [this] {
+        centre(this);
+        Edit1->setFocus();
+    };
+    if (activateNumber_) plat::guarded(activateNumber_, body);
+    else body();
+}
+
 void TkousyunameDlg::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    centre(this);
-    Edit1->setFocus();
+    FormActivate();
 }
 
 Tkousyutuikadlg::Tkousyutuikadlg(QWidget* parent)
-    : TkousyunameDlg(QStringLiteral("工種追加"), QStringLiteral("追加する名称"), parent) {}
+    : TkousyunameDlg(QStringLiteral("工種追加"), QStringLiteral("追加する名称"), parent) {
+    activateNumber_ = 10714;
+}
 
 Tkousyuinsertdlg::Tkousyuinsertdlg(QWidget* parent)
-    : TkousyunameDlg(QStringLiteral("工種挿入"), QStringLiteral("挿入する名称"), parent) {}
+    : TkousyunameDlg(QStringLiteral("工種挿入"), QStringLiteral("挿入する名称"), parent) {
+    activateNumber_ = 10712;
+}
 
 TkousyumeihenkouDlg::TkousyumeihenkouDlg(QWidget* parent) : QDialog(parent, fixedDialogFlags()) {
     setWindowTitle(QStringLiteral("工種名称変更"));
@@ -522,6 +534,10 @@ void Tinputmaster2Dlg::_EditDragDrop(int slot, QObject* source) {
         if (i < 0 || i >= editor_.groups.size()) return;
         if (editor_.drop_on_slot(c, slot, editor_.groups[i])) loadSlots();
     });
+}
+
+bool Tinputmaster2Dlg::ListBox1DragOver(QObject* source) const {
+    return plat::guarded(10625, [&] { return qobject_cast<QListWidget*>(source) != nullptr; });
 }
 
 bool Tinputmaster2Dlg::_EditDragOver(QObject* source) const {

@@ -37,9 +37,12 @@ public:
     QLineEdit* Edit1;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
+    // Centres the dialog and puts the focus in the name.
+    void FormActivate();
 
 protected:
     void showEvent(QShowEvent* e) override;
+    int activateNumber_ = 0;  // handler number of FormActivate
 };
 
 class Tkousyutuikadlg : public TkousyunameDlg {
@@ -159,7 +162,7 @@ public:
     void _EditClick(int slot);
     // After the list has taken a press (or, for a plain right press, instead of it).
     void ListBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods);
-    bool ListBox1DragOver(QObject* source) const { return _EditDragOver(source); }
+    bool ListBox1DragOver(QObject* source) const;
     // Drop of the list onto itself at pos (list viewport coordinates).
     void ListBox1DragDrop(const QPoint& pos);
     void Memo1Click();

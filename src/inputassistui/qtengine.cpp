@@ -143,36 +143,46 @@ LineEditField* EngineScreen::fieldOf(QObject* o) const {
     return nullptr;
 }
 
-bool EngineScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (!active_) return false;
+void EngineScreen::dispatch(QObject* watched, QEvent* event) {
     LineEditField* f = fieldOf(watched);
-    if (!f) return false;
-    try {
-        switch (event->type()) {
-        case QEvent::FocusIn:
-            engine_->field_enter_event(f);
-            break;
-        case QEvent::FocusOut:
-            engine_->field_exit_event(f);
-            break;
-        case QEvent::KeyPress:
-            engine_->field_key_event(f, static_cast<QKeyEvent*>(event)->key());
-            break;
-        case QEvent::MouseButtonPress: {
-            const auto b = static_cast<QMouseEvent*>(event)->button();
+    if (!f) return;
+    auto under = [](int number, const std::function<void()>& body) {
+        if (number) plat::guarded(number, body);
+        else body();
+    };
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        under(numbers_.enter, [&] { engine_->field_enter_event(f); });
+        break;
+    case QEvent::FocusOut:
+        under(numbers_.exit, [&] { engine_->field_exit_event(f); });
+        break;
+    case QEvent::KeyPress:
+        under(numbers_.key, [&] { engine_->field_key_event(f, static_cast<QKeyEvent*>(event)->key()); });
+        break;
+    case QEvent::MouseButtonPress: {
+        const auto b = static_cast<QMouseEvent*>(event)->button();
+        under(numbers_.mouse, [&] {
             engine_->field_mouse_press(f, b == Qt::RightButton ? FieldEngine::RightButton
                                           : b == Qt::LeftButton ? FieldEngine::LeftButton
                                                                 : FieldEngine::MiddleButton);
-            break;
-        }
-        case QEvent::MouseButtonDblClick:
-            engine_->field_double_click(f);
-            break;
-        case QEvent::ContextMenu:
-            return true;  // no edit menu on the fields
-        default:
-            break;
-        }
+        });
+        break;
+    }
+    case QEvent::MouseButtonDblClick:
+        engine_->field_double_click(f);
+        break;
+    default:
+        break;
+    }
+}
+
+bool EngineScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (!active_) return false;
+    if (!fieldOf(watched)) return false;
+    if (event->type() == QEvent::ContextMenu) return true;  // no edit menu on the fields
+    try {
+        dispatch(watched, event);
     } catch (const std::exception& e) {
         plat::reportTopLevel(e);
     }

@@ -63,6 +63,15 @@ public:
     QRgb background(int field) const;
     // Sets only the field's background; the text colour the engine gave it stays.
     void setBackground(int field, QRgb colour);
+    // The screen's own handler numbers of the field events (0: no number of its own); a failure
+    // in the engine then reaches the top-level handler behind the number.
+    struct HandlerNumbers {
+        int enter = 0, mouse = 0, key = 0, exit = 0;
+    };
+    void setHandlerNumbers(const HandlerNumbers& numbers) { numbers_ = numbers; }
+    // Hands one event of an attached field to the engine, under the screen's handler number.
+    // Raises what the engine raises.
+    void dispatch(QObject* watched, QEvent* event);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,6 +86,7 @@ private:
     std::vector<std::unique_ptr<LineEditField>> fields_;
     std::vector<std::unique_ptr<LabelField>> labels_;
     bool active_ = false;
+    HandlerNumbers numbers_;
 };
 
 }  // namespace t4

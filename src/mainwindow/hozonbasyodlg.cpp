@@ -69,28 +69,32 @@ void ThozonbasyoDlg::showEvent(QShowEvent* e) {
         move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
     }
     QTimer::singleShot(300, this, [this] {
-        sub_zshow_guide(windowTitle().contains(QStringLiteral("工事")) ? 3 : 4);
-        koujimeiEdit->setFocus();
+        plat::guarded(10565, [&] {
+            sub_zshow_guide(windowTitle().contains(QStringLiteral("工事")) ? 3 : 4);
+            koujimeiEdit->setFocus();
+        });
     });
 }
 
 void ThozonbasyoDlg::FormShow() {
-    hyoujunhozonbasyo = remove_lastbackslash(read_setting(QStringLiteral("環境"), QStringLiteral("標準保存場所"), QString()));
-    if (hyoujunhozonbasyo.isEmpty() || !QFileInfo(hyoujunhozonbasyo).isDir()) hyoujunhozonbasyo = documentsfolder;
-    const QString note = QStringLiteral("　　《注》右の【参照】ボタンをクリックすれば、任意の場所に変更できます。");
-    if (worktype_ % 2 == 0) {
-        setWindowTitle(QStringLiteral("業務名とデータ保存場所の指定"));
-        koujimeiLabel->setText(QStringLiteral("業務名"));
-        hozonbasyoLabel->setText(QStringLiteral("本業務のデータ保存場所") + note);
-    } else {
-        setWindowTitle(QStringLiteral("工事名とデータ保存場所の指定"));
-        koujimeiLabel->setText(QStringLiteral("工事名"));
-        hozonbasyoLabel->setText(QStringLiteral("本工事データ保存場所") + note);
-    }
-    koujimeiEdit->blockSignals(true);
-    koujimeiEdit->clear();
-    koujimeiEdit->blockSignals(false);
-    hozonbasyoEdit->setText(shorten_userfolderpath(hyoujunhozonbasyo) + u'/');
+    plat::guarded(10562, [&] {
+        hyoujunhozonbasyo = remove_lastbackslash(read_setting(QStringLiteral("環境"), QStringLiteral("標準保存場所"), QString()));
+        if (hyoujunhozonbasyo.isEmpty() || !QFileInfo(hyoujunhozonbasyo).isDir()) hyoujunhozonbasyo = documentsfolder;
+        const QString note = QStringLiteral("　　《注》右の【参照】ボタンをクリックすれば、任意の場所に変更できます。");
+        if (worktype_ % 2 == 0) {
+            setWindowTitle(QStringLiteral("業務名とデータ保存場所の指定"));
+            koujimeiLabel->setText(QStringLiteral("業務名"));
+            hozonbasyoLabel->setText(QStringLiteral("本業務のデータ保存場所") + note);
+        } else {
+            setWindowTitle(QStringLiteral("工事名とデータ保存場所の指定"));
+            koujimeiLabel->setText(QStringLiteral("工事名"));
+            hozonbasyoLabel->setText(QStringLiteral("本工事データ保存場所") + note);
+        }
+        koujimeiEdit->blockSignals(true);
+        koujimeiEdit->clear();
+        koujimeiEdit->blockSignals(false);
+        hozonbasyoEdit->setText(shorten_userfolderpath(hyoujunhozonbasyo) + u'/');
+    });
 }
 
 void ThozonbasyoDlg::koujimeiEditChange() {
@@ -101,11 +105,13 @@ void ThozonbasyoDlg::koujimeiEditChange() {
 }
 
 void ThozonbasyoDlg::sansyouButton1Click() {
-    sub_zclose_guide_on_enter(28);
-    TsansyouDlg dlg(this);
-    dlg.flaghozonbasyo = true;
-    dlg.koujimei = koujimeiEdit->text();
-    if (dlg.exec() == QDialog::Accepted) takeChosenFolder(dlg.Edit2->text());
+    plat::guarded(10563, [&] {
+        sub_zclose_guide_on_enter(28);
+        TsansyouDlg dlg(this);
+        dlg.flaghozonbasyo = true;
+        dlg.koujimei = koujimeiEdit->text();
+        if (dlg.exec() == QDialog::Accepted) takeChosenFolder(dlg.Edit2->text());
+    });
 }
 
 void ThozonbasyoDlg::takeChosenFolder(const QString& folder) {

@@ -333,9 +333,11 @@ QWidget* TmainForm::buildPhotoPanel() {
     connect(photobtn11, &QPushButton::clicked, this, [screen] { screen(QStringLiteral("工事写真帳作成")); });
     connect(photobtn12, &QPushButton::clicked, this, [this] { photobtn12Click(); });
     connect(photobtn10, &QPushButton::clicked, this, [] {
-        sub_zclose_guide_on_enter(26);
-        ui_info(QStringLiteral("ここでは印刷できませんが、本ソフトでは次に表示されるヘルプに記載の\r３つの方法で工事写真帳を印刷することができます。"));
-        open_help(28);
+        plat::guarded(10915, [] {
+            sub_zclose_guide_on_enter(26);
+            ui_info(QStringLiteral("ここでは印刷できませんが、本ソフトでは次に表示されるヘルプに記載の\r３つの方法で工事写真帳を印刷することができます。"));
+            open_help(28);
+        });
     });
     connect(master, &QPushButton::pressed, this, [this] {
         if (main_subsystems().show_phrase_master) main_subsystems().show_phrase_master(this);

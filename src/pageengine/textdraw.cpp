@@ -3,6 +3,7 @@
 #include "pageengine/message.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
+#include "platform/errorchain.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -90,15 +91,17 @@ double getstdtextwidth(double fontsizemm, const QString& fontname, int styleno, 
         QImage im(1, 1, QImage::Format_ARGB32);
         return im;
     }();
-    const int dpm = int(std::lround(ppi / 0.0254));
-    if (device.dotsPerMeterX() != dpm) {
-        device.setDotsPerMeterX(dpm);
-        device.setDotsPerMeterY(dpm);
-    }
-    const double points = double(plat::delphi::trunc(fontsizemm / 25.4 * 72 + 0.49));
-    const QFont f = make_element_font(fontname, points, styleno, flagunderline);
-    const QFontMetricsF fm(f, &device);
-    return fm.horizontalAdvance(text) / ppi * 25.4;
+    return plat::guarded(10941, [&] {
+        const int dpm = int(std::lround(ppi / 0.0254));
+        if (device.dotsPerMeterX() != dpm) {
+            device.setDotsPerMeterX(dpm);
+            device.setDotsPerMeterY(dpm);
+        }
+        const double points = double(plat::delphi::trunc(fontsizemm / 25.4 * 72 + 0.49));
+        const QFont f = make_element_font(fontname, points, styleno, flagunderline);
+        const QFontMetricsF fm(f, &device);
+        return fm.horizontalAdvance(text) / ppi * 25.4;
+    });
 }
 
 }  // namespace pe

@@ -1,7 +1,10 @@
 #include "platformui/screenfit.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -31,6 +34,52 @@ void keep_inside_screen(QWidget* window) {
     if (fit.size() != frame.size())
         window->resize(std::max(fit.width() - dw, window->minimumWidth()), std::max(fit.height() - dh, window->minimumHeight()));
     window->move(fit.topLeft());
+}
+
+namespace {
+
+bool keptInside(const QWidget* w) {
+    if (!w->isWindow() || w->property(kFreePosition).toBool()) return false;
+    const Qt::WindowType type = w->windowType();
+    if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) return false;
+    return !w->windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+class ScreenFitFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::Show && t != QEvent::Resize) return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || !w->isVisible() || !keptInside(w)) return false;
+        keep_inside_screen(w);
+        // The frame is known only once the window system has placed the window.
+        if (t == QEvent::Show)
+            QTimer::singleShot(0, w, [p = QPointer<QWidget>(w)] {
+                if (p && p->isVisible() && keptInside(p)) keep_inside_screen(p);
+            });
+        return false;
+    }
+};
+
+QPointer<ScreenFitFilter>& filter() {
+    static QPointer<ScreenFitFilter> f;
+    return f;
+}
+
+}  // namespace
+
+void keep_windows_inside_screen(bool on) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    if (on && !filter()) {
+        filter() = new ScreenFitFilter(app);
+        app->installEventFilter(filter());
+    } else if (!on && filter()) {
+        app->removeEventFilter(filter());
+        delete filter();
+    }
 }
 
 }  // namespace plat

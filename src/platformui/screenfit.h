@@ -14,4 +14,11 @@ QRect fitted_into(const QRect& frame, const QRect& area);
 // a window larger than the area is shrunk to it (down to its minimum size).
 void keep_inside_screen(QWidget* window);
 
+// From now on (or no longer) every framed top-level window of the application is kept inside
+// the screen's work area when it is shown and whenever it grows. Popups, tooltips, frameless
+// windows (drag images, notices their owners place) and windows whose property kFreePosition
+// is true are left where they are put.
+void keep_windows_inside_screen(bool on);
+inline constexpr char kFreePosition[] = "freePosition";
+
 }  // namespace plat

@@ -97,10 +97,17 @@ ThumbPane::ThumbPane(int pane, QWidget* parent) : QWidget(parent), pane_(pane) {
 }
 
 void ThumbPane::setLayoutFor(int columns) {
-    columns_ = columns;
-    layout_ = make_pane_layout(pane_, columns, width(), height(), 0, 96);
-    cells.assign(layout_.cells.size(), Cell());
-    update();
+    plat::guarded(12209, [&] {
+        free_thumbcells();
+        columns_ = columns;
+        layout_ = make_pane_layout(pane_, columns, width(), height(), 0, 96);
+        cells.assign(layout_.cells.size(), Cell());
+        update();
+    });
+}
+
+void ThumbPane::free_thumbcells() {
+    plat::guarded(12206, [&] { cells.clear(); });
 }
 
 void ThumbPane::resizeEvent(QResizeEvent*) {
@@ -243,7 +250,7 @@ TguideForm::TguideForm(const GuideData& data, int courseno, QWidget* parent)
         write_setting(QStringLiteral("ガイド"), key,
                       guide_dismissed(read_setting(QStringLiteral("ガイド"), key, QString()), guideno_));
         hide();
-        t4::show_messageform(QStringLiteral("このガイドは【ｶﾞｲﾄﾞ再開】ボタンがクリックされるまで表示されません。"));
+        show_messageform(QStringLiteral("このガイドは【ｶﾞｲﾄﾞ再開】ボタンがクリックされるまで表示されません。"));
     });
 }
 
@@ -822,7 +829,7 @@ void TmainForm::show_a_gazou(int pane, int index) {
         zentaikakudaitopPanel->setCaption(file.contains(QStringLiteral("blank")) ? QString() : file);
         const QImage img = load_photo(file, VImageKit1->size());
         if (img.isNull()) {
-            t4::show_messageform(QStringLiteral("error #6235-5"));
+            show_messageform(QStringLiteral("error #6235-5"));
             return;
         }
         VImageKit1->setImage(img, is_blank_picture(file));
@@ -831,7 +838,7 @@ void TmainForm::show_a_gazou(int pane, int index) {
 
 void TmainForm::addButtonClick() {
     if (s.tree.empty()) {
-        t4::show_messageform(QStringLiteral("ツリー表示場所指定が未指定です。\r【ツリー表示場所指定】ボタンをクリックして、先ずを指定してください。"));
+        show_messageform(QStringLiteral("ツリー表示場所指定が未指定です。\r【ツリー表示場所指定】ボタンをクリックして、先ずを指定してください。"));
         return;
     }
     SortNode* sel = s.tree.selected;
@@ -873,13 +880,13 @@ bool TmainForm::open_photofolder() {
             if (d.exec() != QDialog::Accepted) return false;
             folder = d.foldernamee;
             if (!QFileInfo(folder).isDir()) {
-                t4::show_messageform(folder + QStringLiteral(" のフォルダは存在しません。"));
+                show_messageform(folder + QStringLiteral(" のフォルダは存在しません。"));
                 continue;
             }
             append_log(QStringLiteral("get_zumenlisttttt s0=%1 ").arg(folder));
             const QStringList entries = list_photofolder_entries(folder);
             if (entries.isEmpty()) {
-                t4::show_messageform(QStringLiteral("選択したフォルダには写真のファイルは存在しません。"));
+                show_messageform(QStringLiteral("選択したフォルダには写真のファイルは存在しません。"));
                 continue;
             }
             write_setting(kEnv, QStringLiteral("写真直接読み取りフォルダ"), folder);

@@ -47,7 +47,10 @@ class ThumbPane : public QWidget {
 public:
     ThumbPane(int pane, QWidget* parent);
     int pane() const { return pane_; }
+    // Builds the pane's grid for the column count (make_thumbpage).
     void setLayoutFor(int columns);
+    // Frees the cells of the current grid.
+    void free_thumbcells();
     const PaneLayout& grid() const { return layout_; }
     struct Cell {
         QImage image;

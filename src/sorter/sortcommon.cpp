@@ -1,6 +1,7 @@
 #include "sorter/sortcommon.h"
 
 #include "common/fileutil.h"
+#include "common/foldertreelist.h"
 #include "common/settingsfile.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
@@ -127,11 +128,17 @@ bool is_photo_file(const QString& filename) {
     return ext == QLatin1String("tif") && !lower.contains(QStringLiteral(".dxf.tif"));
 }
 
+void list_foldertree(const QString& folder, QStringList& folders, QStringList& files) {
+    t4::list_foldertree_numbered(folder, folders, files, 10378, 10379);
+}
+
 void list_subfolders(const QString& folder, QStringList& folders) {
-    plat::guarded(10378, [&] {
-        QStringList files;
-        list_foldertree(folder, folders, files);
-    });
+    QStringList files;
+    list_foldertree(folder, folders, files);
+}
+
+QString trim_spaces(const QString& text) {
+    return plat::guarded(10412, [&] { return t4::trim_spaces(text); });
 }
 
 void set_deletable_roots(const QStringList& roots) { g_deletableRoots = roots; }

@@ -74,9 +74,11 @@ void write_setting(const QString& section, const QString& key, const QString& va
 
 // The shared path and text routines.
 using t4::count_backslashes;
-using t4::list_foldertree;
 using t4::remove_lastbackslash;
-using t4::trim_spaces;
+
+// The shared routines behind the sorter's own handler numbers.
+void list_foldertree(const QString& folder, QStringList& folders, QStringList& files);
+QString trim_spaces(const QString& text);
 
 QString eliminate_kakko(const QString& text);
 bool is_blank_picture(const QString& filename);

@@ -70,8 +70,12 @@ void plain_box(const QString& text, QWidget* parent) {
     QMessageBox::information(parent ? parent : QApplication::activeWindow(), kSorterTitle, shown(text));
 }
 
+void show_messageform(const QString& text) {
+    guardedText(QStringLiteral("Error #10334-1"), [&] { t4::show_messageform(text); });
+}
+
 void show_timed_notice(const QString& text, int ms) {
-    t4::TtimedNotice::showFor(text, ms, [](const QString& t) { t4::show_messageform(t); });
+    t4::TtimedNotice::showFor(text, ms, [](const QString& t) { show_messageform(t); });
 }
 
 void open_help(int context, const QString& screenName, const QRect& place) {
@@ -104,7 +108,7 @@ void install_message_hooks(std::function<QWidget*()> guideWindow) {
     t4::set_message_hooks(std::move(hooks));
 }
 
-void WidgetSortUi::info(const QString& text) { t4::show_messageform(text); }
+void WidgetSortUi::info(const QString& text) { show_messageform(text); }
 void WidgetSortUi::plain(const QString& text) { plain_box(text); }
 bool WidgetSortUi::ask(const QString& text) {
     return QMessageBox::question(QApplication::activeWindow(), kSorterTitle, shown(text),
@@ -241,21 +245,21 @@ void TsansyoutreeDlg::setFolder(const QString& path) {
 void TsansyoutreeDlg::tuikaButtonClick() {
     const QString name = trim_spaces(Edit1->text());
     if (is_kinsimoji_included(1, name) || (!name.isEmpty() && !t4::is_safe_name(name, true))) {
-        t4::show_messageform(QStringLiteral("追加するフォルダー名に下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
+        show_messageform(QStringLiteral("追加するフォルダー名に下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
         return;
     }
     if (name.isEmpty()) return;
     if (Edit2->text().isEmpty()) {
-        t4::show_messageform(QStringLiteral("未だディレクトリーリストボックスでディレクトリーが選択されていません"));
+        show_messageform(QStringLiteral("未だディレクトリーリストボックスでディレクトリーが選択されていません"));
         return;
     }
     const QString path = Edit2->text().endsWith(QLatin1Char('/')) ? Edit2->text() + name : Edit2->text() + QLatin1Char('/') + name;
     if (QFileInfo::exists(path)) {
-        t4::show_messageform(path + QStringLiteral("のディレクトリーは既に存在します"));
+        show_messageform(path + QStringLiteral("のディレクトリーは既に存在します"));
         return;
     }
     if (!QDir().mkdir(path)) {
-        t4::show_messageform(QStringLiteral("フォルダ %1 が作成できません").arg(path));
+        show_messageform(QStringLiteral("フォルダ %1 が作成できません").arg(path));
         return;
     }
     Panel1->hide();
@@ -264,7 +268,7 @@ void TsansyoutreeDlg::tuikaButtonClick() {
 
 void TsansyoutreeDlg::OKBtnClick() {
     if (Panel1->isVisible() && !Edit1->text().isEmpty()) {
-        t4::show_messageform(QStringLiteral("追加フォルダの所に入力されていますが、未だ【フォルダ追加】ボタンがクリックされていません。\r"
+        show_messageform(QStringLiteral("追加フォルダの所に入力されていますが、未だ【フォルダ追加】ボタンがクリックされていません。\r"
                                             "【フォルダ追加】ボタンをクリックし、フォルダを追加してから再度このボタンをクリック下さい。"));
         return;
     }
@@ -272,7 +276,7 @@ void TsansyoutreeDlg::OKBtnClick() {
         accept();
         return;
     }
-    t4::show_messageform(QStringLiteral("\"選択されているフォルダ\"に入力されているフォルダは存在しません。"));
+    show_messageform(QStringLiteral("\"選択されているフォルダ\"に入力されているフォルダは存在しません。"));
 }
 
 // ---- copy target before sorting
@@ -429,8 +433,10 @@ Tsansyou2Dlg::Tsansyou2Dlg(QWidget* parent) : QDialog(parent) {
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { selectionChanged(); });
     connect(FileListBox1, &QListWidget::itemClicked, this, [] {
-        t4::show_messageform(QStringLiteral("この画面は写真が保存されている場所を指定することだけを\r"
+        plat::guarded(11664, [] {
+            show_messageform(QStringLiteral("この画面は写真が保存されている場所を指定することだけを\r"
                                             "目的とした画面ですので、ここをクリックしても意味がありません。"));
+        });
     });
 }
 
@@ -438,7 +444,11 @@ void Tsansyou2Dlg::presetPath(const QString& path) { goTo(tree_, model_, path); 
 
 void Tsansyou2Dlg::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    QTimer::singleShot(300, this, [this] {
+    plat::guarded(11660, [this] { QTimer::singleShot(300, this, [this] { showTimerTimer(); }); });
+}
+
+void Tsansyou2Dlg::showTimerTimer() {
+    plat::guarded(11661, [this] {
         const QString saved = remove_lastbackslash(read_setting(QStringLiteral("環境"), QStringLiteral("sansyou2Dlgpath"),
                                                                 QStringLiteral("c:\\_バラ写真\\ベスト写真")));
         if (QFileInfo(saved).isDir()) goTo(tree_, model_, saved);
@@ -447,12 +457,18 @@ void Tsansyou2Dlg::showEvent(QShowEvent* e) {
 }
 
 void Tsansyou2Dlg::selectionChanged() {
-    QString p = tree_->currentIndex().isValid() ? model_->filePath(tree_->currentIndex()) : QString();
-    if (!QFileInfo(p).isDir()) p.clear();
-    if (p.size() > 1) p = remove_lastbackslash(p);
-    foldernamee = p;
-    Edit1->setText(p);
-    QTimer::singleShot(300, this, [this] {
+    plat::guarded(11659, [this] {
+        QString p = tree_->currentIndex().isValid() ? model_->filePath(tree_->currentIndex()) : QString();
+        if (!QFileInfo(p).isDir()) p.clear();
+        if (p.size() > 1) p = remove_lastbackslash(p);
+        foldernamee = p;
+        Edit1->setText(p);
+        QTimer::singleShot(300, this, [this] { dirchangeTimerTimer(); });
+    });
+}
+
+void Tsansyou2Dlg::dirchangeTimerTimer() {
+    plat::guarded(11658, [this] {
         FileListBox1->clear();
         if (QFileInfo(foldernamee).isDir()) FileListBox1->addItems(QDir(foldernamee).entryList(QDir::Files, QDir::Name));
     });
@@ -485,7 +501,7 @@ TnodenameinputDlg::TnodenameinputDlg(const QString& parentName, QWidget* parent)
         if (name.isEmpty()) {
             plain_box(QStringLiteral("未入力です"), this);
         } else if (!t4::is_safe_name(name, true)) {
-            t4::show_messageform(QStringLiteral("下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
+            show_messageform(QStringLiteral("下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
         } else {
             edit1->setText(name);
             accept();
@@ -555,7 +571,7 @@ bool TnodenameinputmultiDlg::checkk() {
     QString msg;
     bool info = false;
     if (!check_multi_foldernames(Memo1->toPlainText().split(QLatin1Char('\n')), &names, &msg, &info)) {
-        info ? t4::show_messageform(msg) : plain_box(msg, this);
+        info ? show_messageform(msg) : plain_box(msg, this);
         return false;
     }
     Memo1->setPlainText(names.join(QLatin1Char('\n')));
@@ -594,6 +610,25 @@ TpagejumpDlg::TpagejumpDlg(int pages, QWidget* parent) : QDialog(parent), pe(pag
         else
             accept();
     });
+}
+
+void TpagejumpDlg::FormShow() {
+    plat::guarded(11438, [this] {
+        if (const QScreen* s = QGuiApplication::primaryScreen()) {
+            const QRect g = s->availableGeometry();
+            move(g.x() + (g.width() - frameGeometry().width()) / 2, g.y() + (g.height() - frameGeometry().height()) / 2);
+        }
+    });
+}
+
+void TpagejumpDlg::FormActivate() {
+    plat::guarded(11437, [this] { Edit1->setFocus(); });
+}
+
+void TpagejumpDlg::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    FormShow();
+    FormActivate();
 }
 
 }  // namespace sorter

@@ -26,6 +26,8 @@ namespace sorter {
 
 inline const QString kSorterTitle = QStringLiteral("テッセル写真仕分け");
 
+// The shared information box, behind the sorter's own handler text.
+void show_messageform(const QString& text);
 // Plain message box with the program's title.
 void plain_box(const QString& text, QWidget* parent = nullptr);
 // Self-closing notice: shows text, waits ms, closes; the caller goes on after it.
@@ -124,6 +126,11 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
 
+public:
+    // Deferred steps after showing and after the folder changed.
+    void showTimerTimer();
+    void dirchangeTimerTimer();
+
 private:
     void selectionChanged();
     QTreeView* tree_;
@@ -158,6 +165,12 @@ public:
     int pe = 1;
     QLineEdit* Edit1;
     QLabel* hanniLabel;
+    // Centred on the screen; the number field takes the focus.
+    void FormShow();
+    void FormActivate();
+
+protected:
+    void showEvent(QShowEvent* e) override;
 };
 
 }  // namespace sorter

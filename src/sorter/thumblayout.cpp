@@ -1,6 +1,7 @@
 #include "sorter/thumblayout.h"
 
 #include "platform/delphi.h"
+#include "platform/errorchain.h"
 
 #include <cmath>
 
@@ -91,11 +92,13 @@ QString add_tif_for_dxf(const QString& path) {
 }
 
 QString make_reducedpixel_name(const QString& path) {
-    QString s = add_tif_for_dxf(path);
-    s.replace(QLatin1Char(':'), QLatin1Char('$'));
-    s.replace(QLatin1Char('/'), QLatin1Char('%'));
-    s.replace(QLatin1Char('\\'), QLatin1Char('%'));
-    return s;
+    return plat::guarded(10350, [&] {
+        QString s = add_tif_for_dxf(path);
+        s.replace(QLatin1Char(':'), QLatin1Char('$'));
+        s.replace(QLatin1Char('/'), QLatin1Char('%'));
+        s.replace(QLatin1Char('\\'), QLatin1Char('%'));
+        return s;
+    });
 }
 
 int reduced_size_units(int sizeArg, double screenWidth, double pixelCount) {

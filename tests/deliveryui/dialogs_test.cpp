@@ -312,3 +312,39 @@ TEST_F(CreationDialog, TargetChangesOnlyThroughThePicker) {
 }
 
 }  // namespace
+
+// A failure inside the dialogs' handlers reaches the top-level handler behind the handler
+// numbers of the construction or the design dialog: OK with its check, the refused key on
+// "作成しない" of the index file and the deferred show step.
+TEST_F(CreationDialog, FailuresCarryTheHandlerNumbersOfEachDialog) {
+    auto fail = [](auto&&...) { plat::fail(QStringLiteral("箱")); };
+    struct Case {
+        const char* what;
+        bool design;
+        std::function<void(TxmlsakuseiDlgBase&)> act;
+        QString chain;
+    } cases[] = {
+        {"C OK", false, [&](TxmlsakuseiDlgBase& d) { setTarget(d, tmp.path() + "/out/Disk2"); d.OKBtn->click(); },
+         "Error #11428\rError #11429\r箱"},
+        {"D OK", true, [&](TxmlsakuseiDlgBase& d) { setTarget(d, tmp.path() + "/out/Disk2"); d.OKBtn->click(); },
+         "Error #11439\rError #11440\r箱"},
+        {"C key", false, [](TxmlsakuseiDlgBase& d) { QTest::keyClick(d.rb11, Qt::Key_Down); }, "Error #11434\r箱"},
+        {"D key", true, [](TxmlsakuseiDlgBase& d) { QTest::keyClick(d.rb11, Qt::Key_Down); }, "Error #11445\r箱"},
+        {"C timer", false, [](TxmlsakuseiDlgBase& d) { d.showTimer->start(); }, "Error #11435\r箱"},
+        {"D timer", true, [](TxmlsakuseiDlgBase& d) { d.showTimer->start(); }, "Error #11446\r箱"},
+    };
+    for (const Case& k : cases) {
+        std::unique_ptr<TxmlsakuseiDlgBase> d;
+        if (k.design) d = design();
+        else d = construction();
+        QTRY_VERIFY(!d->flagshowing);
+        failures.clear();
+        t4::messagebox_hook = fail;
+        ctx.zshow_guide = fail;
+        k.act(*d);
+        QTRY_VERIFY_WITH_TIMEOUT(!failures.isEmpty(), 2000);
+        EXPECT_EQ(failures.value(0), k.chain) << k.what << ": " << failures.value(0).toStdString();
+        t4::messagebox_hook = [this](const QString& t) { boxes << t; };
+        ctx.zshow_guide = nullptr;
+    }
+}

@@ -9,6 +9,7 @@
 #include "entryscreens/kousyuchooser.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/engine.h"
+#include "inputassist/services.h"
 #include "inputassist/validation.h"
 #include "platform/errorchain.h"
 #include "ledger/entrydelivery.h"
@@ -22,6 +23,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -385,4 +387,103 @@ TEST_F(Screens, FailuresInsideTheIndexScreensCarryTheirHandlerNumbers) {
     }
     input_error_report_viewer() = oldViewer;
     delivery_data_source().index_edits = oldEdits;
+}
+
+// The field events, the check on leaving a tab and the show timer of both index screens carry
+// the screen's own numbers; what reaches the top-level handler is the full chain.
+TEST_F(Screens, FieldEventsTabChecksAndTimersCarryTheScreensNumbers) {
+    QStringList reported;
+    plat::setTopLevelSink([&](const QString& m) { reported << m; });
+    auto fail = [] { plat::fail(QStringLiteral("箱")); };
+    auto lastReport = [&](const std::function<void()>& act) {
+        reported.clear();
+        act();
+        QApplication::processEvents();
+        return reported.isEmpty() ? QStringLiteral("no failure") : reported.last();
+    };
+    struct Numbers {
+        const char* screen;
+        QString enter, mouse, exit, changing, timer, markerAdd;
+    };
+    auto check = [&](auto& form, const Numbers& n) {
+        showAndSettle(form);
+        FieldEngine& engine = field_engine();
+        QLineEdit* first = edit(form, 1);
+        const auto armed = engine.timer_armed;
+        engine.timer_armed = [&](qint64) { fail(); };
+        EXPECT_EQ(lastReport([&] {
+                      QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+                      QApplication::sendEvent(first, &in);
+                  }),
+                  n.enter + QStringLiteral("箱"))
+            << n.screen;
+        engine.timer_armed = armed;
+
+        engine.show_empty_popup = fail;
+        engine.engine_suspended = false;
+        EXPECT_EQ(lastReport([&] {
+                      QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), first->mapToGlobal(QPointF(2, 2)),
+                                        Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+                      QApplication::sendEvent(first, &press);
+                  }),
+                  n.mouse + QStringLiteral("Error #10059\r箱"))
+            << n.screen;
+        engine.show_empty_popup = nullptr;
+
+        // A field left holding a stored-data separator is told about through the box.
+        const auto oldBox = ia_hooks().show_messageform;
+        ia_hooks().show_messageform = [&](const QString&) { fail(); };
+        engine.engine_suspended = false;
+        engine.cur_editno = 1;
+        first->setText(QStringLiteral("a#$b"));
+        EXPECT_EQ(lastReport([&] {
+                      QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+                      QApplication::sendEvent(first, &out);
+                  }),
+                  n.exit + QStringLiteral("箱"))
+            << n.screen;
+        ia_hooks().show_messageform = oldBox;
+
+        // Leaving an address entry checks its fields first.
+        const auto oldCheck = form.model().check_range;
+        form.model().check_range = [&](int, int) -> bool {
+            fail();
+            return false;
+        };
+        try {
+            form.tabChanged(tentrygroup::jyuusyo, 0);
+            ADD_FAILURE() << n.screen << ": no failure";
+        } catch (const plat::Error& e) {
+            EXPECT_EQ(e.message(), n.changing + QStringLiteral("箱")) << n.screen;
+        }
+        // Adding a marker entry checks the shown one first, under the marker button's number.
+        try {
+            form.groupAdd(tentrygroup::marker);
+            ADD_FAILURE() << n.screen << ": no failure";
+        } catch (const plat::Error& e) {
+            EXPECT_EQ(e.message(), n.markerAdd + QStringLiteral("箱")) << n.screen;
+        }
+        form.model().check_range = oldCheck;
+
+        entryscreen_hooks().zshow_guide = [&](int) { fail(); };
+        entryscreen_hooks().zshow_guide_once = entryscreen_hooks().zshow_guide;
+        reported.clear();
+        form.showTimer.start();
+        EXPECT_TRUE(waitFor([&] { return !reported.isEmpty(); })) << n.screen;
+        EXPECT_EQ(reported.value(0), n.timer + QStringLiteral("箱")) << n.screen;
+        entryscreen_hooks().zshow_guide = nullptr;
+        entryscreen_hooks().zshow_guide_once = nullptr;
+    };
+    tdeliveryrecords rec;
+    {
+        Txml_indexcForm c(nullptr, rec);
+        check(c, {"C", "Error #11543\r", "Error #11544\r", "Error #11586\r", "Error #11567\r", "Error #11554\r",
+                  "Error #11574\r"});
+    }
+    {
+        Txml_indexdForm d(nullptr, rec);
+        check(d, {"D", "Error #11597\r", "Error #11598\r", "Error #11628\r", "Error #11619\r", "Error #11603\r",
+                  "Error #11616\r"});
+    }
+    plat::setTopLevelSink(nullptr);
 }

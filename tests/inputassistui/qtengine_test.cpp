@@ -213,3 +213,19 @@ TEST(HintModel, TitleFrameNecessityAndClickValue) {
     EXPECT_EQ(hint_selected_index({"01:x", "y<n>", "x"}, " x "), 2);
     EXPECT_EQ(hint_selected_index({"01:x", "y<n>"}, "y"), 1);
 }
+
+// The hint window stands right of its input screen; beside a screen at the right edge of the
+// work area it is brought back inside, and a long list never makes it taller than the area.
+TEST_F(QtEngineTest, HintWindowBesideAScreenAtTheRightEdgeStaysOnScreen) {
+    const QRect area = form->screen()->availableGeometry();
+    R(3).modee = 2;
+    R(3).datalist = QStringList(80, QStringLiteral("付属工"));
+    form->move(area.right() + 1 - form->frameGeometry().width(), area.bottom() + 1 - form->frameGeometry().height());
+    QApplication::processEvents();
+    begin();
+    focus(3);
+    ASSERT_TRUE(hint->isVisible());
+    EXPECT_TRUE(area.contains(hint->frameGeometry()))
+        << hint->frameGeometry().x() << "," << hint->frameGeometry().y() << " " << hint->frameGeometry().width() << "x"
+        << hint->frameGeometry().height();
+}

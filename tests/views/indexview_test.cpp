@@ -1,5 +1,6 @@
 #include "pageengine/engine.h"
 #include "pageengine/pagetext.h"
+#include "pageengine/textdraw.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 #include "testsupport.h"
@@ -8,7 +9,11 @@
 #include "views/xmlframe.h"
 
 #include <QDir>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QProcess>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace viewer;
@@ -183,4 +188,38 @@ TEST(TemplatePage, LineWithoutSeparatorGivesAnEmptyPageAndABox) {
     EXPECT_EQ(moji_at(engine.store, 1, 8, 1), nullptr);
     set_moji_text(engine.store, 1, 8, 1, QStringLiteral("x"));  // a missing element is passed over
     EXPECT_THROW(new_template_page(engine, dir.file(QStringLiteral("none.dvrt"))), plat::Error);
+}
+
+// Each group caption in the left column of the index sheets lies between the rules of its block
+// with the whole height of its text (a group of one row is no lower than its caption).
+TEST(Templates, GroupCaptionsFitBetweenTheirBlockRules) {
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(int(std::lround(96 / 0.0254)));
+    device.setDotsPerMeterY(device.dotsPerMeterX());
+    for (const char* name : {"A4縦-INDEX_C.XML.dvrt", "A4縦-INDEX_D.XML.dvrt"}) {
+        pe::Engine engine;
+        load(engine, QString::fromUtf8(name));
+        std::vector<double> rules;  // the full-width rules, top to bottom
+        for (int n = 1; n <= 500; ++n)
+            if (const pe::tline* l = line_at(engine.store, 1, 7, n); l && l->active && l->startymm == l->endymm &&
+                                                                      std::min(l->startxmm, l->endxmm) <= 10.01 &&
+                                                                      std::max(l->startxmm, l->endxmm) >= 199.99)
+                rules.push_back(l->startymm);
+        std::sort(rules.begin(), rules.end());
+        ASSERT_GE(rules.size(), 5u) << name;
+        int captions = 0;
+        for (int n = 1; n <= 500; ++n) {
+            const pe::tmoji* m = moji_at(engine.store, 1, 7, n);
+            if (!m || !m->active || m->text.isEmpty() || m->leftmm > 12 || m->topmm < rules.front()) continue;
+            ++captions;
+            const double points = std::trunc(m->fontsizemm / 25.4 * 72 + 0.49);
+            const QFontMetricsF fm(pe::make_element_font(m->fontname, points, m->styleno, false), &device);
+            const double top = m->topmm, bottom = m->topmm + fm.height() / 96 * 25.4;
+            const auto below = std::upper_bound(rules.begin(), rules.end(), top);
+            ASSERT_NE(below, rules.begin()) << name << " " << m->text.toStdString();
+            ASSERT_NE(below, rules.end()) << name << " " << m->text.toStdString();
+            EXPECT_LE(bottom, *below) << name << " " << m->text.toStdString() << " runs over the rule below it";
+        }
+        EXPECT_GE(captions, 7) << name;
+    }
 }

@@ -32,6 +32,9 @@ struct Block {
 
 constexpr double kTop = 34, kLineH = 4.2, kLeft = 10, kRight = 200;
 constexpr double kCaptionW = 22, kLabelW = 58;
+// Height of one caption line (3.2 mm bold text with its ascent and descent) and the free space
+// kept above and below a block's caption.
+constexpr double kCaptionLineH = 4.4, kCaptionMargin = 2.0;
 
 // Lays out an A4 portrait index sheet.
 QString indexSheet(const QString& titleText, int titleNo, const std::vector<Block>& blocks) {
@@ -59,12 +62,18 @@ QString indexSheet(const QString& titleText, int titleNo, const std::vector<Bloc
             y += n * kLineH;
             lines.push_back({{labelX, y, kRight, y, 0.1}, r.lineBelow});
         }
-        const double mid = (blockTop + y) / 2;
         const int capLines = std::max<int>(1, static_cast<int>(b.captionNos.size()));
+        // A block keeps room for its caption: one row alone is lower than the caption's lines.
+        const double captionRoom = capLines * kCaptionLineH + kCaptionMargin;
+        if (y - blockTop < captionRoom) {
+            y = blockTop + captionRoom;
+            lines.back().first.y1 = lines.back().first.y2 = y;
+        }
+        const double mid = (blockTop + y) / 2;
         for (int i = 0; i < capLines; ++i) {
             const QString part = capLines == 1 ? b.caption : b.caption.mid(i * b.caption.size() / capLines,
                                                                          b.caption.size() / capLines);
-            MojiSpec m{kLeft + 1, mid - capLines * 2.2 + i * 4.4, kCaptionW - 2, 3.2, part, 2, 2};
+            MojiSpec m{kLeft + 1, mid - capLines * kCaptionLineH / 2 + i * kCaptionLineH, kCaptionW - 2, 3.2, part, 2, 2};
             labels.push_back({m, b.captionNos.empty() ? 0 : b.captionNos[i]});
         }
         lines.push_back({{kLeft, y, kRight, y, 0.3}, 0});

@@ -1,0 +1,73 @@
+// A failure inside the sorter's guarded routines comes out with their numbers in front, outermost
+// first, ending with the first failure's own text.
+#include "recordingui.h"
+#include "sorter/sortcommon.h"
+#include "sorter/sorterforms.h"
+
+#include <QDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace sorter;
+using sortertest::RecordingUi;
+using testsupport::TempDir;
+
+namespace {
+
+class FailingUi : public RecordingUi {
+public:
+    void plain(const QString&) override { plat::fail(QStringLiteral("箱")); }
+    void progressOpen(const QString&) override { plat::fail(QStringLiteral("箱")); }
+};
+
+QString chainOf(const std::function<void()>& routine) {
+    try {
+        routine();
+    } catch (const plat::Error& e) {
+        return e.message();
+    }
+    return QStringLiteral("no failure");
+}
+
+}  // namespace
+
+TEST(SorterFailureChain, RoutinesPutTheirNumbersInFront) {
+    TempDir tmp;
+    sortertest::setupEnv(tmp.path());
+    FailingUi ui;
+    const QString photos = tmp.path() + "/photos";
+    QDir().mkpath(photos);
+    sortertest::makeJpeg(photos + "/a.jpg");
+    const QString outside = tmp.path() + "/outside";
+    QDir().mkpath(outside);
+    set_deletable_roots({tmp.path() + "/maker"});
+
+    struct Case {
+        const char* what;
+        std::function<void()> routine;
+        QString chain;
+    } cases[] = {
+        {"copy_allphotos", [&] { copy_allphotos(photos, tmp.path() + "/to"); }, "Error #10402\r箱"},
+        {"deleteall_foldertree outside its roots", [&] { deleteall_foldertree(202, outside); }, "Error #10376\r箱"},
+        {"read_setting without a settings file name",
+         [&] {
+             env().settingsfilename.clear();
+             read_setting("環境", "x", "");
+         },
+         "Error #10423\r設定ファイルが決まっていません。"},
+        {"source folder dialog's deferred show",
+         [&] {
+             env().settingsfilename.clear();
+             Tsansyou2Dlg dlg;
+             dlg.showTimerTimer();
+         },
+         "Error #11661\rError #10423\r設定ファイルが決まっていません。"},
+    };
+    for (const Case& k : cases) {
+        sortertest::setupEnv(tmp.path());
+        const QString chain = chainOf(k.routine);
+        EXPECT_TRUE(chain.startsWith(k.chain)) << k.what << ": " << chain.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(outside).isDir());
+    set_deletable_roots({});
+}
