@@ -1,10 +1,12 @@
-// Writes a 2000-photo construction delivery and, in the same run, times `cp -r` of the same
-// photos. Usage: bench_delivery [photos] [bytes per photo]
+// Writes a 2000-photo construction delivery of real JPEGs with EXIF, as a whole process, and in
+// the same run times `cp -r` of the same photos; medians of alternating rounds.
+// Usage: bench_delivery [photos] [bytes per photo] [rounds]
 // bench_delivery documents [documents] [files per document] [bytes per file] [rounds]: the
 // document kinds (MEET, PLAN, OTHRS, FACILITY of a construction delivery and REPORT of a
 // design-work delivery, documents spread evenly) beside `cp -r` of the same files; medians of
 // alternating rounds.
 #include "delivery/seikasakusei.h"
+#include "testjpeg.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 using namespace t4;
@@ -155,6 +158,101 @@ int documents_bench(int count, int filesPer, qint64 bytes, int rounds) {
     return ok ? 0 : 1;
 }
 
+// A real photograph of about `bytes`: noise compresses badly, so the size follows the pixel
+// count; an EXIF segment with the shooting date, as a camera writes it.
+QByteArray real_jpeg(qint64 bytes, int seed) {
+    int side = 256;
+    QByteArray jpg;
+    for (;;) {
+        QImage img(side * 4 / 3, side, QImage::Format_RGB32);
+        quint32 x = 2463534242u + quint32(seed);
+        for (int y = 0; y < img.height(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(img.scanLine(y));
+            for (int i = 0; i < img.width(); ++i) {
+                x ^= x << 13; x ^= x >> 17; x ^= x << 5;
+                line[i] = 0xFF000000u | (x & 0x3F3F3F) | (quint32(y * 255 / img.height()) << 16);
+            }
+        }
+        jpg = testjpeg::encode(img, 85);
+        if (jpg.size() >= bytes || side > 4000) break;
+        side = int(side * std::sqrt(double(bytes) / double(jpg.size())) + 8);
+    }
+    jpg.insert(2, testjpeg::exifSegment(QStringLiteral("2008:06:01 10:%1:00").arg(seed % 60, 2, 10, QLatin1Char('0')), {}));
+    return jpg;
+}
+
+std::vector<tphotoxml_record> photo_records(const QString& photos) {
+    std::vector<tphotoxml_record> records;
+    QStringList names = QDir(photos).entryList({QStringLiteral("*.JPG")}, QDir::Files, QDir::Name);
+    for (int i = 0; i < names.size(); ++i) {
+        tphotoxml_record r;
+        r.flagXML = true;
+        r.filename = photos + u'/' + names[i];
+        r.title = QStringLiteral("写真%1").arg(i + 1);
+        r.daibunrui = QStringLiteral("工事");
+        r.satueibi = QDate(2008, 6, 1);
+        records.push_back(r);
+    }
+    return records;
+}
+
+// The child process: one construction delivery of every photo in the folder.
+int deliver_once(const char* photos, const char* target) {
+    tindex_input index = complete_index_c();
+    tcreation_options o;
+    o.exefolder = QStringLiteral(TESSEL_SOURCE_DATA);
+    o.medium = tmedium::dvd;
+    o.mediumItem = 0;
+    o.target = QString::fromLocal8Bit(target);
+    const tcreation_result r = seika_sakusei_kouji(o, photo_records(QString::fromLocal8Bit(photos)), index,
+                                                   default_delivery_services());
+    if (!r.ok) std::fprintf(stderr, "%s\n", r.problems.join("\n").toLocal8Bit().constData());
+    return r.ok ? 0 : 1;
+}
+
+// Real JPEGs with EXIF; the delivery runs as a whole process, as cp -r does, each after a sync;
+// rounds alternate and the medians are compared.
+int photos_bench(int count, qint64 bytes, int rounds) {
+    QTemporaryDir tmp;
+    const QString photos = tmp.filePath("photos");
+    QDir().mkpath(photos);
+    qint64 total = 0;
+    for (int i = 0; i < count; ++i) {
+        // A handful of distinct pictures, each written under many names, keeps the set-up short.
+        static std::vector<QByteArray> pool;
+        if (pool.size() < 16) pool.push_back(real_jpeg(bytes, int(pool.size())));
+        const QByteArray& jpg = pool[size_t(i) % pool.size()];
+        QFile f(photos + QStringLiteral("/IMG_%1.JPG").arg(i, 5, 10, QLatin1Char('0')));
+        if (!f.open(QIODevice::WriteOnly) || f.write(jpg) != jpg.size()) return 1;
+        total += jpg.size();
+    }
+    std::vector<qint64> cpMs, ourMs;
+    QElapsedTimer t;
+    for (int round = 0; round < rounds; ++round) {
+        const QString cpTarget = tmp.filePath(QStringLiteral("cp%1").arg(round));
+        QProcess::execute("sync", {});
+        t.start();
+        QProcess::execute("cp", {"-r", photos, cpTarget});
+        cpMs.push_back(t.elapsed());
+        QDir(cpTarget).removeRecursively();
+
+        const QString out = tmp.filePath(QStringLiteral("out%1").arg(round));
+        QProcess::execute("sync", {});
+        t.restart();
+        const int rc = QProcess::execute(QCoreApplication::applicationFilePath(),
+                                         {QStringLiteral("--deliver"), photos, out + QStringLiteral("/Disk1")});
+        ourMs.push_back(t.elapsed());
+        if (rc != 0) return 2;
+        QDir(out).removeRecursively();
+    }
+    std::printf("photos %d real JPEGs with EXIF, %.1f MB in all, %d alternating rounds, both whole processes\n", count,
+                double(total) / 1e6, rounds);
+    std::printf("cp -r     median %8.0f ms\n", median(cpMs));
+    std::printf("delivery  median %8.0f ms\n", median(ourMs));
+    std::printf("ratio            %8.2f\n", median(cpMs) > 0 ? median(ourMs) / median(cpMs) : 0.0);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,62 +260,9 @@ int main(int argc, char** argv) {
     if (argc > 1 && QByteArray(argv[1]) == "documents")
         return documents_bench(argc > 2 ? atoi(argv[2]) : 200, argc > 3 ? atoi(argv[3]) : 5,
                                argc > 4 ? atoll(argv[4]) : 1000000, argc > 5 ? atoi(argv[5]) : 5);
+    if (argc > 3 && QByteArray(argv[1]) == "--deliver") return deliver_once(argv[2], argv[3]);
     const int count = argc > 1 ? atoi(argv[1]) : 2000;
     const qint64 bytes = argc > 2 ? atoll(argv[2]) : 1000000;
-    const QString exefolder = QStringLiteral(TESSEL_SOURCE_DATA);
-
-    QTemporaryDir tmp;
-    const QString photos = tmp.filePath("photos");
-    QDir().mkpath(photos);
-    std::vector<tphotoxml_record> records;
-    QByteArray blob(bytes, 'x');
-    for (int i = 0; i < count; ++i) {
-        const QString path = photos + QStringLiteral("/IMG_%1.JPG").arg(i, 5, 10, QLatin1Char('0'));
-        blob[0] = char(i);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(blob) != blob.size()) return 1;
-        tphotoxml_record r;
-        r.flagXML = true;
-        r.filename = path;
-        r.title = QStringLiteral("写真%1").arg(i + 1);
-        r.daibunrui = QStringLiteral("工事");
-        r.satueibi = QDate(2008, 6, 1);
-        records.push_back(r);
-    }
-    tindex_input index;
-    for (int i = 0; i < 39; ++i) index.edits += QStringLiteral("#$");
-
-    tcreation_options o;
-    o.exefolder = exefolder;
-    o.medium = tmedium::dvd;
-    o.mediumItem = 0;
-
-    // Alternate the reference (cp -r of the same photos) and the delivery; best of three each,
-    // every run after a sync so neither pays for the other's write-back.
-    qint64 cpMs = -1, ourMs = -1;
-    tcreation_result r;
-    QElapsedTimer t;
-    for (int round = 0; round < 3; ++round) {
-        const QString cpTarget = tmp.filePath(QStringLiteral("cp%1").arg(round));
-        QProcess::execute("sync", {});
-        t.start();
-        QProcess::execute("cp", {"-r", photos, cpTarget});
-        const qint64 c = t.elapsed();
-        cpMs = cpMs < 0 ? c : std::min(cpMs, c);
-        QDir(cpTarget).removeRecursively();
-
-        o.target = tmp.filePath(QStringLiteral("out%1/Disk1").arg(round));
-        QProcess::execute("sync", {});
-        t.restart();
-        r = seika_sakusei_kouji(o, records, index, default_delivery_services());
-        const qint64 d = t.elapsed();
-        ourMs = ourMs < 0 ? d : std::min(ourMs, d);
-        QDir(tmp.filePath(QStringLiteral("out%1").arg(round))).removeRecursively();
-    }
-
-    std::printf("photos %d x %lld bytes, %d Disk folders\n", count, (long long)bytes, r.disks);
-    std::printf("cp -r          %8lld ms\n", (long long)cpMs);
-    std::printf("delivery       %8lld ms\n", (long long)ourMs);
-    std::printf("ratio          %8.2f\n", cpMs > 0 ? double(ourMs) / double(cpMs) : 0.0);
-    return r.ok ? 0 : 1;
+    const int rounds = std::max(argc > 3 ? atoi(argv[3]) : 5, 1);
+    return photos_bench(count, bytes, rounds);
 }
