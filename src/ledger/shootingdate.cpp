@@ -9,14 +9,17 @@
 namespace t4 {
 
 QDateTime get_satueibi_exif(const QString& path) {
-    bool error = false;
-    const QDateTime fileDate = get_filedate(path, error);
+    // The file's own date is looked up only when the EXIF date cannot be used.
+    const auto fileDate = [&] {
+        bool error = false;
+        return get_filedate(path, error);
+    };
     const exifinfo exif = read_exifinfo(path);
     const QString t = exif.datetimeoriginal;
-    if (!exif.hasexif || !t.startsWith(QLatin1Char('2')) || t.size() < 10) return fileDate;
+    if (!exif.hasexif || !t.startsWith(QLatin1Char('2')) || t.size() < 10) return fileDate();
     bool ok1 = false, ok2 = false, ok3 = false;
     const QDate day(t.mid(0, 4).toInt(&ok1), t.mid(5, 2).toInt(&ok2), t.mid(8, 2).toInt(&ok3));
-    if (!ok1 || !ok2 || !ok3 || !day.isValid()) return fileDate;
+    if (!ok1 || !ok2 || !ok3 || !day.isValid()) return fileDate();
     return QDateTime(day, QTime(0, 0));
 }
 
