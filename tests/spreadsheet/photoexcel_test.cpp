@@ -553,3 +553,20 @@ TEST(PhotoExcelCalc, CalcShowsTheCellsOfTheExport) {
     EXPECT_TRUE(QFile::copy(tmp.path() + QStringLiteral("/calc/export.xlsx"), keep + QStringLiteral("/calc_export.xlsx")));
     EXPECT_TRUE(QFile::copy(tmp.path() + QStringLiteral("/calc/badrows.xlsx"), keep + QStringLiteral("/calc_badrows.xlsx")));
 }
+
+// Cells typed into Calc: dates become serial numbers in a date format, numbers number cells.
+TEST(PhotoExcelCalc, DatesAndNumbersTypedIntoCalcReadAsTheSheetShowsThem) {
+    QList<QStringList> sheet;
+    QString why;
+    ASSERT_TRUE(xlsx::readFirstSheet(calcFixture(QStringLiteral("calc_typed.xlsx")), sheet, &why)) << why.toStdString();
+    ASSERT_EQ(sheet.size(), 3);
+    EXPECT_EQ(sheet[1].value(5), QStringLiteral("20240601"));
+    EXPECT_EQ(sheet[2].value(5), QStringLiteral("20241231"));
+    EXPECT_EQ(sheet[1].value(12), QStringLiteral("1"));
+    EXPECT_EQ(sheet[2].value(11), QStringLiteral("12.5"));
+    QList<QStringList> accepted;
+    ASSERT_TRUE(excel::checkRows(sheet, photosTable(), excel::Rules{}, accepted, &why, anyPhoto)) << why.toStdString();
+    ASSERT_EQ(accepted.size(), 2);
+    EXPECT_EQ(accepted[1][4], QStringLiteral("20241231"));
+    EXPECT_EQ(accepted[1][6], QString());  // 写真区分 left empty
+}
