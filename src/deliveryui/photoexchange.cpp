@@ -52,9 +52,9 @@ int readInt(const QString& section, const QString& key, const QString& def) {
 
 // A group of radio buttons in a box; ids from 0.
 QButtonGroup* radioGroup(QWidget* parent, QVBoxLayout* into, const QString& title, const QStringList& captions,
-                         QList<QRadioButton*>* buttons = nullptr) {
+                         QList<QRadioButton*>* buttons = nullptr, bool sideBySide = false) {
     auto* box = new QGroupBox(title, parent);
-    auto* lay = new QVBoxLayout(box);
+    QBoxLayout* lay = sideBySide ? static_cast<QBoxLayout*>(new QHBoxLayout(box)) : new QVBoxLayout(box);
     auto* g = new QButtonGroup(box);
     for (int i = 0; i < captions.size(); ++i) {
         auto* rb = new QRadioButton(captions[i], box);
@@ -114,21 +114,22 @@ TexcelDlg::TexcelDlg(const ExchangeContext& ctx, const QString& tableFile, QWidg
     ruleGroup = new QGroupBox(QStringLiteral("空白セルの扱い"), this);
     auto* rules = new QVBoxLayout(ruleGroup);
     const QStringList same = {QStringLiteral("未入力と見做す"), QStringLiteral("上の行と同じデータが入力されていると見做す")};
-    kanryakurg = radioGroup(ruleGroup, rules, QStringLiteral("A列 簡略場所名"), same);
-    titlerg = radioGroup(ruleGroup, rules, QStringLiteral("D列 写真タイトル"), same);
-    daibunruirg = radioGroup(ruleGroup, rules, QStringLiteral("G列 写真大分類"), same);
+    kanryakurg = radioGroup(ruleGroup, rules, QStringLiteral("A列 簡略場所名"), same, nullptr, true);
+    titlerg = radioGroup(ruleGroup, rules, QStringLiteral("D列 写真タイトル"), same, nullptr, true);
+    daibunruirg = radioGroup(ruleGroup, rules, QStringLiteral("G列 写真大分類"), same, nullptr, true);
     QList<QRadioButton*> kubun;
     radioGroup(ruleGroup, rules, QStringLiteral("H列 写真区分（本当にデータがない所には データなし と入力する。）"),
-               {QStringLiteral("未入力と見做す。"), QStringLiteral("上の行と同じデータが入力されていると見做す")}, &kubun);
+               {QStringLiteral("未入力と見做す。"), QStringLiteral("上の行と同じデータが入力されていると見做す")}, &kubun, true);
     kubunrb0 = kubun[0];
     kubunrb1 = kubun[1];
     satueibirg = radioGroup(ruleGroup, rules, QStringLiteral("F列 撮影年月日"),
                             {QStringLiteral("未入力と見做す"),
-                             QStringLiteral("写真ファイルに記憶されている撮影年月日が入力されているものと見做す")});
+                             QStringLiteral("写真ファイルに記憶されている撮影年月日が入力されているものと見做す")},
+                            nullptr, true);
     lay->addWidget(ruleGroup);
     auto* extBox = new QVBoxLayout;
     kakutyousiRG = radioGroup(this, extBox, QStringLiteral("写真ファイルの拡張子の扱い"),
-                              {QStringLiteral("表示しない"), QStringLiteral("表示する")});
+                              {QStringLiteral("表示しない"), QStringLiteral("表示する")}, nullptr, true);
     lay->addLayout(extBox);
 
     auto* buttons = new QHBoxLayout;
