@@ -330,7 +330,10 @@ QWidget* TmainForm::buildPhotoPanel() {
     connect(photobtn8, &QPushButton::clicked, this, [this] { photobtn8MouseDown(Qt::LeftButton); });
     connect(photobtn9, &QPushButton::clicked, this, [this] { photobtn9MouseDown(Qt::LeftButton); });
     for (TMakatiButton* b : {photobtn3, photobtn7, photobtn8, photobtn9}) b->installEventFilter(this);
-    connect(photobtn11, &QPushButton::clicked, this, [screen] { screen(QStringLiteral("工事写真帳作成")); });
+    connect(photobtn11, &QPushButton::clicked, this, [this, screen] {
+        if (album_export) album_export(*this);
+        else screen(QStringLiteral("工事写真帳作成"));
+    });
     connect(photobtn12, &QPushButton::clicked, this, [this] { photobtn12Click(); });
     connect(photobtn10, &QPushButton::clicked, this, [] {
         plat::guarded(10915, [] {

@@ -107,6 +107,8 @@ public:
     std::function<void(TmainForm&)> make_list_screens;
     // Detaches whatever still points at the album screens, just before they are deleted.
     std::function<void(TmainForm&)> album_screens_dropping;
+    // The album-file export of the photo panel (set by the program's wiring).
+    std::function<void(TmainForm&)> album_export;
 
     // --- operations
     void show_mainform_caption();

@@ -5,7 +5,9 @@
 #include "album/syasintyouform.h"
 #include "album/treeform.h"
 #include "common/mainsettings.h"
+#include "deliveryui/photoexchange.h"
 #include "mainwindow/gamenstyle.h"
+#include "mainwindow/launchers.h"
 #include "mainwindow/sansyoudlg.h"
 #include "commonui/printlines.h"
 #include "common/paths.h"
@@ -72,6 +74,49 @@ void redraw_thumbnails() {
 
 int run_dialog(TmainForm& w, QDialog* d) { return w.execDialog ? w.execDialog(d) : d->exec(); }
 
+// What the spreadsheet round trip and the album-file export need of the main window.
+ExchangeContext exchange_context(TmainForm& w) {
+    ExchangeContext c;
+    c.base.ledger = w.ledger.get();
+    c.base.ledgerServices = &w.services;
+    c.base.zshow_guide_once = sub_zshow_guide_once;
+    c.base.zclose_guide_on_enter = sub_zclose_guide_on_enter;
+    c.base.open_help = open_help;
+    c.base.pick_folder = [](QWidget* p, const QString& start, QString* chosen) {
+        const int mode = sansyou_startmode;
+        const QString seika = sansyou_seikafolder;
+        sansyou_startmode = start.isEmpty() ? 0 : 2;
+        if (!start.isEmpty()) sansyou_seikafolder = start;
+        TsansyouDlg dlg(p);
+        const bool ok = dlg.exec() == QDialog::Accepted;
+        *chosen = dlg.Edit2->text();
+        sansyou_startmode = mode;
+        sansyou_seikafolder = seika;
+        return ok;
+    };
+    c.execDialog = [&w](QDialog* d) { return run_dialog(w, d); };
+    c.afterReadBack = [&w] {
+        w.ledger->tree.treeUpdatedisplay(w.services);
+        if (w.treeForm) w.treeForm->treeUpdatedisplay();
+        redraw_thumbnails();
+        w.ledger->photos.currentsyasinpage = 1;
+        if (w.syasintyouForm) w.syasintyouForm->updatedisplay(0);
+        w.flagalbumedit = true;
+        w.flageditt(0);
+    };
+    c.treeEditing = [&w] { return w.treeForm && w.treeForm->editMode(); };
+    c.albumProgramOk = [](int program) {
+        QString folder;
+        return is_album_program_new_enough(program, false, folder);
+    };
+    c.openInAlbumProgram = [](int program, const QString& file) {
+        QString folder;
+        if (is_album_program_new_enough(program, false, folder)) call_koujisyasintyou(folder, file);
+    };
+    c.backToNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
+    return c;
+}
+
 // The classification screen for slot s of the shown page. The form is kept for the open work.
 void open_kousyu_dialog(TmainForm& w, int s) {
     TsyasintyouForm* f = w.syasintyouForm;
@@ -122,6 +167,10 @@ void make_album_screens(TmainForm& w) {
     host.openHelp = open_help;
     host.closeGuide = sub_zclose_guide_on_enter;
     host.showGuideOnce = sub_zshow_guide_once;
+    host.excel = [&w] {
+        const ExchangeContext c = exchange_context(w);
+        run_excel_exchange(c, w.syasintyouForm);
+    };
     w.syasintyouForm = new TsyasintyouForm(host);
 
     TreeHost th;
@@ -372,6 +421,10 @@ void wire_input_assistance(TmainForm& w) {
 void wire_main_program(TmainForm& w) {
     w.make_album_screens = make_album_screens;
     w.make_list_screens = make_list_screens;
+    w.album_export = [](TmainForm& form) {
+        const ExchangeContext c = exchange_context(form);
+        photobtn11MouseDown(c, &form);
+    };
     wire_photo_lists(w);
     wire_index_screens(w);
     wire_input_assistance(w);

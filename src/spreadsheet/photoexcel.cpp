@@ -234,14 +234,20 @@ Dropped countDropped(const LedgerState& st, const LedgerServices& svc) {
             ++r.photos;
             continue;
         }
-        bool stopped = false;
-        for (const QString& line : d->othersmemolist) {
-            if (line.contains(QStringLiteral("その他未入力"))) stopped = true;
-            if (trim_spaces(line).isEmpty() || line.contains(QStringLiteral("その他未入力"))) continue;
-            if (stopped || !isExportedLabel(line)) ++r.memoLines;
-        }
+        r.memoLines += droppedMemoLines(*d);
     }
     return r;
+}
+
+int droppedMemoLines(const tsdata& d) {
+    int n = 0;
+    bool stopped = false;
+    for (const QString& line : d.othersmemolist) {
+        if (line.contains(QStringLiteral("その他未入力"))) stopped = true;
+        if (trim_spaces(line).isEmpty() || line.contains(QStringLiteral("その他未入力"))) continue;
+        if (stopped || !isExportedLabel(line)) ++n;
+    }
+    return n;
 }
 
 // --- read-back -------------------------------------------------------------------------------
@@ -321,6 +327,15 @@ bool checkRows(const QList<QStringList>& sheet, const ShortNames& table, const R
             return fail(rowText(r) + QStringLiteral("行の 種別 の欄にはデータが入力されていますが、その親である 工種 の欄にはデータが入力されていません。"));
         if (!c[10].isEmpty() && c[9].isEmpty())
             return fail(rowText(r) + QStringLiteral("行の 細別 の欄にはデータが入力されていますが、その親である 種別 の欄にはデータが入力されていません。"));
+        // A value the ledger cannot hold (a line break, a separator, a character without a
+        // Shift_JIS form) would break the ledger file later.
+        for (int i = 1; i < 16; ++i) {
+            const bool fieldLine = i >= 2 && i <= 11;
+            const QString why = fieldLine ? ledgerValueProblem(c[i], {kFieldSep}) : ledgerValueProblem(c[i]);
+            if (!why.isEmpty())
+                return fail(rowText(r) + QStringLiteral("行の ") + headers()[i] +
+                            QStringLiteral(" の欄に入力されているデータは成果元帳に保存できません。\n") + why);
+        }
         accepted.append(c.mid(1));
     }
     return true;

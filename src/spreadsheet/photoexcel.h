@@ -12,6 +12,7 @@ namespace t4 {
 
 struct LedgerServices;
 struct LedgerState;
+class tsdata;
 
 namespace excel {
 
@@ -77,6 +78,8 @@ struct Dropped {
     int memoLines = 0;
 };
 Dropped countDropped(const LedgerState& st, const LedgerServices& svc);
+// Memo lines of one record that the sheet does not carry.
+int droppedMemoLines(const tsdata& d);
 
 // Checks every row of the sheet from row 2 on. On success the accepted rows hold the fifteen
 // fields B (the real path) to P. On the first failing row: false and the row's message; the

@@ -192,7 +192,8 @@ QStringList sharedStrings(const QByteArray& xml) {
 
 bool isDateFormatCode(QString code) {
     code.remove(QRegularExpression(QStringLiteral("\"[^\"]*\"|\\[[^\\]]*\\]|\\\\.")));
-    code = code.toLower();
+    // "General" (Calc writes it as a custom format) is no date, though it holds "ge".
+    code = code.toLower().remove(QStringLiteral("general"));
     return code.contains(u'y') || code.contains(u'd') || code.contains(QStringLiteral("ge"));
 }
 

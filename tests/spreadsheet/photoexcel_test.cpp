@@ -1,6 +1,10 @@
 #include "spreadsheet/photoexcel.h"
+#include "spreadsheet/readback.h"
 #include "spreadsheet/xlsxfile.h"
 
+#include "entry/deliveryrecords.h"
+#include "ledger/entrydelivery.h"
+#include "ledger/ledgerfile.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "platform/delphi.h"
@@ -8,6 +12,9 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -235,4 +242,331 @@ TEST(Xlsx, UnreadableWorkbookIsRefused) {
     EXPECT_EQ(xlsx::columnName(0), QStringLiteral("A"));
     EXPECT_EQ(xlsx::columnName(27), QStringLiteral("AB"));
     EXPECT_EQ(xlsx::columnOf(QStringLiteral("AB12")), 27);
+}
+
+// --- the read-back as the control window runs it ----------------------------------------------
+
+namespace {
+
+struct Snapshot {
+    int count = 0;
+    QStringList files;
+    QStringList tree;
+    static Snapshot of(const LedgerState& st) {
+        Snapshot s;
+        s.count = st.photos.sdatasuu;
+        for (int n = 1; n <= st.photos.sdatasuu; ++n) s.files << st.photos.sdata(n)->filename;
+        s.tree = st.tree.treeText();
+        return s;
+    }
+    bool operator==(const Snapshot&) const = default;
+};
+
+struct RoundTrip : Fixture {
+    excel::Session session;
+    QString tableFile;
+    QString sideFile;
+    QStringList questions;
+    excel::ReadBackHooks hooks;
+    bool answer = true;
+
+    RoundTrip() {
+        st.datafolder = tmp.path() + QStringLiteral("/data");
+        st.delivery = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>());
+        tableFile = tmp.path() + QStringLiteral("/table.txt");
+        sideFile = tmp.path() + QStringLiteral("/side.txt");
+        excel::writeShortNames(tableFile, table);
+        QString why;
+        const bool ok = excel::exportWorkbook(st, tableFile, sideFile, tmp.path() + QStringLiteral("/写真データ入力.xlsx"),
+                                              excel::Rules{}, svc, session, &why);
+        EXPECT_TRUE(ok) << why.toStdString();
+        hooks.confirmDrop = [this](const QString& q) {
+            questions << q;
+            return answer;
+        };
+    }
+    QStringList backups() const {
+        return QDir(st.datafolder + QStringLiteral("/成果元帳バックアップ")).entryList(QDir::Files);
+    }
+    // Replaces the workbook by the sheet as the user saved it.
+    void save(const QList<QStringList>& rows) { ASSERT_TRUE(xlsx::writeTextSheet(session.workbook, rows)); }
+    QList<QStringList> sheet() const {
+        QList<QStringList> rows;
+        EXPECT_TRUE(xlsx::readFirstSheet(session.workbook, rows));
+        return rows;
+    }
+};
+
+}  // namespace
+
+TEST(PhotoExcelReadBack, AFailingRowOrAnUnreadableWorkbookChangesNothing) {
+    RoundTrip rt;
+    const Snapshot before = Snapshot::of(rt.st);
+    QList<QStringList> rows = rt.sheet();
+    rows[3][6] = QStringLiteral("工事中");
+    rt.save(rows);
+    excel::ReadBackResult r = excel::readBack(rt.st, rt.session, rt.svc, rt.hooks);
+    EXPECT_EQ(r.outcome, excel::ReadBackOutcome::Refused);
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("4行の 写真大分類 に入力されているデータは異常です。"))) << r.message.toStdString();
+    EXPECT_TRUE(Snapshot::of(rt.st) == before);
+    EXPECT_TRUE(rt.questions.isEmpty());
+    EXPECT_TRUE(rt.backups().isEmpty());
+
+    // A line break typed into a cell would break the ledger file: refused with the row.
+    rows = rt.sheet();
+    rows[3][6] = QStringLiteral("工事");
+    rows[2][3] = QStringLiteral("一行目\n二行目");
+    rt.save(rows);
+    r = excel::readBack(rt.st, rt.session, rt.svc, rt.hooks);
+    EXPECT_EQ(r.outcome, excel::ReadBackOutcome::Refused);
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("3行の 写真タイトル の欄に入力されているデータは成果元帳に保存できません。")))
+        << r.message.toStdString();
+    EXPECT_TRUE(Snapshot::of(rt.st) == before);
+
+    ASSERT_TRUE(testsupport::writeBytes(rt.session.workbook, "PK\x03\x04 broken"));
+    r = excel::readBack(rt.st, rt.session, rt.svc, rt.hooks);
+    EXPECT_EQ(r.outcome, excel::ReadBackOutcome::Refused);
+    EXPECT_FALSE(r.message.isEmpty());
+    EXPECT_TRUE(Snapshot::of(rt.st) == before);
+    EXPECT_TRUE(rt.backups().isEmpty());
+}
+
+TEST(PhotoExcelReadBack, WhatWouldBeDroppedIsAskedFirstAndCancelKeepsEverything) {
+    RoundTrip rt;
+    const Snapshot before = Snapshot::of(rt.st);
+    QList<QStringList> rows = rt.sheet();
+    rows.removeAt(3);  // the user deleted the row of P3
+    rt.save(rows);
+    rt.answer = false;
+    excel::ReadBackResult r = excel::readBack(rt.st, rt.session, rt.svc, rt.hooks);
+    EXPECT_EQ(r.outcome, excel::ReadBackOutcome::Cancelled);
+    ASSERT_EQ(rt.questions.size(), 1);
+    // skip.JPG (not for PHOTO.XML) and the deleted P3; the unlabelled memo line of P00012.
+    EXPECT_TRUE(rt.questions[0].contains(QStringLiteral("2 枚"))) << rt.questions[0].toStdString();
+    EXPECT_TRUE(rt.questions[0].contains(QStringLiteral("1 行")));
+    EXPECT_TRUE(Snapshot::of(rt.st) == before);
+    EXPECT_TRUE(rt.backups().isEmpty());
+}
+
+TEST(PhotoExcelReadBack, TheLedgerIsBackedUpBeforeTheAlbumIsReplaced) {
+    RoundTrip rt;
+    rt.answer = true;
+    const excel::ReadBackResult r = excel::readBack(rt.st, rt.session, rt.svc, rt.hooks);
+    ASSERT_EQ(r.outcome, excel::ReadBackOutcome::Done) << r.message.toStdString();
+    ASSERT_EQ(rt.backups().size(), 1);
+    EXPECT_EQ(r.backup, rt.st.datafolder + QStringLiteral("/成果元帳バックアップ/") + rt.backups()[0]);
+    // The backup holds the album as it was, the state the sheet.
+    LedgerState old;
+    old.datafolder = rt.st.datafolder;
+    old.delivery = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>());
+    ASSERT_TRUE(mototyouopenn(old, r.backup, rt.svc));
+    QStringList oldFiles;
+    for (int n = 1; n <= old.photos.sdatasuu; ++n) oldFiles << QFileInfo(old.photos.sdata(n)->filename).fileName();
+    EXPECT_TRUE(oldFiles.contains(QStringLiteral("skip.JPG")));
+    EXPECT_EQ(rt.st.photos.sdatasuu, 6);
+    for (int n = 1; n <= rt.st.photos.sdatasuu; ++n)
+        EXPECT_FALSE(rt.st.photos.sdata(n)->filename.endsWith(QStringLiteral("skip.JPG")));
+
+    // Numbered copies of the workbook count on across completion and cancel.
+    QString why;
+    const QString copies = rt.tmp.path() + QStringLiteral("/user");
+    EXPECT_EQ(excel::saveNumberedCopy(rt.session, copies, QStringLiteral("seikamototyou"), &why),
+              copies + QStringLiteral("/seikamototyou1.xlsx"));
+    EXPECT_EQ(excel::saveNumberedCopy(rt.session, copies, QStringLiteral("syasintyoucancel"), &why),
+              copies + QStringLiteral("/syasintyoucancel2.xlsx"));
+    EXPECT_EQ(testsupport::readBytes(copies + QStringLiteral("/syasintyoucancel2.xlsx")),
+              testsupport::readBytes(rt.session.workbook));
+}
+
+// --- workbooks as LibreOffice Calc saves them --------------------------------------------------
+
+namespace {
+
+// Ten photos for the sheet: two 大分類, three 写真区分 (one left empty), some under work types,
+// one named with digits only.
+void tenPhotos(LedgerState& st, const LedgerServices& svc) {
+    st.photos.clear();
+    st.tree.clear();
+    for (int p = 0; p < 4; ++p) st.photos.append_page();
+    const QStringList kubun = {QStringLiteral("施工状況写真"), QStringLiteral("(未入力)"), QStringLiteral("品質管理写真")};
+    for (int n = 1; n <= 10; ++n) {
+        tsdata& d = *st.photos.sdata(n);
+        d.filename = n == 4 ? QStringLiteral("/photos/0004.JPG") : QStringLiteral("/photos/C%1.JPG").arg(n, 2, 10, QChar('0'));
+        d.flagXML = true;
+        d.title = QStringLiteral("写真%1").arg(n);
+        d.satueibi = plat::delphi::toDateTime(QDateTime(QDate(2024, 6, n), QTime()));
+        d.daibunrui = n <= 7 ? QStringLiteral("工事") : QStringLiteral("測量");
+        d.kubun = kubun[n % 3];
+        d.kanriti = n == 2 ? QStringLiteral("幅：設計値 3.0 実測値 3.1") : QString();
+        d.flagdaihyou = n == 5;
+        if (n % 3 == 0) {
+            int added = 0;
+            d.kousyuno = st.tree.find_or_add_kousyupath(
+                {d.daibunrui, d.kubun, QStringLiteral("道路土工"), QStringLiteral("掘削工")}, added, svc);
+        }
+    }
+}
+
+excel::ShortNames photosTable() {
+    excel::ShortNames t;
+    t.kanryakulist = {QStringLiteral("現場")};
+    t.dirlist = {QStringLiteral("/photos")};
+    return t;
+}
+
+bool anyPhoto(const QString& path) { return !path.contains(QStringLiteral("nofile")); }
+
+// Rows that each fail one check when read after a good row (as sheet row 3).
+struct BadRow {
+    QStringList row;
+    excel::Rules rules;
+    QString message;
+};
+std::vector<BadRow> badRows() {
+    const QString ok = QStringLiteral("20240102");
+    auto row = [](const QString& a, const QString& b, const QString& f, const QString& d, const QString& g,
+                  const QString& h = {}) { return Fixture::row(a, b, f, d, g, h); };
+    excel::Rules noDate;
+    noDate.satueibi = 0;
+    excel::Rules kubunAbove;
+    kubunAbove.kubun = 1;
+    QStringList jOnly = row(QStringLiteral("現場"), QStringLiteral("C01"), ok, QStringLiteral("t"), QStringLiteral("工事"));
+    jOnly[9] = QStringLiteral("種");
+    QStringList kOnly = jOnly;
+    kOnly[8] = QStringLiteral("工");
+    kOnly[9].clear();
+    kOnly[10] = QStringLiteral("細");
+    return {
+        {row({}, QStringLiteral("C01"), ok, QStringLiteral("t"), QStringLiteral("工事")), {},
+         QStringLiteral("3行のA列に簡略場所名が入力されていません。")},
+        {row(QStringLiteral("他"), QStringLiteral("C01"), ok, QStringLiteral("t"), QStringLiteral("工事")), {},
+         QStringLiteral("3行のA列に入力されている 他 は簡略場所名に登録されていません。")},
+        {row(QStringLiteral("現場"), QStringLiteral("nofile"), ok, QStringLiteral("t"), QStringLiteral("工事")), {},
+         QStringLiteral("3行目に下記の写真ファイル名が入力されていますが、そのファイルは存在しません。\n    簡略場所名 ： 現場\n  　ファイル名 ： nofile")},
+        {row(QStringLiteral("現場"), QStringLiteral("C01"), QStringLiteral("20241332"), QStringLiteral("t"), QStringLiteral("工事")), {},
+         QStringLiteral("3行に入力されている撮影日はありえない月日です。")},
+        {row(QStringLiteral("現場"), QStringLiteral("C01"), {}, QStringLiteral("t"), QStringLiteral("工事")), noDate,
+         QStringLiteral("3行の撮影日の欄にデータが入力されていません。")},
+        {row(QStringLiteral("現場"), QStringLiteral("C01"), ok, {}, QStringLiteral("工事")), {},
+         QStringLiteral("3行の 写真タイトル の欄にデータが入力されていません。")},
+        {row(QStringLiteral("現場"), QStringLiteral("C01"), ok, QStringLiteral("t"), QStringLiteral("工作")), {},
+         QStringLiteral("3行の 写真大分類 に入力されているデータは異常です。\n  入力されているデータ：工作\n\n下記のいずれかを入力してください。\n     工事 , 測量 , 調査 , 地質 , 広報 , 設計 , その他")},
+        {row(QStringLiteral("現場"), QStringLiteral("C01"), ok, QStringLiteral("t"), QStringLiteral("工事"), QStringLiteral("施工写真")), {},
+         QStringLiteral("3行の 写真区分 に入力されているデータは異常です。\n  入力されているデータ：施工写真\n\nデータを入れないか下記のいずれかを入力してください。\n     着手前及び完成写真 , 施工状況写真 , 安全管理写真 , 使用材料写真\n      , 品質管理写真 , 出来形管理写真 , 災害写真 , その他")},
+        {row(QStringLiteral("現場"), QStringLiteral("C01"), ok, QStringLiteral("t"), QStringLiteral("工事"), QStringLiteral("x")), kubunAbove,
+         QStringLiteral("3行の 写真区分 に入力されているデータは異常です。\n  入力されているデータ：x\n\n\"データなし\"と入力するか下記のいずれかを入力してください。\n     着手前及び完成写真 , 施工状況写真 , 安全管理写真 , 使用材料写真\n      , 品質管理写真 , 出来形管理写真 , 災害写真 , その他")},
+        {jOnly, {}, QStringLiteral("3行の 種別 の欄にはデータが入力されていますが、その親である 工種 の欄にはデータが入力されていません。")},
+        {kOnly, {}, QStringLiteral("3行の 細別 の欄にはデータが入力されていますが、その親である 種別 の欄にはデータが入力されていません。")},
+    };
+}
+
+QString calcFixture(const QString& name) {
+    return testsupport::sourceDir() + QStringLiteral("/tests/fixtures/spreadsheet/") + name;
+}
+
+}  // namespace
+
+TEST(PhotoExcelCalc, WorkbookSavedByCalcReadsBackIntoTwelveRecords) {
+    QList<QStringList> sheet;
+    QString why;
+    ASSERT_TRUE(xlsx::readFirstSheet(calcFixture(QStringLiteral("calc_export.xlsx")), sheet, &why)) << why.toStdString();
+    ASSERT_EQ(sheet.size(), 11);
+    EXPECT_EQ(sheet[4].value(1), QStringLiteral("0004"));  // a text cell stays text through Calc
+    QList<QStringList> accepted;
+    ASSERT_TRUE(excel::checkRows(sheet, photosTable(), excel::Rules{}, accepted, &why, anyPhoto)) << why.toStdString();
+    ASSERT_EQ(accepted.size(), 10);
+    EXPECT_EQ(accepted[3][0], QStringLiteral("/photos/0004.JPG"));
+    LedgerState st;
+    LedgerServices svc;
+    excel::rebuildRecords(st, accepted, {}, svc);
+    EXPECT_EQ(st.photos.sdatasuu, 12);
+    EXPECT_EQ(st.tree.treeText().join(u'|').toStdString(),
+              QStringLiteral("工事|\t写真区分なし|\t品質管理写真|\t施工状況写真|\t\t道路土工|\t\t\t掘削工|"
+                             "測量|\t品質管理写真|\t施工状況写真|\t\t道路土工|\t\t\t掘削工|\t写真区分なし").toStdString());
+    const tsdata& third = *st.photos.sdata(3);
+    EXPECT_EQ(st.tree.nodeAt(third.kousyuno)->text, QStringLiteral("掘削工"));
+    EXPECT_EQ(third.kousyu, QStringLiteral("道路土工"));
+    EXPECT_EQ(st.photos.sdata(2)->kanriti, QStringLiteral("幅：設計値 3.0 実測値 3.1"));
+    EXPECT_TRUE(st.photos.sdata(5)->flagdaihyou);
+    EXPECT_EQ(plat::delphi::fromDateTime(st.photos.sdata(10)->satueibi).date(), QDate(2024, 6, 10));
+    EXPECT_TRUE(st.photos.sdata(11)->filename.isEmpty());
+}
+
+TEST(PhotoExcelCalc, EveryRowCheckOnRowsSavedByCalc) {
+    QList<QStringList> sheet;
+    QString why;
+    ASSERT_TRUE(xlsx::readFirstSheet(calcFixture(QStringLiteral("calc_badrows.xlsx")), sheet, &why)) << why.toStdString();
+    const std::vector<BadRow> cases = badRows();
+    ASSERT_EQ(sheet.size(), static_cast<qsizetype>(cases.size()) + 2);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        QList<QStringList> accepted;
+        QString message;
+        EXPECT_FALSE(excel::checkRows({sheet[0], sheet[1], sheet[i + 2]}, photosTable(), cases[i].rules, accepted, &message,
+                                      anyPhoto));
+        EXPECT_EQ(message, cases[i].message);
+    }
+}
+
+// Needs LibreOffice: opens our export in Calc and compares the cells Calc shows. With
+// TESSEL_CALC_FIXTURES set to a folder it also leaves there the workbooks as Calc saves them
+// (the fixtures of the two tests above).
+TEST(PhotoExcelCalc, CalcShowsTheCellsOfTheExport) {
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice Calc is not installed";
+    QTemporaryDir tmp;
+    LedgerState st;
+    LedgerServices svc;
+    tenPhotos(st, svc);
+    excel::Export ex;
+    ASSERT_TRUE(excel::preparedata(st, photosTable(), excel::Rules{}, svc, ex));
+    const QString ours = tmp.path() + QStringLiteral("/export.xlsx");
+    ASSERT_TRUE(xlsx::writeTextSheet(ours, ex.rows));
+    QList<QStringList> bad = {excel::headers(), Fixture::row(QStringLiteral("現場"), QStringLiteral("C01"), QStringLiteral("20240102"),
+                                                             QStringLiteral("t"), QStringLiteral("工事"))};
+    for (const BadRow& b : badRows()) bad << b.row;
+    const QString badFile = tmp.path() + QStringLiteral("/badrows.xlsx");
+    ASSERT_TRUE(xlsx::writeTextSheet(badFile, bad));
+
+    auto convert = [&](const QString& file, const QString& to, const QString& outdir) {
+        QProcess p;
+        p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + tmp.path() + QStringLiteral("/profile"),
+                          QStringLiteral("--headless"), QStringLiteral("--convert-to"), to, QStringLiteral("--outdir"), outdir, file});
+        return p.waitForFinished(120000) && p.exitCode() == 0;
+    };
+    ASSERT_TRUE(convert(ours, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), tmp.path() + QStringLiteral("/csv")));
+    const QStringList lines = QString::fromUtf8(testsupport::readBytes(tmp.path() + QStringLiteral("/csv/export.csv")))
+                                  .split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), ex.rows.size());
+    for (int r = 0; r < lines.size(); ++r) {
+        QStringList cells = QString(lines[r]).remove(u'\r').remove(u'"').split(u',');
+        while (cells.size() < 16) cells << QString();
+        EXPECT_EQ(cells, ex.rows[r]) << "row " << r + 1;
+    }
+
+    const QString keep = QString::fromLocal8Bit(qgetenv("TESSEL_CALC_FIXTURES"));
+    if (keep.isEmpty()) return;
+    ASSERT_TRUE(convert(ours, QStringLiteral("xlsx:Calc MS Excel 2007 XML"), tmp.path() + QStringLiteral("/calc")));
+    ASSERT_TRUE(convert(badFile, QStringLiteral("xlsx:Calc MS Excel 2007 XML"), tmp.path() + QStringLiteral("/calc")));
+    QDir().mkpath(keep);
+    QFile::remove(keep + QStringLiteral("/calc_export.xlsx"));
+    QFile::remove(keep + QStringLiteral("/calc_badrows.xlsx"));
+    EXPECT_TRUE(QFile::copy(tmp.path() + QStringLiteral("/calc/export.xlsx"), keep + QStringLiteral("/calc_export.xlsx")));
+    EXPECT_TRUE(QFile::copy(tmp.path() + QStringLiteral("/calc/badrows.xlsx"), keep + QStringLiteral("/calc_badrows.xlsx")));
+}
+
+// Cells typed into Calc: dates become serial numbers in a date format, numbers number cells.
+TEST(PhotoExcelCalc, DatesAndNumbersTypedIntoCalcReadAsTheSheetShowsThem) {
+    QList<QStringList> sheet;
+    QString why;
+    ASSERT_TRUE(xlsx::readFirstSheet(calcFixture(QStringLiteral("calc_typed.xlsx")), sheet, &why)) << why.toStdString();
+    ASSERT_EQ(sheet.size(), 3);
+    EXPECT_EQ(sheet[1].value(5), QStringLiteral("20240601"));
+    EXPECT_EQ(sheet[2].value(5), QStringLiteral("20241231"));
+    EXPECT_EQ(sheet[1].value(12), QStringLiteral("1"));
+    EXPECT_EQ(sheet[2].value(11), QStringLiteral("12.5"));
+    QList<QStringList> accepted;
+    ASSERT_TRUE(excel::checkRows(sheet, photosTable(), excel::Rules{}, accepted, &why, anyPhoto)) << why.toStdString();
+    ASSERT_EQ(accepted.size(), 2);
+    EXPECT_EQ(accepted[1][4], QStringLiteral("20241231"));
+    EXPECT_EQ(accepted[1][6], QString());  // 写真区分 left empty
 }

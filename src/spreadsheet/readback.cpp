@@ -1,0 +1,120 @@
+#include "spreadsheet/readback.h"
+
+#include "ledger/ledgerbackup.h"
+#include "ledger/ledgerfile.h"
+#include "ledger/ledgerservices.h"
+#include "ledger/ledgerstate.h"
+#include "platform/cp932.h"
+#include "platform/errorchain.h"
+#include "spreadsheet/xlsxfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace t4::excel {
+
+namespace {
+QString pathKey(const QString& path) { return QDir::cleanPath(path).toCaseFolded(); }
+}  // namespace
+
+Dropped countDroppedByRows(const LedgerState& st, const QList<QStringList>& accepted, const LedgerServices& svc) {
+    QSet<QString> kept;
+    for (const QStringList& row : accepted) kept.insert(pathKey(row.value(0)));
+    Dropped r;
+    for (int n = 1; n <= st.photos.sdatasuu; ++n) {
+        const tsdata* d = st.photos.sdata(n);
+        if (!d || svc.blank(d->filename)) continue;
+        if (!kept.contains(pathKey(d->filename))) {
+            ++r.photos;
+            continue;
+        }
+        r.memoLines += droppedMemoLines(*d);
+    }
+    return r;
+}
+
+QString dropQuestion(const Dropped& d) {
+    if (d.photos == 0 && d.memoLines == 0) return {};
+    QString q = QStringLiteral("表計算ソフトのデータで写真データを全て置き換えます。\n\n");
+    if (d.photos > 0)
+        q += QStringLiteral("・シートに無い写真（PHOTO.XMLに出力しない写真を含む） %1 枚は削除されます。\n").arg(d.photos);
+    if (d.memoLines > 0)
+        q += QStringLiteral("・項目名の無い「その他」の行 %1 行は削除されます。\n").arg(d.memoLines);
+    q += QStringLiteral("\n置き換える前の成果元帳はバックアップとして保存されます。\n取り込んでよろしいですか？");
+    return q;
+}
+
+bool exportWorkbook(const LedgerState& st, const QString& tableFile, const QString& sideFile, const QString& workbook,
+                    const Rules& rules, const LedgerServices& svc, Session& out, QString* why) {
+    out.workbook = workbook;
+    out.rules = rules;
+    out.table = readShortNames(tableFile);
+    Export ex;
+    if (!preparedata(st, out.table, rules, svc, ex, why)) return false;
+    out.otherslist = ex.otherslist;
+    // The side file is a record for the user only; it is not read again.
+    plat::writeCp932Lines(sideFile, ex.otherslist);
+    if (!xlsx::writeTextSheet(workbook, ex.rows, why)) return false;
+    out.written = QFileInfo(workbook).lastModified();
+    return true;
+}
+
+QString saveNumberedCopy(Session& s, const QString& folder, const QString& stem, QString* why) {
+    ++s.excelsavecount;
+    const QString copy = folder + QLatin1Char('/') + stem + QString::number(s.excelsavecount) + QStringLiteral(".xlsx");
+    QDir().mkpath(folder);
+    QFile::remove(copy);
+    if (!QFile::copy(s.workbook, copy)) {
+        if (why) *why = QStringLiteral("ブックの控えを保存できませんでした。\n   ") + copy;
+        return {};
+    }
+    return copy;
+}
+
+QString backupLedgerCopy(LedgerState& st, const LedgerServices& svc, QString* why, const QDateTime& at) {
+    const QString folder = st.datafolder + QStringLiteral("/成果元帳バックアップ");
+    QDir().mkpath(folder);
+    const QString name = st.mototyoufilename.isEmpty() ? QStringLiteral("成果元帳ファイル名未定.moto")
+                                                       : QFileInfo(st.mototyoufilename).fileName();
+    const QString path = folder + QLatin1Char('/') + make_timestamp(at, &svc) + QStringLiteral("Excel取込み前") + name;
+    try {
+        mototyousavee(st, path, true, svc);
+    } catch (const std::exception& e) {
+        if (why) *why = QString::fromUtf8(e.what());
+        return {};
+    }
+    return path;
+}
+
+ReadBackResult readBack(LedgerState& st, const Session& s, const LedgerServices& svc, const ReadBackHooks& hooks,
+                        const std::function<bool(const QString&)>& fileExists) {
+    ReadBackResult res;
+    QList<QStringList> sheet;
+    QString why;
+    if (!xlsx::readFirstSheet(s.workbook, sheet, &why)) {
+        res.message = why;
+        return res;
+    }
+    if (hooks.progress) hooks.progress(30);
+    QList<QStringList> accepted;
+    if (!checkRows(sheet, s.table, s.rules, accepted, &res.message, fileExists)) return res;
+    if (hooks.progress) hooks.progress(60);
+    const QString question = dropQuestion(countDroppedByRows(st, accepted, svc));
+    if (!question.isEmpty() && hooks.confirmDrop && !hooks.confirmDrop(question)) {
+        res.outcome = ReadBackOutcome::Cancelled;
+        return res;
+    }
+    res.backup = backupLedgerCopy(st, svc, &why);
+    if (res.backup.isEmpty()) {
+        res.message = QStringLiteral("成果元帳のバックアップを保存できませんでしたので、取込みを中止しました。\n") + why;
+        return res;
+    }
+    rebuildRecords(st, accepted, s.otherslist, svc);
+    if (hooks.progress) hooks.progress(100);
+    res.outcome = ReadBackOutcome::Done;
+    return res;
+}
+
+}  // namespace t4::excel
