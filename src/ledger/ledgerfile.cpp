@@ -309,12 +309,13 @@ QString fieldName(const QStringView* fields, int n, const char16_t* const* names
     return QString::fromUtf16(names[0]);
 }
 
-// A count read from the ledger: at least 0 and no more than the lines left can hold.
-int countLine(LedgerLines& in, int linesEach, const QString& what) {
+// A count read from the ledger: at least 0 and no more than the lines left can hold. `what`
+// names it, made only for the refusal.
+template <class What>
+int countLine(LedgerLines& in, int linesEach, What&& what) {
     const int v = in.nextInt();
-    const int left = static_cast<int>(in.views().size()) - in.pos();
-    if (v < 0 || v > left / std::max(linesEach, 1))
-        in.failHere(QStringLiteral("%1「%2」が範囲（0～%3）を外れています。").arg(what).arg(v).arg(left / std::max(linesEach, 1)));
+    const int most = (static_cast<int>(in.views().size()) - in.pos()) / linesEach;
+    if (v < 0 || v > most) in.failHere(QStringLiteral("%1「%2」が範囲（0～%3）を外れています。").arg(what()).arg(v).arg(most));
     return v;
 }
 
@@ -385,11 +386,14 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
         const bool suspect = hasLoneCr(whole) || !plat::hasCp932Form(whole);
         LedgerLines in = LedgerLines::fromText(std::move(whole), QStringLiteral("成果元帳ファイル「%1」").arg(file));
         LineNames names(suspect ? unstorableLines(in.views()) : std::vector<int>());
-        const auto nameLast = [&](const QString& what) { names.name(in.pos() - 1, what); };
+        // Names the line just read; `what` is made only while a damaged line waits to be named.
+        const auto nameLast = [&](auto&& what) {
+            if (names.active()) names.name(in.pos() - 1, what());
+        };
 
         // Header and program generation.
         QString header = in.atEnd() ? QString() : in.next();
-        nameLast(QStringLiteral("見出し行"));
+        nameLast([&] { return QStringLiteral("見出し行"); });
         if (header.startsWith(ledgermarker::header)) {
             header = header.mid(ledgermarker::header.size());
         } else if (header.startsWith(QStringLiteral("テッセル電子納品3 Ver"))) {
@@ -427,9 +431,9 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
 
         // Program folder and substitutions (the program keeps its own substitution lists).
         in.next();
-        nameLast(QString());
+        nameLast([&] { return QString(); });
         in.next();
-        const int pairs = countLine(in, 2, QStringLiteral("読み替えの数"));
+        const int pairs = countLine(in, 2, [] { return QStringLiteral("読み替えの数"); });
         names.nameRange(in.pos(), in.pos() + 2 * pairs, QString());
         in.skip(2 * pairs);
 
@@ -441,11 +445,11 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
         const bool ownWorkFolder = at >= 0;
         if (ownWorkFolder) {
             next.workfolder = file.left(at + 1) + kWorkFolderName;
-            nameLast(QString());
+            nameLast([&] { return QString(); });
         } else {
             if (!file.contains(QLatin1Char('/') + kBackupFolderName)) svc.box(QStringLiteral("error #8843-2 ") + file);
             next.workfolder = storedWork;
-            nameLast(QStringLiteral("作業フォルダ"));
+            nameLast([&] { return QStringLiteral("作業フォルダ"); });
         }
         next.gasosuteigenfolder = next.workfolder + QStringLiteral("/画素数低減ファイル");
         names.nameRange(in.pos(), in.pos() + 5, QString());
@@ -476,7 +480,7 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
         // Classification screen.
         {
             const QString line = in.next();
-            nameLast(QStringLiteral("工種ツリーの設定"));
+            nameLast([&] { return QStringLiteral("工種ツリーの設定"); });
             if (line.contains(kLedgerListSep)) {
                 int pos = 0;
                 for (int field = 1; field <= 5; ++field) {
@@ -512,13 +516,13 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
                                                      u"写真区分"};
         for (int n = 1; n <= count; ++n) {
             const QString page = QString::number(PhotoArray::pageOf(n));
-            const QString photo = QStringLiteral("写真%1（%2ページ）の").arg(n).arg(page);
+            const auto photo = [&] { return QStringLiteral("写真%1（%2ページ）の").arg(n).arg(page); };
             in.skip(1);
-            nameLast(QString());
+            nameLast([&] { return QString(); });
             next.photos.create_initialize_sdata(n);
             tsdata& d = *next.photos.sdata(n);
             const QStringView flags = in.nextView();
-            nameLast(QString());
+            nameLast([&] { return QString(); });
             qsizetype pos = 0;
             bool* targets[] = {&d.flagXML, &d.flagdaihyou, &d.flagteisyutu};
             for (bool* t : targets) {
@@ -528,7 +532,7 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
                 pos = hash < 0 ? flags.size() : hash + 1;
             }
             const QString stored = resolve_linkedfile(in.next(), QStringLiteral("PHOTO.XML"), page, true, link);
-            nameLast(photo + QStringLiteral("写真ファイル"));
+            nameLast([&] { return photo() + QStringLiteral("写真ファイル"); });
             QString keep;
             check_if_gazoufileexist(stored, keep, PhotoArray::pageOf(n), next, svc, &stats);
             if (keep.startsWith(QLatin1String("pathh/"))) svc.box(QStringLiteral("ここには来ない筈"));
@@ -537,7 +541,7 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
                 svc.box(QStringLiteral("error #4391-1"));
                 return false;
             }
-            if (names.active()) nameLast(photo + fieldName(f, 3, line4Names));
+            nameLast([&] { return photo() + fieldName(f, 3, line4Names); });
             d.nihongofilename = f[0].toString();
             d.title = f[1].toString();
             d.satueikasyo = f[2].toString();
@@ -545,7 +549,7 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
                 svc.box(QStringLiteral("error #4381"));
                 return false;
             }
-            if (names.active()) nameLast(photo + fieldName(f, 5, line5Names));
+            nameLast([&] { return photo() + fieldName(f, 5, line5Names); });
             d.flagnosatueibi = false;
             QStringView date = f[0];
             if (date.startsWith(QLatin1Char('n'))) date = date.mid(1);
@@ -557,20 +561,20 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
             d.kanriti = f[2].toString();
             d.daibunrui = f[3].toString();
             d.kubun = f[4].toString();
-            const int drawings = countLine(in, 3, photo + QStringLiteral("参考図の数"));
+            const int drawings = countLine(in, 3, [&] { return photo() + QStringLiteral("参考図の数"); });
             d.sankouzufilenamelist.clear();
             d.sankouzunihongofilenamelist.clear();
             d.sankouzutitlelist.clear();
             for (int i = 0; i < drawings; ++i) {
                 d.sankouzufilenamelist.append(resolve_linkedfile(in.next(), QStringLiteral("PHOTO.XML参"), page, true, link));
-                nameLast(photo + QStringLiteral("参考図%1のファイル").arg(i + 1));
+                nameLast([&] { return photo() + QStringLiteral("参考図%1のファイル").arg(i + 1); });
                 d.sankouzunihongofilenamelist.append(in.next());
-                nameLast(photo + QStringLiteral("参考図%1のファイル名").arg(i + 1));
+                nameLast([&] { return photo() + QStringLiteral("参考図%1のファイル名").arg(i + 1); });
                 d.sankouzutitlelist.append(in.next());
-                nameLast(photo + QStringLiteral("参考図%1のタイトル").arg(i + 1));
+                nameLast([&] { return photo() + QStringLiteral("参考図%1のタイトル").arg(i + 1); });
             }
-            const int memo = countLine(in, 1, photo + QStringLiteral("その他の行数"));
-            names.nameRange(in.pos(), in.pos() + memo, photo + QStringLiteral("その他"));
+            const int memo = countLine(in, 1, [&] { return photo() + QStringLiteral("その他の行数"); });
+            if (names.active()) names.nameRange(in.pos(), in.pos() + memo, photo() + QStringLiteral("その他"));
             for (int i = 0; i < memo; ++i) d.othersmemolist.append(in.next());
         }
 
@@ -646,9 +650,10 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
         int index = 0;
         for (TreeNode* node : next.tree.preorder()) {
             node->data = std::make_unique<tnodeinfo>();
-            const QString folder = QStringLiteral("フォルダ%1「%2」の写真").arg(index++).arg(node->text);
-            const int c = countLine(in, 1, QStringLiteral("フォルダ「%1」の写真の数").arg(node->text));
-            names.nameRange(in.pos(), in.pos() + c, folder);
+            const int c = countLine(in, 1, [&] { return QStringLiteral("フォルダ「%1」の写真の数").arg(node->text); });
+            if (names.active())
+                names.nameRange(in.pos(), in.pos() + c, QStringLiteral("フォルダ%1「%2」の写真").arg(index).arg(node->text));
+            ++index;
             for (int k = 0; k < c; ++k) {
                 const QString name = in.next();
                 if (name.startsWith(QLatin1String("pathh/")) || name.startsWith(QLatin1String("pathh\\")))
