@@ -131,12 +131,29 @@ void rebuild_phrase_folder(const ParsedRules& p) {
     for (const auto& [path, lines] : files) write_lines_or_fail(path, lines);
 }
 
+// A rule line whose numbers cannot be read is refused naming the line.
+bool rule_of_line(const QString& line, tautoinput& r, QString* why, const QString& path, int lineNo) {
+    try {
+        return line_to_rule(line, r, why);
+    } catch (const plat::Error&) {
+        refuse(QStringLiteral("使用条件ファイルの %1 行目の規則に数でない値があります。\r%2\r「%3」")
+                   .arg(lineNo)
+                   .arg(path, line.left(120)));
+    }
+    return false;
+}
+
 void parse_into(const QString& path, ParsedRules& p) {
     bool ok = false;
-    plat::LineReader in(plat::readCp932Lines(path, &ok));
-    if (!ok) refuse(QString());
+    plat::LineReader in(plat::readCp932Lines(path, &ok), plat::LineReader::PastEnd::emptyLine,
+                        QStringLiteral("使用条件ファイル"));
+    if (!ok) refuse(QStringLiteral("使用条件ファイルを読めません。\r") + path);
     const QString version = in.next();
-    strict_int(version.mid(0, 1) + version.mid(2, 2));
+    try {
+        strict_int(version.mid(0, 1) + version.mid(2, 2));
+    } catch (const plat::Error&) {
+        refuse(QStringLiteral("使用条件ファイルの 1 行目のバージョン「%1」を読めません。\r%2").arg(version.left(40), path));
+    }
     in.next();
 
     // Classifications.
@@ -227,20 +244,26 @@ void parse_into(const QString& path, ParsedRules& p) {
             in.next();
             for (int i = 1; i <= editsuu_table[s]; ++i) {
                 if (i > file_fields[s]) continue;  // stays at the defaults
+                if (in.atEnd())
+                    refuse(QStringLiteral("使用条件ファイルが %1 行目で終わっていて、規則の行が足りません。\r%2")
+                               .arg(in.lineNo() - 1)
+                               .arg(path));
                 const QString line = in.next();
                 QString why;
-                if (!line_to_rule(line, *p.tables->edit(d, s, i), &why)) {
+                if (!rule_of_line(line, *p.tables->edit(d, s, i), &why, path, in.lineNo() - 1)) {
                     if (!why.isEmpty()) refuse(out_of_range_message(path, in.lineNo() - 1, QStringLiteral("語句数"), why, kMaxRulePhrases));
                     if (ia_env().exefolder.contains(QStringLiteral("/_写綴")))
                         ia_message(QString::asprintf("error #7232 dd=%d formno=%d i=%d s=", d, s, i) + line);
-                    refuse(QString());
+                    refuse(QStringLiteral("使用条件ファイルの %1 行目の規則を読めません。\r%2\r「%3」")
+                               .arg(in.lineNo() - 1)
+                               .arg(path, line.left(120)));
                 }
             }
             for (int i = editsuu_table[s] + 1; i <= file_fields[s]; ++i) in.next();
             in.next();
             for (int c = 0; c < sggsuu_table[s]; ++c) {
                 QString why;
-                if (!line_to_rule(in.next(), *p.tables->sgg(d, s, c), &why)) {
+                if (!rule_of_line(in.next(), *p.tables->sgg(d, s, c), &why, path, in.lineNo() - 1)) {
                     if (!why.isEmpty()) refuse(out_of_range_message(path, in.lineNo() - 1, QStringLiteral("語句数"), why, kMaxRulePhrases));
                     refuse(QStringLiteral("error #7239"));
                 }
@@ -362,8 +385,10 @@ bool parse_siyoujyouken(const QString& path) {
             parse_into(path, p);
         } catch (const Refused&) {
             return false;
-        } catch (const std::exception&) {
-            return false;  // unreadable number and the like: refused silently
+        } catch (const std::exception& e) {
+            // An unreadable number and the like.
+            ia_message(QStringLiteral("使用条件ファイルを読めません。\r") + path + QStringLiteral("\r") + plat::failureText(e));
+            return false;
         }
         // Accepted: replace the styles, the rule tables and the phrase folder.
         for (int i = 1; i <= 9; ++i) gamenstyle_table[i] = std::move(p.styles[i]);

@@ -39,6 +39,18 @@ QString nodeTextProblem(const QString& text, bool checkCharset) {
     return ledgerValueProblem(text, {}, checkCharset);
 }
 
+// A deep tree is taken apart from the bottom without recursion: a chain of 100000 levels would
+// otherwise go as deep on the stack.
+TreeNode::~TreeNode() {
+    std::vector<std::unique_ptr<TreeNode>> pending = std::move(children_);
+    while (!pending.empty()) {
+        std::unique_ptr<TreeNode> n = std::move(pending.back());
+        pending.pop_back();
+        for (auto& c : n->children_) pending.push_back(std::move(c));
+        n->children_.clear();
+    }
+}
+
 int TreeNode::level() const {
     int l = 0;
     for (const TreeNode* p = parent_; p; p = p->parent_) ++l;
@@ -53,17 +65,24 @@ AlbumTree& AlbumTree::operator=(AlbumTree&&) noexcept = default;
 const std::vector<TreeNode*>& AlbumTree::preorder() const {
     if (dirty_) {
         order_.clear();
-        std::vector<TreeNode*> stack;
-        for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+        levels_.clear();
+        std::vector<std::pair<TreeNode*, int>> stack;
+        for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.emplace_back(it->get(), 0);
         while (!stack.empty()) {
-            TreeNode* n = stack.back();
+            const auto [n, level] = stack.back();
             stack.pop_back();
             order_.push_back(n);
-            for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
+            levels_.push_back(level);
+            for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.emplace_back(it->get(), level + 1);
         }
         dirty_ = false;
     }
     return order_;
+}
+
+const std::vector<int>& AlbumTree::levels() const {
+    preorder();
+    return levels_;
 }
 
 int AlbumTree::count() const { return static_cast<int>(preorder().size()); }
@@ -145,17 +164,18 @@ QStringList AlbumTree::treeText() const {
     QStringList out;
     const auto& o = preorder();
     out.reserve(static_cast<int>(o.size()));
-    for (const TreeNode* n : o) out.append(QString(n->level(), QLatin1Char('\t')) + n->text);
+    const auto& lv = levels();
+    for (size_t i = 0; i < o.size(); ++i) out.append(QString(lv[i], QLatin1Char('\t')) + o[i]->text);
     return out;
 }
 
 void AlbumTree::loadTreeText(const QStringList& lines) {
     clear();
     TreeNode* prev = nullptr;
+    int prevLevel = -1;
     for (const QString& line : lines) {
         int level = 0;
         while (level < line.size() && line[level] == QLatin1Char('\t')) ++level;
-        const int prevLevel = prev ? prev->level() : -1;
         level = std::min(level, prevLevel + 1);
         TreeNode* parent = prev;
         for (int l = prevLevel; l >= level && parent; --l) parent = parent->parent_;
@@ -163,6 +183,7 @@ void AlbumTree::loadTreeText(const QStringList& lines) {
         node->text = line.mid(level);
         node->parent_ = parent;
         prev = node.get();
+        prevLevel = level;
         (parent ? parent->children_ : roots_).push_back(std::move(node));
     }
     dirty_ = true;
@@ -180,27 +201,29 @@ bool AlbumTree::effectiveExpanded(int index) const {
 void AlbumTree::treeUpdatedisplay(const LedgerServices& svc) {
     if (isEmpty()) return;
     const auto& o = preorder();
-    for (TreeNode* n : o) {
-        if (n->data) {
-            n->data->countt = 0;
-            n->data->flaghasdata = false;
-        }
+    const auto& lv = levels();
+    // Photos of each node with its descendants, summed from the last node up: one pass.
+    std::vector<int> parentOf(o.size(), -1), chain;
+    for (size_t i = 0; i < o.size(); ++i) {
+        chain.resize(static_cast<size_t>(lv[i]));
+        if (lv[i] > 0) parentOf[i] = chain.back();
+        chain.push_back(static_cast<int>(i));
     }
-    for (TreeNode* n : o) {
-        if (!n->data || n->data->alist.isEmpty()) continue;
-        const int k = n->data->alist.size();
-        n->data->countt += k;
-        n->data->flaghasdata = true;
-        for (TreeNode* p = n->parent_; p; p = p->parent_) {
-            if (!p->data) continue;
-            p->data->countt += k;
-            p->data->flaghasdata = true;
-        }
+    std::vector<int> total(o.size(), 0);
+    for (size_t i = o.size(); i-- > 0;) {
+        if (o[i]->data) total[i] += static_cast<int>(o[i]->data->alist.size());
+        if (parentOf[i] >= 0) total[static_cast<size_t>(parentOf[i])] += total[i];
+    }
+    for (size_t i = 0; i < o.size(); ++i) {
+        if (!o[i]->data) continue;
+        o[i]->data->countt = total[i];
+        o[i]->data->flaghasdata = total[i] > 0;
     }
     for (int i = 0; i < static_cast<int>(o.size()); ++i) o[i]->expanded = effectiveExpanded(i);
     const bool plainIcons = !flagsinhousiki || yousiki == QStringLiteral("様式Ｂ") || templateTreeWidth >= 10;
-    for (TreeNode* n : o) {
-        const int level = n->level();
+    for (size_t i = 0; i < o.size(); ++i) {
+        TreeNode* n = o[i];
+        const int level = lv[i];
         const bool open = n->hasChildren() && n->expanded;
         if (plainIcons) n->imageIndex = (level % 5) * 2 + (open ? 3 : 2);
         else if (level <= 4) n->imageIndex = 12 + level;
@@ -223,8 +246,8 @@ AlbumTree::Kousyu AlbumTree::getkousyu_sub(int noo, const LedgerServices& svc) c
     }
     if (flagsinhousiki) {
         QStringList path;
-        for (const TreeNode* n = node; n; n = n->parent_) {
-            const int level = n->level();
+        int level = node->level();
+        for (const TreeNode* n = node; n; n = n->parent_, --level) {
             const QString t = svc.strip(n->text);
             if (level >= 2) path.prepend(t);
             else if (level == 1) {
@@ -234,7 +257,7 @@ AlbumTree::Kousyu AlbumTree::getkousyu_sub(int noo, const LedgerServices& svc) c
                 k.daibunrui = t;
             }
         }
-        k.kousyu = node->level() <= 1 ? QStringLiteral("(工種・種別・細別未指定)") : path.join(QStringLiteral("■"));
+        k.kousyu = path.isEmpty() ? QStringLiteral("(工種・種別・細別未指定)") : path.join(QStringLiteral("■"));
         return k;
     }
     svc.box(QStringLiteral("error #3333 flagsinhousiki=trueだからここへは来ない筈 "));

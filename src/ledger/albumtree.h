@@ -27,10 +27,15 @@ public:
     bool expanded = false;
     std::unique_ptr<tnodeinfo> data;
 
+    TreeNode() = default;
+    ~TreeNode();
+    TreeNode(const TreeNode&) = delete;
+    TreeNode& operator=(const TreeNode&) = delete;
+
     TreeNode* parent() const { return parent_; }
     const std::vector<std::unique_ptr<TreeNode>>& children() const { return children_; }
     bool hasChildren() const { return !children_.empty(); }
-    int level() const;
+    int level() const;  // walks up to the root: use AlbumTree::levels() in loops
     // Display state set by the redraw.
     QString caption;
     int imageIndex = 0;
@@ -71,6 +76,8 @@ public:
     TreeNode* nodeAt(int index) const;  // null when out of range
     int absoluteIndex(const TreeNode* node) const;  // -1 when not in this tree
     const std::vector<TreeNode*>& preorder() const;
+    // The level of each node of preorder(), made with it.
+    const std::vector<int>& levels() const;
     void clear();  // tree_all_delete
 
     // Adds a node: the last child of parent (a root when parent is null), or before `before`
@@ -144,6 +151,7 @@ private:
 
     std::vector<std::unique_ptr<TreeNode>> roots_;
     mutable std::vector<TreeNode*> order_;
+    mutable std::vector<int> levels_;
     mutable bool dirty_ = true;
 };
 

@@ -16,6 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <map>
+#include <vector>
 
 namespace t4 {
 
@@ -236,6 +239,101 @@ QStringList splitLines(const QString& text) {
     return lines;
 }
 
+
+// Lines whose text cannot be written back: a byte with no CP932 meaning (read as U+FFFD) or a
+// CR that ends no line.
+bool hasLoneCr(const QString& text) {
+    for (qsizetype i = text.indexOf(QLatin1Char('\r')); i >= 0; i = text.indexOf(QLatin1Char('\r'), i + 1))
+        if (i + 1 >= text.size() || text[i + 1] != QLatin1Char('\n')) return true;
+    return false;
+}
+
+std::vector<int> unstorableLines(const QList<QStringView>& lines) {
+    std::vector<int> bad;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].toString();
+        if (line.contains(QLatin1Char('\r')) || !plat::hasCp932Form(line)) bad.push_back(i);
+    }
+    return bad;
+}
+
+// What each kept line of the ledger holds, for naming a value that cannot be saved. Filled only
+// while a damaged line is waiting to be named.
+class LineNames {
+public:
+    explicit LineNames(std::vector<int> bad) : bad_(std::move(bad)) {}
+    bool active() const { return !bad_.empty(); }
+    // Line `index` (0-based) holds what `name` says; an empty name: the line is not kept.
+    void name(int index, const QString& name) {
+        if (active() && std::binary_search(bad_.begin(), bad_.end(), index)) names_[index] = name;
+    }
+    void nameRange(int from, int to, const QString& name) {
+        if (!active()) return;
+        for (auto it = std::lower_bound(bad_.begin(), bad_.end(), from); it != bad_.end() && *it < to; ++it)
+            names_[*it] = name;
+    }
+    // The refusal naming every damaged line that is kept (at most ten).
+    QString problem(const QString& file, const LedgerLines& in) const {
+        QStringList found;
+        int more = 0;
+        for (int index : bad_) {
+            const auto it = names_.find(index);
+            if (it != names_.end() && it->second.isEmpty()) continue;
+            if (found.size() == 10) {
+                ++more;
+                continue;
+            }
+            QString value = in.views()[index].toString();
+            value.replace(QLatin1Char('\r'), QStringLiteral("(CR)"));
+            found.append(QStringLiteral("%1 行目：%2「%3」")
+                             .arg(index + 1)
+                             .arg(it == names_.end() ? QStringLiteral("値") : it->second, value.left(80)));
+        }
+        if (found.isEmpty()) return {};
+        if (more > 0) found.append(QStringLiteral("ほか %1 行").arg(more));
+        return QStringLiteral("成果元帳ファイルに保存できない文字（Shift_JISにない文字、行の途中の改行）を含む値があるため開けません。\r") +
+               file + QStringLiteral("\r") + found.join(QLatin1Char('\r'));
+    }
+
+private:
+    std::vector<int> bad_;
+    std::map<int, QString> names_;
+};
+
+// Which field of a "%#" line holds a value that cannot be saved.
+QString fieldName(const QStringView* fields, int n, const char16_t* const* names) {
+    for (int k = 0; k < n; ++k) {
+        const QString v = fields[k].toString();
+        if (v.contains(QLatin1Char('\r')) || !plat::hasCp932Form(v)) return QString::fromUtf16(names[k]);
+    }
+    return QString::fromUtf16(names[0]);
+}
+
+// A count read from the ledger: at least 0 and no more than the lines left can hold. `what`
+// names it, made only for the refusal.
+template <class What>
+int countLine(LedgerLines& in, int linesEach, What&& what) {
+    const int v = in.nextInt();
+    const int most = (static_cast<int>(in.views().size()) - in.pos()) / linesEach;
+    if (v < 0 || v > most) in.failHere(QStringLiteral("%1「%2」が範囲（0～%3）を外れています。").arg(what()).arg(v).arg(most));
+    return v;
+}
+
+// Temporary files that a save cut short left beside the ledgers of a folder: the ledger's name
+// and six random letters and digits ("工事A.moto.Xa3b9Q"). A suffix of lower-case letters only
+// is a word a user may have chosen ("工事A.moto.backup") and is left alone.
+void removeLeftoverSaveFiles(const QString& folder) {
+    if (folder.isEmpty()) return;
+    static const QRegularExpression leftover(QStringLiteral("^.+\\.(moto|motoe|motok)\\.([A-Za-z0-9]{6})$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression word(QStringLiteral("^[a-z]{6}$"));
+    const QDir dir(folder);
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QRegularExpressionMatch m = leftover.match(f.fileName());
+        if (m.hasMatch() && !word.match(m.captured(2)).hasMatch()) QFile::remove(f.absoluteFilePath());
+    }
+}
+
 }  // namespace
 
 QStringList ledgerLines(LedgerState& st, const LedgerServices& svc) { return splitLines(ledgerText(st, svc)); }
@@ -278,13 +376,24 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
                 return false;
             }
         }
+        removeLeftoverSaveFiles(QFileInfo(file).absolutePath());
+        if (!st.datafolder.isEmpty()) removeLeftoverSaveFiles(st.datafolder + QLatin1Char('/') + kBackupFolderName);
+
         QFile ledgerFile(file);
         if (!ledgerFile.open(QIODevice::ReadOnly)) plat::fail(QStringLiteral("成果元帳ファイルを読めません。\r") + file);
-        LedgerLines in = LedgerLines::fromText(plat::fromCp932(ledgerFile.readAll()));
+        QString whole = plat::fromCp932(ledgerFile.readAll());
         ledgerFile.close();
+        const bool suspect = hasLoneCr(whole) || !plat::hasCp932Form(whole);
+        LedgerLines in = LedgerLines::fromText(std::move(whole), QStringLiteral("成果元帳ファイル「%1」").arg(file));
+        LineNames names(suspect ? unstorableLines(in.views()) : std::vector<int>());
+        // Names the line just read; `what` is made only while a damaged line waits to be named.
+        const auto nameLast = [&](auto&& what) {
+            if (names.active()) names.name(in.pos() - 1, what());
+        };
 
         // Header and program generation.
         QString header = in.atEnd() ? QString() : in.next();
+        nameLast([&] { return QStringLiteral("見出し行"); });
         if (header.startsWith(ledgermarker::header)) {
             header = header.mid(ledgermarker::header.size());
         } else if (header.startsWith(QStringLiteral("テッセル電子納品3 Ver"))) {
@@ -322,32 +431,33 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
 
         // Program folder and substitutions (the program keeps its own substitution lists).
         in.next();
+        nameLast([&] { return QString(); });
         in.next();
-        const int pairs = in.nextInt();
-        if (pairs < 0) in.failHere(QStringLiteral("読み替えの数が負です。"));
+        const int pairs = countLine(in, 2, [] { return QStringLiteral("読み替えの数"); });
+        names.nameRange(in.pos(), in.pos() + 2 * pairs, QString());
         in.skip(2 * pairs);
 
-        // Work folder.
+        // Work folder. Folders are made only for a ledger inside its own work folder, and only once
+        // the whole file has been read.
         in.next();
         const QString storedWork = in.next();
         const int at = file.indexOf(QLatin1Char('/') + kWorkFolderName);
-        if (at >= 0) {
+        const bool ownWorkFolder = at >= 0;
+        if (ownWorkFolder) {
             next.workfolder = file.left(at + 1) + kWorkFolderName;
+            nameLast([&] { return QString(); });
         } else {
             if (!file.contains(QLatin1Char('/') + kBackupFolderName)) svc.box(QStringLiteral("error #8843-2 ") + file);
             next.workfolder = storedWork;
+            nameLast([&] { return QStringLiteral("作業フォルダ"); });
         }
         next.gasosuteigenfolder = next.workfolder + QStringLiteral("/画素数低減ファイル");
+        names.nameRange(in.pos(), in.pos() + 5, QString());
         in.skip(5);
         next.torikomifilesfolder = next.workfolder + QStringLiteral("/取り込みファイルズ");
         next.mototyoufolder = next.workfolder + QStringLiteral("/成果元帳");
         next.seikafolder = next.workfolder + QStringLiteral("/電子成果");
         next.koujisyasintyoufolder = next.workfolder + QStringLiteral("/工事写真帳");
-        if (!next.workfolder.isEmpty()) {
-            for (const QString& f : {next.torikomifilesfolder, next.mototyoufolder, next.seikafolder,
-                                     next.koujisyasintyoufolder})
-                QDir().mkpath(f);
-        }
         next.photomodeflag = in.next() == QLatin1String("true");
         next.worktype = in.nextInt();
         next.kijyunkind = next.worktype / 2;
@@ -359,14 +469,18 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
         const LinkResolver resolve = [&link](const QString& f, const QString& kind, const QString& number, bool list) {
             return resolve_linkedfile(f, kind, number, list, link);
         };
+        const int deliveryFrom = in.pos();
         next.delivery->readSections(next.worktype, in, resolve, svc);
+        names.nameRange(deliveryFrom, in.pos(), QStringLiteral("電子納品データ"));
 
+        names.nameRange(in.pos(), in.pos() + 18, QString());
         in.skip(18);
         next.gamenstyleno = in.nextInt();
 
         // Classification screen.
         {
             const QString line = in.next();
+            nameLast([&] { return QStringLiteral("工種ツリーの設定"); });
             if (line.contains(kLedgerListSep)) {
                 int pos = 0;
                 for (int field = 1; field <= 5; ++field) {
@@ -397,12 +511,18 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
         }
         next.photos.sdatasuu = count;
         QStringView f[5];
+        static const char16_t* const line4Names[] = {u"写真ファイル名", u"写真タイトル", u"撮影箇所"};
+        static const char16_t* const line5Names[] = {u"撮影年月日", u"フォルダ番号", u"施工管理値", u"写真大分類",
+                                                     u"写真区分"};
         for (int n = 1; n <= count; ++n) {
             const QString page = QString::number(PhotoArray::pageOf(n));
+            const auto photo = [&] { return QStringLiteral("写真%1（%2ページ）の").arg(n).arg(page); };
             in.skip(1);
+            nameLast([&] { return QString(); });
             next.photos.create_initialize_sdata(n);
             tsdata& d = *next.photos.sdata(n);
             const QStringView flags = in.nextView();
+            nameLast([&] { return QString(); });
             qsizetype pos = 0;
             bool* targets[] = {&d.flagXML, &d.flagdaihyou, &d.flagteisyutu};
             for (bool* t : targets) {
@@ -412,6 +532,7 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
                 pos = hash < 0 ? flags.size() : hash + 1;
             }
             const QString stored = resolve_linkedfile(in.next(), QStringLiteral("PHOTO.XML"), page, true, link);
+            nameLast([&] { return photo() + QStringLiteral("写真ファイル"); });
             QString keep;
             check_if_gazoufileexist(stored, keep, PhotoArray::pageOf(n), next, svc, &stats);
             if (keep.startsWith(QLatin1String("pathh/"))) svc.box(QStringLiteral("ここには来ない筈"));
@@ -420,6 +541,7 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
                 svc.box(QStringLiteral("error #4391-1"));
                 return false;
             }
+            nameLast([&] { return photo() + fieldName(f, 3, line4Names); });
             d.nihongofilename = f[0].toString();
             d.title = f[1].toString();
             d.satueikasyo = f[2].toString();
@@ -427,6 +549,7 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
                 svc.box(QStringLiteral("error #4381"));
                 return false;
             }
+            nameLast([&] { return photo() + fieldName(f, 5, line5Names); });
             d.flagnosatueibi = false;
             QStringView date = f[0];
             if (date.startsWith(QLatin1Char('n'))) date = date.mid(1);
@@ -438,23 +561,27 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
             d.kanriti = f[2].toString();
             d.daibunrui = f[3].toString();
             d.kubun = f[4].toString();
-            const int drawings = in.nextInt();
-            if (drawings < 0) in.failHere(QStringLiteral("参考図の数が負です。"));
+            const int drawings = countLine(in, 3, [&] { return photo() + QStringLiteral("参考図の数"); });
             d.sankouzufilenamelist.clear();
             d.sankouzunihongofilenamelist.clear();
             d.sankouzutitlelist.clear();
             for (int i = 0; i < drawings; ++i) {
                 d.sankouzufilenamelist.append(resolve_linkedfile(in.next(), QStringLiteral("PHOTO.XML参"), page, true, link));
+                nameLast([&] { return photo() + QStringLiteral("参考図%1のファイル").arg(i + 1); });
                 d.sankouzunihongofilenamelist.append(in.next());
+                nameLast([&] { return photo() + QStringLiteral("参考図%1のファイル名").arg(i + 1); });
                 d.sankouzutitlelist.append(in.next());
+                nameLast([&] { return photo() + QStringLiteral("参考図%1のタイトル").arg(i + 1); });
             }
-            const int memo = in.nextInt();
-            if (memo < 0) in.failHere(QStringLiteral("その他の行数が負です。"));
+            const int memo = countLine(in, 1, [&] { return photo() + QStringLiteral("その他の行数"); });
+            if (names.active()) names.nameRange(in.pos(), in.pos() + memo, photo() + QStringLiteral("その他"));
             for (int i = 0; i < memo; ++i) d.othersmemolist.append(in.next());
         }
 
-        // Folders of the photo lists.
+        // Folders of the photo lists: a folder that does not exist is dropped, so nothing of
+        // these lines is kept as it stands.
         in.next();
+        names.nameRange(in.pos() - 1, in.pos() + 2, QString());
         {
             QString v = in.next();
             if (!QFileInfo(v).isDir()) {
@@ -478,44 +605,75 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
         // Album list: read and dropped.
         in.next();
         in.next();
+        names.nameRange(in.pos() - 2, in.pos(), QString());
         next.albumlist.clear();
 
-        // Tree text.
-        bool keepTree = false;
-        if (!in.next().contains(QStringLiteral("ツリー本体"))) {
-            svc.box(QStringLiteral("error #4322-3"));
-            keepTree = true;
-        } else {
-            QStringList text;
-            while (!in.peek().contains(QStringLiteral("ツリーデーター"))) {
-                text.append(in.next());
-                if (text.size() > kMaxTreeTextLines) {
-                    svc.box(QStringLiteral("error #6644"));
-                    return false;
-                }
-            }
-            in.next();
-            next.tree.loadTreeText(text);
-            const int nodes = in.nextInt();
-            if (nodes != next.tree.count()) svc.box(QStringLiteral("error #4232"));
-            for (TreeNode* node : next.tree.preorder()) {
-                node->data = std::make_unique<tnodeinfo>();
-                const int c = in.nextInt();
-                if (c < 0) in.failHere(QStringLiteral("写真の数が負です。"));
-                for (int k = 0; k < c; ++k) {
-                    const QString name = in.next();
-                    if (name.startsWith(QLatin1String("pathh/")) || name.startsWith(QLatin1String("pathh\\")))
-                        svc.box(QStringLiteral("error #3221 ここには来ない筈"));
-                    node->data->alist.append(name);
-                }
-            }
-            next.tree.pendingexpandflags = in.next();
-            next.tree.savedselectedindex = in.nextInt();
-            next.tree.selected = next.tree.nodeAt(next.tree.savedselectedindex);
-            in.nextInt();  // level: fixed by the header
+        // Tree text. Without its marker the file is refused: the tree of the work held before
+        // must never be taken into this ledger.
+        {
+            const QString marker = in.next();
+            if (!marker.contains(QStringLiteral("ツリー本体")))
+                in.failHere(QStringLiteral("「%1」の行がなく、「%2」があります。")
+                                .arg(ledgermarker::treetext, marker.left(80)));
         }
+        QStringList text;
+        while (!in.peek().contains(QStringLiteral("ツリーデーター"))) {
+            if (in.atEnd()) in.failHere(QStringLiteral("「%1」の行がありません。").arg(ledgermarker::treedata));
+            text.append(in.next());
+            if (text.size() > kMaxTreeTextLines) {
+                svc.box(QStringLiteral("error #6644"));
+                return false;
+            }
+        }
+        names.nameRange(in.pos() - static_cast<int>(text.size()), in.pos(), QStringLiteral("フォルダ名"));
+        const int treeTextFrom = in.pos() - static_cast<int>(text.size()) + 1;
+        in.next();
+        next.tree.loadTreeText(text);
+        {
+            int line = treeTextFrom;
+            for (const TreeNode* node : next.tree.preorder()) {
+                const QString problem = nodeTextProblem(node->text, false);
+                if (!problem.isEmpty())
+                    plat::fail(QStringLiteral("成果元帳ファイル「%1」の%2行目を読めません。\r").arg(file).arg(line) + problem +
+                               QStringLiteral("「%1」").arg(node->text));
+                ++line;
+            }
+        }
+        const int nodes = in.nextInt();
+        if (nodes != next.tree.count())
+            in.failHere(QStringLiteral("フォルダの数「%1」がツリー本体（%2～%3行目）の%4行と合いません。"
+                                       "ツリー本体の行が消えたか増えています。")
+                            .arg(nodes)
+                            .arg(treeTextFrom)
+                            .arg(treeTextFrom + text.size() - 1)
+                            .arg(text.size()));
+        int index = 0;
+        for (TreeNode* node : next.tree.preorder()) {
+            node->data = std::make_unique<tnodeinfo>();
+            const int c = countLine(in, 1, [&] { return QStringLiteral("フォルダ「%1」の写真の数").arg(node->text); });
+            if (names.active())
+                names.nameRange(in.pos(), in.pos() + c, QStringLiteral("フォルダ%1「%2」の写真").arg(index).arg(node->text));
+            ++index;
+            for (int k = 0; k < c; ++k) {
+                const QString name = in.next();
+                if (name.startsWith(QLatin1String("pathh/")) || name.startsWith(QLatin1String("pathh\\")))
+                    svc.box(QStringLiteral("error #3221 ここには来ない筈"));
+                node->data->alist.append(name);
+            }
+        }
+        next.tree.pendingexpandflags = in.next();
+        next.tree.savedselectedindex = in.nextInt();
+        next.tree.selected = next.tree.nodeAt(next.tree.savedselectedindex);
+        in.nextInt();  // level: fixed by the header
 
-        if (keepTree) next.tree = std::move(st.tree);
+        const QString unstorable = names.problem(file, in);
+        if (!unstorable.isEmpty()) plat::fail(unstorable);
+
+        if (ownWorkFolder) {
+            for (const QString& folder : {next.torikomifilesfolder, next.mototyoufolder, next.seikafolder,
+                                          next.koujisyasintyoufolder})
+                QDir().mkpath(folder);
+        }
         st = std::move(next);
         st.delivery->commit();
         return true;

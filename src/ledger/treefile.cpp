@@ -17,8 +17,10 @@ const QString kTreeFileKind = QStringLiteral("ツリーファイル");
 // Removes the nodes of level 5 with their subtrees (the 建築 template trees stop at level 5).
 void cutBelowLevel5(AlbumTree& tree, const LedgerServices& svc) {
     std::vector<TreeNode*> cut;
-    for (TreeNode* n : tree.preorder())
-        if (n->level() == 5) cut.push_back(n);
+    const auto& nodes = tree.preorder();
+    const auto& levels = tree.levels();
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (levels[i] == 5) cut.push_back(nodes[i]);
     for (TreeNode* n : cut) {
         if (n->hasChildren())
             svc.box(QStringLiteral("写真の撮り方のフォルダツリーはサブディレクトリ５までしかない\r筈ですが、このテンプレートツリーにはサブディレクトリ６以下も\rあります。"));
@@ -70,7 +72,7 @@ bool read_tree_file(AlbumTree& tree, const QString& file, bool normalise, const 
     return plat::guarded(11353, [&]() -> bool {
         tree.clear();
         tree.loadTreeText(plat::readCp932Lines(file + QStringLiteral("2")));
-        LedgerLines in(plat::readCp932Lines(file), kTreeFileKind);
+        LedgerLines in(plat::readCp932Lines(file), kTreeFileKind + QStringLiteral("「%1」").arg(file));
         const QString first = in.atEnd() ? QString() : in.next();
         const int hash = first.indexOf(QLatin1Char('#'));
         if (hash < 0) {
@@ -88,6 +90,9 @@ bool read_tree_file(AlbumTree& tree, const QString& file, bool normalise, const 
             if (normalise) n->text = svc.strip(n->text);
             n->data = std::make_unique<tnodeinfo>();
             const int c = in.nextInt();
+            const int left = static_cast<int>(in.views().size()) - in.pos();
+            if (c < 0 || c > left)
+                in.failHere(QStringLiteral("写真の数「%1」が範囲（0～%2）を外れています。").arg(c).arg(left));
             for (int k = 0; k < c; ++k) n->data->alist.append(in.next());
         }
         tree.pendingexpandflags = in.atEnd() ? QString() : in.next();
@@ -138,15 +143,17 @@ bool read_mototree_file(AlbumTree& tree, const QString& file, bool ask, const Le
             n->expanded = tree.effectiveExpanded(i);
             n->data->flaghasdata = false;
         }
-        for (TreeNode* n : nodes) {
-            const int level = n->level();
+        const auto& levels = tree.levels();
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            TreeNode* n = nodes[i];
+            const int level = levels[i];
             n->imageIndex = (level % 5) * 2 + (n->hasChildren() && n->expanded ? 3 : 2);
             const int cut = n->text.indexOf(QStringLiteral(" ( "));
             n->caption = cut >= 0 ? n->text.left(cut) : n->text;
             const int photos = n->data->alist.size();
             if (photos > 0) {
                 n->caption += QStringLiteral(" ( %1 )").arg(photos);
-                for (TreeNode* p = n; p; p = p->parent()) p->data->flaghasdata = true;
+                for (TreeNode* p = n; p && !p->data->flaghasdata; p = p->parent()) p->data->flaghasdata = true;
             }
         }
         tree.pendingexpandflags.clear();

@@ -23,6 +23,14 @@ double page_float(const QString& text) {
 }
 
 
+// A layer number of the page setup: 0 (none) or one of the page's layers.
+int page_layer(const QString& text) {
+    const int v = plat::delphi::strToInt(text);
+    if (v < 0 || v > kLayerCount)
+        plat::fail(QStringLiteral("ページデータのレイヤー番号「%1」が範囲（0～%2）を外れています。").arg(text.trimmed()).arg(kLayerCount));
+    return v;
+}
+
 const QString kSep = QStringLiteral("&$");
 
 QString real(double v, int width, int prec) {
@@ -264,9 +272,9 @@ bool make_byougagamen_from_string(Engine& engine, bool flagpagechange, const QSt
     st.topmarginmm = page_float(field(head));
     st.rightmarginmm = page_float(field(head));
     st.bottommarginmm = page_float(field(head));
-    st.initiallayer = strToInt(field(head));
-    st.koutei_layer = strToInt(field(head));
-    st.gazou_frontlayer = strToInt(field(head));
+    st.initiallayer = page_layer(field(head));
+    st.koutei_layer = page_layer(field(head));
+    st.gazou_frontlayer = page_layer(field(head));
 
     const int pageno = strToInt(field(pageTok));
     const int newflag = strToInt(field(pageTok));

@@ -1,9 +1,12 @@
 #include "sorter/sortdata.h"
 
 #include "platform/cp932.h"
+#include "platform/errorchain.h"
+#include "platform/linereader.h"
 #include "sorter/sortcommon.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace sorter {
 
@@ -19,54 +22,82 @@ QStringList read_destinationlist(const QString& sortdatafolder) {
     return out;
 }
 
-void write_destinationlist(const QString& sortdatafolder, const QStringList& list) {
-    QString error;
-    if (!plat::writeCp932Lines(sortdatafolder + QLatin1Char('/') + kDestinationListName, list, &error))
-        plat::fail(error);
+namespace {
+
+// The sorter's files hold one path a line in CP932: a path with a line break or a character CP932
+// lacks would come back as another path, so the file is not written.
+void requireWritable(const QString& file, const QStringList& lines) {
+    for (const QString& line : lines) {
+        if (line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n')))
+            plat::fail(QStringLiteral("改行を含むパスは %1 に保存できません。\r%2").arg(file, line));
+        if (!plat::hasCp932Form(line)) {
+            QString chars;
+            for (const QChar c : line)
+                if (!plat::hasCp932Form(c) && !chars.contains(c)) chars += c;
+            plat::fail(QStringLiteral("パス「%1」には %2 に保存できない文字（%3）が含まれているため、保存できません。")
+                           .arg(line, file, chars));
+        }
+    }
 }
 
-namespace {
-int toCount(const QString& line) {
-    bool ok = false;
-    const int n = line.trimmed().toInt(&ok);
-    if (!ok || n < 0) plat::fail(QStringLiteral("'%1' is not a valid integer value").arg(line));
-    return n;
+void writeLines(const QString& path, const QStringList& lines) {
+    requireWritable(path, lines);
+    QString error;
+    if (!plat::writeCp932Lines(path, lines, &error))
+        plat::fail(QStringLiteral("%1 に書き込めませんでした（%2）。").arg(path, error));
 }
+
+// A count line: a decimal number from 0 up to what the rest of the file (and the sorter) can hold.
+int countLine(plat::LineReader& in, const QString& what, int linesEach, int most) {
+    const QString line = in.next();
+    bool ok = false;
+    const long long n = line.trimmed().toLongLong(&ok);
+    if (!ok) in.failHere(QStringLiteral("%1「%2」が数ではありません。").arg(what, line.left(40)));
+    const long long left = (static_cast<long long>(in.views().size()) - in.pos()) / linesEach;
+    const long long limit = std::min<long long>(left, most);
+    if (n < 0 || n > limit)
+        in.failHere(QStringLiteral("%1「%2」が範囲（0～%3）を外れています。").arg(what, line.trimmed()).arg(limit));
+    return static_cast<int>(n);
+}
+
 }  // namespace
+
+void write_destinationlist(const QString& sortdatafolder, const QStringList& list) {
+    writeLines(sortdatafolder + QLatin1Char('/') + kDestinationListName, list);
+}
 
 SortDataContent read_sortdatafile(const QString& path) {
     bool ok = false;
-    const QStringList lines = plat::readCp932Lines(path, &ok);
+    QStringList lines = plat::readCp932Lines(path, &ok);
     if (!ok) plat::fail(QStringLiteral("ファイル %1 は開けません").arg(path));
-    int i = 0;
-    auto next = [&]() { return i < lines.size() ? lines[i++] : QString(); };
+    // A file cut short is refused: reading on with empty lines would save the loss next time.
+    plat::LineReader in(std::move(lines), plat::LineReader::PastEnd::raise,
+                        QStringLiteral("仕分けデータファイル「%1」").arg(path));
     SortDataContent c;
-    next();  // version
-    next();  // root folder
-    if (next() != QStringLiteral("仕分けツリー情報")) ui().plain(QStringLiteral("error#5532"));
-    const int n = toCount(next());
-    if (n > lines.size()) plat::fail(QStringLiteral("ノード数 %1 が不正です").arg(n));
-    for (int k = 0; k < n; ++k) c.nodepaths << next();
-    if (next() != QStringLiteral("写真仕分け結果")) ui().plain(QStringLiteral("error#8881"));
-    const QString countLine = next();
-    if (countLine.isEmpty()) {
+    in.next();  // version
+    in.next();  // root folder
+    if (in.next() != QStringLiteral("仕分けツリー情報")) ui().plain(QStringLiteral("error#5532"));
+    const int n = countLine(in, QStringLiteral("フォルダ数"), 1, kMaxSortRecords);
+    for (int k = 0; k < n; ++k) c.nodepaths << in.next();
+    if (in.next() != QStringLiteral("写真仕分け結果")) ui().plain(QStringLiteral("error#8881"));
+    if (!in.atEnd() && in.peek().isEmpty()) {
+        in.next();
         ui().plain(QStringLiteral("error#9876"));
         return c;
     }
-    const int m = toCount(countLine);
-    if (m > lines.size()) plat::fail(QStringLiteral("記録数 %1 が不正です").arg(m));
+    const int m = countLine(in, QStringLiteral("記録数"), 2, kMaxSortRecords);
     c.records.reserve(m);
     for (int k = 0; k < m; ++k) {
         tdata r;
-        r.motofilename = next();
-        const QStringList pieces = next().split(kCopySeparator);
+        r.motofilename = in.next();
+        const QStringList pieces = in.next().split(kCopySeparator);
         // The text after the last separator is no copy.
         for (int p = 0; p + 1 < pieces.size(); ++p)
             if (QFileInfo::exists(pieces[p])) r.filenamelist << pieces[p];
         c.records.push_back(std::move(r));
     }
-    if (next() != QStringLiteral("写真元フォルダ")) ui().plain(QStringLiteral("error#66432"));
-    c.sourcefolder = next();
+    if (in.next() != QStringLiteral("写真元フォルダ")) ui().plain(QStringLiteral("error#66432"));
+    c.sourcefolder = in.next();
     return c;
 }
 
@@ -83,8 +114,7 @@ void write_sortdatafile(const QString& path, const QString& rootfolder, const QS
         out << copies;
     }
     out << QStringLiteral("写真元フォルダ") << sourcefolder;
-    QString error;
-    if (!plat::writeCp932Lines(path, out, &error)) plat::fail(error);
+    writeLines(path, out);
 }
 
 }  // namespace sorter

@@ -19,7 +19,8 @@ struct tdata {
 
 // Destinations, most recent first; one per folder ignoring case; only those whose root folder exists.
 QStringList read_destinationlist(const QString& sortdatafolder);
-// Raises with a readable reason when the file cannot be written.
+// Raises with a readable reason when the file cannot be written, or when an entry has a line
+// break or a character without a CP932 form (nothing is written then).
 void write_destinationlist(const QString& sortdatafolder, const QStringList& list);
 
 struct SortDataContent {
@@ -28,10 +29,14 @@ struct SortDataContent {
     QString sourcefolder;
 };
 
-// Header mismatches are reported as plain boxes and reading goes on; a count that is no number
-// raises. Copies whose files are gone are dropped.
+// The most records the sorter keeps.
+constexpr int kMaxSortRecords = 1000000;
+
+// Header mismatches are reported as plain boxes and reading goes on. A count that is no number
+// or more than the file holds, and a file that ends early, raise naming the file, line and value.
+// Copies whose files are gone are dropped.
 SortDataContent read_sortdatafile(const QString& path);
-// Written whole and replaced atomically; raises when it cannot be written.
+// Written whole and replaced atomically; raises as the destination list does.
 void write_sortdatafile(const QString& path, const QString& rootfolder, const QStringList& nodepaths,
                         const std::vector<tdata>& records, const QString& sourcefolder);
 

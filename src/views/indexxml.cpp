@@ -3,6 +3,8 @@
 #include "platform/delphi.h"
 #include "views/xmlframe.h"
 
+#include <QFileInfo>
+
 namespace viewer {
 namespace {
 
@@ -102,6 +104,14 @@ void walkSections(xmlwalk& walk, const QString& rootClose,
     }
 }
 
+// An index without the section that names the work is refused: its pages would show no name.
+template <class Index>
+bool refuseWithout(const QString& file, const QString& section, Index& index) {
+    index.memory_clear();
+    show_information(QStringLiteral("下記の%1には%2がないため開けません。\r").arg(QFileInfo(file).fileName(), section) + file);
+    return false;
+}
+
 }  // namespace
 
 void txmlindex_cfunc::memory_clear() {
@@ -151,7 +161,9 @@ bool txmlindex_cfunc::get_index_cdata(const QString& afilename) {
         read_block(w, QStringLiteral("</基礎情報>"), rules);
         if (pending && w.current().contains(QStringLiteral("</基礎情報>"))) sonotaoriginalfoldernihongomei += kListSeparator;
     };
-    auto project = [this](xmlwalk& w) {
+    bool projectSeen = false;
+    auto project = [this, &projectSeen](xmlwalk& w) {
+        projectSeen = true;
         read_block(w, QStringLiteral("</工事件名等>"),
                    {leaf(u"<発注年度>", hattyuunendo), leaf(u"<工事番号>", koujibangou), leaf(u"<工事名称>", koujimeisyou),
                     leaf(u"<工事実績システムバージョン番号>", koujijissekiversionbangou),
@@ -183,6 +195,7 @@ bool txmlindex_cfunc::get_index_cdata(const QString& afilename) {
          {QStringLiteral("<予備>"), [this](xmlwalk& w) { read_leaf_section(w, QStringLiteral("<予備>"), yobi); }},
          {QStringLiteral("<ソフトメーカ用TAG>"),
           [this](xmlwalk& w) { read_leaf_section(w, QStringLiteral("<ソフトメーカ用TAG>"), softmakertag); }}});
+    if (!projectSeen) return refuseWithout(afilename, QStringLiteral("<工事件名等>"), *this);
     softmakerCheck(softmakertag);
     return true;
 }
@@ -198,6 +211,7 @@ bool txmlindex_dfunc::get_index_ddata(const QString& afilename) {
     if (!frame.accepted) return false;
     flag_telecomindex = frame.telecom;
     xmlwalk walk(frame.lines);
+    bool projectSeen = false;
     walkSections(
         walk, QStringLiteral("</gyomudata>"),
         {{QStringLiteral("<基礎情報>"),
@@ -212,7 +226,8 @@ bool txmlindex_dfunc::get_index_ddata(const QString& afilename) {
                           leaf(u"<適用要領基準>", tekiyouryouryoukijun)});
           }},
          {QStringLiteral("<業務件名等>"),
-          [this](xmlwalk& w) {
+          [this, &projectSeen](xmlwalk& w) {
+              projectSeen = true;
               read_block(w, QStringLiteral("</業務件名等>"),
                          {leaf(u"<業務実績システムバージョン番号>", gyoumujissekisystemverisonbangou),
                           leaf(u"<業務実績システム登録番号>", gyoumujissekisystemtourokubangou),
@@ -242,6 +257,7 @@ bool txmlindex_dfunc::get_index_ddata(const QString& afilename) {
          {QStringLiteral("<予備>"), [this](xmlwalk& w) { read_leaf_section(w, QStringLiteral("<予備>"), yobi); }},
          {QStringLiteral("<ソフトメーカ用TAG>"),
           [this](xmlwalk& w) { read_leaf_section(w, QStringLiteral("<ソフトメーカ用TAG>"), softmakertag); }}});
+    if (!projectSeen) return refuseWithout(afilename, QStringLiteral("<業務件名等>"), *this);
     softmakerCheck(softmakertag);
     return true;
 }

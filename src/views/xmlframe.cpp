@@ -4,6 +4,7 @@
 #include "platform/errorchain.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 
 namespace viewer {
@@ -119,6 +120,76 @@ bool get_tag_value(const QString& line, const QString& tag, QString& value) {
     return true;
 }
 
+QString xml_structure_problem(const QString& text) {
+    struct Open {
+        QString name;
+        int line;
+    };
+    std::vector<Open> open;
+    bool rootSeen = false;
+    int line = 1;
+    qsizetype counted = 0;  // text before this position is counted in `line`
+    const auto lineAt = [&](qsizetype pos) {
+        for (; counted < pos; ++counted)
+            if (text[counted] == QLatin1Char('\n')) ++line;
+        return line;
+    };
+    const qsizetype size = text.size();
+    for (qsizetype i = text.indexOf(QLatin1Char('<')); i >= 0 && i < size; i = text.indexOf(QLatin1Char('<'), i)) {
+        if (QStringView(text).mid(i, 4) == QLatin1String("<!--")) {
+            const qsizetype end = text.indexOf(QLatin1String("-->"), i + 4);
+            if (end < 0) return QStringLiteral("%1 行目：コメントが閉じられていません。").arg(lineAt(i));
+            i = end + 3;
+            continue;
+        }
+        if (QStringView(text).mid(i, 9) == QLatin1String("<![CDATA[")) {
+            const qsizetype end = text.indexOf(QLatin1String("]]>"), i + 9);
+            if (end < 0) return QStringLiteral("%1 行目：CDATAが閉じられていません。").arg(lineAt(i));
+            i = end + 3;
+            continue;
+        }
+        const qsizetype gt = text.indexOf(QLatin1Char('>'), i + 1);
+        if (gt < 0)
+            return QStringLiteral("%1 行目：タグ「%2」の途中でファイルが終わっています（ファイルが途中で切れています）。")
+                .arg(lineAt(i))
+                .arg(text.mid(i, 40));
+        // A "<" of plain text: the tag starts at the next "<".
+        const qsizetype inner = text.indexOf(QLatin1Char('<'), i + 1);
+        if (inner >= 0 && inner < gt) {
+            i = inner;
+            continue;
+        }
+        const QStringView tag = QStringView(text).mid(i + 1, gt - i - 1);
+        i = gt + 1;
+        if (tag.startsWith(QLatin1Char('?')) || tag.startsWith(QLatin1Char('!')) || tag.endsWith(QLatin1Char('/')))
+            continue;
+        if (tag.startsWith(QLatin1Char('/'))) {
+            const QString name = tag.mid(1).trimmed().toString();
+            if (std::none_of(open.begin(), open.end(), [&](const Open& o) { return o.name == name; }))
+                return QStringLiteral("%1 行目：対応する開始タグのない「</%2>」があります。").arg(lineAt(gt)).arg(name);
+            if (open.back().name != name)
+                return QStringLiteral("%1 行目：「</%2>」の前に、%3 行目の「<%4>」が閉じられていません。")
+                    .arg(lineAt(gt))
+                    .arg(name)
+                    .arg(open.back().line)
+                    .arg(open.back().name);
+            open.pop_back();
+            if (open.empty()) break;  // the root element is complete
+            continue;
+        }
+        qsizetype nameEnd = 0;
+        while (nameEnd < tag.size() && !tag[nameEnd].isSpace()) ++nameEnd;
+        rootSeen = true;
+        open.push_back({tag.left(nameEnd).toString(), lineAt(gt)});
+    }
+    if (!rootSeen) return QStringLiteral("要素がひとつもありません。");
+    if (!open.empty())
+        return QStringLiteral("%1 行目の「<%2>」が閉じられないままファイルが終わっています（ファイルが途中で切れています）。")
+            .arg(open.back().line)
+            .arg(open.back().name);
+    return {};
+}
+
 xmlframeresult read_xml_frame(const QString& path, const xmlreaderspec& spec) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) plat::fail(f.errorString() + QStringLiteral(": ") + path);
@@ -146,6 +217,12 @@ xmlframeresult read_xml_frame(const QString& path, const xmlreaderspec& spec) {
     }
     if (!r.accepted) {
         show_information(spec.refusal(olderSeen));
+        return r;
+    }
+    const QString problem = xml_structure_problem(text);
+    if (!problem.isEmpty()) {
+        show_information(QStringLiteral("下記のXMLファイルは壊れているため開けません。\r") + path + QStringLiteral("\r") + problem);
+        r.accepted = false;
         return r;
     }
     split_xml_lines(kept, r.lines);

@@ -41,7 +41,12 @@ struct xmlframeresult {
     QStringList lines;  // normalised, from the start tag on
 };
 
-// Reads and normalises a file as its reader spec says; on refusal shows the refusal text and gives
+// Empty when the elements of the text nest and the root element is closed; otherwise the line and
+// the tag that break it (a file cut short, a closing tag missing or misplaced).
+QString xml_structure_problem(const QString& text);
+
+// Reads and normalises a file as its reader spec says; a file whose elements do not nest is
+// refused, naming the line; on refusal shows the refusal text and gives
 // accepted = false. A file that cannot be opened raises plat::Error.
 xmlframeresult read_xml_frame(const QString& path, const xmlreaderspec& spec);
 

@@ -112,10 +112,10 @@ TEST_F(RulesFileTest, RefusedFilesChangeNothing) {
         {"no group", [](QStringList& l) { l.erase(l.begin() + 4, l.begin() + 8); }, "error #4391-2"},
         {"grid count", [](QStringList& l) { l[l.indexOf("****************sggsuu**************") + 2] = "4"; },
          "error #2122 4<>3 at 2"},
-        {"version", [](QStringList& l) { l[0] = "x.69"; }, ""},
+        {"version", [](QStringList& l) { l[0] = "x.69"; }, "x.69"},
         {"screens", [](QStringList& l) { l[l.indexOf("******************画面数**************") + 1] = "13"; }, "error #3432"},
         {"short rule line", [](QStringList& l) { l[l.size() - 1] = "1#$2#$"; }, "error #7239"},
-        {"bad number", [](QStringList& l) { l[l.indexOf("**************autoinput_for_edits***********************") + 1].replace(0, 3, "abc"); }, ""},
+        {"bad number", [](QStringList& l) { l[l.indexOf("**************autoinput_for_edits***********************") + 1].replace(0, 3, "abc"); }, "abc"},
     };
     for (const Case& c : cases) {
         QStringList l = good;
@@ -125,10 +125,11 @@ TEST_F(RulesFileTest, RefusedFilesChangeNothing) {
         autoinput_tables().edit(0, 1, 1)->koumokumei = "marker";
         messages.clear();
         EXPECT_FALSE(parse_siyoujyouken(bad)) << c.what;
-        if (c.message.isEmpty())
-            EXPECT_TRUE(messages.isEmpty()) << c.what;
-        else
+        if (c.message.startsWith("error #"))
             EXPECT_TRUE(messages.contains(c.message)) << c.what << messages.join("|").toStdString();
+        else  // an unreadable value: the message names the file and the value
+            EXPECT_TRUE(messages.size() == 1 && messages[0].contains(bad) && messages[0].contains(c.message))
+                << c.what << messages.join("|").toStdString();
         EXPECT_EQ(autoinput_tables().edit(0, 1, 1)->koumokumei, "marker") << c.what;
         EXPECT_TRUE(QFileInfo::exists(phrase_group_folder() + "/g1.txt")) << c.what;
     }

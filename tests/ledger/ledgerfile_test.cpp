@@ -6,6 +6,8 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -430,21 +432,224 @@ TEST(LedgerFile, TreeTextEndedEarlyByAMarkerWordIsReported) {
     }
 }
 
-TEST(LedgerFile, MissingTreeMarkerKeepsTheTree) {
+namespace {
+
+// A state that an open must leave as it was: a tree of its own and one page of photos.
+void holdPreviousWork(LedgerState& st) {
+    st.delivery = std::make_unique<RawDelivery>();
+    TreeNode* root = st.tree.addChild(nullptr, QStringLiteral("前の木"));
+    root->data->alist = {QStringLiteral("/前/写真.JPG")};
+    st.photos.append_page();
+    st.photos.sdata(1)->title = QStringLiteral("前の写真");
+}
+
+void expectPreviousWork(const LedgerState& st) {
+    ASSERT_EQ(st.tree.count(), 1);
+    EXPECT_EQ(st.tree.nodeAt(0)->text, QStringLiteral("前の木"));
+    EXPECT_EQ(st.photos.sdatasuu, 3);
+    EXPECT_EQ(st.photos.sdata(1)->title, QStringLiteral("前の写真"));
+}
+
+// Opens a damaged ledger that must be refused; the refusal's text.
+QString refusalOf(LedgerState& st, const QString& file, const LedgerServices& svc) {
+    QElapsedTimer t;
+    t.start();
+    QString message;
+    try {
+        if (mototyouopenn(st, file, svc)) ADD_FAILURE() << "opened";
+    } catch (const plat::Error& e) {
+        message = e.message();
+    }
+    EXPECT_LT(t.elapsed(), 1000);
+    return message;
+}
+
+}  // namespace
+
+// Without the tree text marker the file is refused: the tree of the work held before must never
+// be taken into this ledger (its next save would write that tree here).
+TEST(LedgerFile, MissingTreeMarkerRefusesTheFileAndKeepsThePreviousWork) {
     Work w;
     mototyousavee(w.st, w.ledger, false, w.svc);
     QStringList lines = plat::readCp932Lines(w.ledger);
     const int text = lines.indexOf(QStringLiteral("**************** 以下ツリー本体 ****************"));
+    ASSERT_GT(text, 0);
     lines[text] = QStringLiteral("壊れた行");
     plat::writeCp932Lines(w.ledger, lines);
     LedgerState st;
+    holdPreviousWork(st);
+    const QString message = refusalOf(st, w.ledger, w.svc);
+    EXPECT_TRUE(message.contains(w.ledger)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("%1行目").arg(text + 1))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("壊れた行"))) << message.toStdString();
+    expectPreviousWork(st);
+}
+
+// One node line deleted from the tree text (or one too many) would shift every photo list after
+// it onto the wrong folder: the file is refused naming the lines.
+TEST(LedgerFile, DeletedOrAddedTreeLineIsRefused) {
+    Work w;
+    mototyousavee(w.st, w.ledger, false, w.svc);
+    const QStringList lines = plat::readCp932Lines(w.ledger);
+    const int text = lines.indexOf(QStringLiteral("**************** 以下ツリー本体 ****************"));
+    for (const bool add : {false, true}) {
+        QStringList changed = lines;
+        if (add) changed.insert(text + 2, QStringLiteral("\t増えた行"));
+        else changed.removeAt(text + 4);
+        plat::writeCp932Lines(w.ledger, changed);
+        LedgerState st;
+        holdPreviousWork(st);
+        const QString message = refusalOf(st, w.ledger, w.svc);
+        EXPECT_TRUE(message.contains(QStringLiteral("フォルダの数「4」"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("の%1行と合いません").arg(add ? 5 : 3))) << message.toStdString();
+        expectPreviousWork(st);
+    }
+}
+
+// A count of substitution pairs, reference drawings, memo lines or photos of a folder that the
+// rest of the file cannot hold is refused with its value; 2 x 1073741825 would overflow.
+TEST(LedgerFile, CountsBeyondTheFileAreRefusedWithTheirValue) {
+    Work w;
+    mototyousavee(w.st, w.ledger, false, w.svc);
+    const QStringList lines = plat::readCp932Lines(w.ledger);
+    const int yomikae = lines.indexOf(QStringLiteral("****************写真保存場所読み替え***********")) + 1;
+    const int p1 = lines.indexOf(QStringLiteral("*********** PHOTO No1 *******"));
+    const int drawings = p1 + 5;
+    const int memo = drawings + 1 + 3 * 2;
+    const int treedata = lines.indexOf(QStringLiteral("*******************以下ツリーデーター************"));
+    ASSERT_EQ(lines[drawings], "2");
+    ASSERT_EQ(lines[memo], "2");
+    const std::pair<int, const char*> cases[] = {
+        {yomikae, "1073741825"}, {yomikae, "-1"},        {drawings, "715827883"},
+        {memo, "2147483647"},    {treedata + 2, "99999"}, {treedata + 2, "-4"},
+    };
+    for (const auto& [line, value] : cases) {
+        QStringList changed = lines;
+        changed[line] = QString::fromLatin1(value);
+        plat::writeCp932Lines(w.ledger, changed);
+        LedgerState st;
+        holdPreviousWork(st);
+        const QString message = refusalOf(st, w.ledger, w.svc);
+        EXPECT_TRUE(message.contains(QStringLiteral("%1行目").arg(line + 1))) << value << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("「%1」").arg(value))) << message.toStdString();
+        expectPreviousWork(st);
+    }
+}
+
+// A byte that is no Shift_JIS character or a CR inside a value cannot be written back: the
+// ledger is refused at once, naming the line, the photo and the field, so that a ledger that
+// opens can always be saved. Lines that are not kept do not matter.
+TEST(LedgerFile, ValuesThatCannotBeSavedAreNamedWhenOpening) {
+    Work w;
+    mototyousavee(w.st, w.ledger, false, w.svc);
+    const QByteArray original = testsupport::readBytes(w.ledger);
+    QList<QByteArray> lines = original.split('\n');
+    const auto lineOf = [&](const QString& text) {
+        const QByteArray b = plat::toCp932(text);
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].startsWith(b)) return i;
+        return -1;
+    };
+    const int p1 = lineOf(QStringLiteral("*********** PHOTO No1 *******"));
+    const int p2 = lineOf(QStringLiteral("*********** PHOTO No2 *******"));
+    const int tree = lineOf(QStringLiteral("**************** 以下ツリー本体 ****************"));
+    ASSERT_GT(p1, 0);
+    ASSERT_GT(p2, 0);
+    struct Case {
+        int line;
+        QByteArray after;  // the damage goes in after these bytes of the line
+        QByteArray damage;
+        const char* where;  // empty: the line is not kept and the ledger opens
+    };
+    const QByteArray badByte("\x85\x40", 2);  // a row CP932 leaves empty
+    const Case cases[] = {
+        {p2 + 3, "%#", badByte, "写真2（1ページ）の写真タイトル"},
+        {p1 + 4, plat::toCp932(QStringLiteral("2017/09/22%#2%#幅")), "\r", "写真1（1ページ）の施工管理値"},
+        {p1 + 3, plat::toCp932(QStringLiteral("掘削状況%#")), badByte, "写真1（1ページ）の写真タイトル"},
+        {p1 + 13, "", badByte, "写真1（1ページ）のその他"},
+        {p1 + 7, "", "\r", "写真1（1ページ）の参考図1のファイル名"},
+        {tree + 3, "\t\t", badByte, "フォルダ名"},
+        {1, "", badByte, ""},  // the program folder is the program's own
+        {tree - 1, "", "\r", ""},  // the album list is dropped
+    };
+    for (const Case& c : cases) {
+        QList<QByteArray> changed = lines;
+        QByteArray& line = changed[c.line];
+        ASSERT_TRUE(line.startsWith(c.after)) << c.where << " " << line.toStdString();
+        line.insert(c.after.size(), c.damage);
+        testsupport::writeBytes(w.ledger, changed.join('\n'));
+        LedgerState st;
+        holdPreviousWork(st);
+        if (!*c.where) {
+            ASSERT_TRUE(mototyouopenn(st, w.ledger, w.svc));
+            EXPECT_NO_THROW(mototyousavee(st, w.tmp.file("再.moto"), true, w.svc));
+            continue;
+        }
+        const QString message = refusalOf(st, w.ledger, w.svc);
+        EXPECT_TRUE(message.contains(w.ledger)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("%1 行目").arg(c.line + 1))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.where))) << message.toStdString();
+        expectPreviousWork(st);
+    }
+}
+
+// A ledger opened from outside its work folder (a copy on a stick) takes the stored work folder,
+// but makes no folders there; a ledger in its own work folder gets its missing folders.
+TEST(LedgerFile, FoldersAreMadeOnlyInTheLedgersOwnWorkFolder) {
+    Work w;
+    const QString gone = w.tmp.file("消えた現場/テッセル電子納品4データ");
+    w.st.workfolder = gone;
+    const QString elsewhere = w.tmp.file("USB/工事A.moto");
+    QDir().mkpath(w.tmp.file("USB"));
+    mototyousavee(w.st, elsewhere, true, w.svc);
+    LedgerState st;
     st.delivery = std::make_unique<RawDelivery>();
-    st.tree.addChild(nullptr, QStringLiteral("前の木"));
+    ASSERT_TRUE(mototyouopenn(st, elsewhere, w.svc));
+    EXPECT_EQ(st.workfolder, gone);
+    EXPECT_FALSE(QFileInfo::exists(w.tmp.file("消えた現場")));
+
+    mototyousavee(w.st, w.ledger, false, w.svc);
+    ASSERT_FALSE(QFileInfo::exists(w.workfolder + QStringLiteral("/電子成果")));
     ASSERT_TRUE(mototyouopenn(st, w.ledger, w.svc));
-    EXPECT_EQ(w.rec.boxes, QStringList{"error #4322-3"});
-    ASSERT_EQ(st.tree.count(), 1);
-    EXPECT_EQ(st.tree.nodeAt(0)->text, QStringLiteral("前の木"));
-    EXPECT_EQ(st.photos.sdatasuu, 6);
+    EXPECT_TRUE(QFileInfo(w.workfolder + QStringLiteral("/電子成果")).isDir());
+    EXPECT_TRUE(QFileInfo(w.workfolder + QStringLiteral("/工事写真帳")).isDir());
+}
+
+TEST(LedgerFile, RefusedLedgerMakesNoFolders) {
+    Work w;
+    mototyousavee(w.st, w.ledger, false, w.svc);
+    QStringList lines = plat::readCp932Lines(w.ledger);
+    lines.removeLast();
+    lines.removeLast();
+    plat::writeCp932Lines(w.ledger, lines);
+    LedgerState st;
+    holdPreviousWork(st);
+    EXPECT_FALSE(refusalOf(st, w.ledger, w.svc).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(w.workfolder + QStringLiteral("/電子成果")));
+    expectPreviousWork(st);
+}
+
+// What a save cut short leaves (the ledger's name and six random characters) goes at the next
+// open of the folder; other files stay.
+TEST(LedgerFile, LeftoverTemporaryFilesOfACutSaveAreRemovedAtOpen) {
+    Work w;
+    w.st.datafolder = w.tmp.file("データ");
+    mototyousavee(w.st, w.ledger, false, w.svc);
+    const QString folder = w.workfolder + QStringLiteral("/成果元帳/");
+    const QString backups = w.st.datafolder + QStringLiteral("/成果元帳バックアップ/");
+    QDir().mkpath(backups);
+    const QStringList leftovers = {folder + QStringLiteral("工事A.moto.a1B2c3"), folder + QStringLiteral("別.motoe.QWERTY"),
+                                   backups + QStringLiteral("202401011230工事A.moto.Zx9y8W")};
+    const QStringList kept = {folder + QStringLiteral("工事A.moto.backup"), folder + QStringLiteral("メモ.txt"),
+                              folder + QStringLiteral("工事A.moto.1234567"), folder + QStringLiteral("工事A.tree.a1B2c3")};
+    for (const QString& f : leftovers + kept) ASSERT_TRUE(testsupport::writeBytes(f, "x"));
+    LedgerState st;
+    st.carryOver(w.st);
+    st.delivery = std::make_unique<RawDelivery>();
+    ASSERT_TRUE(mototyouopenn(st, w.ledger, w.svc));
+    for (const QString& f : leftovers) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    for (const QString& f : kept) EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(w.ledger));
 }
 
 // The reader takes the writer's own forms fast and everything else as before: dates without

@@ -2,8 +2,10 @@
 #include "ledger/treefile.h"
 #include "ledgertestsupport.h"
 #include "platform/cp932.h"
+#include "platform/errorchain.h"
 #include "testsupport.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace t4;
@@ -88,4 +90,85 @@ TEST(TreeFile, BuildingTemplateCutsBelowLevelFive) {
 TEST(TreeFile, BuiltinTemplatesAreKnown) {
     EXPECT_TRUE(isBuiltinTemplateTree(QStringLiteral("工事工種体系ツリー.tree")));
     EXPECT_FALSE(isBuiltinTemplateTree(QStringLiteral("自分のツリー.tree")));
+}
+
+// A chain of 100000 folders, one photo each: the redraw, the work-type lookup of the deepest
+// folder and taking the tree apart are linear in its depth (walking up from every node would take
+// minutes, and freeing it recursively would run out of stack).
+TEST(TreeFile, DeepTreeIsHandledInLinearTime) {
+    ledgertest::Recorder rec;
+    constexpr int kDepth = 100000;
+    QElapsedTimer t;
+    t.start();
+    {
+        AlbumTree tree;
+        tree.yousiki = QStringLiteral("様式Ｂ");  // icons by level at every depth
+        TreeNode* n = nullptr;
+        for (int i = 0; i < kDepth; ++i) {
+            n = tree.addChild(n, QStringLiteral("n%1").arg(i));
+            n->data->alist = {QStringLiteral("/p/%1.jpg").arg(i)};
+        }
+        tree.treeUpdatedisplay(rec.services());
+        const auto& o = tree.preorder();
+        ASSERT_EQ(o.size(), size_t(kDepth));
+        EXPECT_EQ(o.front()->data->countt, kDepth);
+        EXPECT_EQ(o.back()->data->countt, 1);
+        EXPECT_EQ(tree.levels().back(), kDepth - 1);
+        EXPECT_EQ(o.back()->imageIndex, ((kDepth - 1) % 5) * 2 + 2);
+        const AlbumTree::Kousyu k = tree.getkousyu_sub(kDepth - 1, rec.services());
+        EXPECT_EQ(k.daibunrui, QStringLiteral("n0"));
+        EXPECT_EQ(k.syasinkubun, QStringLiteral("n1"));
+        EXPECT_TRUE(k.kousyu.startsWith(QStringLiteral("n2■n3■")));
+        EXPECT_TRUE(k.kousyu.endsWith(QStringLiteral("■n%1").arg(kDepth - 1)));
+    }
+    EXPECT_LT(t.elapsed(), 2000);
+}
+
+// Levels come back from a deep tree file as they were written.
+TEST(TreeFile, DeepTreeFileRoundTrip) {
+    testsupport::TempDir tmp;
+    ledgertest::Recorder rec;
+    constexpr int kDepth = 2000;
+    QStringList text;
+    QStringList lines{QStringLiteral("%1#2").arg(kDepth + 1)};
+    for (int i = 0; i < kDepth; ++i) {
+        text << QString(i, QLatin1Char('\t')) + QStringLiteral("n%1").arg(i);
+        lines << "1" << QStringLiteral("/p/%1.jpg").arg(i);
+    }
+    text << QStringLiteral("\t横");  // back up to level 1
+    lines << "0" << QString(kDepth + 1, QLatin1Char('1'));
+    const QString file = tmp.file("深い.tree");
+    ASSERT_TRUE(plat::writeCp932Lines(file + "2", text));
+    ASSERT_TRUE(plat::writeCp932Lines(file, lines));
+    AlbumTree tree;
+    ASSERT_TRUE(read_tree_file(tree, file, true, rec.services()));
+    EXPECT_TRUE(rec.boxes.isEmpty());
+    ASSERT_EQ(tree.count(), kDepth + 1);
+    EXPECT_EQ(tree.nodeAt(kDepth - 1)->level(), kDepth - 1);
+    EXPECT_EQ(tree.nodeAt(kDepth)->level(), 1);
+    EXPECT_EQ(tree.nodeAt(kDepth)->parent(), tree.nodeAt(0));
+    EXPECT_EQ(tree.nodeAt(0)->data->countt, kDepth);
+    const QString again = tmp.file("again.tree");
+    write_tree_file(tree, again, true, rec.services());
+    EXPECT_EQ(testsupport::readBytes(again + "2"), testsupport::readBytes(file + "2"));
+    EXPECT_EQ(testsupport::readBytes(again), testsupport::readBytes(file));
+}
+
+TEST(TreeFile, PhotoCountBeyondTheFileIsRefusedWithItsValue) {
+    testsupport::TempDir tmp;
+    ledgertest::Recorder rec;
+    const QString file = tmp.file("x.tree");
+    plat::writeCp932Lines(file + "2", {"a", "\tb"});
+    for (const char* count : {"2000000000", "-3"}) {
+        plat::writeCp932Lines(file, {"2#2", count, "p", "0", "11"});
+        AlbumTree t;
+        try {
+            read_tree_file(t, file, true, rec.services());
+            ADD_FAILURE() << count;
+        } catch (const plat::Error& e) {
+            EXPECT_TRUE(e.message().contains(file)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("2行目"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("「%1」").arg(count))) << e.message().toStdString();
+        }
+    }
 }

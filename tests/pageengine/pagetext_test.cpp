@@ -256,3 +256,26 @@ TEST(PageText, CellTextsLoseTheirSeparators) {
     EXPECT_EQ(neutralise_cell_text(QStringLiteral("100$ & 50%")), QStringLiteral("100$ & 50%"));
     EXPECT_EQ(pagetext_of_templateline(QStringLiteral("abc&$$#&$dumystring")), QStringLiteral("abc&$"));
 }
+
+// Layer numbers of the page setup index the page's layers: one outside them is refused with its
+// value before anything is taken.
+TEST(PageText, LayerNumberOutsideThePageIsRefused) {
+    Engine e;
+    const QString good = make_string_from_byougagamen(e.store, 1);
+    const qsizetype headEnd = good.indexOf(QStringLiteral("&$"));
+    const QStringList head = good.left(headEnd).split(QLatin1Char('#'));
+    ASSERT_GE(head.size(), 9);
+    for (int field : {6, 7, 8}) {
+        for (const char* bad : {"-1", "11", "-$80000000", "2147483647"}) {
+            QStringList changed = head;
+            changed[field] = QString::fromLatin1(bad);
+            Engine f;
+            try {
+                make_byougagamen_from_string(f, true, changed.join(QLatin1Char('#')) + good.mid(headEnd));
+                ADD_FAILURE() << field << " " << bad;
+            } catch (const plat::Error& err) {
+                EXPECT_TRUE(err.message().contains(QStringLiteral("「%1」").arg(bad))) << err.message().toStdString();
+            }
+        }
+    }
+}

@@ -3,6 +3,7 @@
 #include "sorter/dxfraster.h"
 #include "sorter/thumbimage.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
@@ -146,4 +147,82 @@ TEST(DxfDrawing, BulgedPolylineSegmentIsAnArc) {
     EXPECT_EQ(arc.back(), QPointF(10, 0));
     for (const QPointF& q : arc) EXPECT_NEAR(std::hypot(q.x() - 5, q.y()), 5, 1e-9);
     EXPECT_NEAR(arc[arc.size() / 2].y(), -5, 0.2);
+}
+
+namespace {
+
+QByteArray entities(const QStringList& body) {
+    QStringList p = {"0", "SECTION", "2", "ENTITIES"};
+    p += body;
+    p += QStringList{"0", "ENDSEC", "0", "EOF"};
+    return p.join("\n").toLatin1() + "\n";
+}
+
+QStringList arc(const QString& start, const QString& end) {
+    return {"0", "ARC", "8", "0", "10", "50", "20", "50", "30", "0", "40", "40", "50", start, "51", end};
+}
+
+}  // namespace
+
+// Damaged angles are reduced by arithmetic: each arc is drawn at once, and where the angles are
+// still exact numbers the picture is the one of the reduced angles.
+TEST(DxfDrawing, HugeArcAnglesAreDrawnQuicklyAsTheirReducedArc) {
+    struct Case {
+        const char* start;
+        const char* end;
+        const char* sameAsStart;  // the arc it must draw like; empty: only fast and not empty
+        const char* sameAsEnd;
+    };
+    const Case cases[] = {
+        {"1000000000000", "1000000000090", "280", "10"},  // 1e12 = 360 * 2777777777 + 280
+        {"-1000000000000", "-999999999910", "-280", "-190"},
+        {"1e300", "1e300", "", ""},
+        {"0", "1e300", "", ""},
+        {"-1e300", "1e308", "", ""},
+    };
+    for (const Case& c : cases) {
+        DxfDrawing d;
+        ASSERT_TRUE(read_dxf_data(entities(arc(c.start, c.end)), &d)) << c.start;
+        QElapsedTimer t;
+        t.start();
+        const QImage img = rasterise_dxf(d, 40000);
+        EXPECT_LT(t.elapsed(), 1000) << c.start;
+        ASSERT_FALSE(img.isNull()) << c.start;
+        if (*c.sameAsStart) {
+            DxfDrawing plain;
+            ASSERT_TRUE(read_dxf_data(entities(arc(c.sameAsStart, c.sameAsEnd)), &plain));
+            EXPECT_EQ(img, rasterise_dxf(plain, 40000)) << c.start;
+        }
+    }
+}
+
+// The DXF reader sizes its lists from these counts: a count no drawing needs is refused before
+// anything is allocated, naming the line and the value.
+TEST(DxfDrawing, ImpossibleEntityCountsAreRefusedBeforeReading) {
+    struct Case {
+        QStringList entity;
+        const char* line;
+        const char* value;
+    };
+    const Case cases[] = {
+        {{"0", "SPLINE", "8", "0", "70", "8", "71", "3", "72", "1000000000", "73", "4", "74", "0"}, "14 行目", "1000000000"},
+        {{"0", "SPLINE", "8", "0", "70", "8", "71", "3", "72", "8", "73", "-5", "74", "0"}, "16 行目", "-5"},
+        {{"0", "SPLINE", "8", "0", "70", "8", "71", "3", "72", "8", "73", "4", "74", "2147483647"}, "18 行目", "2147483647"},
+        {{"0", "LWPOLYLINE", "8", "0", "90", "999999999999", "70", "0"}, "10 行目", "999999999999"},
+    };
+    for (const Case& c : cases) {
+        DxfDrawing d;
+        QString why;
+        QElapsedTimer t;
+        t.start();
+        EXPECT_FALSE(read_dxf_data(entities(c.entity), &d, &why)) << c.value;
+        EXPECT_LT(t.elapsed(), 1000) << c.value;
+        EXPECT_TRUE(why.contains(QString::fromUtf8(c.line))) << why.toStdString();
+        EXPECT_TRUE(why.contains(QString::fromLatin1(c.value))) << why.toStdString();
+    }
+    // A spline of ordinary size still reads.
+    DxfDrawing d;
+    QString why;
+    EXPECT_TRUE(read_dxf_data(entities({"0", "SPLINE", "8", "0", "70", "8", "71", "3", "72", "8", "73", "4", "74", "0"}), &d, &why))
+        << why.toStdString();
 }

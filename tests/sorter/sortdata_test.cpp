@@ -1,8 +1,11 @@
 #include "platform/cp932.h"
 #include "recordingui.h"
+#include "platform/errorchain.h"
 #include "sorter/sortdata.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace sorter;
@@ -104,4 +107,83 @@ TEST(SortData, DestinationListKeepsFirstOfEachFolderAndOnlyLiveOnes) {
     write_destinationlist(tmp.path(), {b, gone, a, b});
     EXPECT_EQ(read_destinationlist(tmp.path()), QStringList({b, a}));
     EXPECT_TRUE(read_destinationlist(tmp.file("none")).isEmpty());
+}
+
+// A file cut anywhere is refused naming the file and the line: reading on with empty lines would
+// give fewer records, which the next save would then keep.
+TEST(SortData, FileCutShortIsRefused) {
+    TempDir tmp;
+    RecordingUi ui;
+    const QString path = tmp.file("d.txt");
+    const QStringList whole = {"v", "r", "仕分けツリー情報", "2", "r", "r/a", "写真仕分け結果", "2",
+                               "m1.jpg", "", "m2.jpg", "", "写真元フォルダ", "/src"};
+    plat::writeCp932Lines(path, whole);
+    ASSERT_EQ(read_sortdatafile(path).records.size(), 2u);
+    for (int keep = 1; keep < whole.size(); ++keep) {
+        plat::writeCp932Lines(path, whole.mid(0, keep));
+        ui.plains.clear();
+        try {
+            read_sortdatafile(path);
+            ADD_FAILURE() << "read with " << keep << " lines";
+        } catch (const plat::Error& e) {
+            EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("行目"))) << e.message().toStdString();
+        }
+        EXPECT_TRUE(ui.plains.isEmpty()) << keep;
+    }
+}
+
+TEST(SortData, CountsBeyondTheFileAreRefusedWithTheirValue) {
+    TempDir tmp;
+    RecordingUi ui;
+    const QString path = tmp.file("d.txt");
+    struct Case {
+        QStringList lines;
+        const char* value;
+    };
+    const Case cases[] = {
+        {{"v", "r", "仕分けツリー情報", "2147483647", "r", "写真仕分け結果", "0", "写真元フォルダ", ""}, "2147483647"},
+        {{"v", "r", "仕分けツリー情報", "-1", "写真仕分け結果", "0", "写真元フォルダ", ""}, "-1"},
+        {{"v", "r", "仕分けツリー情報", "1", "r", "写真仕分け結果", "3", "m.jpg", "", "写真元フォルダ", ""}, "3"},
+        {{"v", "r", "仕分けツリー情報", "1", "r", "写真仕分け結果", "99999999999", "写真元フォルダ", ""}, "99999999999"},
+    };
+    for (const Case& c : cases) {
+        plat::writeCp932Lines(path, c.lines);
+        try {
+            read_sortdatafile(path);
+            ADD_FAILURE() << c.value;
+        } catch (const plat::Error& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("「%1」").arg(c.value))) << e.message().toStdString();
+        }
+    }
+}
+
+// Paths CP932 cannot hold are refused on writing, and the file already there stays as it was.
+TEST(SortData, PathsWithoutACp932FormAreNotWritten) {
+    TempDir tmp;
+    RecordingUi ui;
+    const QString path = tmp.file("d.txt");
+    write_sortdatafile(path, "r", {"r"}, {}, "/src");
+    const QByteArray before = testsupport::readBytes(path);
+    std::vector<tdata> recs(1);
+    recs[0].motofilename = QStringLiteral("/写真/😀.jpg");
+    for (const auto& write : std::vector<std::function<void()>>{
+             [&] { write_sortdatafile(path, "r", {"r"}, recs, "/src"); },
+             [&] { write_sortdatafile(path, "r", {QStringLiteral("r/한국")}, {}, "/src"); },
+             [&] { write_sortdatafile(path, "r", {"r"}, {}, QStringLiteral("/src\r/x")); }}) {
+        try {
+            write();
+            ADD_FAILURE() << "written";
+        } catch (const plat::Error& e) {
+            EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+        }
+        EXPECT_EQ(testsupport::readBytes(path), before);
+    }
+    try {
+        write_destinationlist(tmp.path(), {tmp.file("先"), QStringLiteral("/先/🙂")});
+        ADD_FAILURE() << "destination list written";
+    } catch (const plat::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("🙂"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/" + kDestinationListName));
 }

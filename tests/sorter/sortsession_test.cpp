@@ -227,6 +227,27 @@ TEST_F(Session, DamagedDataFileIsKeptAndStartIsFresh) {
     EXPECT_TRUE(QFileInfo::exists(s.dataFilePath()));
 }
 
+// A data file cut short used to load with no records, and the next save kept that. It is now
+// refused with the line, and the file as it was stays beside the fresh start.
+TEST_F(Session, DataFileCutShortIsRefusedAndKeptAside) {
+    add("A");
+    s.sortrecords.resize(2);
+    s.sortrecords[0].motofilename = "/pool/1.jpg";
+    s.sortrecords[1].motofilename = "/pool/2.jpg";
+    s.writeDataFile();
+    const QByteArray whole = testsupport::readBytes(s.dataFilePath());
+    const QByteArray cut = whole.left(whole.indexOf("/pool/2.jpg"));
+    testsupport::writeBytes(s.dataFilePath(), cut);
+    SortSession t;
+    t.setDestination(s.destinationfolder);
+    EXPECT_TRUE(t.loadDataFile());
+    ASSERT_FALSE(ui.infos.isEmpty());
+    EXPECT_TRUE(ui.infos.last().startsWith("仕分けデータファイルが壊れているため読み込めませんでした。"));
+    EXPECT_TRUE(ui.infos.last().contains("行目")) << ui.infos.last().toStdString();
+    EXPECT_TRUE(t.sortrecords.empty());
+    EXPECT_EQ(testsupport::readBytes(s.dataFilePath() + ".damaged"), cut);
+}
+
 TEST_F(Session, TreeImagesAndFullPaths) {
     SortNode* a = add("A");
     SortNode* b = s.addFolder(a, "B");

@@ -144,3 +144,35 @@ TEST(IndexD, ReadsDesignWorkIndexAndJoinsKeywords) {
     EXPECT_EQ(f.jyuusyodata[0].jyuusyo, QStringLiteral("大阪府"));
     EXPECT_TRUE(info.shown.isEmpty());
 }
+
+// An index whose work section is gone or broken is refused naming the file: its pages would show
+// no work name.
+TEST(IndexC, MissingWorkSectionIsRefused) {
+    testsupport::TempDir dir;
+    const QString whole = kIndexC.arg(QStringLiteral("INDE_C04.DTD"), kTessel);
+    const qsizetype from = whole.indexOf(QStringLiteral("<工事件名等>"));
+    const qsizetype to = whole.indexOf(QStringLiteral("<場所情報>"));
+    QString openingGone = whole;
+    openingGone.remove(from, QStringLiteral("<工事件名等>\r\n").size());
+    QString sectionGone = whole;
+    sectionGone.remove(from, to - from);
+    struct Case {
+        QString text;
+        const char* what;
+    };
+    const Case cases[] = {
+        {openingGone, "対応する開始タグのない「</工事件名等>」"},
+        {sectionGone, "<工事件名等>がないため開けません"},
+        {whole.left(whole.indexOf(QStringLiteral("</constdata>"))), "途中で切れています"},
+    };
+    for (const Case& c : cases) {
+        InfoRecorder info;
+        txmlindex_cfunc f;
+        const QString path = write(dir, QStringLiteral("INDEX_C.XML"), c.text);
+        EXPECT_FALSE(f.get_index_cdata(path)) << c.what;
+        EXPECT_TRUE(f.koujimeisyou.isEmpty());
+        ASSERT_EQ(info.shown.size(), 1) << c.what;
+        EXPECT_TRUE(info.shown[0].contains(path)) << info.shown[0].toStdString();
+        EXPECT_TRUE(info.shown[0].contains(QString::fromUtf8(c.what))) << info.shown[0].toStdString();
+    }
+}

@@ -93,14 +93,43 @@ TEST(PhotoXml, SecondReadStartsFromEmptyAndRefusalLeavesNothing) {
     EXPECT_EQ(info.shown[0], refusal_photo());
 }
 
-TEST(PhotoXml, BrokenLeafEndsTheReadKeepingEarlierPhotos) {
+// A damaged file is refused whole, naming the line: never shown as complete with photos missing
+// or two photos merged into one.
+TEST(PhotoXml, CutOrMergedFileIsRefusedNamingTheLine) {
     testsupport::TempDir dir;
-    InfoRecorder info;
-    txmlphotofunc f;
-    EXPECT_FALSE(f.get_sdata(write(dir, photoXml(photo(1, 0) + photo(2, 0, QStringLiteral("<代表写真>1")) + photo(3, 0)))));
-    EXPECT_EQ(f.xmlsdatasuu(), 2);
-    ASSERT_EQ(info.shown.size(), 1);
-    EXPECT_TRUE(info.shown[0].startsWith(QStringLiteral("error #2212")));
+    const QString whole = photoXml(photo(1, 0) + photo(2, 1) + photo(3, 0));
+    const int firstClose = whole.indexOf(QStringLiteral("</写真情報>")) + QStringLiteral("</写真情報>\r\n").size();
+    struct Case {
+        QString text;
+        const char* what;  // in the message
+    };
+    QString merged = whole;
+    merged.replace(firstClose - QStringLiteral("\t</写真情報>\r\n").size(), QStringLiteral("\t</写真情報>\r\n").size(),
+                   QString());
+    QString innerMissing = whole;
+    innerMissing.replace(innerMissing.indexOf(QStringLiteral("\t\t</撮影情報>\r\n")), QStringLiteral("\t\t</撮影情報>\r\n").size(),
+                         QString());
+    QString leafOpen = whole;
+    leafOpen.replace(QStringLiteral("<代表写真>1</代表写真>"), QStringLiteral("<代表写真>1"));
+    const Case cases[] = {
+        {whole.left(firstClose), "途中で切れています"},  // cut after the first photo
+        {whole.left(whole.size() - 30), "途中で切れています"},
+        {whole.left(whole.indexOf(QStringLiteral("</photodata>"))), "「<photodata>」"},
+        {merged, "「<写真情報>」が閉じられていません"},
+        {innerMissing, "「<撮影情報>」が閉じられていません"},
+        {leafOpen, "「<代表写真>」が閉じられていません"},
+    };
+    for (const Case& c : cases) {
+        InfoRecorder info;
+        txmlphotofunc f;
+        ASSERT_TRUE(f.get_sdata(write(dir, photoXml(photo(9, 0)))));
+        EXPECT_FALSE(f.get_sdata(write(dir, c.text))) << c.what;
+        EXPECT_EQ(f.xmlsdatasuu(), 0) << c.what;
+        ASSERT_EQ(info.shown.size(), 1) << c.what;
+        EXPECT_TRUE(info.shown[0].contains(dir.file(QStringLiteral("PHOTO.XML")))) << info.shown[0].toStdString();
+        EXPECT_TRUE(info.shown[0].contains(QStringLiteral("行目"))) << info.shown[0].toStdString();
+        EXPECT_TRUE(info.shown[0].contains(QString::fromUtf8(c.what))) << info.shown[0].toStdString();
+    }
 }
 
 TEST(PhotoXml, FailuresAreReportedNotOverrun) {
@@ -110,9 +139,6 @@ TEST(PhotoXml, FailuresAreReportedNotOverrun) {
     QString badSerial = photoXml(photo(1, 0));
     badSerial.replace(QStringLiteral("<シリアル番号>1<"), QStringLiteral("<シリアル番号>x<"));
     EXPECT_THROW(f.get_sdata(write(dir, badSerial)), plat::Error);
-    QString unclosed = photoXml(photo(1, 0));
-    unclosed.replace(QStringLiteral("</写真情報>\r\n</photodata>"), QString());
-    EXPECT_THROW(f.get_sdata(write(dir, unclosed)), plat::Error);
     // Entries beyond a record's capacity are dropped, not overrun.
     ASSERT_TRUE(f.get_sdata(write(dir, photoXml(photo(1, 12)))));
     EXPECT_EQ(f.xmlsdata[0].fukajyouhousuu(), tsdata::kMaxFukajyouhou);

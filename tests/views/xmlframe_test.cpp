@@ -157,8 +157,8 @@ TEST(XmlFrame, RefusalBoxesWordForWordAndVersion03NamesOfOurWriters) {
     for (const Case& k : cases) {
         InfoRecorder info;
         const QString path = writeXml(dir, QStringLiteral("x.xml"),
-                                      QStringLiteral("<!DOCTYPE root SYSTEM \"%1\">\r\n%2\r\n<a>1</a>\r\n")
-                                          .arg(k.dtd, k.spec.start_tag));
+                                      QStringLiteral("<!DOCTYPE root SYSTEM \"%1\">\r\n<root>\r\n%2\r\n<a>1</a>\r\n%3\r\n</root>\r\n")
+                                          .arg(k.dtd, k.spec.start_tag, QStringLiteral("</") + k.spec.start_tag.mid(1)));
         const xmlframeresult r = read_xml_frame(path, k.spec);
         EXPECT_EQ(r.accepted, k.refusal.isEmpty()) << k.dtd.toStdString();
         if (k.refusal.isEmpty()) {
