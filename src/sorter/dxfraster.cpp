@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <tiffio.h>
 
@@ -180,8 +181,8 @@ QString check_dxf_counts(const QByteArray& data) {
     QByteArray code, value;
     while (nextLine(code) && nextLine(value)) {
         bool ok = false;
-        const int c = code.toInt(&ok);
-        if (!ok) continue;
+        // The reader takes a group code as strtol does: its leading digits, 0 when there are none.
+        const long c = std::strtol(code.constData(), nullptr, 10);
         if (c == 0) {
             entity = value;
             continue;
