@@ -751,21 +751,30 @@ void TfileselectForm::allpasteBtnClick() {
     });
 }
 
+namespace {
+// Removes the selected rows of the list box and of the file list behind it, after asking; false
+// when nothing was selected or the user said no.
+bool remove_selected_files(QListWidget* box, QStringList& files) {
+    const QList<int> sel = selected_rows(box);
+    if (sel.isEmpty()) {
+        es_info(QStringLiteral("【削除】ボタンをクリックする前に削除したいファイルをクリックしてク下さい。"));
+        return false;
+    }
+    const QString question = box->item(sel.back())->text() + (sel.size() > 1 ? QStringLiteral("等") : QString()) +
+                             QStringLiteral("を削除してもいいですか？");
+    if (!es_ask_yes_no(question)) return false;
+    for (int k = sel.size() - 1; k >= 0; --k) {
+        delete box->takeItem(sel[k]);
+        if (sel[k] < files.size()) files.removeAt(sel[k]);
+    }
+    return true;
+}
+}  // namespace
+
 void TfileselectForm::deleteButtonClick() {
     plat::guarded(10291, [&] {
         if (datamode_) return;
-        const QList<int> sel = selected_rows(ListBox2);
-        if (sel.isEmpty()) {
-            es_info(QStringLiteral("【削除】ボタンをクリックする前に削除したいファイルをクリックしてク下さい。"));
-            return;
-        }
-        const QString question = ListBox2->item(sel.back())->text() + (sel.size() > 1 ? QStringLiteral("等") : QString()) +
-                                 QStringLiteral("を削除してもいいですか？");
-        if (!es_ask_yes_no(question)) return;
-        for (int k = sel.size() - 1; k >= 0; --k) {
-            delete ListBox2->takeItem(sel[k]);
-            fileselect_filelist.removeAt(sel[k]);
-        }
+        if (!remove_selected_files(ListBox2, fileselect_filelist)) return;
         updatedata();
         markModified();
         refreshfilelistbox1();
@@ -775,18 +784,7 @@ void TfileselectForm::deleteButtonClick() {
 void TfileselectForm::Button2Click() {
     plat::guarded(10292, [&] {
         if (datamode_) return;
-        const QList<int> sel = selected_rows(specListBox);
-        if (sel.isEmpty()) {
-            es_info(QStringLiteral("【削除】ボタンをクリックする前に削除したいファイルをクリックしてク下さい。"));
-            return;
-        }
-        const QString question = specListBox->item(sel.back())->text() +
-                                 (sel.size() > 1 ? QStringLiteral("等") : QString()) + QStringLiteral("を削除してもいいですか？");
-        if (!es_ask_yes_no(question)) return;
-        for (int k = sel.size() - 1; k >= 0; --k) {
-            delete specListBox->takeItem(sel[k]);
-            if (sel[k] < records_.specfilelist.size()) records_.specfilelist.removeAt(sel[k]);
-        }
+        if (!remove_selected_files(specListBox, records_.specfilelist)) return;
         updatedata();
         markModified();
         refreshfilelistbox1();
