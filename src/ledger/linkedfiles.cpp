@@ -89,13 +89,21 @@ void LinkedFileLines::clear() {
 }
 
 QString make_torikomipath(const QString& file, const QString& torikomifilesfolder, const LedgerServices& svc) {
+    // Most names hold no backslash, colon or doubled slash: they are taken as they are.
+    bool plain = true;
+    for (qsizetype i = 0, n = file.size(); i < n && plain; ++i) {
+        const char16_t c = file[i].unicode();
+        plain = c != u'\\' && c != u':' && !(c == u'/' && i + 1 < n && file[i + 1] == u'/');
+    }
     QString s = file;
-    if (s.startsWith(QLatin1String("//")) || s.startsWith(QLatin1String("\\\\"))) s = s.mid(2);
-    if (s.contains(QLatin1Char('\\'))) s.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const int drive = s.indexOf(QLatin1String(":/"));
-    if (drive >= 0) s.remove(drive, 1);
-    if (s.contains(QLatin1Char(':'))) svc.box(QStringLiteral("error #9988 ") + file);
-    while (s.contains(QLatin1String("//"))) s.replace(QLatin1String("//"), QLatin1String("/"));
+    if (!plain) {
+        if (s.startsWith(QLatin1String("//")) || s.startsWith(QLatin1String("\\\\"))) s = s.mid(2);
+        if (s.contains(QLatin1Char('\\'))) s.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const int drive = s.indexOf(QLatin1String(":/"));
+        if (drive >= 0) s.remove(drive, 1);
+        if (s.contains(QLatin1Char(':'))) svc.box(QStringLiteral("error #9988 ") + file);
+        while (s.contains(QLatin1String("//"))) s.replace(QLatin1String("//"), QLatin1String("/"));
+    }
     qsizetype lead = 0;
     while (lead < s.size() && s[lead] == QLatin1Char('/')) ++lead;
     // A copy never lies outside the import folder.

@@ -23,13 +23,19 @@ const QStringList& othersmemoLabels() {
 QString ledgerValueProblem(const QString& value, std::initializer_list<QString> forbidden, bool checkCharset) {
     // Most values hold no line break and no first character of a separator: one pass says so.
     if (!checkCharset) {
-        bool clean = true;
-        for (const QChar c : value) {
-            const char16_t u = c.unicode();
-            if (u == u'\r' || u == u'\n') clean = false;
+        // First characters of the separators; a line break stands in for an empty one.
+        char16_t first[2] = {u'\n', u'\n'};
+        bool fewSeps = forbidden.size() <= 2;
+        if (fewSeps) {
+            int k = 0;
             for (const QString& sep : forbidden)
-                if (!sep.isEmpty() && sep.front() == c) clean = false;
-            if (!clean) break;
+                if (!sep.isEmpty()) first[k++] = sep.front().unicode();
+        }
+        bool clean = fewSeps;
+        const char16_t* p = reinterpret_cast<const char16_t*>(value.utf16());
+        for (qsizetype i = 0, n = value.size(); i < n && clean; ++i) {
+            const char16_t u = p[i];
+            clean = u != u'\r' && u != u'\n' && u != first[0] && u != first[1];
         }
         if (clean) return {};
     }

@@ -106,13 +106,16 @@ int cp932Length(const QString& text) {
 }
 
 bool hasCp932Form(const QString& text) {
-    bool ok = true;
-    toCp932(text, &ok);
-    return ok;
+    // Surrogates have no entry, so a character outside the BMP answers false as toCp932 does.
+    const char16_t* enc = encodeTable().data();
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    for (qsizetype i = 0, n = text.size(); i < n; ++i)
+        if (enc[p[i]] == kNone) return false;
+    return true;
 }
 
 bool hasCp932Form(QChar c) {
-    return hasCp932Form(QString(c));
+    return encodeTable()[c.unicode()] != kNone;
 }
 
 QString readCp932File(const QString& path, bool* ok) {

@@ -60,3 +60,18 @@ TEST(Cp932, FailedWriteLeavesOldFileIntact) {
     EXPECT_FALSE(writeCp932File(dir.file(QStringLiteral("missing/dir/x.txt")), QStringLiteral("x"), &err));
     EXPECT_FALSE(err.isEmpty());
 }
+
+// The quick form check must agree with the encoder on every UTF-16 unit, alone and in text.
+TEST(Cp932, FormCheckAgreesWithEncoderForEveryUnit) {
+    QString all;
+    for (int u = 0; u < 0x10000; ++u) {
+        const QChar c(static_cast<char16_t>(u));
+        bool ok = false;
+        toCp932(QString(c), &ok);
+        ASSERT_EQ(hasCp932Form(c), ok) << std::hex << u;
+        ASSERT_EQ(hasCp932Form(QString(c)), ok) << std::hex << u;
+        if (ok) all.append(c);
+    }
+    EXPECT_TRUE(hasCp932Form(all));
+    EXPECT_FALSE(hasCp932Form(all + QChar(0xD800) + QChar(0xDC00)));
+}
