@@ -36,7 +36,25 @@ const QString kBannerSgg = QStringLiteral("**************autoinput_for_sgg******
 // A refusal of the file; the message (if any) has been shown.
 struct Refused {};
 
-int strict_int(const QString& s) { return plat::delphi::strToInt(s.trimmed()); }
+int strict_int(QStringView s) {
+    s = s.trimmed();
+    // Plain decimals (nearly every number of the file) are read here; the rest as Delphi reads them.
+    const bool neg = !s.isEmpty() && s.front() == u'-';
+    const QStringView digits = neg ? s.mid(1) : s;
+    if (!digits.isEmpty() && digits.size() <= 9) {
+        int v = 0;
+        bool plain = true;
+        for (const QChar c : digits) {
+            if (c < u'0' || c > u'9') {
+                plain = false;
+                break;
+            }
+            v = v * 10 + (c.unicode() - u'0');
+        }
+        if (plain) return neg ? -v : v;
+    }
+    return plat::delphi::strToInt(s.toString());
+}
 
 QList<int> ints_of(const QString& line) {
     QList<int> out;
@@ -73,8 +91,9 @@ struct ParsedRules {
 };
 
 // Splits off the text before the next separator; false when there is none.
-bool take_field(QString& rest, const QString& sep, QString& field) {
-    const int p = rest.indexOf(sep);
+// Cuts the text before `sep` off the front of `rest`; false when `sep` is not there.
+bool take_field(QStringView& rest, QStringView sep, QStringView& field) {
+    const qsizetype p = rest.indexOf(sep);
     if (p < 0) return false;
     field = rest.left(p);
     rest = rest.mid(p + sep.size());
@@ -162,15 +181,15 @@ void parse_into(const QString& path, ParsedRules& p) {
         const QString line = in.next();
         if (line.contains(QStringLiteral("以下語句群リスト"))) break;
         if (++count > 1000) refuse(QStringLiteral("error #77777-2"));
-        QString rest = line, name;
-        if (!take_field(rest, QStringLiteral("%1&"), name)) refuse(QStringLiteral("error #34265"));
+        QStringView rest = line, name;
+        if (!take_field(rest, u"%1&", name)) refuse(QStringLiteral("error #34265"));
         QStringList slot_items;
         for (int k = 0; k < 9; ++k) {
-            QString item;
-            if (!take_field(rest, QStringLiteral("%2&"), item)) refuse(QStringLiteral("error #34565"));
-            slot_items.append(item);
+            QStringView item;
+            if (!take_field(rest, u"%2&", item)) refuse(QStringLiteral("error #34565"));
+            slot_items.append(item.toString());
         }
-        p.kousyu_names.append(name);
+        p.kousyu_names.append(name.toString());
         p.kousyu_slots.append(slot_items);
     }
     if (p.kousyu_names.isEmpty()) refuse(QStringLiteral("error #44421"));
@@ -181,11 +200,11 @@ void parse_into(const QString& path, ParsedRules& p) {
         const QString line = in.next();
         if (line.contains(QStringLiteral("写真関係画面データー"))) break;
         if (++count > 1000) refuse(QStringLiteral("error #77577"));
-        QString rest = line, name, item;
-        if (!take_field(rest, QStringLiteral("%1&"), name)) refuse(QStringLiteral("error #39565"));
+        QStringView rest = line, name, item;
+        if (!take_field(rest, u"%1&", name)) refuse(QStringLiteral("error #39565"));
         QStringList phrases;
-        while (take_field(rest, QStringLiteral("%2&"), item)) phrases.append(item);
-        p.group_names.append(name);
+        while (take_field(rest, u"%2&", item)) phrases.append(item.toString());
+        p.group_names.append(name.toString());
         p.group_phrases.append(phrases);
     }
     if (p.group_names.isEmpty()) refuse(QStringLiteral("error #4391-2"));
@@ -330,13 +349,10 @@ QString rule_to_line(const tautoinput& r) {
 }
 
 bool line_to_rule(const QString& line, tautoinput& r, QString* bad_count) {
-    QString rest = line;
-    QStringList fields;
-    for (int j = 0; j < 16; ++j) {
-        QString v;
-        if (!take_field(rest, QStringLiteral("#$"), v)) return false;
-        fields.append(v);
-    }
+    QStringView rest = line;
+    QStringView fields[16];
+    for (QStringView& v : fields)
+        if (!take_field(rest, u"#$", v)) return false;
     r = tautoinput();
     r.leftt = strict_int(fields[0]);
     r.topp = strict_int(fields[1]);
@@ -344,14 +360,15 @@ bool line_to_rule(const QString& line, tautoinput& r, QString* bad_count) {
     r.heightt = strict_int(fields[3]);
     const int c = strict_int(fields[4]);
     if (c < 0 || c > kMaxRulePhrases) {
-        if (bad_count) *bad_count = fields[4].trimmed();
+        if (bad_count) *bad_count = fields[4].trimmed().toString();
         return false;
     }
-    QString phrases = fields[5];
+    QStringView phrases = fields[5];
+    r.datalist.reserve(c);
     for (int k = 0; k < c; ++k) {
-        QString v;
-        if (take_field(phrases, QStringLiteral("%&"), v)) {
-            r.datalist.append(v);
+        QStringView v;
+        if (take_field(phrases, u"%&", v)) {
+            r.datalist.append(v.toString());
         } else {
             r.datalist.append(QString());
             phrases = phrases.mid(1);
@@ -359,20 +376,20 @@ bool line_to_rule(const QString& line, tautoinput& r, QString* bad_count) {
     }
     r.selected = strict_int(fields[6]);
     r.modee = strict_int(fields[7]);
-    r.koumokumei = fields[8];
+    r.koumokumei = fields[8].toString();
     r.datahyougen = strict_int(fields[9]);
     r.mojisuu = strict_int(fields[10]);
-    r.kinyuuhituyoudo = fields[11];
-    r.kinyuurei = fields[12];
-    r.sonota = fields[13];
+    r.kinyuuhituyoudo = fields[11].toString();
+    r.kinyuurei = fields[12].toString();
+    r.sonota = fields[13].toString();
     r.kisokuhosoku = strict_int(fields[14]);
-    QString last = fields[15];
-    if (last.contains(QStringLiteral("&1%"))) {
-        QString parts[3];
-        for (QString& part : parts) take_field(last, QStringLiteral("&1%"), part);
-        r.gaiyou = parts[0];
-        r.bikou = parts[1];
-        r.yobi = parts[2];
+    QStringView last = fields[15];
+    if (last.contains(u"&1%")) {
+        QStringView parts[3];
+        for (QStringView& part : parts) take_field(last, u"&1%", part);
+        r.gaiyou = parts[0].toString();
+        r.bikou = parts[1].toString();
+        r.yobi = parts[2].toString();
     }
     return true;
 }
