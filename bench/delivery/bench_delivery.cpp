@@ -214,6 +214,11 @@ int deliver_once(const char* photos, const char* target) {
 // rounds alternate and the medians are compared.
 int photos_bench(int count, qint64 bytes, int rounds) {
     QTemporaryDir tmp;
+    // TESSEL_BENCH_KEEP=1 keeps the photos, to profile `--deliver` alone.
+    if (qEnvironmentVariableIsSet("TESSEL_BENCH_KEEP")) {
+        tmp.setAutoRemove(false);
+        std::printf("photos kept in %s\n", qPrintable(tmp.filePath("photos")));
+    }
     const QString photos = tmp.filePath("photos");
     QDir().mkpath(photos);
     qint64 total = 0;

@@ -5,9 +5,14 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -18,19 +23,61 @@ fs::path native(const QString& p) { return fs::path(p.toStdString()); }
 }  // namespace
 
 void copy_file(const QString& source, const QString& target) {
-    std::error_code ec;
-    const auto st = fs::status(native(source), ec);
-    if (ec || !fs::is_regular_file(st)) plat::fail(QStringLiteral("ファイル %1 は開けません").arg(source));
+    const QByteArray from = QFile::encodeName(source), to = QFile::encodeName(target);
+    // Non-blocking, so that a pipe given as a photo is refused instead of waited on.
+    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    if (in < 0 || ::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (in >= 0) ::close(in);
+        plat::fail(QStringLiteral("ファイル %1 は開けません").arg(source));
+    }
     // Replace a target that is a link without writing through it.
-    if (fs::is_symlink(fs::symlink_status(native(target), ec))) fs::remove(native(target), ec);
-    ec.clear();
-    if (!fs::copy_file(native(source), native(target), fs::copy_options::overwrite_existing, ec) || ec) {
-        // Tell an unreadable source from an unwritable target.
-        QFile probe(source);
-        if (!probe.open(QIODevice::ReadOnly)) plat::fail(QStringLiteral("ファイル %1 は開けません").arg(source));
-        QFile::remove(target);
-        plat::fail(QStringLiteral("ファイル %1 が作成できません").arg(target) +
-                   QStringLiteral("\r") + QString::fromStdString(ec.message()));
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW;
+    int out = ::open(to.constData(), flags, 0600);
+    if (out < 0 && errno == ELOOP) {
+        ::unlink(to.constData());
+        out = ::open(to.constData(), flags, 0600);
+    }
+    int err = out < 0 ? errno : 0;
+    if (!err && ::fchmod(out, st.st_mode & 07777) != 0) err = errno;
+    // In the kernel where it can (copy_file_range, else sendfile), else through a buffer.
+    bool ranged = true, sent = true;
+    while (!err) {
+        ssize_t n = -1;
+        if (ranged) {
+            n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                ranged = false;
+                continue;
+            }
+        } else if (sent) {
+            n = ::sendfile(out, in, nullptr, size_t(1) << 30);
+            if (n < 0 && (errno == ENOSYS || errno == EINVAL)) {
+                sent = false;
+                continue;
+            }
+        } else {
+            char buf[65536];
+            n = ::read(in, buf, sizeof buf);
+            for (ssize_t done = 0; n > 0 && done < n;) {
+                const ssize_t w = ::write(out, buf + done, size_t(n - done));
+                if (w < 0) {
+                    if (errno == EINTR) continue;
+                    n = -1;
+                    break;
+                }
+                done += w;
+            }
+        }
+        if (n == 0) break;
+        if (n < 0 && errno != EINTR) err = errno;
+    }
+    ::close(in);
+    if (out >= 0 && ::close(out) != 0 && !err) err = errno;
+    if (err) {
+        if (out >= 0) ::unlink(to.constData());
+        plat::fail(QStringLiteral("ファイル %1 が作成できません").arg(target) + QStringLiteral("\r") +
+                   QString::fromLocal8Bit(std::strerror(err)));
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace t4 {
 
@@ -41,9 +43,13 @@ QString serial_name(QChar prefix, int n, const QString& ext) {
 enum class timagekind { jpeg, tiff, other };
 
 timagekind image_kind(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return timagekind::other;
-    const QByteArray head = f.read(4);
+    // Four bytes with one read: QFile would fill a 16 KB buffer and stat the file twice.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return timagekind::other;
+    char bytes[4];
+    const ssize_t n = ::read(fd, bytes, sizeof bytes);
+    ::close(fd);
+    const QByteArray head(bytes, n > 0 ? int(n) : 0);
     if (head.startsWith("\xFF\xD8\xFF")) return timagekind::jpeg;
     if (head == QByteArray("II*\0", 4) || head == QByteArray("MM\0*", 4)) return timagekind::tiff;
     return timagekind::other;

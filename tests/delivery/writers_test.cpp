@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace t4;
 using namespace deliverytest;
@@ -62,6 +63,33 @@ TEST(DeliveryFiles, CopyFailuresAndMoveRefusal) {
     EXPECT_EQ(file_size(tmp.file("b")), 5);
     EXPECT_EQ(file_size(tmp.file("none")), -1);
     EXPECT_EQ(get_foldersize(tmp.file("none")), -1);
+}
+
+TEST(DeliveryFiles, CopyKeepsBytesAndModeAndNeverWritesThroughALink) {
+    TempDir tmp;
+    const QString a = makeBlob(tmp.file("a.jpg"), 300000, 'a');
+    QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    makeBlob(tmp.file("old.jpg"), 700000, 'o');
+    copy_file(a, tmp.file("old.jpg"));  // a longer file is cut to the copy
+    QFile got(tmp.file("old.jpg")), want(a);
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly) && want.open(QIODevice::ReadOnly));
+    EXPECT_EQ(got.readAll(), want.readAll());
+    EXPECT_EQ(QFile::permissions(tmp.file("old.jpg")), QFile::permissions(a));
+
+    // A link at the target is replaced; the file it points at keeps its bytes.
+    makeBlob(tmp.file("victim"), 4, 'v');
+    ASSERT_TRUE(QFile::link(tmp.file("victim"), tmp.file("link.jpg")));
+    copy_file(a, tmp.file("link.jpg"));
+    EXPECT_FALSE(QFileInfo(tmp.file("link.jpg")).isSymLink());
+    EXPECT_EQ(file_size(tmp.file("link.jpg")), 300000);
+    EXPECT_EQ(file_size(tmp.file("victim")), 4);
+
+    // Neither a folder nor a pipe is copied (and a pipe is not waited on).
+    QDir().mkpath(tmp.file("dir"));
+    EXPECT_THROW(copy_file(tmp.file("dir"), tmp.file("d.jpg")), plat::Error);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tmp.file("fifo")).constData(), 0600), 0);
+    EXPECT_THROW(copy_file(tmp.file("fifo"), tmp.file("f.jpg")), plat::Error);
+    EXPECT_FALSE(QFileInfo::exists(tmp.file("d.jpg")) || QFileInfo::exists(tmp.file("f.jpg")));
 }
 
 TEST(DeliveryFiles, FoldersThatMayNotBeEmptied) {
