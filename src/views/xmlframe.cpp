@@ -28,40 +28,57 @@ void show_information(const QString& text) {
         std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
-void split_xml_lines(const QStringList& raw, QStringList& out) {
+namespace {
+
+// Splitting over views of the raw lines: a string is made only for each output line.
+template <typename Lines>
+void split_lines(const Lines& raw, QStringList& out) {
     out.clear();
-    for (const QString& line : raw) {
-        QString pending;  // an opening tag waiting for its value and closing tag
+    const QStringView serialOpen(kSerialOpen), serialClose(kSerialClose);
+    for (const auto& rawLine : raw) {
+        const QStringView line(rawLine);
+        QStringView pending;  // an opening tag waiting for its value and closing tag
         qsizetype i = 0;
         for (;;) {
-            const qsizetype lt = line.indexOf(QLatin1Char('<'), i);
+            const qsizetype lt = line.indexOf(u'<', i);
             if (lt < 0) break;
-            const QString value = line.mid(i, lt - i);
-            if (line.mid(lt, kSerialOpen.size()) == kSerialOpen) {
-                const qsizetype close = line.indexOf(kSerialClose, lt);
+            const QStringView value = line.mid(i, lt - i);
+            if (line.mid(lt).startsWith(serialOpen)) {
+                const qsizetype close = line.indexOf(serialClose, lt);
                 if (close >= 0) {
-                    out << line.mid(lt, close + kSerialClose.size() - lt);
-                    i = close + kSerialClose.size();
+                    out << line.mid(lt, close + serialClose.size() - lt).toString();
+                    i = close + serialClose.size();
                     continue;
                 }
             }
-            const qsizetype gt = line.indexOf(QLatin1Char('>'), lt);
+            const qsizetype gt = line.indexOf(u'>', lt);
             if (gt < 0) {
-                show_information(QStringLiteral("error #8843 s=") + line);
+                show_information(QStringLiteral("error #8843 s=") + line.toString());
                 break;
             }
-            const QString tag = line.mid(lt, gt - lt + 1);
+            const QStringView tag = line.mid(lt, gt - lt + 1);
             i = gt + 1;
-            if (!pending.isEmpty() && tag == QStringLiteral("</") + pending.mid(1)) {
-                out << pending + value + tag;
-                pending.clear();
+            // "<name ...>" followed by "</name ...>": the tag and its value on one line.
+            if (!pending.isEmpty() && tag.size() == pending.size() + 1 && tag.startsWith(u"</") &&
+                tag.mid(2) == pending.mid(1)) {
+                QString joined;
+                joined.reserve(pending.size() + value.size() + tag.size());
+                joined.append(pending).append(value).append(tag);
+                out << joined;
+                pending = {};
                 continue;
             }
-            if (!pending.isEmpty()) out << pending;
+            if (!pending.isEmpty()) out << pending.toString();
             pending = tag;
         }
-        if (!pending.isEmpty()) out << pending;
+        if (!pending.isEmpty()) out << pending.toString();
     }
+}
+
+}  // namespace
+
+void split_xml_lines(const QStringList& raw, QStringList& out) {
+    split_lines(raw, out);
 }
 
 QString decode_xml_text(const QString& text) {
@@ -122,7 +139,7 @@ bool get_tag_value(const QString& line, const QString& tag, QString& value) {
 
 QString xml_structure_problem(const QString& text) {
     struct Open {
-        QString name;
+        QStringView name;  // a view of `text`
         int line;
     };
     std::vector<Open> open;
@@ -164,7 +181,7 @@ QString xml_structure_problem(const QString& text) {
         if (tag.startsWith(QLatin1Char('?')) || tag.startsWith(QLatin1Char('!')) || tag.endsWith(QLatin1Char('/')))
             continue;
         if (tag.startsWith(QLatin1Char('/'))) {
-            const QString name = tag.mid(1).trimmed().toString();
+            const QStringView name = tag.mid(1).trimmed();
             if (std::none_of(open.begin(), open.end(), [&](const Open& o) { return o.name == name; }))
                 return QStringLiteral("%1 行目：対応する開始タグのない「</%2>」があります。").arg(lineAt(gt)).arg(name);
             if (open.back().name != name)
@@ -180,7 +197,7 @@ QString xml_structure_problem(const QString& text) {
         qsizetype nameEnd = 0;
         while (nameEnd < tag.size() && !tag[nameEnd].isSpace()) ++nameEnd;
         rootSeen = true;
-        open.push_back({tag.left(nameEnd).toString(), lineAt(gt)});
+        open.push_back({tag.left(nameEnd), lineAt(gt)});
     }
     if (!rootSeen) return QStringLiteral("要素がひとつもありません。");
     if (!open.empty())
@@ -195,13 +212,12 @@ xmlframeresult read_xml_frame(const QString& path, const xmlreaderspec& spec) {
     if (!f.open(QIODevice::ReadOnly)) plat::fail(f.errorString() + QStringLiteral(": ") + path);
     QString text = plat::fromCp932(f.readAll());
     f.close();
-    QStringList raw = text.split(QLatin1Char('\n'));
     xmlframeresult r;
     bool olderSeen = false;
     bool keeping = false;
-    QStringList kept;
-    for (QString& line : raw) {
-        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    std::vector<QStringView> kept;  // views of `text`, which outlives them
+    for (QStringView line : QStringView(text).tokenize(u'\n')) {
+        if (line.endsWith(u'\r')) line.chop(1);
         if (!r.accepted) {
             for (const QString& dtd : spec.accepted_dtds)
                 if (line.contains(dtd)) {
@@ -213,7 +229,7 @@ xmlframeresult read_xml_frame(const QString& path, const xmlreaderspec& spec) {
             if (!olderSeen && !spec.older_dtd.isEmpty() && line.contains(spec.older_dtd)) olderSeen = true;
         }
         if (!keeping && line.contains(spec.start_tag)) keeping = true;
-        if (keeping) kept << line;
+        if (keeping) kept.push_back(line);
     }
     if (!r.accepted) {
         show_information(spec.refusal(olderSeen));
@@ -225,7 +241,7 @@ xmlframeresult read_xml_frame(const QString& path, const xmlreaderspec& spec) {
         r.accepted = false;
         return r;
     }
-    split_xml_lines(kept, r.lines);
+    split_lines(kept, r.lines);
     return r;
 }
 
