@@ -1,7 +1,9 @@
 #include "commonui/messages.h"
+#include "guide/splash.h"
 #include "platformui/application.h"
 #include "platformui/screenfit.h"
 #include "viewer/mainform.h"
+#include "viewer/viewersettings.h"
 
 #include <QStringList>
 
@@ -13,7 +15,14 @@ int main(int argc, char** argv) {
     plat::setProgramTitle(QStringLiteral("テッセル電子納品4ビューワ"));
     plat::loadQtJapanese(app);
     const QStringList args = QApplication::arguments();
-    viewer::TmainForm form(QApplication::applicationDirPath(), args.size() > 1 ? args.at(1) : QString());
+    viewer::shellhooks hooks;
+    QWidget* shell = nullptr;
+    hooks.show_splash = [&shell] {
+        guide::show_splash(shell, {QApplication::applicationDirPath(), viewer::folders().settingsfilename,
+                                   [](const QString& s) { viewer::append_log(s); }, {}});
+    };
+    viewer::TmainForm form(QApplication::applicationDirPath(), args.size() > 1 ? args.at(1) : QString(), hooks);
+    shell = &form;
     form.show();
     return app.exec();
 }

@@ -457,6 +457,22 @@ QString writeStored(const QTextDocument& document) {
     return out;
 }
 
+QString toTemplatePageText(const QString& stored) {
+    QString out;
+    out.reserve(stored.size() * 2);
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        if (stored[i] != QLatin1Char('\\')) {
+            out += stored[i];
+        } else if (i + 1 < stored.size() && stored[i + 1] == QLatin1Char('\\')) {
+            out += QStringLiteral("\\\\'5c");
+            ++i;
+        } else {
+            out += QStringLiteral("\\\\");
+        }
+    }
+    return out;
+}
+
 void loadStored(QTextDocument* document, const QString& stored) {
     const RunDocument runs = readRuns(stored);
     document->clear();

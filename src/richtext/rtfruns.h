@@ -70,6 +70,9 @@ bool readFontTable(const QString& line, QVector<FontEntry>* fonts, QStringList* 
 // Writes a document as a stored text of the subset: font table, colour table, one body line a
 // paragraph, each line followed by the joint. Text outside CP932 becomes '?'.
 QString writeStored(const QTextDocument& document);
+// A stored text in the form template-page text boxes keep: backslashes doubled, a typed
+// backslash written as the escape of its byte so that a typed "\par " is not taken for a break.
+QString toTemplatePageText(const QString& stored);
 // Fills a document from a stored text (what loading it into the rich edit shows).
 void loadStored(QTextDocument* document, const QString& stored);
 // The stored form of the album-file export: the stored text from after the first font size on.

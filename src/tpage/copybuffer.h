@@ -5,13 +5,28 @@
 
 namespace tp {
 
+// Kind numbers of the index lists.
+enum CopyKind {
+    kCopyLines = 1, kCopyMojis, kCopySyamojis, kCopyTagyoumojis, kCopyRectangles, kCopyEllipses, kCopyHyous,
+    kCopyGazous, kCopyArcs, kCopyPolygons
+};
+
 class CopyBuffer {
 public:
-    // Slot numbers (from 1) of the objects to clone, per kind: lines and arcs.
-    QStringList lineSlots, arcSlots;
+    // Slot numbers (from 1, as text) of the objects to clone; null outside 1..10.
+    QStringList* copyList(int kind);
 
+    // The clones.
     std::vector<Line> lines;
+    std::vector<Moji> mojis;
+    std::vector<Syamoji> syamojis;
+    std::vector<Tagyoumoji> tagyoumojis;
+    std::vector<Rectangle> rectangles;
+    std::vector<Ellipse> ellipses;
+    std::vector<Hyou> hyous;
+    std::vector<Gazou> gazous;
     std::vector<Arc> arcs;
+    std::vector<Polygon> polygons;
     QPointF centre;
     double width = 0, height = 0;
 
@@ -20,8 +35,13 @@ public:
     // Clones the listed objects of the view and moves them so the group's centre is the origin.
     // A slot that is not a number, or names no object, raises plat::Error.
     void copyPageObjects(const View& view);
-    // Turns every clone by `angle` radians and scales it by `scale` about the origin.
+    // Turns every clone by `angle` radians and scales it by `scale` about the origin. One-line
+    // texts become slanted texts unless the angle is within 0.01; rectangles and ellipses become
+    // polygons.
     void rotateScale(double angle, double scale);
+
+private:
+    std::array<QStringList, 11> lists_;
 };
 
 QPointF rotateScalePoint(QPointF p, double angle, double scale);

@@ -1,5 +1,7 @@
 #include "tpage/polygon.h"
 
+#include "tpage/recordfields.h"
+
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 
@@ -90,6 +92,24 @@ Polygon readPolygon(const QString& recordIn, QStringList* messages) {
         g.active = true;
         return g;
     });
+}
+
+QString writePolygon(const Polygon& g) {
+    RecordWriter w;
+    w.integer(int(g.p.size()));
+    for (const Vertex& v : g.p) {
+        w.real(v.xx).real(v.yy).real(v.xc).real(v.yc).real(v.xm).real(v.ym).real(v.rmm);
+        w.flag(v.flagline).flag(v.flaghantokei).integer(v.linearcno).integer(0);
+    }
+    w.real(g.linewidth).integer(g.linecolor).integer(g.brushcolor).integer(g.iti);
+    QString last = (g.flagmyedit ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char('#');
+    for (int j = 1; j <= 3; ++j) last += numberText(g.jissen[j]) + QLatin1Char('#') + numberText(g.kuuhaku[j]) + QLatin1Char('#');
+    for (const QString& v : {QString::number(g.brushstyleno), QString::number(g.hatticolor0), QString::number(g.hatticolor1),
+                             QStringLiteral("0"), numberText(g.hattisenhabamm), numberText(g.hattipitchmm),
+                             QString::number(g.blockno2)})
+        last += v + QLatin1Char('#');
+    w.text(last);
+    return w.result();
 }
 
 QPolygonF polygonOutline(const Polygon& g) {

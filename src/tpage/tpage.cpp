@@ -1,6 +1,8 @@
 #include "tpage/tpage.h"
 
+#include "tpage/objectdraw.h"
 #include "tpage/polygon.h"
+#include "tpage/recordfields.h"
 
 #include "pageengine/geometry.h"
 #include "pageengine/painter.h"
@@ -35,26 +37,6 @@ public:
 
 private:
     QString rest_;
-};
-
-// The "&$"-terminated fields of one record.
-class RecordReader {
-public:
-    explicit RecordReader(const QString& record) : record_(record) {}
-    QString field() {
-        const int end = record_.indexOf(kFieldEnd, pos_);
-        if (end < 0) plat::fail(QStringLiteral("レコードの項目が足りません"));
-        const QString f = record_.mid(pos_, end - pos_);
-        pos_ = end + kFieldEnd.size();
-        return f;
-    }
-    double real() { return plat::delphi::strToFloat(field()); }
-    int integer() { return plat::delphi::strToInt(field()); }
-    bool flag() { return field() == QLatin1String("true"); }
-
-private:
-    const QString& record_;
-    int pos_ = 0;
 };
 
 // "value" or "value#block#": the value and the block number.
@@ -93,8 +75,12 @@ QPointF View::viewToMm(double px, double py) const { return QPointF(px / dotperm
 int View::penWidth(double widthMm) const { return std::max<int>(1, int(plat::delphi::round(widthMm * dotpermm))); }
 
 void View::clear() {
-    records[int(Kind::Moji)].clear();
-    records[int(Kind::Gazou)].clear();
+    mojis.clear();
+    gazous.clear();
+}
+
+Views::Views() {
+    for (size_t i = 0; i < views_.size(); ++i) views_[i].number = int(i) + 1;
 }
 
 View& Views::operator[](int number) {
@@ -164,10 +150,18 @@ void readDrawingPage(View& view, const QString& line, bool clear) {
             plat::delphi::strToInt(second);
         }
         for (int n = page.cutInt(); n > 0; --n) view.lines.push_back(readLine(page.cut()));
-        for (Kind k : {Kind::Moji, Kind::Syamoji, Kind::Tagyoumoji, Kind::Rectangle, Kind::Ellipse, Kind::Hyou}) {
-            page.cut();
-            for (int n = page.cutInt(); n > 0; --n) view.records[int(k)] << page.cut();
-        }
+        page.cut();
+        for (int n = page.cutInt(); n > 0; --n) view.mojis.push_back(readMoji(page.cut()));
+        page.cut();
+        for (int n = page.cutInt(); n > 0; --n) view.syamojis.push_back(readSyamoji(page.cut()));
+        page.cut();
+        for (int n = page.cutInt(); n > 0; --n) view.tagyoumojis.push_back(readTagyoumoji(page.cut()));
+        page.cut();
+        for (int n = page.cutInt(); n > 0; --n) view.rectangles.push_back(readRectangle(page.cut()));
+        page.cut();
+        for (int n = page.cutInt(); n > 0; --n) view.ellipses.push_back(readEllipse(page.cut()));
+        page.cut();
+        for (int n = page.cutInt(); n > 0; --n) view.hyous.push_back(readHyou(page.cut()));
         QString label = page.cut();
         if (label == QStringLiteral("円弧")) {
             for (int n = page.cutInt(); n > 0; --n) view.arcs.push_back(readArc(page.cut()));
@@ -176,7 +170,7 @@ void readDrawingPage(View& view, const QString& line, bool clear) {
             label = page.cut();
         }
         if (label != QStringLiteral("画像")) view.messages << QStringLiteral("error #8321");
-        for (int n = page.cutInt(); n > 0; --n) view.records[int(Kind::Gazou)] << page.cut();
+        for (int n = page.cutInt(); n > 0; --n) view.gazous.push_back(readGazou(page.cut(), &view.messages));
     });
 }
 
@@ -185,6 +179,54 @@ void readDrawingPageFile(View& view, const QString& path, bool clear) {
     const QStringList lines = plat::readCp932Lines(path, &ok);
     if (!ok) plat::fail(QStringLiteral("テンプレートページ %1 を読めません").arg(path));
     readDrawingPage(view, lines.value(0), clear);
+}
+
+QString writeLine(const Line& in) {
+    const pe::tline& l = in.line;
+    RecordWriter w;
+    w.real(l.startxmm).real(l.startymm).real(l.endxmm).real(l.endymm).integer(l.color).real(l.width);
+    for (int j = 1; j <= 3; ++j) w.real(l.jissen[j]).real(l.kuuhaku[j]);
+    w.flag(l.flagyajirusi[1]).flag(l.flagyajirusi[2]).real(l.yalength);
+    w.text(numberText(l.yakakudo) + QLatin1Char('#') + QString::number(in.blockno2) + QLatin1Char('#'));
+    return w.result();
+}
+
+QString writeArc(const Arc& a) {
+    RecordWriter w;
+    w.real(a.xc).real(a.yc).real(a.xs).real(a.ys).real(a.xe).real(a.ye).real(a.xm).real(a.ym).real(a.rmm).integer(a.color);
+    w.text(numberText(a.widthmm) + QLatin1Char('#') + QString::number(a.blockno2) + QLatin1Char('#'));
+    return w.result();
+}
+
+QString writeDrawingPage(const View& view, const QString& name) {
+    QString out;
+    auto field = [&](const QString& f) { out += f + kPageSeparator; };
+    auto kind = [&](const QString& label, const auto& objects, auto writer) {
+        if (!label.isEmpty()) field(label);
+        field(QString::number(objects.size()));
+        for (const auto& o : objects) field(writer(o));
+    };
+    field(numberText(view.pagewidthmm));
+    field(numberText(view.pageheightmm));
+    field(name);
+    field(QStringLiteral("0#0#false#"));
+    kind(QString(), view.lines, writeLine);
+    kind(QStringLiteral("一行文字"), view.mojis, writeMoji);
+    kind(QStringLiteral("斜方向文字"), view.syamojis, writeSyamoji);
+    kind(QStringLiteral("多行文字"), view.tagyoumojis, writeTagyoumoji);
+    kind(QStringLiteral("矩形"), view.rectangles, writeRectangle);
+    kind(QStringLiteral("楕円"), view.ellipses, writeEllipse);
+    kind(QStringLiteral("表"), view.hyous, writeHyou);
+    kind(QStringLiteral("円弧"), view.arcs, writeArc);
+    kind(QStringLiteral("多角形"), view.polygons, writePolygon);
+    kind(QStringLiteral("画像"), view.gazous, writeGazou);
+    return out;
+}
+
+void writeDrawingPageFile(const View& view, const QString& path, const QString& name) {
+    QString error;
+    if (!plat::writeCp932Lines(path, {writeDrawingPage(view, name)}, &error))
+        plat::fail(QStringLiteral("テンプレートページ %1 を書けません: %2").arg(path, error));
 }
 
 int blendColor(int c1, int c2, double t) {
@@ -317,13 +359,6 @@ void drawArc(QPainter& p, const View& view, const Arc& arc, bool highlight, int 
         p.drawLine(m + off, m - off);
     }
     p.restore();
-}
-
-void drawPage(QPainter& p, const View& view) {
-    p.fillRect(p.viewport(), Qt::white);
-    for (const Polygon& g : view.polygons) drawPolygon(p, view, g, false);
-    for (const Line& l : view.lines) drawLine(p, view, l, false, l.line.color);
-    for (const Arc& a : view.arcs) drawArc(p, view, a, false, a.color, 0, false);
 }
 
 }  // namespace tp

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "pageengine/elements.h"
+#include "tpage/objects.h"
 
 #include <QColor>
 #include <QPointF>
@@ -53,9 +54,6 @@ struct Polygon {
     int blockno2 = 0;
 };
 
-// Record kinds after the lines, in page order; their records are kept as read.
-enum class Kind { Moji, Syamoji, Tagyoumoji, Rectangle, Ellipse, Hyou, Polygon, Gazou, Count };
-
 struct View {
     double pagewidthmm = 0, pageheightmm = 0;
     double originxmm = 0, originymm = 0;
@@ -63,8 +61,18 @@ struct View {
     std::vector<Line> lines;
     std::vector<Arc> arcs;
     std::vector<Polygon> polygons;
-    std::array<QStringList, int(Kind::Count)> records;  // one page field a record
-    QStringList messages;                                // guard messages of the last read
+    std::vector<Moji> mojis;
+    std::vector<Syamoji> syamojis;
+    std::vector<Tagyoumoji> tagyoumojis;
+    std::vector<Rectangle> rectangles;
+    std::vector<Ellipse> ellipses;
+    std::vector<Hyou> hyous;
+    std::vector<Gazou> gazous;
+    QStringList messages;  // guard messages of reading and drawing
+    int number = 0;        // views 1 and 2 show edit marks
+    bool editmarksHidden = false;
+    double screendpi = 96;  // text sizes are reckoned at this resolution
+    QString folder;         // relative picture names are looked up here
 
     // Fits the page into an image of the given pixel size, keeping its proportions, centred.
     void fit(int imageWidth, int imageHeight);
@@ -79,6 +87,7 @@ struct View {
 // Views 1..100.
 class Views {
 public:
+    Views();
     View& operator[](int number);  // plat::Error outside 1..100
 private:
     std::array<View, 100> views_;
@@ -87,12 +96,18 @@ private:
 // Reads one page line into the view, appending after what it holds. A field that does not
 // convert raises plat::Error; what was read before stays.
 void readDrawingPage(View& view, const QString& line, bool clear);
-// Reads the first line of a Shift_JIS .tpage file.
+// Reads the first line of a Shift_JIS .tpage file; plat::Error when it cannot be read.
 void readDrawingPageFile(View& view, const QString& path, bool clear);
+// The page line of a view; `name` goes into the page-name field.
+QString writeDrawingPage(const View& view, const QString& name = QString());
+// Writes the page line as a Shift_JIS file (replacing it whole); plat::Error on failure.
+void writeDrawingPageFile(const View& view, const QString& path, const QString& name = QString());
 
 // Record readers (a record is the text of one page field).
 Line readLine(const QString& record);
 Arc readArc(const QString& record);
+QString writeLine(const Line& line);
+QString writeArc(const Arc& arc);
 
 // Mixes two colours (Windows values, red in the low byte): t = 1 gives c1, t = 0 gives c2.
 int blendColor(int c1, int c2, double t);
@@ -107,11 +122,13 @@ bool circleThrough(QPointF a, QPointF b, QPointF c, QPointF& centre, double& rad
 
 // Polygon record reader; guard messages go to *messages.
 Polygon readPolygon(const QString& record, QStringList* messages);
+QString writePolygon(const Polygon& polygon);
 
 // Drawing onto the view's page image (window 0).
 void drawLine(QPainter& p, const View& view, const Line& line, bool highlight, int color);
 void drawArc(QPainter& p, const View& view, const Arc& arc, bool highlight, int color, int markColor, bool marks);
-// Fills white and draws every active line and arc.
-void drawPage(QPainter& p, const View& view);
+// Draws the whole view as the page base and the redraw do: white, depth-0 polygons (under the
+// images unless `splashShown`), images, then the other kinds in their fixed order.
+void drawPage(QPainter& p, View& view, bool splashShown = false);
 
 }  // namespace tp

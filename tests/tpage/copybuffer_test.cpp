@@ -22,7 +22,7 @@ TEST(CopyBuffer, ClonesAboutTheGroupCentre) {
     tp::View view;
     view.lines = {lineFrom(0, 0, 1, 1), lineFrom(10, 10, 20, 30)};
     tp::CopyBuffer buffer;
-    buffer.lineSlots = QStringList{"2"};
+    *buffer.copyList(tp::kCopyLines) = QStringList{"2"};
     buffer.copyPageObjects(view);
     ASSERT_EQ(buffer.lines.size(), 1u);
     const pe::tline& l = buffer.lines[0].line;
@@ -45,9 +45,9 @@ TEST(CopyBuffer, EmptyListsAndBadSlots) {
     buffer.copyPageObjects(view);
     EXPECT_EQ(buffer.centre, QPointF(0, 0));
     EXPECT_EQ(buffer.width, -2 * 999999.0);
-    buffer.lineSlots = QStringList{"x"};
+    *buffer.copyList(tp::kCopyLines) = QStringList{"x"};
     EXPECT_THROW(buffer.copyPageObjects(view), plat::Error);
-    buffer.lineSlots = QStringList{"3"};
+    *buffer.copyList(tp::kCopyLines) = QStringList{"3"};
     EXPECT_THROW(buffer.copyPageObjects(view), plat::Error);
 }
 
@@ -63,7 +63,7 @@ TEST(CopyBuffer, ArcsWidenTheBoxByTheirCurve) {
     arc.ye = 50;
     view.arcs = {arc};
     tp::CopyBuffer buffer;
-    buffer.arcSlots = QStringList{"1"};
+    *buffer.copyList(tp::kCopyArcs) = QStringList{"1"};
     buffer.copyPageObjects(view);
     EXPECT_EQ(buffer.centre, QPointF(50, 55));
     EXPECT_EQ(buffer.width, 20);

@@ -13,7 +13,7 @@ namespace {
 const QString S = tp::kPageSeparator;
 
 // Writes a line record the way the page files hold it.
-QString writeLine(const tp::Line& in) {
+QString testWriteLine(const tp::Line& in) {
     const pe::tline& l = in.line;
     auto n = [](double v) { return QString::number(v, 'g', 15) + tp::kFieldEnd; };
     QString r = n(l.startxmm) + n(l.startymm) + n(l.endxmm) + n(l.endymm) + QString::number(l.color) + tp::kFieldEnd + n(l.width);
@@ -24,13 +24,16 @@ QString writeLine(const tp::Line& in) {
     return r;
 }
 
+const QString kRect = QStringLiteral("1&$2&$30&$20&$0.5&$2&$255&$65280&$1#true&$0&$0&$0&$A#3#dummy#7#&$");
+const QString kGazou = QStringLiteral("5&$6&$30&$1&$0&$40&$photo.jpg(\\\"12&$false&$false&$false&$true&$false&$0&$0&$0&$0&$0&$0&$0&$"
+                                      "false&$true&$false&$0&$0&$true#1.5#2####&$");
 const QString kLine = QStringLiteral("10&$20.5&$110&$20.5&$255&$0.35&$5&$5&$0&$0&$0&$0&$true&$false&$3&$30#2#&$");
 
 QString page(const QString& flags, const QString& tail) {
     return QStringLiteral("100") + S + QStringLiteral("100") + S + QStringLiteral("名前") + S + flags + S + QStringLiteral("1") + S + kLine + S
            + QStringLiteral("文字%1").arg(S) + QStringLiteral("0") + S + QStringLiteral("斜め") + S + QStringLiteral("0") + S
            + QStringLiteral("複数行") + S + QStringLiteral("0") + S + QStringLiteral("四角") + S + QStringLiteral("1") + S
-           + QStringLiteral("1&$2&$") + S + QStringLiteral("楕円") + S + QStringLiteral("0") + S + QStringLiteral("表") + S
+           + kRect + S + QStringLiteral("楕円") + S + QStringLiteral("0") + S + QStringLiteral("表") + S
            + QStringLiteral("0") + S + tail;
 }
 
@@ -47,10 +50,16 @@ TEST(TemplatePage, ReadsLinesArcsAndRecords) {
     EXPECT_EQ(view.lines[0].blockno2, 2);
     EXPECT_EQ(view.lines[0].line.yakakudo, 30);
     EXPECT_TRUE(view.lines[0].line.flagyajirusi[1]);
-    EXPECT_EQ(writeLine(view.lines[0]), kLine);
+    EXPECT_EQ(testWriteLine(view.lines[0]), kLine);
     ASSERT_EQ(view.arcs.size(), 1u);
     EXPECT_EQ(view.arcs[0].rmm, 10);
-    EXPECT_EQ(view.records[int(tp::Kind::Rectangle)], QStringList{"1&$2&$"});
+    ASSERT_EQ(view.rectangles.size(), 1u);
+    EXPECT_EQ(view.rectangles[0].brushstyleno, 1);
+    EXPECT_TRUE(view.rectangles[0].flagdirect);
+    EXPECT_EQ(view.rectangles[0].blockname, "A");
+    EXPECT_EQ(view.rectangles[0].mojisizetyousei, 3);
+    EXPECT_EQ(view.rectangles[0].blockno2, 0);
+    EXPECT_EQ(view.rectangles[0].blockno_correct, 7);
 }
 
 TEST(TemplatePage, FlagsAndLabels) {
@@ -58,9 +67,19 @@ TEST(TemplatePage, FlagsAndLabels) {
     EXPECT_THROW(tp::readDrawingPage(view, page(QStringLiteral("a#x#true#"), QStringLiteral("画像") + S + "0" + S), true), plat::Error);
     EXPECT_THROW(tp::readDrawingPage(view, page(QStringLiteral("a#"), QStringLiteral("画像") + S + "0" + S), true), plat::Error);
     tp::View other;
-    tp::readDrawingPage(other, page(QStringLiteral("a#1#x#"), QStringLiteral("何か") + S + "1" + S + "img&$" + S), true);
+    tp::readDrawingPage(other, page(QStringLiteral("a#1#x#"), QStringLiteral("何か") + S + "1" + S + kGazou + S), true);
     EXPECT_EQ(other.messages, QStringList{"error #8321"});
-    EXPECT_EQ(other.records[int(tp::Kind::Gazou)], QStringList{"img&$"});
+    ASSERT_EQ(other.gazous.size(), 1u);
+    const tp::Gazou& g = other.gazous[0];
+    EXPECT_EQ(g.filename, "photo.jpg");
+    EXPECT_EQ(g.kousyuno, 12);
+    EXPECT_EQ(g.widthmm, 40);
+    EXPECT_TRUE(g.flagstretch);
+    EXPECT_TRUE(g.flagdone);
+    EXPECT_EQ(g.dxx[1], 1.5);
+    EXPECT_EQ(g.dxx[2], 1.5);
+    EXPECT_EQ(g.dyy[2], 2);
+    EXPECT_EQ(g.blockno2, 0);
     tp::View empty;
     tp::readDrawingPage(empty, S + "ignored", true);
     EXPECT_EQ(empty.pagewidthmm, 0);

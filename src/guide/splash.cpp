@@ -1,0 +1,111 @@
+#include "guide/splash.h"
+
+#include "common/settingsfile.h"
+#include "platform/delphi.h"
+#include "platform/errorchain.h"
+#include "platform/inifile.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QTime>
+#include <QTimer>
+
+namespace guide {
+namespace {
+
+constexpr int kWidth = 530, kHeight = 376;
+const QString kSection = QStringLiteral("sprashform");
+const QString kKey = QStringLiteral("角度");
+
+}  // namespace
+
+TsprashForm::TsprashForm(SplashSetup setup, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), setup_(std::move(setup)) {
+    setObjectName(QStringLiteral("sprashForm"));
+    setFixedSize(kWidth, kHeight);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(50);
+    connect(Timer1, &QTimer::timeout, this, &TsprashForm::Timer1Timer);
+    if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+}
+
+void TsprashForm::log(const QString& text) const {
+    if (setup_.log) setup_.log(text);
+}
+
+bool TsprashForm::FormShow() {
+    try {
+        const QDate today = setup_.today.isValid() ? setup_.today : QDate::currentDate();
+        const tp::SeasonStyle style = tp::seasonOf(today.month());
+        QRandomGenerator random(quint32(QTime::currentTime().msec()));
+        const double scale = tp::splashScale(style, int(random.bounded(60)));
+        double degrees = 0;
+        if (!setup_.settingsFile.isEmpty() &&
+            !plat::delphi::tryStrToFloat(plat::iniRead(setup_.settingsFile, kSection, kKey, QStringLiteral("0.0")).trimmed(), degrees))
+            degrees = 0;
+        const QString page = tp::splashPageFolder(setup_.programFolder) + QLatin1Char('/') + style.pageFile;
+        scene.start(page, style, scale, degrees, size());
+        image_ = QImage(size(), QImage::Format_RGB32);
+        QPainter p(&image_);
+        scene.paintAll(p);
+    } catch (const plat::Error& e) {
+        log(QStringLiteral("起動画面を表示できません: ") + e.message());
+        return false;
+    }
+    for (const QString& m : scene.view.messages) log(QStringLiteral("起動画面: ") + m);
+    shown_ = true;
+    Timer1->start();
+    return true;
+}
+
+void TsprashForm::Timer1Timer() {
+    if (!shown_) return;
+    myellaplsetime += Timer1->interval();
+    try {
+        QPainter p(&image_);
+        scene.tick(p);
+    } catch (const plat::Error& e) {
+        log(e.message());
+        Timer1->stop();
+    }
+    update();
+    if (myellaplsetime >= 3001) done(QDialog::Accepted);
+}
+
+void TsprashForm::FormClose() {
+    if (!shown_) return;
+    shown_ = false;
+    Timer1->stop();
+    scene.view = tp::View{};
+    scene.buffer.clearLists();
+    scene.buffer.freeObjects();
+    if (setup_.settingsFile.isEmpty()) return;
+    try {
+        t4::write_setting_file(setup_.settingsFile, kSection, kKey, plat::delphi::format(QStringLiteral("%5.2f"), {scene.degrees}));
+    } catch (const plat::Error& e) {
+        log(e.message());
+    }
+}
+
+void TsprashForm::done(int result) {
+    FormClose();
+    QDialog::done(result);
+}
+
+void TsprashForm::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!image_.isNull())
+        p.drawImage(0, 0, image_);
+    else
+        p.fillRect(rect(), Qt::white);
+}
+
+void show_splash(QWidget* parent, const SplashSetup& setup) {
+    TsprashForm form(setup, parent);
+    if (!form.FormShow()) return;
+    form.exec();
+}
+
+}  // namespace guide

@@ -1,0 +1,37 @@
+// Drawing of the template-page texts, boxes, tables and images onto a view's page image.
+#pragma once
+
+#include "tpage/tpage.h"
+
+#include <QPolygonF>
+
+namespace tp {
+
+// Turns a page point about a centre by angle degrees, counter-clockwise on the screen.
+QPointF rotatePoint(double angleDeg, QPointF point, QPointF centre);
+
+// One-line text in its box; a negative frame colour (or hidden edit marks) draws no frame.
+void drawMoji(QPainter& p, const View& view, const Moji& m, int textColor, int frameColor);
+// Slanted text; sets widthmmhyouji to the drawn length.
+void drawSyamoji(QPainter& p, const View& view, Syamoji& s, int frameColor, int textColor);
+
+// The seven outline points of a box or callout, in mm.
+QPolygonF calloutOutline(const Tagyoumoji& t);
+// Slot (from 1) of the first active box without pointer holding the point, borders included; 0 when none.
+int findTagyoumojiAt(const View& view, double xmm, double ymm);
+// Frame, background, ruled lines and rich text of a box.
+void drawTagyoumoji(QPainter& p, View& view, const Tagyoumoji& t, bool highlight);
+
+void drawRectangle(QPainter& p, const View& view, const Rectangle& r, bool highlight);
+void drawEllipse(QPainter& p, const View& view, const Ellipse& e, bool highlight);
+// Throws plat::Error when the row or column fractions do not convert.
+void drawHyou(QPainter& p, const View& view, const Hyou& h, bool highlight);
+// Shows the picture in its box; a file that does not load leaves the box empty with a message.
+void drawGazou(QPainter& p, View& view, const Gazou& g);
+
+// White, the depth-0 polygons unless the splash shows, then the active images.
+void drawPageBase(QPainter& p, View& view, bool splashShown);
+// Every other object in the fixed order of the redraw.
+void redrawView(QPainter& p, View& view, bool splashShown);
+
+}  // namespace tp

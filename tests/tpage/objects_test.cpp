@@ -1,0 +1,359 @@
+#include "tpage/copybuffer.h"
+#include "tpage/objectdraw.h"
+#include "tpage/polygon.h"
+#include "tpage/tpage.h"
+
+#include "platform/errorchain.h"
+#include "richtext/rtfruns.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+const QString S = tp::kPageSeparator;
+
+// Records in the long form the writer uses: reading and writing them back gives the same text.
+struct RoundTrip {
+    const char* name;
+    QString record;
+    std::function<QString(const QString&)> readWrite;
+};
+
+TEST(TemplateObjects, RecordsComeBackAsWritten) {
+    const std::vector<RoundTrip> cases = {
+        {"moji", "10&$20&$30&$ＭＳ 明朝&$5&$3&$見出し&$255&$2&$true&$0&$1#0#0.5#0.25#4##7#1#2#3#4#&$0.5&$0.25&$",
+         [](const QString& r) { return tp::writeMoji(tp::readMoji(r)); }},
+        {"syamoji", "10&$20&$90&$40&$40&$ＭＳ ゴシック&$6&$斜め&$0&$3#2#&$",
+         [](const QString& r) { return tp::writeSyamoji(tp::readSyamoji(r)); }},
+        {"tagyoumoji",
+         "10&$10&$50&$30&${\\\\rtf1}$$%%&&&$true&$1&$0.5&$0&$0&$0&$0&$0.2&$5&$1&$ＭＳ 明朝&$3&$255&$80&$12&$true&$65535&$true&$0&$"
+         "0.3&$0&$0&$0#0#0#0#0#1#2#3#4#5#&$",
+         [](const QString& r) { return tp::writeTagyoumoji(tp::readTagyoumoji(r)); }},
+        {"rectangle", "1&$2&$30&$20&$0.5&$2&$255&$65280&$0#false&$0.1&$2&$3&$A#3#0#7#&$",
+         [](const QString& r) { return tp::writeRectangle(tp::readRectangle(r)); }},
+        {"ellipse", "1&$2&$30&$20&$0.5&$255&$65280&$0&$0.1&$0.5#4#&$",
+         [](const QString& r) { return tp::writeEllipse(tp::readEllipse(r)); }},
+        {"hyou", "0&$0&$60&$20&$2&$3&$0.2$#&0.3$#&0.5$#&$0.5$#&0.5$#&$0&$0&$0.5&$0.2&$4&$ＭＳ 明朝#5#&$a$%#b$%#c$%#d$%#e$%#f$%#&$",
+         [](const QString& r) { return tp::writeHyou(tp::readHyou(r)); }},
+        {"gazou", "5&$6&$30&$1.5&$0&$40&$photo.jpg(\\\"12&$false&$true&$false&$true&$false&$1&$2&$3&$4&$5&$6&$7&$false&$"
+                  "true&$false&$10&$0&$true#1.5#2#1.5#2#0#&$",
+         [](const QString& r) { return tp::writeGazou(tp::readGazou(r, nullptr)); }},
+        {"polygon", "2&$0&$0&$0&$0&$0&$0&$0&$true&$false&$0&$0&$10&$0&$0&$0&$5&$5&$10&$false&$true&$3&$0&$0.3&$255&$65280&$1&$"
+                    "true#1#0.5#0#0#0#0#0#1#2#0#0.1#2#9#&$",
+         [](const QString& r) { return tp::writePolygon(tp::readPolygon(r, nullptr)); }},
+        {"arc", "50&$50&$60&$50&$40&$50&$50&$40&$10&$0&$0.5#3#&$", [](const QString& r) { return tp::writeArc(tp::readArc(r)); }},
+        {"line", "10&$20.5&$110&$20.5&$255&$0.35&$5&$5&$0&$0&$0&$0&$true&$false&$3&$30#2#&$",
+         [](const QString& r) { return tp::writeLine(tp::readLine(r)); }},
+    };
+    for (const RoundTrip& c : cases) EXPECT_EQ(c.readWrite(c.record), c.record) << c.name;
+}
+
+TEST(TemplateObjects, ShortFormsOfTheLastFields) {
+    const QString moji = "10&$20&$30&$f&$5&$3&$t&$0&$0&$false&$0&$";
+    const tp::Moji m = tp::readMoji(moji + "1&$0.5&$0.25&$");
+    EXPECT_EQ(m.inputmode_index, 1);
+    EXPECT_EQ(m.dxx[2], 0.5);
+    EXPECT_EQ(m.dyy[2], 0.25);
+    const tp::Moji g = tp::readMoji(moji + "1#2#####9#####&$0.5&$0.25&$");
+    EXPECT_EQ(g.imemode_index, 2);
+    EXPECT_EQ(g.mojino_in_the_block, 9);
+    EXPECT_EQ(g.dxx[2], 0.5);  // empty third value: the first offsets are copied
+
+    const QString rect = "1&$2&$30&$20&$0.5&$2&$255&$65280&$";
+    EXPECT_TRUE(tp::readRectangle(rect + "1#true&$0&$0&$0&$A&$").flagdirect);
+    EXPECT_FALSE(tp::readRectangle(rect + "1#true#&$0&$0&$0&$A&$").flagdirect);
+    EXPECT_TRUE(tp::readRectangle(rect + "-1&$0&$0&$0&$A&$").flagdirect);
+    EXPECT_EQ(tp::readRectangle(rect + "-1&$0&$0&$0&$A&$").blockname, "A");
+
+    EXPECT_EQ(tp::readEllipse("1&$2&$3&$4&$0&$0&$0&$0&$0&$0.5&$").blockno2, 0);
+    EXPECT_EQ(tp::readSyamoji("0&$0&$0&$1&$1&$f&$1&$t&$0&$2&$").styleno, 2);
+    EXPECT_EQ(tp::readHyou("0&$0&$1&$1&$1&$1&$1$#&&$1$#&&$0&$0&$0&$0&$1&$ＭＳ 明朝&$x$%#&$").fontname, "ＭＳ 明朝");
+
+    const QString gazou = "5&$6&$30&$1&$0&$40&$photo.jpg&$%1&$false&$false&$true&$false&$0&$0&$0&$0&$0&$0&$0&$false&$true&$false&$"
+                          "0&$0&$true&$";
+    QStringList messages;
+    const tp::Gazou plain = tp::readGazou(gazou.arg("true"), &messages);
+    EXPECT_EQ(plain.kousyuno, -1);
+    EXPECT_TRUE(plain.flagdone);
+    EXPECT_EQ(plain.dxx[1], 0);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(tp::readGazou(gazou.arg("x(\\\"1"), &messages).flaghizuke);
+    EXPECT_EQ(messages, QStringList{"error #8778"});
+
+    EXPECT_THROW(tp::readMoji("10&$20&$"), plat::Error);
+}
+
+TEST(TemplateObjects, CalloutOutline) {
+    tp::Tagyoumoji t;
+    t.x1mm = 10;
+    t.y1mm = 10;
+    t.x2mm = 50;
+    t.y2mm = 30;
+    auto tail = [&](double px, double py) {
+        t.pointerxmm = px;
+        t.pointerymm = py;
+        return tp::calloutOutline(t);
+    };
+    const QPolygonF right = tail(80, 12);
+    ASSERT_EQ(right.size(), 7);
+    EXPECT_EQ(right[4], QPointF(50, 12));
+    EXPECT_EQ(right[5], QPointF(80, 12));
+    EXPECT_EQ(right[6], QPointF(50, 16));
+    EXPECT_EQ(tail(52, 12)[0], tail(52, 12)[3]);  // too near: no tail
+    EXPECT_EQ(tail(60, 40)[5], QPointF(60, 40));
+    EXPECT_EQ(tail(60, 40)[4].y(), 30);  // bottom side
+    EXPECT_EQ(tail(65, 40)[4].x(), 50);  // right side
+    t.x2mm = 30;
+    const QPolygonF top = tail(12, -20);
+    EXPECT_NEAR(top[4].x(), 10 + 20 * 4 / 30.0, 1e-9);
+    EXPECT_NEAR(top[6].x(), 10 + 20 * 12 / 30.0, 1e-9);
+
+    tp::View view;
+    t.pointerxmm = 0;
+    t.active = true;
+    view.tagyoumojis = {t};
+    EXPECT_EQ(tp::findTagyoumojiAt(view, 30, 30), 1);  // border included; 0 counts as no pointer
+    EXPECT_EQ(tp::findTagyoumojiAt(view, 31, 30), 0);
+}
+
+TEST(TemplateObjects, RotatePointTurnsCounterClockwiseOnTheScreen) {
+    const QPointF p = tp::rotatePoint(90, QPointF(20, 10), QPointF(10, 10));
+    EXPECT_NEAR(p.x(), 10, 1e-9);
+    EXPECT_NEAR(p.y(), 0, 1e-9);
+    EXPECT_EQ(tp::rotatePoint(30, QPointF(3, 4), QPointF(3, 4)), QPointF(3, 4));
+}
+
+// A stored text typed into a box, in the form template pages keep.
+QString boxText(const QString& typed) {
+    QTextDocument doc;
+    QFont f(QStringLiteral("IPAGothic"));
+    f.setPointSize(20);
+    doc.setDefaultFont(f);
+    QTextCursor c(&doc);
+    QTextCharFormat red;
+    red.setForeground(QColor(200, 0, 0));
+    red.setFontWeight(QFont::Bold);
+    c.insertText(typed, red);
+    return rtf::toTemplatePageText(rtf::writeStored(doc));
+}
+
+TEST(TemplateObjects, TypedControlCharactersComeBackAsTyped) {
+    const QString typed = QStringLiteral("C:\\作業\\par {x} \\\\");
+    const rtf::RunDocument doc = rtf::readRuns(boxText(typed), rtf::Dialect::TemplatePage);
+    QString back;
+    for (const rtf::Run& r : doc.runs) back += r.astring;
+    EXPECT_EQ(back, typed);
+}
+
+int inkPixels(const QImage& im, const QRect& r, QRgb paper = qRgb(255, 255, 255)) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) n += im.pixel(x, y) != paper;
+    return n;
+}
+
+tp::View sampleView() {
+    tp::View v;
+    v.pagewidthmm = 200;
+    v.pageheightmm = 100;
+    tp::Moji m;
+    m.leftmm = 10;
+    m.topmm = 10;
+    m.widthmm = 60;
+    m.fontsizemm = 8;
+    m.fontname = QStringLiteral("ＭＳ 明朝");
+    m.text = QStringLiteral("一行文字テキスト");
+    m.mode = 3;
+    m.active = true;
+    v.mojis.push_back(m);
+    tp::Syamoji s;
+    s.leftmm = 100;
+    s.topmm = 40;
+    s.kakudo = 30;
+    s.widthmm = 50;
+    s.fontsizemm = 7;
+    s.fontname = QStringLiteral("ＭＳ ゴシック");
+    s.text = QStringLiteral("斜めの文字");
+    s.color = 0xFF0000;
+    s.active = true;
+    v.syamojis.push_back(s);
+    tp::Tagyoumoji t;
+    t.x1mm = 10;
+    t.y1mm = 30;
+    t.x2mm = 70;
+    t.y2mm = 60;
+    t.pointerxmm = 90;
+    t.pointerymm = 80;
+    t.flagshowwaku = true;
+    t.wakuwidthmm = 0.5;
+    t.flagshowhaikei = true;
+    t.haikeicolor = 0xDDFFFF;
+    t.flagunderline = true;
+    t.jissen[1] = 1;
+    t.kuuhaku[1] = 1;
+    t.linewidthmm = 0.2;
+    t.spacemm = 8;
+    t.spacemm2 = 1;
+    t.underlinecolor = 0x888888;
+    t.mojiretu = boxText(QStringLiteral("吹き出しの中の文字です。長い文は箱の幅で折り返します。"));
+    t.active = true;
+    v.tagyoumojis.push_back(t);
+    tp::Rectangle r;
+    r.x1mm = 120;
+    r.y1mm = 5;
+    r.x2mm = 190;
+    r.y2mm = 25;
+    r.wakuwidthmm = 0.6;
+    r.marumi = 4;
+    r.linecolor = 0x008000;
+    r.brushcolor = 0xCCFFCC;
+    r.active = true;
+    v.rectangles.push_back(r);
+    tp::Ellipse e;
+    e.x1mm = 150;
+    e.y1mm = 60;
+    e.x2mm = 190;
+    e.y2mm = 90;
+    e.wakuwidthmm = 0.5;
+    e.brushcolor = 0xFFCCCC;
+    e.active = true;
+    v.ellipses.push_back(e);
+    tp::Hyou h;
+    h.x1mm = 80;
+    h.y1mm = 70;
+    h.x2mm = 140;
+    h.y2mm = 90;
+    h.gyousuu = 2;
+    h.retusuu = 3;
+    h.rcolwidths = QStringLiteral("0.2$#&0.3$#&0.5$#&");
+    h.rrowheights = QStringLiteral("0.5$#&0.5$#&");
+    h.wakumm = 0.5;
+    h.senmm = 0.2;
+    h.mojisizemm = 4;
+    h.fontname = QStringLiteral("ＭＳ 明朝");
+    h.mojigun = QStringLiteral("工種$%#種別$%#とても長い細別の名前$%#1$%#2$%#3$%#");
+    h.active = true;
+    v.hyous.push_back(h);
+    return v;
+}
+
+TEST(TemplateObjects, EveryKindDrawsItsInk) {
+    tp::View v = sampleView();
+    QImage im(1000, 500, QImage::Format_RGB32);
+    v.fit(im.width(), im.height());
+    ASSERT_DOUBLE_EQ(v.dotpermm, 5);
+    {
+        QPainter p(&im);
+        tp::drawPage(p, v);
+    }
+    const QString out = QString::fromUtf8(qgetenv("TPAGE_RENDER_DIR"));
+    if (!out.isEmpty()) im.save(out + "/objects.png");
+    auto px = [&](double x, double y) { return v.mmToView(x, y); };
+    EXPECT_GT(inkPixels(im, QRect(px(10, 10), px(70, 18))), 500);                 // one-line text
+    EXPECT_EQ(im.pixel(px(10.4, 55)), qRgb(0xff, 0xff, 0xdd));                  // box background
+    EXPECT_GT(inkPixels(im, QRect(px(11, 31), px(69, 46)), qRgb(0xff, 0xff, 0xdd)), 300);  // rich text
+    EXPECT_NE(im.pixel(px(89.6, 79.6)), qRgb(255, 255, 255));                     // callout tip
+    EXPECT_EQ(im.pixel(px(155, 15)), qRgb(0xcc, 0xff, 0xcc));                    // rectangle fill
+    EXPECT_EQ(im.pixel(px(170, 75)), qRgb(0xcc, 0xcc, 0xff));                    // ellipse fill
+    EXPECT_EQ(im.pixel(px(92, 80)), qRgb(0, 0, 0));                              // table's inner rule
+    EXPECT_GT(inkPixels(im, QRect(px(110, 30), px(150, 45))), 200);               // slanted text, turned up
+    EXPECT_EQ(v.syamojis[0].widthmmhyouji, 50);
+    EXPECT_TRUE(v.messages.isEmpty()) << v.messages.join(',').toStdString();
+}
+
+TEST(TemplateObjects, DrawsIntoPdf) {
+    testsupport::TempDir dir;
+    tp::View v = sampleView();
+    {
+        QPdfWriter pdf(dir.file("page.pdf"));
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageOrientation(QPageLayout::Landscape);
+        pdf.setResolution(300);
+        QPainter p(&pdf);
+        v.fit(p.device()->width(), p.device()->height());
+        tp::drawPage(p, v);
+    }
+    EXPECT_GT(QFileInfo(dir.file("page.pdf")).size(), 2000);
+    const QString out = QString::fromUtf8(qgetenv("TPAGE_RENDER_DIR"));
+    if (!out.isEmpty()) QFile::copy(dir.file("page.pdf"), out + "/objects.pdf");
+}
+
+TEST(TemplateObjects, DegenerateShapesDrawNothingAndEnd) {
+    tp::View v;
+    v.pagewidthmm = v.pageheightmm = 100;
+    tp::Tagyoumoji t;
+    t.x1mm = 10;
+    t.y1mm = 10;
+    t.x2mm = 10.5;  // narrower than one character
+    t.y2mm = 40;
+    t.flagunderline = true;
+    t.jissen[1] = 1;
+    t.spacemm = 0;  // no pitch
+    t.mojiretu = boxText(QStringLiteral("文字"));
+    t.active = true;
+    v.tagyoumojis = {t};
+    tp::Ellipse flat;
+    flat.x1mm = 10;
+    flat.x2mm = 50;
+    flat.y1mm = flat.y2mm = 70;
+    flat.active = true;
+    v.ellipses = {flat};
+    QImage im(200, 200, QImage::Format_RGB32);
+    v.fit(200, 200);
+    QPainter p(&im);
+    EXPECT_NO_THROW(tp::drawPage(p, v));
+    tp::Box b{10, 70, 50, 70, 0, 0.3, 0, 0, 0};
+    EXPECT_EQ(tp::ellipseToPolygon(b).p.size(), 16u);
+}
+
+TEST(TemplateObjects, CopyBufferTurnsTextsAndBoxes) {
+    tp::View v = sampleView();
+    tp::CopyBuffer buffer;
+    *buffer.copyList(tp::kCopyMojis) = QStringList{"1"};
+    *buffer.copyList(tp::kCopyRectangles) = QStringList{"1"};
+    buffer.copyPageObjects(v);
+    EXPECT_EQ(buffer.centre, QPointF(100, 15));
+    EXPECT_EQ(buffer.width, 180);
+    buffer.rotateScale(0.005, 2);
+    EXPECT_EQ(buffer.mojis.size(), 1u);
+    EXPECT_EQ(buffer.mojis[0].fontsizemm, 16);
+    ASSERT_EQ(buffer.polygons.size(), 1u);
+    EXPECT_TRUE(buffer.rectangles.empty());
+    EXPECT_EQ(buffer.polygons[0].p.size(), 8u);
+
+    buffer.copyPageObjects(v);
+    buffer.rotateScale(0.02, 1);
+    EXPECT_TRUE(buffer.mojis.empty());
+    ASSERT_EQ(buffer.syamojis.size(), 1u);
+    EXPECT_NEAR(buffer.syamojis[0].kakudo, -1.1459, 1e-3);
+    EXPECT_EQ(buffer.syamojis[0].text, v.mojis[0].text);
+    EXPECT_EQ(buffer.copyList(0), nullptr);
+    EXPECT_EQ(buffer.copyList(11), nullptr);
+}
+
+TEST(TemplatePage, WrittenPageReadsBackTheSame) {
+    tp::View v = sampleView();
+    tp::Line l;
+    l.line.endxmm = 10;
+    l.line.jissen[1] = 1;
+    l.line.active = true;
+    v.lines = {l};
+    const QString line = tp::writeDrawingPage(v, QStringLiteral("名前"));
+    tp::View back;
+    tp::readDrawingPage(back, line, true);
+    EXPECT_TRUE(back.messages.isEmpty());
+    EXPECT_EQ(back.mojis.size(), 1u);
+    EXPECT_EQ(back.hyous[0].mojigun, v.hyous[0].mojigun);
+    EXPECT_EQ(back.tagyoumojis[0].mojiretu, v.tagyoumojis[0].mojiretu);
+    EXPECT_EQ(tp::writeDrawingPage(back, QStringLiteral("名前")), line);
+}
+
+}  // namespace
