@@ -205,6 +205,11 @@ int findTagyoumojiAt(const View& view, double x, double y) {
     return 0;
 }
 
+Qt::CursorShape cursorOverTagyoumoji(const View& view, int px, int py) {
+    const QPointF mm = view.viewToMm(px, py);
+    return findTagyoumojiAt(view, mm.x(), mm.y()) > 0 ? Qt::SizeAllCursor : Qt::ArrowCursor;
+}
+
 namespace {
 
 void drawRuledLine(QPainter& p, const View& view, const Tagyoumoji& t, double y) {

@@ -19,6 +19,8 @@ void drawSyamoji(QPainter& p, const View& view, Syamoji& s, int frameColor, int 
 QPolygonF calloutOutline(const Tagyoumoji& t);
 // Slot (from 1) of the first active box without pointer holding the point, borders included; 0 when none.
 int findTagyoumojiAt(const View& view, double xmm, double ymm);
+// The cursor over a pixel of the page image: the four-way move cursor over a box without pointer.
+Qt::CursorShape cursorOverTagyoumoji(const View& view, int px, int py);
 // Frame, background, ruled lines and rich text of a box.
 void drawTagyoumoji(QPainter& p, View& view, const Tagyoumoji& t, bool highlight);
 

@@ -136,6 +136,45 @@ QPolygonF polygonOutline(const Polygon& g) {
     return out;
 }
 
+namespace {
+
+double normalised(double a) {
+    while (a < 0) a += 360;
+    while (a >= 360) a -= 360;
+    return a;
+}
+
+// Ticks across the outline at every vertex and at the middle of every arc edge.
+void drawVertexMarks(QPainter& p, const View& view, const Polygon& g) {
+    const int n = int(g.p.size());
+    const double reach = view.penWidth(g.linewidth) + 5;
+    p.setPen(QPen(wincolor(0xDDDDFF), 1));
+    auto tick = [&](double xmm, double ymm, double deg) {
+        const QPoint c = view.mmToView(xmm, ymm);
+        const double a = deg * kPi / 180;
+        const QPoint d(int(plat::delphi::round(std::cos(a) * reach)), int(plat::delphi::round(std::sin(a) * reach)));
+        p.drawLine(c - d, c + d);
+    };
+    // Normal of the edge arriving at vertex i.
+    auto normal = [&](int i, const Vertex& at) {
+        const Vertex& v = g.p[size_t(i)];
+        const Vertex& prev = g.p[size_t(i == 0 ? n - 1 : i - 1)];
+        if (v.flagline) return normalised(lineAngle(prev.xx, prev.yy, v.xx, v.yy) - 90);
+        return normalised(lineAngle(v.xc, v.yc, at.xx, at.yy) + (v.flaghantokei ? 180 : 0));
+    };
+    for (int i = 0; i < n; ++i) {
+        const Vertex& v = g.p[size_t(i)];
+        const double arriving = normal(i, v);
+        const double departing = normal((i + 1) % n, v);
+        double d = departing - arriving;
+        if (d < 0) d += 360;
+        tick(v.xx, v.yy, departing - d / 2);
+        if (!v.flagline) tick(v.xm, v.ym, lineAngle(v.xc, v.yc, v.xm, v.ym));
+    }
+}
+
+}  // namespace
+
 void drawPolygon(QPainter& p, const View& view, const Polygon& g, bool highlight) {
     if (!g.active && !highlight) return;
     p.save();
@@ -153,6 +192,9 @@ void drawPolygon(QPainter& p, const View& view, const Polygon& g, bool highlight
     QPolygon px;
     for (const QPointF& pt : polygonOutline(g)) px << view.mmToView(pt.x(), pt.y());
     p.drawPolygon(px);
+    if (!highlight && g.brushstyleno >= 2 && g.brushstyleno <= 7) view.messages << QStringLiteral("この部分はプログラム未作成");
+    p.setBrush(Qt::NoBrush);
+    if (g.flagmyedit && (view.number == 1 || view.number == 2)) drawVertexMarks(p, view, g);
     p.restore();
 }
 

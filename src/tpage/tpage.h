@@ -68,7 +68,7 @@ struct View {
     std::vector<Ellipse> ellipses;
     std::vector<Hyou> hyous;
     std::vector<Gazou> gazous;
-    QStringList messages;  // guard messages of reading and drawing
+    mutable QStringList messages;  // guard messages of reading and drawing
     int number = 0;        // views 1 and 2 show edit marks
     bool editmarksHidden = false;
     double screendpi = 96;  // text sizes are reckoned at this resolution

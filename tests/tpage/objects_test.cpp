@@ -357,3 +357,37 @@ TEST(TemplatePage, WrittenPageReadsBackTheSame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TemplatePolygon, HatchStylesAndVertexMarks) {
+    tp::View v;
+    v.pagewidthmm = v.pageheightmm = 40;
+    QImage im(200, 200, QImage::Format_RGB32);
+    im.fill(Qt::white);
+    v.fit(200, 200);
+    tp::Box b{10, 10, 30, 30, 0, 0.2, 0, 0xFF0000, 3};
+    tp::Polygon g = tp::rectangleToPolygon(b);
+    g.flagmyedit = true;
+    QPainter p(&im);
+    tp::drawPolygon(p, v, g, false);
+    EXPECT_EQ(v.messages, QStringList{"この部分はプログラム未作成"});
+    EXPECT_EQ(im.pixel(v.mmToView(20, 20)), qRgb(255, 255, 255));  // not filled
+    const QPoint corner = v.mmToView(10, 10);
+    EXPECT_EQ(im.pixel(corner - QPoint(4, 4)), qRgb(255, 255, 255));  // view 0 shows no marks
+    v.number = 1;
+    tp::drawPolygon(p, v, g, false);
+    EXPECT_EQ(im.pixel(corner - QPoint(4, 4)), qRgb(0xff, 0xdd, 0xdd));  // diagonal tick at the corner
+}
+
+TEST(TemplateObjects, CursorOverBoxesWithoutPointer) {
+    tp::View v = sampleView();
+    v.fit(1000, 500);
+    EXPECT_EQ(tp::cursorOverTagyoumoji(v, 5, 5), Qt::ArrowCursor);
+    const QPoint inside = v.mmToView(20, 40);
+    EXPECT_EQ(tp::cursorOverTagyoumoji(v, inside.x(), inside.y()), Qt::ArrowCursor);  // a callout
+    v.tagyoumojis[0].pointerxmm = -1;
+    EXPECT_EQ(tp::cursorOverTagyoumoji(v, inside.x(), inside.y()), Qt::SizeAllCursor);
+}
+
+}  // namespace
