@@ -179,8 +179,8 @@ void SplashScene::paintAll(QPainter& p) {
 
 void SplashScene::paintStep(QPainter& p) {
     p.save();
-    paintBand(p, b + 1, W / 5);
     p.setClipRect(b, b, W - 2 * b, H - 2 * b);
+    paintBand(p, b + 1, W / 5);
     for (int k = 0; k < style.sourcePolygons(); ++k) drawPolygon(p, view, view.polygons[size_t(firstCopyPolygon() - 1 + k)], false);
     for (int k = 0; k < style.sourceArcs(); ++k) {
         const Arc& a = view.arcs[size_t(firstCopyArc() - 1 + k)];

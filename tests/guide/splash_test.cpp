@@ -47,6 +47,7 @@ TEST(Splash, ClosesAfterSixtyOneTicksAndStoresTheAngle) {
 TEST(Splash, GrabShowsThePageInsideTheBevel) {
     guide::TsprashForm form({programFolder(), QString(), {}, QDate(2026, 5, 3)});
     ASSERT_TRUE(form.FormShow());
+    for (int i = 0; i < 3; ++i) form.Timer1Timer();
     form.show();
     const QImage shot = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shot.size(), QSize(530, 376));
@@ -54,6 +55,7 @@ TEST(Splash, GrabShowsThePageInsideTheBevel) {
     EXPECT_EQ(b, 4);
     EXPECT_EQ(shot.pixel(1, 1), qRgb(0xAA, 0xFF, 0xAA));        // light bevel, spring
     EXPECT_EQ(shot.pixel(528, 374), qRgb(0x00, 0x88, 0x00));    // dark bevel
+    EXPECT_EQ(shot.pixel(20, 376 - b), qRgb(0x00, 0xAA, 0x00));  // the swinging corner keeps the frame (pen)
     EXPECT_GT(colours(shot, QRect(b + 2, b + 2, 530 - 2 * b - 4, 376 - 2 * b - 4)).size(), 20);
     const QString out = QString::fromUtf8(qgetenv("TPAGE_RENDER_DIR"));
     if (!out.isEmpty()) shot.save(out + "/splashgrab.png");
