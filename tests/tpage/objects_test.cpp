@@ -391,3 +391,94 @@ TEST(TemplateObjects, CursorOverBoxesWithoutPointer) {
 }
 
 }  // namespace
+
+namespace {
+
+// Leftmost and rightmost columns holding ink.
+std::pair<int, int> inkColumns(const QImage& im) {
+    int lo = im.width(), hi = -1;
+    for (int y = 0; y < im.height(); ++y)
+        for (int x = 0; x < im.width(); ++x)
+            if (im.pixel(x, y) != qRgb(255, 255, 255)) {
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+    return {lo, hi};
+}
+
+TEST(TemplateObjects, OneLineTextModes) {
+    const struct {
+        int mode;
+        const char* text;
+        int minLeft, maxLeft, minRight, maxRight;  // ink columns; the box runs from 50 to 450
+    } cases[] = {
+        {0, "ABC", 50, 60, 80, 200},
+        {1, "ABC", 300, 420, 430, 451},
+        {2, "ABC", 150, 260, 240, 350},
+        {3, "ABC", 50, 60, 430, 451},
+        {0, "とても長い一行の文字列が箱の幅をはみ出す", 50, 60, 430, 451},
+    };
+    for (const auto& c : cases) {
+        tp::View v;
+        v.pagewidthmm = 100;
+        v.pageheightmm = 20;
+        QImage im(500, 100, QImage::Format_RGB32);
+        im.fill(Qt::white);
+        v.fit(500, 100);
+        tp::Moji m;
+        m.leftmm = 10;
+        m.topmm = 5;
+        m.widthmm = 80;
+        m.fontsizemm = 8;
+        m.fontname = QStringLiteral("ＭＳ ゴシック");
+        m.text = QString::fromUtf8(c.text);
+        m.mode = c.mode;
+        QPainter p(&im);
+        tp::drawMoji(p, v, m, 0, -1);  // drawn although not active
+        p.end();
+        const auto [left, right] = inkColumns(im);
+        EXPECT_GE(left, c.minLeft) << c.mode << c.text;
+        EXPECT_LE(left, c.maxLeft) << c.mode << c.text;
+        EXPECT_GE(right, c.minRight) << c.mode << c.text;
+        EXPECT_LE(right, c.maxRight) << c.mode << c.text;
+    }
+}
+
+TEST(TemplateObjects, ImagesFillTheirBox) {
+    testsupport::TempDir dir;
+    QImage red(80, 60, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(dir.file("red.png")));
+    tp::View v;
+    v.pagewidthmm = 100;
+    v.pageheightmm = 100;
+    v.folder = dir.path();
+    QImage im(500, 500, QImage::Format_RGB32);
+    v.fit(500, 500);
+    tp::Gazou g;
+    g.leftmm = 10;
+    g.topmm = 10;
+    g.widthmm = 40;
+    g.heightmm = 30;
+    g.filename = QStringLiteral("red.png");
+    g.flagstretch = true;
+    g.active = true;
+    tp::Gazou missing = g;
+    missing.leftmm = 60;
+    missing.filename = QStringLiteral("nothere.jpg");
+    tp::Gazou hidden = g;
+    hidden.topmm = 60;
+    hidden.active = false;
+    v.gazous = {g, missing, hidden};
+    QPainter p(&im);
+    tp::drawPageBase(p, v, false);
+    p.end();
+    // 40 × 30 mm at 5 pixels a millimetre: 200 × 150 pixels from (50, 50).
+    EXPECT_EQ(im.pixel(50, 50), qRgb(255, 0, 0));
+    EXPECT_EQ(im.pixel(249, 199), qRgb(255, 0, 0));
+    EXPECT_EQ(im.pixel(250, 200), qRgb(255, 255, 255));
+    EXPECT_EQ(im.pixel(100, 350), qRgb(255, 255, 255));  // inactive
+    EXPECT_EQ(v.messages, QStringList{"error #1918 filename=nothere.jpg"});
+}
+
+}  // namespace
