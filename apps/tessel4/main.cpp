@@ -1,6 +1,7 @@
 #include "mainwindow/mainform.h"
 #include "mainwindow/wiring.h"
 #include "commonui/messages.h"
+#include "guide/guideauthoring.h"
 #include "platformui/application.h"
 #include "platformui/screenfit.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     plat::loadQtJapanese(app);
     t4::TmainForm w;
     t4::wire_main_program(w);
+    guide::apply_authoring_build();
     if (!w.FormCreate()) return 1;
     w.show();
     w.FormShow();
