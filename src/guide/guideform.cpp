@@ -20,6 +20,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFrame>
 #include <QTextLayout>
 
 namespace guide {
@@ -307,6 +308,10 @@ void TzguideForm::zshowguideform(int n) {
         glog(QStringLiteral("zshowguideform: unreadable text of guide %1: %2").arg(n).arg(plat::failureText(e)));
         RichEdit1->clear();
     }
+    // Room on the left for the pointer pictures.
+    QTextFrameFormat margin = RichEdit1->document()->rootFrame()->frameFormat();
+    margin.setLeftMargin(20);
+    RichEdit1->document()->rootFrame()->setFrameFormat(margin);
     release_guidebuttons();
     RichEdit1->setReadOnly(!s.authoring);
     setGeometry(place);
@@ -454,6 +459,7 @@ void TzguideForm::show_guidebuttons() {
             w->setGeometry(p.rect);
             buttons_ << w;
             w->show();
+            w->raise();
         }
     });
 }
@@ -645,6 +651,9 @@ bool TzguideForm::print_guide(QPrinter& printer) {
         }
         doc.runs = runs;
     }
+    // Lines longer than the paper are broken at its printable width (170 mm of A4) instead of
+    // running off the page.
+    doc.runs = rtf::breakRuns(doc.runs, rtf::boxWidthPixels(170, 96), rtf::fontMeasure(doc, 96));
     printer.setDocName(QStringLiteral("Print Out"));
     QPainter painter;
     if (!painter.begin(&printer)) {
