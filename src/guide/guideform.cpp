@@ -159,10 +159,8 @@ TzguideForm::TzguideForm(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Windo
     linkButton2 = new QPushButton(QStringLiteral("link"), this);
     linkButton2->setObjectName(QStringLiteral("linkButton2"));
     linkButton2->resize(36, 20);
-    guideButton->setDefault(false);
-    guideButton->setAutoDefault(false);
-    guideButton2->setAutoDefault(false);
-    printButton->setAutoDefault(false);
+    // Enter in the text must not press a button (the do-not-show button least of all).
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
     connect(guideButton, &QPushButton::clicked, this, [this] { guideButtonClick(); });
     connect(guideButton2, &QPushButton::clicked, this, [this] { guideButton2Click(); });
@@ -199,6 +197,11 @@ void TzguideForm::zshowguideform(int n) {
         return;
     }
     if (s.authoring) {
+        if (s.zcno > kCourseCapacity) {
+            // The file holds 300 courses; more could not be read back.
+            notice(QStringLiteral("error #3333-4"));
+            return;
+        }
         s.table.ensure(s.zcno, n);
     } else if (!s.table.has(s.zcno, n)) {
         // Outside authoring a missing guide is not made up: nothing shows.

@@ -101,7 +101,8 @@ bool delete_guide(GuideTable& t, int course, int n, const QString& pageFolder, Q
 }
 
 bool copy_guide(GuideTable& t, int fromCourse, int fromGuide, int toCourse, int toGuide, QString* message) {
-    if (toCourse <= 0 || toGuide <= 0 || toCourse > kMaxShowCourse || toGuide > 200) {
+    // Courses past the table's capacity could not be read back from the file.
+    if (toCourse <= 0 || toGuide <= 0 || toCourse > kCourseCapacity || toGuide > 200) {
         if (message) *message = QStringLiteral("error #3923-3");
         return false;
     }
@@ -113,7 +114,7 @@ bool copy_guide(GuideTable& t, int fromCourse, int fromGuide, int toCourse, int 
 }
 
 bool copy_course(GuideTable& t, int from, int to, bool move, QString* message) {
-    if (to < 1 || to > kMaxShowCourse) {
+    if (to < 1 || to > kCourseCapacity) {
         if (message) *message = QStringLiteral("error #3223");
         return false;
     }

@@ -92,6 +92,9 @@ TEST_F(GuideAuthoringTest, CopyingACourseOntoItselfKeepsItsGuides) {
     QString msg;
     EXPECT_FALSE(copy_course(t, 12, 400, false, &msg));
     EXPECT_EQ(msg, "error #3223");
+    // Nor past the 300 courses the file can hold.
+    EXPECT_FALSE(copy_course(t, 12, 301, false, &msg));
+    EXPECT_TRUE(copy_course(t, 12, 300, false, &msg));
     EXPECT_TRUE(copy_guide(t, 12, 2, 20, 3));
     EXPECT_EQ(t.field(20, 3, Text), "2");
     EXPECT_FALSE(copy_guide(t, 12, 2, 20, 201, &msg));
