@@ -5,6 +5,7 @@
 #include "mainwindow/mainhooks.h"
 #include "mainwindow/wiring.h"
 #include "commonui/messages.h"
+#include "guide/guideauthoring.h"
 #include "platformui/application.h"
 #include "platformui/screenfit.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     t4::main_subsystems().show_splash = [](QWidget* parent) {
         guide::show_splash(parent, {t4::exefolder, t4::settingsfilename, [](const QString& s) { t4::append_log(s); }, {}});
     };
+    guide::apply_authoring_build();
     if (!w.FormCreate()) return 1;
     w.show();
     w.FormShow();

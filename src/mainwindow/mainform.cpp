@@ -23,7 +23,10 @@
 #include "common/textutil.h"
 #include "entry/deliveryrecords.h"
 #include "entryscreens/corinscodes.h"
+#include "entryscreens/indexcform.h"
 #include "entryscreens/indexdatasource.h"
+#include "entryscreens/indexdform.h"
+#include "guide/guideservice.h"
 #include "inputassist/engine.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/gokumaster.h"
@@ -382,6 +385,19 @@ void TmainForm::buildMenus() {
     });
     guidePopupMenu->addAction(QStringLiteral("今後すべてのオペレーションガイドを表示しない"), this,
                               [this] { zguidedisplay_non_entity(); });
+    // The question-and-answer courses of the guide file, one a topic.
+    QMenu* qa = guidePopupMenu->addMenu(QStringLiteral("よくある質問（Ｑ＆Ａ）"));
+    const QString topics[] = {QStringLiteral("電子成果品のフォルダー構成"), QStringLiteral("写真の分類"),
+                              QStringLiteral("メディアへの分割"), QStringLiteral("提出前のチェック"),
+                              QStringLiteral("ビューワでの確認")};
+    for (int i = 0; i < 5; ++i) {
+        qa->addAction(topics[i], this, [i] {
+            sub_zclose_guide_on_enter(3002);
+            guide::guide_state().zcno = 2 + i;
+            guide::guide_state().zguideno = 0;
+            guide::zshow_course_guide(3002, 1);
+        });
+    }
     hojyoPopupMenu = new QMenu(this);
     hojyoPopupMenu->addAction(QStringLiteral("ユーザーサポート"), this, [this] {
         show_supportdlg(kVersionLabel, current_osname(), this);
@@ -1077,10 +1093,12 @@ void TmainForm::kankyoubtnClick() {
 
 void TmainForm::zguidedisplay_entity() {
     currentsettings.zguide_noshow_flags = write_all_notices_on();
+    guide::set_noshow_flags(currentsettings.zguide_noshow_flags);
 }
 
 void TmainForm::zguidedisplay_non_entity() {
     currentsettings.zguide_noshow_flags = write_all_blinks_off();
+    guide::set_noshow_flags(currentsettings.zguide_noshow_flags);
     photobtn_tenmetutimerc->stop();
     photobtn_tenmetutimerg->stop();
 }
@@ -1092,7 +1110,13 @@ void TmainForm::blinkTick(TMakatiButton* b) {
 void TmainForm::autobackupTimerTimer() {
     if (closingflag) return;
     clock.tick();
-    if (!ledger->flagsinhousiki || subformflag) return;
+    const bool closing = guide::deferred_running(guide::Deferred::Close);
+    if (kijyunkind != 4 && !closing) {
+        if (auto* c = Txml_indexcForm::current(); c && c->isVisible() && c->flagzg110done) sub_zshow_guide_once(118);
+        if (auto* d = Txml_indexdForm::current(); d && d->isVisible() && d->flagzg130done) sub_zshow_guide_once(138);
+    }
+    if (!ledger->flagsinhousiki || subformflag || closing || guide::deferred_running(guide::Deferred::Close2)) return;
+    if (guide::guide_hooks().fileSelectionVisible && guide::guide_hooks().fileSelectionVisible()) return;
     if (ledger->photomodeflag) {
         photoModePrompts();
         return;

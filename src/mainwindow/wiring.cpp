@@ -7,6 +7,7 @@
 #include "common/mainsettings.h"
 #include "deliveryui/photoexchange.h"
 #include "mainwindow/gamenstyle.h"
+#include "mainwindow/guidewiring.h"
 #include "mainwindow/launchers.h"
 #include "mainwindow/sansyoudlg.h"
 #include "commonui/printlines.h"
@@ -299,8 +300,6 @@ void wire_main_photoin_hooks(TmainForm& w) {
     h.zclose_guide_on_enter = sub_zclose_guide_on_enter;
     h.zis_guideform_visible = sub_zis_guideform_visible;
     h.zguideno = [] { return main_subsystems().zguideno ? main_subsystems().zguideno() : 0; };
-    // No operation-guide windows in this build.
-    h.guideWindow = [] { return static_cast<QWidget*>(nullptr); };
     h.printstringlist = [&w](const QStringList& lines, int starty) { printstringlist(lines, starty, &w); };
     h.pickFolder = [&w](QWidget* parent, const QString& start, QString& chosen) {
         TsansyouDlg dlg(parent ? parent : &w);
@@ -429,6 +428,7 @@ void wire_main_program(TmainForm& w) {
     wire_index_screens(w);
     wire_input_assistance(w);
     install_delivery_creation(w);
+    wire_guides(w);
 }
 
 }  // namespace t4

@@ -1,0 +1,692 @@
+#include "guide/guideform.h"
+
+#include "commonui/makatibutton.h"
+#include "guide/guidemake.h"
+#include "guide/guideservice.h"
+#include "platform/errorchain.h"
+#include "richtext/runlayout.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextFrame>
+#include <QTextLayout>
+
+namespace guide {
+
+namespace {
+
+QColor windowsColor(unsigned bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+GuideState& S() { return guide_state(); }
+
+void notice(const QString& text) {
+    if (guide_hooks().info) guide_hooks().info(text);
+    else glog(QStringLiteral("guide notice: ") + text);
+}
+
+// The sizeno a 10-point "ＭＳ 明朝" text gets when stored.
+int measureBaseSize() {
+    QTextDocument doc;
+    doc.setDefaultFont(QFont(QStringLiteral("ＭＳ 明朝"), 10));
+    doc.setPlainText(QStringLiteral("1"));
+    try {
+        const rtf::RunDocument runs = rtf::readRuns(rtf::writeStored(doc));
+        for (const rtf::Run& r : runs.runs)
+            if (r.sizeno > 0) return r.sizeno;
+    } catch (const std::exception&) {
+    }
+    return 20;
+}
+
+bool isLinkFormat(const QTextCharFormat& f) { return f.fontWeight() >= QFont::Bold && f.fontUnderline(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- pointer windows
+
+TzguidebuttonForm::TzguidebuttonForm(int index, const QString& imagePath, QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+      index_(index), path_(imagePath) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setObjectName(QStringLiteral("zguidebuttonForm%1").arg(index));
+    if (QFileInfo::exists(path_) && image_.load(path_))
+        glog(QStringLiteral("zzzz#1 exist currentguidebuttonimageeee=") + path_);
+    else
+        glog(QStringLiteral("zzzz#1 not exist currentguidebuttonimageeee=") + path_);
+}
+
+void TzguidebuttonForm::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    if (!image_.isNull()) p.drawImage(rect(), image_);
+}
+
+void TzguidebuttonForm::mousePressEvent(QMouseEvent* e) {
+    if (!S().authoring) return;
+    pressed_ = true;
+    pressAt_ = e->globalPosition().toPoint();
+}
+
+void TzguidebuttonForm::mouseReleaseEvent(QMouseEvent* e) {
+    if (!S().authoring || !pressed_) return;
+    pressed_ = false;
+    const QPoint d = e->globalPosition().toPoint() - pressAt_;
+    if (d.isNull()) return;
+    move(pos() + d);
+    moved_ = true;
+}
+
+QVector<PointerPlace> pointer_places(const QStringList& f, const QPoint& guideTopLeft, int frame,
+                                     const std::function<int(int line)>& lineTop, const QString& exefolder) {
+    QVector<PointerPlace> out;
+    for (int n = 1; n <= kPointerCount; ++n) {
+        const QString image = f.value(pointerField(n, 0));
+        if (image.isEmpty()) continue;
+        PointerPlace p;
+        p.index = n;
+        p.image = exefolder + QLatin1Char('/') + kPointerFolder + QLatin1Char('/') + image;
+        const QString left = f.value(pointerField(n, 1));
+        if (!left.isEmpty()) {
+            const int x = left.toInt() + frame + guideTopLeft.x();
+            const int y = lineTop(f.value(pointerField(n, 2)).toInt()) - 1;
+            p.rect = QRect(x, y, f.value(pointerField(n, 3)).toInt(), f.value(pointerField(n, 4)).toInt());
+        } else {
+            p.rect = QRect(guideTopLeft.x() + 10 * n, guideTopLeft.y() + 10 * n, 11, 11);
+        }
+        out << p;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- guide window
+
+TzguideForm::TzguideForm(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("zguideForm"));
+    setWindowTitle(QStringLiteral("オペレーションガイド"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+
+    topButton = new t4::TMakatiButton(this);
+    topButton->setObjectName(QStringLiteral("topButton"));
+    QFont bold = topButton->font();
+    bold.setBold(true);
+    topButton->setFont(bold);
+    topButton->hide();
+
+    RichEdit1 = new QTextEdit(this);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RichEdit1->setReadOnly(true);
+    RichEdit1->viewport()->installEventFilter(this);
+    RichEdit1->viewport()->setMouseTracking(true);
+    RichEdit1->document()->setDefaultFont(QFont(QStringLiteral("ＭＳ 明朝"), 10));
+
+    lowerPanel = new QWidget(this);
+    lowerPanel->setObjectName(QStringLiteral("lowerPanel"));
+    guideButton = new QPushButton(lowerPanel);
+    guideButton->setObjectName(QStringLiteral("guideButton"));
+    guideButton->resize(90, 25);
+    guideButton2 = new QPushButton(lowerPanel);
+    guideButton2->setObjectName(QStringLiteral("guideButton2"));
+    guideButton2->resize(90, 25);
+    printButton = new QPushButton(QStringLiteral("印刷"), lowerPanel);
+    printButton->setObjectName(QStringLiteral("printButton"));
+    printButton->resize(50, 25);
+    guidebutton0 = new t4::TMakatiButton(lowerPanel);
+    guidebutton0->setObjectName(QStringLiteral("guidebutton0"));
+    guidebutton0->setCaptionLines({QStringLiteral("今後このガイドは"), QStringLiteral("表示しない")});
+    guidebutton0->resize(104, 33);
+    linkButton = new QPushButton(QStringLiteral("ﾘﾝｸ"), lowerPanel);
+    linkButton->setObjectName(QStringLiteral("linkButton"));
+    linkButton->resize(36, 25);
+    titleButton = new QPushButton(QStringLiteral("ﾀｲﾄ"), lowerPanel);
+    titleButton->setObjectName(QStringLiteral("titleButton"));
+    titleButton->resize(36, 25);
+    printButton2 = new QPushButton(QStringLiteral("印刷"), this);
+    printButton2->setObjectName(QStringLiteral("printButton2"));
+    printButton2->resize(40, 20);
+    linkButton2 = new QPushButton(QStringLiteral("link"), this);
+    linkButton2->setObjectName(QStringLiteral("linkButton2"));
+    linkButton2->resize(36, 20);
+    // Enter in the text must not press a button (the do-not-show button least of all).
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+
+    connect(guideButton, &QPushButton::clicked, this, [this] { guideButtonClick(); });
+    connect(guideButton2, &QPushButton::clicked, this, [this] { guideButton2Click(); });
+    connect(guidebutton0, &QPushButton::clicked, this, [this] { guidebutton0Click(); });
+    connect(printButton, &QPushButton::clicked, this, [this] { printButtonClick(); });
+    connect(printButton2, &QPushButton::clicked, this, [this] { printButtonClick(); });
+    connect(linkButton, &QPushButton::clicked, this, [this] { authoring_mark_link(this); });
+    connect(linkButton2, &QPushButton::clicked, this, [this] { authoring_mark_link(this); });
+    connect(titleButton, &QPushButton::pressed, this, [this] { authoring_mark_title(this); });
+
+    showTimer.setInterval(300);
+    showTimer.setSingleShot(true);
+    connect(&showTimer, &QTimer::timeout, this, [this] { show_guidebuttons(); });
+    itiTimer.setInterval(1000);
+    connect(&itiTimer, &QTimer::timeout, this, [this] { itiTimerTimer(); });
+    buttonreshowTimer.setInterval(1000);
+    buttonreshowTimer.setSingleShot(true);
+    itiTimer.start();
+}
+
+TzguideForm::~TzguideForm() { release_guidebuttons(); }
+
+void TzguideForm::zshowguideform(int n) {
+    GuideState& s = S();
+    if (!s.zguide_keepform) hide();
+    close_guidemakeform();
+    s.zguideno = n;
+    glog(QStringLiteral("zshowguideformmmm#1 zguideno=%1").arg(n));
+    guideno_ = n;
+    course_ = s.zcno;
+    if (s.zcno <= 0 || n <= 0) return;
+    if (s.zcno > kMaxShowCourse || n > kMaxShowGuide) {
+        notice(QStringLiteral("error #3333-4"));
+        return;
+    }
+    if (s.authoring) {
+        if (s.zcno > kCourseCapacity) {
+            // The file holds 300 courses; more could not be read back.
+            notice(QStringLiteral("error #3333-4"));
+            return;
+        }
+        s.table.ensure(s.zcno, n);
+    } else if (!s.table.has(s.zcno, n)) {
+        // Outside authoring a missing guide is not made up: nothing shows.
+        glog(QStringLiteral("zshowguideform: no guide %1 in course %2 (courses %3)")
+                 .arg(n)
+                 .arg(s.zcno)
+                 .arg(s.table.courseCount()));
+        hide();
+        return;
+    }
+    const QStringList f = s.table.fields(s.zcno, n);
+    baseSize = measureBaseSize();
+
+    bool okW = false, okH = false, okT = false, okL = false;
+    const int width = f.value(Width).toInt(&okW);
+    const int height = f.value(Height).toInt(&okH);
+    const int top = f.value(Top).toInt(&okT);
+    const int left = f.value(Left).section(QLatin1Char('+'), 0, 0).toInt(&okL);
+    if (!okW || !okH || !okT || !okL)
+        plat::fail(QStringLiteral("'%1' is not a valid integer value").arg(f.mid(1, 4).join(QLatin1Char(','))));
+
+    // Title strip of the Q&A and link windows.
+    topHeight_ = 0;
+    if (s.zcno == 2 || s.zcno == kLinkCourse) {
+        QString title;
+        if (s.zcno == kLinkCourse && !s.zguide_keepform) title = s.linkstring;
+        else if (s.zcno == kLinkCourse) title = topButton->CaptionLines().join(QString());
+        const QFontMetrics fm(topButton->font());
+        const int room = width - 50;
+        QStringList lines;
+        if (fm.horizontalAdvance(title) <= room) {
+            lines << title;
+            topHeight_ = 25;
+        } else {
+            int cut = title.size();
+            while (cut > 1 && fm.horizontalAdvance(title.left(cut)) > room) --cut;
+            QString rest = title.mid(cut);
+            while (fm.horizontalAdvance(QLatin1Char(' ') + rest) <= room) rest.prepend(QLatin1Char(' '));
+            lines << title.left(cut) << rest;
+            topHeight_ = 50;
+        }
+        topButton->setCaptionLines(lines);
+        topButton->show();
+    } else {
+        topButton->hide();
+    }
+
+    QWidget* main = parentWidget();
+    const QPoint mainTopLeft = main ? main->frameGeometry().topLeft() : QPoint(0, 0);
+    QScreen* scr = main && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+    const QSize screen = scr ? scr->geometry().size() : QSize(1024, 768);
+    const QRect place = place_guide(QPoint(left, top), QSize(width, height), mainTopLeft, screen);
+
+    QPalette pal = RichEdit1->palette();
+    const bool newer = (s.zcno >= 1 && s.zcno <= 6) || s.zcno == kLinkCourse;
+    pal.setColor(QPalette::Base, windowsColor(newer ? 0xFFF0E8 : 0xCCFFCC));
+    RichEdit1->setPalette(pal);
+
+    // Buttons and caption by course.
+    const QString nText = QString::number(n);
+    guideButton->show();
+    guideButton2->hide();
+    printButton->show();
+    guidebutton0->hide();
+    const QString buttons = f.value(Buttons);
+    if (s.zcno == 1) {
+        guideButton->setText(QStringLiteral("閉じる"));
+        if (n < 1000) guidebutton0->show();
+        setWindowTitle(QStringLiteral("ガイド　No. %1").arg(nText));
+    } else if (s.zcno >= 2 && s.zcno <= 6) {
+        guideButton->setText(QStringLiteral("戻る"));
+        setWindowTitle(QStringLiteral("Ｑ＆Ａ（解答）　  ｶﾞｲﾄﾞNo. %1").arg(nText));
+    } else if (s.zcno == kLinkCourse) {
+        if (!s.zguide_linkstack.contains(QLatin1Char('#'))) notice(QStringLiteral("error #5499"));
+        const bool deep = s.zguide_linkstack.count(QLatin1Char('#')) > 1;
+        guideButton->setText(deep ? QStringLiteral("戻る") : QStringLiteral("閉じる"));
+        setWindowTitle((deep ? QStringLiteral("リンク　No. %1") : QStringLiteral("ヘルプ　No. %1")).arg(nText));
+    } else {
+        const QString first = buttons.section(QLatin1Char('&'), 0, 0);
+        const QString second = buttons.contains(QLatin1Char('&')) ? buttons.section(QLatin1Char('&'), 1) : QString();
+        guideButton->setText(first);
+        guideButton->setVisible(!first.isEmpty());
+        guideButton2->setText(second);
+        guideButton2->setVisible(!second.isEmpty() && second.toLower() != QLatin1String("buttonedit2"));
+        setWindowTitle(QStringLiteral("旧ガイド  ｺｰｽNo. %1   ｶﾞｲﾄﾞNo. %2").arg(s.zcno).arg(nText));
+    }
+    hasPanel_ = !f.value(LowerPanel).isEmpty();
+    if (hasPanel_) {
+        panelHeight_ = 37;
+        const QString first = buttons.section(QLatin1Char('&'), 0, 0);
+        if (!first.isEmpty()) guideButton->setText(first);
+    } else {
+        panelHeight_ = 1;
+        printButton->hide();
+    }
+    lowerPanel->setVisible(hasPanel_);
+    printButton2->setVisible(!hasPanel_);
+    linkButton2->setVisible(!hasPanel_ && s.authoring);
+    linkButton->setVisible(s.authoring);
+    titleButton->setVisible(s.authoring);
+
+    // Text.
+    try {
+        if (f.value(Text).isEmpty()) RichEdit1->clear();
+        else rtf::loadStored(RichEdit1->document(), f.value(Text));
+    } catch (const std::exception& e) {
+        glog(QStringLiteral("zshowguideform: unreadable text of guide %1: %2").arg(n).arg(plat::failureText(e)));
+        RichEdit1->clear();
+    }
+    // Room on the left for the pointer pictures.
+    QTextFrameFormat margin = RichEdit1->document()->rootFrame()->frameFormat();
+    margin.setLeftMargin(20);
+    RichEdit1->document()->rootFrame()->setFrameFormat(margin);
+    release_guidebuttons();
+    RichEdit1->setReadOnly(!s.authoring);
+    setGeometry(place);
+    layoutControls();
+
+    if (s.authoring) open_guidemakeform(this);
+    if (s.zcno == 1 && n == 100 && !s.developerFolder) {
+        if (guide_hooks().execModal) guide_hooks().execModal(this);
+        else exec();
+        return;
+    }
+    show();
+}
+
+void TzguideForm::layoutControls() {
+    const int w = width(), h = height();
+    topButton->setGeometry(0, 0, w, topButton->isVisible() ? topHeight_ : 0);
+    const int top = topButton->isVisible() ? topHeight_ : 0;
+    lowerPanel->setGeometry(0, h - panelHeight_, w, panelHeight_);
+    RichEdit1->setGeometry(0, top, w, std::max(10, h - top - panelHeight_));
+    if (!hasPanel_) {
+        printButton2->move(w - printButton2->width() - 18, h - printButton2->height() - 2);
+        linkButton2->move(printButton2->x() - linkButton2->width() - 2, printButton2->y());
+        printButton2->raise();
+        linkButton2->raise();
+    }
+    placeButtons();
+}
+
+void TzguideForm::placeButtons() {
+    const int w = lowerPanel->width();
+    const int y = (37 - guideButton->height()) / 2;
+    const int y0 = (37 - guidebutton0->height()) / 2;
+    if (course_ >= 7 && course_ != kLinkCourse) {
+        if (guideButton2->isVisible()) {
+            const int x = (w - guideButton->width() - guideButton2->width() - 30) / 2;
+            guideButton2->move(x, y);
+            guideButton->move(w - x - guideButton->width(), y);
+        } else {
+            guideButton->move((w - guideButton->width()) / 2, y);
+        }
+        printButton->move(w - printButton->width() - 5, y);
+        return;
+    }
+    if (course_ == 1 && guideno_ < 1000) {
+        int x0 = 5;
+        if (S().authoring) {
+            linkButton->move(5, y);
+            titleButton->move(linkButton->geometry().right() + 3, y);
+            x0 = titleButton->geometry().right() + 3;
+        }
+        guidebutton0->move(x0, y0);
+        printButton->move(w - printButton->width() - 5, y);
+        int gx = (w - guideButton->width()) / 2;
+        if (gx < guidebutton0->geometry().right() + 10) {
+            const int l = guidebutton0->geometry().right() + 1, r = printButton->x();
+            gx = l + (r - l - guideButton->width()) / 2;
+        }
+        guideButton->move(gx, y);
+        return;
+    }
+    const int x = (w - guideButton->width() - printButton->width()) / 2;
+    guideButton->move(x, y);
+    printButton->move(guideButton->geometry().right() + 1 + x, y);
+}
+
+void TzguideForm::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    layoutControls();
+}
+
+void TzguideForm::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    flagmoving = false;
+    cpos_ = pos();
+    showTimer.start();
+}
+
+void TzguideForm::hideEvent(QHideEvent* e) {
+    showTimer.stop();
+    buttonreshowTimer.stop();
+    release_guidebuttons();
+    QDialog::hideEvent(e);
+}
+
+void TzguideForm::closeEvent(QCloseEvent* e) {
+    if (S().authoring) authoring_store_text(this);
+    QDialog::closeEvent(e);
+}
+
+void TzguideForm::itiTimerTimer() {
+    if (!isVisible()) return;
+    if (pos() != cpos_) {
+        cpos_ = pos();
+        buttonreshowTimer.start();
+        flagmoving = true;
+        release_guidebuttons();
+    } else if (flagmoving && !buttonreshowTimer.isActive()) {
+        show_guidebuttons();
+        flagmoving = false;
+    }
+}
+
+int TzguideForm::GetScreenY(int n) const {
+    int seen = 0;
+    const QTextDocument* doc = RichEdit1->document();
+    const int scroll = RichEdit1->verticalScrollBar()->value();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QTextLayout* l = b.layout();
+        const QRectF br = doc->documentLayout()->blockBoundingRect(b);
+        for (int i = 0; l && i < l->lineCount(); ++i) {
+            if (++seen >= n) {
+                const int y = int(br.top() + l->lineAt(i).y()) - scroll;
+                return RichEdit1->viewport()->mapToGlobal(QPoint(0, y)).y();
+            }
+        }
+    }
+    return -1;
+}
+
+int TzguideForm::zGetgyouno(int screenY) const {
+    int best = 1, bestd = INT_MAX;
+    for (int n = 1; n <= 200; ++n) {
+        const int y = GetScreenY(n);
+        if (y < 0) break;
+        if (std::abs(y - screenY) < bestd) {
+            bestd = std::abs(y - screenY);
+            best = n;
+        }
+    }
+    return best;
+}
+
+QString TzguideForm::storedText() const { return rtf::writeStored(*RichEdit1->document()); }
+
+void TzguideForm::show_guidebuttons() {
+    plat::guarded(10647, [&] {
+        release_guidebuttons();
+        if (!isVisible() || guideno_ < 1) return;
+        const QStringList f = S().table.fields(course_, guideno_);
+        const int frame = geometry().left() - frameGeometry().left();
+        for (const PointerPlace& p : pointer_places(f, frameGeometry().topLeft(), frame,
+                                                    [this](int line) { return GetScreenY(line); }, S().exefolder)) {
+            auto* w = new TzguidebuttonForm(p.index, p.image, this);
+            w->setGeometry(p.rect);
+            buttons_ << w;
+            w->show();
+            w->raise();
+        }
+    });
+}
+
+void TzguideForm::release_guidebuttons() {
+    for (TzguidebuttonForm* w : buttons_) {
+        w->hide();
+        w->deleteLater();
+    }
+    buttons_.clear();
+}
+
+bool TzguideForm::zis_linkword(int position, QString* word) const {
+    const QTextBlock b = RichEdit1->document()->findBlock(position);
+    if (!b.isValid()) return false;
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fr = it.fragment();
+        if (!fr.isValid() || fr.text().trimmed().isEmpty() || !isLinkFormat(fr.charFormat())) continue;
+        if (position >= fr.position() && position <= fr.position() + fr.length()) {
+            *word = fr.text();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TzguideForm::linkword_on_line(const QPoint& viewportPoint, QString* word) const {
+    const QTextCursor c = RichEdit1->cursorForPosition(viewportPoint);
+    const QTextBlock b = c.block();
+    const QTextLayout* l = b.layout();
+    if (!l) return false;
+    const QTextLine line = l->lineForTextPosition(c.positionInBlock());
+    if (!line.isValid()) return false;
+    const int from = b.position() + line.textStart(), to = from + line.textLength();
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fr = it.fragment();
+        if (fr.text().trimmed().isEmpty() || !isLinkFormat(fr.charFormat())) continue;
+        if (fr.position() < to && fr.position() + fr.length() > from) {
+            *word = fr.text();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TzguideForm::eventFilter(QObject* o, QEvent* e) {
+    if (o == RichEdit1->viewport()) {
+        if (e->type() == QEvent::MouseButtonPress) onTextClick(static_cast<QMouseEvent*>(e));
+        else if (e->type() == QEvent::MouseMove) RichEdit1->viewport()->setCursor(Qt::ArrowCursor);
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TzguideForm::onTextClick(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    if (S().authoring && !authoring_links_on()) return;
+    const QPoint p = e->position().toPoint();
+    QString word;
+    const int pos = RichEdit1->cursorForPosition(p).position();
+    if (zis_linkword(pos, &word) || (!buttons_.isEmpty() && linkword_on_line(p, &word))) {
+        // Followed after the click has been handled: the window may go away.
+        QTimer::singleShot(0, this, [this, word] { zexecute_link(word); });
+    }
+}
+
+void TzguideForm::zexecute_link(const QString& word) {
+    GuideState& s = S();
+    if (s.authoring && !authoring_links_on()) return;
+    if (word.startsWith(QLatin1String("http://")) || word.startsWith(QLatin1String("https://"))) {
+        if (guide_hooks().openUrl) guide_hooks().openUrl(word.trimmed());
+        return;
+    }
+    const QString hint = old_course_hint(word);
+    if (!hint.isEmpty()) {
+        notice(hint);
+        return;
+    }
+    QStringList words = s.table.linkwords;
+    const int m = link_number(words, word);
+    if (!s.authoring && !s.table.has(kLinkCourse, m)) {
+        glog(QStringLiteral("zexecute_link: no link text %1 for \"%2\"").arg(m).arg(word));
+        return;
+    }
+    s.table.linkwords = words;
+    if (s.zgfsuu >= 100) {
+        glog(QStringLiteral("zexecute_link: link windows full"));
+        return;
+    }
+    if (s.zguide_linkstack.isEmpty()) {
+        s.zguide_savedcourse = std::max(1, s.zcno);
+        s.zguide_savedno = s.zguideno;
+        s.zcno = kLinkCourse;
+    }
+    s.zguide_linkstack.prepend(QString::number(m) + QLatin1Char('#'));
+    if (current_guideform()) {
+        glog(QStringLiteral("zguideForm.zexecute_linkkkkkk#1"));
+        current_guideform()->hide();
+        s.zgfsuu += 1;
+    }
+    s.linkstring = word;
+    s.zguideno = m;
+    start_deferred(Deferred::Link);
+}
+
+void TzguideForm::guideButtonClick() {
+    GuideState& s = S();
+    glog(QStringLiteral("zguideForm.guideButtonClickkkkk#1"));
+    const QString cap = guideButton->text();
+    const int n = guideno_;
+    const bool closing = cap == QLatin1String("終了") || cap == QLatin1String("戻る") ||
+                         cap == QLatin1String("中断") || cap == QLatin1String("閉じる");
+    if (cap == QLatin1String("次へ") && n == 100 && s.zcno == 1) {
+        if (s.developerFolder) {
+            notice(QStringLiteral("《忘備録》not is_programingの時はこのオペガイドはshowmodal動作をします。"));
+            hide();
+        } else {
+            accept();
+        }
+        start_deferred(Deferred::Close);
+        return;
+    }
+    if ((cap == QLatin1String("戻る") || cap == QLatin1String("閉じる")) && s.zguide_savedcourse > 0) {
+        glog(QStringLiteral("zguideForm.guideButtonClickkkkk#3"));
+        start_deferred(Deferred::LinkReturn);
+        return;
+    }
+    if (closing) {
+        glog(QStringLiteral("zguideForm.guideButtonClickkkkk#4"));
+        if (s.zcno == 1 && n >= 1000) accept();
+        else hide();
+        if (s.zcno == 1) {
+            if (n == 113 && guide_hooks().hidePhrasePanel) guide_hooks().hidePhrasePanel();
+            start_deferred(Deferred::Close);
+        } else if (s.zcno >= 2 && s.zcno <= 6) {
+            start_deferred(Deferred::Close2);
+        }
+        return;
+    }
+    if (s.authoring) authoring_register(false);
+    glog(QStringLiteral("zguideForm.guideButtonClickkkkk#8"));
+    hide();
+    close_guidemakeform();
+    if (s.zcno == 1 && n == 29 && guide_hooks().addDemoTree) guide_hooks().addDemoTree();
+    if (TzguideForm* f = current_guideform()) f->zshowguideform(n + 1);
+}
+
+void TzguideForm::guideButton2Click() {
+    GuideState& s = S();
+    s.jumpcourse = s.zcno;
+    s.jumpguide = s.zguideno - 1;
+    start_deferred(Deferred::Jump);
+}
+
+void TzguideForm::guidebutton0Click() {
+    GuideState& s = S();
+    set_noshow(s.zguideno);
+    if (s.zcno == 1 && s.zguideno >= 80 && isModal()) accept();
+    else hide();
+    start_deferred(Deferred::Close);
+}
+
+bool TzguideForm::print_guide(QPrinter& printer) {
+    QString text = S().table.field(course_, guideno_, Text);
+    rtf::RunDocument doc;
+    try {
+        doc = rtf::readRuns(text);
+    } catch (const std::exception& e) {
+        glog(QStringLiteral("print: unreadable guide text: ") + plat::failureText(e));
+        return false;
+    }
+    if (topButton->isVisible()) {
+        // The title strip's caption in front as a bold 13-point paragraph.
+        QVector<rtf::Run> runs;
+        rtf::Run title;
+        title.bold = true;
+        title.sizeno = 26;
+        title.astring = topButton->CaptionLines().join(QString()).trimmed();
+        runs << title;
+        rtf::Run gap;
+        gap.cr = true;
+        runs << gap;
+        bool first = true;
+        for (rtf::Run r : doc.runs) {
+            if (first && !r.astring.isEmpty()) {
+                r.cr = true;
+                first = false;
+            }
+            runs << r;
+        }
+        doc.runs = runs;
+    }
+    // Lines longer than the paper are broken at its printable width (170 mm of A4) instead of
+    // running off the page.
+    doc.runs = rtf::breakRuns(doc.runs, rtf::boxWidthPixels(170, 96), rtf::fontMeasure(doc, 96));
+    printer.setDocName(QStringLiteral("Print Out"));
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        notice(QStringLiteral("印刷中断2"));
+        return false;
+    }
+    rtf::PrintLayout layout;
+    layout.baseSize = baseSize;
+    rtf::printRuns(painter, doc, layout, [&printer] { printer.newPage(); });
+    painter.end();
+    return true;
+}
+
+void TzguideForm::printButtonClick() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setCopyCount(1);
+    bool go = false;
+    if (guide_hooks().setupPrinter) {
+        go = guide_hooks().setupPrinter(printer);
+    } else {
+        QPrintDialog dlg(&printer, this);
+        dlg.setOption(QAbstractPrintDialog::PrintToFile, false);
+        go = dlg.exec() == QDialog::Accepted;
+    }
+    if (!go) {
+        if (S().developerFolder) notice(QStringLiteral("印刷中断１"));
+        return;
+    }
+    print_guide(printer);
+    show_guidebuttons();
+}
+
+}  // namespace guide

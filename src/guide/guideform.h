@@ -1,0 +1,132 @@
+// The guide window "オペレーションガイド" and its pointer windows: one guide of the table with its
+// formatted text, buttons, link words, printing and up to eight pointer pictures.
+#pragma once
+
+#include "richtext/rtfruns.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QPoint>
+#include <QTimer>
+#include <QVector>
+
+class QPrinter;
+class QPushButton;
+class QTextEdit;
+class QWidget;
+
+namespace t4 {
+class TMakatiButton;
+}
+
+namespace guide {
+
+// A borderless picture window beside a text line of the guide.
+class TzguidebuttonForm : public QWidget {
+    Q_OBJECT
+public:
+    TzguidebuttonForm(int index, const QString& imagePath, QWidget* owner);
+    int index() const { return index_; }
+    QString imagePath() const { return path_; }
+    bool hasImage() const { return !image_.isNull(); }
+    // Authoring: the window was dragged since it was made.
+    bool moved() const { return moved_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    int index_;
+    QString path_;
+    QImage image_;
+    QPoint pressAt_;
+    bool pressed_ = false;
+    bool moved_ = false;
+};
+
+// Where pointer n of a step goes: its rectangle on the screen.
+struct PointerPlace {
+    int index = 0;
+    QString image;  // full path
+    QRect rect;
+};
+// The pointer windows of a guide's fields. lineTop gives the screen y of text line n's top.
+QVector<PointerPlace> pointer_places(const QStringList& fields, const QPoint& guideTopLeft, int frame,
+                                     const std::function<int(int line)>& lineTop, const QString& exefolder);
+
+class TzguideForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TzguideForm(QWidget* parent = nullptr);
+    ~TzguideForm() override;
+
+    // Builds the window for guide n of the current course and shows it.
+    void zshowguideform(int n);
+    // Recreates the pointer windows of the step.
+    void show_guidebuttons();
+    void release_guidebuttons();
+    const QVector<TzguidebuttonForm*>& guidebuttons() const { return buttons_; }
+
+    // Link word at a text position (document position), or false.
+    bool zis_linkword(int position, QString* word) const;
+    // Any link word on the visual line at a viewport point.
+    bool linkword_on_line(const QPoint& viewportPoint, QString* word) const;
+    void zexecute_link(const QString& word);
+    // Prints the guide text on the printer (already set up).
+    bool print_guide(QPrinter& printer);
+    void printButtonClick();
+
+    // Screen y of the top of text line n (counted from 1 over wrapped lines); -1 past the end.
+    int GetScreenY(int n) const;
+    // Text line under a screen y (authoring).
+    int zGetgyouno(int screenY) const;
+    // Stored text of the editor (authoring).
+    QString storedText() const;
+
+    void guideButtonClick();
+    void guideButton2Click();
+    void guidebutton0Click();
+
+    int guideno() const { return guideno_; }
+    QString linkString;  // title of a link window
+    int baseSize = 20;   // sizeno of 10-point text
+
+    QTextEdit* RichEdit1;
+    QWidget* lowerPanel;
+    QPushButton* guideButton;
+    QPushButton* guideButton2;
+    QPushButton* printButton;
+    t4::TMakatiButton* guidebutton0;
+    QPushButton* linkButton;
+    QPushButton* titleButton;
+    QPushButton* printButton2;
+    QPushButton* linkButton2;
+    t4::TMakatiButton* topButton;
+    QTimer showTimer, itiTimer, buttonreshowTimer;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void layoutControls();
+    void placeButtons();
+    void itiTimerTimer();
+    void onTextClick(QMouseEvent* e);
+
+    int guideno_ = 0;
+    int course_ = 0;
+    int topHeight_ = 0;
+    int panelHeight_ = 37;
+    bool hasPanel_ = true;
+    QPoint cpos_;
+    bool flagmoving = false;
+    QVector<TzguidebuttonForm*> buttons_;
+};
+
+}  // namespace guide

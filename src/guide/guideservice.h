@@ -1,0 +1,114 @@
+// The guide service: the one place through which the screens show, advance and close operation
+// guides. It keeps the current course and guide, the do-not-show and shown flags, the window
+// slots and the link stack, and runs the deferred steps (close, link, link return, pointer
+// re-show) that the guide windows ask for.
+#pragma once
+
+#include "guide/guidefile.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QTimer>
+#include <array>
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+namespace guide {
+
+class TzguideForm;
+class TzguidemakeForm;
+
+// What the service needs of the program around it. Every hook may be left empty.
+struct GuideHooks {
+    // The main window: guides are placed relative to it and stay above it.
+    std::function<QWidget*()> mainWindow;
+    // Whether the document file-selection window is visible (no one-time guide then).
+    std::function<bool()> fileSelectionVisible;
+    // After guide 29 of course 1: add the demonstration tree to the album tree.
+    std::function<void()> addDemoTree;
+    // After guide 113 of course 1: hide the phrase panel of the photo input screen.
+    std::function<void()> hidePhrasePanel;
+    // Opens an http/https address.
+    std::function<void(const QString& url)> openUrl;
+    // Information box (guard notices, hints).
+    std::function<void(const QString& text)> info;
+    // Prepares the printer of a guide print; false cancels. Unset: the print dialog.
+    std::function<bool(QPrinter& printer)> setupPrinter;
+    // Runs a modal guide window (guide 100); unset: exec().
+    std::function<int(TzguideForm* form)> execModal;
+    // Authoring: copies the written guide file into the backup folder.
+    std::function<void()> backupGuideFile;
+};
+GuideHooks& guide_hooks();
+
+// Global state of the current guide.
+struct GuideState {
+    int zcno = 0;
+    int zguideno = 0;
+    std::array<QPointer<TzguideForm>, 101> zguideform{};  // slots 1..100
+    int zgfsuu = 1;
+    QString zguide_noshow_flags;
+    std::array<bool, 201> zguide_shown_flags{};  // 1..200
+    bool zguide_keepform = false;
+    QString zguide_linkstack;
+    int zguide_savedcourse = 0;
+    int zguide_savedno = 0;
+    // Jump target of the jump timer (authoring and the second button).
+    int jumpcourse = 0, jumpguide = 0;
+    GuideTable table;
+    bool loaded = false;
+    // Program folder (the guide file and pointer pictures), data folder, per-user folder.
+    QString exefolder, datafolder, userdatafolder;
+    QString versionLabel;
+    // Title of the link window being opened.
+    QString linkstring;
+    bool developerFolder = false;
+    bool authoring = false;
+};
+GuideState& guide_state();
+
+// Resets every window and flag (tests, and before a fresh read).
+void reset_guide_state();
+
+// The routines the screens call.
+void zshow_guide(int n);
+void zshow_guide_once(int n);
+void zshow_course_guide(int caller, int n);
+void zclose_guide_on_enter(int entryno);
+bool zis_guideform_visible();
+bool zread_guidestring();
+void zfree_guidedata();
+// Guide window of the slot in use, or null.
+TzguideForm* current_guideform();
+
+// Sets the do-not-show flags from the stored value (padded with "0" to 200) and clears the
+// shown flags.
+void set_noshow_flags(const QString& stored);
+bool is_noshow(int n);
+// Writes character n of the flags and the settings value.
+void set_noshow(int n);
+
+// Deferred steps of the main window.
+enum class Deferred { Close, Close2, Link, LinkReturn, ShowButtons, Jump, Insert, Delete };
+void start_deferred(Deferred which);
+bool deferred_running(Deferred which);
+// Runs a deferred step now (tests).
+void run_deferred(Deferred which);
+
+// Placement of a guide window of `size` authored at `authored` (main-window relative, 1024 × 768
+// screen) on a screen of `screen`, with the main window's top left at `mainTopLeft`.
+QRect place_guide(const QPoint& authored, const QSize& size, const QPoint& mainTopLeft, const QSize& screen);
+
+// The link number of a link word (appending a new word to the link words); -1 for no link.
+int link_number(QStringList& linkwords, const QString& word);
+// Hint text of a "(…k…)" link, or empty.
+QString old_course_hint(const QString& word);
+
+// Log line.
+void glog(const QString& text);
+
+}  // namespace guide

@@ -1,0 +1,333 @@
+#include "guide/guideform.h"
+#include "guide/guideservice.h"
+
+#include "commonui/makatibutton.h"
+#include "common/settings.h"
+#include "settingsfixture.h"
+
+#include <QApplication>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+using namespace guide;
+
+namespace {
+
+// A stored text with a plain line and a line holding one link word.
+QString storedWithLink(const QString& plain, const QString& link) {
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat f;
+    f.setFontFamilies({QStringLiteral("ＭＳ 明朝")});
+    f.setFontPointSize(10);
+    c.insertText(plain, f);
+    c.insertBlock();
+    c.insertText(QStringLiteral("詳しくは"), f);
+    QTextCharFormat l = f;
+    l.setFontWeight(QFont::Bold);
+    l.setFontUnderline(true);
+    c.insertText(link, l);
+    c.insertText(QStringLiteral("を見てください。"), f);
+    return rtf::writeStored(doc);
+}
+
+class GuideServiceTest : public SettingsFixture {
+protected:
+    void SetUp() override {
+        SettingsFixture::SetUp();
+        reset_guide_state();
+        GuideState& s = guide_state();
+        s.exefolder = tmp_.path() + "/prog";
+        s.authoring = false;
+        s.developerFolder = false;
+        s.table.clear();
+        s.table.linkwords = QStringList{QString(), QStringLiteral("【】"), QStringLiteral("工種")};
+        s.table.ensure(1, 120);
+        for (int g = 1; g <= 120; ++g)
+            s.table.setField(1, g, Text, storedWithLink(QStringLiteral("ガイド%1").arg(g), QStringLiteral("【写真一覧表示】")));
+        s.table.ensure(200, 2);
+        s.table.setField(200, 1, Text, storedWithLink(QStringLiteral("ボタンの説明"), QStringLiteral("工種")));
+        s.table.setField(200, 2, Text, storedWithLink(QStringLiteral("工種の説明"), QStringLiteral("工種")));
+        set_noshow_flags(QString());
+        guide_hooks() = GuideHooks{};
+        guide_hooks().info = [this](const QString& t) { notices << t; };
+    }
+    void TearDown() override {
+        reset_guide_state();
+        guide_hooks() = GuideHooks{};
+        SettingsFixture::TearDown();
+    }
+    TzguideForm* shown() {
+        TzguideForm* f = current_guideform();
+        return f && f->isVisible() ? f : nullptr;
+    }
+    QStringList notices;
+};
+
+}  // namespace
+
+TEST(GuidePlacement, AuthoredPositionIsScaledFromA1024By768Screen) {
+    // (500 + 150) × 1280 / 1024 − 150 = 662.5, rounded to the even neighbour.
+    const QRect r = place_guide(QPoint(500, 100), QSize(300, 500), QPoint(0, 0), QSize(1280, 1024));
+    EXPECT_EQ(r.x(), 662);
+    EXPECT_EQ(r.size(), QSize(300, 500));
+    // A screen of 1074 or less keeps the authored place; the right and bottom edges clamp.
+    EXPECT_EQ(place_guide(QPoint(500, 100), QSize(300, 500), QPoint(10, 20), QSize(1024, 768)).topLeft(),
+              QPoint(510, 120));
+    EXPECT_EQ(place_guide(QPoint(0, 400), QSize(300, 500), QPoint(0, 0), QSize(1024, 768)).y(), 730 - 500);
+    EXPECT_EQ(place_guide(QPoint(900, 0), QSize(300, 200), QPoint(0, 0), QSize(1024, 768)).x(), 724);
+    EXPECT_EQ(place_guide(QPoint(-900, -50), QSize(300, 200), QPoint(0, 0), QSize(1024, 768)).topLeft(), QPoint(0, 0));
+}
+
+TEST_F(GuideServiceTest, ShowGuideOnceWhileAGuideIsVisibleKeepsItsFlagClear) {
+    zshow_guide(1);
+    ASSERT_TRUE(shown());
+    zshow_guide_once(2);
+    EXPECT_EQ(guide_state().zguideno, 1);
+    EXPECT_FALSE(guide_state().zguide_shown_flags[2]);
+    run_deferred(Deferred::Close);
+    EXPECT_FALSE(zis_guideform_visible());
+    zshow_guide_once(2);
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(shown()->guideno(), 2);
+    EXPECT_TRUE(guide_state().zguide_shown_flags[2]);
+    run_deferred(Deferred::Close);
+    zshow_guide_once(2);
+    EXPECT_FALSE(zis_guideform_visible());
+}
+
+TEST_F(GuideServiceTest, NoShowFlagStopsAGuideButMakesItCurrent) {
+    set_noshow_flags(QString(11, QLatin1Char('0')) + QLatin1Char('1'));
+    zshow_guide(12);
+    EXPECT_FALSE(zis_guideform_visible());
+    EXPECT_EQ(guide_state().zguideno, 12);
+    EXPECT_EQ(guide_state().zcno, 1);
+    zshow_guide(12);
+    EXPECT_FALSE(zis_guideform_visible());
+    // Guides 30 to 49 ignore the flag when a running course shows them.
+    set_noshow_flags(QString(200, QLatin1Char('1')));
+    zshow_course_guide(0, 35);
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(shown()->guideno(), 35);
+    zshow_course_guide(0, 50);
+    EXPECT_EQ(current_guideform()->guideno(), 35);
+}
+
+TEST_F(GuideServiceTest, OlderCourseBlocksShowGuide) {
+    guide_state().zcno = 7;
+    zshow_guide(3);
+    EXPECT_FALSE(zis_guideform_visible());
+    EXPECT_EQ(guide_state().zguideno, 0);
+}
+
+TEST_F(GuideServiceTest, DoNotShowButtonWritesTheFlagAndStopsEveryRoute) {
+    zshow_guide(12);
+    ASSERT_TRUE(shown());
+    shown()->guidebutton0Click();
+    run_deferred(Deferred::Close);
+    const QString stored = t4::read_setting(QStringLiteral("guide"), QStringLiteral("新ガイド表示要否"), QString());
+    ASSERT_GE(stored.size(), 12);
+    EXPECT_EQ(stored[11], QLatin1Char('1'));
+    EXPECT_EQ(stored.count(QLatin1Char('1')), 1);
+    zshow_guide(12);
+    zshow_guide_once(12);
+    guide_state().zcno = 1;
+    zshow_course_guide(0, 12);
+    EXPECT_FALSE(zis_guideform_visible());
+}
+
+TEST_F(GuideServiceTest, EnterCloseLeavesLinkWindowsOpen) {
+    zshow_guide(5);
+    zclose_guide_on_enter(11);
+    EXPECT_FALSE(zis_guideform_visible());
+    EXPECT_EQ(guide_state().zguideno, -1);
+    guide_state().zcno = kLinkCourse;
+    guide_state().zguide_linkstack = QStringLiteral("1#");
+    zshow_course_guide(0, 1);
+    ASSERT_TRUE(shown());
+    zclose_guide_on_enter(12);
+    EXPECT_TRUE(shown());
+}
+
+TEST_F(GuideServiceTest, PanelFollowsFieldSixAndTwoButtonsSitSideBySide) {
+    GuideTable& t = guide_state().table;
+    t.setField(1, 3, LowerPanel, QString());
+    zshow_guide(3);
+    TzguideForm* f = shown();
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->guideButton->isVisible());
+    EXPECT_TRUE(f->printButton2->isVisible());
+    EXPECT_GT(f->printButton2->x(), f->width() / 2);
+    EXPECT_GT(f->printButton2->y(), f->height() / 2);
+
+    t.ensure(7, 2);
+    t.setField(7, 2, Buttons, QStringLiteral("次へ&戻る"));
+    guide_state().zcno = 7;
+    zshow_course_guide(0, 2);
+    f = shown();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->guideButton->text(), "次へ");
+    EXPECT_EQ(f->guideButton2->text(), "戻る");
+    ASSERT_TRUE(f->guideButton2->isVisible());
+    EXPECT_LT(f->guideButton2->x(), f->guideButton->x());
+    // The second button goes back one guide.
+    f->guideButton2Click();
+    run_deferred(Deferred::Jump);
+    EXPECT_EQ(guide_state().zguideno, 1);
+}
+
+TEST_F(GuideServiceTest, LinksStackUpAndReturnAlongTheStack) {
+    zshow_guide(4);
+    TzguideForm* f = shown();
+    ASSERT_TRUE(f);
+    // The link word is found at its place in the text.
+    const QString text = f->RichEdit1->toPlainText();
+    const int at = text.indexOf(QStringLiteral("写真一覧表示"));
+    ASSERT_GT(at, 0);
+    QString word;
+    ASSERT_TRUE(f->zis_linkword(at + 2, &word));
+    EXPECT_EQ(word, "【写真一覧表示】");
+    EXPECT_FALSE(f->zis_linkword(1, &word));
+
+    f->zexecute_link(word);
+    run_deferred(Deferred::Link);
+    TzguideForm* l1 = shown();
+    ASSERT_TRUE(l1);
+    EXPECT_NE(l1, f);
+    EXPECT_EQ(l1->windowTitle(), "ヘルプ　No. 1");
+    // The lower panel shows field 5 ("戻る" in a new link text); either caption returns.
+    EXPECT_EQ(l1->guideButton->text(), "戻る");
+    EXPECT_TRUE(l1->topButton->isVisible());
+    EXPECT_EQ(guide_state().zcno, kLinkCourse);
+
+    l1->zexecute_link(QStringLiteral("工種"));
+    run_deferred(Deferred::Link);
+    TzguideForm* l2 = shown();
+    ASSERT_TRUE(l2);
+    EXPECT_EQ(l2->windowTitle(), "リンク　No. 2");
+    EXPECT_EQ(l2->guideButton->text(), "戻る");
+    EXPECT_EQ(guide_state().zgfsuu, 3);
+
+    l2->guideButtonClick();
+    run_deferred(Deferred::LinkReturn);
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(shown()->windowTitle(), "ヘルプ　No. 1");
+    shown()->guideButtonClick();
+    run_deferred(Deferred::LinkReturn);
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(guide_state().zcno, 1);
+    EXPECT_EQ(guide_state().zguideno, 4);
+    EXPECT_EQ(guide_state().zgfsuu, 1);
+    EXPECT_TRUE(guide_state().zguide_linkstack.isEmpty());
+}
+
+TEST_F(GuideServiceTest, WebAndUnknownLinksLeaveTheWindow) {
+    QStringList opened;
+    guide_hooks().openUrl = [&](const QString& u) { opened << u; };
+    zshow_guide(4);
+    TzguideForm* f = shown();
+    ASSERT_TRUE(f);
+    f->zexecute_link(QStringLiteral("http://www.example.jp/"));
+    EXPECT_EQ(opened, QStringList{"http://www.example.jp/"});
+    EXPECT_EQ(shown(), f);
+    f->zexecute_link(QStringLiteral("知らない言葉"));
+    EXPECT_FALSE(deferred_running(Deferred::Link));
+    EXPECT_EQ(shown(), f);
+    EXPECT_TRUE(guide_state().zguide_linkstack.isEmpty());
+    f->zexecute_link(QStringLiteral("(12)"));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("初級編タブ")));
+}
+
+TEST_F(GuideServiceTest, MissingGuideOrCourseShowsNothing) {
+    zshow_guide(150);
+    EXPECT_FALSE(zis_guideform_visible());
+    guide_state().zcno = 350;
+    zshow_course_guide(0, 1);
+    EXPECT_FALSE(zis_guideform_visible());
+    guide_state().zcno = 1;
+    guide_state().zguideno = 0;
+    zshow_course_guide(0, 401);
+    EXPECT_TRUE(notices.contains(QStringLiteral("error #3333-4")));
+    EXPECT_FALSE(zis_guideform_visible());
+}
+
+TEST_F(GuideServiceTest, DamagedGuideFileShowsNoGuide) {
+    QDir().mkpath(guide_state().exefolder);
+    testsupport::writeBytes(guide_state().exefolder + "/_zguidestring.txt", "Ver.1\r\n\r\n2\r\n1\r\nzcno=\r\n");
+    EXPECT_TRUE(zread_guidestring());
+    EXPECT_EQ(guide_state().table.courseCount(), 0);
+    zshow_guide(1);
+    EXPECT_FALSE(zis_guideform_visible());
+}
+
+TEST_F(GuideServiceTest, PointerWindowsStandAtTheirLinesOrAtTheDefault) {
+    QStringList f = newGuideFields(1);
+    f[pointerField(1, 0)] = "arrow.png";
+    f[pointerField(1, 1)] = "4";
+    f[pointerField(1, 2)] = "3";
+    f[pointerField(1, 3)] = "17";
+    f[pointerField(1, 4)] = "18";
+    f[pointerField(3, 0)] = "help.bmp";
+    const auto places = pointer_places(f, QPoint(100, 200), 5, [](int line) { return 300 + 20 * line; }, "/p");
+    ASSERT_EQ(places.size(), 2);
+    EXPECT_EQ(places[0].rect, QRect(109, 359, 17, 18));
+    EXPECT_EQ(places[0].image, "/p/オペレーションガイド関係/デモ工事/guidebuttonimages/arrow.png");
+    EXPECT_EQ(places[1].index, 3);
+    EXPECT_EQ(places[1].rect, QRect(130, 230, 11, 11));
+
+    // Shown with the window; a missing picture leaves a blank window of the authored size.
+    guide_state().table.courses[0][6] = f;
+    guide_state().table.setField(1, 6, Text, storedWithLink("一", "二"));
+    zshow_guide(6);
+    ASSERT_TRUE(shown());
+    shown()->show_guidebuttons();
+    ASSERT_EQ(shown()->guidebuttons().size(), 2);
+    EXPECT_FALSE(shown()->guidebuttons()[0]->hasImage());
+    EXPECT_EQ(shown()->guidebuttons()[0]->size(), QSize(17, 18));
+    // Outside authoring a drag moves nothing.
+    TzguidebuttonForm* p = shown()->guidebuttons()[0];
+    const QPoint before = p->pos();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(before + QPoint(2, 2)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(p, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(30, 30), QPointF(before + QPoint(30, 30)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(p, &release);
+    EXPECT_EQ(p->pos(), before);
+}
+
+TEST_F(GuideServiceTest, PrintedTenPointRunsAreTenPointWithA45MillimetrePitch) {
+    zshow_guide(7);
+    ASSERT_TRUE(shown());
+    const QString pdf = tmp_.file("guide.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    ASSERT_TRUE(shown()->print_guide(printer));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                                                        "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<double> tops;
+    QList<double> heights;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        tops << m.captured(2).toDouble();
+        heights << m.captured(4).toDouble() - m.captured(2).toDouble();
+    }
+    ASSERT_GE(tops.size(), 2) << html.toStdString();
+    // Line 1 starts 20 mm from the left and 10 mm from the top (paper without margins).
+    EXPECT_NEAR(tops[1] - tops[0], 4.5 / 25.4 * 72, 0.3);
+    EXPECT_NEAR(heights[0], 10.0, 0.6);
+}
