@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         QString p;
         QString path() const { return p; }
     } dir{root};
-    std::vector<fixture::photo> photos(size_t(count));
+    std::vector<fixture::photo> photos(static_cast<size_t>(count));
     const QString index = fixture::writeDelivery(dir.path(), {});
     const QString disk = QFileInfo(index).absolutePath();
     fixture::writeText(disk + QStringLiteral("/INDEX_C.XML"), fixture::indexC(QStringLiteral("ベンチ工事"), true));
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     lint.waitForFinished(-1);
     const double xmllintMs = t.nsecsElapsed() / 1e6;
 
-    deliverystate& d = viewer::delivery();
+    viewer::deliverystate& d = viewer::delivery();
     d.clear();
     viewer::loaderhooks hooks = viewer::default_loaderhooks(viewer::folders().userdatafolder);
     t.restart();
