@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     QStringList files;
     for (int i = 1; i <= 40; ++i) {
         const QString f = disk + QStringLiteral("/PHOTO/PIC/P%1.JPG").arg(i, 7, 10, QLatin1Char('0'));
-        testjpeg::write(f, 1600, 1200, QStringLiteral("2008:02:26 10:00:00"), true, QColor::fromHsv(i * 9, 120, 200));
+        testjpeg::write(f, 1600, 1200, QStringLiteral("2008:02:26 10:00:00"), true, QColor::fromHsv((i * 9) % 360, 120, 200));
         files << f;
     }
     for (int i = 41; i <= count; ++i)
