@@ -39,6 +39,82 @@ void Engine::zoomcancelButtonClick_entity() {
     redraw();
 }
 
+bool Engine::kakudaiTimerTimer(double left, double top, double right, double bottom) {
+    if (left >= right || top >= bottom) {
+        showMessage(QString::asprintf("error #133  dx=%6.2f  dy:=%6.2f", right - left, bottom - top));
+        return false;
+    }
+    call(hooks.freeImageDisplays);
+    ++store.kakudaiflag;
+    if (!view.makeup_form2(left, top, right, bottom)) {
+        --store.kakudaiflag;
+        return false;
+    }
+    redraw();
+    if (hooks.setZoomCancelEnabled) hooks.setZoomCancelEnabled(true);
+    store.kakudaiwindow = {left, top, right, bottom};
+    return true;
+}
+
+bool Engine::zoom_at(double x, double y, double percent) {
+    if (!(percent > 0) || !(view.bpixelpermm > 0)) return false;
+    const double w = view.width / view.bpixelpermm / percent * 100;
+    const double h = view.height / view.bpixelpermm / percent * 100;
+    return kakudaiTimerTimer(x - w / 2, y - h / 2, x + w / 2, y + h / 2);
+}
+
+bool Engine::kakudaihani_idou(int keyno, double percent) {
+    if (!(view.bpixelpermm > 0) || view.width <= 0 || view.height <= 0) return false;
+    const QPointF c = view.convertpixeltomm(view.width / 2, view.height / 2);
+    const double w = view.width / view.bpixelpermm, h = view.height / view.bpixelpermm;
+    double l = c.x() - w / 2, t = c.y() - h / 2, r = c.x() + w / 2, b = c.y() + h / 2;
+    const double step = w * percent / 100;
+    switch (keyno) {
+    case 37: l -= step; r -= step; break;
+    case 38: t -= step; b -= step; break;
+    case 39: l += step; r += step; break;
+    case 40: t += step; b += step; break;
+    default: return false;
+    }
+    // Moving keeps the scale: the window is laid out from the current scale, not capped anew.
+    const double keepMax = view.maxzoompercent;
+    view.maxzoompercent = 100;
+    const bool ok = kakudaiTimerTimer(l, t, r, b);
+    view.maxzoompercent = keepMax;
+    return ok;
+}
+
+bool Engine::pageinsert() {
+    if (store.pagecount >= kMaxPages) {
+        showMessage(QStringLiteral("ページ数が上限(%1ページ)を超えるため、このページは作れません。").arg(kMaxPages));
+        return false;
+    }
+    call(hooks.freeImageDisplays);
+    ++store.pagecount;
+    store.prepare_1_page(store.pagecount);
+    // The empty last page moves to just after the current one.
+    for (int pg = store.pagecount; pg > store.currentpage + 1; --pg) store.swap_pages(pg, pg - 1);
+    ++store.currentpage;
+    zoomcancelButtonClick_entity();
+    call(hooks.add_undolist);
+    return true;
+}
+
+bool Engine::pagedelete() {
+    if (store.pagecount <= 1) {
+        showMessage(QStringLiteral("ページ数が１の場合にはこのメニューは無効です。"));
+        return false;
+    }
+    call(hooks.freeImageDisplays);
+    store.clearbyougayouso_sub(store.currentpage);
+    for (int pg = store.currentpage; pg < store.pagecount; ++pg) store.swap_pages(pg, pg + 1);
+    --store.pagecount;
+    if (store.currentpage > store.pagecount) store.currentpage = store.pagecount;
+    zoomcancelButtonClick_entity();
+    call(hooks.add_undolist);
+    return true;
+}
+
 void Engine::layerdispmodeRGClick(int itemIndex) {
     store.flag_alllayers = itemIndex == 0;
     if (!(hooks.drawingOnPreview && hooks.drawingOnPreview())) redraw();

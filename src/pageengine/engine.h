@@ -46,6 +46,19 @@ public:
     bool changepageto(int pageno);
     // Whole page at once: kakudaiflag 0, fit layout, redraw.
     void zoomcancelButtonClick_entity();
+    // Shows the zoom window (mm): one more zoom step, the window kept in kakudaiwindow. An empty
+    // or inverted window shows "error #133  dx=…  dy:=…" and changes nothing (false).
+    bool kakudaiTimerTimer(double left, double top, double right, double bottom);
+    // Zooms by percent of the current scale around the page point (x, y) (double click).
+    bool zoom_at(double x, double y, double percent);
+    // Moves the zoom window by percent of the visible width: key 37 left, 38 up, 39 right,
+    // 40 down (the page window's arrow keys).
+    bool kakudaihani_idou(int keyno, double percent);
+    // Inserts an empty page after the current one and shows it (a new last page when the
+    // current page is the last). Refused with a message at the page capacity.
+    bool pageinsert();
+    // Deletes the current page; the pages after it move down. Refused (false) with one page.
+    bool pagedelete();
     // Layer display mode: index 0 "全レイヤ", 1 "現レイヤ".
     void layerdispmodeRGClick(int itemIndex);
     // A layer button 1..10.

@@ -34,6 +34,11 @@ void PageStore::clearbyougayouso_sub(int pageno) {
     pages_[static_cast<size_t>(pageno)] = Page{};
 }
 
+void PageStore::swap_pages(int a, int b) {
+    if (a < 1 || a > kMaxPages || b < 1 || b > kMaxPages) return;
+    std::swap(pages_[static_cast<size_t>(a)], pages_[static_cast<size_t>(b)]);
+}
+
 void PageStore::clearbyougayouso(int /*entryno*/) {
     for (int p = 1; p <= pagecount && p <= kMaxPages; ++p) clearbyougayouso_sub(p);
 }

@@ -51,6 +51,8 @@ public:
     void prepare_1_page(int pageno);
     // Frees every element and container of page pageno; kinds that do not exist are skipped.
     void clearbyougayouso_sub(int pageno);
+    // Exchanges the contents of two pages (page insert and delete move pages this way).
+    void swap_pages(int a, int b);
     // Empties pages 1..pagecount; pagecount and currentpage are left for the caller to set.
     void clearbyougayouso(int entryno = 0);
 

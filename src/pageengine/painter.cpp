@@ -213,7 +213,7 @@ void draw_rectangle(QPainter& p, const DrawContext& dc, const trectangle& r, boo
     const QPoint a = dc.px(x1, y1), b = dc.px(x2, y2);
     p.save();
     p.setBrush(Qt::NoBrush);
-    if (!hidden && r.wakuwidthmm > 0) {
+    if (!hidden && r.wakuwidthmm > 0 && dc.view == 0) {
         p.setPen(solidPen(kClAqua, 1));
         drawBox(p, a, b);
     }

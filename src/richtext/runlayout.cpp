@@ -56,7 +56,8 @@ QVector<Run> breakRuns(const QVector<Run>& runs, int width, const Measure& measu
             }
             int take = 0;
             double taken = 0;
-            for (int n = int(rest.size()) - 1; n >= 1; --n) {
+            // A prefix of more than 127 characters always passes 127 bytes: start below that.
+            for (int n = std::min(int(rest.size()) - 1, 127); n >= 1; --n) {
                 const QString p = rest.left(n);
                 const double pw = measure(raw, p);
                 if (x + pw <= width && plat::cp932Length(p) <= 127) {

@@ -1,6 +1,7 @@
 #include "viewer/browseform.h"
 
 #include "commonui/makatibutton.h"
+#include "pageengine/gazou.h"
 #include "pageengine/pagetext.h"
 #include "pageengine/painter.h"
 #include "platform/delphi.h"
@@ -8,6 +9,7 @@
 #include "viewer/displayitemsdlg.h"
 #include "viewer/displayitems.h"
 #include "viewer/notice.h"
+#include "viewer/pictures.h"
 #include "viewer/viewersettings.h"
 #include "views/indexview.h"
 #include "views/phototext.h"
@@ -64,7 +66,7 @@ QImage renderPage(pe::Engine& engine, const QSize& size) {
     dc.view = 0;
     dc.pageImage = true;
     dc.ppi = engine.settings.screenppi;
-    pe::render_page(p, engine, dc);
+    pe::render_page(p, engine, dc, pe::standard_render_hooks(viewer_picture));
     return img;
 }
 
@@ -404,8 +406,14 @@ void TbyougaForm2::showEvent(QShowEvent* e) {
 void TbyougaForm2::showTimerTimer() {
     showTimer->stop();
     change_flagphoto_false();
-    const int cols = settingAtLeastOne(QStringLiteral("retusuu"), QStringLiteral("2"));
-    const int rows = settingAtLeastOne(QStringLiteral("gyousuu"), QStringLiteral("3"));
+    int cols = settingAtLeastOne(QStringLiteral("retusuu"), QStringLiteral("2"));
+    int rows = settingAtLeastOne(QStringLiteral("gyousuu"), QStringLiteral("3"));
+    if (rows * cols > 100) {
+        // The grid holds at most 100 thumbnails: a larger setting falls back to 3 × 2.
+        show_information(QStringLiteral("写真の数（行×列）は100までです。"));
+        rows = 3;
+        cols = 2;
+    }
     {
         const QSignalBlocker b1(gyousuuSpinEdit2), b2(retusuuSpinEdit2);
         gyousuuSpinEdit2->setValue(rows);
@@ -552,11 +560,7 @@ QImage TbyougaForm2::loadThumbnail(const QString& path, const QSize& size) {
     const QString key = path + QLatin1Char('|') + QString::number(size.width()) + QLatin1Char('x') +
                         QString::number(size.height());
     if (auto it = thumbcache_.find(key); it != thumbcache_.end()) return it->second;
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    if (full.isValid() && size.isValid()) reader.setScaledSize(full.scaled(size, Qt::KeepAspectRatio));
-    QImage img = reader.read();
+    QImage img = thumbnail_picture(path, size, reducedcopy_folder(), startup().minpixelcount);
     if (thumbcache_.size() > 400) thumbcache_.clear();
     thumbcache_[key] = img;
     return img;

@@ -10,6 +10,7 @@
 #include "viewer/browseform.h"
 #include "viewer/driveselect.h"
 #include "viewer/pagewindow.h"
+#include "viewer/pictures.h"
 #include "viewer/shellrules.h"
 #include "viewer/supportdlg.h"
 #include "viewer/viewersettings.h"
@@ -166,6 +167,8 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
     engine.settings.hiddenlayercolor = startup().hiddenlayercolor;
     engine.view.maxzoompercent = startup().maxzoompercent;
     engine.view.dblclickzoompercent = startup().dblclickzoompercent;
+    byougaForm->zoomscrollpercent = startup().zoomscrollpercent;
+    byougaForm->print.images = viewer_picture;
 }
 
 TmainForm::~TmainForm() { formClose(); }
@@ -244,6 +247,7 @@ void TmainForm::showTimerTimer() {
 }
 
 void TmainForm::show_byouga() {
+    byougaForm->print.indexd = d.flag_indexd;
     stack->show();
     stack->setCurrentWidget(byougaForm);
     byougaForm->showPage();

@@ -1,101 +1,226 @@
 #include "viewer/pagewindow.h"
 
-#include "pageengine/painter.h"
+#include "commonui/makatibutton.h"
+#include "pageengine/gazou.h"
 #include "viewer/notice.h"
+#include "viewer/pagejumpdlg.h"
+#include "viewer/viewersettings.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace viewer {
 
 TbyougaForm::TbyougaForm(pe::Engine& engine, QWidget* parent) : QWidget(parent), engine_(engine) {
     setObjectName(QStringLiteral("byougaForm"));
+    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+    f.setPixelSize(12);
+    setFont(f);
+    setFocusPolicy(Qt::StrongFocus);
     page = new pe::PageWidget(engine_, this);
     page->setObjectName(QStringLiteral("page"));
-    auto button = [&](const QString& name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
+    page->installEventFilter(this);
+    jitudouPanel = new QWidget(this);
+    jitudouPanel->setObjectName(QStringLiteral("jitudouPanel"));
+    jitudouPanel->setFixedWidth(59);
+    auto button = [&](const QString& name, const QString& caption, const QString& hint) {
+        auto* b = new QPushButton(caption, jitudouPanel);
         b->setObjectName(name);
+        b->setToolTip(hint);
+        b->setMinimumHeight(40);
+        b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
-    printPanel = button(QStringLiteral("printPanel"), QStringLiteral("印刷"));
-    kakudaikaijyoPanel = button(QStringLiteral("kakudaikaijyoPanel"), QStringLiteral("拡大解除"));
-    priorPanel = button(QStringLiteral("priorPanel"), QStringLiteral("前頁"));
-    nextPanel = button(QStringLiteral("nextPanel"), QStringLiteral("次頁"));
-    modoruPanel = button(QStringLiteral("modoruPanel"), QStringLiteral("戻る"));
-    pageLabel = new QLabel(this);
-    auto* bar = new QHBoxLayout;
-    for (QWidget* w : {static_cast<QWidget*>(modoruPanel), static_cast<QWidget*>(printPanel),
-                       static_cast<QWidget*>(kakudaikaijyoPanel), static_cast<QWidget*>(priorPanel),
-                       static_cast<QWidget*>(nextPanel), static_cast<QWidget*>(pageLabel)})
-        bar->addWidget(w);
-    bar->addStretch();
-    auto* all = new QVBoxLayout(this);
+    menuPanel = button(QStringLiteral("menuPanel"), QStringLiteral("戻る"), QStringLiteral("メニュー選択画面を表示します"));
+    firstpagePanel = button(QStringLiteral("firstpagePanel"), QStringLiteral("最初頁"), QStringLiteral("Ｐ１へ移動します"));
+    priropagePanel2 = button(QStringLiteral("priropagePanel2"), QStringLiteral("前頁"), QStringLiteral("前頁へ移動します"));
+    nextpagePanel2 = button(QStringLiteral("nextpagePanel2"), QStringLiteral("次頁"), QStringLiteral("次頁へ移動します"));
+    lastpagePanel = button(QStringLiteral("lastpagePanel"), QStringLiteral("最終頁"), QStringLiteral("最終頁へ移動します"));
+    pagejumpPanel = button(QStringLiteral("pagejumpPanel"), QStringLiteral("頁ｼﾞｬﾝﾌﾟ"),
+                           QStringLiteral("指定した頁へジャンプします"));
+    kakudaikaijyoPanel = button(QStringLiteral("kakudaikaijyoPanel"), QStringLiteral("拡大解除"),
+                                QStringLiteral("頁全体を表示します"));
+    kakudaikaijyoPanel->setEnabled(false);
+    printPanel2 = button(QStringLiteral("printPanel2"), QStringLiteral("印刷"), QStringLiteral("印刷します"));
+    kakudairituLabel2 = new QLabel(QStringLiteral(" 拡大率　　　　　"), jitudouPanel);
+    kakudairituLabel2->setObjectName(QStringLiteral("kakudairituLabel2"));
+    kakudairituLabel2->setWordWrap(true);
+    kakudairituLabel2->setAlignment(Qt::AlignCenter);
+    pageLabel = new QLabel(jitudouPanel);
+    pageLabel->setObjectName(QStringLiteral("pageLabel"));
+    pageLabel->setAlignment(Qt::AlignCenter);
+    pageLabel->setWordWrap(true);
+
+    modoruPanel = new QWidget(jitudouPanel);
+    modoruPanel->setObjectName(QStringLiteral("modoruPanel"));
+    modoruMakatiButton = new t4::TMakatiButton(modoruPanel);
+    modoruMakatiButton->setObjectName(QStringLiteral("modoruMakatiButton"));
+    modoruMakatiButton->setCaptionLines({QString(), QStringLiteral("戻"), QString(), QStringLiteral("る"), QString()});
+    QFont mf(QStringLiteral("ＭＳ ゴシック"));
+    mf.setPixelSize(27);
+    mf.setBold(true);
+    modoruMakatiButton->setFont(mf);
+    modoruMakatiButton->setMinimumHeight(200);
+    modoruMakatiButton->setFocusPolicy(Qt::NoFocus);
+    auto* ml = new QVBoxLayout(modoruPanel);
+    ml->setContentsMargins(0, 0, 0, 0);
+    ml->addWidget(modoruMakatiButton);
+    modoruPanel->hide();
+
+    auto* col = new QVBoxLayout(jitudouPanel);
+    col->setContentsMargins(2, 2, 2, 2);
+    col->setSpacing(4);
+    col->addWidget(menuPanel);
+    col->addSpacing(12);
+    col->addWidget(firstpagePanel);
+    col->addWidget(priropagePanel2);
+    col->addWidget(nextpagePanel2);
+    col->addWidget(lastpagePanel);
+    col->addWidget(pageLabel);
+    col->addWidget(pagejumpPanel);
+    col->addSpacing(12);
+    col->addWidget(kakudairituLabel2);
+    col->addWidget(kakudaikaijyoPanel);
+    col->addSpacing(12);
+    col->addWidget(printPanel2);
+    col->addWidget(modoruPanel);
+    col->addStretch();
+
+    auto* all = new QHBoxLayout(this);
     all->setContentsMargins(0, 0, 0, 0);
-    all->addLayout(bar);
+    all->setSpacing(0);
+    all->addWidget(jitudouPanel);
     all->addWidget(page, 1);
 
-    connect(printPanel, &QPushButton::clicked, this, &TbyougaForm::printPanelClick);
-    connect(kakudaikaijyoPanel, &QPushButton::clicked, this, &TbyougaForm::kakudaikaijyoPanelClick);
-    connect(priorPanel, &QPushButton::clicked, this, [this] { changePage(-1); });
-    connect(nextPanel, &QPushButton::clicked, this, [this] { changePage(1); });
-    connect(modoruPanel, &QPushButton::clicked, this, [this] {
+    engine_.hooks.setZoomCancelEnabled = [this](bool on) {
+        kakudaikaijyoPanel->setEnabled(on);
+        updateLabels();
+    };
+    page->renderHooks = pe::standard_render_hooks(print.images);
+
+    connect(menuPanel, &QPushButton::clicked, this, [this] {
+        modoruPanel->hide();
         if (onreturn) onreturn();
+    });
+    connect(firstpagePanel, &QPushButton::clicked, this, &TbyougaForm::firstpagePanelClick);
+    connect(priropagePanel2, &QPushButton::clicked, this, &TbyougaForm::priropagePanel2Click);
+    connect(nextpagePanel2, &QPushButton::clicked, this, &TbyougaForm::nextpagePanel2Click);
+    connect(lastpagePanel, &QPushButton::clicked, this, &TbyougaForm::lastpagePanelClick);
+    connect(pagejumpPanel, &QPushButton::clicked, this, &TbyougaForm::pagejumpPanelClick);
+    connect(printPanel2, &QPushButton::clicked, this, &TbyougaForm::printPanel2Click);
+    connect(kakudaikaijyoPanel, &QPushButton::clicked, this, &TbyougaForm::kakudaikaijyoPanelClick);
+    connect(modoruMakatiButton, &QPushButton::clicked, this, [this] {
+        if (onmodoru) onmodoru();
     });
 }
 
-void TbyougaForm::updateLabel() {
+void TbyougaForm::updateLabels() {
     pageLabel->setText(QStringLiteral("%1／%2頁").arg(engine_.store.currentpage).arg(engine_.store.pagecount));
+    const QString zoom = engine_.view.kakudairituLabel2;
+    kakudairituLabel2->setText(zoom.isEmpty() ? QStringLiteral(" 拡大率　　　　　") : zoom);
+    kakudairituLabel2->setStyleSheet(engine_.view.zoomCapped ? QStringLiteral("background-color: fuchsia;")
+                                                              : QStringLiteral("background-color: lime;"));
 }
 
 void TbyougaForm::showPage() {
     engine_.store.kakudaiflag = 0;
     for (double& v : engine_.store.kakudaiwindow) v = pe::kNoZoomWindow;
+    page->renderHooks = pe::standard_render_hooks(print.images);
     page->fitWholePage();
-    updateLabel();
+    kakudaikaijyoPanel->setEnabled(false);
+    updateLabels();
+    setFocus();
 }
 
-void TbyougaForm::kakudaikaijyoPanelClick() { showPage(); }
-
-void TbyougaForm::changePage(int delta) {
-    const int target = engine_.store.currentpage + delta;
-    if (target < 1) return show_timed_notice(QStringLiteral("これより前のデータはありません。"), 1000);
-    if (target > engine_.store.pagecount) return show_timed_notice(QStringLiteral("これより後のデータはありません。"), 1000);
-    engine_.store.currentpage = target;
+void TbyougaForm::changepageto(int n) {
+    if (n < 1 || n > engine_.store.pagecount) return;
+    engine_.store.currentpage = n;
+    engine_.zoomcancelButtonClick_entity();
     showPage();
 }
 
-void TbyougaForm::printPanelClick() {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(engine_.store.paperwidthmm > engine_.store.paperheightmm ? QPageLayout::Landscape
-                                                                                        : QPageLayout::Portrait);
-    printer.setFullPage(true);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    const int keep = engine_.store.currentpage;
-    const pe::PrintMapping keepMapping = engine_.view.print;
-    QPainter p(&printer);
-    const double ppmm = printer.resolution() / 25.4;
-    for (int pg = 1; pg <= engine_.store.pagecount; ++pg) {
-        if (pg > 1) printer.newPage();
-        engine_.store.currentpage = pg;
-        engine_.view.print.printpixelpermm = ppmm;
-        engine_.view.print.printoffsetx = engine_.view.print.printoffsety = 0;
-        pe::DrawContext dc;
-        dc.engine = &engine_;
-        dc.view = -1;
-        dc.pageImage = false;
-        dc.ppi = printer.resolution();
-        pe::render_page(p, engine_, dc, page->renderHooks);
+void TbyougaForm::firstpagePanelClick() { changepageto(1); }
+
+void TbyougaForm::priropagePanel2Click() {
+    append_log(QStringLiteral("priorpagePanel2Clickkkk"));
+    if (engine_.store.currentpage <= 1) return show_timed_notice(QStringLiteral("前ページなし"), 1000);
+    changepageto(engine_.store.currentpage - 1);
+}
+
+void TbyougaForm::nextpagePanel2Click() {
+    if (engine_.store.currentpage >= engine_.store.pagecount)
+        return show_timed_notice(QStringLiteral("次頁なし"), 1000);
+    changepageto(engine_.store.currentpage + 1);
+}
+
+void TbyougaForm::lastpagePanelClick() { changepageto(engine_.store.pagecount); }
+
+void TbyougaForm::pagejumpPanelClick() {
+    const int n = run_pagejump(this, engine_.store.pagecount);
+    if (n > 0) changepageto(n);
+}
+
+void TbyougaForm::printPanel2Click() {
+    printPanelClick(this, engine_, print);
+    updateLabels();
+}
+
+void TbyougaForm::kakudaikaijyoPanelClick() {
+    engine_.zoomcancelButtonClick_entity();
+    kakudaikaijyoPanel->setEnabled(false);
+    updateLabels();
+}
+
+void TbyougaForm::kakudaihani_idou(int keyno) {
+    if (engine_.kakudaihani_idou(keyno, zoomscrollpercent)) updateLabels();
+}
+
+void TbyougaForm::keyPressEvent(QKeyEvent* e) {
+    // Keys act when released; arrows are kept from moving the focus between buttons.
+    e->accept();
+}
+
+void TbyougaForm::keyReleaseEvent(QKeyEvent* e) {
+    if (e->isAutoRepeat()) return;
+    switch (e->key()) {
+    case Qt::Key_Left: kakudaihani_idou(37); break;
+    case Qt::Key_Up: kakudaihani_idou(38); break;
+    case Qt::Key_Right: kakudaihani_idou(39); break;
+    case Qt::Key_Down: kakudaihani_idou(40); break;
+    case Qt::Key_Escape:
+        if (engine_.store.kakudaiflag != 0) kakudaikaijyoPanelClick();
+        break;
+    default: QWidget::keyReleaseEvent(e); return;
     }
-    p.end();
-    engine_.view.print = keepMapping;
-    engine_.store.currentpage = keep;
-    showPage();
+    e->accept();
+}
+
+void TbyougaForm::wheelEvent(QWheelEvent* e) {
+    e->accept();
+    if (wheelFreeze_.isValid() && wheelFreeze_.elapsed() < 300) return;
+    wheelFreeze_.start();
+    const int dy = e->angleDelta().y();
+    if (dy < 0) {
+        // Rolled towards the user: the page before.
+        append_log(QStringLiteral("byougaForm.downTimerTimerrrrr"));
+        priropagePanel2Click();
+    } else if (dy > 0) {
+        nextpagePanel2Click();
+    }
+}
+
+bool TbyougaForm::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == page && e->type() == QEvent::Wheel) {
+        wheelEvent(static_cast<QWheelEvent*>(e));
+        return true;
+    }
+    if (watched == page && (e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::MouseButtonDblClick))
+        QMetaObject::invokeMethod(this, [this] { updateLabels(); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, e);
 }
 
 }  // namespace viewer

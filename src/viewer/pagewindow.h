@@ -1,14 +1,22 @@
-// The page window: the current page of the engine, whole, with its print and zoom commands.
+// The page window: the current page of the engine with the button column at the left for
+// paging, page jump, zoom release, printing and the way back to the menu; arrow keys pan a
+// zoomed page, Esc releases the zoom, the wheel turns pages (once per 300 ms).
 #pragma once
 
 #include "pageengine/engine.h"
 #include "viewer/pagewidget.h"
+#include "viewer/printmode.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
 
 class QLabel;
 class QPushButton;
+
+namespace t4 {
+class TMakatiButton;
+}
 
 namespace viewer {
 
@@ -18,24 +26,50 @@ public:
     TbyougaForm(pe::Engine& engine, QWidget* parent = nullptr);
 
     pe::PageWidget* page;
-    QPushButton* printPanel;
+    QWidget* jitudouPanel;
+    QPushButton* menuPanel;  // 戻る: back to the menu
+    QPushButton* firstpagePanel;
+    QPushButton* priropagePanel2;
+    QPushButton* nextpagePanel2;
+    QPushButton* lastpagePanel;
+    QPushButton* pagejumpPanel;
     QPushButton* kakudaikaijyoPanel;
-    QPushButton* priorPanel;
-    QPushButton* nextPanel;
-    QPushButton* modoruPanel;
+    QLabel* kakudairituLabel2;
     QLabel* pageLabel;
+    QPushButton* printPanel2;
+    QWidget* modoruPanel;  // return from a detail page
+    t4::TMakatiButton* modoruMakatiButton;
 
-    // Back to the browse form.
+    // Back to the menu (browse form).
     std::function<void()> onreturn;
+    // Return from a detail page; empty: the button stays hidden.
+    std::function<void()> onmodoru;
+    // What printing needs besides the engine.
+    printcontext print;
+    double zoomscrollpercent = 50;
 
     void showPage();  // lays the page out whole and repaints
-    void printPanelClick();
+    void firstpagePanelClick();
+    void priropagePanel2Click();
+    void nextpagePanel2Click();
+    void lastpagePanelClick();
+    void pagejumpPanelClick();
+    void printPanel2Click();
     void kakudaikaijyoPanelClick();
-    void changePage(int delta);
+    void kakudaihani_idou(int keyno);
+    // Turns to page n (1..pagecount) and shows it whole.
+    void changepageto(int n);
+    void updateLabels();
+
+protected:
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void updateLabel();
     pe::Engine& engine_;
+    QElapsedTimer wheelFreeze_;
 };
 
 }  // namespace viewer

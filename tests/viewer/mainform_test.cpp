@@ -182,7 +182,7 @@ TEST(ViewerStart, OpensTheDeliveryOfTheArgumentAndShowsTheBrowseForm) {
     b->printButton->click();
     EXPECT_TRUE(waitFor([&] { return form.byougaForm->isVisible(); }));
     EXPECT_EQ(form.engine.store.pagecount, 1);
-    form.byougaForm->modoruPanel->click();
+    form.byougaForm->menuPanel->click();
     EXPECT_TRUE(waitFor([&] { return b->isVisible() && b->flag_photomode; }));
 
     form.close();

@@ -1,0 +1,97 @@
+// Opening a delivery of many photos and showing its first thumbnail page, beside xmllint
+// --noout of the same PHOTO.XML in the same run; then turning thumbnail pages of 20 photos once
+// their reduced copies exist.
+//   bench_viewer [photos] [folder]   (the delivery is kept in folder when one is given)
+#include "fixturedelivery.h"
+#include "viewer/loader.h"
+#include "viewer/pictures.h"
+#include "viewer/viewersettings.h"
+#include "views/deliverystate.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+    QGuiApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(20, atoi(argv[1])) : 10000;
+
+    QTemporaryDir temp;
+    const QString root = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temp.path();
+    struct Dir {
+        QString p;
+        QString path() const { return p; }
+    } dir{root};
+    std::vector<fixture::photo> photos(static_cast<size_t>(count));
+    const QString index = fixture::writeDelivery(dir.path(), {});
+    const QString disk = QFileInfo(index).absolutePath();
+    fixture::writeText(disk + QStringLiteral("/INDEX_C.XML"), fixture::indexC(QStringLiteral("ベンチ工事"), true));
+    fixture::writeText(disk + QStringLiteral("/PHOTO/PHOTO.XML"), fixture::photoXml(photos));
+    // Photos of 1600 × 1200 with EXIF thumbnails; the file of photo n is photo n mod 40.
+    QStringList files;
+    for (int i = 1; i <= 40; ++i) {
+        const QString f = disk + QStringLiteral("/PHOTO/PIC/P%1.JPG").arg(i, 7, 10, QLatin1Char('0'));
+        testjpeg::write(f, 1600, 1200, QStringLiteral("2008:02:26 10:00:00"), true, QColor::fromHsv((i * 9) % 360, 120, 200));
+        files << f;
+    }
+    for (int i = 41; i <= count; ++i)
+        QFile::copy(files[(i - 1) % 40], disk + QStringLiteral("/PHOTO/PIC/P%1.JPG").arg(i, 7, 10, QLatin1Char('0')));
+
+    viewer::get_data_folders();
+    viewer::settings_file_path();
+
+    QElapsedTimer t;
+    t.start();
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), disk + QStringLiteral("/PHOTO/PHOTO.XML")});
+    lint.waitForFinished(-1);
+    const double xmllintMs = t.nsecsElapsed() / 1e6;
+
+    viewer::deliverystate& d = viewer::delivery();
+    d.clear();
+    viewer::loaderhooks hooks = viewer::default_loaderhooks(viewer::folders().userdatafolder);
+    t.restart();
+    const bool ok = viewer::read_all_xmldata(d, index, hooks);
+    const double readMs = t.nsecsElapsed() / 1e6;
+
+    // First page of the default grid: 3 rows × 2 columns, slots about 150 × 112 pixels.
+    t.restart();
+    int shown = 0;
+    for (int k = 0; k < 6 && k < int(d.xmlphotofunc.xmlsdata.size()); ++k) {
+        QString path;
+        if (!viewer::getfullpicdrafilemei(d, d.xmlphotofunc.xmlsdata[size_t(k)].syasinfilemei, path)) continue;
+        shown += !viewer::thumbnail_picture(path, QSize(150, 112), viewer::reducedcopy_folder(), 5).isNull();
+    }
+    const double firstPageMs = t.nsecsElapsed() / 1e6;
+
+    // Pages of 20 photos in slots of 200 × 150 (larger than the EXIF thumbnail): reduced copies.
+    auto page20 = [&](int first) {
+        int n = 0;
+        for (int k = first; k < first + 20 && k < int(d.xmlphotofunc.xmlsdata.size()); ++k) {
+            QString path;
+            if (viewer::getfullpicdrafilemei(d, d.xmlphotofunc.xmlsdata[size_t(k)].syasinfilemei, path))
+                n += !viewer::thumbnail_picture(path, QSize(200, 150), viewer::reducedcopy_folder(), 5).isNull();
+        }
+        return n;
+    };
+    t.restart();
+    page20(0);
+    const double makeCopiesMs = t.nsecsElapsed() / 1e6;
+    t.restart();
+    const int turned = page20(0);
+    const double turnMs = t.nsecsElapsed() / 1e6;
+
+    std::printf("photos %d, read %s\n", count, ok ? "ok" : "FAILED");
+    std::printf("xmllint --noout PHOTO.XML   %9.1f ms\n", xmllintMs);
+    std::printf("read_all_xmldata            %9.1f ms  (%.2f x xmllint)\n", readMs, readMs / xmllintMs);
+    std::printf("first thumbnail page (%d)    %9.1f ms\n", shown, firstPageMs);
+    std::printf("page of 20, copies made     %9.1f ms\n", makeCopiesMs);
+    std::printf("page of 20, copies exist(%d) %9.1f ms\n", turned, turnMs);
+    return ok ? 0 : 1;
+}

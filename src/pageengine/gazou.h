@@ -1,0 +1,78 @@
+// The image element: which picture a display shows, the treatment of a picture for printing
+// (fit into the box, cut-out, brightness, rotation, downsampling), the resize rules and the
+// names of reduced-pixel copies. Pictures are supplied by the program through an ImageSource,
+// so the page engine reads no file itself and never looks beyond the names it is given.
+#pragma once
+
+#include "pageengine/elements.h"
+#include "pageengine/painter.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+
+#include <cmath>
+#include <functional>
+
+class QPainter;
+
+namespace pe {
+
+class PageView;
+
+// Print resolution of pictures: about 9.717 pixels per printed millimetre.
+inline const double kPrintPixelsPerMm = std::sqrt(94.41979038806533849);
+
+// What a caller asks of the picture of an image element.
+struct PictureRequest {
+    QString filename;
+    QSize pixels;          // size it will be shown or printed at (pixels of the device)
+    bool thumbnailOk = false;  // a JPEG's EXIF thumbnail may stand in (small photos on screen)
+    bool forPrint = false;
+};
+// Loads the picture of a request; a null image when the file is missing or unreadable.
+using ImageSource = std::function<QImage(const PictureRequest&)>;
+// Plain QImageReader loading, EXIF orientation applied, scaled down to the request's size.
+QImage read_picture(const PictureRequest& request);
+
+// Empty after trimming, or holding "blank.jpg" in any letter case.
+bool is_blank_picture(const QString& filename);
+bool is_dxf_file(const QString& filename);
+
+// Name of the reduced-pixel copy of a file inside the copy folder: the full path with every
+// ":" written "$" and every "/" or "\\" written "%", plus ".tif" for a DXF file.
+QString reducedpixel_name(const QString& fullpath);
+
+// Whether the screen may show the EXIF thumbnail: under 60 mm wide at the current zoom.
+bool use_exif_thumbnail(const tgazou& g, const PageView& view);
+
+// The box the picture is printed in: the element's box, or (unless flagadjusted) the picture
+// of proportions H/W fitted into it, centred on the shorter axis.
+QRectF fitted_box(const tgazou& g, QSize picture);
+// Cut-out (rleft > 0; an ellipse whitens outside it), brightness and rotation of a picture.
+QImage treat_picture(const QImage& picture, const tgazou& g);
+// The picture reduced to the print resolution of a box width and height (mm) at scale.
+QImage downsample_for_print(const QImage& picture, double widthmm, double heightmm, double scale);
+
+// Draws image k on screen as the delivery viewer does: the picture scaled to fit (stretched
+// while zoomed), no treatment; a frame when flagwaku. A missing picture leaves the box white.
+void draw_gazou(QPainter& p, const DrawContext& dc, const tgazou& g, const ImageSource& source);
+// Prints the image: fitted, treated, downsampled, framed, its file name above it when asked.
+// A missing file shows its message; the box then stays blank.
+void print_gazou(QPainter& p, const DrawContext& dc, const tgazou& g, const ImageSource& source, double scale);
+
+// The rubber box of a resize from the start box for the pointer at (x, y), by handle code
+// (0 top-left, 1 bottom-left, 2 bottom-right, 3 top-right keep the proportions; 10..13 edges).
+QRectF gazou_resize_box(const QRectF& start, int handle, double x, double y);
+// Stores the box in the image when both sides are at least 3 mm (flaggazouchanged set);
+// otherwise shows "画像の横幅や高さは3mm以下にはできません。" and leaves the image as it was.
+bool finish_gazou_resize(tgazou& g, const QRectF& box);
+
+// Copies the fields an image copy carries; flagstretch, flagmotosyasin, haritukejun, flagdone
+// and flagadjusted stay the target's own.
+void copy_gazou(const tgazou& source, tgazou& target);
+
+// Render hooks that draw multi-line texts and images (screen rules) with the given source.
+RenderHooks standard_render_hooks(ImageSource source = read_picture);
+
+}  // namespace pe

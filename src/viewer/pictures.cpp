@@ -1,0 +1,80 @@
+#include "viewer/pictures.h"
+
+#include "common/exif.h"
+#include "common/pictureshrink.h"
+#include "platform/pathutil.h"
+#include "viewer/viewersettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace viewer {
+
+QString reducedcopy_folder() {
+    return plat::joinPath(folders().userdatafolder, QStringLiteral("画素数低減ファイルズ"));
+}
+
+QString reducedcopy_path(const QString& folder, const QString& path) {
+    return plat::joinPath(folder, pe::reducedpixel_name(QFileInfo(path).absoluteFilePath()));
+}
+
+QImage viewer_picture(const pe::PictureRequest& request) {
+    if (request.thumbnailOk && !request.forPrint) {
+        const QImage thumb = t4::exif_thumbnail(request.filename);
+        if (!thumb.isNull()) return thumb;
+    }
+    return pe::read_picture(request);
+}
+
+namespace {
+
+// Writes the reduced copy through a temporary file; false when it cannot be written.
+bool writeReducedCopy(const QString& path, const QString& copy, double pixels10k) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage img = t4::read_shrunk_picture(reader, pixels10k);
+    if (img.isNull()) return false;
+    if (!QDir().mkpath(QFileInfo(copy).absolutePath())) return false;
+    QSaveFile out(copy);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    QImageWriter writer(&out, "jpg");
+    writer.setQuality(75);
+    if (!writer.write(img)) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+}  // namespace
+
+QImage thumbnail_picture(const QString& path, QSize slot, const QString& folder, double pixels10k) {
+    if (!QFileInfo(path).isFile()) return QImage();
+    const qint64 slotPixels = qint64(std::max(slot.width(), 1)) * std::max(slot.height(), 1);
+    const QImage thumb = t4::exif_thumbnail(path);
+    if (!thumb.isNull() && qint64(thumb.width()) * thumb.height() >= slotPixels) return thumb;
+
+    QImageReader probe(path);
+    const QSize full = probe.size();
+    const double limit = pixels10k * 10000;
+    QString source = path;
+    // The copy serves only slots it can fill; larger slots read the photo itself.
+    if (full.isValid() && limit >= double(slotPixels) && double(full.width()) * full.height() > limit &&
+        !folder.isEmpty()) {
+        const QString copy = reducedcopy_path(folder, path);
+        const QFileInfo ci(copy);
+        if (!ci.exists() || ci.lastModified() < QFileInfo(path).lastModified()) writeReducedCopy(path, copy, pixels10k);
+        if (QFileInfo::exists(copy)) source = copy;
+    }
+    QImageReader reader(source);
+    reader.setAutoTransform(source == path);
+    const QSize size = reader.size();
+    if (size.isValid() && slot.isValid() && size.width() > slot.width() && size.height() > slot.height())
+        reader.setScaledSize(size.scaled(slot, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+}  // namespace viewer

@@ -1,0 +1,247 @@
+// Multi-line texts, callouts and images on pages.
+#include "pageengine/engine.h"
+#include "pageengine/gazou.h"
+#include "pageengine/pagefixture.h"
+#include "pageengine/tagyoumoji.h"
+#include "platform/cp932.h"
+#include "richtext/rtfruns.h"
+#include "testsupport.h"
+
+#include <QPainter>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+using namespace pe;
+
+namespace {
+
+ttagyoumoji box(double x1, double y1, double x2, double y2, double px, double py) {
+    ttagyoumoji t;
+    t.x1mm = x1;
+    t.y1mm = y1;
+    t.x2mm = x2;
+    t.y2mm = y2;
+    t.pointerxmm = px;
+    t.pointerymm = py;
+    t.active = true;
+    return t;
+}
+
+QString stored(const QString& text, int points = 10) {
+    QTextDocument doc;
+    QFont f(QStringLiteral("ＭＳ 明朝"));
+    f.setPointSize(points);
+    doc.setDefaultFont(f);
+    doc.setPlainText(text);
+    return rtf::writeStored(doc);
+}
+
+struct OutlineCase {
+    double px, py;
+    bool wedge;
+    std::vector<QPointF> wedgePoints;  // points 5..7 when a wedge is drawn
+};
+
+TEST(TagyoumojiOutline, WedgeSideAndPlaceFollowTheTip) {
+    // Box (10,10)-(50,30): 40 wide, 20 high.
+    const std::vector<OutlineCase> cases{
+        {30, 34, false, {}},                                                          // 4 mm below
+        {30, 36, true, {QPointF(50 - 4, 30), QPointF(30, 36), QPointF(50 - 12, 30)}},  // 6 mm below, right half
+        {20, 36, true, {QPointF(10 + 12, 30), QPointF(20, 36), QPointF(10 + 4, 30)}},  // 6 mm below, left half
+        {60, 0, true, {QPointF(50 - 12, 10), QPointF(60, 0), QPointF(50 - 4, 10)}},    // corner tie: top, right end
+        {62, 0, true, {QPointF(50, 10 + 2), QPointF(62, 0), QPointF(50, 10 + 6)}},     // right side, top end
+        {30, 5, true, {QPointF(50 - 12, 10), QPointF(30, 5), QPointF(50 - 4, 10)}},    // exactly 5 mm above counts
+    };
+    for (const OutlineCase& c : cases) {
+        bool wedge = false;
+        const auto pts = get_tagyoumoji_outline(box(10, 10, 50, 30, c.px, c.py), &wedge);
+        EXPECT_EQ(wedge, c.wedge) << c.px << "," << c.py;
+        for (size_t i = 0; i < c.wedgePoints.size(); ++i) {
+            EXPECT_NEAR(pts[4 + i].x(), c.wedgePoints[i].x(), 1e-9) << c.px << "," << c.py << " point " << 5 + i;
+            EXPECT_NEAR(pts[4 + i].y(), c.wedgePoints[i].y(), 1e-9) << c.px << "," << c.py << " point " << 5 + i;
+        }
+    }
+}
+
+TEST(TagyoumojiOutline, LowBoxGetsAProportionalWedge) {
+    // 12 mm high, tip to the left below the middle: base 3.2 mm wide, 1.6 mm from the bottom corner.
+    const auto pts = get_tagyoumoji_outline(box(10, 10, 50, 22, 0, 20));
+    EXPECT_NEAR(pts[4].y(), 22 - 1.6, 1e-9);
+    EXPECT_NEAR(pts[6].y(), 22 - 1.6 - 3.2, 1e-9);
+    EXPECT_EQ(pts[5], QPointF(0, 20));
+}
+
+TEST(TagyoumojiText, RunsStayWithin127BytesAndBreakAlikeAtEveryZoom) {
+    ttagyoumoji t = box(10, 10, 200, 100, -1, -1);
+    const rtf::RunDocument doc = rtf::readRuns(stored(QString(200, QLatin1Char('a'))));
+    const QVector<rtf::Run> runs = wrap_tagyoumoji_runs(doc, t, 96);
+    int total = 0;
+    for (const rtf::Run& r : runs) {
+        EXPECT_LE(plat::cp932Length(r.astring), 127);
+        total += int(r.astring.size());
+    }
+    EXPECT_EQ(total, 200);
+
+    // Drawn at 100 % and at 400 %: the same line breaks, so the same rows of ink scaled by 4.
+    t.mojiretu = stored(QStringLiteral("あいうえおかきくけこさしすせそたちつてと"));
+    t.x2mm = 40;
+    t.spacemm = 6;
+    auto inkRows = [&](double ppm) {
+        Engine e;
+        e.store.prepare_1_page(1);
+        e.view.width = int(60 * ppm);
+        e.view.height = int(120 * ppm);
+        e.view.bpixelpermm = e.view.basepixelpermm = ppm;
+        QImage img(e.view.width, e.view.height, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        DrawContext dc;
+        dc.engine = &e;
+        draw_tagyoumoji(p, dc, t, false);
+        p.end();
+        std::vector<int> starts;  // first row of each band of ink, in mm
+        bool inInk = false;
+        for (int y = 0; y < img.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < img.width() && !ink; ++x) ink = qGray(img.pixel(x, y)) < 128;
+            if (ink && !inInk) starts.push_back(int(std::lround(y / ppm)));
+            inInk = ink;
+        }
+        return starts;
+    };
+    const std::vector<int> at100 = inkRows(96 / 25.4), at400 = inkRows(4 * 96 / 25.4);
+    ASSERT_GE(at100.size(), 2u);
+    ASSERT_EQ(at100.size(), at400.size());
+    for (size_t i = 0; i < at100.size(); ++i) EXPECT_NEAR(at100[i], at400[i], 1);
+}
+
+TEST(TagyoumojiText, NarrowBoxAndZeroPitchEnd) {
+    pefixture::MessageCatcher messages;
+    Engine e;
+    e.store.prepare_1_page(1);
+    e.view.width = e.view.height = 200;
+    e.view.bpixelpermm = e.view.basepixelpermm = 4;
+    ttagyoumoji t = box(10, 10, 10.1, 40, -1, -1);
+    t.mojiretu = stored(QStringLiteral("あいう") + QString(1100, QLatin1Char('x')));
+    t.flagunderline = true;
+    t.jissen[1] = 1;
+    t.linewidthmm = 0.1;
+    QImage img(200, 200, QImage::Format_RGB32);
+    QPainter p(&img);
+    DrawContext dc;
+    dc.engine = &e;
+    // A box narrower than one character still takes one a line; nothing is lost past 1000.
+    const rtf::RunDocument doc = rtf::readRuns(t.mojiretu);
+    int chars = 0;
+    for (const rtf::Run& r : wrap_tagyoumoji_runs(doc, t, 96)) chars += int(r.astring.size());
+    EXPECT_EQ(chars, 1103);
+    t.spacemm = 0;  // no line pitch: drawing ends
+    draw_tagyoumoji(p, dc, t, false);
+    t.spacemm = 5;
+    draw_tagyoumoji(p, dc, t, false);
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST(TagyoumojiDraw, FramedCalloutOnThePage) {
+    Engine e;
+    e.store.prepare_1_page(1);
+    ttagyoumoji* t = e.store.page(1)->tagyoumoji->ll(1).append();
+    *t = box(20, 20, 100, 60, 60, 90);
+    t->flagshowhaikei = true;
+    t->haikeicolor = 0x00FFFF;  // yellow
+    t->flagshowwaku = true;
+    t->wakucolor = 0;
+    t->wakuwidthmm = 0.5;
+    t->spacemm = 8;
+    t->spacemm2 = 2;
+    t->mojiretu = stored(QStringLiteral("吹き出し"), 20);
+    pefixture::layout(e, 420, 594);
+    const QImage img = render_page_image(e, standard_render_hooks());
+    EXPECT_EQ(pefixture::colourAt(e, img, 90, 50), QColor(Qt::yellow));  // background inside the box
+    EXPECT_EQ(pefixture::colourAt(e, img, 70.7, 80), QColor(Qt::yellow));  // inside the wedge
+    EXPECT_EQ(pefixture::colourAt(e, img, 150, 80), QColor(Qt::white));
+    int ink = 0;  // the text on its first line
+    for (double x = 22; x < 60; x += 0.25)
+        for (double y = 23; y < 29; y += 0.25) ink += pefixture::colourAt(e, img, x, y).lightness() < 100;
+    EXPECT_GT(ink, 10);
+}
+
+TEST(Gazou, ReducedCopyNamesAndBlankPictures) {
+    EXPECT_EQ(reducedpixel_name(QStringLiteral("C:\\写真\\P1.JPG")), QStringLiteral("C$%写真%P1.JPG"));
+    EXPECT_EQ(reducedpixel_name(QStringLiteral("D:\\a\\b.DXF")), QStringLiteral("D$%a%b.DXF.tif"));
+    EXPECT_EQ(reducedpixel_name(QStringLiteral("/home/u/p.jpg")), QStringLiteral("%home%u%p.jpg"));
+    EXPECT_TRUE(is_blank_picture(QStringLiteral("  ")));
+    EXPECT_TRUE(is_blank_picture(QStringLiteral("/x/BLANK.JPG")));
+    EXPECT_FALSE(is_blank_picture(QStringLiteral("/x/p.jpg")));
+}
+
+TEST(Gazou, ResizeKeepsProportionsAndRefusesSmallBoxes) {
+    pefixture::MessageCatcher messages;
+    const QRectF start(10, 10, 40, 30);
+    const QRectF corner = gazou_resize_box(start, 2, 30, 0);  // bottom-right corner to x = 30
+    EXPECT_DOUBLE_EQ(corner.width(), 20);
+    EXPECT_DOUBLE_EQ(corner.height(), 15);
+    EXPECT_EQ(gazou_resize_box(start, 11, 0, 50), QRectF(10, 10, 40, 40));
+    tgazou g;
+    g.leftmm = 10;
+    g.topmm = 10;
+    g.widthmm = 40;
+    g.heightmm = 30;
+    EXPECT_FALSE(finish_gazou_resize(g, gazou_resize_box(start, 2, 12.5, 0)));  // 2.5 mm wide
+    EXPECT_EQ(messages.messages.value(0), QStringLiteral("画像の横幅や高さは3mm以下にはできません。"));
+    EXPECT_DOUBLE_EQ(g.widthmm, 40);
+    EXPECT_FALSE(g.flaggazouchanged);
+    EXPECT_TRUE(finish_gazou_resize(g, corner));
+    EXPECT_DOUBLE_EQ(g.widthmm, 20);
+    EXPECT_TRUE(g.flaggazouchanged);
+}
+
+TEST(Gazou, PrintTreatment) {
+    tgazou g;
+    g.leftmm = 0;
+    g.topmm = 0;
+    g.widthmm = 100;
+    g.heightmm = 100;
+    // A 4:3 picture in a square box sits in the middle, full width.
+    EXPECT_EQ(fitted_box(g, QSize(400, 300)), QRectF(0, 12.5, 100, 75));
+    g.flagadjusted = true;
+    EXPECT_EQ(fitted_box(g, QSize(400, 300)), QRectF(0, 0, 100, 100));
+
+    QImage pic(100, 50, QImage::Format_RGB32);
+    pic.fill(QColor(100, 100, 100));
+    g.rleft = 0;  // a cut-out from the left edge is not applied
+    g.rtop = 0;
+    g.rright = 500;
+    g.rbottom = 500;
+    EXPECT_EQ(treat_picture(pic, g).size(), QSize(100, 50));
+    g.rleft = 100;
+    EXPECT_EQ(treat_picture(pic, g).size(), QSize(40, 25));
+    g.rleft = -1;
+    g.brightness = 50;
+    g.kaitenindex = 1;
+    const QImage turned = treat_picture(pic, g);
+    EXPECT_EQ(turned.size(), QSize(50, 100));
+    EXPECT_EQ(QColor(turned.pixel(10, 10)), QColor(150, 150, 150));
+
+    // Downsampled to about 9.717 pixels a millimetre at the print scale.
+    const QImage big(4000, 3000, QImage::Format_RGB32);
+    EXPECT_EQ(downsample_for_print(big, 100, 75, 1).size(), QSize(972, 729));
+    EXPECT_EQ(downsample_for_print(big, 100, 75, 0.5).size(), QSize(486, 364));
+    EXPECT_EQ(downsample_for_print(QImage(500, 400, QImage::Format_RGB32), 100, 75, 1).size(), QSize(500, 400));
+}
+
+TEST(Gazou, ThumbnailOnlyForSmallPhotosOnScreen) {
+    Engine e;
+    e.view.basepixelpermm = 2;
+    e.view.bpixelpermm = 2;
+    tgazou g;
+    g.widthmm = 59;
+    EXPECT_TRUE(use_exif_thumbnail(g, e.view));
+    e.view.bpixelpermm = 4;  // zoomed to 200 %: 118 mm on screen
+    EXPECT_FALSE(use_exif_thumbnail(g, e.view));
+    g.widthmm = 60;
+    e.view.bpixelpermm = 2;
+    EXPECT_FALSE(use_exif_thumbnail(g, e.view));
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// Paper names, print scale, automatic position, print-mode checks, zoom and page commands.
+#include "pageengine/engine.h"
+#include "pageengine/pagefixture.h"
+#include "pageengine/printing.h"
+
+#include <gtest/gtest.h>
+
+using namespace pe;
+
+namespace {
+
+TEST(PaperNames, SizesRoundToTheTable) {
+    struct Case {
+        double w, h;
+        QString name;
+    };
+    const std::vector<Case> cases{
+        {297, 210, QStringLiteral("A4横")}, {296.6, 209.6, QStringLiteral("A4横")}, {210, 297, QStringLiteral("A4縦")},
+        {420, 297, QStringLiteral("A3横")}, {257, 364, QStringLiteral("B4縦")},     {364, 257, QStringLiteral("B4横")},
+        {257, 363, QStringLiteral("B4縦")}, {182, 257, QStringLiteral("B5縦")},     {148, 105, QStringLiteral("A6横")},
+        {215.9, 279.4, QString()},          {210, 210, QString()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(papername_of(c.w, c.h), c.name) << c.w << "x" << c.h;
+
+    pefixture::MessageCatcher messages;
+    QString name = QStringLiteral("x");
+    EXPECT_FALSE(get_papername(215.9, 279.4, name));
+    EXPECT_TRUE(name.isEmpty());
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].startsWith(QStringLiteral("error #746  本ソフトでは扱えない用紙サイズです\r")));
+    EXPECT_TRUE(messages.messages[0].endsWith(QStringLiteral("横216mm  縦279mm")));
+}
+
+TEST(PrintScale, PageToPrinterPaper) {
+    EXPECT_NEAR(print_scale(210, QStringLiteral("A4縦"), 210, QStringLiteral("A4縦")), 1.0, 1e-9);
+    EXPECT_NEAR(print_scale(420, QStringLiteral("A3横"), 297, QStringLiteral("A4横")), 0.707, 0.001);
+    EXPECT_NEAR(print_scale(210, QStringLiteral("A4縦"), 297, QStringLiteral("A4横")), 0.707, 0.001);
+    EXPECT_NEAR(print_scale(297, QStringLiteral("A4横"), 210, QStringLiteral("A4縦")), 0.707, 0.001);
+    EXPECT_TRUE(paper_ratio_ok(2100, 2970));
+    EXPECT_TRUE(paper_ratio_ok(2970, 2100));
+    EXPECT_FALSE(paper_ratio_ok(2159, 2794));  // Letter
+    EXPECT_EQ(scale_caption(1.005), QStringLiteral("  実寸印刷"));
+    EXPECT_EQ(scale_caption(1.01), QStringLiteral("  拡大印刷"));
+    EXPECT_EQ(scale_caption(0.99), QStringLiteral("  縮小印刷"));
+}
+
+TEST(PrintPosition, ContentIsCentredAndShrunkOnlyWhenTooLarge) {
+    Engine e;
+    PrinterPaper paper;  // A4 portrait, printable everywhere
+    PrintSpaces spaces;  // 21 left, 3 right, 3 top, 3 bottom
+    double xs = 0, ys = 0, scale = 1;
+    // Empty page: the extent (50, 50)-(60, 60), centred at scale 1.
+    get_page_extent(e, 1, paper, spaces, xs, ys, scale);
+    EXPECT_DOUBLE_EQ(scale, 1);
+    EXPECT_NEAR(xs, (21 + 207) / 2.0 - 55, 1e-9);
+    EXPECT_NEAR(ys, (3 + 294) / 2.0 - 55, 1e-9);
+
+    // A rectangle wider than the space between the margins is shrunk to fit.
+    trectangle* r = e.store.page(1)->rectangle->ll(1).append();
+    r->x1mm = 0;
+    r->y1mm = 0;
+    r->x2mm = 299;
+    r->y2mm = 100;
+    r->active = true;
+    scale = 1;
+    get_page_extent(e, 1, paper, spaces, xs, ys, scale);
+    EXPECT_NEAR(scale, (207 - 21) / 300.0, 1e-9);
+    EXPECT_NEAR(xs * scale + 0 * scale, 21, 1e-9);  // the left edge lands on the left space
+}
+
+TEST(PrintMode, ChecksOfTheDialog) {
+    PrintModeValues v;
+    v.from = 3;
+    v.to = 99;
+    EXPECT_EQ(check_page_range(v, 5).value_or(QString()),
+              QStringLiteral("1～5の範囲外の値を印刷開始頁や印刷最終頁に入力してはいけません。"));
+    v.to = 2;
+    EXPECT_EQ(check_page_range(v, 5).value_or(QString()), QStringLiteral("入力ミス。印刷開始頁が印刷最終頁より大。"));
+    v.to = 4;
+    EXPECT_FALSE(check_page_range(v, 5));
+
+    PrintModeResult r;
+    v.copies = 0;
+    EXPECT_EQ(check_and_change_printsetteiti(v, 5, 1, r).value_or(QString()),
+              QStringLiteral("印刷部数は１以上でなければなりません。"));
+    v.copies = 2;
+    v.left = QStringLiteral("abc");
+    v.right = v.top = v.bottom = QStringLiteral("3.0");
+    EXPECT_EQ(check_and_change_printsetteiti(v, 5, 1, r).value_or(QString()),
+              QStringLiteral("印刷時余白の所で入力値が半角実数でないものがあります。"));
+    v.left = QStringLiteral("  21.0");
+    ASSERT_FALSE(check_and_change_printsetteiti(v, 5, 1, r));
+    EXPECT_EQ(r.fpage, 3);
+    EXPECT_EQ(r.tpage, 4);
+    EXPECT_EQ(r.copies, 2);
+    EXPECT_DOUBLE_EQ(r.left, 21.0);
+    v.currentOnly = true;
+    v.autoposition = false;
+    v.x = QStringLiteral("1.5");
+    v.y = QStringLiteral("-2");
+    ASSERT_FALSE(check_and_change_printsetteiti(v, 5, 4, r));
+    EXPECT_EQ(r.fpage, 4);
+    EXPECT_EQ(r.tpage, 4);
+    EXPECT_DOUBLE_EQ(r.xshift, 1.5);
+    EXPECT_DOUBLE_EQ(r.yshift, -2);
+
+    const std::vector<int> order = print_order(2, 3, 2);
+    EXPECT_EQ(order, (std::vector<int>{2, 3, 2, 3}));
+}
+
+TEST(PrintMode, CdLabelTextsOfLayerSeven) {
+    Engine e;
+    for (int n = 1; n <= 3; ++n) {
+        tmoji* m = e.store.page(1)->moji->ll(7).append();
+        m->text = QStringLiteral("行%1").arg(n);
+        m->active = true;
+    }
+    const QString s = cdlabel_texts(e.store);
+    EXPECT_TRUE(s.startsWith(QStringLiteral("行1#$行2#$行3#$#$")));
+    EXPECT_EQ(s.count(QStringLiteral("#$")), 22);
+}
+
+TEST(Zoom, WindowStepsAndEmptyWindow) {
+    pefixture::MessageCatcher messages;
+    Engine e;
+    pefixture::layout(e, 420, 594);
+    EXPECT_FALSE(e.kakudaiTimerTimer(50, 50, 50, 80));
+    EXPECT_EQ(messages.messages.value(0), QStringLiteral("error #133  dx=  0.00  dy:= 30.00"));
+    EXPECT_EQ(e.store.kakudaiflag, 0);
+    ASSERT_TRUE(e.kakudaiTimerTimer(50, 50, 100, 100));
+    EXPECT_EQ(e.store.kakudaiflag, 1);
+    EXPECT_GT(e.view.bpixelpermm, e.view.basepixelpermm);
+    const QPointF before = e.view.convertpixeltomm(0, 0);
+    ASSERT_TRUE(e.kakudaihani_idou(39, 50));  // right by half the visible width
+    const QPointF after = e.view.convertpixeltomm(0, 0);
+    EXPECT_NEAR(after.x() - before.x(), 420 / e.view.bpixelpermm / 2, 0.01);
+    EXPECT_NEAR(after.y(), before.y(), 0.01);
+    e.zoomcancelButtonClick_entity();
+    EXPECT_EQ(e.store.kakudaiflag, 0);
+    EXPECT_DOUBLE_EQ(e.view.bpixelpermm, e.view.basepixelpermm);
+}
+
+TEST(PageCommands, InsertAfterTheCurrentPageAndDelete) {
+    pefixture::MessageCatcher messages;
+    Engine e;
+    auto mark = [&](int pg, const QString& text) {
+        e.store.prepare_1_page(pg);
+        tmoji* m = e.store.page(pg)->moji->ll(1).append();
+        m->text = text;
+        m->active = true;
+    };
+    e.store.pagecount = 3;
+    mark(1, QStringLiteral("一"));
+    mark(2, QStringLiteral("二"));
+    mark(3, QStringLiteral("三"));
+    e.store.currentpage = 2;
+    ASSERT_TRUE(e.pageinsert());
+    EXPECT_EQ(e.store.pagecount, 4);
+    EXPECT_EQ(e.store.currentpage, 3);
+    EXPECT_EQ(e.store.page(3)->moji->ll(1).count(), 0);
+    EXPECT_EQ(e.store.page(4)->moji->ll(1).at(1)->text, QStringLiteral("三"));
+
+    ASSERT_TRUE(e.pagedelete());  // the empty page goes again
+    EXPECT_EQ(e.store.pagecount, 3);
+    EXPECT_EQ(e.store.currentpage, 3);
+    EXPECT_EQ(e.store.page(3)->moji->ll(1).at(1)->text, QStringLiteral("三"));
+    ASSERT_TRUE(e.pagedelete());  // the last page: the one before is shown
+    EXPECT_EQ(e.store.pagecount, 2);
+    EXPECT_EQ(e.store.currentpage, 2);
+    e.store.currentpage = 1;
+    ASSERT_TRUE(e.pagedelete());
+    EXPECT_EQ(e.store.page(1)->moji->ll(1).at(1)->text, QStringLiteral("二"));
+    EXPECT_FALSE(e.pagedelete());
+    EXPECT_EQ(messages.messages.value(0), QStringLiteral("ページ数が１の場合にはこのメニューは無効です。"));
+}
+
+}  // namespace

@@ -1,0 +1,316 @@
+// The page window, the page jump, pictures on pages and thumbnails, and printing to PDF.
+#include "fixturedelivery.h"
+#include "modalanswerer.h"
+#include "pageengine/engine.h"
+#include "pageengine/gazou.h"
+#include "pageengine/pagefixture.h"
+#include "testjpeg.h"
+#include "testsupport.h"
+#include "viewer/pagejumpdlg.h"
+#include "viewer/pagewindow.h"
+#include "viewer/pictures.h"
+#include "viewer/printmode.h"
+#include "viewer/viewersettings.h"
+#include "views/xmlframe.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+using namespace viewer;
+
+namespace {
+
+struct InfoRecorder {
+    QStringList shown;
+    InfoRecorder() { set_information_sink([this](const QString& t) { shown << t; }); }
+    ~InfoRecorder() { set_information_sink(nullptr); }
+};
+
+void pages(pe::Engine& e, int count) {
+    e.store.clearbyougayouso();
+    e.store.pagecount = count;
+    for (int pg = 1; pg <= count; ++pg) {
+        e.store.prepare_1_page(pg);
+        pe::tmoji* m = e.store.page(pg)->moji->ll(1).append();
+        m->leftmm = 30;
+        m->topmm = 30;
+        m->widthmm = 60;
+        m->fontsizemm = 8;
+        m->fontname = QStringLiteral("ＭＳ ゴシック");
+        m->text = QStringLiteral("PAGE-%1").arg(pg);
+        m->active = true;
+    }
+    e.store.currentpage = 1;
+}
+
+bool havePoppler() { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void pdfPrinter(QPrinter& printer, const QString& path, QPageLayout::Orientation o = QPageLayout::Portrait) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setResolution(300);
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(o);
+}
+
+TEST(PageJump, EntryChecks) {
+    struct Case {
+        QString text;
+        int page;
+        QString message;
+    };
+    const std::vector<Case> cases{
+        {QString(), 0, QStringLiteral("半角整数を入力して下さい。")},
+        {QStringLiteral("３"), 0, QStringLiteral("半角整数を入力して下さい。")},
+        {QStringLiteral("2.5"), 0, QStringLiteral("半角整数を入力して下さい。")},
+        {QStringLiteral("0"), 0, QStringLiteral("1～7の数値を入力して下さい。")},
+        {QStringLiteral("8"), 0, QStringLiteral("1～7の数値を入力して下さい。")},
+        {QStringLiteral("7"), 7, QString()},
+        {QStringLiteral(" 3 "), 3, QString()},
+    };
+    for (const Case& c : cases) {
+        const pagejumpcheck r = check_pagejump(c.text, 7);
+        EXPECT_EQ(r.page, c.page) << c.text.toStdString();
+        EXPECT_EQ(r.message.value_or(QString()), c.message) << c.text.toStdString();
+    }
+    TxmlpagejumpDlg dlg(7);
+    EXPECT_EQ(dlg.pagesuuLabel->text(), QStringLiteral("  7"));
+}
+
+TEST(PageWindow, ButtonsJumpAndWheel) {
+    InfoRecorder info;
+    pe::Engine e;
+    pages(e, 1);
+    TbyougaForm w(e);
+    w.resize(800, 600);
+    w.show();
+    w.showPage();
+    w.pagejumpPanel->click();
+    EXPECT_EQ(info.shown.value(0), QStringLiteral("１頁しかありませんので、今はこの操作は無効です。"));
+    EXPECT_EQ(e.store.currentpage, 1);
+
+    pages(e, 7);
+    w.showPage();
+    w.lastpagePanel->click();
+    EXPECT_EQ(e.store.currentpage, 7);
+    w.firstpagePanel->click();
+    EXPECT_EQ(e.store.currentpage, 1);
+
+    // The jump dialog answered with 5.
+    testsupport::ModalAnswerer answer({[](QWidget* dlg) {
+        auto* jump = qobject_cast<TxmlpagejumpDlg*>(dlg);
+        ASSERT_NE(jump, nullptr);
+        jump->Edit1->setText(QStringLiteral("5"));
+        jump->OKBtn->click();
+    }});
+    w.pagejumpPanel->click();
+    EXPECT_EQ(e.store.currentpage, 5);
+
+    // Two wheel turns in quick succession turn one page; rolling up turns forward.
+    auto wheel = [&](int dy) {
+        QWheelEvent ev(QPointF(300, 300), QPointF(300, 300), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w.page, &ev);
+    };
+    wheel(120);
+    wheel(120);
+    EXPECT_EQ(e.store.currentpage, 6);
+    QThread::msleep(350);
+    wheel(-120);
+    EXPECT_EQ(e.store.currentpage, 5);
+
+    // Zoom into a window, pan with an arrow key, release with Esc.
+    ASSERT_TRUE(e.kakudaiTimerTimer(40, 40, 100, 100));
+    EXPECT_TRUE(w.kakudaikaijyoPanel->isEnabled());
+    const double x0 = e.view.originxmm;
+    QKeyEvent right(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(&w, &right);
+    EXPECT_GT(e.view.originxmm, x0);
+    // A look at the window: kept under VIEWER_PNG_DIR when that is set.
+    if (const QString keep = QString::fromLocal8Bit(qgetenv("VIEWER_PNG_DIR")); !keep.isEmpty()) {
+        w.page->paintPageNow();
+        w.grab().save(keep + QStringLiteral("/pagewindow-zoomed.png"));
+    }
+    QKeyEvent esc(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&w, &esc);
+    EXPECT_EQ(e.store.kakudaiflag, 0);
+    EXPECT_FALSE(w.kakudaikaijyoPanel->isEnabled());
+}
+
+TEST(Pictures, ExifThumbnailForSmallPhotosAndReducedCopiesInTheDataFolder) {
+    testsupport::TempDir dir;
+    get_data_folders();
+    const QString photo = dir.file(QStringLiteral("photos/P1.JPG"));
+    // A blue 1600 × 1200 photo whose EXIF thumbnail is red.
+    ASSERT_TRUE(testjpeg::write(photo, 1600, 1200, QStringLiteral("2008:02:26 10:00:00"), true, QColor(0, 0, 255)));
+
+    pe::Engine e;
+    pe::tgazou* g = e.store.page(1)->gazou->append();
+    g->leftmm = 20;
+    g->topmm = 20;
+    g->widthmm = 50;
+    g->heightmm = 37.5;
+    g->filename = photo;
+    g->active = true;
+    pefixture::layout(e, 420, 594);
+    QImage img = pe::render_page_image(e, pe::standard_render_hooks(viewer_picture));
+    EXPECT_GT(pefixture::colourAt(e, img, 45, 38).red(), 200);  // under 60 mm: the thumbnail
+    EXPECT_LT(pefixture::colourAt(e, img, 45, 38).blue(), 50);
+    g->widthmm = 100;
+    g->heightmm = 75;
+    img = pe::render_page_image(e, pe::standard_render_hooks(viewer_picture));
+    EXPECT_GT(pefixture::colourAt(e, img, 70, 57).blue(), 200);  // the photo itself
+    EXPECT_LT(pefixture::colourAt(e, img, 70, 57).red(), 50);
+
+    const QString copies = dir.file(QStringLiteral("copies"));
+    // A slot the thumbnail fills.
+    EXPECT_EQ(thumbnail_picture(photo, QSize(150, 110), copies, 5).size(), QSize(160, 120));
+    // A slot of 200 × 150: the reduced copy (about 50,000 pixels) is written and shown.
+    const QImage reduced = thumbnail_picture(photo, QSize(200, 150), copies, 5);
+    EXPECT_GT(QColor(reduced.pixel(10, 10)).blue(), 200);
+    EXPECT_LE(reduced.width() * reduced.height(), 50000);
+    EXPECT_TRUE(QFileInfo::exists(reducedcopy_path(copies, photo)));
+    EXPECT_EQ(QDir(dir.file(QStringLiteral("photos"))).entryList(QDir::Files).size(), 1);  // nothing beside it
+    // A large slot reads the photo.
+    EXPECT_EQ(thumbnail_picture(photo, QSize(400, 300), copies, 5).size(), QSize(400, 300));
+    EXPECT_TRUE(thumbnail_picture(dir.file(QStringLiteral("missing.jpg")), QSize(100, 75), copies, 5).isNull());
+}
+
+TEST(Printing, CopiesArePrintedInOrder) {
+    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    testsupport::TempDir dir;
+    pe::Engine e;
+    pages(e, 3);
+    QPrinter printer;
+    const QString pdf = dir.file(QStringLiteral("out.pdf"));
+    pdfPrinter(printer, pdf);
+    pe::PrintModeResult choice;
+    choice.fpage = 2;
+    choice.tpage = 3;
+    choice.copies = 2;
+    choice.autoposition = false;
+    ASSERT_TRUE(print_pages(printer, e, choice, 1.0, printcontext{}));
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+4")))) << info.toStdString();
+    const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    const QStringList order = [&] {
+        QStringList out;
+        QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("PAGE-\\d")).globalMatch(text);
+        while (it.hasNext()) out << it.next().captured();
+        return out;
+    }();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("PAGE-2"), QStringLiteral("PAGE-3"), QStringLiteral("PAGE-2"),
+                                  QStringLiteral("PAGE-3")}));
+}
+
+TEST(Printing, PhotoAndCaptionOfADeliveryLandInTheirBoxes) {
+    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    testsupport::TempDir dir;
+    fixture::writeDelivery(dir.path(), {fixture::photo{}});
+    const QString photo = dir.file(QStringLiteral("Disk1/PHOTO/PIC/P0000001.JPG"));
+    ASSERT_TRUE(QFileInfo::exists(photo));
+    const QColor photoColour = QImage(photo).pixelColor(20, 20);
+
+    pe::Engine e;
+    pe::Page& pg = *e.store.page(1);
+    pe::tgazou* g = pg.gazou->append();
+    g->leftmm = 40;
+    g->topmm = 30;
+    g->widthmm = 120;
+    g->heightmm = 90;
+    g->filename = photo;
+    g->mediabangou = 1;
+    g->active = true;
+    pe::tmoji* m = pg.moji->ll(1).append();
+    m->leftmm = 40;
+    m->topmm = 130;
+    m->widthmm = 120;
+    m->fontsizemm = 8;
+    m->fontname = QStringLiteral("ＭＳ 明朝");
+    m->mode = 0;
+    m->text = QStringLiteral("写真タイトル");
+    m->active = true;
+
+    QPrinter printer;
+    const QString pdf = dir.file(QStringLiteral("page.pdf"));
+    pdfPrinter(printer, pdf);
+    pe::PrintModeResult choice;
+    choice.autoposition = false;
+    ASSERT_TRUE(print_pages(printer, e, choice, 1.0, printcontext{}));
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), pdf, dir.file(QStringLiteral("page"))});
+    const QImage img(dir.file(QStringLiteral("page.png")));
+    ASSERT_FALSE(img.isNull());
+    const double ppm = 50 / 25.4;
+    auto at = [&](double x, double y) { return img.pixelColor(int(x * ppm), int(y * ppm)); };
+    // The photo fills its box (4:3 in a 4:3 box), away from the number drawn in its middle.
+    for (const QPointF& q : {QPointF(50, 40), QPointF(150, 110), QPointF(50, 110)}) {
+        const QColor c = at(q.x(), q.y());
+        EXPECT_NEAR(c.red(), photoColour.red(), 25);
+        EXPECT_NEAR(c.green(), photoColour.green(), 25);
+        EXPECT_NEAR(c.blue(), photoColour.blue(), 25);
+    }
+    EXPECT_EQ(at(30, 40), QColor(Qt::white));
+    int ink = 0;
+    for (double x = 40; x < 100; x += 0.5)
+        for (double y = 130; y < 138; y += 0.5) ink += at(x, y).lightness() < 128;
+    EXPECT_GT(ink, 20);
+    int stray = 0;  // nothing below the caption
+    for (double x = 40; x < 160; x += 1)
+        for (double y = 145; y < 200; y += 1) stray += at(x, y).lightness() < 200;
+    EXPECT_EQ(stray, 0);
+}
+
+TEST(PrintMode, DialogStartsFromThePageStateAndKeepsTheCdLabelManual) {
+    InfoRecorder info;
+    get_data_folders();
+    settings_file_path();
+    TprintmodeForm form(5, false, QStringLiteral("  　　A4縦  3写真／頁 その１"));
+    form.set_printmodeform(0.707, QStringLiteral("A3横"), QStringLiteral("A4横"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("印刷モード選択  A3横→A4横  縮小印刷"));
+    EXPECT_TRUE(form.pagesiteiRB1->isChecked());
+    EXPECT_EQ(form.toedit->value(), 5);
+    EXPECT_TRUE(form.printitityouseirb2->isChecked());
+    form.printitityouseirb1->click();  // manual position refused for an album format
+    EXPECT_EQ(info.shown.value(0), QStringLiteral("現在はこちらは選択できません。"));
+    EXPECT_TRUE(form.printitityouseirb2->isChecked());
+    form.fromEdit->setValue(3);
+    form.toedit->setValue(99);
+    form.printjikkoubtn->click();
+    EXPECT_EQ(info.shown.value(1), QStringLiteral("1～5の範囲外の値を印刷開始頁や印刷最終頁に入力してはいけません。"));
+
+    TprintmodeForm detail(5, true, QStringLiteral("　電子成果用ＣＤラベル印刷"));
+    detail.set_printmodeform(1.0, QStringLiteral("A4縦"), QStringLiteral("A4縦"));
+    EXPECT_TRUE(detail.pagesiteiRB2->isChecked());
+    EXPECT_TRUE(detail.printitityouseirb1->isChecked());
+    detail.pagesiteiRB1->click();
+    EXPECT_EQ(info.shown.value(2), QStringLiteral("今はここは選択できません。"));
+    EXPECT_TRUE(detail.pagesiteiRB2->isChecked());
+    detail.xEdit->setText(QStringLiteral("2.5"));
+    pe::PrintModeResult r;
+    ASSERT_TRUE(detail.check_and_change_printsetteiti(2, r));
+    EXPECT_DOUBLE_EQ(detail.xbityousei, 2.5);
+    EXPECT_EQ(read_setting(QStringLiteral("印刷"), QStringLiteral("x微調整"), QString()), QStringLiteral("2.5"));
+    EXPECT_EQ(read_setting(QStringLiteral("印刷条件"), QStringLiteral("印刷位置自動調整"), QString()),
+              QStringLiteral("false"));
+}
+
+}  // namespace
