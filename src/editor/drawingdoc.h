@@ -37,6 +37,7 @@ public:
     QString currentfilename;
     QString templatename;    // the drawing's own template (file name without folder)
     QString templatestring;  // its template line
+    QString chosentemplatename;  // the template the start dialog began from
     bool flag_modified = false;
 
     QString programfolder;  // images missing from their place are looked for under it
