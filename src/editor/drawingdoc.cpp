@@ -48,6 +48,10 @@ void DrawingDoc::openn(const QString& filename) {
     for (const QString& m : missing) pe::showMessage(m);
 }
 
+void DrawingDoc::connect_engine() {
+    engine.hooks.add_undolist = [this] { add_undolist(); };
+}
+
 void DrawingDoc::add_undolist(int kind) {
     if (engine.settings.buildmode == 0) return;
     if (hooks.snapshotTaken) hooks.snapshotTaken();

@@ -56,6 +56,10 @@ public:
     // shown through the page engine's message sink. Does not redraw.
     void openn(const QString& filename);
 
+    // Makes the engine's snapshot hook (called after every change by the tools and page
+    // commands) take this document's snapshots.
+    void connect_engine();
+
     // A snapshot after a change (editor build only): the changed flag is set, and a backup is
     // written once its interval has passed. kind 0 or 1 takes the current page's text, any
     // other the last snapshot's again.

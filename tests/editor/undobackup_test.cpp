@@ -174,3 +174,19 @@ TEST(Backup, PruningKeepsTheNewest29OfOursAndNothingElseIsTouched) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EditorDocHook, PageChangesOfTheEngineTakeSnapshots) {
+    pe::Engine engine;
+    engine.settings.buildmode = 1;
+    ed::DrawingDoc doc(engine);
+    doc.connect_engine();
+    doc.clear_undolist();
+    ASSERT_TRUE(engine.changepageto(3));
+    EXPECT_EQ(doc.undo.undoindex(), 1);
+    EXPECT_TRUE(doc.undo.current_entry().contains(QStringLiteral("3#0#")));
+    EXPECT_TRUE(doc.flag_modified);
+}
+
+}  // namespace

@@ -287,3 +287,51 @@ TEST(NetworkDialog, NamesTheHolderAndTheHiddenGestureForces) {
 }
 
 }  // namespace
+
+#include "viewer/editorcommands.h"
+
+namespace {
+
+TEST_F(StartDialog, SaveUnderANameTakesTheLockAndRefusesTheProgramFolder) {
+    engine.store.page(1)->moji->ll(2).append()->active = true;
+    doc.flag_modified = true;
+    QStringList answers{tmp.file(QStringLiteral("prog/x")), documents + QStringLiteral("/新しい工程表")};
+    EditorFileUi ui;
+    ui.programfolder = tmp.file(QStringLiteral("prog"));
+    ui.documentfolder = [this] { return documents; };
+    ui.askSaveFile = [&](const QString&) { return answers.isEmpty() ? QString() : answers.takeFirst(); };
+    EXPECT_TRUE(saveemain(doc, locks, ui));
+    const QString saved = documents + QStringLiteral("/新しい工程表.dvr");
+    EXPECT_EQ(infos.shown, QStringList{kProgramFolderRefused});
+    EXPECT_FALSE(QFile::exists(tmp.file(QStringLiteral("prog/x.dvr"))));
+    EXPECT_EQ(doc.currentfilename, saved);
+    EXPECT_TRUE(locks.holds(saved));
+    EXPECT_FALSE(doc.flag_modified);
+    EXPECT_EQ(ed::read_drawing_file(saved).store.page(1)->moji->ll(2).count(), 1);
+
+    // Nothing changed since: closing asks nothing.
+    ui.askYesNo = [](const QString&) -> bool { ADD_FAILURE() << "asked"; return false; };
+    EXPECT_TRUE(ask_save_before_close(doc, locks, ui));
+    // A change answered with No closes without saving.
+    doc.flag_modified = true;
+    QStringList asked;
+    ui.askYesNo = [&](const QString& q) { asked << q; return false; };
+    EXPECT_TRUE(ask_save_before_close(doc, locks, ui));
+    EXPECT_EQ(asked, QStringList{kSaveQuestion});
+    locks.release_netfiles();
+}
+
+TEST_F(StartDialog, OpeningADamagedDrawingKeepsTheDrawingInMemory) {
+    engine.store.page(1)->moji->ll(2).append()->active = true;
+    const QString bad = documents + QStringLiteral("/壊れた.dvr");
+    testsupport::writeBytes(bad, "3.28\r\n   210.0#   297.0#    10.0#    10.0#    10.0#    10.0#7#3#5#1#\r\n***\r\n\r\n\r\n2\r\n");
+    EditorFileUi ui;
+    ui.askOpenFile = [&](const QString&) { return bad; };
+    EXPECT_FALSE(openkariButtonClick(doc, locks, ui));
+    ASSERT_EQ(infos.shown.size(), 1);
+    EXPECT_TRUE(infos.shown[0].contains(QStringLiteral("途中で終わっています（7行目）"))) << infos.shown[0].toStdString();
+    EXPECT_EQ(engine.store.page(1)->moji->ll(2).count(), 1);
+    locks.release_netfiles();
+}
+
+}  // namespace
