@@ -61,8 +61,14 @@ void DrawingDoc::add_undolist(int kind) {
     else
         undo.add_again();
     trace(QStringLiteral("backlist.add currentbyougadatastring=") + undo.last_pagetext());
-    if (backupclock.due()) {
-        make_backup();
+    if (backupclock.due() && !backupfolder.isEmpty()) {
+        backupclock.restart();
+        // A backup that cannot be written is told, and the change itself stands.
+        try {
+            make_backup();
+        } catch (const std::exception& e) {
+            pe::showMessage(plat::failureText(e));
+        }
         backupclock.restart();
     }
 }

@@ -17,6 +17,11 @@ class Engine;
 
 namespace ed {
 
+// What the page editor's 保　存 and 上書き保存 buttons say (drawings are kept through the
+// template commands and the save under a name).
+inline const QString kSavePanelNotice = QStringLiteral("【ﾃﾝﾌﾟ保存】ボタンをクリックのこと");
+inline const QString kUwagakiPanelNotice = QStringLiteral("【ﾃﾝﾌﾟ上書】ボタンをクリックのこと");
+
 struct DrawingDocHooks {
     // The document's path and folder became current (settings 環境設定/currentfilename and
     // currentfile保存場所, the main window's caption).

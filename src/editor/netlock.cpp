@@ -122,14 +122,16 @@ void NetLocks::inform(const QString& text) const {
 
 int NetLocks::take(const QString& lockpath) {
     const int fd = openLockFile(lockpath, O_RDWR | O_CREAT);
-    if (fd < 0) return -1;
+    if (fd < 0) return kCannotOpen;
     int r;
     do {
         r = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (r < 0 && errno == EINTR);
     if (r < 0) {
+        const int why = errno;
         ::close(fd);
-        return -1;
+        // A file system without flock cannot tell who holds the document: that is no lock.
+        return why == EWOULDBLOCK ? kHeldElsewhere : kCannotOpen;
     }
     return fd;
 }
@@ -166,15 +168,16 @@ bool NetLocks::open_netfile(const QString& document) {
     };
     if (!made) return readOnlyAfterFailure(QStringLiteral("ロックファイルのフォルダ「%1」を作れません。").arg(QFileInfo(lock).path()));
 
-    if (int fd = take(lock); fd >= 0) {
+    const int fd = take(lock);
+    if (fd >= 0) {
         flag_netreadonly = false;
         release_netfiles();
         if (!hold(document, fd, kModeEditable))
             return readOnlyAfterFailure(QStringLiteral("ロックファイル「%1」に書き込めません。").arg(lock));
         return true;
     }
-    if (!QFileInfo::exists(lock))
-        return readOnlyAfterFailure(QStringLiteral("ロックファイル「%1」を作れません。").arg(lock));
+    if (fd == kCannotOpen)
+        return readOnlyAfterFailure(QStringLiteral("ロックファイル「%1」を開けません。").arg(lock));
 
     if (washeld) inform(QStringLiteral("error #2219"));
     QString holder;
@@ -224,9 +227,9 @@ bool NetLocks::check_netfile_for_save(const QString& document) {
     if (netfilelist.contains(document)) return true;
     bool made = false;
     const QString lock = get_netfilename(document, &made);
-    const int fd = made ? take(lock) : -1;
+    const int fd = made ? take(lock) : kCannotOpen;
     if (fd < 0) {
-        if (made && QFileInfo::exists(lock))
+        if (fd == kHeldElsewhere)
             inform(kLockSaveRefused);
         else
             inform(QStringLiteral("ロックファイル「%1」を作れませんので保存できません。").arg(lock));

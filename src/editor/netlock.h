@@ -90,7 +90,9 @@ public:
     QString computername;  // written into the locks taken; get_computer_name() by default
 
 private:
-    int take(const QString& lockpath);  // open + exclusive flock; -1 when held elsewhere
+    static constexpr int kHeldElsewhere = -1, kCannotOpen = -2;
+    // Opens the lock file and takes its exclusive flock: the descriptor, or one of the above.
+    int take(const QString& lockpath);
     bool hold(const QString& document, int fd, const QString& newmode);
     void setMode(const QString& m);
     void inform(const QString& text) const;
