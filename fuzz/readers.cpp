@@ -1,5 +1,6 @@
 #include "readers.h"
 
+#include "editor/drawingfile.h"
 #include "entry/deliveryrecords.h"
 #include "inputassist/gokumaster.h"
 #include "inputassist/autoinput.h"
@@ -33,7 +34,7 @@ const std::pair<Reader, const char*> kNames[] = {
     {Reader::rules, "rules"},       {Reader::phrasemaster, "phrasemaster"}, {Reader::ledger, "ledger"},
     {Reader::tree, "tree"},         {Reader::ini, "ini"},                   {Reader::photoxml, "photoxml"},
     {Reader::indexc, "indexc"},     {Reader::pagetext, "pagetext"},         {Reader::sortdata, "sortdata"},
-    {Reader::dxf, "dxf"},
+    {Reader::dxf, "dxf"},           {Reader::drawing, "drawing"},
 };
 
 QString put(const QString& path, const QByteArray& data) {
@@ -179,6 +180,22 @@ void runOne(Reader r, const QByteArray& data, const QString& scratch, Outcome& o
     case Reader::pagetext: {
         pe::Engine e;
         out.read = pe::make_byougagamen_from_string(e, true, plat::fromCp932(data));
+        break;
+    }
+    case Reader::drawing: {
+        // A drawing that opens must save, and the saved file must read back to the same bytes.
+        const ed::DrawingData d = ed::parse_drawing(data, QStringLiteral("drawing.dvr"));
+        out.read = true;
+        QByteArray saved;
+        try {
+            saved = ed::drawing_file_bytes(d.store, d.templatename, d.templatestring);
+        } catch (const plat::Error& e) {
+            out.messages << e.message();  // a text the file format cannot hold is refused on saving
+            break;
+        }
+        const ed::DrawingData again = ed::parse_drawing(saved, QStringLiteral("saved.dvr"));
+        if (ed::drawing_file_bytes(again.store, again.templatename, again.templatestring) != saved)
+            out.fault = QStringLiteral("the drawing saved does not read back the same");
         break;
     }
     case Reader::sortdata: {

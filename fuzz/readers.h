@@ -8,7 +8,7 @@
 
 namespace fuzzreaders {
 
-enum class Reader { rules, phrasemaster, ledger, tree, ini, photoxml, indexc, pagetext, sortdata, dxf };
+enum class Reader { rules, phrasemaster, ledger, tree, ini, photoxml, indexc, pagetext, sortdata, dxf, drawing };
 
 // The reader of a corpus folder ("ledger", "photoxml", ...); false when the name is none.
 bool readerNamed(const QString& name, Reader* out);

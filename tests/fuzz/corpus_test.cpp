@@ -36,6 +36,6 @@ TEST(DamagedFiles, EachIsRefusedWithAMessageOrReadQuickly) {
         }
     }
     for (Reader r : {Reader::rules, Reader::phrasemaster, Reader::ledger, Reader::tree, Reader::ini, Reader::photoxml,
-                     Reader::indexc, Reader::pagetext, Reader::sortdata, Reader::dxf})
+                     Reader::indexc, Reader::pagetext, Reader::sortdata, Reader::dxf, Reader::drawing})
         EXPECT_TRUE(covered.contains(readerName(r))) << "no damaged files for " << readerName(r).toStdString();
 }

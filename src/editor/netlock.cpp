@@ -1,0 +1,271 @@
+#include "editor/netlock.h"
+
+#include "pageengine/message.h"
+#include "platform/pathutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QTimer>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace ed {
+
+namespace {
+
+class QtPollTimer : public PollTimer {
+public:
+    void start(int ms, std::function<void()> tick) override {
+        QObject::disconnect(&timer_, nullptr, nullptr, nullptr);
+        QObject::connect(&timer_, &QTimer::timeout, std::move(tick));
+        timer_.start(ms);
+    }
+    void stop() override { timer_.stop(); }
+    bool isActive() const override { return timer_.isActive(); }
+
+private:
+    QTimer timer_;
+};
+
+int openLockFile(const QString& path, int flags) {
+    const QByteArray p = QFile::encodeName(path);
+    int fd;
+    do {
+        fd = ::open(p.constData(), flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool writeField(int fd, const QString& name) {
+    const QByteArray f = lock_field(name);
+    return ::pwrite(fd, f.constData(), static_cast<size_t>(f.size()), 0) == f.size();
+}
+
+}  // namespace
+
+std::unique_ptr<PollTimer> make_poll_timer() { return std::make_unique<QtPollTimer>(); }
+
+QString get_netfilename(const QString& document, bool* made) {
+    const QFileInfo fi(document);
+    const QString folder = plat::joinPath(fi.absolutePath(), QStringLiteral("net"));
+    const bool ok = QDir().mkpath(folder);
+    if (made) *made = ok;
+    return plat::joinPath(folder, fi.completeBaseName() + QStringLiteral(".net"));
+}
+
+QString get_computer_name() { return QSysInfo::machineHostName().left(15); }
+
+QByteArray lock_field(const QString& name) {
+    QByteArray f(kLockFieldBytes, '\0');
+    const int chars = std::min<int>(static_cast<int>(name.size()), kLockFieldBytes / 2 - 1);
+    for (int i = 0; i < chars; ++i) {
+        const char16_t c = name[i].unicode();
+        f[2 * i] = static_cast<char>(c & 0xFF);
+        f[2 * i + 1] = static_cast<char>(c >> 8);
+    }
+    return f;
+}
+
+bool read_lock_holder(const QString& lockpath, QString& holder) {
+    holder.clear();
+    const int fd = openLockFile(lockpath, O_RDONLY);
+    if (fd < 0) return false;
+    QByteArray f(kLockFieldBytes, '\0');
+    const ssize_t n = ::pread(fd, f.data(), kLockFieldBytes, 0);
+    ::close(fd);
+    if (n < 0) return false;
+    for (qsizetype i = 0; i + 1 < n; i += 2) {
+        const auto lo = static_cast<unsigned>(static_cast<unsigned char>(f[i]));
+        const auto hi = static_cast<unsigned>(static_cast<unsigned char>(f[i + 1]));
+        const auto c = static_cast<char16_t>(lo | (hi << 8));
+        if (c == 0) break;
+        holder += QChar(c);
+    }
+    return true;
+}
+
+bool lock_is_held(const QString& lockpath) {
+    const int fd = openLockFile(lockpath, O_RDONLY);
+    if (fd < 0) return false;
+    int r;
+    do {
+        r = ::flock(fd, LOCK_SH | LOCK_NB);
+    } while (r < 0 && errno == EINTR);
+    ::close(fd);  // closing drops the probe's own lock
+    return r < 0;
+}
+
+NetLocks::NetLocks(NetLockHooks hooks, std::unique_ptr<PollTimer> timer)
+    : computername(get_computer_name()), hooks_(std::move(hooks)), timer_(timer ? std::move(timer) : make_poll_timer()) {}
+
+NetLocks::~NetLocks() {
+    timer_->stop();
+    release_netfiles();
+}
+
+void NetLocks::setMode(const QString& m) {
+    mode = m;
+    if (hooks_.modeChanged) hooks_.modeChanged(m);
+}
+
+void NetLocks::inform(const QString& text) const {
+    if (hooks_.inform)
+        hooks_.inform(text);
+    else
+        pe::showMessage(text);
+}
+
+int NetLocks::take(const QString& lockpath) {
+    const int fd = openLockFile(lockpath, O_RDWR | O_CREAT);
+    if (fd < 0) return kCannotOpen;
+    int r;
+    do {
+        r = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) {
+        const int why = errno;
+        ::close(fd);
+        // A file system without flock cannot tell who holds the document: that is no lock.
+        return why == EWOULDBLOCK ? kHeldElsewhere : kCannotOpen;
+    }
+    return fd;
+}
+
+bool NetLocks::hold(const QString& document, int fd, const QString& newmode) {
+    if (!writeField(fd, computername)) {
+        ::close(fd);
+        return false;
+    }
+    netstreams.push_back(fd);
+    netfilelist << document;
+    setMode(newmode);
+    return true;
+}
+
+bool NetLocks::open_netfile(const QString& document) {
+    timer_->stop();
+    bool washeld = false;
+    if (netfilelist.contains(document)) {
+        release_netfiles();
+        washeld = true;
+    }
+    const bool oldreadonly = flag_netreadonly;
+    bool made = false;
+    const QString lock = get_netfilename(document, &made);
+
+    // A lock that cannot be made is no reason to refuse reading: the document opens read-only.
+    auto readOnlyAfterFailure = [&](const QString& why) {
+        inform(why + QStringLiteral("\r読み取り専用モードで開きます。"));
+        release_netfiles();
+        flag_netreadonly = true;
+        setMode(kModeReadOnly);
+        return true;
+    };
+    if (!made) return readOnlyAfterFailure(QStringLiteral("ロックファイルのフォルダ「%1」を作れません。").arg(QFileInfo(lock).path()));
+
+    const int fd = take(lock);
+    if (fd >= 0) {
+        flag_netreadonly = false;
+        release_netfiles();
+        if (!hold(document, fd, kModeEditable))
+            return readOnlyAfterFailure(QStringLiteral("ロックファイル「%1」に書き込めません。").arg(lock));
+        return true;
+    }
+    if (fd == kCannotOpen)
+        return readOnlyAfterFailure(QStringLiteral("ロックファイル「%1」を開けません。").arg(lock));
+
+    if (washeld) inform(QStringLiteral("error #2219"));
+    QString holder;
+    if (!read_lock_holder(lock, holder)) {
+        inform(kLockBusyMessage);
+        return false;
+    }
+    const LockedChoice choice = hooks_.askLocked ? hooks_.askLocked(holder) : LockedChoice::cancel;
+    switch (choice) {
+    case LockedChoice::readOnly:
+        flag_netreadonly = true;
+        release_netfiles();
+        setMode(kModeReadOnly);
+        return true;
+    case LockedChoice::readOnlyNotify:
+        release_netfiles();
+        watched_ = document;
+        pollFailureShown_ = false;
+        timer_->start(1000, [this] { closefindTimerTimer(); });
+        flag_netreadonly = true;
+        setMode(kModeReadOnlyNotify);
+        return true;
+    case LockedChoice::force: {
+        // Only a lock whose holder has let go of it is taken; a live holder keeps it.
+        release_netfiles();
+        if (int fd = take(lock); fd >= 0) {
+            flag_netreadonly = false;
+            if (hold(document, fd, kModeForced)) return true;
+            return readOnlyAfterFailure(QStringLiteral("ロックファイル「%1」に書き込めません。").arg(lock));
+        }
+        read_lock_holder(lock, holder);
+        inform(QStringLiteral("このファイルは他のパソコン（%1）が編集可能モードで開いていますので、"
+                              "強制的に編集可能モードで開くことはできません。\r読み取り専用モードで開きます。")
+                   .arg(holder));
+        flag_netreadonly = true;
+        setMode(kModeReadOnly);
+        return true;
+    }
+    case LockedChoice::cancel:
+        break;
+    }
+    flag_netreadonly = oldreadonly;
+    return false;
+}
+
+bool NetLocks::check_netfile_for_save(const QString& document) {
+    if (netfilelist.contains(document)) return true;
+    bool made = false;
+    const QString lock = get_netfilename(document, &made);
+    const int fd = made ? take(lock) : kCannotOpen;
+    if (fd < 0) {
+        if (fd == kHeldElsewhere)
+            inform(kLockSaveRefused);
+        else
+            inform(QStringLiteral("ロックファイル「%1」を作れませんので保存できません。").arg(lock));
+        return false;
+    }
+    if (!hold(document, fd, kModeEditable)) {
+        inform(QStringLiteral("ロックファイル「%1」に書き込めませんので保存できません。").arg(lock));
+        return false;
+    }
+    return true;
+}
+
+void NetLocks::release_netfiles() {
+    // The empty name is written while the lock is still held, so that nobody who takes it next
+    // has the name wiped.
+    for (int fd : netstreams) {
+        if (!writeField(fd, QString())) inform(QStringLiteral("error #2432"));
+        ::close(fd);
+    }
+    netstreams.clear();
+    netfilelist.clear();
+}
+
+void NetLocks::closefindTimerTimer() {
+    QString holder;
+    if (!read_lock_holder(get_netfilename(watched_), holder)) {
+        // Shown once per spell of failures, not every second.
+        if (!pollFailureShown_) inform(QStringLiteral("error #2432"));
+        pollFailureShown_ = true;
+        return;
+    }
+    pollFailureShown_ = false;
+    if (holder.isEmpty() || !lock_is_held(get_netfilename(watched_))) {
+        timer_->stop();
+        inform(kLockEndedNotice);
+    }
+}
+
+}  // namespace ed

@@ -1,0 +1,107 @@
+// Locks on drawing documents in folders that several computers share. The lock of a document
+// is the file net/<name>.net beside it: 1000 bytes, the holding computer's name in UTF-16 with a
+// zero after it (an empty name: nobody holds it). The holder keeps the file open with an
+// exclusive flock, so the lock ends with the holder's process however it ends.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ed {
+
+inline const QString kModeEditable = QStringLiteral("編集可能モード");
+inline const QString kModeReadOnly = QStringLiteral("読み取り専用モード");
+inline const QString kModeReadOnlyNotify = QStringLiteral("読み取り専用モード＋通知待ち");
+inline const QString kModeForced = QStringLiteral("強制編集可能専用モード");
+
+inline const QString kLockBusyMessage = QStringLiteral(
+    "只今他のパソコンがこのファイルへ書き込み中などで、このファイルを\r占有していますので、開くことができません。\r"
+    "数分後に再度開いてみてください。");
+inline const QString kLockSaveRefused = QStringLiteral("このファイルは他のパソコンで使われていますので保存できません");
+inline const QString kLockEndedNotice = QStringLiteral(
+    "他のパソコンでの本ファイルの使用が終了しました。\r本ファイルを編集したいのであれば、このファイル\r"
+    "を開き直してください。");
+
+constexpr int kLockFieldBytes = 1000;
+
+// The user's answer when another computer holds the document.
+enum class LockedChoice { readOnly, readOnlyNotify, force, cancel };
+
+// Ticks every interval until stopped; the default runs on a QTimer.
+class PollTimer {
+public:
+    virtual ~PollTimer() = default;
+    virtual void start(int intervalms, std::function<void()> tick) = 0;
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
+};
+std::unique_ptr<PollTimer> make_poll_timer();
+
+struct NetLockHooks {
+    // The choice dialog; holder is the name read from the lock file. Unset: cancel.
+    std::function<LockedChoice(const QString& holder)> askLocked;
+    // Information and refusal boxes. Unset: the page engine's message sink.
+    std::function<void(const QString& text)> inform;
+    // The mode text changed.
+    std::function<void(const QString& mode)> modeChanged;
+};
+
+// The lock-file path of a document: its folder + "/net/" + its name without extension + ".net".
+// Creates the net folder when missing (false in *made when it could not).
+QString get_netfilename(const QString& document, bool* made = nullptr);
+// This computer's name (QSysInfo), at most 15 characters.
+QString get_computer_name();
+// The holder named in a lock file; false when the file cannot be read.
+bool read_lock_holder(const QString& lockpath, QString& holder);
+// Whether a process holds the lock file now (a holder that ended holds nothing, whatever name
+// the file still carries).
+bool lock_is_held(const QString& lockpath);
+// The 1000-byte field of a name.
+QByteArray lock_field(const QString& name);
+
+class NetLocks {
+public:
+    explicit NetLocks(NetLockHooks hooks = {}, std::unique_ptr<PollTimer> timer = {});
+    ~NetLocks();
+    NetLocks(const NetLocks&) = delete;
+    NetLocks& operator=(const NetLocks&) = delete;
+
+    // Before a document is opened. True: open it, editable when flag_netreadonly is false,
+    // read-only otherwise. False: do not open it.
+    bool open_netfile(const QString& document);
+    // Before a document is saved. True: saving may go on (this program holds its lock).
+    bool check_netfile_for_save(const QString& document);
+    // Lets go of every held lock; each lock file then names nobody.
+    void release_netfiles();
+    // One tick of the notice poll: when the watched document's holder has let go, the poll
+    // stops and the notice is shown (once). A holder that ended without letting go counts as gone.
+    void closefindTimerTimer();
+
+    bool holds(const QString& document) const { return netfilelist.contains(document); }
+    bool polling() const { return timer_->isActive(); }
+
+    QStringList netfilelist;
+    bool flag_netreadonly = false;
+    QString mode;
+    QString computername;  // written into the locks taken; get_computer_name() by default
+
+private:
+    static constexpr int kHeldElsewhere = -1, kCannotOpen = -2;
+    // Opens the lock file and takes its exclusive flock: the descriptor, or one of the above.
+    int take(const QString& lockpath);
+    bool hold(const QString& document, int fd, const QString& newmode);
+    void setMode(const QString& m);
+    void inform(const QString& text) const;
+
+    NetLockHooks hooks_;
+    std::unique_ptr<PollTimer> timer_;
+    std::vector<int> netstreams;
+    QString watched_;
+    bool pollFailureShown_ = false;
+};
+
+}  // namespace ed

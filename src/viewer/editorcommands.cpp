@@ -1,0 +1,96 @@
+#include "viewer/editorcommands.h"
+
+#include "common/settings.h"
+#include "editor/drawingdoc.h"
+#include "editor/drawingfile.h"
+#include "editor/netlock.h"
+#include "platform/errorchain.h"
+#include "platform/pathutil.h"
+#include "viewer/viewersettings.h"
+#include "views/xmlframe.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace viewer {
+
+namespace {
+
+QString startFolder(const EditorFileUi& ui) {
+    return ui.documentfolder ? ui.documentfolder()
+                             : read_setting(QStringLiteral("環境設定"), QStringLiteral("currentfile保存場所"), QString());
+}
+
+bool yesNo(const EditorFileUi& ui, const QString& text) {
+    return ui.askYesNo ? ui.askYesNo(text) : t4::ask_question(text, QStringLiteral("mbyes,mbno")) == t4::kAnswerYes;
+}
+
+bool insideProgramFolder(const QString& path, const QString& programfolder) {
+    if (programfolder.isEmpty()) return false;
+    const QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
+    const QString prog = QDir::cleanPath(QFileInfo(programfolder).absoluteFilePath());
+    return folder == prog;
+}
+
+}  // namespace
+
+bool openkariButtonClick(ed::DrawingDoc& doc, ed::NetLocks& locks, const EditorFileUi& ui) {
+    for (;;) {
+        const QString folder = startFolder(ui);
+        const QString name = ui.askOpenFile ? ui.askOpenFile(folder)
+                                            : QFileDialog::getOpenFileName(ui.parent, QString(), folder,
+                                                                           ed::kDrawingFilter + QStringLiteral(";;すべてのファイル (*)"));
+        if (name.isEmpty()) return false;
+        if (!locks.open_netfile(name)) continue;
+        try {
+            doc.openn(name);
+        } catch (const std::exception& e) {
+            show_information(plat::failureText(e));
+            return false;
+        }
+        doc.flag_modified = false;
+        return true;
+    }
+}
+
+bool saveemain(ed::DrawingDoc& doc, ed::NetLocks& locks, const EditorFileUi& ui) {
+    for (;;) {
+        const QString proposed = doc.currentfilename.isEmpty() || !doc.currentfilename.toLower().endsWith(QStringLiteral(".dvr"))
+                                     ? startFolder(ui)
+                                     : doc.currentfilename;
+        QString name = ui.askSaveFile ? ui.askSaveFile(proposed)
+                                      : QFileDialog::getSaveFileName(ui.parent, QString(), proposed, ed::kDrawingFilter,
+                                                                     nullptr, QFileDialog::DontConfirmOverwrite);
+        if (name.isEmpty()) return false;
+        if (!name.toLower().endsWith(QStringLiteral(".dvr"))) name += QStringLiteral(".dvr");
+        if (insideProgramFolder(name, ui.programfolder)) {
+            show_information(kProgramFolderRefused);
+            continue;
+        }
+        if (QFileInfo::exists(name) &&
+            !yesNo(ui, QStringLiteral("このファイルは既に存在します。上書きしていいですか？\r") + name))
+            continue;
+        if (!locks.check_netfile_for_save(name)) return false;
+        try {
+            doc.savee(false, name);
+        } catch (const std::exception& e) {
+            show_information(plat::failureText(e));
+            return false;
+        }
+        doc.flag_modified = false;
+        return true;
+    }
+}
+
+bool ask_save_before_close(ed::DrawingDoc& doc, ed::NetLocks& locks, const EditorFileUi& ui) {
+    if (!doc.flag_modified) return true;
+    // A read-only drawing can still be kept under another name.
+    const QString q = locks.flag_netreadonly
+                          ? kSaveQuestion + QStringLiteral("\r（読み取り専用モードですので、別の名前で保存してください。）")
+                          : kSaveQuestion;
+    if (!yesNo(ui, q)) return true;
+    return saveemain(doc, locks, ui);
+}
+
+}  // namespace viewer

@@ -1,0 +1,412 @@
+#include "viewer/editorstart.h"
+
+#include "commonui/helpwindow.h"
+#include "editor/drawingdoc.h"
+#include "editor/drawingfile.h"
+#include "editor/netlock.h"
+#include "editor/previewfit.h"
+#include "editor/templates.h"
+#include "pageengine/pagetext.h"
+#include "pageengine/painter.h"
+#include "platform/errorchain.h"
+#include "platform/pathutil.h"
+#include "viewer/shellrules.h"
+#include "viewer/viewersettings.h"
+#include "views/xmlframe.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace viewer {
+
+namespace {
+
+constexpr int kNarrowWidth = 182;
+
+QTimer* oneShot(QObject* parent, int ms) {
+    auto* t = new QTimer(parent);
+    t->setSingleShot(true);
+    t->setInterval(ms);
+    return t;
+}
+
+void centreOnScreen(QWidget* w) {
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect g = s->availableGeometry();
+        w->move(g.left() + (g.width() - w->width()) / 2, g.top() + (g.height() - w->height()) / 2);
+    }
+}
+
+}  // namespace
+
+TstartDlg::TstartDlg(QString currentfilename, QString templatefolder, QString documentfolder, QString programfolder,
+                     QWidget* parent)
+    : QDialog(parent),
+      currentfilename_(std::move(currentfilename)),
+      templatefolder_(std::move(templatefolder)),
+      documentfolder_(std::move(documentfolder)),
+      programfolder_(std::move(programfolder)) {
+    setWindowTitle(QStringLiteral("スタート"));
+    preview.settings.buildmode = 1;
+
+    RB1 = new QRadioButton(QStringLiteral("前回のファイルを開く"), this);
+    filenameLabel = new QLabel(this);
+    filenameLabel->setStyleSheet(QStringLiteral("color: blue;"));
+    filenameLabel->setWordWrap(true);
+    RB2 = new QRadioButton(QStringLiteral("既存のファイルを開く"), this);
+    ListBox2 = new QListWidget(this);
+    RB3 = new QRadioButton(QStringLiteral("テンプレートを使って"), this);
+    Label2 = new QLabel(QStringLiteral("新規のファイルを作成する"), this);
+    ListBox1 = new QListWidget(this);
+    RB4 = new QRadioButton(QStringLiteral("テンプレートを使わず"), this);
+    Label1 = new QLabel(QStringLiteral("新規のファイルを作成する"), this);
+    for (QLabel* l : {Label1, Label2}) {
+        l->setIndent(20);
+        l->installEventFilter(this);
+    }
+    Label3 = new QLabel(QStringLiteral("＜＜　プレビュー画面　＞＞"), this);
+    Label3->setAlignment(Qt::AlignCenter);
+    Image1 = new QLabel(this);
+    Image1->setFixedSize(kPreviewWidth, kPreviewHeight);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setWordWrap(true);
+    nextButton = new QPushButton(QStringLiteral("次へ"), this);
+    nextButton->setDefault(true);
+    cancelButton = new QPushButton(QStringLiteral("終了"), this);
+    helpPanel = new QPushButton(QStringLiteral("ヘルプ"), this);
+    helpPanel->setAutoDefault(false);
+    showTimer = oneShot(this, 100);
+    shownTimer = oneShot(this, 300);
+    listbox2clickedTimer = oneShot(this, 300);
+
+    auto* chooser = new QWidget(this);
+    chooser->setFixedWidth(kNarrowWidth - 12);
+    auto* c = new QVBoxLayout(chooser);
+    c->setContentsMargins(0, 0, 0, 0);
+    c->addWidget(RB1);
+    c->addWidget(filenameLabel);
+    c->addSpacing(8);
+    c->addWidget(RB2);
+    c->addWidget(ListBox2, 1);
+    c->addSpacing(8);
+    c->addWidget(RB3);
+    c->addWidget(Label2);
+    c->addWidget(ListBox1, 1);
+    c->addSpacing(8);
+    c->addWidget(RB4);
+    c->addWidget(Label1);
+
+    previewColumn_ = new QWidget(this);
+    auto* pv = new QVBoxLayout(previewColumn_);
+    pv->setContentsMargins(0, 0, 0, 0);
+    pv->addWidget(Label3);
+    pv->addWidget(Image1);
+
+    auto* upper = new QHBoxLayout;
+    upper->addWidget(chooser);
+    upper->addWidget(previewColumn_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(nextButton);
+    buttons->addWidget(cancelButton);
+    buttons->addWidget(helpPanel);
+    buttons->addStretch();
+    auto* all = new QVBoxLayout(this);
+    all->setContentsMargins(6, 6, 6, 6);
+    all->addLayout(upper, 1);
+    all->addLayout(buttons);
+
+    connect(RB1, &QRadioButton::clicked, this, &TstartDlg::RB1Click);
+    connect(RB2, &QRadioButton::clicked, this, &TstartDlg::RB2Click);
+    connect(RB3, &QRadioButton::clicked, this, &TstartDlg::RB3Click);
+    connect(RB4, &QRadioButton::clicked, this, &TstartDlg::RB4Click);
+    connect(ListBox1, &QListWidget::itemClicked, this, &TstartDlg::ListBox1Click);
+    connect(ListBox2, &QListWidget::itemClicked, this, &TstartDlg::ListBox2Click);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    connect(ListBox2, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    connect(nextButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(showTimer, &QTimer::timeout, this, &TstartDlg::showTimerTimer);
+    connect(helpPanel, &QPushButton::clicked, this, [this] {
+        QRect place(0, 0, 500, 570);
+        if (QScreen* s = QGuiApplication::primaryScreen()) {
+            const QRect g = s->geometry();
+            place.moveTo(g.right() + 1 - 500, g.top() + (g.height() - 570) / 2);
+        }
+        t4::show_help_window(QStringLiteral("工程表 ヘルプ"), programfolder_, kHelpContents, windowTitle(), place);
+        move(0, y());
+    });
+    setWide(true);
+}
+
+bool TstartDlg::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonPress) {
+        if (o == Label2) {
+            RB3->setChecked(true);
+            RB3Click();
+        } else if (o == Label1) {
+            RB4->setChecked(true);
+            RB4Click();
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TstartDlg::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!flagfirst) return;
+    flagfirst = false;
+    preview.store.flag_alllayers = true;
+    ListBox1->clear();
+    ListBox1->addItems(ed::list_files_with_extension(templatefolder_, ed::kTemplateExtension));
+    if (ListBox1->count() > 1) ListBox1->setCurrentRow(0);
+    ListBox2->clear();
+    const QStringList drawings = ed::list_files_with_extension(documentfolder_, QStringLiteral(".dvr"));
+    if (!drawings.isEmpty()) {
+        ListBox2->addItem(kOtherFileEntry);
+        ListBox2->addItems(drawings);
+    }
+    showTimer->start();
+}
+
+void TstartDlg::showTimerTimer() {
+    showTimer->stop();
+    if (!currentfilename_.isEmpty() && QFileInfo::exists(currentfilename_)) {
+        RB1->setChecked(true);
+        RB1Click();
+        filenameLabel->setText(QStringLiteral("( ") + QFileInfo(currentfilename_).fileName() + QStringLiteral(" )"));
+        filenameLabel->show();
+    } else {
+        RB3->setChecked(true);
+        RB3Click();
+        filenameLabel->hide();
+    }
+}
+
+void TstartDlg::setWide(bool wide) {
+    wide_ = wide;
+    previewColumn_->setVisible(wide);
+    layout()->activate();
+    const QSize size = wide ? QSize(900, 603).expandedTo(minimumSizeHint()) : QSize(kNarrowWidth, 603);
+    setFixedSize(size.width(), std::max(size.height(), minimumSizeHint().height()));
+    centreOnScreen(this);
+}
+
+void TstartDlg::RB1Click() {
+    if (currentfilename_.isEmpty() || !QFileInfo::exists(currentfilename_)) {
+        show_information(kNoPreviousFile);
+        RB4->setChecked(true);
+        RB4Click();
+        return;
+    }
+    setWide(true);
+    // A drawing file shows its current page; a template its one page.
+    if (ed::is_template_path(currentfilename_))
+        openn_template(currentfilename_);
+    else
+        showw(currentfilename_);
+}
+
+void TstartDlg::RB2Click() {
+    if (listbox2clickedTimer->isActive()) return;
+    setWide(true);
+    const QString first = ListBox2->count() > 1 ? ListBox2->item(1)->text() : QString();
+    const QString path = first.isEmpty() ? QString() : plat::joinPath(documentfolder_, first);
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        ListBox2->setCurrentRow(1);
+        showw(path);
+    } else {
+        if (ListBox2->count() > 0) ListBox2->setCurrentRow(0);
+        clearPreview();
+    }
+}
+
+void TstartDlg::RB3Click() {
+    if (ListBox1->count() == 0) {
+        RB4->setChecked(true);
+        RB4Click();
+        return;
+    }
+    setWide(true);
+    if (ListBox1->currentRow() < 0) ListBox1->setCurrentRow(0);
+    ListBox1Click();
+}
+
+void TstartDlg::RB4Click() {
+    RB4->setChecked(true);
+    setWide(false);
+    clearPreview();
+}
+
+void TstartDlg::ListBox1Click() {
+    if (ListBox1->count() == 0) return;
+    RB3->setChecked(true);
+    setWide(true);
+    openn_template(plat::joinPath(templatefolder_, selectedTemplate()));
+}
+
+void TstartDlg::ListBox2Click() {
+    setWide(true);
+    const QString name = selectedDrawing();
+    const QString path = name.isEmpty() || name == kOtherFileEntry ? QString() : plat::joinPath(documentfolder_, name);
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        showw(path);
+    else
+        clearPreview();
+    listbox2clickedTimer->start();
+    RB2->setChecked(true);
+}
+
+QString TstartDlg::selectedTemplate() const {
+    return ListBox1->currentItem() ? ListBox1->currentItem()->text() : QString();
+}
+
+QString TstartDlg::selectedDrawing() const {
+    return ListBox2->currentItem() ? ListBox2->currentItem()->text() : QString();
+}
+
+void TstartDlg::clearPreview(const QString& why) {
+    previewImage = QImage();
+    Image1->setPixmap(QPixmap());
+    Image1->setText(why);
+}
+
+void TstartDlg::openn_template(const QString& afilename) {
+    try {
+        const QString line = ed::read_first_line(afilename);
+        QString pagetext;
+        if (!ed::split_template_line(line, pagetext)) {
+            show_information(QStringLiteral("error #9379"));
+            clearPreview();
+            return;
+        }
+        preview.reset();
+        if (!pagetext.isEmpty()) pe::make_byougagamen_from_string(preview, false, pagetext);
+        preview.store.kakudaiflag = 0;
+        fitAndDraw();
+    } catch (const std::exception& e) {
+        clearPreview(QStringLiteral("このファイルはプレビューできません。\n") + plat::failureText(e).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    }
+}
+
+void TstartDlg::showw(const QString& afilename) {
+    if (shownTimer->isActive()) return;
+    try {
+        ed::DrawingData d = ed::read_drawing_file(afilename);
+        ed::apply_drawing(preview, std::move(d));
+        fitAndDraw();
+    } catch (const std::exception& e) {
+        clearPreview(QStringLiteral("このファイルはプレビューできません。\n") + plat::failureText(e).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    }
+    shownTimer->start();
+}
+
+void TstartDlg::fitAndDraw() {
+    ed::fit_preview(preview.view, preview.store.paperwidthmm, preview.store.paperheightmm, Image1->width(),
+                    Image1->height());
+    previewImage = pe::render_page_image(preview);
+    Image1->setText(QString());
+    Image1->setPixmap(QPixmap::fromImage(previewImage));
+}
+
+EditorStartResult run_editor_start_dialog(const EditorStart& how) {
+    ed::DrawingDoc& doc = *how.doc;
+    ed::NetLocks& locks = *how.locks;
+    const QString templatefolder =
+        how.templatefolder.isEmpty() ? plat::joinPath(how.programfolder, ed::kTemplateFolderName) : how.templatefolder;
+
+    auto shown = [&] {
+        if (how.show_byouga) how.show_byouga();
+    };
+    // A drawing file read whole; false brings the dialog back.
+    auto readDrawing = [&](const QString& path) {
+        try {
+            doc.openn(path);
+        } catch (const std::exception& e) {
+            show_information(plat::failureText(e));
+            return false;
+        }
+        shown();
+        doc.add_undolist();
+        doc.flag_modified = false;
+        return true;
+    };
+    auto openExisting = [&](const QString& path) { return locks.open_netfile(path) && readDrawing(path); };
+    auto startFromLine = [&](const QString& path) {
+        try {
+            doc.start_from_first_line(path);
+        } catch (const std::exception& e) {
+            show_information(plat::failureText(e));
+            return false;
+        }
+        shown();
+        return true;
+    };
+
+    for (;;) {
+        const QString folder = how.documentfolder ? how.documentfolder()
+                                                  : read_setting(QStringLiteral("環境設定"), QStringLiteral("currentfile保存場所"), QString());
+        TstartDlg dlg(doc.currentfilename, templatefolder, folder, how.programfolder, how.parent);
+        const int result = how.run ? how.run(dlg) : dlg.exec();
+        doc.flag_modified = false;
+        if (result != QDialog::Accepted) return EditorStartResult::quit;
+
+        const QString previous = doc.currentfilename;
+        bool askFile = false;
+        if (dlg.RB1->isChecked()) {
+            if (!previous.isEmpty() && QFileInfo::exists(previous)) {
+                if (!locks.open_netfile(previous)) continue;
+                // The previous drawing is read as a drawing; a previous template from its line.
+                if (ed::is_template_path(previous) ? startFromLine(previous) : readDrawing(previous))
+                    return EditorStartResult::started;
+                continue;
+            }
+            askFile = true;
+        } else if (dlg.RB2->isChecked()) {
+            const QString name = dlg.selectedDrawing();
+            const QString candidate = name.isEmpty() ? QString() : plat::joinPath(folder, name);
+            if (!candidate.isEmpty() && name != kOtherFileEntry && QFileInfo::exists(candidate)) {
+                if (openExisting(candidate)) return EditorStartResult::started;
+                continue;
+            }
+            askFile = true;
+        } else if (dlg.RB3->isChecked()) {
+            const QString name = dlg.selectedTemplate();
+            if (name.isEmpty()) continue;
+            doc.chosentemplatename = name;
+            if (startFromLine(plat::joinPath(templatefolder, name))) return EditorStartResult::started;
+            continue;
+        } else if (dlg.RB4->isChecked()) {
+            if (how.pageFormat && !how.pageFormat()) return EditorStartResult::quit;
+            doc.start_empty();
+            doc.chosentemplatename.clear();
+            shown();
+            return EditorStartResult::started;
+        } else {
+            return EditorStartResult::started;
+        }
+
+        if (askFile) {
+            const QString chosen =
+                how.askOpenFile ? how.askOpenFile(folder)
+                                : QFileDialog::getOpenFileName(how.parent, QString(), folder,
+                                                               ed::kDrawingFilter + QStringLiteral(";;すべてのファイル (*)"));
+            if (chosen.isEmpty()) continue;
+            if (openExisting(chosen)) return EditorStartResult::started;
+        }
+    }
+}
+
+}  // namespace viewer

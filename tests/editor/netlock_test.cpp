@@ -1,0 +1,253 @@
+#include "editor/netlock.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using testsupport::TempDir;
+
+// A poll timer the test ticks by hand.
+class ManualTimer : public ed::PollTimer {
+public:
+    void start(int ms, std::function<void()> t) override {
+        interval = ms;
+        tick = std::move(t);
+        active = true;
+    }
+    void stop() override { active = false; }
+    bool isActive() const override { return active; }
+    void fire() {
+        if (active && tick) tick();
+    }
+    int interval = 0;
+    bool active = false;
+    std::function<void()> tick;
+};
+
+// Another program holding locks: a child process driven through a pipe.
+class OtherComputer {
+public:
+    OtherComputer(const QString& document, const QString& name) {
+        int down[2], up[2];
+        if (pipe(down) != 0 || pipe(up) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(down[1]);
+            close(up[0]);
+            ed::NetLocks locks;
+            locks.computername = name;
+            const char ok = locks.open_netfile(document) && !locks.flag_netreadonly ? 'y' : 'n';
+            if (write(up[1], &ok, 1) != 1) _exit(2);
+            char cmd = 0;
+            while (read(down[0], &cmd, 1) == 1) {
+                if (cmd == 'r') locks.release_netfiles();
+                if (write(up[1], &cmd, 1) != 1) _exit(2);
+                if (cmd == 'q') _exit(0);
+            }
+            _exit(0);
+        }
+        close(down[0]);
+        close(up[1]);
+        to_ = down[1];
+        from_ = up[0];
+        char c = 0;
+        locked_ = read(from_, &c, 1) == 1 && c == 'y';
+    }
+    ~OtherComputer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        close(to_);
+        close(from_);
+    }
+    bool locked() const { return locked_; }
+    void send(char cmd) {
+        char c = 0;
+        ASSERT_EQ(write(to_, &cmd, 1), 1);
+        ASSERT_EQ(read(from_, &c, 1), 1);
+    }
+    void killNow() {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int to_ = -1, from_ = -1;
+    bool locked_ = false;
+};
+
+class NetLock : public ::testing::Test {
+protected:
+    NetLock() {
+        doc = tmp.file(QStringLiteral("工程表A.dvr"));
+        testsupport::writeBytes(doc, "drawing");
+        auto t = std::make_unique<ManualTimer>();
+        timer = t.get();
+        ed::NetLockHooks h;
+        h.askLocked = [this](const QString& holder) {
+            asked << holder;
+            return answer;
+        };
+        h.inform = [this](const QString& text) { told << text; };
+        locks = std::make_unique<ed::NetLocks>(h, std::move(t));
+        locks->computername = QStringLiteral("PC-HERE");
+    }
+    QString holderNow() {
+        QString h;
+        EXPECT_TRUE(ed::read_lock_holder(ed::get_netfilename(doc), h));
+        return h;
+    }
+
+    TempDir tmp;
+    QString doc;
+    ManualTimer* timer = nullptr;
+    std::unique_ptr<ed::NetLocks> locks;
+    ed::LockedChoice answer = ed::LockedChoice::readOnly;
+    QStringList asked, told;
+};
+
+TEST_F(NetLock, LockFileLiesInTheNetFolderBesideTheDocument) {
+    EXPECT_EQ(ed::get_netfilename(doc), tmp.file(QStringLiteral("net/工程表A.net")));
+    EXPECT_TRUE(QDir(tmp.file(QStringLiteral("net"))).exists());
+    EXPECT_EQ(ed::get_netfilename(tmp.file(QStringLiteral("a.b.dvr"))), tmp.file(QStringLiteral("net/a.b.net")));
+}
+
+TEST_F(NetLock, FieldIs1000BytesOfUtf16AndTheNameFromTheSystem) {
+    const QByteArray f = ed::lock_field(QStringLiteral("PC1"));
+    ASSERT_EQ(f.size(), 1000);
+    EXPECT_EQ(f.left(8), QByteArray("P\0C\0" "1\0\0\0", 8));
+    EXPECT_EQ(f.count('\0'), 1000 - 3);
+    EXPECT_FALSE(ed::get_computer_name().isEmpty());
+    EXPECT_LE(ed::get_computer_name().size(), 15);
+}
+
+TEST_F(NetLock, FreeDocumentIsTakenAndReleaseEmptiesTheName) {
+    ASSERT_TRUE(locks->open_netfile(doc));
+    EXPECT_FALSE(locks->flag_netreadonly);
+    EXPECT_EQ(locks->mode, ed::kModeEditable);
+    EXPECT_EQ(locks->netfilelist, QStringList{doc});
+    EXPECT_EQ(QFileInfo(ed::get_netfilename(doc)).size(), 1000);
+    EXPECT_EQ(holderNow(), QStringLiteral("PC-HERE"));
+    EXPECT_TRUE(ed::lock_is_held(ed::get_netfilename(doc)));
+    locks->release_netfiles();
+    EXPECT_EQ(holderNow(), QString());
+    EXPECT_FALSE(ed::lock_is_held(ed::get_netfilename(doc)));
+    EXPECT_TRUE(locks->netfilelist.isEmpty());
+    EXPECT_TRUE(told.isEmpty());
+}
+
+TEST_F(NetLock, SecondProcessSeesTheHolderAndOpensReadOnly) {
+    OtherComputer other(doc, QStringLiteral("PC-OTHER"));
+    ASSERT_TRUE(other.locked());
+    ASSERT_TRUE(locks->open_netfile(doc));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("PC-OTHER")});
+    EXPECT_TRUE(locks->flag_netreadonly);
+    EXPECT_EQ(locks->mode, ed::kModeReadOnly);
+    EXPECT_TRUE(locks->netfilelist.isEmpty());
+    EXPECT_EQ(holderNow(), QStringLiteral("PC-OTHER"));  // read-only opening leaves the lock alone
+
+    // Saving is refused while the other holds it.
+    EXPECT_FALSE(locks->check_netfile_for_save(doc));
+    EXPECT_EQ(told, QStringList{ed::kLockSaveRefused});
+
+    // Cancel keeps the earlier read-only state and opens nothing.
+    answer = ed::LockedChoice::cancel;
+    locks->flag_netreadonly = false;
+    EXPECT_FALSE(locks->open_netfile(doc));
+    EXPECT_FALSE(locks->flag_netreadonly);
+}
+
+TEST_F(NetLock, NoticeComesOnceWhenTheHolderLetsGo) {
+    OtherComputer other(doc, QStringLiteral("PC-OTHER"));
+    ASSERT_TRUE(other.locked());
+    answer = ed::LockedChoice::readOnlyNotify;
+    ASSERT_TRUE(locks->open_netfile(doc));
+    EXPECT_EQ(locks->mode, ed::kModeReadOnlyNotify);
+    EXPECT_TRUE(timer->active);
+    EXPECT_EQ(timer->interval, 1000);
+    timer->fire();
+    timer->fire();
+    EXPECT_TRUE(told.isEmpty());
+    other.send('r');
+    timer->fire();
+    timer->fire();
+    timer->fire();
+    EXPECT_EQ(told, QStringList{ed::kLockEndedNotice});
+    EXPECT_FALSE(timer->active);
+    // Now the document can be taken.
+    EXPECT_TRUE(locks->open_netfile(doc));
+    EXPECT_FALSE(locks->flag_netreadonly);
+}
+
+TEST_F(NetLock, HolderThatEndedWithoutReleasingCountsAsGone) {
+    OtherComputer other(doc, QStringLiteral("PC-OTHER"));
+    ASSERT_TRUE(other.locked());
+    answer = ed::LockedChoice::readOnlyNotify;
+    ASSERT_TRUE(locks->open_netfile(doc));
+    other.killNow();
+    EXPECT_EQ(holderNow(), QStringLiteral("PC-OTHER"));  // its name stays in the file
+    timer->fire();
+    EXPECT_EQ(told, QStringList{ed::kLockEndedNotice});
+    // The next opener takes the lock normally.
+    asked.clear();
+    EXPECT_TRUE(locks->open_netfile(doc));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(holderNow(), QStringLiteral("PC-HERE"));
+}
+
+TEST_F(NetLock, ForceNeverTakesALockThatIsStillHeld) {
+    OtherComputer other(doc, QStringLiteral("PC-OTHER"));
+    ASSERT_TRUE(other.locked());
+    answer = ed::LockedChoice::force;
+    ASSERT_TRUE(locks->open_netfile(doc));
+    EXPECT_TRUE(locks->flag_netreadonly);
+    EXPECT_EQ(holderNow(), QStringLiteral("PC-OTHER"));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("PC-OTHER")));
+}
+
+TEST_F(NetLock, OpeningAnotherDocumentReleasesTheFirst) {
+    const QString second = tmp.file(QStringLiteral("工程表B.dvr"));
+    ASSERT_TRUE(locks->open_netfile(doc));
+    ASSERT_TRUE(locks->open_netfile(second));
+    EXPECT_EQ(locks->netfilelist, QStringList{second});
+    EXPECT_EQ(holderNow(), QString());
+    // Saving under a new name takes that lock too; both are held until the next opening.
+    const QString third = tmp.file(QStringLiteral("工程表C.dvr"));
+    EXPECT_TRUE(locks->check_netfile_for_save(third));
+    EXPECT_EQ(locks->netfilelist, (QStringList{second, third}));
+    EXPECT_TRUE(locks->check_netfile_for_save(third));
+    // Reopening the held document lets go and takes it again without asking.
+    EXPECT_TRUE(locks->open_netfile(second));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(locks->netfilelist, QStringList{second});
+}
+
+TEST_F(NetLock, FolderWhereNoLockCanBeMadeOpensReadOnlyAfterSayingSo) {
+    const QString ro = tmp.file(QStringLiteral("ro"));
+    QDir().mkpath(ro);
+    const QString rodoc = ro + QStringLiteral("/x.dvr");
+    testsupport::writeBytes(rodoc, "d");
+    QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QDir().mkpath(ro + QStringLiteral("/probe"))) GTEST_SKIP() << "running with rights over every folder";
+    EXPECT_TRUE(locks->open_netfile(rodoc));
+    EXPECT_TRUE(locks->flag_netreadonly);
+    EXPECT_EQ(locks->mode, ed::kModeReadOnly);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("読み取り専用モードで開きます")));
+    EXPECT_FALSE(locks->check_netfile_for_save(rodoc));
+    QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+}  // namespace

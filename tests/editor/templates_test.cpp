@@ -1,0 +1,165 @@
+#include "drawingfixture.h"
+#include "editor/drawingdoc.h"
+#include "editor/templates.h"
+#include "pageengine/pagetext.h"
+#include "platform/cp932.h"
+#include "platform/errorchain.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::TempDir;
+
+TEST(Templates, PaperNamesFromRoundedSides) {
+    struct Case {
+        double w, h;
+        const char* name;
+    } cases[] = {
+        {210, 297, "A4縦"}, {297, 210, "A4横"}, {296.6, 209.6, "A4横"}, {420, 297, "A3横"},
+        {297, 419.6, "A3縦"}, {257, 364, ""},   {215.9, 279.4, ""},     {148, 105, "A6横"},
+        {128.6, 182, "B6縦"}, {182, 257, "B5縦"}, {364, 257, ""},         {363, 257, "B4横"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ed::paper_name(c.w, c.h), QString::fromUtf8(c.name)) << c.w << " x " << c.h;
+    EXPECT_EQ(ed::paper_name_refusal(215.9, 279.4),
+              QStringLiteral("error #746  本ソフトでは扱えない用紙サイズです\r横216mm  縦279mm"));
+}
+
+TEST(Templates, RegistrationNameMustHoldPaperAndDash) {
+    const QString refusal = QStringLiteral("テンプレートファイル名の中に A4縦- がないと受付られません。");
+    EXPECT_EQ(ed::template_name_refusal(QStringLiteral("/t/工程表.dvrt"), QStringLiteral("A4縦")), refusal);
+    EXPECT_EQ(ed::template_name_refusal(QStringLiteral("/t/A4縦工程表.dvrt"), QStringLiteral("A4縦")), refusal);
+    EXPECT_EQ(ed::template_name_refusal(QStringLiteral("/A4縦-/x.dvrt"), QStringLiteral("A4縦")), refusal);
+    EXPECT_TRUE(ed::template_name_refusal(QStringLiteral("/t/A4縦-工程.dvrt"), QStringLiteral("A4縦")).isEmpty());
+    EXPECT_TRUE(ed::template_name_refusal(QStringLiteral("/t/my A4縦-x.dvrt"), QStringLiteral("A4縦")).isEmpty());
+    EXPECT_FALSE(ed::template_name_refusal(QStringLiteral("/t/-x.dvrt"), QString()).isEmpty());
+
+    EXPECT_EQ(ed::with_template_extension(QStringLiteral("A4縦-a")), QStringLiteral("A4縦-a.dvrt"));
+    EXPECT_EQ(ed::with_template_extension(QStringLiteral("A4縦-a.DVRT")), QStringLiteral("A4縦-a.DVRT"));
+    EXPECT_EQ(ed::with_template_extension(QStringLiteral("A4縦-a.dvr")), QStringLiteral("A4縦-a.dvr.dvrt"));
+}
+
+TEST(Templates, ListsOnlyFilesOfTheExactExtension) {
+    TempDir tmp;
+    for (const char* n : {"b.dvr", "A.DVR", "c.dvrt", "d.dvr.bak", "e.txt"})
+        testsupport::writeBytes(tmp.file(QString::fromUtf8(n)), "x");
+    QDir().mkpath(tmp.file(QStringLiteral("folder.dvr")));
+    EXPECT_EQ(ed::list_files_with_extension(tmp.path(), QStringLiteral(".dvr")),
+              (QStringList{QStringLiteral("A.DVR"), QStringLiteral("b.dvr")}));
+    EXPECT_EQ(ed::list_files_with_extension(tmp.path(), QStringLiteral(".dvrt")), QStringList{QStringLiteral("c.dvrt")});
+    EXPECT_TRUE(ed::list_files_with_extension(tmp.file(QStringLiteral("none")), QStringLiteral(".dvr")).isEmpty());
+    EXPECT_TRUE(ed::list_files_with_extension(QString(), QStringLiteral(".dvr")).isEmpty());
+}
+
+class TemplateDoc : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine.settings.buildmode = 1;
+        edfixture::fillDrawing(engine.store, 1);
+    }
+    TempDir tmp;
+    pe::Engine engine;
+    ed::DrawingDoc doc{engine};
+    edfixture::Messages messages;
+};
+
+TEST_F(TemplateDoc, TemplateLineIsTheCurrentSnapshotElseThePageWithDummy) {
+    const QString page = pe::make_string_from_byougagamen(engine.store, 1);
+    EXPECT_EQ(doc.current_template_line(), page + QStringLiteral("$#&$dumystring"));
+    doc.clear_undolist();
+    doc.add_undolist();
+    EXPECT_EQ(doc.current_template_line(), page + QStringLiteral("$#&$"));
+
+    const QString path = tmp.file(QStringLiteral("A4縦-工程.dvrt"));
+    doc.register_template(path, true, false);
+    EXPECT_EQ(plat::fromCp932(testsupport::readBytes(path)), page + QStringLiteral("$#&$\r\n"));
+    EXPECT_TRUE(doc.templatename.isEmpty());
+    doc.register_template(path, true, true);
+    EXPECT_EQ(doc.templatename, QStringLiteral("A4縦-工程.dvrt"));
+    EXPECT_EQ(doc.templatestring, page + QStringLiteral("$#&$"));
+}
+
+TEST_F(TemplateDoc, OverwriteWritesTemplatesOnlyNeverADrawing) {
+    const QString dvr = tmp.file(QStringLiteral("工程表.dvr"));
+    doc.savee(false, dvr);
+    const QByteArray drawing = testsupport::readBytes(dvr);
+    EXPECT_FALSE(doc.templateuwagakiPanelClick());
+    EXPECT_EQ(testsupport::readBytes(dvr), drawing);
+    ASSERT_EQ(messages.list.size(), 1);
+    EXPECT_TRUE(messages.list[0].contains(QStringLiteral("テンプレート（.dvrt）ではありません")));
+
+    const QString dvrt = tmp.file(QStringLiteral("A4縦-x.DVRT"));
+    testsupport::writeBytes(dvrt, "old\r\n");
+    doc.currentfilename = dvrt;
+    EXPECT_TRUE(doc.templateuwagakiPanelClick());
+    EXPECT_EQ(plat::fromCp932(testsupport::readBytes(dvrt)), doc.current_template_line() + QStringLiteral("\r\n"));
+
+    doc.currentfilename = tmp.file(QStringLiteral("gone.dvrt"));
+    EXPECT_FALSE(doc.templateuwagakiPanelClick());
+    EXPECT_EQ(messages.list.last(), QStringLiteral("currentfilenameが存在しません。"));
+    EXPECT_FALSE(QFile::exists(doc.currentfilename));
+}
+
+TEST_F(TemplateDoc, StartFromATemplateBuildsPageOneAndTakesTheFirstSnapshot) {
+    const QString page = pe::make_string_from_byougagamen(engine.store, 1);
+    const QString path = tmp.file(QStringLiteral("A4縦-start.dvrt"));
+    ed::write_template_file(path, page + QStringLiteral("$#&$dumystring"));
+
+    pe::Engine other;
+    other.settings.buildmode = 1;
+    ed::DrawingDoc d2(other);
+    d2.start_from_first_line(path);
+    EXPECT_EQ(other.store.pagecount, 1);
+    EXPECT_EQ(pe::make_string_from_byougagamen(other.store, 1), page);
+    EXPECT_EQ(d2.currentfilename, path);
+    EXPECT_EQ(d2.templatestring, page + QStringLiteral("$#&$dumystring"));
+    EXPECT_EQ(d2.undo.undoindex(), 1);
+    EXPECT_TRUE(d2.flag_modified);  // the caller clears it after the start dialog
+
+    // A damaged line leaves the drawing as it was.
+    const QString bad = tmp.file(QStringLiteral("A4縦-bad.dvrt"));
+    ed::write_template_file(bad, QStringLiteral("   210.0#   abc#$#&$"));
+    EXPECT_THROW(d2.start_from_first_line(bad), plat::Error);
+    EXPECT_EQ(pe::make_string_from_byougagamen(other.store, 1), page);
+    EXPECT_EQ(d2.currentfilename, path);
+}
+
+TEST_F(TemplateDoc, StartEmptySetsTheEditorLayersAndItsOwnTemplateLine) {
+    doc.start_empty();
+    EXPECT_EQ(engine.store.koutei_layer, 3);
+    EXPECT_EQ(engine.store.initiallayer, 7);
+    EXPECT_EQ(engine.store.gazou_frontlayer, 5);
+    EXPECT_EQ(engine.store.page(1)->line->ll(2).count(), 0);
+    EXPECT_EQ(doc.templatestring, pe::make_string_from_byougagamen(engine.store, 1) + QStringLiteral("$#&$"));
+    EXPECT_TRUE(doc.templatename.isEmpty());
+}
+
+}  // namespace
+
+#include "editor/previewfit.h"
+#include "pageengine/pageview.h"
+
+namespace {
+
+TEST(PreviewFit, WholePaperCentredOnTheLongerFreeAxis) {
+    pe::PageView v;
+    // A4 portrait in 721 × 529: the height decides, the paper is centred across.
+    ed::fit_preview(v, 210, 297, 721, 529);
+    EXPECT_DOUBLE_EQ(v.bpixelpermm, 529.0 / 299);
+    const QPointF topLeft = v.mmToPixelF(-1, -1), bottomRight = v.mmToPixelF(211, 298);
+    EXPECT_NEAR(topLeft.y(), 0, 1e-9);
+    EXPECT_NEAR(bottomRight.y(), 529, 1e-9);
+    EXPECT_NEAR(topLeft.x(), 721 - bottomRight.x(), 1e-9);
+    // A3 landscape in a tall preview: the width decides.
+    ed::fit_preview(v, 420, 297, 300, 529);
+    EXPECT_DOUBLE_EQ(v.bpixelpermm, 300.0 / 422);
+    EXPECT_NEAR(v.mmToPixelF(-1, -1).x(), 0, 1e-9);
+    EXPECT_NEAR(v.mmToPixelF(-1, -1).y(), 529 - v.mmToPixelF(421, 298).y(), 1e-9);
+}
+
+}  // namespace
