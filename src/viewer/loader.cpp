@@ -2,6 +2,7 @@
 
 #include "commonui/messages.h"
 #include "platform/pathutil.h"
+#include "views/kindpages.h"
 #include "views/viewercommon.h"
 #include "views/xmlframe.h"
 
@@ -130,7 +131,7 @@ loaderhooks default_loaderhooks(const QString& tempstoreroot) {
     h.copy_folder_files = [](const QString& source, const QString& dest) { copy_folder_files(true, source, dest); };
     h.read_document = [](deliverystate& d, docfile f, const QString& path) -> std::optional<bool> {
         if (f == docfile::photo) return d.xmlphotofunc.get_sdata(path);
-        return std::nullopt;
+        return read_document_file(d, f, path);
     };
     return h;
 }

@@ -15,6 +15,7 @@
 #include "viewer/supportdlg.h"
 #include "viewer/viewersettings.h"
 #include "views/indexview.h"
+#include "views/kindpages.h"
 #include "views/templatepage.h"
 #include "views/viewercommon.h"
 #include "views/xmlframe.h"
@@ -117,7 +118,7 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
             showPhotoWindow(this, path);
     };
     byougaForm2->build_kind_pages = [this](const QString& kind, pe::Engine& e) {
-        return hooks.build_kind_pages ? hooks.build_kind_pages(kind, e) : false;
+        return hooks.build_kind_pages ? hooks.build_kind_pages(kind, e) : build_browse_pages(d, e, kind);
     };
     byougaForm->onreturn = [this] { select_xmlmenu0(); };
 

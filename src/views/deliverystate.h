@@ -2,8 +2,10 @@
 // the reader instances and the reference-drawing lists.
 #pragma once
 
+#include "views/drawingxml.h"
 #include "views/indexxml.h"
 #include "views/photoxml.h"
+#include "views/tablexml.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,6 +37,12 @@ struct deliverystate {
     txmlindex_cfunc xmlindexcfunc;
     txmlindex_dfunc xmlindexdfunc;
     txmlphotofunc xmlphotofunc;
+    txmldrawingfunc xmldrawingfunc;
+    txmlmeetfunc xmlmeetfunc;
+    txmlplanfunc xmlplanfunc;
+    txmlothrsfunc xmlothrsfunc;
+    txmlfcltfunc xmlfcltfunc;
+    txmlreportfunc xmlreportfunc;
 
     // Forgets the delivery (readers, lists and folders) but keeps programfolder.
     void clear();
