@@ -59,3 +59,11 @@ public:
 bool check_bulk_target(const std::array<bool, kKindCount + 1>& ticks, Selection& selection, bool& flagexit);
 
 }  // namespace ed
+
+namespace ed {
+
+// The element property dialogs installed by the program at start; new page editors take them.
+void install_element_dialogs(ElementDialogs* dialogs);
+ElementDialogs* installed_element_dialogs();
+
+}  // namespace ed

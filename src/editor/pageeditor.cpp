@@ -33,7 +33,8 @@ qint64 monotonic() {
 
 }  // namespace
 
-PageEditor::PageEditor(pe::Engine& eng, EditorHost h) : engine(eng), host(std::move(h)) {
+PageEditor::PageEditor(pe::Engine& eng, EditorHost h)
+    : engine(eng), host(std::move(h)), dialogs(installed_element_dialogs()) {
     defaults.line.color = 0;
     defaults.line.width = 0.1;
     defaults.line.jissen = {0, 100, 0, 0};

@@ -4,6 +4,8 @@
 
 #include "pageengine/elements.h"
 
+#include <QLineF>
+#include <QPolygonF>
 #include <QStringList>
 
 #include <array>
