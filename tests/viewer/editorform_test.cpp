@@ -59,6 +59,12 @@ protected:
 
 QPoint px(TeditorForm& f, double x, double y) { return f.engine.view.mmToPixel(x, y); }
 
+// With TESSEL_SHOT_DIR set, keeps a picture of the widget there for a look by eye.
+void shot(QWidget* w, const char* name) {
+    const QString dir = qEnvironmentVariable("TESSEL_SHOT_DIR");
+    if (!dir.isEmpty()) w->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
 void settle(int ms = 50) {
     QTest::qWait(ms);
     QApplication::processEvents();
@@ -80,6 +86,8 @@ TEST_F(EditorFormTest, DrawsALineARectangleAndATextWithTheMouse) {
     QTest::mouseClick(page, Qt::LeftButton, {}, px(form, 20, 30));
     QTest::mouseMove(page, px(form, 80, 30));
     EXPECT_FALSE(form.byougaForm->page->overlay.lines.empty());  // the rubber band
+    shot(&form, "rubberband");
+    shot(form.guidebarForm, "guidebar");
     QTest::mouseClick(page, Qt::LeftButton, {}, px(form, 80, 30));
     settle(1100);
 
@@ -93,6 +101,8 @@ TEST_F(EditorFormTest, DrawsALineARectangleAndATextWithTheMouse) {
     QTest::mouseClick(page, Qt::LeftButton, {}, px(form, 40, 120));
     settle(200);
     EXPECT_EQ(form.input->editor.bmainmode, 0);
+    form.byougaForm->page->paintPageNow();
+    shot(&form, "drawn");
 
     // The page text holds the three elements where they were drawn.
     const QString text = pe::make_string_from_byougagamen(form.engine.store, 1);
