@@ -212,6 +212,7 @@ bool PageEditor::zoomStep() {
 
 void PageEditor::zoomCancel() {
     if (!is_mode_keepable(bmainmode)) {
+        pe::showMessage(QStringLiteral("今の描画要素追加・編集モードを終了して拡大解除します。"));
         abort_current_drag();
         mainmode_mnone();
     }
@@ -226,11 +227,10 @@ void PageEditor::mouseDown(const ToolEvent& e) {
     if (e.middle || frozen()) return;
     const QPointF p = e.mm;
     if (engine.store.kakudaiflag > 0) {
-        // A press on a zoomed page only shows the whole page again.
-        const int keep = now() - lastDown_ < 1000 ? savedmode : 0;
-        savedmode = 0;
-        zoomCancel();
-        if (keep && is_mode_keepable(keep)) bmainmode = keep;
+        // A press on a zoomed page only shows the whole page again; the tool stays.
+        freeze();
+        engine.zoomcancelButtonClick_entity();
+        changed();
         return;
     }
     if (now() - lastDown_ >= 1000 && !(bmainmode2 != 0 && areatoolkind == area::zoom)) {
@@ -266,6 +266,7 @@ void PageEditor::mouseMove(const ToolEvent& e) {
     const bool hadMarks = snapmark.has_value();
     snapmark.reset();
     if (bmainmode2 == 2) {
+        areaMoved_ = true;
         windowendxx = p.x();
         windowendyy = areatoolkind == area::gazou ? windowstartyy + (windowendxx - windowstartxx) * kImageRatio : p.y();
         if (areatoolkind == area::gazou)
@@ -294,7 +295,9 @@ void PageEditor::mouseMove(const ToolEvent& e) {
         toolMove(p);
         return;
     }
-    if (engine.settings.buildmode == 1) hover(p);
+    // The delivery viewer gives hover hints only on the CD label page.
+    if (engine.settings.buildmode == 1 || engine.settings.printformatname == QStringLiteral("　電子成果用ＣＤラベル印刷"))
+        hover(p);
     if (hadMarks) changed();
 }
 
@@ -854,10 +857,13 @@ void PageEditor::toolMove(QPointF p) {
 
 void PageEditor::toolUp(QPointF p) {
     if (bmainmode2 == 2) {
-        // The release point is the last place of the second corner.
-        ToolEvent mv;
-        mv.mm = p;
-        mouseMove(mv);
+        // After a drag the release point is the last place of the second corner; a click without
+        // a move keeps the first corner's small square.
+        if (areaMoved_) {
+            ToolEvent mv;
+            mv.mm = p;
+            mouseMove(mv);
+        }
         areaEnd();
         return;
     }
@@ -903,6 +909,7 @@ void PageEditor::startArea(QPointF p) {
     windowstartxx = s.x();
     windowstartyy = s.y();
     bmainmode2 = 2;
+    areaMoved_ = false;
     const double w = engine.view.width, sc = engine.view.bpixelpermm > 0 ? engine.view.bpixelpermm : 1;
     double ratio = 1.0;
     if (areatoolkind == area::gazou)
@@ -1310,6 +1317,7 @@ void PageEditor::bulkChoose(const ToolEvent& e, QPointF p) {
     }
     // Nothing taken: a region drag starts at once.
     bmainmode2 = 2;
+    areaMoved_ = false;
     windowstartxx = windowendxx = p.x();
     windowstartyy = windowendyy = p.y();
     areatoolkind = region_of_mode(bmainmode);
@@ -1473,6 +1481,8 @@ void PageEditor::placement(bool right, QPointF p) {
         copyoffsetxmm = q.x();
         copyoffsetymm = q.y();
     }
+    // The release of a right press must not open the dialog of what was just placed.
+    if (right) freeze();
     const int placed = place_copybuffer(engine.store, selection, copybuffer, bmainmode == mode::moveDest, copyoffsetxmm,
                                         copyoffsetymm);
     if (placed > 0) {

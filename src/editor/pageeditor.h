@@ -166,7 +166,7 @@ private:
     bool ignoreRelease_ = false;
     bool flagbothclicked_ = false;
     QRectF bothBox_;
-    bool haveBoth_ = false;
+    bool areaMoved_ = false;  // the pointer moved since the area's first corner
     QString savedguide_;
 
     struct Drag {

@@ -514,3 +514,57 @@ TEST(EditorSettings, BadGridColourGivesZero) {
     EXPECT_EQ(s.gridcolor, 0);
     EXPECT_EQ(mc.messages.size(), 1);
 }
+
+TEST_F(Editor, DiagonalLockMovesATextAlongItsLargerAxis) {
+    pe::tmoji* m = pg()->moji->ll(1).append();
+    m->leftmm = 20;
+    m->topmm = 20;
+    m->widthmm = 30;
+    m->fontsizemm = 5;
+    m->active = true;
+    ed->syapanelClick();
+    move(30, 22);
+    press(30, 22);
+    ASSERT_EQ(ed->bmainmode, mode::moveMoji);
+    move(40, 25);
+    release(40, 25);
+    EXPECT_DOUBLE_EQ(m->leftmm, 30);
+    EXPECT_DOUBLE_EQ(m->topmm, 20);
+    EXPECT_EQ(ed->bmainmode, 0);
+}
+
+TEST_F(Editor, EscapeDuringAZoomedDragPutsTheRectangleBack) {
+    pe::trectangle* r = addRect(50, 50, 80, 70);
+    press(60, 60);
+    ASSERT_EQ(ed->bmainmode, mode::moveRectangle);
+    move(100, 100);
+    EXPECT_DOUBLE_EQ(r->x1mm, 90);
+    ed->escape();
+    EXPECT_DOUBLE_EQ(r->x1mm, 50);
+    EXPECT_DOUBLE_EQ(r->y2mm, 70);
+    EXPECT_EQ(ed->bmainmode, 0);
+}
+
+TEST_F(Editor, RightPressPlacementDoesNotOpenADialogOnRelease) {
+    addRect(10, 20, 30, 40);
+    dialogs.edit = [](pe::Engine&, int, int, int) { return DialogResult::copy; };
+    click(15, 25, false);
+    ASSERT_EQ(ed->bmainmode, mode::copyDest);
+    dialogs.asked.clear();
+    press(15, 25, false);
+    release(15, 25, false);
+    EXPECT_EQ(pg()->rectangle->ll(1).count(), 2);
+    EXPECT_TRUE(dialogs.asked.isEmpty());
+}
+
+TEST_F(Editor, AnAreaClickWithoutADragKeepsTheFirstSquare) {
+    ed->panelClick(Panel::rectangle);
+    press(20, 280);  // 17 mm above the paper's bottom edge
+    release(20, 280);
+    ASSERT_EQ(pg()->rectangle->ll(1).count(), 1);
+    const pe::trectangle* r = pg()->rectangle->ll(1).at(1);
+    const double side = engine.view.width / engine.view.bpixelpermm * 0.1;
+    ASSERT_GT(side, 17);  // so the square is clipped at the paper's bottom
+    EXPECT_DOUBLE_EQ(r->y2mm, 297);
+    EXPECT_DOUBLE_EQ(r->x2mm - r->x1mm, 17);
+}
