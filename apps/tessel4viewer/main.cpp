@@ -5,6 +5,11 @@
 #include "viewer/mainform.h"
 #include "viewer/viewersettings.h"
 
+#ifdef TESSEL_EDITOR_BUILD
+#include "viewer/editorform.h"
+#include "viewer/pagewindow.h"
+#endif
+
 #include <QStringList>
 
 int main(int argc, char** argv) {
@@ -12,8 +17,16 @@ int main(int argc, char** argv) {
     plat::keep_windows_inside_screen(true);
     t4::install_default_boxes();
     QApplication::setApplicationName(QStringLiteral("tessel4viewer"));
-    plat::setProgramTitle(QStringLiteral("テッセル電子納品4ビューワ"));
     plat::loadQtJapanese(app);
+#ifdef TESSEL_EDITOR_BUILD
+    plat::setProgramTitle(QStringLiteral("テッセル工程表エディタ"));
+    viewer::TeditorForm form(QApplication::applicationDirPath());
+    form.setWindowTitle(QStringLiteral("テッセル工程表エディタ"));
+    form.resize(1200, 900);
+    form.show();
+    form.byougaForm->showPage();
+#else
+    plat::setProgramTitle(QStringLiteral("テッセル電子納品4ビューワ"));
     const QStringList args = QApplication::arguments();
     viewer::shellhooks hooks;
     QWidget* shell = nullptr;
@@ -24,5 +37,6 @@ int main(int argc, char** argv) {
     viewer::TmainForm form(QApplication::applicationDirPath(), args.size() > 1 ? args.at(1) : QString(), hooks);
     shell = &form;
     form.show();
+#endif
     return app.exec();
 }

@@ -14,6 +14,9 @@ struct ToolEvent {
     bool left = true;       // left button (press/release); right otherwise
     bool shift = false;
     bool ctrl = false;
+    bool middle = false;    // the middle button pressed or released
+    bool leftHeld = false;  // buttons held after the event
+    bool rightHeld = false;
 };
 
 // One tool mode as a small state machine. feed() returns true when the event was used.

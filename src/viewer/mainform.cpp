@@ -9,6 +9,7 @@
 #include "platform/pathutil.h"
 #include "viewer/browseform.h"
 #include "viewer/driveselect.h"
+#include "viewer/pageeditorinput.h"
 #include "viewer/pagewindow.h"
 #include "viewer/pictures.h"
 #include "viewer/shellrules.h"
@@ -103,6 +104,9 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
     stack = new QStackedWidget(this);
     setCentralWidget(stack);
     byougaForm = new TbyougaForm(engine, stack);
+    attach_page_editor(byougaForm->page, engine)->editor.host.showPhotoDetail = [this](const QString& file) {
+        if (hooks.show_photo_detail) hooks.show_photo_detail(file);
+    };
     byougaForm2 = new TbyougaForm2(engine, d, stack);
     stack->addWidget(byougaForm2);
     stack->addWidget(byougaForm);

@@ -12,6 +12,7 @@ PageWidget::PageWidget(Engine& engine, QWidget* parent) : QWidget(parent), engin
     redrawTimer_.setInterval(100);
     connect(&redrawTimer_, &QTimer::timeout, this, &PageWidget::paintPageNow);
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     engine_.hooks.redraw = [this] { requestRedraw(); };
 }
 
@@ -56,6 +57,8 @@ void PageWidget::dispatch(QMouseEvent* e) {
     ev.buttons = e->buttons();
     ev.modifiers = e->modifiers();
     emit pageMouse(ev.mm, ev.buttons, ev.type);
+    // An installed page editor takes what it uses.
+    if (inputHandler && inputHandler->pageMouse(e, ev.mm)) return;
     pageMouseEvent(ev);
 }
 
@@ -107,5 +110,11 @@ void PageWidget::mousePressEvent(QMouseEvent* e) { dispatch(e); }
 void PageWidget::mouseMoveEvent(QMouseEvent* e) { dispatch(e); }
 void PageWidget::mouseReleaseEvent(QMouseEvent* e) { dispatch(e); }
 void PageWidget::mouseDoubleClickEvent(QMouseEvent* e) { dispatch(e); }
+void PageWidget::keyPressEvent(QKeyEvent* e) {
+    if (!inputHandler || !inputHandler->pageKey(e)) QWidget::keyPressEvent(e);
+}
+void PageWidget::keyReleaseEvent(QKeyEvent* e) {
+    if (!inputHandler || !inputHandler->pageKey(e)) QWidget::keyReleaseEvent(e);
+}
 
 }  // namespace pe

@@ -7,8 +7,10 @@
 #pragma once
 
 #include "pageengine/painter.h"
+#include "viewer/pageinput.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -38,6 +40,7 @@ public:
     Overlay overlay;  // call update() after changing it
     // Sees every mouse event first; true when it took the event.
     std::function<bool(const PageMouseEvent&)> mouseHandler;
+    PageInputHandler* inputHandler = nullptr;  // gets the mouse and keys of the page
 
     // Lays the page out for the whole widget (cancels any zoom first) and schedules a paint.
     void fitWholePage();
@@ -60,6 +63,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
 
 private:
     void dispatch(QMouseEvent* e);

@@ -1,0 +1,118 @@
+#include "viewer/commanddialogs.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace viewer {
+
+namespace {
+
+QDialogButtonBox* okCancel(QDialog* d) {
+    auto* b = new QDialogButtonBox(d);
+    b->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    b->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    QObject::connect(b, &QDialogButtonBox::accepted, d, &QDialog::accept);
+    QObject::connect(b, &QDialogButtonBox::rejected, d, &QDialog::reject);
+    return b;
+}
+
+QLineEdit* numberEdit(QDialog* d) {
+    auto* e = new QLineEdit(d);
+    e->setObjectName(QStringLiteral("Edit1"));
+    e->setAttribute(Qt::WA_InputMethodEnabled, false);
+    return e;
+}
+
+}  // namespace
+
+ToffsetDlg::ToffsetDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("offsetDlg"));
+    setWindowTitle(QStringLiteral("平行線の間隔指定"));
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(new QLabel(QStringLiteral("今指定した直線からどれだけの間隔離れた\n所に平行線を引きたいか指定して下さい。"), this));
+    auto* f = new QFormLayout;
+    Edit1 = numberEdit(this);
+    f->addRow(QStringLiteral("間隔(mm)"), Edit1);
+    l->addLayout(f);
+    l->addWidget(okCancel(this));
+    Edit1->setFocus();
+}
+
+TtoubunsenDlg::TtoubunsenDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("toubunsenDlg"));
+    setWindowTitle(QStringLiteral("等分線の分割数指定"));
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(new QLabel(QStringLiteral("今指定した２つの直線の間をいくつに分割\nするか、整数を入力して指定してください。"), this));
+    auto* f = new QFormLayout;
+    Edit1 = numberEdit(this);
+    f->addRow(QStringLiteral("分割数"), Edit1);
+    l->addLayout(f);
+    l->addWidget(okCancel(this));
+}
+
+TtokuseihenkoutaisyouselectDlg::TtokuseihenkoutaisyouselectDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("tokuseihenkoutaisyouselectDlg"));
+    setWindowTitle(QStringLiteral("一括特性変更対象選択"));
+    auto* l = new QVBoxLayout(this);
+    auto* memo = new QPlainTextEdit(this);
+    memo->setReadOnly(true);
+    memo->setPlainText(QStringLiteral(
+        "一括特性変更の対象として指定された描画要素は\n下記の通りです。\n一括特性変更では同じ種類の描画要素しか、その\n"
+        "特性を変更できません。\nチェックマークがうってある描画要素をただ１つだけに\n減らしてください。\n"
+        "（例えば画像と直線とにチェックマークが入っている\n場合にはどちらかを外してください）"));
+    memo->setMinimumHeight(150);
+    l->addWidget(memo);
+    auto* group = new QGroupBox(QStringLiteral("一括特性変更の対象指定"), this);
+    auto* g = new QVBoxLayout(group);
+    // CheckBox1..8 in the order of the form: 画像, 一行文字, 斜方向文字, 多行文字, 直線, 矩形２, 楕円, 表.
+    const int order[] = {ed::kGazou, ed::kMoji, ed::kSyamoji, ed::kTagyoumoji, ed::kLine, ed::kRectangle, ed::kEllipse, ed::kHyou};
+    int i = 1;
+    for (int k : order) {
+        auto* c = new QCheckBox(ed::kind_caption(k), group);
+        c->setObjectName(QStringLiteral("CheckBox%1").arg(i++));
+        boxes[static_cast<size_t>(k)] = c;
+        g->addWidget(c);
+    }
+    l->addWidget(group);
+    auto* b = new QDialogButtonBox(this);
+    b->addButton(QStringLiteral("O K"), QDialogButtonBox::AcceptRole);
+    b->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    connect(b, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(b, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    l->addWidget(b);
+}
+
+bool ViewerCommandDialogs::askOffsetDistance(QString& text) {
+    ToffsetDlg d(parent_);
+    d.Edit1->clear();
+    if (d.exec() != QDialog::Accepted) return false;
+    text = d.Edit1->text();
+    return true;
+}
+
+bool ViewerCommandDialogs::askDivisionCount(QString& text, bool first) {
+    TtoubunsenDlg d(parent_);
+    d.Edit1->setText(first ? QStringLiteral("  2") : lastDivision_);
+    if (d.exec() != QDialog::Accepted) return false;
+    text = lastDivision_ = d.Edit1->text();
+    return true;
+}
+
+bool ViewerCommandDialogs::chooseBulkKind(std::array<bool, ed::kKindCount + 1>& ticks, bool first) {
+    TtokuseihenkoutaisyouselectDlg d(parent_);
+    if (!first) ticks = lastTicks_;
+    for (int k = 1; k <= ed::kKindCount; ++k) d.boxes[static_cast<size_t>(k)]->setChecked(ticks[static_cast<size_t>(k)]);
+    if (d.exec() != QDialog::Accepted) return false;
+    for (int k = 1; k <= ed::kKindCount; ++k) ticks[static_cast<size_t>(k)] = d.boxes[static_cast<size_t>(k)]->isChecked();
+    lastTicks_ = ticks;
+    return true;
+}
+
+}  // namespace viewer

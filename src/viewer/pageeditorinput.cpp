@@ -1,0 +1,103 @@
+#include "viewer/pageeditorinput.h"
+
+#include "pageengine/engine.h"
+#include "viewer/guidebar.h"
+#include "viewer/pagewidget.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace viewer {
+
+PageEditorInput::PageEditorInput(pe::PageWidget* page, pe::Engine& engine)
+    : QObject(page), editor(engine), page_(page) {
+    ed::EditorHost& h = editor.host;
+    h.showguide = [this](const QString& text) {
+        if (guidebar) guidebar->showguide(text);
+    };
+    h.overlayChanged = [this] { refreshOverlay(); };
+    h.movePointer = [this](QPointF mm) {
+        // Best effort: some platforms refuse to move the pointer; the tools do not rely on it.
+        const QPoint px = editor.engine.view.mmToPixel(mm.x(), mm.y());
+        QCursor::setPos(page_->mapToGlobal(px));
+    };
+    h.beep = [] { QApplication::beep(); };
+    h.setCursor = [this](Qt::CursorShape c) { page_->setCursor(c); };
+    page->inputHandler = this;
+}
+
+PageEditorInput::~PageEditorInput() {
+    if (page_->inputHandler == this) page_->inputHandler = nullptr;
+}
+
+void PageEditorInput::refreshOverlay() {
+    page_->overlay = editor.overlay();
+    page_->update();
+}
+
+bool PageEditorInput::pageMouse(QMouseEvent* e, QPointF mm) {
+    // The delivery viewer keeps the page window's own zoom by the left button; the editor takes
+    // the right button, a running tool and the photo detail page.
+    if (editor.engine.settings.buildmode != 1 && editor.bmainmode == 0 && editor.bmainmode2 == 0 &&
+        !((e->button() | e->buttons()) & Qt::RightButton) &&
+        !(editor.host.photoDetailShown && editor.host.photoDetailShown()))
+        return false;
+    ed::ToolEvent t;
+    t.mm = mm;
+    t.left = e->button() == Qt::LeftButton || (e->button() == Qt::NoButton && (e->buttons() & Qt::LeftButton));
+    t.middle = e->button() == Qt::MiddleButton;
+    t.shift = e->modifiers() & Qt::ShiftModifier;
+    t.ctrl = e->modifiers() & Qt::ControlModifier;
+    t.leftHeld = e->buttons() & Qt::LeftButton;
+    t.rightHeld = e->buttons() & Qt::RightButton;
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        t.kind = ed::ToolEventKind::press;
+        page_->setFocus();
+        editor.mouseDown(t);
+        break;
+    case QEvent::MouseMove:
+        t.kind = ed::ToolEventKind::move;
+        editor.mouseMove(t);
+        break;
+    case QEvent::MouseButtonRelease:
+        t.kind = ed::ToolEventKind::release;
+        editor.mouseUp(t);
+        break;
+    case QEvent::MouseButtonDblClick:
+        t.kind = ed::ToolEventKind::doubleclick;
+        editor.doubleClick(t);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool PageEditorInput::pageKey(QKeyEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        if (e->key() == Qt::Key_Z && !e->isAutoRepeat() && e->modifiers() == Qt::NoModifier) {
+            if (editor.bmainmode != 0 || editor.bmainmode2 != 0) return false;
+            editor.keyZ();
+            return true;
+        }
+        if (e->key() == Qt::Key_Escape) {
+            editor.escape();
+            return true;
+        }
+        return false;
+    }
+    if (e->type() == QEvent::KeyRelease && e->key() == Qt::Key_Shift && !e->isAutoRepeat()) {
+        editor.shiftReleased();
+        return true;
+    }
+    return false;
+}
+
+PageEditorInput* attach_page_editor(pe::PageWidget* page, pe::Engine& engine) {
+    return new PageEditorInput(page, engine);
+}
+
+}  // namespace viewer

@@ -1,0 +1,104 @@
+#include "viewer/toolpanel.h"
+
+#include "editor/pageeditor.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace viewer {
+
+TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
+    setObjectName(QStringLiteral("bmenuForm"));
+    setWindowTitle(QStringLiteral("描画コントロール"));
+    setFixedWidth(120);
+    setMouseTracking(true);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(4, 4, 4, 4);
+    l->setSpacing(3);
+    struct Item {
+        ed::Panel panel;
+        const char* name;
+        QString caption;
+    };
+    const Item adds[] = {
+        {ed::Panel::moji, "itigyoumojiPanel", QStringLiteral("一行文字")},
+        {ed::Panel::syamoji, "syamojiPanel", QStringLiteral("斜方向文字")},
+        {ed::Panel::tagyoumoji, "tagyoumojiPanel", QStringLiteral("多行文字")},
+        {ed::Panel::fukidasi, "fukidasiPanel", QStringLiteral("吹き出し")},
+        {ed::Panel::line, "linePanel", QStringLiteral("直　　線")},
+        {ed::Panel::oresen, "oresenPanel", QStringLiteral("折 れ 線")},
+        {ed::Panel::rectangle, "rectangle2Panel", QStringLiteral("矩　　形 ")},
+        {ed::Panel::ellipse, "ellipsePanel", QStringLiteral("楕　　円")},
+        {ed::Panel::hyou, "hyouPanel", QStringLiteral("表")},
+        {ed::Panel::gazou, "gazouPanel", QStringLiteral("画　　像")},
+    };
+    const Item edits[] = {
+        {ed::Panel::bulkCopy, "copyPanel", QStringLiteral("一括複写")},
+        {ed::Panel::bulkMove, "movePanel", QStringLiteral("一括移動")},
+        {ed::Panel::bulkDelete, "deletePanel", QStringLiteral("一括削除")},
+        {ed::Panel::bulkChange, "tokuseihenkouPanel", QStringLiteral("一括特性変更")},
+        {ed::Panel::kadokeisei, "kadokeiseiPanel", QStringLiteral("角形成")},
+        {ed::Panel::sinsyuku, "sinsyukuPanel", QStringLiteral("線伸縮")},
+        {ed::Panel::offset, "offsetPanel", QStringLiteral("平行線")},
+        {ed::Panel::toubunsen, "toubunsenPanel", QStringLiteral("等分線")},
+        {ed::Panel::zoom, "kakudaiPanel", QStringLiteral("拡大")},
+    };
+    auto addGroup = [&](const QString& title, const auto& items) {
+        auto* t = new QLabel(title, this);
+        t->setAlignment(Qt::AlignCenter);
+        t->setStyleSheet(QStringLiteral("background:#335; color:white; padding:2px;"));
+        l->addWidget(t);
+        for (const Item& it : items) {
+            auto* b = new QPushButton(it.caption, this);
+            b->setObjectName(QString::fromLatin1(it.name));
+            b->setFocusPolicy(Qt::NoFocus);
+            b->installEventFilter(this);
+            const ed::Panel p = it.panel;
+            connect(b, &QPushButton::clicked, this, [this, p] {
+                editor_.panelClick(p);
+                if (focusPage) focusPage();
+            });
+            panels[p] = b;
+            l->addWidget(b);
+        }
+    };
+    addGroup(QStringLiteral("描画要素追加"), adds);
+    addGroup(QStringLiteral("描画要素編集"), edits);
+    kakudaikaijyoPanel = new QPushButton(QStringLiteral("拡大解除"), this);
+    kakudaikaijyoPanel->setObjectName(QStringLiteral("kakudaikaijyoPanel"));
+    kakudaikaijyoPanel->setFocusPolicy(Qt::NoFocus);
+    connect(kakudaikaijyoPanel, &QPushButton::clicked, this, [this] {
+        editor_.zoomCancel();
+        if (focusPage) focusPage();
+    });
+    l->addWidget(kakudaikaijyoPanel);
+    syapanel = new QPushButton(editor_.settings.syacaption, this);
+    syapanel->setObjectName(QStringLiteral("syapanel"));
+    syapanel->setFocusPolicy(Qt::NoFocus);
+    syapanel->setStyleSheet(QStringLiteral("background:#ffaacc;"));
+    connect(syapanel, &QPushButton::clicked, this, &TbmenuForm::syapanelClick);
+    l->addWidget(syapanel);
+    l->addStretch();
+}
+
+void TbmenuForm::syapanelClick() {
+    const QString caption = editor_.syapanelClick();
+    syapanel->setText(caption);
+    if (onSyaCaption) onSyaCaption(caption);
+}
+
+void TbmenuForm::clearGuideWhenIdle() {
+    setCursor(Qt::ArrowCursor);
+    if (editor_.bmainmode == 0 && editor_.bmainmode2 == 0 && editor_.host.showguide) editor_.host.showguide(QString());
+}
+
+void TbmenuForm::mouseMoveEvent(QMouseEvent*) { clearGuideWhenIdle(); }
+
+bool TbmenuForm::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::Enter) clearGuideWhenIdle();
+    return QWidget::eventFilter(o, e);
+}
+
+}  // namespace viewer

@@ -1,0 +1,570 @@
+#include "editor/pageeditor.h"
+#include "editor/editorsettings.h"
+#include "pageengine/engine.h"
+
+#include "pageengine/pagefixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace ed;
+
+namespace {
+
+// Dialogs that answer from the test and record what they were asked.
+struct FakeDialogs : ElementDialogs, CommandDialogs {
+    std::function<MojiDialogOutcome(pe::Engine&, int, int, int)> moji;
+    std::function<DialogResult(pe::Engine&, int, int, int)> edit;
+    QStringList asked;
+    int bulkKind = 0;
+    std::array<bool, kKindCount + 1> kindTicks{};
+    int bulkAsked = 0;
+    QString offsetText = QStringLiteral("5");
+    QString divisionText = QStringLiteral("3");
+
+    MojiDialogOutcome newMoji(pe::Engine& e, int l, int n, int mode) override {
+        asked << QStringLiteral("moji");
+        return moji ? moji(e, l, n, mode) : MojiDialogOutcome{};
+    }
+    DialogResult newSyamoji(pe::Engine&, int, int) override { return DialogResult::ok; }
+    DialogResult newTagyoumoji(pe::Engine&, int, int, bool) override { return DialogResult::ok; }
+    DialogResult newHyou(pe::Engine&, int, int) override { return DialogResult::ok; }
+    DialogResult editElement(pe::Engine& e, int kind, int l, int n) override {
+        asked << QStringLiteral("edit%1").arg(kind);
+        return edit ? edit(e, kind, l, n) : DialogResult::cancel;
+    }
+    void breakUpTable(pe::Engine&, int, int) override {}
+    bool bulkChange(pe::Engine&, int kind, const Selection&) override {
+        bulkKind = kind;
+        return true;
+    }
+    bool askOffsetDistance(QString& t) override {
+        t = offsetText;
+        return true;
+    }
+    bool askDivisionCount(QString& t, bool) override {
+        t = divisionText;
+        return true;
+    }
+    bool chooseBulkKind(std::array<bool, kKindCount + 1>& ticks, bool) override {
+        ++bulkAsked;
+        kindTicks = ticks;
+        ticks.fill(false);
+        ticks[kGazou] = true;
+        return true;
+    }
+};
+
+class Editor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine.settings.buildmode = 1;
+        pefixture::layout(engine, 800, 1131);
+        host.clock = [this] { return clock; };
+        host.beep = [this] { ++beeps; };
+        host.showguide = [this](const QString& g) { guides << g; };
+        ed = std::make_unique<PageEditor>(engine, host);
+        ed->dialogs = &dialogs;
+        ed->commands = &dialogs;
+        engine.store.currentlayer = 1;
+    }
+    ToolEvent ev(ToolEventKind k, double x, double y, bool left = true, bool shift = false) {
+        ToolEvent e;
+        e.kind = k;
+        e.mm = QPointF(x, y);
+        e.left = left;
+        e.shift = shift;
+        return e;
+    }
+    void press(double x, double y, bool left = true, bool shift = false) {
+        ed->mouseDown(ev(ToolEventKind::press, x, y, left, shift));
+    }
+    void move(double x, double y) { ed->mouseMove(ev(ToolEventKind::move, x, y)); }
+    void release(double x, double y, bool left = true) { ed->mouseUp(ev(ToolEventKind::release, x, y, left)); }
+    void click(double x, double y, bool left = true, bool shift = false) {
+        press(x, y, left, shift);
+        release(x, y, left);
+        clock += 2000;  // past the one-second marks
+    }
+    void drag(double x1, double y1, double x2, double y2) {
+        press(x1, y1);
+        move(x2, y2);
+        release(x2, y2);
+        clock += 2000;
+    }
+    pe::Page* pg() { return engine.store.current(); }
+    pe::tline* addLine(double x1, double y1, double x2, double y2) {
+        pe::tline* l = pg()->line->ll(1).append();
+        l->startxmm = x1;
+        l->startymm = y1;
+        l->endxmm = x2;
+        l->endymm = y2;
+        l->jissen = {0, 100, 0, 0};
+        l->active = true;
+        return l;
+    }
+    pe::trectangle* addRect(double x1, double y1, double x2, double y2) {
+        pe::trectangle* r = pg()->rectangle->ll(1).append();
+        r->x1mm = x1;
+        r->y1mm = y1;
+        r->x2mm = x2;
+        r->y2mm = y2;
+        r->active = true;
+        return r;
+    }
+
+    pe::Engine engine;
+    EditorHost host;
+    FakeDialogs dialogs;
+    std::unique_ptr<PageEditor> ed;
+    qint64 clock = 100000;
+    int beeps = 0;
+    QStringList guides;
+    pefixture::MessageCatcher messages;
+};
+
+}  // namespace
+
+TEST_F(Editor, LineToolDrawsOneLineWithTheRubberBandInBetween) {
+    ASSERT_TRUE(ed->panelClick(Panel::line));
+    EXPECT_EQ(ed->bmainmode, mode::lineStart);
+    click(20, 30);
+    EXPECT_EQ(ed->bmainmode, mode::lineEnd);
+    move(60, 33);
+    EXPECT_FALSE(ed->overlay().lines.empty());
+    EXPECT_FALSE(pg()->line->ll(1).at(1)->active);
+    click(60, 35);
+    const pe::tline* l = pg()->line->ll(1).at(1);
+    EXPECT_TRUE(l->active);
+    EXPECT_DOUBLE_EQ(l->endxmm, 60);
+    EXPECT_DOUBLE_EQ(l->endymm, 35);
+    EXPECT_EQ(ed->bmainmode, 0);
+}
+
+TEST_F(Editor, DiagonalLockKeepsALineHorizontal) {
+    ed->syapanelClick();
+    ASSERT_TRUE(ed->settings.diagonalLocked());
+    ed->panelClick(Panel::line);
+    click(20, 30);
+    move(70, 36);
+    click(70, 37);
+    const pe::tline* l = pg()->line->ll(1).at(1);
+    EXPECT_DOUBLE_EQ(l->endymm, 30);
+    EXPECT_DOUBLE_EQ(l->endxmm, 70);
+}
+
+TEST_F(Editor, RightPressEndsContinuousTextAndFreezesTheRelease) {
+    ed->panelClick(Panel::moji);
+    ed->shiftReleased();
+    ASSERT_EQ(ed->bmainmode, mode::mojiRenzoku);
+    press(50, 50, false);
+    EXPECT_EQ(ed->bmainmode, 0);
+    EXPECT_TRUE(ed->frozen());
+    EXPECT_TRUE(dialogs.asked.isEmpty());
+    EXPECT_EQ(pg()->moji->ll(1).count(), 0);
+}
+
+TEST_F(Editor, ContinuousTextBelowPlacesTheNextTextTwoHeightsLower) {
+    QList<double> tops;
+    dialogs.moji = [&](pe::Engine& e, int l, int n, int) {
+        pe::tmoji* m = e.store.current()->moji->element(l, n);
+        tops << m->topmm;
+        if (tops.size() == 2) return MojiDialogOutcome{DialogResult::cancel, false, 0};
+        m->fontsizemm = 3.9;
+        m->widthmm = 20;
+        m->text = QStringLiteral("文字");
+        return MojiDialogOutcome{DialogResult::ok, true, 0};
+    };
+    ed->panelClick(Panel::moji);
+    click(30, 50);
+    ASSERT_EQ(tops.size(), 2);
+    EXPECT_DOUBLE_EQ(tops[0], 50.0);
+    EXPECT_NEAR(tops[1], 57.8, 1e-9);
+    EXPECT_EQ(pg()->moji->ll(1).count(), 1);  // the cancelled second text is taken back
+    EXPECT_EQ(ed->bmainmode, 0);
+}
+
+TEST_F(Editor, CancellingTheFirstTextAddsNothing) {
+    ed->panelClick(Panel::moji);
+    click(30, 50);
+    EXPECT_EQ(pg()->moji->ll(1).count(), 0);
+    EXPECT_EQ(ed->bmainmode, 0);
+}
+
+TEST_F(Editor, AreaToolsAndTheirRefusals) {
+    ed->panelClick(Panel::rectangle);
+    drag(20, 20, 20.3, 20.2);  // any size is accepted
+    EXPECT_EQ(pg()->rectangle->ll(1).count(), 1);
+
+    ed->panelClick(Panel::rectangle);
+    drag(80, 80, 50, 50);  // wrong direction
+    EXPECT_EQ(pg()->rectangle->ll(1).count(), 1);
+    EXPECT_EQ(messages.messages.last(), QStringLiteral("操作ミス　四角形領域の指定は左上から右下へドラッグして行って下さい。"));
+    EXPECT_EQ(ed->bmainmode2, 0);
+
+    ed->panelClick(Panel::gazou);
+    const int k = pg()->gazou->nnsuu();
+    drag(20, 100, 22.9, 150);  // height follows the width: 2.9 × ratio
+    EXPECT_FALSE(pg()->gazou->nn(k)->active);
+    EXPECT_EQ(messages.messages.last(), QStringLiteral("操作ミス　四角形領域の高さと幅はともに3mm以上なければうけつけません。"));
+
+    ed->panelClick(Panel::tagyoumoji);
+    drag(20, 100, 24, 140);
+    EXPECT_EQ(pg()->tagyoumoji->ll(1).count(), 0);
+    EXPECT_EQ(ed->bmainmode, 0);
+}
+
+TEST_F(Editor, ARectangleCornerStopsOneMillimetreFromTheOpposite) {
+    addRect(50, 50, 80, 70);
+    move(50, 50);  // hover on the top-left handle
+    press(50, 50);
+    ASSERT_EQ(ed->bmainmode, mode::resizeRectangle);
+    move(79.5, 60);  // the left edge would come within 1 mm of the right one
+    EXPECT_EQ(beeps, 1);
+    EXPECT_DOUBLE_EQ(pg()->rectangle->ll(1).at(1)->x1mm, 50);
+    move(78.5, 68.5);
+    EXPECT_EQ(beeps, 1);
+    move(78.9, 69.5);  // a corner is refused as a whole
+    EXPECT_EQ(beeps, 2);
+    release(78.9, 69.5);
+    const pe::trectangle* r = pg()->rectangle->ll(1).at(1);
+    EXPECT_DOUBLE_EQ(r->x1mm, 78.5);
+    EXPECT_DOUBLE_EQ(r->y1mm, 68.5);
+    EXPECT_DOUBLE_EQ(r->x2mm, 80);
+    EXPECT_EQ(ed->bmainmode, 0);
+}
+
+TEST_F(Editor, TextOverRectangleOpensTheTextDialog) {
+    addRect(10, 10, 100, 100);
+    pe::tmoji* m = pg()->moji->ll(1).append();
+    m->leftmm = 20;
+    m->topmm = 20;
+    m->widthmm = 30;
+    m->fontsizemm = 5;
+    m->active = true;
+    click(25, 22, false);
+    EXPECT_EQ(dialogs.asked, QStringList{QStringLiteral("edit%1").arg(kMoji)});
+}
+
+TEST_F(Editor, RectangleBreakUp) {
+    pe::trectangle* r = addRect(10, 20, 30, 40);
+    r->brushstyleno = 1;
+    r->linecolor = 0xFF;
+    r->wakuwidthmm = 0.5;
+    int shows = 0;
+    dialogs.edit = [&](pe::Engine& e, int, int l, int n) {
+        ++shows;
+        // The first show enters radius 0.5, the second 0.
+        e.store.current()->rectangle->element(l, n)->marumi = shows == 1 ? 0.5 : 0.0;
+        return DialogResult::breakup;
+    };
+    click(15, 25, false);
+    EXPECT_EQ(shows, 2);
+    EXPECT_TRUE(messages.messages.contains(QStringLiteral("角丸みが０以外の時はこの操作はできません。")));
+    ASSERT_EQ(pg()->line->ll(1).count(), 4);
+    EXPECT_FALSE(r->active);
+    const pe::tline* top = pg()->line->ll(1).at(1);
+    EXPECT_DOUBLE_EQ(top->startxmm, 10);
+    EXPECT_DOUBLE_EQ(top->endxmm, 30);
+    EXPECT_DOUBLE_EQ(top->startymm, 20);
+    EXPECT_EQ(top->color, 0xFF);
+    EXPECT_DOUBLE_EQ(top->width, 0.5);
+    EXPECT_TRUE(top->active);
+    const pe::tline* right = pg()->line->ll(1).at(4);
+    EXPECT_DOUBLE_EQ(right->startxmm, 30);
+    EXPECT_DOUBLE_EQ(right->endymm, 40);
+}
+
+TEST_F(Editor, RightClickCopyStartsTheDestinationWithTheBasePoint) {
+    addRect(10, 20, 30, 40);
+    dialogs.edit = [](pe::Engine&, int, int, int) { return DialogResult::copy; };
+    click(15, 25, false);
+    EXPECT_EQ(ed->bmainmode, mode::copyDest);
+    EXPECT_DOUBLE_EQ(ed->copybuffer.basexmm, 20);
+    EXPECT_DOUBLE_EQ(ed->copybuffer.baseymm, 30);
+    EXPECT_DOUBLE_EQ(ed->copybuffer.rectangles.at(0).x1mm, -10);
+    move(100, 100);
+    click(100, 100);
+    ASSERT_EQ(pg()->rectangle->ll(1).count(), 2);
+    EXPECT_DOUBLE_EQ(pg()->rectangle->ll(1).at(2)->x1mm, 90);
+    EXPECT_EQ(ed->bmainmode, 0);
+}
+
+TEST_F(Editor, ShiftClickRemovesFromTheSelection) {
+    addLine(10, 10, 100, 10);
+    ed->panelClick(Panel::bulkDelete);
+    click(50, 10);
+    EXPECT_EQ(ed->selection.list(kLine).size(), 1);
+    click(50, 10, true, true);
+    EXPECT_TRUE(ed->selection.list(kLine).isEmpty());
+    // A plain click on a chosen element keeps it and, with nothing else there, starts a region.
+    click(50, 10);
+    press(50, 10);
+    EXPECT_EQ(ed->bmainmode2, 2);
+    EXPECT_EQ(ed->areatoolkind, area::regionDelete);
+    release(50, 10);
+    EXPECT_EQ(ed->selection.list(kLine).size(), 1);
+}
+
+TEST_F(Editor, RegionChoiceThenBulkDelete) {
+    addLine(10, 10, 100, 10);
+    addRect(20, 20, 40, 40);
+    ed->panelClick(Panel::bulkDelete);
+    drag(150, 150, 5, 5);  // wrong way: the choice goes on
+    EXPECT_EQ(ed->bmainmode, mode::bulkDelete);
+    press(5, 5);  // empty paper starts a region at once
+    move(120, 60);
+    release(120, 60);
+    clock += 2000;
+    EXPECT_EQ(ed->selection.list(kLine).size(), 1);
+    EXPECT_EQ(ed->selection.list(kRectangle).size(), 1);
+    EXPECT_EQ(ed->bmainmode, mode::bulkDelete);
+    click(200, 280, false);
+    EXPECT_FALSE(pg()->line->ll(1).at(1)->active);
+    EXPECT_FALSE(pg()->rectangle->ll(1).at(1)->active);
+    EXPECT_EQ(ed->bmainmode, 0);
+}
+
+TEST_F(Editor, AMixedSelectionAsksForTheKind) {
+    addLine(10, 10, 100, 10);
+    pe::tgazou* g = pg()->gazou->append();
+    g->leftmm = 120;
+    g->topmm = 120;
+    g->widthmm = 30;
+    g->heightmm = 20;
+    g->active = true;
+    ed->panelClick(Panel::bulkChange);
+    click(50, 10);
+    click(130, 130);
+    click(200, 280, false);
+    EXPECT_EQ(dialogs.bulkAsked, 1);
+    EXPECT_TRUE(dialogs.kindTicks[kLine]);
+    EXPECT_TRUE(dialogs.kindTicks[kGazou]);
+    EXPECT_EQ(dialogs.bulkKind, kGazou);
+    EXPECT_TRUE(ed->selection.list(kLine).isEmpty());
+}
+
+TEST_F(Editor, BulkChangeWithNothingChosen) {
+    ed->panelClick(Panel::bulkChange);
+    click(200, 280, false);
+    EXPECT_EQ(messages.messages.last(), QStringLiteral("未だ何も描画要素が指定されていません。"));
+    EXPECT_EQ(ed->bmainmode, 0);
+}
+
+TEST_F(Editor, BulkTargetCheck) {
+    Selection sel;
+    sel.add(kLine, 1, 1);
+    sel.add(kGazou, 0, 2);
+    std::array<bool, kKindCount + 1> ticks{};
+    ticks[kLine] = ticks[kGazou] = true;
+    bool exit = false;
+    EXPECT_FALSE(check_bulk_target(ticks, sel, exit));
+    EXPECT_EQ(messages.messages.last(), QStringLiteral("2ケの描画要素にチェックマークが入っています。１つに減らして下さい。"));
+    ticks.fill(false);
+    ticks[kHyou] = true;
+    EXPECT_TRUE(check_bulk_target(ticks, sel, exit));
+    EXPECT_TRUE(exit);
+    EXPECT_TRUE(sel.empty());
+}
+
+TEST_F(Editor, ContinuousCopyPlacesTheGroupAtEachClick) {
+    addRect(10, 20, 30, 40);
+    ed->panelClick(Panel::bulkCopy);
+    click(15, 25);
+    click(200, 280, false);
+    ASSERT_EQ(ed->bmainmode, mode::copyDest);
+    ed->shiftReleased();
+    ASSERT_EQ(ed->bmainmode, mode::copyRenzoku);
+    click(100, 100);
+    click(100, 150);
+    click(100, 200);
+    click(100, 250, false);
+    EXPECT_EQ(pg()->rectangle->ll(1).count(), 4);
+    EXPECT_EQ(ed->bmainmode, 0);
+}
+
+TEST_F(Editor, CornerFormingByMouse) {
+    pe::tline* a = addLine(10, 50, 40, 50);
+    pe::tline* b = addLine(60, 10, 60, 30);
+    ed->panelClick(Panel::kadokeisei);
+    click(20, 50);
+    EXPECT_EQ(ed->bmainmode, mode::kado2);
+    click(60, 20);
+    EXPECT_DOUBLE_EQ(a->endxmm, 60);
+    EXPECT_DOUBLE_EQ(b->endymm, 50);
+    EXPECT_EQ(ed->bmainmode, 0);
+}
+
+TEST_F(Editor, ParallelLineByMouseAndContinuous) {
+    addLine(10, 50, 100, 50);
+    ed->panelClick(Panel::offset);
+    click(30, 50);
+    ASSERT_EQ(ed->bmainmode, mode::offset2);
+    ed->shiftReleased();
+    ASSERT_EQ(ed->bmainmode, mode::offsetRenzoku);
+    click(30, 60);
+    click(30, 70);  // from the new base at 55
+    ASSERT_EQ(pg()->line->ll(1).count(), 3);
+    EXPECT_DOUBLE_EQ(pg()->line->ll(1).at(3)->startymm, 60);
+    click(30, 70, false);
+    EXPECT_EQ(ed->bmainmode, 0);
+}
+
+TEST_F(Editor, EqualDivisionByMouse) {
+    addLine(10, 20, 10, 80);
+    addLine(40, 20, 40, 80);
+    ed->panelClick(Panel::toubunsen);
+    click(10, 50);
+    click(40, 50);
+    ASSERT_EQ(pg()->line->ll(1).count(), 4);
+    EXPECT_DOUBLE_EQ(pg()->line->ll(1).at(3)->startxmm, 20);
+    EXPECT_DOUBLE_EQ(pg()->line->ll(1).at(4)->startxmm, 30);
+}
+
+TEST_F(Editor, TheProcessChartLayerRefusesTheLineTool) {
+    engine.store.koutei_layer = 3;
+    engine.store.currentlayer = 3;
+    EXPECT_FALSE(ed->panelClick(Panel::line));
+    EXPECT_EQ(ed->bmainmode, 0);
+    EXPECT_TRUE(messages.messages.last().startsWith(QStringLiteral("只今工程表を描くレイヤが選択されています。")));
+    EXPECT_TRUE(ed->panelClick(Panel::ellipse));
+}
+
+TEST_F(Editor, KeyZStartsTheParallelLineOnlyWithoutATool) {
+    ed->keyZ();
+    EXPECT_EQ(ed->bmainmode, mode::offset1);
+    ed->panelClick(Panel::rectangle);
+    ed->keyZ();
+    EXPECT_EQ(ed->bmainmode, 0);
+    EXPECT_EQ(ed->bmainmode2, 1);
+}
+
+TEST_F(Editor, AClickOnAZoomedPageOnlyUnzooms) {
+    addRect(10, 10, 100, 100);
+    ed->windowstartxx = 10;
+    ed->windowstartyy = 10;
+    ed->windowendxx = 60;
+    ed->windowendyy = 60;
+    ASSERT_TRUE(ed->zoomStep());
+    EXPECT_EQ(engine.store.kakudaiflag, 1);
+    clock += 2000;
+    click(50, 50, false);
+    EXPECT_EQ(engine.store.kakudaiflag, 0);
+    EXPECT_TRUE(dialogs.asked.isEmpty());
+}
+
+TEST_F(Editor, ABothButtonBoxOfOneMillimetreDoesNotZoom) {
+    auto both = [&](ToolEventKind k, double x, double y, bool left) {
+        ToolEvent e = ev(k, x, y, left);
+        e.leftHeld = e.rightHeld = true;
+        return e;
+    };
+    ed->mouseDown(both(ToolEventKind::press, 50, 50, false));
+    ed->mouseMove(both(ToolEventKind::move, 51, 51, true));
+    ed->mouseUp(ev(ToolEventKind::release, 51, 51, true));
+    EXPECT_EQ(engine.store.kakudaiflag, 0);
+    clock += 2000;
+    ed->mouseDown(both(ToolEventKind::press, 50, 50, false));
+    ed->mouseMove(both(ToolEventKind::move, 80, 70, true));
+    ed->mouseUp(ev(ToolEventKind::release, 80, 70, true));
+    EXPECT_EQ(engine.store.kakudaiflag, 1);
+}
+
+TEST_F(Editor, ViewerBuildDetailPageEntry) {
+    engine.settings.buildmode = 0;
+    bool detail = true;
+    int shown = 0;
+    ed->host.photoDetailShown = [&] { return detail; };
+    ed->host.showFukajyouhou = [&](int n) { shown = n; };
+    for (int i = 1; i <= 5; ++i) {
+        pe::tmoji* m = pg()->moji->ll(9).append();
+        m->leftmm = 10;
+        m->topmm = 10.0 * i;
+        m->widthmm = 50;
+        m->fontsizemm = 5;
+        m->active = true;
+    }
+    click(20, 52);  // text 5
+    EXPECT_EQ(shown, 3);
+    click(20, 42);  // text 4
+    EXPECT_EQ(shown, 2);
+    // The viewer never drags.
+    EXPECT_EQ(ed->bmainmode, 0);
+    EXPECT_DOUBLE_EQ(pg()->moji->ll(9).at(4)->topmm, 40);
+}
+
+TEST(EditorSettings, DefaultsWithoutASettingsFile) {
+    const EditorSettings s =
+        read_editor_settings([](const QString&, const QString&, const QString& def) { return def; });
+    EXPECT_FALSE(s.gridshow);
+    EXPECT_DOUBLE_EQ(s.gridpitchxmm, 10);
+    EXPECT_DOUBLE_EQ(s.gridpitchymm, 10);
+    EXPECT_EQ(s.gridcolor, 0xDDDDDD);
+    EXPECT_EQ(s.snapflags, QStringLiteral("1110111111"));
+    EXPECT_FALSE(s.snapOn(4));
+    EXPECT_EQ(s.syacaption, QStringLiteral("斜移動許可"));
+}
+
+TEST(EditorSettings, BadGridColourGivesZero) {
+    pefixture::MessageCatcher mc;
+    const EditorSettings s = read_editor_settings([](const QString&, const QString& key, const QString& def) {
+        return key == QStringLiteral("色") ? QStringLiteral("xyz") : def;
+    });
+    EXPECT_EQ(s.gridcolor, 0);
+    EXPECT_EQ(mc.messages.size(), 1);
+}
+
+TEST_F(Editor, DiagonalLockMovesATextAlongItsLargerAxis) {
+    pe::tmoji* m = pg()->moji->ll(1).append();
+    m->leftmm = 20;
+    m->topmm = 20;
+    m->widthmm = 30;
+    m->fontsizemm = 5;
+    m->active = true;
+    ed->syapanelClick();
+    move(30, 22);
+    press(30, 22);
+    ASSERT_EQ(ed->bmainmode, mode::moveMoji);
+    move(40, 25);
+    release(40, 25);
+    EXPECT_DOUBLE_EQ(m->leftmm, 30);
+    EXPECT_DOUBLE_EQ(m->topmm, 20);
+    EXPECT_EQ(ed->bmainmode, 0);
+}
+
+TEST_F(Editor, EscapeDuringAZoomedDragPutsTheRectangleBack) {
+    pe::trectangle* r = addRect(50, 50, 80, 70);
+    press(60, 60);
+    ASSERT_EQ(ed->bmainmode, mode::moveRectangle);
+    move(100, 100);
+    EXPECT_DOUBLE_EQ(r->x1mm, 90);
+    ed->escape();
+    EXPECT_DOUBLE_EQ(r->x1mm, 50);
+    EXPECT_DOUBLE_EQ(r->y2mm, 70);
+    EXPECT_EQ(ed->bmainmode, 0);
+}
+
+TEST_F(Editor, RightPressPlacementDoesNotOpenADialogOnRelease) {
+    addRect(10, 20, 30, 40);
+    dialogs.edit = [](pe::Engine&, int, int, int) { return DialogResult::copy; };
+    click(15, 25, false);
+    ASSERT_EQ(ed->bmainmode, mode::copyDest);
+    dialogs.asked.clear();
+    press(15, 25, false);
+    release(15, 25, false);
+    EXPECT_EQ(pg()->rectangle->ll(1).count(), 2);
+    EXPECT_TRUE(dialogs.asked.isEmpty());
+}
+
+TEST_F(Editor, AnAreaClickWithoutADragKeepsTheFirstSquare) {
+    ed->panelClick(Panel::rectangle);
+    press(20, 280);  // 17 mm above the paper's bottom edge
+    release(20, 280);
+    ASSERT_EQ(pg()->rectangle->ll(1).count(), 1);
+    const pe::trectangle* r = pg()->rectangle->ll(1).at(1);
+    const double side = engine.view.width / engine.view.bpixelpermm * 0.1;
+    ASSERT_GT(side, 17);  // so the square is clipped at the paper's bottom
+    EXPECT_DOUBLE_EQ(r->y2mm, 297);
+    EXPECT_DOUBLE_EQ(r->x2mm - r->x1mm, 17);
+}
