@@ -63,7 +63,7 @@ void on_click(QWidget* w, std::function<void()> f) { new ClickFilter(w, std::mov
 ColorPanel::ColorPanel(QWidget* parent) : QFrame(parent) {
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
-    setMinimumSize(48, 22);
+    setFixedSize(60, 22);
     setAutoFillBackground(true);
     setCursor(Qt::PointingHandCursor);
     setColour(-1);

@@ -80,13 +80,14 @@ TgridsnapDlg::TgridsnapDlg(QWidget* parent) : QDialog(parent) {
     cb4 = new QCheckBox(QStringLiteral("左記で定義したグリッド線の交点"), snap);
     for (QCheckBox* c : {cb1, cb2, cb3, cb4}) sv->addWidget(c);
     snapRow->addWidget(snap);
-    hanareGroupBox = new QGroupBox(QStringLiteral("一行文字右上隅のグリッド交点からの\n離れ"), this);
+    // A group title has one line: the two-line caption is a label inside the group.
+    hanareGroupBox = new QGroupBox(this);
     auto* hg = new QGridLayout(hanareGroupBox);
-    hg->setContentsMargins(9, 28, 9, 9);
+    hg->addWidget(new QLabel(QStringLiteral("一行文字右上隅のグリッド交点からの\n離れ")), 0, 0, 1, 2);
     hanarexEdit = numEdit(hanareGroupBox, "hanarexEdit");
     hanareyEdit = numEdit(hanareGroupBox, "hanareyEdit");
-    row(hg, 0, QStringLiteral("横方向(mm)"), hanarexEdit);
-    row(hg, 1, QStringLiteral("縦方向(mm)"), hanareyEdit);
+    row(hg, 1, QStringLiteral("横方向(mm)"), hanarexEdit);
+    row(hg, 2, QStringLiteral("縦方向(mm)"), hanareyEdit);
     snapRow->addWidget(hanareGroupBox);
     v->addLayout(snapRow);
 

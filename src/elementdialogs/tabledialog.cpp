@@ -183,7 +183,6 @@ void ThyoutokuDlg::fill() {
         const QStringList cells = ed::split_mojigun(h->mojigun, h->gyousuu * h->retusuu);
         for (int i = 0; i < h->gyousuu; ++i)
             for (int j = 0; j < h->retusuu; ++j) sg->setItem(i, j, new QTableWidgetItem(cells[i * h->retusuu + j]));
-        setWindowTitle(QStringLiteral("表特性設定　レイヤ=%1  表No=%2").arg(currentlayerno).arg(currentno));
     } else {
         const auto& s = ed::hyoujunti().hyou;
         wakummEdit->setText(s.wakuwidth);
