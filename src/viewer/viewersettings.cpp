@@ -1,6 +1,7 @@
 #include "viewer/viewersettings.h"
 
 #include "common/settingsfile.h"
+#include "editor/gridsnap.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
@@ -25,8 +26,7 @@ startupsettings& startup() {
 }
 
 hyoujuntiset& hyoujunti() {
-    static hyoujuntiset h;
-    return h;
+    return ed::hyoujunti();
 }
 
 void get_data_folders() {
@@ -42,6 +42,7 @@ void settings_file_path() {
     viewerfolders& f = folders();
     f.settingsfolder = f.makerfolder;
     f.settingsfilename = plat::joinPath(f.settingsfolder, QStringLiteral("tessel4viewer.ini"));
+    ed::element_settings_path() = f.settingsfilename;
 }
 
 QString read_setting(const QString& section, const QString& key, const QString& def) {
@@ -106,6 +107,7 @@ void read_startup_settings() {
                                         QStringLiteral("create013"));
     st.hiddenlayercolor = readInt(env, QStringLiteral("隠しレイヤ色"), QStringLiteral("65280"));
     read_element_defaults();
+    ed::read_gridsnap_settings();
     const QString full = QStringLiteral("写真ファイル名#写真タイトル#工種・種別・細別#撮影箇所#参考図数#");
     const QString defaults[6] = {QString(), full, QStringLiteral("写真ファイル名#写真タイトル#撮影箇所#参考図数#"), full, full,
                                  QStringLiteral("写真ファイル名#写真タイトル#工種・種別・細別#撮影箇所#")};

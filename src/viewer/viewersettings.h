@@ -2,6 +2,8 @@
 // start-up, and the standard values that new drawing elements take.
 #pragma once
 
+#include "editor/elementdefaults.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -51,52 +53,8 @@ startupsettings& startup();
 // start-up is then skipped, as the top-level handler reports it).
 void read_startup_settings();
 
-// Standard values of new elements.
-struct hyoujuntiset {
-    struct {
-        int color = 0;
-        QString width;
-        std::array<double, 3> jissen{}, kuuhaku{};
-        int yajirusistart = 0, yajirusiend = 0, yajirusino = 1;
-        QString yalength, yakakudo;
-    } line;
-    struct {
-        double fontsizemm = 3.9;
-        int fontnameindex = 1, modeindex = 3, colorno = 0, styleindex = 0;
-        bool underline = false;
-    } moji;
-    struct {
-        double fontsizemm = 3.5, kakudo = 30;
-        int fontnameindex = -1, color = 0, style = 0;
-    } syamoji;
-    struct tagyou {
-        QString stdfontname;
-        int stdfontsizeindex = 1;
-        bool keisen = true;
-        int keisencolor = 0x999999;
-        QString keisenwidth, gyoukan, sukima;
-        std::array<double, 3> jissen{}, kuuhaku{};
-        bool haikei = false;
-        int haikeicolor = 0xAAFFFF;
-        bool waku = false;
-        int wakucolor = 0;
-        QString wakuwidth;
-    };
-    std::array<tagyou, 3> tagyoumoji;  // [1] text boxes, [2] callouts
-    struct box {
-        QString wakuwidth, marumi;
-        int linecolor = 0, brushstyle = 0, brushcolor = 0xBBFFFF;
-        double hatchwidth = 0.05, hatchpitch = 2.0;
-    };
-    box rectangle, ellipse;
-    struct {
-        QString wakuwidth, senwidth, mojisize, retusuu, gyousuu;
-        int fontnameindex = 0;
-    } hyou;
-    struct {
-        bool waku = false, filenamedisp = false, filenameprint = false, hizuke = false;
-    } gazouhyou;
-};
+// Standard values of new elements (kept by the editor library, which the element dialogs share).
+using hyoujuntiset = ed::hyoujuntiset;
 hyoujuntiset& hyoujunti();
 void read_element_defaults();
 

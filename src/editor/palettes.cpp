@@ -1,0 +1,166 @@
+#include "editor/palettes.h"
+
+#include "platform/atomicfile.h"
+#include "platform/cp932.h"
+#include "platform/delphi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace ed {
+
+namespace {
+
+// Lines of the file, or false when it cannot be read.
+bool readLines(const QString& path, QStringList& lines, QString* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("ファイルが読めません: ") + path;
+        return false;
+    }
+    QString text = plat::fromCp932(f.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return true;
+}
+
+bool readCount(const QStringList& lines, int& n, QString* error, const QString& path) {
+    bool ok = false;
+    n = lines.isEmpty() ? -1 : lines[0].trimmed().toInt(&ok);
+    if (!ok || n < 0 || lines.size() < 1 + 2 * n) {
+        if (error) *error = QStringLiteral("ファイルの形式が正しくありません: ") + path;
+        return false;
+    }
+    return true;
+}
+
+bool writeText(const QString& path, const QString& text, QString* error) {
+    bool ok = true;
+    const QByteArray bytes = plat::toCp932(text, &ok);
+    if (!ok) {
+        if (error) *error = QStringLiteral("保存できない文字が含まれています。");
+        return false;
+    }
+    return plat::writeFileAtomic(path, bytes, error);
+}
+
+QString cellText(double v) { return plat::delphi::format(QStringLiteral("%4.1f"), {v}); }
+
+}  // namespace
+
+bool read_colordata(const QString& path, std::vector<NamedColour>& list, QString* error) {
+    QStringList lines;
+    int n = 0;
+    if (!readLines(path, lines, error) || !readCount(lines, n, error, path)) return false;
+    std::vector<NamedColour> out;
+    for (int i = 0; i < n; ++i) out.push_back({lines[1 + 2 * i], lines[2 + 2 * i]});
+    list = std::move(out);
+    return true;
+}
+
+QString colordata_text(const std::vector<NamedColour>& list) {
+    QString t = QString::number(list.size()) + QStringLiteral("\r\n");
+    for (const NamedColour& c : list) t += c.name + QStringLiteral("\r\n") + c.number + QStringLiteral("\r\n");
+    return t;
+}
+
+bool write_colordata(const QString& path, const std::vector<NamedColour>& list, QString* error) {
+    return writeText(path, colordata_text(list), error);
+}
+
+bool read_sensyudata(const QString& path, std::vector<LineType>& list, QString* error) {
+    QStringList lines;
+    int n = 0;
+    if (!readLines(path, lines, error) || !readCount(lines, n, error, path)) return false;
+    std::vector<LineType> out;
+    for (int i = 0; i < n; ++i) {
+        LineType t;
+        t.name = lines[1 + 2 * i];
+        const QStringList parts = lines[2 + 2 * i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.size() != 6) {
+            if (error) *error = QStringLiteral("線種の値が６個ではありません: ") + path;
+            return false;
+        }
+        for (int k = 0; k < 6; ++k) {
+            double v = 0;
+            if (!plat::delphi::tryStrToFloat(parts[k], v)) {
+                if (error) *error = QStringLiteral("線種の値が数値ではありません: ") + path;
+                return false;
+            }
+            t.cells[k] = cellText(v);
+        }
+        out.push_back(t);
+    }
+    list = std::move(out);
+    return true;
+}
+
+QString sensyudata_text(const std::vector<LineType>& list) {
+    QString t = QString::number(list.size()) + QStringLiteral("\r\n");
+    for (const LineType& lt : list) {
+        QStringList cells;
+        // An empty cell is written as 0 so that the line always reads back with six numbers.
+        for (const QString& c : lt.cells) cells << (c.trimmed().isEmpty() ? cellText(0) : c);
+        t += lt.name + QStringLiteral("\r\n") + cells.join(QLatin1Char(' ')) + QStringLiteral("\r\n");
+    }
+    return t;
+}
+
+bool write_sensyudata(const QString& path, const std::vector<LineType>& list, QString* error) {
+    return writeText(path, sensyudata_text(list), error);
+}
+
+bool normalise_colour_number(QString& number) {
+    if (number.size() != 6) return false;
+    bool ok = false;
+    const uint v = number.toUInt(&ok, 16);
+    if (!ok || v > 0xFFFFFF) return false;
+    number = number.toUpper();
+    return true;
+}
+
+int colour_of_number(const QString& number) {
+    bool ok = false;
+    const uint v = number.trimmed().toUInt(&ok, 16);
+    return ok && v <= 0xFFFFFF ? static_cast<int>(v) : -1;
+}
+
+QString number_of_colour(int colour) {
+    return QStringLiteral("%1").arg(static_cast<uint>(colour) & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+bool check_linetype_cell(const QString& text, int column) {
+    if (text.trimmed().isEmpty()) return column != 0;
+    double v = 0;
+    return plat::delphi::tryStrToFloat(text.trimmed(), v);
+}
+
+std::array<double, 6> linetype_values(const LineType& t) {
+    std::array<double, 6> v{};
+    for (int k = 0; k < 6; ++k)
+        if (!plat::delphi::tryStrToFloat(t.cells[k].trimmed(), v[k])) v[k] = 0;
+    return v;
+}
+
+void linetype_pattern(const LineType& t, std::array<double, 4>& jissen, std::array<double, 4>& kuuhaku) {
+    const auto v = linetype_values(t);
+    for (int i = 0; i < 3; ++i) {
+        jissen[i + 1] = v[2 * i];
+        kuuhaku[i + 1] = v[2 * i + 1];
+    }
+}
+
+QString palette_file(const QString& dataFolder, const QString& programFolder, const QString& name) {
+    const QString user = QDir(dataFolder).filePath(name);
+    if (QFileInfo::exists(user)) return user;
+    const QString shipped = QDir(programFolder).filePath(name);
+    if (!QFileInfo::exists(shipped)) return QString();
+    QDir().mkpath(dataFolder);
+    QFile::copy(shipped, user);
+    // A copy that failed leaves the shipped file in use; it is only read then.
+    return QFileInfo::exists(user) ? user : shipped;
+}
+
+}  // namespace ed

@@ -1,0 +1,290 @@
+#include "elementdialogs/dialogframe.h"
+
+#include "commonui/helpwindow.h"
+#include "elementdialogs/colorpalette.h"
+#include "pageengine/hittest.h"
+#include "pageengine/message.h"
+#include "pageengine/pagestore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+
+namespace edlg {
+
+namespace {
+ElementDialog* g_current = nullptr;
+}
+
+DialogHooks& dialog_hooks() {
+    static DialogHooks h;
+    return h;
+}
+
+QString DialogHooks::program() const {
+    return programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
+}
+
+QString DialogHooks::data() const {
+    if (!dataFolder.isEmpty()) return dataFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/hollowmint/tesseldensinouhin3viewer");
+}
+
+QString DialogHooks::placeholderImage() const { return QDir(program()).filePath(QStringLiteral("blank.jpg")); }
+
+QColor to_qcolor(int colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
+int from_qcolor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+
+namespace {
+class ClickFilter : public QObject {
+public:
+    ClickFilter(QWidget* w, std::function<void()> f) : QObject(w), f_(std::move(f)) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) f_();
+        return false;
+    }
+
+private:
+    std::function<void()> f_;
+};
+}  // namespace
+
+void on_click(QWidget* w, std::function<void()> f) { new ClickFilter(w, std::move(f)); }
+
+// ---------------------------------------------------------------- ColorPanel
+
+ColorPanel::ColorPanel(QWidget* parent) : QFrame(parent) {
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Sunken);
+    setFixedSize(60, 22);
+    setAutoFillBackground(true);
+    setCursor(Qt::PointingHandCursor);
+    setColour(-1);
+}
+
+void ColorPanel::setColour(int colour) {
+    colour_ = colour;
+    QPalette p = palette();
+    p.setColor(QPalette::Window, colour >= 0 ? to_qcolor(colour) : QGuiApplication::palette().color(QPalette::Button));
+    setPalette(p);
+    update();
+}
+
+void ColorPanel::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) emit clicked();
+}
+
+// ---------------------------------------------------------------- ElementDialog
+
+ElementDialog::ElementDialog(const QString& caption, int helpContext, QWidget* parent)
+    : QDialog(parent), helpContext_(helpContext), caption_(caption) {
+    setWindowTitle(caption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    buttons_ = new QWidget(this);
+    auto* row = new QHBoxLayout(buttons_);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto make = [&](const QString& name, const QString& text, int result) {
+        auto* b = new QPushButton(text, buttons_);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        row->addWidget(b);
+        if (result > 0) connect(b, &QPushButton::clicked, this, [this, result] { done(result); });
+        return b;
+    };
+    OKBtn = make(QStringLiteral("OKBtn"), QStringLiteral("O K"), kResultOk);
+    CancelBtn = make(QStringLiteral("CancelBtn"), QStringLiteral("ｷｬﾝｾﾙ"), kResultCancel);
+    deleteButton = make(QStringLiteral("deleteButton"), QStringLiteral("削　除"), kResultDelete);
+    copyButton = make(QStringLiteral("copyButton"), QStringLiteral("複　写"), kResultCopy);
+    bunkaiButton = make(QStringLiteral("bunkaiButton"), QStringLiteral("直線に分解"), kResultExplode);
+    row->addStretch(1);
+    helpPanel = make(QStringLiteral("helpPanel"), QStringLiteral("ヘルプ"), 0);
+    OKBtn->setDefault(true);
+    bunkaiButton->hide();
+    standardButton = new QPushButton(QStringLiteral("上記の値を標準値に設定"), this);
+    standardButton->setObjectName(QStringLiteral("standardButton"));
+    standardButton->setAutoDefault(false);
+    connect(standardButton, &QPushButton::clicked, this, [this] {
+        try {
+            storeStandard();
+        } catch (const std::exception& e) {
+            pe::showMessage(QString::fromUtf8(e.what()));
+        }
+    });
+    connect(helpPanel, &QPushButton::clicked, this, [this] {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        if (dialog_hooks().help) {
+            dialog_hooks().help(helpContext_, this);
+        } else {
+            t4::show_help_window(QStringLiteral("テッセル電子納品4ビューワ ヘルプ"), dialog_hooks().program(), helpContext_, caption_,
+                                 QRect(10, (screen.height() - 570) / 2, 470, 570), true);
+        }
+        move(480, y());
+    });
+}
+
+void ElementDialog::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!flagfirst) return;
+    flagfirst = false;
+    if (mode == kModeBulk) {
+        standardButton->hide();
+        copyButton->hide();
+        deleteButton->hide();
+    } else if (mode == kModeNew) {
+        copyButton->hide();
+        deleteButton->hide();
+    }
+    fill();
+    adjustSize();
+    if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+}
+
+bool ElementDialog::apply() { return bulk() ? applyBulk() : applyOne(); }
+
+bool ElementDialog::firstKey(int& layer, int& number) const {
+    return !keys.isEmpty() && pe::decode_selectionkey(keys.first(), layer, number);
+}
+
+void ElementDialog::colourPanelClicked(ColorPanel* panel, int colortarget, const std::function<int()>& pickUp) {
+    if (bulk() && !panel->given()) {
+        const int c = pickUp ? pickUp() : -1;
+        if (c >= 0) panel->setColour(c);
+        return;
+    }
+    TcolorDlg::open(this, colortarget, [panel](int colour) { panel->setColour(colour); });
+}
+
+// ---------------------------------------------------------------- opener
+
+ElementDialog* current_element_dialog() { return g_current; }
+
+namespace {
+
+template <class T>
+T* elementOf(pe::LayeredPage<T>* page, int layer, int number) {
+    return page ? page->element(layer, number) : nullptr;
+}
+
+// Sets the element's active flag; false when it does not exist.
+bool setActive(pe::PageStore& st, ElementKind kind, int layer, int n, bool on) {
+    pe::Page* pg = st.current();
+    if (!pg) return false;
+    auto set = [on](auto* e) {
+        if (!e) return false;
+        e->active = on;
+        return true;
+    };
+    switch (kind) {
+    case ElementKind::moji: return set(elementOf(pg->moji.get(), layer, n));
+    case ElementKind::syamoji: return set(elementOf(pg->syamoji.get(), layer, n));
+    case ElementKind::line: return set(elementOf(pg->line.get(), layer, n));
+    case ElementKind::tagyoumoji: return set(elementOf(pg->tagyoumoji.get(), layer, n));
+    case ElementKind::rectangle: return set(elementOf(pg->rectangle.get(), layer, n));
+    case ElementKind::ellipse: return set(elementOf(pg->ellipse.get(), layer, n));
+    case ElementKind::hyou: return set(elementOf(pg->hyou.get(), layer, n));
+    case ElementKind::gazou: return set(pg->gazou ? pg->gazou->nn(n) : nullptr);
+    }
+    return false;
+}
+
+// A multi-line text whose box holds the point, visible layers from 10 down.
+pe::Hit find_tagyoumoji(const pe::PageStore& st, double x, double y) {
+    pe::Hit h;
+    const pe::Page* pg = st.current();
+    for (int k = pe::kLayerCount; k >= 1; --k) {
+        if (!st.layer_editable(k)) continue;
+        const auto& layer = pg->tagyoumoji->ll(k);
+        for (int n = 1; n <= layer.count(); ++n) {
+            const pe::ttagyoumoji& t = *layer.at(n);
+            if (t.active && x >= std::min(t.x1mm, t.x2mm) && x <= std::max(t.x1mm, t.x2mm) &&
+                y >= std::min(t.y1mm, t.y2mm) && y <= std::max(t.y1mm, t.y2mm))
+                return {true, k, n};
+        }
+    }
+    return h;
+}
+
+}  // namespace
+
+DialogOutcome open_element_dialog(pe::PageStore& store, ElementKind kind, int layer, int number, int mode,
+                                  const QStringList& keys, QWidget* parent) {
+    DialogOutcome out;
+    out.kind = kind;
+    out.layer = layer;
+    out.number = number;
+    if (g_current) {
+        pe::showMessage(QStringLiteral("error #8456"));
+        return out;
+    }
+    std::unique_ptr<ElementDialog> dlg(make_element_dialog(kind, parent));
+    dlg->store = &store;
+    dlg->mode = mode;
+    dlg->currentlayerno = layer;
+    dlg->currentno = number;
+    dlg->keys = keys;
+    dlg->flagfirst = true;
+    if (mode == kModeOne) {
+        dlg->deleteButton->show();
+        if (kind == ElementKind::rectangle || kind == ElementKind::hyou) dlg->bunkaiButton->show();
+    }
+    g_current = dlg.get();
+    out.opened = true;
+    try {
+        for (;;) {
+            const int r = dlg->exec();
+            out.result = r;
+            if (r == kResultOk) {
+                if (!dlg->apply()) continue;
+                out.changed = true;
+            } else if (r == kResultDelete && mode != kModeBulk) {
+                out.changed = setActive(store, kind, layer, number, false);
+            } else if (r == kResultExplode && mode == kModeOne) {
+                if (!dlg->explode()) continue;
+                out.changed = true;
+            } else if (r != kResultCopy || mode != kModeOne) {
+                // Buttons that do nothing in this mode end the dialog like cancel.
+                out.result = kResultCancel;
+            }
+            break;
+        }
+    } catch (...) {
+        g_current = nullptr;
+        throw;
+    }
+    g_current = nullptr;
+    return out;
+}
+
+DialogOutcome open_element_dialog_at(pe::PageStore& store, double bp, double x, double y, QWidget* parent) {
+    DialogOutcome none;
+    const pe::Page* pg = store.current();
+    if (!pg) return none;
+    pe::Hit h;
+    ElementKind kind = ElementKind::moji;
+    if (pg->moji && (h = pe::find_moji(store, x, y)))
+        kind = ElementKind::moji;
+    else if (pg->syamoji && (h = pe::find_syamoji(store, x, y)))
+        kind = ElementKind::syamoji;
+    else if (pg->line && (h = pe::find_nearest_line(store, bp, x, y)))
+        kind = ElementKind::line;
+    else if (pg->tagyoumoji && (h = find_tagyoumoji(store, x, y)))
+        kind = ElementKind::tagyoumoji;
+    else if (pg->rectangle && (h = pe::find_rectangle(store, x, y)))
+        kind = ElementKind::rectangle;
+    else if (pg->ellipse && (h = pe::find_ellipse(store, x, y)))
+        kind = ElementKind::ellipse;
+    else if (pg->hyou && (h = pe::find_hyou(store, x, y)))
+        kind = ElementKind::hyou;
+    if (!h) return none;
+    return open_element_dialog(store, kind, h.layer, h.number, kModeOne, {}, parent);
+}
+
+}  // namespace edlg

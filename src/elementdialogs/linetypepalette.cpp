@@ -1,0 +1,296 @@
+#include "elementdialogs/linetypepalette.h"
+
+#include "elementdialogs/dialogframe.h"
+#include "pageengine/elements.h"
+#include "pageengine/geometry.h"
+#include "pageengine/message.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace edlg {
+
+namespace {
+QPointer<TsensyuDlg> g_palette;
+const QString kFile = QStringLiteral("sensyudata.txt");
+constexpr double kPxPerMm = 3;
+constexpr int kValueColumn = 3;
+
+// Paints the sample of the row's pattern in the preview column.
+class PreviewDelegate : public QStyledItemDelegate {
+public:
+    explicit PreviewDelegate(TsensyuDlg* dlg) : QStyledItemDelegate(dlg), dlg_(dlg) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(p, opt, index);
+        ed::LineType t;
+        for (int k = 0; k < 6; ++k)
+            if (QTableWidgetItem* it = dlg_->sg->item(index.row(), kValueColumn + k)) t.cells[k] = it->text();
+        Pattern j{}, g{};
+        ed::linetype_pattern(t, j, g);
+        const QRect r = opt.rect;
+        draw_line_sample(*p, QRect(r.left() + r.width() / 20, r.top(), r.width() * 9 / 10, r.height()), Qt::black, 2, j, g);
+    }
+
+private:
+    TsensyuDlg* dlg_;
+};
+}  // namespace
+
+void draw_line_sample(QPainter& p, const QRect& rect, const QColor& colour, int widthPx, const Pattern& j,
+                      const Pattern& k) {
+    if (!(j[1] > 0)) return;
+    pe::tline l;
+    const double y = rect.center().y();
+    l.startxmm = rect.left() / kPxPerMm;
+    l.endxmm = (rect.right() + 1) / kPxPerMm;
+    l.startymm = l.endymm = y / kPxPerMm;
+    l.jissen = j;
+    l.kuuhaku = k;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(colour, widthPx, Qt::SolidLine, Qt::FlatCap));
+    for (const QLineF& s : pe::line_dashes(l, 0))
+        p.drawLine(QPointF(s.p1().x() * kPxPerMm, y), QPointF(s.p2().x() * kPxPerMm, y));
+    p.restore();
+}
+
+LineTypePreview::LineTypePreview(QWidget* parent) : QWidget(parent) {
+    setMinimumSize(140, 24);
+    setCursor(Qt::PointingHandCursor);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+}
+
+void LineTypePreview::setPattern(const Pattern& j, const Pattern& k) {
+    jissenn = j;
+    kuuhakuu = k;
+    update();
+}
+
+bool LineTypePreview::given() const { return !(jissenn[1] < 0.02); }
+
+void LineTypePreview::setNotGiven() { setPattern({0, 0.01, 0, 0}, {0, 100, 100, 100}); }
+
+void LineTypePreview::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(Qt::gray);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QRect r = rect();
+    if (given())
+        draw_line_sample(p, QRect(r.left() + r.width() / 20, r.top() + r.height() / 5, r.width() * 9 / 10, r.height() * 3 / 5),
+                         Qt::black, 2, jissenn, kuuhakuu);
+}
+
+void LineTypePreview::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) emit clicked();
+}
+
+// ---------------------------------------------------------------- palette
+
+TsensyuDlg* TsensyuDlg::instance() { return g_palette.data(); }
+
+TsensyuDlg* TsensyuDlg::open(QWidget* owner, bool target, Pick pick) {
+    if (g_palette) {
+        g_palette->hide();
+        delete g_palette.data();
+    }
+    auto* dlg = new TsensyuDlg(owner, target, std::move(pick));
+    g_palette = dlg;
+    dlg->show();
+    if (owner) {
+        const QRect o = owner->frameGeometry();
+        dlg->move(o.right() + 4, o.top());
+    }
+    dlg->raise();
+    dlg->activateWindow();
+    return dlg;
+}
+
+TsensyuDlg::TsensyuDlg(QWidget* owner, bool target, Pick pick) : QDialog(owner), sensyutarget(target), pick_(std::move(pick)) {
+    setWindowTitle(QStringLiteral("線種設定"));
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* v = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    auto* modes = new QGroupBox(QStringLiteral("モード"), this);
+    auto* mh = new QHBoxLayout(modes);
+    RadioButton1 = new QRadioButton(QStringLiteral("線種選択"), modes);
+    RadioButton2 = new QRadioButton(QStringLiteral("線種編集"), modes);
+    mh->addWidget(RadioButton1);
+    mh->addWidget(RadioButton2);
+    top->addWidget(modes);
+    tuikaButton = new QPushButton(QStringLiteral("線種追加"), this);
+    deleteButton = new QPushButton(QStringLiteral("線種削除"), this);
+    auto* help = new QPushButton(QStringLiteral("ヘルプ"), this);
+    top->addWidget(tuikaButton);
+    top->addWidget(deleteButton);
+    top->addWidget(help);
+    top->addStretch(1);
+    v->addLayout(top);
+    sg = new QTableWidget(0, 9, this);
+    sg->setHorizontalHeaderLabels({QString(), QStringLiteral("線種名"), QStringLiteral("イメージ"), QStringLiteral("実線長1"),
+                                   QStringLiteral("空白長1"), QStringLiteral("実線長1"), QStringLiteral("空白長1"),
+                                   QStringLiteral("実線長1"), QStringLiteral("空白長1")});
+    sg->verticalHeader()->hide();
+    sg->verticalHeader()->setDefaultSectionSize(20);
+    sg->setColumnWidth(0, 14);
+    sg->setColumnWidth(1, 120);
+    sg->setColumnWidth(2, 160);
+    for (int c = kValueColumn; c < 9; ++c) sg->setColumnWidth(c, 58);
+    sg->setItemDelegateForColumn(2, new PreviewDelegate(this));
+    sg->setSelectionMode(QAbstractItemView::NoSelection);
+    sg->setMinimumHeight(300);
+    v->addWidget(sg);
+
+    connect(RadioButton1, &QRadioButton::clicked, this, [this] {
+        if (sg->currentRow() >= 0 && !checkRow(sg->currentRow())) {
+            RadioButton2->setChecked(true);
+            return;
+        }
+        setEditMode(false);
+    });
+    connect(RadioButton2, &QRadioButton::clicked, this, [this] { setEditMode(true); });
+    connect(tuikaButton, &QPushButton::clicked, this, [this] {
+        if (!checkRow(sg->currentRow())) return;
+        setEditMode(true);
+        addRow({});
+        sg->setCurrentCell(sg->rowCount() - 1, 1);
+        sg->editItem(sg->item(sg->rowCount() - 1, 1));
+    });
+    connect(deleteButton, &QPushButton::clicked, this, [this] {
+        const int r = sg->currentRow();
+        if (r < 0) return;
+        if (sg->rowCount() <= 1) {
+            pe::showMessage(QStringLiteral("行数が少ないのでこれ以上削除できません"));
+            return;
+        }
+        sg->removeRow(r);
+        sg->setCurrentCell(std::min(r, sg->rowCount() - 1), 1);
+    });
+    connect(help, &QPushButton::clicked, this, [this] {
+        if (dialog_hooks().help) dialog_hooks().help(304, this);
+    });
+    connect(sg, &QTableWidget::cellClicked, this, [this](int row, int) {
+        if (!RadioButton2->isChecked()) pickRow(row + 1);
+    });
+    connect(sg, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+        for (int r = 0; r < sg->rowCount(); ++r)
+            if (QTableWidgetItem* it = sg->item(r, 0)) it->setText(r == row ? QStringLiteral("▶") : QString());
+    });
+    connect(sg, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
+        if (!loading_ && it->column() >= kValueColumn) sg->viewport()->update();
+    });
+    load();
+    setEditMode(false);
+}
+
+void TsensyuDlg::addRow(const ed::LineType& t) {
+    const bool was = loading_;
+    loading_ = true;
+    const int r = sg->rowCount();
+    sg->insertRow(r);
+    auto* mark = new QTableWidgetItem;
+    mark->setFlags(Qt::ItemIsEnabled);
+    sg->setItem(r, 0, mark);
+    sg->setItem(r, 1, new QTableWidgetItem(t.name));
+    auto* preview = new QTableWidgetItem;
+    preview->setFlags(Qt::ItemIsEnabled);
+    sg->setItem(r, 2, preview);
+    for (int k = 0; k < 6; ++k) {
+        auto* it = new QTableWidgetItem(t.cells[k]);
+        it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        sg->setItem(r, kValueColumn + k, it);
+    }
+    loading_ = was;
+}
+
+ed::LineType TsensyuDlg::rowType(int row) const {
+    ed::LineType t;
+    t.name = sg->item(row, 1)->text();
+    for (int k = 0; k < 6; ++k) t.cells[k] = sg->item(row, kValueColumn + k)->text();
+    return t;
+}
+
+std::vector<ed::LineType> TsensyuDlg::lineTypes() const {
+    std::vector<ed::LineType> out;
+    for (int r = 0; r < sg->rowCount(); ++r) out.push_back(rowType(r));
+    return out;
+}
+
+void TsensyuDlg::load() {
+    loading_ = true;
+    const DialogHooks& h = dialog_hooks();
+    file_ = ed::palette_file(h.data(), h.program(), kFile);
+    std::vector<ed::LineType> list;
+    readOk_ = !file_.isEmpty() && ed::read_sensyudata(file_, list);
+    if (!readOk_) ed::read_sensyudata(QDir(h.program()).filePath(kFile), list);
+    if (readOk_ && !file_.startsWith(h.data())) readOk_ = false;
+    for (const ed::LineType& t : list) addRow(t);
+    loading_ = false;
+}
+
+void TsensyuDlg::save() {
+    if (!readOk_) return;
+    const std::vector<ed::LineType> list = lineTypes();
+    std::vector<ed::LineType> old;
+    if (ed::read_sensyudata(file_, old) && ed::sensyudata_text(old) == ed::sensyudata_text(list)) return;
+    QString error;
+    if (!ed::write_sensyudata(file_, list, &error)) pe::showMessage(error);
+}
+
+void TsensyuDlg::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow()) save();
+}
+
+void TsensyuDlg::hideEvent(QHideEvent* e) {
+    save();
+    QDialog::hideEvent(e);
+    deleteLater();
+}
+
+void TsensyuDlg::setEditMode(bool on) {
+    RadioButton1->setChecked(!on);
+    RadioButton2->setChecked(on);
+    deleteButton->setEnabled(on);
+    for (int c = kValueColumn; c < 9; ++c) sg->setColumnHidden(c, !on);
+    sg->setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                 QAbstractItemView::AnyKeyPressed
+                           : QAbstractItemView::NoEditTriggers);
+    sg->setMinimumWidth(on ? 14 + 120 + 160 + 6 * 58 + 24 : 14 + 120 + 160 + 24);
+    adjustSize();
+}
+
+bool TsensyuDlg::checkRow(int row) {
+    if (!RadioButton2->isChecked() || row < 0 || row >= sg->rowCount()) return true;
+    for (int k = 0; k < 6; ++k) {
+        if (!ed::check_linetype_cell(sg->item(row, kValueColumn + k)->text(), k)) {
+            pe::showMessage(QStringLiteral("入力ミス"));
+            sg->setCurrentCell(row, kValueColumn + k);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TsensyuDlg::pickRow(int row) {
+    if (row < 1 || row > sg->rowCount()) return;
+    Pattern j{}, k{};
+    ed::linetype_pattern(rowType(row - 1), j, k);
+    if (pick_) pick_(j, k);
+    hide();
+}
+
+}  // namespace edlg

@@ -1,0 +1,81 @@
+// The line-type palette "線種設定": the user's named dash patterns (sensyudata.txt). A click on a
+// row in the select mode gives its three dashes and gaps to the dialog that opened it; the edit
+// mode shows the six lengths for change. Written back like the colour palette.
+#pragma once
+
+#include "editor/palettes.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QTableWidget;
+class QRadioButton;
+class QPushButton;
+class QPainter;
+
+namespace edlg {
+
+using Pattern = std::array<double, 4>;  // [1..3]
+
+// A sample of the dash pattern across the middle of rect (lengths in mm shown 3 pixels a mm).
+void draw_line_sample(QPainter& p, const QRect& rect, const QColor& colour, int widthPx, const Pattern& jissen,
+                      const Pattern& kuuhaku);
+
+// The preview of a line type in a dialog; a click on it is reported.
+class LineTypePreview : public QWidget {
+    Q_OBJECT
+public:
+    explicit LineTypePreview(QWidget* parent = nullptr);
+    Pattern jissenn{}, kuuhakuu{};
+    void setPattern(const Pattern& j, const Pattern& k);
+    // The marker of a pattern not given (bulk change): first dash below 0.02 mm.
+    bool given() const;
+    void setNotGiven();
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+};
+
+class TsensyuDlg : public QDialog {
+    Q_OBJECT
+public:
+    using Pick = std::function<void(const Pattern& jissen, const Pattern& kuuhaku)>;
+    static TsensyuDlg* open(QWidget* owner, bool sensyutarget, Pick pick);
+    static TsensyuDlg* instance();
+
+    bool sensyutarget = false;
+    QTableWidget* sg;  // mark, name, preview, then the six lengths (edit mode)
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QPushButton* tuikaButton;
+    QPushButton* deleteButton;
+
+    void pickRow(int row);  // 1-based
+    void setEditMode(bool on);
+    bool checkRow(int row);
+    std::vector<ed::LineType> lineTypes() const;
+
+protected:
+    void changeEvent(QEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    TsensyuDlg(QWidget* owner, bool target, Pick pick);
+    void load();
+    void save();
+    void addRow(const ed::LineType& t);
+    ed::LineType rowType(int row) const;
+
+    Pick pick_;
+    QString file_;
+    bool readOk_ = false;
+    bool loading_ = false;
+};
+
+}  // namespace edlg

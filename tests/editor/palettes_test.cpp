@@ -1,0 +1,101 @@
+#include "editor/palettes.h"
+
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::TempDir;
+
+QString shipped(const QString& name) { return testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer/") + name; }
+
+TEST(Palettes, ShippedFilesRoundTripByteForByte) {
+    TempDir dir;
+    std::vector<ed::NamedColour> colours;
+    ASSERT_TRUE(ed::read_colordata(shipped(QStringLiteral("colordata.txt")), colours));
+    EXPECT_GE(colours.size(), 10u);
+    ASSERT_TRUE(ed::write_colordata(dir.file(QStringLiteral("c.txt")), colours));
+    EXPECT_EQ(testsupport::readBytes(dir.file(QStringLiteral("c.txt"))),
+              testsupport::readBytes(shipped(QStringLiteral("colordata.txt"))));
+
+    std::vector<ed::LineType> types;
+    ASSERT_TRUE(ed::read_sensyudata(shipped(QStringLiteral("sensyudata.txt")), types));
+    ASSERT_FALSE(types.empty());
+    EXPECT_EQ(types[0].name, QStringLiteral("実線"));
+    std::array<double, 4> j{}, k{};
+    ed::linetype_pattern(types[0], j, k);
+    EXPECT_EQ(j[1], 100);
+    EXPECT_EQ(j[2] + j[3] + k[1] + k[2] + k[3], 0);
+    ASSERT_TRUE(ed::write_sensyudata(dir.file(QStringLiteral("s.txt")), types));
+    EXPECT_EQ(testsupport::readBytes(dir.file(QStringLiteral("s.txt"))),
+              testsupport::readBytes(shipped(QStringLiteral("sensyudata.txt"))));
+}
+
+TEST(Palettes, ColourNumbers) {
+    QString ff = QStringLiteral("ff");
+    EXPECT_FALSE(ed::normalise_colour_number(ff));
+    QString red = QStringLiteral("0000ff");
+    ASSERT_TRUE(ed::normalise_colour_number(red));
+    EXPECT_EQ(red, QStringLiteral("0000FF"));
+    EXPECT_EQ(ed::colour_of_number(red), 0xFF);
+    QString bad = QStringLiteral("00zz00");
+    EXPECT_FALSE(ed::normalise_colour_number(bad));
+    EXPECT_EQ(ed::number_of_colour(0xAB), QStringLiteral("0000AB"));
+}
+
+TEST(Palettes, EmptyCellsAndValuesReadBack) {
+    TempDir dir;
+    ed::LineType t;
+    t.name = QStringLiteral("試し");
+    t.cells = {QStringLiteral(" 2.0"), QStringLiteral(" 1.0"), QString(), QString(), QStringLiteral(" 0.0"), QString()};
+    ed::NamedColour c{QString(), QString()};
+    const QString sp = dir.file(QStringLiteral("s.txt")), cp = dir.file(QStringLiteral("c.txt"));
+    ASSERT_TRUE(ed::write_sensyudata(sp, {t}));
+    ASSERT_TRUE(ed::write_colordata(cp, {c, {QStringLiteral("赤"), QStringLiteral("0000FF")}}));
+    std::vector<ed::LineType> types;
+    ASSERT_TRUE(ed::read_sensyudata(sp, types));
+    ASSERT_EQ(types.size(), 1u);
+    const auto v = ed::linetype_values(types[0]);
+    EXPECT_EQ(v[0], 2);
+    EXPECT_EQ(v[1], 1);
+    EXPECT_EQ(v[2] + v[3] + v[4] + v[5], 0);
+    std::vector<ed::NamedColour> colours;
+    ASSERT_TRUE(ed::read_colordata(cp, colours));
+    ASSERT_EQ(colours.size(), 2u);
+    EXPECT_TRUE(colours[0].name.isEmpty());
+    EXPECT_EQ(colours[1].name, QStringLiteral("赤"));
+}
+
+TEST(Palettes, UnreadableFileLeavesTheListAlone) {
+    TempDir dir;
+    std::vector<ed::NamedColour> colours{{QStringLiteral("黒"), QStringLiteral("000000")}};
+    EXPECT_FALSE(ed::read_colordata(dir.file(QStringLiteral("missing.txt")), colours));
+    testsupport::writeBytes(dir.file(QStringLiteral("bad.txt")), "5\r\nonly\r\n");
+    EXPECT_FALSE(ed::read_colordata(dir.file(QStringLiteral("bad.txt")), colours));
+    testsupport::writeBytes(dir.file(QStringLiteral("bads.txt")), "1\r\nx\r\n1 2 3\r\n");
+    std::vector<ed::LineType> types;
+    EXPECT_FALSE(ed::read_sensyudata(dir.file(QStringLiteral("bads.txt")), types));
+    ASSERT_EQ(colours.size(), 1u);
+    EXPECT_EQ(colours[0].name, QStringLiteral("黒"));
+}
+
+TEST(Palettes, UserCopyIsMadeOnceInTheDataFolder) {
+    TempDir prog, data;
+    testsupport::writeBytes(prog.file(QStringLiteral("colordata.txt")), "0\r\n");
+    const QString user = ed::palette_file(data.path() + QStringLiteral("/sub"), prog.path(), QStringLiteral("colordata.txt"));
+    EXPECT_EQ(user, data.path() + QStringLiteral("/sub/colordata.txt"));
+    testsupport::writeBytes(user, "1\r\na\r\n000000\r\n");
+    EXPECT_EQ(ed::palette_file(data.path() + QStringLiteral("/sub"), prog.path(), QStringLiteral("colordata.txt")), user);
+    EXPECT_EQ(testsupport::readBytes(user), QByteArray("1\r\na\r\n000000\r\n"));
+    EXPECT_EQ(testsupport::readBytes(prog.file(QStringLiteral("colordata.txt"))), QByteArray("0\r\n"));
+}
+
+TEST(Palettes, LineTypeCells) {
+    EXPECT_FALSE(ed::check_linetype_cell(QString(), 0));
+    EXPECT_TRUE(ed::check_linetype_cell(QString(), 3));
+    EXPECT_FALSE(ed::check_linetype_cell(QStringLiteral("a"), 2));
+    EXPECT_TRUE(ed::check_linetype_cell(QStringLiteral(" 1.5"), 0));
+}
+
+}  // namespace

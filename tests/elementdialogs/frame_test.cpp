@@ -1,0 +1,233 @@
+#include "editor/elementdefaults.h"
+#include "elementdialogs/colorpalette.h"
+#include "elementdialogs/dialogs.h"
+#include "elementdialogs/linetypepalette.h"
+#include "pageengine/engine.h"
+#include "pageengine/message.h"
+#include "pageengine/pagetext.h"
+
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "richtext/rtfruns.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace edlg;
+
+// Runs f on the element dialog once it is shown.
+void whenShown(std::function<void(ElementDialog*)> f) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, f] {
+        ElementDialog* d = current_element_dialog();
+        if (!d || !d->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        f(d);
+    });
+    timer->start();
+}
+
+struct Frame : ::testing::Test {
+    testsupport::TempDir data;
+    pe::Engine engine;
+    QStringList messages;
+    pe::MessageSink old;
+    void SetUp() override {
+        dialog_hooks().programFolder = testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer");
+        dialog_hooks().dataFolder = data.path();
+        dialog_hooks().help = [](int, QWidget*) {};
+        old = pe::setMessageSink([this](const QString& t) { messages << t; });
+        engine.reset();
+    }
+    void TearDown() override {
+        pe::setMessageSink(old);
+        dialog_hooks() = DialogHooks();
+    }
+    pe::trectangle& rectangle() {
+        pe::trectangle& r = *engine.store.current()->rectangle->ll(2).append();
+        r.x1mm = 10, r.y1mm = 10, r.x2mm = 60, r.y2mm = 40, r.wakuwidthmm = 0.3, r.brushstyleno = 1, r.active = true;
+        return r;
+    }
+};
+
+TEST_F(Frame, RightClickRectanglePaletteColourOkReachesThePageText) {
+    pe::trectangle& r = rectangle();
+    const QString before = pe::make_string_from_byougagamen(engine.store, engine.store.currentpage);
+    whenShown([](ElementDialog* d) {
+        auto* box = qobject_cast<TboxtokuDlg*>(d);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->leftmmEdit->text(), QStringLiteral(" 10.0"));
+        emit box->linecolorPanel->clicked();
+        TcolorDlg* palette = TcolorDlg::instance();
+        ASSERT_NE(palette, nullptr);
+        // Row 3 of the shipped palette is red.
+        EXPECT_EQ(palette->sg->item(2, 2)->text(), QStringLiteral("0000FF"));
+        palette->pickRow(3);
+        EXPECT_EQ(box->linecolorPanel->colour(), 0xFF);
+        box->OKBtn->click();
+    });
+    const DialogOutcome out = open_element_dialog_at(engine.store, 1, 30, 25);
+    ASSERT_TRUE(out.opened);
+    EXPECT_EQ(out.kind, ElementKind::rectangle);
+    EXPECT_EQ(out.layer, 2);
+    EXPECT_EQ(out.result, kResultOk);
+    EXPECT_TRUE(out.changed);
+    EXPECT_EQ(r.linecolor, 0xFF);
+    const QString after = pe::make_string_from_byougagamen(engine.store, engine.store.currentpage);
+    EXPECT_NE(before, after);
+    // The page text read back carries the new colour.
+    pe::Engine other;
+    other.reset();
+    pe::make_byougagamen_from_string(other, false, after);
+    EXPECT_EQ(other.store.current()->rectangle->element(2, 1)->linecolor, 0xFF);
+    // The palette made the user's copy in the data folder, the shipped file stays as it was.
+    EXPECT_EQ(testsupport::readBytes(data.file(QStringLiteral("colordata.txt"))),
+              testsupport::readBytes(dialog_hooks().programFolder + QStringLiteral("/colordata.txt")));
+}
+
+TEST_F(Frame, CancelChangesNothing) {
+    rectangle();
+    const QString before = pe::make_string_from_byougagamen(engine.store, engine.store.currentpage);
+    whenShown([](ElementDialog* d) {
+        auto* box = qobject_cast<TboxtokuDlg*>(d);
+        box->widthmmEdit->setText(QStringLiteral("99"));
+        box->linecolorPanel->setColour(0xFF00);
+        box->CancelBtn->click();
+    });
+    const DialogOutcome out = open_element_dialog_at(engine.store, 1, 30, 25);
+    EXPECT_EQ(out.result, kResultCancel);
+    EXPECT_FALSE(out.changed);
+    EXPECT_EQ(pe::make_string_from_byougagamen(engine.store, engine.store.currentpage), before);
+    EXPECT_FALSE(open_element_dialog_at(engine.store, 1, 150, 150).opened);
+}
+
+TEST_F(Frame, RefusedOkShowsTheDialogAgainWithTheEntriesKept) {
+    pe::trectangle& r = rectangle();
+    int shows = 0;
+    std::function<void(ElementDialog*)> step = [&](ElementDialog* d) {
+        auto* box = qobject_cast<TboxtokuDlg*>(d);
+        ++shows;
+        if (shows == 1) {
+            box->widthmmEdit->setText(QStringLiteral("abc"));
+            box->OKBtn->click();
+            QTimer::singleShot(50, [&] { whenShown(step); });
+        } else {
+            EXPECT_EQ(box->widthmmEdit->text(), QStringLiteral("abc"));
+            box->widthmmEdit->setText(QStringLiteral("20"));
+            box->OKBtn->click();
+        }
+    };
+    whenShown(step);
+    const DialogOutcome out = open_element_dialog(engine.store, ElementKind::rectangle, 2, 1, kModeOne);
+    EXPECT_EQ(shows, 2);
+    EXPECT_EQ(messages.value(0), QStringLiteral("入力エラー　半角実数でない所があります。"));
+    EXPECT_TRUE(out.changed);
+    EXPECT_DOUBLE_EQ(r.x2mm, 30);
+}
+
+TEST_F(Frame, DeleteAndExplode) {
+    pe::trectangle& r = rectangle();
+    whenShown([](ElementDialog* d) { d->deleteButton->click(); });
+    DialogOutcome out = open_element_dialog(engine.store, ElementKind::rectangle, 2, 1, kModeOne);
+    EXPECT_EQ(out.result, kResultDelete);
+    EXPECT_FALSE(r.active);
+    r.active = true;
+    whenShown([](ElementDialog* d) {
+        EXPECT_TRUE(d->bunkaiButton->isVisible());
+        d->bunkaiButton->click();
+    });
+    out = open_element_dialog(engine.store, ElementKind::rectangle, 2, 1, kModeOne);
+    EXPECT_EQ(out.result, kResultExplode);
+    EXPECT_FALSE(r.active);
+    EXPECT_EQ(engine.store.current()->line->ll(2).count(), 4);
+}
+
+TEST_F(Frame, LinePatternFromThePaletteAndBulkKeepsArrows) {
+    for (int i = 0; i < 2; ++i) {
+        pe::tline& l = *engine.store.current()->line->ll(1).append();
+        l.startxmm = 10, l.startymm = 10 + i * 10, l.endxmm = 100, l.endymm = 10 + i * 10, l.width = 0.3;
+        l.jissen = {0, 100, 0, 0};
+        l.yajirusino = 1, l.yalength = 7, l.yakakudo = 45, l.active = true;
+    }
+    whenShown([](ElementDialog* d) {
+        auto* dlg = qobject_cast<TlinetokuDlg*>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_FALSE(dlg->deleteButton->isVisible());
+        EXPECT_TRUE(dlg->widthmmEdit->text().isEmpty());
+        // The first click on the empty preview picks up the first line's pattern; the next opens the palette.
+        emit dlg->sensyuImage->clicked();
+        EXPECT_EQ(dlg->sensyuImage->jissenn[1], 100);
+        emit dlg->sensyuImage->clicked();
+        TsensyuDlg* palette = TsensyuDlg::instance();
+        ASSERT_NE(palette, nullptr);
+        palette->pickRow(2);  // 破線
+        EXPECT_EQ(dlg->sensyuImage->jissenn[1], 3);
+        dlg->OKBtn->click();
+    });
+    const QStringList keys{pe::selection_key(1, 1), pe::selection_key(1, 2)};
+    const DialogOutcome out = open_element_dialog(engine.store, ElementKind::line, 0, 0, kModeBulk, keys);
+    EXPECT_TRUE(out.changed);
+    for (int n = 1; n <= 2; ++n) {
+        const pe::tline& l = *engine.store.current()->line->element(1, n);
+        EXPECT_EQ(l.jissen[1], 3);
+        EXPECT_EQ(l.kuuhaku[1], 1.5);
+        EXPECT_EQ(l.yalength, 7);
+        EXPECT_EQ(l.yakakudo, 45);
+        EXPECT_EQ(l.width, 0.3);
+    }
+}
+
+TEST_F(Frame, TableDialogStoresGridProportionsAndCells) {
+    pe::thyou& h = *engine.store.current()->hyou->ll(1).append();
+    h.x1mm = 10, h.y1mm = 10, h.x2mm = 100, h.y2mm = 50, h.gyousuu = 1, h.retusuu = 1, h.wakumm = 0.3, h.senmm = 0.1;
+    h.mojisizemm = 3.5, h.fontname = QStringLiteral("ＭＳ 明朝"), h.rcolwidths = QStringLiteral(" 1.0000$#&");
+    h.rrowheights = QStringLiteral(" 1.0000$#&"), h.mojigun = QStringLiteral("x$%#"), h.active = true;
+    whenShown([](ElementDialog* d) {
+        auto* dlg = qobject_cast<ThyoutokuDlg*>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->sg->item(0, 0)->text(), QStringLiteral("x"));
+        dlg->retuEdit->setText(QStringLiteral("3"));
+        dlg->gyouEdit->setText(QStringLiteral("2"));
+        EXPECT_EQ(dlg->sg->columnCount(), 3);
+        for (int j = 0; j < 3; ++j) dlg->sg->setColumnWidth(j, 60);
+        for (int i = 0; i < 2; ++i) dlg->sg->setRowHeight(i, 18);
+        dlg->sg->setItem(1, 2, new QTableWidgetItem(QStringLiteral("終")));
+        dlg->OKBtn->click();
+    });
+    const DialogOutcome out = open_element_dialog(engine.store, ElementKind::hyou, 1, 1, kModeOne);
+    EXPECT_TRUE(out.changed);
+    EXPECT_EQ(h.rcolwidths, QStringLiteral(" 0.3333$#& 0.3333$#& 0.3333$#&"));
+    EXPECT_EQ(h.rrowheights, QStringLiteral(" 0.5000$#& 0.5000$#&"));
+    EXPECT_EQ(h.mojigun, QStringLiteral("x$%#$%#$%#$%#$%#終$%#"));
+}
+
+TEST_F(Frame, MultiLineTextKeepsItsRichText) {
+    pe::ttagyoumoji& t = *engine.store.current()->tagyoumoji->ll(1).append();
+    t.x1mm = 20, t.y1mm = 20, t.x2mm = 120, t.y2mm = 60, t.spacemm = 5, t.active = true;
+    t.pointerxmm = -9999999;
+    t.stdfontname = QStringLiteral("ＭＳ ゴシック");
+    whenShown([](ElementDialog* d) {
+        auto* dlg = qobject_cast<TtagyoumojitokuForm*>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_FALSE(dlg->pointerGroupBox->isVisible());
+        dlg->RichEdit1->setPlainText(QStringLiteral("工事概要\n二行目"));
+        dlg->OKBtn->click();
+    });
+    ASSERT_TRUE(open_element_dialog(engine.store, ElementKind::tagyoumoji, 1, 1, kModeOne).changed);
+    QTextDocument doc;
+    rtf::loadStored(&doc, t.mojiretu);
+    EXPECT_TRUE(doc.toPlainText().startsWith(QStringLiteral("工事概要\n二行目")));
+}
+
+}  // namespace
