@@ -17,7 +17,7 @@
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 #include "platform/inifile.h"
-#include "sorter/dxfraster.h"
+#include "dxfraster/dxfraster.h"
 #include "sorter/sortcommon.h"
 #include "sorter/sortdata.h"
 #include "views/indexxml.h"
@@ -205,10 +205,10 @@ void runOne(Reader r, const QByteArray& data, const QString& scratch, Outcome& o
         break;
     }
     case Reader::dxf: {
-        sorter::DxfDrawing d;
+        dxf::DxfDrawing d;
         QString why;
-        out.read = sorter::read_dxf_data(data, &d, &why);
-        if (out.read) sorter::rasterise_dxf(d, 40000);
+        out.read = dxf::read_dxf_data(data, &d, &why);
+        if (out.read) dxf::rasterise_dxf(d, 40000);
         else out.messages << (why.isEmpty() ? QStringLiteral("DXFファイルではありません。") : why);
         break;
     }

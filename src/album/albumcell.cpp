@@ -1,6 +1,7 @@
 #include "album/albumcell.h"
 
 #include "common/pictureshrink.h"
+#include "dxfraster/dxfraster.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 
@@ -83,12 +84,18 @@ bool make_cell_copy(const QString& src0, const QString& dst, const CellImageCont
         if (sep >= 0) src = src.left(sep);
         const QString lower = src.toLower();
         QString load = src;
-        bool vector = false;
         if (lower.endsWith(QStringLiteral(".saf"))) load = ctx.exefolder + QStringLiteral("/BLANK.JPG");
         if (lower.endsWith(QStringLiteral(".dxf"))) {
-            // DXF drawings are shown as the blank picture held in a TIFF copy.
-            load = ctx.blankPicture();
-            vector = true;
+            // A DXF drawing is drawn into a one-bit Group 4 TIFF of the pixel budget.
+            dxf::DxfDrawing d;
+            QString why;
+            if (!dxf::read_dxf(src, &d, &why) || d.empty()) {
+                tell(ctx, QStringLiteral("error #4993-3\r下記のファイルは読み込めない画像形式です。\r   ") + src +
+                              (why.isEmpty() ? QString() : QStringLiteral("\r") + why));
+                return false;
+            }
+            QDir().mkpath(QFileInfo(dst).absolutePath());
+            return dxf::save_tiff_g4(dxf::rasterise_dxf(d, std::max(1, ctx.minpixelcount) * 10000.0), dst);
         }
         if (!QFileInfo::exists(load) && lower.endsWith(QStringLiteral(".saf"))) load = ctx.blankPicture();
         QImageReader reader(load);
@@ -107,7 +114,6 @@ bool make_cell_copy(const QString& src0, const QString& dst, const CellImageCont
         }
         QDir().mkpath(QFileInfo(dst).absolutePath());
         if (!QFileInfo(QFileInfo(dst).absolutePath()).isDir()) plat::fail(QStringLiteral("フォルダを作成できません: ") + dst);
-        if (vector) return saveLike(img.convertToFormat(QImage::Format_Mono), "tiff", false, dst);
         return saveLike(img, format, format == "jpeg" && isProgressiveJpeg(load), dst);
     });
 }

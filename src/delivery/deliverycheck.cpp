@@ -168,6 +168,25 @@ void for_each_document_value(tdocuments_input& d, F f) {
             f(file, place + QStringLiteral("入力データ"), doc.edits);
         }
     }
+    // The drawing lists: common information and each drawing's fields (not its file paths).
+    const char16_t* drawingFiles[] = {u"図面管理ファイル(DRAWING.XML)", u"発注図面管理ファイル(DRAWINGS.XML)",
+                                      u"完成図面管理ファイル(DRAWINGF.XML)"};
+    tdrawings_input& w = d.drawings;
+    for (size_t m = 0; m < w.lists.size(); ++m) {
+        if (w.lists[m].empty()) continue;
+        const QString file = QString::fromUtf16(drawingFiles[m]);
+        f(file, QStringLiteral("対象工種"), w.commoninfo[m]);
+        for (QString& v : w.tuikakousyu[m]) f(file, QStringLiteral("追加工種"), v);
+        for (QString& v : w.subfolder[m]) f(file, QStringLiteral("追加サブフォルダ"), v);
+        int n = 0;
+        for (tdrawing_record& r : w.lists[m]) {
+            const qsizetype mark = r.edits.indexOf(QStringLiteral("#()"));
+            QString fields = mark < 0 ? r.edits : r.edits.left(mark);
+            const QString files = mark < 0 ? QString() : r.edits.mid(mark);
+            f(file, QStringLiteral("図面%1 入力データ").arg(++n), fields);
+            r.edits = fields + files;
+        }
+    }
 }
 
 }  // namespace

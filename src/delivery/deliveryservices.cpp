@@ -2,11 +2,15 @@
 
 #include "common/exif.h"
 #include "common/fileutil.h"
+#include "common/paths.h"
 #include "common/pictureshrink.h"
 #include "common/textutil.h"
+#include "dxfraster/dxfraster.h"
 #include "ledger/shootingdate.h"
+#include "platform/errorchain.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -51,6 +55,15 @@ QString hyphen_date(const QDate& d) {
         .arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.day(), 2, 10, QLatin1Char('0'));
 }
 
+QString tdeliveryservices::delivered(const QString& path) const {
+    if (QFileInfo(path).suffix().compare(QStringLiteral("dxf"), Qt::CaseInsensitive) != 0 || !rasterize_dxf) return path;
+    const QString copy = rasterize_dxf(path);
+    if (copy.isEmpty() || !QFileInfo(copy).isFile())
+        plat::fail(QStringLiteral("error #4233 ") + QDir::toNativeSeparators(path) +
+                   QStringLiteral("\rこのDXFファイルは読み込めないため、TIFFファイルに変換できません。"));
+    return copy;
+}
+
 tdeliveryservices default_delivery_services() {
     tdeliveryservices s;
     s.convert_zenhan = [](const QString& v) { return convert_zenhan(v); };
@@ -60,6 +73,13 @@ tdeliveryservices default_delivery_services() {
     s.is_blank_picture = [](const QString& name) { return is_blank_picture(name); };
     s.reduce_to_pixel_count = reduce_image;
     s.shooting_date = [](const QString& path) { return get_satueibi_exif(path); };
+    // A DXF drawing is delivered as its Group 4 TIFF copy, made in the program's own data folder
+    // (never beside the drawing); empty when the drawing cannot be read.
+    s.rasterize_dxf = [](const QString& path) {
+        if (QFileInfo(path).suffix().compare(QStringLiteral("dxf"), Qt::CaseInsensitive) != 0) return path;
+        const QString base = userdatafolder.isEmpty() ? QDir::tempPath() + QStringLiteral("/tessel4") : userdatafolder;
+        return dxf::delivery_tiff_of_dxf(path, base + QStringLiteral("/図面変換"));
+    };
     return s;
 }
 

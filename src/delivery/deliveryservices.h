@@ -38,6 +38,9 @@ struct tdeliveryservices {
     // Progress 0..100 with a caption.
     std::function<void(const QString& caption, int percent)> progress;
 
+    // The file to deliver for a source file: a DXF drawing's raster copy, any other file itself.
+    // Raises "error #4233 " with the drawing's path when a DXF drawing cannot be converted.
+    QString delivered(const QString& path) const;
     QString linked(const QString& s) const {
         if (resolve_linkedfile) return resolve_linkedfile(s);
         return QFileInfo(s).isFile() ? s : QString();

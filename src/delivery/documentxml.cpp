@@ -86,9 +86,7 @@ QString linked_source(const tkindinfo& k, const tdocument_record& d, const QStri
 
 // The file delivered for a source: a DXF drawing as its raster copy.
 QString delivered_file(const QString& path, const tdeliveryservices& svc) {
-    if (svc.rasterize_dxf && QFileInfo(path).suffix().compare(QStringLiteral("dxf"), Qt::CaseInsensitive) == 0)
-        return svc.rasterize_dxf(path);
-    return path;
+    return svc.delivered(path);
 }
 
 // The size of a kind's files in MB; a missing file counts -1 byte.

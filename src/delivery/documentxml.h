@@ -6,6 +6,7 @@
 
 #include "delivery/deliveryservices.h"
 #include "delivery/deliverystate.h"
+#include "delivery/drawingxml.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,8 @@ struct tdocuments_input {
     std::vector<tdocument_record> meet, plan, othrs, fclt, report;
     // Entry k names the OTHRS subfolder ORG(k+1); empty entries are unused numbers.
     QStringList othrs_subfoldernames;
+    // The three drawing lists with their common information and the SPEC files.
+    tdrawings_input drawings;
 };
 
 struct tdocxml_options {

@@ -192,7 +192,7 @@ tphotoxml_result make_PHOTO_XML(tdeliverystate& state, const std::vector<tphotox
                     result.leftout << QStringLiteral("参考図が見つかりません: %1").arg(name);
                     continue;
                 }
-                QString file = svc.rasterize_dxf ? svc.rasterize_dxf(found) : found;
+                QString file = svc.delivered(found);
                 // Reference drawings are delivered as JPEG or TIFF.
                 if (image_kind(file) == timagekind::other) {
                     const QString converted = scratch + QStringLiteral("/drawing%1.jpg").arg(++scratchSerial);

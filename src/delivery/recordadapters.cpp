@@ -114,6 +114,15 @@ tdocuments_input documents_input_from(const tdeliveryrecords& rec) {
     for (const auto& d : rec.report_list)
         if (d) in.report.push_back(document_from(*d, d->reportname, d->reportsubdata));
     in.othrs_subfoldernames = rec.othrs_subfoldernames;
+    for (size_t m = 0; m < rec.drawing_lists.size(); ++m) {
+        const tdrawinglist& l = rec.drawing_lists[m];
+        for (int n = 1; n <= l.count && n <= int(l.entries.size()); ++n)
+            if (const auto& d = l.entries[size_t(n - 1)]) in.drawings.lists[m].push_back({d->filename, d->edits});
+        in.drawings.commoninfo[m] = rec.drawing_commoninfo[m];
+        in.drawings.tuikakousyu[m] = rec.drawing_tuikakousyu[m];
+        in.drawings.subfolder[m] = rec.drawing_subfolder[m];
+    }
+    in.drawings.specfilelist = rec.specfilelist;
     return in;
 }
 

@@ -19,10 +19,19 @@ bool target_ends_in_disk1(const QString& target) {
 
 tdocuments_input chosen_documents(const tcreation_options& o, bool design, const tdocuments_input& all) {
     tdocuments_input c;
+    c.drawings.commoninfo = all.drawings.commoninfo;
+    c.drawings.tuikakousyu = all.drawings.tuikakousyu;
+    c.drawings.subfolder = all.drawings.subfolder;
     if (design) {
         if (o.report) c.report = all.report;
+        if (o.drawing) c.drawings.lists[0] = all.drawings.lists[0];
         return c;
     }
+    if (o.drawings) {
+        c.drawings.lists[1] = all.drawings.lists[1];
+        c.drawings.specfilelist = all.drawings.specfilelist;
+    }
+    if (o.drawingf) c.drawings.lists[2] = all.drawings.lists[2];
     if (o.meet) c.meet = all.meet;
     if (o.plan) c.plan = all.plan;
     if (o.othrs && o.roadOthrsFolder.isEmpty()) {
@@ -104,7 +113,19 @@ tcreation_result run_creation(tkind kind, const tcreation_options& o, const std:
         if (r.written) result.written << (what.isEmpty() ? file : QStringLiteral("%1（%2 %3件）").arg(file, what).arg(r.documents));
         return !r.stopped;
     };
+    // A drawing writer that refuses stops the creation; its notice has said why.
+    auto drawings = [&](int mode, bool* folder) {
+        const tdrawxml_result r = make_DRAWING_XML(state, mode, docs.drawings, o.kijyunkind, svc);
+        result.leftout << r.leftout;
+        if (r.written) result.written << QStringLiteral("%1（図面 %2件）").arg(drawing_xml_name(mode)).arg(r.drawings);
+        if (r.specfiles > 0) result.written << QStringLiteral("DRAWINGS\\SPEC（特記仕様書 %1件）").arg(r.specfiles);
+        if (!r.written && !r.folder && !r.stopped)
+            result.leftout << drawing_xml_name(mode) + QStringLiteral("（図面が登録されていないため作成していません）");
+        *folder = r.folder;
+        return !r.stopped;
+    };
     if (kind == tkind::kouji) {
+        if (o.drawings && !drawings(2, &folders.drawings)) return result;
         if (o.meet) {
             const tdocxml_result r = make_MEET_XML(state, docs.meet, dopt, svc);
             if (!take(r, QStringLiteral("MEET.XML"), QStringLiteral("打合せ簿"))) return result;
@@ -115,10 +136,14 @@ tcreation_result run_creation(tkind kind, const tcreation_options& o, const std:
             if (!take(r, QStringLiteral("PLAN.XML"), QStringLiteral("施工計画書"))) return result;
             folders.plan = r.written;
         }
-    } else if (o.report) {
-        const tdocxml_result r = make_REPORT_XML(state, docs.report, dopt, svc);
-        if (!take(r, QStringLiteral("REPORT.XML"), QStringLiteral("報告書"))) return result;
-        folders.report = r.written;
+        if (o.drawingf && !drawings(3, &folders.drawingf)) return result;
+    } else {
+        if (o.report) {
+            const tdocxml_result r = make_REPORT_XML(state, docs.report, dopt, svc);
+            if (!take(r, QStringLiteral("REPORT.XML"), QStringLiteral("報告書"))) return result;
+            folders.report = r.written;
+        }
+        if (o.drawing && !drawings(1, &folders.drawing)) return result;
     }
 
     if (photoWanted) {

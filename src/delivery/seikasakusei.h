@@ -34,6 +34,8 @@ struct tcreation_options {
     // Document kinds chosen in the dialog (FACILITY only for work type 3).
     bool meet = false, plan = false, othrs = false, facility = false;  // construction
     bool report = false;                                               // design work
+    // Drawing kinds chosen: DRAWINGS and DRAWINGF (construction), DRAWING (design work).
+    bool drawings = false, drawingf = false, drawing = false;
     // OTHRS from the OTHRS folder of road-facility base data instead of the entered documents.
     QString roadOthrsFolder;
     // Kinds chosen in the dialog whose writers this version lacks (file names such as

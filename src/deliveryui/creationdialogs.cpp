@@ -497,6 +497,12 @@ tcreation_options TxmlsakuseiDlgBase::options() const {
             o.facility = chosen;
         else if (k.fileName == QLatin1String("REPORT.XML"))
             o.report = chosen;
+        else if (k.fileName == QLatin1String("DRAWINGS.XML"))
+            o.drawings = chosen;
+        else if (k.fileName == QLatin1String("DRAWINGF.XML"))
+            o.drawingf = chosen;
+        else if (k.fileName == QLatin1String("DRAWING.XML"))
+            o.drawing = chosen;
         else if (chosen || (k.extra && k.extra->isChecked()))
             o.unbuiltKinds << k.fileName;
     }

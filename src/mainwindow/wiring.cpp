@@ -21,6 +21,7 @@
 #include "mainwindow/mainformwiring.h"
 #include "entry/deliveryrecords.h"
 #include "entryscreens/entryscreenhooks.h"
+#include "entryscreens/drawingform.h"
 #include "entryscreens/fileselectform.h"
 #include "entryscreens/indexdform.h"
 #include "inputassistui/inputmaster2dlg.h"
@@ -33,6 +34,7 @@
 #include "photoin/albumhooks.h"
 #include "photoin/kousyuform.h"
 #include "photoin/photoinhooks.h"
+#include "photoin/source3form.h"
 #include "photoin/sourceform.h"
 #include "photoin/thumbform.h"
 #include "photoin/torikomidlg.h"
@@ -318,6 +320,25 @@ void wire_photo_lists(TmainForm& w) {
     w.album_screens_dropping = wire_album_fallback_hooks;
 }
 
+// The drawing kinds of the selection screen: the drawing data screen, the common information
+// dialog and the SAF and raster file window.
+void wire_drawing_screens() {
+    tfileselect_hooks& h = fileselect_hooks();
+    h.drawing_screen = [](QWidget* parent, int kind) -> TdataScreen* {
+        return new Txml_drawingForm(deliveryrecords(), kind, qobject_cast<TfileselectForm*>(parent), parent);
+    };
+    h.drawing_commoninfo = [](QWidget* parent, int dno) {
+        Txml_drawingform2 dlg(deliveryrecords(), dno, parent);
+        es_exec(&dlg);
+    };
+    h.drawing_attachments = [](QWidget* parent, QStringList& files, const QString& sxf) {
+        Tsource3Form form(files, sxf, parent);
+        if (es_exec(&form) != QDialog::Accepted) return false;
+        files = form.accepted;
+        return true;
+    };
+}
+
 void wire_index_screens(TmainForm& w) {
     EntryScreenHooks& h = entryscreen_hooks();
     h.worktype = [&w] { return w.ledger->worktype; };
@@ -426,6 +447,7 @@ void wire_main_program(TmainForm& w) {
     };
     wire_photo_lists(w);
     wire_index_screens(w);
+    wire_drawing_screens();
     wire_input_assistance(w);
     install_delivery_creation(w);
     wire_guides(w);

@@ -2,8 +2,8 @@
 
 #include "common/exif.h"
 #include "common/pictureshrink.h"
+#include "dxfraster/dxfraster.h"
 
-#include "sorter/dxfraster.h"
 #include "sorter/sortcommon.h"
 #include "sorter/thumblayout.h"
 
@@ -13,6 +13,12 @@
 #include <cmath>
 
 namespace sorter {
+
+using dxf::DxfDrawing;
+using dxf::load_dxf_image;
+using dxf::rasterise_dxf;
+using dxf::read_dxf;
+using dxf::save_tiff_g4;
 
 bool make_reducedpixel_image(const QString& photo, const QString& target, int sizeUnits) {
     return plat::guarded(12203, [&] {

@@ -336,6 +336,33 @@ TEST_F(AlbumCellTest, CameraThumbnailIsUsedInPlaceWithoutACopy) {
     EXPECT_EQ(QImageReader(p).size(), QSize(1200, 900));
 }
 
+TEST_F(AlbumCellTest, DxfDrawingIsDrawnIntoItsCopy) {
+    const QString p = dir.file("zu/plan.dxf");
+    QDir().mkpath(dir.file("zu"));
+    // A frame with a diagonal: ink along the frame and the diagonal, white elsewhere.
+    const QStringList g = {"0", "SECTION", "2", "ENTITIES",
+                           "0", "LWPOLYLINE", "8", "0", "90", "4", "70", "1",
+                           "10", "0", "20", "0", "10", "200", "20", "0", "10", "200", "20", "150", "10", "0", "20", "150",
+                           "0", "LINE", "8", "0", "10", "0", "20", "0", "30", "0", "11", "200", "21", "150", "31", "0",
+                           "0", "ENDSEC", "0", "EOF"};
+    ASSERT_TRUE(testsupport::writeBytes(p, (g.join("\n") + "\n").toLatin1()));
+    const QString cell = album_cell_image(p, ctx);
+    EXPECT_TRUE(cell.endsWith("plan.dxf.tif")) << cell.toStdString();
+    const QImage img(cell);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_NEAR(double(img.width()) * img.height(), 30000, 3000);
+    auto dark = [&](double fx, double fy) {
+        const int x = int(fx * (img.width() - 1)), y = int(fy * (img.height() - 1));
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (img.valid(x + dx, y + dy) && qGray(img.pixel(x + dx, y + dy)) < 128) return true;
+        return false;
+    };
+    EXPECT_TRUE(dark(0.5, 0.5));    // the diagonal's middle
+    EXPECT_FALSE(dark(0.25, 0.3));  // above the diagonal, inside the frame
+    EXPECT_TRUE(infos.isEmpty());
+}
+
 TEST(AlbumCellFit, PortraitTakesTheBoxHeight) {
     EXPECT_EQ(fit_into_box({300, 400}, {226, 170}), QSize(128, 170));
     EXPECT_EQ(fit_into_box({400, 300}, {226, 170}), QSize(226, 170));

@@ -122,12 +122,12 @@ TEST_F(CreationDialog, IncompleteKindAsksAndNoKeepsTheDialogOpen) {
     d->OKBtn->click();
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_TRUE(QFileInfo(hozonbasyo()).isDir());
-    // The document kinds chosen reach the driver; kinds without a writer in this version are
-    // named; FACILITY is not offered here.
+    // The document and drawing kinds chosen reach the driver; FACILITY is not offered here.
     const tcreation_options o = d->options();
     EXPECT_TRUE(o.meet && o.plan && o.othrs);
+    EXPECT_TRUE(o.drawings && o.drawingf);
     EXPECT_FALSE(o.facility);
-    EXPECT_EQ(o.unbuiltKinds, (QStringList{"DRAWINGS.XML", "DRAWINGF.XML"}));
+    EXPECT_TRUE(o.unbuiltKinds.isEmpty());
 }
 
 TEST_F(CreationDialog, IndexFileCannotBeLeftOut) {

@@ -1,6 +1,6 @@
 #include "platform/cp932.h"
 #include "recordingui.h"
-#include "sorter/dxfraster.h"
+#include "dxfraster/dxfraster.h"
 #include "sorter/thumbimage.h"
 
 #include <QElapsedTimer>
@@ -8,6 +8,7 @@
 #include <tiffio.h>
 
 using namespace sorter;
+using namespace dxf;
 
 namespace {
 

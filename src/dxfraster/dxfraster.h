@@ -1,16 +1,17 @@
 // DXF drawings as pictures: the model-space lines, polylines, circles, arcs and texts of a DXF
-// file, drawn black on white for thumbnails and the enlarged view, and the Group 4 TIFF the
-// reduced-pixel cache keeps them in.
+// file, drawn black on white for thumbnails and the enlarged view, the Group 4 TIFF that the
+// reduced-pixel caches keep them in, and the raster copy a delivery carries instead of the DXF.
 #pragma once
 
 #include <QImage>
 #include <QPointF>
 #include <QPolygonF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <vector>
 
-namespace sorter {
+namespace dxf {
 
 struct DxfDrawing {
     struct Arc {
@@ -42,6 +43,9 @@ bool read_dxf(const QString& path, DxfDrawing* out, QString* why = nullptr);
 // The drawing fitted with a small margin into an image of about pixelCount pixels (at least
 // 16 pixels a side), y pointing up as in the drawing. Null for an empty drawing.
 QImage rasterise_dxf(const DxfDrawing& d, double pixelCount);
+// The drawing fitted with a small margin into a sheet of sheetMm millimetres (turned to the
+// drawing's orientation) at dpi, as an 8-bit grey image. Null for an empty drawing.
+QImage rasterise_dxf_sheet(const DxfDrawing& d, const QSizeF& sheetMm, double dpi);
 // The DXF file as a picture fitted into size (its aspect kept). Null when it cannot be read.
 QImage load_dxf_image(const QString& path, const QSize& size);
 
@@ -49,4 +53,14 @@ QImage load_dxf_image(const QString& path, const QSize& size);
 // temporary file beside the target. False when it cannot be written.
 bool save_tiff_g4(const QImage& image, const QString& path);
 
-}  // namespace sorter
+// The sheet and resolution of a delivered drawing: A3 at 400 dpi.
+inline const QSizeF kDeliverySheetMm(420, 297);
+inline constexpr double kDeliveryDpi = 400;
+
+// The raster copy of a DXF drawing for a delivery: the drawing on the delivery sheet, written
+// as a Group 4 TIFF named after the drawing (".tif") into `folder`, a folder of the program's
+// own. A copy newer than the drawing is used again. Empty with *why when the drawing cannot be
+// read or the copy cannot be written; the folder never receives a half-written file.
+QString delivery_tiff_of_dxf(const QString& dxfPath, const QString& folder, QString* why = nullptr);
+
+}  // namespace dxf

@@ -1,7 +1,8 @@
-#include "sorter/dxfraster.h"
+#include "dxfraster/dxfraster.h"
 
 #include "platform/cp932.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +19,7 @@
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
 
-namespace sorter {
+namespace dxf {
 
 namespace {
 
@@ -230,29 +231,29 @@ bool read_dxf(const QString& path, DxfDrawing* out, QString* why) {
     return ok;
 }
 
-QImage rasterise_dxf(const DxfDrawing& d, double pixelCount) {
+namespace {
+
+// The drawing's extent with a small margin; a flat drawing (one straight line) still gets some
+// height. Null when there is nothing to draw.
+QRectF padded_box(const DxfDrawing& d) {
     QRectF box = d.bounds();
-    if (box.isNull() && d.empty()) return QImage();
-    if (!std::isfinite(box.width() * box.height())) return QImage();
-    // A flat drawing (one straight line) still gets a picture of some height.
+    if (box.isNull() && d.empty()) return QRectF();
+    if (!std::isfinite(box.width() * box.height())) return QRectF();
     double w = box.width(), h = box.height();
     const double side = std::max({w, h, 1e-9});
     w = std::max(w, side / 8);
     h = std::max(h, side / 8);
     const double margin = side * 0.03;
-    box = QRectF(box.center().x() - w / 2 - margin, box.center().y() - h / 2 - margin, w + 2 * margin, h + 2 * margin);
-    Mapping m;
-    m.box = box;
-    m.scale = std::sqrt(std::max(pixelCount, 256.0) / (box.width() * box.height()));
-    const int iw = std::max(16, int(std::lround(box.width() * m.scale)));
-    const int ih = std::max(16, int(std::lround(box.height() * m.scale)));
+    return QRectF(box.center().x() - w / 2 - margin, box.center().y() - h / 2 - margin, w + 2 * margin, h + 2 * margin);
+}
 
-    QImage img(iw, ih, QImage::Format_RGB32);
+void paint_drawing(QImage& img, const DxfDrawing& d, const Mapping& m) {
     img.fill(Qt::white);
     QPainter p(&img);
     p.setPen(QPen(Qt::black, 0));
     for (const QPolygonF& poly : d.polylines) {
         QPolygonF q;
+        q.reserve(poly.size());
         for (const QPointF& pt : poly) q << m.map(pt);
         p.drawPolyline(q);
     }
@@ -264,6 +265,7 @@ QImage rasterise_dxf(const DxfDrawing& d, double pixelCount) {
         if (sweep <= 0) sweep += 360;
         const int steps = int(std::clamp(a.radius * m.scale * sweep / 90, 8.0, 360.0));
         QPolygonF q;
+        q.reserve(steps + 1);
         for (int i = 0; i <= steps; ++i) {
             const double t = (start + sweep * i / steps) * kPi / 180;
             q << m.map(a.centre + QPointF(a.radius * std::cos(t), a.radius * std::sin(t)));
@@ -282,7 +284,39 @@ QImage rasterise_dxf(const DxfDrawing& d, double pixelCount) {
         p.drawText(QPointF(0, 0), t.text);
         p.restore();
     }
-    p.end();
+}
+
+}  // namespace
+
+QImage rasterise_dxf(const DxfDrawing& d, double pixelCount) {
+    const QRectF box = padded_box(d);
+    if (box.isNull()) return QImage();
+    Mapping m;
+    m.box = box;
+    m.scale = std::sqrt(std::max(pixelCount, 256.0) / (box.width() * box.height()));
+    const int iw = std::max(16, int(std::lround(box.width() * m.scale)));
+    const int ih = std::max(16, int(std::lround(box.height() * m.scale)));
+    QImage img(iw, ih, QImage::Format_RGB32);
+    paint_drawing(img, d, m);
+    return img;
+}
+
+QImage rasterise_dxf_sheet(const DxfDrawing& d, const QSizeF& sheetMm, double dpi) {
+    const QRectF box = padded_box(d);
+    if (box.isNull() || sheetMm.isEmpty() || dpi <= 0) return QImage();
+    QSizeF sheet = sheetMm * (dpi / 25.4);
+    // The sheet turned to the drawing: landscape for a wide drawing, portrait for a tall one.
+    if ((box.width() >= box.height()) != (sheet.width() >= sheet.height())) sheet.transpose();
+    Mapping m;
+    m.box = box;
+    m.scale = std::min(sheet.width() / box.width(), sheet.height() / box.height());
+    const int iw = std::max(16, int(std::lround(box.width() * m.scale)));
+    const int ih = std::max(16, int(std::lround(box.height() * m.scale)));
+    QImage img(iw, ih, QImage::Format_Grayscale8);
+    const int dpm = int(std::lround(dpi / 0.0254));
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    paint_drawing(img, d, m);
     return img;
 }
 
@@ -312,6 +346,11 @@ bool save_tiff_g4(const QImage& image, const QString& path) {
     TIFFSetField(tif, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(h));
+    if (gray.dotsPerMeterX() > 0 && gray.dotsPerMeterY() > 0) {
+        TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+        TIFFSetField(tif, TIFFTAG_XRESOLUTION, float(gray.dotsPerMeterX() * 0.0254));
+        TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(gray.dotsPerMeterY() * 0.0254));
+    }
     std::vector<unsigned char> row((w + 7) / 8);
     bool ok = true;
     for (int y = 0; y < h && ok; ++y) {
@@ -329,4 +368,35 @@ bool save_tiff_g4(const QImage& image, const QString& path) {
     return std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) == 0;
 }
 
-}  // namespace sorter
+}  // namespace dxf
+
+namespace dxf {
+
+QString delivery_tiff_of_dxf(const QString& dxfPath, const QString& folder, QString* why) {
+    const QFileInfo source(dxfPath);
+    // One copy per drawing: its name and a hash of its full path, so that drawings of the same
+    // name in different folders do not share a copy.
+    const QByteArray key = QCryptographicHash::hash(source.absoluteFilePath().toUtf8(), QCryptographicHash::Sha1).toHex().left(10);
+    const QString target = folder + QLatin1Char('/') + source.completeBaseName() + QLatin1Char('_') + QString::fromLatin1(key) +
+                           QStringLiteral(".tif");
+    const QFileInfo made(target);
+    if (made.isFile() && !made.isSymLink() && made.size() > 0 && made.lastModified() >= source.lastModified()) return target;
+    DxfDrawing d;
+    QString reason;
+    if (!read_dxf(dxfPath, &d, &reason) || d.empty()) {
+        if (why) *why = reason;
+        return QString();
+    }
+    if (!QDir().mkpath(folder)) {
+        if (why) *why = QStringLiteral("フォルダ %1 が作成できません").arg(QDir::toNativeSeparators(folder));
+        return QString();
+    }
+    if (made.isSymLink()) QFile::remove(target);
+    if (!save_tiff_g4(rasterise_dxf_sheet(d, kDeliverySheetMm, kDeliveryDpi), target)) {
+        if (why) *why = QStringLiteral("ファイル %1 が作成できません").arg(QDir::toNativeSeparators(target));
+        return QString();
+    }
+    return target;
+}
+
+}  // namespace dxf

@@ -1,0 +1,370 @@
+#include "photoin/source3form.h"
+
+#include "common/settings.h"
+#include "entry/drawingmodel.h"
+#include "ledger/ledgerservices.h"
+#include "ledger/ledgerstate.h"
+#include "ledger/linkedfiles.h"
+#include "photoin/photoinhooks.h"
+#include "photoin/sourceform.h"
+#include "photoin/thumbload.h"
+#include "platform/errorchain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace t4 {
+
+namespace {
+
+const char* const kMime = "application/x-tessel-drawing-candidate";
+const QString kKey = QStringLiteral("図面ラスタファイルフォルダ");
+
+template <class F>
+void report_failures(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        plat::reportTopLevel(e);
+    }
+}
+
+QString lower_suffix(const QString& path) { return QFileInfo(path).suffix().toLower(); }
+
+}  // namespace
+
+QStringList list_drawing_candidates(const QString& folder) {
+    QStringList out;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort);
+    for (const QFileInfo& fi : entries) {
+        const QString ext = fi.suffix().toLower();
+        if (ext == QLatin1String("saf") || ext == QLatin1String("tif") || ext == QLatin1String("jpg"))
+            out << QDir(folder).filePath(fi.fileName());
+    }
+    std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return out;
+}
+
+int drawing_candidate_pages(int count) { return count <= 0 ? 1 : (count - 1) / Tsource3Form::kCells + 1; }
+
+// ---- the list ----
+
+void TattachListBox::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasFormat(kMime) || e->source() == this) e->acceptProposedAction();
+    else if (qobject_cast<QListWidget*>(e->source())) e->acceptProposedAction();
+    else e->ignore();
+}
+
+void TattachListBox::dragMoveEvent(QDragMoveEvent* e) { e->acceptProposedAction(); }
+
+void TattachListBox::dropEvent(QDropEvent* e) {
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+    if (e->mimeData()->hasFormat(kMime)) {
+        if (droppedFile) droppedFile(QString::fromUtf8(e->mimeData()->data(kMime)));
+        return;
+    }
+    if (e->source() != this) {
+        pin_services().box(QStringLiteral("操作ミスです。"));
+        return;
+    }
+    const QListWidgetItem* target = itemAt(e->position().toPoint());
+    if (moved) moved(currentRow(), target ? row(target) : count());
+}
+
+// ---- the window ----
+
+Tsource3Form::Tsource3Form(const QStringList& myrasterlist, const QString& sxfVersion, QWidget* parent)
+    : QDialog(parent), sxf_(sxfVersion) {
+    setObjectName(QStringLiteral("source3Form"));
+    setWindowTitle(QStringLiteral("SAFファイル・ラスタファイル指定"));
+    auto* outer = new QHBoxLayout(this);
+
+    auto* left = new QVBoxLayout;
+    auto* top = new QHBoxLayout;
+    folderButton = new QPushButton(QStringLiteral("写真一覧表示"), this);
+    folderButton->setObjectName(QStringLiteral("folderButton"));
+    priorpagebtn = new QToolButton(this);
+    priorpagebtn->setText(QStringLiteral("前頁"));
+    priorpagebtn->setObjectName(QStringLiteral("priorpagebtn"));
+    nextpagebtn = new QToolButton(this);
+    nextpagebtn->setText(QStringLiteral("次頁"));
+    nextpagebtn->setObjectName(QStringLiteral("nextpagebtn"));
+    pageEdit = new QLineEdit(this);
+    tpageEdit = new QLineEdit(this);
+    for (QLineEdit* e : {pageEdit, tpageEdit}) {
+        e->setMaximumWidth(40);
+        e->setReadOnly(true);
+    }
+    top->addWidget(folderButton);
+    top->addWidget(priorpagebtn);
+    top->addWidget(nextpagebtn);
+    top->addWidget(pageEdit);
+    top->addWidget(new QLabel(QStringLiteral("/"), this));
+    top->addWidget(tpageEdit);
+    top->addWidget(new QLabel(QStringLiteral("頁"), this));
+    top->addStretch(1);
+    left->addLayout(top);
+    auto* grid = new QGridLayout;
+    for (int c = 0; c < kCells; ++c) {
+        auto* cap = new QLabel(this);
+        cap->setObjectName(QStringLiteral("labeld%1").arg(c + 1));
+        auto* img = new QLabel(this);
+        img->setObjectName(QStringLiteral("vimagekitd%1").arg(c + 1));
+        img->setFixedSize(120, 90);
+        img->setFrameShape(QFrame::Box);
+        img->setAlignment(Qt::AlignCenter);
+        img->installEventFilter(this);
+        const int r = c / 3, col = c % 3;
+        grid->addWidget(cap, 2 * r, col);
+        grid->addWidget(img, 2 * r + 1, col);
+        labeld.push_back(cap);
+        vimagekitd.push_back(img);
+    }
+    left->addLayout(grid);
+    outer->addLayout(left, 1);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(new QLabel(QStringLiteral("この図面に関連付ける\nSAFファイル 及び ラスタファイル"), this));
+    ListBox1 = new TattachListBox(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setAcceptDrops(true);
+    ListBox1->setDragEnabled(true);
+    ListBox1->setDragDropMode(QAbstractItemView::DragDrop);
+    ListBox1->setMinimumWidth(220);
+    ListBox1->droppedFile = [this](const QString& p) { report_failures([&] { drop_file_on_rasterlist(p); }); };
+    ListBox1->moved = [this](int from, int to) { moveEntry(from, to); };
+    right->addWidget(ListBox1, 1);
+    auto button = [&](const QString& name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        right->addWidget(b);
+        return b;
+    };
+    deleteButton = button(QStringLiteral("deleteButton"), QStringLiteral("削　除"));
+    sortButton = button(QStringLiteral("sortButton"), QStringLiteral("並べ替え"));
+    helpPanel = button(QStringLiteral("helpPanel"), QStringLiteral("ヘルプ"));
+    okButton = button(QStringLiteral("okButton"), QStringLiteral("Ｏ Ｋ"));
+    cancelButton = button(QStringLiteral("cancelButton"), QStringLiteral("キャンセル"));
+    outer->addLayout(right);
+
+    QObject::connect(folderButton, &QPushButton::clicked, this, [this] { report_failures([&] { directopen(true); }); });
+    QObject::connect(nextpagebtn, &QToolButton::clicked, this, [this] { report_failures([&] { nextpagebtnClick(); }); });
+    QObject::connect(priorpagebtn, &QToolButton::clicked, this, [this] { report_failures([&] { priorpagebtnClick(); }); });
+    QObject::connect(deleteButton, &QPushButton::clicked, this, [this] { report_failures([&] { deleteButtonClick(); }); });
+    QObject::connect(sortButton, &QPushButton::clicked, this, [] {
+        pin_services().info(QStringLiteral("左のリストの中でドラッグ＆ドロップすれば並び替えることができます。"));
+    });
+    QObject::connect(helpPanel, &QPushButton::clicked, this, [] {
+        if (photoin_hooks().open_help) photoin_hooks().open_help(600);
+    });
+    QObject::connect(okButton, &QPushButton::clicked, this, [this] { report_failures([&] { okButtonClick(); }); });
+    QObject::connect(cancelButton, &QPushButton::clicked, this, [this] { reject(); });
+
+    pageEdit->clear();
+    tpageEdit->clear();
+    priorpagebtn->setEnabled(false);
+    nextpagebtn->setEnabled(false);
+    for (const QString& p : myrasterlist) {
+        rasterlist << p;
+        ListBox1->addItem(QFileInfo(p).fileName());
+    }
+    const QString start = read_setting(QStringLiteral("環境"), kKey, QString());
+    if (!start.isEmpty() && QFileInfo(start).isDir()) directopen(false);
+    resize(720, 640);
+}
+
+Tsource3Form::~Tsource3Form() = default;
+
+bool Tsource3Form::get_zumenlist(bool withDialog) {
+    QString start = read_setting(QStringLiteral("環境"), kKey, QString());
+    if (!start.isEmpty() && !QFileInfo(start).isDir()) start.clear();
+    QString chosen = start;
+    QStringList found;
+    for (;;) {
+        if (withDialog) {
+            bool ok = false;
+            if (chooseFolder) {
+                ok = chooseFolder(start, chosen);
+            } else {
+                Tsansyou2Dlg dlg(this);
+                dlg.setWindowTitle(QStringLiteral("SAFファイル・ラスタファイルが保存されている場所を指定してください"));
+                dlg.myfnoo = 3;
+                dlg.setStartFolder(start);
+                ok = dlg.exec() == QDialog::Accepted;
+                chosen = dlg.foldernamee;
+            }
+            if (!ok) return false;
+            if (chosen.isEmpty() || !QFileInfo(chosen).isDir()) {
+                pin_services().info(chosen + QStringLiteral(" のフォルダは存在しません。"));
+                continue;
+            }
+        }
+        found = list_drawing_candidates(chosen);
+        if (!found.isEmpty()) break;
+        if (!withDialog) return false;
+        pin_services().info(QStringLiteral("選択したフォルダには参考図は存在しません。"));
+    }
+    if (withDialog) write_setting(QStringLiteral("環境"), kKey, chosen);
+    zumenlistd = found;
+    folder = chosen;
+    return true;
+}
+
+void Tsource3Form::directopen(bool withDialog) {
+    plat::guarded(13101, [&] {
+        if (get_zumenlist(withDialog)) {
+            showimages(true);
+            changemojicolorstyle();
+        }
+    });
+}
+
+QString Tsource3Form::candidateOfCell(int cell) const {
+    const int k = (page - 1) * kCells + cell;
+    return page > 0 && k >= 0 && k < zumenlistd.size() ? zumenlistd[k] : QString();
+}
+
+void Tsource3Form::showimages(bool firstPage) {
+    plat::guarded(13102, [&] {
+        const int pages = drawing_candidate_pages(int(zumenlistd.size()));
+        if (firstPage) {
+            page = 1;
+            pageEdit->setText(QStringLiteral("%1").arg(1, 3));
+            tpageEdit->setText(QStringLiteral("%1").arg(pages, 3));
+            priorpagebtn->setEnabled(false);
+            nextpagebtn->setEnabled(pages > 1);
+        }
+        const QImage blank = blank_picture();
+        for (int c = 0; c < kCells; ++c) {
+            QLabel* cell = vimagekitd[size_t(c)];
+            const QString p = candidateOfCell(c);
+            QImage img = blank;
+            if (p.isEmpty()) {
+                labeld[size_t(c)]->clear();
+            } else {
+                labeld[size_t(c)]->setText(QFileInfo(p).fileName());
+                const QString ext = lower_suffix(p);
+                if (ext == QLatin1String("jpg") || ext == QLatin1String("tif")) {
+                    const QString pic = pin_album_cell_image(p);
+                    img = load_cell_picture(pic, cell->size(), true);
+                    if (img.isNull()) {
+                        pin_services().info(QStringLiteral("error #6235-1"));
+                        img = blank;
+                    }
+                }
+            }
+            cell->setPixmap(QPixmap::fromImage(img.scaled(cell->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        }
+    });
+}
+
+void Tsource3Form::changemojicolorstyle() {
+    if (page <= 0) return;
+    for (int c = 0; c < kCells; ++c) {
+        const QString p = candidateOfCell(c);
+        bool attached = false;
+        for (const QString& r : rasterlist)
+            if (!p.isEmpty() && r.compare(p, Qt::CaseInsensitive) == 0) attached = true;
+        labeld[size_t(c)]->setStyleSheet(attached ? QStringLiteral("QLabel { color: rgb(0, 221, 221); font-weight: bold; }")
+                                                  : QStringLiteral("QLabel { color: black; }"));
+    }
+}
+
+void Tsource3Form::nextpagebtnClick() {
+    const int pages = drawing_candidate_pages(int(zumenlistd.size()));
+    if (page <= 0 || page >= pages) return;
+    ++page;
+    pageEdit->setText(QStringLiteral("%1").arg(page, 3));
+    priorpagebtn->setEnabled(true);
+    nextpagebtn->setEnabled(page < pages);
+    showimages(false);
+    changemojicolorstyle();
+}
+
+void Tsource3Form::priorpagebtnClick() {
+    if (page <= 1) return;
+    --page;
+    pageEdit->setText(QStringLiteral("%1").arg(page, 3));
+    priorpagebtn->setEnabled(page > 1);
+    nextpagebtn->setEnabled(true);
+    showimages(false);
+    changemojicolorstyle();
+}
+
+bool Tsource3Form::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonPress && page > 0) {
+        for (int c = 0; c < kCells; ++c) {
+            if (o != vimagekitd[size_t(c)]) continue;
+            const QString p = candidateOfCell(c);
+            if (p.isEmpty() || p.contains(QStringLiteral("blank.jpg"), Qt::CaseInsensitive)) return true;
+            auto* drag = new QDrag(this);
+            auto* mime = new QMimeData;
+            mime->setData(kMime, p.toUtf8());
+            drag->setMimeData(mime);
+            if (const QPixmap pm = vimagekitd[size_t(c)]->pixmap(); !pm.isNull()) drag->setPixmap(pm);
+            drag->exec(Qt::CopyAction);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void Tsource3Form::drop_file_on_rasterlist(const QString& path) {
+    if (rasterlist.contains(path)) {
+        QTimer::singleShot(300, this, [] { pin_services().info(QStringLiteral("このファイルは既に関連付けられています。")); });
+        return;
+    }
+    ListBox1->addItem(QFileInfo(path).fileName());
+    if (photoin_hooks().ledger && photoin_hooks().ledger()) filetorikomi(path, pin_ledger().torikomifilesfolder, pin_services());
+    rasterlist << path;
+    changemojicolorstyle();
+}
+
+void Tsource3Form::moveEntry(int from, int to) {
+    if (from < 0 || from >= rasterlist.size()) return;
+    if (to == from || to == from + 1) return;
+    const int target = to < from ? to : to - 1;
+    rasterlist.move(from, target);
+    QListWidgetItem* item = ListBox1->takeItem(from);
+    ListBox1->insertItem(target, item);
+    ListBox1->setCurrentRow(0);
+}
+
+void Tsource3Form::deleteButtonClick() {
+    const int r = ListBox1->currentRow();
+    if (r < 0 || r >= rasterlist.size()) return;
+    if (!pin_services().ask(ListBox1->item(r)->text() + QStringLiteral("を削除してもいいですか？"))) return;
+    delete ListBox1->takeItem(r);
+    rasterlist.removeAt(r);
+    changemojicolorstyle();
+}
+
+void Tsource3Form::okButtonClick() {
+    const tattachment_check c = check_drawing_attachments(rasterlist, sxf_);
+    for (const QString& p : c.unknown) pin_services().box(QStringLiteral("error #8855 filename=") + p);
+    if (!c.ok) {
+        pin_services().box(c.message);
+        return;
+    }
+    accepted = c.files;
+    accept();
+}
+
+}  // namespace t4

@@ -1,0 +1,137 @@
+// The raster copy a delivery carries for a DXF drawing: a Group 4 TIFF on the delivery sheet
+// with ink where the drawing's entities lie.
+#include "dxfraster/dxfraster.h"
+#include "platform/cp932.h"
+#include "../support/testsupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+using namespace dxf;
+using testsupport::TempDir;
+
+namespace {
+
+// A 100 × 60 frame, a line across at y = 30, a half arc of radius 10 round (25, 30) over the
+// line, a circle of radius 10 round (70, 30) and a text at (5, 50).
+QByteArray fixtureDxf() {
+    const QStringList p = {
+        "0", "SECTION", "2", "ENTITIES",
+        "0", "LWPOLYLINE", "8", "0", "90", "4", "70", "1",
+        "10", "0", "20", "0", "10", "100", "20", "0", "10", "100", "20", "60", "10", "0", "20", "60",
+        "0", "LINE", "8", "0", "10", "0", "20", "30", "30", "0", "11", "100", "21", "30", "31", "0",
+        "0", "ARC", "8", "0", "10", "25", "20", "30", "30", "0", "40", "10", "50", "0", "51", "180",
+        "0", "CIRCLE", "8", "0", "10", "70", "20", "30", "30", "0", "40", "10",
+        "0", "TEXT", "8", "0", "10", "5", "20", "50", "30", "0", "40", "5", "1", "平面図",
+        "0", "ENDSEC", "0", "EOF"};
+    return plat::toCp932(p.join("\r\n") + "\r\n");
+}
+
+struct Sheet {
+    QImage img;
+    double scale = 0;
+    // Drawing point to pixel: the drawing box is (-3, -3) .. (103, 63) with its 3 % margin.
+    QPoint at(double x, double y) const {
+        return QPoint(int(std::lround((x + 3) * scale)), int(std::lround((63 - y) * scale)));
+    }
+    // Ink within two pixels of the point.
+    bool inkNear(double x, double y) const {
+        const QPoint c = at(x, y);
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QPoint p = c + QPoint(dx, dy);
+                if (img.valid(p) && qGray(img.pixel(p)) < 128) return true;
+            }
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST(DeliveryTiff, Group4OnTheA3SheetWithInkOnTheEntities) {
+    TempDir tmp;
+    const QString dxf = tmp.file("src/plan.DXF");
+    QDir().mkpath(tmp.file("src"));
+    ASSERT_TRUE(testsupport::writeBytes(dxf, fixtureDxf()));
+    QString why;
+    const QString tif = delivery_tiff_of_dxf(dxf, tmp.file("scratch"), &why);
+    ASSERT_FALSE(tif.isEmpty()) << why.toStdString();
+    EXPECT_TRUE(tif.startsWith(tmp.file("scratch") + "/plan_"));
+    EXPECT_TRUE(tif.endsWith(".tif"));
+    EXPECT_FALSE(QFileInfo::exists(tmp.file("src/plan.tif")));  // nothing beside the drawing
+
+    TIFF* t = TIFFOpen(QFile::encodeName(tif).constData(), "r");
+    ASSERT_NE(t, nullptr);
+    uint16_t compression = 0, bits = 0, unit = 0;
+    uint32_t w = 0, h = 0;
+    float xres = 0;
+    TIFFGetField(t, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetField(t, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
+    TIFFGetField(t, TIFFTAG_RESOLUTIONUNIT, &unit);
+    TIFFGetField(t, TIFFTAG_XRESOLUTION, &xres);
+    TIFFClose(t);
+    EXPECT_EQ(compression, COMPRESSION_CCITTFAX4);
+    EXPECT_EQ(bits, 1);
+    EXPECT_EQ(unit, RESUNIT_INCH);
+    EXPECT_NEAR(xres, 400, 0.5);
+    // A wide drawing fills the width of a landscape A3 sheet at 400 dpi.
+    EXPECT_EQ(w, 6614u);
+    EXPECT_LE(h, 4677u);
+
+    Sheet s;
+    ASSERT_TRUE(s.img.load(tif));
+    ASSERT_EQ(s.img.width(), int(w));
+    s.scale = 6614.0 / 106;
+    const struct { double x, y; bool ink; const char* what; } cases[] = {
+        {50, 0, true, "frame bottom"},     {100, 45, true, "frame right"},  {60, 30, true, "line"},
+        {25, 40, true, "arc top"},         {15, 30, true, "arc end"},       {70, 40, true, "circle top"},
+        {70, 20, true, "circle bottom"},   {25, 20, false, "below the arc"}, {50, 15, false, "empty field"},
+        {85, 50, false, "empty corner"},   {70, 30, true, "line in circle"}};
+    for (const auto& c : cases) EXPECT_EQ(s.inkNear(c.x, c.y), c.ink) << c.what;
+    // The text leaves ink in its box.
+    int textInk = 0;
+    const QPoint a = s.at(5, 55), b = s.at(20, 50);
+    for (int y = a.y(); y <= b.y(); ++y)
+        for (int x = a.x(); x <= b.x(); ++x) textInk += qGray(s.img.pixel(x, y)) < 128;
+    EXPECT_GT(textInk, 200);
+
+    // A second call uses the copy already made.
+    const QDateTime made = QFileInfo(tif).lastModified();
+    EXPECT_EQ(delivery_tiff_of_dxf(dxf, tmp.file("scratch")), tif);
+    EXPECT_EQ(QFileInfo(tif).lastModified(), made);
+}
+
+TEST(DeliveryTiff, SameNameInTwoFoldersGetsTwoCopies) {
+    TempDir tmp;
+    QDir().mkpath(tmp.file("a"));
+    QDir().mkpath(tmp.file("b"));
+    ASSERT_TRUE(testsupport::writeBytes(tmp.file("a/z.dxf"), fixtureDxf()));
+    ASSERT_TRUE(testsupport::writeBytes(tmp.file("b/z.dxf"), fixtureDxf()));
+    const QString one = delivery_tiff_of_dxf(tmp.file("a/z.dxf"), tmp.file("s"));
+    const QString two = delivery_tiff_of_dxf(tmp.file("b/z.dxf"), tmp.file("s"));
+    ASSERT_FALSE(one.isEmpty());
+    EXPECT_NE(one, two);
+}
+
+TEST(DeliveryTiff, UnreadableDrawingWritesNothing) {
+    TempDir tmp;
+    const struct { const char* name; QByteArray bytes; } cases[] = {
+        {"text.dxf", "no drawing here"},
+        {"empty.dxf", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n"},
+        {"missing.dxf", QByteArray()}};
+    for (const auto& c : cases) {
+        const QString p = tmp.file(c.name);
+        if (!c.bytes.isEmpty()) {
+            ASSERT_TRUE(testsupport::writeBytes(p, c.bytes));
+        }
+        QString why;
+        EXPECT_TRUE(delivery_tiff_of_dxf(p, tmp.file("s"), &why).isEmpty()) << c.name;
+    }
+    EXPECT_TRUE(QDir(tmp.file("s")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}

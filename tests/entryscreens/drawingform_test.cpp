@@ -1,0 +1,160 @@
+// The drawing data screen and the common drawing information dialog.
+#include "entryscreens/drawingform.h"
+#include "entryscreens/entryscreenhooks.h"
+#include "entryscreens/fileselectform.h"
+#include "inputassist/autoinput.h"
+#include "inputassist/engine.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+using namespace t4;
+
+namespace {
+
+class DrawingScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        autoinput_tables().clear();
+        field_engine().reset();
+        auto& h = entryscreen_hooks();
+        h = {};
+        h.info = [this](const QString& t) { infos << t; };
+        h.plain = [this](const QString& t) { plains << t; };
+        h.flageditt = [this] { ++modified; };
+        h.worktype = [] { return 1; };
+        fileselect_hooks() = {};
+        rec.drawing_list_mode = kDrawingfList;
+        for (int i = 1; i <= 2; ++i) rec.set_drawingdata(i, QStringLiteral("/zu/%1.p21").arg(i), QString());
+        rec.set_drawingdatasuu(2);
+    }
+    void TearDown() override {
+        entryscreen_hooks() = {};
+        fileselect_hooks() = {};
+    }
+    tdeliveryrecords rec;
+    QStringList infos, plains;
+    int modified = 0;
+};
+
+}  // namespace
+
+TEST_F(DrawingScreens, TypedDrawingIsStoredWithItsGroupsAndFiles) {
+    Txml_drawingForm form(rec, kDrawingfKind, nullptr);
+    EXPECT_EQ(form.windowTitle(), "図面ﾃﾞｰﾀ入力　（DRAWINGF.XML作成・編集）");
+    form.updatedata();
+    EXPECT_EQ(form.tabs[tdrawing_model::latlong]->count(), 1);
+    EXPECT_EQ(form.tabs[tdrawing_model::latlong]->tabText(0), "緯度経度 1 ");
+    form.edits[1]->setText("平面図");
+    form.edits[16]->setText("0352250");
+    form.edits[17]->setText("1384115");
+    form.groupButtons[tdrawing_model::latlong][0]->click();  // 追加
+    EXPECT_EQ(form.tabs[tdrawing_model::latlong]->count(), 2);
+    EXPECT_EQ(form.edits[16]->text(), "");
+    form.edits[16]->setText("0352300");
+    form.edits[17]->setText("1384200");
+
+    fileselect_hooks().drawing_attachments = [](QWidget*, QStringList& files, const QString& sxf) {
+        EXPECT_EQ(sxf, "3.0");
+        files = QStringList{"/zu/a.saf", "/zu/r1.jpg"};
+        return true;
+    };
+    form.edits[26]->setText("3.0");
+    form.Button1->click();
+    ASSERT_EQ(form.myrasterListBox->count(), 2);
+    EXPECT_EQ(form.myrasterListBox->item(0)->text(), "a.saf");
+
+    ASSERT_TRUE(form.save_data());
+    EXPECT_GT(modified, 0);
+    const QString e = rec.get_drawingdata(1)->edits;
+    EXPECT_TRUE(e.endsWith("#()2#$/zu/a.saf#$/zu/r1.jpg#$")) << e.toStdString();
+    const QStringList f = edits_split_fields(e.left(e.indexOf("#()")));
+    EXPECT_EQ(f.value(0), "平面図");
+    EXPECT_EQ(f.value(15), "0352250\"!%0352300\"!%");
+
+    // Back on the first entry through its tab.
+    form.tabs[tdrawing_model::latlong]->setCurrentIndex(0);
+    EXPECT_EQ(form.edits[17]->text(), "1384115");
+}
+
+TEST_F(DrawingScreens, DoubleClickOnTheFirstDrawingIsRefusedAndSampleDataRestore) {
+    Txml_drawingForm form(rec, kDrawingfKind, nullptr);
+    form.updatedata();
+    form.responce_to_doubleclick(7);
+    EXPECT_EQ(infos.value(0), "最初の図面ではこの操作は無効です。");
+
+    form.edits[1]->setText("元の名前");
+    EXPECT_FALSE(form.modoruPanel->isEnabled());
+    form.sampledatainputPanel->click();
+    EXPECT_EQ(form.edits[2]->text(), "C");
+    EXPECT_EQ(form.edits[6]->text(), "Z");
+    EXPECT_EQ(form.edits[1]->text(), "平面図");
+    EXPECT_TRUE(form.modoruPanel->isEnabled());
+    form.modoruPanel->click();
+    EXPECT_EQ(form.edits[1]->text(), "元の名前");
+    EXPECT_FALSE(form.modoruPanel->isEnabled());
+}
+
+TEST(DrawingCommonInfo, ChecksOfTheDialog) {
+    const QString s127(127, QChar(0x3042));
+    const struct {
+        QString text;
+        QList<QStringList> kousyu, sub;
+        bool ok;
+        QString message;
+    } cases[] = {
+        {"001,002,003", {}, {}, true, ""},
+        {" 001,002 ", {}, {}, true, ""},
+        {"", {}, {}, false, "対象工種が未入力です。"},
+        {"001, 002", {}, {}, false, "001～999の値でなければいけません。\r         002"},
+        {"0", {}, {}, false, "001～999"},
+        {"1000", {}, {}, false, "001～999"},
+        {"001", {{"050", "概要"}}, {}, false, "追加工種のリストの1行目の数値が入力ミスです。100～999"},
+        {"001", {{"100", "a"}, {"999", "b"}}, {}, true, ""},
+        {"001", {{"", ""}, {"100", s127}}, {}, true, ""},
+        {"001", {{"100", s127 + "x"}}, {}, false, "追加工種のリストの1行目の概要は規定文字数の127を超えています。"},
+        {"001", {{"100", "①と①と①"}}, {}, false, "追加工種のリストの1行目の概要に右記の使用禁止文字が含まれています。：①"},
+        {"001", {}, {{"ＲＯＡＤ", "概要"}}, false, "追加サブファルダのリストの1行目の概要に右記の使用禁止文字が含まれています。：Ｒ,Ｏ,Ａ,Ｄ"},
+        {"001", {}, {{"", ""}, {"ROAD01", s127 + "x"}}, false, "追加サブフォルダのリストの2行目の概要は規定文字数の127を超えています。"},
+    };
+    for (const auto& c : cases) {
+        const tcommoninfo_check r = check_drawing_commoninfo(c.text, c.kousyu, c.sub);
+        EXPECT_EQ(r.ok, c.ok) << c.text.toStdString();
+        if (c.ok) {
+            EXPECT_TRUE(r.message.isEmpty());
+        } else {
+            EXPECT_TRUE(r.message.contains(c.message)) << r.message.toStdString();
+        }
+    }
+    // Rows without a number are skipped, rows without a summary dropped; kept rows as pairs.
+    const tcommoninfo_check r =
+        check_drawing_commoninfo("001", {{"", "only a summary"}, {"200", ""}, {"300", "道路"}}, {{"BOX01", "共同溝"}});
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.tuikakousyu, (QStringList{"300", "道路"}));
+    EXPECT_EQ(r.subfolder, (QStringList{"BOX01", "共同溝"}));
+}
+
+TEST_F(DrawingScreens, CommonInfoDialogStoresOnOkAndKeepsOnCancel) {
+    rec.drawing_commoninfo[kDrawingsList] = "009";
+    {
+        Txml_drawingform2 dlg(rec, 2);
+        EXPECT_EQ(dlg.taisyoukousyuEdit->text(), "009");
+        dlg.taisyoukousyuEdit->setText("001,002");
+        dlg.sg->setItem(0, 0, new QTableWidgetItem("100"));
+        dlg.sg->setItem(0, 1, new QTableWidgetItem("道路網"));
+        dlg.Button1->click();  // キャンセル
+    }
+    EXPECT_EQ(rec.drawing_commoninfo[kDrawingsList], "009");
+    Txml_drawingform2 dlg(rec, 2);
+    dlg.taisyoukousyuEdit->setText("001,002");
+    dlg.sg->setItem(0, 0, new QTableWidgetItem("100"));
+    dlg.sg->setItem(0, 1, new QTableWidgetItem("道路網"));
+    dlg.okButton->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(rec.drawing_commoninfo[kDrawingsList], "001,002");
+    EXPECT_EQ(rec.drawing_tuikakousyu[kDrawingsList], (QStringList{"100", "道路網"}));
+}
