@@ -1,6 +1,7 @@
 #include "elementdialogs/colorpalette.h"
 
 #include "elementdialogs/dialogframe.h"
+#include "elementdialogs/palettewindow.h"
 #include "pageengine/message.h"
 
 #include <QColorDialog>
@@ -32,13 +33,7 @@ TcolorDlg* TcolorDlg::open(QWidget* owner, int colortarget, Pick pick) {
     }
     auto* dlg = new TcolorDlg(owner, colortarget, std::move(pick));
     g_palette = dlg;
-    dlg->show();
-    if (owner) {
-        const QRect o = owner->frameGeometry();
-        dlg->move(o.right() + 4, o.top());
-    }
-    dlg->raise();
-    dlg->activateWindow();
+    show_palette_beside(dlg, owner);
     return dlg;
 }
 
@@ -47,20 +42,13 @@ TcolorDlg::TcolorDlg(QWidget* owner, int target, Pick pick) : QDialog(owner), co
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     auto* v = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    auto* modes = new QGroupBox(QStringLiteral("モード"), this);
-    auto* mh = new QHBoxLayout(modes);
-    RadioButton1 = new QRadioButton(QStringLiteral("色選択"), modes);
-    RadioButton2 = new QRadioButton(QStringLiteral("色編集"), modes);
-    mh->addWidget(RadioButton1);
-    mh->addWidget(RadioButton2);
-    top->addWidget(modes);
-    tuikaButton = new QPushButton(QStringLiteral("色追加"), this);
-    deleteButton = new QPushButton(QStringLiteral("色削除"), this);
-    auto* help = new QPushButton(QStringLiteral("ヘルプ"), this);
-    top->addWidget(tuikaButton);
-    top->addWidget(deleteButton);
-    top->addWidget(help);
+    const PaletteTopRow row = make_palette_top_row(this, QStringLiteral("色"));
+    QHBoxLayout* top = row.layout;
+    RadioButton1 = row.select;
+    RadioButton2 = row.edit;
+    tuikaButton = row.add;
+    deleteButton = row.remove;
+    QPushButton* help = row.help;
     v->addLayout(top);
     sg = new QTableWidget(0, 4, this);
     sg->setHorizontalHeaderLabels({QString(), QStringLiteral("色名"), QStringLiteral("色番号"), QStringLiteral("色")});

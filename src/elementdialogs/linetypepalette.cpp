@@ -1,6 +1,7 @@
 #include "elementdialogs/linetypepalette.h"
 
 #include "elementdialogs/dialogframe.h"
+#include "elementdialogs/palettewindow.h"
 #include "pageengine/elements.h"
 #include "pageengine/geometry.h"
 #include "pageengine/message.h"
@@ -108,13 +109,7 @@ TsensyuDlg* TsensyuDlg::open(QWidget* owner, bool target, Pick pick) {
     }
     auto* dlg = new TsensyuDlg(owner, target, std::move(pick));
     g_palette = dlg;
-    dlg->show();
-    if (owner) {
-        const QRect o = owner->frameGeometry();
-        dlg->move(o.right() + 4, o.top());
-    }
-    dlg->raise();
-    dlg->activateWindow();
+    show_palette_beside(dlg, owner);
     return dlg;
 }
 
@@ -123,20 +118,13 @@ TsensyuDlg::TsensyuDlg(QWidget* owner, bool target, Pick pick) : QDialog(owner),
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     auto* v = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    auto* modes = new QGroupBox(QStringLiteral("モード"), this);
-    auto* mh = new QHBoxLayout(modes);
-    RadioButton1 = new QRadioButton(QStringLiteral("線種選択"), modes);
-    RadioButton2 = new QRadioButton(QStringLiteral("線種編集"), modes);
-    mh->addWidget(RadioButton1);
-    mh->addWidget(RadioButton2);
-    top->addWidget(modes);
-    tuikaButton = new QPushButton(QStringLiteral("線種追加"), this);
-    deleteButton = new QPushButton(QStringLiteral("線種削除"), this);
-    auto* help = new QPushButton(QStringLiteral("ヘルプ"), this);
-    top->addWidget(tuikaButton);
-    top->addWidget(deleteButton);
-    top->addWidget(help);
+    const PaletteTopRow row = make_palette_top_row(this, QStringLiteral("線種"));
+    QHBoxLayout* top = row.layout;
+    RadioButton1 = row.select;
+    RadioButton2 = row.edit;
+    tuikaButton = row.add;
+    deleteButton = row.remove;
+    QPushButton* help = row.help;
     top->addStretch(1);
     v->addLayout(top);
     sg = new QTableWidget(0, 9, this);
