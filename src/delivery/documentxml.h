@@ -27,7 +27,7 @@ struct tdocuments_input {
     std::vector<tdocument_record> meet, plan, othrs, fclt, report;
     // Entry k names the OTHRS subfolder ORG(k+1); empty entries are unused numbers.
     QStringList othrs_subfoldernames;
-    // The three drawing lists with their common information and the SPEC files.
+    // The three drawing lists with their common information and the 特記仕様書 folders.
     tdrawings_input drawings;
 };
 
