@@ -18,6 +18,19 @@ enum class docfile { report, drawing, drawings, meet, plan, drawingf, photo, oth
 inline constexpr int kDocFileCount = 9;
 QString docfile_relative_path(docfile f);
 
+// What the page window, the main window and the detail pages share about a detail page.
+struct detailstate {
+    std::array<QString, 3> detailreturntexts;  // [1] page a photo detail page replaced, [2] the
+                                               // photo detail page a drawing detail page replaced
+    int detailreturnpage = 0;                  // page to go back to (detail opened from the browse form)
+    QString targetfilename;                    // photo (or drawing) clicked last
+    int detailphotono = 0, detailfukano = 0;   // photo and reference drawing shown
+    bool flag_syasinsyousai = false;           // a photo detail page is shown
+    bool flag_sankouzusyousai = false;         // a reference-drawing detail page is shown
+
+    void clear() { *this = detailstate{}; }
+};
+
 struct deliverystate {
     QString programfolder;  // folder of the viewer program, no trailing "/"
     QString currentindexfilename;
@@ -43,6 +56,8 @@ struct deliverystate {
     txmlothrsfunc xmlothrsfunc;
     txmlfcltfunc xmlfcltfunc;
     txmlreportfunc xmlreportfunc;
+
+    detailstate detail;
 
     // Forgets the delivery (readers, lists and folders) but keeps programfolder.
     void clear();

@@ -29,6 +29,23 @@ int Sheet::addline(int layer, const LineSpec& l) {
     return no;
 }
 
+void Sheet::rect(int layer, int no, const RectSpec& r) {
+    if (rects_[layer].count(no)) plat::fail(QStringLiteral("rectangle %1/%2 twice").arg(layer).arg(no));
+    rects_[layer][no] = r;
+}
+
+int Sheet::addrect(int layer, const RectSpec& r) {
+    int no = 1;
+    while (rects_[layer].count(no)) ++no;
+    rects_[layer][no] = r;
+    return no;
+}
+
+int Sheet::image(const ImageSpec& i) {
+    images_.push_back(i);
+    return static_cast<int>(images_.size());
+}
+
 QString Sheet::templateLine() {
     pe::Engine engine;
     pe::PageStore& st = engine.store;
@@ -52,6 +69,7 @@ QString Sheet::templateLine() {
             e->text = m.text;
             e->mode = m.mode;
             e->styleno = m.style;
+            e->color = m.color;
             e->active = true;
         }
     }
@@ -67,11 +85,41 @@ QString Sheet::templateLine() {
             e->endxmm = l.x2;
             e->endymm = l.y2;
             e->width = l.width;
-            e->color = it == entries.end() ? 0xFFFFFF : 0;
+            e->color = it == entries.end() ? 0xFFFFFF : l.color;
             e->jissen[1] = 100;
             e->yajirusino = 1;
             e->active = true;
         }
+    }
+    for (auto& [layer, entries] : rects_) {
+        const int top = entries.empty() ? 0 : entries.rbegin()->first;
+        for (int no = 1; no <= top; ++no) {
+            pe::trectangle* e = page->rectangle->ll(layer).append();
+            const auto it = entries.find(no);
+            // A filler has no frame and no fill (width 0).
+            const RectSpec r = it == entries.end() ? RectSpec{0, 0, 0.1, 0.1, 0, 0, 0, 1} : it->second;
+            e->x1mm = r.x1;
+            e->y1mm = r.y1;
+            e->x2mm = r.x2;
+            e->y2mm = r.y2;
+            e->wakuwidthmm = r.width;
+            e->linecolor = r.linecolor;
+            e->brushcolor = r.brushcolor;
+            e->brushstyleno = r.brushstyle;
+            e->active = true;  // inactive ones are not written, which would renumber the layer
+        }
+    }
+    for (const ImageSpec& i : images_) {
+        pe::tgazou* e = page->gazou->append();
+        if (!e) plat::fail(QStringLiteral("too many pictures"));
+        e->leftmm = i.x;
+        e->topmm = i.y;
+        e->widthmm = i.w;
+        e->heightmm = i.h;
+        e->ratio = i.w > 0 ? i.h / i.w : 0;
+        e->filename = i.filename;
+        e->flagwaku = i.waku;
+        e->active = true;
     }
     return pe::make_string_from_byougagamen(st, 1) + QStringLiteral("$#&$dumystring");
 }
