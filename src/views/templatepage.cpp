@@ -8,11 +8,19 @@
 #include "views/xmlframe.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace viewer {
 
 QString template_folder(const QString& programfolder) {
     return plat::joinPath(programfolder, QStringLiteral("テンプレート"));
+}
+
+QString template_path(const QString& programfolder, const QString& name) {
+    const QString p = plat::joinPath(template_folder(programfolder), name);
+    if (QFileInfo(p).isFile()) return p;
+    const QString ci = plat::findPathCaseInsensitive(p);
+    return (!ci.isEmpty() && QFileInfo(ci).isFile()) ? ci : p;
 }
 
 QString read_template_line(const QString& path) {

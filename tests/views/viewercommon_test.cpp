@@ -1,9 +1,14 @@
 #include "platform/cp932.h"
 #include "testsupport.h"
+#include "views/templatepage.h"
 #include "views/viewercommon.h"
 #include "views/xmlframe.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace viewer;
 
@@ -70,4 +75,16 @@ TEST(ViewerCommon, FileKinds) {
     EXPECT_TRUE(is_blank_picture(QStringLiteral("  ")));
     EXPECT_TRUE(is_blank_picture(QStringLiteral("/x/BLANK.JPG")));
     EXPECT_FALSE(is_blank_picture(QStringLiteral("P0000001.JPG")));
+}
+
+TEST(TemplatePath, FindsANameSpelledInAnotherCase) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("テンプレート")));
+    const QString real = dir.path() + QStringLiteral("/テンプレート/A4縦-photo_P21p.XML.dvrt");
+    QFile f(real);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(viewer::template_path(dir.path(), QStringLiteral("A4縦-PHOTO_P21P.XML.dvrt")), real);
+    EXPECT_EQ(viewer::template_path(dir.path(), QStringLiteral("なし.dvrt")),
+              dir.path() + QStringLiteral("/テンプレート/なし.dvrt"));
 }
