@@ -2,6 +2,7 @@
 #include "pageengine/pagetext.h"
 #include "platform/cp932.h"
 #include "documentsheets.h"
+#include "photosheets.h"
 #include "sheet.h"
 
 #include <QCoreApplication>
@@ -258,5 +259,6 @@ int main(int argc, char** argv) {
     ok = writeTemplate(out, QStringLiteral("A4横-追加.dvrt"), dataPanel()) && ok;
     ok = writeTemplate(out, QStringLiteral("A4横-hakusi.dvrt"), blankLandscape()) && ok;
     ok = writeDocumentTemplates(out) && ok;
+    ok = writePhotoTemplates(out) && ok;
     return ok ? 0 : 1;
 }
