@@ -173,7 +173,8 @@ TEST(PhotoLayouts, EveryValueOfAFullPageLandsInTheTemplate) {
                                       (l.layout == photolayout::A3yoko6p && l.mode == 2);
         const int shown = slotsForDrawings ? 1 : drawingsShown(l.layout);
         const int photos = slotsForDrawings ? photo_layout_capacity(l.layout) / 2 : photo_layout_capacity(l.layout);
-        for (int n = 1; n <= photos; ++n) f.add(photo(n, std::max(shown, album ? 1 : 0)));
+        // Data sheets get one drawing more than they show: every slot then shows its notice.
+        for (int n = 1; n <= photos; ++n) f.add(photo(n, album ? 1 : shown > 0 ? shown + 1 : 0));
         pe::Engine e;
         ASSERT_TRUE(prepare_photo_layout(f.d, e, l.layout, l.mode));
         ASSERT_EQ(e.store.pagecount, 1);
@@ -199,6 +200,10 @@ TEST(PhotoLayouts, EveryValueOfAFullPageLandsInTheTemplate) {
             for (const QString& value : expected)
                 EXPECT_TRUE(texts.contains(value + QLatin1Char('|'))) << "photo " << n << ": " << value.toStdString();
         }
+        if (shown > 0 && !album)
+            EXPECT_EQ(texts.count(QStringLiteral("|付加情報数%1ケのため非表示のデータあり|").arg(shown + 1)), photos);
+        if (const auto sp = photo_sheet_spec(l.layout); sp && sp->drawingimages)
+            for (int k = 1; k <= shown; ++k) EXPECT_EQ(imageName(e, 1, k + 1), QStringLiteral("D00001%1.JPG").arg(k, 2, 10, QLatin1Char('0')));
         const QString remarks = allTexts(e, 1);
         if (album) EXPECT_TRUE(remarks.contains(QStringLiteral("【代表写真】") + v("代", 1))) << remarks.toStdString();
         // Every slot shows its own picture.
@@ -452,27 +457,6 @@ TEST(PhotoLayouts, DesignWorkPagesCarryTheWorkName) {
     EXPECT_EQ(moji_at(e.store, 1, 7, 28)->text, QStringLiteral(" 0"));
 }
 
-TEST(PhotoLayouts, ShippedSamplesOpenAsPages) {
-    InfoRecorder info;
-    for (const char* name : {"A4縦-PHOTO_P23Psample1.XML.dvrt", "A4縦-PHOTO_P23Psample2.XML.dvrt",
-                             "A4縦-PHOTO_P23Psample3.XML.dvrt", "A4縦-PHOTO_P23Psample4.XML.dvrt",
-                             "A3横-PHOTO_P26P.XMLsample1.dvrt", "A3横-PHOTO_P26P.XMLsample2.dvrt",
-                             // previews that resolve to the layout templates
-                             "A4縦-PHOTO_P21P.XML.dvrt", "A4縦-PHOTO_P21PM.XML.dvrt", "A4横-PHOTO_P22P.XML.dvrt",
-                             "A4縦-PHOTO_P22P.XML.dvrt", "A4縦-PHOTO_P22PM.XML.dvrt", "A4縦-PHOTO_P25P.XML.dvrt",
-                             "A3横-PHOTO_P2AP.XML.dvrt", "A4縦-PHOTO_P22.XML.dvrt", "A4縦-PHOTO_P25.XML.dvrt",
-                             "A3横-PHOTO_P25.XML.dvrt", "A3横-PHOTO_P2A.XML.dvrt"}) {
-        ASSERT_TRUE(QFileInfo(template_path(kProgram, QString::fromUtf8(name))).isFile()) << name;
-        pe::Engine e;
-        loadTemplate(e, QString::fromUtf8(name));
-        EXPECT_GT(e.store.page(1)->line->ll(1).count(), 0) << name;
-    }
-    pe::Engine e;
-    loadTemplate(e, QStringLiteral("A4縦-PHOTO_P23Psample3.XML.dvrt"));
-    EXPECT_EQ(moji_at(e.store, 1, 7, 1 + 2 * kAlbumSlotElements)->text, QStringLiteral("参No. 1"));
-    EXPECT_TRUE(info.shown.isEmpty()) << info.shown.join("\n").toStdString();
-}
-
 namespace {
 
 // Where a text is drawn: its box, cut to the drawn width.
@@ -597,5 +581,31 @@ TEST(PhotoLayouts, PagesOfEveryLayoutKeepTheirTextsInsideTheirCells) {
             im.save(keep + QStringLiteral("/%1.png").arg(QLatin1String(l.name)));
         }
     }
+    EXPECT_TRUE(info.shown.isEmpty()) << info.shown.join("\n").toStdString();
+}
+
+// The menu's previews open as pages without a text out of place.
+TEST(PhotoLayouts, ShippedSamplesOpenAsPages) {
+    InfoRecorder info;
+    const QString keep = QString::fromUtf8(qgetenv("TESSEL_VIEWS_PNG"));
+    if (!keep.isEmpty()) QDir().mkpath(keep);
+    for (const char* name : {"A4縦-PHOTO_P23Psample1.XML.dvrt", "A4縦-PHOTO_P23Psample2.XML.dvrt",
+                             "A4縦-PHOTO_P23Psample3.XML.dvrt", "A4縦-PHOTO_P23Psample4.XML.dvrt",
+                             "A3横-PHOTO_P26P.XMLsample1.dvrt", "A3横-PHOTO_P26P.XMLsample2.dvrt",
+                             // previews that resolve to the layout templates
+                             "A4縦-PHOTO_P21P.XML.dvrt", "A4縦-PHOTO_P21PM.XML.dvrt", "A4横-PHOTO_P22P.XML.dvrt",
+                             "A4縦-PHOTO_P22P.XML.dvrt", "A4縦-PHOTO_P22PM.XML.dvrt", "A4縦-PHOTO_P25P.XML.dvrt",
+                             "A3横-PHOTO_P2AP.XML.dvrt", "A4縦-PHOTO_P22.XML.dvrt", "A4縦-PHOTO_P25.XML.dvrt",
+                             "A3横-PHOTO_P25.XML.dvrt", "A3横-PHOTO_P2A.XML.dvrt"}) {
+        ASSERT_TRUE(QFileInfo(template_path(kProgram, QString::fromUtf8(name))).isFile()) << name;
+        pe::Engine e;
+        loadTemplate(e, QString::fromUtf8(name));
+        EXPECT_GT(e.store.page(1)->line->ll(1).count(), 0) << name;
+        EXPECT_EQ(layoutFaults(e, 1), QStringList()) << name;
+        if (!keep.isEmpty()) drawPage(e, 1).save(keep + QStringLiteral("/%1.png").arg(QString::fromUtf8(name)));
+    }
+    pe::Engine e;
+    loadTemplate(e, QStringLiteral("A4縦-PHOTO_P23Psample3.XML.dvrt"));
+    EXPECT_EQ(moji_at(e.store, 1, 7, 1 + 2 * kAlbumSlotElements)->text, QStringLiteral("参No. 1"));
     EXPECT_TRUE(info.shown.isEmpty()) << info.shown.join("\n").toStdString();
 }

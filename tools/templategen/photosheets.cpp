@@ -131,8 +131,8 @@ struct Placed {
     double y;
 };
 
-// Places rows in the regions in order (a row never splits), at the largest pitch up to
-// maxPitch that fits, and draws labels, value texts and rules. groupLine(k) gives the line
+// Places rows in the regions in order (a row, and the rows of a drawing, never split), at the
+// largest pitch up to maxPitch that fits, and draws labels, value texts and rules. groupLine(k) gives the line
 // (layer, number) crossing the value cells of drawing k, drawn where the drawing starts.
 void drawRows(Sheet& s, const std::vector<Row>& rows, const std::vector<Region>& regions, double labelW,
               double maxPitch, const std::function<std::pair<int, int>(int)>& groupLine = {}) {
@@ -140,7 +140,14 @@ void drawRows(Sheet& s, const std::vector<Row>& rows, const std::vector<Region>&
         size_t r = 0;
         for (size_t g = 0; g < regions.size() && r < rows.size(); ++g) {
             double y = regions[g].y;
-            while (r < rows.size() && y + rows[r].lines * pitch <= regions[g].y + regions[g].h + 1e-6) {
+            const double bottom = regions[g].y + regions[g].h + 1e-6;
+            while (r < rows.size() && y + rows[r].lines * pitch <= bottom) {
+                // A drawing's rows start a new region rather than split.
+                if (rows[r].group > 0 && (r == 0 || rows[r - 1].group != rows[r].group) && y > regions[g].y) {
+                    int lines = 0;
+                    for (size_t q = r; q < rows.size() && rows[q].group == rows[r].group; ++q) lines += rows[q].lines;
+                    if (y + lines * pitch > bottom) break;
+                }
                 if (out) out->push_back({g, y});
                 y += rows[r].lines * pitch;
                 ++r;
@@ -149,9 +156,9 @@ void drawRows(Sheet& s, const std::vector<Row>& rows, const std::vector<Region>&
         return r == rows.size();
     };
     double p = maxPitch;
-    while (p > 3.5 && !place(p, nullptr)) p -= 0.05;
+    while (p > 3.3 && !place(p, nullptr)) p -= 0.05;
     std::vector<Placed> at;
-    if (!place(p, &at)) plat::fail(QStringLiteral("rows do not fit"));
+    if (!place(p, &at)) plat::fail(QStringLiteral("%1 rows do not fit in %2 regions").arg(rows.size()).arg(regions.size()));
     const double fv = std::clamp(std::floor(p * 0.72 * 10) / 10, 2.5, 3.2);
     const double fl = std::clamp(std::floor(p * 0.66 * 10) / 10, 2.5, 3.0);
     for (const Region& g : regions) box(s, g.x, g.y, g.w, g.h, 0.2);
