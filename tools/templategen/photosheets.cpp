@@ -395,6 +395,11 @@ std::vector<viewer::tsdata> samplePhotos() {
                             u"2019-04-18", u"厚さ　設計200mm　実測205mm", u"検測状況", false));
     v.push_back(samplePhoto(4, u"ブロック据付.jpg", u"施工状況写真", u"護岸工", u"ブロック積工", u"ブロック据付状況",
                             u"No.12+10.0　左岸", u"2019-05-09", u"", u"", false));
+    f.sankouzufilemei = QStringLiteral("D0000002.JPG");
+    f.sankouzufilenihongomei = QStringLiteral("ブロック割付図.jpg");
+    f.sankouzutitle = QStringLiteral("ブロック割付図");
+    f.fukajyouhouyobi.clear();
+    v.back().fukajyouhou.push_back(f);
     v.push_back(samplePhoto(5, u"裏込材.jpg", u"出来形管理写真", u"護岸工", u"ブロック積工", u"裏込材　厚さ", u"No.13　左岸",
                             u"2019-05-14", u"裏込厚　設計300mm　実測310mm", u"", false));
     v.push_back(samplePhoto(6, u"完成全景.jpg", u"着手前及び完成写真", u"護岸工", u"ブロック積工", u"完成　全景",
