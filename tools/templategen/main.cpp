@@ -3,6 +3,7 @@
 #include "platform/cp932.h"
 #include "documentsheets.h"
 #include "sheet.h"
+#include "thumbsheets.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -258,5 +259,6 @@ int main(int argc, char** argv) {
     ok = writeTemplate(out, QStringLiteral("A4横-追加.dvrt"), dataPanel()) && ok;
     ok = writeTemplate(out, QStringLiteral("A4横-hakusi.dvrt"), blankLandscape()) && ok;
     ok = writeDocumentTemplates(out) && ok;
+    ok = writeThumbnailSamples(out) && ok;
     return ok ? 0 : 1;
 }
