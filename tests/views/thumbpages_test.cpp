@@ -2,12 +2,18 @@
 // out from a registered template.
 #include "inforecorder.h"
 #include "pageengine/engine.h"
+#include "pageengine/gazou.h"
 #include "pageengine/pagetext.h"
+#include "pageengine/painter.h"
+#include "pageengine/textdraw.h"
 #include "testjpeg.h"
 #include "testsupport.h"
 #include "views/templatepage.h"
 #include "views/thumbpages.h"
 
+#include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 using namespace viewer;
@@ -80,6 +86,46 @@ int activeImages(pe::Engine& e, int page) {
     const pe::Page* p = e.store.page(page);
     for (int k = 1; p && k <= p->gazou->nnsuu(); ++k) n += p->gazou->nn(k)->active ? 1 : 0;
     return n;
+}
+
+// Page `page` printed into an image at 4 pixels a millimetre; kept as PNG when TESSEL_VIEWS_PDF
+// names a folder.
+QImage printed(pe::Engine& e, int page, const QString& keepName) {
+    constexpr double kPxPerMm = 4;
+    QImage img(int(e.store.paperwidthmm * kPxPerMm), int(e.store.paperheightmm * kPxPerMm), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    e.store.currentpage = page;
+    e.view.print.printpixelpermm = kPxPerMm;
+    pe::DrawContext dc;
+    dc.engine = &e;
+    dc.view = -1;
+    dc.pageImage = false;
+    dc.ppi = 96;
+    pe::render_page(p, e, dc, pe::standard_render_hooks());
+    p.end();
+    const QString keep = QString::fromUtf8(qgetenv("TESSEL_VIEWS_PDF"));
+    if (!keep.isEmpty()) {
+        QDir().mkpath(keep);
+        img.save(keep + QLatin1Char('/') + keepName + QStringLiteral(".png"));
+    }
+    return img;
+}
+
+// Active texts of layer 5 whose drawn width leaves their box, or that leave the paper.
+QStringList captionsOutside(pe::Engine& e, int page) {
+    QStringList out;
+    const pe::Page* p = e.store.page(page);
+    for (int layer = 1; layer <= pe::kLayerCount; ++layer)
+        for (int n = 1; n <= p->moji->ll(layer).count(); ++n) {
+            const pe::tmoji* m = p->moji->ll(layer).at(n);
+            if (!m->active || m->text.isEmpty()) continue;
+            const double w = pe::getstdtextwidth(m->fontsizemm, m->fontname, m->styleno, false, m->text);
+            if ((layer == 5 && w > m->widthmm + 0.01) || m->leftmm < 0 || m->topmm < 0 ||
+                m->leftmm + m->widthmm > e.store.paperwidthmm || m->topmm + m->fontsizemm > e.store.paperheightmm)
+                out << QStringLiteral("%1/%2 %3").arg(layer).arg(n).arg(m->text);
+        }
+    return out;
 }
 
 }  // namespace
@@ -417,4 +463,70 @@ TEST(ThumbTemplate, MissingPhotoStopsTheTemplateSheetsWithTheirMessage) {
     EXPECT_EQ(info.shown, QStringList{QStringLiteral("error #333a filename=P0000004.JPG")});
     EXPECT_EQ(v.store.pagecount, 2);
     EXPECT_EQ(text(v, 2, 9, 1), QStringLiteral("(2/2)"));
+}
+
+TEST(ThumbRender, PhotosLandInTheirCellsWithTheirCaptionsBelow) {
+    Delivery f;
+    const QColor colours[] = {QColor(200, 30, 30), QColor(30, 160, 40), QColor(30, 60, 200), QColor(220, 180, 20)};
+    for (int i = 0; i < 8; ++i) {
+        tsdata p;
+        p.syasinfilemei = QStringLiteral("P%1.JPG").arg(i + 1, 7, 10, QLatin1Char('0'));
+        p.syasintitle = QStringLiteral("護岸ブロック据付状況");
+        p.satueikasyo = QStringLiteral("No.%1+10.0").arg(i + 3);
+        testjpeg::write(f.dir.file(QStringLiteral("photo/pic/") + p.syasinfilemei), i % 3 == 2 ? 300 : 400,
+                        i % 3 == 2 ? 400 : 300, {}, false, colours[i % 4]);
+        f.d.xmlphotofunc.xmlsdata.push_back(p);
+    }
+    thumbinput in;
+    in.yousi = QStringLiteral("A4");
+    in.tateyoko = QStringLiteral("横");
+    in.upper = in.right = in.lower = QStringLiteral("5");
+    in.left = QStringLiteral("15");
+    in.spacex = in.spacey = QStringLiteral("10");
+    in.cols = 4;
+    in.rows = 2;
+    in.items = {QStringLiteral("写真ファイル名"), QStringLiteral("写真タイトル"), QStringLiteral("撮影箇所")};
+    thumbcheck r = checkk(in, thumbkind::photo);
+    ASSERT_TRUE(r.ok);
+    r.layout.itemnames = false;
+    pe::Engine e;
+    ASSERT_TRUE(prepare_thumbnail_grid(f.d, e, r.layout));
+    EXPECT_EQ(captionsOutside(e, 1), QStringList());
+    const QImage img = printed(e, 1, QStringLiteral("thumbgrid"));
+    const pe::Page& pg = *e.store.page(1);
+    ASSERT_EQ(pg.gazou->nnsuu(), 8);
+    for (int k = 1; k <= 8; ++k) {
+        const pe::tgazou& g = *pg.gazou->nn(k);
+        const QColor got = img.pixelColor(int((g.leftmm + g.widthmm / 2) * 4), int((g.topmm + g.heightmm / 2) * 4));
+        const QColor want = colours[(k - 1) % 4];
+        EXPECT_LT(std::abs(got.red() - want.red()) + std::abs(got.green() - want.green()) + std::abs(got.blue() - want.blue()), 40)
+            << "photo " << k;
+        // Its first caption starts below the picture's cell.
+        const pe::tmoji* cap = pg.moji->ll(5).at(3 * (k - 1) + 1);
+        EXPECT_GE(cap->topmm + 1e-9, g.topmm + g.heightmm) << "photo " << k;
+    }
+}
+
+TEST(ThumbRender, SampleSheetsKeepCaptionsBelowTheirBoxes) {
+    const QString folder = template_folder(testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer"));
+    for (const QString name : {QStringLiteral("A4横-写_真_画_像のみその他.dvrt"), QStringLiteral("A4横-参_考_図のみその他.dvrt")}) {
+        pe::Engine e;
+        e.store.currentpage = e.store.pagecount = 0;
+        new_template_page(e, folder + QLatin1Char('/') + name);
+        EXPECT_DOUBLE_EQ(e.store.paperwidthmm, 297) << name.toStdString();
+        EXPECT_EQ(captionsOutside(e, 1), QStringList()) << name.toStdString();
+        const pe::Page& pg = *e.store.page(1);
+        const auto& boxes = pg.rectangle->ll(5);
+        const auto& caps = pg.moji->ll(5);
+        ASSERT_EQ(boxes.count(), 12) << name.toStdString();
+        const int per = caps.count() / 12;
+        ASSERT_GE(per, 2) << name.toStdString();
+        ASSERT_EQ(caps.count(), 12 * per) << name.toStdString();
+        for (int k = 1; k <= 12; ++k) {
+            const pe::tmoji* c = caps.at(per * (k - 1) + 1);
+            EXPECT_GE(c->topmm, boxes.at(k)->y2mm) << name.toStdString() << " " << k;
+            EXPECT_LE(c->topmm + per * 3.5, k + 4 <= 12 ? boxes.at(k + 4)->y1mm : 210.0) << name.toStdString() << " " << k;
+        }
+        printed(e, 1, QFileInfo(name).completeBaseName());
+    }
 }

@@ -37,7 +37,12 @@ QString caption(viewer::thumbkind kind, int k, int line) {
     if (kind == viewer::thumbkind::drawing)
         return line == 0 ? QStringLiteral("D%1.%2").arg(k + 1, 7, 10, QLatin1Char('0')).arg(k % 2 ? QStringLiteral("JPG") : QStringLiteral("TIF"))
                          : QStringLiteral("(%1,%2)").arg(k * 3 + 1).arg(k * 3 + 2);
-    return line == 0 ? QStringLiteral("P%1.JPG").arg(k + 1, 7, 10, QLatin1Char('0')) : QString::fromUtf16(titles[k % 12]);
+    switch (line) {
+    case 0: return QStringLiteral("P%1.JPG").arg(k + 1, 7, 10, QLatin1Char('0'));
+    case 1: return QString::fromUtf16(titles[k % 12]);
+    case 2: return QStringLiteral("護岸工・コンクリートブロック工");
+    default: return QStringLiteral("No.%1+10.0").arg(k + 1);
+    }
 }
 
 QString sampleSheet(viewer::thumbkind kind) {
@@ -75,7 +80,8 @@ QString sampleSheet(viewer::thumbkind kind) {
     }
     pg.gazou->clear();
     auto& labels = pg.moji->ll(5);
-    for (int n = 1; n <= labels.count(); ++n) labels.at(n)->text = caption(kind, (n - 1) / 2, (n - 1) % 2);
+    const int per = labels.count() / cells;
+    for (int n = 1; n <= labels.count(); ++n) labels.at(n)->text = caption(kind, (n - 1) / per, (n - 1) % per);
     if (pe::tmoji* no = pg.moji->element(9, 1)) no->text = QStringLiteral("1/3");
     return pe::make_string_from_byougagamen(e.store, 1) + QStringLiteral("$#&$dumystring");
 }
