@@ -254,17 +254,12 @@ void ThumbnailDlgBase::templateButtonClick() {
 // ---- Photos ----
 
 QStringList TxmlthumbnailDlg::candidates() {
-    return {QStringLiteral("写真ファイル名"),       QStringLiteral("写真ファイル名・メディア番号"),
-            QStringLiteral("元写真ファイル名（パスなし）"), QStringLiteral("元写真ファイル名（パス付き）"),
-            QStringLiteral("写真ファイル日本語名"), QStringLiteral("写真タイトル"),
-            QStringLiteral("撮影箇所"),             QStringLiteral("撮影年月日"),
-            QStringLiteral("撮影箇所・撮影年月日"), QStringLiteral("写真-大分類"),
-            QStringLiteral("写真区分"),             QStringLiteral("写真-大分類・写真区分"),
-            QStringLiteral("工種"),                 QStringLiteral("種別"),
-            QStringLiteral("細別"),                 QStringLiteral("工種・種別・細別"),
-            QStringLiteral("工種区分予備"),         QStringLiteral("代表写真"),
-            QStringLiteral("施工管理値"),           QStringLiteral("請負者説明文"),
-            QStringLiteral("参考図数"),             QStringLiteral("（空白）")};
+    // The list of the display-item dialog, with the source-file names and without 提出頻度写真.
+    QStringList c = display_item_candidates();
+    c.removeAll(QStringLiteral("提出頻度写真"));
+    c.insert(2, QStringLiteral("元写真ファイル名（パスなし）"));
+    c.insert(3, QStringLiteral("元写真ファイル名（パス付き）"));
+    return c;
 }
 
 TxmlthumbnailDlg::TxmlthumbnailDlg(deliverystate& d, pe::Engine& engine, QWidget* parent)

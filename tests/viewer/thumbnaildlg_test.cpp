@@ -238,8 +238,16 @@ TEST_F(ThumbDialogTest, PhotoDialogLooksRight) {
     dlg.show();
     QApplication::processEvents();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("写真サムネール印刷の様式設定"));
-    EXPECT_EQ(dlg.ListBox1->count(), 22);
-    EXPECT_EQ(dlg.ListBox1->item(2)->text(), QStringLiteral("元写真ファイル名（パスなし）"));
+    const QStringList want = {
+        QStringLiteral("写真ファイル名"), QStringLiteral("写真ファイル名・メディア番号"), QStringLiteral("元写真ファイル名（パスなし）"),
+        QStringLiteral("元写真ファイル名（パス付き）"), QStringLiteral("写真ファイル日本語名"), QStringLiteral("写真タイトル"),
+        QStringLiteral("撮影箇所"), QStringLiteral("撮影年月日"), QStringLiteral("撮影箇所・撮影年月日"), QStringLiteral("写真-大分類"),
+        QStringLiteral("写真区分"), QStringLiteral("写真-大分類・写真区分"), QStringLiteral("工種"), QStringLiteral("種別"),
+        QStringLiteral("細別"), QStringLiteral("工種・種別・細別"), QStringLiteral("工種区分予備"), QStringLiteral("代表写真"),
+        QStringLiteral("施工管理値"), QStringLiteral("請負者説明文"), QStringLiteral("参考図数"), QStringLiteral("（空白）")};
+    QStringList got;
+    for (int i = 0; i < dlg.ListBox1->count(); ++i) got << dlg.ListBox1->item(i)->text();
+    EXPECT_EQ(got, want);
     // Every button shows its whole caption.
     for (QPushButton* b : dlg.findChildren<QPushButton*>())
         EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text())) << b->text().toStdString();
