@@ -4,6 +4,7 @@
 #include "documentsheets.h"
 #include "photosheets.h"
 #include "sheet.h"
+#include "thumbsheets.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -260,5 +261,6 @@ int main(int argc, char** argv) {
     ok = writeTemplate(out, QStringLiteral("A4横-hakusi.dvrt"), blankLandscape()) && ok;
     ok = writeDocumentTemplates(out) && ok;
     ok = writePhotoTemplates(out) && ok;
+    ok = writeThumbnailSamples(out) && ok;
     return ok ? 0 : 1;
 }
