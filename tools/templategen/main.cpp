@@ -1,6 +1,7 @@
 // Writes the viewer's page templates (.dvrt) into the folder given as the argument.
 #include "pageengine/pagetext.h"
 #include "platform/cp932.h"
+#include "detailsheets.h"
 #include "documentsheets.h"
 #include "sheet.h"
 
@@ -258,5 +259,6 @@ int main(int argc, char** argv) {
     ok = writeTemplate(out, QStringLiteral("A4横-追加.dvrt"), dataPanel()) && ok;
     ok = writeTemplate(out, QStringLiteral("A4横-hakusi.dvrt"), blankLandscape()) && ok;
     ok = writeDocumentTemplates(out) && ok;
+    ok = writeDetailTemplates(out) && ok;
     return ok ? 0 : 1;
 }
