@@ -87,6 +87,18 @@ TEST(RotatedPhoto, DxfIsRefused) {
     EXPECT_EQ(answer.unexpected, 0);
 }
 
+TEST(RotatedPhoto, UnreadablePictureStillOpensEmpty) {
+    QStringList shown;
+    set_information_sink([&](const QString& t) { shown << t; });
+    TsyasintatehyoujiForm form(QStringLiteral("/no/such/P0000001.JPG"));
+    form.kaitenindex = 1;
+    form.FormShow();
+    set_information_sink(nullptr);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("error #1235-7")});
+    EXPECT_TRUE(form.picture.isNull());
+    EXPECT_GT(form.height(), 0);
+}
+
 TEST(DetailPagesInTheViewer, FromTheBrowseFormToTheDrawingAndBack) {
     testsupport::TempDir dir;
     QApplication::setQuitOnLastWindowClosed(false);
@@ -99,7 +111,21 @@ TEST(DetailPagesInTheViewer, FromTheBrowseFormToTheDrawingAndBack) {
     write_setting(QStringLiteral("環境"), QStringLiteral("表示項目string2"), QStringLiteral("写真ファイル名#写真タイトル#"));
 
     QStringList shown;
-    testsupport::ModalAnswerer answer({});
+    // The rotated window is looked at and closed by a click; any other modal window is closed.
+    QSize turned;
+    int turns = 0;
+    std::vector<testsupport::ModalAnswerer::Handler> handlers;
+    for (int i = 0; i < 6; ++i)
+        handlers.push_back([&](QWidget* m) {
+            if (auto* r = qobject_cast<TsyasintatehyoujiForm*>(m)) {
+                turned = r->picture.size();
+                turns = r->kaitenindex;
+                click(r, r->rect().center(), Qt::LeftButton);
+            } else if (auto* dlg = qobject_cast<QDialog*>(m)) {
+                dlg->done(0);
+            }
+        });
+    testsupport::ModalAnswerer answer(handlers);
     TmainForm form(prog, index);
     set_information_sink([&](const QString& t) { shown << t; });
     form.show();
@@ -131,11 +157,16 @@ TEST(DetailPagesInTheViewer, FromTheBrowseFormToTheDrawingAndBack) {
                       form.engine.view.mmToPixel(g.leftmm + g.widthmm - 5, g.topmm + g.heightmm - 5));
     EXPECT_GT(colourShare(grab, photo.intersected(grab.rect())), 0.3);
 
-    // A second request is refused while the page is shown.
+    // A right click on the photo asks again, which is refused while the page is shown.
     shown.clear();
-    form.detailpages->request_photo_detail(form.d.detail.targetfilename);
+    click(w->page, photo.center(), Qt::RightButton);
     ASSERT_TRUE(waitFor([&] { return !shown.isEmpty(); }));
     EXPECT_EQ(shown.last(), QStringLiteral("既に写真は拡大表示されていますので、この操作は無効です。"));
+
+    // -９０° shows the 320 × 240 photo turned upright until it is clicked.
+    w->kaitenm90Panel->click();
+    EXPECT_EQ(turns, 3);
+    EXPECT_EQ(turned, QSize(240, 320));
 
     // The second label of drawing 2 (text 9/4) opens that drawing.
     const pe::tmoji& label = *page->moji->ll(9).at(4);
