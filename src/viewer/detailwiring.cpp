@@ -132,6 +132,7 @@ void DetailPages::modoruMakatiButtonClick() {
         form_.byougaForm2->image1->update();
         break;
     case detailreturn::photodetail:
+        w->menuPanel->show();
         form_.show_byouga();
         break;
     case detailreturn::page:

@@ -42,7 +42,7 @@ void TsyasintatehyoujiForm::FormShow() {
 
 void TsyasintatehyoujiForm::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (picture.isNull()) FormShow();
+    if (!e->spontaneous()) FormShow();
 }
 
 void TsyasintatehyoujiForm::paintEvent(QPaintEvent*) {
@@ -66,7 +66,6 @@ void syasintatehyouji(QWidget* parent, const QString& filename, int kaitenindex)
     }
     TsyasintatehyoujiForm form(filename, parent);
     form.kaitenindex = kaitenindex;
-    form.FormShow();
     form.exec();
 }
 
