@@ -614,7 +614,7 @@ bool TbyougaForm2::create_onepage_label() {
                 m->styleno = 0;
                 m->flagunderline = false;
                 m->juni = 0;
-                m->text = pe::neutralise_pagetext_value(get_text(list[size_t(n - 1)], hyoujikoumoku[i - 1], showName));
+                m->text = pe::neutralise_pagetext_value(get_text(list[size_t(n - 1)], hyoujikoumoku[i - 1], showName, d_.deliveryfolder));
                 m->active = true;
             }
         }

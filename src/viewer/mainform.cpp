@@ -8,6 +8,7 @@
 #include "platform/errorchain.h"
 #include "platform/pathutil.h"
 #include "viewer/browseform.h"
+#include "viewer/detailwiring.h"
 #include "viewer/driveselect.h"
 #include "viewer/pageeditorinput.h"
 #include "viewer/pagewindow.h"
@@ -125,6 +126,7 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
         return hooks.build_kind_pages ? hooks.build_kind_pages(kind, e) : build_browse_pages(d, e, kind);
     };
     byougaForm->onreturn = [this] { select_xmlmenu0(); };
+    detailpages = install_detail_pages(*this);
 
     showTimer = new QTimer(this);
     showTimer->setSingleShot(true);

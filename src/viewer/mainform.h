@@ -17,6 +17,7 @@ class QAction;
 
 namespace viewer {
 
+class DetailPages;
 class TbyougaForm;
 class TbyougaForm2;
 class TXMLDriveselectDlg;
@@ -56,6 +57,7 @@ public:
     TbyougaForm* byougaForm;
     TbyougaForm2* byougaForm2;
     TXMLDriveselectDlg* XMLDriveselectDlg;
+    DetailPages* detailpages = nullptr;
     QTimer* showTimer;
     QTimer* backupTimer;
     QTimer* showmenutimer;

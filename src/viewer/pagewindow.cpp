@@ -66,9 +66,24 @@ TbyougaForm::TbyougaForm(pe::Engine& engine, QWidget* parent) : QWidget(parent),
     modoruMakatiButton->setFont(mf);
     modoruMakatiButton->setMinimumHeight(200);
     modoruMakatiButton->setFocusPolicy(Qt::NoFocus);
+    auto turnButton = [&](const QString& name, const QString& first) {
+        auto* b = new t4::TMakatiButton(modoruPanel);
+        b->setObjectName(name);
+        b->setCaptionLines({first, QStringLiteral("回転")});
+        b->setToolTip(QStringLiteral("写真を回転して表示します"));
+        b->setMinimumHeight(44);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    kaiten90Panel = turnButton(QStringLiteral("kaiten90Panel"), QStringLiteral("９０°"));
+    kaitenm90Panel = turnButton(QStringLiteral("kaitenm90Panel"), QStringLiteral("-９０°"));
     auto* ml = new QVBoxLayout(modoruPanel);
     ml->setContentsMargins(0, 0, 0, 0);
+    ml->setSpacing(4);
     ml->addWidget(modoruMakatiButton);
+    ml->addSpacing(8);
+    ml->addWidget(kaiten90Panel);
+    ml->addWidget(kaitenm90Panel);
     modoruPanel->hide();
 
     auto* col = new QVBoxLayout(jitudouPanel);
@@ -103,7 +118,7 @@ TbyougaForm::TbyougaForm(pe::Engine& engine, QWidget* parent) : QWidget(parent),
     page->renderHooks = pe::standard_render_hooks(print.images);
 
     connect(menuPanel, &QPushButton::clicked, this, [this] {
-        modoruPanel->hide();
+        setDetailMode(false);
         if (onreturn) onreturn();
     });
     connect(firstpagePanel, &QPushButton::clicked, this, &TbyougaForm::firstpagePanelClick);
@@ -116,6 +131,21 @@ TbyougaForm::TbyougaForm(pe::Engine& engine, QWidget* parent) : QWidget(parent),
     connect(modoruMakatiButton, &QPushButton::clicked, this, [this] {
         if (onmodoru) onmodoru();
     });
+    connect(kaiten90Panel, &QPushButton::clicked, this, [this] {
+        if (onkaiten) onkaiten(1);
+    });
+    connect(kaitenm90Panel, &QPushButton::clicked, this, [this] {
+        if (onkaiten) onkaiten(3);
+    });
+}
+
+void TbyougaForm::setDetailMode(bool on) {
+    detailmode = on;
+    print.detailpage = on;
+    for (QWidget* w : std::initializer_list<QWidget*>{menuPanel, firstpagePanel, priropagePanel2, nextpagePanel2,
+                                                      lastpagePanel, pageLabel, pagejumpPanel})
+        w->setVisible(!on);
+    modoruPanel->setVisible(on);
 }
 
 void TbyougaForm::updateLabels() {
@@ -137,6 +167,8 @@ void TbyougaForm::showPage() {
 }
 
 void TbyougaForm::changepageto(int n) {
+    // The detail page stands in for the current page until 戻/る.
+    if (detailmode) return;
     if (n < 1 || n > engine_.store.pagecount) return;
     engine_.store.currentpage = n;
     engine_.zoomcancelButtonClick_entity();
@@ -147,11 +179,13 @@ void TbyougaForm::firstpagePanelClick() { changepageto(1); }
 
 void TbyougaForm::priropagePanel2Click() {
     append_log(QStringLiteral("priorpagePanel2Clickkkk"));
+    if (detailmode) return;
     if (engine_.store.currentpage <= 1) return show_timed_notice(QStringLiteral("前ページなし"), 1000);
     changepageto(engine_.store.currentpage - 1);
 }
 
 void TbyougaForm::nextpagePanel2Click() {
+    if (detailmode) return;
     if (engine_.store.currentpage >= engine_.store.pagecount)
         return show_timed_notice(QStringLiteral("次頁なし"), 1000);
     changepageto(engine_.store.currentpage + 1);

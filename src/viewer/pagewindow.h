@@ -39,11 +39,19 @@ public:
     QPushButton* printPanel2;
     QWidget* modoruPanel;  // return from a detail page
     t4::TMakatiButton* modoruMakatiButton;
+    t4::TMakatiButton* kaiten90Panel;   // ９０° 回転: the picture turned clockwise
+    t4::TMakatiButton* kaitenm90Panel;  // -９０° 回転: turned counter-clockwise
 
     // Back to the menu (browse form).
     std::function<void()> onreturn;
     // Return from a detail page; empty: the button stays hidden.
     std::function<void()> onmodoru;
+    // The turn buttons: 1 clockwise, 3 counter-clockwise.
+    std::function<void(int kaitenindex)> onkaiten;
+    // A detail page is shown: the return and turn buttons take the place of the page buttons,
+    // and pages are not turned.
+    bool detailmode = false;
+    void setDetailMode(bool on);
     // What printing needs besides the engine.
     printcontext print;
     double zoomscrollpercent = 50;

@@ -2,14 +2,17 @@
 
 #include "common/exif.h"
 #include "common/pictureshrink.h"
+#include "dxfraster/dxfraster.h"
 #include "platform/pathutil.h"
 #include "viewer/viewersettings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <vector>
 
 namespace viewer {
 
@@ -21,7 +24,35 @@ QString reducedcopy_path(const QString& folder, const QString& path) {
     return plat::joinPath(folder, pe::reducedpixel_name(QFileInfo(path).absoluteFilePath()));
 }
 
+namespace {
+
+// DXF drawings drawn as pictures; the last few are kept, as a page repaints often.
+QImage dxfPicture(const pe::PictureRequest& request) {
+    const QFileInfo fi(request.filename);
+    if (!fi.isFile()) return QImage();
+    QSize size = request.pixels;
+    if (!size.isValid() || size.isEmpty()) size = QSize(2970, 2100);
+    // Printing asks for no size: about A3 at the print resolution of pictures.
+    if (request.forPrint) size = QSize(4080, 2886);
+    struct Entry {
+        QString key;
+        QImage image;
+    };
+    static std::vector<Entry> cache;
+    const QString key = fi.absoluteFilePath() + QLatin1Char('|') + QString::number(fi.lastModified().toMSecsSinceEpoch()) +
+                        QLatin1Char('|') + QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height());
+    for (const Entry& e : cache)
+        if (e.key == key) return e.image;
+    const QImage img = dxf::load_dxf_image(request.filename, size);
+    if (cache.size() >= 8) cache.erase(cache.begin());
+    cache.push_back({key, img});
+    return img;
+}
+
+}  // namespace
+
 QImage viewer_picture(const pe::PictureRequest& request) {
+    if (pe::is_dxf_file(request.filename)) return dxfPicture(request);
     if (request.thumbnailOk && !request.forPrint) {
         const QImage thumb = t4::exif_thumbnail(request.filename);
         if (!thumb.isNull()) return thumb;

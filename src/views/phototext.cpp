@@ -1,7 +1,12 @@
 #include "views/phototext.h"
 
 #include "pageengine/pagestore.h"
+#include "platform/cp932.h"
+#include "views/labelview.h"
 #include "views/templatepage.h"
+#include "views/xmlframe.h"
+
+#include <QFileInfo>
 
 namespace viewer {
 namespace {
@@ -43,6 +48,62 @@ QString itemValue(const tsdata& d, const QString& s) {
 QString get_text(const tsdata& asdata, const QString& s, bool showName) {
     const QString value = itemValue(asdata, s);
     return showName ? s + QStringLiteral("：") + value : value;
+}
+
+QString get_text(const tsdata& asdata, const QString& s, bool showName, const QString& deliveryfolder) {
+    const bool plain = s == QStringLiteral("元写真ファイル名（パスなし）");
+    if (!plain && s != QStringLiteral("元写真ファイル名（パス付き）")) return get_text(asdata, s, showName);
+    filelinklists lists;
+    readfilelist(deliveryfolder, lists);
+    const QString value = plain ? get_motofilename(lists, asdata.syasinfilemei)
+                                : get_motofilename_with_folder(lists, asdata.syasinfilemei);
+    return showName ? s + QStringLiteral("：") + value : value;
+}
+
+bool readfilelist(const QString& deliveryfolder, filelinklists& lists) {
+    const QString path = filelinklist_path(deliveryfolder);
+    if (deliveryfolder.isEmpty() || !QFileInfo(path).isFile()) return false;
+    for (const QString& line : plat::readCp932Lines(path)) {
+        if (line.isEmpty()) break;
+        if (line.count(QLatin1Char(',')) < 3) {
+            show_information(QStringLiteral("error #9543"));
+            continue;
+        }
+        const QStringList f = split_filelink_line(line);
+        lists.alist << f[1];
+        lists.blist << f[2];
+        lists.clist << f[3];
+    }
+    lists.read = true;
+    return true;
+}
+
+QString get_motofilename(const filelinklists& lists, const QString& photofile) {
+    if (!lists.read) return QString();
+    const qsizetype i = lists.alist.indexOf(photofile);
+    if (i < 0 || i >= lists.blist.size()) {
+        show_information(QStringLiteral("error #9843"));
+        return QString();
+    }
+    return lists.blist[i];
+}
+
+QString get_motofilename_with_folder(const filelinklists& lists, const QString& photofile) {
+    if (!lists.read) return QString();
+    const qsizetype i = lists.alist.indexOf(photofile);
+    if (i < 0 || i >= lists.blist.size() || i >= lists.clist.size()) {
+        show_information(QStringLiteral("error #9043"));
+        return QString();
+    }
+    const QString file = lists.blist[i];
+    QString folder = lists.clist[i];
+    if (folder.endsWith(QLatin1Char('\\'))) folder.chop(1);
+    const qsizetype at = folder.lastIndexOf(QLatin1Char('\\'));
+    if (at < 0) {
+        show_information(QStringLiteral("error #9342"));
+        return file;
+    }
+    return folder.mid(at + 1) + QLatin1Char('\\') + file;
 }
 
 void changedata_photo_1mai_syousai2(pe::PageStore& st, const tsdata* p) {

@@ -4,6 +4,7 @@
 #include "views/photoxml.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace pe {
 class PageStore;
@@ -14,6 +15,24 @@ namespace viewer {
 // Value of item s for a photo; with showName (環境/項目名表示 not 0) the item name and "：" go
 // first, empty values included.
 QString get_text(const tsdata& asdata, const QString& s, bool showName);
+// The same; the source-file items read the file-link list of the delivery folder.
+QString get_text(const tsdata& asdata, const QString& s, bool showName, const QString& deliveryfolder);
+
+// The file-link list beside the delivery folder, one entry per line in the three lists:
+// delivered photo name, source file name, source folder (the rest of the line).
+struct filelinklists {
+    QStringList alist, blist, clist;
+    bool read = false;  // the file existed
+};
+// Reads "ファイルリンクリスト.csv" of the folder that holds deliveryfolder; false when it does not
+// exist. An empty line ends the reading; a line with fewer than three commas shows
+// "error #9543" and adds nothing, so the three lists stay in step.
+bool readfilelist(const QString& deliveryfolder, filelinklists& lists);
+// Source file name of a delivered photo; empty without a list, "error #9843" when not listed.
+QString get_motofilename(const filelinklists& lists, const QString& photofile);
+// Last name of the source folder, "\" and the source file name; empty without a list,
+// "error #9043" when not listed; a folder without "\" gives the file name after "error #9342".
+QString get_motofilename_with_folder(const filelinklists& lists, const QString& photofile);
 
 // Fills the one-line texts 5/1..5/38 of page 1 of store with the photo's data; every text is
 // emptied first, and a null photo leaves them empty.

@@ -1,6 +1,7 @@
 // Writes the viewer's page templates (.dvrt) into the folder given as the argument.
 #include "pageengine/pagetext.h"
 #include "platform/cp932.h"
+#include "detailsheets.h"
 #include "documentsheets.h"
 #include "photosheets.h"
 #include "sheet.h"
@@ -262,5 +263,6 @@ int main(int argc, char** argv) {
     ok = writeDocumentTemplates(out) && ok;
     ok = writePhotoTemplates(out) && ok;
     ok = writeThumbnailSamples(out) && ok;
+    ok = writeDetailTemplates(out) && ok;
     return ok ? 0 : 1;
 }

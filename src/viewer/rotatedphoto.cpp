@@ -1,0 +1,72 @@
+#include "viewer/rotatedphoto.h"
+
+#include "views/viewercommon.h"
+#include "views/xmlframe.h"
+
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTransform>
+#include <algorithm>
+
+namespace viewer {
+
+QImage turned_picture(const QImage& picture, int kaitenindex) {
+    if (picture.isNull() || kaitenindex < 1 || kaitenindex > 3) return picture;
+    return picture.transformed(QTransform().rotate(90.0 * kaitenindex));
+}
+
+TsyasintatehyoujiForm::TsyasintatehyoujiForm(const QString& file, QWidget* parent)
+    : QDialog(parent), filename(file) {
+    setObjectName(QStringLiteral("syasintatehyoujiForm"));
+    setWindowTitle(QStringLiteral("写真を回転して表示"));
+    setToolTip(QStringLiteral("クリックすると閉じます"));
+}
+
+void TsyasintatehyoujiForm::FormShow() {
+    QImageReader reader(filename);
+    reader.setAutoTransform(true);
+    QImage img = reader.read();
+    if (img.isNull()) show_information(QStringLiteral("error #1235-7"));
+    picture = turned_picture(img, kaitenindex);
+
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int h = std::max(area.height() - 30, 100);
+    int w = area.width() * 2 / 3;
+    if (!picture.isNull()) w = std::min(area.width(), std::max(200, h * picture.width() / std::max(picture.height(), 1)));
+    setGeometry(area.x() + (area.width() - w) / 2, area.y(), w, h);
+}
+
+void TsyasintatehyoujiForm::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void TsyasintatehyoujiForm::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    if (picture.isNull()) return;
+    const QSize sz = picture.size().scaled(size(), Qt::KeepAspectRatio);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(QRect(QPoint((width() - sz.width()) / 2, (height() - sz.height()) / 2), sz), picture);
+}
+
+void TsyasintatehyoujiForm::mousePressEvent(QMouseEvent* e) {
+    e->accept();
+    accept();
+}
+
+void syasintatehyouji(QWidget* parent, const QString& filename, int kaitenindex) {
+    if (is_dxf_file(filename)) {
+        show_information(QStringLiteral("DXFファイルは回転表示できません。"));
+        return;
+    }
+    TsyasintatehyoujiForm form(filename, parent);
+    form.kaitenindex = kaitenindex;
+    form.exec();
+}
+
+}  // namespace viewer

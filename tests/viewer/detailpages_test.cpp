@@ -1,0 +1,219 @@
+#include "fixturedelivery.h"
+#include "modalanswerer.h"
+#include "testsupport.h"
+#include "viewer/browseform.h"
+#include "viewer/detailwiring.h"
+#include "viewer/mainform.h"
+#include "viewer/pagewindow.h"
+#include "viewer/pictures.h"
+#include "viewer/rotatedphoto.h"
+#include "viewer/viewersettings.h"
+#include "commonui/makatibutton.h"
+#include "views/templatepage.h"
+#include "views/xmlframe.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace viewer;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+QString makeProgramFolder(const testsupport::TempDir& dir) {
+    const QString prog = dir.file(QStringLiteral("prog/viewer"));
+    QDir().mkpath(prog + QStringLiteral("/テンプレート"));
+    const QString shipped = testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer/テンプレート");
+    for (const QString& f : QDir(shipped).entryList(QDir::Files))
+        QFile::copy(shipped + QLatin1Char('/') + f, prog + QStringLiteral("/テンプレート/") + f);
+    return prog;
+}
+
+void click(QWidget* w, QPoint at, Qt::MouseButton b) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(w->mapToGlobal(at)), b, b, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(w->mapToGlobal(at)), b, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+// Share of clearly coloured pixels inside a box of the image.
+double colourShare(const QImage& img, const QRect& box) {
+    int coloured = 0, all = 0;
+    for (int y = box.top(); y <= box.bottom(); y += 2)
+        for (int x = box.left(); x <= box.right(); x += 2) {
+            ++all;
+            coloured += img.pixelColor(x, y).saturation() > 60;
+        }
+    return all ? double(coloured) / all : 0;
+}
+
+}  // namespace
+
+TEST(RotatedPhoto, QuarterTurnsClockwise) {
+    QImage img(2, 1, QImage::Format_RGB32);
+    img.setPixel(0, 0, qRgb(255, 0, 0));
+    img.setPixel(1, 0, qRgb(0, 0, 255));
+    struct Case {
+        int kaitenindex;
+        QSize size;
+        QPoint red;
+    };
+    for (const Case& c : std::vector<Case>{{0, {2, 1}, {0, 0}}, {1, {1, 2}, {0, 0}}, {2, {2, 1}, {1, 0}},
+                                           {3, {1, 2}, {0, 1}}, {4, {2, 1}, {0, 0}}}) {
+        SCOPED_TRACE(c.kaitenindex);
+        const QImage t = turned_picture(img, c.kaitenindex);
+        ASSERT_EQ(t.size(), c.size);
+        EXPECT_EQ(QColor(t.pixel(c.red)).red(), 255);
+    }
+}
+
+TEST(RotatedPhoto, DxfIsRefused) {
+    testsupport::ModalAnswerer answer({});
+    QStringList shown;
+    set_information_sink([&](const QString& t) { shown << t; });
+    syasintatehyouji(nullptr, QStringLiteral("/x/D0000001.DXF"), 1);
+    set_information_sink(nullptr);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("DXFファイルは回転表示できません。")});
+    EXPECT_EQ(answer.unexpected, 0);
+}
+
+TEST(RotatedPhoto, UnreadablePictureStillOpensEmpty) {
+    QStringList shown;
+    set_information_sink([&](const QString& t) { shown << t; });
+    TsyasintatehyoujiForm form(QStringLiteral("/no/such/P0000001.JPG"));
+    form.kaitenindex = 1;
+    form.FormShow();
+    set_information_sink(nullptr);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("error #1235-7")});
+    EXPECT_TRUE(form.picture.isNull());
+    EXPECT_GT(form.height(), 0);
+}
+
+TEST(DetailPagesInTheViewer, FromTheBrowseFormToTheDrawingAndBack) {
+    testsupport::TempDir dir;
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QString prog = makeProgramFolder(dir);
+    const QString index = fixture::writeDelivery(dir.file(QStringLiteral("delivery")), fixture::samplePhotos());
+    const QString disk = QFileInfo(index).absolutePath();
+    fixture::writeJpeg(disk + QStringLiteral("/PHOTO/DRA/D0000002.JPG"), 42);
+    get_data_folders();
+    settings_file_path();
+    write_setting(QStringLiteral("環境"), QStringLiteral("表示項目string2"), QStringLiteral("写真ファイル名#写真タイトル#"));
+
+    QStringList shown;
+    // The rotated window is looked at and closed by a click; any other modal window is closed.
+    QSize turned;
+    int turns = 0;
+    std::vector<testsupport::ModalAnswerer::Handler> handlers;
+    for (int i = 0; i < 6; ++i)
+        handlers.push_back([&](QWidget* m) {
+            if (auto* r = qobject_cast<TsyasintatehyoujiForm*>(m)) {
+                turned = r->picture.size();
+                turns = r->kaitenindex;
+                click(r, r->rect().center(), Qt::LeftButton);
+            } else if (auto* dlg = qobject_cast<QDialog*>(m)) {
+                dlg->done(0);
+            }
+        });
+    testsupport::ModalAnswerer answer(handlers);
+    TmainForm form(prog, index);
+    set_information_sink([&](const QString& t) { shown << t; });
+    form.show();
+    TbyougaForm2* b = form.byougaForm2;
+    ASSERT_TRUE(waitFor([&] { return b->isVisible() && b->flag_photomode && !b->shown().empty(); }));
+    pe::Page* thumbs = form.engine.store.page(1);
+    ASSERT_TRUE(thumbs && thumbs->moji);
+    const int lines = thumbs->moji->ll(5).count();
+    ASSERT_GT(lines, 0);
+    const QString firstLine = thumbs->moji->ll(5).at(1)->text;
+
+    // A double click on the first photo opens its detail page in the page window.
+    emit b->image1->slotDoubleClicked(1);
+    TbyougaForm* w = form.byougaForm;
+    ASSERT_TRUE(waitFor([&] { return w->isVisible() && form.d.detail.flag_syasinsyousai; }));
+    EXPECT_TRUE(form.detailpages->frombrowse);
+    EXPECT_TRUE(w->modoruPanel->isVisible());
+    EXPECT_FALSE(w->menuPanel->isVisible());
+    EXPECT_EQ(moji_at(form.engine.store, 1, 10, 1)->text, QStringLiteral("P0000001.JPG"));
+    pe::Page* page = form.engine.store.current();
+    ASSERT_EQ(page->rectangle->ll(9).count(), 2);
+    // The photo is drawn in its frame (the page is painted 100 ms after a change).
+    QElapsedTimer settle;
+    settle.start();
+    waitFor([&] { return settle.elapsed() > 400; });
+    const QImage grab = w->page->grab().toImage();
+    const pe::tgazou& g = *page->gazou->nn(1);
+    const QRect photo(form.engine.view.mmToPixel(g.leftmm + 5, g.topmm + 5),
+                      form.engine.view.mmToPixel(g.leftmm + g.widthmm - 5, g.topmm + g.heightmm - 5));
+    EXPECT_GT(colourShare(grab, photo.intersected(grab.rect())), 0.3);
+
+    // A right click on the photo asks again, which is refused while the page is shown.
+    shown.clear();
+    click(w->page, photo.center(), Qt::RightButton);
+    ASSERT_TRUE(waitFor([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(shown.last(), QStringLiteral("既に写真は拡大表示されていますので、この操作は無効です。"));
+
+    // -９０° shows the 320 × 240 photo turned upright until it is clicked.
+    w->kaitenm90Panel->click();
+    EXPECT_EQ(turns, 3);
+    EXPECT_EQ(turned, QSize(240, 320));
+
+    // The second label of drawing 2 (text 9/4) opens that drawing.
+    const pe::tmoji& label = *page->moji->ll(9).at(4);
+    click(w->page, form.engine.view.mmToPixel(label.leftmm + 3, label.topmm + label.fontsizemm / 2), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return form.d.detail.flag_sankouzusyousai; }));
+    EXPECT_EQ(form.d.detail.detailfukano, 2);
+    EXPECT_EQ(moji_at(form.engine.store, 1, 10, 1)->text, QStringLiteral("D0000002.JPG"));
+
+    // 戻/る: the photo detail page, then the browse form with its data lines.
+    w->modoruMakatiButton->click();
+    EXPECT_FALSE(form.d.detail.flag_sankouzusyousai);
+    EXPECT_EQ(moji_at(form.engine.store, 1, 10, 1)->text, QStringLiteral("P0000001.JPG"));
+    EXPECT_TRUE(w->modoruPanel->isVisible());
+    w->modoruMakatiButton->click();
+    EXPECT_TRUE(waitFor([&] { return b->isVisible(); }));
+    EXPECT_FALSE(form.d.detail.flag_syasinsyousai);
+    EXPECT_FALSE(w->detailmode);
+    thumbs = form.engine.store.page(1);
+    ASSERT_EQ(thumbs->moji->ll(5).count(), lines);
+    EXPECT_EQ(thumbs->moji->ll(5).at(1)->text, firstLine);
+    EXPECT_EQ(answer.unexpected, 0);
+    set_information_sink(nullptr);
+    form.close();
+}
+
+TEST(PagePictures, DxfDrawingsAreDrawnNotReportedMissing) {
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("D0000001.DXF"));
+    const QStringList dxf = {"0", "SECTION", "2", "ENTITIES",
+                             "0", "LINE", "8", "0", "10", "0", "20", "0", "30", "0", "11", "100", "21", "60", "31", "0",
+                             "0", "CIRCLE", "8", "0", "10", "50", "20", "30", "30", "0", "40", "20",
+                             "0", "ENDSEC", "0", "EOF"};
+    testsupport::writeBytes(path, (dxf.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    for (const bool print : {false, true}) {
+        SCOPED_TRACE(print);
+        pe::PictureRequest r;
+        r.filename = path;
+        r.pixels = print ? QSize() : QSize(200, 120);
+        r.forPrint = print;
+        const QImage img = viewer_picture(r);
+        ASSERT_FALSE(img.isNull());
+        int dark = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) dark += QColor(img.pixel(x, y)).lightness() < 100;
+        EXPECT_GT(dark, img.width() / 2);  // the diagonal line at least
+    }
+    pe::PictureRequest missing;
+    missing.filename = dir.file(QStringLiteral("none.dxf"));
+    EXPECT_TRUE(viewer_picture(missing).isNull());
+}
