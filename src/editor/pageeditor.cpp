@@ -23,11 +23,6 @@ const QString kMoveGuide = QStringLiteral("移動先を左クリックで指定�
 const QString kCalloutRefused = QStringLiteral("吹き出しは一括特性変更の対象にできません。");
 constexpr double kImageRatio = 89.0 / 119.0;
 
-// The refusal of a new element on a full layer.
-void layerFull(int layer, const QString& what) {
-    pe::showMessage(QStringLiteral("レイヤ%1の%2の数が上限(%3)に達しているため、追加できません。").arg(layer).arg(what).arg(pe::kSlotsPerLayer));
-}
-
 // The active flag of an element of a kind, or nullptr when there is none.
 bool* activeOf(pe::Page* pg, int kind, int layer, int number) {
     auto flag = [](auto* e) { return e ? &e->active : nullptr; };
@@ -159,6 +154,17 @@ QPointF PageEditor::locked(QPointF from, QPointF to) const {
     if (!settings.diagonalLocked()) return to;
     const double dx = to.x() - from.x(), dy = to.y() - from.y();
     return std::abs(dx) > std::abs(dy) ? QPointF(to.x(), from.y()) : QPointF(from.x(), to.y());
+}
+
+void PageEditor::layerFull(int layer, const QString& what) {
+    pe::showMessage(QStringLiteral("レイヤ%1の%2の数が上限(%3)に達しているため、追加できません。").arg(layer).arg(what).arg(pe::kSlotsPerLayer));
+    mainmode_mnone();
+}
+
+pe::Page* PageEditor::drawingPage(int& cl) const {
+    cl = engine.store.currentlayer;
+    pe::Page* pg = page();
+    return pg && cl >= 1 && cl <= pe::kLayerCount ? pg : nullptr;
 }
 
 void PageEditor::mainmode_mnone() {
@@ -1047,20 +1053,16 @@ void PageEditor::areaEnd() {
 }
 
 void PageEditor::addArea(int kind, double x1, double y1, double x2, double y2) {
-    pe::Page* pg = page();
-    const int cl = engine.store.currentlayer;
-    if (!pg || cl < 1 || cl > pe::kLayerCount) {
+    int cl = 0;
+    pe::Page* pg = drawingPage(cl);
+    if (!pg) {
         mainmode_mnone();
         return;
     }
-    auto full = [&](const QString& what) {
-        layerFull(cl, what);
-        mainmode_mnone();
-    };
     // A rectangle or an ellipse takes its standard values and the area at once.
     auto addShape = [&](auto& layerPage, const auto& standard, const QString& what) {
         auto* r = layerPage.ll(cl).append();
-        if (!r) return full(what);
+        if (!r) return layerFull(cl, what);
         *r = standard;
         r->x1mm = x1;
         r->y1mm = y1;
@@ -1113,7 +1115,7 @@ void PageEditor::addArea(int kind, double x1, double y1, double x2, double y2) {
             return;
         }
         pe::ttagyoumoji* t = pg->tagyoumoji->ll(cl).append();
-        if (!t) return full(QStringLiteral("多行文字"));
+        if (!t) return layerFull(cl, QStringLiteral("多行文字"));
         t->x1mm = x1;
         t->y1mm = y1;
         t->x2mm = x2;
@@ -1135,7 +1137,7 @@ void PageEditor::addArea(int kind, double x1, double y1, double x2, double y2) {
     }
     case area::hyou: {
         pe::thyou* t = pg->hyou->ll(cl).append();
-        if (!t) return full(QStringLiteral("表"));
+        if (!t) return layerFull(cl, QStringLiteral("表"));
         t->x1mm = x1;
         t->y1mm = y1;
         t->x2mm = x2;
@@ -1159,15 +1161,14 @@ void PageEditor::addArea(int kind, double x1, double y1, double x2, double y2) {
 // ---------------------------------------------------------------- texts
 
 void PageEditor::addMoji(QPointF p) {
-    pe::Page* pg = page();
-    const int cl = engine.store.currentlayer;
-    if (!pg || cl < 1 || cl > pe::kLayerCount) return;
+    int cl = 0;
+    pe::Page* pg = drawingPage(cl);
+    if (!pg) return;
     auto& layer = pg->moji->ll(cl);
     showguide(QStringLiteral("文字列の所にデーターを入力し、他の特性も適宜変更の上【OK】ボタンをクリックします。#【複数の一行文字を下記モードで連続入力】ボタンをクリックすれば、連続して一行文字が入力できるようになります。"));
     pe::tmoji* m = layer.append();
     if (!m) {
         layerFull(cl, QStringLiteral("一行文字"));
-        mainmode_mnone();
         return;
     }
     if (snapmark) {
@@ -1211,7 +1212,6 @@ void PageEditor::addMoji(QPointF p) {
         pe::tmoji* next = layer.append();
         if (!next) {
             layerFull(cl, QStringLiteral("一行文字"));
-            mainmode_mnone();
             redraw();
             return;
         }
@@ -1240,15 +1240,14 @@ void PageEditor::addMoji(QPointF p) {
 }
 
 void PageEditor::addSyamoji(QPointF p) {
-    pe::Page* pg = page();
-    const int cl = engine.store.currentlayer;
-    if (!pg || cl < 1 || cl > pe::kLayerCount) return;
+    int cl = 0;
+    pe::Page* pg = drawingPage(cl);
+    if (!pg) return;
     auto& layer = pg->syamoji->ll(cl);
     showguide(QStringLiteral("文字列の所にデーターを入力し、他の特性も適宜変更の上【OK】ボタンをクリックします。"));
     pe::tsyamoji* s = layer.append();
     if (!s) {
         layerFull(cl, QStringLiteral("斜方向文字"));
-        mainmode_mnone();
         return;
     }
     s->leftmm = p.x();
@@ -1272,13 +1271,12 @@ void PageEditor::addSyamoji(QPointF p) {
 // ---------------------------------------------------------------- lines
 
 void PageEditor::lineStart(QPointF p) {
-    pe::Page* pg = page();
-    const int cl = engine.store.currentlayer;
-    if (!pg || cl < 1 || cl > pe::kLayerCount) return;
+    int cl = 0;
+    pe::Page* pg = drawingPage(cl);
+    if (!pg) return;
     pe::tline* l = pg->line->ll(cl).append();
     if (!l) {
         layerFull(cl, QStringLiteral("直線"));
-        mainmode_mnone();
         return;
     }
     const QPointF s = snapmark ? *snapmark : p;
@@ -1300,9 +1298,9 @@ void PageEditor::lineStart(QPointF p) {
 }
 
 void PageEditor::rubberMove(QPointF p) {
-    pe::Page* pg = page();
-    const int cl = engine.store.currentlayer;
-    if (!pg || cl < 1 || cl > pe::kLayerCount) return;
+    int cl = 0;
+    pe::Page* pg = drawingPage(cl);
+    if (!pg) return;
     auto& layer = pg->line->ll(cl);
     pe::tline* l = layer.at(layer.count());
     if (!l) return;
@@ -1314,9 +1312,9 @@ void PageEditor::rubberMove(QPointF p) {
 }
 
 void PageEditor::lineEnd(QPointF p) {
-    pe::Page* pg = page();
-    const int cl = engine.store.currentlayer;
-    if (!pg || cl < 1 || cl > pe::kLayerCount) return;
+    int cl = 0;
+    pe::Page* pg = drawingPage(cl);
+    if (!pg) return;
     auto& layer = pg->line->ll(cl);
     pe::tline* l = layer.at(layer.count());
     if (!l) return;
@@ -1335,7 +1333,6 @@ void PageEditor::lineEnd(QPointF p) {
         pe::tline* n = layer.append();
         if (!n) {
             layerFull(cl, QStringLiteral("直線"));
-            mainmode_mnone();
             return;
         }
         apply_rubber_defaults(*n);

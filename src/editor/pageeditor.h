@@ -127,6 +127,10 @@ private:
     QPointF locked(QPointF from, QPointF to) const;
     double tol() const;
     pe::Page* page() const;
+    // The current page when the current layer is one that can take elements.
+    pe::Page* drawingPage(int& cl) const;
+    // Refuses a new element on a full layer and leaves the tool.
+    void layerFull(int layer, const QString& what);
 
     // No tool.
     bool leftClickNoTool(const ToolEvent& e, QPointF p);
