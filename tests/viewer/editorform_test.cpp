@@ -75,14 +75,24 @@ void settle(int ms = 50) {
     QApplication::processEvents();
 }
 
-}  // namespace
-
-TEST_F(EditorFormTest, DrawsALineARectangleAndATextWithTheMouse) {
-    TeditorForm form(tmp_.path());
+// Shows the editor window with its page laid out.
+void showForm(TeditorForm& form) {
     form.resize(1000, 900);
     form.show();
     form.byougaForm->showPage();
     settle();
+}
+
+// Reads page 1 back from its page text into another engine.
+bool readBack(TeditorForm& form, pe::Engine& back) {
+    return pe::make_byougagamen_from_string(back, false, pe::make_string_from_byougagamen(form.engine.store, 1));
+}
+
+}  // namespace
+
+TEST_F(EditorFormTest, DrawsALineARectangleAndATextWithTheMouse) {
+    TeditorForm form(tmp_.path());
+    showForm(form);
     QWidget* page = form.byougaForm->page;
     ASSERT_GT(form.engine.view.bpixelpermm, 0.5);
 
@@ -110,9 +120,8 @@ TEST_F(EditorFormTest, DrawsALineARectangleAndATextWithTheMouse) {
     shot(&form, "drawn");
 
     // The page text holds the three elements where they were drawn.
-    const QString text = pe::make_string_from_byougagamen(form.engine.store, 1);
     pe::Engine back;
-    ASSERT_TRUE(pe::make_byougagamen_from_string(back, false, text));
+    ASSERT_TRUE(readBack(form, back));
     const pe::Page* pg = back.store.current();
     const double tol = 1.0 / form.engine.view.bpixelpermm + 0.05;
     ASSERT_EQ(pg->line->ll(1).count(), 1);
@@ -136,10 +145,7 @@ TEST_F(EditorFormTest, DrawsALineARectangleAndATextWithTheMouse) {
 
 TEST_F(EditorFormTest, KeyZStartsTheParallelLineAndEscEndsIt) {
     TeditorForm form(tmp_.path());
-    form.resize(1000, 900);
-    form.show();
-    form.byougaForm->showPage();
-    settle();
+    showForm(form);
     QWidget* page = form.byougaForm->page;
     QTest::keyClick(page, Qt::Key_Z);
     EXPECT_EQ(form.input->editor.bmainmode, ed::mode::offset1);
@@ -191,10 +197,7 @@ TEST_F(EditorFormTest, DivisionDialogStartsWithTwo) {
 
 TEST_F(EditorFormTest, ResizesAPictureByDraggingACorner) {
     TeditorForm form(tmp_.path());
-    form.resize(1000, 900);
-    form.show();
-    form.byougaForm->showPage();
-    settle();
+    showForm(form);
     pe::tgazou* g = form.engine.store.current()->gazou->append();
     g->leftmm = 40, g->topmm = 50, g->widthmm = 40, g->heightmm = 30, g->ratio = 0.75;
     QImage picture(400, 300, QImage::Format_RGB32);
@@ -217,9 +220,8 @@ TEST_F(EditorFormTest, ResizesAPictureByDraggingACorner) {
     form.byougaForm->page->paintPageNow();
     shot(&form, "resized");
 
-    const QString text = pe::make_string_from_byougagamen(form.engine.store, 1);
     pe::Engine back;
-    ASSERT_TRUE(pe::make_byougagamen_from_string(back, false, text));
+    ASSERT_TRUE(readBack(form, back));
     const pe::tgazou* b = back.store.current()->gazou->nn(1);
     ASSERT_NE(b, nullptr);
     const double tol = 1.0 / form.engine.view.bpixelpermm + 0.05;
@@ -231,10 +233,7 @@ TEST_F(EditorFormTest, ResizesAPictureByDraggingACorner) {
 
 TEST_F(EditorFormTest, CtrlClickCopiesATextAndShiftClickPastesIt) {
     TeditorForm form(tmp_.path());
-    form.resize(1000, 900);
-    form.show();
-    form.byougaForm->showPage();
-    settle();
+    showForm(form);
     auto addText = [&](double top, const QString& t) {
         pe::tmoji* m = form.engine.store.current()->moji->ll(1).append();
         m->leftmm = 30, m->topmm = top, m->widthmm = 30, m->fontsizemm = 5;
@@ -250,9 +249,8 @@ TEST_F(EditorFormTest, CtrlClickCopiesATextAndShiftClickPastesIt) {
     settle(1100);
     EXPECT_EQ(form.input->editor.bmainmode, 0);
 
-    const QString text = pe::make_string_from_byougagamen(form.engine.store, 1);
     pe::Engine back;
-    ASSERT_TRUE(pe::make_byougagamen_from_string(back, false, text));
+    ASSERT_TRUE(readBack(form, back));
     const auto& layer = back.store.current()->moji->ll(1);
     ASSERT_EQ(layer.count(), 2);
     EXPECT_EQ(layer.at(1)->text, QStringLiteral("準備工"));
@@ -262,10 +260,7 @@ TEST_F(EditorFormTest, CtrlClickCopiesATextAndShiftClickPastesIt) {
 
 TEST_F(EditorFormTest, NextPageOnTheLastPageAddsAnEmptyPage) {
     TeditorForm form(tmp_.path());
-    form.resize(1000, 900);
-    form.show();
-    form.byougaForm->showPage();
-    settle();
+    showForm(form);
     pe::tline* l = form.engine.store.current()->line->ll(1).append();
     l->endxmm = 50, l->active = true;
     form.byougaForm->nextpagePanel2->click();
