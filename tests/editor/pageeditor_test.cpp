@@ -647,6 +647,19 @@ TEST_F(ImageAndTextEditor, ResizingAnImageByItsHandles) {
     }
 }
 
+TEST_F(ImageAndTextEditor, EscapeDuringAnImageResizeKeepsTheImage) {
+    pe::tgazou* g = addImage(20, 30, 40, 30);
+    press(60, 60);
+    move(90, 60);
+    ed->escape();
+    EXPECT_EQ(ed->bmainmode, 0);
+    EXPECT_TRUE(ed->overlay().outlines.empty());
+    release(90, 60);
+    EXPECT_DOUBLE_EQ(g->widthmm, 40);
+    EXPECT_DOUBLE_EQ(g->heightmm, 30);
+    EXPECT_EQ(undos, 0);
+}
+
 TEST_F(ImageAndTextEditor, ImageHandlesOnlyWhereImagesCanBeEdited) {
     pe::tgazou* g = addImage(20, 30, 40, 30);
     engine.store.gazou_frontlayer = 5;
