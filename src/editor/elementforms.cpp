@@ -10,6 +10,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace ed {
@@ -29,6 +30,24 @@ bool real(const QString& text, double& v) { return dl::tryStrToFloat(text.trimme
 bool optReal(const QString& text, double& v, bool& given) {
     given = !text.trimmed().isEmpty();
     return !given || real(text, v);
+}
+
+// A bulk change of a box: a given left or top moves it keeping its size, then a given width or
+// height sets the size.
+template <class T>
+void placeGivenBox(T& e, const double v[4], const bool given[4]) {
+    if (given[0]) {
+        const double w = e.x2mm - e.x1mm;
+        e.x1mm = v[0];
+        e.x2mm = v[0] + w;
+    }
+    if (given[1]) {
+        const double h = e.y2mm - e.y1mm;
+        e.y1mm = v[1];
+        e.y2mm = v[1] + h;
+    }
+    if (given[2]) e.x2mm = e.x1mm + v[2];
+    if (given[3]) e.y2mm = e.y1mm + v[3];
 }
 
 QString fmt(const char* pattern, double v) { return dl::format(QString::fromLatin1(pattern), {v}); }
@@ -61,6 +80,15 @@ void solidLine(pe::tline& l, double x1, double y1, double x2, double y2, int col
 }
 
 const QString kInputError = QStringLiteral("入力エラー　半角実数でない所があります。");
+
+// The optional fields of a bulk change in order; false after the message of a bad one.
+template <size_t N>
+bool optReals(const std::array<const QString*, N>& edits, double (&v)[N], bool (&given)[N],
+              const QString& refusal = kInputError) {
+    for (size_t i = 0; i < N; ++i)
+        if (!optReal(*edits[i], v[i], given[i])) return refuse(refusal);
+    return true;
+}
 
 }  // namespace
 
@@ -125,10 +153,9 @@ bool check_and_change_pagelineinput(const LineForm& f, pe::tline& l) {
 bool check_and_change_pagelineinput2(const LineForm& f, pe::tlinePage& page, const QStringList& keys) {
     double v[5] = {};
     bool given[5] = {};
-    const QString* edits[5] = {&f.startx, &f.starty, &f.endx, &f.endy, &f.width};
-    for (int i = 0; i < 5; ++i)
-        if (!optReal(*edits[i], v[i], given[i]))
-            return refuse(QStringLiteral("入力エラー　始終点座標値・線幅で半角実数でない所があります。"));
+    if (!optReals<5>({&f.startx, &f.starty, &f.endx, &f.endy, &f.width}, v, given,
+                     QStringLiteral("入力エラー　始終点座標値・線幅で半角実数でない所があります。")))
+        return false;
     double len = 0, ang = 0;
     bool lenGiven = false, angGiven = false;
     if (!optReal(f.yalength, len, lenGiven) || !optReal(f.yakakudo, ang, angGiven))
@@ -231,9 +258,7 @@ bool check_and_change_syamoji(const SyamojiForm& f, pe::tsyamoji& s) {
 bool check_and_change_syamoji2(const SyamojiForm& f, pe::tsyamojiPage& page, const QStringList& keys) {
     double v[4] = {};
     bool given[4] = {};
-    const QString* edits[4] = {&f.left, &f.top, &f.height, &f.angle};
-    for (int i = 0; i < 4; ++i)
-        if (!optReal(*edits[i], v[i], given[i])) return refuse(QStringLiteral("空白以外で半角実数でない所があります。"));
+    if (!optReals<4>({&f.left, &f.top, &f.height, &f.angle}, v, given, QStringLiteral("空白以外で半角実数でない所があります。"))) return false;
     if (given[2] && v[2] < 1) return refuse(QStringLiteral("1mm未満の文字高は受け付けません。"));
     if (!map_angle(v[3])) return refuse(QStringLiteral("-360～360°の範囲外の角度は受け付けません。"));
     if (!refuseSeparator(f.text)) return false;
@@ -319,18 +344,7 @@ bool applyBoxBulk(const BoxForm& f, pe::LayeredPage<T>& page, const QStringList&
     if (f.panel2Visible && given[6] && !(v[6] > 0))
         return refuse(QStringLiteral("ハッチ線どおしの間隔は正の値で値でなければなりません。"));
     forKeys(page, keys, [&](T& e) {
-        if (given[0]) {
-            const double w = e.x2mm - e.x1mm;
-            e.x1mm = v[0];
-            e.x2mm = v[0] + w;
-        }
-        if (given[1]) {
-            const double h = e.y2mm - e.y1mm;
-            e.y1mm = v[1];
-            e.y2mm = v[1] + h;
-        }
-        if (given[2]) e.x2mm = e.x1mm + v[2];
-        if (given[3]) e.y2mm = e.y1mm + v[3];
+        placeGivenBox(e, v, given);
         if (given[4]) e.wakuwidthmm = v[4];
         if constexpr (std::is_same_v<T, pe::trectangle>)
             if (given[5]) e.marumi = v[5];
@@ -474,9 +488,7 @@ bool check_and_change_pagemoji(const MojiForm& f, pe::tmoji& m, const TextWidthF
 bool check_and_change_pagemoji2(const MojiForm& f, pe::tmojiPage& page, const QStringList& keys) {
     double v[4] = {};
     bool given[4] = {};
-    const QString* edits[4] = {&f.left, &f.top, &f.height, &f.width};
-    for (int i = 0; i < 4; ++i)
-        if (!optReal(*edits[i], v[i], given[i])) return refuse(QStringLiteral("空白以外で半角実数でない所があります。"));
+    if (!optReals<4>({&f.left, &f.top, &f.height, &f.width}, v, given, QStringLiteral("空白以外で半角実数でない所があります。"))) return false;
     if (given[2] && v[2] < 1) return refuse(QStringLiteral("1mm未満の文字高は受け付けません。"));
     if (!refuseSeparator(f.text)) return false;
     forKeys(page, keys, [&](pe::tmoji& m) {
@@ -592,9 +604,7 @@ bool check_and_change_tagyoumoji(const TagyouForm& f, pe::ttagyoumoji& t) {
 bool check_and_change_tagyoumoji2(const TagyouForm& f, pe::ttagyoumojiPage& page, const QStringList& keys) {
     double v[4] = {};
     bool given[4] = {};
-    const QString* edits[4] = {&f.left, &f.top, &f.width, &f.height};
-    for (int i = 0; i < 4; ++i)
-        if (!optReal(*edits[i], v[i], given[i])) return refuse(kInputError);
+    if (!optReals<4>({&f.left, &f.top, &f.width, &f.height}, v, given)) return false;
     if (given[2] && v[2] < 10) return refuse(QStringLiteral("入力エラー　幅が10mm未満は受け付けません。"));
     if (given[3] && v[3] < 10) return refuse(QStringLiteral("入力エラー　高さが10mm未満は受け付けません。"));
     double pitch = 0, lw = 0;
@@ -603,18 +613,7 @@ bool check_and_change_tagyoumoji2(const TagyouForm& f, pe::ttagyoumojiPage& page
         (lwGiven && !(lw > 0)))
         return refuse(QStringLiteral("入力エラー　行間隔や線幅が正の実数ではありません"));
     forKeys(page, keys, [&](pe::ttagyoumoji& t) {
-        if (given[0]) {
-            const double w = t.x2mm - t.x1mm;
-            t.x1mm = v[0];
-            t.x2mm = v[0] + w;
-        }
-        if (given[1]) {
-            const double h = t.y2mm - t.y1mm;
-            t.y1mm = v[1];
-            t.y2mm = v[1] + h;
-        }
-        if (given[2]) t.x2mm = t.x1mm + v[2];
-        if (given[3]) t.y2mm = t.y1mm + v[3];
+        placeGivenBox(t, v, given);
         if (f.fontindex >= 0) t.stdfontname = moji_fontname(f.fontindex);
         if (f.sizeindex >= 0) {
             t.stdfontsizeindex = f.sizeindex;
@@ -780,25 +779,12 @@ bool check_and_change_hyou(const HyouForm& f, pe::thyou& h) {
 bool check_and_change_hyou2(const HyouForm& f, pe::thyouPage& page, const QStringList& keys) {
     double v[7] = {};
     bool given[7] = {};
-    const QString* edits[7] = {&f.left, &f.top, &f.width, &f.height, &f.waku, &f.sen, &f.mojisize};
-    for (int i = 0; i < 7; ++i)
-        if (!optReal(*edits[i], v[i], given[i])) return refuse(kInputError);
+    if (!optReals<7>({&f.left, &f.top, &f.width, &f.height, &f.waku, &f.sen, &f.mojisize}, v, given)) return false;
     if (given[2] && v[2] < 1) return refuse(QStringLiteral("入力エラー　幅が1mm未満の場合は受け付けられません。"));
     if (given[3] && v[3] < 1) return refuse(QStringLiteral("入力エラー　高さが1mm未満の場合は受け付けられません。"));
     if (given[4] && v[4] < 0.1) return refuse(QStringLiteral("入力エラー　枠線幅が0.1mm未満は受け付けません。"));
     forKeys(page, keys, [&](pe::thyou& h) {
-        if (given[0]) {
-            const double w = h.x2mm - h.x1mm;
-            h.x1mm = v[0];
-            h.x2mm = v[0] + w;
-        }
-        if (given[1]) {
-            const double hh = h.y2mm - h.y1mm;
-            h.y1mm = v[1];
-            h.y2mm = v[1] + hh;
-        }
-        if (given[2]) h.x2mm = h.x1mm + v[2];
-        if (given[3]) h.y2mm = h.y1mm + v[3];
+        placeGivenBox(h, v, given);
         if (given[4]) h.wakumm = v[4];
         if (given[5]) h.senmm = v[5];
         if (given[6]) h.mojisizemm = v[6];
@@ -1000,9 +986,7 @@ bool check_and_change_pagegazou(const GazouForm& f, pe::tgazoupage& page, int nu
 bool check_and_change_pagegazou2(const GazouForm& f, pe::tgazoupage& page, const QStringList& keys) {
     double v[4] = {};
     bool given[4] = {};
-    const QString* edits[4] = {&f.left, &f.top, &f.width, &f.height};
-    for (int i = 0; i < 4; ++i)
-        if (!optReal(*edits[i], v[i], given[i])) return refuse(kInputError);
+    if (!optReals<4>({&f.left, &f.top, &f.width, &f.height}, v, given)) return false;
     if (given[2] && v[2] < 3) return refuse(QStringLiteral("横幅が3mm以下の場合は受け付けません"));
     if (given[3] && v[3] < 3) return refuse(QStringLiteral("高さが3mm以下の場合は受け付けません"));
     for (const QString& key : keys) {

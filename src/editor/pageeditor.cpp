@@ -2,6 +2,7 @@
 
 #include "editor/picks.h"
 #include "pageengine/engine.h"
+#include "pageengine/gazou.h"
 #include "pageengine/geometry.h"
 #include "pageengine/hittest.h"
 #include "pageengine/message.h"
@@ -21,6 +22,74 @@ const QString kCopyGuide =
 const QString kMoveGuide = QStringLiteral("移動先を左クリックで指定してしてください。Escキーを押すと中断します。");
 const QString kCalloutRefused = QStringLiteral("吹き出しは一括特性変更の対象にできません。");
 constexpr double kImageRatio = 89.0 / 119.0;
+
+// The active flag of an element of a kind, or nullptr when there is none.
+bool* activeOf(pe::Page* pg, int kind, int layer, int number) {
+    auto flag = [](auto* e) { return e ? &e->active : nullptr; };
+    switch (kind) {
+    case kLine: return flag(pg->line->element(layer, number));
+    case kMoji: return flag(pg->moji->element(layer, number));
+    case kSyamoji: return flag(pg->syamoji->element(layer, number));
+    case kTagyoumoji: return flag(pg->tagyoumoji->element(layer, number));
+    case kRectangle: return flag(pg->rectangle->element(layer, number));
+    case kEllipse: return flag(pg->ellipse->element(layer, number));
+    case kHyou: return flag(pg->hyou->element(layer, number));
+    case kGazou: return flag(pg->gazou->nn(number));
+    default: return nullptr;
+    }
+}
+
+// The outline of an element's box, a slanted text turned with it; empty for lines and for
+// missing elements.
+QPolygonF outlineOf(const pe::Page* pg, int kind, int l, int n) {
+    auto box = [](const auto* e) { return e ? pe::outline_of_box(e->x1mm, e->y1mm, e->x2mm, e->y2mm) : QPolygonF(); };
+    switch (kind) {
+    case kMoji:
+        if (auto* e = pg->moji->element(l, n)) return pe::outline_of_box(e->leftmm, e->topmm, e->leftmm + e->widthmm, e->topmm + e->fontsizemm);
+        return {};
+    case kSyamoji:
+        if (auto* e = pg->syamoji->element(l, n)) return pe::outline_of_syamoji(*e);
+        return {};
+    case kTagyoumoji: return box(pg->tagyoumoji->element(l, n));
+    case kRectangle: return box(pg->rectangle->element(l, n));
+    case kEllipse: return box(pg->ellipse->element(l, n));
+    case kHyou: return box(pg->hyou->element(l, n));
+    case kGazou:
+        if (auto* e = pg->gazou->nn(n)) return pe::outline_of_box(e->leftmm, e->topmm, e->leftmm + e->widthmm, e->topmm + e->heightmm);
+        return {};
+    default: return {};
+    }
+}
+
+// Calls f with the element of a box kind (multi-line text, rectangle, ellipse, table) when it exists.
+template <class F>
+void withBox(pe::Page* pg, int kind, int l, int n, F&& f) {
+    auto call = [&](auto* e) {
+        if (e) f(e);
+    };
+    switch (kind) {
+    case kTagyoumoji: call(pg->tagyoumoji->element(l, n)); break;
+    case kRectangle: call(pg->rectangle->element(l, n)); break;
+    case kEllipse: call(pg->ellipse->element(l, n)); break;
+    case kHyou: call(pg->hyou->element(l, n)); break;
+    default: break;
+    }
+}
+
+// The kind of element a move or reshape drag works on (0 for other modes).
+int kind_of_drag(int m) {
+    switch (m) {
+    case mode::moveMoji: case mode::resizeMoji: return kMoji;
+    case mode::moveSyamoji: case mode::rotateSyamoji: return kSyamoji;
+    case mode::moveLine: case mode::moveLineEnd: return kLine;
+    case mode::moveGazou: return kGazou;
+    case mode::moveTagyoumoji: case mode::resizeTagyoumoji: return kTagyoumoji;
+    case mode::moveRectangle: case mode::resizeRectangle: return kRectangle;
+    case mode::moveEllipse: case mode::resizeEllipse: return kEllipse;
+    case mode::moveHyou: case mode::resizeHyou: return kHyou;
+    default: return 0;
+    }
+}
 
 qint64 monotonic() {
     static QElapsedTimer t = [] {
@@ -85,6 +154,17 @@ QPointF PageEditor::locked(QPointF from, QPointF to) const {
     if (!settings.diagonalLocked()) return to;
     const double dx = to.x() - from.x(), dy = to.y() - from.y();
     return std::abs(dx) > std::abs(dy) ? QPointF(to.x(), from.y()) : QPointF(from.x(), to.y());
+}
+
+void PageEditor::layerFull(int layer, const QString& what) {
+    pe::showMessage(QStringLiteral("レイヤ%1の%2の数が上限(%3)に達しているため、追加できません。").arg(layer).arg(what).arg(pe::kSlotsPerLayer));
+    mainmode_mnone();
+}
+
+pe::Page* PageEditor::drawingPage(int& cl) const {
+    cl = engine.store.currentlayer;
+    pe::Page* pg = page();
+    return pg && cl >= 1 && cl <= pe::kLayerCount ? pg : nullptr;
 }
 
 void PageEditor::mainmode_mnone() {
@@ -256,7 +336,7 @@ void PageEditor::mouseDown(const ToolEvent& e) {
         toolDown(e, p);
         return;
     }
-    if (e.left) leftClickNoTool(p);
+    if (e.left) leftClickNoTool(e, p);
 }
 
 void PageEditor::mouseMove(const ToolEvent& e) {
@@ -354,7 +434,7 @@ void PageEditor::doubleClick(const ToolEvent& e) {
 
 // ---------------------------------------------------------------- no tool
 
-bool PageEditor::leftClickNoTool(QPointF p) {
+bool PageEditor::leftClickNoTool(const ToolEvent& e, QPointF p) {
     const pe::PageStore& st = engine.store;
     if (engine.settings.buildmode != 1) {
         // Delivery viewer: only an additional-information entry of the photo detail page.
@@ -380,69 +460,51 @@ bool PageEditor::leftClickNoTool(QPointF p) {
     const HoverState& h = hoverstate;
     drag_ = Drag{};
     drag_.start = p;
+    // Starts the drag of element (layer, number) in a mode.
+    auto begin = [&](int layer, int number, int newMode) {
+        drag_.layer = layer;
+        drag_.number = number;
+        bmainmode = newMode;
+        changed();
+        return true;
+    };
     if (h.what == HoverState::mojiHandle) {
-        drag_.layer = h.layer;
-        drag_.number = h.number;
         drag_.moji0 = *pg->moji->element(h.layer, h.number);
         drag_.code = h.handlecode;
         drag_.start = h.point;
         const auto& m = drag_.moji0;
         const double b[4]{m.leftmm, m.topmm, m.leftmm + m.widthmm, m.topmm + m.fontsizemm};
         setDragBox(b);
-        bmainmode = mode::resizeMoji;
-        changed();
-        return true;
+        return begin(h.layer, h.number, mode::resizeMoji);
     }
     if (h.what == HoverState::lineEnd) {
-        drag_.layer = h.layer;
-        drag_.number = h.number;
         drag_.line0 = *pg->line->element(h.layer, h.number);
         drag_.startEnd = h.startEnd;
         drag_.end0 = h.startEnd ? QPointF(drag_.line0.startxmm, drag_.line0.startymm)
                                 : QPointF(drag_.line0.endxmm, drag_.line0.endymm);
-        bmainmode = mode::moveLineEnd;
-        changed();
-        return true;
+        return begin(h.layer, h.number, mode::moveLineEnd);
     }
     if (h.what == HoverState::syamojiHandle) {
         pe::tsyamoji* s = pg->syamoji->element(h.layer, h.number);
-        drag_.layer = h.layer;
-        drag_.number = h.number;
         drag_.syamoji0 = *s;
         drag_.kakudo0 = s->kakudo;
         double a = 0;
         if (pe::get_kakudo(s->leftmm, s->topmm, p.x(), p.y(), a)) s->kakudo = a;
-        bmainmode = mode::rotateSyamoji;
-        changed();
-        return true;
+        return begin(h.layer, h.number, mode::rotateSyamoji);
     }
-    if (const pe::Hit m = pe::find_moji(engine.store, p.x(), p.y())) {
-        drag_.layer = m.layer;
-        drag_.number = m.number;
+    if (const pe::Hit m = pe::find_moji(engine.store, p.x(), p.y()); m && !copyOrPasteText(kMoji, m, e)) {
         drag_.moji0 = *pg->moji->element(m.layer, m.number);
-        bmainmode = mode::moveMoji;
-        changed();
-        return true;
+        return begin(m.layer, m.number, mode::moveMoji);
     }
-    if (const pe::Hit s = pe::find_syamoji(engine.store, p.x(), p.y())) {
-        drag_.layer = s.layer;
-        drag_.number = s.number;
+    if (const pe::Hit s = pe::find_syamoji(engine.store, p.x(), p.y()); s && !copyOrPasteText(kSyamoji, s, e)) {
         drag_.syamoji0 = *pg->syamoji->element(s.layer, s.number);
-        bmainmode = mode::moveSyamoji;
-        changed();
-        return true;
+        return begin(s.layer, s.number, mode::moveSyamoji);
     }
     if (const pe::Hit l = pe::find_nearest_line(engine.store, bp, p.x(), p.y())) {
-        drag_.layer = l.layer;
-        drag_.number = l.number;
         drag_.line0 = *pg->line->element(l.layer, l.number);
-        bmainmode = mode::moveLine;
-        changed();
-        return true;
+        return begin(l.layer, l.number, mode::moveLine);
     }
     auto handleDrag = [&](int newMode) {
-        drag_.layer = h.layer;
-        drag_.number = h.number;
         drag_.code = h.handlecode;
         drag_.start = h.point;
         setDragBox(h.box);
@@ -450,48 +512,85 @@ bool PageEditor::leftClickNoTool(QPointF p) {
             const auto* t = pg->tagyoumoji->element(h.layer, h.number);
             drag_.end0 = QPointF(t->pointerxmm, t->pointerymm);
         }
-        bmainmode = newMode;
-        changed();
-        return true;
+        return begin(h.layer, h.number, newMode);
     };
     if (h.what == HoverState::tagyoumojiHandle) return handleDrag(mode::resizeTagyoumoji);
     if (h.what == HoverState::rectangleHandle) return handleDrag(mode::resizeRectangle);
     if (h.what == HoverState::ellipseHandle) return handleDrag(mode::resizeEllipse);
     if (h.what == HoverState::hyouHandle) return handleDrag(mode::resizeHyou);
-    if (const pe::Hit t = find_tagyoumoji(st, p.x(), p.y())) return startBoxDrag(kTagyoumoji, t.layer, t.number, mode::moveTagyoumoji, p);
+    int code = -1;
+    if (const pe::Hit g = find_gazou_handle(st, bp, p.x(), p.y(), code)) {
+        const pe::tgazou* im = pg->gazou->nn(g.number);
+        drag_.code = code;
+        const double b[4]{im->leftmm, im->topmm, im->leftmm + im->widthmm, im->topmm + im->heightmm};
+        setDragBox(b);
+        rubberGazou(p);
+        return begin(0, g.number, mode::resizeGazou);
+    }
+    if (const pe::Hit t = find_tagyoumoji(st, p.x(), p.y()); t && !copyOrPasteText(kTagyoumoji, t, e))
+        return startBoxDrag(kTagyoumoji, t.layer, t.number, mode::moveTagyoumoji, p);
     if (const pe::Hit r = pe::find_rectangle(st, p.x(), p.y())) return startBoxDrag(kRectangle, r.layer, r.number, mode::moveRectangle, p);
     if (const pe::Hit el = pe::find_ellipse(st, p.x(), p.y())) return startBoxDrag(kEllipse, el.layer, el.number, mode::moveEllipse, p);
     if (const pe::Hit hy = pe::find_hyou(st, p.x(), p.y())) return startBoxDrag(kHyou, hy.layer, hy.number, mode::moveHyou, p);
     if (const pe::Hit g = find_gazou(st, p.x(), p.y());
         g && (st.flag_alllayers || st.currentlayer == st.gazou_frontlayer)) {
         const pe::tgazou* im = pg->gazou->nn(g.number);
-        drag_.number = g.number;
         const double b[4]{im->leftmm, im->topmm, im->leftmm + im->widthmm, im->topmm + im->heightmm};
         setDragBox(b);
-        bmainmode = mode::moveGazou;
         showguide(QStringLiteral("画像を移動中です。"));
-        changed();
-        return true;
+        return begin(0, g.number, mode::moveGazou);
     }
     return false;
+}
+
+bool PageEditor::copyOrPasteText(int kind, const pe::Hit& hit, const ToolEvent& e) {
+    if (!e.ctrl && !e.shift) return false;
+    pe::Page* pg = page();
+    QString* text = nullptr;
+    QString* buffer = nullptr;
+    pe::tsyamoji* sy = nullptr;
+    switch (kind) {
+    case kMoji:
+        text = &pg->moji->element(hit.layer, hit.number)->text;
+        buffer = &picked.moji;
+        break;
+    case kSyamoji:
+        sy = pg->syamoji->element(hit.layer, hit.number);
+        text = &sy->text;
+        buffer = &picked.syamoji;
+        break;
+    case kTagyoumoji:
+        text = &pg->tagyoumoji->element(hit.layer, hit.number)->mojiretu;
+        buffer = &picked.tagyoumoji;
+        break;
+    default:
+        return false;
+    }
+    if (e.ctrl) {
+        *buffer = *text;
+        return true;
+    }
+    // Nothing taken yet: the text stays as it is.
+    if (buffer->isEmpty() || *buffer == *text) return true;
+    *text = *buffer;
+    if (sy) sy->widthmm = pe::getstdtextwidth(sy->fontsizemm, sy->fontname, sy->styleno, false, sy->text);
+    pushUndo();
+    redraw();
+    return true;
 }
 
 bool PageEditor::startBoxDrag(int kind, int layer, int number, int newMode, QPointF p) {
     pe::Page* pg = page();
     double b[4]{};
-    auto take = [&](const auto* e) {
+    bool found = false;
+    withBox(pg, kind, layer, number, [&](const auto* e) {
         b[0] = e->x1mm;
         b[1] = e->y1mm;
         b[2] = e->x2mm;
         b[3] = e->y2mm;
-    };
-    switch (kind) {
-    case kTagyoumoji: take(pg->tagyoumoji->element(layer, number)); break;
-    case kRectangle: take(pg->rectangle->element(layer, number)); break;
-    case kEllipse: take(pg->ellipse->element(layer, number)); break;
-    case kHyou: take(pg->hyou->element(layer, number)); break;
-    default: return false;
-    }
+        found = true;
+    });
+    if (!found) return false;
     drag_.layer = layer;
     drag_.number = number;
     drag_.start = p;
@@ -564,6 +663,10 @@ void PageEditor::hover(QPointF p) {
         say(QStringLiteral(" ドラッグすると一行文字の文字高や表示幅が変わります。四隅をドラッグした場合には文字高と表示幅が同時に変化します。"), cursorOf(code));
         return;
     }
+    if (find_gazou_handle(st, bp, p.x(), p.y(), code)) {
+        say(QStringLiteral("ドラッグすると画像の形状が変わります。　四隅をドラッグした場合には縦横比を変えなくて変形します。"), cursorOf(code));
+        return;
+    }
     if (pe::find_moji(st, p.x(), p.y())) {
         say(QStringLiteral("ドラッグすると一行文字が移動します。　 又、右クリックで＜一行文字特性設定＞画面が表示されます。"), Qt::SizeAllCursor);
         return;
@@ -584,27 +687,18 @@ void PageEditor::hover(QPointF p) {
             say(QStringLiteral("ドラッグすると多行文字の形状が変わります。"), cursorOf(code));
         return;
     }
-    if (const pe::Hit r = pe::find_rectangle_handle(st, bp, p.x(), p.y(), code)) {
-        const pe::trectangle* e = pg->rectangle->element(r.layer, r.number);
+    // Handles of the box kinds: the element's box is kept for the drag.
+    auto shapeHandle = [&](HoverState::What what, const pe::Hit& hit, const auto* e, const QString& name) {
         const double b[4]{e->x1mm, e->y1mm, e->x2mm, e->y2mm};
-        boxHover(HoverState::rectangleHandle, r, code, b);
-        say(QStringLiteral("ドラッグすると矩形の形状が変わります。"), cursorOf(code));
-        return;
-    }
-    if (const pe::Hit r = pe::find_ellipse_handle(st, bp, p.x(), p.y(), code)) {
-        const pe::tellipse* e = pg->ellipse->element(r.layer, r.number);
-        const double b[4]{e->x1mm, e->y1mm, e->x2mm, e->y2mm};
-        boxHover(HoverState::ellipseHandle, r, code, b);
-        say(QStringLiteral("ドラッグすると楕円の形状が変わります。"), cursorOf(code));
-        return;
-    }
-    if (const pe::Hit r = pe::find_hyou_handle(st, bp, p.x(), p.y(), code)) {
-        const pe::thyou* e = pg->hyou->element(r.layer, r.number);
-        const double b[4]{e->x1mm, e->y1mm, e->x2mm, e->y2mm};
-        boxHover(HoverState::hyouHandle, r, code, b);
-        say(QStringLiteral("ドラッグすると表の形状が変わります。"), cursorOf(code));
-        return;
-    }
+        boxHover(what, hit, code, b);
+        say(QStringLiteral("ドラッグすると%1の形状が変わります。").arg(name), cursorOf(code));
+    };
+    if (const pe::Hit r = pe::find_rectangle_handle(st, bp, p.x(), p.y(), code))
+        return shapeHandle(HoverState::rectangleHandle, r, pg->rectangle->element(r.layer, r.number), QStringLiteral("矩形"));
+    if (const pe::Hit r = pe::find_ellipse_handle(st, bp, p.x(), p.y(), code))
+        return shapeHandle(HoverState::ellipseHandle, r, pg->ellipse->element(r.layer, r.number), QStringLiteral("楕円"));
+    if (const pe::Hit r = pe::find_hyou_handle(st, bp, p.x(), p.y(), code))
+        return shapeHandle(HoverState::hyouHandle, r, pg->hyou->element(r.layer, r.number), QStringLiteral("表"));
     if (const pe::Hit t = find_tagyoumoji(st, p.x(), p.y())) {
         if (pg->tagyoumoji->element(t.layer, t.number)->pointerxmm > 0)
             say(QStringLiteral("ドラッグすると吹き出しが移動します。　 又、右クリックで＜吹き出し特性設定＞画面が表示されます。"), Qt::CrossCursor);
@@ -673,16 +767,7 @@ void PageEditor::editLoop(int kind, int layer, int number) {
             redraw();
             break;
         case DialogResult::remove:
-            switch (kind) {
-            case kLine: pg->line->element(layer, number)->active = false; break;
-            case kMoji: pg->moji->element(layer, number)->active = false; break;
-            case kSyamoji: pg->syamoji->element(layer, number)->active = false; break;
-            case kTagyoumoji: pg->tagyoumoji->element(layer, number)->active = false; break;
-            case kRectangle: pg->rectangle->element(layer, number)->active = false; break;
-            case kEllipse: pg->ellipse->element(layer, number)->active = false; break;
-            case kHyou: pg->hyou->element(layer, number)->active = false; break;
-            case kGazou: pg->gazou->nn(number)->active = false; break;
-            }
+            if (bool* a = activeOf(pg, kind, layer, number)) *a = false;
             redraw();
             pushUndo();
             break;
@@ -968,45 +1053,31 @@ void PageEditor::areaEnd() {
 }
 
 void PageEditor::addArea(int kind, double x1, double y1, double x2, double y2) {
-    pe::Page* pg = page();
-    const int cl = engine.store.currentlayer;
-    if (!pg || cl < 1 || cl > pe::kLayerCount) {
+    int cl = 0;
+    pe::Page* pg = drawingPage(cl);
+    if (!pg) {
         mainmode_mnone();
         return;
     }
-    auto full = [&](const QString& what) {
-        pe::showMessage(QStringLiteral("レイヤ%1の%2の数が上限(%3)に達しているため、追加できません。").arg(cl).arg(what).arg(pe::kSlotsPerLayer));
+    // A rectangle or an ellipse takes its standard values and the area at once.
+    auto addShape = [&](auto& layerPage, const auto& standard, const QString& what) {
+        auto* r = layerPage.ll(cl).append();
+        if (!r) return layerFull(cl, what);
+        *r = standard;
+        r->x1mm = x1;
+        r->y1mm = y1;
+        r->x2mm = x2;
+        r->y2mm = y2;
+        r->active = true;
         mainmode_mnone();
+        redraw();
+        pushUndo();
     };
     switch (kind) {
-    case area::rectangle: {
-        pe::trectangle* r = pg->rectangle->ll(cl).append();
-        if (!r) return full(QStringLiteral("矩形"));
-        *r = defaults.rectangle;
-        r->x1mm = x1;
-        r->y1mm = y1;
-        r->x2mm = x2;
-        r->y2mm = y2;
-        r->active = true;
-        mainmode_mnone();
-        redraw();
-        pushUndo();
-        return;
-    }
-    case area::ellipse: {
-        pe::tellipse* r = pg->ellipse->ll(cl).append();
-        if (!r) return full(QStringLiteral("楕円"));
-        *r = defaults.ellipse;
-        r->x1mm = x1;
-        r->y1mm = y1;
-        r->x2mm = x2;
-        r->y2mm = y2;
-        r->active = true;
-        mainmode_mnone();
-        redraw();
-        pushUndo();
-        return;
-    }
+    case area::rectangle:
+        return addShape(*pg->rectangle, defaults.rectangle, QStringLiteral("矩形"));
+    case area::ellipse:
+        return addShape(*pg->ellipse, defaults.ellipse, QStringLiteral("楕円"));
     case area::gazou: {
         pe::tgazou* g = pg->gazou->nn(pg->gazou->nnsuu());
         if (!g || g->active) {
@@ -1044,7 +1115,7 @@ void PageEditor::addArea(int kind, double x1, double y1, double x2, double y2) {
             return;
         }
         pe::ttagyoumoji* t = pg->tagyoumoji->ll(cl).append();
-        if (!t) return full(QStringLiteral("多行文字"));
+        if (!t) return layerFull(cl, QStringLiteral("多行文字"));
         t->x1mm = x1;
         t->y1mm = y1;
         t->x2mm = x2;
@@ -1066,7 +1137,7 @@ void PageEditor::addArea(int kind, double x1, double y1, double x2, double y2) {
     }
     case area::hyou: {
         pe::thyou* t = pg->hyou->ll(cl).append();
-        if (!t) return full(QStringLiteral("表"));
+        if (!t) return layerFull(cl, QStringLiteral("表"));
         t->x1mm = x1;
         t->y1mm = y1;
         t->x2mm = x2;
@@ -1090,15 +1161,14 @@ void PageEditor::addArea(int kind, double x1, double y1, double x2, double y2) {
 // ---------------------------------------------------------------- texts
 
 void PageEditor::addMoji(QPointF p) {
-    pe::Page* pg = page();
-    const int cl = engine.store.currentlayer;
-    if (!pg || cl < 1 || cl > pe::kLayerCount) return;
+    int cl = 0;
+    pe::Page* pg = drawingPage(cl);
+    if (!pg) return;
     auto& layer = pg->moji->ll(cl);
     showguide(QStringLiteral("文字列の所にデーターを入力し、他の特性も適宜変更の上【OK】ボタンをクリックします。#【複数の一行文字を下記モードで連続入力】ボタンをクリックすれば、連続して一行文字が入力できるようになります。"));
     pe::tmoji* m = layer.append();
     if (!m) {
-        pe::showMessage(QStringLiteral("レイヤ%1の一行文字の数が上限(%2)に達しているため、追加できません。").arg(cl).arg(pe::kSlotsPerLayer));
-        mainmode_mnone();
+        layerFull(cl, QStringLiteral("一行文字"));
         return;
     }
     if (snapmark) {
@@ -1141,8 +1211,7 @@ void PageEditor::addMoji(QPointF p) {
         const pe::tmoji prev = *layer.at(n);
         pe::tmoji* next = layer.append();
         if (!next) {
-            pe::showMessage(QStringLiteral("レイヤ%1の一行文字の数が上限(%2)に達しているため、追加できません。").arg(cl).arg(pe::kSlotsPerLayer));
-            mainmode_mnone();
+            layerFull(cl, QStringLiteral("一行文字"));
             redraw();
             return;
         }
@@ -1171,15 +1240,14 @@ void PageEditor::addMoji(QPointF p) {
 }
 
 void PageEditor::addSyamoji(QPointF p) {
-    pe::Page* pg = page();
-    const int cl = engine.store.currentlayer;
-    if (!pg || cl < 1 || cl > pe::kLayerCount) return;
+    int cl = 0;
+    pe::Page* pg = drawingPage(cl);
+    if (!pg) return;
     auto& layer = pg->syamoji->ll(cl);
     showguide(QStringLiteral("文字列の所にデーターを入力し、他の特性も適宜変更の上【OK】ボタンをクリックします。"));
     pe::tsyamoji* s = layer.append();
     if (!s) {
-        pe::showMessage(QStringLiteral("レイヤ%1の斜方向文字の数が上限(%2)に達しているため、追加できません。").arg(cl).arg(pe::kSlotsPerLayer));
-        mainmode_mnone();
+        layerFull(cl, QStringLiteral("斜方向文字"));
         return;
     }
     s->leftmm = p.x();
@@ -1203,13 +1271,12 @@ void PageEditor::addSyamoji(QPointF p) {
 // ---------------------------------------------------------------- lines
 
 void PageEditor::lineStart(QPointF p) {
-    pe::Page* pg = page();
-    const int cl = engine.store.currentlayer;
-    if (!pg || cl < 1 || cl > pe::kLayerCount) return;
+    int cl = 0;
+    pe::Page* pg = drawingPage(cl);
+    if (!pg) return;
     pe::tline* l = pg->line->ll(cl).append();
     if (!l) {
-        pe::showMessage(QStringLiteral("レイヤ%1の直線の数が上限(%2)に達しているため、追加できません。").arg(cl).arg(pe::kSlotsPerLayer));
-        mainmode_mnone();
+        layerFull(cl, QStringLiteral("直線"));
         return;
     }
     const QPointF s = snapmark ? *snapmark : p;
@@ -1231,9 +1298,9 @@ void PageEditor::lineStart(QPointF p) {
 }
 
 void PageEditor::rubberMove(QPointF p) {
-    pe::Page* pg = page();
-    const int cl = engine.store.currentlayer;
-    if (!pg || cl < 1 || cl > pe::kLayerCount) return;
+    int cl = 0;
+    pe::Page* pg = drawingPage(cl);
+    if (!pg) return;
     auto& layer = pg->line->ll(cl);
     pe::tline* l = layer.at(layer.count());
     if (!l) return;
@@ -1245,9 +1312,9 @@ void PageEditor::rubberMove(QPointF p) {
 }
 
 void PageEditor::lineEnd(QPointF p) {
-    pe::Page* pg = page();
-    const int cl = engine.store.currentlayer;
-    if (!pg || cl < 1 || cl > pe::kLayerCount) return;
+    int cl = 0;
+    pe::Page* pg = drawingPage(cl);
+    if (!pg) return;
     auto& layer = pg->line->ll(cl);
     pe::tline* l = layer.at(layer.count());
     if (!l) return;
@@ -1265,8 +1332,7 @@ void PageEditor::lineEnd(QPointF p) {
     } else if (bmainmode == mode::oresenEnd) {
         pe::tline* n = layer.append();
         if (!n) {
-            pe::showMessage(QStringLiteral("レイヤ%1の直線の数が上限(%2)に達しているため、追加できません。").arg(cl).arg(pe::kSlotsPerLayer));
-            mainmode_mnone();
+            layerFull(cl, QStringLiteral("直線"));
             return;
         }
         apply_rubber_defaults(*n);
@@ -1404,18 +1470,7 @@ void PageEditor::finishChoice() {
             for (const QString& key : selection.list(k)) {
                 int l = 0, no = 0;
                 if (!pe::decode_selectionkey(key, l, no)) continue;
-                bool* a = nullptr;
-                switch (k) {
-                case kLine: if (auto* e = pg->line->element(l, no)) a = &e->active; break;
-                case kMoji: if (auto* e = pg->moji->element(l, no)) a = &e->active; break;
-                case kSyamoji: if (auto* e = pg->syamoji->element(l, no)) a = &e->active; break;
-                case kTagyoumoji: if (auto* e = pg->tagyoumoji->element(l, no)) a = &e->active; break;
-                case kRectangle: if (auto* e = pg->rectangle->element(l, no)) a = &e->active; break;
-                case kEllipse: if (auto* e = pg->ellipse->element(l, no)) a = &e->active; break;
-                case kHyou: if (auto* e = pg->hyou->element(l, no)) a = &e->active; break;
-                case kGazou: if (auto* e = pg->gazou->nn(no)) a = &e->active; break;
-                }
-                if (a) {
+                if (bool* a = activeOf(pg, k, l, no)) {
                     *a = false;
                     ++n;
                 }
@@ -1744,36 +1799,27 @@ void PageEditor::dragMove(QPointF p) {
             g->topmm = drag_.box0[1] + d.y();
         }
         break;
-    case mode::moveTagyoumoji:
-        if (auto* e = pg->tagyoumoji->element(L, N)) moveBox(e);
+    case mode::resizeGazou:
+        rubberGazou(p);
         break;
     case mode::resizeTagyoumoji:
-        if (auto* e = pg->tagyoumoji->element(L, N)) {
-            if (drag_.code == 99) {
-                e->pointerxmm = drag_.end0.x() + (p.x() - drag_.start.x());
-                e->pointerymm = drag_.end0.y() + (p.y() - drag_.start.y());
-            } else {
-                sizeBox(e);
-            }
+        if (auto* e = pg->tagyoumoji->element(L, N); e && drag_.code == 99) {
+            e->pointerxmm = drag_.end0.x() + (p.x() - drag_.start.x());
+            e->pointerymm = drag_.end0.y() + (p.y() - drag_.start.y());
+        } else {
+            withBox(pg, kTagyoumoji, L, N, sizeBox);
         }
         break;
+    case mode::moveTagyoumoji:
     case mode::moveRectangle:
-        if (auto* e = pg->rectangle->element(L, N)) moveBox(e);
+    case mode::moveEllipse:
+    case mode::moveHyou:
+        withBox(pg, kind_of_drag(bmainmode), L, N, moveBox);
         break;
     case mode::resizeRectangle:
-        if (auto* e = pg->rectangle->element(L, N)) sizeBox(e);
-        break;
-    case mode::moveEllipse:
-        if (auto* e = pg->ellipse->element(L, N)) moveBox(e);
-        break;
     case mode::resizeEllipse:
-        if (auto* e = pg->ellipse->element(L, N)) sizeBox(e);
-        break;
-    case mode::moveHyou:
-        if (auto* e = pg->hyou->element(L, N)) moveBox(e);
-        break;
     case mode::resizeHyou:
-        if (auto* e = pg->hyou->element(L, N)) sizeBox(e);
+        withBox(pg, kind_of_drag(bmainmode), L, N, sizeBox);
         break;
     default:
         break;
@@ -1785,6 +1831,7 @@ void PageEditor::dragEnd(QPointF p) {
     const bool resize = bmainmode == mode::resizeMoji || bmainmode == mode::resizeGazou ||
                         bmainmode == mode::resizeTagyoumoji || bmainmode == mode::resizeRectangle ||
                         bmainmode == mode::resizeEllipse || bmainmode == mode::resizeHyou;
+    if (bmainmode == mode::resizeGazou) return finishGazouResize(p);
     if (!resize) dragMove(p);  // the final place comes from the release point
     if (bmainmode == mode::moveLineEnd && snapmark) {
         pe::tline* l = page()->line->element(drag_.layer, drag_.number);
@@ -1800,6 +1847,28 @@ void PageEditor::dragEnd(QPointF p) {
     pushUndo();
     mainmode_mnone();
     redraw();
+}
+
+// The rubber box of an image resize for the pointer, from the image's box at the press.
+void PageEditor::rubberGazou(QPointF p) {
+    const double* b = drag_.box0;
+    const QRectF r = pe::gazou_resize_box(QRectF(QPointF(b[0], b[1]), QPointF(b[2], b[3])), drag_.code, p.x(), p.y());
+    drag_.boxNow[0] = r.left();
+    drag_.boxNow[1] = r.top();
+    drag_.boxNow[2] = r.right();
+    drag_.boxNow[3] = r.bottom();
+}
+
+// The image takes the rubber box of the last move unless a side is under 3 mm. A click on a
+// handle without a move leaves it as it was.
+void PageEditor::finishGazouResize(QPointF p) {
+    pe::tgazou* g = page() ? page()->gazou->nn(drag_.number) : nullptr;
+    const QRectF box(QPointF(drag_.boxNow[0], drag_.boxNow[1]), QPointF(drag_.boxNow[2], drag_.boxNow[3]));
+    mainmode_mnone();
+    if (!g || p == drag_.start) return;
+    const bool applied = pe::finish_gazou_resize(*g, box);
+    redraw();
+    if (applied) pushUndo();
 }
 
 void PageEditor::abort_current_drag() {
@@ -1872,25 +1941,18 @@ void PageEditor::abort_current_drag() {
         break;
     case mode::moveTagyoumoji:
     case mode::resizeTagyoumoji:
-        if (auto* t = pg->tagyoumoji->element(L, N)) {
-            restoreBox(t);
-            if (drag_.code == 99) {
+    case mode::moveRectangle:
+    case mode::resizeRectangle:
+    case mode::moveEllipse:
+    case mode::resizeEllipse:
+    case mode::moveHyou:
+    case mode::resizeHyou:
+        withBox(pg, kind_of_drag(bmainmode), L, N, restoreBox);
+        if (bmainmode == mode::resizeTagyoumoji && drag_.code == 99)
+            if (auto* t = pg->tagyoumoji->element(L, N)) {
                 t->pointerxmm = drag_.end0.x();
                 t->pointerymm = drag_.end0.y();
             }
-        }
-        break;
-    case mode::moveRectangle:
-    case mode::resizeRectangle:
-        restoreBox(pg->rectangle->element(L, N));
-        break;
-    case mode::moveEllipse:
-    case mode::resizeEllipse:
-        restoreBox(pg->ellipse->element(L, N));
-        break;
-    case mode::moveHyou:
-    case mode::resizeHyou:
-        restoreBox(pg->hyou->element(L, N));
         break;
     default:
         break;
@@ -1927,37 +1989,18 @@ pe::Overlay PageEditor::overlay() const {
     default:
         break;
     }
+    // An element's outline, a line drawn over itself.
+    auto outline = [&](int kind, int l, int n) {
+        if (kind == kLine)
+            lineOf(LineRef{l, n, {}});
+        else if (const QPolygonF poly = outlineOf(pg, kind, l, n); !poly.isEmpty())
+            o.outlines.push_back(poly);
+    };
     if (bmainmode >= mode::bulkCopy && bmainmode <= mode::bulkChange) {
         for (int k = 1; k <= kKindCount; ++k)
             for (const QString& key : selection.list(k)) {
                 int l = 0, n = 0;
-                if (!pe::decode_selectionkey(key, l, n)) continue;
-                switch (k) {
-                case kLine: lineOf(LineRef{l, n, {}}); break;
-                case kMoji:
-                    if (auto* e = pg->moji->element(l, n))
-                        o.outlines.push_back(pe::outline_of_box(e->leftmm, e->topmm, e->leftmm + e->widthmm, e->topmm + e->fontsizemm));
-                    break;
-                case kSyamoji:
-                    if (auto* e = pg->syamoji->element(l, n)) o.outlines.push_back(pe::outline_of_syamoji(*e));
-                    break;
-                case kTagyoumoji:
-                    if (auto* e = pg->tagyoumoji->element(l, n)) o.outlines.push_back(pe::outline_of_box(e->x1mm, e->y1mm, e->x2mm, e->y2mm));
-                    break;
-                case kRectangle:
-                    if (auto* e = pg->rectangle->element(l, n)) o.outlines.push_back(pe::outline_of_box(e->x1mm, e->y1mm, e->x2mm, e->y2mm));
-                    break;
-                case kEllipse:
-                    if (auto* e = pg->ellipse->element(l, n)) o.outlines.push_back(pe::outline_of_box(e->x1mm, e->y1mm, e->x2mm, e->y2mm));
-                    break;
-                case kHyou:
-                    if (auto* e = pg->hyou->element(l, n)) o.outlines.push_back(pe::outline_of_box(e->x1mm, e->y1mm, e->x2mm, e->y2mm));
-                    break;
-                case kGazou:
-                    if (auto* e = pg->gazou->nn(n))
-                        o.outlines.push_back(pe::outline_of_box(e->leftmm, e->topmm, e->leftmm + e->widthmm, e->topmm + e->heightmm));
-                    break;
-                }
+                if (pe::decode_selectionkey(key, l, n)) outline(k, l, n);
             }
     }
     if (bmainmode >= mode::copyDest && bmainmode <= mode::copyRenzoku && copyoffsetxmm > -10000)
@@ -1967,47 +2010,11 @@ pe::Overlay PageEditor::overlay() const {
     if (flagbothclicked_)
         o.outlines.push_back(pe::outline_of_box(bothBox_.left(), bothBox_.top(), bothBox_.right(), bothBox_.bottom()));
     // The outline of the element being dragged.
-    const int L = drag_.layer, N = drag_.number;
-    switch (bmainmode) {
-    case mode::moveMoji:
-    case mode::resizeMoji:
-        if (auto* e = pg->moji->element(L, N))
-            o.outlines.push_back(pe::outline_of_box(e->leftmm, e->topmm, e->leftmm + e->widthmm, e->topmm + e->fontsizemm));
-        break;
-    case mode::moveSyamoji:
-    case mode::rotateSyamoji:
-        if (auto* e = pg->syamoji->element(L, N)) o.outlines.push_back(pe::outline_of_syamoji(*e));
-        break;
-    case mode::moveLine:
-    case mode::moveLineEnd:
-        lineOf(LineRef{L, N, {}});
-        break;
-    case mode::moveGazou:
-        if (auto* e = pg->gazou->nn(N))
-            o.outlines.push_back(pe::outline_of_box(e->leftmm, e->topmm, e->leftmm + e->widthmm, e->topmm + e->heightmm));
-        break;
-    case mode::moveTagyoumoji:
-    case mode::resizeTagyoumoji:
-        if (auto* e = pg->tagyoumoji->element(L, N)) {
-            o.outlines.push_back(pe::outline_of_box(e->x1mm, e->y1mm, e->x2mm, e->y2mm));
-            if (drag_.code == 99 && bmainmode == mode::resizeTagyoumoji) o.cross = QPointF(e->pointerxmm, e->pointerymm);
-        }
-        break;
-    case mode::moveRectangle:
-    case mode::resizeRectangle:
-        if (auto* e = pg->rectangle->element(L, N)) o.outlines.push_back(pe::outline_of_box(e->x1mm, e->y1mm, e->x2mm, e->y2mm));
-        break;
-    case mode::moveEllipse:
-    case mode::resizeEllipse:
-        if (auto* e = pg->ellipse->element(L, N)) o.outlines.push_back(pe::outline_of_box(e->x1mm, e->y1mm, e->x2mm, e->y2mm));
-        break;
-    case mode::moveHyou:
-    case mode::resizeHyou:
-        if (auto* e = pg->hyou->element(L, N)) o.outlines.push_back(pe::outline_of_box(e->x1mm, e->y1mm, e->x2mm, e->y2mm));
-        break;
-    default:
-        break;
-    }
+    if (const int kind = kind_of_drag(bmainmode)) outline(kind, drag_.layer, drag_.number);
+    if (bmainmode == mode::resizeTagyoumoji && drag_.code == 99)
+        if (auto* e = pg->tagyoumoji->element(drag_.layer, drag_.number)) o.cross = QPointF(e->pointerxmm, e->pointerymm);
+    if (bmainmode == mode::resizeGazou)
+        o.outlines.push_back(pe::outline_of_box(drag_.boxNow[0], drag_.boxNow[1], drag_.boxNow[2], drag_.boxNow[3]));
     if (bmainmode == 0 && hoverstate.what == HoverState::lineEnd) o.cross = hoverstate.point;
     if (snapmark) {
         o.snap = snapmark;

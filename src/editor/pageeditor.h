@@ -10,6 +10,7 @@
 #include "editor/selection.h"
 #include "editor/toolevent.h"
 #include "editor/toolmodes.h"
+#include "pageengine/hittest.h"
 #include "pageengine/painter.h"
 
 #include <QString>
@@ -82,6 +83,11 @@ public:
     HoverState hoverstate;
     std::optional<QPointF> snapmark;
 
+    // Texts taken by a Ctrl click, given to another text of the kind by a Shift click.
+    struct PickedTexts {
+        QString moji, syamoji, tagyoumoji;
+    } picked;
+
     // Events of the page.
     void mouseDown(const ToolEvent& e);
     void mouseMove(const ToolEvent& e);
@@ -121,9 +127,16 @@ private:
     QPointF locked(QPointF from, QPointF to) const;
     double tol() const;
     pe::Page* page() const;
+    // The current page when the current layer is one that can take elements.
+    pe::Page* drawingPage(int& cl) const;
+    // Refuses a new element on a full layer and leaves the tool.
+    void layerFull(int layer, const QString& what);
 
     // No tool.
-    bool leftClickNoTool(QPointF p);
+    bool leftClickNoTool(const ToolEvent& e, QPointF p);
+    bool copyOrPasteText(int kind, const pe::Hit& hit, const ToolEvent& e);
+    void rubberGazou(QPointF p);
+    void finishGazouResize(QPointF p);
     void hover(QPointF p);
     void rightClick(QPointF p);
     void editLoop(int kind, int layer, int number);

@@ -80,6 +80,31 @@ pe::Hit find_gazou(const pe::PageStore& st, double x, double y) {
     return {};
 }
 
+pe::Hit find_gazou_handle(const pe::PageStore& st, double bp, double x, double y, int& code) {
+    const pe::Page* pg = st.current();
+    if (!pg || !pg->gazou || !(st.flag_alllayers || st.currentlayer == st.gazou_frontlayer)) return {};
+    const double t = tolerance(bp);
+    pe::Hit best;
+    double bestd = 1000;
+    for (int k = 1; k <= pg->gazou->nnsuu(); ++k) {
+        const pe::tgazou* g = pg->gazou->nn(k);
+        if (!g->active) continue;
+        const double l = g->leftmm, tp = g->topmm, r = l + g->widthmm, b = tp + g->heightmm;
+        int c = -1;
+        if (!pe::check_near_boxedge(l, tp, r, b, x, y, t, c)) continue;
+        // Distance to the side or corner the code names.
+        const double dx = (c == 0 || c == 1 || c == 10) ? x - l : (c == 2 || c == 3 || c == 12) ? x - r : 0;
+        const double dy = (c == 0 || c == 3 || c == 13) ? y - tp : (c == 1 || c == 2 || c == 11) ? y - b : 0;
+        const double d = std::hypot(dx, dy);
+        if (d < bestd) {
+            bestd = d;
+            best = {true, 0, k};
+            code = c;
+        }
+    }
+    return best;
+}
+
 bool select_gazou_in_region(const pe::PageStore& st, QStringList& list, const QStringList& already, double rx1,
                             double ry1, double rx2, double ry2) {
     const pe::Page* pg = st.current();

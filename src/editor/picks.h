@@ -14,6 +14,9 @@ bool select_tagyoumoji_in_region(const pe::PageStore& st, QStringList& list, con
                                  double ry1, double rx2, double ry2);
 // Image k under the point (number in Hit::number, layer 0).
 pe::Hit find_gazou(const pe::PageStore& st, double x, double y);
+// Handle of an image near the point (code as check_near_boxedge gives it); the nearest wins. Only
+// while all layers are shown or the image layer is current.
+pe::Hit find_gazou_handle(const pe::PageStore& st, double bpixelpermm, double x, double y, int& code);
 bool select_gazou_in_region(const pe::PageStore& st, QStringList& list, const QStringList& already, double rx1,
                             double ry1, double rx2, double ry2);
 

@@ -1,6 +1,9 @@
 #include "viewer/commanddialogs.h"
 
+#include "viewer/edithelp.h"
+
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -10,18 +13,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace viewer {
 
 namespace {
-
-QDialogButtonBox* okCancel(QDialog* d) {
-    auto* b = new QDialogButtonBox(d);
-    b->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    b->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
-    QObject::connect(b, &QDialogButtonBox::accepted, d, &QDialog::accept);
-    QObject::connect(b, &QDialogButtonBox::rejected, d, &QDialog::reject);
-    return b;
-}
 
 QLineEdit* numberEdit(QDialog* d) {
     auto* e = new QLineEdit(d);
@@ -32,7 +28,24 @@ QLineEdit* numberEdit(QDialog* d) {
 
 }  // namespace
 
-ToffsetDlg::ToffsetDlg(QWidget* parent) : QDialog(parent) {
+TcommandDlg::TcommandDlg(int topic, QSize helpsize, QWidget* parent)
+    : QDialog(parent), programfolder(QCoreApplication::applicationDirPath()), topic_(topic), helpsize_(helpsize) {
+    buttons = new QDialogButtonBox(this);
+    okButton = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    helpPanel = buttons->addButton(QStringLiteral("ヘルプ"), QDialogButtonBox::HelpRole);
+    helpPanel->setObjectName(QStringLiteral("helpPanel"));
+    helpPanel->setAutoDefault(false);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, &TcommandDlg::helpPanelClick);
+}
+
+void TcommandDlg::helpPanelClick() {
+    open_editor_help(programfolder, topic_, windowTitle(), help_place_right(helpsize_.width(), helpsize_.height()));
+}
+
+ToffsetDlg::ToffsetDlg(QWidget* parent) : TcommandDlg(1014, {450, 400}, parent) {
     setObjectName(QStringLiteral("offsetDlg"));
     setWindowTitle(QStringLiteral("平行線の間隔指定"));
     auto* l = new QVBoxLayout(this);
@@ -41,11 +54,11 @@ ToffsetDlg::ToffsetDlg(QWidget* parent) : QDialog(parent) {
     Edit1 = numberEdit(this);
     f->addRow(QStringLiteral("間隔(mm)"), Edit1);
     l->addLayout(f);
-    l->addWidget(okCancel(this));
+    l->addWidget(buttons);
     Edit1->setFocus();
 }
 
-TtoubunsenDlg::TtoubunsenDlg(QWidget* parent) : QDialog(parent) {
+TtoubunsenDlg::TtoubunsenDlg(QWidget* parent) : TcommandDlg(1013, {450, 570}, parent) {
     setObjectName(QStringLiteral("toubunsenDlg"));
     setWindowTitle(QStringLiteral("等分線の分割数指定"));
     auto* l = new QVBoxLayout(this);
@@ -54,10 +67,10 @@ TtoubunsenDlg::TtoubunsenDlg(QWidget* parent) : QDialog(parent) {
     Edit1 = numberEdit(this);
     f->addRow(QStringLiteral("分割数"), Edit1);
     l->addLayout(f);
-    l->addWidget(okCancel(this));
+    l->addWidget(buttons);
 }
 
-TtokuseihenkoutaisyouselectDlg::TtokuseihenkoutaisyouselectDlg(QWidget* parent) : QDialog(parent) {
+TtokuseihenkoutaisyouselectDlg::TtokuseihenkoutaisyouselectDlg(QWidget* parent) : TcommandDlg(1023, {490, 570}, parent) {
     setObjectName(QStringLiteral("tokuseihenkoutaisyouselectDlg"));
     setWindowTitle(QStringLiteral("一括特性変更対象選択"));
     auto* l = new QVBoxLayout(this);
@@ -67,7 +80,15 @@ TtokuseihenkoutaisyouselectDlg::TtokuseihenkoutaisyouselectDlg(QWidget* parent) 
         "一括特性変更の対象として指定された描画要素は\n下記の通りです。\n一括特性変更では同じ種類の描画要素しか、その\n"
         "特性を変更できません。\nチェックマークがうってある描画要素をただ１つだけに\n減らしてください。\n"
         "（例えば画像と直線とにチェックマークが入っている\n場合にはどちらかを外してください）"));
-    memo->setMinimumHeight(150);
+    // Every line of the explanation whole, without wrapping.
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    int widest = 0;
+    for (const QString& line : memo->toPlainText().split(QLatin1Char('\n')))
+        widest = std::max(widest, memo->fontMetrics().horizontalAdvance(line));
+    const int frame = 2 * (memo->frameWidth() + int(memo->document()->documentMargin())) + 4;
+    memo->setMinimumSize(widest + frame, memo->fontMetrics().lineSpacing() * 8 + frame);
     l->addWidget(memo);
     auto* group = new QGroupBox(QStringLiteral("一括特性変更の対象指定"), this);
     auto* g = new QVBoxLayout(group);
@@ -81,16 +102,16 @@ TtokuseihenkoutaisyouselectDlg::TtokuseihenkoutaisyouselectDlg(QWidget* parent) 
         g->addWidget(c);
     }
     l->addWidget(group);
-    auto* b = new QDialogButtonBox(this);
-    b->addButton(QStringLiteral("O K"), QDialogButtonBox::AcceptRole);
-    b->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
-    connect(b, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(b, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    l->addWidget(b);
+    okButton->setText(QStringLiteral("O K"));
+    l->addWidget(buttons);
 }
+
+ViewerCommandDialogs::ViewerCommandDialogs(QWidget* parent)
+    : programfolder(QCoreApplication::applicationDirPath()), parent_(parent) {}
 
 bool ViewerCommandDialogs::askOffsetDistance(QString& text) {
     ToffsetDlg d(parent_);
+    d.programfolder = programfolder;
     d.Edit1->clear();
     if (d.exec() != QDialog::Accepted) return false;
     text = d.Edit1->text();
@@ -99,6 +120,7 @@ bool ViewerCommandDialogs::askOffsetDistance(QString& text) {
 
 bool ViewerCommandDialogs::askDivisionCount(QString& text, bool first) {
     TtoubunsenDlg d(parent_);
+    d.programfolder = programfolder;
     d.Edit1->setText(first ? QStringLiteral("  2") : lastDivision_);
     if (d.exec() != QDialog::Accepted) return false;
     text = lastDivision_ = d.Edit1->text();
@@ -107,6 +129,7 @@ bool ViewerCommandDialogs::askDivisionCount(QString& text, bool first) {
 
 bool ViewerCommandDialogs::chooseBulkKind(std::array<bool, ed::kKindCount + 1>& ticks, bool first) {
     TtokuseihenkoutaisyouselectDlg d(parent_);
+    d.programfolder = programfolder;
     if (!first) ticks = lastTicks_;
     for (int k = 1; k <= ed::kKindCount; ++k) d.boxes[static_cast<size_t>(k)]->setChecked(ticks[static_cast<size_t>(k)]);
     if (d.exec() != QDialog::Accepted) return false;

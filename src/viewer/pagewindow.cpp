@@ -186,8 +186,12 @@ void TbyougaForm::priropagePanel2Click() {
 
 void TbyougaForm::nextpagePanel2Click() {
     if (detailmode) return;
-    if (engine_.store.currentpage >= engine_.store.pagecount)
-        return show_timed_notice(QStringLiteral("次頁なし"), 1000);
+    if (engine_.store.currentpage >= engine_.store.pagecount) {
+        if (engine_.settings.buildmode != 1) return show_timed_notice(QStringLiteral("次頁なし"), 1000);
+        // The editor goes on to a new empty page after the last.
+        if (engine_.changepageto(engine_.store.currentpage + 1)) showPage();
+        return;
+    }
     changepageto(engine_.store.currentpage + 1);
 }
 

@@ -1,7 +1,9 @@
 #include "viewer/toolpanel.h"
 
 #include "editor/pageeditor.h"
+#include "viewer/edithelp.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -9,7 +11,8 @@
 
 namespace viewer {
 
-TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
+TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
+    : QWidget(parent), programfolder(QCoreApplication::applicationDirPath()), editor_(editor) {
     setObjectName(QStringLiteral("bmenuForm"));
     setWindowTitle(QStringLiteral("描画コントロール"));
     setFixedWidth(120);
@@ -81,6 +84,16 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent) : QWidget(parent
     connect(syapanel, &QPushButton::clicked, this, &TbmenuForm::syapanelClick);
     l->addWidget(syapanel);
     l->addStretch();
+    helpPanel = new QPushButton(QStringLiteral("ヘルプ"), this);
+    helpPanel->setObjectName(QStringLiteral("helpPanel"));
+    helpPanel->setFocusPolicy(Qt::NoFocus);
+    helpPanel->installEventFilter(this);
+    connect(helpPanel, &QPushButton::clicked, this, &TbmenuForm::helpPanelClick);
+    l->addWidget(helpPanel);
+}
+
+void TbmenuForm::helpPanelClick() {
+    open_editor_help(programfolder, 251, windowTitle(), help_place_at(10, 500, 570));
 }
 
 void TbmenuForm::syapanelClick() {

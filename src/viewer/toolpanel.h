@@ -24,12 +24,15 @@ public:
     std::map<ed::Panel, QPushButton*> panels;
     QPushButton* syapanel;
     QPushButton* kakudaikaijyoPanel;
+    QPushButton* helpPanel;
+    QString programfolder;  // its help folder holds the topic pages; the program's folder by default
     // Called with the new caption of the diagonal-move switch (to keep it in the settings).
     std::function<void(const QString&)> onSyaCaption;
     // Gives the keyboard focus back to the page after a panel.
     std::function<void()> focusPage;
 
     void syapanelClick();
+    void helpPanelClick();
 
 protected:
     void mouseMoveEvent(QMouseEvent* e) override;

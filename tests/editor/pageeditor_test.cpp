@@ -1,6 +1,7 @@
 #include "editor/pageeditor.h"
 #include "editor/editorsettings.h"
 #include "pageengine/engine.h"
+#include "pageengine/textdraw.h"
 
 #include "pageengine/pagefixture.h"
 
@@ -567,4 +568,161 @@ TEST_F(Editor, AnAreaClickWithoutADragKeepsTheFirstSquare) {
     ASSERT_GT(side, 17);  // so the square is clipped at the paper's bottom
     EXPECT_DOUBLE_EQ(r->y2mm, 297);
     EXPECT_DOUBLE_EQ(r->x2mm - r->x1mm, 17);
+}
+
+namespace {
+
+class ImageAndTextEditor : public Editor {
+protected:
+    void SetUp() override {
+        Editor::SetUp();
+        engine.hooks.add_undolist = [this] { ++undos; };
+    }
+    pe::tgazou* addImage(double l, double t, double w, double h) {
+        pe::tgazou* g = pg()->gazou->append();
+        g->leftmm = l;
+        g->topmm = t;
+        g->widthmm = w;
+        g->heightmm = h;
+        g->active = true;
+        return g;
+    }
+    void clickWith(double x, double y, bool ctrl, bool shift) {
+        ToolEvent e = ev(ToolEventKind::press, x, y, true, shift);
+        e.ctrl = ctrl;
+        ed->mouseDown(e);
+        e.kind = ToolEventKind::release;
+        ed->mouseUp(e);
+        clock += 2000;
+    }
+    int undos = 0;
+};
+
+}  // namespace
+
+TEST_F(ImageAndTextEditor, ResizingAnImageByItsHandles) {
+    pe::tgazou* g = addImage(20, 30, 40, 30);
+    struct Row {
+        double px, py, mx, my;  // press on a handle, release after a move
+        double l, t, w, h;      // the image then; 40 × 30 at (20, 30) means refused
+    } rows[] = {
+        {60, 60, 80, 10, 20, 30, 60, 45},       // corners keep 4:3 and follow x only
+        {20, 30, 40, 0, 40, 45, 20, 15},
+        {20, 60, 0, 99, 0, 30, 60, 45},
+        {60, 30, 70, 99, 20, 22.5, 50, 37.5},
+        {20, 45, 10, 70, 10, 30, 50, 30},       // edges move their own side
+        {40, 60, 99, 70, 20, 30, 40, 40},
+        {60, 45, 65, 0, 20, 30, 45, 30},
+        {40, 30, 0, 20, 20, 20, 40, 40},
+        {60, 60, 10, 0, 10, 22.5, 10, 7.5},     // past the fixed side: turned over
+        {60, 60, 22.5, 0, 20, 30, 40, 30},      // 2.5 mm wide
+        {40, 60, 99, 32, 20, 30, 40, 30},       // 2 mm high
+        {60.3, 60.2, 60.3, 60.2, 20, 30, 40, 30},  // a click without a move
+    };
+    int expectedUndos = 0;
+    for (const Row& r : rows) {
+        *g = pe::tgazou{};
+        g->leftmm = 20, g->topmm = 30, g->widthmm = 40, g->heightmm = 30, g->active = true;
+        messages.messages.clear();
+        move(r.px, r.py);
+        EXPECT_EQ(ed->guide(), QStringLiteral("ドラッグすると画像の形状が変わります。　四隅をドラッグした場合には縦横比を変えなくて変形します。"));
+        press(r.px, r.py);
+        ASSERT_EQ(ed->bmainmode, mode::resizeGazou) << r.px << "," << r.py;
+        move(r.mx, r.my);
+        EXPECT_EQ(ed->overlay().outlines.size(), 1u);
+        EXPECT_DOUBLE_EQ(g->widthmm, 40);  // the image waits for the release
+        release(r.mx, r.my);
+        clock += 2000;
+        EXPECT_EQ(ed->bmainmode, 0);
+        EXPECT_DOUBLE_EQ(g->leftmm, r.l) << r.mx << "," << r.my;
+        EXPECT_DOUBLE_EQ(g->topmm, r.t) << r.mx << "," << r.my;
+        EXPECT_DOUBLE_EQ(g->widthmm, r.w) << r.mx << "," << r.my;
+        EXPECT_DOUBLE_EQ(g->heightmm, r.h) << r.mx << "," << r.my;
+        const bool changed = r.w != 40 || r.h != 30;
+        EXPECT_EQ(g->flaggazouchanged, changed);
+        const bool refused = !changed && (r.mx != r.px || r.my != r.py);
+        EXPECT_EQ(messages.messages.value(0), refused ? QStringLiteral("画像の横幅や高さは3mm以下にはできません。") : QString());
+        if (changed) ++expectedUndos;
+        EXPECT_EQ(undos, expectedUndos);
+    }
+}
+
+TEST_F(ImageAndTextEditor, EscapeDuringAnImageResizeKeepsTheImage) {
+    pe::tgazou* g = addImage(20, 30, 40, 30);
+    press(60, 60);
+    move(90, 60);
+    ed->escape();
+    EXPECT_EQ(ed->bmainmode, 0);
+    EXPECT_TRUE(ed->overlay().outlines.empty());
+    release(90, 60);
+    EXPECT_DOUBLE_EQ(g->widthmm, 40);
+    EXPECT_DOUBLE_EQ(g->heightmm, 30);
+    EXPECT_EQ(undos, 0);
+}
+
+TEST_F(ImageAndTextEditor, ImageHandlesOnlyWhereImagesCanBeEdited) {
+    pe::tgazou* g = addImage(20, 30, 40, 30);
+    engine.store.gazou_frontlayer = 5;
+    engine.store.flag_alllayers = false;
+    press(60, 60);
+    EXPECT_NE(ed->bmainmode, mode::resizeGazou);
+    release(60, 60);
+    EXPECT_DOUBLE_EQ(g->widthmm, 40);
+}
+
+TEST_F(ImageAndTextEditor, CtrlClickTakesATextAndShiftClickGivesIt) {
+    pe::tmoji* a = pg()->moji->ll(1).append();
+    a->leftmm = 10, a->topmm = 10, a->widthmm = 30, a->fontsizemm = 5, a->text = QStringLiteral("基礎工"), a->active = true;
+    pe::tmoji* b = pg()->moji->ll(1).append();
+    b->leftmm = 10, b->topmm = 40, b->widthmm = 30, b->fontsizemm = 5, b->text = QStringLiteral("土工"), b->active = true;
+
+    clickWith(20, 42, false, true);  // nothing taken yet: no change
+    EXPECT_EQ(b->text, QStringLiteral("土工"));
+    EXPECT_EQ(undos, 0);
+
+    clickWith(20, 12, true, false);
+    EXPECT_EQ(ed->picked.moji, QStringLiteral("基礎工"));
+    EXPECT_EQ(undos, 0);  // no move started
+
+    clickWith(20, 42, false, true);
+    EXPECT_EQ(b->text, QStringLiteral("基礎工"));
+    EXPECT_EQ(a->text, QStringLiteral("基礎工"));
+    EXPECT_EQ(undos, 1);
+    EXPECT_EQ(ed->bmainmode, 0);
+
+    // The click goes on to what lies below the text.
+    addRect(5, 5, 50, 20);
+    ToolEvent e = ev(ToolEventKind::press, 20, 12);
+    e.ctrl = true;
+    ed->mouseDown(e);
+    EXPECT_EQ(ed->bmainmode, mode::moveRectangle);
+}
+
+TEST_F(ImageAndTextEditor, SlantedAndMultiLineTextsHaveBuffersOfTheirOwn) {
+    auto slanted = [&](double top, const QString& text) {
+        pe::tsyamoji* s = pg()->syamoji->ll(1).append();
+        s->leftmm = 10, s->topmm = top, s->fontsizemm = 5, s->fontname = QStringLiteral("ＭＳ 明朝");
+        s->text = text, s->active = true;
+        s->widthmm = s->widthmmhyouji = pe::getstdtextwidth(5, s->fontname, 0, false, text);
+        return s;
+    };
+    pe::tsyamoji* s1 = slanted(10, QStringLiteral("仮設工事一式"));
+    pe::tsyamoji* s2 = slanted(40, QStringLiteral("撤去"));
+    pe::ttagyoumoji* t1 = pg()->tagyoumoji->ll(1).append();
+    t1->x1mm = 100, t1->y1mm = 10, t1->x2mm = 150, t1->y2mm = 40, t1->mojiretu = QStringLiteral("一行目$$%%&&二行目");
+    t1->active = true;
+    pe::ttagyoumoji* t2 = pg()->tagyoumoji->ll(1).append();
+    t2->x1mm = 100, t2->y1mm = 60, t2->x2mm = 150, t2->y2mm = 90, t2->active = true;
+
+    const double narrow = s2->widthmm;
+    clickWith(12, 12, true, false);
+    clickWith(120, 20, true, false);
+    EXPECT_TRUE(ed->picked.moji.isEmpty());
+    clickWith(12, 42, false, true);
+    clickWith(120, 70, false, true);
+    EXPECT_EQ(s2->text, QStringLiteral("仮設工事一式"));
+    EXPECT_GT(s2->widthmm, narrow * 2);  // the box follows the longer text
+    EXPECT_DOUBLE_EQ(s2->widthmm, s1->widthmm);
+    EXPECT_EQ(t2->mojiretu, QStringLiteral("一行目$$%%&&二行目"));
+    EXPECT_EQ(undos, 2);
 }

@@ -1,4 +1,5 @@
 #include "editor/editordialogs.h"
+#include "commonui/helpwindow.h"
 #include "editor/pageeditor.h"
 #include "pageengine/pagetext.h"
 #include "testsupport.h"
@@ -10,8 +11,12 @@
 #include "viewer/toolpanel.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTextBrowser>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,14 +75,24 @@ void settle(int ms = 50) {
     QApplication::processEvents();
 }
 
-}  // namespace
-
-TEST_F(EditorFormTest, DrawsALineARectangleAndATextWithTheMouse) {
-    TeditorForm form(tmp_.path());
+// Shows the editor window with its page laid out.
+void showForm(TeditorForm& form) {
     form.resize(1000, 900);
     form.show();
     form.byougaForm->showPage();
     settle();
+}
+
+// Reads page 1 back from its page text into another engine.
+bool readBack(TeditorForm& form, pe::Engine& back) {
+    return pe::make_byougagamen_from_string(back, false, pe::make_string_from_byougagamen(form.engine.store, 1));
+}
+
+}  // namespace
+
+TEST_F(EditorFormTest, DrawsALineARectangleAndATextWithTheMouse) {
+    TeditorForm form(tmp_.path());
+    showForm(form);
     QWidget* page = form.byougaForm->page;
     ASSERT_GT(form.engine.view.bpixelpermm, 0.5);
 
@@ -105,9 +120,8 @@ TEST_F(EditorFormTest, DrawsALineARectangleAndATextWithTheMouse) {
     shot(&form, "drawn");
 
     // The page text holds the three elements where they were drawn.
-    const QString text = pe::make_string_from_byougagamen(form.engine.store, 1);
     pe::Engine back;
-    ASSERT_TRUE(pe::make_byougagamen_from_string(back, false, text));
+    ASSERT_TRUE(readBack(form, back));
     const pe::Page* pg = back.store.current();
     const double tol = 1.0 / form.engine.view.bpixelpermm + 0.05;
     ASSERT_EQ(pg->line->ll(1).count(), 1);
@@ -131,10 +145,7 @@ TEST_F(EditorFormTest, DrawsALineARectangleAndATextWithTheMouse) {
 
 TEST_F(EditorFormTest, KeyZStartsTheParallelLineAndEscEndsIt) {
     TeditorForm form(tmp_.path());
-    form.resize(1000, 900);
-    form.show();
-    form.byougaForm->showPage();
-    settle();
+    showForm(form);
     QWidget* page = form.byougaForm->page;
     QTest::keyClick(page, Qt::Key_Z);
     EXPECT_EQ(form.input->editor.bmainmode, ed::mode::offset1);
@@ -182,6 +193,119 @@ TEST_F(EditorFormTest, DivisionDialogStartsWithTwo) {
     QString text;
     ASSERT_TRUE(dialogs.askDivisionCount(text, true));
     EXPECT_EQ(text, QStringLiteral("  2"));
+}
+
+TEST_F(EditorFormTest, ResizesAPictureByDraggingACorner) {
+    TeditorForm form(tmp_.path());
+    showForm(form);
+    pe::tgazou* g = form.engine.store.current()->gazou->append();
+    g->leftmm = 40, g->topmm = 50, g->widthmm = 40, g->heightmm = 30, g->ratio = 0.75;
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(QColor(70, 130, 180));
+    g->filename = tmp_.path() + QStringLiteral("/site.jpg");
+    ASSERT_TRUE(picture.save(g->filename));
+    g->flagwaku = true;
+    g->active = true;
+    form.byougaForm->page->paintPageNow();
+    QWidget* page = form.byougaForm->page;
+
+    QTest::mouseMove(page, px(form, 80, 80));  // the bottom-right corner
+    QTest::mousePress(page, Qt::LeftButton, {}, px(form, 80, 80));
+    ASSERT_EQ(form.input->editor.bmainmode, ed::mode::resizeGazou);
+    QTest::mouseMove(page, px(form, 100, 60));
+    shot(&form, "resizing");
+    QTest::mouseRelease(page, Qt::LeftButton, {}, px(form, 100, 60));
+    settle();
+    EXPECT_EQ(form.input->editor.bmainmode, 0);
+    form.byougaForm->page->paintPageNow();
+    shot(&form, "resized");
+
+    pe::Engine back;
+    ASSERT_TRUE(readBack(form, back));
+    const pe::tgazou* b = back.store.current()->gazou->nn(1);
+    ASSERT_NE(b, nullptr);
+    const double tol = 1.0 / form.engine.view.bpixelpermm + 0.05;
+    EXPECT_NEAR(b->leftmm, 40, tol);
+    EXPECT_NEAR(b->topmm, 50, tol);
+    EXPECT_NEAR(b->widthmm, 60, tol);
+    EXPECT_NEAR(b->heightmm, b->widthmm * 0.75, 0.01);  // the corner kept the proportions (stored to 0.01 mm)
+}
+
+TEST_F(EditorFormTest, CtrlClickCopiesATextAndShiftClickPastesIt) {
+    TeditorForm form(tmp_.path());
+    showForm(form);
+    auto addText = [&](double top, const QString& t) {
+        pe::tmoji* m = form.engine.store.current()->moji->ll(1).append();
+        m->leftmm = 30, m->topmm = top, m->widthmm = 30, m->fontsizemm = 5;
+        m->fontname = QStringLiteral("ＭＳ 明朝"), m->text = t, m->active = true;
+    };
+    addText(40, QStringLiteral("準備工"));
+    addText(70, QStringLiteral("仮"));
+    form.byougaForm->page->paintPageNow();
+    QWidget* page = form.byougaForm->page;
+    QTest::mouseClick(page, Qt::LeftButton, Qt::ControlModifier, px(form, 45, 42));
+    settle(1100);
+    QTest::mouseClick(page, Qt::LeftButton, Qt::ShiftModifier, px(form, 45, 72));
+    settle(1100);
+    EXPECT_EQ(form.input->editor.bmainmode, 0);
+
+    pe::Engine back;
+    ASSERT_TRUE(readBack(form, back));
+    const auto& layer = back.store.current()->moji->ll(1);
+    ASSERT_EQ(layer.count(), 2);
+    EXPECT_EQ(layer.at(1)->text, QStringLiteral("準備工"));
+    EXPECT_EQ(layer.at(2)->text, QStringLiteral("準備工"));
+    EXPECT_NEAR(layer.at(1)->topmm, 40, 1e-6);  // the Ctrl click moved nothing
+}
+
+TEST_F(EditorFormTest, NextPageOnTheLastPageAddsAnEmptyPage) {
+    TeditorForm form(tmp_.path());
+    showForm(form);
+    pe::tline* l = form.engine.store.current()->line->ll(1).append();
+    l->endxmm = 50, l->active = true;
+    form.byougaForm->nextpagePanel2->click();
+    EXPECT_EQ(form.engine.store.pagecount, 2);
+    EXPECT_EQ(form.engine.store.currentpage, 2);
+    EXPECT_EQ(form.engine.store.current()->line->ll(1).count(), 0);
+    form.byougaForm->priropagePanel2->click();
+    EXPECT_EQ(form.engine.store.currentpage, 1);
+    EXPECT_EQ(form.engine.store.current()->line->ll(1).count(), 1);
+    form.byougaForm->nextpagePanel2->click();  // an existing page: no new one
+    EXPECT_EQ(form.engine.store.pagecount, 2);
+    EXPECT_EQ(form.engine.store.currentpage, 2);
+}
+
+TEST_F(EditorFormTest, HelpPanelsShowTheirTopicsBesideTheForm) {
+    const QString data = testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer");
+    TeditorForm form(tmp_.path());
+    form.bmenuForm->programfolder = data;
+    ToffsetDlg offset;
+    TtoubunsenDlg division;
+    TtokuseihenkoutaisyouselectDlg target;
+    const QRect g = QGuiApplication::primaryScreen()->geometry();
+    const int right = g.right() + 1;
+    struct Row {
+        QPushButton* help;
+        int topic;
+        QRect place;
+    } rows[] = {
+        {form.bmenuForm->helpPanel, 251, QRect(g.left() + 10, g.top() + (g.height() - 570) / 2, 500, 570)},
+        {offset.helpPanel, 1014, QRect(right - 450, g.top() + (g.height() - 400) / 2, 450, 400)},
+        {division.helpPanel, 1013, QRect(right - 450, g.top() + (g.height() - 570) / 2, 450, 570)},
+        {target.helpPanel, 1023, QRect(right - 490, g.top() + (g.height() - 570) / 2, 490, 570)},
+    };
+    for (TcommandDlg* d : std::initializer_list<TcommandDlg*>{&offset, &division, &target}) d->programfolder = data;
+    shot(&offset, "offsetdlg");
+    shot(&target, "targetdlg");
+    for (const Row& r : rows) {
+        r.help->click();
+        QTextBrowser* h = t4::help_window();
+        ASSERT_NE(h, nullptr) << r.topic;
+        EXPECT_TRUE(h->source().toLocalFile().endsWith(QStringLiteral("/help/%1.html").arg(r.topic))) << r.topic;
+        EXPECT_EQ(h->geometry(), r.place) << r.topic;
+        EXPECT_TRUE(offset.isHidden());  // the help does not close or show a dialog
+    }
+    t4::close_help_window();
 }
 
 TEST(EditorBuild, TheProgramStartsWithItsToolPanel) {
