@@ -214,40 +214,34 @@ pe::Hit find_tagyoumoji(const pe::PageStore& st, double x, double y) {
 
 }  // namespace
 
-DialogOutcome open_element_dialog(pe::PageStore& store, ElementKind kind, int layer, int number, int mode,
-                                  const QStringList& keys, QWidget* parent) {
+DialogOutcome run_element_dialog(ElementDialog& dlg, ElementKind kind) {
     DialogOutcome out;
     out.kind = kind;
-    out.layer = layer;
-    out.number = number;
+    out.layer = dlg.currentlayerno;
+    out.number = dlg.currentno;
     if (g_current) {
         pe::showMessage(QStringLiteral("error #8456"));
         return out;
     }
-    std::unique_ptr<ElementDialog> dlg(make_element_dialog(kind, parent));
-    dlg->store = &store;
-    dlg->mode = mode;
-    dlg->currentlayerno = layer;
-    dlg->currentno = number;
-    dlg->keys = keys;
-    dlg->flagfirst = true;
+    const int mode = dlg.mode;
+    dlg.flagfirst = true;
     if (mode == kModeOne) {
-        dlg->deleteButton->show();
-        if (kind == ElementKind::rectangle || kind == ElementKind::hyou) dlg->bunkaiButton->show();
+        dlg.deleteButton->show();
+        if (kind == ElementKind::rectangle || kind == ElementKind::hyou) dlg.bunkaiButton->show();
     }
-    g_current = dlg.get();
+    g_current = &dlg;
     out.opened = true;
     try {
         for (;;) {
-            const int r = dlg->exec();
+            const int r = dlg.exec();
             out.result = r;
             if (r == kResultOk) {
-                if (!dlg->apply()) continue;
+                if (!dlg.apply()) continue;
                 out.changed = true;
             } else if (r == kResultDelete && mode != kModeBulk) {
-                out.changed = setActive(store, kind, layer, number, false);
+                out.changed = setActive(*dlg.store, kind, out.layer, out.number, false);
             } else if (r == kResultExplode && mode == kModeOne) {
-                if (!dlg->explode()) continue;
+                if (!dlg.explode()) continue;
                 out.changed = true;
             } else if (r != kResultCopy || mode != kModeOne) {
                 // Buttons that do nothing in this mode end the dialog like cancel.
@@ -261,6 +255,17 @@ DialogOutcome open_element_dialog(pe::PageStore& store, ElementKind kind, int la
     }
     g_current = nullptr;
     return out;
+}
+
+DialogOutcome open_element_dialog(pe::PageStore& store, ElementKind kind, int layer, int number, int mode,
+                                  const QStringList& keys, QWidget* parent) {
+    std::unique_ptr<ElementDialog> dlg(make_element_dialog(kind, parent));
+    dlg->store = &store;
+    dlg->mode = mode;
+    dlg->currentlayerno = layer;
+    dlg->currentno = number;
+    dlg->keys = keys;
+    return run_element_dialog(*dlg, kind);
 }
 
 DialogOutcome open_element_dialog_at(pe::PageStore& store, double bp, double x, double y, QWidget* parent) {

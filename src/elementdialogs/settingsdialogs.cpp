@@ -2,6 +2,7 @@
 
 #include "elementdialogs/colorpalette.h"
 #include "elementdialogs/dialogs.h"
+#include "elementdialogs/formparts.h"
 #include "pageengine/message.h"
 #include "platform/delphi.h"
 
@@ -21,17 +22,7 @@ namespace edlg {
 namespace dl = plat::delphi;
 
 namespace {
-QString fmt(double v) { return dl::format(QStringLiteral("%6.1f"), {v}); }
-QLineEdit* numEdit(QWidget* parent, const char* name, int width = 70) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setFixedWidth(width);
-    return e;
-}
-void row(QGridLayout* g, int r, const QString& label, QWidget* field, int col = 0) {
-    g->addWidget(new QLabel(label), r, col);
-    g->addWidget(field, r, col + 1);
-}
+QString fmt(double v) { return edlg::fmt("%6.1f", v); }
 }  // namespace
 
 // ---------------------------------------------------------------- grid and snap
