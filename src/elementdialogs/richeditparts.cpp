@@ -93,6 +93,7 @@ FontColorDialog::FontColorDialog(QWidget* parent) : QDialog(parent) {
     fonts_->setObjectName(QStringLiteral("fontChooser"));
     fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     fonts_->setWindowFlags(Qt::Widget);
+    fonts_->setSizeGripEnabled(false);
     v->addWidget(fonts_);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("色(&C)")));

@@ -475,6 +475,8 @@ TEST_F(Images, DrawingShownFromTheDxfWithPictureControlsOff) {
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x) dark += qGray(img.pixel(x, y)) < 128;
         EXPECT_GT(dark, 300);  // the frame and the diagonal
+        const QString shots = QString::fromUtf8(qgetenv("TESSEL_DIALOG_SHOTS"));
+        if (!shots.isEmpty()) d->grab().save(shots + QStringLiteral("/gazou_dxf.png"));
         for (QWidget* w : {static_cast<QWidget*>(d->kaitenradiogroup), static_cast<QWidget*>(d->cutrb1),
                            static_cast<QWidget*>(d->ScrollBar1), static_cast<QWidget*>(d->hizukeRadioGroup),
                            static_cast<QWidget*>(d->siyousyasinrg)})
