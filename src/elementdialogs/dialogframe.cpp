@@ -45,18 +45,24 @@ int from_qcolor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue()
 namespace {
 class ClickFilter : public QObject {
 public:
-    ClickFilter(QWidget* w, std::function<void()> f) : QObject(w), f_(std::move(f)) { w->installEventFilter(this); }
+    ClickFilter(QWidget* w, Qt::MouseButton button, std::function<void()> f)
+        : QObject(w), button_(button), f_(std::move(f)) {
+        w->installEventFilter(this);
+    }
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) f_();
+        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == button_) f_();
         return false;
     }
 
 private:
+    Qt::MouseButton button_;
     std::function<void()> f_;
 };
 }  // namespace
 
-void on_click(QWidget* w, std::function<void()> f) { new ClickFilter(w, std::move(f)); }
+void on_click(QWidget* w, std::function<void()> f) { new ClickFilter(w, Qt::LeftButton, std::move(f)); }
+
+void on_press(QWidget* w, Qt::MouseButton button, std::function<void()> f) { new ClickFilter(w, button, std::move(f)); }
 
 // ---------------------------------------------------------------- ColorPanel
 
@@ -120,14 +126,18 @@ ElementDialog::ElementDialog(const QString& caption, int helpContext, QWidget* p
     });
     connect(helpPanel, &QPushButton::clicked, this, [this] {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        if (dialog_hooks().help) {
-            dialog_hooks().help(helpContext_, this);
-        } else {
-            t4::show_help_window(QStringLiteral("テッセル電子納品4ビューワ ヘルプ"), dialog_hooks().program(), helpContext_, caption_,
-                                 QRect(10, (screen.height() - 570) / 2, 470, 570), true);
-        }
+        open_dialog_help(this, helpContext_, QRect(10, (screen.height() - 570) / 2, 470, 570));
         move(480, y());
     });
+}
+
+void open_dialog_help(QWidget* dialog, int context, const QRect& place) {
+    if (dialog_hooks().help) {
+        dialog_hooks().help(context, dialog);
+        return;
+    }
+    t4::show_help_window(QStringLiteral("テッセル電子納品4ビューワ ヘルプ"), dialog_hooks().program(), context,
+                         dialog->windowTitle(), place, true);
 }
 
 void ElementDialog::showEvent(QShowEvent* e) {

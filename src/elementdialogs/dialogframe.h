@@ -67,8 +67,14 @@ private:
     int colour_ = -1;
 };
 
+// Shows a help topic for a dialog: through DialogHooks::help, else in the shared help window at
+// place (screen pixels).
+void open_dialog_help(QWidget* dialog, int context, const QRect& place);
+
 // Calls f on a left press on the widget (the pick-up of the bulk mode, clicks on edits).
 void on_click(QWidget* w, std::function<void()> f);
+// Calls f on a press of the button on the widget.
+void on_press(QWidget* w, Qt::MouseButton button, std::function<void()> f);
 
 // Windows colour value ↔ QColor.
 QColor to_qcolor(int colour);

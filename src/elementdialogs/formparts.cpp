@@ -30,24 +30,28 @@ ColorPanel* colourPanel(QWidget* parent, const char* name) {
     return p;
 }
 
-QGroupBox* positionGroup(QWidget* parent, QLineEdit*& left, QLineEdit*& top) {
-    auto* box = new QGroupBox(QStringLiteral("表示位置"), parent);
+namespace {
+// A titled group of two labelled fields, one a row.
+QGroupBox* pairGroup(QWidget* parent, const QString& title, const char* nameA, const QString& labelA, QLineEdit*& a,
+                     const char* nameB, const QString& labelB, QLineEdit*& b) {
+    auto* box = new QGroupBox(title, parent);
     auto* g = new QGridLayout(box);
-    left = numEdit(box, "leftmmEdit");
-    top = numEdit(box, "topmmEdit");
-    row(g, 0, QStringLiteral("左上角  x(mm)"), left);
-    row(g, 1, QStringLiteral("y(mm)"), top);
+    a = numEdit(box, nameA);
+    b = numEdit(box, nameB);
+    row(g, 0, labelA, a);
+    row(g, 1, labelB, b);
     return box;
+}
+}  // namespace
+
+QGroupBox* positionGroup(QWidget* parent, QLineEdit*& left, QLineEdit*& top) {
+    return pairGroup(parent, QStringLiteral("表示位置"), "leftmmEdit", QStringLiteral("左上角  x(mm)"), left, "topmmEdit",
+                     QStringLiteral("y(mm)"), top);
 }
 
 QGroupBox* sizeGroup(QWidget* parent, QLineEdit*& width, QLineEdit*& height) {
-    auto* box = new QGroupBox(QStringLiteral("サイズ"), parent);
-    auto* g = new QGridLayout(box);
-    width = numEdit(box, "widthmmEdit");
-    height = numEdit(box, "heightmmEdit");
-    row(g, 0, QStringLiteral("横幅(mm)"), width);
-    row(g, 1, QStringLiteral("高さ(mm)"), height);
-    return box;
+    return pairGroup(parent, QStringLiteral("サイズ"), "widthmmEdit", QStringLiteral("横幅(mm)"), width, "heightmmEdit",
+                     QStringLiteral("高さ(mm)"), height);
 }
 
 }  // namespace edlg

@@ -8,11 +8,13 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -104,7 +106,8 @@ TgridsnapDlg::TgridsnapDlg(QWidget* parent) : QDialog(parent) {
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(2); });
     connect(kijuntenhenkouButton, &QPushButton::clicked, this, [this] { done(4); });
     connect(help, &QPushButton::clicked, this, [this] {
-        if (dialog_hooks().help) dialog_hooks().help(1071, this);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        open_dialog_help(this, 1071, QRect(screen.right() + 1 - 450, screen.top() + (screen.height() - 650) / 2, 450, 650));
     });
     connect(gridrb0, &QRadioButton::clicked, this, [this] {
         setGrid(true);

@@ -21,7 +21,6 @@ namespace edlg {
 
 namespace dl = plat::delphi;
 
-
 // ---------------------------------------------------------------- RadioGroup
 
 RadioGroup::RadioGroup(const QString& title, const QStringList& items, QWidget* parent, int columns)

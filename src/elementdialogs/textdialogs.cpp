@@ -8,6 +8,7 @@
 #include "platform/delphi.h"
 #include "richtext/rtfruns.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -24,7 +25,6 @@
 namespace edlg {
 
 namespace dl = plat::delphi;
-
 
 // ---------------------------------------------------------------- one-line text
 
@@ -150,6 +150,8 @@ TmojitokuDlg::TmojitokuDlg(QWidget* parent) : ElementDialog(QStringLiteral("ä¸€è
                 if (const pe::tmoji* m = firstSelected()) edit->setText(fmt("%5.1f", m->*fld));
         });
     }
+    // A right press on the text beeps.
+    on_press(mojiretuEdit, Qt::RightButton, [] { QApplication::beep(); });
     on_click(mojiretuEdit, [this] {
         if (bulk() && mojiretuEdit->text().isEmpty())
             if (const pe::tmoji* m = firstSelected()) mojiretuEdit->setText(m->text);
