@@ -1,10 +1,12 @@
 // The one-line text's input-mode group, the multi-line text's line numbers and font colour, and
 // the image dialog's reading guide, reduced copies and drawings, each run through the dialogs.
 #include "editor/elementdefaults.h"
+#include "elementdialogs/colorpalette.h"
 #include "elementdialogs/dialogs.h"
 #include "elementdialogs/formparts.h"
 #include "elementdialogs/reducedcopy.h"
 #include "elementdialogs/richeditparts.h"
+#include "elementdialogs/settingsdialogs.h"
 #include "pageengine/engine.h"
 #include "pageengine/gazou.h"
 #include "pageengine/message.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -310,6 +313,35 @@ TEST(FontColorDialog, NothingSelectedNothingChanged) {
     k.setPosition(1);
     EXPECT_FALSE(k.charFormat().hasProperty(QTextFormat::ForegroundBrush));
     EXPECT_FALSE(apply_fontdialog_to_selection(&e, nullptr));  // no dialog without a selection
+}
+
+// ---------------------------------------------------------------- help of the palettes
+
+QPushButton* helpButton(QWidget* w) {
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("ヘルプ")) return b;
+    return nullptr;
+}
+
+// Each palette and the grid dialog ask for their own topic and stand clear of the help window.
+TEST_F(Inputs, PaletteAndGridHelpTopicsAndPlaces) {
+    QList<int> asked;
+    dialog_hooks().help = [&](int context, QWidget*) { asked << context; };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    TcolorDlg* colours = TcolorDlg::open(nullptr, 0, {});
+    ASSERT_NE(helpButton(colours), nullptr);
+    helpButton(colours)->click();
+    EXPECT_EQ(colours->x(), screen.left() + 510);
+    colours->close();
+    TsensyuDlg* lines = TsensyuDlg::open(nullptr, false, {});
+    lines->move(screen.right() - lines->width(), lines->y());
+    helpButton(lines)->click();
+    const int w = lines->frameGeometry().width();
+    EXPECT_EQ(lines->frameGeometry().right() + 1, std::max(screen.left() + w, screen.right() + 1 - 450));
+    lines->close();
+    TgridsnapDlg grid;
+    helpButton(&grid)->click();
+    EXPECT_EQ(asked, (QList<int>{303, 304, 1071}));
 }
 
 // ---------------------------------------------------------------- image dialog
