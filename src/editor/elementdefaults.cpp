@@ -37,4 +37,15 @@ QString hex_colour(int colour) {
     return QStringLiteral("$") + QString::number(static_cast<unsigned>(colour), 16).toUpper();
 }
 
+int& mojirenzokuinputmode() {
+    static int mode = kRenzokuBelow;
+    return mode;
+}
+
+void choose_mojirenzoku_mode(int index) {
+    if (index < kRenzokuBelow || index > kRenzokuByMouse) return;
+    mojirenzokuinputmode() = index;
+    write_element_setting(QStringLiteral("環境"), QStringLiteral("一行文字連続入力モード"), QString::number(index));
+}
+
 }  // namespace ed

@@ -67,4 +67,11 @@ void write_element_setting(const QString& section, const QString& key, const QSt
 QString general_number(double v);
 QString hex_colour(int colour);
 
+// Where continuous one-line text input puts the next text.
+enum MojiRenzokuMode { kRenzokuBelow = 0, kRenzokuRight = 1, kRenzokuByMouse = 2 };
+// The continuous-input mode last chosen: 0 at start, kept for the rest of the run.
+int& mojirenzokuinputmode();
+// Keeps the mode chosen (0..2; others are ignored) and writes it as 環境/一行文字連続入力モード.
+void choose_mojirenzoku_mode(int index);
+
 }  // namespace ed

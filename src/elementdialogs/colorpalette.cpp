@@ -5,6 +5,8 @@
 #include "pageengine/message.h"
 
 #include <QColorDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -74,7 +76,9 @@ TcolorDlg::TcolorDlg(QWidget* owner, int target, Pick pick) : QDialog(owner), co
     connect(tuikaButton, &QPushButton::clicked, this, &TcolorDlg::addColour);
     connect(deleteButton, &QPushButton::clicked, this, &TcolorDlg::deleteColour);
     connect(help, &QPushButton::clicked, this, [this] {
-        if (dialog_hooks().help) dialog_hooks().help(303, this);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        open_dialog_help(this, 303, QRect(screen.left() + 10, screen.top() + (screen.height() - 570) / 2, 500, 570));
+        move(screen.left() + 510, y());
     });
     connect(sg, &QTableWidget::cellClicked, this, [this](int row, int col) {
         if (!RadioButton2->isChecked()) {

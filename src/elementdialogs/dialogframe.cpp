@@ -45,18 +45,24 @@ int from_qcolor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue()
 namespace {
 class ClickFilter : public QObject {
 public:
-    ClickFilter(QWidget* w, std::function<void()> f) : QObject(w), f_(std::move(f)) { w->installEventFilter(this); }
+    ClickFilter(QWidget* w, Qt::MouseButton button, std::function<void()> f)
+        : QObject(w), button_(button), f_(std::move(f)) {
+        w->installEventFilter(this);
+    }
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) f_();
+        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == button_) f_();
         return false;
     }
 
 private:
+    Qt::MouseButton button_;
     std::function<void()> f_;
 };
 }  // namespace
 
-void on_click(QWidget* w, std::function<void()> f) { new ClickFilter(w, std::move(f)); }
+void on_click(QWidget* w, std::function<void()> f) { new ClickFilter(w, Qt::LeftButton, std::move(f)); }
+
+void on_press(QWidget* w, Qt::MouseButton button, std::function<void()> f) { new ClickFilter(w, button, std::move(f)); }
 
 // ---------------------------------------------------------------- ColorPanel
 
@@ -120,14 +126,18 @@ ElementDialog::ElementDialog(const QString& caption, int helpContext, QWidget* p
     });
     connect(helpPanel, &QPushButton::clicked, this, [this] {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        if (dialog_hooks().help) {
-            dialog_hooks().help(helpContext_, this);
-        } else {
-            t4::show_help_window(QStringLiteral("テッセル電子納品4ビューワ ヘルプ"), dialog_hooks().program(), helpContext_, caption_,
-                                 QRect(10, (screen.height() - 570) / 2, 470, 570), true);
-        }
+        open_dialog_help(this, helpContext_, QRect(10, (screen.height() - 570) / 2, 470, 570));
         move(480, y());
     });
+}
+
+void open_dialog_help(QWidget* dialog, int context, const QRect& place) {
+    if (dialog_hooks().help) {
+        dialog_hooks().help(context, dialog);
+        return;
+    }
+    t4::show_help_window(QStringLiteral("テッセル電子納品4ビューワ ヘルプ"), dialog_hooks().program(), context,
+                         dialog->windowTitle(), place, true);
 }
 
 void ElementDialog::showEvent(QShowEvent* e) {
@@ -214,40 +224,34 @@ pe::Hit find_tagyoumoji(const pe::PageStore& st, double x, double y) {
 
 }  // namespace
 
-DialogOutcome open_element_dialog(pe::PageStore& store, ElementKind kind, int layer, int number, int mode,
-                                  const QStringList& keys, QWidget* parent) {
+DialogOutcome run_element_dialog(ElementDialog& dlg, ElementKind kind) {
     DialogOutcome out;
     out.kind = kind;
-    out.layer = layer;
-    out.number = number;
+    out.layer = dlg.currentlayerno;
+    out.number = dlg.currentno;
     if (g_current) {
         pe::showMessage(QStringLiteral("error #8456"));
         return out;
     }
-    std::unique_ptr<ElementDialog> dlg(make_element_dialog(kind, parent));
-    dlg->store = &store;
-    dlg->mode = mode;
-    dlg->currentlayerno = layer;
-    dlg->currentno = number;
-    dlg->keys = keys;
-    dlg->flagfirst = true;
+    const int mode = dlg.mode;
+    dlg.flagfirst = true;
     if (mode == kModeOne) {
-        dlg->deleteButton->show();
-        if (kind == ElementKind::rectangle || kind == ElementKind::hyou) dlg->bunkaiButton->show();
+        dlg.deleteButton->show();
+        if (kind == ElementKind::rectangle || kind == ElementKind::hyou) dlg.bunkaiButton->show();
     }
-    g_current = dlg.get();
+    g_current = &dlg;
     out.opened = true;
     try {
         for (;;) {
-            const int r = dlg->exec();
+            const int r = dlg.exec();
             out.result = r;
             if (r == kResultOk) {
-                if (!dlg->apply()) continue;
+                if (!dlg.apply()) continue;
                 out.changed = true;
             } else if (r == kResultDelete && mode != kModeBulk) {
-                out.changed = setActive(store, kind, layer, number, false);
+                out.changed = setActive(*dlg.store, kind, out.layer, out.number, false);
             } else if (r == kResultExplode && mode == kModeOne) {
-                if (!dlg->explode()) continue;
+                if (!dlg.explode()) continue;
                 out.changed = true;
             } else if (r != kResultCopy || mode != kModeOne) {
                 // Buttons that do nothing in this mode end the dialog like cancel.
@@ -261,6 +265,17 @@ DialogOutcome open_element_dialog(pe::PageStore& store, ElementKind kind, int la
     }
     g_current = nullptr;
     return out;
+}
+
+DialogOutcome open_element_dialog(pe::PageStore& store, ElementKind kind, int layer, int number, int mode,
+                                  const QStringList& keys, QWidget* parent) {
+    std::unique_ptr<ElementDialog> dlg(make_element_dialog(kind, parent));
+    dlg->store = &store;
+    dlg->mode = mode;
+    dlg->currentlayerno = layer;
+    dlg->currentno = number;
+    dlg->keys = keys;
+    return run_element_dialog(*dlg, kind);
 }
 
 DialogOutcome open_element_dialog_at(pe::PageStore& store, double bp, double x, double y, QWidget* parent) {

@@ -35,6 +35,12 @@ struct DialogHooks {
     QString dataFolder;     // the user's palettes; empty: <data location>/hollowmint/tesseldensinouhin3viewer
     // Shows a help topic; empty: the shared help window.
     std::function<void(int context, QWidget* dialog)> help;
+    // Reduced-pixel copies of pictures; empty: <data>/画素数低減ファイルズ.
+    QString reducedCopyFolder;
+    // Pictures above this many 10,000 pixels get a reduced copy (the editor option).
+    int minpixelcount = 5;
+    // Asks for a picture file (the image dialog); empty: a file dialog. An empty answer cancels.
+    std::function<QString(QWidget* dialog)> chooseImageFile;
     // Placeholder picture of an image without a file.
     QString placeholderImage() const;
     QString program() const;
@@ -61,8 +67,14 @@ private:
     int colour_ = -1;
 };
 
+// Shows a help topic for a dialog: through DialogHooks::help, else in the shared help window at
+// place (screen pixels).
+void open_dialog_help(QWidget* dialog, int context, const QRect& place);
+
 // Calls f on a left press on the widget (the pick-up of the bulk mode, clicks on edits).
 void on_click(QWidget* w, std::function<void()> f);
+// Calls f on a press of the button on the widget.
+void on_press(QWidget* w, Qt::MouseButton button, std::function<void()> f);
 
 // Windows colour value ↔ QColor.
 QColor to_qcolor(int colour);
@@ -127,6 +139,10 @@ struct DialogOutcome {
 
 // Creates the dialog of a kind (not shown).
 ElementDialog* make_element_dialog(ElementKind kind, QWidget* parent = nullptr);
+
+// Runs a dialog whose store, mode, element and keys are set, and acts on its result as
+// open_element_dialog does.
+DialogOutcome run_element_dialog(ElementDialog& dlg, ElementKind kind);
 
 // Opens the dialog of the kind for element (layer, number) of the current page (mode 1 or 0) or
 // for every element of keys (mode 2), and acts on the result as the page editor does: OK applies

@@ -2,6 +2,7 @@
 // names the page editor and the tests address them by.
 #pragma once
 
+#include "editor/editordialogs.h"
 #include "editor/elementforms.h"
 #include "elementdialogs/dialogframe.h"
 #include "elementdialogs/linetypepalette.h"
@@ -18,6 +19,8 @@ class QTableWidget;
 class QTextEdit;
 
 namespace edlg {
+
+class LineNumbers;
 
 // A titled group of radio buttons with an item index (-1 when none is chosen).
 class RadioGroup : public QGroupBox {
@@ -120,9 +123,17 @@ public:
     RadioGroup* styleRadioGroup;
     QCheckBox* underlineCheckBox;
     ColorPanel* colorPanel;
+    // Single or continuous input of new texts (openings 0 and 1 only).
+    QGroupBox* renzokuhenkouGroupBox;
+    QRadioButton *renzokurb1, *renzokurb2;
+    QComboBox* mojirenzokuinputcb;
+    QLabel *guideMemo1, *guideMemo2;
     ed::MojiForm form() const;
     QString originaltext;
     double initialfontsizemm = 0, initialwidthmm = 0;
+    // Continuous input chosen, and where its next text goes (ed::MojiRenzokuMode).
+    bool continuousInput() const;
+    int renzokuMode() const;
 
 protected:
     void fill() override;
@@ -133,6 +144,8 @@ protected:
 private:
     pe::tmoji* element() const;
     const pe::tmoji* firstSelected() const;
+    void chooseSingle();
+    void chooseContinuous();
     int oldfontnamecombobox_itemindex_ = -1;
     bool flagshowing_ = true;
 };
@@ -143,6 +156,7 @@ public:
     explicit TtagyoumojitokuForm(QWidget* parent = nullptr);
     bool flag_fukidasi = false;  // a callout
     QTextEdit* RichEdit1;
+    LineNumbers* lineNumbers;  // grey numbers of the first text lines
     QLineEdit *leftmmEdit, *topmmEdit, *widthmmEdit, *heightmmEdit, *pointerxmmEdit, *pointerymmEdit,
         *linewidthmmEdit, *spacemmEdit, *spacemm2Edit, *wakuwidthmmEdit;
     QGroupBox* pointerGroupBox;
@@ -206,7 +220,10 @@ public:
     QRadioButton *cutrb0, *cutrb1;
     QScrollBar* ScrollBar1;
     QLabel *brightnessLabel, *VImageKit1;
+    QPushButton* brightnessButton;
     ed::GazouForm form() const;
+    // The click on the file name: the reading guide, the file, its reduced copy and the new size.
+    void chooseFile();
     double currentratio = 0.75;
     // The drag on the display, in display pixels (the mouse handlers call these).
     void dragStart(int x, int y);
@@ -223,11 +240,30 @@ protected:
 private:
     pe::tgazou* element() const;
     void displayy();
+    void setDxfControls(bool dxf);
     QImage picture_;
     int W_ = 0, H_ = 0;
     int X1_ = 0, Y1_ = 0, X2_ = 0, Y2_ = 0;
     bool dragging_ = false;
     bool inhibit_ = false;
 };
+
+// A new one-line text, already appended at (layer, number) by the tool: callingMode 0 one text,
+// 1 a text of a continuous series. OK fills it in (shown again while refused); the outcome tells
+// whether continuous input was chosen and where its next text goes.
+ed::MojiDialogOutcome open_new_moji_dialog(pe::PageStore& store, int layer, int number, int callingMode,
+                                           QWidget* parent = nullptr);
+
+// The guide shown before a picture file is chosen, while ガイド/画像ファイル読み込み reads 要.
+class TgazouyomikomiguideDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TgazouyomikomiguideDlg(QWidget* parent = nullptr);
+    QCheckBox* CheckBox1;  // 今後この画面を表示しない
+    QPushButton *OKBtn, *cancelButton, *helpPanel;
+};
+// Shows the guide when it is wanted; true when it was not wanted or was confirmed. A ticked
+// check box writes 否 so that it is not shown again.
+bool run_image_reading_guide(QWidget* parent);
 
 }  // namespace edlg

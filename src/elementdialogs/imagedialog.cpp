@@ -1,7 +1,11 @@
 // Image dialog: file, place and size with the aspect lock, rotation, cut-out drag on the
 // picture's display, brightness, drawing order and the shown-or-printed extras.
+#include "commonui/helpwindow.h"
+#include "dxfraster/dxfraster.h"
 #include "editor/elementdefaults.h"
 #include "elementdialogs/dialogs.h"
+#include "elementdialogs/formparts.h"
+#include "elementdialogs/reducedcopy.h"
 #include "pageengine/message.h"
 #include "pageengine/pagestore.h"
 #include "platform/delphi.h"
@@ -9,6 +13,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -26,17 +31,6 @@ namespace edlg {
 namespace dl = plat::delphi;
 
 namespace {
-QString fmt(const char* pattern, double v) { return dl::format(QString::fromLatin1(pattern), {v}); }
-QLineEdit* numEdit(QWidget* parent, const char* name, int width = 70) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setFixedWidth(width);
-    return e;
-}
-void row(QGridLayout* g, int r, const QString& label, QWidget* field, int col = 0) {
-    g->addWidget(new QLabel(label), r, col);
-    g->addWidget(field, r, col + 1);
-}
 const QString kNone = QStringLiteral("未指定");
 
 bool isTiff(const QString& f) {
@@ -64,12 +58,7 @@ TgazoutokuDlg::TgazoutokuDlg(QWidget* parent) : ElementDialog(QStringLiteral("�
     fileRow->addWidget(gazoufilenameEdit);
     left->addLayout(fileRow);
     auto* places = new QHBoxLayout;
-    auto* pos = new QGroupBox(QStringLiteral("表示位置"), this);
-    auto* pg = new QGridLayout(pos);
-    leftmmEdit = numEdit(pos, "leftmmEdit");
-    topmmEdit = numEdit(pos, "topmmEdit");
-    row(pg, 0, QStringLiteral("左上角  x(mm)"), leftmmEdit);
-    row(pg, 1, QStringLiteral("y(mm)"), topmmEdit);
+    auto* pos = positionGroup(this, leftmmEdit, topmmEdit);
     auto* size = new QGroupBox(QStringLiteral("画像サイズ"), this);
     auto* zg = new QGridLayout(size);
     CheckBox1 = new QCheckBox(QStringLiteral("縦横比固定"), size);
@@ -112,7 +101,7 @@ TgazoutokuDlg::TgazoutokuDlg(QWidget* parent) : ElementDialog(QStringLiteral("�
     ScrollBar1->setValue(0);
     ScrollBar1->setMinimumWidth(160);
     brightnessLabel = new QLabel(QStringLiteral("  0"), meian);
-    auto* brightnessButton = new QPushButton(QStringLiteral("元写真通りに戻す"), meian);
+    brightnessButton = new QPushButton(QStringLiteral("元写真通りに戻す"), meian);
     brightnessButton->setObjectName(QStringLiteral("brightnessButton"));
     auto* brightnessButton2 = new QPushButton(QStringLiteral("標準値に合わせる"), meian);
     brightnessButton->setAutoDefault(false);
@@ -154,7 +143,7 @@ TgazoutokuDlg::TgazoutokuDlg(QWidget* parent) : ElementDialog(QStringLiteral("�
     right->addWidget(VImageKit1);
     right->addStretch(1);
 
-    connect(ScrollBar1, &QScrollBar::valueChanged, this, [this, brightnessButton](int b) {
+    connect(ScrollBar1, &QScrollBar::valueChanged, this, [this](int b) {
         if (b != 0 && isTiff(gazoufilenameEdit->text())) {
             pe::showMessage(QStringLiteral("TIFFファイルではこの操作は無効です。"));
             ScrollBar1->setValue(0);
@@ -234,54 +223,69 @@ TgazoutokuDlg::TgazoutokuDlg(QWidget* parent) : ElementDialog(QStringLiteral("�
         CheckBox1->setChecked(true);
         initializeButton->setEnabled(false);
     });
-    on_click(gazoufilenameEdit, [this] {
-        pe::tgazou* g = element();
-        if (bulk() || !g) return;
-        double w = 0, h = 0;
-        if (!dl::tryStrToFloat(widthmmEdit->text().trimmed(), w) || !dl::tryStrToFloat(heightmmEdit->text().trimmed(), h)) {
-            pe::showMessage(QStringLiteral("横幅・高さ入力値が半角の実数でないので、ファイル名を変更する前に先ずこれを修正して下さい。"));
-            return;
-        }
-        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("画像ファイルの指定"), QString(),
-                                                          QStringLiteral("画像 (*.jpg *.bmp *.tif *.dxf)"));
-        if (file.isEmpty()) return;
-        const QString ext = QFileInfo(file).suffix().toLower();
-        if (ext != QLatin1String("jpg") && ext != QLatin1String("bmp") && ext != QLatin1String("tif") && ext != QLatin1String("dxf")) {
-            pe::showMessage(QStringLiteral("拡張子が.jpgでも.bmpでも.tifでも.dxfでもない画像は読み込めません。"));
-            return;
-        }
-        const QSize px = QImageReader(file).size();
-        const double ratio = px.width() > 0 ? double(px.height()) / px.width() : 0.75;
-        gazoufilenameEdit->setText(file);
-        g->ratio = ratio;
-        g->rleft = g->rtop = g->rright = g->rbottom = -1;
-        cutrb0->setChecked(true);
-        cutRadioGroup1->setEnabled(false);
-        cutRadioGroup2->setEnabled(false);
-        ScrollBar1->setValue(0);
-        const bool keepOwn = ed::read_element_setting(QStringLiteral("環境"), QStringLiteral("写真印刷縦横比"), QStringLiteral("1")).trimmed() != QLatin1String("0");
-        currentratio = keepOwn ? ratio : 0.75;
-        kaitenradiogroup->setItemIndex(0);
-        setProperty("rotation", 0);
-        if (w * currentratio > h)
-            w = h / currentratio;
-        else
-            h = w * currentratio;
-        inhibit_ = true;
-        widthmmEdit->setText(fmt("%6.1f", w));
-        heightmmEdit->setText(fmt("%6.1f", h));
-        inhibit_ = false;
-        CheckBox1->setChecked(true);
-        // The element's ratio and cut-out changed already: only OK, delete or copy leave now.
-        CancelBtn->setEnabled(false);
-        initializeButton->setEnabled(std::abs(currentratio - ratio) > ratio * 0.01);
-        const bool dxf = isDxf(file);
-        for (QWidget* wdg : {static_cast<QWidget*>(kaitenradiogroup), static_cast<QWidget*>(cutrb0),
-                             static_cast<QWidget*>(cutrb1), static_cast<QWidget*>(ScrollBar1),
-                             static_cast<QWidget*>(hizukeRadioGroup), static_cast<QWidget*>(siyousyasinrg)})
-            wdg->setEnabled(!dxf);
-        displayy();
-    });
+    on_click(gazoufilenameEdit, [this] { chooseFile(); });
+}
+
+void TgazoutokuDlg::setDxfControls(bool dxf) {
+    for (QWidget* w : {static_cast<QWidget*>(kaitenradiogroup), static_cast<QWidget*>(cutrb0), static_cast<QWidget*>(cutrb1),
+                       static_cast<QWidget*>(ScrollBar1), static_cast<QWidget*>(hizukeRadioGroup),
+                       static_cast<QWidget*>(siyousyasinrg)})
+        w->setEnabled(!dxf);
+}
+
+void TgazoutokuDlg::chooseFile() {
+    pe::tgazou* g = element();
+    if (bulk() || !g) return;
+    if (!run_image_reading_guide(this)) return;
+    double w = 0, h = 0;
+    if (!dl::tryStrToFloat(widthmmEdit->text().trimmed(), w) || !dl::tryStrToFloat(heightmmEdit->text().trimmed(), h)) {
+        pe::showMessage(QStringLiteral("横幅・高さ入力値が半角の実数でないので、ファイル名を変更する前に先ずこれを修正して下さい。"));
+        return;
+    }
+    const DialogHooks& hooks = dialog_hooks();
+    const QString file = hooks.chooseImageFile
+                             ? hooks.chooseImageFile(this)
+                             : QFileDialog::getOpenFileName(this, QStringLiteral("画像ファイルの指定"), QString(),
+                                                            QStringLiteral("画像 (*.jpg *.bmp *.tif *.dxf)"));
+    if (file.isEmpty()) return;
+    const QString ext = QFileInfo(file).suffix().toLower();
+    if (ext != QLatin1String("jpg") && ext != QLatin1String("bmp") && ext != QLatin1String("tif") && ext != QLatin1String("dxf")) {
+        pe::showMessage(QStringLiteral("拡張子が.jpgでも.bmpでも.tifでも.dxfでもない画像は読み込めません。"));
+        return;
+    }
+    double ratio = 0.75;
+    if (!make_reducedpixel_file(file, ratio, hooks.minpixelcount)) pe::showMessage(QStringLiteral("#68"));
+    gazoufilenameEdit->setText(file);
+    g->ratio = ratio;
+    g->rleft = g->rtop = g->rright = g->rbottom = -1;
+    cutrb0->setChecked(true);
+    cutRadioGroup1->setEnabled(false);
+    cutRadioGroup2->setEnabled(false);
+    ScrollBar1->blockSignals(true);
+    ScrollBar1->setValue(0);
+    ScrollBar1->blockSignals(false);
+    brightnessLabel->setText(dl::format(QStringLiteral("%3d"), {0}));
+    brightnessButton->setEnabled(false);
+    const bool keepOwn =
+        ed::read_element_setting(QStringLiteral("環境"), QStringLiteral("写真印刷縦横比"), QStringLiteral("1")).trimmed() !=
+        QLatin1String("0");
+    currentratio = keepOwn ? ratio : 0.75;
+    kaitenradiogroup->setItemIndex(0);
+    setProperty("rotation", 0);
+    if (w * currentratio > h)
+        w = h / currentratio;
+    else
+        h = w * currentratio;
+    inhibit_ = true;
+    widthmmEdit->setText(fmt("%6.1f", w));
+    heightmmEdit->setText(fmt("%6.1f", h));
+    inhibit_ = false;
+    CheckBox1->setChecked(true);
+    // The element's ratio and cut-out changed already: only OK, delete or copy leave now.
+    CancelBtn->setEnabled(false);
+    initializeButton->setEnabled(std::abs(currentratio - ratio) > ratio * 0.01);
+    setDxfControls(isDxf(file));
+    displayy();
 }
 
 pe::tgazou* TgazoutokuDlg::element() const {
@@ -329,17 +333,14 @@ void TgazoutokuDlg::fill() {
     ScrollBar1->setValue(g->brightness);
     ScrollBar1->blockSignals(false);
     brightnessLabel->setText(dl::format(QStringLiteral("%3d"), {g->brightness}));
+    brightnessButton->setEnabled(g->brightness != 0);
     haritukerg->setItemIndex(g->flagstretch ? 1 : 0);
     siyousyasinrg->setItemIndex(g->flagmotosyasin ? 1 : 0);
     currentratio = g->widthmm > 0 ? g->heightmm / g->widthmm : 0.75;
     const double e = (g->kaitenindex == 1 || g->kaitenindex == 3) ? (g->ratio > 0 ? g->widthmm / g->ratio : 0)
                                                                     : g->ratio * g->widthmm;
     initializeButton->setEnabled(std::abs(g->heightmm - e) > std::abs(e) * 0.01);
-    if (isDxf(g->filename))
-        for (QWidget* w : {static_cast<QWidget*>(kaitenradiogroup), static_cast<QWidget*>(cutrb0),
-                           static_cast<QWidget*>(cutrb1), static_cast<QWidget*>(ScrollBar1),
-                           static_cast<QWidget*>(hizukeRadioGroup), static_cast<QWidget*>(siyousyasinrg)})
-            w->setEnabled(false);
+    if (isDxf(g->filename)) setDxfControls(true);
     CheckBox1->setChecked(true);
     setWindowTitle(QStringLiteral("画像特性設定　　GazouNo=%1").arg(currentno));
     displayy();
@@ -347,11 +348,21 @@ void TgazoutokuDlg::fill() {
 
 void TgazoutokuDlg::displayy() {
     const QString name = gazoufilenameEdit->text();
-    const QString file = name.isEmpty() || name == kNone ? dialog_hooks().placeholderImage() : name;
-    QImageReader reader(file);
-    reader.setAutoTransform(false);
-    QImage img = reader.read();
+    const bool none = name.isEmpty() || name == kNone;
+    const QString file = none ? dialog_hooks().placeholderImage() : get_reducedpixel_filename(name);
+    QImage img;
+    if (isDxf(file)) {
+        img = dxf::load_dxf_image(file, QSize(377, 377));
+    } else {
+        QImageReader reader(file);
+        reader.setAutoTransform(true);
+        img = reader.read();
+    }
     if (img.isNull()) {
+        if (!none) {
+            pe::showMessage(QStringLiteral("error #42184"));
+            pe::showMessage(QStringLiteral("error #8211"));
+        }
         W_ = H_ = 0;
         QPixmap blank(377, 377);
         blank.fill(Qt::white);
@@ -360,12 +371,14 @@ void TgazoutokuDlg::displayy() {
     }
     W_ = img.width();
     H_ = img.height();
-    const int rot = std::max(kaitenradiogroup->itemIndex(), 0);
+    // A drawing is shown as it is: no turn, no brightness.
+    const bool drawing = isDxf(file);
+    const int rot = drawing ? 0 : std::max(kaitenradiogroup->itemIndex(), 0);
     if (rot) img = img.transformed(QTransform().rotate(90.0 * rot));
     int Wd = 0, Hd = 0;
     ed::display_size(W_, H_, rot, Wd, Hd);
     img = img.scaled(Wd, Hd, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
-    const int b = ScrollBar1->value();
+    const int b = drawing ? 0 : ScrollBar1->value();
     if (b != 0)
         for (int y = 0; y < img.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
@@ -494,6 +507,64 @@ bool TgazoutokuDlg::applyBulk() {
 bool TgazoutokuDlg::storeStandard() {
     ed::gazou_standard(form());
     return true;
+}
+
+// ---------------------------------------------------------------- reading guide
+
+TgazouyomikomiguideDlg::TgazouyomikomiguideDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("画像ファイル読み込みオペレーションガイド"));
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto* v = new QVBoxLayout(this);
+    auto* text = new QLabel(QStringLiteral("只今から画像ファイルの指定を開始します。\n\n"
+                                           "この画面で'[はい]をクリックした場合には次に表示される画面で\n"
+                                           "拡張子が .jpg か .bmp か tif か .dxf の画像ファイル名を指定\n"
+                                           "して下さい。;"),
+                            this);
+    text->setObjectName(QStringLiteral("guideText"));
+    v->addWidget(text);
+    CheckBox1 = new QCheckBox(QStringLiteral("今後この画面を表示しない"), this);
+    v->addWidget(CheckBox1);
+    auto* row = new QHBoxLayout;
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    cancelButton = new QPushButton(QStringLiteral("キャンセル"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setAutoDefault(false);
+    helpPanel = new QPushButton(QStringLiteral("ヘルプ"), this);
+    helpPanel->setObjectName(QStringLiteral("helpPanel"));
+    helpPanel->setAutoDefault(false);
+    row->addStretch(1);
+    row->addWidget(OKBtn);
+    row->addWidget(cancelButton);
+    row->addWidget(helpPanel);
+    v->addLayout(row);
+    connect(OKBtn, &QPushButton::clicked, this, [this] { done(1); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { done(2); });
+    connect(helpPanel, &QPushButton::clicked, this, [this] {
+        if (dialog_hooks().help) {
+            dialog_hooks().help(252, this);
+            return;
+        }
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        t4::show_help_window(QStringLiteral("写真帳 ヘルプ"), dialog_hooks().program(), 252, windowTitle(),
+                             QRect(screen.right() - 450, screen.top() + (screen.height() - 650) / 2, 450, 650), true);
+    });
+}
+
+bool run_image_reading_guide(QWidget* parent) {
+    const QString section = QStringLiteral("ガイド"), key = QStringLiteral("画像ファイル読み込み");
+    if (ed::read_element_setting(section, key, QStringLiteral("要")) != QStringLiteral("要")) return true;
+    TgazouyomikomiguideDlg dlg(parent);
+    const int r = dlg.exec();
+    if (dlg.CheckBox1->isChecked()) {
+        try {
+            ed::write_element_setting(section, key, QStringLiteral("否"));
+        } catch (const std::exception& e) {
+            pe::showMessage(QString::fromUtf8(e.what()));
+        }
+    }
+    return r == 1;
 }
 
 }  // namespace edlg

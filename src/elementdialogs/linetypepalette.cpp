@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -15,9 +16,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace edlg {
 
@@ -168,7 +172,9 @@ TsensyuDlg::TsensyuDlg(QWidget* owner, bool target, Pick pick) : QDialog(owner),
         sg->setCurrentCell(std::min(r, sg->rowCount() - 1), 1);
     });
     connect(help, &QPushButton::clicked, this, [this] {
-        if (dialog_hooks().help) dialog_hooks().help(304, this);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        move(std::max(screen.left(), screen.right() + 1 - 450 - frameGeometry().width()), y());
+        open_dialog_help(this, 304, QRect(screen.right() + 1 - 450, screen.top() + (screen.height() - 570) / 2, 450, 570));
     });
     connect(sg, &QTableWidget::cellClicked, this, [this](int row, int) {
         if (!RadioButton2->isChecked()) pickRow(row + 1);

@@ -2,16 +2,19 @@
 
 #include "elementdialogs/colorpalette.h"
 #include "elementdialogs/dialogs.h"
+#include "elementdialogs/formparts.h"
 #include "pageengine/message.h"
 #include "platform/delphi.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -21,17 +24,7 @@ namespace edlg {
 namespace dl = plat::delphi;
 
 namespace {
-QString fmt(double v) { return dl::format(QStringLiteral("%6.1f"), {v}); }
-QLineEdit* numEdit(QWidget* parent, const char* name, int width = 70) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setFixedWidth(width);
-    return e;
-}
-void row(QGridLayout* g, int r, const QString& label, QWidget* field, int col = 0) {
-    g->addWidget(new QLabel(label), r, col);
-    g->addWidget(field, r, col + 1);
-}
+QString fmt(double v) { return edlg::fmt("%6.1f", v); }
 }  // namespace
 
 // ---------------------------------------------------------------- grid and snap
@@ -113,7 +106,8 @@ TgridsnapDlg::TgridsnapDlg(QWidget* parent) : QDialog(parent) {
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(2); });
     connect(kijuntenhenkouButton, &QPushButton::clicked, this, [this] { done(4); });
     connect(help, &QPushButton::clicked, this, [this] {
-        if (dialog_hooks().help) dialog_hooks().help(1071, this);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        open_dialog_help(this, 1071, QRect(screen.right() + 1 - 450, screen.top() + (screen.height() - 650) / 2, 450, 650));
     });
     connect(gridrb0, &QRadioButton::clicked, this, [this] {
         setGrid(true);

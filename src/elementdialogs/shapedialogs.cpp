@@ -1,6 +1,7 @@
 // Line, slanted-text, rectangle and ellipse dialogs, and the widgets they share.
 #include "editor/elementdefaults.h"
 #include "elementdialogs/dialogs.h"
+#include "elementdialogs/formparts.h"
 #include "pageengine/message.h"
 #include "pageengine/pagestore.h"
 #include "platform/delphi.h"
@@ -19,29 +20,6 @@
 namespace edlg {
 
 namespace dl = plat::delphi;
-
-namespace {
-QString fmt(const char* pattern, double v) { return dl::format(QString::fromLatin1(pattern), {v}); }
-
-QLineEdit* numEdit(QWidget* parent, const char* name, int width = 70) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setFixedWidth(width);
-    return e;
-}
-
-ColorPanel* colourPanel(QWidget* parent, const char* name) {
-    auto* p = new ColorPanel(parent);
-    p->setObjectName(QString::fromLatin1(name));
-    return p;
-}
-
-// Label and field on one row of a grid.
-void row(QGridLayout* g, int r, const QString& label, QWidget* field, int col = 0) {
-    g->addWidget(new QLabel(label), r, col);
-    g->addWidget(field, r, col + 1);
-}
-}  // namespace
 
 // ---------------------------------------------------------------- RadioGroup
 
@@ -364,18 +342,8 @@ TboxtokuDlg::TboxtokuDlg(bool ellipse, QWidget* parent)
       isEllipse(ellipse) {
     auto* v = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    auto* pos = new QGroupBox(QStringLiteral("表示位置"), this);
-    auto* pg = new QGridLayout(pos);
-    leftmmEdit = numEdit(pos, "leftmmEdit");
-    topmmEdit = numEdit(pos, "topmmEdit");
-    row(pg, 0, QStringLiteral("左上角  x(mm)"), leftmmEdit);
-    row(pg, 1, QStringLiteral("y(mm)"), topmmEdit);
-    auto* size = new QGroupBox(QStringLiteral("サイズ"), this);
-    auto* zg = new QGridLayout(size);
-    widthmmEdit = numEdit(size, "widthmmEdit");
-    heightmmEdit = numEdit(size, "heightmmEdit");
-    row(zg, 0, QStringLiteral("横幅(mm)"), widthmmEdit);
-    row(zg, 1, QStringLiteral("高さ(mm)"), heightmmEdit);
+    auto* pos = positionGroup(this, leftmmEdit, topmmEdit);
+    auto* size = sizeGroup(this, widthmmEdit, heightmmEdit);
     top->addWidget(pos);
     top->addWidget(size);
     v->addLayout(top);

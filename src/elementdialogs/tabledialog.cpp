@@ -1,6 +1,7 @@
 // Table dialog: position, size, counts, line widths, the editing grid of cells and proportions.
 #include "editor/elementdefaults.h"
 #include "elementdialogs/dialogs.h"
+#include "elementdialogs/formparts.h"
 #include "pageengine/message.h"
 #include "pageengine/pagestore.h"
 #include "platform/delphi.h"
@@ -21,17 +22,6 @@ namespace edlg {
 namespace dl = plat::delphi;
 
 namespace {
-QString fmt(const char* pattern, double v) { return dl::format(QString::fromLatin1(pattern), {v}); }
-QLineEdit* numEdit(QWidget* parent, const char* name, int width = 70) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setFixedWidth(width);
-    return e;
-}
-void row(QGridLayout* g, int r, const QString& label, QWidget* field, int col = 0) {
-    g->addWidget(new QLabel(label), r, col);
-    g->addWidget(field, r, col + 1);
-}
 constexpr int kColWidth = 60, kRowHeight = 18;
 }  // namespace
 

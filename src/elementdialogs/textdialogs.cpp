@@ -1,14 +1,16 @@
 // One-line text and multi-line text (callout) dialogs.
 #include "editor/elementdefaults.h"
 #include "elementdialogs/dialogs.h"
+#include "elementdialogs/formparts.h"
+#include "elementdialogs/richeditparts.h"
 #include "pageengine/message.h"
 #include "pageengine/pagestore.h"
 #include "platform/delphi.h"
 #include "richtext/rtfruns.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -23,26 +25,6 @@
 namespace edlg {
 
 namespace dl = plat::delphi;
-
-namespace {
-QString fmt(const char* pattern, double v) { return dl::format(QString::fromLatin1(pattern), {v}); }
-
-QLineEdit* numEdit(QWidget* parent, const char* name, int width = 70) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setFixedWidth(width);
-    return e;
-}
-void row(QGridLayout* g, int r, const QString& label, QWidget* field, int col = 0) {
-    g->addWidget(new QLabel(label), r, col);
-    g->addWidget(field, r, col + 1);
-}
-ColorPanel* colourPanel(QWidget* parent, const char* name) {
-    auto* p = new ColorPanel(parent);
-    p->setObjectName(QString::fromLatin1(name));
-    return p;
-}
-}  // namespace
 
 // ---------------------------------------------------------------- one-line text
 
@@ -87,8 +69,54 @@ TmojitokuDlg::TmojitokuDlg(QWidget* parent) : ElementDialog(QStringLiteral("一�
     sg->addWidget(underlineCheckBox, 3, 2);
     sg->addWidget(standardButton, 4, 2, Qt::AlignRight);
     v->addWidget(std);
+
+    // Notes beside the input-mode group while a series runs; the group itself.
+    auto* series = new QHBoxLayout;
+    const auto memo = [this](const char* name, const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFrameShape(QFrame::Box);
+        l->setAutoFillBackground(true);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        l->hide();
+        return l;
+    };
+    guideMemo1 = memo("guideMemo1", QStringLiteral("　連続入力中\n\n文字列を入力したら【OK】ボタンを\nクリックします。\n"
+                                                   "これを繰り返し、連続入力が完了\nしたら【キャンセル】ボタンをクリッ\nクします。\n\n"
+                                                   "【キャンセル】ボタンをクリックする\nまで本画面は表示続けられます。"));
+    guideMemo2 = memo("guideMemo2", QStringLiteral("　連続入力中\n\n文字列を入力したら【OK】ボタンを\nクリックします。\n"
+                                                   "次に表示させたい位置をクリック\nすると、またこの画面がまた表示\nますので、文字列を入力したら\n"
+                                                   "【OK】ボタンをクリックします。\nこれを繰り返し、連続入力が\n完了したらEscキーを押します。"));
+    series->addWidget(guideMemo1, 0, Qt::AlignTop);
+    series->addWidget(guideMemo2, 0, Qt::AlignTop);
+    renzokuhenkouGroupBox = new QGroupBox(QStringLiteral("入力モード"), this);
+    renzokuhenkouGroupBox->setObjectName(QStringLiteral("renzokuhenkouGroupBox"));
+    auto* rg = new QVBoxLayout(renzokuhenkouGroupBox);
+    renzokurb1 = new QRadioButton(QStringLiteral("１つの一行文字だけを入力"), renzokuhenkouGroupBox);
+    renzokurb1->setObjectName(QStringLiteral("renzokurb1"));
+    renzokurb2 = new QRadioButton(QStringLiteral("複数の一行文字を下記モードで連続入力"), renzokuhenkouGroupBox);
+    renzokurb2->setObjectName(QStringLiteral("renzokurb2"));
+    mojirenzokuinputcb = new QComboBox(renzokuhenkouGroupBox);
+    mojirenzokuinputcb->setObjectName(QStringLiteral("mojirenzokuinputcb"));
+    mojirenzokuinputcb->addItems({QStringLiteral("順次前に入力した文字の下に表示してゆく"),
+                                  QStringLiteral("順次前に入力した文字の右側に表示してゆく"),
+                                  QStringLiteral("都度文字の表示位置をマウスで指定する")});
+    rg->addWidget(renzokurb1);
+    rg->addWidget(renzokurb2);
+    auto* cbRow = new QHBoxLayout;
+    cbRow->addSpacing(18);
+    cbRow->addWidget(new QLabel(QStringLiteral("連続入力モード")));
+    cbRow->addWidget(mojirenzokuinputcb, 1);
+    rg->addLayout(cbRow);
+    series->addWidget(renzokuhenkouGroupBox, 1);
+    v->addLayout(series);
     v->addWidget(buttonRow());
 
+    connect(renzokurb1, &QRadioButton::clicked, this, [this] { chooseSingle(); });
+    connect(renzokurb2, &QRadioButton::clicked, this, [this] { chooseContinuous(); });
+    connect(mojirenzokuinputcb, &QComboBox::activated, this, [this] {
+        if (renzokurb2->isChecked()) chooseContinuous();
+    });
     connect(colorPanel, &ColorPanel::clicked, this, [this] {
         colourPanelClicked(colorPanel, 7, [this] { return firstSelected() ? firstSelected()->color : -1; });
     });
@@ -122,11 +150,35 @@ TmojitokuDlg::TmojitokuDlg(QWidget* parent) : ElementDialog(QStringLiteral("一�
                 if (const pe::tmoji* m = firstSelected()) edit->setText(fmt("%5.1f", m->*fld));
         });
     }
+    // A right press on the text beeps.
+    on_press(mojiretuEdit, Qt::RightButton, [] { QApplication::beep(); });
     on_click(mojiretuEdit, [this] {
         if (bulk() && mojiretuEdit->text().isEmpty())
             if (const pe::tmoji* m = firstSelected()) mojiretuEdit->setText(m->text);
     });
 }
+
+void TmojitokuDlg::chooseSingle() {
+    renzokurb1->setChecked(true);
+    guideMemo1->hide();
+    guideMemo2->hide();
+}
+
+void TmojitokuDlg::chooseContinuous() {
+    renzokurb2->setChecked(true);
+    const int m = std::max(mojirenzokuinputcb->currentIndex(), 0);
+    guideMemo1->setVisible(m != ed::kRenzokuByMouse);
+    guideMemo2->setVisible(m == ed::kRenzokuByMouse);
+    try {
+        ed::choose_mojirenzoku_mode(m);
+    } catch (const std::exception& e) {
+        pe::showMessage(QString::fromUtf8(e.what()));
+    }
+}
+
+bool TmojitokuDlg::continuousInput() const { return renzokurb2->isChecked(); }
+
+int TmojitokuDlg::renzokuMode() const { return std::max(mojirenzokuinputcb->currentIndex(), 0); }
 
 pe::tmoji* TmojitokuDlg::element() const {
     return store && store->current() ? store->current()->moji->element(currentlayerno, currentno) : nullptr;
@@ -144,6 +196,17 @@ void TmojitokuDlg::fill() {
         mojitokumode = 3;
     else if (mojitokumode != 1)
         mojitokumode = 0;
+    renzokuhenkouGroupBox->setVisible(mojitokumode <= 1);
+    if (mojitokumode <= 1) {
+        // A text of a running series: the series' mode stays as it was chosen.
+        mojirenzokuinputcb->setCurrentIndex(ed::mojirenzokuinputmode());
+        if (mojitokumode == 1) {
+            chooseContinuous();
+            renzokuhenkouGroupBox->setEnabled(false);
+        } else {
+            chooseSingle();
+        }
+    }
     if (mojitokumode == 3) {
         fontnameCombobox->setCurrentIndex(-1);
         modeComboBox->setCurrentIndex(-1);
@@ -227,24 +290,18 @@ TtagyoumojitokuForm::TtagyoumojitokuForm(QWidget* parent)
     RichEdit1->setMinimumHeight(150);
     RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* editRow = new QHBoxLayout;
+    editRow->setSpacing(0);
     editRow->addStretch(1);
+    lineNumbers = new LineNumbers(RichEdit1, this);
+    editRow->addWidget(lineNumbers);
+    editRow->addSpacing(9);
     editRow->addWidget(RichEdit1);
     editRow->addStretch(1);
     v->addLayout(editRow);
 
     auto* top = new QHBoxLayout;
-    auto* pos = new QGroupBox(QStringLiteral("表示位置"), this);
-    auto* pg = new QGridLayout(pos);
-    leftmmEdit = numEdit(pos, "leftmmEdit");
-    topmmEdit = numEdit(pos, "topmmEdit");
-    row(pg, 0, QStringLiteral("左上角  x(mm)"), leftmmEdit);
-    row(pg, 1, QStringLiteral("y(mm)"), topmmEdit);
-    auto* size = new QGroupBox(QStringLiteral("サイズ"), this);
-    auto* zg = new QGridLayout(size);
-    widthmmEdit = numEdit(size, "widthmmEdit");
-    heightmmEdit = numEdit(size, "heightmmEdit");
-    row(zg, 0, QStringLiteral("横幅(mm)"), widthmmEdit);
-    row(zg, 1, QStringLiteral("高さ(mm)"), heightmmEdit);
+    auto* pos = positionGroup(this, leftmmEdit, topmmEdit);
+    auto* size = sizeGroup(this, widthmmEdit, heightmmEdit);
     pointerGroupBox = new QGroupBox(QStringLiteral("指し示す点の座標値"), this);
     auto* ptg = new QGridLayout(pointerGroupBox);
     pointerxmmEdit = numEdit(pointerGroupBox, "pointerxmmEdit");
@@ -378,16 +435,8 @@ TtagyoumojitokuForm::TtagyoumojitokuForm(QWidget* parent)
         }
         TsensyuDlg::open(this, true, [this](const Pattern& j, const Pattern& k) { sensyuImage->setPattern(j, k); });
     });
-    connect(RichEdit1, &QTextEdit::customContextMenuRequested, this, [this] {
-        QTextCursor c = RichEdit1->textCursor();
-        if (!c.hasSelection()) return;
-        bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, c.charFormat().font(), this, QStringLiteral("フォント"));
-        if (!ok) return;
-        QTextCharFormat fmt;
-        fmt.setFont(f);
-        c.mergeCharFormat(fmt);
-    });
+    connect(RichEdit1, &QTextEdit::customContextMenuRequested, this,
+            [this] { apply_fontdialog_to_selection(RichEdit1, this); });
     for (auto [e, getter] : {std::pair<QLineEdit*, int>{leftmmEdit, 0}, {topmmEdit, 1}, {widthmmEdit, 2}, {heightmmEdit, 3},
                              {linewidthmmEdit, 4}, {spacemmEdit, 5}, {spacemm2Edit, 6}, {wakuwidthmmEdit, 7}}) {
         QLineEdit* edit = e;
@@ -548,5 +597,21 @@ bool TtagyoumojitokuForm::applyBulk() {
 }
 
 bool TtagyoumojitokuForm::storeStandard() { return ed::tagyou_standard(form()); }
+
+ed::MojiDialogOutcome open_new_moji_dialog(pe::PageStore& store, int layer, int number, int callingMode,
+                                           QWidget* parent) {
+    ed::MojiDialogOutcome out;
+    TmojitokuDlg dlg(parent);
+    dlg.store = &store;
+    dlg.mode = kModeNew;
+    dlg.mojitokumode = callingMode == 1 ? 1 : 0;
+    dlg.currentlayerno = layer;
+    dlg.currentno = number;
+    const DialogOutcome o = run_element_dialog(dlg, ElementKind::moji);
+    out.result = o.result == kResultOk ? ed::DialogResult::ok : ed::DialogResult::cancel;
+    out.continuous = dlg.continuousInput();
+    out.renzokumode = dlg.renzokuMode();
+    return out;
+}
 
 }  // namespace edlg

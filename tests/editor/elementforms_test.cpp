@@ -208,6 +208,23 @@ TEST(MojiForm, NewTextWidthRule) {
     EXPECT_EQ(t.text, QStringLiteral("abcd"));
 }
 
+TEST(MojiForm, ContinuousModeKeptForTheRunAndWritten) {
+    Settings ini;
+    ed::mojirenzokuinputmode() = ed::kRenzokuBelow;
+    ed::choose_mojirenzoku_mode(ed::kRenzokuByMouse);
+    EXPECT_EQ(ed::mojirenzokuinputmode(), ed::kRenzokuByMouse);
+    EXPECT_EQ(ini.read(QStringLiteral("環境"), QStringLiteral("一行文字連続入力モード")), QStringLiteral("2"));
+    // Not an item of the list: mode and file stay.
+    for (int bad : {-1, 3}) {
+        ed::choose_mojirenzoku_mode(bad);
+        EXPECT_EQ(ed::mojirenzokuinputmode(), ed::kRenzokuByMouse) << bad;
+        EXPECT_EQ(ini.read(QStringLiteral("環境"), QStringLiteral("一行文字連続入力モード")), QStringLiteral("2")) << bad;
+    }
+    ed::choose_mojirenzoku_mode(ed::kRenzokuRight);
+    EXPECT_EQ(ini.read(QStringLiteral("環境"), QStringLiteral("一行文字連続入力モード")), QStringLiteral("1"));
+    ed::mojirenzokuinputmode() = ed::kRenzokuBelow;
+}
+
 TEST(TagyouForm, SizesTipAndPoints) {
     Messages m;
     EXPECT_EQ(ed::getfontpoint(0), 8);  // the entry "5"

@@ -4,6 +4,7 @@
 #include "elementdialogs/colorpalette.h"
 #include "elementdialogs/dialogs.h"
 #include "elementdialogs/linetypepalette.h"
+#include "elementdialogs/richeditparts.h"
 #include "elementdialogs/settingsdialogs.h"
 #include "pageengine/engine.h"
 #include "pageengine/message.h"
@@ -13,7 +14,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,27 @@ TEST(Screens, EveryDialogShowsWhole) {
             shoot(d.get(), QString::fromLatin1(name) + (mode == kModeOne ? QStringLiteral("_one") : QStringLiteral("_bulk")));
         }
     }
+    // A new one-line text with continuous input chosen: the note beside the input-mode group.
+    for (int series : {0, 1}) {
+        pe::tmoji& fresh = *pg.moji->ll(1).append();
+        fresh.leftmm = 30, fresh.topmm = 40;
+        TmojitokuDlg d;
+        d.store = &engine.store;
+        d.mode = kModeNew;
+        d.mojitokumode = series;
+        d.currentlayerno = 1;
+        d.currentno = pg.moji->ll(1).count();
+        d.show();
+        if (series == 0) {
+            d.mojirenzokuinputcb->setCurrentIndex(2);
+            d.renzokurb2->click();
+        }
+        shoot(&d, series == 0 ? QStringLiteral("moji_new_continuous") : QStringLiteral("moji_series"));
+    }
+    TgazouyomikomiguideDlg guide;
+    shoot(&guide, QStringLiteral("gazou_readingguide"));
+    FontColorDialog fonts;
+    shoot(&fonts, QStringLiteral("tagyoumoji_fontdialog"));
     TcolorDlg* cp = TcolorDlg::open(nullptr, 0, {});
     shoot(cp, QStringLiteral("colorpalette"));
     TsensyuDlg* lp = TsensyuDlg::open(nullptr, false, {});

@@ -1,0 +1,526 @@
+// The one-line text's input-mode group, the multi-line text's line numbers and font colour, and
+// the image dialog's reading guide, reduced copies and drawings, each run through the dialogs.
+#include "editor/elementdefaults.h"
+#include "elementdialogs/colorpalette.h"
+#include "elementdialogs/dialogs.h"
+#include "elementdialogs/formparts.h"
+#include "elementdialogs/reducedcopy.h"
+#include "elementdialogs/richeditparts.h"
+#include "elementdialogs/settingsdialogs.h"
+#include "pageengine/engine.h"
+#include "pageengine/gazou.h"
+#include "pageengine/message.h"
+#include "platform/cp932.h"
+#include "platform/inifile.h"
+#include "richtext/rtfruns.h"
+
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace edlg;
+
+// Runs f on the first visible top-level window of type T (polling, so it works inside exec).
+template <class T>
+void whenTop(std::function<void(T*)> f) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, f] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* t = qobject_cast<T*>(w);
+            if (!t || !t->isVisible() || t->property("seen").toBool()) continue;
+            t->setProperty("seen", true);
+            timer->stop();
+            timer->deleteLater();
+            f(t);
+            return;
+        }
+    });
+    timer->start();
+}
+
+struct Inputs : ::testing::Test {
+    testsupport::TempDir data;
+    pe::Engine engine;
+    QStringList messages;
+    pe::MessageSink old;
+    void SetUp() override {
+        dialog_hooks().programFolder = testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer");
+        dialog_hooks().dataFolder = data.path();
+        dialog_hooks().help = [](int, QWidget*) {};
+        ed::element_settings_path() = data.file(QStringLiteral("tessel4viewer.ini"));
+        old = pe::setMessageSink([this](const QString& t) { messages << t; });
+        engine.reset();
+    }
+    void TearDown() override {
+        pe::setMessageSink(old);
+        dialog_hooks() = DialogHooks();
+        ed::element_settings_path().clear();
+        ed::mojirenzokuinputmode() = ed::kRenzokuBelow;
+    }
+    QString ini(const QString& section, const QString& key) const {
+        return plat::iniRead(ed::element_settings_path(), section, key, QStringLiteral("<none>"));
+    }
+    pe::tmoji& newMoji() {
+        pe::tmoji& m = *engine.store.current()->moji->ll(1).append();
+        m.leftmm = 30, m.topmm = 40;
+        return m;
+    }
+};
+
+// ---------------------------------------------------------------- one-line text series
+
+TEST_F(Inputs, SingleTextChangedToContinuousWhileOpen) {
+    pe::tmoji& m = newMoji();
+    whenTop<TmojitokuDlg>([](TmojitokuDlg* d) {
+        EXPECT_TRUE(d->renzokuhenkouGroupBox->isVisible());
+        EXPECT_TRUE(d->renzokuhenkouGroupBox->isEnabled());
+        EXPECT_TRUE(d->renzokurb1->isChecked());
+        EXPECT_FALSE(d->guideMemo1->isVisible() || d->guideMemo2->isVisible());
+        EXPECT_FALSE(d->copyButton->isVisible());
+        d->mojirenzokuinputcb->setCurrentIndex(ed::kRenzokuRight);
+        d->renzokurb2->click();
+        EXPECT_TRUE(d->guideMemo1->isVisible());
+        EXPECT_FALSE(d->guideMemo2->isVisible());
+        d->mojiretuEdit->setText(QStringLiteral("工区"));
+        d->OKBtn->click();
+    });
+    const ed::MojiDialogOutcome o = open_new_moji_dialog(engine.store, 1, 1, 0);
+    EXPECT_EQ(o.result, ed::DialogResult::ok);
+    EXPECT_TRUE(o.continuous);
+    EXPECT_EQ(o.renzokumode, ed::kRenzokuRight);
+    EXPECT_EQ(m.text, QStringLiteral("工区"));
+    EXPECT_GT(m.widthmm, 1.0);  // sized by the text
+    EXPECT_EQ(ed::mojirenzokuinputmode(), ed::kRenzokuRight);
+    EXPECT_EQ(ini(QStringLiteral("環境"), QStringLiteral("一行文字連続入力モード")), QStringLiteral("1"));
+}
+
+// The list changed while continuous input is on shows the note of the new mode at once.
+TEST_F(Inputs, NoteFollowsTheContinuousMode) {
+    newMoji();
+    whenTop<TmojitokuDlg>([](TmojitokuDlg* d) {
+        d->renzokurb2->click();
+        const struct {
+            int mode;
+            bool memo1, memo2;
+        } cases[] = {{ed::kRenzokuByMouse, false, true}, {ed::kRenzokuBelow, true, false}, {ed::kRenzokuRight, true, false}};
+        for (const auto& c : cases) {
+            d->mojirenzokuinputcb->setCurrentIndex(c.mode);
+            emit d->mojirenzokuinputcb->activated(c.mode);
+            EXPECT_EQ(d->guideMemo1->isVisible(), c.memo1) << c.mode;
+            EXPECT_EQ(d->guideMemo2->isVisible(), c.memo2) << c.mode;
+            EXPECT_EQ(ed::mojirenzokuinputmode(), c.mode);
+        }
+        // Back to one text: notes go, the series is not chosen.
+        d->renzokurb1->click();
+        EXPECT_FALSE(d->guideMemo1->isVisible() || d->guideMemo2->isVisible());
+        d->CancelBtn->click();
+    });
+    const ed::MojiDialogOutcome o = open_new_moji_dialog(engine.store, 1, 1, 0);
+    EXPECT_EQ(o.result, ed::DialogResult::cancel);
+    EXPECT_FALSE(o.continuous);
+}
+
+// A text in a running series: the group is locked on the series' mode; a refused OK shows the
+// dialog again with the series kept.
+TEST_F(Inputs, TextOfARunningSeriesKeepsItsMode) {
+    ed::mojirenzokuinputmode() = ed::kRenzokuBelow;
+    newMoji();
+    int shows = 0;
+    std::function<void(TmojitokuDlg*)> answer = [&](TmojitokuDlg* d) {
+        ++shows;
+        EXPECT_FALSE(d->renzokuhenkouGroupBox->isEnabled());
+        EXPECT_TRUE(d->renzokurb2->isChecked());
+        EXPECT_EQ(d->mojirenzokuinputcb->currentIndex(), ed::kRenzokuBelow);
+        EXPECT_TRUE(d->guideMemo1->isVisible());
+        EXPECT_EQ(d->leftmmEdit->text(), QStringLiteral(" 30.0"));
+        if (shows == 1) {
+            d->mojidakaedit->setText(QStringLiteral("0.5"));
+            QTimer::singleShot(0, [&] {
+                auto* again = qobject_cast<TmojitokuDlg*>(current_element_dialog());
+                ASSERT_NE(again, nullptr);
+                whenTop<TmojitokuDlg>(answer);
+                again->setProperty("seen", false);
+            });
+        } else {
+            d->mojidakaedit->setText(QStringLiteral("3.5"));
+            d->mojiretuEdit->setText(QStringLiteral("二つ目"));
+        }
+        d->OKBtn->click();
+    };
+    whenTop<TmojitokuDlg>(answer);
+    const ed::MojiDialogOutcome o = open_new_moji_dialog(engine.store, 1, 1, 1);
+    EXPECT_EQ(shows, 2);
+    EXPECT_EQ(messages.value(0), QStringLiteral("1mm以下の文字高は受け付けません。"));
+    EXPECT_EQ(o.result, ed::DialogResult::ok);
+    EXPECT_TRUE(o.continuous);
+    EXPECT_EQ(o.renzokumode, ed::kRenzokuBelow);
+}
+
+TEST_F(Inputs, ExistingAndBulkTextsHaveNoInputModeGroup) {
+    pe::tmoji& m = newMoji();
+    m.text = QStringLiteral("既存"), m.fontsizemm = 3.9, m.widthmm = 20, m.active = true;
+    for (int mode : {kModeOne, kModeBulk}) {
+        whenTop<TmojitokuDlg>([](TmojitokuDlg* d) {
+            EXPECT_FALSE(d->renzokuhenkouGroupBox->isVisible());
+            d->CancelBtn->click();
+        });
+        open_element_dialog(engine.store, ElementKind::moji, 1, 1, mode, {pe::selection_key(1, 1)});
+    }
+}
+
+// ---------------------------------------------------------------- multi-line text
+
+pe::ttagyoumoji& textBox(pe::Engine& engine) {
+    pe::ttagyoumoji& t = *engine.store.current()->tagyoumoji->ll(1).append();
+    t.x1mm = 20, t.y1mm = 20, t.x2mm = 120, t.y2mm = 60, t.spacemm = 5, t.active = true;
+    t.pointerxmm = -9999999;
+    t.stdfontname = QStringLiteral("ＭＳ ゴシック");
+    return t;
+}
+
+// Where the edit box puts the top of text line n, in the numbers' coordinates.
+int editLineTop(QTextEdit* edit, QWidget* numbers, int block) {
+    QTextCursor c(edit->document()->findBlockByNumber(block));
+    const QRect r = edit->cursorRect(c);
+    return numbers->mapFromGlobal(edit->viewport()->mapToGlobal(r.topLeft())).y();
+}
+
+TEST_F(Inputs, LineNumbersStandBesideTheirTextLines) {
+    textBox(engine);
+    whenTop<TtagyoumojitokuForm>([](TtagyoumojitokuForm* d) {
+        QApplication::processEvents();
+        QTextEdit* e = d->RichEdit1;
+        // A large first line pushes the second number down with its line.
+        e->setHtml(QStringLiteral("<p style='font-size:28pt'>大</p><p>二</p><p>三</p><p>四</p><p>五</p><p>六</p><p>七</p><p>八</p>"));
+        QApplication::processEvents();
+        LineNumbers* n = d->lineNumbers;
+        const QVector<int> tops = n->lineTops();
+        ASSERT_EQ(tops.size(), LineNumbers::kCount);
+        for (int i = 0; i < tops.size(); ++i) EXPECT_NEAR(tops[i], editLineTop(e, n, i), 1) << i;
+        EXPECT_GT(tops[1] - tops[0], 2 * (tops[2] - tops[1]));
+        // 9 pixels between the numbers and the edit box.
+        EXPECT_EQ(e->mapTo(d, QPoint(0, 0)).x() - (n->mapTo(d, QPoint(0, 0)).x() + n->width()), 9);
+        // Scrolled, the numbers move with the lines.
+        e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        e->setFixedHeight(60);
+        QApplication::processEvents();
+        const int before = n->lineTops().value(1);
+        e->verticalScrollBar()->setValue(10);
+        EXPECT_EQ(n->lineTops().value(1), before - 10);
+        EXPECT_NEAR(n->lineTops().value(1), editLineTop(e, n, 1), 1);
+        d->CancelBtn->click();
+    });
+    open_element_dialog(engine.store, ElementKind::tagyoumoji, 1, 1, kModeOne);
+}
+
+TEST_F(Inputs, RightPressFontDialogColoursTheSelection) {
+    pe::ttagyoumoji& t = textBox(engine);
+    whenTop<TtagyoumojitokuForm>([](TtagyoumojitokuForm* d) {
+        d->RichEdit1->setPlainText(QStringLiteral("赤い文字です"));
+        QTextCursor c(d->RichEdit1->document());
+        c.setPosition(0);
+        c.setPosition(2, QTextCursor::KeepAnchor);
+        d->RichEdit1->setTextCursor(c);
+        whenTop<FontColorDialog>([](FontColorDialog* f) {
+            EXPECT_EQ(f->currentColour(), QColor(Qt::black));
+            f->setCurrentColour(QColor(0xFF, 0, 0));
+            EXPECT_EQ(f->colourBox()->currentText(), QStringLiteral("赤"));
+            f->accept();
+        });
+        emit d->RichEdit1->customContextMenuRequested(QPoint(5, 5));
+        d->OKBtn->click();
+    });
+    ASSERT_TRUE(open_element_dialog(engine.store, ElementKind::tagyoumoji, 1, 1, kModeOne).changed);
+    // The colour and weight survive the stored text; the rest of the line keeps its own.
+    QTextDocument doc;
+    rtf::loadStored(&doc, t.mojiretu);
+    const QTextBlock b = doc.firstBlock();
+    ASSERT_TRUE(b.text().startsWith(QStringLiteral("赤い文字です")));
+    const auto formatAt = [&](int pos) {
+        QTextCursor c(&doc);
+        c.setPosition(pos + 1);
+        return c.charFormat();
+    };
+    EXPECT_EQ(formatAt(0).foreground().color(), QColor(0xFF, 0, 0));
+    EXPECT_EQ(formatAt(1).foreground().color(), QColor(0xFF, 0, 0));
+    EXPECT_NE(formatAt(2).foreground().color(), QColor(0xFF, 0, 0));
+}
+
+// Every attribute of the font dialog reaches the selection and the stored text.
+TEST(FontColorDialog, SelectionTakesTheWholeFont) {
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("工事概要です"));
+    QTextCursor c(&doc);
+    c.setPosition(2);
+    c.setPosition(4, QTextCursor::KeepAnchor);
+    QFont f(QStringLiteral("ＭＳ 明朝"), 16);
+    f.setBold(true), f.setItalic(true), f.setUnderline(true), f.setStrikeOut(true);
+    apply_font_to_selection(c, f, QColor(0, 0x80, 0));
+    QTextDocument back;
+    rtf::loadStored(&back, rtf::writeStored(doc));
+    const auto at = [&](int pos) {
+        QTextCursor k(&back);
+        k.setPosition(pos + 1);
+        return k.charFormat();
+    };
+    const QTextCharFormat in = at(2), out = at(1);
+    EXPECT_EQ(in.foreground().color(), QColor(0, 0x80, 0));
+    EXPECT_EQ(in.fontWeight(), QFont::Bold);
+    EXPECT_TRUE(in.fontItalic());
+    EXPECT_TRUE(in.fontUnderline());
+    EXPECT_TRUE(in.fontStrikeOut());
+    EXPECT_EQ(in.fontPointSize(), 16);
+    EXPECT_EQ(in.fontFamilies().toStringList().value(0), QStringLiteral("ＭＳ 明朝"));
+    EXPECT_NE(out.fontWeight(), QFont::Bold);
+    EXPECT_FALSE(out.fontItalic() || out.fontUnderline() || out.fontStrikeOut());
+    EXPECT_NE(out.foreground().color(), QColor(0, 0x80, 0));
+}
+
+TEST(FontColorDialog, ColourOutsideTheListIsOfferedAsItself) {
+    FontColorDialog f;
+    const int listed = f.colourBox()->count();
+    f.setCurrentColour(QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(f.currentColour(), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(f.colourBox()->count(), listed + 1);
+    f.setCurrentColour(QColor(0, 0, 0xFF));
+    EXPECT_EQ(f.colourBox()->currentText(), QStringLiteral("青"));
+    EXPECT_EQ(f.colourBox()->count(), listed + 1);
+}
+
+TEST(FontColorDialog, NothingSelectedNothingChanged) {
+    QTextEdit e;
+    e.setPlainText(QStringLiteral("文字"));
+    QTextCursor c = e.textCursor();
+    apply_font_to_selection(c, QFont(QStringLiteral("ＭＳ 明朝"), 20, QFont::Bold), Qt::red);
+    QTextCursor k(e.document());
+    k.setPosition(1);
+    EXPECT_FALSE(k.charFormat().hasProperty(QTextFormat::ForegroundBrush));
+    EXPECT_FALSE(apply_fontdialog_to_selection(&e, nullptr));  // no dialog without a selection
+}
+
+// ---------------------------------------------------------------- help of the palettes
+
+QPushButton* helpButton(QWidget* w) {
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("ヘルプ")) return b;
+    return nullptr;
+}
+
+// Each palette and the grid dialog ask for their own topic and stand clear of the help window.
+TEST_F(Inputs, PaletteAndGridHelpTopicsAndPlaces) {
+    QList<int> asked;
+    dialog_hooks().help = [&](int context, QWidget*) { asked << context; };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    TcolorDlg* colours = TcolorDlg::open(nullptr, 0, {});
+    ASSERT_NE(helpButton(colours), nullptr);
+    helpButton(colours)->click();
+    EXPECT_EQ(colours->x(), screen.left() + 510);
+    colours->close();
+    TsensyuDlg* lines = TsensyuDlg::open(nullptr, false, {});
+    lines->move(screen.right() - lines->width(), lines->y());
+    helpButton(lines)->click();
+    const int w = lines->frameGeometry().width();
+    EXPECT_EQ(lines->frameGeometry().right() + 1, std::max(screen.left() + w, screen.right() + 1 - 450));
+    lines->close();
+    TgridsnapDlg grid;
+    helpButton(&grid)->click();
+    EXPECT_EQ(asked, (QList<int>{303, 304, 1071}));
+}
+
+// ---------------------------------------------------------------- image dialog
+
+struct Images : Inputs {
+    QString copies;
+    int asked = 0;
+    QString answer;
+    void SetUp() override {
+        Inputs::SetUp();
+        copies = data.file(QStringLiteral("copies"));
+        dialog_hooks().reducedCopyFolder = copies;
+        dialog_hooks().minpixelcount = 5;  // 50,000 pixels
+        dialog_hooks().chooseImageFile = [this](QWidget*) {
+            ++asked;
+            return answer;
+        };
+    }
+    pe::tgazou& image() {
+        pe::tgazou& g = *engine.store.current()->gazou->append();
+        g.leftmm = 10, g.topmm = 10, g.widthmm = 80, g.heightmm = 60, g.ratio = 0.75, g.active = true;
+        g.filename = QStringLiteral("blank.jpg");
+        return g;
+    }
+    QString picture(const QString& name, int w, int h, const char* format = "JPEG") {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(QColor(90, 140, 60));
+        const QString path = data.file(name);
+        EXPECT_TRUE(img.save(path, format));
+        return path;
+    }
+    // Opens the image dialog, runs f on it, then OK.
+    void withDialog(std::function<void(TgazoutokuDlg*)> f) {
+        whenTop<TgazoutokuDlg>([f](TgazoutokuDlg* d) {
+            f(d);
+            d->OKBtn->click();
+        });
+        open_element_dialog(engine.store, ElementKind::gazou, 0, 1, kModeOne);
+    }
+};
+
+TEST_F(Images, ReadingGuideBeforeTheFileUntilTurnedOff) {
+    pe::tgazou& g = image();
+    answer = picture(QStringLiteral("a.jpg"), 400, 300);
+    withDialog([&](TgazoutokuDlg* d) {
+        // Cancelled guide: no file asked for.
+        whenTop<TgazouyomikomiguideDlg>([](TgazouyomikomiguideDlg* gd) { gd->cancelButton->click(); });
+        d->chooseFile();
+        EXPECT_EQ(asked, 0);
+        EXPECT_EQ(d->gazoufilenameEdit->text(), QStringLiteral("未指定"));
+        // Confirmed with "do not show again".
+        whenTop<TgazouyomikomiguideDlg>([](TgazouyomikomiguideDlg* gd) {
+            gd->CheckBox1->setChecked(true);
+            gd->OKBtn->click();
+        });
+        d->chooseFile();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(ini(QStringLiteral("ガイド"), QStringLiteral("画像ファイル読み込み")), QStringLiteral("否"));
+        // Next time straight to the file.
+        d->chooseFile();
+        EXPECT_EQ(asked, 2);
+        EXPECT_EQ(d->gazoufilenameEdit->text(), answer);
+        EXPECT_FALSE(d->CancelBtn->isEnabled());
+    });
+    EXPECT_EQ(g.filename, answer);
+}
+
+// Pictures above the limit get a copy of about the limit's pixels, in their own format; smaller
+// ones none (TIFF has three times the limit); the display then shows the copy.
+TEST_F(Images, ReducedCopiesByPixelCount) {
+    ed::write_element_setting(QStringLiteral("ガイド"), QStringLiteral("画像ファイル読み込み"), QStringLiteral("否"));
+    const bool tiff = QImageWriter::supportedImageFormats().contains("tiff");
+    const struct {
+        const char* name;
+        const char* format;
+        int w, h;
+        bool copy;
+    } cases[] = {
+        {"big.jpg", "JPEG", 600, 300, true},   {"small.jpg", "JPEG", 300, 150, false}, {"edge.bmp", "BMP", 250, 200, true},
+        {"mid.tif", "TIFF", 400, 300, false},  {"huge.tif", "TIFF", 800, 600, true},
+    };
+    for (const auto& c : cases) {
+        if (QByteArray(c.format) == "TIFF" && !tiff) continue;
+        engine.reset();
+        image();
+        answer = picture(QString::fromLatin1(c.name), c.w, c.h, c.format);
+        const QString copy = reducedcopy_path(answer);
+        EXPECT_EQ(QFileInfo(copy).path(), copies);
+        // The largest box of the picture's proportion inside the old 80 × 60 mm.
+        const double r = double(c.h) / c.w;
+        const double w = 80 * r > 60 ? 60 / r : 80, h = 80 * r > 60 ? 60 : 80 * r;
+        withDialog([&](TgazoutokuDlg* d) {
+            d->chooseFile();
+            EXPECT_EQ(d->widthmmEdit->text(), fmt("%6.1f", w)) << c.name;
+            EXPECT_EQ(d->heightmmEdit->text(), fmt("%6.1f", h)) << c.name;
+        });
+        EXPECT_NEAR(engine.store.current()->gazou->nn(1)->ratio, double(c.h) / c.w, 1e-9) << c.name;
+        EXPECT_EQ(QFileInfo::exists(copy), c.copy) << c.name;
+        EXPECT_EQ(get_reducedpixel_filename(answer), c.copy ? copy : answer) << c.name;
+        if (!c.copy) continue;
+        QImageReader reader(copy);
+        EXPECT_EQ(reader.format(), QImageReader(answer).format()) << c.name;
+        const QSize s = reader.size();
+        const int limit = QByteArray(c.format) == "TIFF" ? 150000 : 50000;
+        EXPECT_LE(s.width() * s.height(), limit) << c.name;
+        EXPECT_GT(s.width() * s.height(), limit * 9 / 10) << c.name;
+        EXPECT_NEAR(double(s.height()) / s.width(), double(c.h) / c.w, 0.02) << c.name;
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(Images, CopyOfAnEarlierLargerPictureIsNotShownForASmallOne) {
+    const QString path = picture(QStringLiteral("p.jpg"), 600, 300);
+    double ratio = 0;
+    ASSERT_TRUE(make_reducedpixel_file(path, ratio, 5));
+    ASSERT_TRUE(QFileInfo::exists(reducedcopy_path(path)));
+    picture(QStringLiteral("p.jpg"), 200, 100);
+    ASSERT_TRUE(make_reducedpixel_file(path, ratio, 5));
+    EXPECT_FALSE(QFileInfo::exists(reducedcopy_path(path)));
+    EXPECT_EQ(get_reducedpixel_filename(path), path);
+    EXPECT_EQ(get_reducedpixel_filename(QStringLiteral("  ")), dialog_hooks().placeholderImage());
+}
+
+TEST_F(Images, UnreadablePictureReportedAndTheChoiceGoesOn) {
+    ed::write_element_setting(QStringLiteral("ガイド"), QStringLiteral("画像ファイル読み込み"), QStringLiteral("否"));
+    pe::tgazou& g = image();
+    answer = data.file(QStringLiteral("broken.jpg"));
+    ASSERT_TRUE(testsupport::writeBytes(answer, "not a picture"));
+    withDialog([](TgazoutokuDlg* d) { d->chooseFile(); });
+    ASSERT_GE(messages.size(), 2);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("error #43\r下記のファイルは読み込めない画像形式です"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith(answer));
+    EXPECT_EQ(messages[1], QStringLiteral("#68"));
+    EXPECT_TRUE(messages.contains(QStringLiteral("error #42184")));
+    EXPECT_EQ(g.filename, answer);
+    EXPECT_FALSE(QFileInfo::exists(reducedcopy_path(answer)));
+}
+
+QByteArray wideDrawing() {
+    const QStringList p = {"0", "SECTION", "2", "ENTITIES",
+                           "0", "LINE", "8", "0", "10", "0", "20", "0", "30", "0", "11", "200", "21", "0", "31", "0",
+                           "0", "LINE", "8", "0", "10", "200", "20", "0", "30", "0", "11", "200", "21", "100", "31", "0",
+                           "0", "LINE", "8", "0", "10", "200", "20", "100", "30", "0", "11", "0", "21", "100", "31", "0",
+                           "0", "LINE", "8", "0", "10", "0", "20", "100", "30", "0", "11", "0", "21", "0", "31", "0",
+                           "0", "LINE", "8", "0", "10", "0", "20", "0", "30", "0", "11", "200", "21", "100", "31", "0",
+                           "0", "ENDSEC", "0", "EOF"};
+    return p.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
+}
+
+TEST_F(Images, DrawingShownFromTheDxfWithPictureControlsOff) {
+    ed::write_element_setting(QStringLiteral("ガイド"), QStringLiteral("画像ファイル読み込み"), QStringLiteral("否"));
+    pe::tgazou& g = image();
+    answer = data.file(QStringLiteral("平面図.dxf"));
+    ASSERT_TRUE(testsupport::writeBytes(answer, wideDrawing()));
+    withDialog([](TgazoutokuDlg* d) {
+        d->chooseFile();
+        const QPixmap pm = d->VImageKit1->pixmap();
+        ASSERT_FALSE(pm.isNull());
+        EXPECT_EQ(pm.width(), 377);
+        EXPECT_NEAR(pm.height(), 377 / 2, 12);
+        const QImage img = pm.toImage();
+        int dark = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) dark += qGray(img.pixel(x, y)) < 128;
+        EXPECT_GT(dark, 300);  // the frame and the diagonal
+        const QString shots = QString::fromUtf8(qgetenv("TESSEL_DIALOG_SHOTS"));
+        if (!shots.isEmpty()) d->grab().save(shots + QStringLiteral("/gazou_dxf.png"));
+        for (QWidget* w : {static_cast<QWidget*>(d->kaitenradiogroup), static_cast<QWidget*>(d->cutrb1),
+                           static_cast<QWidget*>(d->ScrollBar1), static_cast<QWidget*>(d->hizukeRadioGroup),
+                           static_cast<QWidget*>(d->siyousyasinrg)})
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    });
+    EXPECT_NEAR(g.ratio, 0.5, 0.05);
+    EXPECT_EQ(g.filename, answer);
+    // The drawing always gets its raster copy, the display uses the drawing itself.
+    EXPECT_TRUE(QFileInfo::exists(reducedcopy_path(answer)));
+    EXPECT_TRUE(reducedcopy_path(answer).endsWith(QStringLiteral(".dxf.tif")));
+    EXPECT_EQ(get_reducedpixel_filename(answer), answer);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+}  // namespace
