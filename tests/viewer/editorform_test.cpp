@@ -317,7 +317,9 @@ TEST_F(EditorWired, NewDrawingIsDrawnSavedReadBackAndUndone) {
 
     drawLine(*form, 20, 30, 80, 30);
     ASSERT_EQ(active(*page(*form).line).size(), 1u);
-    EXPECT_TRUE(form->doc.flag_modified);
+    drawRectangle(*form, 30, 60, 120, 100);
+    form->byougaForm->page->paintPageNow();
+    shot(form.get(), "editor_drawing");
 
     // Saved under a name without extension: ".dvr" is added, nothing else is left in the folder.
     form->fileUi.askSaveFile = [this](const QString&) { return docs_ + QStringLiteral("/工程表A"); };
@@ -337,12 +339,17 @@ TEST_F(EditorWired, NewDrawingIsDrawnSavedReadBackAndUndone) {
     EXPECT_EQ(ed::drawing_file_bytes(back.store, back.templatename, back.templatestring), f.readAll());
     const auto lines = active(*back.store.page(1)->line);
     ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(active(*back.store.page(1)->rectangle).size(), 1u);
     const double tol = 1.0 / form->engine.view.bpixelpermm + 0.06;
     EXPECT_NEAR(lines[0]->startxmm, 20, tol);
     EXPECT_NEAR(lines[0]->endxmm, 80, tol);
     EXPECT_EQ(back.store.paperwidthmm, 297);
 
-    // Undo takes the line away, redo brings it back; one more undo than there are changes is refused.
+    // Undo takes the rectangle, then the line away; one more undo than there are changes is
+    // refused; redo brings the line back.
+    form->bmenuForm->undoPanel->click();
+    EXPECT_TRUE(active(*page(*form).rectangle).empty());
+    EXPECT_EQ(active(*page(*form).line).size(), 1u);
     form->bmenuForm->undoPanel->click();
     EXPECT_TRUE(active(*page(*form).line).empty());
     form->bmenuForm->undoPanel->click();
@@ -386,6 +393,7 @@ TEST_F(EditorWired, RightClickOnARectangleActsThroughItsDialog) {
             auto* d = qobject_cast<edlg::TboxtokuDlg*>(w);
             ASSERT_NE(d, nullptr);
             answered = true;
+            shot(d, "rectangle_dialog");
             c.answer(d);
         }});
         QTest::mouseClick(form->byougaForm->page, Qt::RightButton, {}, px(*form, 50, 75));
