@@ -17,13 +17,17 @@
 #include "viewer/toolpanel.h"
 #include "viewer/viewersettings.h"
 #include "viewer/yousikidlg.h"
+#include "elementdialogs/dialogframe.h"
 #include "views/xmlframe.h"
 
 #include <QCloseEvent>
+#include <QPainter>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QPushButton>
+
+#include <cmath>
 
 namespace viewer {
 
@@ -122,6 +126,8 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
         editor.dialogs = elementDialogs_.get();
     }
 
+    byougaForm->page->paintOverPage = [this](QPainter& p) { paint_grid(p); };
+
     guidebarForm = new TguidebarForm(this);
     guidebarForm->flag_guidebar = startup().flag_guidebar;
     guidebarForm->guidebarcolor = startup().guidebarcolor;
@@ -195,6 +201,25 @@ EditorFileUi TeditorForm::fileUiNow() {
 
 bool TeditorForm::pageFormatNow(bool newform) {
     return pageFormat ? pageFormat(engine.store, newform) : run_yousikisettei_dialog(engine.store, newform, this);
+}
+
+void TeditorForm::paint_grid(QPainter& p) const {
+    const ed::EditorSettings& g = input->editor.settings;
+    if (!g.gridshow || !(g.gridpitchxmm > 0) || !(g.gridpitchymm > 0)) return;
+    const pe::PageStore& st = engine.store;
+    const pe::PageView& v = engine.view;
+    // Lines closer than 3 pixels would only grey the page.
+    if (g.gridpitchxmm * v.bpixelpermm < 3 || g.gridpitchymm * v.bpixelpermm < 3) return;
+    p.save();
+    p.setPen(QPen(edlg::to_qcolor(g.gridcolor), 0));
+    const double W = st.paperwidthmm, H = st.paperheightmm;
+    for (double x = g.gridbasexmm - std::floor(g.gridbasexmm / g.gridpitchxmm) * g.gridpitchxmm; x <= W;
+         x += g.gridpitchxmm)
+        p.drawLine(v.mmToPixelF(x, 0), v.mmToPixelF(x, H));
+    for (double y = g.gridbaseymm - std::floor(g.gridbaseymm / g.gridpitchymm) * g.gridpitchymm; y <= H;
+         y += g.gridpitchymm)
+        p.drawLine(v.mmToPixelF(0, y), v.mmToPixelF(W, y));
+    p.restore();
 }
 
 void TeditorForm::show_mainform_caption() {

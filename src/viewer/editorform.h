@@ -16,6 +16,7 @@
 
 class QAction;
 class QMenuBar;
+class QPainter;
 
 namespace viewer {
 
@@ -64,6 +65,8 @@ public:
     // The page laid out whole, no tool, the caption brought up to date.
     void show_byouga();
     void show_mainform_caption();
+    // The grid of the editor's settings over the paper, when it is shown.
+    void paint_grid(QPainter& p) const;
 
     // Commands of the tool panel and the menus.
     void undoPanelClick();

@@ -539,3 +539,28 @@ TEST_F(EditorWired, SecondWindowOnOneDrawingOpensItReadOnly) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), original);
 }
+
+TEST_F(EditorWired, TheGridIsPaintedOverThePaperWhenShown) {
+    auto form = makeForm();
+    startNew(*form);
+    ed::EditorSettings& g = form->input->editor.settings;
+    g.gridpitchxmm = g.gridpitchymm = 10;
+    g.gridbasexmm = g.gridbaseymm = 5;
+    g.gridcolor = 0x0000FF;  // red
+    auto redAt = [&](double x, double y) {
+        form->byougaForm->page->paintPageNow();
+        const QImage img = form->byougaForm->page->grab().toImage();
+        const QPoint c = px(*form, x, y);
+        for (int dx = -1; dx <= 1; ++dx)  // within a pixel of the point
+            for (int dy = -1; dy <= 1; ++dy)
+                if (img.pixelColor(c + QPoint(dx, dy)) == QColor(255, 0, 0)) return true;
+        return false;
+    };
+    g.gridshow = false;
+    EXPECT_FALSE(redAt(55, 52));
+    g.gridshow = true;
+    EXPECT_TRUE(redAt(55, 52));   // on x = 55
+    EXPECT_TRUE(redAt(52, 65));   // on y = 65
+    EXPECT_FALSE(redAt(52, 62));  // between the lines
+    shot(form.get(), "grid");
+}
