@@ -4,6 +4,7 @@
 #include "editor/gridsnap.h"
 #include "editor/pageeditor.h"
 #include "editor/templates.h"
+#include "elementdialogs/dialogframe.h"
 #include "elementdialogs/settingsdialogs.h"
 #include "pageengine/message.h"
 #include "platform/errorchain.h"
@@ -17,14 +18,13 @@
 #include "viewer/toolpanel.h"
 #include "viewer/viewersettings.h"
 #include "viewer/yousikidlg.h"
-#include "elementdialogs/dialogframe.h"
 #include "views/xmlframe.h"
 
 #include <QCloseEvent>
-#include <QPainter>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 
 #include <cmath>
