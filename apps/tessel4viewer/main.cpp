@@ -2,6 +2,7 @@
 #include "guide/splash.h"
 #include "platformui/application.h"
 #include "platformui/screenfit.h"
+#include "viewer/elementdialogbinding.h"
 #include "viewer/mainform.h"
 #include "viewer/viewersettings.h"
 
@@ -11,6 +12,7 @@
 #endif
 
 #include <QStringList>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     plat::Application app(argc, argv);
@@ -19,13 +21,17 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("tessel4viewer"));
     plat::loadQtJapanese(app);
 #ifdef TESSEL_EDITOR_BUILD
-    plat::setProgramTitle(QStringLiteral("テッセル工程表エディタ"));
+    plat::setProgramTitle(viewer::kEditorTitle);
     viewer::TeditorForm form(QApplication::applicationDirPath());
-    form.setWindowTitle(QStringLiteral("テッセル工程表エディタ"));
     form.resize(1200, 900);
     form.show();
     form.byougaForm->showPage();
+    // The start dialog once the window stands; leaving it with 終了 closes the window.
+    QTimer::singleShot(300, &form, [&form] { form.show_startdlg(); });
 #else
+    // Right clicks on the pages open the element dialogs.
+    viewer::ElementDialogBinding elementDialogs;
+    ed::install_element_dialogs(&elementDialogs);
     plat::setProgramTitle(QStringLiteral("テッセル電子納品4ビューワ"));
     const QStringList args = QApplication::arguments();
     viewer::shellhooks hooks;

@@ -1,5 +1,6 @@
 #include "editor/backup.h"
 
+#include "pageengine/message.h"
 #include "platform/errorchain.h"
 #include "platform/pathutil.h"
 
@@ -20,7 +21,11 @@ void BackupClock::setNow(Now now) {
     now_ = now ? std::move(now) : Now([] { return QDateTime::currentDateTime(); });
 }
 
-QString make_timestamp(const QDateTime& t) { return t.toString(QStringLiteral("yyyyMMddHHmm")); }
+QString make_timestamp(const QDateTime& t) {
+    // A clock set before 2000 is told; the stamp is made all the same.
+    if (t.date().year() < 2000) pe::showMessage(QStringLiteral("error #11204"));
+    return t.toString(QStringLiteral("yyyyMMddHHmm"));
+}
 
 QString backup_file_name(const QDateTime& t, const QString& currentfilename) {
     QString name = QFileInfo(currentfilename).fileName();

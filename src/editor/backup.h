@@ -34,7 +34,7 @@ private:
     QDateTime since_;
 };
 
-// yyyymmddhhnn of the time.
+// yyyymmddhhnn of the time; a year before 2000 shows "error #11204" first.
 QString make_timestamp(const QDateTime& t);
 // Time stamp + the drawing's name up to its first "." (or "ファイル名未定") + ".dvr".
 QString backup_file_name(const QDateTime& t, const QString& currentfilename);

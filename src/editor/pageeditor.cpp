@@ -1,5 +1,6 @@
 #include "editor/pageeditor.h"
 
+#include "editor/gridsnap.h"
 #include "editor/picks.h"
 #include "pageengine/engine.h"
 #include "pageengine/gazou.h"
@@ -957,32 +958,23 @@ void PageEditor::toolUp(QPointF p) {
 
 // ---------------------------------------------------------------- snap
 
-void PageEditor::findSnap(QPointF p, int excludeLayer, int excludeNo) {
+void PageEditor::findSnap(QPointF p, int /*excludeLayer*/, int excludeNo) {
     snapmark.reset();
-    const pe::Page* pg = page();
-    if (!pg) return;
-    const double t = tol() * 2;
-    double best = t;
-    for (int l = 1; l <= pe::kLayerCount; ++l) {
-        if (!engine.store.layer_editable(l)) continue;
-        const auto& layer = pg->line->ll(l);
-        for (int n = 1; n <= layer.count(); ++n) {
-            if (l == excludeLayer && n == excludeNo) continue;
-            const pe::tline* e = layer.at(n);
-            if (!e->active) continue;
-            for (const QPointF q : {QPointF(e->startxmm, e->startymm), QPointF(e->endxmm, e->endymm)}) {
-                const double d = std::hypot(q.x() - p.x(), q.y() - p.y());
-                if (d <= best) {
-                    best = d;
-                    snapmark = q;
-                }
-            }
-        }
-    }
-    if (snapmark || !settings.gridshow || settings.gridpitchxmm <= 0 || settings.gridpitchymm <= 0) return;
-    const double gx = settings.gridbasexmm + std::round((p.x() - settings.gridbasexmm) / settings.gridpitchxmm) * settings.gridpitchxmm;
-    const double gy = settings.gridbaseymm + std::round((p.y() - settings.gridbaseymm) / settings.gridpitchymm) * settings.gridpitchymm;
-    if (std::abs(gx - p.x()) <= t && std::abs(gy - p.y()) <= t) snapmark = QPointF(gx, gy);
+    if (!page()) return;
+    // The grid and snap search with this editor's settings (the flags choose the kinds).
+    GridSnapSettings g;
+    g.flaggrid = settings.gridshow;
+    g.gridkijuntenx = settings.gridbasexmm;
+    g.gridkijunteny = settings.gridbaseymm;
+    g.gridpitchx = settings.gridpitchxmm;
+    g.gridpitchy = settings.gridpitchymm;
+    g.snapflags = settings.snapflags;
+    SnapQuery q;
+    q.x = p.x();
+    q.y = p.y();
+    q.excludelineno = excludeNo;
+    const SnapResult r = showsnappoint(engine.store, g, engine.view.bpixelpermm, q);
+    if (r.flagsnapped) snapmark = QPointF(r.x, r.y);
 }
 
 // ---------------------------------------------------------------- area tools

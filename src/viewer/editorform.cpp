@@ -1,16 +1,33 @@
 #include "viewer/editorform.h"
 
 #include "commonui/messages.h"
+#include "editor/gridsnap.h"
+#include "editor/pageeditor.h"
+#include "editor/templates.h"
+#include "elementdialogs/dialogframe.h"
+#include "elementdialogs/settingsdialogs.h"
 #include "pageengine/message.h"
 #include "platform/errorchain.h"
+#include "platform/pathutil.h"
 #include "viewer/commanddialogs.h"
+#include "viewer/elementdialogbinding.h"
 #include "viewer/guidebar.h"
+#include "viewer/networkdlg.h"
 #include "viewer/pageeditorinput.h"
 #include "viewer/pagewindow.h"
 #include "viewer/toolpanel.h"
 #include "viewer/viewersettings.h"
+#include "viewer/yousikidlg.h"
+#include "views/xmlframe.h"
 
+#include <QCloseEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+
+#include <cmath>
 
 namespace viewer {
 
@@ -59,10 +76,12 @@ ed::ElementDefaults element_defaults(const QString& programfolder) {
 
 }  // namespace
 
-TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent) : QWidget(parent) {
+TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
+    : QWidget(parent), doc(engine), programfolder_(programfolder) {
     setObjectName(QStringLiteral("editorForm"));
     get_data_folders();
     pe::setMessageSink([](const QString& text) { t4::show_messageform(text); });
+    set_information_sink([](const QString& text) { t4::show_messageform(text); });
     settings_file_path();
     try {
         read_startup_settings();
@@ -75,6 +94,25 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent) : QWidge
     engine.view.maxzoompercent = startup().maxzoompercent;
     engine.view.dblclickzoompercent = startup().dblclickzoompercent;
 
+    ed::read_gridsnap_settings();
+
+    doc.programfolder = programfolder;
+    doc.backupfolder = plat::joinPath(folders().userdatafolder, ed::kBackupFolderName);
+    doc.currentfilename = startup().currentfilename;
+    doc.hooks.documentChanged = [this](const QString& path, const QString& folder) {
+        try {
+            write_setting(QStringLiteral("環境設定"), QStringLiteral("currentfile保存場所"), folder);
+            write_setting(QStringLiteral("環境設定"), QStringLiteral("currentfilename"), path);
+        } catch (const plat::Error& e) {
+            plat::reportTopLevel(e);
+        }
+        show_mainform_caption();
+    };
+    doc.hooks.log = [](const QString& line) { append_log(line); };
+    doc.connect_engine();
+    locks = std::make_unique<ed::NetLocks>(
+        editor_netlock_hooks(programfolder, this, [this](const QString&) { show_mainform_caption(); }));
+
     byougaForm = new TbyougaForm(engine, this);
     input = attach_page_editor(byougaForm->page, engine);
     ed::PageEditor& editor = input->editor;
@@ -82,6 +120,13 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent) : QWidge
     editor.defaults = element_defaults(programfolder);
     commands_ = std::make_unique<ViewerCommandDialogs>(this);
     editor.commands = commands_.get();
+    // Dialogs installed by the program (or a test) win; otherwise the element dialogs.
+    if (!editor.dialogs) {
+        elementDialogs_ = std::make_unique<ElementDialogBinding>(this);
+        editor.dialogs = elementDialogs_.get();
+    }
+
+    byougaForm->page->paintOverPage = [this](QPainter& p) { paint_grid(p); };
 
     guidebarForm = new TguidebarForm(this);
     guidebarForm->flag_guidebar = startup().flag_guidebar;
@@ -100,14 +145,203 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent) : QWidge
     };
     bmenuForm->focusPage = [this] { byougaForm->page->setFocus(); };
 
+    auto panel = [this](QPushButton* b, void (TeditorForm::*f)()) {
+        connect(b, &QPushButton::clicked, this, [this, f] {
+            (this->*f)();
+            byougaForm->page->setFocus();
+        });
+    };
+    panel(bmenuForm->undoPanel, &TeditorForm::undoPanelClick);
+    panel(bmenuForm->redoPanel, &TeditorForm::redoPanelClick);
+    panel(bmenuForm->openkariButton, &TeditorForm::openkariPanelClick);
+    panel(bmenuForm->saveemainPanel, &TeditorForm::saveemainPanelClick);
+    panel(bmenuForm->savePanel, &TeditorForm::savePanelClick);
+    panel(bmenuForm->uwagakihozonPanel, &TeditorForm::uwagakihozonPanelClick);
+    panel(bmenuForm->templatetourokuPanel, &TeditorForm::templatetourokuPanelClick);
+    panel(bmenuForm->templateuwagakiPanel, &TeditorForm::templateuwagakiPanelClick);
+
+    mainMenu = new QMenuBar(this);
+    mainMenu->setNativeMenuBar(false);
+    auto item = [this](const char* name, const QString& caption, void (TeditorForm::*f)()) {
+        QAction* a = mainMenu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, f);
+        return a;
+    };
+    yousikisetteimainmenu = item("yousikisetteimainmenu", QStringLiteral("　様式設定　　　"), &TeditorForm::yousikisetteiClick);
+    gridsnapmainmenu = item("gridsnapmainmenu", QStringLiteral("グリッド・ｽﾅｯﾌﾟ　　　"), &TeditorForm::gridsnapClick);
+    kankyousetteimainmenu =
+        item("kankyousetteimainmenu", QStringLiteral("　環境設定　　　"), &TeditorForm::kankyousetteiClick);
+    restartmainmenu = item("restartmainmenu", QStringLiteral("再スタート　　　"), &TeditorForm::restartClick);
+    closemainmenu = mainMenu->addAction(QStringLiteral("　　　終了　　"));
+    closemainmenu->setObjectName(QStringLiteral("N3"));
+    connect(closemainmenu, &QAction::triggered, this, &QWidget::close);
+
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
+    l->setMenuBar(mainMenu);
     l->addWidget(bmenuForm);
     l->addWidget(byougaForm, 1);
     byougaForm->modoruPanel->hide();
+    show_mainform_caption();
 }
 
-TeditorForm::~TeditorForm() { input->guidebar = nullptr; }
+TeditorForm::~TeditorForm() {
+    input->guidebar = nullptr;
+    engine.hooks.add_undolist = nullptr;
+}
+
+EditorFileUi TeditorForm::fileUiNow() {
+    EditorFileUi ui = fileUi;
+    if (ui.programfolder.isEmpty()) ui.programfolder = programfolder_;
+    if (!ui.parent) ui.parent = this;
+    return ui;
+}
+
+bool TeditorForm::pageFormatNow(bool newform) {
+    return pageFormat ? pageFormat(engine.store, newform) : run_yousikisettei_dialog(engine.store, newform, this);
+}
+
+void TeditorForm::paint_grid(QPainter& p) const {
+    const ed::EditorSettings& g = input->editor.settings;
+    if (!g.gridshow || !(g.gridpitchxmm > 0) || !(g.gridpitchymm > 0)) return;
+    const pe::PageStore& st = engine.store;
+    const pe::PageView& v = engine.view;
+    // Lines closer than 3 pixels would only grey the page.
+    if (g.gridpitchxmm * v.bpixelpermm < 3 || g.gridpitchymm * v.bpixelpermm < 3) return;
+    p.save();
+    p.setPen(QPen(edlg::to_qcolor(g.gridcolor), 0));
+    const double W = st.paperwidthmm, H = st.paperheightmm;
+    for (double x = g.gridbasexmm - std::floor(g.gridbasexmm / g.gridpitchxmm) * g.gridpitchxmm; x <= W;
+         x += g.gridpitchxmm)
+        p.drawLine(v.mmToPixelF(x, 0), v.mmToPixelF(x, H));
+    for (double y = g.gridbaseymm - std::floor(g.gridbaseymm / g.gridpitchymm) * g.gridpitchymm; y <= H;
+         y += g.gridpitchymm)
+        p.drawLine(v.mmToPixelF(0, y), v.mmToPixelF(W, y));
+    p.restore();
+}
+
+void TeditorForm::show_mainform_caption() {
+    QString caption = kEditorTitle;
+    if (!doc.currentfilename.isEmpty()) caption += QStringLiteral("　") + QFileInfo(doc.currentfilename).fileName();
+    if (locks && locks->flag_netreadonly) caption += QStringLiteral("　［") + locks->mode + QStringLiteral("］");
+    setWindowTitle(caption);
+}
+
+void TeditorForm::show_byouga() {
+    input->editor.mainmode_mnone();
+    byougaForm->showPage();
+    show_mainform_caption();
+}
+
+bool TeditorForm::show_startdlg() {
+    EditorStart how = startUi;
+    how.engine = &engine;
+    how.doc = &doc;
+    how.locks = locks.get();
+    how.programfolder = programfolder_;
+    if (!how.parent) how.parent = this;
+    if (!how.pageFormat) how.pageFormat = [this] { return pageFormatNow(true); };
+    how.show_byouga = [this] { show_byouga(); };
+    if (run_editor_start_dialog(how) == EditorStartResult::quit) {
+        quitting_ = true;
+        close();
+        return false;
+    }
+    show_byouga();
+    return true;
+}
+
+void TeditorForm::undoPanelClick() { doc.undo_byougagamen(); }
+
+void TeditorForm::redoPanelClick() { doc.redo_byougagamen(); }
+
+void TeditorForm::openkariPanelClick() {
+    if (!openkariButtonClick(doc, *locks, fileUiNow())) return;
+    // The drawing opened is shown, and its first snapshot taken as the start dialog does.
+    show_byouga();
+    doc.add_undolist();
+    doc.flag_modified = false;
+}
+
+void TeditorForm::saveemainPanelClick() { saveemain(doc, *locks, fileUiNow()); }
+
+void TeditorForm::savePanelClick() { show_information(ed::kSavePanelNotice); }
+
+void TeditorForm::uwagakihozonPanelClick() { show_information(ed::kUwagakiPanelNotice); }
+
+void TeditorForm::templatetourokuPanelClick() {
+    TemplateRegistration how = templateUi;
+    if (how.templatefolder.isEmpty()) how.templatefolder = plat::joinPath(programfolder_, ed::kTemplateFolderName);
+    if (how.programfolder.isEmpty()) how.programfolder = programfolder_;
+    if (!how.parent) how.parent = this;
+    viewer::templatetourokuPanelClick(doc, how);
+}
+
+void TeditorForm::templateuwagakiPanelClick() {
+    try {
+        doc.templateuwagakiPanelClick();
+    } catch (const std::exception& e) {
+        show_information(plat::failureText(e));
+    }
+}
+
+void TeditorForm::yousikisetteiClick() {
+    if (!pageFormatNow(false)) return;
+    input->editor.mainmode_mnone();
+    engine.zoomcancelButtonClick_entity();
+    // The new paper is a change of the drawing: undoable, and asked about before closing.
+    doc.add_undolist();
+    byougaForm->showPage();
+}
+
+void TeditorForm::gridsnapClick() {
+    const int r = edlg::open_gridsnap_dialog(engine.store.paperwidthmm, engine.store.paperheightmm, this);
+    if (r != 1 && r != 4) return;
+    ed::PageEditor& editor = input->editor;
+    const QString sya = editor.settings.syacaption;
+    editor.settings = ed::read_editor_settings(&read_setting);
+    editor.settings.syacaption = sya;
+    if (r == 1) {
+        engine.redraw();
+        return;
+    }
+    editor.mainmode_mnone();
+    editor.bmainmode = ed::mode::gridOrigin;
+    if (editor.host.showguide)
+        editor.host.showguide(QStringLiteral("グリッド原点位置をマウス左クリックで指定してください。 ESCキーを押すと中止します。"));
+    byougaForm->page->setFocus();
+}
+
+void TeditorForm::kankyousetteiClick() {
+    startupsettings& st = startup();
+    ed::EditorOptions o;
+    o.maxzoompercent = st.maxzoompercent;
+    o.dblclickzoompercent = st.dblclickzoompercent;
+    o.printfontindex = st.printfontindex;
+    o.minpixelcount = st.minpixelcount;
+    if (!edlg::open_editor_options(o, this)) return;
+    st.maxzoompercent = engine.view.maxzoompercent = o.maxzoompercent;
+    st.dblclickzoompercent = engine.view.dblclickzoompercent = o.dblclickzoompercent;
+    st.printfontindex = o.printfontindex;
+    st.minpixelcount = o.minpixelcount;
+    doc.add_undolist(2);
+    engine.redraw();
+}
+
+void TeditorForm::restartClick() {
+    if (!ask_save_before_close(doc, *locks, fileUiNow())) return;
+    show_startdlg();
+}
+
+void TeditorForm::closeEvent(QCloseEvent* e) {
+    if (!quitting_ && !ask_save_before_close(doc, *locks, fileUiNow())) {
+        e->ignore();
+        return;
+    }
+    locks->release_netfiles();
+    e->accept();
+}
 
 }  // namespace viewer

@@ -35,6 +35,7 @@ void PageWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor(0x88, 0x88, 0x88));
     if (!page_.isNull()) p.drawImage(0, 0, page_);
+    if (paintOverPage) paintOverPage(p);
     if (!overlay.empty()) paint_overlay(p, engine_.view, overlay);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -25,6 +26,41 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
         const char* name;
         QString caption;
     };
+    {
+        auto* t = new QLabel(QStringLiteral("ファイル・テンプレート"), this);
+        t->setAlignment(Qt::AlignCenter);
+        t->setStyleSheet(QStringLiteral("background:#353; color:white; padding:2px;"));
+        l->addWidget(t);
+        auto* g = new QGridLayout;
+        g->setSpacing(2);
+        auto small = [this](const char* name, const QString& caption) {
+            auto* b = new QPushButton(caption, this);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setStyleSheet(QStringLiteral("padding:2px 0px; font-size:11px;"));
+            b->setMinimumWidth(10);
+            b->installEventFilter(this);
+            return b;
+        };
+        undoPanel = small("undoPanel", QStringLiteral("Ｕｎｄｏ"));
+        redoPanel = small("redoPanel", QStringLiteral("Ｒｅｄｏ"));
+        templatetourokuPanel = small("templatetourokuPanel", QStringLiteral("ﾃﾝﾌﾟ保存"));
+        templateuwagakiPanel = small("templateuwagakiPanel", QStringLiteral("ﾃﾝﾌﾟ上書"));
+        savePanel = small("savePanel", QStringLiteral("保　存"));
+        uwagakihozonPanel = small("uwagakihozonPanel", QStringLiteral("上書き保存"));
+        openkariButton = small("openkariButton", QStringLiteral("仮開く"));
+        saveemainPanel = small("saveemainPanel", QStringLiteral("名前保存"));
+        saveemainPanel->setToolTip(QStringLiteral("工程表ファイル（.dvr）に名前を付けて保存"));
+        g->addWidget(undoPanel, 0, 0);
+        g->addWidget(redoPanel, 0, 1);
+        g->addWidget(templatetourokuPanel, 1, 0);
+        g->addWidget(templateuwagakiPanel, 1, 1);
+        g->addWidget(savePanel, 2, 0);
+        g->addWidget(uwagakihozonPanel, 2, 1);
+        g->addWidget(openkariButton, 3, 0);
+        g->addWidget(saveemainPanel, 3, 1);
+        l->addLayout(g);
+    }
     const Item adds[] = {
         {ed::Panel::moji, "itigyoumojiPanel", QStringLiteral("一行文字")},
         {ed::Panel::syamoji, "syamojiPanel", QStringLiteral("斜方向文字")},

@@ -22,6 +22,15 @@ public:
     TbmenuForm(ed::PageEditor& editor, QWidget* parent = nullptr);
 
     std::map<ed::Panel, QPushButton*> panels;
+    // The file and template panels at the top; the window that owns the drawing connects them.
+    QPushButton* undoPanel;
+    QPushButton* redoPanel;
+    QPushButton* openkariButton;
+    QPushButton* savePanel;
+    QPushButton* uwagakihozonPanel;
+    QPushButton* saveemainPanel;
+    QPushButton* templatetourokuPanel;
+    QPushButton* templateuwagakiPanel;
     QPushButton* syapanel;
     QPushButton* kakudaikaijyoPanel;
     QPushButton* helpPanel;

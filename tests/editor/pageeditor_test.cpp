@@ -726,3 +726,32 @@ TEST_F(ImageAndTextEditor, SlantedAndMultiLineTextsHaveBuffersOfTheirOwn) {
     EXPECT_EQ(t2->mojiretu, QStringLiteral("一行目$$%%&&二行目"));
     EXPECT_EQ(undos, 2);
 }
+
+TEST_F(Editor, LineStartFollowsTheSnapKindsTheFlagsChoose) {
+    struct Case {
+        const char* flags;
+        QPointF mouse, start;
+    };
+    // A line (10,10)-(100,10) lies on the page; the grid pitch is 10 mm from (0,0).
+    const Case cases[] = {
+        {"1110111111", {100.3, 10.2}, {100, 10}},    // line end
+        {"0000000000", {100.3, 10.2}, {100.3, 10.2}},  // nothing chosen
+        {"0010111111", {50, 10.3}, {50, 10}},        // on the line
+        {"1110111111", {20.2, 30.2}, {20.2, 30.2}},  // grid crossings not chosen
+        {"0001111111", {20.2, 30.2}, {20, 30}},      // grid crossing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        engine.store.clearbyougayouso(1);
+        engine.store.prepare_1_page(1);
+        addLine(10, 10, 100, 10);
+        ed->settings.snapflags = QString::fromLatin1(c.flags);
+        ASSERT_TRUE(ed->panelClick(Panel::line));
+        move(c.mouse.x(), c.mouse.y());
+        click(c.mouse.x(), c.mouse.y());
+        const pe::tline* l = pg()->line->ll(1).at(2);
+        ASSERT_NE(l, nullptr);
+        EXPECT_NEAR(l->startxmm, c.start.x(), 1e-9);
+        EXPECT_NEAR(l->startymm, c.start.y(), 1e-9);
+    }
+}

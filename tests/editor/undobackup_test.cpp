@@ -141,6 +141,15 @@ TEST(Backup, TimeStampAndNames) {
     EXPECT_FALSE(ed::is_backup_name(QStringLiteral("201503070905a.txt")));
 }
 
+TEST(Backup, AClockBefore2000IsToldAndTheStampIsStillMade) {
+    edfixture::Messages messages;
+    EXPECT_EQ(ed::make_timestamp(QDateTime(QDate(1999, 12, 31), QTime(23, 59))), QStringLiteral("199912312359"));
+    EXPECT_EQ(messages.list, QStringList{QStringLiteral("error #11204")});
+    messages.list.clear();
+    ed::make_timestamp(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+    EXPECT_TRUE(messages.list.isEmpty());
+}
+
 TEST(Backup, PruningKeepsTheNewest29OfOursAndNothingElseIsTouched) {
     TempDir tmp;
     const QString folder = tmp.path();

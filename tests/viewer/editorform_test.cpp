@@ -1,20 +1,31 @@
+#include "editor/drawingfile.h"
 #include "editor/editordialogs.h"
 #include "commonui/helpwindow.h"
 #include "editor/pageeditor.h"
+#include "elementdialogs/dialogs.h"
+#include "modalanswerer.h"
+#include "pageengine/message.h"
 #include "pageengine/pagetext.h"
 #include "testsupport.h"
 #include "viewer/commanddialogs.h"
 #include "viewer/editorform.h"
+#include "viewer/editorstart.h"
 #include "viewer/guidebar.h"
+#include "viewer/networkdlg.h"
 #include "viewer/pageeditorinput.h"
 #include "viewer/pagewindow.h"
 #include "viewer/toolpanel.h"
+#include "viewer/viewersettings.h"
+#include "views/xmlframe.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTextBrowser>
+#include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QRadioButton>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -321,4 +332,359 @@ TEST(EditorBuild, TheProgramStartsWithItsToolPanel) {
     EXPECT_FALSE(p.waitForFinished(2000)) << p.readAllStandardError().toStdString();
     p.kill();
     p.waitForFinished(5000);
+}
+
+// ---------------------------------------------------------------- the editor with its drawing
+
+namespace {
+
+// Messages of the page engine and the shell's information boxes, kept instead of shown.
+// Every window installs the real boxes; install() takes them over again.
+struct Told {
+    QStringList list;
+    void install() {
+        pe::setMessageSink([this](const QString& t) { list << t; });
+        set_information_sink([this](const QString& t) { list << t; });
+    }
+    ~Told() {
+        pe::setMessageSink(nullptr);
+        set_information_sink(nullptr);
+    }
+};
+
+// The editor with the real element dialogs (none installed by the test).
+class EditorWired : public ::testing::Test {
+protected:
+    void SetUp() override {
+        oldXdg_ = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", (tmp_.path() + "/share").toUtf8());
+        ed::install_element_dialogs(nullptr);
+        docs_ = tmp_.file(QStringLiteral("docs"));
+        QDir().mkpath(docs_);
+    }
+    void TearDown() override { qputenv("XDG_DATA_HOME", oldXdg_); }
+
+    std::unique_ptr<TeditorForm> makeForm() {
+        auto f = std::make_unique<TeditorForm>(tmp_.file(QStringLiteral("prog")));
+        f->resize(1000, 900);
+        f->show();
+        told.install();
+        return f;
+    }
+    // The start dialog left with "テンプレートを使わず": an empty A4 横 drawing.
+    static void startNew(TeditorForm& f) {
+        f.pageFormat = [](pe::PageStore& st, bool newform) {
+            EXPECT_TRUE(newform);
+            st.paperwidthmm = 297;
+            st.paperheightmm = 210;
+            return true;
+        };
+        f.startUi.run = [](TstartDlg& d) {
+            d.RB4->setChecked(true);
+            return int(QDialog::Accepted);
+        };
+        ASSERT_TRUE(f.show_startdlg());
+        settle();
+    }
+    // The start dialog left with "前回のファイルを開く" on path.
+    static bool startPrevious(TeditorForm& f, const QString& path) {
+        f.doc.currentfilename = path;
+        f.startUi.run = [](TstartDlg& d) {
+            d.RB1->setChecked(true);
+            return int(QDialog::Accepted);
+        };
+        const bool ok = f.show_startdlg();
+        settle();
+        return ok;
+    }
+    static void drawLine(TeditorForm& f, double x1, double y1, double x2, double y2) {
+        QWidget* page = f.byougaForm->page;
+        f.bmenuForm->panels.at(ed::Panel::line)->click();
+        QTest::mouseClick(page, Qt::LeftButton, {}, px(f, x1, y1));
+        QTest::mouseMove(page, px(f, x2, y2));
+        QTest::mouseClick(page, Qt::LeftButton, {}, px(f, x2, y2));
+        settle(1100);
+    }
+    static void drawRectangle(TeditorForm& f, double x1, double y1, double x2, double y2) {
+        QWidget* page = f.byougaForm->page;
+        f.bmenuForm->panels.at(ed::Panel::rectangle)->click();
+        QTest::mousePress(page, Qt::LeftButton, {}, px(f, x1, y1));
+        QTest::mouseMove(page, px(f, x2, y2));
+        QTest::mouseRelease(page, Qt::LeftButton, {}, px(f, x2, y2));
+        settle(1100);
+    }
+    // Active elements of a layered kind on the current page, over every layer.
+    template <class T>
+    static std::vector<const T*> active(const pe::LayeredPage<T>& kind) {
+        std::vector<const T*> out;
+        for (int l = 1; l <= pe::kLayerCount; ++l)
+            for (int n = 1; n <= kind.ll(l).count(); ++n)
+                if (kind.ll(l).at(n)->active) out.push_back(kind.ll(l).at(n));
+        return out;
+    }
+    const pe::Page& page(TeditorForm& f) const { return *f.engine.store.current(); }
+
+    testsupport::TempDir tmp_;
+    QByteArray oldXdg_;
+    QString docs_;
+    Told told;
+};
+
+}  // namespace
+
+TEST_F(EditorWired, NewDrawingIsDrawnSavedReadBackAndUndone) {
+    auto form = makeForm();
+    startNew(*form);
+    EXPECT_EQ(form->engine.store.paperwidthmm, 297);
+    // A new drawing has no file yet: it counts as changed until it is saved.
+    EXPECT_TRUE(form->doc.flag_modified);
+
+    drawLine(*form, 20, 30, 80, 30);
+    ASSERT_EQ(active(*page(*form).line).size(), 1u);
+    drawRectangle(*form, 30, 60, 120, 100);
+    form->byougaForm->page->paintPageNow();
+    shot(form.get(), "editor_drawing");
+
+    // Saved under a name without extension: ".dvr" is added, nothing else is left in the folder.
+    form->fileUi.askSaveFile = [this](const QString&) { return docs_ + QStringLiteral("/工程表A"); };
+    form->bmenuForm->saveemainPanel->click();
+    const QString path = docs_ + QStringLiteral("/工程表A.dvr");
+    ASSERT_TRUE(QFileInfo::exists(path)) << told.list.join('\n').toStdString();
+    EXPECT_EQ(QDir(docs_).entryList(QDir::Files), QStringList{QStringLiteral("工程表A.dvr")});
+    EXPECT_FALSE(form->doc.flag_modified);
+    EXPECT_EQ(form->doc.currentfilename, path);
+    EXPECT_TRUE(form->windowTitle().contains(QStringLiteral("工程表A.dvr")));
+    EXPECT_EQ(read_setting(QStringLiteral("環境設定"), QStringLiteral("currentfilename"), QString()), path);
+
+    // Read back, the drawing writes the same bytes again, and the line is where it was drawn.
+    const ed::DrawingData back = ed::read_drawing_file(path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ed::drawing_file_bytes(back.store, back.templatename, back.templatestring), f.readAll());
+    const auto lines = active(*back.store.page(1)->line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(active(*back.store.page(1)->rectangle).size(), 1u);
+    const double tol = 1.0 / form->engine.view.bpixelpermm + 0.06;
+    EXPECT_NEAR(lines[0]->startxmm, 20, tol);
+    EXPECT_NEAR(lines[0]->endxmm, 80, tol);
+    EXPECT_EQ(back.store.paperwidthmm, 297);
+
+    // Undo takes the rectangle, then the line away; one more undo than there are changes is
+    // refused; redo brings the line back.
+    form->bmenuForm->undoPanel->click();
+    EXPECT_TRUE(active(*page(*form).rectangle).empty());
+    EXPECT_EQ(active(*page(*form).line).size(), 1u);
+    form->bmenuForm->undoPanel->click();
+    EXPECT_TRUE(active(*page(*form).line).empty());
+    form->bmenuForm->undoPanel->click();
+    EXPECT_TRUE(told.list.contains(ed::kNoMoreUndo));
+    form->bmenuForm->redoPanel->click();
+    EXPECT_EQ(active(*page(*form).line).size(), 1u);
+}
+
+TEST_F(EditorWired, RightClickOnARectangleActsThroughItsDialog) {
+    struct Case {
+        const char* name;
+        std::function<void(edlg::TboxtokuDlg*)> answer;
+        size_t rectangles, lines;  // active afterwards
+        double width;              // of the rectangle kept; 0: as drawn
+    };
+    const Case cases[] = {
+        {"OK after a new width",
+         [](edlg::TboxtokuDlg* d) {
+             d->widthmmEdit->setText(QStringLiteral("60.0"));
+             d->OKBtn->click();
+         },
+         1, 0, 60},
+        {"削除", [](edlg::TboxtokuDlg* d) { d->deleteButton->click(); }, 0, 0, 0},
+        // Broken up once: four lines, not eight.
+        {"分解", [](edlg::TboxtokuDlg* d) { d->bunkaiButton->click(); }, 0, 4, 0},
+        {"キャンセル", [](edlg::TboxtokuDlg* d) { d->CancelBtn->click(); }, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = makeForm();
+        startNew(*form);
+        drawRectangle(*form, 30, 60, 70, 90);
+        ASSERT_EQ(active(*page(*form).rectangle).size(), 1u);
+        for (int l = 1; l <= pe::kLayerCount; ++l)
+            for (int n = 1; n <= page(*form).rectangle->ll(l).count(); ++n) page(*form).rectangle->ll(l).at(n)->brushstyleno = 1;
+        const int undoBefore = form->doc.undo.undoindex();
+        const double drawnWidth = active(*page(*form).rectangle)[0]->x2mm - active(*page(*form).rectangle)[0]->x1mm;
+
+        bool answered = false;
+        testsupport::ModalAnswerer answerer({[&](QWidget* w) {
+            auto* d = qobject_cast<edlg::TboxtokuDlg*>(w);
+            ASSERT_NE(d, nullptr);
+            answered = true;
+            shot(d, "rectangle_dialog");
+            c.answer(d);
+        }});
+        QTest::mouseClick(form->byougaForm->page, Qt::RightButton, {}, px(*form, 50, 75));
+        settle(200);
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(answerer.unexpected, 0) << told.list.join('\n').toStdString();
+
+        const auto rects = active(*page(*form).rectangle);
+        ASSERT_EQ(rects.size(), c.rectangles);
+        EXPECT_EQ(active(*page(*form).line).size(), c.lines);
+        // A change is one undo step; Cancel takes none.
+        const bool changed = c.width != 0 || c.rectangles == 0;
+        if (!rects.empty()) {
+            EXPECT_NEAR(rects[0]->x2mm - rects[0]->x1mm, changed ? c.width : drawnWidth, 0.051);
+        }
+        EXPECT_EQ(form->doc.undo.undoindex(), undoBefore + (changed ? 1 : 0));
+        if (changed) {
+            form->bmenuForm->undoPanel->click();
+            EXPECT_EQ(active(*page(*form).rectangle).size(), 1u);
+            EXPECT_TRUE(active(*page(*form).line).empty());
+        }
+    }
+}
+
+TEST_F(EditorWired, ClosingAChangedDrawingAsksAndASaveCancelledKeepsTheWindow) {
+    auto form = makeForm();
+    startNew(*form);
+    QStringList asked;
+    bool answer = true;
+    form->fileUi.askYesNo = [&](const QString& q) {
+        asked << q;
+        return answer;
+    };
+    form->fileUi.askSaveFile = [](const QString&) { return QString(); };
+
+    drawLine(*form, 20, 30, 80, 30);
+    ASSERT_TRUE(form->doc.flag_modified);
+    // Yes, then the save dialog cancelled: the window stays open with the drawing.
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(kSaveQuestion));
+    // No: the window closes and nothing is written.
+    answer = false;
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_TRUE(QDir(docs_).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(EditorWired, UnchangedDrawingClosesWithoutQuestionAndRestartCanEndTheProgram) {
+    auto form = makeForm();
+    startNew(*form);
+    int asked = 0;
+    form->fileUi.askYesNo = [&](const QString&) {
+        ++asked;
+        return false;
+    };
+    // 再スタート, then 終了 in the start dialog: the window closes, no second question.
+    drawLine(*form, 20, 30, 80, 30);
+    form->startUi.run = [](TstartDlg&) { return int(QDialog::Rejected); };
+    form->restartmainmenu->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(form->isVisible());
+
+    // A drawing opened and not changed closes without the question.
+    const QString path = docs_ + QStringLiteral("/工程表B.dvr");
+    ed::write_drawing_file(path, pe::Engine().store, {}, {});
+    auto other = makeForm();
+    ASSERT_TRUE(startPrevious(*other, path));
+    EXPECT_FALSE(other->doc.flag_modified);
+    other->fileUi.askYesNo = [&](const QString&) {
+        ++asked;
+        return false;
+    };
+    EXPECT_TRUE(other->close());
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(EditorWired, PageFormatFromTheMenuLeavesTheToolAndKeepsTheChange) {
+    auto form = makeForm();
+    startNew(*form);
+    form->bmenuForm->panels.at(ed::Panel::line)->click();
+    ASSERT_NE(form->input->editor.bmainmode, 0);
+    form->pageFormat = [](pe::PageStore& st, bool newform) {
+        EXPECT_FALSE(newform);
+        st.paperwidthmm = 420;
+        st.paperheightmm = 297;
+        return true;
+    };
+    form->yousikisetteimainmenu->trigger();
+    EXPECT_EQ(form->input->editor.bmainmode, 0);
+    EXPECT_EQ(form->engine.store.paperwidthmm, 420);
+    EXPECT_TRUE(form->doc.flag_modified);
+    // Cancelled: nothing changes.
+    form->doc.flag_modified = false;
+    form->pageFormat = [](pe::PageStore&, bool) { return false; };
+    form->yousikisetteimainmenu->trigger();
+    EXPECT_FALSE(form->doc.flag_modified);
+}
+
+TEST_F(EditorWired, SecondWindowOnOneDrawingOpensItReadOnly) {
+    const QString path = docs_ + QStringLiteral("/工程表A.dvr");
+    {
+        pe::Engine e;
+        pe::tline& l = *e.store.page(1)->line->ll(1).append();
+        l.startxmm = 10; l.startymm = 10; l.endxmm = 100; l.endymm = 10; l.width = 0.3; l.jissen[1] = 100; l.active = true;
+        ed::write_drawing_file(path, e.store, {}, {});
+    }
+    const QByteArray original = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+
+    auto first = makeForm();
+    auto second = makeForm();
+    ASSERT_TRUE(startPrevious(*first, path));
+    EXPECT_TRUE(first->locks->holds(path));
+    EXPECT_FALSE(first->locks->flag_netreadonly);
+    EXPECT_EQ(active(*page(*first).line).size(), 1u);
+
+    QString holderText;
+    testsupport::ModalAnswerer answerer({[&](QWidget* w) {
+        auto* d = qobject_cast<TnetworkDlg*>(w);
+        ASSERT_NE(d, nullptr);
+        holderText = d->Label1->text();
+        d->done(TnetworkDlg::OK);  // 読み取り専用モードで開く
+    }});
+    ASSERT_TRUE(startPrevious(*second, path));
+    EXPECT_TRUE(holderText.contains(first->locks->computername)) << holderText.toStdString();
+    EXPECT_TRUE(second->locks->flag_netreadonly);
+    EXPECT_FALSE(second->locks->holds(path));
+    EXPECT_TRUE(second->windowTitle().contains(ed::kModeReadOnly));
+    EXPECT_EQ(active(*page(*second).line).size(), 1u);
+
+    // Saving over it from the read-only window is refused and the file stays as it was.
+    drawLine(*second, 20, 50, 80, 50);
+    second->fileUi.askSaveFile = [&](const QString&) { return path; };
+    second->fileUi.askYesNo = [](const QString&) { return true; };
+    second->bmenuForm->saveemainPanel->click();
+    EXPECT_TRUE(told.list.contains(ed::kLockSaveRefused)) << told.list.join('\n').toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), original);
+}
+
+TEST_F(EditorWired, TheGridIsPaintedOverThePaperWhenShown) {
+    auto form = makeForm();
+    startNew(*form);
+    ed::EditorSettings& g = form->input->editor.settings;
+    g.gridpitchxmm = g.gridpitchymm = 10;
+    g.gridbasexmm = g.gridbaseymm = 5;
+    g.gridcolor = 0x0000FF;  // red
+    auto redAt = [&](double x, double y) {
+        form->byougaForm->page->paintPageNow();
+        const QImage img = form->byougaForm->page->grab().toImage();
+        const QPoint c = px(*form, x, y);
+        for (int dx = -1; dx <= 1; ++dx)  // within a pixel of the point
+            for (int dy = -1; dy <= 1; ++dy)
+                if (img.pixelColor(c + QPoint(dx, dy)) == QColor(255, 0, 0)) return true;
+        return false;
+    };
+    g.gridshow = false;
+    EXPECT_FALSE(redAt(55, 52));
+    g.gridshow = true;
+    EXPECT_TRUE(redAt(55, 52));   // on x = 55
+    EXPECT_TRUE(redAt(52, 65));   // on y = 65
+    EXPECT_FALSE(redAt(52, 62));  // between the lines
+    shot(form.get(), "grid");
 }

@@ -1,0 +1,36 @@
+// The page editor's dialog interface bound to the element property dialogs.
+#pragma once
+
+#include "editor/editordialogs.h"
+#include "elementdialogs/dialogframe.h"
+
+class QWidget;
+
+namespace viewer {
+
+// The kinds of the two numberings, matched by name.
+edlg::ElementKind dialog_kind_of(int editorKind);
+int editor_kind_of(edlg::ElementKind kind);
+
+// The editor's result for what the dialog opener ended with. The opener has already deleted,
+// applied or broken up the element, so a break-up is reported as an applied change (the editor
+// would otherwise break it up a second time).
+ed::DialogResult editor_result_of(int dialogResult);
+
+class ElementDialogBinding : public ed::ElementDialogs {
+public:
+    explicit ElementDialogBinding(QWidget* parent = nullptr) : parent_(parent) {}
+
+    ed::MojiDialogOutcome newMoji(pe::Engine& engine, int layer, int number, int callingMode) override;
+    ed::DialogResult newSyamoji(pe::Engine& engine, int layer, int number) override;
+    ed::DialogResult newTagyoumoji(pe::Engine& engine, int layer, int number, bool fukidasi) override;
+    ed::DialogResult newHyou(pe::Engine& engine, int layer, int number) override;
+    ed::DialogResult editElement(pe::Engine& engine, int kind, int layer, int number) override;
+    void breakUpTable(pe::Engine& engine, int layer, int number) override;
+    bool bulkChange(pe::Engine& engine, int kind, const ed::Selection& selection) override;
+
+private:
+    QWidget* parent_;
+};
+
+}  // namespace viewer
