@@ -64,12 +64,8 @@ ed::DialogResult editor_result_of(int r) {
 }
 
 ed::MojiDialogOutcome ElementDialogBinding::newMoji(pe::Engine& engine, int layer, int number, int callingMode) {
-    ed::MojiDialogOutcome o;
-    o.result = runNew(engine, edlg::ElementKind::moji, layer, number, parent_, [callingMode](edlg::ElementDialog& d) {
-        // The dialog's own numbering: 1 is a text of a series.
-        if (callingMode == 1) static_cast<edlg::TmojitokuDlg&>(d).mojitokumode = 1;
-    });
-    return o;
+    // The one-line text dialog reports the continuous-input choice besides its result.
+    return edlg::open_new_moji_dialog(engine.store, layer, number, callingMode, parent_);
 }
 
 ed::DialogResult ElementDialogBinding::newSyamoji(pe::Engine& engine, int layer, int number) {
