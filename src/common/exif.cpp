@@ -85,7 +85,7 @@ private:
     // The buffer from the current position on: at least n bytes unless the file ends first.
     void load(qint64 n) {
         base_ = pos_;
-        const qint64 want = std::max<qint64>(n, 16384);
+        const qint64 want = std::max<qint64>(n, 4096);
         buf_.resize(want);
         qint64 have = 0;
         while (have < want) {
