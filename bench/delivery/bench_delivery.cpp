@@ -181,13 +181,14 @@ QByteArray real_jpeg(qint64 bytes, int seed) {
     return jpg;
 }
 
-std::vector<tphotoxml_record> photo_records(const QString& photos) {
+// The records as the program holds them: the names the set-up wrote, not a listing of the
+// folder (the program never lists it; it only checks each photo, as the delivery does).
+std::vector<tphotoxml_record> photo_records(const QString& photos, int count) {
     std::vector<tphotoxml_record> records;
-    QStringList names = QDir(photos).entryList({QStringLiteral("*.JPG")}, QDir::Files, QDir::Name);
-    for (int i = 0; i < names.size(); ++i) {
+    for (int i = 0; i < count; ++i) {
         tphotoxml_record r;
         r.flagXML = true;
-        r.filename = photos + u'/' + names[i];
+        r.filename = photos + QStringLiteral("/IMG_%1.JPG").arg(i, 5, 10, QLatin1Char('0'));
         r.title = QStringLiteral("写真%1").arg(i + 1);
         r.daibunrui = QStringLiteral("工事");
         r.satueibi = QDate(2008, 6, 1);
@@ -197,14 +198,14 @@ std::vector<tphotoxml_record> photo_records(const QString& photos) {
 }
 
 // The child process: one construction delivery of every photo in the folder.
-int deliver_once(const char* photos, const char* target) {
+int deliver_once(const char* photos, int count, const char* target) {
     tindex_input index = complete_index_c();
     tcreation_options o;
     o.exefolder = QStringLiteral(TESSEL_SOURCE_DATA);
     o.medium = tmedium::dvd;
     o.mediumItem = 0;
     o.target = QString::fromLocal8Bit(target);
-    const tcreation_result r = seika_sakusei_kouji(o, photo_records(QString::fromLocal8Bit(photos)), index,
+    const tcreation_result r = seika_sakusei_kouji(o, photo_records(QString::fromLocal8Bit(photos), count), index,
                                                    default_delivery_services());
     if (!r.ok) std::fprintf(stderr, "%s\n", r.problems.join("\n").toLocal8Bit().constData());
     return r.ok ? 0 : 1;
@@ -214,7 +215,7 @@ int deliver_once(const char* photos, const char* target) {
 // rounds alternate and the medians are compared.
 int photos_bench(int count, qint64 bytes, int rounds) {
     QTemporaryDir tmp;
-    // TESSEL_BENCH_KEEP=1 keeps the photos, to profile `--deliver` alone.
+    // TESSEL_BENCH_KEEP=1 keeps the photos, to profile `--deliver <photos> <count> <target>` alone.
     if (qEnvironmentVariableIsSet("TESSEL_BENCH_KEEP")) {
         tmp.setAutoRemove(false);
         std::printf("photos kept in %s\n", qPrintable(tmp.filePath("photos")));
@@ -245,7 +246,8 @@ int photos_bench(int count, qint64 bytes, int rounds) {
         QProcess::execute("sync", {});
         t.restart();
         const int rc = QProcess::execute(QCoreApplication::applicationFilePath(),
-                                         {QStringLiteral("--deliver"), photos, out + QStringLiteral("/Disk1")});
+                                         {QStringLiteral("--deliver"), photos, QString::number(count),
+                                          out + QStringLiteral("/Disk1")});
         ourMs.push_back(t.elapsed());
         if (rc != 0) return 2;
         QDir(out).removeRecursively();
@@ -265,7 +267,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && QByteArray(argv[1]) == "documents")
         return documents_bench(argc > 2 ? atoi(argv[2]) : 200, argc > 3 ? atoi(argv[3]) : 5,
                                argc > 4 ? atoll(argv[4]) : 1000000, argc > 5 ? atoi(argv[5]) : 5);
-    if (argc > 3 && QByteArray(argv[1]) == "--deliver") return deliver_once(argv[2], argv[3]);
+    if (argc > 4 && QByteArray(argv[1]) == "--deliver") return deliver_once(argv[2], atoi(argv[3]), argv[4]);
     const int count = argc > 1 ? atoi(argv[1]) : 2000;
     const qint64 bytes = argc > 2 ? atoll(argv[2]) : 1000000;
     const int rounds = std::max(argc > 3 ? atoi(argv[3]) : 5, 1);

@@ -2,6 +2,11 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace t4 {
 namespace {
 
@@ -62,12 +67,53 @@ private:
     bool little_ = true;
 };
 
+// The file read through pread, in chunks: the handle's position is left alone, skipped
+// segments are not read, and reads past the end come back short, as they would from a file.
+class HeadReader {
+public:
+    explicit HeadReader(int fd) : fd_(fd) {}
+    QByteArray read(qint64 n) {
+        if (n <= 0) return {};
+        if (pos_ < base_ || pos_ + n > base_ + buf_.size()) load(n);
+        QByteArray out = buf_.mid(pos_ - base_, n);
+        pos_ += out.size();
+        return out;
+    }
+    void skip(qint64 n) { pos_ += n; }
+
+private:
+    // The buffer from the current position on: at least n bytes unless the file ends first.
+    void load(qint64 n) {
+        base_ = pos_;
+        const qint64 want = std::max<qint64>(n, 4096);
+        buf_.resize(want);
+        qint64 have = 0;
+        while (have < want) {
+            const ssize_t got = ::pread(fd_, buf_.data() + have, size_t(want - have), off_t(base_ + have));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            have += got;
+        }
+        buf_.resize(have);
+    }
+    int fd_;
+    QByteArray buf_;
+    qint64 base_ = 0, pos_ = 0;
+};
+
 }  // namespace
 
 exifinfo read_exifinfo(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return {};
+    const exifinfo info = read_exifinfo(fd);
+    ::close(fd);
+    return info;
+}
+
+exifinfo read_exifinfo(int fd) {
     exifinfo info;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return info;
+    HeadReader f(fd);
     if (f.read(2) != QByteArray("\xFF\xD8", 2)) return info;
     info.isjpeg = true;
     for (;;) {
@@ -77,7 +123,7 @@ exifinfo read_exifinfo(const QString& path) {
         const int length = (uchar(marker[2]) << 8 | uchar(marker[3])) - 2;
         if (kind == 0xDA || kind == 0xD9 || length < 0) return info;  // image data or end: no more headers
         if (kind != 0xE1) {
-            if (!f.seek(f.pos() + length)) return info;
+            f.skip(length);
             continue;
         }
         const QByteArray segment = f.read(length);

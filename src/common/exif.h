@@ -15,6 +15,8 @@ struct exifinfo {
 };
 
 exifinfo read_exifinfo(const QString& path);
+// The same from an open file, read from its start; the handle's position is left alone.
+exifinfo read_exifinfo(int fd);
 
 // The JPEG bytes of the file's EXIF thumbnail (libexif); empty when there is none.
 QByteArray exif_thumbnail_bytes(const QString& path);

@@ -5,6 +5,9 @@
 #include "inputassist/valuecheck.h"
 
 #include <QFileInfo>
+#include <QHash>
+
+#include <memory>
 
 namespace t4 {
 
@@ -299,7 +302,17 @@ QStringList char_finding_lines(const std::vector<tchar_finding>& findings) {
     return lines;
 }
 
-QStringList creation_problems(const tdelivery_content& c, const tdeliveryservices& svc) {
+QStringList creation_problems(const tdelivery_content& c, const tdeliveryservices& given) {
+    // Both checks walk the same photos: each is looked up once.
+    tdeliveryservices svc = given;
+    if (given.resolve_file) {
+        auto found = std::make_shared<QHash<QString, QString>>();
+        svc.resolve_file = [found, resolve = given.resolve_file](const QString& name) {
+            auto it = found->constFind(name);
+            if (it == found->constEnd()) it = found->insert(name, resolve(name));
+            return *it;
+        };
+    }
     QStringList lines = missing_required_values(c, svc);
     const QStringList chars = char_finding_lines(find_platform_chars(c, svc));
     if (!lines.isEmpty() && !chars.isEmpty()) lines << QString();

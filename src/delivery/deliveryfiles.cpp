@@ -22,15 +22,38 @@ namespace {
 fs::path native(const QString& p) { return fs::path(p.toStdString()); }
 }  // namespace
 
-void copy_file(const QString& source, const QString& target) {
-    const QByteArray from = QFile::encodeName(source), to = QFile::encodeName(target);
+tsource_file::tsource_file(const QString& path) : path_(path) {
     // Non-blocking, so that a pipe given as a photo is refused instead of waited on.
-    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
-    if (in < 0 || ::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (in >= 0) ::close(in);
-        plat::fail(QStringLiteral("ファイル %1 は開けません").arg(source));
+    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd_);
+        fd_ = -1;
     }
+    if (fd_ >= 0) {
+        size_ = st.st_size;
+        mode_ = st.st_mode & 07777;
+    }
+}
+
+tsource_file::~tsource_file() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+QByteArray tsource_file::head(int n) const {
+    QByteArray bytes(n, Qt::Uninitialized);
+    ssize_t got = -1;
+    if (fd_ >= 0) {
+        do got = ::pread(fd_, bytes.data(), size_t(n), 0);
+        while (got < 0 && errno == EINTR);
+    }
+    bytes.truncate(got > 0 ? got : 0);
+    return bytes;
+}
+
+bool tsource_file::copy_to(const QString& target, const QDateTime& mtime) const {
+    if (fd_ < 0) plat::fail(QStringLiteral("ファイル %1 は開けません").arg(path_));
+    const QByteArray to = QFile::encodeName(target);
     // Replace a target that is a link without writing through it.
     const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW;
     int out = ::open(to.constData(), flags, 0600);
@@ -39,26 +62,29 @@ void copy_file(const QString& source, const QString& target) {
         out = ::open(to.constData(), flags, 0600);
     }
     int err = out < 0 ? errno : 0;
-    if (!err && ::fchmod(out, st.st_mode & 07777) != 0) err = errno;
-    // In the kernel where it can (copy_file_range, else sendfile), else through a buffer.
+    if (!err && ::fchmod(out, mode_) != 0) err = errno;
+    // In the kernel where it can (copy_file_range, else sendfile), else through a buffer; from
+    // the start whatever the handle's position.
     bool ranged = true, sent = true;
+    off_t from = 0;
     while (!err) {
         ssize_t n = -1;
         if (ranged) {
-            n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+            n = ::copy_file_range(fd_, &from, out, nullptr, size_t(1) << 30, 0);
             if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
                 ranged = false;
                 continue;
             }
         } else if (sent) {
-            n = ::sendfile(out, in, nullptr, size_t(1) << 30);
+            n = ::sendfile(out, fd_, &from, size_t(1) << 30);
             if (n < 0 && (errno == ENOSYS || errno == EINVAL)) {
                 sent = false;
                 continue;
             }
         } else {
             char buf[65536];
-            n = ::read(in, buf, sizeof buf);
+            n = ::pread(fd_, buf, sizeof buf, from);
+            if (n > 0) from += n;
             for (ssize_t done = 0; n > 0 && done < n;) {
                 const ssize_t w = ::write(out, buf + done, size_t(n - done));
                 if (w < 0) {
@@ -72,14 +98,24 @@ void copy_file(const QString& source, const QString& target) {
         if (n == 0) break;
         if (n < 0 && errno != EINTR) err = errno;
     }
-    ::close(in);
+    bool timeSet = false;
+    if (!err && mtime.isValid()) {
+        const qint64 ms = mtime.toMSecsSinceEpoch();
+        struct timespec ts[2];
+        ts[0].tv_sec = ts[1].tv_sec = time_t(ms / 1000);
+        ts[0].tv_nsec = ts[1].tv_nsec = long(ms % 1000) * 1000000L;
+        timeSet = ::futimens(out, ts) == 0;
+    }
     if (out >= 0 && ::close(out) != 0 && !err) err = errno;
     if (err) {
         if (out >= 0) ::unlink(to.constData());
         plat::fail(QStringLiteral("ファイル %1 が作成できません").arg(target) + QStringLiteral("\r") +
                    QString::fromLocal8Bit(std::strerror(err)));
     }
+    return timeSet;
 }
+
+void copy_file(const QString& source, const QString& target) { tsource_file(source).copy_to(target, QDateTime()); }
 
 QString copy_file_into(const QString& source, const QString& folder) {
     const QString target = folder + "/" + QFileInfo(source).fileName();

@@ -13,6 +13,30 @@ namespace t4 {
 // "ファイル %s は開けません" when the source cannot be read, "ファイル %s が作成できません"
 // when the target cannot be written.
 void copy_file(const QString& source, const QString& target);
+
+// A file opened once for reading, to learn what it holds and copy it from the same handle.
+class tsource_file {
+public:
+    // Not usable (handle() < 0) when the path is no regular file that can be read.
+    explicit tsource_file(const QString& path);
+    ~tsource_file();
+    tsource_file(const tsource_file&) = delete;
+    tsource_file& operator=(const tsource_file&) = delete;
+
+    int handle() const { return fd_; }
+    qint64 size() const { return size_; }
+    // Up to n bytes from the start; fewer when the file is shorter or not usable.
+    QByteArray head(int n) const;
+    // Copies the file as copy_file does, raising the same messages; a valid mtime is set as the
+    // target's access and modification time through the open target. True when the time was set.
+    bool copy_to(const QString& target, const QDateTime& mtime) const;
+
+private:
+    QString path_;
+    int fd_ = -1;
+    qint64 size_ = -1;
+    unsigned mode_ = 0600;
+};
 // Copies a file into a folder under its own name; the target path.
 QString copy_file_into(const QString& source, const QString& folder);
 // Renames a file; raises when the target exists or the source is missing.

@@ -26,6 +26,9 @@ struct tdeliveryservices {
     std::function<bool(const QString& source, const QString& target, double pixels10k)> reduce_to_pixel_count;
     // Shooting date of a photo: EXIF DateTimeOriginal first, else the file's date.
     std::function<QDateTime(const QString&)> shooting_date;
+    // The same from an open handle of the photo at path (read from its start, position kept);
+    // when unset, shooting_date is asked with the path.
+    std::function<QDateTime(const QString& path, int fd)> shooting_date_fd;
     // The usable path of a document's linked file (its own place or its copy among the imported
     // files); empty when neither exists.
     std::function<QString(const QString&)> resolve_linkedfile;

@@ -10,8 +10,7 @@
 #include <QFileInfo>
 
 #include <cmath>
-#include <fcntl.h>
-#include <unistd.h>
+#include <optional>
 
 namespace t4 {
 
@@ -42,18 +41,14 @@ QString serial_name(QChar prefix, int n, const QString& ext) {
 // What a file holds, by its first bytes (names may say otherwise).
 enum class timagekind { jpeg, tiff, other };
 
-timagekind image_kind(const QString& path) {
-    // Four bytes with one read: QFile would fill a 16 KB buffer and stat the file twice.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return timagekind::other;
-    char bytes[4];
-    const ssize_t n = ::read(fd, bytes, sizeof bytes);
-    ::close(fd);
-    const QByteArray head(bytes, n > 0 ? int(n) : 0);
+timagekind image_kind(const tsource_file& file) {
+    const QByteArray head = file.head(4);
     if (head.startsWith("\xFF\xD8\xFF")) return timagekind::jpeg;
     if (head == QByteArray("II*\0", 4) || head == QByteArray("MM\0*", 4)) return timagekind::tiff;
     return timagekind::other;
 }
+
+timagekind image_kind(const QString& path) { return image_kind(tsource_file(path)); }
 
 // Writes the image as a JPEG of the highest quality, upright as it is shown (EXIF orientation
 // applied to the pixels). Raises when it cannot.
@@ -151,7 +146,7 @@ tphotoxml_result make_PHOTO_XML(tdeliverystate& state, const std::vector<tphotox
         for (int i = 0; i < total; ++i) {
             const tphotoxml_record& r = records[size_t(i)];
             if (!r.flagXML || svc.blank(r.filename)) continue;
-            svc.trace(QStringLiteral("make_PHOTO_XML#0002 i=%1 sdata[i].filename=%2").arg(i + 1).arg(r.filename));
+            if (svc.log) svc.trace(QStringLiteral("make_PHOTO_XML#0002 i=%1 sdata[i].filename=%2").arg(i + 1).arg(r.filename));
             const QString source = svc.resolve_file(r.filename);
             if (source.isEmpty()) {
                 svc.trace(QStringLiteral("make_PHOTO_XML#0003 i=%1 modifiedfilename=%2").arg(i + 1).arg(r.filename));
@@ -171,16 +166,20 @@ tphotoxml_result make_PHOTO_XML(tdeliverystate& state, const std::vector<tphotox
                 }
             }
             // Only JPEG files go into PHOTO/PIC: other pictures are converted; the album's
-            // file is never changed.
+            // file is never changed. An album photo delivered as it is is opened once: its kind,
+            // size, shooting date and copy all come from that handle.
             bool scratchFile = reduce;
-            if (image_kind(delivered) != timagekind::jpeg) {
+            std::optional<tsource_file> photo(std::in_place, delivered);
+            if (image_kind(*photo) != timagekind::jpeg) {
+                photo.reset();
                 const QString converted = scratch + QStringLiteral("/photo.jpg");
                 convert_to_jpeg(delivered, converted);
                 if (reduce) QFile::remove(delivered);
                 delivered = converted;
                 scratchFile = true;
             }
-            double unit = to_mb(file_size(delivered));
+            if (scratchFile) photo.reset();
+            double unit = to_mb(photo ? photo->size() : file_size(delivered));
 
             std::vector<tdrawing_unit> drawings;
             for (int k = 1; k <= r.sankouzufilenamelist.size(); ++k) {
@@ -217,10 +216,18 @@ tphotoxml_result make_PHOTO_XML(tdeliverystate& state, const std::vector<tphotox
             ++photoSerial;
             const QString photoName = serial_name(QLatin1Char('P'), photoSerial, QStringLiteral(".JPG"));
             const QString photoTarget = state.diskfolder + QStringLiteral("/PHOTO/PIC/") + photoName;
-            if (scratchFile) move_file(delivered, photoTarget);
-            else copy_file(source, photoTarget);
-            if (!svc.shooting_date || !set_file_mtime(photoTarget, svc.shooting_date(source)))
-                svc.tell(QStringLiteral("error #8439-2"));
+            bool dated = false;
+            if (photo) {
+                QDateTime shot;
+                if (svc.shooting_date_fd) shot = svc.shooting_date_fd(source, photo->handle());
+                else if (svc.shooting_date) shot = svc.shooting_date(source);
+                dated = photo->copy_to(photoTarget, shot);
+                photo.reset();
+            } else {
+                move_file(delivered, photoTarget);
+                dated = svc.shooting_date && set_file_mtime(photoTarget, svc.shooting_date(source));
+            }
+            if (!dated) svc.tell(QStringLiteral("error #8439-2"));
 
             auto v = [&](const QString& s) { return svc.zenhan(svc.clear(s)); };
             xml.open(1, QStringLiteral("写真情報"));

@@ -101,7 +101,7 @@ QList<txml_problem> validate(const QString& xmlPath, const QString* givenDtd) {
     {
         tlibxml_errors guard(&collector);
         doc = xmlReadMemory(bytes.constData(), int(bytes.size()), QFileInfo(xmlPath).fileName().toUtf8().constData(),
-                            nullptr, XML_PARSE_NONET);
+                            nullptr, XML_PARSE_NONET | XML_PARSE_COMPACT);  // the tree is only read
     }
     if (!doc) {
         if (out.isEmpty()) fail(QStringLiteral("XMLとして読めません。"));

@@ -203,7 +203,11 @@ tdeliveryservices creation_services(const tdeliveryui_context& ctx) {
     }
     if (o.is_blank_picture) s.is_blank_picture = o.is_blank_picture;
     if (o.reduce_to_pixel_count) s.reduce_to_pixel_count = o.reduce_to_pixel_count;
-    if (o.shooting_date) s.shooting_date = o.shooting_date;
+    // A date given by the caller wins over the default read from the open photo.
+    if (o.shooting_date || o.shooting_date_fd) {
+        if (o.shooting_date) s.shooting_date = o.shooting_date;
+        s.shooting_date_fd = o.shooting_date_fd;
+    }
     if (o.rasterize_dxf) s.rasterize_dxf = o.rasterize_dxf;
     s.notice = o.notice ? o.notice : std::function<void(const QString&)>([](const QString& t) { show_messageform(t); });
     s.log = o.log ? o.log : std::function<void(const QString&)>([](const QString& t) { append_log(t); });

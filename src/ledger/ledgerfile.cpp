@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <map>
+#include <string_view>
 #include <vector>
 
 namespace t4 {
@@ -99,12 +100,14 @@ void requireStorable(const QString& what, const QString& value, std::initializer
 
 // Splits the next `n` fields, each closed by `sep`. False when a separator is missing.
 bool splitFields(QStringView line, const QString& sep, int n, QStringView* out) {
-    qsizetype from = 0;
+    const std::u16string_view text(line.utf16(), size_t(line.size()));
+    const std::u16string_view s(reinterpret_cast<const char16_t*>(sep.utf16()), size_t(sep.size()));
+    size_t from = 0;
     for (int k = 0; k < n; ++k) {
-        const qsizetype at = line.indexOf(sep, from);
-        if (at < 0) return false;
-        out[k] = line.mid(from, at - from);
-        from = at + sep.size();
+        const size_t at = text.find(s, from);
+        if (at == std::u16string_view::npos) return false;
+        out[k] = line.mid(qsizetype(from), qsizetype(at - from));
+        from = at + s.size();
     }
     return true;
 }

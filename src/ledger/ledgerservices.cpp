@@ -3,6 +3,8 @@
 #include "common/fileutil.h"
 #include "common/textutil.h"
 
+#include <iterator>
+
 namespace t4 {
 
 namespace {
@@ -11,17 +13,19 @@ namespace {
 // lower to the letters of "blank.jpg", so a name without the Kelvin sign is matched ASCII-wise.
 bool isBlankName(const QString& name) {
     if (name.isEmpty()) return true;
-    if (name.contains(QChar(0x212A))) return is_blank_picture(name);
-    static constexpr char pattern[] = "blank.jpg";
-    constexpr qsizetype n = sizeof pattern - 1;
-    const QChar* s = name.constData();
-    for (qsizetype at = 0; at + n <= name.size(); ++at) {
-        qsizetype k = 0;
-        while (k < n) {
-            const char16_t c = s[at + k].unicode();
-            const char16_t lower = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-            if (lower != char16_t(pattern[k])) break;
-            ++k;
+    static constexpr char16_t pattern[] = u"blank.jpg";
+    constexpr qsizetype n = std::size(pattern) - 1;
+    const char16_t* s = reinterpret_cast<const char16_t*>(name.utf16());
+    const qsizetype size = name.size();
+    // One pass: a match is a match either way; the Kelvin sign sends the name to the full check.
+    for (qsizetype at = 0; at < size; ++at) {
+        const char16_t c = s[at];
+        if (c == 0x212A) return is_blank_picture(name);
+        if ((c | 0x20) != u'b' || at + n > size) continue;
+        qsizetype k = 1;
+        for (; k < n; ++k) {
+            const char16_t d = s[at + k];
+            if ((d >= u'A' && d <= u'Z' ? char16_t(d + 32) : d) != pattern[k]) break;
         }
         if (k == n) return true;
     }

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <string_view>
+
 namespace t4 {
 
 namespace {
@@ -161,7 +163,8 @@ QString resolve_linkedfile(const QString& file, const QString& kind, const QStri
                            const LinkContext& ctx) {
     static const LedgerServices none;
     const LedgerServices& svc = ctx.svc ? *ctx.svc : none;
-    if (file.isEmpty() || file.contains(QLatin1String("blank.jpg"))) return file;
+    if (file.isEmpty() || std::u16string_view(reinterpret_cast<const char16_t*>(file.utf16()), size_t(file.size())).find(u"blank.jpg") != std::u16string_view::npos)
+        return file;
     const QString copy = make_torikomipath(file, ctx.torikomifilesfolder, svc);
     QString result = file;
     bool listed = false;

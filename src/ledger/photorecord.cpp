@@ -115,6 +115,23 @@ bool tsdata::setOthersmemo(const QStringList& lines, QString* why) {
 }
 
 QString tsdata::storageProblem(bool checkCharset) const {
+    // Most records hold no line break and no first character of the field separator: one pass
+    // over every value says so.
+    if (!checkCharset) {
+        const auto clean = [](const QString& v, char16_t sep) {
+            const char16_t* p = reinterpret_cast<const char16_t*>(v.utf16());
+            for (qsizetype i = 0, n = v.size(); i < n; ++i)
+                if (p[i] == u'\r' || p[i] == u'\n' || p[i] == sep) return false;
+            return true;
+        };
+        const char16_t sep = kFieldSep.front().unicode();
+        bool ok = clean(filename, u'\n') && clean(nihongofilename, sep) && clean(title, sep) &&
+                  clean(satueikasyo, sep) && clean(kanriti, sep) && clean(daibunrui, sep) && clean(kubun, sep);
+        for (const QStringList* l : {&sankouzufilenamelist, &sankouzunihongofilenamelist, &sankouzutitlelist,
+                                     &othersmemolist})
+            for (qsizetype i = 0; ok && i < l->size(); ++i) ok = clean(l->at(i), u'\n');
+        if (ok) return {};
+    }
     auto check = [checkCharset](const QString& v, bool fieldLine) {
         return fieldLine ? ledgerValueProblem(v, {kFieldSep}, checkCharset) : ledgerValueProblem(v, {}, checkCharset);
     };

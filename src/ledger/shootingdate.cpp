@@ -8,13 +8,14 @@
 
 namespace t4 {
 
-QDateTime get_satueibi_exif(const QString& path) {
+namespace {
+
+QDateTime satueibi_of(const exifinfo& exif, const QString& path) {
     // The file's own date is looked up only when the EXIF date cannot be used.
     const auto fileDate = [&] {
         bool error = false;
         return get_filedate(path, error);
     };
-    const exifinfo exif = read_exifinfo(path);
     const QString t = exif.datetimeoriginal;
     if (!exif.hasexif || !t.startsWith(QLatin1Char('2')) || t.size() < 10) return fileDate();
     bool ok1 = false, ok2 = false, ok3 = false;
@@ -22,6 +23,12 @@ QDateTime get_satueibi_exif(const QString& path) {
     if (!ok1 || !ok2 || !ok3 || !day.isValid()) return fileDate();
     return QDateTime(day, QTime(0, 0));
 }
+
+}  // namespace
+
+QDateTime get_satueibi_exif(const QString& path) { return satueibi_of(read_exifinfo(path), path); }
+
+QDateTime get_satueibi_exif(const QString& path, int fd) { return satueibi_of(read_exifinfo(fd), path); }
 
 QDateTime get_satueibi(const QString& path) {
     if (!currentsettings.satueibiexifflag) {

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace plat {
@@ -33,6 +34,19 @@ const std::vector<char16_t>& encodeTable() {
     return table;
 }
 
+// ASCII stands for itself both ways, so runs of it are copied a block at a time.
+bool asciiIsItself() {
+    static const bool same = [] {
+        for (unsigned c = 0; c < 0x80; ++c)
+            if (kCp932Lead[c] >= 0 || kCp932Single[c] != c || encodeTable()[c] != c) return false;
+        return true;
+    }();
+    return same;
+}
+
+constexpr std::uint64_t kHighUnits = 0xFF80FF80FF80FF80ull;  // four UTF-16 units above ASCII
+constexpr std::uint64_t kHighBytes = 0x8080808080808080ull;   // eight bytes above ASCII
+
 }  // namespace
 
 QByteArray toCp932(const QString& text, bool* ok) {
@@ -40,11 +54,20 @@ QByteArray toCp932(const QString& text, bool* ok) {
     QByteArray out;
     if (!text.isEmpty()) {
         const char16_t* enc = encodeTable().data();
+        const bool ascii = asciiIsItself();
         const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
         const qsizetype n = text.size();
         out.resize(n * 2);
         char* o = out.data();
         for (qsizetype i = 0; i < n; ++i) {
+            if (ascii) {
+                for (std::uint64_t w; i + 4 <= n; i += 4, o += 4) {
+                    std::memcpy(&w, p + i, sizeof w);
+                    if (w & kHighUnits) break;
+                    o[0] = char(p[i]), o[1] = char(p[i + 1]), o[2] = char(p[i + 2]), o[3] = char(p[i + 3]);
+                }
+                if (i == n) break;
+            }
             const char16_t u = p[i];
             if (u < 0x80 && enc[u] == u) {
                 *o++ = char(u);
@@ -76,7 +99,16 @@ QString fromCp932(const QByteArray& bytes) {
     QString out(n, Qt::Uninitialized);
     char16_t* o = reinterpret_cast<char16_t*>(out.data());
     char16_t* const first = o;
+    const bool ascii = asciiIsItself();
     for (qsizetype i = 0; i < n;) {
+        if (ascii) {
+            for (std::uint64_t w; i + 8 <= n; i += 8, o += 8) {
+                std::memcpy(&w, b + i, sizeof w);
+                if (w & kHighBytes) break;
+                for (int k = 0; k < 8; ++k) o[k] = b[i + k];
+            }
+            if (i == n) break;
+        }
         const unsigned char c = b[i];
         if (c < 0x80 && kCp932Single[c] == c) {
             *o++ = c;
@@ -108,8 +140,17 @@ int cp932Length(const QString& text) {
 bool hasCp932Form(const QString& text) {
     // Surrogates have no entry, so a character outside the BMP answers false as toCp932 does.
     const char16_t* enc = encodeTable().data();
+    const bool ascii = asciiIsItself();
     const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
-    for (qsizetype i = 0, n = text.size(); i < n; ++i)
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (std::uint64_t w; ascii && i + 4 <= n; i += 4) {
+        std::memcpy(&w, p + i, sizeof w);
+        if ((w & kHighUnits) && (enc[p[i]] == kNone || enc[p[i + 1]] == kNone || enc[p[i + 2]] == kNone ||
+                                 enc[p[i + 3]] == kNone))
+            return false;
+    }
+    for (; i < n; ++i)
         if (enc[p[i]] == kNone) return false;
     return true;
 }

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace t4;
 using namespace deliverytest;
@@ -90,6 +91,33 @@ TEST(DeliveryFiles, CopyKeepsBytesAndModeAndNeverWritesThroughALink) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(tmp.file("fifo")).constData(), 0600), 0);
     EXPECT_THROW(copy_file(tmp.file("fifo"), tmp.file("f.jpg")), plat::Error);
     EXPECT_FALSE(QFileInfo::exists(tmp.file("d.jpg")) || QFileInfo::exists(tmp.file("f.jpg")));
+}
+
+// A photo opened once: its first bytes, then a copy from the same handle whatever its position,
+// with the shooting time set on the copy.
+TEST(DeliveryFiles, SourceFileCopiesFromItsHandleAndSetsTheTime) {
+    TempDir tmp;
+    const QString a = makeBlob(tmp.file("a.jpg"), 200000, 'a');
+    tsource_file src(a);
+    ASSERT_GE(src.handle(), 0);
+    EXPECT_EQ(src.size(), 200000);
+    EXPECT_EQ(src.head(4), QByteArray("\xFF\xD8\xFF\xE0", 4));
+    ASSERT_EQ(::lseek(src.handle(), 1234, SEEK_SET), 1234);
+    const QDateTime shot(QDate(2018, 7, 15), QTime(0, 0));
+    EXPECT_TRUE(src.copy_to(tmp.file("b.jpg"), shot));
+    EXPECT_FALSE(src.copy_to(tmp.file("c.jpg"), QDateTime()));  // no time given: none set
+    for (const char* name : {"b.jpg", "c.jpg"}) {
+        QFile got(tmp.file(name)), want(a);
+        ASSERT_TRUE(got.open(QIODevice::ReadOnly) && want.open(QIODevice::ReadOnly));
+        EXPECT_EQ(got.readAll(), want.readAll()) << name;
+    }
+    EXPECT_EQ(QFileInfo(tmp.file("b.jpg")).lastModified(), shot);
+
+    tsource_file none(tmp.file("missing.jpg"));
+    EXPECT_LT(none.handle(), 0);
+    EXPECT_TRUE(none.head(4).isEmpty());
+    EXPECT_THROW(none.copy_to(tmp.file("d.jpg"), shot), plat::Error);
+    EXPECT_FALSE(QFileInfo::exists(tmp.file("d.jpg")));
 }
 
 TEST(DeliveryFiles, FoldersThatMayNotBeEmptied) {

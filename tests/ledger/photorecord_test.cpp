@@ -3,6 +3,7 @@
 #include "ledgertestsupport.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace t4;
 
@@ -106,6 +107,38 @@ TEST(PhotoRecord, SettersRefuseWhatTheLedgerCannotHold) {
     EXPECT_TRUE(d.othersmemolist.isEmpty());
     EXPECT_FALSE(d.setFilename("/a\nb.jpg", &why));
     EXPECT_TRUE(d.setFilename("/a/b%#.jpg", &why));  // the file line has no field separator
+}
+
+// The save's check of a whole record: every field and list value, the field separator only on
+// the field lines.
+TEST(PhotoRecord, StorageProblemFindsWhatAnyValueCannotHold) {
+    struct Case {
+        const char* what;
+        std::function<void(tsdata&)> set;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"clean", [](tsdata&) {}, true},
+        {"percent alone", [](tsdata& d) { d.title = QStringLiteral("100%の題"); }, true},
+        {"separator in the file name", [](tsdata& d) { d.filename = QStringLiteral("/a/b%#.jpg"); }, true},
+        {"separator in a memo", [](tsdata& d) { d.othersmemolist = {QStringLiteral("a%#b")}; }, true},
+        {"separator in the title", [](tsdata& d) { d.title = QStringLiteral("a%#b"); }, false},
+        {"separator in the class", [](tsdata& d) { d.kubun = QStringLiteral("%#"); }, false},
+        {"separator in the place", [](tsdata& d) { d.satueikasyo = QStringLiteral("x%#"); }, false},
+        {"CR in the file name", [](tsdata& d) { d.filename = QStringLiteral("/a\rb.jpg"); }, false},
+        {"LF in the value", [](tsdata& d) { d.kanriti = QStringLiteral("a\nb"); }, false},
+        {"LF in a drawing title", [](tsdata& d) { d.sankouzutitlelist = {QStringLiteral("x"), QStringLiteral("a\nb")}; }, false},
+        {"CR in a memo", [](tsdata& d) { d.othersmemolist = {QStringLiteral("a"), QStringLiteral("b\r")}; }, false},
+    };
+    for (const Case& c : cases) {
+        tsdata d;
+        clear_sdata(d);
+        d.filename = QStringLiteral("/a/b.jpg");
+        d.title = QStringLiteral("題");
+        c.set(d);
+        EXPECT_EQ(d.storageProblem(false).isEmpty(), c.ok) << c.what;
+        EXPECT_EQ(d.storageProblem(true).isEmpty(), c.ok) << c.what;
+    }
 }
 
 TEST(PhotoArray, CapacityIsEnforced) {

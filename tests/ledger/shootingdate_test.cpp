@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using testsupport::writeBytes;
 
@@ -93,7 +94,15 @@ TEST_F(ShootingDate, ExifDayAtMidnightElseFileTime) {
     const QDateTime shot(QDate(2018, 7, 15), QTime(0, 0));
     const std::pair<QString, QDateTime> cases[] = {{le, shot},          {be, shot},       {old, modified}, {blank, modified},
                                                    {bad, modified},     {noexif, modified}, {truncated, modified}};
-    for (const auto& [path, expected] : cases) EXPECT_EQ(t4::get_satueibi(path), expected) << path.toStdString();
+    for (const auto& [path, expected] : cases) {
+        EXPECT_EQ(t4::get_satueibi(path), expected) << path.toStdString();
+        // Read from an open handle: the same date, and the handle's position is left alone.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(f.seek(1));
+        EXPECT_EQ(t4::get_satueibi_exif(path, f.handle()), expected) << path.toStdString();
+        EXPECT_EQ(::lseek(f.handle(), 0, SEEK_CUR), 1);
+    }
 
     int y, m, d;
     t4::get_satueibi_ymd(le, y, m, d);
@@ -102,6 +111,31 @@ TEST_F(ShootingDate, ExifDayAtMidnightElseFileTime) {
     t4::currentsettings.satueibiexifflag = false;
     EXPECT_EQ(t4::get_satueibi(le), modified);
     EXPECT_EQ(t4::get_satueibi_exif(le), shot);
+}
+
+// Segments before the EXIF one (a colour profile, comments) are stepped over whatever their
+// size, also when they end past the first bytes read.
+TEST_F(ShootingDate, ExifAfterLargeSegments) {
+    const QByteArray withExif = jpegWithExif("2019:03:04 05:06:07", false);
+    const auto segment = [](char kind, int payload) {
+        QByteArray s("\xFF", 1);
+        s += kind;
+        s += char((payload + 2) >> 8);
+        s += char((payload + 2) & 0xFF);
+        return s + QByteArray(payload, 'p');
+    };
+    const QDateTime shot(QDate(2019, 3, 4), QTime(0, 0));
+    for (const int payload : {10, 16370, 16380, 40000, 65000}) {
+        const QByteArray bytes = withExif.left(2) + segment('\xE2', payload) + segment('\xFE', payload / 2) + withExif.mid(2);
+        const QString path = write(QStringLiteral("big%1.jpg").arg(payload), bytes, modified);
+        EXPECT_EQ(t4::read_exifinfo(path).datetimeoriginal, "2019:03:04 05:06:07") << payload;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(t4::get_satueibi_exif(path, f.handle()), shot) << payload;
+        // Cut inside the EXIF segment: no date, the file's time.
+        const QString cut = write(QStringLiteral("cut%1.jpg").arg(payload), bytes.left(bytes.size() - withExif.size() + 30), modified);
+        EXPECT_EQ(t4::get_satueibi_exif(cut), modified) << payload;
+    }
 }
 
 }  // namespace

@@ -131,6 +131,32 @@ TEST(Cp932Iconv, RandomTextConvertsAsIconvDoes) {
     }
 }
 
+// ASCII runs of every length around the block sizes, broken by other characters, invalid bytes
+// and characters without a form at every position.
+TEST(Cp932Iconv, AsciiRunsBesideOtherTextConvertAsIconvDoes) {
+    const QString breakers[] = {QStringLiteral("漢"), QStringLiteral("ｱ"), QString(QChar(0x00E9)), QStringLiteral("①"),
+                                QString(QChar(0x007F)) + QStringLiteral("漢"), QStringLiteral("\U0002000B")};
+    const QByteArray byteBreakers[] = {QByteArray("\x8A\xBF"), QByteArray("\xB1"), QByteArray("\x80"), QByteArray("\x81"),
+                                       QByteArray("\xFF\x41")};
+    for (int before = 0; before <= 19; ++before) {
+        for (int after = 0; after <= 9; ++after) {
+            const QByteArray a = QByteArray("abcdefghijklmnopqrstuvwxyz").left(before);
+            const QByteArray z = QByteArray("0123456789").left(after);
+            for (const QString& mid : breakers) {
+                const QString s = QString::fromLatin1(a) + mid + QString::fromLatin1(z) + mid + QString::fromLatin1(a);
+                bool ok = true, refOk = true;
+                ASSERT_EQ(plat::toCp932(s, &ok), iconvEncode(s, &refOk)) << s.toStdString();
+                ASSERT_EQ(ok, refOk) << s.toStdString();
+                ASSERT_EQ(plat::hasCp932Form(s), refOk) << s.toStdString();
+            }
+            for (const QByteArray& mid : byteBreakers) {
+                const QByteArray b = a + mid + z + mid + a;
+                ASSERT_EQ(plat::fromCp932(b), iconvDecode(b)) << b.toHex().toStdString();
+            }
+        }
+    }
+}
+
 // A character outside the BMP is one '?'; a lone surrogate is one '?' and the next character
 // is kept.
 TEST(Cp932Iconv, SurrogatesGiveOneQuestionMarkEach) {
