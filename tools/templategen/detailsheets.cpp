@@ -49,15 +49,6 @@ double table(Sheet& s, double x, double y, double labelW, double valueW, double 
     return y;
 }
 
-bool write(const QString& folder, const QString& name, const QString& line) {
-    QString err;
-    if (!plat::writeCp932Lines(folder + QLatin1Char('/') + name, {line}, &err)) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(err));
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 namespace templategen {
@@ -108,8 +99,8 @@ QString drawingDetailSheet() {
 }
 
 bool writeDetailTemplates(const QString& folder) {
-    bool ok = write(folder, viewer::kPhotoDetailTemplate, photoDetailSheet());
-    return write(folder, viewer::kDrawingDetailTemplate, drawingDetailSheet()) && ok;
+    bool ok = writeTemplateFile(folder, viewer::kPhotoDetailTemplate, photoDetailSheet());
+    return writeTemplateFile(folder, viewer::kDrawingDetailTemplate, drawingDetailSheet()) && ok;
 }
 
 }  // namespace templategen

@@ -380,15 +380,6 @@ std::vector<std::pair<QString, QString>> samplePages(const QString& folder) {
     return out;
 }
 
-bool write(const QString& folder, const QString& name, const QString& line) {
-    QString err;
-    if (!plat::writeCp932Lines(folder + QLatin1Char('/') + name, {line}, &err)) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(err));
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 namespace templategen {
@@ -397,23 +388,23 @@ bool writeDocumentTemplates(const QString& folder) {
     bool ok = true;
     const QString first = tableFirstPage(), next = tableNextPage();
     for (const char* kind : {"fclt", "othrs", "plan", "MEET", "REPORT"}) {
-        ok = write(folder, QStringLiteral("A4縦-%1_P1.XML.dvrt").arg(QLatin1String(kind)), first) && ok;
-        ok = write(folder, QStringLiteral("A4縦-%1_P2.XML.dvrt").arg(QLatin1String(kind)), next) && ok;
+        ok = writeTemplateFile(folder, QStringLiteral("A4縦-%1_P1.XML.dvrt").arg(QLatin1String(kind)), first) && ok;
+        ok = writeTemplateFile(folder, QStringLiteral("A4縦-%1_P2.XML.dvrt").arg(QLatin1String(kind)), next) && ok;
     }
     const viewer::drawinglayoutspec a4 = viewer::drawing_layout_spec(viewer::drawinglayout::A4tate5);
     const viewer::drawinglayoutspec a3 = viewer::drawing_layout_spec(viewer::drawinglayout::A3yoko10);
-    ok = write(folder, a4.firsttemplate, drawingFirstPage(210, a4.hiddenline, false)) && ok;
-    ok = write(folder, a4.firsttemplatecomment, drawingFirstPage(210, a4.hiddenline, true)) && ok;
-    ok = write(folder, a4.nexttemplate, drawingListPage(210, a4.capacity, a4.firstblock)) && ok;
-    ok = write(folder, a3.firsttemplate, drawingFirstPage(420, a3.hiddenline, false)) && ok;
-    ok = write(folder, a3.nexttemplate, drawingListPage(420, a3.capacity, a3.firstblock)) && ok;
+    ok = writeTemplateFile(folder, a4.firsttemplate, drawingFirstPage(210, a4.hiddenline, false)) && ok;
+    ok = writeTemplateFile(folder, a4.firsttemplatecomment, drawingFirstPage(210, a4.hiddenline, true)) && ok;
+    ok = writeTemplateFile(folder, a4.nexttemplate, drawingListPage(210, a4.capacity, a4.firstblock)) && ok;
+    ok = writeTemplateFile(folder, a3.firsttemplate, drawingFirstPage(420, a3.hiddenline, false)) && ok;
+    ok = writeTemplateFile(folder, a3.nexttemplate, drawingListPage(420, a3.capacity, a3.firstblock)) && ok;
     const QString label = labelSheet();
-    ok = write(folder, QStringLiteral("A4縦-labelc.dvrt"), label) && ok;
-    ok = write(folder, QStringLiteral("A4縦-labeld.dvrt"), label) && ok;
-    ok = write(folder, QStringLiteral("A4縦-filelinklist.dvrt"), fileLinkPage()) && ok;
+    ok = writeTemplateFile(folder, QStringLiteral("A4縦-labelc.dvrt"), label) && ok;
+    ok = writeTemplateFile(folder, QStringLiteral("A4縦-labeld.dvrt"), label) && ok;
+    ok = writeTemplateFile(folder, QStringLiteral("A4縦-filelinklist.dvrt"), fileLinkPage()) && ok;
     if (!ok) return false;
     try {
-        for (const auto& [name, line] : samplePages(folder)) ok = write(folder, name, line) && ok;
+        for (const auto& [name, line] : samplePages(folder)) ok = writeTemplateFile(folder, name, line) && ok;
     } catch (const plat::Error& e) {
         std::fprintf(stderr, "sample pages: %s\n", qPrintable(e.message()));
         return false;

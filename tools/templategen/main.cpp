@@ -237,15 +237,6 @@ QString blankLandscape() {
     return s.templateLine();
 }
 
-bool writeTemplate(const QString& folder, const QString& name, const QString& line) {
-    QString err;
-    if (!plat::writeCp932Lines(folder + QLatin1Char('/') + name, {line}, &err)) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(err));
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -256,10 +247,10 @@ int main(int argc, char** argv) {
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
-    bool ok = writeTemplate(out, QStringLiteral("A4縦-INDEX_C.XML.dvrt"), indexC());
-    ok = writeTemplate(out, QStringLiteral("A4縦-INDEX_D.XML.dvrt"), indexD()) && ok;
-    ok = writeTemplate(out, QStringLiteral("A4横-追加.dvrt"), dataPanel()) && ok;
-    ok = writeTemplate(out, QStringLiteral("A4横-hakusi.dvrt"), blankLandscape()) && ok;
+    bool ok = writeTemplateFile(out, QStringLiteral("A4縦-INDEX_C.XML.dvrt"), indexC());
+    ok = writeTemplateFile(out, QStringLiteral("A4縦-INDEX_D.XML.dvrt"), indexD()) && ok;
+    ok = writeTemplateFile(out, QStringLiteral("A4横-追加.dvrt"), dataPanel()) && ok;
+    ok = writeTemplateFile(out, QStringLiteral("A4横-hakusi.dvrt"), blankLandscape()) && ok;
     ok = writeDocumentTemplates(out) && ok;
     ok = writePhotoTemplates(out) && ok;
     ok = writeThumbnailSamples(out) && ok;

@@ -430,15 +430,6 @@ QString samplePage(const QString& folder, photolayout layout, int mode, int page
     return pe::make_string_from_byougagamen(e.store, page) + QStringLiteral("$#&$dumystring");
 }
 
-bool write(const QString& folder, const QString& name, const QString& line) {
-    QString err;
-    if (!plat::writeCp932Lines(folder + QLatin1Char('/') + name, {line}, &err)) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(err));
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 namespace templategen {
@@ -464,14 +455,14 @@ bool writePhotoTemplates(const QString& folder) {
             {name(L::A3yoko10, 0, 1), dataSheet(L::A3yoko10, {420, 297, 2, 3, 17, false, 0, 5.0})},
         };
         bool ok = true;
-        for (const auto& [file, line] : files) ok = write(folder, file, line) && ok;
+        for (const auto& [file, line] : files) ok = writeTemplateFile(folder, file, line) && ok;
         if (!ok) return false;
         // The menu's previews of the album layouts; sample 2 and 4 show an even page.
         for (int mode = 1; mode <= 4; ++mode)
-            ok = write(folder, QStringLiteral("A4縦-PHOTO_P23Psample%1.XML.dvrt").arg(mode),
+            ok = writeTemplateFile(folder, QStringLiteral("A4縦-PHOTO_P23Psample%1.XML.dvrt").arg(mode),
                        samplePage(folder, L::A4tate3p, mode, mode % 2 == 0 ? 2 : 1)) && ok;
         for (int mode = 1; mode <= 2; ++mode)
-            ok = write(folder, QStringLiteral("A3横-PHOTO_P26P.XMLsample%1.dvrt").arg(mode), samplePage(folder, L::A3yoko6p, mode, 1)) &&
+            ok = writeTemplateFile(folder, QStringLiteral("A3横-PHOTO_P26P.XMLsample%1.dvrt").arg(mode), samplePage(folder, L::A3yoko6p, mode, 1)) &&
                  ok;
         return ok;
     } catch (const plat::Error& e) {

@@ -1,7 +1,10 @@
 #include "sheet.h"
 
 #include "pageengine/pagetext.h"
+#include "platform/cp932.h"
 #include "platform/errorchain.h"
+
+#include <cstdio>
 
 namespace templategen {
 
@@ -122,6 +125,15 @@ QString Sheet::templateLine() {
         e->active = true;
     }
     return pe::make_string_from_byougagamen(st, 1) + QStringLiteral("$#&$dumystring");
+}
+
+bool writeTemplateFile(const QString& folder, const QString& name, const QString& line) {
+    QString err = QStringLiteral("empty template");
+    if (line.isEmpty() || !plat::writeCp932Lines(folder + QLatin1Char('/') + name, {line}, &err)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(err));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace templategen

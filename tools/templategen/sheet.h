@@ -63,4 +63,8 @@ private:
     std::vector<ImageSpec> images_;
 };
 
+// Writes one template line into folder/name (CP932); false with a line on stderr when the line
+// is empty or the file cannot be written.
+bool writeTemplateFile(const QString& folder, const QString& name, const QString& line);
+
 }  // namespace templategen

@@ -5,6 +5,7 @@
 #include "pageengine/pagetext.h"
 #include "platform/cp932.h"
 #include "views/deliverystate.h"
+#include "sheet.h"
 #include "views/thumbpages.h"
 
 #include <cstdio>
@@ -86,20 +87,11 @@ QString sampleSheet(viewer::thumbkind kind) {
     return pe::make_string_from_byougagamen(e.store, 1) + QStringLiteral("$#&$dumystring");
 }
 
-bool write(const QString& folder, const QString& name, const QString& line) {
-    QString err;
-    if (line.isEmpty() || !plat::writeCp932Lines(folder + QLatin1Char('/') + name, {line}, &err)) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(err));
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool writeThumbnailSamples(const QString& folder) {
-    bool ok = write(folder, QStringLiteral("A4横-写_真_画_像のみその他.dvrt"), sampleSheet(viewer::thumbkind::photo));
-    ok = write(folder, QStringLiteral("A4横-参_考_図のみその他.dvrt"), sampleSheet(viewer::thumbkind::drawing)) && ok;
+    bool ok = writeTemplateFile(folder, QStringLiteral("A4横-写_真_画_像のみその他.dvrt"), sampleSheet(viewer::thumbkind::photo));
+    ok = writeTemplateFile(folder, QStringLiteral("A4横-参_考_図のみその他.dvrt"), sampleSheet(viewer::thumbkind::drawing)) && ok;
     return ok;
 }
 
