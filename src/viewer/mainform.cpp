@@ -15,8 +15,10 @@
 #include "viewer/pictures.h"
 #include "viewer/shellrules.h"
 #include "viewer/supportdlg.h"
+#include "viewer/syasininsertdlg.h"
 #include "viewer/viewersettings.h"
-#include "views/indexview.h"
+#include "viewer/xmlmenudlg.h"
+#include "viewer/yousikidlg.h"
 #include "views/kindpages.h"
 #include "views/templatepage.h"
 #include "views/viewercommon.h"
@@ -113,6 +115,7 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
     stack->addWidget(byougaForm);
     XMLDriveselectDlg = new TXMLDriveselectDlg(d, this);
     XMLDriveselectDlg->onshow = [this] { stack->hide(); };
+    xmlmemuselectdlg = new Txmlmemuselectdlg(d, engine.settings.printformatname, this);
 
     byougaForm2->select_xmlmenu = [this] { select_xmlmenu(); };
     byougaForm2->browsemode = [this] { return browsemode; };
@@ -125,7 +128,11 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
     byougaForm2->build_kind_pages = [this](const QString& kind, pe::Engine& e) {
         return hooks.build_kind_pages ? hooks.build_kind_pages(kind, e) : build_browse_pages(d, e, kind);
     };
-    byougaForm->onreturn = [this] { select_xmlmenu0(); };
+    byougaForm->onreturn = [this] {
+        d.xmlphotofunc.restore_sdata();
+        engine.store.clearbyougayouso();
+        select_xmlmenu();
+    };
     detailpages = install_detail_pages(*this);
 
     showTimer = new QTimer(this);
@@ -140,6 +147,7 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
     showmenutimer->setSingleShot(true);
     showmenutimer->setInterval(300);
     connect(showmenutimer, &QTimer::timeout, this, [this] {
+        byougaForm->modoruPanel->hide();
         engine.store.clearbyougayouso(4);
         select_xmlmenu();
     });
@@ -194,8 +202,9 @@ void TmainForm::buildMenus() {
     hojyomainmenu = bar->addMenu(QStringLiteral("補助　　　"));
     QAction* mail = hojyomainmenu->addAction(QStringLiteral("ホロウミントへ質問・要望などを伝えるメールを送る"));
     connect(mail, &QAction::triggered, this, [this] { show_mail_supportdlg(this); });
-    QAction* blank = hojyomainmenu->addAction(QStringLiteral("空白写真挿入"));
-    blank->setEnabled(false);
+    syasininsertmenu = hojyomainmenu->addAction(QStringLiteral("空白写真挿入"));
+    connect(syasininsertmenu, &QAction::triggered, this, &TmainForm::syasininsertClick);
+    connect(yousikisetteimainmenu, &QAction::triggered, this, &TmainForm::yousikisetteiClick);
     helpmainmenu = bar->addMenu(QStringLiteral("　ヘルプ　"));
     QAction* helpfile = helpmainmenu->addAction(QStringLiteral("ヘルプファイルを開く"));
     connect(helpfile, &QAction::triggered, this, [] {
@@ -302,22 +311,39 @@ void TmainForm::select_xmlmenu0() {
     byougaForm2->showTimer->start();
 }
 
-void TmainForm::showIndexPage() {
-    if (d.flag_indexd)
-        prepare_index_d(engine, d.programfolder, d.xmlindexdfunc);
-    else
-        prepare_index_c(engine, d.programfolder, d.xmlindexcfunc, flag_telecomindex);
-    engine.store.currentpage = engine.store.pagecount = 1;
-    show_byouga();
+void TmainForm::select_xmlmenu() {
+    if (hooks.select_xmlmenu) {
+        caught([&] { hooks.select_xmlmenu(); });
+        return;
+    }
+    if (xmlmemuselectdlg->isVisible()) return;
+    for (;;) {
+        const int result = xmlmemuselectdlg->exec();
+        if (result == QDialog::Accepted) {
+            menurun run = menurun::again;
+            caught([&] { run = run_xml_menu_item(d, engine, this); });
+            if (run == menurun::again) continue;
+            show_byouga();
+            if (run == menurun::shownThenMenu) showmenutimer->start();
+        } else if (result == Txmlmemuselectdlg::kBack) {
+            select_xmlmenu0();
+        } else {
+            close();
+        }
+        return;
+    }
 }
 
-void TmainForm::select_xmlmenu() {
-    caught([&] {
-        if (hooks.select_xmlmenu)
-            hooks.select_xmlmenu();
-        else
-            showIndexPage();
-    });
+void TmainForm::syasininsertClick() {
+    if (!run_syasininsert_dialog(d.xmlphotofunc, this)) return;
+    // Pages built before the insert no longer match the photo list.
+    if (stack->currentWidget() == byougaForm) showmenutimer->start();
+}
+
+void TmainForm::yousikisetteiClick() {
+    if (!run_yousikisettei_dialog(engine.store, false, this)) return;
+    engine.zoomcancelButtonClick_entity();
+    show_byouga();
 }
 
 void TmainForm::closeEvent(QCloseEvent* e) {

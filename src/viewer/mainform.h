@@ -21,11 +21,12 @@ class DetailPages;
 class TbyougaForm;
 class TbyougaForm2;
 class TXMLDriveselectDlg;
+class Txmlmemuselectdlg;
 
 // What start-up and the menus need of parts that come later; empty hooks are skipped.
 struct shellhooks {
     std::function<void()> show_splash;
-    // The view and print-format menu; true when a page was shown. Empty: the index page.
+    // Replaces the view and print-format menu; true when a page was shown.
     std::function<bool()> select_xmlmenu;
     // The one-photo detail page of a photo file.
     std::function<void(const QString& path)> show_photo_detail;
@@ -58,6 +59,7 @@ public:
     TbyougaForm2* byougaForm2;
     TXMLDriveselectDlg* XMLDriveselectDlg;
     DetailPages* detailpages = nullptr;
+    Txmlmemuselectdlg* xmlmemuselectdlg;
     QTimer* showTimer;
     QTimer* backupTimer;
     QTimer* showmenutimer;
@@ -71,6 +73,7 @@ public:
     QAction* kankyousetteimainmenu;
     QAction* restartmainmenu;
     QAction* N3;
+    QAction* syasininsertmenu;  // 空白写真挿入
 
     void showTimerTimer();
     void show_byouga();
@@ -79,6 +82,10 @@ public:
     void show_xmlopenform();
     void show_mainform_caption();
     bool ask_for_medium(bool first, int n, QString& path);
+    // 空白写真挿入: after an insert the pages are built again through the menu.
+    void syasininsertClick();
+    // 様式設定 (editor build): the page format dialog, then the whole page without a tool.
+    void yousikisetteiClick();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -86,7 +93,6 @@ protected:
 
 private:
     void buildMenus();
-    void showIndexPage();
     void formClose();
     bool shownOnce_ = false;
     bool closedOnce_ = false;

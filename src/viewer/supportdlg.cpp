@@ -28,7 +28,8 @@ namespace {
 
 TsupportDlg* g_open = nullptr;
 
-// Help topic in a window of the given size at the right screen edge, vertically centred.
+}  // namespace
+
 void open_viewer_help(int topic, int width, int height) {
     QRect place;
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
@@ -38,8 +39,6 @@ void open_viewer_help(int topic, int width, int height) {
     t4::show_help_window(QStringLiteral("テッセル電子納品4ビューワ ヘルプ"), delivery().programfolder, topic,
                          QStringLiteral("テッセル電子納品4ビューワ"), place);
 }
-
-}  // namespace
 
 TsupportDlg::TsupportDlg(QWidget* parent) : QDialog(parent) {
     g_open = this;

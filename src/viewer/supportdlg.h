@@ -32,6 +32,9 @@ t4::CustomerData& customerdata();
 // The viewer's settings file as the support mail uses it.
 t4::SettingsAccess viewer_settings_access();
 
+// Help topic in a window of the given size at the right screen edge, vertically centred.
+void open_viewer_help(int topic, int width, int height);
+
 // The user-support dialog "ユーザーサポート" with the maker's contact.
 void show_supportdlg(QWidget* parent);
 // The support-mail dialog "ホロウミントへ質問・要望などを伝えるメールを送る".

@@ -7,6 +7,7 @@
 #include "viewer/mainform.h"
 #include "viewer/pagewindow.h"
 #include "viewer/viewersettings.h"
+#include "viewer/xmlmenudlg.h"
 #include "views/templatepage.h"
 
 #include <QApplication>
@@ -38,12 +39,16 @@ QString makeProgramFolder(const testsupport::TempDir& dir) { return makeProgramF
 
 // Answers the medium dialog with onDialog and closes every other box (the offscreen screen is
 // narrower than the viewer wants, which it says in a box and goes on).
-std::vector<testsupport::ModalAnswerer::Handler> answerAll(std::function<void(TXMLDriveselectDlg*)> onDialog) {
+// onOther may take any other window first (true when it did).
+std::vector<testsupport::ModalAnswerer::Handler> answerAll(std::function<void(TXMLDriveselectDlg*)> onDialog,
+                                                           std::function<bool(QWidget*)> onOther = {}) {
     std::vector<testsupport::ModalAnswerer::Handler> list;
     for (int i = 0; i < 8; ++i)
-        list.push_back([onDialog](QWidget* w) {
+        list.push_back([onDialog, onOther](QWidget* w) {
             if (auto* dlg = qobject_cast<TXMLDriveselectDlg*>(w))
                 onDialog(dlg);
+            else if (onOther && onOther(w))
+                return;
             else if (auto* box = qobject_cast<QDialog*>(w))
                 box->done(0);
         });
@@ -122,7 +127,17 @@ TEST(ViewerStart, OpensTheDeliveryOfTheArgumentAndShowsTheBrowseForm) {
     argument.replace(QLatin1Char(' '), QStringLiteral("__"));
 
     int dialogs = 0;
-    testsupport::ModalAnswerer answer(answerAll([&](TXMLDriveselectDlg* dlg) { ++dialogs; dlg->reject(); }));
+    std::vector<std::function<void(Txmlmemuselectdlg*)>> menuSteps;
+    size_t menuStep = 0;
+    testsupport::ModalAnswerer answer(answerAll([&](TXMLDriveselectDlg* dlg) { ++dialogs; dlg->reject(); },
+                                                [&](QWidget* w) {
+                                                    auto* menu = qobject_cast<Txmlmemuselectdlg*>(w);
+                                                    if (!menu || menuStep >= menuSteps.size()) return false;
+                                                    menuSteps[menuStep++](menu);
+                                                    // The same menu comes back: answer it again.
+                                                    menu->setProperty("testsupport_answered", false);
+                                                    return true;
+                                                }));
     TmainForm form(prog, argument);
     EXPECT_TRUE(form.flag_startedwithfile);
     form.show();
@@ -177,13 +192,29 @@ TEST(ViewerStart, OpensTheDeliveryOfTheArgumentAndShowsTheBrowseForm) {
         for (int x = 0; x < img.width(); x += 3) dark += img.pixelColor(x, y).lightness() < 128;
     EXPECT_GT(dark, 50);
 
-    // The print button's stand-in for the view menu shows the index page in the page window.
+    // 印刷 opens the view menu: its index item shows the index page; the page window's 戻る
+    // brings the menu back, whose 戻る returns to the browse form.
     write_setting(QStringLiteral("環境"), QStringLiteral("印刷要領説明"), QStringLiteral("否"));
+    QStringList firstMenu;
+    menuSteps = {
+        [&](Txmlmemuselectdlg* m) {
+            ASSERT_TRUE(waitFor([&] { return !m->showTimer->isActive() && m->ListBox1->currentItem(); }));
+            for (int i = 0; i < m->ListBox1->count(); ++i) firstMenu << m->ListBox1->item(i)->text();
+            m->ListBox1->setCurrentRow(int(firstMenu.indexOf(QStringLiteral("  INDEX_C.XML"))));
+            m->nextButton->click();
+        },
+        [&](Txmlmemuselectdlg* m) { m->dai1Button->click(); },
+    };
     b->printButton->click();
     EXPECT_TRUE(waitFor([&] { return form.byougaForm->isVisible(); }));
+    EXPECT_TRUE(firstMenu.contains(QStringLiteral("  \u3000\u3000A3横  6写真／頁 その１")));
+    EXPECT_EQ(form.engine.settings.printformatname, QStringLiteral("  INDEX_C.XML"));
     EXPECT_EQ(form.engine.store.pagecount, 1);
+    ASSERT_TRUE(moji_at(form.engine.store, 1, 8, 1));
+    EXPECT_EQ(moji_at(form.engine.store, 1, 8, 1)->text, QStringLiteral("○○川護岸改修工事"));
     form.byougaForm->menuPanel->click();
     EXPECT_TRUE(waitFor([&] { return b->isVisible() && b->flag_photomode; }));
+    EXPECT_EQ(menuStep, 2u);
 
     form.close();
     EXPECT_TRUE(form.d.xmlphotofunc.xmlsdata.empty());
