@@ -6,6 +6,7 @@
 #include "viewer/driveselect.h"
 #include "viewer/mainform.h"
 #include "viewer/pagewindow.h"
+#include "viewer/syasininsertdlg.h"
 #include "viewer/viewersettings.h"
 #include "viewer/xmlmenudlg.h"
 #include "views/templatepage.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -241,4 +243,52 @@ TEST(ViewerStart, FindsTheIndexFileInTheFolderAboveTheProgram) {
     }
     // The medium holding the delivery and the viewer may be read-only: nothing was written there.
     EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+TEST(ViewerMenus, BlankPhotoInsertBringsTheMenuBackOverStalePages) {
+    testsupport::TempDir dir;
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QString prog = makeProgramFolder(dir);
+    const QString index = fixture::writeDelivery(dir.file(QStringLiteral("d")), fixture::samplePhotos());
+    get_data_folders();
+    settings_file_path();
+    write_setting(QStringLiteral("環境"), QStringLiteral("xmlmenuname"), QStringLiteral("INDEX_C.XML"));
+    std::vector<std::function<bool(QWidget*)>> steps;
+    size_t step = 0;
+    testsupport::ModalAnswerer answer(answerAll([](TXMLDriveselectDlg* dlg) { dlg->reject(); }, [&](QWidget* w) {
+        if (step >= steps.size() || !steps[step](w)) return false;
+        ++step;
+        w->setProperty("testsupport_answered", false);
+        return true;
+    }));
+    TmainForm form(prog, index);
+    form.show();
+    ASSERT_TRUE(waitFor([&] { return form.byougaForm2->isVisible() && form.byougaForm2->TV->topLevelItemCount() > 0; }));
+    auto menu = [](int button) {
+        return [button](QWidget* w) {
+            auto* m = qobject_cast<Txmlmemuselectdlg*>(w);
+            if (!m) return false;
+            EXPECT_TRUE(waitFor([&] { return !m->showTimer->isActive(); }));
+            (button ? m->nextButton : m->dai1Button)->click();
+            return true;
+        };
+    };
+    auto insert = [](const QString& typed) {
+        return [typed](QWidget* w) {
+            auto* dlg = qobject_cast<TsyasininsertDlg*>(w);
+            if (!dlg) return false;
+            dlg->Edit1->setText(typed);
+            dlg->OKBtn->click();
+            return true;
+        };
+    };
+    // The stored index item is shown, a blank goes before photo 1, the menu comes back.
+    steps = {menu(1), insert(QStringLiteral("1")), menu(0)};
+    form.select_xmlmenu();
+    ASSERT_TRUE(form.byougaForm->isVisible());
+    form.syasininsertClick();
+    EXPECT_TRUE(waitFor([&] { return step == 3 && form.byougaForm2->isVisible(); }));
+    EXPECT_EQ(form.d.xmlphotofunc.xmlsdatasuu(), 8);
+    EXPECT_TRUE(form.d.xmlphotofunc.xmlsdata[0].syasinfilemei.isEmpty());
+    form.close();
 }
