@@ -355,3 +355,25 @@ TEST(PageFormat, CancelLeavesThePageSetAlone) {
     EXPECT_FALSE(run_yousikisettei_dialog(st, false, nullptr));
     EXPECT_EQ(st.paperwidthmm, 420);
 }
+
+TEST(ViewMenuRun, PhotoLayoutOpensAtThePageOfTheClickedPhoto) {
+    Loaded l;
+    InfoRecorder info;
+    ASSERT_EQ(l.d.xmlphotofunc.xmlsdatasuu(), 7);
+    l.d.detail.targetfilename = l.d.deliveryfolder + QStringLiteral("/PHOTO/PIC/P0000005.JPG");
+    ASSERT_TRUE(QFileInfo::exists(l.d.detail.targetfilename));
+    EXPECT_EQ(l.run(QStringLiteral("  \u3000\u3000A4縦  3写真／頁 その１")), menurun::shown);
+    EXPECT_EQ(l.engine.store.pagecount, 3);
+    EXPECT_EQ(l.engine.store.currentpage, 2);
+    EXPECT_EQ(page_showing_file(l.engine.store, QStringLiteral("P0000007.JPG")), 3);
+    EXPECT_TRUE(l.d.detail.targetfilename.isEmpty());
+    EXPECT_EQ(read_setting(QStringLiteral("環境"), QStringLiteral("xmlmenuname"), QString()),
+              QStringLiteral("A4縦  3写真／頁 その１"));
+    EXPECT_TRUE(info.shown.isEmpty()) << info.shown.join('\n').toStdString();
+
+    // A photo the layout does not show opens it on page 1.
+    l.d.detail.targetfilename = l.d.deliveryfolder + QStringLiteral("/PHOTO/PIC/P0000005.JPG");
+    l.d.xmlphotofunc.xmlsdata.resize(2);
+    EXPECT_EQ(l.run(QStringLiteral("  \u3000\u3000A4縦  3写真／頁 その１")), menurun::shown);
+    EXPECT_EQ(l.engine.store.currentpage, 1);
+}
