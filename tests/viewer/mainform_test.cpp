@@ -292,3 +292,59 @@ TEST(ViewerMenus, BlankPhotoInsertBringsTheMenuBackOverStalePages) {
     EXPECT_TRUE(form.d.xmlphotofunc.xmlsdata[0].syasinfilemei.isEmpty());
     form.close();
 }
+
+TEST(ViewerMenus, ThreePhotoAlbumFromTheMenuShowsThePhotosInTheirFrames) {
+    testsupport::TempDir dir;
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QString prog = makeProgramFolder(dir);
+    const QString index = fixture::writeDelivery(dir.file(QStringLiteral("delivery")), fixture::samplePhotos());
+    get_data_folders();
+    settings_file_path();
+    write_setting(QStringLiteral("環境"), QStringLiteral("印刷要領説明"), QStringLiteral("否"));
+    const QString item = QStringLiteral("  \u3000\u3000A4縦  3写真／頁 その１");
+    bool chosen = false;
+    testsupport::ModalAnswerer answer(answerAll([](TXMLDriveselectDlg* dlg) { dlg->reject(); },
+                                                [&](QWidget* w) {
+                                                    auto* menu = qobject_cast<Txmlmemuselectdlg*>(w);
+                                                    if (!menu || chosen) return false;
+                                                    chosen = true;
+                                                    const auto rows = menu->ListBox1->findItems(item, Qt::MatchExactly);
+                                                    if (rows.size() != 1) return false;
+                                                    menu->ListBox1->setCurrentItem(rows.first());
+                                                    menu->nextButton->click();
+                                                    return true;
+                                                }));
+    TmainForm form(prog, index);
+    form.show();
+    TbyougaForm2* b = form.byougaForm2;
+    ASSERT_TRUE(waitFor([&] { return b->isVisible() && b->flag_photomode; }));
+    b->printButton->click();
+    ASSERT_TRUE(waitFor([&] { return form.byougaForm->isVisible(); }));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(form.engine.settings.printformatname, item);
+    ASSERT_EQ(form.engine.store.currentpage, 1);
+    pe::Page* page = form.engine.store.page(1);
+    ASSERT_TRUE(page && page->gazou);
+    ASSERT_GE(page->gazou->nnsuu(), 3);
+    // Captions: the file names of the first three photos.
+    for (int s = 0; s < 3; ++s)
+        EXPECT_EQ(moji_at(form.engine.store, 1, 5, 1 + 2 * s)->text, QStringLiteral("P000000%1.JPG").arg(s + 1));
+
+    // Each photo frame holds the photo's colour, not the white of an empty frame.
+    form.byougaForm->showPage();
+    form.byougaForm->page->paintPageNow();
+    const QImage img = form.byougaForm->page->grab().toImage();
+    ASSERT_FALSE(img.isNull());
+    for (int k = 1; k <= 3; ++k) {
+        const pe::tgazou* g = page->gazou->nn(k);
+        const QPoint a = form.engine.view.mmToPixel(g->leftmm, g->topmm);
+        const QPoint z = form.engine.view.mmToPixel(g->leftmm + g->widthmm, g->topmm + g->heightmm);
+        const QRect r = QRect(a, z).normalized().adjusted(3, 3, -3, -3);
+        ASSERT_TRUE(img.rect().contains(r)) << k;
+        int ink = 0, seen = 0;
+        for (int y = r.top(); y <= r.bottom(); y += 2)
+            for (int x = r.left(); x <= r.right(); x += 2, ++seen) ink += img.pixelColor(x, y).saturation() > 40;
+        EXPECT_GT(ink, seen / 2) << "photo " << k;
+    }
+    form.close();
+}
