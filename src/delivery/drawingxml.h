@@ -59,7 +59,7 @@ struct tdrawing_names {
 tdrawing_names drawing_names(const QStringList& fields, const QStringList& files, const QString& deliveredSuffix);
 
 // Writes the kind of `mode`. Nothing is written for an empty list (DRAWINGS still delivers its
-// SPEC files). Stops (result.stopped, after a notice) before placing anything when a delivered
+// 特記仕様書 files). Stops (result.stopped, after a notice) before placing anything when a delivered
 // name is unusable or occurs twice, or a drawing file is missing. Raises "Error #11416".
 tdrawxml_result make_DRAWING_XML(tdeliverystate& state, int mode, const tdrawings_input& in, int kijyunkind,
                                  const tdeliveryservices& svc);

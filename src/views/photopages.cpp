@@ -92,12 +92,12 @@ struct builder {
         }
     }
 
-    bool sheet(const photosheetspec& sp);
+    bool sheet(const photosheetelements& sp);
     bool yoko2p();
     bool album();
 };
 
-bool builder::sheet(const photosheetspec& sp) {
+bool builder::sheet(const photosheetelements& sp) {
     const int capacity = photo_layout_capacity(layout);
     const int count = static_cast<int>(d.xmlphotofunc.xmlsdata.size());
     int s = 0;
@@ -258,7 +258,7 @@ bool builder::album() {
 
 }  // namespace
 
-int photosheetspec::slotoffset(int s, int m) const {
+int photosheetelements::slotoffset(int s, int m) const {
     switch (layout) {
     case photolayout::A4tate1p:
     case photolayout::A4tate1pm: return 0;
@@ -269,8 +269,8 @@ int photosheetspec::slotoffset(int s, int m) const {
     }
 }
 
-std::optional<photosheetspec> photo_sheet_spec(photolayout layout) {
-    photosheetspec sp;
+std::optional<photosheetelements> photo_sheet_elements(photolayout layout) {
+    photosheetelements sp;
     sp.layout = layout;
     switch (layout) {
     case photolayout::A4tate2:
@@ -413,7 +413,7 @@ bool prepare_photo_layout_from(deliverystate& d, pe::Engine& engine, const QStri
     builder b{d, engine, templatefolder, layout, mode};
     if (photo_layout_is_album(layout)) return b.album();
     if (layout == photolayout::A4yoko2p) return b.yoko2p();
-    return b.sheet(*photo_sheet_spec(layout));
+    return b.sheet(*photo_sheet_elements(layout));
 }
 
 bool prepare_photo_layout(deliverystate& d, pe::Engine& engine, photolayout layout, int mode) {

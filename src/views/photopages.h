@@ -37,7 +37,7 @@ bool photo_layout_is_album(photolayout layout);
 
 // Where a data-sheet layout writes the values of slot 0 (one-line texts of `layer` unless said).
 // A drawing value of drawing k (1-based) goes to base + step * k.
-struct photosheetspec {
+struct photosheetelements {
     int layer = 7;
     int serial = 0, filename = 0, japanesename = 0, japanesenamelines = 1, media = 0;
     int kubun = 0;       // first of 写真-大分類, 写真区分, 工種, 種別, 細別, 写真タイトル, 工種区分予備
@@ -57,9 +57,9 @@ struct photosheetspec {
     int slotoffset(int s, int mode) const;
     photolayout layout = photolayout::A4tate2;
 };
-// The spec of a data-sheet layout (A4tate1p, A4tate1pm, A4tate2p, A4tate5p, A3yoko10p and the
+// Element numbers of a data-sheet layout (A4tate1p, A4tate1pm, A4tate2p, A4tate5p, A3yoko10p and the
 // four without pictures); nullopt for the compact and album layouts.
-std::optional<photosheetspec> photo_sheet_spec(photolayout layout);
+std::optional<photosheetelements> photo_sheet_elements(photolayout layout);
 
 // Compact landscape sheet: element of slot 0 on layer 7, 19 more a slot.
 inline constexpr int kYoko2pFirst = 20, kYoko2pLast = 34, kYoko2pSlotStep = 19;

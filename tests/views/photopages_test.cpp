@@ -126,7 +126,7 @@ void loadTemplate(pe::Engine& e, const QString& name) {
 }
 
 int drawingsShown(photolayout layout) {
-    if (const auto sp = photo_sheet_spec(layout)) return sp->maxdrawings;
+    if (const auto sp = photo_sheet_elements(layout)) return sp->maxdrawings;
     return 0;
 }
 
@@ -202,12 +202,12 @@ TEST(PhotoLayouts, EveryValueOfAFullPageLandsInTheTemplate) {
         }
         if (shown > 0 && !album)
             EXPECT_EQ(texts.count(QStringLiteral("|付加情報数%1ケのため非表示のデータあり|").arg(shown + 1)), photos);
-        if (const auto sp = photo_sheet_spec(l.layout); sp && sp->drawingimages)
+        if (const auto sp = photo_sheet_elements(l.layout); sp && sp->drawingimages)
             for (int k = 1; k <= shown; ++k) EXPECT_EQ(imageName(e, 1, k + 1), QStringLiteral("D00001%1.JPG").arg(k, 2, 10, QLatin1Char('0')));
         const QString remarks = allTexts(e, 1);
         if (album) EXPECT_TRUE(remarks.contains(QStringLiteral("【代表写真】") + v("代", 1))) << remarks.toStdString();
         // Every slot shows its own picture.
-        const auto sp = photo_sheet_spec(l.layout);
+        const auto sp = photo_sheet_elements(l.layout);
         const int pictures = sp && !sp->images ? 0 : slotsForDrawings ? 2 * photos : album ? photo_layout_capacity(l.layout) : photos;
         for (int k = 1; k <= pictures; ++k) EXPECT_TRUE(imageName(e, 1, k).endsWith(QStringLiteral(".JPG"))) << "image " << k;
         if (!album && l.layout != photolayout::A4yoko2p) {
@@ -568,7 +568,7 @@ TEST(PhotoLayouts, PagesOfEveryLayoutKeepTheirTextsInsideTheirCells) {
         const QImage im = drawPage(e, 1);
         // The pictures are drawn in their boxes.
         const double ppmm = 150 / 25.4;
-        const auto sp = photo_sheet_spec(l.layout);
+        const auto sp = photo_sheet_elements(l.layout);
         EXPECT_EQ(e.store.page(1)->gazou->nnsuu() > 0, !sp || sp->images);
         for (int k = 1; k <= e.store.page(1)->gazou->nnsuu(); ++k) {
             const pe::tgazou* g = e.store.page(1)->gazou->nn(k);

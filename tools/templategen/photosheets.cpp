@@ -70,7 +70,7 @@ struct Region {
 };
 
 // Rows of one photo of a data sheet, from the element numbers the layout writes.
-std::vector<Row> sheetRows(const viewer::photosheetspec& sp, int s, int mode, bool combine) {
+std::vector<Row> sheetRows(const viewer::photosheetelements& sp, int s, int mode, bool combine) {
     const int o = sp.slotoffset(s, mode);
     const int L = sp.layer;
     std::vector<Row> rows;
@@ -222,7 +222,7 @@ struct SheetGeometry {
 constexpr double kTop = 28, kGap = 2;
 
 QString dataSheet(photolayout layout, const SheetGeometry& geo) {
-    const viewer::photosheetspec sp = *viewer::photo_sheet_spec(layout);
+    const viewer::photosheetelements sp = *viewer::photo_sheet_elements(layout);
     Sheet s(geo.paperw, geo.paperh);
     pageHeader(s, geo.paperw);
     const int slotCount = viewer::photo_layout_capacity(layout);
@@ -250,7 +250,7 @@ QString dataSheet(photolayout layout, const SheetGeometry& geo) {
 // Two photos with pictures, a page in portrait: picture and the short values side by side,
 // the long values below across the slot. mirrored puts the picture on the right.
 QString twoPhotoSheet(int mode) {
-    const viewer::photosheetspec sp = *viewer::photo_sheet_spec(photolayout::A4tate2p);
+    const viewer::photosheetelements sp = *viewer::photo_sheet_elements(photolayout::A4tate2p);
     Sheet s(210, 297);
     pageHeader(s, 210);
     const double sh = (262 - kGap) / 2, pw = 84, ph = 63;
@@ -269,7 +269,7 @@ QString twoPhotoSheet(int mode) {
 
 // One photo a page: the picture, its drawings at the right and the values below.
 QString onePhotoSheet(photolayout layout) {
-    const viewer::photosheetspec sp = *viewer::photo_sheet_spec(layout);
+    const viewer::photosheetelements sp = *viewer::photo_sheet_elements(layout);
     Sheet s(210, 297);
     pageHeader(s, 210);
     picture(s, 10.5, 29.5, 135, 101.25, 1);
