@@ -28,14 +28,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStackedWidget>
-#include <QVBoxLayout>
 
 namespace viewer {
 namespace {
@@ -51,23 +48,6 @@ void caught(F&& body) {
 }
 
 const QString kTempStoreName = QStringLiteral("テッセル電子納品4ビューワ仮保存場所");
-
-// Shows a photograph in a window of its own until the detail pages take over.
-void showPhotoWindow(QWidget* parent, const QString& path) {
-    QDialog dlg(parent);
-    dlg.setWindowTitle(QFileInfo(path).fileName());
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
-                                                        : QRect(0, 0, 1024, 768);
-    if (full.isValid()) reader.setScaledSize(full.scaled(screen.size() * 0.8, Qt::KeepAspectRatio));
-    auto* label = new QLabel(&dlg);
-    label->setPixmap(QPixmap::fromImage(reader.read()));
-    auto* l = new QVBoxLayout(&dlg);
-    l->addWidget(label);
-    dlg.exec();
-}
 
 }  // namespace
 
@@ -120,10 +100,8 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
     byougaForm2->select_xmlmenu = [this] { select_xmlmenu(); };
     byougaForm2->browsemode = [this] { return browsemode; };
     byougaForm2->show_photo_detail = [this](const QString& path) {
-        if (hooks.show_photo_detail)
-            hooks.show_photo_detail(path);
-        else
-            showPhotoWindow(this, path);
+        // The detail pages fill the hook when nothing else has.
+        if (hooks.show_photo_detail) hooks.show_photo_detail(path);
     };
     byougaForm2->build_kind_pages = [this](const QString& kind, pe::Engine& e) {
         return hooks.build_kind_pages ? hooks.build_kind_pages(kind, e) : build_browse_pages(d, e, kind);
