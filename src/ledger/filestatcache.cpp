@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <dirent.h>
@@ -85,7 +87,9 @@ private:
 }  // namespace
 
 struct FileStatCache::Folder {
-    enum State { unread, listed, missing, unlisted } state = unread;
+    enum State { unread, listed, missing, unlisted };
+    // Set once, after the entries, when caches of several threads share the folder.
+    std::atomic<State> state = unread;
     int asked = 0;
     int fd = -1;
     // File names as the system spells them.
@@ -96,6 +100,7 @@ struct FileStatCache::Folder {
 };
 
 FileStatCache::FileStatCache() : missing_(std::make_unique<Info>()) { missing_->setMissing(); }
+FileStatCache::FileStatCache(FileStatCache& shared) : FileStatCache() { shared_ = &shared; }
 FileStatCache::~FileStatCache() = default;
 
 FileStatCache::Folder& FileStatCache::folder(QStringView dir) {
@@ -105,7 +110,7 @@ FileStatCache::Folder& FileStatCache::folder(QStringView dir) {
         if (r.folder && dir == r.dir) return *r.folder;
     QString key = dir.toString();
     auto it = folders_.find(key);
-    if (it == folders_.end()) it = folders_.insert(key, std::make_shared<Folder>());
+    if (it == folders_.end()) it = folders_.insert(key, shared_ ? shared_->sharedFolder(key) : std::make_shared<Folder>());
     Recent& slot = recent_[nextRecent_++ % recent_.size()];
     slot.dir = std::move(key);
     slot.folder = it->get();
@@ -125,22 +130,25 @@ FileStatCache::Info& FileStatCache::direct(const QString& path) {
 namespace {
 
 void list(FileStatCache::Folder& f, const QString& dir, int& openFolders) {
+    // The state is set last: other threads read the entries once they see it.
+    FileStatCache::Folder::State state = FileStatCache::Folder::unread;
+    const auto publish = qScopeGuard([&] { f.state.store(state, std::memory_order_release); });
     const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         // Nothing inside a missing folder (or below a file) exists; other failures are left to
         // a stat of each path.
-        f.state = errno == ENOENT || errno == ENOTDIR ? FileStatCache::Folder::missing
+        state = errno == ENOENT || errno == ENOTDIR ? FileStatCache::Folder::missing
                                                       : FileStatCache::Folder::unlisted;
         return;
     }
-    f.state = FileStatCache::Folder::unlisted;
+    state = FileStatCache::Folder::unlisted;
     // Readable but not searchable: its files cannot be stat'ed, so let stat say so.
     DIR* d = ::faccessat(fd, ".", X_OK, 0) == 0 ? ::fdopendir(::dup(fd)) : nullptr;
     if (!d) {
         ::close(fd);
         return;
     }
-    f.state = FileStatCache::Folder::listed;
+    state = FileStatCache::Folder::listed;
     while (const dirent* e = ::readdir(d)) {
         FileStatCache::Info info;
         switch (e->d_type) {
@@ -161,6 +169,24 @@ void list(FileStatCache::Folder& f, const QString& dir, int& openFolders) {
 
 }  // namespace
 
+std::shared_ptr<FileStatCache::Folder> FileStatCache::sharedFolder(const QString& dir) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    auto it = folders_.find(dir);
+    if (it == folders_.end()) it = folders_.insert(dir, std::make_shared<Folder>());
+    return *it;
+}
+
+void FileStatCache::listIfAsked(Folder& f, QStringView dir) {
+    if (!shared_) {
+        if (f.state == Folder::unread && ++f.asked >= kListAfter) list(f, dir.toString(), openFolders_);
+        return;
+    }
+    if (f.state.load(std::memory_order_acquire) != Folder::unread) return;
+    const std::lock_guard<std::mutex> hold(shared_->lock_);
+    if (f.state.load(std::memory_order_relaxed) == Folder::unread && ++f.asked >= kListAfter)
+        list(f, dir.toString(), shared_->openFolders_);
+}
+
 FileStatCache::Info& FileStatCache::info(const QString& path) {
     if (path.isEmpty()) return *missing_;
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -168,13 +194,15 @@ FileStatCache::Info& FileStatCache::info(const QString& path) {
     if (name.isEmpty() || name == u"." || name == u"..") return direct(path);
     const QStringView dir = parentOf(path, slash);
     Folder& f = folder(dir);
-    if (f.state == Folder::unread && ++f.asked >= kListAfter) list(f, dir.toString(), openFolders_);
-    switch (f.state) {
+    listIfAsked(f, dir);
+    switch (f.state.load(std::memory_order_acquire)) {
     case Folder::missing: return *missing_;
     case Folder::listed: {
         auto it = f.entries.find(NativeName(name).view());
         // A name the listing lacks may still be found by stat on a case-insensitive file system.
-        return it == f.entries.end() ? direct(path) : it->second;
+        // A shared listing is only read: what it does not know for sure is stat'ed here.
+        if (it == f.entries.end() || (shared_ && !it->second.exists && !it->second.statted)) return direct(path);
+        return it->second;
     }
     default: return direct(path);
     }
@@ -183,6 +211,7 @@ FileStatCache::Info& FileStatCache::info(const QString& path) {
 FileStatCache::Info& FileStatCache::statted(const QString& path) {
     Info& i = info(path);
     if (i.statted) return i;
+    if (shared_) return direct(path);
     // Listed but not yet stat'ed: through the folder's handle when it kept one.
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const Folder& f = folder(parentOf(path, slash));
@@ -222,7 +251,7 @@ void FileStatCache::forget(const QString& path) {
     // A listed folder sends the names it lacks to stat anyway; a missing one is looked at again.
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const auto it = folders_.find(parentOf(path, slash).toString());
-    if (it == folders_.end() || (*it)->state != Folder::missing) return;
+    if (it == folders_.end() || (*it)->state.load(std::memory_order_acquire) != Folder::missing) return;
     for (Recent& r : recent_)
         if (r.folder == it->get()) r.folder = nullptr;
     folders_.erase(it);

@@ -11,12 +11,17 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <mutex>
 
 namespace t4 {
 
 class FileStatCache {
 public:
     FileStatCache();
+    // A cache for one of several threads asking at once: folders are listed once, in `shared`
+    // (reached under its lock), and what a listing cannot answer is stat'ed here. `shared`
+    // itself is not asked directly while such caches are in use.
+    explicit FileStatCache(FileStatCache& shared);
     ~FileStatCache();
     FileStatCache(const FileStatCache&) = delete;
     FileStatCache& operator=(const FileStatCache&) = delete;
@@ -41,6 +46,11 @@ private:
     Info& direct(const QString& path);
     Folder& folder(QStringView dir);
 
+    std::shared_ptr<Folder> sharedFolder(const QString& dir);
+    void listIfAsked(Folder& f, QStringView dir);
+
+    FileStatCache* shared_ = nullptr;
+    std::mutex lock_;  // held by the threads of a shared cache
     QHash<QString, std::shared_ptr<Folder>> folders_;
     QHash<QString, std::shared_ptr<Info>> direct_;  // paths answered by a stat of the whole path
     std::unique_ptr<Info> missing_;

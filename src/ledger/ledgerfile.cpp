@@ -18,10 +18,15 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <map>
+#include <optional>
+#include <latch>
+#include <QThreadPool>
 #include <string_view>
 #include <vector>
 
 namespace t4 {
+
+int ledgerReadAheadFrom = 512;
 
 namespace {
 
@@ -322,6 +327,240 @@ int countLine(LedgerLines& in, int linesEach, What&& what) {
     return v;
 }
 
+// One photo record, read through `in`: InOrder reads the ledger in order with its messages and
+// refusals; Ahead reads a record on a worker and gives up (throws Slow) wherever it would have
+// to speak, so that record is read again in order. False after a message that ends the reading.
+template <class In>
+bool readPhotoRecord(In& in, int n, tsdata& d) {
+    static const char16_t* const line4Names[] = {u"写真ファイル名", u"写真タイトル", u"撮影箇所"};
+    static const char16_t* const line5Names[] = {u"撮影年月日", u"フォルダ番号", u"施工管理値", u"写真大分類",
+                                                 u"写真区分"};
+    const auto photo = [&] { return QStringLiteral("写真%1（%2ページ）の").arg(n).arg(PhotoArray::pageOf(n)); };
+    in.skip(1);
+    in.name([&] { return QString(); });
+    const QStringView flags = in.view();
+    in.name([&] { return QString(); });
+    qsizetype pos = 0;
+    bool* targets[] = {&d.flagXML, &d.flagdaihyou, &d.flagteisyutu};
+    for (bool* t : targets) {
+        const qsizetype hash = flags.indexOf(QLatin1Char('#'), pos);
+        const QStringView token = hash < 0 ? flags.mid(pos) : flags.mid(pos, hash - pos);
+        *t = token == QLatin1String("true");
+        pos = hash < 0 ? flags.size() : hash + 1;
+    }
+    const QString keep = in.photoFile(in.text(), n);
+    in.name([&] { return photo() + QStringLiteral("写真ファイル"); });
+    if (keep.startsWith(QLatin1String("pathh/"))) in.box(QStringLiteral("ここには来ない筈"));
+    d.filename = keep;
+    QStringView f[5];
+    if (!splitFields(in.view(), kFieldSep, 3, f)) {
+        in.box(QStringLiteral("error #4391-1"));
+        return false;
+    }
+    in.name([&] { return photo() + fieldName(f, 3, line4Names); });
+    d.nihongofilename = f[0].toString();
+    d.title = f[1].toString();
+    d.satueikasyo = f[2].toString();
+    if (!splitFields(in.view(), kFieldSep, 5, f)) {
+        in.box(QStringLiteral("error #4381"));
+        return false;
+    }
+    in.name([&] { return photo() + fieldName(f, 5, line5Names); });
+    d.flagnosatueibi = false;
+    QStringView date = f[0];
+    if (date.startsWith(QLatin1Char('n'))) date = date.mid(1);
+    if (!parseDate(date, d.satueibi)) in.fail(QStringLiteral("撮影日「%1」が日付ではありません。").arg(date.toString()));
+    bool ok = false;
+    d.kousyuno = f[1].trimmed().toInt(&ok);
+    if (!ok) in.fail(QStringLiteral("フォルダ番号「%1」が数ではありません。").arg(f[1].toString()));
+    d.kanriti = f[2].toString();
+    d.daibunrui = f[3].toString();
+    d.kubun = f[4].toString();
+    const int drawings = in.count(3, [&] { return photo() + QStringLiteral("参考図の数"); });
+    d.sankouzufilenamelist.clear();
+    d.sankouzunihongofilenamelist.clear();
+    d.sankouzutitlelist.clear();
+    for (int i = 0; i < drawings; ++i) {
+        d.sankouzufilenamelist.append(in.drawingFile(in.text(), n));
+        in.name([&] { return photo() + QStringLiteral("参考図%1のファイル").arg(i + 1); });
+        d.sankouzunihongofilenamelist.append(in.text());
+        in.name([&] { return photo() + QStringLiteral("参考図%1のファイル名").arg(i + 1); });
+        d.sankouzutitlelist.append(in.text());
+        in.name([&] { return photo() + QStringLiteral("参考図%1のタイトル").arg(i + 1); });
+    }
+    const int memo = in.count(1, [&] { return photo() + QStringLiteral("その他の行数"); });
+    in.nameNext(memo, [&] { return photo() + QStringLiteral("その他"); });
+    for (int i = 0; i < memo; ++i) d.othersmemolist.append(in.text());
+    return true;
+}
+
+// The ledger read in order.
+struct InOrder {
+    LedgerLines& in;
+    LineNames& names;
+    const LinkContext& link;
+    LedgerState& next;
+    const LedgerServices& svc;
+    FileStatCache& stats;
+
+    QStringView view() { return in.nextView(); }
+    QString text() { return in.next(); }
+    void skip(int k) { in.skip(k); }
+    // Names the line just read; `what` is made only while a damaged line waits to be named.
+    template <class What>
+    void name(What&& what) {
+        if (names.active()) names.name(in.pos() - 1, what());
+    }
+    template <class What>
+    void nameNext(int lines, What&& what) {
+        if (names.active()) names.nameRange(in.pos(), in.pos() + lines, what());
+    }
+    template <class What>
+    int count(int linesEach, What&& what) { return countLine(in, linesEach, what); }
+    [[noreturn]] void fail(const QString& what) { in.failHere(what); }
+    void box(const QString& text) { svc.box(text); }
+    QString photoFile(const QString& file, int n) {
+        const QString stored =
+            resolve_linkedfile(file, QStringLiteral("PHOTO.XML"), QString::number(PhotoArray::pageOf(n)), true, link);
+        QString keep;
+        check_if_gazoufileexist(stored, keep, PhotoArray::pageOf(n), next, svc, &stats);
+        return keep;
+    }
+    QString drawingFile(const QString& file, int n) {
+        return resolve_linkedfile(file, QStringLiteral("PHOTO.XML参"), QString::number(PhotoArray::pageOf(n)), true, link);
+    }
+};
+
+// A record read ahead on a worker: what reading it in order would have added beside the record.
+struct PhotoAhead {
+    std::unique_ptr<tsdata> d;  // none: read it in order
+    std::vector<std::pair<bool, QString>> listed;  // linked files taken from the other place (drawing?, path)
+    QString missing;                               // its line of the missing-photo list
+};
+
+struct PhotosAhead {
+    std::vector<int> starts;  // first line of each record looked at, and the line after the last
+    std::vector<PhotoAhead> photos;
+    int read() const { return static_cast<int>(photos.size()); }
+};
+
+struct Slow {};
+
+// A record read on a worker: no messages, no listing, its own file checks.
+struct Ahead {
+    const QList<QStringView>& v;
+    int pos;
+    const LedgerState& st;
+    const LinkContext& link;
+    const LedgerServices& quiet;
+    const bool& spoke;
+    FileStatCache& stats;
+    std::vector<std::pair<bool, QString>> listed;
+    QString missing;
+
+    QStringView view() {
+        if (pos >= v.size()) throw Slow{};
+        return v[pos++];
+    }
+    QString text() { return view().toString(); }
+    void skip(int k) {
+        for (int i = 0; i < k; ++i) view();
+    }
+    template <class What>
+    void name(What&&) {}
+    template <class What>
+    void nameNext(int, What&&) {}
+    template <class What>
+    int count(int linesEach, What&&) {
+        const std::optional<int> c = plat::LineReader::toInt(view());
+        if (!c || *c < 0 || *c > (static_cast<int>(v.size()) - pos) / linesEach) throw Slow{};
+        return *c;
+    }
+    [[noreturn]] void fail(const QString&) { throw Slow{}; }
+    [[noreturn]] void box(const QString&) { throw Slow{}; }
+    QString photoFile(const QString& file, int n) {
+        LinkedFileChoice c = choose_linkedfile(file, link);
+        if (spoke) throw Slow{};
+        QString keep;
+        if (!locate_gazoufile(c.path, keep, st, quiet, &stats))
+            missing = QString::number(PhotoArray::pageOf(n)) + QLatin1Char('#') + c.path;
+        if (spoke) throw Slow{};
+        if (c.listed) listed.emplace_back(false, std::move(c.path));
+        return keep;
+    }
+    QString drawingFile(const QString& file, int) {
+        LinkedFileChoice c = choose_linkedfile(file, link);
+        if (spoke) throw Slow{};
+        if (c.listed) listed.emplace_back(true, c.path);
+        return std::move(c.path);
+    }
+};
+
+// Reads the `count` photo records from line `from` ahead on a few threads, as far as their
+// counts of lines can be read. Records that need a message are left to the reading in order.
+PhotosAhead readPhotosAhead(const QList<QStringView>& v, int from, int count, const LedgerState& st,
+                            const LinkContext& link, const LedgerServices& svc) {
+    PhotosAhead r;
+    r.starts.push_back(from);
+    int pos = from;
+    const auto countAt = [&](int linesEach) -> std::optional<int> {
+        if (pos >= v.size()) return std::nullopt;
+        const std::optional<int> c = plat::LineReader::toInt(v[pos++]);
+        if (!c || *c < 0 || *c > (static_cast<int>(v.size()) - pos) / linesEach) return std::nullopt;
+        return c;
+    };
+    for (int n = 1; n <= count; ++n) {
+        pos += 5;
+        const std::optional<int> drawings = countAt(3);
+        if (!drawings) break;
+        pos += 3 * *drawings;
+        const std::optional<int> memo = countAt(1);
+        if (!memo) break;
+        pos += *memo;
+        r.starts.push_back(pos);
+    }
+    const int k = static_cast<int>(r.starts.size()) - 1;
+    r.photos.resize(size_t(k));
+    const auto work = [&](int first, int last) {
+        bool spoke = false;
+        LedgerServices quiet;
+        quiet.isBlankPicture = svc.isBlankPicture;
+        quiet.plainBox = quiet.messageForm = [&spoke](const QString&) { spoke = true; };
+        quiet.askYesNo = [&spoke](const QString&) { return spoke = true, false; };
+        if (svc.connectNetworkFolder) quiet.connectNetworkFolder = [&spoke](const QString&) { return spoke = true, false; };
+        const auto stats = link.stats ? std::make_unique<FileStatCache>(*link.stats) : std::make_unique<FileStatCache>();
+        LinkContext own = link;
+        own.list = nullptr;
+        own.svc = &quiet;
+        own.stats = stats.get();
+        for (int n = first; n <= last; ++n) {
+            spoke = false;
+            Ahead in{v, r.starts[size_t(n - 1)], st, own, quiet, spoke, *stats, {}, {}};
+            try {
+                auto d = std::make_unique<tsdata>();
+                if (!readPhotoRecord(in, n, *d) || in.pos != r.starts[size_t(n)]) continue;
+                PhotoAhead& a = r.photos[size_t(n - 1)];
+                a.d = std::move(d);
+                a.listed = std::move(in.listed);
+                a.missing = std::move(in.missing);
+            } catch (...) {
+                // read again in order
+            }
+        }
+    };
+    const int threads = std::clamp(k / 256, 1, std::clamp(QThreadPool::globalInstance()->maxThreadCount(), 1, 8));
+    // The pool's threads stay, and with them the memory their earlier work freed.
+    std::latch done(threads - 1);
+    for (int t = 1; t < threads; ++t)
+        QThreadPool::globalInstance()->start([&, t] {
+            work(k * t / threads + 1, k * (t + 1) / threads);
+            done.count_down();
+        });
+    work(1, k / threads);
+    done.wait();
+    return r;
+}
+
 // Temporary files that a save cut short left beside the ledgers of a folder: the ledger's name
 // and six random letters and digits ("工事A.moto.Xa3b9Q"). A suffix of lower-case letters only
 // is a word a user may have chosen ("工事A.moto.backup") and is left alone.
@@ -513,72 +752,26 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
             return false;
         }
         next.photos.sdatasuu = count;
-        QStringView f[5];
-        static const char16_t* const line4Names[] = {u"写真ファイル名", u"写真タイトル", u"撮影箇所"};
-        static const char16_t* const line5Names[] = {u"撮影年月日", u"フォルダ番号", u"施工管理値", u"写真大分類",
-                                                     u"写真区分"};
+        InOrder seq{in, names, link, next, svc, stats};
+        PhotosAhead ahead;
+        if (!names.active() && count >= ledgerReadAheadFrom) ahead = readPhotosAhead(in.views(), in.pos(), count, next, link, svc);
         for (int n = 1; n <= count; ++n) {
-            const QString page = QString::number(PhotoArray::pageOf(n));
-            const auto photo = [&] { return QStringLiteral("写真%1（%2ページ）の").arg(n).arg(page); };
-            in.skip(1);
-            nameLast([&] { return QString(); });
+            if (n <= ahead.read()) {
+                PhotoAhead& a = ahead.photos[size_t(n - 1)];
+                if (a.d) {
+                    const QString page = a.listed.empty() ? QString() : QString::number(PhotoArray::pageOf(n));
+                    for (const auto& [drawing, path] : a.listed)
+                        list_linkedfile(drawing ? QStringLiteral("PHOTO.XML参") : QStringLiteral("PHOTO.XML"), page, path,
+                                        link);
+                    if (!a.missing.isEmpty()) next.missingphotolist.append(std::move(a.missing));
+                    next.photos.adopt_sdata(n, std::move(a.d));
+                    in.setPos(ahead.starts[size_t(n)]);
+                    continue;
+                }
+                in.setPos(ahead.starts[size_t(n - 1)]);
+            }
             next.photos.create_initialize_sdata(n);
-            tsdata& d = *next.photos.sdata(n);
-            const QStringView flags = in.nextView();
-            nameLast([&] { return QString(); });
-            qsizetype pos = 0;
-            bool* targets[] = {&d.flagXML, &d.flagdaihyou, &d.flagteisyutu};
-            for (bool* t : targets) {
-                const qsizetype hash = flags.indexOf(QLatin1Char('#'), pos);
-                const QStringView token = hash < 0 ? flags.mid(pos) : flags.mid(pos, hash - pos);
-                *t = token == QLatin1String("true");
-                pos = hash < 0 ? flags.size() : hash + 1;
-            }
-            const QString stored = resolve_linkedfile(in.next(), QStringLiteral("PHOTO.XML"), page, true, link);
-            nameLast([&] { return photo() + QStringLiteral("写真ファイル"); });
-            QString keep;
-            check_if_gazoufileexist(stored, keep, PhotoArray::pageOf(n), next, svc, &stats);
-            if (keep.startsWith(QLatin1String("pathh/"))) svc.box(QStringLiteral("ここには来ない筈"));
-            d.filename = keep;
-            if (!splitFields(in.nextView(), kFieldSep, 3, f)) {
-                svc.box(QStringLiteral("error #4391-1"));
-                return false;
-            }
-            nameLast([&] { return photo() + fieldName(f, 3, line4Names); });
-            d.nihongofilename = f[0].toString();
-            d.title = f[1].toString();
-            d.satueikasyo = f[2].toString();
-            if (!splitFields(in.nextView(), kFieldSep, 5, f)) {
-                svc.box(QStringLiteral("error #4381"));
-                return false;
-            }
-            nameLast([&] { return photo() + fieldName(f, 5, line5Names); });
-            d.flagnosatueibi = false;
-            QStringView date = f[0];
-            if (date.startsWith(QLatin1Char('n'))) date = date.mid(1);
-            if (!parseDate(date, d.satueibi))
-                in.failHere(QStringLiteral("撮影日「%1」が日付ではありません。").arg(date.toString()));
-            bool ok = false;
-            d.kousyuno = f[1].trimmed().toInt(&ok);
-            if (!ok) in.failHere(QStringLiteral("フォルダ番号「%1」が数ではありません。").arg(f[1].toString()));
-            d.kanriti = f[2].toString();
-            d.daibunrui = f[3].toString();
-            d.kubun = f[4].toString();
-            const int drawings = countLine(in, 3, [&] { return photo() + QStringLiteral("参考図の数"); });
-            d.sankouzufilenamelist.clear();
-            d.sankouzunihongofilenamelist.clear();
-            d.sankouzutitlelist.clear();
-            for (int i = 0; i < drawings; ++i) {
-                d.sankouzufilenamelist.append(resolve_linkedfile(in.next(), QStringLiteral("PHOTO.XML参"), page, true, link));
-                nameLast([&] { return photo() + QStringLiteral("参考図%1のファイル").arg(i + 1); });
-                d.sankouzunihongofilenamelist.append(in.next());
-                nameLast([&] { return photo() + QStringLiteral("参考図%1のファイル名").arg(i + 1); });
-                d.sankouzutitlelist.append(in.next());
-                nameLast([&] { return photo() + QStringLiteral("参考図%1のタイトル").arg(i + 1); });
-            }
-            const int memo = countLine(in, 1, [&] { return photo() + QStringLiteral("その他の行数"); });
-            if (names.active()) names.nameRange(in.pos(), in.pos() + memo, photo() + QStringLiteral("その他"));
-            for (int i = 0; i < memo; ++i) d.othersmemolist.append(in.next());
+            if (!readPhotoRecord(seq, n, *next.photos.sdata(n))) return false;
         }
 
         // Folders of the photo lists: a folder that does not exist is dropped, so nothing of

@@ -37,5 +37,7 @@ void mototyousavee(LedgerState& st, const QString& file, bool backup, const Ledg
 // only when reading succeeds; a failure leaves the previous state as it was. A file that cannot
 // be read raises plat::Error ("Error #10850") naming the line.
 bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& svc);
+// Ledgers with at least this many photos have their records read ahead on several threads.
+extern int ledgerReadAheadFrom;
 
 }  // namespace t4

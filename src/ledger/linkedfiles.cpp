@@ -107,7 +107,7 @@ QString make_torikomipath(const QString& file, const QString& torikomifilesfolde
         while (s.contains(QLatin1String("//"))) s.replace(QLatin1String("//"), QLatin1String("/"));
     }
     qsizetype lead = 0;
-    while (lead < s.size() && s[lead] == QLatin1Char('/')) ++lead;
+    while (lead < s.size() && s.at(lead) == QLatin1Char('/')) ++lead;
     // A copy never lies outside the import folder.
     const QStringView rest = QStringView(s).mid(lead);
     for (qsizetype from = 0; from <= rest.size();) {
@@ -159,25 +159,25 @@ QString filetorikomi(const QString& file, const QString& torikomifilesfolder, co
     return copy;
 }
 
-QString resolve_linkedfile(const QString& file, const QString& kind, const QString& number, bool list,
-                           const LinkContext& ctx) {
+LinkedFileChoice choose_linkedfile(const QString& file, const LinkContext& ctx) {
     static const LedgerServices none;
     const LedgerServices& svc = ctx.svc ? *ctx.svc : none;
     if (file.isEmpty() || std::u16string_view(reinterpret_cast<const char16_t*>(file.utf16()), size_t(file.size())).find(u"blank.jpg") != std::u16string_view::npos)
-        return file;
+        return {file, false};
     const QString copy = make_torikomipath(file, ctx.torikomifilesfolder, svc);
-    QString result = file;
-    bool listed = false;
     if (!ctx.filekanrenflag) {
-        if (!copy.isEmpty() && fileIsFile(copy, ctx.stats)) return copy;
-        if (fileIsFile(file, ctx.stats)) listed = true;
-    } else {
-        if (fileIsFile(file, ctx.stats)) return file;
-        if (copy.isEmpty()) return file;
-        result = copy;
-        listed = fileIsFile(copy, ctx.stats);
+        if (!copy.isEmpty() && fileIsFile(copy, ctx.stats)) return {copy, false};
+        return {file, fileIsFile(file, ctx.stats)};
     }
-    if (!listed || !list || !ctx.list) return result;
+    if (fileIsFile(file, ctx.stats)) return {file, false};
+    if (copy.isEmpty()) return {file, false};
+    return {copy, fileIsFile(copy, ctx.stats)};
+}
+
+void list_linkedfile(const QString& kind, const QString& number, const QString& result, const LinkContext& ctx) {
+    if (!ctx.list) return;
+    static const LedgerServices none;
+    const LedgerServices& svc = ctx.svc ? *ctx.svc : none;
     LinkedFileList& l = *ctx.list;
     if (!isHeaded(l.headedKinds, kind)) {
         l.lines.append(QString());
@@ -197,7 +197,13 @@ QString resolve_linkedfile(const QString& file, const QString& kind, const QStri
     // A date form of the program's own is taken now; the file's date is read when listed.
     if (svc.formatFiledateText) l.addLine(head + svc.formatFiledateText(result));
     else l.lines.appendDated(head, result);
-    return result;
+}
+
+QString resolve_linkedfile(const QString& file, const QString& kind, const QString& number, bool list,
+                           const LinkContext& ctx) {
+    LinkedFileChoice c = choose_linkedfile(file, ctx);
+    if (c.listed && list) list_linkedfile(kind, number, c.path, ctx);
+    return std::move(c.path);
 }
 
 }  // namespace t4

@@ -78,6 +78,14 @@ QString make_torikomipath(const QString& file, const QString& torikomifilesfolde
 // Copies the file to its mirror path (keeping its modification time) and returns that path.
 // A copy that fails raises plat::Error.
 QString filetorikomi(const QString& file, const QString& torikomifilesfolder, const LedgerServices& svc);
+// The path to use for a linked file, and whether it is taken from the other place (then listed).
+struct LinkedFileChoice {
+    QString path;
+    bool listed = false;
+};
+LinkedFileChoice choose_linkedfile(const QString& file, const LinkContext& ctx);
+// Adds a file taken from the other place to the listing of `ctx` (none: nothing).
+void list_linkedfile(const QString& kind, const QString& number, const QString& result, const LinkContext& ctx);
 // The path to use for a linked file; with `list`, a file taken from the other place is listed.
 QString resolve_linkedfile(const QString& file, const QString& kind, const QString& number, bool list,
                            const LinkContext& ctx);

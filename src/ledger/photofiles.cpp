@@ -61,20 +61,26 @@ bool get_gazoufilename(const QString& stored, QString& resolved, const LedgerSta
     return false;
 }
 
-bool check_if_gazoufileexist(const QString& stored, QString& name, int page, LedgerState& st,
-                             const LedgerServices& svc, FileStatCache* stats) {
+bool locate_gazoufile(const QString& stored, QString& name, const LedgerState& st, const LedgerServices& svc,
+                      FileStatCache* stats) {
     if (stored.isEmpty()) {
         name = st.exefolder + QStringLiteral("/blank.jpg");
-        return false;
+        return true;
     }
     if (stored.startsWith(QLatin1String("pathh"))) svc.box(QStringLiteral("error #3221 ここには来ない筈"));
     QString resolved;
     if (get_gazoufilename(stored, resolved, st, svc, stats)) {
         name = resolved;
-        return false;
+        return true;
     }
-    st.missingphotolist.append(QString::number(page) + QLatin1Char('#') + stored);
     name = stored;
+    return false;
+}
+
+bool check_if_gazoufileexist(const QString& stored, QString& name, int page, LedgerState& st,
+                             const LedgerServices& svc, FileStatCache* stats) {
+    if (locate_gazoufile(stored, name, st, svc, stats)) return false;
+    st.missingphotolist.append(QString::number(page) + QLatin1Char('#') + stored);
     return true;
 }
 

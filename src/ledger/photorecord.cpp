@@ -220,12 +220,20 @@ bool PhotoArray::create_initialize_sdata(int noo, QString* why) {
             *why = QStringLiteral("写真は%1枚までしか登録できません。").arg(kCapacity);
         return false;
     }
-    if (static_cast<int>(records_.size()) < noo) records_.resize(noo);
+    adopt_sdata(noo, new_sdata());
+    return true;
+}
+
+std::unique_ptr<tsdata> PhotoArray::new_sdata() {
     auto rec = std::make_unique<tsdata>();
     rec->kousyuno = -1;
     clear_sdata(*rec);
+    return rec;
+}
+
+void PhotoArray::adopt_sdata(int noo, std::unique_ptr<tsdata> rec) {
+    if (static_cast<int>(records_.size()) < noo) records_.resize(noo);
     records_[noo - 1] = std::move(rec);
-    return true;
 }
 
 void PhotoArray::initialize_sdata(int noo, bool flagdataclear, AlbumTree* tree, const LedgerServices& svc) {

@@ -100,6 +100,10 @@ public:
     // Creates record noo with empty lists and clears it. Past the capacity: false, message set,
     // nothing created.
     bool create_initialize_sdata(int noo, QString* why = nullptr);
+    // A record made elsewhere, as create_initialize_sdata starts it, put in slot noo (1..kCapacity).
+    void adopt_sdata(int noo, std::unique_ptr<tsdata> rec);
+    // A fresh record as create_initialize_sdata makes it.
+    static std::unique_ptr<tsdata> new_sdata();
     // Clears record noo; with flagdataclear the photo first leaves its node's photo list.
     void initialize_sdata(int noo, bool flagdataclear, AlbumTree* tree, const LedgerServices& svc);
     // Frees record noo; the caller lowers sdatasuu.

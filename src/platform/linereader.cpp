@@ -54,8 +54,7 @@ QStringView LineReader::nextView() {
     return views_[pos_++];
 }
 
-int LineReader::nextInt() {
-    const QStringView line = nextView();
+std::optional<int> LineReader::toInt(QStringView line) {
     qsizetype i = 0;
     while (i < line.size() && line[i] == QLatin1Char(' ')) ++i;
     const qsizetype start = i;
@@ -64,9 +63,15 @@ int LineReader::nextInt() {
     while (i < line.size() && line[i].isDigit() && line[i].unicode() < 128) ++i;
     bool ok = i > digits;
     long long v = ok ? line.mid(start, i - start).toLongLong(&ok) : 0;
-    if (!ok || v < INT_MIN || v > INT_MAX)
-        failHere(QStringLiteral("整数が必要な行に「%1」があります。").arg(line.toString()));
+    if (!ok || v < INT_MIN || v > INT_MAX) return std::nullopt;
     return static_cast<int>(v);
+}
+
+int LineReader::nextInt() {
+    const QStringView line = nextView();
+    const std::optional<int> v = toInt(line);
+    if (!v) failHere(QStringLiteral("整数が必要な行に「%1」があります。").arg(line.toString()));
+    return *v;
 }
 
 void LineReader::skip(int n) {

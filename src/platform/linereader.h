@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <memory>
+#include <optional>
 
 namespace plat {
 
@@ -32,6 +33,8 @@ public:
     QStringView nextView();
     // An integer line: leading blanks skipped, the rest of the line ignored; anything else raises.
     int nextInt();
+    // The value nextInt reads from a line; none where nextInt raises.
+    static std::optional<int> toInt(QStringView line);
     void skip(int n);
     [[noreturn]] void failHere(const QString& what) const;  // names the line just read
     const QList<QStringView>& views() const { return views_; }

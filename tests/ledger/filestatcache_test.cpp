@@ -10,6 +10,10 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <thread>
+#include <vector>
+
 using namespace t4;
 
 namespace {
@@ -20,12 +24,9 @@ void setMtime(const QString& path, const QDateTime& when) {
     ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
 }
 
-}  // namespace
-
-// Every kind of path answers as QFileInfo does, before and after its folder is listed.
-TEST(FileStatCache, AnswersAsQFileInfo) {
-    testsupport::TempDir tmp;
-    const QString r = tmp.path();
+// Photos, a folder, links of each kind and paths of every odd form under `r`; the first one is
+// a photo dated 2019-03-05.
+QStringList oddPaths(const QString& r) {
     for (int i = 0; i < 20; ++i) ledgertest::makePhoto(r + QStringLiteral("/写真/p%1.jpg").arg(i));
     const QString photo = r + QStringLiteral("/写真/p3.jpg");
     setMtime(photo, QDateTime(QDate(2019, 3, 5), QTime(23, 59, 58)));
@@ -33,8 +34,7 @@ TEST(FileStatCache, AnswersAsQFileInfo) {
     QFile::link(photo, r + QStringLiteral("/写真/link.jpg"));
     QFile::link(r + QStringLiteral("/写真/sub"), r + QStringLiteral("/写真/linkdir"));
     QFile::link(r + "/nowhere.jpg", r + QStringLiteral("/写真/dangling.jpg"));
-
-    const QString paths[] = {
+    return {
         photo,
         r + QStringLiteral("/写真/sub"),
         r + QStringLiteral("/写真/link.jpg"),
@@ -52,6 +52,16 @@ TEST(FileStatCache, AnswersAsQFileInfo) {
         "/",
         "",
     };
+}
+
+}  // namespace
+
+// Every kind of path answers as QFileInfo does, before and after its folder is listed.
+TEST(FileStatCache, AnswersAsQFileInfo) {
+    testsupport::TempDir tmp;
+    const QString r = tmp.path();
+    const QStringList paths = oddPaths(r);
+    const QString photo = paths[0];
     FileStatCache cache;
     for (int round = 0; round < 3; ++round) {  // the folders are listed after a few questions
         for (const QString& p : paths) {
@@ -65,6 +75,38 @@ TEST(FileStatCache, AnswersAsQFileInfo) {
         for (int i = 0; i < 20; ++i) cache.isFile(r + QStringLiteral("/写真/p%1.jpg").arg(i));
     }
     EXPECT_EQ(cache.modifiedDate(photo), QDate(2019, 3, 5));
+}
+
+// Caches of several threads sharing the listings of one answer as QFileInfo, each on its own.
+TEST(FileStatCache, SharedListingsAnswerAsQFileInfoOnEveryThread) {
+    testsupport::TempDir tmp;
+    const QString r = tmp.path();
+    QStringList paths = oddPaths(r);
+    for (int i = 0; i < 20; ++i) paths.append(r + QStringLiteral("/写真/p%1.jpg").arg(i));
+    std::vector<std::array<bool, 3>> expected;
+    for (const QString& p : paths) {
+        const QFileInfo fi(p);
+        expected.push_back({fi.exists() && fi.isFile(), fi.isDir(), fi.exists()});
+    }
+    FileStatCache shared;
+    std::vector<QStringList> wrong(4);
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] {
+                FileStatCache cache(shared);
+                for (int round = 0; round < 3; ++round)
+                    for (qsizetype i = 0; i < paths.size(); ++i) {
+                        const qsizetype k = (i + t * 5) % paths.size();  // threads start at different paths
+                        const std::array<bool, 3> got{cache.isFile(paths[k]), cache.isDir(paths[k]),
+                                                      cache.lastModified(paths[k]).isValid()};
+                        if (got != expected[size_t(k)]) wrong[size_t(t)].append(paths[k]);
+                    }
+            });
+    }
+    for (int t = 0; t < 4; ++t) EXPECT_TRUE(wrong[size_t(t)].isEmpty()) << wrong[size_t(t)].join(", ").toStdString();
+    // The shared cache answers too once the threads are done.
+    for (qsizetype i = 0; i < paths.size(); ++i) EXPECT_EQ(shared.isFile(paths[i]), expected[size_t(i)][0]);
 }
 
 TEST(FileStatCache, FilesMadeAfterTheFirstLookAreFoundAfterForget) {
