@@ -24,6 +24,8 @@ public:
     explicit LedgerLines(QStringList lines, QString fileKind = QStringLiteral("成果元帳ファイル"))
         : plat::LineReader(std::move(lines), PastEnd::raise, std::move(fileKind)) {}
     static LedgerLines fromText(QString text, QString fileKind = QStringLiteral("成果元帳ファイル"));
+    // CP932 bytes; `unwritable` as plat::LineReader::fromCp932.
+    static LedgerLines fromCp932(QByteArrayView bytes, QString fileKind, bool* unwritable);
 
 private:
     LedgerLines() = default;

@@ -8,6 +8,7 @@
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/parallel.h"
 
 #include <QDate>
 #include <algorithm>
@@ -19,8 +20,6 @@
 #include <QRegularExpression>
 #include <map>
 #include <optional>
-#include <latch>
-#include <QThreadPool>
 #include <string_view>
 #include <vector>
 
@@ -247,15 +246,8 @@ QStringList splitLines(const QString& text) {
     return lines;
 }
 
-
 // Lines whose text cannot be written back: a byte with no CP932 meaning (read as U+FFFD) or a
 // CR that ends no line.
-bool hasLoneCr(const QString& text) {
-    for (qsizetype i = text.indexOf(QLatin1Char('\r')); i >= 0; i = text.indexOf(QLatin1Char('\r'), i + 1))
-        if (i + 1 >= text.size() || text[i + 1] != QLatin1Char('\n')) return true;
-    return false;
-}
-
 std::vector<int> unstorableLines(const QList<QStringView>& lines) {
     std::vector<int> bad;
     for (int i = 0; i < lines.size(); ++i) {
@@ -548,16 +540,8 @@ PhotosAhead readPhotosAhead(const QList<QStringView>& v, int from, int count, co
             }
         }
     };
-    const int threads = std::clamp(k / 256, 1, std::clamp(QThreadPool::globalInstance()->maxThreadCount(), 1, 8));
-    // The pool's threads stay, and with them the memory their earlier work freed.
-    std::latch done(threads - 1);
-    for (int t = 1; t < threads; ++t)
-        QThreadPool::globalInstance()->start([&, t] {
-            work(k * t / threads + 1, k * (t + 1) / threads);
-            done.count_down();
-        });
-    work(1, k / threads);
-    done.wait();
+    const int parts = plat::partsFor(k, 256);
+    plat::runParts(parts, [&](int part) { work(k * part / parts + 1, k * (part + 1) / parts); });
     return r;
 }
 
@@ -623,10 +607,10 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
 
         QFile ledgerFile(file);
         if (!ledgerFile.open(QIODevice::ReadOnly)) plat::fail(QStringLiteral("成果元帳ファイルを読めません。\r") + file);
-        QString whole = plat::fromCp932(ledgerFile.readAll());
+        const QByteArray bytes = ledgerFile.readAll();
         ledgerFile.close();
-        const bool suspect = hasLoneCr(whole) || !plat::hasCp932Form(whole);
-        LedgerLines in = LedgerLines::fromText(std::move(whole), QStringLiteral("成果元帳ファイル「%1」").arg(file));
+        bool suspect = false;
+        LedgerLines in = LedgerLines::fromCp932(bytes, QStringLiteral("成果元帳ファイル「%1」").arg(file), &suspect);
         LineNames names(suspect ? unstorableLines(in.views()) : std::vector<int>());
         // Names the line just read; `what` is made only while a damaged line waits to be named.
         const auto nameLast = [&](auto&& what) {

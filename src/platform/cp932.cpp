@@ -92,7 +92,7 @@ QByteArray toCp932(const QString& text, bool* ok) {
     return out;
 }
 
-QString fromCp932(const QByteArray& bytes) {
+QString fromCp932(QByteArrayView bytes) {
     if (bytes.isEmpty()) return QString();
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +12,7 @@ namespace plat {
 // Text to CP932 bytes. Characters without a CP932 form become '?' and *ok is set false.
 QByteArray toCp932(const QString& text, bool* ok = nullptr);
 // CP932 bytes to text. Invalid bytes become U+FFFD.
-QString fromCp932(const QByteArray& bytes);
+QString fromCp932(QByteArrayView bytes);
 // Byte length of the text in CP932 (a full-width character counts 2).
 int cp932Length(const QString& text);
 // True when every character of the text has a CP932 form.

@@ -1,6 +1,12 @@
 #include "platform/linereader.h"
 
+#include "platform/cp932.h"
 #include "platform/errorchain.h"
+#include "platform/parallel.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include <climits>
 
@@ -20,20 +26,72 @@ LineReader LineReader::fromText(QString text, PastEnd pastEnd, QString fileKind)
     return in;
 }
 
-void LineReader::splitText(QString text) {
-    text_ = std::move(text);
-    const QString& t = text_;
-    views_.clear();
-    views_.reserve(t.size() / 24 + 16);
+namespace {
+
+void appendLines(const QString& t, QList<QStringView>& views) {
     const qsizetype size = t.size();
     for (qsizetype start = 0; start < size;) {
         qsizetype end = t.indexOf(QLatin1Char('\n'), start);
         const qsizetype next = end < 0 ? size : end + 1;
         if (end < 0) end = size;
         if (end > start && t[end - 1] == QLatin1Char('\r')) --end;
-        views_.append(QStringView(t).mid(start, end - start));
+        views.append(QStringView(t).mid(start, end - start));
         start = next;
     }
+}
+
+// A character without CP932 form (U+FFFD for bytes that meant nothing) or a CR that ends no line.
+bool hasUnwritable(const QString& text) {
+    for (qsizetype i = text.indexOf(QLatin1Char('\r')); i >= 0; i = text.indexOf(QLatin1Char('\r'), i + 1))
+        if (i + 1 >= text.size() || text[i + 1] != QLatin1Char('\n')) return true;
+    return !hasCp932Form(text);
+}
+
+}  // namespace
+
+void LineReader::splitText(QString text) {
+    text_ = std::move(text);
+    views_.clear();
+    views_.reserve(text_.size() / 24 + 16);
+    appendLines(text_, views_);
+}
+
+void LineReader::splitCp932(QByteArrayView bytes, bool* unwritable) {
+    // Parts end after a line feed. 0x0A is never the second byte of a character, so each part
+    // decodes exactly as it does inside the whole text.
+    const qsizetype n = bytes.size();
+    const int parts = n < (qsizetype(1) << 20) ? 1 : partsFor(n, qsizetype(1) << 18);
+    std::vector<qsizetype> cuts{0};
+    for (int k = 1; k < parts; ++k) {
+        const qsizetype from = std::max(cuts.back(), n * k / parts);
+        const void* lf = from < n ? std::memchr(bytes.data() + from, '\n', size_t(n - from)) : nullptr;
+        cuts.push_back(lf ? static_cast<const char*>(lf) - bytes.data() + 1 : n);
+    }
+    cuts.push_back(n);
+    std::vector<QString> texts(static_cast<size_t>(parts));
+    std::vector<QList<QStringView>> views(static_cast<size_t>(parts));
+    std::vector<char> bad(static_cast<size_t>(parts), 0);
+    runParts(parts, [&](int k) {
+        const size_t i = size_t(k);
+        texts[i] = plat::fromCp932(bytes.sliced(cuts[i], cuts[i + 1] - cuts[i]));
+        if (unwritable) bad[i] = hasUnwritable(texts[i]);
+        views[i].reserve(texts[i].size() / 24 + 16);
+        appendLines(texts[i], views[i]);
+    });
+    if (unwritable) *unwritable = std::find(bad.begin(), bad.end(), 1) != bad.end();
+    views_ = std::move(views[0]);
+    for (size_t i = 1; i < views.size(); ++i) views_.append(views[i]);
+    // The views point into these texts; moving a QString keeps its characters where they are.
+    text_ = std::move(texts[0]);
+    parts_.assign(std::make_move_iterator(texts.begin() + 1), std::make_move_iterator(texts.end()));
+}
+
+LineReader LineReader::fromCp932(QByteArrayView bytes, PastEnd pastEnd, QString fileKind, bool* unwritable) {
+    LineReader in;
+    in.kind_ = std::move(fileKind);
+    in.pastEnd_ = pastEnd;
+    in.splitCp932(bytes, unwritable);
+    return in;
 }
 
 const QStringList& LineReader::lines() const {

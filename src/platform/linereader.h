@@ -1,14 +1,17 @@
 // Reading a text file line by line: the one line reader of all programs. Lines end in LF or
 // CR LF; a lone CR stays inside its line; a final line end adds no empty line (as
-// readCp932Lines splits). The text is decoded by the caller (CP932 files with fromCp932).
+// readCp932Lines splits). The text is decoded by the caller (CP932 files with fromCp932), or
+// here from CP932 bytes.
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace plat {
 
@@ -22,6 +25,10 @@ public:
     // The lines of a file's text; the lines are views into it, a QString is made only for a line
     // that is kept.
     static LineReader fromText(QString text, PastEnd pastEnd = PastEnd::emptyLine, QString fileKind = QString());
+    // The lines of CP932 bytes (a large text decoded in parts side by side). With `unwritable`,
+    // whether a line holds a character without CP932 form or a CR that ends no line.
+    static LineReader fromCp932(QByteArrayView bytes, PastEnd pastEnd = PastEnd::emptyLine,
+                                QString fileKind = QString(), bool* unwritable = nullptr);
     LineReader(LineReader&&) = default;
     LineReader& operator=(LineReader&&) = default;
     virtual ~LineReader() = default;
@@ -45,8 +52,10 @@ public:
 protected:
     LineReader() = default;
     void splitText(QString text);
+    void splitCp932(QByteArrayView bytes, bool* unwritable);
 
-    QString text_;       // the characters the views point into, or
+    QString text_;       // the characters the views point into (with parts_), or
+    std::vector<QString> parts_;
     QStringList owned_;  // the lines given
     QList<QStringView> views_;
     mutable std::unique_ptr<QStringList> lines_;
