@@ -423,11 +423,18 @@ struct InOrder {
     }
 };
 
+// A linked file taken from the other place, with the start of its line in the listing.
+struct AheadListing {
+    bool drawing;
+    QString path;
+    QString head;
+};
+
 // A record read ahead on a worker: what reading it in order would have added beside the record.
 struct PhotoAhead {
     std::unique_ptr<tsdata> d;  // none: read it in order
-    std::vector<std::pair<bool, QString>> listed;  // linked files taken from the other place (drawing?, path)
-    QString missing;                               // its line of the missing-photo list
+    std::vector<AheadListing> listed;  // linked files taken from the other place
+    QString missing;                   // its line of the missing-photo list
 };
 
 struct PhotosAhead {
@@ -447,9 +454,14 @@ struct Ahead {
     const LedgerServices& quiet;
     const bool& spoke;
     FileStatCache& stats;
-    std::vector<std::pair<bool, QString>> listed;
+    std::vector<AheadListing> listed;
     QString missing;
 
+    void list(bool drawing, QString path, int n) {
+        const QString kind = drawing ? QStringLiteral("PHOTO.XML参") : QStringLiteral("PHOTO.XML");
+        QString head = linked_listing_head(kind, QString::number(PhotoArray::pageOf(n)), path);
+        listed.push_back({drawing, std::move(path), std::move(head)});
+    }
     QStringView view() {
         if (pos >= v.size()) throw Slow{};
         return v[pos++];
@@ -477,13 +489,13 @@ struct Ahead {
         if (!locate_gazoufile(c.path, keep, st, quiet, &stats))
             missing = QString::number(PhotoArray::pageOf(n)) + QLatin1Char('#') + c.path;
         if (spoke) throw Slow{};
-        if (c.listed) listed.emplace_back(false, std::move(c.path));
+        if (c.listed) list(false, std::move(c.path), n);
         return keep;
     }
-    QString drawingFile(const QString& file, int) {
+    QString drawingFile(const QString& file, int n) {
         LinkedFileChoice c = choose_linkedfile(file, link);
         if (spoke) throw Slow{};
-        if (c.listed) listed.emplace_back(true, c.path);
+        if (c.listed) list(true, c.path, n);
         return std::move(c.path);
     }
 };
@@ -743,10 +755,9 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
             if (n <= ahead.read()) {
                 PhotoAhead& a = ahead.photos[size_t(n - 1)];
                 if (a.d) {
-                    const QString page = a.listed.empty() ? QString() : QString::number(PhotoArray::pageOf(n));
-                    for (const auto& [drawing, path] : a.listed)
-                        list_linkedfile(drawing ? QStringLiteral("PHOTO.XML参") : QStringLiteral("PHOTO.XML"), page, path,
-                                        link);
+                    for (const AheadListing& l : a.listed)
+                        add_linked_listing(l.drawing ? QStringLiteral("PHOTO.XML参") : QStringLiteral("PHOTO.XML"),
+                                           l.head, l.path, link);
                     if (!a.missing.isEmpty()) next.missingphotolist.append(std::move(a.missing));
                     next.photos.adopt_sdata(n, std::move(a.d));
                     in.setPos(ahead.starts[size_t(n)]);

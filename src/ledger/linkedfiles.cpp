@@ -174,7 +174,13 @@ LinkedFileChoice choose_linkedfile(const QString& file, const LinkContext& ctx) 
     return {copy, fileIsFile(copy, ctx.stats)};
 }
 
-void list_linkedfile(const QString& kind, const QString& number, const QString& result, const LinkContext& ctx) {
+QString linked_listing_head(const QString& kind, const QString& number, const QString& result) {
+    if (kind == QLatin1String("PHOTO.XML")) return QStringLiteral("P") + number + QStringLiteral("　　") + result;
+    if (kind.contains(QLatin1String("DRAW"))) return result;
+    return number + QStringLiteral("　　") + result;
+}
+
+void add_linked_listing(const QString& kind, const QString& head, const QString& result, const LinkContext& ctx) {
     if (!ctx.list) return;
     static const LedgerServices none;
     const LedgerServices& svc = ctx.svc ? *ctx.svc : none;
@@ -190,13 +196,13 @@ void list_linkedfile(const QString& kind, const QString& number, const QString& 
                            QStringLiteral("に関連付けたファイル ************************"));
         l.headedKinds += kind + QLatin1Char('#');
     }
-    QString head;
-    if (kind == QLatin1String("PHOTO.XML")) head = QStringLiteral("P") + number + QStringLiteral("　　") + result;
-    else if (kind.contains(QLatin1String("DRAW"))) head = result;
-    else head = number + QStringLiteral("　　") + result;
     // A date form of the program's own is taken now; the file's date is read when listed.
     if (svc.formatFiledateText) l.addLine(head + svc.formatFiledateText(result));
     else l.lines.appendDated(head, result);
+}
+
+void list_linkedfile(const QString& kind, const QString& number, const QString& result, const LinkContext& ctx) {
+    if (ctx.list) add_linked_listing(kind, linked_listing_head(kind, number, result), result, ctx);
 }
 
 QString resolve_linkedfile(const QString& file, const QString& kind, const QString& number, bool list,

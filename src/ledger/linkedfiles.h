@@ -86,6 +86,9 @@ struct LinkedFileChoice {
 LinkedFileChoice choose_linkedfile(const QString& file, const LinkContext& ctx);
 // Adds a file taken from the other place to the listing of `ctx` (none: nothing).
 void list_linkedfile(const QString& kind, const QString& number, const QString& result, const LinkContext& ctx);
+// The two steps of list_linkedfile: the start of the file's line, and adding that line.
+QString linked_listing_head(const QString& kind, const QString& number, const QString& result);
+void add_linked_listing(const QString& kind, const QString& head, const QString& result, const LinkContext& ctx);
 // The path to use for a linked file; with `list`, a file taken from the other place is listed.
 QString resolve_linkedfile(const QString& file, const QString& kind, const QString& number, bool list,
                            const LinkContext& ctx);

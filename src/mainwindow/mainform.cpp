@@ -149,7 +149,8 @@ TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent) {
     services.connectNetworkFolder = [](const QString& p) { return connect_network_folder(p); };
     services.isBlankPicture = [](const QString& n) { return is_blank_picture(n); };
     services.stripKakkonumber = [](const QString& t) { return strip_kakkonumber(t); };
-    services.formatFiledateText = [](const QString& p) { return format_filedate_text(p); };
+    // formatFiledateText stays empty: the listing of linked files reads each file's date with
+    // format_filedate_text when it is shown, not once per photo while a ledger is read.
     services.showNotice = [](const QString& t) { show_uwagakidlg(t); };
     services.closeNotice = [] { close_uwagakidlg(); };
     services.afterSave = [this](const QString& p) { afterSave(p); };
