@@ -36,12 +36,7 @@ struct Work {
         ledger = workfolder + QStringLiteral("/成果元帳/工事A.moto");
         QDir().mkpath(workfolder + QStringLiteral("/成果元帳"));
         svc = rec.services();
-        st.exefolder = tmp.path() + "/exe";
-        st.workfolder = workfolder;
-        st.torikomifilesfolder = workfolder + QStringLiteral("/取り込みファイルズ");
-        st.mototyoufolder = workfolder + QStringLiteral("/成果元帳");
-        st.seikafolder = workfolder + QStringLiteral("/電子成果");
-        st.koujisyasintyoufolder = workfolder + QStringLiteral("/工事写真帳");
+        ledgertest::setFolders(st, tmp.path() + "/exe", workfolder);
         auto raw = std::make_unique<RawDelivery>();
         raw->block = constructionBlock();
         st.delivery = std::move(raw);

@@ -30,12 +30,7 @@ struct BigWork {
         const QString work = r + QStringLiteral("/現場/テッセル電子納品4データ");
         ledger = work + QStringLiteral("/成果元帳/大きな工事.moto");
         QDir().mkpath(work + QStringLiteral("/成果元帳"));
-        st.exefolder = r + "/exe";
-        st.workfolder = work;
-        st.torikomifilesfolder = work + QStringLiteral("/取り込みファイルズ");
-        st.mototyoufolder = work + QStringLiteral("/成果元帳");
-        st.seikafolder = work + QStringLiteral("/電子成果");
-        st.koujisyasintyoufolder = work + QStringLiteral("/工事写真帳");
+        ledgertest::setFolders(st, r + "/exe", work);
         auto raw = std::make_unique<RawDelivery>();
         raw->block = {QStringLiteral("************INDEX_C.XML関係データー**********"), "0", QStringLiteral("工事名#$"),
                       QStringLiteral("************DRAWINGS.XML関係データー**********#$"), "0", "", "", ""};

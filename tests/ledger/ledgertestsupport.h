@@ -47,6 +47,16 @@ public:
     bool hasData(int) const override { return block.size() > 3; }
 };
 
+// The program folder `exe` and the folders of the work folder `work`, as a ledger read sets them.
+inline void setFolders(t4::LedgerState& st, const QString& exe, const QString& work) {
+    st.exefolder = exe;
+    st.workfolder = work;
+    st.torikomifilesfolder = work + QStringLiteral("/取り込みファイルズ");
+    st.mototyoufolder = work + QStringLiteral("/成果元帳");
+    st.seikafolder = work + QStringLiteral("/電子成果");
+    st.koujisyasintyoufolder = work + QStringLiteral("/工事写真帳");
+}
+
 // Writes a small photo file and returns its path.
 inline QString makePhoto(const QString& path, const QByteArray& bytes = "jpeg") {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -21,12 +21,7 @@ const QString kRoot = QStringLiteral("@ROOT@");
 // A work under `root` (kRoot in the committed fixtures) whose photos are not on this machine.
 void fillWork(LedgerState& st, int worktype, const QString& root) {
     const QString work = root + QStringLiteral("/テッセル電子納品4データ");
-    st.exefolder = root + "/exe";
-    st.workfolder = work;
-    st.torikomifilesfolder = work + QStringLiteral("/取り込みファイルズ");
-    st.mototyoufolder = work + QStringLiteral("/成果元帳");
-    st.seikafolder = work + QStringLiteral("/電子成果");
-    st.koujisyasintyoufolder = work + QStringLiteral("/工事写真帳");
+    ledgertest::setFolders(st, root + "/exe", work);
     st.worktype = worktype;
     st.deliveryfolder = root + QStringLiteral("/電子成果/納品1");
     st.mototreekind = 0;
