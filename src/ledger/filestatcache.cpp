@@ -13,7 +13,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
+#include <vector>
 
 namespace t4 {
 
@@ -55,10 +55,45 @@ struct FileStatCache::Info {
 
 namespace {
 
-// Lookups by std::string_view without building a std::string.
-struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+// The names of a listed folder in one block, found through an open-addressed table: a folder of
+// ten thousand photos is read without an allocation per name.
+class NameTable {
+public:
+    void add(std::string_view name, const FileStatCache::Info& info) {
+        entries_.push_back({uint32_t(names_.size()), uint32_t(name.size()), info});
+        names_.append(name);
+    }
+    // Builds the table once every name was added.
+    void index() {
+        size_t size = 16;
+        while (size < entries_.size() * 2) size *= 2;
+        slots_.assign(size, 0);
+        for (uint32_t i = 0; i < entries_.size(); ++i) {
+            size_t at = hash(nameOf(entries_[i])) & (size - 1);
+            while (slots_[at]) at = (at + 1) & (size - 1);
+            slots_[at] = i + 1;
+        }
+    }
+    FileStatCache::Info* find(std::string_view name) {
+        if (slots_.empty()) return nullptr;
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = hash(name) & mask; slots_[at]; at = (at + 1) & mask) {
+            Entry& e = entries_[slots_[at] - 1];
+            if (nameOf(e) == name) return &e.info;
+        }
+        return nullptr;
+    }
+
+private:
+    struct Entry {
+        uint32_t at, size;
+        FileStatCache::Info info;
+    };
+    static size_t hash(std::string_view s) { return std::hash<std::string_view>{}(s); }
+    std::string_view nameOf(const Entry& e) const { return std::string_view(names_).substr(e.at, e.size); }
+    std::string names_;
+    std::vector<Entry> entries_;
+    std::vector<uint32_t> slots_;  // entry + 1; 0 is free
 };
 
 // The name in the system's encoding (UTF-8), without allocating for short names.
@@ -93,7 +128,7 @@ struct FileStatCache::Folder {
     int asked = 0;
     int fd = -1;
     // File names as the system spells them.
-    std::unordered_map<std::string, Info, NameHash, std::equal_to<>> entries;
+    NameTable entries;
     ~Folder() {
         if (fd >= 0) ::close(fd);
     }
@@ -156,9 +191,10 @@ void list(FileStatCache::Folder& f, const QString& dir, int& openFolders) {
         case DT_DIR: info.exists = info.isDir = true; break;
         default: break;  // links and unknown types are stat'ed when asked
         }
-        f.entries.emplace(e->d_name, info);
+        f.entries.add(e->d_name, info);
     }
     ::closedir(d);
+    f.entries.index();
     if (openFolders < kMaxOpenFolders) {
         f.fd = fd;
         ++openFolders;
@@ -198,11 +234,11 @@ FileStatCache::Info& FileStatCache::info(const QString& path) {
     switch (f.state.load(std::memory_order_acquire)) {
     case Folder::missing: return *missing_;
     case Folder::listed: {
-        auto it = f.entries.find(NativeName(name).view());
+        Info* i = f.entries.find(NativeName(name).view());
         // A name the listing lacks may still be found by stat on a case-insensitive file system.
         // A shared listing is only read: what it does not know for sure is stat'ed here.
-        if (it == f.entries.end() || (shared_ && !it->second.exists && !it->second.statted)) return direct(path);
-        return it->second;
+        if (!i || (shared_ && !i->exists && !i->statted)) return direct(path);
+        return *i;
     }
     default: return direct(path);
     }

@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <climits>
 #include <QDir>
@@ -525,7 +526,11 @@ PhotosAhead readPhotosAhead(const QList<QStringView>& v, int from, int count, co
     }
     const int k = static_cast<int>(r.starts.size()) - 1;
     r.photos.resize(size_t(k));
-    const auto work = [&](int first, int last) {
+    // Records are taken in small runs from a shared counter, so a thread held up (by listing a
+    // large folder, say) does not leave the others waiting for its share.
+    constexpr int kRun = 64;
+    std::atomic<int> nextRun{0};
+    const auto work = [&] {
         bool spoke = false;
         LedgerServices quiet;
         quiet.isBlankPicture = svc.isBlankPicture;
@@ -537,23 +542,24 @@ PhotosAhead readPhotosAhead(const QList<QStringView>& v, int from, int count, co
         own.list = nullptr;
         own.svc = &quiet;
         own.stats = stats.get();
-        for (int n = first; n <= last; ++n) {
-            spoke = false;
-            Ahead in{v, r.starts[size_t(n - 1)], st, own, quiet, spoke, *stats, {}, {}};
-            try {
-                auto d = std::make_unique<tsdata>();
-                if (!readPhotoRecord(in, n, *d) || in.pos != r.starts[size_t(n)]) continue;
-                PhotoAhead& a = r.photos[size_t(n - 1)];
-                a.d = std::move(d);
-                a.listed = std::move(in.listed);
-                a.missing = std::move(in.missing);
-            } catch (...) {
-                // read again in order
+        for (int first = nextRun.fetch_add(kRun) + 1; first <= k; first = nextRun.fetch_add(kRun) + 1) {
+            for (int n = first; n <= std::min(k, first + kRun - 1); ++n) {
+                spoke = false;
+                Ahead in{v, r.starts[size_t(n - 1)], st, own, quiet, spoke, *stats, {}, {}};
+                try {
+                    auto d = std::make_unique<tsdata>();
+                    if (!readPhotoRecord(in, n, *d) || in.pos != r.starts[size_t(n)]) continue;
+                    PhotoAhead& a = r.photos[size_t(n - 1)];
+                    a.d = std::move(d);
+                    a.listed = std::move(in.listed);
+                    a.missing = std::move(in.missing);
+                } catch (...) {
+                    // read again in order
+                }
             }
         }
     };
-    const int parts = plat::partsFor(k, 256);
-    plat::runParts(parts, [&](int part) { work(k * part / parts + 1, k * (part + 1) / parts); });
+    plat::runParts(plat::partsFor(k, 256), [&](int) { work(); });
     return r;
 }
 
