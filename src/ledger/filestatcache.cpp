@@ -223,6 +223,17 @@ void FileStatCache::listIfAsked(Folder& f, QStringView dir) {
         list(f, dir.toString(), shared_->openFolders_);
 }
 
+void FileStatCache::listNow(const QString& dir) {
+    Folder& f = folder(dir);
+    if (!shared_) {
+        if (f.state == Folder::unread) list(f, dir, openFolders_);
+        return;
+    }
+    if (f.state.load(std::memory_order_acquire) != Folder::unread) return;
+    const std::lock_guard<std::mutex> hold(shared_->lock_);
+    if (f.state.load(std::memory_order_relaxed) == Folder::unread) list(f, dir, shared_->openFolders_);
+}
+
 FileStatCache::Info& FileStatCache::info(const QString& path) {
     if (path.isEmpty()) return *missing_;
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));

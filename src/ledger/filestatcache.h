@@ -34,6 +34,9 @@ public:
     QDateTime lastModified(const QString& path);
     // Its day in local time (cheaper than lastModified().date()); invalid when missing.
     QDate modifiedDate(const QString& path);
+    // Lists the folder now instead of after some of its paths were asked about: for a folder
+    // known to hold many of the paths to come.
+    void listNow(const QString& dir);
     // Drops what is known about the path (after a network folder was connected).
     void forget(const QString& path);
 

@@ -457,6 +457,7 @@ struct Ahead {
     FileStatCache& stats;
     std::vector<AheadListing> listed;
     QString missing;
+    bool textOnly = false;  // files are taken as they stand, to be resolved later
 
     void list(bool drawing, QString path, int n) {
         const QString kind = drawing ? QStringLiteral("PHOTO.XML参") : QStringLiteral("PHOTO.XML");
@@ -484,6 +485,7 @@ struct Ahead {
     [[noreturn]] void fail(const QString&) { throw Slow{}; }
     [[noreturn]] void box(const QString&) { throw Slow{}; }
     QString photoFile(const QString& file, int n) {
+        if (textOnly) return file;
         LinkedFileChoice c = choose_linkedfile(file, link);
         if (spoke) throw Slow{};
         QString keep;
@@ -494,12 +496,38 @@ struct Ahead {
         return keep;
     }
     QString drawingFile(const QString& file, int n) {
+        if (textOnly) return file;
         LinkedFileChoice c = choose_linkedfile(file, link);
         if (spoke) throw Slow{};
         if (c.listed) list(true, c.path, n);
         return std::move(c.path);
     }
+    // The files of a record read with textOnly, resolved as reading it would have.
+    void resolveFiles(int n, tsdata& d) {
+        const QString keep = photoFile(d.filename, n);
+        if (keep.startsWith(QLatin1String("pathh/"))) throw Slow{};
+        d.filename = keep;
+        for (QString& f : d.sankouzufilenamelist) f = drawingFile(f, n);
+    }
 };
+
+// The folder of the first photos when they all lie in one (the first kSample of them): it will
+// be listed anyway, so it can be listed while the records are read.
+QString commonPhotoFolder(const QList<QStringView>& v, const std::vector<int>& starts) {
+    constexpr int kSample = 8;
+    if (static_cast<int>(starts.size()) <= kSample) return {};
+    QStringView folder;
+    for (int n = 0; n < kSample; ++n) {
+        const int line = starts[size_t(n)] + 2;
+        if (line >= v.size()) return {};
+        const QStringView file = v[line];
+        const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0 || !file.startsWith(QLatin1Char('/'))) return {};
+        if (n == 0) folder = file.left(slash);
+        else if (file.left(slash) != folder) return {};
+    }
+    return folder.toString();
+}
 
 // Reads the `count` photo records from line `from` ahead on a few threads, as far as their
 // counts of lines can be read. Records that need a message are left to the reading in order.
@@ -526,11 +554,15 @@ PhotosAhead readPhotosAhead(const QList<QStringView>& v, int from, int count, co
     }
     const int k = static_cast<int>(r.starts.size()) - 1;
     r.photos.resize(size_t(k));
-    // Records are taken in small runs from a shared counter, so a thread held up (by listing a
-    // large folder, say) does not leave the others waiting for its share.
+    // Records are taken in small runs from shared counters, so a thread held up does not leave
+    // the others waiting for its share. The text of every run is read first, while the folder of
+    // the photos is listed; then the files of each run are resolved.
     constexpr int kRun = 64;
-    std::atomic<int> nextRun{0};
-    const auto work = [&] {
+    const int runs = (k + kRun - 1) / kRun;
+    std::vector<std::atomic<bool>> parsed(size_t(std::max(runs, 0)));
+    std::atomic<int> nextParse{0}, nextResolve{0};
+    const QString photoFolder = commonPhotoFolder(v, r.starts);
+    const auto work = [&](int part) {
         bool spoke = false;
         LedgerServices quiet;
         quiet.isBlankPicture = svc.isBlankPicture;
@@ -542,24 +574,39 @@ PhotosAhead readPhotosAhead(const QList<QStringView>& v, int from, int count, co
         own.list = nullptr;
         own.svc = &quiet;
         own.stats = stats.get();
-        for (int first = nextRun.fetch_add(kRun) + 1; first <= k; first = nextRun.fetch_add(kRun) + 1) {
-            for (int n = first; n <= std::min(k, first + kRun - 1); ++n) {
-                spoke = false;
-                Ahead in{v, r.starts[size_t(n - 1)], st, own, quiet, spoke, *stats, {}, {}};
+        if (part == 0 && !photoFolder.isEmpty()) stats->listNow(photoFolder);
+        for (int run = nextParse++; run < runs; run = nextParse++) {
+            for (int n = run * kRun + 1; n <= std::min(k, (run + 1) * kRun); ++n) {
+                Ahead in{v, r.starts[size_t(n - 1)], st, own, quiet, spoke, *stats, {}, {}, true};
                 try {
                     auto d = std::make_unique<tsdata>();
-                    if (!readPhotoRecord(in, n, *d) || in.pos != r.starts[size_t(n)]) continue;
-                    PhotoAhead& a = r.photos[size_t(n - 1)];
-                    a.d = std::move(d);
-                    a.listed = std::move(in.listed);
-                    a.missing = std::move(in.missing);
+                    if (readPhotoRecord(in, n, *d) && in.pos == r.starts[size_t(n)]) r.photos[size_t(n - 1)].d = std::move(d);
                 } catch (...) {
                     // read again in order
                 }
             }
+            parsed[size_t(run)].store(true, std::memory_order_release);
+            parsed[size_t(run)].notify_all();
+        }
+        // Every run is taken by now; a run still being read is waited for.
+        for (int run = nextResolve++; run < runs; run = nextResolve++) {
+            parsed[size_t(run)].wait(false, std::memory_order_acquire);
+            for (int n = run * kRun + 1; n <= std::min(k, (run + 1) * kRun); ++n) {
+                PhotoAhead& a = r.photos[size_t(n - 1)];
+                if (!a.d) continue;
+                spoke = false;
+                Ahead in{v, 0, st, own, quiet, spoke, *stats, {}, {}};
+                try {
+                    in.resolveFiles(n, *a.d);
+                    a.listed = std::move(in.listed);
+                    a.missing = std::move(in.missing);
+                } catch (...) {
+                    a.d.reset();
+                }
+            }
         }
     };
-    plat::runParts(plat::partsFor(k, 256), [&](int) { work(); });
+    plat::runParts(plat::partsFor(k, 256), work);
     return r;
 }
 

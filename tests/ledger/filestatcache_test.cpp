@@ -56,13 +56,19 @@ QStringList oddPaths(const QString& r) {
 
 }  // namespace
 
-// Every kind of path answers as QFileInfo does, before and after its folder is listed.
+// Every kind of path answers as QFileInfo does, before and after its folder is listed, and when
+// the folders were listed before any question.
 TEST(FileStatCache, AnswersAsQFileInfo) {
     testsupport::TempDir tmp;
     const QString r = tmp.path();
     const QStringList paths = oddPaths(r);
     const QString photo = paths[0];
+    for (bool listedFirst : {false, true}) {
+    SCOPED_TRACE(listedFirst ? "listed first" : "listed when asked");
     FileStatCache cache;
+    if (listedFirst)
+        for (const QString& dir : {r + QStringLiteral("/写真"), r + QStringLiteral("/無い"), r, QStringLiteral("/")})
+            cache.listNow(dir);
     for (int round = 0; round < 3; ++round) {  // the folders are listed after a few questions
         for (const QString& p : paths) {
             const QFileInfo fi(p);
@@ -75,6 +81,7 @@ TEST(FileStatCache, AnswersAsQFileInfo) {
         for (int i = 0; i < 20; ++i) cache.isFile(r + QStringLiteral("/写真/p%1.jpg").arg(i));
     }
     EXPECT_EQ(cache.modifiedDate(photo), QDate(2019, 3, 5));
+    }
 }
 
 // Caches of several threads sharing the listings of one answer as QFileInfo, each on its own.
@@ -95,6 +102,7 @@ TEST(FileStatCache, SharedListingsAnswerAsQFileInfoOnEveryThread) {
         for (int t = 0; t < 4; ++t)
             threads.emplace_back([&, t] {
                 FileStatCache cache(shared);
+                if (t == 0) cache.listNow(r + QStringLiteral("/写真"));  // while the others ask
                 for (int round = 0; round < 3; ++round)
                     for (qsizetype i = 0; i < paths.size(); ++i) {
                         const qsizetype k = (i + t * 5) % paths.size();  // threads start at different paths

@@ -19,13 +19,14 @@ namespace {
 
 constexpr int kPhotos = 900;
 
-// A work of kPhotos photos of every kind a reader has to resolve.
+// A work of kPhotos photos of every kind a reader has to resolve; the first `plainFirst` of them
+// lie in one folder (so that folder is listed while the records are read).
 struct BigWork {
     testsupport::TempDir tmp;
     QString ledger;
     LedgerState st;
 
-    BigWork() {
+    explicit BigWork(int plainFirst = 0) {
         const QString r = tmp.path();
         const QString work = r + QStringLiteral("/現場/テッセル電子納品4データ");
         ledger = work + QStringLiteral("/成果元帳/大きな工事.moto");
@@ -45,7 +46,7 @@ struct BigWork {
         for (int n = 1; n <= kPhotos; ++n) {
             tsdata& d = *st.photos.sdata(n);
             const QString name = QStringLiteral("P%1.JPG").arg(n, 4, 10, QLatin1Char('0'));
-            switch (n % 9) {
+            switch (n <= plainFirst ? 4 : n % 9) {
             case 0: break;  // a slot without a photo
             case 1:         // missing everywhere
                 d.filename = r + QStringLiteral("/消えた/") + name;
@@ -146,17 +147,18 @@ void expectSame(const Outcome& inOrder, const Outcome& ahead) {
 }  // namespace
 
 TEST(LedgerReadAhead, SameRecordsListingAndMessagesAsReadingInOrder) {
-    BigWork w;
-    for (bool hook : {false, true}) {
+    for (const auto& [plainFirst, hook] : {std::pair{0, false}, std::pair{0, true}, std::pair{8, false}}) {
         SCOPED_TRACE(hook ? "network hook" : "no hook");
+        SCOPED_TRACE(plainFirst ? "photo folder listed first" : "mixed folders first");
+        BigWork w(plainFirst);
         const Outcome inOrder = readWith(w, INT_MAX, hook);
         const Outcome ahead = readWith(w, 1, hook);
         ASSERT_EQ(inOrder.lines.value(0), "opened");
         expectSame(inOrder, ahead);
         // The kinds above were all met: a photo from the substitution, an imported copy, a
         // missing photo, listed photos and drawings.
-        EXPECT_TRUE(inOrder.lines.value(2).contains("/new/P0002.JPG"));
-        EXPECT_TRUE(inOrder.lines.value(3).contains(QStringLiteral("取り込みファイルズ")));
+        EXPECT_TRUE(inOrder.lines.value(11).contains("/new/P0011.JPG"));
+        EXPECT_TRUE(inOrder.lines.value(12).contains(QStringLiteral("取り込みファイルズ")));
         EXPECT_TRUE(inOrder.lines.filter("missing:").value(0).contains(QStringLiteral("1#")));
         EXPECT_TRUE(inOrder.lines.filter("listed:").value(0).contains(QStringLiteral("PHOTO.XMLに関連付けた参考図")));
         EXPECT_EQ(inOrder.lines.filter("connects:").value(0) != "connects:", hook);
@@ -176,9 +178,11 @@ TEST(LedgerReadAhead, DamagedRecordInTheMiddleGivesTheSameOutcome) {
         {"pathh name", 460, 2, QStringLiteral("pathh/x.jpg"), QStringLiteral("opened")},
         {"separator missing", 470, 3, QStringLiteral("題名だけ"), QStringLiteral("refused")},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    for (int plainFirst : {0, 8}) {
         SCOPED_TRACE(c.what);
-        BigWork w;
+        SCOPED_TRACE(plainFirst);
+        BigWork w(plainFirst);
         w.editRecordLine(c.record, c.line, c.text);
         const Outcome inOrder = readWith(w, INT_MAX, false);
         const Outcome ahead = readWith(w, 1, false);
