@@ -118,10 +118,13 @@ std::optional<int> LineReader::toInt(QStringView line) {
     const qsizetype start = i;
     if (i < line.size() && (line[i] == QLatin1Char('-') || line[i] == QLatin1Char('+'))) ++i;
     const qsizetype digits = i;
-    while (i < line.size() && line[i].isDigit() && line[i].unicode() < 128) ++i;
-    bool ok = i > digits;
-    long long v = ok ? line.mid(start, i - start).toLongLong(&ok) : 0;
-    if (!ok || v < INT_MIN || v > INT_MAX) return std::nullopt;
+    long long v = 0;
+    // Leading spaces, a sign and ASCII digits; what follows the digits is not looked at.
+    for (; i < line.size() && line[i].unicode() >= u'0' && line[i].unicode() <= u'9'; ++i)
+        v = std::min(v * 10 + (line[i].unicode() - u'0'), static_cast<long long>(INT_MAX) + 2);
+    if (i == digits) return std::nullopt;
+    if (line[start] == QLatin1Char('-')) v = -v;
+    if (v < INT_MIN || v > INT_MAX) return std::nullopt;
     return static_cast<int>(v);
 }
 

@@ -3,7 +3,9 @@
 #include "platform/linereader.h"
 #include "testsupport.h"
 
+#include <climits>
 #include <gtest/gtest.h>
+#include <optional>
 
 // A text read from a CP932 file and a text given to the reader split into the same lines.
 TEST(LineReader, SplitsAsTheFileReaderDoes) {
@@ -71,5 +73,25 @@ TEST(LineReader, LargeCp932TextReadsAsTheWholeText) {
         const plat::LineReader in = plat::LineReader::fromCp932(bytes, plat::LineReader::PastEnd::emptyLine, {}, &unwritable);
         EXPECT_EQ(in.lines(), wholeLines(bytes));
         EXPECT_EQ(unwritable, c.unwritable);
+    }
+}
+
+// A count line: leading spaces, a sign and ASCII digits; what follows the digits is ignored.
+TEST(LineReader, IntegersOfCountLines) {
+    const struct {
+        const char16_t* line;
+        std::optional<int> value;
+    } cases[] = {
+        {u"12", 12},          {u"  12", 12},          {u"+7", 7},
+        {u"-3", -3},          {u"0007", 7},           {u"12abc", 12},
+        {u"5 6", 5},          {u"", std::nullopt},    {u"abc", std::nullopt},
+        {u"-", std::nullopt}, {u" - 5", std::nullopt}, {u"\t5", std::nullopt},
+        {u"２", std::nullopt}, {u"2147483647", INT_MAX}, {u"2147483648", std::nullopt},
+        {u"-2147483648", INT_MIN}, {u"-2147483649", std::nullopt}, {u"-21474836480", std::nullopt},
+        {u"99999999999999999999999", std::nullopt}, {u"-0000000000000000000001", -1},
+    };
+    for (const auto& c : cases) {
+        const QString line = QString::fromUtf16(c.line);
+        EXPECT_EQ(plat::LineReader::toInt(line), c.value) << line.toStdString();
     }
 }
