@@ -44,6 +44,9 @@ struct tphotoxml_options {
     double copygasosuu = 100.0;                      // otherwise ×10,000 pixels
     QString exefolder;                               // holds the スタイルシート folder
     QString versionLabel = kDefaultVersionLabel;
+    // Threads that open and copy the photos delivered as they are, beside the writing: 0 does
+    // it all on the calling thread; below 0 picks a number by the machine.
+    int copythreads = -1;
 };
 
 struct tphotoxml_result {

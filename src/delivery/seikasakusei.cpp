@@ -155,6 +155,7 @@ tcreation_result run_creation(tkind kind, const tcreation_options& o, const std:
         po.copygasosuu = o.copygasosuu;
         po.exefolder = o.exefolder;
         po.versionLabel = o.versionLabel;
+        po.copythreads = o.copythreads;
         const tphotoxml_result pr = make_PHOTO_XML(state, photos, po, svc);
         if (!pr.written) return result;  // the writer has said why
         folders.photo = true;
