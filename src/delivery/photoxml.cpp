@@ -2,6 +2,7 @@
 
 #include "delivery/deliveryfiles.h"
 #include "delivery/jobthreads.h"
+#include "platform/cp932.h"
 #include "platform/errorchain.h"
 
 #include <QDir>
@@ -226,6 +227,14 @@ tphotoxml_result make_PHOTO_XML(tdeliverystate& state, const std::vector<tphotox
                 }
             }
         };
+        // The text written so far goes to the parse ahead, as the file will hold it.
+        qsizetype fedLines = 0;
+        auto feed_ahead = [&] {
+            QByteArray bytes;
+            for (const QStringList& lines = xml.lines(); fedLines < lines.size(); ++fedLines)
+                bytes += plat::toCp932(lines.at(fedLines)) + "\r\n";
+            options.parseAhead->feed(bytes);
+        };
         int ahead = 0;  // records looked up so far
         auto look_ahead = [&](int upto) {
             for (; ahead < total && ahead <= upto; ++ahead) {
@@ -392,6 +401,7 @@ tphotoxml_result make_PHOTO_XML(tdeliverystate& state, const std::vector<tphotox
                 xml.element(2, QStringLiteral("請負者説明文"), s);
             xml.close(1, QStringLiteral("写真情報"));
 
+            if (options.parseAhead && xml.lines().size() - fedLines >= 512) feed_ahead();
             if (svc.progress)
                 say([&svc, &caption, i, total] {
                     svc.progress(caption, int(std::lround(100.0 * (i + 1) / std::max(1, total))));
@@ -413,6 +423,10 @@ tphotoxml_result make_PHOTO_XML(tdeliverystate& state, const std::vector<tphotox
         xml.raw(0, QStringLiteral("</photodata>"));
         const QString firstXml = result.diskfolders.first() + QStringLiteral("/PHOTO/PHOTO.XML");
         xml.save(firstXml);
+        if (options.parseAhead) {
+            feed_ahead();
+            options.parseAhead->saved_as(firstXml);
+        }
 
         for (const QString& disk : result.diskfolders) {
             const QString photoFolder = disk + QStringLiteral("/PHOTO");
