@@ -1,6 +1,6 @@
 // Writes a 2000-photo construction delivery of real JPEGs with EXIF, as a whole process, and in
 // the same run times `cp -r` of the same photos; medians of alternating rounds.
-// Usage: bench_delivery [photos] [bytes per photo] [rounds]
+// Usage: bench_delivery [photos] [bytes per photo] [rounds] [copy threads, -1 by the machine]
 // bench_delivery documents [documents] [files per document] [bytes per file] [rounds]: the
 // document kinds (MEET, PLAN, OTHRS, FACILITY of a construction delivery and REPORT of a
 // design-work delivery, documents spread evenly) beside `cp -r` of the same files; medians of
@@ -198,13 +198,14 @@ std::vector<tphotoxml_record> photo_records(const QString& photos, int count) {
 }
 
 // The child process: one construction delivery of every photo in the folder.
-int deliver_once(const char* photos, int count, const char* target) {
+int deliver_once(const char* photos, int count, const char* target, int copythreads) {
     tindex_input index = complete_index_c();
     tcreation_options o;
     o.exefolder = QStringLiteral(TESSEL_SOURCE_DATA);
     o.medium = tmedium::dvd;
     o.mediumItem = 0;
     o.target = QString::fromLocal8Bit(target);
+    o.copythreads = copythreads;
     const tcreation_result r = seika_sakusei_kouji(o, photo_records(QString::fromLocal8Bit(photos), count), index,
                                                    default_delivery_services());
     if (!r.ok) std::fprintf(stderr, "%s\n", r.problems.join("\n").toLocal8Bit().constData());
@@ -213,9 +214,9 @@ int deliver_once(const char* photos, int count, const char* target) {
 
 // Real JPEGs with EXIF; the delivery runs as a whole process, as cp -r does, each after a sync;
 // rounds alternate and the medians are compared.
-int photos_bench(int count, qint64 bytes, int rounds) {
+int photos_bench(int count, qint64 bytes, int rounds, int copythreads) {
     QTemporaryDir tmp;
-    // TESSEL_BENCH_KEEP=1 keeps the photos, to profile `--deliver <photos> <count> <target>` alone.
+    // TESSEL_BENCH_KEEP=1 keeps the photos, to profile `--deliver <photos> <count> <target> [copy threads]` alone.
     if (qEnvironmentVariableIsSet("TESSEL_BENCH_KEEP")) {
         tmp.setAutoRemove(false);
         std::printf("photos kept in %s\n", qPrintable(tmp.filePath("photos")));
@@ -247,13 +248,13 @@ int photos_bench(int count, qint64 bytes, int rounds) {
         t.restart();
         const int rc = QProcess::execute(QCoreApplication::applicationFilePath(),
                                          {QStringLiteral("--deliver"), photos, QString::number(count),
-                                          out + QStringLiteral("/Disk1")});
+                                          out + QStringLiteral("/Disk1"), QString::number(copythreads)});
         ourMs.push_back(t.elapsed());
         if (rc != 0) return 2;
         QDir(out).removeRecursively();
     }
-    std::printf("photos %d real JPEGs with EXIF, %.1f MB in all, %d alternating rounds, both whole processes\n", count,
-                double(total) / 1e6, rounds);
+    std::printf("photos %d real JPEGs with EXIF, %.1f MB in all, %d alternating rounds, both whole processes, "
+                "copy threads %d\n", count, double(total) / 1e6, rounds, copythreads);
     std::printf("cp -r     median %8.0f ms\n", median(cpMs));
     std::printf("delivery  median %8.0f ms\n", median(ourMs));
     std::printf("ratio            %8.2f\n", median(cpMs) > 0 ? median(ourMs) / median(cpMs) : 0.0);
@@ -267,9 +268,10 @@ int main(int argc, char** argv) {
     if (argc > 1 && QByteArray(argv[1]) == "documents")
         return documents_bench(argc > 2 ? atoi(argv[2]) : 200, argc > 3 ? atoi(argv[3]) : 5,
                                argc > 4 ? atoll(argv[4]) : 1000000, argc > 5 ? atoi(argv[5]) : 5);
-    if (argc > 4 && QByteArray(argv[1]) == "--deliver") return deliver_once(argv[2], atoi(argv[3]), argv[4]);
+    if (argc > 4 && QByteArray(argv[1]) == "--deliver")
+        return deliver_once(argv[2], atoi(argv[3]), argv[4], argc > 5 ? atoi(argv[5]) : -1);
     const int count = argc > 1 ? atoi(argv[1]) : 2000;
     const qint64 bytes = argc > 2 ? atoll(argv[2]) : 1000000;
     const int rounds = std::max(argc > 3 ? atoi(argv[3]) : 5, 1);
-    return photos_bench(count, bytes, rounds);
+    return photos_bench(count, bytes, rounds, argc > 4 ? atoi(argv[4]) : -1);
 }

@@ -18,7 +18,8 @@ struct tdeliveryservices {
     ttextconv clear_if_minyuuryoku;
     // Leading and trailing half-width and full-width blanks removed.
     ttextconv trim_spaces;
-    // The usable full path of a stored photo or drawing name; empty when not found.
+    // The usable full path of a stored photo or drawing name; empty when not found. The photos
+    // are looked up a little ahead of their turn.
     std::function<QString(const QString&)> resolve_file;
     // Placeholder of a slot without a photo.
     std::function<bool(const QString&)> is_blank_picture;
@@ -27,7 +28,8 @@ struct tdeliveryservices {
     // Shooting date of a photo: EXIF DateTimeOriginal first, else the file's date.
     std::function<QDateTime(const QString&)> shooting_date;
     // The same from an open handle of the photo at path (read from its start, position kept);
-    // when unset, shooting_date is asked with the path.
+    // when unset, shooting_date is asked with the path. For photos delivered as they are, both
+    // are asked on the copy threads, several at once.
     std::function<QDateTime(const QString& path, int fd)> shooting_date_fd;
     // The usable path of a document's linked file (its own place or its copy among the imported
     // files); empty when neither exists.

@@ -41,8 +41,9 @@ bool tdeliverystate::next_disk_folder() {
 }
 
 bool tdeliverystate::place_unit(double sizeMB) {
+    const bool next = moves_on(sizeMB);
     siyouryou += sizeMB;
-    if (siyouryou > 0.9 * baitaiyouryou) {
+    if (next) {
         next_disk_folder();
         siyouryou = sizeMB;
         return true;

@@ -34,6 +34,8 @@ struct tdeliverystate {
     // Places a unit of the given size: adds it, and when the sum passes 0.9 of the capacity
     // (strictly) opens the next Disk folder and starts it with this unit. True when it moved on.
     bool place_unit(double sizeMB);
+    // Whether placing a unit of this size would open the next Disk folder.
+    bool moves_on(double sizeMB) const { return siyouryou + sizeMB > 0.9 * baitaiyouryou; }
 };
 
 // DTD folder of a guideline family below the program folder.

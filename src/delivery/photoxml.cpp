@@ -1,6 +1,8 @@
 #include "delivery/photoxml.h"
 
 #include "delivery/deliveryfiles.h"
+#include "delivery/jobthreads.h"
+#include "platform/cp932.h"
 #include "platform/errorchain.h"
 
 #include <QDir>
@@ -8,8 +10,13 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QFileInfo>
+#include <QThread>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <deque>
+#include <memory>
 #include <optional>
 
 namespace t4 {
@@ -71,6 +78,46 @@ void convert_to_jpeg(const QString& source, const QString& target) {
     writer.setQuality(100);
     if (!writer.write(img))
         plat::fail(QStringLiteral("ファイル %1 が作成できません（%2）").arg(target, writer.errorString()));
+}
+
+// A photo delivered as it is, opened, checked and copied on a copy thread. The thread hands its
+// results over by raising stage (1 opened, 2 copied).
+struct tphoto_io {
+    QString source;
+    std::optional<tsource_file> file;
+    timagekind kind = timagekind::other;
+    QDateTime shot;
+    QString target;
+    bool timeSet = false;
+    std::exception_ptr error;
+    std::atomic<int> stage{0};
+};
+
+void open_photo(tphoto_io& p, const tdeliveryservices& svc) {
+    try {
+        p.file.emplace(p.source);
+        p.kind = image_kind(*p.file);
+        if (p.kind == timagekind::jpeg) {
+            if (svc.shooting_date_fd) p.shot = svc.shooting_date_fd(p.source, p.file->handle());
+            else if (svc.shooting_date) p.shot = svc.shooting_date(p.source);
+        }
+    } catch (...) {
+        p.error = std::current_exception();
+    }
+}
+
+void copy_photo(tphoto_io& p) {
+    try {
+        p.timeSet = p.file->copy_to(p.target, p.shot);
+    } catch (...) {
+        p.error = std::current_exception();
+    }
+    p.file.reset();
+}
+
+int copy_threads(int asked) {
+    if (asked >= 0) return asked;
+    return std::clamp(QThread::idealThreadCount() - 1, 0, 3);
 }
 
 struct tdrawing_unit {
@@ -143,13 +190,82 @@ tphotoxml_result make_PHOTO_XML(tdeliverystate& state, const std::vector<tphotox
         int photoSerial = 0;
         int drawingSerial = 0;
         const int total = int(records.size());
+
+        // Photos delivered as they are go through the copy threads: opened ahead of their turn,
+        // copied once placed. What the photo's turn says after its copy (its notice, the
+        // progress, the next photos' trace lines) waits in `pending` until the copies before it
+        // are done, so messages and failures come in the order of the photos.
+        std::vector<QString> sources(static_cast<size_t>(total));
+        std::vector<std::unique_ptr<tphoto_io>> io(static_cast<size_t>(total));
+        const int threads = reduce ? 0 : copy_threads(options.copythreads);
+        const int window = 16 * threads;  // photos opened ahead
+        tjobthreads pool(threads);
+        struct tevent {
+            tphoto_io* copy = nullptr;
+            std::function<void()> say;
+        };
+        std::deque<tevent> pending;
+        auto say = [&](std::function<void()> f) {
+            if (pending.empty()) f();
+            else pending.push_back({nullptr, std::move(f)});
+        };
+        // Emits what waits, up to the first copy still running, or all of it.
+        auto catch_up = [&](bool all) {
+            while (!pending.empty()) {
+                if (tphoto_io* p = pending.front().copy) {
+                    if (p->stage < 2) {
+                        if (!all) return;
+                        pool.wait_until([p] { return p->stage >= 2; });
+                    }
+                    pending.pop_front();
+                    if (p->error) std::rethrow_exception(p->error);
+                    if (!p->timeSet) svc.tell(QStringLiteral("error #8439-2"));
+                } else {
+                    const std::function<void()> f = std::move(pending.front().say);
+                    pending.pop_front();
+                    f();
+                }
+            }
+        };
+        // The text written so far goes to the parse ahead, as the file will hold it.
+        qsizetype fedLines = 0;
+        auto feed_ahead = [&] {
+            QByteArray bytes;
+            for (const QStringList& lines = xml.lines(); fedLines < lines.size(); ++fedLines)
+                bytes += plat::toCp932(lines.at(fedLines)) + "\r\n";
+            options.parseAhead->feed(bytes);
+        };
+        int ahead = 0;  // records looked up so far
+        auto look_ahead = [&](int upto) {
+            for (; ahead < total && ahead <= upto; ++ahead) {
+                const tphotoxml_record& r = records[size_t(ahead)];
+                if (!r.flagXML || svc.blank(r.filename)) continue;
+                const QString source = svc.resolve_file(r.filename);
+                sources[size_t(ahead)] = source;
+                if (source.isEmpty() || reduce) continue;
+                io[size_t(ahead)] = std::make_unique<tphoto_io>();
+                tphoto_io* p = io[size_t(ahead)].get();
+                p->source = source;
+                pool.post([p, &svc, &pool] {
+                    open_photo(*p, svc);
+                    pool.mark([p] { p->stage = 1; });
+                });
+            }
+        };
+
         for (int i = 0; i < total; ++i) {
             const tphotoxml_record& r = records[size_t(i)];
             if (!r.flagXML || svc.blank(r.filename)) continue;
-            if (svc.log) svc.trace(QStringLiteral("make_PHOTO_XML#0002 i=%1 sdata[i].filename=%2").arg(i + 1).arg(r.filename));
-            const QString source = svc.resolve_file(r.filename);
+            if (svc.log)
+                say([&svc, i, name = r.filename] {
+                    svc.trace(QStringLiteral("make_PHOTO_XML#0002 i=%1 sdata[i].filename=%2").arg(i + 1).arg(name));
+                });
+            look_ahead(i + window);
+            const QString source = sources[size_t(i)];
             if (source.isEmpty()) {
-                svc.trace(QStringLiteral("make_PHOTO_XML#0003 i=%1 modifiedfilename=%2").arg(i + 1).arg(r.filename));
+                say([&svc, i, name = r.filename] {
+                    svc.trace(QStringLiteral("make_PHOTO_XML#0003 i=%1 modifiedfilename=%2").arg(i + 1).arg(name));
+                });
                 result.leftout << QStringLiteral("写真が見つかりません: %1").arg(r.filename);
                 continue;
             }
@@ -168,20 +284,22 @@ tphotoxml_result make_PHOTO_XML(tdeliverystate& state, const std::vector<tphotox
             // Only JPEG files go into PHOTO/PIC: other pictures are converted; the album's
             // file is never changed. An album photo delivered as it is is opened once: its kind,
             // size, shooting date and copy all come from that handle.
-            bool scratchFile = reduce;
-            std::optional<tsource_file> photo(std::in_place, delivered);
-            if (image_kind(*photo) != timagekind::jpeg) {
-                photo.reset();
+            tphoto_io* photo = io[size_t(i)].get();
+            if (photo) pool.wait_until([photo] { return photo->stage >= 1; });
+            const timagekind kind = photo ? photo->kind : image_kind(delivered);
+            if (kind != timagekind::jpeg) {
+                catch_up(true);
+                photo = nullptr;
+                io[size_t(i)].reset();
                 const QString converted = scratch + QStringLiteral("/photo.jpg");
                 convert_to_jpeg(delivered, converted);
                 if (reduce) QFile::remove(delivered);
                 delivered = converted;
-                scratchFile = true;
             }
-            if (scratchFile) photo.reset();
-            double unit = to_mb(photo ? photo->size() : file_size(delivered));
+            double unit = to_mb(photo ? photo->file->size() : file_size(delivered));
 
             std::vector<tdrawing_unit> drawings;
+            if (!r.sankouzufilenamelist.isEmpty()) catch_up(true);
             for (int k = 1; k <= r.sankouzufilenamelist.size(); ++k) {
                 const QString name = r.sankouzufilenamelist.at(k - 1);
                 if (svc.blank(name)) continue;
@@ -202,6 +320,7 @@ tphotoxml_result make_PHOTO_XML(tdeliverystate& state, const std::vector<tphotox
                 unit += to_mb(file_size(file));
             }
 
+            if (!headerWritten || state.moves_on(unit)) catch_up(true);
             if (state.place_unit(unit)) {
                 make_PHOTO_folders(state.diskfolder);
                 if (!headerWritten) write_header();
@@ -216,18 +335,23 @@ tphotoxml_result make_PHOTO_XML(tdeliverystate& state, const std::vector<tphotox
             ++photoSerial;
             const QString photoName = serial_name(QLatin1Char('P'), photoSerial, QStringLiteral(".JPG"));
             const QString photoTarget = state.diskfolder + QStringLiteral("/PHOTO/PIC/") + photoName;
-            bool dated = false;
             if (photo) {
-                QDateTime shot;
-                if (svc.shooting_date_fd) shot = svc.shooting_date_fd(source, photo->handle());
-                else if (svc.shooting_date) shot = svc.shooting_date(source);
-                dated = photo->copy_to(photoTarget, shot);
-                photo.reset();
+                if (photo->error) {
+                    catch_up(true);
+                    std::rethrow_exception(photo->error);
+                }
+                photo->target = photoTarget;
+                pool.post([photo, &pool] {
+                    copy_photo(*photo);
+                    pool.mark([photo] { photo->stage = 2; });
+                });
+                pending.push_back({photo, {}});
+                if (!drawings.empty()) catch_up(true);
             } else {
                 move_file(delivered, photoTarget);
-                dated = svc.shooting_date && set_file_mtime(photoTarget, svc.shooting_date(source));
+                if (!(svc.shooting_date && set_file_mtime(photoTarget, svc.shooting_date(source))))
+                    svc.tell(QStringLiteral("error #8439-2"));
             }
-            if (!dated) svc.tell(QStringLiteral("error #8439-2"));
 
             auto v = [&](const QString& s) { return svc.zenhan(svc.clear(s)); };
             xml.open(1, QStringLiteral("写真情報"));
@@ -277,8 +401,14 @@ tphotoxml_result make_PHOTO_XML(tdeliverystate& state, const std::vector<tphotox
                 xml.element(2, QStringLiteral("請負者説明文"), s);
             xml.close(1, QStringLiteral("写真情報"));
 
-            if (svc.progress) svc.progress(caption, int(std::lround(100.0 * (i + 1) / std::max(1, total))));
+            if (options.parseAhead && xml.lines().size() - fedLines >= 512) feed_ahead();
+            if (svc.progress)
+                say([&svc, &caption, i, total] {
+                    svc.progress(caption, int(std::lround(100.0 * (i + 1) / std::max(1, total))));
+                });
+            catch_up(false);
         }
+        catch_up(true);
         QDir(scratch).removeRecursively();
 
         if (photoSerial == 0) {
@@ -293,6 +423,10 @@ tphotoxml_result make_PHOTO_XML(tdeliverystate& state, const std::vector<tphotox
         xml.raw(0, QStringLiteral("</photodata>"));
         const QString firstXml = result.diskfolders.first() + QStringLiteral("/PHOTO/PHOTO.XML");
         xml.save(firstXml);
+        if (options.parseAhead) {
+            feed_ahead();
+            options.parseAhead->saved_as(firstXml);
+        }
 
         for (const QString& disk : result.diskfolders) {
             const QString photoFolder = disk + QStringLiteral("/PHOTO");

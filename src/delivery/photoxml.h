@@ -4,6 +4,7 @@
 
 #include "delivery/deliveryservices.h"
 #include "delivery/deliverystate.h"
+#include "delivery/xmlvalidate.h"
 
 #include <QDate>
 #include <QString>
@@ -44,6 +45,11 @@ struct tphotoxml_options {
     double copygasosuu = 100.0;                      // otherwise ×10,000 pixels
     QString exefolder;                               // holds the スタイルシート folder
     QString versionLabel = kDefaultVersionLabel;
+    // Threads that open and copy the photos delivered as they are, beside the writing: 0 does
+    // it all on the calling thread; below 0 picks a number by the machine.
+    int copythreads = -1;
+    // Fed with the text of PHOTO.XML while it is written, when given.
+    txml_parse_ahead* parseAhead = nullptr;
 };
 
 struct tphotoxml_result {

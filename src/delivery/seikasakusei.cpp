@@ -100,6 +100,7 @@ tcreation_result run_creation(tkind kind, const tcreation_options& o, const std:
         state.siyouryou = to_mb(get_foldersize(state.diskfolder));
     }
 
+    txml_parse_ahead photoParse(QStringLiteral("PHOTO.XML"));
     tindex_folders folders;
     for (const QString& k : o.unbuiltKinds)
         result.leftout << k + QStringLiteral("（このバージョンでは作成できません）");
@@ -155,6 +156,8 @@ tcreation_result run_creation(tkind kind, const tcreation_options& o, const std:
         po.copygasosuu = o.copygasosuu;
         po.exefolder = o.exefolder;
         po.versionLabel = o.versionLabel;
+        po.copythreads = o.copythreads;
+        po.parseAhead = &photoParse;
         const tphotoxml_result pr = make_PHOTO_XML(state, photos, po, svc);
         if (!pr.written) return result;  // the writer has said why
         folders.photo = true;
@@ -203,7 +206,7 @@ tcreation_result run_creation(tkind kind, const tcreation_options& o, const std:
 
     // Every XML file must pass its DTD before the delivery counts as complete.
     for (int r = state.diskno_first; r <= state.diskno; ++r) {
-        for (const txml_problem& p : validate_disk_folder(state.disk_path(r)))
+        for (const txml_problem& p : validate_disk_folder(state.disk_path(r), &photoParse))
             result.problems << format_xml_problem(p, staging.path());
     }
     if (!result.problems.isEmpty()) {

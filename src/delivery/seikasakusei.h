@@ -41,6 +41,8 @@ struct tcreation_options {
     // Kinds chosen in the dialog whose writers this version lacks (file names such as
     // "DRAWINGS.XML"); they are skipped and reported.
     QStringList unbuiltKinds;
+    // Threads copying the photos beside the writing of PHOTO.XML (tphotoxml_options).
+    int copythreads = -1;
     // Display form of a path in messages.
     std::function<QString(const QString&)> displayPath;
 };

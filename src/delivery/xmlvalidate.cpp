@@ -1,11 +1,15 @@
 #include "delivery/xmlvalidate.h"
 
+#include "delivery/jobthreads.h"
+
 #include "platform/cp932.h"
 #include "platform/pathutil.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -86,7 +90,87 @@ xmlDtdPtr load_dtd(const QString& dtdPath, QString* why) {
     return dtd;
 }
 
-QList<txml_problem> validate(const QString& xmlPath, const QString* givenDtd) {
+void count_error(void* data, xmlErrorPtr) { ++*static_cast<int*>(data); }
+
+}  // namespace
+
+struct txml_parse_ahead::tstate {
+    const QByteArray name;    // the file's name, as the document's own
+    QString path;             // absolute; empty until saved
+    QByteArray fed;
+    // On the parser thread only, and read after waiting for it.
+    struct tparser {
+        xmlParserCtxtPtr p = nullptr;
+        ~tparser() {
+            if (!p) return;
+            xmlFreeDoc(p->myDoc);
+            p->myDoc = nullptr;
+            xmlFreeParserCtxt(p);
+        }
+    } parser;
+    bool broken = false;      // a problem met: the file is parsed as usual
+    bool finished = false;
+    tjobthreads thread{1};    // last: joined before the rest goes
+
+    explicit tstate(QByteArray fileName) : name(std::move(fileName)) {}
+
+    void parse(const QByteArray& chunk, bool end) {
+        if (broken) return;
+        xmlParserCtxtPtr& ctxt = parser.p;
+        int problems = 0;
+        xmlSetStructuredErrorFunc(&problems, count_error);
+        xmlSetGenericErrorFunc(nullptr, ignore_generic);
+        const char* data = chunk.constData();
+        int size = int(chunk.size());
+        if (!ctxt) {
+            // As xmllint feeds its push parser: the first bytes tell the encoding.
+            const int first = std::min(size, 4);
+            ctxt = xmlCreatePushParserCtxt(nullptr, nullptr, data, first, name.constData());
+            if (ctxt) xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_COMPACT);
+            data += first;
+            size -= first;
+        }
+        if (!ctxt || xmlParseChunk(ctxt, data, size, end ? 1 : 0) != 0 || problems > 0 || !ctxt->wellFormed)
+            broken = true;
+        xmlSetStructuredErrorFunc(nullptr, nullptr);
+        xmlSetGenericErrorFunc(nullptr, nullptr);
+    }
+
+    // The parsed document of exactly these bytes, or null; the caller frees it.
+    xmlDocPtr take(const QByteArray& bytes) {
+        thread.post([this] {
+            parse(QByteArray(), true);
+            thread.mark([this] { finished = true; });
+        });
+        thread.wait_until([this] { return finished; });
+        xmlParserCtxtPtr ctxt = parser.p;
+        if (broken || !ctxt || !ctxt->myDoc || bytes != fed) return nullptr;
+        xmlDocPtr doc = ctxt->myDoc;
+        ctxt->myDoc = nullptr;
+        return doc;
+    }
+};
+
+txml_parse_ahead::txml_parse_ahead(const QString& fileName) {
+    xmlInitParser();
+    d_ = std::make_unique<tstate>(fileName.toUtf8());
+}
+
+txml_parse_ahead::~txml_parse_ahead() = default;
+
+void txml_parse_ahead::feed(const QByteArray& bytes) {
+    if (bytes.isEmpty() || !d_->path.isEmpty()) return;
+    d_->fed += bytes;
+    d_->thread.post([s = d_.get(), bytes] { s->parse(bytes, false); });
+}
+
+void txml_parse_ahead::saved_as(const QString& xmlPath) {
+    if (QFileInfo(xmlPath).fileName().toUtf8() == d_->name) d_->path = QFileInfo(xmlPath).absoluteFilePath();
+}
+
+namespace {
+
+QList<txml_problem> validate(const QString& xmlPath, const QString* givenDtd, txml_parse_ahead::tstate* ahead = nullptr) {
     QList<txml_problem> out;
     tcollector collector{xmlPath, &out};
     auto fail = [&](const QString& m) {
@@ -97,8 +181,8 @@ QList<txml_problem> validate(const QString& xmlPath, const QString* givenDtd) {
     const QByteArray bytes = read_all(xmlPath, &ok);
     if (!ok) return fail(QStringLiteral("ファイルが読めません。"));
 
-    xmlDocPtr doc = nullptr;
-    {
+    xmlDocPtr doc = ahead ? ahead->take(bytes) : nullptr;
+    if (!doc) {
         tlibxml_errors guard(&collector);
         doc = xmlReadMemory(bytes.constData(), int(bytes.size()), QFileInfo(xmlPath).fileName().toUtf8().constData(),
                             nullptr, XML_PARSE_NONET | XML_PARSE_COMPACT);  // the tree is only read
@@ -156,7 +240,7 @@ QList<txml_problem> validate_xml_file(const QString& xmlPath, const QString& dtd
     return validate(xmlPath, &dtdPath);
 }
 
-QList<txml_problem> validate_disk_folder(const QString& diskFolder) {
+QList<txml_problem> validate_disk_folder(const QString& diskFolder, txml_parse_ahead* ahead) {
     QList<txml_problem> out;
     const QDir disk(diskFolder);
     auto xmls = [](const QDir& d) {
@@ -166,7 +250,10 @@ QList<txml_problem> validate_disk_folder(const QString& diskFolder) {
     auto check = [&](const QFileInfo& fi) {
         if (seen.contains(fi.absoluteFilePath())) return;
         seen << fi.absoluteFilePath();
-        out << validate_xml_file(fi.absoluteFilePath());
+        if (ahead && !ahead->d_->path.isEmpty() && fi.absoluteFilePath() == ahead->d_->path)
+            out << validate(fi.absoluteFilePath(), nullptr, ahead->d_.get());
+        else
+            out << validate_xml_file(fi.absoluteFilePath());
     };
     for (const QFileInfo& fi : xmls(disk)) check(fi);
     for (const QFileInfo& sub : disk.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {

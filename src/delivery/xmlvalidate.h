@@ -4,9 +4,12 @@
 // checking tools.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace t4 {
 
@@ -22,9 +25,31 @@ QList<txml_problem> validate_xml_file(const QString& xmlPath);
 // The same against a given DTD file.
 QList<txml_problem> validate_xml_file(const QString& xmlPath, const QString& dtdPath);
 
+// A file's text parsed on a thread of its own while the file is being written, so that its
+// check need not parse it again afterwards. Fed in order with the bytes the file will hold. The
+// check takes the parse only for the file named by saved_as, when that file holds exactly the
+// bytes fed and the parse met no problem at all; otherwise it parses the file as usual.
+class txml_parse_ahead {
+public:
+    // fileName: the name the file will have, without its folder.
+    explicit txml_parse_ahead(const QString& fileName);
+    ~txml_parse_ahead();
+    txml_parse_ahead(const txml_parse_ahead&) = delete;
+    txml_parse_ahead& operator=(const txml_parse_ahead&) = delete;
+
+    void feed(const QByteArray& bytes);
+    void saved_as(const QString& xmlPath);
+
+    struct tstate;
+
+private:
+    std::unique_ptr<tstate> d_;
+    friend QList<txml_problem> validate_disk_folder(const QString&, txml_parse_ahead*);
+};
+
 // Every XML file of a Disk folder (the index file and the files in its kind folders; the
-// viewer's folder is skipped).
-QList<txml_problem> validate_disk_folder(const QString& diskFolder);
+// viewer's folder is skipped); a file parsed ahead is taken from its parse.
+QList<txml_problem> validate_disk_folder(const QString& diskFolder, txml_parse_ahead* ahead = nullptr);
 
 // One report line: file relative to base, line, element, message.
 QString format_xml_problem(const txml_problem& p, const QString& base);

@@ -230,3 +230,59 @@ TEST(CreationChecks, RealisticWorksValidateAgainstTheShippedDtds) {
         EXPECT_EQ(c.xmllintProblems(), QStringList()) << "work " << n;
     }
 }
+
+// A file parsed while it was written is checked exactly as the file read afterwards: the same
+// problems with the same lines and elements, whatever the chunks; a file that differs from what
+// was fed, or text that is not well-formed, is read again.
+TEST(CreationChecks, ParseAheadGivesTheProblemsOfTheFileAsWritten) {
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<!DOCTYPE photodata SYSTEM \"PHOTO05.DTD\">\r\n";
+    const QByteArray basic = plat::toCp932("<photodata DTD_version=\"05\">\r\n<基礎情報>\r\n<写真フォルダ名>PHOTO/PIC</写真フォルダ名>\r\n"
+                                           "<参考図フォルダ名>PHOTO/DRA</参考図フォルダ名>\r\n<適用要領基準>土木200805-01</適用要領基準>\r\n"
+                                           "</基礎情報>\r\n");
+    QByteArray photos;
+    for (int i = 1; i <= 40; ++i)
+        photos += plat::toCp932(QStringLiteral("<写真情報><写真ファイル情報><シリアル番号>%1</シリアル番号>"
+                                               "<写真ファイル名>P%2.JPG</写真ファイル名><メディア番号>1</メディア番号></写真ファイル情報>\r\n"
+                                               "<撮影工種区分><写真-大分類>工事</写真-大分類><写真タイトル>護岸</写真タイトル></撮影工種区分>\r\n"
+                                               "<撮影情報><撮影年月日>2008-06-01</撮影年月日></撮影情報><代表写真>0</代表写真>"
+                                               "<提出頻度写真>0</提出頻度写真></写真情報>\r\n")
+                                    .arg(i)
+                                    .arg(i, 7, 10, QLatin1Char('0')));
+    const QByteArray valid = head + basic + photos + "</photodata>\r\n";
+    QByteArray missingElement = valid;
+    missingElement.replace(plat::toCp932("<写真ファイル名>P0000031.JPG</写真ファイル名>"), "");
+    QByteArray undefinedBytes = valid;
+    undefinedBytes.replace(plat::toCp932("護岸"), "\x87\x40");
+    struct Case {
+        const char* what;
+        QByteArray fed, written;
+        int chunk;
+    } cases[] = {
+        {"valid", valid, valid, 7},
+        {"valid, one chunk", valid, valid, 1 << 20},
+        {"an element missing deep in the file", missingElement, missingElement, 100},
+        {"bytes Shift_JIS does not define", undefinedBytes, undefinedBytes, 64},
+        {"not well-formed", valid.left(valid.size() - 5), valid.left(valid.size() - 5), 64},
+        {"written otherwise than fed", valid, missingElement, 64},
+        {"fed otherwise than written", missingElement, valid, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir tmp;
+        QFile::copy(shippedData() + "/電子成果関係/PHOTO05.DTD", tmp.file("PHOTO05.DTD"));
+        txml_parse_ahead ahead("PHOTO.XML");
+        for (qsizetype at = 0; at < c.fed.size(); at += c.chunk) ahead.feed(c.fed.mid(at, c.chunk));
+        testsupport::writeBytes(tmp.file("PHOTO.XML"), c.written);
+        ahead.saved_as(tmp.file("PHOTO.XML"));
+        const QList<txml_problem> got = validate_disk_folder(tmp.path(), &ahead);
+        const QList<txml_problem> expected = validate_disk_folder(tmp.path());
+        ASSERT_EQ(got.size(), expected.size());
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].file, expected[i].file);
+            EXPECT_EQ(got[i].line, expected[i].line);
+            EXPECT_EQ(got[i].element, expected[i].element);
+            EXPECT_EQ(got[i].message, expected[i].message);
+        }
+        EXPECT_EQ(expected.isEmpty(), c.written == valid);
+    }
+}

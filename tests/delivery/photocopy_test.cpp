@@ -1,0 +1,160 @@
+// Photos copied on the copy threads give the same delivery, messages and failures as copying
+// them one by one on the calling thread.
+#include "delivery/deliveryfiles.h"
+#include "delivery/seikasakusei.h"
+#include "deliveryfixture.h"
+#include "testjpeg.h"
+#include "platform/errorchain.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace t4;
+using namespace deliverytest;
+using testsupport::readBytes;
+using testsupport::TempDir;
+
+namespace {
+
+constexpr int kPhotos = 150;  // several windows of photos opened ahead
+
+// Photos of every kind the loop treats apart: EXIF dates, file dates, a missing photo, a PNG
+// that is converted, one with a reference drawing, dates the service cannot give.
+struct Album {
+    TempDir tmp;
+    QString photos = tmp.file("photos");
+    std::vector<tphotoxml_record> records;
+
+    Album() {
+        QDir().mkpath(photos);
+        for (int i = 0; i < kPhotos; ++i) {
+            const bool undated = i % 11 == 3;
+            const QString path = photos + QStringLiteral("/%1%2.jpg").arg(undated ? "u" : "p").arg(i, 3, 10, QLatin1Char('0'));
+            const QString exif = i % 3 ? QStringLiteral("2008:06:%1 10:00:00").arg(1 + i % 28, 2, 10, QLatin1Char('0')) : QString();
+            testjpeg::write(path, 48 + i % 5, 32, exif, false, QColor::fromHsv(i * 7 % 360, 200, 200));
+            if (exif.isEmpty()) set_file_mtime(path, QDateTime(QDate(2007, 1 + i % 12, 2), QTime(9, i % 60)));
+            records.push_back(photo(path, QStringLiteral("写真%1").arg(i + 1), 1 + i % 28));
+        }
+        QFile::remove(records[37].filename);
+        QImage png(20, 10, QImage::Format_ARGB32);
+        png.fill(Qt::green);
+        png.save(records[60].filename, "PNG");
+        records[90].sankouzufilenamelist = {makeJpeg(photos + "/zu.jpg", 16, 16, 40)};
+        records[90].sankouzutitlelist = {"位置図"};
+        records[91].flagXML = false;
+    }
+};
+
+struct Outcome {
+    bool ok = false;
+    QString error;
+    QStringList events;  // notices, trace lines and progress, as they came
+    QStringList leftout;
+    // Bytes, and the time of photos given one (an undated copy keeps the time it was made).
+    std::map<QString, std::pair<QByteArray, qint64>> files;
+};
+
+Outcome deliver(const Album& album, const std::vector<tphotoxml_record>& records, int threads,
+            const std::function<void(tdeliveryservices&)>& adjust = {}) {
+    Outcome run;
+    TempDir out;
+    const qint64 start = QDateTime::currentMSecsSinceEpoch() - 60000;
+    tcreation_options o;
+    o.target = out.file("納品/Disk1");
+    o.exefolder = shippedData();
+    o.workfolder = album.tmp.path();
+    o.mediumItem = 3;  // その他: 0.05 MB, a few Disk folders
+    o.typedCapacity = 0.05;
+    o.copythreads = threads;
+    tdeliveryservices svc = default_delivery_services();
+    svc.notice = [&](const QString& s) { run.events << "notice " + s; };
+    svc.log = [&](const QString& s) { run.events << "log " + s; };
+    svc.progress = [&](const QString& c, int p) { run.events << "progress " + c + QString::number(p); };
+    svc.shooting_date_fd = [base = svc.shooting_date_fd](const QString& path, int fd) {
+        return QFileInfo(path).fileName().startsWith('u') ? QDateTime() : base(path, fd);
+    };
+    if (adjust) adjust(svc);
+    try {
+        const tcreation_result r = seika_sakusei_kouji(o, records, indexC(), svc);
+        run.ok = r.ok;
+        run.leftout = r.leftout;
+    } catch (const plat::Error& e) {
+        run.error = e.message();
+    }
+    const QString base = out.file("納品");
+    QDirIterator it(base, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        const qint64 time = QFileInfo(f).lastModified().toMSecsSinceEpoch();
+        run.files[f.mid(base.size())] = {readBytes(f), f.contains("/PHOTO/PIC/") && time < start ? time : 0};
+    }
+    return run;
+}
+
+void expectSame(const Outcome& seq, const Outcome& par) {
+    EXPECT_EQ(par.ok, seq.ok);
+    EXPECT_EQ(par.error.toStdString(), seq.error.toStdString());
+    EXPECT_EQ(par.events, seq.events);
+    EXPECT_EQ(par.leftout, seq.leftout);
+    ASSERT_EQ(par.files.size(), seq.files.size());
+    for (const auto& [name, content] : seq.files) {
+        const auto it = par.files.find(name);
+        ASSERT_NE(it, par.files.end()) << name.toStdString();
+        EXPECT_TRUE(it->second == content) << name.toStdString();
+    }
+}
+
+}  // namespace
+
+TEST(PhotoCopy, ThreadsGiveTheDeliveryOfTheCallingThread) {
+    const Album album;
+    const Outcome seq = deliver(album, album.records, 0);
+    ASSERT_TRUE(seq.ok) << seq.error.toStdString();
+    // The album shows what it should: Disk folders, undated photos told, the missing one left out.
+    EXPECT_TRUE(seq.files.count("/Disk3/PHOTO/PHOTO.XML"));
+    EXPECT_EQ(seq.events.count("notice error #8439-2"), 13);
+    EXPECT_EQ(seq.leftout.size(), 1);
+    EXPECT_EQ(seq.files.at("/Disk1/PHOTO/PIC/P0000002.JPG").second,
+              QDateTime(QDate(2008, 6, 2), QTime(0, 0)).toMSecsSinceEpoch());
+    for (int threads : {1, 3, 8}) {
+        SCOPED_TRACE(threads);
+        expectSame(seq, deliver(album, album.records, threads));
+    }
+}
+
+TEST(PhotoCopy, FirstFailingPhotoInOrderStopsAsOnTheCallingThread) {
+    const Album album;
+    // A photo that is no picture, and one whose date the service fails on: the earlier wins.
+    struct Case {
+        int corrupt, failingDate;
+    } cases[] = {{130, 140}, {140, 120}, {7, 149}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.corrupt);
+        auto records = album.records;
+        const QString corrupt = album.photos + "/bad.jpg";
+        testsupport::writeBytes(corrupt, QByteArray(3000, 'x'));
+        records[size_t(c.corrupt)].filename = corrupt;
+        const QString failing = QFileInfo(records[size_t(c.failingDate)].filename).fileName();
+        auto adjust = [failing](tdeliveryservices& svc) {
+            svc.shooting_date_fd = [failing, base = svc.shooting_date_fd](const QString& path, int fd) {
+                if (path.endsWith(failing)) plat::fail("撮影日が読めません " + path);
+                return base(path, fd);
+            };
+        };
+        const Outcome seq = deliver(album, records, 0, adjust);
+        ASSERT_FALSE(seq.ok);
+        EXPECT_TRUE(seq.error.contains(c.corrupt < c.failingDate ? QStringLiteral("bad.jpg") : failing))
+            << seq.error.toStdString();
+        EXPECT_TRUE(seq.files.empty());
+        for (int threads : {1, 3}) {
+            SCOPED_TRACE(threads);
+            const Outcome par = deliver(album, records, threads, adjust);
+            expectSame(seq, par);
+            EXPECT_TRUE(par.files.empty());
+        }
+    }
+}
