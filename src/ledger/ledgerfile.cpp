@@ -21,11 +21,13 @@
 #include <map>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace t4 {
 
 int ledgerReadAheadFrom = 512;
+int ledgerWriteInPartsFrom = 512;
 
 namespace {
 
@@ -57,7 +59,9 @@ public:
     void lines(const QStringList& l) {
         for (const QString& s : l) line(s);
     }
-    QString take() { return std::move(text_); }
+    QString take() { return std::exchange(text_, QString()); }
+    qsizetype size() const { return text_.size(); }
+    void truncate(qsizetype size) { text_.truncate(size); }
 
 private:
     void add(const QString& s) { text_ += s; }
@@ -143,8 +147,80 @@ void writeRecord(LedgerText& out, int n, const tsdata& d, const LedgerState& st,
     out.lines(d.othersmemolist);
 }
 
-// The whole ledger text for the current state.
-QString ledgerText(LedgerState& st, const LedgerServices& svc) {
+// A stretch of the ledger text, closed by a line end, and its CP932 bytes when asked for.
+struct Piece {
+    QString text;
+    QByteArray bytes;
+    bool storable = true;  // every character has a CP932 form
+
+    static Piece of(QString text, bool convert) {
+        Piece p{std::move(text), {}, true};
+        if (convert) p.bytes = plat::toCp932(p.text, &p.storable);
+        return p;
+    }
+};
+
+void writePhoto(LedgerText& out, int n, const LedgerState& st, const LedgerServices& svc, FileStatCache& stats) {
+    const tsdata* d = st.photos.sdata(n);
+    if (!d) plat::fail(QStringLiteral("error #10848 写真データ%1がありません。").arg(n));
+    writeRecord(out, n, *d, st, svc, stats);
+}
+
+// The photo records, as pieces in order. From ledgerWriteInPartsFrom photos on, batches of
+// records are written (and converted) side by side, each worker asking its own file checks of
+// one shared folder listing. A worker stops at a record it cannot write without a word to the
+// user (a refusal, or a network folder to connect); that record and the rest of its batch are
+// written here, in order, so messages and refusals come as they would one record after another.
+void writePhotoRecords(std::vector<Piece>& pieces, const LedgerState& st, const LedgerServices& svc, bool convert) {
+    const int count = st.photos.sdatasuu;
+    struct Batch {
+        int first = 1, last = 0;
+        int left = 1;  // first record not written by the worker
+        Piece done;
+    };
+    const int parts = count >= ledgerWriteInPartsFrom ? plat::partsFor(count, 256) : 0;
+    std::vector<Batch> batches(size_t(std::max(parts, 1)));
+    batches[0].last = count;
+    FileStatCache stats;
+    if (parts > 0) {
+        plat::runParts(parts, [&](int part) {
+            Batch& b = batches[size_t(part)];
+            b.first = int(qint64(count) * part / parts) + 1;
+            b.last = int(qint64(count) * (part + 1) / parts);
+            b.left = b.last + 1;
+            bool stop = false;
+            LedgerServices quiet;
+            quiet.isBlankPicture = svc.isBlankPicture;
+            if (svc.connectNetworkFolder) quiet.connectNetworkFolder = [&stop](const QString&) { return stop = true, false; };
+            FileStatCache own(stats);
+            LedgerText out(qsizetype(b.last - b.first + 1) * 160);
+            for (int n = b.first; n <= b.last; ++n) {
+                const qsizetype mark = out.size();
+                try {
+                    writePhoto(out, n, st, quiet, own);
+                } catch (...) {
+                    stop = true;
+                }
+                if (stop) {
+                    out.truncate(mark);
+                    b.left = n;
+                    break;
+                }
+            }
+            b.done = Piece::of(out.take(), convert);
+        });
+    }
+    for (Batch& b : batches) {
+        if (!b.done.text.isEmpty()) pieces.push_back(std::move(b.done));
+        if (b.left > b.last) continue;
+        LedgerText out(qsizetype(b.last - b.left + 1) * 160);
+        for (int n = b.left; n <= b.last; ++n) writePhoto(out, n, st, svc, stats);
+        pieces.push_back(Piece::of(out.take(), convert));
+    }
+}
+
+// The whole ledger for the current state, as pieces of text in order.
+std::vector<Piece> ledgerPieces(LedgerState& st, const LedgerServices& svc, bool convert) {
     if (!st.delivery) plat::fail(QStringLiteral("電子納品データがありません。"));
     for (const auto& [what, value] : {std::pair{QStringLiteral("納品先フォルダ"), st.deliveryfolder},
                                       std::pair{QStringLiteral("テンプレートツリー"), st.currentmototreefile},
@@ -156,7 +232,8 @@ QString ledgerText(LedgerState& st, const LedgerServices& svc) {
                              st.koujisyasintyoufolder, st.sourcecurrentfilename[0], st.sourcecurrentfilename[1]})
         requireStorable(QStringLiteral("フォルダ"), v);
 
-    LedgerText out(st.photos.sdatasuu * 160 + 65536);
+    std::vector<Piece> pieces;
+    LedgerText out(65536);
     const QString flags = st.syasinjidouflags.leftJustified(8, QLatin1Char('0'), true);
     out.line(ledgermarker::header, st.versionLabel, kLedgerListSep, flags, kLedgerListSep, st.deliveryfolder,
              kLedgerListSep, std::clamp(st.mototreekind, 0, 3), kLedgerListSep, st.currentmototreefile, kLedgerListSep,
@@ -194,12 +271,8 @@ QString ledgerText(LedgerState& st, const LedgerServices& svc) {
              kLedgerListSep, st.tatemonosaijyoukai, kLedgerListSep, st.kousyutreeexpand, kLedgerListSep, kLedgerListSep);
 
     out.line(wide5(st.photos.sdatasuu));
-    FileStatCache stats;
-    for (int n = 1; n <= st.photos.sdatasuu; ++n) {
-        const tsdata* d = st.photos.sdata(n);
-        if (!d) plat::fail(QStringLiteral("error #10848 写真データ%1がありません。").arg(n));
-        writeRecord(out, n, *d, st, svc, stats);
-    }
+    pieces.push_back(Piece::of(out.take(), convert));
+    writePhotoRecords(pieces, st, svc, convert);
 
     out.line(ledgermarker::source);
     out.line(st.sourcecurrentfilename[0]);
@@ -236,7 +309,17 @@ QString ledgerText(LedgerState& st, const LedgerServices& svc) {
     const int sel = tree.selected ? tree.absoluteIndex(tree.selected) : -1;
     out.line(sel < 0 ? 0 : sel);
     out.line(tree.kousyulevel);
-    return out.take();
+    pieces.push_back(Piece::of(out.take(), convert));
+    return pieces;
+}
+
+QString joined(const std::vector<Piece>& pieces) {
+    qsizetype size = 0;
+    for (const Piece& p : pieces) size += p.text.size();
+    QString text;
+    text.reserve(size);
+    for (const Piece& p : pieces) text += p.text;
+    return text;
 }
 
 // The lines of a ledger text.
@@ -574,20 +657,23 @@ void removeLeftoverSaveFiles(const QString& folder) {
 
 }  // namespace
 
-QStringList ledgerLines(LedgerState& st, const LedgerServices& svc) { return splitLines(ledgerText(st, svc)); }
+QStringList ledgerLines(LedgerState& st, const LedgerServices& svc) {
+    return splitLines(joined(ledgerPieces(st, svc, false)));
+}
 
 void mototyousavee(LedgerState& st, const QString& file, bool backup, const LedgerServices& svc) {
     plat::guarded(10847, [&] {
         if (svc.saveCurrentPage) svc.saveCurrentPage(0);
-        const QString text = ledgerText(st, svc);
-        bool ok = true;
-        const QByteArray bytes = plat::toCp932(text, &ok);
-        if (!ok) {
-            const QStringList lines = splitLines(text);
+        const std::vector<Piece> pieces = ledgerPieces(st, svc, true);
+        if (std::any_of(pieces.begin(), pieces.end(), [](const Piece& p) { return !p.storable; })) {
+            const QStringList lines = splitLines(joined(pieces));
             for (int i = 0; i < lines.size(); ++i)
                 if (!plat::hasCp932Form(lines[i]))
                     plat::fail(QStringLiteral("成果元帳に保存できない文字があります（%1行目）。\r").arg(i + 1) + lines[i]);
         }
+        QList<QByteArray> bytes;
+        bytes.reserve(qsizetype(pieces.size()));
+        for (const Piece& p : pieces) bytes.append(p.bytes);
         QString error;
         if (!plat::writeFileAtomic(file, bytes, &error))
             plat::fail(QStringLiteral("成果元帳ファイルを保存できませんでした。前の成果元帳ファイルはそのまま残っています。\r") +
