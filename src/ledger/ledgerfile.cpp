@@ -12,6 +12,9 @@
 
 #include <QDate>
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
 #include <charconv>
 #include <climits>
 #include <QDir>
@@ -166,61 +169,150 @@ void writePhoto(LedgerText& out, int n, const LedgerState& st, const LedgerServi
     writeRecord(out, n, *d, st, svc, stats);
 }
 
-// The photo records, as pieces in order. From ledgerWriteInPartsFrom photos on, batches of
-// records are written (and converted) side by side, each worker asking its own file checks of
-// one shared folder listing. A worker stops at a record it cannot write without a word to the
-// user (a refusal, or a network folder to connect); that record and the rest of its batch are
-// written here, in order, so messages and refusals come as they would one record after another.
-void writePhotoRecords(std::vector<Piece>& pieces, const LedgerState& st, const LedgerServices& svc, bool convert) {
-    const int count = st.photos.sdatasuu;
-    struct Batch {
-        int first = 1, last = 0;
-        int left = 1;  // first record not written by the worker
-        Piece done;
-    };
-    const int parts = count >= ledgerWriteInPartsFrom ? plat::partsFor(count, 256) : 0;
-    std::vector<Batch> batches(size_t(std::max(parts, 1)));
-    batches[0].last = count;
-    FileStatCache stats;
-    if (parts > 0) {
-        plat::runParts(parts, [&](int part) {
-            Batch& b = batches[size_t(part)];
-            b.first = int(qint64(count) * part / parts) + 1;
-            b.last = int(qint64(count) * (part + 1) / parts);
-            b.left = b.last + 1;
-            bool stop = false;
-            LedgerServices quiet;
-            quiet.isBlankPicture = svc.isBlankPicture;
-            if (svc.connectNetworkFolder) quiet.connectNetworkFolder = [&stop](const QString&) { return stop = true, false; };
-            FileStatCache own(stats);
-            LedgerText out(qsizetype(b.last - b.first + 1) * 160);
-            for (int n = b.first; n <= b.last; ++n) {
-                const qsizetype mark = out.size();
-                try {
-                    writePhoto(out, n, st, quiet, own);
-                } catch (...) {
-                    stop = true;
-                }
-                if (stop) {
-                    out.truncate(mark);
-                    b.left = n;
-                    break;
-                }
-            }
-            b.done = Piece::of(out.take(), convert);
-        });
+// The lines after the photo records: folders of the last imports, album list and the tree.
+Piece closingPiece(const LedgerState& st, bool convert) {
+    LedgerText out(65536);
+    out.line(ledgermarker::source);
+    out.line(st.sourcecurrentfilename[0]);
+    out.line(st.sourcecurrentfilename[1]);
+    out.line(ledgermarker::albumlist);
+    out.line();
+
+    const AlbumTree& tree = st.tree;
+    const auto& nodes = tree.preorder();
+    for (const TreeNode* node : nodes) {
+        const QString problem = nodeTextProblem(node->text, false);
+        if (!problem.isEmpty())
+            plat::fail(QStringLiteral("成果元帳に保存できないフォルダ名があります（%1）。\r").arg(node->text) + problem);
+        if (node->data)
+            for (const QString& f : node->data->alist) requireStorable(QStringLiteral("フォルダの写真"), f);
     }
-    for (Batch& b : batches) {
-        if (!b.done.text.isEmpty()) pieces.push_back(std::move(b.done));
-        if (b.left > b.last) continue;
-        LedgerText out(qsizetype(b.last - b.left + 1) * 160);
-        for (int n = b.left; n <= b.last; ++n) writePhoto(out, n, st, svc, stats);
-        pieces.push_back(Piece::of(out.take(), convert));
+    out.line(ledgermarker::treetext);
+    out.lines(tree.treeText());
+    out.line(ledgermarker::treedata);
+    out.line(static_cast<int>(nodes.size()));
+    QString expansion;
+    expansion.reserve(static_cast<int>(nodes.size()));
+    for (int i = 0; i < static_cast<int>(nodes.size()); ++i) {
+        expansion += tree.effectiveExpanded(i) ? QLatin1Char('1') : QLatin1Char('0');
+        const TreeNode* node = nodes[i];
+        if (!node->data) {
+            out.line(0);
+            continue;
+        }
+        out.line(static_cast<int>(node->data->alist.size()));
+        out.lines(node->data->alist);
     }
+    out.line(expansion);
+    const int sel = tree.selected ? tree.absoluteIndex(tree.selected) : -1;
+    out.line(sel < 0 ? 0 : sel);
+    out.line(tree.kousyulevel);
+    return Piece::of(out.take(), convert);
 }
 
-// The whole ledger for the current state, as pieces of text in order.
-std::vector<Piece> ledgerPieces(LedgerState& st, const LedgerServices& svc, bool convert) {
+// A piece of the ledger, handed on in order.
+using PutPiece = std::function<void(Piece&&)>;
+
+// Writes the photo records and the closing lines after `head`, handing the pieces to `put` in
+// order. From ledgerWriteInPartsFrom photos on, batches of records and the closing lines are
+// written (and converted) on pool threads, each worker asking its own file checks of one shared
+// folder listing, while this thread hands the finished pieces on. A worker stops at a record it
+// cannot write without a word to the user (a refusal, or a network folder to connect); this
+// thread writes that record and the rest of its batch in order, so questions and refusals come
+// as they would one record after another, and before any refusal of the closing lines.
+void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, Piece head, const PutPiece& put) {
+    const int count = st.photos.sdatasuu;
+    std::optional<FileStatCache> inOrderStats;
+    const auto inOrder = [&](int from, int to) {
+        if (!inOrderStats) inOrderStats.emplace();
+        LedgerText out(qsizetype(to - from + 1) * 160);
+        for (int n = from; n <= to; ++n) writePhoto(out, n, st, svc, *inOrderStats);
+        put(Piece::of(out.take(), convert));
+    };
+    const int batches = count >= ledgerWriteInPartsFrom ? std::max(plat::partsFor(count, 256) - 1, 1) : 0;
+    if (batches == 0) {
+        put(std::move(head));
+        if (count > 0) inOrder(1, count);
+        put(closingPiece(st, convert));
+        return;
+    }
+
+    struct Batch {
+        int first = 0, last = 0;
+        int left = 0;  // first record the worker did not write
+        Piece done;
+        std::atomic<bool> ready{false};
+    };
+    std::vector<Batch> batch(static_cast<size_t>(batches));
+    for (int k = 0; k < batches; ++k) {
+        Batch& b = batch[size_t(k)];
+        b.first = int(qint64(count) * k / batches) + 1;
+        b.last = int(qint64(count) * (k + 1) / batches);
+        b.left = b.last + 1;
+    }
+    const auto writeBatch = [&](Batch& b, FileStatCache& stats) {
+        bool stop = false;
+        LedgerServices quiet;
+        quiet.isBlankPicture = svc.isBlankPicture;
+        if (svc.connectNetworkFolder) quiet.connectNetworkFolder = [&stop](const QString&) { return stop = true, false; };
+        FileStatCache own(stats);
+        LedgerText out(qsizetype(b.last - b.first + 1) * 160);
+        for (int n = b.first; n <= b.last; ++n) {
+            const qsizetype mark = out.size();
+            try {
+                writePhoto(out, n, st, quiet, own);
+            } catch (...) {
+                stop = true;
+            }
+            if (stop) {
+                out.truncate(mark);
+                b.left = n;
+                break;
+            }
+        }
+        b.done = Piece::of(out.take(), convert);
+    };
+
+    st.tree.preorder();  // built here, so the workers only read the tree
+    FileStatCache shared;
+    Piece closing;
+    std::exception_ptr closingError, error;
+    std::atomic<bool> closed{false};
+    plat::runParts(batches + 2, [&](int part) {
+        if (part == 1) {
+            try {
+                closing = closingPiece(st, convert);
+            } catch (...) {
+                closingError = std::current_exception();
+            }
+            closed.store(true, std::memory_order_release);
+            closed.notify_one();
+        } else if (part > 1) {
+            Batch& b = batch[size_t(part - 2)];
+            writeBatch(b, shared);
+            b.ready.store(true, std::memory_order_release);
+            b.ready.notify_one();
+        } else {
+            try {
+                put(std::move(head));
+                for (Batch& b : batch) {
+                    b.ready.wait(false, std::memory_order_acquire);
+                    if (!b.done.text.isEmpty()) put(std::move(b.done));
+                    if (b.left <= b.last) inOrder(b.left, b.last);
+                }
+                closed.wait(false, std::memory_order_acquire);
+                if (closingError) std::rethrow_exception(closingError);
+                put(std::move(closing));
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }
+    });
+    if (error) std::rethrow_exception(error);
+}
+
+// Writes the whole ledger for the current state, handing its pieces to `put` in order.
+void writeLedger(LedgerState& st, const LedgerServices& svc, bool convert, const PutPiece& put) {
     if (!st.delivery) plat::fail(QStringLiteral("電子納品データがありません。"));
     for (const auto& [what, value] : {std::pair{QStringLiteral("納品先フォルダ"), st.deliveryfolder},
                                       std::pair{QStringLiteral("テンプレートツリー"), st.currentmototreefile},
@@ -232,7 +324,6 @@ std::vector<Piece> ledgerPieces(LedgerState& st, const LedgerServices& svc, bool
                              st.koujisyasintyoufolder, st.sourcecurrentfilename[0], st.sourcecurrentfilename[1]})
         requireStorable(QStringLiteral("フォルダ"), v);
 
-    std::vector<Piece> pieces;
     LedgerText out(65536);
     const QString flags = st.syasinjidouflags.leftJustified(8, QLatin1Char('0'), true);
     out.line(ledgermarker::header, st.versionLabel, kLedgerListSep, flags, kLedgerListSep, st.deliveryfolder,
@@ -271,54 +362,15 @@ std::vector<Piece> ledgerPieces(LedgerState& st, const LedgerServices& svc, bool
              kLedgerListSep, st.tatemonosaijyoukai, kLedgerListSep, st.kousyutreeexpand, kLedgerListSep, kLedgerListSep);
 
     out.line(wide5(st.photos.sdatasuu));
-    pieces.push_back(Piece::of(out.take(), convert));
-    writePhotoRecords(pieces, st, svc, convert);
-
-    out.line(ledgermarker::source);
-    out.line(st.sourcecurrentfilename[0]);
-    out.line(st.sourcecurrentfilename[1]);
-    out.line(ledgermarker::albumlist);
-    out.line();
-
-    const AlbumTree& tree = st.tree;
-    const auto& nodes = tree.preorder();
-    for (const TreeNode* node : nodes) {
-        const QString problem = nodeTextProblem(node->text, false);
-        if (!problem.isEmpty())
-            plat::fail(QStringLiteral("成果元帳に保存できないフォルダ名があります（%1）。\r").arg(node->text) + problem);
-        if (node->data)
-            for (const QString& f : node->data->alist) requireStorable(QStringLiteral("フォルダの写真"), f);
-    }
-    out.line(ledgermarker::treetext);
-    out.lines(tree.treeText());
-    out.line(ledgermarker::treedata);
-    out.line(static_cast<int>(nodes.size()));
-    QString expansion;
-    expansion.reserve(static_cast<int>(nodes.size()));
-    for (int i = 0; i < static_cast<int>(nodes.size()); ++i) {
-        expansion += tree.effectiveExpanded(i) ? QLatin1Char('1') : QLatin1Char('0');
-        const TreeNode* node = nodes[i];
-        if (!node->data) {
-            out.line(0);
-            continue;
-        }
-        out.line(static_cast<int>(node->data->alist.size()));
-        out.lines(node->data->alist);
-    }
-    out.line(expansion);
-    const int sel = tree.selected ? tree.absoluteIndex(tree.selected) : -1;
-    out.line(sel < 0 ? 0 : sel);
-    out.line(tree.kousyulevel);
-    pieces.push_back(Piece::of(out.take(), convert));
-    return pieces;
+    writeBody(st, svc, convert, Piece::of(out.take(), convert), put);
 }
 
-QString joined(const std::vector<Piece>& pieces) {
+QString joined(const std::vector<QString>& texts) {
     qsizetype size = 0;
-    for (const Piece& p : pieces) size += p.text.size();
+    for (const QString& t : texts) size += t.size();
     QString text;
     text.reserve(size);
-    for (const Piece& p : pieces) text += p.text;
+    for (const QString& t : texts) text += t;
     return text;
 }
 
@@ -658,26 +710,33 @@ void removeLeftoverSaveFiles(const QString& folder) {
 }  // namespace
 
 QStringList ledgerLines(LedgerState& st, const LedgerServices& svc) {
-    return splitLines(joined(ledgerPieces(st, svc, false)));
+    std::vector<QString> texts;
+    writeLedger(st, svc, false, [&texts](Piece&& p) { texts.push_back(std::move(p.text)); });
+    return splitLines(joined(texts));
 }
 
 void mototyousavee(LedgerState& st, const QString& file, bool backup, const LedgerServices& svc) {
     plat::guarded(10847, [&] {
         if (svc.saveCurrentPage) svc.saveCurrentPage(0);
-        const std::vector<Piece> pieces = ledgerPieces(st, svc, true);
-        if (std::any_of(pieces.begin(), pieces.end(), [](const Piece& p) { return !p.storable; })) {
-            const QStringList lines = splitLines(joined(pieces));
+        // The bytes go to the temporary file as the pieces come; it replaces the ledger only
+        // once everything was written and every character had its form.
+        plat::AtomicFileWriter out(file);
+        std::vector<QString> texts;
+        bool storable = true;
+        writeLedger(st, svc, true, [&](Piece&& p) {
+            storable = storable && p.storable;
+            out.write(p.bytes);
+            texts.push_back(std::move(p.text));
+        });
+        if (!storable) {
+            const QStringList lines = splitLines(joined(texts));
             for (int i = 0; i < lines.size(); ++i)
                 if (!plat::hasCp932Form(lines[i]))
                     plat::fail(QStringLiteral("成果元帳に保存できない文字があります（%1行目）。\r").arg(i + 1) + lines[i]);
         }
-        QList<QByteArray> bytes;
-        bytes.reserve(qsizetype(pieces.size()));
-        for (const Piece& p : pieces) bytes.append(p.bytes);
-        QString error;
-        if (!plat::writeFileAtomic(file, bytes, &error))
+        if (!out.commit())
             plat::fail(QStringLiteral("成果元帳ファイルを保存できませんでした。前の成果元帳ファイルはそのまま残っています。\r") +
-                       file + QStringLiteral("\r") + error);
+                       file + QStringLiteral("\r") + out.errorString());
         if (!backup) {
             st.mototyoufilename = file;
             if (svc.afterSave) svc.afterSave(file);

@@ -178,6 +178,7 @@ TEST(LedgerWriteParts, RefusedSaveGivesTheSameMessageAndKeepsThePreviousFile) {
             const Outcome inOrder = saveWith(w, INT_MAX, hook);
             EXPECT_TRUE(inOrder.error.contains(c.says)) << inOrder.error.toStdString();
             EXPECT_TRUE(inOrder.bytes == before.bytes);
+            EXPECT_EQ(inOrder.folder, before.folder);
             expectSame(inOrder, saveWith(w, 1, hook));
         }
     }
