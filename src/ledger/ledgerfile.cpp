@@ -213,14 +213,16 @@ Piece closingPiece(const LedgerState& st, bool convert) {
 // A piece of the ledger, handed on in order.
 using PutPiece = std::function<void(Piece&&)>;
 
-// Writes the photo records and the closing lines after `head`, handing the pieces to `put` in
-// order. From ledgerWriteInPartsFrom photos on, batches of records and the closing lines are
-// written (and converted) on pool threads, each worker asking its own file checks of one shared
-// folder listing, while this thread hands the finished pieces on. A worker stops at a record it
+// Writes the lines before the photo records (made by `head`, on this thread), the records and
+// the closing lines, handing the pieces to `put` in order. From ledgerWriteInPartsFrom photos on,
+// batches of records and the closing lines are written (and converted) on pool threads, each
+// worker asking its own file checks of one shared folder listing, while this thread makes the
+// head and hands the finished pieces on. A worker stops at a record it
 // cannot write without a word to the user (a refusal, or a network folder to connect); this
 // thread writes that record and the rest of its batch in order, so questions and refusals come
 // as they would one record after another, and before any refusal of the closing lines.
-void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, Piece head, const PutPiece& put) {
+void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, const std::function<Piece()>& head,
+               const PutPiece& put) {
     const int count = st.photos.sdatasuu;
     std::optional<FileStatCache> inOrderStats;
     const auto inOrder = [&](int from, int to) {
@@ -231,7 +233,7 @@ void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, P
     };
     const int batches = count >= ledgerWriteInPartsFrom ? std::max(plat::partsFor(count, 256) - 1, 1) : 0;
     if (batches == 0) {
-        put(std::move(head));
+        put(head());
         if (count > 0) inOrder(1, count);
         put(closingPiece(st, convert));
         return;
@@ -294,7 +296,7 @@ void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, P
             b.ready.notify_one();
         } else {
             try {
-                put(std::move(head));
+                put(head());
                 for (Batch& b : batch) {
                     b.ready.wait(false, std::memory_order_acquire);
                     if (!b.done.text.isEmpty()) put(std::move(b.done));
@@ -311,8 +313,8 @@ void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, P
     if (error) std::rethrow_exception(error);
 }
 
-// Writes the whole ledger for the current state, handing its pieces to `put` in order.
-void writeLedger(LedgerState& st, const LedgerServices& svc, bool convert, const PutPiece& put) {
+// The lines before the photo records, through their count.
+Piece headPiece(LedgerState& st, const LedgerServices& svc, bool convert) {
     if (!st.delivery) plat::fail(QStringLiteral("電子納品データがありません。"));
     for (const auto& [what, value] : {std::pair{QStringLiteral("納品先フォルダ"), st.deliveryfolder},
                                       std::pair{QStringLiteral("テンプレートツリー"), st.currentmototreefile},
@@ -362,7 +364,12 @@ void writeLedger(LedgerState& st, const LedgerServices& svc, bool convert, const
              kLedgerListSep, st.tatemonosaijyoukai, kLedgerListSep, st.kousyutreeexpand, kLedgerListSep, kLedgerListSep);
 
     out.line(wide5(st.photos.sdatasuu));
-    writeBody(st, svc, convert, Piece::of(out.take(), convert), put);
+    return Piece::of(out.take(), convert);
+}
+
+// Writes the whole ledger for the current state, handing its pieces to `put` in order.
+void writeLedger(LedgerState& st, const LedgerServices& svc, bool convert, const PutPiece& put) {
+    writeBody(st, svc, convert, [&] { return headPiece(st, svc, convert); }, put);
 }
 
 QString joined(const std::vector<QString>& texts) {
