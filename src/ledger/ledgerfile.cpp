@@ -18,6 +18,7 @@
 #include <charconv>
 #include <climits>
 #include <QDir>
+#include <QThreadPool>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -276,7 +277,7 @@ void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, c
     };
 
     st.tree.preorder();  // built here, so the workers only read the tree
-    FileStatCache shared;
+    auto shared = std::make_shared<FileStatCache>();
     Piece closing;
     std::exception_ptr closingError, error;
     std::atomic<bool> closed{false};
@@ -291,7 +292,7 @@ void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, c
             closed.notify_one();
         } else if (part > 1) {
             Batch& b = batch[size_t(part - 2)];
-            writeBatch(b, shared);
+            writeBatch(b, *shared);
             b.ready.store(true, std::memory_order_release);
             b.ready.notify_one();
         } else {
@@ -310,6 +311,8 @@ void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, c
             }
         }
     });
+    // The listing is freed on a pool thread while the file is finished here.
+    QThreadPool::globalInstance()->start([cache = std::move(shared)] {});
     if (error) std::rethrow_exception(error);
 }
 
