@@ -232,13 +232,16 @@ void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, c
         for (int n = from; n <= to; ++n) writePhoto(out, n, st, svc, *inOrderStats);
         put(Piece::of(out.take(), convert));
     };
-    const int batches = count >= ledgerWriteInPartsFrom ? std::max(plat::partsFor(count, 256) - 1, 1) : 0;
-    if (batches == 0) {
+    // Workers take the batches in order as they come free, so the first ones are ready early
+    // and the file is written while the later ones are being made.
+    const int workers = count >= ledgerWriteInPartsFrom ? std::max(plat::partsFor(count, 256) - 1, 1) : 0;
+    if (workers == 0) {
         put(head());
         if (count > 0) inOrder(1, count);
         put(closingPiece(st, convert));
         return;
     }
+    const int batches = std::clamp(count / 64, workers, workers * 4);
 
     struct Batch {
         int first = 0, last = 0;
@@ -253,27 +256,34 @@ void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, c
         b.last = int(qint64(count) * (k + 1) / batches);
         b.left = b.last + 1;
     }
-    const auto writeBatch = [&](Batch& b, FileStatCache& stats) {
+    std::atomic<int> nextBatch{0};
+    const auto writeBatches = [&](FileStatCache& shared) {
         bool stop = false;
         LedgerServices quiet;
         quiet.isBlankPicture = svc.isBlankPicture;
         if (svc.connectNetworkFolder) quiet.connectNetworkFolder = [&stop](const QString&) { return stop = true, false; };
-        FileStatCache own(stats);
-        LedgerText out(qsizetype(b.last - b.first + 1) * 160);
-        for (int n = b.first; n <= b.last; ++n) {
-            const qsizetype mark = out.size();
-            try {
-                writePhoto(out, n, st, quiet, own);
-            } catch (...) {
-                stop = true;
+        FileStatCache own(shared);
+        for (int k; (k = nextBatch.fetch_add(1, std::memory_order_relaxed)) < batches;) {
+            Batch& b = batch[size_t(k)];
+            LedgerText out(qsizetype(b.last - b.first + 1) * 160);
+            for (int n = b.first; n <= b.last; ++n) {
+                const qsizetype mark = out.size();
+                try {
+                    writePhoto(out, n, st, quiet, own);
+                } catch (...) {
+                    stop = true;
+                }
+                if (stop) {
+                    out.truncate(mark);
+                    b.left = n;
+                    stop = false;
+                    break;
+                }
             }
-            if (stop) {
-                out.truncate(mark);
-                b.left = n;
-                break;
-            }
+            b.done = Piece::of(out.take(), convert);
+            b.ready.store(true, std::memory_order_release);
+            b.ready.notify_one();
         }
-        b.done = Piece::of(out.take(), convert);
     };
 
     st.tree.preorder();  // built here, so the workers only read the tree
@@ -281,7 +291,7 @@ void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, c
     Piece closing;
     std::exception_ptr closingError, error;
     std::atomic<bool> closed{false};
-    plat::runParts(batches + 2, [&](int part) {
+    plat::runParts(workers + 2, [&](int part) {
         if (part == 1) {
             try {
                 closing = closingPiece(st, convert);
@@ -291,10 +301,7 @@ void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, c
             closed.store(true, std::memory_order_release);
             closed.notify_one();
         } else if (part > 1) {
-            Batch& b = batch[size_t(part - 2)];
-            writeBatch(b, *shared);
-            b.ready.store(true, std::memory_order_release);
-            b.ready.notify_one();
+            writeBatches(*shared);
         } else {
             try {
                 put(head());
