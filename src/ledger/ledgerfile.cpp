@@ -218,10 +218,10 @@ using PutPiece = std::function<void(Piece&&)>;
 // the closing lines, handing the pieces to `put` in order. From ledgerWriteInPartsFrom photos on,
 // batches of records and the closing lines are written (and converted) on pool threads, each
 // worker asking its own file checks of one shared folder listing, while this thread makes the
-// head and hands the finished pieces on. A worker stops at a record it
-// cannot write without a word to the user (a refusal, or a network folder to connect); this
-// thread writes that record and the rest of its batch in order, so questions and refusals come
-// as they would one record after another, and before any refusal of the closing lines.
+// head and hands the finished pieces on. A worker stops at a record it cannot write without a
+// word to the user (a refusal, or a network folder to connect); this thread writes that record
+// and the rest of its batch in order, so questions and refusals come as they would one record
+// after another, and before any refusal of the closing lines.
 void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, const std::function<Piece()>& head,
                const PutPiece& put) {
     const int count = st.photos.sdatasuu;
