@@ -218,8 +218,9 @@ void FileStatCache::listIfAsked(Folder& f, QStringView dir) {
         return;
     }
     if (f.state.load(std::memory_order_acquire) != Folder::unread) return;
-    const std::lock_guard<std::mutex> hold(shared_->lock_);
-    if (f.state.load(std::memory_order_relaxed) == Folder::unread && ++f.asked >= kListAfter)
+    // While another thread lists, this one stats its paths itself instead of waiting.
+    const std::unique_lock<std::mutex> hold(shared_->listing_, std::try_to_lock);
+    if (hold.owns_lock() && f.state.load(std::memory_order_relaxed) == Folder::unread && ++f.asked >= kListAfter)
         list(f, dir.toString(), shared_->openFolders_);
 }
 
@@ -230,7 +231,7 @@ void FileStatCache::listNow(const QString& dir) {
         return;
     }
     if (f.state.load(std::memory_order_acquire) != Folder::unread) return;
-    const std::lock_guard<std::mutex> hold(shared_->lock_);
+    const std::lock_guard<std::mutex> hold(shared_->listing_);
     if (f.state.load(std::memory_order_relaxed) == Folder::unread) list(f, dir, shared_->openFolders_);
 }
 

@@ -53,7 +53,8 @@ private:
     void listIfAsked(Folder& f, QStringView dir);
 
     FileStatCache* shared_ = nullptr;
-    std::mutex lock_;  // held by the threads of a shared cache
+    std::mutex lock_;     // guards the table of folders of a shared cache
+    std::mutex listing_;  // held by the thread listing a folder for a shared cache
     QHash<QString, std::shared_ptr<Folder>> folders_;
     QHash<QString, std::shared_ptr<Info>> direct_;  // paths answered by a stat of the whole path
     std::unique_ptr<Info> missing_;

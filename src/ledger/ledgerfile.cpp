@@ -13,20 +13,25 @@
 #include <QDate>
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <functional>
 #include <charconv>
 #include <climits>
 #include <QDir>
+#include <QThreadPool>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <map>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace t4 {
 
 int ledgerReadAheadFrom = 512;
+int ledgerWriteInPartsFrom = 512;
 
 namespace {
 
@@ -58,7 +63,9 @@ public:
     void lines(const QStringList& l) {
         for (const QString& s : l) line(s);
     }
-    QString take() { return std::move(text_); }
+    QString take() { return std::exchange(text_, QString()); }
+    qsizetype size() const { return text_.size(); }
+    void truncate(qsizetype size) { text_.truncate(size); }
 
 private:
     void add(const QString& s) { text_ += s; }
@@ -144,8 +151,180 @@ void writeRecord(LedgerText& out, int n, const tsdata& d, const LedgerState& st,
     out.lines(d.othersmemolist);
 }
 
-// The whole ledger text for the current state.
-QString ledgerText(LedgerState& st, const LedgerServices& svc) {
+// A stretch of the ledger text, closed by a line end, and its CP932 bytes when asked for.
+struct Piece {
+    QString text;
+    QByteArray bytes;
+    bool storable = true;  // every character has a CP932 form
+
+    static Piece of(QString text, bool convert) {
+        Piece p{std::move(text), {}, true};
+        if (convert) p.bytes = plat::toCp932(p.text, &p.storable);
+        return p;
+    }
+};
+
+void writePhoto(LedgerText& out, int n, const LedgerState& st, const LedgerServices& svc, FileStatCache& stats) {
+    const tsdata* d = st.photos.sdata(n);
+    if (!d) plat::fail(QStringLiteral("error #10848 写真データ%1がありません。").arg(n));
+    writeRecord(out, n, *d, st, svc, stats);
+}
+
+// The lines after the photo records: folders of the last imports, album list and the tree.
+Piece closingPiece(const LedgerState& st, bool convert) {
+    LedgerText out(65536);
+    out.line(ledgermarker::source);
+    out.line(st.sourcecurrentfilename[0]);
+    out.line(st.sourcecurrentfilename[1]);
+    out.line(ledgermarker::albumlist);
+    out.line();
+
+    const AlbumTree& tree = st.tree;
+    const auto& nodes = tree.preorder();
+    for (const TreeNode* node : nodes) {
+        const QString problem = nodeTextProblem(node->text, false);
+        if (!problem.isEmpty())
+            plat::fail(QStringLiteral("成果元帳に保存できないフォルダ名があります（%1）。\r").arg(node->text) + problem);
+        if (node->data)
+            for (const QString& f : node->data->alist) requireStorable(QStringLiteral("フォルダの写真"), f);
+    }
+    out.line(ledgermarker::treetext);
+    out.lines(tree.treeText());
+    out.line(ledgermarker::treedata);
+    out.line(static_cast<int>(nodes.size()));
+    QString expansion;
+    expansion.reserve(static_cast<int>(nodes.size()));
+    for (int i = 0; i < static_cast<int>(nodes.size()); ++i) {
+        expansion += tree.effectiveExpanded(i) ? QLatin1Char('1') : QLatin1Char('0');
+        const TreeNode* node = nodes[i];
+        if (!node->data) {
+            out.line(0);
+            continue;
+        }
+        out.line(static_cast<int>(node->data->alist.size()));
+        out.lines(node->data->alist);
+    }
+    out.line(expansion);
+    const int sel = tree.selected ? tree.absoluteIndex(tree.selected) : -1;
+    out.line(sel < 0 ? 0 : sel);
+    out.line(tree.kousyulevel);
+    return Piece::of(out.take(), convert);
+}
+
+// A piece of the ledger, handed on in order.
+using PutPiece = std::function<void(Piece&&)>;
+
+// Writes the lines before the photo records (made by `head`, on this thread), the records and
+// the closing lines, handing the pieces to `put` in order. From ledgerWriteInPartsFrom photos on,
+// batches of records and the closing lines are written (and converted) on pool threads, each
+// worker asking its own file checks of one shared folder listing, while this thread makes the
+// head and hands the finished pieces on. A worker stops at a record it cannot write without a
+// word to the user (a refusal, or a network folder to connect); this thread writes that record
+// and the rest of its batch in order, so questions and refusals come as they would one record
+// after another, and before any refusal of the closing lines.
+void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, const std::function<Piece()>& head,
+               const PutPiece& put) {
+    const int count = st.photos.sdatasuu;
+    std::optional<FileStatCache> inOrderStats;
+    const auto inOrder = [&](int from, int to) {
+        if (!inOrderStats) inOrderStats.emplace();
+        LedgerText out(qsizetype(to - from + 1) * 160);
+        for (int n = from; n <= to; ++n) writePhoto(out, n, st, svc, *inOrderStats);
+        put(Piece::of(out.take(), convert));
+    };
+    // Workers take the batches in order as they come free, so the first ones are ready early
+    // and the file is written while the later ones are being made.
+    const int workers = count >= ledgerWriteInPartsFrom ? std::max(plat::partsFor(count, 256) - 1, 1) : 0;
+    if (workers == 0) {
+        put(head());
+        if (count > 0) inOrder(1, count);
+        put(closingPiece(st, convert));
+        return;
+    }
+    const int batches = std::clamp(count / 64, workers, workers * 4);
+
+    struct Batch {
+        int first = 0, last = 0;
+        int left = 0;  // first record the worker did not write
+        Piece done;
+        std::atomic<bool> ready{false};
+    };
+    std::vector<Batch> batch(static_cast<size_t>(batches));
+    for (int k = 0; k < batches; ++k) {
+        Batch& b = batch[size_t(k)];
+        b.first = int(qint64(count) * k / batches) + 1;
+        b.last = int(qint64(count) * (k + 1) / batches);
+        b.left = b.last + 1;
+    }
+    std::atomic<int> nextBatch{0};
+    const auto writeBatches = [&](FileStatCache& shared) {
+        bool stop = false;
+        LedgerServices quiet;
+        quiet.isBlankPicture = svc.isBlankPicture;
+        if (svc.connectNetworkFolder) quiet.connectNetworkFolder = [&stop](const QString&) { return stop = true, false; };
+        FileStatCache own(shared);
+        for (int k; (k = nextBatch.fetch_add(1, std::memory_order_relaxed)) < batches;) {
+            Batch& b = batch[size_t(k)];
+            LedgerText out(qsizetype(b.last - b.first + 1) * 160);
+            for (int n = b.first; n <= b.last; ++n) {
+                const qsizetype mark = out.size();
+                try {
+                    writePhoto(out, n, st, quiet, own);
+                } catch (...) {
+                    stop = true;
+                }
+                if (stop) {
+                    out.truncate(mark);
+                    b.left = n;
+                    stop = false;
+                    break;
+                }
+            }
+            b.done = Piece::of(out.take(), convert);
+            b.ready.store(true, std::memory_order_release);
+            b.ready.notify_one();
+        }
+    };
+
+    st.tree.preorder();  // built here, so the workers only read the tree
+    auto shared = std::make_shared<FileStatCache>();
+    Piece closing;
+    std::exception_ptr closingError, error;
+    std::atomic<bool> closed{false};
+    plat::runParts(workers + 2, [&](int part) {
+        if (part == 1) {
+            try {
+                closing = closingPiece(st, convert);
+            } catch (...) {
+                closingError = std::current_exception();
+            }
+            closed.store(true, std::memory_order_release);
+            closed.notify_one();
+        } else if (part > 1) {
+            writeBatches(*shared);
+        } else {
+            try {
+                put(head());
+                for (Batch& b : batch) {
+                    b.ready.wait(false, std::memory_order_acquire);
+                    if (!b.done.text.isEmpty()) put(std::move(b.done));
+                    if (b.left <= b.last) inOrder(b.left, b.last);
+                }
+                closed.wait(false, std::memory_order_acquire);
+                if (closingError) std::rethrow_exception(closingError);
+                put(std::move(closing));
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }
+    });
+    // The listing is freed on a pool thread while the file is finished here.
+    QThreadPool::globalInstance()->start([cache = std::move(shared)] {});
+    if (error) std::rethrow_exception(error);
+}
+
+// The lines before the photo records, through their count.
+Piece headPiece(LedgerState& st, const LedgerServices& svc, bool convert) {
     if (!st.delivery) plat::fail(QStringLiteral("電子納品データがありません。"));
     for (const auto& [what, value] : {std::pair{QStringLiteral("納品先フォルダ"), st.deliveryfolder},
                                       std::pair{QStringLiteral("テンプレートツリー"), st.currentmototreefile},
@@ -157,7 +336,7 @@ QString ledgerText(LedgerState& st, const LedgerServices& svc) {
                              st.koujisyasintyoufolder, st.sourcecurrentfilename[0], st.sourcecurrentfilename[1]})
         requireStorable(QStringLiteral("フォルダ"), v);
 
-    LedgerText out(st.photos.sdatasuu * 160 + 65536);
+    LedgerText out(65536);
     const QString flags = st.syasinjidouflags.leftJustified(8, QLatin1Char('0'), true);
     out.line(ledgermarker::header, st.versionLabel, kLedgerListSep, flags, kLedgerListSep, st.deliveryfolder,
              kLedgerListSep, std::clamp(st.mototreekind, 0, 3), kLedgerListSep, st.currentmototreefile, kLedgerListSep,
@@ -195,49 +374,21 @@ QString ledgerText(LedgerState& st, const LedgerServices& svc) {
              kLedgerListSep, st.tatemonosaijyoukai, kLedgerListSep, st.kousyutreeexpand, kLedgerListSep, kLedgerListSep);
 
     out.line(wide5(st.photos.sdatasuu));
-    FileStatCache stats;
-    for (int n = 1; n <= st.photos.sdatasuu; ++n) {
-        const tsdata* d = st.photos.sdata(n);
-        if (!d) plat::fail(QStringLiteral("error #10848 写真データ%1がありません。").arg(n));
-        writeRecord(out, n, *d, st, svc, stats);
-    }
+    return Piece::of(out.take(), convert);
+}
 
-    out.line(ledgermarker::source);
-    out.line(st.sourcecurrentfilename[0]);
-    out.line(st.sourcecurrentfilename[1]);
-    out.line(ledgermarker::albumlist);
-    out.line();
+// Writes the whole ledger for the current state, handing its pieces to `put` in order.
+void writeLedger(LedgerState& st, const LedgerServices& svc, bool convert, const PutPiece& put) {
+    writeBody(st, svc, convert, [&] { return headPiece(st, svc, convert); }, put);
+}
 
-    const AlbumTree& tree = st.tree;
-    const auto& nodes = tree.preorder();
-    for (const TreeNode* node : nodes) {
-        const QString problem = nodeTextProblem(node->text, false);
-        if (!problem.isEmpty())
-            plat::fail(QStringLiteral("成果元帳に保存できないフォルダ名があります（%1）。\r").arg(node->text) + problem);
-        if (node->data)
-            for (const QString& f : node->data->alist) requireStorable(QStringLiteral("フォルダの写真"), f);
-    }
-    out.line(ledgermarker::treetext);
-    out.lines(tree.treeText());
-    out.line(ledgermarker::treedata);
-    out.line(static_cast<int>(nodes.size()));
-    QString expansion;
-    expansion.reserve(static_cast<int>(nodes.size()));
-    for (int i = 0; i < static_cast<int>(nodes.size()); ++i) {
-        expansion += tree.effectiveExpanded(i) ? QLatin1Char('1') : QLatin1Char('0');
-        const TreeNode* node = nodes[i];
-        if (!node->data) {
-            out.line(0);
-            continue;
-        }
-        out.line(static_cast<int>(node->data->alist.size()));
-        out.lines(node->data->alist);
-    }
-    out.line(expansion);
-    const int sel = tree.selected ? tree.absoluteIndex(tree.selected) : -1;
-    out.line(sel < 0 ? 0 : sel);
-    out.line(tree.kousyulevel);
-    return out.take();
+QString joined(const std::vector<QString>& texts) {
+    qsizetype size = 0;
+    for (const QString& t : texts) size += t.size();
+    QString text;
+    text.reserve(size);
+    for (const QString& t : texts) text += t;
+    return text;
 }
 
 // The lines of a ledger text.
@@ -627,24 +778,34 @@ void removeLeftoverSaveFiles(const QString& folder) {
 
 }  // namespace
 
-QStringList ledgerLines(LedgerState& st, const LedgerServices& svc) { return splitLines(ledgerText(st, svc)); }
+QStringList ledgerLines(LedgerState& st, const LedgerServices& svc) {
+    std::vector<QString> texts;
+    writeLedger(st, svc, false, [&texts](Piece&& p) { texts.push_back(std::move(p.text)); });
+    return splitLines(joined(texts));
+}
 
 void mototyousavee(LedgerState& st, const QString& file, bool backup, const LedgerServices& svc) {
     plat::guarded(10847, [&] {
         if (svc.saveCurrentPage) svc.saveCurrentPage(0);
-        const QString text = ledgerText(st, svc);
-        bool ok = true;
-        const QByteArray bytes = plat::toCp932(text, &ok);
-        if (!ok) {
-            const QStringList lines = splitLines(text);
+        // The bytes go to the temporary file as the pieces come; it replaces the ledger only
+        // once everything was written and every character had its form.
+        plat::AtomicFileWriter out(file);
+        std::vector<QString> texts;
+        bool storable = true;
+        writeLedger(st, svc, true, [&](Piece&& p) {
+            storable = storable && p.storable;
+            out.write(p.bytes);
+            texts.push_back(std::move(p.text));
+        });
+        if (!storable) {
+            const QStringList lines = splitLines(joined(texts));
             for (int i = 0; i < lines.size(); ++i)
                 if (!plat::hasCp932Form(lines[i]))
                     plat::fail(QStringLiteral("成果元帳に保存できない文字があります（%1行目）。\r").arg(i + 1) + lines[i]);
         }
-        QString error;
-        if (!plat::writeFileAtomic(file, bytes, &error))
+        if (!out.commit())
             plat::fail(QStringLiteral("成果元帳ファイルを保存できませんでした。前の成果元帳ファイルはそのまま残っています。\r") +
-                       file + QStringLiteral("\r") + error);
+                       file + QStringLiteral("\r") + out.errorString());
         if (!backup) {
             st.mototyoufilename = file;
             if (svc.afterSave) svc.afterSave(file);

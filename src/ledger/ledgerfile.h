@@ -39,5 +39,7 @@ void mototyousavee(LedgerState& st, const QString& file, bool backup, const Ledg
 bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& svc);
 // Ledgers with at least this many photos have their records read ahead on several threads.
 extern int ledgerReadAheadFrom;
+// Ledgers with at least this many photos have their records written on several threads.
+extern int ledgerWriteInPartsFrom;
 
 }  // namespace t4
