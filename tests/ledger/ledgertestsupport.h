@@ -57,6 +57,25 @@ inline void setFolders(t4::LedgerState& st, const QString& exe, const QString& w
     st.koujisyasintyoufolder = work + QStringLiteral("/工事写真帳");
 }
 
+// A large work under `root`: its folders, a short delivery block, one substitution of folders
+// (root/old read as root/new) and a small tree. Sets `ledger` to the ledger's path and returns the
+// node the photos are filed under.
+inline t4::TreeNode* setUpLargeWork(t4::LedgerState& st, const QString& root, QString& ledger) {
+    const QString work = root + QStringLiteral("/現場/テッセル電子納品4データ");
+    ledger = work + QStringLiteral("/成果元帳/大きな工事.moto");
+    QDir().mkpath(work + QStringLiteral("/成果元帳"));
+    setFolders(st, root + "/exe", work);
+    auto raw = std::make_unique<RawDelivery>();
+    raw->block = {QStringLiteral("************INDEX_C.XML関係データー**********"), "0", QStringLiteral("工事名#$"),
+                  QStringLiteral("************DRAWINGS.XML関係データー**********#$"), "0", "", "", ""};
+    st.delivery = std::move(raw);
+    st.yomikae_oldlist = {root + "/old"};
+    st.yomikae_newlist = {root + "/new"};
+    st.worktype = 1;
+    t4::TreeNode* top = st.tree.addChild(nullptr, QStringLiteral("工事"));
+    return st.tree.addChild(st.tree.addChild(top, QStringLiteral("施工状況写真")), QStringLiteral("道路土工"));
+}
+
 // Writes a small photo file and returns its path.
 inline QString makePhoto(const QString& path, const QByteArray& bytes = "jpeg") {
     QDir().mkpath(QFileInfo(path).absolutePath());

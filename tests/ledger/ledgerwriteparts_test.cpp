@@ -28,19 +28,7 @@ struct BigWork {
 
     BigWork() {
         const QString r = tmp.path();
-        const QString work = r + QStringLiteral("/現場/テッセル電子納品4データ");
-        ledger = work + QStringLiteral("/成果元帳/大きな工事.moto");
-        QDir().mkpath(work + QStringLiteral("/成果元帳"));
-        ledgertest::setFolders(st, r + "/exe", work);
-        auto raw = std::make_unique<RawDelivery>();
-        raw->block = {QStringLiteral("************INDEX_C.XML関係データー**********"), "0", QStringLiteral("工事名#$"),
-                      QStringLiteral("************DRAWINGS.XML関係データー**********#$"), "0", "", "", ""};
-        st.delivery = std::move(raw);
-        st.yomikae_oldlist = {r + "/old"};
-        st.yomikae_newlist = {r + "/new"};
-        st.worktype = 1;
-        TreeNode* root = st.tree.addChild(nullptr, QStringLiteral("工事"));
-        leaf = st.tree.addChild(st.tree.addChild(root, QStringLiteral("施工状況写真")), QStringLiteral("道路土工"));
+        leaf = ledgertest::setUpLargeWork(st, r, ledger);
 
         for (int n = 1; n <= kPhotos; n += 3) st.photos.append_page();
         for (int n = 1; n <= kPhotos; ++n) {
