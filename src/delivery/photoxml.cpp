@@ -227,13 +227,10 @@ tphotoxml_result make_PHOTO_XML(tdeliverystate& state, const std::vector<tphotox
                 }
             }
         };
-        // The text written so far goes to the parse ahead, as the file will hold it.
-        qsizetype fedLines = 0;
-        auto feed_ahead = [&] {
-            QByteArray bytes;
-            for (const QStringList& lines = xml.lines(); fedLines < lines.size(); ++fedLines)
-                bytes += plat::toCp932(lines.at(fedLines)) + "\r\n";
-            options.parseAhead->feed(bytes);
+        // The text written so far becomes the file's bytes and goes to the parse ahead.
+        auto flush_xml = [&] {
+            const QByteArrayView fresh = xml.flush_lines();
+            if (options.parseAhead) options.parseAhead->feed(fresh.toByteArray());
         };
         int ahead = 0;  // records looked up so far
         auto look_ahead = [&](int upto) {
@@ -401,7 +398,7 @@ tphotoxml_result make_PHOTO_XML(tdeliverystate& state, const std::vector<tphotox
                 xml.element(2, QStringLiteral("請負者説明文"), s);
             xml.close(1, QStringLiteral("写真情報"));
 
-            if (options.parseAhead && xml.lines().size() - fedLines >= 512) feed_ahead();
+            if (xml.lines().size() >= 512) flush_xml();
             if (svc.progress)
                 say([&svc, &caption, i, total] {
                     svc.progress(caption, int(std::lround(100.0 * (i + 1) / std::max(1, total))));
@@ -422,11 +419,9 @@ tphotoxml_result make_PHOTO_XML(tdeliverystate& state, const std::vector<tphotox
         xml.software_maker_trailer(1, options.versionLabel);
         xml.raw(0, QStringLiteral("</photodata>"));
         const QString firstXml = result.diskfolders.first() + QStringLiteral("/PHOTO/PHOTO.XML");
+        flush_xml();
         xml.save(firstXml);
-        if (options.parseAhead) {
-            feed_ahead();
-            options.parseAhead->saved_as(firstXml);
-        }
+        if (options.parseAhead) options.parseAhead->saved_as(firstXml);
 
         for (const QString& disk : result.diskfolders) {
             const QString photoFolder = disk + QStringLiteral("/PHOTO");

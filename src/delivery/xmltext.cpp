@@ -2,6 +2,7 @@
 
 #include "inputassist/autoinput.h"
 
+#include "platform/atomicfile.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 
@@ -95,12 +96,42 @@ void txmlwriter::software_maker_trailer(int tabs, const QString& versionLabel) {
     for (const QString& l : software_maker_lines(versionLabel)) raw(tabs, l);
 }
 
-void txmlwriter::save(const QString& path) const { write_xml_lines(path, lines_); }
+namespace {
+
+// The lines as the file holds them: CP932, each ended by CR LF.
+void append_lines(QByteArray& bytes, const QStringList& lines) {
+    for (const QString& l : lines) {
+        bytes += plat::toCp932(l);
+        bytes += "\r\n";
+    }
+}
+
+void write_xml_bytes(const QString& path, const QByteArray& bytes) {
+    QString error;
+    if (!plat::writeFileAtomic(path, bytes, &error))
+        plat::fail(QStringLiteral("ファイル %1 が作成できません。").arg(path) + (error.isEmpty() ? QString() : "\r" + error));
+}
+
+}  // namespace
+
+QByteArrayView txmlwriter::flush_lines() {
+    const qsizetype from = flushed_.size();
+    append_lines(flushed_, lines_);
+    lines_.clear();
+    return QByteArrayView(flushed_).sliced(from);
+}
+
+void txmlwriter::save(const QString& path) const {
+    if (lines_.isEmpty()) return write_xml_bytes(path, flushed_);
+    QByteArray bytes = flushed_;
+    append_lines(bytes, lines_);
+    write_xml_bytes(path, bytes);
+}
 
 void write_xml_lines(const QString& path, const QStringList& lines) {
-    QString error;
-    if (!plat::writeCp932Lines(path, lines, &error))
-        plat::fail(QStringLiteral("ファイル %1 が作成できません。").arg(path) + (error.isEmpty() ? QString() : "\r" + error));
+    QByteArray bytes;
+    append_lines(bytes, lines);
+    write_xml_bytes(path, bytes);
 }
 
 }  // namespace t4

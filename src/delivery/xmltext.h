@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QString>
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QStringList>
 #include <functional>
 
@@ -54,15 +56,23 @@ public:
     void software_maker_trailer(int tabs, const QString& versionLabel);
 
     QString zenhan(const QString& s) const { return zenhan_ ? zenhan_(s) : s; }
+    // The lines not yet turned into bytes by flush_lines.
     const QStringList& lines() const { return lines_; }
     QStringList& lines() { return lines_; }
 
-    // Writes the lines as CP932 with CR LF, replacing the file whole. Raises on failure.
+    // Turns the lines so far into the file's bytes (CP932, CR LF) and drops them, so a long
+    // file is not held as one string per line. Returns the bytes just made; valid until the
+    // next flush.
+    QByteArrayView flush_lines();
+
+    // Writes the bytes made so far and the lines as CP932 with CR LF, replacing the file whole.
+    // Raises on failure.
     void save(const QString& path) const;
 
 private:
     ttextconv zenhan_;
     QStringList lines_;
+    QByteArray flushed_;
 };
 
 // Writes lines to a file as the writers do (CP932, CR LF, replaced whole); raises on failure.

@@ -1,8 +1,10 @@
 #include "delivery/deliveryservices.h"
 #include "delivery/xmltext.h"
 #include "inputassist/autoinput.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace t4;
 
@@ -55,4 +57,40 @@ TEST(XmlText, WritersUseTheProgramsZenhanConversion) {
     const auto z = default_delivery_services().convert_zenhan;
     EXPECT_EQ(z(QStringLiteral("ｶﾞｰﾄﾞﾚｰﾙ")), QStringLiteral("ガードレール"));
     EXPECT_EQ(z(QStringLiteral("ＡＢＣ１２３ａｚ")), QStringLiteral("ABC123az"));
+}
+
+// Lines turned into bytes along the way are saved exactly as lines kept to the end, and each
+// flush gives just the bytes it made.
+TEST(XmlText, FlushedLinesSaveAsTheWholeText) {
+    testsupport::TempDir dir;
+    const QStringList texts = {QStringLiteral("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>"), QStringLiteral("<photodata>"),
+                               QStringLiteral("写真ファイル名"), QString(), QStringLiteral("～①㈱"),
+                               QStringLiteral("</photodata>")};
+    t4::txmlwriter whole;
+    for (const QString& t : texts) whole.raw(1, t);
+    whole.save(dir.file("whole.xml"));
+    const QByteArray expected = testsupport::readBytes(dir.file("whole.xml"));
+    ASSERT_TRUE(expected.endsWith("</photodata>\r\n"));
+
+    // After which lines a flush comes (-1: before any line).
+    const std::vector<std::vector<int>> plans = {{}, {-1}, {0}, {2}, {2, 2}, {1, 3, 5}, {5}};
+    for (const auto& plan : plans) {
+        t4::txmlwriter w;
+        QByteArray fed;
+        const auto flushAt = [&](int k) {
+            for (int p : plan)
+                if (p == k) fed += w.flush_lines().toByteArray();
+        };
+        flushAt(-1);
+        for (int k = 0; k < texts.size(); ++k) {
+            w.raw(1, texts[k]);
+            flushAt(k);
+        }
+        const QString path = dir.file("flushed.xml");
+        w.save(path);
+        SCOPED_TRACE(::testing::PrintToString(plan));
+        EXPECT_EQ(testsupport::readBytes(path), expected);
+        EXPECT_TRUE(expected.startsWith(fed));
+        EXPECT_EQ(w.lines().size(), plan.empty() ? texts.size() : texts.size() - 1 - plan.back());
+    }
 }
