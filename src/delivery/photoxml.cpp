@@ -2,7 +2,6 @@
 
 #include "delivery/deliveryfiles.h"
 #include "delivery/jobthreads.h"
-#include "platform/cp932.h"
 #include "platform/errorchain.h"
 
 #include <QDir>

@@ -597,7 +597,8 @@ struct PhotosAhead {
 
 struct Slow {};
 
-// A record read on a worker: no messages, no listing, its own file checks.
+// A record read on a worker: its text first, with its files as they stand; then its files
+// resolved (resolveFiles) with its own file checks. No messages, no listing.
 struct Ahead {
     const QList<QStringView>& v;
     int pos;
@@ -608,7 +609,6 @@ struct Ahead {
     FileStatCache& stats;
     std::vector<AheadListing> listed;
     QString missing;
-    bool textOnly = false;  // files are taken as they stand, to be resolved later
 
     void list(bool drawing, QString path, int n) {
         const QString kind = drawing ? QStringLiteral("PHOTO.XML参") : QStringLiteral("PHOTO.XML");
@@ -635,30 +635,26 @@ struct Ahead {
     }
     [[noreturn]] void fail(const QString&) { throw Slow{}; }
     [[noreturn]] void box(const QString&) { throw Slow{}; }
-    QString photoFile(const QString& file, int n) {
-        if (textOnly) return file;
-        LinkedFileChoice c = choose_linkedfile(file, link);
+    QString photoFile(const QString& file, int) { return file; }
+    QString drawingFile(const QString& file, int) { return file; }
+
+    // The files of a record read ahead, resolved as reading it in order would have.
+    void resolveFiles(int n, tsdata& d) {
+        LinkedFileChoice c = choose_linkedfile(d.filename, link);
         if (spoke) throw Slow{};
         QString keep;
         if (!locate_gazoufile(c.path, keep, st, quiet, &stats))
             missing = QString::number(PhotoArray::pageOf(n)) + QLatin1Char('#') + c.path;
         if (spoke) throw Slow{};
-        if (c.listed) list(false, std::move(c.path), n);
-        return keep;
-    }
-    QString drawingFile(const QString& file, int n) {
-        if (textOnly) return file;
-        LinkedFileChoice c = choose_linkedfile(file, link);
-        if (spoke) throw Slow{};
-        if (c.listed) list(true, c.path, n);
-        return std::move(c.path);
-    }
-    // The files of a record read with textOnly, resolved as reading it would have.
-    void resolveFiles(int n, tsdata& d) {
-        const QString keep = photoFile(d.filename, n);
         if (keep.startsWith(QLatin1String("pathh/"))) throw Slow{};
+        if (c.listed) list(false, std::move(c.path), n);
         d.filename = keep;
-        for (QString& f : d.sankouzufilenamelist) f = drawingFile(f, n);
+        for (QString& f : d.sankouzufilenamelist) {
+            LinkedFileChoice dc = choose_linkedfile(f, link);
+            if (spoke) throw Slow{};
+            if (dc.listed) list(true, dc.path, n);
+            f = std::move(dc.path);
+        }
     }
 };
 
@@ -728,7 +724,7 @@ PhotosAhead readPhotosAhead(const QList<QStringView>& v, int from, int count, co
         if (part == 0 && !photoFolder.isEmpty()) stats->listNow(photoFolder);
         for (int run = nextParse++; run < runs; run = nextParse++) {
             for (int n = run * kRun + 1; n <= std::min(k, (run + 1) * kRun); ++n) {
-                Ahead in{v, r.starts[size_t(n - 1)], st, own, quiet, spoke, *stats, {}, {}, true};
+                Ahead in{v, r.starts[size_t(n - 1)], st, own, quiet, spoke, *stats, {}, {}};
                 try {
                     auto d = std::make_unique<tsdata>();
                     if (readPhotoRecord(in, n, *d) && in.pos == r.starts[size_t(n)]) r.photos[size_t(n - 1)].d = std::move(d);

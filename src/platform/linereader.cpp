@@ -5,10 +5,9 @@
 #include "platform/parallel.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
-
-#include <climits>
 
 namespace plat {
 
