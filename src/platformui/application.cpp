@@ -1,4 +1,5 @@
 #include "platformui/application.h"
+#include "platformui/appstyle.h"
 
 #include "platform/errorchain.h"
 
@@ -14,6 +15,7 @@ namespace plat {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     installFontSubstitutions();
+    installApplicationStyle();
     exitAfterFirstPaintIfAsked(*this);
     setTopLevelBox([](const QString& text) {
         QString shown = text;
