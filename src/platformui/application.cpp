@@ -2,6 +2,7 @@
 #include "platformui/appstyle.h"
 
 #include "platform/errorchain.h"
+#include "platform/startupheap.h"
 
 #include "platform/fonts.h"
 
@@ -14,6 +15,7 @@
 namespace plat {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    growHeapForStartup();
     installFontSubstitutions();
     installApplicationStyle();
     exitAfterFirstPaintIfAsked(*this);
