@@ -2,7 +2,7 @@
 # tests and data copies.
 
 set(TESSEL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
-set(TESSEL_QT_LOGIC Qt6::Core Qt6::Gui Qt6::Concurrent)
+set(TESSEL_QT_LOGIC Qt6::Core Qt6::Gui)
 set(TESSEL_QT_UI ${TESSEL_QT_LOGIC} Qt6::Widgets Qt6::PrintSupport)
 
 # --- The library table (cmake/layers.txt) ---------------------------------------------------

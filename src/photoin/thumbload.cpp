@@ -3,7 +3,8 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace t4 {
@@ -46,9 +47,16 @@ std::vector<QImage> load_cell_pictures(const QStringList& paths, const QSize& bo
     }
     QThreadPool pool;
     if (threads > 0) pool.setMaxThreadCount(threads);
-    std::vector<int> idx(paths.size());
-    for (int i = 0; i < paths.size(); ++i) idx[i] = i;
-    QtConcurrent::blockingMap(&pool, idx, [&](int i) { out[i] = load_cell_picture(paths[i], box, useExifThumb); });
+    // Each worker takes the next picture until none is left.
+    std::atomic<int> next{0};
+    const int count = int(paths.size());
+    const int workers = std::min(std::max(pool.maxThreadCount(), 1), count);
+    for (int w = 0; w < workers; ++w)
+        pool.start([&] {
+            for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+                out[size_t(i)] = load_cell_picture(paths[i], box, useExifThumb);
+        });
+    pool.waitForDone();
     return out;
 }
 
