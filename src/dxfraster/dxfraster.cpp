@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QLibrary>
 #include <QPainter>
 #include <QRegularExpression>
 #include <algorithm>
@@ -329,27 +330,61 @@ QImage load_dxf_image(const QString& path, const QSize& size) {
     return img;
 }
 
+namespace {
+
+// libtiff is opened on the first TIFF written, not at program start: with the libraries it
+// draws in, it would add several to every start for a file few runs make.
+struct TiffLib {
+    decltype(&::TIFFOpen) open = nullptr;
+    decltype(&::TIFFSetField) setField = nullptr;
+    decltype(&::TIFFWriteScanline) writeScanline = nullptr;
+    decltype(&::TIFFClose) close = nullptr;
+    bool ok() const { return open && setField && writeScanline && close; }
+};
+
+const TiffLib& tifflib() {
+    static const TiffLib lib = [] {
+        TiffLib t;
+        for (int version : {6, 5}) {
+            QLibrary so(QStringLiteral("tiff"), version);
+            if (!so.load()) continue;
+            t.open = reinterpret_cast<decltype(t.open)>(so.resolve("TIFFOpen"));
+            t.setField = reinterpret_cast<decltype(t.setField)>(so.resolve("TIFFSetField"));
+            t.writeScanline = reinterpret_cast<decltype(t.writeScanline)>(so.resolve("TIFFWriteScanline"));
+            t.close = reinterpret_cast<decltype(t.close)>(so.resolve("TIFFClose"));
+            if (t.ok()) break;
+            t = TiffLib();
+        }
+        return t;
+    }();
+    return lib;
+}
+
+}  // namespace
+
 bool save_tiff_g4(const QImage& image, const QString& path) {
     if (image.isNull()) return false;
+    const TiffLib& tiff = tifflib();
+    if (!tiff.ok()) return false;
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
     const QString part = path + QStringLiteral(".part");
     QFile::remove(part);
-    TIFF* tif = TIFFOpen(QFile::encodeName(part).constData(), "w");
+    TIFF* tif = tiff.open(QFile::encodeName(part).constData(), "w");
     if (!tif) return false;
     const int w = gray.width(), h = gray.height();
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(w));
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(h));
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-    TIFFSetField(tif, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(h));
+    tiff.setField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(w));
+    tiff.setField(tif, TIFFTAG_IMAGELENGTH, uint32_t(h));
+    tiff.setField(tif, TIFFTAG_BITSPERSAMPLE, 1);
+    tiff.setField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    tiff.setField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+    tiff.setField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    tiff.setField(tif, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
+    tiff.setField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    tiff.setField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(h));
     if (gray.dotsPerMeterX() > 0 && gray.dotsPerMeterY() > 0) {
-        TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-        TIFFSetField(tif, TIFFTAG_XRESOLUTION, float(gray.dotsPerMeterX() * 0.0254));
-        TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(gray.dotsPerMeterY() * 0.0254));
+        tiff.setField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+        tiff.setField(tif, TIFFTAG_XRESOLUTION, float(gray.dotsPerMeterX() * 0.0254));
+        tiff.setField(tif, TIFFTAG_YRESOLUTION, float(gray.dotsPerMeterY() * 0.0254));
     }
     std::vector<unsigned char> row((w + 7) / 8);
     bool ok = true;
@@ -358,9 +393,9 @@ bool save_tiff_g4(const QImage& image, const QString& path) {
         const uchar* src = gray.constScanLine(y);
         for (int x = 0; x < w; ++x)
             if (src[x] < 128) row[x / 8] |= 0x80 >> (x % 8);
-        ok = TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) >= 0;
+        ok = tiff.writeScanline(tif, row.data(), uint32_t(y), 0) >= 0;
     }
-    TIFFClose(tif);
+    tiff.close(tif);
     if (!ok) {
         QFile::remove(part);
         return false;
