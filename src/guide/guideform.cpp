@@ -202,17 +202,17 @@ void TzguideForm::zshowguideform(int n) {
             notice(QStringLiteral("error #3333-4"));
             return;
         }
-        s.table.ensure(s.zcno, n);
-    } else if (!s.table.has(s.zcno, n)) {
+        s.table().ensure(s.zcno, n);
+    } else if (!s.table().has(s.zcno, n)) {
         // Outside authoring a missing guide is not made up: nothing shows.
         glog(QStringLiteral("zshowguideform: no guide %1 in course %2 (courses %3)")
                  .arg(n)
                  .arg(s.zcno)
-                 .arg(s.table.courseCount()));
+                 .arg(s.table().courseCount()));
         hide();
         return;
     }
-    const QStringList f = s.table.fields(s.zcno, n);
+    const QStringList f = s.table().fields(s.zcno, n);
     baseSize = measureBaseSize();
 
     bool okW = false, okH = false, okT = false, okL = false;
@@ -454,7 +454,7 @@ void TzguideForm::show_guidebuttons() {
     plat::guarded(10647, [&] {
         release_guidebuttons();
         if (!isVisible() || guideno_ < 1) return;
-        const QStringList f = S().table.fields(course_, guideno_);
+        const QStringList f = S().table().fields(course_, guideno_);
         const int frame = geometry().left() - frameGeometry().left();
         for (const PointerPlace& p : pointer_places(f, frameGeometry().topLeft(), frame,
                                                     [this](int line) { return GetScreenY(line); }, S().exefolder)) {
@@ -540,13 +540,13 @@ void TzguideForm::zexecute_link(const QString& word) {
         notice(hint);
         return;
     }
-    QStringList words = s.table.linkwords;
+    QStringList words = s.table().linkwords;
     const int m = link_number(words, word);
-    if (!s.authoring && !s.table.has(kLinkCourse, m)) {
+    if (!s.authoring && !s.table().has(kLinkCourse, m)) {
         glog(QStringLiteral("zexecute_link: no link text %1 for \"%2\"").arg(m).arg(word));
         return;
     }
-    s.table.linkwords = words;
+    s.table().linkwords = words;
     if (s.zgfsuu >= 100) {
         glog(QStringLiteral("zexecute_link: link windows full"));
         return;
@@ -625,7 +625,7 @@ void TzguideForm::guidebutton0Click() {
 }
 
 bool TzguideForm::print_guide(QPrinter& printer) {
-    QString text = S().table.field(course_, guideno_, Text);
+    QString text = S().table().field(course_, guideno_, Text);
     rtf::RunDocument doc;
     try {
         doc = rtf::readRuns(text);

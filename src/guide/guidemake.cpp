@@ -137,7 +137,7 @@ bool zsave_guidestring() {
     if (!s.authoring) return false;
     QString error;
     const QString path = s.exefolder + QLatin1Char('/') + kFileName;
-    if (!writeGuideFile(path, s.table, s.versionLabel, &error)) {
+    if (!writeGuideFile(path, s.table(), s.versionLabel, &error)) {
         notice(QStringLiteral("ガイドファイルを書き込めませんでした。\r") + error);
         return false;
     }
@@ -182,7 +182,7 @@ void authoring_store_text(TzguideForm* form) {
     GuideState& s = S();
     if (!form) return;
     try {
-        s.table.setField(s.zcno, form->guideno(), Text, form->storedText());
+        s.table().setField(s.zcno, form->guideno(), Text, form->storedText());
     } catch (const std::exception&) {
         if (s.developerFolder) notice(QStringLiteral("error #7743-2 無視してよい"));
     }
@@ -218,7 +218,7 @@ void authoring_register(bool showAgain) {
 void authoring_insert_now() {
     GuideState& s = S();
     QString msg;
-    if (!insert_guide(s.table, s.zcno, s.zguideno, &msg)) {
+    if (!insert_guide(s.table(), s.zcno, s.zguideno, &msg)) {
         notice(msg);
         return;
     }
@@ -230,12 +230,12 @@ void authoring_delete_now() {
     GuideState& s = S();
     QString msg;
     const int n = s.zguideno;
-    if (!delete_guide(s.table, s.zcno, n, page_folder(), &msg)) {
+    if (!delete_guide(s.table(), s.zcno, n, page_folder(), &msg)) {
         if (!msg.isEmpty()) notice(msg);
         return;
     }
     if (!msg.isEmpty()) notice(msg);
-    const int next = std::min(n, s.table.highest(s.zcno));
+    const int next = std::min(n, s.table().highest(s.zcno));
     zsave_guidestring();
     if (TzguideForm* f = current_guideform()) f->zshowguideform(std::max(1, next));
 }
@@ -385,7 +385,7 @@ TzguidemakeForm::TzguidemakeForm(QWidget* parent)
         GuideState& s = S();
         const int course = zcnoEdit->text().toInt(), n = jumpEdit->text().toInt();
         QString msg;
-        if (!copy_guide(s.table, s.zcno, s.zguideno, course, n, &msg)) {
+        if (!copy_guide(s.table(), s.zcno, s.zguideno, course, n, &msg)) {
             if (!msg.isEmpty()) showError(msg);
             return;
         }
@@ -399,7 +399,7 @@ TzguidemakeForm::TzguidemakeForm(QWidget* parent)
         GuideState& s = S();
         QString msg;
         const int to = toEdit->text().toInt();
-        if (!copy_course(s.table, fromEdit->text().toInt(), to, move, &msg)) {
+        if (!copy_course(s.table(), fromEdit->text().toInt(), to, move, &msg)) {
             if (!msg.isEmpty()) showError(msg);
             return;
         }
@@ -422,7 +422,7 @@ void TzguidemakeForm::jumpTo(int course, int n) {
 
 void TzguidemakeForm::loadFromGuide() {
     GuideState& s = S();
-    const QStringList f = s.table.fields(s.zcno, s.zguideno);
+    const QStringList f = s.table().fields(s.zcno, s.zguideno);
     const QString left = f.value(Left);
     const int plus = left.indexOf(QLatin1Char('+'));
     syuruiCB->setCurrentIndex(plus >= 0 && left.mid(plus + 1) == QLatin1String("0") ? 0 : 1);
@@ -459,12 +459,12 @@ void TzguidemakeForm::touroku_entity(bool showAgain) {
         return;
     }
     const int n = form->guideno();
-    s.table.ensure(s.zcno, n);
+    s.table().ensure(s.zcno, n);
     authoring_store_text(form);
     QWidget* main = form->parentWidget();
     const QPoint mainTopLeft = main ? main->frameGeometry().topLeft() : QPoint(0, 0);
     const QRect g = form->geometry();
-    auto set = [&](int k, const QString& v) { s.table.setField(s.zcno, n, k, v); };
+    auto set = [&](int k, const QString& v) { s.table().setField(s.zcno, n, k, v); };
     set(Left, QStringLiteral("%1+%2").arg(g.left() - mainTopLeft.x()).arg(syuruiCB->currentIndex()));
     set(Top, QString::number(g.top() - mainTopLeft.y()));
     set(Width, QString::number(g.width()));

@@ -114,6 +114,7 @@ void reset_guide_state() {
     s.zguide_linkstack.clear();
     s.zguide_savedcourse = s.zguide_savedno = 0;
     s.jumpcourse = s.jumpguide = 0;
+    s.cancelTableRead();
 }
 
 void set_noshow_flags(const QString& stored) {
@@ -204,18 +205,37 @@ bool zread_guidestring() {
     if (s.exefolder.isEmpty()) s.exefolder = t4::exefolder;
     if (s.datafolder.isEmpty()) s.datafolder = t4::datafolder;
     if (s.userdatafolder.isEmpty()) s.userdatafolder = t4::userdatafolder;
-    const ReadResult r = readGuideFile(s.exefolder + QLatin1Char('/') + kFileName, &s.table);
-    for (const QString& m : r.messages) info(m);
-    if (!r.logText.isEmpty()) glog(r.logText);
-    s.loaded = r.ok && !r.missing;
+    // The file is read when a guide is first needed, not during start-up.
+    s.readTableLater(s.exefolder + QLatin1Char('/') + kFileName);
     return true;
+}
+
+GuideTable& GuideState::table() {
+    if (tableDue_) {
+        tableDue_ = false;
+        const ReadResult r = readGuideFile(tableFile_, &table_);
+        for (const QString& m : r.messages) info(m);
+        if (!r.logText.isEmpty()) glog(r.logText);
+        loaded = r.ok && !r.missing;
+    }
+    return table_;
+}
+
+void GuideState::readTableLater(const QString& file) {
+    tableFile_ = file;
+    tableDue_ = true;
+}
+
+void GuideState::dropTable() {
+    tableDue_ = false;
+    table_.courses.clear();
 }
 
 void zfree_guidedata() {
     GuideState& s = S();
     close_guidemakeform();
     for (int i = 1; i <= 100; ++i) release_slot(i, QString());
-    s.table.courses.clear();
+    s.dropTable();
     s.zcno = 0;
     s.zguideno = 0;
     s.zgfsuu = 1;
@@ -291,7 +311,7 @@ void run_deferred(Deferred which) {
             current_guideform()->show_guidebuttons();
         break;
     case Deferred::Jump:
-        if (s.jumpguide >= 1 && s.jumpcourse >= 1 && s.jumpcourse <= s.table.courseCount() && current_guideform()) {
+        if (s.jumpguide >= 1 && s.jumpcourse >= 1 && s.jumpcourse <= s.table().courseCount() && current_guideform()) {
             s.zcno = s.jumpcourse;
             glog(QStringLiteral("showguideformmmmm #7 %1").arg(s.jumpguide));
             current_guideform()->zshowguideform(s.jumpguide);

@@ -59,7 +59,14 @@ struct GuideState {
     int zguide_savedno = 0;
     // Jump target of the jump timer (authoring and the second button).
     int jumpcourse = 0, jumpguide = 0;
-    GuideTable table;
+    // The guide table. zread_guidestring only names the file; it is read here, on the first use.
+    GuideTable& table();
+    // Names the file table() reads on its next use.
+    void readTableLater(const QString& file);
+    // Drops the table's courses and any read still to come.
+    void dropTable();
+    // Forgets a read still to come; the table stays as it is.
+    void cancelTableRead() { tableDue_ = false; }
     bool loaded = false;
     // Program folder (the guide file and pointer pictures), data folder, per-user folder.
     QString exefolder, datafolder, userdatafolder;
@@ -68,6 +75,11 @@ struct GuideState {
     QString linkstring;
     bool developerFolder = false;
     bool authoring = false;
+
+private:
+    GuideTable table_;
+    QString tableFile_;
+    bool tableDue_ = false;
 };
 GuideState& guide_state();
 

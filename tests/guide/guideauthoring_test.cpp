@@ -29,7 +29,7 @@ protected:
         s.versionLabel = QStringLiteral("9.99");
         QDir().mkpath(s.exefolder + "/" + kPointerFolder);
         testsupport::writeBytes(s.exefolder + "/" + kPointerFolder + "/arrow.png", QByteArray());
-        s.table.clear();
+        s.table().clear();
         guide_hooks() = GuideHooks{};
         guide_hooks().info = [this](const QString& t) { notices << t; };
     }
@@ -103,8 +103,8 @@ TEST_F(GuideAuthoringTest, CopyingACourseOntoItselfKeepsItsGuides) {
 
 TEST_F(GuideAuthoringTest, AuthoringScreenRegistersTheStepAndRewritesTheFile) {
     GuideState& s = guide_state();
-    s.table = numbered(8, 2);
-    s.table.linkwords = QStringList{QString(), QStringLiteral("【】")};
+    s.table() = numbered(8, 2);
+    s.table().linkwords = QStringList{QString(), QStringLiteral("【】")};
     s.zcno = 8;
     zshow_course_guide(0, 1);
     TzguideForm* f = current_guideform();
@@ -122,10 +122,10 @@ TEST_F(GuideAuthoringTest, AuthoringScreenRegistersTheStepAndRewritesTheFile) {
     m->buttonEdit2->setText(QStringLiteral("戻る"));
     m->ComboBox[0]->setCurrentIndex(1);
     m->tourokuButton->click();
-    EXPECT_EQ(s.table.field(8, 1, Buttons), "終了&戻る");
-    EXPECT_EQ(s.table.field(8, 1, pointerField(1, 0)), "arrow.png");
-    EXPECT_EQ(s.table.field(8, 1, pointerField(1, 3)), "17");
-    EXPECT_TRUE(s.table.field(8, 1, Text).contains(QStringLiteral("\\'90\\'56")));  // 新 in CP932
+    EXPECT_EQ(s.table().field(8, 1, Buttons), "終了&戻る");
+    EXPECT_EQ(s.table().field(8, 1, pointerField(1, 0)), "arrow.png");
+    EXPECT_EQ(s.table().field(8, 1, pointerField(1, 3)), "17");
+    EXPECT_TRUE(s.table().field(8, 1, Text).contains(QStringLiteral("\\'90\\'56")));  // 新 in CP932
 
     const QString path = s.exefolder + "/_zguidestring.txt";
     GuideTable back;
@@ -135,7 +135,7 @@ TEST_F(GuideAuthoringTest, AuthoringScreenRegistersTheStepAndRewritesTheFile) {
     EXPECT_FALSE(QDir(s.datafolder + "/zguidestringbackup").entryList(QDir::Files).isEmpty());
 
     // A guide whose button is "戻る" loads as "閉じる".
-    s.table.setField(8, 2, Buttons, QStringLiteral("戻る"));
+    s.table().setField(8, 2, Buttons, QStringLiteral("戻る"));
     guidemakeform()->nextButton->click();
     run_deferred(Deferred::Jump);
     ASSERT_TRUE(guidemakeform());
@@ -145,9 +145,9 @@ TEST_F(GuideAuthoringTest, AuthoringScreenRegistersTheStepAndRewritesTheFile) {
     // Insert here, then delete again.
     guidemakeform()->guideinsertButton->click();
     run_deferred(Deferred::Insert);
-    EXPECT_EQ(s.table.highest(8), 3);
-    EXPECT_EQ(s.table.field(8, 3, Buttons), "閉じる");
+    EXPECT_EQ(s.table().highest(8), 3);
+    EXPECT_EQ(s.table().field(8, 3, Buttons), "閉じる");
     s.zguideno = 2;
     run_deferred(Deferred::Delete);
-    EXPECT_EQ(s.table.highest(8), 2);
+    EXPECT_EQ(s.table().highest(8), 2);
 }

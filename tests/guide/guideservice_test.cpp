@@ -46,14 +46,14 @@ protected:
         s.exefolder = tmp_.path() + "/prog";
         s.authoring = false;
         s.developerFolder = false;
-        s.table.clear();
-        s.table.linkwords = QStringList{QString(), QStringLiteral("【】"), QStringLiteral("工種")};
-        s.table.ensure(1, 120);
+        s.table().clear();
+        s.table().linkwords = QStringList{QString(), QStringLiteral("【】"), QStringLiteral("工種")};
+        s.table().ensure(1, 120);
         for (int g = 1; g <= 120; ++g)
-            s.table.setField(1, g, Text, storedWithLink(QStringLiteral("ガイド%1").arg(g), QStringLiteral("【写真一覧表示】")));
-        s.table.ensure(200, 2);
-        s.table.setField(200, 1, Text, storedWithLink(QStringLiteral("ボタンの説明"), QStringLiteral("工種")));
-        s.table.setField(200, 2, Text, storedWithLink(QStringLiteral("工種の説明"), QStringLiteral("工種")));
+            s.table().setField(1, g, Text, storedWithLink(QStringLiteral("ガイド%1").arg(g), QStringLiteral("【写真一覧表示】")));
+        s.table().ensure(200, 2);
+        s.table().setField(200, 1, Text, storedWithLink(QStringLiteral("ボタンの説明"), QStringLiteral("工種")));
+        s.table().setField(200, 2, Text, storedWithLink(QStringLiteral("工種の説明"), QStringLiteral("工種")));
         set_noshow_flags(QString());
         guide_hooks() = GuideHooks{};
         guide_hooks().info = [this](const QString& t) { notices << t; };
@@ -156,7 +156,7 @@ TEST_F(GuideServiceTest, EnterCloseLeavesLinkWindowsOpen) {
 }
 
 TEST_F(GuideServiceTest, PanelFollowsFieldSixAndTwoButtonsSitSideBySide) {
-    GuideTable& t = guide_state().table;
+    GuideTable& t = guide_state().table();
     t.setField(1, 3, LowerPanel, QString());
     zshow_guide(3);
     TzguideForm* f = shown();
@@ -262,9 +262,37 @@ TEST_F(GuideServiceTest, DamagedGuideFileShowsNoGuide) {
     QDir().mkpath(guide_state().exefolder);
     testsupport::writeBytes(guide_state().exefolder + "/_zguidestring.txt", "Ver.1\r\n\r\n2\r\n1\r\nzcno=\r\n");
     EXPECT_TRUE(zread_guidestring());
-    EXPECT_EQ(guide_state().table.courseCount(), 0);
+    EXPECT_EQ(guide_state().table().courseCount(), 0);
     zshow_guide(1);
     EXPECT_FALSE(zis_guideform_visible());
+}
+
+// The guide file is read when a guide is first needed, so start-up does not wait for it; freeing
+// the guide data drops a read still to come.
+TEST_F(GuideServiceTest, GuideFileReadOnFirstUse) {
+    GuideState& s = guide_state();
+    QDir().mkpath(s.exefolder);
+    const QString file = s.exefolder + "/_zguidestring.txt";
+    auto writeCourses = [&](int courses) {
+        GuideTable t;
+        t.linkwords = QStringList{QStringLiteral("工種")};
+        t.ensure(courses, 1);
+        t.setField(courses, 1, Buttons, QStringLiteral("閉じる"));
+        ASSERT_TRUE(writeGuideFile(file, t, QStringLiteral("1")));
+    };
+    writeCourses(2);
+    EXPECT_TRUE(zread_guidestring());
+    writeCourses(3);
+    EXPECT_EQ(s.table().courseCount(), 3);
+    EXPECT_EQ(s.table().field(3, 1, Buttons), QStringLiteral("閉じる"));
+    EXPECT_EQ(s.table().linkwords, QStringList{QStringLiteral("工種")});
+    EXPECT_TRUE(s.loaded);
+
+    EXPECT_TRUE(zread_guidestring());
+    zfree_guidedata();
+    writeCourses(4);
+    EXPECT_EQ(s.table().courseCount(), 0);
+    EXPECT_TRUE(notices.isEmpty());
 }
 
 TEST_F(GuideServiceTest, PointerWindowsStandAtTheirLinesOrAtTheDefault) {
@@ -283,8 +311,8 @@ TEST_F(GuideServiceTest, PointerWindowsStandAtTheirLinesOrAtTheDefault) {
     EXPECT_EQ(places[1].rect, QRect(130, 230, 11, 11));
 
     // Shown with the window; a missing picture leaves a blank window of the authored size.
-    guide_state().table.courses[0][6] = f;
-    guide_state().table.setField(1, 6, Text, storedWithLink("一", "二"));
+    guide_state().table().courses[0][6] = f;
+    guide_state().table().setField(1, 6, Text, storedWithLink("一", "二"));
     zshow_guide(6);
     ASSERT_TRUE(shown());
     shown()->show_guidebuttons();

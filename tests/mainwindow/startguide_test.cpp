@@ -37,7 +37,7 @@ TEST_F(GuideStartTest, FirstStartShowsTheFirstGuideBesideTheStartDialog) {
     w->show();
     ASSERT_TRUE(main_subsystems().zread_guidestring);
     main_subsystems().zread_guidestring();
-    ASSERT_GT(guide::guide_state().table.courseCount(), 0);
+    ASSERT_GT(guide::guide_state().table().courseCount(), 0);
 
     QString text;
     QRect guideRect, dialogRect;
