@@ -131,8 +131,7 @@ bool is_validdata(const PhotoArray& photos, const AlbumTree& tree, const LedgerS
         if (!flagshowmessage) return false;
         QStringList memo;
         for (const QString& l : report) memo << QStringLiteral("  ") + l;
-        const bool ignore = input_error_report_viewer() ? input_error_report_viewer()(memo, flagselect) : false;
-        return flagselect && ignore;
+        return show_input_error_report(memo, flagselect);
     });
 }
 

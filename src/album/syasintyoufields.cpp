@@ -354,7 +354,7 @@ void TsyasintyouForm::response_to_Edit_doubleclick(int e) {
             return;
         }
         tsdata* r = st.photos.sdata(n);
-        const bool sinhousiki = st.flagsinhousiki;
+        const bool sinhousiki = flagsinhousiki;
         if (k == 9 || k == 5 || (k == 4 && sinhousiki)) {
             if (s == 1 && P == 1) {
                 inform(firstPhoto);

@@ -712,10 +712,13 @@ void TsyasintyouForm::dropTreeNodeOnSlot(int s) {
     QString kousyu, syubetu, saibetu;
     st.tree.get_kousyu_syubetu_saibetu(idx, kousyu, syubetu, saibetu, *host_.svc);
     if (kousyu.contains(QStringLiteral("未指定"))) kousyu.clear();
-    if (A == QStringLiteral("工事") && (!check_syasinkubun_for_kouji(A, B, true) || !check_kousyu_meyasu(A, B, kousyu, true, syubetu, saibetu)))
-        return;
     const int n = recordOf(s);
     tsdata* r = st.photos.sdata(n);
+    // The slot's 提出 button may be ahead of the record until the page is saved.
+    const bool teisyutu = !r || slot[s].mbTeisyutu->text() == QStringLiteral("提出");
+    if (A == QStringLiteral("工事") &&
+        (!check_syasinkubun_for_kouji(A, B, true, teisyutu) || !check_kousyu_meyasu(A, B, kousyu, true, syubetu, saibetu)))
+        return;
     if (!r || !hasPhoto(n)) {
         inform(QStringLiteral("写真が未だ貼り付けられていないところにはドラッグ＆ドロップできません"));
         return;
@@ -727,7 +730,7 @@ void TsyasintyouForm::dropTreeNodeOnSlot(int s) {
         if (i < 0) box(QStringLiteral("error #3381-1"));
         else old->data->alist.removeAt(i);
     }
-    if (st.flagsinhousiki) {
+    if (flagsinhousiki) {
         r->daibunrui = A;
         r->kubun = B;
     }

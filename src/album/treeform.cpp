@@ -187,7 +187,7 @@ void TtreeForm::setEditButtons(bool on) {
     for (QPushButton* b : {treeopenbtn, treesavebtn, treeaddbtn, treeaddchildbtn, treecutbtn, treecopybtn, treepastebtn,
                            treerenamebtn, treedeletebtn, treemodorubtn, uptreebtn, downtreebtn})
         b->setVisible(on);
-    const bool sinhousiki = host_.st->flagsinhousiki;
+    const bool sinhousiki = flagsinhousiki;
     treehensyuubtn->setVisible(!on && sinhousiki);
     yousikiButton->setVisible(!on && sinhousiki);
     if (sinhousiki) kousyulevelPanel->setVisible(on);
@@ -255,7 +255,7 @@ bool TtreeForm::leaveEditMode() {
     AlbumTree& tree = host_.st->tree;
     const int tw = host_.templateTreeWidth ? host_.templateTreeWidth() : 0;
     bool restored = false;
-    if (tw > 200 && tree.flagsinhousiki) {
+    if (tw > 200 && flagsinhousiki) {
         const int bad = first_bad_level_name(tree, *host_.svc);
         if (bad >= 0) {
             selectNode(tree.nodeAt(bad));

@@ -156,7 +156,7 @@ bool rename_accepts(const AlbumTree& tree, const TreeNode* node, const QString& 
         svc.info(QStringLiteral("変更後の所になにも入力されていません。"));
         return false;
     }
-    if (!tree.flagsinhousiki || !node) return true;
+    if (!flagsinhousiki || !node) return true;
     if (node->level() == 0)
         return check_daibunrui(QStringLiteral("ツリーの第１階層は大分類ですので下記の語句以外認められません。"), name);
     if (node->level() == 1 && svc.strip(node->parent()->text) == QStringLiteral("工事"))
@@ -174,7 +174,7 @@ int first_bad_level_name(const AlbumTree& tree, const LedgerServices& svc) {
                                 QStringLiteral(" の語句が存在しますので、それを修正してください。\r第１階層は大分類ですので下記の語句以外認められません。");
             if (!check_daibunrui(msg, name)) return i;
         } else if (n->level() == 1) {
-            if (!check_syasinkubun_for_kouji(svc.strip(n->parent()->text), name, true)) return i;
+            if (!check_syasinkubun_for_kouji(svc.strip(n->parent()->text), name, true, true)) return i;
         }
     }
     return -1;

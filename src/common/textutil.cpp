@@ -9,7 +9,7 @@
 
 namespace t4 {
 
-bool flagsinhousiki = false;
+bool flagsinhousiki = true;
 std::function<QString(const QString& filename)> gazoufilename_hook;
 
 namespace {

@@ -1,3 +1,4 @@
+#include "common/settings.h"
 #include "common/textutil.h"
 #include "inputassist/validation.h"
 
@@ -21,6 +22,14 @@ DeliveryDataSource& delivery_data_source() {
 ReportViewer& input_error_report_viewer() {
     static ReportViewer viewer;
     return viewer;
+}
+
+bool show_input_error_report(const QStringList& memo_lines, bool question) {
+    if (const ReportViewer& viewer = input_error_report_viewer()) return viewer(memo_lines, question) && question;
+    QStringList lines;
+    for (const QString& l : memo_lines) lines << l.trimmed();
+    show_plain_message(lines.join(QLatin1Char('\r')));
+    return false;
 }
 
 namespace {
@@ -109,8 +118,7 @@ QStringList titled_report_lines(const QString& title, const QStringList& list) {
 bool build_input_error_report(int screen, int drawkind, bool question, const QStringList& list) {
     return plat::guarded(10584, [&] {
         const QStringList memo = input_error_report_lines(screen, drawkind, list);
-        if (!input_error_report_viewer()) return false;
-        return input_error_report_viewer()(memo, question) && question;
+        return show_input_error_report(memo, question);
     });
 }
 

@@ -35,9 +35,13 @@ struct DeliveryDataSource {
 
 DeliveryDataSource& delivery_data_source();
 
-// Shows the report window; true only with the question and "無視する".
+// Shows the report window; true only with the question and "無視する". Each program installs
+// its window at start-up; unset, the report goes to the plain message box so it is never lost.
 using ReportViewer = std::function<bool(const QStringList& memo_lines, bool question)>;
 ReportViewer& input_error_report_viewer();
+// Shows a report through the installed window (or the plain box); true only when the question
+// was asked and answered "無視する".
+bool show_input_error_report(const QStringList& memo_lines, bool question);
 // Information box with several problem lines (check_edit_range).
 extern std::function<void(const QString& text)> edit_range_report_box;
 

@@ -2,6 +2,7 @@
 #include "platformui/screenfit.h"
 #include "inputassistui/hintform.h"
 
+#include "commonui/printlines.h"
 #include "inputassist/hintmodel.h"
 #include "inputassistui/inputmaster2dlg.h"
 #include "inputassist/services.h"
@@ -310,8 +311,6 @@ void TinputruleDlg::okPanelClick() {
     if (apply_rule_edit(screen_, field_, v)) accept();
 }
 
-std::function<void(const QStringList&, int)> TinputerrorForm::printstringlist;
-
 TinputerrorForm::TinputerrorForm(const QStringList& memo, bool question, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("入力エラー"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -345,10 +344,8 @@ TinputerrorForm::TinputerrorForm(const QStringList& memo, bool question, QWidget
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(printButton, &QPushButton::clicked, this, [memo] {
-        plat::guarded(10597, [&] {
-            if (printstringlist) printstringlist(memo, 5);
-        });
+    connect(printButton, &QPushButton::clicked, this, [this, memo] {
+        plat::guarded(10597, [&] { printstringlist(memo, 5, this); });
     });
     int w = 0;
     const QFontMetrics fm(f);

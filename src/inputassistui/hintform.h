@@ -102,8 +102,6 @@ public:
     QPushButton* OkButton;
     QPushButton* cancelButton;
     QPushButton* printButton;
-    // Printing goes through the main program's line printer.
-    static std::function<void(const QStringList& lines, int top_mm)> printstringlist;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -1,5 +1,7 @@
 #include "ledger/albumtree.h"
 
+#include "common/textutil.h"
+
 #include "ledger/ledgerservices.h"
 #include "ledger/photorecord.h"
 #include "platform/errorchain.h"

@@ -93,7 +93,6 @@ public:
     QString pendingexpandflags;
     int kousyulevel = 2;  // value of the work-type level control
     int savedselectedindex = 0;
-    bool flagsinhousiki = true;
     QString yousiki = QStringLiteral("様式Ａ");
     int templateTreeWidth = 0;
 

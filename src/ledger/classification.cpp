@@ -5,8 +5,6 @@
 
 namespace t4 {
 
-std::function<bool()> editing_photo_teisyutu_hook;
-std::function<void(bool fixed)> kousyulevel_hook;
 
 namespace {
 
@@ -63,11 +61,11 @@ bool check_syasinkubun(const QString& message, const QString& value) {
     return false;
 }
 
-bool check_syasinkubun_for_kouji(const QString& daibunrui, const QString& syasinkubun, bool drag) {
+bool check_syasinkubun_for_kouji(const QString& daibunrui, const QString& syasinkubun, bool drag, bool teisyutu) {
     if (daibunrui != kKouji) return true;
     const QStringList& list = syasinkubun_list_in_force();
     if (list.contains(syasinkubun)) return true;
-    if (editing_photo_teisyutu_hook && !editing_photo_teisyutu_hook()) return true;
+    if (!teisyutu) return true;
     QString text = QStringLiteral("大分類が「工事」の場合には写真区分は下記のいずれかでなければいけません。") + syasinkubun_listtext(list);
     if (drag)
         text += QStringLiteral("\r\rこのこのルールに反するデータをドラック操作で入力しようとしていますので、\r受付けません。");
@@ -106,10 +104,9 @@ bool check_kousyu_meyasu(const QString& daibunrui, const QString& syasinkubun, c
     return true;
 }
 
-void set_kousyulevel_fixed(bool on) {
+void set_kousyulevel_fixed(bool on, const std::function<void(const QString&)>& trace) {
     flagsinhousiki = on;
-    if (on) append_log(QStringLiteral("treeform.kousyuspinedit.valueeeee#2 =2"));
-    if (kousyulevel_hook) kousyulevel_hook(on);
+    if (on && trace) trace(QStringLiteral("treeform.kousyuspinedit.valueeeee#2 =2"));
 }
 
 }  // namespace t4

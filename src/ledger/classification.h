@@ -20,17 +20,15 @@ QString syasinkubun_listtext(const QStringList& list);
 
 // Number (from 1) of the photo being edited on the album page: three slots, ten fields each.
 int editing_photo_number(int currentpage, int focusedfield);
-// Whether the photo being edited is marked for submission (提出); set by the photo input screen.
-// Unset counts as marked, so the check applies.
-extern std::function<bool()> editing_photo_teisyutu_hook;
-// Applies a fixed (true) or free (false) work-type depth to the album tree window.
-extern std::function<void(bool fixed)> kousyulevel_hook;
 
 bool check_daibunrui(const QString& message, const QString& value);
 bool check_syasinkubun(const QString& message, const QString& value);
-bool check_syasinkubun_for_kouji(const QString& daibunrui, const QString& syasinkubun, bool drag);
+// teisyutu: the photo being given these values is marked for submission (提出); a photo that is
+// not is exempt. Checks of the tree alone pass true.
+bool check_syasinkubun_for_kouji(const QString& daibunrui, const QString& syasinkubun, bool drag, bool teisyutu);
 bool check_kousyu_meyasu(const QString& daibunrui, const QString& syasinkubun, const QString& kousyu, bool drag,
                          const QString& syubetu, const QString& saibetu);
-void set_kousyulevel_fixed(bool on);
+// The one writer of flagsinhousiki; trace takes the log line of fixing the depth.
+void set_kousyulevel_fixed(bool on, const std::function<void(const QString&)>& trace);
 
 }  // namespace t4

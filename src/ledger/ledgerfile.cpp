@@ -1,5 +1,6 @@
 #include "ledger/ledgerfile.h"
 
+#include "ledger/classification.h"
 #include "ledger/filestatcache.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
@@ -340,7 +341,7 @@ Piece headPiece(LedgerState& st, const LedgerServices& svc, bool convert) {
     const QString flags = st.syasinjidouflags.leftJustified(8, QLatin1Char('0'), true);
     out.line(ledgermarker::header, st.versionLabel, kLedgerListSep, flags, kLedgerListSep, st.deliveryfolder,
              kLedgerListSep, std::clamp(st.mototreekind, 0, 3), kLedgerListSep, st.currentmototreefile, kLedgerListSep,
-             boolText(st.flagsinhousiki), kLedgerListSep);
+             boolText(flagsinhousiki), kLedgerListSep);
     out.line(st.exefolder);
 
     out.line(ledgermarker::yomikae);
@@ -852,10 +853,11 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
             return false;
         }
         int from = 0;
+        bool sinhousiki = true;
         for (int field = 1; field <= 6; ++field) {
             const int at = header.indexOf(kLedgerListSep, from);
             if (at < 0) {
-                next.flagsinhousiki = false;
+                sinhousiki = false;
                 break;
             }
             const QString value = header.mid(from, at - from);
@@ -867,15 +869,16 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
                     next.mototreekind = value.toInt();
                 break;
             case 5: next.currentmototreefile = value; break;
-            case 6: next.flagsinhousiki = value == QLatin1String("true"); break;
+            case 6: sinhousiki = value == QLatin1String("true"); break;
             default: break;
             }
         }
-        if (!next.flagsinhousiki) {
+        // An older program's ledger is refused before anything of the open work changes.
+        if (!sinhousiki) {
             svc.info(QStringLiteral("この成果元帳ファイルは「テッセル電子納品２」で作成されたものですので、本ソフトでは開けません\r「テッセル電子納品２」で開いてください。"));
             return false;
         }
-        next.tree.flagsinhousiki = true;
+        set_kousyulevel_fixed(true, [&svc](const QString& line) { svc.trace(line); });
 
         // Program folder and substitutions (the program keeps its own substitution lists).
         in.next();

@@ -28,7 +28,6 @@ struct LedgerState {
     QString deliveryfolder;
     int mototreekind = 0;
     QString currentmototreefile;
-    bool flagsinhousiki = true;
 
     // Photo-location substitutions (old prefix → new prefix).
     QStringList yomikae_oldlist;

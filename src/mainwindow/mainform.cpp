@@ -21,6 +21,7 @@
 #include "common/paths.h"
 #include "common/settings.h"
 #include "common/textutil.h"
+#include "ledger/classification.h"
 #include "entry/deliveryrecords.h"
 #include "entryscreens/corinscodes.h"
 #include "entryscreens/indexcform.h"
@@ -728,7 +729,7 @@ bool TmainForm::show_startdlg(int enterno) {
         startdlg->hozonbasyolist = hozonbasyolist;
         startdlg->kizonmototyoufilename.clear();
         startdlg->backupfilename.clear();
-        ledger->flagsinhousiki = true;
+        set_kousyulevel_fixed(true, [this](const QString& line) { services.trace(line); });
         const int result = startdlg->exec();
         clock.flagedit = false;
         noclosepromptflag = false;
@@ -1116,7 +1117,7 @@ void TmainForm::autobackupTimerTimer() {
         if (auto* c = Txml_indexcForm::current(); c && c->isVisible() && c->flagzg110done) sub_zshow_guide_once(118);
         if (auto* d = Txml_indexdForm::current(); d && d->isVisible() && d->flagzg130done) sub_zshow_guide_once(138);
     }
-    if (!ledger->flagsinhousiki || subformflag || closing || guide::deferred_running(guide::Deferred::Close2)) return;
+    if (!flagsinhousiki || subformflag || closing || guide::deferred_running(guide::Deferred::Close2)) return;
     if (guide::guide_hooks().fileSelectionVisible && guide::guide_hooks().fileSelectionVisible()) return;
     if (ledger->photomodeflag) {
         photoModePrompts();

@@ -1,4 +1,5 @@
 // The main window in photo mode: the sub-windows, screen styles and the photo-panel buttons.
+#include "common/textutil.h"
 #include "album/albumdialogs.h"
 #include "album/narabikae.h"
 #include "album/syasintyouform.h"
@@ -336,7 +337,7 @@ void TmainForm::photobtn3MouseDown(Qt::MouseButton button) {
         if (before == 1 && treeForm) {
             // Leaving tree edit: the tree window checks the first two levels and offers the choice.
             keepEditing = !treeForm->leaveEditMode();
-        } else if (ledger->tree.templateTreeWidth > 200 && ledger->flagsinhousiki &&
+        } else if (ledger->tree.templateTreeWidth > 200 && flagsinhousiki &&
                    first_bad_level_name(ledger->tree, services) >= 0) {
             keepEditing = not_tree_hensyuucancel();
         }

@@ -7,6 +7,7 @@
 #include "common/mainsettings.h"
 #include "deliveryui/photoexchange.h"
 #include "mainwindow/gamenstyle.h"
+#include "guide/guideservice.h"
 #include "mainwindow/guidewiring.h"
 #include "mainwindow/launchers.h"
 #include "mainwindow/sansyoudlg.h"
@@ -24,6 +25,7 @@
 #include "entryscreens/drawingform.h"
 #include "entryscreens/fileselectform.h"
 #include "entryscreens/indexdform.h"
+#include "inputassistui/hintform.h"
 #include "inputassistui/inputmaster2dlg.h"
 #include "inputassist/services.h"
 #include "inputassist/validation.h"
@@ -382,6 +384,7 @@ void wire_input_assistance(TmainForm& w) {
     ia.show_message = [](const QString& t) { ui_plain(t); };
     ia.show_messageform = [](const QString& t) { ui_info(t); };
     ia.ask_yes_no = [](const QString& t) { return ui_yesno(t); };
+    install_input_error_form();
 
     Inputmaster2Hooks& im = inputmaster2_hooks();
     im.zshow_guide_once = sub_zshow_guide_once;
@@ -438,6 +441,19 @@ void wire_input_assistance(TmainForm& w) {
 
 }  // namespace
 
+void unwire_main_program() {
+    photoin_hooks() = {};
+    entryscreen_hooks() = {};
+    fileselect_hooks() = {};
+    ia_hooks() = {};
+    inputmaster2_hooks() = {};
+    delivery_data_source() = {};
+    input_error_report_viewer() = nullptr;
+    main_subsystems() = {};
+    guide::guide_hooks() = {};
+    set_message_hooks({});
+}
+
 void wire_main_program(TmainForm& w) {
     w.make_album_screens = make_album_screens;
     w.make_list_screens = make_list_screens;
@@ -451,6 +467,15 @@ void wire_main_program(TmainForm& w) {
     wire_input_assistance(w);
     install_delivery_creation(w);
     wire_guides(w);
+    // A refused drop resets its slot of the shown page a moment after the notice.
+    MessageHooks mh = message_hooks();
+    mh.rebuildPhotoBlock = [&w](int block) {
+        if (TsyasintyouForm* f = w.syasintyouForm)
+            QTimer::singleShot(300, f, [f, block] {
+                if (block >= 1 && block <= TsyasintyouForm::kSlots) f->initialize_one_syasin_block(block);
+            });
+    };
+    set_message_hooks(mh);
 }
 
 }  // namespace t4

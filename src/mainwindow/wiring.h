@@ -7,5 +7,7 @@ namespace t4 {
 class TmainForm;
 
 void wire_main_program(TmainForm& w);
+// Empties everything wire_main_program filled, so nothing points at the window once it is gone.
+void unwire_main_program();
 
 }  // namespace t4

@@ -62,12 +62,11 @@ void drop_moving_file_on_block(int cx, int cy) {
                 const auto res = paste_drawing_into_record(
                     st, n, tab, ds.movingfilename, currentsettings.filekanrenflag,
                     [&](const QString& f) { return filetorikomi(f, st.torikomifilesfolder, svc); }, svc);
+                // The drawing picture is placed under its title field when the page is drawn.
                 if (!res.done) {
-                    if (h.startItisyuuseiTimer) h.startItisyuuseiTimer();
                     notify_syasin_miharitsuke(s, true);
                     return;
                 }
-                if (h.startItisyuuseiTimer) h.startItisyuuseiTimer();
                 pin_flageditt();
                 pin_updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#8"));
             }

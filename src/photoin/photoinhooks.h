@@ -37,7 +37,6 @@ struct PhotoinHooks {
     std::function<void(int slot)> frameSlot;  // showwaku
     // Width and height of the upper slot's picture (partial zoom).
     std::function<QSize()> upperPictureSize;
-    std::function<void()> startItisyuuseiTimer;
     std::function<void()> disableModoruButton;
 
     // Album tree window.

@@ -1,3 +1,4 @@
+#include "common/textutil.h"
 #include "album/albumcell.h"
 #include "album/kanriti.h"
 #include "album/othersmemo.h"
@@ -244,8 +245,10 @@ TEST_F(TreeOpsTest, RenameWordRules) {
     };
     for (const Case& c : cases) EXPECT_EQ(rename_accepts(tree, find(c.node), c.name, svc), c.ok) << c.node;
     EXPECT_FALSE(rename_accepts(tree, find("A1"), "", svc));
-    tree.flagsinhousiki = false;
-    EXPECT_TRUE(rename_accepts(tree, find("工事"), "道路工事", svc));
+    t4::flagsinhousiki = false;
+    const bool free = rename_accepts(tree, find("工事"), "道路工事", svc);
+    t4::flagsinhousiki = true;
+    EXPECT_TRUE(free);
 }
 
 TEST_F(TreeOpsTest, LeaveCheckFindsTheFirstBadLevelName) {

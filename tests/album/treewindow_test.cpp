@@ -1,3 +1,4 @@
+#include "common/textutil.h"
 #include "album/treeform.h"
 #include "albumtestsupport.h"
 #include "inputassist/rulesfile.h"
@@ -212,7 +213,7 @@ TEST_F(TreeWindowTest, TemplateWindowOpensAndRemembersItsTree) {
 // width fits the style's width, and laid out at that width no visible button runs past the edge.
 TEST_F(TreeWindowTest, FitsTheWidthOfEachShippedStyle) {
     ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt"));
-    st.flagsinhousiki = true;
+    ASSERT_TRUE(t4::flagsinhousiki);
     int checked = 0;
     for (int no = 1; no <= 9; ++no) {
         const int width = gamenstyle_table[no]->width[3];

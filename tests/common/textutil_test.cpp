@@ -74,7 +74,6 @@ TEST(StripKakkonumber, Table) {
     for (const auto& [in, out] : cases) EXPECT_EQ(t4::strip_kakkonumber(in), out) << in.toStdString();
     t4::flagsinhousiki = true;
     EXPECT_EQ(t4::strip_kakkonumber("基礎工 (12)"), "基礎工 ");
-    t4::flagsinhousiki = false;
 }
 
 TEST(TwoCharCode, Table) {

@@ -18,9 +18,7 @@ protected:
     }
     void TearDown() override {
         t4::question_hook = nullptr;
-        t4::editing_photo_teisyutu_hook = nullptr;
-        t4::kousyulevel_hook = nullptr;
-        t4::flagsinhousiki = false;
+        t4::flagsinhousiki = true;
         t4::currentsettings = t4::mainsettings();
         SettingsFixture::TearDown();
     }
@@ -45,19 +43,15 @@ TEST_F(Classification, PhotoCategoryListInForce) {
 }
 
 TEST_F(Classification, CategoryUnderKoujiDependsOnSubmission) {
-    bool marked = true;
-    t4::editing_photo_teisyutu_hook = [&] { return marked; };
-    EXPECT_FALSE(t4::check_syasinkubun_for_kouji("工事", "施工体制写真", false));
+    EXPECT_FALSE(t4::check_syasinkubun_for_kouji("工事", "施工体制写真", false, true));
     ASSERT_EQ(boxes_.size(), 1);
     EXPECT_TRUE(boxes_[0].startsWith("大分類が「工事」の場合には写真区分は下記のいずれかでなければいけません。\r\r  着手前"));
-    EXPECT_FALSE(t4::check_syasinkubun_for_kouji("工事", "施工体制写真", true));
+    EXPECT_FALSE(t4::check_syasinkubun_for_kouji("工事", "施工体制写真", true, true));
     EXPECT_TRUE(boxes_[1].endsWith("その他\r\rこのこのルールに反するデータをドラック操作で入力しようとしていますので、\r受付けません。"));
 
-    marked = false;
-    EXPECT_TRUE(t4::check_syasinkubun_for_kouji("工事", "施工体制写真", false));
-    marked = true;
-    EXPECT_TRUE(t4::check_syasinkubun_for_kouji("工事", "品質管理写真", false));
-    EXPECT_TRUE(t4::check_syasinkubun_for_kouji("測量", "施工体制写真", false));
+    EXPECT_TRUE(t4::check_syasinkubun_for_kouji("工事", "施工体制写真", false, false));
+    EXPECT_TRUE(t4::check_syasinkubun_for_kouji("工事", "品質管理写真", false, true));
+    EXPECT_TRUE(t4::check_syasinkubun_for_kouji("測量", "施工体制写真", false, true));
     EXPECT_EQ(boxes_.size(), 2);
 }
 
@@ -125,13 +119,13 @@ TEST_F(Classification, NoRuleOutsideKoujiOrWhenOff) {
 }
 
 TEST_F(Classification, FixedWorkTypeDepth) {
-    QList<bool> applied;
-    t4::kousyulevel_hook = [&](bool on) { applied << on; };
-    t4::set_kousyulevel_fixed(true);
-    EXPECT_TRUE(t4::flagsinhousiki);
-    t4::set_kousyulevel_fixed(false);
+    const auto log = [](const QString& line) { t4::append_log(line); };
+    t4::set_kousyulevel_fixed(false, log);
     EXPECT_FALSE(t4::flagsinhousiki);
-    EXPECT_EQ(applied, (QList<bool>{true, false}));
+    EXPECT_EQ(t4::strip_kakkonumber("基礎工 (12)"), "基礎工");
+    t4::set_kousyulevel_fixed(true, log);
+    EXPECT_TRUE(t4::flagsinhousiki);
+    EXPECT_EQ(t4::strip_kakkonumber("基礎工 (12)"), "基礎工 ");
     EXPECT_TRUE(testsupport::readBytes(t4::logfilename).contains("treeform.kousyuspinedit.valueeeee#2 =2\r\n"));
 }
 

@@ -1,5 +1,6 @@
 #include "ledger/ledgerfile.h"
 #include "ledger/ledgerstate.h"
+#include "common/textutil.h"
 #include "ledgertestsupport.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
@@ -288,15 +289,22 @@ TEST(LedgerFile, HeaderRefusals) {
         st.photos.append_page();
         st.photos.sdata(1)->title = QStringLiteral("前の状態");
         w.rec.infos.clear();
+        // The flag lives in one place: a refusal leaves it, an accepted ledger fixes it.
+        t4::flagsinhousiki = false;
         EXPECT_EQ(mototyouopenn(st, w.ledger, w.svc), c.ok) << c.header.toStdString();
+        EXPECT_EQ(t4::flagsinhousiki, c.ok) << c.header.toStdString();
         if (!c.ok) {
             ASSERT_EQ(w.rec.infos.size(), 1);
             EXPECT_TRUE(w.rec.infos[0].contains(c.message)) << w.rec.infos[0].toStdString();
             EXPECT_EQ(st.photos.sdata(1)->title, QStringLiteral("前の状態"));
         } else {
             EXPECT_EQ(st.deliveryfolder, "d");
+            // Written back as it was read.
+            mototyousavee(st, w.ledger, false, w.svc);
+            EXPECT_TRUE(plat::readCp932Lines(w.ledger)[0].contains(sep + "true" + sep));
         }
     }
+    t4::flagsinhousiki = true;
 }
 
 TEST(LedgerFile, MototreekindFieldOutsideItsRangeLeavesTheValue) {

@@ -13,25 +13,18 @@ namespace {
 
 class DocumentButtons : public PhotoWorkFixture {
 protected:
-    void SetUp() override {
-        PhotoWorkFixture::SetUp();
-        saved_ = input_error_report_viewer();
+    // A wired work whose input-error reports are ignored.
+    std::unique_ptr<TmainForm> work(const QString& name) {
+        auto w = newWork(name);
         input_error_report_viewer() = [](const QStringList&, bool) { return true; };
+        return w;
     }
-    void TearDown() override {
-        input_error_report_viewer() = saved_;
-        // The wiring's hooks hold the main window of this test.
-        delivery_data_source() = {};
-        entryscreen_hooks() = {};
-        PhotoWorkFixture::TearDown();
-    }
-    ReportViewer saved_;
 };
 
 }  // namespace
 
 TEST_F(DocumentButtons, EachButtonOpensItsKindAndTheDocumentsStay) {
-    auto w = newWork(QStringLiteral("工事A"));
+    auto w = work(QStringLiteral("工事A"));
     w->cpanel_show();
     struct Case {
         TMakatiButton* button;

@@ -4,6 +4,7 @@
 
 #include "mainwindow/launchers.h"
 #include "mainwindow/mainhooks.h"
+#include "mainwindow/wiring.h"
 #include "common/paths.h"
 #include "common/settings.h"
 #include "platform/errorchain.h"
@@ -45,8 +46,8 @@ protected:
     void TearDown() override {
         qputenv("XDG_DATA_HOME", oldXdg_);
         t4::messagebox_hook = nullptr;
+        t4::unwire_main_program();
         t4::main_ui() = {};
-        t4::main_subsystems() = {};
         t4::child_runner() = nullptr;
         plat::setTopLevelSink(nullptr);
     }

@@ -14,9 +14,6 @@ class GuideStartTest : public PhotoWorkFixture {
 protected:
     void TearDown() override {
         guide::reset_guide_state();
-        guide::guide_hooks() = {};
-        // The wiring's hooks hold the window of this test.
-        delivery_data_source() = {};
         PhotoWorkFixture::TearDown();
     }
 };

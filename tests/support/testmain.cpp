@@ -8,6 +8,11 @@
 #else
 #include "commonui/messages.h"
 #include "platformui/application.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
 #endif
 
 #include <QTemporaryDir>
@@ -29,6 +34,29 @@ int main(int argc, char** argv) {
 #else
     plat::Application app(argc, argv);
     t4::install_default_boxes();
+    // A modal window that nobody answers fails its test within seconds instead of holding the
+    // whole run until the suite's timeout.
+    const int limitMs = qEnvironmentVariableIntValue("TESSEL_TEST_MODAL_LIMIT_MS") > 0
+                            ? qEnvironmentVariableIntValue("TESSEL_TEST_MODAL_LIMIT_MS")
+                            : 15000;
+    QPointer<QWidget> modal;
+    QElapsedTimer since;
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w != modal) {
+            modal = w;
+            since.start();
+            return;
+        }
+        if (!w || since.elapsed() < limitMs) return;
+        ADD_FAILURE() << "modal window left open: " << w->metaObject()->className() << " \""
+                      << w->windowTitle().toStdString() << "\"";
+        if (auto* d = qobject_cast<QDialog*>(w)) d->done(-98);
+        else w->close();
+        modal = nullptr;
+    });
+    watchdog.start(250);
 #endif
     return RUN_ALL_TESTS();
 }

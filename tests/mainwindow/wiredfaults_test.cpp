@@ -1,0 +1,222 @@
+// Behaviours that depend on the program's own wiring, driven through a wired main window: the
+// input-error report on the photo screen and the index screens, the submission exemption of the
+// photo-category check, the slot reset after a refused drop and the work-type flag.
+#include "album/syasintyouform.h"
+#include "commonui/makatibutton.h"
+#include "commonui/messages.h"
+#include "entryscreens/indexcform.h"
+#include "entryscreens/indexdatasource.h"
+#include "inputassist/autoinput.h"
+#include "inputassist/rulesfile.h"
+#include "inputassist/validation.h"
+#include "inputassistui/hintform.h"
+#include "ledger/classification.h"
+#include "ledger/photorecord.h"
+#include "modalanswerer.h"
+#include "photoworkfixture.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QElapsedTimer>
+
+using namespace t4;
+using testsupport::ModalAnswerer;
+
+namespace {
+
+// Lets events run until done() holds or ms have passed; true when it held.
+bool waitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+class WiredFaultsTest : public PhotoWorkFixture {
+protected:
+    void SetUp() override {
+        PhotoWorkFixture::SetUp();
+        // The shipped field rules, as the installed program has them.
+        const QString rules = QStringLiteral("/使用条件original.txt");
+        testsupport::writeBytes(prog_ + rules, testsupport::readBytes(testsupport::sourceDir() + "/data/tessel4" + rules));
+    }
+    void TearDown() override {
+        free_autoinput_tables();
+        PhotoWorkFixture::TearDown();
+    }
+    // A work in photo mode with a photo on page 1 whose title is one character too long.
+    std::unique_ptr<TmainForm> workWithLongTitle() {
+        auto w = newWork(QStringLiteral("工事E"));
+        read_siyoujyouken();  // as the window's first showing does
+        w->cbtn6->click();
+        tsdata* r = w->ledger->photos.sdata(1);
+        r->filename = jpeg(QStringLiteral("e.jpg"));
+        r->flagXML = true;
+        r->flagteisyutu = true;
+        w->syasintyouForm->updatedisplay(0);
+        w->syasintyouForm->slot[1].edit[2]->setText(QString(128, u'あ'));
+        return w;
+    }
+    // Runs act while the answerer handles the modal windows; fails instead of waiting when a
+    // window is left open.
+    static void during(ModalAnswerer& a, const std::function<void()>& act) {
+        act();
+        waitFor([] { return false; }, 20);
+        EXPECT_EQ(a.unexpected, 0);
+    }
+    static std::function<void(QWidget*)> report(QString* text, bool* question, const char* press) {
+        return [text, question, press](QWidget* wdg) {
+            auto* f = qobject_cast<TinputerrorForm*>(wdg);
+            ASSERT_NE(f, nullptr) << wdg->metaObject()->className();
+            *text = f->Memo1->toPlainText();
+            *question = f->buttonPanel->isVisibleTo(f);
+            ModalAnswerer::click(f, QString::fromUtf8(press));
+        };
+    }
+};
+
+}  // namespace
+
+TEST_F(WiredFaultsTest, PhotoScreenShowsTheReportAndTurnsPagesOnlyAfterIgnoring) {
+    auto w = workWithLongTitle();
+    TsyasintyouForm& f = *w->syasintyouForm;
+
+    QString text;
+    bool question = true;
+    {
+        ModalAnswerer a({report(&text, &question, "閉じる")});
+        during(a, [&] { f.showerrorbtnClick(); });
+    }
+    EXPECT_FALSE(question);
+    EXPECT_TRUE(text.contains(QStringLiteral("文字数が規定値の127を超えています。"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("写真タイトル"))) << text.toStdString();
+
+    struct Turn {
+        const char* name;
+        std::function<void()> press;
+    };
+    const Turn turns[] = {
+        {"次ページ", [&] { f.nextpagebtnClick(); }},
+        {"前ページ", [&] { f.priorpagebtnClick(); }},
+    };
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.name);
+        const int page = w->ledger->photos.currentsyasinpage;
+        text.clear();
+        {
+            ModalAnswerer a({report(&text, &question, "無視せず今から修正する")});
+            during(a, t.press);
+        }
+        EXPECT_TRUE(question);
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_EQ(w->ledger->photos.currentsyasinpage, page);
+    }
+
+    // Ignoring the report lets the page turn.
+    {
+        ModalAnswerer a({report(&text, &question, "無視する")});
+        during(a, [&] { f.nextpagebtnClick(); });
+    }
+    EXPECT_EQ(w->ledger->photos.currentsyasinpage, 2);
+
+    // Page 2 is clean; back on page 1 the report comes again and ignoring it lets 前ページ go.
+    {
+        ModalAnswerer a({});
+        during(a, [&] { f.priorpagebtnClick(); });
+    }
+    EXPECT_EQ(w->ledger->photos.currentsyasinpage, 1);
+    {
+        ModalAnswerer a({report(&text, &question, "無視せず今から修正する")});
+        during(a, [&] { f.pageEditClick(); });
+    }
+    EXPECT_TRUE(question);
+    answers_ = {kResultNo};
+    w->close();
+}
+
+TEST_F(WiredFaultsTest, ReportWindowIsInstalledByTheWiring) {
+    auto w = newWork(QStringLiteral("工事F"));
+    EXPECT_TRUE(bool(input_error_report_viewer()));
+    answers_ = {kResultNo};
+    w->close();
+}
+
+TEST_F(WiredFaultsTest, ConstructionIndexReportNamesTheField) {
+    auto w = newWork(QStringLiteral("工事G"));
+    read_siyoujyouken();  // as the window's first showing does
+    install_index_data_source();
+    Txml_indexcForm form(nullptr, deliveryrecords());
+    form.show();
+    QApplication::processEvents();
+    int field = 0;
+    for (int n = 1; n < int(form.edits.size()) && !field; ++n)
+        if (const tautoinput* r = field_rule(7, n); r && r->koumokumei == QStringLiteral("工事名称")) field = n;
+    ASSERT_GT(field, 0);
+    // A character outside the delivery's character set.
+    form.edits[field]->setText(QStringLiteral("河川①改修工事"));
+    QString text;
+    bool question = true;
+    {
+        ModalAnswerer a({report(&text, &question, "閉じる")});
+        during(a, [&] { form.showerrorPanelClick(); });
+    }
+    EXPECT_FALSE(question);
+    EXPECT_TRUE(text.contains(QStringLiteral("工事名称"))) << text.toStdString();
+    {
+        ModalAnswerer a({report(&text, &question, "無視せず今から修正する")});
+        during(a, [&] { form.okPanelClick(); });
+    }
+    EXPECT_TRUE(question);
+    EXPECT_TRUE(form.isVisible());
+    form.hide();
+    answers_ = {kResultNo};
+    w->close();
+}
+
+TEST_F(WiredFaultsTest, PhotoNotMarkedForSubmissionIsExemptFromTheCategoryList) {
+    auto w = newWork(QStringLiteral("工事H"));
+    w->cbtn6->click();
+    TsyasintyouForm& f = *w->syasintyouForm;
+    LedgerState& st = *w->ledger;
+    TreeNode* kouji = nullptr;
+    for (TreeNode* n : st.tree.preorder())
+        if (!n->parent() && n->text.startsWith(QStringLiteral("工事"))) kouji = n;
+    ASSERT_NE(kouji, nullptr);
+    // A category of the longer list only, while the shorter list is in force.
+    TreeNode* taisei = st.tree.addChild(kouji, QStringLiteral("施工体制写真"));
+    const int idx = st.tree.absoluteIndex(taisei);
+    for (int s = 1; s <= 2; ++s) {
+        tsdata* r = st.photos.sdata(s);
+        r->filename = jpeg(QStringLiteral("h%1.jpg").arg(s));
+        r->flagteisyutu = s == 1;
+    }
+    f.updatedisplay(0);
+    struct Case {
+        int slot;
+        bool accepted;
+    };
+    for (const Case c : {Case{1, false}, Case{2, true}}) {
+        SCOPED_TRACE(c.slot);
+        plain_.clear();
+        st.tree.selected = taisei;
+        f.dropTreeNodeOnSlot(c.slot);
+        EXPECT_EQ(st.photos.sdata(c.slot)->kousyuno == idx, c.accepted);
+        EXPECT_EQ(plain_.size(), c.accepted ? 0 : 1);
+        if (!c.accepted && !plain_.isEmpty())
+            EXPECT_TRUE(plain_[0].startsWith(QStringLiteral("大分類が「工事」の場合には写真区分は下記のいずれか")));
+    }
+    answers_ = {kResultNo};
+    w->close();
+}
+
+TEST_F(WiredFaultsTest, RefusedDrawingDropResetsItsSlot) {
+    auto w = newWork(QStringLiteral("工事J"));
+    w->cbtn6->click();
+    TsyasintyouForm& f = *w->syasintyouForm;
+    f.slot[2].edit[2]->setText(QStringLiteral("残った文字"));
+    notify_syasin_miharitsuke(2, true);
+    EXPECT_TRUE(waitFor([&] { return f.slot[2].edit[2]->text() != QStringLiteral("残った文字"); }, 2000));
+    answers_ = {kResultNo};
+    w->close();
+}
