@@ -39,6 +39,13 @@ bool real_dir(const QString& p) {
     return ::lstat(enc(p).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Device and inode of a folder, not following a link; empty when there is none.
+QByteArray identity(const QString& p) {
+    struct stat st {};
+    if (::lstat(enc(p).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
+}
+
 int disk_number(const QString& name) {
     static const QRegularExpression re(QStringLiteral("^Disk([1-9][0-9]{0,3})$"));
     const QRegularExpressionMatch m = re.match(name);
@@ -145,6 +152,7 @@ struct taside {
     QString path;
     QString staging;  // full path of its staging folder
     QStringList olds, news;
+    QByteArray disk1;  // identity of the new Disk1
 };
 
 std::optional<taside> read_aside(const QString& folder) {
@@ -163,41 +171,39 @@ std::optional<taside> read_aside(const QString& folder) {
             a.olds = value.split(u',', Qt::SkipEmptyParts);
         } else if (s.startsWith(QLatin1String("new="))) {
             a.news = value.split(u',', Qt::SkipEmptyParts);
+        } else if (s.startsWith(QLatin1String("disk1="))) {
+            a.disk1 = value.toLatin1();
         }
     }
     for (const QString& n : a.olds + a.news)
         if (disk_number(n) == 0) return std::nullopt;
-    if (a.staging.isEmpty() || a.news.isEmpty()) return std::nullopt;
+    if (a.staging.isEmpty() || a.news.value(0) != QLatin1String("Disk1") || a.disk1.isEmpty()) return std::nullopt;
     return a;
 }
 
-// Every new Disk folder is in place and none is left in the staging folder.
+// The new Disk1 goes into place last: once it is there, the new delivery is complete in place.
 bool new_delivery_in_place(const QString& hozonbasyo, const taside& a) {
-    const bool staging = is_staging(a.staging);
-    for (const QString& n : a.news) {
-        if (!real_dir(hozonbasyo + u'/' + n)) return false;
-        if (staging && entry_exists(a.staging + u'/' + n)) return false;
-    }
-    return true;
+    return identity(hozonbasyo + QStringLiteral("/Disk1")) == a.disk1;
 }
 
 // Back to the old delivery: new Disk folders already in place go back into the staging folder,
 // the old ones come back from the aside folder, which is then removed.
 void roll_back(const QString& hozonbasyo, const taside& a, const QString& workfolder) {
     const bool staging = is_staging(a.staging);
-    QStringList news = a.news;
-    std::reverse(news.begin(), news.end());
-    for (const QString& n : news) {
+    for (const QString& n : a.news) {
         const QString placed = hozonbasyo + u'/' + n;
-        if (entry_exists(a.staging + u'/' + n) || !real_dir(placed)) continue;
-        // Old ones are all aside before the first new one is placed: this one is new.
+        if (n == QLatin1String("Disk1") || entry_exists(a.staging + u'/' + n) || !real_dir(placed)) continue;
+        // Every old one is aside before the first new one is placed: one still in place is old.
         if (a.olds.contains(n) && !real_dir(a.path + u'/' + n)) continue;
         if (staging)
             move_folder(placed, a.staging + u'/' + n);
         else
             remove_folder_tree(placed, workfolder);
     }
-    for (const QString& o : disk_folders_in(a.path)) {
+    QStringList olds = disk_folders_in(a.path);
+    // Disk1 first out, last back.
+    std::reverse(olds.begin(), olds.end());
+    for (const QString& o : olds) {
         const QString home = hozonbasyo + u'/' + o;
         if (entry_exists(home))
             plat::fail(QStringLiteral("前の電子成果のフォルダ %1 を元に戻せません（同じ名前のフォルダがあります）。\r").arg(o) + home);
@@ -252,7 +258,7 @@ void swap_delivery(const QString& hozonbasyo, const QString& staging, const QStr
         if (step) step(s);
     };
     told(QStringLiteral("staged"));
-    const QStringList olds = delivered_disk_folders(hozonbasyo);
+    QStringList olds = delivered_disk_folders(hozonbasyo);
     for (const QString& n : newDisks) {
         const QString final = hozonbasyo + u'/' + n;
         if (entry_exists(final) && !olds.contains(n))
@@ -263,29 +269,56 @@ void swap_delivery(const QString& hozonbasyo, const QString& staging, const QStr
     a.path = make_hidden_folder(hozonbasyo, kAsideFolderPrefix);
     a.staging = staging;
     a.olds = olds;
-    a.news = newDisks;
+    a.news = by_number(newDisks);
+    a.disk1 = identity(staging + QStringLiteral("/Disk1"));
     try {
+        if (a.news.value(0) != QLatin1String("Disk1") || a.disk1.isEmpty())
+            plat::fail(QStringLiteral("作成したDisk1のフォルダがありません。\r") + staging);
         write_marker(a.path + u'/' + kAsideMarker,
                      kAsideMagic + "\nstaging=" + QFileInfo(staging).fileName().toUtf8() + "\nold=" +
-                         olds.join(u',').toUtf8() + "\nnew=" + newDisks.join(u',').toUtf8() + "\nend\n");
+                         olds.join(u',').toUtf8() + "\nnew=" + a.news.join(u',').toUtf8() + "\ndisk1=" + a.disk1 +
+                         "\nend\n");
     } catch (...) {
+        QFile::remove(a.path + u'/' + kAsideMarker);
         QDir().rmdir(a.path);
         throw;
     }
     told(QStringLiteral("aside-ready"));
 
+    const QString disk1 = QStringLiteral("Disk1");
     try {
-        for (const QString& o : olds) {
-            move_folder(hozonbasyo + u'/' + o, a.path + u'/' + o);
-            told(QStringLiteral("aside:") + o);
+        if (olds == QStringList{disk1} && a.news == QStringList{disk1}) {
+            // One folder for one: exchanged in a single step, then the old one put aside.
+            if (::renameat2(AT_FDCWD, enc(staging + u'/' + disk1).constData(), AT_FDCWD,
+                            enc(hozonbasyo + u'/' + disk1).constData(), RENAME_EXCHANGE) == 0) {
+                told(QStringLiteral("placed:Disk1"));
+                sync_folder(hozonbasyo);
+                told(QStringLiteral("committed"));
+                move_folder(staging + u'/' + disk1, a.path + u'/' + disk1);
+                told(QStringLiteral("aside:Disk1"));
+                olds.clear();
+            }
         }
-        for (const QString& n : newDisks) {
-            move_folder(staging + u'/' + n, hozonbasyo + u'/' + n);
-            told(QStringLiteral("placed:") + n);
+        // Disk1 leaves first and comes last: whenever a Disk1 is in place, so is its whole delivery.
+        if (!olds.isEmpty() || !new_delivery_in_place(hozonbasyo, a)) {
+            for (const QString& o : olds) {
+                move_folder(hozonbasyo + u'/' + o, a.path + u'/' + o);
+                told(QStringLiteral("aside:") + o);
+            }
+            for (const QString& n : a.news.mid(1) + QStringList{disk1}) {
+                move_folder(staging + u'/' + n, hozonbasyo + u'/' + n);
+                told(QStringLiteral("placed:") + n);
+            }
+            sync_folder(hozonbasyo);
+            told(QStringLiteral("committed"));
         }
-        sync_folder(hozonbasyo);
     } catch (const std::exception& e) {
         const QString why = plat::failureText(e);
+        if (new_delivery_in_place(hozonbasyo, a)) {
+            // Only putting the old Disk1 aside failed: the next creation removes it.
+            told(QStringLiteral("done"));
+            return;
+        }
         try {
             roll_back(hozonbasyo, a, workfolder);
         } catch (const std::exception& again) {
@@ -294,7 +327,6 @@ void swap_delivery(const QString& hozonbasyo, const QString& staging, const QStr
         }
         plat::fail(QStringLiteral("電子成果のフォルダを入れ替えられませんでした。前の電子成果はそのまま残っています。\r") + why);
     }
-    told(QStringLiteral("committed"));
 
     // The new delivery is in place; what follows only tidies up and is finished by the next
     // creation if it is cut short.

@@ -1,11 +1,13 @@
 // Replacing an earlier delivery by a new one without ever leaving a mix of the two.
 //
 // The new Disk folders are built and checked in a staging folder beside the old ones. Then the
-// old Disk folders are renamed into an aside folder one by one, the new ones renamed into place,
-// and only then the aside folder is removed. Both folders carry a marker file; a creation that
-// was killed midway is recognised by the folder's name together with its marker and is put
-// right the next time (recover_interrupted_creation): before every new Disk folder was in place
-// the old delivery is restored, afterwards the old one is removed.
+// old Disk folders are renamed into an aside folder one by one (Disk1 first), the new ones renamed
+// into place (Disk1 last), and only then the aside folder is removed; a single Disk1 replacing a
+// single Disk1 is exchanged in one step. So whenever a Disk1 is in place, the Disk folders beside
+// it are its own. Both folders carry a marker file; a creation that was killed midway is
+// recognised by the folder's name together with its marker and is put right the next time
+// (recover_interrupted_creation): before the new Disk1 was in place the old delivery is restored,
+// afterwards the old one is removed.
 #pragma once
 
 #include <QString>
