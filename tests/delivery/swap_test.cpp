@@ -1,6 +1,7 @@
 #include "delivery/deliveryswap.h"
 #include "delivery/seikasakusei.h"
 #include "deliveryfixture.h"
+#include "../support/smalldisk.h"
 #include "platform/errorchain.h"
 
 #include <QCryptographicHash>
@@ -267,4 +268,34 @@ TEST(DeliverySwap, RecoveryTouchesOnlyOurMarkedFolders) {
     ASSERT_EQ(said.size(), 1);
     EXPECT_TRUE(said[0].contains(QStringLiteral("「.電子成果作成中-abc123」")));
     EXPECT_FALSE(QFileInfo::exists(hozon + "/.電子成果作成中-abc123"));
+}
+
+// A disk that fills up while the photos are copied: the creation stops naming the full disk,
+// and the earlier delivery is there as it was.
+TEST(DeliverySwap, FullDiskStopsTheCreationAndKeepsTheEarlierDelivery) {
+    testsupport::SmallDisk disk;
+    if (!disk.valid()) GTEST_SKIP() << "no right to mount a small tmpfs here";
+    TempDir tmp;
+    const QStringList photos = blobs(tmp.file("p"), "a", 5, 'a');
+    const QString hozon = disk.path() + "/成果";
+    tcreation_options o;
+    o.target = hozon + "/Disk1";
+    o.exefolder = shippedData();
+    o.workfolder = tmp.file("work");
+    o.stylesheet = true;
+    ASSERT_TRUE(seika_sakusei_kouji(o, {photo(photos[0], "写真", 1)}, indexC(), default_delivery_services()).ok);
+    const Snapshot old = snapshot(hozon);
+
+    std::vector<tphotoxml_record> records;
+    for (int i = 0; i < photos.size(); ++i) records.push_back(photo(photos[i], QStringLiteral("写真%1").arg(i + 1), i + 1));
+    try {
+        seika_sakusei_kouji(o, records, indexC(), default_delivery_services());
+        FAIL() << "expected the full disk to stop the creation";
+    } catch (const plat::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ディスクの空き容量が足りません。保存先のフォルダ："))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(hozon + "/.電子成果作成中-")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("作成場所のフォルダの中はこれまでのままです。")));
+    }
+    EXPECT_EQ(snapshot(hozon), old);
+    EXPECT_TRUE(hiddenEntries(hozon).isEmpty());
 }
