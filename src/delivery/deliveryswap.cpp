@@ -361,16 +361,16 @@ QStringList recover_interrupted_creation(const QString& hozonbasyo, const QStrin
             remove_marked_folder(path, kAsideMarker, workfolder);
             if (!a->olds.isEmpty())
                 said << QStringLiteral("前回の電子成果の作成では新しい電子成果（%1）への入れ替えが済んでいましたが、"
-                                       "入れ替える前の電子成果のフォルダ「%2」が残っていたので削除しました。")
+                                       "\r入れ替える前の電子成果のフォルダ「%2」が残っていたので削除しました。")
                             .arg(a->news.join(u','), n);
         } else {
             const QStringList restored = disk_folders_in(path);
             roll_back(hozonbasyo, *a, workfolder);
             said << (restored.isEmpty()
                          ? QStringLiteral("前回の電子成果の作成がフォルダの入れ替えの途中で中断されていたため、"
-                                          "途中まで入れ替えた新しい電子成果を取り除きました。")
+                                          "\r途中まで入れ替えた新しい電子成果を取り除きました。")
                          : QStringLiteral("前回の電子成果の作成がフォルダの入れ替えの途中で中断されていたため、"
-                                          "前の電子成果（%1）を元の場所に戻しました。")
+                                          "\r前の電子成果（%1）を元の場所に戻しました。")
                                .arg(restored.join(u',')));
         }
     }
@@ -379,7 +379,7 @@ QStringList recover_interrupted_creation(const QString& hozonbasyo, const QStrin
         const QString path = hozonbasyo + u'/' + n;
         if (is_staging(path)) {
             remove_marked_folder(path, kStagingMarker, workfolder);
-            said << QStringLiteral("前回の電子成果の作成が途中で中断されていたため、作成途中のフォルダ「%1」が残っていました。"
+            said << QStringLiteral("前回の電子成果の作成が途中で中断されていたため、\r作成途中のフォルダ「%1」が残っていました。\r"
                                    "このフォルダを削除しました。")
                         .arg(n);
         } else if (empty_ours(path)) {

@@ -88,7 +88,7 @@ tcreation_result run_creation(tkind kind, const tcreation_options& o, const std:
     make_folder_path(hozonbasyo);
     // What a creation cut short left here is put right before anything else.
     const QStringList recovered = recover_interrupted_creation(hozonbasyo, o.workfolder);
-    if (!recovered.isEmpty() && svc.notice) svc.notice(recovered.join(QStringLiteral("\r")));
+    if (!recovered.isEmpty() && svc.notice) svc.notice(recovered.join(QStringLiteral("\r\r")));
 
     // Staging folder on the same file system, so the Disk folders move into place by renaming.
     tstaging_folder staging(hozonbasyo, o.workfolder);
@@ -263,7 +263,7 @@ ttarget_result prepare_target_folder(const ttarget_request& rq) {
     try {
         make_folder_path(folder);
         const QStringList recovered = recover_interrupted_creation(folder, rq.workfolder);
-        if (!recovered.isEmpty() && rq.tell) rq.tell(recovered.join(QStringLiteral("\r")));
+        if (!recovered.isEmpty() && rq.tell) rq.tell(recovered.join(QStringLiteral("\r\r")));
 
         const QStringList ours = delivered_disk_folders(folder);
         QList<QFileInfo> found;

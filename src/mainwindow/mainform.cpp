@@ -931,7 +931,7 @@ void TmainForm::put_right_interrupted_creations() {
             said << plat::failureText(e);
         }
     }
-    if (!said.isEmpty()) ui_info(said.join(QStringLiteral("\r")));
+    if (!said.isEmpty()) ui_info(said.join(QStringLiteral("\r\r")));
 }
 
 bool TmainForm::mototyouopenn(const QString& path) {
