@@ -86,6 +86,7 @@ tcreation_result run_creation(tkind kind, const tcreation_options& o, const std:
         }
     }
     make_folder_path(hozonbasyo);
+    if (creation_running(hozonbasyo)) plat::fail(kCreationRunningMessage + QStringLiteral("\r") + hozonbasyo);
     // What a creation cut short left here is put right before anything else.
     const QStringList recovered = recover_interrupted_creation(hozonbasyo, o.workfolder);
     if (!recovered.isEmpty() && svc.notice) svc.notice(recovered.join(QStringLiteral("\r\r")));
@@ -262,6 +263,11 @@ ttarget_result prepare_target_folder(const ttarget_request& rq) {
     }
     try {
         make_folder_path(folder);
+        if (creation_running(folder)) {
+            result.busy = true;
+            result.why = kCreationRunningMessage + QStringLiteral("\r   ") + folder;
+            return result;
+        }
         const QStringList recovered = recover_interrupted_creation(folder, rq.workfolder);
         if (!recovered.isEmpty() && rq.tell) rq.tell(recovered.join(QStringLiteral("\r\r")));
 

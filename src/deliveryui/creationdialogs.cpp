@@ -354,7 +354,7 @@ void TxmlsakuseiDlgBase::OKBtnClick() {
     rq.tell = [&](const QString& text) { show_messageform(shown(text)); };
     const ttarget_result prepared = prepare_target_folder(rq);
     if (!prepared.ok) {
-        if (prepared.declined)
+        if (prepared.declined || prepared.busy)
             show_plain_message(shown(prepared.why));
         else
             show_plain_message(kRestartMessage + QStringLiteral("\r\r") + shown(prepared.why));

@@ -299,3 +299,37 @@ TEST(DeliverySwap, FullDiskStopsTheCreationAndKeepsTheEarlierDelivery) {
     EXPECT_EQ(snapshot(hozon), old);
     EXPECT_TRUE(hiddenEntries(hozon).isEmpty());
 }
+
+// The folders of a creation still running are neither removed nor restored by another one.
+TEST(DeliverySwap, RunningCreationIsLeftAloneAndRefusesASecond) {
+    TempDir tmp;
+    const QString hozon = tmp.file("out");
+    QDir().mkpath(hozon);
+    QString path;
+    {
+        tstaging_folder running(hozon, tmp.file("work"));
+        path = running.path();
+        EXPECT_TRUE(creation_running(hozon));
+        EXPECT_TRUE(recover_interrupted_creation(hozon, tmp.file("work")).isEmpty());
+        EXPECT_TRUE(QFileInfo(path).isDir());
+
+        ttarget_request rq;
+        rq.hozonbasyo = hozon;
+        rq.workfolder = tmp.file("work");
+        rq.ask = [](const QString&) { return true; };
+        const ttarget_result r = prepare_target_folder(rq);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.busy);
+        EXPECT_TRUE(r.why.startsWith(kCreationRunningMessage));
+        EXPECT_TRUE(QFileInfo(path).isDir());
+
+        tcreation_options o;
+        o.target = hozon + "/Disk1";
+        o.exefolder = shippedData();
+        o.workfolder = tmp.file("work");
+        o.photo = false;
+        EXPECT_THROW(seika_sakusei_kouji(o, {}, indexC(), default_delivery_services()), plat::Error);
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(creation_running(hozon));
+}
