@@ -3,6 +3,7 @@
 // only when complete, so a stop midway leaves no half-written files behind.
 #pragma once
 
+#include "delivery/deliverycheck.h"
 #include "delivery/deliveryservices.h"
 #include "delivery/deliverystate.h"
 #include "delivery/documentxml.h"
@@ -65,6 +66,10 @@ inline const QString kNotCompleteMessage = QStringLiteral("電子成果の作成
 
 // The documents of the kinds the options write (the others left empty).
 tdocuments_input chosen_documents(const tcreation_options& o, bool design, const tdocuments_input& all);
+
+// Marks in the content of the pre-write check the document kinds the options write from the
+// entered documents (content.design set first).
+void mark_chosen_kinds(tdelivery_content& content, const tcreation_options& o);
 
 // "Disk1" check of the dialog: the target's last component must be exactly "Disk1".
 bool target_ends_in_disk1(const QString& target);
