@@ -169,6 +169,8 @@ TEST(WrittenDelivery, ConstructionKindsOpenAndTheirPagesDraw) {
     }
     pe::Engine none;
     EXPECT_FALSE(build_browse_pages(d, none, QStringLiteral("REPORT")));  // not in this delivery
+    EXPECT_EQ(absent_kind_message(QStringLiteral("REPORT")),
+              QStringLiteral("この電子成果には REPORT/REPORT.XML がありませんので、REPORTの頁は表示できません。"));
 }
 
 TEST(WrittenDelivery, DesignWorkReportOpensAndDraws) {
