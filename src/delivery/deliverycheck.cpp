@@ -368,7 +368,7 @@ QStringList missing_document_values(const tdelivery_content& c, const tdeliverys
         QStringList found;
         QStringList named;
         for (int i = 0; i < docs.othrs_subfoldernames.size(); ++i)
-            if (!svc.trim(docs.othrs_subfoldernames[i]).isEmpty()) named << othrs_folder_name(i + 1);
+            if (!docs.othrs_subfoldernames[i].isEmpty()) named << othrs_folder_name(i + 1);  // as the writer
         if (named.isEmpty())
             found << message_line(QStringLiteral("サブフォルダ"),
                                   QStringLiteral("サブフォルダが1つもありません（日本語名のあるサブフォルダが1つ以上必要です）。"));

@@ -9,6 +9,7 @@
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 #include "platform/pathutil.h"
+#include "platform/xmlencoding.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -539,9 +540,15 @@ tdocxml_result make_OTHRS_XML_douro(tdeliverystate& state, const QString& roadFo
         const QString xmlPath = plat::findPathCaseInsensitive(folder + QStringLiteral("/OTHRS.XML"));
         QStringList lines;
         if (QFileInfo(xmlPath).isFile()) {
-            bool ok = false;
-            lines = plat::readCp932Lines(xmlPath, &ok);
-            if (!ok) plat::fail(QStringLiteral("ファイル %1 が読めません。").arg(xmlPath));
+            // Read in the encoding the file declares; a rewrite below is Shift_JIS as our files.
+            QFile f(xmlPath);
+            if (!f.open(QIODevice::ReadOnly)) plat::fail(QStringLiteral("ファイル %1 が読めません。").arg(xmlPath));
+            const QString text = plat::decodeXmlBytes(f.readAll());
+            for (QStringView line : QStringView(text).tokenize(u'\n')) {
+                if (line.endsWith(u'\r')) line.chop(1);
+                lines << line.toString();
+            }
+            if (text.endsWith(QLatin1Char('\n'))) lines.removeLast();
         }
         if (QFileInfo(dtd03).isFile()) {
             if (!QFileInfo(xmlPath).isFile())
@@ -549,6 +556,9 @@ tdocxml_result make_OTHRS_XML_douro(tdeliverystate& state, const QString& roadFo
             if (!QFile::remove(dtd03)) plat::fail(QStringLiteral("ファイル %1 が削除できません。").arg(dtd03));
             copy_dtd_if_missing(options.exefolder + QStringLiteral("/電子成果関係"), folder, QStringLiteral("OTHRS04.DTD"));
             lines = othrs_lines_03_to_04(lines);
+            if (!lines.isEmpty() && lines.first().startsWith(QStringLiteral("<?xml")) &&
+                !lines.first().contains(QStringLiteral("Shift_JIS"), Qt::CaseInsensitive))
+                lines.first() = kXmlDeclaration;
             const QString target = folder + QStringLiteral("/OTHRS.XML");
             if (xmlPath != target) QFile::remove(xmlPath);
             write_xml_lines(target, lines);

@@ -370,7 +370,7 @@ TEST(OthrsXml, DuplicateMessageAsTheScreenNamesIt) {
 
 namespace {
 // A road-facility OTHRS folder written against the 03 DTD.
-QString roadFolder(const TempDir& tmp, bool with03 = true) {
+QString roadFolder(const TempDir& tmp, bool with03 = true, bool utf8 = false) {
     const QString road = tmp.file("road/道路施設/OTHRS");
     QDir().mkpath(road + "/ORG999");
     testsupport::writeBytes(road + "/ORG999/施設台帳.pdf", "PDF");
@@ -395,7 +395,13 @@ QString roadFolder(const TempDir& tmp, bool with03 = true) {
                           "\t</その他資料情報>",
                           "\t</サブフォルダ情報>",
                           "</othrsdata>"};
-    plat::writeCp932Lines(road + "/OTHRS.XML", xml);
+    if (utf8) {
+        QStringList u = xml;
+        u[0] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+        testsupport::writeBytes(road + "/OTHRS.XML", (u.join("\r\n") + "\r\n").toUtf8());
+    } else {
+        plat::writeCp932Lines(road + "/OTHRS.XML", xml);
+    }
     return road;
 }
 }  // namespace
@@ -420,6 +426,19 @@ TEST(OthrsRoadData, Version03IsBroughtTo04KeepingEveryValue) {
     EXPECT_EQ(w.valid(1, "OTHRS/OTHRS.XML", "OTHRS/OTHRS04.DTD"), "");
     // The road data themselves are untouched.
     EXPECT_TRUE(QFileInfo::exists(road + "/OTHRS03.DTD"));
+}
+
+TEST(OthrsRoadData, AUtf8FileIsReadAsItDeclaresAndWrittenAsShiftJis) {
+    Writer w;
+    const tdocxml_result r = make_OTHRS_XML_douro(w.state, roadFolder(w.tmp, true, true), w.options, w.svc);
+    ASSERT_TRUE(r.written);
+    ASSERT_EQ(r.othrs_subfolders.size(), 999);
+    EXPECT_EQ(r.othrs_subfolders.last(), "道路施設基本データ");
+    const QStringList l = w.lines(1, "OTHRS/OTHRS.XML");
+    ASSERT_EQ(l.size(), 20);
+    EXPECT_EQ(l[0], "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>");
+    EXPECT_TRUE(l.contains("\t\t<その他サブフォルダ日本語名>道路施設基本データ</その他サブフォルダ日本語名>"));
+    EXPECT_EQ(w.valid(1, "OTHRS/OTHRS.XML", "OTHRS/OTHRS04.DTD"), "");
 }
 
 TEST(OthrsRoadData, A04TreeIsCopiedAsItIsAndAMissingFolderStops) {
