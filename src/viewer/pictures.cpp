@@ -106,7 +106,8 @@ bool writeReducedCopy(const QString& path, const QString& copy, double pixels10k
     if (!out.open(QIODevice::WriteOnly)) return false;
     QImageWriter writer(&out, "jpg");
     writer.setQuality(75);
-    if (!writer.write(img)) {
+    // QSaveFile::commit ignores a failing flush of its buffer: flushed and checked here.
+    if (!writer.write(img) || !out.flush()) {
         out.cancelWriting();
         return false;
     }
