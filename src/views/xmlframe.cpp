@@ -4,6 +4,9 @@
 #include "platform/errorchain.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cstdio>
 
@@ -16,6 +19,87 @@ InformationSink& sink() {
 const QString kSerialOpen = QStringLiteral("<シリアル番号");
 const QString kSerialClose = QStringLiteral("</シリアル番号>");
 }  // namespace
+
+namespace {
+
+QString decode_with(QStringConverter::Encoding e, const QByteArray& bytes) {
+    QStringDecoder dec(e);
+    QString text = dec(bytes);
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    return text;
+}
+
+// Well-formed UTF-8: lead bytes followed by their continuation bytes, no overlong two-byte forms.
+bool valid_utf8(const QByteArray& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = p[i];
+        int more = 0;
+        if (c < 0x80) more = 0;
+        else if (c >= 0xC2 && c <= 0xDF) more = 1;
+        else if (c >= 0xE0 && c <= 0xEF) more = 2;
+        else if (c >= 0xF0 && c <= 0xF4) more = 3;
+        else return false;
+        if (i + more >= n && more > 0) return false;
+        for (int k = 1; k <= more; ++k)
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString decode_xml_bytes(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) return decode_with(QStringConverter::Utf8, bytes);
+    if (bytes.startsWith("\xFF\xFE")) return decode_with(QStringConverter::Utf16LE, bytes);
+    if (bytes.startsWith("\xFE\xFF")) return decode_with(QStringConverter::Utf16BE, bytes);
+    // UTF-16 without a mark: "<?" with a zero byte beside each character.
+    if (bytes.startsWith(QByteArrayLiteral("<\0?\0"))) return decode_with(QStringConverter::Utf16LE, bytes);
+    if (bytes.startsWith(QByteArrayLiteral("\0<\0?"))) return decode_with(QStringConverter::Utf16BE, bytes);
+
+    // The declaration is ASCII in every encoding read here.
+    static const QRegularExpression declared(QStringLiteral("^\\s*<\\?xml[^>]*?encoding\\s*=\\s*[\"']([A-Za-z0-9._:-]+)[\"']"));
+    const qsizetype end = bytes.indexOf("?>");
+    const QString head = QString::fromLatin1(bytes.left(end < 0 ? 200 : std::min<qsizetype>(end + 2, 400)));
+    const QRegularExpressionMatch m = declared.match(head);
+    if (!m.hasMatch()) return valid_utf8(bytes) ? decode_with(QStringConverter::Utf8, bytes) : plat::fromCp932(bytes);
+    const QString name = m.captured(1).toLower().remove(QLatin1Char('-')).remove(QLatin1Char('_'));
+    if (name == QLatin1String("utf8")) return decode_with(QStringConverter::Utf8, bytes);
+    if (name == QLatin1String("utf16")) return decode_with(QStringConverter::Utf16, bytes);
+    if (name == QLatin1String("shiftjis") || name == QLatin1String("sjis") || name == QLatin1String("xsjis") ||
+        name == QLatin1String("windows31j") || name == QLatin1String("cp932") || name == QLatin1String("mskanji"))
+        return plat::fromCp932(bytes);
+    // Another encoding the system can convert (EUC-JP and the like); else the delivery default.
+    QStringDecoder other(m.captured(1).toLatin1().constData());
+    if (other.isValid()) return other(bytes);
+    return plat::fromCp932(bytes);
+}
+
+QStringList read_xml_lines(const QString& path, bool* ok) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (ok) *ok = false;
+        return {};
+    }
+    if (ok) *ok = true;
+    const QString text = decode_xml_bytes(f.readAll());
+    QStringList lines;
+    for (QStringView line : QStringView(text).tokenize(u'\n')) {
+        if (line.endsWith(u'\r')) line.chop(1);
+        lines << line.toString();
+    }
+    if (!lines.isEmpty() && lines.last().isEmpty() && text.endsWith(QLatin1Char('\n'))) lines.removeLast();
+    return lines;
+}
+
+void tell_no_records(const QString& path) {
+    if (QFileInfo(path).size() <= 0) return;
+    show_information(QStringLiteral("%1 から表示できるデータを1件も読み取れませんでした。\r"
+                                    "ファイルの中身が要領(案)・基準(案)の形式になっているか確かめてください。\r    %2")
+                         .arg(QFileInfo(path).fileName(), path));
+}
 
 void set_information_sink(InformationSink s) {
     sink() = std::move(s);
@@ -210,7 +294,7 @@ QString xml_structure_problem(const QString& text) {
 xmlframeresult read_xml_frame(const QString& path, const xmlreaderspec& spec) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) plat::fail(f.errorString() + QStringLiteral(": ") + path);
-    QString text = plat::fromCp932(f.readAll());
+    QString text = decode_xml_bytes(f.readAll());
     f.close();
     xmlframeresult r;
     bool olderSeen = false;

@@ -15,6 +15,17 @@ using InformationSink = std::function<void(const QString& text)>;
 void set_information_sink(InformationSink sink);
 void show_information(const QString& text);
 
+// The text of a delivery XML file in the encoding its declaration names: Shift_JIS (read as
+// CP932, as are Windows-31J and CP932), UTF-8, or UTF-16 with or without its byte-order mark.
+// A byte-order mark decides over the declaration; a file without a declared encoding is read
+// as UTF-8 when it is valid UTF-8, else as CP932.
+QString decode_xml_bytes(const QByteArray& bytes);
+// The lines of such a file (CR LF or LF); *ok false when it cannot be read.
+QStringList read_xml_lines(const QString& path, bool* ok = nullptr);
+
+// Tells the user that a file that is not empty gave no record to show, naming the file.
+void tell_no_records(const QString& path);
+
 // One output line per tag; "<tag>value</tag>" stays on one line; text outside tags is dropped;
 // "<シリアル番号 ...>...</シリアル番号>" is kept whole. A "<" without ">" shows "error #8843 s=".
 void split_xml_lines(const QStringList& raw, QStringList& out);
