@@ -542,6 +542,47 @@ TEST_F(EditorWired, RightClickOnARectangleActsThroughItsDialog) {
     }
 }
 
+TEST_F(EditorWired, ChoosingAnotherToolKeepsTheLineJustDrawn) {
+    // Pauses of a user: between the two ends of the line, and before the next tool.
+    struct Case {
+        const char* name;
+        ed::Panel first;
+        int betweenEnds, beforeTool;
+        ed::Panel next;
+    } const cases[] = {
+        {"slow line, 矩形 at once", ed::Panel::line, 1100, 0, ed::Panel::rectangle},
+        {"slow line, 楕円 later", ed::Panel::line, 1100, 1100, ed::Panel::ellipse},
+        {"quick line, 一行文字 at once", ed::Panel::line, 0, 0, ed::Panel::moji},
+        {"slow 折れ線, 表 at once", ed::Panel::oresen, 1100, 0, ed::Panel::hyou},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = makeForm();
+        startNew(*form);
+        QWidget* pg = form->byougaForm->page;
+        form->bmenuForm->panels.at(c.first)->click();
+        QTest::mouseClick(pg, Qt::LeftButton, {}, px(*form, 20, 30));
+        settle(c.betweenEnds);
+        QTest::mouseMove(pg, px(*form, 80, 30));
+        QTest::mouseClick(pg, Qt::LeftButton, {}, px(*form, 80, 30));
+        settle(c.beforeTool);
+        const int undoIndex = form->doc.undo.undoindex();
+        form->bmenuForm->panels.at(c.next)->click();
+        settle();
+        ASSERT_EQ(active(*page(*form).line).size(), 1u);
+        const pe::tline* l = active(*page(*form).line)[0];
+        EXPECT_NEAR(l->endxmm, 80, 1.0);
+        // No half-made line is left behind (the 折れ線's rubber band is gone).
+        int held = 0;
+        for (int layer = 1; layer <= pe::kLayerCount; ++layer) held += page(*form).line->ll(layer).count();
+        EXPECT_EQ(held, 1);
+        EXPECT_EQ(form->doc.undo.undoindex(), undoIndex);
+        EXPECT_TRUE(told.list.isEmpty()) << told.list.join('\n').toStdString();
+        // The new tool runs.
+        EXPECT_NE(form->input->editor.bmainmode + form->input->editor.bmainmode2, 0);
+    }
+}
+
 TEST_F(EditorWired, ClosingAChangedDrawingAsksAndASaveCancelledKeepsTheWindow) {
     auto form = makeForm();
     startNew(*form);
