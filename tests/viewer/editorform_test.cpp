@@ -583,6 +583,61 @@ TEST_F(EditorWired, ChoosingAnotherToolKeepsTheLineJustDrawn) {
     }
 }
 
+TEST_F(EditorWired, UndoAndRedoKeepAPageWithAMultiLineText) {
+    auto form = makeForm();
+    startNew(*form);
+    drawRectangle(*form, 30, 120, 70, 150);
+    // A three-line text through its dialog.
+    form->bmenuForm->panels.at(ed::Panel::tagyoumoji)->click();
+    {
+        testsupport::ModalAnswerer answerer({[&](QWidget* w) {
+            auto* d = qobject_cast<edlg::TtagyoumojitokuForm*>(w);
+            ASSERT_NE(d, nullptr);
+            d->RichEdit1->setPlainText(QStringLiteral("一行目\n二行目 $5&\n三行目\n"));
+            d->OKBtn->click();
+        }});
+        QWidget* pg = form->byougaForm->page;
+        QTest::mousePress(pg, Qt::LeftButton, {}, px(*form, 30, 30));
+        QTest::mouseMove(pg, px(*form, 120, 80));
+        QTest::mouseRelease(pg, Qt::LeftButton, {}, px(*form, 120, 80));
+        settle(1100);
+        EXPECT_EQ(answerer.unexpected, 0);
+    }
+    ASSERT_EQ(active(*page(*form).tagyoumoji).size(), 1u);
+    const QString withText = pe::make_string_from_byougagamen(form->engine.store, 1);
+
+    // The rectangle made wider through its dialog.
+    {
+        testsupport::ModalAnswerer answerer({[&](QWidget* w) {
+            auto* d = qobject_cast<edlg::TboxtokuDlg*>(w);
+            ASSERT_NE(d, nullptr);
+            d->widthmmEdit->setText(QStringLiteral("60.0"));
+            d->OKBtn->click();
+        }});
+        QTest::mouseClick(form->byougaForm->page, Qt::RightButton, {}, px(*form, 50, 135));
+        settle(200);
+    }
+    const QString wider = pe::make_string_from_byougagamen(form->engine.store, 1);
+    ASSERT_NE(wider, withText);
+    told.list.clear();
+
+    const struct {
+        QPushButton* button;
+        const QString& expected;
+    } steps[] = {{form->bmenuForm->undoPanel, withText}, {form->bmenuForm->redoPanel, wider},
+                 {form->bmenuForm->undoPanel, withText}, {form->bmenuForm->redoPanel, wider}};
+    for (const auto& s : steps) {
+        s.button->click();
+        EXPECT_EQ(pe::make_string_from_byougagamen(form->engine.store, 1).toStdString(), s.expected.toStdString());
+    }
+    EXPECT_TRUE(told.list.isEmpty()) << told.list.join('\n').toStdString();
+    const auto texts = active(*page(*form).tagyoumoji);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_LT(texts[0]->pointerxmm, 0);  // no callout pointer appeared
+    form->byougaForm->page->paintPageNow();
+    shot(form.get(), "undo_multiline");
+}
+
 TEST_F(EditorWired, ClosingAChangedDrawingAsksAndASaveCancelledKeepsTheWindow) {
     auto form = makeForm();
     startNew(*form);
