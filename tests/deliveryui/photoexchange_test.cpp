@@ -260,8 +260,9 @@ TEST_F(PhotoExchange, ReadBackKeepsEveryFolderOfTheTreeAndNamesTheFoldersItAdds)
                 return dlg->result();
             }
             auto* form = static_cast<t4::Texcel2Form*>(d);
-            QList<QStringList> rows;
-            EXPECT_TRUE(t4::xlsx::readFirstSheet(form->session.workbook, rows));
+            t4::xlsx::Sheet sheet;
+            EXPECT_TRUE(t4::xlsx::readFirstSheet(form->session.workbook, sheet));
+            QList<QStringList> rows = sheet.rows(16);
             rows[1][3] = QStringLiteral("手直し後");
             if (newKousyu) rows[3][8] = QStringLiteral("区画線工");
             EXPECT_TRUE(t4::xlsx::writeTextSheet(form->session.workbook, rows));
