@@ -304,8 +304,7 @@ QStringList missing_document_values(const tdelivery_content& c, const tdeliverys
         return QStringLiteral("%1%2「%3」").arg(what).arg(d.order).arg(d.name);
     };
     auto none = [](const QString& what) {
-        return message_line(what, QStringLiteral("作成する設定ですが、電子成果に載せる%1が1件もありません。"
-                                                 "書類を登録して一覧に載せるか、作成しない設定にしてください。")
+        return message_line(what, QStringLiteral("電子成果に載せる%1が1件もありません。登録するか、「作成しない」を選んでください。")
                                       .arg(what));
     };
     // The per-file lists: item i belongs to file i; a file past the last item has none.

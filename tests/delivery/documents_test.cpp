@@ -796,10 +796,10 @@ TEST(DocumentDelivery, WhatTheDocumentDtdsRequireIsListedAndNothingIsWritten) {
         {"meetings chosen, none listed",
          [](tcreation_options&, tdocuments_input& d) { d.meet[0].order = -1; },
          {"＜打合せ簿管理ファイル(MEET.XML)＞関係",
-          line("打合せ簿", "作成する設定ですが、電子成果に載せる打合せ簿が1件もありません。書類を登録して一覧に載せるか、作成しない設定にしてください。")}},
+          line("打合せ簿", "電子成果に載せる打合せ簿が1件もありません。登録するか、「作成しない」を選んでください。")}},
         {"plans chosen, none entered",
          [](tcreation_options&, tdocuments_input& d) { d.plan.clear(); },
-         {line("施工計画書", "作成する設定ですが、電子成果に載せる施工計画書が1件もありません。書類を登録して一覧に載せるか、作成しない設定にしてください。")}},
+         {line("施工計画書", "電子成果に載せる施工計画書が1件もありません。登録するか、「作成しない」を選んでください。")}},
         {"other documents chosen, no subfolder named",
          [](tcreation_options&, tdocuments_input& d) { d.othrs_subfoldernames = {"", ""}; },
          {line("サブフォルダ", "サブフォルダが1つもありません（日本語名のあるサブフォルダが1つ以上必要です）。")}},
@@ -807,7 +807,7 @@ TEST(DocumentDelivery, WhatTheDocumentDtdsRequireIsListedAndNothingIsWritten) {
          [](tcreation_options&, tdocuments_input& d) {
              for (tdocument_record& r : d.othrs) r.subfoldername = "ORG002";
          },
-         {line("その他資料", "作成する設定ですが、電子成果に載せるその他資料が1件もありません。書類を登録して一覧に載せるか、作成しない設定にしてください。")}},
+         {line("その他資料", "電子成果に載せるその他資料が1件もありません。登録するか、「作成しない」を選んでください。")}},
     };
     for (const Case& k : cases) {
         Creation c;

@@ -346,3 +346,22 @@ TEST_F(CreationCommand, MissingRequiredValuesAreListedAndNothingIsWritten) {
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(disk(1, "INDEX_C.XML")));
 }
+
+TEST_F(CreationCommand, ChosenDocumentKindWithoutDocumentsIsNamedAndNothingIsWritten) {
+    states[3] = tentrystate::complete;  // MEET chosen, though no meeting record is listed
+    ReportCapture report;
+    {
+        ModalAnswerer answerer = answerDialog([](TxmlsakuseiDlgBase* d) {
+            static_cast<TxmlsakuseicDlg*>(d)->rb31->setChecked(true);
+            d->viewerCheckBox->setChecked(false);
+        });
+        cbtn8Click(ctx, nullptr);
+        for (const QString& s : answerer.seen) EXPECT_FALSE(s.contains("提出してください"));
+    }
+    const QString memo = report.memo.join("\n");
+    EXPECT_TRUE(memo.contains("＜打合せ簿管理ファイル(MEET.XML)＞関係")) << memo.toStdString();
+    EXPECT_TRUE(memo.contains("電子成果に載せる打合せ簿が1件もありません。")) << memo.toStdString();
+    EXPECT_EQ(boxes, QStringList{kMissingValuesMessage});
+    EXPECT_FALSE(QFileInfo::exists(disk(1, "INDEX_C.XML")));
+    EXPECT_FALSE(QFileInfo::exists(disk(1, "MEET")));
+}
