@@ -319,10 +319,9 @@ QStringList missing_document_values(const tdelivery_content& c, const tdeliverys
                 out << message_line(file, QStringLiteral("オリジナルファイル内容が未入力です。"));
         }
     };
-    auto field = [](const tdocument_record& d, int count, int no) {
-        QStringList f = edits_split_fields(d.edits);
-        while (f.size() < count) f << QString();
-        return f.at(no - 1);
+    // The field as the writer takes it.
+    auto field = [&svc](const tdocument_record& d, int count, int no) {
+        return split_edits_fields(d.edits, count, svc, false).at(no - 1);
     };
 
     const tdocuments_input& docs = c.documents;

@@ -843,3 +843,14 @@ TEST(DocumentDelivery, KindsNotChosenOrFromRoadDataAreNotChecked) {
     ASSERT_TRUE(r.ok) << r.problems.join("\n").toStdString();
     EXPECT_EQ(invalidFiles(c.hozonbasyo + "/Disk1"), QStringList());
 }
+
+TEST(DocumentDelivery, TheCheckReadsDatesAsTheWriterDoes) {
+    Creation c;
+    tcreation_options o = c.options(0, 1);
+    o.meet = true;
+    tdocuments_input docs = c.allKinds();
+    docs.meet[0].edits = meetFields({{16, "２０１９/０３/２６"}});
+    const tcreation_result r = seika_sakusei_kouji(o, {}, indexC(), c.svc, docs);
+    ASSERT_TRUE(r.ok) << r.problems.join("\n").toStdString();
+    EXPECT_TRUE(plat::fromCp932(readBytes(c.disk("MEET/MEET.XML"))).contains("<発行日付>2019-03-26</発行日付>"));
+}
