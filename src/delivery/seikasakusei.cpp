@@ -42,6 +42,12 @@ tdocuments_input chosen_documents(const tcreation_options& o, bool design, const
     return c;
 }
 
+void mark_chosen_kinds(tdelivery_content& content, const tcreation_options& o) {
+    content.meet = !content.design && o.meet;
+    content.plan = !content.design && o.plan;
+    content.othrs = !content.design && o.othrs && o.roadOthrsFolder.isEmpty();
+}
+
 QString creation_message(int disks, const QString& displayHozonbasyo, const QStringList& leftout,
                          const QStringList& written) {
     QString m = QStringLiteral("下記のフォルダにDisk1");
@@ -79,6 +85,7 @@ tcreation_result run_creation(tkind kind, const tcreation_options& o, const std:
         content.photo = photoWanted;
         content.photos = photos;
         content.documents = chosen_documents(o, kind == tkind::gyoumu, docs);
+        mark_chosen_kinds(content, o);
         result.problems = creation_problems(content, svc);
         if (!result.problems.isEmpty()) {
             result.problemsTitle = QStringLiteral("電子成果に書き込めないデータがあります");

@@ -4,6 +4,7 @@
 // old delivery or the new one, never a mix.
 #pragma once
 
+#include "delivery/deliverycheck.h"
 #include "delivery/deliveryservices.h"
 #include "delivery/deliveryswap.h"
 #include "delivery/deliverystate.h"
@@ -71,6 +72,10 @@ inline const QString kNotCompleteMessage = QStringLiteral("電子成果の作成
 
 // The documents of the kinds the options write (the others left empty).
 tdocuments_input chosen_documents(const tcreation_options& o, bool design, const tdocuments_input& all);
+
+// Marks in the content of the pre-write check the document kinds the options write from the
+// entered documents (content.design set first).
+void mark_chosen_kinds(tdelivery_content& content, const tcreation_options& o);
 
 // "Disk1" check of the dialog: the target's last component must be exactly "Disk1".
 bool target_ends_in_disk1(const QString& target);
