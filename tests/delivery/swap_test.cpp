@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <unistd.h>
 
 using namespace t4;
 using namespace deliverytest;
@@ -159,6 +161,46 @@ TEST(DeliverySwap, KilledCreationLeavesOneCompleteDelivery) {
             EXPECT_EQ(snapshot(hozon), newSnap) << where;
             EXPECT_TRUE(hiddenEntries(hozon).isEmpty()) << where;
         }
+    }
+}
+
+// Killed from outside at instants spread over the whole replacement (each step is followed by a
+// pause, the kill falls anywhere in it): the same guarantees hold.
+TEST(DeliverySwap, KilledAtAnyInstantOfTheReplacement) {
+    TempDir tmp;
+    const QStringList many = blobs(tmp.file("p"), "a", 5, 'a');
+    const QStringList few = blobs(tmp.file("p"), "b", 2, 'k');
+    const QString refOld = tmp.file("ref-old"), refNew = tmp.file("ref-new");
+    ASSERT_EQ(runHelper(refOld + "/Disk1", 1, many).exitCode, 0);
+    ASSERT_EQ(runHelper(refNew + "/Disk1", 1, few).exitCode, 0);
+    const Snapshot oldSnap = snapshot(refOld), newSnap = snapshot(refNew);
+    const int pauseUs = 4000;
+    const int rounds = 16;
+    for (int round = 0; round < rounds; ++round) {
+        const QString hozon = tmp.file(QStringLiteral("t%1").arg(round));
+        ASSERT_EQ(runHelper(hozon + "/Disk1", 1, many).exitCode, 0);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TESSEL_STEP_PAUSE_US", QString::number(pauseUs));
+        env.remove("TESSEL_KILL_AT");
+        p.setProcessEnvironment(env);
+        p.start(DELIVERY_SWAP_HELPER, QStringList{shippedData(), hozon + "/Disk1", "1"} + few);
+        // From the first step on, about a dozen steps with a pause after each.
+        while (!p.readAllStandardOutput().contains("staged")) ASSERT_TRUE(p.waitForReadyRead(60000)) << round;
+        ::usleep(useconds_t(round * 12 * pauseUs / rounds));
+        ::kill(pid_t(p.processId()), SIGKILL);
+        p.waitForFinished();
+        const std::string where = "round " + std::to_string(round);
+
+        const Snapshot after = snapshot(hozon);
+        if (QFileInfo::exists(hozon + "/Disk1")) {
+            EXPECT_TRUE(after == oldSnap || after == newSnap) << where;
+        }
+        recover_interrupted_creation(hozon, tmp.file("work"));
+        const Snapshot recovered = snapshot(hozon);
+        EXPECT_TRUE(recovered == oldSnap || recovered == newSnap) << where;
+        EXPECT_TRUE(hiddenEntries(hozon).isEmpty()) << where;
     }
 }
 
