@@ -15,8 +15,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("sortdeskprj"));
     plat::setProgramTitle(sorter::kSorterTitle);
     plat::loadQtJapanese(app);
-    sorter::WidgetSortUi ui;
-    sorter::setUi(&ui);
+    sorter::ProgramWiring wiring;
     sorter::TmainForm w;
     if (!w.FormCreate()) return 0;
     w.show();
@@ -29,7 +28,5 @@ int main(int argc, char** argv) {
         }
         if (!go) w.close();
     });
-    const int rc = app.exec();
-    sorter::setUi(nullptr);
-    return rc;
+    return app.exec();
 }

@@ -1,8 +1,6 @@
 #include "common/paths.h"
 #include "common/settings.h"
-#include "guide/splash.h"
 #include "mainwindow/mainform.h"
-#include "mainwindow/mainhooks.h"
 #include "mainwindow/wiring.h"
 #include "commonui/messages.h"
 #include "guide/guideauthoring.h"
@@ -18,9 +16,6 @@ int main(int argc, char** argv) {
     plat::loadQtJapanese(app);
     t4::TmainForm w;
     t4::wire_main_program(w);
-    t4::main_subsystems().show_splash = [](QWidget* parent) {
-        guide::show_splash(parent, {t4::exefolder, t4::settingsfilename, [](const QString& s) { t4::append_log(s); }, {}});
-    };
     guide::apply_authoring_build();
     if (!w.FormCreate()) return 1;
     w.show();

@@ -2,8 +2,8 @@
 #include "guide/splash.h"
 #include "platformui/application.h"
 #include "platformui/screenfit.h"
-#include "viewer/elementdialogbinding.h"
 #include "viewer/mainform.h"
+#include "viewer/programwiring.h"
 #include "viewer/viewersettings.h"
 
 #ifdef TESSEL_EDITOR_BUILD
@@ -30,8 +30,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(300, &form, [&form] { form.show_startdlg(); });
 #else
     // Right clicks on the pages open the element dialogs.
-    viewer::ElementDialogBinding elementDialogs;
-    ed::install_element_dialogs(&elementDialogs);
+    viewer::ProgramWiring wiring;
     plat::setProgramTitle(QStringLiteral("テッセル電子納品4ビューワ"));
     const QStringList args = QApplication::arguments();
     viewer::shellhooks hooks;

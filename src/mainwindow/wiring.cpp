@@ -8,6 +8,7 @@
 #include "deliveryui/photoexchange.h"
 #include "mainwindow/gamenstyle.h"
 #include "guide/guideservice.h"
+#include "guide/splash.h"
 #include "mainwindow/guidewiring.h"
 #include "mainwindow/launchers.h"
 #include "mainwindow/sansyoudlg.h"
@@ -441,6 +442,52 @@ void wire_input_assistance(TmainForm& w) {
 
 }  // namespace
 
+QStringList missing_main_wiring() {
+    QStringList missing;
+    auto need = [&missing](bool set, const char* name) {
+        if (!set) missing << QString::fromLatin1(name);
+    };
+#define T4_NEED(expr) need(bool(expr), #expr)
+    const PhotoinHooks& p = photoin_hooks();
+    T4_NEED(p.ledger); T4_NEED(p.services); T4_NEED(p.album_cell_image); T4_NEED(p.save_currentpage);
+    T4_NEED(p.updatedisplay); T4_NEED(p.gokupanel_visible_false); T4_NEED(p.wheelPages);
+    T4_NEED(p.slotPictureRect); T4_NEED(p.slotDrawingRect); T4_NEED(p.slotDrawingTab); T4_NEED(p.frameSlot);
+    T4_NEED(p.upperPictureSize); T4_NEED(p.disableModoruButton); T4_NEED(p.treeUpdatedisplay);
+    T4_NEED(p.selectTreeNode); T4_NEED(p.treeWindowWidth); T4_NEED(p.thumbupdatedisplay); T4_NEED(p.flageditt);
+    T4_NEED(p.clearFlagedit); T4_NEED(p.setphotobtn); T4_NEED(p.pressNormalInput); T4_NEED(p.startDropTimer);
+    T4_NEED(p.mainTopLeft); T4_NEED(p.gamenstyle); T4_NEED(p.open_help); T4_NEED(p.zshow_guide);
+    T4_NEED(p.zshow_guide_once); T4_NEED(p.zclose_guide_on_enter); T4_NEED(p.zis_guideform_visible);
+    T4_NEED(p.zguideno); T4_NEED(p.guideWindow); T4_NEED(p.printstringlist); T4_NEED(p.pickFolder);
+    const EntryScreenHooks& e = entryscreen_hooks();
+    T4_NEED(e.worktype); T4_NEED(e.flageditt); T4_NEED(e.zshow_guide); T4_NEED(e.zshow_guide_once);
+    T4_NEED(e.zclose_guide_on_enter); T4_NEED(e.open_help); T4_NEED(e.set_timer_work_paused); T4_NEED(e.info);
+    T4_NEED(e.plain); T4_NEED(e.ask_ok_cancel); T4_NEED(e.ask_yes_no); T4_NEED(e.filetorikomi); T4_NEED(e.open_file);
+    T4_NEED(e.open_url); T4_NEED(e.exec_dialog);
+    const tfileselect_hooks& f = fileselect_hooks();
+    T4_NEED(f.drawing_screen); T4_NEED(f.drawing_commoninfo); T4_NEED(f.drawing_attachments);
+    const InputAssistHooks& ia = ia_hooks();
+    T4_NEED(ia.show_message); T4_NEED(ia.show_messageform); T4_NEED(ia.ask_yes_no);
+    const Inputmaster2Hooks& im = inputmaster2_hooks();
+    T4_NEED(im.zshow_guide_once); T4_NEED(im.zclose_guide_on_enter); T4_NEED(im.open_help);
+    const DeliveryDataSource& d = delivery_data_source();
+    T4_NEED(d.documents); T4_NEED(d.drawings); T4_NEED(d.any_photo_for_xml);
+    T4_NEED(input_error_report_viewer());
+    const MainSubsystems& m = main_subsystems();
+    T4_NEED(m.zshow_guide); T4_NEED(m.zshow_guide_once); T4_NEED(m.zclose_guide_on_enter);
+    T4_NEED(m.zis_guideform_visible); T4_NEED(m.zguideno); T4_NEED(m.zread_guidestring); T4_NEED(m.zfree_guidedata);
+    T4_NEED(m.show_splash); T4_NEED(m.show_index_screen); T4_NEED(m.show_file_selection);
+    T4_NEED(m.create_delivery); T4_NEED(m.photo_is_validdata); T4_NEED(m.show_phrase_master);
+    T4_NEED(m.show_photo_import);
+    const guide::GuideHooks& g = guide::guide_hooks();
+    T4_NEED(g.mainWindow); T4_NEED(g.fileSelectionVisible); T4_NEED(g.addDemoTree); T4_NEED(g.hidePhrasePanel);
+    T4_NEED(g.openUrl); T4_NEED(g.info); T4_NEED(g.backupGuideFile);
+    const MessageHooks& mh = message_hooks();
+    T4_NEED(mh.guideWindow); T4_NEED(mh.showGuideButtons); T4_NEED(mh.startGuideButtonsTimer);
+    T4_NEED(mh.rebuildPhotoBlock);
+#undef T4_NEED
+    return missing;
+}
+
 void unwire_main_program() {
     photoin_hooks() = {};
     entryscreen_hooks() = {};
@@ -467,6 +514,9 @@ void wire_main_program(TmainForm& w) {
     wire_input_assistance(w);
     install_delivery_creation(w);
     wire_guides(w);
+    main_subsystems().show_splash = [](QWidget* parent) {
+        guide::show_splash(parent, {exefolder, settingsfilename, [](const QString& s) { append_log(s); }, {}});
+    };
     // A refused drop resets its slot of the shown page a moment after the notice.
     MessageHooks mh = message_hooks();
     mh.rebuildPhotoBlock = [&w](int block) {

@@ -2,11 +2,16 @@
 // input assistance and delivery creation from the main window. Called once, before FormCreate.
 #pragma once
 
+#include <QStringList>
+
 namespace t4 {
 
 class TmainForm;
 
 void wire_main_program(TmainForm& w);
+// The hooks and plug-in points that the wiring leaves empty, by name ("PhotoinHooks.flageditt");
+// empty once the program is wired and its album screens exist.
+QStringList missing_main_wiring();
 // Empties everything wire_main_program filled, so nothing points at the window once it is gone.
 void unwire_main_program();
 

@@ -37,6 +37,7 @@ SortUi& ui() {
     return g_ui ? *g_ui : silent;
 }
 void setUi(SortUi* u) { g_ui = u; }
+bool uiInstalled() { return g_ui != nullptr; }
 
 SortEnv& env() {
     static SortEnv e;

@@ -31,6 +31,8 @@ public:
 // A screen that shows nothing and answers No (the default until the forms install theirs).
 SortUi& ui();
 void setUi(SortUi* u);
+// Whether a screen other than the silent default is installed.
+bool uiInstalled();
 
 // Folder and file globals of the sorter, set at start-up.
 struct SortEnv {

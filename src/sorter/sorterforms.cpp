@@ -108,6 +108,18 @@ void install_message_hooks(std::function<QWidget*()> guideWindow) {
     t4::set_message_hooks(std::move(hooks));
 }
 
+ProgramWiring::ProgramWiring() { setUi(&ui_); }
+
+ProgramWiring::~ProgramWiring() {
+    if (&ui() == &ui_) setUi(nullptr);
+}
+
+QStringList ProgramWiring::missing() {
+    QStringList out;
+    if (!uiInstalled()) out << QStringLiteral("SortUi");
+    return out;
+}
+
 void WidgetSortUi::info(const QString& text) { show_messageform(text); }
 void WidgetSortUi::plain(const QString& text) { plain_box(text); }
 bool WidgetSortUi::ask(const QString& text) {

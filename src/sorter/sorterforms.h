@@ -59,6 +59,21 @@ private:
     t4::TprinttyuuForm* progress_ = nullptr;
 };
 
+// What sortdeskprj installs at start-up and takes back at exit: its boxes and progress window
+// behind the sorter's logic.
+class ProgramWiring {
+public:
+    ProgramWiring();
+    ~ProgramWiring();
+    ProgramWiring(const ProgramWiring&) = delete;
+    ProgramWiring& operator=(const ProgramWiring&) = delete;
+    // The plug-in points left empty, by name; empty while a wiring stands.
+    static QStringList missing();
+
+private:
+    WidgetSortUi ui_;
+};
+
 class TstartForm : public QDialog {
     Q_OBJECT
 public:

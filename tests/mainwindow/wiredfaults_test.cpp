@@ -135,13 +135,6 @@ TEST_F(WiredFaultsTest, PhotoScreenShowsTheReportAndTurnsPagesOnlyAfterIgnoring)
     w->close();
 }
 
-TEST_F(WiredFaultsTest, ReportWindowIsInstalledByTheWiring) {
-    auto w = newWork(QStringLiteral("工事F"));
-    EXPECT_TRUE(bool(input_error_report_viewer()));
-    answers_ = {kResultNo};
-    w->close();
-}
-
 TEST_F(WiredFaultsTest, ConstructionIndexReportNamesTheField) {
     auto w = newWork(QStringLiteral("工事G"));
     read_siyoujyouken();  // as the window's first showing does
