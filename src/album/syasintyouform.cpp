@@ -1,4 +1,5 @@
 #include "album/syasintyouform.h"
+#include "common/userdialogs.h"
 
 #include "album/albumdialogs.h"
 #include "album/othersmemo.h"
@@ -289,11 +290,11 @@ bool TsyasintyouForm::hasPhoto(int n) const {
 }
 
 void TsyasintyouForm::box(const QString& t) const {
-    if (host_.plainBox) host_.plainBox(t);
+    if (host_.dialogs) host_.dialogs->plain(t);
     else host_.svc->box(t);
 }
 void TsyasintyouForm::inform(const QString& t) const {
-    if (host_.info) host_.info(t);
+    if (host_.dialogs) host_.dialogs->information(t);
     else host_.svc->info(t);
 }
 void TsyasintyouForm::modified() {
@@ -623,8 +624,9 @@ void TsyasintyouForm::fukusuupagedeletepopupmenuClick() {
 }
 
 void TsyasintyouForm::allpagedeletepopupmenuClick() {
-    if (!host_.askYesNo || !host_.askYesNo(QStringLiteral("全ページ削除しますが、良いですか？"))) return;
-    if (!host_.askYesNo(QStringLiteral("全ページ削除しますが、本当に良いですか？"))) return;
+    const auto ask = [this](const QString& q) { return host_.dialogs ? host_.dialogs->yesNo(q) : host_.svc->ask(q); };
+    if (!ask(QStringLiteral("全ページ削除しますが、良いですか？"))) return;
+    if (!ask(QStringLiteral("全ページ削除しますが、本当に良いですか？"))) return;
     save_currentpage(0);
     ops().deleteAllPages();
     refresh(true);

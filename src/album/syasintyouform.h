@@ -26,6 +26,7 @@ namespace t4 {
 struct LedgerState;
 struct LedgerServices;
 class EngineScreen;
+class UserDialogs;
 class FieldEngine;
 class HintHost;
 class PageOps;
@@ -41,9 +42,9 @@ struct AlbumHost {
     std::function<void()> treeUpdatedisplay;     // redraw the album tree window
     std::function<TreeNode*()> selectedTreeNode; // the album tree's selected node (tree drops)
     CellImageContext cell;
-    std::function<void(const QString&)> plainBox;          // "error #" states and refusals
-    std::function<void(const QString&)> info;              // information box
-    std::function<bool(const QString&)> askYesNo;          // question box
+    // Boxes and questions ("error #" states and refusals in the plain box); null: the ledger
+    // services' boxes.
+    UserDialogs* dialogs = nullptr;
     std::function<bool(QDialog*)> execDialog;              // runs a modal dialog; null: exec()
     std::function<QString(const QString&, const QString&)> readSetting;
     std::function<void(const QString&, const QString&, const QString&)> writeSetting;

@@ -1,4 +1,5 @@
 #include "album/treeform.h"
+#include "common/userdialogs.h"
 
 #include "album/albumdialogs.h"
 #include "common/textutil.h"
@@ -463,7 +464,7 @@ void TtreeForm::kousyuspineditChange(int value) {
 }
 
 void TtreeForm::allDeletePopup() {
-    const auto ask = [this](const QString& q) { return host_.askYesNo ? host_.askYesNo(q) : host_.svc->ask(q); };
+    const auto ask = [this](const QString& q) { return host_.dialogs ? host_.dialogs->yesNo(q) : host_.svc->ask(q); };
     if (!ask(QStringLiteral("今＜ツリー＞サブ画面に表示されているツリーすべて削除しますがよろしいですか？"))) return;
     if (!ask(QStringLiteral("今＜ツリー＞サブ画面に表示されているツリーすべて削除しますが本当によろしいですか？"))) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -16,6 +16,7 @@
 namespace t4 {
 
 struct LedgerState;
+class UserDialogs;
 struct LedgerServices;
 class AlbumTree;
 class TreeNode;
@@ -27,7 +28,7 @@ struct TreeHost {
     std::function<void()> photoScreenUpdate;  // the photo input screen redraws its page
     std::function<void()> savePhotoPage;      // save_currentpage
     std::function<bool(QDialog*)> execDialog;
-    std::function<bool(const QString&)> askYesNo;
+    UserDialogs* dialogs = nullptr;  // questions; null: the ledger services' question box
     QString scratchFolder;  // <datafolder>/作業用
     // Width of the template tree window (the leave check runs when it is wider than 200).
     std::function<int()> templateTreeWidth;

@@ -59,15 +59,6 @@ QString ledger_save_filter(int worktype) {
                                           : QStringLiteral("土木成果元帳ファイル(*.moto)|*.moto");
 }
 
-QString qt_filter(const QString& filter) {
-    const int bar = filter.indexOf(QLatin1Char('|'));
-    if (bar < 0) return filter;
-    QString caption = filter.left(bar);
-    QString patterns = filter.mid(bar + 1);
-    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    return caption + QStringLiteral(" (") + patterns + u')';
-}
-
 bool is_ledger_extension(const QString& path) {
     const QString ext = QFileInfo(path).suffix().toLower();
     return ext == QLatin1String("moto") || ext == QLatin1String("motoe") || ext == QLatin1String("motok");

@@ -23,8 +23,6 @@ QString overwrite_question(const QString& path);
 QString ledger_save_filter(int worktype);
 inline const QString kLedgerOpenFilter =
     QStringLiteral("成果元帳ファイル(*.moto,*.motoe,*.motok)|*.moto;*.motoe;*.motok");
-// Qt form of a "caption|patterns" filter.
-QString qt_filter(const QString& filter);
 
 // .moto, .motoe or .motok (any case).
 bool is_ledger_extension(const QString& path);

@@ -27,6 +27,29 @@ int ui_ask(const QString& text, const QString& buttons) {
 
 bool ui_yesno(const QString& text) { return ui_ask(text, QStringLiteral("mbyes,mbno")) == kResultYes; }
 
+namespace {
+
+class MainUiDialogs : public UserDialogs {
+public:
+    void information(const QString& text) override { ui_info(text); }
+    void plain(const QString& text) override { ui_plain(text); }
+    int question(const QString& text, const QString& buttons) override { return ui_ask(text, buttons); }
+    QString openFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override {
+        return ui_open_file(parent, caption, folder, filter);
+    }
+    QString saveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& name,
+                     const QString& filter) override {
+        return ui_save_file(parent, caption, folder, name, filter);
+    }
+};
+
+}  // namespace
+
+UserDialogs& main_dialogs() {
+    static MainUiDialogs dialogs;
+    return dialogs;
+}
+
 QString not_ready_notice(const QString& what) {
     return QStringLiteral("「%1」の画面はこの版ではまだ使えません。").arg(what);
 }

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "common/userdialogs.h"
+
 class QDialog;
 class QWidget;
 
@@ -44,6 +46,9 @@ bool ui_yesno(const QString& text);
 QString ui_open_file(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
 QString ui_save_file(QWidget* parent, const QString& caption, const QString& folder, const QString& name,
                      const QString& filter);
+
+// The main program's boxes and file dialogs as UserDialogs, for the screens that take them.
+UserDialogs& main_dialogs();
 
 // Text of the notice for a screen that this build does not have yet.
 QString not_ready_notice(const QString& what);

@@ -157,9 +157,7 @@ void make_album_screens(TmainForm& w) {
     };
     host.selectedTreeNode = [&w]() -> TreeNode* { return w.treeForm ? w.treeForm->selectedNode() : nullptr; };
     host.cell = cell_context(w);
-    host.plainBox = [](const QString& t) { ui_plain(t); };
-    host.info = [](const QString& t) { ui_info(t); };
-    host.askYesNo = [](const QString& t) { return ui_yesno(t); };
+    host.dialogs = &main_dialogs();
     host.execDialog = [&w](QDialog* d) {
         return (w.execDialog ? w.execDialog(d) : d->exec()) == QDialog::Accepted;
     };
@@ -188,7 +186,7 @@ void make_album_screens(TmainForm& w) {
     };
     th.savePhotoPage = [&w] { w.save_currentpage(0); };
     th.execDialog = host.execDialog;
-    th.askYesNo = host.askYesNo;
+    th.dialogs = host.dialogs;
     th.scratchFolder = datafolder + QStringLiteral("/作業用");
     th.templateTreeWidth = [&w] { return w.ledger->tree.templateTreeWidth; };
     th.templateFolder = datafolder + QStringLiteral("/テンプレートツリー");

@@ -40,7 +40,6 @@ TEST(AlbumHooks, PaneAndListsReachTheRealAlbumScreens) {
     host.st = &st;
     host.svc = &svc;
     host.cell.exefolder = dir.file("exe");
-    host.plainBox = svc.plainBox;
     TsyasintyouForm album(host);
     TreeHost th;
     th.st = &st;

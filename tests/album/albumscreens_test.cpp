@@ -59,12 +59,7 @@ protected:
             r = s;
             return QFileInfo::exists(s);
         };
-        host.plainBox = [this](const QString& t) { rec.boxes.append(t); };
-        host.info = [this](const QString& t) { rec.infos.append(t); };
-        host.askYesNo = [this](const QString& t) {
-            rec.boxes.append(t);
-            return yes;
-        };
+        host.dialogs = &dialogs;
         host.execDialog = [this](QDialog* d) { return answer ? answer(d) : false; };
         host.readSetting = [this](const QString& sec, const QString& key) { return settings.value(sec + u'/' + key); };
         host.writeSetting = [this](const QString& sec, const QString& key, const QString& v) { settings[sec + u'/' + key] = v; };
@@ -92,6 +87,7 @@ protected:
     LedgerState st;
     bool flagedit = false;
     bool yes = true;
+    albumtest::RecorderDialogs dialogs{rec, [this] { return yes; }};
     std::function<bool(QDialog*)> answer;
     QMap<QString, QString> settings;
     std::unique_ptr<TsyasintyouForm> form;

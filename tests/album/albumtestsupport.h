@@ -1,6 +1,7 @@
 // Shared helpers of the album tests: a recording set of services and a small album.
 #pragma once
 
+#include "common/userdialogs.h"
 #include "ledger/albumtree.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/photorecord.h"
@@ -27,6 +28,22 @@ struct Recorder {
         s.log = [this](const QString& t) { traces.append(t); };
         return s;
     }
+};
+
+// Boxes of the screens into a Recorder: plain boxes and questions into boxes, information into
+// infos; questions answered by yes().
+struct RecorderDialogs : t4::UserDialogs {
+    Recorder& rec;
+    std::function<bool()> yes;
+    explicit RecorderDialogs(Recorder& r, std::function<bool()> y = {}) : rec(r), yes(std::move(y)) {}
+    void information(const QString& t) override { rec.infos.append(t); }
+    void plain(const QString& t) override { rec.boxes.append(t); }
+    int question(const QString& t, const QString&) override {
+        rec.boxes.append(t);
+        return yes && yes() ? t4::kAnswerYes : t4::kAnswerNo;
+    }
+    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return {}; }
 };
 
 // An album of `pages` pages whose records hold the photo names given (empty: no photo), in

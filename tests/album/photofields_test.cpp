@@ -84,8 +84,7 @@ protected:
             r = s;
             return QFileInfo::exists(s);
         };
-        host.plainBox = [this](const QString& t) { rec.boxes.append(t); };
-        host.info = [this](const QString& t) { rec.infos.append(t); };
+        host.dialogs = &dialogs;
         host.zoomWidth = [] { return 238; };
         form = std::make_unique<TsyasintyouForm>(host);
         form->updatedisplay(1);
@@ -116,6 +115,7 @@ protected:
 
     testsupport::TempDir dir;
     albumtest::Recorder rec;
+    albumtest::RecorderDialogs dialogs{rec};
     LedgerServices svc;
     LedgerState st;
     FieldEngine eng;

@@ -1,6 +1,7 @@
 #include "common/textutil.h"
 #include "album/treeform.h"
 #include "albumtestsupport.h"
+#include "scripteddialogs.h"
 #include "inputassist/rulesfile.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/treefile.h"
@@ -39,6 +40,7 @@ protected:
         h.chooseSaveFile = [this](const QString&) { return chosen; };
         h.writeSetting = [this](const QString& s, const QString& k, const QString& v) { settings << s + "/" + k + "=" + v; };
         h.pressNormalInput = [this] { ++normalInput; };
+        h.dialogs = &dialogs;
         QDir().mkpath(h.templateFolder);
         form = std::make_unique<TtreeForm>(h);
         form->treeUpdatedisplay();
@@ -50,6 +52,7 @@ protected:
     LedgerServices svc;
     LedgerState st;
     QList<bool> answers;
+    testsupport::ScriptedDialogs dialogs;
     QString chosen;
     QStringList settings;
     int modified = 0;
@@ -88,14 +91,16 @@ TEST_F(TreeWindowTest, PopupMenuOnlyInTreeEdit) {
 }
 
 TEST_F(TreeWindowTest, DeleteAllAsksTwice) {
-    answers = {true, false};
+    dialogs.answers = {kAnswerYes, kAnswerNo};
     form->allDeletePopup();
     EXPECT_EQ(st.tree.count(), 9);
-    answers = {true, true};
+    dialogs.answers = {kAnswerYes, kAnswerYes};
     form->allDeletePopup();
     EXPECT_TRUE(st.tree.isEmpty());
     EXPECT_EQ(form->TV->topLevelItemCount(), 0);
-    EXPECT_EQ(rec.boxes.size(), 4);
+    ASSERT_EQ(dialogs.questions.size(), 4);
+    EXPECT_EQ(dialogs.questions[1], QStringLiteral("今＜ツリー＞サブ画面に表示されているツリーすべて削除しますが本当によろしいですか？"));
+    EXPECT_EQ(dialogs.buttonSets, QStringList(4, QStringLiteral("mbyes,mbno")));
 }
 
 TEST_F(TreeWindowTest, OpeningATemplateTree) {
