@@ -28,6 +28,7 @@
 #include "entryscreens/corinscodes.h"
 #include "entryscreens/indexcform.h"
 #include "entryscreens/indexdatasource.h"
+#include "entryscreens/fileselectform.h"
 #include "entryscreens/indexdform.h"
 #include "guide/guideservice.h"
 #include "inputassist/engine.h"
@@ -242,8 +243,7 @@ QWidget* TmainForm::buildDeliveryPanel(bool design) {
             cbtn6Click_entity();
         });
         connect(cbtn8, &QPushButton::clicked, this, [this] {
-            if (main_subsystems().create_delivery) main_subsystems().create_delivery(this, false);
-            else ui_info(not_ready_notice(QStringLiteral("電子成果作成")));
+            createDelivery(false);
         });
         connect(cbtn9, &QPushButton::clicked, this, [this] { viewerButtonClick(false); });
         connect(cbtn10, &QPushButton::clicked, this, [this] { checkButtonClick(false); });
@@ -271,8 +271,7 @@ QWidget* TmainForm::buildDeliveryPanel(bool design) {
             cbtn6Click_entity();
         });
         connect(gbtn7, &QPushButton::clicked, this, [this] {
-            if (main_subsystems().create_delivery) main_subsystems().create_delivery(this, true);
-            else ui_info(not_ready_notice(QStringLiteral("電子成果作成")));
+            createDelivery(true);
         });
         connect(gbtn8, &QPushButton::clicked, this, [this] { viewerButtonClick(true); });
         connect(gbtn9, &QPushButton::clicked, this, [this] { checkButtonClick(true); });
@@ -327,19 +326,14 @@ QWidget* TmainForm::buildPhotoPanel() {
     auto* help = makati(g4, "helpPanels", {QStringLiteral("ヘルプ")}, 406, 20, 40, 27);
     auto* zenpan = makati(g4, "MakatiButton1", {QStringLiteral("全般的"), QStringLiteral("ヘルプ")}, 406, 49, 40, 27);
 
-    auto screen = [this](const QString& name) {
-        if (main_subsystems().photo_screen) main_subsystems().photo_screen(this, name);
-        else ui_info(not_ready_notice(name));
-    };
     connect(photobtn1, &QPushButton::clicked, this, [this] { photobtn1Click(); });
     connect(photobtn3, &QPushButton::clicked, this, [this] { photobtn3MouseDown(Qt::LeftButton); });
     connect(photobtn7, &QPushButton::clicked, this, [this] { photobtn7MouseDown(Qt::LeftButton); });
     connect(photobtn8, &QPushButton::clicked, this, [this] { photobtn8MouseDown(Qt::LeftButton); });
     connect(photobtn9, &QPushButton::clicked, this, [this] { photobtn9MouseDown(Qt::LeftButton); });
     for (TMakatiButton* b : {photobtn3, photobtn7, photobtn8, photobtn9}) b->installEventFilter(this);
-    connect(photobtn11, &QPushButton::clicked, this, [this, screen] {
+    connect(photobtn11, &QPushButton::clicked, this, [this] {
         if (album_export) album_export(*this);
-        else screen(QStringLiteral("工事写真帳作成"));
     });
     connect(photobtn12, &QPushButton::clicked, this, [this] { photobtn12Click(); });
     connect(photobtn10, &QPushButton::clicked, this, [] {
@@ -349,10 +343,7 @@ QWidget* TmainForm::buildPhotoPanel() {
             open_help(28);
         });
     });
-    connect(master, &QPushButton::pressed, this, [this] {
-        if (main_subsystems().show_phrase_master) main_subsystems().show_phrase_master(this);
-        else ui_info(not_ready_notice(QStringLiteral("入力語句マスタ設定")));
-    });
+    connect(master, &QPushButton::pressed, this, [this] { showPhraseMaster(); });
     connect(kankyou, &QPushButton::clicked, this, [this] { kankyoubtnClick(); });
     connect(hojyo, &QPushButton::clicked, this, [this] { hojyoPopupMenu->popup(QCursor::pos()); });
     connect(guide, &QPushButton::clicked, this, [this] { guidePopupMenu->popup(QCursor::pos()); });
@@ -515,16 +506,14 @@ void TmainForm::showOpenedLedger() {
 
 void TmainForm::colourDataButton(TMakatiButton* b, int screen, int drawkind, bool extra) {
     auto& sub = main_subsystems();
-    const bool entered = sub.is_anything_entered ? sub.is_anything_entered(screen, drawkind)
-                                                 : is_anything_entered(screen, drawkind, false, false);
+    const bool entered = is_anything_entered(screen, drawkind, false, false);
     if (!entered) {
         b->setColor(buttonFaceColor());
         return;
     }
     bool passed;
     if (screen == 4) passed = sub.photo_is_validdata ? sub.photo_is_validdata() : true;
-    else passed = sub.check_form_input ? sub.check_form_input(screen, drawkind)
-                                       : check_form_input(screen, drawkind, QString(), false, false);
+    else passed = check_form_input(screen, drawkind, QString(), false, false);
     b->setColor(passed && extra ? kLime : kFuchsia);
 }
 
@@ -539,7 +528,8 @@ void TmainForm::setcbtn(int n) {
             cbtntable[n]->setColor(kAqua);
         }
         if (n == 0) {
-            const bool corins = main_subsystems().check_corins_data ? main_subsystems().check_corins_data() : true;
+            QString corinsMessage;
+            const bool corins = check_corins_data(corinsMessage);
             colourDataButton(cbtn1, 7, 0, corins);
             colourDataButton(cbtn3, 8, 0);
             colourDataButton(cbtn4, 9, 0);
@@ -1084,8 +1074,7 @@ void TmainForm::indexButtonClick(bool design) {
         sub_zclose_guide_on_enter(design ? 10 : 2);
         const int left = x();
         move_out_of_sight();
-        if (main_subsystems().show_index_screen) main_subsystems().show_index_screen(this, design);
-        else ui_info(not_ready_notice(design ? QStringLiteral("業務管理ﾃﾞｰﾀ入力") : QStringLiteral("工事管理ﾃﾞｰﾀ入力")));
+        show_index_screen(this, design);
         flageditt(design ? 3 : 2);
         subformflag = false;
         move(left, y());
@@ -1105,8 +1094,11 @@ void TmainForm::documentButtonClick(int button, bool design) {
     subformflag = true;
     move_out_of_sight();
     design ? setgbtn(button) : setcbtn(button);
-    if (main_subsystems().show_file_selection) main_subsystems().show_file_selection(this, button, design);
-    else ui_info(not_ready_notice(QStringLiteral("＜ファイル選択＞サブ画面")));
+    // The document buttons of the two delivery panels open the selection screen of their kind.
+    static const std::map<std::pair<int, bool>, int> kinds = {
+        {{2, true}, kReportKind}, {{3, true}, kDrawingKind}, {{2, false}, kDrawingsKind}, {{3, false}, kMeetKind},
+        {{4, false}, kPlanKind},  {{5, false}, kDrawingfKind}, {{7, false}, kOthrsKind}, {{10, false}, kFacilityKind}};
+    if (const auto it = kinds.find({button, design}); it != kinds.end()) show_file_selection(this, it->second);
     subformflag = false;
     design ? gpanel_show() : cpanel_show();
 }

@@ -130,6 +130,10 @@ public:
     bool kakukouji_hozonbasyositei();
     // Ledger commands.
     void mototyousavebtnCClick();
+    // 電子成果作成 of the construction (false) or design-work (true) panel.
+    void createDelivery(bool design);
+    // 語句ﾏｽﾀｰ of the photo panel.
+    void showPhraseMaster();
     void mototyouuwagakiBtnCClick();
     bool mototyouopenmain();
     // Reads a ledger with the steps before and after; false when it was refused.

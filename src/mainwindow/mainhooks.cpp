@@ -50,9 +50,6 @@ UserDialogs& main_dialogs() {
     return dialogs;
 }
 
-QString not_ready_notice(const QString& what) {
-    return QStringLiteral("「%1」の画面はこの版ではまだ使えません。").arg(what);
-}
 
 MainSubsystems& main_subsystems() {
     static MainSubsystems s;

@@ -50,8 +50,6 @@ QString ui_save_file(QWidget* parent, const QString& caption, const QString& fol
 // The main program's boxes and file dialogs as UserDialogs, for the screens that take them.
 UserDialogs& main_dialogs();
 
-// Text of the notice for a screen that this build does not have yet.
-QString not_ready_notice(const QString& what);
 
 // Screens and services of the neighbouring subsystems. The main window only calls these.
 struct MainSubsystems {
@@ -65,26 +63,10 @@ struct MainSubsystems {
     std::function<void()> zfree_guidedata;
     std::function<void(QWidget* parent)> show_splash;
 
-    // Delivery data entry: the INDEX screens and the document file selection.
-    std::function<void(QWidget* parent, bool design)> show_index_screen;
-    std::function<void(QWidget* parent, int button, bool design)> show_file_selection;
-    std::function<bool()> check_corins_data;
 
-    // Input assistance: whether a screen holds data and whether it passes its check.
-    std::function<bool(int screen, int drawkind)> is_anything_entered;
-    std::function<bool(int screen, int drawkind)> check_form_input;
-
-    // Delivery writer: the 電子成果作成 buttons.
-    std::function<void(QWidget* parent, bool design)> create_delivery;
-
-    // Photo ledger screens (the photo-panel buttons that open them).
-    std::function<void(QWidget* parent, const QString& button)> photo_screen;
     // Photo data check of all pages (with its report); true when it passes.
     std::function<bool()> photo_is_validdata;
 
-    // Small shared dialogs not built here.
-    std::function<void(QWidget* parent)> show_phrase_master;
-    std::function<void(QWidget* parent)> show_photo_import;
 };
 MainSubsystems& main_subsystems();
 

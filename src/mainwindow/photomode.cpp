@@ -324,7 +324,6 @@ void TmainForm::photobtn1Click() {
         if (syasintyouForm) syasintyouForm->gokupanel_visible_false(true);
         sub_zclose_guide_on_enter(11);
         if (sourceForm) sourceForm->directopen(1, true);
-        else ui_info(not_ready_notice(QStringLiteral("写真一覧表示")));
         if (syasintyouForm) syasintyouForm->disableModoru();
     });
 }

@@ -1,4 +1,5 @@
 #include "mainwindow/startdlg.h"
+#include "photoin/torikomidlg.h"
 
 #include "common/fileutil.h"
 #include "commonui/makatibutton.h"
@@ -118,8 +119,7 @@ TstartDlg::TstartDlg(QWidget* parent) : QDialog(parent) {
     });
     connect(torikomiiButton, &QPushButton::clicked, this, [this] {
         sub_zclose_guide_on_enter(32);
-        if (main_subsystems().show_photo_import) main_subsystems().show_photo_import(this);
-        else ui_info(not_ready_notice(QStringLiteral("写真取り込み")));
+        show_torikomidlg(this);
     });
 }
 

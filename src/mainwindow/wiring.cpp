@@ -20,7 +20,6 @@
 #include "commonui/messages.h"
 #include "common/settings.h"
 #include "common/textutil.h"
-#include "mainwindow/mainformwiring.h"
 #include "entry/deliveryrecords.h"
 #include "entryscreens/entryscreenhooks.h"
 #include "entryscreens/drawingform.h"
@@ -312,7 +311,6 @@ void wire_main_photoin_hooks(TmainForm& w) {
         chosen = dlg.Edit2->text();
         return true;
     };
-    main_subsystems().show_photo_import = [](QWidget* parent) { show_torikomidlg(parent); };
 }
 
 void wire_photo_lists(TmainForm& w) {
@@ -363,19 +361,9 @@ void wire_index_screens(TmainForm& w) {
         if (!dialog) return int(QDialog::Rejected);
         return w.execDialog ? w.execDialog(dialog) : dialog->exec();
     };
-    main_subsystems().show_index_screen = [](QWidget* parent, bool design) { show_index_screen(parent, design); };
 
-    // The document buttons of the two delivery panels open the selection screen of their kind.
     h.ask_yes_no = [](const QString& t) { return ui_yesno(t); };
     h.filetorikomi = [&w](const QString& file) { filetorikomi(file, w.ledger->torikomifilesfolder, w.services); };
-    main_subsystems().show_file_selection = [](QWidget* parent, int button, bool design) {
-        static const std::map<std::pair<int, bool>, int> kinds = {
-            {{2, true}, kReportKind},   {{3, true}, kDrawingKind},   {{2, false}, kDrawingsKind},
-            {{3, false}, kMeetKind},    {{4, false}, kPlanKind},     {{5, false}, kDrawingfKind},
-            {{7, false}, kOthrsKind},   {{10, false}, kFacilityKind}};
-        const auto it = kinds.find({button, design});
-        if (it != kinds.end()) show_file_selection(parent, it->second);
-    };
 }
 
 void wire_input_assistance(TmainForm& w) {
@@ -389,13 +377,6 @@ void wire_input_assistance(TmainForm& w) {
     im.zshow_guide_once = sub_zshow_guide_once;
     im.zclose_guide_on_enter = sub_zclose_guide_on_enter;
     im.open_help = open_help;
-    main_subsystems().show_phrase_master = [&w](QWidget* parent) {
-        w.save_currentpage(31);
-        Tinputmaster2Dlg dlg(parent);
-        if (w.execDialog) w.execDialog(&dlg);
-        else dlg.exec();
-        if (w.syasintyouForm) w.syasintyouForm->updatedisplay(0);
-    };
 
     main_subsystems().photo_is_validdata = [&w] {
         w.save_currentpage(8);
@@ -473,9 +454,7 @@ QStringList missing_main_wiring() {
     const MainSubsystems& m = main_subsystems();
     T4_NEED(m.zshow_guide); T4_NEED(m.zshow_guide_once); T4_NEED(m.zclose_guide_on_enter);
     T4_NEED(m.zis_guideform_visible); T4_NEED(m.zguideno); T4_NEED(m.zread_guidestring); T4_NEED(m.zfree_guidedata);
-    T4_NEED(m.show_splash); T4_NEED(m.show_index_screen); T4_NEED(m.show_file_selection);
-    T4_NEED(m.create_delivery); T4_NEED(m.photo_is_validdata); T4_NEED(m.show_phrase_master);
-    T4_NEED(m.show_photo_import);
+    T4_NEED(m.show_splash); T4_NEED(m.photo_is_validdata);
     const guide::GuideHooks& g = guide::guide_hooks();
     T4_NEED(g.mainWindow); T4_NEED(g.fileSelectionVisible); T4_NEED(g.addDemoTree); T4_NEED(g.hidePhrasePanel);
     T4_NEED(g.openUrl); T4_NEED(g.info); T4_NEED(g.backupGuideFile);
@@ -510,7 +489,6 @@ void wire_main_program(TmainForm& w) {
     wire_index_screens(w);
     wire_drawing_screens();
     wire_input_assistance(w);
-    install_delivery_creation(w);
     wire_guides(w);
     main_subsystems().show_splash = [](QWidget* parent) {
         guide::show_splash(parent, {exefolder, settingsfilename, [](const QString& s) { append_log(s); }, {}});

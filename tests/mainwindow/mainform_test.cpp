@@ -321,19 +321,6 @@ TEST_F(MainFormTest, ViewerButtonAsksAboutThePhotoOrderUntilTicked) {
     w.close();
 }
 
-TEST_F(MainFormTest, UnbuiltScreensShowANotice) {
-    TmainForm w;
-    ASSERT_TRUE(w.FormCreate());
-    w.cpanel_show();
-    w.cbtn1->click();
-    w.cbtn3->click();
-    w.cbtn8->click();
-    ASSERT_EQ(infos_.size(), 3);
-    for (const QString& i : infos_) EXPECT_TRUE(i.contains(QStringLiteral("まだ使えません"))) << i.toStdString();
-    EXPECT_TRUE(w.cPanel->isVisibleTo(&w));
-    EXPECT_TRUE(w.cbtn2->isEnabled());  // colours and states set again after the screen
-}
-
 TEST_F(MainFormTest, PhotoModeAndBack) {
     TmainForm w;
     ASSERT_TRUE(w.FormCreate());

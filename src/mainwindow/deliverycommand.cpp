@@ -1,0 +1,55 @@
+// The 電子成果作成 buttons of the construction and design-work panels, and the phrase master of
+// the photo panel.
+#include "album/syasintyouform.h"
+#include "commonui/makatibutton.h"
+#include "deliveryui/creationcommands.h"
+#include "inputassistui/inputmaster2dlg.h"
+#include "mainwindow/helpdisplay.h"
+#include "mainwindow/mainform.h"
+#include "mainwindow/mainhooks.h"
+#include "mainwindow/sansyoudlg.h"
+
+#include <QLineEdit>
+
+namespace t4 {
+
+void TmainForm::createDelivery(bool design) {
+    tdeliveryui_context ctx;
+    ctx.ledger = ledger.get();
+    ctx.ledgerServices = &services;
+    ctx.entry_state = [this, design](int b) {
+        TMakatiButton* btn = nullptr;
+        if (design && b >= 1 && b < int(gbtntable.size())) btn = gbtntable[b];
+        if (!design && b >= 1 && b < int(cbtntable.size())) btn = cbtntable[b];
+        return btn ? entry_state_from_colour(btn->Color()) : tentrystate::nodata;
+    };
+    ctx.flagedit = [this] { return flagedit(); };
+    ctx.save_command = [this] { mototyousavebtnCClick(); };
+    ctx.zshow_guide = sub_zshow_guide;
+    ctx.zshow_guide_once = sub_zshow_guide_once;
+    ctx.zclose_guide_on_enter = sub_zclose_guide_on_enter;
+    ctx.open_help = open_help;
+    ctx.pick_folder = [](QWidget* p, const QString& start, QString* chosen) {
+        const int mode = sansyou_startmode;
+        const QString seika = sansyou_seikafolder;
+        sansyou_startmode = start.isEmpty() ? 0 : 2;
+        if (!start.isEmpty()) sansyou_seikafolder = start;
+        TsansyouDlg dlg(p);
+        const bool ok = dlg.exec() == QDialog::Accepted;
+        *chosen = dlg.Edit2->text();
+        sansyou_startmode = mode;
+        sansyou_seikafolder = seika;
+        return ok;
+    };
+    run_delivery_creation(ctx, this, design);
+}
+
+void TmainForm::showPhraseMaster() {
+    save_currentpage(31);
+    Tinputmaster2Dlg dlg(this);
+    if (execDialog) execDialog(&dlg);
+    else dlg.exec();
+    if (syasintyouForm) syasintyouForm->updatedisplay(0);
+}
+
+}  // namespace t4
