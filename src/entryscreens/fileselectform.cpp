@@ -1,4 +1,5 @@
 #include "entryscreens/fileselectform.h"
+#include "entryscreens/drawingform.h"
 
 #include "common/mainsettings.h"
 #include "common/paths.h"
@@ -982,10 +983,6 @@ void TfileselectForm::MakatiButton2Click() {
                                                                            "ドラッグ＆ドロップで入れる操作を先に行って下さい。"));
                 return;
             }
-            if (!fileselect_hooks().drawing_screen) {
-                es_info(QStringLiteral("図面のデータ入力画面はこの版ではまだ使えません。\r図面ファイルの関連付けはファイル選択モードで行えます。"));
-                return;
-            }
         } else {
             if (ListBox3->count() == 0) {
                 es_info(QStringLiteral("\"") + l.listcaption + QStringLiteral("\"に未だ書類が登録されていません。\r"
@@ -1026,7 +1023,7 @@ void TfileselectForm::MakatiButton2Click() {
 
         TdataScreen* screen = nullptr;
         if (is_drawing_kind(kind_)) {
-            screen = fileselect_hooks().drawing_screen(this, kind_);
+            screen = new Txml_drawingForm(records_, kind_, this, this);
         } else {
             tdocumentsource source;
             source.clistbox3_itemindex = [this] { return clistbox3_itemindex; };
@@ -1100,13 +1097,12 @@ void TfileselectForm::MakatiButton1Click() {
 void TfileselectForm::MakatiButton4Click() {
     plat::guarded(10302, [&] {
         if (!is_drawing_kind(kind_)) return;
-        if (!fileselect_hooks().drawing_commoninfo) {
-            es_info(QStringLiteral("図面共通情報の入力画面はこの版ではまだ使えません。"));
-            return;
-        }
         const QPoint at = dataScreen_ ? dataScreen_->pos() : QPoint();
         if (dataScreen_) dataScreen_->move(-2000, at.y());
-        fileselect_hooks().drawing_commoninfo(this, drawing_mode_of(kind_) + 1);
+        {
+            Txml_drawingform2 dlg(records_, drawing_mode_of(kind_) + 1, this);
+            es_exec(&dlg);
+        }
         if (dataScreen_) dataScreen_->move(at);
     });
 }
@@ -1114,7 +1110,7 @@ void TfileselectForm::MakatiButton4Click() {
 void TfileselectForm::okButtonClick() {
     plat::guarded(10303, [&] {
         es_close_guide(39);
-        if (is_drawing_kind(kind_) && ListBox2->count() > 0 && fileselect_hooks().drawing_commoninfo &&
+        if (is_drawing_kind(kind_) && ListBox2->count() > 0 &&
             records_.drawing_commoninfo[drawing_mode_of(kind_)].isEmpty()) {
             es_info(QStringLiteral("図面共通情報が未入力です。【共通情報入力ﾓｰﾄﾞ】ボタンをクリックして入力してください。"));
             return;

@@ -43,11 +43,6 @@ protected:
 
 // What the selection screen needs from outside for the drawing kinds.
 struct tfileselect_hooks {
-    // The drawing data screen beside the selection screen; unset: the drawing kinds stay in file
-    // mode.
-    std::function<TdataScreen*(QWidget* parent, int kind)> drawing_screen;
-    // The common drawing information dialog for drawing list 1..3; unset: not offered.
-    std::function<void(QWidget* parent, int dno)> drawing_commoninfo;
     // The SAF and raster file window of a drawing: edits `files` (full paths, SAF file first)
     // under the SXF version field's rules; true when the user accepted.
     std::function<bool(QWidget* parent, QStringList& files, const QString& sxfVersion)> drawing_attachments;

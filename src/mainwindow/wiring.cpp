@@ -319,17 +319,9 @@ void wire_photo_lists(TmainForm& w) {
     w.album_screens_dropping = wire_album_fallback_hooks;
 }
 
-// The drawing kinds of the selection screen: the drawing data screen, the common information
-// dialog and the SAF and raster file window.
+// The SAF and raster file window of the drawing data screen (photo intake's window).
 void wire_drawing_screens() {
     tfileselect_hooks& h = fileselect_hooks();
-    h.drawing_screen = [](QWidget* parent, int kind) -> TdataScreen* {
-        return new Txml_drawingForm(deliveryrecords(), kind, qobject_cast<TfileselectForm*>(parent), parent);
-    };
-    h.drawing_commoninfo = [](QWidget* parent, int dno) {
-        Txml_drawingform2 dlg(deliveryrecords(), dno, parent);
-        es_exec(&dlg);
-    };
     h.drawing_attachments = [](QWidget* parent, QStringList& files, const QString& sxf) {
         Tsource3Form form(files, sxf, parent);
         if (es_exec(&form) != QDialog::Accepted) return false;
@@ -443,7 +435,7 @@ QStringList missing_main_wiring() {
     T4_NEED(e.plain); T4_NEED(e.ask_ok_cancel); T4_NEED(e.ask_yes_no); T4_NEED(e.filetorikomi); T4_NEED(e.open_file);
     T4_NEED(e.open_url); T4_NEED(e.exec_dialog);
     const tfileselect_hooks& f = fileselect_hooks();
-    T4_NEED(f.drawing_screen); T4_NEED(f.drawing_commoninfo); T4_NEED(f.drawing_attachments);
+    T4_NEED(f.drawing_attachments);
     const InputAssistHooks& ia = ia_hooks();
     T4_NEED(ia.show_message); T4_NEED(ia.show_messageform); T4_NEED(ia.ask_yes_no);
     const Inputmaster2Hooks& im = inputmaster2_hooks();

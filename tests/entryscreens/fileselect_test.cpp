@@ -3,6 +3,7 @@
 #include "entry/editscodec.h"
 #include "entryscreens/documentform.h"
 #include "entryscreens/entryscreenhooks.h"
+#include "entryscreens/drawingform.h"
 #include "entryscreens/fileselectform.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/engine.h"
@@ -557,7 +558,7 @@ TEST_F(FileSelect, OthrsSubfolderListAndChoice) {
     EXPECT_EQ(ds->Edit97->text(), "立会");
 }
 
-TEST_F(FileSelect, DrawingKindsStayInFileMode) {
+TEST_F(FileSelect, DrawingKindsOpenTheirDataScreenAndNeedTheCommonInformation) {
     auto form = open(kDrawingsKind);
     EXPECT_TRUE(form->syoruiGroupBox->isHidden());
     EXPECT_FALSE(form->specGroupBox->isHidden());
@@ -573,9 +574,11 @@ TEST_F(FileSelect, DrawingKindsStayInFileMode) {
     EXPECT_EQ(rec.specfilelist, QStringList{tmp.file("c.xls")});
     EXPECT_EQ(infos.back(), "c.xlsは既にこのリストに存在します。");
     form->MakatiButton2Click();
-    EXPECT_FALSE(form->inDataMode());
+    EXPECT_TRUE(form->inDataMode());
+    EXPECT_NE(dynamic_cast<Txml_drawingForm*>(form->dataScreen()), nullptr);
     form->okButtonClick();
-    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(infos.back(), "図面共通情報が未入力です。【共通情報入力ﾓｰﾄﾞ】ボタンをクリックして入力してください。");
+    EXPECT_NE(form->result(), QDialog::Accepted);
 }
 
 TEST_F(FileSelect, TooManyFilesForOneDocumentAreRefused) {
