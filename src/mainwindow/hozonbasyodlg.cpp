@@ -93,13 +93,13 @@ void ThozonbasyoDlg::FormShow() {
         koujimeiEdit->blockSignals(true);
         koujimeiEdit->clear();
         koujimeiEdit->blockSignals(false);
-        hozonbasyoEdit->setText(shorten_userfolderpath(hyoujunhozonbasyo) + u'/');
+        hozonbasyoEdit->setText(real_display_path(hyoujunhozonbasyo) + u'/');
     });
 }
 
 void ThozonbasyoDlg::koujimeiEditChange() {
     if (!koujimeichangefreezeTimer->isActive())
-        hozonbasyoEdit->setText(shorten_userfolderpath(hyoujunhozonbasyo) + u'/' + koujimeiEdit->text());
+        hozonbasyoEdit->setText(real_display_path(hyoujunhozonbasyo) + u'/' + koujimeiEdit->text());
     koujimeiEdit->setToolTip(koujimeiEdit->text());
     hozonbasyoEdit->setToolTip(hozonbasyoEdit->text());
 }
@@ -136,7 +136,7 @@ void ThozonbasyoDlg::takeChosenFolder(const QString& folder) {
             koujimeiEdit->setText(last);
         }
     }
-    hozonbasyoEdit->setText(shorten_userfolderpath(chosen));
+    hozonbasyoEdit->setText(real_display_path(chosen));
 }
 
 void ThozonbasyoDlg::OKBtnClick() {
