@@ -1,5 +1,7 @@
 #include "commonui/helpwindow.h"
 
+#include "platformui/screenfit.h"
+
 #include "common/helptopics.h"
 #include "platform/delphi.h"
 
@@ -213,6 +215,7 @@ QTextBrowser* show_help_window(const QString& title, const QString& programFolde
             r = help_window_rect(g.width(), g.height()).translated(g.topLeft());
         }
     if (!r.isNull()) window->setGeometry(r);
+    plat::usable_over_front_window(window);
     window->show();
     window->raise();
     return window;

@@ -1,5 +1,7 @@
 #include "guide/guideform.h"
 
+#include "platformui/screenfit.h"
+
 #include "commonui/makatibutton.h"
 #include "guide/guidemake.h"
 #include "guide/guideservice.h"
@@ -326,6 +328,7 @@ void TzguideForm::zshowguideform(int n) {
         else exec();
         return;
     }
+    plat::usable_over_front_window(this);
     show();
 }
 

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace plat {
@@ -34,6 +35,27 @@ void keep_inside_screen(QWidget* window) {
     if (fit.size() != frame.size())
         window->resize(std::max(fit.width() - dw, window->minimumWidth()), std::max(fit.height() - dh, window->minimumHeight()));
     window->move(fit.topLeft());
+}
+
+void usable_over_front_window(QWidget* window) {
+    if (!window || !window->isWindow()) return;
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front) {
+        QWidget* active = QApplication::activeWindow();
+        if (active && active->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) front = active;
+    }
+    if (!front || front == window || window->isAncestorOf(front)) return;
+    front = front->window();
+    window->winId();
+    front->winId();
+    QWindow* w = window->windowHandle();
+    QWindow* f = front->windowHandle();
+    if (!w || !f || w->transientParent() == f) return;
+    // The blocked state of a window is set when it is shown.
+    const bool shown = window->isVisible();
+    if (shown) window->hide();
+    w->setTransientParent(f);
+    if (shown) window->show();
 }
 
 namespace {

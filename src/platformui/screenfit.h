@@ -21,4 +21,9 @@ void keep_inside_screen(QWidget* window);
 void keep_windows_inside_screen(bool on);
 inline constexpr char kFreePosition[] = "freePosition";
 
+// A helper window (guide, help) opened while a modal dialog or a stay-on-top screen is in front
+// is made a transient of that window: it takes input at once, can be closed, and stays above it.
+// Call before showing the window (a shown window is shown again). Nothing when none is in front.
+void usable_over_front_window(QWidget* window);
+
 }  // namespace plat

@@ -1,6 +1,12 @@
 #include "platformui/screenfit.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -31,4 +37,38 @@ TEST(ScreenFit, WindowPastTheEdgeComesBack) {
     w.show();
     keep_inside_screen(&w);
     EXPECT_TRUE(area.contains(w.frameGeometry())) << w.frameGeometry().x() << "," << w.frameGeometry().y();
+}
+
+// A window opened while a modal dialog runs takes clicks only when made usable over it; a plain
+// one stays blocked until the dialog closes.
+TEST(ScreenFit, HelperWindowOpenedOverAModalDialogTakesInput) {
+    QDialog modal;
+    modal.setModal(true);
+    modal.resize(300, 200);
+    int helperClicks = 0, plainClicks = 0;
+    QWidget helper, plain;
+    auto* helperButton = new QPushButton(QStringLiteral("閉じる"), &helper);
+    auto* plainButton = new QPushButton(QStringLiteral("閉じる"), &plain);
+    QObject::connect(helperButton, &QPushButton::clicked, [&] { ++helperClicks; });
+    QObject::connect(plainButton, &QPushButton::clicked, [&] { ++plainClicks; });
+    QTimer::singleShot(0, &modal, [&] {
+        ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+        usable_over_front_window(&helper);
+        helper.show();
+        plain.show();
+        QApplication::processEvents();
+        // Through the window, as the window system delivers a click (and blocks it).
+        QTest::mouseClick(helper.windowHandle(), Qt::LeftButton, {}, helperButton->geometry().center());
+        QTest::mouseClick(plain.windowHandle(), Qt::LeftButton, {}, plainButton->geometry().center());
+        EXPECT_EQ(helper.windowHandle()->transientParent(), modal.windowHandle());
+        modal.reject();
+    });
+    modal.exec();
+    EXPECT_EQ(helperClicks, 1);
+    EXPECT_EQ(plainClicks, 0);
+    // With nothing in front the window is left as it is.
+    QWidget free;
+    usable_over_front_window(&free);
+    free.show();
+    EXPECT_EQ(free.windowHandle()->transientParent(), nullptr);
 }
