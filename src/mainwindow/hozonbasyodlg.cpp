@@ -53,12 +53,14 @@ ThozonbasyoDlg::ThozonbasyoDlg(int worktype, const QString& exefolder, QWidget* 
     connect(koujimeiEdit, &QLineEdit::textChanged, this, [this] { koujimeiEditChange(); });
     connect(sansyouButton1, &QPushButton::clicked, this, [this] { sansyouButton1Click(); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] {
-        sub_zclose_guide_on_enter(27);
-        reject();
-    });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
     connect(helpPanel, &QPushButton::clicked, this, [] { open_help(4); });
     FormShow();
+}
+
+void ThozonbasyoDlg::done(int r) {
+    sub_zclose_guide_on_enter(27);
+    QDialog::done(r);
 }
 
 void ThozonbasyoDlg::showEvent(QShowEvent* e) {

@@ -478,3 +478,18 @@ TEST_F(MainFormTest, MainWindowIsOutOfSightBehindTheStartDialogAndBackWithItsPan
     answers_ = {kResultNo};
     w2.close();
 }
+
+// The guide standing for the work-folder dialog closes with it however it closes.
+TEST_F(MainFormTest, WorkFolderDialogClosesItsGuideOnEveryClose) {
+    const auto saved = main_subsystems().zclose_guide_on_enter;
+    QList<int> closed;
+    main_subsystems().zclose_guide_on_enter = [&](int n) { closed << n; };
+    for (const int result : {int(QDialog::Accepted), int(QDialog::Rejected)}) {
+        closed.clear();
+        ThozonbasyoDlg d(1, exefolder);
+        d.show();
+        static_cast<QDialog&>(d).done(result);
+        EXPECT_EQ(closed, QList<int>{27}) << result;
+    }
+    main_subsystems().zclose_guide_on_enter = saved;
+}
