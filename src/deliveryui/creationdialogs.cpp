@@ -343,16 +343,21 @@ void TxmlsakuseiDlgBase::OKBtnClick() {
     }
     if (!QFileInfo::exists(hozonbasyo)) connect_network_folder(hozonbasyo + QStringLiteral("/aa.txt"));
     const QString display = real_display_path(remove_lastbackslash(hozonbasyo));
-    auto ask = [&](const QString& question) {
-        // The question ends in the folder; show its display form.
-        QString q = question;
-        const QString raw = QDir::cleanPath(hozonbasyo);
-        if (q.endsWith(raw)) q = q.left(q.size() - raw.size()) + display;
-        return askYesNo(q);
-    };
-    QString why;
-    if (!prepare_target_folder(hozonbasyo, workfolder, !design_, ask, &why)) {
-        if (!why.isEmpty()) show_plain_message(kRestartMessage + QStringLiteral("\r\r") + why);
+    // Messages name the folder in its display form.
+    const QString raw = QDir::cleanPath(hozonbasyo);
+    auto shown = [&](QString text) { return text.replace(raw, display); };
+    ttarget_request rq;
+    rq.hozonbasyo = hozonbasyo;
+    rq.workfolder = workfolder;
+    rq.oldDisk1Unasked = !design_;
+    rq.ask = [&](const QString& question) { return askYesNo(shown(question)); };
+    rq.tell = [&](const QString& text) { show_messageform(shown(text)); };
+    const ttarget_result prepared = prepare_target_folder(rq);
+    if (!prepared.ok) {
+        if (prepared.declined || prepared.busy)
+            show_plain_message(shown(prepared.why));
+        else
+            show_plain_message(kRestartMessage + QStringLiteral("\r\r") + shown(prepared.why));
         return;
     }
 

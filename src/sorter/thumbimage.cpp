@@ -7,9 +7,11 @@
 #include "sorter/sortcommon.h"
 #include "sorter/thumblayout.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QSaveFile>
 #include <cmath>
 
 namespace sorter {
@@ -45,7 +47,19 @@ bool make_reducedpixel_image(const QString& photo, const QString& target, int si
         const QString suffix = QFileInfo(photo).suffix().toLower();
         const char* fmt = suffix == QLatin1String("bmp") ? "BMP" : suffix.startsWith(QLatin1String("tif")) ? "TIFF"
                         : suffix == QLatin1String("gif") ? "PNG" : "JPEG";
-        return img.save(target, fmt, 75);
+        // The copy replaces an older one whole: a write cut short must not leave half a picture.
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!img.save(&buffer, fmt, 75)) return false;
+        // QSaveFile::commit ignores a failing flush of its buffer: the bytes are flushed (and
+        // checked) here first.
+        QSaveFile out(target);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
+            out.cancelWriting();
+            return false;
+        }
+        return out.commit();
     });
 }
 

@@ -44,6 +44,23 @@ QString ymd(double daycount) {
 
 QString rowText(int r) { return QString::number(r); }
 
+// A name of one file: no folder part, no "." or "..", no control characters.
+bool isPlainFileName(const QString& name) {
+    if (name == u"." || name == u"..") return false;
+    for (const QChar ch : name)
+        if (ch == u'/' || ch == u'\\' || ch.unicode() < 0x20 || ch.unicode() == 0x7f) return false;
+    return true;
+}
+
+// The file, links followed, is a file directly inside the folder that holds the path.
+bool staysInFolder(const QString& file) {
+    const QFileInfo fi(file);
+    const QString target = fi.canonicalFilePath();
+    const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
+    return !target.isEmpty() && !folder.isEmpty() && QFileInfo(target).isFile() &&
+           QFileInfo(target).absolutePath() == folder;
+}
+
 // The file of the path, or one in the same folder whose name differs only in case.
 QString resolveFile(const QString& path, const std::function<bool(const QString&)>& fileExists) {
     if (fileExists) return fileExists(path) ? path : QString();
@@ -285,12 +302,16 @@ bool checkRows(const QList<QStringList>& sheet, const ShortNames& table, const R
         if (idx < 0)
             return fail(rowText(r) + QStringLiteral("行のA列に入力されている ") + a +
                         QStringLiteral(" は簡略場所名に登録されていません。"));
+        const QString outside = QStringLiteral("%1行目のB列の写真ファイル名は、簡略場所名のフォルダの中のファイルを指していませんので読み込めません。").arg(r) +
+                                QStringLiteral("\n    簡略場所名 ： ") + a + QStringLiteral("\n  　ファイル名 ： ") + b;
+        if (!isPlainFileName(b)) return fail(outside);
         QString path = table.dirlist[idx] + QStringLiteral("/") + b;
         if (!b.contains(u'.')) path += QStringLiteral(".JPG");
         const QString real = resolveFile(expand_userfolderpath(path), fileExists);
         if (real.isEmpty())
             return fail(QStringLiteral("%1行目に下記の写真ファイル名が入力されていますが、そのファイルは存在しません。").arg(r) +
                         QStringLiteral("\n    簡略場所名 ： ") + a + QStringLiteral("\n  　ファイル名 ： ") + b);
+        if (!fileExists && !staysInFolder(real)) return fail(outside);
         b = real;
         QString& f = c[5];
         if (!f.isEmpty()) {

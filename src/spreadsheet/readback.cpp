@@ -72,6 +72,13 @@ bool exportWorkbook(const LedgerState& st, const QString& tableFile, const QStri
     return true;
 }
 
+xlsx::Limits photoWorkbookLimits() {
+    xlsx::Limits l;
+    l.rows = 65536;
+    l.columns = 256;
+    return l;
+}
+
 QString saveNumberedCopy(Session& s, const QString& folder, const QString& stem, QString* why) {
     ++s.excelsavecount;
     const QString copy = folder + QLatin1Char('/') + stem + QString::number(s.excelsavecount) + QStringLiteral(".xlsx");
@@ -102,12 +109,13 @@ QString backupLedgerCopy(LedgerState& st, const LedgerServices& svc, QString* wh
 ReadBackResult readBack(LedgerState& st, const Session& s, const LedgerServices& svc, const ReadBackHooks& hooks,
                         const std::function<bool(const QString&)>& fileExists) {
     ReadBackResult res;
-    QList<QStringList> sheet;
+    xlsx::Sheet cells;
     QString why;
-    if (!xlsx::readFirstSheet(s.workbook, sheet, &why)) {
+    if (!xlsx::readFirstSheet(s.workbook, cells, &why, photoWorkbookLimits())) {
         res.message = why;
         return res;
     }
+    const QList<QStringList> sheet = cells.rows(16);
     if (hooks.progress) hooks.progress(30);
     QList<QStringList> accepted;
     if (!checkRows(sheet, s.table, s.rules, accepted, &res.message, fileExists)) return res;

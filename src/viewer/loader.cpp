@@ -19,6 +19,8 @@ void copy_folder_files(bool showprogress, const QString& source, const QString& 
     constexpr int kMaxEntries = 10000;
     QStringList files;
     for (const QString& f : QDir(source).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        // A link to a file outside the folder is not copied.
+        if (!plat::liesInside(plat::joinPath(source, f), source)) continue;
         if (files.size() >= kMaxEntries) {
             show_information(QStringLiteral("error #51612"));
             break;

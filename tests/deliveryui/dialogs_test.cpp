@@ -179,7 +179,13 @@ TEST_F(CreationDialog, NonEmptyTargetIsEmptiedOnlyAfterYes) {
     EXPECT_NE(d->result(), QDialog::Accepted);
     ASSERT_EQ(questions.size(), 1);
     EXPECT_TRUE(questions[0].startsWith("下記のフォルダの中には既にファイルやフォルダが存在します。\r"));
-    EXPECT_TRUE(questions[0].endsWith("\r   " + shorten_userfolderpath(hozonbasyo())));
+    // The question names the folder and lists what it found there; a no says why nothing was done.
+    EXPECT_TRUE(questions[0].contains("\r   " + shorten_userfolderpath(hozonbasyo()) + "\r\rフォルダの中にあるもの："));
+    EXPECT_TRUE(questions[0].contains("\r   メモ.txt"));
+    EXPECT_TRUE(questions[0].contains("\r   古い（フォルダ）"));
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes.last().contains("電子成果は作成しませんでした")) << boxes.last().toStdString();
+    EXPECT_TRUE(boxes.last().endsWith(shorten_userfolderpath(hozonbasyo())));
     EXPECT_TRUE(QFileInfo::exists(hozonbasyo() + "/メモ.txt"));
     answers = {true};
     d->OKBtn->click();
@@ -187,7 +193,8 @@ TEST_F(CreationDialog, NonEmptyTargetIsEmptiedOnlyAfterYes) {
     EXPECT_TRUE(is_emptyfolder(hozonbasyo()));
 }
 
-TEST_F(CreationDialog, OldDisk1IsRemovedWithoutAskingOnlyByTheConstructionDialog) {
+// The old Disk1 stays until the new delivery replaces it at the end of the creation.
+TEST_F(CreationDialog, OldDisk1IsKeptWithoutAskingOnlyByTheConstructionDialog) {
     auto oldDelivery = [this] {
         QDir().mkpath(hozonbasyo() + "/Disk1/PHOTO");
         deliverytest::makeBlob(hozonbasyo() + "/Disk1/INDEX_C.XML", 10);
@@ -197,14 +204,14 @@ TEST_F(CreationDialog, OldDisk1IsRemovedWithoutAskingOnlyByTheConstructionDialog
     c->OKBtn->click();
     EXPECT_EQ(c->result(), QDialog::Accepted);
     EXPECT_TRUE(questions.isEmpty());
-    EXPECT_TRUE(is_emptyfolder(hozonbasyo()));
+    EXPECT_TRUE(QFileInfo::exists(hozonbasyo() + "/Disk1/INDEX_C.XML"));
 
-    oldDelivery();
     auto d = design();
     answers = {false};
     d->OKBtn->click();
     EXPECT_NE(d->result(), QDialog::Accepted);
-    EXPECT_EQ(questions.size(), 1);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains("\r   Disk1（前回作成した電子成果。新しい電子成果ができてから入れ替えます）"));
     EXPECT_TRUE(QFileInfo::exists(hozonbasyo() + "/Disk1/INDEX_C.XML"));
 }
 

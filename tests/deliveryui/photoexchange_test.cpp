@@ -160,8 +160,9 @@ TEST_F(PhotoExchange, SpreadsheetRoundTripReplacesTheAlbumFromTheSavedWorkbook) 
         EXPECT_NE(form, nullptr);
         workbook = form->session.workbook;
         // The user changes a title in the spreadsheet program and saves.
-        QList<QStringList> rows;
-        EXPECT_TRUE(t4::xlsx::readFirstSheet(workbook, rows));
+        t4::xlsx::Sheet cells;
+        EXPECT_TRUE(t4::xlsx::readFirstSheet(workbook, cells));
+        QList<QStringList> rows = cells.rows(16);
         EXPECT_EQ(rows.size(), 4);
         rows[2][3] = QStringLiteral("手直し後");
         EXPECT_TRUE(t4::xlsx::writeTextSheet(workbook, rows));
@@ -192,8 +193,9 @@ TEST_F(PhotoExchange, AFailingRowKeepsTheControlWindowOpenAndTheAlbumAsItWas) {
             return dlg->result();
         }
         auto* form = static_cast<t4::Texcel2Form*>(d);
-        QList<QStringList> rows;
-        t4::xlsx::readFirstSheet(form->session.workbook, rows);
+        t4::xlsx::Sheet cells;
+        t4::xlsx::readFirstSheet(form->session.workbook, cells);
+        QList<QStringList> rows = cells.rows(16);
         rows[3][6] = QStringLiteral("工事中");
         t4::xlsx::writeTextSheet(form->session.workbook, rows);
         answers = {true};  // read the workbook although it looks unsaved
@@ -258,8 +260,9 @@ TEST_F(PhotoExchange, ReadBackKeepsEveryFolderOfTheTreeAndNamesTheFoldersItAdds)
                 return dlg->result();
             }
             auto* form = static_cast<t4::Texcel2Form*>(d);
-            QList<QStringList> rows;
-            EXPECT_TRUE(t4::xlsx::readFirstSheet(form->session.workbook, rows));
+            t4::xlsx::Sheet sheet;
+            EXPECT_TRUE(t4::xlsx::readFirstSheet(form->session.workbook, sheet));
+            QList<QStringList> rows = sheet.rows(16);
             rows[1][3] = QStringLiteral("手直し後");
             if (newKousyu) rows[3][8] = QStringLiteral("区画線工");
             EXPECT_TRUE(t4::xlsx::writeTextSheet(form->session.workbook, rows));

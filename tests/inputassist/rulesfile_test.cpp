@@ -263,6 +263,8 @@ TEST_F(RulesFileTest, ReservedSeparators) {
 // written: "" would put it at the root of the file system, a relative one into the current folder.
 TEST_F(RulesFileTest, PhraseFolderIsNotWrittenWithoutAUsableDataFolder) {
     const QString path = makeFile();
+    // A folder left at the root by an older build is not this run's doing.
+    const bool atRootBefore = QFileInfo::exists("/語句マスター2");
     for (const QString& base : {QString(), QStringLiteral("相対"), QStringLiteral("/")}) {
         EXPECT_FALSE(t4::base_folder_usable(base, "test")) << base.toStdString();
         ia_env().datafolder = base;
@@ -271,8 +273,9 @@ TEST_F(RulesFileTest, PhraseFolderIsNotWrittenWithoutAUsableDataFolder) {
         const bool parsed = parse_siyoujyouken(path);
         QDir::setCurrent(old);
         EXPECT_TRUE(parsed);
-        // (The root itself is shared with other programs: the relative case stands for it.)
         EXPECT_FALSE(QFileInfo::exists(dir.file("相対/語句マスター2")));
+        if (!atRootBefore && (base.isEmpty() || base == "/"))
+            EXPECT_FALSE(QFileInfo::exists("/語句マスター2")) << base.toStdString();
     }
     EXPECT_TRUE(t4::base_folder_usable(dir.path(), "test"));
 }
