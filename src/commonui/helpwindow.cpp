@@ -199,7 +199,10 @@ QRect help_window_rect(int screenWidth, int screenHeight) {
 
 QTextBrowser* show_help_window(const QString& title, const QString& programFolder, int context,
                                const QString& screenName, const QRect& place, bool stayOnTop) {
-    if (!window) window = new HelpBrowser;
+    if (!window) {
+        window = new HelpBrowser;
+        window->setProperty(plat::kHelperWindow, true);
+    }
     window->setFolder(programFolder + QStringLiteral("/help"));
     window->setWindowFlag(Qt::WindowStaysOnTopHint, stayOnTop);
     window->setWindowTitle(title);

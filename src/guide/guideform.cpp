@@ -115,6 +115,7 @@ QVector<PointerPlace> pointer_places(const QStringList& f, const QPoint& guideTo
 // ---------------------------------------------------------------- guide window
 
 TzguideForm::TzguideForm(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+    setProperty(plat::kHelperWindow, true);
     setObjectName(QStringLiteral("zguideForm"));
     setWindowTitle(QStringLiteral("オペレーションガイド"));
     setAttribute(Qt::WA_ShowWithoutActivating);

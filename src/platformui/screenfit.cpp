@@ -74,6 +74,12 @@ public:
         const QEvent::Type t = e->type();
         if (t != QEvent::Show && t != QEvent::Resize) return false;
         auto* w = qobject_cast<QWidget*>(o);
+        if (t == QEvent::Show && w && w->isWindow() && w->isModal())
+            // Helper windows already up stay usable over the modal window just opened.
+            QTimer::singleShot(0, w, [] {
+                for (QWidget* h : QApplication::topLevelWidgets())
+                    if (h->isVisible() && h->property(kHelperWindow).toBool()) usable_over_front_window(h);
+            });
         if (!w || !w->isVisible() || !keptInside(w)) return false;
         keep_inside_screen(w);
         // The frame is known only once the window system has placed the window.

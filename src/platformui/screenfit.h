@@ -24,6 +24,9 @@ inline constexpr char kFreePosition[] = "freePosition";
 // A helper window (guide, help) opened while a modal dialog or a stay-on-top screen is in front
 // is made a transient of that window: it takes input at once, can be closed, and stays above it.
 // Call before showing the window (a shown window is shown again). Nothing when none is in front.
+// While windows are kept inside the screen, visible windows whose property kHelperWindow is true
+// are made usable over each modal window when it opens.
 void usable_over_front_window(QWidget* window);
+inline constexpr char kHelperWindow[] = "helperWindow";
 
 }  // namespace plat

@@ -72,3 +72,25 @@ TEST(ScreenFit, HelperWindowOpenedOverAModalDialogTakesInput) {
     free.show();
     EXPECT_EQ(free.windowHandle()->transientParent(), nullptr);
 }
+
+// A helper window already up when a modal dialog opens becomes usable over it too.
+TEST(ScreenFit, HelperWindowAlreadyUpStaysUsableWhenAModalDialogOpens) {
+    keep_windows_inside_screen(true);
+    QWidget helper;
+    helper.setProperty(kHelperWindow, true);
+    auto* button = new QPushButton(QStringLiteral("閉じる"), &helper);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    helper.show();
+    QDialog modal;
+    modal.setModal(true);
+    QTimer::singleShot(0, &modal, [&] {
+        QTimer::singleShot(0, &modal, [&] {
+            QTest::mouseClick(helper.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+            modal.reject();
+        });
+    });
+    modal.exec();
+    keep_windows_inside_screen(false);
+    EXPECT_EQ(clicks, 1);
+}
