@@ -331,6 +331,8 @@ void TzguideForm::zshowguideform(int n) {
     }
     plat::usable_over_front_window(this);
     show();
+    // Never over the buttons of the screen in front, which the guide asks the user to press.
+    plat::move_off_front_buttons(this);
 }
 
 void TzguideForm::layoutControls() {

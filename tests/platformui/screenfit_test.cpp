@@ -94,3 +94,33 @@ TEST(ScreenFit, HelperWindowAlreadyUpStaysUsableWhenAModalDialogOpens) {
     keep_windows_inside_screen(false);
     EXPECT_EQ(clicks, 1);
 }
+
+// A helper window over the buttons of the modal dialog in front moves beside the dialog.
+TEST(ScreenFit, HelperWindowMovesOffTheButtonsOfTheDialogInFront) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog modal;
+    modal.setModal(true);
+    modal.resize(300, 200);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &modal);
+    ok->setGeometry(200, 160, 80, 30);
+    modal.move(area.left() + 40, area.top() + 40);
+    QWidget helper(nullptr, Qt::Tool);
+    helper.resize(200, 150);
+    bool moved = false, offButton = false, inside = false;
+    QTimer::singleShot(0, &modal, [&] {
+        const QRect button(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        helper.move(button.topLeft() - QPoint(20, 20));
+        helper.show();
+        QApplication::processEvents();
+        moved = move_off_front_buttons(&helper);
+        offButton = !helper.frameGeometry().intersects(button);
+        inside = area.contains(helper.frameGeometry());
+        // Away from the buttons it stays where it is.
+        EXPECT_FALSE(move_off_front_buttons(&helper));
+        modal.reject();
+    });
+    modal.exec();
+    EXPECT_TRUE(moved);
+    EXPECT_TRUE(offButton);
+    EXPECT_TRUE(inside);
+}
