@@ -1006,6 +1006,8 @@ void TmainForm::auto_backup() {
 void TmainForm::flageditt(int) {
     clock.backupcycle = currentsettings.backupcycle;
     clock.flageditt();
+    // A command that left the ledger unnamed (paste-all) no longer names the old file above.
+    if (ledger->mototyoufilename.isEmpty() && !windowTitle().endsWith(QStringLiteral("未指定"))) show_mainform_caption();
 }
 
 // ---------------------------------------------------------------- buttons

@@ -493,3 +493,18 @@ TEST_F(MainFormTest, WorkFolderDialogClosesItsGuideOnEveryClose) {
     }
     main_subsystems().zclose_guide_on_enter = saved;
 }
+
+// After a command leaves the ledger unnamed (paste-all), the title no longer names the old file,
+// so it agrees with the creation command that asks for a save first.
+TEST_F(MainFormTest, TitleShowsAnUnnamedLedgerOnceACommandDroppedItsName) {
+    TmainForm w;
+    ASSERT_TRUE(w.FormCreate());
+    const QString file = tmp_.path() + QStringLiteral("/工事C.moto");
+    testsupport::writeBytes(file, "x");
+    w.ledger->mototyoufilename = file;
+    w.show_mainform_caption();
+    ASSERT_TRUE(w.windowTitle().endsWith(QStringLiteral("工事C.moto")));
+    w.ledger->mototyoufilename.clear();
+    w.flageditt(0);
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("未指定"))) << w.windowTitle().toStdString();
+}
