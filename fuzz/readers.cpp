@@ -89,9 +89,9 @@ void documentInto(docfile f, const QString& browseKind, std::initializer_list<vi
     viewer::set_information_sink(nullptr);
 }
 
-// The lists of one palette kind compared by their saved text.
-template <class List, class Read, class Text>
-void paletteRoundTrip(const QString& file, Read read, Text text, bool& anyRead, Outcome& out) {
+// One palette kind: what reads is saved by the palette's writer and reads back the same.
+template <class List, class Read, class Write, class Text>
+void paletteRoundTrip(const QString& file, Read read, Write write, Text text, bool& anyRead, Outcome& out) {
     List list;
     QString error;
     if (!read(file, list, &error)) {
@@ -99,9 +99,8 @@ void paletteRoundTrip(const QString& file, Read read, Text text, bool& anyRead, 
         return;
     }
     anyRead = true;
-    // What was read is saved and reads back the same.
     const QString again = file + QStringLiteral(".again");
-    if (!plat::writeCp932File(again, text(list), &error)) {
+    if (!write(again, list, &error)) {
         out.messages << error;  // a name CP932 cannot hold is refused on saving
         return;
     }
@@ -367,9 +366,11 @@ void runOne(Reader r, const QByteArray& data, const QString& scratch, Outcome& o
         bool any = false;
         paletteRoundTrip<std::vector<ed::NamedColour>>(
             file, [](const QString& f, auto& l, QString* e) { return ed::read_colordata(f, l, e); },
+            [](const QString& f, const auto& l, QString* e) { return ed::write_colordata(f, l, e); },
             [](const auto& l) { return ed::colordata_text(l); }, any, out);
         paletteRoundTrip<std::vector<ed::LineType>>(
             file, [](const QString& f, auto& l, QString* e) { return ed::read_sensyudata(f, l, e); },
+            [](const QString& f, const auto& l, QString* e) { return ed::write_sensyudata(f, l, e); },
             [](const auto& l) { return ed::sensyudata_text(l); }, any, out);
         out.read = any;
         break;
