@@ -121,6 +121,15 @@ TsyasintyouForm::TsyasintyouForm(AlbumHost host, QWidget* parent) : QWidget(pare
         auto f = fn;
         PopupMenu1->addAction(text, this, [this, f] { (this->*f)(); });
     }
+    // The zoom views of the photo under the right press (as Ctrl and Shift presses give them).
+    PopupMenu1->addAction(QStringLiteral("拡大表示１"), this, [this] {
+        if (!hasPhoto(currentsdatano)) return;
+        save_currentpage(0);
+        kakudaihyouji(currentsdatano);
+    });
+    PopupMenu1->addAction(QStringLiteral("拡大表示２"), this, [this] {
+        if (hasPhoto(currentsdatano)) kakudaihyouji2(currentsdatano, currentx_for_zoom, currenty_for_zoom);
+    });
     mousewheelfreezeTimer_.setSingleShot(true);
     mousewheelfreezeTimer_.setInterval(300);
     nohizukeTimer_.setSingleShot(true);

@@ -2,13 +2,13 @@
 
 #include "delivery/deliverycheck.h"
 #include "delivery/deliveryfiles.h"
+#include "delivery/deliveryswap.h"
 #include "delivery/xmlvalidate.h"
 #include "delivery/viewercopy.h"
 #include "platform/errorchain.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace t4 {
 
@@ -40,6 +40,12 @@ tdocuments_input chosen_documents(const tcreation_options& o, bool design, const
     }
     if (o.facility && o.worktype == 3) c.fclt = all.fclt;
     return c;
+}
+
+void mark_chosen_kinds(tdelivery_content& content, const tcreation_options& o) {
+    content.meet = !content.design && o.meet;
+    content.plan = !content.design && o.plan;
+    content.othrs = !content.design && o.othrs && o.roadOthrsFolder.isEmpty();
 }
 
 QString creation_message(int disks, const QString& displayHozonbasyo, const QStringList& leftout,
@@ -79,6 +85,7 @@ tcreation_result run_creation(tkind kind, const tcreation_options& o, const std:
         content.photo = photoWanted;
         content.photos = photos;
         content.documents = chosen_documents(o, kind == tkind::gyoumu, docs);
+        mark_chosen_kinds(content, o);
         result.problems = creation_problems(content, svc);
         if (!result.problems.isEmpty()) {
             result.problemsTitle = QStringLiteral("電子成果に書き込めないデータがあります");
@@ -86,10 +93,12 @@ tcreation_result run_creation(tkind kind, const tcreation_options& o, const std:
         }
     }
     make_folder_path(hozonbasyo);
+    // What a creation cut short left here is put right before anything else.
+    const QStringList recovered = recover_interrupted_creation(hozonbasyo, o.workfolder);
+    if (!recovered.isEmpty() && svc.notice) svc.notice(recovered.join(QStringLiteral("\r")));
 
     // Staging folder on the same file system, so the Disk folders move into place by renaming.
-    QTemporaryDir staging(hozonbasyo + QStringLiteral("/.電子成果作成中-XXXXXX"));
-    if (!staging.isValid()) plat::fail(QStringLiteral("作業用フォルダが作成できません\r") + hozonbasyo);
+    tstaging_folder staging(hozonbasyo, o.workfolder);
 
     tdeliverystate state;
     state.start(staging.path(), media_capacity(o.medium, o.mediumItem, o.typedCapacity),
@@ -215,17 +224,10 @@ tcreation_result run_creation(tkind kind, const tcreation_options& o, const std:
         return result;
     }
 
-    // Complete: move the Disk folders into place.
-    for (int r = state.diskno_first; r <= state.diskno; ++r) {
-        const QString final = hozonbasyo + QStringLiteral("/Disk%1").arg(r);
-        if (QFileInfo::exists(final) || QFileInfo(final).isSymLink())
-            plat::fail(QStringLiteral("フォルダ %1 が既に存在します。").arg(final));
-    }
-    for (int r = state.diskno_first; r <= state.diskno; ++r) {
-        const QString final = hozonbasyo + QStringLiteral("/Disk%1").arg(r);
-        if (!QDir().rename(state.disk_path(r), final))
-            plat::fail(QStringLiteral("フォルダ %1 が作成できません").arg(final));
-    }
+    // Complete and checked: only now is the earlier delivery replaced.
+    QStringList disks;
+    for (int r = state.diskno_first; r <= state.diskno; ++r) disks << QStringLiteral("Disk%1").arg(r);
+    swap_delivery(hozonbasyo, staging.path(), disks, o.workfolder, o.step);
 
     result.ok = true;
     result.disks = state.diskno - state.diskno_first + 1;
@@ -252,39 +254,64 @@ tcreation_result seika_sakusei_gyoumu(const tcreation_options& o, const std::vec
 
 namespace t4 {
 
-namespace {
-bool written_by_us(const QString& disk) {
-    for (const char* f : {"INDEX_C.XML", "INDEX_D.XML", "INDEX_EC.XML", "INDEX_ED.XML"})
-        if (QFileInfo(disk + "/" + QString::fromLatin1(f)).isFile()) return true;
-    return false;
-}
-}  // namespace
-
-bool prepare_target_folder(const QString& hozonbasyo, const QString& workfolder, bool removeOldDisk1,
-                           const std::function<bool(const QString&)>& ask, QString* why) {
-    auto refuse = [&](const QString& text) {
-        if (why) *why = text;
-        return false;
-    };
-    const QString folder = QDir::cleanPath(hozonbasyo);
-    const QString reason = refuse_to_empty_reason(folder, workfolder);
-    if (!reason.isEmpty()) return refuse(reason + "\r" + folder);
+ttarget_result prepare_target_folder(const ttarget_request& rq) {
+    ttarget_result result;
+    const QString folder = QDir::cleanPath(rq.hozonbasyo);
+    const QString reason = refuse_to_empty_reason(folder, rq.workfolder);
+    if (!reason.isEmpty()) {
+        result.why = reason + "\r" + folder;
+        return result;
+    }
     try {
-        const QString disk1 = folder + QStringLiteral("/Disk1");
-        if (removeOldDisk1 && QFileInfo(disk1).isDir() && !QFileInfo(disk1).isSymLink() && written_by_us(disk1))
-            remove_folder_tree(disk1, workfolder);
         make_folder_path(folder);
-        if (!is_emptyfolder(folder)) {
-            const QString q = QStringLiteral("下記のフォルダの中には既にファイルやフォルダが存在します。\r"
-                                             "それらを今から全て削除してから、この中に電子成果を作り直しますがよろしいですか？\r   ") + folder;
-            if (!ask || !ask(q)) return refuse(QString());
-            remove_folder_tree(folder, workfolder);
-            make_folder(folder);
+        const QStringList recovered = recover_interrupted_creation(folder, rq.workfolder);
+        if (!recovered.isEmpty() && rq.tell) rq.tell(recovered.join(QStringLiteral("\r")));
+
+        const QStringList ours = delivered_disk_folders(folder);
+        QList<QFileInfo> found;
+        for (const QFileInfo& e : QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                                                 QDir::System, QDir::Name)) {
+            if (rq.oldDisk1Unasked && e.fileName() == QStringLiteral("Disk1") && ours.contains(e.fileName())) continue;
+            found << e;
+        }
+        if (found.isEmpty()) {
+            result.ok = true;
+            return result;
+        }
+
+        QString q = QStringLiteral("下記のフォルダの中には既にファイルやフォルダが存在します。\r"
+                                   "それらを今から全て削除してから、この中に電子成果を作り直しますがよろしいですか？\r   ") +
+                    folder + QStringLiteral("\r\rフォルダの中にあるもの：");
+        const int shown = 10;
+        for (int i = 0; i < found.size() && i < shown; ++i) {
+            const QFileInfo& e = found[i];
+            q += QStringLiteral("\r   ") + e.fileName();
+            if (ours.contains(e.fileName()))
+                q += QStringLiteral("（前回作成した電子成果。新しい電子成果ができてから入れ替えます）");
+            else if (e.isDir() && !e.isSymLink())
+                q += QStringLiteral("（フォルダ）");
+        }
+        if (found.size() > shown) q += QStringLiteral("\r   ほか %1 件").arg(found.size() - shown);
+        if (!rq.ask || !rq.ask(q)) {
+            result.declined = true;
+            result.why = QStringLiteral("フォルダの中のものを削除しないため、電子成果は作成しませんでした。\r"
+                                        "別の作成場所を選ぶか、フォルダの中を整理してからもう一度作成してください。\r   ") +
+                         folder;
+            return result;
+        }
+        for (const QFileInfo& e : found) {
+            if (ours.contains(e.fileName())) continue;
+            if (e.isDir() && !e.isSymLink())
+                remove_folder_tree(e.absoluteFilePath(), rq.workfolder);
+            else if (!QFile::remove(e.absoluteFilePath()))
+                plat::fail(QStringLiteral("ファイル %1 が削除できません").arg(e.absoluteFilePath()));
         }
     } catch (const std::exception& e) {
-        return refuse(plat::failureText(e));
+        result.why = plat::failureText(e);
+        return result;
     }
-    return true;
+    result.ok = true;
+    return result;
 }
 
 }  // namespace t4

@@ -200,7 +200,9 @@ bool PageEditor::panelClick(Panel p) {
             return false;
         }
     }
-    abort_current_drag();
+    // A new tool only ends the running one: what was drawn stays, a rubber-band line goes.
+    dropRubberLine();
+    savedmode = 0;
     mainmode_mnone();
     if (host.setCursor) host.setCursor(Qt::ArrowCursor);
     if (s.clearsSelection) selection.clear();
@@ -242,11 +244,7 @@ void PageEditor::escape() {
         return;
     }
     if (bmainmode != 0) {
-        if (bmainmode >= mode::lineEnd && bmainmode <= mode::renzokuLineEnd) {
-            if (pe::Page* pg = page())
-                if (auto* l = pg->line->element(engine.store.currentlayer, pg->line->ll(engine.store.currentlayer).count()))
-                    if (!l->active) pg->line->ll(engine.store.currentlayer).dropLast();
-        }
+        dropRubberLine();
         savedmode = 0;
         abort_current_drag();
         mainmode_mnone();
@@ -272,7 +270,7 @@ bool PageEditor::zoomStep() {
         return false;
     }
     snapmark.reset();
-    const int keep = savedmode;
+    const int keep = pendingMode();
     const QString keepGuide = savedguide_;
     ++engine.store.kakudaiflag;
     engine.view.makeup_form2(windowstartxx, windowstartyy, windowendxx, windowendyy);
@@ -1863,10 +1861,24 @@ void PageEditor::finishGazouResize(QPointF p) {
     if (applied) pushUndo();
 }
 
+void PageEditor::dropRubberLine() {
+    if (bmainmode < mode::lineEnd || bmainmode > mode::renzokuLineEnd) return;
+    const int cl = engine.store.currentlayer;
+    pe::Page* pg = page();
+    if (!pg || cl < 1 || cl > pe::kLayerCount) return;
+    auto& layer = pg->line->ll(cl);
+    if (const pe::tline* l = layer.at(layer.count()); l && !l->active) layer.dropLast();
+}
+
+int PageEditor::pendingMode() const { return now() - lastDown_ < 1000 ? savedmode : 0; }
+
 void PageEditor::abort_current_drag() {
     pe::Page* pg = page();
     if (!pg) return;
     const int cl = engine.store.currentlayer;
+    // The action of a press is taken back only during the second after it (a double click's
+    // first press); later the mode saved at the press is stale.
+    if (savedmode != 0 && pendingMode() == 0) savedmode = 0;
     if (savedmode != 0) {
         bool undoTaken = false;
         if (cl >= 1 && cl <= pe::kLayerCount) {

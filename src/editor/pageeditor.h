@@ -129,6 +129,10 @@ private:
     pe::Page* page() const;
     // The current page when the current layer is one that can take elements.
     pe::Page* drawingPage(int& cl) const;
+    // Drops the line that follows the pointer in the line modes (12..14).
+    void dropRubberLine();
+    // The mode saved at the last press while it is still fresh (one second), else 0.
+    int pendingMode() const;
     // Refuses a new element on a full layer and leaves the tool.
     void layerFull(int layer, const QString& what);
 

@@ -4,6 +4,7 @@
 #include "pageengine/message.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "richtext/rtfruns.h"
 
 #include <cmath>
 
@@ -204,7 +205,7 @@ QString make_string_from_byougagamen(const PageStore& st, int pnoo) {
     }, isActive<tsyamoji>);
     writeSection<ttagyoumoji>(w, QStringLiteral("多行文字"), *p->tagyoumoji, [&](const ttagyoumoji& t) {
         w.r(t.x1mm); w.r(t.y1mm); w.r(t.x2mm); w.r(t.y2mm);
-        w.s(t.mojiretu);
+        w.s(rtf::storedForPageText(t.mojiretu));
         w.f({t.flagunderline});
         for (int k = 1; k <= 3; ++k) { w.r(t.jissen[k]); w.r(t.kuuhaku[k]); }
         w.r(t.linewidthmm); w.r(t.spacemm); w.r(t.spacemm2);

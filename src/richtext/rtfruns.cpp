@@ -372,6 +372,8 @@ QString escapeText(const QString& text) {
             out += c;
         } else if (c == QLatin1Char('\t')) {
             out += QLatin1Char(' ');
+        } else if (c == QLatin1Char('$') || c == QLatin1Char('&')) {
+            out += QStringLiteral("\\'%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
         } else if (c.unicode() >= 0x20 && c.unicode() < 0x7f) {
             out += c;
         } else if (c.unicode() >= 0x80) {
@@ -449,11 +451,29 @@ QString writeStored(const QTextDocument& document) {
         }
         first = false;
         if (b.next().isValid()) line += QStringLiteral("\\par");
-        lines << line;
+        // An empty last paragraph adds nothing; an empty line would end the text for its reader.
+        if (!line.isEmpty()) lines << line;
     }
     lines << QStringLiteral("}");
     QString out;
     for (const QString& l : lines) out += l + kLineJoint;
+    return out;
+}
+
+QString storedForPageText(const QString& stored) {
+    QString out;
+    qsizetype from = 0;
+    while (from < stored.size()) {
+        const qsizetype joint = stored.indexOf(kLineJoint, from);
+        QString line = joint < 0 ? stored.mid(from) : stored.mid(from, joint - from);
+        if (line.isEmpty()) break;
+        line.replace(QLatin1Char('$'), QStringLiteral("\\'24"));
+        line.replace(QLatin1Char('&'), QStringLiteral("\\'26"));
+        out += line;
+        if (joint < 0) break;
+        out += kLineJoint;
+        from = joint + kLineJoint.size();
+    }
     return out;
 }
 

@@ -68,8 +68,12 @@ bool readColorTable(const QString& line, QVector<ColorEntry>* colors, QStringLis
 bool readFontTable(const QString& line, QVector<FontEntry>* fonts, QStringList* messages);
 
 // Writes a document as a stored text of the subset: font table, colour table, one body line a
-// paragraph, each line followed by the joint. Text outside CP932 becomes '?'.
+// paragraph, each line followed by the joint. Text outside CP932 becomes '?'; "$" and "&" of the
+// text are written as byte escapes, so the text never holds the separators of a page text.
 QString writeStored(const QTextDocument& document);
+// A stored text as a page text may carry it: "$" and "&" inside lines as byte escapes and the
+// text cut at its first empty line (where reading stops anyway). Reads the same as the input.
+QString storedForPageText(const QString& stored);
 // A stored text in the form template-page text boxes keep: backslashes doubled, a typed
 // backslash written as the escape of its byte so that a typed "\par " is not taken for a break.
 QString toTemplatePageText(const QString& stored);

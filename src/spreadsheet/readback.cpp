@@ -32,16 +32,27 @@ Dropped countDroppedByRows(const LedgerState& st, const QList<QStringList>& acce
         }
         r.memoLines += droppedMemoLines(*d);
     }
+    treeChangesByRows(st, accepted, svc, r);
     return r;
 }
 
 QString dropQuestion(const Dropped& d) {
-    if (d.photos == 0 && d.memoLines == 0) return {};
+    if (d.photos == 0 && d.memoLines == 0 && d.newFolders.isEmpty() && d.emptiedFolders.isEmpty()) return {};
     QString q = QStringLiteral("表計算ソフトのデータで写真データを全て置き換えます。\n\n");
     if (d.photos > 0)
         q += QStringLiteral("・シートに無い写真（PHOTO.XMLに出力しない写真を含む） %1 枚は削除されます。\n").arg(d.photos);
     if (d.memoLines > 0)
         q += QStringLiteral("・項目名の無い「その他」の行 %1 行は削除されます。\n").arg(d.memoLines);
+    // Long lists are cut: the question must fit the screen.
+    const auto folders = [&q](const QString& head, const QStringList& list) {
+        if (list.isEmpty()) return;
+        q += head.arg(list.size());
+        for (int i = 0; i < list.size() && i < 8; ++i) q += QStringLiteral("　　") + list[i] + QLatin1Char('\n');
+        if (list.size() > 8) q += QStringLiteral("　　…ほか %1 個\n").arg(list.size() - 8);
+    };
+    folders(QStringLiteral("・写真分類ツリーに次の %1 個のフォルダが追加されます。\n"), d.newFolders);
+    folders(QStringLiteral("・次の %1 個のフォルダは写真が無くなります（フォルダは残ります）。\n"), d.emptiedFolders);
+    q += QStringLiteral("・写真分類ツリーのフォルダは、写真の無いフォルダも含めて全て残ります。\n");
     q += QStringLiteral("\n置き換える前の成果元帳はバックアップとして保存されます。\n取り込んでよろしいですか？");
     return q;
 }

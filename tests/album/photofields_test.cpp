@@ -456,6 +456,28 @@ TEST_F(PhotoFieldsTest, ZoomViewShowsTheWholePhoto) {
     EXPECT_EQ(form->movingForm2, nullptr);
 }
 
+TEST_F(PhotoFieldsTest, PopUpMenuEndsWithTheTwoZoomViews) {
+    const QList<QAction*> items = form->PopupMenu1->actions();
+    ASSERT_GE(items.size(), 2);
+    QAction* zoom1 = items[items.size() - 2];
+    QAction* zoom2 = items.last();
+    EXPECT_EQ(zoom1->text(), "拡大表示１");
+    EXPECT_EQ(zoom2->text(), "拡大表示２");
+    // They act on the photo under the last right press.
+    form->currentsdatano = 2;
+    zoom1->trigger();
+    ASSERT_NE(movingForm, nullptr);
+    EXPECT_EQ(movingForm->filenamee, dir.file("photos/P2.JPG"));
+    close_movingform();
+    form->currentsdatano = 1;
+    form->currentx_for_zoom = 100;
+    form->currenty_for_zoom = 80;
+    zoom2->trigger();
+    ASSERT_NE(form->movingForm2, nullptr);
+    EXPECT_TRUE(form->movingForm2->isVisible());
+    form->movingform2_close();
+}
+
 TEST_F(PhotoFieldsTest, AllFiveDrawingTabsFitTheTabBar) {
     form->show();
     QTabBar* bar = form->slot[1].tabcontrol;

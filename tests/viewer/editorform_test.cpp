@@ -542,6 +542,102 @@ TEST_F(EditorWired, RightClickOnARectangleActsThroughItsDialog) {
     }
 }
 
+TEST_F(EditorWired, ChoosingAnotherToolKeepsTheLineJustDrawn) {
+    // Pauses of a user: between the two ends of the line, and before the next tool.
+    struct Case {
+        const char* name;
+        ed::Panel first;
+        int betweenEnds, beforeTool;
+        ed::Panel next;
+    } const cases[] = {
+        {"slow line, 矩形 at once", ed::Panel::line, 1100, 0, ed::Panel::rectangle},
+        {"slow line, 楕円 later", ed::Panel::line, 1100, 1100, ed::Panel::ellipse},
+        {"quick line, 一行文字 at once", ed::Panel::line, 0, 0, ed::Panel::moji},
+        {"slow 折れ線, 表 at once", ed::Panel::oresen, 1100, 0, ed::Panel::hyou},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = makeForm();
+        startNew(*form);
+        QWidget* pg = form->byougaForm->page;
+        form->bmenuForm->panels.at(c.first)->click();
+        QTest::mouseClick(pg, Qt::LeftButton, {}, px(*form, 20, 30));
+        settle(c.betweenEnds);
+        QTest::mouseMove(pg, px(*form, 80, 30));
+        QTest::mouseClick(pg, Qt::LeftButton, {}, px(*form, 80, 30));
+        settle(c.beforeTool);
+        const int undoIndex = form->doc.undo.undoindex();
+        form->bmenuForm->panels.at(c.next)->click();
+        settle();
+        ASSERT_EQ(active(*page(*form).line).size(), 1u);
+        const pe::tline* l = active(*page(*form).line)[0];
+        EXPECT_NEAR(l->endxmm, 80, 1.0);
+        // No half-made line is left behind (the 折れ線's rubber band is gone).
+        int held = 0;
+        for (int layer = 1; layer <= pe::kLayerCount; ++layer) held += page(*form).line->ll(layer).count();
+        EXPECT_EQ(held, 1);
+        EXPECT_EQ(form->doc.undo.undoindex(), undoIndex);
+        EXPECT_TRUE(told.list.isEmpty()) << told.list.join('\n').toStdString();
+        // The new tool runs.
+        EXPECT_NE(form->input->editor.bmainmode + form->input->editor.bmainmode2, 0);
+    }
+}
+
+TEST_F(EditorWired, UndoAndRedoKeepAPageWithAMultiLineText) {
+    auto form = makeForm();
+    startNew(*form);
+    drawRectangle(*form, 30, 120, 70, 150);
+    // A three-line text through its dialog.
+    form->bmenuForm->panels.at(ed::Panel::tagyoumoji)->click();
+    {
+        testsupport::ModalAnswerer answerer({[&](QWidget* w) {
+            auto* d = qobject_cast<edlg::TtagyoumojitokuForm*>(w);
+            ASSERT_NE(d, nullptr);
+            d->RichEdit1->setPlainText(QStringLiteral("一行目\n二行目 $5&\n三行目\n"));
+            d->OKBtn->click();
+        }});
+        QWidget* pg = form->byougaForm->page;
+        QTest::mousePress(pg, Qt::LeftButton, {}, px(*form, 30, 30));
+        QTest::mouseMove(pg, px(*form, 120, 80));
+        QTest::mouseRelease(pg, Qt::LeftButton, {}, px(*form, 120, 80));
+        settle(1100);
+        EXPECT_EQ(answerer.unexpected, 0);
+    }
+    ASSERT_EQ(active(*page(*form).tagyoumoji).size(), 1u);
+    const QString withText = pe::make_string_from_byougagamen(form->engine.store, 1);
+
+    // The rectangle made wider through its dialog.
+    {
+        testsupport::ModalAnswerer answerer({[&](QWidget* w) {
+            auto* d = qobject_cast<edlg::TboxtokuDlg*>(w);
+            ASSERT_NE(d, nullptr);
+            d->widthmmEdit->setText(QStringLiteral("60.0"));
+            d->OKBtn->click();
+        }});
+        QTest::mouseClick(form->byougaForm->page, Qt::RightButton, {}, px(*form, 50, 135));
+        settle(200);
+    }
+    const QString wider = pe::make_string_from_byougagamen(form->engine.store, 1);
+    ASSERT_NE(wider, withText);
+    told.list.clear();
+
+    const struct {
+        QPushButton* button;
+        const QString& expected;
+    } steps[] = {{form->bmenuForm->undoPanel, withText}, {form->bmenuForm->redoPanel, wider},
+                 {form->bmenuForm->undoPanel, withText}, {form->bmenuForm->redoPanel, wider}};
+    for (const auto& s : steps) {
+        s.button->click();
+        EXPECT_EQ(pe::make_string_from_byougagamen(form->engine.store, 1).toStdString(), s.expected.toStdString());
+    }
+    EXPECT_TRUE(told.list.isEmpty()) << told.list.join('\n').toStdString();
+    const auto texts = active(*page(*form).tagyoumoji);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_LT(texts[0]->pointerxmm, 0);  // no callout pointer appeared
+    form->byougaForm->page->paintPageNow();
+    shot(form.get(), "undo_multiline");
+}
+
 TEST_F(EditorWired, ClosingAChangedDrawingAsksAndASaveCancelledKeepsTheWindow) {
     auto form = makeForm();
     startNew(*form);
