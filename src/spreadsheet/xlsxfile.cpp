@@ -438,7 +438,7 @@ bool readFirstSheet(const QString& path, Sheet& sheet, QString* why, const Limit
                                   .arg(columnName(limits.columns - 1)) + named;
                     break;
                 }
-                sheet.set(static_cast<int>(row - 1), static_cast<int>(col - 1), text);
+                if (col <= limits.keptColumns) sheet.set(static_cast<int>(row - 1), static_cast<int>(col - 1), text);
             }
         }
     });
