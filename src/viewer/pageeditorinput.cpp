@@ -89,6 +89,12 @@ bool PageEditorInput::pageKey(QKeyEvent* e) {
         }
         return false;
     }
+    // Arrow keys pan the view in the page window; a tool that cannot follow ends first.
+    if (e->type() == QEvent::KeyRelease && !e->isAutoRepeat() &&
+        (e->key() == Qt::Key_Left || e->key() == Qt::Key_Up || e->key() == Qt::Key_Right || e->key() == Qt::Key_Down)) {
+        editor.beforePan();
+        return false;
+    }
     if (e->type() == QEvent::KeyRelease && e->key() == Qt::Key_Shift && !e->isAutoRepeat()) {
         editor.shiftReleased();
         return true;

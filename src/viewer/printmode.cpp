@@ -289,6 +289,11 @@ bool print_pages(QPrinter& printer, pe::Engine& engine, const pe::PrintModeResul
 }
 
 void printPanelClick(QWidget* parent, pe::Engine& engine, const printcontext& ctx) {
+    // The editor prints only what every layer shows.
+    if (engine.settings.buildmode == 1 && !engine.store.flag_alllayers) {
+        show_information(QStringLiteral("全レイヤ表示の時以外はこの操作は無効です。１"));
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageOrientation(engine.store.paperwidthmm > engine.store.paperheightmm ? QPageLayout::Landscape
