@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -114,6 +115,40 @@ TEST(ViewerStart, NoDeliveryAndCancelInTheMediumDialogEndsWithAFreshLog) {
     EXPECT_FALSE(log.join('\n').contains(QStringLiteral("stale")));
     EXPECT_TRUE(log.contains(QStringLiteral("formshowwwww")));
     EXPECT_TRUE(log.contains(QStringLiteral("read_all_xmldata=false")));
+}
+
+TEST(ViewerStart, AnUnreadableDeliverySaysWhyAndOffersTheMediaAgain) {
+    testsupport::TempDir dir;
+    QApplication::setQuitOnLastWindowClosed(false);
+    get_data_folders();
+    const QString prog = makeProgramFolder(dir);
+    const QString empty = dir.file(QStringLiteral("bad/INDEX_C.XML"));
+    QDir().mkpath(QFileInfo(empty).absolutePath());
+    ASSERT_TRUE(testsupport::writeBytes(empty, QByteArray()));
+    const QString index = fixture::writeDelivery(dir.file(QStringLiteral("good")), fixture::samplePhotos());
+
+    QStringList boxes;
+    int dialogs = 0;
+    testsupport::ModalAnswerer answer(answerAll(
+        [&](TXMLDriveselectDlg* dlg) {
+            ++dialogs;
+            dlg->selectedfilename = index;  // the user picks a good delivery this time
+            dlg->accept();
+        },
+        [&](QWidget* w) {
+            for (QLabel* l : w->findChildren<QLabel*>()) boxes << l->text();
+            if (auto* box = qobject_cast<QDialog*>(w)) box->done(0);
+            return true;
+        }));
+    TmainForm form(prog, empty);
+    form.show();
+    ASSERT_TRUE(waitFor([&] { return dialogs > 0 && form.d.xmlphotofunc.xmlsdatasuu() > 0; }));
+    EXPECT_TRUE(form.isVisible());
+    const QString told = boxes.join('\n');
+    EXPECT_TRUE(told.contains(empty) && told.contains(QStringLiteral("空です"))) << told.toStdString() << logLines().join('\n').toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("error #33221")));
+    EXPECT_EQ(form.d.selectedindexfilename, index);
+    form.close();
 }
 
 TEST(ViewerStart, OpensTheDeliveryOfTheArgumentAndShowsTheBrowseForm) {
