@@ -151,6 +151,51 @@ TEST(ViewerStart, AnUnreadableDeliverySaysWhyAndOffersTheMediaAgain) {
     form.close();
 }
 
+TEST(ViewerStart, MissingPhotoFilesAreShownInTheirFramesAndListedOnce) {
+    testsupport::TempDir dir;
+    QApplication::setQuitOnLastWindowClosed(false);
+    get_data_folders();
+    const QString prog = makeProgramFolder(dir);
+    const QString index = fixture::writeDelivery(dir.file(QStringLiteral("d")), fixture::samplePhotos());
+    for (const char* gone : {"P0000002.JPG", "P0000004.JPG"})
+        QFile::remove(dir.file(QStringLiteral("d/Disk1/PHOTO/PIC/")) + QLatin1String(gone));
+
+    QStringList boxes;
+    testsupport::ModalAnswerer answer(answerAll([&](TXMLDriveselectDlg* dlg) { dlg->reject(); },
+                                                [&](QWidget* w) {
+                                                    if (qobject_cast<Txmlmemuselectdlg*>(w)) return false;
+                                                    QStringList t;
+                                                    for (QLabel* l : w->findChildren<QLabel*>()) t << l->text();
+                                                    boxes << t.join(' ');
+                                                    if (auto* box = qobject_cast<QDialog*>(w)) box->done(0);
+                                                    return true;
+                                                }));
+    TmainForm form(prog, index);
+    form.show();
+    TbyougaForm2* b = form.byougaForm2;
+    ASSERT_TRUE(waitFor([&] { return b->isVisible() && b->flag_photomode && b->shown().size() == 5u; }));
+    QApplication::processEvents();
+    QStringList missing;
+    for (const QString& t : boxes)
+        if (t.contains(QStringLiteral("見つかりません"))) missing << t;
+    ASSERT_EQ(missing.size(), 1) << boxes.join('\n').toStdString();
+    EXPECT_TRUE(missing[0].contains(QStringLiteral("P0000002.JPG")) && missing[0].contains(QStringLiteral("P0000004.JPG")));
+    EXPECT_FALSE(boxes.join(' ').contains(QStringLiteral("error #333e")));
+    // Every slot has a picture: the missing ones say so; the data lines of all five are there.
+    for (size_t k = 0; k < 5; ++k) EXPECT_FALSE(b->image1->pictures[k].isNull()) << k;
+    EXPECT_EQ(b->image1->pictures[1], missing_photo_picture(b->image1->slot_pixels(2).size(), QStringLiteral("P0000002.JPG")));
+    EXPECT_EQ(form.engine.store.page(1)->moji->ll(5).count(), 5 * 4);
+    if (const QString shots = qEnvironmentVariable("TESSEL_SHOT_DIR"); !shots.isEmpty())
+        form.grab().save(shots + QStringLiteral("/viewer_missing_photos.png"));
+    // Showing the node again tells nothing new.
+    b->select_node(b->tree.indexnode());
+    b->select_node(b->selected_node());
+    const qsizetype told = boxes.size();
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.size(), told);
+    form.close();
+}
+
 TEST(ViewerStart, OpensTheDeliveryOfTheArgumentAndShowsTheBrowseForm) {
     testsupport::TempDir dir;
     QApplication::setQuitOnLastWindowClosed(false);
