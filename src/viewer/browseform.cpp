@@ -121,11 +121,12 @@ QImage ThumbView::rendered() {
         p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
         p.drawRect(r.adjusted(0, 0, -1, -1));
     }
-    // The current photo framed red, the others white.
+    // The current photo framed red, the others white. The frame's lower edge lies on the photo
+    // so that it never reaches the data lines below.
     for (int k = 1; gridok && k <= grid.slotcount(); ++k) {
-        p.setPen(QPen(k == currentslot ? QColor(255, 0, 0) : QColor(255, 255, 255), 5));
+        p.setPen(QPen(k == currentslot ? QColor(255, 0, 0) : QColor(255, 255, 255), 4));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(slot_pixels(k).adjusted(-3, -3, 3, 3));
+        p.drawRect(slot_pixels(k).adjusted(-2, -2, 2, -2));
     }
     // The data lines stay readable where a photo's frame reaches them.
     if (pe::Page* pg = engine_.store.page(1); pg && pg->moji) {

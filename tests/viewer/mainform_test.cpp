@@ -184,9 +184,21 @@ TEST(ViewerStart, MissingPhotoFilesAreShownInTheirFramesAndListedOnce) {
     // Every slot has a picture: the missing ones say so; the data lines of all five are there.
     for (size_t k = 0; k < 5; ++k) EXPECT_FALSE(b->image1->pictures[k].isNull()) << k;
     EXPECT_EQ(b->image1->pictures[1], missing_photo_picture(b->image1->slot_pixels(2).size(), QStringLiteral("P0000002.JPG")));
-    EXPECT_EQ(form.engine.store.page(1)->moji->ll(5).count(), 5 * 4);
+    EXPECT_EQ(form.engine.store.page(1)->moji->ll(5).count(), 5 * b->image1->grid.lines);
     if (const QString shots = qEnvironmentVariable("TESSEL_SHOT_DIR"); !shots.isEmpty())
         form.grab().save(shots + QStringLiteral("/viewer_missing_photos.png"));
+    // The current photo's red frame ends on the photo: the room down to its data lines has none.
+    {
+        const QImage shown = b->image1->rendered();
+        const QRect slot = b->image1->slot_pixels(b->image1->currentslot);
+        int red = 0, onPhoto = 0;
+        for (int x = slot.left(); x <= slot.right(); ++x) {
+            for (int y = slot.bottom() + 1; y <= slot.bottom() + 6; ++y) red += shown.pixelColor(x, y) == QColor(255, 0, 0);
+            onPhoto += shown.pixelColor(x, slot.bottom() - 1) == QColor(255, 0, 0);
+        }
+        EXPECT_EQ(red, 0);
+        EXPECT_GT(onPhoto, slot.width() / 2);
+    }
     // Showing the node again tells nothing new.
     b->select_node(b->tree.indexnode());
     b->select_node(b->selected_node());
