@@ -455,6 +455,13 @@ void PageEditor::doubleClick(const ToolEvent& e) {
 
 // ---------------------------------------------------------------- no tool
 
+bool PageEditor::detailEntryAt(QPointF p) const {
+    const pe::Hit m = pe::find_moji(engine.store, p.x(), p.y());
+    if (m && m.layer == 9) return true;
+    const pe::Hit r = pe::find_rectangle(engine.store, p.x(), p.y());
+    return r && r.layer == 9;
+}
+
 bool PageEditor::leftClickNoTool(const ToolEvent& e, QPointF p) {
     const pe::PageStore& st = engine.store;
     if (engine.settings.buildmode != 1) {

@@ -109,6 +109,8 @@ public:
     void mainmode_mnone();
     // Takes back the pending action before a zoom or pan.
     void abort_current_drag();
+    // Delivery viewer, photo detail page: an additional-information entry lies at p.
+    bool detailEntryAt(QPointF p) const;
     // Before the view is moved by the keys: a tool that cannot follow ends with the message.
     void beforePan();
     // Mouse input on the page is ignored for a second (after a snapshot or a zoom).

@@ -399,6 +399,10 @@ void TbyougaForm2::select_node(int node) {
 
 void TbyougaForm2::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    if (keepOnShow_) {
+        keepOnShow_ = false;
+        return;
+    }
     kensakuButton->setText(QStringLiteral("検索開始"));
     leftStack_->setCurrentWidget(TV);
     showTimer->start();

@@ -200,6 +200,11 @@ private:
     std::map<int, QTreeWidgetItem*> items_;
     bool inhibitScroll_ = false;
     std::map<QString, QImage> thumbcache_;
+    // The next show comes back from a detail page: the tree, the page and the photo stay.
+public:
+    void keepStateOnNextShow() { keepOnShow_ = true; }
+private:
+    bool keepOnShow_ = false;
     // Missing photo files already told about, for the delivery named by reportedfor_.
     QSet<QString> reportedmissing_;
     QString reportedfor_;
