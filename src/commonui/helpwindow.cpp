@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -198,6 +200,27 @@ QRect help_window_rect(int screenWidth, int screenHeight) {
 QTextBrowser* show_help_window(const QString& title, const QString& programFolder, int context,
                                const QString& screenName, const QRect& place, bool stayOnTop) {
     if (!window) window = new HelpBrowser;
+    // Opened from a modal dialog, the help belongs to it so that the dialog's modality does not
+    // block it; when the dialog ends it stands on its own again.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == window) modal = nullptr;
+    if (window->parentWidget() != modal) {
+        const Qt::WindowFlags flags = window->windowFlags() | Qt::Window;
+        window->setParent(modal, flags);
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            QObject::connect(dialog, &QDialog::finished, window, [dialog] {
+                if (!window || window->parentWidget() != dialog) return;
+                const bool shown = window->isVisible();
+                const QRect place = window->geometry();
+                window->setParent(nullptr, window->windowFlags() | Qt::Window);
+                window->setGeometry(place);
+                if (shown) {
+                    window->show();
+                    window->raise();
+                }
+            });
+        }
+    }
     window->setFolder(programFolder + QStringLiteral("/help"));
     window->setWindowFlag(Qt::WindowStaysOnTopHint, stayOnTop);
     window->setWindowTitle(title);

@@ -4,7 +4,10 @@
 #include "commonui/helpwindow.h"
 #include "testsupport.h"
 
+#include <QDialog>
 #include <QDirIterator>
+#include <QPointer>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -268,4 +271,27 @@ TEST(HelpWindow, ContentsSearchAndBackAsTheUserUsesThem) {
     back->click();
     EXPECT_TRUE(w->source().toLocalFile().endsWith(QStringLiteral("/help/28.html")));
     w->close();
+}
+
+TEST(HelpWindow, OpenedFromAModalDialogItIsUsableAndStaysAfterIt) {
+    const QString program = testsupport::sourceDir() + QStringLiteral("/data/tessel4");
+    QDialog dialog;
+    dialog.setModal(true);
+    QPointer<QTextBrowser> during;
+    QWidget* ownerDuring = nullptr;
+    QTimer::singleShot(0, &dialog, [&] {
+        during = show_help_window(QStringLiteral("ヘルプ"), program, 28, QString());
+        ownerDuring = during ? during->parentWidget() : nullptr;
+        dialog.accept();
+    });
+    dialog.exec();
+    ASSERT_TRUE(during);
+    // Owned by the modal dialog while it runs: the dialog's modality does not block its children.
+    EXPECT_EQ(ownerDuring, &dialog);
+    EXPECT_TRUE(during->isWindow());
+    // The dialog ended: the help stands on its own, still shown.
+    EXPECT_EQ(during->parentWidget(), nullptr);
+    EXPECT_TRUE(during->isVisible());
+    EXPECT_EQ(help_window(), during.data());
+    close_help_window();
 }
