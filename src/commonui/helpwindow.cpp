@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include "platformui/screenfit.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -238,6 +240,8 @@ QTextBrowser* show_help_window(const QString& title, const QString& programFolde
     if (!r.isNull()) window->setGeometry(r);
     window->show();
     window->raise();
+    // A place given in client pixels must not push the frame past the screen's edge.
+    plat::keep_inside_screen(window);
     return window;
 }
 

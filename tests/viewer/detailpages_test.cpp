@@ -9,6 +9,9 @@
 #include "viewer/rotatedphoto.h"
 #include "viewer/viewersettings.h"
 #include "commonui/makatibutton.h"
+#include "platformui/screenfit.h"
+#include <QGuiApplication>
+#include <QScreen>
 #include "views/templatepage.h"
 #include "views/xmlframe.h"
 
@@ -264,4 +267,19 @@ TEST(DetailPagesInTheViewer, ZoomBoxOnTheDetailPageAndBackToTheSamePhoto) {
     EXPECT_EQ(b->paging.current, 3);
     EXPECT_EQ(b->image1->currentslot, 3);
     form.close();
+}
+
+TEST(RotatedPhoto, WindowWithItsFrameStaysInsideTheWorkArea) {
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("P0000001.JPG"));
+    fixture::writeJpeg(path, 3);
+    TsyasintatehyoujiForm form(path);
+    for (int turn : {0, 1}) {
+        form.kaitenindex = turn;
+        form.FormShow();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect framed = form.geometry().marginsAdded(plat::frame_margins(&form));
+        EXPECT_TRUE(area.contains(framed)) << turn;
+        EXPECT_EQ(framed.top(), area.top());
+    }
 }

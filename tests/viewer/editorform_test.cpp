@@ -318,7 +318,11 @@ TEST_F(EditorFormTest, HelpPanelsShowTheirTopicsBesideTheForm) {
         QTextBrowser* h = t4::help_window();
         ASSERT_NE(h, nullptr) << r.topic;
         EXPECT_TRUE(h->source().toLocalFile().endsWith(QStringLiteral("/help/%1.html").arg(r.topic))) << r.topic;
-        EXPECT_EQ(h->geometry(), r.place) << r.topic;
+        // The place asked for, moved only as far as its frame needs to stay inside the screen.
+        EXPECT_EQ(h->geometry().size(), r.place.size()) << r.topic;
+        EXPECT_EQ(h->geometry().top(), r.place.top()) << r.topic;
+        EXPECT_LE(std::abs(h->geometry().left() - r.place.left()), 8) << r.topic;
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(h->frameGeometry())) << r.topic;
         EXPECT_TRUE(offset.isHidden());  // the help does not close or show a dialog
     }
     t4::close_help_window();
