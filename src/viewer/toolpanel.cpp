@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace viewer {
 
 TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
@@ -145,6 +147,7 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
             b->setObjectName(QStringLiteral("layerPanel%1").arg(n));
             b->setFocusPolicy(Qt::NoFocus);
             b->setMinimumWidth(10);
+            b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);  // five share the panel's width
             b->setFixedHeight(22);
             b->installEventFilter(this);
             connect(b, &QPushButton::clicked, this, [this, n] { layerPanel10Click(n); });
@@ -200,6 +203,8 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
     helpPanel->installEventFilter(this);
     connect(helpPanel, &QPushButton::clicked, this, &TbmenuForm::helpPanelClick);
     l->addWidget(helpPanel);
+    // 120 pixels, or what the captions need with the program's font: nothing is cut off.
+    setFixedWidth(std::max(120, l->minimumSize().width()));
 }
 
 void TbmenuForm::helpPanelClick() {
