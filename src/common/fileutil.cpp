@@ -171,6 +171,24 @@ QString abbreviate_path(const QString& path, int width, const QFontMetrics& metr
     return abbreviate_path(path, width, [&](const QString& s) { return metrics.horizontalAdvance(s); });
 }
 
+bool base_folder_usable(const QString& base, const QString& what) {
+    QString why;
+    if (base.trimmed().isEmpty()) why = QStringLiteral("フォルダが未設定");
+    else if (QDir::isRelativePath(base)) why = QStringLiteral("フォルダが相対パス（") + base + QStringLiteral("）");
+    else if (QDir::cleanPath(base) == QStringLiteral("/")) why = QStringLiteral("フォルダがルート");
+    if (why.isEmpty()) return true;
+    const QString line = QStringLiteral("書込み中止 ") + what + QStringLiteral("：") + why + QStringLiteral("のため書き込みません。");
+    qWarning("%s", qUtf8Printable(line));
+    // The log itself needs its folder.
+    if (!logfilename.isEmpty() && QDir::isAbsolutePath(logfilename)) {
+        try {
+            append_log(line);
+        } catch (const std::exception&) {
+        }
+    }
+    return false;
+}
+
 void make_folder(const QString& folder) {
     plat::guarded(10207, [&] {
         if (QFileInfo(folder).isDir()) return;

@@ -39,6 +39,9 @@ QString abbreviate_path(const QString& path, int width, const QFontMetrics& metr
 bool is_safe_name(const QString& name, bool allwindowschars = false);
 
 // --- folders and files
+// True when files may be written under the base folder: it is set, absolute and not the root.
+// Otherwise false, and the log names what was refused (`what`) and why.
+bool base_folder_usable(const QString& base, const QString& what);
 // Creates the one folder when missing; raises plat::Error when that fails.
 void make_folder(const QString& folder);
 // Creates every missing folder along the path; failures are reported by box, not raised.

@@ -2,6 +2,7 @@
 
 #include "common/programinfo.h"
 #include "common/settings.h"
+#include "platform/atomicfile.h"
 #include "platform/errorchain.h"
 #include "platform/pathutil.h"
 
@@ -72,6 +73,8 @@ void set_settings_paths() {
         if (is_developer_folder() && QFileInfo(developer_todoufuken_folder).isDir())
             todoufukeninipath = developer_todoufuken_folder + QStringLiteral("/todoufuken.ini");
         makeFolder(perUser);
+        // What settings saves cut short left behind.
+        for (const QString& f : {settingsfolder, userdatafolder, perUser}) plat::removeLeftoverTemporaries(f);
     });
 }
 

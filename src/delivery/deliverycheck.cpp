@@ -285,6 +285,101 @@ QStringList missing_required_values(const tdelivery_content& c, const tdeliverys
         if (!lines.isEmpty()) lines << QString();
         lines << QStringLiteral("＜%1＞関係").arg(photo_file()) << photoLines;
     }
+    const QStringList documentLines = missing_document_values(c, svc);
+    if (!documentLines.isEmpty()) {
+        if (!lines.isEmpty()) lines << QString();
+        lines << documentLines;
+    }
+    return lines;
+}
+
+QStringList missing_document_values(const tdelivery_content& c, const tdeliveryservices& svc) {
+    QStringList lines;
+    auto group = [&lines](const QString& file, const QStringList& found) {
+        if (found.isEmpty()) return;
+        if (!lines.isEmpty()) lines << QString();
+        lines << QStringLiteral("＜%1＞関係").arg(file) << found;
+    };
+    auto label = [](const QString& what, const tdocument_record& d) {
+        return QStringLiteral("%1%2「%3」").arg(what).arg(d.order).arg(d.name);
+    };
+    auto none = [](const QString& what) {
+        return message_line(what, QStringLiteral("電子成果に載せる%1が1件もありません。登録するか、「作成しない」を選んでください。")
+                                      .arg(what));
+    };
+    // The per-file lists: item i belongs to file i; a file past the last item has none.
+    auto originals = [&](QStringList& out, const QString& where, const tdocument_record& d, const QString& softList,
+                         const QString& contentList) {
+        const QStringList soft = entries_of(softList), content = entries_of(contentList);
+        for (int i = 0; i < d.files.size(); ++i) {
+            const QString file = QStringLiteral("%1 ファイル%2（%3）").arg(where).arg(i + 1).arg(QFileInfo(d.files[i]).fileName());
+            if (i >= soft.size() || svc.trim(soft[i]).isEmpty())
+                out << message_line(file, QStringLiteral("作成ソフトバージョン情報が未入力です。"));
+            if (i >= content.size() || svc.trim(content[i]).isEmpty())
+                out << message_line(file, QStringLiteral("オリジナルファイル内容が未入力です。"));
+        }
+    };
+    // The field as the writer takes it.
+    auto field = [&svc](const tdocument_record& d, int count, int no) {
+        return split_edits_fields(d.edits, count, svc, false).at(no - 1);
+    };
+
+    const tdocuments_input& docs = c.documents;
+    if (c.meet) {
+        const QString what = QStringLiteral("打合せ簿");
+        QStringList found;
+        const std::vector<int> order = document_writing_order(docs.meet);
+        if (order.empty()) found << none(what);
+        for (int idx : order) {
+            const tdocument_record& d = docs.meet[size_t(idx)];
+            const QString where = label(what, d);
+            for (int no : {16, 17}) {
+                const QString name = no == 16 ? QStringLiteral("発行日付") : QStringLiteral("受理日付");
+                const QString v = svc.trim(field(d, 18, no));
+                if (v.isEmpty())
+                    found << message_line(where, name + QStringLiteral("が未入力です。"));
+                else if (!read_document_date(v).isValid())
+                    found << message_line(where, QStringLiteral("%1「%2」は日付として読めません。").arg(name, v));
+            }
+            if (d.files.isEmpty())
+                found << message_line(where, QStringLiteral("オリジナルファイルが指定されていません（1つ以上必要です）。"));
+            originals(found, where, d, field(d, 18, 13), field(d, 18, 14));
+        }
+        group(QStringLiteral("打合せ簿管理ファイル(MEET.XML)"), found);
+    }
+    if (c.plan) {
+        const QString what = QStringLiteral("施工計画書");
+        QStringList found;
+        const std::vector<int> order = document_writing_order(docs.plan);
+        if (order.empty()) found << none(what);
+        for (int idx : order) {
+            const tdocument_record& d = docs.plan[size_t(idx)];
+            const QString where = label(what, d);
+            if (d.files.isEmpty())
+                found << message_line(where, QStringLiteral("オリジナルファイルが指定されていません（1つ以上必要です）。"));
+            originals(found, where, d, field(d, 8, 7), field(d, 8, 8));
+        }
+        group(QStringLiteral("施工計画書管理ファイル(PLAN.XML)"), found);
+    }
+    if (c.othrs) {
+        const QString what = QStringLiteral("その他資料");
+        QStringList found;
+        QStringList named;
+        for (int i = 0; i < docs.othrs_subfoldernames.size(); ++i)
+            if (!docs.othrs_subfoldernames[i].isEmpty()) named << othrs_folder_name(i + 1);  // as the writer
+        if (named.isEmpty())
+            found << message_line(QStringLiteral("サブフォルダ"),
+                                  QStringLiteral("サブフォルダが1つもありません（日本語名のあるサブフォルダが1つ以上必要です）。"));
+        int written = 0;
+        for (int idx : document_writing_order(docs.othrs)) {
+            const tdocument_record& d = docs.othrs[size_t(idx)];
+            if (!named.contains(d.subfoldername)) continue;  // not written; the final message names it
+            ++written;
+            originals(found, label(what, d), d, field(d, 7, 3), field(d, 7, 4));
+        }
+        if (written == 0 && !named.isEmpty()) found << none(what);
+        group(QStringLiteral("その他管理ファイル(OTHRS.XML)"), found);
+    }
     return lines;
 }
 

@@ -21,6 +21,8 @@ struct tdelivery_content {
     std::vector<tphotoxml_record> photos;
     // The documents of the kinds that are written (kinds not chosen left empty).
     tdocuments_input documents;
+    // Kinds chosen whose entered documents are written: each needs at least one document.
+    bool meet = false, plan = false, othrs = false;
 };
 
 // One value holding characters that may not be delivered.
@@ -42,6 +44,11 @@ void replace_platform_chars(tdelivery_content& c);
 
 // Values that the DTDs require but that are empty, as report lines ("%-20s  %s").
 QStringList missing_required_values(const tdelivery_content& c, const tdeliveryservices& svc);
+
+// What MEET.XML, PLAN.XML and OTHRS.XML need of the chosen documents: at least one document per
+// chosen kind (and an OTHRS subfolder), a meeting's two dates, at least one file per meeting and
+// per plan, the software and the content of every file. Report lines grouped per file.
+QStringList missing_document_values(const tdelivery_content& c, const tdeliveryservices& svc);
 
 // Report lines for the findings, grouped per file: a header line "＜file＞関係" and one
 // "%-20s  %s" line per value.

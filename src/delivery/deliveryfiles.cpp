@@ -1,5 +1,6 @@
 #include "delivery/deliveryfiles.h"
 
+#include "platform/atomicfile.h"
 #include "platform/errorchain.h"
 
 #include <QDir>
@@ -110,7 +111,7 @@ bool tsource_file::copy_to(const QString& target, const QDateTime& mtime) const 
     if (err) {
         if (out >= 0) ::unlink(to.constData());
         plat::fail(QStringLiteral("ファイル %1 が作成できません").arg(target) + QStringLiteral("\r") +
-                   QString::fromLocal8Bit(std::strerror(err)));
+                   plat::writeErrorText(err, QFileInfo(target).absolutePath()));
     }
     return timeSet;
 }

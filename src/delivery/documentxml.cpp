@@ -9,6 +9,7 @@
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 #include "platform/pathutil.h"
+#include "platform/xmlencoding.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -128,17 +129,17 @@ void copy_dtd_if_missing(const QString& from, const QString& folder, const QStri
     if (!QFileInfo::exists(folder + "/" + dtd)) copy_file(from + "/" + dtd, folder + "/" + dtd);
 }
 
-// A date field: empty gives the empty-element tag, a date its year-month-day form; any other
-// text is a failure that names the document.
+// A date field: a date gives its year-month-day form; an empty optional one the empty-element
+// tag; an empty required one or any other text is a failure that names the document.
 void date_element(txmlwriter& x, int tabs, const QString& name, const QString& text, const QString& where,
-                  const tdeliveryservices& svc) {
+                  const tdeliveryservices& svc, bool required = false) {
     const QString t = text.trimmed();
     if (t.isEmpty()) {
+        if (required) plat::fail(QStringLiteral("%1の%2が未入力です。").arg(where, name));
         x.raw(tabs, "<" + name + "/>");
         return;
     }
-    QDate d = edits_read_date(t).date;
-    if (!d.isValid()) d = read_stored_date(t);
+    const QDate d = read_document_date(t);
     if (!d.isValid()) plat::fail(QStringLiteral("%1の%2「%3」は日付として読めません。").arg(where, name, text));
     if (d.year() < 2000) svc.tell(QStringLiteral("error #112045   年＝%1").arg(d.year()));
     x.element(tabs, name, hyphen_date(d));
@@ -278,6 +279,13 @@ std::vector<int> document_writing_order(const std::vector<tdocument_record>& doc
 
 QString othrs_folder_name(int n) { return QStringLiteral("ORG") + digits(n, 3); }
 
+QDate read_document_date(const QString& text) {
+    const QString t = text.trimmed();
+    QDate d = edits_read_date(t).date;
+    if (!d.isValid()) d = read_stored_date(t);
+    return d;
+}
+
 tdocxml_result make_MEET_XML(tdeliverystate& state, const std::vector<tdocument_record>& docs,
                              const tdocxml_options& options, const tdeliveryservices& svc) {
     return write_document_kind(
@@ -297,8 +305,8 @@ tdocxml_result make_MEET_XML(tdeliverystate& state, const std::vector<tdocument_
             }
             x.element(1, QStringLiteral("作成者"), f.at(14));
             x.element(1, QStringLiteral("提出先"), f.at(10));
-            date_element(x, 1, QStringLiteral("発行日付"), f.at(15), where, svc);
-            date_element(x, 1, QStringLiteral("受理日付"), f.at(16), where, svc);
+            date_element(x, 1, QStringLiteral("発行日付"), f.at(15), where, svc, true);
+            date_element(x, 1, QStringLiteral("受理日付"), f.at(16), where, svc, true);
             // 完了日付: "1#date" or a plain date; "0#..." means none.
             const QString k = f.at(17);
             const qsizetype hash = k.indexOf(QLatin1Char('#'));
@@ -532,9 +540,15 @@ tdocxml_result make_OTHRS_XML_douro(tdeliverystate& state, const QString& roadFo
         const QString xmlPath = plat::findPathCaseInsensitive(folder + QStringLiteral("/OTHRS.XML"));
         QStringList lines;
         if (QFileInfo(xmlPath).isFile()) {
-            bool ok = false;
-            lines = plat::readCp932Lines(xmlPath, &ok);
-            if (!ok) plat::fail(QStringLiteral("ファイル %1 が読めません。").arg(xmlPath));
+            // Read in the encoding the file declares; a rewrite below is Shift_JIS as our files.
+            QFile f(xmlPath);
+            if (!f.open(QIODevice::ReadOnly)) plat::fail(QStringLiteral("ファイル %1 が読めません。").arg(xmlPath));
+            const QString text = plat::decodeXmlBytes(f.readAll());
+            for (QStringView line : QStringView(text).tokenize(u'\n')) {
+                if (line.endsWith(u'\r')) line.chop(1);
+                lines << line.toString();
+            }
+            if (text.endsWith(QLatin1Char('\n'))) lines.removeLast();
         }
         if (QFileInfo(dtd03).isFile()) {
             if (!QFileInfo(xmlPath).isFile())
@@ -542,6 +556,9 @@ tdocxml_result make_OTHRS_XML_douro(tdeliverystate& state, const QString& roadFo
             if (!QFile::remove(dtd03)) plat::fail(QStringLiteral("ファイル %1 が削除できません。").arg(dtd03));
             copy_dtd_if_missing(options.exefolder + QStringLiteral("/電子成果関係"), folder, QStringLiteral("OTHRS04.DTD"));
             lines = othrs_lines_03_to_04(lines);
+            if (!lines.isEmpty() && lines.first().startsWith(QStringLiteral("<?xml")) &&
+                !lines.first().contains(QStringLiteral("Shift_JIS"), Qt::CaseInsensitive))
+                lines.first() = kXmlDeclaration;
             const QString target = folder + QStringLiteral("/OTHRS.XML");
             if (xmlPath != target) QFile::remove(xmlPath);
             write_xml_lines(target, lines);

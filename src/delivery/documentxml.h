@@ -8,6 +8,7 @@
 #include "delivery/deliverystate.h"
 #include "delivery/drawingxml.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -53,6 +54,9 @@ std::vector<int> document_writing_order(const std::vector<tdocument_record>& doc
 
 // "ORG%.3d" of n.
 QString othrs_folder_name(int n);
+
+// A date of a document's fields as the screens store it; invalid when the text is no date.
+QDate read_document_date(const QString& text);
 
 // Each writer raises its "Error #" on a failure; nothing of a failed creation stays because the
 // drivers write into a staging folder.

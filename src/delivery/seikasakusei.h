@@ -1,9 +1,12 @@
 // The creation drivers: write a whole delivery (construction or design work) into Disk folders.
-// The delivery is built in a private staging folder beside the Disk folders and moved into place
-// only when complete, so a stop midway leaves no half-written files behind.
+// The delivery is built in a private staging folder beside the Disk folders and replaces an
+// earlier one only when complete and checked (deliveryswap.h), so a stop midway leaves either the
+// old delivery or the new one, never a mix.
 #pragma once
 
+#include "delivery/deliverycheck.h"
 #include "delivery/deliveryservices.h"
+#include "delivery/deliveryswap.h"
 #include "delivery/deliverystate.h"
 #include "delivery/documentxml.h"
 #include "delivery/indexxml.h"
@@ -45,6 +48,8 @@ struct tcreation_options {
     int copythreads = -1;
     // Display form of a path in messages.
     std::function<QString(const QString&)> displayPath;
+    // Told each step of replacing the earlier delivery.
+    tswap_step step;
 };
 
 struct tcreation_result {
@@ -61,10 +66,16 @@ struct tcreation_result {
     QStringList problems;
 };
 
+inline const QString kCreationRunningMessage =
+    QStringLiteral("このフォルダには別の電子成果を作成中です。その作成が終わってから、もう一度作成してください。");
 inline const QString kNotCompleteMessage = QStringLiteral("電子成果の作成は完了していません。\r上記の内容を修正してから、もう一度作成してください。");
 
 // The documents of the kinds the options write (the others left empty).
 tdocuments_input chosen_documents(const tcreation_options& o, bool design, const tdocuments_input& all);
+
+// Marks in the content of the pre-write check the document kinds the options write from the
+// entered documents (content.design set first).
+void mark_chosen_kinds(tdelivery_content& content, const tcreation_options& o);
 
 // "Disk1" check of the dialog: the target's last component must be exactly "Disk1".
 bool target_ends_in_disk1(const QString& target);
@@ -85,11 +96,24 @@ tcreation_result seika_sakusei_gyoumu(const tcreation_options& o, const std::vec
 namespace t4 {
 
 // Prepares the folder that will hold the Disk folders before a creation (the OK step of the
-// creation dialogs): an old Disk1 that this program wrote (it holds an index file) is removed
-// without asking when removeOldDisk1 is set; any other content is removed only after ask()
-// says yes. Never removes a drive root, the home folder, the work folder or one of its parents,
-// or a symbolic link. True when the folder exists and is empty; false with *why otherwise.
-bool prepare_target_folder(const QString& hozonbasyo, const QString& workfolder, bool removeOldDisk1,
-                           const std::function<bool(const QString&)>& ask, QString* why);
+// creation dialogs). First puts right what an interrupted creation left there (told through tell).
+// The Disk folders of an earlier delivery of ours stay until the new delivery replaces them; an
+// old Disk1 does so without a question when oldDisk1Unasked is set. Anything else in the folder is
+// listed in the emptying question and removed only after ask() says yes. Never removes a drive
+// root, the home folder, the work folder or one of its parents, or anything through a link.
+struct ttarget_request {
+    QString hozonbasyo;
+    QString workfolder;
+    bool oldDisk1Unasked = false;
+    std::function<bool(const QString&)> ask;
+    std::function<void(const QString&)> tell;
+};
+struct ttarget_result {
+    bool ok = false;        // the folder exists and holds nothing but an earlier delivery of ours
+    bool declined = false;  // the emptying question was answered no
+    bool busy = false;      // another creation is writing into the folder
+    QString why;            // why not, naming the folder
+};
+ttarget_result prepare_target_folder(const ttarget_request& request);
 
 }  // namespace t4

@@ -233,6 +233,7 @@ bool run_creation_driver(const tdeliveryui_context& ctx, const TxmlsakuseiDlgBas
     content.photo = o.photo && (!design || !photos.empty());
     content.photos = std::move(photos);
     content.documents = chosen_documents(o, design, documents_input_from(rec));
+    mark_chosen_kinds(content, o);
     if (!check_before_writing(content, creation_services(ctx))) return false;
 
     tcreation_result r;

@@ -343,16 +343,21 @@ void TxmlsakuseiDlgBase::OKBtnClick() {
     }
     if (!QFileInfo::exists(hozonbasyo)) connect_network_folder(hozonbasyo + QStringLiteral("/aa.txt"));
     const QString display = shorten_userfolderpath(remove_lastbackslash(hozonbasyo));
-    auto ask = [&](const QString& question) {
-        // The question ends in the folder; show its display form.
-        QString q = question;
-        const QString raw = QDir::cleanPath(hozonbasyo);
-        if (q.endsWith(raw)) q = q.left(q.size() - raw.size()) + display;
-        return askYesNo(q);
-    };
-    QString why;
-    if (!prepare_target_folder(hozonbasyo, workfolder, !design_, ask, &why)) {
-        if (!why.isEmpty()) show_plain_message(kRestartMessage + QStringLiteral("\r\r") + why);
+    // Messages name the folder in its display form.
+    const QString raw = QDir::cleanPath(hozonbasyo);
+    auto shown = [&](QString text) { return text.replace(raw, display); };
+    ttarget_request rq;
+    rq.hozonbasyo = hozonbasyo;
+    rq.workfolder = workfolder;
+    rq.oldDisk1Unasked = !design_;
+    rq.ask = [&](const QString& question) { return askYesNo(shown(question)); };
+    rq.tell = [&](const QString& text) { show_messageform(shown(text)); };
+    const ttarget_result prepared = prepare_target_folder(rq);
+    if (!prepared.ok) {
+        if (prepared.declined || prepared.busy)
+            show_plain_message(shown(prepared.why));
+        else
+            show_plain_message(kRestartMessage + QStringLiteral("\r\r") + shown(prepared.why));
         return;
     }
 
@@ -366,9 +371,26 @@ void TxmlsakuseiDlgBase::OKBtnClick() {
     accept();
 }
 
+namespace {
+// The folder itself when it exists, else its nearest existing parent; empty when none is left.
+QString nearestExistingFolder(const QString& path) {
+    QString p = QDir::cleanPath(path);
+    while (!p.isEmpty() && p != QStringLiteral("/") && QDir::isAbsolutePath(p)) {
+        if (QFileInfo(p).isDir()) return p;
+        const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0) break;
+        p = p.left(slash);
+    }
+    return QString();
+}
+}  // namespace
+
 void TxmlsakuseiDlgBase::sansyouButtonClick() {
     if (!design_) ctx_.closeGuide(42);
-    const QString start = design_ && ctx_.ledger ? ctx_.ledger->seikafolder : QString();
+    // Construction: the picker opens at the target as it stands (or the nearest folder of it
+    // that exists), so the user does not look for it again.
+    QString start = design_ && ctx_.ledger ? ctx_.ledger->seikafolder : QString();
+    if (!design_) start = nearestExistingFolder(expand_userfolderpath(hozonbasyoEdit->text().trimmed()));
     QString chosen;
     bool ok = false;
     if (ctx_.pick_folder) {
@@ -377,7 +399,16 @@ void TxmlsakuseiDlgBase::sansyouButtonClick() {
         chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("参照"), start);
         ok = !chosen.isEmpty();
     }
-    if (ok || (design_ && !chosen.isEmpty())) hozonbasyoEdit->setText(shorten_userfolderpath(chosen));
+    if (!(ok || (design_ && !chosen.isEmpty()))) return;
+    chosen = QDir::cleanPath(chosen);
+    // The target must end in Disk1: a folder chosen without it is offered with Disk1 inside.
+    if (!chosen.isEmpty() && chosen != QStringLiteral("/") && QFileInfo(chosen).fileName() != QLatin1String("Disk1")) {
+        const QString withDisk = chosen + QStringLiteral("/Disk1");
+        if (askYesNo(QStringLiteral("作成場所の最後のフォルダはDisk1でなければなりません。\r次の場所に電子成果を作成しますか？\r   ") +
+                     shorten_userfolderpath(withDisk)))
+            chosen = withDisk;
+    }
+    hozonbasyoEdit->setText(shorten_userfolderpath(chosen));
 }
 
 void TxmlsakuseiDlgBase::hozonbasyoEditClick() {

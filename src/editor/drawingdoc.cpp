@@ -4,6 +4,7 @@
 #include "pageengine/engine.h"
 #include "pageengine/message.h"
 #include "pageengine/pagetext.h"
+#include "platform/atomicfile.h"
 #include "platform/errorchain.h"
 
 #include <QFileInfo>
@@ -32,6 +33,8 @@ void DrawingDoc::savee(bool flagbackup, const QString& filename) {
 }
 
 void DrawingDoc::openn(const QString& filename) {
+    // What a save cut short left beside the drawings of this folder.
+    plat::removeLeftoverTemporaries(QFileInfo(filename).absolutePath());
     DrawingReadOptions opt;
     opt.programfolder = programfolder;
     DrawingData d = read_drawing_file(filename, opt);

@@ -26,11 +26,18 @@ bool readLines(const QString& path, QStringList& lines, QString* error) {
     return true;
 }
 
+// The count of the first line; it must be met by the lines present (two an entry).
 bool readCount(const QStringList& lines, int& n, QString* error, const QString& path) {
     bool ok = false;
     n = lines.isEmpty() ? -1 : lines[0].trimmed().toInt(&ok);
-    if (!ok || n < 0 || lines.size() < 1 + 2 * n) {
-        if (error) *error = QStringLiteral("ファイルの形式が正しくありません: ") + path;
+    if (!ok || n < 0) {
+        if (error) *error = QStringLiteral("ファイルの形式が正しくありません（1行目の件数 ") + (lines.isEmpty() ? QString() : lines[0]) +
+                            QStringLiteral("）: ") + path;
+        return false;
+    }
+    if (n > (lines.size() - 1) / 2) {
+        if (error)
+            *error = QStringLiteral("ファイルの形式が正しくありません（1行目の件数 %1 に対して %2 行しかありません）: ").arg(n).arg(lines.size()) + path;
         return false;
     }
     return true;

@@ -75,6 +75,7 @@ bool load_into(plat::LineReader& in, const QString& path, const QString& old_fol
 
 bool goku_master_load() {
     const QString data = ia_env().datafolder;
+    if (!base_folder_usable(data, QStringLiteral("語句マスター"))) return false;
     const QString path = data + QStringLiteral("/語句マスター.txt");
     if (!QFileInfo::exists(path)) {
         ia_message(QStringLiteral("error #134 下記のファイルが開けられません。\r") + path);
@@ -224,6 +225,7 @@ bool load_into(plat::LineReader& in, const QString& path, const QString& old_fol
 
 bool prepare_and_load_goku_master() {
     const InputAssistEnv& env = ia_env();
+    if (!base_folder_usable(env.datafolder, QStringLiteral("語句マスター"))) return false;
     const QString original = env.datafolder + QStringLiteral("/語句マスターoriginal.txt");
     const QString shipped = env.exefolder + QStringLiteral("/語句マスターoriginal.txt");
     if (env.vistalayoutflag && !QFileInfo::exists(original) && QFileInfo::exists(shipped)) QFile::copy(shipped, original);

@@ -119,6 +119,7 @@ void write_lines_or_fail(const QString& path, const QStringList& lines) {
 }
 
 void rebuild_phrase_folder(const ParsedRules& p) {
+    if (!base_folder_usable(ia_env().datafolder, QStringLiteral("語句マスター2"))) return;
     const QString folder = phrase_folder();
     QList<std::pair<QString, QStringList>> files;
     files.append({folder + QStringLiteral("/kousyulist.txt"), p.kousyu_names});
@@ -428,6 +429,7 @@ void read_siyoujyouken() {
         const InputAssistEnv& env = ia_env();
         const QString folder = env.vistalayoutflag ? env.userdatafolder : env.exefolder;
         const QString tag = env.vistalayoutflag ? QStringLiteral("v") : QStringLiteral("x");
+        if (!base_folder_usable(folder, kRulesName)) return;
         if (env.vistalayoutflag) {
             const QString target = folder + u'/' + kOriginalName;
             const QString shipped = env.exefolder + u'/' + kOriginalName;
@@ -564,6 +566,8 @@ QString find_backup_stamp(const QString& folder, int n) {
 
 void backup_siyoujyouken() {
     plat::guarded(10086, [&] {
+        const InputAssistEnv& env = ia_env();
+        if (!base_folder_usable(env.developer_folder ? env.exefolder : env.datafolder, QStringLiteral("使用条件バックアップ"))) return;
         const QString stamp = make_minute_stamp();
         const QString folder = siyoujyouken_backup_folder();
         QDir().mkpath(folder);

@@ -757,11 +757,12 @@ PhotosAhead readPhotosAhead(const QList<QStringView>& v, int from, int count, co
     return r;
 }
 
-// Temporary files that a save cut short left beside the ledgers of a folder: the ledger's name
-// and six random letters and digits ("工事A.moto.Xa3b9Q"). A suffix of lower-case letters only
+// Temporary files that a save cut short left beside the ledgers of a folder: ours, and those of
+// earlier versions, the ledger's name and six random letters and digits ("工事A.moto.Xa3b9Q"). A suffix of lower-case letters only
 // is a word a user may have chosen ("工事A.moto.backup") and is left alone.
 void removeLeftoverSaveFiles(const QString& folder) {
     if (folder.isEmpty()) return;
+    plat::removeLeftoverTemporaries(folder);
     static const QRegularExpression leftover(QStringLiteral("^.+\\.(moto|motoe|motok)\\.([A-Za-z0-9]{6})$"),
                                              QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression word(QStringLiteral("^[a-z]{6}$"));

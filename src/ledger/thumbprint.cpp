@@ -6,6 +6,7 @@
 #include "platform/errorchain.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -172,11 +173,28 @@ void paint_thumb_sheet(QPainter& p, double dotsPerMm, int sheet, const QStringLi
         const QString file = picture ? picture(listed) : listed;
         if (file.isEmpty()) plat::fail(QStringLiteral("error #223 ") + listed);
         if (!QFileInfo(file).isFile()) plat::fail(QStringLiteral("error #3513\r見つからないファイル") + file);
-        QImage img(file);
-        if (img.isNull()) plat::fail(QStringLiteral("error #30thumb filename=") + file);
         const QRect target(dots(cell.rect.left()), dots(cell.rect.top()), dots(cell.rect.right() + 1) - dots(cell.rect.left()),
                            dots(cell.rect.bottom() + 1) - dots(cell.rect.top()));
-        p.drawImage(target, img);
+        // Upright as the camera's orientation says, and with its own proportions: a portrait
+        // photo is centred in the cell instead of stretched across it.
+        QImageReader reader(file);
+        reader.setAutoTransform(true);
+        QSize shown = reader.size();
+        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        if (turned) shown.transpose();
+        if (shown.isValid()) {
+            QSize fitted = shown.scaled(target.size(), Qt::KeepAspectRatio);
+            if (fitted.width() < shown.width() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+                if (turned) fitted.transpose();
+                reader.setScaledSize(fitted);
+            }
+        }
+        const QImage img = reader.read();
+        if (img.isNull()) plat::fail(QStringLiteral("error #30thumb filename=") + file);
+        QRect placed(QPoint(), img.size().scaled(target.size(), Qt::KeepAspectRatio));
+        placed.moveCenter(target.center());
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(placed, img);
         const QString text = thumb_caption(listed, o.fileNames);
         if (!text.isEmpty()) {
             p.setFont(caption);

@@ -21,6 +21,8 @@
 #include "common/paths.h"
 #include "common/settings.h"
 #include "common/textutil.h"
+#include "delivery/deliveryswap.h"
+#include "deliveryui/creationchoices.h"
 #include "entry/deliveryrecords.h"
 #include "entryscreens/corinscodes.h"
 #include "entryscreens/indexcform.h"
@@ -911,6 +913,27 @@ bool TmainForm::mototyouopenmain() {
     });
 }
 
+// A delivery creation of this ledger that was killed midway is put right when the ledger opens:
+// in the folder of its last delivery and in the default targets of both kinds.
+void TmainForm::put_right_interrupted_creations() {
+    QStringList folders{ledger->deliveryfolder};
+    for (const bool design : {false, true})
+        folders << QFileInfo(default_target(ledger->seikafolder,
+                                            ledger_name_for_target(ledger->mototyoufilename, design)))
+                       .absolutePath();
+    folders.removeDuplicates();
+    QStringList said;
+    for (const QString& f : folders) {
+        if (f.isEmpty() || (ledger->seikafolder.isEmpty() && f != ledger->deliveryfolder)) continue;
+        try {
+            said << recover_interrupted_creation(f, ledger->workfolder);
+        } catch (const std::exception& e) {
+            said << plat::failureText(e);
+        }
+    }
+    if (!said.isEmpty()) ui_info(said.join(QStringLiteral("\r\r")));
+}
+
 bool TmainForm::mototyouopenn(const QString& path) {
     drop_album_screens();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -935,6 +958,7 @@ bool TmainForm::mototyouopenn(const QString& path) {
     }
     showOpenedLedger();
     show_mainform_caption();
+    put_right_interrupted_creations();
     write_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), ledger->mototyoufilename);
     clock.restart();
     clock.flagedit = false;

@@ -134,6 +134,7 @@ public:
     bool mototyouopenmain();
     // Reads a ledger with the steps before and after; false when it was refused.
     bool mototyouopenn(const QString& path);
+    void put_right_interrupted_creations();
     void xml_all_data_allclear();
     // Writes one automatic backup of the ledger.
     void auto_backup();

@@ -470,6 +470,14 @@ void TkousyuForm::treeItemClicked(QTreeWidgetItem* item) {
     if (depth >= 2) edit[5]->setText(at(kousyulevel + 2));
     if (depth >= 1) edit[4]->setText(at(kousyulevel + 1));
     edit[3]->setText(at(kousyulevel));
+    // An empty 大分類 or 写真区分 takes the levels above the work types, when they are words of
+    // those lists; a value already there stays.
+    const QString top = kousyulevel >= 1 ? at(0) : QString();
+    if (edit[1]->text().trimmed().isEmpty() && daibunruiWords().contains(top)) edit[1]->setText(top);
+    if (kousyulevel >= 2 && edit[2]->text().trimmed().isEmpty() && edit[1]->text().trimmed() == top) {
+        const QString kubun = at(1);
+        if (top != QStringLiteral("工事") || syasinkubun_list_in_force().contains(kubun)) edit[2]->setText(kubun);
+    }
 }
 
 void TkousyuForm::kousyuOKButtonClick() {

@@ -33,6 +33,13 @@ QString findPathCaseInsensitive(const QString& path) {
     return cur;
 }
 
+bool liesInside(const QString& path, const QString& folder) {
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (target.isEmpty() || root.isEmpty()) return false;
+    return target == root || target.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+}
+
 QString joinPath(const QString& folder, const QString& name) {
     if (folder.isEmpty()) return name;
     QString n = name;

@@ -12,6 +12,10 @@ QString findPathCaseInsensitive(const QString& path);
 // Joins a folder and a name with exactly one "/".
 QString joinPath(const QString& folder, const QString& name);
 
+// Whether `path` lies inside `folder` (or is it) once every symbolic link of both is followed;
+// false when either does not exist.
+bool liesInside(const QString& path, const QString& folder);
+
 // Windows separators to "/".
 QString toInternalPath(const QString& path);
 

@@ -48,22 +48,34 @@ QVector<Run> breakRuns(const QVector<Run>& runs, int width, const Measure& measu
             return r.cr;
         };
         for (;;) {
-            const double w = measure(raw, rest);
-            if (x + w <= width && plat::cp932Length(rest) <= 127) {
-                const bool cr = append(rest);
-                x = cr ? w : x + w;
-                break;
+            // Every two UTF-16 units give at least one CP932 byte (a pair without a form is one
+            // '?'), so a longer rest cannot pass 127 bytes and is not measured.
+            if (rest.size() <= 2 * 127 && plat::cp932Length(rest) <= 127) {
+                const double w = measure(raw, rest);
+                if (x + w <= width) {
+                    const bool cr = append(rest);
+                    x = cr ? w : x + w;
+                    break;
+                }
             }
+            // The longest prefix that fits, by halving: a prefix that fits has shorter ones
+            // that fit too, so a few measures of at most 127 characters find it.
             int take = 0;
             double taken = 0;
-            // A prefix of more than 127 characters always passes 127 bytes: start below that.
-            for (int n = std::min(int(rest.size()) - 1, 127); n >= 1; --n) {
+            int too = std::min(int(rest.size()) - 1, 127) + 1;  // shortest prefix known not to fit
+            while (too - take > 1) {
+                const int n = take + (too - take) / 2;
                 const QString p = rest.left(n);
+                if (plat::cp932Length(p) > 127) {
+                    too = n;
+                    continue;
+                }
                 const double pw = measure(raw, p);
-                if (x + pw <= width && plat::cp932Length(p) <= 127) {
+                if (x + pw <= width) {
                     take = n;
                     taken = pw;
-                    break;
+                } else {
+                    too = n;
                 }
             }
             if (take == 0) {

@@ -70,6 +70,16 @@ SortDataContent read_sortdatafile(const QString& path) {
     bool ok = false;
     QStringList lines = plat::readCp932Lines(path, &ok);
     if (!ok) plat::fail(QStringLiteral("ファイル %1 は開けません").arg(path));
+    // Bytes without CP932 meaning (read as U+FFFD) or a CR inside a line would name another path.
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!lines[i].contains(QLatin1Char('\r')) && plat::hasCp932Form(lines[i])) continue;
+        QString value = lines[i].left(80);
+        value.replace(QLatin1Char('\r'), QStringLiteral("(CR)"));
+        plat::fail(QStringLiteral("仕分けデータファイル「%1」の %2 行目「%3」に Shift_JIS として読めない文字（または行の途中の改行）がありますので、読み込めません。")
+                       .arg(path)
+                       .arg(i + 1)
+                       .arg(value));
+    }
     // A file cut short is refused: reading on with empty lines would save the loss next time.
     plat::LineReader in(std::move(lines), plat::LineReader::PastEnd::raise,
                         QStringLiteral("仕分けデータファイル「%1」").arg(path));

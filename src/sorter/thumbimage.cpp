@@ -3,10 +3,12 @@
 #include "common/exif.h"
 #include "common/pictureshrink.h"
 #include "dxfraster/dxfraster.h"
+#include "platform/atomicfile.h"
 
 #include "sorter/sortcommon.h"
 #include "sorter/thumblayout.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -45,7 +47,12 @@ bool make_reducedpixel_image(const QString& photo, const QString& target, int si
         const QString suffix = QFileInfo(photo).suffix().toLower();
         const char* fmt = suffix == QLatin1String("bmp") ? "BMP" : suffix.startsWith(QLatin1String("tif")) ? "TIFF"
                         : suffix == QLatin1String("gif") ? "PNG" : "JPEG";
-        return img.save(target, fmt, 75);
+        // The copy replaces an older one whole: a write cut short must not leave half a picture.
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!img.save(&buffer, fmt, 75)) return false;
+        return plat::writeFileAtomic(target, bytes);
     });
 }
 

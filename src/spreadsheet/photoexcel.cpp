@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 namespace t4::excel {
 
@@ -42,6 +43,23 @@ QString ymd(double daycount) {
 }
 
 QString rowText(int r) { return QString::number(r); }
+
+// A name of one file: no folder part, no "." or "..", no control characters.
+bool isPlainFileName(const QString& name) {
+    if (name == u"." || name == u"..") return false;
+    for (const QChar ch : name)
+        if (ch == u'/' || ch == u'\\' || ch.unicode() < 0x20 || ch.unicode() == 0x7f) return false;
+    return true;
+}
+
+// The file, links followed, is a file directly inside the folder that holds the path.
+bool staysInFolder(const QString& file) {
+    const QFileInfo fi(file);
+    const QString target = fi.canonicalFilePath();
+    const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
+    return !target.isEmpty() && !folder.isEmpty() && QFileInfo(target).isFile() &&
+           QFileInfo(target).absolutePath() == folder;
+}
 
 // The file of the path, or one in the same folder whose name differs only in case.
 QString resolveFile(const QString& path, const std::function<bool(const QString&)>& fileExists) {
@@ -284,12 +302,16 @@ bool checkRows(const QList<QStringList>& sheet, const ShortNames& table, const R
         if (idx < 0)
             return fail(rowText(r) + QStringLiteral("行のA列に入力されている ") + a +
                         QStringLiteral(" は簡略場所名に登録されていません。"));
+        const QString outside = QStringLiteral("%1行目のB列の写真ファイル名は、簡略場所名のフォルダの中のファイルを指していませんので読み込めません。").arg(r) +
+                                QStringLiteral("\n    簡略場所名 ： ") + a + QStringLiteral("\n  　ファイル名 ： ") + b;
+        if (!isPlainFileName(b)) return fail(outside);
         QString path = table.dirlist[idx] + QStringLiteral("/") + b;
         if (!b.contains(u'.')) path += QStringLiteral(".JPG");
         const QString real = resolveFile(expand_userfolderpath(path), fileExists);
         if (real.isEmpty())
             return fail(QStringLiteral("%1行目に下記の写真ファイル名が入力されていますが、そのファイルは存在しません。").arg(r) +
                         QStringLiteral("\n    簡略場所名 ： ") + a + QStringLiteral("\n  　ファイル名 ： ") + b);
+        if (!fileExists && !staysInFolder(real)) return fail(outside);
         b = real;
         QString& f = c[5];
         if (!f.isEmpty()) {
@@ -413,36 +435,86 @@ void rebuildRecords(LedgerState& st, const QList<QStringList>& accepted, const Q
 }
 
 namespace {
-QStringList recordPath(const tsdata& d) {
-    const QString kubun = d.kubun.isEmpty() || d.kubun.contains(QStringLiteral("未入力")) || d.kubun.contains(QStringLiteral("なし"))
+QStringList folderPath(const QString& daibunrui, const QString& kubun0, const QString& kousyu, const QString& syubetu,
+                       const QString& saibetu) {
+    const QString kubun = kubun0.isEmpty() || kubun0.contains(QStringLiteral("未入力")) || kubun0.contains(QStringLiteral("なし"))
                               ? QStringLiteral("写真区分なし")
-                              : d.kubun;
+                              : kubun0;
     QStringList v;
-    for (const QString& p : {d.daibunrui, kubun, d.kousyu, d.syubetu, d.saibetu}) {
+    for (const QString& p : {daibunrui, kubun, kousyu, syubetu, saibetu}) {
         if (p.isEmpty()) break;
         v.append(p);
     }
     return v;
 }
+QStringList recordPath(const tsdata& d) { return folderPath(d.daibunrui, d.kubun, d.kousyu, d.syubetu, d.saibetu); }
+
+const QString kPathSep = QStringLiteral("■");
+
+// Full path of every node ("工事■施工状況写真■"), in pre-order.
+QStringList nodePaths(const AlbumTree& tree, const LedgerServices& svc) {
+    QStringList out;
+    const auto& order = tree.preorder();
+    out.reserve(static_cast<int>(order.size()));
+    for (const TreeNode* n : order) {
+        QString path;
+        for (const TreeNode* node = n; node; node = node->parent()) path.prepend(svc.strip(node->text) + kPathSep);
+        out.append(path);
+    }
+    return out;
+}
 }  // namespace
+
+void treeChangesByRows(const LedgerState& st, const QList<QStringList>& accepted, const LedgerServices& svc,
+                       Dropped& r) {
+    const QStringList paths = nodePaths(st.tree, svc);
+    const QSet<QString> existing(paths.begin(), paths.end());
+    QSet<QString> used;
+    QSet<QString> added;
+    for (const QStringList& f : accepted) {
+        if (f.value(5).isEmpty()) continue;
+        const QStringList v = folderPath(f.value(5), f.value(6), f.value(7), f.value(8), f.value(9));
+        QString path;
+        for (const QString& part : v) {
+            path += part + kPathSep;
+            if (!existing.contains(path) && !added.contains(path)) {
+                added.insert(path);
+                r.newFolders.append(path.chopped(1));
+            }
+        }
+        used.insert(path);
+    }
+    const auto& order = st.tree.preorder();
+    for (size_t i = 0; i < order.size(); ++i) {
+        const TreeNode* n = order[i];
+        if (n->data && !n->data->alist.isEmpty() && !used.contains(paths[static_cast<int>(i)]))
+            r.emptiedFolders.append(paths[static_cast<int>(i)].chopped(1));
+    }
+}
 
 void remake_tree(LedgerState& st, const LedgerServices& svc) {
     AlbumTree& tree = st.tree;
-    tree.clear();
+    // Expansion read with the ledger but not yet shown is fixed on the nodes first: added
+    // folders would shift the flags' positions.
+    for (int i = 0; i < tree.count(); ++i) tree.nodeAt(i)->expanded = tree.effectiveExpanded(i);
+    tree.pendingexpandflags.clear();
+    for (int i = 0; i < tree.count(); ++i) {
+        TreeNode* node = tree.nodeAt(i);
+        if (node->data) node->data->alist.clear();
+    }
     PhotoArray& photos = st.photos;
+    TreeNode* const selected = tree.selected;
     for (int n = 1; n <= photos.sdatasuu; ++n) {
         const tsdata* d = photos.sdata(n);
         if (!d || svc.blank(d->filename) || d->daibunrui.isEmpty()) continue;
         int added = 0;
         tree.find_or_add_kousyupath(recordPath(*d), added, svc);
     }
+    tree.selected = selected;
     QHash<QString, int> byPath;
-    for (int i = 0; i < tree.count(); ++i) {
-        QString path;
-        for (const TreeNode* node = tree.nodeAt(i); node; node = node->parent())
-            path.prepend(svc.strip(node->text) + QStringLiteral("■"));
-        if (!byPath.contains(path)) byPath.insert(path, i);
-    }
+    const QStringList paths = nodePaths(tree, svc);
+    for (int i = 0; i < paths.size(); ++i)
+        if (!byPath.contains(paths[i])) byPath.insert(paths[i], i);
     for (int n = 1; n <= photos.sdatasuu; ++n) {
         tsdata* d = photos.sdata(n);
         if (!d) continue;
@@ -450,7 +522,7 @@ void remake_tree(LedgerState& st, const LedgerServices& svc) {
             d->kousyuno = -1;
             continue;
         }
-        const QString path = recordPath(*d).join(QStringLiteral("■")) + QStringLiteral("■");
+        const QString path = recordPath(*d).join(kPathSep) + kPathSep;
         const int idx = byPath.value(path, -1);
         if (idx < 0) {
             svc.box(QStringLiteral("error #9954 ") + d->filename);

@@ -76,6 +76,8 @@ bool preparedata(const LedgerState& st, const ShortNames& table, const Rules& ru
 struct Dropped {
     int photos = 0;
     int memoLines = 0;
+    QStringList newFolders;      // album-tree folders the rows add ("工事■施工状況写真■…")
+    QStringList emptiedFolders;  // folders whose photos all move elsewhere (the folders stay)
 };
 Dropped countDropped(const LedgerState& st, const LedgerServices& svc);
 // Memo lines of one record that the sheet does not carry.
@@ -88,10 +90,18 @@ bool checkRows(const QList<QStringList>& sheet, const ShortNames& table, const R
                QList<QStringList>& accepted, QString* message,
                const std::function<bool(const QString&)>& fileExists = {});
 
+// Folders of the album tree that the accepted rows would add, and folders holding photos now
+// that none of the rows files under them; into r.
+void treeChangesByRows(const LedgerState& st, const QList<QStringList>& accepted, const LedgerServices& svc,
+                       Dropped& r);
+
 // Replaces every photo record by the accepted rows (padding to whole pages) and adds the side
-// data; then rebuilds the tree.
+// data; then files them in the tree.
 void rebuildRecords(LedgerState& st, const QList<QStringList>& accepted, const QStringList& otherslist,
                     const LedgerServices& svc);
+// Files every record in the album tree by its 大分類, 写真区分 and work-type path. Folders of
+// the tree are kept with their order and expansion, so a tree the records do not contradict
+// keeps its node numbers; folders the records need are added.
 void remake_tree(LedgerState& st, const LedgerServices& svc);
 
 }  // namespace excel

@@ -32,16 +32,27 @@ Dropped countDroppedByRows(const LedgerState& st, const QList<QStringList>& acce
         }
         r.memoLines += droppedMemoLines(*d);
     }
+    treeChangesByRows(st, accepted, svc, r);
     return r;
 }
 
 QString dropQuestion(const Dropped& d) {
-    if (d.photos == 0 && d.memoLines == 0) return {};
+    if (d.photos == 0 && d.memoLines == 0 && d.newFolders.isEmpty() && d.emptiedFolders.isEmpty()) return {};
     QString q = QStringLiteral("表計算ソフトのデータで写真データを全て置き換えます。\n\n");
     if (d.photos > 0)
         q += QStringLiteral("・シートに無い写真（PHOTO.XMLに出力しない写真を含む） %1 枚は削除されます。\n").arg(d.photos);
     if (d.memoLines > 0)
         q += QStringLiteral("・項目名の無い「その他」の行 %1 行は削除されます。\n").arg(d.memoLines);
+    // Long lists are cut: the question must fit the screen.
+    const auto folders = [&q](const QString& head, const QStringList& list) {
+        if (list.isEmpty()) return;
+        q += head.arg(list.size());
+        for (int i = 0; i < list.size() && i < 8; ++i) q += QStringLiteral("　　") + list[i] + QLatin1Char('\n');
+        if (list.size() > 8) q += QStringLiteral("　　…ほか %1 個\n").arg(list.size() - 8);
+    };
+    folders(QStringLiteral("・写真分類ツリーに次の %1 個のフォルダが追加されます。\n"), d.newFolders);
+    folders(QStringLiteral("・次の %1 個のフォルダは写真が無くなります（フォルダは残ります）。\n"), d.emptiedFolders);
+    q += QStringLiteral("・写真分類ツリーのフォルダは、写真の無いフォルダも含めて全て残ります。\n");
     q += QStringLiteral("\n置き換える前の成果元帳はバックアップとして保存されます。\n取り込んでよろしいですか？");
     return q;
 }
@@ -59,6 +70,14 @@ bool exportWorkbook(const LedgerState& st, const QString& tableFile, const QStri
     if (!xlsx::writeTextSheet(workbook, ex.rows, why)) return false;
     out.written = QFileInfo(workbook).lastModified();
     return true;
+}
+
+xlsx::Limits photoWorkbookLimits() {
+    xlsx::Limits l;
+    l.rows = 65536;
+    l.columns = 256;
+    l.keptColumns = 16;
+    return l;
 }
 
 QString saveNumberedCopy(Session& s, const QString& folder, const QString& stem, QString* why) {
@@ -91,12 +110,13 @@ QString backupLedgerCopy(LedgerState& st, const LedgerServices& svc, QString* wh
 ReadBackResult readBack(LedgerState& st, const Session& s, const LedgerServices& svc, const ReadBackHooks& hooks,
                         const std::function<bool(const QString&)>& fileExists) {
     ReadBackResult res;
-    QList<QStringList> sheet;
+    xlsx::Sheet cells;
     QString why;
-    if (!xlsx::readFirstSheet(s.workbook, sheet, &why)) {
+    if (!xlsx::readFirstSheet(s.workbook, cells, &why, photoWorkbookLimits())) {
         res.message = why;
         return res;
     }
+    const QList<QStringList> sheet = cells.rows(16);
     if (hooks.progress) hooks.progress(30);
     QList<QStringList> accepted;
     if (!checkRows(sheet, s.table, s.rules, accepted, &res.message, fileExists)) return res;

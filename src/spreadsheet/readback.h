@@ -5,6 +5,7 @@
 #pragma once
 
 #include "spreadsheet/photoexcel.h"
+#include "spreadsheet/xlsxfile.h"
 
 #include <QDateTime>
 #include <QString>
@@ -36,6 +37,10 @@ struct Session {
 // file, the side data into its file). False with *why.
 bool exportWorkbook(const LedgerState& st, const QString& tableFile, const QString& sideFile, const QString& workbook,
                     const Rules& rules, const LedgerServices& svc, Session& out, QString* why);
+
+// What a photo workbook may hold: the rows and columns of the .xls sheets the round trip was
+// made for (65536 rows, columns A..IV); only the sixteen columns A..P are kept.
+xlsx::Limits photoWorkbookLimits();
 
 // Copies the workbook to folder/<stem><N>.xlsx with the next number; the copy's path, or empty
 // with *why.

@@ -13,8 +13,44 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <cmath>
+#include <functional>
 
 namespace t4::xlsx {
+
+namespace {
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+}  // namespace
+
+QString Sheet::text(int row, int column) const {
+    const auto r = cells_.constFind(row);
+    return r == cells_.cend() ? QString() : r->value(column);
+}
+
+int Sheet::rowCount() const { return cells_.isEmpty() ? 0 : cells_.lastKey() + 1; }
+
+void Sheet::set(int row, int column, const QString& text) {
+    if (text.isEmpty()) {
+        const auto r = cells_.find(row);
+        if (r == cells_.end()) return;
+        r->remove(column);
+        if (r->isEmpty()) cells_.erase(r);
+        return;
+    }
+    cells_[row].insert(column, text);
+}
+
+QList<QStringList> Sheet::rows(int columns) const {
+    QList<QStringList> out(rowCount());
+    for (auto r = cells_.cbegin(); r != cells_.cend(); ++r) {
+        QStringList& line = out[r.key()];
+        for (auto c = r->cbegin(); c != r->cend() && c.key() < columns; ++c) {
+            while (line.size() < c.key()) line.append(QString());
+            line.append(c.value());
+        }
+    }
+    return out;
+}
 
 QString columnName(int column) {
     QString name;
@@ -25,7 +61,13 @@ QString columnName(int column) {
 int columnOf(const QString& ref) {
     int col = 0;
     int i = 0;
-    for (; i < ref.size() && ref[i].isLetter(); ++i) col = col * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+    for (; i < ref.size(); ++i) {
+        char16_t u = ref[i].unicode();
+        if (u >= 'a' && u <= 'z') u -= 'a' - 'A';
+        if (u < 'A' || u > 'Z') break;
+        col = col * 26 + (u - 'A' + 1);
+        if (col > kMaxColumns) return -2;
+    }
     return i == 0 ? -1 : col - 1;
 }
 
@@ -147,13 +189,50 @@ bool writeTextSheet(const QString& path, const QList<QStringList>& rows, QString
 
 namespace {
 
-bool readEntry(QuaZip& zip, const QString& name, QByteArray& out) {
-    if (!zip.setCurrentFile(name, QuaZip::csInsensitive)) return false;
-    QuaZipFile f(&zip);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    out = f.readAll();
-    f.close();
-    return true;
+// One zip entry inflated piece by piece; past `cap` bytes it reports an error instead of data.
+class CappedEntry : public QIODevice {
+public:
+    CappedEntry(QuaZip& zip, qint64 cap) : file_(&zip), cap_(cap) {}
+    bool start() { return file_.open(QIODevice::ReadOnly) && open(QIODevice::ReadOnly); }
+    bool overCap() const { return over_; }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 max) override {
+        if (over_ || broken_) return -1;
+        const qint64 n = file_.read(data, std::min(max, cap_ - done_ + 1));
+        if (n < 0) {
+            broken_ = true;
+            return -1;
+        }
+        done_ += n;
+        if (done_ > cap_) {
+            over_ = true;
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QuaZipFile file_;
+    qint64 cap_;
+    qint64 done_ = 0;
+    bool over_ = false;
+    bool broken_ = false;
+};
+
+enum class Entry { ok, missing, tooLarge, broken };
+
+// Streams the entry `name` through `parse` (which reads it with a QXmlStreamReader).
+Entry readEntry(QuaZip& zip, const QString& name, qint64 cap, const std::function<void(QXmlStreamReader&)>& parse) {
+    if (!zip.setCurrentFile(name, QuaZip::csInsensitive)) return Entry::missing;
+    CappedEntry dev(zip, cap);
+    if (!dev.start()) return Entry::broken;
+    QXmlStreamReader x(&dev);
+    parse(x);
+    if (dev.overCap()) return Entry::tooLarge;
+    return x.hasError() ? Entry::broken : Entry::ok;
 }
 
 // Text of the element the reader stands on (its start), without phonetic runs.
@@ -176,9 +255,7 @@ QString richText(QXmlStreamReader& x) {
     return text;
 }
 
-QStringList sharedStrings(const QByteArray& xml) {
-    QStringList out;
-    QXmlStreamReader x(xml);
+void sharedStrings(QXmlStreamReader& x, QStringList& out) {
     while (!x.atEnd()) {
         x.readNext();
         if (x.isStartElement() && x.name() == u"si") out.append(QString());
@@ -187,7 +264,6 @@ QStringList sharedStrings(const QByteArray& xml) {
         }
         if (x.isStartElement() && x.name() == u"rPh") x.skipCurrentElement();
     }
-    return out;
 }
 
 bool isDateFormatCode(QString code) {
@@ -198,10 +274,9 @@ bool isDateFormatCode(QString code) {
 }
 
 // Style index → whether the cell shows a date.
-QList<bool> dateStyles(const QByteArray& xml) {
+void dateStyles(QXmlStreamReader& x, QList<bool>& out) {
     QHash<int, QString> custom;
     QList<int> xfFormats;
-    QXmlStreamReader x(xml);
     bool inXfs = false;
     while (!x.atEnd()) {
         x.readNext();
@@ -214,13 +289,11 @@ QList<bool> dateStyles(const QByteArray& xml) {
             inXfs = false;
         }
     }
-    QList<bool> out;
     for (const int id : xfFormats) {
         bool date = (id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58);
         if (custom.contains(id)) date = isDateFormatCode(custom.value(id));
         out.append(date);
     }
-    return out;
 }
 
 QString numberText(const QString& v, bool date) {
@@ -234,13 +307,10 @@ QString numberText(const QString& v, bool date) {
     return QString::number(d, 'g', 15);
 }
 
-QString firstSheetPath(QuaZip& zip) {
-    QByteArray wbXml;
-    QByteArray relsXml;
-    if (!readEntry(zip, QStringLiteral("xl/workbook.xml"), wbXml)) return {};
+// The path of the first sheet; empty when the workbook names none it could hold.
+QString firstSheetPath(QuaZip& zip, qint64 cap, Entry* state) {
     QString rid;
-    {
-        QXmlStreamReader x(wbXml);
+    *state = readEntry(zip, QStringLiteral("xl/workbook.xml"), cap, [&](QXmlStreamReader& x) {
         while (!x.atEnd() && rid.isEmpty()) {
             x.readNext();
             if (x.isStartElement() && x.name() == u"sheet") {
@@ -248,101 +318,133 @@ QString firstSheetPath(QuaZip& zip) {
                     if (a.name() == u"id") rid = a.value().toString();
             }
         }
-    }
-    if (!rid.isEmpty() && readEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), relsXml)) {
-        QXmlStreamReader x(relsXml);
-        while (!x.atEnd()) {
-            x.readNext();
-            if (x.isStartElement() && x.name() == u"Relationship" && x.attributes().value(QLatin1String("Id")) == rid) {
-                QString target = x.attributes().value(QLatin1String("Target")).toString();
-                if (target.startsWith(u'/')) return target.mid(1);
-                return QDir::cleanPath(QStringLiteral("xl/") + target);
+    });
+    if (*state == Entry::ok && !rid.isEmpty()) {
+        QString target;
+        bool found = false;
+        const Entry rels = readEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), cap, [&](QXmlStreamReader& x) {
+            while (!x.atEnd() && !found) {
+                x.readNext();
+                if (x.isStartElement() && x.name() == u"Relationship" && x.attributes().value(QLatin1String("Id")) == rid) {
+                    target = x.attributes().value(QLatin1String("Target")).toString();
+                    found = true;
+                }
             }
-        }
+        });
+        if (rels == Entry::tooLarge) *state = rels;
+        if (found) return target.startsWith(u'/') ? target.mid(1) : QDir::cleanPath(QStringLiteral("xl/") + target);
     }
     return QStringLiteral("xl/worksheets/sheet1.xml");
 }
 
 }  // namespace
 
-bool readFirstSheet(const QString& path, QList<QStringList>& rows, QString* why) {
-    rows.clear();
-    const QString bad = QStringLiteral("下記のファイルはExcelブック(.xlsx)として読み込めません。\n   ") + path;
-    QuaZip zip(path);
-    if (!QFileInfo(path).isFile() || !zip.open(QuaZip::mdUnzip)) {
-        if (why) *why = bad;
+bool readFirstSheet(const QString& path, Sheet& sheet, QString* why, const Limits& limits) {
+    sheet.clear();
+    const QString named = QStringLiteral("\n   ") + path;
+    const QString bad = QStringLiteral("下記のファイルはExcelブック(.xlsx)として読み込めません。") + named;
+    auto refuse = [&](const QString& message) {
+        sheet.clear();
+        if (why) *why = message;
         return false;
-    }
-    const QString sheetPath = firstSheetPath(zip);
-    QByteArray sheetXml;
-    if (sheetPath.isEmpty() || !readEntry(zip, sheetPath, sheetXml)) {
-        if (why) *why = bad;
-        return false;
-    }
-    QByteArray xml;
-    const QStringList shared = readEntry(zip, QStringLiteral("xl/sharedStrings.xml"), xml) ? sharedStrings(xml) : QStringList();
-    const QList<bool> dates = readEntry(zip, QStringLiteral("xl/styles.xml"), xml) ? dateStyles(xml) : QList<bool>();
-    zip.close();
-
-    QXmlStreamReader x(sheetXml);
-    int row = -1;
-    int col = -1;
-    auto put = [&](int r, int c, const QString& text) {
-        if (r < 0 || c < 0 || r > 1048575 || c > 16383 || text.isEmpty()) return;
-        while (rows.size() <= r) rows.append(QStringList());
-        QStringList& line = rows[r];
-        while (line.size() <= c) line.append(QString());
-        line[c] = text;
     };
-    while (!x.atEnd()) {
-        x.readNext();
-        if (!x.isStartElement()) continue;
-        if (x.name() == u"row") {
-            const QString r = x.attributes().value(QLatin1String("r")).toString();
-            row = r.isEmpty() ? row + 1 : r.toInt() - 1;
-            col = -1;
-        } else if (x.name() == u"c") {
-            const auto attrs = x.attributes();
-            const QString ref = attrs.value(QLatin1String("r")).toString();
-            col = ref.isEmpty() ? col + 1 : columnOf(ref);
-            const QString type = attrs.value(QLatin1String("t")).toString();
-            const int style = attrs.value(QLatin1String("s")).toInt();
-            QString value;
-            bool haveValue = false;
-            while (!x.atEnd()) {
-                x.readNext();
-                if (x.isEndElement() && x.name() == u"c") break;
-                if (!x.isStartElement()) continue;
-                if (x.name() == u"v") {
-                    value = x.readElementText();
-                    haveValue = true;
-                } else if (x.name() == u"is") {
-                    value = richText(x);
-                    haveValue = true;
-                } else if (x.name() == u"f") {
-                    x.skipCurrentElement();
+    const QString tooLarge = QStringLiteral("下記のExcelブックは展開すると%1MBを超える部分がありますので、読み込めません。")
+                                 .arg(limits.entryBytes >> 20) + named;
+    QuaZip zip(path);
+    if (!QFileInfo(path).isFile() || !zip.open(QuaZip::mdUnzip)) return refuse(bad);
+    Entry state = Entry::ok;
+    const QString sheetPath = firstSheetPath(zip, limits.entryBytes, &state);
+    if (state == Entry::tooLarge) return refuse(tooLarge);
+    if (state != Entry::ok) return refuse(bad);
+    QStringList shared;
+    state = readEntry(zip, QStringLiteral("xl/sharedStrings.xml"), limits.entryBytes,
+                      [&](QXmlStreamReader& x) { sharedStrings(x, shared); });
+    if (state == Entry::tooLarge) return refuse(tooLarge);
+    QList<bool> dates;
+    state = readEntry(zip, QStringLiteral("xl/styles.xml"), limits.entryBytes, [&](QXmlStreamReader& x) { dateStyles(x, dates); });
+    if (state == Entry::tooLarge) return refuse(tooLarge);
+
+    // A refusal found inside the sheet: its message; the parse then stops.
+    QString problem;
+    const QString outOfRange = QStringLiteral("下記のExcelブックのシートの%1は範囲外ですので、読み込めません。");
+    state = readEntry(zip, sheetPath, limits.entryBytes, [&](QXmlStreamReader& x) {
+        qint64 row = 0;  // sheet row, from 1
+        qint64 col = 0;  // column, from 1
+        while (!x.atEnd() && problem.isEmpty()) {
+            x.readNext();
+            if (!x.isStartElement()) continue;
+            if (x.name() == u"row") {
+                const auto r = x.attributes().value(QLatin1String("r"));
+                bool ok = true;
+                const qint64 next = r.isEmpty() ? row + 1 : r.toLongLong(&ok);
+                if (!ok || next < 1 || next > kMaxRows) {
+                    problem = outOfRange.arg(r.isEmpty() ? QStringLiteral("%1行目の次の行").arg(row)
+                                                         : QStringLiteral("行番号 ") + r.toString()) + named;
+                    break;
                 }
+                row = next;
+                col = 0;
+            } else if (x.name() == u"c") {
+                const auto attrs = x.attributes();
+                const QString ref = attrs.value(QLatin1String("r")).toString();
+                if (row < 1) continue;  // a cell outside any row element is no cell of the sheet
+                if (ref.isEmpty()) {
+                    ++col;
+                } else {
+                    const int c = columnOf(ref);
+                    col = c < 0 ? 0 : c + 1;
+                }
+                if (col < 1 || col > kMaxColumns) {
+                    problem = outOfRange.arg(QStringLiteral("%1行目のセル ").arg(row) +
+                                             (ref.isEmpty() ? QStringLiteral("(XFD列の次)") : ref)) + named;
+                    break;
+                }
+                const QString type = attrs.value(QLatin1String("t")).toString();
+                const int style = attrs.value(QLatin1String("s")).toInt();
+                QString value;
+                bool haveValue = false;
+                while (!x.atEnd()) {
+                    x.readNext();
+                    if (x.isEndElement() && x.name() == u"c") break;
+                    if (!x.isStartElement()) continue;
+                    if (x.name() == u"v") {
+                        value = x.readElementText();
+                        haveValue = true;
+                    } else if (x.name() == u"is") {
+                        value = richText(x);
+                        haveValue = true;
+                    } else if (x.name() == u"f") {
+                        x.skipCurrentElement();
+                    }
+                }
+                if (!haveValue) continue;
+                QString text;
+                if (type == u"s") {
+                    const int i = value.toInt();
+                    text = i >= 0 && i < shared.size() ? shared[i] : QString();
+                } else if (type == u"inlineStr" || type == u"str" || type == u"e") {
+                    text = value;
+                } else if (type == u"b") {
+                    text = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                } else {
+                    text = numberText(value, style >= 0 && style < dates.size() && dates[style]);
+                }
+                if (text.isEmpty()) continue;
+                if (row > limits.rows || col > limits.columns) {
+                    problem = QStringLiteral("下記のExcelブックのシートの%1行目 %2列にデータがあります。読み込めるのは%3行目、%4列までです。")
+                                  .arg(row)
+                                  .arg(columnName(static_cast<int>(col - 1)))
+                                  .arg(limits.rows)
+                                  .arg(columnName(limits.columns - 1)) + named;
+                    break;
+                }
+                if (col <= limits.keptColumns) sheet.set(static_cast<int>(row - 1), static_cast<int>(col - 1), text);
             }
-            if (!haveValue) continue;
-            QString text;
-            if (type == u"s") {
-                const int i = value.toInt();
-                text = i >= 0 && i < shared.size() ? shared[i] : QString();
-            } else if (type == u"inlineStr" || type == u"str" || type == u"e") {
-                text = value;
-            } else if (type == u"b") {
-                text = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-            } else {
-                text = numberText(value, style >= 0 && style < dates.size() && dates[style]);
-            }
-            put(row, col, text);
         }
-    }
-    if (x.hasError()) {
-        rows.clear();
-        if (why) *why = bad;
-        return false;
-    }
+    });
+    if (!problem.isEmpty()) return refuse(problem);
+    if (state == Entry::tooLarge) return refuse(tooLarge);
+    if (state != Entry::ok) return refuse(bad);
     return true;
 }
 

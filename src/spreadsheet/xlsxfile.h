@@ -1,9 +1,10 @@
 // A minimal .xlsx layer: one sheet of text cells written through QuaZip (libxlsxwriter brings
 // its own minizip whose symbols clash with QuaZip's in one program), and the first sheet
-// of any workbook (as Excel or LibreOffice Calc save it) read back as a grid of texts.
+// of any workbook (as Excel or LibreOffice Calc save it) read back as sparse cells of text.
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -14,15 +15,43 @@ namespace t4::xlsx {
 // *why (Japanese) when it cannot be written.
 bool writeTextSheet(const QString& path, const QList<QStringList>& rows, QString* why = nullptr);
 
-// The first sheet of the workbook: rows[r][c] is the text of row r+1, column c (A = 0); rows and
-// cells missing from the file are empty. Shared strings (without their phonetic runs), inline
+// The cells of a sheet, stored sparse: only cells holding text take room.
+class Sheet {
+public:
+    // Text of row `row`, column `column` (both from 0); empty when the cell is missing.
+    QString text(int row, int column) const;
+    // One past the last row holding a cell.
+    int rowCount() const;
+    bool isEmpty() const { return cells_.isEmpty(); }
+    void set(int row, int column, const QString& text);
+    void clear() { cells_.clear(); }
+    // Rows 0 .. rowCount()-1, each with at most its first `columns` cells (cut after its last
+    // non-empty one; a row without such cells is an empty list).
+    QList<QStringList> rows(int columns) const;
+
+private:
+    QMap<int, QMap<int, QString>> cells_;
+};
+
+// What a workbook may hold before it is refused: the inflated size of each zip entry, and the
+// rows and columns of cells holding text.
+struct Limits {
+    qint64 entryBytes = qint64(64) << 20;
+    int rows = 1048576;
+    int columns = 16384;
+    int keptColumns = 16384;  // cells past this column are checked against the limits, not kept
+};
+
+// The first sheet of the workbook. Shared strings (without their phonetic runs), inline
 // strings, numbers and booleans become their text; numbers in a date format become yyyymmdd.
-// False with *why (Japanese) when the file is not a workbook that can be read.
-bool readFirstSheet(const QString& path, QList<QStringList>& rows, QString* why = nullptr);
+// False with *why (Japanese) when the file is not a workbook that can be read or goes beyond
+// the limits; `sheet` is then empty.
+bool readFirstSheet(const QString& path, Sheet& sheet, QString* why = nullptr, const Limits& limits = {});
 
 // "A" for 0, "B" for 1, ..., "AA" for 26.
 QString columnName(int column);
-// The column index of a cell reference such as "AB12"; -1 when there is none.
+// The column index of a cell reference such as "AB12"; -1 when it starts with no letter A..Z,
+// -2 when its letters name a column past XFD.
 int columnOf(const QString& ref);
 
 }  // namespace t4::xlsx

@@ -12,6 +12,7 @@
 #include "viewer/pictures.h"
 #include "viewer/viewersettings.h"
 #include "views/indexview.h"
+#include "views/kindpages.h"
 #include "views/phototext.h"
 #include "views/templatepage.h"
 #include "views/xmlframe.h"
@@ -469,16 +470,16 @@ void TbyougaForm2::TVMouseDown() {
         if (bn.text.contains(QLatin1String("PHOTO"))) {
             flag_wholephotolist = true;
             showPhotos(false);
-        } else if (bn.text == QLatin1String("INDEX_C.XML")) {
+        } else if (bn.text == QLatin1String("INDEX_C.XML") || bn.text == QLatin1String("INDEX_EC.XML")) {
             show_index_c_data();
-        } else if (bn.text == QLatin1String("INDEX_D.XML")) {
+        } else if (bn.text == QLatin1String("INDEX_D.XML") || bn.text == QLatin1String("INDEX_ED.XML")) {
             show_index_d_data();
         } else if (kOtherKinds.contains(bn.text)) {
             showNonPhotoCommon();
             engine_.store.currentpage = 0;
             engine_.store.pagecount = 0;
             if (!build_kind_pages || !build_kind_pages(bn.text, engine_)) {
-                show_information(bn.text + QStringLiteral("の頁表示はこの版では用意されていません。"));
+                show_information(absent_kind_message(bn.text));
                 return;
             }
             btnPanel->show();

@@ -1,7 +1,6 @@
 #include "viewer/browsetree.h"
 
 #include "common/textutil.h"
-#include "platform/cp932.h"
 #include "views/xmlframe.h"
 
 #include <QFileInfo>
@@ -35,7 +34,9 @@ void browsetree::build(const QString& indexfile, const tsdataarray& photos) {
     photonode_ = indexnode_ = -1;
     const int root = add(-1, QStringLiteral("電子成果"));
     const QString upper = QFileInfo(indexfile).fileName().toUpper();
-    if (upper == QLatin1String("INDEX_C.XML") || upper == QLatin1String("INDEX_D.XML"))
+    // The telecom index files (INDEX_EC, INDEX_ED) are read as the others.
+    if (upper == QLatin1String("INDEX_C.XML") || upper == QLatin1String("INDEX_D.XML") ||
+        upper == QLatin1String("INDEX_EC.XML") || upper == QLatin1String("INDEX_ED.XML"))
         indexnode_ = add(root, upper);
     else
         show_information(QStringLiteral("error#8888"));
@@ -51,7 +52,7 @@ void browsetree::build(const QString& indexfile, const tsdataarray& photos) {
     };
     bool othrs = false;
     bool ok = false;
-    const QStringList lines = plat::readCp932Lines(indexfile, &ok);
+    const QStringList lines = read_xml_lines(indexfile, &ok);
     for (const QString& line : lines) {
         for (const auto& [tag, node] : rows)
             if (line.contains(QString::fromUtf16(tag))) {

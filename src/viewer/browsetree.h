@@ -24,7 +24,8 @@ struct browsenode {
 class browsetree {
 public:
     // Builds the tree. indexfile: the index file the loader chose (its upper-cased name gives the
-    // index node; any other name shows "error#8888"). photos: xmlsdata.
+    // index node: INDEX_C, INDEX_D, INDEX_EC or INDEX_ED; any other name shows "error#8888").
+    // photos: xmlsdata.
     void build(const QString& indexfile, const tsdataarray& photos);
 
     const std::vector<browsenode>& nodes() const { return nodes_; }

@@ -20,6 +20,7 @@
 #include "common/settings.h"
 #include "viewer/pageeditorinput.h"
 #include "viewer/pagewindow.h"
+#include "viewer/pictures.h"
 #include "viewer/toolpanel.h"
 #include "viewer/viewersettings.h"
 #include "viewer/yousikidlg.h"
@@ -119,6 +120,11 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
         editor_netlock_hooks(programfolder, this, [this](const QString&) { show_mainform_caption(); }));
 
     byougaForm = new TbyougaForm(engine, this);
+    // Picture names of a drawing are taken in the drawing's folder, never the working folder.
+    byougaForm->print.images = drawing_pictures(
+        [this] { return doc.currentfilename.isEmpty() ? QString() : QFileInfo(doc.currentfilename).absolutePath(); },
+        programfolder);
+    byougaForm->page->renderHooks = pe::standard_render_hooks(byougaForm->print.images);
     input = attach_page_editor(byougaForm->page, engine);
     ed::PageEditor& editor = input->editor;
     editor.settings = ed::read_editor_settings(&read_setting);

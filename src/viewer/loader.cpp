@@ -1,7 +1,7 @@
 #include "viewer/loader.h"
 
 #include "commonui/messages.h"
-#include "platform/cp932.h"
+#include "platform/xmlencoding.h"
 #include "platform/pathutil.h"
 #include "views/kindpages.h"
 #include "views/viewercommon.h"
@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QStorageInfo>
 #include <memory>
 
@@ -21,6 +22,8 @@ void copy_folder_files(bool showprogress, const QString& source, const QString& 
     constexpr int kMaxEntries = 10000;
     QStringList files;
     for (const QString& f : QDir(source).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        // A link to a file outside the folder is not copied.
+        if (!plat::liesInside(plat::joinPath(source, f), source)) continue;
         if (files.size() >= kMaxEntries) {
             show_information(QStringLiteral("error #51612"));
             break;
@@ -148,27 +151,26 @@ QString unreadable_delivery_reason(const QString& indexfile) {
         return QStringLiteral("電子納品のファイル「%1」は空です（%2バイト）。\r書き込みが途中で終わったメディアかもしれません。")
             .arg(indexfile)
             .arg(f.size());
-    const QString sjisOnly = QStringLiteral(
-        "\r電子納品のXMLファイルはShift_JISで書かれていなければなりません。このファイルは読めません。");
-    if (head.startsWith("\xEF\xBB\xBF"))
-        return QStringLiteral("電子納品のファイル「%1」の文字コードはUTF-8です。").arg(indexfile) + sjisOnly;
-    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
-        return QStringLiteral("電子納品のファイル「%1」の文字コードはUTF-16です。").arg(indexfile) + sjisOnly;
+    // The readers take Shift_JIS, UTF-8, UTF-16 and what else the system converts.
     static const QRegularExpression declared(QStringLiteral("<\\?xml[^>]*encoding\\s*=\\s*[\"']([^\"']+)[\"']"),
                                              QRegularExpression::CaseInsensitiveOption);
     const QString ascii = QString::fromLatin1(head.left(1024));
-    if (const auto m = declared.match(ascii); m.hasMatch()) {
+    const bool marked = head.startsWith("\xEF\xBB\xBF") || head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF");
+    if (const auto m = declared.match(ascii); m.hasMatch() && !marked) {
         const QString enc = m.captured(1).trimmed();
-        static const QStringList sjis{QStringLiteral("shift_jis"), QStringLiteral("shift-jis"), QStringLiteral("sjis"),
-                                      QStringLiteral("x-sjis"), QStringLiteral("windows-31j"), QStringLiteral("cp932"),
-                                      QStringLiteral("ms_kanji")};
-        if (!sjis.contains(enc.toLower()))
-            return QStringLiteral("電子納品のファイル「%1」の文字コード（%2）はこのビューワでは読めません。").arg(indexfile, enc) +
-                   sjisOnly;
+        const QString bare = enc.toLower().remove(QLatin1Char('-')).remove(QLatin1Char('_'));
+        static const QStringList known{QStringLiteral("utf8"),      QStringLiteral("utf16"),     QStringLiteral("shiftjis"),
+                                       QStringLiteral("sjis"),      QStringLiteral("xsjis"),     QStringLiteral("windows31j"),
+                                       QStringLiteral("cp932"),     QStringLiteral("mskanji")};
+        if (!known.contains(bare) && !QStringDecoder(enc.toLatin1().constData()).isValid())
+            return QStringLiteral("電子納品のファイル「%1」の文字コード（%2）はこのビューワでは読めません。\r"
+                                  "Shift_JIS、UTF-8またはUTF-16で書かれた電子納品をお選びください。")
+                .arg(indexfile, enc);
     }
     static const QRegularExpression doctype(QStringLiteral("<!DOCTYPE[^>]*SYSTEM\\s*[\"']([^\"']+)[\"']"),
                                             QRegularExpression::CaseInsensitiveOption);
-    if (const auto m = doctype.match(ascii); m.hasMatch()) {
+    const QString text = plat::decodeXmlBytes(head);
+    if (const auto m = doctype.match(text.left(4096)); m.hasMatch()) {
         const QString dtd = QFileInfo(m.captured(1).trimmed()).fileName();
         QStringList known = spec_index_c().accepted_dtds + spec_index_d().accepted_dtds;
         bool ok = false;
@@ -178,7 +180,6 @@ QString unreadable_delivery_reason(const QString& indexfile) {
                                   "このビューワは平成２０年５月版の要領(案)・基準(案)に準拠した電子成果を開きます。")
                 .arg(indexfile, dtd);
     }
-    const QString text = plat::fromCp932(head);
     if (!text.contains(QStringLiteral("<工事名称>")) && !text.contains(QStringLiteral("<業務名称>")))
         return QStringLiteral("電子納品のファイル「%1」に工事名称も業務名称もありません。\r"
                               "%2は電子納品のINDEXファイルではないか、壊れています。")

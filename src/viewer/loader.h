@@ -33,8 +33,8 @@ struct loaderhooks {
 loaderhooks default_loaderhooks(const QString& tempstoreroot);
 
 // Why an index file cannot be read as a delivery, in Japanese and naming the file: missing or
-// empty, written in another character code than Shift_JIS, an index of another standard's
-// version, or no 工事名称 / 業務名称. Empty when none of these is found.
+// empty, a character code the readers do not know, an index of another standard's version, or
+// no 工事名称 / 業務名称. Empty when none of these is found.
 QString unreadable_delivery_reason(const QString& indexfile);
 
 // Loads the delivery. startfile: the index file from the command line (already decoded), or

@@ -3,15 +3,16 @@
 #include "common/exif.h"
 #include "common/pictureshrink.h"
 #include "dxfraster/dxfraster.h"
+#include "platform/atomicfile.h"
 #include "platform/pathutil.h"
 #include "viewer/viewersettings.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <vector>
 
 namespace viewer {
@@ -51,6 +52,39 @@ QImage dxfPicture(const pe::PictureRequest& request) {
 
 }  // namespace
 
+QString drawing_picture_path(const QString& name, const QString& drawingfolder, const QStringList& roots) {
+    const QString n = plat::toInternalPath(name.trimmed());
+    if (n.isEmpty()) return QString();
+    QString path;
+    if (QDir::isAbsolutePath(n)) {
+        path = n;
+    } else {
+        if (drawingfolder.isEmpty()) return QString();
+        path = plat::joinPath(drawingfolder, n);
+    }
+    path = QDir::cleanPath(path);
+    for (const QString& root : roots)
+        if (!root.isEmpty() && plat::liesInside(path, root)) return path;
+    return QString();
+}
+
+QStringList picture_roots(const QString& drawingfolder, const QString& programfolder) {
+    QStringList roots{drawingfolder, QDir::homePath(), programfolder, folders().userdatafolder};
+    roots << QStringLiteral("/media") << QStringLiteral("/run/media") << QStringLiteral("/mnt");
+    roots.removeAll(QString());
+    return roots;
+}
+
+pe::ImageSource drawing_pictures(std::function<QString()> drawingfolder, const QString& programfolder) {
+    return [drawingfolder = std::move(drawingfolder), programfolder](const pe::PictureRequest& request) {
+        const QString folder = drawingfolder ? drawingfolder() : QString();
+        pe::PictureRequest resolved = request;
+        resolved.filename = drawing_picture_path(request.filename, folder, picture_roots(folder, programfolder));
+        if (resolved.filename.isEmpty()) return QImage();
+        return viewer_picture(resolved);
+    };
+}
+
 QImage viewer_picture(const pe::PictureRequest& request) {
     if (pe::is_dxf_file(request.filename)) return dxfPicture(request);
     if (request.thumbnailOk && !request.forPrint) {
@@ -69,15 +103,12 @@ bool writeReducedCopy(const QString& path, const QString& copy, double pixels10k
     const QImage img = t4::read_shrunk_picture(reader, pixels10k);
     if (img.isNull()) return false;
     if (!QDir().mkpath(QFileInfo(copy).absolutePath())) return false;
-    QSaveFile out(copy);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    QImageWriter writer(&out, "jpg");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpg");
     writer.setQuality(75);
-    if (!writer.write(img)) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return writer.write(img) && plat::writeFileAtomic(copy, bytes);
 }
 
 }  // namespace

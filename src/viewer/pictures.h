@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace viewer {
 
@@ -24,5 +26,17 @@ QImage viewer_picture(const pe::PictureRequest& request);
 // than pixels10k × 10,000 pixels); else the file read at the slot's size. Null when the file
 // cannot be read.
 QImage thumbnail_picture(const QString& path, QSize slot, const QString& folder, double pixels10k);
+
+// The file a picture name of a drawing (.dvr) names: "\\" read as "/", a relative name taken
+// in the drawing's folder; the file, links followed, must lie inside one of `roots`. Empty when
+// refused (a relative name without a drawing folder is refused too).
+QString drawing_picture_path(const QString& name, const QString& drawingfolder, const QStringList& roots);
+// The folders a drawing's pictures may come from: the drawing's folder, the home folder, the
+// program folder, the viewer's data folder and the mount points of removable media.
+QStringList picture_roots(const QString& drawingfolder, const QString& programfolder);
+// viewer_picture for the pages of a drawing: names resolved by drawing_picture_path against the
+// folder of the drawing shown at the time; a refused name gives a null picture (the box stays
+// blank, printing names the missing picture).
+pe::ImageSource drawing_pictures(std::function<QString()> drawingfolder, const QString& programfolder);
 
 }  // namespace viewer

@@ -28,12 +28,15 @@ deliverystate& delivery() {
 
 namespace {
 // Existing file: the name as written, else looked up without regard to case (media written on
-// Windows keep their own case).
+// Windows keep their own case). A link that leads out of the medium's folder is not followed.
 QString existing(const QString& folder, const QString& sub, const QString& name) {
     const QString p = plat::joinPath(plat::joinPath(folder, sub), name);
-    if (QFileInfo(p).isFile()) return p;
-    const QString ci = plat::findPathCaseInsensitive(p);
-    return (!ci.isEmpty() && QFileInfo(ci).isFile()) ? ci : QString();
+    QString found = p;
+    if (!QFileInfo(p).isFile()) {
+        found = plat::findPathCaseInsensitive(p);
+        if (found.isEmpty() || !QFileInfo(found).isFile()) return QString();
+    }
+    return plat::liesInside(found, folder) ? found : QString();
 }
 }  // namespace
 

@@ -165,6 +165,7 @@ bool txmldrawingfunc::get_ddata(int noo, const QString& drawingxmlfilename) {
             if (reader_room(kind.nn.size(), kMaxDrawings, QStringLiteral("図面"), told)) kind.nn.push_back(std::move(d));
         }
     }
+    if (kind.nn.empty()) tell_no_records(drawingxmlfilename);
     return true;
 }
 

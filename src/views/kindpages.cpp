@@ -133,4 +133,8 @@ bool build_browse_pages(deliverystate& d, pe::Engine& engine, const QString& kin
     return true;
 }
 
+QString absent_kind_message(const QString& kind) {
+    return QStringLiteral("この電子成果には %1/%1.XML がありませんので、%1の頁は表示できません。").arg(kind);
+}
+
 }  // namespace viewer

@@ -42,4 +42,7 @@ bool build_view_pages(deliverystate& d, pe::Engine& engine, viewkind kind, const
 // the delivery does not hold. A kind without records builds no page.
 bool build_browse_pages(deliverystate& d, pe::Engine& engine, const QString& kind);
 
+// What the browse form says when the delivery holds no file of a tree kind ("MEET" ...).
+QString absent_kind_message(const QString& kind);
+
 }  // namespace viewer

@@ -142,6 +142,7 @@ bool txmlphotofunc::get_sdata(const QString& photoxmlfilename) {
             if (c.contains(QStringLiteral("</写真情報>"))) break;
         }
     }
+    if (xmlsdata.empty()) tell_no_records(photoxmlfilename);
     return true;
 }
 

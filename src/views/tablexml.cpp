@@ -111,6 +111,7 @@ bool txmlfcltfunc::get_fcltdata(const QString& afilename) {
                                                      QStringLiteral("<設備図書名称>"), QStringLiteral("設備図書"),
                                                      QStringLiteral("</設備図書情報>"));
                               });
+    if (data.empty()) tell_no_records(afilename);
     return true;
 }
 
@@ -126,6 +127,7 @@ bool txmlplanfunc::get_plandata(const QString& afilename) {
                                                      QStringLiteral("<施工計画書名称>"), QStringLiteral("施工計画書"),
                                                      QStringLiteral("</施工計画書情報>"));
                               });
+    if (data.empty()) tell_no_records(afilename);
     return true;
 }
 
@@ -173,6 +175,7 @@ bool txmlothrsfunc::get_othrsdata(const QString& afilename) {
         }
         if (w.current().contains(QStringLiteral("</othrsdata>"))) break;
     }
+    if (data.empty() && currentsubfoldermei.isEmpty()) tell_no_records(afilename);
     return true;
 }
 
@@ -251,6 +254,7 @@ bool txmlmeetfunc::get_meetdata(const QString& afilename) {
     xmlwalk w(r.lines);
     walkRecords<txmlmeetdata>(w, QStringLiteral("<打合せ簿情報>"), QStringLiteral("</meetdata>"), data,
                               QStringLiteral("打合せ簿"), readMeetRecord);
+    if (data.empty()) tell_no_records(afilename);
     return true;
 }
 
@@ -301,6 +305,7 @@ bool txmlreportfunc::get_reportdata(const QString& afilename) {
                         })});
         },
         software);
+    if (data.empty()) tell_no_records(afilename);
     return true;
 }
 

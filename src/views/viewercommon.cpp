@@ -1,6 +1,5 @@
 #include "views/viewercommon.h"
 
-#include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 #include "views/xmlframe.h"
@@ -33,7 +32,7 @@ bool get_tag_intvalue(const QString& line, const QString& tag, int& value) {
 
 bool get_disk_info(const QString& indexfile, int& mediano, int& kind, QString& name, int& mediacount) {
     bool ok = false;
-    const QStringList lines = plat::readCp932Lines(indexfile, &ok);
+    const QStringList lines = read_xml_lines(indexfile, &ok);
     if (!ok) plat::fail(QStringLiteral("ファイルを開けません: ") + indexfile);
     int count = 0;
     for (const QString& line : lines) {

@@ -1,9 +1,11 @@
 #include "views/xmlframe.h"
 
 #include "platform/cp932.h"
+#include "platform/xmlencoding.h"
 #include "platform/errorchain.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
 
@@ -16,6 +18,32 @@ InformationSink& sink() {
 const QString kSerialOpen = QStringLiteral("<シリアル番号");
 const QString kSerialClose = QStringLiteral("</シリアル番号>");
 }  // namespace
+
+QString decode_xml_bytes(const QByteArray& bytes) { return plat::decodeXmlBytes(bytes); }
+
+QStringList read_xml_lines(const QString& path, bool* ok) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (ok) *ok = false;
+        return {};
+    }
+    if (ok) *ok = true;
+    const QString text = decode_xml_bytes(f.readAll());
+    QStringList lines;
+    for (QStringView line : QStringView(text).tokenize(u'\n')) {
+        if (line.endsWith(u'\r')) line.chop(1);
+        lines << line.toString();
+    }
+    if (!lines.isEmpty() && lines.last().isEmpty() && text.endsWith(QLatin1Char('\n'))) lines.removeLast();
+    return lines;
+}
+
+void tell_no_records(const QString& path) {
+    if (QFileInfo(path).size() <= 0) return;
+    show_information(QStringLiteral("%1 から表示できるデータを1件も読み取れませんでした。\r"
+                                    "ファイルの中身が要領(案)・基準(案)の形式になっているか確かめてください。\r    %2")
+                         .arg(QFileInfo(path).fileName(), path));
+}
 
 void set_information_sink(InformationSink s) {
     sink() = std::move(s);
@@ -210,7 +238,7 @@ QString xml_structure_problem(const QString& text) {
 xmlframeresult read_xml_frame(const QString& path, const xmlreaderspec& spec) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) plat::fail(f.errorString() + QStringLiteral(": ") + path);
-    QString text = plat::fromCp932(f.readAll());
+    QString text = decode_xml_bytes(f.readAll());
     f.close();
     xmlframeresult r;
     bool olderSeen = false;

@@ -15,6 +15,14 @@ using InformationSink = std::function<void(const QString& text)>;
 void set_information_sink(InformationSink sink);
 void show_information(const QString& text);
 
+// The text of a delivery XML file in the encoding its declaration names (plat::decodeXmlBytes).
+QString decode_xml_bytes(const QByteArray& bytes);
+// The lines of such a file (CR LF or LF); *ok false when it cannot be read.
+QStringList read_xml_lines(const QString& path, bool* ok = nullptr);
+
+// Tells the user that a file that is not empty gave no record to show, naming the file.
+void tell_no_records(const QString& path);
+
 // One output line per tag; "<tag>value</tag>" stays on one line; text outside tags is dropped;
 // "<シリアル番号 ...>...</シリアル番号>" is kept whole. A "<" without ">" shows "error #8843 s=".
 void split_xml_lines(const QStringList& raw, QStringList& out);

@@ -2,6 +2,7 @@
 #include "delivery/deliverycheck.h"
 #include "delivery/documentxml.h"
 #include "delivery/seikasakusei.h"
+#include "inputassist/valuecheck.h"
 #include "deliveryfixture.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
@@ -9,6 +10,7 @@
 #include <QDirIterator>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 using namespace t4;
@@ -68,6 +70,9 @@ tdocument_record doc(const QString& name, const QString& editsText, const QStrin
     return d;
 }
 
+// A complete plan of one file.
+QString planFields() { return fields(8, {{6, listOf({"計画書"})}, {7, listOf({"Word 2016"})}, {8, listOf({"本文"})}}); }
+
 // A complete meeting record.
 QString meetFields(std::map<int, QString> over = {}) {
     std::map<int, QString> v{{4, "協議"}, {11, "監督員"}, {12, listOf({"協議書", "図面"})},
@@ -122,7 +127,8 @@ TEST(MeetXml, DocumentsGoInListOrderWithSerialsAndFileNames) {
     EXPECT_TRUE(t.contains("<打合せ簿オリジナルファイル名>M0002_03.PDF</打合せ簿オリジナルファイル名>\r\n\t</オリジナルファイル情報>"));
     EXPECT_TRUE(l.last() == "</meetdata>");
     EXPECT_EQ(l.at(l.size() - 4), "<ソフトメーカ用TAG>ソフトウェア名:テッセル電子納品4 Ver 3.69 </ソフトメーカ用TAG>");
-    EXPECT_EQ(w.valid(1, "MEET/MEET.XML", "MEET/MEET04.DTD"), "");
+    // A file without software and content breaks the DTD: the check before writing refuses it.
+    EXPECT_NE(w.valid(1, "MEET/MEET.XML", "MEET/MEET04.DTD"), "");
 }
 
 TEST(MeetXml, RelatedDocumentsAndValuesAreConvertedAndEscaped) {
@@ -137,16 +143,26 @@ TEST(MeetXml, RelatedDocumentsAndValuesAreConvertedAndEscaped) {
                            "\t\t<シリアル番号>3</シリアル番号>\r\n\t</関連資料>\r\n"));
     EXPECT_TRUE(t.contains("\t\t<請負者説明文>説明</請負者説明文>\r\n"));
     EXPECT_FALSE(t.contains("<オリジナルファイル情報>"));
-    EXPECT_EQ(w.valid(1, "MEET/MEET.XML", "MEET/MEET04.DTD"), "");
+    // A meeting needs a file: the check before writing refuses one without.
+    EXPECT_NE(w.valid(1, "MEET/MEET.XML", "MEET/MEET04.DTD"), "");
 }
 
-TEST(MeetXml, AnEmptyRecordIsWrittenWithEmptyElements) {
+TEST(MeetXml, AnEmptyRecordStopsAtItsIssueDate) {
     Writer w;
-    ASSERT_TRUE(make_MEET_XML(w.state, {doc("開いていない打合せ簿", QString(), {}, 1)}, w.options, w.svc).written);
-    const QString t = w.text(1, "MEET/MEET.XML");
-    EXPECT_TRUE(t.contains("\t<発行日付/>\r\n\t<受理日付/>\r\n"));
-    EXPECT_FALSE(t.contains("<完了日付"));
-    EXPECT_EQ(w.valid(1, "MEET/MEET.XML", "MEET/MEET04.DTD"), "");
+    try {
+        make_MEET_XML(w.state, {doc("開いていない打合せ簿", QString(), {}, 1)}, w.options, w.svc);
+        ADD_FAILURE() << "written";
+    } catch (const plat::Error& e) {
+        const QString m = plat::failureText(e);
+        EXPECT_TRUE(m.startsWith("Error #11412")) << m.toStdString();
+        EXPECT_TRUE(m.contains("打合せ簿「開いていない打合せ簿」の発行日付が未入力です。")) << m.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(w.disk(1, "MEET/MEET.XML")));
+    // A received date alone missing stops too; an empty completion date is no value at all.
+    Writer v;
+    EXPECT_THROW(make_MEET_XML(v.state, {doc("受理前", meetFields({{17, ""}}), {}, 1)}, v.options, v.svc), plat::Error);
+    ASSERT_TRUE(make_MEET_XML(v.state, {doc("完了前", meetFields({{18, ""}}), {}, 1)}, v.options, v.svc).written);
+    EXPECT_FALSE(v.text(1, "MEET/MEET.XML").contains("<完了日付"));
 }
 
 TEST(MeetXml, BadValuesStopTheWriterNamingTheDocument) {
@@ -182,14 +198,15 @@ TEST(MeetXml, YearBefore2000IsToldAndWritten) {
     EXPECT_EQ(w.notices, QStringList{"error #112045   年＝1999"});
 }
 
-TEST(DocumentKinds, NoDocumentsStillMakeFoldersAndAValidEmptyFile) {
+TEST(DocumentKinds, NoDocumentsStillMakeFoldersAndAnEmptyFile) {
     struct Case {
         const char* folder;
         const char* dtd;
         const char* root;
         const char* trailerIndent;
-    } cases[] = {{"MEET", "MEET04.DTD", "meetdata", ""}, {"PLAN", "PLAN04.DTD", "plandata", "\t"},
-                 {"FACILITY", "FCL03.DTD", "facilitydata", "\t"}};
+        bool valid;  // MEET and PLAN need a document: the check before writing refuses them empty
+    } cases[] = {{"MEET", "MEET04.DTD", "meetdata", "", false}, {"PLAN", "PLAN04.DTD", "plandata", "\t", false},
+                 {"FACILITY", "FCL03.DTD", "facilitydata", "\t", true}};
     for (const Case& c : cases) {
         Writer w;
         const QString folder = QString::fromLatin1(c.folder);
@@ -204,7 +221,7 @@ TEST(DocumentKinds, NoDocumentsStillMakeFoldersAndAValidEmptyFile) {
         EXPECT_TRUE(l[1].contains(c.dtd));
         EXPECT_TRUE(l[3].startsWith(QString::fromLatin1(c.trailerIndent) + "<ソフトメーカ用TAG>"));
         EXPECT_EQ(l[6], QStringLiteral("</%1>").arg(c.root));
-        EXPECT_EQ(w.valid(1, folder + "/" + folder + ".XML", folder + "/" + c.dtd), "") << c.folder;
+        EXPECT_EQ(w.valid(1, folder + "/" + folder + ".XML", folder + "/" + c.dtd).empty(), c.valid) << c.folder;
     }
 }
 
@@ -235,7 +252,8 @@ TEST(PlanXml, TreeNamesAndTrailer) {
     EXPECT_TRUE(t.contains("\t\t\t<予備>a</予備>\r\n\t\t\t<予備>b</予備>\r\n"));
     EXPECT_TRUE(t.contains("\t\t\t<予備/>\r\n"));
     EXPECT_TRUE(t.contains("\t<ソフトメーカ用TAG>ソフトウェア名:テッセル電子納品4  Ver 3.69 </ソフトメーカ用TAG>\r\n"));
-    EXPECT_EQ(w.valid(1, "PLAN/PLAN.XML", "PLAN/PLAN04.DTD"), "");
+    // Plans without files or software break the DTD: the check before writing refuses them.
+    EXPECT_NE(w.valid(1, "PLAN/PLAN.XML", "PLAN/PLAN04.DTD"), "");
 }
 
 TEST(FacilityXml, Version03WithItsNames) {
@@ -266,8 +284,11 @@ TEST(DocumentKinds, KindLargerThanTheMediumIsToldAndGoesToTheNextDisk) {
 // ---- OTHRS
 
 namespace {
+// Every named file with its software and content unless the caller says otherwise.
 QString othrsFields(const QStringList& names, std::map<int, QString> over = {}) {
-    std::map<int, QString> v{{1, listOf(names)}};
+    QStringList soft, content;
+    for (qsizetype i = 0; i < names.size(); ++i) soft << "Acrobat", content << "資料";
+    std::map<int, QString> v{{1, listOf(names)}, {3, listOf(soft)}, {4, listOf(content)}};
     for (const auto& [k, s] : over) v[k] = s;
     return fields(7, v);
 }
@@ -349,7 +370,7 @@ TEST(OthrsXml, DuplicateMessageAsTheScreenNamesIt) {
 
 namespace {
 // A road-facility OTHRS folder written against the 03 DTD.
-QString roadFolder(const TempDir& tmp, bool with03 = true) {
+QString roadFolder(const TempDir& tmp, bool with03 = true, bool utf8 = false) {
     const QString road = tmp.file("road/道路施設/OTHRS");
     QDir().mkpath(road + "/ORG999");
     testsupport::writeBytes(road + "/ORG999/施設台帳.pdf", "PDF");
@@ -365,6 +386,8 @@ QString roadFolder(const TempDir& tmp, bool with03 = true) {
                           "\t<オリジナルファイル情報>",
                           "\t\t<シリアル番号>1</シリアル番号>",
                           "\t\t<オリジナルファイル名>施設台帳.pdf</オリジナルファイル名>",
+                          "\t\t<オリジナルファイル作成ソフトバージョン情報>Acrobat</オリジナルファイル作成ソフトバージョン情報>",
+                          "\t\t<オリジナルファイル内容>施設の台帳</オリジナルファイル内容>",
                           "\t</オリジナルファイル情報>",
                           "\t\t<その他>",
                           "\t\t\t<予備>予備調査</予備>",
@@ -372,7 +395,13 @@ QString roadFolder(const TempDir& tmp, bool with03 = true) {
                           "\t</その他資料情報>",
                           "\t</サブフォルダ情報>",
                           "</othrsdata>"};
-    plat::writeCp932Lines(road + "/OTHRS.XML", xml);
+    if (utf8) {
+        QStringList u = xml;
+        u[0] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+        testsupport::writeBytes(road + "/OTHRS.XML", (u.join("\r\n") + "\r\n").toUtf8());
+    } else {
+        plat::writeCp932Lines(road + "/OTHRS.XML", xml);
+    }
     return road;
 }
 }  // namespace
@@ -390,13 +419,26 @@ TEST(OthrsRoadData, Version03IsBroughtTo04KeepingEveryValue) {
     EXPECT_EQ(l[2], "<othrsdata DTD_version=\"04\">");
     EXPECT_TRUE(l.contains("\t\t<資料名>\"03\"</資料名>"));
     EXPECT_TRUE(l.contains("\t\t\t<予備>予備調査</予備>"));
-    EXPECT_EQ(l.size(), 18);
+    EXPECT_EQ(l.size(), 20);
     // The index names the subfolder the data hold.
     ASSERT_EQ(r.othrs_subfolders.size(), 999);
     EXPECT_EQ(r.othrs_subfolders.last(), "道路施設基本データ");
     EXPECT_EQ(w.valid(1, "OTHRS/OTHRS.XML", "OTHRS/OTHRS04.DTD"), "");
     // The road data themselves are untouched.
     EXPECT_TRUE(QFileInfo::exists(road + "/OTHRS03.DTD"));
+}
+
+TEST(OthrsRoadData, AUtf8FileIsReadAsItDeclaresAndWrittenAsShiftJis) {
+    Writer w;
+    const tdocxml_result r = make_OTHRS_XML_douro(w.state, roadFolder(w.tmp, true, true), w.options, w.svc);
+    ASSERT_TRUE(r.written);
+    ASSERT_EQ(r.othrs_subfolders.size(), 999);
+    EXPECT_EQ(r.othrs_subfolders.last(), "道路施設基本データ");
+    const QStringList l = w.lines(1, "OTHRS/OTHRS.XML");
+    ASSERT_EQ(l.size(), 20);
+    EXPECT_EQ(l[0], "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>");
+    EXPECT_TRUE(l.contains("\t\t<その他サブフォルダ日本語名>道路施設基本データ</その他サブフォルダ日本語名>"));
+    EXPECT_EQ(w.valid(1, "OTHRS/OTHRS.XML", "OTHRS/OTHRS04.DTD"), "");
 }
 
 TEST(OthrsRoadData, A04TreeIsCopiedAsItIsAndAMissingFolderStops) {
@@ -540,7 +582,7 @@ struct Creation {
     tdocuments_input allKinds() {
         tdocuments_input in;
         in.meet = {doc("第1回協議", meetFields(), {source("協議.pdf", 'm')}, 1)};
-        in.plan = {doc("施工計画書", fields(8, {}), {source("計画.doc", 'p')}, 1)};
+        in.plan = {doc("施工計画書", planFields(), {source("計画.doc", 'p')}, 1)};
         in.othrs = {doc("基準", othrsFields({"基準.pdf"}), {source("基準.pdf", 'k')}, 1, "ORG001"),
                     doc("試験", othrsFields({"試験.pdf"}), {source("試験.pdf", 's')}, 2, "ORG003"),
                     doc("名無し", othrsFields({"x.pdf"}), {source("x.pdf", 'x')}, 3, "ORG002")};
@@ -700,4 +742,115 @@ TEST(DocumentDelivery, AFailingWriterLeavesNothingBehind) {
         EXPECT_TRUE(m.contains("施工計画書「施工計画書」のファイル")) << m.toStdString();
     }
     EXPECT_TRUE(QDir(c.hozonbasyo).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+TEST(DocumentDelivery, CompleteDocumentsValidateInEveryFamily) {
+    struct Case {
+        int kijyunkind;
+        const char* family;
+        const char* index;
+    } cases[] = {{0, "電子成果関係", "INDEX_C.XML"}, {1, "電子成果関係(電通)", "INDEX_EC.XML"}, {3, "電子成果関係(農地)", "INDEX_C.XML"}};
+    for (const Case& k : cases) {
+        Creation c;
+        // FACILITY belongs to telecom construction (work type 3).
+        tcreation_options o = c.options(k.kijyunkind, k.kijyunkind == 1 ? 3 : 1);
+        o.meet = o.plan = o.othrs = o.facility = true;
+        const tcreation_result r = seika_sakusei_kouji(o, {}, indexC(), c.svc, c.allKinds());
+        ASSERT_TRUE(r.ok) << k.family << r.problems.join("\n").toStdString();
+        EXPECT_TRUE(QFileInfo::exists(c.disk(QString::fromUtf8(k.index)))) << k.family;
+        EXPECT_EQ(invalidFiles(c.hozonbasyo + "/Disk1"), QStringList()) << k.family;
+        const QString family = shippedData() + "/" + QString::fromUtf8(k.family) + "/";
+        for (const char* dtd : {"MEET/MEET04.DTD", "PLAN/PLAN04.DTD", "OTHRS/OTHRS04.DTD"})
+            EXPECT_EQ(readBytes(c.disk(QString::fromUtf8(dtd))), readBytes(family + QString::fromUtf8(dtd).section('/', 1)))
+                << k.family << " " << dtd;
+    }
+}
+
+TEST(DocumentDelivery, WhatTheDocumentDtdsRequireIsListedAndNothingIsWritten) {
+    struct Case {
+        const char* what;
+        std::function<void(tcreation_options&, tdocuments_input&)> change;
+        QStringList says;  // report lines
+    };
+    const auto line = [](const char* label, const char* text) {
+        return message_line(QString::fromUtf8(label), QString::fromUtf8(text));
+    };
+    const Case cases[] = {
+        {"meeting file without software",
+         [](tcreation_options&, tdocuments_input& d) { d.meet[0].edits = meetFields({{13, listOf({""})}}); },
+         {"＜打合せ簿管理ファイル(MEET.XML)＞関係", line("打合せ簿1「第1回協議」 ファイル1（協議.pdf）", "作成ソフトバージョン情報が未入力です。")}},
+        {"plan file without software nor content",
+         [](tcreation_options&, tdocuments_input& d) { d.plan[0].edits = fields(8, {{6, listOf({"計画書"})}}); },
+         {"＜施工計画書管理ファイル(PLAN.XML)＞関係", line("施工計画書1「施工計画書」 ファイル1（計画.doc）", "作成ソフトバージョン情報が未入力です。"),
+          line("施工計画書1「施工計画書」 ファイル1（計画.doc）", "オリジナルファイル内容が未入力です。")}},
+        {"other document without content",
+         [](tcreation_options&, tdocuments_input& d) { d.othrs[0].edits = othrsFields({"基準.pdf"}, {{4, listOf({"　"})}}); },
+         {"＜その他管理ファイル(OTHRS.XML)＞関係", line("その他資料1「基準」 ファイル1（基準.pdf）", "オリジナルファイル内容が未入力です。")}},
+        {"meeting without files and dates",
+         [](tcreation_options&, tdocuments_input& d) {
+             d.meet[0].files.clear();
+             d.meet[0].edits = meetFields({{16, ""}, {17, "いつか"}});
+         },
+         {line("打合せ簿1「第1回協議」", "発行日付が未入力です。"), line("打合せ簿1「第1回協議」", "受理日付「いつか」は日付として読めません。"),
+          line("打合せ簿1「第1回協議」", "オリジナルファイルが指定されていません（1つ以上必要です）。")}},
+        {"meetings chosen, none listed",
+         [](tcreation_options&, tdocuments_input& d) { d.meet[0].order = -1; },
+         {"＜打合せ簿管理ファイル(MEET.XML)＞関係",
+          line("打合せ簿", "電子成果に載せる打合せ簿が1件もありません。登録するか、「作成しない」を選んでください。")}},
+        {"plans chosen, none entered",
+         [](tcreation_options&, tdocuments_input& d) { d.plan.clear(); },
+         {line("施工計画書", "電子成果に載せる施工計画書が1件もありません。登録するか、「作成しない」を選んでください。")}},
+        {"other documents chosen, no subfolder named",
+         [](tcreation_options&, tdocuments_input& d) { d.othrs_subfoldernames = {"", ""}; },
+         {line("サブフォルダ", "サブフォルダが1つもありません（日本語名のあるサブフォルダが1つ以上必要です）。")}},
+        {"other documents chosen, none in a named subfolder",
+         [](tcreation_options&, tdocuments_input& d) {
+             for (tdocument_record& r : d.othrs) r.subfoldername = "ORG002";
+         },
+         {line("その他資料", "電子成果に載せるその他資料が1件もありません。登録するか、「作成しない」を選んでください。")}},
+    };
+    for (const Case& k : cases) {
+        Creation c;
+        tcreation_options o = c.options(0, 1);
+        o.meet = o.plan = o.othrs = true;
+        tdocuments_input docs = c.allKinds();
+        k.change(o, docs);
+        const tcreation_result r = seika_sakusei_kouji(o, {}, indexC(), c.svc, docs);
+        EXPECT_FALSE(r.ok) << k.what;
+        EXPECT_EQ(r.problemsTitle, "電子成果に書き込めないデータがあります") << k.what;
+        for (const QString& line : k.says)
+            EXPECT_TRUE(r.problems.contains(line)) << k.what << "\n" << r.problems.join("\n").toStdString();
+        EXPECT_FALSE(QFileInfo::exists(c.hozonbasyo)) << k.what;
+        // The same check is the one the dialogs run before the creation.
+        tdelivery_content content;
+        content.index = indexC();
+        content.documents = chosen_documents(o, false, docs);
+        mark_chosen_kinds(content, o);
+        EXPECT_EQ(missing_document_values(content, c.svc), r.problems) << k.what;
+    }
+}
+
+TEST(DocumentDelivery, KindsNotChosenOrFromRoadDataAreNotChecked) {
+    Creation c;
+    tdocuments_input docs = c.allKinds();
+    docs.meet.clear();
+    docs.plan[0].edits = fields(8, {});
+    tcreation_options o = c.options(0, 1);
+    o.othrs = true;
+    o.roadOthrsFolder = roadFolder(c.tmp);
+    docs.othrs_subfoldernames.clear();
+    const tcreation_result r = seika_sakusei_kouji(o, {}, indexC(), c.svc, docs);
+    ASSERT_TRUE(r.ok) << r.problems.join("\n").toStdString();
+    EXPECT_EQ(invalidFiles(c.hozonbasyo + "/Disk1"), QStringList());
+}
+
+TEST(DocumentDelivery, TheCheckReadsDatesAsTheWriterDoes) {
+    Creation c;
+    tcreation_options o = c.options(0, 1);
+    o.meet = true;
+    tdocuments_input docs = c.allKinds();
+    docs.meet[0].edits = meetFields({{16, "２０１９/０３/２６"}});
+    const tcreation_result r = seika_sakusei_kouji(o, {}, indexC(), c.svc, docs);
+    ASSERT_TRUE(r.ok) << r.problems.join("\n").toStdString();
+    EXPECT_TRUE(plat::fromCp932(readBytes(c.disk("MEET/MEET.XML"))).contains("<発行日付>2019-03-26</発行日付>"));
 }

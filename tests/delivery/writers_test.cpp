@@ -278,35 +278,65 @@ TEST(CreationTarget, EmptiedOnlyWhenOursOrConfirmed) {
     const QString work = tmp.file("テッセル電子納品4データ");
     const QString hozon = work + "/電子成果/台帳";
     QStringList asked;
-    auto no = [&](const QString& q) { asked << q; return false; };
-    auto yes = [&](const QString& q) { asked << q; return true; };
-    QString why;
+    auto request = [&](const QString& folder, bool answer) {
+        ttarget_request rq;
+        rq.hozonbasyo = folder;
+        rq.workfolder = work;
+        rq.oldDisk1Unasked = true;
+        rq.ask = [&asked, answer](const QString& q) { asked << q; return answer; };
+        return prepare_target_folder(rq);
+    };
 
     // Missing: created.
-    EXPECT_TRUE(prepare_target_folder(hozon, work, true, no, &why));
+    EXPECT_TRUE(request(hozon, false).ok);
     EXPECT_TRUE(QFileInfo(hozon).isDir());
 
-    // An old Disk1 written by this program goes without a question.
+    // An old Disk1 written by this program is kept without a question: the creation replaces it
+    // once the new delivery is complete.
     QDir().mkpath(hozon + "/Disk1/PHOTO");
     makeBlob(hozon + "/Disk1/INDEX_C.XML", 10);
-    EXPECT_TRUE(prepare_target_folder(hozon, work, true, no, &why));
+    EXPECT_TRUE(request(hozon, false).ok);
     EXPECT_TRUE(asked.isEmpty());
-    EXPECT_TRUE(is_emptyfolder(hozon));
+    EXPECT_TRUE(QFileInfo::exists(hozon + "/Disk1/INDEX_C.XML"));
 
-    // Anything else needs a yes.
-    QDir().mkpath(hozon + "/Disk1");
-    makeBlob(hozon + "/Disk1/mine.txt", 4);
-    EXPECT_FALSE(prepare_target_folder(hozon, work, true, no, &why));
-    EXPECT_EQ(asked.size(), 1);
-    EXPECT_TRUE(QFileInfo::exists(hozon + "/Disk1/mine.txt"));
-    EXPECT_TRUE(prepare_target_folder(hozon, work, true, yes, &why));
-    EXPECT_TRUE(is_emptyfolder(hozon));
+    // Anything else needs a yes; the question lists what was found, a no says why nothing is done.
+    makeBlob(hozon + "/memo.txt", 4);
+    QDir().mkpath(hozon + "/Disk2");
+    const ttarget_result no = request(hozon, false);
+    EXPECT_FALSE(no.ok);
+    EXPECT_TRUE(no.declined);
+    EXPECT_TRUE(no.why.contains(QStringLiteral("電子成果は作成しませんでした")));
+    EXPECT_TRUE(no.why.endsWith(hozon));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("下記のフォルダの中には既にファイルやフォルダが存在します。")));
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("\r   Disk2（フォルダ）")));
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("\r   memo.txt")));
+    EXPECT_FALSE(asked[0].contains(QStringLiteral("Disk1"))) << "the old Disk1 goes unasked";
+    EXPECT_TRUE(QFileInfo::exists(hozon + "/memo.txt"));
+    EXPECT_TRUE(request(hozon, true).ok);
+    EXPECT_EQ(QDir(hozon).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"Disk1"});
 
     // Never the work folder, its parents or the home folder, even after a yes.
     makeBlob(work + "/ledger.moto", 4);
     for (const QString& bad : {work, tmp.path(), QDir::homePath(), QStringLiteral("/")}) {
-        EXPECT_FALSE(prepare_target_folder(bad, work, true, yes, &why)) << bad.toStdString();
-        EXPECT_FALSE(why.isEmpty());
+        const ttarget_result r = request(bad, true);
+        EXPECT_FALSE(r.ok) << bad.toStdString();
+        EXPECT_FALSE(r.why.isEmpty());
     }
     EXPECT_TRUE(QFileInfo::exists(work + "/ledger.moto"));
+}
+
+TEST(CreationTarget, DesignDialogAsksAboutTheOldDeliveryAndKeepsItAfterYes) {
+    TempDir tmp;
+    const QString hozon = tmp.file("成果/業務");
+    QDir().mkpath(hozon + "/Disk1");
+    makeBlob(hozon + "/Disk1/INDEX_D.XML", 10);
+    QString question;
+    ttarget_request rq;
+    rq.hozonbasyo = hozon;
+    rq.workfolder = tmp.file("work");
+    rq.ask = [&](const QString& q) { question = q; return true; };
+    EXPECT_TRUE(prepare_target_folder(rq).ok);
+    EXPECT_TRUE(question.contains(QStringLiteral("Disk1（前回作成した電子成果。新しい電子成果ができてから入れ替えます）")));
+    EXPECT_TRUE(QFileInfo::exists(hozon + "/Disk1/INDEX_D.XML"));
 }

@@ -18,6 +18,11 @@ namespace {
 
 class CreationCommand : public CreationFixture {
 protected:
+    // The ledger holds no meeting records, plans or other documents: their kinds are not preset.
+    void SetUp() override {
+        CreationFixture::SetUp();
+        states[3] = states[4] = states[7] = tentrystate::nodata;
+    }
     QString disk(int n, const QString& rel) const { return hozonbasyo() + QStringLiteral("/Disk%1/").arg(n) + rel; }
     // The dialog answered with the given changes and OK, then the final message closed.
     ModalAnswerer answerDialog(std::function<void(TxmlsakuseiDlgBase*)> change) {
@@ -185,11 +190,12 @@ TEST_F(CreationCommand, DocumentRecordsAreWrittenAndKindsWithoutAWriterNamed) {
     testsupport::writeBytes(pdf, "PDF");
     auto meet = std::make_unique<tmeetdata>();
     meet->meetname = "第1回協議";
-    meet->edits = "#$#$#$協議#$#$#$#$#$#$#$監督員#$#$#$#$現場代理人#$2019/03/26#$2019/03/27#$0##$";
+    meet->edits = "#$#$#$協議#$#$#$#$#$#$#$監督員#$#$Word\"!%#$本文\"!%#$現場代理人#$2019/03/26#$2019/03/27#$0##$";
     meet->meetsubdata.push_back({});
     meet->meetsubdata.back().filename = pdf;
     meet->order = 1;
     records->meet_list.push_back(std::move(meet));
+    states[3] = tentrystate::complete;
     ModalAnswerer answerer = answerDialog([](TxmlsakuseiDlgBase* d) {
         auto* c = static_cast<TxmlsakuseicDlg*>(d);
         c->rb21->setChecked(true);
@@ -238,6 +244,7 @@ TEST_F(CreationCommand, RoadFacilityDataThroughTheCommand) {
 }
 
 TEST_F(CreationCommand, DesignDeliveryWithTheViewer) {
+    states.clear();  // the design dialog's buttons are other kinds
     addThreePhotos();
     records->indexd_data = std::make_unique<tindexddata>();
     records->indexd_data->edits = deliverytest::indexD().edits;
@@ -338,4 +345,23 @@ TEST_F(CreationCommand, MissingRequiredValuesAreListedAndNothingIsWritten) {
     EXPECT_EQ(boxes, QStringList{kMissingValuesMessage});
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(disk(1, "INDEX_C.XML")));
+}
+
+TEST_F(CreationCommand, ChosenDocumentKindWithoutDocumentsIsNamedAndNothingIsWritten) {
+    states[3] = tentrystate::complete;  // MEET chosen, though no meeting record is listed
+    ReportCapture report;
+    {
+        ModalAnswerer answerer = answerDialog([](TxmlsakuseiDlgBase* d) {
+            static_cast<TxmlsakuseicDlg*>(d)->rb31->setChecked(true);
+            d->viewerCheckBox->setChecked(false);
+        });
+        cbtn8Click(ctx, nullptr);
+        for (const QString& s : answerer.seen) EXPECT_FALSE(s.contains("提出してください"));
+    }
+    const QString memo = report.memo.join("\n");
+    EXPECT_TRUE(memo.contains("＜打合せ簿管理ファイル(MEET.XML)＞関係")) << memo.toStdString();
+    EXPECT_TRUE(memo.contains("電子成果に載せる打合せ簿が1件もありません。")) << memo.toStdString();
+    EXPECT_EQ(boxes, QStringList{kMissingValuesMessage});
+    EXPECT_FALSE(QFileInfo::exists(disk(1, "INDEX_C.XML")));
+    EXPECT_FALSE(QFileInfo::exists(disk(1, "MEET")));
 }

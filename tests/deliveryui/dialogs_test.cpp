@@ -179,7 +179,13 @@ TEST_F(CreationDialog, NonEmptyTargetIsEmptiedOnlyAfterYes) {
     EXPECT_NE(d->result(), QDialog::Accepted);
     ASSERT_EQ(questions.size(), 1);
     EXPECT_TRUE(questions[0].startsWith("下記のフォルダの中には既にファイルやフォルダが存在します。\r"));
-    EXPECT_TRUE(questions[0].endsWith("\r   " + shorten_userfolderpath(hozonbasyo())));
+    // The question names the folder and lists what it found there; a no says why nothing was done.
+    EXPECT_TRUE(questions[0].contains("\r   " + shorten_userfolderpath(hozonbasyo()) + "\r\rフォルダの中にあるもの："));
+    EXPECT_TRUE(questions[0].contains("\r   メモ.txt"));
+    EXPECT_TRUE(questions[0].contains("\r   古い（フォルダ）"));
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes.last().contains("電子成果は作成しませんでした")) << boxes.last().toStdString();
+    EXPECT_TRUE(boxes.last().endsWith(shorten_userfolderpath(hozonbasyo())));
     EXPECT_TRUE(QFileInfo::exists(hozonbasyo() + "/メモ.txt"));
     answers = {true};
     d->OKBtn->click();
@@ -187,7 +193,8 @@ TEST_F(CreationDialog, NonEmptyTargetIsEmptiedOnlyAfterYes) {
     EXPECT_TRUE(is_emptyfolder(hozonbasyo()));
 }
 
-TEST_F(CreationDialog, OldDisk1IsRemovedWithoutAskingOnlyByTheConstructionDialog) {
+// The old Disk1 stays until the new delivery replaces it at the end of the creation.
+TEST_F(CreationDialog, OldDisk1IsKeptWithoutAskingOnlyByTheConstructionDialog) {
     auto oldDelivery = [this] {
         QDir().mkpath(hozonbasyo() + "/Disk1/PHOTO");
         deliverytest::makeBlob(hozonbasyo() + "/Disk1/INDEX_C.XML", 10);
@@ -197,14 +204,14 @@ TEST_F(CreationDialog, OldDisk1IsRemovedWithoutAskingOnlyByTheConstructionDialog
     c->OKBtn->click();
     EXPECT_EQ(c->result(), QDialog::Accepted);
     EXPECT_TRUE(questions.isEmpty());
-    EXPECT_TRUE(is_emptyfolder(hozonbasyo()));
+    EXPECT_TRUE(QFileInfo::exists(hozonbasyo() + "/Disk1/INDEX_C.XML"));
 
-    oldDelivery();
     auto d = design();
     answers = {false};
     d->OKBtn->click();
     EXPECT_NE(d->result(), QDialog::Accepted);
-    EXPECT_EQ(questions.size(), 1);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains("\r   Disk1（前回作成した電子成果。新しい電子成果ができてから入れ替えます）"));
     EXPECT_TRUE(QFileInfo::exists(hozonbasyo() + "/Disk1/INDEX_C.XML"));
 }
 
@@ -278,13 +285,19 @@ TEST_F(CreationDialog, ChoicesThatContradictEachOtherAreUndoneWithAMessage) {
 
 TEST_F(CreationDialog, TargetChangesOnlyThroughThePicker) {
     const QString chosen = tmp.path() + "/納品先/Disk1";
+    auto d = construction();
+    const QString before = d->hozonbasyoEdit->text();
+    // The picker starts at the target or, while that is not made yet, its nearest folder.
+    const QString target = expand_userfolderpath(before);
+    ASSERT_TRUE(target.endsWith("/Disk1")) << target.toStdString();
+    QString expectedStart = target;
+    while (!QFileInfo(expectedStart).isDir()) expectedStart = QFileInfo(expectedStart).path();
+    ASSERT_TRUE(expectedStart.startsWith(ledger.seikafolder)) << expectedStart.toStdString();
     ctx.pick_folder = [&](QWidget*, const QString& start, QString* out) {
-        EXPECT_TRUE(start.isEmpty());
+        EXPECT_EQ(start, expectedStart);
         *out = chosen;
         return false;  // cancelled: the construction dialog keeps its target
     };
-    auto d = construction();
-    const QString before = d->hozonbasyoEdit->text();
     d->sansyouButton->click();
     EXPECT_EQ(d->hozonbasyoEdit->text(), before);
     ctx.pick_folder = [&](QWidget*, const QString&, QString* out) {
@@ -294,6 +307,32 @@ TEST_F(CreationDialog, TargetChangesOnlyThroughThePicker) {
     d->sansyouButton->click();
     EXPECT_EQ(d->hozonbasyoEdit->text(), shorten_userfolderpath(chosen));
     EXPECT_EQ(d->hozonbasyoEdit->toolTip(), d->hozonbasyoEdit->text());
+
+    // Once made, the target itself is where the picker opens.
+    QDir().mkpath(chosen);
+    ctx.pick_folder = [&](QWidget*, const QString& start, QString* out) {
+        EXPECT_EQ(start, chosen);
+        *out = start;
+        return true;
+    };
+    d->sansyouButton->click();
+    EXPECT_EQ(d->hozonbasyoEdit->text(), shorten_userfolderpath(chosen));
+
+    // A folder without Disk1 at its end is offered with Disk1 inside; declined, it stays as
+    // chosen and OK refuses it as before.
+    const QString parent = tmp.path() + "/納品先";
+    for (const bool yes : {true, false}) {
+        ctx.pick_folder = [&](QWidget*, const QString&, QString* out) {
+            *out = parent;
+            return true;
+        };
+        answers = {yes};
+        questions.clear();
+        d->sansyouButton->click();
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_TRUE(questions[0].contains(shorten_userfolderpath(parent + "/Disk1"))) << questions[0].toStdString();
+        EXPECT_EQ(d->hozonbasyoEdit->text(), shorten_userfolderpath(yes ? parent + "/Disk1" : parent));
+    }
 
     // The design dialog starts in the delivery folder and takes the folder whatever the result.
     ctx.pick_folder = [&](QWidget*, const QString& start, QString* out) {

@@ -160,8 +160,9 @@ TEST_F(PhotoExchange, SpreadsheetRoundTripReplacesTheAlbumFromTheSavedWorkbook) 
         EXPECT_NE(form, nullptr);
         workbook = form->session.workbook;
         // The user changes a title in the spreadsheet program and saves.
-        QList<QStringList> rows;
-        EXPECT_TRUE(t4::xlsx::readFirstSheet(workbook, rows));
+        t4::xlsx::Sheet cells;
+        EXPECT_TRUE(t4::xlsx::readFirstSheet(workbook, cells));
+        QList<QStringList> rows = cells.rows(16);
         EXPECT_EQ(rows.size(), 4);
         rows[2][3] = QStringLiteral("手直し後");
         EXPECT_TRUE(t4::xlsx::writeTextSheet(workbook, rows));
@@ -192,8 +193,9 @@ TEST_F(PhotoExchange, AFailingRowKeepsTheControlWindowOpenAndTheAlbumAsItWas) {
             return dlg->result();
         }
         auto* form = static_cast<t4::Texcel2Form*>(d);
-        QList<QStringList> rows;
-        t4::xlsx::readFirstSheet(form->session.workbook, rows);
+        t4::xlsx::Sheet cells;
+        t4::xlsx::readFirstSheet(form->session.workbook, cells);
+        QList<QStringList> rows = cells.rows(16);
         rows[3][6] = QStringLiteral("工事中");
         t4::xlsx::writeTextSheet(form->session.workbook, rows);
         answers = {true};  // read the workbook although it looks unsaved
@@ -216,4 +218,88 @@ TEST_F(PhotoExchange, AFailingRowKeepsTheControlWindowOpenAndTheAlbumAsItWas) {
     EXPECT_EQ(ledger.photos.sdatasuu, 3);
     EXPECT_TRUE(QFileInfo::exists(t4::userdatafolder + "/syasintyoucancel2.xlsx"));
     EXPECT_FALSE(QDir(ledger.datafolder + "/成果元帳バックアップ").exists());
+}
+
+// The read-back files the photos in the tree it found: empty folders, expansion and node numbers
+// stay; a folder the sheet needs is added at the end of its parent, after the user was told.
+TEST_F(PhotoExchange, ReadBackKeepsEveryFolderOfTheTreeAndNamesTheFoldersItAdds) {
+    ledger.tree.tuika_initialtree(services);
+    t4::TreeNode* root = ledger.tree.roots().front().get();
+    t4::TreeNode* sekou = nullptr;
+    for (const auto& c : root->children())
+        if (c->text == "施工状況写真") sekou = c.get();
+    ASSERT_NE(sekou, nullptr);
+    t4::TreeNode* bougo = ledger.tree.addChild(sekou, "防護柵工");
+    ledger.tree.addChild(nullptr, "測量");
+    root->expanded = true;
+    sekou->expanded = true;
+    ASSERT_TRUE(ledger.photos.append_page());
+    QDir().mkpath(tmp.path() + "/写真");
+    const int bougoNo = ledger.tree.absoluteIndex(bougo);
+    const int sekouNo = ledger.tree.absoluteIndex(sekou);
+    for (int i = 1; i <= 3; ++i) {
+        t4::tsdata* d = ledger.photos.sdata(i);
+        d->flagXML = true;
+        d->filename = deliverytest::makeJpeg(tmp.path() + QStringLiteral("/写真/p%1.jpg").arg(i), 32, 24, 0);
+        d->title = QStringLiteral("設置状況%1").arg(i);
+        d->daibunrui = "工事";
+        d->kubun = "施工状況写真";
+        d->satueibi = 39600 + i;
+        d->kousyuno = bougoNo;
+    }
+    ledger.tree.treeUpdatedisplay(services);
+    const QStringList before = ledger.tree.treeText();
+    const int folders = ledger.tree.count();
+
+    // First a sheet the user changed only in a title: the tree is the same, nothing is asked.
+    // Then one that moves photo 3 to a work type the tree does not have.
+    for (const bool newKousyu : {false, true}) {
+        ex.execDialog = [&](QDialog* d) {
+            if (auto* dlg = qobject_cast<t4::TexcelDlg*>(d)) {
+                dlg->excelButtonClick();
+                return dlg->result();
+            }
+            auto* form = static_cast<t4::Texcel2Form*>(d);
+            t4::xlsx::Sheet sheet;
+            EXPECT_TRUE(t4::xlsx::readFirstSheet(form->session.workbook, sheet));
+            QList<QStringList> rows = sheet.rows(16);
+            rows[1][3] = QStringLiteral("手直し後");
+            if (newKousyu) rows[3][8] = QStringLiteral("区画線工");
+            EXPECT_TRUE(t4::xlsx::writeTextSheet(form->session.workbook, rows));
+            QFile f(form->session.workbook);
+            f.open(QIODevice::ReadWrite);
+            f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+            f.close();
+            answers = {true};
+            form->kanryouButtonClick();
+            return form->result();
+        };
+        questions.clear();
+        t4::run_excel_exchange(ex, nullptr);
+        ASSERT_EQ(ledger.photos.sdata(1)->title, QStringLiteral("手直し後"));
+        if (!newKousyu) {
+            EXPECT_TRUE(questions.isEmpty()) << questions.join("\n").toStdString();
+            EXPECT_EQ(ledger.tree.treeText(), before);
+            EXPECT_EQ(ledger.tree.count(), folders);
+        } else {
+            ASSERT_EQ(questions.size(), 1);
+            EXPECT_TRUE(questions[0].contains(QStringLiteral("工事■施工状況写真■区画線工"))) << questions[0].toStdString();
+            QStringList expected = before;
+            expected.insert(before.indexOf("\t\t防護柵工") + 1, "\t\t区画線工");
+            EXPECT_EQ(ledger.tree.treeText(), expected);
+        }
+        EXPECT_TRUE(ledger.tree.nodeAt(0)->expanded);
+        ASSERT_EQ(ledger.tree.nodeAt(sekouNo)->text, "施工状況写真");
+        EXPECT_TRUE(ledger.tree.nodeAt(sekouNo)->expanded);
+        EXPECT_EQ(ledger.photos.sdata(1)->kousyuno, bougoNo);
+        EXPECT_EQ(ledger.photos.sdata(2)->kousyuno, bougoNo);
+        const t4::TreeNode* third = ledger.tree.nodeAt(ledger.photos.sdata(3)->kousyuno);
+        ASSERT_NE(third, nullptr);
+        EXPECT_EQ(third->text, newKousyu ? "区画線工" : "防護柵工");
+        EXPECT_EQ(third->parent(), ledger.tree.nodeAt(sekouNo));
+        // Every 写真区分 folder of the first tree is still there, empty ones included.
+        for (const QString& kubun : t4::syasinkubunList8()) EXPECT_TRUE(before.contains("\t" + kubun)) << kubun.toStdString();
+        for (const QString& line : before) EXPECT_TRUE(ledger.tree.treeText().contains(line)) << line.toStdString();
+        EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
+    }
 }

@@ -80,6 +80,32 @@ TEST(Palettes, UnreadableFileLeavesTheListAlone) {
     EXPECT_EQ(colours[0].name, QStringLiteral("黒"));
 }
 
+// Counts whose double wraps an int, negative ones and ones past the lines present.
+TEST(Palettes, CountsAreCheckedAgainstTheLinesPresent) {
+    TempDir dir;
+    const struct {
+        QByteArray text;
+        QString why;
+    } cases[] = {
+        {"1073741824\r\na\r\n000000\r\n", QStringLiteral("件数 1073741824 に対して 3 行しかありません")},
+        {"2147483647\r\na\r\n000000\r\n", QStringLiteral("件数 2147483647 に対して 3 行しかありません")},
+        {"2\r\na\r\n000000\r\nb\r\n", QStringLiteral("件数 2 に対して 4 行しかありません")},
+        {"-1\r\na\r\n000000\r\n", QStringLiteral("1行目の件数 -1）")},
+        {"x\r\n", QStringLiteral("1行目の件数 x）")},
+    };
+    for (const auto& c : cases) {
+        testsupport::writeBytes(dir.file(QStringLiteral("p.txt")), c.text);
+        std::vector<ed::NamedColour> colours{{QStringLiteral("黒"), QStringLiteral("000000")}};
+        std::vector<ed::LineType> types;
+        QString error;
+        EXPECT_FALSE(ed::read_colordata(dir.file(QStringLiteral("p.txt")), colours, &error)) << c.text.toStdString();
+        EXPECT_TRUE(error.contains(c.why)) << error.toStdString();
+        EXPECT_EQ(colours.size(), 1u);
+        EXPECT_FALSE(ed::read_sensyudata(dir.file(QStringLiteral("p.txt")), types, &error)) << c.text.toStdString();
+        EXPECT_TRUE(error.contains(c.why)) << error.toStdString();
+    }
+}
+
 TEST(Palettes, UserCopyIsMadeOnceInTheDataFolder) {
     TempDir prog, data;
     testsupport::writeBytes(prog.file(QStringLiteral("colordata.txt")), "0\r\n");

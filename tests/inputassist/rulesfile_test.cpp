@@ -1,3 +1,4 @@
+#include "common/fileutil.h"
 #include "inputassist/rulesfile.h"
 #include "platform/cp932.h"
 #include "testenv.h"
@@ -256,4 +257,25 @@ TEST_F(RulesFileTest, ReservedSeparators) {
     EXPECT_EQ(find_reserved_separator("a\"!%"), "\"!%");
     EXPECT_EQ(find_reserved_separator("a%1&"), "%1&");
     EXPECT_EQ(find_reserved_separator("普通の値#"), "");
+}
+
+// Without a usable data folder the rules are still read, but nothing of the phrase folder is
+// written: "" would put it at the root of the file system, a relative one into the current folder.
+TEST_F(RulesFileTest, PhraseFolderIsNotWrittenWithoutAUsableDataFolder) {
+    const QString path = makeFile();
+    // A folder left at the root by an older build is not this run's doing.
+    const bool atRootBefore = QFileInfo::exists("/語句マスター2");
+    for (const QString& base : {QString(), QStringLiteral("相対"), QStringLiteral("/")}) {
+        EXPECT_FALSE(t4::base_folder_usable(base, "test")) << base.toStdString();
+        ia_env().datafolder = base;
+        const QString old = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        const bool parsed = parse_siyoujyouken(path);
+        QDir::setCurrent(old);
+        EXPECT_TRUE(parsed);
+        EXPECT_FALSE(QFileInfo::exists(dir.file("相対/語句マスター2")));
+        if (!atRootBefore && (base.isEmpty() || base == "/"))
+            EXPECT_FALSE(QFileInfo::exists("/語句マスター2")) << base.toStdString();
+    }
+    EXPECT_TRUE(t4::base_folder_usable(dir.path(), "test"));
 }

@@ -4,6 +4,7 @@
 #include "../support/testjpeg.h"
 #include "common/settings.h"
 
+#include <QImageReader>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -188,5 +189,64 @@ TEST_F(ThumbPrintFiles, PdfPositions) {
             const auto cells = thumb_cells(sheet, 97, o);
             EXPECT_EQ(cells.front().number, thumb_layout(layout).perSheet() * (sheet - 1) + 1);
         }
+    }
+}
+
+// Portrait photos, stored upright or stored landscape with an EXIF orientation, keep their
+// proportions and come out upright, centred in the landscape cell.
+TEST_F(ThumbPrintFiles, PortraitPhotosKeepTheirShapeAndOrientation) {
+    // Upright: the top half red, the bottom half blue, 60 x 80.
+    QImage upright(60, 80, QImage::Format_RGB32);
+    upright.fill(Qt::blue);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) upright.setPixelColor(x, y, Qt::red);
+    struct Case {
+        const char* name;
+        QImage stored;
+        int orientation;  // EXIF
+        QImageIOHandler::Transformations read;
+    };
+    const Case cases[] = {
+        {"portrait", upright, 1, QImageIOHandler::TransformationNone},
+        // Stored turned a quarter anticlockwise; orientation 6 turns it back clockwise.
+        {"orientation6", upright.transformed(QTransform().rotate(-90)), 6, QImageIOHandler::TransformationRotate90},
+        // Stored turned a quarter clockwise; orientation 8 turns it back.
+        {"orientation8", upright.transformed(QTransform().rotate(90)), 8, QImageIOHandler::TransformationRotate270},
+    };
+    QStringList files;
+    for (const Case& c : cases) {
+        const QString f = tmp_.path() + QStringLiteral("/%1.JPG").arg(QLatin1String(c.name));
+        ASSERT_TRUE(testjpeg::writeOriented(f, c.stored, c.orientation)) << c.name;
+        QImageReader check(f);
+        ASSERT_EQ(check.transformation(), c.read) << c.name << ": the fixture's orientation is not read";
+        files << f;
+    }
+    ThumbPrintOptions o;
+    o.layout = 2;  // 78 mm cells
+    o.title.clear();
+    o.fileNames = 2;
+    QImage sheet(2100, 2970, QImage::Format_RGB32);  // 0.1 mm a pixel
+    sheet.fill(Qt::white);
+    {
+        QPainter p(&sheet);
+        paint_thumb_sheet(p, 10.0, 1, files, o, nullptr);
+    }
+    const std::vector<ThumbCell> cells = thumb_cells(1, static_cast<int>(files.size()), o);
+    ASSERT_EQ(cells.size(), files.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const QRect cell = cells[i].rect;
+        const QPoint mid = cell.center();
+        auto coloured = [&](int x, int y) { return sheet.pixelColor(x, y) != QColor(Qt::white); };
+        int l = mid.x(), r = mid.x();
+        while (coloured(l - 1, mid.y())) --l;
+        while (coloured(r + 1, mid.y())) ++r;
+        const int width = r - l + 1;
+        // The full cell height, three quarters of it as width.
+        EXPECT_NEAR(width, cell.height() * 3.0 / 4.0, 4) << cases[i].name;
+        EXPECT_NEAR((l + r) / 2.0, mid.x(), 3) << cases[i].name;
+        const QColor top = sheet.pixelColor(mid.x(), cell.top() + cell.height() / 4);
+        const QColor bottom = sheet.pixelColor(mid.x(), cell.top() + cell.height() * 3 / 4);
+        EXPECT_GT(top.red(), 200) << cases[i].name << ": not upright";
+        EXPECT_GT(bottom.blue(), 200) << cases[i].name << ": not upright";
     }
 }

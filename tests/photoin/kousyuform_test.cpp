@@ -253,3 +253,60 @@ TEST(ClassificationScreen, StaysInsideTheScreenWhenItGrows) {
     EXPECT_TRUE(area.contains(form.kousyuOKButton->mapToGlobal(QPoint(0, 0))));
     form.hide();
 }
+
+// A click on a work type of the template tree fills an empty 大分類 and 写真区分 from the levels
+// above it, so the photo can be filed at once; values already typed stay.
+TEST(ClassificationScreen, TreeClickFillsEmptyDaibunruiAndKubunFromThePath) {
+    ScreenFixture fx;
+    currentsettings.kousyutreehyouji = true;
+    const QString folder = datafolder + "/テンプレートツリー";
+    QDir().mkpath(folder);
+    const QString src = testsupport::sourceDir() + "/data/tessel4/テンプレートツリー/";
+    for (const char* ext : {".tree", ".tree2"}) {
+        const QString name = QString("１９年度版新土木工事積算体系") + ext;
+        QFile::remove(folder + "/" + name);
+        ASSERT_TRUE(QFile::copy(src + name, folder + "/" + name));
+    }
+    fx.st.worktype = 1;
+    struct Case {
+        QString daibunrui, kubun;        // the slot's texts
+        QString wantDaibunrui, wantKubun;
+    };
+    const Case cases[] = {
+        {"(未入力)", "(未入力)", "工事", "施工状況写真"},
+        {"工事", "(未入力)", "工事", "施工状況写真"},
+        {"工事", "品質管理写真", "工事", "品質管理写真"},
+        {"測量", "(未入力)", "測量", ""},  // another 大分類: the path's 写真区分 is not its
+    };
+    for (const Case& c : cases) {
+        TkousyuForm form;
+        form.treeselectCB->setCurrentIndex(-1);
+        form.daibunruii = c.daibunrui;
+        form.kubunn = c.kubun;
+        form.sdatano = 1;
+        form.show();
+        QTreeWidgetItem* item = nullptr;
+        for (QTreeWidgetItemIterator it(form.kousyuTree); *it && !item; ++it) {
+            QTreeWidgetItem* i = *it;
+            if (i->text(0) == "土砂掘削" && i->parent() && i->parent()->parent() && i->parent()->parent()->parent() &&
+                i->parent()->parent()->parent()->text(0) == "施工状況写真")
+                item = i;
+        }
+        ASSERT_NE(item, nullptr);
+        form.treeItemClicked(item);
+        EXPECT_EQ(form.edit[1]->text(), c.wantDaibunrui) << c.daibunrui.toStdString();
+        EXPECT_EQ(form.edit[2]->text(), c.wantKubun) << c.kubun.toStdString();
+        EXPECT_EQ(form.edit[3]->text(), QString("道路土工"));
+        EXPECT_EQ(form.edit[5]->text(), QString("土砂掘削"));
+        if (c.wantDaibunrui == "工事") {
+            fx.boxes.clear();
+            form.kousyuOKButtonClick();
+            EXPECT_EQ(form.result(), QDialog::Accepted) << fx.boxes.join("|").toStdString();
+            const TreeNode* node = fx.st.tree.nodeAt(fx.st.photos.sdata(1)->kousyuno);
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(node->text, QString("土砂掘削"));
+            EXPECT_EQ(fx.st.photos.sdata(1)->kubun, c.wantKubun);
+        }
+        form.hide();
+    }
+}

@@ -3,6 +3,7 @@
 #include "common/paths.h"
 #include "common/settings.h"
 #include "inputassist/rulesfile.h"
+#include "inputassist/services.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "photoin/movingform.h"
@@ -32,8 +33,12 @@ struct ListFixture {
     LedgerServices svc;
     QStringList infos, boxes;
     QString photos;
+    QString oldIaData = ia_env().datafolder;
     ListFixture() {
         setup_program_paths();
+        // The phrase folders built while reading rules go into this test's own data folder.
+        ia_env().datafolder = d.file("data");
+        QDir().mkpath(ia_env().datafolder);
         svc.messageForm = [this](const QString& s) { infos << s; };
         svc.plainBox = [this](const QString& s) { boxes << s; };
         svc.askYesNo = [](const QString&) { return true; };
@@ -53,6 +58,7 @@ struct ListFixture {
         source_lists() = SourceLists{};
     }
     ~ListFixture() {
+        ia_env().datafolder = oldIaData;
         close_movingform();
         photoin_hooks() = PhotoinHooks{};
     }

@@ -1,6 +1,8 @@
 #include "richtext/rtfruns.h"
 #include "richtext/runlayout.h"
 
+#include "linescan.h"
+
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 
@@ -225,6 +227,56 @@ TEST(RunLayout, LongRunsSplitAt127BytesAndKeepEveryCharacter) {
     // A box narrower than a character takes one character a line instead of looping.
     run.astring = QStringLiteral("abc");
     EXPECT_EQ(rtf::breakRuns({run}, 5, [](const rtf::Run&, const QString& t) { return 10.0 * t.size(); }).size(), 3);
+}
+
+// The breaking by halving gives the same lines as trying every prefix, at every font size and
+// width, for one run and for runs that follow each other on a line.
+TEST(RunLayout, BreakingMatchesTheScanOfEveryPrefix) {
+    const QString mixed = QStringLiteral("道路土工 No.12+5.0 掘削 H=1.2m ") + QString::fromUcs4(U"\U0001F600\U0001F600") +
+                          QStringLiteral("ｱｲｳ 施工状況 abcdefghij");
+    QString longText;
+    for (int i = 0; i < 12; ++i) longText += mixed;
+    const auto byCode = [](const rtf::Run& r, const QString& t) {
+        double w = 0;
+        for (const QChar c : t) w += (3 + c.unicode() % 11) * std::max(1, r.sizeno) / 20.0;
+        return w;
+    };
+    for (const int size : {2, 20, 200, 2000}) {
+        for (const int width : {-3, 0, 1, 37, 189, 600, 100000}) {
+            rtf::Run a;
+            a.sizeno = size;
+            a.astring = longText;
+            rtf::Run b = a;
+            b.sizeno = 20;
+            b.astring = QString(300, QChar(0x3042)) + QString::fromUcs4(U"\U0001F600").repeated(140);
+            rtf::Run c = a;
+            c.cr = true;
+            c.astring = mixed;
+            const QVector<rtf::Run> runs{a, b, c};
+            const QVector<rtf::Run> got = rtf::breakRuns(runs, width, byCode);
+            const QVector<rtf::Run> want = linescan::breakRuns(runs, width, byCode);
+            ASSERT_EQ(got.size(), want.size()) << size << " " << width;
+            for (int i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(got[i].astring, want[i].astring) << size << " " << width << " " << i;
+                EXPECT_EQ(got[i].cr, want[i].cr) << size << " " << width << " " << i;
+                EXPECT_EQ(got[i].sizeno, want[i].sizeno);
+            }
+        }
+    }
+    // The fonts themselves, short texts so the scan stays quick at the large sizes.
+    const rtf::RunDocument doc = rtf::readRuns(body(QStringLiteral("\\fs20 ") + mixed + QStringLiteral("\\fs200 ") + mixed.left(20) +
+                                                    QStringLiteral("\\fs2000 ") + mixed.left(8)));
+    ASSERT_EQ(doc.runs.size(), 3);
+    const rtf::Measure fonts = rtf::fontMeasure(doc, 96);
+    for (const int width : {1, 50, 189, 700, 5000}) {
+        const QVector<rtf::Run> got = rtf::breakRuns(doc.runs, width, fonts);
+        const QVector<rtf::Run> want = linescan::breakRuns(doc.runs, width, fonts);
+        ASSERT_EQ(got.size(), want.size()) << width;
+        for (int i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].astring, want[i].astring) << width << " " << i;
+            EXPECT_EQ(got[i].cr, want[i].cr) << width << " " << i;
+        }
+    }
 }
 
 TEST(RunLayout, PrintsRunsIntoPdfAndImage) {

@@ -187,3 +187,31 @@ TEST(SortData, PathsWithoutACp932FormAreNotWritten) {
     }
     EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/" + kDestinationListName));
 }
+
+// Bytes that mean nothing in CP932 and a CR inside a line are refused naming the line and its
+// value: read as U+FFFD they would name another path, which the next save would keep.
+TEST(SortData, UndecodableBytesAreRefusedWithLineAndValue) {
+    TempDir tmp;
+    RecordingUi ui;
+    const QString path = tmp.file("d.txt");
+    const struct {
+        QByteArray bytes;
+        QString where;
+    } cases[] = {
+        {"v\r\nr\r\n\xe4\xbb\x95\r\n", QStringLiteral("3 行目")},  // UTF-8 read as CP932: a lone lead byte at the end
+        {"v\r\nr\r\n\x8e\xd4\x82\xaf\r\n0\r\n\x82\r\n", QStringLiteral("5 行目")},
+        {"v\r\n/photos/\x81\x7f.jpg\r\n", QStringLiteral("2 行目「/photos/")},
+        {"v\r\n/a\rb\r\n", QStringLiteral("2 行目「/a(CR)b」")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(testsupport::writeBytes(path, c.bytes));
+        try {
+            read_sortdatafile(path);
+            ADD_FAILURE() << "read " << c.bytes.toStdString();
+        } catch (const plat::Error& e) {
+            EXPECT_TRUE(e.message().contains(c.where)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(path));
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Shift_JIS として読めない文字")));
+        }
+    }
+}

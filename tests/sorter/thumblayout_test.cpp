@@ -95,3 +95,38 @@ TEST(ReducedPixel, LargePhotoCachedAtAboutFortyThousandPixels) {
     ASSERT_FALSE(ui.infos.isEmpty());
     EXPECT_TRUE(ui.infos.last().startsWith("error #4993-3"));
 }
+
+#include <QDir>
+#include <csignal>
+#include <sys/resource.h>
+
+// A reduced copy replaces the older one whole: a write cut short (here by a file-size limit)
+// leaves the older copy as it was and nothing beside it.
+TEST(ReducedPixel, CopyCutShortLeavesTheOlderCopy) {
+    testsupport::TempDir tmp;
+    sortertest::setupEnv(tmp.path());
+    sortertest::RecordingUi ui;
+    const QString photo = tmp.file("big.jpg");
+    sortertest::makeJpeg(photo, 4000, 3000);
+    QDir().mkpath(tmp.file("copies"));
+    const QString copy = tmp.file("copies/big.jpg");
+    sortertest::makeJpeg(copy, 40, 30);
+    const QByteArray old = testsupport::readBytes(copy);
+
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto* const previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool made = sorter::make_reducedpixel_image(photo, copy, 4);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(made);
+    EXPECT_EQ(testsupport::readBytes(copy), old);
+    EXPECT_EQ(QDir(tmp.file("copies")).entryList(QDir::Files | QDir::Hidden), QStringList{"big.jpg"});
+    // Without the limit the copy is replaced.
+    ASSERT_TRUE(sorter::make_reducedpixel_image(photo, copy, 4));
+    EXPECT_EQ(QImage(copy).size(), QSize(231, 173));
+}

@@ -12,6 +12,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -80,8 +81,9 @@ TEST(PhotoExcel, ExportWritesTheSixteenColumnsAsTextAndReadsBack) {
     const QString file = fx.tmp.path() + QStringLiteral("/out.xlsx");
     QString why;
     ASSERT_TRUE(xlsx::writeTextSheet(file, ex.rows, &why)) << why.toStdString();
-    QList<QStringList> sheet;
-    ASSERT_TRUE(xlsx::readFirstSheet(file, sheet, &why)) << why.toStdString();
+    xlsx::Sheet cells;
+    ASSERT_TRUE(xlsx::readFirstSheet(file, cells, &why)) << why.toStdString();
+    const QList<QStringList> sheet = cells.rows(16);
     ASSERT_EQ(sheet.size(), 4);  // header and three photos; the unmarked one is left out
     EXPECT_EQ(sheet[0].join(u'|'), excel::headers().join(u'|'));
     EXPECT_EQ(sheet[1].join(u'|').toStdString(),
@@ -204,6 +206,39 @@ TEST(PhotoExcel, EveryRowCheckNamesTheRow) {
     EXPECT_EQ(accepted[1][6], QString());
 }
 
+// A photo name must be one file directly in its short-name folder: a way out of the folder
+// through "..", an absolute path or a link is refused with the row and column.
+TEST(PhotoExcel, PhotoNamesLeadingOutOfTheirFolderAreRefused) {
+    Fixture fx;
+    const QString outside = fx.tmp.path() + QStringLiteral("/outside");
+    QDir().mkpath(outside);
+    testjpeg::write(outside + QStringLiteral("/secret.JPG"), 8, 8);
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/secret.JPG"), fx.photos + QStringLiteral("/link.JPG")));
+    ASSERT_TRUE(QFile::link(fx.photos + QStringLiteral("/P3.JPG"), fx.photos + QStringLiteral("/same.JPG")));
+    const QString ok = QStringLiteral("20240102");
+    const QString good = QStringLiteral("'0012");
+    for (const QString& name : {QStringLiteral("../outside/secret.JPG"), QStringLiteral("..\\outside\\secret.JPG"),
+                                outside + QStringLiteral("/secret.JPG"), QStringLiteral(".."), QStringLiteral("link.JPG"),
+                                QStringLiteral("link")}) {
+        QList<QStringList> accepted;
+        QString message;
+        const QStringList row = Fixture::row(QStringLiteral("現場"), name, ok, QStringLiteral("t"), QStringLiteral("工事"));
+        EXPECT_FALSE(excel::checkRows({excel::headers(), Fixture::row(QStringLiteral("現場"), good, ok, QStringLiteral("t"), QStringLiteral("工事")), row},
+                                      fx.table, excel::Rules{}, accepted, &message))
+            << name.toStdString();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("3行目のB列の写真ファイル名は、簡略場所名のフォルダの中のファイルを指していません")))
+            << name.toStdString() << " " << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("ファイル名 ： ") + name)) << message.toStdString();
+    }
+    // A link to a photo of the same folder stays a photo of that folder.
+    QList<QStringList> accepted;
+    QString message;
+    ASSERT_TRUE(excel::checkRows({excel::headers(), Fixture::row(QStringLiteral("現場"), QStringLiteral("same"), ok, QStringLiteral("t"), QStringLiteral("工事"))},
+                                 fx.table, excel::Rules{}, accepted, &message))
+        << message.toStdString();
+    EXPECT_EQ(accepted[0][0], fx.photos + QStringLiteral("/same.JPG"));
+}
+
 TEST(PhotoExcel, ShortNameTableChecks) {
     Fixture fx;
     const QString other = fx.tmp.path() + QStringLiteral("/別");
@@ -235,7 +270,7 @@ TEST(Xlsx, UnreadableWorkbookIsRefused) {
     QTemporaryDir tmp;
     const QString file = tmp.path() + QStringLiteral("/bad.xlsx");
     ASSERT_TRUE(testsupport::writeBytes(file, "not a zip"));
-    QList<QStringList> rows;
+    xlsx::Sheet rows;
     QString why;
     EXPECT_FALSE(xlsx::readFirstSheet(file, rows, &why));
     EXPECT_TRUE(why.contains(QStringLiteral("読み込めません")));
@@ -291,9 +326,9 @@ struct RoundTrip : Fixture {
     // Replaces the workbook by the sheet as the user saved it.
     void save(const QList<QStringList>& rows) { ASSERT_TRUE(xlsx::writeTextSheet(session.workbook, rows)); }
     QList<QStringList> sheet() const {
-        QList<QStringList> rows;
-        EXPECT_TRUE(xlsx::readFirstSheet(session.workbook, rows));
-        return rows;
+        xlsx::Sheet cells;
+        EXPECT_TRUE(xlsx::readFirstSheet(session.workbook, cells));
+        return cells.rows(16);
     }
 };
 
@@ -467,9 +502,10 @@ QString calcFixture(const QString& name) {
 }  // namespace
 
 TEST(PhotoExcelCalc, WorkbookSavedByCalcReadsBackIntoTwelveRecords) {
-    QList<QStringList> sheet;
+    xlsx::Sheet cells;
     QString why;
-    ASSERT_TRUE(xlsx::readFirstSheet(calcFixture(QStringLiteral("calc_export.xlsx")), sheet, &why)) << why.toStdString();
+    ASSERT_TRUE(xlsx::readFirstSheet(calcFixture(QStringLiteral("calc_export.xlsx")), cells, &why)) << why.toStdString();
+    const QList<QStringList> sheet = cells.rows(16);
     ASSERT_EQ(sheet.size(), 11);
     EXPECT_EQ(sheet[4].value(1), QStringLiteral("0004"));  // a text cell stays text through Calc
     QList<QStringList> accepted;
@@ -493,9 +529,10 @@ TEST(PhotoExcelCalc, WorkbookSavedByCalcReadsBackIntoTwelveRecords) {
 }
 
 TEST(PhotoExcelCalc, EveryRowCheckOnRowsSavedByCalc) {
-    QList<QStringList> sheet;
+    xlsx::Sheet cells;
     QString why;
-    ASSERT_TRUE(xlsx::readFirstSheet(calcFixture(QStringLiteral("calc_badrows.xlsx")), sheet, &why)) << why.toStdString();
+    ASSERT_TRUE(xlsx::readFirstSheet(calcFixture(QStringLiteral("calc_badrows.xlsx")), cells, &why)) << why.toStdString();
+    const QList<QStringList> sheet = cells.rows(16);
     const std::vector<BadRow> cases = badRows();
     ASSERT_EQ(sheet.size(), static_cast<qsizetype>(cases.size()) + 2);
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -556,9 +593,10 @@ TEST(PhotoExcelCalc, CalcShowsTheCellsOfTheExport) {
 
 // Cells typed into Calc: dates become serial numbers in a date format, numbers number cells.
 TEST(PhotoExcelCalc, DatesAndNumbersTypedIntoCalcReadAsTheSheetShowsThem) {
-    QList<QStringList> sheet;
+    xlsx::Sheet cells;
     QString why;
-    ASSERT_TRUE(xlsx::readFirstSheet(calcFixture(QStringLiteral("calc_typed.xlsx")), sheet, &why)) << why.toStdString();
+    ASSERT_TRUE(xlsx::readFirstSheet(calcFixture(QStringLiteral("calc_typed.xlsx")), cells, &why)) << why.toStdString();
+    const QList<QStringList> sheet = cells.rows(16);
     ASSERT_EQ(sheet.size(), 3);
     EXPECT_EQ(sheet[1].value(5), QStringLiteral("20240601"));
     EXPECT_EQ(sheet[2].value(5), QStringLiteral("20241231"));

@@ -68,6 +68,27 @@ inline QByteArray exifSegment(const QString& date, const QByteArray& thumb) {
     return seg + body;
 }
 
+// Writes the picture as JPEG with an EXIF segment holding only the orientation tag (1..8).
+inline bool writeOriented(const QString& path, const QImage& img, int orientation, int quality = 90) {
+    QByteArray t("MM\0\x2a\0\0\0\x08", 8);
+    be16(t, 1);
+    be16(t, 0x0112);
+    be16(t, 3);
+    be32(t, 1);
+    be16(t, orientation);
+    be16(t, 0);
+    be32(t, 0);
+    const QByteArray body = QByteArray("Exif\0\0", 6) + t;
+    QByteArray seg("\xff\xe1", 2);
+    be16(seg, body.size() + 2);
+    QByteArray jpg = encode(img, quality);
+    if (jpg.size() < 2) return false;
+    jpg.insert(2, seg + body);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(jpg) == jpg.size();
+}
+
 // Writes the picture as JPEG (creating its folder); false when that fails.
 inline bool writeImage(const QString& path, const QImage& img, int quality = 80) {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -3,6 +3,7 @@
 #include "viewer/browsetree.h"
 #include "views/xmlframe.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace viewer;
@@ -85,6 +86,34 @@ TEST(BrowseTree, WithoutPhotoFolderTheIndexNodeIsSelected) {
     EXPECT_EQ(t.initialselection(), t.indexnode());
     EXPECT_EQ(texts(t), (QStringList{QStringLiteral("電子成果"), QStringLiteral(".INDEX_C.XML"), QStringLiteral(".MEET"),
                                      QStringLiteral(".OTHRS")}));
+}
+
+TEST(BrowseTree, EveryIndexFileOurWritersWriteGivesTheIndexNode) {
+    struct Case {
+        const char* name;
+        bool indexNode;
+    } cases[] = {{"INDEX_C.XML", true}, {"INDEX_D.XML", true}, {"INDEX_EC.XML", true}, {"index_ed.xml", true},
+                 {"INDEX_X.XML", false}};
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        const QString path = dir.file(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QFile::rename(indexFile(dir, true), path) || path.endsWith(QStringLiteral("INDEX_C.XML")));
+        QStringList shown;
+        set_information_sink([&](const QString& t) { shown << t; });
+        browsetree t;
+        t.build(path, {photo(QStringLiteral("工事"), QStringLiteral("着手前"), QString())});
+        set_information_sink(nullptr);
+        EXPECT_EQ(t.indexnode() >= 0, c.indexNode) << c.name;
+        const QString second = t.nodes()[size_t(t.preorder()[1])].text;
+        if (c.indexNode) {
+            EXPECT_EQ(second, QString::fromLatin1(c.name).toUpper());
+            EXPECT_TRUE(shown.isEmpty()) << c.name;
+            // The node after the index node carries its counts.
+            EXPECT_TRUE(texts(t).contains(QStringLiteral(".PHOTO ( 1-0 )"))) << c.name;
+        } else {
+            EXPECT_EQ(shown, QStringList{QStringLiteral("error#8888")});
+        }
+    }
 }
 
 TEST(BrowseSearch, WordsPlacesAndCase) {

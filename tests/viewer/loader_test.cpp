@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
 #include <gtest/gtest.h>
@@ -93,6 +94,13 @@ TEST(Loader, ReadsEveryMediumBesideTheFirstWithoutAsking) {
     for (const QString& bad : {QStringLiteral("P/../../INDEX_C.XML"), QStringLiteral("../PIC/P0000003.JPG"),
                                QStringLiteral("P..\\x.jpg"), QStringLiteral("/etc/passwd")})
         EXPECT_FALSE(getfullpicdrafilemei(d, bad, full)) << bad.toStdString();
+    // A link in the photo folder is followed only while it stays in the medium's folder.
+    testsupport::writeBytes(dir.file(QStringLiteral("secret.txt")), "secret");
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("secret.txt")), dir.file(QStringLiteral("Disk1/PHOTO/PIC/P0000050.JPG"))));
+    EXPECT_FALSE(getfullpicdrafilemei(d, QStringLiteral("P0000050.JPG"), full));
+    EXPECT_FALSE(getfullpicdrafilemei(d, QStringLiteral("p0000050.jpg"), full));
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("Disk1/PHOTO/PIC/P0000003.JPG")), dir.file(QStringLiteral("Disk1/PHOTO/PIC/P0000051.JPG"))));
+    EXPECT_TRUE(getfullpicdrafilemei(d, QStringLiteral("P0000051.JPG"), full));
     EXPECT_TRUE(info.shown.isEmpty()) << info.shown.join('|').toStdString();
 }
 
@@ -201,6 +209,9 @@ TEST(Loader, CopyOfAFolderShowsItsProgressAndCopiesOnlyFiles) {
     QDir().mkpath(dst);
     for (const char* f : {"a.jpg", "b.tif", "c.jpg"}) testsupport::writeBytes(src + "/" + f, f);
     testsupport::writeBytes(dst + "/a.jpg", "old");
+    // A link to a file outside the folder is left behind.
+    testsupport::writeBytes(dir.file("secret.txt"), "secret");
+    ASSERT_TRUE(QFile::link(dir.file("secret.txt"), src + "/d.jpg"));
     InfoRecorder info;
     ProgressWatch watch;
     copy_folder_files(true, src, dst);
@@ -242,10 +253,11 @@ TEST(Loader, AnUnreadableIndexSaysWhyAndNamesTheFile) {
     } const cases[] = {
         {"empty", QByteArray(), QStringLiteral("空です（0バイト）")},
         {"blanks only", QByteArray("\r\n  \r\n"), QStringLiteral("空です")},
-        {"UTF-8 with BOM", QByteArray("\xEF\xBB\xBF") + good.toUtf8(), QStringLiteral("文字コードはUTF-8")},
-        {"UTF-8 declared",
-         QString(good).replace(QStringLiteral("Shift_JIS"), QStringLiteral("UTF-8")).toUtf8(),
-         QStringLiteral("文字コード（UTF-8）")},
+        {"unknown character code",
+         QString(good).replace(QStringLiteral("Shift_JIS"), QStringLiteral("X-JIS-2004-Private")).toUtf8(),
+         QStringLiteral("文字コード（X-JIS-2004-Private）")},
+        {"UTF-8 with BOM", QByteArray("\xEF\xBB\xBF") + good.toUtf8(), QString()},
+        {"UTF-8 declared", QString(good).replace(QStringLiteral("Shift_JIS"), QStringLiteral("UTF-8")).toUtf8(), QString()},
         {"another version", plat::toCp932(otherVersion), QStringLiteral("別の版の要領・基準（INDE_C05.DTD）")},
         {"no project name", plat::toCp932(noName), QStringLiteral("工事名称も業務名称もありません")},
         {"a good index", plat::toCp932(good), QString()},

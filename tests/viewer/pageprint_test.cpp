@@ -4,6 +4,7 @@
 #include "pageengine/engine.h"
 #include "pageengine/gazou.h"
 #include "pageengine/pagefixture.h"
+#include "platform/pathutil.h"
 #include "testjpeg.h"
 #include "testsupport.h"
 #include "viewer/pagejumpdlg.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
@@ -192,6 +194,59 @@ TEST(Pictures, ExifThumbnailForSmallPhotosAndReducedCopiesInTheDataFolder) {
     // A large slot reads the photo.
     EXPECT_EQ(thumbnail_picture(photo, QSize(400, 300), copies, 5).size(), QSize(400, 300));
     EXPECT_TRUE(thumbnail_picture(dir.file(QStringLiteral("missing.jpg")), QSize(100, 75), copies, 5).isNull());
+}
+
+// Picture names of a drawing: relative ones in the drawing's folder (whatever the working folder
+// is), absolute ones and links only inside the user's folders.
+TEST(Pictures, DrawingPictureNamesResolveInTheDrawingsFolderAndStayInTheUsersFolders) {
+    testsupport::TempDir dir;
+    get_data_folders();
+    const QString drawings = dir.file(QStringLiteral("drawings"));
+    const QString outside = dir.file(QStringLiteral("outside"));
+    ASSERT_TRUE(testjpeg::write(drawings + QStringLiteral("/pic.jpg"), 64, 48, QString(), false, QColor(0, 0, 255)));
+    ASSERT_TRUE(testjpeg::write(drawings + QStringLiteral("/sub/p2.jpg"), 64, 48));
+    ASSERT_TRUE(testjpeg::write(outside + QStringLiteral("/pic.jpg"), 64, 48, QString(), false, QColor(255, 0, 0)));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/pic.jpg"), drawings + QStringLiteral("/link.jpg")));
+    ASSERT_TRUE(QFile::link(drawings + QStringLiteral("/pic.jpg"), drawings + QStringLiteral("/sub/same.jpg")));
+    const QStringList roots{drawings, dir.file(QStringLiteral("home"))};
+    const struct {
+        QString name;
+        QString folder;
+        QString want;
+    } cases[] = {
+        {QStringLiteral("pic.jpg"), drawings, drawings + QStringLiteral("/pic.jpg")},
+        {QStringLiteral("sub\\p2.jpg"), drawings, drawings + QStringLiteral("/sub/p2.jpg")},
+        {QStringLiteral("sub/same.jpg"), drawings, drawings + QStringLiteral("/sub/same.jpg")},
+        {drawings + QStringLiteral("/pic.jpg"), QString(), drawings + QStringLiteral("/pic.jpg")},
+        {QStringLiteral("../outside/pic.jpg"), drawings, QString()},
+        {outside + QStringLiteral("/pic.jpg"), drawings, QString()},
+        {QStringLiteral("link.jpg"), drawings, QString()},
+        {QStringLiteral("/etc/passwd"), drawings, QString()},
+        {QStringLiteral("pic.jpg"), QString(), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(drawing_picture_path(c.name, c.folder, roots), c.want) << c.name.toStdString();
+
+    pe::Engine e;
+    pe::tgazou* g = e.store.page(1)->gazou->append();
+    g->leftmm = 20;
+    g->topmm = 20;
+    g->widthmm = 100;
+    g->heightmm = 75;
+    g->filename = QStringLiteral("pic.jpg");
+    g->active = true;
+    pefixture::layout(e, 420, 594);
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(outside);  // its pic.jpg is red
+    const pe::ImageSource source = drawing_pictures([&] { return drawings; }, QString());
+    QImage img = pe::render_page_image(e, pe::standard_render_hooks(source));
+    EXPECT_GT(pefixture::colourAt(e, img, 70, 57).blue(), 200);
+    EXPECT_LT(pefixture::colourAt(e, img, 70, 57).red(), 50);
+    // A name leading out of the user's folders leaves the box blank.
+    g->filename = outside + QStringLiteral("/pic.jpg");
+    img = pe::render_page_image(e, pe::standard_render_hooks(source));
+    if (!plat::liesInside(outside, QDir::homePath())) EXPECT_EQ(pefixture::colourAt(e, img, 70, 57), QColor(Qt::white));
+    QDir::setCurrent(before);
 }
 
 TEST(Printing, CopiesArePrintedInOrder) {

@@ -120,11 +120,14 @@ TEST(WrittenDelivery, ConstructionKindsOpenAndTheirPagesDraw) {
                                  {15, QStringLiteral("現場代理人")}, {16, QStringLiteral("2019/03/26")},
                                  {17, QStringLiteral("2019/03/27")}, {18, QStringLiteral("0#")}}),
                      {w.source(QStringLiteral("協議.pdf"))}, 1)};
-    docs.plan = {doc(QStringLiteral("施工計画書"), fields(8, {}), {w.source(QStringLiteral("計画.doc"))}, 1)};
-    docs.othrs = {doc(QStringLiteral("基準"), fields(7, {{1, listOf({QStringLiteral("基準.pdf")})}}), {w.source(QStringLiteral("基準.pdf"))}, 1,
-                      QStringLiteral("ORG001")),
-                  doc(QStringLiteral("試験"), fields(7, {{1, listOf({QStringLiteral("試験.pdf")})}}), {w.source(QStringLiteral("試験.pdf"))}, 2,
-                      QStringLiteral("ORG002"))};
+    docs.plan = {doc(QStringLiteral("施工計画書"),
+                     fields(8, {{7, listOf({QStringLiteral("Word")})}, {8, listOf({QStringLiteral("本文")})}}),
+                     {w.source(QStringLiteral("計画.doc"))}, 1)};
+    const QString soft = listOf({QStringLiteral("Acrobat")}), content = listOf({QStringLiteral("資料")});
+    docs.othrs = {doc(QStringLiteral("基準"), fields(7, {{1, listOf({QStringLiteral("基準.pdf")})}, {3, soft}, {4, content}}),
+                      {w.source(QStringLiteral("基準.pdf"))}, 1, QStringLiteral("ORG001")),
+                  doc(QStringLiteral("試験"), fields(7, {{1, listOf({QStringLiteral("試験.pdf")})}, {3, soft}, {4, content}}),
+                      {w.source(QStringLiteral("試験.pdf"))}, 2, QStringLiteral("ORG002"))};
     docs.othrs_subfoldernames = {QStringLiteral("基準書"), QStringLiteral("試験成績")};
     docs.fclt = {doc(QStringLiteral("設備"), fields(8, {}), {w.source(QStringLiteral("設備.pdf"))}, 1)};
     const t4::tcreation_result r = t4::seika_sakusei_kouji(o, {}, deliverytest::indexC(), w.svc, docs);
@@ -166,6 +169,8 @@ TEST(WrittenDelivery, ConstructionKindsOpenAndTheirPagesDraw) {
     }
     pe::Engine none;
     EXPECT_FALSE(build_browse_pages(d, none, QStringLiteral("REPORT")));  // not in this delivery
+    EXPECT_EQ(absent_kind_message(QStringLiteral("REPORT")),
+              QStringLiteral("この電子成果には REPORT/REPORT.XML がありませんので、REPORTの頁は表示できません。"));
 }
 
 TEST(WrittenDelivery, DesignWorkReportOpensAndDraws) {

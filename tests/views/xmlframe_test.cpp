@@ -2,9 +2,14 @@
 #include "platform/errorchain.h"
 #include "inforecorder.h"
 #include "testsupport.h"
+#include "views/photoxml.h"
+#include "views/tablexml.h"
 #include "views/xmlframe.h"
 
+#include <QStringEncoder>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace viewer;
 
@@ -167,5 +172,79 @@ TEST(XmlFrame, RefusalBoxesWordForWordAndVersion03NamesOfOurWriters) {
             ASSERT_EQ(info.shown.size(), 1) << k.dtd.toStdString();
             EXPECT_EQ(info.shown[0], k.refusal) << k.dtd.toStdString();
         }
+    }
+}
+
+TEST(XmlEncoding, FilesAreReadInTheEncodingTheyDeclare) {
+    const QString text = QStringLiteral(
+        "<meetdata>\r\n<打合せ簿情報>\r\n<打合せ簿名称>第１回～協議①㈱</打合せ簿名称>\r\n</打合せ簿情報>\r\n</meetdata>\r\n");
+    auto head = [](const char* enc) { return QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\r\n").arg(QLatin1String(enc)); };
+    auto utf16 = [](QStringConverter::Encoding e, bool bom, const QString& t) {
+        QStringEncoder enc(e, bom ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+        return QByteArray(enc(t));
+    };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString declaration;  // the text's first line as read
+    } cases[] = {
+        {"Shift_JIS", plat::toCp932(head("Shift_JIS") + text), head("Shift_JIS")},
+        {"shift-jis in lower case", plat::toCp932(head("shift-jis") + text), head("shift-jis")},
+        {"Windows-31J", plat::toCp932(head("Windows-31J") + text), head("Windows-31J")},
+        {"UTF-8", (head("UTF-8") + text).toUtf8(), head("UTF-8")},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + (head("utf-8") + text).toUtf8(), head("utf-8")},
+        {"UTF-8 with single quotes", (QStringLiteral("<?xml version='1.0' encoding='UTF-8'?>\r\n") + text).toUtf8(),
+         QStringLiteral("<?xml version='1.0' encoding='UTF-8'?>\r\n")},
+        {"UTF-16 little-endian with its mark", utf16(QStringConverter::Utf16LE, true, head("UTF-16") + text), head("UTF-16")},
+        {"UTF-16 big-endian with its mark", utf16(QStringConverter::Utf16BE, true, head("UTF-16") + text), head("UTF-16")},
+        {"UTF-16 without a mark", utf16(QStringConverter::Utf16LE, false, head("UTF-16") + text), head("UTF-16")},
+        {"no declaration, UTF-8", text.toUtf8(), QString()},
+        {"no declaration, Shift_JIS", plat::toCp932(text), QString()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decode_xml_bytes(c.bytes), c.declaration + text) << c.what;
+    // A UTF-8 delivery read as Shift_JIS would have lost its names: the frame finds its records.
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("MEET.XML"));
+    ASSERT_TRUE(testsupport::writeBytes(
+        path, (head("UTF-8") + QStringLiteral("<!DOCTYPE meetdata SYSTEM \"MEET04.DTD\">\r\n") + text).toUtf8()));
+    const xmlframeresult r = read_xml_frame(path, spec_meet());
+    ASSERT_TRUE(r.accepted);
+    EXPECT_TRUE(r.lines.contains(QStringLiteral("<打合せ簿名称>第１回～協議①㈱</打合せ簿名称>"))) << r.lines.join("|").toStdString();
+    bool ok = false;
+    EXPECT_EQ(read_xml_lines(path, &ok).value(4), QStringLiteral("<打合せ簿名称>第１回～協議①㈱</打合せ簿名称>"));
+    EXPECT_TRUE(ok);
+}
+
+TEST(XmlEncoding, AFileWithoutRecordsIsNamedAnEmptyOneIsNot) {
+    testsupport::TempDir dir;
+    InfoRecorder info;
+    tell_no_records(writeXml(dir, QStringLiteral("PLAN.XML"), QStringLiteral("<plandata>\r\n</plandata>\r\n")));
+    ASSERT_EQ(info.shown.size(), 1);
+    EXPECT_TRUE(info.shown[0].startsWith(QStringLiteral("PLAN.XML から表示できるデータを1件も読み取れませんでした。"))) << info.shown[0].toStdString();
+    EXPECT_TRUE(info.shown[0].endsWith(dir.file(QStringLiteral("PLAN.XML"))));
+    tell_no_records(writeXml(dir, QStringLiteral("EMPTY.XML"), QString()));
+    EXPECT_EQ(info.shown.size(), 1);
+
+    // The readers tell it for a file whose records they cannot find.
+    const QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<!DOCTYPE %1 SYSTEM \"%2\">\r\n<%1>\r\n");
+    struct Case {
+        const char* file;
+        std::function<bool(const QString&)> read;
+        QString text;
+    } cases[] = {
+        {"MEET.XML", [](const QString& p) { return txmlmeetfunc().get_meetdata(p); },
+         head.arg(QStringLiteral("meetdata"), QStringLiteral("MEET04.DTD")) + QStringLiteral("<打合せ簿>\r\n</打合せ簿>\r\n</meetdata>\r\n")},
+        {"OTHRS.XML", [](const QString& p) { return txmlothrsfunc().get_othrsdata(p); },
+         head.arg(QStringLiteral("othrsdata"), QStringLiteral("OTHRS04.DTD")) + QStringLiteral("</othrsdata>\r\n")},
+        {"PHOTO.XML", [](const QString& p) { return txmlphotofunc().get_sdata(p); },
+         head.arg(QStringLiteral("photodata"), QStringLiteral("PHOTO05.DTD")) +
+             QStringLiteral("<基礎情報>\r\n<写真フォルダ名>PHOTO/PIC</写真フォルダ名>\r\n</基礎情報>\r\n</photodata>\r\n")},
+    };
+    for (const Case& c : cases) {
+        info.shown.clear();
+        const QString path = writeXml(dir, QString::fromLatin1(c.file), c.text);
+        EXPECT_TRUE(c.read(path)) << c.file;
+        ASSERT_EQ(info.shown.size(), 1) << c.file;
+        EXPECT_TRUE(info.shown[0].startsWith(QString::fromLatin1(c.file) + QStringLiteral(" から"))) << info.shown[0].toStdString();
     }
 }

@@ -9,6 +9,8 @@
 #include "views/templatepage.h"
 #include "views/xmlframe.h"
 
+#include <QDirIterator>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -158,9 +160,11 @@ TEST(WrittenDelivery, DocumentKindsLoadAndAreOffered) {
         return d;
     };
     t4::tdocuments_input docs;
-    docs.meet = {doc("協議", fields(18, {{4, "協議"}, {16, "2019/03/26"}, {17, "2019/03/27"}}), {file("a.pdf")})};
-    docs.plan = {doc("計画", fields(8, {}), {file("b.pdf")})};
-    docs.othrs = {doc("資料", fields(7, {{1, listOf({"c.pdf"})}}), {file("c.pdf")}, "ORG001")};
+    const QString soft = listOf({"Acrobat"}), content = listOf({"本文"});
+    docs.meet = {doc("協議", fields(18, {{4, "協議"}, {13, soft}, {14, content}, {16, "2019/03/26"}, {17, "2019/03/27"}}),
+                     {file("a.pdf")})};
+    docs.plan = {doc("計画", fields(8, {{7, soft}, {8, content}}), {file("b.pdf")})};
+    docs.othrs = {doc("資料", fields(7, {{1, listOf({"c.pdf"})}, {3, soft}, {4, content}}), {file("c.pdf")}, "ORG001")};
     docs.othrs_subfoldernames = {"基準書"};
 
     t4::tcreation_options o;
@@ -189,4 +193,112 @@ TEST(WrittenDelivery, DocumentKindsLoadAndAreOffered) {
         if (n.level == 1) kinds << n.text.section(' ', 0, 0);
     for (const char* k : {"MEET", "PLAN", "PHOTO", "OTHRS"}) EXPECT_TRUE(kinds.contains(k)) << k << kinds.join(",").toStdString();
     EXPECT_TRUE(w.shown.isEmpty()) << w.shown.join(" | ").toStdString();
+}
+
+namespace {
+
+// Every XML file of the delivery rewritten in another encoding, its declaration saying so.
+void reencode(const QString& folder, const QString& encoding) {
+    QDirIterator it(folder, {"*.XML"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QString text = plat::fromCp932(testsupport::readBytes(path));
+        ASSERT_TRUE(text.contains("encoding=\"Shift_JIS\"")) << path.toStdString();
+        text.replace("encoding=\"Shift_JIS\"", "encoding=\"" + encoding + "\"");
+        QByteArray bytes;
+        if (encoding == "UTF-8") {
+            bytes = text.toUtf8();
+        } else {
+            QStringEncoder enc(QStringConverter::Utf16LE, QStringEncoder::Flag::WriteBom);
+            bytes = enc(text);
+        }
+        ASSERT_TRUE(testsupport::writeBytes(path, bytes));
+    }
+}
+
+}  // namespace
+
+// A telecom delivery with documents and photos, as written and rewritten in UTF-8 and UTF-16 the
+// way other programs write them: the viewer reads every record, and the browse tree has the
+// telecom index and the photo counts.
+TEST(WrittenDelivery, TelecomDeliveryInEveryEncodingLoadsEveryRecord) {
+    for (const QString encoding : {"Shift_JIS", "UTF-8", "UTF-16"}) {
+        SCOPED_TRACE(encoding.toStdString());
+        Written w;
+        QDir().mkpath(w.tmp.file("docs"));
+        auto file = [&](const QString& name) {
+            testsupport::writeBytes(w.tmp.file("docs/" + name), "content");
+            return w.tmp.file("docs/" + name);
+        };
+        auto fields = [](int n, const std::map<int, QString>& v) {
+            QStringList f(n);
+            for (const auto& [k, s] : v) f[k - 1] = s;
+            return edits(f);
+        };
+        auto doc = [](const QString& name, const QString& e, const QStringList& files, int order, const QString& sub = {}) {
+            t4::tdocument_record d;
+            d.name = name;
+            d.edits = e;
+            d.files = files;
+            d.order = order;
+            d.subfoldername = sub;
+            return d;
+        };
+        const QString soft = listOf({"Acrobat", "Excel"}), content = listOf({"本文", "数量"});
+        t4::tdocuments_input docs;
+        for (int n = 1; n <= 2; ++n)
+            docs.meet.push_back(doc(QStringLiteral("第%1回協議").arg(n),
+                                    fields(18, {{4, "協議"}, {13, soft}, {14, content}, {16, "2019/03/26"}, {17, "2019/03/27"}}),
+                                    {file(QStringLiteral("m%1.pdf").arg(n)), file(QStringLiteral("m%1.xls").arg(n))}, n));
+        docs.plan = {doc("施工計画書", fields(8, {{7, soft}, {8, content}}), {file("b.pdf")}, 1)};
+        docs.othrs = {doc("資料", fields(7, {{1, listOf({"c.pdf"})}, {3, soft}, {4, content}}), {file("c.pdf")}, 1, "ORG001")};
+        docs.othrs_subfoldernames = {"基準書"};
+
+        t4::tcreation_options o;
+        o.target = w.target;
+        o.exefolder = shippedData();
+        o.workfolder = w.tmp.path();
+        o.kijyunkind = 1;
+        o.meet = o.plan = o.othrs = true;
+        o.mediumItem = 3;
+        o.typedCapacity = 100;
+        t4::tdeliveryservices svc = t4::default_delivery_services();
+        svc.notice = [](const QString&) {};
+        QDir().mkpath(w.tmp.file("photos"));
+        std::vector<t4::tphotoxml_record> photos;
+        for (int i = 0; i < 3; ++i)
+            photos.push_back(photo(makeJpeg(w.tmp.file(QStringLiteral("photos/p%1.jpg").arg(i))), QStringLiteral("写真%1").arg(i + 1), i + 1));
+        const t4::tcreation_result r = t4::seika_sakusei_kouji(o, photos, indexC(), svc, docs);
+        ASSERT_TRUE(r.ok) << r.problems.join("\n").toStdString();
+        if (encoding != "Shift_JIS") reencode(w.target, encoding);
+
+        const QString index = w.target + "/INDEX_EC.XML";
+        viewer::deliverystate d;
+        d.programfolder = testsupport::sourceDir() + "/data/tessel4viewer";
+        ASSERT_TRUE(viewer::read_all_xmldata(d, index, hooksWithoutMedia(w.tmp.file("store"))));
+        EXPECT_EQ(d.xmlindexcfunc.koujimeisyou, QStringLiteral("国道1号ガードレール設置工事"));
+        ASSERT_EQ(d.xmlphotofunc.xmlsdatasuu(), 3);
+        EXPECT_EQ(d.xmlphotofunc.xmlsdata[2].syasintitle, QStringLiteral("写真3"));
+        ASSERT_EQ(d.xmlmeetfunc.data.size(), 2u);
+        EXPECT_EQ(d.xmlmeetfunc.data[1].utiawasebomeisyou, QStringLiteral("第2回協議"));
+        ASSERT_EQ(d.xmlmeetfunc.data[1].meetorignal.size(), 2u);
+        EXPECT_EQ(d.xmlmeetfunc.data[1].meetorignal[1].originalfilenaiyou, QStringLiteral("数量"));
+        ASSERT_EQ(d.xmlplanfunc.data.size(), 1u);
+        EXPECT_EQ(d.xmlplanfunc.data[0].sekoukeikakusyomeisyou, QStringLiteral("施工計画書"));
+        ASSERT_EQ(d.xmlothrsfunc.data.size(), 1u);
+        EXPECT_EQ(d.xmlothrsfunc.data[0].subfoldernihongomei, QStringLiteral("基準書"));
+
+        viewer::browsetree tree;
+        tree.build(d.selectedindexfilename, d.xmlphotofunc.xmlsdata);
+        ASSERT_GE(tree.indexnode(), 0);
+        EXPECT_EQ(tree.nodes()[tree.indexnode()].text, QStringLiteral("INDEX_EC.XML"));
+        ASSERT_GE(tree.photonode(), 0);
+        EXPECT_EQ(tree.nodes()[tree.photonode()].text, QStringLiteral("PHOTO ( 3-0 )"));
+        EXPECT_EQ(tree.nodes()[tree.initialselection()].level, 3);
+        QStringList kinds;
+        for (const auto& n : tree.nodes())
+            if (n.level == 1) kinds << n.text;
+        EXPECT_EQ(kinds, (QStringList{"INDEX_EC.XML", "MEET", "PLAN", "PHOTO ( 3-0 )", "OTHRS"}));
+        EXPECT_TRUE(w.shown.isEmpty()) << w.shown.join(" | ").toStdString();
+    }
 }
