@@ -12,6 +12,10 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include "platformui/screenfit.h"
+
+#include <QApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -221,6 +225,8 @@ QTextBrowser* show_help_window(const QString& title, const QString& programFolde
     plat::usable_over_front_window(window);
     window->show();
     window->raise();
+    // A place given in client pixels must not push the frame past the screen's edge.
+    plat::keep_inside_screen(window);
     return window;
 }
 

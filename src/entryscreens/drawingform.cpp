@@ -66,7 +66,7 @@ Txml_drawingForm::Txml_drawingForm(tdeliveryrecords& records, int kind, Tfilesel
         model_.modified = [] { es_flageditt(); };
         showTimer.setSingleShot(true);
         showTimer.setInterval(300);
-        // Operation guide 160 waits for its page in the shipped guide data.
+        QObject::connect(&showTimer, &QTimer::timeout, this, [] { es_guide(160); });
         build();
     });
 }
@@ -565,7 +565,7 @@ Txml_drawingform2::Txml_drawingform2(tdeliveryrecords& records, int d, QWidget* 
         });
         showTimer.setSingleShot(true);
         showTimer.setInterval(300);
-        // Operation guide 162 waits for its page in the shipped guide data.
+        QObject::connect(&showTimer, &QTimer::timeout, this, [] { es_guide(162); });
 
         const int m = std::clamp(dno, 1, 3) - 1;
         taisyoukousyuEdit->setText(records_.drawing_commoninfo[size_t(m)]);

@@ -99,6 +99,29 @@ bool move_off_front_buttons(QWidget* helper) {
     return false;
 }
 
+QMargins frame_margins(const QWidget* window) {
+    const QRect frame = window->frameGeometry(), client = window->geometry();
+    const QMargins m(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                     frame.bottom() - client.bottom());
+    if (m.top() > 0 || m.left() > 0) return m;
+    return window->windowFlags().testFlag(Qt::FramelessWindowHint) ? QMargins() : QMargins(8, 32, 8, 8);
+}
+
+QRect client_inside(const QRect& area, QSize wanted, const QMargins& frame) {
+    const int w = std::max(1, std::min(wanted.width(), area.width() - frame.left() - frame.right()));
+    const int h = std::max(1, std::min(wanted.height(), area.height() - frame.top() - frame.bottom()));
+    return QRect(area.left() + frame.left(), area.top() + frame.top(), w, h);
+}
+
+void place_inside_screen(QWidget* window, QSize wanted) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        window->resize(wanted);
+        return;
+    }
+    window->setGeometry(client_inside(screen->availableGeometry(), wanted, frame_margins(window)));
+}
+
 namespace {
 
 bool keptInside(const QWidget* w) {

@@ -1,7 +1,9 @@
 // Keeping windows inside the screen's work area.
 #pragma once
 
+#include <QMargins>
 #include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -13,6 +15,17 @@ QRect fitted_into(const QRect& frame, const QRect& area);
 // Moves a top-level window so that its frame lies inside the available area of its screen;
 // a window larger than the area is shrunk to it (down to its minimum size).
 void keep_inside_screen(QWidget* window);
+
+// The frame's borders and title bar around a window's client area; before the window system
+// has framed the window, a typical allowance (title bar 32, borders 8).
+QMargins frame_margins(const QWidget* window);
+
+// The client area of a window of the wanted size that lies with its frame inside area, at the
+// area's top left (smaller when the area is smaller).
+QRect client_inside(const QRect& area, QSize wanted, const QMargins& frame);
+
+// Sizes and places a top-level window so that it lies with its frame inside its screen's work area.
+void place_inside_screen(QWidget* window, QSize wanted);
 
 // From now on (or no longer) every framed top-level window of the application is kept inside
 // the screen's work area when it is shown and whenever it grows. Popups, tooltips, frameless

@@ -124,3 +124,24 @@ TEST(ScreenFit, HelperWindowMovesOffTheButtonsOfTheDialogInFront) {
     EXPECT_TRUE(offButton);
     EXPECT_TRUE(inside);
 }
+
+TEST(ScreenFit, ClientAreaLeavesRoomForTheFrame) {
+    const QRect area(0, 0, 1280, 994);  // 1280 x 1024 less a task bar
+    const QMargins frame(8, 32, 8, 8);
+    struct Case {
+        QSize wanted;
+        QRect expected;
+    } const cases[] = {
+        {{1200, 900}, {8, 32, 1200, 900}},    // fits as wanted
+        {{1200, 994}, {8, 32, 1200, 954}},    // a full-height client would run below the screen
+        {{1400, 600}, {8, 32, 1264, 600}},    // wider than the screen
+    };
+    for (const Case& c : cases) {
+        const QRect client = client_inside(area, c.wanted, frame);
+        EXPECT_EQ(client, c.expected) << c.wanted.width() << "x" << c.wanted.height();
+        EXPECT_TRUE(area.contains(client.marginsAdded(frame)));
+    }
+    // A window not yet framed gets the typical allowance.
+    QWidget w;
+    EXPECT_EQ(frame_margins(&w), QMargins(8, 32, 8, 8));
+}
