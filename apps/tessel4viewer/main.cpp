@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
 #ifdef TESSEL_EDITOR_BUILD
     plat::setProgramTitle(viewer::kEditorTitle);
     viewer::TeditorForm form(QApplication::applicationDirPath());
-    form.resize(1200, 900);
+    // Inside the work area with its frame, whatever the screen and however many windows run.
+    plat::place_inside_screen(&form, QSize(1200, 900));
     form.show();
     form.byougaForm->showPage();
     // The start dialog once the window stands; leaving it with 終了 closes the window.

@@ -1,5 +1,7 @@
 #include "commonui/helpwindow.h"
 
+#include "platformui/screenfit.h"
+
 #include "common/helptopics.h"
 #include "platform/delphi.h"
 
@@ -10,6 +12,10 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include "platformui/screenfit.h"
+
+#include <QApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -197,7 +203,10 @@ QRect help_window_rect(int screenWidth, int screenHeight) {
 
 QTextBrowser* show_help_window(const QString& title, const QString& programFolder, int context,
                                const QString& screenName, const QRect& place, bool stayOnTop) {
-    if (!window) window = new HelpBrowser;
+    if (!window) {
+        window = new HelpBrowser;
+        window->setProperty(plat::kHelperWindow, true);
+    }
     window->setFolder(programFolder + QStringLiteral("/help"));
     window->setWindowFlag(Qt::WindowStaysOnTopHint, stayOnTop);
     window->setWindowTitle(title);
@@ -213,8 +222,11 @@ QTextBrowser* show_help_window(const QString& title, const QString& programFolde
             r = help_window_rect(g.width(), g.height()).translated(g.topLeft());
         }
     if (!r.isNull()) window->setGeometry(r);
+    plat::usable_over_front_window(window);
     window->show();
     window->raise();
+    // A place given in client pixels must not push the frame past the screen's edge.
+    plat::keep_inside_screen(window);
     return window;
 }
 

@@ -757,8 +757,12 @@ bool check_and_change_hyou(const HyouForm& f, pe::thyou& h) {
     if (!checkHyouCounts(f, retu, gyou)) return false;
     if (int(f.colwidths.size()) < retu || int(f.rowheights.size()) < gyou || f.cells.size() < retu * gyou)
         return refuse(QStringLiteral("入力エラー　列数・行数と表の升目の数が合いません。"));
-    for (const QString& c : f.cells)
+    for (const QString& c : f.cells) {
         if (!refuseSeparator(c)) return false;
+        // Cells are joined by "$%#": a closing "&" would make the page text's "&$".
+        if (c.endsWith(QLatin1Char('&')))
+            return refuse(QStringLiteral("入力エラー　表の升目の文字列の最後に「&」は使えません。（升目「%1」）").arg(c));
+    }
     h.x1mm = x;
     h.y1mm = y;
     h.x2mm = x + w;

@@ -289,6 +289,15 @@ bool PageEditor::zoomStep() {
     return true;
 }
 
+void PageEditor::beforePan() {
+    if (is_mode_keepable(bmainmode)) return;
+    pe::showMessage(QStringLiteral("今の描画要素追加・編集モードを終了して拡大表示範囲を移動します。"));
+    savedmode = 0;
+    abort_current_drag();
+    mainmode_mnone();
+    redraw();
+}
+
 void PageEditor::zoomCancel() {
     if (!is_mode_keepable(bmainmode)) {
         pe::showMessage(QStringLiteral("今の描画要素追加・編集モードを終了して拡大解除します。"));
@@ -372,12 +381,25 @@ void PageEditor::mouseMove(const ToolEvent& e) {
     }
     if (bmainmode != 0) {
         toolMove(p);
+        showXY(p);
         return;
     }
     // The delivery viewer gives hover hints only on the CD label page.
-    if (engine.settings.buildmode == 1 || engine.settings.printformatname == QStringLiteral("　電子成果用ＣＤラベル印刷"))
+    if (engine.settings.buildmode == 1 || engine.settings.printformatname == QStringLiteral("　電子成果用ＣＤラベル印刷")) {
         hover(p);
+        showXY(p);
+    }
     if (hadMarks) changed();
+}
+
+void PageEditor::showXY(QPointF p) {
+    if (!host.showxy) return;
+    if (bmainmode == 0 && hoverstate.what == HoverState::lineEnd)
+        host.showxy(hoverstate.point, 1);
+    else if (snapmark)
+        host.showxy(*snapmark, 2);
+    else
+        host.showxy(p, 0);
 }
 
 void PageEditor::mouseUp(const ToolEvent& e) {
@@ -432,6 +454,13 @@ void PageEditor::doubleClick(const ToolEvent& e) {
 }
 
 // ---------------------------------------------------------------- no tool
+
+bool PageEditor::detailEntryAt(QPointF p) const {
+    const pe::Hit m = pe::find_moji(engine.store, p.x(), p.y());
+    if (m && m.layer == 9) return true;
+    const pe::Hit r = pe::find_rectangle(engine.store, p.x(), p.y());
+    return r && r.layer == 9;
+}
 
 bool PageEditor::leftClickNoTool(const ToolEvent& e, QPointF p) {
     const pe::PageStore& st = engine.store;

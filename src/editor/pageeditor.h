@@ -37,6 +37,8 @@ struct EditorHost {
     std::function<void(int detailfukano)> showFukajyouhou;
     // Delivery viewer: a right click on a photo opens its detail page.
     std::function<void(const QString& filename)> showPhotoDetail;
+    // The pointer position in mm; marker 0 the pointer, 1 the cross marker's point, 2 the snap mark's.
+    std::function<void(QPointF mm, int marker)> showxy;
     // Milliseconds of a monotonic clock (tests set it).
     std::function<qint64()> clock;
 };
@@ -107,6 +109,12 @@ public:
     void mainmode_mnone();
     // Takes back the pending action before a zoom or pan.
     void abort_current_drag();
+    // Delivery viewer, photo detail page: an additional-information entry lies at p.
+    bool detailEntryAt(QPointF p) const;
+    // Before the view is moved by the keys: a tool that cannot follow ends with the message.
+    void beforePan();
+    // Mouse input on the page is ignored for a second (after a snapshot or a zoom).
+    void freezeMouse() { freeze(); }
     // The zoom step with the window (windowstart/end); false with "error #133" for an empty one.
     bool zoomStep();
     // Shows the whole page again, keeping a tool that survives it.
@@ -122,6 +130,7 @@ private:
     void freeze();
     void showguide(const QString& text);
     void changed();  // overlay changed
+    void showXY(QPointF p);
     void redraw();
     void pushUndo();
     QPointF locked(QPointF from, QPointF to) const;

@@ -1,6 +1,10 @@
 #include "elementdialogs/palettewindow.h"
 
+#include "platformui/screenfit.h"
+
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -11,8 +15,15 @@ namespace edlg {
 void show_palette_beside(QDialog* palette, QWidget* owner) {
     palette->show();
     if (owner) {
+        // Right of the owner, or left of it when the screen ends first; always inside the screen.
         const QRect o = owner->frameGeometry();
-        palette->move(o.right() + 4, o.top());
+        const int width = palette->frameGeometry().width();
+        const QScreen* s = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+        const QRect area = s ? s->availableGeometry() : QRect();
+        int left = o.right() + 4;
+        if (!area.isEmpty() && left + width - 1 > area.right() && o.left() - 4 - width >= area.left()) left = o.left() - 4 - width;
+        palette->move(left, o.top());
+        plat::keep_inside_screen(palette);
     }
     palette->raise();
     palette->activateWindow();

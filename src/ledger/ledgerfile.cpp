@@ -1079,6 +1079,8 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
                                           next.koujisyasintyoufolder})
                 QDir().mkpath(folder);
         }
+        // The album's reduced copies are written atomically too; a cut write leaves its temporary.
+        plat::removeLeftoverTemporaries(next.gasosuteigenfolder);
         st = std::move(next);
         st.delivery->commit();
         return true;

@@ -420,7 +420,21 @@ void TmainForm::centre_on_screen() {
     move(s.x() + (s.width() - frameGeometry().width()) / 2, s.y() + (s.height() - frameGeometry().height()) / 2);
 }
 
-void TmainForm::move_out_of_sight() { move(screenRect().width(), y()); }
+// A window manager keeps part of a window moved past the screen's edge in sight (and a first
+// window of 200×100 there): the window is hidden instead, the program kept running meanwhile.
+void TmainForm::move_out_of_sight() {
+    if (outOfSight_ || !isVisible()) return;
+    outOfSight_ = true;
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    hide();
+}
+
+void TmainForm::back_in_sight() {
+    if (!outOfSight_) return;
+    outOfSight_ = false;
+    show();
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+}
 
 void TmainForm::show_mainform_caption() {
     plat::guarded(10827, [&] { setWindowTitle(mainform_caption(ledger->worktype, ledger->mototyoufilename)); });
@@ -428,6 +442,7 @@ void TmainForm::show_mainform_caption() {
 
 void TmainForm::cpanel_show() {
     plat::guarded(10840, [&] {
+        back_in_sight();
         gPanel->hide();
         sPanel->hide();
         mdiArea->hide();
@@ -451,6 +466,7 @@ void TmainForm::cpanel_show() {
 
 void TmainForm::gpanel_show() {
     plat::guarded(10839, [&] {
+        back_in_sight();
         cPanel->hide();
         sPanel->hide();
         mdiArea->hide();
@@ -470,6 +486,7 @@ void TmainForm::gpanel_show() {
 
 void TmainForm::spanel_show() {
     plat::guarded(10841, [&] {
+        back_in_sight();
         cPanel->hide();
         gPanel->hide();
         change_to_maxsize();
@@ -702,7 +719,10 @@ bool TmainForm::show_startdlg(int enterno) {
         delete startdlg;
         startdlg = nullptr;
         programended = true;
+        QGuiApplication::setQuitOnLastWindowClosed(true);
         close();
+        // A hidden window closing ends no event loop by itself.
+        if (outOfSight_) QCoreApplication::quit();
         return false;
     };
     auto release = [this] {
@@ -977,6 +997,8 @@ void TmainForm::auto_backup() {
 void TmainForm::flageditt(int) {
     clock.backupcycle = currentsettings.backupcycle;
     clock.flageditt();
+    // A command that left the ledger unnamed (paste-all) no longer names the old file above.
+    if (ledger->mototyoufilename.isEmpty() && !windowTitle().endsWith(QStringLiteral("未指定"))) show_mainform_caption();
 }
 
 // ---------------------------------------------------------------- buttons
@@ -1074,6 +1096,7 @@ void TmainForm::indexButtonClick(bool design) {
         sub_zclose_guide_on_enter(design ? 10 : 2);
         const int left = x();
         move_out_of_sight();
+        const std::unique_ptr<TmainForm, void (*)(TmainForm*)> backInSight(this, [](TmainForm* f) { f->back_in_sight(); });
         show_index_screen(this, design);
         flageditt(design ? 3 : 2);
         subformflag = false;
@@ -1093,6 +1116,7 @@ void TmainForm::documentButtonClick(int button, bool design) {
     sub_zclose_guide_on_enter(entry.at({button, design}));
     subformflag = true;
     move_out_of_sight();
+    const std::unique_ptr<TmainForm, void (*)(TmainForm*)> backInSight(this, [](TmainForm* f) { f->back_in_sight(); });
     design ? setgbtn(button) : setcbtn(button);
     // The document buttons of the two delivery panels open the selection screen of their kind.
     static const std::map<std::pair<int, bool>, int> kinds = {

@@ -121,6 +121,8 @@ public:
     void flageditt(int entryno);
     bool flagedit() const { return clock.flagedit; }
     void move_out_of_sight();
+    // Shows the window again after move_out_of_sight; the panel routines call it.
+    void back_in_sight();
     void centre_on_screen();
 
     // Start processing and the start dialog loop; true when a ledger is open or a work began.
@@ -217,6 +219,7 @@ private:
     void reportTreeEdit();
     std::optional<TreeEditSnapshot> treeEditSnapshot_;
     int savedLeft_ = 0;
+    bool outOfSight_ = false;
     bool geometryKnown_ = false;
     bool sorting_ = false;
 };

@@ -8,11 +8,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -222,7 +224,12 @@ void executethumbprint(QWidget* parent) {
         return;
     }
     const double dotsPerMm = printer.resolution() / 25.4;
-    auto picture = [&o](const QString& file) { return o.pictures == 0 ? pin_album_cell_image(file) : file; };
+    // A DXF drawing has no picture of its own: it is drawn through the album cell's rasteriser
+    // whichever pictures were chosen.
+    auto picture = [&o](const QString& file) {
+        const bool drawing = QFileInfo(file).suffix().compare(QStringLiteral("dxf"), Qt::CaseInsensitive) == 0;
+        return o.pictures == 0 || drawing ? pin_album_cell_image(file) : file;
+    };
     try {
         for (size_t i = 0; i < sheets.size(); ++i) {
             if (i > 0) printer.newPage();

@@ -1,7 +1,9 @@
 // Keeping windows inside the screen's work area.
 #pragma once
 
+#include <QMargins>
 #include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -14,11 +16,35 @@ QRect fitted_into(const QRect& frame, const QRect& area);
 // a window larger than the area is shrunk to it (down to its minimum size).
 void keep_inside_screen(QWidget* window);
 
+// The frame's borders and title bar around a window's client area; before the window system
+// has framed the window, a typical allowance (title bar 32, borders 8).
+QMargins frame_margins(const QWidget* window);
+
+// The client area of a window of the wanted size that lies with its frame inside area, at the
+// area's top left (smaller when the area is smaller).
+QRect client_inside(const QRect& area, QSize wanted, const QMargins& frame);
+
+// Sizes and places a top-level window so that it lies with its frame inside its screen's work area.
+void place_inside_screen(QWidget* window, QSize wanted);
+
 // From now on (or no longer) every framed top-level window of the application is kept inside
 // the screen's work area when it is shown and whenever it grows. Popups, tooltips, frameless
 // windows (drag images, notices their owners place) and windows whose property kFreePosition
 // is true are left where they are put.
 void keep_windows_inside_screen(bool on);
 inline constexpr char kFreePosition[] = "freePosition";
+
+// A helper window (guide, help) opened while a modal dialog or a stay-on-top screen is in front
+// is made a transient of that window: it takes input at once, can be closed, and stays above it.
+// Call before showing the window (a shown window is shown again). Nothing when none is in front.
+// While windows are kept inside the screen, visible windows whose property kHelperWindow is true
+// are made usable over each modal window when it opens.
+void usable_over_front_window(QWidget* window);
+inline constexpr char kHelperWindow[] = "helperWindow";
+
+// Moves a shown helper window off the buttons of the modal or stay-on-top window in front (to
+// its right, left, below or above, the first place that fits the screen); unchanged when it
+// covers none of them or nothing is in front. True when it moved.
+bool move_off_front_buttons(QWidget* helper);
 
 }  // namespace plat

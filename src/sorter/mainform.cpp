@@ -358,6 +358,11 @@ TmainForm::TmainForm() {
         t->setInterval(300);
         t->setSingleShot(true);
     }
+    // A dialog opened while a guide shows closes the guide at once.
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && guideForm_ && guideForm_->isVisible() && !ownedByGuide(modal)) close_guides();
+    });
     elapsedtimeTimer.setInterval(1000);
     connect(&elapsedtimeTimer, &QTimer::timeout, this, [this] { handler(QStringLiteral("elapsedtimeTimerTimer"), [&] { guideTick(); }); });
 }
@@ -380,6 +385,8 @@ void TmainForm::buildUi() {
     auto* fileMenu = menuBar()->addMenu(QStringLiteral("ファイル"));
     fileMenu->addAction(QStringLiteral("終了"), this, &QWidget::close);
     auto* helpMenu = menuBar()->addMenu(QStringLiteral("ヘルプ"));
+    helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    helpMenu->addAction(QStringLiteral("ヘルプの目次"), this, [this] { handler(QStringLiteral("helpClick"), [] { open_help_contents(); }); });
     helpMenu->addAction(QStringLiteral("バージョン情報"), this, [this] { plain_box(QStringLiteral("Ver") + kVersionText, this); });
 
     auto* central = new QWidget(this);
@@ -486,7 +493,10 @@ void TmainForm::buildUi() {
     connect(addButton, &QPushButton::clicked, this, [this] { handler(QStringLiteral("treeaddchildbtnClick"), [&] { addButtonClick(); }); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { handler(QStringLiteral("treedeletebtnClick"), [&] { deleteButtonClick(); }); });
     connect(saikaiButton, &QPushButton::clicked, this, [this] {
-        handler(QStringLiteral("saikaiButtonClick"), [&] { write_setting(QStringLiteral("ガイド"), QStringLiteral("1"), QString()); });
+        handler(QStringLiteral("saikaiButtonClick"), [&] {
+            write_setting(QStringLiteral("ガイド"), QStringLiteral("1"), QString());
+            offeredGuides_.clear();
+        });
     });
     connect(TV, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* item) {
         handler(QStringLiteral("TVMouseDown"), [&] {
@@ -959,11 +969,26 @@ void TmainForm::show_guide_once(int n) {
     });
 }
 
+QWidget* TmainForm::guideWindow() const { return guideForm_; }
+
+bool TmainForm::ownedByGuide(const QWidget* w) const {
+    for (; w; w = w->parentWidget())
+        if (w == guideForm_) return true;
+    return false;
+}
+
 void TmainForm::guideTick() {
+    // A dialog in front has its own explanation: the guide does not cover it.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (guideForm_ && guideForm_->isVisible() && !ownedByGuide(modal)) close_guides();
+        return;
+    }
     if (guideForm_ && guideForm_->isVisible()) return;
-    if (QApplication::activeModalWidget()) return;
     const int n = guide_to_offer(s.tree.count(), s.sourcephotolist, photoListAsked_);
-    if (n > 0 && n <= guides_.count()) show_guide_once(n);
+    if (n > 0 && n <= guides_.count() && !offeredGuides_.contains(n)) {
+        offeredGuides_.insert(n);
+        show_guide_once(n);
+    }
 }
 
 }  // namespace sorter

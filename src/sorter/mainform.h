@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 class QComboBox;
@@ -147,6 +148,9 @@ public:
     bool FormCreate();
     // Destination chosen, tree built, panes filled. False when the program ends here.
     bool showTimerTimer();
+    // The per-second guide scheduling, and the guide window it shows (null when none).
+    void guideTick();
+    QWidget* guideWindow() const;
 
     SortSession s;
     ThumbPane* pane1;
@@ -200,7 +204,6 @@ private:
     void siwaketaisyousyasinButtonClick();
     bool open_photofolder();
     void firstFolders();
-    void guideTick();
     void show_guide_once(int n);
     void close_guides();
     void afterSourceChanged();
@@ -211,6 +214,10 @@ private:
     GuideData guides_;
     QPointer<TguideForm> guideForm_;
     bool photoListAsked_ = false;
+    // Guides already offered in this run: one the user closed is not forced on them again each
+    // second (ｶﾞｲﾄﾞ再開 offers them again).
+    QSet<int> offeredGuides_;
+    bool ownedByGuide(const QWidget* w) const;
     int hover1_ = -1;
     int hover2_ = -1;
     bool closing_ = false;

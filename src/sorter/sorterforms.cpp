@@ -9,6 +9,10 @@
 #include "commonui/printlines.h"
 #include "sorter/guidedata.h"
 #include "sorter/helptopics.h"
+#include "common/helptopics.h"
+#include <QFileInfo>
+#include "platform/pathutil.h"
+#include "sorter/sortcommon.h"
 #include "sorter/sortsession.h"
 
 #include <QApplication>
@@ -89,6 +93,13 @@ void open_help(int context, const QString& screenName, const QRect& place) {
 }
 
 QWidget* help_window() { return t4::help_window(); }
+
+void open_help_contents() {
+    QTextBrowser* w = t4::show_help_window(kSorterTitle + QStringLiteral(" ヘルプ"), env().sortprogramfolder,
+                                           kHelpBaseFolderDialog, QStringLiteral("ヘルプの目次"), QRect(), true);
+    const QString contents = env().sortprogramfolder + QStringLiteral("/help/") + QLatin1String(t4::kHelpContentsPage);
+    if (w && QFileInfo(contents).isFile()) w->setSource(QUrl::fromLocalFile(contents));
+}
 
 void printstringlist(const QStringList& alist, int starty, QWidget* parent) {
     plat::guarded(11175, [&] { t4::printstringlist(alist, starty, parent); });
@@ -192,9 +203,17 @@ TsansyoutreeDlg::TsansyoutreeDlg(bool destination, QWidget* parent) : QDialog(pa
     v->addWidget(new QLabel(destination ? QStringLiteral("写真仕分け先として指定されたフォルダ")
                                         : QStringLiteral("選択されているフォルダ"),
                             this));
+    // The folder is picked in the tree or typed.
     Edit2 = new QLineEdit(this);
-    Edit2->setReadOnly(true);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setPlaceholderText(QStringLiteral("ツリーで選ぶか、フォルダのパスを入力してください"));
     v->addWidget(Edit2);
+    if (destination) {
+        whereLabel = new QLabel(this);
+        whereLabel->setObjectName(QStringLiteral("whereLabel"));
+        whereLabel->setWordWrap(true);
+        v->addWidget(whereLabel);
+    }
     mkdirButton = new QPushButton(QStringLiteral("フォルダ追加"), this);
     if (destination) {
         v->addWidget(mkdirButton, 0, Qt::AlignLeft);
@@ -240,18 +259,48 @@ TsansyoutreeDlg::TsansyoutreeDlg(bool destination, QWidget* parent) : QDialog(pa
     connect(button1, &QPushButton::clicked, Panel1, &QWidget::hide);
     connect(tuikaButton, &QPushButton::clicked, this, [this] { tuikaButtonClick(); });
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
+        if (typing_) return;
         const QString p = model_->filePath(i);
         Edit2->setText(QFileInfo(p).isDir() ? p : QString());
+        showWhere();
+    });
+    connect(Edit2, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString p = QDir::cleanPath(text.trimmed());
+        if (!text.trimmed().isEmpty() && QFileInfo(p).isDir()) {
+            typing_ = true;
+            goTo(tree_, model_, p);
+            typing_ = false;
+        }
+        showWhere();
     });
     // The user's pictures (or home) folder stands where the first fixed drive's root would.
     setFolder(t4::default_picker_folder());
 }
 
-QString TsansyoutreeDlg::folder() const { return Edit2->text(); }
+QString TsansyoutreeDlg::folder() const {
+    const QString t = Edit2->text().trimmed();
+    return t.isEmpty() ? QString() : QDir::cleanPath(t);
+}
 
 void TsansyoutreeDlg::setFolder(const QString& path) {
     Edit2->setText(path);
     goTo(tree_, model_, path);
+    showWhere();
+}
+
+void TsansyoutreeDlg::showWhere() {
+    if (!whereLabel) return;
+    const QString f = folder();
+    if (f.isEmpty() || !QFileInfo(f).isDir()) {
+        whereLabel->setText(QStringLiteral("指定されたフォルダはありません。ツリーで選ぶか、あるフォルダのパスを入力してください。"));
+        whereLabel->setStyleSheet(QStringLiteral("color:#c00000;"));
+        return;
+    }
+    const QString root = plat::joinPath(f, kRootFolderName);
+    whereLabel->setText(QFileInfo(root).isDir()
+                            ? QStringLiteral("【ＯＫ】で次の仕分け基フォルダを使います：\n") + root
+                            : QStringLiteral("【ＯＫ】で次の場所に仕分け基フォルダを作ります：\n") + root);
+    whereLabel->setStyleSheet(QString());
 }
 
 void TsansyoutreeDlg::tuikaButtonClick() {
@@ -261,11 +310,11 @@ void TsansyoutreeDlg::tuikaButtonClick() {
         return;
     }
     if (name.isEmpty()) return;
-    if (Edit2->text().isEmpty()) {
+    if (folder().isEmpty() || !QFileInfo(folder()).isDir()) {
         show_messageform(QStringLiteral("未だディレクトリーリストボックスでディレクトリーが選択されていません"));
         return;
     }
-    const QString path = Edit2->text().endsWith(QLatin1Char('/')) ? Edit2->text() + name : Edit2->text() + QLatin1Char('/') + name;
+    const QString path = plat::joinPath(folder(), name);
     if (QFileInfo::exists(path)) {
         show_messageform(path + QStringLiteral("のディレクトリーは既に存在します"));
         return;
@@ -284,7 +333,7 @@ void TsansyoutreeDlg::OKBtnClick() {
                                             "【フォルダ追加】ボタンをクリックし、フォルダを追加してから再度このボタンをクリック下さい。"));
         return;
     }
-    if (!Edit2->text().isEmpty() && QFileInfo(Edit2->text()).isDir()) {
+    if (!folder().isEmpty() && QFileInfo(folder()).isDir()) {
         accept();
         return;
     }

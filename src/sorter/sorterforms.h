@@ -38,6 +38,8 @@ void show_timed_notice(const QString& text, int ms);
 void open_help(int context, const QString& screenName, const QRect& place);
 // The help window, null while none is open.
 QWidget* help_window();
+// The help window at the contents page of the sorter's help.
+void open_help_contents();
 
 // Prints the lines through the print dialog: 50 lines a job, "＜＜" lines larger.
 void printstringlist(const QStringList& alist, int starty, QWidget* parent = nullptr);
@@ -98,10 +100,13 @@ public:
     QWidget* Panel1;
     QPushButton* mkdirButton;
     QPushButton* helpPanel = nullptr;  // the base-folder dialog only
+    QLabel* whereLabel = nullptr;      // the destination dialog: where the root folder will be
 
 private:
     void tuikaButtonClick();
     void OKBtnClick();
+    void showWhere();
+    bool typing_ = false;
     QTreeView* tree_;
     QFileSystemModel* model_;
 };

@@ -122,11 +122,12 @@ QImage ThumbView::rendered() {
         p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
         p.drawRect(r.adjusted(0, 0, -1, -1));
     }
-    // The current photo framed red, the others white.
+    // The current photo framed red, the others white. The frame's lower edge lies on the photo
+    // so that it never reaches the data lines below.
     for (int k = 1; gridok && k <= grid.slotcount(); ++k) {
-        p.setPen(QPen(k == currentslot ? QColor(255, 0, 0) : QColor(255, 255, 255), 5));
+        p.setPen(QPen(k == currentslot ? QColor(255, 0, 0) : QColor(255, 255, 255), 4));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(slot_pixels(k).adjusted(-3, -3, 3, 3));
+        p.drawRect(slot_pixels(k).adjusted(-2, -2, 2, -2));
     }
     // The data lines stay readable where a photo's frame reaches them.
     if (pe::Page* pg = engine_.store.page(1); pg && pg->moji) {
@@ -399,6 +400,10 @@ void TbyougaForm2::select_node(int node) {
 
 void TbyougaForm2::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    if (keepOnShow_) {
+        keepOnShow_ = false;
+        return;
+    }
     kensakuButton->setText(QStringLiteral("検索開始"));
     leftStack_->setCurrentWidget(TV);
     showTimer->start();
@@ -569,6 +574,11 @@ QImage TbyougaForm2::loadThumbnail(const QString& path, const QSize& size) {
 
 void TbyougaForm2::show_ikdisps() {
     const tsdataarray& list = shown();
+    QStringList missing;
+    if (reportedfor_ != d_.selectedindexfilename) {
+        reportedfor_ = d_.selectedindexfilename;
+        reportedmissing_.clear();
+    }
     image1->pictures.assign(size_t(std::max(image1->grid.slotcount(), 0)), QImage());
     if (!image1->gridok) return;
     const QString blank = plat::joinPath(d_.programfolder, QStringLiteral("blank.jpg"));
@@ -581,12 +591,40 @@ void TbyougaForm2::show_ikdisps() {
         }
         QString path;
         const QString name = list[size_t(n - 1)].syasinfilemei;
-        if (!getfullpicdrafilemei(d_, name, path)) {
-            show_information(QStringLiteral("error #333e-3 filename=") + name);
-            return;
+        if (!getfullpicdrafilemei(d_, name, path) || path.isEmpty()) {
+            image1->pictures[size_t(k - 1)] = missing_photo_picture(size, name);
+            if (!reportedmissing_.contains(name)) {
+                reportedmissing_.insert(name);
+                missing << name;
+            }
+            continue;
         }
-        if (!path.isEmpty()) image1->pictures[size_t(k - 1)] = loadThumbnail(path, size);
+        image1->pictures[size_t(k - 1)] = loadThumbnail(path, size);
     }
+    if (!missing.isEmpty()) show_information(missing_photos_message(missing));
+}
+
+QImage missing_photo_picture(const QSize& size, const QString& name) {
+    QImage img(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    img.fill(QColor(235, 235, 235));
+    QPainter p(&img);
+    p.setPen(QColor(160, 160, 160));
+    p.drawRect(img.rect().adjusted(0, 0, -1, -1));
+    QFont f(QStringLiteral("ＭＳ ゴシック"));
+    f.setPixelSize(std::clamp(size.height() / 10, 9, 16));
+    p.setFont(f);
+    p.setPen(QColor(200, 0, 0));
+    p.drawText(img.rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap,
+               QStringLiteral("写真ファイルがありません\n") + name);
+    return img;
+}
+
+QString missing_photos_message(const QStringList& names) {
+    constexpr int kListed = 20;
+    QString text = QStringLiteral("次の写真ファイルが電子納品の中に見つかりません（%1個）。その欄には写真が表示されません。").arg(names.size());
+    for (int i = 0; i < std::min(kListed, int(names.size())); ++i) text += QStringLiteral("\r　") + names[i];
+    if (names.size() > kListed) text += QStringLiteral("\r　ほか%1個").arg(names.size() - kListed);
+    return text;
 }
 
 bool TbyougaForm2::create_onepage_label() {

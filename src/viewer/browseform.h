@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QTimer>
+#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -95,6 +96,11 @@ private:
     QRect stripRect() const;
     pe::Engine& engine_;
 };
+
+// The frame of a photo whose file is missing: "写真ファイルがありません" and its name.
+QImage missing_photo_picture(const QSize& size, const QString& name);
+// One message listing missing photo files (the first twenty, then a count).
+QString missing_photos_message(const QStringList& names);
 
 class TbyougaForm2 : public QWidget {
     Q_OBJECT
@@ -194,6 +200,14 @@ private:
     std::map<int, QTreeWidgetItem*> items_;
     bool inhibitScroll_ = false;
     std::map<QString, QImage> thumbcache_;
+    // The next show comes back from a detail page: the tree, the page and the photo stay.
+public:
+    void keepStateOnNextShow() { keepOnShow_ = true; }
+private:
+    bool keepOnShow_ = false;
+    // Missing photo files already told about, for the delivery named by reportedfor_.
+    QSet<QString> reportedmissing_;
+    QString reportedfor_;
 };
 
 }  // namespace viewer

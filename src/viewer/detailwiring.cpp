@@ -128,6 +128,8 @@ void DetailPages::modoruMakatiButtonClick() {
     case detailreturn::browse:
         frombrowse = false;
         w->setDetailMode(false);
+        // Back to the browse form as it was, with the same photo current.
+        if (!form_.byougaForm2->isVisible()) form_.byougaForm2->keepStateOnNextShow();
         form_.stack->setCurrentWidget(form_.byougaForm2);
         form_.byougaForm2->image1->update();
         break;

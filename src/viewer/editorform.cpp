@@ -13,6 +13,11 @@
 #include "viewer/elementdialogbinding.h"
 #include "viewer/guidebar.h"
 #include "viewer/networkdlg.h"
+#include "viewer/notice.h"
+#include "viewer/shellrules.h"
+#include "viewer/supportdlg.h"
+#include "commonui/helpwindow.h"
+#include "common/settings.h"
 #include "viewer/pageeditorinput.h"
 #include "viewer/pagewindow.h"
 #include "viewer/pictures.h"
@@ -150,6 +155,11 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
         }
     };
     bmenuForm->focusPage = [this] { byougaForm->page->setFocus(); };
+    editor.host.showxy = [this](QPointF p, int marker) { bmenuForm->show_xy(p.x(), p.y(), marker); };
+    engine.hooks.layerChanged = [this](int layer) { bmenuForm->showLayer(layer); };
+    engine.hooks.imageAreaPending = [&editor] { return editor.bmainmode2 != 0 && editor.areatoolkind == ed::area::gazou; };
+    // After each snapshot the page ignores the mouse for a second.
+    doc.hooks.snapshotTaken = [&editor] { editor.freezeMouse(); };
 
     auto panel = [this](QPushButton* b, void (TeditorForm::*f)()) {
         connect(b, &QPushButton::clicked, this, [this, f] {
@@ -165,9 +175,16 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     panel(bmenuForm->uwagakihozonPanel, &TeditorForm::uwagakihozonPanelClick);
     panel(bmenuForm->templatetourokuPanel, &TeditorForm::templatetourokuPanelClick);
     panel(bmenuForm->templateuwagakiPanel, &TeditorForm::templateuwagakiPanelClick);
+    panel(bmenuForm->pageinsertPanel, &TeditorForm::pageinsertPanelClick);
+    panel(bmenuForm->pagedeletePanel, &TeditorForm::pagedeletePanelClick);
 
     mainMenu = new QMenuBar(this);
     mainMenu->setNativeMenuBar(false);
+    // The file menu is there but never usable: the tool panel holds the file commands.
+    filemainmenu = mainMenu->addMenu(QStringLiteral("　ファイル　　　"));
+    filemainmenu->setObjectName(QStringLiteral("filemainmenu"));
+    for (const QString& t : {QStringLiteral("開く"), QStringLiteral("印刷"), QStringLiteral("終了(&X)")}) filemainmenu->addAction(t);
+    filemainmenu->setEnabled(false);
     auto item = [this](const char* name, const QString& caption, void (TeditorForm::*f)()) {
         QAction* a = mainMenu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
@@ -179,6 +196,19 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     kankyousetteimainmenu =
         item("kankyousetteimainmenu", QStringLiteral("　環境設定　　　"), &TeditorForm::kankyousetteiClick);
     restartmainmenu = item("restartmainmenu", QStringLiteral("再スタート　　　"), &TeditorForm::restartClick);
+    hojyomainmenu = mainMenu->addMenu(QStringLiteral("補助　　　"));
+    hojyomainmenu->setObjectName(QStringLiteral("hojyomainmenu"));
+    connect(hojyomainmenu->addAction(QStringLiteral("ホロウミントへ質問・要望などを伝えるメールを送る")), &QAction::triggered,
+            this, [this] { show_mail_supportdlg(this); });
+    helpmainmenu = mainMenu->addMenu(QStringLiteral("　ヘルプ　"));
+    helpmainmenu->setObjectName(QStringLiteral("helpmainmenu"));
+    connect(helpmainmenu->addAction(QStringLiteral("ヘルプファイルを開く")), &QAction::triggered, this, [this] {
+        t4::show_help_window(QStringLiteral("テッセル工程表エディタ ヘルプ"), programfolder_, kHelpContents, kEditorTitle);
+    });
+    connect(helpmainmenu->addAction(QStringLiteral("ユーザーサポート")), &QAction::triggered, this,
+            [this] { show_supportdlg(this); });
+    connect(helpmainmenu->addAction(QStringLiteral("バージョン情報")), &QAction::triggered, this,
+            [] { show_information(version_box_text()); });
     closemainmenu = mainMenu->addAction(QStringLiteral("　　　終了　　"));
     closemainmenu->setObjectName(QStringLiteral("N3"));
     connect(closemainmenu, &QAction::triggered, this, &QWidget::close);
@@ -291,6 +321,32 @@ void TeditorForm::templateuwagakiPanelClick() {
     } catch (const std::exception& e) {
         show_information(plat::failureText(e));
     }
+}
+
+void TeditorForm::pageinsertPanelClick() {
+    input->editor.mainmode_mnone();
+    if (!engine.pageinsert()) return;
+    show_timed_notice(QStringLiteral("１頁挿入中"), 3000);
+    byougaForm->showPage();
+    // The history starts again from the page shown.
+    doc.clear_undolist();
+    doc.add_undolist();
+}
+
+void TeditorForm::pagedeletePanelClick() {
+    input->editor.mainmode_mnone();
+    if (engine.store.pagecount <= 1) {
+        pe::showMessage(QStringLiteral("ページ数が１の場合にはこのメニューは無効です。"));
+        return;
+    }
+    const EditorFileUi ui = fileUiNow();
+    const QString question = QStringLiteral("現在表示されているページを削除しますが、本当にいいですか？");
+    const bool yes = ui.askYesNo ? ui.askYesNo(question)
+                                 : t4::ask_question(question, QStringLiteral("mbyes,mbno")) == t4::kAnswerYes;
+    if (!yes || !engine.pagedelete()) return;
+    byougaForm->showPage();
+    doc.clear_undolist();
+    doc.add_undolist();
 }
 
 void TeditorForm::yousikisetteiClick() {

@@ -15,6 +15,7 @@
 #include <memory>
 
 class QAction;
+class QMenu;
 class QMenuBar;
 class QPainter;
 
@@ -45,6 +46,9 @@ public:
     PageEditorInput* input;
 
     QMenuBar* mainMenu;
+    QMenu* filemainmenu;
+    QMenu* hojyomainmenu;
+    QMenu* helpmainmenu;
     QAction* yousikisetteimainmenu;
     QAction* gridsnapmainmenu;
     QAction* kankyousetteimainmenu;
@@ -77,6 +81,8 @@ public:
     void uwagakihozonPanelClick();
     void templatetourokuPanelClick();
     void templateuwagakiPanelClick();
+    void pageinsertPanelClick();
+    void pagedeletePanelClick();
     void yousikisetteiClick();
     void gridsnapClick();
     void kankyousetteiClick();

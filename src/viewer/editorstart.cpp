@@ -5,6 +5,8 @@
 #include "editor/drawingfile.h"
 #include "editor/netlock.h"
 #include "editor/previewfit.h"
+#include "pageengine/gazou.h"
+#include "viewer/pictures.h"
 #include "editor/templates.h"
 #include "pageengine/pagetext.h"
 #include "pageengine/painter.h"
@@ -35,6 +37,12 @@ namespace viewer {
 namespace {
 
 constexpr int kNarrowWidth = 182;
+constexpr int kListWidth = 300;
+
+// Every entry carries its whole name as its tip, for names longer than the list is wide.
+void tipNames(QListWidget* list) {
+    for (int i = 0; i < list->count(); ++i) list->item(i)->setToolTip(list->item(i)->text());
+}
 
 QTimer* oneShot(QObject* parent, int ms) {
     auto* t = new QTimer(parent);
@@ -93,6 +101,7 @@ TstartDlg::TstartDlg(QString currentfilename, QString templatefolder, QString do
     listbox2clickedTimer = oneShot(this, 300);
 
     auto* chooser = new QWidget(this);
+    chooser_ = chooser;
     chooser->setFixedWidth(kNarrowWidth - 12);
     auto* c = new QVBoxLayout(chooser);
     c->setContentsMargins(0, 0, 0, 0);
@@ -176,11 +185,13 @@ void TstartDlg::showEvent(QShowEvent* e) {
     ListBox1->clear();
     ListBox1->addItems(ed::list_files_with_extension(templatefolder_, ed::kTemplateExtension));
     if (ListBox1->count() > 1) ListBox1->setCurrentRow(0);
+    tipNames(ListBox1);
     ListBox2->clear();
     const QStringList drawings = ed::list_files_with_extension(documentfolder_, QStringLiteral(".dvr"));
     if (!drawings.isEmpty()) {
         ListBox2->addItem(kOtherFileEntry);
         ListBox2->addItems(drawings);
+        tipNames(ListBox2);
     }
     showTimer->start();
 }
@@ -202,6 +213,8 @@ void TstartDlg::showTimerTimer() {
 void TstartDlg::setWide(bool wide) {
     wide_ = wide;
     previewColumn_->setVisible(wide);
+    // Beside the preview the lists are wide enough for whole template and drawing names.
+    chooser_->setFixedWidth(wide ? kListWidth : kNarrowWidth - 12);
     layout()->activate();
     const QSize size = wide ? QSize(900, 603).expandedTo(minimumSizeHint()) : QSize(kNarrowWidth, 603);
     setFixedSize(size.width(), std::max(size.height(), minimumSizeHint().height()));
@@ -320,7 +333,8 @@ void TstartDlg::showw(const QString& afilename) {
 void TstartDlg::fitAndDraw() {
     ed::fit_preview(preview.view, preview.store.paperwidthmm, preview.store.paperheightmm, Image1->width(),
                     Image1->height());
-    previewImage = pe::render_page_image(preview);
+    // Multi-line texts and pictures as the page shows them.
+    previewImage = pe::render_page_image(preview, pe::standard_render_hooks(viewer_picture));
     Image1->setText(QString());
     Image1->setPixmap(QPixmap::fromImage(previewImage));
 }

@@ -56,6 +56,7 @@ public:
 
     static constexpr int kPreviewWidth = 721;
     static constexpr int kPreviewHeight = 529;
+    QWidget* chooser_ = nullptr;
 
     void RB1Click();
     void RB2Click();

@@ -260,8 +260,17 @@ bool TmainForm::ask_for_medium(bool first, int n, QString& path) {
 }
 
 void TmainForm::show_xmlopenform() {
-    bool ok = false;
-    caught([&] { ok = read_all_xmldata(d, flag_startedwithfile ? decodedargument : QString(), loader); });
+    bool ok = false, refused = false;
+    QString start = flag_startedwithfile ? decodedargument : QString();
+    for (;;) {
+        caught([&] { ok = read_all_xmldata(d, start, loader, &refused); });
+        if (ok || !refused) break;
+        // The delivery chosen could not be read (the message said why): the media choice again.
+        append_log(QStringLiteral("read_all_xmldata refused ") + d.selectedindexfilename);
+        d.clear();
+        start.clear();
+        if (!ask_for_medium(true, 1, start) || start.isEmpty()) break;
+    }
     append_log(QStringLiteral("read_all_xmldata=") + (ok ? QStringLiteral("true") : QStringLiteral("false")));
     if (ok) {
         // What was read, for checking a delivery from the log.

@@ -41,9 +41,18 @@ bool PageEditorInput::pageMouse(QMouseEvent* e, QPointF mm) {
     // The delivery viewer keeps the page window's own zoom by the left button; the editor takes
     // the right button, a running tool and the photo detail page.
     if (editor.engine.settings.buildmode != 1 && editor.bmainmode == 0 && editor.bmainmode2 == 0 &&
-        !((e->button() | e->buttons()) & Qt::RightButton) &&
-        !(editor.host.photoDetailShown && editor.host.photoDetailShown()))
-        return false;
+        !((e->button() | e->buttons()) & Qt::RightButton)) {
+        const bool detail = editor.host.photoDetailShown && editor.host.photoDetailShown();
+        if (!detail) return false;
+        // On the photo detail page a left press away from its entries drags the page window's
+        // zoom box; the moves and the release of that press go the same way.
+        if (e->type() == QEvent::MouseButtonPress && e->button() == Qt::LeftButton)
+            pageZoomDrag_ = !editor.detailEntryAt(mm);
+        if (pageZoomDrag_ && e->type() != QEvent::MouseButtonDblClick) {
+            if (e->type() == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton) pageZoomDrag_ = false;
+            return false;
+        }
+    }
     ed::ToolEvent t;
     t.mm = mm;
     t.left = e->button() == Qt::LeftButton || (e->button() == Qt::NoButton && (e->buttons() & Qt::LeftButton));
@@ -87,6 +96,12 @@ bool PageEditorInput::pageKey(QKeyEvent* e) {
             editor.escape();
             return true;
         }
+        return false;
+    }
+    // Arrow keys pan the view in the page window; a tool that cannot follow ends first.
+    if (e->type() == QEvent::KeyRelease && !e->isAutoRepeat() &&
+        (e->key() == Qt::Key_Left || e->key() == Qt::Key_Up || e->key() == Qt::Key_Right || e->key() == Qt::Key_Down)) {
+        editor.beforePan();
         return false;
     }
     if (e->type() == QEvent::KeyRelease && e->key() == Qt::Key_Shift && !e->isAutoRepeat()) {

@@ -31,6 +31,7 @@ public:
 
 private:
     pe::PageWidget* page_;
+    bool pageZoomDrag_ = false;  // the left press on the detail page went to the page's zoom box
 };
 
 // Installs a page editor on the page widget (owned by it). Delivery viewer and editor build alike;

@@ -288,14 +288,42 @@ bool print_pages(QPrinter& printer, pe::Engine& engine, const pe::PrintModeResul
     return true;
 }
 
+void restore_print_destination(QPrinter& printer) {
+    const QString file = read_setting(QStringLiteral("印刷"), QStringLiteral("出力ファイル名"), QString());
+    const QString name = read_setting(QStringLiteral("印刷"), QStringLiteral("プリンタ名"), QString());
+    if (read_setting(QStringLiteral("印刷"), QStringLiteral("出力先"), QString()) == QStringLiteral("ファイル") &&
+        !file.isEmpty()) {
+        printer.setOutputFileName(file);
+    } else if (!name.isEmpty()) {
+        printer.setPrinterName(name);
+    }
+}
+
+void keep_print_destination(const QPrinter& printer) {
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    write_setting(QStringLiteral("印刷"), QStringLiteral("出力先"), toFile ? QStringLiteral("ファイル") : QStringLiteral("プリンタ"));
+    if (toFile)
+        write_setting(QStringLiteral("印刷"), QStringLiteral("出力ファイル名"), printer.outputFileName());
+    else if (!printer.printerName().isEmpty())
+        write_setting(QStringLiteral("印刷"), QStringLiteral("プリンタ名"), printer.printerName());
+}
+
 void printPanelClick(QWidget* parent, pe::Engine& engine, const printcontext& ctx) {
+    // The editor prints only what every layer shows.
+    if (engine.settings.buildmode == 1 && !engine.store.flag_alllayers) {
+        show_information(QStringLiteral("全レイヤ表示の時以外はこの操作は無効です。１"));
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageOrientation(engine.store.paperwidthmm > engine.store.paperheightmm ? QPageLayout::Landscape
                                                                                       : QPageLayout::Portrait);
     printer.setDocName(QStringLiteral("Print Out"));
+    // The dialog opens on the printer or file chosen last time.
+    restore_print_destination(printer);
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted) return;
+    keep_print_destination(printer);
     QString pagename, printername;
     if (!pe::get_papername(engine.store.paperwidthmm, engine.store.paperheightmm, pagename)) return;
     const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();

@@ -71,6 +71,10 @@ bool print_pages(QPrinter& printer, pe::Engine& engine, const pe::PrintModeResul
                  const printcontext& ctx, QWidget* progressParent = nullptr);
 
 // The page command "印刷": printer dialog, paper checks, the print-mode dialog, the job.
+// The printer or output file chosen in the print dialog, kept in the settings for the next time.
+void restore_print_destination(QPrinter& printer);
+void keep_print_destination(const QPrinter& printer);
+
 void printPanelClick(QWidget* parent, pe::Engine& engine, const printcontext& ctx);
 
 }  // namespace viewer

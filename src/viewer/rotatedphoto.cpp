@@ -1,5 +1,7 @@
 #include "viewer/rotatedphoto.h"
 
+#include "platformui/screenfit.h"
+
 #include "views/viewercommon.h"
 #include "views/xmlframe.h"
 
@@ -34,10 +36,13 @@ void TsyasintatehyoujiForm::FormShow() {
 
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-    const int h = std::max(area.height() - 30, 100);
-    int w = area.width() * 2 / 3;
-    if (!picture.isNull()) w = std::min(area.width(), std::max(200, h * picture.width() / std::max(picture.height(), 1)));
-    setGeometry(area.x() + (area.width() - w) / 2, area.y(), w, h);
+    // The window with its frame fills the work area's height and no more.
+    const QMargins fm = plat::frame_margins(this);
+    const int roomw = area.width() - fm.left() - fm.right();
+    const int h = std::max(area.height() - fm.top() - fm.bottom(), 100);
+    int w = roomw * 2 / 3;
+    if (!picture.isNull()) w = std::min(roomw, std::max(200, h * picture.width() / std::max(picture.height(), 1)));
+    setGeometry(area.x() + fm.left() + (roomw - w) / 2, area.y() + fm.top(), w, h);
 }
 
 void TsyasintatehyoujiForm::showEvent(QShowEvent* e) {

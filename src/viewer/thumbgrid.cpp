@@ -8,7 +8,7 @@ bool thumbgrid::compute() {
     gapxpercent = gapypercent = 5;
     const double W = paperwidthmm, H = paperheightmm;
     const double wx = (W - ml - mr) / (cols * (1 + gapxpercent / 100));
-    const double wy = (H - 6.0 * rows * lines - mt - mb) / (rows * (1 + gapypercent / 100)) * 4 / 3;
+    const double wy = (H - rows * captionroom() - mt - mb) / (rows * (1 + gapypercent / 100)) * 4 / 3;
     if (rows < 1 || cols < 1 || wx < 1 || wy < 1) {
         pw = ph = 0;
         return false;
@@ -16,7 +16,7 @@ bool thumbgrid::compute() {
     pw = std::min(wx, wy);
     ph = pw * 3 / 4;
     if (wx < wy)
-        gapypercent = (H - rows * ph - 6.0 * rows * lines - mt - mb) / rows / ph * 100;
+        gapypercent = (H - rows * ph - rows * captionroom() - mt - mb) / rows / ph * 100;
     else
         gapxpercent = (W - cols * pw - ml - mr) / cols / pw * 100;
     return true;
@@ -27,7 +27,7 @@ double thumbgrid::slotx(int c) const {
 }
 
 double thumbgrid::sloty(int r) const {
-    return mt + ((1 + gapypercent / 100) * ph + 6.0 * lines) * (r - 1) + ph * gapypercent * 0.5 / 100;
+    return mt + ((1 + gapypercent / 100) * ph + captionroom()) * (r - 1) + ph * gapypercent * 0.5 / 100;
 }
 
 QString grid_too_small_message() {

@@ -28,8 +28,12 @@ struct thumbgrid {
     // Width of a data line and the left edge of the lines under the photo in column c.
     double linewidth() const { return pw + pw * gapxpercent / 100 * 0.7; }
     double linex(int c) const { return slotx(c) - pw * gapxpercent / 100 * 0.7 / 2; }
+    // Room between a photo and its first data line (the current photo's frame lies in it).
+    static constexpr double kCaptionGap = 2.0;
+    // Height of the data lines under a photo, the gap above them included.
+    double captionroom() const { return lines > 0 ? 6.0 * lines + kCaptionGap : 0.0; }
     // Top of data line i (1-based) under the photo in row r.
-    double liney(int r, int i) const { return sloty(r) + ph + 6 * (i - 1) + 0.5; }
+    double liney(int r, int i) const { return sloty(r) + ph + 6 * (i - 1) + kCaptionGap; }
     int slotcount() const { return rows * cols; }
 };
 

@@ -366,7 +366,10 @@ bool TxmlthumbnailDlg::check_and_store() {
     } else {
         f.restore_sdata();  // an earlier narrowing of this dialog
     }
-    return prepare_thumbnail_grid(d_, engine_, layout);
+    thumbbuild outcome;
+    const bool built = prepare_thumbnail_grid(d_, engine_, layout, &outcome);
+    missingfile = outcome.missing > 0;
+    return built;
 }
 
 bool TxmlthumbnailDlg::mayRegister() {
@@ -407,7 +410,10 @@ bool Txmlthumbnail2Dlg::checkk() {
 bool Txmlthumbnail2Dlg::check_and_store() {
     if (!checkk()) return false;
     storeCommon(QStringLiteral("サムネール2"));
-    return prepare_thumbnail_grid(d_, engine_, layout);
+    thumbbuild outcome;
+    const bool built = prepare_thumbnail_grid(d_, engine_, layout, &outcome);
+    missingfile = outcome.missing > 0;
+    return built;
 }
 
 // ---- The dialog loops ----
@@ -415,8 +421,10 @@ bool Txmlthumbnail2Dlg::check_and_store() {
 namespace {
 
 bool runLoop(ThumbnailDlgBase& dlg) {
-    while (dlg.exec() == QDialog::Accepted)
+    while (dlg.exec() == QDialog::Accepted) {
         if (dlg.check_and_store()) return true;
+        if (dlg.missingfile) return false;  // told which file; back to the view menu
+    }
     return false;
 }
 

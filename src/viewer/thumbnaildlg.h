@@ -58,6 +58,8 @@ public:
     void templateButtonClick();
 
     thumblayout layout;
+    // The last build stopped at a picture whose file is missing (back to the view menu).
+    bool missingfile = false;
 
 protected:
     ThumbnailDlgBase(deliverystate& d, pe::Engine& engine, thumbkind kind, QWidget* parent);

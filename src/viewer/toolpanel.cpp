@@ -1,14 +1,20 @@
 #include "viewer/toolpanel.h"
 
 #include "editor/pageeditor.h"
+#include "pageengine/engine.h"
 #include "viewer/edithelp.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QButtonGroup>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace viewer {
 
@@ -84,8 +90,8 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
         {ed::Panel::toubunsen, "toubunsenPanel", QStringLiteral("等分線")},
         {ed::Panel::zoom, "kakudaiPanel", QStringLiteral("拡大")},
     };
-    auto addGroup = [&](const QString& title, const auto& items) {
-        auto* t = new QLabel(title, this);
+    auto addGroup = [&](const QString& heading, const auto& items) {
+        auto* t = new QLabel(heading, this);
         t->setAlignment(Qt::AlignCenter);
         t->setStyleSheet(QStringLiteral("background:#335; color:white; padding:2px;"));
         l->addWidget(t);
@@ -103,6 +109,71 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
             l->addWidget(b);
         }
     };
+    auto title = [&](const QString& text) {
+        auto* t = new QLabel(text, this);
+        t->setAlignment(Qt::AlignCenter);
+        t->setStyleSheet(QStringLiteral("background:#335; color:white; padding:2px;"));
+        l->addWidget(t);
+    };
+    {
+        title(QStringLiteral("ページ"));
+        auto* g = new QGridLayout;
+        g->setSpacing(2);
+        auto small = [this](const char* name, const QString& caption, const QString& hint) {
+            auto* b = new QPushButton(caption, this);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setToolTip(hint);
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setStyleSheet(QStringLiteral("padding:2px 0px; font-size:11px;"));
+            b->setMinimumWidth(10);
+            b->installEventFilter(this);
+            return b;
+        };
+        pageinsertPanel = small("pageinsertPanel", QStringLiteral("一頁挿入"), QStringLiteral("現在のページの後に空白のページを挿入します。"));
+        pagedeletePanel = small("pagedeletePanel", QStringLiteral("一頁削除"), QStringLiteral("現在表示されているページを削除します。"));
+        g->addWidget(pageinsertPanel, 0, 0);
+        g->addWidget(pagedeletePanel, 0, 1);
+        l->addLayout(g);
+    }
+    {
+        title(QStringLiteral("現在のレイヤ"));
+        auto* g = new QGridLayout;
+        g->setSpacing(1);
+        const QString captions[] = {QStringLiteral("１"), QStringLiteral("２"), QStringLiteral("３"), QStringLiteral("４"),
+                                    QStringLiteral("５"), QStringLiteral("６"), QStringLiteral("７"), QStringLiteral("８"),
+                                    QStringLiteral("９"), QStringLiteral("10")};
+        for (int n = 1; n <= 10; ++n) {
+            auto* b = new QPushButton(captions[n - 1], this);
+            b->setObjectName(QStringLiteral("layerPanel%1").arg(n));
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setMinimumWidth(10);
+            b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);  // five share the panel's width
+            b->setFixedHeight(22);
+            b->installEventFilter(this);
+            connect(b, &QPushButton::clicked, this, [this, n] { layerPanel10Click(n); });
+            layerpanel[size_t(n)] = b;
+            g->addWidget(b, (n - 1) / 5, (n - 1) % 5);
+        }
+        l->addLayout(g);
+        auto* mode = new QVBoxLayout;
+        mode->setSpacing(0);
+        alllayersRadio = new QRadioButton(QStringLiteral("全レイヤ"), this);
+        alllayersRadio->setObjectName(QStringLiteral("alllayersRadio"));
+        currentlayerRadio = new QRadioButton(QStringLiteral("現レイヤ"), this);
+        currentlayerRadio->setObjectName(QStringLiteral("currentlayerRadio"));
+        for (QRadioButton* r : {alllayersRadio, currentlayerRadio}) {
+            r->setFocusPolicy(Qt::NoFocus);
+            r->setStyleSheet(QStringLiteral("font-size:11px;"));
+            mode->addWidget(r);
+        }
+        auto* rg = new QButtonGroup(this);
+        rg->addButton(alllayersRadio, 0);
+        rg->addButton(currentlayerRadio, 1);
+        (editor_.engine.store.flag_alllayers ? alllayersRadio : currentlayerRadio)->setChecked(true);
+        connect(rg, &QButtonGroup::idClicked, this, &TbmenuForm::layerdispmodeRGClick);
+        l->addLayout(mode);
+        showLayer(editor_.engine.store.currentlayer);
+    }
     addGroup(QStringLiteral("描画要素追加"), adds);
     addGroup(QStringLiteral("描画要素編集"), edits);
     kakudaikaijyoPanel = new QPushButton(QStringLiteral("拡大解除"), this);
@@ -119,6 +190,12 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
     syapanel->setStyleSheet(QStringLiteral("background:#ffaacc;"));
     connect(syapanel, &QPushButton::clicked, this, &TbmenuForm::syapanelClick);
     l->addWidget(syapanel);
+    xyLabel = new QLabel(this);
+    xyLabel->setObjectName(QStringLiteral("xyLabel"));
+    xyLabel->setAlignment(Qt::AlignCenter);
+    xyLabel->setAutoFillBackground(true);
+    xyLabel->setStyleSheet(QStringLiteral("background:white; font-size:11px;"));
+    l->addWidget(xyLabel);
     l->addStretch();
     helpPanel = new QPushButton(QStringLiteral("ヘルプ"), this);
     helpPanel->setObjectName(QStringLiteral("helpPanel"));
@@ -126,10 +203,37 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
     helpPanel->installEventFilter(this);
     connect(helpPanel, &QPushButton::clicked, this, &TbmenuForm::helpPanelClick);
     l->addWidget(helpPanel);
+    // 120 pixels, or what the captions need with the program's font: nothing is cut off.
+    setFixedWidth(std::max(120, l->minimumSize().width()));
 }
 
 void TbmenuForm::helpPanelClick() {
     open_editor_help(programfolder, 251, windowTitle(), help_place_at(10, 500, 570));
+}
+
+void TbmenuForm::layerPanel10Click(int n) {
+    editor_.engine.layerPanel10Click(n);
+    showLayer(editor_.engine.store.currentlayer);
+    if (focusPage) focusPage();
+}
+
+void TbmenuForm::layerdispmodeRGClick(int itemIndex) {
+    editor_.engine.layerdispmodeRGClick(itemIndex);
+    (itemIndex == 0 ? alllayersRadio : currentlayerRadio)->setChecked(true);
+    if (focusPage) focusPage();
+}
+
+void TbmenuForm::showLayer(int layer) {
+    for (int n = 1; n <= 10; ++n)
+        if (QPushButton* b = layerpanel[size_t(n)])
+            b->setStyleSheet(n == layer ? QStringLiteral("background:white; border:2px solid #335; font-weight:bold; padding:0px;")
+                                        : QStringLiteral("background:#dcdcdc; border:1px solid #999; padding:0px;"));
+}
+
+void TbmenuForm::show_xy(double x, double y, int marker) {
+    xyLabel->setText(QString::asprintf("X:%5.1fmm Y:%5.1fmm", x, y));
+    const char* colour = marker == 1 ? "#FFDDDD" : marker == 2 ? "#DDFFFF" : "white";
+    xyLabel->setStyleSheet(QStringLiteral("background:%1; font-size:11px;").arg(QLatin1String(colour)));
 }
 
 void TbmenuForm::syapanelClick() {

@@ -5,10 +5,13 @@
 #include "editor/toolmodes.h"
 
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <map>
 
+class QLabel;
 class QPushButton;
+class QRadioButton;
 
 namespace ed {
 class PageEditor;
@@ -34,6 +37,14 @@ public:
     QPushButton* syapanel;
     QPushButton* kakudaikaijyoPanel;
     QPushButton* helpPanel;
+    // Page commands; the window that owns the drawing connects them.
+    QPushButton* pageinsertPanel;
+    QPushButton* pagedeletePanel;
+    // The layer buttons "１" .. "10" (index 1..10; the current one is white) and the display mode.
+    std::array<QPushButton*, 11> layerpanel{};
+    QRadioButton* alllayersRadio;      // 全レイヤ
+    QRadioButton* currentlayerRadio;   // 現レイヤ
+    QLabel* xyLabel;                   // pointer position in mm
     QString programfolder;  // its help folder holds the topic pages; the program's folder by default
     // Called with the new caption of the diagonal-move switch (to keep it in the settings).
     std::function<void(const QString&)> onSyaCaption;
@@ -42,6 +53,12 @@ public:
 
     void syapanelClick();
     void helpPanelClick();
+    void layerPanel10Click(int n);
+    void layerdispmodeRGClick(int itemIndex);
+    // Paints the layer buttons for the current layer.
+    void showLayer(int layer);
+    // The coordinate label: marker 0 the pointer (white), 1 the cross marker, 2 the snap marker.
+    void show_xy(double x, double y, int marker = 0);
 
 protected:
     void mouseMoveEvent(QMouseEvent* e) override;

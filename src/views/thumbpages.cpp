@@ -125,11 +125,10 @@ void create_label_gazou(deliverystate& d, pe::Page& pg, const thumblayout& lay, 
     }
     QString full;
     if (!getfullpicdrafilemei(d, name, full)) {
-        if (result.missing++ == 0) {
-            result.firstmissing = name;
-            show_information((drawing ? QStringLiteral("error #333d filename=") : QStringLiteral("error #333e filename=")) + name);
-        }
-        return;  // the picture stays inactive and the cell without captions
+        ++result.missing;
+        result.firstmissing = name;
+        show_information((drawing ? QStringLiteral("error #333d filename=") : QStringLiteral("error #333e filename=")) + name);
+        return;  // the picture stays inactive; the build stops here
     }
     fitPicture(*g, x, y, c, pictureRatio(full), drawing ? 0.5 : 0.0);
     g->filename = full;
@@ -409,6 +408,7 @@ bool create_byougayouso_and_setdata(deliverystate& d, pe::Engine& engine, const 
             const int k = lay.cols * i + j + (page - 1) * perpage;  // from 0
             if (!flagyousiki && k >= count) continue;
             create_label_gazou(d, pg, lay, c, thumb_cell_x(lay, c, j), thumb_cell_y(lay, c, i), k, flagyousiki, result);
+            if (result.missing > 0) return false;
         }
     }
     addMarkerLine(pg, st.paperwidthmm, 0);
@@ -429,7 +429,7 @@ void takePaper(pe::PageStore& st, const thumblayout& lay) {
 
 }  // namespace
 
-bool prepare_thumbnail_grid(deliverystate& d, pe::Engine& engine, const thumblayout& lay) {
+bool prepare_thumbnail_grid(deliverystate& d, pe::Engine& engine, const thumblayout& lay, thumbbuild* outcome) {
     pe::PageStore& st = engine.store;
     takePaper(st, lay);
     const int perpage = std::max(1, lay.perpage());
@@ -445,12 +445,19 @@ bool prepare_thumbnail_grid(deliverystate& d, pe::Engine& engine, const thumblay
     }
     thumbbuild result;
     for (int p = 1; p <= pagecount; ++p) {
-        if (!create_byougayouso_and_setdata(d, engine, lay, p, pagecount, false, result)) return false;
+        if (!create_byougayouso_and_setdata(d, engine, lay, p, pagecount, false, result)) {
+            if (outcome) *outcome = result;
+            if (result.missing > 0) {
+                // No half-built sheet is left to show.
+                st.clearbyougayouso();
+                st.currentpage = st.pagecount = 1;
+                st.prepare_1_page(1);
+            }
+            return false;
+        }
         st.pagecount = p;
     }
-    if (result.missing > 1)
-        show_information(QStringLiteral("ほかに%1個のファイルがみつかりませんでした。その欄は空白になっています。")
-                             .arg(result.missing - 1));
+    if (outcome) *outcome = result;
     st.currentpage = 1;
     return true;
 }

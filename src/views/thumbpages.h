@@ -91,16 +91,17 @@ void make_hyoudaibu(const deliverystate& d, pe::Engine& engine, const thumblayou
 // an empty picture box and the label lines of a template. False with the size refusal shown
 // when the cells would be too small. Missing files: see prepare_thumbnail_grid.
 struct thumbbuild {
-    int missing = 0;       // pictures whose file was not found (their cells stay empty)
+    int missing = 0;       // pictures whose file was not found (the build stops at the first)
     QString firstmissing;  // the first of them
 };
 bool create_byougayouso_and_setdata(deliverystate& d, pe::Engine& engine, const thumblayout& lay, int page,
                                     int pagecount, bool flagyousiki, thumbbuild& result);
 
 // All pages of the photos (d.xmlphotofunc.xmlsdata as it stands) or of the reference drawings.
-// False when the layout was refused (its message shown). A missing file shows its message for
-// the first one and a count for the rest; its cell stays empty and the build goes on.
-bool prepare_thumbnail_grid(deliverystate& d, pe::Engine& engine, const thumblayout& lay);
+// False when the layout was refused (its message shown) or at the first picture whose file is
+// missing ("error #333e filename=…", drawings "error #333d filename=…"): the build stops there,
+// the store is left with one empty page and `outcome` names the file.
+bool prepare_thumbnail_grid(deliverystate& d, pe::Engine& engine, const thumblayout& lay, thumbbuild* outcome = nullptr);
 
 // ---- Template registration ----
 

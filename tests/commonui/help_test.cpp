@@ -4,7 +4,11 @@
 #include "commonui/helpwindow.h"
 #include "testsupport.h"
 
+#include <QDialog>
 #include <QDirIterator>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -268,4 +272,26 @@ TEST(HelpWindow, ContentsSearchAndBackAsTheUserUsesThem) {
     back->click();
     EXPECT_TRUE(w->source().toLocalFile().endsWith(QStringLiteral("/help/28.html")));
     w->close();
+}
+
+TEST(HelpWindow, OpenedFromAModalDialogItIsUsableAndStaysAfterIt) {
+    const QString program = testsupport::sourceDir() + QStringLiteral("/data/tessel4");
+    QDialog dialog;
+    dialog.setModal(true);
+    QPointer<QTextBrowser> during;
+    QWindow* transientDuring = nullptr;
+    QTimer::singleShot(0, &dialog, [&] {
+        during = show_help_window(QStringLiteral("ヘルプ"), program, 28, QString());
+        transientDuring = during && during->windowHandle() ? during->windowHandle()->transientParent() : nullptr;
+        dialog.accept();
+    });
+    dialog.exec();
+    ASSERT_TRUE(during);
+    // A transient of the modal dialog while it runs: the dialog's modality does not block it.
+    EXPECT_EQ(transientDuring, dialog.windowHandle());
+    EXPECT_TRUE(during->isWindow());
+    // The dialog ended: the help is still shown.
+    EXPECT_TRUE(during->isVisible());
+    EXPECT_EQ(help_window(), during.data());
+    close_help_window();
 }

@@ -277,6 +277,19 @@ TEST(HyouForm, FractionsCellsAndExplode) {
     EXPECT_EQ(h.rrowheights, QStringLiteral(" 0.5000$#& 0.5000$#&"));
     EXPECT_EQ(h.mojigun, QStringLiteral("a$%#$%#c$%#d$%#e$%#f$%#"));
     EXPECT_EQ(h.totalwidths, 180);
+    // A cell closing with "&" would break the page text once joined: refused, naming the cell.
+    {
+        ed::HyouForm amp = f;
+        amp.cells[3] = QStringLiteral("R&");
+        pe::thyou kept = h;
+        m.seen.clear();
+        EXPECT_FALSE(ed::check_and_change_hyou(amp, kept));
+        ASSERT_EQ(m.seen.size(), 1);
+        EXPECT_TRUE(m.seen[0].contains(QStringLiteral("「R&」")));
+        EXPECT_EQ(kept.mojigun, h.mojigun);
+        amp.cells[3] = QStringLiteral("R&D");  // inside a cell it is fine
+        EXPECT_TRUE(ed::check_and_change_hyou(amp, kept));
+    }
 
     pe::tlinePage lines;
     pe::tmojiPage texts;

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QEventLoop>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace t4;
@@ -157,4 +159,24 @@ TEST_F(DrawingScreens, CommonInfoDialogStoresOnOkAndKeepsOnCancel) {
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(rec.drawing_commoninfo[kDrawingsList], "001,002");
     EXPECT_EQ(rec.drawing_tuikakousyu[kDrawingsList], (QStringList{"100", "道路網"}));
+}
+
+TEST_F(DrawingScreens, BothScreensShowTheirOperationGuide) {
+    const auto wait = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    QList<int> shown;
+    entryscreen_hooks().zshow_guide = [&](int n) { shown << n; };
+    {
+        Txml_drawingForm form(rec, kDrawingfKind, nullptr);
+        form.show();
+        wait(400);
+    }
+    {
+        Txml_drawingform2 dlg(rec, 2);
+        wait(400);
+    }
+    EXPECT_EQ(shown, (QList<int>{160, 162}));
 }

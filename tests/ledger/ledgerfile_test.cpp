@@ -642,12 +642,15 @@ TEST(LedgerFile, LeftoverTemporaryFilesOfACutSaveAreRemovedAtOpen) {
     const QString folder = w.workfolder + QStringLiteral("/成果元帳/");
     const QString backups = w.st.datafolder + QStringLiteral("/成果元帳バックアップ/");
     QDir().mkpath(backups);
+    QDir().mkpath(w.workfolder + QStringLiteral("/画素数低減ファイル"));
     const QStringList leftovers = {folder + QStringLiteral("工事A.moto.a1B2c3"), folder + QStringLiteral("別.motoe.QWERTY"),
                                    backups + QStringLiteral("202401011230工事A.moto.Zx9y8W"),
                                    folder + QStringLiteral("工事A.moto.tessel-tmp-a1B2c3"),
-                                   folder + QStringLiteral("工事A.tree.tessel-tmp-Q1w2E3")};
+                                   folder + QStringLiteral("工事A.tree.tessel-tmp-Q1w2E3"),
+                                   w.workfolder + QStringLiteral("/画素数低減ファイル/写真1.JPG.tessel-tmp-k9L8m7")};
     const QStringList kept = {folder + QStringLiteral("工事A.moto.backup"), folder + QStringLiteral("メモ.txt"),
-                              folder + QStringLiteral("工事A.moto.1234567"), folder + QStringLiteral("工事A.tree.a1B2c3")};
+                              folder + QStringLiteral("工事A.moto.1234567"), folder + QStringLiteral("工事A.tree.a1B2c3"),
+                              w.workfolder + QStringLiteral("/画素数低減ファイル/写真1.JPG")};
     for (const QString& f : leftovers + kept) ASSERT_TRUE(testsupport::writeBytes(f, "x"));
     LedgerState st;
     st.carryOver(w.st);

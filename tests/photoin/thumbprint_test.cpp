@@ -260,3 +260,23 @@ TEST_F(ThumbPrintRun, MissingPictureStopsWithItsName) {
     EXPECT_TRUE(boxes_[0].contains(QStringLiteral("見つからないファイル"))) << boxes_[0].toStdString();
     EXPECT_TRUE(boxes_[0].contains(QStringLiteral("GONE.JPG")));
 }
+
+TEST_F(ThumbPrintRun, OriginalPicturesDrawADxfDrawingThroughTheRasteriser) {
+    const QString dxf = tmp_.file(QStringLiteral("photos/ZU01.DXF"));
+    {
+        QFile f(dxf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0\nEOF\n");
+    }
+    files_[1] = dxf;
+    QStringList drawn;
+    photoin_hooks().album_cell_image = [&](const QString& file) {
+        drawn << file;
+        return files_[0];  // the picture the rasteriser made
+    };
+    const QString pdf = tmp_.file(QStringLiteral("dxf.pdf"));
+    print(pdf, a4(), 4, 1, 4, 1);  // 元画像
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
+    EXPECT_EQ(drawn, QStringList{dxf});  // photos go as they are, only the drawing is rasterised
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+}

@@ -4,6 +4,12 @@
 #include "sorter/sorterforms.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTextBrowser>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
@@ -53,4 +59,116 @@ TEST(MainWindow, ResumesDestinationShowsPagesAndSortsByClick) {
     const QStringList lines = plat::readCp932Lines(r + "/" + kSortDataFileName);
     EXPECT_TRUE(lines.contains(r + "/安全管理/IMG_0002.JPG\"!%"));
     EXPECT_EQ(read_destinationlist(env().sortdatafolder), QStringList{d});
+}
+
+namespace {
+
+// A destination with its root folder only, chosen in the start dialog; the guides and the help
+// beside the program.
+struct FreshStart {
+    testsupport::TempDir tmp;
+    sortertest::RecordingUi ui;
+    QString dest;
+    FreshStart() {
+        sortertest::setupEnv(tmp.path());
+        dest = tmp.file("仕分け先");
+        const QString root = dest + "/仕分け基フォルダ";
+        QDir().mkpath(root);
+        const QString data = testsupport::sourceDir() + "/data/sortdeskprj";
+        QFile::copy(data + "/_guidestring.txt", env().sortprogramfolder + "/_guidestring.txt");
+        QDir().mkpath(env().sortprogramfolder + "/help");
+        for (const char* page : {"index.html", "1.html", "help.css"})
+            QFile::copy(data + "/help/" + page, env().sortprogramfolder + "/help/" + page);
+        write_destinationlist(env().sortdatafolder, {dest});
+        write_sortdatafile(root + "/" + kSortDataFileName, root, {root}, {}, QString());
+    }
+    bool start(TmainForm& w) {
+        w.resize(1200, 900);
+        w.show();
+        // The start dialog takes the destination; the first folder names are not asked for.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (auto* start = qobject_cast<TstartForm*>(m))
+                emit start->ListBox1->itemClicked(start->ListBox1->item(0));
+            else if (auto* names = qobject_cast<TnodenameinputmultiDlg*>(m))
+                names->reject();
+        });
+        answer.start(20);
+        return w.showTimerTimer();
+    }
+};
+
+}  // namespace
+
+TEST(MainWindow, AGuideClosedIsNotForcedBackAndGivesWayToDialogs) {
+    FreshStart f;
+    TmainForm w;
+    ASSERT_TRUE(f.start(w));
+    w.guideTick();
+    ASSERT_NE(w.guideWindow(), nullptr);  // guide 1: the tree has its root only
+    EXPECT_TRUE(w.guideWindow()->isVisible());
+    w.guideWindow()->close();
+    for (int k = 0; k < 3; ++k) w.guideTick();
+    EXPECT_TRUE(!w.guideWindow() || !w.guideWindow()->isVisible());
+
+    // ｶﾞｲﾄﾞ再開 offers it again; a dialog opened over it closes it.
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("ｶﾞｲﾄﾞ再開")) b->click();
+    w.guideTick();
+    ASSERT_NE(w.guideWindow(), nullptr);
+    QDialog dialog(&w);
+    bool guideDuringDialog = true;
+    QTimer::singleShot(0, &dialog, [&] {
+        w.guideTick();
+        guideDuringDialog = w.guideWindow() && w.guideWindow()->isVisible();
+        dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_FALSE(guideDuringDialog);
+    w.close();
+}
+
+TEST(MainWindow, HelpMenuOpensTheContentsOfTheShippedHelp) {
+    FreshStart f;
+    TmainForm w;
+    QAction* contents = nullptr;
+    for (QAction* a : w.menuBar()->findChild<QMenu*>("helpMenu")->actions())
+        if (a->text() == QStringLiteral("ヘルプの目次")) contents = a;
+    ASSERT_NE(contents, nullptr);
+    contents->trigger();
+    auto* h = qobject_cast<QTextBrowser*>(help_window());
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(h->source().toLocalFile().endsWith("/help/index.html"));
+    EXPECT_TRUE(h->toPlainText().contains("全写真保存基フォルダ指定"));
+    h->close();
+}
+
+TEST(DestinationDialog, ATypedFolderIsTakenAndTheRootFolderIsNamed) {
+    testsupport::TempDir tmp;
+    sortertest::setupEnv(tmp.path());
+    const QString made = tmp.file("既存");
+    QDir().mkpath(made + "/仕分け基フォルダ");
+    struct Case {
+        QString typed, folder, says;
+    } const cases[] = {
+        {tmp.file("新しい先") + "/", tmp.file("新しい先"), "作ります"},
+        {made, made, "使います"},
+        {tmp.file("ない"), tmp.file("ない"), "ありません"},
+    };
+    QDir().mkpath(tmp.file("新しい先"));
+    for (const Case& c : cases) {
+        TsansyoutreeDlg d(true);
+        d.Edit2->setText(c.typed);
+        emit d.Edit2->textEdited(c.typed);
+        EXPECT_EQ(d.folder(), c.folder);
+        ASSERT_NE(d.whereLabel, nullptr);
+        EXPECT_TRUE(d.whereLabel->text().contains(c.says)) << d.whereLabel->text().toStdString();
+        if (c.says != "ありません") EXPECT_TRUE(d.whereLabel->text().contains(c.folder + "/仕分け基フォルダ"));
+        EXPECT_EQ(d.Edit2->text(), c.typed);  // the tree following the typing leaves the text alone
+        if (const QString shots = qEnvironmentVariable("SORTER_SCREENSHOT_DIR"); !shots.isEmpty() && c.says == "作ります") {
+            d.show();
+            d.grab().save(shots + "/destination.png");
+        }
+    }
 }

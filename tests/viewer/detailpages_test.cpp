@@ -9,6 +9,9 @@
 #include "viewer/rotatedphoto.h"
 #include "viewer/viewersettings.h"
 #include "commonui/makatibutton.h"
+#include "platformui/screenfit.h"
+#include <QGuiApplication>
+#include <QScreen>
 #include "views/templatepage.h"
 #include "views/xmlframe.h"
 
@@ -216,4 +219,67 @@ TEST(PagePictures, DxfDrawingsAreDrawnNotReportedMissing) {
     pe::PictureRequest missing;
     missing.filename = dir.file(QStringLiteral("none.dxf"));
     EXPECT_TRUE(viewer_picture(missing).isNull());
+}
+
+TEST(DetailPagesInTheViewer, ZoomBoxOnTheDetailPageAndBackToTheSamePhoto) {
+    testsupport::TempDir dir;
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QString prog = makeProgramFolder(dir);
+    const QString index = fixture::writeDelivery(dir.file(QStringLiteral("delivery")), fixture::samplePhotos());
+    get_data_folders();
+    settings_file_path();
+    std::vector<testsupport::ModalAnswerer::Handler> handlers(6, [](QWidget* m) {
+        if (auto* dlg = qobject_cast<QDialog*>(m)) dlg->done(0);
+    });
+    testsupport::ModalAnswerer answer(handlers);
+    TmainForm form(prog, index);
+    form.show();
+    TbyougaForm2* b = form.byougaForm2;
+    ASSERT_TRUE(waitFor([&] { return b->isVisible() && b->flag_photomode && b->shown().size() >= 3; }));
+    emit b->image1->slotPressed(3);
+    ASSERT_EQ(b->paging.current, 3);
+    emit b->image1->slotDoubleClicked(3);
+    TbyougaForm* w = form.byougaForm;
+    ASSERT_TRUE(waitFor([&] { return w->isVisible() && form.d.detail.flag_syasinsyousai; }));
+
+    // A drag over the photo shows its box and zooms to it.
+    const pe::tgazou& g = *form.engine.store.current()->gazou->nn(1);
+    const QPoint from = form.engine.view.mmToPixel(g.leftmm + 10, g.topmm + 10);
+    const QPoint to = form.engine.view.mmToPixel(g.leftmm + 50, g.topmm + 40);
+    QWidget* page = w->page;
+    auto send = [&](QEvent::Type t, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent ev(t, QPointF(at), QPointF(page->mapToGlobal(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(page, &ev);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    EXPECT_FALSE(w->page->overlay.outlines.empty());
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    EXPECT_GT(form.engine.store.kakudaiflag, 0);
+    w->kakudaikaijyoPanelClick();
+
+    // 戻/る: the browse form with the same photo current.
+    w->modoruMakatiButton->click();
+    ASSERT_TRUE(waitFor([&] { return b->isVisible(); }));
+    QElapsedTimer settle;
+    settle.start();
+    waitFor([&] { return settle.elapsed() > 500; });
+    EXPECT_EQ(b->paging.current, 3);
+    EXPECT_EQ(b->image1->currentslot, 3);
+    form.close();
+}
+
+TEST(RotatedPhoto, WindowWithItsFrameStaysInsideTheWorkArea) {
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("P0000001.JPG"));
+    fixture::writeJpeg(path, 3);
+    TsyasintatehyoujiForm form(path);
+    for (int turn : {0, 1}) {
+        form.kaitenindex = turn;
+        form.FormShow();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect framed = form.geometry().marginsAdded(plat::frame_margins(&form));
+        EXPECT_TRUE(area.contains(framed)) << turn;
+        EXPECT_EQ(framed.top(), area.top());
+    }
 }

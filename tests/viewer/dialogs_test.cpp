@@ -160,7 +160,11 @@ TEST(FileChooser, HelpPanelShowsItsTopicAtTheRightEdge) {
     EXPECT_TRUE(h->source().toLocalFile().endsWith(QStringLiteral("/help/3.html")));
     EXPECT_TRUE(h->toPlainText().contains(QStringLiteral("INDEX_C.XML")));
     const QRect g = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(h->geometry(), QRect(g.right() + 1 - 550, g.top() + (g.height() - 330) / 2, 550, 330));
+    // At the right edge with its frame inside the screen.
+    const QRect want(g.right() + 1 - 550, g.top() + (g.height() - 330) / 2, 550, 330);
+    EXPECT_EQ(h->geometry().size(), want.size());
+    EXPECT_EQ(h->geometry().top(), want.top());
+    EXPECT_EQ(h->frameGeometry().right(), QGuiApplication::primaryScreen()->availableGeometry().right());
     h->close();
     delivery().programfolder = saved;
 }

@@ -30,6 +30,11 @@
 #include <QImage>
 #include <QProcess>
 #include <QLineEdit>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMenu>
+#include "commonui/timednotice.h"
+#include <cstdio>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -313,7 +318,11 @@ TEST_F(EditorFormTest, HelpPanelsShowTheirTopicsBesideTheForm) {
         QTextBrowser* h = t4::help_window();
         ASSERT_NE(h, nullptr) << r.topic;
         EXPECT_TRUE(h->source().toLocalFile().endsWith(QStringLiteral("/help/%1.html").arg(r.topic))) << r.topic;
-        EXPECT_EQ(h->geometry(), r.place) << r.topic;
+        // The place asked for, moved only as far as its frame needs to stay inside the screen.
+        EXPECT_EQ(h->geometry().size(), r.place.size()) << r.topic;
+        EXPECT_EQ(h->geometry().top(), r.place.top()) << r.topic;
+        EXPECT_LE(std::abs(h->geometry().left() - r.place.left()), 8) << r.topic;
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(h->frameGeometry())) << r.topic;
         EXPECT_TRUE(offset.isHidden());  // the help does not close or show a dialog
     }
     t4::close_help_window();
@@ -384,7 +393,7 @@ protected:
             return int(QDialog::Accepted);
         };
         ASSERT_TRUE(f.show_startdlg());
-        settle();
+        settle(1100);  // the page ignores the mouse for a second after the first snapshot
     }
     // The start dialog left with "前回のファイルを開く" on path.
     static bool startPrevious(TeditorForm& f, const QString& path) {
@@ -636,6 +645,142 @@ TEST_F(EditorWired, UndoAndRedoKeepAPageWithAMultiLineText) {
     EXPECT_LT(texts[0]->pointerxmm, 0);  // no callout pointer appeared
     form->byougaForm->page->paintPageNow();
     shot(form.get(), "undo_multiline");
+}
+
+TEST_F(EditorWired, LayerButtonsChooseWhereElementsGoAndTheDisplayMode) {
+    auto form = makeForm();
+    startNew(*form);
+    TbmenuForm* panel = form->bmenuForm;
+    panel->layerpanel[4]->click();
+    EXPECT_EQ(form->engine.store.currentlayer, 4);
+    EXPECT_TRUE(panel->layerpanel[4]->styleSheet().contains(QStringLiteral("white")));
+    EXPECT_FALSE(panel->layerpanel[7]->styleSheet().contains(QStringLiteral("white")));
+    drawRectangle(*form, 30, 60, 70, 90);
+    EXPECT_EQ(page(*form).rectangle->ll(4).count(), 1);
+    EXPECT_EQ(page(*form).rectangle->ll(7).count(), 0);
+
+    // While the image tool waits for its area only the images' layer can be chosen.
+    panel->panels.at(ed::Panel::gazou)->click();
+    panel->layerpanel[3]->click();
+    EXPECT_TRUE(told.list.contains(QStringLiteral("現在画像を作成中ですので、この操作は受付けられません。")));
+    EXPECT_EQ(form->engine.store.currentlayer, form->engine.store.gazou_frontlayer);
+    QTest::keyClick(form->byougaForm->page, Qt::Key_Escape);
+
+    // 現レイヤ shows the current layer only, and the editor then refuses to print.
+    panel->currentlayerRadio->click();
+    EXPECT_FALSE(form->engine.store.flag_alllayers);
+    told.list.clear();
+    form->byougaForm->printPanel2->click();
+    EXPECT_EQ(told.list, QStringList{QStringLiteral("全レイヤ表示の時以外はこの操作は無効です。１")});
+    panel->alllayersRadio->click();
+    EXPECT_TRUE(form->engine.store.flag_alllayers);
+    form->byougaForm->page->paintPageNow();
+    shot(form.get(), "editor_layers");
+}
+
+TEST_F(EditorWired, PageInsertAndDeleteAskAndTell) {
+    QStringList notices;
+    t4::TtimedNotice::clock() = [&](int) {
+        if (t4::TtimedNotice* n = t4::TtimedNotice::current()) notices << n->findChild<QLabel*>()->text();
+    };
+    auto form = makeForm();
+    startNew(*form);
+    QStringList asked;
+    bool answer = false;
+    form->fileUi.askYesNo = [&](const QString& q) {
+        asked << q;
+        return answer;
+    };
+    // One page: refused without a question.
+    form->bmenuForm->pagedeletePanel->click();
+    EXPECT_TRUE(told.list.contains(QStringLiteral("ページ数が１の場合にはこのメニューは無効です。")));
+    EXPECT_TRUE(asked.isEmpty());
+
+    drawLine(*form, 20, 30, 80, 30);
+    form->bmenuForm->pageinsertPanel->click();
+    EXPECT_EQ(notices, QStringList{QStringLiteral("１頁挿入中")});
+    EXPECT_EQ(form->engine.store.pagecount, 2);
+    EXPECT_EQ(form->engine.store.currentpage, 2);
+    EXPECT_TRUE(active(*page(*form).line).empty());
+    EXPECT_EQ(form->doc.undo.undoindex(), 1);  // the history starts again at the new page
+
+    // No: nothing goes. Yes: the page shown goes and page 1 with its line is shown.
+    form->bmenuForm->pagedeletePanel->click();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("現在表示されているページを削除しますが、本当にいいですか？")});
+    EXPECT_EQ(form->engine.store.pagecount, 2);
+    answer = true;
+    form->bmenuForm->pagedeletePanel->click();
+    EXPECT_EQ(form->engine.store.pagecount, 1);
+    EXPECT_EQ(form->engine.store.currentpage, 1);
+    EXPECT_EQ(active(*page(*form).line).size(), 1u);
+    t4::TtimedNotice::clock() = nullptr;
+}
+
+TEST_F(EditorWired, PointerPositionAndArrowKeysWithATool) {
+    auto form = makeForm();
+    startNew(*form);
+    QWidget* pg = form->byougaForm->page;
+    QTest::mouseMove(pg, px(*form, 50, 60));
+    double x = 0, y = 0;
+    const QString xy = form->bmenuForm->xyLabel->text();
+    ASSERT_EQ(std::sscanf(xy.toLatin1().constData(), "X:%lfmm Y:%lfmm", &x, &y), 2) << xy.toStdString();
+    const double tol = 1.0 / form->engine.view.bpixelpermm + 0.05;
+    EXPECT_NEAR(x, 50, tol);
+    EXPECT_NEAR(y, 60, tol);
+
+    // The line tool follows the view; the one-line text tool ends, saying so, and the view moves.
+    form->bmenuForm->panels.at(ed::Panel::line)->click();
+    QTest::keyClick(pg, Qt::Key_Right);
+    EXPECT_EQ(form->input->editor.bmainmode, ed::mode::lineStart);
+    EXPECT_TRUE(told.list.isEmpty());
+    form->bmenuForm->panels.at(ed::Panel::moji)->click();
+    const QPointF before = form->engine.view.convertpixeltomm(0, 0);
+    QTest::keyClick(pg, Qt::Key_Right);
+    EXPECT_EQ(told.list, QStringList{QStringLiteral("今の描画要素追加・編集モードを終了して拡大表示範囲を移動します。")});
+    EXPECT_EQ(form->input->editor.bmainmode, 0);
+    EXPECT_GT(form->engine.view.convertpixeltomm(0, 0).x(), before.x());
+}
+
+TEST_F(EditorWired, ASnapshotFreezesThePageForASecond) {
+    auto form = makeForm();
+    startNew(*form);
+    EXPECT_FALSE(form->input->editor.frozen());
+    drawLine(*form, 20, 30, 80, 30);  // waits a second after the line
+    form->bmenuForm->panels.at(ed::Panel::line)->click();
+    QWidget* pg = form->byougaForm->page;
+    QTest::mouseClick(pg, Qt::LeftButton, {}, px(*form, 20, 50));
+    QTest::mouseClick(pg, Qt::LeftButton, {}, px(*form, 80, 50));
+    EXPECT_EQ(active(*page(*form).line).size(), 2u);
+    EXPECT_TRUE(form->input->editor.frozen());
+    // A press during the freeze does nothing.
+    form->bmenuForm->panels.at(ed::Panel::line)->click();
+    QTest::mouseClick(pg, Qt::LeftButton, {}, px(*form, 20, 70));
+    EXPECT_EQ(form->input->editor.bmainmode, ed::mode::lineStart);
+    settle(1100);
+    EXPECT_FALSE(form->input->editor.frozen());
+}
+
+TEST_F(EditorWired, MenuBarHasFileAidAndHelp) {
+    const QString data = testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer");
+    auto form = std::make_unique<TeditorForm>(data);
+    told.install();
+    QStringList titles;
+    for (QAction* a : form->mainMenu->actions()) titles << a->text().trimmed();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("ファイル"), QStringLiteral("様式設定"), QStringLiteral("グリッド・ｽﾅｯﾌﾟ"),
+                                   QStringLiteral("環境設定"), QStringLiteral("再スタート"), QStringLiteral("補助"),
+                                   QStringLiteral("ヘルプ"), QStringLiteral("終了")}));
+    EXPECT_FALSE(form->filemainmenu->isEnabled());
+    QStringList help;
+    for (QAction* a : form->helpmainmenu->actions()) help << a->text();
+    EXPECT_EQ(help, (QStringList{QStringLiteral("ヘルプファイルを開く"), QStringLiteral("ユーザーサポート"), QStringLiteral("バージョン情報")}));
+    EXPECT_EQ(form->hojyomainmenu->actions().size(), 1);
+    form->helpmainmenu->actions()[0]->trigger();
+    ASSERT_NE(t4::help_window(), nullptr);
+    EXPECT_TRUE(t4::help_window()->source().toLocalFile().endsWith(QStringLiteral("/help/1.html")));
+    t4::close_help_window();
+    form->helpmainmenu->actions()[2]->trigger();
+    ASSERT_EQ(told.list.size(), 1);
+    EXPECT_TRUE(told.list[0].startsWith(QStringLiteral("テッセル電子納品4ビューワ\r\rVersion ")));
 }
 
 TEST_F(EditorWired, ClosingAChangedDrawingAsksAndASaveCancelledKeepsTheWindow) {

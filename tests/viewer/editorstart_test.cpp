@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include "richtext/rtfruns.h"
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 using namespace viewer;
@@ -148,6 +150,37 @@ TEST_F(StartDialog, PreviousDrawingIsPreviewedAndListsAreFilled) {
     dlg2.openn_template(templates + QStringLiteral("/A4縦-壊れ.dvrt"));
     EXPECT_TRUE(dlg2.previewImage.isNull());
     EXPECT_TRUE(dlg2.Image1->text().contains(QStringLiteral("プレビューできません")));
+}
+
+TEST_F(StartDialog, PreviewShowsMultiLineTextsAndTheListShowsWholeNames) {
+    // A template holding only a filled multi-line text box.
+    pe::Engine e;
+    e.store.paperwidthmm = 297;
+    e.store.paperheightmm = 210;
+    pe::ttagyoumoji& t = *e.store.page(1)->tagyoumoji->ll(1).append();
+    t.x1mm = 40; t.y1mm = 40; t.x2mm = 250; t.y2mm = 170;
+    t.flagshowhaikei = true; t.haikeicolor = 0x00FFFF;  // yellow (BGR)
+    t.spacemm = 10; t.stdfontsizeindex = 4; t.pointerxmm = t.pointerymm = -9999999; t.active = true;
+    QTextDocument typed;
+    typed.setPlainText(QStringLiteral("工程表\n備考"));
+    t.mojiretu = rtf::writeStored(typed);
+    const QString name = QStringLiteral("A4横-月間工程表（土木一式・舗装工）テンプレート.dvrt");
+    addTemplate(name, pe::make_string_from_byougagamen(e.store, 1) + QStringLiteral("$#&$"));
+
+    TstartDlg dlg(QString(), templates, documents);
+    dlg.show();
+    settle();
+    ASSERT_TRUE(dlg.wide());
+    ASSERT_FALSE(dlg.previewImage.isNull());
+    // The box's background is drawn in the preview.
+    const QPoint mid = dlg.preview.view.mmToPixel(145, 105);
+    const QColor c = dlg.previewImage.pixelColor(mid);
+    EXPECT_TRUE(c.red() > 200 && c.green() > 200 && c.blue() < 80) << c.name().toStdString();
+    // The whole name fits the list, and its tip names it too.
+    QListWidgetItem* item = dlg.ListBox1->item(0);
+    EXPECT_EQ(item->toolTip(), name);
+    EXPECT_LE(dlg.ListBox1->fontMetrics().horizontalAdvance(name), dlg.ListBox1->viewport()->width());
+    shot(dlg, "start-multiline");
 }
 
 // Saves cut short left their temporary files in both folders; the dialog's listing removes them.

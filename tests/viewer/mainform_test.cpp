@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -114,6 +115,97 @@ TEST(ViewerStart, NoDeliveryAndCancelInTheMediumDialogEndsWithAFreshLog) {
     EXPECT_FALSE(log.join('\n').contains(QStringLiteral("stale")));
     EXPECT_TRUE(log.contains(QStringLiteral("formshowwwww")));
     EXPECT_TRUE(log.contains(QStringLiteral("read_all_xmldata=false")));
+}
+
+TEST(ViewerStart, AnUnreadableDeliverySaysWhyAndOffersTheMediaAgain) {
+    testsupport::TempDir dir;
+    QApplication::setQuitOnLastWindowClosed(false);
+    get_data_folders();
+    const QString prog = makeProgramFolder(dir);
+    const QString empty = dir.file(QStringLiteral("bad/INDEX_C.XML"));
+    QDir().mkpath(QFileInfo(empty).absolutePath());
+    ASSERT_TRUE(testsupport::writeBytes(empty, QByteArray()));
+    const QString index = fixture::writeDelivery(dir.file(QStringLiteral("good")), fixture::samplePhotos());
+
+    QStringList boxes;
+    int dialogs = 0;
+    testsupport::ModalAnswerer answer(answerAll(
+        [&](TXMLDriveselectDlg* dlg) {
+            ++dialogs;
+            dlg->selectedfilename = index;  // the user picks a good delivery this time
+            dlg->accept();
+        },
+        [&](QWidget* w) {
+            for (QLabel* l : w->findChildren<QLabel*>()) boxes << l->text();
+            if (auto* box = qobject_cast<QDialog*>(w)) box->done(0);
+            return true;
+        }));
+    TmainForm form(prog, empty);
+    form.show();
+    ASSERT_TRUE(waitFor([&] { return dialogs > 0 && form.d.xmlphotofunc.xmlsdatasuu() > 0; }));
+    EXPECT_TRUE(form.isVisible());
+    const QString told = boxes.join('\n');
+    EXPECT_TRUE(told.contains(empty) && told.contains(QStringLiteral("空です"))) << told.toStdString() << logLines().join('\n').toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("error #33221")));
+    EXPECT_EQ(form.d.selectedindexfilename, index);
+    form.close();
+}
+
+TEST(ViewerStart, MissingPhotoFilesAreShownInTheirFramesAndListedOnce) {
+    testsupport::TempDir dir;
+    QApplication::setQuitOnLastWindowClosed(false);
+    get_data_folders();
+    const QString prog = makeProgramFolder(dir);
+    const QString index = fixture::writeDelivery(dir.file(QStringLiteral("d")), fixture::samplePhotos());
+    for (const char* gone : {"P0000002.JPG", "P0000004.JPG"})
+        QFile::remove(dir.file(QStringLiteral("d/Disk1/PHOTO/PIC/")) + QLatin1String(gone));
+
+    QStringList boxes;
+    testsupport::ModalAnswerer answer(answerAll([&](TXMLDriveselectDlg* dlg) { dlg->reject(); },
+                                                [&](QWidget* w) {
+                                                    if (qobject_cast<Txmlmemuselectdlg*>(w)) return false;
+                                                    QStringList t;
+                                                    for (QLabel* l : w->findChildren<QLabel*>()) t << l->text();
+                                                    boxes << t.join(' ');
+                                                    if (auto* box = qobject_cast<QDialog*>(w)) box->done(0);
+                                                    return true;
+                                                }));
+    TmainForm form(prog, index);
+    form.show();
+    TbyougaForm2* b = form.byougaForm2;
+    ASSERT_TRUE(waitFor([&] { return b->isVisible() && b->flag_photomode && b->shown().size() == 5u; }));
+    QApplication::processEvents();
+    QStringList missing;
+    for (const QString& t : boxes)
+        if (t.contains(QStringLiteral("見つかりません"))) missing << t;
+    ASSERT_EQ(missing.size(), 1) << boxes.join('\n').toStdString();
+    EXPECT_TRUE(missing[0].contains(QStringLiteral("P0000002.JPG")) && missing[0].contains(QStringLiteral("P0000004.JPG")));
+    EXPECT_FALSE(boxes.join(' ').contains(QStringLiteral("error #333e")));
+    // Every slot has a picture: the missing ones say so; the data lines of all five are there.
+    for (size_t k = 0; k < 5; ++k) EXPECT_FALSE(b->image1->pictures[k].isNull()) << k;
+    EXPECT_EQ(b->image1->pictures[1], missing_photo_picture(b->image1->slot_pixels(2).size(), QStringLiteral("P0000002.JPG")));
+    EXPECT_EQ(form.engine.store.page(1)->moji->ll(5).count(), 5 * b->image1->grid.lines);
+    if (const QString shots = qEnvironmentVariable("TESSEL_SHOT_DIR"); !shots.isEmpty())
+        form.grab().save(shots + QStringLiteral("/viewer_missing_photos.png"));
+    // The current photo's red frame ends on the photo: the room down to its data lines has none.
+    {
+        const QImage shown = b->image1->rendered();
+        const QRect slot = b->image1->slot_pixels(b->image1->currentslot);
+        int red = 0, onPhoto = 0;
+        for (int x = slot.left(); x <= slot.right(); ++x) {
+            for (int y = slot.bottom() + 1; y <= slot.bottom() + 6; ++y) red += shown.pixelColor(x, y) == QColor(255, 0, 0);
+            onPhoto += shown.pixelColor(x, slot.bottom() - 1) == QColor(255, 0, 0);
+        }
+        EXPECT_EQ(red, 0);
+        EXPECT_GT(onPhoto, slot.width() / 2);
+    }
+    // Showing the node again tells nothing new.
+    b->select_node(b->tree.indexnode());
+    b->select_node(b->selected_node());
+    const qsizetype told = boxes.size();
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.size(), told);
+    form.close();
 }
 
 TEST(ViewerStart, OpensTheDeliveryOfTheArgumentAndShowsTheBrowseForm) {

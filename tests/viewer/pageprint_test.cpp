@@ -369,3 +369,31 @@ TEST(PrintMode, DialogStartsFromThePageStateAndKeepsTheCdLabelManual) {
 }
 
 }  // namespace
+
+TEST(Printing, TheDialogOpensOnTheFileOrPrinterChosenLastTime) {
+    testsupport::TempDir dir;
+    const QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dir.file(QStringLiteral("share")).toUtf8());
+    get_data_folders();
+    settings_file_path();
+    const QString pdf = dir.file(QStringLiteral("工程表.pdf"));
+    {
+        QPrinter chosen;
+        chosen.setOutputFileName(pdf);
+        keep_print_destination(chosen);
+    }
+    QPrinter next;
+    restore_print_destination(next);
+    EXPECT_EQ(next.outputFileName(), pdf);
+    EXPECT_EQ(next.outputFormat(), QPrinter::PdfFormat);
+    // Back to a printer: the file is no longer proposed.
+    {
+        QPrinter chosen;
+        chosen.setOutputFormat(QPrinter::NativeFormat);
+        keep_print_destination(chosen);
+    }
+    QPrinter after;
+    restore_print_destination(after);
+    EXPECT_TRUE(after.outputFileName().isEmpty());
+    qputenv("XDG_DATA_HOME", oldXdg);
+}

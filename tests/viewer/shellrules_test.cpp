@@ -36,13 +36,16 @@ TEST(ThumbGrid, PhotoSizeFillsTheNarrowerDirection) {
     EXPECT_NEAR(g.ph, g.pw * 0.75, 1e-9);
     // The widest row of photos with their gaps spans the page between the margins.
     const double right = g.slotx(2) + g.pw + g.pw * g.gapxpercent / 100 / 2;
-    const double bottom = g.sloty(3) + g.ph + 6 * g.lines + g.ph * g.gapypercent / 100 / 2;
+    const double bottom = g.sloty(3) + g.ph + g.captionroom() + g.ph * g.gapypercent / 100 / 2;
     EXPECT_TRUE(std::abs(right - 208) < 1e-6 || std::abs(bottom - 278) < 1e-6);
     EXPECT_LE(right, 208 + 1e-6);
     EXPECT_LE(bottom, 278 + 1e-6);
     // Lines under a photo are centred on it.
     EXPECT_NEAR(g.linex(1) + g.linewidth() / 2, g.slotx(1) + g.pw / 2, 1e-9);
-    EXPECT_NEAR(g.liney(1, 2), g.sloty(1) + g.ph + 6.5, 1e-9);
+    // They start clear of the photo and the last one ends before the next row's photo.
+    EXPECT_NEAR(g.liney(1, 2), g.sloty(1) + g.ph + 6 + thumbgrid::kCaptionGap, 1e-9);
+    EXPECT_GE(g.liney(1, 1) - (g.sloty(1) + g.ph), 1.5);
+    EXPECT_LE(g.liney(1, g.lines) + 6, g.sloty(2) + 1e-9);
 
     g.lines = 6;
     g.rows = 8;

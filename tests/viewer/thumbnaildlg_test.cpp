@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace viewer;
@@ -101,6 +102,16 @@ TEST_F(ThumbDialogTest, StoredSettingsAreShownAndARefusalShowsTheDialogAgain) {
     EXPECT_EQ(read_setting(QStringLiteral("サムネール"), QStringLiteral("上余白"), QString()), QStringLiteral("10.0"));
     EXPECT_EQ(read_setting(QStringLiteral("サムネール"), QStringLiteral("間隔x"), QString()), QStringLiteral("10"));
     EXPECT_EQ(read_setting(QStringLiteral("サムネール"), QStringLiteral("用紙"), QString()), QStringLiteral("A4"));
+}
+
+TEST_F(ThumbDialogTest, AMissingPhotoEndsTheDialogForTheViewMenu) {
+    addPhotos(5, 0);
+    QFile::remove(d_.deliveryfolder + QStringLiteral("/photo/pic/P0000004.JPG"));
+    ModalAnswerer answers({[&](QWidget* w) { ModalAnswerer::click(w, QStringLiteral("OKBtn")); }});
+    EXPECT_FALSE(run_photo_thumbnail_dialog(d_, engine_, nullptr));
+    EXPECT_EQ(answers.unexpected, 0);  // the dialog is not shown again
+    EXPECT_EQ(shown_, QStringList{QStringLiteral("error #333e filename=P0000004.JPG")});
+    EXPECT_EQ(engine_.store.pagecount, 1);
 }
 
 TEST_F(ThumbDialogTest, RepresentativeOnlyNarrowsAndCancelBringsEveryPhotoBack) {

@@ -272,19 +272,36 @@ TEST(ThumbGrid, PicturesAreFittedIntoTheirCell) {
     }
 }
 
-TEST(ThumbGrid, MissingPhotoLeavesItsCellEmptyAndTheRestIsBuilt) {
-    Delivery f;
-    f.addPhotos(4);
-    QFile::remove(f.dir.file(QStringLiteral("photo/pic/P0000002.JPG")));
-    QFile::remove(f.dir.file(QStringLiteral("photo/pic/P0000003.JPG")));
-    InfoRecorder info;
-    pe::Engine e;
-    ASSERT_TRUE(prepare_thumbnail_grid(f.d, e, photoLayout(2, 2)));
-    ASSERT_EQ(info.shown.size(), 2);
-    EXPECT_EQ(info.shown[0], QStringLiteral("error #333e filename=P0000002.JPG"));
-    EXPECT_TRUE(info.shown[1].contains(QStringLiteral("1個")));
-    EXPECT_EQ(activeImages(e, 1), 2);
-    EXPECT_EQ(text(e, 1, 5, 3), QStringLiteral("写真ファイル名：P0000004.JPG"));
+TEST(ThumbGrid, MissingPictureStopsTheBuildNamingIt) {
+    struct Case {
+        bool drawing;
+        QString gone, message;
+    } const cases[] = {
+        {false, QStringLiteral("photo/pic/P0000002.JPG"), QStringLiteral("error #333e filename=P0000002.JPG")},
+        {true, QStringLiteral("photo/dra/D0000002.JPG"), QStringLiteral("error #333d filename=D0000002.JPG")},
+    };
+    for (const Case& c : cases) {
+        Delivery f;
+        f.addPhotos(4);
+        InfoRecorder info;
+        pe::Engine e;
+        thumbbuild outcome;
+        if (c.drawing) {
+            f.addDrawings(3);
+            QFile::remove(f.dir.file(c.gone));
+            ASSERT_FALSE(prepare_thumbnail_grid(f.d, e, drawingLayout(2, 2), &outcome));
+        } else {
+            QFile::remove(f.dir.file(c.gone));
+            QFile::remove(f.dir.file(QStringLiteral("photo/pic/P0000003.JPG")));
+            ASSERT_FALSE(prepare_thumbnail_grid(f.d, e, photoLayout(2, 2), &outcome));
+        }
+        // One message, for the first missing file; nothing half-built is left.
+        ASSERT_EQ(info.shown.size(), 1);
+        EXPECT_TRUE(info.shown[0].startsWith(c.message)) << info.shown[0].toStdString();
+        EXPECT_EQ(outcome.missing, 1);
+        EXPECT_EQ(e.store.pagecount, 1);
+        EXPECT_EQ(activeImages(e, 1), 0);
+    }
 }
 
 TEST(ThumbGrid, RepresentativePhotosNarrowedTwiceComeBackWhole) {
