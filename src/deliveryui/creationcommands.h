@@ -15,7 +15,7 @@ class TxmlsakuseiDlgBase;
 void cbtn8Click(const tdeliveryui_context& ctx, QWidget* parent);
 // The design-work panel's button (gbtn7).
 void gbtn7Click(const tdeliveryui_context& ctx, QWidget* parent);
-// Either button: the main window's create_delivery hook.
+// Either button (TmainForm::createDelivery).
 void run_delivery_creation(const tdeliveryui_context& ctx, QWidget* parent, bool design);
 
 // Writes the delivery with the choices of a dialog that was answered OK; true when written.
