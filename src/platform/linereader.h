@@ -1,4 +1,4 @@
-// Reading a large text file line by line without holding it whole. Lines end in LF or
+// Reading the lines of a text one after another, with the line number of each. Lines end in LF or
 // CR LF; a lone CR stays inside its line; a final line end adds no empty line (as
 // readCp932Lines splits). The text is decoded by the caller (CP932 files with fromCp932), or
 // here from CP932 bytes.
