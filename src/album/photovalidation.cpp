@@ -74,11 +74,6 @@ void checkRecord(const tsdata& r, const AlbumTree& tree, const LedgerServices& s
 
 }  // namespace
 
-int photo_value_length(const QString& value, int datahyougen) {
-    const int bytes = plat::cp932Length(value);
-    return (datahyougen == 3 || datahyougen == 4) ? (bytes + 1) / 2 : bytes;
-}
-
 QStringList photo_validation_report(const PhotoArray& photos, const AlbumTree& tree, const LedgerServices& svc,
                                     int first, int last, bool onlyCurrentPage) {
     QStringList report;

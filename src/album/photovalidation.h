@@ -11,10 +11,6 @@ class AlbumTree;
 class PhotoArray;
 struct LedgerServices;
 
-// Length of a value as the length limit counts it: Shift_JIS bytes, halved (rounded up) for the
-// full-width data classes 3 and 4.
-int photo_value_length(const QString& value, int datahyougen);
-
 // Report lines of pages first .. last (empty when nothing is wrong). With onlyCurrentPage the
 // report starts at the column header, without the title lines.
 QStringList photo_validation_report(const PhotoArray& photos, const AlbumTree& tree, const LedgerServices& svc,

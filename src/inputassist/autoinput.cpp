@@ -1,6 +1,7 @@
 #include "inputassist/autoinput.h"
 
 #include "inputassist/services.h"
+#include "platform/cp932.h"
 #include "platform/errorchain.h"
 
 #include <QHash>
@@ -171,6 +172,11 @@ int char_count(const QString& text) {
         ++n;
     }
     return n;
+}
+
+int photo_value_length(const QString& value, int datahyougen) {
+    const int bytes = plat::cp932Length(value);
+    return (datahyougen == 3 || datahyougen == 4) ? (bytes + 1) / 2 : bytes;
 }
 
 int value_length(const QString& item, int datahyougen) {

@@ -98,6 +98,9 @@ bool is_hint_display_on(int formno);
 // Length of one item as the length limit counts it: characters, halved (rounded up) for the
 // full-width classes 3 and 4.
 int value_length(const QString& item, int datahyougen);
+// The photo data's length (screen 4): Shift_JIS bytes, halved (rounded up) for the full-width
+// classes 3 and 4, as the photo check counts it, so a field is marked as the check reports it.
+int photo_value_length(const QString& value, int datahyougen);
 int char_count(const QString& text);
 
 }  // namespace t4

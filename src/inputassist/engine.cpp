@@ -390,7 +390,9 @@ void FieldEngine::update_oneedit(int n, const QString& text, QRgb colour, QStrin
         const QStringList items =
             is_multi_value_field(ia_env().kijyunkind, cur_formno, n) ? split_values(value) : QStringList{value};
         for (const QString& item : items) {
-            if (value_length(item, r->datahyougen) > r->mojisuu) {
+            const int length =
+                cur_formno == 4 ? photo_value_length(item, r->datahyougen) : value_length(item, r->datahyougen);
+            if (length > r->mojisuu) {
                 if (!(cur_formno == 4 && (n == 10 || n == 20 || n == 30)))
                     ia_log(QString::asprintf("文字数数数数数#1 formno=%d editno=%d ", cur_formno, n) + value);
                 errors.append(message_line(r->koumokumei,

@@ -135,6 +135,21 @@ TEST_F(WiredFaultsTest, PhotoScreenShowsTheReportAndTurnsPagesOnlyAfterIgnoring)
     w->close();
 }
 
+TEST_F(WiredFaultsTest, OverLongTitleIsMarkedWhenTheFieldIsLeft) {
+    auto w = workWithLongTitle();
+    TsyasintyouForm& f = *w->syasintyouForm;
+    QLineEdit* title = f.slot[1].edit[2];
+    f.activateWindow();
+    title->setFocus();
+    waitFor([] { return false; }, 100);
+    title->setText(QString(128, u'あ'));
+    f.slot[1].edit[3]->setFocus();
+    EXPECT_TRUE(waitFor([&] { return title->styleSheet().contains(QStringLiteral("#ff0000"), Qt::CaseInsensitive); }, 3000))
+        << title->styleSheet().toStdString();
+    answers_ = {kResultNo};
+    w->close();
+}
+
 TEST_F(WiredFaultsTest, ConstructionIndexReportNamesTheField) {
     auto w = newWork(QStringLiteral("工事G"));
     read_siyoujyouken();  // as the window's first showing does
