@@ -3,7 +3,7 @@
 
 # Compile options of every target of the project (libraries, programs, tests, tools, benchmarks):
 # set here once, for the directories added after this file is included.
-set(TESSEL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+set(TESSEL_WARNINGS -Wall -Wextra)
 add_compile_options(${TESSEL_WARNINGS})
 set(TESSEL_QT_LOGIC Qt6::Core Qt6::Gui)
 set(TESSEL_QT_UI ${TESSEL_QT_LOGIC} Qt6::Widgets Qt6::PrintSupport)
