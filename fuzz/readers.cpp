@@ -23,6 +23,17 @@
 #include "views/indexxml.h"
 #include "views/photoxml.h"
 #include "views/xmlframe.h"
+#include "views/kindpages.h"
+#include "editor/palettes.h"
+#include "guide/guidefile.h"
+#include "richtext/rtfruns.h"
+#include "richtext/runlayout.h"
+#include "spreadsheet/readback.h"
+#include "spreadsheet/xlsxfile.h"
+#include "tpage/tpage.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <QDir>
 #include <QFile>
@@ -30,11 +41,18 @@
 namespace fuzzreaders {
 namespace {
 
+using viewer::docfile;
+using viewer::viewkind;
+
 const std::pair<Reader, const char*> kNames[] = {
     {Reader::rules, "rules"},       {Reader::phrasemaster, "phrasemaster"}, {Reader::ledger, "ledger"},
     {Reader::tree, "tree"},         {Reader::ini, "ini"},                   {Reader::photoxml, "photoxml"},
     {Reader::indexc, "indexc"},     {Reader::pagetext, "pagetext"},         {Reader::sortdata, "sortdata"},
-    {Reader::dxf, "dxf"},           {Reader::drawing, "drawing"},
+    {Reader::dxf, "dxf"},           {Reader::drawing, "drawing"},           {Reader::meet, "meet"},
+    {Reader::plan, "plan"},         {Reader::othrs, "othrs"},               {Reader::facility, "facility"},
+    {Reader::report, "report"},     {Reader::drawingxml, "drawingxml"},     {Reader::xlsx, "xlsx"},
+    {Reader::tpage, "tpage"},       {Reader::guide, "guide"},               {Reader::rtf, "rtf"},
+    {Reader::palette, "palette"},
 };
 
 QString put(const QString& path, const QByteArray& data) {
@@ -43,6 +61,51 @@ QString put(const QString& path, const QByteArray& data) {
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size())
         plat::fail(QStringLiteral("scratch file not written: ") + path);
     return path;
+}
+
+// The shipped data of the viewer (page templates).
+QString viewerData() { return QStringLiteral(FUZZ_SOURCE_DIR "/data/tessel4viewer"); }
+
+// A document file of a delivery: read, then every page of its kind built for the view menu
+// and the browse form.
+void documentInto(docfile f, const QString& browseKind, std::initializer_list<viewkind> views, const QByteArray& data,
+                  const QString& scratch, Outcome& out) {
+    viewer::set_information_sink([&out](const QString& t) { out.messages << t; });
+    viewer::deliverystate d;
+    d.programfolder = viewerData();
+    d.deliveryfolder = scratch + QStringLiteral("/Disk1");
+    const QString file = put(d.deliveryfolder + QLatin1Char('/') + viewer::docfile_relative_path(f).toUpper(), data);
+    const std::optional<bool> read = viewer::read_document_file(d, f, file);
+    out.read = read.value_or(false);
+    if (out.read) {
+        d.xmlfileexists[size_t(f)] = true;
+        for (const viewkind k : views) {
+            pe::Engine e;
+            viewer::build_view_pages(d, e, k);
+        }
+        pe::Engine e;
+        viewer::build_browse_pages(d, e, browseKind);
+    }
+    viewer::set_information_sink(nullptr);
+}
+
+// One palette kind: what reads is saved by the palette's writer and reads back the same.
+template <class List, class Read, class Write, class Text>
+void paletteRoundTrip(const QString& file, Read read, Write write, Text text, bool& anyRead, Outcome& out) {
+    List list;
+    QString error;
+    if (!read(file, list, &error)) {
+        out.messages << error;
+        return;
+    }
+    anyRead = true;
+    const QString again = file + QStringLiteral(".again");
+    if (!write(again, list, &error)) {
+        out.messages << error;  // a name CP932 cannot hold is refused on saving
+        return;
+    }
+    List back;
+    if (!read(again, back, &error) || text(back) != text(list)) out.fault = QStringLiteral("a palette saved does not read back the same");
 }
 
 void inputAssistInto(const QString& folder, Outcome& out) {
@@ -204,6 +267,114 @@ void runOne(Reader r, const QByteArray& data, const QString& scratch, Outcome& o
         out.read = true;
         break;
     }
+    case Reader::meet:
+        documentInto(docfile::meet, QStringLiteral("MEET"), {viewkind::meet}, data, scratch, out);
+        break;
+    case Reader::plan:
+        documentInto(docfile::plan, QStringLiteral("PLAN"), {viewkind::plan}, data, scratch, out);
+        break;
+    case Reader::othrs:
+        documentInto(docfile::othrs, QStringLiteral("OTHRS"), {viewkind::othrs}, data, scratch, out);
+        break;
+    case Reader::facility:
+        documentInto(docfile::facility, QStringLiteral("FACILITY"), {viewkind::facility}, data, scratch, out);
+        break;
+    case Reader::report:
+        documentInto(docfile::report, QStringLiteral("REPORT"), {viewkind::report}, data, scratch, out);
+        break;
+    case Reader::drawingxml: {
+        // The same bytes as each of the three drawing files.
+        bool any = false;
+        const std::tuple<docfile, const char*, viewkind, viewkind> kinds[] = {
+            {docfile::drawing, "DRAWING", viewkind::drawingA4, viewkind::drawingA3},
+            {docfile::drawings, "DRAWINGS", viewkind::drawingsA4, viewkind::drawingsA3},
+            {docfile::drawingf, "DRAWINGF", viewkind::drawingfA4, viewkind::drawingfA3}};
+        for (const auto& [f, name, a4, a3] : kinds) {
+            Outcome one;
+            documentInto(f, QString::fromLatin1(name), {a4, a3}, data, scratch, one);
+            any = any || one.read;
+            out.messages << one.messages;
+        }
+        out.read = any;
+        break;
+    }
+    case Reader::xlsx: {
+        // A workbook as the photo read-back takes it: the sheet, then every row's checks.
+        const QString file = put(scratch + QStringLiteral("/book.xlsx"), data);
+        t4::xlsx::Sheet sheet;
+        QString why;
+        out.read = t4::xlsx::readFirstSheet(file, sheet, &why, t4::excel::photoWorkbookLimits());
+        if (!out.read) {
+            out.messages << why;
+            break;
+        }
+        t4::excel::ShortNames table;
+        table.kanryakulist = {QStringLiteral("現場"), QStringLiteral("A")};
+        table.dirlist = {scratch + QStringLiteral("/photos"), scratch + QStringLiteral("/a")};
+        QList<QStringList> accepted;
+        QString message;
+        t4::excel::checkRows(sheet.rows(16), table, t4::excel::Rules{}, accepted, &message,
+                             [](const QString&) { return true; });
+        break;
+    }
+    case Reader::tpage: {
+        // A page that reads is drawn, and its page line reads back to the same line.
+        const QString file = put(scratch + QStringLiteral("/page.tpage"), data);
+        tp::View view;
+        view.folder = scratch;
+        tp::readDrawingPageFile(view, file, true);
+        out.read = true;
+        out.messages << view.messages;
+        view.fit(400, 300);
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            tp::drawPage(p, view);
+        }
+        const QString line = tp::writeDrawingPage(view);
+        tp::View again;
+        tp::readDrawingPage(again, line, true);
+        if (tp::writeDrawingPage(again) != line) out.fault = QStringLiteral("the page saved does not read back the same");
+        break;
+    }
+    case Reader::guide: {
+        // A guide file that reads is saved and reads back to the same lines.
+        guide::GuideTable table;
+        const guide::ReadResult r = guide::readGuideFile(put(scratch + QStringLiteral("/_zguidestring.txt"), data), &table);
+        out.read = r.ok && !r.missing;
+        out.messages << r.messages;
+        if (!r.logText.isEmpty()) out.messages << r.logText;
+        if (!out.read) break;
+        const QStringList lines = guide::guideLines(table, QStringLiteral("4"));
+        guide::GuideTable again;
+        guide::parseGuideLines(lines, &again);
+        if (guide::guideLines(again, QStringLiteral("4")) != lines) out.fault = QStringLiteral("the guide file saved does not read back the same");
+        break;
+    }
+    case Reader::rtf: {
+        // Stored rich text: its runs, broken into the lines of a 50 mm box on screen.
+        const rtf::RunDocument doc = rtf::readRuns(plat::fromCp932(data));
+        out.read = true;
+        out.messages << doc.messages;
+        rtf::breakRuns(doc.runs, rtf::boxWidthPixels(50, 96), rtf::fontMeasure(doc, 96));
+        break;
+    }
+    case Reader::palette: {
+        // The bytes as a colour file and as a line-type file.
+        const QString file = put(scratch + QStringLiteral("/palette.txt"), data);
+        bool any = false;
+        paletteRoundTrip<std::vector<ed::NamedColour>>(
+            file, [](const QString& f, auto& l, QString* e) { return ed::read_colordata(f, l, e); },
+            [](const QString& f, const auto& l, QString* e) { return ed::write_colordata(f, l, e); },
+            [](const auto& l) { return ed::colordata_text(l); }, any, out);
+        paletteRoundTrip<std::vector<ed::LineType>>(
+            file, [](const QString& f, auto& l, QString* e) { return ed::read_sensyudata(f, l, e); },
+            [](const QString& f, const auto& l, QString* e) { return ed::write_sensyudata(f, l, e); },
+            [](const auto& l) { return ed::sensyudata_text(l); }, any, out);
+        out.read = any;
+        break;
+    }
     case Reader::dxf: {
         dxf::DxfDrawing d;
         QString why;
@@ -216,6 +387,15 @@ void runOne(Reader r, const QByteArray& data, const QString& scratch, Outcome& o
 }
 
 }  // namespace
+
+const QList<Reader>& allReaders() {
+    static const QList<Reader> all = [] {
+        QList<Reader> l;
+        for (const auto& [r, n] : kNames) l << r;
+        return l;
+    }();
+    return all;
+}
 
 bool readerNamed(const QString& name, Reader* out) {
     for (const auto& [r, n] : kNames) {

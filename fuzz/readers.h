@@ -3,12 +3,19 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace fuzzreaders {
 
-enum class Reader { rules, phrasemaster, ledger, tree, ini, photoxml, indexc, pagetext, sortdata, dxf, drawing };
+enum class Reader {
+    rules, phrasemaster, ledger, tree, ini, photoxml, indexc, pagetext, sortdata, dxf, drawing,
+    meet, plan, othrs, facility, report, drawingxml, xlsx, tpage, guide, rtf, palette
+};
+
+// Every reader, in the order above.
+const QList<Reader>& allReaders();
 
 // The reader of a corpus folder ("ledger", "photoxml", ...); false when the name is none.
 bool readerNamed(const QString& name, Reader* out);

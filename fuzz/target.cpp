@@ -12,6 +12,9 @@ QString scratch;
 fuzzreaders::Reader reader;
 }  // namespace
 
+// Font lookups fill fontconfig's caches on first use of a face; they live as long as the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QTemporaryDir dir;

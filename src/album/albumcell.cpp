@@ -2,15 +2,16 @@
 
 #include "common/pictureshrink.h"
 #include "dxfraster/dxfraster.h"
+#include "platform/atomicfile.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <cmath>
 
 
@@ -24,21 +25,18 @@ void tell(const CellImageContext& ctx, const QString& text) {
 
 // Writes the image to dst in the format of the source, replacing dst in one step.
 bool saveLike(const QImage& img, const QByteArray& format, bool progressive, const QString& dst) {
-    QSaveFile f(dst);
-    if (!f.open(QIODevice::WriteOnly)) return false;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     QByteArray fmt = format;
     if (fmt == "gif") fmt = "png";  // no GIF writer here: the reader goes by content
     if (fmt.isEmpty()) fmt = "jpeg";
-    QImageWriter w(&f, fmt);
+    QImageWriter w(&buffer, fmt);
     if (fmt == "jpeg") {
         w.setQuality(75);
         w.setProgressiveScanWrite(progressive);
     }
-    if (!w.write(img)) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return w.write(img) && plat::writeFileAtomic(dst, bytes);
 }
 
 bool isProgressiveJpeg(const QString& path) {
@@ -142,10 +140,7 @@ bool reduce_to_pixel_count(const QString& src, const QString& dst, double x, con
                       QStringLiteral("万画素しかありませんが、それを電子成果にいれました。\r   ") + src);
         QFile in(src);
         if (!in.open(QIODevice::ReadOnly)) return false;
-        QSaveFile out(dst);
-        if (!out.open(QIODevice::WriteOnly)) return false;
-        out.write(in.readAll());
-        return out.commit();
+        return plat::writeFileAtomic(dst, in.readAll());
     });
 }
 

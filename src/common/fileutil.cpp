@@ -146,6 +146,8 @@ QString expand_userfolderpath(const QString& path) {
     return path;
 }
 
+QString real_display_path(const QString& path) { return QDir::toNativeSeparators(expand_userfolderpath(path)); }
+
 QString abbreviate_path(const QString& path, int width, const std::function<int(const QString&)>& textwidth) {
     if (textwidth(path) < width) return path;
     const qsizetype cut = path.lastIndexOf(kSep);

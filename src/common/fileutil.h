@@ -29,6 +29,9 @@ bool is_blank_picture(const QString& filename);
 QString shorten_userfolderpath(const QString& path);
 // The inverse: the marker and anything in front of it become the current user's folder.
 QString expand_userfolderpath(const QString& path);
+// The path as the user finds it on this system: a stored short form expanded, nothing shortened.
+// Dialogs and messages show this; stored texts keep the short form.
+QString real_display_path(const QString& path);
 // A form of the path that fits width ("/ . . /last/folders/file"), or empty when none fits.
 QString abbreviate_path(const QString& path, int width, const std::function<int(const QString&)>& textwidth);
 QString abbreviate_path(const QString& path, int width, const QFontMetrics& metrics);

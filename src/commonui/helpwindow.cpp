@@ -1,5 +1,7 @@
 #include "commonui/helpwindow.h"
 
+#include "platformui/screenfit.h"
+
 #include "common/helptopics.h"
 #include "platform/delphi.h"
 
@@ -197,7 +199,10 @@ QRect help_window_rect(int screenWidth, int screenHeight) {
 
 QTextBrowser* show_help_window(const QString& title, const QString& programFolder, int context,
                                const QString& screenName, const QRect& place, bool stayOnTop) {
-    if (!window) window = new HelpBrowser;
+    if (!window) {
+        window = new HelpBrowser;
+        window->setProperty(plat::kHelperWindow, true);
+    }
     window->setFolder(programFolder + QStringLiteral("/help"));
     window->setWindowFlag(Qt::WindowStaysOnTopHint, stayOnTop);
     window->setWindowTitle(title);
@@ -213,6 +218,7 @@ QTextBrowser* show_help_window(const QString& title, const QString& programFolde
             r = help_window_rect(g.width(), g.height()).translated(g.topLeft());
         }
     if (!r.isNull()) window->setGeometry(r);
+    plat::usable_over_front_window(window);
     window->show();
     window->raise();
     return window;

@@ -149,8 +149,12 @@ void fitBoxToScreen(QDialog& box, QLabel* label, QWidget* panel, MessageBoxLayou
     holder->resize(label->width() + 32, label->height() + 16);
     scroll->setWidget(holder);
     panel->setGeometry(0, h - kMessageLowerPanelHeight, w, kMessageLowerPanelHeight);
-    for (QWidget* c : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        c->move(std::max(0, c->x() - shift), c->y());
+    // Centred buttons move with the centre; one at the right edge (印刷) keeps its margin there.
+    for (QWidget* c : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const bool rightEdge = c->x() > l.clientWidth * 2 / 3;
+        const int x = rightEdge ? w - (l.clientWidth - c->x()) : c->x() - shift;
+        c->move(std::clamp(x, 0, std::max(0, w - c->width())), c->y());
+    }
     box.setFixedSize(w, h);
     l.width -= l.clientWidth - w;
     l.height -= l.clientHeight - h;

@@ -7,6 +7,7 @@
 #include "common/textutil.h"
 #include "dxfraster/dxfraster.h"
 #include "ledger/shootingdate.h"
+#include "platform/atomicfile.h"
 #include "platform/errorchain.h"
 
 #include <QBuffer>
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -43,8 +43,7 @@ bool reduce_image(const QString& source, const QString& target, double pixels10k
     buffer.close();
     // The copy keeps the photograph's EXIF block (shooting date, camera) with its new size.
     if (format == "jpeg") bytes = jpeg_with_app1(bytes, exif_app1_resized(source, img.size()));
-    QSaveFile out(target);
-    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+    return plat::writeFileAtomic(target, bytes);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,22 +96,49 @@ void move_folder(const QString& from, const QString& to) {
                    plat::writeErrorText(err, QFileInfo(to).absolutePath()));
 }
 
-void write_marker(const QString& path, const QByteArray& bytes) {
+// Writes a marker and returns its handle, locked for as long as the creation runs: a folder whose
+// marker is locked belongs to a creation still running and is left alone.
+int write_marker(const QString& path, const QByteArray& bytes) {
     const int fd = ::open(enc(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     int err = fd < 0 ? errno : 0;
+    if (!err && ::flock(fd, LOCK_EX) != 0) err = errno;
     for (qsizetype done = 0; !err && done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno != EINTR) err = errno;
         if (n > 0) done += n;
     }
     if (!err && ::fsync(fd) != 0 && errno != EINVAL) err = errno;
-    if (fd >= 0 && ::close(fd) != 0 && !err) err = errno;
     if (err) {
+        if (fd >= 0) ::close(fd);
         ::unlink(enc(path).constData());
         plat::fail(QStringLiteral("作業用のファイル %1 が作成できません。\r").arg(path) +
                    plat::writeErrorText(err, QFileInfo(path).absolutePath()));
     }
     sync_folder(QFileInfo(path).absolutePath());
+    return fd;
+}
+
+// A marker's lock taken for the recovery; none when a running creation holds it.
+struct tmarker_lock {
+    int fd = -1;
+    explicit tmarker_lock(int handle = -1) : fd(handle) {}
+    ~tmarker_lock() {
+        if (fd >= 0) ::close(fd);
+    }
+    tmarker_lock(const tmarker_lock&) = delete;
+    tmarker_lock& operator=(const tmarker_lock&) = delete;
+};
+
+// The marker's lock for the recovery of its folder; false when a running creation holds it.
+bool take_marker(const QString& path, tmarker_lock& lock) {
+    const int fd = ::open(enc(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        return false;
+    }
+    lock.fd = fd;
+    return true;
 }
 
 // The marker's lines when it is a regular file that starts with the magic line.
@@ -230,7 +258,7 @@ QString make_hidden_folder(const QString& parent, const QString& prefix) {
 tstaging_folder::tstaging_folder(const QString& hozonbasyo, const QString& workfolder)
     : path_(make_hidden_folder(hozonbasyo, kStagingFolderPrefix)), workfolder_(workfolder) {
     try {
-        write_marker(path_ + u'/' + kStagingMarker, kStagingMagic + '\n');
+        lock_ = write_marker(path_ + u'/' + kStagingMarker, kStagingMagic + '\n');
     } catch (...) {
         QDir().rmdir(path_);
         throw;
@@ -243,6 +271,7 @@ tstaging_folder::~tstaging_folder() {
     } catch (...) {
         // Left for the next creation to remove.
     }
+    if (lock_ >= 0) ::close(lock_);
 }
 
 QStringList delivered_disk_folders(const QString& hozonbasyo) {
@@ -265,6 +294,7 @@ void swap_delivery(const QString& hozonbasyo, const QString& staging, const QStr
             plat::fail(QStringLiteral("フォルダ %1 が既に存在します。").arg(final));
     }
 
+    tmarker_lock asideLock;
     taside a;
     a.path = make_hidden_folder(hozonbasyo, kAsideFolderPrefix);
     a.staging = staging;
@@ -274,7 +304,7 @@ void swap_delivery(const QString& hozonbasyo, const QString& staging, const QStr
     try {
         if (a.news.value(0) != QLatin1String("Disk1") || a.disk1.isEmpty())
             plat::fail(QStringLiteral("作成したDisk1のフォルダがありません。\r") + staging);
-        write_marker(a.path + u'/' + kAsideMarker,
+        asideLock.fd = write_marker(a.path + u'/' + kAsideMarker,
                      kAsideMagic + "\nstaging=" + QFileInfo(staging).fileName().toUtf8() + "\nold=" +
                          olds.join(u',').toUtf8() + "\nnew=" + a.news.join(u',').toUtf8() + "\ndisk1=" + a.disk1 +
                          "\nend\n");
@@ -349,6 +379,8 @@ QStringList recover_interrupted_creation(const QString& hozonbasyo, const QStrin
     for (const QString& n : names) {
         if (!n.startsWith(kAsideFolderPrefix)) continue;
         const QString path = hozonbasyo + u'/' + n;
+        tmarker_lock lock;
+        if (!take_marker(path + u'/' + kAsideMarker, lock)) continue;  // a creation running now
         const std::optional<taside> a = read_aside(path);
         if (!a) {
             // Cut short before anything was moved into it: nothing but the marker being written.
@@ -361,25 +393,27 @@ QStringList recover_interrupted_creation(const QString& hozonbasyo, const QStrin
             remove_marked_folder(path, kAsideMarker, workfolder);
             if (!a->olds.isEmpty())
                 said << QStringLiteral("前回の電子成果の作成では新しい電子成果（%1）への入れ替えが済んでいましたが、"
-                                       "入れ替える前の電子成果のフォルダ「%2」が残っていたので削除しました。")
+                                       "\r入れ替える前の電子成果のフォルダ「%2」が残っていたので削除しました。")
                             .arg(a->news.join(u','), n);
         } else {
             const QStringList restored = disk_folders_in(path);
             roll_back(hozonbasyo, *a, workfolder);
             said << (restored.isEmpty()
                          ? QStringLiteral("前回の電子成果の作成がフォルダの入れ替えの途中で中断されていたため、"
-                                          "途中まで入れ替えた新しい電子成果を取り除きました。")
+                                          "\r途中まで入れ替えた新しい電子成果を取り除きました。")
                          : QStringLiteral("前回の電子成果の作成がフォルダの入れ替えの途中で中断されていたため、"
-                                          "前の電子成果（%1）を元の場所に戻しました。")
+                                          "\r前の電子成果（%1）を元の場所に戻しました。")
                                .arg(restored.join(u',')));
         }
     }
     for (const QString& n : names) {
         if (!n.startsWith(kStagingFolderPrefix)) continue;
         const QString path = hozonbasyo + u'/' + n;
+        tmarker_lock lock;
+        if (!take_marker(path + u'/' + kStagingMarker, lock)) continue;  // a creation running now
         if (is_staging(path)) {
             remove_marked_folder(path, kStagingMarker, workfolder);
-            said << QStringLiteral("前回の電子成果の作成が途中で中断されていたため、作成途中のフォルダ「%1」が残っていました。"
+            said << QStringLiteral("前回の電子成果の作成が途中で中断されていたため、\r作成途中のフォルダ「%1」が残っていました。\r"
                                    "このフォルダを削除しました。")
                         .arg(n);
         } else if (empty_ours(path)) {
@@ -387,6 +421,18 @@ QStringList recover_interrupted_creation(const QString& hozonbasyo, const QStrin
         }
     }
     return said;
+}
+
+bool creation_running(const QString& hozonbasyo) {
+    const QStringList names = QDir(hozonbasyo).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& n : names) {
+        QString marker;
+        if (n.startsWith(kStagingFolderPrefix)) marker = kStagingMarker;
+        if (n.startsWith(kAsideFolderPrefix)) marker = kAsideMarker;
+        tmarker_lock lock;
+        if (!marker.isEmpty() && !take_marker(hozonbasyo + u'/' + n + u'/' + marker, lock)) return true;
+    }
+    return false;
 }
 
 }  // namespace t4

@@ -37,6 +37,7 @@ public:
 private:
     QString path_;
     QString workfolder_;
+    int lock_ = -1;
 };
 
 // The Disk folders ("Disk1", "Disk2", …, by number) of a delivery this program wrote: real
@@ -53,8 +54,12 @@ void swap_delivery(const QString& hozonbasyo, const QString& staging, const QStr
 // Puts right what an interrupted creation left in hozonbasyo: staging folders are removed; an
 // aside folder is either put back (the new delivery was not yet complete in place) or removed
 // (it was). Only folders with our name and our marker are touched; empty folders with our name
-// are removed. Returns one Japanese line per thing found and what was done; empty when nothing.
+// are removed; the folders of a creation still running are left alone. Returns one Japanese
+// message per thing found and what was done; empty when nothing.
 // Raises when something found cannot be put right.
 QStringList recover_interrupted_creation(const QString& hozonbasyo, const QString& workfolder);
+
+// True while another creation is writing into hozonbasyo (its staging or aside folder is locked).
+bool creation_running(const QString& hozonbasyo);
 
 }  // namespace t4

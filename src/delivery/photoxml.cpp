@@ -2,9 +2,11 @@
 
 #include "delivery/deliveryfiles.h"
 #include "delivery/jobthreads.h"
+#include "platform/atomicfile.h"
 #include "platform/errorchain.h"
 
 #include <QDir>
+#include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -72,11 +74,16 @@ void convert_to_jpeg(const QString& source, const QString& target) {
         p.end();
         img = flat;
     }
-    QFile::remove(target);
-    QImageWriter writer(target, "jpeg");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(100);
     if (!writer.write(img))
         plat::fail(QStringLiteral("ファイル %1 が作成できません（%2）").arg(target, writer.errorString()));
+    QString error;
+    if (!plat::writeFileAtomic(target, bytes, &error))
+        plat::fail(QStringLiteral("ファイル %1 が作成できません\r").arg(target) + error);
 }
 
 // A photo delivered as it is, opened, checked and copied on a copy thread. The thread hands its

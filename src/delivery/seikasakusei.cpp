@@ -93,135 +93,141 @@ tcreation_result run_creation(tkind kind, const tcreation_options& o, const std:
         }
     }
     make_folder_path(hozonbasyo);
+    if (creation_running(hozonbasyo)) plat::fail(kCreationRunningMessage + QStringLiteral("\r") + hozonbasyo);
     // What a creation cut short left here is put right before anything else.
     const QStringList recovered = recover_interrupted_creation(hozonbasyo, o.workfolder);
-    if (!recovered.isEmpty() && svc.notice) svc.notice(recovered.join(QStringLiteral("\r")));
+    if (!recovered.isEmpty() && svc.notice) svc.notice(recovered.join(QStringLiteral("\r\r")));
 
     // Staging folder on the same file system, so the Disk folders move into place by renaming.
     tstaging_folder staging(hozonbasyo, o.workfolder);
 
     tdeliverystate state;
-    state.start(staging.path(), media_capacity(o.medium, o.mediumItem, o.typedCapacity),
-                dtd_source_folder(o.exefolder, o.kijyunkind));
+    try {
+        state.start(staging.path(), media_capacity(o.medium, o.mediumItem, o.typedCapacity),
+                    dtd_source_folder(o.exefolder, o.kijyunkind));
 
-    if (o.viewer) {
-        copy_viewer_to_media(viewer_source_folder(o.exefolder), state.diskfolder, o.autorun);
-        state.siyouryou = to_mb(get_foldersize(state.diskfolder));
-    }
-
-    txml_parse_ahead photoParse(QStringLiteral("PHOTO.XML"));
-    tindex_folders folders;
-    for (const QString& k : o.unbuiltKinds)
-        result.leftout << k + QStringLiteral("（このバージョンでは作成できません）");
-
-    tdocxml_options dopt;
-    dopt.versionLabel = o.versionLabel;
-    dopt.exefolder = o.exefolder;
-    // A document writer that refuses stops the creation; its notice has said why.
-    auto take = [&](const tdocxml_result& r, const QString& file, const QString& what) {
-        result.leftout << r.leftout;
-        if (r.written) result.written << (what.isEmpty() ? file : QStringLiteral("%1（%2 %3件）").arg(file, what).arg(r.documents));
-        return !r.stopped;
-    };
-    // A drawing writer that refuses stops the creation; its notice has said why.
-    auto drawings = [&](int mode, bool* folder) {
-        const tdrawxml_result r = make_DRAWING_XML(state, mode, docs.drawings, o.kijyunkind, svc);
-        result.leftout << r.leftout;
-        if (r.written) result.written << QStringLiteral("%1（図面 %2件）").arg(drawing_xml_name(mode)).arg(r.drawings);
-        if (r.specfiles > 0) result.written << QStringLiteral("DRAWINGS\\SPEC（特記仕様書 %1件）").arg(r.specfiles);
-        if (!r.written && !r.folder && !r.stopped)
-            result.leftout << drawing_xml_name(mode) + QStringLiteral("（図面が登録されていないため作成していません）");
-        *folder = r.folder;
-        return !r.stopped;
-    };
-    if (kind == tkind::kouji) {
-        if (o.drawings && !drawings(2, &folders.drawings)) return result;
-        if (o.meet) {
-            const tdocxml_result r = make_MEET_XML(state, docs.meet, dopt, svc);
-            if (!take(r, QStringLiteral("MEET.XML"), QStringLiteral("打合せ簿"))) return result;
-            folders.meet = r.written;
+        if (o.viewer) {
+            copy_viewer_to_media(viewer_source_folder(o.exefolder), state.diskfolder, o.autorun);
+            state.siyouryou = to_mb(get_foldersize(state.diskfolder));
         }
-        if (o.plan) {
-            const tdocxml_result r = make_PLAN_XML(state, docs.plan, dopt, svc);
-            if (!take(r, QStringLiteral("PLAN.XML"), QStringLiteral("施工計画書"))) return result;
-            folders.plan = r.written;
-        }
-        if (o.drawingf && !drawings(3, &folders.drawingf)) return result;
-    } else {
-        if (o.report) {
-            const tdocxml_result r = make_REPORT_XML(state, docs.report, dopt, svc);
-            if (!take(r, QStringLiteral("REPORT.XML"), QStringLiteral("報告書"))) return result;
-            folders.report = r.written;
-        }
-        if (o.drawing && !drawings(1, &folders.drawing)) return result;
-    }
 
-    if (photoWanted) {
-        tphotoxml_options po;
-        po.kijyunkind = o.kijyunkind;
-        po.stylesheetflag_kouji = kind == tkind::kouji && o.stylesheet;
-        po.stylesheetflag_gyoumu = kind == tkind::gyoumu && o.stylesheet;
-        po.copygasosuuindex = kind == tkind::kouji ? o.copygasosuuindex : QStringLiteral("1");
-        po.copygasosuu = o.copygasosuu;
-        po.exefolder = o.exefolder;
-        po.versionLabel = o.versionLabel;
-        po.copythreads = o.copythreads;
-        po.parseAhead = &photoParse;
-        const tphotoxml_result pr = make_PHOTO_XML(state, photos, po, svc);
-        if (!pr.written) return result;  // the writer has said why
-        folders.photo = true;
-        result.photos = pr.photos;
-        result.written << QStringLiteral("PHOTO.XML（写真 %1枚）").arg(pr.photos);
-        result.leftout << pr.leftout;
-    }
+        txml_parse_ahead photoParse(QStringLiteral("PHOTO.XML"));
+        tindex_folders folders;
+        for (const QString& k : o.unbuiltKinds)
+            result.leftout << k + QStringLiteral("（このバージョンでは作成できません）");
 
-    if (kind == tkind::kouji) {
-        if (!o.roadOthrsFolder.isEmpty()) {
-            const tdocxml_result r = make_OTHRS_XML_douro(state, o.roadOthrsFolder, dopt, svc);
-            if (!take(r, QStringLiteral("OTHRS（道路施設基本データ）"), QString())) return result;
-            folders.othrs = r.written;
-            folders.othrs_subfoldernames = r.othrs_subfolders;
-        } else if (o.othrs) {
-            const tdocxml_result r = make_OTHRS_XML(state, docs.othrs, docs.othrs_subfoldernames, dopt, svc);
-            if (!take(r, QStringLiteral("OTHRS.XML"), QStringLiteral("その他資料"))) return result;
-            folders.othrs = r.written;
-            folders.othrs_subfoldernames = r.othrs_subfolders;
+        tdocxml_options dopt;
+        dopt.versionLabel = o.versionLabel;
+        dopt.exefolder = o.exefolder;
+        // A document writer that refuses stops the creation; its notice has said why.
+        auto take = [&](const tdocxml_result& r, const QString& file, const QString& what) {
+            result.leftout << r.leftout;
+            if (r.written) result.written << (what.isEmpty() ? file : QStringLiteral("%1（%2 %3件）").arg(file, what).arg(r.documents));
+            return !r.stopped;
+        };
+        // A drawing writer that refuses stops the creation; its notice has said why.
+        auto drawings = [&](int mode, bool* folder) {
+            const tdrawxml_result r = make_DRAWING_XML(state, mode, docs.drawings, o.kijyunkind, svc);
+            result.leftout << r.leftout;
+            if (r.written) result.written << QStringLiteral("%1（図面 %2件）").arg(drawing_xml_name(mode)).arg(r.drawings);
+            if (r.specfiles > 0) result.written << QStringLiteral("DRAWINGS\\SPEC（特記仕様書 %1件）").arg(r.specfiles);
+            if (!r.written && !r.folder && !r.stopped)
+                result.leftout << drawing_xml_name(mode) + QStringLiteral("（図面が登録されていないため作成していません）");
+            *folder = r.folder;
+            return !r.stopped;
+        };
+        if (kind == tkind::kouji) {
+            if (o.drawings && !drawings(2, &folders.drawings)) return result;
+            if (o.meet) {
+                const tdocxml_result r = make_MEET_XML(state, docs.meet, dopt, svc);
+                if (!take(r, QStringLiteral("MEET.XML"), QStringLiteral("打合せ簿"))) return result;
+                folders.meet = r.written;
+            }
+            if (o.plan) {
+                const tdocxml_result r = make_PLAN_XML(state, docs.plan, dopt, svc);
+                if (!take(r, QStringLiteral("PLAN.XML"), QStringLiteral("施工計画書"))) return result;
+                folders.plan = r.written;
+            }
+            if (o.drawingf && !drawings(3, &folders.drawingf)) return result;
+        } else {
+            if (o.report) {
+                const tdocxml_result r = make_REPORT_XML(state, docs.report, dopt, svc);
+                if (!take(r, QStringLiteral("REPORT.XML"), QStringLiteral("報告書"))) return result;
+                folders.report = r.written;
+            }
+            if (o.drawing && !drawings(1, &folders.drawing)) return result;
         }
-        if (o.facility && o.worktype == 3) {
-            const tdocxml_result r = make_FACILITY_XML(state, docs.fclt, dopt, svc);
-            if (!take(r, QStringLiteral("FACILITY.XML"), QStringLiteral("設備図書"))) return result;
-            folders.facility = r.written;
+
+        if (photoWanted) {
+            tphotoxml_options po;
+            po.kijyunkind = o.kijyunkind;
+            po.stylesheetflag_kouji = kind == tkind::kouji && o.stylesheet;
+            po.stylesheetflag_gyoumu = kind == tkind::gyoumu && o.stylesheet;
+            po.copygasosuuindex = kind == tkind::kouji ? o.copygasosuuindex : QStringLiteral("1");
+            po.copygasosuu = o.copygasosuu;
+            po.exefolder = o.exefolder;
+            po.versionLabel = o.versionLabel;
+            po.copythreads = o.copythreads;
+            po.parseAhead = &photoParse;
+            const tphotoxml_result pr = make_PHOTO_XML(state, photos, po, svc);
+            if (!pr.written) return result;  // the writer has said why
+            folders.photo = true;
+            result.photos = pr.photos;
+            result.written << QStringLiteral("PHOTO.XML（写真 %1枚）").arg(pr.photos);
+            result.leftout << pr.leftout;
         }
-    }
 
-    QStringList lines;
-    QString fileName, dtd;
-    int mediaTabs = 1;
-    QStringList folderLines;
-    if (kind == tkind::kouji) {
-        lines = compose_INDEX_C_XML(index, o.kijyunkind, o.versionLabel, svc);
-        fileName = index_c_filename(o.kijyunkind);
-        dtd = index_c_dtd(o.kijyunkind);
-        folderLines = index_c_folder_lines(folders, svc);
-    } else {
-        lines = compose_INDEX_D_XML(index, o.kijyunkind, o.versionLabel, svc);
-        fileName = index_d_filename(o.kijyunkind);
-        dtd = index_d_dtd(o.kijyunkind);
-        mediaTabs = 2;
-        folderLines = index_d_folder_lines(folders);
-    }
-    write_index_to_disks(state, lines, fileName, dtd, mediaTabs, folderLines);
-    result.written.prepend(fileName);
+        if (kind == tkind::kouji) {
+            if (!o.roadOthrsFolder.isEmpty()) {
+                const tdocxml_result r = make_OTHRS_XML_douro(state, o.roadOthrsFolder, dopt, svc);
+                if (!take(r, QStringLiteral("OTHRS（道路施設基本データ）"), QString())) return result;
+                folders.othrs = r.written;
+                folders.othrs_subfoldernames = r.othrs_subfolders;
+            } else if (o.othrs) {
+                const tdocxml_result r = make_OTHRS_XML(state, docs.othrs, docs.othrs_subfoldernames, dopt, svc);
+                if (!take(r, QStringLiteral("OTHRS.XML"), QStringLiteral("その他資料"))) return result;
+                folders.othrs = r.written;
+                folders.othrs_subfoldernames = r.othrs_subfolders;
+            }
+            if (o.facility && o.worktype == 3) {
+                const tdocxml_result r = make_FACILITY_XML(state, docs.fclt, dopt, svc);
+                if (!take(r, QStringLiteral("FACILITY.XML"), QStringLiteral("設備図書"))) return result;
+                folders.facility = r.written;
+            }
+        }
 
-    // Every XML file must pass its DTD before the delivery counts as complete.
-    for (int r = state.diskno_first; r <= state.diskno; ++r) {
-        for (const txml_problem& p : validate_disk_folder(state.disk_path(r), &photoParse))
-            result.problems << format_xml_problem(p, staging.path());
-    }
-    if (!result.problems.isEmpty()) {
-        result.problemsTitle = QStringLiteral("電子成果のXMLファイルがDTDに適合しません");
-        svc.trace(QStringLiteral("電子成果XML検証エラー ") + result.problems.join(QStringLiteral(" / ")));
-        return result;
+        QStringList lines;
+        QString fileName, dtd;
+        int mediaTabs = 1;
+        QStringList folderLines;
+        if (kind == tkind::kouji) {
+            lines = compose_INDEX_C_XML(index, o.kijyunkind, o.versionLabel, svc);
+            fileName = index_c_filename(o.kijyunkind);
+            dtd = index_c_dtd(o.kijyunkind);
+            folderLines = index_c_folder_lines(folders, svc);
+        } else {
+            lines = compose_INDEX_D_XML(index, o.kijyunkind, o.versionLabel, svc);
+            fileName = index_d_filename(o.kijyunkind);
+            dtd = index_d_dtd(o.kijyunkind);
+            mediaTabs = 2;
+            folderLines = index_d_folder_lines(folders);
+        }
+        write_index_to_disks(state, lines, fileName, dtd, mediaTabs, folderLines);
+        result.written.prepend(fileName);
+
+        // Every XML file must pass its DTD before the delivery counts as complete.
+        for (int r = state.diskno_first; r <= state.diskno; ++r) {
+            for (const txml_problem& p : validate_disk_folder(state.disk_path(r), &photoParse))
+                result.problems << format_xml_problem(p, staging.path());
+        }
+        if (!result.problems.isEmpty()) {
+            result.problemsTitle = QStringLiteral("電子成果のXMLファイルがDTDに適合しません");
+            svc.trace(QStringLiteral("電子成果XML検証エラー ") + result.problems.join(QStringLiteral(" / ")));
+            return result;
+        }
+    } catch (const std::exception& e) {
+        // Nothing outside the staging folder was touched.
+        plat::fail(plat::failureText(e) + QStringLiteral("\r\r作成場所のフォルダの中はこれまでのままです。"));
     }
 
     // Complete and checked: only now is the earlier delivery replaced.
@@ -264,8 +270,13 @@ ttarget_result prepare_target_folder(const ttarget_request& rq) {
     }
     try {
         make_folder_path(folder);
+        if (creation_running(folder)) {
+            result.busy = true;
+            result.why = kCreationRunningMessage + QStringLiteral("\r   ") + folder;
+            return result;
+        }
         const QStringList recovered = recover_interrupted_creation(folder, rq.workfolder);
-        if (!recovered.isEmpty() && rq.tell) rq.tell(recovered.join(QStringLiteral("\r")));
+        if (!recovered.isEmpty() && rq.tell) rq.tell(recovered.join(QStringLiteral("\r\r")));
 
         const QStringList ours = delivered_disk_folders(folder);
         QList<QFileInfo> found;

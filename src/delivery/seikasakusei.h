@@ -66,6 +66,8 @@ struct tcreation_result {
     QStringList problems;
 };
 
+inline const QString kCreationRunningMessage =
+    QStringLiteral("このフォルダには別の電子成果を作成中です。その作成が終わってから、もう一度作成してください。");
 inline const QString kNotCompleteMessage = QStringLiteral("電子成果の作成は完了していません。\r上記の内容を修正してから、もう一度作成してください。");
 
 // The documents of the kinds the options write (the others left empty).
@@ -109,6 +111,7 @@ struct ttarget_request {
 struct ttarget_result {
     bool ok = false;        // the folder exists and holds nothing but an earlier delivery of ours
     bool declined = false;  // the emptying question was answered no
+    bool busy = false;      // another creation is writing into the folder
     QString why;            // why not, naming the folder
 };
 ttarget_result prepare_target_folder(const ttarget_request& request);

@@ -241,7 +241,7 @@ void TxmlsakuseiDlgBase::FormShow() {
 
     const QString mototyou = ctx_.ledger ? ctx_.ledger->mototyoufilename : QString();
     const QString seika = ctx_.ledger ? ctx_.ledger->seikafolder : QString();
-    hozonbasyoEdit->setText(shorten_userfolderpath(default_target(seika, ledger_name_for_target(mototyou, design_))));
+    hozonbasyoEdit->setText(real_display_path(default_target(seika, ledger_name_for_target(mototyou, design_))));
 
     if (c.medium == tmedium::cd) {
         baitairb1->setChecked(true);
@@ -338,11 +338,11 @@ void TxmlsakuseiDlgBase::OKBtnClick() {
     const QString workfolder = ctx_.ledger ? ctx_.ledger->workfolder : QString();
     const QString refusal = refuse_to_empty_reason(hozonbasyo, workfolder);
     if (!refusal.isEmpty()) {
-        show_plain_message(refusal + QStringLiteral("\r") + shorten_userfolderpath(hozonbasyo));
+        show_plain_message(refusal + QStringLiteral("\r") + real_display_path(hozonbasyo));
         return;
     }
     if (!QFileInfo::exists(hozonbasyo)) connect_network_folder(hozonbasyo + QStringLiteral("/aa.txt"));
-    const QString display = shorten_userfolderpath(remove_lastbackslash(hozonbasyo));
+    const QString display = real_display_path(remove_lastbackslash(hozonbasyo));
     // Messages name the folder in its display form.
     const QString raw = QDir::cleanPath(hozonbasyo);
     auto shown = [&](QString text) { return text.replace(raw, display); };
@@ -354,7 +354,7 @@ void TxmlsakuseiDlgBase::OKBtnClick() {
     rq.tell = [&](const QString& text) { show_messageform(shown(text)); };
     const ttarget_result prepared = prepare_target_folder(rq);
     if (!prepared.ok) {
-        if (prepared.declined)
+        if (prepared.declined || prepared.busy)
             show_plain_message(shown(prepared.why));
         else
             show_plain_message(kRestartMessage + QStringLiteral("\r\r") + shown(prepared.why));
@@ -405,10 +405,10 @@ void TxmlsakuseiDlgBase::sansyouButtonClick() {
     if (!chosen.isEmpty() && chosen != QStringLiteral("/") && QFileInfo(chosen).fileName() != QLatin1String("Disk1")) {
         const QString withDisk = chosen + QStringLiteral("/Disk1");
         if (askYesNo(QStringLiteral("作成場所の最後のフォルダはDisk1でなければなりません。\r次の場所に電子成果を作成しますか？\r   ") +
-                     shorten_userfolderpath(withDisk)))
+                     real_display_path(withDisk)))
             chosen = withDisk;
     }
-    hozonbasyoEdit->setText(shorten_userfolderpath(chosen));
+    hozonbasyoEdit->setText(real_display_path(chosen));
 }
 
 void TxmlsakuseiDlgBase::hozonbasyoEditClick() {
@@ -512,7 +512,7 @@ tcreation_options TxmlsakuseiDlgBase::options() const {
     o.stylesheet = o.photo && (design_ ? stylesheetflag_gyoumu : stylesheetflag_kouji);
     o.copygasosuuindex = design_ ? QStringLiteral("1") : copygasosuuindex;
     o.copygasosuu = copygasosuu;
-    o.displayPath = [](const QString& p) { return shorten_userfolderpath(p); };
+    o.displayPath = [](const QString& p) { return real_display_path(p); };
     // The document kinds chosen; the road-facility choice (rb73) gets its folder from the
     // command. Kinds this version has no writer for are named so the final message can say so.
     for (const tkindgroup& k : kinds_) {

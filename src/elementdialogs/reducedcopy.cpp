@@ -5,13 +5,14 @@
 #include "elementdialogs/dialogframe.h"
 #include "pageengine/gazou.h"
 #include "pageengine/message.h"
+#include "platform/atomicfile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace edlg {
 
@@ -42,15 +43,12 @@ bool unreadable(const QString& file) {
 
 bool writeCopy(const QImage& img, const QString& target, const QByteArray& format) {
     if (!QDir().mkpath(QFileInfo(target).absolutePath())) return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    QImageWriter writer(&out, format);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
     if (format == "jpeg") writer.setQuality(75);
-    if (!writer.write(img)) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return writer.write(img) && plat::writeFileAtomic(target, bytes);
 }
 
 }  // namespace

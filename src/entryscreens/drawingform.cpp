@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -91,7 +92,12 @@ void Txml_drawingForm::build() {
         labels[n] = new QLabel(QString::fromUtf8(kCaptions[n]), this);
         labels[n]->setObjectName(n == 26 ? QStringLiteral("Label126") : QStringLiteral("Label%1").arg(n));
     }
-    auto* outer = new QVBoxLayout(this);
+    // The fields scroll on a small screen; the command panels below them stay in sight.
+    auto* root = new QVBoxLayout(this);
+    auto* fields = new QWidget;
+    fields->setObjectName(QStringLiteral("fieldsPanel"));
+    auto* outer = new QVBoxLayout(fields);
+    outer->setContentsMargins(0, 0, 0, 0);
     auto grid = [](QWidget* parent = nullptr) {
         auto* g = parent ? new QGridLayout(parent) : new QGridLayout;
         g->setColumnStretch(1, 1);
@@ -188,6 +194,14 @@ void Txml_drawingForm::build() {
     Button1->setAutoDefault(false);
     fl->addWidget(Button1);
     outer->addWidget(fileBox);
+    outer->addStretch(1);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("fieldsScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(fields);
+    root->addWidget(scroll, 1);
     QObject::connect(Button1, &QPushButton::clicked, this, [this] { report_failures([&] { Button1Click(); }); });
 
     auto* panels = new QHBoxLayout;
@@ -204,7 +218,7 @@ void Txml_drawingForm::build() {
     sampledatainputPanel = panel(QStringLiteral("sampledatainputPanel"), QStringLiteral("ｻﾝﾌﾟﾙﾃﾞｰﾀ入力"));
     modoruPanel = panel(QStringLiteral("modoruPanel"), QStringLiteral("入力データ復元"));
     helpPanel = panel(QStringLiteral("helpPanel"), QStringLiteral("ヘルプ"));
-    outer->addLayout(panels);
+    root->addLayout(panels);
     setModoruEnabled(false);
     QObject::connect(initaializePanel, &QPushButton::clicked, this, [this] { report_failures([&] { initaializePanelClick(); }); });
     QObject::connect(showerrorPanel, &QPushButton::clicked, this, [this] { report_failures([&] { showerrorPanelClick(); }); });

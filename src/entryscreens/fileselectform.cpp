@@ -1022,7 +1022,8 @@ void TfileselectForm::MakatiButton2Click() {
         }
         leftPanel->hide();
         fileWidth_ = width();
-        setFixedWidth(rightPanel->width() + 10);
+        // Narrowed to the lists, but never below the mode buttons above them.
+        setFixedWidth(std::max(rightPanel->width(), topPanel->minimumSizeHint().width()) + 10);
 
         TdataScreen* screen = nullptr;
         if (is_drawing_kind(kind_)) {

@@ -1,5 +1,7 @@
 #include "guide/guideform.h"
 
+#include "platformui/screenfit.h"
+
 #include "commonui/makatibutton.h"
 #include "guide/guidemake.h"
 #include "guide/guideservice.h"
@@ -113,6 +115,7 @@ QVector<PointerPlace> pointer_places(const QStringList& f, const QPoint& guideTo
 // ---------------------------------------------------------------- guide window
 
 TzguideForm::TzguideForm(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+    setProperty(plat::kHelperWindow, true);
     setObjectName(QStringLiteral("zguideForm"));
     setWindowTitle(QStringLiteral("オペレーションガイド"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -326,7 +329,10 @@ void TzguideForm::zshowguideform(int n) {
         else exec();
         return;
     }
+    plat::usable_over_front_window(this);
     show();
+    // Never over the buttons of the screen in front, which the guide asks the user to press.
+    plat::move_off_front_buttons(this);
 }
 
 void TzguideForm::layoutControls() {

@@ -265,7 +265,8 @@ void FieldEngine::edit_exit_check_phrase(EngineField* f) {
     if (r->modee == 2 || r->modee == 3) {
         ia_messageform(kUnregisteredPhraseMessage);
         f->setText(cur_edit_oldvalue);
-    } else {
+    } else if (cur_formno != 4) {
+        // The photo sheet keeps typed phrases as recent ones of its phrase panel instead.
         r->datalist.insert(0, t);
         rules_changed = true;
     }

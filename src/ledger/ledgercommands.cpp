@@ -50,7 +50,7 @@ QString guide_folder_save_question(const QString& folder) {
 }
 
 QString overwrite_question(const QString& path) {
-    return shorten_userfolderpath(path) + QStringLiteral("は既に存在します。") + u'\r' +
+    return real_display_path(path) + QStringLiteral("は既に存在します。") + u'\r' +
            QStringLiteral("上書き保存していいですか？");
 }
 

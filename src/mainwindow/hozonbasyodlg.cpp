@@ -53,12 +53,14 @@ ThozonbasyoDlg::ThozonbasyoDlg(int worktype, const QString& exefolder, QWidget* 
     connect(koujimeiEdit, &QLineEdit::textChanged, this, [this] { koujimeiEditChange(); });
     connect(sansyouButton1, &QPushButton::clicked, this, [this] { sansyouButton1Click(); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] {
-        sub_zclose_guide_on_enter(27);
-        reject();
-    });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
     connect(helpPanel, &QPushButton::clicked, this, [] { open_help(4); });
     FormShow();
+}
+
+void ThozonbasyoDlg::done(int r) {
+    sub_zclose_guide_on_enter(27);
+    QDialog::done(r);
 }
 
 void ThozonbasyoDlg::showEvent(QShowEvent* e) {
@@ -93,13 +95,13 @@ void ThozonbasyoDlg::FormShow() {
         koujimeiEdit->blockSignals(true);
         koujimeiEdit->clear();
         koujimeiEdit->blockSignals(false);
-        hozonbasyoEdit->setText(shorten_userfolderpath(hyoujunhozonbasyo) + u'/');
+        hozonbasyoEdit->setText(real_display_path(hyoujunhozonbasyo) + u'/');
     });
 }
 
 void ThozonbasyoDlg::koujimeiEditChange() {
     if (!koujimeichangefreezeTimer->isActive())
-        hozonbasyoEdit->setText(shorten_userfolderpath(hyoujunhozonbasyo) + u'/' + koujimeiEdit->text());
+        hozonbasyoEdit->setText(real_display_path(hyoujunhozonbasyo) + u'/' + koujimeiEdit->text());
     koujimeiEdit->setToolTip(koujimeiEdit->text());
     hozonbasyoEdit->setToolTip(hozonbasyoEdit->text());
 }
@@ -136,7 +138,7 @@ void ThozonbasyoDlg::takeChosenFolder(const QString& folder) {
             koujimeiEdit->setText(last);
         }
     }
-    hozonbasyoEdit->setText(shorten_userfolderpath(chosen));
+    hozonbasyoEdit->setText(real_display_path(chosen));
 }
 
 void ThozonbasyoDlg::OKBtnClick() {

@@ -41,6 +41,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Every close (OK, キャンセル, the window's own close) closes the guide standing for it.
+    void done(int r) override;
 
 private:
     int worktype_;

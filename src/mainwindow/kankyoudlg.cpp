@@ -168,7 +168,7 @@ Tkankyousetteidlg::Tkankyousetteidlg(QWidget* parent) : QDialog(parent) {
     connect(help, &QPushButton::clicked, this, [this] { open_help(tabs->currentIndex() == 0 ? 95 : 531); });
     connect(sansyou, &QPushButton::clicked, this, [this] {
         TsansyouDlg dlg(this);
-        if (dlg.exec() == QDialog::Accepted) hyoujunhozonbasyoEdit->setText(shorten_userfolderpath(dlg.Edit2->text()));
+        if (dlg.exec() == QDialog::Accepted) hyoujunhozonbasyoEdit->setText(real_display_path(dlg.Edit2->text()));
     });
     set_kankyoudlg_parameter();
 }
@@ -180,7 +180,7 @@ void Tkankyousetteidlg::set_kankyoudlg_parameter() {
     (s.satueibiexifflag ? satueibirb0 : satueibirb1)->setChecked(true);
     QString folder = read_setting(kEnv, QStringLiteral("標準保存場所"), QString());
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = documentsfolder;
-    hyoujunhozonbasyoEdit->setText(shorten_userfolderpath(folder));
+    hyoujunhozonbasyoEdit->setText(real_display_path(folder));
     for (int i = 0; i < 6; ++i) extEdit[i]->setText(s.filegentei[i].isEmpty() ? kFilterUnset : s.filegentei[i]);
     backupcycleEdit->setText(QString::asprintf("%4d", s.backupcycle));
     backupfilesuumaxEdit->setText(QString::asprintf("%4d", s.backupmax));

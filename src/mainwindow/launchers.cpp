@@ -166,7 +166,7 @@ bool call_checksystem(const LaunchContext& c) {
         }
     }
     const QString disk1 = c.deliveryfolder + QStringLiteral("/Disk1");
-    show_checksystem_steps(shorten_userfolderpath(c.deliveryfolder) + QStringLiteral("/Disk1"), c.worktype, agri);
+    show_checksystem_steps(real_display_path(c.deliveryfolder) + QStringLiteral("/Disk1"), c.worktype, agri);
     if (!run_child(tool, {disk1})) ui_plain(QStringLiteral("error #7553-2"));
     if (c.restoreMain) c.restoreMain();
     return true;

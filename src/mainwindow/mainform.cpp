@@ -21,6 +21,8 @@
 #include "common/paths.h"
 #include "common/settings.h"
 #include "common/textutil.h"
+#include "delivery/deliveryswap.h"
+#include "deliveryui/creationchoices.h"
 #include "entry/deliveryrecords.h"
 #include "entryscreens/corinscodes.h"
 #include "entryscreens/indexcform.h"
@@ -426,7 +428,21 @@ void TmainForm::centre_on_screen() {
     move(s.x() + (s.width() - frameGeometry().width()) / 2, s.y() + (s.height() - frameGeometry().height()) / 2);
 }
 
-void TmainForm::move_out_of_sight() { move(screenRect().width(), y()); }
+// A window manager keeps part of a window moved past the screen's edge in sight (and a first
+// window of 200×100 there): the window is hidden instead, the program kept running meanwhile.
+void TmainForm::move_out_of_sight() {
+    if (outOfSight_ || !isVisible()) return;
+    outOfSight_ = true;
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    hide();
+}
+
+void TmainForm::back_in_sight() {
+    if (!outOfSight_) return;
+    outOfSight_ = false;
+    show();
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+}
 
 void TmainForm::show_mainform_caption() {
     plat::guarded(10827, [&] { setWindowTitle(mainform_caption(ledger->worktype, ledger->mototyoufilename)); });
@@ -434,6 +450,7 @@ void TmainForm::show_mainform_caption() {
 
 void TmainForm::cpanel_show() {
     plat::guarded(10840, [&] {
+        back_in_sight();
         gPanel->hide();
         sPanel->hide();
         mdiArea->hide();
@@ -457,6 +474,7 @@ void TmainForm::cpanel_show() {
 
 void TmainForm::gpanel_show() {
     plat::guarded(10839, [&] {
+        back_in_sight();
         cPanel->hide();
         sPanel->hide();
         mdiArea->hide();
@@ -476,6 +494,7 @@ void TmainForm::gpanel_show() {
 
 void TmainForm::spanel_show() {
     plat::guarded(10841, [&] {
+        back_in_sight();
         cPanel->hide();
         gPanel->hide();
         change_to_maxsize();
@@ -709,7 +728,10 @@ bool TmainForm::show_startdlg(int enterno) {
         delete startdlg;
         startdlg = nullptr;
         programended = true;
+        QGuiApplication::setQuitOnLastWindowClosed(true);
         close();
+        // A hidden window closing ends no event loop by itself.
+        if (outOfSight_) QCoreApplication::quit();
         return false;
     };
     auto release = [this] {
@@ -911,6 +933,27 @@ bool TmainForm::mototyouopenmain() {
     });
 }
 
+// A delivery creation of this ledger that was killed midway is put right when the ledger opens:
+// in the folder of its last delivery and in the default targets of both kinds.
+void TmainForm::put_right_interrupted_creations() {
+    QStringList folders{ledger->deliveryfolder};
+    for (const bool design : {false, true})
+        folders << QFileInfo(default_target(ledger->seikafolder,
+                                            ledger_name_for_target(ledger->mototyoufilename, design)))
+                       .absolutePath();
+    folders.removeDuplicates();
+    QStringList said;
+    for (const QString& f : folders) {
+        if (f.isEmpty() || (ledger->seikafolder.isEmpty() && f != ledger->deliveryfolder)) continue;
+        try {
+            said << recover_interrupted_creation(f, ledger->workfolder);
+        } catch (const std::exception& e) {
+            said << plat::failureText(e);
+        }
+    }
+    if (!said.isEmpty()) ui_info(said.join(QStringLiteral("\r\r")));
+}
+
 bool TmainForm::mototyouopenn(const QString& path) {
     drop_album_screens();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -935,6 +978,7 @@ bool TmainForm::mototyouopenn(const QString& path) {
     }
     showOpenedLedger();
     show_mainform_caption();
+    put_right_interrupted_creations();
     write_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), ledger->mototyoufilename);
     clock.restart();
     clock.flagedit = false;
@@ -962,6 +1006,8 @@ void TmainForm::auto_backup() {
 void TmainForm::flageditt(int) {
     clock.backupcycle = currentsettings.backupcycle;
     clock.flageditt();
+    // A command that left the ledger unnamed (paste-all) no longer names the old file above.
+    if (ledger->mototyoufilename.isEmpty() && !windowTitle().endsWith(QStringLiteral("未指定"))) show_mainform_caption();
 }
 
 // ---------------------------------------------------------------- buttons
@@ -1059,6 +1105,7 @@ void TmainForm::indexButtonClick(bool design) {
         sub_zclose_guide_on_enter(design ? 10 : 2);
         const int left = x();
         move_out_of_sight();
+        const std::unique_ptr<TmainForm, void (*)(TmainForm*)> backInSight(this, [](TmainForm* f) { f->back_in_sight(); });
         if (main_subsystems().show_index_screen) main_subsystems().show_index_screen(this, design);
         else ui_info(not_ready_notice(design ? QStringLiteral("業務管理ﾃﾞｰﾀ入力") : QStringLiteral("工事管理ﾃﾞｰﾀ入力")));
         flageditt(design ? 3 : 2);
@@ -1079,6 +1126,7 @@ void TmainForm::documentButtonClick(int button, bool design) {
     sub_zclose_guide_on_enter(entry.at({button, design}));
     subformflag = true;
     move_out_of_sight();
+    const std::unique_ptr<TmainForm, void (*)(TmainForm*)> backInSight(this, [](TmainForm* f) { f->back_in_sight(); });
     design ? setgbtn(button) : setcbtn(button);
     if (main_subsystems().show_file_selection) main_subsystems().show_file_selection(this, button, design);
     else ui_info(not_ready_notice(QStringLiteral("＜ファイル選択＞サブ画面")));

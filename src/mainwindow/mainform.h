@@ -121,6 +121,8 @@ public:
     void flageditt(int entryno);
     bool flagedit() const { return clock.flagedit; }
     void move_out_of_sight();
+    // Shows the window again after move_out_of_sight; the panel routines call it.
+    void back_in_sight();
     void centre_on_screen();
 
     // Start processing and the start dialog loop; true when a ledger is open or a work began.
@@ -134,6 +136,7 @@ public:
     bool mototyouopenmain();
     // Reads a ledger with the steps before and after; false when it was refused.
     bool mototyouopenn(const QString& path);
+    void put_right_interrupted_creations();
     void xml_all_data_allclear();
     // Writes one automatic backup of the ledger.
     void auto_backup();
@@ -212,6 +215,7 @@ private:
     void reportTreeEdit();
     std::optional<TreeEditSnapshot> treeEditSnapshot_;
     int savedLeft_ = 0;
+    bool outOfSight_ = false;
     bool geometryKnown_ = false;
     bool sorting_ = false;
 };

@@ -67,7 +67,7 @@ void TopenkizonmototyouDlg::showEvent(QShowEvent* e) {
 void TopenkizonmototyouDlg::FormShow() {
     hozonbasyoListBox->clear();
     mototyouListBox->clear();
-    for (const QString& place : hozonbasyolist) hozonbasyoListBox->addItem(shorten_userfolderpath(place));
+    for (const QString& place : hozonbasyolist) hozonbasyoListBox->addItem(real_display_path(place));
     if (hozonbasyoListBox->count() > 0) {
         hozonbasyoListBox->setCurrentRow(0);
         hozonbasyoListBoxClick();
@@ -99,7 +99,7 @@ void TopenkizonmototyouDlg::OKBtnClick() {
         kizonmototyoufilename = path;
         accept();
     } else {
-        ui_info(QStringLiteral("下記のファイルは存在しません。\r  ") + shorten_userfolderpath(path));
+        ui_info(QStringLiteral("下記のファイルは存在しません。\r  ") + real_display_path(path));
     }
 }
 

@@ -145,7 +145,7 @@ void TstartDlg::FormShow() {
     currentmototyoufilenameLabel->hide();
     const QString last = read_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), QString());
     if (!last.isEmpty() && QFileInfo(last).isFile()) {
-        const QString shown = shorten_userfolderpath(last);
+        const QString shown = real_display_path(last);
         const QFontMetrics fm(currentmototyoufilenameLabel->font());
         const int room = width() - currentmototyoufilenameLabel->x() - 8;
         QString fit = abbreviate_path(shown, room, fm);

@@ -16,7 +16,7 @@ std::vector<MissingRow> missing_rows(const QStringList& list) {
         r.path = hash < 0 ? line : line.mid(hash + 1);
         r.name = get_lastpathpart(r.path);
         if (r.name.isEmpty()) r.name = r.path;
-        r.folder = remove_lastbackslash(shorten_userfolderpath(get_parentfolder(r.path)));
+        r.folder = remove_lastbackslash(real_display_path(get_parentfolder(r.path)));
         rows.push_back(r);
     }
     return rows;

@@ -207,7 +207,7 @@ void Tsyasingazou_findnewDlg::Timer1Timer() {
     plat::guarded(10662, [&] {
         Timer1->stop();
         if (currentrow < 0 || currentrow >= int(rows.size())) return;
-        const QString shown = shorten_userfolderpath(myfoldername);
+        const QString shown = real_display_path(myfoldername);
         sg->item(currentrow, 3)->setText(shown);
         if (QWidget* cell = sg->cellWidget(currentrow, 3))
             if (auto* l = cell->findChild<QLabel*>(QStringLiteral("folder"))) l->setText(shown);

@@ -179,7 +179,7 @@ QString TtorikomiDlg::sourceFolder() const { return expand_userfolderpath(motoEd
 QString TtorikomiDlg::parentFolder() const { return expand_userfolderpath(oyaEdit->toolTip()); }
 
 void TtorikomiDlg::setPathField(QLineEdit* edit, const QString& folder) {
-    const QString hint = shorten_userfolderpath(folder);
+    const QString hint = real_display_path(folder);
     edit->setToolTip(hint);
     const QFontMetrics fm(edit->font());
     const int width = std::max(50, edit->width() - 8);

@@ -1,11 +1,13 @@
 #include "platformui/screenfit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace plat {
@@ -36,6 +38,67 @@ void keep_inside_screen(QWidget* window) {
     window->move(fit.topLeft());
 }
 
+void usable_over_front_window(QWidget* window) {
+    if (!window || !window->isWindow()) return;
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front) {
+        QWidget* active = QApplication::activeWindow();
+        if (active && active->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) front = active;
+    }
+    if (!front || front == window || window->isAncestorOf(front)) return;
+    front = front->window();
+    window->winId();
+    front->winId();
+    QWindow* w = window->windowHandle();
+    QWindow* f = front->windowHandle();
+    if (!w || !f || w->transientParent() == f) return;
+    // The blocked state of a window is set when it is shown.
+    const bool shown = window->isVisible();
+    if (shown) window->hide();
+    w->setTransientParent(f);
+    if (shown) window->show();
+}
+
+namespace {
+
+QWidget* frontWindow() {
+    if (QWidget* m = QApplication::activeModalWidget()) return m->window();
+    QWidget* active = QApplication::activeWindow();
+    if (active && active->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return active;
+    return nullptr;
+}
+
+}  // namespace
+
+bool move_off_front_buttons(QWidget* helper) {
+    if (!helper || !helper->isWindow() || !helper->isVisible()) return false;
+    QWidget* front = frontWindow();
+    if (!front || front == helper || helper->isAncestorOf(front)) return false;
+    QList<QRect> buttons;
+    for (QAbstractButton* b : front->findChildren<QAbstractButton*>())
+        if (b->isVisibleTo(front) && b->window() == front) buttons << QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+    const QRect frame = helper->frameGeometry();
+    auto covers = [&](const QRect& r) {
+        for (const QRect& b : buttons)
+            if (r.intersects(b)) return true;
+        return false;
+    };
+    if (!covers(frame)) return false;
+    QScreen* screen = front->screen() ? front->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QRect f = front->frameGeometry();
+    const QPoint places[] = {{f.right() + 1, frame.top()}, {f.left() - frame.width(), frame.top()},
+                             {frame.left(), f.bottom() + 1}, {frame.left(), f.top() - frame.height()}};
+    for (const QPoint& p : places) {
+        const QRect r = fitted_into(QRect(p, frame.size()), area);
+        if (r.size() == frame.size() && !covers(r)) {
+            helper->move(helper->pos() + (r.topLeft() - frame.topLeft()));
+            return true;
+        }
+    }
+    return false;
+}
+
 namespace {
 
 bool keptInside(const QWidget* w) {
@@ -52,6 +115,15 @@ public:
         const QEvent::Type t = e->type();
         if (t != QEvent::Show && t != QEvent::Resize) return false;
         auto* w = qobject_cast<QWidget*>(o);
+        if (t == QEvent::Show && w && w->isWindow() && w->isModal())
+            // Helper windows already up stay usable over the modal window just opened.
+            QTimer::singleShot(0, w, [] {
+                for (QWidget* h : QApplication::topLevelWidgets())
+                    if (h->isVisible() && h->property(kHelperWindow).toBool()) {
+                        usable_over_front_window(h);
+                        move_off_front_buttons(h);
+                    }
+            });
         if (!w || !w->isVisible() || !keptInside(w)) return false;
         keep_inside_screen(w);
         // The frame is known only once the window system has placed the window.

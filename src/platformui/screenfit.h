@@ -21,4 +21,17 @@ void keep_inside_screen(QWidget* window);
 void keep_windows_inside_screen(bool on);
 inline constexpr char kFreePosition[] = "freePosition";
 
+// A helper window (guide, help) opened while a modal dialog or a stay-on-top screen is in front
+// is made a transient of that window: it takes input at once, can be closed, and stays above it.
+// Call before showing the window (a shown window is shown again). Nothing when none is in front.
+// While windows are kept inside the screen, visible windows whose property kHelperWindow is true
+// are made usable over each modal window when it opens.
+void usable_over_front_window(QWidget* window);
+inline constexpr char kHelperWindow[] = "helperWindow";
+
+// Moves a shown helper window off the buttons of the modal or stay-on-top window in front (to
+// its right, left, below or above, the first place that fits the screen); unchanged when it
+// covers none of them or nothing is in front. True when it moved.
+bool move_off_front_buttons(QWidget* helper);
+
 }  // namespace plat

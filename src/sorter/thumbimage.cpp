@@ -3,6 +3,7 @@
 #include "common/exif.h"
 #include "common/pictureshrink.h"
 #include "dxfraster/dxfraster.h"
+#include "platform/atomicfile.h"
 
 #include "sorter/sortcommon.h"
 #include "sorter/thumblayout.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 #include <cmath>
 
 namespace sorter {
@@ -52,14 +52,7 @@ bool make_reducedpixel_image(const QString& photo, const QString& target, int si
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         if (!img.save(&buffer, fmt, 75)) return false;
-        // QSaveFile::commit ignores a failing flush of its buffer: the bytes are flushed (and
-        // checked) here first.
-        QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
-            out.cancelWriting();
-            return false;
-        }
-        return out.commit();
+        return plat::writeFileAtomic(target, bytes);
     });
 }
 

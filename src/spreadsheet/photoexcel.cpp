@@ -181,7 +181,7 @@ QString checkShortNames(const QList<QStringList>& grid, const LedgerState& st, c
         const QString& file = st.photos.sdata(n)->filename;
         if (!folders.contains(photoFolder(file)))
             return QStringLiteral("下記の写真が＜写真データ入力＞サブ画面に貼り付けてありますが、この保存場所の簡略場所名が適宜されていません。\n  ") +
-                   shorten_userfolderpath(file);
+                   real_display_path(file);
     }
     return {};
 }

@@ -76,6 +76,7 @@ xlsx::Limits photoWorkbookLimits() {
     xlsx::Limits l;
     l.rows = 65536;
     l.columns = 256;
+    l.keptColumns = 16;
     return l;
 }
 

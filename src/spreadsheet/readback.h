@@ -39,7 +39,7 @@ bool exportWorkbook(const LedgerState& st, const QString& tableFile, const QStri
                     const Rules& rules, const LedgerServices& svc, Session& out, QString* why);
 
 // What a photo workbook may hold: the rows and columns of the .xls sheets the round trip was
-// made for (65536 rows, columns A..IV).
+// made for (65536 rows, columns A..IV); only the sixteen columns A..P are kept.
 xlsx::Limits photoWorkbookLimits();
 
 // Copies the workbook to folder/<stem><N>.xlsx with the next number; the copy's path, or empty

@@ -387,7 +387,7 @@ bool readFirstSheet(const QString& path, Sheet& sheet, QString* why, const Limit
             } else if (x.name() == u"c") {
                 const auto attrs = x.attributes();
                 const QString ref = attrs.value(QLatin1String("r")).toString();
-                if (row < 1) row = 1;  // a cell outside any row element belongs to the first
+                if (row < 1) continue;  // a cell outside any row element is no cell of the sheet
                 if (ref.isEmpty()) {
                     ++col;
                 } else {
@@ -438,7 +438,7 @@ bool readFirstSheet(const QString& path, Sheet& sheet, QString* why, const Limit
                                   .arg(columnName(limits.columns - 1)) + named;
                     break;
                 }
-                sheet.set(static_cast<int>(row - 1), static_cast<int>(col - 1), text);
+                if (col <= limits.keptColumns) sheet.set(static_cast<int>(row - 1), static_cast<int>(col - 1), text);
             }
         }
     });

@@ -39,6 +39,7 @@ struct Limits {
     qint64 entryBytes = qint64(64) << 20;
     int rows = 1048576;
     int columns = 16384;
+    int keptColumns = 16384;  // cells past this column are checked against the limits, not kept
 };
 
 // The first sheet of the workbook. Shared strings (without their phonetic runs), inline

@@ -8,6 +8,7 @@
 #include "editor/templates.h"
 #include "pageengine/pagetext.h"
 #include "pageengine/painter.h"
+#include "platform/atomicfile.h"
 #include "platform/errorchain.h"
 #include "platform/pathutil.h"
 #include "viewer/shellrules.h"
@@ -169,6 +170,9 @@ void TstartDlg::showEvent(QShowEvent* e) {
     if (!flagfirst) return;
     flagfirst = false;
     preview.store.flag_alllayers = true;
+    // What template and drawing saves cut short left in the two folders.
+    plat::removeLeftoverTemporaries(templatefolder_);
+    plat::removeLeftoverTemporaries(documentfolder_);
     ListBox1->clear();
     ListBox1->addItems(ed::list_files_with_extension(templatefolder_, ed::kTemplateExtension));
     if (ListBox1->count() > 1) ListBox1->setCurrentRow(0);

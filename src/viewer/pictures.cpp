@@ -3,15 +3,16 @@
 #include "common/exif.h"
 #include "common/pictureshrink.h"
 #include "dxfraster/dxfraster.h"
+#include "platform/atomicfile.h"
 #include "platform/pathutil.h"
 #include "viewer/viewersettings.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <vector>
 
 namespace viewer {
@@ -102,16 +103,12 @@ bool writeReducedCopy(const QString& path, const QString& copy, double pixels10k
     const QImage img = t4::read_shrunk_picture(reader, pixels10k);
     if (img.isNull()) return false;
     if (!QDir().mkpath(QFileInfo(copy).absolutePath())) return false;
-    QSaveFile out(copy);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    QImageWriter writer(&out, "jpg");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpg");
     writer.setQuality(75);
-    // QSaveFile::commit ignores a failing flush of its buffer: flushed and checked here.
-    if (!writer.write(img) || !out.flush()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return writer.write(img) && plat::writeFileAtomic(copy, bytes);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "common/settingsfile.h"
 #include "editor/gridsnap.h"
+#include "platform/atomicfile.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
@@ -43,6 +44,9 @@ void settings_file_path() {
     f.settingsfolder = f.makerfolder;
     f.settingsfilename = plat::joinPath(f.settingsfolder, QStringLiteral("tessel4viewer.ini"));
     ed::element_settings_path() = f.settingsfilename;
+    // What settings saves cut short left behind.
+    plat::removeLeftoverTemporaries(f.settingsfolder);
+    plat::removeLeftoverTemporaries(f.userdatafolder);
 }
 
 QString read_setting(const QString& section, const QString& key, const QString& def) {

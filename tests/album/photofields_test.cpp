@@ -170,13 +170,18 @@ TEST_F(PhotoFieldsTest, LeavingAFieldWithAnUnregisteredPhraseInSelectionModeRest
     EXPECT_EQ(f->text(), "測点1");
     ASSERT_FALSE(rec.infos.isEmpty());
     EXPECT_EQ(rec.infos.last(), kUnregisteredPhraseMessage);
-    // A free field keeps what was typed and remembers it as a phrase.
+    // A free field keeps what was typed; the title becomes a recent phrase of the phrase
+    // panel when the next field is clicked, not a registered one.
     QLineEdit* title = form->fieldEdit(2);
+    QTest::mouseClick(title, Qt::LeftButton);
+    settle();
     title->selectAll();
     QTest::keyClicks(title, "Pile 12");
-    focusField(3);
+    QTest::mouseClick(form->fieldEdit(3), Qt::LeftButton);
+    settle();
     EXPECT_EQ(title->text(), "Pile 12");
-    EXPECT_EQ(field_rule(4, 2)->datalist.value(0), "Pile 12");
+    EXPECT_FALSE(field_rule(4, 2)->datalist.contains("Pile 12"));
+    EXPECT_EQ(currentsettings.inputedgokulist[1].value(0), "Pile 12");
 }
 
 TEST_F(PhotoFieldsTest, ClickOpensThePhrasePanelAndAPhraseFillsTheField) {

@@ -4,6 +4,7 @@
 #include "platform/errorchain.h"
 #include "settingsfixture.h"
 #include "testsupport.h"
+#include "../support/smalldisk.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -62,6 +63,33 @@ TEST_F(SettingsTest, UnwritableSettingsFileRaisesJapaneseChain) {
     }
     // Reading the same unreachable file simply gives the default.
     EXPECT_EQ(t4::read_setting("環境", "a", "def"), "def");
+}
+
+TEST_F(SettingsTest, FullDiskIsNamedAndTheSettingsFileStays) {
+    testsupport::SmallDisk disk;
+    if (!disk.valid()) GTEST_SKIP() << "no right to mount a small tmpfs here";
+    t4::settingsfilename = disk.path() + "/tessel4.ini";
+    t4::write_setting("環境", "数", "12");
+    const QByteArray before = readBytes(t4::settingsfilename);
+    disk.fill();
+    try {
+        t4::write_setting("環境", "作業フォルダ", QString(5000, QChar(u'あ')));
+        FAIL() << "no failure";
+    } catch (const plat::Error& e) {
+        EXPECT_TRUE(e.message().contains("ディスクの空き容量が足りません。保存先のフォルダ：" + disk.path())) << e.what();
+    }
+    EXPECT_EQ(readBytes(t4::settingsfilename), before);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "tessel4.ini"}));
+}
+
+// A settings save cut short leaves its temporary file; the next start removes it.
+TEST_F(SettingsTest, StartRemovesTemporariesOfCutSettingsSaves) {
+    const QString cut = t4::settingsfolder + "/tessel4.ini.tessel-tmp-Ab3dE9";
+    ASSERT_TRUE(writeBytes(cut, "[環境]\r\n"));
+    ASSERT_TRUE(writeBytes(t4::settingsfolder + "/tessel4.ini.orig", "kept"));
+    t4::set_settings_paths();
+    EXPECT_FALSE(QFileInfo::exists(cut));
+    EXPECT_TRUE(QFileInfo::exists(t4::settingsfolder + "/tessel4.ini.orig"));
 }
 
 TEST_F(SettingsTest, ValuesThatWouldBeStoredWronglyAreRefused) {

@@ -629,3 +629,17 @@ TEST_F(GuideNoticeTest, LongTextWidensTheNotice) {
 }
 
 }  // namespace
+
+// A line holding a long path (half-width letters, digits and marks) is not cut at the box's edge.
+TEST_F(MessagesTest, PathLineIsNotCut) {
+    const QString path = "   /home/genba-user/Documents/市道123号線道路改良工事_令和6年度/テッセル電子納品4データ/取り込みファイルズ/写真データ入力.xlsx";
+    ModalAnswerer answer({[&](QWidget* w) {
+        auto* form = qobject_cast<t4::TmessageForm*>(w);
+        const int needed = form->Label1->fontMetrics().horizontalAdvance(path);
+        EXPECT_GE(form->Label1->width(), needed);
+        EXPECT_GE(form->width(), form->Label1->x() + needed) << form->width();
+        ModalAnswerer::click(w, "closeButton");
+    }});
+    t4::show_messageform("表計算ソフトでブックを開けませんでした。\r下記のファイルを表計算ソフトで開いて編集してください。\r" + path);
+    EXPECT_EQ(answer.seen.size(), 1u);
+}

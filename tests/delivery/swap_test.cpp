@@ -1,6 +1,7 @@
 #include "delivery/deliveryswap.h"
 #include "delivery/seikasakusei.h"
 #include "deliveryfixture.h"
+#include "../support/smalldisk.h"
 #include "platform/errorchain.h"
 
 #include <QCryptographicHash>
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <unistd.h>
 
 using namespace t4;
 using namespace deliverytest;
@@ -161,6 +164,46 @@ TEST(DeliverySwap, KilledCreationLeavesOneCompleteDelivery) {
     }
 }
 
+// Killed from outside at instants spread over the whole replacement (each step is followed by a
+// pause, the kill falls anywhere in it): the same guarantees hold.
+TEST(DeliverySwap, KilledAtAnyInstantOfTheReplacement) {
+    TempDir tmp;
+    const QStringList many = blobs(tmp.file("p"), "a", 5, 'a');
+    const QStringList few = blobs(tmp.file("p"), "b", 2, 'k');
+    const QString refOld = tmp.file("ref-old"), refNew = tmp.file("ref-new");
+    ASSERT_EQ(runHelper(refOld + "/Disk1", 1, many).exitCode, 0);
+    ASSERT_EQ(runHelper(refNew + "/Disk1", 1, few).exitCode, 0);
+    const Snapshot oldSnap = snapshot(refOld), newSnap = snapshot(refNew);
+    const int pauseUs = 4000;
+    const int rounds = 16;
+    for (int round = 0; round < rounds; ++round) {
+        const QString hozon = tmp.file(QStringLiteral("t%1").arg(round));
+        ASSERT_EQ(runHelper(hozon + "/Disk1", 1, many).exitCode, 0);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TESSEL_STEP_PAUSE_US", QString::number(pauseUs));
+        env.remove("TESSEL_KILL_AT");
+        p.setProcessEnvironment(env);
+        p.start(DELIVERY_SWAP_HELPER, QStringList{shippedData(), hozon + "/Disk1", "1"} + few);
+        // From the first step on, about a dozen steps with a pause after each.
+        while (!p.readAllStandardOutput().contains("staged")) ASSERT_TRUE(p.waitForReadyRead(60000)) << round;
+        ::usleep(useconds_t(round * 12 * pauseUs / rounds));
+        ::kill(pid_t(p.processId()), SIGKILL);
+        p.waitForFinished();
+        const std::string where = "round " + std::to_string(round);
+
+        const Snapshot after = snapshot(hozon);
+        if (QFileInfo::exists(hozon + "/Disk1")) {
+            EXPECT_TRUE(after == oldSnap || after == newSnap) << where;
+        }
+        recover_interrupted_creation(hozon, tmp.file("work"));
+        const Snapshot recovered = snapshot(hozon);
+        EXPECT_TRUE(recovered == oldSnap || recovered == newSnap) << where;
+        EXPECT_TRUE(hiddenEntries(hozon).isEmpty()) << where;
+    }
+}
+
 // The creation itself puts right what a killed one left, and says so.
 TEST(DeliverySwap, NextCreationRestoresTheOldDeliveryAndTellsWhatItFound) {
     TempDir tmp;
@@ -267,4 +310,68 @@ TEST(DeliverySwap, RecoveryTouchesOnlyOurMarkedFolders) {
     ASSERT_EQ(said.size(), 1);
     EXPECT_TRUE(said[0].contains(QStringLiteral("「.電子成果作成中-abc123」")));
     EXPECT_FALSE(QFileInfo::exists(hozon + "/.電子成果作成中-abc123"));
+}
+
+// A disk that fills up while the photos are copied: the creation stops naming the full disk,
+// and the earlier delivery is there as it was.
+TEST(DeliverySwap, FullDiskStopsTheCreationAndKeepsTheEarlierDelivery) {
+    testsupport::SmallDisk disk;
+    if (!disk.valid()) GTEST_SKIP() << "no right to mount a small tmpfs here";
+    TempDir tmp;
+    const QStringList photos = blobs(tmp.file("p"), "a", 5, 'a');
+    const QString hozon = disk.path() + "/成果";
+    tcreation_options o;
+    o.target = hozon + "/Disk1";
+    o.exefolder = shippedData();
+    o.workfolder = tmp.file("work");
+    o.stylesheet = true;
+    ASSERT_TRUE(seika_sakusei_kouji(o, {photo(photos[0], "写真", 1)}, indexC(), default_delivery_services()).ok);
+    const Snapshot old = snapshot(hozon);
+
+    std::vector<tphotoxml_record> records;
+    for (int i = 0; i < photos.size(); ++i) records.push_back(photo(photos[i], QStringLiteral("写真%1").arg(i + 1), i + 1));
+    try {
+        seika_sakusei_kouji(o, records, indexC(), default_delivery_services());
+        FAIL() << "expected the full disk to stop the creation";
+    } catch (const plat::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ディスクの空き容量が足りません。保存先のフォルダ："))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(hozon + "/.電子成果作成中-")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("作成場所のフォルダの中はこれまでのままです。")));
+    }
+    EXPECT_EQ(snapshot(hozon), old);
+    EXPECT_TRUE(hiddenEntries(hozon).isEmpty());
+}
+
+// The folders of a creation still running are neither removed nor restored by another one.
+TEST(DeliverySwap, RunningCreationIsLeftAloneAndRefusesASecond) {
+    TempDir tmp;
+    const QString hozon = tmp.file("out");
+    QDir().mkpath(hozon);
+    QString path;
+    {
+        tstaging_folder running(hozon, tmp.file("work"));
+        path = running.path();
+        EXPECT_TRUE(creation_running(hozon));
+        EXPECT_TRUE(recover_interrupted_creation(hozon, tmp.file("work")).isEmpty());
+        EXPECT_TRUE(QFileInfo(path).isDir());
+
+        ttarget_request rq;
+        rq.hozonbasyo = hozon;
+        rq.workfolder = tmp.file("work");
+        rq.ask = [](const QString&) { return true; };
+        const ttarget_result r = prepare_target_folder(rq);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.busy);
+        EXPECT_TRUE(r.why.startsWith(kCreationRunningMessage));
+        EXPECT_TRUE(QFileInfo(path).isDir());
+
+        tcreation_options o;
+        o.target = hozon + "/Disk1";
+        o.exefolder = shippedData();
+        o.workfolder = tmp.file("work");
+        o.photo = false;
+        EXPECT_THROW(seika_sakusei_kouji(o, {}, indexC(), default_delivery_services()), plat::Error);
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(creation_running(hozon));
 }

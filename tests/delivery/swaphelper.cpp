@@ -22,8 +22,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString killAt = qEnvironmentVariable("TESSEL_KILL_AT");
-    auto maybeDie = [&killAt](const QString& step) {
+    // With TESSEL_STEP_PAUSE_US the steps are announced on stdout and spread out in time, for a
+    // kill at an instant of the caller's choosing.
+    const int pause = qEnvironmentVariableIntValue("TESSEL_STEP_PAUSE_US");
+    auto maybeDie = [&killAt, pause](const QString& step) {
         if (step == killAt) ::kill(::getpid(), SIGKILL);
+        if (pause > 0 && !step.startsWith(QLatin1String("progress:"))) {
+            std::printf("%s\n", qPrintable(step));
+            std::fflush(stdout);
+            ::usleep(useconds_t(pause));
+        }
     };
 
     t4::tcreation_options o;

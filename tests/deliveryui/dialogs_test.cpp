@@ -387,3 +387,22 @@ TEST_F(CreationDialog, FailuresCarryTheHandlerNumbersOfEachDialog) {
         ctx.zshow_guide = nullptr;
     }
 }
+
+namespace {
+
+// A work under the Documents folder: the target field and the refusal show the folder as it is
+// on disk, not the short form with "ドキュメント" in place of the profile folder.
+TEST_F(CreationDialog, TargetUnderDocumentsIsShownAsItsRealPath) {
+    const QString oldDocuments = t4::documentsfolder;
+    t4::documentsfolder = tmp.path();
+    auto d = construction();
+    const QString shown = d->hozonbasyoEdit->text();
+    EXPECT_FALSE(shown.contains("ドキュメント")) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(ledger.seikafolder + "/")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("/Disk1"));
+    // A stored short form still reads back as the real folder.
+    EXPECT_EQ(t4::real_display_path(t4::shorten_userfolderpath(ledger.seikafolder)), ledger.seikafolder);
+    t4::documentsfolder = oldDocuments;
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 #include "testsupport.h"
+#include "../support/smalldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -307,6 +308,37 @@ TEST(DrawingFile, SaveKilledMidwayLeavesThePreviousFileIntact) {
         EXPECT_TRUE(now == before || now == after) << "round " << round << ": " << now.size() << " bytes";
         EXPECT_NO_THROW(ed::read_drawing_file(path));
     }
+
+    // Opening the drawing removes what the killed saves left beside it, and only that.
+    testsupport::writeBytes(path + QStringLiteral(".tessel-tmp-Zz9Yy8"), "cut");
+    testsupport::writeBytes(tmp.file(QStringLiteral("メモ.dvr.Zz9Yy8")), "not ours");
+    pe::Engine engine;
+    ed::DrawingDoc doc(engine);
+    doc.openn(path);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("メモ.dvr.Zz9Yy8"), QStringLiteral("大きな工程表.dvr")}));
+}
+
+TEST(DrawingFile, SaveOnAFullDiskNamesTheCauseAndKeepsTheEarlierFile) {
+    testsupport::SmallDisk disk;
+    if (!disk.valid()) GTEST_SKIP() << "no right to mount a small tmpfs here";
+    const QString path = disk.path() + QStringLiteral("/工程表.dvr");
+    pe::PageStore small, large;
+    edfixture::fillDrawing(small, 1);
+    edfixture::fillDrawing(large, 20);
+    ed::write_drawing_file(path, small, {}, {});
+    const QByteArray before = testsupport::readBytes(path);
+    disk.fill();
+    try {
+        ed::write_drawing_file(path, large, {}, {});
+        FAIL() << "expected the save to fail";
+    } catch (const plat::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ディスクの空き容量が足りません。保存先のフォルダ：") + disk.path()))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(testsupport::readBytes(path), before);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"filler", QStringLiteral("工程表.dvr")}));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "commonui/makatibutton.h"
 #include "common/mainsettings.h"
 #include "entry/documentlists.h"
 #include "entry/editscodec.h"
@@ -297,6 +298,14 @@ TEST_F(FileSelect, DataModeNeedsFilesAndAReportPdfFirst) {
     form->MakatiButton2Click();
     EXPECT_TRUE(form->inDataMode());
     EXPECT_TRUE(form->leftPanel->isHidden());
+    // The narrowed window still shows the three mode buttons whole.
+    QApplication::processEvents();
+    for (QWidget* b : {static_cast<QWidget*>(form->MakatiButton1), static_cast<QWidget*>(form->MakatiButton2),
+                       static_cast<QWidget*>(form->MakatiButton4)}) {
+        EXPECT_GE(b->width(), b->minimumWidth()) << b->objectName().toStdString();
+        EXPECT_TRUE(form->rect().contains(QRect(b->mapTo(form.get(), QPoint(0, 0)), b->size())))
+            << b->objectName().toStdString();
+    }
     ASSERT_NE(dataScreen(*form), nullptr);
     EXPECT_FALSE(dataScreen(*form)->tcc->isHidden());
     EXPECT_EQ(dataScreen(*form)->tcc->count(), 1);

@@ -35,7 +35,6 @@ TEST(DamagedFiles, EachIsRefusedWithAMessageOrReadQuickly) {
             EXPECT_TRUE(out.fault.isEmpty()) << what << " " << out.fault.toStdString();
         }
     }
-    for (Reader r : {Reader::rules, Reader::phrasemaster, Reader::ledger, Reader::tree, Reader::ini, Reader::photoxml,
-                     Reader::indexc, Reader::pagetext, Reader::sortdata, Reader::dxf, Reader::drawing})
+    for (Reader r : allReaders())
         EXPECT_TRUE(covered.contains(readerName(r))) << "no damaged files for " << readerName(r).toStdString();
 }

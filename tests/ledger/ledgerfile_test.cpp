@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include "../support/smalldisk.h"
 #include <gtest/gtest.h>
 
 using namespace t4;
@@ -634,7 +635,9 @@ TEST(LedgerFile, LeftoverTemporaryFilesOfACutSaveAreRemovedAtOpen) {
     const QString backups = w.st.datafolder + QStringLiteral("/成果元帳バックアップ/");
     QDir().mkpath(backups);
     const QStringList leftovers = {folder + QStringLiteral("工事A.moto.a1B2c3"), folder + QStringLiteral("別.motoe.QWERTY"),
-                                   backups + QStringLiteral("202401011230工事A.moto.Zx9y8W")};
+                                   backups + QStringLiteral("202401011230工事A.moto.Zx9y8W"),
+                                   folder + QStringLiteral("工事A.moto.tessel-tmp-a1B2c3"),
+                                   folder + QStringLiteral("工事A.tree.tessel-tmp-Q1w2E3")};
     const QStringList kept = {folder + QStringLiteral("工事A.moto.backup"), folder + QStringLiteral("メモ.txt"),
                               folder + QStringLiteral("工事A.moto.1234567"), folder + QStringLiteral("工事A.tree.a1B2c3")};
     for (const QString& f : leftovers + kept) ASSERT_TRUE(testsupport::writeBytes(f, "x"));
@@ -700,4 +703,28 @@ TEST(LedgerFile, ImpossibleDateNamesItsLine) {
             EXPECT_TRUE(e.message().contains(bad)) << e.message().toStdString();
         }
     }
+}
+
+// A full disk while saving: the old ledger stays, and the message says the disk is full and where.
+TEST(LedgerFile, SaveOnAFullDiskNamesTheCauseAndKeepsTheOldLedger) {
+    testsupport::SmallDisk disk;
+    if (!disk.valid()) GTEST_SKIP() << "no right to mount a small tmpfs here";
+    Work w;
+    const QString ledger = disk.path() + QStringLiteral("/工事A.moto");
+    mototyousavee(w.st, ledger, false, w.svc);
+    const QByteArray before = testsupport::readBytes(ledger);
+    ASSERT_FALSE(before.isEmpty());
+    disk.fill();
+    try {
+        mototyousavee(w.st, ledger, false, w.svc);
+        FAIL() << "expected the save to fail";
+    } catch (const plat::Error& e) {
+        const QString m = e.message();
+        EXPECT_TRUE(m.contains(QStringLiteral("前の成果元帳ファイルはそのまま残っています。"))) << m.toStdString();
+        EXPECT_TRUE(m.contains(QStringLiteral("ディスクの空き容量が足りません。保存先のフォルダ：") + disk.path()))
+            << m.toStdString();
+        EXPECT_FALSE(m.contains(QStringLiteral("Unknown error")));
+    }
+    EXPECT_EQ(testsupport::readBytes(ledger), before);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", QStringLiteral("工事A.moto")}));
 }

@@ -13,6 +13,8 @@
 #include "mainwindowfixture.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
@@ -443,4 +445,66 @@ TEST_F(MainFormTest, PrintButtonOfThePhotoPanelOpensTheThreeWaysToPrint) {
     for (const char* way : {"方法１", "方法２", "方法３", "電子成果 閲覧 検索 印刷", "工事写真 帳作成", "サムネール印刷"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(way))) << way;
     h->close();
+}
+
+// While the start dialog and the input screens stand in front, the main window is out of sight
+// (not a strip at the screen's edge); the panel brings it back inside the screen.
+TEST_F(MainFormTest, MainWindowIsOutOfSightBehindTheStartDialogAndBackWithItsPanel) {
+    const QString where = place(QStringLiteral("工事B"));
+    TmainForm w;
+    ASSERT_TRUE(w.FormCreate());
+    w.show();
+    bool seenHidden = false;
+    ModalScript s;
+    s.then<TstartDlg>([&](TstartDlg* d) {
+        seenHidden = !w.isVisible();
+        d->reject();
+    });
+    s.start();
+    EXPECT_FALSE(w.start_syori());
+    EXPECT_TRUE(seenHidden);
+    EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
+
+    TmainForm w2;
+    ASSERT_TRUE(w2.FormCreate());
+    w2.show();
+    ModalScript s2;
+    newWorkScript(s2, where, 1);
+    s2.start();
+    ASSERT_TRUE(w2.start_syori());
+    EXPECT_TRUE(w2.isVisible());
+    EXPECT_TRUE(w2.screen()->availableGeometry().contains(w2.frameGeometry()));
+    EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
+    answers_ = {kResultNo};
+    w2.close();
+}
+
+// The guide standing for the work-folder dialog closes with it however it closes.
+TEST_F(MainFormTest, WorkFolderDialogClosesItsGuideOnEveryClose) {
+    const auto saved = main_subsystems().zclose_guide_on_enter;
+    QList<int> closed;
+    main_subsystems().zclose_guide_on_enter = [&](int n) { closed << n; };
+    for (const int result : {int(QDialog::Accepted), int(QDialog::Rejected)}) {
+        closed.clear();
+        ThozonbasyoDlg d(1, exefolder);
+        d.show();
+        static_cast<QDialog&>(d).done(result);
+        EXPECT_EQ(closed, QList<int>{27}) << result;
+    }
+    main_subsystems().zclose_guide_on_enter = saved;
+}
+
+// After a command leaves the ledger unnamed (paste-all), the title no longer names the old file,
+// so it agrees with the creation command that asks for a save first.
+TEST_F(MainFormTest, TitleShowsAnUnnamedLedgerOnceACommandDroppedItsName) {
+    TmainForm w;
+    ASSERT_TRUE(w.FormCreate());
+    const QString file = tmp_.path() + QStringLiteral("/工事C.moto");
+    testsupport::writeBytes(file, "x");
+    w.ledger->mototyoufilename = file;
+    w.show_mainform_caption();
+    ASSERT_TRUE(w.windowTitle().endsWith(QStringLiteral("工事C.moto")));
+    w.ledger->mototyoufilename.clear();
+    w.flageditt(0);
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("未指定"))) << w.windowTitle().toStdString();
 }

@@ -10,6 +10,7 @@
 #include "entry/deliveryrecords.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/rulesfile.h"
+#include "inputassist/validation.h"
 #include "mainwindowfixture.h"
 #include "photoin/photolist.h"
 #include "testjpeg.h"
@@ -42,6 +43,8 @@ protected:
         rules_changed = false;
         deliveryrecords().xml_all_data_allclear();
         source_lists() = {};
+        // The wiring points it at the window of this test, which is gone now.
+        delivery_data_source() = {};
         MainWindowFixture::TearDown();
     }
 

@@ -1,5 +1,6 @@
 #include "platformui/appstyle.h"
 
+#include <QStyleOption>
 #include <QApplication>
 #include <QFile>
 #include <QImage>

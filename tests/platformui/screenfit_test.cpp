@@ -1,6 +1,12 @@
 #include "platformui/screenfit.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -31,4 +37,90 @@ TEST(ScreenFit, WindowPastTheEdgeComesBack) {
     w.show();
     keep_inside_screen(&w);
     EXPECT_TRUE(area.contains(w.frameGeometry())) << w.frameGeometry().x() << "," << w.frameGeometry().y();
+}
+
+// A window opened while a modal dialog runs takes clicks only when made usable over it; a plain
+// one stays blocked until the dialog closes.
+TEST(ScreenFit, HelperWindowOpenedOverAModalDialogTakesInput) {
+    QDialog modal;
+    modal.setModal(true);
+    modal.resize(300, 200);
+    int helperClicks = 0, plainClicks = 0;
+    QWidget helper, plain;
+    auto* helperButton = new QPushButton(QStringLiteral("閉じる"), &helper);
+    auto* plainButton = new QPushButton(QStringLiteral("閉じる"), &plain);
+    QObject::connect(helperButton, &QPushButton::clicked, [&] { ++helperClicks; });
+    QObject::connect(plainButton, &QPushButton::clicked, [&] { ++plainClicks; });
+    QTimer::singleShot(0, &modal, [&] {
+        ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+        usable_over_front_window(&helper);
+        helper.show();
+        plain.show();
+        QApplication::processEvents();
+        // Through the window, as the window system delivers a click (and blocks it).
+        QTest::mouseClick(helper.windowHandle(), Qt::LeftButton, {}, helperButton->geometry().center());
+        QTest::mouseClick(plain.windowHandle(), Qt::LeftButton, {}, plainButton->geometry().center());
+        EXPECT_EQ(helper.windowHandle()->transientParent(), modal.windowHandle());
+        modal.reject();
+    });
+    modal.exec();
+    EXPECT_EQ(helperClicks, 1);
+    EXPECT_EQ(plainClicks, 0);
+    // With nothing in front the window is left as it is.
+    QWidget free;
+    usable_over_front_window(&free);
+    free.show();
+    EXPECT_EQ(free.windowHandle()->transientParent(), nullptr);
+}
+
+// A helper window already up when a modal dialog opens becomes usable over it too.
+TEST(ScreenFit, HelperWindowAlreadyUpStaysUsableWhenAModalDialogOpens) {
+    keep_windows_inside_screen(true);
+    QWidget helper;
+    helper.setProperty(kHelperWindow, true);
+    auto* button = new QPushButton(QStringLiteral("閉じる"), &helper);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    helper.show();
+    QDialog modal;
+    modal.setModal(true);
+    QTimer::singleShot(0, &modal, [&] {
+        QTimer::singleShot(0, &modal, [&] {
+            QTest::mouseClick(helper.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+            modal.reject();
+        });
+    });
+    modal.exec();
+    keep_windows_inside_screen(false);
+    EXPECT_EQ(clicks, 1);
+}
+
+// A helper window over the buttons of the modal dialog in front moves beside the dialog.
+TEST(ScreenFit, HelperWindowMovesOffTheButtonsOfTheDialogInFront) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog modal;
+    modal.setModal(true);
+    modal.resize(300, 200);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &modal);
+    ok->setGeometry(200, 160, 80, 30);
+    modal.move(area.left() + 40, area.top() + 40);
+    QWidget helper(nullptr, Qt::Tool);
+    helper.resize(200, 150);
+    bool moved = false, offButton = false, inside = false;
+    QTimer::singleShot(0, &modal, [&] {
+        const QRect button(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        helper.move(button.topLeft() - QPoint(20, 20));
+        helper.show();
+        QApplication::processEvents();
+        moved = move_off_front_buttons(&helper);
+        offButton = !helper.frameGeometry().intersects(button);
+        inside = area.contains(helper.frameGeometry());
+        // Away from the buttons it stays where it is.
+        EXPECT_FALSE(move_off_front_buttons(&helper));
+        modal.reject();
+    });
+    modal.exec();
+    EXPECT_TRUE(moved);
+    EXPECT_TRUE(offButton);
+    EXPECT_TRUE(inside);
 }

@@ -94,6 +94,13 @@ TEST(XlsxLimits, CellsFarOutAreStoredSparseAndPhotoWorkbooksRefuseThem) {
     EXPECT_TRUE(why.contains(QStringLiteral("1行目 XFD列にデータがあります。読み込めるのは65536行目、IV列までです。"))) << why.toStdString();
     EXPECT_TRUE(why.contains(path));
 
+    // Within them, only the columns the photo rows use are kept.
+    const QString notes = workbook(tmp.path(), "<row r=\"2\">" + cell("P2", "p") + cell("Q2", "q") + cell("IV2", "iv") + "</row>");
+    ASSERT_TRUE(xlsx::readFirstSheet(notes, sheet, &why, excel::photoWorkbookLimits())) << why.toStdString();
+    EXPECT_EQ(sheet.text(1, 15), QStringLiteral("p"));
+    EXPECT_EQ(sheet.text(1, 16), QString());
+    EXPECT_EQ(sheet.text(1, 255), QString());
+
     const QString tall = workbook(tmp.path(), "<row r=\"65537\">" + cell("A65537", "a") + "</row>");
     EXPECT_FALSE(xlsx::readFirstSheet(tall, sheet, &why, excel::photoWorkbookLimits()));
     EXPECT_TRUE(why.contains(QStringLiteral("65537行目 A列"))) << why.toStdString();

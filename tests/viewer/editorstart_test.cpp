@@ -150,6 +150,24 @@ TEST_F(StartDialog, PreviousDrawingIsPreviewedAndListsAreFilled) {
     EXPECT_TRUE(dlg2.Image1->text().contains(QStringLiteral("プレビューできません")));
 }
 
+// Saves cut short left their temporary files in both folders; the dialog's listing removes them.
+TEST_F(StartDialog, ListingTheFoldersRemovesTemporariesOfCutSaves) {
+    addTemplate(QStringLiteral("A4横-工程表.dvrt"), samplePageText() + QStringLiteral("$#&$"));
+    const QString drawing = addDrawing(QStringLiteral("工程表A.dvr"));
+    const QStringList cut{templates + QStringLiteral("/A4横-工程表.dvrt.tessel-tmp-Ab3dE9"),
+                          drawing + QStringLiteral(".tessel-tmp-Zz9Yy8")};
+    for (const QString& f : cut) ASSERT_TRUE(testsupport::writeBytes(f, "cut"));
+    const QString others = drawing + QStringLiteral(".Zz9Yy8");
+    ASSERT_TRUE(testsupport::writeBytes(others, "not ours"));
+    TstartDlg dlg(drawing, templates, documents);
+    dlg.show();
+    settle();
+    for (const QString& f : cut) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(others));
+    EXPECT_EQ(dlg.ListBox1->count(), 1);
+    EXPECT_EQ(dlg.ListBox2->count(), 2);
+}
+
 TEST_F(StartDialog, TemplateChoiceBeginsTheDrawingFromItsFirstLine) {
     const QString page = samplePageText();
     addTemplate(QStringLiteral("A4横-工程表.dvrt"), page + QStringLiteral("$#&$dumystring"));

@@ -10,8 +10,11 @@
 #include "deliveryui/checkguidedlg.h"
 #include "deliveryui/creationdialogs.h"
 #include "entry/deliveryrecords.h"
+#include "entry/documentlists.h"
 #include "entryscreens/codeexplanation.h"
+#include "entryscreens/drawingform.h"
 #include "entryscreens/exportfiledialog.h"
+#include "entryscreens/fileselectform.h"
 #include "entryscreens/indexcform.h"
 #include "entryscreens/indexdform.h"
 #include "inputassistui/hintform.h"
@@ -40,7 +43,9 @@
 #include "viewer/driveselect.h"
 #include "viewer/mainform.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QPushButton>
 #include <QDir>
 #include <QScreen>
 #include <functional>
@@ -125,6 +130,8 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
         {"phrase master", [] { return std::make_unique<t4::Tinputmaster2Dlg>(); }},
         {"construction index", [&] { return std::make_unique<t4::Txml_indexcForm>(nullptr, records); }},
         {"design index", [&] { return std::make_unique<t4::Txml_indexdForm>(nullptr, records); }},
+        {"drawing data", [&] { return std::make_unique<t4::Txml_drawingForm>(records, t4::kDrawingfKind, nullptr); }},
+        {"file selection", [&] { return std::make_unique<t4::TfileselectForm>(records, t4::kDrawingfKind); }},
         {"CORINS codes", [] { return std::make_unique<t4::Txml_indexc_corinscodeDlg>(); }},
         {"export file", [] { return std::make_unique<t4::Tfileselect_corins_etcDlg>(QStringLiteral("corins")); }},
         {"construction delivery", [&] { return std::make_unique<t4::TxmlsakuseicDlg>(ctx); }},
@@ -154,6 +161,23 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
         w->show();
         settle();
         EXPECT_TRUE(area.contains(w->frameGeometry())) << k.name << " shown at " << rectText(w->frameGeometry()).toStdString();
+        // TESSEL_SHOTS_DIR: each window as shown, for a look at it.
+        if (const QString shots = qEnvironmentVariable("TESSEL_SHOTS_DIR"); !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            w->grab().save(shots + QStringLiteral("/%1-%2.png").arg(QString::fromLatin1(expected), QString::fromUtf8(k.name).replace(u' ', u'_')));
+        }
+
+        // Command buttons are never cut off by the screen's edge: they lie inside the window.
+        for (QPushButton* b : w->findChildren<QPushButton*>()) {
+            if (!b->isVisibleTo(w.get()) || b->window() != w.get()) continue;
+            if (b->parentWidget() && qobject_cast<QAbstractScrollArea*>(b->parentWidget()->parentWidget())) continue;
+            bool scrolled = false;
+            for (QWidget* p = b->parentWidget(); p && p != w.get(); p = p->parentWidget())
+                if (qobject_cast<QAbstractScrollArea*>(p)) scrolled = true;
+            if (scrolled) continue;
+            const QRect r(b->mapTo(w.get(), QPoint(0, 0)), b->size());
+            EXPECT_TRUE(w->rect().contains(r)) << k.name << ": " << b->text().toStdString() << " at " << rectText(r).toStdString();
+        }
 
         w->resize(area.width() + 300, area.height() + 200);  // grown by what it shows
         settle();
