@@ -321,7 +321,7 @@ void TtreeForm::renameSelected() {
     const LedgerServices& svc = *host_.svc;
     Tnoderenamedlg dlg(svc.strip(node->text),
                        [&](const QString& name) {
-                           if (!rename_accepts(tree, node, name, svc)) return false;
+                           if (!rename_accepts(node, name, svc)) return false;
                            QString msg;
                            if (tree.check_folder_name(name, svc, &msg)) {
                                svc.info(msg);

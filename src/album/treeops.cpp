@@ -151,7 +151,7 @@ bool TreeCommands::drop(TreeNode* target, bool fromTemplate, bool ctrlCopy) {
     return done;
 }
 
-bool rename_accepts(const AlbumTree& tree, const TreeNode* node, const QString& name, const LedgerServices& svc) {
+bool rename_accepts(const TreeNode* node, const QString& name, const LedgerServices& svc) {
     if (name.isEmpty()) {
         svc.info(QStringLiteral("変更後の所になにも入力されていません。"));
         return false;

@@ -42,7 +42,7 @@ private:
 
 // Whether the rename dialog accepts the name for node (the name already trimmed). The word
 // checks show their own box listing the words allowed.
-bool rename_accepts(const AlbumTree& tree, const TreeNode* node, const QString& name, const LedgerServices& svc);
+bool rename_accepts(const TreeNode* node, const QString& name, const LedgerServices& svc);
 
 // The first node in pre-order whose level-0 or level-1 name breaks the word rules when tree
 // edit is left; -1 when every name passes. Shows the failing check's box.

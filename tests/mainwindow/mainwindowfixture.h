@@ -50,8 +50,6 @@ protected:
         t4::unwire_main_program();
         t4::main_ui() = {};
         t4::child_runner() = nullptr;
-        // The window's wiring left these pointing into a window that is gone.
-        t4::delivery_data_source() = {};
         plat::setTopLevelSink(nullptr);
     }
     // A place for works, outside the program folder.
