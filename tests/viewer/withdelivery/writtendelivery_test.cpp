@@ -120,7 +120,10 @@ TEST(WrittenDelivery, ViewerProgramReadsAWrittenDeliveryWhole) {
         "logicalDpi":96}]})");
     QProcess viewerProcess;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+    // Named relative to the working folder: the platform plugin reads the name as Latin-1, so a
+    // temporary folder with Japanese in its path would not be found.
+    viewerProcess.setWorkingDirectory(w.tmp.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + QFileInfo(config).fileName());
     env.insert("XDG_DATA_HOME", w.tmp.file("viewerhome"));
     viewerProcess.setProcessEnvironment(env);
     viewerProcess.start(exe, {w.target + "/INDEX_C.XML"});
