@@ -1,7 +1,10 @@
 # Shared helpers for the project's targets: the library table, precompiled headers, libraries,
 # tests and data copies.
 
-set(TESSEL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+# Compile options of every target of the project (libraries, programs, tests, tools, benchmarks):
+# set here once, for the directories added after this file is included.
+set(TESSEL_WARNINGS -Wall -Wextra)
+add_compile_options(${TESSEL_WARNINGS})
 set(TESSEL_QT_LOGIC Qt6::Core Qt6::Gui)
 set(TESSEL_QT_UI ${TESSEL_QT_LOGIC} Qt6::Widgets Qt6::PrintSupport)
 
@@ -52,20 +55,16 @@ file(WRITE ${CMAKE_BINARY_DIR}/pch/pch.cpp "// precompiled headers\n")
 set(_pch_std <vector> <string> <memory> <functional>)
 add_library(tessel_pch_logic STATIC ${CMAKE_BINARY_DIR}/pch/pch.cpp)
 target_link_libraries(tessel_pch_logic PUBLIC ${TESSEL_QT_LOGIC})
-target_compile_options(tessel_pch_logic PRIVATE ${TESSEL_WARNINGS})
 target_precompile_headers(tessel_pch_logic PRIVATE <QtCore/QtCore> <QtGui/QtGui> ${_pch_std})
 add_library(tessel_pch_ui STATIC ${CMAKE_BINARY_DIR}/pch/pch.cpp)
 target_link_libraries(tessel_pch_ui PUBLIC ${TESSEL_QT_UI})
-target_compile_options(tessel_pch_ui PRIVATE ${TESSEL_WARNINGS})
 target_precompile_headers(tessel_pch_ui PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets> ${_pch_std})
 add_library(tessel_testpch_logic STATIC ${CMAKE_BINARY_DIR}/pch/pch.cpp)
 target_link_libraries(tessel_testpch_logic PUBLIC ${TESSEL_QT_LOGIC} GTest::gtest GTest::gmock)
-target_compile_options(tessel_testpch_logic PRIVATE ${TESSEL_WARNINGS})
 target_precompile_headers(tessel_testpch_logic PRIVATE
   <QtCore/QtCore> <QtGui/QtGui> <gtest/gtest.h> <gmock/gmock.h> <vector> <string>)
 add_library(tessel_testpch_ui STATIC ${CMAKE_BINARY_DIR}/pch/pch.cpp)
 target_link_libraries(tessel_testpch_ui PUBLIC ${TESSEL_QT_UI} GTest::gtest GTest::gmock)
-target_compile_options(tessel_testpch_ui PRIVATE ${TESSEL_WARNINGS})
 target_precompile_headers(tessel_testpch_ui PRIVATE
   <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets> <gtest/gtest.h> <gmock/gmock.h> <vector> <string>)
 
@@ -90,7 +89,6 @@ function(tessel_library name)
     target_link_libraries(tessel_${name} PUBLIC ${_uses} ${TESSEL_QT_UI} ${T_EXTERNAL})
     target_precompile_headers(tessel_${name} REUSE_FROM tessel_pch_ui)
   endif()
-  target_compile_options(tessel_${name} PRIVATE ${TESSEL_WARNINGS})
 endfunction()
 
 # tessel_library_glob(NAME [EXTERNAL ...]): tessel_library over every .cpp and .h of the folder.
@@ -117,7 +115,6 @@ function(tessel_test name label)
     endif()
   endforeach()
   add_executable(${name} ${T_SOURCES})
-  target_compile_options(${name} PRIVATE ${TESSEL_WARNINGS})
   if(_headless)
     target_link_libraries(${name} PRIVATE tessel_testmain_logic ${T_DEPS})
     set(_pch tessel_testpch_logic)

@@ -2,6 +2,7 @@
 // beside vipsthumbnail on the same files at the same size in the same run.
 //   bench_photoin [count] [folder]
 #include "photoin/thumbload.h"
+#include "platform/parallel.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -108,7 +108,11 @@ int main(int argc, char** argv) {
     if (!missing.isEmpty()) {
         std::printf("making %lld photos of 4000x3000 ...\n", static_cast<long long>(missing.size()));
         std::fflush(stdout);
-        QtConcurrent::blockingMap(missing, [](const QString& f) { photo(int(qHash(f) & 0xff)).save(f, "JPG", 90); });
+        const int parts = plat::partsFor(missing.size(), 1);
+        plat::runParts(parts, [&](int part) {
+            for (qsizetype i = part; i < missing.size(); i += parts)
+                photo(int(qHash(missing[i]) & 0xff)).save(missing[i], "JPG", 90);
+        });
     }
     const int cores = QThread::idealThreadCount();
     cpu_set_t saved;

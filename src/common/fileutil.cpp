@@ -482,8 +482,8 @@ bool connect_network_folder(const QString& filepath) {
     });
 }
 
-bool add_network_connection(const QString& remotename, const QString& localname, const QString& username,
-                            const QString& password) {
+bool add_network_connection(const QString& remotename, [[maybe_unused]] const QString& localname,
+                            [[maybe_unused]] const QString& username, [[maybe_unused]] const QString& password) {
     return plat::guarded(10187, [&] { return QFileInfo(remotename).isDir(); });
 }
 

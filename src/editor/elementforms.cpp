@@ -731,7 +731,8 @@ int table_count(const QString& text) {
 
 namespace {
 // Checks of the attributes shared by the apply and the standard button.
-bool checkHyouAttributes(const HyouForm& f, double& waku, double& sen, double& moji, int& retu, int& gyou) {
+bool checkHyouAttributes(const HyouForm& f, double& waku, double& sen, double& moji, [[maybe_unused]] int& retu,
+                         [[maybe_unused]] int& gyou) {
     if (!real(f.waku, waku) || !real(f.sen, sen) || !real(f.mojisize, moji)) return refuse(kInputError);
     if (moji < 1) return refuse(QStringLiteral("入力エラー　1mm未満の文字サイズは受け付けません。"));
     return true;

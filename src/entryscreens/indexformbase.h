@@ -102,7 +102,7 @@ protected:
 
     virtual void formShowSteps() {}
     virtual void showTimerTimer() {}
-    virtual void pageChanged(int page) {}
+    virtual void pageChanged([[maybe_unused]] int page) {}
     virtual QStringList sampleRow() const = 0;
     virtual QDate sampleFrom() const = 0;
     virtual QDate sampleTo() const = 0;

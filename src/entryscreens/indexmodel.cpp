@@ -347,7 +347,7 @@ QString tindexform_model<S>::normalised_dates(const QString& edits) {
             fields[n - 1] = stored_date_text(d);
         } else {
             dateproblem[k] = unreadable_date_message(captions[k], fields[n - 1]);
-            fields[n - 1] = stored_date_text(QDate::currentDate());
+            fields[n - 1] = stored_date_text(today_.isValid() ? today_ : QDate::currentDate());
         }
     }
     QString out;
@@ -401,6 +401,7 @@ void tindexform_model<S>::start_empty(const QDate& today) {
 
 template <class S>
 QString tindexform_model<S>::open(const QDate& today) {
+    today_ = today;
     if (!stored_edits().isEmpty()) return updatedisplay();
     start_empty(today);
     return {};

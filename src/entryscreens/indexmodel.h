@@ -131,7 +131,8 @@ public:
     QString updatedisplay();
     // Empty fields, today's dates, one entry in every group.
     void start_empty(const QDate& today);
-    // updatedisplay() for stored data, start_empty() otherwise.
+    // updatedisplay() for stored data, start_empty() otherwise. An unreadable stored date is
+    // replaced by `today`.
     QString open(const QDate& today);
     void clear_fields(int first, int last);
 
@@ -149,6 +150,7 @@ private:
 
     tdeliveryrecords& rec_;
     std::array<int, kEntryGroupCount> index_{};
+    QDate today_;  // given to open(); until then an unreadable date gets the system date
 };
 
 using tindexc_model = tindexform_model<indexc_spec>;

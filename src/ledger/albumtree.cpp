@@ -487,7 +487,7 @@ void AlbumTree::renumber_sdata_kousyuno(PhotoArray& photos, const LedgerServices
     }
 }
 
-bool AlbumTree::copy_tree_to_copybuffer(const LedgerServices& svc, QString* why) {
+bool AlbumTree::copy_tree_to_copybuffer([[maybe_unused]] const LedgerServices& svc, QString* why) {
     if (!selected) return false;
     const int start = absoluteIndex(selected);
     const int level = selected->level();

@@ -43,7 +43,8 @@ bool isBuiltinTemplateTree(const QString& fileName) {
     return builtin.contains(fileName);
 }
 
-void write_tree_file(const AlbumTree& tree, const QString& file, bool withLists, const LedgerServices& svc) {
+void write_tree_file(const AlbumTree& tree, const QString& file, bool withLists,
+                     [[maybe_unused]] const LedgerServices& svc) {
     plat::guarded(11351, [&] {
         const auto& nodes = tree.preorder();
         QStringList out;

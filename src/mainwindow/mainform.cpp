@@ -88,7 +88,7 @@ QGroupBox* box(QWidget* parent, const QString& title, int x, int y, int w, int h
     return g;
 }
 
-QStringList memoLines(bool design, const QString& indexName) {
+QStringList memoLines([[maybe_unused]] bool design, const QString& indexName) {
     return {QStringLiteral("■どのデータから入力していっても"),
             QStringLiteral("　結構です。"),
             QStringLiteral("　写真データを入力する必要がある"),

@@ -23,9 +23,9 @@ public:
     virtual void info(const QString& text) = 0;       // information box (show_messageform)
     virtual void plain(const QString& text) = 0;      // plain message box
     virtual bool ask(const QString& text) = 0;        // Yes / No question; true for Yes
-    virtual void beep(int hz, int ms) {}
-    virtual void progressOpen(const QString& caption) {}
-    virtual void progressSet(int percent) {}
+    virtual void beep([[maybe_unused]] int hz, [[maybe_unused]] int ms) {}
+    virtual void progressOpen([[maybe_unused]] const QString& caption) {}
+    virtual void progressSet([[maybe_unused]] int percent) {}
     virtual void progressClose() {}
 };
 // A screen that shows nothing and answers No (the default until the forms install theirs).

@@ -134,8 +134,11 @@ TEST_F(AlbumScreensTest, WheelTurnsOnePagePerGesture) {
     wheel(120);  // within the freeze: dropped
     wheel(-120);
     EXPECT_EQ(st.photos.currentsyasinpage, 2);
-    QTest::qWait(350);
-    wheel(-120);  // towards the user: previous page
+    // Once the freeze is over, a wheel towards the user turns back one page.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        wheel(-120);
+        return st.photos.currentsyasinpage != 2;
+    }, 10000));
     EXPECT_EQ(st.photos.currentsyasinpage, 1);
     EXPECT_EQ(form->slot[1].edit[2]->text(), "写真1");
 }

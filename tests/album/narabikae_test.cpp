@@ -85,7 +85,9 @@ TEST_F(NarabikaeTest, DialogRefusesOkBeforeItsChoicesAreSet) {
     EXPECT_EQ(shown, "\"工種・種別・細別の欄が未入力の状態の写真の処理方法\"の所が未選択です。");
     EXPECT_NE(dlg.result(), QDialog::Accepted);
     dlg.show();
-    QTest::qWait(400);
+    // The dialog sets its hidden choice when its show timer fires.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.RadioGroup2[1]->isChecked(); }, 10000));
+    EXPECT_FALSE(dlg.showTimer.isActive());
     dlg.OKButtonClick();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }

@@ -322,23 +322,33 @@ TEST_F(PhotoFieldsTest, DatePickerClicksAndDitto) {
     QLineEdit* inner2 = form->slot[2].datepicker->findChild<QLineEdit*>();
     QLineEdit* inner3 = form->slot[3].datepicker->findChild<QLineEdit*>();
     ASSERT_NE(inner2, nullptr);
+    // The click's 300 ms timer is fired here by hand: the test never waits on it.
+    QTimer& timer = form->nohizukeTimer_;
+    auto fireClickTimer = [&] {
+        ASSERT_TRUE(timer.isActive());
+        EXPECT_EQ(timer.interval(), 300);
+        form->nohizukeTimerTimer();
+    };
     // A grey picker (no date) refuses the ditto, and a click makes it white.
     QTest::mouseDClick(inner2, Qt::LeftButton);
+    EXPECT_FALSE(timer.isActive());
     EXPECT_NE(form->slot[2].datepicker->date(), form->slot[1].datepicker->date());
     QTest::mouseClick(inner2, Qt::LeftButton);
-    QTest::qWait(400);
+    EXPECT_FALSE(form->datePickerWhite(2));  // not before the timer
+    fireClickTimer();
     EXPECT_TRUE(form->datePickerWhite(2));
     EXPECT_FALSE(st.photos.sdata(2)->flagnosatueibi);
     EXPECT_TRUE(flagedit);
-    // A double click copies the date above without the click notice.
+    // A double click copies the date above and stops the click's timer: no click notice.
     rec.infos.clear();
     QTest::mouseDClick(inner2, Qt::LeftButton);
-    QTest::qWait(400);
+    EXPECT_FALSE(timer.isActive());
     EXPECT_EQ(form->slot[2].datepicker->date(), form->slot[1].datepicker->date());
     EXPECT_TRUE(rec.infos.isEmpty());
     // A click on a white picker explains that the date stays.
     QTest::mouseClick(inner3, Qt::LeftButton);
-    QTest::qWait(400);
+    EXPECT_TRUE(rec.infos.isEmpty());
+    fireClickTimer();
     ASSERT_EQ(rec.infos.size(), 1);
     EXPECT_TRUE(rec.infos[0].startsWith("今までここをクリックすると撮影日時のデータはなしの状態にする"));
     form->slot[2].datepicker->setStyleSheet("background:grey");

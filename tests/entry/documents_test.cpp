@@ -1,6 +1,7 @@
 #include "entry/documentlists.h"
 #include "entry/documentmodel.h"
 #include "platform/errorchain.h"
+#include "today.h"
 
 #include <gtest/gtest.h>
 
@@ -159,8 +160,9 @@ TEST(DocumentModel, MeetCompletionDateIsFlagAndDate) {
     auto list = tdocumentlist::of(r, kMeetKind);
     const int n = addDocument(*list, "協議", {"/w/a.doc"});
     tdocument_model m(r, kMeetKind);
+    const testsupport::Today today;
     m.load(n, 0);
-    EXPECT_EQ(m.screen.hakkoudate, QDate::currentDate());
+    EXPECT_TRUE(today.is(m.screen.hakkoudate));
     EXPECT_FALSE(m.screen.kanryou_entered);
     m.save();
     EXPECT_TRUE(list->edits(n).endsWith("#$0##$"));
@@ -185,15 +187,16 @@ TEST(DocumentModel, OlderShortDatesStillReadAndAnUnreadableOneShowsToday) {
     EXPECT_EQ(m.screen.kanryoudate, QDate(2007, 6, 30));
 
     list->setEdits(n, head + "いつか#$2007/06/20#$0##$");
+    const testsupport::Today today;
     const QString warning = m.load(n, 0);
     EXPECT_FALSE(warning.isEmpty());
-    EXPECT_EQ(m.screen.hakkoudate, QDate::currentDate());
+    EXPECT_TRUE(today.is(m.screen.hakkoudate));
     EXPECT_EQ(m.screen.jyuridate, QDate(2007, 6, 20));
 
     // A string that ends before its dates loads with today's dates and no completion date.
     list->setEdits(n, head);
     EXPECT_FALSE(m.load(n, 0).isEmpty());
-    EXPECT_EQ(m.screen.jyuridate, QDate::currentDate());
+    EXPECT_TRUE(today.is(m.screen.jyuridate));
     EXPECT_FALSE(m.screen.kanryou_entered);
 }
 

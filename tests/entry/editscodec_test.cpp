@@ -1,5 +1,6 @@
 #include "entry/editscodec.h"
 #include "platform/errorchain.h"
+#include "today.h"
 
 #include <gtest/gtest.h>
 
@@ -397,9 +398,10 @@ TEST(DocumentEdits, MeetingDates) {
 
     tdocument_screen fresh;
     fresh.edit[4] = QStringLiteral("前の値");
+    const testsupport::Today today;
     unpack_meet_edits(QString(), fresh, doc);
     EXPECT_EQ(fresh.edit[4], QString());
-    EXPECT_EQ(fresh.hakkoudate, QDate::currentDate());
+    EXPECT_TRUE(today.is(fresh.hakkoudate));
     EXPECT_FALSE(fresh.kanryou_entered);
 
     tdocument_screen bad;

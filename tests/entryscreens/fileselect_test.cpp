@@ -14,6 +14,7 @@
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "testsupport.h"
+#include "today.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -456,10 +457,11 @@ TEST_F(FileSelect, ReportWithThePdfAndTwoFilesShowsTwoTabs) {
 TEST_F(FileSelect, MeetSampleThenRestoreThroughThePanels) {
     auto form = open(kMeetKind);
     addDocument(*form, "協議", {"report.pdf", "memo.Doc"});
+    const testsupport::Today today;
     form->MakatiButton2Click();
     Txml_documentForm* ds = dataScreen(*form);
     ASSERT_NE(ds, nullptr);
-    EXPECT_EQ(ds->hakkouDateTimePicker->date(), QDate::currentDate());
+    EXPECT_TRUE(today.is(ds->hakkouDateTimePicker->date()));
     EXPECT_TRUE(ds->kanryouhizukerb1->isChecked());
     EXPECT_TRUE(ds->kanryouDateTimePicker->isHidden());
     ds->edits[4]->setText("指示");

@@ -234,7 +234,7 @@ TEST(IndexcModel, DatesOldFormReadUnreadableReportedLoadGoesOn) {
     EXPECT_TRUE(m.dateproblem[0].isEmpty());
     EXPECT_TRUE(m.dateproblem[1].contains("工期終了日")) << m.dateproblem[1].toStdString();
     EXPECT_TRUE(m.dateproblem[1].contains("令和"));
-    EXPECT_EQ(m.todate, QDate::currentDate());
+    EXPECT_EQ(m.todate, kToday);  // the date open() was given, not the system's
     EXPECT_EQ(m.edit[4], "name");  // the rest of the string was read
     EXPECT_EQ(m.edit[7], "W");
     // Saving writes the fixed form and clears the message.

@@ -18,6 +18,7 @@
 #include "ledger/ledgerstate.h"
 #include "platform/cp932.h"
 #include "testsupport.h"
+#include "today.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -79,14 +80,15 @@ protected:
 
 TEST_F(Screens, EmptyConstructionDataOpenWithYearAndGeodeticCode) {
     tdeliveryrecords rec;
+    const testsupport::Today today;
     Txml_indexcForm form(nullptr, rec);
     showAndSettle(form);
     EXPECT_EQ(form.windowTitle(), "工事管理ﾃﾞｰﾀ入力");
-    EXPECT_EQ(edit(form, 1)->text(), QString::number(QDate::currentDate().year()));
+    EXPECT_TRUE(today.isYear(edit(form, 1)->text().toInt()));
     EXPECT_EQ(edit(form, 32)->text(), "01");
     EXPECT_TRUE(form.flagzg110done);
-    EXPECT_EQ(form.findChild<QDateEdit*>("fromDateTimePicker")->date(), QDate::currentDate());
-    EXPECT_EQ(form.findChild<QDateEdit*>("toDateTimePicker")->date(), QDate::currentDate());
+    EXPECT_TRUE(today.is(form.findChild<QDateEdit*>("fromDateTimePicker")->date()));
+    EXPECT_TRUE(today.is(form.findChild<QDateEdit*>("toDateTimePicker")->date()));
     const std::pair<const char*, const char*> bars[] = {{"kousyuTabControl", "工種・工法型式 1 "},
                                                         {"jyuusyoTabControl", "住所情報 1 "},
                                                         {"suikeirosenTabControl", "水系・路線情報 1 "},

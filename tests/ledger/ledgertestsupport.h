@@ -36,7 +36,7 @@ class RawDelivery : public t4::DeliveryData {
 public:
     QStringList block;
     std::unique_ptr<t4::DeliveryData> createEmpty() const override { return std::make_unique<RawDelivery>(); }
-    void writeSections(int worktype, QStringList& out, const t4::LedgerServices&) const override {
+    void writeSections(int, QStringList& out, const t4::LedgerServices&) const override {
         out += block;
     }
     void readSections(int, t4::LedgerLines& in, const t4::LinkResolver&, const t4::LedgerServices&) override {

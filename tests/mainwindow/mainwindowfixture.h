@@ -6,6 +6,7 @@
 #include "mainwindow/mainhooks.h"
 #include "common/paths.h"
 #include "common/settings.h"
+#include "inputassist/validation.h"
 #include "platform/errorchain.h"
 #include "testsupport.h"
 
@@ -48,6 +49,8 @@ protected:
         t4::main_ui() = {};
         t4::main_subsystems() = {};
         t4::child_runner() = nullptr;
+        // The window's wiring left these pointing into a window that is gone.
+        t4::delivery_data_source() = {};
         plat::setTopLevelSink(nullptr);
     }
     // A place for works, outside the program folder.

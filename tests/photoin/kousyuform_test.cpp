@@ -23,10 +23,14 @@ using namespace t4;
 namespace {
 
 struct ScreenFixture {
+    // Settings of its own: the recent phrases and counters start empty in every test.
+    testsupport::TempDir data;
+    QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
     LedgerState st;
     LedgerServices svc;
     QStringList infos, boxes;
     ScreenFixture() {
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
         setup_program_paths();
         currentsettings = mainsettings{};
         currentsettings.kousyutreehyouji = false;
@@ -48,6 +52,8 @@ struct ScreenFixture {
     ~ScreenFixture() {
         messagebox_hook = {};
         photoin_hooks() = PhotoinHooks{};
+        qputenv("XDG_DATA_HOME", oldXdg);
+        setup_program_paths();
     }
 };
 

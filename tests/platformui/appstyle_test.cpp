@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProcess>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -31,8 +32,23 @@ QImage drawn(const QIcon& icon, QSize size) {
 }  // namespace
 
 // Building a main window with a menu bar reads no image file: the format plug-ins stay unloaded.
+// Other tests of this program read images, so the check runs in a process of its own.
 TEST(ApplicationStyle, MenuBarLoadsNoImagePlugins) {
-    if (imagePluginLoaded()) GTEST_SKIP() << "an earlier test in this process read an image";
+    if (!qEnvironmentVariableIsSet("TESSEL_APPSTYLE_FRESH")) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TESSEL_APPSTYLE_FRESH"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ApplicationStyle.MenuBarLoadsNoImagePlugins")});
+        ASSERT_TRUE(child.waitForFinished(60000)) << child.errorString().toStdString();
+        const QByteArray out = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+        return;
+    }
+    ASSERT_FALSE(imagePluginLoaded()) << "the process read an image before the window was built";
     installApplicationStyle();
     QMainWindow w;
     w.menuBar()->addMenu(QStringLiteral("ファイル"));

@@ -1,6 +1,7 @@
 #include "platform/cp932.h"
 #include "recordingui.h"
 #include "sorter/sortcommon.h"
+#include "today.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,7 +45,8 @@ TEST(SortStrings, RemoveLastBackslashAndBlank) {
     EXPECT_TRUE(is_blank_picture(QStringLiteral("  ")));
     EXPECT_TRUE(is_blank_picture(QStringLiteral("/x/BLANK.JPG")));
     EXPECT_FALSE(is_blank_picture(QStringLiteral("/x/a.jpg")));
-    EXPECT_EQ(get_today_yyyymmdd(), QDate::currentDate().toString("yyyyMMdd"));
+    const testsupport::Today today;
+    EXPECT_TRUE(today.is(QDate::fromString(get_today_yyyymmdd(), "yyyyMMdd")));
 }
 
 TEST(SortStrings, PhotoTest) {

@@ -98,6 +98,7 @@ TEST(PageJump, EntryChecks) {
 }
 
 TEST(PageWindow, ButtonsJumpAndWheel) {
+    get_data_folders();  // page turns are logged
     InfoRecorder info;
     pe::Engine e;
     pages(e, 1);

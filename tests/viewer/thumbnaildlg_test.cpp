@@ -43,6 +43,9 @@ protected:
         set_template_save_chooser(nullptr);
         t4::question_hook = nullptr;
         qputenv("XDG_DATA_HOME", oldXdg_);
+        // Back to the shared folders: the temporary ones go with the test.
+        get_data_folders();
+        settings_file_path();
     }
     void addPhotos(int count, int rep) {
         for (int i = 1; i <= count; ++i) {

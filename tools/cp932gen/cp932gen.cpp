@@ -1,5 +1,5 @@
-// Writes src/platform/cp932tables.inc from glibc's CP932 converter:
-//   c++ -O2 -std=c++20 tools/cp932gen/cp932gen.cpp -o /tmp/cp932gen && /tmp/cp932gen > src/platform/cp932tables.inc
+// Writes src/platform/cp932tables.inc from glibc's CP932 converter to standard output; the build
+// target cp932gen_update rewrites the file with it.
 // The tables hold what the converter gives for every byte, every byte pair and every UTF-16
 // code unit, so the program converts exactly as it does without calling it.
 #include <iconv.h>
