@@ -38,6 +38,7 @@ protected:
         ia_hooks().show_messageform = [this](const QString& t) { rec.infos.append(t); };
         ia_hooks().show_message = [this](const QString& t) { rec.boxes.append(t); };
         ia_env().kijyunkind = 0;
+        savedDatafolder = ia_env().datafolder;
         ia_env().datafolder = dir.file("data");
         QDir().mkpath(dir.file("data"));
         autoinput_tables().clear();
@@ -99,6 +100,8 @@ protected:
         autoinput_tables().clear();
         currentsettings = savedSettings;
         drag_state() = DragState();
+        // Later tests must not write into this test's folder once it is gone.
+        ia_env().datafolder = savedDatafolder;
     }
     // Lets the engine's deferred steps run.
     void settle() {
@@ -122,6 +125,7 @@ protected:
     qint64 now = 0;
     bool flagedit = false;
     mainsettings savedSettings;
+    QString savedDatafolder;
     std::unique_ptr<TsyasintyouForm> form;
 };
 

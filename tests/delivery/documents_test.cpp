@@ -854,3 +854,37 @@ TEST(DocumentDelivery, TheCheckReadsDatesAsTheWriterDoes) {
     ASSERT_TRUE(r.ok) << r.problems.join("\n").toStdString();
     EXPECT_TRUE(plat::fromCp932(readBytes(c.disk("MEET/MEET.XML"))).contains("<発行日付>2019-03-26</発行日付>"));
 }
+
+// A file its DTD refuses after writing (here a program folder whose MEET04.DTD wants a
+// completion date the meeting lacks) is never reported as a delivery: the earlier one stays.
+TEST(DocumentDelivery, AFileItsDtdRefusesAfterWritingLeavesTheEarlierDelivery) {
+    Creation c;
+    const QString strict = c.tmp.file("program");
+    for (const char* sub : {"電子成果関係", "スタイルシート"}) {
+        const QString from = shippedData() + "/" + QString::fromUtf8(sub), to = strict + "/" + QString::fromUtf8(sub);
+        QDir().mkpath(to);
+        for (const QString& f : QDir(from).entryList(QDir::Files)) ASSERT_TRUE(QFile::copy(from + "/" + f, to + "/" + f));
+    }
+    const QString meetDtd = strict + "/電子成果関係/MEET04.DTD";
+    QByteArray dtd = readBytes(meetDtd);
+    ASSERT_TRUE(dtd.contains(plat::toCp932("完了日付?,")));
+    dtd.replace(plat::toCp932("完了日付?,"), plat::toCp932("完了日付,"));
+    ASSERT_TRUE(testsupport::writeBytes(meetDtd, dtd));
+
+    tcreation_options o = c.options(0, 1);
+    o.meet = true;
+    tdocuments_input docs = c.allKinds();
+    ASSERT_TRUE(seika_sakusei_kouji(o, {}, indexC(), c.svc, docs).ok);
+    const QByteArray before = readBytes(c.disk("MEET/MEET.XML"));
+    ASSERT_FALSE(before.isEmpty());
+
+    docs.meet[0].name = "第2回協議";
+    o.exefolder = strict;
+    const tcreation_result r = seika_sakusei_kouji(o, {}, indexC(), c.svc, docs);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.problemsTitle, "電子成果のXMLファイルがDTDに適合しません");
+    EXPECT_TRUE(r.problems.join("\n").contains("MEET.XML")) << r.problems.join("\n").toStdString();
+    EXPECT_EQ(readBytes(c.disk("MEET/MEET.XML")), before);
+    const QStringList entries = QDir(c.hozonbasyo).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_EQ(entries, QStringList{"Disk1"});
+}

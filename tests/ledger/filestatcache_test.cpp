@@ -160,8 +160,9 @@ TEST(FileStatCache, LinkedFileListingMatchesTheUncachedOne) {
         EXPECT_EQ(resolve_linkedfile(photos[i], "PHOTO.XML", n, true, b), resolve_linkedfile(photos[i], "PHOTO.XML", n, true, a));
     }
     EXPECT_EQ(cached.lines, plain.lines);
-    ASSERT_GE(plain.lines.size(), 3);
-    EXPECT_TRUE(plain.lines[2].endsWith(QStringLiteral(" (2020年 1月 1日)"))) << plain.lines[2].toStdString();
+    const QStringList lines = ledgertest::unwrapped(plain.lines);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral(" (2020年 1月 1日)"))) << lines[2].toStdString();
     EXPECT_TRUE(rec.boxes.isEmpty());
 }
 

@@ -85,4 +85,15 @@ inline QString makePhoto(const QString& path, const QByteArray& bytes = "jpeg") 
     return path;
 }
 
+// A linked-file listing with each wrapped line joined to the line it continues: where a line
+// holding a path is wrapped depends on the length of the temporary folder.
+inline QStringList unwrapped(const QStringList& lines) {
+    QStringList out;
+    for (const QString& l : lines) {
+        if (l.startsWith(QStringLiteral("    ")) && !out.isEmpty()) out.last() += l.mid(4);
+        else out << l;
+    }
+    return out;
+}
+
 }  // namespace ledgertest

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace t4;
+using ledgertest::unwrapped;
 
 TEST(LinkedFiles, MirrorPaths) {
     ledgertest::Recorder rec;
@@ -67,7 +68,7 @@ TEST(LinkedFiles, ResolveChoosesByTheSettingAndListsOnce) {
     QFile::remove(photo);
     EXPECT_EQ(resolve_linkedfile(photo, "PHOTO.XML", "3", true, ctx), copy);
     EXPECT_EQ(resolve_linkedfile(photo, "PHOTO.XML", "4", true, ctx), copy);
-    ASSERT_EQ(list.lines.size(), 4);
+    ASSERT_EQ(unwrapped(list.lines).size(), 4);
     EXPECT_EQ(list.lines[0], QString());
     EXPECT_EQ(list.lines[1], QStringLiteral("************************ PHOTO.XMLに関連付けた写真 ************************"));
     EXPECT_EQ(list.lines[2].left(2 + 2), QStringLiteral("P3　　"));
@@ -77,7 +78,7 @@ TEST(LinkedFiles, ResolveChoosesByTheSettingAndListsOnce) {
     EXPECT_EQ(resolve_linkedfile(photo, "DRAWINGF.XML", "", true, ctx), copy);
     EXPECT_EQ(resolve_linkedfile("", "PHOTO.XML", "1", true, ctx), QString());
     EXPECT_EQ(resolve_linkedfile("/x/blank.jpg", "PHOTO.XML", "1", true, ctx), "/x/blank.jpg");
-    EXPECT_EQ(list.lines.size(), 4);
+    EXPECT_EQ(unwrapped(list.lines).size(), 4);
 }
 
 TEST(LinkedFiles, LongLinesAreWrapped) {
@@ -124,24 +125,27 @@ TEST(LinkedFiles, DatedLinesInOrderWithTheDateWhenListed) {
     EXPECT_FALSE(list.lines.isEmpty());
     setMtime(a, QDate(2021, 2, 4));  // changed after the read, before the listing is shown
 
-    const QString drawLine = draw + QStringLiteral(" (2022年11月30日)");
+    // Lines holding a path are wrapped: 86 characters, then 82 after four blanks.
+    auto wrapped = [](const QString& line) {
+        QStringList out{line.left(86)};
+        for (qsizetype pos = 86; pos < line.size(); pos += 82) out.append("    " + line.mid(pos, 82));
+        return out;
+    };
     QStringList expected = {
         QString(),
         QStringLiteral("************************ PHOTO.XMLに関連付けた写真 ************************"),
-        QStringLiteral("P1　　") + a + QStringLiteral(" (2021年 2月 4日)"),
-        QString(),
-        QStringLiteral("************************ DRAWINGS.XMLに関連付けたファイル ************************"),
     };
-    expected.append(drawLine.left(86));
-    for (qsizetype pos = 86; pos < drawLine.size(); pos += 82) expected.append("    " + drawLine.mid(pos, 82));
-    expected.append(QStringLiteral("P2　　") + a + QStringLiteral(" (2021年 2月 4日)"));
+    expected << wrapped(QStringLiteral("P1　　") + a + QStringLiteral(" (2021年 2月 4日)"));
+    expected << QString() << QStringLiteral("************************ DRAWINGS.XMLに関連付けたファイル ************************");
+    expected << wrapped(draw + QStringLiteral(" (2022年11月30日)"));
+    expected << wrapped(QStringLiteral("P2　　") + a + QStringLiteral(" (2021年 2月 4日)"));
     EXPECT_EQ(list.lines, expected);
 
     // Lines added once the listing was read follow it; the dates already shown stay.
     setMtime(a, QDate(2021, 2, 5));
     resolve_linkedfile(a, "PHOTO.XML", "3", true, ctx);
     list.addLine("plain");
-    expected << QStringLiteral("P3　　") + a + QStringLiteral(" (2021年 2月 5日)") << "plain";
+    expected << wrapped(QStringLiteral("P3　　") + a + QStringLiteral(" (2021年 2月 5日)")) << "plain";
     EXPECT_EQ(expected, list.lines);
     const QStringList& asList = list.lines;
     EXPECT_EQ(asList.join('\n'), expected.join('\n'));

@@ -1,10 +1,12 @@
 // Deliveries written by the main program's writers open in the viewer.
 #include "../../delivery/deliveryfixture.h"
 #include "delivery/seikasakusei.h"
+#include "dxfraster/dxfraster.h"
 #include "platform/cp932.h"
 #include "platform/pathutil.h"
 #include "viewer/browsetree.h"
 #include "viewer/loader.h"
+#include "views/kindpages.h"
 #include "views/indexview.h"
 #include "views/templatepage.h"
 #include "views/xmlframe.h"
@@ -118,7 +120,10 @@ TEST(WrittenDelivery, ViewerProgramReadsAWrittenDeliveryWhole) {
         "logicalDpi":96}]})");
     QProcess viewerProcess;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+    // Named relative to the working folder: the platform plugin reads the name as Latin-1, so a
+    // temporary folder with Japanese in its path would not be found.
+    viewerProcess.setWorkingDirectory(w.tmp.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + QFileInfo(config).fileName());
     env.insert("XDG_DATA_HOME", w.tmp.file("viewerhome"));
     viewerProcess.setProcessEnvironment(env);
     viewerProcess.start(exe, {w.target + "/INDEX_C.XML"});
@@ -301,4 +306,163 @@ TEST(WrittenDelivery, TelecomDeliveryInEveryEncodingLoadsEveryRecord) {
         EXPECT_EQ(kinds, (QStringList{"INDEX_EC.XML", "MEET", "PLAN", "PHOTO ( 3-0 )", "OTHRS"}));
         EXPECT_TRUE(w.shown.isEmpty()) << w.shown.join(" | ").toStdString();
     }
+}
+
+namespace {
+
+// Every XML file below the folder checked with xmllint against the DTD its DOCTYPE names.
+QStringList invalidXmlFiles(const QString& folder, int& checked) {
+    QStringList bad;
+    checked = 0;
+    QDirIterator it(folder, {"*.XML"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString xml = it.next();
+        const QString text = plat::fromCp932(testsupport::readBytes(xml));
+        const qsizetype at = text.indexOf("SYSTEM \"");
+        const QString dtd = text.mid(at + 8, text.indexOf('"', at + 8) - at - 8);
+        const QString problems = dtdProblems(xml, QFileInfo(xml).path() + "/" + dtd);
+        if (!problems.isEmpty()) bad << xml + ": " + problems;
+        ++checked;
+    }
+    return bad;
+}
+
+}  // namespace
+
+// A work as a site office delivers it: photos with reference drawings over two Disk folders,
+// ordered and finished drawings (one a DXF), meetings with several originals and related
+// drawings, plans and other documents in two subfolders. Every XML file is valid against the
+// DTD it names; rewritten in UTF-8 the viewer reads every record of every kind.
+TEST(WrittenDelivery, WholeWorkIsValidAndReadWholeInUtf8) {
+    Written w;
+    QDir().mkpath(w.tmp.file("src"));
+    auto file = [&](const QString& name, int bytes = 64) {
+        testsupport::writeBytes(w.tmp.file("src/" + name), QByteArray(bytes, 'd'));
+        return w.tmp.file("src/" + name);
+    };
+    auto fields = [](int n, const std::map<int, QString>& v) {
+        QStringList f(n);
+        for (const auto& [k, s] : v) f[k - 1] = s;
+        return edits(f);
+    };
+    auto doc = [](const QString& name, const QString& e, const QStringList& files, int order, const QString& sub = {}) {
+        t4::tdocument_record d;
+        d.name = name;
+        d.edits = e;
+        d.files = files;
+        d.order = order;
+        d.subfoldername = sub;
+        return d;
+    };
+    auto drawing = [&fields](const QString& name, const QString& stage, const QString& number) {
+        std::map<int, QString> v{{1, name}, {2, stage}, {3, "0"}, {4, "PL"}, {5, number}, {6, "Z"},
+                                 {7, "○○建設株式会社"}, {8, "○○CAD Ver1.0"}, {9, "1:500"},
+                                 {10, "1"}, {11, "001"}, {26, "3.0"}};
+        return fields(26, v) + "#()0#$";
+    };
+    const QByteArray dxfText = QStringList{"0", "SECTION", "2", "ENTITIES", "0", "LINE", "8", "0", "10", "0", "20", "0",
+                                           "30", "0", "11", "100", "21", "50", "31", "0", "0", "ENDSEC", "0", "EOF"}
+                                   .join("\n")
+                                   .toLatin1() + "\n";
+
+    t4::tdocuments_input docs;
+    const QString soft2 = listOf({"Word 2016", "Excel 2016"}), content2 = listOf({"本文", "数量表"});
+    docs.meet = {
+        doc("第1回協議（掘削範囲）",
+            fields(18, {{4, "協議"}, {6, "C0PL0010.P21、C0PL0020.P21"}, {7, "2"}, {11, "監督員"},
+                        {12, listOf({"協議書", "数量"})}, {13, soft2}, {14, content2}, {15, "現場代理人"},
+                        {16, "2019/04/02"}, {17, "2019/04/03"}, {18, "1#2019/04/10"}}),
+            {file("協議1.docx"), file("数量1.xlsx")}, 1),
+        doc("第2回協議", fields(18, {{2, "1"}, {4, "承諾"}, {13, listOf({"AutoCAD"})}, {14, listOf({"変更図"})},
+                                    {16, "2019/05/07"}, {17, "2019/05/08"}}),
+            {w.tmp.file("src/変更.dxf")}, 2),
+    };
+    testsupport::writeBytes(w.tmp.file("src/変更.dxf"), dxfText);
+    docs.plan = {doc("施工計画書", fields(8, {{6, listOf({"本文", "工程表"})}, {7, soft2}, {8, content2}}),
+                     {file("計画.docx"), file("工程.xlsx")}, 1),
+                 doc("変更施工計画書", fields(8, {{7, listOf({"Acrobat"})}, {8, listOf({"変更内容"})}}),
+                     {file("変更計画.pdf")}, 2)};
+    docs.othrs = {doc("品質証明", fields(7, {{1, listOf({"証明.pdf"})}, {3, listOf({"Acrobat"})}, {4, listOf({"証明書"})}}),
+                      {file("証明.pdf")}, 1, "ORG001"),
+                  doc("段階確認", fields(7, {{1, listOf({"確認.pdf", "写真.xlsx"})}, {3, soft2}, {4, content2}}),
+                      {file("確認.pdf"), file("写真.xlsx")}, 2, "ORG002")};
+    docs.othrs_subfoldernames = {"品質管理", "段階確認"};
+    docs.drawings.lists[1] = {{file("発注1.p21"), drawing("平面図", "C", "001")},
+                              {file("発注2.p21"), drawing("縦断図", "C", "002")}};
+    docs.drawings.lists[2] = {{w.tmp.file("src/完成.dxf"), drawing("完成平面図", "C", "001")}};
+    testsupport::writeBytes(w.tmp.file("src/完成.dxf"), dxfText);
+    docs.drawings.commoninfo = {"", "001", "001,002"};
+
+    QDir().mkpath(w.tmp.file("photos"));
+    std::vector<t4::tphotoxml_record> photos;
+    for (int i = 0; i < 4; ++i) {
+        t4::tphotoxml_record p = photo(makeBlob(w.tmp.file(QStringLiteral("photos/p%1.jpg").arg(i)), 300000, char('a' + i)),
+                                       QStringLiteral("掘削状況%1").arg(i + 1), i + 1);
+        if (i == 1) {
+            p.sankouzufilenamelist = {makeJpeg(w.tmp.file("photos/zu.jpg"), 32, 32, 90)};
+            p.sankouzunihongofilenamelist = {"位置図"};
+            p.sankouzutitlelist = {"掘削位置"};
+        }
+        photos.push_back(p);
+    }
+
+    t4::tcreation_options o;
+    o.target = w.target;
+    o.exefolder = shippedData();
+    o.workfolder = w.tmp.path();
+    o.stylesheet = true;
+    o.meet = o.plan = o.othrs = o.drawings = o.drawingf = true;
+    o.mediumItem = 3;
+    o.typedCapacity = 1;
+    t4::tdeliveryservices svc = t4::default_delivery_services();
+    QStringList notices;
+    svc.notice = [&](const QString& s) { notices << s; };
+    svc.rasterize_dxf = [&](const QString& p) { return dxf::delivery_tiff_of_dxf(p, w.tmp.file("scratch")); };
+    const t4::tcreation_result r = t4::seika_sakusei_kouji(o, photos, indexC(), svc, docs);
+    ASSERT_TRUE(r.ok) << r.problems.join("\n").toStdString() << notices.join("|").toStdString();
+    ASSERT_GE(r.disks, 2);
+
+    const QString hozon = QFileInfo(w.target).path();
+    int checked = 0;
+    EXPECT_EQ(invalidXmlFiles(hozon, checked), QStringList());
+    // Per Disk folder: the index and PHOTO; on the first also MEET, PLAN, OTHRS, DRAWINGS, DRAWINGF.
+    EXPECT_GE(checked, 2 * r.disks + 5);
+
+    reencode(hozon, "UTF-8");
+    const QString index = w.target + "/INDEX_C.XML";
+    viewer::deliverystate d;
+    d.programfolder = testsupport::sourceDir() + "/data/tessel4viewer";
+    ASSERT_TRUE(viewer::read_all_xmldata(d, index, hooksWithoutMedia(w.tmp.file("store"))));
+    EXPECT_EQ(d.mediacount, r.disks);
+    ASSERT_EQ(d.xmlphotofunc.xmlsdatasuu(), 4);
+    EXPECT_EQ(d.xmlphotofunc.xmlsdata[3].syasintitle, QStringLiteral("掘削状況4"));
+    ASSERT_EQ(d.xmlmeetfunc.data.size(), 2u);
+    EXPECT_EQ(d.xmlmeetfunc.data[0].utiawasebomeisyou, QStringLiteral("第1回協議（掘削範囲）"));
+    EXPECT_EQ(d.xmlmeetfunc.data[0].zumenfilemei, QStringLiteral("C0PL0010.P21、C0PL0020.P21"));
+    ASSERT_EQ(d.xmlmeetfunc.data[0].meetorignal.size(), 2u);
+    EXPECT_EQ(d.xmlmeetfunc.data[0].meetorignal[1].originalfilesakuseisoftversionjyouhou, QStringLiteral("Excel 2016"));
+    ASSERT_EQ(d.xmlmeetfunc.data[1].meetorignal.size(), 1u);
+    EXPECT_EQ(d.xmlmeetfunc.data[1].meetorignal[0].originalfilenaiyou, QStringLiteral("変更図"));
+    ASSERT_EQ(d.xmlplanfunc.data.size(), 2u);
+    EXPECT_EQ(d.xmlplanfunc.data[1].sekoukeikakusyomeisyou, QStringLiteral("変更施工計画書"));
+    ASSERT_EQ(d.xmlothrsfunc.data.size(), 2u);
+    EXPECT_EQ(d.xmlothrsfunc.data[1].subfoldernihongomei, QStringLiteral("段階確認"));
+    EXPECT_EQ(d.xmlothrsfunc.data[1].siryoumei, QStringLiteral("段階確認"));
+    for (const auto& [kind, count] : {std::pair{viewer::docfile::drawings, 2}, std::pair{viewer::docfile::drawingf, 1}}) {
+        const QString name = kind == viewer::docfile::drawings ? QStringLiteral("DRAWINGS") : QStringLiteral("DRAWINGF");
+        ASSERT_EQ(viewer::read_document_file(d, kind, w.target + "/" + name + "/" + name + ".XML"), std::optional<bool>(true));
+        const int noo = kind == viewer::docfile::drawings ? 1 : 2;
+        ASSERT_EQ(d.xmldrawingfunc.ddatasuu(noo), count) << name.toStdString();
+        EXPECT_EQ(d.xmldrawingfunc.ddata[size_t(noo)].nn[0].sakuseisyamei, QStringLiteral("○○建設株式会社"));
+    }
+    EXPECT_EQ(d.xmldrawingfunc.ddata[1].nn[1].zumenmei, QStringLiteral("縦断図"));
+
+    viewer::browsetree tree;
+    tree.build(d.selectedindexfilename, d.xmlphotofunc.xmlsdata);
+    QStringList kinds;
+    for (const auto& n : tree.nodes())
+        if (n.level == 1) kinds << n.text.section(' ', 0, 0);
+    for (const char* k : {"MEET", "PLAN", "PHOTO", "OTHRS", "DRAWINGS", "DRAWINGF"})
+        EXPECT_TRUE(kinds.contains(k)) << k << " " << kinds.join(",").toStdString();
+    EXPECT_TRUE(w.shown.isEmpty()) << w.shown.join(" | ").toStdString();
 }
