@@ -1,5 +1,6 @@
 #include "entryscreens/documentform.h"
 
+#include "entryscreens/indexdatasource.h"
 #include "common/textutil.h"
 #include "entryscreens/entryscreenhooks.h"
 #include "inputassist/engine.h"
@@ -514,7 +515,7 @@ void Txml_documentForm::initaializePanelClick() {
 void Txml_documentForm::showerrorPanelClick() {
     plat::guarded(number(11650, 11724, 11669, 11743, 11530), [&] {
         if (!save_data()) return;
-        if (check_form_input(model_.layout().screen, 0, QString(), true, false))
+        if (check_form_input(records_data_source(records_), model_.layout().screen, 0, QString(), true, false))
             es_info(QStringLiteral("入力エラーはありません。"));
     });
 }

@@ -1,5 +1,6 @@
 #include "entryscreens/drawingform.h"
 
+#include "entryscreens/indexdatasource.h"
 #include "common/textutil.h"
 #include "entry/documentlists.h"
 #include "entryscreens/entryscreenhooks.h"
@@ -409,7 +410,7 @@ void Txml_drawingForm::initaializePanelClick() {
 void Txml_drawingForm::showerrorPanelClick() {
     plat::guarded(11477, [&] {
         if (!save_data()) return;
-        if (check_form_input(3, drawkind(), QString(), true, false)) es_info(QStringLiteral("入力エラーはありません。"));
+        if (check_form_input(records_data_source(records_), 3, drawkind(), QString(), true, false)) es_info(QStringLiteral("入力エラーはありません。"));
     });
 }
 

@@ -1,12 +1,15 @@
-// Lets the input validation read the stored INDEX_C and INDEX_D strings of the program's
-// delivery records. The main program calls it once at start-up.
+// What the input validation reads of a set of delivery records: the stored INDEX_C and INDEX_D
+// strings, the document records and the drawing lists.
 #pragma once
+
+#include "inputassist/validation.h"
 
 namespace t4 {
 
 class tdeliveryrecords;
 
-// Sets the validation's index reader to the records unless one is set already.
-void install_index_data_source(tdeliveryrecords* records = nullptr);
+// The readers hold a reference to the records; photos are not among them (any_photo_for_xml is
+// left unset).
+DeliveryDataSource records_data_source(tdeliveryrecords& records);
 
 }  // namespace t4

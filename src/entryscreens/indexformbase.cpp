@@ -1,5 +1,6 @@
 #include "entryscreens/indexformbase.h"
 
+#include "entryscreens/indexdatasource.h"
 #include "commonui/makatibutton.h"
 #include "entryscreens/codeexplanation.h"
 #include "entryscreens/entryscreenhooks.h"
@@ -493,7 +494,7 @@ template <class S>
 void TindexformBase<S>::showerrorPanelClick() {
     plat::guarded(numbers_of<S>().errorDisplay, [&] {
         if (!save_data()) return;
-        if (!check_form_input(S::screen, 0, QString(), true, false)) return;
+        if (!check_form_input(records_data_source(model_.records()), S::screen, 0, QString(), true, false)) return;
         if (!corinsCheck()) return;
         es_info(QStringLiteral("入力エラーはありません。"));
     });
@@ -503,7 +504,7 @@ template <class S>
 void TindexformBase<S>::okPanelClick() {
     plat::guarded(numbers_of<S>().ok, [&] {
         if (!save_data()) return;
-        if (!check_form_input(S::screen, 0, QString(), true, true)) return;
+        if (!check_form_input(records_data_source(model_.records()), S::screen, 0, QString(), true, true)) return;
         if (!corinsCheck()) return;
         accept();
     });

@@ -140,6 +140,7 @@ public:
     void put_sample(const QStringList& row, const QDate& from, const QDate& to, const QStringList& samplememo);
     // Back to the data saved by put_sample: the routes with their counts, then updatedisplay().
     QString restore();
+    tdeliveryrecords& records() { return rec_; }
 
 private:
     bool insert_at(tentrygroup g, int pos);

@@ -14,11 +14,6 @@ const QString kListMark = QStringLiteral("\"!%");
 
 std::function<void(const QString&)> edit_range_report_box;
 
-DeliveryDataSource& delivery_data_source() {
-    static DeliveryDataSource source;
-    return source;
-}
-
 ReportViewer& input_error_report_viewer() {
     static ReportViewer viewer;
     return viewer;
@@ -173,9 +168,8 @@ void check_stored_fields(int screen, const QStringList& fields, QStringList& lis
     }
 }
 
-bool is_anything_entered(int screen, int drawkind, bool report, bool question) {
+bool is_anything_entered(const DeliveryDataSource& src, int screen, int drawkind, bool report, bool question) {
     return plat::guarded(10582, [&] {
-        const DeliveryDataSource& src = delivery_data_source();
         bool entered = true;
         switch (screen) {
         case 1: case 7:
@@ -203,9 +197,8 @@ bool is_anything_entered(int screen, int drawkind, bool report, bool question) {
     });
 }
 
-bool check_form_input(int screen, int drawkind, const QString& name_filter, bool report, bool question) {
+bool check_form_input(const DeliveryDataSource& src, int screen, int drawkind, const QString& name_filter, bool report, bool question) {
     return plat::guarded(10583, [&] {
-        const DeliveryDataSource& src = delivery_data_source();
         QStringList main;
         bool first = true;
         const QString empty_line = message_line(QStringLiteral("全項目"), QStringLiteral("未入力です。"));

@@ -20,7 +20,8 @@ struct DrawingEntry {
     QString edits;
 };
 
-// Where the validation reads the stored data (the delivery records live with the data entry).
+// Where the validation reads the stored data (the delivery records live with the data entry);
+// the caller builds it for each check. An unset reader counts as nothing entered.
 struct DeliveryDataSource {
     // The edits string of INDEX_D (screen 1) or INDEX_C (screen 7); the record is created empty
     // when missing.
@@ -32,8 +33,6 @@ struct DeliveryDataSource {
     // At least one photo marked for PHOTO.XML with a real picture.
     std::function<bool()> any_photo_for_xml;
 };
-
-DeliveryDataSource& delivery_data_source();
 
 // Shows the report window; true only with the question and "無視する". Each program installs
 // its window at start-up; unset, the report goes to the plain message box so it is never lost.
@@ -53,8 +52,8 @@ QStringList input_error_report_lines(int screen, int drawkind, const QStringList
 // The same under a title of the caller's own.
 QStringList titled_report_lines(const QString& title, const QStringList& list);
 
-bool is_anything_entered(int screen, int drawkind, bool report, bool question);
-bool check_form_input(int screen, int drawkind, const QString& name_filter, bool report, bool question);
+bool is_anything_entered(const DeliveryDataSource& src, int screen, int drawkind, bool report, bool question);
+bool check_form_input(const DeliveryDataSource& src, int screen, int drawkind, const QString& name_filter, bool report, bool question);
 bool build_input_error_report(int screen, int drawkind, bool question, const QStringList& list);
 bool check_edit_range(int screen, int first, int last, bool report);
 void check_edit_field(int screen, int field, QStringList& list);

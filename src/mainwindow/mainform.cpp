@@ -523,14 +523,23 @@ void TmainForm::showOpenedLedger() {
 
 void TmainForm::colourDataButton(TMakatiButton* b, int screen, int drawkind, bool extra) {
     auto& sub = main_subsystems();
-    const bool entered = is_anything_entered(screen, drawkind, false, false);
+    DeliveryDataSource src = records_data_source(deliveryrecords());
+    src.any_photo_for_xml = [this] {
+        const PhotoArray& photos = ledger->photos;
+        for (int i = 1; i <= photos.sdatasuu; ++i) {
+            const tsdata* r = photos.sdata(i);
+            if (r && r->flagXML && !services.blank(r->filename)) return true;
+        }
+        return false;
+    };
+    const bool entered = is_anything_entered(src, screen, drawkind, false, false);
     if (!entered) {
         b->setColor(buttonFaceColor());
         return;
     }
     bool passed;
     if (screen == 4) passed = sub.photo_is_validdata ? sub.photo_is_validdata() : true;
-    else passed = check_form_input(screen, drawkind, QString(), false, false);
+    else passed = check_form_input(src, screen, drawkind, QString(), false, false);
     b->setColor(passed && extra ? kLime : kFuchsia);
 }
 
@@ -670,7 +679,6 @@ void TmainForm::FormShow() {
         if (main_subsystems().zread_guidestring) main_subsystems().zread_guidestring();
         closingflag = false;
         read_siyoujyouken();
-        install_index_data_source();
         load_corins_kousyu_table(exefolder);
         fill_corins_code_lists();
         hide_syasi_kakei_files();

@@ -374,41 +374,6 @@ void wire_input_assistance(TmainForm& w) {
         w.save_currentpage(8);
         return is_validdata(w.ledger->photos, w.ledger->tree, w.services, false, true, false);
     };
-
-    // The stored delivery data the validation reads; the index strings are the index screens'.
-    DeliveryDataSource& src = delivery_data_source();
-    src.documents = [](int screen) {
-        QList<DocumentEntry> out;
-        tdeliveryrecords& r = deliveryrecords();
-        auto add = [&out](const auto& list, auto name) {
-            for (const auto& d : list)
-                if (d) out.append(DocumentEntry{name(*d), d->edits, d->order});
-        };
-        switch (screen) {
-        case 2: add(r.report_list, [](const treportdata& d) { return d.reportname; }); break;
-        case 8: add(r.meet_list, [](const tmeetdata& d) { return d.meetname; }); break;
-        case 9: add(r.plan_list, [](const tplandata& d) { return d.planname; }); break;
-        case 10: add(r.othrs_list, [](const tothrsdata& d) { return d.othrsname; }); break;
-        case 12: add(r.fclt_list, [](const tfcltdata& d) { return d.fcltname; }); break;
-        default: break;
-        }
-        return out;
-    };
-    src.drawings = [](int kind) -> std::optional<QList<DrawingEntry>> {
-        if (kind < 1 || kind > 3) return std::nullopt;
-        QList<DrawingEntry> out;
-        for (const auto& d : deliveryrecords().drawing_lists[kind - 1].entries)
-            if (d) out.append(DrawingEntry{d->filename, d->edits});
-        return out;
-    };
-    src.any_photo_for_xml = [&w] {
-        const PhotoArray& photos = w.ledger->photos;
-        for (int i = 1; i <= photos.sdatasuu; ++i) {
-            const tsdata* r = photos.sdata(i);
-            if (r && r->flagXML && !w.services.blank(r->filename)) return true;
-        }
-        return false;
-    };
 }
 
 }  // namespace
@@ -440,8 +405,6 @@ QStringList missing_main_wiring() {
     T4_NEED(ia.show_message); T4_NEED(ia.show_messageform); T4_NEED(ia.ask_yes_no);
     const Inputmaster2Hooks& im = inputmaster2_hooks();
     T4_NEED(im.zshow_guide_once); T4_NEED(im.zclose_guide_on_enter); T4_NEED(im.open_help);
-    const DeliveryDataSource& d = delivery_data_source();
-    T4_NEED(d.documents); T4_NEED(d.drawings); T4_NEED(d.any_photo_for_xml);
     T4_NEED(input_error_report_viewer());
     const MainSubsystems& m = main_subsystems();
     T4_NEED(m.zshow_guide); T4_NEED(m.zshow_guide_once); T4_NEED(m.zclose_guide_on_enter);
@@ -463,7 +426,6 @@ void unwire_main_program() {
     fileselect_hooks() = {};
     ia_hooks() = {};
     inputmaster2_hooks() = {};
-    delivery_data_source() = {};
     input_error_report_viewer() = nullptr;
     main_subsystems() = {};
     guide::guide_hooks() = {};

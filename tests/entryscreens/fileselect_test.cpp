@@ -72,17 +72,6 @@ protected:
         };
         h.filetorikomi = [this](const QString& f) { imported << f; };
         h.exec_dialog = [this](QWidget* d) { return answer ? answer(d) : 0; };
-        delivery_data_source().documents = [this](int screen) {
-            QList<DocumentEntry> out;
-            auto add = [&](const auto& list, auto name) {
-                for (const auto& d : list) out.append(DocumentEntry{name(*d), d->edits, d->order});
-            };
-            if (screen == 8) add(rec.meet_list, [](const tmeetdata& d) { return d.meetname; });
-            if (screen == 9) add(rec.plan_list, [](const tplandata& d) { return d.planname; });
-            if (screen == 10) add(rec.othrs_list, [](const tothrsdata& d) { return d.othrsname; });
-            if (screen == 2) add(rec.report_list, [](const treportdata& d) { return d.reportname; });
-            return out;
-        };
         input_error_report_viewer() = [this](const QStringList& lines, bool) {
             reports << lines.join(u'\n');
             return ignoreReports;
@@ -95,7 +84,6 @@ protected:
     void TearDown() override {
         autoinput_tables().clear();
         entryscreen_hooks() = {};
-        delivery_data_source().documents = nullptr;
         input_error_report_viewer() = nullptr;
         field_engine().reset();
     }

@@ -412,15 +412,28 @@ TEST(IndexdModel, TecrisImportReducesGroupsAndAddsTheSecondRoute) {
 TEST(IndexDataSource, ValidationReadsTheStoredStrings) {
     tdeliveryrecords rec;
     rec.indexc_data = std::make_unique<tindexcdata>(tindexcdata{"C#$"});
-    delivery_data_source().index_edits = nullptr;
-    install_index_data_source(&rec);
-    ASSERT_TRUE(delivery_data_source().index_edits);
-    EXPECT_EQ(delivery_data_source().index_edits(7), "C#$");
-    EXPECT_EQ(delivery_data_source().index_edits(1), "");
+    const DeliveryDataSource src = records_data_source(rec);
+    EXPECT_EQ(src.index_edits(7), "C#$");
+    EXPECT_EQ(src.index_edits(1), "");
     EXPECT_TRUE(rec.indexd_data);  // created empty, as the validation expects
-    // One already set is kept.
-    delivery_data_source().index_edits = [](int) { return QString("other"); };
-    install_index_data_source(&rec);
-    EXPECT_EQ(delivery_data_source().index_edits(7), "other");
-    delivery_data_source().index_edits = nullptr;
+    EXPECT_FALSE(src.any_photo_for_xml);
+}
+
+// The readers follow the records they were made from, not the program's own.
+TEST(IndexDataSource, DocumentsAndDrawingsComeFromTheGivenRecords) {
+    tdeliveryrecords rec;
+    auto meet = std::make_unique<tmeetdata>();
+    meet->meetname = "第1回";
+    meet->edits = "E#$";
+    meet->order = 1;
+    rec.meet_list.push_back(std::move(meet));
+    const DeliveryDataSource src = records_data_source(rec);
+    const QList<DocumentEntry> docs = src.documents(8);
+    ASSERT_EQ(docs.size(), 1);
+    EXPECT_EQ(docs[0].name, "第1回");
+    EXPECT_EQ(docs[0].edits, "E#$");
+    EXPECT_EQ(docs[0].order, 1);
+    EXPECT_TRUE(src.documents(9).isEmpty());
+    EXPECT_TRUE(src.drawings(1).has_value());
+    EXPECT_FALSE(src.drawings(4).has_value());
 }

@@ -36,7 +36,6 @@ protected:
         ASSERT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
     }
     void TearDown() override {
-        delivery_data_source().index_edits = nullptr;
         input_error_report_viewer() = nullptr;
         ia_hooks() = InputAssistHooks();
         ia_env() = InputAssistEnv();
@@ -45,10 +44,8 @@ protected:
     // Validation of the stored record of the screen under the work type's guideline family.
     bool passes(int worktype, int screen, tdeliveryrecords& rec) {
         ia_env().kijyunkind = worktype / 2;
-        delivery_data_source().index_edits = nullptr;
-        install_index_data_source(&rec);
         report.clear();
-        return check_form_input(screen, 0, QString(), true, false);
+        return check_form_input(records_data_source(rec), screen, 0, QString(), true, false);
     }
 
     testsupport::TempDir dir;

@@ -359,9 +359,13 @@ TEST_F(Screens, FailuresInsideTheIndexScreensCarryTheirHandlerNumbers) {
     entryscreen_hooks().plain = entryscreen_hooks().info;
     const ReportViewer oldViewer = input_error_report_viewer();
     input_error_report_viewer() = [](const QStringList&, bool) -> bool { plat::fail(QStringLiteral("箱")); };
-    // The check of the stored records fails too: OK reaches it when the data are saved.
-    const auto oldEdits = delivery_data_source().index_edits;
-    delivery_data_source().index_edits = [](int) -> QString { plat::fail(QStringLiteral("箱")); };
+    // A required first field left empty, so OK reaches the report of the stored records.
+    autoinput_tables().fill_defaults();
+    for (int screen : {1, 7}) {
+        tautoinput* r = autoinput_tables().edit(ia_env().kijyunkind, screen, 1);
+        r->koumokumei = QStringLiteral("項目1");
+        r->kinyuuhituyoudo = QStringLiteral("必須記入");
+    }
     auto chainOf = [](const std::function<void()>& routine) {
         try {
             routine();
@@ -388,7 +392,7 @@ TEST_F(Screens, FailuresInsideTheIndexScreensCarryTheirHandlerNumbers) {
         EXPECT_TRUE(chain.startsWith(k.chain) && chain.endsWith(QStringLiteral("箱"))) << k.what << ": " << chain.toStdString();
     }
     input_error_report_viewer() = oldViewer;
-    delivery_data_source().index_edits = oldEdits;
+    autoinput_tables().clear();
 }
 
 // The field events, the check on leaving a tab and the show timer of both index screens carry

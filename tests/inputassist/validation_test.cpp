@@ -10,13 +10,12 @@ class ValidationTest : public iatest::IaFixture {
 protected:
     void SetUp() override {
         IaFixture::SetUp();
-        delivery_data_source() = DeliveryDataSource();
         input_error_report_viewer() = [this](const QStringList& memo, bool question) {
             shown = memo;
             asked = question;
             return ignore;
         };
-        delivery_data_source().documents = [this](int) { return docs; };
+        src.documents = [this](int) { return docs; };
         for (int f = 1; f <= 15; ++f) {
             tautoinput* r = autoinput_tables().edit(0, 8, f);
             r->koumokumei = QString("項目%1").arg(f);
@@ -30,6 +29,7 @@ protected:
         for (const QString& f : fields) s += f + "#$";
         return s;
     }
+    DeliveryDataSource src;
     QList<DocumentEntry> docs;
     QStringList shown;
     bool asked = false;
@@ -40,28 +40,28 @@ protected:
 
 TEST_F(ValidationTest, NothingEnteredWhenLargestOrderIsZero) {
     docs = {{"会議1", "", 0}};
-    EXPECT_FALSE(is_anything_entered(8, 0, false, false));
+    EXPECT_FALSE(is_anything_entered(src, 8, 0, false, false));
     EXPECT_TRUE(shown.isEmpty());
-    EXPECT_FALSE(is_anything_entered(8, 0, true, false));
+    EXPECT_FALSE(is_anything_entered(src, 8, 0, true, false));
     EXPECT_TRUE(shown.contains("  打合せ簿管理ファイル(MEET.XML)関係入力データエラー"));
     EXPECT_EQ(shown.last(), "  全く何も入力されていません。");
     docs[0].order = 1;
-    EXPECT_TRUE(is_anything_entered(8, 0, true, false));
+    EXPECT_TRUE(is_anything_entered(src, 8, 0, true, false));
 }
 
 TEST_F(ValidationTest, DocumentBlocksAndRequiredItems) {
     docs = {{"第2回", edits({"", "打合せの内容"}), 2}, {"第1回", "short", 1}, {"第3回", edits({"", "a\"!%\"!%b\"!%"}), 3}};
-    EXPECT_FALSE(check_form_input(8, 0, "", false, false));
-    EXPECT_TRUE(check_form_input(8, 0, "第2回", false, false));
+    EXPECT_FALSE(check_form_input(src, 8, 0, "", false, false));
+    EXPECT_TRUE(check_form_input(src, 8, 0, "第2回", false, false));
     ignore = true;
-    EXPECT_TRUE(check_form_input(8, 0, "", true, true));
+    EXPECT_TRUE(check_form_input(src, 8, 0, "", true, true));
     EXPECT_TRUE(asked);
     const QStringList body = shown.mid(5);
     EXPECT_EQ(body, (QStringList{"  ＜第1回＞関係", "  " + message_line("全項目", "未入力です。"), "  ", "  ＜第3回＞関係",
                                  "  " + message_line("項目2", "必須記入ですが未入力です。")}));
     ignore = false;
-    EXPECT_FALSE(check_form_input(8, 0, "", true, true));
-    EXPECT_FALSE(check_form_input(8, 0, "", true, false)) << "closing without the question never ignores";
+    EXPECT_FALSE(check_form_input(src, 8, 0, "", true, true));
+    EXPECT_FALSE(check_form_input(src, 8, 0, "", true, false)) << "closing without the question never ignores";
 }
 
 TEST_F(ValidationTest, ReportLayout) {
@@ -78,22 +78,22 @@ TEST_F(ValidationTest, ReportLayout) {
 
 TEST_F(ValidationTest, DrawingLifeCycle) {
     QList<DrawingEntry> list = {{"/w/D0001.P21", edits({"図面名称あり", "X"})}, {"/w/D0002.P21", edits({"図面名称あり", "S"})}};
-    delivery_data_source().drawings = [&](int kind) -> std::optional<QList<DrawingEntry>> {
+    src.drawings = [&](int kind) -> std::optional<QList<DrawingEntry>> {
         if (kind > 3) return std::nullopt;
         return list;
     };
     for (int f = 1; f <= 26; ++f) autoinput_tables().edit(0, 3, f)->datahyougen = 3;
-    EXPECT_FALSE(check_form_input(3, 1, "", true, false));
+    EXPECT_FALSE(check_form_input(src, 3, 1, "", true, false));
     EXPECT_EQ(shown.mid(5), (QStringList{"  ＜D0001.P21＞関係",
                                          "  " + message_line("ライフサイクル", "入力データはD又はSでなければいけません。")}));
-    EXPECT_FALSE(check_form_input(3, 2, "/w/D0002.P21", false, false));
-    EXPECT_TRUE(is_anything_entered(3, 5, false, false));
+    EXPECT_FALSE(check_form_input(src, 3, 2, "/w/D0002.P21", false, false));
+    EXPECT_TRUE(is_anything_entered(src, 3, 5, false, false));
     list.clear();
-    EXPECT_FALSE(is_anything_entered(3, 1, false, false));
+    EXPECT_FALSE(is_anything_entered(src, 3, 1, false, false));
 }
 
 TEST_F(ValidationTest, ScreensWithoutStoredChecksAlwaysPass) {
-    for (int s : {4, 5, 6, 11}) EXPECT_TRUE(check_form_input(s, 0, "", true, false)) << s;
+    for (int s : {4, 5, 6, 11}) EXPECT_TRUE(check_form_input(src, s, 0, "", true, false)) << s;
     EXPECT_TRUE(shown.isEmpty());
 }
 

@@ -43,8 +43,6 @@ protected:
         rules_changed = false;
         deliveryrecords().xml_all_data_allclear();
         source_lists() = {};
-        // The wiring points it at the window of this test, which is gone now.
-        delivery_data_source() = {};
         MainWindowFixture::TearDown();
     }
 

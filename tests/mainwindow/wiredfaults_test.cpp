@@ -153,7 +153,6 @@ TEST_F(WiredFaultsTest, OverLongTitleIsMarkedWhenTheFieldIsLeft) {
 TEST_F(WiredFaultsTest, ConstructionIndexReportNamesTheField) {
     auto w = newWork(QStringLiteral("工事G"));
     read_siyoujyouken();  // as the window's first showing does
-    install_index_data_source();
     Txml_indexcForm form(nullptr, deliveryrecords());
     form.show();
     QApplication::processEvents();
