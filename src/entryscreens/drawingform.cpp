@@ -57,9 +57,10 @@ QString file_name(const QString& path) { return QFileInfo(path).fileName(); }
 
 // ---- drawing data screen ----
 
-Txml_drawingForm::Txml_drawingForm(tdeliveryrecords& records, int kind, TfileselectForm* selection, QWidget* parent)
+Txml_drawingForm::Txml_drawingForm(tdeliveryrecords& records, int kind, TfileselectForm* selection, QWidget* parent,
+                                   FileSelectHost host)
     : TdataScreen(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), records_(records), kind_(kind),
-      list_(std::max(0, drawing_mode_of(kind))), selection_(selection), model_(records) {
+      list_(std::max(0, drawing_mode_of(kind))), selection_(selection), host_(std::move(host)), model_(records) {
     plat::guarded(11470, [&] {
         setObjectName(QStringLiteral("xml_drawingForm"));
         setWindowTitle(QStringLiteral("＜図面ﾃﾞｰﾀ入力＞サブ画面"));
@@ -416,7 +417,7 @@ void Txml_drawingForm::showerrorPanelClick() {
 
 void Txml_drawingForm::Button1Click() {
     es_close_guide(1020);
-    auto& attach = fileselect_hooks().drawing_attachments;
+    const auto& attach = host_.drawing_attachments;
     if (!attach) {
         es_info(QStringLiteral("SAFファイル・ラスタファイルの指定画面はこの版ではまだ使えません。"));
         return;

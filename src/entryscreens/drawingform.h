@@ -5,6 +5,7 @@
 
 #include "entry/drawingmodel.h"
 #include "entryscreens/documentform.h"
+#include "entryscreens/fileselectform.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -28,7 +29,8 @@ class Txml_drawingForm : public TdataScreen {
 public:
     // kind: the selection screen's drawing kind; the drawing shown is the selection screen's row
     // clistbox2_itemindex of the list records.drawing_list_mode selects.
-    Txml_drawingForm(tdeliveryrecords& records, int kind, TfileselectForm* selection, QWidget* parent = nullptr);
+    Txml_drawingForm(tdeliveryrecords& records, int kind, TfileselectForm* selection, QWidget* parent = nullptr,
+                     FileSelectHost host = {});
     ~Txml_drawingForm() override;
 
     tdrawing_model& model() { return model_; }
@@ -83,6 +85,7 @@ private:
     int kind_;
     int list_;  // 0 DRAWING, 1 DRAWINGS, 2 DRAWINGF
     TfileselectForm* selection_;
+    FileSelectHost host_;
     tdrawing_model model_;
     EngineScreen* engine_ = nullptr;
     bool shown_ = false;

@@ -116,11 +116,6 @@ void TdropListBox::dropEvent(QDropEvent* e) {
         });
 }
 
-tfileselect_hooks& fileselect_hooks() {
-    static tfileselect_hooks h;
-    return h;
-}
-
 QString document_name_problem(const QString& name, const QStringList& rows, int limit, bool rename) {
     if (name.isEmpty()) return rename ? QStringLiteral("変更後の名称未入力") : QStringLiteral("名称未入力");
     if (rows.contains(name)) return QStringLiteral("同名のものが既にあります。");
@@ -134,9 +129,9 @@ QString document_name_problem(const QString& name, const QStringList& rows, int 
 
 // ---- the form ----
 
-TfileselectForm::TfileselectForm(tdeliveryrecords& records, int kind, QWidget* parent)
+TfileselectForm::TfileselectForm(tdeliveryrecords& records, int kind, QWidget* parent, FileSelectHost host)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), records_(records), kind_(kind),
-      list_(tdocumentlist::of(records, kind)) {
+      host_(std::move(host)), list_(tdocumentlist::of(records, kind)) {
     setObjectName(QStringLiteral("fileselectForm"));
     dirchangeTimer.setSingleShot(true);
     dirchangeTimer.setInterval(300);
@@ -1025,7 +1020,7 @@ void TfileselectForm::MakatiButton2Click() {
 
         TdataScreen* screen = nullptr;
         if (is_drawing_kind(kind_)) {
-            screen = new Txml_drawingForm(records_, kind_, this, this);
+            screen = new Txml_drawingForm(records_, kind_, this, this, host_);
         } else {
             tdocumentsource source;
             source.clistbox3_itemindex = [this] { return clistbox3_itemindex; };
@@ -1124,8 +1119,8 @@ void TfileselectForm::okButtonClick() {
     });
 }
 
-void show_file_selection(QWidget* parent, int kind, tdeliveryrecords& records) {
-    TfileselectForm form(records, kind, parent);
+void show_file_selection(QWidget* parent, int kind, const FileSelectHost& host, tdeliveryrecords& records) {
+    TfileselectForm form(records, kind, parent, host);
     form.fileselectform_show();
     // The main window stands out of sight meanwhile: centre on the screen, not on it.
     const QScreen* s = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();

@@ -41,18 +41,18 @@ protected:
     void dropEvent(QDropEvent* e) override;
 };
 
-// What the selection screen needs from outside for the drawing kinds.
-struct tfileselect_hooks {
+// What the selection screen needs from the program for the drawing kinds; it hands it on to
+// the drawing data screen.
+struct FileSelectHost {
     // The SAF and raster file window of a drawing: edits `files` (full paths, SAF file first)
     // under the SXF version field's rules; true when the user accepted.
     std::function<bool(QWidget* parent, QStringList& files, const QString& sxfVersion)> drawing_attachments;
 };
-tfileselect_hooks& fileselect_hooks();
 
 class TfileselectForm : public QDialog {
     Q_OBJECT
 public:
-    TfileselectForm(tdeliveryrecords& records, int kind, QWidget* parent = nullptr);
+    TfileselectForm(tdeliveryrecords& records, int kind, QWidget* parent = nullptr, FileSelectHost host = {});
     ~TfileselectForm() override;
 
     int kind() const { return kind_; }
@@ -158,6 +158,7 @@ private:
 
     tdeliveryrecords& records_;
     int kind_;
+    FileSelectHost host_;
     std::unique_ptr<tdocumentlist> list_;
     QPointer<TdataScreen> dataScreen_;
     bool datamode_ = false;
@@ -169,6 +170,7 @@ private:
 QString document_name_problem(const QString& name, const QStringList& rows, int limit, bool rename);
 
 // Opens the selection screen of a kind modally over `parent` and frees it afterwards.
-void show_file_selection(QWidget* parent, int kind, tdeliveryrecords& records = deliveryrecords());
+void show_file_selection(QWidget* parent, int kind, const FileSelectHost& host,
+                         tdeliveryrecords& records = deliveryrecords());
 
 }  // namespace t4

@@ -28,6 +28,8 @@
 #include "entryscreens/corinscodes.h"
 #include "entryscreens/indexcform.h"
 #include "entryscreens/indexdatasource.h"
+#include "entryscreens/entryscreenhooks.h"
+#include "photoin/source3form.h"
 #include "entryscreens/fileselectform.h"
 #include "entryscreens/indexdform.h"
 #include "guide/guideservice.h"
@@ -1130,7 +1132,14 @@ void TmainForm::documentButtonClick(int button, bool design) {
     static const std::map<std::pair<int, bool>, int> kinds = {
         {{2, true}, kReportKind}, {{3, true}, kDrawingKind}, {{2, false}, kDrawingsKind}, {{3, false}, kMeetKind},
         {{4, false}, kPlanKind},  {{5, false}, kDrawingfKind}, {{7, false}, kOthrsKind}, {{10, false}, kFacilityKind}};
-    if (const auto it = kinds.find({button, design}); it != kinds.end()) show_file_selection(this, it->second);
+    FileSelectHost host;
+    host.drawing_attachments = [](QWidget* parent, QStringList& files, const QString& sxf) {
+        Tsource3Form form(files, sxf, parent);
+        if (es_exec(&form) != QDialog::Accepted) return false;
+        files = form.accepted;
+        return true;
+    };
+    if (const auto it = kinds.find({button, design}); it != kinds.end()) show_file_selection(this, it->second, host);
     subformflag = false;
     design ? gpanel_show() : cpanel_show();
 }

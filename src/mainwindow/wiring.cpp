@@ -319,17 +319,6 @@ void wire_photo_lists(TmainForm& w) {
     w.album_screens_dropping = wire_album_fallback_hooks;
 }
 
-// The SAF and raster file window of the drawing data screen (photo intake's window).
-void wire_drawing_screens() {
-    tfileselect_hooks& h = fileselect_hooks();
-    h.drawing_attachments = [](QWidget* parent, QStringList& files, const QString& sxf) {
-        Tsource3Form form(files, sxf, parent);
-        if (es_exec(&form) != QDialog::Accepted) return false;
-        files = form.accepted;
-        return true;
-    };
-}
-
 void wire_index_screens(TmainForm& w) {
     EntryScreenHooks& h = entryscreen_hooks();
     h.worktype = [&w] { return w.ledger->worktype; };
@@ -399,8 +388,6 @@ QStringList missing_main_wiring() {
     T4_NEED(e.zclose_guide_on_enter); T4_NEED(e.open_help); T4_NEED(e.set_timer_work_paused); T4_NEED(e.info);
     T4_NEED(e.plain); T4_NEED(e.ask_ok_cancel); T4_NEED(e.ask_yes_no); T4_NEED(e.filetorikomi); T4_NEED(e.open_file);
     T4_NEED(e.open_url); T4_NEED(e.exec_dialog);
-    const tfileselect_hooks& f = fileselect_hooks();
-    T4_NEED(f.drawing_attachments);
     const InputAssistHooks& ia = ia_hooks();
     T4_NEED(ia.show_message); T4_NEED(ia.show_messageform); T4_NEED(ia.ask_yes_no);
     const Inputmaster2Hooks& im = inputmaster2_hooks();
@@ -423,7 +410,6 @@ QStringList missing_main_wiring() {
 void unwire_main_program() {
     photoin_hooks() = {};
     entryscreen_hooks() = {};
-    fileselect_hooks() = {};
     ia_hooks() = {};
     inputmaster2_hooks() = {};
     input_error_report_viewer() = nullptr;
@@ -441,7 +427,6 @@ void wire_main_program(TmainForm& w) {
     };
     wire_photo_lists(w);
     wire_index_screens(w);
-    wire_drawing_screens();
     wire_input_assistance(w);
     wire_guides(w);
     main_subsystems().show_splash = [](QWidget* parent) {

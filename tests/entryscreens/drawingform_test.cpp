@@ -29,14 +29,12 @@ protected:
         h.plain = [this](const QString& t) { plains << t; };
         h.flageditt = [this] { ++modified; };
         h.worktype = [] { return 1; };
-        fileselect_hooks() = {};
         rec.drawing_list_mode = kDrawingfList;
         for (int i = 1; i <= 2; ++i) rec.set_drawingdata(i, QStringLiteral("/zu/%1.p21").arg(i), QString());
         rec.set_drawingdatasuu(2);
     }
     void TearDown() override {
         entryscreen_hooks() = {};
-        fileselect_hooks() = {};
     }
     tdeliveryrecords rec;
     QStringList infos, plains;
@@ -46,7 +44,13 @@ protected:
 }  // namespace
 
 TEST_F(DrawingScreens, TypedDrawingIsStoredWithItsGroupsAndFiles) {
-    Txml_drawingForm form(rec, kDrawingfKind, nullptr);
+    FileSelectHost host;
+    host.drawing_attachments = [](QWidget*, QStringList& files, const QString& sxf) {
+        EXPECT_EQ(sxf, "3.0");
+        files = QStringList{"/zu/a.saf", "/zu/r1.jpg"};
+        return true;
+    };
+    Txml_drawingForm form(rec, kDrawingfKind, nullptr, nullptr, host);
     EXPECT_EQ(form.windowTitle(), "図面ﾃﾞｰﾀ入力　（DRAWINGF.XML作成・編集）");
     form.updatedata();
     EXPECT_EQ(form.tabs[tdrawing_model::latlong]->count(), 1);
@@ -60,11 +64,6 @@ TEST_F(DrawingScreens, TypedDrawingIsStoredWithItsGroupsAndFiles) {
     form.edits[16]->setText("0352300");
     form.edits[17]->setText("1384200");
 
-    fileselect_hooks().drawing_attachments = [](QWidget*, QStringList& files, const QString& sxf) {
-        EXPECT_EQ(sxf, "3.0");
-        files = QStringList{"/zu/a.saf", "/zu/r1.jpg"};
-        return true;
-    };
     form.edits[26]->setText("3.0");
     form.Button1->click();
     ASSERT_EQ(form.myrasterListBox->count(), 2);

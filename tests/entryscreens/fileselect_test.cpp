@@ -89,8 +89,8 @@ protected:
     }
 
     // The form in file mode, its folder listed.
-    std::unique_ptr<TfileselectForm> open(int kind) {
-        auto form = std::make_unique<TfileselectForm>(rec, kind);
+    std::unique_ptr<TfileselectForm> open(int kind, const FileSelectHost& host = {}) {
+        auto form = std::make_unique<TfileselectForm>(rec, kind, nullptr, host);
         form->fileselectform_show();
         form->show();
         form->selectFolder(tmp.path());
@@ -558,7 +558,12 @@ TEST_F(FileSelect, OthrsSubfolderListAndChoice) {
 }
 
 TEST_F(FileSelect, DrawingKindsOpenTheirDataScreenAndNeedTheCommonInformation) {
-    auto form = open(kDrawingsKind);
+    FileSelectHost host;
+    host.drawing_attachments = [](QWidget*, QStringList& files, const QString&) {
+        files = QStringList{"/zu/a.saf"};
+        return true;
+    };
+    auto form = open(kDrawingsKind, host);
     EXPECT_TRUE(form->syoruiGroupBox->isHidden());
     EXPECT_FALSE(form->specGroupBox->isHidden());
     EXPECT_EQ(form->fileGroupBox->title(), "関連付ける図面ファイル");
@@ -574,7 +579,12 @@ TEST_F(FileSelect, DrawingKindsOpenTheirDataScreenAndNeedTheCommonInformation) {
     EXPECT_EQ(infos.back(), "c.xlsは既にこのリストに存在します。");
     form->MakatiButton2Click();
     EXPECT_TRUE(form->inDataMode());
-    EXPECT_NE(dynamic_cast<Txml_drawingForm*>(form->dataScreen()), nullptr);
+    auto* drawing = dynamic_cast<Txml_drawingForm*>(form->dataScreen());
+    ASSERT_NE(drawing, nullptr);
+    // The drawing screen's SAF and raster window is the one the selection was given.
+    drawing->Button1->click();
+    ASSERT_EQ(drawing->myrasterListBox->count(), 1);
+    EXPECT_EQ(drawing->myrasterListBox->item(0)->text(), "a.saf");
     form->okButtonClick();
     EXPECT_EQ(infos.back(), "図面共通情報が未入力です。【共通情報入力ﾓｰﾄﾞ】ボタンをクリックして入力してください。");
     EXPECT_NE(form->result(), QDialog::Accepted);
