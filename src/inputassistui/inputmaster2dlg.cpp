@@ -266,7 +266,8 @@ void Tinputmaster2Dlg::fromEvent(F&& body) {
     }
 }
 
-Tinputmaster2Dlg::Tinputmaster2Dlg(QWidget* parent) : QDialog(parent, fixedDialogFlags()) {
+Tinputmaster2Dlg::Tinputmaster2Dlg(QWidget* parent, Inputmaster2Host host)
+    : QDialog(parent, fixedDialogFlags()), host_(std::move(host)) {
     setWindowTitle(QStringLiteral("入力語句マスタ設定　"));
     setFixedSize(760, 430);
 
@@ -347,8 +348,8 @@ Tinputmaster2Dlg::Tinputmaster2Dlg(QWidget* parent) : QDialog(parent, fixedDialo
     on(renamepopup2, &QAction::triggered, &Tinputmaster2Dlg::renamepopup2Click);
     on(movepopup2, &QAction::triggered, &Tinputmaster2Dlg::movepopup2Click);
     on(deletepopup2, &QAction::triggered, &Tinputmaster2Dlg::deletepopup2Click);
-    connect(helpPanel, &QPushButton::clicked, this, [] {
-        if (inputmaster2_hooks().open_help) inputmaster2_hooks().open_help(1001);
+    connect(helpPanel, &QPushButton::clicked, this, [this] {
+        if (host_.open_help) host_.open_help(1001);
     });
     connect(tc, &QTabBar::currentChanged, this, [this] {
         if (!fillingTabs_) fromEvent([this] { tcChange(); });
@@ -365,7 +366,7 @@ Tinputmaster2Dlg::Tinputmaster2Dlg(QWidget* parent) : QDialog(parent, fixedDialo
         fromEvent([this] {
             plat::guarded(10629, [this] {
                 showTimer->stop();
-                if (inputmaster2_hooks().zshow_guide_once) inputmaster2_hooks().zshow_guide_once(50);
+                if (host_.zshow_guide_once) host_.zshow_guide_once(50);
             });
         });
     });
@@ -503,7 +504,7 @@ void Tinputmaster2Dlg::FormShow() {
 
 void Tinputmaster2Dlg::FormHide() {
     plat::guarded(10604, [this] {
-        if (inputmaster2_hooks().zclose_guide_on_enter) inputmaster2_hooks().zclose_guide_on_enter(1005);
+        if (host_.zclose_guide_on_enter) host_.zclose_guide_on_enter(1005);
         freeSlots();
     });
 }

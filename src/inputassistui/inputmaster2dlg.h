@@ -19,10 +19,15 @@
 
 namespace t4 {
 
-// What the window needs of the main program's guide and help.
-struct Inputmaster2Hooks {
+// What the phrase master window needs of the program's guide and help, given at construction.
+struct Inputmaster2Host {
     std::function<void(int n)> zshow_guide_once;
     std::function<void(int entryno)> zclose_guide_on_enter;
+    std::function<void(int context)> open_help;
+};
+
+// The help of the shared hint window (only open_help is read).
+struct Inputmaster2Hooks {
     std::function<void(int context)> open_help;
 };
 Inputmaster2Hooks& inputmaster2_hooks();
@@ -112,7 +117,7 @@ private:
 class Tinputmaster2Dlg : public QDialog {
     Q_OBJECT
 public:
-    explicit Tinputmaster2Dlg(QWidget* parent = nullptr);
+    explicit Tinputmaster2Dlg(QWidget* parent = nullptr, Inputmaster2Host host = {});
     ~Tinputmaster2Dlg() override;
 
     QPushButton* OKBtn;
@@ -206,6 +211,7 @@ private:
     template <class F>
     void fromEvent(F&& body);
 
+    Inputmaster2Host host_;
     PhraseMasterEditor editor_;
     bool fillingTabs_ = false;
 };

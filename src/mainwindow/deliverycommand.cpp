@@ -46,7 +46,11 @@ void TmainForm::createDelivery(bool design) {
 
 void TmainForm::showPhraseMaster() {
     save_currentpage(31);
-    Tinputmaster2Dlg dlg(this);
+    Inputmaster2Host host;
+    host.zshow_guide_once = sub_zshow_guide_once;
+    host.zclose_guide_on_enter = sub_zclose_guide_on_enter;
+    host.open_help = open_help;
+    Tinputmaster2Dlg dlg(this, host);
     if (execDialog) execDialog(&dlg);
     else dlg.exec();
     if (syasintyouForm) syasintyouForm->updatedisplay(0);

@@ -355,8 +355,6 @@ void wire_input_assistance(TmainForm& w) {
     install_input_error_form();
 
     Inputmaster2Hooks& im = inputmaster2_hooks();
-    im.zshow_guide_once = sub_zshow_guide_once;
-    im.zclose_guide_on_enter = sub_zclose_guide_on_enter;
     im.open_help = open_help;
 
     main_subsystems().photo_is_validdata = [&w] {
@@ -391,7 +389,7 @@ QStringList missing_main_wiring() {
     const InputAssistHooks& ia = ia_hooks();
     T4_NEED(ia.show_message); T4_NEED(ia.show_messageform); T4_NEED(ia.ask_yes_no);
     const Inputmaster2Hooks& im = inputmaster2_hooks();
-    T4_NEED(im.zshow_guide_once); T4_NEED(im.zclose_guide_on_enter); T4_NEED(im.open_help);
+    T4_NEED(im.open_help);
     T4_NEED(input_error_report_viewer());
     const MainSubsystems& m = main_subsystems();
     T4_NEED(m.zshow_guide); T4_NEED(m.zshow_guide_once); T4_NEED(m.zclose_guide_on_enter);

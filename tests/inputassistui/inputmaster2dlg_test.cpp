@@ -42,14 +42,10 @@ protected:
         write(phrase_group_folder() + "/g2.txt", {"q1"});
         write(phrase_group_folder() + "/写真区分.txt", {"着手前"});
         field_engine().photo_phrase_worktype = "土木";
-        inputmaster2_hooks() = {};
-        inputmaster2_hooks().zshow_guide_once = [this](int n) { guides << n; };
-        inputmaster2_hooks().zclose_guide_on_enter = [this](int n) { guides << n; };
     }
     void TearDown() override {
         dlg.reset();
         close_uwagakidlg();
-        inputmaster2_hooks() = {};
         plat::setTopLevelSink(nullptr);
         EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
         IaFixture::TearDown();
@@ -60,7 +56,11 @@ protected:
     static QStringList classFile(const QString& c) { return lines(phrase_folder() + "/" + c + ".txt"); }
 
     void open() {
-        dlg = std::make_unique<Tinputmaster2Dlg>();
+        Inputmaster2Host host;
+        host.zshow_guide_once = [this](int n) { guides << n; };
+        host.zclose_guide_on_enter = [this](int n) { guides << n; };
+        host.open_help = [this](int n) { helps << n; };
+        dlg = std::make_unique<Tinputmaster2Dlg>(nullptr, host);
         dlg->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
     }
@@ -94,7 +94,7 @@ protected:
     std::unique_ptr<Tinputmaster2Dlg> dlg;
     QStringList failures;
     QStringList captions;
-    QList<int> guides;
+    QList<int> guides, helps;
 };
 
 }  // namespace
@@ -112,6 +112,8 @@ TEST_F(Inputmaster2DlgTest, ShowingFillsTabsGroupsAndSlotsOfTheCurrentClassifica
     EXPECT_EQ((settings["環境/工種2"]), "建築");
     QTRY_COMPARE(guides, QList<int>{50});
     EXPECT_FALSE(dlg->showTimer->isActive());
+    dlg->helpPanel->click();
+    EXPECT_EQ(helps, QList<int>{1001});
 
     // Another tab: the setting, the current classification and the slots follow.
     QTest::mouseClick(dlg->tc, Qt::LeftButton, {}, dlg->tc->tabRect(0).center());
