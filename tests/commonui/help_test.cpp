@@ -206,8 +206,9 @@ TEST(HelpPages, EveryPageIsATopicAndEveryLinkLeadsToAFile) {
         for (const QString& name : QDir(folder).entryList({QStringLiteral("*.html")}, QDir::Files)) {
             bool ok = false;
             const int n = QFileInfo(name).completeBaseName().toInt(&ok);
-            if (name != QLatin1String(kHelpContentsPage))
+            if (name != QLatin1String(kHelpContentsPage)) {
                 EXPECT_TRUE(ok && topics.count(n)) << p.data << "/help/" << name.toStdString() << " is no topic";
+            }
             const QString html = readText(folder + u'/' + name);
             for (auto m = link.globalMatch(html); m.hasNext();) {
                 const QString target = m.next().captured(1);

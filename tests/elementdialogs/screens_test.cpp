@@ -30,9 +30,10 @@ void expectNothingClipped(QWidget* w, const char* name) {
         if (!c->isVisibleTo(w) || c->isWindow() || (!qobject_cast<QPushButton*>(c) && !qobject_cast<QLineEdit*>(c))) continue;
         const QRect r(c->mapTo(w, QPoint(0, 0)), c->size());
         EXPECT_TRUE(w->rect().contains(r)) << name << " " << c->objectName().toStdString();
-        if (auto* b = qobject_cast<QPushButton*>(c))
+        if (auto* b = qobject_cast<QPushButton*>(c)) {
             EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text().section(QLatin1Char('\n'), 0, 0)))
                 << name << " " << b->text().toStdString();
+        }
     }
 }
 

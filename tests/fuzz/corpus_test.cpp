@@ -31,7 +31,9 @@ TEST(DamagedFiles, EachIsRefusedWithAMessageOrReadQuickly) {
             const Outcome out = run(reader, data, scratch.path());
             EXPECT_LT(t.elapsed(), 1000) << what;
             EXPECT_EQ(out.read, name.contains(QLatin1String(".read."))) << what << " " << out.messages.join(" | ").toStdString();
-            if (!out.read) EXPECT_FALSE(out.messages.isEmpty()) << what;
+            if (!out.read) {
+                EXPECT_FALSE(out.messages.isEmpty()) << what;
+            }
             EXPECT_TRUE(out.fault.isEmpty()) << what << " " << out.fault.toStdString();
         }
     }

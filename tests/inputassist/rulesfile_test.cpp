@@ -274,8 +274,9 @@ TEST_F(RulesFileTest, PhraseFolderIsNotWrittenWithoutAUsableDataFolder) {
         QDir::setCurrent(old);
         EXPECT_TRUE(parsed);
         EXPECT_FALSE(QFileInfo::exists(dir.file("相対/語句マスター2")));
-        if (!atRootBefore && (base.isEmpty() || base == "/"))
+        if (!atRootBefore && (base.isEmpty() || base == "/")) {
             EXPECT_FALSE(QFileInfo::exists("/語句マスター2")) << base.toStdString();
+        }
     }
     EXPECT_TRUE(t4::base_folder_usable(dir.path(), "test"));
 }

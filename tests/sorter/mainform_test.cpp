@@ -164,7 +164,9 @@ TEST(DestinationDialog, ATypedFolderIsTakenAndTheRootFolderIsNamed) {
         EXPECT_EQ(d.folder(), c.folder);
         ASSERT_NE(d.whereLabel, nullptr);
         EXPECT_TRUE(d.whereLabel->text().contains(c.says)) << d.whereLabel->text().toStdString();
-        if (c.says != "ありません") EXPECT_TRUE(d.whereLabel->text().contains(c.folder + "/仕分け基フォルダ"));
+        if (c.says != "ありません") {
+            EXPECT_TRUE(d.whereLabel->text().contains(c.folder + "/仕分け基フォルダ"));
+        }
         EXPECT_EQ(d.Edit2->text(), c.typed);  // the tree following the typing leaves the text alone
         if (const QString shots = qEnvironmentVariable("SORTER_SCREENSHOT_DIR"); !shots.isEmpty() && c.says == "作ります") {
             d.show();

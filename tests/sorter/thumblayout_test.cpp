@@ -28,7 +28,9 @@ TEST(ThumbLayout, SevenPhotosInThreeByTwoGiveTwoPages) {
     ASSERT_EQ(L.cells.size(), 6u);
     // Cells stay inside the pane and do not overlap along a row.
     for (size_t i = 0; i + 1 < L.cells.size(); ++i)
-        if (i % 3 != 2) EXPECT_LE(L.cells[i].cell.right(), L.cells[i + 1].cell.left());
+        if (i % 3 != 2) {
+            EXPECT_LE(L.cells[i].cell.right(), L.cells[i + 1].cell.left());
+        }
     EXPECT_LE(L.cells.back().cell.right(), W);
     EXPECT_GE(L.cells[0].nameLabel.top(), 40);
 }

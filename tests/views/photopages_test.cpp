@@ -201,12 +201,18 @@ TEST(PhotoLayouts, EveryValueOfAFullPageLandsInTheTemplate) {
             for (const QString& value : expected)
                 EXPECT_TRUE(texts.contains(value + QLatin1Char('|'))) << "photo " << n << ": " << value.toStdString();
         }
-        if (shown > 0 && !album)
+        if (shown > 0 && !album) {
             EXPECT_EQ(texts.count(QStringLiteral("|付加情報数%1ケのため非表示のデータあり|").arg(shown + 1)), photos);
-        if (const auto sp = photo_sheet_elements(l.layout); sp && sp->drawingimages)
-            for (int k = 1; k <= shown; ++k) EXPECT_EQ(imageName(e, 1, k + 1), QStringLiteral("D00001%1.JPG").arg(k, 2, 10, QLatin1Char('0')));
+        }
+        if (const auto sp = photo_sheet_elements(l.layout); sp && sp->drawingimages) {
+            for (int k = 1; k <= shown; ++k) {
+                EXPECT_EQ(imageName(e, 1, k + 1), QStringLiteral("D00001%1.JPG").arg(k, 2, 10, QLatin1Char('0')));
+            }
+        }
         const QString remarks = allTexts(e, 1);
-        if (album) EXPECT_TRUE(remarks.contains(QStringLiteral("【代表写真】") + v("代", 1))) << remarks.toStdString();
+        if (album) {
+            EXPECT_TRUE(remarks.contains(QStringLiteral("【代表写真】") + v("代", 1))) << remarks.toStdString();
+        }
         // Every slot shows its own picture.
         const auto sp = photo_sheet_elements(l.layout);
         const int pictures = sp && !sp->images ? 0 : slotsForDrawings ? 2 * photos : album ? photo_layout_capacity(l.layout) : photos;

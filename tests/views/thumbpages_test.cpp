@@ -526,7 +526,7 @@ TEST(ThumbRender, PhotosLandInTheirCellsWithTheirCaptionsBelow) {
 
 TEST(ThumbRender, SampleSheetsKeepCaptionsBelowTheirBoxes) {
     const QString folder = template_folder(testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer"));
-    for (const QString name : {QStringLiteral("A4横-写_真_画_像のみその他.dvrt"), QStringLiteral("A4横-参_考_図のみその他.dvrt")}) {
+    for (const QString& name : {QStringLiteral("A4横-写_真_画_像のみその他.dvrt"), QStringLiteral("A4横-参_考_図のみその他.dvrt")}) {
         pe::Engine e;
         e.store.currentpage = e.store.pagecount = 0;
         new_template_page(e, folder + QLatin1Char('/') + name);
