@@ -60,8 +60,9 @@ TEST(InputErrorForm, MessagesStartAtTheSameXWhateverTheItemWidth) {
     };
     const int header = xOf(QStringLiteral("＜＜エラー内容＞＞"));
     for (const char* msg : {"必須記入ですが未入力です。", "半角数字で入力してください。",
-                            "文字数が規定値の10を超えています。", "日付の形式が違います。"})
+                            "文字数が規定値の10を超えています。", "日付の形式が違います。"}) {
         EXPECT_EQ(xOf(QString::fromUtf8(msg)), header) << msg;
+    }
     EXPECT_LT(xOf(QStringLiteral("＜写真＞関係")), header) << "a line without a message stays at the margin";
     // Every message stays whole and readable on screen.
     const QString text = form.Memo1->toPlainText();
