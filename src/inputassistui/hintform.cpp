@@ -11,9 +11,12 @@
 #include "platform/errorchain.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace t4 {
 
@@ -311,7 +314,34 @@ void TinputruleDlg::okPanelClick() {
     if (apply_rule_edit(screen_, field_, v)) accept();
 }
 
-TinputerrorForm::TinputerrorForm(const QStringList& memo, bool question, QWidget* parent) : QDialog(parent) {
+namespace {
+
+// One memo line split for display: the item (with its indent) and the message after the column
+// gap; a line without a message column keeps its text in item.
+struct ReportRow {
+    QString item;
+    QString message;
+    bool hasMessage = false;
+};
+
+ReportRow split_report_line(const QString& line) {
+    int i = 0;
+    while (i < line.size() && line[i] == u' ') ++i;
+    if (i >= 24 && i < line.size()) return {QString(), line.mid(i), true};  // a long item's message
+    const int gap = line.indexOf(QStringLiteral("  "), i);
+    if (i == 0 || gap < 0) return {line, QString(), false};
+    int m = gap;
+    while (m < line.size() && line[m] == u' ') ++m;
+    if (m >= line.size()) return {line, QString(), false};
+    QString item = line.left(gap);
+    return {item, line.mid(m), true};
+}
+
+}  // namespace
+
+TinputerrorForm::TinputerrorForm(const QStringList& memo, bool question, std::function<void(int)> openHelp,
+                                 QWidget* parent)
+    : QDialog(parent) {
     setWindowTitle(QStringLiteral("入力エラー"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     QFont f(QStringLiteral("ＭＳ 明朝"));
@@ -321,8 +351,32 @@ TinputerrorForm::TinputerrorForm(const QStringList& memo, bool question, QWidget
     Memo1 = new QPlainTextEdit(this);
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setPlainText(memo.join(u'\n'));
+    Memo1->setFont(f);
+
+    // The messages start at one tab stop just past the widest item.
+    const QFontMetricsF fm(f);
+    QList<ReportRow> rows;
+    qreal itemWidth = 0;
+    for (const QString& l : memo) {
+        rows << split_report_line(l);
+        if (rows.back().hasMessage) itemWidth = std::max(itemWidth, fm.horizontalAdvance(rows.back().item));
+    }
+    const qreal tabStop = std::ceil(itemWidth + fm.horizontalAdvance(QStringLiteral("  ")));
+    Memo1->setTabStopDistance(tabStop);
+    QStringList shown;
+    qreal textWidth = 0;
+    for (const ReportRow& r : rows) {
+        if (r.hasMessage) {
+            shown << r.item + u'\t' + r.message;
+            textWidth = std::max(textWidth, tabStop + fm.horizontalAdvance(r.message));
+        } else {
+            shown << r.item;
+            textWidth = std::max(textWidth, fm.horizontalAdvance(r.item));
+        }
+    }
+    Memo1->setPlainText(shown.join(u'\n'));
     v->addWidget(Memo1, 1);
+
     auto* btm = new QHBoxLayout;
     closeButton = new QPushButton(QStringLiteral("閉じる"), this);
     buttonPanel = new QWidget(this);
@@ -333,10 +387,12 @@ TinputerrorForm::TinputerrorForm(const QStringList& memo, bool question, QWidget
     bp->addWidget(OkButton);
     bp->addWidget(cancelButton);
     printButton = new QPushButton(QStringLiteral("印刷"), this);
+    helpPanel = new QPushButton(QStringLiteral("ヘルプ"), this);
     btm->addStretch();
     btm->addWidget(closeButton);
     btm->addWidget(buttonPanel);
     btm->addWidget(printButton);
+    btm->addWidget(helpPanel);
     btm->addStretch();
     v->addLayout(btm);
     closeButton->setVisible(!question);
@@ -347,11 +403,11 @@ TinputerrorForm::TinputerrorForm(const QStringList& memo, bool question, QWidget
     connect(printButton, &QPushButton::clicked, this, [this, memo] {
         plat::guarded(10597, [&] { printstringlist(memo, 5, this); });
     });
-    int w = 0;
-    const QFontMetrics fm(f);
-    for (const QString& l : memo) w = std::max(w, fm.horizontalAdvance(l));
-    const int h = std::min(600, fm.height() * int(memo.size()) + 140);
-    resize(std::max(w + 50, question ? 560 : 300), h);
+    connect(helpPanel, &QPushButton::clicked, this, [openHelp = std::move(openHelp)] {
+        if (openHelp) openHelp(94);
+    });
+    const int h = std::min(600, int(std::ceil(fm.height() * memo.size())) + 140);
+    resize(std::max(int(std::ceil(textWidth)) + 50, question ? 640 : 360), h);
 }
 
 void TinputerrorForm::showEvent(QShowEvent* e) {
@@ -359,9 +415,9 @@ void TinputerrorForm::showEvent(QShowEvent* e) {
     plat::guarded(10596, [this] { plat::keep_inside_screen(this); });
 }
 
-void install_input_error_form() {
-    input_error_report_viewer() = [](const QStringList& memo, bool question) {
-        TinputerrorForm form(memo, question);
+void install_input_error_form(std::function<void(int)> openHelp) {
+    input_error_report_viewer() = [openHelp = std::move(openHelp)](const QStringList& memo, bool question) {
+        TinputerrorForm form(memo, question, openHelp);
         return form.exec() == QDialog::Accepted;
     };
 }

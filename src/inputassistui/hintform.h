@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <functional>
+
 namespace t4 {
 
 class ThintForm : public QWidget, public HintHost {
@@ -91,23 +93,27 @@ private:
     int screen_, field_;
 };
 
-// "入力エラー": the report; with the question it asks whether to ignore the problems.
+// "入力エラー": the report; with the question it asks whether to ignore the problems. The item
+// and message columns are laid out against one tab stop, so the messages line up whatever the
+// widths of the item names. openHelp opens a help topic in the program's help window.
 class TinputerrorForm : public QDialog {
     Q_OBJECT
 public:
-    TinputerrorForm(const QStringList& memo, bool question, QWidget* parent = nullptr);
+    TinputerrorForm(const QStringList& memo, bool question, std::function<void(int topic)> openHelp = {},
+                    QWidget* parent = nullptr);
     QPlainTextEdit* Memo1;
     QPushButton* closeButton;
     QWidget* buttonPanel;
     QPushButton* OkButton;
     QPushButton* cancelButton;
     QPushButton* printButton;
+    QPushButton* helpPanel;  // help topic 94
 
 protected:
     void showEvent(QShowEvent* e) override;
 };
 
-// Routes the validation's report to TinputerrorForm.
-void install_input_error_form();
+// Routes the validation's report to TinputerrorForm; openHelp serves its help button.
+void install_input_error_form(std::function<void(int topic)> openHelp = {});
 
 }  // namespace t4

@@ -352,7 +352,7 @@ void wire_input_assistance(TmainForm& w) {
     ia.show_message = [](const QString& t) { ui_plain(t); };
     ia.show_messageform = [](const QString& t) { ui_info(t); };
     ia.ask_yes_no = [](const QString& t) { return ui_yesno(t); };
-    install_input_error_form();
+    install_input_error_form(open_help);
 
     Inputmaster2Hooks& im = inputmaster2_hooks();
     im.open_help = open_help;

@@ -1,6 +1,7 @@
 // The page window, the page jump, pictures on pages and thumbnails, and printing to PDF.
 #include "fixturedelivery.h"
 #include "modalanswerer.h"
+#include "ownfolders.h"
 #include "pageengine/engine.h"
 #include "pageengine/gazou.h"
 #include "pageengine/pagefixture.h"
@@ -98,7 +99,7 @@ TEST(PageJump, EntryChecks) {
 }
 
 TEST(PageWindow, ButtonsJumpAndWheel) {
-    get_data_folders();  // page turns are logged
+    testsupport::OwnViewerFolders own;  // page turns are logged
     InfoRecorder info;
     pe::Engine e;
     pages(e, 1);
@@ -160,7 +161,7 @@ TEST(PageWindow, ButtonsJumpAndWheel) {
 
 TEST(Pictures, ExifThumbnailForSmallPhotosAndReducedCopiesInTheDataFolder) {
     testsupport::TempDir dir;
-    get_data_folders();
+    testsupport::OwnViewerFolders own;
     const QString photo = dir.file(QStringLiteral("photos/P1.JPG"));
     // A blue 1600 × 1200 photo whose EXIF thumbnail is red.
     ASSERT_TRUE(testjpeg::write(photo, 1600, 1200, QStringLiteral("2008:02:26 10:00:00"), true, QColor(0, 0, 255)));
@@ -201,7 +202,7 @@ TEST(Pictures, ExifThumbnailForSmallPhotosAndReducedCopiesInTheDataFolder) {
 // is), absolute ones and links only inside the user's folders.
 TEST(Pictures, DrawingPictureNamesResolveInTheDrawingsFolderAndStayInTheUsersFolders) {
     testsupport::TempDir dir;
-    get_data_folders();
+    testsupport::OwnViewerFolders own;
     const QString drawings = dir.file(QStringLiteral("drawings"));
     const QString outside = dir.file(QStringLiteral("outside"));
     ASSERT_TRUE(testjpeg::write(drawings + QStringLiteral("/pic.jpg"), 64, 48, QString(), false, QColor(0, 0, 255)));
@@ -337,8 +338,7 @@ TEST(Printing, PhotoAndCaptionOfADeliveryLandInTheirBoxes) {
 
 TEST(PrintMode, DialogStartsFromThePageStateAndKeepsTheCdLabelManual) {
     InfoRecorder info;
-    get_data_folders();
-    settings_file_path();
+    testsupport::OwnViewerFolders own;
     TprintmodeForm form(5, false, QStringLiteral("  　　A4縦  3写真／頁 その１"));
     form.set_printmodeform(0.707, QStringLiteral("A3横"), QStringLiteral("A4横"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("印刷モード選択  A3横→A4横  縮小印刷"));
@@ -373,10 +373,7 @@ TEST(PrintMode, DialogStartsFromThePageStateAndKeepsTheCdLabelManual) {
 
 TEST(Printing, TheDialogOpensOnTheFileOrPrinterChosenLastTime) {
     testsupport::TempDir dir;
-    const QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", dir.file(QStringLiteral("share")).toUtf8());
-    get_data_folders();
-    settings_file_path();
+    testsupport::OwnViewerFolders own;
     const QString pdf = dir.file(QStringLiteral("工程表.pdf"));
     {
         QPrinter chosen;
@@ -396,5 +393,4 @@ TEST(Printing, TheDialogOpensOnTheFileOrPrinterChosenLastTime) {
     QPrinter after;
     restore_print_destination(after);
     EXPECT_TRUE(after.outputFileName().isEmpty());
-    qputenv("XDG_DATA_HOME", oldXdg);
 }

@@ -10,14 +10,23 @@
 using namespace viewer;
 
 namespace {
-void useSettingsFile(const testsupport::TempDir& dir) {
-    folders().settingsfilename = dir.file(QStringLiteral("tessel4viewer.ini"));
-}
+// A settings file of the test's own; the folder values and what start-up read come back after it.
+struct OwnSettingsFile {
+    testsupport::TempDir dir;
+    viewerfolders foldersBefore = folders();
+    startupsettings startupBefore = startup();
+    hyoujuntiset defaultsBefore = hyoujunti();
+    OwnSettingsFile() { folders().settingsfilename = dir.file(QStringLiteral("tessel4viewer.ini")); }
+    ~OwnSettingsFile() {
+        folders() = foldersBefore;
+        startup() = startupBefore;
+        hyoujunti() = defaultsBefore;
+    }
+};
 }  // namespace
 
 TEST(ViewerSettings, DefaultsWithoutAFile) {
-    testsupport::TempDir dir;
-    useSettingsFile(dir);
+    OwnSettingsFile own;
     read_startup_settings();
     const startupsettings& st = startup();
     EXPECT_EQ(st.minpixelcount, 5);
@@ -43,8 +52,7 @@ TEST(ViewerSettings, DefaultsWithoutAFile) {
 }
 
 TEST(ViewerSettings, StoredValuesAndTheirConversions) {
-    testsupport::TempDir dir;
-    useSettingsFile(dir);
+    OwnSettingsFile own;
     write_setting(QStringLiteral("一行文字標準値"), QStringLiteral("underline"), QStringLiteral("TRUE"));
     write_setting(QStringLiteral("画像表標準値"), QStringLiteral("枠表示"), QStringLiteral("TRUE"));
     write_setting(QStringLiteral("直線標準値"), QStringLiteral("矢長さ"), QStringLiteral("7"));
@@ -67,8 +75,7 @@ TEST(ViewerSettings, StoredValuesAndTheirConversions) {
 }
 
 TEST(ViewerSettings, ValuesThatWouldBeStoredWronglyAreRefusedAndNothingIsWritten) {
-    testsupport::TempDir dir;
-    useSettingsFile(dir);
+    OwnSettingsFile own;
     write_setting(QStringLiteral("環境"), QStringLiteral("a"), QStringLiteral("keep"));
     const QByteArray before = testsupport::readBytes(folders().settingsfilename);
     for (const QString& value : {QStringLiteral("line1\r\nb=injected"), QStringLiteral("x\ny"), QStringLiteral("写真😀")}) {

@@ -1,6 +1,7 @@
 #include "../views/inforecorder.h"
 #include "fixturedelivery.h"
 #include "modalanswerer.h"
+#include "ownfolders.h"
 #include "platform/errorchain.h"
 #include "testsupport.h"
 #include "viewer/loader.h"
@@ -25,7 +26,8 @@ using namespace viewer;
 
 namespace {
 
-const QString kShipped = testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer");
+// Read when called: the test main sets the source folder after static initialisation.
+QString shippedProgram() { return testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer"); }
 
 bool waitFor(const std::function<bool()>& done, int ms = 5000) {
     QElapsedTimer t;
@@ -36,19 +38,18 @@ bool waitFor(const std::function<bool()>& done, int ms = 5000) {
 
 // The fixture delivery loaded as the viewer loads it, the shipped templates as program folder.
 struct Loaded {
+    testsupport::OwnViewerFolders own;  // settings and log of this test alone
     testsupport::TempDir dir;
     deliverystate d;
     pe::Engine engine;
     explicit Loaded(const std::vector<fixture::photo>& photos = fixture::samplePhotos()) {
-        get_data_folders();
-        settings_file_path();
         const QString index = fixture::writeDelivery(dir.file(QStringLiteral("delivery")), photos);
         loaderhooks hooks = default_loaderhooks(dir.file(QStringLiteral("store")));
         hooks.ask_for_medium = [](bool, int, QString&) { return false; };
         hooks.is_removable = [](const QString&) { return false; };
-        d.programfolder = kShipped;
+        d.programfolder = shippedProgram();
         EXPECT_TRUE(read_all_xmldata(d, index, hooks));
-        d.programfolder = kShipped;
+        d.programfolder = shippedProgram();
     }
     menurun run(const QString& item) {
         engine.settings.printformatname = item;

@@ -24,12 +24,13 @@
 using namespace viewer;
 
 namespace {
-const QString kFolder = template_folder(testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer"));
+// Read when called: the test main sets the source folder after static initialisation.
+QString shippedTemplates() { return template_folder(testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer")); }
 
 pe::Engine loaded(const QString& name) {
     pe::Engine e;
     e.store.currentpage = e.store.pagecount = 0;
-    new_template_page(e, kFolder + QLatin1Char('/') + name);
+    new_template_page(e, shippedTemplates() + QLatin1Char('/') + name);
     return e;
 }
 
@@ -167,16 +168,16 @@ TEST(DocumentTemplates, PagesOfEveryKindPrintInsideThePaper) {
         csv << QStringLiteral("0000写真,P%1.JPG,DSC%2.JPG,D:\\現場写真\\2019年3月\\護岸工\\").arg(i, 7, 10, QLatin1Char('0')).arg(i);
     const QString work = QStringLiteral("○○川護岸改修工事");
     const std::vector<Kind> kinds{
-        {"meet", [&](pe::Engine& e) { prepare_meet(e, kFolder, meet, work); }, 1},
-        {"report", [&](pe::Engine& e) { prepare_report(e, kFolder, report, work); }, 1},
-        {"othrs", [&](pe::Engine& e) { prepare_othrs(e, kFolder, othrs, work); }, 1},
-        {"fclt", [&](pe::Engine& e) { prepare_fclt(e, kFolder, fclt, work); }, 1},
-        {"plan", [&](pe::Engine& e) { prepare_plan(e, kFolder, plan, work); }, 1},
-        {"drawingA4p1", [&](pe::Engine& e) { prepare_drawing(e, kFolder, drawinglayout::A4tate5, drawing, 1, work); }, 1},
-        {"drawingA4", [&](pe::Engine& e) { prepare_drawing(e, kFolder, drawinglayout::A4tate5, drawing, 1, work); }, 2},
-        {"drawingA3", [&](pe::Engine& e) { prepare_drawing(e, kFolder, drawinglayout::A3yoko10, drawing, 1, work); }, 2},
-        {"label", [&](pe::Engine& e) { prepare_label(e, kFolder, false, QString(), QDate(2026, 12, 14), work, 2); }, 1},
-        {"filelink", [&](pe::Engine& e) { build_filelinklist_pages(e, kFolder, csv, work); }, 2},
+        {"meet", [&](pe::Engine& e) { prepare_meet(e, shippedTemplates(), meet, work); }, 1},
+        {"report", [&](pe::Engine& e) { prepare_report(e, shippedTemplates(), report, work); }, 1},
+        {"othrs", [&](pe::Engine& e) { prepare_othrs(e, shippedTemplates(), othrs, work); }, 1},
+        {"fclt", [&](pe::Engine& e) { prepare_fclt(e, shippedTemplates(), fclt, work); }, 1},
+        {"plan", [&](pe::Engine& e) { prepare_plan(e, shippedTemplates(), plan, work); }, 1},
+        {"drawingA4p1", [&](pe::Engine& e) { prepare_drawing(e, shippedTemplates(), drawinglayout::A4tate5, drawing, 1, work); }, 1},
+        {"drawingA4", [&](pe::Engine& e) { prepare_drawing(e, shippedTemplates(), drawinglayout::A4tate5, drawing, 1, work); }, 2},
+        {"drawingA3", [&](pe::Engine& e) { prepare_drawing(e, shippedTemplates(), drawinglayout::A3yoko10, drawing, 1, work); }, 2},
+        {"label", [&](pe::Engine& e) { prepare_label(e, shippedTemplates(), false, QString(), QDate(2026, 12, 14), work, 2); }, 1},
+        {"filelink", [&](pe::Engine& e) { build_filelinklist_pages(e, shippedTemplates(), csv, work); }, 2},
     };
     for (const Kind& k : kinds) {
         pe::Engine e;

@@ -13,7 +13,8 @@
 using namespace viewer;
 
 namespace {
-const QString kFolder = template_folder(testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer"));
+// Read when called: the test main sets the source folder after static initialisation.
+QString shippedTemplates() { return template_folder(testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer")); }
 
 txmldrawingfunc drawings(int noo, int count) {
     txmldrawingfunc d;
@@ -34,7 +35,7 @@ QString text(pe::Engine& e, int page, int layer, int no) {
 
 TEST(DrawingView, SixDrawingsOnA4GiveThreePages) {
     pe::Engine e;
-    prepare_drawing(e, kFolder, drawinglayout::A4tate5, drawings(1, 6), 1, QStringLiteral("○○工事"));
+    prepare_drawing(e, shippedTemplates(), drawinglayout::A4tate5, drawings(1, 6), 1, QStringLiteral("○○工事"));
     ASSERT_EQ(e.store.pagecount, 3);
     EXPECT_EQ(text(e, 1, 8, 2), QStringLiteral("土木201003-01"));
     EXPECT_EQ(text(e, 2, 7, 18), QStringLiteral("図面1"));
@@ -51,10 +52,10 @@ TEST(DrawingView, SixDrawingsOnA4GiveThreePages) {
 
 TEST(DrawingView, ElevenDrawingsOnA3GiveThreePagesAndTenFillOnePage) {
     pe::Engine e;
-    prepare_drawing(e, kFolder, drawinglayout::A3yoko10, drawings(0, 10), 0, QString());
+    prepare_drawing(e, shippedTemplates(), drawinglayout::A3yoko10, drawings(0, 10), 0, QString());
     EXPECT_EQ(e.store.pagecount, 2);
     EXPECT_EQ(text(e, 2, 7, 20 + 45 * 9), QStringLiteral("図面10"));
-    prepare_drawing(e, kFolder, drawinglayout::A3yoko10, drawings(0, 11), 0, QString());
+    prepare_drawing(e, shippedTemplates(), drawinglayout::A3yoko10, drawings(0, 11), 0, QString());
     ASSERT_EQ(e.store.pagecount, 3);
     EXPECT_EQ(text(e, 3, 7, 20), QStringLiteral("図面11"));
     EXPECT_DOUBLE_EQ(e.store.paperwidthmm, 420);
@@ -70,7 +71,7 @@ TEST(DrawingView, BlockValuesListsAndRasterNames) {
                        QStringLiteral("RASTER04.TIF")};
     z.sinkilayer = {{QStringLiteral("S-A"), QStringLiteral("一")}, {QStringLiteral("S-B"), QStringLiteral("二")}};
     pe::Engine e;
-    prepare_drawing(e, kFolder, drawinglayout::A4tate5, d, 2, QString());
+    prepare_drawing(e, shippedTemplates(), drawinglayout::A4tate5, d, 2, QString());
     const int s = 18;
     EXPECT_EQ(text(e, 2, 7, s + 10), QStringLiteral("4"));
     EXPECT_EQ(text(e, 2, 7, s + 11) + text(e, 2, 7, s + 12) + text(e, 2, 7, s + 13),
@@ -82,14 +83,14 @@ TEST(DrawingView, BlockValuesListsAndRasterNames) {
     EXPECT_EQ(text(e, 2, 7, s + 28), QStringLiteral("S-A、S-B"));
 
     z.rasterfilemei.removeLast();
-    prepare_drawing(e, kFolder, drawinglayout::A4tate5, d, 2, QString());
+    prepare_drawing(e, shippedTemplates(), drawinglayout::A4tate5, d, 2, QString());
     EXPECT_EQ(text(e, 2, 7, s + 13), QStringLiteral("RASTER03.TIF"));
 }
 
 TEST(DrawingView, BrowseFormTakesTheFirstPageWithItsNote) {
     pe::Engine a, b;
-    prepare_drawing(a, kFolder, drawinglayout::A4tate5, drawings(0, 1), 0, QString(), true);
-    prepare_drawing(b, kFolder, drawinglayout::A4tate5, drawings(0, 1), 0, QString(), false);
+    prepare_drawing(a, shippedTemplates(), drawinglayout::A4tate5, drawings(0, 1), 0, QString(), true);
+    prepare_drawing(b, shippedTemplates(), drawinglayout::A4tate5, drawings(0, 1), 0, QString(), false);
     const auto labels = [](pe::Engine& e) {
         QStringList out;
         const pe::Page* p = e.store.page(1);
@@ -102,7 +103,7 @@ TEST(DrawingView, BrowseFormTakesTheFirstPageWithItsNote) {
 
 TEST(LabelView, ComputedTextsInTheEraOfTheDate) {
     pe::Engine e;
-    prepare_label(e, kFolder, false, QString(), QDate(2015, 3, 17), QStringLiteral("○○工事"), 3);
+    prepare_label(e, shippedTemplates(), false, QString(), QDate(2015, 3, 17), QStringLiteral("○○工事"), 3);
     EXPECT_EQ(text(e, 1, 7, 3), QStringLiteral("工事名称：平成27年　　○○工事"));
     EXPECT_EQ(text(e, 1, 7, 13), text(e, 1, 7, 3));
     EXPECT_EQ(text(e, 1, 7, 4), QStringLiteral("平成27年3月"));
@@ -112,7 +113,7 @@ TEST(LabelView, ComputedTextsInTheEraOfTheDate) {
     EXPECT_EQ(text(e, 1, 7, 16), QStringLiteral("請負者：△△株式会社　　　　　　"));
     EXPECT_EQ(text(e, 1, 7, 20), QStringLiteral("フォーマット形式：ISO9660(レベル1)"));
 
-    prepare_label(e, kFolder, true, QString(), QDate(2026, 12, 14), QStringLiteral("○○業務"), 0);
+    prepare_label(e, shippedTemplates(), true, QString(), QDate(2026, 12, 14), QStringLiteral("○○業務"), 0);
     EXPECT_EQ(text(e, 1, 7, 4), QStringLiteral("令和8年12月"));
     EXPECT_EQ(text(e, 1, 7, 3), QStringLiteral("業務名称：令和8年　　○○業務"));
     EXPECT_EQ(text(e, 1, 7, 2), QStringLiteral("1/0"));
@@ -124,16 +125,16 @@ TEST(LabelView, ComputedTextsInTheEraOfTheDate) {
 
 TEST(LabelView, StoredTextsComeBackExceptTheComputedOnes) {
     pe::Engine e;
-    prepare_label(e, kFolder, false, QString(), QDate(2015, 3, 17), QString(), 1);
+    prepare_label(e, shippedTemplates(), false, QString(), QDate(2015, 3, 17), QString(), 1);
     moji_at(e.store, 1, 7, 5)->text = QStringLiteral("発注者：関東地方整備局");
     moji_at(e.store, 1, 7, 4)->text = QStringLiteral("書き換え");
     const QString stored = label_texts_of_page(e.store);
     EXPECT_EQ(stored.count(QStringLiteral("#$")), 22);
-    prepare_label(e, kFolder, false, stored, QDate(2016, 1, 5), QString(), 1);
+    prepare_label(e, shippedTemplates(), false, stored, QDate(2016, 1, 5), QString(), 1);
     EXPECT_EQ(text(e, 1, 7, 5), QStringLiteral("発注者：関東地方整備局"));
     EXPECT_EQ(text(e, 1, 7, 4), QStringLiteral("平成28年1月"));
     // Fewer fields than texts: the rest are empty.
-    prepare_label(e, kFolder, false, QStringLiteral("a#$b#$"), QDate(2016, 1, 5), QString(), 1);
+    prepare_label(e, shippedTemplates(), false, QStringLiteral("a#$b#$"), QDate(2016, 1, 5), QString(), 1);
     EXPECT_EQ(text(e, 1, 7, 1), QStringLiteral("a"));
     EXPECT_EQ(text(e, 1, 7, 15), QString());
 }
@@ -152,18 +153,18 @@ TEST(FileLinkList, FortyTwoLinesAPageAndTheFourFields) {
     QDir().mkpath(dir.file(QStringLiteral("保存/Disk1")));
     const QString disk = dir.file(QStringLiteral("保存/Disk1"));
     pe::Engine e;
-    EXPECT_FALSE(prepare_filelinklist(e, kFolder, disk, QString()));
+    EXPECT_FALSE(prepare_filelinklist(e, shippedTemplates(), disk, QString()));
     ASSERT_EQ(info.shown.size(), 1);
     EXPECT_TRUE(info.shown[0].startsWith(QStringLiteral("ファイルリンクリスト.csvが見つかりません")));
     docfixtures::write(dir, QStringLiteral("保存/ファイルリンクリスト.csv"), QString());
-    EXPECT_FALSE(prepare_filelinklist(e, kFolder, disk, QString()));
+    EXPECT_FALSE(prepare_filelinklist(e, shippedTemplates(), disk, QString()));
     EXPECT_EQ(info.shown.last(), QStringLiteral("ファイルリンクリスト.csvは存在しますが、中に何もデータがありません。"));
 
     for (int lines : {42, 43}) {
         QStringList l;
         for (int i = 1; i <= lines; ++i) l << QStringLiteral("ABCD%1,P%2.JPG,o.jpg,C:\\f\\").arg(i).arg(i, 7, 10, QLatin1Char('0'));
         docfixtures::write(dir, QStringLiteral("保存/ファイルリンクリスト.csv"), l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-        ASSERT_TRUE(prepare_filelinklist(e, kFolder, disk, QStringLiteral("○○工事")));
+        ASSERT_TRUE(prepare_filelinklist(e, shippedTemplates(), disk, QStringLiteral("○○工事")));
         EXPECT_EQ(e.store.pagecount, lines == 42 ? 1 : 2);
         EXPECT_EQ(text(e, 1, 7, 7), QStringLiteral("1"));
         EXPECT_EQ(text(e, 1, 7, 48), QStringLiteral("42"));

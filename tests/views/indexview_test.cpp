@@ -19,7 +19,8 @@
 using namespace viewer;
 
 namespace {
-const QString kProgramFolder = testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer");
+// Read when called: the test main sets the source folder after static initialisation.
+QString shippedProgram() { return testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer"); }
 
 struct Addr {
     int layer, no;
@@ -41,7 +42,7 @@ std::vector<Addr> join(std::initializer_list<std::vector<Addr>> parts) {
 void load(pe::Engine& engine, const QString& name) {
     engine.store.currentpage = 1;
     engine.store.pagecount = 1;
-    new_template_page(engine, template_folder(kProgramFolder) + QLatin1Char('/') + name, true);
+    new_template_page(engine, template_folder(shippedProgram()) + QLatin1Char('/') + name, true);
 }
 
 void expectTexts(pe::Engine& engine, const std::vector<Addr>& addrs, const char* what) {
@@ -105,14 +106,14 @@ TEST(Templates, ShippedFilesMatchTheGenerator) {
     ASSERT_EQ(QProcess::execute(gen, {dir.path()}), 0);
     for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
         EXPECT_EQ(testsupport::readBytes(dir.file(name)),
-                  testsupport::readBytes(template_folder(kProgramFolder) + QLatin1Char('/') + name))
+                  testsupport::readBytes(template_folder(shippedProgram()) + QLatin1Char('/') + name))
             << name.toStdString() << " differs from the generator's output: run templategen again";
 }
 
 TEST(IndexCView, ValuesGoIntoTheirSlots) {
     pe::Engine engine;
     const txmlindex_cfunc d = sampleIndexC();
-    const QString pagetext = prepare_index_c(engine, kProgramFolder, d, false);
+    const QString pagetext = prepare_index_c(engine, shippedProgram(), d, false);
     pe::PageStore& st = engine.store;
     EXPECT_EQ(moji_at(st, 1, 7, 1)->text, QStringLiteral("INDEX_C.XML"));
     EXPECT_EQ(moji_at(st, 1, 8, 1)->text, QStringLiteral("○○川護岸改修工事"));
@@ -151,11 +152,11 @@ TEST(IndexCView, TelecomShowsFacilityRowsAndBuildingTwiceGivesTheSamePage) {
     pe::Engine engine;
     txmlindex_cfunc d = sampleIndexC();
     d.setubitosyofoldermei = QStringLiteral("FACILITY");
-    const QString first = prepare_index_c(engine, kProgramFolder, d, true);
+    const QString first = prepare_index_c(engine, shippedProgram(), d, true);
     EXPECT_EQ(moji_at(engine.store, 1, 7, 1)->text, QStringLiteral("INDEX_EC.XML"));
     EXPECT_TRUE(moji_at(engine.store, 1, 7, 13)->active);
     EXPECT_EQ(moji_at(engine.store, 1, 7, 71)->text, QStringLiteral("FACILITY"));
-    EXPECT_EQ(prepare_index_c(engine, kProgramFolder, d, true), first);
+    EXPECT_EQ(prepare_index_c(engine, shippedProgram(), d, true), first);
 }
 
 TEST(IndexDView, ValuesGoIntoTheirSlots) {
@@ -164,7 +165,7 @@ TEST(IndexDView, ValuesGoIntoTheirSlots) {
     d.gyoumumeisyou = QStringLiteral("△△橋梁詳細設計業務");
     d.keyword = QStringLiteral("橋梁、設計");
     d.gyoumugaiyou = QString(200, QChar(0x6982));
-    prepare_index_d(engine, kProgramFolder, d);
+    prepare_index_d(engine, shippedProgram(), d);
     pe::PageStore& st = engine.store;
     EXPECT_EQ(moji_at(st, 1, 8, 1)->text, d.gyoumumeisyou);
     EXPECT_EQ(moji_at(st, 1, 8, 11)->text, d.gyoumumeisyou);

@@ -23,7 +23,8 @@ using namespace viewer;
 
 namespace {
 
-const QString kProgram = testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer");
+// Read when called: the test main sets the source folder after static initialisation.
+QString shippedProgram() { return testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer"); }
 
 struct AllLayouts {
     photolayout layout;
@@ -78,7 +79,7 @@ struct Fixture {
     testsupport::TempDir tmp;
     deliverystate d;
     Fixture() {
-        d.programfolder = kProgram;
+        d.programfolder = shippedProgram();
         d.deliveryfolder = tmp.path() + QStringLiteral("/Disk1");
         QDir().mkpath(d.deliveryfolder + QStringLiteral("/photo/pic"));
         QDir().mkpath(d.deliveryfolder + QStringLiteral("/photo/dra"));
@@ -122,7 +123,7 @@ QString imageName(pe::Engine& e, int page, int k) {
 // Page 1 made from a shipped template.
 void loadTemplate(pe::Engine& e, const QString& name) {
     e.store.currentpage = e.store.pagecount = 0;
-    new_template_page(e, template_path(kProgram, name));
+    new_template_page(e, template_path(shippedProgram(), name));
 }
 
 int drawingsShown(photolayout layout) {
@@ -379,12 +380,12 @@ TEST(PhotoLayouts, BlankPhotos) {
     f.add(photo(1, 0));
     f.add(photo(2, 0));
     ASSERT_TRUE(f.d.xmlphotofunc.insertsdata(1));
-    const QString blank = QFileInfo(kProgram + QStringLiteral("/blank.jpg")).fileName();
+    const QString blank = QFileInfo(shippedProgram() + QStringLiteral("/blank.jpg")).fileName();
     {  // Data sheet: the blank picture, numbers 0 and empty values.
         pe::Engine e;
         ASSERT_TRUE(prepare_photo_layout(f.d, e, photolayout::A4tate5p));
         EXPECT_EQ(imageName(e, 1, 1), blank);
-        EXPECT_EQ(e.store.page(1)->gazou->nn(1)->filename, kProgram + QStringLiteral("/blank.jpg"));
+        EXPECT_EQ(e.store.page(1)->gazou->nn(1)->filename, shippedProgram() + QStringLiteral("/blank.jpg"));
         EXPECT_EQ(moji_at(e.store, 1, 5, 1)->text, QStringLiteral("0"));
         EXPECT_EQ(moji_at(e.store, 1, 5, 7)->text, QStringLiteral("0"));
         EXPECT_EQ(moji_at(e.store, 1, 5, 2)->text, QString());
@@ -603,7 +604,7 @@ TEST(PhotoLayouts, ShippedSamplesOpenAsPages) {
                              "A4縦-PHOTO_P22P.XML.dvrt", "A4縦-PHOTO_P22PM.XML.dvrt", "A4縦-PHOTO_P25P.XML.dvrt",
                              "A3横-PHOTO_P2AP.XML.dvrt", "A4縦-PHOTO_P22.XML.dvrt", "A4縦-PHOTO_P25.XML.dvrt",
                              "A3横-PHOTO_P25.XML.dvrt", "A3横-PHOTO_P2A.XML.dvrt"}) {
-        ASSERT_TRUE(QFileInfo(template_path(kProgram, QString::fromUtf8(name))).isFile()) << name;
+        ASSERT_TRUE(QFileInfo(template_path(shippedProgram(), QString::fromUtf8(name))).isFile()) << name;
         pe::Engine e;
         loadTemplate(e, QString::fromUtf8(name));
         EXPECT_GT(e.store.page(1)->line->ll(1).count(), 0) << name;

@@ -13,7 +13,8 @@
 using namespace viewer;
 
 namespace {
-const QString kFolder = template_folder(testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer"));
+// Read when called: the test main sets the source folder after static initialisation.
+QString shippedTemplates() { return template_folder(testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer")); }
 
 // Active one-line texts of a layer beyond the prototypes (on page 1 the first 13 of layer 7
 // and the first 2 of layer 8 are the template's own).
@@ -68,7 +69,7 @@ TEST(TableView, FirstBlockRowsSitWhereThePageFrameSays) {
     pe::Engine e;
     txmlplanfunc d;
     d.data = {planRecord(1)};
-    prepare_plan(e, kFolder, d, QStringLiteral("○○工事"));
+    prepare_plan(e, shippedTemplates(), d, QStringLiteral("○○工事"));
     pe::PageStore& st = e.store;
     ASSERT_EQ(st.pagecount, 1);
     const pe::tmoji* heading = textOf(st, 1, QStringLiteral("【施工計画書情報】"));
@@ -106,12 +107,12 @@ TEST(TableView, WrappedValuesTakeTwoRows) {
             txmlplanfunc d;
             d.data = {planRecord(0)};
             d.data[0].ukeoisyasetumeibun = text;
-            prepare_plan(e, kFolder, d, QString());
+            prepare_plan(e, shippedTemplates(), d, QString());
         } else {
             txmlreportfunc d;
             d.data = {txmlreportdata{}};
             d.data[0].jyutyuusyasetumeibun = text;
-            prepare_report(e, kFolder, d, QString());
+            prepare_report(e, shippedTemplates(), d, QString());
         }
         std::vector<int> lengths;
         for (const pe::tmoji* m : copies(e.store, 1, 8))
@@ -125,7 +126,7 @@ TEST(TableView, WrappedValuesTakeTwoRows) {
 TEST(TableView, PageBreakEstimateIsStrictAndNeverLetsABlockRunPastTheLimit) {
     pe::Engine e;
     e.store.currentpage = e.store.pagecount = 0;
-    tablebuilder b(e, kFolder, table_view_spec(tablekind::fclt));
+    tablebuilder b(e, shippedTemplates(), table_view_spec(tablekind::fclt));
     ASSERT_TRUE(b.make_newpage());
     // FACILITY estimates 4n + 10 rows; a record without originals takes 10.
     b.currentymm = kTableLimitMm - 10 * kTableRowMm;
@@ -145,7 +146,7 @@ TEST(TableView, PageBreakEstimateIsStrictAndNeverLetsABlockRunPastTheLimit) {
         d.data.push_back(r);
     }
     pe::Engine built;
-    prepare_fclt(built, kFolder, d, QString());
+    prepare_fclt(built, shippedTemplates(), d, QString());
     ASSERT_GE(built.store.pagecount, 2);
     for (int p = 1; p <= built.store.pagecount; ++p) EXPECT_LE(lowest(built.store, p), kTableLimitMm + 1e-9) << p;
     for (int p = 2; p <= built.store.pagecount; ++p) {
@@ -158,7 +159,7 @@ TEST(TableView, ABlockTallerThanAPageGoesOnOverleafWithoutAnEmptyPage) {
     pe::Engine e;
     txmlplanfunc d;
     d.data = {planRecord(12)};  // 70 rows
-    prepare_plan(e, kFolder, d, QString());
+    prepare_plan(e, shippedTemplates(), d, QString());
     pe::PageStore& st = e.store;
     ASSERT_EQ(st.pagecount, 2);
     EXPECT_NE(textOf(st, 1, QStringLiteral("【施工計画書情報】")), nullptr);
@@ -178,7 +179,7 @@ TEST(TableView, MeetSerialTextsDatesAndTheBlockOfTwoOriginals) {
     r.meetorignal.resize(2);
     d.data = {r, r};
     pe::Engine e;
-    prepare_meet(e, kFolder, d, QString());
+    prepare_meet(e, shippedTemplates(), d, QString());
     pe::PageStore& st = e.store;
     EXPECT_NE(textOf(st, 1, QStringLiteral("4 (上位打合せ簿シリアル番号：なし) (下位打合せ簿シリアル番号=5)")), nullptr);
     EXPECT_EQ(countText(st, 1, QStringLiteral(" - ")), 4);
@@ -187,7 +188,7 @@ TEST(TableView, MeetSerialTextsDatesAndTheBlockOfTwoOriginals) {
     // 2 originals take 25 rows: two blocks need 50 of the 59 rows, a third moves on.
     EXPECT_EQ(st.pagecount, 1);
     d.data.push_back(r);
-    prepare_meet(e, kFolder, d, QString());
+    prepare_meet(e, shippedTemplates(), d, QString());
     EXPECT_EQ(st.pagecount, 2);
     EXPECT_EQ(countText(st, 2, QStringLiteral("【打合せ簿情報】")), 1);
     EXPECT_NEAR(lowest(st, 1), 28.3 + 50 * 4.5, 1e-9);
@@ -202,7 +203,7 @@ TEST(TableView, OthrsSubfolderBlocksFollowChangesFromTheRecordBefore) {
         d.data.push_back(r);
     }
     pe::Engine e;
-    prepare_othrs(e, kFolder, d, QString());
+    prepare_othrs(e, shippedTemplates(), d, QString());
     EXPECT_EQ(countText(e.store, 1, QStringLiteral("【サブフォルダ情報】")), 3);
     EXPECT_EQ(countText(e.store, 1, QStringLiteral("【Aに属するその他資料情報】")), 2);
     EXPECT_EQ(countText(e.store, 1, QStringLiteral("【Bに属するその他資料情報】")), 1);
@@ -212,7 +213,7 @@ TEST(TableView, OthrsSubfolderBlocksFollowChangesFromTheRecordBefore) {
     two.data = {d.data[0], d.data[1]};
     pe::Engine b;
     b.store.currentpage = b.store.pagecount = 0;
-    set_data_for_othrs(b, kFolder, two, QString(), true);
+    set_data_for_othrs(b, shippedTemplates(), two, QString(), true);
     ASSERT_EQ(b.store.pagecount, 3);
     EXPECT_EQ(countText(b.store, 1, QStringLiteral("【サブフォルダ情報】")), 1);
     EXPECT_EQ(countText(b.store, 1, QStringLiteral("資料A")), 1);
@@ -225,7 +226,7 @@ TEST(TableView, OthrsSubfolderBlocksFollowChangesFromTheRecordBefore) {
 TEST(TableView, EmptyViewsAndBrowseBuilds) {
     InfoRecorder info;
     pe::Engine e;
-    prepare_report(e, kFolder, txmlreportfunc{}, QStringLiteral("○○業務"));
+    prepare_report(e, shippedTemplates(), txmlreportfunc{}, QStringLiteral("○○業務"));
     ASSERT_EQ(e.store.pagecount, 1);
     EXPECT_EQ(moji_at(e.store, 1, 9, 1)->text, QStringLiteral("(1/1)"));
     EXPECT_TRUE(copies(e.store, 1, 7).empty());
@@ -233,14 +234,14 @@ TEST(TableView, EmptyViewsAndBrowseBuilds) {
 
     pe::Engine b;
     b.store.currentpage = b.store.pagecount = 0;
-    set_data_for_meet(b, kFolder, txmlmeetfunc{}, QString(), true);
+    set_data_for_meet(b, shippedTemplates(), txmlmeetfunc{}, QString(), true);
     EXPECT_EQ(b.store.pagecount, 0);
     EXPECT_TRUE(info.shown.isEmpty());
 
     // Browsing PLAN: every record on its own page, the first from the first-page template.
     txmlplanfunc d;
     d.data = {planRecord(0, "1"), planRecord(0, "2")};
-    set_data_for_plan(b, kFolder, d, QString(), true);
+    set_data_for_plan(b, shippedTemplates(), d, QString(), true);
     ASSERT_EQ(b.store.pagecount, 2);
     EXPECT_EQ(countText(b.store, 2, QStringLiteral("2")), 1);
     // Page 2 comes from the next-page template: its first copy follows the title at once.
@@ -264,14 +265,14 @@ TEST(TableView, SecondColumnSeparatorStartsAtItsGroup) {
     pe::Engine e;
     txmlplanfunc plan;
     plan.data = {planRecord(1)};
-    prepare_plan(e, kFolder, plan, QString());
+    prepare_plan(e, shippedTemplates(), plan, QString());
     ASSERT_EQ(separatorTop(e.store).size(), 1u);
     EXPECT_NEAR(separatorTop(e.store)[0], 28.3 + 4 * 4.5, 1e-9);  // heading, rows 1 and 2, then the entry
 
     txmlreportfunc report;
     report.data = {txmlreportdata{}};
     report.data[0].reportorignal.resize(1);
-    prepare_report(e, kFolder, report, QString());
+    prepare_report(e, shippedTemplates(), report, QString());
     ASSERT_EQ(separatorTop(e.store).size(), 1u);
     EXPECT_NEAR(separatorTop(e.store)[0], 28.3 + 12 * 4.5, 1e-9);  // heading, 7 rows, 3 entry rows, notes
 }

@@ -13,7 +13,8 @@ using namespace viewer;
 
 namespace {
 
-const QString kShipped = testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer");
+// Read when called: the test main sets the source folder after static initialisation.
+QString shippedProgram() { return testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer"); }
 
 // The PHOTO.XML block without user templates, as the menu lists it.
 QStringList photoBlock(const QStringList& photoTemplates = {}, const QStringList& drawingTemplates = {}) {
@@ -123,9 +124,9 @@ TEST(ViewMenu, UserTemplatesAreListedByKindAndOverrideTheSamplePreview) {
     const QString folder = template_folder(prog);
     QDir().mkpath(folder);
     // A user page named like a fixed item, holding the CD label page; and the item's own sample.
-    ASSERT_TRUE(QFile::copy(kShipped + QStringLiteral("/テンプレート/A4縦-labelc.dvrt"),
+    ASSERT_TRUE(QFile::copy(shippedProgram() + QStringLiteral("/テンプレート/A4縦-labelc.dvrt"),
                             folder + QStringLiteral("/A4縦__2写真／頁.dvrt")));
-    ASSERT_TRUE(QFile::copy(kShipped + QStringLiteral("/テンプレート/A4縦-INDEX_C.XML.dvrt"),
+    ASSERT_TRUE(QFile::copy(shippedProgram() + QStringLiteral("/テンプレート/A4縦-INDEX_C.XML.dvrt"),
                             folder + QStringLiteral("/A4縦-PHOTO_P22.XML.dvrt")));
     for (const char* name : {"写真画像3x2.dvrt", "参考図2x2.dvrt", "A4横-写_真_画_像のみその他.dvrt",
                              "A4横-参_考_図のみその他.dvrt", "写真画像.txt"})
@@ -141,7 +142,7 @@ TEST(ViewMenu, UserTemplatesAreListedByKindAndOverrideTheSamplePreview) {
 
     pe::Engine overridden, label;
     ASSERT_TRUE(load_preview_page(overridden, prog, item, false));
-    ASSERT_TRUE(load_preview_page(label, kShipped, QStringLiteral("\u3000電子成果用ＣＤラベル印刷"), false));
+    ASSERT_TRUE(load_preview_page(label, shippedProgram(), QStringLiteral("\u3000電子成果用ＣＤラベル印刷"), false));
     pe::tmoji* mine = moji_at(overridden.store, 1, 7, 1);
     pe::tmoji* sample = moji_at(label.store, 1, 7, 1);
     ASSERT_TRUE(mine && sample);
@@ -157,8 +158,8 @@ TEST(ViewMenu, UserTemplatesAreListedByKindAndOverrideTheSamplePreview) {
 
 TEST(ViewMenu, PreviewOfTheTelecomIndexCarriesItsOwnTitle) {
     pe::Engine ec, c;
-    ASSERT_TRUE(load_preview_page(ec, kShipped, QStringLiteral("  INDEX_EC.XML"), false));
-    ASSERT_TRUE(load_preview_page(c, kShipped, QStringLiteral("  INDEX_C.XML"), false));
+    ASSERT_TRUE(load_preview_page(ec, shippedProgram(), QStringLiteral("  INDEX_EC.XML"), false));
+    ASSERT_TRUE(load_preview_page(c, shippedProgram(), QStringLiteral("  INDEX_C.XML"), false));
     ASSERT_TRUE(moji_at(ec.store, 1, 7, 1) && moji_at(c.store, 1, 7, 1));
     EXPECT_EQ(moji_at(ec.store, 1, 7, 1)->text, QStringLiteral("INDEX_EC.XML関係データ"));
     EXPECT_NE(moji_at(c.store, 1, 7, 1)->text, QStringLiteral("INDEX_EC.XML関係データ"));

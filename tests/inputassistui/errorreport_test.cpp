@@ -1,0 +1,72 @@
+// The input error report window: its help button and the line-up of its two columns.
+#include "inputassist/validation.h"
+#include "inputassist/valuecheck.h"
+#include "inputassistui/hintform.h"
+
+#include <QApplication>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+using namespace t4;
+
+namespace {
+
+QStringList sampleReport() {
+    return titled_report_lines(QStringLiteral("工事管理ファイル(INDEX_C.XML)関係入力データエラー"),
+                               {message_line(QStringLiteral("工事名称"), QStringLiteral("必須記入ですが未入力です。")),
+                                message_line(QStringLiteral("CORINS登録番号"), QStringLiteral("半角数字で入力してください。")),
+                                message_line(QStringLiteral("ab"), QStringLiteral("文字数が規定値の10を超えています。")),
+                                QStringLiteral("＜写真＞関係"),
+                                message_line(QStringLiteral("とても長い項目名がここにあり二十文字を超えています"),
+                                             QStringLiteral("日付の形式が違います。"))});
+}
+
+}  // namespace
+
+TEST(InputErrorForm, HelpButtonOpensTopic94InBothModes) {
+    for (const bool question : {false, true}) {
+        QList<int> opened;
+        TinputerrorForm form(sampleReport(), question, [&](int topic) { opened << topic; });
+        form.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(form.helpPanel->isVisible()) << question;
+        EXPECT_EQ(form.helpPanel->text(), QStringLiteral("ヘルプ"));
+        EXPECT_GT(form.helpPanel->x(), form.printButton->x()) << "help stands right of print";
+        form.helpPanel->click();
+        EXPECT_EQ(opened, QList<int>{94}) << question;
+        EXPECT_TRUE(form.isVisible()) << "help leaves the report open";
+    }
+}
+
+TEST(InputErrorForm, HelpButtonWithoutHelpWindowDoesNothing) {
+    TinputerrorForm form(sampleReport(), false);
+    form.helpPanel->click();
+    EXPECT_EQ(form.result(), 0);
+}
+
+TEST(InputErrorForm, MessagesStartAtTheSameXWhateverTheItemWidth) {
+    TinputerrorForm form(sampleReport(), false);
+    form.show();
+    QApplication::processEvents();
+    QTextDocument* doc = form.Memo1->document();
+    auto xOf = [&](const QString& text) {
+        const QTextCursor c = doc->find(text);
+        EXPECT_FALSE(c.isNull()) << text.toStdString();
+        QTextCursor start(doc);
+        start.setPosition(c.selectionStart());
+        return form.Memo1->cursorRect(start).x();
+    };
+    const int header = xOf(QStringLiteral("＜＜エラー内容＞＞"));
+    for (const char* msg : {"必須記入ですが未入力です。", "半角数字で入力してください。",
+                            "文字数が規定値の10を超えています。", "日付の形式が違います。"}) {
+        EXPECT_EQ(xOf(QString::fromUtf8(msg)), header) << msg;
+    }
+    EXPECT_LT(xOf(QStringLiteral("＜写真＞関係")), header) << "a line without a message stays at the margin";
+    // Every message stays whole and readable on screen.
+    const QString text = form.Memo1->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("工事名称"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("とても長い項目名がここにあり二十文字を超えています\n")))
+        << "the long item keeps its own line";
+}
