@@ -210,8 +210,9 @@ TEST_F(WiredFaultsTest, PhotoNotMarkedForSubmissionIsExemptFromTheCategoryList) 
         f.dropTreeNodeOnSlot(c.slot);
         EXPECT_EQ(st.photos.sdata(c.slot)->kousyuno == idx, c.accepted);
         EXPECT_EQ(plain_.size(), c.accepted ? 0 : 1);
-        if (!c.accepted && !plain_.isEmpty())
+        if (!c.accepted && !plain_.isEmpty()) {
             EXPECT_TRUE(plain_[0].startsWith(QStringLiteral("大分類が「工事」の場合には写真区分は下記のいずれか")));
+        }
     }
     answers_ = {kResultNo};
     w->close();

@@ -247,7 +247,9 @@ TEST(Pictures, DrawingPictureNamesResolveInTheDrawingsFolderAndStayInTheUsersFol
     // A name leading out of the user's folders leaves the box blank.
     g->filename = outside + QStringLiteral("/pic.jpg");
     img = pe::render_page_image(e, pe::standard_render_hooks(source));
-    if (!plat::liesInside(outside, QDir::homePath())) EXPECT_EQ(pefixture::colourAt(e, img, 70, 57), QColor(Qt::white));
+    if (!plat::liesInside(outside, QDir::homePath())) {
+        EXPECT_EQ(pefixture::colourAt(e, img, 70, 57), QColor(Qt::white));
+    }
     QDir::setCurrent(before);
 }
 
