@@ -29,18 +29,7 @@ void TmainForm::createDelivery(bool design) {
     ctx.zshow_guide_once = sub_zshow_guide_once;
     ctx.zclose_guide_on_enter = sub_zclose_guide_on_enter;
     ctx.open_help = open_help;
-    ctx.pick_folder = [](QWidget* p, const QString& start, QString* chosen) {
-        const int mode = sansyou_startmode;
-        const QString seika = sansyou_seikafolder;
-        sansyou_startmode = start.isEmpty() ? 0 : 2;
-        if (!start.isEmpty()) sansyou_seikafolder = start;
-        TsansyouDlg dlg(p);
-        const bool ok = dlg.exec() == QDialog::Accepted;
-        *chosen = dlg.Edit2->text();
-        sansyou_startmode = mode;
-        sansyou_seikafolder = seika;
-        return ok;
-    };
+    ctx.pick_folder = pick_folder_from;
     run_delivery_creation(ctx, this, design);
 }
 

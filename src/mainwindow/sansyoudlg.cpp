@@ -26,6 +26,19 @@ namespace t4 {
 int sansyou_startmode = 0;
 QString sansyou_seikafolder;
 
+bool pick_folder_from(QWidget* parent, const QString& start, QString* chosen) {
+    const int mode = sansyou_startmode;
+    const QString seika = sansyou_seikafolder;
+    sansyou_startmode = start.isEmpty() ? 0 : 2;
+    if (!start.isEmpty()) sansyou_seikafolder = start;
+    TsansyouDlg dlg(parent);
+    const bool ok = dlg.exec() == QDialog::Accepted;
+    *chosen = dlg.Edit2->text();
+    sansyou_startmode = mode;
+    sansyou_seikafolder = seika;
+    return ok;
+}
+
 TsansyouDlg::TsansyouDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("sansyouDlg"));
     setWindowTitle(QStringLiteral("参照"));

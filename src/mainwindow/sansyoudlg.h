@@ -17,6 +17,10 @@ extern int sansyou_startmode;
 // The work's delivery folder (電子成果) for mode 2.
 extern QString sansyou_seikafolder;
 
+// Runs the picker starting at `start` (at the default place when empty); the start mode and
+// folder are given back afterwards. True on OK, with the folder field in *chosen either way.
+bool pick_folder_from(QWidget* parent, const QString& start, QString* chosen);
+
 class TsansyouDlg : public QDialog {
     Q_OBJECT
 public:

@@ -87,18 +87,7 @@ ExchangeContext exchange_context(TmainForm& w) {
     c.base.zshow_guide_once = sub_zshow_guide_once;
     c.base.zclose_guide_on_enter = sub_zclose_guide_on_enter;
     c.base.open_help = open_help;
-    c.base.pick_folder = [](QWidget* p, const QString& start, QString* chosen) {
-        const int mode = sansyou_startmode;
-        const QString seika = sansyou_seikafolder;
-        sansyou_startmode = start.isEmpty() ? 0 : 2;
-        if (!start.isEmpty()) sansyou_seikafolder = start;
-        TsansyouDlg dlg(p);
-        const bool ok = dlg.exec() == QDialog::Accepted;
-        *chosen = dlg.Edit2->text();
-        sansyou_startmode = mode;
-        sansyou_seikafolder = seika;
-        return ok;
-    };
+    c.base.pick_folder = pick_folder_from;
     c.execDialog = [&w](QDialog* d) { return run_dialog(w, d); };
     c.afterReadBack = [&w] {
         w.ledger->tree.treeUpdatedisplay(w.services);
