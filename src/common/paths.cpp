@@ -73,10 +73,8 @@ void set_settings_paths() {
         if (is_developer_folder() && QFileInfo(developer_todoufuken_folder).isDir())
             todoufukeninipath = developer_todoufuken_folder + QStringLiteral("/todoufuken.ini");
         makeFolder(perUser);
-        // What settings saves and reduced-copy writes cut short left behind.
-        for (const QString& f : {settingsfolder, userdatafolder, perUser,
-                                 userdatafolder + QStringLiteral("/画素数低減ファイルズ")})
-            plat::removeLeftoverTemporaries(f);
+        // What settings saves cut short left behind.
+        for (const QString& f : {settingsfolder, userdatafolder, perUser}) plat::removeLeftoverTemporaries(f);
     });
 }
 

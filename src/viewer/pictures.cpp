@@ -18,7 +18,14 @@
 namespace viewer {
 
 QString reducedcopy_folder() {
-    return plat::joinPath(folders().userdatafolder, QStringLiteral("画素数低減ファイルズ"));
+    const QString folder = plat::joinPath(folders().userdatafolder, QStringLiteral("画素数低減ファイルズ"));
+    // A copy whose write was cut short leaves its temporary; cleared the first time the folder is used.
+    static QString cleaned;
+    if (folder != cleaned) {
+        plat::removeLeftoverTemporaries(folder);
+        cleaned = folder;
+    }
+    return folder;
 }
 
 QString reducedcopy_path(const QString& folder, const QString& path) {
