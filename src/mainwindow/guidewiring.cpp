@@ -20,27 +20,46 @@
 
 namespace t4 {
 
-void wire_guides(TmainForm& w) {
-    guide::GuideHooks& g = guide::guide_hooks();
-    g.mainWindow = [&w]() -> QWidget* { return &w; };
-    g.fileSelectionVisible = [] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (qobject_cast<TfileselectForm*>(top) && top->isVisible()) return true;
-        return false;
-    };
-    g.addDemoTree = [&w] {
-        if (w.treeForm) w.treeForm->tuika_demotree();
-    };
-    g.hidePhrasePanel = [&w] {
-        if (w.syasintyouForm && w.syasintyouForm->gokuPanel) w.syasintyouForm->gokuPanel->hide();
-    };
-    g.openUrl = [](const QString& url) {
+namespace {
+
+// The main window as the guides' host.
+class MainGuideHost : public guide::GuideHost {
+public:
+    explicit MainGuideHost(TmainForm& w) : w_(w) {}
+    ~MainGuideHost() override {
+        if (guide::guide_state().host == this) guide::guide_state().host = nullptr;
+    }
+    QWidget* mainWindow() override { return &w_; }
+    bool fileSelectionVisible() override { return file_selection_visible(); }
+    void addDemoTree() override {
+        if (w_.treeForm) w_.treeForm->tuika_demotree();
+    }
+    void hidePhrasePanel() override {
+        if (w_.syasintyouForm && w_.syasintyouForm->gokuPanel) w_.syasintyouForm->gokuPanel->hide();
+    }
+    void openUrl(const QString& url) override {
         const QUrl u(url);
         if (u.scheme() == QLatin1String("http") || u.scheme() == QLatin1String("https")) QDesktopServices::openUrl(u);
         else guide::glog(QStringLiteral("zexecute_link: not opened ") + url);
-    };
-    g.info = [](const QString& t) { ui_info(t); };
-    g.backupGuideFile = [&w] { backup_zguidestring(exefolder, datafolder, w.services); };
+    }
+    UserDialogs& dialogs() override { return main_dialogs(); }
+    void backupGuideFile() override { backup_zguidestring(exefolder, datafolder, w_.services); }
+
+private:
+    TmainForm& w_;
+};
+
+}  // namespace
+
+bool file_selection_visible() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<TfileselectForm*>(top) && top->isVisible()) return true;
+    return false;
+}
+
+void wire_guides(TmainForm& w) {
+    w.guideHost = std::make_unique<MainGuideHost>(w);
+    guide::guide_state().host = w.guideHost.get();
 
     MainSubsystems& m = main_subsystems();
     m.zshow_guide = guide::zshow_guide;

@@ -33,6 +33,7 @@
 #include "entryscreens/fileselectform.h"
 #include "entryscreens/indexdform.h"
 #include "guide/guideservice.h"
+#include "mainwindow/guidewiring.h"
 #include "inputassist/engine.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/gokumaster.h"
@@ -1175,7 +1176,7 @@ void TmainForm::autobackupTimerTimer() {
         if (auto* d = Txml_indexdForm::current(); d && d->isVisible() && d->flagzg130done) sub_zshow_guide_once(138);
     }
     if (!flagsinhousiki || subformflag || closing || guide::deferred_running(guide::Deferred::Close2)) return;
-    if (guide::guide_hooks().fileSelectionVisible && guide::guide_hooks().fileSelectionVisible()) return;
+    if (file_selection_visible()) return;
     if (ledger->photomodeflag) {
         photoModePrompts();
         return;

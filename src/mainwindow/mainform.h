@@ -2,6 +2,7 @@
 // the start dialog loop, the ledger commands and the shared timers.
 #pragma once
 
+#include "guide/guidehost.h"
 #include "ledger/backupclock.h"
 #include "mainwindow/launchers.h"
 #include "mainwindow/treeeditreport.h"
@@ -189,6 +190,8 @@ public:
     void photoModePrompts();
     // Whether closing asks to save: changes since the last save, or a work never saved.
     bool needs_save_question() const;
+    // The guide service's view of this window (made by the wiring).
+    std::unique_ptr<guide::GuideHost> guideHost;
     // Runs a modal dialog; tests may answer it here. Unset: exec().
     std::function<int(QDialog*)> execDialog;
 

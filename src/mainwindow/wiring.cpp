@@ -384,9 +384,7 @@ QStringList missing_main_wiring() {
     T4_NEED(m.zshow_guide); T4_NEED(m.zshow_guide_once); T4_NEED(m.zclose_guide_on_enter);
     T4_NEED(m.zis_guideform_visible); T4_NEED(m.zguideno); T4_NEED(m.zread_guidestring); T4_NEED(m.zfree_guidedata);
     T4_NEED(m.show_splash); T4_NEED(m.photo_is_validdata);
-    const guide::GuideHooks& g = guide::guide_hooks();
-    T4_NEED(g.mainWindow); T4_NEED(g.fileSelectionVisible); T4_NEED(g.addDemoTree); T4_NEED(g.hidePhrasePanel);
-    T4_NEED(g.openUrl); T4_NEED(g.info); T4_NEED(g.backupGuideFile);
+    T4_NEED(guide::guide_state().host);
     const MessageHooks& mh = message_hooks();
     T4_NEED(mh.guideWindow); T4_NEED(mh.showGuideButtons); T4_NEED(mh.startGuideButtonsTimer);
     T4_NEED(mh.rebuildPhotoBlock);
@@ -401,7 +399,7 @@ void unwire_main_program() {
     inputmaster2_hooks() = {};
     input_error_report_viewer() = nullptr;
     main_subsystems() = {};
-    guide::guide_hooks() = {};
+    guide::guide_state().host = nullptr;
     set_message_hooks({});
 }
 
