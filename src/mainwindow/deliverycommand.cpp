@@ -1,6 +1,7 @@
 // The 電子成果作成 buttons of the construction and design-work panels, and the phrase master of
 // the photo panel.
 #include "album/syasintyouform.h"
+#include "guide/guideservice.h"
 #include "commonui/makatibutton.h"
 #include "deliveryui/creationcommands.h"
 #include "inputassistui/inputmaster2dlg.h"
@@ -25,9 +26,9 @@ void TmainForm::createDelivery(bool design) {
     };
     ctx.flagedit = [this] { return flagedit(); };
     ctx.save_command = [this] { mototyousavebtnCClick(); };
-    ctx.zshow_guide = sub_zshow_guide;
-    ctx.zshow_guide_once = sub_zshow_guide_once;
-    ctx.zclose_guide_on_enter = sub_zclose_guide_on_enter;
+    ctx.zshow_guide = guide::zshow_guide;
+    ctx.zshow_guide_once = guide::zshow_guide_once;
+    ctx.zclose_guide_on_enter = guide::zclose_guide_on_enter;
     ctx.open_help = open_help;
     ctx.pick_folder = pick_folder_from;
     run_delivery_creation(ctx, this, design);
@@ -36,8 +37,8 @@ void TmainForm::createDelivery(bool design) {
 void TmainForm::showPhraseMaster() {
     save_currentpage(31);
     Inputmaster2Host host;
-    host.zshow_guide_once = sub_zshow_guide_once;
-    host.zclose_guide_on_enter = sub_zclose_guide_on_enter;
+    host.zshow_guide_once = guide::zshow_guide_once;
+    host.zclose_guide_on_enter = guide::zclose_guide_on_enter;
     host.open_help = open_help;
     Tinputmaster2Dlg dlg(this, host);
     if (execDialog) execDialog(&dlg);

@@ -8,6 +8,7 @@
 #include "entryscreens/fileselectform.h"
 #include "guide/guideform.h"
 #include "guide/guideservice.h"
+#include "guide/splash.h"
 #include "ledger/ledgerbackup.h"
 #include "ledger/ledgerstate.h"
 #include "mainwindow/mainform.h"
@@ -57,27 +58,24 @@ bool file_selection_visible() {
     return false;
 }
 
+void read_main_guides() {
+    guide::GuideState& s = guide::guide_state();
+    s.exefolder = exefolder;
+    s.datafolder = datafolder;
+    s.userdatafolder = userdatafolder;
+    s.versionLabel = kVersionLabel;
+    s.developerFolder = is_developer_folder();
+    guide::set_noshow_flags(currentsettings.zguide_noshow_flags.mid(0, 200));
+    guide::zread_guidestring();
+}
+
+void show_main_splash(QWidget* parent) {
+    guide::show_splash(parent, {exefolder, settingsfilename, [](const QString& s) { append_log(s); }, {}});
+}
+
 void wire_guides(TmainForm& w) {
     w.guideHost = std::make_unique<MainGuideHost>(w);
     guide::guide_state().host = w.guideHost.get();
-
-    MainSubsystems& m = main_subsystems();
-    m.zshow_guide = guide::zshow_guide;
-    m.zshow_guide_once = guide::zshow_guide_once;
-    m.zclose_guide_on_enter = guide::zclose_guide_on_enter;
-    m.zis_guideform_visible = guide::zis_guideform_visible;
-    m.zguideno = [] { return guide::guide_state().zguideno; };
-    m.zread_guidestring = [] {
-        guide::GuideState& s = guide::guide_state();
-        s.exefolder = exefolder;
-        s.datafolder = datafolder;
-        s.userdatafolder = userdatafolder;
-        s.versionLabel = kVersionLabel;
-        s.developerFolder = is_developer_folder();
-        guide::set_noshow_flags(currentsettings.zguide_noshow_flags.mid(0, 200));
-        guide::zread_guidestring();
-    };
-    m.zfree_guidedata = guide::zfree_guidedata;
 
     // Message boxes stand above the guide window and give its pointers back when they close.
     MessageHooks mh = message_hooks();

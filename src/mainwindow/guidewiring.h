@@ -1,6 +1,8 @@
 // The operation guides of tessel4: the main window as the guide service's host.
 #pragma once
 
+class QWidget;
+
 namespace t4 {
 
 class TmainForm;
@@ -9,5 +11,9 @@ class TmainForm;
 void wire_guides(TmainForm& w);
 // Whether the document file-selection window is on screen (one-time guides wait then).
 bool file_selection_visible();
+// Reads the guide file of the program folder with the stored do-not-show flags.
+void read_main_guides();
+// The start-up splash of tessel4.
+void show_main_splash(QWidget* parent);
 
 }  // namespace t4

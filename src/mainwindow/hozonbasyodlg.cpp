@@ -1,4 +1,5 @@
 #include "mainwindow/hozonbasyodlg.h"
+#include "guide/guideservice.h"
 
 #include "common/fileutil.h"
 #include "mainwindow/helpdisplay.h"
@@ -59,7 +60,7 @@ ThozonbasyoDlg::ThozonbasyoDlg(int worktype, const QString& exefolder, QWidget* 
 }
 
 void ThozonbasyoDlg::done(int r) {
-    sub_zclose_guide_on_enter(27);
+    guide::zclose_guide_on_enter(27);
     QDialog::done(r);
 }
 
@@ -72,7 +73,7 @@ void ThozonbasyoDlg::showEvent(QShowEvent* e) {
     }
     QTimer::singleShot(300, this, [this] {
         plat::guarded(10565, [&] {
-            sub_zshow_guide(windowTitle().contains(QStringLiteral("工事")) ? 3 : 4);
+            guide::zshow_guide(windowTitle().contains(QStringLiteral("工事")) ? 3 : 4);
             koujimeiEdit->setFocus();
         });
     });
@@ -108,7 +109,7 @@ void ThozonbasyoDlg::koujimeiEditChange() {
 
 void ThozonbasyoDlg::sansyouButton1Click() {
     plat::guarded(10563, [&] {
-        sub_zclose_guide_on_enter(28);
+        guide::zclose_guide_on_enter(28);
         TsansyouDlg dlg(this);
         dlg.flaghozonbasyo = true;
         dlg.koujimei = koujimeiEdit->text();

@@ -1,4 +1,5 @@
 #include "mainwindow/launchers.h"
+#include "guide/guideservice.h"
 
 #include "mainwindow/mainhooks.h"
 #include "common/fileutil.h"
@@ -83,7 +84,7 @@ bool call_viewer(const LaunchContext& c) {
 }
 
 void start_sortdesk_direct(const LaunchContext& c) {
-    sub_zclose_guide_on_enter(25);
+    guide::zclose_guide_on_enter(25);
     if (c.hideMain) c.hideMain();
     const QString program = sorter_program(c.exefolder);
     if (!QFileInfo::exists(program)) ui_plain(QStringLiteral("error #9947"));
@@ -121,7 +122,7 @@ namespace {
 void show_checksystem_support() {
     const QString section = QStringLiteral("環境"), key = QStringLiteral("checksystemguide");
     if (read_setting(section, key, QStringLiteral("要")) != QStringLiteral("要")) return;
-    sub_zclose_guide_on_enter(1000);  // a running operation guide closes
+    guide::zclose_guide_on_enter(1000);  // a running operation guide closes
     TsupportchecksystemDlg dlg;
     dlg.exec();
     if (dlg.CheckBox1->isChecked()) write_setting(section, key, QStringLiteral("否"));
@@ -142,7 +143,7 @@ void show_checksystem_steps(const QString& shown, int worktype, bool agri) {
 bool call_checksystem(const LaunchContext& c) {
     if (c.hideMain) c.hideMain();
     auto fail = [&](int guide) {
-        if (guide > 0) sub_zshow_guide(guide);
+        if (guide > 0) guide::zshow_guide(guide);
         if (c.restoreMain) c.restoreMain();
         return false;
     };

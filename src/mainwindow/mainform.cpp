@@ -3,6 +3,7 @@
 #include "album/syasintyouform.h"
 #include "album/treeform.h"
 #include "album/treeops.h"
+#include "album/photovalidation.h"
 #include "common/fileutil.h"
 #include "common/mainsettings.h"
 #include "commonui/makatibutton.h"
@@ -241,7 +242,7 @@ QWidget* TmainForm::buildDeliveryPanel(bool design) {
         for (auto [b, n] : docs)
             connect(b, &QPushButton::clicked, this, [this, n = n] { documentButtonClick(n, false); });
         connect(cbtn6, &QPushButton::clicked, this, [this] {
-            sub_zclose_guide_on_enter(1001);
+            guide::zclose_guide_on_enter(1001);
             photobtn_tenmetutimerc->stop();
             cbtn6Click_entity();
         });
@@ -269,7 +270,7 @@ QWidget* TmainForm::buildDeliveryPanel(bool design) {
         connect(gbtn2, &QPushButton::clicked, this, [this] { documentButtonClick(2, true); });
         connect(gbtn3, &QPushButton::clicked, this, [this] { documentButtonClick(3, true); });
         connect(gbtn4, &QPushButton::clicked, this, [this] {
-            sub_zclose_guide_on_enter(13);
+            guide::zclose_guide_on_enter(13);
             photobtn_tenmetutimerg->stop();
             cbtn6Click_entity();
         });
@@ -341,7 +342,7 @@ QWidget* TmainForm::buildPhotoPanel() {
     connect(photobtn12, &QPushButton::clicked, this, [this] { photobtn12Click(); });
     connect(photobtn10, &QPushButton::clicked, this, [] {
         plat::guarded(10915, [] {
-            sub_zclose_guide_on_enter(26);
+            guide::zclose_guide_on_enter(26);
             ui_info(QStringLiteral("ここでは印刷できませんが、本ソフトでは次に表示されるヘルプに記載の\r３つの方法で工事写真帳を印刷することができます。"));
             open_help(28);
         });
@@ -390,7 +391,7 @@ void TmainForm::buildMenus() {
                               QStringLiteral("ビューワでの確認")};
     for (int i = 0; i < 5; ++i) {
         qa->addAction(topics[i], this, [i] {
-            sub_zclose_guide_on_enter(3002);
+            guide::zclose_guide_on_enter(3002);
             guide::guide_state().zcno = 2 + i;
             guide::guide_state().zguideno = 0;
             guide::zshow_course_guide(3002, 1);
@@ -525,7 +526,6 @@ void TmainForm::showOpenedLedger() {
 }
 
 void TmainForm::colourDataButton(TMakatiButton* b, int screen, int drawkind, bool extra) {
-    auto& sub = main_subsystems();
     DeliveryDataSource src = records_data_source(deliveryrecords());
     src.any_photo_for_xml = [this] {
         const PhotoArray& photos = ledger->photos;
@@ -541,7 +541,7 @@ void TmainForm::colourDataButton(TMakatiButton* b, int screen, int drawkind, boo
         return;
     }
     bool passed;
-    if (screen == 4) passed = sub.photo_is_validdata ? sub.photo_is_validdata() : true;
+    if (screen == 4) passed = photo_is_validdata();
     else passed = check_form_input(src, screen, drawkind, QString(), false, false);
     b->setColor(passed && extra ? kLime : kFuchsia);
 }
@@ -679,13 +679,13 @@ void TmainForm::FormShow() {
         subformflag = false;
         read_formshow_settings(currentsettings);
         if (firststartflag) zguidedisplay_entity();
-        if (main_subsystems().zread_guidestring) main_subsystems().zread_guidestring();
+        read_main_guides();
         closingflag = false;
         read_siyoujyouken();
         load_corins_kousyu_table(exefolder);
         fill_corins_code_lists();
         hide_syasi_kakei_files();
-        if (main_subsystems().show_splash) main_subsystems().show_splash(this);
+        show_main_splash(this);
         clock.backupcounter = BackupClock::kNotStarted;
         ashowTimer->start();
     });
@@ -855,7 +855,7 @@ void TmainForm::saveAsLoop() {
     const QString folder = ledger->mototyoufolder;
     if (!QFileInfo(folder).isDir()) ui_plain(QStringLiteral("error#3021  ") + folder + QStringLiteral("は存在しません。"));
     const int wt = ledger->worktype;
-    sub_zshow_guide(wt == 2 ? 51 : wt == 3 ? 52 : wt % 2 ? 54 : 53);
+    guide::zshow_guide(wt == 2 ? 51 : wt == 3 ? 52 : wt % 2 ? 54 : 53);
     const QString name = ledger->mototyoufilename.isEmpty() ? QString() : QFileInfo(ledger->mototyoufilename).fileName();
     for (;;) {
         const QString chosen = ui_save_file(this, QStringLiteral("成果元帳ファイルの保存"), folder, name, ledger_save_filter(wt));
@@ -868,7 +868,7 @@ void TmainForm::saveAsLoop() {
         }
         if (v.step == SaveAsStep::stop) {
             ui_info(v.message);
-            sub_zclose_guide_on_enter(1003);
+            guide::zclose_guide_on_enter(1003);
             return;
         }
         if (v.askGuide && !ui_yesno(guide_folder_save_question(folder))) return;
@@ -880,7 +880,7 @@ void TmainForm::saveAsLoop() {
         }
         break;
     }
-    sub_zclose_guide_on_enter(1004);
+    guide::zclose_guide_on_enter(1004);
     showWorkPanel();
 }
 
@@ -891,7 +891,7 @@ void TmainForm::mototyousavebtnCClick() {
             ui_info(kTreeEditRefusal);
             return;
         }
-        sub_zclose_guide_on_enter(21);
+        guide::zclose_guide_on_enter(21);
         saveAsLoop();
     });
 }
@@ -902,7 +902,7 @@ void TmainForm::mototyouuwagakiBtnCClick() {
             ui_info(kTreeEditRefusal);
             return;
         }
-        sub_zclose_guide_on_enter(22);
+        guide::zclose_guide_on_enter(22);
         const QString file = ledger->mototyoufilename;
         if (!file.isEmpty() && QFileInfo(file).isFile()) {
             try {
@@ -1015,7 +1015,7 @@ void TmainForm::flageditt(int) {
 // ---------------------------------------------------------------- buttons
 
 void TmainForm::restartbtnCClick() {
-    sub_zclose_guide_on_enter(23);
+    guide::zclose_guide_on_enter(23);
     if (clock.flagedit) {
         const int r = ui_ask(kCloseSaveQuestion, QStringLiteral("mbyes,mbno,mbabort"));
         if (r != kResultYes && r != kResultNo) return;
@@ -1045,7 +1045,7 @@ void TmainForm::cbtn6Click_entity() {
 
 void TmainForm::photobtn12Click() {
     plat::guarded(10885, [&] {
-        sub_zclose_guide_on_enter(1002);
+        guide::zclose_guide_on_enter(1002);
         if (ledger->gamenstyleno == 1) {
             ui_info(kTreeEditRefusal);
             return;
@@ -1053,14 +1053,18 @@ void TmainForm::photobtn12Click() {
         if (!check_all_folder_names(ledger->tree, services)) return;
         save_currentpage(8);
         clock.flagedit = true;
-        const bool valid = main_subsystems().photo_is_validdata ? main_subsystems().photo_is_validdata() : true;
-        if (!valid) return;
+        if (!photo_is_validdata()) return;
         hide_syasi_kakei_files();
         ledger->photomodeflag = false;
         showWorkPanel();
-        if (sub_zis_guideform_visible() && main_subsystems().zguideno && main_subsystems().zguideno() == 19)
-            sub_zshow_guide(20);
+        if (guide::zis_guideform_visible() && guide::guide_state().zguideno == 19)
+            guide::zshow_guide(20);
     });
+}
+
+bool TmainForm::photo_is_validdata() {
+    save_currentpage(8);
+    return is_validdata(ledger->photos, ledger->tree, services, false, true, false);
 }
 
 LaunchContext TmainForm::launchContext() {
@@ -1079,7 +1083,7 @@ LaunchContext TmainForm::launchContext() {
 
 void TmainForm::viewerButtonClick(bool design) {
     plat::guarded(design ? 10914 : 10913, [&] {
-        sub_zclose_guide_on_enter(design ? 19 : 18);
+        guide::zclose_guide_on_enter(design ? 19 : 18);
         if (ledger->deliveryfolder.isEmpty() || !QFileInfo(ledger->deliveryfolder).isDir()) {
             ui_info(QStringLiteral("電子成果未作成のためこの操作は無効です。"));
             return;
@@ -1092,19 +1096,19 @@ void TmainForm::viewerButtonClick(bool design) {
 
 void TmainForm::checkButtonClick(bool design) {
     plat::guarded(design ? 10891 : 10892, [&] {
-        sub_zclose_guide_on_enter(design ? 16 : 17);
+        guide::zclose_guide_on_enter(design ? 16 : 17);
         if (ledger->deliveryfolder.isEmpty() || !QFileInfo(ledger->deliveryfolder).isDir()) {
             ui_info(QStringLiteral("電子成果未作成のためこの操作は無効です。"));
             return;
         }
-        if (call_checksystem(launchContext())) sub_zshow_guide_once(design ? 127 : 122);
+        if (call_checksystem(launchContext())) guide::zshow_guide_once(design ? 127 : 122);
     });
 }
 
 void TmainForm::indexButtonClick(bool design) {
     plat::guarded(design ? 10865 : 10845, [&] {
         subformflag = true;
-        sub_zclose_guide_on_enter(design ? 10 : 2);
+        guide::zclose_guide_on_enter(design ? 10 : 2);
         const int left = x();
         move_out_of_sight();
         const std::unique_ptr<TmainForm, void (*)(TmainForm*)> backInSight(this, [](TmainForm* f) { f->back_in_sight(); });
@@ -1121,10 +1125,10 @@ void TmainForm::documentButtonClick(int button, bool design) {
                                                               {{5, false}, 4}, {{7, false}, 8}, {{10, false}, 20},
                                                               {{2, true}, 9},  {{3, true}, 5}};
     if (button == 10 && !design && ledger->worktype != 3) {
-        sub_zclose_guide_on_enter(20);
+        guide::zclose_guide_on_enter(20);
         return;
     }
-    sub_zclose_guide_on_enter(entry.at({button, design}));
+    guide::zclose_guide_on_enter(entry.at({button, design}));
     subformflag = true;
     move_out_of_sight();
     const std::unique_ptr<TmainForm, void (*)(TmainForm*)> backInSight(this, [](TmainForm* f) { f->back_in_sight(); });
@@ -1172,8 +1176,8 @@ void TmainForm::autobackupTimerTimer() {
     clock.tick();
     const bool closing = guide::deferred_running(guide::Deferred::Close);
     if (kijyunkind != 4 && !closing) {
-        if (auto* c = Txml_indexcForm::current(); c && c->isVisible() && c->flagzg110done) sub_zshow_guide_once(118);
-        if (auto* d = Txml_indexdForm::current(); d && d->isVisible() && d->flagzg130done) sub_zshow_guide_once(138);
+        if (auto* c = Txml_indexcForm::current(); c && c->isVisible() && c->flagzg110done) guide::zshow_guide_once(118);
+        if (auto* d = Txml_indexdForm::current(); d && d->isVisible() && d->flagzg130done) guide::zshow_guide_once(138);
     }
     if (!flagsinhousiki || subformflag || closing || guide::deferred_running(guide::Deferred::Close2)) return;
     if (file_selection_visible()) return;
@@ -1181,29 +1185,29 @@ void TmainForm::autobackupTimerTimer() {
         photoModePrompts();
         return;
     }
-    const bool guideUp8 = sub_zis_guideform_visible() && main_subsystems().zguideno && main_subsystems().zguideno() == 8;
-    const bool guideUp9 = sub_zis_guideform_visible() && main_subsystems().zguideno && main_subsystems().zguideno() == 9;
+    const bool guideUp8 = guide::zis_guideform_visible() && guide::guide_state().zguideno == 8;
+    const bool guideUp9 = guide::zis_guideform_visible() && guide::guide_state().zguideno == 9;
     if (cPanel->isVisible()) {
         if (cbtn6->Color() != kLime) {
-            sub_zshow_guide_once(8);
+            guide::zshow_guide_once(8);
             if (guideUp8 && notice_due(QStringLiteral("環境"), QStringLiteral("PHOTObtn点滅c"))) {
                 notice_done(QStringLiteral("環境"), QStringLiteral("PHOTObtn点滅c"));
                 photobtn_tenmetutimerc->start();
             }
         } else {
             const bool index = cbtn1->Color() == kLime;
-            sub_zshow_guide_once(index ? (kijyunkind == 1 ? 63 : 62) : (kijyunkind == 1 ? 61 : 60));
+            guide::zshow_guide_once(index ? (kijyunkind == 1 ? 63 : 62) : (kijyunkind == 1 ? 61 : 60));
         }
     } else if (gPanel->isVisible()) {
         if (gbtn4->Color() != kLime) {
-            sub_zshow_guide_once(9);
+            guide::zshow_guide_once(9);
             if (guideUp9 && notice_due(QStringLiteral("環境"), QStringLiteral("PHOTObtn点滅g"))) {
                 notice_done(QStringLiteral("環境"), QStringLiteral("PHOTObtn点滅g"));
                 photobtn_tenmetutimerg->start();
             }
         } else {
             const bool index = gbtn1->Color() == kLime;
-            sub_zshow_guide_once(index ? (kijyunkind == 1 ? 73 : 72) : (kijyunkind == 1 ? 71 : 70));
+            guide::zshow_guide_once(index ? (kijyunkind == 1 ? 73 : 72) : (kijyunkind == 1 ? 71 : 70));
         }
     }
 }
@@ -1273,7 +1277,7 @@ void TmainForm::closeEvent(QCloseEvent* e) {
         }
         if (hozonbasyolistknown) write_hozonbasyolist(datafolder, hozonbasyolist);
         goku_master_save_if_changed();
-        if (main_subsystems().zfree_guidedata) main_subsystems().zfree_guidedata();
+        guide::zfree_guidedata();
         write_phrase_lists(currentsettings);
     });
     close_help_window();

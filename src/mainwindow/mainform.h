@@ -188,6 +188,8 @@ public:
     bool not_tree_hensyuucancel();
     // The photo-mode part of the one-second tick.
     void photoModePrompts();
+    // Photo data check of all pages with its report; true when it passes or the errors are ignored.
+    bool photo_is_validdata();
     // Whether closing asks to save: changes since the last save, or a work never saved.
     bool needs_save_question() const;
     // The guide service's view of this window (made by the wiring).

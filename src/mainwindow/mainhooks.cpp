@@ -50,23 +50,4 @@ UserDialogs& main_dialogs() {
     return dialogs;
 }
 
-
-MainSubsystems& main_subsystems() {
-    static MainSubsystems s;
-    return s;
-}
-
-void sub_zshow_guide(int n) {
-    if (main_subsystems().zshow_guide) main_subsystems().zshow_guide(n);
-}
-void sub_zshow_guide_once(int n) {
-    if (main_subsystems().zshow_guide_once) main_subsystems().zshow_guide_once(n);
-}
-void sub_zclose_guide_on_enter(int entryno) {
-    if (main_subsystems().zclose_guide_on_enter) main_subsystems().zclose_guide_on_enter(entryno);
-}
-bool sub_zis_guideform_visible() {
-    return main_subsystems().zis_guideform_visible && main_subsystems().zis_guideform_visible();
-}
-
 }  // namespace t4

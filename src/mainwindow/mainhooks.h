@@ -1,7 +1,5 @@
-// How the main program's shell talks to the user and to the screens that other parts of the
-// program provide. Message boxes and file dialogs go through MainUi so that tests can answer
-// them; the screens of the neighbouring subsystems go through MainSubsystems, whose unset
-// entries show a plain notice instead of a screen that is not there.
+// How the main program's shell talks to the user. Message boxes and file dialogs go through
+// MainUi so that tests can answer them.
 #pragma once
 
 #include <QString>
@@ -49,31 +47,5 @@ QString ui_save_file(QWidget* parent, const QString& caption, const QString& fol
 
 // The main program's boxes and file dialogs as UserDialogs, for the screens that take them.
 UserDialogs& main_dialogs();
-
-
-// Screens and services of the neighbouring subsystems. The main window only calls these.
-struct MainSubsystems {
-    // Operation guides and splash.
-    std::function<void(int n)> zshow_guide;
-    std::function<void(int n)> zshow_guide_once;
-    std::function<void(int entryno)> zclose_guide_on_enter;
-    std::function<bool()> zis_guideform_visible;
-    std::function<int()> zguideno;
-    std::function<void()> zread_guidestring;
-    std::function<void()> zfree_guidedata;
-    std::function<void(QWidget* parent)> show_splash;
-
-
-    // Photo data check of all pages (with its report); true when it passes.
-    std::function<bool()> photo_is_validdata;
-
-};
-MainSubsystems& main_subsystems();
-
-// Calls with their defaults: guides do nothing, screens show the not-ready notice.
-void sub_zshow_guide(int n);
-void sub_zshow_guide_once(int n);
-void sub_zclose_guide_on_enter(int entryno);
-bool sub_zis_guideform_visible();
 
 }  // namespace t4

@@ -1,5 +1,6 @@
 // The main window in photo mode: the sub-windows, screen styles and the photo-panel buttons.
 #include "common/textutil.h"
+#include "guide/guideservice.h"
 #include "album/albumdialogs.h"
 #include "album/narabikae.h"
 #include "album/syasintyouform.h"
@@ -91,7 +92,7 @@ NarabikaeHost sort_host(TmainForm& w, Qt::MouseButton button) {
         if (t4::thumbForm) t4::thumbForm->sdata_idoukaisino = record;
     };
     h.changeGamenstyle = [&w, button](int style) { w.change_gamenstyle(style, button, true); };
-    h.showGuide = sub_zshow_guide;
+    h.showGuide = guide::zshow_guide;
     return h;
 }
 
@@ -322,7 +323,7 @@ void TmainForm::photobtn1Click() {
     plat::guarded(10868, [&] {
         photobtn_tenmetutimer2->stop();
         if (syasintyouForm) syasintyouForm->gokupanel_visible_false(true);
-        sub_zclose_guide_on_enter(11);
+        guide::zclose_guide_on_enter(11);
         if (sourceForm) sourceForm->directopen(1, true);
         if (syasintyouForm) syasintyouForm->disableModoru();
     });
@@ -367,7 +368,7 @@ void TmainForm::photobtn7MouseDown(Qt::MouseButton button) {
         save_currentpage(3);
         setphotobtn(7);
         change_gamenstyle(6, button, false);
-        if (source_lists().sourcefilelist[2].isEmpty()) sub_zshow_guide(21);
+        if (source_lists().sourcefilelist[2].isEmpty()) guide::zshow_guide(21);
         if (syasintyouForm) syasintyouForm->disableModoru();
     });
 }
@@ -409,14 +410,14 @@ void TmainForm::wheelEvent(QWheelEvent* e) {
 void TmainForm::photoModePrompts() {
     const bool hasPhotos = !source_lists().sourcefilelist[1].isEmpty();
     auto guideUp = [](int n) {
-        return sub_zis_guideform_visible() && main_subsystems().zguideno && main_subsystems().zguideno() == n;
+        return guide::zis_guideform_visible() && guide::guide_state().zguideno == n;
     };
     if (hasPhotos) {
         if (guideUp(20) && notice_due(QStringLiteral("環境"), QStringLiteral("titleedit点滅"))) {
             notice_done(QStringLiteral("環境"), QStringLiteral("titleedit点滅"));
             titleedittenmetuTimer->start();
         }
-        if (ledger->tree.templateTreeWidth > 20 || sub_zis_guideform_visible()) return;
+        if (ledger->tree.templateTreeWidth > 20 || guide::zis_guideform_visible()) return;
         if (ledger->photos.currentsyasinpage == 1) {
             auto empty = [this](int n) {
                 const tsdata* r = ledger->photos.sdata(n);
@@ -424,19 +425,19 @@ void TmainForm::photoModePrompts() {
             };
             const tsdata* first = ledger->photos.sdata(1);
             if (empty(2) && empty(3)) {
-                if (empty(1)) sub_zshow_guide_once(14);
+                if (empty(1)) guide::zshow_guide_once(14);
             } else if (first && first->title.contains(QStringLiteral("未入力"))) {
-                sub_zshow_guide_once(18);
+                guide::zshow_guide_once(18);
             } else if (first && first->kousyuno < 0) {
-                sub_zshow_guide_once(22);
+                guide::zshow_guide_once(22);
             }
         }
         for (int n : {46, 48, 44}) {
-            if (sub_zis_guideform_visible()) break;
-            sub_zshow_guide_once(n);
+            if (guide::zis_guideform_visible()) break;
+            guide::zshow_guide_once(n);
         }
     } else {
-        sub_zshow_guide_once(10);
+        guide::zshow_guide_once(10);
         if (guideUp(10) && notice_due(QStringLiteral("環境"), QStringLiteral("写真一覧表示点滅"))) {
             notice_done(QStringLiteral("環境"), QStringLiteral("写真一覧表示点滅"));
             photobtn_tenmetutimer2->start();

@@ -1,4 +1,5 @@
 #include "mainwindow/startdlg.h"
+#include "guide/guideservice.h"
 #include "photoin/torikomidlg.h"
 
 #include "common/fileutil.h"
@@ -118,7 +119,7 @@ TstartDlg::TstartDlg(QWidget* parent) : QDialog(parent) {
         move(at);
     });
     connect(torikomiiButton, &QPushButton::clicked, this, [this] {
-        sub_zclose_guide_on_enter(32);
+        guide::zclose_guide_on_enter(32);
         show_torikomidlg(this);
     });
 }
@@ -132,12 +133,12 @@ void TstartDlg::showEvent(QShowEvent* e) {
     FormShow();
     QTimer::singleShot(100, this, [this] {
         append_log(QStringLiteral("startDlg.showTimerTimerrrr#0"));
-        sub_zshow_guide(radiobutton1->isChecked() ? 2 : 1);
+        guide::zshow_guide(radiobutton1->isChecked() ? 2 : 1);
     });
 }
 
 void TstartDlg::closeEvent(QCloseEvent* e) {
-    sub_zclose_guide_on_enter(33);
+    guide::zclose_guide_on_enter(33);
     QDialog::closeEvent(e);
 }
 
@@ -201,7 +202,7 @@ void TstartDlg::radiobutton1MouseDown() {
 }
 
 void TstartDlg::RadioButton2MouseDown() {
-    sub_zclose_guide_on_enter(29);
+    guide::zclose_guide_on_enter(29);
     RadioButton2->setChecked(true);
     kijundummyRB->setChecked(true);
     nkijundummyRB->setChecked(true);

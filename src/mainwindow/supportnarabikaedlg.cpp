@@ -1,4 +1,5 @@
 #include "mainwindow/supportnarabikaedlg.h"
+#include "guide/guideservice.h"
 
 #include "common/settings.h"
 #include "commonui/printlines.h"
@@ -73,7 +74,7 @@ QStringList TsupportnarabikaeDlg::adviceLines() {
 
 void TsupportnarabikaeDlg::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    plat::guarded(10983, [&] { sub_zclose_guide_on_enter(1000); });
+    plat::guarded(10983, [&] { guide::zclose_guide_on_enter(1000); });
 }
 
 void TsupportnarabikaeDlg::printButtonClick() {

@@ -84,8 +84,8 @@ ExchangeContext exchange_context(TmainForm& w) {
     ExchangeContext c;
     c.base.ledger = w.ledger.get();
     c.base.ledgerServices = &w.services;
-    c.base.zshow_guide_once = sub_zshow_guide_once;
-    c.base.zclose_guide_on_enter = sub_zclose_guide_on_enter;
+    c.base.zshow_guide_once = guide::zshow_guide_once;
+    c.base.zclose_guide_on_enter = guide::zclose_guide_on_enter;
     c.base.open_help = open_help;
     c.base.pick_folder = pick_folder_from;
     c.execDialog = [&w](QDialog* d) { return run_dialog(w, d); };
@@ -157,8 +157,8 @@ void make_album_screens(TmainForm& w) {
     };
     host.thumbupdatedisplay = redraw_thumbnails;
     host.openHelp = open_help;
-    host.closeGuide = sub_zclose_guide_on_enter;
-    host.showGuideOnce = sub_zshow_guide_once;
+    host.closeGuide = guide::zclose_guide_on_enter;
+    host.showGuideOnce = guide::zshow_guide_once;
     host.excel = [&w] {
         const ExchangeContext c = exchange_context(w);
         run_excel_exchange(c, w.syasintyouForm);
@@ -286,11 +286,11 @@ void wire_main_photoin_hooks(TmainForm& w) {
     h.mainTopLeft = [&w] { return w.pos(); };
     h.gamenstyle = [&w] { return w.ledger->gamenstyleno; };
     h.open_help = open_help;
-    h.zshow_guide = sub_zshow_guide;
-    h.zshow_guide_once = sub_zshow_guide_once;
-    h.zclose_guide_on_enter = sub_zclose_guide_on_enter;
-    h.zis_guideform_visible = sub_zis_guideform_visible;
-    h.zguideno = [] { return main_subsystems().zguideno ? main_subsystems().zguideno() : 0; };
+    h.zshow_guide = guide::zshow_guide;
+    h.zshow_guide_once = guide::zshow_guide_once;
+    h.zclose_guide_on_enter = guide::zclose_guide_on_enter;
+    h.zis_guideform_visible = guide::zis_guideform_visible;
+    h.zguideno = [] { return guide::guide_state().zguideno; };
     h.printstringlist = [&w](const QStringList& lines, int starty) { printstringlist(lines, starty, &w); };
     h.pickFolder = [&w](QWidget* parent, const QString& start, QString& chosen) {
         TsansyouDlg dlg(parent ? parent : &w);
@@ -312,9 +312,9 @@ void wire_index_screens(TmainForm& w) {
     EntryScreenHooks& h = entryscreen_hooks();
     h.worktype = [&w] { return w.ledger->worktype; };
     h.flageditt = [&w] { w.flageditt(0); };
-    h.zshow_guide = sub_zshow_guide;
-    h.zshow_guide_once = sub_zshow_guide_once;
-    h.zclose_guide_on_enter = sub_zclose_guide_on_enter;
+    h.zshow_guide = guide::zshow_guide;
+    h.zshow_guide_once = guide::zshow_guide_once;
+    h.zclose_guide_on_enter = guide::zclose_guide_on_enter;
     h.open_help = open_help;
     h.set_timer_work_paused = [&w](bool paused) { w.subformflag = paused; };
     h.info = [](const QString& t) { ui_info(t); };
@@ -345,11 +345,6 @@ void wire_input_assistance(TmainForm& w) {
 
     Inputmaster2Hooks& im = inputmaster2_hooks();
     im.open_help = open_help;
-
-    main_subsystems().photo_is_validdata = [&w] {
-        w.save_currentpage(8);
-        return is_validdata(w.ledger->photos, w.ledger->tree, w.services, false, true, false);
-    };
 }
 
 }  // namespace
@@ -380,10 +375,6 @@ QStringList missing_main_wiring() {
     const Inputmaster2Hooks& im = inputmaster2_hooks();
     T4_NEED(im.open_help);
     T4_NEED(input_error_report_viewer());
-    const MainSubsystems& m = main_subsystems();
-    T4_NEED(m.zshow_guide); T4_NEED(m.zshow_guide_once); T4_NEED(m.zclose_guide_on_enter);
-    T4_NEED(m.zis_guideform_visible); T4_NEED(m.zguideno); T4_NEED(m.zread_guidestring); T4_NEED(m.zfree_guidedata);
-    T4_NEED(m.show_splash); T4_NEED(m.photo_is_validdata);
     T4_NEED(guide::guide_state().host);
     const MessageHooks& mh = message_hooks();
     T4_NEED(mh.guideWindow); T4_NEED(mh.showGuideButtons); T4_NEED(mh.startGuideButtonsTimer);
@@ -398,7 +389,6 @@ void unwire_main_program() {
     ia_hooks() = {};
     inputmaster2_hooks() = {};
     input_error_report_viewer() = nullptr;
-    main_subsystems() = {};
     guide::guide_state().host = nullptr;
     set_message_hooks({});
 }
@@ -414,9 +404,6 @@ void wire_main_program(TmainForm& w) {
     wire_index_screens(w);
     wire_input_assistance(w);
     wire_guides(w);
-    main_subsystems().show_splash = [](QWidget* parent) {
-        guide::show_splash(parent, {exefolder, settingsfilename, [](const QString& s) { append_log(s); }, {}});
-    };
     // A refused drop resets its slot of the shown page a moment after the notice.
     MessageHooks mh = message_hooks();
     mh.rebuildPhotoBlock = [&w](int block) {

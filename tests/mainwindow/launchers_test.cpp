@@ -96,8 +96,6 @@ TEST_F(LauncherTest, SorterMissingIsReportedAndTriedAnyway) {
 }
 
 TEST_F(LauncherTest, CheckingToolByGuidelineFamily) {
-    QStringList guides;
-    main_subsystems().zshow_guide = [&](int n) { guides << QString::number(n); };
     QStringList started;
     child_runner() = [&](const QString& p, const QStringList&) {
         started << p;
@@ -107,9 +105,10 @@ TEST_F(LauncherTest, CheckingToolByGuidelineFamily) {
     c.exefolder = prog_;
     c.kijyunkind = 1;
     EXPECT_FALSE(call_checksystem(c));
+    EXPECT_EQ(guide::guide_state().zguideno, 37);
     c.kijyunkind = 4;
     EXPECT_FALSE(call_checksystem(c));
-    EXPECT_EQ(guides, (QStringList{"37", "39"}));
+    EXPECT_EQ(guide::guide_state().zguideno, 39);
 
     const QString old = tmp_.file("Mcjcals/Chk_C3/Check_C.exe");
     testsupport::writeBytes(old, "x");
@@ -119,7 +118,7 @@ TEST_F(LauncherTest, CheckingToolByGuidelineFamily) {
     c.kijyunkind = 0;
     write_setting(QStringLiteral("環境"), QStringLiteral("checksystemguide"), QStringLiteral("否"));
     EXPECT_FALSE(call_checksystem(c));
-    EXPECT_EQ(guides.last(), QStringLiteral("36"));
+    EXPECT_EQ(guide::guide_state().zguideno, 36);
     EXPECT_TRUE(started.isEmpty());
 
     const QString current = tmp_.file("Mcjcals/Chk_C7/Check_C.exe");
@@ -137,8 +136,6 @@ TEST_F(LauncherTest, CheckingCommandFromSettings) {
     c.exefolder = prog_;
     c.deliveryfolder = tmp_.path() + QStringLiteral("/工事 データ/電子成果");
     c.worktype = 2;
-    QList<int> closedGuides;
-    main_subsystems().zclose_guide_on_enter = [&](int n) { closedGuides << n; };
     QString helpTitle;
     {
         testsupport::ModalAnswerer answer({[&](QWidget* w) {
@@ -150,7 +147,7 @@ TEST_F(LauncherTest, CheckingCommandFromSettings) {
         EXPECT_EQ(answer.unexpected, 0);
     }
     EXPECT_EQ(helpTitle, QStringLiteral("チェックシステムに関するサポート"));
-    EXPECT_EQ(closedGuides, QList<int>{1000});
+    EXPECT_TRUE(logText().contains(QStringLiteral("zopenillll enterno=1000")));
     EXPECT_EQ(read_setting(QStringLiteral("環境"), QStringLiteral("checksystemguide"), {}), QStringLiteral("否"));
 
     // A command set up: the steps show the path, the command gets it as one argument.

@@ -332,11 +332,20 @@ TEST_F(MainFormTest, PhotoModeAndBack) {
     EXPECT_TRUE(w.sPanel->isVisible());
     EXPECT_TRUE(w.ledger->photomodeflag);
     EXPECT_EQ(w.photobtn3->Color(), kPhotoCurrent);
-    bool valid = false;
-    main_subsystems().photo_is_validdata = [&] { return valid; };
+    // A delivery photo with a classification outside the list fails the check: the report is
+    // shown and the photo panel stays.
+    tsdata* r = w.ledger->photos.sdata(1);
+    ASSERT_TRUE(r);
+    r->flagXML = true;
+    r->filename = tmp_.file("p.jpg");
+    r->daibunrui = QStringLiteral("規定外");
+    plain_.clear();
     w.photobtn12->click();
     EXPECT_TRUE(w.sPanel->isVisible());
-    valid = true;
+    ASSERT_FALSE(plain_.isEmpty());
+    EXPECT_TRUE(plain_.last().contains(QStringLiteral("写真-大分類"))) << plain_.last().toStdString();
+    // Not for the delivery: nothing to check, back to the main panel.
+    r->flagXML = false;
     w.photobtn12->click();
     EXPECT_TRUE(w.cPanel->isVisible());
     EXPECT_FALSE(w.ledger->photomodeflag);
@@ -468,17 +477,17 @@ TEST_F(MainFormTest, MainWindowIsOutOfSightBehindTheStartDialogAndBackWithItsPan
 
 // The guide standing for the work-folder dialog closes with it however it closes.
 TEST_F(MainFormTest, WorkFolderDialogClosesItsGuideOnEveryClose) {
-    const auto saved = main_subsystems().zclose_guide_on_enter;
-    QList<int> closed;
-    main_subsystems().zclose_guide_on_enter = [&](int n) { closed << n; };
     for (const int result : {int(QDialog::Accepted), int(QDialog::Rejected)}) {
-        closed.clear();
+        guide::GuideState& g = guide::guide_state();
+        g.zcno = 1;
+        g.zguideno = 3;
+        const qsizetype before = logText().count(QStringLiteral("zopenillll enterno=27"));
         ThozonbasyoDlg d(1, exefolder);
         d.show();
         static_cast<QDialog&>(d).done(result);
-        EXPECT_EQ(closed, QList<int>{27}) << result;
+        EXPECT_EQ(logText().count(QStringLiteral("zopenillll enterno=27")), before + 1) << result;
+        EXPECT_EQ(g.zcno, 0) << result;
     }
-    main_subsystems().zclose_guide_on_enter = saved;
 }
 
 // After a command leaves the ledger unnamed (paste-all), the title no longer names the old file,

@@ -2,12 +2,14 @@
 // answered from a list, and a small script that acts on modal dialogs as they open.
 #pragma once
 
+#include "guide/guideservice.h"
 #include "mainwindow/launchers.h"
 #include "mainwindow/mainhooks.h"
 #include "mainwindow/wiring.h"
 #include "common/paths.h"
 #include "common/settings.h"
 #include "inputassist/validation.h"
+#include "platform/cp932.h"
 #include "platform/errorchain.h"
 #include "testsupport.h"
 
@@ -48,10 +50,13 @@ protected:
         qputenv("XDG_DATA_HOME", oldXdg_);
         t4::messagebox_hook = nullptr;
         t4::unwire_main_program();
+        guide::reset_guide_state();
         t4::main_ui() = {};
         t4::child_runner() = nullptr;
         plat::setTopLevelSink(nullptr);
     }
+    // The program's log so far (the guide service writes its steps there).
+    QString logText() const { return plat::fromCp932(testsupport::readBytes(t4::logfilename)); }
     // A place for works, outside the program folder.
     QString place(const QString& name) {
         const QString p = tmp_.path() + "/works/" + name;

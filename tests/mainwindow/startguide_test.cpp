@@ -3,6 +3,7 @@
 #include "guide/guideform.h"
 #include "guide/guideservice.h"
 #include "inputassist/validation.h"
+#include "mainwindow/guidewiring.h"
 #include "photoworkfixture.h"
 
 #include <QEventLoop>
@@ -32,8 +33,7 @@ TEST_F(GuideStartTest, FirstStartShowsTheFirstGuideBesideTheStartDialog) {
     wire_main_program(*w);
     ASSERT_TRUE(w->FormCreate());
     w->show();
-    ASSERT_TRUE(main_subsystems().zread_guidestring);
-    main_subsystems().zread_guidestring();
+    read_main_guides();
     ASSERT_GT(guide::guide_state().table().courseCount(), 0);
 
     QString text;
@@ -63,7 +63,7 @@ TEST_F(GuideStartTest, FirstStartShowsTheFirstGuideBesideTheStartDialog) {
     EXPECT_EQ(pointers, 1);
     // The guide does not cover the middle of the dialog.
     EXPECT_FALSE(guideRect.contains(dialogRect.center()));
-    main_subsystems().zfree_guidedata();
+    guide::zfree_guidedata();
 }
 
 TEST_F(GuideStartTest, GuideMenuTurnsEveryGuideOffAndOnAgain) {
@@ -71,13 +71,13 @@ TEST_F(GuideStartTest, GuideMenuTurnsEveryGuideOffAndOnAgain) {
     auto w = std::make_unique<TmainForm>();
     wire_main_program(*w);
     ASSERT_TRUE(w->FormCreate());
-    main_subsystems().zread_guidestring();
+    read_main_guides();
     w->zguidedisplay_non_entity();
-    main_subsystems().zshow_guide(8);
-    EXPECT_FALSE(main_subsystems().zis_guideform_visible());
+    guide::zshow_guide(8);
+    EXPECT_FALSE(guide::zis_guideform_visible());
     w->zguidedisplay_entity();
-    main_subsystems().zshow_guide(9);
-    EXPECT_TRUE(main_subsystems().zis_guideform_visible());
-    EXPECT_EQ(main_subsystems().zguideno(), 9);
-    main_subsystems().zfree_guidedata();
+    guide::zshow_guide(9);
+    EXPECT_TRUE(guide::zis_guideform_visible());
+    EXPECT_EQ(guide::guide_state().zguideno, 9);
+    guide::zfree_guidedata();
 }
