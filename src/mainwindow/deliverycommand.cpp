@@ -30,7 +30,9 @@ void TmainForm::createDelivery(bool design) {
     ctx.zshow_guide_once = guide::zshow_guide_once;
     ctx.zclose_guide_on_enter = guide::zclose_guide_on_enter;
     ctx.open_help = open_help;
-    ctx.pick_folder = pick_folder_from;
+    ctx.pick_folder = [this](QWidget* parent, const QString& start, QString* chosen) {
+        return pick_folder_from(dialogs, parent, start, chosen);
+    };
     run_delivery_creation(ctx, this, design);
 }
 

@@ -43,7 +43,7 @@ public:
         if (u.scheme() == QLatin1String("http") || u.scheme() == QLatin1String("https")) QDesktopServices::openUrl(u);
         else guide::glog(QStringLiteral("zexecute_link: not opened ") + url);
     }
-    UserDialogs& dialogs() override { return main_dialogs(); }
+    UserDialogs& dialogs() override { return w_.dialogs; }
     void backupGuideFile() override { backup_zguidestring(exefolder, datafolder, w_.services); }
 
 private:

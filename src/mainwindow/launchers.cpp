@@ -69,7 +69,7 @@ QString viewer_index_file(const QString& deliveryfolder, int worktype) {
 bool call_viewer(const LaunchContext& c) {
     return plat::guarded(10889, [&] {
         if (!QFileInfo(viewer_folder(c.exefolder)).isDir()) {
-            ui_info(QStringLiteral("error #6544-1 「電子納品4ビューワ」が見当たりません。"));
+            c.dialogs.information(QStringLiteral("error #6544-1 「電子納品4ビューワ」が見当たりません。"));
             return false;
         }
         const QString index = viewer_index_file(c.deliveryfolder, c.worktype);
@@ -77,7 +77,7 @@ bool call_viewer(const LaunchContext& c) {
         if (c.hideMain) c.hideMain();
         QStringList args;
         if (!index.isEmpty()) args << command_line_path(index);
-        if (!run_child(viewer_program(c.exefolder), args)) ui_plain(QStringLiteral("error #7553-1"));
+        if (!run_child(viewer_program(c.exefolder), args)) c.dialogs.plain(QStringLiteral("error #7553-1"));
         if (c.restoreMain) c.restoreMain();
         return true;
     });
@@ -87,8 +87,8 @@ void start_sortdesk_direct(const LaunchContext& c) {
     guide::zclose_guide_on_enter(25);
     if (c.hideMain) c.hideMain();
     const QString program = sorter_program(c.exefolder);
-    if (!QFileInfo::exists(program)) ui_plain(QStringLiteral("error #9947"));
-    if (!run_child(program, {})) ui_info(QStringLiteral("「テッセル写真仕分け」の起動に失敗しました。"));
+    if (!QFileInfo::exists(program)) c.dialogs.plain(QStringLiteral("error #9947"));
+    if (!run_child(program, {})) c.dialogs.information(QStringLiteral("「テッセル写真仕分け」の起動に失敗しました。"));
     if (c.restoreMain) c.restoreMain();
 }
 
@@ -168,7 +168,7 @@ bool call_checksystem(const LaunchContext& c) {
     }
     const QString disk1 = c.deliveryfolder + QStringLiteral("/Disk1");
     show_checksystem_steps(real_display_path(c.deliveryfolder) + QStringLiteral("/Disk1"), c.worktype, agri);
-    if (!run_child(tool, {disk1})) ui_plain(QStringLiteral("error #7553-2"));
+    if (!run_child(tool, {disk1})) c.dialogs.plain(QStringLiteral("error #7553-2"));
     if (c.restoreMain) c.restoreMain();
     return true;
 }
@@ -180,19 +180,19 @@ int album_version_number(const QString& version) {
     return ok ? n : -1;
 }
 
-bool is_album_program_new_enough(int number, bool messages, QString& folder) {
+bool is_album_program_new_enough(int number, UserDialogs* messages, QString& folder) {
     folder.clear();
     if (number == 1) {
         folder = installed_program(QStringLiteral("テッセル工事写真帳"));
         if (folder.isEmpty()) {
-            if (messages) ui_plain(QStringLiteral("「テッセル工事写真帳はまだこのパソコン\rにはインストールされていません。"));
+            if (messages) messages->plain(QStringLiteral("「テッセル工事写真帳はまだこのパソコン\rにはインストールされていません。"));
             return false;
         }
         const QString version = plat::iniRead(makerfolder + QStringLiteral("/hollowmint.ini"), QStringLiteral("環境"),
                                               QStringLiteral("versionno"), QString());
         if (album_version_number(version) < 859) {
             if (messages)
-                ui_plain(QStringLiteral(
+                messages->plain(QStringLiteral(
                     "このパソコンに現在インストールされている「テッセル工事写真帳」\rは旧バージョンであり、本ソフトには適合しません。\r\r"
                     "本ソフトに適合する最新版の「テッセル工事写真帳」を弊社（ホロウ\rミント有限会社）のホームページからダウンロードして、\r"
                     "最新版にバージョンアップしてください。\r\rなお、最新版にバージョンアップしたにも拘わらず、まだこのメッセ\r"
@@ -204,7 +204,7 @@ bool is_album_program_new_enough(int number, bool messages, QString& folder) {
     if (number == 2) {
         folder = installed_program(QStringLiteral("tesselkoujisyasintyou2"));
         if (folder.isEmpty()) {
-            if (messages) ui_plain(QStringLiteral("「テッセル工事写真帳２はまだこのパソコン\rにはインストールされていません。"));
+            if (messages) messages->plain(QStringLiteral("「テッセル工事写真帳２はまだこのパソコン\rにはインストールされていません。"));
             return false;
         }
         return true;
@@ -212,13 +212,13 @@ bool is_album_program_new_enough(int number, bool messages, QString& folder) {
     return false;
 }
 
-int call_koujisyasintyou(const QString& folder, const QString& file) {
+int call_koujisyasintyou(const QString& folder, const QString& file, UserDialogs& dialogs) {
     QString program = folder + QStringLiteral("/leafbookmain");
     if (!QFileInfo::exists(program)) program = folder + QStringLiteral("/leafbook2");
-    if (!QFileInfo::exists(program)) ui_plain(QStringLiteral("error#5432 s=") + program);
+    if (!QFileInfo::exists(program)) dialogs.plain(QStringLiteral("error#5432 s=") + program);
     QStringList args;
     args << command_line_path(file);
-    if (!run_child(program, args)) ui_plain(QStringLiteral("error #77423-2"));
+    if (!run_child(program, args)) dialogs.plain(QStringLiteral("error #77423-2"));
     return 1;
 }
 

@@ -110,7 +110,7 @@ QStringList memoLines([[maybe_unused]] bool design, const QString& indexName) {
 
 }  // namespace
 
-TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent) {
+TmainForm::TmainForm(UserDialogs& userDialogs, QWidget* parent) : QMainWindow(parent), dialogs(userDialogs) {
     mainForm = this;
     setObjectName(QStringLiteral("mainForm"));
     setWindowTitle(QStringLiteral("テッセル電子納品4"));
@@ -150,9 +150,9 @@ TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent) {
     connect(movingMouseUpTimer, &QTimer::timeout, this, [] { plat::guarded(10907, [] { drop_moving_file_on_block(); }); });
 
     clock.backup = [this] { auto_backup(); };
-    services.plainBox = [](const QString& t) { ui_plain(t); };
-    services.messageForm = [](const QString& t) { ui_info(t); };
-    services.askYesNo = [](const QString& t) { return ui_yesno(t); };
+    services.plainBox = [this](const QString& t) { dialogs.plain(t); };
+    services.messageForm = [this](const QString& t) { dialogs.information(t); };
+    services.askYesNo = [this](const QString& t) { return dialogs.yesNo(t); };
     services.log = [](const QString& t) { append_log(t); };
     services.connectNetworkFolder = [](const QString& p) { return connect_network_folder(p); };
     services.isBlankPicture = [](const QString& n) { return is_blank_picture(n); };
@@ -340,10 +340,10 @@ QWidget* TmainForm::buildPhotoPanel() {
         if (album_export) album_export(*this);
     });
     connect(photobtn12, &QPushButton::clicked, this, [this] { photobtn12Click(); });
-    connect(photobtn10, &QPushButton::clicked, this, [] {
-        plat::guarded(10915, [] {
+    connect(photobtn10, &QPushButton::clicked, this, [this] {
+        plat::guarded(10915, [this] {
             guide::zclose_guide_on_enter(26);
-            ui_info(QStringLiteral("ここでは印刷できませんが、本ソフトでは次に表示されるヘルプに記載の\r３つの方法で工事写真帳を印刷することができます。"));
+            dialogs.information(QStringLiteral("ここでは印刷できませんが、本ソフトでは次に表示されるヘルプに記載の\r３つの方法で工事写真帳を印刷することができます。"));
             open_help(28);
         });
     });
@@ -380,7 +380,7 @@ void TmainForm::buildMenus() {
     guidePopupMenu = new QMenu(this);
     guidePopupMenu->addAction(QStringLiteral("今後すべてのオペレーションガイドを表示する"), this, [this] {
         zguidedisplay_entity();
-        ui_info(QStringLiteral("今後すべてのオペレーションガイドを表示するように変更しました。"));
+        dialogs.information(QStringLiteral("今後すべてのオペレーションガイドを表示するように変更しました。"));
     });
     guidePopupMenu->addAction(QStringLiteral("今後すべてのオペレーションガイドを表示しない"), this,
                               [this] { zguidedisplay_non_entity(); });
@@ -402,8 +402,8 @@ void TmainForm::buildMenus() {
         show_supportdlg(kVersionLabel, current_osname(), this);
     });
     hojyoPopupMenu->addSeparator();
-    hojyoPopupMenu->addAction(QStringLiteral("画面構成変更"), this, [] {
-        ui_info(QStringLiteral("【通常入力】【参考図関係ﾃﾞｰﾀ入力】【並替２】及び＜ツリー＞サブ画面内の【ツリー編集】\r"
+    hojyoPopupMenu->addAction(QStringLiteral("画面構成変更"), this, [this] {
+        dialogs.information(QStringLiteral("【通常入力】【参考図関係ﾃﾞｰﾀ入力】【並替２】及び＜ツリー＞サブ画面内の【ツリー編集】\r"
                                "のいずれかを、右クリックした場合には＜画面構成設定＞画面が表示されます。\r"
                                "その画面で各ボタンを左クリックした場合に表示される画面構成を変更することができます。\r"
                                "詳しいことは次に表示されるヘルプで理解ください。"));
@@ -416,7 +416,7 @@ void TmainForm::buildMenus() {
         show_supportdlg(kVersionLabel, current_osname(), this);
     });
     helpPopupMenu->addAction(QStringLiteral("バージョン情報"), this,
-                             [] { ui_info(version_message(kVersionLabel)); });
+                             [this] { dialogs.information(version_message(kVersionLabel)); });
 }
 
 void TmainForm::centre_on_screen() {
@@ -611,7 +611,7 @@ bool TmainForm::FormCreate() {
     return plat::guarded(10823, [&]() -> bool {
         osname = current_osname();
         if (!is_supported_system(osname)) {
-            ui_info(QStringLiteral("本ソフトはWindows 8、Windows 7及びVistaにだけ対応しています。\r"
+            dialogs.information(QStringLiteral("本ソフトはWindows 8、Windows 7及びVistaにだけ対応しています。\r"
                                    "このパソコンのOSはそのいずれでもありませんので、起動を中止します。\r"
                                    "このOSに対応した版の本ソフトをインストールしてください。"));
             startabortflag = true;
@@ -619,7 +619,7 @@ bool TmainForm::FormCreate() {
         }
         if (exefolder.isEmpty()) exefolder = remove_lastbackslash(QCoreApplication::applicationDirPath());
         if (is_program_in_root(exefolder)) {
-            ui_plain(program_in_root_message(exefolder));
+            dialogs.plain(program_in_root_message(exefolder));
             startabortflag = true;
             return false;
         }
@@ -628,14 +628,14 @@ bool TmainForm::FormCreate() {
 
         settingscontext ctx;
         ctx.screenwidth = screenRect().width();
-        ctx.report = [](const QString& m) { ui_plain(m); };
+        ctx.report = [this](const QString& m) { dialogs.plain(m); };
         {
             // A first start fills in dozens of keys: the settings file is written once.
             plat::IniWriteBatch batch;
             read_startup_settings(currentsettings, kVersionLabel, ctx);
             QString why;
             if (!batch.commit(&why))
-                ui_plain(QStringLiteral("設定ファイルに書き込めませんでした。\r") + why);
+                dialogs.plain(QStringLiteral("設定ファイルに書き込めませんでした。\r") + why);
         }
         firststartflag = currentsettings.firststartflag;
         clock.backupcycle = currentsettings.backupcycle;
@@ -653,9 +653,9 @@ bool TmainForm::FormCreate() {
         hooks.read_setting = [](const QString& s, const QString& k, const QString& d) { return read_setting(s, k, d); };
         hooks.write_setting = [](const QString& s, const QString& k, const QString& v) { write_setting(s, k, v); };
         hooks.append_log = [](const QString& l) { append_log(l); };
-        hooks.show_message = [](const QString& t) { ui_plain(t); };
-        hooks.show_messageform = [](const QString& t) { ui_info(t); };
-        hooks.ask_yes_no = [](const QString& t) { return ui_yesno(t); };
+        hooks.show_message = [this](const QString& t) { dialogs.plain(t); };
+        hooks.show_messageform = [this](const QString& t) { dialogs.information(t); };
+        hooks.ask_yes_no = [this](const QString& t) { return dialogs.yesNo(t); };
         hooks.convert_zenhan_sub = [](const QString& t) { return convert_zenhan(t); };
 
         const bool haveMaster = QFileInfo::exists(datafolder + QStringLiteral("/語句マスター.txt")) ||
@@ -718,7 +718,7 @@ bool TmainForm::start_syori() {
         ledger->mototyoufilename.clear();
         xml_all_data_allclear();
         fresh_ledger();
-        show_youkoso_if_due(this, kVersionLabel, main_ui().welcome);
+        show_youkoso_if_due(this, kVersionLabel, dialogs, runWelcome);
         return show_startdlg(1);
     });
 }
@@ -745,7 +745,7 @@ bool TmainForm::show_startdlg(int enterno) {
         ledger->mototreekind = 0;
         ledger->currentmototreefile.clear();
         if (!startdlg) {
-            startdlg = new TstartDlg(this);
+            startdlg = new TstartDlg(dialogs, this);
             startdlg->versionLabel = kVersionLabel;
             startdlg->datafolder = datafolder;
         }
@@ -781,7 +781,7 @@ bool TmainForm::show_startdlg(int enterno) {
                 return true;
             }
             if (startdlg->RadioButton4->isChecked() && backup.isEmpty())
-                ui_info(QStringLiteral("開くバックアップファイルが選択されていません。\r【本ソフトが作成してきた自動バックアップファイルを開く】をクリックしてファイルを選択してください。"));
+                dialogs.information(QStringLiteral("開くバックアップファイルが選択されていません。\r【本ソフトが作成してきた自動バックアップファイルを開く】をクリックしてファイルを選択してください。"));
             continue;
         }
         if (result == QDialog::Accepted) {
@@ -824,7 +824,7 @@ bool TmainForm::show_startdlg(int enterno) {
 }
 
 bool TmainForm::kakukouji_hozonbasyositei() {
-    ThozonbasyoDlg dlg(ledger->worktype, exefolder, this);
+    ThozonbasyoDlg dlg(ledger->worktype, exefolder, dialogs, this);
     if (dlg.exec() != QDialog::Accepted) {
         delete startdlg;
         startdlg = nullptr;
@@ -845,7 +845,7 @@ bool TmainForm::kakukouji_hozonbasyositei() {
 
 void TmainForm::afterSave(const QString& path) {
     const QString box = after_ledger_saved(path, datafolder, hozonbasyolist, ledger->mototyoufilename);
-    if (!box.isEmpty()) ui_plain(box);
+    if (!box.isEmpty()) dialogs.plain(box);
     show_mainform_caption();
     write_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), ledger->mototyoufilename);
     clock.flagedit = false;
@@ -853,30 +853,30 @@ void TmainForm::afterSave(const QString& path) {
 
 void TmainForm::saveAsLoop() {
     const QString folder = ledger->mototyoufolder;
-    if (!QFileInfo(folder).isDir()) ui_plain(QStringLiteral("error#3021  ") + folder + QStringLiteral("は存在しません。"));
+    if (!QFileInfo(folder).isDir()) dialogs.plain(QStringLiteral("error#3021  ") + folder + QStringLiteral("は存在しません。"));
     const int wt = ledger->worktype;
     guide::zshow_guide(wt == 2 ? 51 : wt == 3 ? 52 : wt % 2 ? 54 : 53);
     const QString name = ledger->mototyoufilename.isEmpty() ? QString() : QFileInfo(ledger->mototyoufilename).fileName();
     for (;;) {
-        const QString chosen = ui_save_file(this, QStringLiteral("成果元帳ファイルの保存"), folder, name, ledger_save_filter(wt));
+        const QString chosen = dialogs.saveFile(this, QStringLiteral("成果元帳ファイルの保存"), folder, name, ledger_save_filter(wt));
         append_log(QStringLiteral("mototyousavebtnCClickkkkkkkk#3 ") + chosen);
         if (chosen.isEmpty()) break;
         const SaveAsVerdict v = check_saveas_path(chosen, folder, exefolder, wt, is_developer_folder());
         if (v.step == SaveAsStep::askAgain) {
-            ui_info(v.message);
+            dialogs.information(v.message);
             continue;
         }
         if (v.step == SaveAsStep::stop) {
-            ui_info(v.message);
+            dialogs.information(v.message);
             guide::zclose_guide_on_enter(1003);
             return;
         }
-        if (v.askGuide && !ui_yesno(guide_folder_save_question(folder))) return;
-        if (QFileInfo::exists(v.path) && !ui_yesno(overwrite_question(v.path))) continue;
+        if (v.askGuide && !dialogs.yesNo(guide_folder_save_question(folder))) return;
+        if (QFileInfo::exists(v.path) && !dialogs.yesNo(overwrite_question(v.path))) continue;
         try {
             mototyousavee(*ledger, v.path, false, services);
         } catch (const plat::Error& e) {
-            ui_info(e.message());
+            dialogs.information(e.message());
         }
         break;
     }
@@ -888,7 +888,7 @@ void TmainForm::mototyousavebtnCClick() {
     plat::guarded(10846, [&] {
         append_log(QStringLiteral("mototyousavebtnCClickkkkkkkk#1"));
         if (ledger->gamenstyleno == 1) {
-            ui_info(kTreeEditRefusal);
+            dialogs.information(kTreeEditRefusal);
             return;
         }
         guide::zclose_guide_on_enter(21);
@@ -899,7 +899,7 @@ void TmainForm::mototyousavebtnCClick() {
 void TmainForm::mototyouuwagakiBtnCClick() {
     plat::guarded(10848, [&] {
         if (ledger->gamenstyleno == 1) {
-            ui_info(kTreeEditRefusal);
+            dialogs.information(kTreeEditRefusal);
             return;
         }
         guide::zclose_guide_on_enter(22);
@@ -908,10 +908,10 @@ void TmainForm::mototyouuwagakiBtnCClick() {
             try {
                 mototyousavee(*ledger, file, false, services);
             } catch (const plat::Error& e) {
-                ui_info(e.message());
+                dialogs.information(e.message());
                 return;
             }
-            if (uwagakidlg) ui_plain(QStringLiteral("error #2969"));
+            if (uwagakidlg) dialogs.plain(QStringLiteral("error #2969"));
             show_uwagakidlg(QStringLiteral("上書き保存完了"));
         } else {
             saveAsLoop();
@@ -924,10 +924,10 @@ bool TmainForm::mototyouopenmain() {
         clock.flagedit = false;
         const QString folder = QFileInfo(ledger->mototyoufolder).isDir() ? ledger->mototyoufolder : QString();
         for (;;) {
-            const QString file = ui_open_file(this, QStringLiteral("成果元帳ファイルを開く"), folder, kLedgerOpenFilter);
+            const QString file = dialogs.openFile(this, QStringLiteral("成果元帳ファイルを開く"), folder, kLedgerOpenFilter);
             if (file.isEmpty()) return false;
             if (!is_ledger_extension(file)) {
-                ui_info(QStringLiteral("拡張子が.motoでも.motoeでも.motokでもないファイル名は受け付けません。"));
+                dialogs.information(QStringLiteral("拡張子が.motoでも.motoeでも.motokでもないファイル名は受け付けません。"));
                 continue;
             }
             return mototyouopenn(file);
@@ -953,7 +953,7 @@ void TmainForm::put_right_interrupted_creations() {
             said << plat::failureText(e);
         }
     }
-    if (!said.isEmpty()) ui_info(said.join(QStringLiteral("\r\r")));
+    if (!said.isEmpty()) dialogs.information(said.join(QStringLiteral("\r\r")));
 }
 
 bool TmainForm::mototyouopenn(const QString& path) {
@@ -964,7 +964,7 @@ bool TmainForm::mototyouopenn(const QString& path) {
         ok = t4::mototyouopenn(*ledger, path, services);
     } catch (const plat::Error& e) {
         QApplication::restoreOverrideCursor();
-        ui_info(e.message());
+        dialogs.information(e.message());
         return false;
     }
     QApplication::restoreOverrideCursor();
@@ -974,7 +974,7 @@ bool TmainForm::mototyouopenn(const QString& path) {
     ia_env().kijyunkind = kijyunkind;
     if (is_backup_path(path)) {
         ledger->mototyoufilename = backup_ledger_name(path, ledger->workfolder);
-        ui_info(kBackupOpenedMessage);
+        dialogs.information(kBackupOpenedMessage);
     } else {
         ledger->mototyoufilename = path;
     }
@@ -989,7 +989,7 @@ bool TmainForm::mototyouopenn(const QString& path) {
         ledger->missingphotolist.clear();
         // A corrected folder became a substitution: read the ledger again with it.
         if (r == 1) return mototyouopenn(path);
-        ui_info(kMissingPhotosAdvice);
+        dialogs.information(kMissingPhotosAdvice);
     } else if (is_developer_folder() && !ledger->linkedfilelist.lines.isEmpty()) {
         show_fuzaidlg(this, *ledger);
     }
@@ -1001,7 +1001,7 @@ void TmainForm::auto_backup() {
     try {
         auto_backup_ledger(*ledger, currentsettings.backupmax, services);
     } catch (const plat::Error& e) {
-        ui_info(e.message());
+        dialogs.information(e.message());
     }
 }
 
@@ -1017,7 +1017,7 @@ void TmainForm::flageditt(int) {
 void TmainForm::restartbtnCClick() {
     guide::zclose_guide_on_enter(23);
     if (clock.flagedit) {
-        const int r = ui_ask(kCloseSaveQuestion, QStringLiteral("mbyes,mbno,mbabort"));
+        const int r = dialogs.question(kCloseSaveQuestion, QStringLiteral("mbyes,mbno,mbabort"));
         if (r != kResultYes && r != kResultNo) return;
         if (r == kResultYes) mototyousavebtnCClick();
     }
@@ -1047,7 +1047,7 @@ void TmainForm::photobtn12Click() {
     plat::guarded(10885, [&] {
         guide::zclose_guide_on_enter(1002);
         if (ledger->gamenstyleno == 1) {
-            ui_info(kTreeEditRefusal);
+            dialogs.information(kTreeEditRefusal);
             return;
         }
         if (!check_all_folder_names(ledger->tree, services)) return;
@@ -1068,7 +1068,7 @@ bool TmainForm::photo_is_validdata() {
 }
 
 LaunchContext TmainForm::launchContext() {
-    LaunchContext c;
+    LaunchContext c(dialogs);
     c.exefolder = exefolder;
     c.deliveryfolder = ledger->deliveryfolder;
     c.worktype = ledger->worktype;
@@ -1085,12 +1085,12 @@ void TmainForm::viewerButtonClick(bool design) {
     plat::guarded(design ? 10914 : 10913, [&] {
         guide::zclose_guide_on_enter(design ? 19 : 18);
         if (ledger->deliveryfolder.isEmpty() || !QFileInfo(ledger->deliveryfolder).isDir()) {
-            ui_info(QStringLiteral("電子成果未作成のためこの操作は無効です。"));
+            dialogs.information(QStringLiteral("電子成果未作成のためこの操作は無効です。"));
             return;
         }
         if (!call_viewer(launchContext())) return;
         if (narabikae_question_due((design ? gbtn4 : cbtn6)->Color() == kLime))
-            show_narabikae_question(this, [this](QDialog* d) { return runDialog(d); });
+            show_narabikae_question(this, dialogs, [this](QDialog* d) { return runDialog(d); });
     });
 }
 
@@ -1098,7 +1098,7 @@ void TmainForm::checkButtonClick(bool design) {
     plat::guarded(design ? 10891 : 10892, [&] {
         guide::zclose_guide_on_enter(design ? 16 : 17);
         if (ledger->deliveryfolder.isEmpty() || !QFileInfo(ledger->deliveryfolder).isDir()) {
-            ui_info(QStringLiteral("電子成果未作成のためこの操作は無効です。"));
+            dialogs.information(QStringLiteral("電子成果未作成のためこの操作は無効です。"));
             return;
         }
         if (call_checksystem(launchContext())) guide::zshow_guide_once(design ? 127 : 122);
@@ -1150,7 +1150,7 @@ void TmainForm::documentButtonClick(int button, bool design) {
 }
 
 void TmainForm::kankyoubtnClick() {
-    Tkankyousetteidlg dlg(this);
+    Tkankyousetteidlg dlg(dialogs, this);
     dlg.exec();
     clock.backupcycle = currentsettings.backupcycle;
 }
@@ -1224,13 +1224,13 @@ void TmainForm::closeEvent(QCloseEvent* e) {
         return;
     }
     if (ledger->gamenstyleno == 1 && ledger->photomodeflag) {
-        ui_info(QStringLiteral("ツリー編集中は本ソフトを終了することができません。\r"
+        dialogs.information(QStringLiteral("ツリー編集中は本ソフトを終了することができません。\r"
                                "先ず【通常入力】ボタンか、＜ツリー＞サブ画面内の【戻る】ボタンをクリックして通常の表示状態にしてください。"));
         e->ignore();
         return;
     }
     if (!noclosepromptflag && needs_save_question()) {
-        const int r = ui_ask(kCloseSaveQuestion, QStringLiteral("mbyes,mbno,mbabort"));
+        const int r = dialogs.question(kCloseSaveQuestion, QStringLiteral("mbyes,mbno,mbabort"));
         if (r != kResultYes && r != kResultNo) {
             e->ignore();
             return;

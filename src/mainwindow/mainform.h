@@ -2,6 +2,7 @@
 // the start dialog loop, the ledger commands and the shared timers.
 #pragma once
 
+#include "common/userdialogs.h"
 #include "guide/guidehost.h"
 #include "ledger/backupclock.h"
 #include "mainwindow/launchers.h"
@@ -38,13 +39,18 @@ class TtreeForm;
 class TmainForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TmainForm(QWidget* parent = nullptr);
+    // Every box and file choice of the window and its dialogs goes through `dialogs`.
+    explicit TmainForm(UserDialogs& dialogs, QWidget* parent = nullptr);
     ~TmainForm() override;
 
     // Start-up steps; false when the start was refused (startabortflag).
     bool FormCreate();
     // Shown: splash, rules file, then the deferred start step.
     void FormShow();
+
+    UserDialogs& dialogs;
+    // Runs the welcome window before the start dialog; unset: exec().
+    std::function<int(QDialog*)> runWelcome;
 
     // --- state of the run
     std::unique_ptr<LedgerState> ledger;

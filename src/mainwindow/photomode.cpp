@@ -76,14 +76,14 @@ NarabikaeHost sort_host(TmainForm& w, Qt::MouseButton button) {
     h.setphotobtn = [&w](int n) { w.setphotobtn(n); };
     h.autoBackup = [&w] { w.auto_backup(); };
     h.execDialog = [&w](QDialog* d) { return (w.execDialog ? w.execDialog(d) : d->exec()) == QDialog::Accepted; };
-    h.askYesNoCancel = [](const QString& t) { return ui_ask(t, QStringLiteral("mbyes,mbno,mbcancel")); };
+    h.askYesNoCancel = [&w](const QString& t) { return w.dialogs.question(t, QStringLiteral("mbyes,mbno,mbcancel")); };
     h.saveLedger = [&w] { w.mototyousavebtnCClick(); };
     h.treeUpdatedisplay = [&w] {
         if (w.treeForm) w.treeForm->treeUpdatedisplay();
     };
     h.thumbupdatedisplay = redraw_thumbnails;
     h.setModified = [&w] { w.clock.flagedit = true; };
-    h.standardInfo = [](const QString& t) { ui_info(t); };
+    h.standardInfo = [&w](const QString& t) { w.dialogs.information(t); };
     h.pressNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
     h.disableModoru = [&w] {
         if (w.syasintyouForm) w.syasintyouForm->disableModoru();
@@ -106,7 +106,7 @@ double TmainForm::screenscale() const {
 void TmainForm::syuufukusubmenuClick() {
     QMdiSubWindow* tree = subwindowtable[kTreeSub];
     if (!treeForm || !tree || !tree->isVisible()) {
-        ui_info(QStringLiteral("＜ツリー＞サブ画面が表示されていない場合はこのメニューは無効です。"));
+        dialogs.information(QStringLiteral("＜ツリー＞サブ画面が表示されていない場合はこのメニューは無効です。"));
         return;
     }
     datasyuufuku_entity(*ledger, services);
@@ -114,7 +114,7 @@ void TmainForm::syuufukusubmenuClick() {
     if (!ledger->tree.preorder().empty()) treeForm->selectNode(ledger->tree.preorder().front());
     redraw_thumbnails();
     if (syasintyouForm) syasintyouForm->updatedisplay(0);
-    ui_info(QStringLiteral("データ修復完了"));
+    dialogs.information(QStringLiteral("データ修復完了"));
 }
 
 int TmainForm::runDialog(QDialog* d) { return execDialog ? execDialog(d) : d->exec(); }
@@ -225,7 +225,7 @@ void TmainForm::readTemplateTreeIfEmpty() {
     const QString folder = datafolder + QStringLiteral("/テンプレートツリー/");
     QString path = folder + name;
     if (!is_safe_name(name) || !QFileInfo(path).isFile()) {
-        if (is_developer_folder()) ui_plain(QStringLiteral("error #4322-4"));
+        if (is_developer_folder()) dialogs.plain(QStringLiteral("error #4322-4"));
         path = folder + def;
     }
     ledger->currentmototreefile = path;
@@ -238,7 +238,7 @@ void TmainForm::change_gamenstyle(int no, Qt::MouseButton button, bool flagupdat
         const double scale = screenscale();
         const int treeHeight = scaled(649, scale) - (no == 1 ? 10 : 0);
         if (button == Qt::RightButton) {
-            TgamenstyleDlg dlg(no, this);
+            TgamenstyleDlg dlg(no, dialogs, this);
             if (runDialog(&dlg) != QDialog::Accepted) return;
         }
         const int before = ledger->gamenstyleno;
@@ -307,7 +307,7 @@ void TmainForm::reportTreeEdit() {
     if (!treeEditSnapshot_ || ledger->gamenstyleno == 1) return;
     const TreeEditSnapshot before = *treeEditSnapshot_;
     treeEditSnapshot_.reset();
-    if (is_developer_folder()) ui_plain(tree_edit_report(before, tree_photo_snapshot(ledger->tree)));
+    if (is_developer_folder()) dialogs.plain(tree_edit_report(before, tree_photo_snapshot(ledger->tree)));
 }
 
 bool TmainForm::not_tree_hensyuucancel() {
@@ -360,7 +360,7 @@ void TmainForm::photobtn3MouseDown(Qt::MouseButton button) {
 void TmainForm::photobtn7MouseDown(Qt::MouseButton button) {
     plat::guarded(10875, [&] {
         if (ledger->gamenstyleno == 1) {
-            ui_info(kTreeEditInvalid);
+            dialogs.information(kTreeEditInvalid);
             return;
         }
         if (syasintyouForm) syasintyouForm->gokupanel_visible_false(true);
@@ -375,7 +375,7 @@ void TmainForm::photobtn7MouseDown(Qt::MouseButton button) {
 
 void TmainForm::photobtn8MouseDown(Qt::MouseButton button) {
     if (sorting_) {
-        ui_plain(QStringLiteral("error #4832"));
+        dialogs.plain(QStringLiteral("error #4832"));
         return;
     }
     sorting_ = true;

@@ -35,7 +35,7 @@ QRadioButton* radio(const QString& text, QWidget* parent, const char* name, int 
 }
 }  // namespace
 
-TstartDlg::TstartDlg(QWidget* parent) : QDialog(parent) {
+TstartDlg::TstartDlg(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
     setObjectName(QStringLiteral("startDlg"));
     setWindowTitle(QStringLiteral("スタート"));
     setFixedSize(560, 420);
@@ -206,7 +206,7 @@ void TstartDlg::RadioButton2MouseDown() {
     RadioButton2->setChecked(true);
     kijundummyRB->setChecked(true);
     nkijundummyRB->setChecked(true);
-    TopenkizonmototyouDlg dlg(this);
+    TopenkizonmototyouDlg dlg(dialogs_, this);
     dlg.hozonbasyolist = hozonbasyolist;
     if (dlg.exec() == QDialog::Accepted) {
         kizonmototyoufilename = dlg.kizonmototyoufilename;
@@ -229,7 +229,7 @@ void TstartDlg::guidelineMouseDown(QRadioButton* b) {
 }
 
 void TstartDlg::oldGuidelineClick() {
-    ui_info(QStringLiteral("本ソフトはこの要領（案）に対応していません。\r\r"
+    dialogs_.information(QStringLiteral("本ソフトはこの要領（案）に対応していません。\r\r"
                            "本ソフトではなく、この要領（案）に対応している弊社の「テッセル電子納品３」をお使いください。\r"
                            "「テッセル電子納品３」については弊社のホームページをご覧ください。"));
     guidelineMouseDown(kijyunRB1);
@@ -237,11 +237,11 @@ void TstartDlg::oldGuidelineClick() {
 
 void TstartDlg::RadioButton4Click() {
     const QString folder = datafolder + QStringLiteral("/成果元帳バックアップ");
-    const QString file = ui_open_file(this, QStringLiteral("成果元帳バックアップを開く"), folder, kLedgerOpenFilter);
+    const QString file = dialogs_.openFile(this, QStringLiteral("成果元帳バックアップを開く"), folder, kLedgerOpenFilter);
     if (file.isEmpty()) return;
     backupfilename = file;
     if (!is_ledger_extension(file)) {
-        ui_plain(QStringLiteral("拡張子が.motoでも.motoeでも.motokでもないファイルは受け付けません。"));
+        dialogs_.plain(QStringLiteral("拡張子が.motoでも.motoeでも.motokでもないファイルは受け付けません。"));
         return;
     }
     done(QDialog::Accepted);

@@ -2,6 +2,7 @@
 // new ledger under a delivery guideline.
 #pragma once
 
+#include "common/userdialogs.h"
 #include <QDialog>
 
 class QButtonGroup;
@@ -20,7 +21,7 @@ public:
     // Result of テッセル写真仕分け.
     static constexpr int kSorterResult = 8;
 
-    explicit TstartDlg(QWidget* parent = nullptr);
+    explicit TstartDlg(UserDialogs& dialogs, QWidget* parent = nullptr);
 
     QRadioButton* radiobutton1;
     QLabel* currentmototyoufilenameLabel;
@@ -73,6 +74,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    UserDialogs& dialogs_;
     QButtonGroup* choiceGroup_;
     QButtonGroup* kijyunGroup_;
     QButtonGroup* nkijyunGroup_;

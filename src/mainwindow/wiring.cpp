@@ -63,7 +63,7 @@ CellImageContext cell_context(TmainForm& w) {
     c.resolve = [st, svc](const QString& stored, QString& resolved) {
         return get_gazoufilename(stored, resolved, *st, *svc) && !resolved.isEmpty();
     };
-    c.info = [](const QString& t) { ui_info(t); };
+    c.info = [&w](const QString& t) { w.dialogs.information(t); };
     return c;
 }
 
@@ -87,7 +87,9 @@ ExchangeContext exchange_context(TmainForm& w) {
     c.base.zshow_guide_once = guide::zshow_guide_once;
     c.base.zclose_guide_on_enter = guide::zclose_guide_on_enter;
     c.base.open_help = open_help;
-    c.base.pick_folder = pick_folder_from;
+    c.base.pick_folder = [&w](QWidget* parent, const QString& start, QString* chosen) {
+        return pick_folder_from(w.dialogs, parent, start, chosen);
+    };
     c.execDialog = [&w](QDialog* d) { return run_dialog(w, d); };
     c.afterReadBack = [&w] {
         w.ledger->tree.treeUpdatedisplay(w.services);
@@ -101,11 +103,11 @@ ExchangeContext exchange_context(TmainForm& w) {
     c.treeEditing = [&w] { return w.treeForm && w.treeForm->editMode(); };
     c.albumProgramOk = [](int program) {
         QString folder;
-        return is_album_program_new_enough(program, false, folder);
+        return is_album_program_new_enough(program, nullptr, folder);
     };
-    c.openInAlbumProgram = [](int program, const QString& file) {
+    c.openInAlbumProgram = [&w](int program, const QString& file) {
         QString folder;
-        if (is_album_program_new_enough(program, false, folder)) call_koujisyasintyou(folder, file);
+        if (is_album_program_new_enough(program, nullptr, folder)) call_koujisyasintyou(folder, file, w.dialogs);
     };
     c.backToNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
     return c;
@@ -145,7 +147,7 @@ void make_album_screens(TmainForm& w) {
     };
     host.selectedTreeNode = [&w]() -> TreeNode* { return w.treeForm ? w.treeForm->selectedNode() : nullptr; };
     host.cell = cell_context(w);
-    host.dialogs = &main_dialogs();
+    host.dialogs = &w.dialogs;
     host.execDialog = [&w](QDialog* d) {
         return (w.execDialog ? w.execDialog(d) : d->exec()) == QDialog::Accepted;
     };
@@ -293,7 +295,7 @@ void wire_main_photoin_hooks(TmainForm& w) {
     h.zguideno = [] { return guide::guide_state().zguideno; };
     h.printstringlist = [&w](const QStringList& lines, int starty) { printstringlist(lines, starty, &w); };
     h.pickFolder = [&w](QWidget* parent, const QString& start, QString& chosen) {
-        TsansyouDlg dlg(parent ? parent : &w);
+        TsansyouDlg dlg(w.dialogs, parent ? parent : &w);
         // The dialog opens at its own start folder; move on to the caller's once shown.
         if (!start.isEmpty()) QTimer::singleShot(0, &dlg, [&dlg, start] { dlg.gotoFolder(start); });
         if (run_dialog(w, &dlg) != QDialog::Accepted || dlg.Edit2->text().isEmpty()) return false;
@@ -317,11 +319,11 @@ void wire_index_screens(TmainForm& w) {
     h.zclose_guide_on_enter = guide::zclose_guide_on_enter;
     h.open_help = open_help;
     h.set_timer_work_paused = [&w](bool paused) { w.subformflag = paused; };
-    h.info = [](const QString& t) { ui_info(t); };
-    h.plain = [](const QString& t) { ui_plain(t); };
-    h.ask_ok_cancel = [](const QString& t) { return ui_ask(t, QStringLiteral("mbok,mbcancel")) == 1; };
-    h.open_file = [](QWidget* parent, const QString& caption, const QString& filter) {
-        return ui_open_file(parent, caption, QString(), filter);
+    h.info = [&w](const QString& t) { w.dialogs.information(t); };
+    h.plain = [&w](const QString& t) { w.dialogs.plain(t); };
+    h.ask_ok_cancel = [&w](const QString& t) { return w.dialogs.question(t, QStringLiteral("mbok,mbcancel")) == 1; };
+    h.open_file = [&w](QWidget* parent, const QString& caption, const QString& filter) {
+        return w.dialogs.openFile(parent, caption, QString(), filter);
     };
     h.open_url = [](const QUrl& url) {
         if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) QDesktopServices::openUrl(url);
@@ -332,15 +334,15 @@ void wire_index_screens(TmainForm& w) {
         return w.execDialog ? w.execDialog(dialog) : dialog->exec();
     };
 
-    h.ask_yes_no = [](const QString& t) { return ui_yesno(t); };
+    h.ask_yes_no = [&w](const QString& t) { return w.dialogs.yesNo(t); };
     h.filetorikomi = [&w](const QString& file) { filetorikomi(file, w.ledger->torikomifilesfolder, w.services); };
 }
 
 void wire_input_assistance(TmainForm& w) {
     InputAssistHooks& ia = ia_hooks();
-    ia.show_message = [](const QString& t) { ui_plain(t); };
-    ia.show_messageform = [](const QString& t) { ui_info(t); };
-    ia.ask_yes_no = [](const QString& t) { return ui_yesno(t); };
+    ia.show_message = [&w](const QString& t) { w.dialogs.plain(t); };
+    ia.show_messageform = [&w](const QString& t) { w.dialogs.information(t); };
+    ia.ask_yes_no = [&w](const QString& t) { return w.dialogs.yesNo(t); };
     install_input_error_form(open_help);
 
     Inputmaster2Hooks& im = inputmaster2_hooks();

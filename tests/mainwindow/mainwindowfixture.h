@@ -11,6 +11,8 @@
 #include "inputassist/validation.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
+#include "mainwindow/mainform.h"
+#include "scripteddialogs.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -21,8 +23,31 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+// The fixture's boxes: scripted, and a save choice may be worked out from the offered folder.
+class MainTestDialogs : public testsupport::ScriptedDialogs {
+public:
+    std::function<QString(const QString& folder)> saveAs;
+    QString saveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& name,
+                     const QString& filter) override {
+        if (!saveAs) return ScriptedDialogs::saveFile(parent, caption, folder, name, filter);
+        fileCaptions << caption;
+        return saveAs(folder);
+    }
+};
+
 class MainWindowFixture : public ::testing::Test {
 protected:
+    // The main window under test: its boxes go to the fixture, its welcome window is counted.
+    class Window : public t4::TmainForm {
+    public:
+        explicit Window(MainWindowFixture& f) : TmainForm(f.dialogs_) {
+            runWelcome = [&f](QDialog*) {
+                ++f.welcomes_;
+                return 0;
+            };
+        }
+    };
+
     void SetUp() override {
         oldXdg_ = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", (tmp_.path() + "/share").toUtf8());
@@ -32,26 +57,12 @@ protected:
         t4::messagebox_hook = [this](const QString& t) { plain_ << t; };
         t4::setup_program_paths();
         t4::datafolder = t4::userdatafolder;
-        t4::main_ui().info = [this](const QString& t) { infos_ << t; };
-        t4::main_ui().plain = [this](const QString& t) { plain_ << t; };
-        t4::main_ui().ask = [this](const QString& t, const QString&) {
-            questions_ << t;
-            if (answers_.empty()) return t4::kResultNo;
-            const int a = answers_.front();
-            answers_.pop_front();
-            return a;
-        };
-        t4::main_ui().welcome = [this](QDialog*) {
-            ++welcomes_;
-            return 0;
-        };
     }
     void TearDown() override {
         qputenv("XDG_DATA_HOME", oldXdg_);
         t4::messagebox_hook = nullptr;
         t4::unwire_main_program();
         guide::reset_guide_state();
-        t4::main_ui() = {};
         t4::child_runner() = nullptr;
         plat::setTopLevelSink(nullptr);
     }
@@ -67,10 +78,11 @@ protected:
     testsupport::TempDir tmp_;
     QByteArray oldXdg_;
     QString prog_;
-    QStringList infos_;
-    QStringList plain_;
-    QStringList questions_;
-    std::deque<int> answers_;
+    MainTestDialogs dialogs_;
+    QStringList& infos_ = dialogs_.infos;
+    QStringList& plain_ = dialogs_.plains;
+    QStringList& questions_ = dialogs_.questions;
+    std::deque<int>& answers_ = dialogs_.answers;
     int welcomes_ = 0;  // welcome windows shown before the start dialog
 };
 

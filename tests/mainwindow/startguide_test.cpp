@@ -29,7 +29,7 @@ void wait(int ms) {
 
 TEST_F(GuideStartTest, FirstStartShowsTheFirstGuideBesideTheStartDialog) {
     QFile::copy(testsupport::sourceDir() + "/data/tessel4/_zguidestring.txt", prog_ + "/_zguidestring.txt");
-    auto w = std::make_unique<TmainForm>();
+    auto w = std::make_unique<Window>(*this);
     wire_main_program(*w);
     ASSERT_TRUE(w->FormCreate());
     w->show();
@@ -68,7 +68,7 @@ TEST_F(GuideStartTest, FirstStartShowsTheFirstGuideBesideTheStartDialog) {
 
 TEST_F(GuideStartTest, GuideMenuTurnsEveryGuideOffAndOnAgain) {
     QFile::copy(testsupport::sourceDir() + "/data/tessel4/_zguidestring.txt", prog_ + "/_zguidestring.txt");
-    auto w = std::make_unique<TmainForm>();
+    auto w = std::make_unique<Window>(*this);
     wire_main_program(*w);
     ASSERT_TRUE(w->FormCreate());
     read_main_guides();
