@@ -1,5 +1,6 @@
 #include "common/paths.h"
 #include "common/settings.h"
+#include "mainwindow/guidewiring.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/wiring.h"
 #include "commonui/messages.h"
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("tessel4"));
     plat::setProgramTitle(QStringLiteral("テッセル電子納品4"));
     plat::loadQtJapanese(app);
-    t4::StandardDialogs dialogs;
+    t4::StandardDialogs dialogs(t4::main_message_box_host());
     t4::TmainForm w(dialogs);
     t4::wire_main_program(w);
     guide::apply_authoring_build();

@@ -73,21 +73,23 @@ void show_main_splash(QWidget* parent) {
     guide::show_splash(parent, {exefolder, settingsfilename, [](const QString& s) { append_log(s); }, {}});
 }
 
-void wire_guides(TmainForm& w) {
-    w.guideHost = std::make_unique<MainGuideHost>(w);
-    guide::guide_state().host = w.guideHost.get();
-
-    // Message boxes stand above the guide window and give its pointers back when they close.
-    MessageHooks mh = message_hooks();
-    mh.guideWindow = []() -> QWidget* {
+MessageBoxHost main_message_box_host() {
+    // Boxes stand above the guide window and give its pointers back when they close.
+    MessageBoxHost h;
+    h.guideWindow = []() -> QWidget* {
         QWidget* f = guide::current_guideform();
         return f && f->isVisible() ? f : nullptr;
     };
-    mh.showGuideButtons = [] {
+    h.showGuideButtons = [] {
         if (guide::TzguideForm* f = guide::current_guideform(); f && f->isVisible()) f->show_guidebuttons();
     };
-    mh.startGuideButtonsTimer = [] { guide::start_deferred(guide::Deferred::ShowButtons); };
-    set_message_hooks(mh);
+    h.startGuideButtonsTimer = [] { guide::start_deferred(guide::Deferred::ShowButtons); };
+    return h;
+}
+
+void wire_guides(TmainForm& w) {
+    w.guideHost = std::make_unique<MainGuideHost>(w);
+    guide::guide_state().host = w.guideHost.get();
 
     // The photo lists place their notices above a visible guide window.
     photoin_hooks().guideWindow = []() -> QWidget* {

@@ -147,7 +147,11 @@ TmainForm::TmainForm(UserDialogs& userDialogs, QWidget* parent) : QMainWindow(pa
     movingMouseUpTimer = new QTimer(this);
     movingMouseUpTimer->setInterval(100);
     movingMouseUpTimer->setSingleShot(true);
-    connect(movingMouseUpTimer, &QTimer::timeout, this, [] { plat::guarded(10907, [] { drop_moving_file_on_block(); }); });
+    connect(movingMouseUpTimer, &QTimer::timeout, this, [this] {
+        plat::guarded(10907, [this] {
+            if (const int refused = drop_moving_file_on_block()) reset_photo_block_later(refused);
+        });
+    });
 
     clock.backup = [this] { auto_backup(); };
     services.plainBox = [this](const QString& t) { dialogs.plain(t); };
@@ -1060,6 +1064,13 @@ void TmainForm::photobtn12Click() {
         if (guide::zis_guideform_visible() && guide::guide_state().zguideno == 19)
             guide::zshow_guide(20);
     });
+}
+
+void TmainForm::reset_photo_block_later(int block) {
+    if (TsyasintyouForm* f = syasintyouForm)
+        QTimer::singleShot(300, f, [f, block] {
+            if (block >= 1 && block <= TsyasintyouForm::kSlots) f->initialize_one_syasin_block(block);
+        });
 }
 
 bool TmainForm::photo_is_validdata() {

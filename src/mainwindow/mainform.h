@@ -194,6 +194,9 @@ public:
     bool not_tree_hensyuucancel();
     // The photo-mode part of the one-second tick.
     void photoModePrompts();
+    // After a refused drop: slot `block` of the shown page is drawn again from its record a
+    // moment after the notice.
+    void reset_photo_block_later(int block);
     // Photo data check of all pages with its report; true when it passes or the errors are ignored.
     bool photo_is_validdata();
     // Whether closing asks to save: changes since the last save, or a work never saved.

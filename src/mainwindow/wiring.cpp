@@ -378,9 +378,6 @@ QStringList missing_main_wiring() {
     T4_NEED(im.open_help);
     T4_NEED(input_error_report_viewer());
     T4_NEED(guide::guide_state().host);
-    const MessageHooks& mh = message_hooks();
-    T4_NEED(mh.guideWindow); T4_NEED(mh.showGuideButtons); T4_NEED(mh.startGuideButtonsTimer);
-    T4_NEED(mh.rebuildPhotoBlock);
 #undef T4_NEED
     return missing;
 }
@@ -392,7 +389,6 @@ void unwire_main_program() {
     inputmaster2_hooks() = {};
     input_error_report_viewer() = nullptr;
     guide::guide_state().host = nullptr;
-    set_message_hooks({});
 }
 
 void wire_main_program(TmainForm& w) {
@@ -406,15 +402,6 @@ void wire_main_program(TmainForm& w) {
     wire_index_screens(w);
     wire_input_assistance(w);
     wire_guides(w);
-    // A refused drop resets its slot of the shown page a moment after the notice.
-    MessageHooks mh = message_hooks();
-    mh.rebuildPhotoBlock = [&w](int block) {
-        if (TsyasintyouForm* f = w.syasintyouForm)
-            QTimer::singleShot(300, f, [f, block] {
-                if (block >= 1 && block <= TsyasintyouForm::kSlots) f->initialize_one_syasin_block(block);
-            });
-    };
-    set_message_hooks(mh);
 }
 
 }  // namespace t4

@@ -15,7 +15,8 @@
 
 namespace t4 {
 
-void drop_moving_file_on_block(int cx, int cy) {
+int drop_moving_file_on_block(int cx, int cy) {
+    int refused = 0;
     plat::guarded(10971, [&] {
         DragState& ds = drag_state();
         if (ds.flagzoomview) return;
@@ -64,7 +65,8 @@ void drop_moving_file_on_block(int cx, int cy) {
                     [&](const QString& f) { return filetorikomi(f, st.torikomifilesfolder, svc); }, svc);
                 // The drawing picture is placed under its title field when the page is drawn.
                 if (!res.done) {
-                    notify_syasin_miharitsuke(s, true);
+                    notify_syasin_miharitsuke();
+                    refused = s;
                     return;
                 }
                 pin_flageditt();
@@ -74,17 +76,18 @@ void drop_moving_file_on_block(int cx, int cy) {
             svc.box(QStringLiteral("error #8342-3"));
         }
     });
+    return refused;
 }
 
-void drop_moving_file_on_block() {
-    if (drag_state().flagzoomview) return;
+int drop_moving_file_on_block() {
+    if (drag_state().flagzoomview) return 0;
     int cx = drag_state().dropx, cy = drag_state().dropy;
     if (movingForm) {
         cx = movingForm->x() + movingForm->width() / 2;
         cy = movingForm->y() + movingForm->height() / 2;
     }
     close_movingform();
-    drop_moving_file_on_block(cx, cy);
+    return drop_moving_file_on_block(cx, cy);
 }
 
 }  // namespace t4

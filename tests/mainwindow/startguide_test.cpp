@@ -81,3 +81,20 @@ TEST_F(GuideStartTest, GuideMenuTurnsEveryGuideOffAndOnAgain) {
     EXPECT_EQ(guide::guide_state().zguideno, 9);
     guide::zfree_guidedata();
 }
+
+TEST_F(GuideStartTest, MainProgramBoxesStandAboveTheOpenGuide) {
+    QFile::copy(testsupport::sourceDir() + "/data/tessel4/_zguidestring.txt", prog_ + "/_zguidestring.txt");
+    auto w = std::make_unique<Window>(*this);
+    wire_main_program(*w);
+    ASSERT_TRUE(w->FormCreate());
+    read_main_guides();
+    const MessageBoxHost host = main_message_box_host();
+    ASSERT_TRUE(host.guideWindow && host.showGuideButtons && host.startGuideButtonsTimer);
+    EXPECT_EQ(host.guideWindow(), nullptr);
+    guide::zshow_guide(9);
+    ASSERT_TRUE(guide::zis_guideform_visible());
+    EXPECT_EQ(host.guideWindow(), guide::current_guideform());
+    host.startGuideButtonsTimer();
+    EXPECT_TRUE(guide::deferred_running(guide::Deferred::ShowButtons));
+    guide::zfree_guidedata();
+}

@@ -19,6 +19,5 @@ TEST_F(MainWiring, EveryHookIsSetAfterStartUpAndEmptiedAfterUnwiring) {
     const QStringList left = missing_main_wiring();
     EXPECT_TRUE(left.contains(QStringLiteral("p.flageditt")));
     EXPECT_TRUE(left.contains(QStringLiteral("input_error_report_viewer()")));
-    EXPECT_TRUE(left.contains(QStringLiteral("mh.rebuildPhotoBlock")));
     EXPECT_TRUE(left.contains(QStringLiteral("guide::guide_state().host")));
 }
