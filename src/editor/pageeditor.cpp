@@ -1,15 +1,10 @@
 // The page editor: construction, panels, keys, the event dispatch and the overlay.
 #include "editor/pageeditor.h"
 
-#include "editor/gridsnap.h"
 #include "editor/pageeditorshared.h"
-#include "editor/picks.h"
 #include "pageengine/engine.h"
-#include "pageengine/gazou.h"
 #include "pageengine/geometry.h"
-#include "pageengine/hittest.h"
 #include "pageengine/message.h"
-#include "pageengine/textdraw.h"
 
 #include <QElapsedTimer>
 

@@ -1,17 +1,11 @@
 // Page editor: the bulk choice of elements (by click or region) and the placement of a copy or move.
 #include "editor/pageeditor.h"
 
-#include "editor/gridsnap.h"
 #include "editor/pageeditorshared.h"
 #include "editor/picks.h"
 #include "pageengine/engine.h"
-#include "pageengine/gazou.h"
-#include "pageengine/geometry.h"
 #include "pageengine/hittest.h"
 #include "pageengine/message.h"
-#include "pageengine/textdraw.h"
-
-#include <cmath>
 
 namespace ed {
 

@@ -3,15 +3,10 @@
 
 #include "editor/gridsnap.h"
 #include "editor/pageeditorshared.h"
-#include "editor/picks.h"
 #include "pageengine/engine.h"
-#include "pageengine/gazou.h"
 #include "pageengine/geometry.h"
 #include "pageengine/hittest.h"
 #include "pageengine/message.h"
-#include "pageengine/textdraw.h"
-
-#include <cmath>
 
 namespace ed {
 

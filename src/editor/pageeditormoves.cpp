@@ -1,14 +1,9 @@
 // Page editor: the drags that move and reshape elements.
 #include "editor/pageeditor.h"
 
-#include "editor/gridsnap.h"
 #include "editor/pageeditorshared.h"
-#include "editor/picks.h"
 #include "pageengine/engine.h"
-#include "pageengine/gazou.h"
 #include "pageengine/geometry.h"
-#include "pageengine/hittest.h"
-#include "pageengine/message.h"
 #include "pageengine/textdraw.h"
 
 #include <cmath>

@@ -1,17 +1,12 @@
 // Page editor, no tool: clicks, hover handles and the right-click menu of the elements.
 #include "editor/pageeditor.h"
 
-#include "editor/gridsnap.h"
 #include "editor/pageeditorshared.h"
 #include "editor/picks.h"
 #include "pageengine/engine.h"
-#include "pageengine/gazou.h"
 #include "pageengine/geometry.h"
 #include "pageengine/hittest.h"
 #include "pageengine/message.h"
-#include "pageengine/textdraw.h"
-
-#include <cmath>
 
 namespace ed {
 

@@ -1,17 +1,10 @@
 // Page editor: the area tools (multi-line texts, rectangles, ellipses, tables, images) and the image resize.
 #include "editor/pageeditor.h"
 
-#include "editor/gridsnap.h"
 #include "editor/pageeditorshared.h"
-#include "editor/picks.h"
 #include "pageengine/engine.h"
 #include "pageengine/gazou.h"
-#include "pageengine/geometry.h"
-#include "pageengine/hittest.h"
 #include "pageengine/message.h"
-#include "pageengine/textdraw.h"
-
-#include <cmath>
 
 namespace ed {
 
