@@ -140,6 +140,11 @@ struct IndexBody {
     }
 };
 
+// One line of the media section naming a folder, inserted after the 適用要領基準 line.
+QString folder_line(int tabs, const QString& name, const QString& value) {
+    return QString(tabs, QLatin1Char('\t')) + "<" + name + ">" + xml_escape(value) + "</" + name + ">";
+}
+
 QString write_index_file(const tdeliverystate& state, const QString& fileName, const QStringList& lines) {
     const QString path = state.diskfolder + "/" + fileName;
     write_xml_lines(path, lines);
@@ -275,9 +280,7 @@ QString make_INDEX_D_XML(const tdeliverystate& state, const tindex_input& in, in
 
 QStringList index_c_folder_lines(const tindex_folders& f, const tdeliveryservices& svc) {
     QStringList l;
-    auto e = [&](int tabs, const QString& name, const QString& value) {
-        l << QString(tabs, QLatin1Char('\t')) + "<" + name + ">" + xml_escape(value) + "</" + name + ">";
-    };
+    auto e = [&](int tabs, const QString& name, const QString& value) { l << folder_line(tabs, name, value); };
     if (f.drawings) {
         e(1, QStringLiteral("発注図フォルダ名"), QStringLiteral("DRAWINGS"));
         e(1, QStringLiteral("特記仕様書オリジナルファイルフォルダ名"), QStringLiteral("DRAWINGS/SPEC"));
@@ -317,12 +320,13 @@ QStringList index_c_folder_lines(const tindex_folders& f, const tdeliveryservice
 
 QStringList index_d_folder_lines(const tindex_folders& f) {
     QStringList l;
+    auto e = [&](const QString& name, const QString& value) { l << folder_line(2, name, value); };
     if (f.report) {
-        l << QStringLiteral("\t\t<報告書フォルダ名>REPORT</報告書フォルダ名>");
-        l << QStringLiteral("\t\t<報告書オリジナルファイルフォルダ名>REPORT/ORG</報告書オリジナルファイルフォルダ名>");
+        e(QStringLiteral("報告書フォルダ名"), QStringLiteral("REPORT"));
+        e(QStringLiteral("報告書オリジナルファイルフォルダ名"), QStringLiteral("REPORT/ORG"));
     }
-    if (f.drawing) l << QStringLiteral("\t\t<図面フォルダ名>DRAWING</図面フォルダ名>");
-    if (f.photo) l << QStringLiteral("\t\t<写真フォルダ名>PHOTO</写真フォルダ名>");
+    if (f.drawing) e(QStringLiteral("図面フォルダ名"), QStringLiteral("DRAWING"));
+    if (f.photo) e(QStringLiteral("写真フォルダ名"), QStringLiteral("PHOTO"));
     return l;
 }
 
