@@ -79,7 +79,7 @@ struct IndexBody {
                                              {QStringLiteral("適用要領基準"), tekiyou_youryou_kijyun(kijyunkind, false)}});
     }
 
-    // A section of plain elements, one indent in.
+    // A section at the given indent (the family's by default) with its plain elements one further in.
     void section(const QString& name, std::initializer_list<std::pair<QString, QString>> elements, int tabs = -1) {
         if (tabs < 0) tabs = t();
         x.open(tabs, name);
