@@ -168,15 +168,29 @@ TEST(PhotoCopy, FirstFailingPhotoInOrderStopsAsOnTheCallingThread) {
 
 namespace {
 
-// A run written out as lines: its events, what was left out and every file with its digest.
-QStringList runRecord(const Outcome& run) {
+// A run written out as lines: its events, what was left out and every file: a picture as the
+// album file it equals or as its kind and size, any other file by its digest.
+QStringList runRecord(const Outcome& run, const QString& albumFolder) {
+    std::map<QByteArray, QString> sources;
+    for (const QFileInfo& f : QDir(albumFolder).entryInfoList(QDir::Files)) sources[readBytes(f.filePath())] = f.fileName();
     QStringList lines{"ok " + QString::number(run.ok), "error " + run.error};
     for (const QString& e : run.events) lines << "event " + e;
     for (const QString& l : run.leftout) lines << "leftout " + l;
-    for (const auto& [name, content] : run.files)
+    for (const auto& [name, content] : run.files) {
+        QString what;
+        if (name.contains("/PIC/") || name.contains("/DRA/")) {
+            const auto same = sources.find(content.first);
+            const QImage image = QImage::fromData(content.first);
+            what = same != sources.end() ? "= " + same->second
+                                         : QStringLiteral("%1 %2x%3").arg(content.first.startsWith("\xFF\xD8") ? "jpeg" : "other")
+                                               .arg(image.width()).arg(image.height());
+        } else {
+            what = QString::fromLatin1(QCryptographicHash::hash(content.first, QCryptographicHash::Sha1).toHex());
+        }
         lines << QStringLiteral("file %1 %2 %3")
-                     .arg(name, QString::fromLatin1(QCryptographicHash::hash(content.first, QCryptographicHash::Sha1).toHex()))
-                     .arg(content.second ? QDateTime::fromMSecsSinceEpoch(content.second).toString(Qt::ISODate) : QString());
+                     .arg(name, what,
+                          content.second ? QDateTime::fromMSecsSinceEpoch(content.second).toString(Qt::ISODate) : QString());
+    }
     return lines;
 }
 
@@ -201,12 +215,12 @@ TEST(PhotoCopy, AlbumDeliveryMatchesItsRecord) {
     records[100].othersmemolist = {"付加情報予備(参考図3)：図3", "請負者説明文：説明"};
     const auto reduced = [](tcreation_options& o) {
         o.copygasosuuindex = "2";
-        o.copygasosuu = 0.2;  // 2,000 pixels
+        o.copygasosuu = 0.1;  // 1,000 pixels: every photo is reduced
         o.stylesheet = true;
     };
     QStringList lines;
-    lines << "[copied]" << runRecord(deliver(album, records, 0));
-    lines << "[reduced]" << runRecord(deliver(album, records, 0, {}, reduced));
+    lines << "[copied]" << runRecord(deliver(album, records, 0), album.photos);
+    lines << "[reduced]" << runRecord(deliver(album, records, 0, {}, reduced), album.photos);
     const QString golden = testsupport::sourceDir() + "/tests/fixtures/delivery/albumrun.txt";
     const QByteArray text = (lines.join("\n") + "\n").toUtf8();
     if (qEnvironmentVariableIsSet("TESSEL_UPDATE_GOLDEN")) testsupport::writeBytes(golden, text);
