@@ -34,6 +34,10 @@ public:
 
 private:
     void flush();
+    void file_info(const tphotoxml_record& r, int serial, const QString& fileName, int diskno);
+    void classification(const tphotoxml_record& r);
+    void drawing(const tphotoxml_record& r, const tphotoxml_drawing& d);
+    void shooting(const tphotoxml_record& r);
     QString value(const QString& s) const { return svc_.zenhan(svc_.clear(s)); }
     QString memo(const QStringList& memo, const QString& label) const;
 
