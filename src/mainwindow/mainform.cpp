@@ -43,6 +43,7 @@
 #include "ledger/ledgerbackup.h"
 #include "ledger/ledgerfile.h"
 #include "photoin/missingphotodlg.h"
+#include "photoin/movingform.h"
 #include "photoin/pasting.h"
 #include "platform/inifile.h"
 #include "platform/errorchain.h"
@@ -166,6 +167,8 @@ TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent) {
 
 TmainForm::~TmainForm() {
     if (mainForm == this) mainForm = nullptr;
+    // The drag window holds this window's photo intake host.
+    close_movingform();
 }
 
 void TmainForm::fresh_ledger() {
