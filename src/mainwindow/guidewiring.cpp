@@ -13,7 +13,6 @@
 #include "ledger/ledgerstate.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/mainhooks.h"
-#include "photoin/photoinhooks.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -90,12 +89,6 @@ MessageBoxHost main_message_box_host() {
 void wire_guides(TmainForm& w) {
     w.guideHost = std::make_unique<MainGuideHost>(w);
     guide::guide_state().host = w.guideHost.get();
-
-    // The photo lists place their notices above a visible guide window.
-    photoin_hooks().guideWindow = []() -> QWidget* {
-        QWidget* f = guide::current_guideform();
-        return f && f->isVisible() ? f : nullptr;
-    };
 }
 
 }  // namespace t4

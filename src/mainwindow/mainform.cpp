@@ -45,6 +45,7 @@
 #include "ledger/ledgerbackup.h"
 #include "ledger/ledgerfile.h"
 #include "photoin/missingphotodlg.h"
+#include "photoin/movingform.h"
 #include "photoin/pasting.h"
 #include "platform/inifile.h"
 #include "platform/errorchain.h"
@@ -149,7 +150,7 @@ TmainForm::TmainForm(UserDialogs& userDialogs, QWidget* parent) : QMainWindow(pa
     movingMouseUpTimer->setSingleShot(true);
     connect(movingMouseUpTimer, &QTimer::timeout, this, [this] {
         plat::guarded(10907, [this] {
-            if (const int refused = drop_moving_file_on_block()) reset_photo_block_later(refused);
+            if (const int refused = drop_moving_file_on_block(photoinHost)) reset_photo_block_later(refused);
         });
     });
 
@@ -172,6 +173,8 @@ TmainForm::TmainForm(UserDialogs& userDialogs, QWidget* parent) : QMainWindow(pa
 
 TmainForm::~TmainForm() {
     if (mainForm == this) mainForm = nullptr;
+    // The drag window holds this window's photo intake host.
+    close_movingform();
 }
 
 void TmainForm::fresh_ledger() {
@@ -749,7 +752,7 @@ bool TmainForm::show_startdlg(int enterno) {
         ledger->mototreekind = 0;
         ledger->currentmototreefile.clear();
         if (!startdlg) {
-            startdlg = new TstartDlg(dialogs, this);
+            startdlg = new TstartDlg(dialogs, photoinHost, this);
             startdlg->versionLabel = kVersionLabel;
             startdlg->datafolder = datafolder;
         }
@@ -989,13 +992,13 @@ bool TmainForm::mototyouopenn(const QString& path) {
     clock.restart();
     clock.flagedit = false;
     if (!ledger->missingphotolist.isEmpty()) {
-        const int r = show_syasingazou_findnewdlg(this, *ledger);
+        const int r = show_syasingazou_findnewdlg(photoinHost, this, *ledger);
         ledger->missingphotolist.clear();
         // A corrected folder became a substitution: read the ledger again with it.
         if (r == 1) return mototyouopenn(path);
         dialogs.information(kMissingPhotosAdvice);
     } else if (is_developer_folder() && !ledger->linkedfilelist.lines.isEmpty()) {
-        show_fuzaidlg(this, *ledger);
+        show_fuzaidlg(photoinHost, this, *ledger);
     }
     append_log(QStringLiteral("mototyouopennnn endd"));
     return true;
@@ -1149,8 +1152,8 @@ void TmainForm::documentButtonClick(int button, bool design) {
         {{2, true}, kReportKind}, {{3, true}, kDrawingKind}, {{2, false}, kDrawingsKind}, {{3, false}, kMeetKind},
         {{4, false}, kPlanKind},  {{5, false}, kDrawingfKind}, {{7, false}, kOthrsKind}, {{10, false}, kFacilityKind}};
     FileSelectHost host;
-    host.drawing_attachments = [](QWidget* parent, QStringList& files, const QString& sxf) {
-        Tsource3Form form(files, sxf, parent);
+    host.drawing_attachments = [this](QWidget* parent, QStringList& files, const QString& sxf) {
+        Tsource3Form form(photoinHost, files, sxf, parent);
         if (es_exec(&form) != QDialog::Accepted) return false;
         files = form.accepted;
         return true;

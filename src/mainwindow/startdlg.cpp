@@ -35,7 +35,8 @@ QRadioButton* radio(const QString& text, QWidget* parent, const char* name, int 
 }
 }  // namespace
 
-TstartDlg::TstartDlg(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
+TstartDlg::TstartDlg(UserDialogs& dialogs, const PhotoinHost& photoin, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs), photoin_(photoin) {
     setObjectName(QStringLiteral("startDlg"));
     setWindowTitle(QStringLiteral("スタート"));
     setFixedSize(560, 420);
@@ -120,7 +121,7 @@ TstartDlg::TstartDlg(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), d
     });
     connect(torikomiiButton, &QPushButton::clicked, this, [this] {
         guide::zclose_guide_on_enter(32);
-        show_torikomidlg(this);
+        show_torikomidlg(photoin_, this);
     });
 }
 

@@ -14,6 +14,7 @@ class QRadioButton;
 namespace t4 {
 
 class TMakatiButton;
+struct PhotoinHost;
 
 class TstartDlg : public QDialog {
     Q_OBJECT
@@ -21,7 +22,8 @@ public:
     // Result of テッセル写真仕分け.
     static constexpr int kSorterResult = 8;
 
-    explicit TstartDlg(UserDialogs& dialogs, QWidget* parent = nullptr);
+    // photoin: the host of the photo import dialog (写真取り込み).
+    TstartDlg(UserDialogs& dialogs, const PhotoinHost& photoin, QWidget* parent = nullptr);
 
     QRadioButton* radiobutton1;
     QLabel* currentmototyoufilenameLabel;
@@ -75,6 +77,7 @@ protected:
 
 private:
     UserDialogs& dialogs_;
+    const PhotoinHost& photoin_;
     QButtonGroup* choiceGroup_;
     QButtonGroup* kijyunGroup_;
     QButtonGroup* nkijyunGroup_;
