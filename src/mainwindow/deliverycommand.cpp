@@ -1,6 +1,7 @@
 // The 電子成果作成 buttons of the construction and design-work panels, and the phrase master of
 // the photo panel.
 #include "album/syasintyouform.h"
+#include "mainwindow/guidewiring.h"
 #include "guide/guideservice.h"
 #include "commonui/makatibutton.h"
 #include "deliveryui/creationcommands.h"
@@ -16,6 +17,7 @@ namespace t4 {
 
 void TmainForm::createDelivery(bool design) {
     tdeliveryui_context ctx;
+    ctx.boxes = main_message_box_host();
     ctx.ledger = ledger.get();
     ctx.ledgerServices = &services;
     ctx.entry_state = [this, design](int b) {

@@ -84,6 +84,7 @@ int run_dialog(TmainForm& w, QDialog* d) { return w.execDialog ? w.execDialog(d)
 // What the spreadsheet round trip and the album-file export need of the main window.
 ExchangeContext exchange_context(TmainForm& w) {
     ExchangeContext c;
+    c.base.boxes = main_message_box_host();
     c.base.ledger = w.ledger.get();
     c.base.ledgerServices = &w.services;
     c.base.zshow_guide_once = guide::zshow_guide_once;
