@@ -21,7 +21,7 @@
 #include "common/settings.h"
 #include "common/textutil.h"
 #include "entry/deliveryrecords.h"
-#include "entryscreens/entryscreenhooks.h"
+#include "entryscreens/codeexplanation.h"
 #include "entryscreens/drawingform.h"
 #include "entryscreens/fileselectform.h"
 #include "entryscreens/indexdform.h"
@@ -309,31 +309,26 @@ void wire_photo_lists(TmainForm& w) {
 }
 
 void wire_index_screens(TmainForm& w) {
-    EntryScreenHooks& h = entryscreen_hooks();
+    EntryHost& h = w.entryHost;
+    h.dialogs = &main_dialogs();
     h.worktype = [&w] { return w.ledger->worktype; };
-    h.flageditt = [&w] { w.flageditt(0); };
-    h.zshow_guide = sub_zshow_guide;
-    h.zshow_guide_once = sub_zshow_guide_once;
-    h.zclose_guide_on_enter = sub_zclose_guide_on_enter;
-    h.open_help = open_help;
-    h.set_timer_work_paused = [&w](bool paused) { w.subformflag = paused; };
-    h.info = [](const QString& t) { ui_info(t); };
-    h.plain = [](const QString& t) { ui_plain(t); };
-    h.ask_ok_cancel = [](const QString& t) { return ui_ask(t, QStringLiteral("mbok,mbcancel")) == 1; };
-    h.open_file = [](QWidget* parent, const QString& caption, const QString& filter) {
-        return ui_open_file(parent, caption, QString(), filter);
-    };
-    h.open_url = [](const QUrl& url) {
+    h.showGuide = sub_zshow_guide;
+    h.showGuideOnce = sub_zshow_guide_once;
+    h.closeGuide = sub_zclose_guide_on_enter;
+    h.openHelp = open_help;
+    h.pauseTimer = [&w](bool paused) { w.subformflag = paused; };
+    h.filetorikomi = [&w](const QString& file) { filetorikomi(file, w.ledger->torikomifilesfolder, w.services); };
+    h.openUrl = [](const QUrl& url) {
         if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) QDesktopServices::openUrl(url);
     };
-    h.exec_dialog = [&w](QWidget* d) {
-        auto* dialog = qobject_cast<QDialog*>(d);
-        if (!dialog) return int(QDialog::Rejected);
-        return w.execDialog ? w.execDialog(dialog) : dialog->exec();
-    };
+    h.execDialog = [&w](QDialog* d) { return run_dialog(w, d); };
 
-    h.ask_yes_no = [](const QString& t) { return ui_yesno(t); };
-    h.filetorikomi = [&w](const QString& file) { filetorikomi(file, w.ledger->torikomifilesfolder, w.services); };
+    w.fileSelectHost.drawing_attachments = [&w](QWidget* parent, QStringList& files, const QString& sxf) {
+        Tsource3Form form(files, sxf, parent);
+        if (run_dialog(w, &form) != QDialog::Accepted) return false;
+        files = form.accepted;
+        return true;
+    };
 }
 
 void wire_input_assistance(TmainForm& w) {
@@ -354,6 +349,19 @@ void wire_input_assistance(TmainForm& w) {
 
 }  // namespace
 
+// The entry screens' changes mark the work modified at once, in the order the screens make them.
+void open_index_screen(TmainForm& w, bool design) {
+    show_index_screen(w.entryHost, &w, design, [&w](TindexformSignals& form) {
+        QObject::connect(&form, &TindexformSignals::modified, &w, [&w] { w.flageditt(0); });
+    });
+}
+
+void open_file_selection(TmainForm& w, int kind) {
+    show_file_selection(w.entryHost, &w, kind, w.fileSelectHost, deliveryrecords(), [&w](TfileselectForm& form) {
+        QObject::connect(&form, &TfileselectForm::modified, &w, [&w] { w.flageditt(0); });
+    });
+}
+
 QStringList missing_main_wiring() {
     QStringList missing;
     auto need = [&missing](bool set, const char* name) {
@@ -370,11 +378,12 @@ QStringList missing_main_wiring() {
     T4_NEED(p.mainTopLeft); T4_NEED(p.gamenstyle); T4_NEED(p.open_help); T4_NEED(p.zshow_guide);
     T4_NEED(p.zshow_guide_once); T4_NEED(p.zclose_guide_on_enter); T4_NEED(p.zis_guideform_visible);
     T4_NEED(p.zguideno); T4_NEED(p.guideWindow); T4_NEED(p.printstringlist); T4_NEED(p.pickFolder);
-    const EntryScreenHooks& e = entryscreen_hooks();
-    T4_NEED(e.worktype); T4_NEED(e.flageditt); T4_NEED(e.zshow_guide); T4_NEED(e.zshow_guide_once);
-    T4_NEED(e.zclose_guide_on_enter); T4_NEED(e.open_help); T4_NEED(e.set_timer_work_paused); T4_NEED(e.info);
-    T4_NEED(e.plain); T4_NEED(e.ask_ok_cancel); T4_NEED(e.ask_yes_no); T4_NEED(e.filetorikomi); T4_NEED(e.open_file);
-    T4_NEED(e.open_url); T4_NEED(e.exec_dialog);
+    // The entry screens' host lives in the main window; without a window nothing of it is set.
+    const EntryHost e = mainForm ? mainForm->entryHost : EntryHost{};
+    const FileSelectHost fs = mainForm ? mainForm->fileSelectHost : FileSelectHost{};
+    T4_NEED(e.dialogs); T4_NEED(e.worktype); T4_NEED(e.showGuide); T4_NEED(e.showGuideOnce); T4_NEED(e.closeGuide);
+    T4_NEED(e.openHelp); T4_NEED(e.pauseTimer); T4_NEED(e.filetorikomi); T4_NEED(e.openUrl); T4_NEED(e.execDialog);
+    T4_NEED(fs.drawing_attachments);
     const InputAssistHooks& ia = ia_hooks();
     T4_NEED(ia.show_message); T4_NEED(ia.show_messageform); T4_NEED(ia.ask_yes_no);
     const Inputmaster2Hooks& im = inputmaster2_hooks();
@@ -396,7 +405,11 @@ QStringList missing_main_wiring() {
 
 void unwire_main_program() {
     photoin_hooks() = {};
-    entryscreen_hooks() = {};
+    if (mainForm) {
+        mainForm->entryHost = {};
+        mainForm->fileSelectHost = {};
+    }
+    remove_code_explanations();
     ia_hooks() = {};
     inputmaster2_hooks() = {};
     input_error_report_viewer() = nullptr;

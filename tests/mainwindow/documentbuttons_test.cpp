@@ -1,6 +1,5 @@
 // The document buttons of the construction panel open the document selection screen.
 #include "commonui/makatibutton.h"
-#include "entryscreens/entryscreenhooks.h"
 #include "entryscreens/fileselectform.h"
 #include "inputassist/validation.h"
 #include "photoworkfixture.h"
@@ -64,6 +63,41 @@ TEST_F(DocumentButtons, EachButtonOpensItsKindAndTheDocumentsStay) {
     EXPECT_EQ(r.meet_list[0]->order, 1);
     ASSERT_EQ(r.plan_list.size(), 1u);
     ASSERT_EQ(r.othrs_list.size(), 1u);
+    answers_ = {kResultNo};
+    w->close();
+}
+
+// A file linked on the selection screen is copied into the work's import folder and marks the
+// work modified before the screen closes.
+TEST_F(DocumentButtons, LinkedFileIsImportedAndMarksTheWorkAtOnce) {
+    auto w = work(QStringLiteral("工事M"));
+    w->cpanel_show();
+    const QString from = place(QStringLiteral("資料"));
+    ASSERT_TRUE(testsupport::writeBytes(from + QStringLiteral("/議事録.txt"), "x"));
+    bool afterAdd = true;
+    bool afterLink = false;
+    ModalScript s;
+    s.then<TfileselectForm>([&](TfileselectForm* f) {
+        w->clock.flagedit = false;
+        f->tuikaButton2Click();
+        f->tuikanameEdit->setText(QStringLiteral("第二回"));
+        f->tuikaOkClick();
+        afterAdd = w->clock.flagedit;
+        f->selectFolder(from);
+        f->dirchangeTimerTimer();
+        for (int i = 0; i < f->ListBox1->count(); ++i) f->ListBox1->item(i)->setSelected(true);
+        f->dropOnListBox2(f->ListBox1, 0);
+        afterLink = w->clock.flagedit;
+        f->okButton->click();
+    });
+    s.start();
+    w->cbtn3->click();
+    EXPECT_TRUE(s.done());
+    EXPECT_FALSE(afterAdd);  // a new document alone is not a change of the work
+    EXPECT_TRUE(afterLink);
+    // The copy keeps the file's folders below the import folder.
+    EXPECT_TRUE(QFileInfo::exists(w->ledger->torikomifilesfolder + from + QStringLiteral("/議事録.txt")))
+        << w->ledger->torikomifilesfolder.toStdString();
     answers_ = {kResultNo};
     w->close();
 }
