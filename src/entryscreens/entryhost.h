@@ -13,9 +13,6 @@ class QDialog;
 
 namespace t4 {
 
-// Result of the OK button of the question box ("mbok,mbcancel").
-constexpr int kAnswerOk = 1;
-
 struct EntryHost {
     // Boxes, questions and the open-file dialog. Required.
     UserDialogs* dialogs = nullptr;

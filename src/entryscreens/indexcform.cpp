@@ -257,7 +257,7 @@ bool show_indexc_screen(const EntryHost& host, QWidget* parent, tdeliveryrecords
             form.setWindowFlag(Qt::WindowStaysOnTopHint, true);
             if (parent) form.move(parent->x(), form.y());
             host.exec(&form);
-            emit form.modified();
+            emit form.modified();  // closing the screen counts as a change
         }
         return indexc_spec::edits(records) != before || records.indexc_suikeirosensuu() != routesBefore;
     });

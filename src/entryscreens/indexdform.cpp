@@ -151,7 +151,7 @@ bool show_indexd_screen(const EntryHost& host, QWidget* parent, tdeliveryrecords
             if (prepare) prepare(form);
             form.setWindowFlag(Qt::WindowStaysOnTopHint, true);
             host.exec(&form);
-            emit form.modified();
+            emit form.modified();  // closing the screen counts as a change
         }
         return indexd_spec::edits(records) != before || records.indexd_suikeirosensuu() != routesBefore;
     });
