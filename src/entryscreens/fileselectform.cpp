@@ -830,6 +830,7 @@ void TfileselectForm::tuikaOkClick() {
         fileselect_filelist.clear();
         refreshfilelistbox1();
         tuikaPanel->hide();
+        markModified();
     });
 }
 
@@ -873,6 +874,7 @@ void TfileselectForm::renameOkClick() {
         ListBox3->item(sel.front())->setText(name);
         if (const int n = t4::getsyoruino(*list_, QStringList{old}, 0)) list_->setName(n, name);
         renamePanel->hide();
+        markModified();
     });
 }
 
@@ -898,6 +900,7 @@ void TfileselectForm::deleteButton2Click() {
             ListBox2->clear();
             fileselect_filelist.clear();
         }
+        markModified();
     });
 }
 

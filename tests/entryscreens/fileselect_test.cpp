@@ -216,9 +216,12 @@ TEST_F(FileSelect, NamesOfNewAndRenamedDocumentsAreChecked) {
         infos.clear();
         form->tuikaButton2Click();
         form->tuikanameEdit->setText(c.name);
+        const int before = modified;
         form->tuikaOkClick();
         EXPECT_EQ(infos.value(0), c.message) << c.name.toStdString();
         EXPECT_EQ(form->tuikaPanel->isVisible(), !c.message.isEmpty());
+        // Only an added document is a change of the work.
+        EXPECT_EQ(modified > before, c.message.isEmpty()) << c.name.toStdString();
     }
     EXPECT_EQ(rec.report_list.size(), 2u);
 
@@ -226,10 +229,13 @@ TEST_F(FileSelect, NamesOfNewAndRenamedDocumentsAreChecked) {
     form->ListBox3->clearSelection();
     form->ListBox3->item(0)->setSelected(true);
     form->renameButton2Click();
+    int before = modified;
     form->renameOkClick();  // its own name
     EXPECT_EQ(infos.value(0), "同名のものが既にあります。");
+    EXPECT_EQ(modified, before);
     form->henkougoEdit->setText("新しい報告書");
     form->renameOkClick();
+    EXPECT_GT(modified, before);
     EXPECT_EQ(texts(form->ListBox3), (QStringList{"新しい報告書", QString(64, u'報')}));
     EXPECT_EQ(rec.report_list[0]->reportname, "新しい報告書");
 }
@@ -239,10 +245,15 @@ TEST_F(FileSelect, NumberingGivesListOrderAndMinusOneForRemovedDocuments) {
     for (const char* n : {"一", "二", "三"}) addDocument(*form, QString::fromUtf8(n), {"a.txt"});
     form->ListBox3->clearSelection();
     form->ListBox3->item(1)->setSelected(true);
-    dialogs.answers = {kAnswerYes};
+    dialogs.answers = {kAnswerNo, kAnswerYes};
+    int before = modified;
     form->deleteButton2Click();
-    EXPECT_EQ(questions.value(0), "二　を削除しますが、よろしいですか？");
-    EXPECT_EQ(dialogs.buttonSets.value(0), "mbyes,mbno");
+    EXPECT_EQ(texts(form->ListBox3), (QStringList{"一", "二", "三"}));
+    EXPECT_EQ(modified, before);
+    form->deleteButton2Click();
+    EXPECT_EQ(questions.value(1), "二　を削除しますが、よろしいですか？");
+    EXPECT_EQ(dialogs.buttonSets.value(1), "mbyes,mbno");
+    EXPECT_GT(modified, before);
     form->ListBox3->clearSelection();
     form->ListBox3->item(1)->setSelected(true);
     form->dropOnListBox3(form->ListBox3, 0);

@@ -67,14 +67,15 @@ TEST_F(DocumentButtons, EachButtonOpensItsKindAndTheDocumentsStay) {
     w->close();
 }
 
-// A file linked on the selection screen is copied into the work's import folder and marks the
-// work modified before the screen closes.
-TEST_F(DocumentButtons, LinkedFileIsImportedAndMarksTheWorkAtOnce) {
+// A document added and a file linked on the selection screen mark the work modified before the
+// screen closes (a work saved before would otherwise close without asking); the file is copied
+// into the work's import folder.
+TEST_F(DocumentButtons, AddedDocumentAndLinkedFileMarkTheWorkAtOnce) {
     auto w = work(QStringLiteral("工事M"));
     w->cpanel_show();
     const QString from = place(QStringLiteral("資料"));
     ASSERT_TRUE(testsupport::writeBytes(from + QStringLiteral("/議事録.txt"), "x"));
-    bool afterAdd = true;
+    bool afterAdd = false;
     bool afterLink = false;
     ModalScript s;
     s.then<TfileselectForm>([&](TfileselectForm* f) {
@@ -83,6 +84,7 @@ TEST_F(DocumentButtons, LinkedFileIsImportedAndMarksTheWorkAtOnce) {
         f->tuikanameEdit->setText(QStringLiteral("第二回"));
         f->tuikaOkClick();
         afterAdd = w->clock.flagedit;
+        w->clock.flagedit = false;
         f->selectFolder(from);
         f->dirchangeTimerTimer();
         for (int i = 0; i < f->ListBox1->count(); ++i) f->ListBox1->item(i)->setSelected(true);
@@ -93,7 +95,7 @@ TEST_F(DocumentButtons, LinkedFileIsImportedAndMarksTheWorkAtOnce) {
     s.start();
     w->cbtn3->click();
     EXPECT_TRUE(s.done());
-    EXPECT_FALSE(afterAdd);  // a new document alone is not a change of the work
+    EXPECT_TRUE(afterAdd);
     EXPECT_TRUE(afterLink);
     // The copy keeps the file's folders below the import folder.
     EXPECT_TRUE(QFileInfo::exists(w->ledger->torikomifilesfolder + from + QStringLiteral("/議事録.txt")))
