@@ -418,13 +418,8 @@ void Txml_drawingForm::showerrorPanelClick() {
 
 void Txml_drawingForm::Button1Click() {
     host_.closeGuideOn(1020);
-    const auto& attach = files_.drawing_attachments;
-    if (!attach) {
-        host_.info(QStringLiteral("SAFファイル・ラスタファイルの指定画面はこの版ではまだ使えません。"));
-        return;
-    }
     QStringList files = model_.screen.myrasterlist;
-    if (!attach(this, files, edits[26]->text())) return;
+    if (!files_.drawing_attachments(this, files, edits[26]->text())) return;
     model_.screen.myrasterlist = files;
     myrasterListBox->clear();
     for (const QString& p : files) myrasterListBox->addItem(file_name(p));

@@ -43,7 +43,7 @@ protected:
 };
 
 // What the selection screen needs from the program for the drawing kinds; it hands it on to
-// the drawing data screen.
+// the drawing data screen. The program always fills it (its wiring check names it).
 struct FileSelectHost {
     // The SAF and raster file window of a drawing: edits `files` (full paths, SAF file first)
     // under the SXF version field's rules; true when the user accepted.

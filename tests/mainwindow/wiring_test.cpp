@@ -56,6 +56,17 @@ TEST_F(MainWiring, EntryHostServesTheEntryScreensFromTheWindow) {
     QDialog d;
     EXPECT_EQ(h.exec(&d), int(QDialog::Accepted));
     EXPECT_EQ(ran, 1);
+
+    // The drawings' SAF and raster window; cancelled, the list stays.
+    QString shown;
+    w->execDialog = [&](QDialog* dlg) {
+        shown = QString::fromLatin1(dlg->metaObject()->className());
+        return int(QDialog::Rejected);
+    };
+    QStringList files{QStringLiteral("/zu/a.saf")};
+    EXPECT_FALSE(w->fileSelectHost.drawing_attachments(w.get(), files, QStringLiteral("3.0")));
+    EXPECT_EQ(shown, QStringLiteral("t4::Tsource3Form"));
+    EXPECT_EQ(files, QStringList{QStringLiteral("/zu/a.saf")});
     w->execDialog = nullptr;
     answers_ = {kResultNo};
     w->close();
