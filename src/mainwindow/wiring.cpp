@@ -379,8 +379,10 @@ QStringList missing_main_wiring() {
     T4_NEED(p.zshow_guide_once); T4_NEED(p.zclose_guide_on_enter); T4_NEED(p.zis_guideform_visible);
     T4_NEED(p.zguideno); T4_NEED(p.guideWindow); T4_NEED(p.printstringlist); T4_NEED(p.pickFolder);
     // The entry screens' host lives in the main window; without a window nothing of it is set.
-    const EntryHost e = mainForm ? mainForm->entryHost : EntryHost{};
-    const FileSelectHost fs = mainForm ? mainForm->fileSelectHost : FileSelectHost{};
+    static const EntryHost noEntryHost;
+    static const FileSelectHost noFileSelectHost;
+    const EntryHost& e = mainForm ? mainForm->entryHost : noEntryHost;
+    const FileSelectHost& fs = mainForm ? mainForm->fileSelectHost : noFileSelectHost;
     T4_NEED(e.dialogs); T4_NEED(e.worktype); T4_NEED(e.showGuide); T4_NEED(e.showGuideOnce); T4_NEED(e.closeGuide);
     T4_NEED(e.openHelp); T4_NEED(e.pauseTimer); T4_NEED(e.filetorikomi); T4_NEED(e.openUrl); T4_NEED(e.execDialog);
     T4_NEED(fs.drawing_attachments);
