@@ -4,6 +4,8 @@
 
 #include "common/userdialogs.h"
 #include "guide/guidehost.h"
+#include "entryscreens/entryhost.h"
+#include "entryscreens/fileselectform.h"
 #include "ledger/backupclock.h"
 #include "mainwindow/launchers.h"
 #include "mainwindow/treeeditreport.h"
@@ -208,6 +210,9 @@ public:
     std::unique_ptr<guide::GuideHost> guideHost;
     // Runs a modal dialog; tests may answer it here. Unset: exec().
     std::function<int(QDialog*)> execDialog;
+    // What the index and document entry screens get of this window (filled by the wiring).
+    EntryHost entryHost;
+    FileSelectHost fileSelectHost;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
