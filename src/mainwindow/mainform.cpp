@@ -405,7 +405,7 @@ void TmainForm::buildMenus() {
     }
     hojyoPopupMenu = new QMenu(this);
     hojyoPopupMenu->addAction(QStringLiteral("ユーザーサポート"), this, [this] {
-        show_supportdlg(kVersionLabel, current_osname(), this);
+        show_supportdlg(kVersionLabel, current_osname(), this, main_message_box_host());
     });
     hojyoPopupMenu->addSeparator();
     hojyoPopupMenu->addAction(QStringLiteral("画面構成変更"), this, [this] {
@@ -419,7 +419,7 @@ void TmainForm::buildMenus() {
     helpPopupMenu = new QMenu(this);
     helpPopupMenu->addAction(QStringLiteral("ヘルプファイルを開く"), this, [] { open_help(1); });
     helpPopupMenu->addAction(QStringLiteral("ユーザーサポート"), this, [this] {
-        show_supportdlg(kVersionLabel, current_osname(), this);
+        show_supportdlg(kVersionLabel, current_osname(), this, main_message_box_host());
     });
     helpPopupMenu->addAction(QStringLiteral("バージョン情報"), this,
                              [this] { dialogs.information(version_message(kVersionLabel)); });

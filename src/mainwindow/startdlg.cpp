@@ -1,4 +1,5 @@
 #include "mainwindow/startdlg.h"
+#include "mainwindow/guidewiring.h"
 #include "guide/guideservice.h"
 #include "photoin/torikomidlg.h"
 
@@ -116,7 +117,7 @@ TstartDlg::TstartDlg(UserDialogs& dialogs, const PhotoinHost& photoin, QWidget* 
     connect(NTRsuppoertButton, &QPushButton::clicked, this, [this] {
         const QPoint at = pos();
         move(QGuiApplication::primaryScreen()->geometry().width(), at.y());
-        show_supportdlg(kVersionLabel, current_osname(), this);
+        show_supportdlg(kVersionLabel, current_osname(), this, main_message_box_host());
         move(at);
     });
     connect(torikomiiButton, &QPushButton::clicked, this, [this] {
