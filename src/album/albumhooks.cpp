@@ -9,6 +9,7 @@
 #include "ledger/ledgerstate.h"
 #include "ledger/photofiles.h"
 #include "photoin/photoinhooks.h"
+#include "platform/reducedcopy.h"
 
 namespace t4 {
 
@@ -33,7 +34,7 @@ void install_album_photoin_hooks(TsyasintyouForm& album, TtreeForm& tree, std::f
         const LedgerServices* svc = services ? services() : nullptr;
         CellImageContext ctx;
         ctx.exefolder = st && !st->exefolder.isEmpty() ? st->exefolder : exefolder;
-        ctx.cachefolder = st ? st->workfolder + QStringLiteral("/画素数低減ファイル") : QString();
+        ctx.cachefolder = st ? plat::workReducedCopyFolder(st->workfolder) : QString();
         ctx.minpixelcount = currentsettings.saisyougasosuu;
         ctx.resolve = [st, svc](const QString& stored, QString& resolved) {
             if (!st || !svc) {

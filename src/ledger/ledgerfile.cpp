@@ -10,6 +10,7 @@
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 #include "platform/parallel.h"
+#include "platform/reducedcopy.h"
 
 #include <QDate>
 #include <algorithm>
@@ -903,7 +904,7 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
             next.workfolder = storedWork;
             nameLast([&] { return QStringLiteral("作業フォルダ"); });
         }
-        next.gasosuteigenfolder = next.workfolder + QStringLiteral("/画素数低減ファイル");
+        next.gasosuteigenfolder = plat::workReducedCopyFolder(next.workfolder);
         names.nameRange(in.pos(), in.pos() + 5, QString());
         in.skip(5);
         next.torikomifilesfolder = next.workfolder + QStringLiteral("/取り込みファイルズ");

@@ -20,6 +20,7 @@
 #include "photoin/thumbprintform.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/reducedcopy.h"
 
 #include <QButtonGroup>
 #include <QCursor>
@@ -446,7 +447,7 @@ void TsourceForm::showimages(bool flagshowfirstpage) {
         page() = 1;
     }
     const QString teigenFolder =
-        photoin_hooks().ledger && photoin_hooks().ledger() ? pin_ledger().workfolder + QStringLiteral("/画素数低減ファイル")
+        photoin_hooks().ledger && photoin_hooks().ledger() ? plat::workReducedCopyFolder(pin_ledger().workfolder)
                                                            : QString();
     // Pictures of the page: decoded on worker threads, put into the cells here in cell order.
     std::vector<QString> sources(sourceimages.size());
@@ -471,8 +472,8 @@ void TsourceForm::showimages(bool flagshowfirstpage) {
         }
         QString pic = file;
         if (!has_exif_thumbnail(file)) {
-            const QString copy = teigenFolder + QLatin1Char('/') + change_to_teigen_style(file);
-            if (!teigenFolder.isEmpty() && QFileInfo::exists(copy)) {
+            const QString copy = plat::reducedCopyPath(teigenFolder, file);
+            if (!copy.isEmpty() && plat::isCurrentReducedCopy(copy, file)) {
                 pic = copy;
             } else if (photoin_hooks().album_cell_image) {
                 if (!progress) {
