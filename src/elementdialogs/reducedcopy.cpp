@@ -15,7 +15,8 @@ namespace edlg {
 
 QString reducedcopy_folder() {
     const DialogHooks& h = dialog_hooks();
-    return h.reducedCopyFolder.isEmpty() ? plat::dataReducedCopyFolder(h.data()) : h.reducedCopyFolder;
+    return plat::usedReducedCopyFolder(h.reducedCopyFolder.isEmpty() ? plat::dataReducedCopyFolder(h.data())
+                                                                      : h.reducedCopyFolder);
 }
 
 QString reducedcopy_path(const QString& file) {

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QMutex>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -21,6 +23,18 @@ QString workReducedCopyFolder(const QString& workfolder) {
 QString dataReducedCopyFolder(const QString& datafolder) {
     if (datafolder.isEmpty()) return QString();
     return QDir(datafolder).filePath(QStringLiteral("画素数低減ファイルズ"));
+}
+
+QString usedReducedCopyFolder(const QString& folder) {
+    static QMutex mutex;
+    static QSet<QString> cleaned;
+    if (folder.isEmpty()) return folder;
+    const QMutexLocker lock(&mutex);
+    if (!cleaned.contains(folder)) {
+        removeLeftoverTemporaries(folder);
+        cleaned.insert(folder);
+    }
+    return folder;
 }
 
 QString reducedCopyName(const QString& fullpath) {

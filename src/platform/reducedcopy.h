@@ -19,6 +19,10 @@ QString workReducedCopyFolder(const QString& workfolder);
 // The copies' folder inside a program's own data folder (viewer, image dialog).
 QString dataReducedCopyFolder(const QString& datafolder);
 
+// The folder as it is used: the temporaries that cut-short writes left in it are removed the
+// first time this run uses it.
+QString usedReducedCopyFolder(const QString& folder);
+
 // Name of the copy of a file: its full path with ":" written "$", "/" and "\" written "%", and
 // ".tif" added to a DXF drawing's name (drawings are kept as Group 4 TIFF).
 QString reducedCopyName(const QString& fullpath);

@@ -58,7 +58,8 @@ QString get_reducedpixel_filename(const QString& photo, double pixelCount, doubl
         }
         if (is_blank_picture(p)) return env().sortprogramfolder + QStringLiteral("/blank.jpg");
         SortEnv& e = env();
-        if (e.reducedpixelfolder.isEmpty()) e.reducedpixelfolder = plat::workReducedCopyFolder(e.sortworkingfolder);
+        if (e.reducedpixelfolder.isEmpty())
+            e.reducedpixelfolder = plat::usedReducedCopyFolder(plat::workReducedCopyFolder(e.sortworkingfolder));
         const QString copy = plat::reducedCopyPath(e.reducedpixelfolder, p);
         if (!e.forcereduce && plat::isCurrentReducedCopy(copy, p)) return copy;
         return make_reducedpixel_image(p, copy, reduced_size_units(0, screenWidth, pixelCount)) ? copy : QString();

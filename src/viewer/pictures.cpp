@@ -2,7 +2,6 @@
 
 #include "common/exif.h"
 #include "dxfraster/dxfraster.h"
-#include "platform/atomicfile.h"
 #include "platform/reducedcopy.h"
 #include "platform/pathutil.h"
 #include "viewer/viewersettings.h"
@@ -16,14 +15,7 @@
 namespace viewer {
 
 QString reducedcopy_folder() {
-    const QString folder = plat::dataReducedCopyFolder(folders().userdatafolder);
-    // A copy whose write was cut short leaves its temporary; cleared the first time the folder is used.
-    static QString cleaned;
-    if (folder != cleaned) {
-        plat::removeLeftoverTemporaries(folder);
-        cleaned = folder;
-    }
-    return folder;
+    return plat::usedReducedCopyFolder(plat::dataReducedCopyFolder(folders().userdatafolder));
 }
 
 QString reducedcopy_path(const QString& folder, const QString& path) {

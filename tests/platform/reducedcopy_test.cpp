@@ -130,3 +130,19 @@ TEST(ReducedCopy, FailedWriteLeavesNoPartialCopy) {
     EXPECT_EQ(readBytes(copy), QByteArray("older copy"));
     EXPECT_EQ(QDir(QFileInfo(copy).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"%a%p.jpg"});
 }
+
+// A temporary left by a killed write goes the first time the folder is used in a run; one made
+// later (a write of this run in progress) is not touched by a second use.
+TEST(ReducedCopy, LeftoverTemporariesGoWhenTheFolderIsFirstUsed) {
+    TempDir tmp;
+    const QString folder = tmp.file("copies");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(writeBytes(folder + "/%a%p.jpg.tessel-tmp-Ab3dE9", "cut short"));
+    ASSERT_TRUE(writeBytes(folder + "/%a%p.jpg", "copy"));
+    EXPECT_EQ(plat::usedReducedCopyFolder(folder), folder);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"%a%p.jpg"});
+    ASSERT_TRUE(writeBytes(folder + "/%a%q.jpg.tessel-tmp-Zz9yX8", "later"));
+    EXPECT_EQ(plat::usedReducedCopyFolder(folder), folder);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+    EXPECT_TRUE(plat::usedReducedCopyFolder(QString()).isEmpty());
+}
