@@ -4,6 +4,7 @@
 #include "platform/delphi.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -79,7 +80,11 @@ QImage readShrunkPicture(QImageReader& reader, double pixels10k) {
 
 bool isCurrentReducedCopy(const QString& copy, const QString& source) {
     const QFileInfo c(copy);
-    return c.isFile() && c.lastModified() >= QFileInfo(source).lastModified();
+    if (!c.isFile()) return false;
+    const QDateTime changed = QFileInfo(source).lastModified();
+    // A file dated ahead of the clock (a camera set wrong) says nothing of its copy's age; its
+    // copy would otherwise be made again at every look.
+    return c.lastModified() >= changed || changed > QDateTime::currentDateTime();
 }
 
 QByteArray encodeReducedCopy(const QImage& image, const CopyEncoding& encoding) {

@@ -39,7 +39,8 @@ QSize shrunkPictureSize(QSize size, double pixels10k);
 // picture cannot be read.
 QImage readShrunkPicture(QImageReader& reader, double pixels10k);
 
-// A copy that may be shown again: a file no older than its source.
+// A copy that may be shown again: a file no older than its source (any copy of a source dated
+// ahead of the clock).
 bool isCurrentReducedCopy(const QString& copy, const QString& source);
 
 // How a copy is encoded: the image format, the quality (-1: the format's default) and, for

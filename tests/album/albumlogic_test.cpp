@@ -9,6 +9,8 @@
 #include "testjpeg.h"
 #include "testsupport.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <gtest/gtest.h>
@@ -308,11 +310,11 @@ TEST_F(AlbumCellTest, CopyOlderThanItsPhotoIsMadeAgain) {
     const QString p = photo("r/DSC2.JPG", {1200, 900});
     const QString cell = album_cell_image(p, ctx);
     ASSERT_EQ(QImageReader(cell).size(), QSize(200, 150));
+    QFile c(cell);
+    ASSERT_TRUE(c.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(c.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    c.close();
     photo("r/DSC2.JPG", {600, 1200});
-    QFile f(p);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.setFileTime(QFileInfo(cell).lastModified().addSecs(10), QFileDevice::FileModificationTime));
-    f.close();
     EXPECT_EQ(album_cell_image(p, ctx), cell);
     EXPECT_EQ(QImageReader(cell).size(), QSize(122, 245));
 }

@@ -2,6 +2,7 @@
 #include "../support/testsupport.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -87,11 +88,17 @@ TEST(ReducedCopy, CurrentOnlyWhenNotOlderThanItsSource) {
     ASSERT_TRUE(plat::storeReducedCopy(copy, "copy"));
     EXPECT_TRUE(plat::isCurrentReducedCopy(copy, photo));
     // The photo replaced after its copy was made.
-    QFile f(photo);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.setFileTime(QFileInfo(copy).lastModified().addSecs(5), QFileDevice::FileModificationTime));
-    f.close();
+    QFile c(copy);
+    ASSERT_TRUE(c.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(c.setFileTime(QFileInfo(photo).lastModified().addSecs(-3600), QFileDevice::FileModificationTime));
+    c.close();
     EXPECT_FALSE(plat::isCurrentReducedCopy(copy, photo));
+    QFile f(photo);
+    // A photo dated ahead of the clock keeps its copy.
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(400), QFileDevice::FileModificationTime));
+    f.close();
+    EXPECT_TRUE(plat::isCurrentReducedCopy(copy, photo));
 }
 
 TEST(ReducedCopy, NothingIsWrittenWithoutAnAbsoluteFolder) {
