@@ -163,7 +163,7 @@ void Tkousyu_kankyoudlg::OKBtnClick() {
 // ---------------------------------------------------------------- classification screen
 
 TkousyuForm::TkousyuForm(const PhotoinHost& host, QWidget* parent)
-    : QDialog(parent), tree_(std::make_unique<AlbumTree>()), host_(host) {
+    : QDialog(parent), host_(host), tree_(std::make_unique<AlbumTree>()) {
     setWindowTitle(QStringLiteral("大分類・写真区分・工種・種別・細別データ入力"));
     inputGroup = new QGroupBox(QStringLiteral("データー入力部"), this);
     auto* grid = new QGridLayout(inputGroup);

@@ -314,7 +314,6 @@ void TtorikomiDlg::oyaButtonClick() {
 
 void TtorikomiDlg::torikomiButtonClick() {
     handler(50305, [&] {
-        const LedgerServices& svc = host_.services();
         ImportRequest req;
         req.sourceFolder = sourceFolder();
         req.sources = sources;
@@ -405,7 +404,6 @@ void TtorikomiDlg::deleteButtonClick() {
     handler(50307, [&] {
         QListWidgetItem* item = folderListBox->currentItem();
         if (!item) return;
-        const LedgerServices& svc = host_.services();
         const QString name = item->text();
         if (!host_.ask(name + QStringLiteral("を削除していいですか？"))) return;
         if (!host_.ask(name + QStringLiteral("を削除して本当にいいのですか？"))) return;
