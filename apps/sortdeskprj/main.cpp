@@ -10,7 +10,6 @@
 int main(int argc, char** argv) {
     plat::Application app(argc, argv);
     plat::keep_windows_inside_screen(true);
-    t4::install_default_boxes();
     plat::installFontSubstitutions();
     QApplication::setApplicationName(QStringLiteral("sortdeskprj"));
     plat::setProgramTitle(sorter::kSorterTitle);

@@ -17,9 +17,10 @@
 int main(int argc, char** argv) {
     plat::Application app(argc, argv);
     plat::keep_windows_inside_screen(true);
-    t4::install_default_boxes();
     QApplication::setApplicationName(QStringLiteral("tessel4viewer"));
     plat::loadQtJapanese(app);
+    // The program's boxes; right clicks on the pages open the element dialogs.
+    viewer::ProgramWiring wiring;
 #ifdef TESSEL_EDITOR_BUILD
     plat::setProgramTitle(viewer::kEditorTitle);
     viewer::TeditorForm form(QApplication::applicationDirPath());
@@ -30,8 +31,6 @@ int main(int argc, char** argv) {
     // The start dialog once the window stands; leaving it with 終了 closes the window.
     QTimer::singleShot(300, &form, [&form] { form.show_startdlg(); });
 #else
-    // Right clicks on the pages open the element dialogs.
-    viewer::ProgramWiring wiring;
     plat::setProgramTitle(QStringLiteral("テッセル電子納品4ビューワ"));
     const QStringList args = QApplication::arguments();
     viewer::shellhooks hooks;

@@ -39,8 +39,6 @@ struct MessageHooks {
 };
 void set_message_hooks(MessageHooks hooks);
 
-// Makes show_plain_message and ask_question of common show real boxes (program start-up).
-void install_default_boxes();
 const MessageHooks& message_hooks();
 
 // Metrics for sizing the boxes, fetched once.

@@ -1,19 +1,26 @@
 // The program's own boxes and Qt's file dialogs behind UserDialogs.
 #pragma once
 
+#include "common/programinfo.h"
 #include "common/userdialogs.h"
 
 namespace t4 {
 
 class StandardDialogs : public UserDialogs {
 public:
+    // title: the plain boxes' caption.
+    explicit StandardDialogs(QString title = kMainTitle) : title_(std::move(title)) {}
     void information(const QString& text) override;  // show_messageform
-    void plain(const QString& text) override;        // show_plain_message
+    void plain(const QString& text) override;        // message box with the title and OK
     int question(const QString& text, const QString& buttons) override;  // show_message2form
+    int plainQuestion(const QString& text, const QString& buttons) override;
     QString openFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override;
     // The program asks about overwriting itself, so the dialog does not.
     QString saveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& name,
                      const QString& filter) override;
+
+private:
+    QString title_;
 };
 
 }  // namespace t4

@@ -13,6 +13,7 @@
 #include "mainwindow/launchers.h"
 #include "mainwindow/sansyoudlg.h"
 #include "commonui/printlines.h"
+#include "commonui/standarddialogs.h"
 #include "common/paths.h"
 #include "mainwindow/helpdisplay.h"
 #include "mainwindow/mainform.h"
@@ -352,6 +353,12 @@ void wire_input_assistance(TmainForm& w) {
     };
 }
 
+// The program's boxes for the checks deep in common and ledger.
+StandardDialogs& program_boxes() {
+    static StandardDialogs boxes;
+    return boxes;
+}
+
 }  // namespace
 
 QStringList missing_main_wiring() {
@@ -390,6 +397,7 @@ QStringList missing_main_wiring() {
     const MessageHooks& mh = message_hooks();
     T4_NEED(mh.guideWindow); T4_NEED(mh.showGuideButtons); T4_NEED(mh.startGuideButtonsTimer);
     T4_NEED(mh.rebuildPhotoBlock);
+    T4_NEED(program_dialogs_set());
 #undef T4_NEED
     return missing;
 }
@@ -403,9 +411,12 @@ void unwire_main_program() {
     main_subsystems() = {};
     guide::guide_hooks() = {};
     set_message_hooks({});
+    if (&program_dialogs() == &program_boxes()) set_program_dialogs(nullptr);
 }
 
 void wire_main_program(TmainForm& w) {
+    // Dialogs already set (a test's) are kept.
+    if (!program_dialogs_set()) set_program_dialogs(&program_boxes());
     w.make_album_screens = make_album_screens;
     w.make_list_screens = make_list_screens;
     w.album_export = [](TmainForm& form) {

@@ -387,7 +387,7 @@ void TmainForm::buildUi() {
     auto* helpMenu = menuBar()->addMenu(QStringLiteral("ヘルプ"));
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
     helpMenu->addAction(QStringLiteral("ヘルプの目次"), this, [this] { handler(QStringLiteral("helpClick"), [] { open_help_contents(); }); });
-    helpMenu->addAction(QStringLiteral("バージョン情報"), this, [this] { plain_box(QStringLiteral("Ver") + kVersionText, this); });
+    helpMenu->addAction(QStringLiteral("バージョン情報"), this, [] { t4::program_dialogs().plain(QStringLiteral("Ver") + kVersionText); });
 
     auto* central = new QWidget(this);
     auto* h = new QHBoxLayout(central);
@@ -533,7 +533,7 @@ bool TmainForm::FormCreate() {
     e.sortprogramfolder = remove_lastbackslash(QCoreApplication::applicationDirPath());
     QString docs;
     if (!getmydocumentpath_and_datapath(&docs)) {
-        plain_box(QStringLiteral("error #443322"));
+        t4::program_dialogs().plain(QStringLiteral("error #443322"));
         return false;
     }
     e.logfilename = e.sortdatafolder + QStringLiteral("/_log.txt");
@@ -586,7 +586,7 @@ bool TmainForm::showTimerTimer() {
         write_destinationlist(env().sortdatafolder, list);
         treetopPanel->setCaption(dest);
         if (!s.loadDataFile()) {
-            plain_box(tree_changed_message(dest), this);
+            t4::program_dialogs().plain(tree_changed_message(dest));
             return false;
         }
         if (s.tree.count() <= 1) firstFolders();
@@ -714,7 +714,7 @@ void TmainForm::showikdisps(int pane) {
                     r.setAutoTransform(true);
                     c.image = r.read();
                 }
-                if (c.image.isNull()) ui().info(QStringLiteral("error #6235"));
+                if (c.image.isNull()) t4::program_dialogs().information(QStringLiteral("error #6235"));
             }
             c.blank = c.image.isNull();
             progress.cellDone();
@@ -802,7 +802,7 @@ void TmainForm::pageJump(int pane) {
 void TmainForm::thumbPressed(int cell) {
     if (mousefreezetimer.isActive()) return;
     if (page1 < 1) {
-        plain_box(QStringLiteral("【仕分け対象写真表示】ボタンをクリックして、ここに写真を表示させてください。"), this);
+        t4::program_dialogs().plain(QStringLiteral("【仕分け対象写真表示】ボタンをクリックして、ここに写真を表示させてください。"));
         return;
     }
     const int index = (page1 - 1) * pane1->grid().perPage() + cell;
@@ -917,7 +917,7 @@ void TmainForm::siwaketaisyousyasinButtonClick() {
         env().forcereduce = true;
         if (!open_photofolder()) return;
         if (!isRemovable(s.sourcefolder)) return;
-        if (!ui().ask(QStringLiteral("今選択したフォルダはUSBなど取り外し可能は記憶媒体に入っています。\r"
+        if (!ask(QStringLiteral("今選択したフォルダはUSBなど取り外し可能は記憶媒体に入っています。\r"
                                      "元写真を紛失しないためなどのために、直ちにこのフォルダの中の写真の仕分け作業を\r"
                                      "開始するのではなく、一旦ハードディスクにどこかに保存し、その後で保存した写真を\r"
                                      "仕分けすることをお奨めします。\r\r"
@@ -928,9 +928,9 @@ void TmainForm::siwaketaisyousyasinButtonClick() {
         if (h.exec() != QDialog::Accepted) return;
         const QString f = h.hozonsakistring;
         copy_allphotos(s.sourcefolder, f);
-        plain_box(QStringLiteral("下記のフォルダに全写真のコピーして保存しました。\r    ") + f, this);
+        t4::program_dialogs().plain(QStringLiteral("下記のフォルダに全写真のコピーして保存しました。\r    ") + f);
         write_setting(kEnv, QStringLiteral("sansyou2Dlgpath"), f);
-        if (ui().ask(QStringLiteral("今コピーして保存した写真を、直ちに仕分け対象写真の所に表示ますか？"))) {
+        if (ask(QStringLiteral("今コピーして保存した写真を、直ちに仕分け対象写真の所に表示ますか？"))) {
             s.sourcefolder = f;
             s.list_photofolder(f);
             page1 = 1;

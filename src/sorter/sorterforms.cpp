@@ -42,7 +42,6 @@
 namespace sorter {
 
 namespace {
-QString shown(QString t) { return t.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
 
 QPlainTextEdit* paleMemo(const QStringList& lines, QWidget* parent) {
     auto* m = new QPlainTextEdit(lines.join(QLatin1Char('\n')), parent);
@@ -69,10 +68,6 @@ void goTo(QTreeView* t, QFileSystemModel* m, const QString& path) {
     if (t4::select_folder_in_tree(t, m, path)) t->expand(m->index(path));
 }
 }  // namespace
-
-void plain_box(const QString& text, QWidget* parent) {
-    QMessageBox::information(parent ? parent : QApplication::activeWindow(), kSorterTitle, shown(text));
-}
 
 void show_messageform(const QString& text) {
     guardedText(QStringLiteral("Error #10334-1"), [&] { t4::show_messageform(text); });
@@ -119,24 +114,28 @@ void install_message_hooks(std::function<QWidget*()> guideWindow) {
     t4::set_message_hooks(std::move(hooks));
 }
 
-ProgramWiring::ProgramWiring() { setUi(&ui_); }
+void SorterDialogs::information(const QString& text) { show_messageform(text); }
+
+ProgramWiring::ProgramWiring() {
+    if (!t4::program_dialogs_set()) {
+        t4::set_program_dialogs(&dialogs_);
+        ownDialogs_ = true;
+    }
+    setUi(&ui_);
+}
 
 ProgramWiring::~ProgramWiring() {
     if (&ui() == &ui_) setUi(nullptr);
+    if (ownDialogs_ && &t4::program_dialogs() == &dialogs_) t4::set_program_dialogs(nullptr);
 }
 
 QStringList ProgramWiring::missing() {
     QStringList out;
+    if (!t4::program_dialogs_set()) out << QStringLiteral("program dialogs");
     if (!uiInstalled()) out << QStringLiteral("SortUi");
     return out;
 }
 
-void WidgetSortUi::info(const QString& text) { show_messageform(text); }
-void WidgetSortUi::plain(const QString& text) { plain_box(text); }
-bool WidgetSortUi::ask(const QString& text) {
-    return QMessageBox::question(QApplication::activeWindow(), kSorterTitle, shown(text),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-}
 void WidgetSortUi::beep(int, int) { QApplication::beep(); }
 void WidgetSortUi::progressOpen(const QString& caption) {
     if (progress_) return;
@@ -182,7 +181,7 @@ TstartForm::TstartForm(const QStringList& folders, QWidget* parent) : QDialog(pa
             chosen_ = item->text();
             done(1);
         } else {
-            plain_box(QStringLiteral("無効な所をクリックしました。"), this);
+            t4::program_dialogs().plain(QStringLiteral("無効な所をクリックしました。"));
         }
     });
 }
@@ -403,7 +402,7 @@ ThozonsakisiteiForm::ThozonsakisiteiForm(const QString& rootfolder, QWidget* par
     });
 
     const int cut = rootfolder.indexOf(QLatin1Char('/') + kRootFolderName);
-    if (cut < 0) plain_box(QStringLiteral("error#81832"), this);
+    if (cut < 0) t4::program_dialogs().plain(QStringLiteral("error#81832"));
     const QString base = (cut < 0 ? rootfolder : rootfolder.left(cut)) + QStringLiteral("/未仕分け写真");
     QDir().mkpath(base);
     Edit3->setText(base);
@@ -421,7 +420,7 @@ void ThozonsakisiteiForm::listSubfolders(const QString& folder) {
 
 bool ThozonsakisiteiForm::eventFilter(QObject* o, QEvent* e) {
     if (o == Memo2->viewport() && e->type() == QEvent::MouseButtonPress) {
-        plain_box(QStringLiteral("ここは編集できません"), this);
+        t4::program_dialogs().plain(QStringLiteral("ここは編集できません"));
         Edit2->setFocus();
         return true;
     }
@@ -430,16 +429,16 @@ bool ThozonsakisiteiForm::eventFilter(QObject* o, QEvent* e) {
 
 void ThozonsakisiteiForm::okbuttonClick() {
     if (RadioButton2->isChecked() && !QFileInfo(trim_spaces(Edit1->text())).isDir()) {
-        plain_box(Edit1->text() + QStringLiteral("のフォルダは存在しません。"), this);
+        t4::program_dialogs().plain(Edit1->text() + QStringLiteral("のフォルダは存在しません。"));
         return;
     }
     const QString name = trim_spaces(Edit2->text());
     if (name.isEmpty()) {
-        plain_box(QStringLiteral("\"保存するサブフォルダ名\"の所が未入力です。"), this);
+        t4::program_dialogs().plain(QStringLiteral("\"保存するサブフォルダ名\"の所が未入力です。"));
         return;
     }
     if (!t4::is_safe_name(name, true)) {
-        plain_box(QStringLiteral("追加するフォルダー名に下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"), this);
+        t4::program_dialogs().plain(QStringLiteral("追加するフォルダー名に下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
         return;
     }
     const QString base = RadioButton1->isChecked() ? Edit3->text() : trim_spaces(Edit1->text());
@@ -447,12 +446,12 @@ void ThozonsakisiteiForm::okbuttonClick() {
     for (const QString& l : Memo2->toPlainText().split(QLatin1Char('\n')))
         present = present || trim_spaces(l).compare(name, Qt::CaseInsensitive) == 0;
     if (present) {
-        plain_box(QStringLiteral("\"今回の写真を保存するサブフォルダの名前\"の所に入力した名前のサブフォルダは既に存在します。\r別名を入力してください。"), this);
+        t4::program_dialogs().plain(QStringLiteral("\"今回の写真を保存するサブフォルダの名前\"の所に入力した名前のサブフォルダは既に存在します。\r別名を入力してください。"));
         return;
     }
     hozonsakistring = base + QLatin1Char('/') + name;
     if (!QDir().mkpath(hozonsakistring)) {
-        plain_box(QStringLiteral("フォルダ %1 が作成できません").arg(hozonsakistring), this);
+        t4::program_dialogs().plain(QStringLiteral("フォルダ %1 が作成できません").arg(hozonsakistring));
         return;
     }
     accept();
@@ -560,7 +559,7 @@ TnodenameinputDlg::TnodenameinputDlg(const QString& parentName, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, [this] {
         const QString name = trim_spaces(edit1->text());
         if (name.isEmpty()) {
-            plain_box(QStringLiteral("未入力です"), this);
+            t4::program_dialogs().plain(QStringLiteral("未入力です"));
         } else if (!t4::is_safe_name(name, true)) {
             show_messageform(QStringLiteral("下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
         } else {
@@ -632,7 +631,7 @@ bool TnodenameinputmultiDlg::checkk() {
     QString msg;
     bool info = false;
     if (!check_multi_foldernames(Memo1->toPlainText().split(QLatin1Char('\n')), &names, &msg, &info)) {
-        info ? show_messageform(msg) : plain_box(msg, this);
+        info ? show_messageform(msg) : t4::program_dialogs().plain(msg);
         return false;
     }
     Memo1->setPlainText(names.join(QLatin1Char('\n')));
@@ -667,7 +666,7 @@ TpagejumpDlg::TpagejumpDlg(int pages, QWidget* parent) : QDialog(parent), pe(pag
         QString msg;
         page = check_pagejump(Edit1->text(), pe, &msg);
         if (page == 0)
-            plain_box(msg, this);
+            t4::program_dialogs().plain(msg);
         else
             accept();
     });

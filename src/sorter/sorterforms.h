@@ -1,6 +1,7 @@
 // The sorter's dialogs and the screen that shows the logic's boxes.
 #pragma once
 
+#include "commonui/standarddialogs.h"
 #include "sorter/sortcommon.h"
 
 #include <QDialog>
@@ -28,8 +29,6 @@ inline const QString kSorterTitle = QStringLiteral("テッセル写真仕分け"
 
 // The shared information box, behind the sorter's own handler text.
 void show_messageform(const QString& text);
-// Plain message box with the program's title.
-void plain_box(const QString& text, QWidget* parent = nullptr);
 // Self-closing notice: shows text, waits ms, closes; the caller goes on after it.
 void show_timed_notice(const QString& text, int ms);
 
@@ -47,11 +46,16 @@ void printstringlist(const QStringList& alist, int starty, QWidget* parent = nul
 // guideWindow gives the open guide window, which the boxes stand above.
 void install_message_hooks(std::function<QWidget*()> guideWindow = {});
 
+// The program's boxes in the sorter: the plain boxes with the sorter's title, the information box
+// behind the sorter's handler text.
+class SorterDialogs : public t4::StandardDialogs {
+public:
+    SorterDialogs() : StandardDialogs(kSorterTitle) {}
+    void information(const QString& text) override;
+};
+
 class WidgetSortUi : public SortUi {
 public:
-    void info(const QString& text) override;
-    void plain(const QString& text) override;
-    bool ask(const QString& text) override;
     void beep(int hz, int ms) override;
     void progressOpen(const QString& caption) override;
     void progressSet(int percent) override;
@@ -61,8 +65,9 @@ private:
     t4::TprinttyuuForm* progress_ = nullptr;
 };
 
-// What sortdeskprj installs at start-up and takes back at exit: its boxes and progress window
-// behind the sorter's logic.
+// What sortdeskprj installs at start-up and takes back at exit: its boxes (with the sorter's title)
+// as the program's dialogs, unless some are set already, and behind the sorter's logic with its
+// progress window.
 class ProgramWiring {
 public:
     ProgramWiring();
@@ -73,6 +78,8 @@ public:
     static QStringList missing();
 
 private:
+    SorterDialogs dialogs_;
+    bool ownDialogs_ = false;
     WidgetSortUi ui_;
 };
 

@@ -1,5 +1,6 @@
 #include "viewer/editorform.h"
 
+#include "common/userdialogs.h"
 #include "commonui/messages.h"
 #include "editor/gridsnap.h"
 #include "editor/pageeditor.h"
@@ -87,7 +88,6 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     setObjectName(QStringLiteral("editorForm"));
     get_data_folders();
     pe::setMessageSink([](const QString& text) { t4::show_messageform(text); });
-    set_information_sink([](const QString& text) { t4::show_messageform(text); });
     settings_file_path();
     try {
         read_startup_settings();
@@ -208,7 +208,7 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     connect(helpmainmenu->addAction(QStringLiteral("ユーザーサポート")), &QAction::triggered, this,
             [this] { show_supportdlg(this); });
     connect(helpmainmenu->addAction(QStringLiteral("バージョン情報")), &QAction::triggered, this,
-            [] { show_information(version_box_text()); });
+            [] { t4::program_dialogs().information(version_box_text()); });
     closemainmenu = mainMenu->addAction(QStringLiteral("　　　終了　　"));
     closemainmenu->setObjectName(QStringLiteral("N3"));
     connect(closemainmenu, &QAction::triggered, this, &QWidget::close);
@@ -303,9 +303,9 @@ void TeditorForm::openkariPanelClick() {
 
 void TeditorForm::saveemainPanelClick() { saveemain(doc, *locks, fileUiNow()); }
 
-void TeditorForm::savePanelClick() { show_information(ed::kSavePanelNotice); }
+void TeditorForm::savePanelClick() { t4::program_dialogs().information(ed::kSavePanelNotice); }
 
-void TeditorForm::uwagakihozonPanelClick() { show_information(ed::kUwagakiPanelNotice); }
+void TeditorForm::uwagakihozonPanelClick() { t4::program_dialogs().information(ed::kUwagakiPanelNotice); }
 
 void TeditorForm::templatetourokuPanelClick() {
     TemplateRegistration how = templateUi;
@@ -319,7 +319,7 @@ void TeditorForm::templateuwagakiPanelClick() {
     try {
         doc.templateuwagakiPanelClick();
     } catch (const std::exception& e) {
-        show_information(plat::failureText(e));
+        t4::program_dialogs().information(plat::failureText(e));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "photoin/albumhooks.h"
 #include "photoin/photoinhooks.h"
 #include "photoin/thumbform.h"
+#include "scripteddialogs.h"
 #include "testjpeg.h"
 #include "testsupport.h"
 
@@ -21,7 +22,8 @@ TEST(AlbumHooks, PaneAndListsReachTheRealAlbumScreens) {
     LedgerServices svc;
     QStringList boxes;
     svc.plainBox = [&](const QString& t) { boxes << t; };
-    messagebox_hook = [&](const QString& t) { boxes << t; };
+    testsupport::CallbackDialogs programBoxes;
+    programBoxes.onPlain = [&](const QString& t) { boxes << t; };
     st.workfolder = dir.file("work");
     QDir().mkpath(st.workfolder + "/画素数低減ファイル");
     st.tree.tuika_initialtree(svc);
@@ -72,5 +74,4 @@ TEST(AlbumHooks, PaneAndListsReachTheRealAlbumScreens) {
     EXPECT_EQ(album.pageEdit->text().trimmed(), QString("2"));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
     photoin_hooks() = PhotoinHooks{};
-    messagebox_hook = nullptr;
 }

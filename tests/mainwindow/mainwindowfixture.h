@@ -9,6 +9,7 @@
 #include "common/settings.h"
 #include "inputassist/validation.h"
 #include "platform/errorchain.h"
+#include "scripteddialogs.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -27,7 +28,7 @@ protected:
         prog_ = tmp_.path() + "/prog";
         QDir().mkpath(prog_);
         t4::exefolder = prog_;
-        t4::messagebox_hook = [this](const QString& t) { plain_ << t; };
+        dialogs_.onPlain = [this](const QString& t) { plain_ << t; };
         t4::setup_program_paths();
         t4::datafolder = t4::userdatafolder;
         t4::main_ui().info = [this](const QString& t) { infos_ << t; };
@@ -46,7 +47,6 @@ protected:
     }
     void TearDown() override {
         qputenv("XDG_DATA_HOME", oldXdg_);
-        t4::messagebox_hook = nullptr;
         t4::unwire_main_program();
         t4::main_ui() = {};
         t4::child_runner() = nullptr;
@@ -59,6 +59,7 @@ protected:
         return p;
     }
 
+    testsupport::CallbackDialogs dialogs_;
     testsupport::TempDir tmp_;
     QByteArray oldXdg_;
     QString prog_;

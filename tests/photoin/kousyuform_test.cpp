@@ -6,6 +6,7 @@
 #include "photoin/kousyuform.h"
 #include "photoin/missingphoto.h"
 #include "photoin/photoinhooks.h"
+#include "scripteddialogs.h"
 #include "testsupport.h"
 
 #include <QButtonGroup>
@@ -29,6 +30,7 @@ struct ScreenFixture {
     LedgerState st;
     LedgerServices svc;
     QStringList infos, boxes;
+    testsupport::CallbackDialogs programBoxes;
     ScreenFixture() {
         qputenv("XDG_DATA_HOME", data.path().toUtf8());
         setup_program_paths();
@@ -36,7 +38,7 @@ struct ScreenFixture {
         currentsettings.kousyutreehyouji = false;
         svc.messageForm = [this](const QString& s) { infos << s; };
         svc.plainBox = [this](const QString& s) { boxes << s; };
-        messagebox_hook = [this](const QString& s) { boxes << s; };
+        programBoxes.onPlain = [this](const QString& s) { boxes << s; };
         photoin_hooks() = PhotoinHooks{};
         photoin_hooks().ledger = [this] { return &st; };
         photoin_hooks().services = [this] { return &svc; };
@@ -50,7 +52,6 @@ struct ScreenFixture {
         st.photos.sdata(1)->othersmemolist = {"代表写真/非代表写真：非代表", "施工者：A"};
     }
     ~ScreenFixture() {
-        messagebox_hook = {};
         photoin_hooks() = PhotoinHooks{};
         qputenv("XDG_DATA_HOME", oldXdg);
         setup_program_paths();

@@ -6,6 +6,7 @@
 #include "modalanswerer.h"
 #include "pageengine/message.h"
 #include "pageengine/pagetext.h"
+#include "scripteddialogs.h"
 #include "testsupport.h"
 #include "viewer/commanddialogs.h"
 #include "viewer/editorform.h"
@@ -347,17 +348,17 @@ TEST(EditorBuild, TheProgramStartsWithItsToolPanel) {
 
 namespace {
 
-// Messages of the page engine and the shell's information boxes, kept instead of shown.
-// Every window installs the real boxes; install() takes them over again.
+// Messages of the page engine and the program's information boxes, kept instead of shown.
+// Every window installs the page engine's real sink; install() takes it over again.
 struct Told {
     QStringList list;
+    testsupport::CallbackDialogs boxes;
     void install() {
         pe::setMessageSink([this](const QString& t) { list << t; });
-        set_information_sink([this](const QString& t) { list << t; });
+        boxes.onInformation = [this](const QString& t) { list << t; };
     }
     ~Told() {
         pe::setMessageSink(nullptr);
-        set_information_sink(nullptr);
     }
 };
 

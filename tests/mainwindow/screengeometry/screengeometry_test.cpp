@@ -36,6 +36,7 @@
 #include "photoin/thumbprintform.h"
 #include "photoin/torikomidlg.h"
 #include "platformui/screenfit.h"
+#include "scripteddialogs.h"
 #include "sorter/mainform.h"
 #include "sorter/sorterforms.h"
 #include "testsupport.h"
@@ -82,7 +83,7 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
     t4::exefolder = tmp.path() + "/prog";
     QDir().mkpath(t4::exefolder);
     t4::setup_program_paths();
-    t4::messagebox_hook = [](const QString&) {};
+    testsupport::CallbackDialogs quiet;
     {
         sorter::SortEnv& e = sorter::env();
         e = sorter::SortEnv();
@@ -194,7 +195,6 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
     }
 
     plat::keep_windows_inside_screen(false);
-    t4::messagebox_hook = nullptr;
     qputenv("XDG_DATA_HOME", oldXdg);
 }
 
