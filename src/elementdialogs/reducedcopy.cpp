@@ -16,20 +16,19 @@
 
 namespace edlg {
 
-QString reducedcopy_folder() {
-    const DialogHooks& h = dialog_hooks();
+QString reducedcopy_folder(const DialogHost& h) {
     return h.reducedCopyFolder.isEmpty() ? QDir(h.data()).filePath(QStringLiteral("画素数低減ファイルズ"))
                                          : h.reducedCopyFolder;
 }
 
-QString reducedcopy_path(const QString& file) {
-    return QDir(reducedcopy_folder()).filePath(pe::reducedpixel_name(QFileInfo(file).absoluteFilePath()));
+QString reducedcopy_path(const DialogHost& host, const QString& file) {
+    return QDir(reducedcopy_folder(host)).filePath(pe::reducedpixel_name(QFileInfo(file).absoluteFilePath()));
 }
 
-QString get_reducedpixel_filename(const QString& file) {
-    if (pe::is_blank_picture(file)) return dialog_hooks().placeholderImage();
+QString get_reducedpixel_filename(const DialogHost& host, const QString& file) {
+    if (pe::is_blank_picture(file)) return host.placeholderImage();
     if (pe::is_dxf_file(file)) return file;
-    const QFileInfo copy(reducedcopy_path(file));
+    const QFileInfo copy(reducedcopy_path(host, file));
     if (copy.isFile() && copy.lastModified() >= QFileInfo(file).lastModified()) return copy.filePath();
     return file;
 }
@@ -53,8 +52,8 @@ bool writeCopy(const QImage& img, const QString& target, const QByteArray& forma
 
 }  // namespace
 
-bool make_reducedpixel_file(const QString& file, double& ratio, int pixels10k) {
-    const QString target = reducedcopy_path(file);
+bool make_reducedpixel_file(const DialogHost& host, const QString& file, double& ratio, int pixels10k) {
+    const QString target = reducedcopy_path(host, file);
     const double limit10k = std::max(pixels10k, 1);
     if (pe::is_dxf_file(file)) {
         dxf::DxfDrawing d;

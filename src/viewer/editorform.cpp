@@ -121,9 +121,7 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
 
     byougaForm = new TbyougaForm(engine, this);
     // Picture names of a drawing are taken in the drawing's folder, never the working folder.
-    byougaForm->print.images = drawing_pictures(
-        [this] { return doc.currentfilename.isEmpty() ? QString() : QFileInfo(doc.currentfilename).absolutePath(); },
-        programfolder);
+    byougaForm->print.images = drawing_pictures([this] { return drawingFolder(); }, programfolder);
     byougaForm->page->renderHooks = pe::standard_render_hooks(byougaForm->print.images);
     input = attach_page_editor(byougaForm->page, engine);
     ed::PageEditor& editor = input->editor;
@@ -133,7 +131,7 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     editor.commands = commands_.get();
     // Dialogs installed by the program (or a test) win; otherwise the element dialogs.
     if (!editor.dialogs) {
-        elementDialogs_ = std::make_unique<ElementDialogBinding>(this);
+        elementDialogs_ = std::make_unique<ElementDialogBinding>(dialogHost(), this);
         editor.dialogs = elementDialogs_.get();
     }
 
@@ -358,8 +356,21 @@ void TeditorForm::yousikisetteiClick() {
     byougaForm->showPage();
 }
 
+QString TeditorForm::drawingFolder() const {
+    return doc.currentfilename.isEmpty() ? QString() : QFileInfo(doc.currentfilename).absolutePath();
+}
+
+edlg::DialogHost TeditorForm::dialogHost() {
+    edlg::DialogHost host;
+    host.picturePath = [this](const QString& name) {
+        const QString folder = drawingFolder();
+        return drawing_picture_path(name, folder, picture_roots(folder, programfolder_));
+    };
+    return host;
+}
+
 void TeditorForm::gridsnapClick() {
-    const int r = edlg::open_gridsnap_dialog(engine.store.paperwidthmm, engine.store.paperheightmm, this);
+    const int r = edlg::open_gridsnap_dialog(engine.store.paperwidthmm, engine.store.paperheightmm, dialogHost(), this);
     if (r != 1 && r != 4) return;
     ed::PageEditor& editor = input->editor;
     const QString sya = editor.settings.syacaption;
