@@ -7,6 +7,7 @@
 #include "mainwindow/treeeditreport.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
+#include "photoin/photoinhost.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -48,6 +49,10 @@ public:
     // --- state of the run
     std::unique_ptr<LedgerState> ledger;
     LedgerServices services;
+    // What the photo intake windows get of this window (filled by the program's wiring), and
+    // what they tell it.
+    PhotoinNotifier photoinSignals;
+    PhotoinHost photoinHost;
     BackupClock clock;
     QStringList hozonbasyolist;
     // The save places were read at the deferred start step (or the list file was missing);
@@ -105,8 +110,6 @@ public:
     std::function<void(TmainForm&)> make_album_screens;
     // Builds the photo and reference-drawing lists once (set by the program's wiring).
     std::function<void(TmainForm&)> make_list_screens;
-    // Detaches whatever still points at the album screens, just before they are deleted.
-    std::function<void(TmainForm&)> album_screens_dropping;
     // The album-file export of the photo panel (set by the program's wiring).
     std::function<void(TmainForm&)> album_export;
 

@@ -10,9 +10,10 @@ class TmainForm;
 
 // Also sets the program's dialogs (program_dialogs) unless some are set already.
 void wire_main_program(TmainForm& w);
-// The hooks and plug-in points that the wiring leaves empty, by name ("PhotoinHooks.flageditt");
-// empty once the program is wired and its album screens exist.
-QStringList missing_main_wiring();
+// The hooks, host members, unconnected notifications and plug-in points that the wiring leaves
+// empty, by name ("photoinHost.pickFolder", "photoinSignals.flageditt"); empty once the program
+// is wired and its album screens and photo lists exist.
+QStringList missing_main_wiring(const TmainForm& w);
 // Empties everything wire_main_program filled, so nothing points at the window once it is gone.
 void unwire_main_program();
 

@@ -1,7 +1,13 @@
-// tessel4 wired as its main() wires it: every hook and plug-in point is filled once the work is
-// open, and undoing the wiring leaves none pointing at the window.
+// tessel4 wired as its main() wires it: every hook, host member and notification is filled once
+// the work is open, and undoing the wiring leaves none pointing at the window.
+#include "album/syasintyouform.h"
 #include "commonui/standarddialogs.h"
+#include "commonui/makatibutton.h"
+#include "photoin/photoinhost.h"
+#include "photoin/sourceform.h"
 #include "photoworkfixture.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -12,13 +18,15 @@ class MainWiring : public PhotoWorkFixture {};
 TEST_F(MainWiring, EveryHookIsSetAfterStartUpAndEmptiedAfterUnwiring) {
     {
         auto w = newWork(QStringLiteral("工事W"));
-        EXPECT_EQ(missing_main_wiring(), QStringList()) << missing_main_wiring().join(u' ').toStdString();
+        EXPECT_EQ(missing_main_wiring(*w), QStringList()) << missing_main_wiring(*w).join(u' ').toStdString();
         answers_ = {kResultNo};
         w->close();
     }
     unwire_main_program();
-    const QStringList left = missing_main_wiring();
-    EXPECT_TRUE(left.contains(QStringLiteral("p.flageditt")));
+    const TmainForm unwired;
+    const QStringList left = missing_main_wiring(unwired);
+    EXPECT_TRUE(left.contains(QStringLiteral("photoinHost.pickFolder")));
+    EXPECT_TRUE(left.contains(QStringLiteral("photoinSignals.flageditt")));
     EXPECT_TRUE(left.contains(QStringLiteral("input_error_report_viewer()")));
     EXPECT_TRUE(left.contains(QStringLiteral("mh.rebuildPhotoBlock")));
 }
@@ -32,10 +40,10 @@ TEST_F(MainWiring, ProgramDialogsSetWhenNoneAreAndTakenBack) {
         ScopedProgramDialogs unset(nullptr);
         wire_main_program(w);
         EXPECT_NE(dynamic_cast<StandardDialogs*>(&program_dialogs()), nullptr);
-        EXPECT_FALSE(missing_main_wiring().contains(QStringLiteral("program_dialogs_set()")));
+        EXPECT_FALSE(missing_main_wiring(w).contains(QStringLiteral("program_dialogs_set()")));
         unwire_main_program();
         EXPECT_FALSE(program_dialogs_set());
-        EXPECT_TRUE(missing_main_wiring().contains(QStringLiteral("program_dialogs_set()")));
+        EXPECT_TRUE(missing_main_wiring(w).contains(QStringLiteral("program_dialogs_set()")));
     }
     EXPECT_EQ(&program_dialogs(), fixtures);
     {
@@ -45,4 +53,52 @@ TEST_F(MainWiring, ProgramDialogsSetWhenNoneAreAndTakenBack) {
         unwire_main_program();
         EXPECT_EQ(&program_dialogs(), fixtures);
     }
+}
+
+// What the photo intake windows tell the main window reaches it at once, through the host the
+// window was built with.
+TEST_F(MainWiring, PhotoIntakeNotificationsReachTheMainWindow) {
+    auto w = newWork(QStringLiteral("工事N"));
+    saveAs(*w, QStringLiteral("N"));
+    ASSERT_FALSE(w->flagedit());
+    const PhotoinHost& pin = w->photoinHost;
+    pin.flageditt();
+    EXPECT_TRUE(w->flagedit());
+    pin.clearFlagedit();
+    EXPECT_FALSE(w->flagedit());
+    ASSERT_FALSE(w->movingMouseUpTimer->isActive());
+    pin.startDropTimer();
+    EXPECT_TRUE(w->movingMouseUpTimer->isActive());
+    w->movingMouseUpTimer->stop();
+    // The album and tree windows are reached while they exist, whichever work is open.
+    w->cbtn6->click();
+    ASSERT_TRUE(w->ledger->photomodeflag);
+    ASSERT_NE(w->syasintyouForm, nullptr);
+    EXPECT_FALSE(pin.slotPictureRect(1).isEmpty());
+    EXPECT_EQ(pin.work(), w->ledger.get());
+    answers_ = {kResultNo};
+    w->close();
+}
+
+// A photo list window marks the work changed when its photos are pasted into the album.
+TEST_F(MainWiring, PasteAllFromThePhotoListMarksTheWorkChanged) {
+    auto w = newWork(QStringLiteral("工事P"));
+    const QString a = jpeg(QStringLiteral("p1.jpg"));
+    w->cbtn6->click();
+    ASSERT_TRUE(w->ledger->photomodeflag);
+    const QString folder = QFileInfo(a).path();
+    w->sourceForm->chooseFolder = [folder](int, const QString&, QString& chosen) {
+        chosen = folder;
+        return true;
+    };
+    w->photobtn1->click();
+    ASSERT_EQ(source_lists().sourcefilelist[1].size(), 1);
+    saveAs(*w, QStringLiteral("P"));
+    ASSERT_FALSE(w->flagedit());
+    w->sourceForm->allpasteButtonClick();
+    EXPECT_EQ(w->ledger->photos.sdata(1)->filename, a);
+    EXPECT_TRUE(w->flagedit());
+    EXPECT_EQ(infos_.last(), QStringLiteral("すべての写真を貼り付けました。"));
+    answers_ = {kResultNo};
+    w->close();
 }

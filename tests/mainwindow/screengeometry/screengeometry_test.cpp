@@ -30,6 +30,7 @@
 #include "mainwindow/youkoso2dlg.h"
 #include "modalanswerer.h"
 #include "photoin/kousyuform.h"
+#include "photoin/photoinhost.h"
 #include "photoin/missingphotodlg.h"
 #include "photoin/sourceform.h"
 #include "photoin/thumbform.h"
@@ -104,11 +105,12 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
     const QString viewerFolder = tmp.path() + "/prog/電子納品4ビューワ";
     QDir().mkpath(viewerFolder);
     const QStringList longLines(60, QString(120, QChar(0x3042)));
+    const t4::PhotoinHost pin;  // nothing of a program behind the photo intake windows
 
     const Window windows[] = {
         // tessel4
         {"main window", [] { return std::make_unique<t4::TmainForm>(); }},
-        {"start dialog", [] { return std::make_unique<t4::TstartDlg>(); }},
+        {"start dialog", [&] { return std::make_unique<t4::TstartDlg>(pin); }},
         {"welcome", [] { return std::make_unique<t4::Tyoukoso2Dlg>(QStringLiteral("4.0")); }},
         {"new work folder", [&] { return std::make_unique<t4::ThozonbasyoDlg>(1, t4::exefolder); }},
         {"folder picker", [] { return std::make_unique<t4::TsansyouDlg>(); }},
@@ -116,12 +118,12 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
         {"options", [] { return std::make_unique<t4::Tkankyousetteidlg>(); }},
         {"screen style", [] { return std::make_unique<t4::TgamenstyleDlg>(1); }},
         {"photo order question", [] { return std::make_unique<t4::TsupportnarabikaeDlg>(); }},
-        {"classification screen", [] { return std::make_unique<t4::TkousyuForm>(); }},
-        {"photo list", [] { return std::make_unique<t4::TsourceForm>(); }},
-        {"photo import", [] { return std::make_unique<t4::TtorikomiDlg>(); }},
-        {"thumbnail pane", [] { return std::make_unique<t4::TthumbForm>(); }},
-        {"thumbnail printing", [] { return std::make_unique<t4::TprintthumbmodeForm>(); }},
-        {"missing files", [&] { return std::make_unique<t4::TfuzaiDlg>(longLines); }},
+        {"classification screen", [&] { return std::make_unique<t4::TkousyuForm>(pin); }},
+        {"photo list", [&] { return std::make_unique<t4::TsourceForm>(pin); }},
+        {"photo import", [&] { return std::make_unique<t4::TtorikomiDlg>(pin); }},
+        {"thumbnail pane", [&] { return std::make_unique<t4::TthumbForm>(pin); }},
+        {"thumbnail printing", [&] { return std::make_unique<t4::TprintthumbmodeForm>(pin); }},
+        {"missing files", [&] { return std::make_unique<t4::TfuzaiDlg>(pin, longLines); }},
         {"page jump", [] { return std::make_unique<t4::TpagejumpDlg>(); }},
         {"management values", [] { return std::make_unique<t4::TsekoukanritiinputForm>(); }},
         {"page move guide", [] { return std::make_unique<t4::TmovepageDlg>(); }},
