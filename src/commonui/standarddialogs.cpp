@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <vector>
 
 namespace t4 {
@@ -43,6 +44,13 @@ int StandardDialogs::plainQuestion(const QString& text, const QString& buttons) 
                 made.emplace_back(box.addButton(QString::fromUtf8(t.caption), QMessageBox::AcceptRole), t.result);
     }
     if (made.empty()) made.emplace_back(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole), 1);
+    // Escape answers キャンセル, else いいえ, as the button would.
+    for (const int escape : {2, 7}) {
+        const auto it = std::find_if(made.begin(), made.end(), [escape](const auto& m) { return m.second == escape; });
+        if (it == made.end()) continue;
+        box.setEscapeButton(it->first);
+        break;
+    }
     box.exec();
     for (const auto& [button, result] : made)
         if (box.clickedButton() == button) return result;

@@ -5,6 +5,7 @@
 
 #include "modalanswerer.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <gtest/gtest.h>
@@ -91,6 +92,21 @@ TEST(StandardDialogs, PlainQuestionInTheTitledBoxAnswersWithThePressedButton) {
         sorted.sort();
         wanted.sort();
         EXPECT_EQ(sorted, wanted);
+        EXPECT_EQ(a.unexpected, 0);
+    }
+}
+
+TEST(StandardDialogs, EscapeInThePlainQuestionAnswersCancelElseNo) {
+    const std::pair<const char*, int> cases[] = {
+        {"mbyes,mbno", t4::kAnswerNo}, {"mbok,mbcancel", 2}, {"mbyes,mbno,mbabort", t4::kAnswerNo}};
+    for (const auto& [buttons, result] : cases) {
+        SCOPED_TRACE(buttons);
+        t4::StandardDialogs d;
+        ModalAnswerer a({[](QWidget* w) {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &esc);
+        }});
+        EXPECT_EQ(d.plainQuestion(QStringLiteral("続けますか？"), QString::fromLatin1(buttons)), result);
         EXPECT_EQ(a.unexpected, 0);
     }
 }
