@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     plat::setProgramTitle(sorter::kSorterTitle);
     plat::loadQtJapanese(app);
     sorter::ProgramWiring wiring;
-    sorter::TmainForm w;
+    sorter::TmainForm w(wiring.dialogs());
     if (!w.FormCreate()) return 0;
     w.show();
     QTimer::singleShot(300, &w, [&w] {

@@ -153,7 +153,8 @@ void WidgetSortUi::progressClose() {
 
 // ---- start dialog
 
-TstartForm::TstartForm(const QStringList& folders, QWidget* parent) : QDialog(parent) {
+TstartForm::TstartForm(t4::UserDialogs& dialogs, const QStringList& folders, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs) {
     setWindowTitle(QStringLiteral("スタート　     Ver") + kVersionText.left(4));
     resize(636, 360);
     auto* v = new QVBoxLayout(this);
@@ -181,14 +182,15 @@ TstartForm::TstartForm(const QStringList& folders, QWidget* parent) : QDialog(pa
             chosen_ = item->text();
             done(1);
         } else {
-            t4::program_dialogs().plain(QStringLiteral("無効な所をクリックしました。"));
+            dialogs_.plain(QStringLiteral("無効な所をクリックしました。"));
         }
     });
 }
 
 // ---- destination / base-folder dialog
 
-TsansyoutreeDlg::TsansyoutreeDlg(bool destination, QWidget* parent) : QDialog(parent) {
+TsansyoutreeDlg::TsansyoutreeDlg(t4::UserDialogs& dialogs, bool destination, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs) {
     setWindowTitle(destination ? QStringLiteral("写真仕分け先指定") : QStringLiteral("ツリー表示場所指定"));
     resize(640, 560);
     auto* v = new QVBoxLayout(this);
@@ -305,21 +307,21 @@ void TsansyoutreeDlg::showWhere() {
 void TsansyoutreeDlg::tuikaButtonClick() {
     const QString name = trim_spaces(Edit1->text());
     if (is_kinsimoji_included(1, name) || (!name.isEmpty() && !t4::is_safe_name(name, true))) {
-        show_messageform(QStringLiteral("追加するフォルダー名に下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
+        dialogs_.information(QStringLiteral("追加するフォルダー名に下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
         return;
     }
     if (name.isEmpty()) return;
     if (folder().isEmpty() || !QFileInfo(folder()).isDir()) {
-        show_messageform(QStringLiteral("未だディレクトリーリストボックスでディレクトリーが選択されていません"));
+        dialogs_.information(QStringLiteral("未だディレクトリーリストボックスでディレクトリーが選択されていません"));
         return;
     }
     const QString path = plat::joinPath(folder(), name);
     if (QFileInfo::exists(path)) {
-        show_messageform(path + QStringLiteral("のディレクトリーは既に存在します"));
+        dialogs_.information(path + QStringLiteral("のディレクトリーは既に存在します"));
         return;
     }
     if (!QDir().mkdir(path)) {
-        show_messageform(QStringLiteral("フォルダ %1 が作成できません").arg(path));
+        dialogs_.information(QStringLiteral("フォルダ %1 が作成できません").arg(path));
         return;
     }
     Panel1->hide();
@@ -328,7 +330,7 @@ void TsansyoutreeDlg::tuikaButtonClick() {
 
 void TsansyoutreeDlg::OKBtnClick() {
     if (Panel1->isVisible() && !Edit1->text().isEmpty()) {
-        show_messageform(QStringLiteral("追加フォルダの所に入力されていますが、未だ【フォルダ追加】ボタンがクリックされていません。\r"
+        dialogs_.information(QStringLiteral("追加フォルダの所に入力されていますが、未だ【フォルダ追加】ボタンがクリックされていません。\r"
                                             "【フォルダ追加】ボタンをクリックし、フォルダを追加してから再度このボタンをクリック下さい。"));
         return;
     }
@@ -336,12 +338,13 @@ void TsansyoutreeDlg::OKBtnClick() {
         accept();
         return;
     }
-    show_messageform(QStringLiteral("\"選択されているフォルダ\"に入力されているフォルダは存在しません。"));
+    dialogs_.information(QStringLiteral("\"選択されているフォルダ\"に入力されているフォルダは存在しません。"));
 }
 
 // ---- copy target before sorting
 
-ThozonsakisiteiForm::ThozonsakisiteiForm(const QString& rootfolder, QWidget* parent) : QDialog(parent) {
+ThozonsakisiteiForm::ThozonsakisiteiForm(t4::UserDialogs& dialogs, const QString& rootfolder, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs) {
     setWindowTitle(QStringLiteral("仕分け前写真保存先指定"));
     resize(560, 520);
     auto* v = new QVBoxLayout(this);
@@ -385,7 +388,7 @@ ThozonsakisiteiForm::ThozonsakisiteiForm(const QString& rootfolder, QWidget* par
     connect(okbutton, &QPushButton::clicked, this, [this] { okbuttonClick(); });
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(button1, &QPushButton::clicked, this, [this] {
-        TsansyoutreeDlg d(false, this);
+        TsansyoutreeDlg d(dialogs_, false, this);
         d.setWindowTitle(QStringLiteral("全写真保存基フォルダ指定"));
         d.mkdirButton->show();
         if (d.exec() == QDialog::Accepted) Edit1->setText(trim_spaces(d.folder()));
@@ -402,7 +405,7 @@ ThozonsakisiteiForm::ThozonsakisiteiForm(const QString& rootfolder, QWidget* par
     });
 
     const int cut = rootfolder.indexOf(QLatin1Char('/') + kRootFolderName);
-    if (cut < 0) t4::program_dialogs().plain(QStringLiteral("error#81832"));
+    if (cut < 0) dialogs_.plain(QStringLiteral("error#81832"));
     const QString base = (cut < 0 ? rootfolder : rootfolder.left(cut)) + QStringLiteral("/未仕分け写真");
     QDir().mkpath(base);
     Edit3->setText(base);
@@ -420,7 +423,7 @@ void ThozonsakisiteiForm::listSubfolders(const QString& folder) {
 
 bool ThozonsakisiteiForm::eventFilter(QObject* o, QEvent* e) {
     if (o == Memo2->viewport() && e->type() == QEvent::MouseButtonPress) {
-        t4::program_dialogs().plain(QStringLiteral("ここは編集できません"));
+        dialogs_.plain(QStringLiteral("ここは編集できません"));
         Edit2->setFocus();
         return true;
     }
@@ -429,16 +432,16 @@ bool ThozonsakisiteiForm::eventFilter(QObject* o, QEvent* e) {
 
 void ThozonsakisiteiForm::okbuttonClick() {
     if (RadioButton2->isChecked() && !QFileInfo(trim_spaces(Edit1->text())).isDir()) {
-        t4::program_dialogs().plain(Edit1->text() + QStringLiteral("のフォルダは存在しません。"));
+        dialogs_.plain(Edit1->text() + QStringLiteral("のフォルダは存在しません。"));
         return;
     }
     const QString name = trim_spaces(Edit2->text());
     if (name.isEmpty()) {
-        t4::program_dialogs().plain(QStringLiteral("\"保存するサブフォルダ名\"の所が未入力です。"));
+        dialogs_.plain(QStringLiteral("\"保存するサブフォルダ名\"の所が未入力です。"));
         return;
     }
     if (!t4::is_safe_name(name, true)) {
-        t4::program_dialogs().plain(QStringLiteral("追加するフォルダー名に下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
+        dialogs_.plain(QStringLiteral("追加するフォルダー名に下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
         return;
     }
     const QString base = RadioButton1->isChecked() ? Edit3->text() : trim_spaces(Edit1->text());
@@ -446,12 +449,12 @@ void ThozonsakisiteiForm::okbuttonClick() {
     for (const QString& l : Memo2->toPlainText().split(QLatin1Char('\n')))
         present = present || trim_spaces(l).compare(name, Qt::CaseInsensitive) == 0;
     if (present) {
-        t4::program_dialogs().plain(QStringLiteral("\"今回の写真を保存するサブフォルダの名前\"の所に入力した名前のサブフォルダは既に存在します。\r別名を入力してください。"));
+        dialogs_.plain(QStringLiteral("\"今回の写真を保存するサブフォルダの名前\"の所に入力した名前のサブフォルダは既に存在します。\r別名を入力してください。"));
         return;
     }
     hozonsakistring = base + QLatin1Char('/') + name;
     if (!QDir().mkpath(hozonsakistring)) {
-        t4::program_dialogs().plain(QStringLiteral("フォルダ %1 が作成できません").arg(hozonsakistring));
+        dialogs_.plain(QStringLiteral("フォルダ %1 が作成できません").arg(hozonsakistring));
         return;
     }
     accept();
@@ -459,7 +462,7 @@ void ThozonsakisiteiForm::okbuttonClick() {
 
 // ---- photo source folder
 
-Tsansyou2Dlg::Tsansyou2Dlg(QWidget* parent) : QDialog(parent) {
+Tsansyou2Dlg::Tsansyou2Dlg(t4::UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
     setWindowTitle(QStringLiteral("写真が保存されている場所指定"));
     resize(734, 550);
     setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -492,10 +495,10 @@ Tsansyou2Dlg::Tsansyou2Dlg(QWidget* parent) : QDialog(parent) {
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { selectionChanged(); });
-    connect(FileListBox1, &QListWidget::itemClicked, this, [] {
-        plat::guarded(11664, [] {
-            show_messageform(QStringLiteral("この画面は写真が保存されている場所を指定することだけを\r"
-                                            "目的とした画面ですので、ここをクリックしても意味がありません。"));
+    connect(FileListBox1, &QListWidget::itemClicked, this, [this] {
+        plat::guarded(11664, [this] {
+            dialogs_.information(QStringLiteral("この画面は写真が保存されている場所を指定することだけを\r"
+                                                "目的とした画面ですので、ここをクリックしても意味がありません。"));
         });
     });
 }
@@ -536,7 +539,8 @@ void Tsansyou2Dlg::dirchangeTimerTimer() {
 
 // ---- folder names
 
-TnodenameinputDlg::TnodenameinputDlg(const QString& parentName, QWidget* parent) : QDialog(parent) {
+TnodenameinputDlg::TnodenameinputDlg(t4::UserDialogs& dialogs, const QString& parentName, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs) {
     setWindowTitle(QStringLiteral("フォルダ名入力"));
     resize(465, 165);
     auto* v = new QVBoxLayout(this);
@@ -559,9 +563,9 @@ TnodenameinputDlg::TnodenameinputDlg(const QString& parentName, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, [this] {
         const QString name = trim_spaces(edit1->text());
         if (name.isEmpty()) {
-            t4::program_dialogs().plain(QStringLiteral("未入力です"));
+            dialogs_.plain(QStringLiteral("未入力です"));
         } else if (!t4::is_safe_name(name, true)) {
-            show_messageform(QStringLiteral("下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
+            dialogs_.information(QStringLiteral("下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
         } else {
             edit1->setText(name);
             accept();
@@ -569,8 +573,9 @@ TnodenameinputDlg::TnodenameinputDlg(const QString& parentName, QWidget* parent)
     });
 }
 
-TnodenameinputmultiDlg::TnodenameinputmultiDlg(const QString& rootfolder, const QStringList& examples, QWidget* parent)
-    : QDialog(parent) {
+TnodenameinputmultiDlg::TnodenameinputmultiDlg(t4::UserDialogs& dialogs, const QString& rootfolder,
+                                               const QStringList& examples, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs) {
     setWindowTitle(QStringLiteral("今度は、仕分けた写真を保存するフォルダの名前を入力してください"));
     resize(720, 520);
     auto* v = new QVBoxLayout(this);
@@ -631,7 +636,7 @@ bool TnodenameinputmultiDlg::checkk() {
     QString msg;
     bool info = false;
     if (!check_multi_foldernames(Memo1->toPlainText().split(QLatin1Char('\n')), &names, &msg, &info)) {
-        info ? show_messageform(msg) : t4::program_dialogs().plain(msg);
+        info ? dialogs_.information(msg) : dialogs_.plain(msg);
         return false;
     }
     Memo1->setPlainText(names.join(QLatin1Char('\n')));
@@ -647,7 +652,8 @@ QStringList TnodenameinputmultiDlg::names() const {
 
 // ---- page jump
 
-TpagejumpDlg::TpagejumpDlg(int pages, QWidget* parent) : QDialog(parent), pe(pages) {
+TpagejumpDlg::TpagejumpDlg(t4::UserDialogs& dialogs, int pages, QWidget* parent)
+    : QDialog(parent), pe(pages), dialogs_(dialogs) {
     setWindowTitle(QStringLiteral("ページジャンプ先指定"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     auto* v = new QVBoxLayout(this);
@@ -666,7 +672,7 @@ TpagejumpDlg::TpagejumpDlg(int pages, QWidget* parent) : QDialog(parent), pe(pag
         QString msg;
         page = check_pagejump(Edit1->text(), pe, &msg);
         if (page == 0)
-            t4::program_dialogs().plain(msg);
+            dialogs_.plain(msg);
         else
             accept();
     });

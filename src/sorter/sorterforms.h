@@ -76,6 +76,8 @@ public:
     ProgramWiring& operator=(const ProgramWiring&) = delete;
     // The plug-in points left empty, by name; empty while a wiring stands.
     static QStringList missing();
+    // The program's dialogs, for the forms.
+    t4::UserDialogs& dialogs() { return t4::program_dialogs(); }
 
 private:
     SorterDialogs dialogs_;
@@ -83,15 +85,17 @@ private:
     WidgetSortUi ui_;
 };
 
+// The forms below show their boxes through the dialogs they are made with.
 class TstartForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TstartForm(const QStringList& folders, QWidget* parent = nullptr);
+    TstartForm(t4::UserDialogs& dialogs, const QStringList& folders, QWidget* parent = nullptr);
     QString chosen() const { return chosen_; }
     QListWidget* ListBox1;
     QPlainTextEdit* Memo1;
 
 private:
+    t4::UserDialogs& dialogs_;
     QString chosen_;
 };
 
@@ -99,7 +103,7 @@ private:
 class TsansyoutreeDlg : public QDialog {
     Q_OBJECT
 public:
-    TsansyoutreeDlg(bool destination, QWidget* parent = nullptr);
+    TsansyoutreeDlg(t4::UserDialogs& dialogs, bool destination, QWidget* parent = nullptr);
     QString folder() const;
     void setFolder(const QString& path);
     QLineEdit* Edit1;
@@ -113,6 +117,7 @@ private:
     void tuikaButtonClick();
     void OKBtnClick();
     void showWhere();
+    t4::UserDialogs& dialogs_;
     bool typing_ = false;
     QTreeView* tree_;
     QFileSystemModel* model_;
@@ -121,7 +126,7 @@ private:
 class ThozonsakisiteiForm : public QDialog {
     Q_OBJECT
 public:
-    ThozonsakisiteiForm(const QString& rootfolder, QWidget* parent = nullptr);
+    ThozonsakisiteiForm(t4::UserDialogs& dialogs, const QString& rootfolder, QWidget* parent = nullptr);
     QString hozonsakistring;
     QString sold;
     QLineEdit* Edit1;
@@ -137,13 +142,14 @@ protected:
 private:
     void listSubfolders(const QString& folder);
     void okbuttonClick();
+    t4::UserDialogs& dialogs_;
 };
 
 // The folder holding the photos to sort.
 class Tsansyou2Dlg : public QDialog {
     Q_OBJECT
 public:
-    explicit Tsansyou2Dlg(QWidget* parent = nullptr);
+    explicit Tsansyou2Dlg(t4::UserDialogs& dialogs, QWidget* parent = nullptr);
     void presetPath(const QString& path);
     QString foldernamee;
     int myfnoo = 0;
@@ -160,6 +166,7 @@ public:
 
 private:
     void selectionChanged();
+    t4::UserDialogs& dialogs_;
     QTreeView* tree_;
     QFileSystemModel* model_;
 };
@@ -167,14 +174,18 @@ private:
 class TnodenameinputDlg : public QDialog {
     Q_OBJECT
 public:
-    TnodenameinputDlg(const QString& parentName, QWidget* parent = nullptr);
+    TnodenameinputDlg(t4::UserDialogs& dialogs, const QString& parentName, QWidget* parent = nullptr);
     QLineEdit* edit1;
+
+private:
+    t4::UserDialogs& dialogs_;
 };
 
 class TnodenameinputmultiDlg : public QDialog {
     Q_OBJECT
 public:
-    TnodenameinputmultiDlg(const QString& rootfolder, const QStringList& examples, QWidget* parent = nullptr);
+    TnodenameinputmultiDlg(t4::UserDialogs& dialogs, const QString& rootfolder, const QStringList& examples,
+                           QWidget* parent = nullptr);
     QStringList names() const;
     QPlainTextEdit* Memo1;
     QPlainTextEdit* Memo2;
@@ -182,12 +193,13 @@ public:
 
 private:
     bool checkk();
+    t4::UserDialogs& dialogs_;
 };
 
 class TpagejumpDlg : public QDialog {
     Q_OBJECT
 public:
-    TpagejumpDlg(int pe, QWidget* parent = nullptr);
+    TpagejumpDlg(t4::UserDialogs& dialogs, int pe, QWidget* parent = nullptr);
     int page = 0;
     int pe = 1;
     QLineEdit* Edit1;
@@ -198,6 +210,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+
+private:
+    t4::UserDialogs& dialogs_;
 };
 
 }  // namespace sorter

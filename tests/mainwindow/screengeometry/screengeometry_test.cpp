@@ -107,6 +107,8 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
     const QStringList longLines(60, QString(120, QChar(0x3042)));
     const t4::PhotoinHost pin;  // nothing of a program behind the photo intake windows
 
+    sorter::SorterDialogs sorterBoxes;
+
     const Window windows[] = {
         // tessel4
         {"main window", [] { return std::make_unique<t4::TmainForm>(); }},
@@ -152,12 +154,12 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
         {"viewer file choice", [] { return std::make_unique<viewer::Tfileselect2Dlg>(); }},
         {"viewer comment", [] { return std::make_unique<viewer::TcomenthenkouDlg>(1); }},
         // sortdeskprj
-        {"sorter", [] { return std::make_unique<sorter::TmainForm>(); }},
-        {"sorter start", [] { return std::make_unique<sorter::TstartForm>(QStringList{}); }},
-        {"sorter photo folder", [] { return std::make_unique<sorter::Tsansyou2Dlg>(); }},
-        {"sorter destination", [&] { return std::make_unique<sorter::ThozonsakisiteiForm>(tmp.path()); }},
-        {"sorter folder names", [&] { return std::make_unique<sorter::TnodenameinputmultiDlg>(tmp.path(), QStringList{}); }},
-        {"sorter page jump", [] { return std::make_unique<sorter::TpagejumpDlg>(3); }},
+        {"sorter", [&] { return std::make_unique<sorter::TmainForm>(sorterBoxes); }},
+        {"sorter start", [&] { return std::make_unique<sorter::TstartForm>(sorterBoxes, QStringList{}); }},
+        {"sorter photo folder", [&] { return std::make_unique<sorter::Tsansyou2Dlg>(sorterBoxes); }},
+        {"sorter destination", [&] { return std::make_unique<sorter::ThozonsakisiteiForm>(sorterBoxes, tmp.path()); }},
+        {"sorter folder names", [&] { return std::make_unique<sorter::TnodenameinputmultiDlg>(sorterBoxes, tmp.path(), QStringList{}); }},
+        {"sorter page jump", [&] { return std::make_unique<sorter::TpagejumpDlg>(sorterBoxes, 3); }},
     };
     for (const Window& k : windows) {
         std::unique_ptr<QWidget> w = k.make();
