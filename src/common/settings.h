@@ -14,6 +14,7 @@ void show_plain_message(const QString& text);
 int ask_question(const QString& text, const QString& buttons);
 constexpr int kAnswerYes = 6;
 constexpr int kAnswerNo = 7;
+constexpr int kAnswerOk = 1;
 
 // Value of key in section of tessel4.ini, or def when the file, section or key is missing.
 // Never creates the file.
