@@ -66,7 +66,7 @@ CellImageContext cell_context(TmainForm& w) {
     c.resolve = [st, svc](const QString& stored, QString& resolved) {
         return get_gazoufilename(stored, resolved, *st, *svc) && !resolved.isEmpty();
     };
-    c.info = [](const QString& t) { ui_info(t); };
+    c.dialogs = &main_dialogs();
     return c;
 }
 

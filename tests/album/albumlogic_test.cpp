@@ -278,7 +278,7 @@ protected:
             resolved = stored;
             return QFileInfo::exists(stored);
         };
-        ctx.info = [this](const QString& t) { infos << t; };
+        ctx.dialogs = &dialogs;
     }
     QString photo(const QString& name, QSize size) {
         const QString p = dir.file(name);
@@ -287,7 +287,8 @@ protected:
     }
     testsupport::TempDir dir;
     CellImageContext ctx;
-    QStringList infos;
+    testsupport::ScriptedDialogs dialogs;
+    QStringList& infos = dialogs.infos;
 };
 
 TEST_F(AlbumCellTest, PhotoWithoutThumbnailGetsAReducedCopyOnceAndIsNeverChanged) {
