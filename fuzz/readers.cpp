@@ -1,5 +1,6 @@
 #include "readers.h"
 
+#include "common/userdialogs.h"
 #include "editor/drawingfile.h"
 #include "entry/deliveryrecords.h"
 #include "inputassist/gokumaster.h"
@@ -66,11 +67,29 @@ QString put(const QString& path, const QByteArray& data) {
 // The shipped data of the viewer (page templates).
 QString viewerData() { return QStringLiteral(FUZZ_SOURCE_DIR "/data/tessel4viewer"); }
 
+// The program's boxes as messages of the outcome while it lives; questions answer No.
+class MessageDialogs : public t4::UserDialogs {
+public:
+    explicit MessageDialogs(Outcome& out) : out_(out) {}
+    void information(const QString& t) override { out_.messages << t; }
+    void plain(const QString& t) override { out_.messages << t; }
+    int question(const QString& t, const QString&) override {
+        out_.messages << t;
+        return t4::kAnswerNo;
+    }
+    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return {}; }
+
+private:
+    Outcome& out_;
+    t4::ScopedProgramDialogs scope_{this};
+};
+
 // A document file of a delivery: read, then every page of its kind built for the view menu
 // and the browse form.
 void documentInto(docfile f, const QString& browseKind, std::initializer_list<viewkind> views, const QByteArray& data,
                   const QString& scratch, Outcome& out) {
-    viewer::set_information_sink([&out](const QString& t) { out.messages << t; });
+    MessageDialogs boxes(out);
     viewer::deliverystate d;
     d.programfolder = viewerData();
     d.deliveryfolder = scratch + QStringLiteral("/Disk1");
@@ -86,7 +105,6 @@ void documentInto(docfile f, const QString& browseKind, std::initializer_list<vi
         pe::Engine e;
         viewer::build_browse_pages(d, e, browseKind);
     }
-    viewer::set_information_sink(nullptr);
 }
 
 // One palette kind: what reads is saved by the palette's writer and reads back the same.
@@ -139,17 +157,11 @@ t4::LedgerServices ledgerServices(Outcome& out) {
 
 class QuietSortUi : public sorter::SortUi {
 public:
-    explicit QuietSortUi(Outcome& out) : out_(out) { sorter::setUi(this); }
+    explicit QuietSortUi(Outcome& out) : boxes_(out) { sorter::setUi(this); }
     ~QuietSortUi() override { sorter::setUi(nullptr); }
-    void info(const QString& t) override { out_.messages << t; }
-    void plain(const QString& t) override { out_.messages << t; }
-    bool ask(const QString& t) override {
-        out_.messages << t;
-        return false;
-    }
 
 private:
-    Outcome& out_;
+    MessageDialogs boxes_;
 };
 
 // A tree file and its companion travel as one input: the tree file, a line "====", the companion.
@@ -227,17 +239,15 @@ void runOne(Reader r, const QByteArray& data, const QString& scratch, Outcome& o
         break;
     }
     case Reader::photoxml: {
-        viewer::set_information_sink([&out](const QString& t) { out.messages << t; });
+        MessageDialogs boxes(out);
         viewer::txmlphotofunc f;
         out.read = f.get_sdata(put(scratch + QStringLiteral("/PHOTO.XML"), data));
-        viewer::set_information_sink(nullptr);
         break;
     }
     case Reader::indexc: {
-        viewer::set_information_sink([&out](const QString& t) { out.messages << t; });
+        MessageDialogs boxes(out);
         viewer::txmlindex_cfunc f;
         out.read = f.get_index_cdata(put(scratch + QStringLiteral("/INDEX_C.XML"), data));
-        viewer::set_information_sink(nullptr);
         break;
     }
     case Reader::pagetext: {

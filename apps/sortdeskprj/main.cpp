@@ -10,13 +10,12 @@
 int main(int argc, char** argv) {
     plat::Application app(argc, argv);
     plat::keep_windows_inside_screen(true);
-    t4::install_default_boxes();
     plat::installFontSubstitutions();
     QApplication::setApplicationName(QStringLiteral("sortdeskprj"));
     plat::setProgramTitle(sorter::kSorterTitle);
     plat::loadQtJapanese(app);
     sorter::ProgramWiring wiring;
-    sorter::TmainForm w;
+    sorter::TmainForm w(wiring.dialogs());
     if (!w.FormCreate()) return 0;
     w.show();
     QTimer::singleShot(300, &w, [&w] {

@@ -12,7 +12,6 @@
 int main(int argc, char** argv) {
     plat::Application app(argc, argv);
     plat::keep_windows_inside_screen(true);
-    t4::install_default_boxes();
     QApplication::setApplicationName(QStringLiteral("tessel4"));
     plat::setProgramTitle(QStringLiteral("テッセル電子納品4"));
     plat::loadQtJapanese(app);

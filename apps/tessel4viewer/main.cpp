@@ -1,4 +1,4 @@
-#include "commonui/messages.h"
+#include "commonui/standarddialogs.h"
 #include "guide/splash.h"
 #include "platformui/application.h"
 #include "platformui/screenfit.h"
@@ -17,10 +17,12 @@
 int main(int argc, char** argv) {
     plat::Application app(argc, argv);
     plat::keep_windows_inside_screen(true);
-    t4::install_default_boxes();
     QApplication::setApplicationName(QStringLiteral("tessel4viewer"));
     plat::loadQtJapanese(app);
 #ifdef TESSEL_EDITOR_BUILD
+    // The program's boxes; the editor window binds the element dialogs to itself.
+    t4::StandardDialogs boxes;
+    t4::ScopedProgramDialogs dialogs(&boxes);
     plat::setProgramTitle(viewer::kEditorTitle);
     viewer::TeditorForm form(QApplication::applicationDirPath());
     // Inside the work area with its frame, whatever the screen and however many windows run.
@@ -30,7 +32,7 @@ int main(int argc, char** argv) {
     // The start dialog once the window stands; leaving it with 終了 closes the window.
     QTimer::singleShot(300, &form, [&form] { form.show_startdlg(); });
 #else
-    // Right clicks on the pages open the element dialogs.
+    // The program's boxes; right clicks on the pages open the element dialogs.
     viewer::ProgramWiring wiring;
     plat::setProgramTitle(QStringLiteral("テッセル電子納品4ビューワ"));
     const QStringList args = QApplication::arguments();

@@ -49,7 +49,6 @@ double median(std::vector<qint64> v) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc > 2 && QByteArray(argv[1]) == "--read") {
-        viewer::set_information_sink([](const QString& t) { std::fprintf(stderr, "%s\n", qPrintable(t)); });
         viewer::txmlphotofunc f;
         return f.get_sdata(QString::fromLocal8Bit(argv[2])) && f.xmlsdatasuu() > 0 ? 0 : 1;
     }

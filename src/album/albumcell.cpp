@@ -1,5 +1,6 @@
 #include "album/albumcell.h"
 
+#include "common/userdialogs.h"
 #include "dxfraster/dxfraster.h"
 #include "platform/reducedcopy.h"
 #include "platform/delphi.h"
@@ -17,7 +18,7 @@ namespace t4 {
 namespace {
 
 void tell(const CellImageContext& ctx, const QString& text) {
-    if (ctx.info) ctx.info(text);
+    if (ctx.dialogs) ctx.dialogs->information(text);
 }
 
 // Writes the image to dst in the format of the source, replacing dst in one step.

@@ -11,14 +11,16 @@
 
 namespace t4 {
 
+class UserDialogs;
+
 struct CellImageContext {
     QString exefolder;      // holds blank.jpg
     QString cachefolder;    // <workfolder>/画素数低減ファイル
     int minpixelcount = 3;  // pixel budget of a copy, in units of 10,000 pixels
     // Resolves a stored photo name to an existing file; false when there is none.
     std::function<bool(const QString& stored, QString& resolved)> resolve;
-    // Information box.
-    std::function<void(const QString&)> info;
+    // The information box of the low-pixel notice; null: none shown.
+    UserDialogs* dialogs = nullptr;
     QString blankPicture() const { return exefolder + QStringLiteral("/blank.jpg"); }
 };
 

@@ -11,25 +11,6 @@
 
 namespace t4 {
 
-MessageBoxHook messagebox_hook;
-QuestionHook question_hook;
-MessageBoxHook default_messagebox;
-QuestionHook default_question;
-
-int ask_question(const QString& text, const QString& buttons) {
-    if (question_hook) return question_hook(text, buttons);
-    return default_question ? default_question(text, buttons) : 0;
-}
-
-void show_plain_message(const QString& text) {
-    if (messagebox_hook)
-        messagebox_hook(text);
-    else if (default_messagebox)
-        default_messagebox(text);
-    else
-        qWarning("%s", qPrintable(text));
-}
-
 QString read_setting(const QString& section, const QString& key, const QString& def) {
     return plat::guarded(10194, [&] { return plat::iniRead(settingsfilename, section, key, def); });
 }

@@ -7,22 +7,11 @@
 
 namespace t4 {
 
-// Shows a plain message box with the program title and an OK button. Unset means the default
-// box (install_default_boxes of commonui; without it the log); a test may route it elsewhere.
-using MessageBoxHook = std::function<void(const QString& text)>;
-extern MessageBoxHook messagebox_hook;
-// Shows text through messagebox_hook (or the default box).
+// The program's plain box (program_dialogs of userdialogs.h): title and an OK button.
 void show_plain_message(const QString& text);
-
-// Asks a question with the buttons of a token list ("mbyes,mbno") and returns the pressed
-// button's result (はい 6, いいえ 7, OK 1, キャンセル 2, 中止 3). Unset means the default box
-// (without one, 0: no button pressed).
-using QuestionHook = std::function<int(const QString& text, const QString& buttons)>;
-extern QuestionHook question_hook;
+// Asks in the program's plain box with the buttons of a token list ("mbyes,mbno") and returns the
+// pressed button's result (はい 6, いいえ 7, OK 1, キャンセル 2, 中止 3); 0: no button pressed.
 int ask_question(const QString& text, const QString& buttons);
-// The boxes used when the hooks above are unset; the widget programs install them at start-up.
-extern MessageBoxHook default_messagebox;
-extern QuestionHook default_question;
 constexpr int kAnswerYes = 6;
 constexpr int kAnswerNo = 7;
 constexpr int kAnswerOk = 1;

@@ -16,7 +16,7 @@ public:
     virtual ~UserDialogs() = default;
     // Information box "情報".
     virtual void information(const QString& text) = 0;
-    // Plain box: lower-case "error #" states and short refusals.
+    // Plain box with the program's title: lower-case "error #" states and short refusals.
     virtual void plain(const QString& text) = 0;
     // Question box with the buttons of a token list ("mbyes,mbno", "mbok,mbcancel",
     // "mbyes,mbno,mbabort"); the pressed button's result (はい 6, いいえ 7, OK 1, キャンセル 2,
@@ -28,7 +28,31 @@ public:
     virtual QString saveFile(QWidget* parent, const QString& caption, const QString& folder,
                              const QString& name, const QString& filter) = 0;
 
+    // Question in the plain box's style (the program's title), same buttons and results as
+    // question(); ask_question's box.
+    virtual int plainQuestion(const QString& text, const QString& buttons) { return question(text, buttons); }
+
     bool yesNo(const QString& text) { return question(text, QStringLiteral("mbyes,mbno")) == kAnswerYes; }
+};
+
+// The program's dialogs, for code without a caller to hand them over (checks deep in common and
+// ledger reporting "error #" states; show_plain_message and ask_question). Each program sets them
+// at start-up; unset, a default writes every text to stderr and answers no button (0).
+UserDialogs& program_dialogs();
+// Sets the program's dialogs (null: the default) and returns the ones set before.
+UserDialogs* set_program_dialogs(UserDialogs* dialogs);
+bool program_dialogs_set();
+
+// Sets the program's dialogs while it lives and puts the earlier ones back after.
+class ScopedProgramDialogs {
+public:
+    explicit ScopedProgramDialogs(UserDialogs* dialogs) : previous_(set_program_dialogs(dialogs)) {}
+    ~ScopedProgramDialogs() { set_program_dialogs(previous_); }
+    ScopedProgramDialogs(const ScopedProgramDialogs&) = delete;
+    ScopedProgramDialogs& operator=(const ScopedProgramDialogs&) = delete;
+
+private:
+    UserDialogs* previous_;
 };
 
 // "caption|*.a;*.b" as a file dialog filter: "caption (*.a *.b)".

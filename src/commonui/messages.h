@@ -36,8 +36,6 @@ struct MessageBoxHost {
     int printButtonMinLines = 3;
 };
 
-// Makes show_plain_message and ask_question of common show real boxes (program start-up).
-void install_default_boxes();
 
 // Metrics for sizing the boxes, fetched once.
 const MessageWindowMetrics& message_window_metrics();

@@ -2,13 +2,60 @@
 
 #include "commonui/messages.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+#include <vector>
 
 namespace t4 {
 
+namespace {
+bool haveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+QString shownText(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
+}  // namespace
+
 void StandardDialogs::information(const QString& text) { show_messageform(text, host_); }
 
-void StandardDialogs::plain(const QString& text) { show_plain_message(text); }
+void StandardDialogs::plain(const QString& text) {
+    if (!haveWidgets()) {
+        qWarning("%s", qPrintable(text));
+        return;
+    }
+    QMessageBox::information(QApplication::activeWindow(), title_, shownText(text));
+}
+
+int StandardDialogs::plainQuestion(const QString& text, const QString& buttons) {
+    if (!haveWidgets()) return 0;
+    QMessageBox box(QMessageBox::Question, title_, shownText(text), QMessageBox::NoButton, QApplication::activeWindow());
+    struct Token {
+        const char* name;
+        const char* caption;
+        int result;
+    };
+    static const Token tokens[] = {{"mbok", "OK", 1},      {"mbyes", "はい", 6},  {"mbno", "いいえ", 7},
+                                   {"mbcancel", "キャンセル", 2}, {"mbabort", "中止", 3}};
+    std::vector<std::pair<QAbstractButton*, int>> made;
+    for (const QString& name : buttons.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        for (const Token& t : tokens)
+            if (name.trimmed().compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
+                made.emplace_back(box.addButton(QString::fromUtf8(t.caption), QMessageBox::AcceptRole), t.result);
+    }
+    if (made.empty()) made.emplace_back(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole), 1);
+    // Escape answers キャンセル, else いいえ, as the button would.
+    for (const int escape : {2, 7}) {
+        const auto it = std::find_if(made.begin(), made.end(), [escape](const auto& m) { return m.second == escape; });
+        if (it == made.end()) continue;
+        box.setEscapeButton(it->first);
+        break;
+    }
+    box.exec();
+    for (const auto& [button, result] : made)
+        if (box.clickedButton() == button) return result;
+    return 0;
+}
 
 int StandardDialogs::question(const QString& text, const QString& buttons) {
     return show_message2form(text, 0, buttons, 0, host_);

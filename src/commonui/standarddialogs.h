@@ -1,6 +1,7 @@
 // The program's own boxes and Qt's file dialogs behind UserDialogs.
 #pragma once
 
+#include "common/programinfo.h"
 #include "common/userdialogs.h"
 #include "commonui/messages.h"
 
@@ -8,12 +9,15 @@ namespace t4 {
 
 class StandardDialogs : public UserDialogs {
 public:
-    // host: what the information and question boxes need of the program (guide window, printing).
-    explicit StandardDialogs(MessageBoxHost host = {}) : host_(std::move(host)) {}
+    // host: what the information and question boxes need of the program (guide window, printing);
+    // title: the plain boxes' caption.
+    explicit StandardDialogs(MessageBoxHost host = {}, QString title = kMainTitle)
+        : host_(std::move(host)), title_(std::move(title)) {}
 
     void information(const QString& text) override;  // show_messageform
-    void plain(const QString& text) override;        // show_plain_message
+    void plain(const QString& text) override;        // message box with the title and OK
     int question(const QString& text, const QString& buttons) override;  // show_message2form
+    int plainQuestion(const QString& text, const QString& buttons) override;
     QString openFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override;
     // The program asks about overwriting itself, so the dialog does not.
     QString saveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& name,
@@ -22,6 +26,7 @@ public:
 
 private:
     MessageBoxHost host_;
+    QString title_;
 };
 
 }  // namespace t4

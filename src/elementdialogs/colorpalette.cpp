@@ -28,18 +28,19 @@ const QString kFile = QStringLiteral("colordata.txt");
 
 TcolorDlg* TcolorDlg::instance() { return g_palette.data(); }
 
-TcolorDlg* TcolorDlg::open(QWidget* owner, int colortarget, Pick pick) {
+TcolorDlg* TcolorDlg::open(const DialogHost& host, QWidget* owner, int colortarget, Pick pick) {
     if (g_palette) {
         g_palette->hide();
         delete g_palette.data();
     }
-    auto* dlg = new TcolorDlg(owner, colortarget, std::move(pick));
+    auto* dlg = new TcolorDlg(host, owner, colortarget, std::move(pick));
     g_palette = dlg;
     show_palette_beside(dlg, owner);
     return dlg;
 }
 
-TcolorDlg::TcolorDlg(QWidget* owner, int target, Pick pick) : QDialog(owner), colortarget(target), pick_(std::move(pick)) {
+TcolorDlg::TcolorDlg(const DialogHost& host, QWidget* owner, int target, Pick pick)
+    : QDialog(owner), colortarget(target), host_(host), pick_(std::move(pick)) {
     setWindowTitle(QStringLiteral("色設定"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -77,7 +78,7 @@ TcolorDlg::TcolorDlg(QWidget* owner, int target, Pick pick) : QDialog(owner), co
     connect(deleteButton, &QPushButton::clicked, this, &TcolorDlg::deleteColour);
     connect(help, &QPushButton::clicked, this, [this] {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        open_dialog_help(this, 303, QRect(screen.left() + 10, screen.top() + (screen.height() - 570) / 2, 500, 570));
+        open_dialog_help(host_, this, 303, QRect(screen.left() + 10, screen.top() + (screen.height() - 570) / 2, 500, 570));
         move(screen.left() + 510, y());
     });
     connect(sg, &QTableWidget::cellClicked, this, [this](int row, int col) {
@@ -134,7 +135,7 @@ void TcolorDlg::refreshRow(int r) {
 
 void TcolorDlg::load() {
     loading_ = true;
-    const DialogHooks& h = dialog_hooks();
+    const DialogHost& h = host_;
     file_ = ed::palette_file(h.data(), h.program(), kFile);
     std::vector<ed::NamedColour> list;
     QString error;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "editor/palettes.h"
+#include "elementdialogs/dialogframe.h"
 
 #include <QDialog>
 
@@ -21,7 +22,7 @@ class TcolorDlg : public QDialog {
 public:
     using Pick = std::function<void(int colour)>;
     // Shows the palette beside owner (modeless, on top); a palette still open is replaced.
-    static TcolorDlg* open(QWidget* owner, int colortarget, Pick pick);
+    static TcolorDlg* open(const DialogHost& host, QWidget* owner, int colortarget, Pick pick);
     // The open palette, or nullptr.
     static TcolorDlg* instance();
 
@@ -45,7 +46,7 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
-    TcolorDlg(QWidget* owner, int colortarget, Pick pick);
+    TcolorDlg(const DialogHost& host, QWidget* owner, int colortarget, Pick pick);
     void load();
     void save();
     void addRow(const ed::NamedColour& c);
@@ -53,6 +54,7 @@ private:
     void addColour();
     void deleteColour();
 
+    DialogHost host_;
     Pick pick_;
     QString file_;
     bool readOk_ = false;

@@ -22,22 +22,22 @@ namespace {
 ElementDialog* g_current = nullptr;
 }
 
-DialogHooks& dialog_hooks() {
-    static DialogHooks h;
-    return h;
-}
-
-QString DialogHooks::program() const {
+QString DialogHost::program() const {
     return programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
 }
 
-QString DialogHooks::data() const {
+QString DialogHost::data() const {
     if (!dataFolder.isEmpty()) return dataFolder;
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/hollowmint/tesseldensinouhin3viewer");
 }
 
-QString DialogHooks::placeholderImage() const { return QDir(program()).filePath(QStringLiteral("blank.jpg")); }
+QString DialogHost::placeholderImage() const { return QDir(program()).filePath(QStringLiteral("blank.jpg")); }
+
+QString DialogHost::picture(const QString& name) const {
+    if (picturePath) return picturePath(name);
+    return QDir::isAbsolutePath(name) ? name : QString();
+}
 
 QColor to_qcolor(int colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
 int from_qcolor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
@@ -126,17 +126,17 @@ ElementDialog::ElementDialog(const QString& caption, int helpContext, QWidget* p
     });
     connect(helpPanel, &QPushButton::clicked, this, [this] {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        open_dialog_help(this, helpContext_, QRect(10, (screen.height() - 570) / 2, 470, 570));
+        open_dialog_help(host, this, helpContext_, QRect(10, (screen.height() - 570) / 2, 470, 570));
         move(480, y());
     });
 }
 
-void open_dialog_help(QWidget* dialog, int context, const QRect& place) {
-    if (dialog_hooks().help) {
-        dialog_hooks().help(context, dialog);
+void open_dialog_help(const DialogHost& host, QWidget* dialog, int context, const QRect& place) {
+    if (host.help) {
+        host.help(context, dialog);
         return;
     }
-    t4::show_help_window(QStringLiteral("テッセル電子納品4ビューワ ヘルプ"), dialog_hooks().program(), context,
+    t4::show_help_window(QStringLiteral("テッセル電子納品4ビューワ ヘルプ"), host.program(), context,
                          dialog->windowTitle(), place, true);
 }
 
@@ -169,7 +169,7 @@ void ElementDialog::colourPanelClicked(ColorPanel* panel, int colortarget, const
         if (c >= 0) panel->setColour(c);
         return;
     }
-    TcolorDlg::open(this, colortarget, [panel](int colour) { panel->setColour(colour); });
+    TcolorDlg::open(host, this, colortarget, [panel](int colour) { panel->setColour(colour); });
 }
 
 // ---------------------------------------------------------------- opener
@@ -268,8 +268,8 @@ DialogOutcome run_element_dialog(ElementDialog& dlg, ElementKind kind) {
 }
 
 DialogOutcome open_element_dialog(pe::PageStore& store, ElementKind kind, int layer, int number, int mode,
-                                  const QStringList& keys, QWidget* parent) {
-    std::unique_ptr<ElementDialog> dlg(make_element_dialog(kind, parent));
+                                  const DialogHost& host, const QStringList& keys, QWidget* parent) {
+    std::unique_ptr<ElementDialog> dlg(make_element_dialog(kind, host, parent));
     dlg->store = &store;
     dlg->mode = mode;
     dlg->currentlayerno = layer;
@@ -278,7 +278,8 @@ DialogOutcome open_element_dialog(pe::PageStore& store, ElementKind kind, int la
     return run_element_dialog(*dlg, kind);
 }
 
-DialogOutcome open_element_dialog_at(pe::PageStore& store, double bp, double x, double y, QWidget* parent) {
+DialogOutcome open_element_dialog_at(pe::PageStore& store, double bp, double x, double y, const DialogHost& host,
+                                     QWidget* parent) {
     DialogOutcome none;
     const pe::Page* pg = store.current();
     if (!pg) return none;
@@ -299,7 +300,7 @@ DialogOutcome open_element_dialog_at(pe::PageStore& store, double bp, double x, 
     else if (pg->hyou && (h = pe::find_hyou(store, x, y)))
         kind = ElementKind::hyou;
     if (!h) return none;
-    return open_element_dialog(store, kind, h.layer, h.number, kModeOne, {}, parent);
+    return open_element_dialog(store, kind, h.layer, h.number, kModeOne, host, {}, parent);
 }
 
 }  // namespace edlg

@@ -29,8 +29,9 @@ enum ElementResult { kResultOk = 1, kResultCancel = 2, kResultDelete = 3, kResul
 // Opening modes: 0 a new element placed by its tool, 1 one element, 2 every selected element.
 enum OpenMode { kModeNew = 0, kModeOne = 1, kModeBulk = 2 };
 
-// Where the dialogs find their files and help, and what they tell the program.
-struct DialogHooks {
+// Where the dialogs find their files and help, and how they ask for a picture: given by the
+// program when it opens them.
+struct DialogHost {
     QString programFolder;  // shipped palettes and help; empty: the application's folder
     QString dataFolder;     // the user's palettes; empty: <data location>/hollowmint/tesseldensinouhin3viewer
     // Shows a help topic; empty: the shared help window.
@@ -41,12 +42,17 @@ struct DialogHooks {
     int minpixelcount = 5;
     // Asks for a picture file (the image dialog); empty: a file dialog. An empty answer cancels.
     std::function<QString(QWidget* dialog)> chooseImageFile;
+    // The file a picture name of the page names (a relative name taken in the drawing's folder);
+    // empty when refused.
+    std::function<QString(const QString& name)> picturePath;
     // Placeholder picture of an image without a file.
     QString placeholderImage() const;
     QString program() const;
     QString data() const;
+    // The file of a picture name: through picturePath; without one an absolute name as it stands
+    // and a relative name refused (empty), never taken in the working folder.
+    QString picture(const QString& name) const;
 };
-DialogHooks& dialog_hooks();
 
 // A panel whose colour is the value (Windows colour 0x00BBGGRR); -1 shows the button face, the
 // marker of a value not given.
@@ -67,9 +73,9 @@ private:
     int colour_ = -1;
 };
 
-// Shows a help topic for a dialog: through DialogHooks::help, else in the shared help window at
+// Shows a help topic for a dialog: through DialogHost::help, else in the shared help window at
 // place (screen pixels).
-void open_dialog_help(QWidget* dialog, int context, const QRect& place);
+void open_dialog_help(const DialogHost& host, QWidget* dialog, int context, const QRect& place);
 
 // Calls f on a left press on the widget (the pick-up of the bulk mode, clicks on edits).
 void on_click(QWidget* w, std::function<void()> f);
@@ -86,6 +92,7 @@ public:
     ElementDialog(const QString& caption, int helpContext, QWidget* parent = nullptr);
 
     // Set by the opener before the first show.
+    DialogHost host;
     pe::PageStore* store = nullptr;
     int mode = kModeOne;
     int currentlayerno = 1;
@@ -137,8 +144,8 @@ struct DialogOutcome {
     int layer = 0, number = 0;
 };
 
-// Creates the dialog of a kind (not shown).
-ElementDialog* make_element_dialog(ElementKind kind, QWidget* parent = nullptr);
+// Creates the dialog of a kind (not shown) with its host.
+ElementDialog* make_element_dialog(ElementKind kind, const DialogHost& host, QWidget* parent = nullptr);
 
 // Runs a dialog whose store, mode, element and keys are set, and acts on its result as
 // open_element_dialog does.
@@ -150,13 +157,13 @@ DialogOutcome run_element_dialog(ElementDialog& dlg, ElementKind kind);
 // step. Result 4 (copy) is returned for the caller to start placing the copy. A new element
 // (mode 0) whose dialog is not confirmed is left to the caller to take back.
 DialogOutcome open_element_dialog(pe::PageStore& store, ElementKind kind, int layer, int number, int mode,
-                                  const QStringList& keys = {}, QWidget* parent = nullptr);
+                                  const DialogHost& host, const QStringList& keys = {}, QWidget* parent = nullptr);
 
 // The right click with no tool: hit-tests the kinds at (x, y) mm in the order one-line text,
 // slanted text, line, multi-line text, rectangle, ellipse, table and opens the first hit's dialog
 // in mode 1. opened is false when nothing was hit.
 DialogOutcome open_element_dialog_at(pe::PageStore& store, double bpixelpermm, double x, double y,
-                                     QWidget* parent = nullptr);
+                                     const DialogHost& host, QWidget* parent = nullptr);
 
 // The running dialog while one is shown (tests reach it through this).
 ElementDialog* current_element_dialog();

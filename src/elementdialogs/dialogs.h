@@ -252,18 +252,21 @@ private:
 // 1 a text of a continuous series. OK fills it in (shown again while refused); the outcome tells
 // whether continuous input was chosen and where its next text goes.
 ed::MojiDialogOutcome open_new_moji_dialog(pe::PageStore& store, int layer, int number, int callingMode,
-                                           QWidget* parent = nullptr);
+                                           const DialogHost& host, QWidget* parent = nullptr);
 
 // The guide shown before a picture file is chosen, while ガイド/画像ファイル読み込み reads 要.
 class TgazouyomikomiguideDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit TgazouyomikomiguideDlg(QWidget* parent = nullptr);
+    explicit TgazouyomikomiguideDlg(const DialogHost& host, QWidget* parent = nullptr);
     QCheckBox* CheckBox1;  // 今後この画面を表示しない
     QPushButton *OKBtn, *cancelButton, *helpPanel;
+
+private:
+    DialogHost host_;
 };
 // Shows the guide when it is wanted; true when it was not wanted or was confirmed. A ticked
 // check box writes 否 so that it is not shown again.
-bool run_image_reading_guide(QWidget* parent);
+bool run_image_reading_guide(const DialogHost& host, QWidget* parent);
 
 }  // namespace edlg

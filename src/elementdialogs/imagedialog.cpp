@@ -236,15 +236,14 @@ void TgazoutokuDlg::setDxfControls(bool dxf) {
 void TgazoutokuDlg::chooseFile() {
     pe::tgazou* g = element();
     if (bulk() || !g) return;
-    if (!run_image_reading_guide(this)) return;
+    if (!run_image_reading_guide(host, this)) return;
     double w = 0, h = 0;
     if (!dl::tryStrToFloat(widthmmEdit->text().trimmed(), w) || !dl::tryStrToFloat(heightmmEdit->text().trimmed(), h)) {
         pe::showMessage(QStringLiteral("横幅・高さ入力値が半角の実数でないので、ファイル名を変更する前に先ずこれを修正して下さい。"));
         return;
     }
-    const DialogHooks& hooks = dialog_hooks();
-    const QString file = hooks.chooseImageFile
-                             ? hooks.chooseImageFile(this)
+    const QString file = host.chooseImageFile
+                             ? host.chooseImageFile(this)
                              : QFileDialog::getOpenFileName(this, QStringLiteral("画像ファイルの指定"), QString(),
                                                             QStringLiteral("画像 (*.jpg *.bmp *.tif *.dxf)"));
     if (file.isEmpty()) return;
@@ -254,7 +253,7 @@ void TgazoutokuDlg::chooseFile() {
         return;
     }
     double ratio = 0.75;
-    if (!make_reducedpixel_file(file, ratio, hooks.minpixelcount)) pe::showMessage(QStringLiteral("#68"));
+    if (!make_reducedpixel_file(host, file, ratio, host.minpixelcount)) pe::showMessage(QStringLiteral("#68"));
     gazoufilenameEdit->setText(file);
     g->ratio = ratio;
     g->rleft = g->rtop = g->rright = g->rbottom = -1;
@@ -349,7 +348,8 @@ void TgazoutokuDlg::fill() {
 void TgazoutokuDlg::displayy() {
     const QString name = gazoufilenameEdit->text();
     const bool none = name.isEmpty() || name == kNone;
-    const QString file = none ? dialog_hooks().placeholderImage() : get_reducedpixel_filename(name);
+    const QString path = none ? QString() : host.picture(name);  // empty: refused, shown as unreadable
+    const QString file = none ? host.placeholderImage() : path.isEmpty() ? QString() : get_reducedpixel_filename(host, path);
     QImage img;
     if (isDxf(file)) {
         img = dxf::load_dxf_image(file, QSize(377, 377));
@@ -496,7 +496,7 @@ ed::GazouForm TgazoutokuDlg::form() const {
 
 bool TgazoutokuDlg::applyOne() {
     return store->current() && store->current()->gazou &&
-           ed::check_and_change_pagegazou(form(), *store->current()->gazou, currentno, dialog_hooks().placeholderImage());
+           ed::check_and_change_pagegazou(form(), *store->current()->gazou, currentno, host.placeholderImage());
 }
 
 bool TgazoutokuDlg::applyBulk() {
@@ -511,7 +511,7 @@ bool TgazoutokuDlg::storeStandard() {
 
 // ---------------------------------------------------------------- reading guide
 
-TgazouyomikomiguideDlg::TgazouyomikomiguideDlg(QWidget* parent) : QDialog(parent) {
+TgazouyomikomiguideDlg::TgazouyomikomiguideDlg(const DialogHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     setWindowTitle(QStringLiteral("画像ファイル読み込みオペレーションガイド"));
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* v = new QVBoxLayout(this);
@@ -542,20 +542,20 @@ TgazouyomikomiguideDlg::TgazouyomikomiguideDlg(QWidget* parent) : QDialog(parent
     connect(OKBtn, &QPushButton::clicked, this, [this] { done(1); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { done(2); });
     connect(helpPanel, &QPushButton::clicked, this, [this] {
-        if (dialog_hooks().help) {
-            dialog_hooks().help(252, this);
+        if (host_.help) {
+            host_.help(252, this);
             return;
         }
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        t4::show_help_window(QStringLiteral("写真帳 ヘルプ"), dialog_hooks().program(), 252, windowTitle(),
+        t4::show_help_window(QStringLiteral("写真帳 ヘルプ"), host_.program(), 252, windowTitle(),
                              QRect(screen.right() - 450, screen.top() + (screen.height() - 650) / 2, 450, 650), true);
     });
 }
 
-bool run_image_reading_guide(QWidget* parent) {
+bool run_image_reading_guide(const DialogHost& host, QWidget* parent) {
     const QString section = QStringLiteral("ガイド"), key = QStringLiteral("画像ファイル読み込み");
     if (ed::read_element_setting(section, key, QStringLiteral("要")) != QStringLiteral("要")) return true;
-    TgazouyomikomiguideDlg dlg(parent);
+    TgazouyomikomiguideDlg dlg(host, parent);
     const int r = dlg.exec();
     if (dlg.CheckBox1->isChecked()) {
         try {

@@ -106,18 +106,19 @@ void LineTypePreview::mousePressEvent(QMouseEvent* e) {
 
 TsensyuDlg* TsensyuDlg::instance() { return g_palette.data(); }
 
-TsensyuDlg* TsensyuDlg::open(QWidget* owner, bool target, Pick pick) {
+TsensyuDlg* TsensyuDlg::open(const DialogHost& host, QWidget* owner, bool target, Pick pick) {
     if (g_palette) {
         g_palette->hide();
         delete g_palette.data();
     }
-    auto* dlg = new TsensyuDlg(owner, target, std::move(pick));
+    auto* dlg = new TsensyuDlg(host, owner, target, std::move(pick));
     g_palette = dlg;
     show_palette_beside(dlg, owner);
     return dlg;
 }
 
-TsensyuDlg::TsensyuDlg(QWidget* owner, bool target, Pick pick) : QDialog(owner), sensyutarget(target), pick_(std::move(pick)) {
+TsensyuDlg::TsensyuDlg(const DialogHost& host, QWidget* owner, bool target, Pick pick)
+    : QDialog(owner), sensyutarget(target), host_(host), pick_(std::move(pick)) {
     setWindowTitle(QStringLiteral("線種設定"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -174,7 +175,7 @@ TsensyuDlg::TsensyuDlg(QWidget* owner, bool target, Pick pick) : QDialog(owner),
     connect(help, &QPushButton::clicked, this, [this] {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         move(std::max(screen.left(), screen.right() + 1 - 450 - frameGeometry().width()), y());
-        open_dialog_help(this, 304, QRect(screen.right() + 1 - 450, screen.top() + (screen.height() - 570) / 2, 450, 570));
+        open_dialog_help(host_, this, 304, QRect(screen.right() + 1 - 450, screen.top() + (screen.height() - 570) / 2, 450, 570));
     });
     connect(sg, &QTableWidget::cellClicked, this, [this](int row, int) {
         if (!RadioButton2->isChecked()) pickRow(row + 1);
@@ -225,7 +226,7 @@ std::vector<ed::LineType> TsensyuDlg::lineTypes() const {
 
 void TsensyuDlg::load() {
     loading_ = true;
-    const DialogHooks& h = dialog_hooks();
+    const DialogHost& h = host_;
     file_ = ed::palette_file(h.data(), h.program(), kFile);
     std::vector<ed::LineType> list;
     readOk_ = !file_.isEmpty() && ed::read_sensyudata(file_, list);

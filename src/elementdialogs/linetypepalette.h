@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/palettes.h"
+#include "elementdialogs/dialogframe.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -46,7 +47,7 @@ class TsensyuDlg : public QDialog {
     Q_OBJECT
 public:
     using Pick = std::function<void(const Pattern& jissen, const Pattern& kuuhaku)>;
-    static TsensyuDlg* open(QWidget* owner, bool sensyutarget, Pick pick);
+    static TsensyuDlg* open(const DialogHost& host, QWidget* owner, bool sensyutarget, Pick pick);
     static TsensyuDlg* instance();
 
     bool sensyutarget = false;
@@ -66,12 +67,13 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
-    TsensyuDlg(QWidget* owner, bool target, Pick pick);
+    TsensyuDlg(const DialogHost& host, QWidget* owner, bool target, Pick pick);
     void load();
     void save();
     void addRow(const ed::LineType& t);
     ed::LineType rowType(int row) const;
 
+    DialogHost host_;
     Pick pick_;
     QString file_;
     bool readOk_ = false;

@@ -13,20 +13,19 @@
 
 namespace edlg {
 
-QString reducedcopy_folder() {
-    const DialogHooks& h = dialog_hooks();
+QString reducedcopy_folder(const DialogHost& h) {
     return plat::usedReducedCopyFolder(h.reducedCopyFolder.isEmpty() ? plat::dataReducedCopyFolder(h.data())
                                                                       : h.reducedCopyFolder);
 }
 
-QString reducedcopy_path(const QString& file) {
-    return plat::reducedCopyPath(reducedcopy_folder(), file);
+QString reducedcopy_path(const DialogHost& host, const QString& file) {
+    return plat::reducedCopyPath(reducedcopy_folder(host), file);
 }
 
-QString get_reducedpixel_filename(const QString& file) {
-    if (pe::is_blank_picture(file)) return dialog_hooks().placeholderImage();
+QString get_reducedpixel_filename(const DialogHost& host, const QString& file) {
+    if (pe::is_blank_picture(file)) return host.placeholderImage();
     if (pe::is_dxf_file(file)) return file;
-    const QString copy = reducedcopy_path(file);
+    const QString copy = reducedcopy_path(host, file);
     return plat::isCurrentReducedCopy(copy, file) ? copy : file;
 }
 
@@ -39,8 +38,8 @@ bool unreadable(const QString& file) {
 
 }  // namespace
 
-bool make_reducedpixel_file(const QString& file, double& ratio, int pixels10k) {
-    const QString target = reducedcopy_path(file);
+bool make_reducedpixel_file(const DialogHost& host, const QString& file, double& ratio, int pixels10k) {
+    const QString target = reducedcopy_path(host, file);
     const double limit10k = std::max(pixels10k, 1);
     if (pe::is_dxf_file(file)) {
         dxf::DxfDrawing d;

@@ -29,7 +29,7 @@ QString fmt(double v) { return edlg::fmt("%6.1f", v); }
 
 // ---------------------------------------------------------------- grid and snap
 
-TgridsnapDlg::TgridsnapDlg(QWidget* parent) : QDialog(parent) {
+TgridsnapDlg::TgridsnapDlg(const DialogHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     setWindowTitle(QStringLiteral("グリット・スナップ特性設定"));
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* v = new QVBoxLayout(this);
@@ -107,7 +107,7 @@ TgridsnapDlg::TgridsnapDlg(QWidget* parent) : QDialog(parent) {
     connect(kijuntenhenkouButton, &QPushButton::clicked, this, [this] { done(4); });
     connect(help, &QPushButton::clicked, this, [this] {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        open_dialog_help(this, 1071, QRect(screen.right() + 1 - 450, screen.top() + (screen.height() - 650) / 2, 450, 650));
+        open_dialog_help(host_, this, 1071, QRect(screen.right() + 1 - 450, screen.top() + (screen.height() - 650) / 2, 450, 650));
     });
     connect(gridrb0, &QRadioButton::clicked, this, [this] {
         setGrid(true);
@@ -124,7 +124,7 @@ TgridsnapDlg::TgridsnapDlg(QWidget* parent) : QDialog(parent) {
         if (on) setGrid(true);
     });
     connect(colorPanel, &ColorPanel::clicked, this,
-            [this] { TcolorDlg::open(this, 23, [this](int c) { colorPanel->setColour(c); }); });
+            [this] { TcolorDlg::open(host_, this, 23, [this](int c) { colorPanel->setColour(c); }); });
     connect(hyoujunkaButton, &QPushButton::clicked, this, [this] {
         kijuntenxedit->setText(fmt(0));
         kijuntenyedit->setText(fmt(0));
@@ -181,8 +181,8 @@ ed::GridSnapForm TgridsnapDlg::form() const {
     return f;
 }
 
-int open_gridsnap_dialog(double paperw, double paperh, QWidget* parent) {
-    TgridsnapDlg dlg(parent);
+int open_gridsnap_dialog(double paperw, double paperh, const DialogHost& host, QWidget* parent) {
+    TgridsnapDlg dlg(host, parent);
     dlg.fillFrom(ed::gridsnap());
     for (;;) {
         const int r = dlg.exec();
@@ -267,18 +267,20 @@ bool open_editor_options(ed::EditorOptions& options, QWidget* parent) {
 
 // ---------------------------------------------------------------- the dialog of a kind
 
-ElementDialog* make_element_dialog(ElementKind kind, QWidget* parent) {
+ElementDialog* make_element_dialog(ElementKind kind, const DialogHost& host, QWidget* parent) {
+    ElementDialog* d = nullptr;
     switch (kind) {
-    case ElementKind::line: return new TlinetokuDlg(parent);
-    case ElementKind::moji: return new TmojitokuDlg(parent);
-    case ElementKind::syamoji: return new TsyamojitokuDlg(parent);
-    case ElementKind::tagyoumoji: return new TtagyoumojitokuForm(parent);
-    case ElementKind::rectangle: return new TboxtokuDlg(false, parent);
-    case ElementKind::ellipse: return new TboxtokuDlg(true, parent);
-    case ElementKind::hyou: return new ThyoutokuDlg(parent);
-    case ElementKind::gazou: return new TgazoutokuDlg(parent);
+    case ElementKind::line: d = new TlinetokuDlg(parent); break;
+    case ElementKind::moji: d = new TmojitokuDlg(parent); break;
+    case ElementKind::syamoji: d = new TsyamojitokuDlg(parent); break;
+    case ElementKind::tagyoumoji: d = new TtagyoumojitokuForm(parent); break;
+    case ElementKind::rectangle: d = new TboxtokuDlg(false, parent); break;
+    case ElementKind::ellipse: d = new TboxtokuDlg(true, parent); break;
+    case ElementKind::hyou: d = new ThyoutokuDlg(parent); break;
+    case ElementKind::gazou: d = new TgazoutokuDlg(parent); break;
     }
-    return nullptr;
+    if (d) d->host = host;
+    return d;
 }
 
 }  // namespace edlg

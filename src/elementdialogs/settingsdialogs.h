@@ -3,6 +3,7 @@
 
 #include "editor/elementforms.h"
 #include "editor/gridsnap.h"
+#include "elementdialogs/dialogframe.h"
 
 #include <QDialog>
 
@@ -21,7 +22,7 @@ class RadioGroup;
 class TgridsnapDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit TgridsnapDlg(QWidget* parent = nullptr);
+    explicit TgridsnapDlg(const DialogHost& host, QWidget* parent = nullptr);
     QRadioButton *gridrb0, *gridrb1;
     QWidget* gridPanel;
     QLineEdit *kijuntenxedit, *kijuntenyedit, *pitchxEdit, *pitchyEdit, *hanarexEdit, *hanareyEdit;
@@ -34,11 +35,12 @@ public:
 
 private:
     void setGrid(bool on);
+    DialogHost host_;
 };
 
 // Runs the dialog until its entries are stored or it is cancelled: 1 stored (repaint), 4 stored
 // and the base point is to be picked on the page, 2 nothing changed.
-int open_gridsnap_dialog(double paperwidthmm, double paperheightmm, QWidget* parent = nullptr);
+int open_gridsnap_dialog(double paperwidthmm, double paperheightmm, const DialogHost& host, QWidget* parent = nullptr);
 
 class TkankyouDlg : public QDialog {
     Q_OBJECT

@@ -433,7 +433,7 @@ TtagyoumojitokuForm::TtagyoumojitokuForm(QWidget* parent)
             if (const pe::ttagyoumoji* t = firstSelected()) sensyuImage->setPattern(t->jissen, t->kuuhaku);
             return;
         }
-        TsensyuDlg::open(this, true, [this](const Pattern& j, const Pattern& k) { sensyuImage->setPattern(j, k); });
+        TsensyuDlg::open(host, this, true, [this](const Pattern& j, const Pattern& k) { sensyuImage->setPattern(j, k); });
     });
     connect(RichEdit1, &QTextEdit::customContextMenuRequested, this,
             [this] { apply_fontdialog_to_selection(RichEdit1, this); });
@@ -599,9 +599,10 @@ bool TtagyoumojitokuForm::applyBulk() {
 bool TtagyoumojitokuForm::storeStandard() { return ed::tagyou_standard(form()); }
 
 ed::MojiDialogOutcome open_new_moji_dialog(pe::PageStore& store, int layer, int number, int callingMode,
-                                           QWidget* parent) {
+                                           const DialogHost& host, QWidget* parent) {
     ed::MojiDialogOutcome out;
     TmojitokuDlg dlg(parent);
+    dlg.host = host;
     dlg.store = &store;
     dlg.mode = kModeNew;
     dlg.mojitokumode = callingMode == 1 ? 1 : 0;

@@ -15,6 +15,7 @@
 #include "mainwindow/launchers.h"
 #include "mainwindow/sansyoudlg.h"
 #include "commonui/printlines.h"
+#include "commonui/standarddialogs.h"
 #include "common/paths.h"
 #include "mainwindow/helpdisplay.h"
 #include "mainwindow/mainform.h"
@@ -65,7 +66,7 @@ CellImageContext cell_context(TmainForm& w) {
     c.resolve = [st, svc](const QString& stored, QString& resolved) {
         return get_gazoufilename(stored, resolved, *st, *svc) && !resolved.isEmpty();
     };
-    c.info = [&w](const QString& t) { w.dialogs.information(t); };
+    c.dialogs = &w.dialogs;
     return c;
 }
 
@@ -311,6 +312,12 @@ void wire_input_assistance(TmainForm& w) {
     im.open_help = open_help;
 }
 
+// The program's boxes for the checks deep in common and ledger.
+StandardDialogs& program_boxes() {
+    static StandardDialogs boxes(main_message_box_host());
+    return boxes;
+}
+
 }  // namespace
 
 // The entry screens' changes mark the work modified at once, in the order the screens make them.
@@ -344,6 +351,7 @@ QStringList missing_main_wiring(const TmainForm& w) {
     T4_NEED(im.open_help);
     T4_NEED(input_error_report_viewer());
     T4_NEED(guide::guide_state().host);
+    T4_NEED(program_dialogs_set());
 #undef T4_NEED
     return missing;
 }
@@ -359,9 +367,12 @@ void unwire_main_program() {
     inputmaster2_hooks() = {};
     input_error_report_viewer() = nullptr;
     guide::guide_state().host = nullptr;
+    if (&program_dialogs() == &program_boxes()) set_program_dialogs(nullptr);
 }
 
 void wire_main_program(TmainForm& w) {
+    // Dialogs already set (a test's) are kept.
+    if (!program_dialogs_set()) set_program_dialogs(&program_boxes());
     w.make_album_screens = make_album_screens;
     w.make_list_screens = make_list_screens;
     w.album_export = [](TmainForm& form) {

@@ -8,6 +8,7 @@ namespace t4 {
 
 class TmainForm;
 
+// Also sets the program's dialogs (program_dialogs) unless some are set already.
 void wire_main_program(TmainForm& w);
 // The hooks, host members, unconnected notifications and plug-in points that the wiring leaves
 // empty, by name ("photoinHost.pickFolder", "photoinSignals.flageditt"); empty once the program

@@ -349,7 +349,7 @@ void TguideForm::moveEvent(QMoveEvent* e) {
 
 // ---- main window
 
-TmainForm::TmainForm() {
+TmainForm::TmainForm(t4::UserDialogs& dialogs) : dialogs_(dialogs) {
     setWindowTitle(kSorterTitle);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     buildUi();
@@ -385,7 +385,7 @@ void TmainForm::buildUi() {
     auto* helpMenu = menuBar()->addMenu(QStringLiteral("ヘルプ"));
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
     helpMenu->addAction(QStringLiteral("ヘルプの目次"), this, [this] { handler(QStringLiteral("helpClick"), [] { open_help_contents(); }); });
-    helpMenu->addAction(QStringLiteral("バージョン情報"), this, [this] { plain_box(QStringLiteral("Ver") + kVersionText, this); });
+    helpMenu->addAction(QStringLiteral("バージョン情報"), this, [this] { dialogs_.plain(QStringLiteral("Ver") + kVersionText); });
 
     auto* central = new QWidget(this);
     auto* h = new QHBoxLayout(central);
@@ -531,7 +531,7 @@ bool TmainForm::FormCreate() {
     e.sortprogramfolder = remove_lastbackslash(QCoreApplication::applicationDirPath());
     QString docs;
     if (!getmydocumentpath_and_datapath(&docs)) {
-        plain_box(QStringLiteral("error #443322"));
+        dialogs_.plain(QStringLiteral("error #443322"));
         return false;
     }
     e.logfilename = e.sortdatafolder + QStringLiteral("/_log.txt");
@@ -564,7 +564,7 @@ bool TmainForm::showTimerTimer() {
         pane2->setLayoutFor(c2);
 
         QStringList list = read_destinationlist(env().sortdatafolder);
-        TstartForm start(list, this);
+        TstartForm start(dialogs_, list, this);
         const int r = start.exec();
         QString dest;
         if (r == 1) {
@@ -572,7 +572,7 @@ bool TmainForm::showTimerTimer() {
             list.removeAll(dest);
             list.prepend(dest);
         } else if (r == 6) {
-            TsansyoutreeDlg d(true, this);
+            TsansyoutreeDlg d(dialogs_, true, this);
             if (d.exec() != QDialog::Accepted) return false;
             dest = remove_lastbackslash(d.folder());
             list.removeIf([&](const QString& x) { return x.compare(dest, Qt::CaseInsensitive) == 0; });
@@ -584,7 +584,7 @@ bool TmainForm::showTimerTimer() {
         write_destinationlist(env().sortdatafolder, list);
         treetopPanel->setCaption(dest);
         if (!s.loadDataFile()) {
-            plain_box(tree_changed_message(dest), this);
+            dialogs_.plain(tree_changed_message(dest));
             return false;
         }
         if (s.tree.count() <= 1) firstFolders();
@@ -609,7 +609,7 @@ void TmainForm::firstFolders() {
     const QString saved = read_setting(kEnv, QStringLiteral("仕分け名リスト"), QString());
     QStringList examples = saved.split(kCopySeparator);
     if (!examples.isEmpty()) examples.removeLast();
-    TnodenameinputmultiDlg d(s.rootfolder, examples, this);
+    TnodenameinputmultiDlg d(dialogs_, s.rootfolder, examples, this);
     if (d.exec() == QDialog::Accepted) s.addFirstFolders(d.names());
 }
 
@@ -712,7 +712,7 @@ void TmainForm::showikdisps(int pane) {
                     r.setAutoTransform(true);
                     c.image = r.read();
                 }
-                if (c.image.isNull()) ui().info(QStringLiteral("error #6235"));
+                if (c.image.isNull()) dialogs_.information(QStringLiteral("error #6235"));
             }
             c.blank = c.image.isNull();
             progress.cellDone();
@@ -790,7 +790,7 @@ void TmainForm::priorPage(int pane) {
 
 void TmainForm::pageJump(int pane) {
     if ((pane == 1 ? pageEdit1 : pageedit2)->text().isEmpty()) return;
-    TpagejumpDlg d((pane == 1 ? tpageEdit1 : tpageedit2)->text().trimmed().toInt(), this);
+    TpagejumpDlg d(dialogs_, (pane == 1 ? tpageEdit1 : tpageedit2)->text().trimmed().toInt(), this);
     if (d.exec() == QDialog::Accepted) {
         (pane == 1 ? page1 : page2) = d.page;
         showNow(pane);
@@ -800,7 +800,7 @@ void TmainForm::pageJump(int pane) {
 void TmainForm::thumbPressed(int cell) {
     if (mousefreezetimer.isActive()) return;
     if (page1 < 1) {
-        plain_box(QStringLiteral("【仕分け対象写真表示】ボタンをクリックして、ここに写真を表示させてください。"), this);
+        dialogs_.plain(QStringLiteral("【仕分け対象写真表示】ボタンをクリックして、ここに写真を表示させてください。"));
         return;
     }
     const int index = (page1 - 1) * pane1->grid().perPage() + cell;
@@ -853,7 +853,7 @@ void TmainForm::addButtonClick() {
     if (!sel) return;
     QString name, parent;
     getlastfoldername(sel->rec.fullpath, &name, &parent);
-    TnodenameinputDlg d(name, this);
+    TnodenameinputDlg d(dialogs_, name, this);
     if (d.exec() != QDialog::Accepted) return;
     if (SortNode* n = s.addFolder(sel, d.edit1->text())) {
         refreshTree();
@@ -882,7 +882,7 @@ bool TmainForm::open_photofolder() {
     return plat::guarded(12199, [&] {
         QString folder = read_setting(kEnv, QStringLiteral("写真直接読み取りフォルダ"), QString());
         for (;;) {
-            Tsansyou2Dlg d(this);
+            Tsansyou2Dlg d(dialogs_, this);
             d.setWindowTitle(QStringLiteral("仕分け対象となる写真が含まれているフォルダを指定してください。"));
             if (QFileInfo(folder).isDir()) d.presetPath(folder);
             if (d.exec() != QDialog::Accepted) return false;
@@ -915,20 +915,20 @@ void TmainForm::siwaketaisyousyasinButtonClick() {
         env().forcereduce = true;
         if (!open_photofolder()) return;
         if (!isRemovable(s.sourcefolder)) return;
-        if (!ui().ask(QStringLiteral("今選択したフォルダはUSBなど取り外し可能は記憶媒体に入っています。\r"
+        if (!ask(QStringLiteral("今選択したフォルダはUSBなど取り外し可能は記憶媒体に入っています。\r"
                                      "元写真を紛失しないためなどのために、直ちにこのフォルダの中の写真の仕分け作業を\r"
                                      "開始するのではなく、一旦ハードディスクにどこかに保存し、その後で保存した写真を\r"
                                      "仕分けすることをお奨めします。\r\r"
                                      "そのようにする場合は、【はい】ボタンを、そうではなく直ちに仕分けをし始める場合\r"
                                      "は【いいえ】ボタンをクリックして下さい。")))
             return;
-        ThozonsakisiteiForm h(s.rootfolder, this);
+        ThozonsakisiteiForm h(dialogs_, s.rootfolder, this);
         if (h.exec() != QDialog::Accepted) return;
         const QString f = h.hozonsakistring;
         copy_allphotos(s.sourcefolder, f);
-        plain_box(QStringLiteral("下記のフォルダに全写真のコピーして保存しました。\r    ") + f, this);
+        dialogs_.plain(QStringLiteral("下記のフォルダに全写真のコピーして保存しました。\r    ") + f);
         write_setting(kEnv, QStringLiteral("sansyou2Dlgpath"), f);
-        if (ui().ask(QStringLiteral("今コピーして保存した写真を、直ちに仕分け対象写真の所に表示ますか？"))) {
+        if (ask(QStringLiteral("今コピーして保存した写真を、直ちに仕分け対象写真の所に表示ますか？"))) {
             s.sourcefolder = f;
             s.list_photofolder(f);
             page1 = 1;

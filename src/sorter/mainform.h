@@ -2,6 +2,7 @@
 // view, pane 2 (photos of the selected folder).
 #pragma once
 
+#include "common/userdialogs.h"
 #include "sorter/guidedata.h"
 #include "sorter/mojidraw.h"
 #include "sorter/sortsession.h"
@@ -142,7 +143,8 @@ private:
 class TmainForm : public QMainWindow {
     Q_OBJECT
 public:
-    TmainForm();
+    // dialogs: the boxes of the window and of the dialogs it opens.
+    explicit TmainForm(t4::UserDialogs& dialogs);
     ~TmainForm() override;
     // Folders, log and working folder. False when the program must not run.
     bool FormCreate();
@@ -191,6 +193,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    t4::UserDialogs& dialogs_;
+
     void buildUi();
     void retuChange(int pane, int index);
     void nextPage(int pane);

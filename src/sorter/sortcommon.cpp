@@ -17,12 +17,7 @@
 namespace sorter {
 
 namespace {
-class SilentUi : public SortUi {
-public:
-    void info(const QString& text) override { qWarning("info: %s", qPrintable(text)); }
-    void plain(const QString& text) override { qWarning("message: %s", qPrintable(text)); }
-    bool ask(const QString&) override { return false; }
-};
+class SilentUi : public SortUi {};
 SortUi* g_ui = nullptr;
 QStringList g_deletableRoots;
 
@@ -37,6 +32,9 @@ SortUi& ui() {
     return g_ui ? *g_ui : silent;
 }
 void setUi(SortUi* u) { g_ui = u; }
+bool ask(const QString& text) {
+    return t4::program_dialogs().plainQuestion(text, QStringLiteral("mbyes,mbno")) == t4::kAnswerYes;
+}
 bool uiInstalled() { return g_ui != nullptr; }
 
 SortEnv& env() {
@@ -151,12 +149,12 @@ bool deleteall_foldertree(int enterno, const QString& folder) {
         if (!fi.exists() && !fi.isSymLink()) return false;
         QString refused, failed;
         if (!fi.isDir() || !t4::refuse_delete_reason(folder, {g_deletableRoots, QString()}).isEmpty()) {
-            ui().plain(QStringLiteral("error #7743 adirectory=") + folder);
+            t4::program_dialogs().plain(QStringLiteral("error #7743 adirectory=") + folder);
             return false;
         }
         append_log(QStringLiteral("deleteall enterno=%1 dir=%2").arg(enterno).arg(folder));
         if (t4::delete_tree_guarded(folder, {g_deletableRoots, QString()}, &refused, &failed)) return true;
-        ui().info(QStringLiteral("error #3431 フォルダ削除失敗 foldername=") + failed +
+        t4::program_dialogs().information(QStringLiteral("error #3431 フォルダ削除失敗 foldername=") + failed +
                   QStringLiteral("\rこのエラーはオペレーションガイドを途中で異常停止した場合などに発生します。"
                                  "\rこのエラーが繰り返し起きたら、お手数ですがパソコンを再起動してください。"));
         append_log(QStringLiteral("error #3439 フォルダ削除失敗 foldername=") + failed);
@@ -200,7 +198,7 @@ bool copyfile_keepdate(const QString& source, const QString& target) {
         const QDateTime date = QFileInfo(source).lastModified();
         QFile t(target);
         if (!t.open(QIODevice::ReadWrite) || !t.setFileTime(date, QFileDevice::FileModificationTime))
-            ui().info(QStringLiteral("error #8439-1"));
+            t4::program_dialogs().information(QStringLiteral("error #8439-1"));
         return true;
     });
 }
@@ -221,7 +219,7 @@ QString free_copy_name(const QString& folder, const QString& filename) {
 void copy_allphotos(const QString& sourceFolder, const QString& targetFolder) {
     plat::guarded(10402, [&] {
         if (!QFileInfo(sourceFolder).isDir())
-            ui().info(QStringLiteral("error #22611-3 frompath=") + sourceFolder);
+            t4::program_dialogs().information(QStringLiteral("error #22611-3 frompath=") + sourceFolder);
         if (!QFileInfo(targetFolder).isDir()) QDir().mkdir(targetFolder);
         QStringList photos;
         const QFileInfoList entries = QDir(sourceFolder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -233,7 +231,7 @@ void copy_allphotos(const QString& sourceFolder, const QString& targetFolder) {
         for (const QString& p : photos) {
             const QString target = free_copy_name(targetFolder, QFileInfo(p).fileName());
             if (target.isEmpty()) {
-                ui().info(QStringLiteral("error #7322"));
+                t4::program_dialogs().information(QStringLiteral("error #7322"));
             } else {
                 if (!QFile::copy(p, target)) {
                     ui().progressClose();

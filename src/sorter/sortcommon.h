@@ -1,9 +1,11 @@
 // The sorter's own plain routines: folders, log, settings, strings, folder listing and deletion,
-// and the file copies every sorting action goes through. No widgets here: boxes go through SortUi.
+// and the file copies every sorting action goes through. No widgets here: boxes go through the
+// program's dialogs (t4::program_dialogs), the progress window and beeps through SortUi.
 #pragma once
 
 #include "common/fileutil.h"
 #include "common/textutil.h"
+#include "common/userdialogs.h"
 #include "platform/errorchain.h"
 
 #include <QString>
@@ -16,19 +18,20 @@ inline const QString kVersionText = QStringLiteral("5.02      -20150513");
 inline const QString kRootFolderName = QStringLiteral("仕分け基フォルダ");
 inline const QString kCopySeparator = QStringLiteral("\"!%");
 
-// What the logic asks of the screen. The forms install a real one; tests record the calls.
+// Yes / No question in the plain box; true for Yes.
+bool ask(const QString& text);
+
+// What the logic asks of the screen besides its boxes. The forms install a real one; tests record
+// the calls.
 class SortUi {
 public:
     virtual ~SortUi() = default;
-    virtual void info(const QString& text) = 0;       // information box (show_messageform)
-    virtual void plain(const QString& text) = 0;      // plain message box
-    virtual bool ask(const QString& text) = 0;        // Yes / No question; true for Yes
     virtual void beep([[maybe_unused]] int hz, [[maybe_unused]] int ms) {}
     virtual void progressOpen([[maybe_unused]] const QString& caption) {}
     virtual void progressSet([[maybe_unused]] int percent) {}
     virtual void progressClose() {}
 };
-// A screen that shows nothing and answers No (the default until the forms install theirs).
+// A screen that shows nothing (the default until the forms install theirs).
 SortUi& ui();
 void setUi(SortUi* u);
 // Whether a screen other than the silent default is installed.

@@ -86,13 +86,13 @@ SortDataContent read_sortdatafile(const QString& path) {
     SortDataContent c;
     in.next();  // version
     in.next();  // root folder
-    if (in.next() != QStringLiteral("仕分けツリー情報")) ui().plain(QStringLiteral("error#5532"));
+    if (in.next() != QStringLiteral("仕分けツリー情報")) t4::program_dialogs().plain(QStringLiteral("error#5532"));
     const int n = countLine(in, QStringLiteral("フォルダ数"), 1, kMaxSortRecords);
     for (int k = 0; k < n; ++k) c.nodepaths << in.next();
-    if (in.next() != QStringLiteral("写真仕分け結果")) ui().plain(QStringLiteral("error#8881"));
+    if (in.next() != QStringLiteral("写真仕分け結果")) t4::program_dialogs().plain(QStringLiteral("error#8881"));
     if (!in.atEnd() && in.peek().isEmpty()) {
         in.next();
-        ui().plain(QStringLiteral("error#9876"));
+        t4::program_dialogs().plain(QStringLiteral("error#9876"));
         return c;
     }
     const int m = countLine(in, QStringLiteral("記録数"), 2, kMaxSortRecords);
@@ -106,7 +106,7 @@ SortDataContent read_sortdatafile(const QString& path) {
             if (QFileInfo::exists(pieces[p])) r.filenamelist << pieces[p];
         c.records.push_back(std::move(r));
     }
-    if (in.next() != QStringLiteral("写真元フォルダ")) ui().plain(QStringLiteral("error#66432"));
+    if (in.next() != QStringLiteral("写真元フォルダ")) t4::program_dialogs().plain(QStringLiteral("error#66432"));
     c.sourcefolder = in.next();
     return c;
 }

@@ -43,7 +43,6 @@
 namespace sorter {
 
 namespace {
-QString shown(QString t) { return t.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
 
 QPlainTextEdit* paleMemo(const QStringList& lines, QWidget* parent) {
     auto* m = new QPlainTextEdit(lines.join(QLatin1Char('\n')), parent);
@@ -70,10 +69,6 @@ void goTo(QTreeView* t, QFileSystemModel* m, const QString& path) {
     if (t4::select_folder_in_tree(t, m, path)) t->expand(m->index(path));
 }
 }  // namespace
-
-void plain_box(const QString& text, QWidget* parent) {
-    QMessageBox::information(parent ? parent : QApplication::activeWindow(), kSorterTitle, shown(text));
-}
 
 void show_messageform(const QString& text) {
     guardedText(QStringLiteral("Error #10334-1"), [&] { t4::show_messageform(text, message_box_host()); });
@@ -124,24 +119,28 @@ t4::MessageBoxHost message_box_host() {
     return host;
 }
 
-ProgramWiring::ProgramWiring() { setUi(&ui_); }
+void SorterDialogs::information(const QString& text) { show_messageform(text); }
+
+ProgramWiring::ProgramWiring() {
+    if (!t4::program_dialogs_set()) {
+        t4::set_program_dialogs(&dialogs_);
+        ownDialogs_ = true;
+    }
+    setUi(&ui_);
+}
 
 ProgramWiring::~ProgramWiring() {
     if (&ui() == &ui_) setUi(nullptr);
+    if (ownDialogs_ && &t4::program_dialogs() == &dialogs_) t4::set_program_dialogs(nullptr);
 }
 
 QStringList ProgramWiring::missing() {
     QStringList out;
+    if (!t4::program_dialogs_set()) out << QStringLiteral("program dialogs");
     if (!uiInstalled()) out << QStringLiteral("SortUi");
     return out;
 }
 
-void WidgetSortUi::info(const QString& text) { show_messageform(text); }
-void WidgetSortUi::plain(const QString& text) { plain_box(text); }
-bool WidgetSortUi::ask(const QString& text) {
-    return QMessageBox::question(QApplication::activeWindow(), kSorterTitle, shown(text),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-}
 void WidgetSortUi::beep(int, int) { QApplication::beep(); }
 void WidgetSortUi::progressOpen(const QString& caption) {
     if (progress_) return;
@@ -159,7 +158,8 @@ void WidgetSortUi::progressClose() {
 
 // ---- start dialog
 
-TstartForm::TstartForm(const QStringList& folders, QWidget* parent) : QDialog(parent) {
+TstartForm::TstartForm(t4::UserDialogs& dialogs, const QStringList& folders, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs) {
     setWindowTitle(QStringLiteral("スタート　     Ver") + kVersionText.left(4));
     resize(636, 360);
     auto* v = new QVBoxLayout(this);
@@ -187,14 +187,15 @@ TstartForm::TstartForm(const QStringList& folders, QWidget* parent) : QDialog(pa
             chosen_ = item->text();
             done(1);
         } else {
-            plain_box(QStringLiteral("無効な所をクリックしました。"), this);
+            dialogs_.plain(QStringLiteral("無効な所をクリックしました。"));
         }
     });
 }
 
 // ---- destination / base-folder dialog
 
-TsansyoutreeDlg::TsansyoutreeDlg(bool destination, QWidget* parent) : QDialog(parent) {
+TsansyoutreeDlg::TsansyoutreeDlg(t4::UserDialogs& dialogs, bool destination, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs) {
     setWindowTitle(destination ? QStringLiteral("写真仕分け先指定") : QStringLiteral("ツリー表示場所指定"));
     resize(640, 560);
     auto* v = new QVBoxLayout(this);
@@ -311,21 +312,21 @@ void TsansyoutreeDlg::showWhere() {
 void TsansyoutreeDlg::tuikaButtonClick() {
     const QString name = trim_spaces(Edit1->text());
     if (is_kinsimoji_included(1, name) || (!name.isEmpty() && !t4::is_safe_name(name, true))) {
-        show_messageform(QStringLiteral("追加するフォルダー名に下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
+        dialogs_.information(QStringLiteral("追加するフォルダー名に下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
         return;
     }
     if (name.isEmpty()) return;
     if (folder().isEmpty() || !QFileInfo(folder()).isDir()) {
-        show_messageform(QStringLiteral("未だディレクトリーリストボックスでディレクトリーが選択されていません"));
+        dialogs_.information(QStringLiteral("未だディレクトリーリストボックスでディレクトリーが選択されていません"));
         return;
     }
     const QString path = plat::joinPath(folder(), name);
     if (QFileInfo::exists(path)) {
-        show_messageform(path + QStringLiteral("のディレクトリーは既に存在します"));
+        dialogs_.information(path + QStringLiteral("のディレクトリーは既に存在します"));
         return;
     }
     if (!QDir().mkdir(path)) {
-        show_messageform(QStringLiteral("フォルダ %1 が作成できません").arg(path));
+        dialogs_.information(QStringLiteral("フォルダ %1 が作成できません").arg(path));
         return;
     }
     Panel1->hide();
@@ -334,7 +335,7 @@ void TsansyoutreeDlg::tuikaButtonClick() {
 
 void TsansyoutreeDlg::OKBtnClick() {
     if (Panel1->isVisible() && !Edit1->text().isEmpty()) {
-        show_messageform(QStringLiteral("追加フォルダの所に入力されていますが、未だ【フォルダ追加】ボタンがクリックされていません。\r"
+        dialogs_.information(QStringLiteral("追加フォルダの所に入力されていますが、未だ【フォルダ追加】ボタンがクリックされていません。\r"
                                             "【フォルダ追加】ボタンをクリックし、フォルダを追加してから再度このボタンをクリック下さい。"));
         return;
     }
@@ -342,12 +343,13 @@ void TsansyoutreeDlg::OKBtnClick() {
         accept();
         return;
     }
-    show_messageform(QStringLiteral("\"選択されているフォルダ\"に入力されているフォルダは存在しません。"));
+    dialogs_.information(QStringLiteral("\"選択されているフォルダ\"に入力されているフォルダは存在しません。"));
 }
 
 // ---- copy target before sorting
 
-ThozonsakisiteiForm::ThozonsakisiteiForm(const QString& rootfolder, QWidget* parent) : QDialog(parent) {
+ThozonsakisiteiForm::ThozonsakisiteiForm(t4::UserDialogs& dialogs, const QString& rootfolder, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs) {
     setWindowTitle(QStringLiteral("仕分け前写真保存先指定"));
     resize(560, 520);
     auto* v = new QVBoxLayout(this);
@@ -391,7 +393,7 @@ ThozonsakisiteiForm::ThozonsakisiteiForm(const QString& rootfolder, QWidget* par
     connect(okbutton, &QPushButton::clicked, this, [this] { okbuttonClick(); });
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(button1, &QPushButton::clicked, this, [this] {
-        TsansyoutreeDlg d(false, this);
+        TsansyoutreeDlg d(dialogs_, false, this);
         d.setWindowTitle(QStringLiteral("全写真保存基フォルダ指定"));
         d.mkdirButton->show();
         if (d.exec() == QDialog::Accepted) Edit1->setText(trim_spaces(d.folder()));
@@ -408,7 +410,7 @@ ThozonsakisiteiForm::ThozonsakisiteiForm(const QString& rootfolder, QWidget* par
     });
 
     const int cut = rootfolder.indexOf(QLatin1Char('/') + kRootFolderName);
-    if (cut < 0) plain_box(QStringLiteral("error#81832"), this);
+    if (cut < 0) dialogs_.plain(QStringLiteral("error#81832"));
     const QString base = (cut < 0 ? rootfolder : rootfolder.left(cut)) + QStringLiteral("/未仕分け写真");
     QDir().mkpath(base);
     Edit3->setText(base);
@@ -426,7 +428,7 @@ void ThozonsakisiteiForm::listSubfolders(const QString& folder) {
 
 bool ThozonsakisiteiForm::eventFilter(QObject* o, QEvent* e) {
     if (o == Memo2->viewport() && e->type() == QEvent::MouseButtonPress) {
-        plain_box(QStringLiteral("ここは編集できません"), this);
+        dialogs_.plain(QStringLiteral("ここは編集できません"));
         Edit2->setFocus();
         return true;
     }
@@ -435,16 +437,16 @@ bool ThozonsakisiteiForm::eventFilter(QObject* o, QEvent* e) {
 
 void ThozonsakisiteiForm::okbuttonClick() {
     if (RadioButton2->isChecked() && !QFileInfo(trim_spaces(Edit1->text())).isDir()) {
-        plain_box(Edit1->text() + QStringLiteral("のフォルダは存在しません。"), this);
+        dialogs_.plain(Edit1->text() + QStringLiteral("のフォルダは存在しません。"));
         return;
     }
     const QString name = trim_spaces(Edit2->text());
     if (name.isEmpty()) {
-        plain_box(QStringLiteral("\"保存するサブフォルダ名\"の所が未入力です。"), this);
+        dialogs_.plain(QStringLiteral("\"保存するサブフォルダ名\"の所が未入力です。"));
         return;
     }
     if (!t4::is_safe_name(name, true)) {
-        plain_box(QStringLiteral("追加するフォルダー名に下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"), this);
+        dialogs_.plain(QStringLiteral("追加するフォルダー名に下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
         return;
     }
     const QString base = RadioButton1->isChecked() ? Edit3->text() : trim_spaces(Edit1->text());
@@ -452,12 +454,12 @@ void ThozonsakisiteiForm::okbuttonClick() {
     for (const QString& l : Memo2->toPlainText().split(QLatin1Char('\n')))
         present = present || trim_spaces(l).compare(name, Qt::CaseInsensitive) == 0;
     if (present) {
-        plain_box(QStringLiteral("\"今回の写真を保存するサブフォルダの名前\"の所に入力した名前のサブフォルダは既に存在します。\r別名を入力してください。"), this);
+        dialogs_.plain(QStringLiteral("\"今回の写真を保存するサブフォルダの名前\"の所に入力した名前のサブフォルダは既に存在します。\r別名を入力してください。"));
         return;
     }
     hozonsakistring = base + QLatin1Char('/') + name;
     if (!QDir().mkpath(hozonsakistring)) {
-        plain_box(QStringLiteral("フォルダ %1 が作成できません").arg(hozonsakistring), this);
+        dialogs_.plain(QStringLiteral("フォルダ %1 が作成できません").arg(hozonsakistring));
         return;
     }
     accept();
@@ -465,7 +467,7 @@ void ThozonsakisiteiForm::okbuttonClick() {
 
 // ---- photo source folder
 
-Tsansyou2Dlg::Tsansyou2Dlg(QWidget* parent) : QDialog(parent) {
+Tsansyou2Dlg::Tsansyou2Dlg(t4::UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
     setWindowTitle(QStringLiteral("写真が保存されている場所指定"));
     resize(734, 550);
     setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -498,10 +500,10 @@ Tsansyou2Dlg::Tsansyou2Dlg(QWidget* parent) : QDialog(parent) {
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { selectionChanged(); });
-    connect(FileListBox1, &QListWidget::itemClicked, this, [] {
-        plat::guarded(11664, [] {
-            show_messageform(QStringLiteral("この画面は写真が保存されている場所を指定することだけを\r"
-                                            "目的とした画面ですので、ここをクリックしても意味がありません。"));
+    connect(FileListBox1, &QListWidget::itemClicked, this, [this] {
+        plat::guarded(11664, [this] {
+            dialogs_.information(QStringLiteral("この画面は写真が保存されている場所を指定することだけを\r"
+                                                "目的とした画面ですので、ここをクリックしても意味がありません。"));
         });
     });
 }
@@ -542,7 +544,8 @@ void Tsansyou2Dlg::dirchangeTimerTimer() {
 
 // ---- folder names
 
-TnodenameinputDlg::TnodenameinputDlg(const QString& parentName, QWidget* parent) : QDialog(parent) {
+TnodenameinputDlg::TnodenameinputDlg(t4::UserDialogs& dialogs, const QString& parentName, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs) {
     setWindowTitle(QStringLiteral("フォルダ名入力"));
     resize(465, 165);
     auto* v = new QVBoxLayout(this);
@@ -565,9 +568,9 @@ TnodenameinputDlg::TnodenameinputDlg(const QString& parentName, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, [this] {
         const QString name = trim_spaces(edit1->text());
         if (name.isEmpty()) {
-            plain_box(QStringLiteral("未入力です"), this);
+            dialogs_.plain(QStringLiteral("未入力です"));
         } else if (!t4::is_safe_name(name, true)) {
-            show_messageform(QStringLiteral("下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
+            dialogs_.information(QStringLiteral("下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
         } else {
             edit1->setText(name);
             accept();
@@ -575,8 +578,9 @@ TnodenameinputDlg::TnodenameinputDlg(const QString& parentName, QWidget* parent)
     });
 }
 
-TnodenameinputmultiDlg::TnodenameinputmultiDlg(const QString& rootfolder, const QStringList& examples, QWidget* parent)
-    : QDialog(parent) {
+TnodenameinputmultiDlg::TnodenameinputmultiDlg(t4::UserDialogs& dialogs, const QString& rootfolder,
+                                               const QStringList& examples, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs) {
     setWindowTitle(QStringLiteral("今度は、仕分けた写真を保存するフォルダの名前を入力してください"));
     resize(720, 520);
     auto* v = new QVBoxLayout(this);
@@ -637,7 +641,7 @@ bool TnodenameinputmultiDlg::checkk() {
     QString msg;
     bool info = false;
     if (!check_multi_foldernames(Memo1->toPlainText().split(QLatin1Char('\n')), &names, &msg, &info)) {
-        info ? show_messageform(msg) : plain_box(msg, this);
+        info ? dialogs_.information(msg) : dialogs_.plain(msg);
         return false;
     }
     Memo1->setPlainText(names.join(QLatin1Char('\n')));
@@ -653,7 +657,8 @@ QStringList TnodenameinputmultiDlg::names() const {
 
 // ---- page jump
 
-TpagejumpDlg::TpagejumpDlg(int pages, QWidget* parent) : QDialog(parent), pe(pages) {
+TpagejumpDlg::TpagejumpDlg(t4::UserDialogs& dialogs, int pages, QWidget* parent)
+    : QDialog(parent), pe(pages), dialogs_(dialogs) {
     setWindowTitle(QStringLiteral("ページジャンプ先指定"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     auto* v = new QVBoxLayout(this);
@@ -672,7 +677,7 @@ TpagejumpDlg::TpagejumpDlg(int pages, QWidget* parent) : QDialog(parent), pe(pag
         QString msg;
         page = check_pagejump(Edit1->text(), pe, &msg);
         if (page == 0)
-            plain_box(msg, this);
+            dialogs_.plain(msg);
         else
             accept();
     });

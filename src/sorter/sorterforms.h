@@ -2,6 +2,7 @@
 #pragma once
 
 #include "commonui/messages.h"
+#include "commonui/standarddialogs.h"
 #include "sorter/sortcommon.h"
 
 #include <QDialog>
@@ -29,8 +30,6 @@ inline const QString kSorterTitle = QStringLiteral("テッセル写真仕分け"
 
 // The shared information box, behind the sorter's own handler text.
 void show_messageform(const QString& text);
-// Plain message box with the program's title.
-void plain_box(const QString& text, QWidget* parent = nullptr);
 // Self-closing notice: shows text, waits ms, closes; the caller goes on after it.
 void show_timed_notice(const QString& text, int ms);
 
@@ -48,11 +47,16 @@ void printstringlist(const QStringList& alist, int starty, QWidget* parent = nul
 // and the open guide window, which they stand above.
 t4::MessageBoxHost message_box_host();
 
+// The program's boxes in the sorter: the plain boxes with the sorter's title, the information box
+// behind the sorter's handler text.
+class SorterDialogs : public t4::StandardDialogs {
+public:
+    SorterDialogs() : StandardDialogs(message_box_host(), kSorterTitle) {}
+    void information(const QString& text) override;
+};
+
 class WidgetSortUi : public SortUi {
 public:
-    void info(const QString& text) override;
-    void plain(const QString& text) override;
-    bool ask(const QString& text) override;
     void beep(int hz, int ms) override;
     void progressOpen(const QString& caption) override;
     void progressSet(int percent) override;
@@ -62,8 +66,9 @@ private:
     t4::TprinttyuuForm* progress_ = nullptr;
 };
 
-// What sortdeskprj installs at start-up and takes back at exit: its boxes and progress window
-// behind the sorter's logic.
+// What sortdeskprj installs at start-up and takes back at exit: its boxes (with the sorter's title)
+// as the program's dialogs, unless some are set already, and behind the sorter's logic with its
+// progress window.
 class ProgramWiring {
 public:
     ProgramWiring();
@@ -72,20 +77,26 @@ public:
     ProgramWiring& operator=(const ProgramWiring&) = delete;
     // The plug-in points left empty, by name; empty while a wiring stands.
     static QStringList missing();
+    // The program's dialogs, for the forms.
+    t4::UserDialogs& dialogs() { return t4::program_dialogs(); }
 
 private:
+    SorterDialogs dialogs_;
+    bool ownDialogs_ = false;
     WidgetSortUi ui_;
 };
 
+// The forms below show their boxes through the dialogs they are made with.
 class TstartForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TstartForm(const QStringList& folders, QWidget* parent = nullptr);
+    TstartForm(t4::UserDialogs& dialogs, const QStringList& folders, QWidget* parent = nullptr);
     QString chosen() const { return chosen_; }
     QListWidget* ListBox1;
     QPlainTextEdit* Memo1;
 
 private:
+    t4::UserDialogs& dialogs_;
     QString chosen_;
 };
 
@@ -93,7 +104,7 @@ private:
 class TsansyoutreeDlg : public QDialog {
     Q_OBJECT
 public:
-    TsansyoutreeDlg(bool destination, QWidget* parent = nullptr);
+    TsansyoutreeDlg(t4::UserDialogs& dialogs, bool destination, QWidget* parent = nullptr);
     QString folder() const;
     void setFolder(const QString& path);
     QLineEdit* Edit1;
@@ -107,6 +118,7 @@ private:
     void tuikaButtonClick();
     void OKBtnClick();
     void showWhere();
+    t4::UserDialogs& dialogs_;
     bool typing_ = false;
     QTreeView* tree_;
     QFileSystemModel* model_;
@@ -115,7 +127,7 @@ private:
 class ThozonsakisiteiForm : public QDialog {
     Q_OBJECT
 public:
-    ThozonsakisiteiForm(const QString& rootfolder, QWidget* parent = nullptr);
+    ThozonsakisiteiForm(t4::UserDialogs& dialogs, const QString& rootfolder, QWidget* parent = nullptr);
     QString hozonsakistring;
     QString sold;
     QLineEdit* Edit1;
@@ -131,13 +143,14 @@ protected:
 private:
     void listSubfolders(const QString& folder);
     void okbuttonClick();
+    t4::UserDialogs& dialogs_;
 };
 
 // The folder holding the photos to sort.
 class Tsansyou2Dlg : public QDialog {
     Q_OBJECT
 public:
-    explicit Tsansyou2Dlg(QWidget* parent = nullptr);
+    explicit Tsansyou2Dlg(t4::UserDialogs& dialogs, QWidget* parent = nullptr);
     void presetPath(const QString& path);
     QString foldernamee;
     int myfnoo = 0;
@@ -154,6 +167,7 @@ public:
 
 private:
     void selectionChanged();
+    t4::UserDialogs& dialogs_;
     QTreeView* tree_;
     QFileSystemModel* model_;
 };
@@ -161,14 +175,18 @@ private:
 class TnodenameinputDlg : public QDialog {
     Q_OBJECT
 public:
-    TnodenameinputDlg(const QString& parentName, QWidget* parent = nullptr);
+    TnodenameinputDlg(t4::UserDialogs& dialogs, const QString& parentName, QWidget* parent = nullptr);
     QLineEdit* edit1;
+
+private:
+    t4::UserDialogs& dialogs_;
 };
 
 class TnodenameinputmultiDlg : public QDialog {
     Q_OBJECT
 public:
-    TnodenameinputmultiDlg(const QString& rootfolder, const QStringList& examples, QWidget* parent = nullptr);
+    TnodenameinputmultiDlg(t4::UserDialogs& dialogs, const QString& rootfolder, const QStringList& examples,
+                           QWidget* parent = nullptr);
     QStringList names() const;
     QPlainTextEdit* Memo1;
     QPlainTextEdit* Memo2;
@@ -176,12 +194,13 @@ public:
 
 private:
     bool checkk();
+    t4::UserDialogs& dialogs_;
 };
 
 class TpagejumpDlg : public QDialog {
     Q_OBJECT
 public:
-    TpagejumpDlg(int pe, QWidget* parent = nullptr);
+    TpagejumpDlg(t4::UserDialogs& dialogs, int pe, QWidget* parent = nullptr);
     int page = 0;
     int pe = 1;
     QLineEdit* Edit1;
@@ -192,6 +211,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+
+private:
+    t4::UserDialogs& dialogs_;
 };
 
 }  // namespace sorter

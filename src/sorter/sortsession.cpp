@@ -114,7 +114,7 @@ SortNode* SortSession::addFolder(SortNode* parent, const QString& name) {
     return guardedText(QStringLiteral("Error on treefunc.tuikalowerlevelpopupmenuClick"), [&]() -> SortNode* {
         if (!parent) return nullptr;
         if (!t4::is_safe_name(name, true)) {
-            ui().info(QStringLiteral("下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
+            t4::program_dialogs().information(QStringLiteral("下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
             return nullptr;
         }
         for (auto& c : parent->children)
@@ -126,7 +126,7 @@ SortNode* SortSession::addFolder(SortNode* parent, const QString& name) {
         parent->expanded = true;
         const QString path = getfullpath(parent, rootfolder) + QLatin1Char('/') + name;
         if (!QFileInfo(path).isDir() && !QDir().mkdir(path)) {
-            ui().info(QStringLiteral("error #8854-2 ") + path);
+            t4::program_dialogs().information(QStringLiteral("error #8854-2 ") + path);
             return nullptr;
         }
         SortNode* n = tree.addChild(parent, name, path, get_syasin_included(path));
@@ -155,21 +155,21 @@ bool SortSession::deleteSelectedFolder() {
     return guardedText(QStringLiteral("Error on siwakeForm.treedeletebtnClick"), [&] {
         SortNode* node = tree.selected;
         if (!node) {
-            ui().info(QStringLiteral("削除する対象のフォルダが未指定です。"));
+            t4::program_dialogs().information(QStringLiteral("削除する対象のフォルダが未指定です。"));
             return false;
         }
         if (!node->parent) {
-            ui().plain(QStringLiteral("【仕分け基フォルダ】は削除できません。"));
+            t4::program_dialogs().plain(QStringLiteral("【仕分け基フォルダ】は削除できません。"));
             return false;
         }
         if (!node->children.empty()) {
-            ui().info(QStringLiteral("ツリー末端のフォルダしか削除できません。"));
+            t4::program_dialogs().information(QStringLiteral("ツリー末端のフォルダしか削除できません。"));
             return false;
         }
         QString q = node->text + QStringLiteral("の仕分けフォルダを削除しようとしています。\r");
         if (!node->rec.alist.isEmpty()) q += QStringLiteral("このフォルダには仕分けした写真も含まれています。\r");
         q += QStringLiteral("削除してよろしいですか？");
-        if (!ui().ask(q)) return false;
+        if (!ask(q)) return false;
         for (const QString& photo : node->rec.alist)
             for (tdata& r : sortrecords)
                 r.filenamelist.removeIf([&](const QString& c) { return c.compare(photo, Qt::CaseInsensitive) == 0; });
@@ -187,7 +187,7 @@ bool SortSession::deleteSelectedFolder() {
 bool SortSession::copyInto(const QString& realpath, SortNode* node) {
     const QString target = free_copy_name(node->rec.fullpath, QFileInfo(realpath).fileName());
     if (target.isEmpty()) {
-        ui().info(QStringLiteral("error #7322"));
+        t4::program_dialogs().information(QStringLiteral("error #7322"));
         return false;
     }
     copyfile_keepdate(realpath, target);
@@ -208,7 +208,7 @@ SortSession::ClickResult SortSession::clickPhoto(int index) {
     return guardedText(QStringLiteral("Error on siwakeForm._thumbIkDispMouseDown_entity"), [&] {
         if (index < 1 || index > sourcephotolist.size()) return ClickResult::Nothing;
         if (tree.empty()) {
-            ui().info(QStringLiteral("未だ仕分け先のフォルダが指定されていませんので、写真仕分けができません。\r\r"
+            t4::program_dialogs().information(QStringLiteral("未だ仕分け先のフォルダが指定されていませんので、写真仕分けができません。\r\r"
                                      "画面中央の＜フォルダツリー＞サブ画面内にツリーを表示させるために【ツリー\r"
                                      "表示場所指定】ボタンをクリックしてください。"));
             return ClickResult::Refused;
@@ -216,11 +216,11 @@ SortSession::ClickResult SortSession::clickPhoto(int index) {
         SortNode* node = tree.selected;
         if (!node) return ClickResult::Nothing;
         if (!node->parent) {
-            ui().plain(QStringLiteral("仕分け基フォルダには写真を仕分けできません。"));
+            t4::program_dialogs().plain(QStringLiteral("仕分け基フォルダには写真を仕分けできません。"));
             return ClickResult::Refused;
         }
         if (node->rec.fullpath.contains(QStringLiteral("工事写真帳データ"))) {
-            ui().info(QStringLiteral("弊社ソフトのデータが保存される工事写真帳データと云う名のフォルダや\r"
+            t4::program_dialogs().information(QStringLiteral("弊社ソフトのデータが保存される工事写真帳データと云う名のフォルダや\r"
                                      "そのサブフォルダには写真を仕分けることができません。"));
             return ClickResult::Refused;
         }
@@ -263,17 +263,17 @@ int SortSession::sortAll() {
     SortNode* node = tree.selected;
     if (!node) return -1;
     if (!node->parent) {
-        ui().plain(QStringLiteral("【仕分け基フォルダ】には写真を仕分けできません。"));
+        t4::program_dialogs().plain(QStringLiteral("【仕分け基フォルダ】には写真を仕分けできません。"));
         return -1;
     }
     if (node->rec.fullpath.contains(QStringLiteral("工事写真帳データ"))) {
-        ui().info(QStringLiteral("弊社ソフトのデータが保存される工事写真帳データと云う名のフォルダや\r"
+        t4::program_dialogs().information(QStringLiteral("弊社ソフトのデータが保存される工事写真帳データと云う名のフォルダや\r"
                                  "そのサブフォルダには写真を仕分けることができません。"));
         return -1;
     }
     QString name = node->text;
     if (name.contains(QLatin1Char('['))) name = name.left(name.indexOf(QLatin1Char('[')));
-    if (!ui().ask(QStringLiteral("今仕分け対象としている写真をすべて\r   【") + name + QStringLiteral("】\rに仕分けてよろしいですか？")))
+    if (!ask(QStringLiteral("今仕分け対象としている写真をすべて\r   【") + name + QStringLiteral("】\rに仕分けてよろしいですか？")))
         return -1;
     ui().progressOpen(QStringLiteral("　　　　　全写真を仕分け中"));
     ui().progressSet(0);
@@ -314,7 +314,7 @@ bool SortSession::loadDataFile() {
         QString kept = path + QStringLiteral(".damaged");
         for (int i = 1; QFileInfo::exists(kept); ++i) kept = path + QStringLiteral(".damaged-%1").arg(i);
         QFile::copy(path, kept);
-        ui().info(QStringLiteral("仕分けデータファイルが壊れているため読み込めませんでした。\r   ") + path +
+        t4::program_dialogs().information(QStringLiteral("仕分けデータファイルが壊れているため読み込めませんでした。\r   ") + path +
                   QStringLiteral("\r壊れたファイルは\r   ") + kept +
                   QStringLiteral("\rとして残し、フォルダの構成から仕分けを始めます。\r\r") + plat::failureText(e));
         build_tree_from_disk(tree, rootfolder);

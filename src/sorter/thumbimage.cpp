@@ -23,7 +23,7 @@ using dxf::encode_tiff_g4;
 bool make_reducedpixel_image(const QString& photo, const QString& target, int sizeUnits) {
     return plat::guarded(12203, [&] {
         auto unreadable = [&] {
-            ui().info(QStringLiteral("error #4993-3\r下記のファイルは読み込めない画像形式です。\r   ") + photo +
+            t4::program_dialogs().information(QStringLiteral("error #4993-3\r下記のファイルは読み込めない画像形式です。\r   ") + photo +
                       QStringLiteral("\rなお、このエラーはファイル名やフォルダ名を変更すると解消する\r可能性があります。"));
             return false;
         };
@@ -32,7 +32,7 @@ bool make_reducedpixel_image(const QString& photo, const QString& target, int si
             DxfDrawing d;
             if (!read_dxf(photo, &d) || d.empty()) return unreadable();
             if (!plat::storeReducedCopy(target, encode_tiff_g4(rasterise_dxf(d, sizeUnits * 10000.0)))) {
-                ui().info(QStringLiteral("error #4438"));
+                t4::program_dialogs().information(QStringLiteral("error #4438"));
                 return false;
             }
             return true;
@@ -53,7 +53,7 @@ QString get_reducedpixel_filename(const QString& photo, double pixelCount, doubl
     return plat::guarded(10409, [&] {
         QString p = photo;
         if (p.contains(QLatin1Char('?'))) {
-            ui().info(QStringLiteral("error #4320 enterno=1 ") + p);
+            t4::program_dialogs().information(QStringLiteral("error #4320 enterno=1 ") + p);
             p = p.left(p.indexOf(QLatin1Char('?')));
         }
         if (is_blank_picture(p)) return env().sortprogramfolder + QStringLiteral("/blank.jpg");

@@ -1,5 +1,6 @@
 #include "viewer/browseform.h"
 
+#include "common/userdialogs.h"
 #include "commonui/makatibutton.h"
 #include "pageengine/gazou.h"
 #include "pageengine/pagetext.h"
@@ -416,7 +417,7 @@ void TbyougaForm2::showTimerTimer() {
     int rows = settingAtLeastOne(QStringLiteral("gyousuu"), QStringLiteral("3"));
     if (rows * cols > 100) {
         // The grid holds at most 100 thumbnails: a larger setting falls back to 3 × 2.
-        show_information(QStringLiteral("写真の数（行×列）は100までです。"));
+        t4::program_dialogs().information(QStringLiteral("写真の数（行×列）は100までです。"));
         rows = 3;
         cols = 2;
     }
@@ -479,14 +480,14 @@ void TbyougaForm2::TVMouseDown() {
             engine_.store.currentpage = 0;
             engine_.store.pagecount = 0;
             if (!build_kind_pages || !build_kind_pages(bn.text, engine_)) {
-                show_information(absent_kind_message(bn.text));
+                t4::program_dialogs().information(absent_kind_message(bn.text));
                 return;
             }
             btnPanel->show();
             engine_.store.currentpage = 1;
             pageview->update();
         } else {
-            show_information(QStringLiteral("別の所を開いてください。"));
+            t4::program_dialogs().information(QStringLiteral("別の所を開いてください。"));
         }
         return;
     }
@@ -553,7 +554,7 @@ void TbyougaForm2::prepare_image_kousyu() {
     paging.rows = image1->grid.rows;
     paging.cols = image1->grid.cols;
     image1->gridok = image1->grid.compute();
-    if (!image1->gridok) show_information(grid_too_small_message());
+    if (!image1->gridok) t4::program_dialogs().information(grid_too_small_message());
     show_ikdisps();
     create_onepage_label();
     const QSignalBlocker block(sb);
@@ -601,7 +602,7 @@ void TbyougaForm2::show_ikdisps() {
         }
         image1->pictures[size_t(k - 1)] = loadThumbnail(path, size);
     }
-    if (!missing.isEmpty()) show_information(missing_photos_message(missing));
+    if (!missing.isEmpty()) t4::program_dialogs().information(missing_photos_message(missing));
 }
 
 QImage missing_photo_picture(const QSize& size, const QString& name) {
@@ -677,14 +678,14 @@ void TbyougaForm2::moveTo(int position) {
     if (position > sb->maximum()) sb->setMaximum(position);
     sb->setValue(position);
     show_ikdisps();
-    if (!create_onepage_label() && image1->gridok) show_information(QStringLiteral("error #6544"));
+    if (!create_onepage_label() && image1->gridok) t4::program_dialogs().information(QStringLiteral("error #6544"));
     image1->update();
 }
 
 void TbyougaForm2::sbChange(int value) {
     if (inhibitScroll_) return;
     if (!flag_photomode) {
-        show_information(QStringLiteral("error #8843"));
+        t4::program_dialogs().information(QStringLiteral("error #8843"));
         return;
     }
     moveTo(value);
@@ -767,7 +768,7 @@ void TbyougaForm2::spinChanged(QSpinBox* box) {
 void TbyougaForm2::change_retu_gyousuu() {
     const int rows = gyousuuSpinEdit2->value(), cols = retusuuSpinEdit2->value();
     if (rows * cols > 100) {
-        show_information(QStringLiteral("写真の数（行×列）は100までです。"));
+        t4::program_dialogs().information(QStringLiteral("写真の数（行×列）は100までです。"));
         return;
     }
     image1->grid.rows = paging.rows = rows;
@@ -794,7 +795,7 @@ void TbyougaForm2::slotDoubleClicked(int k) {
     const QString name = shown()[size_t(n - 1)].syasinfilemei;
     QString path;
     if (!getfullpicdrafilemei(d_, name, path)) {
-        show_information(QStringLiteral("error #333e-4 filename=") + name);
+        t4::program_dialogs().information(QStringLiteral("error #333e-4 filename=") + name);
         return;
     }
     if (show_photo_detail) show_photo_detail(path);

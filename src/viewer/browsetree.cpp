@@ -1,6 +1,7 @@
 #include "viewer/browsetree.h"
 
 #include "common/textutil.h"
+#include "common/userdialogs.h"
 #include "views/xmlframe.h"
 
 #include <QFileInfo>
@@ -39,7 +40,7 @@ void browsetree::build(const QString& indexfile, const tsdataarray& photos) {
         upper == QLatin1String("INDEX_EC.XML") || upper == QLatin1String("INDEX_ED.XML"))
         indexnode_ = add(root, upper);
     else
-        show_information(QStringLiteral("error#8888"));
+        t4::program_dialogs().information(QStringLiteral("error#8888"));
 
     static const std::pair<const char16_t*, const char16_t*> rows[] = {
         {u"<報告書フォルダ名>REPORT</報告書フォルダ名>", u"REPORT"},

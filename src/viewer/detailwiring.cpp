@@ -1,5 +1,6 @@
 #include "viewer/detailwiring.h"
 
+#include "common/userdialogs.h"
 #include "platform/errorchain.h"
 #include "viewer/browseform.h"
 #include "viewer/mainform.h"
@@ -65,15 +66,15 @@ void DetailPages::request_drawing_detail(int fukano) {
 void DetailPages::showsyasinsyousaiTimerTimer() {
     detailstate& s = form_.d.detail;
     if (s.flag_sankouzusyousai) {
-        show_information(QStringLiteral("既に参考図は拡大表示されていますので、この操作は無効です。"));
+        t4::program_dialogs().information(QStringLiteral("既に参考図は拡大表示されていますので、この操作は無効です。"));
         return;
     }
     if (s.flag_syasinsyousai) {
-        show_information(QStringLiteral("既に写真は拡大表示されていますので、この操作は無効です。"));
+        t4::program_dialogs().information(QStringLiteral("既に写真は拡大表示されていますので、この操作は無効です。"));
         return;
     }
     if (QFileInfo(s.targetfilename).fileName().toLower().startsWith(QLatin1Char('d'))) {
-        show_information(QStringLiteral(
+        t4::program_dialogs().information(QStringLiteral(
             "参考図を右クリックしても拡大表示されません。\r\r参考図の拡大は次のいずれかのよってください。\r"
             "1)本画面で参考図をダブルクリック・範囲指定などで拡大表示させる\r"
             "2)この参考図を引用している写真を右クリックし、表示された画面で\r"

@@ -1,5 +1,6 @@
 #include "viewer/displayitemsdlg.h"
 
+#include "common/userdialogs.h"
 #include "viewer/displayitems.h"
 #include "viewer/viewersettings.h"
 #include "views/xmlframe.h"
@@ -138,7 +139,7 @@ void TcomenthenkouDlg::OKBtnClick() {
     const QStringList chosen = ListBox2->items();
     const QString refusal = check_display_item_count(int(chosen.size()));
     if (!refusal.isEmpty()) {
-        show_information(refusal);
+        t4::program_dialogs().information(refusal);
         return;
     }
     const QString joined = join_display_items(chosen);

@@ -1,4 +1,5 @@
 #include "viewer/driveselect.h"
+#include "common/userdialogs.h"
 #include "commonui/helpwindow.h"
 
 #include "platform/pathutil.h"
@@ -230,7 +231,7 @@ void TXMLDriveselectDlg::showEvent(QShowEvent* e) {
                                                     QStringLiteral("-1")),
                                        QStringLiteral("データ読み込みドライブindex"));
     if (media_.empty()) {
-        if (firstLook) show_information(QStringLiteral("error #5543"));
+        if (firstLook) t4::program_dialogs().information(QStringLiteral("error #5543"));
     } else {
         driveComboBox->setCurrentIndex(saved >= 0 && saved < int(media_.size()) ? saved : 0);
     }
@@ -243,13 +244,13 @@ bool TXMLDriveselectDlg::check_selectedfilename() {
     QString name;
     if (!get_disk_info(selectedfilename, mediano, kind, name, count)) return false;
     if (mediano != diskno) {
-        show_information(QStringLiteral("これは") + QString::number(mediano) + QStringLiteral("枚目のメディアです。\r") +
+        t4::program_dialogs().information(QStringLiteral("これは") + QString::number(mediano) + QStringLiteral("枚目のメディアです。\r") +
                          QString::number(diskno) + QStringLiteral("枚目のメディアと入れ替えて下さい。"));
         return false;
     }
     if (d_.firstmedianame.isEmpty()) d_.firstmedianame = name;
     if (name != d_.firstmedianame) {
-        show_information((kind == 1 ? QStringLiteral("最初に選択したメディアは業務名称が下記のものです。\r")
+        t4::program_dialogs().information((kind == 1 ? QStringLiteral("最初に選択したメディアは業務名称が下記のものです。\r")
                                     : QStringLiteral("最初に選択したメディアは工事名称が下記のものです。\r")) +
                          QStringLiteral("   ") + d_.firstmedianame + QStringLiteral("\r\r") +
                          QStringLiteral("これに関係しないメディアが只今選択されました。それは受付できません。"));
@@ -287,7 +288,7 @@ void TXMLDriveselectDlg::OKBtnClick() {
         }
     }
     if (found.isEmpty()) {
-        show_information(QStringLiteral("メディアのルートディレクトリに INDEX_D.XML、INDEX_C.XML、INDEX_ED.XML、"
+        t4::program_dialogs().information(QStringLiteral("メディアのルートディレクトリに INDEX_D.XML、INDEX_C.XML、INDEX_ED.XML、"
                                         "INDEX_EC.XML のいずれもありません。\r"
                                         "メディア内のフォルダにあるインデックスファイルは【参照】ボタンで指定して下さい。"));
         return;
@@ -317,15 +318,15 @@ void TXMLDriveselectDlg::sansyoubtnClick() {
         if (chooser.exec() != QDialog::Accepted) return;
         const QString file = chooser.Edit1->text();
         if (file.isEmpty()) {
-            show_information(QStringLiteral("未だファイルが選択されていません。"));
+            t4::program_dialogs().information(QStringLiteral("未だファイルが選択されていません。"));
             continue;
         }
         if (!QFileInfo(file).isFile()) {
-            show_information(QStringLiteral("error #12191 ファイルが存在しません。 filename=") + file);
+            t4::program_dialogs().information(QStringLiteral("error #12191 ファイルが存在しません。 filename=") + file);
             return;
         }
         if (!is_index_file_name(QFileInfo(file).fileName())) {
-            show_information(QStringLiteral("INDEX_D.XML、INDEX_C.XML、INDEX_ED.XML、INDEX_EC.XML の"
+            t4::program_dialogs().information(QStringLiteral("INDEX_D.XML、INDEX_C.XML、INDEX_ED.XML、INDEX_EC.XML の"
                                             "いずれかのファイルを選択して下さい。"));
             return;
         }

@@ -1,6 +1,7 @@
 #include "viewer/editorcommands.h"
 
 #include "common/settings.h"
+#include "common/userdialogs.h"
 #include "editor/drawingdoc.h"
 #include "editor/drawingfile.h"
 #include "editor/netlock.h"
@@ -46,7 +47,7 @@ bool openkariButtonClick(ed::DrawingDoc& doc, ed::NetLocks& locks, const EditorF
         try {
             doc.openn(name);
         } catch (const std::exception& e) {
-            show_information(plat::failureText(e));
+            t4::program_dialogs().information(plat::failureText(e));
             return false;
         }
         doc.flag_modified = false;
@@ -65,7 +66,7 @@ bool saveemain(ed::DrawingDoc& doc, ed::NetLocks& locks, const EditorFileUi& ui)
         if (name.isEmpty()) return false;
         if (!name.toLower().endsWith(QStringLiteral(".dvr"))) name += QStringLiteral(".dvr");
         if (insideProgramFolder(name, ui.programfolder)) {
-            show_information(kProgramFolderRefused);
+            t4::program_dialogs().information(kProgramFolderRefused);
             continue;
         }
         if (QFileInfo::exists(name) &&
@@ -75,7 +76,7 @@ bool saveemain(ed::DrawingDoc& doc, ed::NetLocks& locks, const EditorFileUi& ui)
         try {
             doc.savee(false, name);
         } catch (const std::exception& e) {
-            show_information(plat::failureText(e));
+            t4::program_dialogs().information(plat::failureText(e));
             return false;
         }
         doc.flag_modified = false;

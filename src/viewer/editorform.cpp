@@ -1,5 +1,6 @@
 #include "viewer/editorform.h"
 
+#include "common/userdialogs.h"
 #include "commonui/messages.h"
 #include "editor/gridsnap.h"
 #include "editor/pageeditor.h"
@@ -87,7 +88,6 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     setObjectName(QStringLiteral("editorForm"));
     get_data_folders();
     pe::setMessageSink([](const QString& text) { t4::show_messageform(text); });
-    set_information_sink([](const QString& text) { t4::show_messageform(text); });
     settings_file_path();
     try {
         read_startup_settings();
@@ -121,9 +121,7 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
 
     byougaForm = new TbyougaForm(engine, this);
     // Picture names of a drawing are taken in the drawing's folder, never the working folder.
-    byougaForm->print.images = drawing_pictures(
-        [this] { return doc.currentfilename.isEmpty() ? QString() : QFileInfo(doc.currentfilename).absolutePath(); },
-        programfolder);
+    byougaForm->print.images = drawing_pictures([this] { return drawingFolder(); }, programfolder);
     byougaForm->page->renderHooks = pe::standard_render_hooks(byougaForm->print.images);
     input = attach_page_editor(byougaForm->page, engine);
     ed::PageEditor& editor = input->editor;
@@ -133,7 +131,7 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     editor.commands = commands_.get();
     // Dialogs installed by the program (or a test) win; otherwise the element dialogs.
     if (!editor.dialogs) {
-        elementDialogs_ = std::make_unique<ElementDialogBinding>(this);
+        elementDialogs_ = std::make_unique<ElementDialogBinding>(dialogHost(), this);
         editor.dialogs = elementDialogs_.get();
     }
 
@@ -208,7 +206,7 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     connect(helpmainmenu->addAction(QStringLiteral("ユーザーサポート")), &QAction::triggered, this,
             [this] { show_supportdlg(this); });
     connect(helpmainmenu->addAction(QStringLiteral("バージョン情報")), &QAction::triggered, this,
-            [] { show_information(version_box_text()); });
+            [] { t4::program_dialogs().information(version_box_text()); });
     closemainmenu = mainMenu->addAction(QStringLiteral("　　　終了　　"));
     closemainmenu->setObjectName(QStringLiteral("N3"));
     connect(closemainmenu, &QAction::triggered, this, &QWidget::close);
@@ -303,9 +301,9 @@ void TeditorForm::openkariPanelClick() {
 
 void TeditorForm::saveemainPanelClick() { saveemain(doc, *locks, fileUiNow()); }
 
-void TeditorForm::savePanelClick() { show_information(ed::kSavePanelNotice); }
+void TeditorForm::savePanelClick() { t4::program_dialogs().information(ed::kSavePanelNotice); }
 
-void TeditorForm::uwagakihozonPanelClick() { show_information(ed::kUwagakiPanelNotice); }
+void TeditorForm::uwagakihozonPanelClick() { t4::program_dialogs().information(ed::kUwagakiPanelNotice); }
 
 void TeditorForm::templatetourokuPanelClick() {
     TemplateRegistration how = templateUi;
@@ -319,7 +317,7 @@ void TeditorForm::templateuwagakiPanelClick() {
     try {
         doc.templateuwagakiPanelClick();
     } catch (const std::exception& e) {
-        show_information(plat::failureText(e));
+        t4::program_dialogs().information(plat::failureText(e));
     }
 }
 
@@ -358,8 +356,21 @@ void TeditorForm::yousikisetteiClick() {
     byougaForm->showPage();
 }
 
+QString TeditorForm::drawingFolder() const {
+    return doc.currentfilename.isEmpty() ? QString() : QFileInfo(doc.currentfilename).absolutePath();
+}
+
+edlg::DialogHost TeditorForm::dialogHost() {
+    edlg::DialogHost host;
+    host.picturePath = [this](const QString& name) {
+        const QString folder = drawingFolder();
+        return drawing_picture_path(name, folder, picture_roots(folder, programfolder_));
+    };
+    return host;
+}
+
 void TeditorForm::gridsnapClick() {
-    const int r = edlg::open_gridsnap_dialog(engine.store.paperwidthmm, engine.store.paperheightmm, this);
+    const int r = edlg::open_gridsnap_dialog(engine.store.paperwidthmm, engine.store.paperheightmm, dialogHost(), this);
     if (r != 1 && r != 4) return;
     ed::PageEditor& editor = input->editor;
     const QString sya = editor.settings.syacaption;

@@ -19,6 +19,10 @@ class QMenu;
 class QMenuBar;
 class QPainter;
 
+namespace edlg {
+struct DialogHost;
+}
+
 namespace viewer {
 
 class ElementDialogBinding;
@@ -94,6 +98,10 @@ protected:
 private:
     EditorFileUi fileUiNow();
     bool pageFormatNow(bool newform);
+    // What the element and grid dialogs are opened with: picture names taken in the drawing's folder.
+    edlg::DialogHost dialogHost();
+    // The folder of the open drawing; empty while none is.
+    QString drawingFolder() const;
 
     QString programfolder_;
     std::unique_ptr<ViewerCommandDialogs> commands_;

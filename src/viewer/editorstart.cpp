@@ -1,5 +1,6 @@
 #include "viewer/editorstart.h"
 
+#include "common/userdialogs.h"
 #include "commonui/helpwindow.h"
 #include "editor/drawingdoc.h"
 #include "editor/drawingfile.h"
@@ -223,7 +224,7 @@ void TstartDlg::setWide(bool wide) {
 
 void TstartDlg::RB1Click() {
     if (currentfilename_.isEmpty() || !QFileInfo::exists(currentfilename_)) {
-        show_information(kNoPreviousFile);
+        t4::program_dialogs().information(kNoPreviousFile);
         RB4->setChecked(true);
         RB4Click();
         return;
@@ -305,7 +306,7 @@ void TstartDlg::openn_template(const QString& afilename) {
         const QString line = ed::read_first_line(afilename);
         QString pagetext;
         if (!ed::split_template_line(line, pagetext)) {
-            show_information(QStringLiteral("error #9379"));
+            t4::program_dialogs().information(QStringLiteral("error #9379"));
             clearPreview();
             return;
         }
@@ -353,7 +354,7 @@ EditorStartResult run_editor_start_dialog(const EditorStart& how) {
         try {
             doc.openn(path);
         } catch (const std::exception& e) {
-            show_information(plat::failureText(e));
+            t4::program_dialogs().information(plat::failureText(e));
             return false;
         }
         shown();
@@ -366,7 +367,7 @@ EditorStartResult run_editor_start_dialog(const EditorStart& how) {
         try {
             doc.start_from_first_line(path);
         } catch (const std::exception& e) {
-            show_information(plat::failureText(e));
+            t4::program_dialogs().information(plat::failureText(e));
             return false;
         }
         shown();

@@ -24,9 +24,10 @@ constexpr KindPair kKinds[] = {
 
 // Runs the dialog of a new element until its entries are accepted or it is left: only OK keeps
 // the element, every other button leaves it to the editor to take back.
-ed::DialogResult runNew(pe::Engine& engine, edlg::ElementKind kind, int layer, int number, QWidget* parent,
+ed::DialogResult runNew(pe::Engine& engine, edlg::ElementKind kind, int layer, int number,
+                        const edlg::DialogHost& host, QWidget* parent,
                         const std::function<void(edlg::ElementDialog&)>& prepare = {}) {
-    std::unique_ptr<edlg::ElementDialog> dlg(edlg::make_element_dialog(kind, parent));
+    std::unique_ptr<edlg::ElementDialog> dlg(edlg::make_element_dialog(kind, host, parent));
     dlg->store = &engine.store;
     dlg->mode = edlg::kModeNew;
     dlg->currentlayerno = layer;
@@ -65,15 +66,15 @@ ed::DialogResult editor_result_of(int r) {
 
 ed::MojiDialogOutcome ElementDialogBinding::newMoji(pe::Engine& engine, int layer, int number, int callingMode) {
     // The one-line text dialog reports the continuous-input choice besides its result.
-    return edlg::open_new_moji_dialog(engine.store, layer, number, callingMode, parent_);
+    return edlg::open_new_moji_dialog(engine.store, layer, number, callingMode, host_, parent_);
 }
 
 ed::DialogResult ElementDialogBinding::newSyamoji(pe::Engine& engine, int layer, int number) {
-    return runNew(engine, edlg::ElementKind::syamoji, layer, number, parent_);
+    return runNew(engine, edlg::ElementKind::syamoji, layer, number, host_, parent_);
 }
 
 ed::DialogResult ElementDialogBinding::newTagyoumoji(pe::Engine& engine, int layer, int number, bool fukidasi) {
-    return runNew(engine, edlg::ElementKind::tagyoumoji, layer, number, parent_,
+    return runNew(engine, edlg::ElementKind::tagyoumoji, layer, number, host_, parent_,
                   [&engine, fukidasi](edlg::ElementDialog& d) {
                       auto& t = static_cast<edlg::TtagyoumojitokuForm&>(d);
                       t.flag_fukidasi = fukidasi;
@@ -83,12 +84,12 @@ ed::DialogResult ElementDialogBinding::newTagyoumoji(pe::Engine& engine, int lay
 }
 
 ed::DialogResult ElementDialogBinding::newHyou(pe::Engine& engine, int layer, int number) {
-    return runNew(engine, edlg::ElementKind::hyou, layer, number, parent_);
+    return runNew(engine, edlg::ElementKind::hyou, layer, number, host_, parent_);
 }
 
 ed::DialogResult ElementDialogBinding::editElement(pe::Engine& engine, int kind, int layer, int number) {
     const edlg::DialogOutcome out =
-        edlg::open_element_dialog(engine.store, dialog_kind_of(kind), layer, number, edlg::kModeOne, {}, parent_);
+        edlg::open_element_dialog(engine.store, dialog_kind_of(kind), layer, number, edlg::kModeOne, host_, {}, parent_);
     if (!out.opened) return ed::DialogResult::cancel;
     return editor_result_of(out.result);
 }
@@ -101,7 +102,7 @@ void ElementDialogBinding::breakUpTable(pe::Engine& engine, int layer, int numbe
 
 bool ElementDialogBinding::bulkChange(pe::Engine& engine, int kind, const ed::Selection& selection) {
     const edlg::DialogOutcome out = edlg::open_element_dialog(engine.store, dialog_kind_of(kind), 0, 0, edlg::kModeBulk,
-                                                              selection.list(kind), parent_);
+                                                              host_, selection.list(kind), parent_);
     return out.changed;
 }
 

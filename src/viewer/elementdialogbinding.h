@@ -19,7 +19,9 @@ ed::DialogResult editor_result_of(int dialogResult);
 
 class ElementDialogBinding : public ed::ElementDialogs {
 public:
-    explicit ElementDialogBinding(QWidget* parent = nullptr) : parent_(parent) {}
+    // host: what the dialogs are opened with (folders, help, the pictures' folder).
+    explicit ElementDialogBinding(edlg::DialogHost host = {}, QWidget* parent = nullptr)
+        : host_(std::move(host)), parent_(parent) {}
 
     ed::MojiDialogOutcome newMoji(pe::Engine& engine, int layer, int number, int callingMode) override;
     ed::DialogResult newSyamoji(pe::Engine& engine, int layer, int number) override;
@@ -30,6 +32,7 @@ public:
     bool bulkChange(pe::Engine& engine, int kind, const ed::Selection& selection) override;
 
 private:
+    edlg::DialogHost host_;
     QWidget* parent_;
 };
 

@@ -1,5 +1,6 @@
 #include "viewer/loader.h"
 
+#include "common/userdialogs.h"
 #include "commonui/messages.h"
 #include "platform/xmlencoding.h"
 #include "platform/pathutil.h"
@@ -25,14 +26,14 @@ void copy_folder_files(bool showprogress, const QString& source, const QString& 
         // A link to a file outside the folder is not copied.
         if (!plat::liesInside(plat::joinPath(source, f), source)) continue;
         if (files.size() >= kMaxEntries) {
-            show_information(QStringLiteral("error #51612"));
+            t4::program_dialogs().information(QStringLiteral("error #51612"));
             break;
         }
         files << f;
     }
     std::unique_ptr<t4::TprinttyuuForm> progress;
     if (showprogress) {
-        if (t4::printtyuuform) show_information(QStringLiteral("error #11812"));
+        if (t4::printtyuuform) t4::program_dialogs().information(QStringLiteral("error #11812"));
         progress = std::make_unique<t4::TprinttyuuForm>();
         progress->setWindowTitle(QStringLiteral("　　　　　　　　　　　　写真や図面を読み込み中"));
         progress->ProgressBar1->setVisible(true);
@@ -76,7 +77,7 @@ void listSankouzuFiles(deliverystate& d) {
     int n = 0;
     for (const QString& f : files) {
         if (++n > 10000) {
-            show_information(QStringLiteral("error #51612"));
+            t4::program_dialogs().information(QStringLiteral("error #51612"));
             break;
         }
         const QString lower = f.toLower();
@@ -210,14 +211,14 @@ bool read_all_xmldata(deliverystate& d, const QString& startfile, const loaderho
     d.selectedindexfilename = path;
 
     if (const QString why = unreadable_delivery_reason(path); !why.isEmpty()) {
-        show_information(why);
+        t4::program_dialogs().information(why);
         if (refused) *refused = true;
         return false;
     }
     int mediano = 0, kind = 0, count = 0;
     QString name;
     if (!get_disk_info(path, mediano, kind, name, count)) {
-        show_information(QStringLiteral("error #8832"));
+        t4::program_dialogs().information(QStringLiteral("error #8832"));
         if (refused) *refused = true;
         return false;
     }

@@ -1,4 +1,5 @@
 #include "viewer/mainform.h"
+#include "common/userdialogs.h"
 
 
 #include "commonui/helpwindow.h"
@@ -56,7 +57,6 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
     setObjectName(QStringLiteral("mainForm"));
     // FormCreate
     get_data_folders();
-    set_information_sink([](const QString& text) { t4::show_messageform(text); });
     pe::setMessageSink([](const QString& text) { t4::show_messageform(text); });
     d.clear();
     d.programfolder = QDir::cleanPath(programfolder);
@@ -71,7 +71,7 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
 
     const QString rootMessage = root_install_message(d.programfolder);
     if (!rootMessage.isEmpty()) {
-        show_information(rootMessage);
+        t4::program_dialogs().information(rootMessage);
         flag_closing = true;
     }
     folders().logfilename = plat::joinPath(folders().userdatafolder, QStringLiteral("_log.txt"));
@@ -192,7 +192,7 @@ void TmainForm::buildMenus() {
     QAction* support = helpmainmenu->addAction(QStringLiteral("ユーザーサポート"));
     connect(support, &QAction::triggered, this, [this] { show_supportdlg(this); });
     QAction* version = helpmainmenu->addAction(QStringLiteral("バージョン情報"));
-    connect(version, &QAction::triggered, this, [] { show_information(version_box_text()); });
+    connect(version, &QAction::triggered, this, [] { t4::program_dialogs().information(version_box_text()); });
     N3 = bar->addAction(QStringLiteral("　　　終了　　"));
     connect(N3, &QAction::triggered, this, &QWidget::close);
     // The delivery viewer never shows the editor's menus.
@@ -213,7 +213,7 @@ void TmainForm::showEvent(QShowEvent* e) {
     }
     const QScreen* s = screen();
     if (s && s->geometry().width() < 1000)
-        show_information(QStringLiteral("本ソフトは画面解像度が800X600のディスプレーには対応していません。"));
+        t4::program_dialogs().information(QStringLiteral("本ソフトは画面解像度が800X600のディスプレーには対応していません。"));
     if (hooks.show_splash) hooks.show_splash();
     showTimer->start();
 }
@@ -231,7 +231,7 @@ void TmainForm::showTimerTimer() {
             templatestring = read_template_line(path);
             const qsizetype at = templatestring.indexOf(QStringLiteral("$#&$"));
             if (at < 0)
-                show_information(QStringLiteral("error #9977"));
+                t4::program_dialogs().information(QStringLiteral("error #9977"));
             else
                 pe::make_byougagamen_from_string(engine, false, templatestring.left(at));
         }
@@ -351,7 +351,7 @@ void TmainForm::formClose() {
     if (!d.tempstorefolder.isEmpty() && store.exists() && !store.isSymLink() &&
         store.fileName() == kTempStoreName &&
         QDir::cleanPath(store.absolutePath()) == QDir::cleanPath(folders().userdatafolder)) {
-        if (!QDir(d.tempstorefolder).removeRecursively()) show_information(QStringLiteral("error #542532"));
+        if (!QDir(d.tempstorefolder).removeRecursively()) t4::program_dialogs().information(QStringLiteral("error #542532"));
     }
     d.clear();
     engine.store.clearbyougayouso(3);

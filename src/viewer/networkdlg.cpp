@@ -1,5 +1,6 @@
 #include "viewer/networkdlg.h"
 
+#include "common/userdialogs.h"
 #include "commonui/helpwindow.h"
 #include "views/xmlframe.h"
 
@@ -90,7 +91,7 @@ ed::NetLockHooks editor_netlock_hooks(const QString& programfolder, QWidget* par
                                       std::function<void(const QString&)> modeChanged) {
     ed::NetLockHooks h;
     h.askLocked = [programfolder, parent](const QString& holder) { return ask_locked_choice(holder, programfolder, parent); };
-    h.inform = [](const QString& text) { show_information(text); };
+    h.inform = [](const QString& text) { t4::program_dialogs().information(text); };
     h.modeChanged = std::move(modeChanged);
     return h;
 }

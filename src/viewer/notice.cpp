@@ -1,5 +1,6 @@
 #include "viewer/notice.h"
 
+#include "common/userdialogs.h"
 #include "commonui/timednotice.h"
 #include "views/xmlframe.h"
 
@@ -9,7 +10,7 @@ namespace viewer {
 bool timed_notice_shown() { return t4::TtimedNotice::current() != nullptr; }
 
 void show_timed_notice(const QString& text, int ms) {
-    t4::TtimedNotice::showFor(text, ms, [](const QString& t) { show_information(t); });
+    t4::TtimedNotice::showFor(text, ms, [](const QString& t) { t4::program_dialogs().information(t); });
 }
 
 }  // namespace viewer

@@ -1,5 +1,6 @@
 #include "viewer/pagejumpdlg.h"
 
+#include "common/userdialogs.h"
 #include "views/xmlframe.h"
 
 #include <QGridLayout>
@@ -73,7 +74,7 @@ TxmlpagejumpDlg::TxmlpagejumpDlg(int pagecount, QWidget* parent) : QDialog(paren
 void TxmlpagejumpDlg::OKBtnClick() {
     const pagejumpcheck r = check_pagejump(Edit1->text(), pagecount_);
     if (r.message) {
-        show_information(*r.message);
+        t4::program_dialogs().information(*r.message);
         return;
     }
     chosenpage = r.page;
@@ -82,7 +83,7 @@ void TxmlpagejumpDlg::OKBtnClick() {
 
 int run_pagejump(QWidget* parent, int pagecount) {
     if (pagecount <= 1) {
-        show_information(QStringLiteral("１頁しかありませんので、今はこの操作は無効です。"));
+        t4::program_dialogs().information(QStringLiteral("１頁しかありませんので、今はこの操作は無効です。"));
         return 0;
     }
     TxmlpagejumpDlg dlg(pagecount, parent);

@@ -1,5 +1,6 @@
 #include "viewer/printmode.h"
 
+#include "common/userdialogs.h"
 #include "pageengine/engine.h"
 #include "pageengine/message.h"
 #include "platform/delphi.h"
@@ -118,7 +119,7 @@ TprintmodeForm::TprintmodeForm(int pagecount, bool detailpage, const QString& pr
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(pagesiteiRB1, &QRadioButton::clicked, this, [this] {
         if (detail_) {
-            show_information(QStringLiteral("今はここは選択できません。"));
+            t4::program_dialogs().information(QStringLiteral("今はここは選択できません。"));
             pagesiteiRB2->setChecked(true);
         }
     });
@@ -130,7 +131,7 @@ void TprintmodeForm::choose_auto(bool on) {
     const bool cd = pe::is_cdlabel_format(format_);
     if (on == cd) {
         // The viewer prints a CD label at the manual position and every other format adjusted.
-        show_information(QStringLiteral("現在はこちらは選択できません。"));
+        t4::program_dialogs().information(QStringLiteral("現在はこちらは選択できません。"));
         on = !cd;
     }
     (on ? printitityouseirb2 : printitityouseirb1)->setChecked(true);
@@ -187,7 +188,7 @@ pe::PrintModeValues TprintmodeForm::values() const {
 
 void TprintmodeForm::printjikkoubtnClick() {
     if (const auto refusal = pe::check_page_range(values(), pagecount_)) {
-        show_information(*refusal);
+        t4::program_dialogs().information(*refusal);
         return;
     }
     accept();
@@ -196,7 +197,7 @@ void TprintmodeForm::printjikkoubtnClick() {
 bool TprintmodeForm::check_and_change_printsetteiti(int currentpage, pe::PrintModeResult& r) {
     const pe::PrintModeValues v = values();
     if (const auto refusal = pe::check_and_change_printsetteiti(v, pagecount_, currentpage, r)) {
-        show_information(*refusal);
+        t4::program_dialogs().information(*refusal);
         return false;
     }
     const QString section = QStringLiteral("印刷条件");
@@ -270,7 +271,7 @@ bool print_pages(QPrinter& printer, pe::Engine& engine, const pe::PrintModeResul
 
     QPainter p;
     if (!p.begin(&printer)) {
-        show_information(QStringLiteral("印刷中断2"));
+        t4::program_dialogs().information(QStringLiteral("印刷中断2"));
         return false;
     }
     bool first = true;
@@ -311,7 +312,7 @@ void keep_print_destination(const QPrinter& printer) {
 void printPanelClick(QWidget* parent, pe::Engine& engine, const printcontext& ctx) {
     // The editor prints only what every layer shows.
     if (engine.settings.buildmode == 1 && !engine.store.flag_alllayers) {
-        show_information(QStringLiteral("全レイヤ表示の時以外はこの操作は無効です。１"));
+        t4::program_dialogs().information(QStringLiteral("全レイヤ表示の時以外はこの操作は無効です。１"));
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -329,7 +330,7 @@ void printPanelClick(QWidget* parent, pe::Engine& engine, const printcontext& ct
     const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
     const int w01 = int(std::lround(paper.width() * 10)), h01 = int(std::lround(paper.height() * 10));
     if (!pe::paper_ratio_ok(w01, h01)) {
-        show_information(pe::paper_ratio_message());
+        t4::program_dialogs().information(pe::paper_ratio_message());
         return;
     }
     if (!pe::get_papername(w01 / 10.0, h01 / 10.0, printername)) return;

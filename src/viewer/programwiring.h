@@ -1,7 +1,8 @@
-// What the viewer and its editor build install at start-up and take back at exit: the element
-// property dialogs behind every page editor.
+// What the viewer and its editor build install at start-up and take back at exit: the program's
+// dialogs (unless some are set already) and the element property dialogs behind every page editor.
 #pragma once
 
+#include "commonui/standarddialogs.h"
 #include "viewer/elementdialogbinding.h"
 
 #include <QStringList>
@@ -19,6 +20,8 @@ public:
     static QStringList missing();
 
 private:
+    t4::StandardDialogs dialogs_;
+    bool ownDialogs_ = false;
     ElementDialogBinding elementDialogs_;
 };
 

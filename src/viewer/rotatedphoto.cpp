@@ -1,5 +1,6 @@
 #include "viewer/rotatedphoto.h"
 
+#include "common/userdialogs.h"
 #include "platformui/screenfit.h"
 
 #include "views/viewercommon.h"
@@ -31,7 +32,7 @@ void TsyasintatehyoujiForm::FormShow() {
     QImageReader reader(filename);
     reader.setAutoTransform(true);
     QImage img = reader.read();
-    if (img.isNull()) show_information(QStringLiteral("error #1235-7"));
+    if (img.isNull()) t4::program_dialogs().information(QStringLiteral("error #1235-7"));
     picture = turned_picture(img, kaitenindex);
 
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -66,7 +67,7 @@ void TsyasintatehyoujiForm::mousePressEvent(QMouseEvent* e) {
 
 void syasintatehyouji(QWidget* parent, const QString& filename, int kaitenindex) {
     if (is_dxf_file(filename)) {
-        show_information(QStringLiteral("DXFファイルは回転表示できません。"));
+        t4::program_dialogs().information(QStringLiteral("DXFファイルは回転表示できません。"));
         return;
     }
     TsyasintatehyoujiForm form(filename, parent);

@@ -1,5 +1,6 @@
 #include "viewer/supportdlg.h"
 
+#include "common/userdialogs.h"
 #include "commonui/helpwindow.h"
 #include "commonui/messages.h"
 #include "commonui/supportdlg.h"
@@ -99,7 +100,7 @@ t4::SettingsAccess viewer_settings_access() {
 }
 
 void show_supportdlg(QWidget* parent) {
-    if (TsupportDlg::current()) show_information(QStringLiteral("error #239"));
+    if (TsupportDlg::current()) t4::program_dialogs().information(QStringLiteral("error #239"));
     TsupportDlg dlg(parent);
     dlg.Label1->setText(support_contact_text());
     dlg.exec();

@@ -1,5 +1,6 @@
 #include "viewer/syasininsertdlg.h"
 
+#include "common/userdialogs.h"
 #include "platform/delphi.h"
 #include "views/xmlframe.h"
 
@@ -49,12 +50,12 @@ void TsyasininsertDlg::showEvent(QShowEvent* e) {
 void TsyasininsertDlg::OKBtnClick() {
     int n = 0;
     if (!plat::delphi::tryStrToInt(Edit1->text(), n)) {
-        show_information(QStringLiteral("入力ミス。半角整数を入力して下さい。"));
+        t4::program_dialogs().information(QStringLiteral("入力ミス。半角整数を入力して下さい。"));
         return;
     }
     const int count = photos_.xmlsdatasuu();
     if (n < 1 || n > count || !photos_.insertsdata(n)) {
-        show_information(QStringLiteral("入力ミス。1～%1の範囲内の数字を入力して下さい。").arg(count));
+        t4::program_dialogs().information(QStringLiteral("入力ミス。1～%1の範囲内の数字を入力して下さい。").arg(count));
         return;
     }
     accept();

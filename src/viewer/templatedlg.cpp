@@ -1,5 +1,6 @@
 #include "viewer/templatedlg.h"
 
+#include "common/userdialogs.h"
 #include "commonui/helpwindow.h"
 #include "common/settings.h"
 #include "editor/drawingdoc.h"
@@ -53,11 +54,11 @@ TtemplateDlg::TtemplateDlg(QString programfolder, QWidget* parent) : QDialog(par
 
 void TtemplateDlg::OKBtnClick() {
     if (!cb1->isChecked() && !cb2->isChecked()) {
-        show_information(kNothingTicked);
+        t4::program_dialogs().information(kNothingTicked);
         return;
     }
     if (!cb1->isChecked()) {
-        show_information(kStartTemplateMustBeTicked);
+        t4::program_dialogs().information(kStartTemplateMustBeTicked);
         return;
     }
     accept();
@@ -83,11 +84,11 @@ bool templatetourokuPanelClick(ed::DrawingDoc& doc, const TemplateRegistration& 
     const pe::PageStore& st = doc.engine.store;
     const QString paper = ed::paper_name(st.paperwidthmm, st.paperheightmm);
     if (paper.isEmpty()) {
-        show_information(ed::paper_name_refusal(st.paperwidthmm, st.paperheightmm));
+        t4::program_dialogs().information(ed::paper_name_refusal(st.paperwidthmm, st.paperheightmm));
         return false;
     }
     if (!QDir().mkpath(how.templatefolder)) {
-        show_information(QStringLiteral("テンプレートフォルダ「%1」を作れません。").arg(how.templatefolder));
+        t4::program_dialogs().information(QStringLiteral("テンプレートフォルダ「%1」を作れません。").arg(how.templatefolder));
         return false;
     }
     const QString prefix = paper + QLatin1Char('-');
@@ -104,7 +105,7 @@ bool templatetourokuPanelClick(ed::DrawingDoc& doc, const TemplateRegistration& 
         name = ed::with_template_extension(name);
         const QString refusal = ed::template_name_refusal(name, paper);
         if (!refusal.isEmpty()) {
-            show_information(refusal);
+            t4::program_dialogs().information(refusal);
             proposed = QFileInfo(name).fileName();
             continue;
         }
@@ -116,10 +117,10 @@ bool templatetourokuPanelClick(ed::DrawingDoc& doc, const TemplateRegistration& 
         try {
             doc.register_template(name, cb1, cb2);
         } catch (const plat::Error& e) {
-            show_information(e.message());
+            t4::program_dialogs().information(e.message());
             return false;
         }
-        show_information(QStringLiteral("テンプレートとして登録しました。"));
+        t4::program_dialogs().information(QStringLiteral("テンプレートとして登録しました。"));
         return true;
     }
 }

@@ -1,6 +1,7 @@
 #include "viewer/thumbnaildlg.h"
 
 #include "common/settings.h"
+#include "common/userdialogs.h"
 #include "commonui/helpwindow.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
@@ -52,7 +53,7 @@ void store(const QString& section, const QString& key, const QString& value) {
     try {
         write_setting(section, key, value);
     } catch (const plat::Error& e) {
-        show_information(e.message());
+        t4::program_dialogs().information(e.message());
     }
 }
 
@@ -228,12 +229,12 @@ void ThumbnailDlgBase::templateButtonClick() {
     QString name = QFileInfo(path).fileName();
     const QString refusal = template_name_refusal(name, kind_);
     if (!refusal.isEmpty()) {
-        show_information(refusal);
+        t4::program_dialogs().information(refusal);
         return;
     }
     // The menu lists the templates of its own folder only.
     if (sameFolder(path) != QDir::cleanPath(QFileInfo(folder).absoluteFilePath())) {
-        show_information(QStringLiteral("様式ファイルは下記のフォルダに保存して下さい。\n   ") + folder);
+        t4::program_dialogs().information(QStringLiteral("様式ファイルは下記のフォルダに保存して下さい。\n   ") + folder);
         return;
     }
     path = plat::joinPath(folder, with_dvrt_extension(name));
@@ -243,7 +244,7 @@ void ThumbnailDlgBase::templateButtonClick() {
         return;
     QString error;
     if (!write_template_file(engine_.store, path, &error)) {
-        show_information(QStringLiteral("様式ファイルを保存できませんでした。\n") + path + QStringLiteral("\n") + error);
+        t4::program_dialogs().information(QStringLiteral("様式ファイルを保存できませんでした。\n") + path + QStringLiteral("\n") + error);
         return;
     }
     store(QStringLiteral("環境"), QStringLiteral("xmlmenuname"), xmlmenuname_of_template(path));
@@ -324,7 +325,7 @@ int TxmlthumbnailDlg::taisyouIndex() const { return taisyouDaihyou->isChecked() 
 
 void TxmlthumbnailDlg::taisyouRadioGroupClick() {
     if (taisyouIndex() == 1 && !has_daihyousyasin(d_.xmlphotofunc)) {
-        show_information(QStringLiteral("代表写真は１つもありませんのでここは選択できません。"));
+        t4::program_dialogs().information(QStringLiteral("代表写真は１つもありませんのでここは選択できません。"));
         taisyouAll->setChecked(true);
     }
 }
@@ -334,7 +335,7 @@ bool TxmlthumbnailDlg::checkk() {
     in.items = ListBox2->items();
     const thumbcheck r = viewer::checkk(in, thumbkind::photo);
     if (!r.ok) {
-        show_information(r.message);
+        t4::program_dialogs().information(r.message);
         return false;
     }
     const QString joined = join_display_items(in.items);
@@ -358,7 +359,7 @@ bool TxmlthumbnailDlg::check_and_store() {
     txmlphotofunc& f = d_.xmlphotofunc;
     if (taisyouIndex() == 1) {
         if (!has_daihyousyasin(f)) {
-            show_information(QStringLiteral("代表写真は１つもありませんのでここは選択できません。"));
+            t4::program_dialogs().information(QStringLiteral("代表写真は１つもありませんのでここは選択できません。"));
             taisyouAll->setChecked(true);
             return false;
         }
@@ -375,7 +376,7 @@ bool TxmlthumbnailDlg::check_and_store() {
 bool TxmlthumbnailDlg::mayRegister() {
     const QString refusal = template_contents_refusal(layout.items, taisyouIndex());
     if (refusal.isEmpty()) return true;
-    show_information(refusal);
+    t4::program_dialogs().information(refusal);
     return false;
 }
 
@@ -400,7 +401,7 @@ Txmlthumbnail2Dlg::Txmlthumbnail2Dlg(deliverystate& d, pe::Engine& engine, QWidg
 bool Txmlthumbnail2Dlg::checkk() {
     const thumbcheck r = viewer::checkk(input(), thumbkind::drawing);
     if (!r.ok) {
-        show_information(r.message);
+        t4::program_dialogs().information(r.message);
         return false;
     }
     layout = r.layout;

@@ -1,6 +1,7 @@
 #include "viewer/viewersettings.h"
 
 #include "common/settingsfile.h"
+#include "common/userdialogs.h"
 #include "editor/gridsnap.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
@@ -35,7 +36,7 @@ void get_data_folders() {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     f.makerfolder = plat::joinPath(base, QStringLiteral("hollowmint"));
     f.userdatafolder = plat::joinPath(f.makerfolder, QStringLiteral("tesseldensinouhin3viewer"));
-    if (!QDir().mkpath(f.userdatafolder)) show_information(QStringLiteral("error #459 ") + f.userdatafolder);
+    if (!QDir().mkpath(f.userdatafolder)) t4::program_dialogs().information(QStringLiteral("error #459 ") + f.userdatafolder);
     f.logfilename = plat::joinPath(f.userdatafolder, QStringLiteral("_log.txt"));
 }
 
@@ -68,7 +69,7 @@ void clear_log() {
 int strtoint_checked(const QString& text, const QString& tag) {
     int v = 0;
     if (plat::delphi::tryStrToInt(text, v)) return v;
-    show_information(QStringLiteral("strtoint_error #") + tag + QStringLiteral("  ") + text);
+    t4::program_dialogs().information(QStringLiteral("strtoint_error #") + tag + QStringLiteral("  ") + text);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "viewer/xmlmenudlg.h"
 
+#include "common/userdialogs.h"
 #include "editor/previewfit.h"
 #include "pageengine/gazou.h"
 #include "pageengine/painter.h"
@@ -155,7 +156,7 @@ void Txmlmemuselectdlg::ListBox1Click() {
         preview.settings.printformatname = item;
         shown = load_preview_page(preview, d_.programfolder, item, d_.flag_indexd);
     } catch (const std::exception& e) {
-        show_information(plat::failureText(e));
+        t4::program_dialogs().information(plat::failureText(e));
     }
     if (!shown || size.isEmpty()) {
         previewImage = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
@@ -201,7 +202,7 @@ void storeMenuName(const QString& item) {
     try {
         write_setting(kEnv, kMenuNameKey, trim_menu_text(item));
     } catch (const std::exception& e) {
-        show_information(plat::failureText(e));
+        t4::program_dialogs().information(plat::failureText(e));
     }
 }
 
@@ -213,7 +214,7 @@ void finishPages(deliverystate& d, pe::Engine& engine, const QString& item) {
     st.currentpage = 0;
     const QString target = d.detail.targetfilename;
     if (!target.isEmpty()) {
-        if (!QFileInfo::exists(target)) show_information(QStringLiteral("error #7743"));
+        if (!QFileInfo::exists(target)) t4::program_dialogs().information(QStringLiteral("error #7743"));
         st.currentpage = page_showing_file(st, target);
     }
     if (st.currentpage == 0) st.currentpage = 1;
@@ -257,7 +258,7 @@ menurun run_xml_menu_item(deliverystate& d, pe::Engine& engine, QWidget* parent)
 
     if (item == QString::fromUtf16(kMenuPhotoThumbnail)) {
         if (!photosExist(d)) {
-            show_information(kNoPhotoForMenu);
+            t4::program_dialogs().information(kNoPhotoForMenu);
             return menurun::again;
         }
         if (!run_photo_thumbnail_dialog(d, engine, parent)) return menurun::again;
@@ -267,7 +268,7 @@ menurun run_xml_menu_item(deliverystate& d, pe::Engine& engine, QWidget* parent)
 
     if (item == QString::fromUtf16(kMenuDrawingThumbnail)) {
         if (d.sankouzulist.isEmpty()) {
-            show_information(kNoDrawingForMenu);
+            t4::program_dialogs().information(kNoDrawingForMenu);
             return menurun::again;
         }
         if (!run_drawing_thumbnail_dialog(d, engine, parent)) return menurun::again;
@@ -279,26 +280,26 @@ menurun run_xml_menu_item(deliverystate& d, pe::Engine& engine, QWidget* parent)
     // A user's thumbnail template.
     const QString path = name.isEmpty() ? QString() : template_path(d.programfolder, name + QStringLiteral(".dvrt"));
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        show_information(kNoValidMenuItem);
+        t4::program_dialogs().information(kNoValidMenuItem);
         return menurun::again;
     }
     const QString file = QFileInfo(path).fileName();
     if (file.contains(QStringLiteral("写真画像"))) {
         if (!photosExist(d)) {
-            show_information(kNoPhotoForMenu);
+            t4::program_dialogs().information(kNoPhotoForMenu);
             return menurun::again;
         }
         if (!prepare_thumbnail(d, engine, path)) return menurun::again;
     } else if (file.contains(QStringLiteral("参考図"))) {
         if (d.sankouzulist.isEmpty()) {
-            show_information(kNoDrawingForMenu);
+            t4::program_dialogs().information(kNoDrawingForMenu);
             return menurun::again;
         }
         if (!prepare_thumbnail2(d, engine, path)) return menurun::again;
         d.detail.targetfilename.clear();
     } else {
         // A file named like a heading: nothing to build from it.
-        show_information(QStringLiteral("error #7734"));
+        t4::program_dialogs().information(QStringLiteral("error #7734"));
         return menurun::again;
     }
     finishPages(d, engine, item);

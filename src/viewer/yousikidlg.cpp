@@ -1,5 +1,6 @@
 #include "viewer/yousikidlg.h"
 
+#include "common/userdialogs.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 #include "viewer/supportdlg.h"
@@ -134,7 +135,7 @@ void TyousikisetteiDlg::FormShow() {
     }
     const std::optional<papersize> paper = paper_of_size(store_.paperwidthmm, store_.paperheightmm);
     if (!paper) {
-        show_information(QStringLiteral("error #38333"));
+        t4::program_dialogs().information(QStringLiteral("error #38333"));
     } else if (paper->size >= 0) {
         yousisizeComboBox->setCurrentIndex(paper->size);
         tateyokoComboBox->setCurrentIndex(paper->orientation);
@@ -153,7 +154,7 @@ void TyousikisetteiDlg::setyousisize(int xmm, int ymm) {
 bool TyousikisetteiDlg::setyousisizemain() {
     const QSizeF mm = paper_mm({yousisizeComboBox->currentIndex(), tateyokoComboBox->currentIndex()});
     if (mm.isEmpty() || tateyokoComboBox->currentIndex() < 0) {
-        show_information(QStringLiteral("error #21222"));
+        t4::program_dialogs().information(QStringLiteral("error #21222"));
         return false;
     }
     setyousisize(int(mm.width()), int(mm.height()));

@@ -1,5 +1,6 @@
 #include "views/deliverystate.h"
 
+#include "common/userdialogs.h"
 #include "platform/pathutil.h"
 #include "views/xmlframe.h"
 
@@ -56,7 +57,7 @@ bool getfullpicdrafilemei(const deliverystate& d, const QString& picdrafilemei, 
         mediumSub = QStringLiteral("photo/dra");
         storeSub = QStringLiteral("dra");
     } else {
-        show_information(QStringLiteral("error #2243 filename=") + picdrafilemei);
+        t4::program_dialogs().information(QStringLiteral("error #2243 filename=") + picdrafilemei);
         fullpathname.clear();
         return true;
     }

@@ -1,5 +1,6 @@
 #include "views/detailpages.h"
 
+#include "common/userdialogs.h"
 #include "pageengine/pagetext.h"
 #include "views/templatepage.h"
 #include "views/xmlframe.h"
@@ -15,7 +16,7 @@ bool applyTemplate(deliverystate& d, pe::Engine& engine, const QString& name) {
     const QString line = read_template_line(template_path(d.programfolder, name));
     const qsizetype at = line.indexOf(QStringLiteral("$#&$"));
     if (at < 0) {
-        show_information(QStringLiteral("error #9977"));
+        t4::program_dialogs().information(QStringLiteral("error #9977"));
         return false;
     }
     pe::make_byougagamen_from_string(engine, false, line.left(at));
@@ -62,7 +63,7 @@ void lay_fukajyouhou_boxes(pe::PageStore& st, int pageno, int n) {
         gap = kMinGap;
         w = std::max((g->widthmm - (n + 1) * gap) / n, 1.0);
     }
-    if (pg->rectangle->ll(9).count() > 0) show_information(QStringLiteral("error #4832"));
+    if (pg->rectangle->ll(9).count() > 0) t4::program_dialogs().information(QStringLiteral("error #4832"));
     std::vector<double> lefts;
     for (int k = 1; k <= n; ++k) {
         pe::trectangle* r = pg->rectangle->ll(9).append();
@@ -74,7 +75,7 @@ void lay_fukajyouhou_boxes(pe::PageStore& st, int pageno, int n) {
         lefts.push_back(r->x1mm);
     }
     const double dx = label1->leftmm - proto->x1mm;
-    if (pg->moji->ll(9).count() > 0) show_information(QStringLiteral("error #4432"));
+    if (pg->moji->ll(9).count() > 0) t4::program_dialogs().information(QStringLiteral("error #4432"));
     for (size_t k = 0; k < lefts.size(); ++k) {
         pe::tmoji* a = pg->moji->ll(9).append();
         if (!a) break;
@@ -103,7 +104,7 @@ bool show_photo_1mai_syousai(deliverystate& d, pe::Engine& engine, const QString
     const tsdataarray& list = d.xmlphotofunc.xmlsdata;
     const auto it = std::find_if(list.begin(), list.end(), [&](const tsdata& s) { return s.syasinfilemei == name; });
     if (it == list.end()) {
-        show_information(QStringLiteral("error #8843"));
+        t4::program_dialogs().information(QStringLiteral("error #8843"));
         return false;
     }
     const tsdata& p = *it;
@@ -147,7 +148,7 @@ bool show_sankouzu_1mai_syousai(deliverystate& d, pe::Engine& engine, int photon
     const tsdataarray& list = d.xmlphotofunc.xmlsdata;
     if (photono < 1 || photono > int(list.size()) || fukano < 1 ||
         fukano > list[size_t(photono - 1)].fukajyouhousuu()) {
-        show_information(QStringLiteral("error #8843"));
+        t4::program_dialogs().information(QStringLiteral("error #8843"));
         return false;
     }
     const tfukajyouhou f = list[size_t(photono - 1)].fukajyouhou[size_t(fukano - 1)];
@@ -171,7 +172,7 @@ bool show_sankouzu_1mai_syousai(deliverystate& d, pe::Engine& engine, int photon
 
     QString path;
     if (!getfullpicdrafilemei(d, f.sankouzufilemei, path) || path.isEmpty()) {
-        show_information(QStringLiteral("error #333c filename=") + f.sankouzufilemei);
+        t4::program_dialogs().information(QStringLiteral("error #333c filename=") + f.sankouzufilemei);
         return false;
     }
     if (pe::tgazou* g = firstImage(st)) g->filename = path;

@@ -1,5 +1,6 @@
 #include "views/drawingview.h"
 
+#include "common/userdialogs.h"
 #include "platform/pathutil.h"
 #include "views/templatepage.h"
 #include "views/xmlframe.h"
@@ -92,7 +93,7 @@ void set_data_for_drawing(pe::Engine& engine, const QString& templatefolder, dra
     for (int i = 0; i < count; ++i) {
         if (i % spec.capacity == 0) {
             if (st.currentpage + 1 > pe::kMaxPages) {
-                show_information(QStringLiteral("頁数が上限（%1頁）に達しましたので、それ以降の図面は表示しません。").arg(pe::kMaxPages));
+                t4::program_dialogs().information(QStringLiteral("頁数が上限（%1頁）に達しましたので、それ以降の図面は表示しません。").arg(pe::kMaxPages));
                 break;
             }
             make_newpage_for_drawing(engine, templatefolder, layout);

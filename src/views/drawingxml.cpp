@@ -1,5 +1,6 @@
 #include "views/drawingxml.h"
 
+#include "common/userdialogs.h"
 #include "platform/delphi.h"
 #include "views/tablexml.h"
 #include "views/xmlframe.h"
@@ -124,7 +125,7 @@ private:
                    {{QStringLiteral("<ラスタファイル数>"),
                      [&](const QString& v) {
                          if (!plat::delphi::tryStrToInt(v.trimmed(), stated))
-                             show_information(QStringLiteral("%1の<ラスタファイル数>「%2」は数値ではありません。").arg(file_, v));
+                             t4::program_dialogs().information(QStringLiteral("%1の<ラスタファイル数>「%2」は数値ではありません。").arg(file_, v));
                      },
                      {}},
                     {QStringLiteral("<ラスタファイル名>"),
@@ -135,7 +136,7 @@ private:
                      },
                      {}}});
         d.rasterfilesuu2 = stated;
-        if (d.rasterfilesuu2 != d.rasterfilesuu()) show_information(QStringLiteral("error #8832"));
+        if (d.rasterfilesuu2 != d.rasterfilesuu()) t4::program_dialogs().information(QStringLiteral("error #8832"));
     }
 
     tdddata& kind_;

@@ -1,5 +1,6 @@
 #include "views/indexview.h"
 
+#include "common/userdialogs.h"
 #include "pageengine/pagetext.h"
 #include "platform/pathutil.h"
 #include "views/templatepage.h"
@@ -93,7 +94,7 @@ void set_data_for_index_c(pe::Engine& engine, const txmlindex_cfunc& d, bool tel
         QString jp;
         const qsizetype jat = japanese.indexOf(kListSeparator);
         if (jat < 0) {
-            show_information(QStringLiteral("error #8343"));
+            t4::program_dialogs().information(QStringLiteral("error #8343"));
         } else {
             jp = japanese.left(jat);
             japanese = japanese.mid(jat + kListSeparator.size());

@@ -1,5 +1,6 @@
 #include "views/indexxml.h"
 
+#include "common/userdialogs.h"
 #include "platform/delphi.h"
 #include "views/xmlframe.h"
 
@@ -88,7 +89,7 @@ void readPlace(xmlwalk& walk, tindexcommon& d) {
 
 void softmakerCheck(const QString& softmakertag) {
     if (!softmakertag.contains(QStringLiteral("テッセル電子納品")))
-        show_information(QStringLiteral("このビューワは「テッセル電子納品3」専用のビューワです。\r"
+        t4::program_dialogs().information(QStringLiteral("このビューワは「テッセル電子納品3」専用のビューワです。\r"
                                         "この電子成果は「テッセル電子納品3」以外のソフトで作成されたものですので、"
                                         "誤動作することがあり得ます。"));
 }
@@ -143,7 +144,7 @@ bool readIndex(Index& index, const QString& file, const xmlreaderspec& spec, con
 
     if (!workSeen) {
         index.memory_clear();
-        show_information(QStringLiteral("下記の%1には%2がないため開けません。\r").arg(QFileInfo(file).fileName(), workSection) + file);
+        t4::program_dialogs().information(QStringLiteral("下記の%1には%2がないため開けません。\r").arg(QFileInfo(file).fileName(), workSection) + file);
         return false;
     }
     softmakerCheck(index.softmakertag);
@@ -181,7 +182,7 @@ bool txmlindex_cfunc::get_index_cdata(const QString& afilename) {
                      nullptr},
                     {QStringLiteral("<その他オリジナルファイルフォルダ日本語名>"),
                      [this, &pending](const QString& v) {
-                         if (!pending) show_information(QStringLiteral("error #2132"));
+                         if (!pending) t4::program_dialogs().information(QStringLiteral("error #2132"));
                          sonotaoriginalfoldernihongomei += v + kListSeparator;
                          pending = false;
                      },

@@ -1,5 +1,6 @@
 #include "views/labelview.h"
 
+#include "common/userdialogs.h"
 #include "pageengine/pagetext.h"
 #include "platform/cp932.h"
 #include "platform/pathutil.h"
@@ -130,7 +131,7 @@ void build_filelinklist_pages(pe::Engine& engine, const QString& templatefolder,
     for (const QString& line : lines) {
         if (++k >= kFileLinkRows) {
             if (st.currentpage + 1 > pe::kMaxPages) {
-                show_information(QStringLiteral("頁数が上限（%1頁）に達しましたので、それ以降の行は表示しません。").arg(pe::kMaxPages));
+                t4::program_dialogs().information(QStringLiteral("頁数が上限（%1頁）に達しましたので、それ以降の行は表示しません。").arg(pe::kMaxPages));
                 break;
             }
             new_template_page(engine, templ);
@@ -152,14 +153,14 @@ bool prepare_filelinklist(pe::Engine& engine, const QString& templatefolder, con
                           const QString& projectname) {
     const QString path = filelinklist_path(deliveryfolder);
     if (!QFileInfo(path).isFile()) {
-        show_information(QStringLiteral("ファイルリンクリスト.csvが見つかりませんので、このメニューを実行できません。\r\r"
+        t4::program_dialogs().information(QStringLiteral("ファイルリンクリスト.csvが見つかりませんので、このメニューを実行できません。\r\r"
                                         "なお、このファイルは弊社の「テッセル電子納品3」で【電子成果作成】メニューを実行\r"
                                         "した時に、指定した電子成果保存場所に生成されます。"));
         return false;
     }
     const QStringList lines = plat::readCp932Lines(path);
     if (lines.isEmpty()) {
-        show_information(QStringLiteral("ファイルリンクリスト.csvは存在しますが、中に何もデータがありません。"));
+        t4::program_dialogs().information(QStringLiteral("ファイルリンクリスト.csvは存在しますが、中に何もデータがありません。"));
         return false;
     }
     build_filelinklist_pages(engine, templatefolder, lines, projectname);

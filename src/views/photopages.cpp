@@ -1,5 +1,6 @@
 #include "views/photopages.h"
 
+#include "common/userdialogs.h"
 #include "platform/pathutil.h"
 #include "views/templatepage.h"
 #include "views/viewercommon.h"
@@ -58,7 +59,7 @@ struct builder {
     // Next page from its template; false (after a message) when the page store is full.
     bool newpage() {
         if (engine.store.currentpage + 1 > pe::kMaxPages) {
-            show_information(
+            t4::program_dialogs().information(
                 QStringLiteral("頁数が上限（%1頁）に達しましたので、それ以降の写真は表示しません。").arg(pe::kMaxPages));
             return false;
         }
@@ -73,7 +74,7 @@ struct builder {
     bool picture(int k, const QString& name, const QString& failure, bool waku = false) {
         QString path;
         if (!getfullpicdrafilemei(d, name, path)) {
-            show_information(failure + name);
+            t4::program_dialogs().information(failure + name);
             return false;
         }
         pe::Page* p = st().page(page());

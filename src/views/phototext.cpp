@@ -1,5 +1,6 @@
 #include "views/phototext.h"
 
+#include "common/userdialogs.h"
 #include "pageengine/pagestore.h"
 #include "platform/cp932.h"
 #include "views/labelview.h"
@@ -66,7 +67,7 @@ bool readfilelist(const QString& deliveryfolder, filelinklists& lists) {
     for (const QString& line : plat::readCp932Lines(path)) {
         if (line.isEmpty()) break;
         if (line.count(QLatin1Char(',')) < 3) {
-            show_information(QStringLiteral("error #9543"));
+            t4::program_dialogs().information(QStringLiteral("error #9543"));
             continue;
         }
         const QStringList f = split_filelink_line(line);
@@ -82,7 +83,7 @@ QString get_motofilename(const filelinklists& lists, const QString& photofile) {
     if (!lists.read) return QString();
     const qsizetype i = lists.alist.indexOf(photofile);
     if (i < 0 || i >= lists.blist.size()) {
-        show_information(QStringLiteral("error #9843"));
+        t4::program_dialogs().information(QStringLiteral("error #9843"));
         return QString();
     }
     return lists.blist[i];
@@ -92,7 +93,7 @@ QString get_motofilename_with_folder(const filelinklists& lists, const QString& 
     if (!lists.read) return QString();
     const qsizetype i = lists.alist.indexOf(photofile);
     if (i < 0 || i >= lists.blist.size() || i >= lists.clist.size()) {
-        show_information(QStringLiteral("error #9043"));
+        t4::program_dialogs().information(QStringLiteral("error #9043"));
         return QString();
     }
     const QString file = lists.blist[i];
@@ -100,7 +101,7 @@ QString get_motofilename_with_folder(const filelinklists& lists, const QString& 
     if (folder.endsWith(QLatin1Char('\\'))) folder.chop(1);
     const qsizetype at = folder.lastIndexOf(QLatin1Char('\\'));
     if (at < 0) {
-        show_information(QStringLiteral("error #9342"));
+        t4::program_dialogs().information(QStringLiteral("error #9342"));
         return file;
     }
     return folder.mid(at + 1) + QLatin1Char('\\') + file;

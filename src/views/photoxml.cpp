@@ -1,5 +1,6 @@
 #include "views/photoxml.h"
 
+#include "common/userdialogs.h"
 #include "platform/delphi.h"
 #include "views/xmlframe.h"
 
@@ -63,7 +64,7 @@ bool txmlphotofunc::get_sdata(const QString& photoxmlfilename) {
             rec = &xmlsdata.back();
         } else if (!capacityNoticeShown) {
             capacityNoticeShown = true;
-            show_information(QStringLiteral("写真が%1枚を超えていますので、%2枚目以降の写真は表示しません。")
+            t4::program_dialogs().information(QStringLiteral("写真が%1枚を超えていますので、%2枚目以降の写真は表示しません。")
                                  .arg(kMaxPhotos)
                                  .arg(kMaxPhotos + 1));
         }
@@ -102,7 +103,7 @@ bool txmlphotofunc::get_sdata(const QString& photoxmlfilename) {
                     entry = &rec->fukajyouhou.back();
                 } else if (!extraNoticeShown) {
                     extraNoticeShown = true;
-                    show_information(QStringLiteral("写真%1の参考図（付加情報）が%2件を超えていますので、%3件目以降は表示しません。")
+                    t4::program_dialogs().information(QStringLiteral("写真%1の参考図（付加情報）が%2件を超えていますので、%3件目以降は表示しません。")
                                          .arg(rec->syasinfilemei)
                                          .arg(tsdata::kMaxFukajyouhou)
                                          .arg(tsdata::kMaxFukajyouhou + 1));

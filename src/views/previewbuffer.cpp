@@ -1,5 +1,6 @@
 #include "views/previewbuffer.h"
 
+#include "common/userdialogs.h"
 #include "pageengine/message.h"
 #include "pageengine/pagetext.h"
 #include "pageengine/painter.h"
@@ -114,7 +115,7 @@ void previewbuffer::load_template(const QString& programfolder, int imageheight)
     const qsizetype at = line.indexOf(QStringLiteral("$#&$"));
     QString pagetext;
     if (at < 0)
-        show_information(QStringLiteral("error #9977"));
+        t4::program_dialogs().information(QStringLiteral("error #9977"));
     else
         pagetext = line.left(at);
     make_byougagamen_from_stringx(true, pagetext);

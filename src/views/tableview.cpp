@@ -1,5 +1,6 @@
 #include "views/tableview.h"
 
+#include "common/userdialogs.h"
 #include "pageengine/pagetext.h"
 #include "platform/pathutil.h"
 #include "views/templatepage.h"
@@ -44,7 +45,7 @@ bool tablebuilder::make_newpage() {
     pe::PageStore& st = engine_.store;
     if (st.currentpage + 1 > pe::kMaxPages) {
         full_ = true;
-        show_information(QStringLiteral("頁数が上限（%1頁）に達しましたので、それ以降のデータは表示しません。").arg(pe::kMaxPages));
+        t4::program_dialogs().information(QStringLiteral("頁数が上限（%1頁）に達しましたので、それ以降のデータは表示しません。").arg(pe::kMaxPages));
         return false;
     }
     new_template_page(engine_, plat::joinPath(folder_, st.currentpage == 0 ? spec_.firsttemplate : spec_.nexttemplate));

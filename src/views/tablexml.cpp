@@ -1,5 +1,6 @@
 #include "views/tablexml.h"
 
+#include "common/userdialogs.h"
 #include "views/xmlframe.h"
 
 namespace viewer {
@@ -7,7 +8,7 @@ namespace viewer {
 bool reader_room(size_t count, int cap, const QString& what, bool& told) {
     if (count < size_t(cap)) return true;
     if (!told)
-        show_information(QStringLiteral("%1が%2件を超えていますので、%3件目以降は表示しません。").arg(what).arg(cap).arg(cap + 1));
+        t4::program_dialogs().information(QStringLiteral("%1が%2件を超えていますので、%3件目以降は表示しません。").arg(what).arg(cap).arg(cap + 1));
     told = true;
     return false;
 }

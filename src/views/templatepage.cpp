@@ -1,5 +1,6 @@
 #include "views/templatepage.h"
 
+#include "common/userdialogs.h"
 #include "pageengine/pagetext.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
@@ -41,7 +42,7 @@ void new_template_page(pe::Engine& engine, const QString& templatepath, bool kee
     QString pagetext;
     const qsizetype at = templatestring.indexOf(QStringLiteral("$#&$"));
     if (at < 0)
-        show_information(QStringLiteral("error #9977"));
+        t4::program_dialogs().information(QStringLiteral("error #9977"));
     else
         pagetext = templatestring.left(at);
     if (!pagetext.isEmpty()) pe::make_byougagamen_from_string(engine, false, pagetext);

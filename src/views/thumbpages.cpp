@@ -1,5 +1,6 @@
 #include "views/thumbpages.h"
 
+#include "common/userdialogs.h"
 #include "pageengine/pagetext.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
@@ -127,7 +128,7 @@ void create_label_gazou(deliverystate& d, pe::Page& pg, const thumblayout& lay, 
     if (!getfullpicdrafilemei(d, name, full)) {
         ++result.missing;
         result.firstmissing = name;
-        show_information((drawing ? QStringLiteral("error #333d filename=") : QStringLiteral("error #333e filename=")) + name);
+        t4::program_dialogs().information((drawing ? QStringLiteral("error #333d filename=") : QStringLiteral("error #333e filename=")) + name);
         return;  // the picture stays inactive; the build stops here
     }
     fitPicture(*g, x, y, c, pictureRatio(full), drawing ? 0.5 : 0.0);
@@ -181,19 +182,19 @@ bool prepareFromTemplate(deliverystate& d, pe::Engine& engine, const QString& te
         const QString line = read_template_line(templatepath);
         const qsizetype at = line.indexOf(QStringLiteral("$#&$"));
         if (at < 0)
-            show_information(QStringLiteral("error #9379"));
+            t4::program_dialogs().information(QStringLiteral("error #9379"));
         else
             pagetext = line.left(at);
         st.prepare_1_page(1);
         if (!pagetext.isEmpty()) pe::make_byougagamen_from_string(engine, false, pagetext);
     } catch (const plat::Error& e) {
-        show_information(e.message());
+        t4::program_dialogs().information(e.message());
         return false;
     }
     pe::Page* first = st.page(1);
     const int places = first->gazou->nnsuu();
     if (places <= 0) {
-        show_information(QStringLiteral("この様式には写真や参考図を置く画像が１つもありませんので、サムネールの様式として使えません。\n") +
+        t4::program_dialogs().information(QStringLiteral("この様式には写真や参考図を置く画像が１つもありませんので、サムネールの様式として使えません。\n") +
                          QFileInfo(templatepath).fileName());
         return false;
     }
@@ -207,7 +208,7 @@ bool prepareFromTemplate(deliverystate& d, pe::Engine& engine, const QString& te
         if (++place > places) {
             if (i > 0) {
                 if (st.currentpage + 1 > pe::kMaxPages) {
-                    show_information(QStringLiteral("頁数が上限（%1頁）に達しましたので、それ以降の%2は表示しません。")
+                    t4::program_dialogs().information(QStringLiteral("頁数が上限（%1頁）に達しましたので、それ以降の%2は表示しません。")
                                          .arg(pe::kMaxPages)
                                          .arg(drawing ? QStringLiteral("参考図") : QStringLiteral("写真")));
                     break;
@@ -242,7 +243,7 @@ bool prepareFromTemplate(deliverystate& d, pe::Engine& engine, const QString& te
         name = drawing ? d.sankouzulist[i].mid(2) : d.xmlphotofunc.xmlsdata[size_t(i)].syasinfilemei;
         QString full;
         if (!getfullpicdrafilemei(d, name, full)) {
-            show_information((drawing ? QStringLiteral("error #333b filename=") : QStringLiteral("error #333a filename=")) + name);
+            t4::program_dialogs().information((drawing ? QStringLiteral("error #333b filename=") : QStringLiteral("error #333a filename=")) + name);
             ok = false;
             break;
         }
@@ -390,12 +391,12 @@ bool create_byougayouso_and_setdata(deliverystate& d, pe::Engine& engine, const 
     thumbcell c;
     QString refusal;
     if (!thumb_cell_size(lay, st.paperwidthmm, st.paperheightmm, c, refusal)) {
-        show_information(refusal);
+        t4::program_dialogs().information(refusal);
         return false;
     }
     const int perpage = lay.perpage();
     if (perpage > pe::kImagesPerPage || perpage * std::max(1, lay.lines()) > pe::kSlotsPerLayer) {
-        show_information(QStringLiteral("１頁の数が多過ぎます。列数や行数を減らして下さい。"));
+        t4::program_dialogs().information(QStringLiteral("１頁の数が多過ぎます。列数や行数を減らして下さい。"));
         return false;
     }
     st.currentpage = page;
@@ -438,7 +439,7 @@ bool prepare_thumbnail_grid(deliverystate& d, pe::Engine& engine, const thumblay
     const int count = itemCount(d, lay.kind);
     int pagecount = int(plat::delphi::div(count - 1, perpage) + 1);
     if (pagecount > pe::kMaxPages) {
-        show_information(QStringLiteral("頁数が上限（%1頁）に達しましたので、それ以降の%2は表示しません。")
+        t4::program_dialogs().information(QStringLiteral("頁数が上限（%1頁）に達しましたので、それ以降の%2は表示しません。")
                              .arg(pe::kMaxPages)
                              .arg(lay.kind == thumbkind::drawing ? QStringLiteral("参考図") : QStringLiteral("写真")));
         pagecount = pe::kMaxPages;

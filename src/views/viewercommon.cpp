@@ -1,5 +1,6 @@
 #include "views/viewercommon.h"
 
+#include "common/userdialogs.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 #include "views/xmlframe.h"
@@ -24,7 +25,7 @@ bool get_tag_intvalue(const QString& line, const QString& tag, int& value) {
     QString text;
     if (!get_tag_value(line, tag, text)) return false;
     if (!plat::delphi::tryStrToInt(text, value)) {
-        show_information(QStringLiteral("error #22181 astring=%1  atag=%2").arg(line, tag));
+        t4::program_dialogs().information(QStringLiteral("error #22181 astring=%1  atag=%2").arg(line, tag));
         return false;
     }
     return true;
@@ -37,7 +38,7 @@ bool get_disk_info(const QString& indexfile, int& mediano, int& kind, QString& n
     int count = 0;
     for (const QString& line : lines) {
         if (++count > 1000) {
-            show_information(QStringLiteral("error #3321"));
+            t4::program_dialogs().information(QStringLiteral("error #3321"));
             return false;
         }
         if (line.contains(QStringLiteral("<メディア番号>")) &&
@@ -55,7 +56,7 @@ bool get_disk_info(const QString& indexfile, int& mediano, int& kind, QString& n
             return get_tag_value(line, QStringLiteral("<工事名称>"), name);
         }
     }
-    show_information(QStringLiteral("error #33221"));
+    t4::program_dialogs().information(QStringLiteral("error #33221"));
     return false;
 }
 

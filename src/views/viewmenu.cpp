@@ -1,5 +1,6 @@
 #include "views/viewmenu.h"
 
+#include "common/userdialogs.h"
 #include "pageengine/pagetext.h"
 #include "views/templatepage.h"
 #include "views/xmlframe.h"
@@ -80,7 +81,7 @@ usertemplates list_user_templates(const QString& programfolder) {
     QDir dir(template_folder(programfolder));
     QStringList names = dir.entryList({QStringLiteral("*.dvrt")}, QDir::Files, QDir::Name);
     if (names.size() > kMaxTemplateEntries) {
-        show_information(QStringLiteral("error #51612"));
+        t4::program_dialogs().information(QStringLiteral("error #51612"));
         names = names.mid(0, kMaxTemplateEntries);
     }
     for (const QString& file : names) {
@@ -183,7 +184,7 @@ bool load_preview_page(pe::Engine& engine, const QString& programfolder, const Q
     const QString line = read_template_line(path);
     const qsizetype at = line.indexOf(QStringLiteral("$#&$"));
     if (at < 0) {
-        show_information(QStringLiteral("error #9379"));
+        t4::program_dialogs().information(QStringLiteral("error #9379"));
         return true;
     }
     const QString pagetext = line.left(at);

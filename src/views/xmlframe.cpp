@@ -1,5 +1,6 @@
 #include "views/xmlframe.h"
 
+#include "common/userdialogs.h"
 #include "platform/cp932.h"
 #include "platform/xmlencoding.h"
 #include "platform/errorchain.h"
@@ -11,10 +12,6 @@
 
 namespace viewer {
 namespace {
-InformationSink& sink() {
-    static InformationSink s;
-    return s;
-}
 const QString kSerialOpen = QStringLiteral("<シリアル番号");
 const QString kSerialClose = QStringLiteral("</シリアル番号>");
 }  // namespace
@@ -40,20 +37,9 @@ QStringList read_xml_lines(const QString& path, bool* ok) {
 
 void tell_no_records(const QString& path) {
     if (QFileInfo(path).size() <= 0) return;
-    show_information(QStringLiteral("%1 から表示できるデータを1件も読み取れませんでした。\r"
+    t4::program_dialogs().information(QStringLiteral("%1 から表示できるデータを1件も読み取れませんでした。\r"
                                     "ファイルの中身が要領(案)・基準(案)の形式になっているか確かめてください。\r    %2")
                          .arg(QFileInfo(path).fileName(), path));
-}
-
-void set_information_sink(InformationSink s) {
-    sink() = std::move(s);
-}
-
-void show_information(const QString& text) {
-    if (sink())
-        sink()(text);
-    else
-        std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
 namespace {
@@ -81,7 +67,7 @@ void split_lines(const Lines& raw, QStringList& out) {
             }
             const qsizetype gt = line.indexOf(u'>', lt);
             if (gt < 0) {
-                show_information(QStringLiteral("error #8843 s=") + line.toString());
+                t4::program_dialogs().information(QStringLiteral("error #8843 s=") + line.toString());
                 break;
             }
             const QStringView tag = line.mid(lt, gt - lt + 1);
@@ -152,13 +138,13 @@ QString decode_xml_text(const QString& text) {
 bool get_tag_value(const QString& line, const QString& tag, QString& value) {
     const qsizetype at = line.indexOf(tag);
     if (at < 0) {
-        show_information(QStringLiteral("error #2211 astring=%1  atag=%2").arg(line, tag));
+        t4::program_dialogs().information(QStringLiteral("error #2211 astring=%1  atag=%2").arg(line, tag));
         return false;
     }
     const qsizetype start = at + tag.size();
     const qsizetype lt = line.indexOf(QLatin1Char('<'), start);
     if (lt < 0) {
-        show_information(QStringLiteral("error #2212 astring=%1  atag=%2").arg(line, tag));
+        t4::program_dialogs().information(QStringLiteral("error #2212 astring=%1  atag=%2").arg(line, tag));
         return false;
     }
     value = decode_xml_text(line.mid(start, lt - start));
@@ -260,12 +246,12 @@ xmlframeresult read_xml_frame(const QString& path, const xmlreaderspec& spec) {
         if (keeping) kept.push_back(line);
     }
     if (!r.accepted) {
-        show_information(spec.refusal(olderSeen));
+        t4::program_dialogs().information(spec.refusal(olderSeen));
         return r;
     }
     const QString problem = xml_structure_problem(text);
     if (!problem.isEmpty()) {
-        show_information(QStringLiteral("下記のXMLファイルは壊れているため開けません。\r") + path + QStringLiteral("\r") + problem);
+        t4::program_dialogs().information(QStringLiteral("下記のXMLファイルは壊れているため開けません。\r") + path + QStringLiteral("\r") + problem);
         r.accepted = false;
         return r;
     }

@@ -9,12 +9,6 @@
 
 namespace viewer {
 
-// Plain information box of the viewer shell. Defaults to a warning on stderr until the shell
-// installs the real box; tests install a recorder.
-using InformationSink = std::function<void(const QString& text)>;
-void set_information_sink(InformationSink sink);
-void show_information(const QString& text);
-
 // The text of a delivery XML file in the encoding its declaration names (plat::decodeXmlBytes).
 QString decode_xml_bytes(const QByteArray& bytes);
 // The lines of such a file (CR LF or LF); *ok false when it cannot be read.

@@ -6,6 +6,7 @@
 #include "album/treesort.h"
 #include "albumtestsupport.h"
 #include "common/settings.h"
+#include "scripteddialogs.h"
 #include "testjpeg.h"
 #include "testsupport.h"
 
@@ -130,7 +131,7 @@ class TreeOpsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         svc = rec.services();
-        messagebox_hook = [this](const QString& t) { rec.boxes.append(t); };
+        programBoxes.onPlain = [this](const QString& t) { rec.boxes.append(t); };
         // 工事 / {A / {A1, A2}, B}, 測量 / {C / {C1}}
         TreeNode* k = tree.addChild(nullptr, "工事");
         TreeNode* a = tree.addChild(k, "施工状況写真");
@@ -141,7 +142,6 @@ protected:
         TreeNode* c = tree.addChild(s, "C");
         tree.addChild(c, "C1");
     }
-    void TearDown() override { messagebox_hook = nullptr; }
     TreeNode* find(const QString& text) {
         for (TreeNode* n : tree.preorder())
             if (n->text == text) return n;
@@ -149,6 +149,7 @@ protected:
     }
     QStringList texts() { return tree.treeText(); }
     albumtest::Recorder rec;
+    testsupport::CallbackDialogs programBoxes;
     LedgerServices svc;
     AlbumTree tree;
 };
@@ -279,7 +280,7 @@ protected:
             resolved = stored;
             return QFileInfo::exists(stored);
         };
-        ctx.info = [this](const QString& t) { infos << t; };
+        ctx.dialogs = &dialogs;
     }
     QString photo(const QString& name, QSize size) {
         const QString p = dir.file(name);
@@ -288,7 +289,8 @@ protected:
     }
     testsupport::TempDir dir;
     CellImageContext ctx;
-    QStringList infos;
+    testsupport::ScriptedDialogs dialogs;
+    QStringList& infos = dialogs.infos;
 };
 
 TEST_F(AlbumCellTest, PhotoWithoutThumbnailGetsAReducedCopyOnceAndIsNeverChanged) {

@@ -9,6 +9,7 @@
 #include "inputassist/validation.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/treefile.h"
+#include "scripteddialogs.h"
 #include "testjpeg.h"
 #include "testsupport.h"
 
@@ -31,7 +32,7 @@ class AlbumScreensTest : public ::testing::Test {
 protected:
     void SetUp() override {
         svc = rec.services();
-        messagebox_hook = [this](const QString& t) { rec.boxes.append(t); };
+        programBoxes.onPlain = [this](const QString& t) { rec.boxes.append(t); };
         input_error_report_viewer() = nullptr;
         QDir().mkpath(dir.file("exe"));
         testjpeg::write(dir.file("exe/blank.jpg"), 8, 8);
@@ -79,10 +80,9 @@ protected:
         form->updatedisplay(1);
         tree->treeUpdatedisplay();
     }
-    void TearDown() override { messagebox_hook = nullptr; }
-
     testsupport::TempDir dir;
     albumtest::Recorder rec;
+    testsupport::CallbackDialogs programBoxes;
     LedgerServices svc;
     LedgerState st;
     bool flagedit = false;

@@ -13,6 +13,7 @@
 #include "photoin/movingform.h"
 #include "photoin/photolist.h"
 #include "platform/cp932.h"
+#include "scripteddialogs.h"
 #include "testjpeg.h"
 #include "testsupport.h"
 
@@ -33,7 +34,7 @@ class PhotoFieldsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         svc = rec.services();
-        messagebox_hook = [this](const QString& t) { rec.boxes.append(t); };
+        programBoxes.onPlain = [this](const QString& t) { rec.boxes.append(t); };
         input_error_report_viewer() = [](const QStringList&, bool) { return true; };  // ignore reports
         ia_hooks().show_messageform = [this](const QString& t) { rec.infos.append(t); };
         ia_hooks().show_message = [this](const QString& t) { rec.boxes.append(t); };
@@ -94,7 +95,6 @@ protected:
     void TearDown() override {
         form.reset();
         close_movingform();
-        messagebox_hook = nullptr;
         input_error_report_viewer() = nullptr;
         ia_hooks() = InputAssistHooks();
         autoinput_tables().clear();
@@ -119,6 +119,7 @@ protected:
     testsupport::TempDir dir;
     albumtest::Recorder rec;
     albumtest::RecorderDialogs dialogs{rec};
+    testsupport::CallbackDialogs programBoxes;
     LedgerServices svc;
     LedgerState st;
     FieldEngine eng;

@@ -6,8 +6,8 @@
 #include "ledger/ledgerstate.h"
 #include "photoin/photoinhost.h"
 #include "photoin/thumbform.h"
-#include "testjpeg.h"
 #include "scripteddialogs.h"
+#include "testjpeg.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -22,7 +22,8 @@ TEST(PhotoinLink, PaneAndListsReachTheRealAlbumScreens) {
     LedgerServices svc;
     QStringList boxes;
     svc.plainBox = [&](const QString& t) { boxes << t; };
-    messagebox_hook = [&](const QString& t) { boxes << t; };
+    testsupport::CallbackDialogs programBoxes;
+    programBoxes.onPlain = [&](const QString& t) { boxes << t; };
     st.workfolder = dir.file("work");
     QDir().mkpath(st.workfolder + "/画素数低減ファイル");
     st.tree.tuika_initialtree(svc);
@@ -81,7 +82,6 @@ TEST(PhotoinLink, PaneAndListsReachTheRealAlbumScreens) {
     EXPECT_EQ(album.pageEdit->text().trimmed(), QString("2"));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
     EXPECT_TRUE(dialogs.plains.isEmpty()) << dialogs.plains.join("|").toStdString();
-    messagebox_hook = nullptr;
 }
 
 // Before the album screens exist, and after they went, every call answers empty and does nothing.

@@ -238,13 +238,13 @@ TEST_F(Folders, CopyTreeEmptiesTargetFirstWhenAllowed) {
     QDir().mkpath(target);
     writeBytes(target + "/stale.txt", "old");
     QStringList asked;
-    t4::question_hook = [&](const QString& text, const QString& buttons) {
+    dialogs_.onQuestion = [&](const QString& text, const QString& buttons) {
         asked << text;
         EXPECT_EQ(buttons, "mbyes,mbno");
         return t4::kAnswerYes;
     };
     EXPECT_TRUE(t4::copy_foldertree(root(), target, true, true));
-    t4::question_hook = nullptr;
+    dialogs_.onQuestion = nullptr;
     EXPECT_FALSE(QFileInfo::exists(target + "/stale.txt"));
     EXPECT_TRUE(QFileInfo::exists(target + "/top.txt"));
     ASSERT_EQ(asked.size(), 2);
@@ -255,9 +255,9 @@ TEST_F(Folders, CopyTreeEmptiesTargetFirstWhenAllowed) {
 TEST_F(Folders, CopyTreeAnswerNoAtSecondQuestionCopiesNothing) {
     makeTree();
     const QString target = tmp_.path() + "/new/target";
-    t4::question_hook = [](const QString&, const QString&) { return t4::kAnswerNo; };
+    dialogs_.onQuestion = [](const QString&, const QString&) { return t4::kAnswerNo; };
     EXPECT_FALSE(t4::copy_foldertree(root(), target, true, true));
-    t4::question_hook = nullptr;
+    dialogs_.onQuestion = nullptr;
     EXPECT_TRUE(QFileInfo(target).isDir());
     EXPECT_TRUE(t4::is_emptyfolder(target));
 }

@@ -1,10 +1,13 @@
 // The program's boxes behind UserDialogs: the question keeps its token list of buttons and
-// answers with the pressed button's result; the information box shows the text.
+// answers with the pressed button's result; the information box shows the text; the plain box and
+// the plain question carry the title they were made with.
 #include "commonui/standarddialogs.h"
 
 #include "modalanswerer.h"
 
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,6 +56,94 @@ TEST(StandardDialogs, InformationShowsTheText) {
     ModalAnswerer a({[](QWidget* w) { ModalAnswerer::click(w, QStringLiteral("closeButton")); }});
     d.information(QStringLiteral("保存しました。"));
     EXPECT_EQ(a.seen, std::vector<QString>{QStringLiteral("保存しました。")});
+}
+
+TEST(StandardDialogs, PlainQuestionInTheTitledBoxAnswersWithThePressedButton) {
+    struct Case {
+        const char* buttons;
+        const char* press;
+        int result;
+        QStringList captions;
+    };
+    const Case cases[] = {
+        {"mbyes,mbno", "はい", t4::kAnswerYes, {"はい", "いいえ"}},
+        {"mbyes,mbno", "いいえ", t4::kAnswerNo, {"はい", "いいえ"}},
+        {"mbok,mbcancel", "キャンセル", 2, {"OK", "キャンセル"}},
+        {"mbyes,mbno,mbabort", "中止", 3, {"はい", "いいえ", "中止"}},
+        {"", "OK", 1, {"OK"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.buttons);
+        t4::StandardDialogs d({}, QStringLiteral("題名"));
+        QString title, text;
+        QStringList captions;
+        ModalAnswerer a({[&](QWidget* w) {
+            title = w->windowTitle();
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                text = box->text();
+                for (QAbstractButton* b : box->buttons()) captions << b->text();
+            }
+            ModalAnswerer::click(w, QString::fromUtf8(c.press));
+        }});
+        EXPECT_EQ(d.plainQuestion(QStringLiteral("一行目\r二行目"), QString::fromLatin1(c.buttons)), c.result);
+        EXPECT_EQ(title, QStringLiteral("題名"));
+        EXPECT_EQ(text, QStringLiteral("一行目\n二行目"));
+        QStringList sorted = captions, wanted = c.captions;
+        sorted.sort();
+        wanted.sort();
+        EXPECT_EQ(sorted, wanted);
+        EXPECT_EQ(a.unexpected, 0);
+    }
+}
+
+TEST(StandardDialogs, EscapeInThePlainQuestionAnswersCancelElseNo) {
+    const std::pair<const char*, int> cases[] = {
+        {"mbyes,mbno", t4::kAnswerNo}, {"mbok,mbcancel", 2}, {"mbyes,mbno,mbabort", t4::kAnswerNo}};
+    for (const auto& [buttons, result] : cases) {
+        SCOPED_TRACE(buttons);
+        t4::StandardDialogs d;
+        ModalAnswerer a({[](QWidget* w) {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &esc);
+        }});
+        EXPECT_EQ(d.plainQuestion(QStringLiteral("続けますか？"), QString::fromLatin1(buttons)), result);
+        EXPECT_EQ(a.unexpected, 0);
+    }
+}
+
+TEST(StandardDialogs, PlainBoxCarriesItsTitle) {
+    for (const QString& title : {t4::kMainTitle, QStringLiteral("テッセル写真仕分け")}) {
+        t4::StandardDialogs d({}, title);
+        QString shownTitle, text;
+        ModalAnswerer a({[&](QWidget* w) {
+            shownTitle = w->windowTitle();
+            if (auto* box = qobject_cast<QMessageBox*>(w)) text = box->text();
+            if (auto* dlg = qobject_cast<QDialog*>(w)) dlg->accept();
+        }});
+        d.plain(QStringLiteral("error #1"));
+        EXPECT_EQ(shownTitle, title);
+        EXPECT_EQ(text, QStringLiteral("error #1"));
+        EXPECT_EQ(a.unexpected, 0);
+    }
+}
+
+// The common routines reach the program's dialogs: the plain box and the plain question.
+TEST(ProgramDialogs, CommonRoutinesShowTheProgramsBoxes) {
+    t4::StandardDialogs boxes({}, QStringLiteral("プログラム"));
+    t4::ScopedProgramDialogs scope(&boxes);
+    QStringList titles;
+    ModalAnswerer a({[&](QWidget* w) {
+                         titles << w->windowTitle();
+                         if (auto* dlg = qobject_cast<QDialog*>(w)) dlg->accept();
+                     },
+                     [&](QWidget* w) {
+                         titles << w->windowTitle();
+                         ModalAnswerer::click(w, QStringLiteral("いいえ"));
+                     }});
+    t4::show_plain_message(QStringLiteral("箱"));
+    EXPECT_EQ(t4::ask_question(QStringLiteral("問い"), QStringLiteral("mbyes,mbno")), t4::kAnswerNo);
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("プログラム"), QStringLiteral("プログラム")}));
+    EXPECT_EQ(a.unexpected, 0);
 }
 
 TEST(FileDialogFilter, CaptionAndPatterns) {

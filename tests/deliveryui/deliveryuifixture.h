@@ -12,6 +12,7 @@
 #include "ledger/ledgerstate.h"
 #include "modalanswerer.h"
 #include "platform/errorchain.h"
+#include "scripteddialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,8 +34,8 @@ protected:
         oldXdg_ = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", (tmp.path() + "/share").toUtf8());
         t4::exefolder = tmp.path() + "/prog";
-        t4::messagebox_hook = [this](const QString& t) { boxes << t; };
-        t4::question_hook = [this](const QString& t, const QString&) {
+        dialogs.onPlain = [this](const QString& t) { boxes << t; };
+        dialogs.onQuestion = [this](const QString& t, const QString&) {
             questions << t;
             const bool yes = answers.isEmpty() ? false : answers.takeFirst();
             return yes ? t4::kAnswerYes : t4::kAnswerNo;
@@ -70,8 +71,6 @@ protected:
     }
     void TearDown() override {
         qputenv("XDG_DATA_HOME", oldXdg_);
-        t4::messagebox_hook = nullptr;
-        t4::question_hook = nullptr;
         plat::setTopLevelSink(nullptr);
     }
 
@@ -96,6 +95,7 @@ protected:
 
     QString hozonbasyo() const { return ledger.seikafolder + "/国道工事"; }
 
+    testsupport::CallbackDialogs dialogs;
     testsupport::TempDir tmp;
     QByteArray oldXdg_;
     QString work;

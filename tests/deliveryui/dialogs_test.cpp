@@ -382,12 +382,12 @@ TEST_F(CreationDialog, FailuresCarryTheHandlerNumbersOfEachDialog) {
         else d = construction();
         QTRY_VERIFY(!d->flagshowing);
         failures.clear();
-        t4::messagebox_hook = fail;
+        dialogs.onPlain = fail;
         ctx.zshow_guide = fail;
         k.act(*d);
         QTRY_VERIFY_WITH_TIMEOUT(!failures.isEmpty(), 2000);
         EXPECT_EQ(failures.value(0), k.chain) << k.what << ": " << failures.value(0).toStdString();
-        t4::messagebox_hook = [this](const QString& t) { boxes << t; };
+        dialogs.onPlain = [this](const QString& t) { boxes << t; };
         ctx.zshow_guide = nullptr;
     }
 }

@@ -40,19 +40,19 @@ void whenShown(std::function<void(ElementDialog*)> f) {
 
 struct Frame : ::testing::Test {
     testsupport::TempDir data;
+    DialogHost host;
     pe::Engine engine;
     QStringList messages;
     pe::MessageSink old;
     void SetUp() override {
-        dialog_hooks().programFolder = testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer");
-        dialog_hooks().dataFolder = data.path();
-        dialog_hooks().help = [](int, QWidget*) {};
+        host.programFolder = testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer");
+        host.dataFolder = data.path();
+        host.help = [](int, QWidget*) {};
         old = pe::setMessageSink([this](const QString& t) { messages << t; });
         engine.reset();
     }
     void TearDown() override {
         pe::setMessageSink(old);
-        dialog_hooks() = DialogHooks();
     }
     pe::trectangle& rectangle() {
         pe::trectangle& r = *engine.store.current()->rectangle->ll(2).append();
@@ -77,7 +77,7 @@ TEST_F(Frame, RightClickRectanglePaletteColourOkReachesThePageText) {
         EXPECT_EQ(box->linecolorPanel->colour(), 0xFF);
         box->OKBtn->click();
     });
-    const DialogOutcome out = open_element_dialog_at(engine.store, 1, 30, 25);
+    const DialogOutcome out = open_element_dialog_at(engine.store, 1, 30, 25, host);
     ASSERT_TRUE(out.opened);
     EXPECT_EQ(out.kind, ElementKind::rectangle);
     EXPECT_EQ(out.layer, 2);
@@ -93,7 +93,7 @@ TEST_F(Frame, RightClickRectanglePaletteColourOkReachesThePageText) {
     EXPECT_EQ(other.store.current()->rectangle->element(2, 1)->linecolor, 0xFF);
     // The palette made the user's copy in the data folder, the shipped file stays as it was.
     EXPECT_EQ(testsupport::readBytes(data.file(QStringLiteral("colordata.txt"))),
-              testsupport::readBytes(dialog_hooks().programFolder + QStringLiteral("/colordata.txt")));
+              testsupport::readBytes(host.programFolder + QStringLiteral("/colordata.txt")));
 }
 
 TEST_F(Frame, CancelChangesNothing) {
@@ -105,11 +105,11 @@ TEST_F(Frame, CancelChangesNothing) {
         box->linecolorPanel->setColour(0xFF00);
         box->CancelBtn->click();
     });
-    const DialogOutcome out = open_element_dialog_at(engine.store, 1, 30, 25);
+    const DialogOutcome out = open_element_dialog_at(engine.store, 1, 30, 25, host);
     EXPECT_EQ(out.result, kResultCancel);
     EXPECT_FALSE(out.changed);
     EXPECT_EQ(pe::make_string_from_byougagamen(engine.store, engine.store.currentpage), before);
-    EXPECT_FALSE(open_element_dialog_at(engine.store, 1, 150, 150).opened);
+    EXPECT_FALSE(open_element_dialog_at(engine.store, 1, 150, 150, host).opened);
 }
 
 TEST_F(Frame, RefusedOkShowsTheDialogAgainWithTheEntriesKept) {
@@ -129,7 +129,7 @@ TEST_F(Frame, RefusedOkShowsTheDialogAgainWithTheEntriesKept) {
         }
     };
     whenShown(step);
-    const DialogOutcome out = open_element_dialog(engine.store, ElementKind::rectangle, 2, 1, kModeOne);
+    const DialogOutcome out = open_element_dialog(engine.store, ElementKind::rectangle, 2, 1, kModeOne, host);
     EXPECT_EQ(shows, 2);
     EXPECT_EQ(messages.value(0), QStringLiteral("入力エラー　半角実数でない所があります。"));
     EXPECT_TRUE(out.changed);
@@ -139,7 +139,7 @@ TEST_F(Frame, RefusedOkShowsTheDialogAgainWithTheEntriesKept) {
 TEST_F(Frame, DeleteAndExplode) {
     pe::trectangle& r = rectangle();
     whenShown([](ElementDialog* d) { d->deleteButton->click(); });
-    DialogOutcome out = open_element_dialog(engine.store, ElementKind::rectangle, 2, 1, kModeOne);
+    DialogOutcome out = open_element_dialog(engine.store, ElementKind::rectangle, 2, 1, kModeOne, host);
     EXPECT_EQ(out.result, kResultDelete);
     EXPECT_FALSE(r.active);
     r.active = true;
@@ -147,7 +147,7 @@ TEST_F(Frame, DeleteAndExplode) {
         EXPECT_TRUE(d->bunkaiButton->isVisible());
         d->bunkaiButton->click();
     });
-    out = open_element_dialog(engine.store, ElementKind::rectangle, 2, 1, kModeOne);
+    out = open_element_dialog(engine.store, ElementKind::rectangle, 2, 1, kModeOne, host);
     EXPECT_EQ(out.result, kResultExplode);
     EXPECT_FALSE(r.active);
     EXPECT_EQ(engine.store.current()->line->ll(2).count(), 4);
@@ -176,7 +176,7 @@ TEST_F(Frame, LinePatternFromThePaletteAndBulkKeepsArrows) {
         dlg->OKBtn->click();
     });
     const QStringList keys{pe::selection_key(1, 1), pe::selection_key(1, 2)};
-    const DialogOutcome out = open_element_dialog(engine.store, ElementKind::line, 0, 0, kModeBulk, keys);
+    const DialogOutcome out = open_element_dialog(engine.store, ElementKind::line, 0, 0, kModeBulk, host, keys);
     EXPECT_TRUE(out.changed);
     for (int n = 1; n <= 2; ++n) {
         const pe::tline& l = *engine.store.current()->line->element(1, n);
@@ -205,7 +205,7 @@ TEST_F(Frame, TableDialogStoresGridProportionsAndCells) {
         dlg->sg->setItem(1, 2, new QTableWidgetItem(QStringLiteral("終")));
         dlg->OKBtn->click();
     });
-    const DialogOutcome out = open_element_dialog(engine.store, ElementKind::hyou, 1, 1, kModeOne);
+    const DialogOutcome out = open_element_dialog(engine.store, ElementKind::hyou, 1, 1, kModeOne, host);
     EXPECT_TRUE(out.changed);
     EXPECT_EQ(h.rcolwidths, QStringLiteral(" 0.3333$#& 0.3333$#& 0.3333$#&"));
     EXPECT_EQ(h.rrowheights, QStringLiteral(" 0.5000$#& 0.5000$#&"));
@@ -224,7 +224,7 @@ TEST_F(Frame, MultiLineTextKeepsItsRichText) {
         dlg->RichEdit1->setPlainText(QStringLiteral("工事概要\n二行目"));
         dlg->OKBtn->click();
     });
-    ASSERT_TRUE(open_element_dialog(engine.store, ElementKind::tagyoumoji, 1, 1, kModeOne).changed);
+    ASSERT_TRUE(open_element_dialog(engine.store, ElementKind::tagyoumoji, 1, 1, kModeOne, host).changed);
     QTextDocument doc;
     rtf::loadStored(&doc, t.mojiretu);
     EXPECT_TRUE(doc.toPlainText().startsWith(QStringLiteral("工事概要\n二行目")));

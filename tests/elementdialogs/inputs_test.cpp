@@ -57,20 +57,20 @@ void whenTop(std::function<void(T*)> f) {
 
 struct Inputs : ::testing::Test {
     testsupport::TempDir data;
+    DialogHost host;
     pe::Engine engine;
     QStringList messages;
     pe::MessageSink old;
     void SetUp() override {
-        dialog_hooks().programFolder = testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer");
-        dialog_hooks().dataFolder = data.path();
-        dialog_hooks().help = [](int, QWidget*) {};
+        host.programFolder = testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer");
+        host.dataFolder = data.path();
+        host.help = [](int, QWidget*) {};
         ed::element_settings_path() = data.file(QStringLiteral("tessel4viewer.ini"));
         old = pe::setMessageSink([this](const QString& t) { messages << t; });
         engine.reset();
     }
     void TearDown() override {
         pe::setMessageSink(old);
-        dialog_hooks() = DialogHooks();
         ed::element_settings_path().clear();
         ed::mojirenzokuinputmode() = ed::kRenzokuBelow;
     }
@@ -101,7 +101,7 @@ TEST_F(Inputs, SingleTextChangedToContinuousWhileOpen) {
         d->mojiretuEdit->setText(QStringLiteral("工区"));
         d->OKBtn->click();
     });
-    const ed::MojiDialogOutcome o = open_new_moji_dialog(engine.store, 1, 1, 0);
+    const ed::MojiDialogOutcome o = open_new_moji_dialog(engine.store, 1, 1, 0, host);
     EXPECT_EQ(o.result, ed::DialogResult::ok);
     EXPECT_TRUE(o.continuous);
     EXPECT_EQ(o.renzokumode, ed::kRenzokuRight);
@@ -132,7 +132,7 @@ TEST_F(Inputs, NoteFollowsTheContinuousMode) {
         EXPECT_FALSE(d->guideMemo1->isVisible() || d->guideMemo2->isVisible());
         d->CancelBtn->click();
     });
-    const ed::MojiDialogOutcome o = open_new_moji_dialog(engine.store, 1, 1, 0);
+    const ed::MojiDialogOutcome o = open_new_moji_dialog(engine.store, 1, 1, 0, host);
     EXPECT_EQ(o.result, ed::DialogResult::cancel);
     EXPECT_FALSE(o.continuous);
 }
@@ -165,7 +165,7 @@ TEST_F(Inputs, TextOfARunningSeriesKeepsItsMode) {
         d->OKBtn->click();
     };
     whenTop<TmojitokuDlg>(answer);
-    const ed::MojiDialogOutcome o = open_new_moji_dialog(engine.store, 1, 1, 1);
+    const ed::MojiDialogOutcome o = open_new_moji_dialog(engine.store, 1, 1, 1, host);
     EXPECT_EQ(shows, 2);
     EXPECT_EQ(messages.value(0), QStringLiteral("1mm以下の文字高は受け付けません。"));
     EXPECT_EQ(o.result, ed::DialogResult::ok);
@@ -181,7 +181,7 @@ TEST_F(Inputs, ExistingAndBulkTextsHaveNoInputModeGroup) {
             EXPECT_FALSE(d->renzokuhenkouGroupBox->isVisible());
             d->CancelBtn->click();
         });
-        open_element_dialog(engine.store, ElementKind::moji, 1, 1, mode, {pe::selection_key(1, 1)});
+        open_element_dialog(engine.store, ElementKind::moji, 1, 1, mode, host, {pe::selection_key(1, 1)});
     }
 }
 
@@ -227,7 +227,7 @@ TEST_F(Inputs, LineNumbersStandBesideTheirTextLines) {
         EXPECT_NEAR(n->lineTops().value(1), editLineTop(e, n, 1), 1);
         d->CancelBtn->click();
     });
-    open_element_dialog(engine.store, ElementKind::tagyoumoji, 1, 1, kModeOne);
+    open_element_dialog(engine.store, ElementKind::tagyoumoji, 1, 1, kModeOne, host);
 }
 
 TEST_F(Inputs, RightPressFontDialogColoursTheSelection) {
@@ -247,7 +247,7 @@ TEST_F(Inputs, RightPressFontDialogColoursTheSelection) {
         emit d->RichEdit1->customContextMenuRequested(QPoint(5, 5));
         d->OKBtn->click();
     });
-    ASSERT_TRUE(open_element_dialog(engine.store, ElementKind::tagyoumoji, 1, 1, kModeOne).changed);
+    ASSERT_TRUE(open_element_dialog(engine.store, ElementKind::tagyoumoji, 1, 1, kModeOne, host).changed);
     // The colour and weight survive the stored text; the rest of the line keeps its own.
     QTextDocument doc;
     rtf::loadStored(&doc, t.mojiretu);
@@ -326,20 +326,20 @@ QPushButton* helpButton(QWidget* w) {
 // Each palette and the grid dialog ask for their own topic and stand clear of the help window.
 TEST_F(Inputs, PaletteAndGridHelpTopicsAndPlaces) {
     QList<int> asked;
-    dialog_hooks().help = [&](int context, QWidget*) { asked << context; };
+    host.help = [&](int context, QWidget*) { asked << context; };
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    TcolorDlg* colours = TcolorDlg::open(nullptr, 0, {});
+    TcolorDlg* colours = TcolorDlg::open(host, nullptr, 0, {});
     ASSERT_NE(helpButton(colours), nullptr);
     helpButton(colours)->click();
     EXPECT_EQ(colours->x(), screen.left() + 510);
     colours->close();
-    TsensyuDlg* lines = TsensyuDlg::open(nullptr, false, {});
+    TsensyuDlg* lines = TsensyuDlg::open(host, nullptr, false, {});
     lines->move(screen.right() - lines->width(), lines->y());
     helpButton(lines)->click();
     const int w = lines->frameGeometry().width();
     EXPECT_EQ(lines->frameGeometry().right() + 1, std::max(screen.left() + w, screen.right() + 1 - 450));
     lines->close();
-    TgridsnapDlg grid;
+    TgridsnapDlg grid(host);
     helpButton(&grid)->click();
     EXPECT_EQ(asked, (QList<int>{303, 304, 1071}));
 }
@@ -353,9 +353,9 @@ struct Images : Inputs {
     void SetUp() override {
         Inputs::SetUp();
         copies = data.file(QStringLiteral("copies"));
-        dialog_hooks().reducedCopyFolder = copies;
-        dialog_hooks().minpixelcount = 5;  // 50,000 pixels
-        dialog_hooks().chooseImageFile = [this](QWidget*) {
+        host.reducedCopyFolder = copies;
+        host.minpixelcount = 5;  // 50,000 pixels
+        host.chooseImageFile = [this](QWidget*) {
             ++asked;
             return answer;
         };
@@ -379,7 +379,7 @@ struct Images : Inputs {
             f(d);
             d->OKBtn->click();
         });
-        open_element_dialog(engine.store, ElementKind::gazou, 0, 1, kModeOne);
+        open_element_dialog(engine.store, ElementKind::gazou, 0, 1, kModeOne, host);
     }
 };
 
@@ -428,7 +428,7 @@ TEST_F(Images, ReducedCopiesByPixelCount) {
         engine.reset();
         image();
         answer = picture(QString::fromLatin1(c.name), c.w, c.h, c.format);
-        const QString copy = reducedcopy_path(answer);
+        const QString copy = reducedcopy_path(host, answer);
         EXPECT_EQ(QFileInfo(copy).path(), copies);
         // The largest box of the picture's proportion inside the old 80 × 60 mm.
         const double r = double(c.h) / c.w;
@@ -440,7 +440,7 @@ TEST_F(Images, ReducedCopiesByPixelCount) {
         });
         EXPECT_NEAR(engine.store.current()->gazou->nn(1)->ratio, double(c.h) / c.w, 1e-9) << c.name;
         EXPECT_EQ(QFileInfo::exists(copy), c.copy) << c.name;
-        EXPECT_EQ(get_reducedpixel_filename(answer), c.copy ? copy : answer) << c.name;
+        EXPECT_EQ(get_reducedpixel_filename(host, answer), c.copy ? copy : answer) << c.name;
         if (!c.copy) continue;
         QImageReader reader(copy);
         EXPECT_EQ(reader.format(), QImageReader(answer).format()) << c.name;
@@ -456,13 +456,13 @@ TEST_F(Images, ReducedCopiesByPixelCount) {
 TEST_F(Images, CopyOfAnEarlierLargerPictureIsNotShownForASmallOne) {
     const QString path = picture(QStringLiteral("p.jpg"), 600, 300);
     double ratio = 0;
-    ASSERT_TRUE(make_reducedpixel_file(path, ratio, 5));
-    ASSERT_TRUE(QFileInfo::exists(reducedcopy_path(path)));
+    ASSERT_TRUE(make_reducedpixel_file(host, path, ratio, 5));
+    ASSERT_TRUE(QFileInfo::exists(reducedcopy_path(host, path)));
     picture(QStringLiteral("p.jpg"), 200, 100);
-    ASSERT_TRUE(make_reducedpixel_file(path, ratio, 5));
-    EXPECT_FALSE(QFileInfo::exists(reducedcopy_path(path)));
-    EXPECT_EQ(get_reducedpixel_filename(path), path);
-    EXPECT_EQ(get_reducedpixel_filename(QStringLiteral("  ")), dialog_hooks().placeholderImage());
+    ASSERT_TRUE(make_reducedpixel_file(host, path, ratio, 5));
+    EXPECT_FALSE(QFileInfo::exists(reducedcopy_path(host, path)));
+    EXPECT_EQ(get_reducedpixel_filename(host, path), path);
+    EXPECT_EQ(get_reducedpixel_filename(host, QStringLiteral("  ")), host.placeholderImage());
 }
 
 TEST_F(Images, UnreadablePictureReportedAndTheChoiceGoesOn) {
@@ -477,7 +477,48 @@ TEST_F(Images, UnreadablePictureReportedAndTheChoiceGoesOn) {
     EXPECT_EQ(messages[1], QStringLiteral("#68"));
     EXPECT_TRUE(messages.contains(QStringLiteral("error #42184")));
     EXPECT_EQ(g.filename, answer);
-    EXPECT_FALSE(QFileInfo::exists(reducedcopy_path(answer)));
+    EXPECT_FALSE(QFileInfo::exists(reducedcopy_path(host, answer)));
+}
+
+// A relative picture name is taken where the host says (the drawing's folder), never in the
+// working folder; without a host that resolves names it is refused as unreadable.
+TEST_F(Images, RelativeNamesTakenWhereTheHostSaysNotInTheWorkingFolder) {
+    const QString drawingFolder = data.file(QStringLiteral("図面"));
+    QDir().mkpath(drawingFolder);
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    ASSERT_TRUE(img.save(drawingFolder + QStringLiteral("/beside.jpg"), "JPEG"));
+    testsupport::TempDir working;
+    ASSERT_TRUE(img.save(working.file(QStringLiteral("cwd.jpg")), "JPEG"));
+    const QString oldCurrent = QDir::currentPath();
+    QDir::setCurrent(working.path());
+    const struct {
+        const char* name;
+        bool resolver;
+        bool shown;
+    } cases[] = {
+        {"beside.jpg", true, true},
+        {"cwd.jpg", true, false},
+        {"cwd.jpg", false, false},
+    };
+    for (const auto& c : cases) {
+        engine.reset();
+        image().filename = QString::fromLatin1(c.name);
+        host.picturePath = nullptr;
+        if (c.resolver) host.picturePath = [&](const QString& n) { return QDir(drawingFolder).filePath(n); };
+        messages.clear();
+        QColor centre;
+        withDialog([&](TgazoutokuDlg* d) {
+            const QImage shown = d->VImageKit1->pixmap().toImage();
+            centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+        });
+        EXPECT_EQ(!messages.contains(QStringLiteral("error #42184")), c.shown) << c.name << " " << c.resolver;
+        EXPECT_EQ(centre != QColor(Qt::white), c.shown) << c.name << " " << c.resolver;
+    }
+    QDir::setCurrent(oldCurrent);
+    host.picturePath = nullptr;
+    EXPECT_EQ(host.picture(QStringLiteral("/abs/p.jpg")), QStringLiteral("/abs/p.jpg"));
+    EXPECT_EQ(host.picture(QStringLiteral("rel/p.jpg")), QString());
 }
 
 QByteArray wideDrawing() {
@@ -517,9 +558,9 @@ TEST_F(Images, DrawingShownFromTheDxfWithPictureControlsOff) {
     EXPECT_NEAR(g.ratio, 0.5, 0.05);
     EXPECT_EQ(g.filename, answer);
     // The drawing always gets its raster copy, the display uses the drawing itself.
-    EXPECT_TRUE(QFileInfo::exists(reducedcopy_path(answer)));
-    EXPECT_TRUE(reducedcopy_path(answer).endsWith(QStringLiteral(".dxf.tif")));
-    EXPECT_EQ(get_reducedpixel_filename(answer), answer);
+    EXPECT_TRUE(QFileInfo::exists(reducedcopy_path(host, answer)));
+    EXPECT_TRUE(reducedcopy_path(host, answer).endsWith(QStringLiteral(".dxf.tif")));
+    EXPECT_EQ(get_reducedpixel_filename(host, answer), answer);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 

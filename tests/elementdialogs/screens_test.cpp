@@ -52,8 +52,9 @@ void shoot(QWidget* w, const QString& name) {
 
 TEST(Screens, EveryDialogShowsWhole) {
     testsupport::TempDir data;
-    dialog_hooks().programFolder = testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer");
-    dialog_hooks().dataFolder = data.path();
+    DialogHost host;
+    host.programFolder = testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer");
+    host.dataFolder = data.path();
     pe::MessageSink old = pe::setMessageSink([](const QString&) {});
     pe::Engine engine;
     engine.reset();
@@ -86,7 +87,7 @@ TEST(Screens, EveryDialogShowsWhole) {
         {ElementKind::hyou, "hyou"},         {ElementKind::gazou, "gazou"}};
     for (const auto& [kind, name] : kinds) {
         for (int mode : {kModeOne, kModeBulk}) {
-            std::unique_ptr<ElementDialog> d(make_element_dialog(kind));
+            std::unique_ptr<ElementDialog> d(make_element_dialog(kind, host));
             d->store = &engine.store;
             d->mode = mode;
             d->currentlayerno = 1;
@@ -114,18 +115,18 @@ TEST(Screens, EveryDialogShowsWhole) {
         }
         shoot(&d, series == 0 ? QStringLiteral("moji_new_continuous") : QStringLiteral("moji_series"));
     }
-    TgazouyomikomiguideDlg guide;
+    TgazouyomikomiguideDlg guide(host);
     shoot(&guide, QStringLiteral("gazou_readingguide"));
     FontColorDialog fonts;
     shoot(&fonts, QStringLiteral("tagyoumoji_fontdialog"));
-    TcolorDlg* cp = TcolorDlg::open(nullptr, 0, {});
+    TcolorDlg* cp = TcolorDlg::open(host, nullptr, 0, {});
     shoot(cp, QStringLiteral("colorpalette"));
-    TsensyuDlg* lp = TsensyuDlg::open(nullptr, false, {});
+    TsensyuDlg* lp = TsensyuDlg::open(host, nullptr, false, {});
     shoot(lp, QStringLiteral("linetypepalette"));
-    lp = TsensyuDlg::open(nullptr, false, {});
+    lp = TsensyuDlg::open(host, nullptr, false, {});
     lp->setEditMode(true);
     shoot(lp, QStringLiteral("linetypepalette_edit"));
-    TgridsnapDlg grid;
+    TgridsnapDlg grid(host);
     ed::GridSnapSettings gs;
     gs.flaggrid = true;
     gs.snapflags = QStringLiteral("1111111111");
@@ -136,7 +137,6 @@ TEST(Screens, EveryDialogShowsWhole) {
     shoot(&opt, QStringLiteral("editoroptions"));
     QApplication::processEvents();
     pe::setMessageSink(old);
-    dialog_hooks() = DialogHooks();
 }
 
 }  // namespace

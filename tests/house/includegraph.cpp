@@ -52,6 +52,75 @@ LayerTable parseLayerTable(const QString& text) {
     return t;
 }
 
+namespace {
+
+const QRegularExpression& quotedInclude() {
+    static const QRegularExpression re(QStringLiteral(R"re(^\s*#\s*include\s*"([^"]+)")re"));
+    return re;
+}
+
+// The library folders named by the quoted includes of a text, with the line of each.
+std::vector<std::pair<int, QString>> includedLibraries(const LayerTable& table, const QString& text) {
+    std::vector<std::pair<int, QString>> out;
+    int n = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        ++n;
+        const auto m = quotedInclude().match(line);
+        if (!m.hasMatch()) continue;
+        const QString target = m.captured(1);
+        const QString lib = target.section(QLatin1Char('/'), 0, 0);
+        if (target.contains(QLatin1Char('/')) && table.find(lib)) out.emplace_back(n, lib);
+    }
+    return out;
+}
+
+}  // namespace
+
+QStringList linkedLibraries(const LayerTable& table, const QString& cmakeText) {
+    static const QRegularExpression target(QStringLiteral(R"(\btessel_(\w+))"));
+    QStringList out;
+    for (auto it = target.globalMatch(cmakeText); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        if (table.find(name) && !out.contains(name)) out << name;
+    }
+    return out;
+}
+
+QStringList checkClientIncludes(const LayerTable& table, const std::vector<SourceFile>& files,
+                                const QMap<QString, QStringList>& linked) {
+    QStringList out;
+    for (const SourceFile& f : files) {
+        const QString folder = f.path.section(QLatin1Char('/'), 0, 1);
+        const QString own = f.path.section(QLatin1Char('/'), 1, 1);
+        QSet<QString> allowed;
+        QStringList roots = linked.value(folder);
+        if (table.find(own)) roots << own;
+        for (const QString& r : roots) {
+            allowed.insert(r);
+            allowed.unite(table.reach(r));
+        }
+        for (const auto& [line, lib] : includedLibraries(table, f.text))
+            if (!allowed.contains(lib))
+                out << f.path + QLatin1Char(':') + QString::number(line) +
+                           QStringLiteral(": %1 may not include %2 (neither its library nor linked)").arg(folder, lib);
+    }
+    return out;
+}
+
+QStringList unusedEdges(const LayerTable& table, const std::vector<SourceFile>& files) {
+    QMap<QString, QSet<QString>> included;
+    for (const SourceFile& f : files) {
+        const QString owner = f.path.section(QLatin1Char('/'), 0, 0);
+        for (const auto& entry : includedLibraries(table, f.text)) included[owner].insert(entry.second);
+    }
+    QStringList out;
+    for (const Library& l : table.libraries)
+        for (const QString& u : l.uses)
+            if (!included.value(l.name).contains(u))
+                out << QStringLiteral("%1 uses %2, but no #include of %1 names %2").arg(l.name, u);
+    return out;
+}
+
 QStringList checkIncludes(const LayerTable& table, const std::vector<SourceFile>& files,
                           const QSet<QString>& widgetHeaders) {
     static const QRegularExpression include(QStringLiteral(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])"));

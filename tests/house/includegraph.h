@@ -1,6 +1,7 @@
 // Checks the #include lines of src/ against the library table (cmake/layers.txt): a file of
 // library L may include its own headers and those of the libraries L uses, directly or through
-// others; a logic library includes no header of QtWidgets or QtPrintSupport.
+// others; a logic library includes no header of QtWidgets or QtPrintSupport. The tests and
+// programs include only what they link, and every use listed in the table is an #include.
 #pragma once
 
 #include <QMap>
@@ -35,5 +36,19 @@ struct SourceFile {
 // One line per include that breaks the table: "path:line: why".
 QStringList checkIncludes(const LayerTable& table, const std::vector<SourceFile>& files,
                           const QSet<QString>& widgetHeaders);
+
+// The libraries a CMakeLists.txt links by their targets' names (tessel_<library>).
+QStringList linkedLibraries(const LayerTable& table, const QString& cmakeText);
+
+// The quoted #include lines of tests/ and apps/ (paths relative to the source tree, e.g.
+// "tests/ledger/x_test.cpp"): a file under tests/<X>/ or apps/<X>/ may include library X when X
+// is one, the libraries its folder links (linked, by "tests/<X>"), and what those use. A name
+// without a library folder is the test's own header or one of tests/support.
+QStringList checkClientIncludes(const LayerTable& table, const std::vector<SourceFile>& files,
+                                const QMap<QString, QStringList>& linked);
+
+// Uses listed in the table that no file of the using library includes (src/ paths as for
+// checkIncludes): "a uses b, but no #include of a names b".
+QStringList unusedEdges(const LayerTable& table, const std::vector<SourceFile>& files);
 
 }  // namespace house

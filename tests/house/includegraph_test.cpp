@@ -92,6 +92,60 @@ TEST(IncludeCheck, WidgetHeaderListComesFromQt) {
     EXPECT_FALSE(names.contains("QImage"));
 }
 
+TEST(IncludeCheck, TestsAndProgramsIncludeOnlyWhatTheyLink) {
+    const auto table = house::parseLayerTable(kTable);
+    ASSERT_TRUE(table.errors.isEmpty());
+    const QMap<QString, QStringList> linked{{"tests/ledger", {"ledger"}}, {"tests/support", {"commonui"}},
+                                            {"apps/prog", {"album"}}, {"tests/house", {}}};
+    struct Case {
+        const char* path;
+        const char* text;
+        const char* expected;  // part of the only complaint, or nullptr for none
+    };
+    const Case cases[] = {
+        {"tests/ledger/a_test.cpp", "#include \"ledger/a.h\"\n#include \"platform/y.h\"\n#include \"testsupport.h\"\n", nullptr},
+        {"tests/ledger/b_test.cpp", "#include \"../common/fixture.h\"\n#include <QString>\n", nullptr},
+        {"tests/ledger/c_test.cpp", "#include \"album/form.h\"\n", "tests/ledger may not include album"},
+        {"tests/ledger/deeper/d_test.cpp", "#include \"commonui/m.h\"\n", "tests/ledger may not include commonui"},
+        {"tests/common/e_test.cpp", "#include \"common/x.h\"\n#include \"ledger/a.h\"\n", "tests/common may not include ledger"},
+        {"tests/support/f.h", "#include \"commonui/m.h\"\n#include \"common/x.h\"\n", nullptr},
+        {"apps/prog/main.cpp", "#include \"album/form.h\"\n#include \"platform/y.h\"\n", nullptr},
+        {"apps/prog/other.cpp", "#include \"ledger/a.h\"\n#include \"stray.h\"\n", nullptr},
+        {"apps/tool/main.cpp", "#include \"platform/y.h\"\n", "apps/tool may not include platform"},
+        {"tests/house/g_test.cpp", "#include \"common/x.h\"\n", "tests/house may not include common"},
+    };
+    for (const Case& c : cases) {
+        const QStringList found = house::checkClientIncludes(table, {{c.path, c.text}}, linked);
+        if (!c.expected) {
+            EXPECT_TRUE(found.isEmpty()) << c.path << "\n" << joined(found);
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1) << c.path << "\n" << joined(found);
+        EXPECT_TRUE(found[0].contains(c.expected)) << joined(found);
+        EXPECT_TRUE(found[0].startsWith(QString::fromUtf8(c.path) + ":")) << joined(found);
+    }
+}
+
+TEST(IncludeCheck, LinkedLibrariesAreTheTargetsOfListedLibraries) {
+    const auto table = house::parseLayerTable(kTable);
+    const QString cmake = "tessel_test(ledger_tests ledger SOURCES a.cpp DEPS tessel_ledger tessel_ledger_testfixture)\n"
+                          "tessel_test(x_tests ledger SOURCES b.cpp DEPS tessel_album tessel_ledger TIFF::TIFF)\n";
+    EXPECT_EQ(house::linkedLibraries(table, cmake), (QStringList{"ledger", "album"}));
+}
+
+TEST(LayerTable, EveryListedUseIsIncluded) {
+    const auto table = house::parseLayerTable(kTable);
+    const std::vector<house::SourceFile> files = {
+        {"common/a.cpp", "#include \"common/a.h\"\n#include \"platform/y.h\"\n"},
+        {"commonui/b.cpp", "#include <QWidget>\n"},
+        {"ledger/c.h", "// #include \"common/x.h\" in a comment does not count\n"},
+        {"album/d.cpp", "#include \"ledger/a.h\"\n#include \"commonui/m.h\"\n"},
+    };
+    EXPECT_EQ(house::unusedEdges(table, files),
+              (QStringList{"commonui uses common, but no #include of commonui names common",
+                           "ledger uses common, but no #include of ledger names common"}));
+}
+
 TEST(IncludeCheck, SourceTreeKeepsTheTable) {
     const QString src = testsupport::sourceDir() + "/src";
     const auto table = house::parseLayerTable(readText(testsupport::sourceDir() + "/cmake/layers.txt"));
@@ -103,5 +157,49 @@ TEST(IncludeCheck, SourceTreeKeepsTheTable) {
     }
     ASSERT_GT(files.size(), 100u);
     const QStringList found = house::checkIncludes(table, files, widgetHeaders());
+    EXPECT_TRUE(found.isEmpty()) << joined(found);
+}
+
+namespace {
+
+std::vector<house::SourceFile> filesUnder(const QString& root, const QString& sub) {
+    std::vector<house::SourceFile> files;
+    QDirIterator it(root + "/" + sub, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.push_back({QDir(root).relativeFilePath(path), readText(path)});
+    }
+    return files;
+}
+
+}  // namespace
+
+TEST(IncludeCheck, TestsAndProgramsOfTheTreeIncludeWhatTheyLink) {
+    const QString root = testsupport::sourceDir();
+    const auto table = house::parseLayerTable(readText(root + "/cmake/layers.txt"));
+    QMap<QString, QStringList> linked;
+    std::vector<house::SourceFile> files;
+    for (const QString& top : {QStringLiteral("tests"), QStringLiteral("apps")}) {
+        for (const QString& folder : QDir(root + "/" + top).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString key = top + "/" + folder;
+            linked[key] = house::linkedLibraries(table, readText(root + "/" + key + "/CMakeLists.txt"));
+            for (house::SourceFile& f : filesUnder(root, key)) files.push_back(std::move(f));
+        }
+    }
+    ASSERT_GT(files.size(), 100u);
+    const QStringList found = house::checkClientIncludes(table, files, linked);
+    EXPECT_TRUE(found.isEmpty()) << joined(found);
+}
+
+TEST(LayerTable, EveryUseOfTheShippedTableIsIncluded) {
+    const QString root = testsupport::sourceDir();
+    const auto table = house::parseLayerTable(readText(root + "/cmake/layers.txt"));
+    std::vector<house::SourceFile> files;
+    for (house::SourceFile& f : filesUnder(root, "src")) {
+        f.path = f.path.mid(4);  // relative to src/
+        files.push_back(std::move(f));
+    }
+    ASSERT_GT(files.size(), 100u);
+    const QStringList found = house::unusedEdges(table, files);
     EXPECT_TRUE(found.isEmpty()) << joined(found);
 }

@@ -10,14 +10,13 @@ class Classification : public SettingsFixture {
 protected:
     void SetUp() override {
         SettingsFixture::SetUp();
-        t4::question_hook = [this](const QString& text, const QString& buttons) {
+        dialogs_.onQuestion = [this](const QString& text, const QString& buttons) {
             questions_ << text;
             EXPECT_EQ(buttons, "mbyes,mbno");
             return answer_;
         };
     }
     void TearDown() override {
-        t4::question_hook = nullptr;
         t4::flagsinhousiki = true;
         t4::currentsettings = t4::mainsettings();
         SettingsFixture::TearDown();

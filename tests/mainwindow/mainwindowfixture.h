@@ -54,13 +54,11 @@ protected:
         prog_ = tmp_.path() + "/prog";
         QDir().mkpath(prog_);
         t4::exefolder = prog_;
-        t4::messagebox_hook = [this](const QString& t) { plain_ << t; };
         t4::setup_program_paths();
         t4::datafolder = t4::userdatafolder;
     }
     void TearDown() override {
         qputenv("XDG_DATA_HOME", oldXdg_);
-        t4::messagebox_hook = nullptr;
         t4::unwire_main_program();
         guide::reset_guide_state();
         t4::child_runner() = nullptr;
@@ -79,6 +77,8 @@ protected:
     QByteArray oldXdg_;
     QString prog_;
     MainTestDialogs dialogs_;
+    // Boxes of the checks deep in common and ledger reach the same recorder.
+    t4::ScopedProgramDialogs programDialogs_{&dialogs_};
     QStringList& infos_ = dialogs_.infos;
     QStringList& plain_ = dialogs_.plains;
     QStringList& questions_ = dialogs_.questions;

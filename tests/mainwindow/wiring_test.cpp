@@ -1,6 +1,7 @@
 // tessel4 wired as its main() wires it: every hook, host member and notification is filled once
 // the work is open, and undoing the wiring leaves none pointing at the window.
 #include "album/syasintyouform.h"
+#include "commonui/standarddialogs.h"
 #include "commonui/makatibutton.h"
 #include "entryscreens/indexcform.h"
 #include "photoin/photoinhost.h"
@@ -96,6 +97,30 @@ TEST_F(MainWiring, IndexScreenChangesMarkTheWorkAtOnce) {
     EXPECT_TRUE(marked);
     answers_ = {kResultNo};
     w->close();
+}
+
+// The program's dialogs: the wiring sets the program's boxes when none are set and unwiring takes
+// them back; dialogs set before (a test's) are kept through both.
+TEST_F(MainWiring, ProgramDialogsSetWhenNoneAreAndTakenBack) {
+    t4::UserDialogs* const fixtures = &program_dialogs();
+    {
+        TmainForm w(dialogs_);
+        ScopedProgramDialogs unset(nullptr);
+        wire_main_program(w);
+        EXPECT_NE(dynamic_cast<StandardDialogs*>(&program_dialogs()), nullptr);
+        EXPECT_FALSE(missing_main_wiring(w).contains(QStringLiteral("program_dialogs_set()")));
+        unwire_main_program();
+        EXPECT_FALSE(program_dialogs_set());
+        EXPECT_TRUE(missing_main_wiring(w).contains(QStringLiteral("program_dialogs_set()")));
+    }
+    EXPECT_EQ(&program_dialogs(), fixtures);
+    {
+        TmainForm w(dialogs_);
+        wire_main_program(w);
+        EXPECT_EQ(&program_dialogs(), fixtures);
+        unwire_main_program();
+        EXPECT_EQ(&program_dialogs(), fixtures);
+    }
 }
 
 // What the photo intake windows tell the main window reaches it at once, through the host the

@@ -6,6 +6,7 @@
 #include "photoin/kousyuform.h"
 #include "photoin/missingphoto.h"
 #include "photoinhostfixture.h"
+#include "scripteddialogs.h"
 #include "testsupport.h"
 
 #include <QButtonGroup>
@@ -30,7 +31,8 @@ struct ScreenFixture {
     LedgerServices svc;
     TestPhotoinHost pin{&st, &svc};
     QStringList& infos = pin.dialogs.infos;
-    QStringList& boxes = pin.dialogs.plains;  // the window's and the services' plain boxes
+    QStringList& boxes = pin.dialogs.plains;  // the window's, the services' and the program's plain boxes
+    testsupport::CallbackDialogs programBoxes;
     ScreenFixture() {
         qputenv("XDG_DATA_HOME", data.path().toUtf8());
         setup_program_paths();
@@ -38,7 +40,7 @@ struct ScreenFixture {
         currentsettings.kousyutreehyouji = false;
         svc.messageForm = [this](const QString& s) { infos << s; };
         svc.plainBox = [this](const QString& s) { boxes << s; };
-        messagebox_hook = [this](const QString& s) { boxes << s; };
+        programBoxes.onPlain = [this](const QString& s) { boxes << s; };
         TreeNode* root = st.tree.addChild(nullptr, "工事");
         st.tree.addChild(root, "着手前及び完成写真");
         st.tree.addChild(root, "施工状況写真");
@@ -49,7 +51,6 @@ struct ScreenFixture {
         st.photos.sdata(1)->othersmemolist = {"代表写真/非代表写真：非代表", "施工者：A"};
     }
     ~ScreenFixture() {
-        messagebox_hook = {};
         qputenv("XDG_DATA_HOME", oldXdg);
         setup_program_paths();
     }

@@ -58,7 +58,8 @@ TEST(SorterFailureChain, RoutinesPutTheirNumbersInFront) {
         {"source folder dialog's deferred show",
          [&] {
              env().settingsfilename.clear();
-             Tsansyou2Dlg dlg;
+             SorterDialogs boxes;
+             Tsansyou2Dlg dlg(boxes);
              dlg.showTimerTimer();
          },
          "Error #11661\rError #10423\r設定ファイルが決まっていません。"},

@@ -40,9 +40,10 @@ TEST(Help, BaseFolderDialogHelpPanelOpensItsTopicAtTheRightEdge) {
     QDir().mkpath(env().sortprogramfolder + "/help");
     ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/data/sortdeskprj/help/1.html",
                             env().sortprogramfolder + "/help/1.html"));
-    TsansyoutreeDlg dest(true);
+    SorterDialogs boxes;
+    TsansyoutreeDlg dest(boxes, true);
     EXPECT_EQ(dest.helpPanel, nullptr);
-    TsansyoutreeDlg d(false);
+    TsansyoutreeDlg d(boxes, false);
     ASSERT_NE(d.helpPanel, nullptr);
     d.helpPanel->click();
     auto* w = qobject_cast<QTextBrowser*>(help_window());

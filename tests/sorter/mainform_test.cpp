@@ -30,7 +30,8 @@ TEST(MainWindow, ResumesDestinationShowsPagesAndSortsByClick) {
     write_destinationlist(env().sortdatafolder, {d});
     write_sortdatafile(r + "/" + kSortDataFileName, r, {r, r + "/安全管理"}, {}, src);
 
-    TmainForm w;
+    SorterDialogs boxes;
+    TmainForm w(boxes);
     w.resize(1280, 900);
     w.show();
     QTimer::singleShot(50, [] {
@@ -103,7 +104,8 @@ struct FreshStart {
 
 TEST(MainWindow, AGuideClosedIsNotForcedBackAndGivesWayToDialogs) {
     FreshStart f;
-    TmainForm w;
+    SorterDialogs boxes;
+    TmainForm w(boxes);
     ASSERT_TRUE(f.start(w));
     w.guideTick();
     ASSERT_NE(w.guideWindow(), nullptr);  // guide 1: the tree has its root only
@@ -134,7 +136,8 @@ TEST(MainWindow, AGuideClosedIsNotForcedBackAndGivesWayToDialogs) {
 
 TEST(MainWindow, HelpMenuOpensTheContentsOfTheShippedHelp) {
     FreshStart f;
-    TmainForm w;
+    SorterDialogs boxes;
+    TmainForm w(boxes);
     QAction* contents = nullptr;
     for (QAction* a : w.menuBar()->findChild<QMenu*>("helpMenu")->actions())
         if (a->text() == QStringLiteral("ヘルプの目次")) contents = a;
@@ -161,7 +164,8 @@ TEST(DestinationDialog, ATypedFolderIsTakenAndTheRootFolderIsNamed) {
     };
     QDir().mkpath(tmp.file("新しい先"));
     for (const Case& c : cases) {
-        TsansyoutreeDlg d(true);
+        SorterDialogs boxes;
+        TsansyoutreeDlg d(boxes, true);
         d.Edit2->setText(c.typed);
         emit d.Edit2->textEdited(c.typed);
         EXPECT_EQ(d.folder(), c.folder);

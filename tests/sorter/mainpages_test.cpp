@@ -51,7 +51,7 @@ protected:
         for (int i = 1; i <= photos; ++i) sortertest::makeJpeg(src + QString("/P%1.jpg").arg(i, 2, 10, QChar('0')), 800, 600);
         write_destinationlist(env().sortdatafolder, {d});
         write_sortdatafile(r + "/" + kSortDataFileName, r, {r, r + "/A"}, {}, src);
-        w = std::make_unique<TmainForm>();
+        w = std::make_unique<TmainForm>(boxes);
         w->resize(1280, 900);
         w->show();
         QTimer::singleShot(50, [] {
@@ -66,6 +66,7 @@ protected:
     }
     testsupport::TempDir tmp;
     sortertest::RecordingUi ui;
+    SorterDialogs boxes;
     QString d, r, src;
     std::unique_ptr<TmainForm> w;
 };

@@ -1,6 +1,8 @@
-// A screen for the sorter's logic that records what it was asked to show.
+// A screen for the sorter's logic that records what it was asked to show: its boxes (as the
+// program's dialogs) and its progress window, while it lives.
 #pragma once
 
+#include "common/userdialogs.h"
 #include "sorter/sortcommon.h"
 #include "testjpeg.h"
 #include "testsupport.h"
@@ -11,16 +13,18 @@
 
 namespace sortertest {
 
-class RecordingUi : public sorter::SortUi {
+class RecordingUi : public sorter::SortUi, public t4::UserDialogs {
 public:
     RecordingUi() { sorter::setUi(this); }
     ~RecordingUi() override { sorter::setUi(nullptr); }
-    void info(const QString& t) override { infos << t; }
+    void information(const QString& t) override { infos << t; }
     void plain(const QString& t) override { plains << t; }
-    bool ask(const QString& t) override {
+    int question(const QString& t, const QString&) override {
         questions << t;
-        return answer;
+        return answer ? t4::kAnswerYes : t4::kAnswerNo;
     }
+    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return {}; }
     void beep(int, int) override { ++beeps; }
     void progressOpen(const QString& c) override { progressCaptions << c; }
     void progressSet(int percent) override { progressValues.push_back(percent); }
@@ -30,6 +34,9 @@ public:
     int progressCloses = 0;
     bool answer = true;
     int beeps = 0;
+
+private:
+    t4::ScopedProgramDialogs scope_{this};
 };
 
 // Points the sorter's folders into a temporary folder.

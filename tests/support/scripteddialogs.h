@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -48,6 +49,42 @@ private:
         files.pop_front();
         return f;
     }
+};
+
+// ScriptedDialogs standing as the program's dialogs while it lives.
+class ProgramScriptedDialogs : public ScriptedDialogs {
+    t4::ScopedProgramDialogs scope_{this};
+};
+
+// The program's dialogs while it lives, handing each box to a call. An information or plain box
+// without its call is dropped; a question or file choice without one fails the test.
+class CallbackDialogs : public t4::UserDialogs {
+public:
+    std::function<void(const QString&)> onInformation, onPlain;
+    std::function<int(const QString& text, const QString& buttons)> onQuestion;
+
+    void information(const QString& text) override {
+        if (onInformation) onInformation(text);
+    }
+    void plain(const QString& text) override {
+        if (onPlain) onPlain(text);
+    }
+    int question(const QString& text, const QString& buttons) override {
+        if (onQuestion) return onQuestion(text, buttons);
+        ADD_FAILURE() << "unanswered question: " << text.toStdString();
+        return 0;
+    }
+    QString openFile(QWidget*, const QString& caption, const QString&, const QString&) override {
+        ADD_FAILURE() << "unanswered file choice: " << caption.toStdString();
+        return QString();
+    }
+    QString saveFile(QWidget*, const QString& caption, const QString&, const QString&, const QString&) override {
+        ADD_FAILURE() << "unanswered file choice: " << caption.toStdString();
+        return QString();
+    }
+
+private:
+    t4::ScopedProgramDialogs scope_{this};
 };
 
 }  // namespace testsupport

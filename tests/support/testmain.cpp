@@ -6,7 +6,7 @@
 
 #include <QGuiApplication>
 #else
-#include "commonui/messages.h"
+#include "commonui/standarddialogs.h"
 #include "platformui/application.h"
 
 #include <QDialog>
@@ -33,7 +33,9 @@ int main(int argc, char** argv) {
     plat::installFontSubstitutions();
 #else
     plat::Application app(argc, argv);
-    t4::install_default_boxes();
+    // The program's boxes, as each program sets them at start-up.
+    t4::StandardDialogs boxes;
+    t4::set_program_dialogs(&boxes);
     // A modal window that nobody answers fails its test within seconds instead of holding the
     // whole run until the suite's timeout.
     const int limitMs = qEnvironmentVariableIntValue("TESSEL_TEST_MODAL_LIMIT_MS") > 0
@@ -58,5 +60,9 @@ int main(int argc, char** argv) {
     });
     watchdog.start(250);
 #endif
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+#ifndef TESSEL_TEST_HEADLESS
+    t4::set_program_dialogs(nullptr);
+#endif
+    return result;
 }

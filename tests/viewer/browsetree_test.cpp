@@ -1,4 +1,5 @@
 #include "platform/cp932.h"
+#include "scripteddialogs.h"
 #include "testsupport.h"
 #include "viewer/browsetree.h"
 #include "views/xmlframe.h"
@@ -98,11 +99,10 @@ TEST(BrowseTree, EveryIndexFileOurWritersWriteGivesTheIndexNode) {
         testsupport::TempDir dir;
         const QString path = dir.file(QString::fromLatin1(c.name));
         ASSERT_TRUE(QFile::rename(indexFile(dir, true), path) || path.endsWith(QStringLiteral("INDEX_C.XML")));
-        QStringList shown;
-        set_information_sink([&](const QString& t) { shown << t; });
+        testsupport::ProgramScriptedDialogs boxes;
+        QStringList& shown = boxes.infos;
         browsetree t;
         t.build(path, {photo(QStringLiteral("工事"), QStringLiteral("着手前"), QString())});
-        set_information_sink(nullptr);
         EXPECT_EQ(t.indexnode() >= 0, c.indexNode) << c.name;
         const QString second = t.nodes()[size_t(t.preorder()[1])].text;
         if (c.indexNode) {

@@ -1,5 +1,6 @@
 #include "fixturedelivery.h"
 #include "modalanswerer.h"
+#include "scripteddialogs.h"
 #include "testsupport.h"
 #include "viewer/browseform.h"
 #include "viewer/detailwiring.h"
@@ -82,21 +83,19 @@ TEST(RotatedPhoto, QuarterTurnsClockwise) {
 
 TEST(RotatedPhoto, DxfIsRefused) {
     testsupport::ModalAnswerer answer({});
-    QStringList shown;
-    set_information_sink([&](const QString& t) { shown << t; });
+    testsupport::ProgramScriptedDialogs boxes;
+    QStringList& shown = boxes.infos;
     syasintatehyouji(nullptr, QStringLiteral("/x/D0000001.DXF"), 1);
-    set_information_sink(nullptr);
     EXPECT_EQ(shown, QStringList{QStringLiteral("DXFファイルは回転表示できません。")});
     EXPECT_EQ(answer.unexpected, 0);
 }
 
 TEST(RotatedPhoto, UnreadablePictureStillOpensEmpty) {
-    QStringList shown;
-    set_information_sink([&](const QString& t) { shown << t; });
+    testsupport::ProgramScriptedDialogs boxes;
+    QStringList& shown = boxes.infos;
     TsyasintatehyoujiForm form(QStringLiteral("/no/such/P0000001.JPG"));
     form.kaitenindex = 1;
     form.FormShow();
-    set_information_sink(nullptr);
     EXPECT_EQ(shown, QStringList{QStringLiteral("error #1235-7")});
     EXPECT_TRUE(form.picture.isNull());
     EXPECT_GT(form.height(), 0);
@@ -113,6 +112,7 @@ TEST(DetailPagesInTheViewer, FromTheBrowseFormToTheDrawingAndBack) {
     settings_file_path();
     write_setting(QStringLiteral("環境"), QStringLiteral("表示項目string2"), QStringLiteral("写真ファイル名#写真タイトル#"));
 
+    testsupport::CallbackDialogs boxes;
     QStringList shown;
     // The rotated window is looked at and closed by a click; any other modal window is closed.
     QSize turned;
@@ -130,7 +130,7 @@ TEST(DetailPagesInTheViewer, FromTheBrowseFormToTheDrawingAndBack) {
         });
     testsupport::ModalAnswerer answer(handlers);
     TmainForm form(prog, index);
-    set_information_sink([&](const QString& t) { shown << t; });
+    boxes.onInformation = [&](const QString& t) { shown << t; };
     form.show();
     TbyougaForm2* b = form.byougaForm2;
     ASSERT_TRUE(waitFor([&] { return b->isVisible() && b->flag_photomode && !b->shown().empty(); }));
@@ -191,7 +191,6 @@ TEST(DetailPagesInTheViewer, FromTheBrowseFormToTheDrawingAndBack) {
     ASSERT_EQ(thumbs->moji->ll(5).count(), lines);
     EXPECT_EQ(thumbs->moji->ll(5).at(1)->text, firstLine);
     EXPECT_EQ(answer.unexpected, 0);
-    set_information_sink(nullptr);
     form.close();
 }
 

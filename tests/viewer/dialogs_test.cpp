@@ -1,6 +1,7 @@
 #include "commonui/helpwindow.h"
 #include "fixturedelivery.h"
 #include "modalanswerer.h"
+#include "scripteddialogs.h"
 #include "testsupport.h"
 #include "viewer/displayitemsdlg.h"
 #include "viewer/driveselect.h"
@@ -21,10 +22,8 @@ using namespace viewer;
 
 namespace {
 
-struct InfoRecorder {
-    QStringList shown;
-    InfoRecorder() { set_information_sink([this](const QString& t) { shown << t; }); }
-    ~InfoRecorder() { set_information_sink(nullptr); }
+struct InfoRecorder : testsupport::ProgramScriptedDialogs {
+    QStringList& shown = infos;
 };
 
 // Index file of medium no of count, for the work name.

@@ -6,6 +6,7 @@
 #include "modalanswerer.h"
 #include "pageengine/message.h"
 #include "pageengine/pagetext.h"
+#include "scripteddialogs.h"
 #include "testsupport.h"
 #include "viewer/commanddialogs.h"
 #include "viewer/editorform.h"
@@ -347,17 +348,17 @@ TEST(EditorBuild, TheProgramStartsWithItsToolPanel) {
 
 namespace {
 
-// Messages of the page engine and the shell's information boxes, kept instead of shown.
-// Every window installs the real boxes; install() takes them over again.
+// Messages of the page engine and the program's information boxes, kept instead of shown.
+// Every window installs the page engine's real sink; install() takes it over again.
 struct Told {
     QStringList list;
+    testsupport::CallbackDialogs boxes;
     void install() {
         pe::setMessageSink([this](const QString& t) { list << t; });
-        set_information_sink([this](const QString& t) { list << t; });
+        boxes.onInformation = [this](const QString& t) { list << t; };
     }
     ~Told() {
         pe::setMessageSink(nullptr);
-        set_information_sink(nullptr);
     }
 };
 
@@ -549,6 +550,37 @@ TEST_F(EditorWired, RightClickOnARectangleActsThroughItsDialog) {
             EXPECT_TRUE(active(*page(*form).line).empty());
         }
     }
+}
+
+// The image dialog of the editor takes a relative picture name in the drawing's folder, not in
+// the working folder.
+TEST_F(EditorWired, ImageDialogTakesRelativePictureNamesInTheDrawingsFolder) {
+    auto form = makeForm();
+    startNew(*form);
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    ASSERT_TRUE(img.save(docs_ + QStringLiteral("/pic.jpg"), "JPEG"));
+    form->doc.currentfilename = docs_ + QStringLiteral("/図面.dvr");
+    pe::tgazou& g = *form->engine.store.current()->gazou->append();
+    g.leftmm = 10, g.topmm = 10, g.widthmm = 40, g.heightmm = 30, g.ratio = 0.75, g.active = true;
+    g.filename = QStringLiteral("pic.jpg");
+    const QString oldCurrent = QDir::currentPath();
+    QDir::setCurrent(tmp_.path());  // holds no pic.jpg
+    QColor centre;
+    testsupport::ModalAnswerer answerer({[&](QWidget* w) {
+        auto* d = qobject_cast<edlg::TgazoutokuDlg*>(w);
+        ASSERT_NE(d, nullptr);
+        const QImage shown = d->VImageKit1->pixmap().toImage();
+        centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+        d->CancelBtn->click();
+    }});
+    told.list.clear();
+    form->input->editor.dialogs->editElement(form->engine, ed::kGazou, 0, form->engine.store.current()->gazou->nnsuu());
+    QDir::setCurrent(oldCurrent);
+    EXPECT_EQ(answerer.unexpected, 0);
+    EXPECT_TRUE(centre.isValid());
+    EXPECT_NE(centre, QColor(Qt::white));
+    EXPECT_FALSE(told.list.contains(QStringLiteral("error #42184"))) << told.list.join('\n').toStdString();
 }
 
 TEST_F(EditorWired, ChoosingAnotherToolKeepsTheLineJustDrawn) {

@@ -3,6 +3,7 @@
 #include "editor/netlock.h"
 #include "editor/templates.h"
 #include "pageengine/pagetext.h"
+#include "scripteddialogs.h"
 #include "testsupport.h"
 #include "viewer/editorstart.h"
 #include "viewer/networkdlg.h"
@@ -26,10 +27,8 @@ using testsupport::TempDir;
 
 namespace {
 
-struct Infos {
-    QStringList shown;
-    Infos() { set_information_sink([this](const QString& t) { shown << t; }); }
-    ~Infos() { set_information_sink(nullptr); }
+struct Infos : testsupport::ProgramScriptedDialogs {
+    QStringList& shown = infos;
 };
 
 // Keeps a picture of a widget when TESSEL_SHOT_DIR names a folder (for looking at the screens).

@@ -6,6 +6,7 @@
 #include "pageengine/gazou.h"
 #include "pageengine/pagefixture.h"
 #include "platform/pathutil.h"
+#include "scripteddialogs.h"
 #include "testjpeg.h"
 #include "testsupport.h"
 #include "viewer/pagejumpdlg.h"
@@ -33,10 +34,8 @@ using namespace viewer;
 
 namespace {
 
-struct InfoRecorder {
-    QStringList shown;
-    InfoRecorder() { set_information_sink([this](const QString& t) { shown << t; }); }
-    ~InfoRecorder() { set_information_sink(nullptr); }
+struct InfoRecorder : testsupport::ProgramScriptedDialogs {
+    QStringList& shown = infos;
 };
 
 void pages(pe::Engine& e, int count) {

@@ -2,6 +2,7 @@
 // that show the dialog again, template registration into the template folder.
 #include "common/settings.h"
 #include "modalanswerer.h"
+#include "scripteddialogs.h"
 #include "testjpeg.h"
 #include "testsupport.h"
 #include "viewer/displayitemsdlg.h"
@@ -33,15 +34,13 @@ protected:
         get_data_folders();
         settings_file_path();
         startup().displayitemstrings[5] = QStringLiteral("写真ファイル名#写真タイトル#工種・種別・細別#撮影箇所#");
-        set_information_sink([this](const QString& t) { shown_ << t; });
+        dialogs_.onInformation = [this](const QString& t) { shown_ << t; };
         d_.programfolder = tmp_.file(QStringLiteral("prog"));
         d_.deliveryfolder = tmp_.file(QStringLiteral("disk1"));
         d_.xmlindexcfunc.koujimeisyou = QStringLiteral("○○川護岸工事");
     }
     void TearDown() override {
-        set_information_sink(nullptr);
         set_template_save_chooser(nullptr);
-        t4::question_hook = nullptr;
         qputenv("XDG_DATA_HOME", oldXdg_);
         // Back to the shared folders: the temporary ones go with the test.
         get_data_folders();
@@ -58,6 +57,7 @@ protected:
     }
     testsupport::TempDir tmp_;
     QByteArray oldXdg_;
+    testsupport::CallbackDialogs dialogs_;
     QStringList shown_;
     deliverystate d_;
     pe::Engine engine_;
@@ -195,7 +195,7 @@ TEST_F(ThumbDialogTest, RegistrationRefusalsWriteNothing) {
     QString answer;
     set_template_save_chooser([&](QWidget*, const QString&, const QString&) { return answer; });
     int asked = 0;
-    t4::question_hook = [&](const QString& text, const QString&) {
+    dialogs_.onQuestion = [&](const QString& text, const QString&) {
         ++asked;
         EXPECT_TRUE(text.startsWith(QStringLiteral("下記のファイルは既に存在します。上書き保存していいですか？\n")));
         return t4::kAnswerNo;

@@ -1,5 +1,6 @@
 #include "platform/errorchain.h"
 #include "platform/inifile.h"
+#include "scripteddialogs.h"
 #include "testsupport.h"
 #include "viewer/viewersettings.h"
 #include "views/xmlframe.h"
@@ -58,10 +59,9 @@ TEST(ViewerSettings, StoredValuesAndTheirConversions) {
     write_setting(QStringLiteral("直線標準値"), QStringLiteral("矢長さ"), QStringLiteral("7"));
     write_setting(QStringLiteral("多行文字標準値"), QStringLiteral("罫線色2"), QString::number(0x123456));
     write_setting(QStringLiteral("環境"), QStringLiteral("ガイドバー背景色"), QStringLiteral("yellow"));
-    QStringList shown;
-    set_information_sink([&](const QString& t) { shown << t; });
+    testsupport::ProgramScriptedDialogs boxes;
+    QStringList& shown = boxes.infos;
     read_startup_settings();
-    set_information_sink(nullptr);
     const hyoujuntiset& h = hyoujunti();
     EXPECT_TRUE(h.moji.underline);
     EXPECT_FALSE(h.gazouhyou.waku);

@@ -3,6 +3,7 @@
 #include "pageengine/textdraw.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
+#include "scripteddialogs.h"
 #include "testsupport.h"
 #include "views/indexview.h"
 #include "views/templatepage.h"
@@ -178,12 +179,11 @@ TEST(IndexDView, ValuesGoIntoTheirSlots) {
 TEST(TemplatePage, LineWithoutSeparatorGivesAnEmptyPageAndABox) {
     testsupport::TempDir dir;
     ASSERT_TRUE(testsupport::writeBytes(dir.file(QStringLiteral("bad.dvrt")), "no separator here\r\n"));
-    QStringList shown;
-    set_information_sink([&](const QString& t) { shown << t; });
+    testsupport::ProgramScriptedDialogs boxes;
+    QStringList& shown = boxes.infos;
     pe::Engine engine;
     engine.store.currentpage = 0;
     new_template_page(engine, dir.file(QStringLiteral("bad.dvrt")));
-    set_information_sink(nullptr);
     EXPECT_EQ(shown, QStringList{QStringLiteral("error #9977")});
     EXPECT_EQ(engine.store.pagecount, 1);
     EXPECT_EQ(moji_at(engine.store, 1, 8, 1), nullptr);

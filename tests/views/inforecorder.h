@@ -1,14 +1,11 @@
-// Records the viewer's information boxes for the length of a test.
+// Records the program's boxes for the length of a test: information boxes in shown; a question
+// nobody scripted fails the test.
 #pragma once
 
-#include "views/xmlframe.h"
+#include "scripteddialogs.h"
 
 #include <QStringList>
 
-struct InfoRecorder {
-    QStringList shown;
-    InfoRecorder() {
-        viewer::set_information_sink([this](const QString& t) { shown << t; });
-    }
-    ~InfoRecorder() { viewer::set_information_sink(nullptr); }
+struct InfoRecorder : testsupport::ProgramScriptedDialogs {
+    QStringList& shown = infos;
 };

@@ -1,4 +1,5 @@
 #include "platform/cp932.h"
+#include "scripteddialogs.h"
 #include "testsupport.h"
 #include "views/templatepage.h"
 #include "views/viewercommon.h"
@@ -43,8 +44,8 @@ TEST(ViewerCommon, WrapTextNeverCuts) {
 
 TEST(ViewerCommon, DiskInfoOfBothIndexKinds) {
     testsupport::TempDir dir;
-    QStringList shown;
-    set_information_sink([&](const QString& t) { shown << t; });
+    testsupport::ProgramScriptedDialogs boxes;
+    QStringList& shown = boxes.infos;
     const QString d = dir.file(QStringLiteral("INDEX_D.XML"));
     ASSERT_TRUE(testsupport::writeBytes(d, plat::toCp932(QStringLiteral(
         "<基礎情報>\r\n<メディア番号>2</メディア番号>\r\n<メディア総枚数>3</メディア総枚数>\r\n</基礎情報>\r\n"
@@ -62,7 +63,6 @@ TEST(ViewerCommon, DiskInfoOfBothIndexKinds) {
     const QString bad = dir.file(QStringLiteral("y.xml"));
     ASSERT_TRUE(testsupport::writeBytes(bad, plat::toCp932(QStringLiteral("<メディア番号>x</メディア番号>\r\n"))));
     EXPECT_FALSE(get_disk_info(bad, no, kind, name, count));
-    set_information_sink(nullptr);
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0], QStringLiteral("error #33221"));
     EXPECT_TRUE(shown[1].startsWith(QStringLiteral("error #22181")));

@@ -85,7 +85,7 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
     t4::exefolder = tmp.path() + "/prog";
     QDir().mkpath(t4::exefolder);
     t4::setup_program_paths();
-    t4::messagebox_hook = [](const QString&) {};
+    testsupport::CallbackDialogs quiet;
     {
         sorter::SortEnv& e = sorter::env();
         e = sorter::SortEnv();
@@ -111,6 +111,8 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
     t4::EntryHost entry;
     entry.dialogs = &dialogs;
     const t4::PhotoinHost pin;  // nothing of a program behind the photo intake windows
+
+    sorter::SorterDialogs sorterBoxes;
 
     const Window windows[] = {
         // tessel4
@@ -157,12 +159,12 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
         {"viewer file choice", [] { return std::make_unique<viewer::Tfileselect2Dlg>(); }},
         {"viewer comment", [] { return std::make_unique<viewer::TcomenthenkouDlg>(1); }},
         // sortdeskprj
-        {"sorter", [] { return std::make_unique<sorter::TmainForm>(); }},
-        {"sorter start", [] { return std::make_unique<sorter::TstartForm>(QStringList{}); }},
-        {"sorter photo folder", [] { return std::make_unique<sorter::Tsansyou2Dlg>(); }},
-        {"sorter destination", [&] { return std::make_unique<sorter::ThozonsakisiteiForm>(tmp.path()); }},
-        {"sorter folder names", [&] { return std::make_unique<sorter::TnodenameinputmultiDlg>(tmp.path(), QStringList{}); }},
-        {"sorter page jump", [] { return std::make_unique<sorter::TpagejumpDlg>(3); }},
+        {"sorter", [&] { return std::make_unique<sorter::TmainForm>(sorterBoxes); }},
+        {"sorter start", [&] { return std::make_unique<sorter::TstartForm>(sorterBoxes, QStringList{}); }},
+        {"sorter photo folder", [&] { return std::make_unique<sorter::Tsansyou2Dlg>(sorterBoxes); }},
+        {"sorter destination", [&] { return std::make_unique<sorter::ThozonsakisiteiForm>(sorterBoxes, tmp.path()); }},
+        {"sorter folder names", [&] { return std::make_unique<sorter::TnodenameinputmultiDlg>(sorterBoxes, tmp.path(), QStringList{}); }},
+        {"sorter page jump", [&] { return std::make_unique<sorter::TpagejumpDlg>(sorterBoxes, 3); }},
     };
     for (const Window& k : windows) {
         std::unique_ptr<QWidget> w = k.make();
@@ -202,7 +204,6 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
     }
 
     plat::keep_windows_inside_screen(false);
-    t4::messagebox_hook = nullptr;
     qputenv("XDG_DATA_HOME", oldXdg);
 }
 

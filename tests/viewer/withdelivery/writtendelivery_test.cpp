@@ -4,6 +4,7 @@
 #include "dxfraster/dxfraster.h"
 #include "platform/cp932.h"
 #include "platform/pathutil.h"
+#include "scripteddialogs.h"
 #include "viewer/browsetree.h"
 #include "viewer/loader.h"
 #include "views/kindpages.h"
@@ -23,9 +24,8 @@ namespace {
 struct Written {
     testsupport::TempDir tmp;
     QString target = tmp.file("成果 品/Disk1");  // a blank in the path, as users make them
-    QStringList shown;
-    Written() { viewer::set_information_sink([this](const QString& t) { shown << t; }); }
-    ~Written() { viewer::set_information_sink(nullptr); }
+    testsupport::ProgramScriptedDialogs boxes;
+    QStringList& shown = boxes.infos;
 
     t4::tcreation_result write(const std::vector<t4::tphotoxml_record>& photos, int kijyunkind, double capacityMb) {
         t4::tcreation_options o;
