@@ -1,5 +1,6 @@
 #include "entryscreens/documentform.h"
 
+#include "common/settings.h"
 #include "entryscreens/indexdatasource.h"
 #include "common/textutil.h"
 #include "entryscreens/entryscreenhooks.h"
@@ -408,7 +409,7 @@ void Txml_documentForm::updatedata() {
         const QString warning = model_.load(n, row);
         if (kind_ == kFacilityKind)
             for (int k = 1; k <= model_.list().filecount(n); ++k)
-                ia_log(QStringLiteral("kkkkkk=%1 j=%2 nigongomei=%3").arg(n).arg(k).arg(model_.list().member(n, k, 6)));
+                append_log(QStringLiteral("kkkkkk=%1 j=%2 nigongomei=%3").arg(n).arg(k).arg(model_.list().member(n, k, 6)));
         push();
         if (live) {
             QStringList scratch;

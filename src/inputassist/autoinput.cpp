@@ -1,5 +1,6 @@
 #include "inputassist/autoinput.h"
 
+#include "common/settings.h"
 #include "inputassist/services.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
@@ -158,7 +159,7 @@ QStringList split_values(const QString& text) {
 }
 
 bool is_hint_display_on(int formno) {
-    const QString v = ia_read_setting(QStringLiteral("環境"), QStringLiteral("ヒント表示モード"),
+    const QString v = read_setting(QStringLiteral("環境"), QStringLiteral("ヒント表示モード"),
                                       QStringLiteral("00010000000"));
     // A value shorter than the screen number counts as off.
     if (formno < 1 || formno > v.size()) return false;

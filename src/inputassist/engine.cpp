@@ -1,3 +1,4 @@
+#include "common/settings.h"
 #include "common/fileutil.h"
 #include "common/textutil.h"
 #include "inputassist/engine.h"
@@ -201,7 +202,7 @@ void FieldEngine::edit_enter(EngineField* f) {
             }
             cur_editno = n;
             cur_edit_oldvalue = f->text();
-            ia_log(QStringLiteral("editenterrrrrr editno=") + QString::number(n));
+            append_log(QStringLiteral("editenterrrrrr editno=") + QString::number(n));
             if (is_photo_kousyu_field(cur_formno, n)) {
                 close_hint();
                 edit_enter_busy = false;
@@ -283,7 +284,7 @@ void FieldEngine::edit_mousedown(EngineField* f, Button b, bool dbl) {
         int n = field_number(f);
         if (n == 0) n = field_count() + 1;
         cur_editno = n;
-        ia_log(QStringLiteral("EditMouseDownnnnn ceditno=") + QString::number(n));
+        append_log(QStringLiteral("EditMouseDownnnnn ceditno=") + QString::number(n));
         if (dbl) {
             auto it = doubleclick_responses.find(doubleclick_form_kind);
             if (it != doubleclick_responses.end() && it->second)
@@ -331,7 +332,7 @@ void FieldEngine::edit_mousedown(EngineField* f, Button b, bool dbl) {
 
 void FieldEngine::update_alledit_quiet(int entry) {
     QStringList scratch;
-    if (ia_env().developer_folder) ia_log(QStringLiteral("update_alledit0000 enterno=") + QString::number(entry));
+    if (ia_env().developer_folder) append_log(QStringLiteral("update_alledit0000 enterno=") + QString::number(entry));
     update_alledit(entry, scratch);
 }
 
@@ -339,8 +340,8 @@ void FieldEngine::update_alledit(int entry, QStringList& errors) {
     plat::guarded(10063, [&] {
         if (cur_formno < 1 || cur_formno > kScreenCount) return;
         if (ia_env().developer_folder) {
-            ia_log(QStringLiteral("update_alledittttt#1 enterno=") + QString::number(entry));
-            ia_log(QString::asprintf("update_alledittttt#2 d__d=%d formno=%d k=%d", ia_env().kijyunkind, cur_formno,
+            append_log(QStringLiteral("update_alledittttt#1 enterno=") + QString::number(entry));
+            append_log(QString::asprintf("update_alledittttt#2 d__d=%d formno=%d k=%d", ia_env().kijyunkind, cur_formno,
                                      first_rule_field_table[cur_formno]));
         }
         for (int i = first_rule_field_table[cur_formno]; i <= field_count(); ++i) {
@@ -394,7 +395,7 @@ void FieldEngine::update_oneedit(int n, const QString& text, QRgb colour, QStrin
                 cur_formno == 4 ? photo_value_length(item, r->datahyougen) : value_length(item, r->datahyougen);
             if (length > r->mojisuu) {
                 if (!(cur_formno == 4 && (n == 10 || n == 20 || n == 30)))
-                    ia_log(QString::asprintf("文字数数数数数#1 formno=%d editno=%d ", cur_formno, n) + value);
+                    append_log(QString::asprintf("文字数数数数数#1 formno=%d editno=%d ", cur_formno, n) + value);
                 errors.append(message_line(r->koumokumei,
                                            QStringLiteral("文字数が規定値の%1を超えています。").arg(r->mojisuu), 12));
                 valid = false;

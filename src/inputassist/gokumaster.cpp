@@ -1,5 +1,6 @@
 #include "inputassist/gokumaster.h"
 
+#include "common/settings.h"
 #include "common/fileutil.h"
 #include "inputassist/rulesfile.h"
 #include "inputassist/services.h"
@@ -242,7 +243,7 @@ bool prepare_and_load_goku_master() {
 }
 
 QString read_photo_phrase_worktype() {
-    QString v = ia_read_setting(QStringLiteral("環境"), QStringLiteral("工種2"), QString());
+    QString v = read_setting(QStringLiteral("環境"), QStringLiteral("工種2"), QString());
     if (v.isEmpty()) {
         bool ok = false;
         const QStringList l = plat::readCp932Lines(phrase_folder() + QStringLiteral("/kousyulist.txt"), &ok);

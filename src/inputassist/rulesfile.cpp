@@ -1,5 +1,6 @@
 #include "inputassist/rulesfile.h"
 
+#include "common/settings.h"
 #include "common/fileutil.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/services.h"
@@ -258,7 +259,7 @@ void parse_into(const QString& path, ParsedRules& p) {
     timer.start();
     p.tables->fill_defaults();
     for (int d = 0; d < kFamilyCount; ++d) {
-        ia_log(QString::asprintf("dd=%d ellapsetime=%d", d, int(timer.elapsed())));
+        append_log(QString::asprintf("dd=%d ellapsetime=%d", d, int(timer.elapsed())));
         for (int s = 1; s <= n; ++s) {
             in.next();
             in.next();
@@ -424,7 +425,7 @@ bool parse_siyoujyouken(const QString& path) {
     });
 }
 
-void read_siyoujyouken() {
+void read_siyoujyouken(const QDateTime& now) {
     plat::guarded(10081, [&] {
         const InputAssistEnv& env = ia_env();
         const QString folder = env.vistalayoutflag ? env.userdatafolder : env.exefolder;
@@ -440,12 +441,12 @@ void read_siyoujyouken() {
             }
         }
         const QString path = folder + u'/' + kRulesName;
-        ia_log(QStringLiteral("read_siyoujyoukennnn#1") + tag + u' ' + path);
+        append_log(QStringLiteral("read_siyoujyoukennnn#1") + tag + u' ' + path);
         if (parse_siyoujyouken(path)) return;
-        ia_log(QStringLiteral("read_siyoujyoukennnn#2") + tag);
+        append_log(QStringLiteral("read_siyoujyoukennnn#2") + tag);
         if (QFileInfo::exists(path)) {
             // Keep the refused file for the user instead of overwriting it at close.
-            const QString aside = folder + QStringLiteral("/使用条件_読込不可_") + make_minute_stamp() +
+            const QString aside = folder + QStringLiteral("/使用条件_読込不可_") + make_minute_stamp(now) +
                                   QStringLiteral(".txt");
             QFile::remove(aside);
             if (QFile::rename(path, aside))
@@ -454,7 +455,7 @@ void read_siyoujyouken() {
                                aside);
         }
         const bool ok = parse_siyoujyouken(folder + u'/' + kOriginalName);
-        ia_log(QStringLiteral("read_siyoujyoukennnn#3") + tag);
+        append_log(QStringLiteral("read_siyoujyoukennnn#3") + tag);
         if (!ok && autoinput_tables().empty()) autoinput_tables().fill_defaults();
         rules_changed = true;
     });
@@ -525,9 +526,8 @@ bool write_siyoujyouken(const QString& path) {
     });
 }
 
-QString make_minute_stamp() {
+QString make_minute_stamp(const QDateTime& now) {
     return plat::guarded(10089, [&] {
-        const QDateTime now = ia_now();
         if (now.date().year() < 2000)
             ia_message(QStringLiteral("error #112043   年＝") + QString::number(now.date().year()));
         return now.toString(QStringLiteral("yyyyMMddHHmm"));
@@ -564,11 +564,11 @@ QString find_backup_stamp(const QString& folder, int n) {
     });
 }
 
-void backup_siyoujyouken() {
+void backup_siyoujyouken(const QDateTime& now) {
     plat::guarded(10086, [&] {
         const InputAssistEnv& env = ia_env();
         if (!base_folder_usable(env.developer_folder ? env.exefolder : env.datafolder, QStringLiteral("使用条件バックアップ"))) return;
-        const QString stamp = make_minute_stamp();
+        const QString stamp = make_minute_stamp(now);
         const QString folder = siyoujyouken_backup_folder();
         QDir().mkpath(folder);
         prune_siyoujyouken_backups(folder);

@@ -3,6 +3,7 @@
 // screen styles of the main window.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -25,18 +26,20 @@ extern std::array<std::unique_ptr<tgamenstyle>, 10> gamenstyle_table;
 QString phrase_folder();          // <datafolder>/語句マスター2
 QString phrase_group_folder();    // <datafolder>/語句マスター2/語句群
 
-// Loads the rules at start-up (使用条件.txt, else the shipped 使用条件original.txt).
-void read_siyoujyouken();
+// Loads the rules at start-up (使用条件.txt, else the shipped 使用条件original.txt); a refused
+// file is kept aside under the minute of now.
+void read_siyoujyouken(const QDateTime& now = QDateTime::currentDateTime());
 // Reads one file into the rule tables, the screen styles and the phrase folder. Nothing changes
 // when the file is missing or refused.
 bool parse_siyoujyouken(const QString& path);
 // Writes the whole file. False, keeping the previous file, when the phrase folder does not
 // match what the parser built or the file cannot be written.
 bool write_siyoujyouken(const QString& path);
-void backup_siyoujyouken();
+// A copy named by the minute of now into the backup folder, once per minute; 99 kept.
+void backup_siyoujyouken(const QDateTime& now = QDateTime::currentDateTime());
 void prune_siyoujyouken_backups(const QString& folder);
 QString find_backup_stamp(const QString& folder, int n);
-QString make_minute_stamp();
+QString make_minute_stamp(const QDateTime& now = QDateTime::currentDateTime());
 QString siyoujyouken_backup_folder();
 void free_autoinput_tables();
 

@@ -160,7 +160,7 @@ void check_stored_fields(int screen, const QStringList& fields, QStringList& lis
                 const FieldEngine& e = field_engine();
                 if (!(e.cur_formno == 4 && (f == 10 || f == 20 || f == 30))) {
                     const EngineField* c = (e.cur_formno >= 1 && f <= 100) ? e.cur_edit_controls[f] : nullptr;
-                    ia_log(QString::asprintf("文字数数数数数#2 formno=%d editno=%d ", e.cur_formno, f) +
+                    append_log(QString::asprintf("文字数数数数数#2 formno=%d editno=%d ", e.cur_formno, f) +
                            (c ? c->text() : QString()));
                 }
             }
@@ -274,7 +274,7 @@ void check_edit_field(int screen, int field, QStringList& list) {
         if (check_length(screen, field, value, *r, list)) {
             c->setTextColor(engine_colours::invalid);
             if (!(e.cur_formno == 4 && (field == 10 || field == 20 || field == 30)))
-                ia_log(QString::asprintf("文字数数数数数#3 formno=%d editno=%d ", e.cur_formno, field) + c->text());
+                append_log(QString::asprintf("文字数数数数数#3 formno=%d editno=%d ", e.cur_formno, field) + c->text());
         }
     });
 }

@@ -1,5 +1,6 @@
 #include "inputassist/valuecheck.h"
 
+#include "common/textutil.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/jischars.h"
 #include "inputassist/services.h"
@@ -105,7 +106,7 @@ bool find_halfwidth_chars(const QString& value, QStringList& list) {
 
 bool find_forbidden_chars(const QString& value, QStringList& list) {
     return plat::guarded(10595, [&] {
-        for (const Ch& c : chars_of(ia_convert_zenhan_sub(value))) {
+        for (const Ch& c : chars_of(convert_zenhan(value))) {
             if (c.sjis.size() == 1) {
                 const unsigned char b = static_cast<unsigned char>(c.sjis.at(0));
                 if (b >= 0x20 && b <= 0x7E) continue;

@@ -1,3 +1,4 @@
+#include "common/settings.h"
 #include "common/textutil.h"
 #include "platformui/screenfit.h"
 #include "inputassistui/hintform.h"
@@ -132,7 +133,7 @@ void ThintForm::FormShow(tautoinput& r) {
 
 void ThintForm::show_hint_window(int entry) {
     plat::guarded(10071, [&] {
-        ia_log(QStringLiteral("show_jidouhintformnew_tatenagaaaaa#1 enterno=") + QString::number(entry));
+        append_log(QStringLiteral("show_jidouhintformnew_tatenagaaaaa#1 enterno=") + QString::number(entry));
         FieldEngine& e = field_engine();
         const int found = e.field_number(e.entered_control);
         if (found == 0) {

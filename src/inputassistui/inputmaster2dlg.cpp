@@ -1,5 +1,6 @@
 #include "inputassistui/inputmaster2dlg.h"
 
+#include "common/settings.h"
 #include "common/fileutil.h"
 #include "commonui/messages.h"
 #include "inputassist/engine.h"
@@ -516,7 +517,7 @@ void Tinputmaster2Dlg::tcChange() {
         FieldEngine& e = field_engine();
         e.photo_phrase_worktype = editor_.tabs[i];
         e.load_photo_phrase_lists();
-        ia_write_setting(QStringLiteral("環境"), QStringLiteral("工種2"), e.photo_phrase_worktype);
+        write_setting(QStringLiteral("環境"), QStringLiteral("工種2"), e.photo_phrase_worktype);
         loadSlots();
     });
 }

@@ -649,13 +649,9 @@ bool TmainForm::FormCreate() {
         env.initialise_flag = firststartflag;
         env.developer_folder = is_developer_folder();
         InputAssistHooks& hooks = ia_hooks();
-        hooks.read_setting = [](const QString& s, const QString& k, const QString& d) { return read_setting(s, k, d); };
-        hooks.write_setting = [](const QString& s, const QString& k, const QString& v) { write_setting(s, k, v); };
-        hooks.append_log = [](const QString& l) { append_log(l); };
         hooks.show_message = [](const QString& t) { ui_plain(t); };
         hooks.show_messageform = [](const QString& t) { ui_info(t); };
         hooks.ask_yes_no = [](const QString& t) { return ui_yesno(t); };
-        hooks.convert_zenhan_sub = [](const QString& t) { return convert_zenhan(t); };
 
         const bool haveMaster = QFileInfo::exists(datafolder + QStringLiteral("/語句マスター.txt")) ||
                                 QFileInfo::exists(datafolder + QStringLiteral("/語句マスターoriginal.txt"));

@@ -25,7 +25,6 @@ protected:
         ia_hooks() = InputAssistHooks();
         ia_hooks().show_message = [this](const QString& t) { boxes << t; };
         ia_hooks().show_messageform = [this](const QString& t) { boxes << t; };
-        ia_hooks().append_log = [](const QString&) {};
         input_error_report_viewer() = [this](const QStringList& lines, bool) {
             report = lines;
             return false;

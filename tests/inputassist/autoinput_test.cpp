@@ -51,7 +51,7 @@ TEST_F(AutoinputTest, HintDisplayDefaultsToPhotoSheetOnly) {
     EXPECT_FALSE(is_hint_display_on(7));
     EXPECT_TRUE(is_hint_display_on(4));
     EXPECT_FALSE(is_hint_display_on(12));  // the default holds 11 digits
-    settings["環境/ヒント表示モード"] = "1000001";
+    setSetting("環境/ヒント表示モード", "1000001");
     EXPECT_TRUE(is_hint_display_on(1));
     EXPECT_TRUE(is_hint_display_on(7));
     EXPECT_FALSE(is_hint_display_on(4));

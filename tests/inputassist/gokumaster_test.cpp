@@ -59,6 +59,6 @@ TEST_F(GokuMasterTest, PreparedFromTheShippedCopy) {
     EXPECT_TRUE(QFileInfo::exists(master()));
     EXPECT_TRUE(QFileInfo::exists(dir.file("語句マスターoriginal.txt")));
     EXPECT_EQ(read_photo_phrase_worktype(), "");
-    settings["環境/工種2"] = "土木";
+    setSetting("環境/工種2", "土木");
     EXPECT_EQ(read_photo_phrase_worktype(), "土木");
 }

@@ -170,7 +170,7 @@ TEST_F(RulesFileTest, RefusedUserFileIsKeptAsideAndShippedRulesLoad) {
     QFile::copy(dir.file("使用条件original.txt"), ia_env().exefolder + "/使用条件original.txt");
     saveLines(dir.file("使用条件.txt"), {"garbage"});
     autoinput_tables().clear();
-    read_siyoujyouken();
+    read_siyoujyouken(now);
     EXPECT_TRUE(rules_changed);
     EXPECT_EQ(autoinput_tables().edit(0, 7, 5)->koumokumei, "種別");
     EXPECT_FALSE(QFileInfo::exists(dir.file("使用条件.txt")));
@@ -178,7 +178,7 @@ TEST_F(RulesFileTest, RefusedUserFileIsKeptAsideAndShippedRulesLoad) {
     EXPECT_EQ(lines(aside), QStringList{"garbage"});
     ASSERT_EQ(forms.size(), 1);
     EXPECT_TRUE(forms[0].contains(aside));
-    EXPECT_TRUE(log.contains("read_siyoujyoukennnn#2v"));
+    EXPECT_TRUE(logLines().contains("read_siyoujyoukennnn#2v"));
 }
 
 TEST_F(RulesFileTest, WrongGridCountAtStartLoadsTheShippedRulesWithTheMessage) {
@@ -192,7 +192,7 @@ TEST_F(RulesFileTest, WrongGridCountAtStartLoadsTheShippedRulesWithTheMessage) {
     saveLines(dir.file("使用条件.txt"), l);
     autoinput_tables().clear();
     messages.clear();
-    read_siyoujyouken();
+    read_siyoujyouken(now);
     EXPECT_EQ(messages, QStringList{"error #2122 4<>3 at 2"});
     EXPECT_TRUE(rules_changed);
     EXPECT_EQ(autoinput_tables().edit(0, 1, 5)->koumokumei, "");  // nothing of the refused file
@@ -231,19 +231,19 @@ TEST_F(RulesFileTest, EmptyGroupRoundTrip) {
 TEST_F(RulesFileTest, BackupsOnePerMinuteAndPrunedTo99) {
     makeFile();
     const QString folder = siyoujyouken_backup_folder();
-    backup_siyoujyouken();
-    backup_siyoujyouken();  // same minute
+    backup_siyoujyouken(now);
+    backup_siyoujyouken(now);  // same minute
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"202405061030使用条件.txt"});
     now = now.addSecs(-3600);  // clock set back: nothing until it passes the newest stamp
-    backup_siyoujyouken();
+    backup_siyoujyouken(now);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
     for (int i = 0; i < 98; ++i)
         testsupport::writeBytes(folder + QString("/2003%1使用条件.txt").arg(i, 8, 10, QChar('0')), "x");
     now = QDateTime(QDate(2024, 5, 6), QTime(11, 0));
-    backup_siyoujyouken();
+    backup_siyoujyouken(now);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 100);
     now = now.addSecs(60);
-    backup_siyoujyouken();
+    backup_siyoujyouken(now);
     const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(names.size(), 100);  // pruned to 99, then one more
     EXPECT_FALSE(names.contains("200300000000使用条件.txt"));

@@ -2,7 +2,10 @@
 #pragma once
 
 #include "inputassist/autoinput.h"
+#include "common/paths.h"
+#include "common/settings.h"
 #include "inputassist/services.h"
+#include "platform/cp932.h"
 #include "testsupport.h"
 
 #include <QStringList>
@@ -22,29 +25,38 @@ protected:
         t4::ia_hooks() = t4::InputAssistHooks();
         t4::ia_hooks().show_message = [this](const QString& t) { messages << t; };
         t4::ia_hooks().show_messageform = [this](const QString& t) { forms << t; };
-        t4::ia_hooks().append_log = [this](const QString& t) { log << t; };
         t4::ia_hooks().ask_yes_no = [this](const QString& t) {
             questions << t;
             return answer;
         };
-        t4::ia_hooks().read_setting = [this](const QString& s, const QString& k, const QString& d) {
-            auto it = settings.find(s + u'/' + k);
-            return it == settings.end() ? d : it->second;
-        };
-        t4::ia_hooks().write_setting = [this](const QString& s, const QString& k, const QString& v) {
-            settings[s + u'/' + k] = v;
-        };
-        t4::ia_hooks().now = [this] { return now; };
+        oldSettings = t4::settingsfilename;
+        oldLog = t4::logfilename;
+        t4::settingsfilename = dir.file(QStringLiteral("tessel4.ini"));
+        t4::logfilename = dir.file(QStringLiteral("_log.txt"));
         t4::autoinput_tables().clear();
         t4::autoinput_tables().fill_defaults();
         t4::rules_changed = false;
     }
-    void TearDown() override { t4::ia_hooks() = t4::InputAssistHooks(); }
+    void TearDown() override {
+        t4::ia_hooks() = t4::InputAssistHooks();
+        t4::settingsfilename = oldSettings;
+        t4::logfilename = oldLog;
+    }
+    // "section/key" of the settings file.
+    static QString setting(const QString& sectionKey) {
+        const QStringList p = sectionKey.split(u'/');
+        return t4::read_setting(p.value(0), p.value(1), QString());
+    }
+    static void setSetting(const QString& sectionKey, const QString& value) {
+        const QStringList p = sectionKey.split(u'/');
+        t4::write_setting(p.value(0), p.value(1), value);
+    }
+    QStringList logLines() const { return plat::readCp932Lines(t4::logfilename); }
 
     testsupport::TempDir dir;
-    QStringList messages, forms, log, questions;
+    QStringList messages, forms, questions;
     bool answer = true;
-    std::map<QString, QString> settings;
+    QString oldSettings, oldLog;
     QDateTime now = QDateTime(QDate(2024, 5, 6), QTime(10, 30));
 };
 

@@ -109,7 +109,7 @@ TEST_F(Inputmaster2DlgTest, ShowingFillsTabsGroupsAndSlotsOfTheCurrentClassifica
     EXPECT_EQ(selectedRows(), QStringList{"0"});
     EXPECT_EQ(slotTexts(), classFile("建築"));
     EXPECT_EQ(dlg->slot_labels[6]->text(), "参考図ﾌｧｲﾙ日本語名");
-    EXPECT_EQ((settings["環境/工種2"]), "建築");
+    EXPECT_EQ(setting("環境/工種2"), "建築");
     QTRY_COMPARE(guides, QList<int>{50});
     EXPECT_FALSE(dlg->showTimer->isActive());
     dlg->helpPanel->click();
@@ -118,7 +118,7 @@ TEST_F(Inputmaster2DlgTest, ShowingFillsTabsGroupsAndSlotsOfTheCurrentClassifica
     // Another tab: the setting, the current classification and the slots follow.
     QTest::mouseClick(dlg->tc, Qt::LeftButton, {}, dlg->tc->tabRect(0).center());
     EXPECT_EQ(field_engine().photo_phrase_worktype, "土木");
-    EXPECT_EQ((settings["環境/工種2"]), "土木");
+    EXPECT_EQ(setting("環境/工種2"), "土木");
     EXPECT_EQ(slotTexts()[0], "g1");
     EXPECT_EQ(slotTexts()[6], "");
 }
@@ -470,7 +470,7 @@ TEST_F(Inputmaster2DlgTest, ClassificationMenu) {
     EXPECT_EQ(dlg->tc->currentIndex(), 2);
     EXPECT_EQ(classFile("電気"), (QStringList{kNone, kNone, kNone, "写真-大分類", "写真区分", kNone, kNone, kNone, kNone}));
     EXPECT_EQ(slotTexts(), classFile("電気"));
-    EXPECT_EQ((settings["環境/工種2"]), "電気");
+    EXPECT_EQ(setting("環境/工種2"), "電気");
     // Inserted before the selected tab.
     dlg->Insertpop->trigger();
     EXPECT_EQ(tabs(), (QStringList{"土木", "建築", "機械", "電気"}));
@@ -489,7 +489,7 @@ TEST_F(Inputmaster2DlgTest, ClassificationMenu) {
     EXPECT_EQ(tabs()[2], "機械設備");
     EXPECT_TRUE(QFile::exists(phrase_folder() + "/機械設備.txt"));
     EXPECT_FALSE(QFile::exists(phrase_folder() + "/機械.txt"));
-    EXPECT_EQ((settings["環境/工種2"]), "機械設備");
+    EXPECT_EQ(setting("環境/工種2"), "機械設備");
 
     answer = true;
     dlg->Deletepop->trigger();
