@@ -1,5 +1,7 @@
 #include "readers.h"
 
+#include "common/mainsettings.h"
+#include "common/paths.h"
 #include "editor/drawingfile.h"
 #include "entry/deliveryrecords.h"
 #include "inputassist/gokumaster.h"
@@ -111,16 +113,17 @@ void paletteRoundTrip(const QString& file, Read read, Write write, Text text, bo
 void inputAssistInto(const QString& folder, Outcome& out) {
     QDir(folder).removeRecursively();
     QDir().mkpath(folder + QStringLiteral("/exe"));
-    t4::ia_env() = t4::InputAssistEnv();
-    t4::ia_env().datafolder = folder;
-    t4::ia_env().userdatafolder = folder;
-    t4::ia_env().exefolder = folder + QStringLiteral("/exe");
+    // Folders of this run; no settings file (defaults are read) and no trace log.
+    t4::datafolder = folder;
+    t4::userdatafolder = folder;
+    t4::exefolder = folder + QStringLiteral("/exe");
+    t4::vistalayoutflag = true;
+    t4::settingsfilename.clear();
+    t4::logfilename.clear();
+    t4::currentsettings.kijyunkind = 0;
     t4::ia_hooks() = t4::InputAssistHooks();
     t4::ia_hooks().show_message = [&out](const QString& t) { out.messages << t; };
     t4::ia_hooks().show_messageform = [&out](const QString& t) { out.messages << t; };
-    t4::ia_hooks().append_log = [](const QString&) {};
-    t4::ia_hooks().read_setting = [](const QString&, const QString&, const QString& def) { return def; };
-    t4::ia_hooks().write_setting = [](const QString&, const QString&, const QString&) {};
     t4::ia_hooks().ask_yes_no = [](const QString&) { return false; };
     t4::autoinput_tables().clear();
     t4::autoinput_tables().fill_defaults();

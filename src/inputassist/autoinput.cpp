@@ -1,5 +1,6 @@
 #include "inputassist/autoinput.h"
 
+#include "common/mainsettings.h"
 #include "common/settings.h"
 #include "inputassist/services.h"
 #include "platform/cp932.h"
@@ -69,7 +70,7 @@ AutoinputTables& autoinput_tables() {
 }
 
 tautoinput* field_rule(int screen, int field) {
-    return autoinput_tables().edit(ia_env().kijyunkind, screen, field);
+    return autoinput_tables().edit(currentsettings.kijyunkind, screen, field);
 }
 
 void init_autoinput_default(int family, int screen, int field) {

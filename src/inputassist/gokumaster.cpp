@@ -1,5 +1,6 @@
 #include "inputassist/gokumaster.h"
 
+#include "common/paths.h"
 #include "common/settings.h"
 #include "common/fileutil.h"
 #include "inputassist/rulesfile.h"
@@ -75,7 +76,7 @@ bool load_into(plat::LineReader& in, const QString& path, const QString& old_fol
 }  // namespace
 
 bool goku_master_load() {
-    const QString data = ia_env().datafolder;
+    const QString data = datafolder;
     if (!base_folder_usable(data, QStringLiteral("語句マスター"))) return false;
     const QString path = data + QStringLiteral("/語句マスター.txt");
     if (!QFileInfo::exists(path)) {
@@ -225,15 +226,14 @@ bool load_into(plat::LineReader& in, const QString& path, const QString& old_fol
 }  // namespace
 
 bool prepare_and_load_goku_master() {
-    const InputAssistEnv& env = ia_env();
-    if (!base_folder_usable(env.datafolder, QStringLiteral("語句マスター"))) return false;
-    const QString original = env.datafolder + QStringLiteral("/語句マスターoriginal.txt");
-    const QString shipped = env.exefolder + QStringLiteral("/語句マスターoriginal.txt");
-    if (env.vistalayoutflag && !QFileInfo::exists(original) && QFileInfo::exists(shipped)) QFile::copy(shipped, original);
-    const QString master = env.datafolder + QStringLiteral("/語句マスター.txt");
+    if (!base_folder_usable(datafolder, QStringLiteral("語句マスター"))) return false;
+    const QString original = datafolder + QStringLiteral("/語句マスターoriginal.txt");
+    const QString shipped = exefolder + QStringLiteral("/語句マスターoriginal.txt");
+    if (vistalayoutflag && !QFileInfo::exists(original) && QFileInfo::exists(shipped)) QFile::copy(shipped, original);
+    const QString master = datafolder + QStringLiteral("/語句マスター.txt");
     if (!QFileInfo::exists(master)) {
         if (QFileInfo::exists(original)) {
-            QDir().mkpath(env.datafolder + QStringLiteral("/語句マスター"));
+            QDir().mkpath(datafolder + QStringLiteral("/語句マスター"));
             QFile::copy(original, master);
         } else {
             ia_message(QStringLiteral("error#5293 "));

@@ -1,4 +1,5 @@
 #include "common/textutil.h"
+#include "common/mainsettings.h"
 #include "inputassist/hintmodel.h"
 
 #include "inputassist/rulesfile.h"
@@ -170,7 +171,7 @@ bool apply_rule_edit(int screen, int field, const RuleEditValues& v) {
     }
     int cls = v.class_index;
     if (fixed) cls = v.class_index == 0 ? 7 : v.class_index == 1 ? 10 : 9;
-    const int d = ia_env().kijyunkind;
+    const int d = currentsettings.kijyunkind;
     if (screen == 4) {
         const int j = (field - 1) % 10 + 1;
         for (int f : {j, 10 + j, 20 + j}) {

@@ -1,4 +1,5 @@
 #include "common/fileutil.h"
+#include "common/paths.h"
 #include "common/textutil.h"
 #include "inputassist/phraseeditor.h"
 
@@ -35,7 +36,7 @@ QStringList read_list(const QString& path) {
 }
 
 void write_list(const QString& path, const QStringList& lines) {
-    if (!base_folder_usable(ia_env().datafolder, QStringLiteral("語句マスター2")))
+    if (!base_folder_usable(datafolder, QStringLiteral("語句マスター2")))
         plat::fail(QStringLiteral("データフォルダが決まっていないため、語句マスターを保存できません。\r") + QFileInfo(path).fileName());
     QString err;
     if (!plat::writeCp932Lines(path, lines, &err)) plat::fail(err);
@@ -47,7 +48,7 @@ QString group_path(const QString& name) { return phrase_group_folder() + u'/' + 
 // A file left by a deleted entry of the same name gives way.
 void rename_over(const QString& from, const QString& to) {
     if (!QFile::exists(from)) return;
-    if (!base_folder_usable(ia_env().datafolder, QStringLiteral("語句マスター2")))
+    if (!base_folder_usable(datafolder, QStringLiteral("語句マスター2")))
         plat::fail(QStringLiteral("データフォルダが決まっていないため、語句マスターの名前を変更できません。\r") + QFileInfo(from).fileName());
     if (QFile::exists(to) && !QFile::remove(to)) plat::fail(QStringLiteral("ファイルを削除できません。\r") + to);
     if (!QFile::rename(from, to)) plat::fail(QStringLiteral("ファイルの名前を変更できません。\r") + from);

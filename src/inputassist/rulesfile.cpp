@@ -1,5 +1,8 @@
 #include "inputassist/rulesfile.h"
 
+#include "common/programinfo.h"
+#include "common/mainsettings.h"
+#include "common/paths.h"
 #include "common/settings.h"
 #include "common/fileutil.h"
 #include "inputassist/autoinput.h"
@@ -120,7 +123,7 @@ void write_lines_or_fail(const QString& path, const QStringList& lines) {
 }
 
 void rebuild_phrase_folder(const ParsedRules& p) {
-    if (!base_folder_usable(ia_env().datafolder, QStringLiteral("語句マスター2"))) return;
+    if (!base_folder_usable(datafolder, QStringLiteral("語句マスター2"))) return;
     const QString folder = phrase_folder();
     QList<std::pair<QString, QStringList>> files;
     files.append({folder + QStringLiteral("/kousyulist.txt"), p.kousyu_names});
@@ -273,7 +276,7 @@ void parse_into(const QString& path, ParsedRules& p) {
                 QString why;
                 if (!rule_of_line(line, *p.tables->edit(d, s, i), &why, path, in.lineNo() - 1)) {
                     if (!why.isEmpty()) refuse(out_of_range_message(path, in.lineNo() - 1, QStringLiteral("語句数"), why, kMaxRulePhrases));
-                    if (ia_env().exefolder.contains(QStringLiteral("/_写綴")))
+                    if (exefolder.contains(QStringLiteral("/_写綴")))
                         ia_message(QString::asprintf("error #7232 dd=%d formno=%d i=%d s=", d, s, i) + line);
                     refuse(QStringLiteral("使用条件ファイルの %1 行目の規則を読めません。\r%2\r「%3」")
                                .arg(in.lineNo() - 1)
@@ -310,7 +313,7 @@ void add_rule_block(QStringList& out, int d, int s) {
 
 }  // namespace
 
-QString phrase_folder() { return ia_env().datafolder + QStringLiteral("/語句マスター2"); }
+QString phrase_folder() { return datafolder + QStringLiteral("/語句マスター2"); }
 QString phrase_group_folder() { return phrase_folder() + QStringLiteral("/語句群"); }
 
 QString find_reserved_separator(const QString& text) {
@@ -427,14 +430,13 @@ bool parse_siyoujyouken(const QString& path) {
 
 void read_siyoujyouken(const QDateTime& now) {
     plat::guarded(10081, [&] {
-        const InputAssistEnv& env = ia_env();
-        const QString folder = env.vistalayoutflag ? env.userdatafolder : env.exefolder;
-        const QString tag = env.vistalayoutflag ? QStringLiteral("v") : QStringLiteral("x");
+        const QString folder = vistalayoutflag ? userdatafolder : exefolder;
+        const QString tag = vistalayoutflag ? QStringLiteral("v") : QStringLiteral("x");
         if (!base_folder_usable(folder, kRulesName)) return;
-        if (env.vistalayoutflag) {
+        if (vistalayoutflag) {
             const QString target = folder + u'/' + kOriginalName;
-            const QString shipped = env.exefolder + u'/' + kOriginalName;
-            if ((env.developer_folder || env.initialise_flag || !QFileInfo::exists(target)) &&
+            const QString shipped = exefolder + u'/' + kOriginalName;
+            if ((is_developer_folder() || currentsettings.firststartflag || !QFileInfo::exists(target)) &&
                 QFileInfo::exists(shipped) && shipped != target) {
                 QFile::remove(target);
                 QFile::copy(shipped, target);
@@ -464,7 +466,7 @@ void read_siyoujyouken(const QDateTime& now) {
 bool write_siyoujyouken(const QString& path) {
     return plat::guarded(10084, [&] {
         QStringList out;
-        out.append(ia_env().version_label);
+        out.append(kVersionLabel);
         out.append(kBannerPhotoPhrases);
         const QString folder = phrase_folder();
         bool exists = false;
@@ -535,8 +537,7 @@ QString make_minute_stamp(const QDateTime& now) {
 }
 
 QString siyoujyouken_backup_folder() {
-    const InputAssistEnv& env = ia_env();
-    return (env.developer_folder ? env.exefolder : env.datafolder) + QStringLiteral("/使用条件バックアップ");
+    return (is_developer_folder() ? exefolder : datafolder) + QStringLiteral("/使用条件バックアップ");
 }
 
 void prune_siyoujyouken_backups(const QString& folder) {
@@ -566,8 +567,7 @@ QString find_backup_stamp(const QString& folder, int n) {
 
 void backup_siyoujyouken(const QDateTime& now) {
     plat::guarded(10086, [&] {
-        const InputAssistEnv& env = ia_env();
-        if (!base_folder_usable(env.developer_folder ? env.exefolder : env.datafolder, QStringLiteral("使用条件バックアップ"))) return;
+        if (!base_folder_usable(is_developer_folder() ? exefolder : datafolder, QStringLiteral("使用条件バックアップ"))) return;
         const QString stamp = make_minute_stamp(now);
         const QString folder = siyoujyouken_backup_folder();
         QDir().mkpath(folder);

@@ -4,11 +4,6 @@
 
 namespace t4 {
 
-InputAssistEnv& ia_env() {
-    static InputAssistEnv env;
-    return env;
-}
-
 InputAssistHooks& ia_hooks() {
     static InputAssistHooks hooks;
     return hooks;

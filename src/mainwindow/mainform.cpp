@@ -641,13 +641,6 @@ bool TmainForm::FormCreate() {
 
         copy_shipped_data(exefolder, datafolder);
 
-        InputAssistEnv& env = ia_env();
-        env.exefolder = exefolder;
-        env.datafolder = datafolder;
-        env.userdatafolder = userdatafolder;
-        env.vistalayoutflag = true;
-        env.initialise_flag = firststartflag;
-        env.developer_folder = is_developer_folder();
         InputAssistHooks& hooks = ia_hooks();
         hooks.show_message = [](const QString& t) { ui_plain(t); };
         hooks.show_messageform = [](const QString& t) { ui_info(t); };
@@ -788,7 +781,7 @@ bool TmainForm::show_startdlg(int enterno) {
                 kijyunkind = g.kijyunkind;
                 ledger->kijyunkind = g.kijyunkind;
                 ledger->worktype = g.worktype;
-                ia_env().kijyunkind = g.kijyunkind;
+                currentsettings.kijyunkind = g.kijyunkind;
             }
             if (!kakukouji_hozonbasyositei()) continue;
             xml_all_data_allclear();
@@ -966,7 +959,7 @@ bool TmainForm::mototyouopenn(const QString& path) {
     rebuild_album_screens();
     if (!ok) return false;
     kijyunkind = ledger->kijyunkind;
-    ia_env().kijyunkind = kijyunkind;
+    currentsettings.kijyunkind = kijyunkind;
     if (is_backup_path(path)) {
         ledger->mototyoufilename = backup_ledger_name(path, ledger->workfolder);
         ui_info(kBackupOpenedMessage);

@@ -15,6 +15,7 @@
 #include "platform/cp932.h"
 #include "testjpeg.h"
 #include "testsupport.h"
+#include "programstate.h"
 
 #include <QApplication>
 #include <QTest>
@@ -31,15 +32,16 @@ namespace {
 // 施工状況写真 (node 2). The screen runs on its own engine with a clock the test moves.
 class PhotoFieldsTest : public ::testing::Test {
 protected:
+    // Later tests must not write into this test's folder once it is gone.
+    testsupport::ProgramState program;
     void SetUp() override {
         svc = rec.services();
         messagebox_hook = [this](const QString& t) { rec.boxes.append(t); };
         input_error_report_viewer() = [](const QStringList&, bool) { return true; };  // ignore reports
         ia_hooks().show_messageform = [this](const QString& t) { rec.infos.append(t); };
         ia_hooks().show_message = [this](const QString& t) { rec.boxes.append(t); };
-        ia_env().kijyunkind = 0;
-        savedDatafolder = ia_env().datafolder;
-        ia_env().datafolder = dir.file("data");
+        currentsettings.kijyunkind = 0;
+        datafolder = dir.file("data");
         QDir().mkpath(dir.file("data"));
         autoinput_tables().clear();
         ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt"));
@@ -100,8 +102,6 @@ protected:
         autoinput_tables().clear();
         currentsettings = savedSettings;
         drag_state() = DragState();
-        // Later tests must not write into this test's folder once it is gone.
-        ia_env().datafolder = savedDatafolder;
     }
     // Lets the engine's deferred steps run.
     void settle() {
@@ -125,7 +125,6 @@ protected:
     qint64 now = 0;
     bool flagedit = false;
     mainsettings savedSettings;
-    QString savedDatafolder;
     std::unique_ptr<TsyasintyouForm> form;
 };
 

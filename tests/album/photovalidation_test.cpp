@@ -6,6 +6,7 @@
 #include "inputassist/validation.h"
 #include "inputassist/valuecheck.h"
 #include "testsupport.h"
+#include "programstate.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,9 @@ namespace {
 
 class PhotoValidationTest : public ::testing::Test {
 protected:
+    testsupport::ProgramState program;
     void SetUp() override {
-        ia_env().kijyunkind = 0;
+        currentsettings.kijyunkind = 0;
         autoinput_tables().clear();
         ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt"));
         svc = rec.services();

@@ -377,7 +377,7 @@ TEST_F(FileSelect, LeavingADocumentOrATabThatFailsItsCheckStays) {
         r->koumokumei = QStringLiteral("項目%1").arg(field);
         r->kinyuuhituyoudo = QStringLiteral("必須記入");
         r->datahyougen = 3;
-        autoinput_tables().set_edit(ia_env().kijyunkind, 9, field, std::move(r));
+        autoinput_tables().set_edit(currentsettings.kijyunkind, 9, field, std::move(r));
     }
     QStringList boxes;
     edit_range_report_box = [&](const QString& t) { boxes << t; };

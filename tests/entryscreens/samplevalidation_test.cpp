@@ -9,6 +9,7 @@
 #include "inputassist/validation.h"
 #include "inputassist/valuecheck.h"
 #include "testsupport.h"
+#include "programstate.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,7 @@ namespace {
 class SampleValidation : public ::testing::Test {
 protected:
     void SetUp() override {
-        ia_env() = InputAssistEnv();
-        ia_env().datafolder = dir.path();
-        ia_env().userdatafolder = dir.path();
+        program.useFolder(dir.path(), dir.path() + "/exe");
         ia_hooks() = InputAssistHooks();
         ia_hooks().show_message = [this](const QString& t) { boxes << t; };
         ia_hooks().show_messageform = [this](const QString& t) { boxes << t; };
@@ -37,17 +36,17 @@ protected:
     void TearDown() override {
         input_error_report_viewer() = nullptr;
         ia_hooks() = InputAssistHooks();
-        ia_env() = InputAssistEnv();
         autoinput_tables().clear();
     }
     // Validation of the stored record of the screen under the work type's guideline family.
     bool passes(int worktype, int screen, tdeliveryrecords& rec) {
-        ia_env().kijyunkind = worktype / 2;
+        currentsettings.kijyunkind = worktype / 2;
         report.clear();
         return check_form_input(records_data_source(rec), screen, 0, QString(), true, false);
     }
 
     testsupport::TempDir dir;
+    testsupport::ProgramState program;
     QStringList boxes, report;
 };
 

@@ -19,6 +19,7 @@
 #include "platform/cp932.h"
 #include "testsupport.h"
 #include "today.h"
+#include "common/mainsettings.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -362,7 +363,7 @@ TEST_F(Screens, FailuresInsideTheIndexScreensCarryTheirHandlerNumbers) {
     // A required first field left empty, so OK reaches the report of the stored records.
     autoinput_tables().fill_defaults();
     for (int screen : {1, 7}) {
-        tautoinput* r = autoinput_tables().edit(ia_env().kijyunkind, screen, 1);
+        tautoinput* r = autoinput_tables().edit(currentsettings.kijyunkind, screen, 1);
         r->koumokumei = QStringLiteral("項目1");
         r->kinyuuhituyoudo = QStringLiteral("必須記入");
     }

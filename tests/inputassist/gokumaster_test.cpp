@@ -54,7 +54,7 @@ TEST_F(GokuMasterTest, OlderLayoutAndErrors) {
 }
 
 TEST_F(GokuMasterTest, PreparedFromTheShippedCopy) {
-    plat::writeCp932Lines(ia_env().exefolder + "/語句マスターoriginal.txt", {"revision", "以下第２方式", "以下語句群リスト"});
+    plat::writeCp932Lines(exefolder + "/語句マスターoriginal.txt", {"revision", "以下第２方式", "以下語句群リスト"});
     EXPECT_TRUE(prepare_and_load_goku_master());
     EXPECT_TRUE(QFileInfo::exists(master()));
     EXPECT_TRUE(QFileInfo::exists(dir.file("語句マスターoriginal.txt")));

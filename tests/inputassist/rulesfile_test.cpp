@@ -165,9 +165,9 @@ TEST_F(RulesFileTest, MoreFieldsInTheFileAreSkippedFewerGetDefaults) {
 }
 
 TEST_F(RulesFileTest, RefusedUserFileIsKeptAsideAndShippedRulesLoad) {
-    ia_env().userdatafolder = dir.path();
+    userdatafolder = dir.path();
     makeFile("使用条件original.txt");
-    QFile::copy(dir.file("使用条件original.txt"), ia_env().exefolder + "/使用条件original.txt");
+    QFile::copy(dir.file("使用条件original.txt"), exefolder + "/使用条件original.txt");
     saveLines(dir.file("使用条件.txt"), {"garbage"});
     autoinput_tables().clear();
     read_siyoujyouken(now);
@@ -182,9 +182,9 @@ TEST_F(RulesFileTest, RefusedUserFileIsKeptAsideAndShippedRulesLoad) {
 }
 
 TEST_F(RulesFileTest, WrongGridCountAtStartLoadsTheShippedRulesWithTheMessage) {
-    ia_env().userdatafolder = dir.path();
+    userdatafolder = dir.path();
     makeFile("使用条件original.txt");
-    QFile::copy(dir.file("使用条件original.txt"), ia_env().exefolder + "/使用条件original.txt");
+    QFile::copy(dir.file("使用条件original.txt"), exefolder + "/使用条件original.txt");
     QStringList l = lines(dir.file("使用条件original.txt"));
     l[l.indexOf("****************sggsuu**************") + 2] = "4";
     l[l.indexOf("**************autoinput_for_edits***********************") + 5] =
@@ -267,7 +267,7 @@ TEST_F(RulesFileTest, PhraseFolderIsNotWrittenWithoutAUsableDataFolder) {
     const bool atRootBefore = QFileInfo::exists("/語句マスター2");
     for (const QString& base : {QString(), QStringLiteral("相対"), QStringLiteral("/")}) {
         EXPECT_FALSE(t4::base_folder_usable(base, "test")) << base.toStdString();
-        ia_env().datafolder = base;
+        datafolder = base;
         const QString old = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(dir.path()));
         const bool parsed = parse_siyoujyouken(path);

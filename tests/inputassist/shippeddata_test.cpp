@@ -29,10 +29,10 @@ protected:
         }
         QStringList all;
         for (int d : {0, 1, 2, 3, 4}) {
-            ia_env().kijyunkind = d;
+            currentsettings.kijyunkind = d;
             check_stored_fields(screen, fields, all);
         }
-        ia_env().kijyunkind = 0;
+        currentsettings.kijyunkind = 0;
         return all;
     }
     static Row merge(Row a, const Row& b) {

@@ -1,11 +1,14 @@
-// Test set-up for input assistance: a temporary data folder, recorded messages, a fixed clock.
+// Test set-up for input assistance: a temporary data folder holding the settings file and the
+// log, recorded messages, a fixed clock.
 #pragma once
 
-#include "inputassist/autoinput.h"
+#include "common/mainsettings.h"
 #include "common/paths.h"
 #include "common/settings.h"
+#include "inputassist/autoinput.h"
 #include "inputassist/services.h"
 #include "platform/cp932.h"
+#include "programstate.h"
 #include "testsupport.h"
 
 #include <QStringList>
@@ -17,11 +20,10 @@ namespace iatest {
 class IaFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        t4::ia_env() = t4::InputAssistEnv();
-        t4::ia_env().datafolder = dir.path();
-        t4::ia_env().userdatafolder = dir.path();
-        t4::ia_env().exefolder = dir.path() + QStringLiteral("/exe");
-        QDir().mkpath(t4::ia_env().exefolder);
+        program.useFolder(dir.path(), dir.path() + QStringLiteral("/exe"));
+        QDir().mkpath(t4::exefolder);
+        t4::currentsettings.kijyunkind = 0;
+        t4::currentsettings.firststartflag = false;
         t4::ia_hooks() = t4::InputAssistHooks();
         t4::ia_hooks().show_message = [this](const QString& t) { messages << t; };
         t4::ia_hooks().show_messageform = [this](const QString& t) { forms << t; };
@@ -29,18 +31,12 @@ protected:
             questions << t;
             return answer;
         };
-        oldSettings = t4::settingsfilename;
-        oldLog = t4::logfilename;
-        t4::settingsfilename = dir.file(QStringLiteral("tessel4.ini"));
-        t4::logfilename = dir.file(QStringLiteral("_log.txt"));
         t4::autoinput_tables().clear();
         t4::autoinput_tables().fill_defaults();
         t4::rules_changed = false;
     }
     void TearDown() override {
         t4::ia_hooks() = t4::InputAssistHooks();
-        t4::settingsfilename = oldSettings;
-        t4::logfilename = oldLog;
     }
     // "section/key" of the settings file.
     static QString setting(const QString& sectionKey) {
@@ -54,9 +50,9 @@ protected:
     QStringList logLines() const { return plat::readCp932Lines(t4::logfilename); }
 
     testsupport::TempDir dir;
+    testsupport::ProgramState program;
     QStringList messages, forms, questions;
     bool answer = true;
-    QString oldSettings, oldLog;
     QDateTime now = QDateTime(QDate(2024, 5, 6), QTime(10, 30));
 };
 

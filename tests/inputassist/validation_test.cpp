@@ -65,7 +65,7 @@ TEST_F(ValidationTest, DocumentBlocksAndRequiredItems) {
 }
 
 TEST_F(ValidationTest, ReportLayout) {
-    ia_env().kijyunkind = 1;
+    currentsettings.kijyunkind = 1;
     const QStringList memo = input_error_report_lines(1, 0, {message_line(QString(20, u'a'), "m"),
                                                             message_line(QString(21, u'b'), "n")});
     EXPECT_EQ(memo[0], "  " + QString(56, u'*'));

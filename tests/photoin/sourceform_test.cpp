@@ -12,6 +12,7 @@
 #include "photoin/sourceform.h"
 #include "testjpeg.h"
 #include "testsupport.h"
+#include "programstate.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -33,12 +34,12 @@ struct ListFixture {
     LedgerServices svc;
     QStringList infos, boxes;
     QString photos;
-    QString oldIaData = ia_env().datafolder;
+    testsupport::ProgramState program;
     ListFixture() {
         setup_program_paths();
         // The phrase folders built while reading rules go into this test's own data folder.
-        ia_env().datafolder = d.file("data");
-        QDir().mkpath(ia_env().datafolder);
+        datafolder = d.file("data");
+        QDir().mkpath(datafolder);
         svc.messageForm = [this](const QString& s) { infos << s; };
         svc.plainBox = [this](const QString& s) { boxes << s; };
         svc.askYesNo = [](const QString&) { return true; };
@@ -58,7 +59,6 @@ struct ListFixture {
         source_lists() = SourceLists{};
     }
     ~ListFixture() {
-        ia_env().datafolder = oldIaData;
         close_movingform();
         photoin_hooks() = PhotoinHooks{};
     }
