@@ -26,6 +26,7 @@ namespace t4 {
 struct LedgerState;
 struct LedgerServices;
 class EngineScreen;
+class InputErrorReport;
 class UserDialogs;
 class FieldEngine;
 class HintHost;
@@ -45,6 +46,8 @@ struct AlbumHost {
     // Boxes and questions ("error #" states and refusals in the plain box); null: the ledger
     // services' boxes.
     UserDialogs* dialogs = nullptr;
+    // The input-error report window; null: the report in the plain box, never ignored.
+    InputErrorReport* report = nullptr;
     std::function<bool(QDialog*)> execDialog;              // runs a modal dialog; null: exec()
     std::function<QString(const QString&, const QString&)> readSetting;
     std::function<void(const QString&, const QString&, const QString&)> writeSetting;
@@ -93,6 +96,8 @@ class TsyasintyouForm : public QWidget {
 public:
     explicit TsyasintyouForm(AlbumHost host, QWidget* parent = nullptr);
     ~TsyasintyouForm() override;
+    // The input-error report window the screen shows its checks in (null: the plain box).
+    InputErrorReport* report() const { return host_.report; }
 
     static constexpr int kSlots = 3;
     struct Slot {
@@ -269,6 +274,7 @@ private:
     void modified();
     void refresh(bool tree);
     bool validPage();
+    bool validdata(bool onlyCurrentPage, bool select);
     PageOps ops();
 
     void buildTopButtons(QWidget* top);

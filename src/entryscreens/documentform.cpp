@@ -120,9 +120,10 @@ void report_failures(F&& f) {
 
 }  // namespace
 
-Txml_documentForm::Txml_documentForm(tdeliveryrecords& records, int kind, tdocumentsource source, QWidget* parent)
+Txml_documentForm::Txml_documentForm(tdeliveryrecords& records, int kind, tdocumentsource source, QWidget* parent,
+                                     InputErrorReport* report)
     : TdataScreen(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), records_(records),
-      kind_(kind), source_(std::move(source)), model_(records, kind) {
+      report_(report), kind_(kind), source_(std::move(source)), model_(records, kind) {
     plat::guarded(number(11652, 11709, 11682, 11740, 11515), [&] {
         setObjectName(kind == kMeetKind      ? QStringLiteral("xml_meetForm")
                       : kind == kPlanKind    ? QStringLiteral("xml_planForm")
@@ -516,7 +517,7 @@ void Txml_documentForm::initaializePanelClick() {
 void Txml_documentForm::showerrorPanelClick() {
     plat::guarded(number(11650, 11724, 11669, 11743, 11530), [&] {
         if (!save_data()) return;
-        if (check_form_input(records_data_source(records_), model_.layout().screen, 0, QString(), true, false))
+        if (check_form_input(records_data_source(records_), model_.layout().screen, 0, QString(), report_(), false))
             es_info(QStringLiteral("入力エラーはありません。"));
     });
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "entry/documentmodel.h"
+#include "entryscreens/screenreport.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -55,7 +56,8 @@ struct tdocumentsource {
 class Txml_documentForm : public TdataScreen {
     Q_OBJECT
 public:
-    Txml_documentForm(tdeliveryrecords& records, int kind, tdocumentsource source, QWidget* parent = nullptr);
+    Txml_documentForm(tdeliveryrecords& records, int kind, tdocumentsource source, QWidget* parent = nullptr,
+                      InputErrorReport* report = nullptr);
     ~Txml_documentForm() override;
 
     tdocument_model& model() { return model_; }
@@ -119,6 +121,7 @@ private:
     int number(int meet, int plan, int othrs, int report, int fclt) const;
 
     tdeliveryrecords& records_;
+    ScreenReport report_;
     int kind_;
     tdocumentsource source_;
     tdocument_model model_;

@@ -412,7 +412,7 @@ void Txml_drawingForm::initaializePanelClick() {
 void Txml_drawingForm::showerrorPanelClick() {
     plat::guarded(11477, [&] {
         if (!save_data()) return;
-        if (check_form_input(records_data_source(records_), 3, drawkind(), QString(), true, false)) es_info(QStringLiteral("入力エラーはありません。"));
+        if (check_form_input(records_data_source(records_), 3, drawkind(), QString(), report_(), false)) es_info(QStringLiteral("入力エラーはありません。"));
     });
 }
 

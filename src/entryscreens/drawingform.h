@@ -86,6 +86,7 @@ private:
     int list_;  // 0 DRAWING, 1 DRAWINGS, 2 DRAWINGF
     TfileselectForm* selection_;
     FileSelectHost host_;
+    ScreenReport report_{host_.report};
     tdrawing_model model_;
     EngineScreen* engine_ = nullptr;
     bool shown_ = false;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "entry/documentlists.h"
+#include "entryscreens/screenreport.h"
 
 #include <QDialog>
 #include <QListWidget>
@@ -26,6 +27,7 @@ namespace t4 {
 
 class TMakatiButton;
 class TdataScreen;
+class InputErrorReport;
 
 // A list box that takes drops from the list boxes of its window and hands them on.
 class TdropListBox : public QListWidget {
@@ -47,6 +49,8 @@ struct FileSelectHost {
     // The SAF and raster file window of a drawing: edits `files` (full paths, SAF file first)
     // under the SXF version field's rules; true when the user accepted.
     std::function<bool(QWidget* parent, QStringList& files, const QString& sxfVersion)> drawing_attachments;
+    // The input-error report window of the selection and its data screens; null: the plain box.
+    InputErrorReport* report = nullptr;
 };
 
 class TfileselectForm : public QDialog {
@@ -159,6 +163,7 @@ private:
     tdeliveryrecords& records_;
     int kind_;
     FileSelectHost host_;
+    ScreenReport report_{host_.report};
     std::unique_ptr<tdocumentlist> list_;
     QPointer<TdataScreen> dataScreen_;
     bool datamode_ = false;

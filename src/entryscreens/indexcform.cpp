@@ -50,7 +50,8 @@ tpageitem T(tentrygroup g, int m = 0) { return {tpageitem::Tabs, int(g), {}, m};
 
 Txml_indexcForm* Txml_indexcForm::current() { return g_current; }
 
-Txml_indexcForm::Txml_indexcForm(QWidget* parent, tdeliveryrecords& records) : TindexformBase(records, parent) {
+Txml_indexcForm::Txml_indexcForm(QWidget* parent, tdeliveryrecords& records, InputErrorReport* report)
+    : TindexformBase(records, parent, report) {
     setObjectName(QStringLiteral("xml_indexcForm"));
     setWindowTitle(QStringLiteral("工事管理ﾃﾞｰﾀ入力"));
     g_current = this;
@@ -245,14 +246,14 @@ bool Txml_indexcForm::corinsdata_torikomi() {
     return true;
 }
 
-bool show_indexc_screen(QWidget* parent, tdeliveryrecords& records) {
+bool show_indexc_screen(QWidget* parent, tdeliveryrecords& records, InputErrorReport* report) {
     return plat::guarded(10845, [&] {
         es_close_guide(2);
         if (Txml_indexcForm::current()) es_plain(QStringLiteral("error #1224"));
         const QString before = indexc_spec::edits(records);
         const int routesBefore = records.indexc_suikeirosensuu();
         {
-            Txml_indexcForm form(parent, records);
+            Txml_indexcForm form(parent, records, report);
             form.setWindowFlag(Qt::WindowStaysOnTopHint, true);
             if (parent) form.move(parent->x(), form.y());
             es_exec(&form);

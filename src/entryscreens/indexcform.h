@@ -8,7 +8,8 @@ namespace t4 {
 class Txml_indexcForm : public TindexformBase<indexc_spec> {
     Q_OBJECT
 public:
-    explicit Txml_indexcForm(QWidget* parent = nullptr, tdeliveryrecords& records = deliveryrecords());
+    explicit Txml_indexcForm(QWidget* parent = nullptr, tdeliveryrecords& records = deliveryrecords(),
+                             InputErrorReport* report = nullptr);
     ~Txml_indexcForm() override;
 
     bool flagzg110done = false;
@@ -45,6 +46,6 @@ private:
 };
 
 // Shows the construction index screen modally over parent and returns whether its data changed.
-bool show_indexc_screen(QWidget* parent, tdeliveryrecords& records = deliveryrecords());
+bool show_indexc_screen(QWidget* parent, tdeliveryrecords& records = deliveryrecords(), InputErrorReport* report = nullptr);
 
 }  // namespace t4

@@ -42,7 +42,8 @@ tpageitem T(tentrygroup g, int m = 0) { return {tpageitem::Tabs, int(g), {}, m};
 
 Txml_indexdForm* Txml_indexdForm::current() { return g_current; }
 
-Txml_indexdForm::Txml_indexdForm(QWidget* parent, tdeliveryrecords& records) : TindexformBase(records, parent) {
+Txml_indexdForm::Txml_indexdForm(QWidget* parent, tdeliveryrecords& records, InputErrorReport* report)
+    : TindexformBase(records, parent, report) {
     setObjectName(QStringLiteral("xml_indexdForm"));
     setWindowTitle(QStringLiteral("業務管理ﾃﾞｰﾀ入力"));
     g_current = this;
@@ -138,14 +139,14 @@ bool Txml_indexdForm::tecrisdata_torikomi() {
     return true;
 }
 
-bool show_indexd_screen(QWidget* parent, tdeliveryrecords& records) {
+bool show_indexd_screen(QWidget* parent, tdeliveryrecords& records, InputErrorReport* report) {
     return plat::guarded(10865, [&] {
         es_close_guide(10);
         if (Txml_indexdForm::current()) es_plain(QStringLiteral("error #1924"));
         const QString before = indexd_spec::edits(records);
         const int routesBefore = records.indexd_suikeirosensuu();
         {
-            Txml_indexdForm form(parent, records);
+            Txml_indexdForm form(parent, records, report);
             form.setWindowFlag(Qt::WindowStaysOnTopHint, true);
             es_exec(&form);
         }
@@ -154,9 +155,9 @@ bool show_indexd_screen(QWidget* parent, tdeliveryrecords& records) {
     });
 }
 
-void show_index_screen(QWidget* parent, bool design) {
-    if (design) show_indexd_screen(parent);
-    else show_indexc_screen(parent);
+void show_index_screen(QWidget* parent, bool design, InputErrorReport* report) {
+    if (design) show_indexd_screen(parent, deliveryrecords(), report);
+    else show_indexc_screen(parent, deliveryrecords(), report);
 }
 
 }  // namespace t4

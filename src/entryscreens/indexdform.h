@@ -9,7 +9,8 @@ namespace t4 {
 class Txml_indexdForm : public TindexformBase<indexd_spec> {
     Q_OBJECT
 public:
-    explicit Txml_indexdForm(QWidget* parent = nullptr, tdeliveryrecords& records = deliveryrecords());
+    explicit Txml_indexdForm(QWidget* parent = nullptr, tdeliveryrecords& records = deliveryrecords(),
+                             InputErrorReport* report = nullptr);
     ~Txml_indexdForm() override;
 
     bool flagzg130done = false;
@@ -35,9 +36,9 @@ protected:
     void importClick() override { tecrisdata_torikomi(); }
 };
 
-bool show_indexd_screen(QWidget* parent, tdeliveryrecords& records = deliveryrecords());
+bool show_indexd_screen(QWidget* parent, tdeliveryrecords& records = deliveryrecords(), InputErrorReport* report = nullptr);
 
 // The main window's entry: the construction or design-work index screen.
-void show_index_screen(QWidget* parent, bool design);
+void show_index_screen(QWidget* parent, bool design, InputErrorReport* report = nullptr);
 
 }  // namespace t4

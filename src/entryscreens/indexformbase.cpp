@@ -85,7 +85,8 @@ constexpr int tabChangingNumber(tentrygroup g) {
 }  // namespace
 
 template <class S>
-TindexformBase<S>::TindexformBase(tdeliveryrecords& records, QWidget* parent) : QDialog(parent), model_(records) {
+TindexformBase<S>::TindexformBase(tdeliveryrecords& records, QWidget* parent, InputErrorReport* report)
+    : QDialog(parent), model_(records), report_(report) {
     showTimer.setSingleShot(true);
     showTimer.setInterval(300);
     QObject::connect(&showTimer, &QTimer::timeout, this, [this] {
@@ -494,7 +495,7 @@ template <class S>
 void TindexformBase<S>::showerrorPanelClick() {
     plat::guarded(numbers_of<S>().errorDisplay, [&] {
         if (!save_data()) return;
-        if (!check_form_input(records_data_source(model_.records()), S::screen, 0, QString(), true, false)) return;
+        if (!check_form_input(records_data_source(model_.records()), S::screen, 0, QString(), report_(), false)) return;
         if (!corinsCheck()) return;
         es_info(QStringLiteral("入力エラーはありません。"));
     });
@@ -504,7 +505,7 @@ template <class S>
 void TindexformBase<S>::okPanelClick() {
     plat::guarded(numbers_of<S>().ok, [&] {
         if (!save_data()) return;
-        if (!check_form_input(records_data_source(model_.records()), S::screen, 0, QString(), true, true)) return;
+        if (!check_form_input(records_data_source(model_.records()), S::screen, 0, QString(), report_(), true)) return;
         if (!corinsCheck()) return;
         accept();
     });

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "entryscreens/indexmodel.h"
+#include "entryscreens/screenreport.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -42,7 +43,7 @@ class TindexformBase : public QDialog {
 public:
     using Model = tindexform_model<S>;
 
-    TindexformBase(tdeliveryrecords& records, QWidget* parent);
+    TindexformBase(tdeliveryrecords& records, QWidget* parent, InputErrorReport* report);
     ~TindexformBase() override;
 
     Model& model() { return model_; }
@@ -119,6 +120,7 @@ protected:
     void setModoruEnabled(bool on);
 
     Model model_;
+    ScreenReport report_;
     EngineScreen* engine_ = nullptr;
     bool syncing_ = false;
     bool shown_ = false;

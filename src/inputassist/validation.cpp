@@ -13,19 +13,15 @@ namespace t4 {
 
 const QString kListMark = QStringLiteral("\"!%");
 
-std::function<void(const QString&)> edit_range_report_box;
-
-ReportViewer& input_error_report_viewer() {
-    static ReportViewer viewer;
-    return viewer;
-}
-
-bool show_input_error_report(const QStringList& memo_lines, bool question) {
-    if (const ReportViewer& viewer = input_error_report_viewer()) return viewer(memo_lines, question) && question;
+bool BoxReport::show(const QStringList& memo_lines, bool) {
     QStringList lines;
     for (const QString& l : memo_lines) lines << l.trimmed();
-    show_plain_message(lines.join(QLatin1Char('\r')));
+    if (box_) box_(lines.join(QLatin1Char('\r')));
     return false;
+}
+
+bool show_input_error_report(InputErrorReport& report, const QStringList& memo_lines, bool question) {
+    return report.show(memo_lines, question) && question;
 }
 
 namespace {
@@ -111,10 +107,10 @@ QStringList titled_report_lines(const QString& title, const QStringList& list) {
     return memo;
 }
 
-bool build_input_error_report(int screen, int drawkind, bool question, const QStringList& list) {
+bool build_input_error_report(InputErrorReport& report, int screen, int drawkind, bool question, const QStringList& list) {
     return plat::guarded(10584, [&] {
         const QStringList memo = input_error_report_lines(screen, drawkind, list);
-        return show_input_error_report(memo, question);
+        return show_input_error_report(report, memo, question);
     });
 }
 
@@ -169,7 +165,7 @@ void check_stored_fields(int screen, const QStringList& fields, QStringList& lis
     }
 }
 
-bool is_anything_entered(const DeliveryDataSource& src, int screen, int drawkind, bool report, bool question) {
+bool is_anything_entered(const DeliveryDataSource& src, int screen, int drawkind, InputErrorReport* report, bool question) {
     return plat::guarded(10582, [&] {
         bool entered = true;
         switch (screen) {
@@ -193,12 +189,13 @@ bool is_anything_entered(const DeliveryDataSource& src, int screen, int drawkind
         }
         if (entered) return true;
         if (report)
-            return build_input_error_report(screen, drawkind, question, {QStringLiteral("全く何も入力されていません。")});
+            return build_input_error_report(*report, screen, drawkind, question, {QStringLiteral("全く何も入力されていません。")});
         return false;
     });
 }
 
-bool check_form_input(const DeliveryDataSource& src, int screen, int drawkind, const QString& name_filter, bool report, bool question) {
+bool check_form_input(const DeliveryDataSource& src, int screen, int drawkind, const QString& name_filter,
+                      InputErrorReport* report, bool question) {
     return plat::guarded(10583, [&] {
         QStringList main;
         bool first = true;
@@ -250,7 +247,7 @@ bool check_form_input(const DeliveryDataSource& src, int screen, int drawkind, c
         default: break;
         }
         if (main.isEmpty()) return true;
-        if (report) return build_input_error_report(screen, drawkind, question, main);
+        if (report) return build_input_error_report(*report, screen, drawkind, question, main);
         return false;
     });
 }
@@ -285,8 +282,7 @@ bool check_edit_range(int screen, int first, int last, bool report) {
         QStringList list;
         for (int f = first; f <= last; ++f) check_edit_field(screen, f, list);
         if (report && !list.isEmpty()) {
-            if (edit_range_report_box) edit_range_report_box(list.join(u'\r'));
-            else ia_messageform(list.join(u'\r'));
+            ia_messageform(list.join(u'\r'));
             return false;
         }
         return true;

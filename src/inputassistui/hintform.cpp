@@ -416,11 +416,9 @@ void TinputerrorForm::showEvent(QShowEvent* e) {
     plat::guarded(10596, [this] { plat::keep_inside_screen(this); });
 }
 
-void install_input_error_form(std::function<void(int)> openHelp) {
-    input_error_report_viewer() = [openHelp = std::move(openHelp)](const QStringList& memo, bool question) {
-        TinputerrorForm form(memo, question, openHelp);
-        return form.exec() == QDialog::Accepted;
-    };
+bool InputErrorWindow::show(const QStringList& memo_lines, bool question) {
+    TinputerrorForm form(memo_lines, question, openHelp_);
+    return form.exec() == QDialog::Accepted;
 }
 
 }  // namespace t4

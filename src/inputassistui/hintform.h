@@ -4,6 +4,7 @@
 
 #include "inputassist/autoinput.h"
 #include "inputassist/engine.h"
+#include "inputassist/validation.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -113,7 +114,15 @@ protected:
     void showEvent(QShowEvent* e) override;
 };
 
-// Routes the validation's report to TinputerrorForm; openHelp serves its help button.
-void install_input_error_form(std::function<void(int topic)> openHelp = {});
+// The program's input-error report: TinputerrorForm, modal; openHelp serves its help button.
+class InputErrorWindow : public InputErrorReport {
+public:
+    explicit InputErrorWindow(std::function<void(int topic)> openHelp) : openHelp_(std::move(openHelp)) {}
+    bool show(const QStringList& memo_lines, bool question) override;
+    bool hasHelp() const { return bool(openHelp_); }
+
+private:
+    std::function<void(int topic)> openHelp_;
+};
 
 }  // namespace t4

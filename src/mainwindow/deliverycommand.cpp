@@ -30,6 +30,7 @@ void TmainForm::createDelivery(bool design) {
     ctx.zclose_guide_on_enter = sub_zclose_guide_on_enter;
     ctx.open_help = open_help;
     ctx.pick_folder = pick_folder_from;
+    ctx.report = inputErrors.get();
     run_delivery_creation(ctx, this, design);
 }
 

@@ -534,14 +534,14 @@ void TmainForm::colourDataButton(TMakatiButton* b, int screen, int drawkind, boo
         }
         return false;
     };
-    const bool entered = is_anything_entered(src, screen, drawkind, false, false);
+    const bool entered = is_anything_entered(src, screen, drawkind, nullptr, false);
     if (!entered) {
         b->setColor(buttonFaceColor());
         return;
     }
     bool passed;
     if (screen == 4) passed = sub.photo_is_validdata ? sub.photo_is_validdata() : true;
-    else passed = check_form_input(src, screen, drawkind, QString(), false, false);
+    else passed = check_form_input(src, screen, drawkind, QString(), nullptr, false);
     b->setColor(passed && extra ? kLime : kFuchsia);
 }
 
@@ -1096,7 +1096,7 @@ void TmainForm::indexButtonClick(bool design) {
         const int left = x();
         move_out_of_sight();
         const std::unique_ptr<TmainForm, void (*)(TmainForm*)> backInSight(this, [](TmainForm* f) { f->back_in_sight(); });
-        show_index_screen(this, design);
+        show_index_screen(this, design, inputErrors.get());
         flageditt(design ? 3 : 2);
         subformflag = false;
         move(left, y());
@@ -1122,6 +1122,7 @@ void TmainForm::documentButtonClick(int button, bool design) {
         {{2, true}, kReportKind}, {{3, true}, kDrawingKind}, {{2, false}, kDrawingsKind}, {{3, false}, kMeetKind},
         {{4, false}, kPlanKind},  {{5, false}, kDrawingfKind}, {{7, false}, kOthrsKind}, {{10, false}, kFacilityKind}};
     FileSelectHost host;
+    host.report = inputErrors.get();
     host.drawing_attachments = [](QWidget* parent, QStringList& files, const QString& sxf) {
         Tsource3Form form(files, sxf, parent);
         if (es_exec(&form) != QDialog::Accepted) return false;

@@ -27,6 +27,7 @@ class QTimer;
 
 namespace t4 {
 
+class InputErrorReport;
 class TMakatiButton;
 class TmototreeForm;
 class TsourceForm;
@@ -101,6 +102,8 @@ public:
     TsyasintyouForm* syasintyouForm = nullptr;
     TsourceForm* source2Form = nullptr;
     std::array<QMdiSubWindow*, 7> subwindowtable{};
+    // The input-error report window the screens show their checks in (set by the program's wiring).
+    std::unique_ptr<InputErrorReport> inputErrors;
     // Builds the album screens for the open work (set by the program's wiring).
     std::function<void(TmainForm&)> make_album_screens;
     // Builds the photo and reference-drawing lists once (set by the program's wiring).

@@ -146,6 +146,7 @@ void make_album_screens(TmainForm& w) {
     host.selectedTreeNode = [&w]() -> TreeNode* { return w.treeForm ? w.treeForm->selectedNode() : nullptr; };
     host.cell = cell_context(w);
     host.dialogs = &main_dialogs();
+    host.report = w.inputErrors.get();
     host.execDialog = [&w](QDialog* d) {
         return (w.execDialog ? w.execDialog(d) : d->exec()) == QDialog::Accepted;
     };
@@ -341,20 +342,20 @@ void wire_input_assistance(TmainForm& w) {
     ia.show_message = [](const QString& t) { ui_plain(t); };
     ia.show_messageform = [](const QString& t) { ui_info(t); };
     ia.ask_yes_no = [](const QString& t) { return ui_yesno(t); };
-    install_input_error_form(open_help);
+    w.inputErrors = std::make_unique<InputErrorWindow>(open_help);
 
     Inputmaster2Hooks& im = inputmaster2_hooks();
     im.open_help = open_help;
 
     main_subsystems().photo_is_validdata = [&w] {
         w.save_currentpage(8);
-        return is_validdata(w.ledger->photos, w.ledger->tree, w.services, false, true, false);
+        return is_validdata(w.ledger->photos, w.ledger->tree, w.services, false, w.inputErrors.get(), false);
     };
 }
 
 }  // namespace
 
-QStringList missing_main_wiring() {
+QStringList missing_main_wiring(const TmainForm* w) {
     QStringList missing;
     auto need = [&missing](bool set, const char* name) {
         if (!set) missing << QString::fromLatin1(name);
@@ -379,7 +380,12 @@ QStringList missing_main_wiring() {
     T4_NEED(ia.show_message); T4_NEED(ia.show_messageform); T4_NEED(ia.ask_yes_no);
     const Inputmaster2Hooks& im = inputmaster2_hooks();
     T4_NEED(im.open_help);
-    T4_NEED(input_error_report_viewer());
+    if (w) {
+        const auto* window = dynamic_cast<const InputErrorWindow*>(w->inputErrors.get());
+        need(window, "TmainForm.inputErrors");
+        need(window && window->hasHelp(), "InputErrorWindow.openHelp");
+        need(w->syasintyouForm && w->syasintyouForm->report() == w->inputErrors.get(), "AlbumHost.report");
+    }
     const MainSubsystems& m = main_subsystems();
     T4_NEED(m.zshow_guide); T4_NEED(m.zshow_guide_once); T4_NEED(m.zclose_guide_on_enter);
     T4_NEED(m.zis_guideform_visible); T4_NEED(m.zguideno); T4_NEED(m.zread_guidestring); T4_NEED(m.zfree_guidedata);
@@ -399,7 +405,6 @@ void unwire_main_program() {
     entryscreen_hooks() = {};
     ia_hooks() = {};
     inputmaster2_hooks() = {};
-    input_error_report_viewer() = nullptr;
     main_subsystems() = {};
     guide::guide_hooks() = {};
     set_message_hooks({});

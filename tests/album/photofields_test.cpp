@@ -16,6 +16,7 @@
 #include "testjpeg.h"
 #include "testsupport.h"
 #include "programstate.h"
+#include "recordedreport.h"
 
 #include <QApplication>
 #include <QTest>
@@ -37,7 +38,7 @@ protected:
     void SetUp() override {
         svc = rec.services();
         messagebox_hook = [this](const QString& t) { rec.boxes.append(t); };
-        input_error_report_viewer() = [](const QStringList&, bool) { return true; };  // ignore reports
+        report.ignore = true;
         ia_hooks().show_messageform = [this](const QString& t) { rec.infos.append(t); };
         ia_hooks().show_message = [this](const QString& t) { rec.boxes.append(t); };
         currentsettings.kijyunkind = 0;
@@ -88,6 +89,7 @@ protected:
             return QFileInfo::exists(s);
         };
         host.dialogs = &dialogs;
+        host.report = &report;
         host.zoomWidth = [] { return 238; };
         form = std::make_unique<TsyasintyouForm>(host);
         form->updatedisplay(1);
@@ -97,7 +99,6 @@ protected:
         form.reset();
         close_movingform();
         messagebox_hook = nullptr;
-        input_error_report_viewer() = nullptr;
         ia_hooks() = InputAssistHooks();
         autoinput_tables().clear();
         currentsettings = savedSettings;
@@ -119,6 +120,7 @@ protected:
     testsupport::TempDir dir;
     albumtest::Recorder rec;
     albumtest::RecorderDialogs dialogs{rec};
+    testsupport::RecordedReport report;
     LedgerServices svc;
     LedgerState st;
     FieldEngine eng;

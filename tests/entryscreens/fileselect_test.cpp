@@ -72,10 +72,6 @@ protected:
         };
         h.filetorikomi = [this](const QString& f) { imported << f; };
         h.exec_dialog = [this](QWidget* d) { return answer ? answer(d) : 0; };
-        input_error_report_viewer() = [this](const QStringList& lines, bool) {
-            reports << lines.join(u'\n');
-            return ignoreReports;
-        };
         currentsettings.filegentei.fill(QStringLiteral("ファイル限定の条件未設定"));
         currentsettings.filegenteisentaku = QStringLiteral("000000");
         for (const char* f : {"report.pdf", "memo.Doc", "a.txt", "b.txt", "c.xls"})
@@ -84,12 +80,12 @@ protected:
     void TearDown() override {
         autoinput_tables().clear();
         entryscreen_hooks() = {};
-        input_error_report_viewer() = nullptr;
         field_engine().reset();
     }
 
     // The form in file mode, its folder listed.
-    std::unique_ptr<TfileselectForm> open(int kind, const FileSelectHost& host = {}) {
+    std::unique_ptr<TfileselectForm> open(int kind, FileSelectHost host = {}) {
+        if (!host.report) host.report = &window;
         auto form = std::make_unique<TfileselectForm>(rec, kind, nullptr, host);
         form->fileselectform_show();
         form->show();
@@ -119,6 +115,15 @@ protected:
     bool yes = true;
     bool ignoreReports = true;
     QStringList infos, plains, questions, imported, reports;
+    struct Window : InputErrorReport {
+        QStringList& reports;
+        bool& ignore;
+        Window(QStringList& r, bool& i) : reports(r), ignore(i) {}
+        bool show(const QStringList& lines, bool) override {
+            reports << lines.join(u'\n');
+            return ignore;
+        }
+    } window{reports, ignoreReports};
     std::function<int(QWidget*)> answer;
 };
 
@@ -380,7 +385,8 @@ TEST_F(FileSelect, LeavingADocumentOrATabThatFailsItsCheckStays) {
         autoinput_tables().set_edit(currentsettings.kijyunkind, 9, field, std::move(r));
     }
     QStringList boxes;
-    edit_range_report_box = [&](const QString& t) { boxes << t; };
+    const auto oldInfo = ia_hooks().show_messageform;
+    ia_hooks().show_messageform = [&](const QString& t) { boxes << t; };
     auto form = open(kPlanKind);
     addDocument(*form, "一", {"a.txt", "c.xls"});
     addDocument(*form, "二", {"b.txt"});
@@ -397,7 +403,7 @@ TEST_F(FileSelect, LeavingADocumentOrATabThatFailsItsCheckStays) {
     EXPECT_EQ(ds->tcc->currentIndex(), 1);
     ds->edits[6]->setText("和名2");
     ds->tcc->setCurrentIndex(0);
-    edit_range_report_box = nullptr;
+    ia_hooks().show_messageform = oldInfo;
 
     ignoreReports = false;
     emit form->ListBox3->itemClicked(form->ListBox3->item(1));  // the first one is still empty

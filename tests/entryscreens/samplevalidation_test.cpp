@@ -10,6 +10,7 @@
 #include "inputassist/valuecheck.h"
 #include "testsupport.h"
 #include "programstate.h"
+#include "recordedreport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,30 +25,28 @@ protected:
         ia_hooks() = InputAssistHooks();
         ia_hooks().show_message = [this](const QString& t) { boxes << t; };
         ia_hooks().show_messageform = [this](const QString& t) { boxes << t; };
-        input_error_report_viewer() = [this](const QStringList& lines, bool) {
-            report = lines;
-            return false;
-        };
         autoinput_tables().clear();
         ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt"));
         fill_corins_code_lists();
         ASSERT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
     }
     void TearDown() override {
-        input_error_report_viewer() = nullptr;
         ia_hooks() = InputAssistHooks();
         autoinput_tables().clear();
     }
     // Validation of the stored record of the screen under the work type's guideline family.
     bool passes(int worktype, int screen, tdeliveryrecords& rec) {
         currentsettings.kijyunkind = worktype / 2;
-        report.clear();
-        return check_form_input(records_data_source(rec), screen, 0, QString(), true, false);
+        window.reports.clear();
+        const bool passed = check_form_input(records_data_source(rec), screen, 0, QString(), &window, false);
+        report = window.last();
+        return passed;
     }
 
     testsupport::TempDir dir;
     testsupport::ProgramState program;
     QStringList boxes, report;
+    testsupport::RecordedReport window;
 };
 
 }  // namespace

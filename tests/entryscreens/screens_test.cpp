@@ -358,8 +358,9 @@ TEST_F(Screens, BothScreensSurviveALedgerSaveAndOpen) {
 TEST_F(Screens, FailuresInsideTheIndexScreensCarryTheirHandlerNumbers) {
     entryscreen_hooks().info = [](const QString&) { plat::fail(QStringLiteral("箱")); };
     entryscreen_hooks().plain = entryscreen_hooks().info;
-    const ReportViewer oldViewer = input_error_report_viewer();
-    input_error_report_viewer() = [](const QStringList&, bool) -> bool { plat::fail(QStringLiteral("箱")); };
+    struct FailingReport : InputErrorReport {
+        bool show(const QStringList&, bool) override { plat::fail(QStringLiteral("箱")); }
+    } failing;
     // A required first field left empty, so OK reaches the report of the stored records.
     autoinput_tables().fill_defaults();
     for (int screen : {1, 7}) {
@@ -376,8 +377,8 @@ TEST_F(Screens, FailuresInsideTheIndexScreensCarryTheirHandlerNumbers) {
         return QStringLiteral("no failure");
     };
     tdeliveryrecords rec;
-    Txml_indexcForm c(nullptr, rec);
-    Txml_indexdForm d(nullptr, rec);
+    Txml_indexcForm c(nullptr, rec, &failing);
+    Txml_indexdForm d(nullptr, rec, &failing);
     struct Case {
         const char* what;
         std::function<void()> routine;
@@ -392,7 +393,6 @@ TEST_F(Screens, FailuresInsideTheIndexScreensCarryTheirHandlerNumbers) {
         const QString chain = chainOf(k.routine);
         EXPECT_TRUE(chain.startsWith(k.chain) && chain.endsWith(QStringLiteral("箱"))) << k.what << ": " << chain.toStdString();
     }
-    input_error_report_viewer() = oldViewer;
     autoinput_tables().clear();
 }
 

@@ -153,7 +153,8 @@ TEST_F(WiredFaultsTest, OverLongTitleIsMarkedWhenTheFieldIsLeft) {
 TEST_F(WiredFaultsTest, ConstructionIndexReportNamesTheField) {
     auto w = newWork(QStringLiteral("工事G"));
     read_siyoujyouken();  // as the window's first showing does
-    Txml_indexcForm form(nullptr, deliveryrecords());
+    // The screen as the main window opens it: with the window's report window.
+    Txml_indexcForm form(nullptr, deliveryrecords(), w->inputErrors.get());
     form.show();
     QApplication::processEvents();
     int field = 0;
