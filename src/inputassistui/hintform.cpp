@@ -32,7 +32,8 @@ QFont minchoFont() {
 }
 }  // namespace
 
-ThintForm::ThintForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+ThintForm::ThintForm(std::function<void(int)> openHelp, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), openHelp_(std::move(openHelp)) {
     setWindowTitle(QStringLiteral("入力補助"));
     setAttribute(Qt::WA_ShowWithoutActivating);  // typing goes on in the field
     setFont(minchoFont());
@@ -77,8 +78,8 @@ ThintForm::ThintForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowSta
     });
     connect(gokuhensyuuButton, &QPushButton::clicked, this, [this] { gokuhensyuuButtonClick(); });
     connect(kiteihensyuuButton, &QPushButton::clicked, this, [this] { kiteihensyuuButtonClick(); });
-    connect(helpPanel, &QPushButton::clicked, this, [] {
-        if (inputmaster2_hooks().open_help) inputmaster2_hooks().open_help(533);
+    connect(helpPanel, &QPushButton::clicked, this, [this] {
+        if (openHelp_) openHelp_(533);
     });
     connect(kaisetubtn, &QPushButton::clicked, this, [this] {
         try {

@@ -24,7 +24,9 @@ namespace t4 {
 class ThintForm : public QWidget, public HintHost {
     Q_OBJECT
 public:
-    explicit ThintForm(QWidget* parent = nullptr);
+    // openHelp serves the help button (topic 533); without it the button does nothing.
+    explicit ThintForm(std::function<void(int topic)> openHelp = {}, QWidget* parent = nullptr);
+    bool hasHelp() const { return bool(openHelp_); }
     // The input screen the window stands beside.
     void setInputForm(QWidget* form) { inputForm_ = form; }
     void show_hint_window(int entry) override;
@@ -55,6 +57,7 @@ public:
     static std::function<void(const QString& system)> open_code_explanation;
 
 private:
+    std::function<void(int topic)> openHelp_;
     tautoinput* rule() const;
     void applyModeColours(int index);
     // Selects the mode of the field's rule in the combo box.

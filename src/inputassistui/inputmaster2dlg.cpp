@@ -25,11 +25,6 @@ namespace t4 {
 
 QPointer<Tinputmaster2Dlg> inputmaster2dlg;
 
-Inputmaster2Hooks& inputmaster2_hooks() {
-    static Inputmaster2Hooks hooks;
-    return hooks;
-}
-
 namespace {
 
 QFont namedFont(const QString& family) {

@@ -26,12 +26,6 @@ struct Inputmaster2Host {
     std::function<void(int context)> open_help;
 };
 
-// The help of the shared hint window (only open_help is read).
-struct Inputmaster2Hooks {
-    std::function<void(int context)> open_help;
-};
-Inputmaster2Hooks& inputmaster2_hooks();
-
 // The name dialog of adding ("工種追加", "追加する名称") and inserting ("工種挿入", "挿入する名称");
 // the caller sets the caption to the operation at hand.
 class TkousyunameDlg : public QDialog {

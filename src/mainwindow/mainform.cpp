@@ -34,6 +34,7 @@
 #include "entryscreens/indexdform.h"
 #include "guide/guideservice.h"
 #include "inputassist/engine.h"
+#include "inputassistui/hintform.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/gokumaster.h"
 #include "inputassist/rulesfile.h"

@@ -344,8 +344,12 @@ void wire_input_assistance(TmainForm& w) {
     ia.ask_yes_no = [](const QString& t) { return ui_yesno(t); };
     w.inputErrors = std::make_unique<InputErrorWindow>(open_help);
 
-    Inputmaster2Hooks& im = inputmaster2_hooks();
-    im.open_help = open_help;
+    w.hintWindow = std::make_unique<ThintForm>(open_help);
+    ThintForm* hint = w.hintWindow.get();
+    field_engine().hint = hint;
+    QObject::connect(hint, &QObject::destroyed, [hint] {
+        if (field_engine().hint == static_cast<HintHost*>(hint)) field_engine().hint = nullptr;
+    });
 
     main_subsystems().photo_is_validdata = [&w] {
         w.save_currentpage(8);
@@ -378,13 +382,14 @@ QStringList missing_main_wiring(const TmainForm* w) {
     T4_NEED(e.open_url); T4_NEED(e.exec_dialog);
     const InputAssistHooks& ia = ia_hooks();
     T4_NEED(ia.show_message); T4_NEED(ia.show_messageform); T4_NEED(ia.ask_yes_no);
-    const Inputmaster2Hooks& im = inputmaster2_hooks();
-    T4_NEED(im.open_help);
     if (w) {
         const auto* window = dynamic_cast<const InputErrorWindow*>(w->inputErrors.get());
         need(window, "TmainForm.inputErrors");
         need(window && window->hasHelp(), "InputErrorWindow.openHelp");
         need(w->syasintyouForm && w->syasintyouForm->report() == w->inputErrors.get(), "AlbumHost.report");
+        const auto* hint = dynamic_cast<const ThintForm*>(field_engine().hint);
+        need(hint && hint == w->hintWindow.get(), "FieldEngine.hint");
+        need(hint && hint->hasHelp(), "ThintForm.openHelp");
     }
     const MainSubsystems& m = main_subsystems();
     T4_NEED(m.zshow_guide); T4_NEED(m.zshow_guide_once); T4_NEED(m.zclose_guide_on_enter);
@@ -404,7 +409,6 @@ void unwire_main_program() {
     photoin_hooks() = {};
     entryscreen_hooks() = {};
     ia_hooks() = {};
-    inputmaster2_hooks() = {};
     main_subsystems() = {};
     guide::guide_hooks() = {};
     set_message_hooks({});

@@ -158,14 +158,15 @@ TEST_F(QtEngineTest, HintWindowPhraseClickAndModeChoice) {
 
 TEST_F(QtEngineTest, HintWindowHelpOpensItsTopic) {
     QList<int> topics;
-    inputmaster2_hooks().open_help = [&](int context) { topics << context; };
+    hint = std::make_unique<ThintForm>([&](int context) { topics << context; });
+    hint->setInputForm(form.get());
+    field_engine().hint = hint.get();
     begin();
     focus(2);
     ASSERT_TRUE(hint->isVisible());
     EXPECT_EQ(hint->helpPanel->text(), "ヘルプ");
     EXPECT_TRUE(hint->helpPanel->isVisible());
     hint->helpPanel->click();
-    inputmaster2_hooks().open_help = nullptr;
     EXPECT_EQ(topics, QList<int>{533});
 }
 
