@@ -5,7 +5,6 @@
 #include "common/textutil.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/rulesfile.h"
-#include "inputassist/services.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 

@@ -5,7 +5,6 @@
 #include "common/textutil.h"
 #include "entryscreens/entryscreenhooks.h"
 #include "inputassist/engine.h"
-#include "inputassist/services.h"
 #include "inputassist/validation.h"
 #include "inputassistui/qtengine.h"
 #include "platform/errorchain.h"

@@ -8,7 +8,6 @@
 #include "entryscreens/fileselectform.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/engine.h"
-#include "inputassist/services.h"
 #include "inputassist/validation.h"
 #include "inputassist/valuecheck.h"
 #include "inputassistui/qtengine.h"

@@ -12,7 +12,6 @@
 #include "entryscreens/sampledata.h"
 #include "inputassist/autoinput.h"
 #include "inputassistui/qtengine.h"
-#include "inputassist/services.h"
 #include "platform/errorchain.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "common/mainsettings.h"
 #include "common/settings.h"
-#include "inputassist/services.h"
+#include "common/userdialogs.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 
@@ -89,10 +89,10 @@ QHash<const void*, int>& form_registry() {
 void register_input_form(const void* form, int formno) { form_registry().insert(form, formno); }
 void unregister_input_form(const void* form) { form_registry().remove(form); }
 
-int get_formno(const void* form) {
+int get_formno(const void* form, UserDialogs& dialogs) {
     auto it = form_registry().constFind(form);
     if (form && it != form_registry().constEnd()) return it.value();
-    ia_message(QStringLiteral("error #8854"));
+    dialogs.plain(QStringLiteral("error #8854"));
     return 0;
 }
 

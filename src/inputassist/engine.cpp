@@ -7,7 +7,7 @@
 
 #include "inputassist/autoinput.h"
 #include "inputassist/rulesfile.h"
-#include "inputassist/services.h"
+#include "common/userdialogs.h"
 #include "inputassist/valuecheck.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
@@ -112,6 +112,14 @@ void FieldEngine::fire(Timer t) {
 
 void FieldEngine::reset() {
     *this = FieldEngine();
+}
+
+void FieldEngine::plain(const QString& text) const {
+    if (dialogs) dialogs->plain(text);
+}
+
+void FieldEngine::inform(const QString& text) const {
+    if (dialogs) dialogs->information(text);
 }
 
 int FieldEngine::field_count() const {
@@ -255,7 +263,7 @@ void FieldEngine::edit_exit_check_phrase(EngineField* f) {
     if (t.isEmpty()) return;
     const QString sep = find_reserved_separator(t);
     if (!sep.isEmpty()) {  // a separator would break the stored data
-        ia_messageform(reserved_separator_message(sep));
+        inform(reserved_separator_message(sep));
         f->setText(cur_edit_oldvalue);
         return;
     }
@@ -266,7 +274,7 @@ void FieldEngine::edit_exit_check_phrase(EngineField* f) {
         if (cmp == t) return;
     }
     if (r->modee == 2 || r->modee == 3) {
-        ia_messageform(kUnregisteredPhraseMessage);
+        inform(kUnregisteredPhraseMessage);
         f->setText(cur_edit_oldvalue);
     } else if (cur_formno != 4) {
         // The photo sheet keeps typed phrases as recent ones of its phrase panel instead.
@@ -292,7 +300,7 @@ void FieldEngine::edit_mousedown(EngineField* f, Button b, bool dbl) {
             if (it != doubleclick_responses.end() && it->second)
                 it->second(n);
             else
-                ia_message(QStringLiteral("ダブルクリック"));
+                plain(QStringLiteral("ダブルクリック"));
             start_timer(DoubleClickedTimer, 1000);
             return;
         }
@@ -304,7 +312,7 @@ void FieldEngine::edit_mousedown(EngineField* f, Button b, bool dbl) {
         const int slot = (n - 1) / 10 + 1;
         if (is_photo_kousyu_field(cur_formno, n)) {
             if (photo_blank(slot)) {
-                ia_messageform(kNoPhotoMessage);
+                inform(kNoPhotoMessage);
                 return;
             }
             close_hint();
@@ -323,7 +331,7 @@ void FieldEngine::edit_mousedown(EngineField* f, Button b, bool dbl) {
         const int j = n % 10;
         if (cur_formno == 4 && (j == 1 || j == 2 || j == 3 || j == 6 || j == 7 || j == 8)) {
             if (photo_blank(slot))
-                ia_messageform(kNoPhotoMessage);
+                inform(kNoPhotoMessage);
             else if (photo.show_gokulist)
                 photo.show_gokulist(n);
             return;
@@ -414,7 +422,7 @@ bool FieldEngine::put_phrase_in_edit(const QString& phrase, int, bool) {
     return plat::guarded(10067, [&] {
         const QStringList items = split_values(strip_phrase_annotation(phrase));
         if (cur_editno < 1 || cur_editno + items.size() - 1 > field_count()) {
-            ia_message(kTooManyValuesMessage);
+            plain(kTooManyValuesMessage);
             return false;
         }
         for (int i = 0; i < items.size(); ++i)
@@ -451,7 +459,7 @@ bool FieldEngine::load_photo_phrase_lists() {
         bool ok = false;
         const QStringList groups = plat::readCp932Lines(path, &ok);
         if (!ok || photo_phrase_worktype.isEmpty() || !is_safe_name(photo_phrase_worktype)) {
-            ia_message(QStringLiteral("error #2221c"));
+            plain(QStringLiteral("error #2221c"));
             return false;
         }
         const int d = currentsettings.kijyunkind;

@@ -18,6 +18,8 @@
 
 namespace t4 {
 
+class UserDialogs;
+
 // One edit field of an input screen, as the engine sees it.
 class EngineField {
 public:
@@ -91,6 +93,9 @@ public:
     // Neighbours.
     PhotoSheetHooks photo;
     HintHost* hint = nullptr;
+    // The boxes of the engine and the hint window (unregistered phrase, no photo, "error #");
+    // null: none shown.
+    UserDialogs* dialogs = nullptr;
     // Double-click responses by document kind; a kind without one shows "ダブルクリック".
     std::map<int, std::function<void(int field)>> doubleclick_responses;
     std::function<void()> show_empty_popup;        // right button: an empty menu
@@ -146,6 +151,8 @@ private:
     void fire(Timer t);
     void close_hint();
     bool photo_blank(int slot) const;
+    void plain(const QString& text) const;
+    void inform(const QString& text) const;
 
     std::array<TimerState, TimerCount> timers_{};
     EngineField* pending_click_ = nullptr;

@@ -5,7 +5,7 @@
 
 #include "inputassist/autoinput.h"
 #include "inputassist/engine.h"
-#include "inputassist/services.h"
+#include "common/userdialogs.h"
 #include "inputassist/valuecheck.h"
 #include "platform/errorchain.h"
 
@@ -282,7 +282,7 @@ bool check_edit_range(int screen, int first, int last, bool report) {
         QStringList list;
         for (int f = first; f <= last; ++f) check_edit_field(screen, f, list);
         if (report && !list.isEmpty()) {
-            ia_messageform(list.join(u'\r'));
+            if (UserDialogs* d = field_engine().dialogs) d->information(list.join(u'\r'));
             return false;
         }
         return true;

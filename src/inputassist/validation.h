@@ -69,7 +69,8 @@ bool is_anything_entered(const DeliveryDataSource& src, int screen, int drawkind
 bool check_form_input(const DeliveryDataSource& src, int screen, int drawkind, const QString& name_filter,
                       InputErrorReport* report, bool question);
 bool build_input_error_report(InputErrorReport& report, int screen, int drawkind, bool question, const QStringList& list);
-// The fields first..last of the shown screen; with report, the problems go to an information box.
+// The engine's fields first..last of the shown screen; with report, the problems go to an
+// information box of the engine's dialogs and the range fails.
 bool check_edit_range(int screen, int first, int last, bool report);
 void check_edit_field(int screen, int field, QStringList& list);
 

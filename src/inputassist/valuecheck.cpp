@@ -4,7 +4,6 @@
 #include "common/textutil.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/jischars.h"
-#include "inputassist/services.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 

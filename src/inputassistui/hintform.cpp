@@ -6,7 +6,7 @@
 #include "commonui/printlines.h"
 #include "inputassist/hintmodel.h"
 #include "inputassistui/inputmaster2dlg.h"
-#include "inputassist/services.h"
+#include "common/userdialogs.h"
 #include "inputassist/rulesfile.h"
 #include "inputassist/validation.h"
 #include "platform/errorchain.h"
@@ -138,11 +138,11 @@ void ThintForm::show_hint_window(int entry) {
         FieldEngine& e = field_engine();
         const int found = e.field_number(e.entered_control);
         if (found == 0) {
-            ia_message(QStringLiteral("error #3322-4"));
+            if (e.dialogs) e.dialogs->plain(QStringLiteral("error #3322-4"));
             return;
         }
         if (found != e.cur_editno) {
-            ia_messageform(QString::asprintf("error #8888-4 editnoo=%d ceditno=%d", found, e.cur_editno));
+            if (e.dialogs) e.dialogs->information(QString::asprintf("error #8888-4 editnoo=%d ceditno=%d", found, e.cur_editno));
             return;
         }
         tautoinput* r = rule();
@@ -208,7 +208,7 @@ void ThintForm::ListBox1Click(int index) {
 void ThintForm::ComboBox1Change(int index) {
     tautoinput* r = rule();
     if (!r) return;
-    if (!hint_apply_mode(*r, index, true)) {
+    if (!hint_apply_mode(*r, index, true, field_engine().dialogs)) {
         filling_ = true;
         ComboBox1->setCurrentIndex(0);
         filling_ = false;
@@ -253,7 +253,7 @@ void TgokuhensyuuForm::Button1Click() {
         if (t.isEmpty()) continue;
         const QString sep = find_reserved_separator(t);
         if (!sep.isEmpty()) {
-            ia_messageform(reserved_separator_message(sep));
+            if (UserDialogs* d = field_engine().dialogs) d->information(reserved_separator_message(sep));
             return;
         }
         phrases << t;
@@ -313,7 +313,7 @@ void TinputruleDlg::okPanelClick() {
     v.length = Edit2->text();
     v.gaiyou = Edit6->text();
     v.kinyuuhituyoudo = Edit3->text();
-    if (apply_rule_edit(screen_, field_, v)) accept();
+    if (apply_rule_edit(screen_, field_, v, field_engine().dialogs)) accept();
 }
 
 namespace {

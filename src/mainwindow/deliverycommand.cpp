@@ -40,6 +40,7 @@ void TmainForm::showPhraseMaster() {
     host.zshow_guide_once = sub_zshow_guide_once;
     host.zclose_guide_on_enter = sub_zclose_guide_on_enter;
     host.open_help = open_help;
+    host.dialogs = &main_dialogs();
     Tinputmaster2Dlg dlg(this, host);
     if (execDialog) execDialog(&dlg);
     else dlg.exec();

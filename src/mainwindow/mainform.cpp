@@ -38,7 +38,6 @@
 #include "inputassist/autoinput.h"
 #include "inputassist/gokumaster.h"
 #include "inputassist/rulesfile.h"
-#include "inputassist/services.h"
 #include "inputassist/validation.h"
 #include "ledger/entrydelivery.h"
 #include "ledger/ledgerbackup.h"
@@ -642,14 +641,9 @@ bool TmainForm::FormCreate() {
 
         copy_shipped_data(exefolder, datafolder);
 
-        InputAssistHooks& hooks = ia_hooks();
-        hooks.show_message = [](const QString& t) { ui_plain(t); };
-        hooks.show_messageform = [](const QString& t) { ui_info(t); };
-        hooks.ask_yes_no = [](const QString& t) { return ui_yesno(t); };
-
         const bool haveMaster = QFileInfo::exists(datafolder + QStringLiteral("/語句マスター.txt")) ||
                                 QFileInfo::exists(datafolder + QStringLiteral("/語句マスターoriginal.txt"));
-        prepare_and_load_goku_master();
+        prepare_and_load_goku_master(main_dialogs());
         if (!haveMaster) startabortflag = true;
         read_kousyu_settings(currentsettings);
         ledger->exefolder = exefolder;
@@ -670,9 +664,9 @@ void TmainForm::FormShow() {
         if (firststartflag) zguidedisplay_entity();
         if (main_subsystems().zread_guidestring) main_subsystems().zread_guidestring();
         closingflag = false;
-        read_siyoujyouken();
+        read_siyoujyouken(main_dialogs());
         load_corins_kousyu_table(exefolder);
-        fill_corins_code_lists();
+        fill_corins_code_lists(main_dialogs());
         hide_syasi_kakei_files();
         if (main_subsystems().show_splash) main_subsystems().show_splash(this);
         clock.backupcounter = BackupClock::kNotStarted;
@@ -1241,8 +1235,8 @@ void TmainForm::closeEvent(QCloseEvent* e) {
         autobackupTimer->stop();
         write_mainform_geometry(width(), x(), y());
         if (rules_changed) {
-            write_siyoujyouken(datafolder + QStringLiteral("/使用条件.txt"));
-            backup_siyoujyouken();
+            write_siyoujyouken(datafolder + QStringLiteral("/使用条件.txt"), main_dialogs());
+            backup_siyoujyouken(main_dialogs());
         }
         free_autoinput_tables();
         xml_all_data_allclear();

@@ -27,7 +27,7 @@
 #include "entryscreens/indexdform.h"
 #include "inputassistui/hintform.h"
 #include "inputassistui/inputmaster2dlg.h"
-#include "inputassist/services.h"
+#include "inputassist/engine.h"
 #include "inputassist/validation.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/linkedfiles.h"
@@ -338,10 +338,7 @@ void wire_index_screens(TmainForm& w) {
 }
 
 void wire_input_assistance(TmainForm& w) {
-    InputAssistHooks& ia = ia_hooks();
-    ia.show_message = [](const QString& t) { ui_plain(t); };
-    ia.show_messageform = [](const QString& t) { ui_info(t); };
-    ia.ask_yes_no = [](const QString& t) { return ui_yesno(t); };
+    field_engine().dialogs = &main_dialogs();
     w.inputErrors = std::make_unique<InputErrorWindow>(open_help);
 
     w.hintWindow = std::make_unique<ThintForm>(open_help);
@@ -380,8 +377,7 @@ QStringList missing_main_wiring(const TmainForm* w) {
     T4_NEED(e.zclose_guide_on_enter); T4_NEED(e.open_help); T4_NEED(e.set_timer_work_paused); T4_NEED(e.info);
     T4_NEED(e.plain); T4_NEED(e.ask_ok_cancel); T4_NEED(e.ask_yes_no); T4_NEED(e.filetorikomi); T4_NEED(e.open_file);
     T4_NEED(e.open_url); T4_NEED(e.exec_dialog);
-    const InputAssistHooks& ia = ia_hooks();
-    T4_NEED(ia.show_message); T4_NEED(ia.show_messageform); T4_NEED(ia.ask_yes_no);
+    need(field_engine().dialogs, "FieldEngine.dialogs");
     if (w) {
         const auto* window = dynamic_cast<const InputErrorWindow*>(w->inputErrors.get());
         need(window, "TmainForm.inputErrors");
@@ -408,7 +404,7 @@ QStringList missing_main_wiring(const TmainForm* w) {
 void unwire_main_program() {
     photoin_hooks() = {};
     entryscreen_hooks() = {};
-    ia_hooks() = {};
+    field_engine().dialogs = nullptr;
     main_subsystems() = {};
     guide::guide_hooks() = {};
     set_message_hooks({});

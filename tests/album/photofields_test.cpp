@@ -7,7 +7,6 @@
 #include "inputassist/engine.h"
 #include "inputassistui/qtengine.h"
 #include "inputassist/rulesfile.h"
-#include "inputassist/services.h"
 #include "inputassist/validation.h"
 #include "ledger/ledgerstate.h"
 #include "photoin/movingform.h"
@@ -17,6 +16,7 @@
 #include "testsupport.h"
 #include "programstate.h"
 #include "recordedreport.h"
+#include "scripteddialogs.h"
 
 #include <QApplication>
 #include <QTest>
@@ -39,13 +39,13 @@ protected:
         svc = rec.services();
         messagebox_hook = [this](const QString& t) { rec.boxes.append(t); };
         report.ignore = true;
-        ia_hooks().show_messageform = [this](const QString& t) { rec.infos.append(t); };
-        ia_hooks().show_message = [this](const QString& t) { rec.boxes.append(t); };
+        eng.dialogs = &dialogs;  // the engine's boxes with the screen's
         currentsettings.kijyunkind = 0;
         datafolder = dir.file("data");
         QDir().mkpath(dir.file("data"));
         autoinput_tables().clear();
-        ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt"));
+        testsupport::ScriptedDialogs rulesBoxes;
+        ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt", rulesBoxes));
         for (int f = 1; f <= 30; ++f)
             if (tautoinput* r = field_rule(4, f)) {
                 r->modee = 0;
@@ -99,7 +99,6 @@ protected:
         form.reset();
         close_movingform();
         messagebox_hook = nullptr;
-        ia_hooks() = InputAssistHooks();
         autoinput_tables().clear();
         currentsettings = savedSettings;
         drag_state() = DragState();

@@ -2,12 +2,12 @@
 #include "albumtestsupport.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/rulesfile.h"
-#include "inputassist/services.h"
 #include "inputassist/validation.h"
 #include "inputassist/valuecheck.h"
 #include "testsupport.h"
 #include "programstate.h"
 #include "recordedreport.h"
+#include "scripteddialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,8 @@ protected:
     void SetUp() override {
         currentsettings.kijyunkind = 0;
         autoinput_tables().clear();
-        ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt"));
+        testsupport::ScriptedDialogs rulesBoxes;
+        ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt", rulesBoxes));
         svc = rec.services();
         TreeNode* k = tree.addChild(nullptr, "工事");
         TreeNode* s = tree.addChild(k, "施工状況写真");

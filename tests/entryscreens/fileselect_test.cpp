@@ -8,7 +8,6 @@
 #include "entryscreens/fileselectform.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/engine.h"
-#include "inputassist/services.h"
 #include "inputassist/validation.h"
 #include "ledger/entrydelivery.h"
 #include "ledger/ledgerfile.h"
@@ -16,6 +15,7 @@
 #include "ledger/ledgerstate.h"
 #include "testsupport.h"
 #include "today.h"
+#include "scripteddialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -384,9 +384,9 @@ TEST_F(FileSelect, LeavingADocumentOrATabThatFailsItsCheckStays) {
         r->datahyougen = 3;
         autoinput_tables().set_edit(currentsettings.kijyunkind, 9, field, std::move(r));
     }
-    QStringList boxes;
-    const auto oldInfo = ia_hooks().show_messageform;
-    ia_hooks().show_messageform = [&](const QString& t) { boxes << t; };
+    testsupport::ScriptedDialogs engineBoxes;  // the range check's box is the field engine's
+    field_engine().dialogs = &engineBoxes;
+    const QStringList& boxes = engineBoxes.infos;
     auto form = open(kPlanKind);
     addDocument(*form, "一", {"a.txt", "c.xls"});
     addDocument(*form, "二", {"b.txt"});
@@ -403,7 +403,7 @@ TEST_F(FileSelect, LeavingADocumentOrATabThatFailsItsCheckStays) {
     EXPECT_EQ(ds->tcc->currentIndex(), 1);
     ds->edits[6]->setText("和名2");
     ds->tcc->setCurrentIndex(0);
-    ia_hooks().show_messageform = oldInfo;
+    field_engine().dialogs = nullptr;
 
     ignoreReports = false;
     emit form->ListBox3->itemClicked(form->ListBox3->item(1));  // the first one is still empty

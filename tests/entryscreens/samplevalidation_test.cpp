@@ -5,12 +5,12 @@
 #include "entryscreens/sampledata.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/rulesfile.h"
-#include "inputassist/services.h"
 #include "inputassist/validation.h"
 #include "inputassist/valuecheck.h"
 #include "testsupport.h"
 #include "programstate.h"
 #include "recordedreport.h"
+#include "scripteddialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +22,13 @@ class SampleValidation : public ::testing::Test {
 protected:
     void SetUp() override {
         program.useFolder(dir.path(), dir.path() + "/exe");
-        ia_hooks() = InputAssistHooks();
-        ia_hooks().show_message = [this](const QString& t) { boxes << t; };
-        ia_hooks().show_messageform = [this](const QString& t) { boxes << t; };
         autoinput_tables().clear();
-        ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt"));
-        fill_corins_code_lists();
+        ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt", dialogs));
+        fill_corins_code_lists(dialogs);
+        const QStringList boxes = dialogs.plains + dialogs.infos;
         ASSERT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
     }
     void TearDown() override {
-        ia_hooks() = InputAssistHooks();
         autoinput_tables().clear();
     }
     // Validation of the stored record of the screen under the work type's guideline family.
@@ -45,7 +42,8 @@ protected:
 
     testsupport::TempDir dir;
     testsupport::ProgramState program;
-    QStringList boxes, report;
+    QStringList report;
+    testsupport::ScriptedDialogs dialogs;
     testsupport::RecordedReport window;
 };
 

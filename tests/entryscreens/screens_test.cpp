@@ -9,7 +9,7 @@
 #include "entryscreens/kousyuchooser.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/engine.h"
-#include "inputassist/services.h"
+#include "scripteddialogs.h"
 #include "inputassist/validation.h"
 #include "platform/errorchain.h"
 #include "ledger/entrydelivery.h"
@@ -438,8 +438,11 @@ TEST_F(Screens, FieldEventsTabChecksAndTimersCarryTheScreensNumbers) {
         engine.show_empty_popup = nullptr;
 
         // A field left holding a stored-data separator is told about through the box.
-        const auto oldBox = ia_hooks().show_messageform;
-        ia_hooks().show_messageform = [&](const QString&) { fail(); };
+        struct FailingBoxes : testsupport::ScriptedDialogs {
+            void information(const QString&) override { plat::fail(QStringLiteral("箱")); }
+        } failingBoxes;
+        UserDialogs* const oldBoxes = engine.dialogs;
+        engine.dialogs = &failingBoxes;
         engine.engine_suspended = false;
         engine.cur_editno = 1;
         first->setText(QStringLiteral("a#$b"));
@@ -449,7 +452,7 @@ TEST_F(Screens, FieldEventsTabChecksAndTimersCarryTheScreensNumbers) {
                   }),
                   n.exit + QStringLiteral("箱"))
             << n.screen;
-        ia_hooks().show_messageform = oldBox;
+        engine.dialogs = oldBoxes;
 
         // Leaving an address entry checks its fields first.
         const auto oldCheck = form.model().check_range;

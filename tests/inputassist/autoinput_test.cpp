@@ -60,9 +60,9 @@ TEST_F(AutoinputTest, HintDisplayDefaultsToPhotoSheetOnly) {
 TEST_F(AutoinputTest, FormNumbersByIdentity) {
     int formA = 0, formB = 0;
     register_input_form(&formA, 7);
-    EXPECT_EQ(get_formno(&formA), 7);
+    EXPECT_EQ(get_formno(&formA, dialogs), 7);
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(get_formno(&formB), 0);
+    EXPECT_EQ(get_formno(&formB, dialogs), 0);
     EXPECT_EQ(messages, QStringList{"error #8854"});
     unregister_input_form(&formA);
 }

@@ -42,6 +42,7 @@ protected:
     void SetUp() override {
         IaFixture::SetUp();
         field_engine().reset();
+        field_engine().dialogs = &dialogs;
         e().clock = [this] { return ms; };
         e().hint = &hint;
     }

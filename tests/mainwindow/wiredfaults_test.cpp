@@ -48,7 +48,7 @@ protected:
     // A work in photo mode with a photo on page 1 whose title is one character too long.
     std::unique_ptr<TmainForm> workWithLongTitle() {
         auto w = newWork(QStringLiteral("工事E"));
-        read_siyoujyouken();  // as the window's first showing does
+        read_siyoujyouken(main_dialogs());  // as the window's first showing does
         w->cbtn6->click();
         tsdata* r = w->ledger->photos.sdata(1);
         r->filename = jpeg(QStringLiteral("e.jpg"));
@@ -152,7 +152,7 @@ TEST_F(WiredFaultsTest, OverLongTitleIsMarkedWhenTheFieldIsLeft) {
 
 TEST_F(WiredFaultsTest, ConstructionIndexReportNamesTheField) {
     auto w = newWork(QStringLiteral("工事G"));
-    read_siyoujyouken();  // as the window's first showing does
+    read_siyoujyouken(main_dialogs());  // as the window's first showing does
     // The screen as the main window opens it: with the window's report window.
     Txml_indexcForm form(nullptr, deliveryrecords(), w->inputErrors.get());
     form.show();

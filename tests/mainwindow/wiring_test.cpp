@@ -20,6 +20,7 @@ TEST_F(MainWiring, EveryHookIsSetAfterStartUpAndEmptiedAfterUnwiring) {
     const QStringList left = missing_main_wiring();
     EXPECT_TRUE(left.contains(QStringLiteral("p.flageditt")));
     EXPECT_TRUE(left.contains(QStringLiteral("mh.rebuildPhotoBlock")));
+    EXPECT_TRUE(left.contains(QStringLiteral("FieldEngine.dialogs")));
 }
 
 TEST_F(MainWiring, AWindowWithoutItsReportWindowIsNamed) {

@@ -3,7 +3,6 @@
 #include "common/paths.h"
 #include "common/settings.h"
 #include "inputassist/rulesfile.h"
-#include "inputassist/services.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "photoin/movingform.h"
@@ -13,6 +12,7 @@
 #include "testjpeg.h"
 #include "testsupport.h"
 #include "programstate.h"
+#include "scripteddialogs.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -308,7 +308,8 @@ TEST(PhotoListWindow, FolderDialogStandsBesideTheGuide) {
 // below the panel however many rows the panel takes.
 TEST(PhotoListWindow, FitsTheWidthOfEachShippedStyle) {
     ListFixture fx;
-    ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt"));
+    testsupport::ScriptedDialogs rulesBoxes;
+    ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt", rulesBoxes));
     int checked = 0;
     for (int no = 1; no <= 9; ++no) {
         const int width = gamenstyle_table[no]->width[1];
