@@ -3,6 +3,7 @@
 #pragma once
 
 #include "album/albumcell.h"
+#include "inputassist/engine.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -91,7 +92,7 @@ private:
     bool pressed_ = false;
 };
 
-class TsyasintyouForm : public QWidget {
+class TsyasintyouForm : public QWidget, public PhotoSheet {
     Q_OBJECT
 public:
     explicit TsyasintyouForm(AlbumHost host, QWidget* parent = nullptr);
@@ -226,7 +227,7 @@ public:
     bool findField(const QObject* c, int& s, int& k) const;
 
     // Phrase panel.
-    void show_gokulist(int e);
+    void show_gokulist(int e) override;
     void gokupanel_visible_false(bool force);
     void gokucloseButtonClick();
     void gokuListBox1Click(int index);
@@ -244,8 +245,14 @@ public:
     void Edit1Exit(int e);
     void XMLCheckBox1MouseDown(int s);
     // The slot's record has no photo: the toast, then the slot is reset.
-    void notify_syasin_miharitsuke(int s);
-    void notify_sankouzu_miharitsuke(int s);
+    void notify_syasin_miharitsuke(int s) override;
+    void notify_sankouzu_miharitsuke(int s) override;
+    // The rest of what the sheet offers the rule engine.
+    bool photo_blank(int s) const override;
+    bool reference_drawing_blank(int s) const override;
+    void open_kousyu_dialog(int s) override;
+    std::optional<QString> management_value_dialog(const QString& text) override;
+    bool delivery_screen_exists() const override;
 
     // Top panel buttons.
     void sampledatainputbtnClick();

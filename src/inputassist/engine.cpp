@@ -138,7 +138,7 @@ void FieldEngine::close_hint() {
 }
 
 bool FieldEngine::photo_blank(int slot) const {
-    return photo.photo_blank ? photo.photo_blank(slot) : false;
+    return photo && photo->photo_blank(slot);
 }
 
 void FieldEngine::begin_screen(int formno, const QList<EngineField*>& fields, const QList<EngineLabel*>& labels) {
@@ -225,14 +225,14 @@ void FieldEngine::edit_enter(EngineField* f) {
             if (cur_formno == 4) {
                 const int slot = (n - 1) / 10 + 1;
                 if (photo_blank(slot)) {
-                    if (photo.notify_syasin_miharitsuke) photo.notify_syasin_miharitsuke(slot);
+                    if (photo) photo->notify_syasin_miharitsuke(slot);
                     close_hint();
                     edit_enter_busy = false;
                     return;
                 }
                 if (n % 10 == 7 || n % 10 == 8) {
-                    if (photo.reference_drawing_blank && photo.reference_drawing_blank(slot)) {
-                        if (photo.notify_sankouzu_miharitsuke) photo.notify_sankouzu_miharitsuke(slot);
+                    if (photo && photo->reference_drawing_blank(slot)) {
+                        photo->notify_sankouzu_miharitsuke(slot);
                         const int base = (slot - 1) * 10;
                         if (cur_edit_controls[base + 7])
                             cur_edit_controls[base + 7]->setText(QStringLiteral("(参考図日本語名未入力)"));
@@ -316,13 +316,13 @@ void FieldEngine::edit_mousedown(EngineField* f, Button b, bool dbl) {
                 return;
             }
             close_hint();
-            if (photo.open_kousyu_dialog) photo.open_kousyu_dialog(slot);
+            if (photo) photo->open_kousyu_dialog(slot);
             return;
         }
-        const bool delivery = photo.delivery_screen_exists && photo.delivery_screen_exists();
+        const bool delivery = photo && photo->delivery_screen_exists();
         if (!delivery && cur_formno == 4 && (n == 6 || n == 16 || n == 26)) {
-            if (photo.management_value_dialog) {
-                if (auto v = photo.management_value_dialog(f->text())) f->setText(*v);
+            if (photo) {
+                if (auto v = photo->management_value_dialog(f->text())) f->setText(*v);
             }
             return;
         }
@@ -332,8 +332,8 @@ void FieldEngine::edit_mousedown(EngineField* f, Button b, bool dbl) {
         if (cur_formno == 4 && (j == 1 || j == 2 || j == 3 || j == 6 || j == 7 || j == 8)) {
             if (photo_blank(slot))
                 inform(kNoPhotoMessage);
-            else if (photo.show_gokulist)
-                photo.show_gokulist(n);
+            else if (photo)
+                photo->show_gokulist(n);
             return;
         }
         edit_enter(f);

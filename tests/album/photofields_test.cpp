@@ -81,6 +81,7 @@ protected:
         host.st = &st;
         host.svc = &svc;
         host.engine = &eng;
+        host.openKousyuDialog = [this](int s) { kousyuOpened = s; };
         host.flageditt = [this] { flagedit = true; };
         host.cell.exefolder = dir.file("exe");
         host.cell.cachefolder = dir.file("work/画素数低減ファイル");
@@ -123,6 +124,7 @@ protected:
     LedgerServices svc;
     LedgerState st;
     FieldEngine eng;
+    int kousyuOpened = 0;  // the slot whose classification screen was asked for
     qint64 now = 0;
     bool flagedit = false;
     mainsettings savedSettings;
@@ -227,13 +229,15 @@ TEST_F(PhotoFieldsTest, FieldClicksRefusedOrRoutedWithoutAPhoto) {
     EXPECT_FALSE(form->gokuPanel->isVisible());
     EXPECT_EQ(rec.infos, QStringList({kNoPhotoMessage}));
     // Work-type fields go to the classification screen after the page is saved.
-    int opened = 0;
-    AlbumHost h;
-    (void)h;
-    eng.photo.open_kousyu_dialog = [&](int s) { opened = s; };
     QTest::mouseClick(form->fieldEdit(19), Qt::LeftButton);
     settle();
-    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(kousyuOpened, 2);
+}
+
+TEST_F(PhotoFieldsTest, EngineHasTheSheetOnlyWhileTheScreenHoldsIt) {
+    EXPECT_EQ(eng.photo, static_cast<PhotoSheet*>(form.get()));
+    form.reset();
+    EXPECT_EQ(eng.photo, nullptr);
 }
 
 TEST_F(PhotoFieldsTest, DoubleClickCopiesTheFieldAboveOnceWithoutASingleClick) {
