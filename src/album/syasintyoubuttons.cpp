@@ -10,6 +10,7 @@
 #include "ledger/ledgerstate.h"
 #include "ledger/photofiles.h"
 #include "photoin/movingform.h"
+#include "photoin/photoinhost.h"
 #include "photoin/photolist.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
@@ -137,6 +138,16 @@ void TsyasintyouForm::helpPanelClick() {
     if (host_.openHelp) host_.openHelp(505);
 }
 
+const PhotoinHost& TsyasintyouForm::zoomHost() {
+    if (host_.photoin) return *host_.photoin;
+    if (!ownZoomHost_) {
+        ownZoomHost_ = std::make_unique<PhotoinHost>();
+        ownZoomHost_->svc = host_.svc;
+        ownZoomHost_->dialogs = host_.dialogs;
+    }
+    return *ownZoomHost_;
+}
+
 bool TsyasintyouForm::resolvePhoto(int n, QString& file) const {
     const tsdata* r = host_.st->photos.sdata(n);
     if (!r || host_.svc->blank(r->filename)) return false;
@@ -158,7 +169,7 @@ void TsyasintyouForm::kakudaihyouji(int n) {
         drag_state().flagzoomview = false;
         return;
     }
-    movingForm = new TmovingForm(nullptr);
+    movingForm = new TmovingForm(zoomHost(), nullptr);
     movingForm->setGeometry(10, 50, w, int(plat::delphi::round(w * 89.0 / 119.0)));
     movingForm->filenamee = file;
     movingForm->show();
@@ -172,7 +183,7 @@ void TsyasintyouForm::kakudaihyouji2(int n, int x, int y) {
     }
     drag_state().flagzoomview = true;
     movingform2_close();
-    movingForm2 = new TmovingForm2(nullptr);
+    movingForm2 = new TmovingForm2(zoomHost(), nullptr);
     movingForm2->move(-500, 0);
     movingForm2->closeRequest = [this] { movingform2_close(); };
     const int leftEdge = mapToGlobal(QPoint(0, 0)).x();

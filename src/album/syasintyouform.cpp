@@ -15,6 +15,7 @@
 #include "ledger/ledgerstate.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "photoin/photoinhost.h"
 #include "photoin/photolist.h"
 
 #include <QApplication>

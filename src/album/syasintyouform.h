@@ -33,6 +33,7 @@ class FieldEngine;
 class HintHost;
 class PageOps;
 class TmovingForm2;
+struct PhotoinHost;
 class TsyasinindouForm;
 class TreeNode;
 
@@ -68,6 +69,9 @@ struct AlbumHost {
     std::function<int()> zoomWidth;                   // 環境/写真拡大表示; null: the start-up value
     // Excel exchange of the photo data; null: a notice that it is not available here.
     std::function<void()> excel;
+    // The photo intake host for the zoom windows; null: one of the screen's own that only shows
+    // boxes through dialogs.
+    const PhotoinHost* photoin = nullptr;
 };
 
 // A picture view: shows an image stretched to its size; drags and drops photos.
@@ -288,8 +292,10 @@ private:
     void buildGokuPanel();
     void fillMemo(int s, const QStringList& lines);
     bool resolvePhoto(int n, QString& file) const;
+    const PhotoinHost& zoomHost();
 
     AlbumHost host_;
+    std::unique_ptr<PhotoinHost> ownZoomHost_;
     QTimer mousewheelfreezeTimer_;
     QTimer memoClickTimer_;
     int memoClickSlot_ = 0;

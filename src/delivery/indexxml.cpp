@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QFileInfo>
 
+#include <array>
+
 namespace t4 {
 
 namespace {
@@ -54,6 +56,101 @@ void for_each_pair(QString first, QString second, const tdeliveryservices& svc, 
     if (!any) svc.tell(emptyBox);
 }
 
+enum class IndexFamily { construction, design };
+
+// The parts the two index files share. Their sections sit at indent t (0 in INDEX_C, 1 in
+// INDEX_D) under the root element (constdata, gyomudata).
+struct IndexBody {
+    txmlwriter& x;
+    IndexFamily family;
+    const tdeliveryservices& svc;
+
+    bool design() const { return family == IndexFamily::design; }
+    int t() const { return design() ? 1 : 0; }
+    QString root() const { return design() ? QStringLiteral("gyomudata") : QStringLiteral("constdata"); }
+
+    // Declaration, root and the media section (its numbers are set per Disk folder later).
+    void head(const QString& dtd, int kijyunkind) {
+        x.raw(0, QStringLiteral("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>"));
+        x.raw(0, QStringLiteral("<!DOCTYPE %1 SYSTEM \"%2\">").arg(root(), dtd));
+        x.raw(0, QStringLiteral("<%1 DTD_version=\"04\">").arg(root()));
+        section(QStringLiteral("基礎情報"), {{QStringLiteral("メディア番号"), QStringLiteral("1")},
+                                             {QStringLiteral("メディア総枚数"), QStringLiteral("1")},
+                                             {QStringLiteral("適用要領基準"), tekiyou_youryou_kijyun(kijyunkind, false)}});
+    }
+
+    // A section at the given indent (the family's by default) with its plain elements one further in.
+    void section(const QString& name, std::initializer_list<std::pair<QString, QString>> elements, int tabs = -1) {
+        if (tabs < 0) tabs = t();
+        x.open(tabs, name);
+        for (const auto& [tag, value] : elements) x.element(tabs + 1, tag, value);
+        x.close(tabs, name);
+    }
+
+    // The address blocks of the project section, one per pair of code and name entries.
+    // INDEX_C writes the empty pair of tags for an empty entry; INDEX_D leaves it out.
+    void addresses(const QString& codes, const QString& names) {
+        const int in = t() + 1;
+        for_each_pair(codes, names, svc, QStringLiteral("error #6636"), [&](const QString& a, const QString& b) {
+            x.open(in, QStringLiteral("住所情報"));
+            if (design()) {
+                x.write_list_elements(in + 1, QStringLiteral("住所コード"), a);
+                x.write_list_elements(in + 1, QStringLiteral("住所"), b);
+            } else {
+                x.write_list_elements_or_empty(in + 1, QStringLiteral("住所コード"), a);
+                x.write_list_elements_or_empty(in + 1, QStringLiteral("住所"), b);
+            }
+            x.close(in, QStringLiteral("住所情報"));
+        });
+    }
+
+    // The place section: geodetic system, routes and the west, east, north and south bounds.
+    // INDEX_D routes carry their code and one bank code; INDEX_C converts the route name and
+    // lists the bank codes.
+    void place(const QString& geodetic, const std::array<QString, 4>& bounds, const std::vector<tindex_route>& routes) {
+        const int in = t() + 1;
+        x.open(t(), QStringLiteral("場所情報"));
+        x.element(in, QStringLiteral("測地系"), geodetic);
+        for (const tindex_route& r : routes) {
+            x.open(in, QStringLiteral("水系-路線情報"));
+            if (design()) {
+                x.element(in + 1, QStringLiteral("対象水系路線コード"), r.taisyousuikeirosencode);
+                x.element(in + 1, QStringLiteral("対象水系路線名"), r.taisyousuikeirosenmei);
+            } else {
+                x.element(in + 1, QStringLiteral("対象水系路線名"), svc.zenhan(r.taisyousuikeirosenmei));
+            }
+            x.element(in + 1, QStringLiteral("現道-旧道区分"), r.gendoukyuudoukubun);
+            x.element(in + 1, QStringLiteral("対象河川コード"), r.taisyoukasencode);
+            if (design()) x.element(in + 1, QStringLiteral("左右岸上下線コード"), r.sayuu);
+            else x.write_list_elements_or_empty(in + 1, QStringLiteral("左右岸上下線コード"), r.sayuu);
+            write_points(x, in + 1, QStringLiteral("測点情報"), QStringLiteral("測点"), r.sokuten);
+            write_points(x, in + 1, QStringLiteral("距離標情報"), QStringLiteral("距離標"), r.kyorihyou);
+            x.close(in, QStringLiteral("水系-路線情報"));
+        }
+        section(QStringLiteral("境界座標情報"),
+                {{QStringLiteral("西側境界座標経度"), bounds[0]}, {QStringLiteral("東側境界座標経度"), bounds[1]},
+                 {QStringLiteral("北側境界座標緯度"), bounds[2]}, {QStringLiteral("南側境界座標緯度"), bounds[3]}},
+                in);
+        x.close(t(), QStringLiteral("場所情報"));
+    }
+
+    void tail(const QString& versionLabel) {
+        x.software_maker_trailer(t(), versionLabel);
+        x.raw(0, QStringLiteral("</%1>").arg(root()));
+    }
+};
+
+// One line of the media section naming a folder, inserted after the 適用要領基準 line.
+QString folder_line(int tabs, const QString& name, const QString& value) {
+    return QString(tabs, QLatin1Char('\t')) + "<" + name + ">" + xml_escape(value) + "</" + name + ">";
+}
+
+QString write_index_file(const tdeliverystate& state, const QString& fileName, const QStringList& lines) {
+    const QString path = state.diskfolder + "/" + fileName;
+    write_xml_lines(path, lines);
+    return path;
+}
+
 }  // namespace
 
 QStringList split_edits_fields(const QString& edits, int count, const tdeliveryservices& svc, bool reportMissing) {
@@ -87,14 +184,8 @@ QStringList compose_INDEX_C_XML(const tindex_input& in, int kijyunkind, const QS
         const QStringList F = split_edits_fields(in.edits, 39, svc, true);
         auto f = [&](int n) { return F.at(n - 1); };
         txmlwriter x(svc.convert_zenhan);
-        x.raw(0, QStringLiteral("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>"));
-        x.raw(0, QStringLiteral("<!DOCTYPE constdata SYSTEM \"%1\">").arg(index_c_dtd(kijyunkind)));
-        x.raw(0, QStringLiteral("<constdata DTD_version=\"04\">"));
-        x.open(0, QStringLiteral("基礎情報"));
-        x.element(1, QStringLiteral("メディア番号"), QStringLiteral("1"));
-        x.element(1, QStringLiteral("メディア総枚数"), QStringLiteral("1"));
-        x.element(1, QStringLiteral("適用要領基準"), tekiyou_youryou_kijyun(kijyunkind, false));
-        x.close(0, QStringLiteral("基礎情報"));
+        IndexBody body{x, IndexFamily::construction, svc};
+        body.head(index_c_dtd(kijyunkind), kijyunkind);
 
         x.open(0, QStringLiteral("工事件名等"));
         x.element(1, QStringLiteral("発注年度"), f(1));
@@ -110,53 +201,22 @@ QStringList compose_INDEX_C_XML(const tindex_input& in, int kijyunkind, const QS
             x.write_list_elements_or_empty(2, QStringLiteral("工法型式"), b);
             x.close(1, QStringLiteral("工種-工法型式"));
         });
-        for_each_pair(f(9), f(10), svc, QStringLiteral("error #6636"), [&](const QString& a, const QString& b) {
-            x.open(1, QStringLiteral("住所情報"));
-            x.write_list_elements_or_empty(2, QStringLiteral("住所コード"), a);
-            x.write_list_elements_or_empty(2, QStringLiteral("住所"), b);
-            x.close(1, QStringLiteral("住所情報"));
-        });
+        body.addresses(f(9), f(10));
         x.element(1, QStringLiteral("工期開始日"), edits_date(f(38)));
         x.element(1, QStringLiteral("工期終了日"), edits_date(f(39)));
         x.element(1, QStringLiteral("工事内容"), f(11));
         x.close(0, QStringLiteral("工事件名等"));
 
-        x.open(0, QStringLiteral("場所情報"));
-        x.element(1, QStringLiteral("測地系"), f(32));
-        for (const tindex_route& r : in.routes) {
-            x.open(1, QStringLiteral("水系-路線情報"));
-            x.element(2, QStringLiteral("対象水系路線名"), svc.zenhan(r.taisyousuikeirosenmei));
-            x.element(2, QStringLiteral("現道-旧道区分"), r.gendoukyuudoukubun);
-            x.element(2, QStringLiteral("対象河川コード"), r.taisyoukasencode);
-            x.write_list_elements_or_empty(2, QStringLiteral("左右岸上下線コード"), r.sayuu);
-            write_points(x, 2, QStringLiteral("測点情報"), QStringLiteral("測点"), r.sokuten);
-            write_points(x, 2, QStringLiteral("距離標情報"), QStringLiteral("距離標"), r.kyorihyou);
-            x.close(1, QStringLiteral("水系-路線情報"));
-        }
-        x.open(1, QStringLiteral("境界座標情報"));
-        x.element(2, QStringLiteral("西側境界座標経度"), f(20));
-        x.element(2, QStringLiteral("東側境界座標経度"), f(21));
-        x.element(2, QStringLiteral("北側境界座標緯度"), f(22));
-        x.element(2, QStringLiteral("南側境界座標緯度"), f(23));
-        x.close(1, QStringLiteral("境界座標情報"));
-        x.close(0, QStringLiteral("場所情報"));
-
-        x.open(0, QStringLiteral("施設情報"));
-        x.element(1, QStringLiteral("施設名称"), f(24));
-        x.close(0, QStringLiteral("施設情報"));
-        x.open(0, QStringLiteral("発注者情報"));
-        x.element(1, QStringLiteral("発注者-大分類"), f(25));
-        x.element(1, QStringLiteral("発注者-中分類"), f(26));
-        x.element(1, QStringLiteral("発注者-小分類"), f(27));
-        x.element(1, QStringLiteral("発注者コード"), f(28));
-        x.close(0, QStringLiteral("発注者情報"));
-        x.open(0, QStringLiteral("請負者情報"));
-        x.element(1, QStringLiteral("請負者名"), f(29));
-        x.element(1, QStringLiteral("請負者コード"), f(30));
-        x.close(0, QStringLiteral("請負者情報"));
+        body.place(f(32), {f(20), f(21), f(22), f(23)}, in.routes);
+        body.section(QStringLiteral("施設情報"), {{QStringLiteral("施設名称"), f(24)}});
+        body.section(QStringLiteral("発注者情報"), {{QStringLiteral("発注者-大分類"), f(25)},
+                                                 {QStringLiteral("発注者-中分類"), f(26)},
+                                                 {QStringLiteral("発注者-小分類"), f(27)},
+                                                 {QStringLiteral("発注者コード"), f(28)}});
+        body.section(QStringLiteral("請負者情報"),
+                  {{QStringLiteral("請負者名"), f(29)}, {QStringLiteral("請負者コード"), f(30)}});
         x.write_list_elements_or_empty(0, QStringLiteral("予備"), f(31));
-        x.software_maker_trailer(0, versionLabel);
-        x.raw(0, QStringLiteral("</constdata>"));
+        body.tail(versionLabel);
         return x.lines();
     });
 }
@@ -167,62 +227,26 @@ QStringList compose_INDEX_D_XML(const tindex_input& in, int kijyunkind, const QS
         const QStringList F = split_edits_fields(in.edits, 36, svc, false);
         auto f = [&](int n) { return F.at(n - 1); };
         txmlwriter x(svc.convert_zenhan);
-        x.raw(0, QStringLiteral("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>"));
-        x.raw(0, QStringLiteral("<!DOCTYPE gyomudata SYSTEM \"%1\">").arg(index_d_dtd(kijyunkind)));
-        x.raw(0, QStringLiteral("<gyomudata DTD_version=\"04\">"));
-        x.open(1, QStringLiteral("基礎情報"));
-        x.element(2, QStringLiteral("メディア番号"), QStringLiteral("1"));
-        x.element(2, QStringLiteral("メディア総枚数"), QStringLiteral("1"));
-        x.element(2, QStringLiteral("適用要領基準"), tekiyou_youryou_kijyun(kijyunkind, false));
-        x.close(1, QStringLiteral("基礎情報"));
+        IndexBody body{x, IndexFamily::design, svc};
+        body.head(index_d_dtd(kijyunkind), kijyunkind);
 
         x.open(1, QStringLiteral("業務件名等"));
         x.element(2, QStringLiteral("業務実績システムバージョン番号"), f(1));
         x.element(2, QStringLiteral("業務実績システム登録番号"), f(2));
         x.element(2, QStringLiteral("設計書コード"), f(3));
         x.element(2, QStringLiteral("業務名称"), f(4));
-        for_each_pair(f(5), f(6), svc, QStringLiteral("error #6636"), [&](const QString& a, const QString& b) {
-            x.open(2, QStringLiteral("住所情報"));
-            x.write_list_elements(3, QStringLiteral("住所コード"), a);
-            x.write_list_elements(3, QStringLiteral("住所"), b);
-            x.close(2, QStringLiteral("住所情報"));
-        });
+        body.addresses(f(5), f(6));
         x.element(2, QStringLiteral("履行期間-着手"), edits_date(f(34)));
         x.element(2, QStringLiteral("履行期間-完了"), edits_date(f(35)));
         x.close(1, QStringLiteral("業務件名等"));
 
-        x.open(1, QStringLiteral("場所情報"));
-        x.element(2, QStringLiteral("測地系"), f(7));
-        for (const tindex_route& r : in.routes) {
-            x.open(2, QStringLiteral("水系-路線情報"));
-            x.element(3, QStringLiteral("対象水系路線コード"), r.taisyousuikeirosencode);
-            x.element(3, QStringLiteral("対象水系路線名"), r.taisyousuikeirosenmei);
-            x.element(3, QStringLiteral("現道-旧道区分"), r.gendoukyuudoukubun);
-            x.element(3, QStringLiteral("対象河川コード"), r.taisyoukasencode);
-            x.element(3, QStringLiteral("左右岸上下線コード"), r.sayuu);
-            write_points(x, 3, QStringLiteral("測点情報"), QStringLiteral("測点"), r.sokuten);
-            write_points(x, 3, QStringLiteral("距離標情報"), QStringLiteral("距離標"), r.kyorihyou);
-            x.close(2, QStringLiteral("水系-路線情報"));
-        }
-        x.open(2, QStringLiteral("境界座標情報"));
-        x.element(3, QStringLiteral("西側境界座標経度"), f(21));
-        x.element(3, QStringLiteral("東側境界座標経度"), f(22));
-        x.element(3, QStringLiteral("北側境界座標緯度"), f(23));
-        x.element(3, QStringLiteral("南側境界座標緯度"), f(24));
-        x.close(2, QStringLiteral("境界座標情報"));
-        x.close(1, QStringLiteral("場所情報"));
-
-        x.open(1, QStringLiteral("施設情報"));
-        if (!f(25).isEmpty()) x.element(2, QStringLiteral("施設名称"), f(25));
-        x.close(1, QStringLiteral("施設情報"));
-        x.open(1, QStringLiteral("発注者情報"));
-        x.element(2, QStringLiteral("発注者機関コード"), f(26));
-        x.element(2, QStringLiteral("発注者機関事務所名"), f(27));
-        x.close(1, QStringLiteral("発注者情報"));
-        x.open(1, QStringLiteral("受注者情報"));
-        x.element(2, QStringLiteral("受注者名"), f(28));
-        x.element(2, QStringLiteral("受注者コード"), f(29));
-        x.close(1, QStringLiteral("受注者情報"));
+        body.place(f(7), {f(21), f(22), f(23), f(24)}, in.routes);
+        // An empty facility name leaves the section empty.
+        if (f(25).isEmpty()) body.section(QStringLiteral("施設情報"), {});
+        else body.section(QStringLiteral("施設情報"), {{QStringLiteral("施設名称"), f(25)}});
+        body.section(QStringLiteral("発注者情報"),
+                  {{QStringLiteral("発注者機関コード"), f(26)}, {QStringLiteral("発注者機関事務所名"), f(27)}});
+        body.section(QStringLiteral("受注者情報"), {{QStringLiteral("受注者名"), f(28)}, {QStringLiteral("受注者コード"), f(29)}});
         x.open(1, QStringLiteral("業務情報"));
         x.element(2, QStringLiteral("主な業務の内容"), f(30));
         x.write_list_elements(2, QStringLiteral("業務分野コード"), f(31));
@@ -235,8 +259,7 @@ QStringList compose_INDEX_D_XML(const tindex_input& in, int kijyunkind, const QS
         } else {
             x.write_list_elements(1, QStringLiteral("予備"), f(33));
         }
-        x.software_maker_trailer(1, versionLabel);
-        x.raw(0, QStringLiteral("</gyomudata>"));
+        body.tail(versionLabel);
         return x.lines();
     });
 }
@@ -244,26 +267,20 @@ QStringList compose_INDEX_D_XML(const tindex_input& in, int kijyunkind, const QS
 QString make_INDEX_C_XML(const tdeliverystate& state, const tindex_input& in, int kijyunkind,
                          const QString& versionLabel, const tdeliveryservices& svc) {
     return plat::guarded(11417, [&] {
-        const QString path = state.diskfolder + "/" + index_c_filename(kijyunkind);
-        write_xml_lines(path, compose_INDEX_C_XML(in, kijyunkind, versionLabel, svc));
-        return path;
+        return write_index_file(state, index_c_filename(kijyunkind), compose_INDEX_C_XML(in, kijyunkind, versionLabel, svc));
     });
 }
 
 QString make_INDEX_D_XML(const tdeliverystate& state, const tindex_input& in, int kijyunkind,
                          const QString& versionLabel, const tdeliveryservices& svc) {
     return plat::guarded(11425, [&] {
-        const QString path = state.diskfolder + "/" + index_d_filename(kijyunkind);
-        write_xml_lines(path, compose_INDEX_D_XML(in, kijyunkind, versionLabel, svc));
-        return path;
+        return write_index_file(state, index_d_filename(kijyunkind), compose_INDEX_D_XML(in, kijyunkind, versionLabel, svc));
     });
 }
 
 QStringList index_c_folder_lines(const tindex_folders& f, const tdeliveryservices& svc) {
     QStringList l;
-    auto e = [&](int tabs, const QString& name, const QString& value) {
-        l << QString(tabs, QLatin1Char('\t')) + "<" + name + ">" + xml_escape(value) + "</" + name + ">";
-    };
+    auto e = [&](int tabs, const QString& name, const QString& value) { l << folder_line(tabs, name, value); };
     if (f.drawings) {
         e(1, QStringLiteral("発注図フォルダ名"), QStringLiteral("DRAWINGS"));
         e(1, QStringLiteral("特記仕様書オリジナルファイルフォルダ名"), QStringLiteral("DRAWINGS/SPEC"));
@@ -303,12 +320,13 @@ QStringList index_c_folder_lines(const tindex_folders& f, const tdeliveryservice
 
 QStringList index_d_folder_lines(const tindex_folders& f) {
     QStringList l;
+    auto e = [&](const QString& name, const QString& value) { l << folder_line(2, name, value); };
     if (f.report) {
-        l << QStringLiteral("\t\t<報告書フォルダ名>REPORT</報告書フォルダ名>");
-        l << QStringLiteral("\t\t<報告書オリジナルファイルフォルダ名>REPORT/ORG</報告書オリジナルファイルフォルダ名>");
+        e(QStringLiteral("報告書フォルダ名"), QStringLiteral("REPORT"));
+        e(QStringLiteral("報告書オリジナルファイルフォルダ名"), QStringLiteral("REPORT/ORG"));
     }
-    if (f.drawing) l << QStringLiteral("\t\t<図面フォルダ名>DRAWING</図面フォルダ名>");
-    if (f.photo) l << QStringLiteral("\t\t<写真フォルダ名>PHOTO</写真フォルダ名>");
+    if (f.drawing) e(QStringLiteral("図面フォルダ名"), QStringLiteral("DRAWING"));
+    if (f.photo) e(QStringLiteral("写真フォルダ名"), QStringLiteral("PHOTO"));
     return l;
 }
 

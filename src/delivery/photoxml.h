@@ -59,6 +59,11 @@ struct tphotoxml_result {
     QStringList leftout;       // what was left out, one readable line each
 };
 
+// The record asks for its photo in PHOTO.XML (its file may still be missing).
+bool photo_chosen(const tphotoxml_record& r, const tdeliveryservices& svc);
+// At least one record asks for its photo and the photo's file is found.
+bool any_deliverable_photo(const std::vector<tphotoxml_record>& records, const tdeliveryservices& svc);
+
 // A value trimmed; empty when it begins with "*" or "＊".
 QString strip_asterisk_value(const QString& value, const tdeliveryservices& svc);
 

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace t4 {
 
 bool target_ends_in_disk1(const QString& target) {
@@ -66,180 +68,257 @@ namespace {
 
 enum class tkind { kouji, gyoumu };
 
+// One creation run: checked before anything is written, built in a staging folder beside the
+// Disk folders, validated, swapped into place and reported.
+class tcreation_run {
+public:
+    tcreation_run(tkind kind, const tcreation_options& o, const std::vector<tphotoxml_record>& photos,
+                  const tindex_input& index, const tdeliveryservices& svc, const tdocuments_input& docs)
+        : kind_(kind),
+          o_(o),
+          photos_(photos),
+          index_(index),
+          svc_(svc),
+          docs_(docs),
+          photoWanted_(o.photo && (kind == tkind::kouji || !photos.empty())) {
+        dopt_.versionLabel = o.versionLabel;
+        dopt_.exefolder = o.exefolder;
+    }
+
+    tcreation_result run() {
+        if (!precheck()) return result_;
+        open_target();
+        // Staging folder on the same file system, so the Disk folders move into place by renaming.
+        tstaging_folder staging(hozonbasyo_, o_.workfolder);
+        try {
+            if (!build(staging.path())) return result_;
+            if (!validate(staging.path())) return result_;
+            photoParse_.reset();
+        } catch (const std::exception& e) {
+            // Nothing outside the staging folder was touched.
+            plat::fail(plat::failureText(e) + QStringLiteral("\r\r作成場所のフォルダの中はこれまでのままです。"));
+        }
+        swap(staging.path());
+        report();
+        return result_;
+    }
+
+private:
+    bool precheck();
+    void open_target();
+    bool build(const QString& staging);
+    bool write_documents_before_photos();
+    bool write_photos();
+    bool write_documents_after_photos();
+    void write_index();
+    bool validate(const QString& staging);
+    void swap(const QString& staging);
+    void report();
+
+    // A document writer that refuses stops the creation; its notice has said why.
+    bool take(const tdocxml_result& r, const QString& file, const QString& what);
+    // A drawing writer that refuses stops the creation; its notice has said why.
+    bool drawings(int mode, bool* folder);
+
+    const tkind kind_;
+    const tcreation_options& o_;
+    const std::vector<tphotoxml_record>& photos_;
+    const tindex_input& index_;
+    const tdeliveryservices& svc_;
+    const tdocuments_input& docs_;
+    const bool photoWanted_;
+    tcreation_result result_;
+    QString hozonbasyo_;
+    tdeliverystate state_;
+    // PHOTO.XML parsed for its check while it is written.
+    std::optional<txml_parse_ahead> photoParse_;
+    tindex_folders folders_;
+    tdocxml_options dopt_;
+};
+
+// The target ends in Disk1; nothing is written while a required value is missing or a value
+// holds a character that may not be delivered.
+bool tcreation_run::precheck() {
+    if (!target_ends_in_disk1(o_.target))
+        plat::fail(QStringLiteral("作成場所の最後は\\Disk1でなければなりません。\r") + o_.target);
+    hozonbasyo_ = QDir::cleanPath(o_.target).section('/', 0, -2);
+    result_.hozonbasyo = hozonbasyo_;
+
+    tdelivery_content content;
+    content.design = kind_ == tkind::gyoumu;
+    content.kijyunkind = o_.kijyunkind;
+    content.index = index_;
+    content.photo = photoWanted_;
+    content.photos = photos_;
+    content.documents = chosen_documents(o_, kind_ == tkind::gyoumu, docs_);
+    mark_chosen_kinds(content, o_);
+    result_.problems = creation_problems(content, svc_);
+    if (!result_.problems.isEmpty()) {
+        result_.problemsTitle = QStringLiteral("電子成果に書き込めないデータがあります");
+        return false;
+    }
+    return true;
+}
+
+// The folder of the Disk folders, free of another creation; what a creation cut short left
+// there is put right before anything else.
+void tcreation_run::open_target() {
+    make_folder_path(hozonbasyo_);
+    if (creation_running(hozonbasyo_)) plat::fail(kCreationRunningMessage + QStringLiteral("\r") + hozonbasyo_);
+    const QStringList recovered = recover_interrupted_creation(hozonbasyo_, o_.workfolder);
+    if (!recovered.isEmpty() && svc_.notice) svc_.notice(recovered.join(QStringLiteral("\r\r")));
+}
+
+// Writes the whole delivery into the staging folder; false when a writer refused.
+bool tcreation_run::build(const QString& staging) {
+    state_.start(staging, media_capacity(o_.medium, o_.mediumItem, o_.typedCapacity),
+                 dtd_source_folder(o_.exefolder, o_.kijyunkind));
+    if (o_.viewer) {
+        copy_viewer_to_media(viewer_source_folder(o_.exefolder), state_.diskfolder, o_.autorun);
+        state_.siyouryou = to_mb(get_foldersize(state_.diskfolder));
+    }
+    photoParse_.emplace(QStringLiteral("PHOTO.XML"));
+    for (const QString& k : o_.unbuiltKinds)
+        result_.leftout << k + QStringLiteral("（このバージョンでは作成できません）");
+    if (!write_documents_before_photos() || !write_photos() || !write_documents_after_photos()) return false;
+    write_index();
+    return true;
+}
+
+bool tcreation_run::take(const tdocxml_result& r, const QString& file, const QString& what) {
+    result_.leftout << r.leftout;
+    if (r.written) result_.written << (what.isEmpty() ? file : QStringLiteral("%1（%2 %3件）").arg(file, what).arg(r.documents));
+    return !r.stopped;
+}
+
+bool tcreation_run::drawings(int mode, bool* folder) {
+    const tdrawxml_result r = make_DRAWING_XML(state_, mode, docs_.drawings, o_.kijyunkind, svc_);
+    result_.leftout << r.leftout;
+    if (r.written) result_.written << QStringLiteral("%1（図面 %2件）").arg(drawing_xml_name(mode)).arg(r.drawings);
+    if (r.specfiles > 0) result_.written << QStringLiteral("DRAWINGS\\SPEC（特記仕様書 %1件）").arg(r.specfiles);
+    if (!r.written && !r.folder && !r.stopped)
+        result_.leftout << drawing_xml_name(mode) + QStringLiteral("（図面が登録されていないため作成していません）");
+    *folder = r.folder;
+    return !r.stopped;
+}
+
+bool tcreation_run::write_documents_before_photos() {
+    if (kind_ == tkind::kouji) {
+        if (o_.drawings && !drawings(2, &folders_.drawings)) return false;
+        if (o_.meet) {
+            const tdocxml_result r = make_MEET_XML(state_, docs_.meet, dopt_, svc_);
+            if (!take(r, QStringLiteral("MEET.XML"), QStringLiteral("打合せ簿"))) return false;
+            folders_.meet = r.written;
+        }
+        if (o_.plan) {
+            const tdocxml_result r = make_PLAN_XML(state_, docs_.plan, dopt_, svc_);
+            if (!take(r, QStringLiteral("PLAN.XML"), QStringLiteral("施工計画書"))) return false;
+            folders_.plan = r.written;
+        }
+        if (o_.drawingf && !drawings(3, &folders_.drawingf)) return false;
+    } else {
+        if (o_.report) {
+            const tdocxml_result r = make_REPORT_XML(state_, docs_.report, dopt_, svc_);
+            if (!take(r, QStringLiteral("REPORT.XML"), QStringLiteral("報告書"))) return false;
+            folders_.report = r.written;
+        }
+        if (o_.drawing && !drawings(1, &folders_.drawing)) return false;
+    }
+    return true;
+}
+
+bool tcreation_run::write_photos() {
+    if (!photoWanted_) return true;
+    tphotoxml_options po;
+    po.kijyunkind = o_.kijyunkind;
+    po.stylesheetflag_kouji = kind_ == tkind::kouji && o_.stylesheet;
+    po.stylesheetflag_gyoumu = kind_ == tkind::gyoumu && o_.stylesheet;
+    po.copygasosuuindex = kind_ == tkind::kouji ? o_.copygasosuuindex : QStringLiteral("1");
+    po.copygasosuu = o_.copygasosuu;
+    po.exefolder = o_.exefolder;
+    po.versionLabel = o_.versionLabel;
+    po.copythreads = o_.copythreads;
+    po.parseAhead = &*photoParse_;
+    const tphotoxml_result pr = make_PHOTO_XML(state_, photos_, po, svc_);
+    if (!pr.written) return false;  // the writer has said why
+    folders_.photo = true;
+    result_.photos = pr.photos;
+    result_.written << QStringLiteral("PHOTO.XML（写真 %1枚）").arg(pr.photos);
+    result_.leftout << pr.leftout;
+    return true;
+}
+
+bool tcreation_run::write_documents_after_photos() {
+    if (kind_ != tkind::kouji) return true;
+    if (!o_.roadOthrsFolder.isEmpty()) {
+        const tdocxml_result r = make_OTHRS_XML_douro(state_, o_.roadOthrsFolder, dopt_, svc_);
+        if (!take(r, QStringLiteral("OTHRS（道路施設基本データ）"), QString())) return false;
+        folders_.othrs = r.written;
+        folders_.othrs_subfoldernames = r.othrs_subfolders;
+    } else if (o_.othrs) {
+        const tdocxml_result r = make_OTHRS_XML(state_, docs_.othrs, docs_.othrs_subfoldernames, dopt_, svc_);
+        if (!take(r, QStringLiteral("OTHRS.XML"), QStringLiteral("その他資料"))) return false;
+        folders_.othrs = r.written;
+        folders_.othrs_subfoldernames = r.othrs_subfolders;
+    }
+    if (o_.facility && o_.worktype == 3) {
+        const tdocxml_result r = make_FACILITY_XML(state_, docs_.fclt, dopt_, svc_);
+        if (!take(r, QStringLiteral("FACILITY.XML"), QStringLiteral("設備図書"))) return false;
+        folders_.facility = r.written;
+    }
+    return true;
+}
+
+void tcreation_run::write_index() {
+    QStringList lines;
+    QString fileName, dtd;
+    int mediaTabs = 1;
+    QStringList folderLines;
+    if (kind_ == tkind::kouji) {
+        lines = compose_INDEX_C_XML(index_, o_.kijyunkind, o_.versionLabel, svc_);
+        fileName = index_c_filename(o_.kijyunkind);
+        dtd = index_c_dtd(o_.kijyunkind);
+        folderLines = index_c_folder_lines(folders_, svc_);
+    } else {
+        lines = compose_INDEX_D_XML(index_, o_.kijyunkind, o_.versionLabel, svc_);
+        fileName = index_d_filename(o_.kijyunkind);
+        dtd = index_d_dtd(o_.kijyunkind);
+        mediaTabs = 2;
+        folderLines = index_d_folder_lines(folders_);
+    }
+    write_index_to_disks(state_, lines, fileName, dtd, mediaTabs, folderLines);
+    result_.written.prepend(fileName);
+}
+
+// Every XML file must pass its DTD before the delivery counts as complete.
+bool tcreation_run::validate(const QString& staging) {
+    for (int r = state_.diskno_first; r <= state_.diskno; ++r) {
+        for (const txml_problem& p : validate_disk_folder(state_.disk_path(r), &*photoParse_))
+            result_.problems << format_xml_problem(p, staging);
+    }
+    if (result_.problems.isEmpty()) return true;
+    result_.problemsTitle = QStringLiteral("電子成果のXMLファイルがDTDに適合しません");
+    svc_.trace(QStringLiteral("電子成果XML検証エラー ") + result_.problems.join(QStringLiteral(" / ")));
+    return false;
+}
+
+// Complete and checked: only now is the earlier delivery replaced.
+void tcreation_run::swap(const QString& staging) {
+    QStringList disks;
+    for (int r = state_.diskno_first; r <= state_.diskno; ++r) disks << QStringLiteral("Disk%1").arg(r);
+    swap_delivery(hozonbasyo_, staging, disks, o_.workfolder, o_.step);
+}
+
+void tcreation_run::report() {
+    result_.ok = true;
+    result_.disks = state_.diskno - state_.diskno_first + 1;
+    result_.message = creation_message(result_.disks, o_.displayPath ? o_.displayPath(hozonbasyo_) : hozonbasyo_,
+                                       result_.leftout, result_.written);
+}
+
 tcreation_result run_creation(tkind kind, const tcreation_options& o, const std::vector<tphotoxml_record>& photos,
                               const tindex_input& index, const tdeliveryservices& svc, const tdocuments_input& docs) {
-    tcreation_result result;
-    if (!target_ends_in_disk1(o.target))
-        plat::fail(QStringLiteral("作成場所の最後は\\Disk1でなければなりません。\r") + o.target);
-    const QString hozonbasyo = QDir::cleanPath(o.target).section('/', 0, -2);
-    result.hozonbasyo = hozonbasyo;
-
-    // Nothing is written while a required value is missing or a value holds a character that
-    // may not be delivered.
-    const bool photoWanted = o.photo && (kind == tkind::kouji || !photos.empty());
-    {
-        tdelivery_content content;
-        content.design = kind == tkind::gyoumu;
-        content.kijyunkind = o.kijyunkind;
-        content.index = index;
-        content.photo = photoWanted;
-        content.photos = photos;
-        content.documents = chosen_documents(o, kind == tkind::gyoumu, docs);
-        mark_chosen_kinds(content, o);
-        result.problems = creation_problems(content, svc);
-        if (!result.problems.isEmpty()) {
-            result.problemsTitle = QStringLiteral("電子成果に書き込めないデータがあります");
-            return result;
-        }
-    }
-    make_folder_path(hozonbasyo);
-    if (creation_running(hozonbasyo)) plat::fail(kCreationRunningMessage + QStringLiteral("\r") + hozonbasyo);
-    // What a creation cut short left here is put right before anything else.
-    const QStringList recovered = recover_interrupted_creation(hozonbasyo, o.workfolder);
-    if (!recovered.isEmpty() && svc.notice) svc.notice(recovered.join(QStringLiteral("\r\r")));
-
-    // Staging folder on the same file system, so the Disk folders move into place by renaming.
-    tstaging_folder staging(hozonbasyo, o.workfolder);
-
-    tdeliverystate state;
-    try {
-        state.start(staging.path(), media_capacity(o.medium, o.mediumItem, o.typedCapacity),
-                    dtd_source_folder(o.exefolder, o.kijyunkind));
-
-        if (o.viewer) {
-            copy_viewer_to_media(viewer_source_folder(o.exefolder), state.diskfolder, o.autorun);
-            state.siyouryou = to_mb(get_foldersize(state.diskfolder));
-        }
-
-        txml_parse_ahead photoParse(QStringLiteral("PHOTO.XML"));
-        tindex_folders folders;
-        for (const QString& k : o.unbuiltKinds)
-            result.leftout << k + QStringLiteral("（このバージョンでは作成できません）");
-
-        tdocxml_options dopt;
-        dopt.versionLabel = o.versionLabel;
-        dopt.exefolder = o.exefolder;
-        // A document writer that refuses stops the creation; its notice has said why.
-        auto take = [&](const tdocxml_result& r, const QString& file, const QString& what) {
-            result.leftout << r.leftout;
-            if (r.written) result.written << (what.isEmpty() ? file : QStringLiteral("%1（%2 %3件）").arg(file, what).arg(r.documents));
-            return !r.stopped;
-        };
-        // A drawing writer that refuses stops the creation; its notice has said why.
-        auto drawings = [&](int mode, bool* folder) {
-            const tdrawxml_result r = make_DRAWING_XML(state, mode, docs.drawings, o.kijyunkind, svc);
-            result.leftout << r.leftout;
-            if (r.written) result.written << QStringLiteral("%1（図面 %2件）").arg(drawing_xml_name(mode)).arg(r.drawings);
-            if (r.specfiles > 0) result.written << QStringLiteral("DRAWINGS\\SPEC（特記仕様書 %1件）").arg(r.specfiles);
-            if (!r.written && !r.folder && !r.stopped)
-                result.leftout << drawing_xml_name(mode) + QStringLiteral("（図面が登録されていないため作成していません）");
-            *folder = r.folder;
-            return !r.stopped;
-        };
-        if (kind == tkind::kouji) {
-            if (o.drawings && !drawings(2, &folders.drawings)) return result;
-            if (o.meet) {
-                const tdocxml_result r = make_MEET_XML(state, docs.meet, dopt, svc);
-                if (!take(r, QStringLiteral("MEET.XML"), QStringLiteral("打合せ簿"))) return result;
-                folders.meet = r.written;
-            }
-            if (o.plan) {
-                const tdocxml_result r = make_PLAN_XML(state, docs.plan, dopt, svc);
-                if (!take(r, QStringLiteral("PLAN.XML"), QStringLiteral("施工計画書"))) return result;
-                folders.plan = r.written;
-            }
-            if (o.drawingf && !drawings(3, &folders.drawingf)) return result;
-        } else {
-            if (o.report) {
-                const tdocxml_result r = make_REPORT_XML(state, docs.report, dopt, svc);
-                if (!take(r, QStringLiteral("REPORT.XML"), QStringLiteral("報告書"))) return result;
-                folders.report = r.written;
-            }
-            if (o.drawing && !drawings(1, &folders.drawing)) return result;
-        }
-
-        if (photoWanted) {
-            tphotoxml_options po;
-            po.kijyunkind = o.kijyunkind;
-            po.stylesheetflag_kouji = kind == tkind::kouji && o.stylesheet;
-            po.stylesheetflag_gyoumu = kind == tkind::gyoumu && o.stylesheet;
-            po.copygasosuuindex = kind == tkind::kouji ? o.copygasosuuindex : QStringLiteral("1");
-            po.copygasosuu = o.copygasosuu;
-            po.exefolder = o.exefolder;
-            po.versionLabel = o.versionLabel;
-            po.copythreads = o.copythreads;
-            po.parseAhead = &photoParse;
-            const tphotoxml_result pr = make_PHOTO_XML(state, photos, po, svc);
-            if (!pr.written) return result;  // the writer has said why
-            folders.photo = true;
-            result.photos = pr.photos;
-            result.written << QStringLiteral("PHOTO.XML（写真 %1枚）").arg(pr.photos);
-            result.leftout << pr.leftout;
-        }
-
-        if (kind == tkind::kouji) {
-            if (!o.roadOthrsFolder.isEmpty()) {
-                const tdocxml_result r = make_OTHRS_XML_douro(state, o.roadOthrsFolder, dopt, svc);
-                if (!take(r, QStringLiteral("OTHRS（道路施設基本データ）"), QString())) return result;
-                folders.othrs = r.written;
-                folders.othrs_subfoldernames = r.othrs_subfolders;
-            } else if (o.othrs) {
-                const tdocxml_result r = make_OTHRS_XML(state, docs.othrs, docs.othrs_subfoldernames, dopt, svc);
-                if (!take(r, QStringLiteral("OTHRS.XML"), QStringLiteral("その他資料"))) return result;
-                folders.othrs = r.written;
-                folders.othrs_subfoldernames = r.othrs_subfolders;
-            }
-            if (o.facility && o.worktype == 3) {
-                const tdocxml_result r = make_FACILITY_XML(state, docs.fclt, dopt, svc);
-                if (!take(r, QStringLiteral("FACILITY.XML"), QStringLiteral("設備図書"))) return result;
-                folders.facility = r.written;
-            }
-        }
-
-        QStringList lines;
-        QString fileName, dtd;
-        int mediaTabs = 1;
-        QStringList folderLines;
-        if (kind == tkind::kouji) {
-            lines = compose_INDEX_C_XML(index, o.kijyunkind, o.versionLabel, svc);
-            fileName = index_c_filename(o.kijyunkind);
-            dtd = index_c_dtd(o.kijyunkind);
-            folderLines = index_c_folder_lines(folders, svc);
-        } else {
-            lines = compose_INDEX_D_XML(index, o.kijyunkind, o.versionLabel, svc);
-            fileName = index_d_filename(o.kijyunkind);
-            dtd = index_d_dtd(o.kijyunkind);
-            mediaTabs = 2;
-            folderLines = index_d_folder_lines(folders);
-        }
-        write_index_to_disks(state, lines, fileName, dtd, mediaTabs, folderLines);
-        result.written.prepend(fileName);
-
-        // Every XML file must pass its DTD before the delivery counts as complete.
-        for (int r = state.diskno_first; r <= state.diskno; ++r) {
-            for (const txml_problem& p : validate_disk_folder(state.disk_path(r), &photoParse))
-                result.problems << format_xml_problem(p, staging.path());
-        }
-        if (!result.problems.isEmpty()) {
-            result.problemsTitle = QStringLiteral("電子成果のXMLファイルがDTDに適合しません");
-            svc.trace(QStringLiteral("電子成果XML検証エラー ") + result.problems.join(QStringLiteral(" / ")));
-            return result;
-        }
-    } catch (const std::exception& e) {
-        // Nothing outside the staging folder was touched.
-        plat::fail(plat::failureText(e) + QStringLiteral("\r\r作成場所のフォルダの中はこれまでのままです。"));
-    }
-
-    // Complete and checked: only now is the earlier delivery replaced.
-    QStringList disks;
-    for (int r = state.diskno_first; r <= state.diskno; ++r) disks << QStringLiteral("Disk%1").arg(r);
-    swap_delivery(hozonbasyo, staging.path(), disks, o.workfolder, o.step);
-
-    result.ok = true;
-    result.disks = state.diskno - state.diskno_first + 1;
-    result.message = creation_message(result.disks, o.displayPath ? o.displayPath(hozonbasyo) : hozonbasyo,
-                                      result.leftout, result.written);
-    return result;
+    return tcreation_run(kind, o, photos, index, svc, docs).run();
 }
 
 }  // namespace

@@ -85,7 +85,57 @@ QStringList route_point_values(const std::vector<std::unique_ptr<Route>>& routes
 const std::array<QString tpointrange::*, 4> kPointMembers = {
     &tpointrange::kitenn, &tpointrange::kitenm, &tpointrange::syuutenn, &tpointrange::syuutenm};
 
-// Group of a drawing: the first field of the group creates the entries, the others fill them.
+// The routes' values of one member, route by route.
+template <class Route>
+QStringList route_values(const std::vector<std::unique_ptr<Route>>& routes, QString Route::*member) {
+    QStringList out;
+    for (const auto& r : routes)
+        if (r) out << (*r).*member;
+    return out;
+}
+
+// A route field unpacked into the routes in order; `shown` takes the first route's value.
+template <class Route>
+void unpack_route_values(const QString& field, std::vector<std::unique_ptr<Route>>& routes, QString Route::*member,
+                         QString& shown) {
+    item_reader items(field);
+    shown.clear();
+    bool first = true;
+    for (auto& r : routes) {
+        if (!r) continue;
+        (*r).*member = items.next();
+        if (first) shown = (*r).*member;
+        first = false;
+    }
+}
+
+// A point or marker field unpacked into the routes' lists, route by route; `shown` takes the
+// first value.
+template <class Route, class Points>
+void unpack_route_points(const QString& field, std::vector<std::unique_ptr<Route>>& routes, Points points,
+                         QString tpointrange::*member, QString& shown) {
+    item_reader items(field);
+    shown.clear();
+    bool first = true;
+    for (auto& r : routes) {
+        if (!r) continue;
+        for (auto& p : (*r).*points) {
+            p.*member = items.next();
+            if (first) shown = p.*member;
+            first = false;
+        }
+    }
+}
+
+// The route fields of each family, in field order.
+const std::array<QString tsuikeirosendata_c::*, 4> kRouteMembersC = {
+    &tsuikeirosendata_c::taisyousuikeirosenmei, &tsuikeirosendata_c::gendoukyuudoukubun,
+    &tsuikeirosendata_c::taisyoukasencode, &tsuikeirosendata_c::sayuu};
+const std::array<QString tsuikeirosendata_d::*, 5> kRouteMembersD = {
+    &tsuikeirosendata_d::taisyousuikeirosencode, &tsuikeirosendata_d::taisyousuikeirosenmei,
+    &tsuikeirosendata_d::gendoukyuudoukubun, &tsuikeirosendata_d::taisyoukasencode, &tsuikeirosendata_d::sayuu};
+
+// A group of list fields: the first field creates the entries, the others fill them.
 template <class Entry>
 void unpack_group_first(const QString& field, std::vector<Entry>& entries, QString Entry::*member) {
     entries.clear();
@@ -331,15 +381,9 @@ QString pack_indexc_edits(const tindexc_screen& s,
         else if (n >= 16 && n <= 19)
             put_list(out, route_point_values(routes, &tsuikeirosendata_c::kyorihyoudata_c,
                                              kPointMembers[n - 16]));
-        else if (n >= 33 && n <= 36) {
-            static const std::array<QString tsuikeirosendata_c::*, 4> m = {
-                &tsuikeirosendata_c::taisyousuikeirosenmei, &tsuikeirosendata_c::gendoukyuudoukubun,
-                &tsuikeirosendata_c::taisyoukasencode, &tsuikeirosendata_c::sayuu};
-            QStringList values;
-            for (const auto& r : routes)
-                if (r) values << (*r).*m[n - 33];
-            put_list(out, values);
-        } else
+        else if (n >= 33 && n <= 36)
+            put_list(out, route_values(routes, kRouteMembersC[n - 33]));
+        else
             put_field(out, s.edit[n]);
     }
     put_field(out, date_field(s.fromdate));
@@ -357,56 +401,25 @@ tedits_unpack_result unpack_indexc_edits(const QString& edits, tindexc_screen& s
     const int count = std::min<int>(fields.size(), 39);
     for (int i = 1; i <= count; ++i) {
         const QString& f = fields[i - 1];
-        if (i == 7 || i == 9) {
-            // Work types and addresses: the first field of the pair creates the entries.
-            if (!f.contains(kEditsItemSep)) {
-                if (i == 7) s.kousyu.push_back({f, {}});
-                else s.jyuusyo.push_back({f, {}});
-            } else {
-                for (const QString& item : edits_split_items(f)) {
-                    if (i == 7) s.kousyu.push_back({item, {}});
-                    else s.jyuusyo.push_back({item, {}});
-                }
-            }
-            s.edit[i] = i == 7 ? first_value(s.kousyu, &tkousyudata_c::kousyu)
-                               : first_value(s.jyuusyo, &tjyuusyodata_c::jyuusyocode);
+        // Work types and addresses: the first field of each pair creates the entries.
+        if (i == 7) {
+            unpack_group_first(f, s.kousyu, &tkousyudata_c::kousyu);
+            s.edit[i] = first_value(s.kousyu, &tkousyudata_c::kousyu);
+        } else if (i == 9) {
+            unpack_group_first(f, s.jyuusyo, &tjyuusyodata_c::jyuusyocode);
+            s.edit[i] = first_value(s.jyuusyo, &tjyuusyodata_c::jyuusyocode);
         } else if (i == 8) {
             unpack_group_next(f, s.kousyu, &tkousyudata_c::kouhoukatasiki);
             s.edit[i] = first_value(s.kousyu, &tkousyudata_c::kouhoukatasiki);
         } else if (i == 10) {
             unpack_group_next(f, s.jyuusyo, &tjyuusyodata_c::jyuusyo);
             s.edit[i] = first_value(s.jyuusyo, &tjyuusyodata_c::jyuusyo);
-        } else if ((i >= 12 && i <= 15) || (i >= 16 && i <= 19)) {
-            item_reader items(f);
-            const bool points = i <= 15;
-            auto member = kPointMembers[points ? i - 12 : i - 16];
-            s.edit[i].clear();
-            bool first = true;
-            for (auto& r : routes) {
-                if (!r) continue;
-                auto fill = [&](auto& list) {
-                    for (auto& p : list) {
-                        p.*member = items.next();
-                        if (first) s.edit[i] = p.*member;
-                        first = false;
-                    }
-                };
-                if (points) fill(r->sokutendata_c);
-                else fill(r->kyorihyoudata_c);
-            }
+        } else if (i >= 12 && i <= 15) {
+            unpack_route_points(f, routes, &tsuikeirosendata_c::sokutendata_c, kPointMembers[i - 12], s.edit[i]);
+        } else if (i >= 16 && i <= 19) {
+            unpack_route_points(f, routes, &tsuikeirosendata_c::kyorihyoudata_c, kPointMembers[i - 16], s.edit[i]);
         } else if (i >= 33 && i <= 36) {
-            static const std::array<QString tsuikeirosendata_c::*, 4> m = {
-                &tsuikeirosendata_c::taisyousuikeirosenmei, &tsuikeirosendata_c::gendoukyuudoukubun,
-                &tsuikeirosendata_c::taisyoukasencode, &tsuikeirosendata_c::sayuu};
-            item_reader items(f);
-            s.edit[i].clear();
-            bool first = true;
-            for (auto& r : routes) {
-                if (!r) continue;
-                (*r).*m[i - 33] = items.next();
-                if (first) s.edit[i] = (*r).*m[i - 33];
-                first = false;
-            }
+            unpack_route_values(f, routes, kRouteMembersC[i - 33], s.edit[i]);
         } else if (i == 38) {
             s.fromdate = read_field_date(i, f, dateproblems);
         } else if (i == 39) {
@@ -427,20 +440,13 @@ tedits_unpack_result unpack_indexc_edits(const QString& edits, tindexc_screen& s
 
 QString pack_indexd_edits(const tindexd_screen& s,
                           const std::vector<std::unique_ptr<tsuikeirosendata_d>>& routes) {
-    static const std::array<QString tsuikeirosendata_d::*, 5> m = {
-        &tsuikeirosendata_d::taisyousuikeirosencode, &tsuikeirosendata_d::taisyousuikeirosenmei,
-        &tsuikeirosendata_d::gendoukyuudoukubun, &tsuikeirosendata_d::taisyoukasencode,
-        &tsuikeirosendata_d::sayuu};
     QString out;
     for (int n = 1; n <= 33; ++n) {
         if (n == 5) put_list(out, group_values(s.jyuusyo, &tjyuusyodata_d::jyuusyocode));
         else if (n == 6) put_list(out, group_values(s.jyuusyo, &tjyuusyodata_d::jyuusyo));
-        else if (n >= 8 && n <= 12) {
-            QStringList values;
-            for (const auto& r : routes)
-                if (r) values << (*r).*m[n - 8];
-            put_list(out, values);
-        } else if (n >= 13 && n <= 16)
+        else if (n >= 8 && n <= 12)
+            put_list(out, route_values(routes, kRouteMembersD[n - 8]));
+        else if (n >= 13 && n <= 16)
             put_list(out, route_point_values(routes, &tsuikeirosendata_d::sokutendata_d,
                                              kPointMembers[n - 13]));
         else if (n >= 17 && n <= 20)
@@ -462,10 +468,6 @@ QString pack_indexd_edits(const tindexd_screen& s,
 
 tedits_unpack_result unpack_indexd_edits(const QString& edits, tindexd_screen& s,
                                          std::vector<std::unique_ptr<tsuikeirosendata_d>>& routes) {
-    static const std::array<QString tsuikeirosendata_d::*, 5> m = {
-        &tsuikeirosendata_d::taisyousuikeirosencode, &tsuikeirosendata_d::taisyousuikeirosenmei,
-        &tsuikeirosendata_d::gendoukyuudoukubun, &tsuikeirosendata_d::taisyoukasencode,
-        &tsuikeirosendata_d::sayuu};
     QString rest;
     std::vector<std::pair<int, QString>> dateproblems;
     const QStringList fields = edits_split_fields(edits, &rest);
@@ -474,41 +476,17 @@ tedits_unpack_result unpack_indexd_edits(const QString& edits, tindexd_screen& s
     for (int i = 1; i <= count; ++i) {
         const QString& f = fields[i - 1];
         if (i == 5) {
-            if (!f.contains(kEditsItemSep)) s.jyuusyo.push_back({f, {}});
-            else
-                for (const QString& item : edits_split_items(f)) s.jyuusyo.push_back({item, {}});
+            unpack_group_first(f, s.jyuusyo, &tjyuusyodata_d::jyuusyocode);
             s.edit[i] = first_value(s.jyuusyo, &tjyuusyodata_d::jyuusyocode);
         } else if (i == 6) {
             unpack_group_next(f, s.jyuusyo, &tjyuusyodata_d::jyuusyo);
             s.edit[i] = first_value(s.jyuusyo, &tjyuusyodata_d::jyuusyo);
         } else if (i >= 8 && i <= 12) {
-            item_reader items(f);
-            s.edit[i].clear();
-            bool first = true;
-            for (auto& r : routes) {
-                if (!r) continue;
-                (*r).*m[i - 8] = items.next();
-                if (first) s.edit[i] = (*r).*m[i - 8];
-                first = false;
-            }
-        } else if (i >= 13 && i <= 20) {
-            item_reader items(f);
-            const bool points = i <= 16;
-            auto member = kPointMembers[points ? i - 13 : i - 17];
-            s.edit[i].clear();
-            bool first = true;
-            for (auto& r : routes) {
-                if (!r) continue;
-                auto fill = [&](auto& list) {
-                    for (auto& p : list) {
-                        p.*member = items.next();
-                        if (first) s.edit[i] = p.*member;
-                        first = false;
-                    }
-                };
-                if (points) fill(r->sokutendata_d);
-                else fill(r->kyorihyoudata_d);
-            }
+            unpack_route_values(f, routes, kRouteMembersD[i - 8], s.edit[i]);
+        } else if (i >= 13 && i <= 16) {
+            unpack_route_points(f, routes, &tsuikeirosendata_d::sokutendata_d, kPointMembers[i - 13], s.edit[i]);
+        } else if (i >= 17 && i <= 20) {
+            unpack_route_points(f, routes, &tsuikeirosendata_d::kyorihyoudata_d, kPointMembers[i - 17], s.edit[i]);
         } else if (i == 34) {
             s.fromdate = read_field_date(i, f, dateproblems);
         } else if (i == 35) {

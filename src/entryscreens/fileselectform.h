@@ -5,6 +5,7 @@
 #pragma once
 
 #include "entry/documentlists.h"
+#include "entryscreens/entryhost.h"
 #include "entryscreens/screenreport.h"
 
 #include <QDialog>
@@ -27,7 +28,6 @@ namespace t4 {
 
 class TMakatiButton;
 class TdataScreen;
-class InputErrorReport;
 
 // A list box that takes drops from the list boxes of its window and hands them on.
 class TdropListBox : public QListWidget {
@@ -44,19 +44,18 @@ protected:
 };
 
 // What the selection screen needs from the program for the drawing kinds; it hands it on to
-// the drawing data screen.
+// the drawing data screen. The program always fills it (its wiring check names it).
 struct FileSelectHost {
     // The SAF and raster file window of a drawing: edits `files` (full paths, SAF file first)
     // under the SXF version field's rules; true when the user accepted.
     std::function<bool(QWidget* parent, QStringList& files, const QString& sxfVersion)> drawing_attachments;
-    // The input-error report window of the selection and its data screens; null: the plain box.
-    InputErrorReport* report = nullptr;
 };
 
 class TfileselectForm : public QDialog {
     Q_OBJECT
 public:
-    TfileselectForm(tdeliveryrecords& records, int kind, QWidget* parent = nullptr, FileSelectHost host = {});
+    TfileselectForm(const EntryHost& host, tdeliveryrecords& records, int kind, QWidget* parent = nullptr,
+                    FileSelectHost files = {});
     ~TfileselectForm() override;
 
     int kind() const { return kind_; }
@@ -144,6 +143,10 @@ public:
     void MakatiButton4Click();
     void okButtonClick();
 
+signals:
+    // The documents, their files or a data screen beside changed the work's data.
+    void modified();
+
 protected:
     void reject() override {}  // 入力完了 is the only way out
     void closeEvent(QCloseEvent* e) override;
@@ -160,10 +163,11 @@ private:
     void markModified();
     QString drawingName(int row) const;
 
+    EntryHost host_;
+    ScreenReport report_{host_.report, host_.dialogs};
     tdeliveryrecords& records_;
     int kind_;
-    FileSelectHost host_;
-    ScreenReport report_{host_.report};
+    FileSelectHost files_;
     std::unique_ptr<tdocumentlist> list_;
     QPointer<TdataScreen> dataScreen_;
     bool datamode_ = false;
@@ -174,8 +178,10 @@ private:
 // else the message. `rows` are the names of the list (a rename compares with all of them).
 QString document_name_problem(const QString& name, const QStringList& rows, int limit, bool rename);
 
-// Opens the selection screen of a kind modally over `parent` and frees it afterwards.
-void show_file_selection(QWidget* parent, int kind, const FileSelectHost& host,
-                         tdeliveryrecords& records = deliveryrecords());
+// Opens the selection screen of a kind modally over `parent` and frees it afterwards. prepare
+// sees the form before it is shown (the caller connects its signals there).
+void show_file_selection(const EntryHost& host, QWidget* parent, int kind, const FileSelectHost& files,
+                         tdeliveryrecords& records = deliveryrecords(),
+                         const std::function<void(TfileselectForm&)>& prepare = {});
 
 }  // namespace t4

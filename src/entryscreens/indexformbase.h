@@ -5,6 +5,7 @@
 // from it afterwards (push).
 #pragma once
 
+#include "entryscreens/entryhost.h"
 #include "entryscreens/indexmodel.h"
 #include "entryscreens/screenreport.h"
 
@@ -38,12 +39,22 @@ struct tpageitem {
     int mark2 = 0;
 };
 
+// The signals of both index screens (the screens themselves are templates).
+class TindexformSignals : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+signals:
+    // The screen changed the work's data.
+    void modified();
+};
+
 template <class S>
-class TindexformBase : public QDialog {
+class TindexformBase : public TindexformSignals {
 public:
     using Model = tindexform_model<S>;
 
-    TindexformBase(tdeliveryrecords& records, QWidget* parent, InputErrorReport* report);
+    TindexformBase(const EntryHost& host, tdeliveryrecords& records, QWidget* parent);
     ~TindexformBase() override;
 
     Model& model() { return model_; }
@@ -119,8 +130,9 @@ protected:
     void rebuildTabs();
     void setModoruEnabled(bool on);
 
+    EntryHost host_;
+    ScreenReport report_{host_.report, host_.dialogs};
     Model model_;
-    ScreenReport report_;
     EngineScreen* engine_ = nullptr;
     bool syncing_ = false;
     bool shown_ = false;

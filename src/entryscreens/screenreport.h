@@ -1,20 +1,23 @@
-// The input-error report a screen shows its checks in: the one it was given, else the plain box.
+// The input-error report a screen shows its checks in: its host's report window, else the
+// host's plain box.
 #pragma once
 
-#include "entryscreens/entryscreenhooks.h"
+#include "common/userdialogs.h"
 #include "inputassist/validation.h"
 
 namespace t4 {
 
 class ScreenReport {
 public:
-    explicit ScreenReport(InputErrorReport* given = nullptr) : given_(given) {}
-    InputErrorReport* operator()() { return given_ ? given_ : &plain_; }
-    InputErrorReport* given() const { return given_; }
+    ScreenReport(InputErrorReport* window, UserDialogs* dialogs)
+        : window_(window), plain_([dialogs](const QString& t) {
+              if (dialogs) dialogs->plain(t);
+          }) {}
+    InputErrorReport* operator()() { return window_ ? window_ : &plain_; }
 
 private:
-    InputErrorReport* given_;
-    BoxReport plain_{[](const QString& t) { es_plain(t); }};
+    InputErrorReport* window_;
+    BoxReport plain_;
 };
 
 }  // namespace t4

@@ -774,6 +774,345 @@ void removeLeftoverSaveFiles(const QString& folder) {
     }
 }
 
+// A fresh state for the ledger about to be read: what the program keeps across works carried
+// over, empty delivery data of the program's kind.
+LedgerState freshLedgerState(const LedgerState& st, const QString& file) {
+    LedgerState next;
+    next.carryOver(st);
+    next.delivery = st.delivery ? st.delivery->createEmpty() : nullptr;
+    if (!next.delivery) plat::fail(QStringLiteral("電子納品データがありません。"));
+    next.mototyoufilename = file;
+    return next;
+}
+
+// The ledger file is there, once its network folder is connected; otherwise the user is told.
+bool ledgerFileFound(const QString& file, const LedgerServices& svc) {
+    if (QFileInfo(file).isFile()) return true;
+    svc.connect(file);
+    if (QFileInfo(file).isFile()) return true;
+    svc.info(QStringLiteral("下記の成果元帳ファイルが見つかりません。 \r   ") + file);
+    return false;
+}
+
+// The ledger's lines decoded from CP932; `suspect` when a line may hold a value that cannot be
+// written back.
+LedgerLines decodeLedgerFile(const QString& file, bool* suspect) {
+    QFile ledgerFile(file);
+    if (!ledgerFile.open(QIODevice::ReadOnly)) plat::fail(QStringLiteral("成果元帳ファイルを読めません。\r") + file);
+    const QByteArray bytes = ledgerFile.readAll();
+    ledgerFile.close();
+    return LedgerLines::fromCp932(bytes, QStringLiteral("成果元帳ファイル「%1」").arg(file), suspect);
+}
+
+// Reads the blocks of one ledger into a fresh state, in the order the file holds them. A step
+// that gives false has told the user why the ledger is refused; a damaged line raises.
+class LedgerReader {
+public:
+    LedgerReader(LedgerState& next, LedgerLines& in, LineNames& names, const QString& file, const LedgerServices& svc)
+        : next_(next), in_(in), names_(names), file_(file), svc_(svc) {}
+
+    bool header();
+    void folders();
+    void deliveryData();
+    void classification();
+    bool photos();
+    void sourceFolders();
+    void albumList();
+    bool tree();
+    // The ledger lies inside its own work folder (its folders may be made).
+    bool ownWorkFolder() const { return ownWorkFolder_; }
+
+private:
+    // Names the line just read; `what` is made only while a damaged line waits to be named.
+    template <class What>
+    void nameLast(What&& what) {
+        if (names_.active()) names_.name(in_.pos() - 1, what());
+    }
+    bool treeText(QStringList& text, int& from);
+    void checkTreeText(const QStringList& text, int from);
+    void treeData(const QStringList& text, int from);
+
+    LedgerState& next_;
+    LedgerLines& in_;
+    LineNames& names_;
+    const QString& file_;
+    const LedgerServices& svc_;
+    bool ownWorkFolder_ = false;
+    FileStatCache stats_;
+    LinkContext link_;
+};
+
+// Header and program generation: an older program's ledger is refused before anything of the
+// open work changes.
+bool LedgerReader::header() {
+    QString header = in_.atEnd() ? QString() : in_.next();
+    nameLast([&] { return QStringLiteral("見出し行"); });
+    if (header.startsWith(ledgermarker::header)) {
+        header = header.mid(ledgermarker::header.size());
+    } else if (header.startsWith(QStringLiteral("テッセル電子納品3 Ver"))) {
+        svc_.info(QStringLiteral("本ソフトは「テッセル電子納品3」で作成された成果元帳ですので、本ソフトでは開けません。"));
+        return false;
+    } else if (!(header.startsWith(QLatin1String("1.01")) || header.startsWith(QLatin1String("1.02")))) {
+        svc_.info(QStringLiteral("本ソフトは「テッセル電子納品4」で作成された成果元帳ではありません。"));
+        return false;
+    }
+    int from = 0;
+    bool sinhousiki = true;
+    for (int field = 1; field <= 6; ++field) {
+        const int at = header.indexOf(kLedgerListSep, from);
+        if (at < 0) {
+            sinhousiki = false;
+            break;
+        }
+        const QString value = header.mid(from, at - from);
+        from = at + kLedgerListSep.size();
+        switch (field) {
+        case 3: next_.deliveryfolder = value; break;
+        case 4:
+            if (value.size() == 1 && value[0] >= QLatin1Char('0') && value[0] <= QLatin1Char('3'))
+                next_.mototreekind = value.toInt();
+            break;
+        case 5: next_.currentmototreefile = value; break;
+        case 6: sinhousiki = value == QLatin1String("true"); break;
+        default: break;
+        }
+    }
+    if (!sinhousiki) {
+        svc_.info(QStringLiteral("この成果元帳ファイルは「テッセル電子納品２」で作成されたものですので、本ソフトでは開けません\r「テッセル電子納品２」で開いてください。"));
+        return false;
+    }
+    set_kousyulevel_fixed(true, [this](const QString& line) { svc_.trace(line); });
+    return true;
+}
+
+// Program folder and substitutions (the program keeps its own substitution lists), the work
+// folder and its subfolders, photo mode and work type. Folders are made only for a ledger
+// inside its own work folder, and only once the whole file has been read.
+void LedgerReader::folders() {
+    in_.next();
+    nameLast([&] { return QString(); });
+    in_.next();
+    const int pairs = countLine(in_, 2, [] { return QStringLiteral("読み替えの数"); });
+    names_.nameRange(in_.pos(), in_.pos() + 2 * pairs, QString());
+    in_.skip(2 * pairs);
+
+    in_.next();
+    const QString storedWork = in_.next();
+    const int at = file_.indexOf(QLatin1Char('/') + kWorkFolderName);
+    ownWorkFolder_ = at >= 0;
+    if (ownWorkFolder_) {
+        next_.workfolder = file_.left(at + 1) + kWorkFolderName;
+        nameLast([&] { return QString(); });
+    } else {
+        if (!file_.contains(QLatin1Char('/') + kBackupFolderName)) svc_.box(QStringLiteral("error #8843-2 ") + file_);
+        next_.workfolder = storedWork;
+        nameLast([&] { return QStringLiteral("作業フォルダ"); });
+    }
+    next_.gasosuteigenfolder = next_.workfolder + QStringLiteral("/画素数低減ファイル");
+    names_.nameRange(in_.pos(), in_.pos() + 5, QString());
+    in_.skip(5);
+    next_.torikomifilesfolder = next_.workfolder + QStringLiteral("/取り込みファイルズ");
+    next_.mototyoufolder = next_.workfolder + QStringLiteral("/成果元帳");
+    next_.seikafolder = next_.workfolder + QStringLiteral("/電子成果");
+    next_.koujisyasintyoufolder = next_.workfolder + QStringLiteral("/工事写真帳");
+    next_.photomodeflag = in_.next() == QLatin1String("true");
+    next_.worktype = in_.nextInt();
+    next_.kijyunkind = next_.worktype / 2;
+}
+
+// Delivery data, through the marker of the album settings, and the screen style.
+void LedgerReader::deliveryData() {
+    link_ = next_.linkContext(svc_);
+    link_.stats = &stats_;
+    const LinkResolver resolve = [this](const QString& f, const QString& kind, const QString& number, bool list) {
+        return resolve_linkedfile(f, kind, number, list, link_);
+    };
+    const int deliveryFrom = in_.pos();
+    next_.delivery->readSections(next_.worktype, in_, resolve, svc_);
+    names_.nameRange(deliveryFrom, in_.pos(), QStringLiteral("電子納品データ"));
+
+    names_.nameRange(in_.pos(), in_.pos() + 18, QString());
+    in_.skip(18);
+    next_.gamenstyleno = in_.nextInt();
+}
+
+// The classification screen's line.
+void LedgerReader::classification() {
+    const QString line = in_.next();
+    nameLast([&] { return QStringLiteral("工種ツリーの設定"); });
+    if (!line.contains(kLedgerListSep)) return;
+    int pos = 0;
+    for (int field = 1; field <= 5; ++field) {
+        const int sep = line.indexOf(kLedgerListSep, pos);
+        if (sep < 0) break;
+        const QString value = line.mid(pos, sep - pos);
+        pos = sep + kLedgerListSep.size();
+        bool ok = true;
+        switch (field) {
+        case 2: next_.kousyutreefilename = value; break;
+        case 3: next_.tatemonosaigekai = value.trimmed().toInt(&ok); break;
+        case 4: next_.tatemonosaijyoukai = value.trimmed().toInt(&ok); break;
+        case 5: next_.kousyutreeexpand = value; break;
+        default: break;
+        }
+        if (!ok) in_.failHere(QStringLiteral("建物の階が数ではありません。"));
+    }
+}
+
+// The photo records: read ahead on a few threads for a large ledger, the rest in order.
+bool LedgerReader::photos() {
+    const int count = in_.nextInt();
+    if (count < 0 || count > PhotoArray::kCapacity) {
+        svc_.info(QStringLiteral("この成果元帳ファイルの写真の数（%1）は上限の%2枚を超えているため開けません。")
+                      .arg(count)
+                      .arg(PhotoArray::kCapacity));
+        return false;
+    }
+    next_.photos.sdatasuu = count;
+    InOrder seq{in_, names_, link_, next_, svc_, stats_};
+    PhotosAhead ahead;
+    if (!names_.active() && count >= ledgerReadAheadFrom)
+        ahead = readPhotosAhead(in_.views(), in_.pos(), count, next_, link_, svc_);
+    for (int n = 1; n <= count; ++n) {
+        if (n <= ahead.read()) {
+            PhotoAhead& a = ahead.photos[size_t(n - 1)];
+            if (a.d) {
+                for (const AheadListing& l : a.listed)
+                    add_linked_listing(l.drawing ? QStringLiteral("PHOTO.XML参") : QStringLiteral("PHOTO.XML"), l.head,
+                                       l.path, link_);
+                if (!a.missing.isEmpty()) next_.missingphotolist.append(std::move(a.missing));
+                next_.photos.adopt_sdata(n, std::move(a.d));
+                in_.setPos(ahead.starts[size_t(n)]);
+                continue;
+            }
+            in_.setPos(ahead.starts[size_t(n - 1)]);
+        }
+        next_.photos.create_initialize_sdata(n);
+        if (!readPhotoRecord(seq, n, *next_.photos.sdata(n))) return false;
+    }
+    return true;
+}
+
+// Folders of the photo lists: a folder that does not exist is dropped, so nothing of these
+// lines is kept as it stands.
+void LedgerReader::sourceFolders() {
+    in_.next();
+    names_.nameRange(in_.pos() - 1, in_.pos() + 2, QString());
+    QString v = in_.next();
+    if (!QFileInfo(v).isDir()) {
+        QString found;
+        for (int i = 0; i < next_.yomikae_oldlist.size(); ++i) {
+            const QString& old = next_.yomikae_oldlist[i];
+            if (old.isEmpty() || !v.startsWith(old)) continue;
+            const QString candidate = next_.yomikae_newlist.value(i) + v.mid(old.size());
+            if (QFileInfo(candidate).isDir()) {
+                found = candidate;
+                break;
+            }
+        }
+        v = found;
+    }
+    next_.sourcecurrentfilename[0] = v;
+    v = in_.next();
+    next_.sourcecurrentfilename[1] = QFileInfo(v).isDir() ? v : QString();
+}
+
+// Album list: read and dropped.
+void LedgerReader::albumList() {
+    in_.next();
+    in_.next();
+    names_.nameRange(in_.pos() - 2, in_.pos(), QString());
+    next_.albumlist.clear();
+}
+
+bool LedgerReader::tree() {
+    QStringList text;
+    int from = 0;
+    if (!treeText(text, from)) return false;
+    checkTreeText(text, from);
+    treeData(text, from);
+    return true;
+}
+
+// The tree text through its closing marker; `from` is its first line (1-based). Without its
+// opening marker the file is refused: the tree of the work held before must never be taken
+// into this ledger.
+bool LedgerReader::treeText(QStringList& text, int& from) {
+    const QString marker = in_.next();
+    if (!marker.contains(QStringLiteral("ツリー本体")))
+        in_.failHere(QStringLiteral("「%1」の行がなく、「%2」があります。").arg(ledgermarker::treetext, marker.left(80)));
+    while (!in_.peek().contains(QStringLiteral("ツリーデーター"))) {
+        if (in_.atEnd()) in_.failHere(QStringLiteral("「%1」の行がありません。").arg(ledgermarker::treedata));
+        text.append(in_.next());
+        if (text.size() > kMaxTreeTextLines) {
+            svc_.box(QStringLiteral("error #6644"));
+            return false;
+        }
+    }
+    names_.nameRange(in_.pos() - static_cast<int>(text.size()), in_.pos(), QStringLiteral("フォルダ名"));
+    from = in_.pos() - static_cast<int>(text.size()) + 1;
+    in_.next();
+    return true;
+}
+
+// Every folder name of the tree text can be saved again.
+void LedgerReader::checkTreeText(const QStringList& text, int from) {
+    next_.tree.loadTreeText(text);
+    int line = from;
+    for (const TreeNode* node : next_.tree.preorder()) {
+        const QString problem = nodeTextProblem(node->text, false);
+        if (!problem.isEmpty())
+            plat::fail(QStringLiteral("成果元帳ファイル「%1」の%2行目を読めません。\r").arg(file_).arg(line) + problem +
+                       QStringLiteral("「%1」").arg(node->text));
+        ++line;
+    }
+}
+
+// The folders' photo lists, expansion and selection. A count of folders other than the tree
+// text's lines would put every list after a lost line on the wrong folder: refused.
+void LedgerReader::treeData(const QStringList& text, int from) {
+    const int nodes = in_.nextInt();
+    if (nodes != next_.tree.count())
+        in_.failHere(QStringLiteral("フォルダの数「%1」がツリー本体（%2～%3行目）の%4行と合いません。"
+                                    "ツリー本体の行が消えたか増えています。")
+                         .arg(nodes)
+                         .arg(from)
+                         .arg(from + text.size() - 1)
+                         .arg(text.size()));
+    int index = 0;
+    for (TreeNode* node : next_.tree.preorder()) {
+        node->data = std::make_unique<tnodeinfo>();
+        const int c = countLine(in_, 1, [&] { return QStringLiteral("フォルダ「%1」の写真の数").arg(node->text); });
+        if (names_.active())
+            names_.nameRange(in_.pos(), in_.pos() + c, QStringLiteral("フォルダ%1「%2」の写真").arg(index).arg(node->text));
+        ++index;
+        for (int k = 0; k < c; ++k) {
+            const QString name = in_.next();
+            if (name.startsWith(QLatin1String("pathh/")) || name.startsWith(QLatin1String("pathh\\")))
+                svc_.box(QStringLiteral("error #3221 ここには来ない筈"));
+            node->data->alist.append(name);
+        }
+    }
+    next_.tree.pendingexpandflags = in_.next();
+    next_.tree.savedselectedindex = in_.nextInt();
+    next_.tree.selected = next_.tree.nodeAt(next_.tree.savedselectedindex);
+    in_.nextInt();  // level: fixed by the header
+}
+
+// The ledger read whole becomes the open work; the work folder's folders are made for a ledger
+// inside it.
+void adoptLedger(LedgerState& st, LedgerState&& next, bool ownWorkFolder) {
+    if (ownWorkFolder) {
+        for (const QString& folder :
+             {next.torikomifilesfolder, next.mototyoufolder, next.seikafolder, next.koujisyasintyoufolder})
+            QDir().mkpath(folder);
+    }
+    // The album's reduced copies are written atomically too; a cut write leaves its temporary.
+    plat::removeLeftoverTemporaries(next.gasosuteigenfolder);
+    st = std::move(next);
+    st.delivery->commit();
+}
+
 }  // namespace
 
 QStringList ledgerLines(LedgerState& st, const LedgerServices& svc) {
@@ -813,276 +1152,27 @@ void mototyousavee(LedgerState& st, const QString& file, bool backup, const Ledg
 
 bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& svc) {
     return plat::guarded(10850, [&]() -> bool {
-        LedgerState next;
-        next.carryOver(st);
-        next.delivery = st.delivery ? st.delivery->createEmpty() : nullptr;
-        if (!next.delivery) plat::fail(QStringLiteral("電子納品データがありません。"));
-        next.mototyoufilename = file;
-
-        if (!QFileInfo(file).isFile()) {
-            svc.connect(file);
-            if (!QFileInfo(file).isFile()) {
-                svc.info(QStringLiteral("下記の成果元帳ファイルが見つかりません。 \r   ") + file);
-                return false;
-            }
-        }
+        LedgerState next = freshLedgerState(st, file);
+        if (!ledgerFileFound(file, svc)) return false;
         removeLeftoverSaveFiles(QFileInfo(file).absolutePath());
         if (!st.datafolder.isEmpty()) removeLeftoverSaveFiles(st.datafolder + QLatin1Char('/') + kBackupFolderName);
 
-        QFile ledgerFile(file);
-        if (!ledgerFile.open(QIODevice::ReadOnly)) plat::fail(QStringLiteral("成果元帳ファイルを読めません。\r") + file);
-        const QByteArray bytes = ledgerFile.readAll();
-        ledgerFile.close();
         bool suspect = false;
-        LedgerLines in = LedgerLines::fromCp932(bytes, QStringLiteral("成果元帳ファイル「%1」").arg(file), &suspect);
+        LedgerLines in = decodeLedgerFile(file, &suspect);
         LineNames names(suspect ? unstorableLines(in.views()) : std::vector<int>());
-        // Names the line just read; `what` is made only while a damaged line waits to be named.
-        const auto nameLast = [&](auto&& what) {
-            if (names.active()) names.name(in.pos() - 1, what());
-        };
-
-        // Header and program generation.
-        QString header = in.atEnd() ? QString() : in.next();
-        nameLast([&] { return QStringLiteral("見出し行"); });
-        if (header.startsWith(ledgermarker::header)) {
-            header = header.mid(ledgermarker::header.size());
-        } else if (header.startsWith(QStringLiteral("テッセル電子納品3 Ver"))) {
-            svc.info(QStringLiteral("本ソフトは「テッセル電子納品3」で作成された成果元帳ですので、本ソフトでは開けません。"));
-            return false;
-        } else if (!(header.startsWith(QLatin1String("1.01")) || header.startsWith(QLatin1String("1.02")))) {
-            svc.info(QStringLiteral("本ソフトは「テッセル電子納品4」で作成された成果元帳ではありません。"));
-            return false;
-        }
-        int from = 0;
-        bool sinhousiki = true;
-        for (int field = 1; field <= 6; ++field) {
-            const int at = header.indexOf(kLedgerListSep, from);
-            if (at < 0) {
-                sinhousiki = false;
-                break;
-            }
-            const QString value = header.mid(from, at - from);
-            from = at + kLedgerListSep.size();
-            switch (field) {
-            case 3: next.deliveryfolder = value; break;
-            case 4:
-                if (value.size() == 1 && value[0] >= QLatin1Char('0') && value[0] <= QLatin1Char('3'))
-                    next.mototreekind = value.toInt();
-                break;
-            case 5: next.currentmototreefile = value; break;
-            case 6: sinhousiki = value == QLatin1String("true"); break;
-            default: break;
-            }
-        }
-        // An older program's ledger is refused before anything of the open work changes.
-        if (!sinhousiki) {
-            svc.info(QStringLiteral("この成果元帳ファイルは「テッセル電子納品２」で作成されたものですので、本ソフトでは開けません\r「テッセル電子納品２」で開いてください。"));
-            return false;
-        }
-        set_kousyulevel_fixed(true, [&svc](const QString& line) { svc.trace(line); });
-
-        // Program folder and substitutions (the program keeps its own substitution lists).
-        in.next();
-        nameLast([&] { return QString(); });
-        in.next();
-        const int pairs = countLine(in, 2, [] { return QStringLiteral("読み替えの数"); });
-        names.nameRange(in.pos(), in.pos() + 2 * pairs, QString());
-        in.skip(2 * pairs);
-
-        // Work folder. Folders are made only for a ledger inside its own work folder, and only once
-        // the whole file has been read.
-        in.next();
-        const QString storedWork = in.next();
-        const int at = file.indexOf(QLatin1Char('/') + kWorkFolderName);
-        const bool ownWorkFolder = at >= 0;
-        if (ownWorkFolder) {
-            next.workfolder = file.left(at + 1) + kWorkFolderName;
-            nameLast([&] { return QString(); });
-        } else {
-            if (!file.contains(QLatin1Char('/') + kBackupFolderName)) svc.box(QStringLiteral("error #8843-2 ") + file);
-            next.workfolder = storedWork;
-            nameLast([&] { return QStringLiteral("作業フォルダ"); });
-        }
-        next.gasosuteigenfolder = next.workfolder + QStringLiteral("/画素数低減ファイル");
-        names.nameRange(in.pos(), in.pos() + 5, QString());
-        in.skip(5);
-        next.torikomifilesfolder = next.workfolder + QStringLiteral("/取り込みファイルズ");
-        next.mototyoufolder = next.workfolder + QStringLiteral("/成果元帳");
-        next.seikafolder = next.workfolder + QStringLiteral("/電子成果");
-        next.koujisyasintyoufolder = next.workfolder + QStringLiteral("/工事写真帳");
-        next.photomodeflag = in.next() == QLatin1String("true");
-        next.worktype = in.nextInt();
-        next.kijyunkind = next.worktype / 2;
-
-        // Delivery data, through the marker of the album settings.
-        FileStatCache stats;
-        LinkContext link = next.linkContext(svc);
-        link.stats = &stats;
-        const LinkResolver resolve = [&link](const QString& f, const QString& kind, const QString& number, bool list) {
-            return resolve_linkedfile(f, kind, number, list, link);
-        };
-        const int deliveryFrom = in.pos();
-        next.delivery->readSections(next.worktype, in, resolve, svc);
-        names.nameRange(deliveryFrom, in.pos(), QStringLiteral("電子納品データ"));
-
-        names.nameRange(in.pos(), in.pos() + 18, QString());
-        in.skip(18);
-        next.gamenstyleno = in.nextInt();
-
-        // Classification screen.
-        {
-            const QString line = in.next();
-            nameLast([&] { return QStringLiteral("工種ツリーの設定"); });
-            if (line.contains(kLedgerListSep)) {
-                int pos = 0;
-                for (int field = 1; field <= 5; ++field) {
-                    const int sep = line.indexOf(kLedgerListSep, pos);
-                    if (sep < 0) break;
-                    const QString value = line.mid(pos, sep - pos);
-                    pos = sep + kLedgerListSep.size();
-                    bool ok = true;
-                    switch (field) {
-                    case 2: next.kousyutreefilename = value; break;
-                    case 3: next.tatemonosaigekai = value.trimmed().toInt(&ok); break;
-                    case 4: next.tatemonosaijyoukai = value.trimmed().toInt(&ok); break;
-                    case 5: next.kousyutreeexpand = value; break;
-                    default: break;
-                    }
-                    if (!ok) in.failHere(QStringLiteral("建物の階が数ではありません。"));
-                }
-            }
-        }
-
-        // Photo records.
-        const int count = in.nextInt();
-        if (count < 0 || count > PhotoArray::kCapacity) {
-            svc.info(QStringLiteral("この成果元帳ファイルの写真の数（%1）は上限の%2枚を超えているため開けません。")
-                         .arg(count)
-                         .arg(PhotoArray::kCapacity));
-            return false;
-        }
-        next.photos.sdatasuu = count;
-        InOrder seq{in, names, link, next, svc, stats};
-        PhotosAhead ahead;
-        if (!names.active() && count >= ledgerReadAheadFrom) ahead = readPhotosAhead(in.views(), in.pos(), count, next, link, svc);
-        for (int n = 1; n <= count; ++n) {
-            if (n <= ahead.read()) {
-                PhotoAhead& a = ahead.photos[size_t(n - 1)];
-                if (a.d) {
-                    for (const AheadListing& l : a.listed)
-                        add_linked_listing(l.drawing ? QStringLiteral("PHOTO.XML参") : QStringLiteral("PHOTO.XML"),
-                                           l.head, l.path, link);
-                    if (!a.missing.isEmpty()) next.missingphotolist.append(std::move(a.missing));
-                    next.photos.adopt_sdata(n, std::move(a.d));
-                    in.setPos(ahead.starts[size_t(n)]);
-                    continue;
-                }
-                in.setPos(ahead.starts[size_t(n - 1)]);
-            }
-            next.photos.create_initialize_sdata(n);
-            if (!readPhotoRecord(seq, n, *next.photos.sdata(n))) return false;
-        }
-
-        // Folders of the photo lists: a folder that does not exist is dropped, so nothing of
-        // these lines is kept as it stands.
-        in.next();
-        names.nameRange(in.pos() - 1, in.pos() + 2, QString());
-        {
-            QString v = in.next();
-            if (!QFileInfo(v).isDir()) {
-                QString found;
-                for (int i = 0; i < next.yomikae_oldlist.size(); ++i) {
-                    const QString& old = next.yomikae_oldlist[i];
-                    if (old.isEmpty() || !v.startsWith(old)) continue;
-                    const QString candidate = next.yomikae_newlist.value(i) + v.mid(old.size());
-                    if (QFileInfo(candidate).isDir()) {
-                        found = candidate;
-                        break;
-                    }
-                }
-                v = found;
-            }
-            next.sourcecurrentfilename[0] = v;
-            v = in.next();
-            next.sourcecurrentfilename[1] = QFileInfo(v).isDir() ? v : QString();
-        }
-
-        // Album list: read and dropped.
-        in.next();
-        in.next();
-        names.nameRange(in.pos() - 2, in.pos(), QString());
-        next.albumlist.clear();
-
-        // Tree text. Without its marker the file is refused: the tree of the work held before
-        // must never be taken into this ledger.
-        {
-            const QString marker = in.next();
-            if (!marker.contains(QStringLiteral("ツリー本体")))
-                in.failHere(QStringLiteral("「%1」の行がなく、「%2」があります。")
-                                .arg(ledgermarker::treetext, marker.left(80)));
-        }
-        QStringList text;
-        while (!in.peek().contains(QStringLiteral("ツリーデーター"))) {
-            if (in.atEnd()) in.failHere(QStringLiteral("「%1」の行がありません。").arg(ledgermarker::treedata));
-            text.append(in.next());
-            if (text.size() > kMaxTreeTextLines) {
-                svc.box(QStringLiteral("error #6644"));
-                return false;
-            }
-        }
-        names.nameRange(in.pos() - static_cast<int>(text.size()), in.pos(), QStringLiteral("フォルダ名"));
-        const int treeTextFrom = in.pos() - static_cast<int>(text.size()) + 1;
-        in.next();
-        next.tree.loadTreeText(text);
-        {
-            int line = treeTextFrom;
-            for (const TreeNode* node : next.tree.preorder()) {
-                const QString problem = nodeTextProblem(node->text, false);
-                if (!problem.isEmpty())
-                    plat::fail(QStringLiteral("成果元帳ファイル「%1」の%2行目を読めません。\r").arg(file).arg(line) + problem +
-                               QStringLiteral("「%1」").arg(node->text));
-                ++line;
-            }
-        }
-        const int nodes = in.nextInt();
-        if (nodes != next.tree.count())
-            in.failHere(QStringLiteral("フォルダの数「%1」がツリー本体（%2～%3行目）の%4行と合いません。"
-                                       "ツリー本体の行が消えたか増えています。")
-                            .arg(nodes)
-                            .arg(treeTextFrom)
-                            .arg(treeTextFrom + text.size() - 1)
-                            .arg(text.size()));
-        int index = 0;
-        for (TreeNode* node : next.tree.preorder()) {
-            node->data = std::make_unique<tnodeinfo>();
-            const int c = countLine(in, 1, [&] { return QStringLiteral("フォルダ「%1」の写真の数").arg(node->text); });
-            if (names.active())
-                names.nameRange(in.pos(), in.pos() + c, QStringLiteral("フォルダ%1「%2」の写真").arg(index).arg(node->text));
-            ++index;
-            for (int k = 0; k < c; ++k) {
-                const QString name = in.next();
-                if (name.startsWith(QLatin1String("pathh/")) || name.startsWith(QLatin1String("pathh\\")))
-                    svc.box(QStringLiteral("error #3221 ここには来ない筈"));
-                node->data->alist.append(name);
-            }
-        }
-        next.tree.pendingexpandflags = in.next();
-        next.tree.savedselectedindex = in.nextInt();
-        next.tree.selected = next.tree.nodeAt(next.tree.savedselectedindex);
-        in.nextInt();  // level: fixed by the header
+        LedgerReader read(next, in, names, file, svc);
+        if (!read.header()) return false;
+        read.folders();
+        read.deliveryData();
+        read.classification();
+        if (!read.photos()) return false;
+        read.sourceFolders();
+        read.albumList();
+        if (!read.tree()) return false;
 
         const QString unstorable = names.problem(file, in);
         if (!unstorable.isEmpty()) plat::fail(unstorable);
-
-        if (ownWorkFolder) {
-            for (const QString& folder : {next.torikomifilesfolder, next.mototyoufolder, next.seikafolder,
-                                          next.koujisyasintyoufolder})
-                QDir().mkpath(folder);
-        }
-        // The album's reduced copies are written atomically too; a cut write leaves its temporary.
-        plat::removeLeftoverTemporaries(next.gasosuteigenfolder);
-        st = std::move(next);
-        st.delivery->commit();
+        adoptLedger(st, std::move(next), read.ownWorkFolder());
         return true;
     });
 }

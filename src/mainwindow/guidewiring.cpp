@@ -12,7 +12,6 @@
 #include "ledger/ledgerstate.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/mainhooks.h"
-#include "photoin/photoinhooks.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -71,12 +70,6 @@ void wire_guides(TmainForm& w) {
     };
     mh.startGuideButtonsTimer = [] { guide::start_deferred(guide::Deferred::ShowButtons); };
     set_message_hooks(mh);
-
-    // The photo lists place their notices above a visible guide window.
-    photoin_hooks().guideWindow = []() -> QWidget* {
-        QWidget* f = guide::current_guideform();
-        return f && f->isVisible() ? f : nullptr;
-    };
 }
 
 }  // namespace t4

@@ -8,6 +8,7 @@
 #include "commonui/makatibutton.h"
 #include "commonui/supportdlg.h"
 #include "mainwindow/helpdisplay.h"
+#include "mainwindow/wiring.h"
 #include "mainwindow/hozonbasyodlg.h"
 #include "mainwindow/kankyoudlg.h"
 #include "ledger/ledgercommands.h"
@@ -28,8 +29,6 @@
 #include "entryscreens/corinscodes.h"
 #include "entryscreens/indexcform.h"
 #include "entryscreens/indexdatasource.h"
-#include "entryscreens/entryscreenhooks.h"
-#include "photoin/source3form.h"
 #include "entryscreens/fileselectform.h"
 #include "entryscreens/indexdform.h"
 #include "guide/guideservice.h"
@@ -43,6 +42,7 @@
 #include "ledger/ledgerbackup.h"
 #include "ledger/ledgerfile.h"
 #include "photoin/missingphotodlg.h"
+#include "photoin/movingform.h"
 #include "photoin/pasting.h"
 #include "platform/inifile.h"
 #include "platform/errorchain.h"
@@ -145,7 +145,7 @@ TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent) {
     movingMouseUpTimer = new QTimer(this);
     movingMouseUpTimer->setInterval(100);
     movingMouseUpTimer->setSingleShot(true);
-    connect(movingMouseUpTimer, &QTimer::timeout, this, [] { plat::guarded(10907, [] { drop_moving_file_on_block(); }); });
+    connect(movingMouseUpTimer, &QTimer::timeout, this, [this] { plat::guarded(10907, [this] { drop_moving_file_on_block(photoinHost); }); });
 
     clock.backup = [this] { auto_backup(); };
     services.plainBox = [](const QString& t) { ui_plain(t); };
@@ -166,6 +166,8 @@ TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent) {
 
 TmainForm::~TmainForm() {
     if (mainForm == this) mainForm = nullptr;
+    // The drag window holds this window's photo intake host.
+    close_movingform();
 }
 
 void TmainForm::fresh_ledger() {
@@ -728,7 +730,7 @@ bool TmainForm::show_startdlg(int enterno) {
         ledger->mototreekind = 0;
         ledger->currentmototreefile.clear();
         if (!startdlg) {
-            startdlg = new TstartDlg(this);
+            startdlg = new TstartDlg(photoinHost, this);
             startdlg->versionLabel = kVersionLabel;
             startdlg->datafolder = datafolder;
         }
@@ -968,13 +970,13 @@ bool TmainForm::mototyouopenn(const QString& path) {
     clock.restart();
     clock.flagedit = false;
     if (!ledger->missingphotolist.isEmpty()) {
-        const int r = show_syasingazou_findnewdlg(this, *ledger);
+        const int r = show_syasingazou_findnewdlg(photoinHost, this, *ledger);
         ledger->missingphotolist.clear();
         // A corrected folder became a substitution: read the ledger again with it.
         if (r == 1) return mototyouopenn(path);
         ui_info(kMissingPhotosAdvice);
     } else if (is_developer_folder() && !ledger->linkedfilelist.lines.isEmpty()) {
-        show_fuzaidlg(this, *ledger);
+        show_fuzaidlg(photoinHost, this, *ledger);
     }
     append_log(QStringLiteral("mototyouopennnn endd"));
     return true;
@@ -1091,7 +1093,7 @@ void TmainForm::indexButtonClick(bool design) {
         const int left = x();
         move_out_of_sight();
         const std::unique_ptr<TmainForm, void (*)(TmainForm*)> backInSight(this, [](TmainForm* f) { f->back_in_sight(); });
-        show_index_screen(this, design, inputErrors.get());
+        open_index_screen(*this, design);
         flageditt(design ? 3 : 2);
         subformflag = false;
         move(left, y());
@@ -1116,15 +1118,7 @@ void TmainForm::documentButtonClick(int button, bool design) {
     static const std::map<std::pair<int, bool>, int> kinds = {
         {{2, true}, kReportKind}, {{3, true}, kDrawingKind}, {{2, false}, kDrawingsKind}, {{3, false}, kMeetKind},
         {{4, false}, kPlanKind},  {{5, false}, kDrawingfKind}, {{7, false}, kOthrsKind}, {{10, false}, kFacilityKind}};
-    FileSelectHost host;
-    host.report = inputErrors.get();
-    host.drawing_attachments = [](QWidget* parent, QStringList& files, const QString& sxf) {
-        Tsource3Form form(files, sxf, parent);
-        if (es_exec(&form) != QDialog::Accepted) return false;
-        files = form.accepted;
-        return true;
-    };
-    if (const auto it = kinds.find({button, design}); it != kinds.end()) show_file_selection(this, it->second, host);
+    if (const auto it = kinds.find({button, design}); it != kinds.end()) open_file_selection(*this, it->second);
     subformflag = false;
     design ? gpanel_show() : cpanel_show();
 }

@@ -2,11 +2,14 @@
 // the start dialog loop, the ledger commands and the shared timers.
 #pragma once
 
+#include "entryscreens/entryhost.h"
+#include "entryscreens/fileselectform.h"
 #include "ledger/backupclock.h"
 #include "mainwindow/launchers.h"
 #include "mainwindow/treeeditreport.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
+#include "photoin/photoinhost.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -50,6 +53,10 @@ public:
     // --- state of the run
     std::unique_ptr<LedgerState> ledger;
     LedgerServices services;
+    // What the photo intake windows get of this window (filled by the program's wiring), and
+    // what they tell it.
+    PhotoinNotifier photoinSignals;
+    PhotoinHost photoinHost;
     BackupClock clock;
     QStringList hozonbasyolist;
     // The save places were read at the deferred start step (or the list file was missing);
@@ -111,8 +118,6 @@ public:
     std::function<void(TmainForm&)> make_album_screens;
     // Builds the photo and reference-drawing lists once (set by the program's wiring).
     std::function<void(TmainForm&)> make_list_screens;
-    // Detaches whatever still points at the album screens, just before they are deleted.
-    std::function<void(TmainForm&)> album_screens_dropping;
     // The album-file export of the photo panel (set by the program's wiring).
     std::function<void(TmainForm&)> album_export;
 
@@ -197,6 +202,9 @@ public:
     bool needs_save_question() const;
     // Runs a modal dialog; tests may answer it here. Unset: exec().
     std::function<int(QDialog*)> execDialog;
+    // What the index and document entry screens get of this window (filled by the wiring).
+    EntryHost entryHost;
+    FileSelectHost fileSelectHost;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -20,7 +20,6 @@
 #include "ledger/ledgerbackup.h"
 #include "ledger/treefile.h"
 #include "photoin/kousyuform.h"
-#include "photoin/photoinhooks.h"
 #include "photoin/photolist.h"
 #include "photoin/thumbform.h"
 #include "photoin/sourceform.h"
@@ -57,7 +56,7 @@ const tgamenstyle& style_of(int no) {
 }
 
 void redraw_thumbnails() {
-    if (photoin_hooks().thumbupdatedisplay) photoin_hooks().thumbupdatedisplay(QString());
+    if (thumbForm) thumbForm->thumbupdatedisplay();
 }
 
 // What 並替１ and 並替２ need of this window.
@@ -157,7 +156,6 @@ QScrollArea* TmainForm::subwindow_scroller(int k) const {
 }
 
 void TmainForm::drop_album_screens() {
-    if (album_screens_dropping) album_screens_dropping(*this);
     // The classification screen belongs to the open work as well.
     delete kousyuForm;
     kousyuForm = nullptr;

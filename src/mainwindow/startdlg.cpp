@@ -34,7 +34,7 @@ QRadioButton* radio(const QString& text, QWidget* parent, const char* name, int 
 }
 }  // namespace
 
-TstartDlg::TstartDlg(QWidget* parent) : QDialog(parent) {
+TstartDlg::TstartDlg(const PhotoinHost& photoin, QWidget* parent) : QDialog(parent), photoin_(photoin) {
     setObjectName(QStringLiteral("startDlg"));
     setWindowTitle(QStringLiteral("スタート"));
     setFixedSize(560, 420);
@@ -119,7 +119,7 @@ TstartDlg::TstartDlg(QWidget* parent) : QDialog(parent) {
     });
     connect(torikomiiButton, &QPushButton::clicked, this, [this] {
         sub_zclose_guide_on_enter(32);
-        show_torikomidlg(this);
+        show_torikomidlg(photoin_, this);
     });
 }
 

@@ -13,6 +13,7 @@ class QRadioButton;
 namespace t4 {
 
 class TMakatiButton;
+struct PhotoinHost;
 
 class TstartDlg : public QDialog {
     Q_OBJECT
@@ -20,7 +21,8 @@ public:
     // Result of テッセル写真仕分け.
     static constexpr int kSorterResult = 8;
 
-    explicit TstartDlg(QWidget* parent = nullptr);
+    // photoin: the host of the photo import dialog (写真取り込み).
+    explicit TstartDlg(const PhotoinHost& photoin, QWidget* parent = nullptr);
 
     QRadioButton* radiobutton1;
     QLabel* currentmototyoufilenameLabel;
@@ -73,6 +75,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    const PhotoinHost& photoin_;
     QButtonGroup* choiceGroup_;
     QButtonGroup* kijyunGroup_;
     QButtonGroup* nkijyunGroup_;

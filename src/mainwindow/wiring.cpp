@@ -1,12 +1,14 @@
 #include "mainwindow/wiring.h"
 
 #include "album/albumcell.h"
+#include "album/photoinlink.h"
 #include "album/photovalidation.h"
 #include "album/syasintyouform.h"
 #include "album/treeform.h"
 #include "common/mainsettings.h"
 #include "deliveryui/photoexchange.h"
 #include "mainwindow/gamenstyle.h"
+#include "guide/guideform.h"
 #include "guide/guideservice.h"
 #include "guide/splash.h"
 #include "mainwindow/guidewiring.h"
@@ -21,7 +23,7 @@
 #include "common/settings.h"
 #include "common/textutil.h"
 #include "entry/deliveryrecords.h"
-#include "entryscreens/entryscreenhooks.h"
+#include "entryscreens/codeexplanation.h"
 #include "entryscreens/drawingform.h"
 #include "entryscreens/fileselectform.h"
 #include "entryscreens/indexdform.h"
@@ -33,9 +35,9 @@
 #include "ledger/linkedfiles.h"
 #include "ledger/photofiles.h"
 #include "mainwindow/startup.h"
-#include "photoin/albumhooks.h"
 #include "photoin/kousyuform.h"
-#include "photoin/photoinhooks.h"
+#include "photoin/movingform.h"
+#include "photoin/photoinhost.h"
 #include "photoin/source3form.h"
 #include "photoin/sourceform.h"
 #include "photoin/thumbform.h"
@@ -74,7 +76,7 @@ void recolour_lists(TmainForm& w) {
 }
 
 void redraw_thumbnails() {
-    if (photoin_hooks().thumbupdatedisplay) photoin_hooks().thumbupdatedisplay(QString());
+    if (thumbForm) thumbForm->thumbupdatedisplay();
 }
 
 int run_dialog(TmainForm& w, QDialog* d) { return w.execDialog ? w.execDialog(d) : d->exec(); }
@@ -116,7 +118,7 @@ void open_kousyu_dialog(TmainForm& w, int s) {
     TsyasintyouForm* f = w.syasintyouForm;
     if (!f || s < 1 || s > TsyasintyouForm::kSlots) return;
     if (!kousyuForm) {
-        kousyuForm = new TkousyuForm(&w);
+        kousyuForm = new TkousyuForm(w.photoinHost, &w);
         kousyuForm->treeselectCB->setCurrentIndex(-1);
     }
     TkousyuForm* k = kousyuForm;
@@ -164,6 +166,7 @@ void make_album_screens(TmainForm& w) {
         const ExchangeContext c = exchange_context(w);
         run_excel_exchange(c, w.syasintyouForm);
     };
+    host.photoin = &w.photoinHost;
     w.syasintyouForm = new TsyasintyouForm(host);
 
     TreeHost th;
@@ -201,89 +204,33 @@ void make_album_screens(TmainForm& w) {
     w.mototreeForm->mototreekind = w.ledger->mototreekind;
     w.mototreeForm->writeSetting = host.writeSetting;
     w.mototreeForm->motoTV->wheelPages = th.wheelPages;
-
-    // Photo intake reaches these two screens directly until they are dropped again.
-    install_album_photoin_hooks(
-        *w.syasintyouForm, *w.treeForm, [&w] { return w.ledger.get(); }, [&w] { return &w.services; });
-    PhotoinHooks& h = photoin_hooks();
-    h.updatedisplay = [&w, redraw = h.updatedisplay](const QString& trace) {
-        if (redraw) redraw(trace);
-        recolour_lists(w);
-    };
-}
-
-QRect globalRect(QWidget* widget) {
-    if (!widget || !widget->isVisible()) return {};
-    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }
 
 void make_list_screens(TmainForm& w) {
-    w.sourceForm = new TsourceForm(1);
-    w.source2Form = new TsourceForm(2);
+    w.sourceForm = new TsourceForm(w.photoinHost, 1);
+    w.source2Form = new TsourceForm(w.photoinHost, 2);
     w.source2Form->setWindowTitle(QStringLiteral("＜参考図一覧＞サブ画面"));
     w.set_subwindow(kSourceSub, w.sourceForm);
     w.set_subwindow(kSource2Sub, w.source2Form);
-    // The thumbnail pane lives as long as the lists; it registers its own redraw.
-    auto* thumb = new TthumbForm;
+    // The thumbnail pane lives as long as the lists.
+    auto* thumb = new TthumbForm(w.photoinHost);
     w.thumbForm = thumb;
     w.set_subwindow(kThumbSub, thumb);
+    QObject::connect(
+        &w.photoinSignals, &PhotoinNotifier::thumbupdatedisplay, thumb, [thumb] { thumb->thumbupdatedisplay(); },
+        Qt::DirectConnection);
 }
 
-// Photo intake's view of the album screens while none exist, or after they were dropped: every
-// call goes through the main window and does nothing without the screens.
-void wire_album_fallback_hooks(TmainForm& w) {
-    PhotoinHooks& h = photoin_hooks();
+// The photo intake windows' host, built once: the open work, the album screens while they exist,
+// the main window, guides and help; and the main window's answers to their notifications.
+void wire_photoin_host(TmainForm& w) {
+    PhotoinHost& h = w.photoinHost;
     h.ledger = [&w] { return w.ledger.get(); };
-    h.services = [&w] { return &w.services; };
-    h.album_cell_image = [&w](const QString& file) { return album_cell_image(file, cell_context(w)); };
-    h.save_currentpage = [&w](int tag) { w.save_currentpage(tag); };
-    h.updatedisplay = [&w](const QString&) {
-        if (w.syasintyouForm) w.syasintyouForm->updatedisplay(0);
-        recolour_lists(w);
-    };
-    h.wheelPages = [&w](int delta) {
-        if (w.syasintyouForm && delta != 0) w.syasintyouForm->wheelPage(delta < 0);
-    };
-    h.slotPictureRect = [&w](int s) -> QRect {
-        if (!w.syasintyouForm || s < 1 || s > 3) return {};
-        return globalRect(w.syasintyouForm->slot[s].vimagekit);
-    };
-    h.slotDrawingRect = [&w](int s) -> QRect {
-        if (!w.syasintyouForm || s < 1 || s > 3) return {};
-        return globalRect(w.syasintyouForm->slot[s].sankouzuvimagekit);
-    };
-    h.slotDrawingTab = [&w](int s) {
-        return w.syasintyouForm && s >= 1 && s <= 3 ? w.syasintyouForm->slot[s].currentTab : 0;
-    };
-    h.frameSlot = [&w](int s) {
-        if (w.syasintyouForm) w.syasintyouForm->showwaku(s == 1, s == 2, s == 3);
-    };
-    h.upperPictureSize = [&w]() -> QSize {
-        return w.syasintyouForm ? w.syasintyouForm->slot[1].vimagekit->size() : QSize();
-    };
-    h.gokupanel_visible_false = [&w] {
-        if (w.syasintyouForm) w.syasintyouForm->gokupanel_visible_false(true);
-    };
-    h.disableModoruButton = [&w] {
-        if (w.syasintyouForm) w.syasintyouForm->disableModoru();
-    };
-    h.treeUpdatedisplay = [&w] {
-        if (w.treeForm) w.treeForm->treeUpdatedisplay();
-    };
-    h.selectTreeNode = [&w](int index) {
-        if (w.treeForm) w.treeForm->selectNode(w.ledger->tree.nodeAt(index));
-    };
-    h.treeWindowWidth = [&w] { return w.treeForm && w.treeForm->isVisible() ? w.treeForm->width() : 0; };
-}
-
-// The hooks of the main window itself.
-void wire_main_photoin_hooks(TmainForm& w) {
-    PhotoinHooks& h = photoin_hooks();
-    h.flageditt = [&w] { w.flageditt(0); };
-    h.clearFlagedit = [&w] { w.clock.flagedit = false; };
-    h.setphotobtn = [&w](int n) { w.setphotobtn(n); };
+    h.svc = &w.services;
+    h.dialogs = &main_dialogs();
+    h.notify = &w.photoinSignals;
+    link_photoin_to_album(h, [&w] { return w.syasintyouForm; }, [&w] { return w.treeForm; });
     h.pressNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
-    h.startDropTimer = [&w] { w.movingMouseUpTimer->start(); };
     h.mainTopLeft = [&w] { return w.pos(); };
     h.gamenstyle = [&w] { return w.ledger->gamenstyleno; };
     h.open_help = open_help;
@@ -292,6 +239,11 @@ void wire_main_photoin_hooks(TmainForm& w) {
     h.zclose_guide_on_enter = sub_zclose_guide_on_enter;
     h.zis_guideform_visible = sub_zis_guideform_visible;
     h.zguideno = [] { return main_subsystems().zguideno ? main_subsystems().zguideno() : 0; };
+    // The photo lists place their notices above a visible guide window.
+    h.guideWindow = []() -> QWidget* {
+        QWidget* f = guide::current_guideform();
+        return f && f->isVisible() ? f : nullptr;
+    };
     h.printstringlist = [&w](const QStringList& lines, int starty) { printstringlist(lines, starty, &w); };
     h.pickFolder = [&w](QWidget* parent, const QString& start, QString& chosen) {
         TsansyouDlg dlg(parent ? parent : &w);
@@ -301,45 +253,55 @@ void wire_main_photoin_hooks(TmainForm& w) {
         chosen = dlg.Edit2->text();
         return true;
     };
-}
 
-void wire_photo_lists(TmainForm& w) {
-    wire_album_fallback_hooks(w);
-    wire_main_photoin_hooks(w);
-    w.album_screens_dropping = wire_album_fallback_hooks;
+    PhotoinNotifier* n = &w.photoinSignals;
+    const auto direct = Qt::DirectConnection;
+    QObject::connect(
+        n, &PhotoinNotifier::updatedisplay, &w,
+        [&w] {
+            if (w.syasintyouForm) w.syasintyouForm->updatedisplay(0);
+            recolour_lists(w);
+        },
+        direct);
+    QObject::connect(
+        n, &PhotoinNotifier::treeUpdatedisplay, &w,
+        [&w] {
+            if (w.treeForm) w.treeForm->treeUpdatedisplay();
+        },
+        direct);
+    QObject::connect(n, &PhotoinNotifier::flageditt, &w, [&w] { w.flageditt(0); }, direct);
+    QObject::connect(n, &PhotoinNotifier::clearFlagedit, &w, [&w] { w.clock.flagedit = false; }, direct);
+    QObject::connect(n, &PhotoinNotifier::setphotobtn, &w, [&w](int k) { w.setphotobtn(k); }, direct);
+    QObject::connect(n, &PhotoinNotifier::startDropTimer, &w, [&w] { w.movingMouseUpTimer->start(); }, direct);
 }
 
 void wire_index_screens(TmainForm& w) {
-    EntryScreenHooks& h = entryscreen_hooks();
+    EntryHost& h = w.entryHost;
+    h.dialogs = &main_dialogs();
     h.worktype = [&w] { return w.ledger->worktype; };
-    h.flageditt = [&w] { w.flageditt(0); };
-    h.zshow_guide = sub_zshow_guide;
-    h.zshow_guide_once = sub_zshow_guide_once;
-    h.zclose_guide_on_enter = sub_zclose_guide_on_enter;
-    h.open_help = open_help;
-    h.set_timer_work_paused = [&w](bool paused) { w.subformflag = paused; };
-    h.info = [](const QString& t) { ui_info(t); };
-    h.plain = [](const QString& t) { ui_plain(t); };
-    h.ask_ok_cancel = [](const QString& t) { return ui_ask(t, QStringLiteral("mbok,mbcancel")) == 1; };
-    h.open_file = [](QWidget* parent, const QString& caption, const QString& filter) {
-        return ui_open_file(parent, caption, QString(), filter);
-    };
-    h.open_url = [](const QUrl& url) {
+    h.showGuide = sub_zshow_guide;
+    h.showGuideOnce = sub_zshow_guide_once;
+    h.closeGuide = sub_zclose_guide_on_enter;
+    h.openHelp = open_help;
+    h.pauseTimer = [&w](bool paused) { w.subformflag = paused; };
+    h.filetorikomi = [&w](const QString& file) { filetorikomi(file, w.ledger->torikomifilesfolder, w.services); };
+    h.openUrl = [](const QUrl& url) {
         if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) QDesktopServices::openUrl(url);
     };
-    h.exec_dialog = [&w](QWidget* d) {
-        auto* dialog = qobject_cast<QDialog*>(d);
-        if (!dialog) return int(QDialog::Rejected);
-        return w.execDialog ? w.execDialog(dialog) : dialog->exec();
-    };
+    h.execDialog = [&w](QDialog* d) { return run_dialog(w, d); };
 
-    h.ask_yes_no = [](const QString& t) { return ui_yesno(t); };
-    h.filetorikomi = [&w](const QString& file) { filetorikomi(file, w.ledger->torikomifilesfolder, w.services); };
+    w.fileSelectHost.drawing_attachments = [&w](QWidget* parent, QStringList& files, const QString& sxf) {
+        Tsource3Form form(w.photoinHost, files, sxf, parent);
+        if (run_dialog(w, &form) != QDialog::Accepted) return false;
+        files = form.accepted;
+        return true;
+    };
 }
 
 void wire_input_assistance(TmainForm& w) {
     field_engine().dialogs = &main_dialogs();
     w.inputErrors = std::make_unique<InputErrorWindow>(open_help);
+    w.entryHost.report = w.inputErrors.get();
 
     w.hintWindow = std::make_unique<ThintForm>(open_help);
     ThintForm* hint = w.hintWindow.get();
@@ -356,37 +318,40 @@ void wire_input_assistance(TmainForm& w) {
 
 }  // namespace
 
-QStringList missing_main_wiring(const TmainForm* w) {
+// The entry screens' changes mark the work modified at once, in the order the screens make them.
+void open_index_screen(TmainForm& w, bool design) {
+    show_index_screen(w.entryHost, &w, design, [&w](TindexformSignals& form) {
+        QObject::connect(&form, &TindexformSignals::modified, &w, [&w] { w.flageditt(0); });
+    });
+}
+
+void open_file_selection(TmainForm& w, int kind) {
+    show_file_selection(w.entryHost, &w, kind, w.fileSelectHost, deliveryrecords(), [&w](TfileselectForm& form) {
+        QObject::connect(&form, &TfileselectForm::modified, &w, [&w] { w.flageditt(0); });
+    });
+}
+
+QStringList missing_main_wiring(const TmainForm& w) {
     QStringList missing;
     auto need = [&missing](bool set, const char* name) {
         if (!set) missing << QString::fromLatin1(name);
     };
 #define T4_NEED(expr) need(bool(expr), #expr)
-    const PhotoinHooks& p = photoin_hooks();
-    T4_NEED(p.ledger); T4_NEED(p.services); T4_NEED(p.album_cell_image); T4_NEED(p.save_currentpage);
-    T4_NEED(p.updatedisplay); T4_NEED(p.gokupanel_visible_false); T4_NEED(p.wheelPages);
-    T4_NEED(p.slotPictureRect); T4_NEED(p.slotDrawingRect); T4_NEED(p.slotDrawingTab); T4_NEED(p.frameSlot);
-    T4_NEED(p.upperPictureSize); T4_NEED(p.disableModoruButton); T4_NEED(p.treeUpdatedisplay);
-    T4_NEED(p.selectTreeNode); T4_NEED(p.treeWindowWidth); T4_NEED(p.thumbupdatedisplay); T4_NEED(p.flageditt);
-    T4_NEED(p.clearFlagedit); T4_NEED(p.setphotobtn); T4_NEED(p.pressNormalInput); T4_NEED(p.startDropTimer);
-    T4_NEED(p.mainTopLeft); T4_NEED(p.gamenstyle); T4_NEED(p.open_help); T4_NEED(p.zshow_guide);
-    T4_NEED(p.zshow_guide_once); T4_NEED(p.zclose_guide_on_enter); T4_NEED(p.zis_guideform_visible);
-    T4_NEED(p.zguideno); T4_NEED(p.guideWindow); T4_NEED(p.printstringlist); T4_NEED(p.pickFolder);
-    const EntryScreenHooks& e = entryscreen_hooks();
-    T4_NEED(e.worktype); T4_NEED(e.flageditt); T4_NEED(e.zshow_guide); T4_NEED(e.zshow_guide_once);
-    T4_NEED(e.zclose_guide_on_enter); T4_NEED(e.open_help); T4_NEED(e.set_timer_work_paused); T4_NEED(e.info);
-    T4_NEED(e.plain); T4_NEED(e.ask_ok_cancel); T4_NEED(e.ask_yes_no); T4_NEED(e.filetorikomi); T4_NEED(e.open_file);
-    T4_NEED(e.open_url); T4_NEED(e.exec_dialog);
+    for (const QString& m : missing_photoin_host(w.photoinHost)) missing << QStringLiteral("photoinHost.") + m;
+    for (const QString& m : w.photoinSignals.unconnected()) missing << QStringLiteral("photoinSignals.") + m;
+    T4_NEED(w.entryHost.dialogs); T4_NEED(w.entryHost.worktype); T4_NEED(w.entryHost.showGuide);
+    T4_NEED(w.entryHost.showGuideOnce); T4_NEED(w.entryHost.closeGuide); T4_NEED(w.entryHost.openHelp);
+    T4_NEED(w.entryHost.pauseTimer); T4_NEED(w.entryHost.filetorikomi); T4_NEED(w.entryHost.openUrl);
+    T4_NEED(w.entryHost.execDialog); T4_NEED(w.fileSelectHost.drawing_attachments);
     need(field_engine().dialogs, "FieldEngine.dialogs");
-    if (w) {
-        const auto* window = dynamic_cast<const InputErrorWindow*>(w->inputErrors.get());
-        need(window, "TmainForm.inputErrors");
-        need(window && window->hasHelp(), "InputErrorWindow.openHelp");
-        need(w->syasintyouForm && w->syasintyouForm->report() == w->inputErrors.get(), "AlbumHost.report");
-        const auto* hint = dynamic_cast<const ThintForm*>(field_engine().hint);
-        need(hint && hint == w->hintWindow.get(), "FieldEngine.hint");
-        need(hint && hint->hasHelp(), "ThintForm.openHelp");
-    }
+    const auto* window = dynamic_cast<const InputErrorWindow*>(w.inputErrors.get());
+    need(window, "TmainForm.inputErrors");
+    need(window && window->hasHelp(), "InputErrorWindow.openHelp");
+    need(w.syasintyouForm && w.syasintyouForm->report() == w.inputErrors.get(), "AlbumHost.report");
+    need(window && w.entryHost.report == w.inputErrors.get(), "entryHost.report");
+    const auto* hint = dynamic_cast<const ThintForm*>(field_engine().hint);
+    need(hint && hint == w.hintWindow.get(), "FieldEngine.hint");
+    need(hint && hint->hasHelp(), "ThintForm.openHelp");
     const MainSubsystems& m = main_subsystems();
     T4_NEED(m.zshow_guide); T4_NEED(m.zshow_guide_once); T4_NEED(m.zclose_guide_on_enter);
     T4_NEED(m.zis_guideform_visible); T4_NEED(m.zguideno); T4_NEED(m.zread_guidestring); T4_NEED(m.zfree_guidedata);
@@ -402,8 +367,12 @@ QStringList missing_main_wiring(const TmainForm* w) {
 }
 
 void unwire_main_program() {
-    photoin_hooks() = {};
-    entryscreen_hooks() = {};
+    close_movingform();
+    if (mainForm) {
+        mainForm->entryHost = {};
+        mainForm->fileSelectHost = {};
+    }
+    remove_code_explanations();
     field_engine().dialogs = nullptr;
     main_subsystems() = {};
     guide::guide_hooks() = {};
@@ -417,7 +386,7 @@ void wire_main_program(TmainForm& w) {
         const ExchangeContext c = exchange_context(form);
         photobtn11MouseDown(c, &form);
     };
-    wire_photo_lists(w);
+    wire_photoin_host(w);
     wire_index_screens(w);
     wire_input_assistance(w);
     wire_guides(w);

@@ -9,11 +9,17 @@ namespace t4 {
 class TmainForm;
 
 void wire_main_program(TmainForm& w);
-// The hooks and plug-in points that the wiring leaves empty, by name ("PhotoinHooks.flageditt");
-// empty once the program is wired and its album screens exist. Given the window, also what it
-// holds: the input-error report window, the hint window and the album screen's use of them.
-QStringList missing_main_wiring(const TmainForm* w = nullptr);
+// The hooks, host members, unconnected notifications and plug-in points that the wiring leaves
+// empty, by name ("photoinHost.pickFolder", "photoinSignals.flageditt"); empty once the program
+// is wired and its album screens and photo lists exist; with them the input-error report
+// window, the hint window and the field engine's boxes.
+QStringList missing_main_wiring(const TmainForm& w);
 // Empties everything wire_main_program filled, so nothing points at the window once it is gone.
 void unwire_main_program();
+
+// The index screens and the document selection as the main window opens them: with its
+// EntryHost, their changes marking the work modified.
+void open_index_screen(TmainForm& w, bool design);
+void open_file_selection(TmainForm& w, int kind);
 
 }  // namespace t4

@@ -8,57 +8,56 @@
 #include "ledger/linkedfiles.h"
 #include "photoin/movingform.h"
 #include "photoin/pasting.h"
-#include "photoin/photoinhooks.h"
+#include "photoin/photoinhost.h"
 #include "photoin/photolist.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 
 namespace t4 {
 
-void drop_moving_file_on_block(int cx, int cy) {
+void drop_moving_file_on_block(const PhotoinHost& host, int cx, int cy) {
     plat::guarded(10971, [&] {
         DragState& ds = drag_state();
         if (ds.flagzoomview) return;
-        PhotoinHooks& h = photoin_hooks();
-        LedgerState& st = pin_ledger();
-        const LedgerServices& svc = pin_services();
+        LedgerState& st = host.st();
+        const LedgerServices& svc = host.services();
         const int page = st.photos.currentsyasinpage;
         if (ds.movingkind == 1) {
             std::array<QRect, 4> rects{};
-            for (int s = 1; s <= 3; ++s) rects[s] = h.slotPictureRect ? h.slotPictureRect(s) : QRect();
+            for (int s = 1; s <= 3; ++s) rects[s] = host.slotPictureRect ? host.slotPictureRect(s) : QRect();
             const int s = hit_slot(rects, cx, cy);
             if (!s) return;
             const int n = 3 * (page - 1) + s;
-            pin_save_currentpage(10971);
+            host.savePage(10971);
             PhotoPasteEnv env;
             env.flags = autoinputflags_from(currentsettings.syasindatajidou);
             env.import = [&](const QString& f) { filetorikomi(f, st.torikomifilesfolder, svc); };
             env.satueibi = [](const QString& f) { return plat::delphi::toDateTime(get_satueibi(f)); };
-            env.selectNode = h.selectTreeNode;
+            env.selectNode = host.selectTreeNode;
             const PasteOutcome out = paste_photo_into_record(st, n, ds.movingfilename, env, svc);
             if (out == PasteOutcome::refused) {
-                svc.info(kRefusedPhotoKind);
+                host.info(kRefusedPhotoKind);
                 return;
             }
-            pin_flageditt();
-            pin_updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#7"));
-            if (h.treeWindowWidth && h.treeWindowWidth() > 10) pin_treeUpdatedisplay();
-            pin_thumbupdatedisplay(QStringLiteral("thumbform.thumbupdatedisplay#7"));
-            if (h.disableModoruButton) h.disableModoruButton();
-            pin_guide_close(43);
+            host.flageditt();
+            host.updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#7"));
+            if (host.treeWindowWidth && host.treeWindowWidth() > 10) host.treeUpdatedisplay();
+            host.thumbupdatedisplay(QStringLiteral("thumbform.thumbupdatedisplay#7"));
+            if (host.disableModoruButton) host.disableModoruButton();
+            host.guideClose(43);
             auto has = [&](int k) {
                 const tsdata* r = st.photos.sdata(k);
                 return r && !svc.blank(r->filename);
             };
-            if (has(1) && !has(2) && !has(3)) pin_guide_once(16);
+            if (has(1) && !has(2) && !has(3)) host.guideOnce(16);
         } else if (ds.movingkind == 2) {
             for (int s = 1; s <= 3; ++s) {
-                const QRect r = h.slotDrawingRect ? h.slotDrawingRect(s) : QRect();
+                const QRect r = host.slotDrawingRect ? host.slotDrawingRect(s) : QRect();
                 if (r.isEmpty() || !(r.left() < cx && cx < r.right() + 1 && r.top() < cy && cy < r.bottom() + 1))
                     continue;
                 const int n = 3 * (page - 1) + s;
-                const int tab = h.slotDrawingTab ? h.slotDrawingTab(s) : 0;
-                pin_save_currentpage(10972);
+                const int tab = host.slotDrawingTab ? host.slotDrawingTab(s) : 0;
+                host.savePage(10972);
                 const auto res = paste_drawing_into_record(
                     st, n, tab, ds.movingfilename, currentsettings.filekanrenflag,
                     [&](const QString& f) { return filetorikomi(f, st.torikomifilesfolder, svc); }, svc);
@@ -67,16 +66,16 @@ void drop_moving_file_on_block(int cx, int cy) {
                     notify_syasin_miharitsuke(s, true);
                     return;
                 }
-                pin_flageditt();
-                pin_updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#8"));
+                host.flageditt();
+                host.updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#8"));
             }
         } else {
-            svc.box(QStringLiteral("error #8342-3"));
+            host.box(QStringLiteral("error #8342-3"));
         }
     });
 }
 
-void drop_moving_file_on_block() {
+void drop_moving_file_on_block(const PhotoinHost& host) {
     if (drag_state().flagzoomview) return;
     int cx = drag_state().dropx, cy = drag_state().dropy;
     if (movingForm) {
@@ -84,7 +83,7 @@ void drop_moving_file_on_block() {
         cy = movingForm->y() + movingForm->height() / 2;
     }
     close_movingform();
-    drop_moving_file_on_block(cx, cy);
+    drop_moving_file_on_block(host, cx, cy);
 }
 
 }  // namespace t4

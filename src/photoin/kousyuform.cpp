@@ -11,7 +11,7 @@
 #include "ledger/treefile.h"
 #include "photoin/kousyulogic.h"
 #include "photoin/missingphoto.h"
-#include "photoin/photoinhooks.h"
+#include "photoin/photoinhost.h"
 #include "photoin/qaform.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
@@ -89,7 +89,7 @@ Tkousyu_tatemonokouzouDlg::Tkousyu_tatemonokouzouDlg(QWidget* parent) : QDialog(
 
 // ---------------------------------------------------------------- usage conditions
 
-Tkousyu_kankyoudlg::Tkousyu_kankyoudlg(QWidget* parent) : QDialog(parent) {
+Tkousyu_kankyoudlg::Tkousyu_kankyoudlg(const PhotoinHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     setWindowTitle(QStringLiteral("使用条件変更"));
     mainsettings& cs = currentsettings;
     auto radios = [this](const QString& caption, const QStringList& items, QButtonGroup*& group, QVBoxLayout* into) {
@@ -152,7 +152,7 @@ void Tkousyu_kankyoudlg::OKBtnClick() {
     }
     int h = 0;
     if (!valid_tree_height(kousyutreegbheightEdit->text(), h)) {
-        pin_services().box(kTreeHeightMessage);
+        host_.box(kTreeHeightMessage);
         return;
     }
     currentsettings.kousyutreegbheight = h;
@@ -162,7 +162,8 @@ void Tkousyu_kankyoudlg::OKBtnClick() {
 
 // ---------------------------------------------------------------- classification screen
 
-TkousyuForm::TkousyuForm(QWidget* parent) : QDialog(parent), tree_(std::make_unique<AlbumTree>()) {
+TkousyuForm::TkousyuForm(const PhotoinHost& host, QWidget* parent)
+    : QDialog(parent), host_(host), tree_(std::make_unique<AlbumTree>()) {
     setWindowTitle(QStringLiteral("大分類・写真区分・工種・種別・細別データ入力"));
     inputGroup = new QGroupBox(QStringLiteral("データー入力部"), this);
     auto* grid = new QGridLayout(inputGroup);
@@ -232,16 +233,14 @@ TkousyuForm::TkousyuForm(QWidget* parent) : QDialog(parent), tree_(std::make_uni
         gokuListBox->hide();
     });
     connect(kankyouButton, &QPushButton::clicked, this, [this] {
-        Tkousyu_kankyoudlg dlg(this);
+        Tkousyu_kankyoudlg dlg(host_, this);
         if (execKankyou) execKankyou(dlg);
         else dlg.exec();
-        pin_services().trace(QStringLiteral("FormShow_entityyyyyyy#1"));
+        host_.services().trace(QStringLiteral("FormShow_entityyyyyyy#1"));
         FormShow_entity();
     });
     connect(qaButton, &QPushButton::clicked, this, [this] { show_q_aform(this); });
-    connect(helpPanel, &QPushButton::clicked, this, [] {
-        if (photoin_hooks().open_help) photoin_hooks().open_help(509);
-    });
+    connect(helpPanel, &QPushButton::clicked, this, [this] { host_.help(509); });
 }
 
 TkousyuForm::~TkousyuForm() {
@@ -275,14 +274,14 @@ void TkousyuForm::FormShow() {
 }
 
 void TkousyuForm::FormShow_entity() {
-    LedgerState& st = pin_ledger();
-    const LedgerServices& svc = pin_services();
+    LedgerState& st = host_.st();
+    const LedgerServices& svc = host_.services();
     mainsettings& cs = currentsettings;
     svc.trace(QStringLiteral("FormShow_entityyyyyyy start"));
     flagguideshowing = false;
-    pin_guide_close(55);
+    host_.guideClose(55);
     gokuListBox->hide();
-    if (photoin_hooks().gokupanel_visible_false) photoin_hooks().gokupanel_visible_false();
+    if (host_.gokupanel_visible_false) host_.gokupanel_visible_false();
     // Phrase lists.
     kousyugokulist[1] = kRegistered;
     for (const QString& w : daibunrui_table()) kousyugokulist[1] += w + QStringLiteral("■");
@@ -307,9 +306,9 @@ void TkousyuForm::FormShow_entity() {
             else if (st.worktype >= 6) name = kKoujiTree;
             if (!QFileInfo::exists(templateFolder() + QLatin1Char('/') + name)) {
                 if (name == kKoujiTree)
-                    svc.info(QStringLiteral("工事工種体系ツリー.treehはまだ準備できておりません。数ヶ月内に準備しますのでお待ち願います"));
+                    host_.info(QStringLiteral("工事工種体系ツリー.treehはまだ準備できておりません。数ヶ月内に準備しますのでお待ち願います"));
                 else
-                    svc.box(QStringLiteral("error #5433-3 ") + name);
+                    host_.box(QStringLiteral("error #5433-3 ") + name);
                 name.clear();
             }
             st.kousyutreefilename = name;
@@ -317,7 +316,7 @@ void TkousyuForm::FormShow_entity() {
         if (!st.kousyutreefilename.isEmpty()) {
             const int idx = treeselectCB->findText(st.kousyutreefilename);
             if (idx < 0) {
-                svc.box(QStringLiteral("error#5543"));
+                host_.box(QStringLiteral("error#5543"));
             } else if (idx != treeselectCB->currentIndex()) {
                 treeselectCB->setCurrentIndex(idx);
                 flagfreeze_FormShow_entity = true;
@@ -341,12 +340,12 @@ void TkousyuForm::Edit1Enter(int i) {
     current_i = i;
     kiteiGroup->setTitle(QStringLiteral("入力規定 《 %1 》").arg(QString::fromUtf8(kFieldNames[i])));
     if (i >= 3) {
-        const tsdata* d = pin_ledger().photos.sdata(sdatano);
+        const tsdata* d = host_.st().photos.sdata(sdatano);
         const bool teisyutu = d && d->flagteisyutu;
         if (edit[1]->text() == QStringLiteral("工事") && teisyutu &&
             !syasinkubun_list_in_force().contains(edit[2]->text())) {
-            pin_services().info(QStringLiteral("大分類が「工事」の場合には写真区分の所は登録されている語句のいずれかでなければいけません。\r"
-                                               "今はそうではありませんので、先ず写真区分の所のデータを修正してください。"));
+            host_.info(QStringLiteral("大分類が「工事」の場合には写真区分の所は登録されている語句のいずれかでなければいけません。\r"
+                                      "今はそうではありませんので、先ず写真区分の所のデータを修正してください。"));
             return;
         }
     }
@@ -362,12 +361,12 @@ void TkousyuForm::Edit1Enter(int i) {
 
 void TkousyuForm::kiteihyouji_changed() {
     if (!currentsettings.kiteihyouji2) {
-        pin_services().trace(QStringLiteral("kiteihyouji_changedddd#10"));
+        host_.services().trace(QStringLiteral("kiteihyouji_changedddd#10"));
         kiteiGroup->hide();
         return;
     }
-    const int kind = pin_ledger().kijyunkind;
-    if (kind < 0 || kind > 4) pin_services().box(QStringLiteral("error #7744"));
+    const int kind = host_.st().kijyunkind;
+    if (kind < 0 || kind > 4) host_.box(QStringLiteral("error #7744"));
     const QFontMetrics fm(kiteiLabel->font());
     const int w = fm.horizontalAdvance(QStringLiteral("あ"));
     const int L = kiteiGroup->width() - 4 * w;
@@ -376,10 +375,10 @@ void TkousyuForm::kiteihyouji_changed() {
     QString text;
     for (const QString& l : lines) text += (l.startsWith(QStringLiteral("【")) ? l : QLatin1Char(' ') + l) + QLatin1Char('\n');
     kiteiLabel->setText(text);
-    const tsdata* d = pin_ledger().photos.sdata(sdatano);
+    const tsdata* d = host_.st().photos.sdata(sdatano);
     QString err;
     const QString guidance = kitei_guidance(current_i, edit[1]->text(), edit[2]->text(), d && d->flagteisyutu, &err);
-    if (!err.isEmpty()) pin_services().box(err);
+    if (!err.isEmpty()) host_.box(err);
     QString caption = guidance;
     if (fm.horizontalAdvance(guidance) > L) {
         const int per = int(guidance.size()) / 2 + 1;
@@ -392,14 +391,14 @@ void TkousyuForm::kiteihyouji_changed() {
 bool TkousyuForm::opentree(const QString& file) {
     const QStringList lines = plat::readCp932Lines(file);
     if (lines.isEmpty() || !lines.first().contains(QLatin1Char('#'))) {
-        pin_services().box(QStringLiteral("error #3331"));
+        host_.box(QStringLiteral("error #3331"));
         return false;
     }
     const QStringList head = lines.first().split(QLatin1Char('#'));
     kousyulevel = head.value(1).trimmed().toInt();
     AlbumTree t;
-    read_mototree_file(t, file, false, pin_services());
-    if (head.value(0).trimmed().toInt() != t.count()) pin_services().box(QStringLiteral("error #432"));
+    read_mototree_file(t, file, false, host_.services());
+    if (head.value(0).trimmed().toInt() != t.count()) host_.box(QStringLiteral("error #432"));
     *tree_ = std::move(t);
     return true;
 }
@@ -411,22 +410,22 @@ void TkousyuForm::fillTree() {
         QTreeWidgetItem* parent = nullptr;
         if (n->parent()) parent = byIndex[tree_->absoluteIndex(n->parent())];
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(kousyuTree);
-        item->setText(0, pin_services().strip(n->text));
+        item->setText(0, host_.services().strip(n->text));
         item->setData(0, Qt::UserRole, n->level());
         byIndex.push_back(item);
     }
-    const QString& flags = pin_ledger().kousyutreeexpand.size() == int(byIndex.size()) ? pin_ledger().kousyutreeexpand
+    const QString& flags = host_.st().kousyutreeexpand.size() == int(byIndex.size()) ? host_.st().kousyutreeexpand
                                                                                       : tree_->pendingexpandflags;
     for (size_t k = 0; k < byIndex.size(); ++k)
         byIndex[k]->setExpanded(flags.size() == int(byIndex.size()) && flags.at(int(k)) == QLatin1Char('1'));
 }
 
 void TkousyuForm::treeselectCBChange() {
-    LedgerState& st = pin_ledger();
+    LedgerState& st = host_.st();
     const QString name = treeselectCB->currentText();
     st.kousyutreefilename = name;
     if (name == kOther) {
-        pin_services().info(QStringLiteral("自社用ツリーを作成してください。新ガイド作成予定箇所"));
+        host_.info(QStringLiteral("自社用ツリーを作成してください。新ガイド作成予定箇所"));
         tree_->clear();
         kousyuTree->clear();
         treeselectCB->setCurrentIndex(-1);
@@ -448,13 +447,13 @@ void TkousyuForm::treeselectCBChange() {
             st.tatemonosaijyoukai = hi;
         }
         if (!QFileInfo::exists(file)) {
-            pin_services().box(QStringLiteral("error#4433"));
+            host_.box(QStringLiteral("error#4433"));
         } else if (opentree(file)) {
             if (name == kBuildingTree) expand_floor_nodes(*tree_, st.tatemonosaigekai, st.tatemonosaijyoukai);
             fillTree();
         }
     }
-    pin_services().trace(QStringLiteral("FormShow_entityyyyyyy#3"));
+    host_.services().trace(QStringLiteral("FormShow_entityyyyyyy#3"));
     if (!flagfreeze_FormShow_entity) FormShow_entity();
 }
 
@@ -482,14 +481,14 @@ void TkousyuForm::treeItemClicked(QTreeWidgetItem* item) {
 
 void TkousyuForm::kousyuOKButtonClick() {
     plat::guarded(12101, [&] {
-        LedgerState& st = pin_ledger();
-        const LedgerServices& svc = pin_services();
+        LedgerState& st = host_.st();
+        const LedgerServices& svc = host_.services();
         std::array<QString, 7> v;
         for (int i = 1; i <= 6; ++i) {
             v[i] = convert_zenhan(trim_spaces(edit[i]->text()));
             QString msg;
             if (!v[i].isEmpty() && st.tree.check_folder_name(v[i], svc, &msg)) {  // true: refused
-                svc.info(msg);
+                host_.info(msg);
                 return;
             }
         }
@@ -503,25 +502,25 @@ void TkousyuForm::kousyuOKButtonClick() {
             if (v[i].isEmpty() || (i == 2 && syasinkubun_list_in_force().contains(v[i]))) continue;
             write_setting(kEnv, QStringLiteral("工種記録%1").arg(i), recent_after_entry(kousyugokulist[i], v[i]));
         }
-        pin_save_currentpage(12101);
+        host_.savePage(12101);
         classify_photo(st, sdatano, kousyu_path(v[1], v[2], v[3], v[4], v[5]), svc);
         tsdata* d = st.photos.sdata(sdatano);
         if (d) {
             // The memo as the photo screen shows it: a record without lines shows "(その他未入力)".
             const QStringList shown = shown_othersmemo(d->othersmemolist);
-            if (shown.isEmpty()) svc.box(QStringLiteral("error #9987"));
+            if (shown.isEmpty()) host_.box(QStringLiteral("error #9987"));
             d->othersmemolist = stored_othersmemo(memo_with_yobi(shown, v[6]));
         }
-        pin_updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#9"));
-        pin_treeUpdatedisplay();
-        if (d && photoin_hooks().selectTreeNode) photoin_hooks().selectTreeNode(d->kousyuno);
-        pin_thumbupdatedisplay(QStringLiteral("thumbform.thumbupdatedisplay#9"));
-        pin_guide_close(54);
+        host_.updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#9"));
+        host_.treeUpdatedisplay();
+        if (d && host_.selectTreeNode) host_.selectTreeNode(d->kousyuno);
+        host_.thumbupdatedisplay(QStringLiteral("thumbform.thumbupdatedisplay#9"));
+        host_.guideClose(54);
         const int count = read_setting(QStringLiteral("ツリー"), QStringLiteral("自動作成回数"), QStringLiteral("0")).toInt();
         if (count < 10) write_setting(QStringLiteral("ツリー"), QStringLiteral("自動作成回数"), QString::number(count + 1));
-        if (count + 1 > 4 && st.tree.count() > 10) pin_guide_once(126);
-        pin_flageditt();
-        pin_guide_once(28);
+        if (count + 1 > 4 && st.tree.count() > 10) host_.guideOnce(126);
+        host_.flageditt();
+        host_.guideOnce(28);
         accept();
     });
 }

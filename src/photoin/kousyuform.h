@@ -21,6 +21,7 @@ class QTreeWidgetItem;
 namespace t4 {
 
 class AlbumTree;
+struct PhotoinHost;
 
 // "建物階層構造": one storey or a lowest and a highest floor.
 class Tkousyu_tatemonokouzouDlg : public QDialog {
@@ -38,7 +39,7 @@ public:
 class Tkousyu_kankyoudlg : public QDialog {
     Q_OBJECT
 public:
-    explicit Tkousyu_kankyoudlg(QWidget* parent = nullptr);
+    explicit Tkousyu_kankyoudlg(const PhotoinHost& host, QWidget* parent = nullptr);
     QButtonGroup* treerg;
     QGroupBox* heightGroup;
     QLineEdit* kousyutreegbheightEdit;
@@ -47,12 +48,15 @@ public:
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
     void OKBtnClick();
+
+private:
+    const PhotoinHost& host_;
 };
 
 class TkousyuForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TkousyuForm(QWidget* parent = nullptr);
+    explicit TkousyuForm(const PhotoinHost& host, QWidget* parent = nullptr);
     ~TkousyuForm() override;
 
     // Set by the caller before showing.
@@ -103,6 +107,7 @@ protected:
 
 private:
     void fillTree();
+    const PhotoinHost& host_;
     std::unique_ptr<AlbumTree> tree_;
 };
 

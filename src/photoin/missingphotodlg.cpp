@@ -4,7 +4,7 @@
 #include "common/settings.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
-#include "photoin/photoinhooks.h"
+#include "photoin/photoinhost.h"
 #include "photoin/sourceform.h"
 #include "platform/errorchain.h"
 
@@ -29,10 +29,6 @@ ThintForm2* hintForm2 = nullptr;
 namespace {
 
 const int kWidths[4] = {40, 122, 357, 341};
-
-void openHelp(int topic) {
-    if (photoin_hooks().open_help) photoin_hooks().open_help(topic);
-}
 
 }  // namespace
 
@@ -74,7 +70,8 @@ QStringList findnew_explanation() {
     };
 }
 
-Tsyasingazou_findnewDlg::Tsyasingazou_findnewDlg(LedgerState& st, QWidget* parent) : QDialog(parent), st_(st) {
+Tsyasingazou_findnewDlg::Tsyasingazou_findnewDlg(const PhotoinHost& host, LedgerState& st, QWidget* parent)
+    : QDialog(parent), host_(host), st_(st) {
     setWindowTitle(QStringLiteral("写真が見つかりません"));
     Memo1 = new QPlainTextEdit(this);
     Memo1->setReadOnly(true);
@@ -116,7 +113,7 @@ Tsyasingazou_findnewDlg::Tsyasingazou_findnewDlg(LedgerState& st, QWidget* paren
     v->addLayout(bottom);
     resize(927, 636);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(helpPanel, &QPushButton::clicked, this, [] { openHelp(535); });
+    connect(helpPanel, &QPushButton::clicked, this, [this] { host_.help(535); });
     connect(Timer1, &QTimer::timeout, this, [this] {
         try {
             Timer1Timer();
@@ -146,7 +143,7 @@ void Tsyasingazou_findnewDlg::FormShow() {
                                QStringLiteral("この写真の保存場所")};
     for (int c = 0; c < 4; ++c) sg0->setItem(1, c, new QTableWidgetItem(head1[c]));
     if (hintForm2) {
-        pin_services().info(QStringLiteral("error #4322-24"));
+        host_.info(QStringLiteral("error #4322-24"));
         delete hintForm2;
     }
     new ThintForm2;
@@ -189,7 +186,7 @@ void Tsyasingazou_findnewDlg::sgEditButtonClick(int row) {
         if (chooseFolder) {
             ok = chooseFolder(start, chosen);
         } else {
-            Tsansyou2Dlg dlg(this);
+            Tsansyou2Dlg dlg(host_, this);
             dlg.myfnoo = 0;
             if (QFileInfo(start).isDir()) dlg.setStartFolder(start);
             ok = dlg.exec() == QDialog::Accepted;
@@ -213,13 +210,13 @@ void Tsyasingazou_findnewDlg::Timer1Timer() {
             if (auto* l = cell->findChild<QLabel*>(QStringLiteral("folder"))) l->setText(shown);
         const QString folder = expand_userfolderpath(shown);
         if (!QFileInfo::exists(folder + QLatin1Char('/') + rows[currentrow].name)) {
-            pin_services().info(QStringLiteral("修正した保存場所にこの写真は存在しません。"));
+            host_.info(QStringLiteral("修正した保存場所にこの写真は存在しません。"));
             return;
         }
         const auto pair = derive_substitution(expand_userfolderpath(rows[currentrow].folder), folder);
         st_.yomikae_oldlist.append(pair.first);
         st_.yomikae_newlist.append(pair.second);
-        pin_services().info(QStringLiteral(
+        host_.info(QStringLiteral(
             "今入力したデータに基づき、写真の保存場所を読み替えながら、この成果元帳が開き直され\r"
             "ますので、この後、下記の修復操作を優先的に行ってください。\r"
             "①再度この画面が表示されたら、今行ったのと同じ要領で読み替えるデータを追加します。\r"
@@ -259,7 +256,8 @@ bool Tsyasingazou_findnewDlg::eventFilter(QObject* o, QEvent* e) {
     return QDialog::eventFilter(o, e);
 }
 
-TfuzaiDlg::TfuzaiDlg(const QStringList& lines, QWidget* parent) : QDialog(parent), lines_(lines) {
+TfuzaiDlg::TfuzaiDlg(const PhotoinHost& host, const QStringList& lines, QWidget* parent)
+    : QDialog(parent), host_(host), lines_(lines) {
     setWindowTitle(QStringLiteral("以前関連付けたファイルが見つかりません"));
     auto* l1 = new QLabel(QStringLiteral("この成果元帳に以前関連付けた下記のファイルが見つかりませんので、このファイルを関連付けた時に本ｿﾌﾄがコピー"), this);
     auto* l2 = new QLabel(QStringLiteral("して取り込んだファイルをこのファイルの代わりとします。詳しいことは本画面右下の　　　　　　　　をご覧下さい。"), this);
@@ -286,18 +284,18 @@ TfuzaiDlg::TfuzaiDlg(const QStringList& lines, QWidget* parent) : QDialog(parent
     resize(642, 546);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(printButton, &QPushButton::clicked, this, [this] {
-        if (photoin_hooks().printstringlist) photoin_hooks().printstringlist(lines_, 5);
+        if (host_.printstringlist) host_.printstringlist(lines_, 5);
     });
-    connect(helpPanel, &QPushButton::clicked, this, [] { openHelp(537); });
+    connect(helpPanel, &QPushButton::clicked, this, [this] { host_.help(537); });
 }
 
-int show_syasingazou_findnewdlg(QWidget* parent, LedgerState& st) {
-    Tsyasingazou_findnewDlg dlg(st, parent);
+int show_syasingazou_findnewdlg(const PhotoinHost& host, QWidget* parent, LedgerState& st) {
+    Tsyasingazou_findnewDlg dlg(host, st, parent);
     return dlg.exec() == QDialog::Accepted ? 1 : 2;
 }
 
-void show_fuzaidlg(QWidget* parent, const LedgerState& st) {
-    TfuzaiDlg dlg(st.linkedfilelist.lines, parent);
+void show_fuzaidlg(const PhotoinHost& host, QWidget* parent, const LedgerState& st) {
+    TfuzaiDlg dlg(host, st.linkedfilelist.lines, parent);
     dlg.exec();
 }
 

@@ -19,6 +19,7 @@ class QTimer;
 namespace t4 {
 
 struct LedgerState;
+struct PhotoinHost;
 
 // Small borderless window with one label, following the pointer.
 class ThintForm2 : public QWidget {
@@ -34,7 +35,7 @@ extern ThintForm2* hintForm2;
 class Tsyasingazou_findnewDlg : public QDialog {
     Q_OBJECT
 public:
-    Tsyasingazou_findnewDlg(LedgerState& st, QWidget* parent = nullptr);
+    Tsyasingazou_findnewDlg(const PhotoinHost& host, LedgerState& st, QWidget* parent = nullptr);
     ~Tsyasingazou_findnewDlg() override;
 
     QPlainTextEdit* Memo1;
@@ -63,6 +64,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    const PhotoinHost& host_;
     LedgerState& st_;
     bool shown_ = false;
 };
@@ -74,20 +76,21 @@ QStringList findnew_explanation();
 class TfuzaiDlg : public QDialog {
     Q_OBJECT
 public:
-    TfuzaiDlg(const QStringList& lines, QWidget* parent = nullptr);
+    TfuzaiDlg(const PhotoinHost& host, const QStringList& lines, QWidget* parent = nullptr);
     QPlainTextEdit* Memo1;
     QPushButton* closeButton;
     QPushButton* printButton;
     QPushButton* helpPanel;
 
 private:
+    const PhotoinHost& host_;
     QStringList lines_;
 };
 
 // Shows the missing-photo dialog modally: 1 when a corrected folder was taken (the substitution
 // pair is in st and the ledger should be read again), 2 when it was closed.
-int show_syasingazou_findnewdlg(QWidget* parent, LedgerState& st);
+int show_syasingazou_findnewdlg(const PhotoinHost& host, QWidget* parent, LedgerState& st);
 // Shows the linked-file dialog modally.
-void show_fuzaidlg(QWidget* parent, const LedgerState& st);
+void show_fuzaidlg(const PhotoinHost& host, QWidget* parent, const LedgerState& st);
 
 }  // namespace t4

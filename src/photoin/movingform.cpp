@@ -1,7 +1,7 @@
 #include "photoin/movingform.h"
 
 #include "ledger/ledgerservices.h"
-#include "photoin/photoinhooks.h"
+#include "photoin/photoinhost.h"
 #include "photoin/photolist.h"
 #include "photoin/thumbgrid.h"
 #include "photoin/thumbload.h"
@@ -26,8 +26,8 @@ void close_movingform() {
     f->deleteLater();
 }
 
-TmovingForm::TmovingForm(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+TmovingForm::TmovingForm(const PhotoinHost& host, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), host_(host) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     move(-500, 0);
     VImageKit1 = new QLabel(this);
@@ -96,8 +96,7 @@ void TmovingForm::VImageKit1MouseMove(int X, int Y) {
 void TmovingForm::VImageKit1MouseUp(int, int) {
     releaseMouse();
     updateDropPoint();
-    PhotoinHooks& h = photoin_hooks();
-    if (h.startDropTimer) h.startDropTimer();
+    host_.startDropTimer();
 }
 
 void TmovingForm::mousePressEvent(QMouseEvent* e) {
@@ -110,8 +109,8 @@ void TmovingForm::mouseReleaseEvent(QMouseEvent* e) {
     VImageKit1MouseUp(int(e->position().x()), int(e->position().y()));
 }
 
-TmovingForm2::TmovingForm2(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+TmovingForm2::TmovingForm2(const PhotoinHost& host, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), host_(host) {
     setWindowTitle(QStringLiteral("写真部分拡大表示"));
     move(-500, 0);
     VImageKit1 = new QLabel(this);
@@ -132,13 +131,13 @@ void TmovingForm2::showw(int ix, int iy, const QString& czumen, int leftEdge, in
     reader.setAutoTransform(true);
     const QImage img = reader.read();
     if (img.isNull()) {
-        pin_services().box(QStringLiteral("error 1345"));
+        host_.box(QStringLiteral("error 1345"));
         return;
     }
     cut = partial_zoom_rect(ix, iy, slotPicture.width(), slotPicture.height(), img.width(), img.height());
     const QImage part = img.copy(cut);
     if (part.isNull()) {
-        pin_services().box(QStringLiteral("error#5546"));
+        host_.box(QStringLiteral("error#5546"));
         return;
     }
     zoominitialx = zoominitialy = 0;

@@ -9,10 +9,12 @@ class QLabel;
 
 namespace t4 {
 
+struct PhotoinHost;
+
 class TmovingForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TmovingForm(QWidget* parent = nullptr);
+    explicit TmovingForm(const PhotoinHost& host, QWidget* parent = nullptr);
     ~TmovingForm() override;
 
     QString filenamee;
@@ -36,6 +38,7 @@ protected:
 
 private:
     void updateDropPoint();
+    const PhotoinHost& host_;
 };
 
 // The drag or zoom window while it exists.
@@ -46,7 +49,7 @@ void close_movingform();
 class TmovingForm2 : public QWidget {
     Q_OBJECT
 public:
-    explicit TmovingForm2(QWidget* parent = nullptr);
+    explicit TmovingForm2(const PhotoinHost& host, QWidget* parent = nullptr);
     int zoominitialx = 0;
     int zoominitialy = 0;
     QLabel* VImageKit1;
@@ -58,6 +61,9 @@ public:
 
 protected:
     void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    const PhotoinHost& host_;
 };
 
 }  // namespace t4

@@ -6,7 +6,6 @@
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/linkedfiles.h"
-#include "photoin/photoinhooks.h"
 #include "photoin/photolist.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"

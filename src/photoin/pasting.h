@@ -10,6 +10,7 @@ namespace t4 {
 
 struct LedgerState;
 struct LedgerServices;
+struct PhotoinHost;
 
 // Automatic-input options, items 1..6 (index 0 unused), from 環境/写真データ自動入力.
 using AutoInputFlags = std::array<bool, 7>;
@@ -49,9 +50,9 @@ DrawingPasteResult paste_drawing_into_record(LedgerState& st, int n, int tab, co
 int hit_slot(const std::array<QRect, 4>& rects, int cx, int cy);
 
 // The drop at the end of a drag (drop_moving_file_on_block): reads the drag state and pastes
-// into the slot under (cx, cy) of the shown page through the photo input screen's hooks.
-void drop_moving_file_on_block(int cx, int cy);
+// into the slot under (cx, cy) of the shown page through the photo input screen's side of the host.
+void drop_moving_file_on_block(const PhotoinHost& host, int cx, int cy);
 // The same at the drop timer: takes the drag window's centre, then closes the window.
-void drop_moving_file_on_block();
+void drop_moving_file_on_block(const PhotoinHost& host);
 
 }  // namespace t4

@@ -5,7 +5,7 @@
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/linkedfiles.h"
-#include "photoin/photoinhooks.h"
+#include "photoin/photoinhost.h"
 #include "photoin/sourceform.h"
 #include "photoin/thumbload.h"
 #include "platform/errorchain.h"
@@ -80,7 +80,7 @@ void TattachListBox::dropEvent(QDropEvent* e) {
         return;
     }
     if (e->source() != this) {
-        pin_services().box(QStringLiteral("操作ミスです。"));
+        if (strayDrop) strayDrop();
         return;
     }
     const QListWidgetItem* target = itemAt(e->position().toPoint());
@@ -89,8 +89,9 @@ void TattachListBox::dropEvent(QDropEvent* e) {
 
 // ---- the window ----
 
-Tsource3Form::Tsource3Form(const QStringList& myrasterlist, const QString& sxfVersion, QWidget* parent)
-    : QDialog(parent), sxf_(sxfVersion) {
+Tsource3Form::Tsource3Form(const PhotoinHost& host, const QStringList& myrasterlist, const QString& sxfVersion,
+                           QWidget* parent)
+    : QDialog(parent), host_(host), sxf_(sxfVersion) {
     setObjectName(QStringLiteral("source3Form"));
     setWindowTitle(QStringLiteral("SAFファイル・ラスタファイル指定"));
     auto* outer = new QHBoxLayout(this);
@@ -149,6 +150,7 @@ Tsource3Form::Tsource3Form(const QStringList& myrasterlist, const QString& sxfVe
     ListBox1->setMinimumWidth(220);
     ListBox1->droppedFile = [this](const QString& p) { report_failures([&] { drop_file_on_rasterlist(p); }); };
     ListBox1->moved = [this](int from, int to) { moveEntry(from, to); };
+    ListBox1->strayDrop = [this] { host_.box(QStringLiteral("操作ミスです。")); };
     right->addWidget(ListBox1, 1);
     auto button = [&](const QString& name, const QString& caption) {
         auto* b = new QPushButton(caption, this);
@@ -168,11 +170,11 @@ Tsource3Form::Tsource3Form(const QStringList& myrasterlist, const QString& sxfVe
     QObject::connect(nextpagebtn, &QToolButton::clicked, this, [this] { report_failures([&] { nextpagebtnClick(); }); });
     QObject::connect(priorpagebtn, &QToolButton::clicked, this, [this] { report_failures([&] { priorpagebtnClick(); }); });
     QObject::connect(deleteButton, &QPushButton::clicked, this, [this] { report_failures([&] { deleteButtonClick(); }); });
-    QObject::connect(sortButton, &QPushButton::clicked, this, [] {
-        pin_services().info(QStringLiteral("左のリストの中でドラッグ＆ドロップすれば並び替えることができます。"));
+    QObject::connect(sortButton, &QPushButton::clicked, this, [this] {
+        host_.info(QStringLiteral("左のリストの中でドラッグ＆ドロップすれば並び替えることができます。"));
     });
-    QObject::connect(helpPanel, &QPushButton::clicked, this, [] {
-        if (photoin_hooks().open_help) photoin_hooks().open_help(600);
+    QObject::connect(helpPanel, &QPushButton::clicked, this, [this] {
+        host_.help(600);
     });
     QObject::connect(okButton, &QPushButton::clicked, this, [this] { report_failures([&] { okButtonClick(); }); });
     QObject::connect(cancelButton, &QPushButton::clicked, this, [this] { reject(); });
@@ -203,7 +205,7 @@ bool Tsource3Form::get_zumenlist(bool withDialog) {
             if (chooseFolder) {
                 ok = chooseFolder(start, chosen);
             } else {
-                Tsansyou2Dlg dlg(this);
+                Tsansyou2Dlg dlg(host_, this);
                 dlg.setWindowTitle(QStringLiteral("SAFファイル・ラスタファイルが保存されている場所を指定してください"));
                 dlg.myfnoo = 3;
                 dlg.setStartFolder(start);
@@ -212,14 +214,14 @@ bool Tsource3Form::get_zumenlist(bool withDialog) {
             }
             if (!ok) return false;
             if (chosen.isEmpty() || !QFileInfo(chosen).isDir()) {
-                pin_services().info(chosen + QStringLiteral(" のフォルダは存在しません。"));
+                host_.info(chosen + QStringLiteral(" のフォルダは存在しません。"));
                 continue;
             }
         }
         found = list_drawing_candidates(chosen);
         if (!found.isEmpty()) break;
         if (!withDialog) return false;
-        pin_services().info(QStringLiteral("選択したフォルダには参考図は存在しません。"));
+        host_.info(QStringLiteral("選択したフォルダには参考図は存在しません。"));
     }
     if (withDialog) write_setting(QStringLiteral("環境"), kKey, chosen);
     zumenlistd = found;
@@ -262,10 +264,10 @@ void Tsource3Form::showimages(bool firstPage) {
                 labeld[size_t(c)]->setText(QFileInfo(p).fileName());
                 const QString ext = lower_suffix(p);
                 if (ext == QLatin1String("jpg") || ext == QLatin1String("tif")) {
-                    const QString pic = pin_album_cell_image(p);
+                    const QString pic = host_.cellImage(p);
                     img = load_cell_picture(pic, cell->size(), true);
                     if (img.isNull()) {
-                        pin_services().info(QStringLiteral("error #6235-1"));
+                        host_.info(QStringLiteral("error #6235-1"));
                         img = blank;
                     }
                 }
@@ -328,11 +330,11 @@ bool Tsource3Form::eventFilter(QObject* o, QEvent* e) {
 
 void Tsource3Form::drop_file_on_rasterlist(const QString& path) {
     if (rasterlist.contains(path)) {
-        QTimer::singleShot(300, this, [] { pin_services().info(QStringLiteral("このファイルは既に関連付けられています。")); });
+        QTimer::singleShot(300, this, [this] { host_.info(QStringLiteral("このファイルは既に関連付けられています。")); });
         return;
     }
     ListBox1->addItem(QFileInfo(path).fileName());
-    if (photoin_hooks().ledger && photoin_hooks().ledger()) filetorikomi(path, pin_ledger().torikomifilesfolder, pin_services());
+    if (host_.work()) filetorikomi(path, host_.st().torikomifilesfolder, host_.services());
     rasterlist << path;
     changemojicolorstyle();
 }
@@ -350,7 +352,7 @@ void Tsource3Form::moveEntry(int from, int to) {
 void Tsource3Form::deleteButtonClick() {
     const int r = ListBox1->currentRow();
     if (r < 0 || r >= rasterlist.size()) return;
-    if (!pin_services().ask(ListBox1->item(r)->text() + QStringLiteral("を削除してもいいですか？"))) return;
+    if (!host_.ask(ListBox1->item(r)->text() + QStringLiteral("を削除してもいいですか？"))) return;
     delete ListBox1->takeItem(r);
     rasterlist.removeAt(r);
     changemojicolorstyle();
@@ -358,9 +360,9 @@ void Tsource3Form::deleteButtonClick() {
 
 void Tsource3Form::okButtonClick() {
     const tattachment_check c = check_drawing_attachments(rasterlist, sxf_);
-    for (const QString& p : c.unknown) pin_services().box(QStringLiteral("error #8855 filename=") + p);
+    for (const QString& p : c.unknown) host_.box(QStringLiteral("error #8855 filename=") + p);
     if (!c.ok) {
-        pin_services().box(c.message);
+        host_.box(c.message);
         return;
     }
     accepted = c.files;

@@ -17,6 +17,8 @@ class QToolButton;
 
 namespace t4 {
 
+struct PhotoinHost;
+
 // The candidate files of a folder (".saf", ".tif", ".jpg" in any case), as full paths sorted
 // ignoring case.
 QStringList list_drawing_candidates(const QString& folder);
@@ -29,6 +31,7 @@ public:
     using QListWidget::QListWidget;
     std::function<void(const QString& path)> droppedFile;
     std::function<void(int from, int to)> moved;  // to: the row dropped on, count() below the last
+    std::function<void()> strayDrop;               // something dropped from another window
 
 protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
@@ -39,7 +42,8 @@ protected:
 class Tsource3Form : public QDialog {
     Q_OBJECT
 public:
-    Tsource3Form(const QStringList& myrasterlist, const QString& sxfVersion, QWidget* parent = nullptr);
+    Tsource3Form(const PhotoinHost& host, const QStringList& myrasterlist, const QString& sxfVersion,
+                 QWidget* parent = nullptr);
     ~Tsource3Form() override;
 
     static constexpr int kCells = 18;
@@ -82,6 +86,7 @@ protected:
 
 private:
     QString candidateOfCell(int cell) const;
+    const PhotoinHost& host_;
     QString sxf_;
 };
 

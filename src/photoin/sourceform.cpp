@@ -14,7 +14,7 @@
 #include "ledger/linkedfiles.h"
 #include "ledger/photofiles.h"
 #include "photoin/movingform.h"
-#include "photoin/photoinhooks.h"
+#include "photoin/photoinhost.h"
 #include "photoin/photolist.h"
 #include "photoin/thumbload.h"
 #include "photoin/thumbprintform.h"
@@ -136,7 +136,7 @@ void fit_button_to_text(QAbstractButton* b) {
 
 // ---------------------------------------------------------------- folder dialog
 
-Tsansyou2Dlg::Tsansyou2Dlg(QWidget* parent) : QDialog(parent) {
+Tsansyou2Dlg::Tsansyou2Dlg(const PhotoinHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     setWindowTitle(QStringLiteral("写真が保存されている場所指定"));
     resize(640, 480);
     model_ = new QFileSystemModel(this);
@@ -166,9 +166,9 @@ Tsansyou2Dlg::Tsansyou2Dlg(QWidget* parent) : QDialog(parent) {
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& i) { folderChanged(model_->filePath(i)); });
-    connect(FileListBox1, &QListWidget::itemClicked, this, [] {
-        pin_services().info(QStringLiteral("この画面は写真や図面が保存されている場所を指定することだけを\r"
-                                           "目的とした画面ですので、ここをクリックしても意味がありません。"));
+    connect(FileListBox1, &QListWidget::itemClicked, this, [this] {
+        host_.info(QStringLiteral("この画面は写真や図面が保存されている場所を指定することだけを\r"
+                                  "目的とした画面ですので、ここをクリックしても意味がありません。"));
     });
 }
 
@@ -197,7 +197,7 @@ void Tsansyou2Dlg::showTimerTimer() {
         foldernamee.clear();
         select_folder_in_tree(ShellTreeView1, model_, default_picker_folder());
     }
-    PhotoinHooks& h = photoin_hooks();
+    const PhotoinHost& h = host_;
     const bool visible = h.zis_guideform_visible && h.zis_guideform_visible();
     bool besideGuide = false;
     if (visible) {
@@ -206,7 +206,7 @@ void Tsansyou2Dlg::showTimerTimer() {
             if (h.zshow_guide) h.zshow_guide(no == 80 ? 95 : 88);
             besideGuide = true;
         } else {
-            pin_guide_close(44);
+            host_.guideClose(44);
         }
     } else if (myfnoo == 1) {
         if (h.zshow_guide) h.zshow_guide(12);
@@ -222,7 +222,7 @@ void Tsansyou2Dlg::showTimerTimer() {
 }
 
 void Tsansyou2Dlg::done(int r) {
-    pin_guide_close(45);
+    host_.guideClose(45);
     QDialog::done(r);
 }
 
@@ -237,7 +237,7 @@ void Tsansyou2Dlg::folderChanged(const QString& path) {
 
 // ---------------------------------------------------------------- paste-all options
 
-TallpasteDlg::TallpasteDlg(QWidget* parent) : QDialog(parent) {
+TallpasteDlg::TallpasteDlg(const PhotoinHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     setWindowTitle(QStringLiteral("＜写真一覧＞サブ画面内の写真を＜写真データ入力＞サブ画面に全て貼り付け"));
     auto* g1 = new QGroupBox(QStringLiteral("貼り付けの仕方"), this);
     RadioButton1 = new QRadioButton(QStringLiteral("今の＜写真データ入力＞サブ画面の最後に全ての写真を貼り付け"), g1);
@@ -278,7 +278,7 @@ TallpasteDlg::TallpasteDlg(QWidget* parent) : QDialog(parent) {
 
 void TallpasteDlg::OKBtnClick() {
     if (satueibirg->checkedId() == 1) {
-        pin_services().info(QStringLiteral("撮影日の所は 自動入力しない には変更できません。"));
+        host_.info(QStringLiteral("撮影日の所は 自動入力しない には変更できません。"));
         satueibirg->button(0)->setChecked(true);
         return;
     }
@@ -287,7 +287,8 @@ void TallpasteDlg::OKBtnClick() {
 
 // ---------------------------------------------------------------- the window
 
-TsourceForm::TsourceForm(int listno, QWidget* parent) : QWidget(parent), fnoo(listno) {
+TsourceForm::TsourceForm(const PhotoinHost& host, int listno, QWidget* parent)
+    : QWidget(parent), fnoo(listno), host_(host) {
     setWindowTitle(QStringLiteral("＜写真一覧＞サブ画面"));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -329,9 +330,9 @@ TsourceForm::TsourceForm(int listno, QWidget* parent) : QWidget(parent), fnoo(li
     connect(priorpagebtn, &QToolButton::clicked, this, &TsourceForm::priorpagebtnClick);
     connect(nextpagebtn, &QToolButton::clicked, this, &TsourceForm::nextpagebtnClick);
     connect(allpasteButton, &QPushButton::clicked, this, &TsourceForm::allpasteButtonClick);
-    connect(thumbprintSpeedButton, &QToolButton::clicked, this, [this] { executethumbprint(this); });
-    connect(helpPanel, &QPushButton::clicked, this, [] {
-        if (photoin_hooks().open_help) photoin_hooks().open_help(13);
+    connect(thumbprintSpeedButton, &QToolButton::clicked, this, [this] { executethumbprint(host_, this); });
+    connect(helpPanel, &QPushButton::clicked, this, [this] {
+        host_.help(13);
     });
     setAcceptDrops(true);
 }
@@ -353,7 +354,7 @@ bool TsourceForm::get_zumenlist(bool flagshowdialog, QStringList& alist) {
             if (chooseFolder) {
                 ok = chooseFolder(fnoo, folder, chosen);
             } else {
-                Tsansyou2Dlg dlg(this);
+                Tsansyou2Dlg dlg(host_, this);
                 dlg.setWindowTitle(fnoo == 1 ? QStringLiteral("写真が保存されている場所を指定してください")
                                              : QStringLiteral("参考図が保存されている場所を指定してください"));
                 dlg.myfnoo = fnoo;
@@ -363,7 +364,7 @@ bool TsourceForm::get_zumenlist(bool flagshowdialog, QStringList& alist) {
             }
             if (!ok) return false;
             if (chosen.isEmpty() || !QFileInfo(chosen).isDir()) {
-                pin_services().info(chosen + QStringLiteral(" のフォルダは存在しません。"));
+                host_.info(chosen + QStringLiteral(" のフォルダは存在しません。"));
                 continue;
             }
             folder = chosen;
@@ -372,20 +373,20 @@ bool TsourceForm::get_zumenlist(bool flagshowdialog, QStringList& alist) {
         get_zumenlistsub(fnoo, folder, found);
         if (!found.isEmpty()) break;
         if (!flagshowdialog) return false;
-        pin_services().info(fnoo == 1 ? QStringLiteral("選択したフォルダには写真は存在しません。")
-                                      : QStringLiteral("選択したフォルダには参考図は存在しません。"));
+        host_.info(fnoo == 1 ? QStringLiteral("選択したフォルダには写真は存在しません。")
+                             : QStringLiteral("選択したフォルダには参考図は存在しません。"));
     }
     if (flagshowdialog) write_setting(QStringLiteral("環境"), key, folder);
     sort_pathlist(found);
     alist = found;
-    if (photoin_hooks().ledger && photoin_hooks().ledger()) pin_ledger().sourcecurrentfilename[fnoo - 1] = folder;
+    if (host_.work()) host_.st().sourcecurrentfilename[fnoo - 1] = folder;
     return true;
 }
 
 void TsourceForm::directopen(int flagfnoo, bool flagshowdialog) {
     plat::guarded(13001, [&] {
-        PhotoinHooks& h = photoin_hooks();
-        if (flagfnoo == 1 && h.setphotobtn) h.setphotobtn(1);
+        const PhotoinHost& h = host_;
+        if (flagfnoo == 1) h.setphotobtn(1);
         if (get_zumenlist(flagshowdialog, files())) {
             showimages(true);
             changemojicolorstyle();
@@ -446,8 +447,7 @@ void TsourceForm::showimages(bool flagshowfirstpage) {
         page() = 1;
     }
     const QString teigenFolder =
-        photoin_hooks().ledger && photoin_hooks().ledger() ? pin_ledger().workfolder + QStringLiteral("/画素数低減ファイル")
-                                                           : QString();
+        host_.work() ? host_.st().workfolder + QStringLiteral("/画素数低減ファイル") : QString();
     // Pictures of the page: decoded on worker threads, put into the cells here in cell order.
     std::vector<QString> sources(sourceimages.size());
     QStringList toLoad;
@@ -474,7 +474,7 @@ void TsourceForm::showimages(bool flagshowfirstpage) {
             const QString copy = teigenFolder + QLatin1Char('/') + change_to_teigen_style(file);
             if (!teigenFolder.isEmpty() && QFileInfo::exists(copy)) {
                 pic = copy;
-            } else if (photoin_hooks().album_cell_image) {
+            } else if (host_.album_cell_image) {
                 if (!progress) {
                     progress = std::make_unique<TprinttyuuForm>();
                     progress->setWindowTitle(QString(17, QChar(0x3000)) + QStringLiteral("読み込み中"));
@@ -483,7 +483,7 @@ void TsourceForm::showimages(bool flagshowfirstpage) {
                     progress->ProgressBar1->setVisible(remainingAtStart > 0);
                     progress->show();
                 }
-                pic = pin_album_cell_image(file);
+                pic = host_.cellImage(file);
             }
         }
         sources[k] = pic;
@@ -511,7 +511,7 @@ void TsourceForm::showimages(bool flagshowfirstpage) {
         sourcelabels[k]->setText(get_lastpathpart(file));
         QImage img = sources[k].isEmpty() ? blank : loaded[next++];
         if (img.isNull()) {
-            pin_services().box(QStringLiteral("error #6235-1"));
+            host_.box(QStringLiteral("error #6235-1"));
             continue;
         }
         cell->setPixmap(QPixmap::fromImage(
@@ -522,8 +522,8 @@ void TsourceForm::showimages(bool flagshowfirstpage) {
 void TsourceForm::changemojicolorstyle() {
     plat::guarded(13003, [&] {
         SourceLists& sl = source_lists();
-        if (width() < 10 || page() <= 0 || !photoin_hooks().ledger || !photoin_hooks().ledger()) return;
-        const LedgerState& st = pin_ledger();
+        if (width() < 10 || page() <= 0 || !host_.work()) return;
+        const LedgerState& st = host_.st();
         for (size_t k = 0; k < sourcelabels.size(); ++k) {
             const int f = file_of_cell(page(), int(k) + 1, sl.sourcenx[fnoo], sl.sourceny[fnoo]);
             if (f > files().size()) continue;
@@ -565,50 +565,50 @@ void TsourceForm::priorpagebtnClick() {
 
 void TsourceForm::allpasteButtonClick() {
     plat::guarded(13004, [&] {
-        const LedgerServices& svc = pin_services();
+        const LedgerServices& svc = host_.services();
         if (files().isEmpty()) {
-            svc.info(QStringLiteral("アルバムの中に一枚も写真が入っていませんので今はこの機能は無効です。"));
+            host_.info(QStringLiteral("アルバムの中に一枚も写真が入っていませんので今はこの機能は無効です。"));
             return;
         }
-        LedgerState& st = pin_ledger();
-        pin_save_currentpage(13004);
+        LedgerState& st = host_.st();
+        host_.savePage(13004);
         bool anyPhoto = false;
         for (int i = 1; i <= st.photos.sdatasuu && !anyPhoto; ++i)
             if (const tsdata* d = st.photos.sdata(i); d && !svc.blank(d->filename)) anyPhoto = true;
         AllPasteOptions opt;
         if (anyPhoto) {
             for (;;) {
-                TallpasteDlg dlg(this);
+                TallpasteDlg dlg(host_, this);
                 const int r = execAllpaste ? execAllpaste(dlg) : dlg.exec();
                 if (r != QDialog::Accepted) return;
                 opt.appendAtEnd = dlg.RadioButton1->isChecked();
                 opt.jidouNihongo = dlg.nihongomeirg->checkedId() == 0;
                 if (opt.appendAtEnd) break;
-                if (svc.ask(QStringLiteral("今の＜写真データ入力＞サブ画面のデータをすべて削除した上でアルバムに保存\r"
-                                           "されている写真をすべて工事写真帳に貼り付けますが本当によろしいですか？"))) {
+                if (host_.ask(QStringLiteral("今の＜写真データ入力＞サブ画面のデータをすべて削除した上でアルバムに保存\r"
+                                             "されている写真をすべて工事写真帳に貼り付けますが本当によろしいですか？"))) {
                     empty_album(st);
                     break;
                 }
             }
         }
         st.mototyoufilename.clear();
-        if (photoin_hooks().clearFlagedit) photoin_hooks().clearFlagedit();
+        host_.clearFlagedit();
         paste_all(
             st, files(), opt, [&](const QString& f) { filetorikomi(f, st.torikomifilesfolder, svc); },
             [](const QString& f) { return plat::delphi::toDateTime(get_satueibi(f)); });
         st.photos.currentsyasinpage = 1;
-        pin_thumbupdatedisplay(QStringLiteral("thumbform.thumbupdatedisplay#3"));
-        pin_treeUpdatedisplay();
-        pin_updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#4"));
-        pin_flageditt();
+        host_.thumbupdatedisplay(QStringLiteral("thumbform.thumbupdatedisplay#3"));
+        host_.treeUpdatedisplay();
+        host_.updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#4"));
+        host_.flageditt();
         changemojicolorstyle();
-        svc.info(QStringLiteral("すべての写真を貼り付けました。"));
+        host_.info(QStringLiteral("すべての写真を貼り付けました。"));
     });
 }
 
 void TsourceForm::cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
     plat::guarded(13005, [&] {
-        PhotoinHooks& h = photoin_hooks();
+        const PhotoinHost& h = host_;
         if (h.gokupanel_visible_false) h.gokupanel_visible_false();
         if (page() <= 0 || cell < 1 || cell > int(sourceimages.size())) return;
         SourceLists& sl = source_lists();
@@ -620,21 +620,21 @@ void TsourceForm::cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardMo
         const QPoint cellTop = view->mapToGlobal(QPoint(0, 0));
         if ((mods & Qt::ControlModifier) || button == Qt::RightButton) {
             if (is_blank_picture(ds.movingfilename)) return;
-            pin_save_currentpage(13005);
+            host_.savePage(13005);
             QString resolved;
-            const bool found = photoin_hooks().ledger && photoin_hooks().ledger()
-                                   ? get_gazoufilename(ds.movingfilename, resolved, pin_ledger(), pin_services())
+            const bool found = host_.work()
+                                   ? get_gazoufilename(ds.movingfilename, resolved, host_.st(), host_.services())
                                    : (resolved = ds.movingfilename, QFileInfo::exists(resolved));
             if (!found) {
-                pin_services().box(QStringLiteral("error #13221 ") + ds.movingfilename);
+                host_.box(QStringLiteral("error #13221 ") + ds.movingfilename);
                 return;
             }
             ds.flagzoomview = true;
             if (movingForm) {
-                pin_services().box(QStringLiteral("error #41554"));
+                host_.box(QStringLiteral("error #41554"));
                 close_movingform();
             }
-            movingForm = new TmovingForm;
+            movingForm = new TmovingForm(host_);
             const int w = currentsettings.kakudaihyouji > 0 ? currentsettings.kakudaihyouji : 600;
             const int hgt = int(plat::delphi::round(w * 89.0 / 119.0));
             const QScreen* screen = QGuiApplication::primaryScreen();
@@ -647,14 +647,14 @@ void TsourceForm::cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardMo
             return;
         }
         if (movingForm) {
-            pin_services().box(QStringLiteral("error #4554"));
+            host_.box(QStringLiteral("error #4554"));
             close_movingform();
         }
-        movingForm = new TmovingForm;
+        movingForm = new TmovingForm(host_);
         movingForm->setGeometry(cellTop.x() + 10, cellTop.y() + 85, view->width(), view->height());
         ds.movingkind = fnoo;
         movingForm->filenamee = ds.movingfilename.isEmpty() ? exefolder + QStringLiteral("/blank.jpg")
-                                                            : pin_album_cell_image(ds.movingfilename);
+                                                            : host_.cellImage(ds.movingfilename);
         movingForm->show();
         QCursor::setPos(movingForm->geometry().center());
         movingForm->VImageKit1MouseDown(Qt::LeftButton, movingForm->width() / 2, movingForm->height() / 2);
@@ -664,7 +664,7 @@ void TsourceForm::cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardMo
 void TsourceForm::cellMouseUp(int) {
     if (movingForm && drag_state().flagzoomview) {
         close_movingform();
-        pin_updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#3"));
+        host_.updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#3"));
     }
 }
 
@@ -703,7 +703,7 @@ QSize TsourceForm::minimumSizeHint() const {
 }
 
 void TsourceForm::wheelEvent(QWheelEvent* e) {
-    if (photoin_hooks().wheelPages) photoin_hooks().wheelPages(e->angleDelta().y());
+    if (host_.wheelPages) host_.wheelPages(e->angleDelta().y());
 }
 
 }  // namespace t4

@@ -25,6 +25,7 @@ class QFileSystemModel;
 namespace t4 {
 
 class TmovingForm;
+struct PhotoinHost;
 
 // Lays its items out left to right and starts a new row where the next item would not fit, so
 // a row of buttons keeps inside a narrow window. Height follows the width.
@@ -60,7 +61,7 @@ QImage blank_picture();
 class Tsansyou2Dlg : public QDialog {
     Q_OBJECT
 public:
-    explicit Tsansyou2Dlg(QWidget* parent = nullptr);
+    explicit Tsansyou2Dlg(const PhotoinHost& host, QWidget* parent = nullptr);
     void setStartFolder(const QString& folder);
     int myfnoo = 1;
     QString foldernamee;
@@ -79,6 +80,7 @@ protected:
 
 private:
     void folderChanged(const QString& path);
+    const PhotoinHost& host_;
     QFileSystemModel* model_;
     bool shown_ = false;
 };
@@ -87,7 +89,7 @@ private:
 class TallpasteDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit TallpasteDlg(QWidget* parent = nullptr);
+    explicit TallpasteDlg(const PhotoinHost& host, QWidget* parent = nullptr);
     QRadioButton* RadioButton1;
     QRadioButton* RadioButton2;
     QButtonGroup* nihongomeirg;
@@ -95,12 +97,15 @@ public:
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
     void OKBtnClick();
+
+private:
+    const PhotoinHost& host_;
 };
 
 class TsourceForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TsourceForm(int fnoo = 1, QWidget* parent = nullptr);
+    explicit TsourceForm(const PhotoinHost& host, int fnoo = 1, QWidget* parent = nullptr);
     ~TsourceForm() override;
 
     const int fnoo;
@@ -145,6 +150,7 @@ public:
 private:
     // Top panel across the width, as many rows high as its controls need.
     void layoutTopPanel();
+    const PhotoinHost& host_;
     QStringList& files();
     int& page();
 };

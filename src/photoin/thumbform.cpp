@@ -8,7 +8,7 @@
 #include "ledger/ledgerstate.h"
 #include "ledger/photofiles.h"
 #include "photoin/movingform.h"
-#include "photoin/photoinhooks.h"
+#include "photoin/photoinhost.h"
 #include "photoin/photolist.h"
 #include "photoin/sourceform.h"
 #include "photoin/thumbload.h"
@@ -39,10 +39,6 @@ namespace {
 const char* const kCellMime = "application/x-tessel-thumbcell";
 const QString kSection = QStringLiteral("サムネール");
 const QColor kDarkRed(170, 0, 0);
-
-LedgerState* ledgerOrNull() {
-    return photoin_hooks().ledger ? photoin_hooks().ledger() : nullptr;
-}
 
 }  // namespace
 
@@ -80,7 +76,7 @@ QStringList supportthumbnail_lines() {
     };
 }
 
-TsupportthumbnailDlg::TsupportthumbnailDlg(QWidget* parent) : QDialog(parent) {
+TsupportthumbnailDlg::TsupportthumbnailDlg(const PhotoinHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     setWindowTitle(QStringLiteral("表示動作が遅くなってきたのが気になりませんか？"));
     Label1 = new QLabel(QStringLiteral("注意：この画面は表示されるとしても一日一回しか表示されません。"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -113,17 +109,17 @@ TsupportthumbnailDlg::~TsupportthumbnailDlg() {
 }
 
 void TsupportthumbnailDlg::showEvent(QShowEvent* e) {
-    pin_guide_close(1000);
+    host_.guideClose(1000);
     QDialog::showEvent(e);
 }
 
 void TsupportthumbnailDlg::printButtonClick() {
-    if (photoin_hooks().printstringlist) photoin_hooks().printstringlist(supportthumbnail_lines(), 5);
+    if (host_.printstringlist) host_.printstringlist(supportthumbnail_lines(), 5);
 }
 
 // ---------------------------------------------------------------- the pane
 
-TthumbForm::TthumbForm(QWidget* parent) : QWidget(parent) {
+TthumbForm::TthumbForm(const PhotoinHost& host, QWidget* parent) : QWidget(parent), host_(host) {
     setWindowTitle(QStringLiteral("＜ツリー内容表示＞サブ画面"));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -136,23 +132,19 @@ TthumbForm::TthumbForm(QWidget* parent) : QWidget(parent) {
     auto* h = new QHBoxLayout(thumbtopPanel);
     h->setContentsMargins(1, 1, 1, 1);
     h->addWidget(helpPanel);
-    connect(helpPanel, &QPushButton::clicked, this, [] {
-        if (photoin_hooks().open_help) photoin_hooks().open_help(101);
+    connect(helpPanel, &QPushButton::clicked, this, [this] {
+        host_.help(101);
     });
     setAcceptDrops(true);
     thumbForm = this;
-    photoin_hooks().thumbupdatedisplay = [this](const QString&) { thumbupdatedisplay(); };
 }
 
 TthumbForm::~TthumbForm() {
-    if (thumbForm == this) {
-        thumbForm = nullptr;
-        photoin_hooks().thumbupdatedisplay = nullptr;
-    }
+    if (thumbForm == this) thumbForm = nullptr;
 }
 
 int TthumbForm::style() const {
-    return photoin_hooks().gamenstyle ? photoin_hooks().gamenstyle() : 0;
+    return host_.gamenstyle ? host_.gamenstyle() : 0;
 }
 
 void TthumbForm::thumbupdatedisplay() {
@@ -161,7 +153,7 @@ void TthumbForm::thumbupdatedisplay() {
         const int started = clock ? clock() : get_msecofday();
         if (thumbnx > 0) thumbshowwaku(0, 0);
         thumbzumenlist.clear();
-        if (LedgerState* st = ledgerOrNull(); st && st->tree.selected && st->tree.selected->data)
+        if (LedgerState* st = host_.work(); st && st->tree.selected && st->tree.selected->data)
             thumbzumenlist = st->tree.selected->data->alist;
         const int W = width();
         const int H = height() - kPanelHeight;
@@ -212,8 +204,8 @@ void TthumbForm::rebuildCells(const ThumbGrid& g) {
 }
 
 void TthumbForm::fillCells() {
-    LedgerState* st = ledgerOrNull();
-    const LedgerServices& svc = pin_services();
+    LedgerState* st = host_.work();
+    const LedgerServices& svc = host_.services();
     const int n = int(thumbzumenlist.size());
     const QSize box(grid.boxW, grid.boxH);
     // Which file shows each photo: its own EXIF thumbnail, else its reduced copy.
@@ -223,7 +215,7 @@ void TthumbForm::fillCells() {
         QString resolved = f;
         if (st) get_gazoufilename(f, resolved, *st, svc);
         if (resolved.isEmpty()) resolved = f;
-        pictures << (has_exif_thumbnail(resolved) ? resolved : pin_album_cell_image(f));
+        pictures << (has_exif_thumbnail(resolved) ? resolved : host_.cellImage(f));
     }
     const std::vector<QImage> loaded = load_cell_pictures(pictures, box);
     const QImage blank = blank_picture();
@@ -252,7 +244,7 @@ void TthumbForm::fillCells() {
             }
             svc.trace(QStringLiteral("error #1235-1-3 $2 ") +
                       QStringLiteral("thumbzumenlist[i-1]=%1 s=%2").arg(f, pictures.value(k)));
-            svc.box(QStringLiteral("error #1235-1-3"));
+            host_.box(QStringLiteral("error #1235-1-3"));
         } else {
             view->setPixmap(QPixmap::fromImage(
                 img.scaled(fit_into_cell(img.size(), box), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
@@ -292,10 +284,10 @@ void TthumbForm::adviseWhenSlow(int started) {
     if (last == today) return;
     if (read_setting(kSection, QStringLiteral("時間短縮策表示"), QStringLiteral("要")) != QStringLiteral("要")) return;
     if (supportthumbnailDlg) {
-        pin_services().box(QStringLiteral("error #8844"));
+        host_.box(QStringLiteral("error #8844"));
         delete supportthumbnailDlg;
     }
-    auto* dlg = new TsupportthumbnailDlg(this);
+    auto* dlg = new TsupportthumbnailDlg(host_, this);
     dlg->exec();
     if (dlg->CheckBox1->isChecked()) write_setting(kSection, QStringLiteral("時間短縮策表示"), QStringLiteral("否"));
     delete dlg;
@@ -321,33 +313,33 @@ void TthumbForm::paintEvent(QPaintEvent* e) {
 
 void TthumbForm::cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
     plat::guarded(12202, [&] {
-        PhotoinHooks& h = photoin_hooks();
+        const PhotoinHost& h = host_;
         if (h.gokupanel_visible_false) h.gokupanel_visible_false();
         if (cell < 1 || cell > int(thumbimages.size())) {
-            pin_services().box(QStringLiteral("error #8454"));
+            host_.box(QStringLiteral("error #8454"));
             return;
         }
         if (cell > thumbzumenlist.size()) {
-            pin_services().info(QStringLiteral("この操作は無効です。写真が表示されていない所がクリックされました。"));
+            host_.info(QStringLiteral("この操作は無効です。写真が表示されていない所がクリックされました。"));
             return;
         }
-        pin_save_currentpage(12202);
+        host_.savePage(12202);
         const QString f = thumbzumenlist[cell - 1];
         if ((mods & Qt::ControlModifier) || button == Qt::RightButton) {
             QString resolved;
-            LedgerState* st = ledgerOrNull();
-            const bool found = st ? get_gazoufilename(f, resolved, *st, pin_services())
+            LedgerState* st = host_.work();
+            const bool found = st ? get_gazoufilename(f, resolved, *st, host_.services())
                                   : (resolved = f, QFileInfo::exists(f));
             if (!found || resolved.isEmpty()) {
-                pin_services().box(QStringLiteral("error #1921 ") + f);
+                host_.box(QStringLiteral("error #1921 ") + f);
                 return;
             }
             if (movingForm) {
-                pin_services().box(QStringLiteral("error #41554"));
+                host_.box(QStringLiteral("error #41554"));
                 close_movingform();
             }
             drag_state().flagzoomview = true;
-            movingForm = new TmovingForm;
+            movingForm = new TmovingForm(host_);
             const int w = currentsettings.kakudaihyouji > 0 ? currentsettings.kakudaihyouji : 600;
             movingForm->setGeometry(10, 50, w, w * 89 / 119);
             movingForm->filenamee = resolved;
@@ -367,7 +359,7 @@ void TthumbForm::cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardMod
             return;
         }
         fromno = tono = cell;
-        if (LedgerState* st = ledgerOrNull()) {
+        if (LedgerState* st = host_.work()) {
             const int node = st->tree.selected ? st->tree.absoluteIndex(st->tree.selected) : -1;
             for (int i = 1; i <= st->photos.sdatasuu; ++i) {
                 const tsdata* d = st->photos.sdata(i);
@@ -375,7 +367,7 @@ void TthumbForm::cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardMod
                 const int page = PhotoArray::pageOf(i);
                 if (page != st->photos.currentsyasinpage) {
                     st->photos.currentsyasinpage = page;
-                    pin_updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#5"));
+                    host_.updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#5"));
                 }
                 if (h.frameSlot) h.frameSlot(PhotoArray::slotOf(i));
                 break;
@@ -410,11 +402,11 @@ void TthumbForm::cellDragDrop(int target) {
     plat::guarded(12203, [&] {
         if (style() != 8) return;
         if (target < 1 || target > int(thumbimages.size())) {
-            pin_services().box(QStringLiteral("error #8454"));
+            host_.box(QStringLiteral("error #8454"));
             return;
         }
         if (target > thumbzumenlist.size() + 1) {
-            pin_services().info(QStringLiteral("移動先指定ミス"));
+            host_.info(QStringLiteral("移動先指定ミス"));
             return;
         }
         const int a = std::min(fromno, tono), b = std::max(fromno, tono);
@@ -426,8 +418,8 @@ void TthumbForm::cellDragDrop(int target) {
 
 void TthumbForm::idousyori(int idousakino) {
     plat::guarded(12204, [&] {
-        LedgerState& st = pin_ledger();
-        const LedgerServices& svc = pin_services();
+        LedgerState& st = host_.st();
+        const LedgerServices& svc = host_.services();
         TreeNode* node = st.tree.selected;
         if (!node || !node->data) return;
         QStringList& alist = node->data->alist;
@@ -462,8 +454,8 @@ void TthumbForm::idousyori(int idousakino) {
                 }
             }
         }
-        pin_flageditt();
-        pin_updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#6"));
+        host_.flageditt();
+        host_.updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#6"));
     });
 }
 
@@ -509,7 +501,7 @@ void TthumbForm::resizeEvent(QResizeEvent* e) {
 }
 
 void TthumbForm::wheelEvent(QWheelEvent* e) {
-    if (photoin_hooks().wheelPages) photoin_hooks().wheelPages(e->angleDelta().y());
+    if (host_.wheelPages) host_.wheelPages(e->angleDelta().y());
 }
 
 }  // namespace t4

@@ -19,6 +19,8 @@ class QPushButton;
 
 namespace t4 {
 
+struct PhotoinHost;
+
 // The advice lines of the slow-redraw notice.
 QStringList supportthumbnail_lines();
 
@@ -26,7 +28,7 @@ QStringList supportthumbnail_lines();
 class TsupportthumbnailDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit TsupportthumbnailDlg(QWidget* parent = nullptr);
+    explicit TsupportthumbnailDlg(const PhotoinHost& host, QWidget* parent = nullptr);
     ~TsupportthumbnailDlg() override;
     QLabel* Label1;
     QPlainTextEdit* Memo1;
@@ -37,13 +39,16 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+
+private:
+    const PhotoinHost& host_;
 };
 extern TsupportthumbnailDlg* supportthumbnailDlg;
 
 class TthumbForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TthumbForm(QWidget* parent = nullptr);
+    explicit TthumbForm(const PhotoinHost& host, QWidget* parent = nullptr);
     ~TthumbForm() override;
 
     static constexpr int kPanelHeight = 27;
@@ -86,6 +91,7 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
 
 private:
+    const PhotoinHost& host_;
     void rebuildCells(const ThumbGrid& g);
     void fillCells();
     void adviseWhenSlow(int started);

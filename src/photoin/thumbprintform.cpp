@@ -2,7 +2,7 @@
 
 #include "commonui/messages.h"
 #include "common/settings.h"
-#include "photoin/photoinhooks.h"
+#include "photoin/photoinhost.h"
 #include "photoin/photolist.h"
 #include "platform/errorchain.h"
 
@@ -55,7 +55,7 @@ struct CursorGuard {
 void set_thumbprint_printer_hook(ThumbPrinterHook hook) { printerHook() = std::move(hook); }
 void set_thumbprint_dialog_hook(ThumbDialogHook hook) { dialogHook() = std::move(hook); }
 
-TprintthumbmodeForm::TprintthumbmodeForm(QWidget* parent) : QDialog(parent) {
+TprintthumbmodeForm::TprintthumbmodeForm(const PhotoinHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     setObjectName(QStringLiteral("TprintthumbmodeForm"));
     setWindowTitle(QStringLiteral("サムネール印刷モード選択"));
     QStringList layouts;
@@ -110,9 +110,7 @@ TprintthumbmodeForm::TprintthumbmodeForm(QWidget* parent) : QDialog(parent) {
 
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(helpPanel, &QPushButton::clicked, this, [] {
-        if (photoin_hooks().open_help) photoin_hooks().open_help(14);
-    });
+    connect(helpPanel, &QPushButton::clicked, this, [this] { host_.help(14); });
     connect(toedit, &QLineEdit::textEdited, this, [this] { toeditChange(); });
     connect(siyougazoucb, &QComboBox::activated, this, [this] { siyougazoucbChange(); });
 }
@@ -166,15 +164,15 @@ void TprintthumbmodeForm::toeditChange() {
 
 void TprintthumbmodeForm::siyougazoucbChange() {
     if (siyougazoucb->currentIndex() == 1)
-        show_messageform(QStringLiteral("元画像を使用して印刷すると画質が向上しますが、印刷所要時間\r"
-                                        "が著しく長くなります。\rA4用紙に２～３枚の写真を印刷する時以外は画素数低減ファイル\r"
-                                        "を選択することを薦めます。"));
+        host_.info(QStringLiteral("元画像を使用して印刷すると画質が向上しますが、印刷所要時間\r"
+                                  "が著しく長くなります。\rA4用紙に２～３枚の写真を印刷する時以外は画素数低減ファイル\r"
+                                  "を選択することを薦めます。"));
 }
 
-void executethumbprint(QWidget* parent) {
+void executethumbprint(const PhotoinHost& host, QWidget* parent) {
     const QStringList files = source_lists().sourcefilelist[1];
     if (files.isEmpty()) {
-        show_plain_message(QStringLiteral("サムネール印刷すべき写真が未だなにもありません"));
+        host.box(QStringLiteral("サムネール印刷すべき写真が未だなにもありません"));
         return;
     }
     show_guide_notice(QStringLiteral("プリンター設定サムネール用"),
@@ -192,26 +190,26 @@ void executethumbprint(QWidget* parent) {
     if (!chosen) return;
     const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
     if (!thumb_paper_ok(paper.width(), paper.height())) {
-        show_plain_message(kThumbPaperMessage);
+        host.box(kThumbPaperMessage);
         return;
     }
 
     ThumbPrintOptions o;
-    TprintthumbmodeForm dlg(parent);
+    TprintthumbmodeForm dlg(host, parent);
     dlg.setOptions(read_thumbprint_settings());
     for (;;) {
         const bool ok = dialogHook() ? dialogHook()(dlg) : dlg.exec() == QDialog::Accepted;
         if (!ok) return;
-        if (photoin_hooks().updatedisplay) photoin_hooks().updatedisplay(QStringLiteral("thumbprint"));
+        if (host.notify) emit host.notify->updatedisplay(QStringLiteral("thumbprint"));
         QString error;
         if (dlg.readOptions(o, error)) break;
-        show_plain_message(error);
+        host.box(error);
     }
     write_thumbprint_settings(o);
     std::vector<int> sheets;
     const QString problem = thumb_print_plan(static_cast<int>(files.size()), o, sheets);
     if (!problem.isEmpty()) {
-        show_plain_message(problem);
+        host.box(problem);
         return;
     }
 
@@ -220,15 +218,15 @@ void executethumbprint(QWidget* parent) {
     printer.setDocName(QStringLiteral("Print Out"));
     QPainter painter;
     if (!painter.begin(&printer)) {
-        show_messageform(QStringLiteral("印刷中断2"));
+        host.info(QStringLiteral("印刷中断2"));
         return;
     }
     const double dotsPerMm = printer.resolution() / 25.4;
     // A DXF drawing has no picture of its own: it is drawn through the album cell's rasteriser
     // whichever pictures were chosen.
-    auto picture = [&o](const QString& file) {
+    auto picture = [&o, &host](const QString& file) {
         const bool drawing = QFileInfo(file).suffix().compare(QStringLiteral("dxf"), Qt::CaseInsensitive) == 0;
-        return o.pictures == 0 || drawing ? pin_album_cell_image(file) : file;
+        return o.pictures == 0 || drawing ? host.cellImage(file) : file;
     };
     try {
         for (size_t i = 0; i < sheets.size(); ++i) {
@@ -237,7 +235,7 @@ void executethumbprint(QWidget* parent) {
         }
     } catch (const std::exception& e) {
         painter.end();
-        show_plain_message(plat::failureText(e));
+        host.box(plat::failureText(e));
         return;
     }
     painter.end();

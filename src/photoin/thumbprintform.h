@@ -14,10 +14,12 @@ class QRadioButton;
 
 namespace t4 {
 
+struct PhotoinHost;
+
 class TprintthumbmodeForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TprintthumbmodeForm(QWidget* parent = nullptr);
+    explicit TprintthumbmodeForm(const PhotoinHost& host, QWidget* parent = nullptr);
 
     // Fills the controls from the options (page range and copies at their start values).
     void setOptions(const ThumbPrintOptions& o);
@@ -41,12 +43,13 @@ public:
     QPushButton* helpPanel;
 
 private:
+    const PhotoinHost& host_;
     void toeditChange();
     void siyougazoucbChange();
 };
 
 // The whole run from the photo list's button.
-void executethumbprint(QWidget* parent);
+void executethumbprint(const PhotoinHost& host, QWidget* parent);
 
 // Replaces the printer choice (tests): returns false to cancel. The printer is set up by it.
 using ThumbPrinterHook = std::function<bool(QPrinter& printer, QWidget* parent)>;

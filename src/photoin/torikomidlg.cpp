@@ -7,7 +7,7 @@
 #include "common/textutil.h"
 #include "ledger/shootingdate.h"
 #include "ledger/ledgerservices.h"
-#include "photoin/photoinhooks.h"
+#include "photoin/photoinhost.h"
 #include "photoin/sourceform.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
@@ -49,8 +49,9 @@ QString yyyymmdd(const QDate& d) {
     return QStringLiteral("%1%2%3").arg(d.year()).arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.day(), 2, 10, QLatin1Char('0'));
 }
 
-bool photoFolderDialog(QWidget* parent, const QString& caption, const QString& start, QString& chosen) {
-    Tsansyou2Dlg dlg(parent);
+bool photoFolderDialog(const PhotoinHost& host, QWidget* parent, const QString& caption, const QString& start,
+                       QString& chosen) {
+    Tsansyou2Dlg dlg(host, parent);
     dlg.setWindowTitle(caption);
     dlg.myfnoo = 0;
     dlg.setStartFolder(start);
@@ -61,7 +62,7 @@ bool photoFolderDialog(QWidget* parent, const QString& caption, const QString& s
 
 }  // namespace
 
-TtorikomiDlg::TtorikomiDlg(QWidget* parent) : QDialog(parent) {
+TtorikomiDlg::TtorikomiDlg(const PhotoinHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     setWindowTitle(QStringLiteral("写真取り込み"));
     auto* mainLayout = new QVBoxLayout(this);
 
@@ -165,8 +166,8 @@ TtorikomiDlg::TtorikomiDlg(QWidget* parent) : QDialog(parent) {
     connect(renameOKBtn, &QPushButton::clicked, this, &TtorikomiDlg::renameOKBtnClick);
     connect(renameCancelBtn, &QPushButton::clicked, renamePanel, &QWidget::hide);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(helpPanel, &QPushButton::clicked, this, [] {
-        if (photoin_hooks().open_help) photoin_hooks().open_help(503);
+    connect(helpPanel, &QPushButton::clicked, this, [this] {
+        host_.help(503);
     });
     torikomiDlg = this;
 }
@@ -202,14 +203,14 @@ void TtorikomiDlg::FormShow() {
     if (moto.isEmpty()) {
         QString found;
         const std::vector<CameraVolume> vols = volumes ? volumes() : mounted_volumes();
-        if (find_camera_folder(1, found, vols, [](const QString& s) { pin_services().trace(s); })) moto = found;
+        if (find_camera_folder(1, found, vols, [this](const QString& s) { host_.services().trace(s); })) moto = found;
     }
     setSourceFolder(expand_userfolderpath(moto));
     QString oya = read_setting(kSection, QStringLiteral("親"), QString());
     if (oya.isEmpty()) {
         oya = picturesfolder;
         // A new home folder may not have its Pictures folder yet: make it as the desktop would.
-        if (!QFileInfo(oya).isDir() && !QDir().mkpath(oya)) pin_services().info(QStringLiteral("error #7744"));
+        if (!QFileInfo(oya).isDir() && !QDir().mkpath(oya)) host_.info(QStringLiteral("error #7744"));
     }
     setParentFolder(expand_userfolderpath(oya));
     sakiEdit->clear();
@@ -270,10 +271,10 @@ void TtorikomiDlg::folderListBoxClick() {
             const QString ext = name.mid(name.lastIndexOf(QLatin1Char('.'))).toLower();
             if (ext != QLatin1String(".bmp") && ext != QLatin1String(".jpg") && ext != QLatin1String(".tif")) continue;
             const QString path = files[i].absoluteFilePath();
-            pin_services().trace(QStringLiteral("dddd1 i=%1 s=%2").arg(i).arg(path));
+            host_.services().trace(QStringLiteral("dddd1 i=%1 s=%2").arg(i).arg(path));
             const QDateTime when = get_satueibi(path);
             if (!when.isValid()) continue;
-            pin_services().trace(QStringLiteral("dddd2 i=%1 s=%2").arg(i).arg(path));
+            host_.services().trace(QStringLiteral("dddd2 i=%1 s=%2").arg(i).arg(path));
             naiyouListBox->addItem(QStringLiteral("  %1 (%2)").arg(name, yyyymmdd(when.date())));
         }
     });
@@ -281,11 +282,11 @@ void TtorikomiDlg::folderListBoxClick() {
 
 void TtorikomiDlg::motoButtonClick() {
     handler(50303, [&] {
-        if (folderDialogOpen) pin_services().box(QStringLiteral("42567"));
+        if (folderDialogOpen) host_.box(QStringLiteral("42567"));
         QString chosen;
         folderDialogOpen = true;
         const bool ok = chooseSource ? chooseSource(sourceFolder(), chosen)
-                                     : photoFolderDialog(this, QStringLiteral("写真が保存されている場所指定"), sourceFolder(), chosen);
+                                     : photoFolderDialog(host_, this, QStringLiteral("写真が保存されている場所指定"), sourceFolder(), chosen);
         folderDialogOpen = false;
         if (!ok) return;
         setSourceFolder(chosen);
@@ -295,13 +296,13 @@ void TtorikomiDlg::motoButtonClick() {
 
 void TtorikomiDlg::oyaButtonClick() {
     handler(50304, [&] {
-        if (folderDialogOpen) pin_services().box(QStringLiteral("42567"));
+        if (folderDialogOpen) host_.box(QStringLiteral("42567"));
         QString chosen;
         folderDialogOpen = true;
         bool ok = false;
         if (chooseParent) ok = chooseParent(parentFolder(), chosen);
-        else if (photoin_hooks().pickFolder) ok = photoin_hooks().pickFolder(this, parentFolder(), chosen);
-        else ok = photoFolderDialog(this, QStringLiteral("親フォルダ名"), parentFolder(), chosen);
+        else if (host_.pickFolder) ok = host_.pickFolder(this, parentFolder(), chosen);
+        else ok = photoFolderDialog(host_, this, QStringLiteral("親フォルダ名"), parentFolder(), chosen);
         folderDialogOpen = false;
         if (ok) {
             setParentFolder(chosen);
@@ -313,7 +314,6 @@ void TtorikomiDlg::oyaButtonClick() {
 
 void TtorikomiDlg::torikomiButtonClick() {
     handler(50305, [&] {
-        const LedgerServices& svc = pin_services();
         ImportRequest req;
         req.sourceFolder = sourceFolder();
         req.sources = sources;
@@ -327,12 +327,12 @@ void TtorikomiDlg::torikomiButtonClick() {
         bool plain = false;
         const QString refusal = check_import(req, &plain);
         if (!refusal.isEmpty()) {
-            if (plain) svc.box(refusal);
-            else svc.info(refusal);
+            if (plain) host_.box(refusal);
+            else host_.info(refusal);
             return;
         }
         if (printtyuuform) {
-            svc.box(QStringLiteral("error #11812"));
+            host_.box(QStringLiteral("error #11812"));
             delete printtyuuform;
         }
         auto progress = std::make_unique<TprinttyuuForm>(this);
@@ -341,7 +341,7 @@ void TtorikomiDlg::torikomiButtonClick() {
         progress->show();
         ImportCallbacks cb;
         cb.progress = [&](int percent) { progress->setProgress(percent); };
-        cb.plainBox = [&](const QString& m) { svc.box(m); };
+        cb.plainBox = [&](const QString& m) { host_.box(m); };
         try {
             execute_torikomi(req, cb);
         } catch (...) {
@@ -363,7 +363,7 @@ void TtorikomiDlg::torikomiButtonClick() {
             folderListBox->setCurrentItem(hits.front());
             folderListBoxClick();
         }
-        svc.info(QStringLiteral("写真取り込み完了"));
+        host_.info(QStringLiteral("写真取り込み完了"));
     });
 }
 
@@ -383,7 +383,7 @@ void TtorikomiDlg::renameOKBtnClick() {
         const QString name = trim_spaces(afterEdit->text());
         const QString refusal = check_folder_rename(name, folderNames());
         if (!refusal.isEmpty()) {
-            pin_services().info(refusal);
+            host_.info(refusal);
             return;
         }
         const QString parent = parentFolder();
@@ -396,7 +396,7 @@ void TtorikomiDlg::renameOKBtnClick() {
             folderListBox->setCurrentItem(hits.front());
             folderListBoxClick();
         }
-        pin_services().info(QStringLiteral("フォルダ名を変更しました。"));
+        host_.info(QStringLiteral("フォルダ名を変更しました。"));
     });
 }
 
@@ -404,17 +404,16 @@ void TtorikomiDlg::deleteButtonClick() {
     handler(50307, [&] {
         QListWidgetItem* item = folderListBox->currentItem();
         if (!item) return;
-        const LedgerServices& svc = pin_services();
         const QString name = item->text();
-        if (!svc.ask(name + QStringLiteral("を削除していいですか？"))) return;
-        if (!svc.ask(name + QStringLiteral("を削除して本当にいいのですか？"))) return;
+        if (!host_.ask(name + QStringLiteral("を削除していいですか？"))) return;
+        if (!host_.ask(name + QStringLiteral("を削除して本当にいいのですか？"))) return;
         const QString folder = parentFolder() + QLatin1Char('/') + name;
         if (folder_holds_source(folder, sourceFolder())) {
-            svc.info(QStringLiteral("写真取り込み元のフォルダを削除することになりますので、今は削除できません。"));
+            host_.info(QStringLiteral("写真取り込み元のフォルダを削除することになりますので、今は削除できません。"));
             return;
         }
         if (!deleteall_foldertree(50307, folder, {parentFolder()}))
-            svc.info(QStringLiteral("フォルダ「%1」は削除できませんでした。").arg(name));
+            host_.info(QStringLiteral("フォルダ「%1」は削除できませんでした。").arg(name));
         show_folderlist();
         selectLastFolder();
     });
@@ -422,19 +421,19 @@ void TtorikomiDlg::deleteButtonClick() {
 
 bool TtorikomiDlg::eventFilter(QObject* o, QEvent* e) {
     if ((o == motoEdit || o == oyaEdit) && e->type() == QEvent::MouseButtonPress) {
-        pin_services().info(QStringLiteral("ここを変更したい場合は【参照】ボタンをクリックしてください。"));
+        host_.info(QStringLiteral("ここを変更したい場合は【参照】ボタンをクリックしてください。"));
         (o == motoEdit ? motoButton : oyaButton)->setFocus();
         return true;
     }
     return QDialog::eventFilter(o, e);
 }
 
-void show_torikomidlg(QWidget* parent) {
+void show_torikomidlg(const PhotoinHost& host, QWidget* parent) {
     if (torikomiDlg) {
-        pin_services().box(QStringLiteral("error #4322"));
+        host.box(QStringLiteral("error #4322"));
         delete torikomiDlg;
     }
-    auto* dlg = new TtorikomiDlg(parent);
+    auto* dlg = new TtorikomiDlg(host, parent);
     dlg->exec();
     delete dlg;
 }

@@ -17,10 +17,12 @@ class QWidget;
 
 namespace t4 {
 
+struct PhotoinHost;
+
 class TtorikomiDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit TtorikomiDlg(QWidget* parent = nullptr);
+    explicit TtorikomiDlg(const PhotoinHost& host, QWidget* parent = nullptr);
     ~TtorikomiDlg() override;
 
     QLineEdit* motoEdit;
@@ -52,7 +54,7 @@ public:
     // Volumes the camera finder searches; unset: mounted_volumes().
     std::function<std::vector<CameraVolume>()> volumes;
     // Folder choice of the two "参照" buttons; unset: the photo-folder dialog, and for the parent
-    // the picker hook of PhotoinHooks.
+    // the host's folder picker.
     std::function<bool(const QString& start, QString& chosen)> chooseSource;
     std::function<bool(const QString& start, QString& chosen)> chooseParent;
 
@@ -78,6 +80,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    const PhotoinHost& host_;
     void setPathField(QLineEdit* edit, const QString& folder);
     void selectLastFolder();
     QStringList folderNames() const;
@@ -85,6 +88,6 @@ private:
 };
 
 // Opens the import dialog modally (the start dialog's "写真取り込み").
-void show_torikomidlg(QWidget* parent);
+void show_torikomidlg(const PhotoinHost& host, QWidget* parent);
 
 }  // namespace t4

@@ -39,19 +39,6 @@ private:
     QString rest_;
 };
 
-// "value" or "value#block#": the value and the block number.
-double valueAndBlock(const QString& f, int& block) {
-    const int hash = f.indexOf(QLatin1Char('#'));
-    if (hash < 0) {
-        block = 0;
-        return plat::delphi::strToFloat(f);
-    }
-    const int end = f.indexOf(QLatin1Char('#'), hash + 1);
-    if (end < 0) plat::fail(QStringLiteral("'%1' はブロック番号の形ではありません").arg(f));
-    block = plat::delphi::strToInt(f.mid(hash + 1, end - hash - 1));
-    return plat::delphi::strToFloat(f.left(hash));
-}
-
 QColor wincolor(int c) { return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff); }
 
 }  // namespace
@@ -86,50 +73,6 @@ Views::Views() {
 View& Views::operator[](int number) {
     if (number < 1 || number > int(views_.size())) plat::fail(QStringLiteral("ビュー番号 %1 は範囲外です").arg(number));
     return views_[size_t(number - 1)];
-}
-
-Line readLine(const QString& record) {
-    return plat::guarded(10742, [&] {
-        RecordReader r(record);
-        Line out;
-        pe::tline& l = out.line;
-        l.startxmm = r.real();
-        l.startymm = r.real();
-        l.endxmm = r.real();
-        l.endymm = r.real();
-        l.color = r.integer();
-        l.width = r.real();
-        for (int j = 1; j <= 3; ++j) {
-            l.jissen[j] = r.real();
-            l.kuuhaku[j] = r.real();
-        }
-        l.flagyajirusi[1] = r.flag();
-        l.flagyajirusi[2] = r.flag();
-        l.yalength = r.real();
-        l.yakakudo = valueAndBlock(r.field(), out.blockno2);
-        l.active = true;
-        return out;
-    });
-}
-
-Arc readArc(const QString& record) {
-    return plat::guarded(10019, [&] {
-        RecordReader r(record);
-        Arc a;
-        a.xc = r.real();
-        a.yc = r.real();
-        a.xs = r.real();
-        a.ys = r.real();
-        a.xe = r.real();
-        a.ye = r.real();
-        a.xm = r.real();
-        a.ym = r.real();
-        a.rmm = r.real();
-        a.color = r.integer();
-        a.widthmm = valueAndBlock(r.field(), a.blockno2);
-        a.active = true;
-        return a;
-    });
 }
 
 void readDrawingPage(View& view, const QString& line, bool clear) {
@@ -179,23 +122,6 @@ void readDrawingPageFile(View& view, const QString& path, bool clear) {
     const QStringList lines = plat::readCp932Lines(path, &ok);
     if (!ok) plat::fail(QStringLiteral("テンプレートページ %1 を読めません").arg(path));
     readDrawingPage(view, lines.value(0), clear);
-}
-
-QString writeLine(const Line& in) {
-    const pe::tline& l = in.line;
-    RecordWriter w;
-    w.real(l.startxmm).real(l.startymm).real(l.endxmm).real(l.endymm).integer(l.color).real(l.width);
-    for (int j = 1; j <= 3; ++j) w.real(l.jissen[j]).real(l.kuuhaku[j]);
-    w.flag(l.flagyajirusi[1]).flag(l.flagyajirusi[2]).real(l.yalength);
-    w.text(numberText(l.yakakudo) + QLatin1Char('#') + QString::number(in.blockno2) + QLatin1Char('#'));
-    return w.result();
-}
-
-QString writeArc(const Arc& a) {
-    RecordWriter w;
-    w.real(a.xc).real(a.yc).real(a.xs).real(a.ys).real(a.xe).real(a.ye).real(a.xm).real(a.ym).real(a.rmm).integer(a.color);
-    w.text(numberText(a.widthmm) + QLatin1Char('#') + QString::number(a.blockno2) + QLatin1Char('#'));
-    return w.result();
 }
 
 QString writeDrawingPage(const View& view, const QString& name) {

@@ -93,9 +93,10 @@ void softmakerCheck(const QString& softmakertag) {
                                         "誤動作することがあり得ます。"));
 }
 
+using Sections = std::vector<std::pair<QString, std::function<void(xmlwalk&)>>>;
+
 // The INDEX walk: each pass tests the section tags in order, then the root close tag.
-void walkSections(xmlwalk& walk, const QString& rootClose,
-                  const std::vector<std::pair<QString, std::function<void(xmlwalk&)>>>& sections) {
+void walkSections(xmlwalk& walk, const QString& rootClose, const Sections& sections) {
     for (;;) {
         walk.next();
         for (const auto& [tag, routine] : sections)
@@ -104,12 +105,49 @@ void walkSections(xmlwalk& walk, const QString& rootClose,
     }
 }
 
-// An index without the section that names the work is refused: its pages would show no name.
+// Reads either index file from empty fields. The sections are tested in the order: the
+// family's `front` ones (media, then the section naming the work), place, facility, the
+// family's `middle` ones (client, contractor...), spare and the software maker's tag.
+// An index without the section naming the work is refused and emptied: its pages would show
+// no name.
 template <class Index>
-bool refuseWithout(const QString& file, const QString& section, Index& index) {
+bool readIndex(Index& index, const QString& file, const xmlreaderspec& spec, const QString& rootClose,
+               const QString& workSection, Sections front, const Sections& middle) {
+    flag_telecomindex = false;
     index.memory_clear();
-    show_information(QStringLiteral("下記の%1には%2がないため開けません。\r").arg(QFileInfo(file).fileName(), section) + file);
-    return false;
+    const xmlframeresult frame = read_xml_frame(file, spec);
+    if (!frame.accepted) return false;
+    flag_telecomindex = frame.telecom;
+    xmlwalk walk(frame.lines);
+
+    bool workSeen = false;
+    for (auto& [tag, routine] : front) {
+        if (tag != workSection) continue;
+        routine = [&workSeen, read = std::move(routine)](xmlwalk& w) {
+            workSeen = true;
+            read(w);
+        };
+    }
+    Sections sections = std::move(front);
+    sections.push_back({QStringLiteral("<場所情報>"), [&index](xmlwalk& w) { readPlace(w, index); }});
+    sections.push_back({QStringLiteral("<施設情報>"), [&index](xmlwalk& w) {
+                            read_block(w, QStringLiteral("</施設情報>"), {leaf(u"<施設名称>", index.sisetumeisyou)});
+                        }});
+    sections.insert(sections.end(), middle.begin(), middle.end());
+    sections.push_back(
+        {QStringLiteral("<予備>"), [&index](xmlwalk& w) { read_leaf_section(w, QStringLiteral("<予備>"), index.yobi); }});
+    sections.push_back({QStringLiteral("<ソフトメーカ用TAG>"), [&index](xmlwalk& w) {
+                            read_leaf_section(w, QStringLiteral("<ソフトメーカ用TAG>"), index.softmakertag);
+                        }});
+    walkSections(walk, rootClose, sections);
+
+    if (!workSeen) {
+        index.memory_clear();
+        show_information(QStringLiteral("下記の%1には%2がないため開けません。\r").arg(QFileInfo(file).fileName(), workSection) + file);
+        return false;
+    }
+    softmakerCheck(index.softmakertag);
+    return true;
 }
 
 }  // namespace
@@ -119,13 +157,6 @@ void txmlindex_cfunc::memory_clear() {
 }
 
 bool txmlindex_cfunc::get_index_cdata(const QString& afilename) {
-    flag_telecomindex = false;
-    memory_clear();
-    const xmlframeresult frame = read_xml_frame(afilename, spec_index_c());
-    if (!frame.accepted) return false;
-    flag_telecomindex = frame.telecom;
-    xmlwalk walk(frame.lines);
-
     auto basics = [this](xmlwalk& w) {
         sonotaoriginalfoldermei.clear();
         sonotaoriginalfoldernihongomei.clear();
@@ -161,9 +192,7 @@ bool txmlindex_cfunc::get_index_cdata(const QString& afilename) {
         read_block(w, QStringLiteral("</基礎情報>"), rules);
         if (pending && w.current().contains(QStringLiteral("</基礎情報>"))) sonotaoriginalfoldernihongomei += kListSeparator;
     };
-    bool projectSeen = false;
-    auto project = [this, &projectSeen](xmlwalk& w) {
-        projectSeen = true;
+    auto project = [this](xmlwalk& w) {
         read_block(w, QStringLiteral("</工事件名等>"),
                    {leaf(u"<発注年度>", hattyuunendo), leaf(u"<工事番号>", koujibangou), leaf(u"<工事名称>", koujimeisyou),
                     leaf(u"<工事実績システムバージョン番号>", koujijissekiversionbangou),
@@ -174,30 +203,19 @@ bool txmlindex_cfunc::get_index_cdata(const QString& afilename) {
                     addressGroup(*this), leaf(u"<工期開始日>", koukikasibi), leaf(u"<工期終了日>", koukisyuuryoubi),
                     leaf(u"<工事内容>", koujinaiyou)});
     };
-    walkSections(
-        walk, QStringLiteral("</constdata>"),
-        {{QStringLiteral("<基礎情報>"), basics},
-         {QStringLiteral("<工事件名等>"), project},
-         {QStringLiteral("<場所情報>"), [this](xmlwalk& w) { readPlace(w, *this); }},
-         {QStringLiteral("<施設情報>"),
-          [this](xmlwalk& w) { read_block(w, QStringLiteral("</施設情報>"), {leaf(u"<施設名称>", sisetumeisyou)}); }},
-         {QStringLiteral("<発注者情報>"),
+    return readIndex(
+        *this, afilename, spec_index_c(), QStringLiteral("</constdata>"), QStringLiteral("<工事件名等>"),
+        {{QStringLiteral("<基礎情報>"), basics}, {QStringLiteral("<工事件名等>"), project}},
+        {{QStringLiteral("<発注者情報>"),
           [this](xmlwalk& w) {
               read_block(w, QStringLiteral("</発注者情報>"),
                          {leaf(u"<発注者-大分類>", hattyuusyadaibunrui), leaf(u"<発注者-中分類>", hattyuusyatyuubunrui),
                           leaf(u"<発注者-小分類>", hattyuusyasyoubunrui), leaf(u"<発注者コード>", hattyuusyacode)});
           }},
-         {QStringLiteral("<請負者情報>"),
-          [this](xmlwalk& w) {
+         {QStringLiteral("<請負者情報>"), [this](xmlwalk& w) {
               read_block(w, QStringLiteral("</請負者情報>"),
                          {leaf(u"<請負者名>", ukeoisyamei), leaf(u"<請負者コード>", ukeoisyacode)});
-          }},
-         {QStringLiteral("<予備>"), [this](xmlwalk& w) { read_leaf_section(w, QStringLiteral("<予備>"), yobi); }},
-         {QStringLiteral("<ソフトメーカ用TAG>"),
-          [this](xmlwalk& w) { read_leaf_section(w, QStringLiteral("<ソフトメーカ用TAG>"), softmakertag); }}});
-    if (!projectSeen) return refuseWithout(afilename, QStringLiteral("<工事件名等>"), *this);
-    softmakerCheck(softmakertag);
-    return true;
+          }}});
 }
 
 void txmlindex_dfunc::memory_clear() {
@@ -205,15 +223,8 @@ void txmlindex_dfunc::memory_clear() {
 }
 
 bool txmlindex_dfunc::get_index_ddata(const QString& afilename) {
-    flag_telecomindex = false;
-    memory_clear();
-    const xmlframeresult frame = read_xml_frame(afilename, spec_index_d());
-    if (!frame.accepted) return false;
-    flag_telecomindex = frame.telecom;
-    xmlwalk walk(frame.lines);
-    bool projectSeen = false;
-    walkSections(
-        walk, QStringLiteral("</gyomudata>"),
+    return readIndex(
+        *this, afilename, spec_index_d(), QStringLiteral("</gyomudata>"), QStringLiteral("<業務件名等>"),
         {{QStringLiteral("<基礎情報>"),
           [this](xmlwalk& w) {
               read_block(w, QStringLiteral("</基礎情報>"),
@@ -226,19 +237,15 @@ bool txmlindex_dfunc::get_index_ddata(const QString& afilename) {
                           leaf(u"<適用要領基準>", tekiyouryouryoukijun)});
           }},
          {QStringLiteral("<業務件名等>"),
-          [this, &projectSeen](xmlwalk& w) {
-              projectSeen = true;
+          [this](xmlwalk& w) {
               read_block(w, QStringLiteral("</業務件名等>"),
                          {leaf(u"<業務実績システムバージョン番号>", gyoumujissekisystemverisonbangou),
                           leaf(u"<業務実績システム登録番号>", gyoumujissekisystemtourokubangou),
                           leaf(u"<設計書コード>", sekkeisyocode), leaf(u"<業務名称>", gyoumumeisyou),
                           addressGroup(*this), leaf(u"<履行期間-着手>", tyakusyu),
                           leaf(u"<履行期間-完了>", kanryou)});
-          }},
-         {QStringLiteral("<場所情報>"), [this](xmlwalk& w) { readPlace(w, *this); }},
-         {QStringLiteral("<施設情報>"),
-          [this](xmlwalk& w) { read_block(w, QStringLiteral("</施設情報>"), {leaf(u"<施設名称>", sisetumeisyou)}); }},
-         {QStringLiteral("<発注者情報>"),
+          }}},
+        {{QStringLiteral("<発注者情報>"),
           [this](xmlwalk& w) {
               read_block(w, QStringLiteral("</発注者情報>"),
                          {leaf(u"<発注者機関コード>", hattyuusyacode), leaf(u"<発注者機関事務所名>", hattyuusyamei)});
@@ -248,18 +255,11 @@ bool txmlindex_dfunc::get_index_ddata(const QString& afilename) {
               read_block(w, QStringLiteral("</受注者情報>"),
                          {leaf(u"<受注者コード>", jyutyuusyacode), leaf(u"<受注者名>", jyutyuusyamei)});
           }},
-         {QStringLiteral("<業務情報>"),
-          [this](xmlwalk& w) {
+         {QStringLiteral("<業務情報>"), [this](xmlwalk& w) {
               read_block(w, QStringLiteral("</業務情報>"),
                          {leaf(u"<主な業務の内容>", omonagyoumu), joinedLeaf(u"<業務分野コード>", bunyacode),
                           joinedLeaf(u"<業務キーワード>", keyword), leaf(u"<業務概要>", gyoumugaiyou)});
-          }},
-         {QStringLiteral("<予備>"), [this](xmlwalk& w) { read_leaf_section(w, QStringLiteral("<予備>"), yobi); }},
-         {QStringLiteral("<ソフトメーカ用TAG>"),
-          [this](xmlwalk& w) { read_leaf_section(w, QStringLiteral("<ソフトメーカ用TAG>"), softmakertag); }}});
-    if (!projectSeen) return refuseWithout(afilename, QStringLiteral("<業務件名等>"), *this);
-    softmakerCheck(softmakertag);
-    return true;
+          }}});
 }
 
 }  // namespace viewer

@@ -5,6 +5,7 @@
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -322,4 +323,37 @@ TEST(Creation, LinkedStylesheetGivesAPhotoTable) {
         EXPECT_TRUE(html.contains("A&amp;B&lt;1&gt;")) << kijyunkind;
         EXPECT_TRUE(html.contains("ガードレール")) << kijyunkind;
     }
+}
+
+// A design delivery as before: its result, final message and every file's digest.
+// TESSEL_UPDATE_GOLDEN=1 rewrites the record.
+TEST(Creation, DesignDeliveryMatchesItsRecord) {
+    Fixture f;
+    auto o = f.options();
+    o.kijyunkind = 4;
+    o.unbuiltKinds = {"DRAWING.XML"};
+    o.displayPath = [](const QString& p) { return "表示:" + p; };
+    auto records = threePhotos(f.photos);
+    records.push_back(photo(f.photos + "/gone.jpg", "無い写真", 9));
+    const tcreation_result r = seika_sakusei_gyoumu(o, records, indexD(), f.svc);
+    const auto local = [&](QString s) { return s.replace(f.tmp.path(), "<tmp>"); };
+    QStringList lines{QStringLiteral("ok %1 disks %2 photos %3").arg(r.ok).arg(r.disks).arg(r.photos),
+                      "hozonbasyo " + local(r.hozonbasyo)};
+    for (const QString& l : local(r.message).split('\r')) lines << "message " + l;
+    for (const QString& l : r.leftout) lines << "leftout " + local(l);
+    for (const QString& l : r.written) lines << "written " + l;
+    for (const QString& n : f.notices) lines << "notice " + local(n);
+    QDirIterator it(f.hozonbasyo, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QStringList files;
+    while (it.hasNext()) {
+        const QString file = it.next();
+        files << "file " + file.mid(f.hozonbasyo.size()) + " " +
+                     QString::fromLatin1(QCryptographicHash::hash(readBytes(file), QCryptographicHash::Sha1).toHex());
+    }
+    files.sort();
+    lines << files;
+    const QString golden = testsupport::sourceDir() + "/tests/fixtures/delivery/designrun.txt";
+    const QByteArray text = (lines.join('\n') + '\n').toUtf8();
+    if (qEnvironmentVariableIsSet("TESSEL_UPDATE_GOLDEN")) testsupport::writeBytes(golden, text);
+    EXPECT_EQ(QString::fromUtf8(text).toStdString(), QString::fromUtf8(readBytes(golden)).toStdString());
 }

@@ -8,6 +8,7 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QCryptographicHash>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -59,7 +60,8 @@ struct Outcome {
 };
 
 Outcome deliver(const Album& album, const std::vector<tphotoxml_record>& records, int threads,
-            const std::function<void(tdeliveryservices&)>& adjust = {}) {
+            const std::function<void(tdeliveryservices&)>& adjust = {},
+            const std::function<void(tcreation_options&)>& options = {}) {
     Outcome run;
     TempDir out;
     const qint64 start = QDateTime::currentMSecsSinceEpoch() - 60000;
@@ -70,6 +72,7 @@ Outcome deliver(const Album& album, const std::vector<tphotoxml_record>& records
     o.mediumItem = 3;  // その他: 0.05 MB, a few Disk folders
     o.typedCapacity = 0.05;
     o.copythreads = threads;
+    if (options) options(o);
     tdeliveryservices svc = default_delivery_services();
     svc.notice = [&](const QString& s) { run.events << "notice " + s; };
     svc.log = [&](const QString& s) { run.events << "log " + s; };
@@ -85,6 +88,10 @@ Outcome deliver(const Album& album, const std::vector<tphotoxml_record>& records
     } catch (const plat::Error& e) {
         run.error = e.message();
     }
+    // Temporary folders named alike in every run.
+    run.events.replaceInStrings(out.path(), QStringLiteral("<out>"));
+    run.events.replaceInStrings(album.tmp.path(), QStringLiteral("<album>"));
+    run.leftout.replaceInStrings(album.tmp.path(), QStringLiteral("<album>"));
     const QString base = out.file("納品");
     QDirIterator it(base, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -156,5 +163,70 @@ TEST(PhotoCopy, FirstFailingPhotoInOrderStopsAsOnTheCallingThread) {
             expectSame(seq, par);
             EXPECT_TRUE(par.files.empty());
         }
+    }
+}
+
+namespace {
+
+// A run written out as lines: its events, what was left out and every file: a picture as the
+// album file it equals or as its kind and size, any other file by its digest.
+QStringList runRecord(const Outcome& run, const QString& albumFolder) {
+    std::map<QByteArray, QString> sources;
+    for (const QFileInfo& f : QDir(albumFolder).entryInfoList(QDir::Files)) sources[readBytes(f.filePath())] = f.fileName();
+    QStringList lines{"ok " + QString::number(run.ok), "error " + run.error};
+    for (const QString& e : run.events) lines << "event " + e;
+    for (const QString& l : run.leftout) lines << "leftout " + l;
+    for (const auto& [name, content] : run.files) {
+        QString what;
+        if (name.contains("/PIC/") || name.contains("/DRA/")) {
+            const auto same = sources.find(content.first);
+            const QImage image = QImage::fromData(content.first);
+            what = same != sources.end() ? "= " + same->second
+                                         : QStringLiteral("%1 %2x%3").arg(content.first.startsWith("\xFF\xD8") ? "jpeg" : "other")
+                                               .arg(image.width()).arg(image.height());
+        } else {
+            what = QString::fromLatin1(QCryptographicHash::hash(content.first, QCryptographicHash::Sha1).toHex());
+        }
+        lines << QStringLiteral("file %1 %2 %3")
+                     .arg(name, what,
+                          content.second ? QDateTime::fromMSecsSinceEpoch(content.second).toString(Qt::ISODate) : QString());
+    }
+    return lines;
+}
+
+}  // namespace
+
+// The whole album delivered as before: the same notices, trace lines, progress, left-out lines
+// and bytes, for copies and for reduced photos (with the stylesheet), with reference drawings of
+// every kind.
+// TESSEL_UPDATE_GOLDEN=1 rewrites the record.
+TEST(PhotoCopy, AlbumDeliveryMatchesItsRecord) {
+    Album album;
+    auto records = album.records;
+    QImage png(24, 12, QImage::Format_ARGB32);
+    png.fill(Qt::blue);
+    const QString pngDrawing = album.photos + "/zu2.png";
+    ASSERT_TRUE(png.save(pngDrawing, "PNG"));
+    const QString tifDrawing = album.photos + "/zu3.tif";
+    ASSERT_TRUE(png.convertToFormat(QImage::Format_RGB32).save(tifDrawing, "TIFF"));
+    records[100].sankouzufilenamelist = {pngDrawing, album.photos + "/none.jpg", tifDrawing, " "};
+    records[100].sankouzunihongofilenamelist = {"平面図", "無し", "断面図"};
+    records[100].sankouzutitlelist = {"平面", "無し", "断面"};
+    records[100].othersmemolist = {"付加情報予備(参考図3)：図3", "請負者説明文：説明"};
+    const auto reduced = [](tcreation_options& o) {
+        o.copygasosuuindex = "2";
+        o.copygasosuu = 0.1;  // 1,000 pixels: every photo is reduced
+        o.stylesheet = true;
+    };
+    QStringList lines;
+    lines << "[copied]" << runRecord(deliver(album, records, 0), album.photos);
+    lines << "[reduced]" << runRecord(deliver(album, records, 0, {}, reduced), album.photos);
+    const QString golden = testsupport::sourceDir() + "/tests/fixtures/delivery/albumrun.txt";
+    const QByteArray text = (lines.join("\n") + "\n").toUtf8();
+    if (qEnvironmentVariableIsSet("TESSEL_UPDATE_GOLDEN")) testsupport::writeBytes(golden, text);
+    const QStringList expected = QString::fromUtf8(readBytes(golden)).split("\n", Qt::SkipEmptyParts);
+    const QStringList got = QString::fromUtf8(text).split("\n", Qt::SkipEmptyParts);
+    for (int i = 0; i < std::max(expected.size(), got.size()); ++i) {
+        ASSERT_EQ(got.value(i).toStdString(), expected.value(i).toStdString()) << "line " << i + 1;
     }
 }

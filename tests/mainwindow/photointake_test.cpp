@@ -10,7 +10,7 @@
 #include "modalanswerer.h"
 #include "photoin/missingphotodlg.h"
 #include "photoin/movingform.h"
-#include "photoin/photoinhooks.h"
+#include "photoin/photoinhost.h"
 #include "photoin/sourceform.h"
 #include "photoin/thumbform.h"
 #include "photoin/torikomidlg.h"
@@ -69,7 +69,7 @@ TEST_F(PhotoIntakeTest, StartDialogImportButtonOpensTheImportDialogWithTheFolder
             d->reject();
         }
     }});
-    TstartDlg start(w.get());
+    TstartDlg start(w->photoinHost, w.get());
     start.torikomiiButton->click();
     EXPECT_EQ(importClass, QStringLiteral("t4::TtorikomiDlg"));
     EXPECT_EQ(pickerClass, QStringLiteral("t4::TsansyouDlg"));
@@ -152,7 +152,7 @@ TEST_F(PhotoIntakeTest, PhotoDraggedFromTheListOntoASlotFillsTheRecordThroughThe
 
     w->sourceForm->cellMouseDown(1, Qt::LeftButton, Qt::NoModifier);
     ASSERT_NE(movingForm, nullptr);
-    const QRect target = photoin_hooks().slotPictureRect(2);
+    const QRect target = w->photoinHost.slotPictureRect(2);
     ASSERT_FALSE(target.isEmpty());
     movingForm->move(target.center() - QPoint(movingForm->width() / 2, movingForm->height() / 2));
     movingForm->VImageKit1MouseUp(0, 0);

@@ -153,8 +153,8 @@ TEST_F(WiredFaultsTest, OverLongTitleIsMarkedWhenTheFieldIsLeft) {
 TEST_F(WiredFaultsTest, ConstructionIndexReportNamesTheField) {
     auto w = newWork(QStringLiteral("工事G"));
     read_siyoujyouken(main_dialogs());  // as the window's first showing does
-    // The screen as the main window opens it: with the window's report window.
-    Txml_indexcForm form(nullptr, deliveryrecords(), w->inputErrors.get());
+    // The screen as the main window opens it: with the window's entry host and report window.
+    Txml_indexcForm form(w->entryHost, nullptr, deliveryrecords());
     form.show();
     QApplication::processEvents();
     int field = 0;

@@ -1,7 +1,15 @@
-// tessel4 wired as its main() wires it: every hook and plug-in point is filled once the work is
-// open, and undoing the wiring leaves none pointing at the window.
+// tessel4 wired as its main() wires it: every hook, host member and notification is filled once
+// the work is open, and undoing the wiring leaves none pointing at the window.
+#include "album/syasintyouform.h"
+#include "commonui/makatibutton.h"
+#include "entryscreens/indexcform.h"
 #include "inputassistui/hintform.h"
+#include "photoin/photoinhost.h"
+#include "photoin/sourceform.h"
 #include "photoworkfixture.h"
+
+#include <QDialog>
+#include <QTimer>
 
 namespace {
 
@@ -12,27 +20,145 @@ class MainWiring : public PhotoWorkFixture {};
 TEST_F(MainWiring, EveryHookIsSetAfterStartUpAndEmptiedAfterUnwiring) {
     {
         auto w = newWork(QStringLiteral("工事W"));
-        EXPECT_EQ(missing_main_wiring(w.get()), QStringList()) << missing_main_wiring(w.get()).join(u' ').toStdString();
+        EXPECT_EQ(missing_main_wiring(*w), QStringList()) << missing_main_wiring(*w).join(u' ').toStdString();
         answers_ = {kResultNo};
         w->close();
     }
     unwire_main_program();
-    const QStringList left = missing_main_wiring();
-    EXPECT_TRUE(left.contains(QStringLiteral("p.flageditt")));
-    EXPECT_TRUE(left.contains(QStringLiteral("mh.rebuildPhotoBlock")));
+    const TmainForm unwired;
+    const QStringList left = missing_main_wiring(unwired);
+    EXPECT_TRUE(left.contains(QStringLiteral("photoinHost.pickFolder")));
+    EXPECT_TRUE(left.contains(QStringLiteral("photoinSignals.flageditt")));
+    EXPECT_TRUE(left.contains(QStringLiteral("TmainForm.inputErrors")));
     EXPECT_TRUE(left.contains(QStringLiteral("FieldEngine.dialogs")));
+    EXPECT_TRUE(left.contains(QStringLiteral("mh.rebuildPhotoBlock")));
+    EXPECT_TRUE(left.contains(QStringLiteral("w.entryHost.dialogs")));
+    EXPECT_TRUE(left.contains(QStringLiteral("w.fileSelectHost.drawing_attachments")));
 }
 
 TEST_F(MainWiring, AWindowWithoutItsReportWindowIsNamed) {
     auto w = newWork(QStringLiteral("工事R"));
     ASSERT_NE(dynamic_cast<InputErrorWindow*>(w->inputErrors.get()), nullptr);
-    // The album screen keeps pointing at the window taken away; it stays alive here.
+    EXPECT_EQ(w->entryHost.report, w->inputErrors.get());
+    // The screens keep pointing at the window taken away; it stays alive here.
     std::unique_ptr<InputErrorReport> kept = std::move(w->inputErrors);
-    const QStringList left = missing_main_wiring(w.get());
+    const QStringList left = missing_main_wiring(*w);
     EXPECT_TRUE(left.contains(QStringLiteral("TmainForm.inputErrors"))) << left.join(u' ').toStdString();
     EXPECT_TRUE(left.contains(QStringLiteral("AlbumHost.report"))) << left.join(u' ').toStdString();
     w->inputErrors = std::move(kept);
-    EXPECT_EQ(missing_main_wiring(w.get()), QStringList());
+    EXPECT_EQ(missing_main_wiring(*w), QStringList());
+    answers_ = {kResultNo};
+    w->close();
+}
+
+// The entry screens' host as the shipped wiring fills it reaches this window and its boxes.
+TEST_F(MainWiring, EntryHostServesTheEntryScreensFromTheWindow) {
+    auto w = newWork(QStringLiteral("工事E"));
+    const EntryHost& h = w->entryHost;
+    EXPECT_EQ(h.dialogs, &main_dialogs());
+    w->ledger->worktype = 3;
+    EXPECT_EQ(h.workType(), 3);
+    h.pause(true);
+    EXPECT_TRUE(w->subformflag);
+    h.pause(false);
+    EXPECT_FALSE(w->subformflag);
+
+    h.info(QStringLiteral("情報の箱"));
+    h.plain(QStringLiteral("error #1224"));
+    EXPECT_TRUE(infos_.contains(QStringLiteral("情報の箱")));
+    EXPECT_TRUE(plain_.contains(QStringLiteral("error #1224")));
+    answers_ = {1, 2};  // OK, then キャンセル
+    EXPECT_TRUE(h.askOkCancel(QStringLiteral("OKで続けます")));
+    EXPECT_FALSE(h.askOkCancel(QStringLiteral("OKで続けます")));
+
+    int ran = 0;
+    w->execDialog = [&](QDialog*) {
+        ++ran;
+        return int(QDialog::Accepted);
+    };
+    QDialog d;
+    EXPECT_EQ(h.exec(&d), int(QDialog::Accepted));
+    EXPECT_EQ(ran, 1);
+
+    // The drawings' SAF and raster window; cancelled, the list stays.
+    QString shown;
+    w->execDialog = [&](QDialog* dlg) {
+        shown = QString::fromLatin1(dlg->metaObject()->className());
+        return int(QDialog::Rejected);
+    };
+    QStringList files{QStringLiteral("/zu/a.saf")};
+    EXPECT_FALSE(w->fileSelectHost.drawing_attachments(w.get(), files, QStringLiteral("3.0")));
+    EXPECT_EQ(shown, QStringLiteral("t4::Tsource3Form"));
+    EXPECT_EQ(files, QStringList{QStringLiteral("/zu/a.saf")});
+    w->execDialog = nullptr;
+    answers_ = {kResultNo};
+    w->close();
+}
+
+// A change on an index screen marks the work modified while the screen is still open.
+TEST_F(MainWiring, IndexScreenChangesMarkTheWorkAtOnce) {
+    auto w = newWork(QStringLiteral("工事F"));
+    w->cpanel_show();
+    bool marked = false;
+    ModalScript s;
+    s.then<Txml_indexcForm>([&](Txml_indexcForm* f) {
+        w->clock.flagedit = false;
+        f->save_data();
+        marked = w->clock.flagedit;
+        static_cast<QDialog*>(f)->reject();
+    });
+    s.start();
+    w->cbtn1->click();
+    EXPECT_TRUE(s.done());
+    EXPECT_TRUE(marked);
+    answers_ = {kResultNo};
+    w->close();
+}
+
+// What the photo intake windows tell the main window reaches it at once, through the host the
+// window was built with.
+TEST_F(MainWiring, PhotoIntakeNotificationsReachTheMainWindow) {
+    auto w = newWork(QStringLiteral("工事N"));
+    saveAs(*w, QStringLiteral("N"));
+    ASSERT_FALSE(w->flagedit());
+    const PhotoinHost& pin = w->photoinHost;
+    pin.flageditt();
+    EXPECT_TRUE(w->flagedit());
+    pin.clearFlagedit();
+    EXPECT_FALSE(w->flagedit());
+    ASSERT_FALSE(w->movingMouseUpTimer->isActive());
+    pin.startDropTimer();
+    EXPECT_TRUE(w->movingMouseUpTimer->isActive());
+    w->movingMouseUpTimer->stop();
+    // The album and tree windows are reached while they exist, whichever work is open.
+    w->cbtn6->click();
+    ASSERT_TRUE(w->ledger->photomodeflag);
+    ASSERT_NE(w->syasintyouForm, nullptr);
+    EXPECT_FALSE(pin.slotPictureRect(1).isEmpty());
+    EXPECT_EQ(pin.work(), w->ledger.get());
+    answers_ = {kResultNo};
+    w->close();
+}
+
+// A photo list window marks the work changed when its photos are pasted into the album.
+TEST_F(MainWiring, PasteAllFromThePhotoListMarksTheWorkChanged) {
+    auto w = newWork(QStringLiteral("工事P"));
+    const QString a = jpeg(QStringLiteral("p1.jpg"));
+    w->cbtn6->click();
+    ASSERT_TRUE(w->ledger->photomodeflag);
+    const QString folder = QFileInfo(a).path();
+    w->sourceForm->chooseFolder = [folder](int, const QString&, QString& chosen) {
+        chosen = folder;
+        return true;
+    };
+    w->photobtn1->click();
+    ASSERT_EQ(source_lists().sourcefilelist[1].size(), 1);
+    saveAs(*w, QStringLiteral("P"));
+    ASSERT_FALSE(w->flagedit());
+    w->sourceForm->allpasteButtonClick();
+    EXPECT_EQ(w->ledger->photos.sdata(1)->filename, a);
+    EXPECT_TRUE(w->flagedit());
+    EXPECT_EQ(infos_.last(), QStringLiteral("すべての写真を貼り付けました。"));
     answers_ = {kResultNo};
     w->close();
 }

@@ -5,7 +5,7 @@
 #include "ledger/ledgerstate.h"
 #include "photoin/kousyuform.h"
 #include "photoin/missingphoto.h"
-#include "photoin/photoinhooks.h"
+#include "photoinhostfixture.h"
 #include "testsupport.h"
 
 #include <QButtonGroup>
@@ -28,7 +28,9 @@ struct ScreenFixture {
     QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
     LedgerState st;
     LedgerServices svc;
-    QStringList infos, boxes;
+    TestPhotoinHost pin{&st, &svc};
+    QStringList& infos = pin.dialogs.infos;
+    QStringList& boxes = pin.dialogs.plains;  // the window's and the services' plain boxes
     ScreenFixture() {
         qputenv("XDG_DATA_HOME", data.path().toUtf8());
         setup_program_paths();
@@ -37,9 +39,6 @@ struct ScreenFixture {
         svc.messageForm = [this](const QString& s) { infos << s; };
         svc.plainBox = [this](const QString& s) { boxes << s; };
         messagebox_hook = [this](const QString& s) { boxes << s; };
-        photoin_hooks() = PhotoinHooks{};
-        photoin_hooks().ledger = [this] { return &st; };
-        photoin_hooks().services = [this] { return &svc; };
         TreeNode* root = st.tree.addChild(nullptr, "工事");
         st.tree.addChild(root, "着手前及び完成写真");
         st.tree.addChild(root, "施工状況写真");
@@ -51,7 +50,6 @@ struct ScreenFixture {
     }
     ~ScreenFixture() {
         messagebox_hook = {};
-        photoin_hooks() = PhotoinHooks{};
         qputenv("XDG_DATA_HOME", oldXdg);
         setup_program_paths();
     }
@@ -61,7 +59,7 @@ struct ScreenFixture {
 
 TEST(ClassificationScreen, FilesThePhotoAndWritesMemoAndRecentPhrases) {
     ScreenFixture fx;
-    TkousyuForm form;
+    TkousyuForm form(fx.pin.host);
     form.daibunruii = "(未入力)";
     form.kubunn = "(未入力)";
     form.currentkousyu = "(工種・種別・細別未指定)";
@@ -83,11 +81,13 @@ TEST(ClassificationScreen, FilesThePhotoAndWritesMemoAndRecentPhrases) {
     EXPECT_EQ(read_setting("環境", "工種記録3", ""), QString("舗装工■"));
     EXPECT_TRUE(read_setting("環境", "工種記録2", "").isEmpty());  // a listed 写真区分 is not recorded
     EXPECT_EQ(read_setting("ツリー", "自動作成回数", ""), QString("1"));
+    // The screens follow in this order, and the work is marked changed last.
+    EXPECT_EQ(fx.pin.sent, (QStringList{"updatedisplay", "treeUpdatedisplay", "thumbupdatedisplay", "flageditt"}));
 }
 
 TEST(ClassificationScreen, WrongDaibunruiKeepsTheScreenOpenAndChangesNothing) {
     ScreenFixture fx;
-    TkousyuForm form;
+    TkousyuForm form(fx.pin.host);
     form.sdatano = 1;
     form.FormShow();
     form.edit[1]->setText("道路工事");
@@ -97,12 +97,13 @@ TEST(ClassificationScreen, WrongDaibunruiKeepsTheScreenOpenAndChangesNothing) {
     EXPECT_TRUE(fx.boxes[0].startsWith("大分類の所には入力されているデータが異常です。"));
     EXPECT_EQ(fx.st.photos.sdata(1)->kousyuno, -1);
     EXPECT_EQ(fx.st.tree.count(), 3);
+    EXPECT_TRUE(fx.pin.sent.isEmpty()) << fx.pin.sent.join(' ').toStdString();
 }
 
 TEST(ClassificationScreen, FieldsFromTheWorkTypeTextAndTheMemo) {
     ScreenFixture fx;
     fx.st.photos.sdata(1)->othersmemolist << "工種区分予備：東";
-    TkousyuForm form;
+    TkousyuForm form(fx.pin.host);
     form.daibunruii = "工事";
     form.kubunn = "施工状況写真";
     form.currentkousyu = "A■B■C■D";
@@ -129,7 +130,7 @@ TEST(ClassificationScreen, BuildingTreeAsksForFloorsAndExpandsThem) {
     }
     fx.st.worktype = 5;
     fx.st.mototreekind = 2;
-    TkousyuForm form;
+    TkousyuForm form(fx.pin.host);
     int asked = 0;
     form.execFloors = [&](Tkousyu_tatemonokouzouDlg& d) {
         ++asked;
@@ -165,7 +166,7 @@ TEST(UsageConditionsDialog, HeightCheckedOnlyWhileTheTreeIsShown) {
     ScreenFixture fx;
     currentsettings.kousyutreehyouji = true;
     {
-        Tkousyu_kankyoudlg d;
+        Tkousyu_kankyoudlg d(fx.pin.host);
         d.kousyutreegbheightEdit->setText("299");
         d.OKBtnClick();
         EXPECT_EQ(fx.boxes.last(), kTreeHeightMessage);
@@ -176,7 +177,7 @@ TEST(UsageConditionsDialog, HeightCheckedOnlyWhileTheTreeIsShown) {
         EXPECT_EQ(read_setting("環境", "kousyutreegbheight", ""), QString("300"));
     }
     {
-        Tkousyu_kankyoudlg d;
+        Tkousyu_kankyoudlg d(fx.pin.host);
         d.treerg->button(1)->click();
         d.meyasuRG->button(2)->click();
         d.kousyutreegbheightEdit->setText("abc");
@@ -186,7 +187,7 @@ TEST(UsageConditionsDialog, HeightCheckedOnlyWhileTheTreeIsShown) {
         EXPECT_EQ(currentsettings.kousyutreegbheight, 300);
     }
     {
-        Tkousyu_kankyoudlg d;
+        Tkousyu_kankyoudlg d(fx.pin.host);
         d.meyasuRG->button(1)->click();
         d.reject();
         EXPECT_EQ(read_setting("環境", "工種入力目安", ""), QString("1"));
@@ -208,7 +209,7 @@ TEST(ClassificationScreen, ShowingFillsTreePhrasesAndCurrentValues) {
     }
     fx.st.worktype = 1;
     fx.st.photos.sdata(1)->othersmemolist << "工種区分予備：西";
-    TkousyuForm form;
+    TkousyuForm form(fx.pin.host);
     form.treeselectCB->setCurrentIndex(-1);
     form.daibunruii = "工事";
     form.kubunn = "施工状況写真";
@@ -231,7 +232,7 @@ TEST(ClassificationScreen, ShowingFillsTreePhrasesAndCurrentValues) {
 TEST(ClassificationScreen, FirstClassificationOfANewPhotoShowsNoError) {
     ScreenFixture fx;
     fx.st.photos.sdata(1)->othersmemolist.clear();
-    TkousyuForm form;
+    TkousyuForm form(fx.pin.host);
     form.sdatano = 1;
     form.FormShow();
     form.edit[1]->setText("工事");
@@ -249,7 +250,7 @@ TEST(ClassificationScreen, FirstClassificationOfANewPhotoShowsNoError) {
 TEST(ClassificationScreen, StaysInsideTheScreenWhenItGrows) {
     ScreenFixture fx;
     currentsettings.kiteihyouji2 = true;
-    TkousyuForm form;
+    TkousyuForm form(fx.pin.host);
     form.sdatano = 1;
     form.show();
     const QRect area = form.screen()->availableGeometry();
@@ -285,7 +286,7 @@ TEST(ClassificationScreen, TreeClickFillsEmptyDaibunruiAndKubunFromThePath) {
         {"測量", "(未入力)", "測量", ""},  // another 大分類: the path's 写真区分 is not its
     };
     for (const Case& c : cases) {
-        TkousyuForm form;
+        TkousyuForm form(fx.pin.host);
         form.treeselectCB->setCurrentIndex(-1);
         form.daibunruii = c.daibunrui;
         form.kubunn = c.kubun;

@@ -4,7 +4,7 @@
 #include "ledger/ledgerstate.h"
 #include "modalanswerer.h"
 #include "photoin/missingphotodlg.h"
-#include "photoin/photoinhooks.h"
+#include "photoinhostfixture.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -24,17 +24,15 @@ struct MissingFixture {
     TempDir d;
     LedgerState st;
     LedgerServices svc;
-    QStringList infos;
+    TestPhotoinHost pin{&st, &svc};
+    QStringList& infos = pin.dialogs.infos;
     MissingFixture() {
         setup_program_paths();
         svc.messageForm = [this](const QString& s) { infos << s; };
-        photoin_hooks() = PhotoinHooks{};
-        photoin_hooks().services = [this] { return &svc; };
         QDir().mkpath(d.file("Y/2019/site"));
         testsupport::writeBytes(d.file("Y/2019/site/a.jpg"), "jpeg");
         st.missingphotolist << "3#" + d.file("X/2019/site/a.jpg") << "-10000#" + d.file("X/old/b.jpg");
     }
-    ~MissingFixture() { photoin_hooks() = PhotoinHooks{}; }
 };
 
 QString cell(QTableWidget* t, int r, int c) { return t->item(r, c) ? t->item(r, c)->text() : QString(); }
@@ -43,7 +41,7 @@ QString cell(QTableWidget* t, int r, int c) { return t->item(r, c) ? t->item(r, 
 
 TEST(MissingPhotoDialog, ListsTheMissingPhotos) {
     MissingFixture fx;
-    Tsyasingazou_findnewDlg dlg(fx.st);
+    Tsyasingazou_findnewDlg dlg(fx.pin.host, fx.st);
     dlg.show();
     EXPECT_EQ(cell(dlg.sg0, 1, 3), QString("この写真の保存場所"));
     EXPECT_EQ(cell(dlg.sg, 0, 0), QString("3"));
@@ -59,7 +57,7 @@ TEST(MissingPhotoDialog, GridGrowsToAThousandRowsAtMost) {
     MissingFixture fx;
     fx.st.missingphotolist.clear();
     for (int i = 0; i < 1005; ++i) fx.st.missingphotolist << QString("1#/x/p%1.jpg").arg(i);
-    Tsyasingazou_findnewDlg dlg(fx.st);
+    Tsyasingazou_findnewDlg dlg(fx.pin.host, fx.st);
     dlg.show();
     EXPECT_EQ(dlg.sg->rowCount(), 1000);
     EXPECT_EQ(cell(dlg.sg, 999, 1), QString("p999.jpg"));
@@ -67,7 +65,7 @@ TEST(MissingPhotoDialog, GridGrowsToAThousandRowsAtMost) {
 
 TEST(MissingPhotoDialog, CorrectedFolderAddsTheSubstitutionPair) {
     MissingFixture fx;
-    Tsyasingazou_findnewDlg dlg(fx.st);
+    Tsyasingazou_findnewDlg dlg(fx.pin.host, fx.st);
     QString offered;
     dlg.chooseFolder = [&](const QString& start, QString& chosen) {
         offered = start;
@@ -89,7 +87,7 @@ TEST(MissingPhotoDialog, CorrectedFolderAddsTheSubstitutionPair) {
 
 TEST(MissingPhotoDialog, FolderWithoutThePhotoIsRefused) {
     MissingFixture fx;
-    Tsyasingazou_findnewDlg dlg(fx.st);
+    Tsyasingazou_findnewDlg dlg(fx.pin.host, fx.st);
     dlg.chooseFolder = [&](const QString&, QString& chosen) {
         chosen = fx.d.file("Y/2019");
         return true;
@@ -108,7 +106,7 @@ TEST(MissingPhotoDialog, FolderWithoutThePhotoIsRefused) {
 
 TEST(MissingPhotoDialog, HoverShowsTheFullTextOfNameAndFolderCells) {
     MissingFixture fx;
-    Tsyasingazou_findnewDlg dlg(fx.st);
+    Tsyasingazou_findnewDlg dlg(fx.pin.host, fx.st);
     dlg.show();
     ASSERT_NE(hintForm2, nullptr);
     const QRect folderCell = dlg.sg->visualRect(dlg.sg->model()->index(0, 2));
@@ -126,7 +124,7 @@ TEST(MissingPhotoDialog, HoverShowsTheFullTextOfNameAndFolderCells) {
 TEST(MissingPhotoDialog, ClosingAnswersTwo) {
     MissingFixture fx;
     testsupport::ModalAnswerer answer({[](QWidget* w) { testsupport::ModalAnswerer::click(w, "閉じる"); }});
-    EXPECT_EQ(show_syasingazou_findnewdlg(nullptr, fx.st), 2);
+    EXPECT_EQ(show_syasingazou_findnewdlg(fx.pin.host, nullptr, fx.st), 2);
     EXPECT_EQ(answer.seen.size(), 1u);
 }
 
@@ -135,7 +133,7 @@ TEST(LinkedFileDialog, ShowsAndPrintsTheLinkedFiles) {
     fx.st.linkedfilelist.lines = {"《写真》", "/a/b.jpg"};
     QStringList printed;
     int starty = 0;
-    photoin_hooks().printstringlist = [&](const QStringList& l, int y) {
+    fx.pin.host.printstringlist = [&](const QStringList& l, int y) {
         printed = l;
         starty = y;
     };
@@ -144,7 +142,7 @@ TEST(LinkedFileDialog, ShowsAndPrintsTheLinkedFiles) {
         testsupport::ModalAnswerer::click(w, "印刷");
         testsupport::ModalAnswerer::click(w, "次へ");
     }});
-    show_fuzaidlg(nullptr, fx.st);
+    show_fuzaidlg(fx.pin.host, nullptr, fx.st);
     EXPECT_EQ(answer.seen.size(), 1u);
     EXPECT_EQ(printed, fx.st.linkedfilelist.lines);
     EXPECT_EQ(starty, 5);

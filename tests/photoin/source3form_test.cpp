@@ -4,7 +4,7 @@
 #include "common/settings.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
-#include "photoin/photoinhooks.h"
+#include "photoinhostfixture.h"
 #include "photoin/source3form.h"
 #include "testjpeg.h"
 #include "testsupport.h"
@@ -25,7 +25,8 @@ struct Fixture {
     TempDir d;
     LedgerState st;
     LedgerServices svc;
-    QStringList infos, boxes;
+    TestPhotoinHost pin{&st, &svc};
+    QStringList infos, boxes;  // the services' own boxes
     QString folder;
     Fixture() {
         setup_program_paths();
@@ -35,13 +36,9 @@ struct Fixture {
         st.workfolder = d.file("work");
         st.torikomifilesfolder = d.file("work/取り込みファイルズ");
         QDir().mkpath(st.torikomifilesfolder);
-        photoin_hooks() = PhotoinHooks{};
-        photoin_hooks().ledger = [this] { return &st; };
-        photoin_hooks().services = [this] { return &svc; };
         folder = d.file("zu");
         QDir().mkpath(folder);
     }
-    ~Fixture() { photoin_hooks() = PhotoinHooks{}; }
 };
 
 }  // namespace
@@ -61,7 +58,7 @@ TEST(DrawingAttachmentsWindow, NineteenCandidatesTwoPagesDropsOrderAndOk) {
     for (int i = 1; i <= 19; ++i) testjpeg::write(f.folder + QString("/R%1.jpg").arg(i, 2, 10, QChar('0')), 40, 30);
     testsupport::writeBytes(f.folder + "/plan.saf", "SAF");
     write_setting("環境", "図面ラスタファイルフォルダ", f.folder);
-    Tsource3Form w({}, "3.0");
+    Tsource3Form w(f.pin.host, {}, "3.0");
     ASSERT_EQ(w.zumenlistd.size(), 20);
     EXPECT_EQ(w.page, 1);
     EXPECT_EQ(w.tpageEdit->text().trimmed(), "2");
@@ -94,10 +91,27 @@ TEST(DrawingAttachmentsWindow, NineteenCandidatesTwoPagesDropsOrderAndOk) {
 
 TEST(DrawingAttachmentsWindow, SecondRasterRefusedForVersionTwo) {
     Fixture f;
-    Tsource3Form w({f.folder + "/a.jpg", f.folder + "/b.tif"}, "2.0");
+    Tsource3Form w(f.pin.host, {f.folder + "/a.jpg", f.folder + "/b.tif"}, "2.0");
     EXPECT_EQ(w.ListBox1->count(), 2);
     w.okButton->click();
     EXPECT_NE(w.result(), QDialog::Accepted);
-    ASSERT_EQ(f.boxes.size(), 1);
-    EXPECT_TRUE(f.boxes[0].startsWith("SXF Ve2.0以下の場合")) << f.boxes[0].toStdString();
+    const QStringList& boxes = f.pin.dialogs.plains;
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("SXF Ve2.0以下の場合")) << boxes[0].toStdString();
+}
+
+TEST(DrawingAttachmentsWindow, DeleteAsksYesNoAndKeepsTheEntryOnNo) {
+    Fixture f;
+    Tsource3Form w(f.pin.host, {f.folder + "/a.jpg", f.folder + "/b.tif"}, "3.0");
+    f.pin.dialogs.answers = {kAnswerNo, kAnswerYes};
+    const QString shown = w.ListBox1->item(1)->text();
+    w.ListBox1->setCurrentRow(1);
+    w.deleteButtonClick();
+    EXPECT_EQ(w.rasterlist.size(), 2);
+    w.ListBox1->setCurrentRow(1);
+    w.deleteButtonClick();
+    EXPECT_EQ(w.rasterlist, QStringList{f.folder + "/a.jpg"});
+    ASSERT_EQ(f.pin.dialogs.questions.size(), 2);
+    EXPECT_EQ(f.pin.dialogs.questions[0], shown + "を削除してもいいですか？");
+    EXPECT_EQ(f.pin.dialogs.buttonSets[0], QString("mbyes,mbno"));
 }

@@ -6,7 +6,7 @@
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "photoin/movingform.h"
-#include "photoin/photoinhooks.h"
+#include "photoinhostfixture.h"
 #include "photoin/photolist.h"
 #include "photoin/sourceform.h"
 #include "testjpeg.h"
@@ -32,7 +32,9 @@ struct ListFixture {
     TempDir d;
     LedgerState st;
     LedgerServices svc;
-    QStringList infos, boxes;
+    TestPhotoinHost pin{&st, &svc};
+    QStringList& infos = pin.dialogs.infos;
+    QStringList boxes;  // the services' own
     QString photos;
     testsupport::ProgramState program;
     ListFixture() {
@@ -46,9 +48,6 @@ struct ListFixture {
         st.workfolder = d.file("work");
         st.torikomifilesfolder = d.file("work/取り込みファイルズ");
         QDir().mkpath(st.torikomifilesfolder);
-        photoin_hooks() = PhotoinHooks{};
-        photoin_hooks().ledger = [this] { return &st; };
-        photoin_hooks().services = [this] { return &svc; };
         photos = d.file("photos");
         QDir().mkpath(photos);
         for (int i = 1; i <= 7; ++i)
@@ -60,7 +59,6 @@ struct ListFixture {
     }
     ~ListFixture() {
         close_movingform();
-        photoin_hooks() = PhotoinHooks{};
     }
 };
 
@@ -73,7 +71,7 @@ TEST(PhotoListWindow, ShowsPagesWithUsedFilesMarked) {
     fx.st.photos.create_initialize_sdata(1);
     fx.st.photos.sdatasuu = 1;
     fx.st.photos.sdata(1)->filename = fx.photos + "/p2.JPG";  // other case: still marked
-    TsourceForm form;
+    TsourceForm form(fx.pin.host);
     form.resize(400, 300);
     form.show();
     form.createimages2sub(3, 2);
@@ -106,7 +104,7 @@ TEST(PhotoListWindow, FolderWithoutPhotosAsksAgainAndCancelKeepsTheList) {
     const QString bmps = fx.d.file("bmps");
     QDir().mkpath(bmps);
     testsupport::writeBytes(bmps + "/a.bmp", "x");
-    TsourceForm form;
+    TsourceForm form(fx.pin.host);
     form.resize(400, 300);
     form.show();
     form.createimages2sub(2, 2);
@@ -130,19 +128,22 @@ TEST(PhotoListWindow, PasteAllOntoAFreshAlbum) {
     QDir(fx.photos).removeRecursively();
     QDir().mkpath(fx.photos);
     for (int i = 1; i <= 4; ++i) testjpeg::write(fx.photos + QString("/A%1.jpg").arg(i), 16, 12, "2018:01:02 03:04:05");
-    TsourceForm form;
+    TsourceForm form(fx.pin.host);
     form.resize(400, 300);
     form.createimages2sub(2, 2);
     form.directopen(1, false);
     int dialogs = 0;
     form.execAllpaste = [&](TallpasteDlg&) { return ++dialogs, int(QDialog::Rejected); };
     fx.st.mototyoufilename = "/w/old.moto";
+    fx.pin.sent.clear();
     form.allpasteButtonClick();
     EXPECT_EQ(dialogs, 0);  // nothing pasted yet: no options asked
     EXPECT_EQ(fx.st.photos.sdatasuu, 6);
     EXPECT_TRUE(fx.st.mototyoufilename.isEmpty());
     EXPECT_TRUE(fx.st.photos.sdata(1)->nihongofilename.isEmpty());
     EXPECT_EQ(fx.infos.last(), QString("すべての写真を貼り付けました。"));
+    EXPECT_EQ(fx.pin.sent, (QStringList{"clearFlagedit", "thumbupdatedisplay", "treeUpdatedisplay", "updatedisplay",
+                                        "flageditt"}));
     // The photos were imported into the work folder.
     QStringList folders, copies;
     list_foldertree(fx.st.torikomifilesfolder, folders, copies);
@@ -155,7 +156,7 @@ TEST(PhotoListWindow, PasteAllOntoAFreshAlbum) {
 
 TEST(PhotoListWindow, SecondWayEmptiesTheAlbumFirst) {
     ListFixture fx;
-    TsourceForm form;
+    TsourceForm form(fx.pin.host);
     form.resize(400, 300);
     form.createimages2sub(2, 2);
     form.directopen(1, false);
@@ -166,7 +167,10 @@ TEST(PhotoListWindow, SecondWayEmptiesTheAlbumFirst) {
         d.RadioButton2->setChecked(true);
         return int(QDialog::Accepted);
     };
+    fx.pin.dialogs.answers = {kAnswerYes};
     form.allpasteButtonClick();
+    ASSERT_EQ(fx.pin.dialogs.questions.size(), 1);
+    EXPECT_TRUE(fx.pin.dialogs.questions[0].startsWith("今の＜写真データ入力＞サブ画面のデータをすべて削除"));
     EXPECT_EQ(fx.st.photos.sdatasuu, 9);
     EXPECT_EQ(fx.st.photos.sdata(1)->filename, fx.photos + "/P1.jpg");
     EXPECT_EQ(fx.st.photos.sdata(1)->nihongofilename, QString("P1.jpg"));
@@ -174,7 +178,7 @@ TEST(PhotoListWindow, SecondWayEmptiesTheAlbumFirst) {
 
 TEST(PhotoListWindow, AllpasteDialogRefusesNoShootingDate) {
     ListFixture fx;
-    TallpasteDlg dlg;
+    TallpasteDlg dlg(fx.pin.host);
     dlg.satueibirg->button(1)->setChecked(true);
     dlg.OKBtnClick();
     EXPECT_EQ(fx.infos, QStringList{"撮影日の所は 自動入力しない には変更できません。"});
@@ -184,7 +188,7 @@ TEST(PhotoListWindow, AllpasteDialogRefusesNoShootingDate) {
 
 TEST(PhotoListWindow, CellPressesDragOrZoom) {
     ListFixture fx;
-    TsourceForm form;
+    TsourceForm form(fx.pin.host);
     form.resize(400, 300);
     form.show();
     form.createimages2sub(3, 3);
@@ -218,7 +222,7 @@ TEST(PhotoListWindow, CellPressesDragOrZoom) {
 TEST(DragImage, FollowsOnlyDiagonalMoves) {
     ListFixture fx;
     drag_state() = DragState{};
-    movingForm = new TmovingForm;
+    movingForm = new TmovingForm(fx.pin.host);
     movingForm->setGeometry(100, 100, 80, 60);
     movingForm->VImageKit1MouseDown(Qt::LeftButton, 40, 30);
     movingForm->VImageKit1MouseMove(50, 30);  // horizontal only
@@ -227,10 +231,8 @@ TEST(DragImage, FollowsOnlyDiagonalMoves) {
     EXPECT_EQ(movingForm->pos(), QPoint(110, 105));
     EXPECT_EQ(drag_state().dropx, 150);
     EXPECT_EQ(drag_state().dropy, 135);
-    int drops = 0;
-    photoin_hooks().startDropTimer = [&] { ++drops; };
     movingForm->VImageKit1MouseUp(40, 30);
-    EXPECT_EQ(drops, 1);
+    EXPECT_EQ(fx.pin.sent, QStringList{"startDropTimer"});
 }
 
 TEST(PhotoListWindow, ReadingProgressWhileReducedCopiesAreMade) {
@@ -241,12 +243,12 @@ TEST(PhotoListWindow, ReadingProgressWhileReducedCopiesAreMade) {
         int bar;
     };
     std::vector<Seen> seen;
-    photoin_hooks().album_cell_image = [&](const QString& f) {
+    fx.pin.host.album_cell_image = [&](const QString& f) {
         seen.push_back({printtyuuform != nullptr, printtyuuform ? printtyuuform->windowTitle() : QString(),
                         printtyuuform ? printtyuuform->ProgressBar1->value() : -1});
         return f;
     };
-    TsourceForm form;
+    TsourceForm form(fx.pin.host);
     form.resize(400, 300);
     form.show();
     form.createimages2sub(3, 2);
@@ -283,12 +285,13 @@ TEST(PhotoListWindow, FolderDialogStandsBesideTheGuide) {
         guide.setGeometry(0, 100, 200, 300);
         int shown = 0;
         std::vector<int> closed;
-        photoin_hooks().zis_guideform_visible = [&] { return c.visible; };
-        photoin_hooks().zguideno = [&] { return c.guideno; };
-        photoin_hooks().zshow_guide = [&](int n) { shown = n; };
-        photoin_hooks().zclose_guide_on_enter = [&](int n) { closed.push_back(n); };
-        photoin_hooks().guideWindow = [&] { return &guide; };
-        Tsansyou2Dlg dlg;
+        PhotoinHost& h = fx.pin.host;
+        h.zis_guideform_visible = [&] { return c.visible; };
+        h.zguideno = [&] { return c.guideno; };
+        h.zshow_guide = [&](int n) { shown = n; };
+        h.zclose_guide_on_enter = [&](int n) { closed.push_back(n); };
+        h.guideWindow = [&] { return &guide; };
+        Tsansyou2Dlg dlg(h);
         dlg.myfnoo = c.fnoo;
         dlg.setStartFolder(fx.photos);
         dlg.move(5, 5);
@@ -315,7 +318,7 @@ TEST(PhotoListWindow, FitsTheWidthOfEachShippedStyle) {
         const int width = gamenstyle_table[no]->width[1];
         if (width < 10) continue;
         SCOPED_TRACE(QString("style %1, width %2").arg(no).arg(width).toStdString());
-        TsourceForm form(1);
+        TsourceForm form(fx.pin.host, 1);
         EXPECT_LE(form.minimumSizeHint().width(), width);
         form.resize(width, 649);
         form.show();

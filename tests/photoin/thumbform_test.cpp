@@ -6,7 +6,7 @@
 #include "ledger/ledgerstate.h"
 #include "modalanswerer.h"
 #include "photoin/movingform.h"
-#include "photoin/photoinhooks.h"
+#include "photoinhostfixture.h"
 #include "photoin/photolist.h"
 #include "photoin/thumbform.h"
 #include "testjpeg.h"
@@ -27,9 +27,11 @@ struct PaneFixture {
     TempDir d;
     LedgerState st;
     LedgerServices svc;
-    QStringList infos, boxes, log;
+    TestPhotoinHost pin{&st, &svc};
+    QStringList& infos = pin.dialogs.infos;
+    QStringList& boxes = pin.dialogs.plains;
+    QStringList log;
     std::vector<int> framed;
-    int updates = 0;
     int style = 2;
     TreeNode* node = nullptr;
     PaneFixture() {
@@ -37,19 +39,14 @@ struct PaneFixture {
         svc.messageForm = [this](const QString& s) { infos << s; };
         svc.plainBox = [this](const QString& s) { boxes << s; };
         svc.log = [this](const QString& s) { log << s; };
-        photoin_hooks() = PhotoinHooks{};
-        photoin_hooks().ledger = [this] { return &st; };
-        photoin_hooks().services = [this] { return &svc; };
-        photoin_hooks().gamenstyle = [this] { return style; };
-        photoin_hooks().frameSlot = [this](int s) { framed.push_back(s); };
-        photoin_hooks().updatedisplay = [this](const QString&) { ++updates; };
+        pin.host.gamenstyle = [this] { return style; };
+        pin.host.frameSlot = [this](int s) { framed.push_back(s); };
         st.tree.addChild(nullptr, "大分類");
         node = st.tree.addChild(st.tree.nodeAt(0), "着手前");
         st.tree.selected = node;
     }
     ~PaneFixture() {
         close_movingform();
-        photoin_hooks() = PhotoinHooks{};
     }
     // n photos filed under the node as records 1..n, titled T1..Tn.
     void file(int n) {
@@ -64,6 +61,7 @@ struct PaneFixture {
             node->data->alist << path;
         }
     }
+    int updates() const { return int(pin.sent.count("updatedisplay")); }
     QStringList names() const {
         QStringList out;
         for (const QString& f : node->data->alist) out << QFileInfo(f).baseName();
@@ -78,7 +76,7 @@ TEST(ThumbnailPane, FitsSevenPhotosIntoTheNarrowPane) {
     fx.file(7);
     fx.st.photos.sdata(2)->title = "(写真ﾀｲﾄﾙ未入力)";
     fx.st.photos.sdata(3)->flagXML = true;
-    TthumbForm pane;
+    TthumbForm pane(fx.pin.host);
     pane.resize(120, 400 + TthumbForm::kPanelHeight);
     pane.thumbupdatedisplay();
     EXPECT_EQ(pane.thumbnx, 2);
@@ -117,7 +115,7 @@ TEST(ThumbnailPane, FitsSevenPhotosIntoTheNarrowPane) {
 TEST(ThumbnailPane, NarrowPaneIsNotRedrawn) {
     PaneFixture fx;
     fx.file(2);
-    TthumbForm pane;
+    TthumbForm pane(fx.pin.host);
     pane.resize(8, 300);
     pane.thumbupdatedisplay();
     EXPECT_EQ(pane.thumbnx, 0);
@@ -130,7 +128,7 @@ TEST(ThumbnailPane, UnreadablePictureIsReportedAndTheRestDrawn) {
     const QString broken = fx.d.file("broken.jpg");
     testsupport::writeBytes(broken, "not a jpeg");
     fx.node->data->alist.insert(0, broken);
-    TthumbForm pane;
+    TthumbForm pane(fx.pin.host);
     pane.resize(120, 400);
     pane.thumbupdatedisplay();
     EXPECT_EQ(fx.boxes, QStringList{"error #1235-1-3"});
@@ -145,19 +143,19 @@ TEST(ThumbnailPane, ClickTurnsThePhotoScreenToThePhoto) {
     PaneFixture fx;
     fx.file(5);
     fx.st.photos.currentsyasinpage = 1;
-    TthumbForm pane;
+    TthumbForm pane(fx.pin.host);
     pane.resize(200, 400);
     pane.thumbupdatedisplay();
     ASSERT_EQ(pane.thumbimages.size(), 6u);
     pane.cellMouseDown(5, Qt::LeftButton, {});
     EXPECT_EQ(fx.st.photos.currentsyasinpage, 2);
-    EXPECT_EQ(fx.updates, 1);
+    EXPECT_EQ(fx.updates(), 1);
     EXPECT_EQ(fx.framed, std::vector<int>{2});
     EXPECT_EQ(pane.fromno, 5);
     EXPECT_EQ(pane.wakufrom, 5);
     // Same page: no redraw of the photo screen, only the frame.
     pane.cellMouseDown(4, Qt::LeftButton, {});
-    EXPECT_EQ(fx.updates, 1);
+    EXPECT_EQ(fx.updates(), 1);
     EXPECT_EQ(fx.framed.back(), 1);
     // A photo of the same name filed elsewhere is not taken.
     fx.st.photos.sdata(1)->kousyuno = 0;
@@ -173,7 +171,7 @@ TEST(ThumbnailPane, RightClickOpensTheZoomView) {
     PaneFixture fx;
     fx.file(2);
     currentsettings.kakudaihyouji = 238;
-    TthumbForm pane;
+    TthumbForm pane(fx.pin.host);
     pane.resize(120, 400);
     pane.thumbupdatedisplay();
     pane.cellMouseDown(2, Qt::RightButton, {});
@@ -204,7 +202,7 @@ TEST(ThumbnailPane, RangeDraggedInStyleEightReordersNodeAndRecords) {
         PaneFixture fx;
         fx.style = 8;
         fx.file(6);
-        TthumbForm pane;
+        TthumbForm pane(fx.pin.host);
         int drags = 0;
         pane.beginDrag = [&](int) { ++drags; };
         pane.sdata_idoukaisino = 1;
@@ -240,7 +238,7 @@ TEST(ThumbnailPane, RangeMoveCarriesEachRecordOfAFileShownTwice) {
     third->filename = fx.st.photos.sdata(1)->filename;
     third->title = "T1bis";
     fx.node->data->alist[2] = third->filename;
-    TthumbForm pane;
+    TthumbForm pane(fx.pin.host);
     pane.beginDrag = [](int) {};
     pane.sdata_idoukaisino = 1;
     pane.resize(200, 600);
@@ -257,7 +255,7 @@ TEST(ThumbnailPane, DropInsideTheRangeOrTooFarMovesNothing) {
     PaneFixture fx;
     fx.style = 8;
     fx.file(6);
-    TthumbForm pane;
+    TthumbForm pane(fx.pin.host);
     pane.beginDrag = [](int) {};
     pane.sdata_idoukaisino = 1;
     pane.resize(200, 600);
@@ -282,7 +280,7 @@ TEST(ThumbnailPane, SlowRedrawAdvisesOnceADay) {
     fx.file(31);
     write_setting("サムネール", "年月日", "");
     write_setting("サムネール", "時間短縮策表示", "要");
-    TthumbForm pane;
+    TthumbForm pane(fx.pin.host);
     int tick = 0;
     pane.clock = [&] { return (tick++ % 2) * 2500; };  // each redraw takes 2.5 s
     pane.resize(200, 600);

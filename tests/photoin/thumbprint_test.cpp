@@ -1,6 +1,6 @@
 // Thumbnail printing from the photo list to a PDF, read back with poppler's tools: page counts,
 // the order of sheets and copies, and where each picture lands on the paper.
-#include "photoin/photoinhooks.h"
+#include "photoinhostfixture.h"
 #include "photoin/photolist.h"
 #include "photoin/thumbprintform.h"
 #include "settingsfixture.h"
@@ -62,9 +62,10 @@ int pdfPages(const QString& pdf) {
 
 class ThumbPrintRun : public SettingsFixture {
 protected:
+    TestPhotoinHost pin_{nullptr, nullptr};
+    QStringList& plains_ = pin_.dialogs.plains;  // the run's boxes
     void SetUp() override {
         SettingsFixture::SetUp();
-        photoin_hooks() = PhotoinHooks{};
         source_lists() = SourceLists{};
         write_setting(QStringLiteral("ガイド"), QStringLiteral("プリンター設定サムネール用"), QStringLiteral("否"));
         QDir().mkpath(tmp_.file("photos"));
@@ -106,7 +107,7 @@ protected:
             d.titleEdit->setText(QStringLiteral("工事写真"));
             return true;
         });
-        executethumbprint(nullptr);
+        executethumbprint(pin_.host, nullptr);
     }
 
     static QPageLayout a4(QPageLayout::Orientation o = QPageLayout::Portrait) {
@@ -175,7 +176,7 @@ TEST_F(ThumbPrintRun, PageCountsFollowTheLayout) {
         print(pdf, a4(), c.layout, c.from, c.to, c.copies);
         EXPECT_EQ(pdfPages(pdf), c.pages) << "layout " << c.layout << " from " << c.from;
     }
-    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(plains_.isEmpty()) << plains_.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(read_setting(QStringLiteral("印刷フォント"), QStringLiteral("サムネール印刷枚数index"), {}), QStringLiteral("4"));
 }
 
@@ -185,7 +186,7 @@ TEST_F(ThumbPrintRun, CopiesRepeatTheSheetsAndEveryPictureIsInPlace) {
     // A first offset that is no number is refused and the dialog comes again.
     print(pdf, a4(), 4, 2, 3, 2, QStringLiteral("１.5"), QStringLiteral("0"));
     EXPECT_EQ(dialogs_, 2);
-    EXPECT_EQ(boxes_, QStringList{QStringLiteral("印刷位置微調整データ入力ミス　半角の実数を入力して下さい")});
+    EXPECT_EQ(plains_, QStringList{QStringLiteral("印刷位置微調整データ入力ミス　半角の実数を入力して下さい")});
     const QStringList pages = render(pdf, tmp_.file(QStringLiteral("copies")));
     ASSERT_EQ(pages.size(), 4);
     const int sheets[] = {2, 3, 2, 3};
@@ -220,9 +221,9 @@ TEST_F(ThumbPrintRun, PaperOtherThanA4PortraitIsRefused) {
     int i = 0;
     for (const QPageLayout& paper : papers) {
         const QString pdf = tmp_.file(QStringLiteral("refused%1.pdf").arg(i++));
-        boxes_.clear();
+        plains_.clear();
         print(pdf, paper, 4, 1, 999, 1);
-        EXPECT_EQ(boxes_, QStringList{QStringLiteral("エラー　A4縦以外は受け付けません")});
+        EXPECT_EQ(plains_, QStringList{QStringLiteral("エラー　A4縦以外は受け付けません")});
         EXPECT_EQ(dialogs_, 0);
         EXPECT_FALSE(QFileInfo::exists(pdf));
     }
@@ -237,28 +238,28 @@ TEST_F(ThumbPrintRun, SettingMistakesPrintNothing) {
                           Case{3, 2, 1, QStringLiteral("設定ミス　印刷最終頁が印刷開始頁より小")},
                           Case{1, 999, 0, QStringLiteral("設定ミス　部数が０")}}) {
         const QString pdf = tmp_.file(QStringLiteral("mistake%1%2%3.pdf").arg(c.from).arg(c.to).arg(c.copies));
-        boxes_.clear();
+        plains_.clear();
         print(pdf, a4(), 4, c.from, c.to, c.copies);
-        EXPECT_EQ(boxes_, QStringList{c.message});
+        EXPECT_EQ(plains_, QStringList{c.message});
         EXPECT_FALSE(QFileInfo::exists(pdf));
     }
-    boxes_.clear();
+    plains_.clear();
     source_lists().sourcefilelist[1].clear();
     set_thumbprint_dialog_hook([](TprintthumbmodeForm&) {
         ADD_FAILURE() << "no dialog for an empty list";
         return false;
     });
-    executethumbprint(nullptr);
-    EXPECT_EQ(boxes_, QStringList{QStringLiteral("サムネール印刷すべき写真が未だなにもありません")});
+    executethumbprint(pin_.host, nullptr);
+    EXPECT_EQ(plains_, QStringList{QStringLiteral("サムネール印刷すべき写真が未だなにもありません")});
 }
 
 TEST_F(ThumbPrintRun, MissingPictureStopsWithItsName) {
     const QString pdf = tmp_.file(QStringLiteral("missing.pdf"));
     files_[5] = tmp_.file(QStringLiteral("photos/GONE.JPG"));
     print(pdf, a4(), 4, 1, 999, 1);
-    ASSERT_EQ(boxes_.size(), 1);
-    EXPECT_TRUE(boxes_[0].contains(QStringLiteral("見つからないファイル"))) << boxes_[0].toStdString();
-    EXPECT_TRUE(boxes_[0].contains(QStringLiteral("GONE.JPG")));
+    ASSERT_EQ(plains_.size(), 1);
+    EXPECT_TRUE(plains_[0].contains(QStringLiteral("見つからないファイル"))) << plains_[0].toStdString();
+    EXPECT_TRUE(plains_[0].contains(QStringLiteral("GONE.JPG")));
 }
 
 TEST_F(ThumbPrintRun, OriginalPicturesDrawADxfDrawingThroughTheRasteriser) {
@@ -270,13 +271,13 @@ TEST_F(ThumbPrintRun, OriginalPicturesDrawADxfDrawingThroughTheRasteriser) {
     }
     files_[1] = dxf;
     QStringList drawn;
-    photoin_hooks().album_cell_image = [&](const QString& file) {
+    pin_.host.album_cell_image = [&](const QString& file) {
         drawn << file;
         return files_[0];  // the picture the rasteriser made
     };
     const QString pdf = tmp_.file(QStringLiteral("dxf.pdf"));
     print(pdf, a4(), 4, 1, 4, 1);  // 元画像
-    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
+    EXPECT_TRUE(plains_.isEmpty()) << plains_.join('\n').toStdString();
     EXPECT_EQ(drawn, QStringList{dxf});  // photos go as they are, only the drawing is rasterised
     EXPECT_TRUE(QFileInfo(pdf).size() > 0);
 }

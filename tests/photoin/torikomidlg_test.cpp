@@ -1,7 +1,7 @@
 #include "common/paths.h"
 #include "common/settings.h"
 #include "ledger/ledgerservices.h"
-#include "photoin/photoinhooks.h"
+#include "photoinhostfixture.h"
 #include "photoin/torikomidlg.h"
 #include "testjpeg.h"
 #include "testsupport.h"
@@ -23,19 +23,15 @@ QDateTime mtimeOf(const QString& p) { return QFileInfo(p).fileTime(QFileDevice::
 struct DialogFixture {
     TempDir d;
     LedgerServices svc;
-    QStringList infos, boxes, asked;
-    bool answer = true;
+    TestPhotoinHost pin{nullptr, &svc};
+    QStringList& infos = pin.dialogs.infos;
+    QStringList& boxes = pin.dialogs.plains;
+    QStringList& asked = pin.dialogs.questions;
     QString src, parent;
     DialogFixture() {
         setup_program_paths();
         svc.messageForm = [this](const QString& s) { infos << s; };
         svc.plainBox = [this](const QString& s) { boxes << s; };
-        svc.askYesNo = [this](const QString& s) {
-            asked << s;
-            return answer;
-        };
-        photoin_hooks() = PhotoinHooks{};
-        photoin_hooks().services = [this] { return &svc; };
         src = d.file("camera/DCIM");
         parent = d.file("pictures");
         QDir().mkpath(src);
@@ -55,7 +51,6 @@ struct DialogFixture {
         write_setting("取込み", "指定文字列", "");
         write_setting("デジカメ", "禁止ドライブ", QString(25, '0'));
     }
-    ~DialogFixture() { photoin_hooks() = PhotoinHooks{}; }
 };
 
 QStringList items(QListWidget* l) {
@@ -68,7 +63,7 @@ QStringList items(QListWidget* l) {
 
 TEST(ImportDialog, OpensWithStoredFoldersAndProposedNames) {
     DialogFixture fx;
-    TtorikomiDlg dlg;
+    TtorikomiDlg dlg(fx.pin.host);
     dlg.show();
     EXPECT_EQ(dlg.sourceFolder(), fx.src);
     EXPECT_EQ(items(dlg.syasinListBox),
@@ -90,7 +85,7 @@ TEST(ImportDialog, MissingPicturesFolderIsMadeForTheFirstImport) {
     write_setting("取込み", "親", "");
     const QString saved = picturesfolder;
     picturesfolder = fx.d.file("home/Pictures");
-    TtorikomiDlg dlg;
+    TtorikomiDlg dlg(fx.pin.host);
     dlg.show();
     EXPECT_TRUE(QFileInfo(picturesfolder).isDir());
     EXPECT_TRUE(fx.infos.filter("error #7744").isEmpty());
@@ -99,7 +94,7 @@ TEST(ImportDialog, MissingPicturesFolderIsMadeForTheFirstImport) {
 
 TEST(ImportDialog, ImportRenamesCopiesKeepsTimesAndRemembers) {
     DialogFixture fx;
-    TtorikomiDlg dlg;
+    TtorikomiDlg dlg(fx.pin.host);
     dlg.show();
     dlg.sakiEdit->setText("  現場1  ");
     dlg.filenamerb2->setChecked(true);
@@ -125,7 +120,7 @@ TEST(ImportDialog, ImportRenamesCopiesKeepsTimesAndRemembers) {
 
 TEST(ImportDialog, RefusalsGoToTheirBoxes) {
     DialogFixture fx;
-    TtorikomiDlg dlg;
+    TtorikomiDlg dlg(fx.pin.host);
     dlg.show();
     dlg.sakiEdit->setText("a/b");
     dlg.torikomiButtonClick();
@@ -146,7 +141,7 @@ TEST(ImportDialog, CameraFinderFillsTheSourceWhenNoneIsStored) {
     const QString card = fx.d.file("card");
     QDir().mkpath(card + "/DCIM/100CANON");
     for (int i = 0; i < 2; ++i) testjpeg::write(card + QString("/DCIM/100CANON/c%1.jpg").arg(i), 8, 8);
-    TtorikomiDlg dlg;
+    TtorikomiDlg dlg(fx.pin.host);
     dlg.volumes = [&] { return std::vector<CameraVolume>{{fx.d.file("disk"), false}, {card, true}}; };
     dlg.show();
     EXPECT_EQ(dlg.sourceFolder(), card + "/DCIM/100CANON");
@@ -155,7 +150,7 @@ TEST(ImportDialog, CameraFinderFillsTheSourceWhenNoneIsStored) {
 
 TEST(ImportDialog, FolderRenameChecksAndRenames) {
     DialogFixture fx;
-    TtorikomiDlg dlg;
+    TtorikomiDlg dlg(fx.pin.host);
     dlg.show();
     dlg.renameButtonClick();
     ASSERT_TRUE(dlg.renamePanel->isVisible());
@@ -175,24 +170,29 @@ TEST(ImportDialog, FolderRenameChecksAndRenames) {
 
 TEST(ImportDialog, DeleteAsksTwiceAndSparesTheSource) {
     DialogFixture fx;
-    TtorikomiDlg dlg;
+    TtorikomiDlg dlg(fx.pin.host);
     dlg.show();
     // The parent holding the source: the source's folder may not go.
     dlg.setParentFolder(fx.d.path());
     dlg.show_folderlist();
     dlg.folderListBox->setCurrentRow(dlg.folderListBox->row(dlg.folderListBox->findItems("camera", Qt::MatchExactly)[0]));
+    fx.pin.dialogs.answers = {kAnswerYes, kAnswerYes};
     dlg.deleteButtonClick();
     EXPECT_EQ(fx.asked, (QStringList{"cameraを削除していいですか？", "cameraを削除して本当にいいのですか？"}));
+    EXPECT_EQ(fx.pin.dialogs.buttonSets, (QStringList{"mbyes,mbno", "mbyes,mbno"}));
     EXPECT_EQ(fx.infos.last(), QString("写真取り込み元のフォルダを削除することになりますので、今は削除できません。"));
     EXPECT_TRUE(QFileInfo::exists(fx.src));
 
     dlg.setParentFolder(fx.parent);
     dlg.show_folderlist();
     dlg.folderListBox->setCurrentRow(0);
-    fx.answer = false;
+    fx.pin.dialogs.answers = {kAnswerNo};
     dlg.deleteButtonClick();
     EXPECT_TRUE(QFileInfo::exists(fx.parent + "/2019old"));
-    fx.answer = true;
+    fx.pin.dialogs.answers = {kAnswerYes, kAnswerNo};  // the second question stops it as well
+    dlg.deleteButtonClick();
+    EXPECT_TRUE(QFileInfo::exists(fx.parent + "/2019old"));
+    fx.pin.dialogs.answers = {kAnswerYes, kAnswerYes};
     dlg.deleteButtonClick();
     EXPECT_FALSE(QFileInfo::exists(fx.parent + "/2019old"));
     EXPECT_EQ(dlg.folderListBox->count(), 0);
@@ -206,11 +206,12 @@ TEST(ImportDialog, DeleteNeverFollowsLinks) {
     testsupport::writeBytes(outside + "/keep.jpg", "keep");
     ASSERT_TRUE(QFile::link(outside, fx.parent + "/2019old/sub/out"));
     ASSERT_TRUE(QFile::link(outside, fx.parent + "/linked"));
-    TtorikomiDlg dlg;
+    TtorikomiDlg dlg(fx.pin.host);
     dlg.show();
     dlg.setParentFolder(fx.parent);
     dlg.show_folderlist();
     ASSERT_EQ(items(dlg.folderListBox), (QStringList{"2019old", "linked"}));
+    fx.pin.dialogs.answers = {kAnswerYes, kAnswerYes, kAnswerYes, kAnswerYes};
 
     // A link in the parent's list is refused; the folder it points to stays whole.
     dlg.folderListBox->setCurrentRow(1);
@@ -230,12 +231,13 @@ TEST(ImportDialog, DeleteSparesTheSourceReachedThroughALink) {
     QDir().mkpath(fx.parent + "/card/DCIM");
     testjpeg::write(fx.parent + "/card/DCIM/x.jpg", 8, 8);
     ASSERT_TRUE(QFile::link(fx.parent, fx.d.file("piclink")));
-    TtorikomiDlg dlg;
+    TtorikomiDlg dlg(fx.pin.host);
     dlg.show();
     dlg.setSourceFolder(fx.d.file("piclink/card/DCIM"));
     dlg.setParentFolder(fx.parent);
     dlg.show_folderlist();
     dlg.folderListBox->setCurrentRow(dlg.folderListBox->row(dlg.folderListBox->findItems("card", Qt::MatchExactly)[0]));
+    fx.pin.dialogs.answers = {kAnswerYes, kAnswerYes};
     dlg.deleteButtonClick();
     EXPECT_TRUE(QFileInfo::exists(fx.parent + "/card/DCIM/x.jpg"));
     ASSERT_FALSE(fx.infos.isEmpty());

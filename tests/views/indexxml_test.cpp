@@ -176,3 +176,65 @@ TEST(IndexC, MissingWorkSectionIsRefused) {
         EXPECT_TRUE(info.shown[0].contains(QString::fromUtf8(c.what))) << info.shown[0].toStdString();
     }
 }
+
+// The index files as the delivery writes them (the delivery tests' golden files): the sections
+// both families share come back the same way.
+TEST(IndexCD, WrittenFilesGiveTheSharedSections) {
+    const QString folder = testsupport::sourceDir() + QStringLiteral("/tests/fixtures/delivery/index/");
+    InfoRecorder info;
+    txmlindex_cfunc c;
+    ASSERT_TRUE(c.get_index_cdata(folder + QStringLiteral("INDEX_C.XML")));
+    txmlindex_dfunc d;
+    ASSERT_TRUE(d.get_index_ddata(folder + QStringLiteral("INDEX_D.XML")));
+    EXPECT_TRUE(info.shown.isEmpty()) << info.shown.join(QLatin1Char('|')).toStdString();
+
+    struct Expected {
+        const tindexcommon& index;
+        const char* name;
+        QString sokutikei, keidonisi, idominami, sisetumeisyou, yobi, firstRoute;
+        size_t routes, points;
+    };
+    const Expected cases[] = {
+        {c, "C", "01", "1394000", "0353900", "", "", "一般国道1号", 1, 2},
+        {d, "D", "01", "1394000", "0353900", "荒川橋", "予備一、予備二", "荒川", 2, 1},
+    };
+    for (const Expected& e : cases) {
+        const tindexcommon& i = e.index;
+        EXPECT_EQ(i.mediabangou, 1) << e.name;
+        EXPECT_EQ(i.mediasoumaisuu, 2) << e.name;
+        EXPECT_EQ(i.tekiyouryouryoukijun, QStringLiteral("土木200805-01")) << e.name;
+        EXPECT_EQ(i.sokutikei, e.sokutikei) << e.name;
+        EXPECT_EQ(i.keidonisi, e.keidonisi) << e.name;
+        EXPECT_EQ(i.idominami, e.idominami) << e.name;
+        EXPECT_EQ(i.sisetumeisyou, e.sisetumeisyou) << e.name;
+        EXPECT_EQ(i.yobi, e.yobi) << e.name;
+        ASSERT_EQ(i.suikeirosendata.size(), e.routes) << e.name;
+        EXPECT_EQ(i.suikeirosendata[0].taisyousuikeirosenmei, e.firstRoute) << e.name;
+        EXPECT_EQ(i.suikeirosendata[0].sokutendata.size(), e.points) << e.name;
+        ASSERT_EQ(i.jyuusyodata.size(), 1u) << e.name;
+        EXPECT_EQ(i.jyuusyodata[0].jyuusyo, QStringLiteral("東京都千代田区")) << e.name;
+        EXPECT_TRUE(i.softmakertag.contains(QStringLiteral("テッセル電子納品"))) << e.name;
+    }
+    EXPECT_EQ(d.suikeirosendata[1].taisyousuikeirosenmei, QStringLiteral("入間川"));
+    EXPECT_EQ(d.suikeirosendata[0].kyorihyoudata.size(), 1u);  // the empty marker is not written
+    EXPECT_EQ(d.gyoumumeisyou, QStringLiteral("○○川護岸設計業務"));
+    EXPECT_EQ(c.koujimeisyou, QStringLiteral("国道1号ガードレール設置工事"));  // as converted when written
+}
+
+TEST(IndexD, MissingWorkSectionIsRefused) {
+    testsupport::TempDir dir;
+    QString text = plat::fromCp932(
+        testsupport::readBytes(testsupport::sourceDir() + QStringLiteral("/tests/fixtures/delivery/index/INDEX_D.XML")));
+    const qsizetype from = text.indexOf(QStringLiteral("\t<業務件名等>"));
+    const qsizetype to = text.indexOf(QStringLiteral("\t<場所情報>"));
+    ASSERT_TRUE(from > 0 && to > from);
+    text.remove(from, to - from);
+    InfoRecorder info;
+    txmlindex_dfunc d;
+    const QString path = write(dir, QStringLiteral("INDEX_D.XML"), text);
+    EXPECT_FALSE(d.get_index_ddata(path));
+    EXPECT_TRUE(d.suikeirosendata.empty());  // what was read before the refusal is dropped
+    ASSERT_EQ(info.shown.size(), 1);
+    EXPECT_TRUE(info.shown[0].contains(QStringLiteral("<業務件名等>がないため開けません"))) << info.shown[0].toStdString();
+    EXPECT_TRUE(info.shown[0].contains(path));
+}

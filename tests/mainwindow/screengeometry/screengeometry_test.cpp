@@ -30,12 +30,14 @@
 #include "mainwindow/youkoso2dlg.h"
 #include "modalanswerer.h"
 #include "photoin/kousyuform.h"
+#include "photoin/photoinhost.h"
 #include "photoin/missingphotodlg.h"
 #include "photoin/sourceform.h"
 #include "photoin/thumbform.h"
 #include "photoin/thumbprintform.h"
 #include "photoin/torikomidlg.h"
 #include "platformui/screenfit.h"
+#include "scripteddialogs.h"
 #include "sorter/mainform.h"
 #include "sorter/sorterforms.h"
 #include "testsupport.h"
@@ -103,11 +105,15 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
     const QString viewerFolder = tmp.path() + "/prog/電子納品4ビューワ";
     QDir().mkpath(viewerFolder);
     const QStringList longLines(60, QString(120, QChar(0x3042)));
+    testsupport::ScriptedDialogs dialogs;
+    t4::EntryHost entry;
+    entry.dialogs = &dialogs;
+    const t4::PhotoinHost pin;  // nothing of a program behind the photo intake windows
 
     const Window windows[] = {
         // tessel4
         {"main window", [] { return std::make_unique<t4::TmainForm>(); }},
-        {"start dialog", [] { return std::make_unique<t4::TstartDlg>(); }},
+        {"start dialog", [&] { return std::make_unique<t4::TstartDlg>(pin); }},
         {"welcome", [] { return std::make_unique<t4::Tyoukoso2Dlg>(QStringLiteral("4.0")); }},
         {"new work folder", [&] { return std::make_unique<t4::ThozonbasyoDlg>(1, t4::exefolder); }},
         {"folder picker", [] { return std::make_unique<t4::TsansyouDlg>(); }},
@@ -115,12 +121,12 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
         {"options", [] { return std::make_unique<t4::Tkankyousetteidlg>(); }},
         {"screen style", [] { return std::make_unique<t4::TgamenstyleDlg>(1); }},
         {"photo order question", [] { return std::make_unique<t4::TsupportnarabikaeDlg>(); }},
-        {"classification screen", [] { return std::make_unique<t4::TkousyuForm>(); }},
-        {"photo list", [] { return std::make_unique<t4::TsourceForm>(); }},
-        {"photo import", [] { return std::make_unique<t4::TtorikomiDlg>(); }},
-        {"thumbnail pane", [] { return std::make_unique<t4::TthumbForm>(); }},
-        {"thumbnail printing", [] { return std::make_unique<t4::TprintthumbmodeForm>(); }},
-        {"missing files", [&] { return std::make_unique<t4::TfuzaiDlg>(longLines); }},
+        {"classification screen", [&] { return std::make_unique<t4::TkousyuForm>(pin); }},
+        {"photo list", [&] { return std::make_unique<t4::TsourceForm>(pin); }},
+        {"photo import", [&] { return std::make_unique<t4::TtorikomiDlg>(pin); }},
+        {"thumbnail pane", [&] { return std::make_unique<t4::TthumbForm>(pin); }},
+        {"thumbnail printing", [&] { return std::make_unique<t4::TprintthumbmodeForm>(pin); }},
+        {"missing files", [&] { return std::make_unique<t4::TfuzaiDlg>(pin, longLines); }},
         {"page jump", [] { return std::make_unique<t4::TpagejumpDlg>(); }},
         {"management values", [] { return std::make_unique<t4::TsekoukanritiinputForm>(); }},
         {"page move guide", [] { return std::make_unique<t4::TmovepageDlg>(); }},
@@ -128,12 +134,12 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
         {"hint window", [] { return std::make_unique<t4::ThintForm>(); }},
         {"input error report", [&] { return std::make_unique<t4::TinputerrorForm>(longLines, true); }},
         {"phrase master", [] { return std::make_unique<t4::Tinputmaster2Dlg>(); }},
-        {"construction index", [&] { return std::make_unique<t4::Txml_indexcForm>(nullptr, records); }},
-        {"design index", [&] { return std::make_unique<t4::Txml_indexdForm>(nullptr, records); }},
-        {"drawing data", [&] { return std::make_unique<t4::Txml_drawingForm>(records, t4::kDrawingfKind, nullptr); }},
-        {"file selection", [&] { return std::make_unique<t4::TfileselectForm>(records, t4::kDrawingfKind); }},
-        {"CORINS codes", [] { return std::make_unique<t4::Txml_indexc_corinscodeDlg>(); }},
-        {"export file", [] { return std::make_unique<t4::Tfileselect_corins_etcDlg>(QStringLiteral("corins")); }},
+        {"construction index", [&] { return std::make_unique<t4::Txml_indexcForm>(entry, nullptr, records); }},
+        {"design index", [&] { return std::make_unique<t4::Txml_indexdForm>(entry, nullptr, records); }},
+        {"drawing data", [&] { return std::make_unique<t4::Txml_drawingForm>(entry, records, t4::kDrawingfKind, nullptr); }},
+        {"file selection", [&] { return std::make_unique<t4::TfileselectForm>(entry, records, t4::kDrawingfKind); }},
+        {"CORINS codes", [&] { return std::make_unique<t4::Txml_indexc_corinscodeDlg>(entry); }},
+        {"export file", [&] { return std::make_unique<t4::Tfileselect_corins_etcDlg>(entry, QStringLiteral("corins")); }},
         {"construction delivery", [&] { return std::make_unique<t4::TxmlsakuseicDlg>(ctx); }},
         {"design delivery", [&] { return std::make_unique<t4::TxmlsakuseidDlg>(ctx); }},
         {"checking tools", [] { return std::make_unique<t4::TsupportchecksystemDlg>(); }},

@@ -1,12 +1,13 @@
+#include "album/photoinlink.h"
 #include "album/syasintyouform.h"
 #include "album/treeform.h"
 #include "common/settings.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
-#include "photoin/albumhooks.h"
-#include "photoin/photoinhooks.h"
+#include "photoin/photoinhost.h"
 #include "photoin/thumbform.h"
 #include "testjpeg.h"
+#include "scripteddialogs.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -15,7 +16,7 @@
 
 using namespace t4;
 
-TEST(AlbumHooks, PaneAndListsReachTheRealAlbumScreens) {
+TEST(PhotoinLink, PaneAndListsReachTheRealAlbumScreens) {
     testsupport::TempDir dir;
     LedgerState st;
     LedgerServices svc;
@@ -49,28 +50,62 @@ TEST(AlbumHooks, PaneAndListsReachTheRealAlbumScreens) {
     album.updatedisplay(1);
     tree.treeUpdatedisplay();
 
-    install_album_photoin_hooks(album, tree, [&] { return &st; }, [&] { return &svc; });
-    photoin_hooks().selectTreeNode(1);
+    testsupport::ScriptedDialogs dialogs;
+    PhotoinNotifier notify;
+    PhotoinHost pin;
+    pin.ledger = [&] { return &st; };
+    pin.svc = &svc;
+    pin.dialogs = &dialogs;
+    pin.notify = &notify;
+    link_photoin_to_album(pin, [&] { return &album; }, [&] { return &tree; });
+    QObject::connect(&notify, &PhotoinNotifier::updatedisplay, [&] { album.updatedisplay(0); });
+    pin.selectTreeNode(1);
     EXPECT_EQ(st.tree.selected, node);
 
     // A photo without EXIF thumbnail gets its reduced copy in the work folder.
-    const QString cellPic = pin_album_cell_image(st.photos.sdata(5)->filename);
+    const QString cellPic = pin.cellImage(st.photos.sdata(5)->filename);
     EXPECT_TRUE(cellPic.startsWith(st.workfolder + "/画素数低減ファイル/")) << cellPic.toStdString();
     EXPECT_TRUE(QFileInfo::exists(cellPic));
 
     // The page shown goes back into the records.
     album.slot[1].edit[2]->setText("足場");
-    pin_save_currentpage(1);
+    pin.savePage(1);
     EXPECT_EQ(st.photos.sdata(1)->title, QString("足場"));
 
     // A click in the pane turns the photo input screen to the photo's page.
-    TthumbForm pane;
+    TthumbForm pane(pin);
     pane.resize(200, 600);
     pane.thumbupdatedisplay();
     pane.cellMouseDown(5, Qt::LeftButton, {});
     EXPECT_EQ(st.photos.currentsyasinpage, 2);
     EXPECT_EQ(album.pageEdit->text().trimmed(), QString("2"));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
-    photoin_hooks() = PhotoinHooks{};
+    EXPECT_TRUE(dialogs.plains.isEmpty()) << dialogs.plains.join("|").toStdString();
     messagebox_hook = nullptr;
+}
+
+// Before the album screens exist, and after they went, every call answers empty and does nothing.
+TEST(PhotoinLink, NoScreensNothingHappens) {
+    LedgerState st;
+    LedgerServices svc;
+    PhotoinHost pin;
+    pin.ledger = [&] { return &st; };
+    pin.svc = &svc;
+    link_photoin_to_album(pin, [] { return nullptr; }, [] { return nullptr; });
+    for (int s = 0; s <= 4; ++s) {
+        EXPECT_TRUE(pin.slotPictureRect(s).isEmpty()) << s;
+        EXPECT_TRUE(pin.slotDrawingRect(s).isEmpty()) << s;
+        EXPECT_EQ(pin.slotDrawingTab(s), 0) << s;
+        pin.frameSlot(s);
+    }
+    EXPECT_EQ(pin.upperPictureSize(), QSize());
+    EXPECT_EQ(pin.treeWindowWidth(), 0);
+    pin.savePage(1);
+    pin.wheelPages(-120);
+    pin.gokupanel_visible_false();
+    pin.disableModoruButton();
+    pin.selectTreeNode(1);
+    EXPECT_EQ(st.tree.selected, nullptr);
+    EXPECT_TRUE(missing_photoin_host(pin).contains("pickFolder"));
+    EXPECT_FALSE(missing_photoin_host(pin).contains("slotPictureRect"));
 }

@@ -1,0 +1,90 @@
+#include "photoin/photoinhost.h"
+
+#include "common/userdialogs.h"
+#include "ledger/ledgerservices.h"
+#include "ledger/ledgerstate.h"
+#include "platform/errorchain.h"
+
+#include <QMetaMethod>
+
+namespace t4 {
+
+LedgerState& PhotoinHost::st() const {
+    LedgerState* s = work();
+    if (!s) plat::fail(QStringLiteral("成果元帳が開かれていません。"));
+    return *s;
+}
+
+const LedgerServices& PhotoinHost::services() const {
+    static const LedgerServices none;
+    return svc ? *svc : none;
+}
+
+void PhotoinHost::info(const QString& text) const {
+    if (dialogs) dialogs->information(text);
+}
+
+void PhotoinHost::box(const QString& text) const {
+    if (dialogs) dialogs->plain(text);
+}
+
+bool PhotoinHost::ask(const QString& text) const { return dialogs && dialogs->yesNo(text); }
+
+void PhotoinHost::updatedisplay(const QString& trace) const {
+    services().trace(trace);
+    if (notify) emit notify->updatedisplay(trace);
+}
+
+void PhotoinHost::thumbupdatedisplay(const QString& trace) const {
+    services().trace(trace);
+    if (notify) emit notify->thumbupdatedisplay(trace);
+}
+
+void PhotoinHost::treeUpdatedisplay() const {
+    if (notify) emit notify->treeUpdatedisplay();
+}
+
+void PhotoinHost::flageditt() const {
+    if (notify) emit notify->flageditt();
+}
+
+void PhotoinHost::clearFlagedit() const {
+    if (notify) emit notify->clearFlagedit();
+}
+
+void PhotoinHost::setphotobtn(int n) const {
+    if (notify) emit notify->setphotobtn(n);
+}
+
+void PhotoinHost::startDropTimer() const {
+    if (notify) emit notify->startDropTimer();
+}
+
+QStringList PhotoinNotifier::unconnected() const {
+    QStringList names;
+    const QMetaObject* mo = metaObject();
+    for (int i = mo->methodOffset(); i < mo->methodCount(); ++i) {
+        const QMetaMethod m = mo->method(i);
+        if (m.methodType() == QMetaMethod::Signal && !isSignalConnected(m)) names << QString::fromLatin1(m.name());
+    }
+    return names;
+}
+
+QStringList missing_photoin_host(const PhotoinHost& h) {
+    QStringList missing;
+    auto need = [&missing](bool set, const char* name) {
+        if (!set) missing << QString::fromLatin1(name);
+    };
+#define T4_NEED(m) need(bool(h.m), #m)
+    T4_NEED(ledger); T4_NEED(svc); T4_NEED(dialogs); T4_NEED(notify); T4_NEED(album_cell_image);
+    T4_NEED(save_currentpage); T4_NEED(gokupanel_visible_false); T4_NEED(wheelPages); T4_NEED(slotPictureRect);
+    T4_NEED(slotDrawingRect); T4_NEED(slotDrawingTab); T4_NEED(frameSlot); T4_NEED(upperPictureSize);
+    T4_NEED(disableModoruButton); T4_NEED(selectTreeNode); T4_NEED(treeWindowWidth); T4_NEED(pressNormalInput);
+    T4_NEED(mainTopLeft); T4_NEED(gamenstyle); T4_NEED(open_help); T4_NEED(zshow_guide); T4_NEED(zshow_guide_once);
+    T4_NEED(zclose_guide_on_enter); T4_NEED(zis_guideform_visible); T4_NEED(zguideno); T4_NEED(guideWindow);
+    T4_NEED(printstringlist); T4_NEED(pickFolder);
+#undef T4_NEED
+    return missing;
+}
+
+}  // namespace t4

@@ -1,0 +1,119 @@
+// What the photo intake windows need of the program around them: a host handed to each window at
+// construction (and to the free functions that act for them), and the notifier through which they
+// tell the program what changed. The program fills the host once; a test builds its own.
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace t4 {
+
+struct LedgerState;
+struct LedgerServices;
+class UserDialogs;
+
+// Notifications upward that nobody waits on; the program connects them directly.
+class PhotoinNotifier : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // The notifications nothing listens to, by name.
+    QStringList unconnected() const;
+
+signals:
+    void updatedisplay(const QString& trace);       // the photo input screen redraws its page
+    void thumbupdatedisplay(const QString& trace);  // the thumbnail pane redraws
+    void treeUpdatedisplay();                       // the album tree window redraws
+    void flageditt();                               // the work was changed
+    void clearFlagedit();                           // the backup clock forgets the last change
+    void setphotobtn(int n);                        // the photo buttons of the main window
+    void startDropTimer();                          // a drag ended: drop where the mouse is, shortly
+};
+
+struct PhotoinHost {
+    // The open work (null while none), its services and the one way to ask the user.
+    std::function<LedgerState*()> ledger;
+    const LedgerServices* svc = nullptr;
+    UserDialogs* dialogs = nullptr;
+    PhotoinNotifier* notify = nullptr;
+
+    // Album cells: the picture file that shows a photo or drawing small (EXIF thumbnail owner,
+    // reduced copy or blank.jpg).
+    std::function<QString(const QString& file)> album_cell_image;
+
+    // Photo input screen.
+    std::function<void(int tag)> save_currentpage;
+    std::function<void()> gokupanel_visible_false;
+    std::function<void(int delta)> wheelPages;  // mouse wheel over a list pages the album
+    // Screen rectangles of the three slot pictures (global coordinates); empty when hidden.
+    std::function<QRect(int slot)> slotPictureRect;
+    // Screen rectangle of the slot's reference-drawing picture and its tab index.
+    std::function<QRect(int slot)> slotDrawingRect;
+    std::function<int(int slot)> slotDrawingTab;
+    std::function<void(int slot)> frameSlot;  // showwaku
+    std::function<QSize()> upperPictureSize;  // the upper slot's picture (partial zoom)
+    std::function<void()> disableModoruButton;
+
+    // Album tree window.
+    std::function<void(int index)> selectTreeNode;
+    std::function<int()> treeWindowWidth;
+
+    // Main window.
+    std::function<void()> pressNormalInput;  // left press of 通常入力
+    std::function<QPoint()> mainTopLeft;     // main window left, top
+    std::function<int()> gamenstyle;         // current screen style
+
+    // Help, guides, printing, folder choice.
+    std::function<void(int topic)> open_help;
+    std::function<void(int n)> zshow_guide;
+    std::function<void(int n)> zshow_guide_once;
+    std::function<void(int entryno)> zclose_guide_on_enter;
+    std::function<bool()> zis_guideform_visible;
+    std::function<int()> zguideno;
+    std::function<QWidget*()> guideWindow;
+    std::function<void(const QStringList& lines, int starty)> printstringlist;
+    // The folder picker with its "フォルダ追加" button (import's parent folder).
+    std::function<bool(QWidget* parent, const QString& start, QString& chosen)> pickFolder;
+
+    // Calls with their defaults.
+    LedgerState* work() const { return ledger ? ledger() : nullptr; }
+    LedgerState& st() const;  // throws plat::Error without an open work
+    const LedgerServices& services() const;
+    QString cellImage(const QString& file) const { return album_cell_image ? album_cell_image(file) : file; }
+    void info(const QString& text) const;
+    void box(const QString& text) const;
+    bool ask(const QString& text) const;  // yes/no; no dialogs means no
+    void help(int topic) const {
+        if (open_help) open_help(topic);
+    }
+    void guideOnce(int n) const {
+        if (zshow_guide_once) zshow_guide_once(n);
+    }
+    void guideClose(int entryno) const {
+        if (zclose_guide_on_enter) zclose_guide_on_enter(entryno);
+    }
+    void savePage(int tag) const {
+        if (save_currentpage) save_currentpage(tag);
+    }
+
+    // Upward, each with its trace line where the program keeps one.
+    void updatedisplay(const QString& trace) const;
+    void thumbupdatedisplay(const QString& trace) const;
+    void treeUpdatedisplay() const;
+    void flageditt() const;
+    void clearFlagedit() const;
+    void setphotobtn(int n) const;
+    void startDropTimer() const;
+};
+
+// The members a program must set, by name; empty when the host is complete.
+QStringList missing_photoin_host(const PhotoinHost& h);
+
+}  // namespace t4

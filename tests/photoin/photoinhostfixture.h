@@ -1,0 +1,30 @@
+// A photo intake host for one test: scripted boxes, the open work and services given, and every
+// notification recorded by name in the order sent.
+#pragma once
+
+#include "photoin/photoinhost.h"
+#include "scripteddialogs.h"
+
+#include <QStringList>
+
+struct TestPhotoinHost {
+    testsupport::ScriptedDialogs dialogs;
+    t4::PhotoinNotifier notify;
+    t4::PhotoinHost host;
+    QStringList sent;  // "flageditt", "updatedisplay", "setphotobtn 1", ...
+
+    TestPhotoinHost(t4::LedgerState* st, const t4::LedgerServices* svc) {
+        host.ledger = [st] { return st; };
+        host.svc = svc;
+        host.dialogs = &dialogs;
+        host.notify = &notify;
+        using N = t4::PhotoinNotifier;
+        QObject::connect(&notify, &N::updatedisplay, [this] { sent << "updatedisplay"; });
+        QObject::connect(&notify, &N::thumbupdatedisplay, [this] { sent << "thumbupdatedisplay"; });
+        QObject::connect(&notify, &N::treeUpdatedisplay, [this] { sent << "treeUpdatedisplay"; });
+        QObject::connect(&notify, &N::flageditt, [this] { sent << "flageditt"; });
+        QObject::connect(&notify, &N::clearFlagedit, [this] { sent << "clearFlagedit"; });
+        QObject::connect(&notify, &N::setphotobtn, [this](int n) { sent << QString("setphotobtn %1").arg(n); });
+        QObject::connect(&notify, &N::startDropTimer, [this] { sent << "startDropTimer"; });
+    }
+};
