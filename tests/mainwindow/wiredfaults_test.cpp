@@ -13,6 +13,7 @@
 #include "ledger/classification.h"
 #include "ledger/photorecord.h"
 #include "modalanswerer.h"
+#include "photoin/photolist.h"
 #include "photoworkfixture.h"
 
 #include <QLineEdit>
@@ -48,7 +49,7 @@ protected:
     // A work in photo mode with a photo on page 1 whose title is one character too long.
     std::unique_ptr<TmainForm> workWithLongTitle() {
         auto w = newWork(QStringLiteral("工事E"));
-        read_siyoujyouken(main_dialogs());  // as the window's first showing does
+        read_siyoujyouken(w->dialogs);  // as the window's first showing does
         w->cbtn6->click();
         tsdata* r = w->ledger->photos.sdata(1);
         r->filename = jpeg(QStringLiteral("e.jpg"));
@@ -152,7 +153,7 @@ TEST_F(WiredFaultsTest, OverLongTitleIsMarkedWhenTheFieldIsLeft) {
 
 TEST_F(WiredFaultsTest, ConstructionIndexReportNamesTheField) {
     auto w = newWork(QStringLiteral("工事G"));
-    read_siyoujyouken(main_dialogs());  // as the window's first showing does
+    read_siyoujyouken(w->dialogs);  // as the window's first showing does
     // The screen as the main window opens it: with the window's entry host and report window.
     Txml_indexcForm form(w->entryHost, nullptr, deliveryrecords());
     form.show();
@@ -184,7 +185,7 @@ TEST_F(WiredFaultsTest, ConstructionIndexReportNamesTheField) {
 
 TEST_F(WiredFaultsTest, IndexButtonOpensTheScreenWithTheProgramsReportWindow) {
     auto w = newWork(QStringLiteral("工事J"));
-    read_siyoujyouken(main_dialogs());  // as the window's first showing does
+    read_siyoujyouken(w->dialogs);  // as the window's first showing does
     w->cpanel_show();
     QString text;
     bool question = true;
@@ -258,8 +259,21 @@ TEST_F(WiredFaultsTest, RefusedDrawingDropResetsItsSlot) {
     w->cbtn6->click();
     TsyasintyouForm& f = *w->syasintyouForm;
     f.slot[2].edit[2]->setText(QStringLiteral("残った文字"));
-    notify_syasin_miharitsuke(2, true);
+    // A drawing dropped on slot 2, which holds no photo, is refused with the notice.
+    QWidget* target = f.slot[2].sankouzuvimagekit;
+    ASSERT_TRUE(target->isVisible());
+    const QPoint at = target->mapToGlobal(target->rect().center());
+    DragState& ds = drag_state();
+    ds = DragState{};
+    ds.movingkind = 2;
+    ds.movingfilename = jpeg(QStringLiteral("zu.jpg"));
+    ds.dropx = at.x();
+    ds.dropy = at.y();
+    w->movingMouseUpTimer->start();
+    EXPECT_TRUE(waitFor([&] { return uwagakidlg != nullptr; }, 1000));
     EXPECT_TRUE(waitFor([&] { return f.slot[2].edit[2]->text() != QStringLiteral("残った文字"); }, 2000));
+    EXPECT_TRUE(w->ledger->photos.sdata(2)->sankouzufilenamelist.join(QString()).isEmpty());
+    ds = DragState{};
     answers_ = {kResultNo};
     w->close();
 }
