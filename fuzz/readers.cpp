@@ -1,11 +1,13 @@
 #include "readers.h"
 
+#include "common/mainsettings.h"
+#include "common/paths.h"
 #include "common/userdialogs.h"
 #include "editor/drawingfile.h"
 #include "entry/deliveryrecords.h"
 #include "inputassist/gokumaster.h"
 #include "inputassist/autoinput.h"
-#include "inputassist/services.h"
+#include "common/userdialogs.h"
 #include "inputassist/rulesfile.h"
 #include "ledger/albumtree.h"
 #include "ledger/entrydelivery.h"
@@ -126,20 +128,34 @@ void paletteRoundTrip(const QString& file, Read read, Write write, Text text, bo
     if (!read(again, back, &error) || text(back) != text(list)) out.fault = QStringLiteral("a palette saved does not read back the same");
 }
 
-void inputAssistInto(const QString& folder, Outcome& out) {
+// Boxes as the outcome's messages; questions are answered No, file choices cancelled.
+class OutcomeDialogs : public t4::UserDialogs {
+public:
+    explicit OutcomeDialogs(Outcome& out) : out_(out) {}
+    void information(const QString& text) override { out_.messages << text; }
+    void plain(const QString& text) override { out_.messages << text; }
+    int question(const QString& text, const QString&) override {
+        out_.messages << text;
+        return t4::kAnswerNo;
+    }
+    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return {}; }
+
+private:
+    Outcome& out_;
+};
+
+void inputAssistInto(const QString& folder) {
     QDir(folder).removeRecursively();
     QDir().mkpath(folder + QStringLiteral("/exe"));
-    t4::ia_env() = t4::InputAssistEnv();
-    t4::ia_env().datafolder = folder;
-    t4::ia_env().userdatafolder = folder;
-    t4::ia_env().exefolder = folder + QStringLiteral("/exe");
-    t4::ia_hooks() = t4::InputAssistHooks();
-    t4::ia_hooks().show_message = [&out](const QString& t) { out.messages << t; };
-    t4::ia_hooks().show_messageform = [&out](const QString& t) { out.messages << t; };
-    t4::ia_hooks().append_log = [](const QString&) {};
-    t4::ia_hooks().read_setting = [](const QString&, const QString&, const QString& def) { return def; };
-    t4::ia_hooks().write_setting = [](const QString&, const QString&, const QString&) {};
-    t4::ia_hooks().ask_yes_no = [](const QString&) { return false; };
+    // Folders of this run; no settings file (defaults are read) and no trace log.
+    t4::datafolder = folder;
+    t4::userdatafolder = folder;
+    t4::exefolder = folder + QStringLiteral("/exe");
+    t4::vistalayoutflag = true;
+    t4::settingsfilename.clear();
+    t4::logfilename.clear();
+    t4::currentsettings.kijyunkind = 0;
     t4::autoinput_tables().clear();
     t4::autoinput_tables().fill_defaults();
 }
@@ -174,14 +190,16 @@ std::pair<QByteArray, QByteArray> splitTree(const QByteArray& data) {
 void runOne(Reader r, const QByteArray& data, const QString& scratch, Outcome& out) {
     switch (r) {
     case Reader::rules: {
-        inputAssistInto(scratch + QStringLiteral("/rules"), out);
-        out.read = t4::parse_siyoujyouken(put(scratch + QStringLiteral("/rules/使用条件.txt"), data));
+        inputAssistInto(scratch + QStringLiteral("/rules"));
+        OutcomeDialogs dialogs(out);
+        out.read = t4::parse_siyoujyouken(put(scratch + QStringLiteral("/rules/使用条件.txt"), data), dialogs);
         break;
     }
     case Reader::phrasemaster: {
-        inputAssistInto(scratch + QStringLiteral("/phrases"), out);
+        inputAssistInto(scratch + QStringLiteral("/phrases"));
         put(scratch + QStringLiteral("/phrases/語句マスター.txt"), data);
-        out.read = t4::goku_master_load();
+        OutcomeDialogs dialogs(out);
+        out.read = t4::goku_master_load(dialogs);
         break;
     }
     case Reader::ledger: {

@@ -1,10 +1,10 @@
 #include "album/gokulist.h"
 
+#include "common/mainsettings.h"
 #include "common/fileutil.h"
 #include "common/textutil.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/rulesfile.h"
-#include "inputassist/services.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 
@@ -64,7 +64,7 @@ bool record_recent_phrase(int kind, const QString& phrase, const QStringList& re
 }
 
 bool register_photo_phrase(int k, const QString& x, const QString& setname, QString* error) {
-    const int family = ia_env().kijyunkind;
+    const int family = currentsettings.kijyunkind;
     for (int f : {k, 10 + k, 20 + k})
         if (tautoinput* r = autoinput_tables().edit(family, 4, f)) r->datalist.append(x);
     rules_changed = true;

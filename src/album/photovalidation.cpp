@@ -117,16 +117,16 @@ QStringList photo_validation_report(const PhotoArray& photos, const AlbumTree& t
 }
 
 bool is_validdata(const PhotoArray& photos, const AlbumTree& tree, const LedgerServices& svc,
-                  bool flagonlycurrentpage, bool flagshowmessage, bool flagselect) {
+                  bool flagonlycurrentpage, InputErrorReport* window, bool flagselect) {
     return plat::guarded(10590, [&] {
         const int first = flagonlycurrentpage ? photos.currentsyasinpage : 1;
         const int last = flagonlycurrentpage ? photos.currentsyasinpage : photos.sdatasuu / 3;
         const QStringList report = photo_validation_report(photos, tree, svc, first, last, flagonlycurrentpage);
         if (report.isEmpty()) return true;
-        if (!flagshowmessage) return false;
+        if (!window) return false;
         QStringList memo;
         for (const QString& l : report) memo << QStringLiteral("  ") + l;
-        return show_input_error_report(memo, flagselect);
+        return show_input_error_report(*window, memo, flagselect);
     });
 }
 

@@ -10,6 +10,7 @@ namespace t4 {
 class AlbumTree;
 class PhotoArray;
 struct LedgerServices;
+class InputErrorReport;
 
 // Report lines of pages first .. last (empty when nothing is wrong). With onlyCurrentPage the
 // report starts at the column header, without the title lines.
@@ -17,9 +18,9 @@ QStringList photo_validation_report(const PhotoArray& photos, const AlbumTree& t
                                     int first, int last, bool onlyCurrentPage);
 
 // is_validdata without the colour update (the screen does that itself): checks the shown page
-// or every page, shows the report when asked (through the input-error report window) and
-// returns true when nothing is wrong, or when the user chose to ignore the errors.
+// or every page, shows the problems in the report window when given one (null: quiet) and returns
+// true when nothing is wrong, or when the user chose to ignore the errors.
 bool is_validdata(const PhotoArray& photos, const AlbumTree& tree, const LedgerServices& svc,
-                  bool flagonlycurrentpage, bool flagshowmessage, bool flagselect);
+                  bool flagonlycurrentpage, InputErrorReport* window, bool flagselect);
 
 }  // namespace t4

@@ -52,30 +52,34 @@ void TsyasintyouForm::shyasintyou_preparation_onshow() {
     engine_.reset();
     engine_ = std::make_unique<EngineScreen>(4, this, &eng);
     for (int e = 1; e <= 30; ++e) engine_->attach(e, fieldEdit(e));
-    PhotoSheetHooks& ph = eng.photo;
-    ph.photo_blank = [this](int s) { return !hasPhoto(recordOf(s)); };
-    ph.reference_drawing_blank = [this](int s) {
-        const tsdata* r = host_.st->photos.sdata(recordOf(s));
-        return !r || host_.svc->blank(r->sankouzufilenamelist.value(slot[s].currentTab));
-    };
-    ph.notify_syasin_miharitsuke = [this](int s) { notify_syasin_miharitsuke(s); };
-    ph.notify_sankouzu_miharitsuke = [this](int s) { notify_sankouzu_miharitsuke(s); };
-    ph.open_kousyu_dialog = [this](int s) {
-        save_currentpage(0);
-        if (host_.openKousyuDialog) host_.openKousyuDialog(s);
-    };
-    // The dialog writes the field itself and marks the ledger modified on a change.
-    ph.management_value_dialog = [this](const QString&) -> std::optional<QString> {
-        const int e = engine().cur_editno;
-        if (e == 6 || e == 16 || e == 26) kanritiClick(e / 10 + 1);
-        return std::nullopt;
-    };
-    ph.show_gokulist = [this](int e) { show_gokulist(e); };
-    ph.delivery_screen_exists = [this] { return host_.deliveryScreenExists && host_.deliveryScreenExists(); };
+    engine_->setPhotoSheet(this);
     eng.doubleclick_responses[2] = [this](int e) { response_to_Edit_doubleclick(e); };
     eng.doubleclick_form_kind = 2;
     if (host_.hint) eng.hint = host_.hint;
     engine_->begin();
+}
+
+bool TsyasintyouForm::photo_blank(int s) const { return !hasPhoto(recordOf(s)); }
+
+bool TsyasintyouForm::reference_drawing_blank(int s) const {
+    const tsdata* r = host_.st->photos.sdata(recordOf(s));
+    return !r || host_.svc->blank(r->sankouzufilenamelist.value(slot[s].currentTab));
+}
+
+void TsyasintyouForm::open_kousyu_dialog(int s) {
+    save_currentpage(0);
+    if (host_.openKousyuDialog) host_.openKousyuDialog(s);
+}
+
+// The dialog writes the field itself and marks the ledger modified on a change.
+std::optional<QString> TsyasintyouForm::management_value_dialog(const QString&) {
+    const int e = engine().cur_editno;
+    if (e == 6 || e == 16 || e == 26) kanritiClick(e / 10 + 1);
+    return std::nullopt;
+}
+
+bool TsyasintyouForm::delivery_screen_exists() const {
+    return host_.deliveryScreenExists && host_.deliveryScreenExists();
 }
 
 void TsyasintyouForm::notify_syasin_miharitsuke(int s) {

@@ -6,6 +6,7 @@
 #include "album/pageguides.h"
 #include "album/pageops.h"
 #include "album/photovalidation.h"
+#include "inputassist/validation.h"
 #include "ledger/classification.h"
 #include "common/fileutil.h"
 #include "common/mainsettings.h"
@@ -298,6 +299,12 @@ void TsyasintyouForm::inform(const QString& t) const {
     if (host_.dialogs) host_.dialogs->information(t);
     else host_.svc->info(t);
 }
+bool TsyasintyouForm::validdata(bool onlyCurrentPage, bool select) {
+    BoxReport plain([this](const QString& t) { box(t); });
+    InputErrorReport* report = host_.report ? host_.report : &plain;
+    return is_validdata(host_.st->photos, host_.st->tree, *host_.svc, onlyCurrentPage, report, select);
+}
+
 void TsyasintyouForm::modified() {
     if (host_.flageditt) host_.flageditt();
 }
@@ -456,7 +463,7 @@ void TsyasintyouForm::showwaku(bool f1, bool f2, bool f3) {
 }
 
 bool TsyasintyouForm::validPage() {
-    return is_validdata(host_.st->photos, host_.st->tree, *host_.svc, true, true, true);
+    return validdata(true, true);
 }
 
 void TsyasintyouForm::nextpagebtnClick() {
@@ -504,7 +511,7 @@ void TsyasintyouForm::pageEditClick() {
 
 void TsyasintyouForm::showerrorbtnClick() {
     save_currentpage(0);
-    if (is_validdata(host_.st->photos, host_.st->tree, *host_.svc, false, true, false)) inform(QStringLiteral("入力エラーはありません。"));
+    if (validdata(false, false)) inform(QStringLiteral("入力エラーはありません。"));
 }
 
 void TsyasintyouForm::itimaisounyuupopupmuenuClick() {

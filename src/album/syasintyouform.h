@@ -3,6 +3,7 @@
 #pragma once
 
 #include "album/albumcell.h"
+#include "inputassist/engine.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -26,6 +27,7 @@ namespace t4 {
 struct LedgerState;
 struct LedgerServices;
 class EngineScreen;
+class InputErrorReport;
 class UserDialogs;
 class FieldEngine;
 class HintHost;
@@ -46,6 +48,8 @@ struct AlbumHost {
     // Boxes and questions ("error #" states and refusals in the plain box); null: the ledger
     // services' boxes.
     UserDialogs* dialogs = nullptr;
+    // The input-error report window; null: the report in the plain box, never ignored.
+    InputErrorReport* report = nullptr;
     std::function<bool(QDialog*)> execDialog;              // runs a modal dialog; null: exec()
     std::function<QString(const QString&, const QString&)> readSetting;
     std::function<void(const QString&, const QString&, const QString&)> writeSetting;
@@ -92,11 +96,13 @@ private:
     bool pressed_ = false;
 };
 
-class TsyasintyouForm : public QWidget {
+class TsyasintyouForm : public QWidget, public PhotoSheet {
     Q_OBJECT
 public:
     explicit TsyasintyouForm(AlbumHost host, QWidget* parent = nullptr);
     ~TsyasintyouForm() override;
+    // The input-error report window the screen shows its checks in (null: the plain box).
+    InputErrorReport* report() const { return host_.report; }
 
     static constexpr int kSlots = 3;
     struct Slot {
@@ -225,7 +231,7 @@ public:
     bool findField(const QObject* c, int& s, int& k) const;
 
     // Phrase panel.
-    void show_gokulist(int e);
+    void show_gokulist(int e) override;
     void gokupanel_visible_false(bool force);
     void gokucloseButtonClick();
     void gokuListBox1Click(int index);
@@ -243,8 +249,14 @@ public:
     void Edit1Exit(int e);
     void XMLCheckBox1MouseDown(int s);
     // The slot's record has no photo: the toast, then the slot is reset.
-    void notify_syasin_miharitsuke(int s);
-    void notify_sankouzu_miharitsuke(int s);
+    void notify_syasin_miharitsuke(int s) override;
+    void notify_sankouzu_miharitsuke(int s) override;
+    // The rest of what the sheet offers the rule engine.
+    bool photo_blank(int s) const override;
+    bool reference_drawing_blank(int s) const override;
+    void open_kousyu_dialog(int s) override;
+    std::optional<QString> management_value_dialog(const QString& text) override;
+    bool delivery_screen_exists() const override;
 
     // Top panel buttons.
     void sampledatainputbtnClick();
@@ -273,6 +285,7 @@ private:
     void modified();
     void refresh(bool tree);
     bool validPage();
+    bool validdata(bool onlyCurrentPage, bool select);
     PageOps ops();
 
     void buildTopButtons(QWidget* top);

@@ -28,6 +28,7 @@ QString read_todoufuken_setting(const QString& section, const QString& key, cons
 }
 
 void append_log(const QString& text) {
+    if (logfilename.isEmpty()) return;
     append_log_file(logfilename, text);
 }
 

@@ -26,7 +26,8 @@ void write_setting(const QString& section, const QString& key, const QString& va
 QString read_todoufuken_setting(const QString& section, const QString& key, const QString& def);
 
 // Appends the text and a CR LF to _log.txt (CP932). A log that cannot be opened raises
-// plat::Error "Error #10190" in front of a Japanese reason.
+// plat::Error "Error #10190" in front of a Japanese reason. Nothing is written before the
+// program's paths are set (logfilename empty).
 void append_log(const QString& text);
 // Empties _log.txt (start of a run).
 void clear_log();

@@ -75,17 +75,17 @@ void saveLedger(const tdeliveryui_context& ctx) {
     }
 }
 
-// A list of problems in the error report window (an information box when none is wired).
-void show_problem_report(const QString& title, const QStringList& lines) {
-    if (input_error_report_viewer())
-        input_error_report_viewer()(titled_report_lines(title, lines), false);
+// A list of problems in the error report window (an information box when none is given).
+void show_problem_report(InputErrorReport* report, const QString& title, const QStringList& lines) {
+    if (report)
+        report->show(titled_report_lines(title, lines), false);
     else
         show_messageform(title + QStringLiteral("\r\r") + lines.join(QStringLiteral("\r")));
 }
 
 // Checks what is about to be written: missing values stop the creation; platform-dependent
 // characters are listed and replaced only when the user agrees. True when writing may start.
-bool check_before_writing(tdelivery_content& content, const tdeliveryservices& svc) {
+bool check_before_writing(tdelivery_content& content, const tdeliveryservices& svc, InputErrorReport* report) {
     const QStringList missing = missing_required_values(content, svc);
     const std::vector<tchar_finding> findings = find_platform_chars(content, svc);
     if (missing.isEmpty() && findings.empty()) return true;
@@ -93,7 +93,7 @@ bool check_before_writing(tdelivery_content& content, const tdeliveryservices& s
     QStringList lines = missing;
     if (!lines.isEmpty() && !findings.empty()) lines << QString();
     lines << char_finding_lines(findings);
-    show_problem_report(kCheckReportTitle, lines);
+    show_problem_report(report, kCheckReportTitle, lines);
     if (!missing.isEmpty()) {
         show_plain_message(kMissingValuesMessage);
         return false;
@@ -235,7 +235,7 @@ bool run_creation_driver(const tdeliveryui_context& ctx, const TxmlsakuseiDlgBas
     content.photos = std::move(photos);
     content.documents = chosen_documents(o, design, documents_input_from(rec));
     mark_chosen_kinds(content, o);
-    if (!check_before_writing(content, creation_services(ctx))) return false;
+    if (!check_before_writing(content, creation_services(ctx), ctx.report)) return false;
 
     tcreation_result r;
     {
@@ -252,7 +252,7 @@ bool run_creation_driver(const tdeliveryui_context& ctx, const TxmlsakuseiDlgBas
         svc.trace(r.ok ? QStringLiteral("電子成果作成終了") : QStringLiteral("電子成果作成中止"));
     }
     if (!r.ok && !r.problems.isEmpty()) {
-        show_problem_report(r.problemsTitle, r.problems);
+        show_problem_report(ctx.report, r.problemsTitle, r.problems);
         show_plain_message(kNotCompleteMessage);
     }
     if (!r.ok) return false;

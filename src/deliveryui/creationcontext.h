@@ -16,6 +16,7 @@ namespace t4 {
 struct LedgerState;
 struct LedgerServices;
 class tdeliveryrecords;
+class InputErrorReport;
 
 // Buttons of the mode panels whose state the commands and dialogs read: 1..7 and kButtonF
 // (cbtn1..cbtn7, cbtnf) for construction, 1..4 (gbtn1..gbtn4) for design work.
@@ -36,6 +37,9 @@ struct tdeliveryui_context {
     std::function<void()> save_command;
     // Saves the ledger to its current file; empty means mototyousavee.
     std::function<void()> save_ledger;
+
+    // The input-error report window for the lists of problems; null: an information box.
+    InputErrorReport* report = nullptr;
 
     // Operation guides; empty hooks do nothing.
     std::function<void(int)> zshow_guide;

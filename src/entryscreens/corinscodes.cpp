@@ -1,7 +1,7 @@
 #include "entryscreens/corinscodes.h"
 
 #include "inputassist/autoinput.h"
-#include "inputassist/services.h"
+#include "common/userdialogs.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 #include "platform/pathutil.h"
@@ -96,19 +96,19 @@ void load_corins_kousyu_table(const QString& folder) {
     });
 }
 
-void fill_corins_code_lists() {
+void fill_corins_code_lists(UserDialogs& dialogs) {
     plat::guarded(19248, [&] {
         for (int family = 0; family <= 2; ++family) {
             tautoinput* bunya = autoinput_tables().edit(family, 7, 5);
             if (!bunya) {
-                if (family == 2) ia_message(QStringLiteral("nilllla"));
+                if (family == 2) dialogs.plain(QStringLiteral("nilllla"));
             } else {
                 bunya->datalist.clear();
                 for (const QString& c : corins_bunya_codes) bunya->datalist << c;
             }
             tautoinput* gyousyu = autoinput_tables().edit(family, 7, 6);
             if (!gyousyu) {
-                if (family == 2) ia_message(QStringLiteral("nillllb"));
+                if (family == 2) dialogs.plain(QStringLiteral("nillllb"));
             } else {
                 gyousyu->datalist.clear();
                 for (const QString& c : corins_gyousyu_codes) gyousyu->datalist << c;

@@ -10,6 +10,8 @@
 
 namespace t4 {
 
+class UserDialogs;
+
 inline const QString kCorinsKousyuTableName = QStringLiteral("CORINS工種・工法型式.txt");
 
 // Work types in file order ("code:name"), and the methods of each ("code:name").
@@ -32,8 +34,8 @@ void parse_corins_kousyu_lines(const QStringList& lines, QStringList& kousyulist
 void load_corins_kousyu_table(const QString& folder);
 
 // Installs the code lists as the registered phrases of screen 7 fields 5 and 6 for the guideline
-// families 0, 1 and 2. A missing rule of family 2 shows "nilllla" / "nillllb".
-void fill_corins_code_lists();
+// families 0, 1 and 2. A missing rule of family 2 shows "nilllla" / "nillllb" in the plain box.
+void fill_corins_code_lists(UserDialogs& dialogs);
 
 // The CORINS plausibility hook of the INDEX_C data: accepts everything.
 bool check_corins_data(QString& message);

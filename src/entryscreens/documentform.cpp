@@ -4,10 +4,10 @@
 #include "common/textutil.h"
 #include "entryscreens/entryhost.h"
 #include "inputassist/engine.h"
-#include "inputassist/services.h"
 #include "inputassist/validation.h"
 #include "inputassistui/qtengine.h"
 #include "platform/errorchain.h"
+#include "common/settings.h"
 
 #include <QCloseEvent>
 #include <QDateEdit>
@@ -409,7 +409,7 @@ void Txml_documentForm::updatedata() {
         const QString warning = model_.load(n, row);
         if (kind_ == kFacilityKind)
             for (int k = 1; k <= model_.list().filecount(n); ++k)
-                ia_log(QStringLiteral("kkkkkk=%1 j=%2 nigongomei=%3").arg(n).arg(k).arg(model_.list().member(n, k, 6)));
+                append_log(QStringLiteral("kkkkkk=%1 j=%2 nigongomei=%3").arg(n).arg(k).arg(model_.list().member(n, k, 6)));
         push();
         if (live) {
             QStringList scratch;
@@ -516,7 +516,7 @@ void Txml_documentForm::initaializePanelClick() {
 void Txml_documentForm::showerrorPanelClick() {
     plat::guarded(number(11650, 11724, 11669, 11743, 11530), [&] {
         if (!save_data()) return;
-        if (check_form_input(records_data_source(records_), model_.layout().screen, 0, QString(), true, false))
+        if (check_form_input(records_data_source(records_), model_.layout().screen, 0, QString(), report_(), false))
             host_.info(QStringLiteral("入力エラーはありません。"));
     });
 }

@@ -6,6 +6,7 @@
 
 #include "entry/documentmodel.h"
 #include "entryscreens/entryhost.h"
+#include "entryscreens/screenreport.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -125,6 +126,7 @@ private:
     int number(int meet, int plan, int othrs, int report, int fclt) const;
 
     EntryHost host_;
+    ScreenReport report_{host_.report, host_.dialogs};
     tdeliveryrecords& records_;
     int kind_;
     tdocumentsource source_;

@@ -7,11 +7,11 @@
 #include "entryscreens/fileselectform.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/engine.h"
-#include "inputassist/services.h"
 #include "inputassist/validation.h"
 #include "inputassist/valuecheck.h"
 #include "inputassistui/qtengine.h"
 #include "platform/errorchain.h"
+#include "common/mainsettings.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -238,7 +238,7 @@ void Txml_drawingForm::build() {
 
     const QString file = list_ == 0 ? QStringLiteral("DRAWING") : list_ == 1 ? QStringLiteral("DRAWINGS") : QStringLiteral("DRAWINGF");
     setWindowTitle(QStringLiteral("図面ﾃﾞｰﾀ入力　（%1.XML作成・編集）").arg(file));
-    tuikazumensyuruiGroupBox->setVisible(ia_env().kijyunkind == 0);
+    tuikazumensyuruiGroupBox->setVisible(currentsettings.kijyunkind == 0);
 
     engine_ = new EngineScreen(3, this);
     for (int n = 1; n <= 26; ++n) engine_->attach(n, edits[n], labels[n]);
@@ -412,7 +412,7 @@ void Txml_drawingForm::initaializePanelClick() {
 void Txml_drawingForm::showerrorPanelClick() {
     plat::guarded(11477, [&] {
         if (!save_data()) return;
-        if (check_form_input(records_data_source(records_), 3, drawkind(), QString(), true, false)) host_.info(QStringLiteral("入力エラーはありません。"));
+        if (check_form_input(records_data_source(records_), 3, drawkind(), QString(), report_(), false)) host_.info(QStringLiteral("入力エラーはありません。"));
     });
 }
 
@@ -435,7 +435,7 @@ void Txml_drawingForm::showEvent(QShowEvent* e) {
             eng.doubleclick_form_kind = kind_;
             eng.doubleclick_responses[kind_] = [this](int field) { responce_to_doubleclick(field); };
             // ライフサイクル: automatic input puts D for DRAWING and C for the construction lists.
-            if (tautoinput* rule = autoinput_tables().edit(ia_env().kijyunkind, 3, 2)) rule->selected = list_ == 0 ? 0 : 1;
+            if (tautoinput* rule = autoinput_tables().edit(currentsettings.kijyunkind, 3, 2)) rule->selected = list_ == 0 ? 0 : 1;
             dummyEdit->setFocus();
             engine_->begin();
             showTimer.start();
@@ -633,7 +633,7 @@ void Txml_drawingform2::sampledatainputPanelClick() {
         save_data();
         initaializePanelClick();
         taisyoukousyuEdit->setText(QStringLiteral("001,002,003"));
-        const int k = ia_env().kijyunkind;
+        const int k = currentsettings.kijyunkind;
         const bool tel = k == 1, farm = k == 3 || k == 4;
         fill(sg, {farm ? QStringLiteral("600") : QStringLiteral("100"),
                   tel ? QStringLiteral("○○○") : QStringLiteral("道路網・路線計画")});

@@ -13,9 +13,13 @@ class QDialog;
 
 namespace t4 {
 
+class InputErrorReport;
+
 struct EntryHost {
     // Boxes, questions and the open-file dialog. Required.
     UserDialogs* dialogs = nullptr;
+    // The input-error report window of the screens' checks; null: the report in the plain box.
+    InputErrorReport* report = nullptr;
     std::function<int()> worktype;                  // work type 0..9 of the open project
     std::function<void(int n)> showGuide;           // zshow_guide
     std::function<void(int n)> showGuideOnce;       // zshow_guide_once

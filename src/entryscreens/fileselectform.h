@@ -6,6 +6,7 @@
 
 #include "entry/documentlists.h"
 #include "entryscreens/entryhost.h"
+#include "entryscreens/screenreport.h"
 
 #include <QDialog>
 #include <QListWidget>
@@ -163,6 +164,7 @@ private:
     QString drawingName(int row) const;
 
     EntryHost host_;
+    ScreenReport report_{host_.report, host_.dialogs};
     tdeliveryrecords& records_;
     int kind_;
     FileSelectHost files_;

@@ -11,8 +11,8 @@
 #include "entryscreens/sampledata.h"
 #include "inputassist/autoinput.h"
 #include "inputassistui/qtengine.h"
-#include "inputassist/services.h"
 #include "platform/errorchain.h"
+#include "common/settings.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -130,7 +130,7 @@ void Txml_indexcForm::contractorHint() {
     if (engine_->background(29) != engine_colours::selection || engine_->background(30) != engine_colours::selection ||
         edits[29]->text().isEmpty())
         return;
-    if (ia_read_setting(QStringLiteral("ガイド"), QStringLiteral("自動選択説明"), QStringLiteral("要")) !=
+    if (read_setting(QStringLiteral("ガイド"), QStringLiteral("自動選択説明"), QStringLiteral("要")) !=
         QStringLiteral("要"))
         return;
     show_guide_notice(QStringLiteral("自動選択説明"),

@@ -496,7 +496,7 @@ template <class S>
 void TindexformBase<S>::showerrorPanelClick() {
     plat::guarded(numbers_of<S>().errorDisplay, [&] {
         if (!save_data()) return;
-        if (!check_form_input(records_data_source(model_.records()), S::screen, 0, QString(), true, false)) return;
+        if (!check_form_input(records_data_source(model_.records()), S::screen, 0, QString(), report_(), false)) return;
         if (!corinsCheck()) return;
         host_.info(QStringLiteral("入力エラーはありません。"));
     });
@@ -506,7 +506,7 @@ template <class S>
 void TindexformBase<S>::okPanelClick() {
     plat::guarded(numbers_of<S>().ok, [&] {
         if (!save_data()) return;
-        if (!check_form_input(records_data_source(model_.records()), S::screen, 0, QString(), true, true)) return;
+        if (!check_form_input(records_data_source(model_.records()), S::screen, 0, QString(), report_(), true)) return;
         if (!corinsCheck()) return;
         accept();
     });

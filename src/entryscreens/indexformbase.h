@@ -7,6 +7,7 @@
 
 #include "entryscreens/entryhost.h"
 #include "entryscreens/indexmodel.h"
+#include "entryscreens/screenreport.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -130,6 +131,7 @@ protected:
     void setModoruEnabled(bool on);
 
     EntryHost host_;
+    ScreenReport report_{host_.report, host_.dialogs};
     Model model_;
     EngineScreen* engine_ = nullptr;
     bool syncing_ = false;

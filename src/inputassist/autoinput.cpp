@@ -1,6 +1,8 @@
 #include "inputassist/autoinput.h"
 
-#include "inputassist/services.h"
+#include "common/mainsettings.h"
+#include "common/settings.h"
+#include "common/userdialogs.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 
@@ -68,7 +70,7 @@ AutoinputTables& autoinput_tables() {
 }
 
 tautoinput* field_rule(int screen, int field) {
-    return autoinput_tables().edit(ia_env().kijyunkind, screen, field);
+    return autoinput_tables().edit(currentsettings.kijyunkind, screen, field);
 }
 
 void init_autoinput_default(int family, int screen, int field) {
@@ -87,10 +89,10 @@ QHash<const void*, int>& form_registry() {
 void register_input_form(const void* form, int formno) { form_registry().insert(form, formno); }
 void unregister_input_form(const void* form) { form_registry().remove(form); }
 
-int get_formno(const void* form) {
+int get_formno(const void* form, UserDialogs& dialogs) {
     auto it = form_registry().constFind(form);
     if (form && it != form_registry().constEnd()) return it.value();
-    ia_message(QStringLiteral("error #8854"));
+    dialogs.plain(QStringLiteral("error #8854"));
     return 0;
 }
 
@@ -158,7 +160,7 @@ QStringList split_values(const QString& text) {
 }
 
 bool is_hint_display_on(int formno) {
-    const QString v = ia_read_setting(QStringLiteral("環境"), QStringLiteral("ヒント表示モード"),
+    const QString v = read_setting(QStringLiteral("環境"), QStringLiteral("ヒント表示モード"),
                                       QStringLiteral("00010000000"));
     // A value shorter than the screen number counts as off.
     if (formno < 1 || formno > v.size()) return false;

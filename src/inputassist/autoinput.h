@@ -10,6 +10,8 @@
 
 namespace t4 {
 
+class UserDialogs;
+
 // The rule of one input field or grid column.
 class tautoinput {
 public:
@@ -81,7 +83,7 @@ void init_autoinput_default(int family, int screen, int field);
 void register_input_form(const void* form, int formno);
 void unregister_input_form(const void* form);
 // Screen number of a registered form; any other form gives "error #8854" and 0.
-int get_formno(const void* form);
+int get_formno(const void* form, UserDialogs& dialogs);
 
 bool is_photo_kousyu_field(int screen, int field);
 bool is_multi_value_field(int family, int screen, int field);

@@ -1,10 +1,13 @@
+#include "common/settings.h"
+#include "common/paths.h"
+#include "common/mainsettings.h"
 #include "common/fileutil.h"
 #include "common/textutil.h"
 #include "inputassist/engine.h"
 
 #include "inputassist/autoinput.h"
 #include "inputassist/rulesfile.h"
-#include "inputassist/services.h"
+#include "common/userdialogs.h"
 #include "inputassist/valuecheck.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
@@ -111,6 +114,14 @@ void FieldEngine::reset() {
     *this = FieldEngine();
 }
 
+void FieldEngine::plain(const QString& text) const {
+    if (dialogs) dialogs->plain(text);
+}
+
+void FieldEngine::inform(const QString& text) const {
+    if (dialogs) dialogs->information(text);
+}
+
 int FieldEngine::field_count() const {
     return (cur_formno >= 1 && cur_formno <= kScreenCount) ? editsuu_table[cur_formno] : 0;
 }
@@ -127,7 +138,7 @@ void FieldEngine::close_hint() {
 }
 
 bool FieldEngine::photo_blank(int slot) const {
-    return photo.photo_blank ? photo.photo_blank(slot) : false;
+    return photo && photo->photo_blank(slot);
 }
 
 void FieldEngine::begin_screen(int formno, const QList<EngineField*>& fields, const QList<EngineLabel*>& labels) {
@@ -201,7 +212,7 @@ void FieldEngine::edit_enter(EngineField* f) {
             }
             cur_editno = n;
             cur_edit_oldvalue = f->text();
-            ia_log(QStringLiteral("editenterrrrrr editno=") + QString::number(n));
+            append_log(QStringLiteral("editenterrrrrr editno=") + QString::number(n));
             if (is_photo_kousyu_field(cur_formno, n)) {
                 close_hint();
                 edit_enter_busy = false;
@@ -214,14 +225,14 @@ void FieldEngine::edit_enter(EngineField* f) {
             if (cur_formno == 4) {
                 const int slot = (n - 1) / 10 + 1;
                 if (photo_blank(slot)) {
-                    if (photo.notify_syasin_miharitsuke) photo.notify_syasin_miharitsuke(slot);
+                    if (photo) photo->notify_syasin_miharitsuke(slot);
                     close_hint();
                     edit_enter_busy = false;
                     return;
                 }
                 if (n % 10 == 7 || n % 10 == 8) {
-                    if (photo.reference_drawing_blank && photo.reference_drawing_blank(slot)) {
-                        if (photo.notify_sankouzu_miharitsuke) photo.notify_sankouzu_miharitsuke(slot);
+                    if (photo && photo->reference_drawing_blank(slot)) {
+                        photo->notify_sankouzu_miharitsuke(slot);
                         const int base = (slot - 1) * 10;
                         if (cur_edit_controls[base + 7])
                             cur_edit_controls[base + 7]->setText(QStringLiteral("(参考図日本語名未入力)"));
@@ -252,7 +263,7 @@ void FieldEngine::edit_exit_check_phrase(EngineField* f) {
     if (t.isEmpty()) return;
     const QString sep = find_reserved_separator(t);
     if (!sep.isEmpty()) {  // a separator would break the stored data
-        ia_messageform(reserved_separator_message(sep));
+        inform(reserved_separator_message(sep));
         f->setText(cur_edit_oldvalue);
         return;
     }
@@ -263,7 +274,7 @@ void FieldEngine::edit_exit_check_phrase(EngineField* f) {
         if (cmp == t) return;
     }
     if (r->modee == 2 || r->modee == 3) {
-        ia_messageform(kUnregisteredPhraseMessage);
+        inform(kUnregisteredPhraseMessage);
         f->setText(cur_edit_oldvalue);
     } else if (cur_formno != 4) {
         // The photo sheet keeps typed phrases as recent ones of its phrase panel instead.
@@ -283,13 +294,13 @@ void FieldEngine::edit_mousedown(EngineField* f, Button b, bool dbl) {
         int n = field_number(f);
         if (n == 0) n = field_count() + 1;
         cur_editno = n;
-        ia_log(QStringLiteral("EditMouseDownnnnn ceditno=") + QString::number(n));
+        append_log(QStringLiteral("EditMouseDownnnnn ceditno=") + QString::number(n));
         if (dbl) {
             auto it = doubleclick_responses.find(doubleclick_form_kind);
             if (it != doubleclick_responses.end() && it->second)
                 it->second(n);
             else
-                ia_message(QStringLiteral("ダブルクリック"));
+                plain(QStringLiteral("ダブルクリック"));
             start_timer(DoubleClickedTimer, 1000);
             return;
         }
@@ -301,17 +312,17 @@ void FieldEngine::edit_mousedown(EngineField* f, Button b, bool dbl) {
         const int slot = (n - 1) / 10 + 1;
         if (is_photo_kousyu_field(cur_formno, n)) {
             if (photo_blank(slot)) {
-                ia_messageform(kNoPhotoMessage);
+                inform(kNoPhotoMessage);
                 return;
             }
             close_hint();
-            if (photo.open_kousyu_dialog) photo.open_kousyu_dialog(slot);
+            if (photo) photo->open_kousyu_dialog(slot);
             return;
         }
-        const bool delivery = photo.delivery_screen_exists && photo.delivery_screen_exists();
+        const bool delivery = photo && photo->delivery_screen_exists();
         if (!delivery && cur_formno == 4 && (n == 6 || n == 16 || n == 26)) {
-            if (photo.management_value_dialog) {
-                if (auto v = photo.management_value_dialog(f->text())) f->setText(*v);
+            if (photo) {
+                if (auto v = photo->management_value_dialog(f->text())) f->setText(*v);
             }
             return;
         }
@@ -320,9 +331,9 @@ void FieldEngine::edit_mousedown(EngineField* f, Button b, bool dbl) {
         const int j = n % 10;
         if (cur_formno == 4 && (j == 1 || j == 2 || j == 3 || j == 6 || j == 7 || j == 8)) {
             if (photo_blank(slot))
-                ia_messageform(kNoPhotoMessage);
-            else if (photo.show_gokulist)
-                photo.show_gokulist(n);
+                inform(kNoPhotoMessage);
+            else if (photo)
+                photo->show_gokulist(n);
             return;
         }
         edit_enter(f);
@@ -331,16 +342,16 @@ void FieldEngine::edit_mousedown(EngineField* f, Button b, bool dbl) {
 
 void FieldEngine::update_alledit_quiet(int entry) {
     QStringList scratch;
-    if (ia_env().developer_folder) ia_log(QStringLiteral("update_alledit0000 enterno=") + QString::number(entry));
+    if (is_developer_folder()) append_log(QStringLiteral("update_alledit0000 enterno=") + QString::number(entry));
     update_alledit(entry, scratch);
 }
 
 void FieldEngine::update_alledit(int entry, QStringList& errors) {
     plat::guarded(10063, [&] {
         if (cur_formno < 1 || cur_formno > kScreenCount) return;
-        if (ia_env().developer_folder) {
-            ia_log(QStringLiteral("update_alledittttt#1 enterno=") + QString::number(entry));
-            ia_log(QString::asprintf("update_alledittttt#2 d__d=%d formno=%d k=%d", ia_env().kijyunkind, cur_formno,
+        if (is_developer_folder()) {
+            append_log(QStringLiteral("update_alledittttt#1 enterno=") + QString::number(entry));
+            append_log(QString::asprintf("update_alledittttt#2 d__d=%d formno=%d k=%d", currentsettings.kijyunkind, cur_formno,
                                      first_rule_field_table[cur_formno]));
         }
         for (int i = first_rule_field_table[cur_formno]; i <= field_count(); ++i) {
@@ -356,7 +367,7 @@ void FieldEngine::update_alledit(int entry, QStringList& errors) {
                     // A phrase of several values belongs to this and the following fields: this
                     // field shows its first value, unless the field itself takes several values.
                     QString shown = strip_phrase_annotation(r->datalist.at(r->selected));
-                    if (!is_multi_value_field(ia_env().kijyunkind, cur_formno, i)) shown = split_values(shown).value(0);
+                    if (!is_multi_value_field(currentsettings.kijyunkind, cur_formno, i)) shown = split_values(shown).value(0);
                     update_oneedit(i, shown, engine_colours::automatic, errors);
                 }
                 else
@@ -388,13 +399,13 @@ void FieldEngine::update_oneedit(int n, const QString& text, QRgb colour, QStrin
     }
     if (!is_photo_kousyu_field(cur_formno, n)) {
         const QStringList items =
-            is_multi_value_field(ia_env().kijyunkind, cur_formno, n) ? split_values(value) : QStringList{value};
+            is_multi_value_field(currentsettings.kijyunkind, cur_formno, n) ? split_values(value) : QStringList{value};
         for (const QString& item : items) {
             const int length =
                 cur_formno == 4 ? photo_value_length(item, r->datahyougen) : value_length(item, r->datahyougen);
             if (length > r->mojisuu) {
                 if (!(cur_formno == 4 && (n == 10 || n == 20 || n == 30)))
-                    ia_log(QString::asprintf("文字数数数数数#1 formno=%d editno=%d ", cur_formno, n) + value);
+                    append_log(QString::asprintf("文字数数数数数#1 formno=%d editno=%d ", cur_formno, n) + value);
                 errors.append(message_line(r->koumokumei,
                                            QStringLiteral("文字数が規定値の%1を超えています。").arg(r->mojisuu), 12));
                 valid = false;
@@ -411,7 +422,7 @@ bool FieldEngine::put_phrase_in_edit(const QString& phrase, int, bool) {
     return plat::guarded(10067, [&] {
         const QStringList items = split_values(strip_phrase_annotation(phrase));
         if (cur_editno < 1 || cur_editno + items.size() - 1 > field_count()) {
-            ia_message(kTooManyValuesMessage);
+            plain(kTooManyValuesMessage);
             return false;
         }
         for (int i = 0; i < items.size(); ++i)
@@ -448,10 +459,10 @@ bool FieldEngine::load_photo_phrase_lists() {
         bool ok = false;
         const QStringList groups = plat::readCp932Lines(path, &ok);
         if (!ok || photo_phrase_worktype.isEmpty() || !is_safe_name(photo_phrase_worktype)) {
-            ia_message(QStringLiteral("error #2221c"));
+            plain(QStringLiteral("error #2221c"));
             return false;
         }
-        const int d = ia_env().kijyunkind;
+        const int d = currentsettings.kijyunkind;
         for (int i = 1; i <= 8; ++i) {
             const QString g = groups.value(i - 1);
             QStringList phrases;

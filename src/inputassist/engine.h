@@ -18,6 +18,8 @@
 
 namespace t4 {
 
+class UserDialogs;
+
 // One edit field of an input screen, as the engine sees it.
 class EngineField {
 public:
@@ -47,18 +49,21 @@ constexpr QRgb required = 0xFF00FFu;   // necessity begins with 必須記入 / �
 constexpr QRgb required_later = 0x0000FFu;
 }  // namespace engine_colours
 
-// What the photo sheet offers the engine (screen 4).
-struct PhotoSheetHooks {
-    std::function<bool(int slot)> photo_blank;             // slot 1..3 of the current page
-    std::function<bool(int slot)> reference_drawing_blank; // the slot's selected reference drawing
-    std::function<void(int slot)> notify_syasin_miharitsuke;
-    std::function<void(int slot)> notify_sankouzu_miharitsuke;
-    std::function<void(int slot)> open_kousyu_dialog;      // save_currentpage, then the work-type dialog
+// What the photo sheet offers the engine (screen 4). The sheet implements it and hands it to
+// the engine for as long as its screen holds the engine (EngineScreen::setPhotoSheet).
+class PhotoSheet {
+public:
+    virtual ~PhotoSheet() = default;
+    virtual bool photo_blank(int slot) const = 0;              // slot 1..3 of the current page
+    virtual bool reference_drawing_blank(int slot) const = 0;  // the slot's selected reference drawing
+    virtual void notify_syasin_miharitsuke(int slot) = 0;
+    virtual void notify_sankouzu_miharitsuke(int slot) = 0;
+    virtual void open_kousyu_dialog(int slot) = 0;  // save_currentpage, then the work-type dialog
     // The construction management value dialog; the new text on OK.
-    std::function<std::optional<QString>(const QString& text)> management_value_dialog;
-    std::function<void(int field)> show_gokulist;
+    virtual std::optional<QString> management_value_dialog(const QString& text) = 0;
+    virtual void show_gokulist(int field) = 0;
     // Whether an INDEX_C, INDEX_D, REPORT or DRAWING screen exists.
-    std::function<bool()> delivery_screen_exists;
+    virtual bool delivery_screen_exists() const = 0;
 };
 
 // The hint window, as the engine drives it.
@@ -89,8 +94,11 @@ public:
     QString photo_phrase_worktype;
 
     // Neighbours.
-    PhotoSheetHooks photo;
+    PhotoSheet* photo = nullptr;  // the photo sheet holding the engine; null: none
     HintHost* hint = nullptr;
+    // The boxes of the engine and the hint window (unregistered phrase, no photo, "error #");
+    // null: none shown.
+    UserDialogs* dialogs = nullptr;
     // Double-click responses by document kind; a kind without one shows "ダブルクリック".
     std::map<int, std::function<void(int field)>> doubleclick_responses;
     std::function<void()> show_empty_popup;        // right button: an empty menu
@@ -146,6 +154,8 @@ private:
     void fire(Timer t);
     void close_hint();
     bool photo_blank(int slot) const;
+    void plain(const QString& text) const;
+    void inform(const QString& text) const;
 
     std::array<TimerState, TimerCount> timers_{};
     EngineField* pending_click_ = nullptr;

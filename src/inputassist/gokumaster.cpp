@@ -1,8 +1,10 @@
 #include "inputassist/gokumaster.h"
 
+#include "common/paths.h"
+#include "common/settings.h"
+#include "common/userdialogs.h"
 #include "common/fileutil.h"
 #include "inputassist/rulesfile.h"
-#include "inputassist/services.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 #include "platform/linereader.h"
@@ -48,7 +50,7 @@ constexpr int kMaxPhraseCount = 10000;
 
 // A phrase count of the master: a number from 0 to the limit that does not run past the end of
 // the file; otherwise the master is refused naming the line and the value.
-bool read_phrase_count(plat::LineReader& in, const QString& path, int& count) {
+bool read_phrase_count(plat::LineReader& in, const QString& path, int& count, UserDialogs& dialogs) {
     const QString text = in.next();
     const int line = in.lineNo() - 1;
     bool num = false;
@@ -56,12 +58,12 @@ bool read_phrase_count(plat::LineReader& in, const QString& path, int& count) {
     if (!num) return false;
     const qsizetype left = in.views().size() - in.pos();
     if (v < 0 || v > kMaxPhraseCount || v > left) {
-        ia_message(QStringLiteral("語句マスター %1 の %2 行目を読めません。\r語句数「%3」が範囲（0～%4）を外れているか、"
-                                  "ファイルが途中で終わっています。\r語句マスターは読み込みませんでした。")
-                       .arg(QDir::toNativeSeparators(path))
-                       .arg(line)
-                       .arg(text.trimmed())
-                       .arg(std::min<qsizetype>(kMaxPhraseCount, left)));
+        dialogs.plain(QStringLiteral("語句マスター %1 の %2 行目を読めません。\r語句数「%3」が範囲（0～%4）を外れているか、"
+                                     "ファイルが途中で終わっています。\r語句マスターは読み込みませんでした。")
+                          .arg(QDir::toNativeSeparators(path))
+                          .arg(line)
+                          .arg(text.trimmed())
+                          .arg(std::min<qsizetype>(kMaxPhraseCount, left)));
         throw std::range_error("phrase count");
     }
     count = int(v);
@@ -69,16 +71,16 @@ bool read_phrase_count(plat::LineReader& in, const QString& path, int& count) {
 }
 
 bool load_into(plat::LineReader& in, const QString& path, const QString& old_folder, PendingFiles& out,
-               const std::function<void()>& clear_old_folder);
+               const std::function<void()>& clear_old_folder, UserDialogs& dialogs);
 
 }  // namespace
 
-bool goku_master_load() {
-    const QString data = ia_env().datafolder;
+bool goku_master_load(UserDialogs& dialogs) {
+    const QString data = datafolder;
     if (!base_folder_usable(data, QStringLiteral("語句マスター"))) return false;
     const QString path = data + QStringLiteral("/語句マスター.txt");
     if (!QFileInfo::exists(path)) {
-        ia_message(QStringLiteral("error #134 下記のファイルが開けられません。\r") + path);
+        dialogs.plain(QStringLiteral("error #134 下記のファイルが開けられません。\r") + path);
         return false;
     }
     bool ok = false;
@@ -94,7 +96,7 @@ bool goku_master_load() {
             if (!kept.contains(fi.absoluteFilePath())) QFile::remove(fi.absoluteFilePath());
     };
     try {
-        return load_into(in, path, old_folder, out, clear_old_folder);
+        return load_into(in, path, old_folder, out, clear_old_folder, dialogs);
     } catch (const std::range_error&) {
         return false;  // refused with its message; nothing written
     }
@@ -103,7 +105,7 @@ bool goku_master_load() {
 namespace {
 
 bool load_into(plat::LineReader& in, const QString& path, const QString& old_folder, PendingFiles& out,
-               const std::function<void()>& clear_old_folder) {
+               const std::function<void()>& clear_old_folder, UserDialogs& dialogs) {
     const auto write_or_fail = [&](const QString& p, const QStringList& l) { out.write_or_fail(p, l); };
     const auto write_named = [&](const QString& f, const QString& n, const QStringList& l) { out.write_named(f, n, l); };
     const auto commit = [&] {
@@ -139,9 +141,9 @@ bool load_into(plat::LineReader& in, const QString& path, const QString& old_fol
             if (state == 1) { name = l; state = 0; }
             else if (state == 2) titles.append(l);
             else if (state == 3) others.append(l);
-            else ia_message(QStringLiteral("error #32211"));
+            else dialogs.plain(QStringLiteral("error #32211"));
         }
-        if (!ended) ia_message(QStringLiteral("error #83403"));
+        if (!ended) dialogs.plain(QStringLiteral("error #83403"));
     } else {
         for (;;) {
             const QString l = in.next();
@@ -151,10 +153,10 @@ bool load_into(plat::LineReader& in, const QString& path, const QString& old_fol
             QStringList file;
             for (int part = 0; part < 2; ++part) {
                 int count = 0;
-                if (!read_phrase_count(in, path, count)) {
+                if (!read_phrase_count(in, path, count, dialogs)) {
                     write_or_fail(old_folder + QStringLiteral("/kousyulist.txt"), worktypes);
                     commit();
-                    ia_message(QStringLiteral("error #8302"));
+                    dialogs.plain(QStringLiteral("error #8302"));
                     return false;
                 }
                 file.append(QStringLiteral("%1").arg(count, 5));
@@ -211,7 +213,7 @@ bool load_into(plat::LineReader& in, const QString& path, const QString& old_fol
         const QString name = in.next();
         groups.append(name);
         int count = 0;
-        const bool num = read_phrase_count(in, path, count);
+        const bool num = read_phrase_count(in, path, count, dialogs);
         QStringList phrases;
         for (int k = 0; num && k < count; ++k) phrases.append(in.next());
         write_named(phrase_group_folder(), name, phrases);
@@ -223,26 +225,25 @@ bool load_into(plat::LineReader& in, const QString& path, const QString& old_fol
 
 }  // namespace
 
-bool prepare_and_load_goku_master() {
-    const InputAssistEnv& env = ia_env();
-    if (!base_folder_usable(env.datafolder, QStringLiteral("語句マスター"))) return false;
-    const QString original = env.datafolder + QStringLiteral("/語句マスターoriginal.txt");
-    const QString shipped = env.exefolder + QStringLiteral("/語句マスターoriginal.txt");
-    if (env.vistalayoutflag && !QFileInfo::exists(original) && QFileInfo::exists(shipped)) QFile::copy(shipped, original);
-    const QString master = env.datafolder + QStringLiteral("/語句マスター.txt");
+bool prepare_and_load_goku_master(UserDialogs& dialogs) {
+    if (!base_folder_usable(datafolder, QStringLiteral("語句マスター"))) return false;
+    const QString original = datafolder + QStringLiteral("/語句マスターoriginal.txt");
+    const QString shipped = exefolder + QStringLiteral("/語句マスターoriginal.txt");
+    if (vistalayoutflag && !QFileInfo::exists(original) && QFileInfo::exists(shipped)) QFile::copy(shipped, original);
+    const QString master = datafolder + QStringLiteral("/語句マスター.txt");
     if (!QFileInfo::exists(master)) {
         if (QFileInfo::exists(original)) {
-            QDir().mkpath(env.datafolder + QStringLiteral("/語句マスター"));
+            QDir().mkpath(datafolder + QStringLiteral("/語句マスター"));
             QFile::copy(original, master);
         } else {
-            ia_message(QStringLiteral("error#5293 "));
+            dialogs.plain(QStringLiteral("error#5293 "));
         }
     }
-    return goku_master_load();
+    return goku_master_load(dialogs);
 }
 
 QString read_photo_phrase_worktype() {
-    QString v = ia_read_setting(QStringLiteral("環境"), QStringLiteral("工種2"), QString());
+    QString v = read_setting(QStringLiteral("環境"), QStringLiteral("工種2"), QString());
     if (v.isEmpty()) {
         bool ok = false;
         const QStringList l = plat::readCp932Lines(phrase_folder() + QStringLiteral("/kousyulist.txt"), &ok);

@@ -6,15 +6,18 @@
 
 namespace t4 {
 
+class UserDialogs;
+
 // Nine comment positions of a photo, in slot order.
 extern const QString phrase_slot_labels[9];
 
-// Loads <datafolder>/語句マスター.txt. False when it is missing or an old-layout count is unreadable.
-bool goku_master_load();
+// Loads <datafolder>/語句マスター.txt. False when it is missing or an old-layout count is unreadable;
+// the reason goes to the plain box of dialogs.
+bool goku_master_load(UserDialogs& dialogs);
 
 // Puts 語句マスター.txt in place from 語句マスターoriginal.txt (copying the shipped one into the data
 // folder first when missing), then loads it. Shows "error#5293 " when neither file exists.
-bool prepare_and_load_goku_master();
+bool prepare_and_load_goku_master(UserDialogs& dialogs);
 
 // The classification in force (環境/工種2, else the first line of kousyulist.txt).
 QString read_photo_phrase_worktype();

@@ -1,8 +1,9 @@
 #include "common/textutil.h"
+#include "common/mainsettings.h"
 #include "inputassist/hintmodel.h"
 
 #include "inputassist/rulesfile.h"
-#include "inputassist/services.h"
+#include "common/userdialogs.h"
 
 namespace t4 {
 
@@ -108,9 +109,9 @@ QString hint_click_value(const QString& item) {
 int hint_mode_index(int modee) { return modee == 2 ? 1 : modee == 3 ? 2 : 0; }
 int hint_index_mode(int index) { return index == 1 ? 2 : index == 2 ? 3 : 0; }
 
-bool hint_apply_mode(tautoinput& rule, int index, bool mark_changed) {
+bool hint_apply_mode(tautoinput& rule, int index, bool mark_changed, UserDialogs* dialogs) {
     if (rule.datalist.isEmpty() && index != 0) {
-        ia_messageform(kModeNeedsPhrasesMessage);
+        if (dialogs) dialogs->information(kModeNeedsPhrasesMessage);
         rule.modee = 0;
         return false;
     }
@@ -141,13 +142,13 @@ RuleEditValues rule_edit_values(const tautoinput& r) {
     return v;
 }
 
-bool apply_rule_edit(int screen, int field, const RuleEditValues& v) {
+bool apply_rule_edit(int screen, int field, const RuleEditValues& v, UserDialogs* dialogs) {
     QString len = v.length;
     const bool fixed = len.contains(QStringLiteral("固定"));
     if (fixed) {
         len = len.left(len.indexOf(QStringLiteral("固定")));
         if (v.class_index > 2) {
-            ia_messageform(kFixedOnlyForHalfWidthMessage);
+            if (dialogs) dialogs->information(kFixedOnlyForHalfWidthMessage);
             return false;
         }
     }
@@ -156,7 +157,7 @@ bool apply_rule_edit(int screen, int field, const RuleEditValues& v) {
         bool ok = false;
         mojisuu = len.trimmed().toInt(&ok);
         if (!ok) {
-            ia_messageform(kLengthNotIntegerMessage);
+            if (dialogs) dialogs->information(kLengthNotIntegerMessage);
             return false;
         }
     }
@@ -164,13 +165,13 @@ bool apply_rule_edit(int screen, int field, const RuleEditValues& v) {
     for (const QString& t : {v.koumokumei, v.kinyuuhituyoudo, v.kinyuurei, v.sonota, v.gaiyou, v.bikou, v.yobi}) {
         const QString sep = find_reserved_separator(t);
         if (!sep.isEmpty()) {
-            ia_messageform(reserved_separator_message(sep));
+            if (dialogs) dialogs->information(reserved_separator_message(sep));
             return false;
         }
     }
     int cls = v.class_index;
     if (fixed) cls = v.class_index == 0 ? 7 : v.class_index == 1 ? 10 : 9;
-    const int d = ia_env().kijyunkind;
+    const int d = currentsettings.kijyunkind;
     if (screen == 4) {
         const int j = (field - 1) % 10 + 1;
         for (int f : {j, 10 + j, 20 + j}) {

@@ -27,7 +27,7 @@ int hint_mode_index(int modee);
 int hint_index_mode(int index);
 extern const QString kModeNeedsPhrasesMessage;
 // Applies a combo index to the rule; refuses (false, message shown) a non-normal mode without phrases.
-bool hint_apply_mode(tautoinput& rule, int index, bool mark_changed);
+bool hint_apply_mode(tautoinput& rule, int index, bool mark_changed, UserDialogs* dialogs);
 
 // Rule editor: values of the dialog applied to the current field's rule.
 struct RuleEditValues {
@@ -41,7 +41,7 @@ struct RuleEditValues {
 RuleEditValues rule_edit_values(const tautoinput& rule);
 // Checks and stores the values into the rule of (screen, field) (all three slots on the photo
 // sheet). False with the message shown when the length is refused.
-bool apply_rule_edit(int screen, int field, const RuleEditValues& v);
+bool apply_rule_edit(int screen, int field, const RuleEditValues& v, UserDialogs* dialogs);
 extern const QString kFixedOnlyForHalfWidthMessage;
 extern const QString kLengthNotIntegerMessage;
 

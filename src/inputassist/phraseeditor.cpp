@@ -1,11 +1,12 @@
 #include "common/fileutil.h"
+#include "common/paths.h"
 #include "common/textutil.h"
 #include "inputassist/phraseeditor.h"
 
 #include "inputassist/autoinput.h"
 #include "inputassist/gokumaster.h"
 #include "inputassist/rulesfile.h"
-#include "inputassist/services.h"
+#include "common/userdialogs.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 
@@ -35,7 +36,7 @@ QStringList read_list(const QString& path) {
 }
 
 void write_list(const QString& path, const QStringList& lines) {
-    if (!base_folder_usable(ia_env().datafolder, QStringLiteral("語句マスター2")))
+    if (!base_folder_usable(datafolder, QStringLiteral("語句マスター2")))
         plat::fail(QStringLiteral("データフォルダが決まっていないため、語句マスターを保存できません。\r") + QFileInfo(path).fileName());
     QString err;
     if (!plat::writeCp932Lines(path, lines, &err)) plat::fail(err);
@@ -47,7 +48,7 @@ QString group_path(const QString& name) { return phrase_group_folder() + u'/' + 
 // A file left by a deleted entry of the same name gives way.
 void rename_over(const QString& from, const QString& to) {
     if (!QFile::exists(from)) return;
-    if (!base_folder_usable(ia_env().datafolder, QStringLiteral("語句マスター2")))
+    if (!base_folder_usable(datafolder, QStringLiteral("語句マスター2")))
         plat::fail(QStringLiteral("データフォルダが決まっていないため、語句マスターの名前を変更できません。\r") + QFileInfo(from).fileName());
     if (QFile::exists(to) && !QFile::remove(to)) plat::fail(QStringLiteral("ファイルを削除できません。\r") + to);
     if (!QFile::rename(from, to)) plat::fail(QStringLiteral("ファイルの名前を変更できません。\r") + from);
@@ -56,6 +57,18 @@ void rename_over(const QString& from, const QString& to) {
 const QString kUsedInClassificationsHead = QStringLiteral("今変更しようとしている語句群名は\r   ");
 const QString kAbortTail = QStringLiteral("\r\r【はい】がクリックされなかった場合にはこの操作を中断します。");
 }  // namespace
+
+void PhraseMasterEditor::plain(const QString& text) const {
+    if (dialogs_) dialogs_->plain(text);
+}
+
+void PhraseMasterEditor::inform(const QString& text) const {
+    if (dialogs_) dialogs_->information(text);
+}
+
+bool PhraseMasterEditor::ask(const QString& text) const {
+    return dialogs_ && dialogs_->yesNo(text);
+}
 
 void PhraseMasterEditor::load() {
     tabs = read_list(phrase_folder() + QStringLiteral("/kousyulist.txt"));
@@ -71,7 +84,7 @@ QStringList PhraseMasterEditor::slots_of(const QString& c) const {
 bool PhraseMasterEditor::drop_on_slot(const QString& c, int slot, const QString& group) {
     return plat::guarded(10601, [&] {
         if (slot == 4 || slot == 5) {
-            ia_messageform(QStringLiteral("写真-大分類と写真区分の所は変更できません。"));
+            inform(QStringLiteral("写真-大分類と写真区分の所は変更できません。"));
             return false;
         }
         QStringList s = slots_of(c);
@@ -85,17 +98,17 @@ bool PhraseMasterEditor::drop_on_slot(const QString& c, int slot, const QString&
 bool PhraseMasterEditor::check_new_name(const QString& name) {
     return plat::guarded(10616, [&] {
         if (name.isEmpty()) {
-            ia_messageform(QStringLiteral("空白の名称は受付ません"));
+            inform(QStringLiteral("空白の名称は受付ません"));
             return false;
         }
         // The name becomes a file name and a line of the rules file.
         if (!is_safe_name(name) || !find_reserved_separator(name).isEmpty()) {
-            ia_messageform(QStringLiteral("名称に使えない文字（/ \\ : 制御文字、区切り記号）が含まれているか、"
-                                          "\".\"または\"..\"です。"));
+            inform(QStringLiteral("名称に使えない文字（/ \\ : 制御文字、区切り記号）が含まれているか、"
+                                  "\".\"または\"..\"です。"));
             return false;
         }
         if (tabs.contains(name) || groups.contains(name)) {
-            ia_messageform(name + QStringLiteral("という名称は既に工種名または語句群名として登録されていますので受け付けません"));
+            inform(name + QStringLiteral("という名称は既に工種名または語句群名として登録されていますので受け付けません"));
             return false;
         }
         return true;
@@ -130,13 +143,13 @@ QString PhraseMasterEditor::rename_gokugun_in_kousyulist(bool replace, const QSt
     return plat::guarded(10608, [&] {
         QStringList users;
         if (!QFile::exists(phrase_folder() + QStringLiteral("/kousyulist.txt"))) {
-            ia_message(QStringLiteral("error #843"));
+            plain(QStringLiteral("error #843"));
             return QString();
         }
         // The tabs as they stand, so that classifications added in this session count too.
         for (const QString& c : tabs) {
             if (!QFile::exists(class_path(c))) {
-                ia_message(QStringLiteral("error #8443"));
+                plain(QStringLiteral("error #8443"));
                 continue;
             }
             QStringList s = slots_of(c);
@@ -155,18 +168,18 @@ QString PhraseMasterEditor::rename_gokugun_in_kousyulist(bool replace, const QSt
 bool PhraseMasterEditor::can_rename_group(int index) {
     return plat::guarded(10607, [&] {
         if (rules_changed) {
-            ia_messageform(QStringLiteral("他の所が既に変更されています。\rそれを有効にするために一旦本ソフトを終了し、"
-                                          "再起動後この画面を\r表示されてからこのメニューを実行して下さい。"));
+            inform(QStringLiteral("他の所が既に変更されています。\rそれを有効にするために一旦本ソフトを終了し、"
+                                  "再起動後この画面を\r表示されてからこのメニューを実行して下さい。"));
             return false;
         }
         if (index < 0 || index >= groups.size()) return false;
         if (groups[index] == kReservedNoGroup) {
-            ia_messageform(QStringLiteral("\"（未指定）\"は変更できません。"));
+            inform(QStringLiteral("\"（未指定）\"は変更できません。"));
             return false;
         }
         // The fixed groups of slots 4 and 5 keep their names.
         if (is_fixed_group(groups[index])) {
-            ia_messageform(kFixedGroupMessage);
+            inform(kFixedGroupMessage);
             return false;
         }
         return true;
@@ -179,14 +192,14 @@ bool PhraseMasterEditor::rename_group(int index, const QString& raw) {
         const QString from = groups[index];
         const QString to = trim_spaces(raw);
         if (to == kDaibunrui || to == kKubun) {
-            ia_messageform(QStringLiteral("写真-大分類や写真区分には名称変更できません。"));
+            inform(QStringLiteral("写真-大分類や写真区分には名称変更できません。"));
             return false;
         }
         if (!check_new_name(to)) return false;
         const QString users = rename_gokugun_in_kousyulist(false, from, to);
         if (!users.isEmpty()) {
-            if (!ia_ask(kUsedInClassificationsHead + users + QStringLiteral("\r") +
-                        QStringLiteral("の工種の中に存在しますがそれも変更していいですか") + kAbortTail))
+            if (!ask(kUsedInClassificationsHead + users + QStringLiteral("\r") +
+                     QStringLiteral("の工種の中に存在しますがそれも変更していいですか") + kAbortTail))
                 return false;
             rename_gokugun_in_kousyulist(true, from, to);
         }
@@ -202,18 +215,18 @@ bool PhraseMasterEditor::delete_group(int index) {
         if (index < 0 || index >= groups.size()) return false;
         const QString name = groups[index];
         if (name == kReservedNoGroup) {
-            ia_messageform(QStringLiteral("\"（未指定）\"は削除できません。"));
+            inform(QStringLiteral("\"（未指定）\"は削除できません。"));
             return false;
         }
         if (is_fixed_group(name)) {
-            ia_messageform(kFixedGroupMessage);
+            inform(kFixedGroupMessage);
             return false;
         }
-        if (!ia_ask(QString(QStringLiteral("%1の語句群を削除してもよろしいですが")).arg(name))) return false;
+        if (!ask(QString(QStringLiteral("%1の語句群を削除してもよろしいですが")).arg(name))) return false;
         const QString users = rename_gokugun_in_kousyulist(false, name, kReservedNoGroup);
         if (!users.isEmpty()) {
-            if (!ia_ask(kUsedInClassificationsHead + users + QStringLiteral("\r") +
-                        QStringLiteral("の工種の中に存在しますがそれも削除していいですか") + kAbortTail))
+            if (!ask(kUsedInClassificationsHead + users + QStringLiteral("\r") +
+                     QStringLiteral("の工種の中に存在しますがそれも削除していいですか") + kAbortTail))
                 return false;
             rename_gokugun_in_kousyulist(true, name, kReservedNoGroup);
         }
@@ -240,10 +253,10 @@ bool PhraseMasterEditor::delete_classification(int index) {
     return plat::guarded(10620, [&] {
         if (index < 0 || index >= tabs.size()) return false;
         if (tabs.size() == 1) {
-            ia_messageform(QStringLiteral("最後の分類は削除できません。"));
+            inform(QStringLiteral("最後の分類は削除できません。"));
             return false;
         }
-        if (!ia_ask(tabs[index] + QStringLiteral("を削除しますが本当によろしいですか？"))) return false;
+        if (!ask(tabs[index] + QStringLiteral("を削除しますが本当によろしいですか？"))) return false;
         tabs.removeAt(index);
         rules_changed = true;
         return true;
@@ -262,7 +275,7 @@ bool PhraseMasterEditor::register_phrases(const QString& group, const QStringLis
             if (t.isEmpty()) continue;
             const QString sep = find_reserved_separator(t);
             if (!sep.isEmpty()) {
-                ia_messageform(reserved_separator_message(sep));
+                inform(reserved_separator_message(sep));
                 return false;
             }
             out << t;
@@ -295,7 +308,7 @@ bool PhraseMasterEditor::ok(const QString& current) {
         const QStringList s = tabs.isEmpty() ? QStringList(9, kReservedNoGroup) : slots_of(current);
         for (int i = 0; i < 9; ++i)
             if (s[i].isEmpty()) {
-                ia_messageform(phrase_slot_labels[i] + QStringLiteral("が使用する語句群が未指定です。"));
+                inform(phrase_slot_labels[i] + QStringLiteral("が使用する語句群が未指定です。"));
                 return false;
             }
         QStringList g;

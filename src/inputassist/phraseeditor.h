@@ -7,8 +7,12 @@
 
 namespace t4 {
 
+class UserDialogs;
+
 class PhraseMasterEditor {
 public:
+    // Refusals, "error #" states and the questions go to dialogs (null: none shown, answered No).
+    explicit PhraseMasterEditor(UserDialogs* dialogs = nullptr) : dialogs_(dialogs) {}
     // Reads kousyulist.txt and gokugunlist.txt.
     void load();
     QStringList tabs;    // classification names, tab order
@@ -39,6 +43,12 @@ public:
     bool move_groups(int first, int last, int target);
     // OK: every slot of the current classification holds a group; then the lists are written.
     bool ok(const QString& current_classification);
+
+private:
+    void plain(const QString& text) const;
+    void inform(const QString& text) const;
+    bool ask(const QString& text) const;
+    UserDialogs* dialogs_;
 };
 
 extern const QString kReservedNoGroup;  // "（未指定）"

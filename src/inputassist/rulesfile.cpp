@@ -1,8 +1,12 @@
 #include "inputassist/rulesfile.h"
 
+#include "common/programinfo.h"
+#include "common/mainsettings.h"
+#include "common/paths.h"
+#include "common/settings.h"
 #include "common/fileutil.h"
 #include "inputassist/autoinput.h"
-#include "inputassist/services.h"
+#include "common/userdialogs.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
@@ -33,8 +37,10 @@ const QString kBannerSggsuu = QStringLiteral("****************sggsuu************
 const QString kBannerEdits = QStringLiteral("**************autoinput_for_edits***********************");
 const QString kBannerSgg = QStringLiteral("**************autoinput_for_sgg***********************");
 
-// A refusal of the file; the message (if any) has been shown.
-struct Refused {};
+// A refusal of the file, with the message to show (if any).
+struct Refused {
+    QString message;
+};
 
 int strict_int(QStringView s) {
     s = s.trimmed();
@@ -62,9 +68,8 @@ QList<int> ints_of(const QString& line) {
     return out;
 }
 
-void refuse(const QString& message) {
-    if (!message.isEmpty()) ia_message(message);
-    throw Refused{};
+[[noreturn]] void refuse(const QString& message) {
+    throw Refused{message};
 }
 
 // Largest counts the file may give: a field number has 100 places on a screen, and a rule line
@@ -88,6 +93,7 @@ struct ParsedRules {
     std::array<std::unique_ptr<tgamenstyle>, 10> styles;
     std::unique_ptr<AutoinputTables> tables = std::make_unique<AutoinputTables>();
     bool counts_differ = false;
+    QStringList notices;  // plain boxes of a file that is still read on
 };
 
 // Splits off the text before the next separator; false when there is none.
@@ -119,7 +125,7 @@ void write_lines_or_fail(const QString& path, const QStringList& lines) {
 }
 
 void rebuild_phrase_folder(const ParsedRules& p) {
-    if (!base_folder_usable(ia_env().datafolder, QStringLiteral("語句マスター2"))) return;
+    if (!base_folder_usable(datafolder, QStringLiteral("語句マスター2"))) return;
     const QString folder = phrase_folder();
     QList<std::pair<QString, QStringList>> files;
     files.append({folder + QStringLiteral("/kousyulist.txt"), p.kousyu_names});
@@ -213,8 +219,8 @@ void parse_into(const QString& path, ParsedRules& p) {
     // Screen styles.
     const QList<int> header = ints_of(in.next());
     if (header.size() != 2) plat::fail(QStringLiteral("style header"));
-    if (header[0] != 9) ia_message(QStringLiteral("error #3999"));
-    if (header[1] != 6) ia_message(QStringLiteral("error #3998"));
+    if (header[0] != 9) p.notices << QStringLiteral("error #3999");
+    if (header[1] != 6) p.notices << QStringLiteral("error #3998");
     for (int i = 1; i <= 9; ++i) {
         auto st = std::make_unique<tgamenstyle>();
         st->order = in.next();
@@ -242,7 +248,7 @@ void parse_into(const QString& path, ParsedRules& p) {
             refuse(out_of_range_message(path, in.lineNo() - 1, QStringLiteral("項目数"), text.trimmed(),
                                         kMaxFileFields));
         if (file_fields[s] != editsuu_table[s]) {
-            ia_message(QString::asprintf("error #2932 %d<>%d at %d", file_fields[s], editsuu_table[s], s));
+            p.notices << QString::asprintf("error #2932 %d<>%d at %d", file_fields[s], editsuu_table[s], s);
             p.counts_differ = true;
         }
     }
@@ -258,7 +264,7 @@ void parse_into(const QString& path, ParsedRules& p) {
     timer.start();
     p.tables->fill_defaults();
     for (int d = 0; d < kFamilyCount; ++d) {
-        ia_log(QString::asprintf("dd=%d ellapsetime=%d", d, int(timer.elapsed())));
+        append_log(QString::asprintf("dd=%d ellapsetime=%d", d, int(timer.elapsed())));
         for (int s = 1; s <= n; ++s) {
             in.next();
             in.next();
@@ -272,8 +278,8 @@ void parse_into(const QString& path, ParsedRules& p) {
                 QString why;
                 if (!rule_of_line(line, *p.tables->edit(d, s, i), &why, path, in.lineNo() - 1)) {
                     if (!why.isEmpty()) refuse(out_of_range_message(path, in.lineNo() - 1, QStringLiteral("語句数"), why, kMaxRulePhrases));
-                    if (ia_env().exefolder.contains(QStringLiteral("/_写綴")))
-                        ia_message(QString::asprintf("error #7232 dd=%d formno=%d i=%d s=", d, s, i) + line);
+                    if (exefolder.contains(QStringLiteral("/_写綴")))
+                        p.notices << QString::asprintf("error #7232 dd=%d formno=%d i=%d s=", d, s, i) + line;
                     refuse(QStringLiteral("使用条件ファイルの %1 行目の規則を読めません。\r%2\r「%3」")
                                .arg(in.lineNo() - 1)
                                .arg(path, line.left(120)));
@@ -309,7 +315,7 @@ void add_rule_block(QStringList& out, int d, int s) {
 
 }  // namespace
 
-QString phrase_folder() { return ia_env().datafolder + QStringLiteral("/語句マスター2"); }
+QString phrase_folder() { return datafolder + QStringLiteral("/語句マスター2"); }
 QString phrase_group_folder() { return phrase_folder() + QStringLiteral("/語句群"); }
 
 QString find_reserved_separator(const QString& text) {
@@ -395,19 +401,26 @@ bool line_to_rule(const QString& line, tautoinput& r, QString* bad_count) {
     return true;
 }
 
-bool parse_siyoujyouken(const QString& path) {
+bool parse_siyoujyouken(const QString& path, UserDialogs& dialogs) {
     return plat::guarded(10083, [&] {
         if (!QFileInfo::exists(path)) return false;
         ParsedRules p;
+        const auto showNotices = [&] {
+            for (const QString& n : std::as_const(p.notices)) dialogs.plain(n);
+        };
         try {
             parse_into(path, p);
-        } catch (const Refused&) {
+        } catch (const Refused& r) {
+            showNotices();
+            if (!r.message.isEmpty()) dialogs.plain(r.message);
             return false;
         } catch (const std::exception& e) {
             // An unreadable number and the like.
-            ia_message(QStringLiteral("使用条件ファイルを読めません。\r") + path + QStringLiteral("\r") + plat::failureText(e));
+            showNotices();
+            dialogs.plain(QStringLiteral("使用条件ファイルを読めません。\r") + path + QStringLiteral("\r") + plat::failureText(e));
             return false;
         }
+        showNotices();
         // Accepted: replace the styles, the rule tables and the phrase folder.
         for (int i = 1; i <= 9; ++i) gamenstyle_table[i] = std::move(p.styles[i]);
         AutoinputTables& t = autoinput_tables();
@@ -424,59 +437,58 @@ bool parse_siyoujyouken(const QString& path) {
     });
 }
 
-void read_siyoujyouken() {
+void read_siyoujyouken(UserDialogs& dialogs, const QDateTime& now) {
     plat::guarded(10081, [&] {
-        const InputAssistEnv& env = ia_env();
-        const QString folder = env.vistalayoutflag ? env.userdatafolder : env.exefolder;
-        const QString tag = env.vistalayoutflag ? QStringLiteral("v") : QStringLiteral("x");
+        const QString folder = vistalayoutflag ? userdatafolder : exefolder;
+        const QString tag = vistalayoutflag ? QStringLiteral("v") : QStringLiteral("x");
         if (!base_folder_usable(folder, kRulesName)) return;
-        if (env.vistalayoutflag) {
+        if (vistalayoutflag) {
             const QString target = folder + u'/' + kOriginalName;
-            const QString shipped = env.exefolder + u'/' + kOriginalName;
-            if ((env.developer_folder || env.initialise_flag || !QFileInfo::exists(target)) &&
+            const QString shipped = exefolder + u'/' + kOriginalName;
+            if ((is_developer_folder() || currentsettings.firststartflag || !QFileInfo::exists(target)) &&
                 QFileInfo::exists(shipped) && shipped != target) {
                 QFile::remove(target);
                 QFile::copy(shipped, target);
             }
         }
         const QString path = folder + u'/' + kRulesName;
-        ia_log(QStringLiteral("read_siyoujyoukennnn#1") + tag + u' ' + path);
-        if (parse_siyoujyouken(path)) return;
-        ia_log(QStringLiteral("read_siyoujyoukennnn#2") + tag);
+        append_log(QStringLiteral("read_siyoujyoukennnn#1") + tag + u' ' + path);
+        if (parse_siyoujyouken(path, dialogs)) return;
+        append_log(QStringLiteral("read_siyoujyoukennnn#2") + tag);
         if (QFileInfo::exists(path)) {
             // Keep the refused file for the user instead of overwriting it at close.
-            const QString aside = folder + QStringLiteral("/使用条件_読込不可_") + make_minute_stamp() +
+            const QString aside = folder + QStringLiteral("/使用条件_読込不可_") + make_minute_stamp(dialogs, now) +
                                   QStringLiteral(".txt");
             QFile::remove(aside);
             if (QFile::rename(path, aside))
-                ia_messageform(QStringLiteral("使用条件.txtを読み込めませんでしたので、出荷時の使用条件を使います。\r"
-                                              "読み込めなかったファイルは次の名前で残しました。\r") +
-                               aside);
+                dialogs.information(QStringLiteral("使用条件.txtを読み込めませんでしたので、出荷時の使用条件を使います。\r"
+                                                   "読み込めなかったファイルは次の名前で残しました。\r") +
+                                    aside);
         }
-        const bool ok = parse_siyoujyouken(folder + u'/' + kOriginalName);
-        ia_log(QStringLiteral("read_siyoujyoukennnn#3") + tag);
+        const bool ok = parse_siyoujyouken(folder + u'/' + kOriginalName, dialogs);
+        append_log(QStringLiteral("read_siyoujyoukennnn#3") + tag);
         if (!ok && autoinput_tables().empty()) autoinput_tables().fill_defaults();
         rules_changed = true;
     });
 }
 
-bool write_siyoujyouken(const QString& path) {
+bool write_siyoujyouken(const QString& path, UserDialogs& dialogs) {
     return plat::guarded(10084, [&] {
         QStringList out;
-        out.append(ia_env().version_label);
+        out.append(kVersionLabel);
         out.append(kBannerPhotoPhrases);
         const QString folder = phrase_folder();
         bool exists = false;
         const QStringList kousyu = read_list_file(folder + QStringLiteral("/kousyulist.txt"), &exists);
         if (!exists) {
-            ia_message(QStringLiteral("error #99922"));
+            dialogs.plain(QStringLiteral("error #99922"));
             return false;
         }
         for (const QString& name : kousyu) {
             bool ok = false;
             const QStringList slot_items = plat::readCp932Lines(folder + u'/' + name + QStringLiteral(".txt"), &ok);
             if (!ok || !is_safe_name(name)) {
-                ia_message(QStringLiteral("error #7584"));
+                dialogs.plain(QStringLiteral("error #7584"));
                 return false;
             }
             QString line = name + QStringLiteral("%1&");
@@ -486,7 +498,7 @@ bool write_siyoujyouken(const QString& path) {
         out.append(kBannerGroups);
         const QStringList groups = read_list_file(folder + QStringLiteral("/gokugunlist.txt"), &exists);
         if (!exists) {
-            ia_message(QStringLiteral("error #843013"));
+            dialogs.plain(QStringLiteral("error #843013"));
             return false;
         }
         for (const QString& g : groups) {
@@ -525,25 +537,23 @@ bool write_siyoujyouken(const QString& path) {
     });
 }
 
-QString make_minute_stamp() {
+QString make_minute_stamp(UserDialogs& dialogs, const QDateTime& now) {
     return plat::guarded(10089, [&] {
-        const QDateTime now = ia_now();
         if (now.date().year() < 2000)
-            ia_message(QStringLiteral("error #112043   年＝") + QString::number(now.date().year()));
+            dialogs.plain(QStringLiteral("error #112043   年＝") + QString::number(now.date().year()));
         return now.toString(QStringLiteral("yyyyMMddHHmm"));
     });
 }
 
 QString siyoujyouken_backup_folder() {
-    const InputAssistEnv& env = ia_env();
-    return (env.developer_folder ? env.exefolder : env.datafolder) + QStringLiteral("/使用条件バックアップ");
+    return (is_developer_folder() ? exefolder : datafolder) + QStringLiteral("/使用条件バックアップ");
 }
 
-void prune_siyoujyouken_backups(const QString& folder) {
+void prune_siyoujyouken_backups(const QString& folder, UserDialogs& dialogs) {
     plat::guarded(10087, [&] {
         QStringList names = QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
         if (names.size() > 10000) {
-            ia_message(QStringLiteral("error #a1212"));
+            dialogs.plain(QStringLiteral("error #a1212"));
             names = names.mid(0, 10000);
         }
         names.sort();
@@ -551,11 +561,11 @@ void prune_siyoujyouken_backups(const QString& folder) {
     });
 }
 
-QString find_backup_stamp(const QString& folder, int n) {
+QString find_backup_stamp(const QString& folder, int n, UserDialogs& dialogs) {
     return plat::guarded(10088, [&] {
         QStringList names = QDir(folder).entryList({QStringLiteral("*使用条件.txt")}, QDir::Files, QDir::Name);
         if (names.size() > 10000) {
-            ia_message(QStringLiteral("error #8212"));
+            dialogs.plain(QStringLiteral("error #8212"));
             names = names.mid(0, 10000);
         }
         names.sort();
@@ -564,16 +574,15 @@ QString find_backup_stamp(const QString& folder, int n) {
     });
 }
 
-void backup_siyoujyouken() {
+void backup_siyoujyouken(UserDialogs& dialogs, const QDateTime& now) {
     plat::guarded(10086, [&] {
-        const InputAssistEnv& env = ia_env();
-        if (!base_folder_usable(env.developer_folder ? env.exefolder : env.datafolder, QStringLiteral("使用条件バックアップ"))) return;
-        const QString stamp = make_minute_stamp();
+        if (!base_folder_usable(is_developer_folder() ? exefolder : datafolder, QStringLiteral("使用条件バックアップ"))) return;
+        const QString stamp = make_minute_stamp(dialogs, now);
         const QString folder = siyoujyouken_backup_folder();
         QDir().mkpath(folder);
-        prune_siyoujyouken_backups(folder);
-        if (stamp.left(12) > find_backup_stamp(folder, 1).left(12))
-            write_siyoujyouken(folder + u'/' + stamp + kRulesName);
+        prune_siyoujyouken_backups(folder, dialogs);
+        if (stamp.left(12) > find_backup_stamp(folder, 1, dialogs).left(12))
+            write_siyoujyouken(folder + u'/' + stamp + kRulesName, dialogs);
     });
 }
 

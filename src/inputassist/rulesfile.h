@@ -3,12 +3,15 @@
 // screen styles of the main window.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <memory>
 
 namespace t4 {
+
+class UserDialogs;
 
 class tgamenstyle {
 public:
@@ -25,18 +28,22 @@ extern std::array<std::unique_ptr<tgamenstyle>, 10> gamenstyle_table;
 QString phrase_folder();          // <datafolder>/語句マスター2
 QString phrase_group_folder();    // <datafolder>/語句マスター2/語句群
 
-// Loads the rules at start-up (使用条件.txt, else the shipped 使用条件original.txt).
-void read_siyoujyouken();
+// The rules file's boxes (refusals, "error #" states) go to the caller's dialogs.
+
+// Loads the rules at start-up (使用条件.txt, else the shipped 使用条件original.txt); a refused
+// file is kept aside under the minute of now.
+void read_siyoujyouken(UserDialogs& dialogs, const QDateTime& now = QDateTime::currentDateTime());
 // Reads one file into the rule tables, the screen styles and the phrase folder. Nothing changes
 // when the file is missing or refused.
-bool parse_siyoujyouken(const QString& path);
+bool parse_siyoujyouken(const QString& path, UserDialogs& dialogs);
 // Writes the whole file. False, keeping the previous file, when the phrase folder does not
 // match what the parser built or the file cannot be written.
-bool write_siyoujyouken(const QString& path);
-void backup_siyoujyouken();
-void prune_siyoujyouken_backups(const QString& folder);
-QString find_backup_stamp(const QString& folder, int n);
-QString make_minute_stamp();
+bool write_siyoujyouken(const QString& path, UserDialogs& dialogs);
+// A copy named by the minute of now into the backup folder, once per minute; 99 kept.
+void backup_siyoujyouken(UserDialogs& dialogs, const QDateTime& now = QDateTime::currentDateTime());
+void prune_siyoujyouken_backups(const QString& folder, UserDialogs& dialogs);
+QString find_backup_stamp(const QString& folder, int n, UserDialogs& dialogs);
+QString make_minute_stamp(UserDialogs& dialogs, const QDateTime& now = QDateTime::currentDateTime());
 QString siyoujyouken_backup_folder();
 void free_autoinput_tables();
 

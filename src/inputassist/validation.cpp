@@ -1,10 +1,11 @@
 #include "common/settings.h"
+#include "common/mainsettings.h"
 #include "common/textutil.h"
 #include "inputassist/validation.h"
 
 #include "inputassist/autoinput.h"
 #include "inputassist/engine.h"
-#include "inputassist/services.h"
+#include "common/userdialogs.h"
 #include "inputassist/valuecheck.h"
 #include "platform/errorchain.h"
 
@@ -12,19 +13,15 @@ namespace t4 {
 
 const QString kListMark = QStringLiteral("\"!%");
 
-std::function<void(const QString&)> edit_range_report_box;
-
-ReportViewer& input_error_report_viewer() {
-    static ReportViewer viewer;
-    return viewer;
-}
-
-bool show_input_error_report(const QStringList& memo_lines, bool question) {
-    if (const ReportViewer& viewer = input_error_report_viewer()) return viewer(memo_lines, question) && question;
+bool BoxReport::show(const QStringList& memo_lines, bool) {
     QStringList lines;
     for (const QString& l : memo_lines) lines << l.trimmed();
-    show_plain_message(lines.join(QLatin1Char('\r')));
+    if (box_) box_(lines.join(QLatin1Char('\r')));
     return false;
+}
+
+bool show_input_error_report(InputErrorReport& report, const QStringList& memo_lines, bool question) {
+    return report.show(memo_lines, question) && question;
 }
 
 namespace {
@@ -38,7 +35,7 @@ const QString kRequiredMissing = QStringLiteral("必須記入ですが未入力�
 // Appends the first length problem of the value; true when one was found.
 bool check_length(int screen, int field, const QString& value, const tautoinput& r, QStringList& list) {
     const QStringList parts =
-        is_multi_value_field(ia_env().kijyunkind, screen, field) ? split_values(value) : QStringList{value};
+        is_multi_value_field(currentsettings.kijyunkind, screen, field) ? split_values(value) : QStringList{value};
     for (const QString& p : parts)
         if (value_length(p, r.datahyougen) > r.mojisuu) {
             list.append(message_line(r.koumokumei, QStringLiteral("文字数が規定値の%1を超えています。").arg(r.mojisuu)));
@@ -63,7 +60,7 @@ void append_block(QStringList& main, QStringList& block, const QString& name, bo
 }  // namespace
 
 QString input_error_title(int screen, int drawkind) {
-    const bool national = ia_env().kijyunkind == 0;
+    const bool national = currentsettings.kijyunkind == 0;
     switch (screen) {
     case 1:
         return national ? QStringLiteral("業務管理ファイル(INDEX_D.XML)関係入力データエラー")
@@ -110,10 +107,10 @@ QStringList titled_report_lines(const QString& title, const QStringList& list) {
     return memo;
 }
 
-bool build_input_error_report(int screen, int drawkind, bool question, const QStringList& list) {
+bool build_input_error_report(InputErrorReport& report, int screen, int drawkind, bool question, const QStringList& list) {
     return plat::guarded(10584, [&] {
         const QStringList memo = input_error_report_lines(screen, drawkind, list);
-        return show_input_error_report(memo, question);
+        return show_input_error_report(report, memo, question);
     });
 }
 
@@ -160,7 +157,7 @@ void check_stored_fields(int screen, const QStringList& fields, QStringList& lis
                 const FieldEngine& e = field_engine();
                 if (!(e.cur_formno == 4 && (f == 10 || f == 20 || f == 30))) {
                     const EngineField* c = (e.cur_formno >= 1 && f <= 100) ? e.cur_edit_controls[f] : nullptr;
-                    ia_log(QString::asprintf("文字数数数数数#2 formno=%d editno=%d ", e.cur_formno, f) +
+                    append_log(QString::asprintf("文字数数数数数#2 formno=%d editno=%d ", e.cur_formno, f) +
                            (c ? c->text() : QString()));
                 }
             }
@@ -168,7 +165,7 @@ void check_stored_fields(int screen, const QStringList& fields, QStringList& lis
     }
 }
 
-bool is_anything_entered(const DeliveryDataSource& src, int screen, int drawkind, bool report, bool question) {
+bool is_anything_entered(const DeliveryDataSource& src, int screen, int drawkind, InputErrorReport* report, bool question) {
     return plat::guarded(10582, [&] {
         bool entered = true;
         switch (screen) {
@@ -192,12 +189,13 @@ bool is_anything_entered(const DeliveryDataSource& src, int screen, int drawkind
         }
         if (entered) return true;
         if (report)
-            return build_input_error_report(screen, drawkind, question, {QStringLiteral("全く何も入力されていません。")});
+            return build_input_error_report(*report, screen, drawkind, question, {QStringLiteral("全く何も入力されていません。")});
         return false;
     });
 }
 
-bool check_form_input(const DeliveryDataSource& src, int screen, int drawkind, const QString& name_filter, bool report, bool question) {
+bool check_form_input(const DeliveryDataSource& src, int screen, int drawkind, const QString& name_filter,
+                      InputErrorReport* report, bool question) {
     return plat::guarded(10583, [&] {
         QStringList main;
         bool first = true;
@@ -249,7 +247,7 @@ bool check_form_input(const DeliveryDataSource& src, int screen, int drawkind, c
         default: break;
         }
         if (main.isEmpty()) return true;
-        if (report) return build_input_error_report(screen, drawkind, question, main);
+        if (report) return build_input_error_report(*report, screen, drawkind, question, main);
         return false;
     });
 }
@@ -274,7 +272,7 @@ void check_edit_field(int screen, int field, QStringList& list) {
         if (check_length(screen, field, value, *r, list)) {
             c->setTextColor(engine_colours::invalid);
             if (!(e.cur_formno == 4 && (field == 10 || field == 20 || field == 30)))
-                ia_log(QString::asprintf("文字数数数数数#3 formno=%d editno=%d ", e.cur_formno, field) + c->text());
+                append_log(QString::asprintf("文字数数数数数#3 formno=%d editno=%d ", e.cur_formno, field) + c->text());
         }
     });
 }
@@ -284,8 +282,7 @@ bool check_edit_range(int screen, int first, int last, bool report) {
         QStringList list;
         for (int f = first; f <= last; ++f) check_edit_field(screen, f, list);
         if (report && !list.isEmpty()) {
-            if (edit_range_report_box) edit_range_report_box(list.join(u'\r'));
-            else ia_messageform(list.join(u'\r'));
+            if (UserDialogs* d = field_engine().dialogs) d->information(list.join(u'\r'));
             return false;
         }
         return true;

@@ -34,15 +34,26 @@ struct DeliveryDataSource {
     std::function<bool()> any_photo_for_xml;
 };
 
-// Shows the report window; true only with the question and "無視する". Each program installs
-// its window at start-up; unset, the report goes to the plain message box so it is never lost.
-using ReportViewer = std::function<bool(const QStringList& memo_lines, bool question)>;
-ReportViewer& input_error_report_viewer();
-// Shows a report through the installed window (or the plain box); true only when the question
-// was asked and answered "無視する".
-bool show_input_error_report(const QStringList& memo_lines, bool question);
-// Information box with several problem lines (check_edit_range).
-extern std::function<void(const QString& text)> edit_range_report_box;
+// The input-error report as the checks show it. The main program's is the report window of
+// inputassistui, owned by the main window and handed to the screens through their hosts.
+class InputErrorReport {
+public:
+    virtual ~InputErrorReport() = default;
+    // Shows the memo lines; with the question, true when the user chose "無視する".
+    virtual bool show(const QStringList& memo_lines, bool question) = 0;
+};
+// A report where no window is at hand: the lines, trimmed, in one box; the question is never
+// answered "無視する".
+class BoxReport : public InputErrorReport {
+public:
+    explicit BoxReport(std::function<void(const QString& text)> box) : box_(std::move(box)) {}
+    bool show(const QStringList& memo_lines, bool question) override;
+
+private:
+    std::function<void(const QString& text)> box_;
+};
+// True only when the question was asked and answered "無視する".
+bool show_input_error_report(InputErrorReport& report, const QStringList& memo_lines, bool question);
 
 extern const QString kListMark;  // the list separator of an edits string
 
@@ -52,9 +63,14 @@ QStringList input_error_report_lines(int screen, int drawkind, const QStringList
 // The same under a title of the caller's own.
 QStringList titled_report_lines(const QString& title, const QStringList& list);
 
-bool is_anything_entered(const DeliveryDataSource& src, int screen, int drawkind, bool report, bool question);
-bool check_form_input(const DeliveryDataSource& src, int screen, int drawkind, const QString& name_filter, bool report, bool question);
-bool build_input_error_report(int screen, int drawkind, bool question, const QStringList& list);
+// The checks: true when the data passes. A failing check shows its report when given one (null:
+// quiet) and then answers whether the user chose to ignore it.
+bool is_anything_entered(const DeliveryDataSource& src, int screen, int drawkind, InputErrorReport* report, bool question);
+bool check_form_input(const DeliveryDataSource& src, int screen, int drawkind, const QString& name_filter,
+                      InputErrorReport* report, bool question);
+bool build_input_error_report(InputErrorReport& report, int screen, int drawkind, bool question, const QStringList& list);
+// The engine's fields first..last of the shown screen; with report, the problems go to an
+// information box of the engine's dialogs and the range fails.
 bool check_edit_range(int screen, int first, int last, bool report);
 void check_edit_field(int screen, int field, QStringList& list);
 

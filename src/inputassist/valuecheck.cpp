@@ -1,8 +1,9 @@
 #include "inputassist/valuecheck.h"
 
+#include "common/mainsettings.h"
+#include "common/textutil.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/jischars.h"
-#include "inputassist/services.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 
@@ -105,7 +106,7 @@ bool find_halfwidth_chars(const QString& value, QStringList& list) {
 
 bool find_forbidden_chars(const QString& value, QStringList& list) {
     return plat::guarded(10595, [&] {
-        for (const Ch& c : chars_of(ia_convert_zenhan_sub(value))) {
+        for (const Ch& c : chars_of(convert_zenhan(value))) {
             if (c.sjis.size() == 1) {
                 const unsigned char b = static_cast<unsigned char>(c.sjis.at(0));
                 if (b >= 0x20 && b <= 0x7E) continue;
@@ -138,7 +139,7 @@ bool check_field_value(const QString& value, int screen, int field, int refno, i
         errtext.clear();
         const tautoinput* rule = field_rule(screen, field);
         if (!rule) plat::fail(QStringLiteral("no rule for screen %1 field %2").arg(screen).arg(field));
-        const QStringList items = is_multi_value_field(ia_env().kijyunkind, screen, field)
+        const QStringList items = is_multi_value_field(currentsettings.kijyunkind, screen, field)
                                       ? split_values(value)
                                       : QStringList{value};
         QString label = rule->koumokumei;

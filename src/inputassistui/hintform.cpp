@@ -1,3 +1,4 @@
+#include "common/settings.h"
 #include "common/textutil.h"
 #include "platformui/screenfit.h"
 #include "inputassistui/hintform.h"
@@ -5,7 +6,7 @@
 #include "commonui/printlines.h"
 #include "inputassist/hintmodel.h"
 #include "inputassistui/inputmaster2dlg.h"
-#include "inputassist/services.h"
+#include "common/userdialogs.h"
 #include "inputassist/rulesfile.h"
 #include "inputassist/validation.h"
 #include "platform/errorchain.h"
@@ -31,7 +32,8 @@ QFont minchoFont() {
 }
 }  // namespace
 
-ThintForm::ThintForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+ThintForm::ThintForm(std::function<void(int)> openHelp, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), openHelp_(std::move(openHelp)) {
     setWindowTitle(QStringLiteral("入力補助"));
     setAttribute(Qt::WA_ShowWithoutActivating);  // typing goes on in the field
     setFont(minchoFont());
@@ -76,8 +78,8 @@ ThintForm::ThintForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowSta
     });
     connect(gokuhensyuuButton, &QPushButton::clicked, this, [this] { gokuhensyuuButtonClick(); });
     connect(kiteihensyuuButton, &QPushButton::clicked, this, [this] { kiteihensyuuButtonClick(); });
-    connect(helpPanel, &QPushButton::clicked, this, [] {
-        if (inputmaster2_hooks().open_help) inputmaster2_hooks().open_help(533);
+    connect(helpPanel, &QPushButton::clicked, this, [this] {
+        if (openHelp_) openHelp_(533);
     });
     connect(kaisetubtn, &QPushButton::clicked, this, [this] {
         try {
@@ -132,15 +134,15 @@ void ThintForm::FormShow(tautoinput& r) {
 
 void ThintForm::show_hint_window(int entry) {
     plat::guarded(10071, [&] {
-        ia_log(QStringLiteral("show_jidouhintformnew_tatenagaaaaa#1 enterno=") + QString::number(entry));
+        append_log(QStringLiteral("show_jidouhintformnew_tatenagaaaaa#1 enterno=") + QString::number(entry));
         FieldEngine& e = field_engine();
         const int found = e.field_number(e.entered_control);
         if (found == 0) {
-            ia_message(QStringLiteral("error #3322-4"));
+            if (e.dialogs) e.dialogs->plain(QStringLiteral("error #3322-4"));
             return;
         }
         if (found != e.cur_editno) {
-            ia_messageform(QString::asprintf("error #8888-4 editnoo=%d ceditno=%d", found, e.cur_editno));
+            if (e.dialogs) e.dialogs->information(QString::asprintf("error #8888-4 editnoo=%d ceditno=%d", found, e.cur_editno));
             return;
         }
         tautoinput* r = rule();
@@ -206,7 +208,7 @@ void ThintForm::ListBox1Click(int index) {
 void ThintForm::ComboBox1Change(int index) {
     tautoinput* r = rule();
     if (!r) return;
-    if (!hint_apply_mode(*r, index, true)) {
+    if (!hint_apply_mode(*r, index, true, field_engine().dialogs)) {
         filling_ = true;
         ComboBox1->setCurrentIndex(0);
         filling_ = false;
@@ -251,7 +253,7 @@ void TgokuhensyuuForm::Button1Click() {
         if (t.isEmpty()) continue;
         const QString sep = find_reserved_separator(t);
         if (!sep.isEmpty()) {
-            ia_messageform(reserved_separator_message(sep));
+            if (UserDialogs* d = field_engine().dialogs) d->information(reserved_separator_message(sep));
             return;
         }
         phrases << t;
@@ -311,7 +313,7 @@ void TinputruleDlg::okPanelClick() {
     v.length = Edit2->text();
     v.gaiyou = Edit6->text();
     v.kinyuuhituyoudo = Edit3->text();
-    if (apply_rule_edit(screen_, field_, v)) accept();
+    if (apply_rule_edit(screen_, field_, v, field_engine().dialogs)) accept();
 }
 
 namespace {
@@ -415,11 +417,9 @@ void TinputerrorForm::showEvent(QShowEvent* e) {
     plat::guarded(10596, [this] { plat::keep_inside_screen(this); });
 }
 
-void install_input_error_form(std::function<void(int)> openHelp) {
-    input_error_report_viewer() = [openHelp = std::move(openHelp)](const QStringList& memo, bool question) {
-        TinputerrorForm form(memo, question, openHelp);
-        return form.exec() == QDialog::Accepted;
-    };
+bool InputErrorWindow::show(const QStringList& memo_lines, bool question) {
+    TinputerrorForm form(memo_lines, question, openHelp_);
+    return form.exec() == QDialog::Accepted;
 }
 
 }  // namespace t4

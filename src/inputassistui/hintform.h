@@ -4,6 +4,7 @@
 
 #include "inputassist/autoinput.h"
 #include "inputassist/engine.h"
+#include "inputassist/validation.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -23,7 +24,9 @@ namespace t4 {
 class ThintForm : public QWidget, public HintHost {
     Q_OBJECT
 public:
-    explicit ThintForm(QWidget* parent = nullptr);
+    // openHelp serves the help button (topic 533); without it the button does nothing.
+    explicit ThintForm(std::function<void(int topic)> openHelp = {}, QWidget* parent = nullptr);
+    bool hasHelp() const { return bool(openHelp_); }
     // The input screen the window stands beside.
     void setInputForm(QWidget* form) { inputForm_ = form; }
     void show_hint_window(int entry) override;
@@ -54,6 +57,7 @@ public:
     static std::function<void(const QString& system)> open_code_explanation;
 
 private:
+    std::function<void(int topic)> openHelp_;
     tautoinput* rule() const;
     void applyModeColours(int index);
     // Selects the mode of the field's rule in the combo box.
@@ -113,7 +117,15 @@ protected:
     void showEvent(QShowEvent* e) override;
 };
 
-// Routes the validation's report to TinputerrorForm; openHelp serves its help button.
-void install_input_error_form(std::function<void(int topic)> openHelp = {});
+// The program's input-error report: TinputerrorForm, modal; openHelp serves its help button.
+class InputErrorWindow : public InputErrorReport {
+public:
+    explicit InputErrorWindow(std::function<void(int topic)> openHelp) : openHelp_(std::move(openHelp)) {}
+    bool show(const QStringList& memo_lines, bool question) override;
+    bool hasHelp() const { return bool(openHelp_); }
+
+private:
+    std::function<void(int topic)> openHelp_;
+};
 
 }  // namespace t4

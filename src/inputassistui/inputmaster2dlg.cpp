@@ -1,11 +1,12 @@
 #include "inputassistui/inputmaster2dlg.h"
 
+#include "common/settings.h"
 #include "common/fileutil.h"
 #include "commonui/messages.h"
 #include "inputassist/engine.h"
 #include "inputassist/gokumaster.h"
 #include "inputassist/rulesfile.h"
-#include "inputassist/services.h"
+#include "common/userdialogs.h"
 #include "platform/errorchain.h"
 
 #include <QCloseEvent>
@@ -23,11 +24,6 @@
 namespace t4 {
 
 QPointer<Tinputmaster2Dlg> inputmaster2dlg;
-
-Inputmaster2Hooks& inputmaster2_hooks() {
-    static Inputmaster2Hooks hooks;
-    return hooks;
-}
 
 namespace {
 
@@ -374,6 +370,18 @@ Tinputmaster2Dlg::Tinputmaster2Dlg(QWidget* parent, Inputmaster2Host host)
 
 Tinputmaster2Dlg::~Tinputmaster2Dlg() = default;
 
+void Tinputmaster2Dlg::plain(const QString& text) const {
+    if (host_.dialogs) host_.dialogs->plain(text);
+}
+
+void Tinputmaster2Dlg::inform(const QString& text) const {
+    if (host_.dialogs) host_.dialogs->information(text);
+}
+
+bool Tinputmaster2Dlg::ask(const QString& text) const {
+    return host_.dialogs && host_.dialogs->yesNo(text);
+}
+
 void Tinputmaster2Dlg::reject() {}
 
 void Tinputmaster2Dlg::closeEvent(QCloseEvent* e) { e->ignore(); }
@@ -473,7 +481,7 @@ void Tinputmaster2Dlg::show_group(int index) {
     if (index < 0 || index >= editor_.groups.size()) return;
     Memo1->setReadOnly(is_fixed_group(editor_.groups[index]));
     const QStringList phrases = editor_.phrases(editor_.groups[index]);
-    if (phrases.size() >= 10000) ia_message(QStringLiteral("error #bg1212"));
+    if (phrases.size() >= 10000) plain(QStringLiteral("error #bg1212"));
     Memo1->setPlainText(phrases.join(u'\n'));
 }
 
@@ -482,7 +490,7 @@ void Tinputmaster2Dlg::FormShow() {
         inputmaster2dlg = this;
         createSlots();
         editor_.load();
-        if (editor_.groups.size() >= 10000) ia_message(QStringLiteral("error #abc1212"));
+        if (editor_.groups.size() >= 10000) plain(QStringLiteral("error #abc1212"));
         fillGroups();
         Memo1->clear();
         flagmemo1_changed = false;
@@ -491,10 +499,10 @@ void Tinputmaster2Dlg::FormShow() {
             show_group(0);
         }
         if (!QFile::exists(phrase_folder() + QStringLiteral("/kousyulist.txt"))) {
-            ia_message(QStringLiteral("error #2933"));
+            plain(QStringLiteral("error #2933"));
             return;
         }
-        if (editor_.tabs.size() >= 10000) ia_message(QStringLiteral("error #bd1212"));
+        if (editor_.tabs.size() >= 10000) plain(QStringLiteral("error #bd1212"));
         const int at = editor_.tabs.lastIndexOf(field_engine().photo_phrase_worktype);
         fillTabs(at >= 0 ? at : 0);
         tcChange();
@@ -516,7 +524,7 @@ void Tinputmaster2Dlg::tcChange() {
         FieldEngine& e = field_engine();
         e.photo_phrase_worktype = editor_.tabs[i];
         e.load_photo_phrase_lists();
-        ia_write_setting(QStringLiteral("環境"), QStringLiteral("工種2"), e.photo_phrase_worktype);
+        write_setting(QStringLiteral("環境"), QStringLiteral("工種2"), e.photo_phrase_worktype);
         loadSlots();
     });
 }
@@ -546,9 +554,9 @@ bool Tinputmaster2Dlg::_EditDragOver(QObject* source) const {
 }
 
 void Tinputmaster2Dlg::_EditClick(int) {
-    plat::guarded(10622, [] {
-        ia_messageform(QStringLiteral("ここはクリックしてはいけません。\r\rここの内容を変更したい場合には語句群リストから\r"
-                                      "ドラッグ＆ドロップで希望の語句群を持ってきて下さい。"));
+    plat::guarded(10622, [this] {
+        inform(QStringLiteral("ここはクリックしてはいけません。\r\rここの内容を変更したい場合には語句群リストから\r"
+                              "ドラッグ＆ドロップで希望の語句群を持ってきて下さい。"));
     });
 }
 
@@ -585,7 +593,7 @@ void Tinputmaster2Dlg::Memo1Click() {
     plat::guarded(10623, [this] {
         const int i = shown_group_index;
         if (i >= 0 && i < editor_.groups.size() && is_fixed_group(editor_.groups[i])) {
-            ia_messageform(QStringLiteral("写真-大分類と写真区分の語句は変更できません。"));
+            inform(QStringLiteral("写真-大分類と写真区分の語句は変更できません。"));
             ListBox1->setFocus();
             return;
         }
@@ -596,7 +604,7 @@ void Tinputmaster2Dlg::Memo1Click() {
 bool Tinputmaster2Dlg::is_memo1change() {
     return plat::guarded(10610, [this] {
         if (clistbox1_itemindex < 0 || !flagmemo1_changed) return false;
-        if (!ia_ask(kMemoQuestion)) {
+        if (!ask(kMemoQuestion)) {
             flagmemo1_changed = false;
             return false;
         }
@@ -615,7 +623,7 @@ void Tinputmaster2Dlg::tourokuButtonClick() {
         if (i < 0 || i >= editor_.groups.size()) return;
         if (!editor_.register_phrases(editor_.groups[i], Memo1->toPlainText().split(u'\n'))) return;
         flagmemo1_changed = false;
-        if (uwagakidlg) ia_message(QStringLiteral("error #2969"));
+        if (uwagakidlg) plain(QStringLiteral("error #2969"));
         show_uwagakidlg(QStringLiteral("登録しました。"));
     });
 }
@@ -623,7 +631,7 @@ void Tinputmaster2Dlg::tourokuButtonClick() {
 void Tinputmaster2Dlg::gokugunlisthensyuuButtonClick() {
     plat::guarded(10613, [this] {
         if (is_fixed_group(currentGroup())) {
-            ia_messageform(kFixedGroupMessage);
+            inform(kFixedGroupMessage);
             return;
         }
         if (is_memo1change()) return;
@@ -640,7 +648,7 @@ void Tinputmaster2Dlg::kousyulisthensyuuButtonClick() {
 
 void Tinputmaster2Dlg::tuikapopup2Click() {
     plat::guarded(10605, [this] {
-        if (kousyutuikadlg) ia_message(QStringLiteral("error #74273"));
+        if (kousyutuikadlg) plain(QStringLiteral("error #74273"));
         Tkousyutuikadlg dlg(this);
         kousyutuikadlg = &dlg;
         dlg.setWindowTitle(QStringLiteral("語句群追加"));
@@ -658,7 +666,7 @@ void Tinputmaster2Dlg::insertpopup2Click() {
     plat::guarded(10606, [this] {
         const int at = ListBox1->currentRow();
         if (at < 0) return;
-        if (kousyuinsertdlg) ia_message(QStringLiteral("error #219"));
+        if (kousyuinsertdlg) plain(QStringLiteral("error #219"));
         Tkousyuinsertdlg dlg(this);
         kousyuinsertdlg = &dlg;
         dlg.setWindowTitle(QStringLiteral("語句群挿入"));
@@ -674,7 +682,7 @@ void Tinputmaster2Dlg::renamepopup2Click() {
     plat::guarded(10607, [this] {
         const int i = ListBox1->currentRow();
         if (!editor_.can_rename_group(i)) return;
-        if (kousyumeihenkoudlg) ia_message(QStringLiteral("error #23222"));
+        if (kousyumeihenkoudlg) plain(QStringLiteral("error #23222"));
         TkousyumeihenkouDlg dlg(this);
         kousyumeihenkoudlg = &dlg;
         dlg.setWindowTitle(QStringLiteral("語句群名称変更"));
@@ -690,7 +698,7 @@ void Tinputmaster2Dlg::renamepopup2Click() {
 }
 
 void Tinputmaster2Dlg::movepopup2Click() {
-    plat::guarded(10627, [] { ia_messageform(QStringLiteral("ドラッグ＆ドロップで移動させてください。")); });
+    plat::guarded(10627, [this] { inform(QStringLiteral("ドラッグ＆ドロップで移動させてください。")); });
 }
 
 void Tinputmaster2Dlg::deletepopup2Click() {
@@ -705,7 +713,7 @@ void Tinputmaster2Dlg::deletepopup2Click() {
 
 void Tinputmaster2Dlg::tuikapopClick() {
     plat::guarded(10617, [this] {
-        if (kousyutuikadlg) ia_message(QStringLiteral("error #7425"));
+        if (kousyutuikadlg) plain(QStringLiteral("error #7425"));
         Tkousyutuikadlg dlg(this);
         kousyutuikadlg = &dlg;
         dlg.setWindowTitle(QStringLiteral("工種追加"));
@@ -720,7 +728,7 @@ void Tinputmaster2Dlg::InsertpopClick() {
     plat::guarded(10618, [this] {
         const int at = tc->currentIndex();
         if (at < 0) return;
-        if (kousyuinsertdlg) ia_message(QStringLiteral("error #2139"));
+        if (kousyuinsertdlg) plain(QStringLiteral("error #2139"));
         Tkousyuinsertdlg dlg(this);
         kousyuinsertdlg = &dlg;
         dlg.setWindowTitle(QStringLiteral("工種挿入"));
@@ -735,7 +743,7 @@ void Tinputmaster2Dlg::renamepopClick() {
     plat::guarded(10619, [this] {
         const int i = tc->currentIndex();
         if (i < 0) return;
-        if (kousyumeihenkoudlg) ia_message(QStringLiteral("error #23922-2"));
+        if (kousyumeihenkoudlg) plain(QStringLiteral("error #23922-2"));
         TkousyumeihenkouDlg dlg(this);
         kousyumeihenkoudlg = &dlg;
         dlg.setWindowTitle(QStringLiteral("工種名称変更"));
@@ -767,12 +775,12 @@ void Tinputmaster2Dlg::OKBtnClick() {
     });
 }
 
-void open_inputmaster2dlg(QWidget* parent) {
+void open_inputmaster2dlg(QWidget* parent, Inputmaster2Host host) {
     if (inputmaster2dlg) {
-        ia_message(QStringLiteral("error #5493"));
+        if (host.dialogs) host.dialogs->plain(QStringLiteral("error #5493"));
         return;
     }
-    Tinputmaster2Dlg dlg(parent);
+    Tinputmaster2Dlg dlg(parent, std::move(host));
     dlg.exec();
 }
 

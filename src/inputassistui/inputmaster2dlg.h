@@ -19,18 +19,16 @@
 
 namespace t4 {
 
+class UserDialogs;
+
 // What the phrase master window needs of the program's guide and help, given at construction.
 struct Inputmaster2Host {
     std::function<void(int n)> zshow_guide_once;
     std::function<void(int entryno)> zclose_guide_on_enter;
     std::function<void(int context)> open_help;
+    // Boxes and questions of the editor; null: none shown, questions answered No.
+    UserDialogs* dialogs = nullptr;
 };
-
-// The help of the shared hint window (only open_help is read).
-struct Inputmaster2Hooks {
-    std::function<void(int context)> open_help;
-};
-Inputmaster2Hooks& inputmaster2_hooks();
 
 // The name dialog of adding ("工種追加", "追加する名称") and inserting ("工種挿入", "挿入する名称");
 // the caller sets the caption to the operation at hand.
@@ -199,6 +197,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void plain(const QString& text) const;
+    void inform(const QString& text) const;
+    bool ask(const QString& text) const;
     void createSlots();
     void freeSlots();
     void fillGroups();
@@ -212,7 +213,7 @@ private:
     void fromEvent(F&& body);
 
     Inputmaster2Host host_;
-    PhraseMasterEditor editor_;
+    PhraseMasterEditor editor_{host_.dialogs};
     bool fillingTabs_ = false;
 };
 
@@ -221,6 +222,6 @@ extern QPointer<Tinputmaster2Dlg> inputmaster2dlg;
 
 // The main window's phrase master button: shows the editor modally and frees it ("error #5493"
 // when one is still open).
-void open_inputmaster2dlg(QWidget* parent);
+void open_inputmaster2dlg(QWidget* parent, Inputmaster2Host host = {});
 
 }  // namespace t4

@@ -114,6 +114,7 @@ void EngineScreen::begin() {
     if (auto* h = dynamic_cast<ThintForm*>(engine_->hint))
         if (auto* w = qobject_cast<QWidget*>(parent())) h->setInputForm(w->window());
     active_ = true;
+    if (photo_) engine_->photo = photo_;
     engine_->begin_screen(formno_, f, l);
     rearm();
 }
@@ -123,6 +124,7 @@ void EngineScreen::end() {
     active_ = false;
     timer_.stop();
     engine_->timer_armed = nullptr;
+    if (photo_ && engine_->photo == photo_) engine_->photo = nullptr;
     engine_->end_screen();
 }
 

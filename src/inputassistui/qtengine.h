@@ -69,6 +69,8 @@ public:
         int enter = 0, mouse = 0, key = 0, exit = 0;
     };
     void setHandlerNumbers(const HandlerNumbers& numbers) { numbers_ = numbers; }
+    // The photo sheet this screen is; the engine has it from begin() to end().
+    void setPhotoSheet(PhotoSheet* sheet) { photo_ = sheet; }
     // Hands one event of an attached field to the engine, under the screen's handler number.
     // Raises what the engine raises.
     void dispatch(QObject* watched, QEvent* event);
@@ -87,6 +89,7 @@ private:
     std::vector<std::unique_ptr<LabelField>> labels_;
     bool active_ = false;
     HandlerNumbers numbers_;
+    PhotoSheet* photo_ = nullptr;
 };
 
 }  // namespace t4

@@ -2,6 +2,7 @@
 // values its reader and writer use.
 #pragma once
 
+#include "common/programinfo.h"
 #include "ledger/albumtree.h"
 #include "ledger/deliverysections.h"
 #include "ledger/linkedfiles.h"
@@ -13,8 +14,6 @@
 #include <memory>
 
 namespace t4 {
-
-inline const QString kVersionLabel = QStringLiteral("3.69      -20190326");
 
 struct LedgerState {
     // Program.

@@ -35,6 +35,7 @@ void TmainForm::createDelivery(bool design) {
     ctx.pick_folder = [this](QWidget* parent, const QString& start, QString* chosen) {
         return pick_folder_from(dialogs, parent, start, chosen);
     };
+    ctx.report = inputErrors.get();
     run_delivery_creation(ctx, this, design);
 }
 
@@ -44,6 +45,7 @@ void TmainForm::showPhraseMaster() {
     host.zshow_guide_once = guide::zshow_guide_once;
     host.zclose_guide_on_enter = guide::zclose_guide_on_enter;
     host.open_help = open_help;
+    host.dialogs = &dialogs;
     Tinputmaster2Dlg dlg(this, host);
     if (execDialog) execDialog(&dlg);
     else dlg.exec();

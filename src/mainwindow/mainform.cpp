@@ -35,10 +35,10 @@
 #include "guide/guideservice.h"
 #include "mainwindow/guidewiring.h"
 #include "inputassist/engine.h"
+#include "inputassistui/hintform.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/gokumaster.h"
 #include "inputassist/rulesfile.h"
-#include "inputassist/services.h"
 #include "inputassist/validation.h"
 #include "ledger/entrydelivery.h"
 #include "ledger/ledgerbackup.h"
@@ -541,14 +541,14 @@ void TmainForm::colourDataButton(TMakatiButton* b, int screen, int drawkind, boo
         }
         return false;
     };
-    const bool entered = is_anything_entered(src, screen, drawkind, false, false);
+    const bool entered = is_anything_entered(src, screen, drawkind, nullptr, false);
     if (!entered) {
         b->setColor(buttonFaceColor());
         return;
     }
     bool passed;
     if (screen == 4) passed = photo_is_validdata();
-    else passed = check_form_input(src, screen, drawkind, QString(), false, false);
+    else passed = check_form_input(src, screen, drawkind, QString(), nullptr, false);
     b->setColor(passed && extra ? kLime : kFuchsia);
 }
 
@@ -648,25 +648,9 @@ bool TmainForm::FormCreate() {
 
         copy_shipped_data(exefolder, datafolder);
 
-        InputAssistEnv& env = ia_env();
-        env.exefolder = exefolder;
-        env.datafolder = datafolder;
-        env.userdatafolder = userdatafolder;
-        env.vistalayoutflag = true;
-        env.initialise_flag = firststartflag;
-        env.developer_folder = is_developer_folder();
-        InputAssistHooks& hooks = ia_hooks();
-        hooks.read_setting = [](const QString& s, const QString& k, const QString& d) { return read_setting(s, k, d); };
-        hooks.write_setting = [](const QString& s, const QString& k, const QString& v) { write_setting(s, k, v); };
-        hooks.append_log = [](const QString& l) { append_log(l); };
-        hooks.show_message = [this](const QString& t) { dialogs.plain(t); };
-        hooks.show_messageform = [this](const QString& t) { dialogs.information(t); };
-        hooks.ask_yes_no = [this](const QString& t) { return dialogs.yesNo(t); };
-        hooks.convert_zenhan_sub = [](const QString& t) { return convert_zenhan(t); };
-
         const bool haveMaster = QFileInfo::exists(datafolder + QStringLiteral("/語句マスター.txt")) ||
                                 QFileInfo::exists(datafolder + QStringLiteral("/語句マスターoriginal.txt"));
-        prepare_and_load_goku_master();
+        prepare_and_load_goku_master(dialogs);
         if (!haveMaster) startabortflag = true;
         read_kousyu_settings(currentsettings);
         ledger->exefolder = exefolder;
@@ -687,9 +671,9 @@ void TmainForm::FormShow() {
         if (firststartflag) zguidedisplay_entity();
         read_main_guides();
         closingflag = false;
-        read_siyoujyouken();
+        read_siyoujyouken(dialogs);
         load_corins_kousyu_table(exefolder);
-        fill_corins_code_lists();
+        fill_corins_code_lists(dialogs);
         hide_syasi_kakei_files();
         show_main_splash(this);
         clock.backupcounter = BackupClock::kNotStarted;
@@ -799,7 +783,7 @@ bool TmainForm::show_startdlg(int enterno) {
                 kijyunkind = g.kijyunkind;
                 ledger->kijyunkind = g.kijyunkind;
                 ledger->worktype = g.worktype;
-                ia_env().kijyunkind = g.kijyunkind;
+                currentsettings.kijyunkind = g.kijyunkind;
             }
             if (!kakukouji_hozonbasyositei()) continue;
             xml_all_data_allclear();
@@ -977,7 +961,7 @@ bool TmainForm::mototyouopenn(const QString& path) {
     rebuild_album_screens();
     if (!ok) return false;
     kijyunkind = ledger->kijyunkind;
-    ia_env().kijyunkind = kijyunkind;
+    currentsettings.kijyunkind = kijyunkind;
     if (is_backup_path(path)) {
         ledger->mototyoufilename = backup_ledger_name(path, ledger->workfolder);
         dialogs.information(kBackupOpenedMessage);
@@ -1077,7 +1061,10 @@ void TmainForm::reset_photo_block_later(int block) {
 
 bool TmainForm::photo_is_validdata() {
     save_currentpage(8);
-    return is_validdata(ledger->photos, ledger->tree, services, false, true, false);
+    // Without the report window (a window not wired) the report goes to the plain box.
+    BoxReport plain([this](const QString& t) { dialogs.plain(t); });
+    InputErrorReport* report = inputErrors ? inputErrors.get() : &plain;
+    return is_validdata(ledger->photos, ledger->tree, services, false, report, false);
 }
 
 LaunchContext TmainForm::launchContext() {
@@ -1261,8 +1248,8 @@ void TmainForm::closeEvent(QCloseEvent* e) {
         autobackupTimer->stop();
         write_mainform_geometry(width(), x(), y());
         if (rules_changed) {
-            write_siyoujyouken(datafolder + QStringLiteral("/使用条件.txt"));
-            backup_siyoujyouken();
+            write_siyoujyouken(datafolder + QStringLiteral("/使用条件.txt"), dialogs);
+            backup_siyoujyouken(dialogs);
         }
         free_autoinput_tables();
         xml_all_data_allclear();

@@ -30,7 +30,7 @@
 #include "entryscreens/indexdform.h"
 #include "inputassistui/hintform.h"
 #include "inputassistui/inputmaster2dlg.h"
-#include "inputassist/services.h"
+#include "inputassist/engine.h"
 #include "inputassist/validation.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/linkedfiles.h"
@@ -152,6 +152,7 @@ void make_album_screens(TmainForm& w) {
     host.selectedTreeNode = [&w]() -> TreeNode* { return w.treeForm ? w.treeForm->selectedNode() : nullptr; };
     host.cell = cell_context(w);
     host.dialogs = &w.dialogs;
+    host.report = w.inputErrors.get();
     host.execDialog = [&w](QDialog* d) {
         return (w.execDialog ? w.execDialog(d) : d->exec()) == QDialog::Accepted;
     };
@@ -302,14 +303,16 @@ void wire_index_screens(TmainForm& w) {
 }
 
 void wire_input_assistance(TmainForm& w) {
-    InputAssistHooks& ia = ia_hooks();
-    ia.show_message = [&w](const QString& t) { w.dialogs.plain(t); };
-    ia.show_messageform = [&w](const QString& t) { w.dialogs.information(t); };
-    ia.ask_yes_no = [&w](const QString& t) { return w.dialogs.yesNo(t); };
-    install_input_error_form(open_help);
+    field_engine().dialogs = &w.dialogs;
+    w.inputErrors = std::make_unique<InputErrorWindow>(open_help);
+    w.entryHost.report = w.inputErrors.get();
 
-    Inputmaster2Hooks& im = inputmaster2_hooks();
-    im.open_help = open_help;
+    w.hintWindow = std::make_unique<ThintForm>(open_help);
+    ThintForm* hint = w.hintWindow.get();
+    field_engine().hint = hint;
+    QObject::connect(hint, &QObject::destroyed, [hint] {
+        if (field_engine().hint == static_cast<HintHost*>(hint)) field_engine().hint = nullptr;
+    });
 }
 
 // The program's boxes for the checks deep in common and ledger.
@@ -345,11 +348,15 @@ QStringList missing_main_wiring(const TmainForm& w) {
     T4_NEED(w.entryHost.showGuideOnce); T4_NEED(w.entryHost.closeGuide); T4_NEED(w.entryHost.openHelp);
     T4_NEED(w.entryHost.pauseTimer); T4_NEED(w.entryHost.filetorikomi); T4_NEED(w.entryHost.openUrl);
     T4_NEED(w.entryHost.execDialog); T4_NEED(w.fileSelectHost.drawing_attachments);
-    const InputAssistHooks& ia = ia_hooks();
-    T4_NEED(ia.show_message); T4_NEED(ia.show_messageform); T4_NEED(ia.ask_yes_no);
-    const Inputmaster2Hooks& im = inputmaster2_hooks();
-    T4_NEED(im.open_help);
-    T4_NEED(input_error_report_viewer());
+    need(field_engine().dialogs, "FieldEngine.dialogs");
+    const auto* window = dynamic_cast<const InputErrorWindow*>(w.inputErrors.get());
+    need(window, "TmainForm.inputErrors");
+    need(window && window->hasHelp(), "InputErrorWindow.openHelp");
+    need(w.syasintyouForm && w.syasintyouForm->report() == w.inputErrors.get(), "AlbumHost.report");
+    need(window && w.entryHost.report == w.inputErrors.get(), "entryHost.report");
+    const auto* hint = dynamic_cast<const ThintForm*>(field_engine().hint);
+    need(hint && hint == w.hintWindow.get(), "FieldEngine.hint");
+    need(hint && hint->hasHelp(), "ThintForm.openHelp");
     T4_NEED(guide::guide_state().host);
     T4_NEED(program_dialogs_set());
 #undef T4_NEED
@@ -363,9 +370,7 @@ void unwire_main_program() {
         mainForm->fileSelectHost = {};
     }
     remove_code_explanations();
-    ia_hooks() = {};
-    inputmaster2_hooks() = {};
-    input_error_report_viewer() = nullptr;
+    field_engine().dialogs = nullptr;
     guide::guide_state().host = nullptr;
     if (&program_dialogs() == &program_boxes()) set_program_dialogs(nullptr);
 }

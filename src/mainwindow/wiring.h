@@ -12,7 +12,8 @@ class TmainForm;
 void wire_main_program(TmainForm& w);
 // The hooks, host members, unconnected notifications and plug-in points that the wiring leaves
 // empty, by name ("photoinHost.pickFolder", "photoinSignals.flageditt"); empty once the program
-// is wired and its album screens and photo lists exist.
+// is wired and its album screens and photo lists exist; with them the input-error report
+// window, the hint window and the field engine's boxes.
 QStringList missing_main_wiring(const TmainForm& w);
 // Empties everything wire_main_program filled, so nothing points at the window once it is gone.
 void unwire_main_program();

@@ -12,6 +12,7 @@
 #include "scripteddialogs.h"
 #include "testjpeg.h"
 #include "testsupport.h"
+#include "recordedreport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,7 +34,6 @@ protected:
     void SetUp() override {
         svc = rec.services();
         programBoxes.onPlain = [this](const QString& t) { rec.boxes.append(t); };
-        input_error_report_viewer() = nullptr;
         QDir().mkpath(dir.file("exe"));
         testjpeg::write(dir.file("exe/blank.jpg"), 8, 8);
         st.tree.tuika_initialtree(svc);
@@ -61,6 +61,7 @@ protected:
             return QFileInfo::exists(s);
         };
         host.dialogs = &dialogs;
+        host.report = &report;
         host.execDialog = [this](QDialog* d) { return answer ? answer(d) : false; };
         host.readSetting = [this](const QString& sec, const QString& key) { return settings.value(sec + u'/' + key); };
         host.writeSetting = [this](const QString& sec, const QString& key, const QString& v) { settings[sec + u'/' + key] = v; };
@@ -88,6 +89,7 @@ protected:
     bool flagedit = false;
     bool yes = true;
     albumtest::RecorderDialogs dialogs{rec, [this] { return yes; }};
+    testsupport::RecordedReport report;
     std::function<bool(QDialog*)> answer;
     QMap<QString, QString> settings;
     std::unique_ptr<TsyasintyouForm> form;
@@ -156,14 +158,14 @@ TEST_F(AlbumScreensTest, WheelOverTheTreeTurnsTheAlbumPageInsteadOfScrolling) {
 TEST_F(AlbumScreensTest, FailingValidationKeepsThePageUnlessIgnored) {
     st.photos.sdata(1)->daibunrui = "工事写真";
     form->updatedisplay(0);
-    bool ignore = false;
-    input_error_report_viewer() = [&](const QStringList&, bool) { return ignore; };
+    report.ignore = false;
     form->nextpagebtnClick();
     EXPECT_EQ(st.photos.currentsyasinpage, 1);
-    ignore = true;
+    ASSERT_EQ(report.questions, QList<bool>{true});
+    EXPECT_FALSE(report.last().isEmpty());
+    report.ignore = true;
     form->nextpagebtnClick();
     EXPECT_EQ(st.photos.currentsyasinpage, 2);
-    input_error_report_viewer() = nullptr;
 }
 
 TEST_F(AlbumScreensTest, EditsTogglesAndSlotDragsMarkTheLedgerModified) {

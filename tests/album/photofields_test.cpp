@@ -7,7 +7,6 @@
 #include "inputassist/engine.h"
 #include "inputassistui/qtengine.h"
 #include "inputassist/rulesfile.h"
-#include "inputassist/services.h"
 #include "inputassist/validation.h"
 #include "ledger/ledgerstate.h"
 #include "photoin/movingform.h"
@@ -16,6 +15,8 @@
 #include "scripteddialogs.h"
 #include "testjpeg.h"
 #include "testsupport.h"
+#include "programstate.h"
+#include "recordedreport.h"
 
 #include <QApplication>
 #include <QTest>
@@ -32,18 +33,19 @@ namespace {
 // 施工状況写真 (node 2). The screen runs on its own engine with a clock the test moves.
 class PhotoFieldsTest : public ::testing::Test {
 protected:
+    // Later tests must not write into this test's folder once it is gone.
+    testsupport::ProgramState program;
     void SetUp() override {
         svc = rec.services();
         programBoxes.onPlain = [this](const QString& t) { rec.boxes.append(t); };
-        input_error_report_viewer() = [](const QStringList&, bool) { return true; };  // ignore reports
-        ia_hooks().show_messageform = [this](const QString& t) { rec.infos.append(t); };
-        ia_hooks().show_message = [this](const QString& t) { rec.boxes.append(t); };
-        ia_env().kijyunkind = 0;
-        savedDatafolder = ia_env().datafolder;
-        ia_env().datafolder = dir.file("data");
+        report.ignore = true;
+        eng.dialogs = &dialogs;  // the engine's boxes with the screen's
+        currentsettings.kijyunkind = 0;
+        datafolder = dir.file("data");
         QDir().mkpath(dir.file("data"));
         autoinput_tables().clear();
-        ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt"));
+        testsupport::ScriptedDialogs rulesBoxes;
+        ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt", rulesBoxes));
         for (int f = 1; f <= 30; ++f)
             if (tautoinput* r = field_rule(4, f)) {
                 r->modee = 0;
@@ -79,6 +81,7 @@ protected:
         host.st = &st;
         host.svc = &svc;
         host.engine = &eng;
+        host.openKousyuDialog = [this](int s) { kousyuOpened = s; };
         host.flageditt = [this] { flagedit = true; };
         host.cell.exefolder = dir.file("exe");
         host.cell.cachefolder = dir.file("work/画素数低減ファイル");
@@ -87,6 +90,7 @@ protected:
             return QFileInfo::exists(s);
         };
         host.dialogs = &dialogs;
+        host.report = &report;
         host.zoomWidth = [] { return 238; };
         form = std::make_unique<TsyasintyouForm>(host);
         form->updatedisplay(1);
@@ -95,13 +99,9 @@ protected:
     void TearDown() override {
         form.reset();
         close_movingform();
-        input_error_report_viewer() = nullptr;
-        ia_hooks() = InputAssistHooks();
         autoinput_tables().clear();
         currentsettings = savedSettings;
         drag_state() = DragState();
-        // Later tests must not write into this test's folder once it is gone.
-        ia_env().datafolder = savedDatafolder;
     }
     // Lets the engine's deferred steps run.
     void settle() {
@@ -120,13 +120,14 @@ protected:
     albumtest::Recorder rec;
     albumtest::RecorderDialogs dialogs{rec};
     testsupport::CallbackDialogs programBoxes;
+    testsupport::RecordedReport report;
     LedgerServices svc;
     LedgerState st;
     FieldEngine eng;
+    int kousyuOpened = 0;  // the slot whose classification screen was asked for
     qint64 now = 0;
     bool flagedit = false;
     mainsettings savedSettings;
-    QString savedDatafolder;
     std::unique_ptr<TsyasintyouForm> form;
 };
 
@@ -228,13 +229,15 @@ TEST_F(PhotoFieldsTest, FieldClicksRefusedOrRoutedWithoutAPhoto) {
     EXPECT_FALSE(form->gokuPanel->isVisible());
     EXPECT_EQ(rec.infos, QStringList({kNoPhotoMessage}));
     // Work-type fields go to the classification screen after the page is saved.
-    int opened = 0;
-    AlbumHost h;
-    (void)h;
-    eng.photo.open_kousyu_dialog = [&](int s) { opened = s; };
     QTest::mouseClick(form->fieldEdit(19), Qt::LeftButton);
     settle();
-    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(kousyuOpened, 2);
+}
+
+TEST_F(PhotoFieldsTest, EngineHasTheSheetOnlyWhileTheScreenHoldsIt) {
+    EXPECT_EQ(eng.photo, static_cast<PhotoSheet*>(form.get()));
+    form.reset();
+    EXPECT_EQ(eng.photo, nullptr);
 }
 
 TEST_F(PhotoFieldsTest, DoubleClickCopiesTheFieldAboveOnceWithoutASingleClick) {

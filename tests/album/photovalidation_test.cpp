@@ -2,10 +2,12 @@
 #include "albumtestsupport.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/rulesfile.h"
-#include "inputassist/services.h"
 #include "inputassist/validation.h"
 #include "inputassist/valuecheck.h"
 #include "testsupport.h"
+#include "programstate.h"
+#include "recordedreport.h"
+#include "scripteddialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +17,12 @@ namespace {
 
 class PhotoValidationTest : public ::testing::Test {
 protected:
+    testsupport::ProgramState program;
     void SetUp() override {
-        ia_env().kijyunkind = 0;
+        currentsettings.kijyunkind = 0;
         autoinput_tables().clear();
-        ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt"));
+        testsupport::ScriptedDialogs rulesBoxes;
+        ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt", rulesBoxes));
         svc = rec.services();
         TreeNode* k = tree.addChild(nullptr, "工事");
         TreeNode* s = tree.addChild(k, "施工状況写真");
@@ -58,7 +62,9 @@ TEST_F(PhotoValidationTest, GoodPhotosAndUncheckedSlotsGiveNoReport) {
     unticked.daibunrui = "工事写真";
     photos.sdata(3)->daibunrui = "工事写真";  // no photo
     EXPECT_TRUE(report().isEmpty()) << report().join("\n").toStdString();
-    EXPECT_TRUE(is_validdata(photos, tree, svc, false, true, true));
+    testsupport::RecordedReport window;
+    EXPECT_TRUE(is_validdata(photos, tree, svc, false, &window, true));
+    EXPECT_TRUE(window.reports.isEmpty());
 }
 
 TEST_F(PhotoValidationTest, PlaceholderTitleCountsAsEmpty) {
@@ -124,20 +130,14 @@ TEST_F(PhotoValidationTest, NineErrorsShowSixAndTheOmissionLine) {
 
 TEST_F(PhotoValidationTest, ReportWindowDecidesOnlyWithTheQuestion) {
     goodPhoto(1).daibunrui = "工事写真";
-    QStringList shown;
-    bool asked = false;
-    input_error_report_viewer() = [&](const QStringList& memo, bool question) {
-        shown = memo;
-        asked = question;
-        return true;
-    };
-    EXPECT_FALSE(is_validdata(photos, tree, svc, true, false, true));
-    EXPECT_TRUE(shown.isEmpty());
-    EXPECT_TRUE(is_validdata(photos, tree, svc, true, true, true));
-    EXPECT_TRUE(asked);
-    EXPECT_TRUE(shown.first().startsWith("  ＜＜入力項目＞＞"));
-    EXPECT_FALSE(is_validdata(photos, tree, svc, false, true, false));
-    input_error_report_viewer() = nullptr;
+    testsupport::RecordedReport report;
+    report.ignore = true;
+    EXPECT_FALSE(is_validdata(photos, tree, svc, true, nullptr, true));
+    EXPECT_TRUE(report.reports.isEmpty());
+    EXPECT_TRUE(is_validdata(photos, tree, svc, true, &report, true));
+    ASSERT_EQ(report.questions, QList<bool>{true});
+    EXPECT_TRUE(report.last().first().startsWith("  ＜＜入力項目＞＞"));
+    EXPECT_FALSE(is_validdata(photos, tree, svc, false, &report, false)) << "ignoring needs the question";
 }
 
 }  // namespace

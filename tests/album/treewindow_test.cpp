@@ -217,7 +217,8 @@ TEST_F(TreeWindowTest, TemplateWindowOpensAndRemembersItsTree) {
 // Every shipped screen style that shows the album tree, at 1024 wide: the window's narrowest
 // width fits the style's width, and laid out at that width no visible button runs past the edge.
 TEST_F(TreeWindowTest, FitsTheWidthOfEachShippedStyle) {
-    ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt"));
+    testsupport::ScriptedDialogs rulesBoxes;
+    ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt", rulesBoxes));
     ASSERT_TRUE(t4::flagsinhousiki);
     int checked = 0;
     for (int no = 1; no <= 9; ++no) {

@@ -276,16 +276,16 @@ TEST_F(CreationCommand, FailureInsideIsReportedWithTheCommandsChain) {
 }  // namespace
 
 namespace {
-// Captures the error report window for the duration of a test.
-struct ReportCapture {
+// Takes the place of the error report window in the context for the duration of a test.
+struct ReportCapture : InputErrorReport {
     QStringList memo;
-    ReportCapture() {
-        input_error_report_viewer() = [this](const QStringList& m, bool) {
-            memo << m;
-            return false;
-        };
+    tdeliveryui_context& ctx;
+    explicit ReportCapture(tdeliveryui_context& c) : ctx(c) { ctx.report = this; }
+    ~ReportCapture() override { ctx.report = nullptr; }
+    bool show(const QStringList& m, bool) override {
+        memo << m;
+        return false;
     }
-    ~ReportCapture() { input_error_report_viewer() = nullptr; }
 };
 
 QString withTitle(const QString& edits, const QString& title) {
@@ -298,7 +298,7 @@ QString withTitle(const QString& edits, const QString& title) {
 TEST_F(CreationCommand, PlatformCharactersAreListedAndReplacedOnlyOnTheUsersWord) {
     addThreePhotos();
     records->indexc_data->edits = withTitle(records->indexc_data->edits, "①区間 ㈱髙橋組");
-    ReportCapture report;
+    ReportCapture report(ctx);
     const auto noViewer = [](TxmlsakuseiDlgBase* d) { d->viewerCheckBox->setChecked(false); };
     answers = {false};  // keep the characters: nothing is written
     {
@@ -333,7 +333,7 @@ TEST_F(CreationCommand, MissingRequiredValuesAreListedAndNothingIsWritten) {
     QStringList f = edits_split_fields(records->indexc_data->edits);
     for (int i : {6, 7, 8, 9}) f[i].clear();  // 工種, 工法型式, 住所コード, 住所
     records->indexc_data->edits = deliverytest::edits(f);
-    ReportCapture report;
+    ReportCapture report(ctx);
     {
         ModalAnswerer answerer = answerDialog({});
         cbtn8Click(ctx, nullptr);
@@ -349,7 +349,7 @@ TEST_F(CreationCommand, MissingRequiredValuesAreListedAndNothingIsWritten) {
 
 TEST_F(CreationCommand, ChosenDocumentKindWithoutDocumentsIsNamedAndNothingIsWritten) {
     states[3] = tentrystate::complete;  // MEET chosen, though no meeting record is listed
-    ReportCapture report;
+    ReportCapture report(ctx);
     {
         ModalAnswerer answerer = answerDialog([](TxmlsakuseiDlgBase* d) {
             static_cast<TxmlsakuseicDlg*>(d)->rb31->setChecked(true);

@@ -1,8 +1,8 @@
 #include "entryscreens/corinscodes.h"
 #include "inputassist/autoinput.h"
-#include "inputassist/services.h"
 #include "platform/cp932.h"
 #include "testsupport.h"
+#include "scripteddialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -74,18 +74,16 @@ protected:
     void SetUp() override {
         autoinput_tables().clear();
         autoinput_tables().fill_defaults();
-        ia_hooks().show_message = [this](const QString& t) { boxes << t; };
     }
     void TearDown() override {
-        ia_hooks().show_message = nullptr;
         autoinput_tables().clear();
     }
-    QStringList boxes;
+    testsupport::ScriptedDialogs dialogs;
 };
 
 TEST_F(CodeLists, CivilAndTelecomFamiliesGetTheCodes) {
     autoinput_tables().edit(3, 7, 5)->datalist = QStringList{"rules-file phrase"};
-    fill_corins_code_lists();
+    fill_corins_code_lists(dialogs);
     const QStringList allBunya = {"01:河川", "02:道路", "03:砂防・地滑り", "04:上水・工業用水", "05:下水道",
                                   "06:農業農村整備", "07:鉄道・軌道", "08:発電", "09:空港", "10:海岸",
                                   "11:港湾", "12:海洋", "13:その他のライフライン", "14:造園(余暇施設含む)",
@@ -104,13 +102,13 @@ TEST_F(CodeLists, CivilAndTelecomFamiliesGetTheCodes) {
     }
     // Agricultural families keep the phrases of the rules file.
     EXPECT_EQ(autoinput_tables().edit(3, 7, 5)->datalist, QStringList{"rules-file phrase"});
-    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(dialogs.plains.isEmpty());
 }
 
 TEST_F(CodeLists, MissingRuleOfFamilyTwoIsReported) {
     autoinput_tables().set_edit(2, 7, 5, nullptr);
     autoinput_tables().set_edit(2, 7, 6, nullptr);
-    fill_corins_code_lists();
-    EXPECT_EQ(boxes, QStringList({"nilllla", "nillllb"}));
+    fill_corins_code_lists(dialogs);
+    EXPECT_EQ(dialogs.plains, QStringList({"nilllla", "nillllb"}));
     EXPECT_EQ(autoinput_tables().edit(0, 7, 5)->datalist.size(), 20);
 }

@@ -7,7 +7,6 @@
 #include "entryscreens/fileselectform.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/engine.h"
-#include "inputassist/services.h"
 #include "inputassist/validation.h"
 #include "ledger/entrydelivery.h"
 #include "ledger/ledgerfile.h"
@@ -16,6 +15,7 @@
 #include "scripteddialogs.h"
 #include "testsupport.h"
 #include "today.h"
+#include "scripteddialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -64,10 +64,7 @@ protected:
         entry.worktype = [this] { return worktype; };
         entry.filetorikomi = [this](const QString& f) { imported << f; };
         entry.execDialog = [this](QDialog* d) { return answer ? answer(d) : 0; };
-        input_error_report_viewer() = [this](const QStringList& lines, bool) {
-            reports << lines.join(u'\n');
-            return ignoreReports;
-        };
+        entry.report = &window;
         currentsettings.filegentei.fill(QStringLiteral("ファイル限定の条件未設定"));
         currentsettings.filegenteisentaku = QStringLiteral("000000");
         for (const char* f : {"report.pdf", "memo.Doc", "a.txt", "b.txt", "c.xls"})
@@ -75,7 +72,6 @@ protected:
     }
     void TearDown() override {
         autoinput_tables().clear();
-        input_error_report_viewer() = nullptr;
         field_engine().reset();
     }
 
@@ -114,6 +110,15 @@ protected:
     QStringList& plains = dialogs.plains;
     QStringList& questions = dialogs.questions;
     QStringList imported, reports;
+    struct Window : InputErrorReport {
+        QStringList& reports;
+        bool& ignore;
+        Window(QStringList& r, bool& i) : reports(r), ignore(i) {}
+        bool show(const QStringList& lines, bool) override {
+            reports << lines.join(u'\n');
+            return ignore;
+        }
+    } window{reports, ignoreReports};
     EntryHost entry;
     std::function<int(QWidget*)> answer;
 };
@@ -386,10 +391,11 @@ TEST_F(FileSelect, LeavingADocumentOrATabThatFailsItsCheckStays) {
         r->koumokumei = QStringLiteral("項目%1").arg(field);
         r->kinyuuhituyoudo = QStringLiteral("必須記入");
         r->datahyougen = 3;
-        autoinput_tables().set_edit(ia_env().kijyunkind, 9, field, std::move(r));
+        autoinput_tables().set_edit(currentsettings.kijyunkind, 9, field, std::move(r));
     }
-    QStringList boxes;
-    edit_range_report_box = [&](const QString& t) { boxes << t; };
+    testsupport::ScriptedDialogs engineBoxes;  // the range check's box is the field engine's
+    field_engine().dialogs = &engineBoxes;
+    const QStringList& boxes = engineBoxes.infos;
     auto form = open(kPlanKind);
     addDocument(*form, "一", {"a.txt", "c.xls"});
     addDocument(*form, "二", {"b.txt"});
@@ -406,7 +412,7 @@ TEST_F(FileSelect, LeavingADocumentOrATabThatFailsItsCheckStays) {
     EXPECT_EQ(ds->tcc->currentIndex(), 1);
     ds->edits[6]->setText("和名2");
     ds->tcc->setCurrentIndex(0);
-    edit_range_report_box = nullptr;
+    field_engine().dialogs = nullptr;
 
     ignoreReports = false;
     emit form->ListBox3->itemClicked(form->ListBox3->item(1));  // the first one is still empty

@@ -5,10 +5,12 @@
 #include "entryscreens/sampledata.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/rulesfile.h"
-#include "inputassist/services.h"
 #include "inputassist/validation.h"
 #include "inputassist/valuecheck.h"
 #include "testsupport.h"
+#include "programstate.h"
+#include "recordedreport.h"
+#include "scripteddialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -19,37 +21,30 @@ namespace {
 class SampleValidation : public ::testing::Test {
 protected:
     void SetUp() override {
-        ia_env() = InputAssistEnv();
-        ia_env().datafolder = dir.path();
-        ia_env().userdatafolder = dir.path();
-        ia_hooks() = InputAssistHooks();
-        ia_hooks().show_message = [this](const QString& t) { boxes << t; };
-        ia_hooks().show_messageform = [this](const QString& t) { boxes << t; };
-        ia_hooks().append_log = [](const QString&) {};
-        input_error_report_viewer() = [this](const QStringList& lines, bool) {
-            report = lines;
-            return false;
-        };
+        program.useFolder(dir.path(), dir.path() + "/exe");
         autoinput_tables().clear();
-        ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt"));
-        fill_corins_code_lists();
+        ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt", dialogs));
+        fill_corins_code_lists(dialogs);
+        const QStringList boxes = dialogs.plains + dialogs.infos;
         ASSERT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
     }
     void TearDown() override {
-        input_error_report_viewer() = nullptr;
-        ia_hooks() = InputAssistHooks();
-        ia_env() = InputAssistEnv();
         autoinput_tables().clear();
     }
     // Validation of the stored record of the screen under the work type's guideline family.
     bool passes(int worktype, int screen, tdeliveryrecords& rec) {
-        ia_env().kijyunkind = worktype / 2;
-        report.clear();
-        return check_form_input(records_data_source(rec), screen, 0, QString(), true, false);
+        currentsettings.kijyunkind = worktype / 2;
+        window.reports.clear();
+        const bool passed = check_form_input(records_data_source(rec), screen, 0, QString(), &window, false);
+        report = window.last();
+        return passed;
     }
 
     testsupport::TempDir dir;
-    QStringList boxes, report;
+    testsupport::ProgramState program;
+    QStringList report;
+    testsupport::ScriptedDialogs dialogs;
+    testsupport::RecordedReport window;
 };
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "entryscreens/kousyuchooser.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/engine.h"
-#include "inputassist/services.h"
+#include "scripteddialogs.h"
 #include "inputassist/validation.h"
 #include "platform/errorchain.h"
 #include "ledger/entrydelivery.h"
@@ -19,6 +19,7 @@
 #include "scripteddialogs.h"
 #include "testsupport.h"
 #include "today.h"
+#include "common/mainsettings.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -364,13 +365,15 @@ TEST_F(Screens, FailuresInsideTheIndexScreensCarryTheirHandlerNumbers) {
         void information(const QString&) override { plat::fail(QStringLiteral("箱")); }
         void plain(const QString&) override { plat::fail(QStringLiteral("箱")); }
     } failing;
+    struct FailingReport : InputErrorReport {
+        bool show(const QStringList&, bool) override { plat::fail(QStringLiteral("箱")); }
+    } failingReport;
     host.dialogs = &failing;
-    const ReportViewer oldViewer = input_error_report_viewer();
-    input_error_report_viewer() = [](const QStringList&, bool) -> bool { plat::fail(QStringLiteral("箱")); };
+    host.report = &failingReport;
     // A required first field left empty, so OK reaches the report of the stored records.
     autoinput_tables().fill_defaults();
     for (int screen : {1, 7}) {
-        tautoinput* r = autoinput_tables().edit(ia_env().kijyunkind, screen, 1);
+        tautoinput* r = autoinput_tables().edit(currentsettings.kijyunkind, screen, 1);
         r->koumokumei = QStringLiteral("項目1");
         r->kinyuuhituyoudo = QStringLiteral("必須記入");
     }
@@ -399,7 +402,6 @@ TEST_F(Screens, FailuresInsideTheIndexScreensCarryTheirHandlerNumbers) {
         const QString chain = chainOf(k.routine);
         EXPECT_TRUE(chain.startsWith(k.chain) && chain.endsWith(QStringLiteral("箱"))) << k.what << ": " << chain.toStdString();
     }
-    input_error_report_viewer() = oldViewer;
     autoinput_tables().clear();
 }
 
@@ -445,8 +447,11 @@ TEST_F(Screens, FieldEventsTabChecksAndTimersCarryTheScreensNumbers) {
         engine.show_empty_popup = nullptr;
 
         // A field left holding a stored-data separator is told about through the box.
-        const auto oldBox = ia_hooks().show_messageform;
-        ia_hooks().show_messageform = [&](const QString&) { fail(); };
+        struct FailingBoxes : testsupport::ScriptedDialogs {
+            void information(const QString&) override { plat::fail(QStringLiteral("箱")); }
+        } failingBoxes;
+        UserDialogs* const oldBoxes = engine.dialogs;
+        engine.dialogs = &failingBoxes;
         engine.engine_suspended = false;
         engine.cur_editno = 1;
         first->setText(QStringLiteral("a#$b"));
@@ -456,7 +461,7 @@ TEST_F(Screens, FieldEventsTabChecksAndTimersCarryTheScreensNumbers) {
                   }),
                   n.exit + QStringLiteral("箱"))
             << n.screen;
-        ia_hooks().show_messageform = oldBox;
+        engine.dialogs = oldBoxes;
 
         // Leaving an address entry checks its fields first.
         const auto oldCheck = form.model().check_range;

@@ -51,7 +51,7 @@ TEST_F(AutoinputTest, HintDisplayDefaultsToPhotoSheetOnly) {
     EXPECT_FALSE(is_hint_display_on(7));
     EXPECT_TRUE(is_hint_display_on(4));
     EXPECT_FALSE(is_hint_display_on(12));  // the default holds 11 digits
-    settings["環境/ヒント表示モード"] = "1000001";
+    setSetting("環境/ヒント表示モード", "1000001");
     EXPECT_TRUE(is_hint_display_on(1));
     EXPECT_TRUE(is_hint_display_on(7));
     EXPECT_FALSE(is_hint_display_on(4));
@@ -60,9 +60,9 @@ TEST_F(AutoinputTest, HintDisplayDefaultsToPhotoSheetOnly) {
 TEST_F(AutoinputTest, FormNumbersByIdentity) {
     int formA = 0, formB = 0;
     register_input_form(&formA, 7);
-    EXPECT_EQ(get_formno(&formA), 7);
+    EXPECT_EQ(get_formno(&formA, dialogs), 7);
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(get_formno(&formB), 0);
+    EXPECT_EQ(get_formno(&formB, dialogs), 0);
     EXPECT_EQ(messages, QStringList{"error #8854"});
     unregister_input_form(&formA);
 }

@@ -34,7 +34,7 @@ TEST_F(DamagedRulesTest, OutOfRangeCountsAreRefusedNamingLineAndValue) {
         messages.clear();
         QElapsedTimer t;
         t.start();
-        EXPECT_FALSE(parse_siyoujyouken(damaged(QStringLiteral("rules/") + c.file))) << c.file;
+        EXPECT_FALSE(parse_siyoujyouken(damaged(QStringLiteral("rules/") + c.file), dialogs)) << c.file;
         EXPECT_LT(t.elapsed(), 1000) << c.file;
         ASSERT_EQ(messages.size(), 1) << c.file;
         EXPECT_TRUE(messages[0].contains(c.file)) << messages[0].toStdString();
@@ -50,7 +50,7 @@ TEST_F(DamagedRulesTest, EveryDamagedRulesFileIsRefusedQuickly) {
     for (const QString& name : names) {
         QElapsedTimer t;
         t.start();
-        EXPECT_FALSE(parse_siyoujyouken(damaged("rules/" + name))) << name.toStdString();
+        EXPECT_FALSE(parse_siyoujyouken(damaged("rules/" + name), dialogs)) << name.toStdString();
         EXPECT_LT(t.elapsed(), 1000) << name.toStdString();
     }
 }
@@ -84,7 +84,7 @@ TEST_F(DamagedRulesTest, PhraseMasterWithAnImpossibleCountIsRefusedAndChangesNot
         messages.clear();
         QElapsedTimer t;
         t.start();
-        EXPECT_FALSE(goku_master_load()) << c.file;
+        EXPECT_FALSE(goku_master_load(dialogs)) << c.file;
         EXPECT_LT(t.elapsed(), 1000) << c.file;
         ASSERT_EQ(messages.size(), 1) << c.file;
         EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.line))) << messages[0].toStdString();
@@ -98,7 +98,7 @@ TEST_F(DamagedRulesTest, PhraseMasterCountUpToTheFileEndIsRead) {
     const QString master = dir.file("語句マスター.txt");
     ASSERT_TRUE(plat::writeCp932Lines(master, {"revision", "以下第２方式", "#", "分類A", "g1", "", "", "", "", "", "", "",
                                                "", "以下語句群リスト", "#", "g1", "2", "p1", "p2"}));
-    ASSERT_TRUE(goku_master_load());
+    ASSERT_TRUE(goku_master_load(dialogs));
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(plat::readCp932Lines(phrase_group_folder() + "/g1.txt"), (QStringList{"p1", "p2"}));
 }

@@ -37,13 +37,41 @@ public:
     void close_hint_window() override { ++closed; }
 };
 
+// The photo sheet as the engine sees it, answering from functions a test sets.
+struct FakeSheet : PhotoSheet {
+    std::function<bool(int)> blank, drawingBlank;
+    std::function<void(int)> notified, gokulist;
+    std::function<std::optional<QString>(const QString&)> valueDialog;
+    bool deliveryScreen = false;
+    bool photo_blank(int s) const override { return blank && blank(s); }
+    bool reference_drawing_blank(int s) const override { return drawingBlank && drawingBlank(s); }
+    void notify_syasin_miharitsuke(int s) override {
+        if (notified) notified(s);
+    }
+    void notify_sankouzu_miharitsuke(int) override {}
+    void open_kousyu_dialog(int) override {}
+    std::optional<QString> management_value_dialog(const QString& t) override {
+        return valueDialog ? valueDialog(t) : std::nullopt;
+    }
+    void show_gokulist(int n) override {
+        if (gokulist) gokulist(n);
+    }
+    bool delivery_screen_exists() const override { return deliveryScreen; }
+};
+
 class EngineTest : public iatest::IaFixture {
 protected:
     void SetUp() override {
         IaFixture::SetUp();
         field_engine().reset();
+        field_engine().dialogs = &dialogs;
         e().clock = [this] { return ms; };
         e().hint = &hint;
+    }
+    // Nothing of the engine points at this test's objects afterwards.
+    void TearDown() override {
+        field_engine().reset();
+        IaFixture::TearDown();
     }
     FieldEngine& e() { return field_engine(); }
     // Shows a screen with n fake fields and lets its show timer run.
@@ -229,12 +257,14 @@ TEST_F(EngineTest, FullWidthLengthCountsHalf) {
 
 TEST_F(EngineTest, PhotoSheetChecksTheSlotOfTheField) {
     QList<int> blankAsked, notified;
-    e().photo.photo_blank = [&](int slot) {
+    FakeSheet sheet;
+    sheet.blank = [&](int slot) {
         blankAsked << slot;
         return slot == 2;
     };
-    e().photo.notify_syasin_miharitsuke = [&](int slot) { notified << slot; };
-    e().photo.reference_drawing_blank = [](int slot) { return slot == 3; };
+    sheet.notified = [&](int slot) { notified << slot; };
+    sheet.drawingBlank = [](int slot) { return slot == 3; };
+    e().photo = &sheet;
     openScreen(4);
     blankAsked.clear();
     enter(10);
@@ -294,14 +324,16 @@ TEST_F(EngineTest, IndexScreenTakesThePressAtOnceAndIgnoresDoubleClicks) {
 }
 
 TEST_F(EngineTest, PhotoManagementValueDialog) {
-    e().photo.management_value_dialog = [](const QString& t) { return std::optional<QString>(t + "+1"); };
+    FakeSheet sheet;
+    sheet.valueDialog = [](const QString& t) { return std::optional<QString>(t + "+1"); };
+    e().photo = &sheet;
     openScreen(4);
     F(16).value = "5";
     e().edit_mousedown(&F(16), FieldEngine::LeftButton, false);
     EXPECT_EQ(F(16).value, "5+1");
-    e().photo.delivery_screen_exists = [] { return true; };
+    sheet.deliveryScreen = true;
     QList<int> gokulist;
-    e().photo.show_gokulist = [&](int n) { gokulist << n; };
+    sheet.gokulist = [&](int n) { gokulist << n; };
     e().edit_mousedown(&F(16), FieldEngine::LeftButton, false);
     EXPECT_EQ(F(16).value, "5+1");
     EXPECT_EQ(gokulist, QList<int>{16});

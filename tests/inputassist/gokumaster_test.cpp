@@ -18,7 +18,7 @@ TEST_F(GokuMasterTest, RevisionLayout) {
                                      "", "**タイトル部以外用語句**", "盛土", "**工種名**", "空工種", "以下第２方式",
                                      "#", "分類A", "（未指定）", "g1", "", "写真-大分類", "写真区分", "", "", "", "",
                                      "以下語句群リスト", "#", "g1", "  2", "p1", "p2", "#", "g0", "0"});
-    ASSERT_TRUE(goku_master_load());
+    ASSERT_TRUE(goku_master_load(dialogs));
     EXPECT_EQ(lines(dir.file("語句マスター/kousyulist.txt")), QStringList{"土工"});
     EXPECT_EQ(lines(dir.file("語句マスター/土工.txt")), (QStringList{"1", "掘削", "1", "盛土"}));
     EXPECT_EQ(lines(phrase_folder() + "/kousyulist.txt"), QStringList{"分類A"});
@@ -31,7 +31,7 @@ TEST_F(GokuMasterTest, RevisionLayout) {
 
 TEST_F(GokuMasterTest, NoPartTwoWritesTheSamplePhraseMaster) {
     plat::writeCp932Lines(master(), {"revision", "**工種名**", "x", "**タイトル部用語句**", "t"});
-    ASSERT_TRUE(goku_master_load());
+    ASSERT_TRUE(goku_master_load(dialogs));
     EXPECT_EQ(messages, QStringList{"error #83403"});
     EXPECT_EQ(lines(phrase_folder() + "/kousyulist.txt"), (QStringList{"工種1", "工種2"}));
     EXPECT_EQ(lines(phrase_folder() + "/工種2.txt").value(8), "語句群29");
@@ -42,23 +42,23 @@ TEST_F(GokuMasterTest, NoPartTwoWritesTheSamplePhraseMaster) {
 
 TEST_F(GokuMasterTest, OlderLayoutAndErrors) {
     plat::writeCp932Lines(master(), {"old", "#", "土工", "1", "a", "2", "b", "c", "以下第２方式", "以下語句群リスト"});
-    ASSERT_TRUE(goku_master_load());
+    ASSERT_TRUE(goku_master_load(dialogs));
     EXPECT_EQ(lines(dir.file("語句マスター/土工.txt")), (QStringList{"    1", "a", "    2", "b", "c"}));
     EXPECT_EQ(lines(phrase_folder() + "/gokugunlist.txt"), QStringList{"（未指定）"});
     plat::writeCp932Lines(master(), {"old", "土工", "x"});
-    EXPECT_FALSE(goku_master_load());
+    EXPECT_FALSE(goku_master_load(dialogs));
     EXPECT_EQ(messages, QStringList{"error #8302"});
     QFile::remove(master());
-    EXPECT_FALSE(goku_master_load());
+    EXPECT_FALSE(goku_master_load(dialogs));
     EXPECT_TRUE(messages.last().startsWith("error #134 下記のファイルが開けられません。\r"));
 }
 
 TEST_F(GokuMasterTest, PreparedFromTheShippedCopy) {
-    plat::writeCp932Lines(ia_env().exefolder + "/語句マスターoriginal.txt", {"revision", "以下第２方式", "以下語句群リスト"});
-    EXPECT_TRUE(prepare_and_load_goku_master());
+    plat::writeCp932Lines(exefolder + "/語句マスターoriginal.txt", {"revision", "以下第２方式", "以下語句群リスト"});
+    EXPECT_TRUE(prepare_and_load_goku_master(dialogs));
     EXPECT_TRUE(QFileInfo::exists(master()));
     EXPECT_TRUE(QFileInfo::exists(dir.file("語句マスターoriginal.txt")));
     EXPECT_EQ(read_photo_phrase_worktype(), "");
-    settings["環境/工種2"] = "土木";
+    setSetting("環境/工種2", "土木");
     EXPECT_EQ(read_photo_phrase_worktype(), "土木");
 }

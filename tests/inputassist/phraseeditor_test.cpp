@@ -20,7 +20,7 @@ protected:
         ed.load();
     }
     QStringList lines(const QString& p) { return plat::readCp932Lines(p); }
-    PhraseMasterEditor ed;
+    PhraseMasterEditor ed{&dialogs};
 };
 }  // namespace
 

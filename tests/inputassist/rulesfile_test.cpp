@@ -38,7 +38,7 @@ protected:
         r->yobi = "予";
         autoinput_tables().sgg(3, 8, 3)->koumokumei = "列";
         const QString path = dir.file(name);
-        EXPECT_TRUE(write_siyoujyouken(path));
+        EXPECT_TRUE(write_siyoujyouken(path, dialogs));
         return path;
     }
     QStringList lines(const QString& path) { return plat::readCp932Lines(path); }
@@ -76,7 +76,7 @@ TEST_F(RulesFileTest, WriteParseWriteIsIdentical) {
     autoinput_tables().clear();
     for (auto& s : gamenstyle_table) s.reset();
     QDir(phrase_folder()).removeRecursively();
-    ASSERT_TRUE(parse_siyoujyouken(path));
+    ASSERT_TRUE(parse_siyoujyouken(path, dialogs));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
     EXPECT_FALSE(rules_changed);
     EXPECT_EQ(autoinput_tables().edit(0, 7, 5)->datalist, (QStringList{"工事", "業務"}));
@@ -87,14 +87,14 @@ TEST_F(RulesFileTest, WriteParseWriteIsIdentical) {
     // A group without a phrase file goes out as one empty phrase and comes back as an empty
     // group; from then on parse and write are stable.
     const QString again = dir.file("again.txt");
-    ASSERT_TRUE(write_siyoujyouken(again));
+    ASSERT_TRUE(write_siyoujyouken(again, dialogs));
     QByteArray expected = first;
     expected.replace(plat::toCp932("写真区分%1&%2&"), plat::toCp932("写真区分%1&"));
     expected.replace(plat::toCp932("（未指定）%1&%2&"), plat::toCp932("（未指定）%1&"));
     EXPECT_EQ(testsupport::readBytes(again), expected);
-    ASSERT_TRUE(parse_siyoujyouken(again));
+    ASSERT_TRUE(parse_siyoujyouken(again, dialogs));
     const QString third = dir.file("third.txt");
-    ASSERT_TRUE(write_siyoujyouken(third));
+    ASSERT_TRUE(write_siyoujyouken(third, dialogs));
     EXPECT_EQ(testsupport::readBytes(third), expected);
     const QStringList l = lines(path);
     EXPECT_EQ(l[2], "土木%1&（未指定）%2&g1%2&（未指定）%2&写真-大分類%2&写真区分%2&（未指定）%2&（未指定）%2&（未指定）%2&（未指定）%2&");
@@ -125,7 +125,7 @@ TEST_F(RulesFileTest, RefusedFilesChangeNothing) {
         saveLines(bad, l);
         autoinput_tables().edit(0, 1, 1)->koumokumei = "marker";
         messages.clear();
-        EXPECT_FALSE(parse_siyoujyouken(bad)) << c.what;
+        EXPECT_FALSE(parse_siyoujyouken(bad, dialogs)) << c.what;
         if (c.message.startsWith("error #"))
             EXPECT_TRUE(messages.contains(c.message)) << c.what << messages.join("|").toStdString();
         else  // an unreadable value: the message names the file and the value
@@ -155,7 +155,7 @@ TEST_F(RulesFileTest, MoreFieldsInTheFileAreSkippedFewerGetDefaults) {
     }
     autoinput_tables().edit(0, 7, 37)->koumokumei = "消える";
     saveLines(dir.file("x.txt"), l);
-    ASSERT_TRUE(parse_siyoujyouken(dir.file("x.txt")));
+    ASSERT_TRUE(parse_siyoujyouken(dir.file("x.txt"), dialogs));
     EXPECT_TRUE(messages.contains("error #2932 10<>9 at 2"));
     EXPECT_TRUE(messages.contains("error #2932 36<>37 at 7"));
     EXPECT_TRUE(rules_changed);
@@ -165,12 +165,12 @@ TEST_F(RulesFileTest, MoreFieldsInTheFileAreSkippedFewerGetDefaults) {
 }
 
 TEST_F(RulesFileTest, RefusedUserFileIsKeptAsideAndShippedRulesLoad) {
-    ia_env().userdatafolder = dir.path();
+    userdatafolder = dir.path();
     makeFile("使用条件original.txt");
-    QFile::copy(dir.file("使用条件original.txt"), ia_env().exefolder + "/使用条件original.txt");
+    QFile::copy(dir.file("使用条件original.txt"), exefolder + "/使用条件original.txt");
     saveLines(dir.file("使用条件.txt"), {"garbage"});
     autoinput_tables().clear();
-    read_siyoujyouken();
+    read_siyoujyouken(dialogs, now);
     EXPECT_TRUE(rules_changed);
     EXPECT_EQ(autoinput_tables().edit(0, 7, 5)->koumokumei, "種別");
     EXPECT_FALSE(QFileInfo::exists(dir.file("使用条件.txt")));
@@ -178,13 +178,13 @@ TEST_F(RulesFileTest, RefusedUserFileIsKeptAsideAndShippedRulesLoad) {
     EXPECT_EQ(lines(aside), QStringList{"garbage"});
     ASSERT_EQ(forms.size(), 1);
     EXPECT_TRUE(forms[0].contains(aside));
-    EXPECT_TRUE(log.contains("read_siyoujyoukennnn#2v"));
+    EXPECT_TRUE(logLines().contains("read_siyoujyoukennnn#2v"));
 }
 
 TEST_F(RulesFileTest, WrongGridCountAtStartLoadsTheShippedRulesWithTheMessage) {
-    ia_env().userdatafolder = dir.path();
+    userdatafolder = dir.path();
     makeFile("使用条件original.txt");
-    QFile::copy(dir.file("使用条件original.txt"), ia_env().exefolder + "/使用条件original.txt");
+    QFile::copy(dir.file("使用条件original.txt"), exefolder + "/使用条件original.txt");
     QStringList l = lines(dir.file("使用条件original.txt"));
     l[l.indexOf("****************sggsuu**************") + 2] = "4";
     l[l.indexOf("**************autoinput_for_edits***********************") + 5] =
@@ -192,7 +192,7 @@ TEST_F(RulesFileTest, WrongGridCountAtStartLoadsTheShippedRulesWithTheMessage) {
     saveLines(dir.file("使用条件.txt"), l);
     autoinput_tables().clear();
     messages.clear();
-    read_siyoujyouken();
+    read_siyoujyouken(dialogs, now);
     EXPECT_EQ(messages, QStringList{"error #2122 4<>3 at 2"});
     EXPECT_TRUE(rules_changed);
     EXPECT_EQ(autoinput_tables().edit(0, 1, 5)->koumokumei, "");  // nothing of the refused file
@@ -208,11 +208,11 @@ TEST_F(RulesFileTest, WriterKeepsThePreviousFileWhenTheFolderIsBroken) {
     const QString path = makeFile();
     const QByteArray before = testsupport::readBytes(path);
     QFile::remove(phrase_folder() + "/土木.txt");
-    EXPECT_FALSE(write_siyoujyouken(path));
+    EXPECT_FALSE(write_siyoujyouken(path, dialogs));
     EXPECT_TRUE(messages.contains("error #7584"));
     EXPECT_EQ(testsupport::readBytes(path), before);
     QFile::remove(phrase_folder() + "/kousyulist.txt");
-    EXPECT_FALSE(write_siyoujyouken(path));
+    EXPECT_FALSE(write_siyoujyouken(path, dialogs));
     EXPECT_TRUE(messages.contains("error #99922"));
     EXPECT_EQ(testsupport::readBytes(path), before);
 }
@@ -221,35 +221,35 @@ TEST_F(RulesFileTest, EmptyGroupRoundTrip) {
     QStringList l = lines(makeFile());
     l.insert(l.indexOf("**************写真関係画面データー**************"), "空群%1&");
     saveLines(dir.file("y.txt"), l);
-    ASSERT_TRUE(parse_siyoujyouken(dir.file("y.txt")));
+    ASSERT_TRUE(parse_siyoujyouken(dir.file("y.txt"), dialogs));
     EXPECT_TRUE(QFileInfo::exists(phrase_group_folder() + "/空群.txt"));
     EXPECT_TRUE(lines(phrase_group_folder() + "/空群.txt").isEmpty());
-    ASSERT_TRUE(write_siyoujyouken(dir.file("z.txt")));
+    ASSERT_TRUE(write_siyoujyouken(dir.file("z.txt"), dialogs));
     EXPECT_TRUE(lines(dir.file("z.txt")).contains("空群%1&"));
 }
 
 TEST_F(RulesFileTest, BackupsOnePerMinuteAndPrunedTo99) {
     makeFile();
     const QString folder = siyoujyouken_backup_folder();
-    backup_siyoujyouken();
-    backup_siyoujyouken();  // same minute
+    backup_siyoujyouken(dialogs, now);
+    backup_siyoujyouken(dialogs, now);  // same minute
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"202405061030使用条件.txt"});
     now = now.addSecs(-3600);  // clock set back: nothing until it passes the newest stamp
-    backup_siyoujyouken();
+    backup_siyoujyouken(dialogs, now);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
     for (int i = 0; i < 98; ++i)
         testsupport::writeBytes(folder + QString("/2003%1使用条件.txt").arg(i, 8, 10, QChar('0')), "x");
     now = QDateTime(QDate(2024, 5, 6), QTime(11, 0));
-    backup_siyoujyouken();
+    backup_siyoujyouken(dialogs, now);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 100);
     now = now.addSecs(60);
-    backup_siyoujyouken();
+    backup_siyoujyouken(dialogs, now);
     const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(names.size(), 100);  // pruned to 99, then one more
     EXPECT_FALSE(names.contains("200300000000使用条件.txt"));
     EXPECT_EQ(names.last(), "202405061101使用条件.txt");
-    EXPECT_EQ(find_backup_stamp(folder, 1), "202405061101");
-    EXPECT_EQ(find_backup_stamp(dir.file("none"), 1), "200301010101");
+    EXPECT_EQ(find_backup_stamp(folder, 1, dialogs), "202405061101");
+    EXPECT_EQ(find_backup_stamp(dir.file("none"), 1, dialogs), "200301010101");
 }
 
 TEST_F(RulesFileTest, ReservedSeparators) {
@@ -267,10 +267,10 @@ TEST_F(RulesFileTest, PhraseFolderIsNotWrittenWithoutAUsableDataFolder) {
     const bool atRootBefore = QFileInfo::exists("/語句マスター2");
     for (const QString& base : {QString(), QStringLiteral("相対"), QStringLiteral("/")}) {
         EXPECT_FALSE(t4::base_folder_usable(base, "test")) << base.toStdString();
-        ia_env().datafolder = base;
+        datafolder = base;
         const QString old = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(dir.path()));
-        const bool parsed = parse_siyoujyouken(path);
+        const bool parsed = parse_siyoujyouken(path, dialogs);
         QDir::setCurrent(old);
         EXPECT_TRUE(parsed);
         EXPECT_FALSE(QFileInfo::exists(dir.file("相対/語句マスター2")));

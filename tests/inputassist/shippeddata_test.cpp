@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         IaFixture::SetUp();
         autoinput_tables().clear();
-        ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt"));
+        ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt", dialogs));
         ASSERT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
     }
     // Problems of one stored record of the screen, every family.
@@ -29,10 +29,10 @@ protected:
         }
         QStringList all;
         for (int d : {0, 1, 2, 3, 4}) {
-            ia_env().kijyunkind = d;
+            currentsettings.kijyunkind = d;
             check_stored_fields(screen, fields, all);
         }
-        ia_env().kijyunkind = 0;
+        currentsettings.kijyunkind = 0;
         return all;
     }
     static Row merge(Row a, const Row& b) {
@@ -172,7 +172,7 @@ TEST_F(ShippedDataTest, EveryFamilyHasEveryRule) {
 
 TEST_F(ShippedDataTest, PhraseMasterLoadsAndMatchesTheRulesFile) {
     QFile::copy(testsupport::sourceDir() + "/data/tessel4/語句マスターoriginal.txt", dir.file("語句マスター.txt"));
-    ASSERT_TRUE(goku_master_load());
+    ASSERT_TRUE(goku_master_load(dialogs));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
     const QStringList classes = plat::readCp932Lines(phrase_folder() + "/kousyulist.txt");
     ASSERT_FALSE(classes.isEmpty());

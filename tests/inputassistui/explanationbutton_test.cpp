@@ -17,6 +17,7 @@ protected:
     void SetUp() override {
         IaFixture::SetUp();
         field_engine().reset();
+        field_engine().dialogs = &dialogs;
         field_engine().clock = [this] { return ms; };
         form = std::make_unique<QWidget>();
         auto* layout = new QFormLayout(form.get());

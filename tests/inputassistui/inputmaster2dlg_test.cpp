@@ -3,6 +3,7 @@
 #include "inputassistui/inputmaster2dlg.h"
 #include "inputassist/rulesfile.h"
 #include "modalanswerer.h"
+#include "scripteddialogs.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 #include "testenv.h"
@@ -55,14 +56,21 @@ protected:
     static QStringList lines(const QString& path) { return plat::readCp932Lines(path); }
     static QStringList classFile(const QString& c) { return lines(phrase_folder() + "/" + c + ".txt"); }
 
-    void open() {
+    // The editor with the fixture's boxes, or with boxes of the test's own.
+    void open(UserDialogs* boxes = nullptr) {
         Inputmaster2Host host;
+        host.dialogs = boxes ? boxes : &dialogs;
         host.zshow_guide_once = [this](int n) { guides << n; };
         host.zclose_guide_on_enter = [this](int n) { guides << n; };
         host.open_help = [this](int n) { helps << n; };
         dlg = std::make_unique<Tinputmaster2Dlg>(nullptr, host);
         dlg->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    }
+    Inputmaster2Host host() {
+        Inputmaster2Host h;
+        h.dialogs = &dialogs;
+        return h;
     }
     QStringList items() const {
         QStringList out;
@@ -109,7 +117,7 @@ TEST_F(Inputmaster2DlgTest, ShowingFillsTabsGroupsAndSlotsOfTheCurrentClassifica
     EXPECT_EQ(selectedRows(), QStringList{"0"});
     EXPECT_EQ(slotTexts(), classFile("建築"));
     EXPECT_EQ(dlg->slot_labels[6]->text(), "参考図ﾌｧｲﾙ日本語名");
-    EXPECT_EQ((settings["環境/工種2"]), "建築");
+    EXPECT_EQ(setting("環境/工種2"), "建築");
     QTRY_COMPARE(guides, QList<int>{50});
     EXPECT_FALSE(dlg->showTimer->isActive());
     dlg->helpPanel->click();
@@ -118,7 +126,7 @@ TEST_F(Inputmaster2DlgTest, ShowingFillsTabsGroupsAndSlotsOfTheCurrentClassifica
     // Another tab: the setting, the current classification and the slots follow.
     QTest::mouseClick(dlg->tc, Qt::LeftButton, {}, dlg->tc->tabRect(0).center());
     EXPECT_EQ(field_engine().photo_phrase_worktype, "土木");
-    EXPECT_EQ((settings["環境/工種2"]), "土木");
+    EXPECT_EQ(setting("環境/工種2"), "土木");
     EXPECT_EQ(slotTexts()[0], "g1");
     EXPECT_EQ(slotTexts()[6], "");
 }
@@ -414,12 +422,13 @@ TEST_F(Inputmaster2DlgTest, DeletingAGroupEmptiesItsSlots) {
 }
 
 TEST_F(Inputmaster2DlgTest, DecliningEitherDeleteQuestionKeepsTheGroup) {
-    open();
+    testsupport::ScriptedDialogs boxes;
+    boxes.answers = {kAnswerYes, kAnswerNo};
+    open(&boxes);
     pressItem(1);
-    int n = 0;
-    ia_hooks().ask_yes_no = [&](const QString&) { return ++n == 1; };  // yes, then no
     dlg->deletepopup2->trigger();
-    EXPECT_EQ(n, 2);
+    EXPECT_EQ(boxes.questions.size(), 2);
+    EXPECT_TRUE(boxes.answers.empty());
     EXPECT_EQ(items()[1], "g1");
     EXPECT_EQ(classFile("土木")[0], "g1");
     EXPECT_FALSE(rules_changed);
@@ -470,7 +479,7 @@ TEST_F(Inputmaster2DlgTest, ClassificationMenu) {
     EXPECT_EQ(dlg->tc->currentIndex(), 2);
     EXPECT_EQ(classFile("電気"), (QStringList{kNone, kNone, kNone, "写真-大分類", "写真区分", kNone, kNone, kNone, kNone}));
     EXPECT_EQ(slotTexts(), classFile("電気"));
-    EXPECT_EQ((settings["環境/工種2"]), "電気");
+    EXPECT_EQ(setting("環境/工種2"), "電気");
     // Inserted before the selected tab.
     dlg->Insertpop->trigger();
     EXPECT_EQ(tabs(), (QStringList{"土木", "建築", "機械", "電気"}));
@@ -489,7 +498,7 @@ TEST_F(Inputmaster2DlgTest, ClassificationMenu) {
     EXPECT_EQ(tabs()[2], "機械設備");
     EXPECT_TRUE(QFile::exists(phrase_folder() + "/機械設備.txt"));
     EXPECT_FALSE(QFile::exists(phrase_folder() + "/機械.txt"));
-    EXPECT_EQ((settings["環境/工種2"]), "機械設備");
+    EXPECT_EQ(setting("環境/工種2"), "機械設備");
 
     answer = true;
     dlg->Deletepop->trigger();
@@ -534,13 +543,13 @@ TEST_F(Inputmaster2DlgTest, EntryPointShowsTheEditorModallyOnce) {
         auto* editor = qobject_cast<Tinputmaster2Dlg*>(w);
         ASSERT_NE(editor, nullptr);
         ++opened;
-        open_inputmaster2dlg(nullptr);  // still open
+        open_inputmaster2dlg(nullptr, host());  // still open
         EXPECT_EQ(messages, QStringList{"error #5493"});
         editor->ListBox1->setCurrentRow(2);
         editor->_EditDragDrop(7, editor->ListBox1);
         QTest::mouseClick(editor->OKBtn, Qt::LeftButton);
     }});
-    open_inputmaster2dlg(nullptr);
+    open_inputmaster2dlg(nullptr, host());
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(answers.unexpected, 0);
     EXPECT_TRUE(inputmaster2dlg.isNull());

@@ -19,6 +19,7 @@ protected:
     void SetUp() override {
         IaFixture::SetUp();
         field_engine().reset();
+        field_engine().dialogs = &dialogs;
         field_engine().clock = [this] { return ms; };
         form = std::make_unique<QWidget>();
         auto* layout = new QFormLayout(form.get());
@@ -158,14 +159,15 @@ TEST_F(QtEngineTest, HintWindowPhraseClickAndModeChoice) {
 
 TEST_F(QtEngineTest, HintWindowHelpOpensItsTopic) {
     QList<int> topics;
-    inputmaster2_hooks().open_help = [&](int context) { topics << context; };
+    hint = std::make_unique<ThintForm>([&](int context) { topics << context; });
+    hint->setInputForm(form.get());
+    field_engine().hint = hint.get();
     begin();
     focus(2);
     ASSERT_TRUE(hint->isVisible());
     EXPECT_EQ(hint->helpPanel->text(), "ヘルプ");
     EXPECT_TRUE(hint->helpPanel->isVisible());
     hint->helpPanel->click();
-    inputmaster2_hooks().open_help = nullptr;
     EXPECT_EQ(topics, QList<int>{533});
 }
 

@@ -3,6 +3,7 @@
 #include "entryscreens/fileselectform.h"
 #include "inputassist/validation.h"
 #include "photoworkfixture.h"
+#include "recordedreport.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -15,9 +16,14 @@ protected:
     // A wired work whose input-error reports are ignored.
     std::unique_ptr<TmainForm> work(const QString& name) {
         auto w = newWork(name);
-        input_error_report_viewer() = [](const QStringList&, bool) { return true; };
+        auto ignoring = std::make_unique<testsupport::RecordedReport>();
+        ignoring->ignore = true;
+        shipped_ = std::exchange(w->inputErrors, std::move(ignoring));
+        w->entryHost.report = w->inputErrors.get();  // the entry screens take it from their host
         return w;
     }
+    // The program's report window, kept alive for the album screen that holds it.
+    std::unique_ptr<InputErrorReport> shipped_;
 };
 
 }  // namespace

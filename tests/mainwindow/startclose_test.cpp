@@ -12,6 +12,7 @@
 #include "ledger/albumtree.h"
 #include "platform/cp932.h"
 #include "photoworkfixture.h"
+#include "scripteddialogs.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -247,7 +248,8 @@ TEST_F(StartCloseTest, ShippedScreenStylesFitTheScreens) {
     const int needed = w->syasintyouForm->childrenRect().right() + 1 + frame;
     ASSERT_GT(needed, 600);
 
-    ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + QStringLiteral("/data/tessel4/使用条件original.txt")));
+    testsupport::ScriptedDialogs rulesBoxes;
+    ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + QStringLiteral("/data/tessel4/使用条件original.txt"), rulesBoxes));
     for (const QSize screen : {QSize(1024, 768), QSize(1280, 1024)}) {
         const double scale = screen_scale(screen.width(), screen.height());
         for (int no = 1; no <= 9; ++no) {

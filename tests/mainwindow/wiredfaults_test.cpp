@@ -49,7 +49,7 @@ protected:
     // A work in photo mode with a photo on page 1 whose title is one character too long.
     std::unique_ptr<TmainForm> workWithLongTitle() {
         auto w = newWork(QStringLiteral("工事E"));
-        read_siyoujyouken();  // as the window's first showing does
+        read_siyoujyouken(w->dialogs);  // as the window's first showing does
         w->cbtn6->click();
         tsdata* r = w->ledger->photos.sdata(1);
         r->filename = jpeg(QStringLiteral("e.jpg"));
@@ -153,7 +153,8 @@ TEST_F(WiredFaultsTest, OverLongTitleIsMarkedWhenTheFieldIsLeft) {
 
 TEST_F(WiredFaultsTest, ConstructionIndexReportNamesTheField) {
     auto w = newWork(QStringLiteral("工事G"));
-    read_siyoujyouken();  // as the window's first showing does
+    read_siyoujyouken(w->dialogs);  // as the window's first showing does
+    // The screen as the main window opens it: with the window's entry host and report window.
     Txml_indexcForm form(w->entryHost, nullptr, deliveryrecords());
     form.show();
     QApplication::processEvents();
@@ -178,6 +179,40 @@ TEST_F(WiredFaultsTest, ConstructionIndexReportNamesTheField) {
     EXPECT_TRUE(question);
     EXPECT_TRUE(form.isVisible());
     form.hide();
+    answers_ = {kResultNo};
+    w->close();
+}
+
+TEST_F(WiredFaultsTest, IndexButtonOpensTheScreenWithTheProgramsReportWindow) {
+    auto w = newWork(QStringLiteral("工事J"));
+    read_siyoujyouken(w->dialogs);  // as the window's first showing does
+    w->cpanel_show();
+    QString text;
+    bool question = true;
+    bool opened = false;
+    {
+        ModalAnswerer a({[&](QWidget* wdg) {
+                             auto* form = qobject_cast<Txml_indexcForm*>(wdg);
+                             ASSERT_NE(form, nullptr) << wdg->metaObject()->className();
+                             opened = true;
+                             int field = 0;
+                             for (int n = 1; n < int(form->edits.size()) && !field; ++n)
+                                 if (const tautoinput* r = field_rule(7, n); r && r->koumokumei == QStringLiteral("工事名称"))
+                                     field = n;
+                             ASSERT_GT(field, 0);
+                             form->edits[field]->setText(QStringLiteral("河川①改修工事"));
+                             {
+                                 // The report opens over the screen, inside this handler.
+                                 ModalAnswerer inner({report(&text, &question, "閉じる")});
+                                 during(inner, [&] { form->showerrorPanelClick(); });
+                             }
+                             static_cast<QDialog*>(form)->done(QDialog::Rejected);
+                         }});
+        during(a, [&] { w->cbtn1->click(); });
+    }
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(question);
+    EXPECT_TRUE(text.contains(QStringLiteral("工事名称"))) << text.toStdString();
     answers_ = {kResultNo};
     w->close();
 }

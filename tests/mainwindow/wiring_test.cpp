@@ -4,6 +4,7 @@
 #include "commonui/standarddialogs.h"
 #include "commonui/makatibutton.h"
 #include "entryscreens/indexcform.h"
+#include "inputassistui/hintform.h"
 #include "photoin/photoinhost.h"
 #include "photoin/sourceform.h"
 #include "photoworkfixture.h"
@@ -29,10 +30,26 @@ TEST_F(MainWiring, EveryHookIsSetAfterStartUpAndEmptiedAfterUnwiring) {
     const QStringList left = missing_main_wiring(unwired);
     EXPECT_TRUE(left.contains(QStringLiteral("photoinHost.pickFolder")));
     EXPECT_TRUE(left.contains(QStringLiteral("photoinSignals.flageditt")));
-    EXPECT_TRUE(left.contains(QStringLiteral("input_error_report_viewer()")));
+    EXPECT_TRUE(left.contains(QStringLiteral("TmainForm.inputErrors")));
+    EXPECT_TRUE(left.contains(QStringLiteral("FieldEngine.dialogs")));
     EXPECT_TRUE(left.contains(QStringLiteral("guide::guide_state().host")));
     EXPECT_TRUE(left.contains(QStringLiteral("w.entryHost.dialogs")));
     EXPECT_TRUE(left.contains(QStringLiteral("w.fileSelectHost.drawing_attachments")));
+}
+
+TEST_F(MainWiring, AWindowWithoutItsReportWindowIsNamed) {
+    auto w = newWork(QStringLiteral("工事R"));
+    ASSERT_NE(dynamic_cast<InputErrorWindow*>(w->inputErrors.get()), nullptr);
+    EXPECT_EQ(w->entryHost.report, w->inputErrors.get());
+    // The screens keep pointing at the window taken away; it stays alive here.
+    std::unique_ptr<InputErrorReport> kept = std::move(w->inputErrors);
+    const QStringList left = missing_main_wiring(*w);
+    EXPECT_TRUE(left.contains(QStringLiteral("TmainForm.inputErrors"))) << left.join(u' ').toStdString();
+    EXPECT_TRUE(left.contains(QStringLiteral("AlbumHost.report"))) << left.join(u' ').toStdString();
+    w->inputErrors = std::move(kept);
+    EXPECT_EQ(missing_main_wiring(*w), QStringList());
+    answers_ = {kResultNo};
+    w->close();
 }
 
 // The entry screens' host as the shipped wiring fills it reaches this window and its boxes.

@@ -3,7 +3,6 @@
 #include "common/paths.h"
 #include "common/settings.h"
 #include "inputassist/rulesfile.h"
-#include "inputassist/services.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "photoin/movingform.h"
@@ -12,6 +11,8 @@
 #include "photoin/sourceform.h"
 #include "testjpeg.h"
 #include "testsupport.h"
+#include "programstate.h"
+#include "scripteddialogs.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -35,12 +36,12 @@ struct ListFixture {
     QStringList& infos = pin.dialogs.infos;
     QStringList boxes;  // the services' own
     QString photos;
-    QString oldIaData = ia_env().datafolder;
+    testsupport::ProgramState program;
     ListFixture() {
         setup_program_paths();
         // The phrase folders built while reading rules go into this test's own data folder.
-        ia_env().datafolder = d.file("data");
-        QDir().mkpath(ia_env().datafolder);
+        datafolder = d.file("data");
+        QDir().mkpath(datafolder);
         svc.messageForm = [this](const QString& s) { infos << s; };
         svc.plainBox = [this](const QString& s) { boxes << s; };
         svc.askYesNo = [](const QString&) { return true; };
@@ -57,7 +58,6 @@ struct ListFixture {
         source_lists() = SourceLists{};
     }
     ~ListFixture() {
-        ia_env().datafolder = oldIaData;
         close_movingform();
     }
 };
@@ -311,7 +311,8 @@ TEST(PhotoListWindow, FolderDialogStandsBesideTheGuide) {
 // below the panel however many rows the panel takes.
 TEST(PhotoListWindow, FitsTheWidthOfEachShippedStyle) {
     ListFixture fx;
-    ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt"));
+    testsupport::ScriptedDialogs rulesBoxes;
+    ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt", rulesBoxes));
     int checked = 0;
     for (int no = 1; no <= 9; ++no) {
         const int width = gamenstyle_table[no]->width[1];
