@@ -50,6 +50,11 @@ int main(int argc, char** argv) {
     const int photos = std::min(argc > 1 ? atoi(argv[1]) : 9999, PhotoArray::kCapacity) / 3 * 3;
     const int rounds = std::max(argc > 2 ? atoi(argv[2]) : 7, 1);
     QTemporaryDir tmp;
+    // TESSEL_BENCH_KEEP=1 keeps the ledger and its photos, to profile `--open` alone.
+    if (qEnvironmentVariableIsSet("TESSEL_BENCH_KEEP")) {
+        tmp.setAutoRemove(false);
+        std::printf("ledger kept in %s\n", qPrintable(tmp.path()));
+    }
     const QString work = tmp.filePath(QStringLiteral("テッセル電子納品4データ"));
     QDir().mkpath(work + QStringLiteral("/成果元帳"));
     QDir().mkpath(tmp.filePath("photos"));
