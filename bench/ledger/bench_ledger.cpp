@@ -10,6 +10,7 @@
 #include "ledger/ledgerfile.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
+#include "platform/startupheap.h"
 #ifdef TESSEL_HAVE_ENTRY_FIXTURE
 #include "entry/deliveryfixture.h"
 #endif
@@ -32,8 +33,10 @@ using namespace t4;
 
 namespace {
 
-// The child of the whole-process rounds: one ledger opened as the program opens it.
+// The child of the whole-process rounds: one ledger opened as the program opens it, on the heap
+// the program's start sets up.
 int openOnce(const QString& file, const QString& exefolder) {
+    plat::growHeapForStartup();
     LedgerServices svc;
     LedgerState st;
     st.exefolder = exefolder;

@@ -49,45 +49,51 @@ constexpr std::uint64_t kHighBytes = 0x8080808080808080ull;   // eight bytes abo
 
 }  // namespace
 
-QByteArray toCp932(const QString& text, bool* ok) {
+bool appendCp932(QByteArray& out, QStringView text) {
+    const qsizetype n = text.size();
+    if (n == 0) return true;
     bool allOk = true;
-    QByteArray out;
-    if (!text.isEmpty()) {
-        const char16_t* enc = encodeTable().data();
-        const bool ascii = asciiIsItself();
-        const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
-        const qsizetype n = text.size();
-        out.resize(n * 2);
-        char* o = out.data();
-        for (qsizetype i = 0; i < n; ++i) {
-            if (ascii) {
-                for (std::uint64_t w; i + 4 <= n; i += 4, o += 4) {
-                    std::memcpy(&w, p + i, sizeof w);
-                    if (w & kHighUnits) break;
-                    o[0] = char(p[i]), o[1] = char(p[i + 1]), o[2] = char(p[i + 2]), o[3] = char(p[i + 3]);
-                }
-                if (i == n) break;
+    const char16_t* enc = encodeTable().data();
+    const bool ascii = asciiIsItself();
+    const char16_t* p = text.utf16();
+    const qsizetype at = out.size();
+    out.resize(at + n * 2);
+    char* const first = out.data();
+    char* o = first + at;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (ascii) {
+            for (std::uint64_t w; i + 4 <= n; i += 4, o += 4) {
+                std::memcpy(&w, p + i, sizeof w);
+                if (w & kHighUnits) break;
+                o[0] = char(p[i]), o[1] = char(p[i + 1]), o[2] = char(p[i + 2]), o[3] = char(p[i + 3]);
             }
-            const char16_t u = p[i];
-            if (u < 0x80 && enc[u] == u) {
-                *o++ = char(u);
-                continue;
-            }
-            const char16_t code = enc[u];
-            if (code == kNone) {
-                // No form: one '?' per character, a surrogate pair counting as one.
-                allOk = false;
-                *o++ = '?';
-                if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) ++i;
-            } else if (code < 0x100) {
-                *o++ = char(code);
-            } else {
-                *o++ = char(code >> 8);
-                *o++ = char(code & 0xFF);
-            }
+            if (i == n) break;
         }
-        out.resize(o - out.data());
+        const char16_t u = p[i];
+        if (u < 0x80 && enc[u] == u) {
+            *o++ = char(u);
+            continue;
+        }
+        const char16_t code = enc[u];
+        if (code == kNone) {
+            // No form: one '?' per character, a surrogate pair counting as one.
+            allOk = false;
+            *o++ = '?';
+            if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) ++i;
+        } else if (code < 0x100) {
+            *o++ = char(code);
+        } else {
+            *o++ = char(code >> 8);
+            *o++ = char(code & 0xFF);
+        }
     }
+    out.resize(o - first);
+    return allOk;
+}
+
+QByteArray toCp932(const QString& text, bool* ok) {
+    QByteArray out;
+    const bool allOk = appendCp932(out, text);
     if (ok) *ok = allOk;
     return out;
 }

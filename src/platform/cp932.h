@@ -6,11 +6,14 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace plat {
 
 // Text to CP932 bytes. Characters without a CP932 form become '?' and *ok is set false.
 QByteArray toCp932(const QString& text, bool* ok = nullptr);
+// Appends the text's CP932 bytes to `out` as toCp932 makes them; false when a character had no form.
+bool appendCp932(QByteArray& out, QStringView text);
 // CP932 bytes to text. Invalid bytes become U+FFFD.
 QString fromCp932(QByteArrayView bytes);
 // Byte length of the text in CP932 (a full-width character counts 2).
