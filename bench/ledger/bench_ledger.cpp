@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc > 3 && QByteArray(argv[1]) == "--open")
         return openOnce(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    plat::growHeapForStartup();  // the program's heap, as its start sets it up
     const int photos = std::min(argc > 1 ? atoi(argv[1]) : 9999, PhotoArray::kCapacity) / 3 * 3;
     const int rounds = std::max(argc > 2 ? atoi(argv[2]) : 7, 1);
     QTemporaryDir tmp;

@@ -18,6 +18,7 @@
 #include <functional>
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <QDir>
 #include <QThreadPool>
 #include <QFile>
@@ -71,15 +72,17 @@ struct Piece {
 class LedgerText {
 public:
     LedgerText(qsizetype reserve, bool bytes) : bytes_(bytes) {
-        if (bytes_) data_.reserve(reserve * 3 / 2);
+        if (bytes_) data_.resize(reserve * 3 / 2);
         else text_.reserve(reserve);
     }
     template <class... Parts>
     void line(const Parts&... parts) {
         if (bytes_) {
             lineOk_ = true;
+            room((size(parts) + ... + 2));
             (put(parts), ...);
-            data_.append("\r\n", 2);
+            *end_++ = '\r';
+            *end_++ = '\n';
             if (!lineOk_ && firstBad_ < 0) {
                 firstBad_ = lines_;
                 (add(badLine_, parts), ...);
@@ -94,6 +97,8 @@ public:
         for (const QString& s : l) line(s);
     }
     Piece take() {
+        if (bytes_) data_.truncate(used());
+        end_ = nullptr;
         Piece p{std::exchange(text_, QString()), std::exchange(data_, QByteArray()), lines_, firstBad_,
                 std::exchange(badLine_, QString())};
         lines_ = 0;
@@ -104,10 +109,10 @@ public:
         qsizetype size;
         int lines;
     };
-    Mark mark() const { return {bytes_ ? data_.size() : text_.size(), lines_}; }
+    Mark mark() const { return {bytes_ ? used() : text_.size(), lines_}; }
     // Drops what was written after `m`.
     void rollback(const Mark& m) {
-        if (bytes_) data_.truncate(m.size);
+        if (bytes_) end_ = data_.data() + m.size;
         else text_.truncate(m.size);
         lines_ = m.lines;
         if (firstBad_ >= lines_) {
@@ -125,21 +130,30 @@ private:
         const auto r = std::to_chars(buf, buf + sizeof buf, n);
         t += QLatin1StringView(buf, r.ptr - buf);
     }
-    void put(const QString& s) { lineOk_ = plat::appendCp932(data_, s) && lineOk_; }
-    void put(QChar c) { lineOk_ = plat::appendCp932(data_, QStringView(&c, 1)) && lineOk_; }
+    // Most bytes each part can take.
+    static qsizetype size(const QString& s) { return 2 * s.size(); }
+    static qsizetype size(QLatin1StringView s) { return 2 * s.size(); }
+    static qsizetype size(QChar) { return 2; }
+    static qsizetype size(int) { return 12; }
+    qsizetype used() const { return end_ ? end_ - data_.constData() : 0; }
+    void room(qsizetype n) {
+        const qsizetype at = used();
+        if (at + n > data_.size()) data_.resize(std::max(2 * data_.size(), at + n + 4096));
+        end_ = data_.data() + at;
+    }
+    void put(const QString& s) { end_ = plat::encodeCp932(end_, s, &lineOk_); }
+    void put(QChar c) { end_ = plat::encodeCp932(end_, QStringView(&c, 1), &lineOk_); }
     void put(QLatin1StringView s) {
         for (char c : s)
             if (static_cast<unsigned char>(c) >= 0x80) return put(QString(s));
-        data_.append(s.data(), s.size());
+        std::memcpy(end_, s.data(), size_t(s.size()));
+        end_ += s.size();
     }
-    void put(int n) {
-        char buf[16];
-        const auto r = std::to_chars(buf, buf + sizeof buf, n);
-        data_.append(buf, r.ptr - buf);
-    }
+    void put(int n) { end_ = std::to_chars(end_, end_ + 12, n).ptr; }
     const bool bytes_;
     QString text_;
-    QByteArray data_;
+    QByteArray data_;  // written up to end_
+    char* end_ = nullptr;
     int lines_ = 0;
     int firstBad_ = -1;
     bool lineOk_ = true;
@@ -181,7 +195,7 @@ void requireStorable(const QString& what, const QString& value, std::initializer
 // Splits the next `n` fields, each closed by `sep`. False when a separator is missing.
 bool splitFields(QStringView line, const QString& sep, int n, QStringView* out) {
     const std::u16string_view text(line.utf16(), size_t(line.size()));
-    const std::u16string_view s(reinterpret_cast<const char16_t*>(sep.utf16()), size_t(sep.size()));
+    const std::u16string_view s(reinterpret_cast<const char16_t*>(sep.constData()), size_t(sep.size()));
     size_t from = 0;
     for (int k = 0; k < n; ++k) {
         const size_t at = text.find(s, from);

@@ -162,7 +162,7 @@ QString filetorikomi(const QString& file, const QString& torikomifilesfolder, co
 LinkedFileChoice choose_linkedfile(const QString& file, const LinkContext& ctx) {
     static const LedgerServices none;
     const LedgerServices& svc = ctx.svc ? *ctx.svc : none;
-    if (file.isEmpty() || std::u16string_view(reinterpret_cast<const char16_t*>(file.utf16()), size_t(file.size())).find(u"blank.jpg") != std::u16string_view::npos)
+    if (file.isEmpty() || std::u16string_view(reinterpret_cast<const char16_t*>(file.constData()), size_t(file.size())).find(u"blank.jpg") != std::u16string_view::npos)
         return {file, false};
     const QString copy = make_torikomipath(file, ctx.torikomifilesfolder, svc);
     if (!ctx.filekanrenflag) {

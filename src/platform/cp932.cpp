@@ -49,17 +49,11 @@ constexpr std::uint64_t kHighBytes = 0x8080808080808080ull;   // eight bytes abo
 
 }  // namespace
 
-bool appendCp932(QByteArray& out, QStringView text) {
+char* encodeCp932(char* o, QStringView text, bool* ok) {
     const qsizetype n = text.size();
-    if (n == 0) return true;
-    bool allOk = true;
     const char16_t* enc = encodeTable().data();
     const bool ascii = asciiIsItself();
     const char16_t* p = text.utf16();
-    const qsizetype at = out.size();
-    out.resize(at + n * 2);
-    char* const first = out.data();
-    char* o = first + at;
     for (qsizetype i = 0; i < n; ++i) {
         if (ascii) {
             for (std::uint64_t w; i + 4 <= n; i += 4, o += 4) {
@@ -77,7 +71,7 @@ bool appendCp932(QByteArray& out, QStringView text) {
         const char16_t code = enc[u];
         if (code == kNone) {
             // No form: one '?' per character, a surrogate pair counting as one.
-            allOk = false;
+            *ok = false;
             *o++ = '?';
             if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) ++i;
         } else if (code < 0x100) {
@@ -87,7 +81,17 @@ bool appendCp932(QByteArray& out, QStringView text) {
             *o++ = char(code & 0xFF);
         }
     }
-    out.resize(o - first);
+    return o;
+}
+
+bool appendCp932(QByteArray& out, QStringView text) {
+    const qsizetype n = text.size();
+    if (n == 0) return true;
+    bool allOk = true;
+    const qsizetype at = out.size();
+    out.resize(at + n * 2);
+    char* const first = out.data();
+    out.resize(encodeCp932(first + at, text, &allOk) - first);
     return allOk;
 }
 
@@ -147,7 +151,7 @@ bool hasCp932Form(const QString& text) {
     // Surrogates have no entry, so a character outside the BMP answers false as toCp932 does.
     const char16_t* enc = encodeTable().data();
     const bool ascii = asciiIsItself();
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
     qsizetype i = 0;
     for (std::uint64_t w; ascii && i + 4 <= n; i += 4) {

@@ -14,6 +14,9 @@ namespace plat {
 QByteArray toCp932(const QString& text, bool* ok = nullptr);
 // Appends the text's CP932 bytes to `out` as toCp932 makes them; false when a character had no form.
 bool appendCp932(QByteArray& out, QStringView text);
+// Writes the text's CP932 bytes at `out`, which has room for two bytes a character; gives the
+// end. *ok becomes false when a character had no form (it is left as it is otherwise).
+char* encodeCp932(char* out, QStringView text, bool* ok);
 // CP932 bytes to text. Invalid bytes become U+FFFD.
 QString fromCp932(QByteArrayView bytes);
 // Byte length of the text in CP932 (a full-width character counts 2).
