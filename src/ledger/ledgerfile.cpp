@@ -1048,9 +1048,9 @@ bool LedgerReader::photos() {
         if (n <= ahead.read()) {
             PhotoAhead& a = ahead.photos[size_t(n - 1)];
             if (a.d) {
-                for (const AheadListing& l : a.listed)
-                    add_linked_listing(l.drawing ? QStringLiteral("PHOTO.XML参") : QStringLiteral("PHOTO.XML"), l.head,
-                                       l.path, link_);
+                for (AheadListing& l : a.listed)
+                    add_linked_listing(l.drawing ? QStringLiteral("PHOTO.XML参") : QStringLiteral("PHOTO.XML"),
+                                       std::move(l.head), std::move(l.path), link_);
                 if (!a.missing.isEmpty()) next_.missingphotolist.append(std::move(a.missing));
                 next_.photos.adopt_sdata(n, std::move(a.d));
                 in_.setPos(ahead.starts[size_t(n)]);
