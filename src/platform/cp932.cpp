@@ -102,14 +102,12 @@ QByteArray toCp932(const QString& text, bool* ok) {
     return out;
 }
 
-QString fromCp932(QByteArrayView bytes) {
-    if (bytes.isEmpty()) return QString();
+char16_t* decodeCp932(QByteArrayView bytes, char16_t* o, bool* unwritable) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
-    QString out(n, Qt::Uninitialized);
-    char16_t* o = reinterpret_cast<char16_t*>(out.data());
-    char16_t* const first = o;
+    const char16_t* enc = encodeTable().data();
     const bool ascii = asciiIsItself();
+    bool formless = false;
     for (qsizetype i = 0; i < n;) {
         if (ascii) {
             for (std::uint64_t w; i + 8 <= n; i += 8, o += 8) {
@@ -129,6 +127,7 @@ QString fromCp932(QByteArrayView bytes) {
         if (row >= 0 && i + 1 < n) {
             const char16_t u = kCp932Pairs[row][b[i + 1]];
             if (u != kNone) {
+                formless = formless || enc[u] == kNone;
                 *o++ = u;
                 i += 2;
                 continue;
@@ -137,9 +136,18 @@ QString fromCp932(QByteArrayView bytes) {
         // A byte that starts nothing valid: U+FFFD, and reading goes on at the next byte.
         const char16_t u = row < 0 ? kCp932Single[c] : kNone;
         *o++ = u == kNone ? char16_t(0xFFFD) : u;
+        formless = formless || u == kNone || enc[u] == kNone;
         ++i;
     }
-    out.truncate(o - first);
+    if (formless && unwritable) *unwritable = true;
+    return o;
+}
+
+QString fromCp932(QByteArrayView bytes) {
+    if (bytes.isEmpty()) return QString();
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t* const first = reinterpret_cast<char16_t*>(out.data());
+    out.truncate(decodeCp932(bytes, first, nullptr) - first);
     return out;
 }
 
