@@ -34,13 +34,12 @@
 namespace t4 {
 
 int ledgerReadAheadFrom = 512;
-namespace {
-// Characters a photo record takes in the ledger, about: its buffers are made this large at once.
-constexpr qsizetype kRecordReserve = 320;
-}  // namespace
 int ledgerWriteInPartsFrom = 512;
 
 namespace {
+
+// Characters a photo record takes in the ledger, about: its buffers are made this large at once.
+constexpr qsizetype kRecordReserve = 320;
 
 const QString kWorkFolderName = QStringLiteral("テッセル電子納品4データ");
 const QString kBackupFolderName = QStringLiteral("成果元帳バックアップ");
