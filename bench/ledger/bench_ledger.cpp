@@ -25,6 +25,7 @@
 #include "../measure/sidebyside.h"
 
 #include <algorithm>
+#include <climits>
 #include <iconv.h>
 #include <cstdio>
 #include <vector>
@@ -37,6 +38,7 @@ namespace {
 // the program's start sets up.
 int openOnce(const QString& file, const QString& exefolder) {
     plat::growHeapForStartup();
+    if (qEnvironmentVariableIsSet("TESSEL_BENCH_SERIAL")) ledgerReadAheadFrom = INT_MAX;
     LedgerServices svc;
     LedgerState st;
     st.exefolder = exefolder;
@@ -51,6 +53,8 @@ int main(int argc, char** argv) {
     if (argc > 3 && QByteArray(argv[1]) == "--open")
         return openOnce(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     plat::growHeapForStartup();  // the program's heap, as its start sets it up
+    // TESSEL_BENCH_SERIAL=1: records read and written on this thread only, to compare.
+    if (qEnvironmentVariableIsSet("TESSEL_BENCH_SERIAL")) ledgerReadAheadFrom = ledgerWriteInPartsFrom = INT_MAX;
     const int photos = std::min(argc > 1 ? atoi(argv[1]) : 9999, PhotoArray::kCapacity) / 3 * 3;
     const int rounds = std::max(argc > 2 ? atoi(argv[2]) : 7, 1);
     QTemporaryDir tmp;
