@@ -1,6 +1,7 @@
-// Writes a 2000-photo construction delivery of real JPEGs with EXIF, as a whole process, and in
-// the same run times `cp -r` of the same photos; medians of alternating rounds.
-// Usage: bench_delivery [photos] [bytes per photo] [rounds] [copy threads, -1 by the machine]
+// Writes a construction delivery of real JPEGs with EXIF as a whole process beside `cp -r` of the
+// same photos: 2000 of about 290 KB and 200 of about 5.5 MB, in alternating rounds, unpinned and
+// both pinned to the same two cores, with wall and CPU time of each child.
+// Usage: bench_delivery [photos bytes-per-photo [rounds [copy threads, -1 by the machine]]]
 // bench_delivery documents [documents] [files per document] [bytes per file] [rounds]: the
 // document kinds (MEET, PLAN, OTHRS, FACILITY of a construction delivery and REPORT of a
 // design-work delivery, documents spread evenly) beside `cp -r` of the same files; medians of
@@ -16,6 +17,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include "../measure/sidebyside.h"
 
 #include <algorithm>
 #include <cmath>
@@ -212,8 +215,8 @@ int deliver_once(const char* photos, int count, const char* target, int copythre
     return r.ok ? 0 : 1;
 }
 
-// Real JPEGs with EXIF; the delivery runs as a whole process, as cp -r does, each after a sync;
-// rounds alternate and the medians are compared.
+// Real JPEGs with EXIF; the delivery runs as a whole process, as cp -r does, each after a sync
+// (not timed); rounds alternate.
 int photos_bench(int count, qint64 bytes, int rounds, int copythreads) {
     QTemporaryDir tmp;
     // TESSEL_BENCH_KEEP=1 keeps the photos, to profile `--deliver <photos> <count> <target> [copy threads]` alone.
@@ -224,40 +227,45 @@ int photos_bench(int count, qint64 bytes, int rounds, int copythreads) {
     const QString photos = tmp.filePath("photos");
     QDir().mkpath(photos);
     qint64 total = 0;
+    // A handful of distinct pictures, each written under many names, keeps the set-up short.
+    std::vector<QByteArray> pool;
     for (int i = 0; i < count; ++i) {
-        // A handful of distinct pictures, each written under many names, keeps the set-up short.
-        static std::vector<QByteArray> pool;
         if (pool.size() < 16) pool.push_back(real_jpeg(bytes, int(pool.size())));
         const QByteArray& jpg = pool[size_t(i) % pool.size()];
         QFile f(photos + QStringLiteral("/IMG_%1.JPG").arg(i, 5, 10, QLatin1Char('0')));
         if (!f.open(QIODevice::WriteOnly) || f.write(jpg) != jpg.size()) return 1;
         total += jpg.size();
     }
-    std::vector<qint64> cpMs, ourMs;
-    QElapsedTimer t;
-    for (int round = 0; round < rounds; ++round) {
-        const QString cpTarget = tmp.filePath(QStringLiteral("cp%1").arg(round));
-        QProcess::execute("sync", {});
-        t.start();
-        QProcess::execute("cp", {"-r", photos, cpTarget});
-        cpMs.push_back(t.elapsed());
-        QDir(cpTarget).removeRecursively();
-
-        const QString out = tmp.filePath(QStringLiteral("out%1").arg(round));
-        QProcess::execute("sync", {});
-        t.restart();
-        const int rc = QProcess::execute(QCoreApplication::applicationFilePath(),
-                                         {QStringLiteral("--deliver"), photos, QString::number(count),
-                                          out + QStringLiteral("/Disk1"), QString::number(copythreads)});
-        ourMs.push_back(t.elapsed());
-        if (rc != 0) return 2;
-        QDir(out).removeRecursively();
-    }
-    std::printf("photos %d real JPEGs with EXIF, %.1f MB in all, %d alternating rounds, both whole processes, "
-                "copy threads %d\n", count, double(total) / 1e6, rounds, copythreads);
-    std::printf("cp -r     median %8.0f ms\n", median(cpMs));
-    std::printf("delivery  median %8.0f ms\n", median(ourMs));
-    std::printf("ratio            %8.2f\n", median(cpMs) > 0 ? median(ourMs) / median(cpMs) : 0.0);
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    const std::string from = photos.toStdString();
+    int round = 0;
+    const auto target = [&](const char* what) { return tmp.filePath(QStringLiteral("%1%2").arg(what).arg(round)); };
+    sidebyside::Result r{QStringLiteral("delivery %1 x %2 KB").arg(count).arg(total / count / 1000).toStdString(),
+                         "cp -r (process)"};
+    const bool ok = sidebyside::run(
+        r, rounds,
+        [&](const cpu_set_t& cores) {
+            const QString out = target("out");
+            QProcess::execute("sync", {});
+            const sidebyside::Sample s = sidebyside::child(
+                {self, "--deliver", from, std::to_string(count), (out + QStringLiteral("/Disk1")).toStdString(),
+                 std::to_string(copythreads)},
+                cores);
+            QDir(out).removeRecursively();
+            return s;
+        },
+        [&](const cpu_set_t& cores) {
+            const QString out = target("cp");
+            QProcess::execute("sync", {});
+            const sidebyside::Sample s = sidebyside::child({"cp", "-r", from, out.toStdString()}, cores);
+            QDir(out).removeRecursively();
+            ++round;
+            return s;
+        });
+    if (!ok) return 2;
+    std::printf("%d real JPEGs with EXIF, %.1f MB in all, copy threads %d\n", count, double(total) / 1e6, copythreads);
+    sidebyside::printHeader(rounds);
+    sidebyside::print(r);
     return 0;
 }
 
@@ -270,8 +278,9 @@ int main(int argc, char** argv) {
                                argc > 4 ? atoll(argv[4]) : 1000000, argc > 5 ? atoi(argv[5]) : 5);
     if (argc > 4 && QByteArray(argv[1]) == "--deliver")
         return deliver_once(argv[2], atoi(argv[3]), argv[4], argc > 5 ? atoi(argv[5]) : -1);
-    const int count = argc > 1 ? atoi(argv[1]) : 2000;
-    const qint64 bytes = argc > 2 ? atoll(argv[2]) : 1000000;
-    const int rounds = std::max(argc > 3 ? atoi(argv[3]) : 5, 1);
-    return photos_bench(count, bytes, rounds, argc > 4 ? atoi(argv[4]) : -1);
+    const int rounds = std::max(argc > 3 ? atoi(argv[3]) : 7, 1);
+    const int threads = argc > 4 ? atoi(argv[4]) : -1;
+    if (argc > 2) return photos_bench(atoi(argv[1]), atoll(argv[2]), rounds, threads);
+    const int small = photos_bench(2000, 290000, rounds, threads);
+    return small ? small : photos_bench(200, 5500000, rounds, threads);
 }

@@ -1,13 +1,16 @@
-// Writes and reads a 10000-photo ledger with a 500-node tree and every delivery record, and in
-// the same process, in alternating rounds, the reference: iconv(3) converting the same text to
-// CP932 and saving it the same way (QSaveFile), and reading the file and converting it back to
-// UTF-16 with iconv(3). The photos exist, as they do in real use. Prints medians.
-// Usage: bench_ledger [photos] [rounds]
+// Writes and reads a 10000-photo ledger with a 500-node tree and every delivery record, beside
+// references doing the same conversion with glibc: opening it as a whole process against
+// `iconv -f CP932 -t UTF-8` of the same file; opening it in-process against reading the file and
+// converting it with iconv(3); saving it in-process against iconv(3) and QSaveFile. Each pair
+// runs in alternating rounds, unpinned and pinned to the same two cores, with wall and CPU time.
+// The photos exist, as they do in real use.
+// Usage: bench_ledger [photos] [rounds]; bench_ledger --open <ledger> <program folder> opens one.
 #include "entry/deliveryrecords.h"
 #include "ledger/entrydelivery.h"
 #include "ledger/ledgerfile.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
+#include "platform/startupheap.h"
 #ifdef TESSEL_HAVE_ENTRY_FIXTURE
 #include "entry/deliveryfixture.h"
 #endif
@@ -19,18 +22,47 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include "../measure/sidebyside.h"
+
 #include <algorithm>
+#include <climits>
 #include <iconv.h>
 #include <cstdio>
 #include <vector>
 
 using namespace t4;
 
+namespace {
+
+// The child of the whole-process rounds: one ledger opened as the program opens it, on the heap
+// the program's start sets up.
+int openOnce(const QString& file, const QString& exefolder) {
+    plat::growHeapForStartup();
+    if (qEnvironmentVariableIsSet("TESSEL_BENCH_SERIAL")) ledgerReadAheadFrom = INT_MAX;
+    LedgerServices svc;
+    LedgerState st;
+    st.exefolder = exefolder;
+    st.delivery = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>());
+    return mototyouopenn(st, file, svc) && st.photos.sdatasuu > 0 ? 0 : 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc > 3 && QByteArray(argv[1]) == "--open")
+        return openOnce(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    plat::growHeapForStartup();  // the program's heap, as its start sets it up
+    // TESSEL_BENCH_SERIAL=1: records read and written on this thread only, to compare.
+    if (qEnvironmentVariableIsSet("TESSEL_BENCH_SERIAL")) ledgerReadAheadFrom = ledgerWriteInPartsFrom = INT_MAX;
     const int photos = std::min(argc > 1 ? atoi(argv[1]) : 9999, PhotoArray::kCapacity) / 3 * 3;
     const int rounds = std::max(argc > 2 ? atoi(argv[2]) : 7, 1);
     QTemporaryDir tmp;
+    // TESSEL_BENCH_KEEP=1 keeps the ledger and its photos, to profile `--open` alone.
+    if (qEnvironmentVariableIsSet("TESSEL_BENCH_KEEP")) {
+        tmp.setAutoRemove(false);
+        std::printf("ledger kept in %s\n", qPrintable(tmp.path()));
+    }
     const QString work = tmp.filePath(QStringLiteral("テッセル電子納品4データ"));
     QDir().mkpath(work + QStringLiteral("/成果元帳"));
     QDir().mkpath(tmp.filePath("photos"));
@@ -98,48 +130,66 @@ int main(int argc, char** argv) {
     written.close();
     const QString refFile = work + QStringLiteral("/成果元帳/reference.motoe");
 
-    std::vector<double> writeMs, readMs, refWriteMs, refReadMs;
-    QElapsedTimer t;
-    for (int round = 0; round < rounds; ++round) {
-        t.start();
-        mototyousavee(st, file, true, svc);
-        writeMs.push_back(t.nsecsElapsed() / 1e6);
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    const std::string ledger = file.toLocal8Bit().toStdString();
+    const std::string exefolder = st.exefolder.toLocal8Bit().toStdString();
+    bool ok = true;
 
-        t.start();
-        {
-            const QByteArray bytes = convert("CP932", "UTF-16LE",
-                                             QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
-            QSaveFile out(refFile);
-            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) return 3;
-        }
-        refWriteMs.push_back(t.nsecsElapsed() / 1e6);
+    sidebyside::Result open{"ledger open, whole process", "iconv -f CP932 -t UTF-8 (process)"};
+    ok = ok && sidebyside::run(
+                   open, rounds,
+                   [&](const cpu_set_t& cores) { return sidebyside::child({self, "--open", ledger, exefolder}, cores); },
+                   [&](const cpu_set_t& cores) {
+                       return sidebyside::child({"iconv", "-f", "CP932", "-t", "UTF-8", ledger}, cores);
+                   });
 
-        LedgerState back;
-        back.exefolder = st.exefolder;
-        back.delivery = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>());
-        t.start();
-        if (!mototyouopenn(back, file, svc)) return 2;
-        readMs.push_back(t.nsecsElapsed() / 1e6);
+    sidebyside::Result read{"ledger open, in-process", "read + iconv(3) to UTF-16"};
+    ok = ok && sidebyside::run(
+                   read, rounds,
+                   [&](const cpu_set_t&) {
+                       LedgerState back;
+                       back.exefolder = st.exefolder;
+                       back.delivery = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>());
+                       bool opened = false;
+                       sidebyside::Sample s = sidebyside::inProcess([&] { opened = mototyouopenn(back, file, svc); });
+                       if (!opened || back.photos.sdatasuu != photos) s.wallMs = -1;
+                       return s;
+                   },
+                   [&](const cpu_set_t&) {
+                       bool same = false;
+                       sidebyside::Sample s = sidebyside::inProcess([&] {
+                           QFile in(file);
+                           if (!in.open(QIODevice::ReadOnly)) return;
+                           const QByteArray u16 = convert("UTF-16LE", "CP932", in.readAll());
+                           const QString back16(reinterpret_cast<const QChar*>(u16.constData()), u16.size() / 2);
+                           same = back16.size() == text.size();
+                       });
+                       if (!same) s.wallMs = -1;
+                       return s;
+                   });
 
-        t.start();
-        {
-            QFile in(refFile);
-            if (!in.open(QIODevice::ReadOnly)) return 3;
-            const QByteArray u16 = convert("UTF-16LE", "CP932", in.readAll());
-            const QString back16(reinterpret_cast<const QChar*>(u16.constData()), u16.size() / 2);
-            if (back16.size() != text.size()) return 5;
-        }
-        refReadMs.push_back(t.nsecsElapsed() / 1e6);
-    }
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    };
-    const double w = median(writeMs), r = median(readMs), rw = median(refWriteMs), rr = median(refReadMs);
-    const double mb = QFileInfo(file).size() / 1e6;
-    std::printf("ledger: %d photos, %d nodes, %.1f MB\n", photos, st.tree.count(), mb);
-    std::printf("write %.1f ms, iconv(3) + save %.1f ms, ratio %.2f\n", w, rw, w / rw);
-    std::printf("read %.1f ms, read + iconv(3) %.1f ms, ratio %.2f (medians of %d alternating rounds)\n", r, rr, r / rr,
-                rounds);
+    sidebyside::Result write{"ledger write, in-process", "iconv(3) + QSaveFile"};
+    ok = ok && sidebyside::run(
+                   write, rounds,
+                   [&](const cpu_set_t&) { return sidebyside::inProcess([&] { mototyousavee(st, file, true, svc); }); },
+                   [&](const cpu_set_t&) {
+                       bool saved = false;
+                       sidebyside::Sample s = sidebyside::inProcess([&] {
+                           const QByteArray bytes = convert(
+                               "CP932", "UTF-16LE",
+                               QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+                           QSaveFile out(refFile);
+                           saved = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+                       });
+                       if (!saved) s.wallMs = -1;
+                       return s;
+                   });
+    if (!ok) return 2;
+
+    std::printf("ledger: %d photos, %d nodes, %.1f MB\n", photos, st.tree.count(), QFileInfo(file).size() / 1e6);
+    sidebyside::printHeader(rounds);
+    sidebyside::print(open);
+    sidebyside::print(read);
+    sidebyside::print(write);
     return 0;
 }

@@ -127,6 +127,7 @@ struct FileStatCache::Folder {
     std::atomic<State> state = unread;
     int asked = 0;
     int fd = -1;
+    std::mutex listing;  // held by the thread listing it for a shared cache
     // File names as the system spells them.
     NameTable entries;
     ~Folder() {
@@ -164,7 +165,7 @@ FileStatCache::Info& FileStatCache::direct(const QString& path) {
 
 namespace {
 
-void list(FileStatCache::Folder& f, const QString& dir, int& openFolders) {
+void list(FileStatCache::Folder& f, const QString& dir, std::atomic<int>& openFolders) {
     // The state is set last: other threads read the entries once they see it.
     FileStatCache::Folder::State state = FileStatCache::Folder::unread;
     const auto publish = qScopeGuard([&] { f.state.store(state, std::memory_order_release); });
@@ -195,10 +196,10 @@ void list(FileStatCache::Folder& f, const QString& dir, int& openFolders) {
     }
     ::closedir(d);
     f.entries.index();
-    if (openFolders < kMaxOpenFolders) {
+    if (openFolders.fetch_add(1, std::memory_order_relaxed) < kMaxOpenFolders) {
         f.fd = fd;
-        ++openFolders;
     } else {
+        openFolders.fetch_sub(1, std::memory_order_relaxed);
         ::close(fd);
     }
 }
@@ -218,8 +219,8 @@ void FileStatCache::listIfAsked(Folder& f, QStringView dir) {
         return;
     }
     if (f.state.load(std::memory_order_acquire) != Folder::unread) return;
-    // While another thread lists, this one stats its paths itself instead of waiting.
-    const std::unique_lock<std::mutex> hold(shared_->listing_, std::try_to_lock);
+    // While another thread lists it, this one stats its paths itself instead of waiting.
+    const std::unique_lock<std::mutex> hold(f.listing, std::try_to_lock);
     if (hold.owns_lock() && f.state.load(std::memory_order_relaxed) == Folder::unread && ++f.asked >= kListAfter)
         list(f, dir.toString(), shared_->openFolders_);
 }
@@ -231,7 +232,7 @@ void FileStatCache::listNow(const QString& dir) {
         return;
     }
     if (f.state.load(std::memory_order_acquire) != Folder::unread) return;
-    const std::lock_guard<std::mutex> hold(shared_->listing_);
+    const std::lock_guard<std::mutex> hold(f.listing);
     if (f.state.load(std::memory_order_relaxed) == Folder::unread) list(f, dir, shared_->openFolders_);
 }
 

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -54,11 +55,10 @@ private:
 
     FileStatCache* shared_ = nullptr;
     std::mutex lock_;     // guards the table of folders of a shared cache
-    std::mutex listing_;  // held by the thread listing a folder for a shared cache
     QHash<QString, std::shared_ptr<Folder>> folders_;
     QHash<QString, std::shared_ptr<Info>> direct_;  // paths answered by a stat of the whole path
     std::unique_ptr<Info> missing_;
-    int openFolders_ = 0;
+    std::atomic<int> openFolders_{0};  // listed folders keeping a handle
     struct Recent {
         QString dir;
         Folder* folder = nullptr;

@@ -19,6 +19,7 @@
 #include <functional>
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <QDir>
 #include <QThreadPool>
 #include <QFile>
@@ -37,6 +38,9 @@ int ledgerWriteInPartsFrom = 512;
 
 namespace {
 
+// Characters a photo record takes in the ledger, about: its buffers are made this large at once.
+constexpr qsizetype kRecordReserve = 320;
+
 const QString kWorkFolderName = QStringLiteral("テッセル電子納品4データ");
 const QString kBackupFolderName = QStringLiteral("成果元帳バックアップ");
 constexpr int kMaxTreeTextLines = 100000;
@@ -53,33 +57,109 @@ QString dateText(double dayCount) {
     return QLatin1StringView(text, sizeof text);
 }
 
-// The ledger text being written: lines closed by CR LF.
+// A stretch of the ledger, closed by a line end: its text, or its CP932 bytes made straight from
+// the values. `lines` counts its lines; `firstBad` is the first (0-based) holding a character
+// without a CP932 form, `badLine` its text.
+struct Piece {
+    QString text;
+    QByteArray bytes;
+    int lines = 0;
+    int firstBad = -1;
+    QString badLine;
+};
+
+// The ledger being written: lines closed by CR LF, as text or (with `bytes`) encoded as they come.
 class LedgerText {
 public:
-    explicit LedgerText(qsizetype reserve) { text_.reserve(reserve); }
+    LedgerText(qsizetype reserve, bool bytes) : bytes_(bytes) {
+        if (bytes_) data_.resize(reserve * 3 / 2);
+        else text_.reserve(reserve);
+    }
     template <class... Parts>
     void line(const Parts&... parts) {
-        (add(parts), ...);
-        text_ += QLatin1StringView("\r\n");
+        if (bytes_) {
+            lineOk_ = true;
+            room((size(parts) + ... + 2));
+            (put(parts), ...);
+            *end_++ = '\r';
+            *end_++ = '\n';
+            if (!lineOk_ && firstBad_ < 0) {
+                firstBad_ = lines_;
+                (add(badLine_, parts), ...);
+            }
+        } else {
+            (add(text_, parts), ...);
+            text_ += QLatin1StringView("\r\n");
+        }
+        ++lines_;
     }
     void lines(const QStringList& l) {
         for (const QString& s : l) line(s);
     }
-    QString take() { return std::exchange(text_, QString()); }
-    qsizetype size() const { return text_.size(); }
-    void truncate(qsizetype size) { text_.truncate(size); }
+    Piece take() {
+        if (bytes_) data_.truncate(used());
+        end_ = nullptr;
+        Piece p{std::exchange(text_, QString()), std::exchange(data_, QByteArray()), lines_, firstBad_,
+                std::exchange(badLine_, QString())};
+        lines_ = 0;
+        firstBad_ = -1;
+        return p;
+    }
+    struct Mark {
+        qsizetype size;
+        int lines;
+    };
+    Mark mark() const { return {bytes_ ? used() : text_.size(), lines_}; }
+    // Drops what was written after `m`.
+    void rollback(const Mark& m) {
+        if (bytes_) end_ = data_.data() + m.size;
+        else text_.truncate(m.size);
+        lines_ = m.lines;
+        if (firstBad_ >= lines_) {
+            firstBad_ = -1;
+            badLine_.clear();
+        }
+    }
 
 private:
-    void add(const QString& s) { text_ += s; }
-    void add(QLatin1StringView s) { text_ += s; }
-    void add(QChar c) { text_ += c; }
-    void add(int n) {
+    static void add(QString& t, const QString& s) { t += s; }
+    static void add(QString& t, QLatin1StringView s) { t += s; }
+    static void add(QString& t, QChar c) { t += c; }
+    static void add(QString& t, int n) {
         char buf[16];
         const auto r = std::to_chars(buf, buf + sizeof buf, n);
-        text_ += QLatin1StringView(buf, r.ptr - buf);
+        t += QLatin1StringView(buf, r.ptr - buf);
     }
+    // Most bytes each part can take.
+    static qsizetype size(const QString& s) { return 2 * s.size(); }
+    static qsizetype size(QLatin1StringView s) { return 2 * s.size(); }
+    static qsizetype size(QChar) { return 2; }
+    static qsizetype size(int) { return 12; }
+    qsizetype used() const { return end_ ? end_ - data_.constData() : 0; }
+    void room(qsizetype n) {
+        const qsizetype at = used();
+        if (at + n > data_.size()) data_.resize(std::max(2 * data_.size(), at + n + 4096));
+        end_ = data_.data() + at;
+    }
+    void put(const QString& s) { end_ = plat::encodeCp932(end_, s, &lineOk_); }
+    void put(QChar c) { end_ = plat::encodeCp932(end_, QStringView(&c, 1), &lineOk_); }
+    void put(QLatin1StringView s) {
+        for (char c : s)
+            if (static_cast<unsigned char>(c) >= 0x80) return put(QString(s));
+        std::memcpy(end_, s.data(), size_t(s.size()));
+        end_ += s.size();
+    }
+    void put(int n) { end_ = std::to_chars(end_, end_ + 12, n).ptr; }
+    const bool bytes_;
     QString text_;
+    QByteArray data_;  // written up to end_
+    char* end_ = nullptr;
+    int lines_ = 0;
+    int firstBad_ = -1;
+    bool lineOk_ = true;
+    QString badLine_;
 };
+
 bool parseDate(QStringView text, double& out) {
     // The form the writer uses, yyyy/MM/dd, without splitting.
     if (text.size() == 10 && text[4] == QLatin1Char('/') && text[7] == QLatin1Char('/')) {
@@ -115,7 +195,7 @@ void requireStorable(const QString& what, const QString& value, std::initializer
 // Splits the next `n` fields, each closed by `sep`. False when a separator is missing.
 bool splitFields(QStringView line, const QString& sep, int n, QStringView* out) {
     const std::u16string_view text(line.utf16(), size_t(line.size()));
-    const std::u16string_view s(reinterpret_cast<const char16_t*>(sep.utf16()), size_t(sep.size()));
+    const std::u16string_view s(reinterpret_cast<const char16_t*>(sep.constData()), size_t(sep.size()));
     size_t from = 0;
     for (int k = 0; k < n; ++k) {
         const size_t at = text.find(s, from);
@@ -153,19 +233,6 @@ void writeRecord(LedgerText& out, int n, const tsdata& d, const LedgerState& st,
     out.lines(d.othersmemolist);
 }
 
-// A stretch of the ledger text, closed by a line end, and its CP932 bytes when asked for.
-struct Piece {
-    QString text;
-    QByteArray bytes;
-    bool storable = true;  // every character has a CP932 form
-
-    static Piece of(QString text, bool convert) {
-        Piece p{std::move(text), {}, true};
-        if (convert) p.bytes = plat::toCp932(p.text, &p.storable);
-        return p;
-    }
-};
-
 void writePhoto(LedgerText& out, int n, const LedgerState& st, const LedgerServices& svc, FileStatCache& stats) {
     const tsdata* d = st.photos.sdata(n);
     if (!d) plat::fail(QStringLiteral("error #10848 写真データ%1がありません。").arg(n));
@@ -174,7 +241,10 @@ void writePhoto(LedgerText& out, int n, const LedgerState& st, const LedgerServi
 
 // The lines after the photo records: folders of the last imports, album list and the tree.
 Piece closingPiece(const LedgerState& st, bool convert) {
-    LedgerText out(65536);
+    qsizetype listed = 0;
+    for (const TreeNode* node : st.tree.preorder())
+        if (node->data) listed += node->data->alist.size();
+    LedgerText out(65536 + listed * 128, convert);
     out.line(ledgermarker::source);
     out.line(st.sourcecurrentfilename[0]);
     out.line(st.sourcecurrentfilename[1]);
@@ -210,7 +280,7 @@ Piece closingPiece(const LedgerState& st, bool convert) {
     const int sel = tree.selected ? tree.absoluteIndex(tree.selected) : -1;
     out.line(sel < 0 ? 0 : sel);
     out.line(tree.kousyulevel);
-    return Piece::of(out.take(), convert);
+    return out.take();
 }
 
 // A piece of the ledger, handed on in order.
@@ -230,9 +300,9 @@ void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, c
     std::optional<FileStatCache> inOrderStats;
     const auto inOrder = [&](int from, int to) {
         if (!inOrderStats) inOrderStats.emplace();
-        LedgerText out(qsizetype(to - from + 1) * 160);
+        LedgerText out(qsizetype(to - from + 1) * kRecordReserve, convert);
         for (int n = from; n <= to; ++n) writePhoto(out, n, st, svc, *inOrderStats);
-        put(Piece::of(out.take(), convert));
+        put(out.take());
     };
     // Workers take the batches in order as they come free, so the first ones are ready early
     // and the file is written while the later ones are being made.
@@ -267,22 +337,22 @@ void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, c
         FileStatCache own(shared);
         for (int k; (k = nextBatch.fetch_add(1, std::memory_order_relaxed)) < batches;) {
             Batch& b = batch[size_t(k)];
-            LedgerText out(qsizetype(b.last - b.first + 1) * 160);
+            LedgerText out(qsizetype(b.last - b.first + 1) * kRecordReserve, convert);
             for (int n = b.first; n <= b.last; ++n) {
-                const qsizetype mark = out.size();
+                const LedgerText::Mark mark = out.mark();
                 try {
                     writePhoto(out, n, st, quiet, own);
                 } catch (...) {
                     stop = true;
                 }
                 if (stop) {
-                    out.truncate(mark);
+                    out.rollback(mark);
                     b.left = n;
                     stop = false;
                     break;
                 }
             }
-            b.done = Piece::of(out.take(), convert);
+            b.done = out.take();
             b.ready.store(true, std::memory_order_release);
             b.ready.notify_one();
         }
@@ -309,7 +379,7 @@ void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, c
                 put(head());
                 for (Batch& b : batch) {
                     b.ready.wait(false, std::memory_order_acquire);
-                    if (!b.done.text.isEmpty()) put(std::move(b.done));
+                    if (b.done.lines > 0) put(std::move(b.done));
                     if (b.left <= b.last) inOrder(b.left, b.last);
                 }
                 closed.wait(false, std::memory_order_acquire);
@@ -338,7 +408,7 @@ Piece headPiece(LedgerState& st, const LedgerServices& svc, bool convert) {
                              st.koujisyasintyoufolder, st.sourcecurrentfilename[0], st.sourcecurrentfilename[1]})
         requireStorable(QStringLiteral("フォルダ"), v);
 
-    LedgerText out(65536);
+    LedgerText out(65536, convert);
     const QString flags = st.syasinjidouflags.leftJustified(8, QLatin1Char('0'), true);
     out.line(ledgermarker::header, st.versionLabel, kLedgerListSep, flags, kLedgerListSep, st.deliveryfolder,
              kLedgerListSep, std::clamp(st.mototreekind, 0, 3), kLedgerListSep, st.currentmototreefile, kLedgerListSep,
@@ -376,7 +446,7 @@ Piece headPiece(LedgerState& st, const LedgerServices& svc, bool convert) {
              kLedgerListSep, st.tatemonosaijyoukai, kLedgerListSep, st.kousyutreeexpand, kLedgerListSep, kLedgerListSep);
 
     out.line(wide5(st.photos.sdatasuu));
-    return Piece::of(out.take(), convert);
+    return out.take();
 }
 
 // Writes the whole ledger for the current state, handing its pieces to `put` in order.
@@ -978,9 +1048,9 @@ bool LedgerReader::photos() {
         if (n <= ahead.read()) {
             PhotoAhead& a = ahead.photos[size_t(n - 1)];
             if (a.d) {
-                for (const AheadListing& l : a.listed)
-                    add_linked_listing(l.drawing ? QStringLiteral("PHOTO.XML参") : QStringLiteral("PHOTO.XML"), l.head,
-                                       l.path, link_);
+                for (AheadListing& l : a.listed)
+                    add_linked_listing(l.drawing ? QStringLiteral("PHOTO.XML参") : QStringLiteral("PHOTO.XML"),
+                                       std::move(l.head), std::move(l.path), link_);
                 if (!a.missing.isEmpty()) next_.missingphotolist.append(std::move(a.missing));
                 next_.photos.adopt_sdata(n, std::move(a.d));
                 in_.setPos(ahead.starts[size_t(n)]);
@@ -1128,19 +1198,18 @@ void mototyousavee(LedgerState& st, const QString& file, bool backup, const Ledg
         // The bytes go to the temporary file as the pieces come; it replaces the ledger only
         // once everything was written and every character had its form.
         plat::AtomicFileWriter out(file);
-        std::vector<QString> texts;
-        bool storable = true;
+        int lines = 0, bad = -1;
+        QString badLine;
         writeLedger(st, svc, true, [&](Piece&& p) {
-            storable = storable && p.storable;
+            if (bad < 0 && p.firstBad >= 0) {
+                bad = lines + p.firstBad;
+                badLine = std::move(p.badLine);
+            }
+            lines += p.lines;
             out.write(p.bytes);
-            texts.push_back(std::move(p.text));
         });
-        if (!storable) {
-            const QStringList lines = splitLines(joined(texts));
-            for (int i = 0; i < lines.size(); ++i)
-                if (!plat::hasCp932Form(lines[i]))
-                    plat::fail(QStringLiteral("成果元帳に保存できない文字があります（%1行目）。\r").arg(i + 1) + lines[i]);
-        }
+        if (bad >= 0)
+            plat::fail(QStringLiteral("成果元帳に保存できない文字があります（%1行目）。\r").arg(bad + 1) + badLine);
         if (!out.commit())
             plat::fail(QStringLiteral("成果元帳ファイルを保存できませんでした。前の成果元帳ファイルはそのまま残っています。\r") +
                        file + QStringLiteral("\r") + out.errorString());

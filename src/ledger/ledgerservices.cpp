@@ -15,7 +15,7 @@ bool isBlankName(const QString& name) {
     if (name.isEmpty()) return true;
     static constexpr char16_t pattern[] = u"blank.jpg";
     constexpr qsizetype n = std::size(pattern) - 1;
-    const char16_t* s = reinterpret_cast<const char16_t*>(name.utf16());
+    const char16_t* s = reinterpret_cast<const char16_t*>(name.constData());
     const qsizetype size = name.size();
     // One pass: a match is a match either way; the Kelvin sign sends the name to the full check.
     for (qsizetype at = 0; at < size; ++at) {

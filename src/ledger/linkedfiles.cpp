@@ -81,8 +81,8 @@ void LinkedFileLines::appendWrapped(const QString& line) {
     else pending_.push_back({line, QString(), true, false});
 }
 
-void LinkedFileLines::appendDated(const QString& head, const QString& path) {
-    pending_.push_back({head, path, true, true});
+void LinkedFileLines::appendDated(QString head, QString path) {
+    pending_.push_back({std::move(head), std::move(path), true, true});
 }
 
 void LinkedFileLines::clear() {
@@ -162,7 +162,7 @@ QString filetorikomi(const QString& file, const QString& torikomifilesfolder, co
 LinkedFileChoice choose_linkedfile(const QString& file, const LinkContext& ctx) {
     static const LedgerServices none;
     const LedgerServices& svc = ctx.svc ? *ctx.svc : none;
-    if (file.isEmpty() || std::u16string_view(reinterpret_cast<const char16_t*>(file.utf16()), size_t(file.size())).find(u"blank.jpg") != std::u16string_view::npos)
+    if (file.isEmpty() || std::u16string_view(reinterpret_cast<const char16_t*>(file.constData()), size_t(file.size())).find(u"blank.jpg") != std::u16string_view::npos)
         return {file, false};
     const QString copy = make_torikomipath(file, ctx.torikomifilesfolder, svc);
     if (!ctx.filekanrenflag) {
@@ -175,12 +175,20 @@ LinkedFileChoice choose_linkedfile(const QString& file, const LinkContext& ctx) 
 }
 
 QString linked_listing_head(const QString& kind, const QString& number, const QString& result) {
-    if (kind == QLatin1String("PHOTO.XML")) return QStringLiteral("P") + number + QStringLiteral("　　") + result;
+    if (kind == QLatin1String("PHOTO.XML")) {
+        QString head;
+        head.reserve(3 + number.size() + result.size());
+        head += QLatin1Char('P');
+        head += number;
+        head += u"　　";
+        head += result;
+        return head;
+    }
     if (kind.contains(QLatin1String("DRAW"))) return result;
     return number + QStringLiteral("　　") + result;
 }
 
-void add_linked_listing(const QString& kind, const QString& head, const QString& result, const LinkContext& ctx) {
+void add_linked_listing(const QString& kind, QString head, QString result, const LinkContext& ctx) {
     if (!ctx.list) return;
     static const LedgerServices none;
     const LedgerServices& svc = ctx.svc ? *ctx.svc : none;
@@ -198,7 +206,7 @@ void add_linked_listing(const QString& kind, const QString& head, const QString&
     }
     // A date form of the program's own is taken now; the file's date is read when listed.
     if (svc.formatFiledateText) l.addLine(head + svc.formatFiledateText(result));
-    else l.lines.appendDated(head, result);
+    else l.lines.appendDated(std::move(head), std::move(result));
 }
 
 void list_linkedfile(const QString& kind, const QString& number, const QString& result, const LinkContext& ctx) {

@@ -34,7 +34,7 @@ public:
     // A line wrapped to 86 characters, the lines that follow indented by four blanks.
     void appendWrapped(const QString& line);
     // head + the file's date, " (2020年 1月 1日)", wrapped as appendWrapped.
-    void appendDated(const QString& head, const QString& path);
+    void appendDated(QString head, QString path);
     void clear();
 
     friend bool operator==(const LinkedFileLines& a, const LinkedFileLines& b) { return a.get() == b.get(); }
@@ -88,7 +88,7 @@ LinkedFileChoice choose_linkedfile(const QString& file, const LinkContext& ctx);
 void list_linkedfile(const QString& kind, const QString& number, const QString& result, const LinkContext& ctx);
 // The two steps of list_linkedfile: the start of the file's line, and adding that line.
 QString linked_listing_head(const QString& kind, const QString& number, const QString& result);
-void add_linked_listing(const QString& kind, const QString& head, const QString& result, const LinkContext& ctx);
+void add_linked_listing(const QString& kind, QString head, QString result, const LinkContext& ctx);
 // The path to use for a linked file; with `list`, a file taken from the other place is listed.
 QString resolve_linkedfile(const QString& file, const QString& kind, const QString& number, bool list,
                            const LinkContext& ctx);

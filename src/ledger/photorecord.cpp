@@ -32,7 +32,7 @@ QString ledgerValueProblem(const QString& value, std::initializer_list<QString> 
                 if (!sep.isEmpty()) first[k++] = sep.front().unicode();
         }
         bool clean = fewSeps;
-        const char16_t* p = reinterpret_cast<const char16_t*>(value.utf16());
+        const char16_t* p = reinterpret_cast<const char16_t*>(value.constData());
         for (qsizetype i = 0, n = value.size(); i < n && clean; ++i) {
             const char16_t u = p[i];
             clean = u != u'\r' && u != u'\n' && u != first[0] && u != first[1];
@@ -119,7 +119,7 @@ QString tsdata::storageProblem(bool checkCharset) const {
     // over every value says so.
     if (!checkCharset) {
         const auto clean = [](const QString& v, char16_t sep) {
-            const char16_t* p = reinterpret_cast<const char16_t*>(v.utf16());
+            const char16_t* p = reinterpret_cast<const char16_t*>(v.constData());
             for (qsizetype i = 0, n = v.size(); i < n; ++i)
                 if (p[i] == u'\r' || p[i] == u'\n' || p[i] == sep) return false;
             return true;

@@ -49,57 +49,65 @@ constexpr std::uint64_t kHighBytes = 0x8080808080808080ull;   // eight bytes abo
 
 }  // namespace
 
-QByteArray toCp932(const QString& text, bool* ok) {
-    bool allOk = true;
-    QByteArray out;
-    if (!text.isEmpty()) {
-        const char16_t* enc = encodeTable().data();
-        const bool ascii = asciiIsItself();
-        const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
-        const qsizetype n = text.size();
-        out.resize(n * 2);
-        char* o = out.data();
-        for (qsizetype i = 0; i < n; ++i) {
-            if (ascii) {
-                for (std::uint64_t w; i + 4 <= n; i += 4, o += 4) {
-                    std::memcpy(&w, p + i, sizeof w);
-                    if (w & kHighUnits) break;
-                    o[0] = char(p[i]), o[1] = char(p[i + 1]), o[2] = char(p[i + 2]), o[3] = char(p[i + 3]);
-                }
-                if (i == n) break;
+char* encodeCp932(char* o, QStringView text, bool* ok) {
+    const qsizetype n = text.size();
+    const char16_t* enc = encodeTable().data();
+    const bool ascii = asciiIsItself();
+    const char16_t* p = text.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (ascii) {
+            for (std::uint64_t w; i + 4 <= n; i += 4, o += 4) {
+                std::memcpy(&w, p + i, sizeof w);
+                if (w & kHighUnits) break;
+                o[0] = char(p[i]), o[1] = char(p[i + 1]), o[2] = char(p[i + 2]), o[3] = char(p[i + 3]);
             }
-            const char16_t u = p[i];
-            if (u < 0x80 && enc[u] == u) {
-                *o++ = char(u);
-                continue;
-            }
-            const char16_t code = enc[u];
-            if (code == kNone) {
-                // No form: one '?' per character, a surrogate pair counting as one.
-                allOk = false;
-                *o++ = '?';
-                if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) ++i;
-            } else if (code < 0x100) {
-                *o++ = char(code);
-            } else {
-                *o++ = char(code >> 8);
-                *o++ = char(code & 0xFF);
-            }
+            if (i == n) break;
         }
-        out.resize(o - out.data());
+        const char16_t u = p[i];
+        if (u < 0x80 && enc[u] == u) {
+            *o++ = char(u);
+            continue;
+        }
+        const char16_t code = enc[u];
+        if (code == kNone) {
+            // No form: one '?' per character, a surrogate pair counting as one.
+            *ok = false;
+            *o++ = '?';
+            if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) ++i;
+        } else if (code < 0x100) {
+            *o++ = char(code);
+        } else {
+            *o++ = char(code >> 8);
+            *o++ = char(code & 0xFF);
+        }
     }
+    return o;
+}
+
+bool appendCp932(QByteArray& out, QStringView text) {
+    const qsizetype n = text.size();
+    if (n == 0) return true;
+    bool allOk = true;
+    const qsizetype at = out.size();
+    out.resize(at + n * 2);
+    char* const first = out.data();
+    out.resize(encodeCp932(first + at, text, &allOk) - first);
+    return allOk;
+}
+
+QByteArray toCp932(const QString& text, bool* ok) {
+    QByteArray out;
+    const bool allOk = appendCp932(out, text);
     if (ok) *ok = allOk;
     return out;
 }
 
-QString fromCp932(QByteArrayView bytes) {
-    if (bytes.isEmpty()) return QString();
+char16_t* decodeCp932(QByteArrayView bytes, char16_t* o, bool* unwritable) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
-    QString out(n, Qt::Uninitialized);
-    char16_t* o = reinterpret_cast<char16_t*>(out.data());
-    char16_t* const first = o;
+    const char16_t* enc = encodeTable().data();
     const bool ascii = asciiIsItself();
+    bool formless = false;
     for (qsizetype i = 0; i < n;) {
         if (ascii) {
             for (std::uint64_t w; i + 8 <= n; i += 8, o += 8) {
@@ -119,6 +127,7 @@ QString fromCp932(QByteArrayView bytes) {
         if (row >= 0 && i + 1 < n) {
             const char16_t u = kCp932Pairs[row][b[i + 1]];
             if (u != kNone) {
+                formless = formless || enc[u] == kNone;
                 *o++ = u;
                 i += 2;
                 continue;
@@ -127,9 +136,18 @@ QString fromCp932(QByteArrayView bytes) {
         // A byte that starts nothing valid: U+FFFD, and reading goes on at the next byte.
         const char16_t u = row < 0 ? kCp932Single[c] : kNone;
         *o++ = u == kNone ? char16_t(0xFFFD) : u;
+        formless = formless || u == kNone || enc[u] == kNone;
         ++i;
     }
-    out.truncate(o - first);
+    if (formless && unwritable) *unwritable = true;
+    return o;
+}
+
+QString fromCp932(QByteArrayView bytes) {
+    if (bytes.isEmpty()) return QString();
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t* const first = reinterpret_cast<char16_t*>(out.data());
+    out.truncate(decodeCp932(bytes, first, nullptr) - first);
     return out;
 }
 
@@ -141,7 +159,7 @@ bool hasCp932Form(const QString& text) {
     // Surrogates have no entry, so a character outside the BMP answers false as toCp932 does.
     const char16_t* enc = encodeTable().data();
     const bool ascii = asciiIsItself();
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
     qsizetype i = 0;
     for (std::uint64_t w; ascii && i + 4 <= n; i += 4) {

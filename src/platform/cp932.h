@@ -6,13 +6,22 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace plat {
 
 // Text to CP932 bytes. Characters without a CP932 form become '?' and *ok is set false.
 QByteArray toCp932(const QString& text, bool* ok = nullptr);
+// Appends the text's CP932 bytes to `out` as toCp932 makes them; false when a character had no form.
+bool appendCp932(QByteArray& out, QStringView text);
+// Writes the text's CP932 bytes at `out`, which has room for two bytes a character; gives the
+// end. *ok becomes false when a character had no form (it is left as it is otherwise).
+char* encodeCp932(char* out, QStringView text, bool* ok);
 // CP932 bytes to text. Invalid bytes become U+FFFD.
 QString fromCp932(QByteArrayView bytes);
+// Decodes the bytes at `out`, which has room for one character a byte; gives the end. Sets
+// *unwritable when a character has no CP932 form to be written back (U+FFFD included).
+char16_t* decodeCp932(QByteArrayView bytes, char16_t* out, bool* unwritable);
 // Byte length of the text in CP932 (a full-width character counts 2).
 int cp932Length(const QString& text);
 // True when every character of the text has a CP932 form.

@@ -39,13 +39,6 @@ void appendLines(const QString& t, QList<QStringView>& views) {
     }
 }
 
-// A character without CP932 form (U+FFFD for bytes that meant nothing) or a CR that ends no line.
-bool hasUnwritable(const QString& text) {
-    for (qsizetype i = text.indexOf(QLatin1Char('\r')); i >= 0; i = text.indexOf(QLatin1Char('\r'), i + 1))
-        if (i + 1 >= text.size() || text[i + 1] != QLatin1Char('\n')) return true;
-    return !hasCp932Form(text);
-}
-
 }  // namespace
 
 void LineReader::splitText(QString text) {
@@ -72,13 +65,37 @@ void LineReader::splitCp932(QByteArrayView bytes, bool* unwritable) {
     std::vector<char> bad(static_cast<size_t>(parts), 0);
     runParts(parts, [&](int k) {
         const size_t i = size_t(k);
-        texts[i] = plat::fromCp932(bytes.sliced(cuts[i], cuts[i + 1] - cuts[i]));
-        if (unwritable) bad[i] = hasUnwritable(texts[i]);
-        views[i].reserve(texts[i].size() / 24 + 16);
-        appendLines(texts[i], views[i]);
+        const char* p = bytes.data() + cuts[i];
+        const char* const end = bytes.data() + cuts[i + 1];
+        // Line by line on the bytes: a line's characters are decoded straight after the last's,
+        // and its view taken as they are.
+        QString& text = texts[i];
+        text.resize(end - p);
+        char16_t* const first = reinterpret_cast<char16_t*>(text.data());
+        char16_t* o = first;
+        QList<QStringView>& v = views[i];
+        v.reserve((end - p) / 32 + 16);
+        bool unwritableHere = false;
+        while (p < end) {
+            const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            const char* stop = lf ? lf : end;
+            // A CR ends a line only before its line feed; one anywhere else cannot be written back.
+            const bool cr = stop > p && stop[-1] == '\r';
+            if (std::memchr(p, '\r', size_t(stop - p - (cr && lf ? 1 : 0)))) unwritableHere = true;
+            char16_t* const line = o;
+            o = decodeCp932(QByteArrayView(p, stop - p), o, &unwritableHere);
+            v.append(QStringView(line, o - line - (cr ? 1 : 0)));
+            if (lf) *o++ = u'\n';
+            p = lf ? lf + 1 : end;
+        }
+        text.truncate(o - first);
+        bad[i] = unwritableHere;
     });
     if (unwritable) *unwritable = std::find(bad.begin(), bad.end(), 1) != bad.end();
+    qsizetype total = 0;
+    for (const QList<QStringView>& v : views) total += v.size();
     views_ = std::move(views[0]);
+    if (parts > 1) views_.reserve(total);
     for (size_t i = 1; i < views.size(); ++i) views_.append(views[i]);
     // The views point into these texts; moving a QString keeps its characters where they are.
     text_ = std::move(texts[0]);

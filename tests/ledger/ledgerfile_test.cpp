@@ -7,6 +7,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <functional>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
@@ -125,6 +126,58 @@ TEST(LedgerFile, ConstructionLedgerRoundTripIsByteIdentical) {
     EXPECT_EQ(read.tatemonosaigekai, -2);
     EXPECT_EQ(read.kousyutreefilename, QStringLiteral("工種ツリー"));
     EXPECT_EQ(read.workfolder, w.workfolder);
+}
+
+// The saved bytes are the ledger's lines in Shift_JIS, each closed by CR LF.
+TEST(LedgerFile, SavedBytesAreTheLinesInShiftJis) {
+    Work w;
+    w.st.photos.sdata(2)->title = QStringLiteral("ｶﾅ ～∥－￠ ①Ⅹ㈱ 髙﨑 ￢");
+    mototyousavee(w.st, w.ledger, true, w.svc);
+    QByteArray expected;
+    for (const QString& line : ledgerLines(w.st, w.svc)) {
+        bool ok = false;
+        expected += plat::toCp932(line, &ok) + "\r\n";
+        ASSERT_TRUE(ok) << line.toStdString();
+    }
+    EXPECT_EQ(testsupport::readBytes(w.ledger), expected);
+}
+
+// A character without a Shift_JIS form is refused with the number and text of its line,
+// wherever the line lies.
+TEST(LedgerFile, UnstorableCharacterNamesItsLine) {
+    const struct {
+        const char* where;
+        std::function<void(Work&)> spoil;
+    } cases[] = {
+        {"header", [](Work& w) { w.st.deliveryfolder += QStringLiteral("😀"); }},
+        {"photo title", [](Work& w) { w.st.photos.sdata(1)->title = QStringLiteral("絵文字😀"); }},
+        {"memo of a later photo", [](Work& w) { w.st.photos.sdata(2)->othersmemolist = {"a", QStringLiteral("b😀")}; }},
+        {"two lines: the first is named",
+         [](Work& w) {
+             w.st.photos.sdata(2)->kanriti = QStringLiteral("𠮷");
+             w.st.photos.sdata(1)->satueikasyo = QStringLiteral("\u2603\u26C4");
+         }},
+        {"folder photo list", [](Work& w) { w.st.tree.nodeAt(2)->data->alist.append(QStringLiteral("/写真/😀.JPG")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        Work w;
+        mototyousavee(w.st, w.ledger, false, w.svc);
+        const QByteArray before = testsupport::readBytes(w.ledger);
+        c.spoil(w);
+        const QStringList lines = ledgerLines(w.st, w.svc);
+        qsizetype bad = 0;
+        while (bad < lines.size() && plat::hasCp932Form(lines[bad])) ++bad;
+        ASSERT_LT(bad, lines.size());
+        try {
+            mototyousavee(w.st, w.ledger, false, w.svc);
+            ADD_FAILURE() << "saved a character the file cannot hold";
+        } catch (const plat::Error& e) {
+            const QString says = QStringLiteral("（%1行目）。\r").arg(bad + 1) + lines[bad];
+            EXPECT_TRUE(e.message().contains(says)) << e.message().toStdString() << " / " << says.toStdString();
+        }
+        EXPECT_EQ(testsupport::readBytes(w.ledger), before);
+    }
 }
 
 TEST(LedgerFile, LayoutOfAnEmptyLedger) {

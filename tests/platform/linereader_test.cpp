@@ -41,38 +41,42 @@ TEST(LineReader, PastTheEndGivesEmptyLinesOrRaises) {
     }
 }
 
-// A large text is decoded in parts: its lines are those of the whole text decoded at once,
-// whatever falls at the cuts, and a damaged byte or a lone CR anywhere is noticed.
+// A text is decoded line by line, a large one in parts: its lines are those of the whole text
+// decoded at once, whatever falls at the cuts, and a damaged byte or a lone CR anywhere is noticed.
 TEST(LineReader, LargeCp932TextReadsAsTheWholeText) {
     const auto wholeLines = [](const QByteArray& bytes) { return plat::LineReader::fromText(plat::fromCp932(bytes)).lines(); };
-    QByteArray base;
-    for (int i = 0; base.size() < 3 * 1024 * 1024; ++i) {
-        // Lines of one to three hundred bytes, two-byte characters throughout.
-        base += plat::toCp932(QStringLiteral("写真%1：掘削状況ｱｲｳ").arg(i).repeated(1 + i % 9));
-        base += i % 5 ? "\r\n" : "\n";
-    }
-    const struct {
-        const char* what;
-        qsizetype at;   // where to put `bytes` (negative: at the end)
-        QByteArray bytes;
-        bool unwritable;
-    } cases[] = {
-        {"clean", 0, {}, false},
-        {"no final line end", -1, "end", false},
-        {"lone CR late", base.size() * 7 / 8, "\r", true},
-        {"byte without meaning late", base.size() * 5 / 6, "\xA0", true},
-        {"lead byte before a line end", base.indexOf('\n', base.size() * 3 / 4), "\x82", true},
-        {"CR at the very end", -1, "\r", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        QByteArray bytes = base;
-        if (c.at < 0) bytes += c.bytes;
-        else bytes.insert(c.at, c.bytes);
-        bool unwritable = !c.unwritable;
-        const plat::LineReader in = plat::LineReader::fromCp932(bytes, plat::LineReader::PastEnd::emptyLine, {}, &unwritable);
-        EXPECT_EQ(in.lines(), wholeLines(bytes));
-        EXPECT_EQ(unwritable, c.unwritable);
+    // A small text is read in one part, a large one in several.
+    for (const qsizetype size : {qsizetype(200), qsizetype(3 * 1024 * 1024)}) {
+        SCOPED_TRACE(size);
+        QByteArray base;
+        for (int i = 0; base.size() < size; ++i) {
+            // Lines of one to three hundred bytes, two-byte characters throughout.
+            base += plat::toCp932(QStringLiteral("写真%1：掘削状況ｱｲｳ").arg(i).repeated(1 + i % 9));
+            base += i % 5 ? "\r\n" : "\n";
+        }
+        const struct {
+            const char* what;
+            qsizetype at;   // where to put `bytes` (negative: at the end)
+            QByteArray bytes;
+            bool unwritable;
+        } cases[] = {
+            {"clean", 0, {}, false},
+            {"no final line end", -1, "end", false},
+            {"lone CR late", base.size() * 7 / 8, "\r", true},
+            {"byte without meaning late", base.size() * 5 / 6, "\xA0", true},
+            {"lead byte before a line end", base.indexOf('\n', base.size() * 3 / 4), "\x82", true},
+            {"CR at the very end", -1, "\r", true},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            QByteArray bytes = base;
+            if (c.at < 0) bytes += c.bytes;
+            else bytes.insert(c.at, c.bytes);
+            bool unwritable = !c.unwritable;
+            const plat::LineReader in = plat::LineReader::fromCp932(bytes, plat::LineReader::PastEnd::emptyLine, {}, &unwritable);
+            EXPECT_EQ(in.lines(), wholeLines(bytes));
+            EXPECT_EQ(unwritable, c.unwritable);
+        }
     }
 }
 
