@@ -10,6 +10,9 @@
 #include <QLibrary>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -248,7 +251,7 @@ QRectF padded_box(const DxfDrawing& d) {
     return QRectF(box.center().x() - w / 2 - margin, box.center().y() - h / 2 - margin, w + 2 * margin, h + 2 * margin);
 }
 
-void paint_drawing(QImage& img, const DxfDrawing& d, const Mapping& m) {
+void paint_here(QImage& img, const DxfDrawing& d, const Mapping& m) {
     img.fill(Qt::white);
     QPainter p(&img);
     p.setPen(QPen(Qt::black, 0));
@@ -285,6 +288,24 @@ void paint_drawing(QImage& img, const DxfDrawing& d, const Mapping& m) {
         p.drawText(QPointF(0, 0), t.text);
         p.restore();
     }
+}
+
+// The raster engine hands each long run of spans to the global thread pool unless it paints on
+// one of the pool's own threads; for many short strokes the hand-offs cost far more than the
+// fills, so the drawing is painted on a pool thread of its own.
+void paint_drawing(QImage& img, const DxfDrawing& d, const Mapping& m) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool->contains(QThread::currentThread())) {
+        paint_here(img, d, m);
+        return;
+    }
+    QSemaphore done;
+    pool->reserveThread();
+    pool->startOnReservedThread([&] {
+        paint_here(img, d, m);
+        done.release();
+    });
+    done.acquire();
 }
 
 }  // namespace
