@@ -63,32 +63,48 @@ inline cpu_set_t toSet(const std::vector<int>& cpus) {
     return set;
 }
 
-// Runs a program as a child (stdout and stderr to /dev/null), pinned when cpus is not empty.
-inline Sample runProcess(const std::vector<std::string>& args, const std::vector<int>& cpus) {
+// Runs a program (a path) as a child, stdout and stderr to /dev/null, pinned when cpus is not
+// empty. A child's own peak RSS is taken by GNU time: the kernel's figure for a direct child
+// starts from this process's peak at the exec.
+inline Sample runProcess(const std::vector<std::string>& program, const std::vector<int>& cpus) {
+    static const std::string rssFile = "/tmp/sidebyside-rss-" + std::to_string(getpid());
+    const bool timed = access("/usr/bin/time", X_OK) == 0;
+    std::vector<std::string> args;
+    if (timed) args = {"/usr/bin/time", "-f", "%M", "-o", rssFile};
+    args.insert(args.end(), program.begin(), program.end());
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const cpu_set_t set = toSet(cpus);
+    const bool pin = !cpus.empty();
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
     const double t0 = nowMs();
-    const pid_t pid = fork();
+    const pid_t pid = vfork();
     if (pid == 0) {
-        if (!cpus.empty()) sched_setaffinity(0, sizeof set, &set);
-        const int null = open("/dev/null", O_WRONLY);
+        if (pin) sched_setaffinity(0, sizeof set, &set);
         dup2(null, 1);
         dup2(null, 2);
-        execvp(argv[0], argv.data());
+        execv(argv[0], argv.data());
         _exit(127);
     }
     Sample s;
     int status = 0;
     rusage ru{};
     if (pid < 0 || wait4(pid, &status, 0, &ru) < 0) {
+        close(null);
         s.ok = false;
         return s;
     }
     s.wallMs = nowMs() - t0;
+    close(null);
     s.cpuMs = cpuMs(ru);
     s.rssMb = ru.ru_maxrss / 1024.0;
+    if (timed)
+        if (FILE* f = std::fopen(rssFile.c_str(), "r")) {
+            long kb = 0;
+            if (std::fscanf(f, "%ld", &kb) == 1) s.rssMb = kb / 1024.0;
+            std::fclose(f);
+        }
     s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return s;
 }

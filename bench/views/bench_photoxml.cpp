@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <libxml/parser.h>
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
     if (sizes.empty()) sizes = {10000, 25000, 50000};
     const std::string self = QCoreApplication::applicationFilePath().toStdString();
     sidebyside::printLoad();
+    const std::string xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint")).toStdString();
     QTemporaryDir tmp;
     for (int photos : sizes) {
         const QString path = writePhotoXml(tmp.filePath(QStringLiteral("PHOTO%1.XML").arg(photos)), photos);
@@ -113,7 +115,7 @@ int main(int argc, char** argv) {
 
         const auto lint = sidebyside::alternate(rounds, [&](int side, const std::vector<int>& cpus) {
             return side == 0 ? sidebyside::runProcess({self, "--read", file, count}, cpus)
-                             : sidebyside::runProcess({"xmllint", "--noout", file}, cpus);
+                             : sidebyside::runProcess({xmllint, "--noout", file}, cpus);
         });
         sidebyside::print(title.toStdString() + ", whole processes", "viewer", "xmllint", lint, true);
         if (!here.ok || !whole.ok || !lint.ok) return 2;
