@@ -10,7 +10,8 @@
 namespace viewer {
 namespace {
 
-// A walk over the frame's lines as xmlwalk does it: never past the last line.
+// A walk over the frame's lines as xmlwalk does it: never past the last line. Lines begin with
+// their first tag; where the next "<" of the current line lies is found once, on arrival.
 class viewwalk {
 public:
     explicit viewwalk(const std::vector<QStringView>& lines) : lines_(lines) {}
@@ -19,7 +20,15 @@ public:
         if (index_ + 1 >= size())
             plat::fail(QStringLiteral("XMLファイルが途中で終わっています（閉じタグが見つかりません）。\r最後の行: %1")
                            .arg(lines_.empty() ? QString() : lines_.back().toString()));
-        return lines_[size_t(++index_)];
+        const QStringView line = lines_[size_t(++index_)];
+        rest_ = line.indexOf(u'<', 1);
+        return line;
+    }
+    // Whether the current line holds the tag.
+    bool holds(QStringView tag) const {
+        const QStringView line = current();
+        if (line.startsWith(tag)) return true;
+        return rest_ > 0 && holds_tag(line.sliced(rest_), tag);
     }
     QStringView current() const {
         if (index_ < 0 || index_ >= size())
@@ -31,16 +40,17 @@ private:
     qsizetype size() const { return qsizetype(lines_.size()); }
     const std::vector<QStringView>& lines_;
     qsizetype index_ = -1;
+    qsizetype rest_ = -1;
 };
 
 // Block routine: until the current line holds the closing tag, advance and cut the first leaf
 // of the table the line holds. A failed cut ends the block at that line.
 template <size_t N, class Store>
 void readBlock(viewwalk& walk, QStringView closeTag, const QStringView (&tags)[N], Store store) {
-    while (!holds_tag(walk.current(), closeTag)) {
+    while (!walk.holds(closeTag)) {
         const QStringView line = walk.next();
         for (size_t k = 0; k < N; ++k) {
-            if (!holds_tag(line, tags[k])) continue;
+            if (!walk.holds(tags[k])) continue;
             QString value;
             if (!get_tag_value(line, tags[k], value)) return;
             store(int(k), std::move(value));
@@ -80,15 +90,15 @@ bool txmlphotofunc::get_sdata(const QString& photoxmlfilename) {
     viewwalk walk(frame.lines);
     bool capacityNoticeShown = false;
     while (!walk.at_end()) {
-        const QStringView line = walk.next();
-        if (holds_tag(line, u"</photodata>")) break;
-        if (holds_tag(line, u"<基礎情報>")) {
+        walk.next();
+        if (walk.holds(u"</photodata>")) break;
+        if (walk.holds(u"<基礎情報>")) {
             // Deliveries name the guideline 適用要領基準; older files 適用基準.
             readBlock(walk, u"</基礎情報>", kBasicTags, [this](int k, QString v) {
                 (k == 0 ? syasinfoldermei : k == 1 ? sankouzufoldermei : tekiyoukijun) = std::move(v);
             });
         }
-        if (!holds_tag(walk.current(), kPhoto)) continue;
+        if (!walk.holds(kPhoto)) continue;
 
         // Photos beyond the array's capacity are read but not kept.
         tsdata scratch;
@@ -106,7 +116,7 @@ bool txmlphotofunc::get_sdata(const QString& photoxmlfilename) {
         bool extraNoticeShown = false;
         for (;;) {
             walk.next();
-            if (holds_tag(walk.current(), u"<写真ファイル情報>")) {
+            if (walk.holds(u"<写真ファイル情報>")) {
                 readBlock(walk, u"</写真ファイル情報>", kFileTags, [rec](int k, QString v) {
                     switch (k) {
                     case 0: rec->serialbangou = plat::delphi::strToInt(v); break;
@@ -116,13 +126,13 @@ bool txmlphotofunc::get_sdata(const QString& photoxmlfilename) {
                     }
                 });
             }
-            if (holds_tag(walk.current(), u"<撮影工種区分>")) {
+            if (walk.holds(u"<撮影工種区分>")) {
                 static QString tsdata::* const fields[] = {&tsdata::syasindaibunrui, &tsdata::syasinkubun, &tsdata::kousyu,
                                                            &tsdata::syubetu,         &tsdata::saibetu,     &tsdata::syasintitle,
                                                            &tsdata::kousyukubunyobi};
                 readBlock(walk, u"</撮影工種区分>", kKindTags, [rec](int k, QString v) { rec->*fields[k] = std::move(v); });
             }
-            if (holds_tag(walk.current(), u"<付加情報>")) {
+            if (walk.holds(u"<付加情報>")) {
                 // An entry beyond the record's capacity is read into a scratch entry and dropped.
                 tfukajyouhou* entry = &extraEntry;
                 if (rec->fukajyouhousuu() < tsdata::kMaxFukajyouhou) {
@@ -142,7 +152,7 @@ bool txmlphotofunc::get_sdata(const QString& photoxmlfilename) {
                               : entry->fukajyouhouyobi) = std::move(v);
                 });
             }
-            if (holds_tag(walk.current(), u"<撮影情報>")) {
+            if (walk.holds(u"<撮影情報>")) {
                 readBlock(walk, u"</撮影情報>", kShotTags,
                           [rec](int k, QString v) { (k == 0 ? rec->satueikasyo : rec->satueinengappi) = std::move(v); });
             }
@@ -151,7 +161,7 @@ bool txmlphotofunc::get_sdata(const QString& photoxmlfilename) {
                                                            &tsdata::teisyutuhindosyasin, &tsdata::ukeoisyasetumeibun};
             bool leafFailed = false;
             for (size_t k = 0; k < std::size(kLeafTags); ++k) {
-                if (!holds_tag(c, kLeafTags[k])) continue;
+                if (!walk.holds(kLeafTags[k])) continue;
                 QString value;
                 if (!get_tag_value(c, kLeafTags[k], value)) {
                     leafFailed = true;
@@ -161,7 +171,7 @@ bool txmlphotofunc::get_sdata(const QString& photoxmlfilename) {
                 break;
             }
             if (leafFailed) return false;
-            if (holds_tag(c, kPhotoEnd)) break;
+            if (walk.holds(kPhotoEnd)) break;
         }
     }
     if (xmlsdata.empty()) tell_no_records(photoxmlfilename);
