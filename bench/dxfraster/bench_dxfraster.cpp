@@ -1,8 +1,10 @@
 // Rasterises a DXF drawing of 20000 entities (lines, arcs, circles, texts) to the delivery's
-// Group 4 TIFF (A3 at 400 dpi), and in the same run times ImageMagick's `convert` of a PNG of
-// the same pixel size to a Group 4 TIFF; medians of alternating rounds.
+// Group 4 TIFF (A3 at 400 dpi), beside `vips copy` of a grey PNG of the same pixel size to a
+// one-bit Group 4 TIFF: both whole processes, alternating rounds, unpinned and pinned to the same
+// two cores, wall and CPU time and peak RSS, medians.
 // Usage: bench_dxfraster [entities] [rounds]
 #include "dxfraster/dxfraster.h"
+#include "sidebyside.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -44,35 +46,25 @@ QByteArray drawing(int entities) {
     return s + "0\nENDSEC\n0\nEOF\n";
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-QString imagemagick() {
-    for (const QString& p : {QStringLiteral("/usr/bin/convert"), QStandardPaths::findExecutable(QStringLiteral("convert"))}) {
-        QProcess q;
-        q.start(p, {QStringLiteral("-version")});
-        if (q.waitForFinished(10000) && q.readAllStandardOutput().contains("ImageMagick")) return p;
-    }
-    return {};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc > 3 && QByteArray(argv[1]) == "--raster")
+        return dxf::delivery_tiff_of_dxf(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])).isEmpty() ? 1 : 0;
     const int entities = argc > 1 ? std::atoi(argv[1]) : 20000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    const int rounds = std::max(argc > 2 ? std::atoi(argv[2]) : 7, 1);
     QTemporaryDir tmp;
     const QString dxf = tmp.filePath(QStringLiteral("bench.dxf"));
     QFile f(dxf);
     if (!f.open(QIODevice::WriteOnly) || f.write(drawing(entities)) < 0) return 1;
     f.close();
 
-    // The reference input: a PNG of the size our TIFF has.
+    // The reference input: an 8-bit grey PNG of the size our TIFF has.
     QString why;
-    const QString first = dxf::delivery_tiff_of_dxf(dxf, tmp.filePath(QStringLiteral("ours")), &why);
+    const QString ours = tmp.filePath(QStringLiteral("ours"));
+    const QString first = dxf::delivery_tiff_of_dxf(dxf, ours, &why);
     if (first.isEmpty()) {
         std::fprintf(stderr, "rasterising failed: %s\n", qPrintable(why));
         return 1;
@@ -80,31 +72,24 @@ int main(int argc, char** argv) {
     const QImage sheet(first);
     const QString png = tmp.filePath(QStringLiteral("sheet.png"));
     sheet.convertToFormat(QImage::Format_Grayscale8).save(png);
-    const QString convert = imagemagick();
-
-    std::vector<double> ours, theirs;
-    for (int r = 0; r < rounds; ++r) {
-        QFile::remove(first);
-        QElapsedTimer t;
-        t.start();
-        if (dxf::delivery_tiff_of_dxf(dxf, tmp.filePath(QStringLiteral("ours"))).isEmpty()) return 1;
-        ours.push_back(t.nsecsElapsed() / 1e6);
-        if (!convert.isEmpty()) {
-            t.restart();
-            QProcess p;
-            p.start(convert, {png, QStringLiteral("-monochrome"), QStringLiteral("-compress"), QStringLiteral("Group4"),
-                              tmp.filePath(QStringLiteral("theirs.tif"))});
-            if (!p.waitForFinished(120000) || p.exitCode() != 0) return 1;
-            theirs.push_back(t.nsecsElapsed() / 1e6);
-        }
+    const QString vips = QStandardPaths::findExecutable(QStringLiteral("vips"));
+    if (vips.isEmpty()) {
+        std::printf("vips (libvips-tools) not installed\n");
+        return 1;
     }
-    std::printf("DXF %d entities -> TIFF G4 %dx%d (A3, 400 dpi), %d rounds, medians\n", entities, sheet.width(),
-                sheet.height(), rounds);
-    std::printf("  tessel (read + draw + G4):  %8.1f ms  (%lld bytes)\n", median(ours), (long long)QFileInfo(first).size());
-    if (convert.isEmpty())
-        std::printf("  convert: ImageMagick not found\n");
-    else
-        std::printf("  convert PNG -> TIFF G4:     %8.1f ms  (%lld bytes)\n", median(theirs),
-                    (long long)QFileInfo(tmp.filePath(QStringLiteral("theirs.tif"))).size());
-    return 0;
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    const std::string theirs = tmp.filePath(QStringLiteral("theirs.tif")).toStdString();
+    sidebyside::printLoad();
+    std::printf("DXF of %d entities -> G4 TIFF %dx%d (A3, 400 dpi), %lld bytes\n", entities,
+                sheet.width(), sheet.height(), (long long)QFileInfo(first).size());
+    const auto r = sidebyside::alternate(rounds, [&](int side, const std::vector<int>& cpus) {
+        if (side == 0) {
+            QFile::remove(first);
+            return sidebyside::runProcess({self, "--raster", dxf.toStdString(), ours.toStdString()}, cpus);
+        }
+        return sidebyside::runProcess({vips.toStdString(), "copy", png.toStdString(), theirs + "[compression=ccittfax4,bitdepth=1]"}, cpus);
+    });
+    sidebyside::print("DXF to G4 TIFF, whole processes", "tessel", "vips copy", r, true);
+    std::printf("vips output %lld bytes\n", (long long)QFileInfo(QString::fromStdString(theirs)).size());
+    return r.ok ? 0 : 2;
 }

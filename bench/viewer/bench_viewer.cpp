@@ -1,8 +1,11 @@
-// Opening a delivery of many photos and showing its first thumbnail page, beside xmllint
-// --noout of the same PHOTO.XML in the same run; then turning thumbnail pages of 20 photos once
-// their reduced copies exist.
-//   bench_viewer [photos] [folder]   (the delivery is kept in folder when one is given)
+// Opening a delivery of many photos (all its XML read in this process) beside a streaming libxml2
+// SAX parse of its PHOTO.XML in this process: alternating rounds, unpinned and pinned, wall and
+// CPU time; xmllint --noout of the same file as a whole process for scale. Then the first
+// thumbnail page, and turning thumbnail pages of 20 photos once their reduced copies exist.
+//   bench_viewer [photos] [folder] [rounds]   (the delivery is kept in folder when one is given;
+//   "" for a temporary folder)
 #include "fixturedelivery.h"
+#include "sidebyside.h"
 #include "viewer/loader.h"
 #include "viewer/pictures.h"
 #include "viewer/viewersettings.h"
@@ -11,9 +14,25 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <libxml/parser.h>
+
 #include <cstdio>
+
+namespace {
+
+// A streaming parse that looks at every element and every piece of text, keeping nothing.
+bool saxParse(const QString& path) {
+    xmlSAXHandler h{};
+    h.startElement = [](void* ctx, const xmlChar*, const xmlChar**) { ++*static_cast<long*>(ctx); };
+    h.characters = [](void* ctx, const xmlChar*, int len) { *static_cast<long*>(ctx) += len; };
+    long seen = 0;
+    return xmlSAXUserParseFile(&h, &seen, QFile::encodeName(path).constData()) == 0 && seen > 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -23,7 +42,7 @@ int main(int argc, char** argv) {
     const int count = argc > 1 ? std::max(20, atoi(argv[1])) : 10000;
 
     QTemporaryDir temp;
-    const QString root = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temp.path();
+    const QString root = argc > 2 && *argv[2] ? QString::fromLocal8Bit(argv[2]) : temp.path();
     struct Dir {
         QString p;
         QString path() const { return p; }
@@ -46,19 +65,29 @@ int main(int argc, char** argv) {
     viewer::get_data_folders();
     viewer::settings_file_path();
 
-    QElapsedTimer t;
-    t.start();
-    QProcess lint;
-    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), disk + QStringLiteral("/PHOTO/PHOTO.XML")});
-    lint.waitForFinished(-1);
-    const double xmllintMs = t.nsecsElapsed() / 1e6;
-
+    const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 7;
+    const QString photoXml = disk + QStringLiteral("/PHOTO/PHOTO.XML");
     viewer::deliverystate& d = viewer::delivery();
-    d.clear();
     viewer::loaderhooks hooks = viewer::default_loaderhooks(viewer::folders().userdatafolder);
-    t.restart();
-    const bool ok = viewer::read_all_xmldata(d, index, hooks);
-    const double readMs = t.nsecsElapsed() / 1e6;
+    bool ok = true;
+    sidebyside::printLoad();
+    const auto read = sidebyside::alternate(rounds, [&](int side, const std::vector<int>& cpus) {
+        if (side == 1) return sidebyside::runHere([&] { return saxParse(photoXml); }, cpus);
+        d.clear();
+        return sidebyside::runHere([&] { return ok = viewer::read_all_xmldata(d, index, hooks); }, cpus);
+    });
+    sidebyside::print(QStringLiteral("opening a delivery of %1 photos, in-process").arg(count).toStdString(),
+                      "read_all_xmldata", "SAX PHOTO.XML", read, false);
+    std::vector<double> lintWall, lintCpu;
+    const std::string xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint")).toStdString();
+    for (int r = 0; r < rounds; ++r) {
+        const sidebyside::Sample s = sidebyside::runProcess({xmllint, "--noout", photoXml.toStdString()}, {});
+        lintWall.push_back(s.wallMs);
+        lintCpu.push_back(s.cpuMs);
+    }
+    std::printf("  xmllint --noout PHOTO.XML, whole process: wall %.1f ms, CPU %.1f ms\n",
+                sidebyside::median(lintWall), sidebyside::median(lintCpu));
+    QElapsedTimer t;
 
     // First page of the default grid: 3 rows × 2 columns, slots about 150 × 112 pixels.
     t.restart();
@@ -87,9 +116,7 @@ int main(int argc, char** argv) {
     const int turned = page20(0);
     const double turnMs = t.nsecsElapsed() / 1e6;
 
-    std::printf("photos %d, read %s\n", count, ok ? "ok" : "FAILED");
-    std::printf("xmllint --noout PHOTO.XML   %9.1f ms\n", xmllintMs);
-    std::printf("read_all_xmldata            %9.1f ms  (%.2f x xmllint)\n", readMs, readMs / xmllintMs);
+    std::printf("\nphotos %d, read %s\n", count, ok && read.ok ? "ok" : "FAILED");
     std::printf("first thumbnail page (%d)    %9.1f ms\n", shown, firstPageMs);
     std::printf("page of 20, copies made     %9.1f ms\n", makeCopiesMs);
     std::printf("page of 20, copies exist(%d) %9.1f ms\n", turned, turnMs);

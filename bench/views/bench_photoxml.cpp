@@ -1,23 +1,26 @@
-// Reads a PHOTO.XML of 10000 photos (each with a reference drawing) as the viewer does, as a
-// whole process, beside `xmllint --noout` of the same file started the same way; alternating
-// rounds, medians.
-// Usage: bench_photoxml [photos] [rounds]
+// Reads PHOTO.XML files of 10000, 25000 and 50000 photos (each with a reference drawing) as the
+// viewer does, beside a streaming libxml2 SAX parse of the same file: both in this process, then
+// both as whole processes (with peak RSS), and beside `xmllint --noout` as whole processes.
+// Alternating rounds, unpinned and pinned to the same two cores, wall and CPU time, medians.
+// Usage: bench_photoxml [rounds] [photos...]
 #include "platform/cp932.h"
+#include "sidebyside.h"
 #include "views/photoxml.h"
 #include "views/xmlframe.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <libxml/parser.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
-
 QString photo(int serial) {
     return QStringLiteral(
                "\t<写真情報>\r\n\t\t<写真ファイル情報>\r\n\t\t\t<シリアル番号>%1</シリアル番号>\r\n"
@@ -38,23 +41,28 @@ QString photo(int serial) {
         .arg(serial, 7, 10, QLatin1Char('0'));
 }
 
-double median(std::vector<qint64> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? double(v[n / 2]) : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+struct SaxCount {
+    long elements = 0;
+    long chars = 0;
+};
+
+// A streaming parse that looks at every element and every piece of text, keeping nothing.
+bool saxParse(const QString& path) {
+    xmlSAXHandler h{};
+    h.startElement = [](void* ctx, const xmlChar*, const xmlChar**) { ++static_cast<SaxCount*>(ctx)->elements; };
+    h.characters = [](void* ctx, const xmlChar*, int len) { static_cast<SaxCount*>(ctx)->chars += len; };
+    SaxCount count;
+    return xmlSAXUserParseFile(&h, &count, QFile::encodeName(path).constData()) == 0 && count.elements > 0;
 }
 
-}  // namespace
+// Our reader; every photo up to the array's capacity kept.
+bool ourRead(const QString& path, int photos) {
+    viewer::txmlphotofunc f;
+    return f.get_sdata(path) && f.xmlsdatasuu() == std::min(photos, viewer::txmlphotofunc::kMaxPhotos) &&
+           f.xmlsdata.back().serialbangou == f.xmlsdatasuu();
+}
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    if (argc > 2 && QByteArray(argv[1]) == "--read") {
-        viewer::txmlphotofunc f;
-        return f.get_sdata(QString::fromLocal8Bit(argv[2])) && f.xmlsdatasuu() > 0 ? 0 : 1;
-    }
-    const int photos = std::clamp(argc > 1 ? atoi(argv[1]) : 10000, 1, viewer::txmlphotofunc::kMaxPhotos);
-    const int rounds = std::max(argc > 2 ? atoi(argv[2]) : 7, 1);
-    QTemporaryDir tmp;
+QString writePhotoXml(const QString& path, int photos) {
     QString text = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n"
         "<!DOCTYPE photodata SYSTEM \"PHOTO05.DTD\">\r\n<photodata DTD_version=\"05\">\r\n"
@@ -63,26 +71,53 @@ int main(int argc, char** argv) {
         "\t</基礎情報>\r\n");
     for (int i = 1; i <= photos; ++i) text += photo(i);
     text += QStringLiteral("</photodata>\r\n");
-    const QString path = tmp.filePath(QStringLiteral("PHOTO.XML"));
     const QByteArray bytes = plat::toCp932(text);
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return 1;
-    f.close();
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return {};
+    return path;
+}
 
-    std::vector<qint64> ours, lint;
-    QElapsedTimer t;
-    for (int r = 0; r < rounds; ++r) {
-        t.start();
-        if (QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--read"), path}) != 0) return 2;
-        ours.push_back(t.elapsed());
-        t.restart();
-        if (QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}) != 0) return 3;
-        lint.push_back(t.elapsed());
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc > 3 && QByteArray(argv[1]) == "--read")
+        return ourRead(QString::fromLocal8Bit(argv[2]), atoi(argv[3])) ? 0 : 1;
+    if (argc > 2 && QByteArray(argv[1]) == "--sax") return saxParse(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+
+    const int rounds = std::max(argc > 1 ? atoi(argv[1]) : 7, 1);
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i) sizes.push_back(std::max(1, atoi(argv[i])));
+    if (sizes.empty()) sizes = {10000, 25000, 50000};
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    sidebyside::printLoad();
+    const std::string xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint")).toStdString();
+    QTemporaryDir tmp;
+    for (int photos : sizes) {
+        const QString path = writePhotoXml(tmp.filePath(QStringLiteral("PHOTO%1.XML").arg(photos)), photos);
+        if (path.isEmpty()) return 1;
+        const std::string file = path.toStdString(), count = std::to_string(photos);
+        const QString title = QStringLiteral("PHOTO.XML of %1 photos, %2 MB").arg(photos).arg(QFileInfo(path).size() / 1e6, 0, 'f', 1);
+
+        const auto here = sidebyside::alternate(rounds, [&](int side, const std::vector<int>& cpus) {
+            return sidebyside::runHere(side == 0 ? std::function<bool()>([&] { return ourRead(path, photos); })
+                                                 : std::function<bool()>([&] { return saxParse(path); }),
+                                       cpus);
+        });
+        sidebyside::print(title.toStdString() + ", in-process", "viewer", "SAX", here, false);
+
+        const auto whole = sidebyside::alternate(rounds, [&](int side, const std::vector<int>& cpus) {
+            return side == 0 ? sidebyside::runProcess({self, "--read", file, count}, cpus)
+                             : sidebyside::runProcess({self, "--sax", file}, cpus);
+        });
+        sidebyside::print(title.toStdString() + ", whole processes", "viewer", "SAX", whole, true);
+
+        const auto lint = sidebyside::alternate(rounds, [&](int side, const std::vector<int>& cpus) {
+            return side == 0 ? sidebyside::runProcess({self, "--read", file, count}, cpus)
+                             : sidebyside::runProcess({xmllint, "--noout", file}, cpus);
+        });
+        sidebyside::print(title.toStdString() + ", whole processes", "viewer", "xmllint", lint, true);
+        if (!here.ok || !whole.ok || !lint.ok) return 2;
     }
-    std::printf("PHOTO.XML of %d photos, %.1f MB; %d alternating rounds, both whole processes\n", photos,
-                bytes.size() / 1e6, rounds);
-    std::printf("viewer reader      median %7.0f ms\n", median(ours));
-    std::printf("xmllint --noout    median %7.0f ms\n", median(lint));
-    std::printf("ratio                     %7.2f\n", median(ours) / median(lint));
     return 0;
 }

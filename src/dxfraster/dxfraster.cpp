@@ -11,7 +11,10 @@
 #include <QLibrary>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QTemporaryFile>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -250,16 +253,30 @@ QRectF padded_box(const DxfDrawing& d) {
     return QRectF(box.center().x() - w / 2 - margin, box.center().y() - h / 2 - margin, w + 2 * margin, h + 2 * margin);
 }
 
-void paint_drawing(QImage& img, const DxfDrawing& d, const Mapping& m) {
+void paint_here(QImage& img, const DxfDrawing& d, const Mapping& m) {
     img.fill(Qt::white);
     QPainter p(&img);
     p.setPen(QPen(Qt::black, 0));
+    QPolygonF q;  // one buffer for every outline
     for (const QPolygonF& poly : d.polylines) {
-        QPolygonF q;
-        q.reserve(poly.size());
-        for (const QPointF& pt : poly) q << m.map(pt);
+        q.resize(poly.size());
+        QPointF* out = q.data();
+        for (const QPointF& pt : poly) *out++ = m.map(pt);
         p.drawPolyline(q);
     }
+    // Unit points of an angle range in steps: those of whole circles kept per step count, those
+    // of the last other range drawn.
+    std::vector<std::vector<QPointF>> circles(361);
+    std::vector<QPointF> other;
+    double otherStart = NAN, otherSweep = NAN;
+    int otherSteps = -1;
+    const auto unitPoints = [](std::vector<QPointF>& unit, double start, double sweep, int steps) {
+        unit.resize(size_t(steps) + 1);
+        for (int i = 0; i <= steps; ++i) {
+            const double t = (start + sweep * i / steps) * kPi / 180;
+            unit[size_t(i)] = QPointF(std::cos(t), std::sin(t));
+        }
+    };
     for (const DxfDrawing::Arc& a : d.arcs) {
         // Angles reduced by arithmetic: a damaged angle of any size costs the same.
         const double start = std::fmod(a.startDeg, 360.0);
@@ -267,26 +284,56 @@ void paint_drawing(QImage& img, const DxfDrawing& d, const Mapping& m) {
         if (!std::isfinite(start) || !std::isfinite(sweep) || !std::isfinite(a.radius)) continue;
         if (sweep <= 0) sweep += 360;
         const int steps = int(std::clamp(a.radius * m.scale * sweep / 90, 8.0, 360.0));
-        QPolygonF q;
-        q.reserve(steps + 1);
-        for (int i = 0; i <= steps; ++i) {
-            const double t = (start + sweep * i / steps) * kPi / 180;
-            q << m.map(a.centre + QPointF(a.radius * std::cos(t), a.radius * std::sin(t)));
+        const bool whole = start == 0 && sweep == 360;
+        std::vector<QPointF>& unit = whole ? circles[size_t(steps)] : other;
+        if (whole ? unit.empty() : steps != otherSteps || start != otherStart || sweep != otherSweep) {
+            unitPoints(unit, start, sweep, steps);
+            if (!whole) {
+                otherSteps = steps;
+                otherStart = start;
+                otherSweep = sweep;
+            }
         }
+        q.resize(steps + 1);
+        QPointF* out = q.data();
+        for (const QPointF& u : unit) *out++ = m.map(a.centre + QPointF(a.radius * u.x(), a.radius * u.y()));
         p.drawPolyline(q);
     }
+    QFont f(QStringLiteral("IPAGothic"));
+    int fontPixels = -1;
     for (const DxfDrawing::Text& t : d.texts) {
         const double px = t.height * m.scale;
         if (px < 1 || t.text.isEmpty()) continue;
-        QFont f(QStringLiteral("IPAGothic"));
-        f.setPixelSize(std::max(1, int(std::lround(px))));
-        p.setFont(f);
+        const int pixels = std::max(1, int(std::lround(px)));
+        if (pixels != fontPixels) {
+            f.setPixelSize(pixels);
+            p.setFont(f);
+            fontPixels = pixels;
+        }
         p.save();
         p.translate(m.map(t.at));
         p.rotate(-t.angleDeg);
         p.drawText(QPointF(0, 0), t.text);
         p.restore();
     }
+}
+
+// The raster engine hands each long run of spans to the global thread pool unless it paints on
+// one of the pool's own threads; for many short strokes the hand-offs cost far more than the
+// fills, so the drawing is painted on a pool thread of its own.
+void paint_drawing(QImage& img, const DxfDrawing& d, const Mapping& m) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool->contains(QThread::currentThread())) {
+        paint_here(img, d, m);
+        return;
+    }
+    QSemaphore done;
+    pool->reserveThread();
+    pool->startOnReservedThread([&] {
+        paint_here(img, d, m);
+        done.release();
+    });
+    done.acquire();
 }
 
 }  // namespace
@@ -392,10 +439,13 @@ QByteArray encode_tiff_g4(const QImage& image) {
     std::vector<unsigned char> row((w + 7) / 8);
     bool ok = true;
     for (int y = 0; y < h && ok; ++y) {
-        std::fill(row.begin(), row.end(), 0);
         const uchar* src = gray.constScanLine(y);
-        for (int x = 0; x < w; ++x)
-            if (src[x] < 128) row[x / 8] |= 0x80 >> (x % 8);
+        // Eight pixels a byte, the first in the high bit; a dark pixel is a set bit.
+        for (int x = 0; x < w; x += 8) {
+            unsigned char bits = 0;
+            for (int k = 0; k < 8; ++k) bits |= (x + k < w && src[x + k] < 128) << (7 - k);
+            row[size_t(x / 8)] = bits;
+        }
         ok = tiff.writeScanline(tif, row.data(), uint32_t(y), 0) >= 0;
     }
     tiff.close(tif);

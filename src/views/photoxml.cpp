@@ -2,27 +2,59 @@
 
 #include "common/userdialogs.h"
 #include "platform/delphi.h"
+#include "platform/errorchain.h"
 #include "views/xmlframe.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace viewer {
 namespace {
 
-struct Leaf {
-    const char16_t* tag;
-    QString tsdata::*field;
+// A walk over the frame's lines as xmlwalk does it: never past the last line. Lines begin with
+// their first tag; where the next "<" of the current line lies is found once, on arrival.
+class viewwalk {
+public:
+    explicit viewwalk(const std::vector<QStringView>& lines) : lines_(lines) {}
+    bool at_end() const { return index_ + 1 >= size(); }
+    QStringView next() {
+        if (index_ + 1 >= size())
+            plat::fail(QStringLiteral("XMLファイルが途中で終わっています（閉じタグが見つかりません）。\r最後の行: %1")
+                           .arg(lines_.empty() ? QString() : lines_.back().toString()));
+        const QStringView line = lines_[size_t(++index_)];
+        rest_ = line.indexOf(u'<', 1);
+        return line;
+    }
+    // Whether the current line holds the tag.
+    bool holds(QStringView tag) const {
+        const QStringView line = current();
+        if (line.startsWith(tag)) return true;
+        return rest_ > 0 && holds_tag(line.sliced(rest_), tag);
+    }
+    QStringView current() const {
+        if (index_ < 0 || index_ >= size())
+            plat::fail(QStringLiteral("XMLファイルの読み込み位置が範囲外です (%1)。").arg(index_));
+        return lines_[size_t(index_)];
+    }
+
+private:
+    qsizetype size() const { return qsizetype(lines_.size()); }
+    const std::vector<QStringView>& lines_;
+    qsizetype index_ = -1;
+    qsizetype rest_ = -1;
 };
 
 // Block routine: until the current line holds the closing tag, advance and cut the first leaf
 // of the table the line holds. A failed cut ends the block at that line.
-template <class Store>
-void readBlock(xmlwalk& walk, const QString& closeTag, const QStringList& tags, Store store) {
-    while (!walk.current().contains(closeTag)) {
-        const QString& line = walk.next();
-        for (int k = 0; k < tags.size(); ++k) {
-            if (!line.contains(tags[k])) continue;
+template <size_t N, class Store>
+void readBlock(viewwalk& walk, QStringView closeTag, const QStringView (&tags)[N], Store store) {
+    while (!walk.holds(closeTag)) {
+        const QStringView line = walk.next();
+        for (size_t k = 0; k < N; ++k) {
+            if (!walk.holds(tags[k])) continue;
             QString value;
             if (!get_tag_value(line, tags[k], value)) return;
-            store(k, value);
+            store(int(k), std::move(value));
             break;
         }
     }
@@ -37,24 +69,37 @@ void txmlphotofunc::initialize_sdata(int sdatanoo) {
 bool txmlphotofunc::get_sdata(const QString& photoxmlfilename) {
     flagsoftwarejyouhouexist = false;
     memory_clear();
-    const xmlframeresult frame = read_xml_frame(photoxmlfilename, spec_photo());
+    const xmlframeviews frame = read_xml_frame_views(photoxmlfilename, spec_photo());
     if (!frame.accepted) return false;
 
-    xmlwalk walk(frame.lines);
+    static constexpr QStringView kPhoto = u"<写真情報>";
+    static constexpr QStringView kPhotoEnd = u"</写真情報>";
+    static constexpr QStringView kBasicTags[] = {u"<写真フォルダ名>", u"<参考図フォルダ名>", u"<適用要領基準>", u"<適用基準>"};
+    static constexpr QStringView kFileTags[] = {u"<シリアル番号>", u"<写真ファイル名>", u"<写真ファイル日本語名>",
+                                                u"<メディア番号>"};
+    static constexpr QStringView kKindTags[] = {u"<写真-大分類>", u"<写真区分>", u"<工種>",          u"<種別>",
+                                                u"<細別>",        u"<写真タイトル>", u"<工種区分予備>"};
+    static constexpr QStringView kExtraTags[] = {u"<参考図ファイル名>", u"<参考図ファイル日本語名>", u"<参考図タイトル>",
+                                                 u"<付加情報予備>"};
+    static constexpr QStringView kShotTags[] = {u"<撮影箇所>", u"<撮影年月日>"};
+    static constexpr QStringView kLeafTags[] = {u"<施工管理値>", u"<代表写真>", u"<提出頻度写真>", u"<請負者説明文>"};
+
+    size_t photos = 0;
+    for (QStringView line : frame.lines) photos += line == kPhoto;
+    xmlsdata.reserve(std::min<size_t>(photos, kMaxPhotos));
+
+    viewwalk walk(frame.lines);
     bool capacityNoticeShown = false;
     while (!walk.at_end()) {
-        const QString& line = walk.next();
-        if (line.contains(QStringLiteral("</photodata>"))) break;
-        if (line.contains(QStringLiteral("<基礎情報>"))) {
-            readBlock(walk, QStringLiteral("</基礎情報>"),
-                      // Deliveries name the guideline 適用要領基準; older files 適用基準.
-                      {QStringLiteral("<写真フォルダ名>"), QStringLiteral("<参考図フォルダ名>"),
-                       QStringLiteral("<適用要領基準>"), QStringLiteral("<適用基準>")},
-                      [this](int k, const QString& v) {
-                          (k == 0 ? syasinfoldermei : k == 1 ? sankouzufoldermei : tekiyoukijun) = v;
-                      });
+        walk.next();
+        if (walk.holds(u"</photodata>")) break;
+        if (walk.holds(u"<基礎情報>")) {
+            // Deliveries name the guideline 適用要領基準; older files 適用基準.
+            readBlock(walk, u"</基礎情報>", kBasicTags, [this](int k, QString v) {
+                (k == 0 ? syasinfoldermei : k == 1 ? sankouzufoldermei : tekiyoukijun) = std::move(v);
+            });
         }
-        if (!walk.current().contains(QStringLiteral("<写真情報>"))) continue;
+        if (!walk.holds(kPhoto)) continue;
 
         // Photos beyond the array's capacity are read but not kept.
         tsdata scratch;
@@ -71,31 +116,24 @@ bool txmlphotofunc::get_sdata(const QString& photoxmlfilename) {
         tfukajyouhou extraEntry;
         bool extraNoticeShown = false;
         for (;;) {
-            const QString& l = walk.next();
-            if (l.contains(QStringLiteral("<写真ファイル情報>"))) {
-                readBlock(walk, QStringLiteral("</写真ファイル情報>"),
-                          {QStringLiteral("<シリアル番号>"), QStringLiteral("<写真ファイル名>"),
-                           QStringLiteral("<写真ファイル日本語名>"), QStringLiteral("<メディア番号>")},
-                          [rec](int k, const QString& v) {
-                              switch (k) {
-                              case 0: rec->serialbangou = plat::delphi::strToInt(v); break;
-                              case 1: rec->syasinfilemei = v; break;
-                              case 2: rec->syasinfilenihongomei = v; break;
-                              default: rec->mediabangou = plat::delphi::strToInt(v); break;
-                              }
-                          });
+            walk.next();
+            if (walk.holds(u"<写真ファイル情報>")) {
+                readBlock(walk, u"</写真ファイル情報>", kFileTags, [rec](int k, QString v) {
+                    switch (k) {
+                    case 0: rec->serialbangou = plat::delphi::strToInt(v); break;
+                    case 1: rec->syasinfilemei = std::move(v); break;
+                    case 2: rec->syasinfilenihongomei = std::move(v); break;
+                    default: rec->mediabangou = plat::delphi::strToInt(v); break;
+                    }
+                });
             }
-            if (walk.current().contains(QStringLiteral("<撮影工種区分>"))) {
-                static const std::vector<QString tsdata::*> fields{
-                    &tsdata::syasindaibunrui, &tsdata::syasinkubun, &tsdata::kousyu,         &tsdata::syubetu,
-                    &tsdata::saibetu,         &tsdata::syasintitle, &tsdata::kousyukubunyobi};
-                readBlock(walk, QStringLiteral("</撮影工種区分>"),
-                          {QStringLiteral("<写真-大分類>"), QStringLiteral("<写真区分>"), QStringLiteral("<工種>"),
-                           QStringLiteral("<種別>"), QStringLiteral("<細別>"), QStringLiteral("<写真タイトル>"),
-                           QStringLiteral("<工種区分予備>")},
-                          [rec](int k, const QString& v) { rec->*fields[k] = v; });
+            if (walk.holds(u"<撮影工種区分>")) {
+                static QString tsdata::* const fields[] = {&tsdata::syasindaibunrui, &tsdata::syasinkubun, &tsdata::kousyu,
+                                                           &tsdata::syubetu,         &tsdata::saibetu,     &tsdata::syasintitle,
+                                                           &tsdata::kousyukubunyobi};
+                readBlock(walk, u"</撮影工種区分>", kKindTags, [rec](int k, QString v) { rec->*fields[k] = std::move(v); });
             }
-            if (walk.current().contains(QStringLiteral("<付加情報>"))) {
+            if (walk.holds(u"<付加情報>")) {
                 // An entry beyond the record's capacity is read into a scratch entry and dropped.
                 tfukajyouhou* entry = &extraEntry;
                 if (rec->fukajyouhousuu() < tsdata::kMaxFukajyouhou) {
@@ -108,39 +146,33 @@ bool txmlphotofunc::get_sdata(const QString& photoxmlfilename) {
                                          .arg(tsdata::kMaxFukajyouhou)
                                          .arg(tsdata::kMaxFukajyouhou + 1));
                 }
-                readBlock(walk, QStringLiteral("</付加情報>"),
-                          {QStringLiteral("<参考図ファイル名>"), QStringLiteral("<参考図ファイル日本語名>"),
-                           QStringLiteral("<参考図タイトル>"), QStringLiteral("<付加情報予備>")},
-                          [entry](int k, const QString& v) {
-                              (k == 0   ? entry->sankouzufilemei
-                               : k == 1 ? entry->sankouzufilenihongomei
-                               : k == 2 ? entry->sankouzutitle
-                                        : entry->fukajyouhouyobi) = v;
-                          });
+                readBlock(walk, u"</付加情報>", kExtraTags, [entry](int k, QString v) {
+                    (k == 0   ? entry->sankouzufilemei
+                     : k == 1 ? entry->sankouzufilenihongomei
+                     : k == 2 ? entry->sankouzutitle
+                              : entry->fukajyouhouyobi) = std::move(v);
+                });
             }
-            if (walk.current().contains(QStringLiteral("<撮影情報>"))) {
-                readBlock(walk, QStringLiteral("</撮影情報>"),
-                          {QStringLiteral("<撮影箇所>"), QStringLiteral("<撮影年月日>")},
-                          [rec](int k, const QString& v) { (k == 0 ? rec->satueikasyo : rec->satueinengappi) = v; });
+            if (walk.holds(u"<撮影情報>")) {
+                readBlock(walk, u"</撮影情報>", kShotTags,
+                          [rec](int k, QString v) { (k == 0 ? rec->satueikasyo : rec->satueinengappi) = std::move(v); });
             }
-            const QString& c = walk.current();
-            static const QStringList leafTags{QStringLiteral("<施工管理値>"), QStringLiteral("<代表写真>"),
-                                              QStringLiteral("<提出頻度写真>"), QStringLiteral("<請負者説明文>")};
-            QString tsdata::*leafFields[] = {&tsdata::sekoukanriti, &tsdata::daihyousyasin,
-                                             &tsdata::teisyutuhindosyasin, &tsdata::ukeoisyasetumeibun};
+            const QStringView c = walk.current();
+            static QString tsdata::* const leafFields[] = {&tsdata::sekoukanriti, &tsdata::daihyousyasin,
+                                                           &tsdata::teisyutuhindosyasin, &tsdata::ukeoisyasetumeibun};
             bool leafFailed = false;
-            for (int k = 0; k < leafTags.size(); ++k) {
-                if (!c.contains(leafTags[k])) continue;
+            for (size_t k = 0; k < std::size(kLeafTags); ++k) {
+                if (!walk.holds(kLeafTags[k])) continue;
                 QString value;
-                if (!get_tag_value(c, leafTags[k], value)) {
+                if (!get_tag_value(c, kLeafTags[k], value)) {
                     leafFailed = true;
                     break;
                 }
-                rec->*leafFields[k] = value;
+                rec->*leafFields[k] = std::move(value);
                 break;
             }
             if (leafFailed) return false;
-            if (c.contains(QStringLiteral("</写真情報>"))) break;
+            if (walk.holds(kPhotoEnd)) break;
         }
     }
     if (xmlsdata.empty()) tell_no_records(photoxmlfilename);

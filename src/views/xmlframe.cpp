@@ -44,23 +44,24 @@ void tell_no_records(const QString& path) {
 
 namespace {
 
-// Splitting over views of the raw lines: a string is made only for each output line.
+// Splitting over views of the raw lines; every output line is a view of its raw line (a tag and
+// its value on one line lie next to each other there).
 template <typename Lines>
-void split_lines(const Lines& raw, QStringList& out) {
+void split_lines(const Lines& raw, std::vector<QStringView>& out) {
     out.clear();
     const QStringView serialOpen(kSerialOpen), serialClose(kSerialClose);
     for (const auto& rawLine : raw) {
         const QStringView line(rawLine);
         QStringView pending;  // an opening tag waiting for its value and closing tag
+        qsizetype pendingAt = 0;
         qsizetype i = 0;
         for (;;) {
             const qsizetype lt = line.indexOf(u'<', i);
             if (lt < 0) break;
-            const QStringView value = line.mid(i, lt - i);
             if (line.mid(lt).startsWith(serialOpen)) {
                 const qsizetype close = line.indexOf(serialClose, lt);
                 if (close >= 0) {
-                    out << line.mid(lt, close + serialClose.size() - lt).toString();
+                    out.push_back(line.mid(lt, close + serialClose.size() - lt));
                     i = close + serialClose.size();
                     continue;
                 }
@@ -71,32 +72,35 @@ void split_lines(const Lines& raw, QStringList& out) {
                 break;
             }
             const QStringView tag = line.mid(lt, gt - lt + 1);
+            const qsizetype tagEnd = gt + 1;
             i = gt + 1;
             // "<name ...>" followed by "</name ...>": the tag and its value on one line.
             if (!pending.isEmpty() && tag.size() == pending.size() + 1 && tag.startsWith(u"</") &&
                 tag.mid(2) == pending.mid(1)) {
-                QString joined;
-                joined.reserve(pending.size() + value.size() + tag.size());
-                joined.append(pending).append(value).append(tag);
-                out << joined;
+                out.push_back(line.mid(pendingAt, tagEnd - pendingAt));
                 pending = {};
                 continue;
             }
-            if (!pending.isEmpty()) out << pending.toString();
+            if (!pending.isEmpty()) out.push_back(pending);
             pending = tag;
+            pendingAt = lt;
         }
-        if (!pending.isEmpty()) out << pending.toString();
+        if (!pending.isEmpty()) out.push_back(pending);
     }
 }
 
 }  // namespace
 
 void split_xml_lines(const QStringList& raw, QStringList& out) {
-    split_lines(raw, out);
+    std::vector<QStringView> views;
+    split_lines(raw, views);
+    out.clear();
+    out.reserve(qsizetype(views.size()));
+    for (QStringView v : views) out << v.toString();
 }
 
-QString decode_xml_text(const QString& text) {
-    if (!text.contains(QLatin1Char('&'))) return text;
+QString decode_xml_text(QStringView text) {
+    if (!text.contains(QLatin1Char('&'))) return text.toString();
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -109,7 +113,7 @@ QString decode_xml_text(const QString& text) {
             out += text[i];
             continue;
         }
-        const QString ent = text.mid(i + 1, semi - i - 1);
+        const QStringView ent = text.mid(i + 1, semi - i - 1);
         QString rep;
         if (ent == QLatin1String("amp")) rep = QStringLiteral("&");
         else if (ent == QLatin1String("lt")) rep = QStringLiteral("<");
@@ -135,7 +139,12 @@ QString decode_xml_text(const QString& text) {
     return out;
 }
 
-bool get_tag_value(const QString& line, const QString& tag, QString& value) {
+QString decode_xml_text(const QString& text) {
+    if (!text.contains(QLatin1Char('&'))) return text;
+    return decode_xml_text(QStringView(text));
+}
+
+bool get_tag_value(QStringView line, QStringView tag, QString& value) {
     const qsizetype at = line.indexOf(tag);
     if (at < 0) {
         t4::program_dialogs().information(QStringLiteral("error #2211 astring=%1  atag=%2").arg(line, tag));
@@ -149,6 +158,16 @@ bool get_tag_value(const QString& line, const QString& tag, QString& value) {
     }
     value = decode_xml_text(line.mid(start, lt - start));
     return true;
+}
+
+bool get_tag_value(const QString& line, const QString& tag, QString& value) {
+    return get_tag_value(QStringView(line), QStringView(tag), value);
+}
+
+bool holds_tag(QStringView line, QStringView tag) {
+    for (qsizetype lt = line.indexOf(u'<'); lt >= 0; lt = line.indexOf(u'<', lt + 1))
+        if (line.sliced(lt).startsWith(tag)) return true;
+    return false;
 }
 
 QString xml_structure_problem(const QString& text) {
@@ -221,15 +240,18 @@ QString xml_structure_problem(const QString& text) {
     return {};
 }
 
-xmlframeresult read_xml_frame(const QString& path, const xmlreaderspec& spec) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) plat::fail(f.errorString() + QStringLiteral(": ") + path);
-    QString text = decode_xml_bytes(f.readAll());
-    f.close();
-    xmlframeresult r;
+xmlframeviews read_xml_frame_views(const QString& path, const xmlreaderspec& spec) {
+    xmlframeviews r;
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) plat::fail(f.errorString() + QStringLiteral(": ") + path);
+        r.text = decode_xml_bytes(f.readAll());
+    }
+    const QString& text = r.text;
     bool olderSeen = false;
     bool keeping = false;
     std::vector<QStringView> kept;  // views of `text`, which outlives them
+    kept.reserve(size_t(text.size() / 40));
     for (QStringView line : QStringView(text).tokenize(u'\n')) {
         if (line.endsWith(u'\r')) line.chop(1);
         if (!r.accepted) {
@@ -255,7 +277,19 @@ xmlframeresult read_xml_frame(const QString& path, const xmlreaderspec& spec) {
         r.accepted = false;
         return r;
     }
+    r.lines.reserve(kept.size() + kept.size() / 8);
     split_lines(kept, r.lines);
+    return r;
+}
+
+xmlframeresult read_xml_frame(const QString& path, const xmlreaderspec& spec) {
+    const xmlframeviews frame = read_xml_frame_views(path, spec);
+    xmlframeresult r;
+    r.accepted = frame.accepted;
+    r.telecom = frame.telecom;
+    if (!r.accepted) return r;
+    r.lines.reserve(qsizetype(frame.lines.size()));
+    for (QStringView line : frame.lines) r.lines << line.toString();
     return r;
 }
 

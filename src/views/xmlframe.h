@@ -24,9 +24,15 @@ void split_xml_lines(const QStringList& raw, QStringList& out);
 // Text between the whole opening tag and the next "<", with XML entities decoded.
 // A missing tag shows "error #2211 ..." and a missing "<" "error #2212 ...": both give false.
 bool get_tag_value(const QString& line, const QString& tag, QString& value);
+bool get_tag_value(QStringView line, QStringView tag, QString& value);
+
+// Whether the line holds the tag, a "<name>" or "</name>", as QString::contains says: the tag
+// can only begin at one of the line's "<".
+bool holds_tag(QStringView line, QStringView tag);
 
 // The predefined entities and numeric character references decoded.
 QString decode_xml_text(const QString& text);
+QString decode_xml_text(QStringView text);
 
 // What identifies one kind of delivery file.
 struct xmlreaderspec {
@@ -46,6 +52,16 @@ struct xmlframeresult {
 // Empty when the elements of the text nest and the root element is closed; otherwise the line and
 // the tag that break it (a file cut short, a closing tag missing or misplaced).
 QString xml_structure_problem(const QString& text);
+
+// The same frame as views of the decoded text, which `text` holds (moving the frame keeps them
+// valid): no string per line.
+struct xmlframeviews {
+    bool accepted = false;
+    bool telecom = false;
+    QString text;
+    std::vector<QStringView> lines;
+};
+xmlframeviews read_xml_frame_views(const QString& path, const xmlreaderspec& spec);
 
 // Reads and normalises a file as its reader spec says; a file whose elements do not nest is
 // refused, naming the line; on refusal shows the refusal text and gives

@@ -135,3 +135,105 @@ TEST(DeliveryTiff, UnreadableDrawingWritesNothing) {
     }
     EXPECT_TRUE(QDir(tmp.file("s")).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
+
+namespace {
+
+// Every entity kind the renderer draws, at many sizes and angles, from a fixed sequence: steep
+// and shallow lines, arcs across 0°, tiny and large circles, closed polylines with bulges,
+// rotated texts.
+QByteArray mixedDxf() {
+    quint32 seed = 48;
+    const auto rnd = [&seed](double lo, double hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return QString::number(lo + (seed >> 8) / double(1 << 24) * (hi - lo), 'f', 3);
+    };
+    QStringList p = {"0", "SECTION", "2", "ENTITIES",
+                     "0", "LINE", "8", "0", "10", "0", "20", "0", "30", "0", "11", "420", "21", "0", "31", "0",
+                     "0", "LINE", "8", "0", "10", "0", "20", "297", "30", "0", "11", "0", "21", "0", "31", "0"};
+    for (int i = 0; i < 240; ++i) {
+        switch (i % 6) {
+        case 0:
+            p << "0" << "LINE" << "8" << "0" << "10" << rnd(0, 420) << "20" << rnd(0, 297) << "30" << "0"
+              << "11" << rnd(0, 420) << "21" << rnd(0, 297) << "31" << "0";
+            break;
+        case 1:
+            p << "0" << "ARC" << "8" << "0" << "10" << rnd(0, 420) << "20" << rnd(0, 297) << "30" << "0" << "40"
+              << rnd(0.05, 60) << "50" << rnd(270, 360) << "51" << rnd(0, 200);
+            break;
+        case 2:
+            p << "0" << "CIRCLE" << "8" << "0" << "10" << rnd(0, 420) << "20" << rnd(0, 297) << "30" << "0" << "40"
+              << (i % 12 == 2 ? rnd(0.01, 0.5) : rnd(1, 80));
+            break;
+        case 3:
+            p << "0" << "LWPOLYLINE" << "8" << "0" << "90" << "4" << "70" << "1";
+            for (int k = 0; k < 4; ++k) p << "10" << rnd(0, 420) << "20" << rnd(0, 297) << "42" << rnd(-1.5, 1.5);
+            break;
+        case 4:
+            p << "0" << "TEXT" << "8" << "0" << "10" << rnd(0, 400) << "20" << rnd(0, 290) << "30" << "0" << "40"
+              << rnd(1, 12) << "50" << rnd(0, 360) << "1" << QStringLiteral("平面図 No.%1").arg(i);
+            break;
+        default:
+            p << "0" << "LINE" << "8" << "0" << "10" << rnd(0, 420) << "20" << rnd(0, 297) << "30" << "0"
+              << "11" << rnd(0, 420) << "21" << rnd(0, 297) << "31" << "0";
+            p << "0" << "LINE" << "8" << "0" << "10" << "100" << "20" << rnd(0, 297) << "30" << "0"
+              << "11" << "300" << "21" << rnd(0, 297) << "31" << "0";
+        }
+    }
+    p << "0" << "ENDSEC" << "0" << "EOF";
+    return plat::toCp932(p.join("\r\n") + "\r\n");
+}
+
+// The rows of a one-bit TIFF, packed as stored.
+std::vector<QByteArray> tiffRows(const QString& path, uint32_t* width) {
+    std::vector<QByteArray> rows;
+    TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    if (!t) return rows;
+    uint32_t h = 0;
+    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, width);
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
+    for (uint32_t y = 0; y < h; ++y) {
+        QByteArray row(TIFFScanlineSize(t), '\0');
+        if (TIFFReadScanline(t, row.data(), y, 0) < 0) break;
+        rows.push_back(row);
+    }
+    TIFFClose(t);
+    return rows;
+}
+
+}  // namespace
+
+// The delivered sheet keeps its pixels: every pixel of a mixed drawing's G4 sheet as recorded.
+// TESSEL_UPDATE_GOLDEN=1 rewrites the record.
+TEST(DeliveryTiff, SheetPixelsMatchTheRecord) {
+    TempDir tmp;
+    const QString dxf = tmp.file("mixed.dxf");
+    ASSERT_TRUE(testsupport::writeBytes(dxf, mixedDxf()));
+    const QString tif = delivery_tiff_of_dxf(dxf, tmp.file("s"));
+    ASSERT_FALSE(tif.isEmpty());
+    const QString golden = testsupport::sourceDir() + "/tests/fixtures/dxfraster/mixedsheet.tif";
+    if (qEnvironmentVariableIsSet("TESSEL_UPDATE_GOLDEN")) {
+        QDir().mkpath(QFileInfo(golden).absolutePath());
+        QFile::remove(golden);
+        ASSERT_TRUE(QFile::copy(tif, golden));
+    }
+    uint32_t gotWidth = 0, wantWidth = 0;
+    const std::vector<QByteArray> got = tiffRows(tif, &gotWidth), want = tiffRows(golden, &wantWidth);
+    ASSERT_FALSE(want.empty()) << "no record at " << golden.toStdString();
+    ASSERT_EQ(gotWidth, wantWidth);
+    ASSERT_EQ(got.size(), want.size());
+    int rowsDiffering = 0;
+    long pixelsDiffering = 0, firstRow = -1;
+    for (size_t y = 0; y < want.size(); ++y) {
+        if (got[y] == want[y]) continue;
+        ++rowsDiffering;
+        if (firstRow < 0) firstRow = long(y);
+        for (qsizetype i = 0; i < want[y].size(); ++i)
+            pixelsDiffering += qPopulationCount(quint8(got[y][i] ^ want[y][i]));
+    }
+    EXPECT_EQ(pixelsDiffering, 0) << rowsDiffering << " rows differ, the first at " << firstRow;
+    // The drawing leaves ink: a blank sheet would match a blank record.
+    long ink = 0;
+    for (const QByteArray& row : want)
+        for (char c : row) ink += qPopulationCount(quint8(c));
+    EXPECT_GT(ink, 100000);
+}

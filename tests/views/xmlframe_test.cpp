@@ -248,3 +248,25 @@ TEST(XmlEncoding, AFileWithoutRecordsIsNamedAnEmptyOneIsNot) {
         EXPECT_TRUE(info.shown[0].startsWith(QString::fromLatin1(c.file) + QStringLiteral(" から"))) << info.shown[0].toStdString();
     }
 }
+
+// A tag is found wherever it begins, and only a whole tag: a longer name or a closing tag of the
+// same name is not the tag.
+TEST(HoldsTag, AnswersAsContainsForTags) {
+    const struct { const char16_t* line; const char16_t* tag; bool held; } cases[] = {
+        {u"<写真情報>", u"<写真情報>", true},
+        {u"</写真情報>", u"<写真情報>", false},
+        {u"</写真情報>", u"</写真情報>", true},
+        {u"<写真情報予備>x</写真情報予備>", u"<写真情報>", false},
+        {u"<工種>道路土工</工種>", u"</工種>", true},
+        {u"<撮影箇所>No.1&lt;2</撮影箇所>", u"<撮影箇所>", true},
+        {u"<<工種>", u"<工種>", true},
+        {u"<シリアル番号 a=\"1\"><工種>x</工種></シリアル番号>", u"<工種>", true},
+        {u"工種>", u"<工種>", false},
+        {u"", u"<工種>", false},
+    };
+    for (const auto& c : cases) {
+        const QString line = QString::fromUtf16(c.line), tag = QString::fromUtf16(c.tag);
+        EXPECT_EQ(holds_tag(line, tag), c.held) << line.toStdString() << " / " << tag.toStdString();
+        EXPECT_EQ(holds_tag(line, tag), line.contains(tag)) << line.toStdString();
+    }
+}
