@@ -683,11 +683,13 @@ void TmainForm::FormShow() {
         if (firststartflag) zguidedisplay_entity();
         if (main_subsystems().zread_guidestring) main_subsystems().zread_guidestring();
         closingflag = false;
+        hide_syasi_kakei_files();
+        if (main_subsystems().show_splash) main_subsystems().show_splash(this);
+        // The rule tables serve the input screens only: read once the splash has gone, so its
+        // picture comes up sooner and a refusal of the rules file is not hidden behind it.
         read_siyoujyouken();
         load_corins_kousyu_table(exefolder);
         fill_corins_code_lists();
-        hide_syasi_kakei_files();
-        if (main_subsystems().show_splash) main_subsystems().show_splash(this);
         clock.backupcounter = BackupClock::kNotStarted;
         ashowTimer->start();
     });
