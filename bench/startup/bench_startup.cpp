@@ -5,9 +5,11 @@
 // the median wall time unpinned and pinned, the median CPU time (user+sys of the child from
 // wait4) and each against the label window. A first start in a fresh home is timed apart.
 // Usage: bench_startup [rounds] [--cores a,b] [--platform offscreen|xcb]
-//   (for xcb run it under xvfb-run -s "-screen 0 1280x1024x24")
+//   offscreen gets a 1280 x 1024 screen; for xcb run it under xvfb-run -s "-screen 0 1280x1024x24"
+//   (there the X server's own work is not in the CPU time).
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -146,7 +148,16 @@ int main(int argc, char** argv) {
         {"sortdeskprj", bin + QStringLiteral("/tesselsortdesk/sortdeskprj")},
     };
     QTemporaryDir home;
-    Launcher launch(home.path(), platform);
+    QByteArray qpa = platform;
+    if (platform == "offscreen") {
+        // The same 1280 x 1024 screen as under xvfb: the viewer refuses screens narrower than 1000.
+        QFile screens(home.filePath(QStringLiteral("screens.json")));
+        if (screens.open(QIODevice::WriteOnly))
+            screens.write(R"({"screens":[{"name":"bench","x":0,"y":0,"width":1280,"height":1024,)"
+                          R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
+        qpa += ":configfile=" + QFile::encodeName(screens.fileName());
+    }
+    Launcher launch(home.path(), qpa);
     for (Workload& w : loads) {
         const Sample s = launch.run(w.path, {});
         if (s.wall < 0) {
