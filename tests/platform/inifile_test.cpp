@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <cstdio>
 
 using namespace plat;
 
@@ -152,4 +155,52 @@ TEST(Cp932Lines, WrittenOnlyWhenChanged) {
     EXPECT_EQ(inodeOf(path), first);
     ASSERT_TRUE(writeCp932LinesIfChanged(path, {QStringLiteral("掘削")}));
     EXPECT_EQ(readCp932Lines(path), QStringList{QStringLiteral("掘削")});
+}
+
+// A read after another writer changed the file sees the change, however the file was changed.
+TEST(IniFile, ReadSeesAFileChangedBehindItsBack) {
+    struct Case {
+        const char* name;
+        void (*change)(const QString& path, const QByteArray& bytes);
+    };
+    const Case cases[] = {
+        {"replaced by rename, same size",
+         [](const QString& path, const QByteArray& bytes) {
+             ASSERT_TRUE(testsupport::writeBytes(path + QStringLiteral(".new"), bytes));
+             ASSERT_EQ(::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(),
+                                QFile::encodeName(path).constData()),
+                       0);
+         }},
+        {"rewritten in place, same size, later time",
+         [](const QString& path, const QByteArray& bytes) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_EQ(f.write(bytes), bytes.size());
+             f.close();
+             const timespec later[2] = {{2000000000, 0}, {2000000000, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), later, 0), 0);
+         }},
+        {"rewritten in place, longer",
+         [](const QString& path, const QByteArray& bytes) {
+             ASSERT_TRUE(testsupport::writeBytes(path, bytes + "\r\n; added\r\n"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        const QString path = dir.file(QStringLiteral("d.ini"));
+        ASSERT_TRUE(testsupport::writeBytes(path, toCp932(QStringLiteral("[環境]\r\nkey=一\r\n"))));
+        EXPECT_EQ(iniRead(path, QStringLiteral("環境"), QStringLiteral("key"), QString()), QStringLiteral("一"));
+        EXPECT_EQ(iniRead(path, QStringLiteral("環境"), QStringLiteral("key"), QString()), QStringLiteral("一"));
+        c.change(path, toCp932(QStringLiteral("[環境]\r\nkey=二\r\n")));
+        EXPECT_EQ(iniRead(path, QStringLiteral("環境"), QStringLiteral("key"), QString()), QStringLiteral("二"));
+        EXPECT_EQ(iniKeys(path, QStringLiteral("環境")), QStringList{QStringLiteral("key")});
+    }
+    // Removed: the default again.
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("e.ini"));
+    ASSERT_TRUE(iniWrite(path, QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("v")));
+    EXPECT_EQ(iniRead(path, QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("v"));
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(iniRead(path, QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
 }
