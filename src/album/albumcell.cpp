@@ -1,17 +1,14 @@
 #include "album/albumcell.h"
 
-#include "common/pictureshrink.h"
 #include "dxfraster/dxfraster.h"
-#include "platform/atomicfile.h"
+#include "platform/reducedcopy.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
 #include <cmath>
 
 
@@ -25,18 +22,14 @@ void tell(const CellImageContext& ctx, const QString& text) {
 
 // Writes the image to dst in the format of the source, replacing dst in one step.
 bool saveLike(const QImage& img, const QByteArray& format, bool progressive, const QString& dst) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QByteArray fmt = format;
-    if (fmt == "gif") fmt = "png";  // no GIF writer here: the reader goes by content
-    if (fmt.isEmpty()) fmt = "jpeg";
-    QImageWriter w(&buffer, fmt);
-    if (fmt == "jpeg") {
-        w.setQuality(75);
-        w.setProgressiveScanWrite(progressive);
-    }
-    return w.write(img) && plat::writeFileAtomic(dst, bytes);
+    plat::CopyEncoding enc;
+    enc.format = format;
+    if (enc.format == "gif") enc.format = "png";  // no GIF writer here: the reader goes by content
+    if (enc.format.isEmpty()) enc.format = "jpeg";
+    const bool jpeg = enc.format == "jpeg";
+    enc.quality = jpeg ? 75 : -1;
+    enc.progressive = jpeg && progressive;
+    return plat::writeReducedCopy(img, dst, enc);
 }
 
 bool isProgressiveJpeg(const QString& path) {
@@ -55,12 +48,7 @@ bool isProgressiveJpeg(const QString& path) {
 }  // namespace
 
 QString cell_cache_name(const QString& cachefolder, const QString& resolvedPath) {
-    QString name = resolvedPath;
-    name.replace(QLatin1Char(':'), QLatin1Char('$'));
-    name.replace(QLatin1Char('/'), QLatin1Char('%'));
-    name.replace(QLatin1Char('\\'), QLatin1Char('%'));
-    if (name.toLower().endsWith(QStringLiteral(".dxf"))) name += QStringLiteral(".tif");
-    return cachefolder + QLatin1Char('/') + name;
+    return plat::reducedCopyPath(cachefolder, resolvedPath);
 }
 
 QString album_cell_image(const QString& stored, const CellImageContext& ctx) {
@@ -69,8 +57,9 @@ QString album_cell_image(const QString& stored, const CellImageContext& ctx) {
         if (!ctx.resolve || !ctx.resolve(stored, resolved) || resolved.isEmpty() || !QFileInfo::exists(resolved))
             return ctx.blankPicture();
         if (has_exif_thumbnail(resolved)) return resolved;
-        const QString cache = cell_cache_name(ctx.cachefolder, QFileInfo(resolved).absoluteFilePath());
-        if (!QFileInfo::exists(cache)) make_cell_copy(resolved, cache, ctx);
+        const QString cache = cell_cache_name(ctx.cachefolder, resolved);
+        if (cache.isEmpty()) return resolved;
+        if (!plat::isCurrentReducedCopy(cache, resolved)) make_cell_copy(resolved, cache, ctx);
         return cache;
     });
 }
@@ -92,8 +81,7 @@ bool make_cell_copy(const QString& src0, const QString& dst, const CellImageCont
                               (why.isEmpty() ? QString() : QStringLiteral("\r") + why));
                 return false;
             }
-            QDir().mkpath(QFileInfo(dst).absolutePath());
-            return dxf::save_tiff_g4(dxf::rasterise_dxf(d, std::max(1, ctx.minpixelcount) * 10000.0), dst);
+            return plat::storeReducedCopy(dst, dxf::encode_tiff_g4(dxf::rasterise_dxf(d, std::max(1, ctx.minpixelcount) * 10000.0)));
         }
         if (!QFileInfo::exists(load) && lower.endsWith(QStringLiteral(".saf"))) load = ctx.blankPicture();
         QImageReader reader(load);
@@ -105,13 +93,12 @@ bool make_cell_copy(const QString& src0, const QString& dst, const CellImageCont
             return false;
         }
         if (format == "gif") tell(ctx, QStringLiteral("#9878-2 type=6   filename=") + src);
-        QImage img = read_shrunk_picture(reader, ctx.minpixelcount);
+        QImage img = plat::readShrunkPicture(reader, ctx.minpixelcount);
         if (img.isNull()) {
             tell(ctx, QStringLiteral("error #4993-3\r下記のファイルは読み込めない画像形式です。\r   ") + src);
             return false;
         }
-        QDir().mkpath(QFileInfo(dst).absolutePath());
-        if (!QFileInfo(QFileInfo(dst).absolutePath()).isDir()) plat::fail(QStringLiteral("フォルダを作成できません: ") + dst);
+        if (!QDir().mkpath(QFileInfo(dst).absolutePath())) plat::fail(QStringLiteral("フォルダを作成できません: ") + dst);
         return saveLike(img, format, format == "jpeg" && isProgressiveJpeg(load), dst);
     });
 }
@@ -129,7 +116,7 @@ bool reduce_to_pixel_count(const QString& src, const QString& dst, double x, con
         }
         const double P = double(full.width()) * full.height();
         if (x * 10000.0 <= P) {
-            const QImage img = read_shrunk_picture(reader, x);
+            const QImage img = plat::readShrunkPicture(reader, x);
             if (img.isNull()) {
                 tell(ctx, QStringLiteral("error #4913\r下記のファイルは読み込めない画像形式です。\r   ") + src);
                 return false;
@@ -140,7 +127,7 @@ bool reduce_to_pixel_count(const QString& src, const QString& dst, double x, con
                       QStringLiteral("万画素しかありませんが、それを電子成果にいれました。\r   ") + src);
         QFile in(src);
         if (!in.open(QIODevice::ReadOnly)) return false;
-        return plat::writeFileAtomic(dst, in.readAll());
+        return plat::storeReducedCopy(dst, in.readAll());
     });
 }
 

@@ -10,6 +10,7 @@
 #include "ledger/ledgerstate.h"
 #include "ledger/photofiles.h"
 #include "photoin/photoinhost.h"
+#include "platform/reducedcopy.h"
 
 #include <QFileInfo>
 
@@ -34,7 +35,7 @@ void link_photoin_to_album(PhotoinHost& h, std::function<TsyasintyouForm*()> alb
         const LedgerServices* svc = host->svc;
         CellImageContext ctx;
         ctx.exefolder = st && !st->exefolder.isEmpty() ? st->exefolder : exefolder;
-        ctx.cachefolder = st ? st->workfolder + QStringLiteral("/画素数低減ファイル") : QString();
+        ctx.cachefolder = st ? plat::workReducedCopyFolder(st->workfolder) : QString();
         ctx.minpixelcount = currentsettings.saisyougasosuu;
         ctx.resolve = [st, svc](const QString& stored, QString& resolved) {
             if (!st || !svc) {

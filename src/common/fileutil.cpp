@@ -90,14 +90,6 @@ int count_backslashes(const QString& path) {
     return int(path.count(kSep));
 }
 
-bool is_safe_name(const QString& name, bool allwindowschars) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
-    for (QChar c : name)
-        if (c == kSep || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return false;
-    return !allwindowschars || !is_kinsimoji_included(1, name);
-}
-
 bool is_driveonly(const QString& path) {
     const QString p = withoutTrailingSeparator(path);
     if (p.isEmpty() || p == QStringLiteral("/")) return true;

@@ -2,6 +2,8 @@
 // handled without a trailing "/" unless said otherwise.
 #pragma once
 
+#include "platform/pathutil.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -37,9 +39,10 @@ QString abbreviate_path(const QString& path, int width, const std::function<int(
 QString abbreviate_path(const QString& path, int width, const QFontMetrics& metrics);
 
 // --- names
-// True when the text can be one file or folder name: not empty, not "." or "..", and free of
-// "/", "\\", ":" and control characters; with allwindowschars also free of * ? " < > |.
-bool is_safe_name(const QString& name, bool allwindowschars = false);
+// True when the text can be one file or folder name (plat::nameFault gives why not).
+inline bool is_safe_name(const QString& name, bool allwindowschars = false) {
+    return plat::isSafeName(name, allwindowschars);
+}
 
 // --- folders and files
 // True when files may be written under the base folder: it is set, absolute and not the root.

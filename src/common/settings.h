@@ -25,6 +25,7 @@ extern MessageBoxHook default_messagebox;
 extern QuestionHook default_question;
 constexpr int kAnswerYes = 6;
 constexpr int kAnswerNo = 7;
+constexpr int kAnswerOk = 1;
 
 // Value of key in section of tessel4.ini, or def when the file, section or key is missing.
 // Never creates the file.

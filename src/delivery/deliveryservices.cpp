@@ -3,19 +3,16 @@
 #include "common/exif.h"
 #include "common/fileutil.h"
 #include "common/paths.h"
-#include "common/pictureshrink.h"
 #include "common/textutil.h"
 #include "dxfraster/dxfraster.h"
 #include "ledger/shootingdate.h"
-#include "platform/atomicfile.h"
 #include "platform/errorchain.h"
+#include "platform/reducedcopy.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
 
 #include <cmath>
 
@@ -31,19 +28,18 @@ bool reduce_image(const QString& source, const QString& target, double pixels10k
     const QByteArray format = reader.format();
     if (!size.isValid() || format.isEmpty()) return false;
     // A small JPEG goes as it is; anything else is written as a JPEG.
-    if (shrunk_picture_size(size, pixels10k) == size && format == "jpeg") return QFile::copy(source, target);
-    const QImage img = read_shrunk_picture(reader, pixels10k);
+    if (plat::shrunkPictureSize(size, pixels10k) == size && format == "jpeg") {
+        QFile in(source);
+        return in.open(QIODevice::ReadOnly) && plat::storeReducedCopy(target, in.readAll());
+    }
+    const QImage img = plat::readShrunkPicture(reader, pixels10k);
     if (img.isNull()) return false;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(format == "jpeg" ? 75 : 100);
-    if (!writer.write(img.hasAlphaChannel() ? img.convertToFormat(QImage::Format_RGB32) : img)) return false;
-    buffer.close();
+    QByteArray bytes = plat::encodeReducedCopy(img.hasAlphaChannel() ? img.convertToFormat(QImage::Format_RGB32) : img,
+                                               {"jpeg", format == "jpeg" ? 75 : 100});
+    if (bytes.isEmpty()) return false;
     // The copy keeps the photograph's EXIF block (shooting date, camera) with its new size.
     if (format == "jpeg") bytes = jpeg_with_app1(bytes, exif_app1_resized(source, img.size()));
-    return plat::writeFileAtomic(target, bytes);
+    return plat::storeReducedCopy(target, bytes);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "dxfraster/dxfraster.h"
 
+#include "platform/atomicfile.h"
 #include "platform/cp932.h"
 
 #include <QCryptographicHash>
@@ -10,6 +11,7 @@
 #include <QLibrary>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -362,15 +364,16 @@ const TiffLib& tifflib() {
 
 }  // namespace
 
-bool save_tiff_g4(const QImage& image, const QString& path) {
-    if (image.isNull()) return false;
+QByteArray encode_tiff_g4(const QImage& image) {
+    if (image.isNull()) return QByteArray();
     const TiffLib& tiff = tifflib();
-    if (!tiff.ok()) return false;
+    if (!tiff.ok()) return QByteArray();
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    const QString part = path + QStringLiteral(".part");
-    QFile::remove(part);
-    TIFF* tif = tiff.open(QFile::encodeName(part).constData(), "w");
-    if (!tif) return false;
+    // libtiff writes to a named file: a scratch file of the system's, read back whole.
+    QTemporaryFile scratch(QDir::tempPath() + QStringLiteral("/tessel-g4-XXXXXX.tif"));
+    if (!scratch.open()) return QByteArray();
+    TIFF* tif = tiff.open(QFile::encodeName(scratch.fileName()).constData(), "w");
+    if (!tif) return QByteArray();
     const int w = gray.width(), h = gray.height();
     tiff.setField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(w));
     tiff.setField(tif, TIFFTAG_IMAGELENGTH, uint32_t(h));
@@ -396,11 +399,14 @@ bool save_tiff_g4(const QImage& image, const QString& path) {
         ok = tiff.writeScanline(tif, row.data(), uint32_t(y), 0) >= 0;
     }
     tiff.close(tif);
-    if (!ok) {
-        QFile::remove(part);
-        return false;
-    }
-    return std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) == 0;
+    if (!ok) return QByteArray();
+    scratch.seek(0);
+    return scratch.readAll();
+}
+
+bool save_tiff_g4(const QImage& image, const QString& path) {
+    const QByteArray bytes = encode_tiff_g4(image);
+    return !bytes.isEmpty() && plat::writeFileAtomic(path, bytes);
 }
 
 }  // namespace dxf

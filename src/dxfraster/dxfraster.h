@@ -3,6 +3,7 @@
 // reduced-pixel caches keep them in, and the raster copy a delivery carries instead of the DXF.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QPointF>
 #include <QPolygonF>
@@ -49,8 +50,10 @@ QImage rasterise_dxf_sheet(const DxfDrawing& d, const QSizeF& sheetMm, double dp
 // The DXF file as a picture fitted into size (its aspect kept). Null when it cannot be read.
 QImage load_dxf_image(const QString& path, const QSize& size);
 
-// Writes a one-bit TIFF with CCITT Group 4 compression (dark pixels black) through a
-// temporary file beside the target. False when it cannot be written.
+// A one-bit TIFF with CCITT Group 4 compression (dark pixels black); empty when it cannot be made.
+QByteArray encode_tiff_g4(const QImage& image);
+// encode_tiff_g4 written over path in one step (plat::writeFileAtomic). False when it cannot be
+// written.
 bool save_tiff_g4(const QImage& image, const QString& path);
 
 // The sheet and resolution of a delivered drawing: A3 at 400 dpi.

@@ -5,6 +5,7 @@
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/linereader.h"
 #include "platform/pathutil.h"
 
 #include <QFile>
@@ -355,12 +356,7 @@ DrawingData read_drawing_file(const QString& path, const DrawingReadOptions& opt
 }
 
 DrawingData parse_drawing(const QByteArray& bytes, const QString& name, const DrawingReadOptions& options) {
-    QString text = plat::fromCp932(bytes);
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    for (QString& l : lines)
-        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
-    In in(std::move(lines), name);
+    In in(plat::LineReader::fromCp932(bytes).lines(), name);
 
     DrawingData d;
     pe::PageStore& st = d.store;

@@ -3,6 +3,7 @@
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
+#include "platform/linereader.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,10 +20,7 @@ bool readLines(const QString& path, QStringList& lines, QString* error) {
         if (error) *error = QStringLiteral("ファイルが読めません: ") + path;
         return false;
     }
-    QString text = plat::fromCp932(f.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    lines = plat::LineReader::fromCp932(f.readAll()).lines();
     return true;
 }
 

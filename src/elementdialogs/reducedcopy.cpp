@@ -1,37 +1,33 @@
 #include "elementdialogs/reducedcopy.h"
 
-#include "common/pictureshrink.h"
 #include "dxfraster/dxfraster.h"
 #include "elementdialogs/dialogframe.h"
 #include "pageengine/gazou.h"
 #include "pageengine/message.h"
-#include "platform/atomicfile.h"
+#include "platform/reducedcopy.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
 
 namespace edlg {
 
 QString reducedcopy_folder() {
     const DialogHooks& h = dialog_hooks();
-    return h.reducedCopyFolder.isEmpty() ? QDir(h.data()).filePath(QStringLiteral("画素数低減ファイルズ"))
-                                         : h.reducedCopyFolder;
+    return plat::usedReducedCopyFolder(h.reducedCopyFolder.isEmpty() ? plat::dataReducedCopyFolder(h.data())
+                                                                      : h.reducedCopyFolder);
 }
 
 QString reducedcopy_path(const QString& file) {
-    return QDir(reducedcopy_folder()).filePath(pe::reducedpixel_name(QFileInfo(file).absoluteFilePath()));
+    return plat::reducedCopyPath(reducedcopy_folder(), file);
 }
 
 QString get_reducedpixel_filename(const QString& file) {
     if (pe::is_blank_picture(file)) return dialog_hooks().placeholderImage();
     if (pe::is_dxf_file(file)) return file;
-    const QFileInfo copy(reducedcopy_path(file));
-    if (copy.isFile() && copy.lastModified() >= QFileInfo(file).lastModified()) return copy.filePath();
-    return file;
+    const QString copy = reducedcopy_path(file);
+    return plat::isCurrentReducedCopy(copy, file) ? copy : file;
 }
 
 namespace {
@@ -39,16 +35,6 @@ namespace {
 bool unreadable(const QString& file) {
     pe::showMessage(QStringLiteral("error #43\r下記のファイルは読み込めない画像形式ですので、アルバム作成を中断します。。\r   ") + file);
     return false;
-}
-
-bool writeCopy(const QImage& img, const QString& target, const QByteArray& format) {
-    if (!QDir().mkpath(QFileInfo(target).absolutePath())) return false;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    if (format == "jpeg") writer.setQuality(75);
-    return writer.write(img) && plat::writeFileAtomic(target, bytes);
 }
 
 }  // namespace
@@ -62,8 +48,7 @@ bool make_reducedpixel_file(const QString& file, double& ratio, int pixels10k) {
         const QImage img = dxf::rasterise_dxf(d, limit10k * 10000.0);
         if (img.isNull()) return unreadable(file);
         ratio = double(img.height()) / img.width();
-        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !dxf::save_tiff_g4(img, target))
-            pe::showMessage(QStringLiteral("error #5544"));
+        if (!plat::storeReducedCopy(target, dxf::encode_tiff_g4(img))) pe::showMessage(QStringLiteral("error #5544"));
         return true;
     }
     QImageReader reader(file);
@@ -79,9 +64,10 @@ bool make_reducedpixel_file(const QString& file, double& ratio, int pixels10k) {
         QFile::remove(target);
         return true;
     }
-    const QImage img = t4::read_shrunk_picture(reader, limit);
+    const QImage img = plat::readShrunkPicture(reader, limit);
     if (img.isNull()) return unreadable(file);
-    if (!writeCopy(img, target, format == "jpg" ? QByteArray("jpeg") : format)) pe::showMessage(QStringLiteral("#4567"));
+    const plat::CopyEncoding encoding{format == "jpg" ? QByteArray("jpeg") : format, format == "jpeg" || format == "jpg" ? 75 : -1};
+    if (!plat::writeReducedCopy(img, target, encoding)) pe::showMessage(QStringLiteral("#4567"));
     return true;
 }
 

@@ -1,7 +1,6 @@
 #include "entryscreens/codeexplanation.h"
 
 #include "commonui/makatibutton.h"
-#include "entryscreens/entryscreenhooks.h"
 #include "inputassistui/hintform.h"
 
 #include <QApplication>
@@ -86,8 +85,8 @@ QStringList agris_explanation_lines() {
 
 TcodeexplanationDlg::TcodeexplanationDlg(const QString& caption, const QString& buttonName,
                                          const QString& buttonCaption, const QUrl& address,
-                                         const QStringList& memo, QWidget* parent)
-    : QDialog(parent), url(address) {
+                                         const QStringList& memo, const EntryHost& host, QWidget* parent)
+    : QDialog(parent), url(address), host_(host) {
     setWindowTitle(caption);
     showTimer.setSingleShot(true);
     showTimer.setInterval(300);
@@ -119,7 +118,7 @@ TcodeexplanationDlg::TcodeexplanationDlg(const QString& caption, const QString& 
     v->addLayout(line);
 
     QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
-    QObject::connect(homepageButton, &QPushButton::clicked, this, [this] { es_open_url(url); });
+    QObject::connect(homepageButton, &QPushButton::clicked, this, [this] { host_.open(url); });
 
     const QFontMetrics fm(gothic);
     int widest = 0;
@@ -133,14 +132,14 @@ void TcodeexplanationDlg::showEvent(QShowEvent* e) {
 }
 
 void TcodeexplanationDlg::done(int result) {
-    es_close_guide(50);
+    host_.closeGuideOn(50);
     QDialog::done(result);
 }
 
-Txml_indexc_corinscodeDlg::Txml_indexc_corinscodeDlg(QWidget* parent)
+Txml_indexc_corinscodeDlg::Txml_indexc_corinscodeDlg(const EntryHost& host, QWidget* parent)
     : TcodeexplanationDlg(QStringLiteral("CORINSについて解説"), QStringLiteral("MakatiButton1"),
                           QStringLiteral("CORINSのﾎｰﾑﾍﾟｰｼﾞを開く"), QUrl(kCorinsUrl), corins_explanation_lines(),
-                          parent) {
+                          host, parent) {
     setObjectName(QStringLiteral("xml_indexc_corinscodeDlg"));
     g_corins = this;
 }
@@ -151,10 +150,10 @@ Txml_indexc_corinscodeDlg::~Txml_indexc_corinscodeDlg() {
 
 Txml_indexc_corinscodeDlg* Txml_indexc_corinscodeDlg::current() { return g_corins; }
 
-Txml_indexd_tecriscodeDlg::Txml_indexd_tecriscodeDlg(QWidget* parent)
+Txml_indexd_tecriscodeDlg::Txml_indexd_tecriscodeDlg(const EntryHost& host, QWidget* parent)
     : TcodeexplanationDlg(QStringLiteral("TECRISについて解説"), QStringLiteral("MakatiButton2"),
                           QStringLiteral("TECRISのﾎｰﾑﾍﾟｰｼﾞを開く"), QUrl(kTecrisUrl), tecris_explanation_lines(),
-                          parent) {
+                          host, parent) {
     setObjectName(QStringLiteral("xml_indexd_tecriscodeDlg"));
     g_tecris = this;
 }
@@ -165,10 +164,10 @@ Txml_indexd_tecriscodeDlg::~Txml_indexd_tecriscodeDlg() {
 
 Txml_indexd_tecriscodeDlg* Txml_indexd_tecriscodeDlg::current() { return g_tecris; }
 
-Txml_index_agriscodeDlg::Txml_index_agriscodeDlg(QWidget* parent)
+Txml_index_agriscodeDlg::Txml_index_agriscodeDlg(const EntryHost& host, QWidget* parent)
     : TcodeexplanationDlg(QStringLiteral("AGRISについて解説"), QStringLiteral("MakatiButton2"),
                           QStringLiteral("AGRISのﾎｰﾑﾍﾟｰｼﾞを開く"), QUrl(kAgrisUrl), agris_explanation_lines(),
-                          parent) {
+                          host, parent) {
     setObjectName(QStringLiteral("xml_index_agriscodeDlg"));
     g_agris = this;
 }
@@ -182,23 +181,25 @@ Txml_index_agriscodeDlg* Txml_index_agriscodeDlg::current() { return g_agris; }
 namespace {
 
 template <class Dlg>
-void open_one(const char* state, QWidget* parent) {
-    if (Dlg::current()) es_plain(QString::fromLatin1(state));
+void open_one(const EntryHost& host, const char* state, QWidget* parent) {
+    if (Dlg::current()) host.plain(QString::fromLatin1(state));
     // Over the modal input screen, which stays on top.
-    Dlg dlg(parent ? parent : QApplication::activeModalWidget());
-    es_exec(&dlg);
+    Dlg dlg(host, parent ? parent : QApplication::activeModalWidget());
+    host.exec(&dlg);
 }
 
 }  // namespace
 
-void open_code_explanation(const QString& system, QWidget* parent) {
-    if (system == QStringLiteral("CORINS")) open_one<Txml_indexc_corinscodeDlg>("error #3322", parent);
-    else if (system == QStringLiteral("TECRIS")) open_one<Txml_indexd_tecriscodeDlg>("error #3323", parent);
-    else if (system == QStringLiteral("AGRIS")) open_one<Txml_index_agriscodeDlg>("error #3324", parent);
+void open_code_explanation(const EntryHost& host, const QString& system, QWidget* parent) {
+    if (system == QStringLiteral("CORINS")) open_one<Txml_indexc_corinscodeDlg>(host, "error #3322", parent);
+    else if (system == QStringLiteral("TECRIS")) open_one<Txml_indexd_tecriscodeDlg>(host, "error #3323", parent);
+    else if (system == QStringLiteral("AGRIS")) open_one<Txml_index_agriscodeDlg>(host, "error #3324", parent);
 }
 
-void install_code_explanations() {
-    ThintForm::open_code_explanation = [](const QString& system) { open_code_explanation(system); };
+void install_code_explanations(const EntryHost& host) {
+    ThintForm::open_code_explanation = [host](const QString& system) { open_code_explanation(host, system); };
 }
+
+void remove_code_explanations() { ThintForm::open_code_explanation = nullptr; }
 
 }  // namespace t4

@@ -3,6 +3,8 @@
 // opens the system's web page.
 #pragma once
 
+#include "entryscreens/entryhost.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <QTimer>
@@ -20,7 +22,7 @@ class TcodeexplanationDlg : public QDialog {
     Q_OBJECT
 public:
     TcodeexplanationDlg(const QString& caption, const QString& buttonName, const QString& buttonCaption,
-                        const QUrl& url, const QStringList& memo, QWidget* parent);
+                        const QUrl& url, const QStringList& memo, const EntryHost& host, QWidget* parent);
 
     QPlainTextEdit* Memo1 = nullptr;
     TMakatiButton* homepageButton = nullptr;  // MakatiButton1 / MakatiButton2
@@ -32,12 +34,15 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+
+private:
+    EntryHost host_;
 };
 
 class Txml_indexc_corinscodeDlg : public TcodeexplanationDlg {
     Q_OBJECT
 public:
-    explicit Txml_indexc_corinscodeDlg(QWidget* parent = nullptr);
+    explicit Txml_indexc_corinscodeDlg(const EntryHost& host, QWidget* parent = nullptr);
     ~Txml_indexc_corinscodeDlg() override;
     static Txml_indexc_corinscodeDlg* current();
 };
@@ -45,7 +50,7 @@ public:
 class Txml_indexd_tecriscodeDlg : public TcodeexplanationDlg {
     Q_OBJECT
 public:
-    explicit Txml_indexd_tecriscodeDlg(QWidget* parent = nullptr);
+    explicit Txml_indexd_tecriscodeDlg(const EntryHost& host, QWidget* parent = nullptr);
     ~Txml_indexd_tecriscodeDlg() override;
     static Txml_indexd_tecriscodeDlg* current();
 };
@@ -53,7 +58,7 @@ public:
 class Txml_index_agriscodeDlg : public TcodeexplanationDlg {
     Q_OBJECT
 public:
-    explicit Txml_index_agriscodeDlg(QWidget* parent = nullptr);
+    explicit Txml_index_agriscodeDlg(const EntryHost& host, QWidget* parent = nullptr);
     ~Txml_index_agriscodeDlg() override;
     static Txml_index_agriscodeDlg* current();
 };
@@ -64,8 +69,9 @@ QStringList tecris_explanation_lines();
 QStringList agris_explanation_lines();
 
 // Opens the window of one system ("CORINS", "TECRIS" or "AGRIS") modally and releases it.
-void open_code_explanation(const QString& system, QWidget* parent = nullptr);
-// Lets the hint window's explanation button open these windows.
-void install_code_explanations();
+void open_code_explanation(const EntryHost& host, const QString& system, QWidget* parent = nullptr);
+// Lets the hint window's explanation button open these windows, and takes that back.
+void install_code_explanations(const EntryHost& host);
+void remove_code_explanations();
 
 }  // namespace t4

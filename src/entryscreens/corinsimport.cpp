@@ -5,6 +5,7 @@
 #include "entry/storeddate.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
+#include "platform/linereader.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -49,10 +50,7 @@ QStringList corins_export_lines(const QByteArray& bytes) {
     if (!trimmed.startsWith(u'<') || trimmed.startsWith(QStringLiteral("<工種")) ||
         trimmed.startsWith(QStringLiteral("<件名"))) {
         // Already one element per line.
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        QStringList lines = text.split(u'\n');
-        if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-        return lines;
+        return plat::LineReader::fromText(std::move(text)).lines();
     }
     // The declaration names the file's encoding, which the text no longer has.
     static const QRegularExpression decl(QStringLiteral("^\\s*<\\?xml[^>]*\\?>"));

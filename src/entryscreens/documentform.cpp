@@ -2,7 +2,7 @@
 
 #include "entryscreens/indexdatasource.h"
 #include "common/textutil.h"
-#include "entryscreens/entryscreenhooks.h"
+#include "entryscreens/entryhost.h"
 #include "inputassist/engine.h"
 #include "inputassist/services.h"
 #include "inputassist/validation.h"
@@ -119,8 +119,9 @@ void report_failures(F&& f) {
 
 }  // namespace
 
-Txml_documentForm::Txml_documentForm(tdeliveryrecords& records, int kind, tdocumentsource source, QWidget* parent)
-    : TdataScreen(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), records_(records),
+Txml_documentForm::Txml_documentForm(const EntryHost& host, tdeliveryrecords& records, int kind,
+                                     tdocumentsource source, QWidget* parent)
+    : TdataScreen(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host), records_(records),
       kind_(kind), source_(std::move(source)), model_(records, kind) {
     plat::guarded(number(11652, 11709, 11682, 11740, 11515), [&] {
         setObjectName(kind == kMeetKind      ? QStringLiteral("xml_meetForm")
@@ -129,10 +130,10 @@ Txml_documentForm::Txml_documentForm(tdeliveryrecords& records, int kind, tdocum
                       : kind == kReportKind  ? QStringLiteral("xml_reportForm")
                                              : QStringLiteral("xml_fcltForm"));
         setWindowTitle(model_.layout().formcaption);
-        model_.modified = [] { es_flageditt(); };
+        model_.modified = [this] { emit modified(); };
         showTimer.setSingleShot(true);
         showTimer.setInterval(300);
-        QObject::connect(&showTimer, &QTimer::timeout, this, [this] { es_guide(model_.layout().formguide); });
+        QObject::connect(&showTimer, &QTimer::timeout, this, [this] { host_.guide(model_.layout().formguide); });
         build();
     });
 }
@@ -316,7 +317,7 @@ void Txml_documentForm::build() {
     QObject::connect(showerrorPanel, &QPushButton::clicked, this,
                      [this] { report_failures([&] { showerrorPanelClick(); }); });
     QObject::connect(helpPanel, &QPushButton::clicked, this, [this] {
-        if (entryscreen_hooks().open_help) entryscreen_hooks().open_help(model_.layout().formhelp);
+        host_.help(model_.layout().formhelp);
     });
 
     dummyEdit = new QLineEdit(this);
@@ -416,7 +417,7 @@ void Txml_documentForm::updatedata() {
             dummyEdit->setFocus();
             e.start_timer(FieldEngine::SetFocusTimer);
         }
-        if (!warning.isEmpty()) es_info(warning);
+        if (!warning.isEmpty()) host_.info(warning);
     });
 }
 
@@ -427,7 +428,7 @@ bool Txml_documentForm::save_data() {
         try {
             model_.save();
         } catch (const plat::Error& e) {
-            es_info(QStringLiteral("入力データを保存できません。\r") + e.message());
+            host_.info(QStringLiteral("入力データを保存できません。\r") + e.message());
             return false;
         }
         return true;
@@ -472,7 +473,7 @@ void Txml_documentForm::response_to_Edit_doubleclick(int field) {
         const int previous = row > 0 && source_.getsyoruino ? source_.getsyoruino(row - 1) : 0;
         const QString message = model_.copyFromPrevious(field, previous);
         if (!message.isEmpty()) {
-            es_info(message);
+            host_.info(message);
             return;
         }
         edits[field]->setText(model_.screen.edit[field]);
@@ -486,7 +487,7 @@ void Txml_documentForm::sampledatainputPanelClick() {
             setModoruEnabled(false);
             return;
         }
-        model_.putSample(es_worktype());
+        model_.putSample(host_.workType());
         push();
         if (shown_) field_engine().update_alledit_quiet(0);
     });
@@ -497,7 +498,7 @@ void Txml_documentForm::modoruPanelClick() {
     push();
     if (shown_) field_engine().update_alledit_quiet(0);
     setModoruEnabled(false);
-    if (!warning.isEmpty()) es_info(warning);
+    if (!warning.isEmpty()) host_.info(warning);
 }
 
 void Txml_documentForm::initaializePanelClick() {
@@ -516,7 +517,7 @@ void Txml_documentForm::showerrorPanelClick() {
     plat::guarded(number(11650, 11724, 11669, 11743, 11530), [&] {
         if (!save_data()) return;
         if (check_form_input(records_data_source(records_), model_.layout().screen, 0, QString(), true, false))
-            es_info(QStringLiteral("入力エラーはありません。"));
+            host_.info(QStringLiteral("入力エラーはありません。"));
     });
 }
 
@@ -524,7 +525,7 @@ bool Txml_documentForm::is_subfolder_inputed() {
     return plat::guarded(11691, [&] {
         if (kind_ != kOthrsKind) return true;
         if (!Edit96->text().isEmpty() && !Edit97->text().isEmpty()) return true;
-        es_info(QStringLiteral("\"その他サブフォルダ名\"や\"その他サブフォルダ日本語名\"が未入力です。\r"
+        host_.info(QStringLiteral("\"その他サブフォルダ名\"や\"その他サブフォルダ日本語名\"が未入力です。\r"
                                "【上記データ変更】ボタンをクリックして入力してください。"));
         return false;
     });
@@ -532,8 +533,8 @@ bool Txml_documentForm::is_subfolder_inputed() {
 
 void Txml_documentForm::changesubfolderButtonClick() {
     plat::guarded(11688, [&] {
-        Txml_othrs_sub1Dlg dlg(records_.othrs_subfoldernames, Edit97->text(), this);
-        if (es_exec(&dlg) != QDialog::Accepted) return;
+        Txml_othrs_sub1Dlg dlg(host_, records_.othrs_subfoldernames, Edit97->text(), this);
+        if (host_.exec(&dlg) != QDialog::Accepted) return;
         QListWidgetItem* item = dlg.ListBox1->currentItem();
         if (!item || !item->isSelected()) return;
         const QString row = item->text();
@@ -583,8 +584,9 @@ void Txml_documentForm::closeEvent(QCloseEvent* e) { e->ignore(); }
 
 // ---- subfolder choice ----
 
-Txml_othrs_sub1Dlg::Txml_othrs_sub1Dlg(QStringList& names, const QString& current, QWidget* parent)
-    : QDialog(parent), names_(names) {
+Txml_othrs_sub1Dlg::Txml_othrs_sub1Dlg(const EntryHost& host, QStringList& names, const QString& current,
+                                       QWidget* parent)
+    : QDialog(parent), host_(host), names_(names) {
     setObjectName(QStringLiteral("xml_othrs_sub1Dlg"));
     setWindowTitle(QStringLiteral("サブフォルダ選択"));
     auto* outer = new QVBoxLayout(this);
@@ -621,9 +623,7 @@ Txml_othrs_sub1Dlg::Txml_othrs_sub1Dlg(QStringList& names, const QString& curren
     QObject::connect(gbtn3, &QPushButton::clicked, this, [this] { report_failures([&] { gbtn3Click(); }); });
     QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { report_failures([&] { OKBtnClick(); }); });
     QObject::connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    QObject::connect(Panel1, &QPushButton::clicked, this, [] {
-        if (entryscreen_hooks().open_help) entryscreen_hooks().open_help(361);
-    });
+    QObject::connect(Panel1, &QPushButton::clicked, this, [this] { host_.help(361); });
     resize(520, 420);
     plat::guarded(11697, [&] { fill(current, true); });
 }
@@ -660,8 +660,8 @@ void Txml_othrs_sub1Dlg::change_memo1_message() {
 
 void Txml_othrs_sub1Dlg::gbtn3Click() {
     plat::guarded(11696, [&] {
-        Txml_othrs_sub2Dlg editor(names_, this);
-        if (es_exec(&editor) != QDialog::Accepted) return;
+        Txml_othrs_sub2Dlg editor(host_, names_, this);
+        if (host_.exec(&editor) != QDialog::Accepted) return;
         fill(QString(), false);
     });
 }
@@ -670,7 +670,7 @@ void Txml_othrs_sub1Dlg::OKBtnClick() {
     plat::guarded(11699, [&] {
         QListWidgetItem* item = ListBox1->currentItem();
         if (!item || !item->isSelected()) {
-            es_info(QStringLiteral("どれか行をクリックして下さい。"));
+            host_.info(QStringLiteral("どれか行をクリックして下さい。"));
             return;
         }
         accept();
@@ -679,7 +679,8 @@ void Txml_othrs_sub1Dlg::OKBtnClick() {
 
 // ---- subfolder list editor ----
 
-Txml_othrs_sub2Dlg::Txml_othrs_sub2Dlg(QStringList& names, QWidget* parent) : QDialog(parent), names_(names) {
+Txml_othrs_sub2Dlg::Txml_othrs_sub2Dlg(const EntryHost& host, QStringList& names, QWidget* parent)
+    : QDialog(parent), host_(host), names_(names) {
     setObjectName(QStringLiteral("xml_othrs_sub2Dlg"));
     setWindowTitle(QStringLiteral("サブフォルダリスト編集"));
     auto* outer = new QVBoxLayout(this);
@@ -714,9 +715,7 @@ Txml_othrs_sub2Dlg::Txml_othrs_sub2Dlg(QStringList& names, QWidget* parent) : QD
     outer->addLayout(buttons);
     QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { report_failures([&] { OKBtnClick(); }); });
     QObject::connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    QObject::connect(Panel1, &QPushButton::clicked, this, [] {
-        if (entryscreen_hooks().open_help) entryscreen_hooks().open_help(362);
-    });
+    QObject::connect(Panel1, &QPushButton::clicked, this, [this] { host_.help(362); });
     resize(380, 480);
     sg->setFocus();
 }
@@ -729,7 +728,7 @@ void Txml_othrs_sub2Dlg::OKBtnClick() {
             const QString name = trim_spaces(item ? item->text() : QString());
             const QString problem = edits_value_problem(name);
             if (!problem.isEmpty()) {
-                es_info(QStringLiteral("ORG%1: ").arg(k, 3, 10, QLatin1Char('0')) + problem);
+                host_.info(QStringLiteral("ORG%1: ").arg(k, 3, 10, QLatin1Char('0')) + problem);
                 sg->setCurrentCell(k - 1, 1);
                 return;
             }

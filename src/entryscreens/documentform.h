@@ -5,6 +5,7 @@
 #pragma once
 
 #include "entry/documentmodel.h"
+#include "entryscreens/entryhost.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -43,6 +44,10 @@ public:
     virtual void disable_restore() {}
     // MEET: the serial number box shows the row's number.
     virtual void set_serial(int) {}
+
+signals:
+    // The screen changed the work's data.
+    void modified();
 };
 
 // Where the data screen finds its document: the selected row of the selection screen's list
@@ -55,7 +60,8 @@ struct tdocumentsource {
 class Txml_documentForm : public TdataScreen {
     Q_OBJECT
 public:
-    Txml_documentForm(tdeliveryrecords& records, int kind, tdocumentsource source, QWidget* parent = nullptr);
+    Txml_documentForm(const EntryHost& host, tdeliveryrecords& records, int kind, tdocumentsource source,
+                      QWidget* parent = nullptr);
     ~Txml_documentForm() override;
 
     tdocument_model& model() { return model_; }
@@ -118,6 +124,7 @@ private:
     void quietTabCheck();
     int number(int meet, int plan, int othrs, int report, int fclt) const;
 
+    EntryHost host_;
     tdeliveryrecords& records_;
     int kind_;
     tdocumentsource source_;
@@ -132,7 +139,7 @@ private:
 class Txml_othrs_sub1Dlg : public QDialog {
     Q_OBJECT
 public:
-    Txml_othrs_sub1Dlg(QStringList& names, const QString& current, QWidget* parent = nullptr);
+    Txml_othrs_sub1Dlg(const EntryHost& host, QStringList& names, const QString& current, QWidget* parent = nullptr);
     QPlainTextEdit* Memo1 = nullptr;
     QListWidget* ListBox1 = nullptr;
     QPushButton* gbtn3 = nullptr;
@@ -145,6 +152,7 @@ public:
     void OKBtnClick();
 
 private:
+    EntryHost host_;
     QStringList& names_;
 };
 
@@ -152,7 +160,7 @@ private:
 class Txml_othrs_sub2Dlg : public QDialog {
     Q_OBJECT
 public:
-    Txml_othrs_sub2Dlg(QStringList& names, QWidget* parent = nullptr);
+    Txml_othrs_sub2Dlg(const EntryHost& host, QStringList& names, QWidget* parent = nullptr);
     QTableWidget* sg = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
@@ -160,6 +168,7 @@ public:
     void OKBtnClick();
 
 private:
+    EntryHost host_;
     QStringList& names_;
 };
 

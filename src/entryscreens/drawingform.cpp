@@ -3,7 +3,7 @@
 #include "entryscreens/indexdatasource.h"
 #include "common/textutil.h"
 #include "entry/documentlists.h"
-#include "entryscreens/entryscreenhooks.h"
+#include "entryscreens/entryhost.h"
 #include "entryscreens/fileselectform.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/engine.h"
@@ -57,18 +57,19 @@ QString file_name(const QString& path) { return QFileInfo(path).fileName(); }
 
 // ---- drawing data screen ----
 
-Txml_drawingForm::Txml_drawingForm(tdeliveryrecords& records, int kind, TfileselectForm* selection, QWidget* parent,
-                                   FileSelectHost host)
-    : TdataScreen(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), records_(records), kind_(kind),
-      list_(std::max(0, drawing_mode_of(kind))), selection_(selection), host_(std::move(host)), model_(records) {
+Txml_drawingForm::Txml_drawingForm(const EntryHost& host, tdeliveryrecords& records, int kind,
+                                   TfileselectForm* selection, QWidget* parent, FileSelectHost files)
+    : TdataScreen(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host), records_(records),
+      kind_(kind), list_(std::max(0, drawing_mode_of(kind))), selection_(selection), files_(std::move(files)),
+      model_(records) {
     plat::guarded(11470, [&] {
         setObjectName(QStringLiteral("xml_drawingForm"));
         setWindowTitle(QStringLiteral("＜図面ﾃﾞｰﾀ入力＞サブ画面"));
         records_.drawing_list_mode = list_;
-        model_.modified = [] { es_flageditt(); };
+        model_.modified = [this] { emit modified(); };
         showTimer.setSingleShot(true);
         showTimer.setInterval(300);
-        QObject::connect(&showTimer, &QTimer::timeout, this, [] { es_guide(160); });
+        QObject::connect(&showTimer, &QTimer::timeout, this, [this] { host_.guide(160); });
         build();
     });
 }
@@ -81,7 +82,7 @@ Txml_drawingForm::~Txml_drawingForm() {
 
 bool Txml_drawingForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == myrasterListBox && event->type() == QEvent::FocusIn) {
-        es_info(QStringLiteral("ここにデータ入力したい場合は【編集】ボタンをクリックしてください。"));
+        host_.info(QStringLiteral("ここにデータ入力したい場合は【編集】ボタンをクリックしてください。"));
         dummyEdit->setFocus();
     }
     return TdataScreen::eventFilter(watched, event);
@@ -228,7 +229,7 @@ void Txml_drawingForm::build() {
                      [this] { report_failures([&] { sampledatainputPanelClick(); }); });
     QObject::connect(modoruPanel, &QPushButton::clicked, this, [this] { report_failures([&] { modoruPanelClick(); }); });
     QObject::connect(helpPanel, &QPushButton::clicked, this, [this] {
-        if (entryscreen_hooks().open_help) entryscreen_hooks().open_help(list_ == 0 ? 55 : list_ == 1 ? 29 : 34);
+        host_.help(list_ == 0 ? 55 : list_ == 1 ? 29 : 34);
     });
 
     dummyEdit = new QLineEdit(this);
@@ -282,7 +283,7 @@ void Txml_drawingForm::updatedata() {
         model_.load(r + 1);
         push();
         for (const QString& p : model_.screen.myrasterlist)
-            if (!QFileInfo::exists(p)) es_plain(QStringLiteral("error #3333 filename=") + p);
+            if (!QFileInfo::exists(p)) host_.plain(QStringLiteral("error #3333 filename=") + p);
         if (live) {
             QStringList scratch;
             e.update_alledit(0, scratch);
@@ -299,7 +300,7 @@ bool Txml_drawingForm::save_data() {
         try {
             model_.save();
         } catch (const plat::Error& e) {
-            es_info(QStringLiteral("入力データを保存できません。\r") + e.message());
+            host_.info(QStringLiteral("入力データを保存できません。\r") + e.message());
             return false;
         }
         return true;
@@ -334,7 +335,7 @@ bool Txml_drawingForm::addEntry(tdrawing_model::tgroup g) {
         if (!checkGroup(g, true)) return false;
         pull();
         if (!model_.add(g)) {
-            es_info(QStringLiteral("これ以上は追加できません（%1件まで）。").arg(kMaxGroupEntries));
+            host_.info(QStringLiteral("これ以上は追加できません（%1件まで）。").arg(kMaxGroupEntries));
             return false;
         }
         push();
@@ -348,7 +349,7 @@ bool Txml_drawingForm::insertEntry(tdrawing_model::tgroup g) {
         if (!checkGroup(g, true)) return false;
         pull();
         if (!model_.insert(g)) {
-            es_info(QStringLiteral("これ以上は挿入できません（%1件まで）。").arg(kMaxGroupEntries));
+            host_.info(QStringLiteral("これ以上は挿入できません（%1件まで）。").arg(kMaxGroupEntries));
             return false;
         }
         push();
@@ -374,7 +375,7 @@ void Txml_drawingForm::responce_to_doubleclick(int field) {
         const tdrawingdata* above = r > 0 ? records_.get_drawingdata(r) : nullptr;
         const QString message = model_.copy_from_previous(field, above ? above->edits : QString(), r <= 0);
         if (!message.isEmpty()) {
-            es_info(message);
+            host_.info(message);
             return;
         }
         edits[field]->setText(model_.screen.edit[field]);
@@ -385,7 +386,7 @@ void Txml_drawingForm::sampledatainputPanelClick() {
     plat::guarded(11478, [&] {
         if (!save_data()) return;
         setModoruEnabled(true);
-        model_.sample(list_, es_worktype());
+        model_.sample(list_, host_.workType());
         push();
         if (shown_) field_engine().update_alledit_quiet(0);
     });
@@ -411,19 +412,14 @@ void Txml_drawingForm::initaializePanelClick() {
 void Txml_drawingForm::showerrorPanelClick() {
     plat::guarded(11477, [&] {
         if (!save_data()) return;
-        if (check_form_input(records_data_source(records_), 3, drawkind(), QString(), true, false)) es_info(QStringLiteral("入力エラーはありません。"));
+        if (check_form_input(records_data_source(records_), 3, drawkind(), QString(), true, false)) host_.info(QStringLiteral("入力エラーはありません。"));
     });
 }
 
 void Txml_drawingForm::Button1Click() {
-    es_close_guide(1020);
-    const auto& attach = host_.drawing_attachments;
-    if (!attach) {
-        es_info(QStringLiteral("SAFファイル・ラスタファイルの指定画面はこの版ではまだ使えません。"));
-        return;
-    }
+    host_.closeGuideOn(1020);
     QStringList files = model_.screen.myrasterlist;
-    if (!attach(this, files, edits[26]->text())) return;
+    if (!files_.drawing_attachments(this, files, edits[26]->text())) return;
     model_.screen.myrasterlist = files;
     myrasterListBox->clear();
     for (const QString& p : files) myrasterListBox->addItem(file_name(p));
@@ -514,8 +510,8 @@ tcommoninfo_check check_drawing_commoninfo(const QString& taisyoukousyu, const Q
     return r;
 }
 
-Txml_drawingform2::Txml_drawingform2(tdeliveryrecords& records, int d, QWidget* parent)
-    : QDialog(parent), dno(d), records_(records) {
+Txml_drawingform2::Txml_drawingform2(const EntryHost& host, tdeliveryrecords& records, int d, QWidget* parent)
+    : QDialog(parent), dno(d), host_(host), records_(records) {
     plat::guarded(11461, [&] {
         setObjectName(QStringLiteral("xml_drawingform2"));
         setWindowTitle(QStringLiteral("図面共通情報入力"));
@@ -562,12 +558,12 @@ Txml_drawingform2::Txml_drawingform2(tdeliveryrecords& records, int d, QWidget* 
         QObject::connect(initaializePanel, &QPushButton::clicked, this, [this] { initaializePanelClick(); });
         QObject::connect(sampledatainputPanel, &QPushButton::clicked, this, [this] { sampledatainputPanelClick(); });
         QObject::connect(modoruPanel, &QPushButton::clicked, this, [this] { modoruPanelClick(); });
-        QObject::connect(Panel1, &QPushButton::clicked, this, [] {
-            if (entryscreen_hooks().open_help) entryscreen_hooks().open_help(35);
+        QObject::connect(Panel1, &QPushButton::clicked, this, [this] {
+            host_.help(35);
         });
         showTimer.setSingleShot(true);
         showTimer.setInterval(300);
-        QObject::connect(&showTimer, &QTimer::timeout, this, [] { es_guide(162); });
+        QObject::connect(&showTimer, &QTimer::timeout, this, [this] { host_.guide(162); });
 
         const int m = std::clamp(dno, 1, 3) - 1;
         taisyoukousyuEdit->setText(records_.drawing_commoninfo[size_t(m)]);
@@ -604,14 +600,14 @@ void Txml_drawingform2::okButtonClick() {
     plat::guarded(11464, [&] {
         const tcommoninfo_check c = check_drawing_commoninfo(taisyoukousyuEdit->text(), rowsOf(sg), rowsOf(sg2));
         if (!c.ok) {
-            c.info ? es_info(c.message) : es_plain(c.message);
+            c.info ? host_.info(c.message) : host_.plain(c.message);
             return;
         }
         const size_t m = size_t(std::clamp(dno, 1, 3) - 1);
         records_.drawing_commoninfo[m] = c.commoninfo;
         records_.drawing_tuikakousyu[m] = c.tuikakousyu;
         records_.drawing_subfolder[m] = c.subfolder;
-        es_flageditt();
+        emit modified();
         accept();
     });
 }

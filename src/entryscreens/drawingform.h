@@ -5,6 +5,7 @@
 
 #include "entry/drawingmodel.h"
 #include "entryscreens/documentform.h"
+#include "entryscreens/entryhost.h"
 #include "entryscreens/fileselectform.h"
 
 #include <QDialog>
@@ -29,8 +30,8 @@ class Txml_drawingForm : public TdataScreen {
 public:
     // kind: the selection screen's drawing kind; the drawing shown is the selection screen's row
     // clistbox2_itemindex of the list records.drawing_list_mode selects.
-    Txml_drawingForm(tdeliveryrecords& records, int kind, TfileselectForm* selection, QWidget* parent = nullptr,
-                     FileSelectHost host = {});
+    Txml_drawingForm(const EntryHost& host, tdeliveryrecords& records, int kind, TfileselectForm* selection,
+                     QWidget* parent = nullptr, FileSelectHost files = {});
     ~Txml_drawingForm() override;
 
     tdrawing_model& model() { return model_; }
@@ -81,11 +82,12 @@ private:
     int row() const;
     int drawkind() const { return list_ + 1; }
 
+    EntryHost host_;
     tdeliveryrecords& records_;
     int kind_;
     int list_;  // 0 DRAWING, 1 DRAWINGS, 2 DRAWINGF
     TfileselectForm* selection_;
-    FileSelectHost host_;
+    FileSelectHost files_;
     tdrawing_model model_;
     EngineScreen* engine_ = nullptr;
     bool shown_ = false;
@@ -108,7 +110,7 @@ class Txml_drawingform2 : public QDialog {
     Q_OBJECT
 public:
     // dno: the list 1 DRAWING, 2 DRAWINGS, 3 DRAWINGF.
-    Txml_drawingform2(tdeliveryrecords& records, int dno, QWidget* parent = nullptr);
+    Txml_drawingform2(const EntryHost& host, tdeliveryrecords& records, int dno, QWidget* parent = nullptr);
 
     int dno;
     QLineEdit* taisyoukousyuEdit = nullptr;
@@ -128,11 +130,16 @@ public:
     void sampledatainputPanelClick();
     void modoruPanelClick();
 
+signals:
+    // The common information was stored.
+    void modified();
+
 private:
     void setModoruEnabled(bool on);
     static QList<QStringList> rowsOf(const QTableWidget* t);
     static void fill(QTableWidget* t, const QStringList& flat);
 
+    EntryHost host_;
     tdeliveryrecords& records_;
     int sg_rowcount = 0, sg2_rowcount = 0;
     QString taisyoukousyuEdit_Text;

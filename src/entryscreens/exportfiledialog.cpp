@@ -1,7 +1,5 @@
 #include "entryscreens/exportfiledialog.h"
 
-#include "entryscreens/entryscreenhooks.h"
-
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -9,8 +7,8 @@
 
 namespace t4 {
 
-Tfileselect_corins_etcDlg::Tfileselect_corins_etcDlg(const QString& system, QWidget* parent)
-    : QDialog(parent), currentsystem(system) {
+Tfileselect_corins_etcDlg::Tfileselect_corins_etcDlg(const EntryHost& host, const QString& system, QWidget* parent)
+    : QDialog(parent), currentsystem(system), host_(host) {
     setObjectName(QStringLiteral("fileselect_corins_etcDlg"));
     const bool corins = currentsystem == QStringLiteral("corins");
     setWindowTitle(corins ? QStringLiteral("CORINS入力システムで作成されたエクスポートファイル選択")
@@ -45,9 +43,9 @@ Tfileselect_corins_etcDlg::Tfileselect_corins_etcDlg(const QString& system, QWid
 
 void Tfileselect_corins_etcDlg::OKBtnClick() {
     const bool corins = currentsystem == QStringLiteral("corins");
-    const QString file = es_open_file(this, windowTitle(),
-                                      corins ? QStringLiteral("XMLファイル(*.XML *.xml)")
-                                             : QStringLiteral("すべてのファイル(*)"));
+    const QString file = host_.openFile(this, windowTitle(),
+                                         corins ? QStringLiteral("XMLファイル(*.XML *.xml)")
+                                                : QStringLiteral("すべてのファイル(*)"));
     if (file.isEmpty()) {
         reject();
         return;

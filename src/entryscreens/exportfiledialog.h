@@ -1,6 +1,8 @@
 // The export-file chooser of the CORINS and TECRIS imports.
 #pragma once
 
+#include "entryscreens/entryhost.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -13,7 +15,7 @@ class Tfileselect_corins_etcDlg : public QDialog {
     Q_OBJECT
 public:
     // currentsystem: "corins" or "tecris".
-    explicit Tfileselect_corins_etcDlg(const QString& currentsystem, QWidget* parent = nullptr);
+    Tfileselect_corins_etcDlg(const EntryHost& host, const QString& currentsystem, QWidget* parent = nullptr);
 
     QString currentsystem;
     QString selectedfilename;
@@ -22,6 +24,9 @@ public:
     QPushButton* CancelBtn;
 
     void OKBtnClick();
+
+private:
+    EntryHost host_;
 };
 
 }  // namespace t4

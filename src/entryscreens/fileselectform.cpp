@@ -8,7 +8,7 @@
 #include "common/textutil.h"
 #include "commonui/makatibutton.h"
 #include "entryscreens/documentform.h"
-#include "entryscreens/entryscreenhooks.h"
+#include "entryscreens/entryhost.h"
 #include "inputassist/validation.h"
 #include "inputassist/valuecheck.h"
 #include "platform/cp932.h"
@@ -129,16 +129,17 @@ QString document_name_problem(const QString& name, const QStringList& rows, int 
 
 // ---- the form ----
 
-TfileselectForm::TfileselectForm(tdeliveryrecords& records, int kind, QWidget* parent, FileSelectHost host)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), records_(records), kind_(kind),
-      host_(std::move(host)), list_(tdocumentlist::of(records, kind)) {
+TfileselectForm::TfileselectForm(const EntryHost& host, tdeliveryrecords& records, int kind, QWidget* parent,
+                                 FileSelectHost files)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host), records_(records),
+      kind_(kind), files_(std::move(files)), list_(tdocumentlist::of(records, kind)) {
     setObjectName(QStringLiteral("fileselectForm"));
     dirchangeTimer.setSingleShot(true);
     dirchangeTimer.setInterval(300);
     showTimer.setSingleShot(true);
     showTimer.setInterval(300);
     QObject::connect(&dirchangeTimer, &QTimer::timeout, this, [this] { dirchangeTimerTimer(); });
-    QObject::connect(&showTimer, &QTimer::timeout, this, [this] { es_guide(document_layout(kind_).guide); });
+    QObject::connect(&showTimer, &QTimer::timeout, this, [this] { host_.guide(document_layout(kind_).guide); });
     build();
 }
 
@@ -341,7 +342,7 @@ void TfileselectForm::build() {
     on(deleteButton2, &QPushButton::clicked, &TfileselectForm::deleteButton2Click);
     on(okButton, &QPushButton::clicked, &TfileselectForm::okButtonClick);
     QObject::connect(helpPanel1, &QPushButton::clicked, this, [this] {
-        if (entryscreen_hooks().open_help) entryscreen_hooks().open_help(document_layout(kind_).helptopic);
+        host_.help(document_layout(kind_).helptopic);
     });
     QObject::connect(ShellTreeView1, &QTreeView::clicked, this,
                      [this](const QModelIndex& i) { report_failures([&] { selectFolder(folderModel->filePath(i)); }); });
@@ -370,7 +371,7 @@ QStringList TfileselectForm::rows() const {
 
 QString TfileselectForm::markedName(const QListWidgetItem* item) const { return item->text().mid(1); }
 
-void TfileselectForm::markModified() { es_flageditt(); }
+void TfileselectForm::markModified() { emit modified(); }
 
 void TfileselectForm::setModeColours(bool data) {
     const QColor face = palette().color(QPalette::Button);
@@ -445,15 +446,15 @@ int TfileselectForm::getsyoruino(int indexx) {
     if (is_drawing_kind(kind_)) return 0;
     const QStringList r = rows();
     if (r.isEmpty()) {
-        es_plain(QStringLiteral("error #7743-1"));
+        host_.plain(QStringLiteral("error #7743-1"));
         return 0;
     }
     const int n = t4::getsyoruino(*list_, r, indexx);
     if (n == 0) {
         const QString row = r.value(indexx);
-        if (kind_ == kReportKind) es_plain(QStringLiteral("error #3211 s=") + row);
-        else if (kind_ == kMeetKind) es_plain(QStringLiteral("error #3212-5 =") + row);
-        else if (kind_ == kOthrsKind) es_plain(QStringLiteral("error #3213 s=") + row);
+        if (kind_ == kReportKind) host_.plain(QStringLiteral("error #3211 s=") + row);
+        else if (kind_ == kMeetKind) host_.plain(QStringLiteral("error #3212-5 =") + row);
+        else if (kind_ == kOthrsKind) host_.plain(QStringLiteral("error #3213 s=") + row);
     }
     return n;
 }
@@ -490,7 +491,7 @@ void TfileselectForm::updatedata() {
         const int row = shown_row(ListBox3);
         const int n = row < 0 ? 0 : t4::getsyoruino(*list_, rows(), row);
         if (n < 1) {
-            es_plain(QStringLiteral("error #2777"));
+            host_.plain(QStringLiteral("error #2777"));
             return;
         }
         list_->resync(n, fileselect_filelist);
@@ -565,7 +566,7 @@ void TfileselectForm::dirchangeTimerTimer() {
             if (file_passes_filter(fi.fileName(), exts)) ListBox1->addItem(kUnmarked + fi.fileName());
         refreshfilelistbox1();
     } catch (const std::exception&) {
-        es_plain(QStringLiteral("error #9921"));
+        host_.plain(QStringLiteral("error #9921"));
     }
 }
 
@@ -573,7 +574,7 @@ void TfileselectForm::fileselectComboBoxChange(int index) {
     plat::guarded(10286, [&] {
         if (fileselectComboBox->count() != 2) return;
         if (fileselectComboBox->currentText() == kFilterUnset) {
-            es_info(QStringLiteral("【環境設定】メニューをクリックすると表示される＜環境設定＞画面\r"
+            host_.info(QStringLiteral("【環境設定】メニューをクリックすると表示される＜環境設定＞画面\r"
                                    "で条件設定すれば、ここに表示するファイルを特定の拡張子のものだ\r"
                                    "けに限定することができます。\r\r"
                                    "今はその条件が未設定ですので、ここは選択できません。"));
@@ -608,9 +609,9 @@ bool TfileselectForm::oneDocumentSelected() {
     const int n = int(selected_rows(ListBox3).size());
     if (n == 1) return true;
     if (n == 0 && ListBox3->count() == 0)
-        es_info(caption + QStringLiteral("の【追加】ボタンをクリックして\r書類を登録してからこの操作を行ってください。"));
+        host_.info(caption + QStringLiteral("の【追加】ボタンをクリックして\r書類を登録してからこの操作を行ってください。"));
     else
-        es_info(caption + QStringLiteral("のどこかの１行を選択してからこの操作を行ってください。"));
+        host_.info(caption + QStringLiteral("のどこかの１行を選択してからこの操作を行ってください。"));
     return false;
 }
 
@@ -645,14 +646,14 @@ void TfileselectForm::dropOnListBox2(QListWidget* source, int row) {
             }
             for (int i = 0; i < paths.size(); ++i) {
                 if (fileselect_filelist.contains(paths[i])) {
-                    es_info(names[i] + QStringLiteral("は既に選択されています。重複して選択はできません。"));
+                    host_.info(names[i] + QStringLiteral("は既に選択されています。重複して選択はできません。"));
                     ListBox1->clearSelection();
                     return;
                 }
             }
             const int cap = is_drawing_kind(kind_) ? kMaxDrawings : kMaxDocumentFiles;
             if (fileselect_filelist.size() + paths.size() > cap) {
-                es_info(QStringLiteral("関連付けられるファイルは%1個までです。今回のファイルは追加しませんでした。").arg(cap));
+                host_.info(QStringLiteral("関連付けられるファイルは%1個までです。今回のファイルは追加しませんでした。").arg(cap));
                 return;
             }
             int pos = std::clamp(row, 0, int(ListBox2->count()));
@@ -660,9 +661,9 @@ void TfileselectForm::dropOnListBox2(QListWidget* source, int row) {
                 ListBox1->item(sel[i])->setSelected(false);
                 ListBox2->insertItem(pos, names[i]);
                 try {
-                    es_filetorikomi(paths[i]);
+                    host_.torikomi(paths[i]);
                 } catch (const plat::Error& e) {
-                    es_info(e.message());
+                    host_.info(e.message());
                 }
                 fileselect_filelist.insert(pos, paths[i]);
             }
@@ -681,7 +682,7 @@ void TfileselectForm::dropOnListBox3(QListWidget* source, int row) {
     plat::guarded(10288, [&] {
         if (datamode_) return;
         if (source != ListBox3) {
-            es_info(QStringLiteral("操作ミスです。"));
+            host_.info(QStringLiteral("操作ミスです。"));
             return;
         }
         const QStringList before = rows();
@@ -705,15 +706,15 @@ void TfileselectForm::dropOnSpecListBox(QListWidget* source, int row) {
             for (int k = 0; k < specListBox->count(); ++k)
                 if (specListBox->item(k)->text() == name) present = true;
             if (present) {
-                es_info(name + QStringLiteral("は既にこのリストに存在します。"));
+                host_.info(name + QStringLiteral("は既にこのリストに存在します。"));
                 continue;
             }
             const QString full = join_path(fileselectfoldername, name);
             specListBox->insertItem(pos, name);
             try {
-                es_filetorikomi(full);
+                host_.torikomi(full);
             } catch (const plat::Error& e) {
-                es_info(e.message());
+                host_.info(e.message());
             }
             records_.specfilelist.insert(pos, full);
             ++pos;
@@ -736,7 +737,7 @@ void TfileselectForm::allpasteBtnClick() {
             if (paths.contains(kept[i])) kept.removeAt(i);
         const int cap = is_drawing_kind(kind_) ? kMaxDrawings : kMaxDocumentFiles;
         if (kept.size() + paths.size() > cap) {
-            es_info(QStringLiteral("関連付けられるファイルは%1個までです。今回のファイルは追加しませんでした。").arg(cap));
+            host_.info(QStringLiteral("関連付けられるファイルは%1個までです。今回のファイルは追加しませんでした。").arg(cap));
             return;
         }
         fileselect_filelist = kept + paths;
@@ -751,15 +752,15 @@ void TfileselectForm::allpasteBtnClick() {
 namespace {
 // Removes the selected rows of the list box and of the file list behind it, after asking; false
 // when nothing was selected or the user said no.
-bool remove_selected_files(QListWidget* box, QStringList& files) {
+bool remove_selected_files(const EntryHost& host, QListWidget* box, QStringList& files) {
     const QList<int> sel = selected_rows(box);
     if (sel.isEmpty()) {
-        es_info(QStringLiteral("【削除】ボタンをクリックする前に削除したいファイルをクリックしてク下さい。"));
+        host.info(QStringLiteral("【削除】ボタンをクリックする前に削除したいファイルをクリックしてク下さい。"));
         return false;
     }
     const QString question = box->item(sel.back())->text() + (sel.size() > 1 ? QStringLiteral("等") : QString()) +
                              QStringLiteral("を削除してもいいですか？");
-    if (!es_ask_yes_no(question)) return false;
+    if (!host.askYesNo(question)) return false;
     for (int k = sel.size() - 1; k >= 0; --k) {
         delete box->takeItem(sel[k]);
         if (sel[k] < files.size()) files.removeAt(sel[k]);
@@ -771,7 +772,7 @@ bool remove_selected_files(QListWidget* box, QStringList& files) {
 void TfileselectForm::deleteButtonClick() {
     plat::guarded(10291, [&] {
         if (datamode_) return;
-        if (!remove_selected_files(ListBox2, fileselect_filelist)) return;
+        if (!remove_selected_files(host_, ListBox2, fileselect_filelist)) return;
         updatedata();
         markModified();
         refreshfilelistbox1();
@@ -781,7 +782,7 @@ void TfileselectForm::deleteButtonClick() {
 void TfileselectForm::Button2Click() {
     plat::guarded(10292, [&] {
         if (datamode_) return;
-        if (!remove_selected_files(specListBox, records_.specfilelist)) return;
+        if (!remove_selected_files(host_, specListBox, records_.specfilelist)) return;
         updatedata();
         markModified();
         refreshfilelistbox1();
@@ -796,7 +797,7 @@ void TfileselectForm::tuikaButton2Click() {
         const tdocumentlayout& l = document_layout(kind_);
         tuikaCaption->setText(l.addcaption);
         tuikaPrompt->setText(l.addprompt);
-        tuikanameEdit->setText(kind_ == kReportKind && es_worktype() == 2 ? QStringLiteral("電気通信設備設計概要")
+        tuikanameEdit->setText(kind_ == kReportKind && host_.workType() == 2 ? QStringLiteral("電気通信設備設計概要")
                                                                          : l.samplename);
         renamePanel->hide();
         tuikaPanel->move((width() - tuikaPanel->width()) / 2, (height() - tuikaPanel->height()) / 2);
@@ -812,13 +813,13 @@ void TfileselectForm::tuikaOkClick() {
         const QString name = trim_spaces(tuikanameEdit->text());
         const QString problem = document_name_problem(name, rows(), document_layout(kind_).namelimit, false);
         if (!problem.isEmpty()) {
-            es_info(problem);
+            host_.info(problem);
             return;
         }
         try {
             list_->append(name);
         } catch (const plat::Error& e) {
-            es_info(e.message());
+            host_.info(e.message());
             return;
         }
         ListBox3->clearSelection();
@@ -829,6 +830,7 @@ void TfileselectForm::tuikaOkClick() {
         fileselect_filelist.clear();
         refreshfilelistbox1();
         tuikaPanel->hide();
+        markModified();
     });
 }
 
@@ -836,12 +838,12 @@ void TfileselectForm::renameButton2Click() {
     plat::guarded(10295, [&] {
         if (datamode_ || !list_) return;
         if (ListBox3->count() == 0) {
-            es_info(QStringLiteral("何も書類が登録されていなのでこの操作は無効です。"));
+            host_.info(QStringLiteral("何も書類が登録されていなのでこの操作は無効です。"));
             return;
         }
         const QList<int> sel = selected_rows(ListBox3);
         if (sel.isEmpty()) {
-            es_info(QStringLiteral("書類を選択してからこのボタンをクリック下さい。"));
+            host_.info(QStringLiteral("書類を選択してからこのボタンをクリック下さい。"));
             return;
         }
         renameCaption->setText(document_layout(kind_).renamecaption);
@@ -865,13 +867,14 @@ void TfileselectForm::renameOkClick() {
         const QString name = trim_spaces(henkougoEdit->text());
         const QString problem = document_name_problem(name, rows(), document_layout(kind_).namelimit, true);
         if (!problem.isEmpty()) {
-            es_info(problem);
+            host_.info(problem);
             return;
         }
         const QString old = ListBox3->item(sel.front())->text();
         ListBox3->item(sel.front())->setText(name);
         if (const int n = t4::getsyoruino(*list_, QStringList{old}, 0)) list_->setName(n, name);
         renamePanel->hide();
+        markModified();
     });
 }
 
@@ -880,10 +883,10 @@ void TfileselectForm::deleteButton2Click() {
         if (datamode_ || !list_) return;
         const QList<int> sel = selected_rows(ListBox3);
         if (sel.isEmpty()) {
-            es_info(QStringLiteral("書類を選択してからこのボタンをクリック下さい。"));
+            host_.info(QStringLiteral("書類を選択してからこのボタンをクリック下さい。"));
             return;
         }
-        if (!es_ask_yes_no(ListBox3->item(sel.front())->text() + QStringLiteral("　を削除しますが、よろしいですか？"))) return;
+        if (!host_.askYesNo(ListBox3->item(sel.front())->text() + QStringLiteral("　を削除しますが、よろしいですか？"))) return;
         for (int k = sel.size() - 1; k >= 0; --k) {
             // Taken out at once, so that a later document of the same name starts empty.
             if (const int n = t4::getsyoruino(*list_, rows(), sel[k])) list_->setOrder(n, -1);
@@ -897,6 +900,7 @@ void TfileselectForm::deleteButton2Click() {
             ListBox2->clear();
             fileselect_filelist.clear();
         }
+        markModified();
     });
 }
 
@@ -968,20 +972,20 @@ void TfileselectForm::ListBox2Click(int row) {
 void TfileselectForm::MakatiButton2Click() {
     plat::guarded(10300, [&] {
         if (datamode_) {
-            es_info(QStringLiteral("只今既にデータ入力モードになっていますので、この操作は無意味です。"));
+            host_.info(QStringLiteral("只今既にデータ入力モードになっていますので、この操作は無意味です。"));
             return;
         }
         const tdocumentlayout& l = document_layout(kind_);
         if (is_drawing_kind(kind_)) {
             if (ListBox2->count() == 0) {
-                es_info(QStringLiteral("\"") + l.filecaption + QStringLiteral("\"に未だ何もファイルがありませんので、この操作は無効です。\r"
+                host_.info(QStringLiteral("\"") + l.filecaption + QStringLiteral("\"に未だ何もファイルがありませんので、この操作は無効です。\r"
                                                                            "左端でフォルダを選択の上、\"保存されているﾌｧｲﾙﾘｽﾄ\"の所からファイルをここへ\r"
                                                                            "ドラッグ＆ドロップで入れる操作を先に行って下さい。"));
                 return;
             }
         } else {
             if (ListBox3->count() == 0) {
-                es_info(QStringLiteral("\"") + l.listcaption + QStringLiteral("\"に未だ書類が登録されていません。\r"
+                host_.info(QStringLiteral("\"") + l.listcaption + QStringLiteral("\"に未だ書類が登録されていません。\r"
                                                                            "【追加】ボタンを押して先ず書類を登録してください。"));
                 return;
             }
@@ -990,18 +994,18 @@ void TfileselectForm::MakatiButton2Click() {
                 const int n = t4::getsyoruino(*list_, r, i);
                 const QStringList files = n > 0 ? list_->files(n) : QStringList();
                 if (files.isEmpty()) {
-                    es_info(r[i] + QStringLiteral("には未だ何もファイルが関連付けられていません。"));
+                    host_.info(r[i] + QStringLiteral("には未だ何もファイルが関連付けられていません。"));
                     return;
                 }
                 if (kind_ == kReportKind && file_extension(files.front()).toLower() != QStringLiteral(".pdf")) {
-                    es_info(r[i] + QStringLiteral("では\"報告書に関連付けるファイル\"の１行目に\r現在 ") +
+                    host_.info(r[i] + QStringLiteral("では\"報告書に関連付けるファイル\"の１行目に\r現在 ") +
                             file_name_only(files.front()) + QStringLiteral(" が置いてありますが、ここにはPDFファイルを置いて下さい。"));
                     return;
                 }
             }
         }
         syorui_numbering();
-        if (dataScreen_) es_plain(QStringLiteral("error #1724"));
+        if (dataScreen_) host_.plain(QStringLiteral("error #1724"));
         datamode_ = true;
         setModeColours(true);
         for (QWidget* w : {static_cast<QWidget*>(deleteButton), static_cast<QWidget*>(Button2),
@@ -1020,13 +1024,14 @@ void TfileselectForm::MakatiButton2Click() {
 
         TdataScreen* screen = nullptr;
         if (is_drawing_kind(kind_)) {
-            screen = new Txml_drawingForm(records_, kind_, this, this, host_);
+            screen = new Txml_drawingForm(host_, records_, kind_, this, this, files_);
         } else {
             tdocumentsource source;
             source.clistbox3_itemindex = [this] { return clistbox3_itemindex; };
             source.getsyoruino = [this](int r) { return getsyoruino(r); };
-            screen = new Txml_documentForm(records_, kind_, source, this);
+            screen = new Txml_documentForm(host_, records_, kind_, source, this);
         }
+        connect(screen, &TdataScreen::modified, this, &TfileselectForm::modified);
         dataScreen_ = screen;
         placeSideBySide();
         if (dataScreen_) dataScreen_->show();
@@ -1097,8 +1102,9 @@ void TfileselectForm::MakatiButton4Click() {
         const QPoint at = dataScreen_ ? dataScreen_->pos() : QPoint();
         if (dataScreen_) dataScreen_->move(-2000, at.y());
         {
-            Txml_drawingform2 dlg(records_, drawing_mode_of(kind_) + 1, this);
-            es_exec(&dlg);
+            Txml_drawingform2 dlg(host_, records_, drawing_mode_of(kind_) + 1, this);
+            connect(&dlg, &Txml_drawingform2::modified, this, &TfileselectForm::modified);
+            host_.exec(&dlg);
         }
         if (dataScreen_) dataScreen_->move(at);
     });
@@ -1106,10 +1112,10 @@ void TfileselectForm::MakatiButton4Click() {
 
 void TfileselectForm::okButtonClick() {
     plat::guarded(10303, [&] {
-        es_close_guide(39);
+        host_.closeGuideOn(39);
         if (is_drawing_kind(kind_) && ListBox2->count() > 0 &&
             records_.drawing_commoninfo[drawing_mode_of(kind_)].isEmpty()) {
-            es_info(QStringLiteral("図面共通情報が未入力です。【共通情報入力ﾓｰﾄﾞ】ボタンをクリックして入力してください。"));
+            host_.info(QStringLiteral("図面共通情報が未入力です。【共通情報入力ﾓｰﾄﾞ】ボタンをクリックして入力してください。"));
             return;
         }
         if (!new_inputcheck_and_formrelease(QString())) return;
@@ -1119,14 +1125,16 @@ void TfileselectForm::okButtonClick() {
     });
 }
 
-void show_file_selection(QWidget* parent, int kind, const FileSelectHost& host, tdeliveryrecords& records) {
-    TfileselectForm form(records, kind, parent, host);
+void show_file_selection(const EntryHost& host, QWidget* parent, int kind, const FileSelectHost& files,
+                         tdeliveryrecords& records, const std::function<void(TfileselectForm&)>& prepare) {
+    TfileselectForm form(host, records, kind, parent, files);
+    if (prepare) prepare(form);
     form.fileselectform_show();
     // The main window stands out of sight meanwhile: centre on the screen, not on it.
     const QScreen* s = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
     if (s) form.move(s->availableGeometry().center() - QPoint(form.width() / 2, form.height() / 2));
     form.showTimer.start();
-    es_exec(&form);
+    host.exec(&form);
 }
 
 }  // namespace t4

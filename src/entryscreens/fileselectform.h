@@ -5,6 +5,7 @@
 #pragma once
 
 #include "entry/documentlists.h"
+#include "entryscreens/entryhost.h"
 
 #include <QDialog>
 #include <QListWidget>
@@ -42,7 +43,7 @@ protected:
 };
 
 // What the selection screen needs from the program for the drawing kinds; it hands it on to
-// the drawing data screen.
+// the drawing data screen. The program always fills it (its wiring check names it).
 struct FileSelectHost {
     // The SAF and raster file window of a drawing: edits `files` (full paths, SAF file first)
     // under the SXF version field's rules; true when the user accepted.
@@ -52,7 +53,8 @@ struct FileSelectHost {
 class TfileselectForm : public QDialog {
     Q_OBJECT
 public:
-    TfileselectForm(tdeliveryrecords& records, int kind, QWidget* parent = nullptr, FileSelectHost host = {});
+    TfileselectForm(const EntryHost& host, tdeliveryrecords& records, int kind, QWidget* parent = nullptr,
+                    FileSelectHost files = {});
     ~TfileselectForm() override;
 
     int kind() const { return kind_; }
@@ -140,6 +142,10 @@ public:
     void MakatiButton4Click();
     void okButtonClick();
 
+signals:
+    // The documents, their files or a data screen beside changed the work's data.
+    void modified();
+
 protected:
     void reject() override {}  // 入力完了 is the only way out
     void closeEvent(QCloseEvent* e) override;
@@ -156,9 +162,10 @@ private:
     void markModified();
     QString drawingName(int row) const;
 
+    EntryHost host_;
     tdeliveryrecords& records_;
     int kind_;
-    FileSelectHost host_;
+    FileSelectHost files_;
     std::unique_ptr<tdocumentlist> list_;
     QPointer<TdataScreen> dataScreen_;
     bool datamode_ = false;
@@ -169,8 +176,10 @@ private:
 // else the message. `rows` are the names of the list (a rename compares with all of them).
 QString document_name_problem(const QString& name, const QStringList& rows, int limit, bool rename);
 
-// Opens the selection screen of a kind modally over `parent` and frees it afterwards.
-void show_file_selection(QWidget* parent, int kind, const FileSelectHost& host,
-                         tdeliveryrecords& records = deliveryrecords());
+// Opens the selection screen of a kind modally over `parent` and frees it afterwards. prepare
+// sees the form before it is shown (the caller connects its signals there).
+void show_file_selection(const EntryHost& host, QWidget* parent, int kind, const FileSelectHost& files,
+                         tdeliveryrecords& records = deliveryrecords(),
+                         const std::function<void(TfileselectForm&)>& prepare = {});
 
 }  // namespace t4

@@ -4,7 +4,7 @@
 #include "commonui/messages.h"
 #include "common/textutil.h"
 #include "entryscreens/corinscodes.h"
-#include "entryscreens/entryscreenhooks.h"
+#include "entryscreens/entryhost.h"
 #include "entryscreens/exportfiledialog.h"
 #include "entryscreens/importapply.h"
 #include "entryscreens/kousyuchooser.h"
@@ -49,7 +49,8 @@ tpageitem T(tentrygroup g, int m = 0) { return {tpageitem::Tabs, int(g), {}, m};
 
 Txml_indexcForm* Txml_indexcForm::current() { return g_current; }
 
-Txml_indexcForm::Txml_indexcForm(QWidget* parent, tdeliveryrecords& records) : TindexformBase(records, parent) {
+Txml_indexcForm::Txml_indexcForm(const EntryHost& host, QWidget* parent, tdeliveryrecords& records)
+    : TindexformBase(host, records, parent) {
     setObjectName(QStringLiteral("xml_indexcForm"));
     setWindowTitle(QStringLiteral("工事管理ﾃﾞｰﾀ入力"));
     g_current = this;
@@ -146,7 +147,7 @@ void Txml_indexcForm::contractorHint() {
 
 void Txml_indexcForm::showTimerTimer() {
     if (const QScreen* s = screen()) move(int(std::lround((s->availableGeometry().width() - width()) * 0.1)), y());
-    if (es_worktype() == 9) {
+    if (host_.workType() == 9) {
         importButton->hide();
         for (QLabel* l : importmarks) {
             const int n = l->objectName().mid(6).toInt();
@@ -156,40 +157,40 @@ void Txml_indexcForm::showTimerTimer() {
         if (edits[1]->text().isEmpty()) edits[1]->setText(get_nowstamp().left(4));
         if (edits[32]->text().isEmpty()) edits[32]->setText(QStringLiteral("01"));
     }
-    es_guide_once(110);
+    host_.guideOnce(110);
     flagzg110done = true;
 }
 
 void Txml_indexcForm::pageChanged(int page) {
-    es_close_guide(1);
-    if (page == 1) es_guide_once(115);
-    else if (page == 2) es_guide_once(117);
+    host_.closeGuideOn(1);
+    if (page == 1) host_.guideOnce(115);
+    else if (page == 2) host_.guideOnce(117);
 }
 
-QStringList Txml_indexcForm::sampleRow() const { return indexc_sample_row(es_worktype()); }
+QStringList Txml_indexcForm::sampleRow() const { return indexc_sample_row(host_.workType()); }
 QDate Txml_indexcForm::sampleFrom() const { return indexc_sample_fromdate(); }
 QDate Txml_indexcForm::sampleTo() const { return indexc_sample_todate(); }
 
 bool Txml_indexcForm::corinsCheck() {
     QString message;
     if (check_corins_data(message)) return true;
-    if (!message.isEmpty()) es_info(message);
+    if (!message.isEmpty()) host_.info(message);
     return false;
 }
 
 void Txml_indexcForm::show_kousyukouhoukatasikiForm() {
     static bool open = false;
     if (open) {
-        es_plain(QStringLiteral("error#5543"));
+        host_.plain(QStringLiteral("error#5543"));
         return;
     }
     open = true;
-    TkousyukouhoukatasikiForm chooser(edits[7], edits[8], this);
+    TkousyukouhoukatasikiForm chooser(host_, edits[7], edits[8], this);
     if (const QScreen* s = screen()) {
         const QRect g = s->availableGeometry();
         chooser.move(g.right() - 5 - chooser.width(), g.top() + (g.height() - chooser.height()) / 2);
     }
-    es_exec(&chooser);
+    host_.exec(&chooser);
     open = false;
 }
 
@@ -216,20 +217,19 @@ void Txml_indexcForm::read_corins_export(const QString& path) {
 }
 
 bool Txml_indexcForm::corinsdata_torikomi() {
-    es_close_guide(1011);
-    if (entryscreen_hooks().set_timer_work_paused) entryscreen_hooks().set_timer_work_paused(true);
+    host_.closeGuideOn(1011);
+    host_.pause(true);
     struct Resume {
-        ~Resume() {
-            if (entryscreen_hooks().set_timer_work_paused) entryscreen_hooks().set_timer_work_paused(false);
-        }
-    } resume;
+        const EntryHost& host;
+        ~Resume() { host.pause(false); }
+    } resume{host_};
     static bool open = false;
-    if (open) es_plain(QStringLiteral("error #7543-9"));
+    if (open) host_.plain(QStringLiteral("error #7543-9"));
     QString path;
     {
         open = true;
-        Tfileselect_corins_etcDlg dlg(QStringLiteral("corins"), this);
-        const int result = es_exec(&dlg);
+        Tfileselect_corins_etcDlg dlg(host_, QStringLiteral("corins"), this);
+        const int result = host_.exec(&dlg);
         open = false;
         if (result != QDialog::Accepted || dlg.selectedfilename.isEmpty()) return false;
         path = dlg.selectedfilename;
@@ -237,26 +237,28 @@ bool Txml_indexcForm::corinsdata_torikomi() {
     try {
         read_corins_export(path);
     } catch (const plat::Error& e) {
-        es_info(QStringLiteral("CORINSのデータを読み込めませんでした。画面の入力値は変わっていません。\r") + e.message());
+        host_.info(QStringLiteral("CORINSのデータを読み込めませんでした。画面の入力値は変わっていません。\r") + e.message());
         return false;
     }
-    es_info(QStringLiteral("CORINS入力システムの出力データ取り込み完了"));
+    host_.info(QStringLiteral("CORINS入力システムの出力データ取り込み完了"));
     return true;
 }
 
-bool show_indexc_screen(QWidget* parent, tdeliveryrecords& records) {
+bool show_indexc_screen(const EntryHost& host, QWidget* parent, tdeliveryrecords& records,
+                        const std::function<void(Txml_indexcForm&)>& prepare) {
     return plat::guarded(10845, [&] {
-        es_close_guide(2);
-        if (Txml_indexcForm::current()) es_plain(QStringLiteral("error #1224"));
+        host.closeGuideOn(2);
+        if (Txml_indexcForm::current()) host.plain(QStringLiteral("error #1224"));
         const QString before = indexc_spec::edits(records);
         const int routesBefore = records.indexc_suikeirosensuu();
         {
-            Txml_indexcForm form(parent, records);
+            Txml_indexcForm form(host, parent, records);
+            if (prepare) prepare(form);
             form.setWindowFlag(Qt::WindowStaysOnTopHint, true);
             if (parent) form.move(parent->x(), form.y());
-            es_exec(&form);
+            host.exec(&form);
+            emit form.modified();  // closing the screen counts as a change
         }
-        es_flageditt();
         return indexc_spec::edits(records) != before || records.indexc_suikeirosensuu() != routesBefore;
     });
 }

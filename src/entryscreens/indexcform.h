@@ -8,7 +8,8 @@ namespace t4 {
 class Txml_indexcForm : public TindexformBase<indexc_spec> {
     Q_OBJECT
 public:
-    explicit Txml_indexcForm(QWidget* parent = nullptr, tdeliveryrecords& records = deliveryrecords());
+    explicit Txml_indexcForm(const EntryHost& host, QWidget* parent = nullptr,
+                             tdeliveryrecords& records = deliveryrecords());
     ~Txml_indexcForm() override;
 
     bool flagzg110done = false;
@@ -45,6 +46,8 @@ private:
 };
 
 // Shows the construction index screen modally over parent and returns whether its data changed.
-bool show_indexc_screen(QWidget* parent, tdeliveryrecords& records = deliveryrecords());
+// prepare sees the form before it is shown (the caller connects its signals there).
+bool show_indexc_screen(const EntryHost& host, QWidget* parent, tdeliveryrecords& records = deliveryrecords(),
+                        const std::function<void(Txml_indexcForm&)>& prepare = {});
 
 }  // namespace t4

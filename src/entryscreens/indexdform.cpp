@@ -2,7 +2,7 @@
 
 #include "commonui/makatibutton.h"
 #include "common/paths.h"
-#include "entryscreens/entryscreenhooks.h"
+#include "entryscreens/entryhost.h"
 #include "entryscreens/exportfiledialog.h"
 #include "entryscreens/importapply.h"
 #include "entryscreens/indexcform.h"
@@ -42,7 +42,8 @@ tpageitem T(tentrygroup g, int m = 0) { return {tpageitem::Tabs, int(g), {}, m};
 
 Txml_indexdForm* Txml_indexdForm::current() { return g_current; }
 
-Txml_indexdForm::Txml_indexdForm(QWidget* parent, tdeliveryrecords& records) : TindexformBase(records, parent) {
+Txml_indexdForm::Txml_indexdForm(const EntryHost& host, QWidget* parent, tdeliveryrecords& records)
+    : TindexformBase(host, records, parent) {
     setObjectName(QStringLiteral("xml_indexdForm"));
     setWindowTitle(QStringLiteral("業務管理ﾃﾞｰﾀ入力"));
     g_current = this;
@@ -75,27 +76,27 @@ Txml_indexdForm::~Txml_indexdForm() {
 }
 
 void Txml_indexdForm::showTimerTimer() {
-    if (es_worktype() == 8) {
+    if (host_.workType() == 8) {
         importButton->hide();
         for (QLabel* l : importmarks) l->hide();
-        es_guide(140);
+        host_.guide(140);
     } else {
-        es_guide(130);
+        host_.guide(130);
         flagzg130done = true;
     }
 }
 
 void Txml_indexdForm::pageChanged(int page) {
-    es_close_guide(1);
-    const bool agri = es_worktype() == 8;
-    if (page == 1) es_guide_once(agri ? 145 : 135);
-    else if (page == 2) es_guide_once(agri ? 147 : 137);
+    host_.closeGuideOn(1);
+    const bool agri = host_.workType() == 8;
+    if (page == 1) host_.guideOnce(agri ? 145 : 135);
+    else if (page == 2) host_.guideOnce(agri ? 147 : 137);
 }
 
-QStringList Txml_indexdForm::sampleRow() const { return indexd_sample_row(es_worktype()); }
+QStringList Txml_indexdForm::sampleRow() const { return indexd_sample_row(host_.workType()); }
 QDate Txml_indexdForm::sampleFrom() const { return indexd_sample_fromdate(); }
 QDate Txml_indexdForm::sampleTo() const { return indexd_sample_todate(); }
-QStringList Txml_indexdForm::sampleMemo() const { return {indexd_sample_memo(es_worktype())}; }
+QStringList Txml_indexdForm::sampleMemo() const { return {indexd_sample_memo(host_.workType())}; }
 
 void Txml_indexdForm::getkeyword_kanji(const QString& akeyword, QString& result) {
     result = akeyword.isEmpty() ? QString() : t4::getkeyword_kanji(load_tecris_keywords(exefolder), akeyword);
@@ -108,22 +109,22 @@ bool Txml_indexdForm::readtecrisdata_from_selectedfile(const QString& afilename)
     const QString fd = find_tecris_fd(afilename);
     if (!fd.isEmpty()) contractor = read_tecris_fd(fd);
     pull();
-    apply_tecris_import(model_, data, contractor, [](const QString& t) { es_plain(t); });
+    apply_tecris_import(model_, data, contractor, [this](const QString& t) { host_.plain(t); });
     push();
     return true;
 }
 
 bool Txml_indexdForm::tecrisdata_torikomi() {
-    if (!es_ask_ok_cancel(QStringLiteral("TECRIS入力システムの【業務登録ＦＤ作成】メニューで作成したＦＤを挿入の上、\r"
+    if (!host_.askOkCancel(QStringLiteral("TECRIS入力システムの【業務登録ＦＤ作成】メニューで作成したＦＤを挿入の上、\r"
                                          "【OK】ボタンをクリックしてください。")))
         return false;
     static bool open = false;
-    if (open) es_plain(QStringLiteral("error #7543-4"));
+    if (open) host_.plain(QStringLiteral("error #7543-4"));
     QString path;
     {
         open = true;
-        Tfileselect_corins_etcDlg dlg(QStringLiteral("tecris"), this);
-        const int result = es_exec(&dlg);
+        Tfileselect_corins_etcDlg dlg(host_, QStringLiteral("tecris"), this);
+        const int result = host_.exec(&dlg);
         open = false;
         if (result != QDialog::Accepted || dlg.selectedfilename.isEmpty()) return false;
         path = dlg.selectedfilename;
@@ -131,32 +132,35 @@ bool Txml_indexdForm::tecrisdata_torikomi() {
     try {
         if (!readtecrisdata_from_selectedfile(path)) return false;
     } catch (const plat::Error& e) {
-        es_info(QStringLiteral("TECRISのデータを読み込めませんでした。画面の入力値は変わっていません。\r") + e.message());
+        host_.info(QStringLiteral("TECRISのデータを読み込めませんでした。画面の入力値は変わっていません。\r") + e.message());
         return false;
     }
-    es_info(QStringLiteral("TECRIS入力システムの出力データ取り込み完了"));
+    host_.info(QStringLiteral("TECRIS入力システムの出力データ取り込み完了"));
     return true;
 }
 
-bool show_indexd_screen(QWidget* parent, tdeliveryrecords& records) {
+bool show_indexd_screen(const EntryHost& host, QWidget* parent, tdeliveryrecords& records,
+                        const std::function<void(Txml_indexdForm&)>& prepare) {
     return plat::guarded(10865, [&] {
-        es_close_guide(10);
-        if (Txml_indexdForm::current()) es_plain(QStringLiteral("error #1924"));
+        host.closeGuideOn(10);
+        if (Txml_indexdForm::current()) host.plain(QStringLiteral("error #1924"));
         const QString before = indexd_spec::edits(records);
         const int routesBefore = records.indexd_suikeirosensuu();
         {
-            Txml_indexdForm form(parent, records);
+            Txml_indexdForm form(host, parent, records);
+            if (prepare) prepare(form);
             form.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-            es_exec(&form);
+            host.exec(&form);
+            emit form.modified();  // closing the screen counts as a change
         }
-        es_flageditt();
         return indexd_spec::edits(records) != before || records.indexd_suikeirosensuu() != routesBefore;
     });
 }
 
-void show_index_screen(QWidget* parent, bool design) {
-    if (design) show_indexd_screen(parent);
-    else show_indexc_screen(parent);
+void show_index_screen(const EntryHost& host, QWidget* parent, bool design,
+                       const std::function<void(TindexformSignals&)>& prepare) {
+    if (design) show_indexd_screen(host, parent, deliveryrecords(), prepare);
+    else show_indexc_screen(host, parent, deliveryrecords(), prepare);
 }
 
 }  // namespace t4

@@ -9,7 +9,8 @@ namespace t4 {
 class Txml_indexdForm : public TindexformBase<indexd_spec> {
     Q_OBJECT
 public:
-    explicit Txml_indexdForm(QWidget* parent = nullptr, tdeliveryrecords& records = deliveryrecords());
+    explicit Txml_indexdForm(const EntryHost& host, QWidget* parent = nullptr,
+                             tdeliveryrecords& records = deliveryrecords());
     ~Txml_indexdForm() override;
 
     bool flagzg130done = false;
@@ -35,9 +36,11 @@ protected:
     void importClick() override { tecrisdata_torikomi(); }
 };
 
-bool show_indexd_screen(QWidget* parent, tdeliveryrecords& records = deliveryrecords());
+bool show_indexd_screen(const EntryHost& host, QWidget* parent, tdeliveryrecords& records = deliveryrecords(),
+                        const std::function<void(Txml_indexdForm&)>& prepare = {});
 
-// The main window's entry: the construction or design-work index screen.
-void show_index_screen(QWidget* parent, bool design);
+// The main window's entry: the construction or design-work index screen; prepare as above.
+void show_index_screen(const EntryHost& host, QWidget* parent, bool design,
+                       const std::function<void(TindexformSignals&)>& prepare = {});
 
 }  // namespace t4

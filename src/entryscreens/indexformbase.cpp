@@ -3,7 +3,7 @@
 #include "entryscreens/indexdatasource.h"
 #include "commonui/makatibutton.h"
 #include "entryscreens/codeexplanation.h"
-#include "entryscreens/entryscreenhooks.h"
+#include "entryscreens/entryhost.h"
 #include "inputassist/autoinput.h"
 #include "inputassistui/qtengine.h"
 #include "inputassist/validation.h"
@@ -85,7 +85,8 @@ constexpr int tabChangingNumber(tentrygroup g) {
 }  // namespace
 
 template <class S>
-TindexformBase<S>::TindexformBase(tdeliveryrecords& records, QWidget* parent) : QDialog(parent), model_(records) {
+TindexformBase<S>::TindexformBase(const EntryHost& host, tdeliveryrecords& records, QWidget* parent)
+    : TindexformSignals(parent), host_(host), model_(records) {
     showTimer.setSingleShot(true);
     showTimer.setInterval(300);
     QObject::connect(&showTimer, &QTimer::timeout, this, [this] {
@@ -96,8 +97,8 @@ TindexformBase<S>::TindexformBase(tdeliveryrecords& records, QWidget* parent) : 
         }
     });
     model_.check_range = [](int first, int last) { return check_edit_range(S::screen, first, last, true); };
-    model_.modified = [] { es_flageditt(); };
-    install_code_explanations();
+    model_.modified = [this] { emit modified(); };
+    install_code_explanations(host_);
 }
 
 template <class S>
@@ -106,6 +107,7 @@ TindexformBase<S>::~TindexformBase() {
         plat::guarded(numbers_of<S>().formDestroy, [this] {
             if (engine_) engine_->end();
         });
+        remove_code_explanations();
     } catch (const std::exception& e) {
         plat::reportTopLevel(e);
     }
@@ -307,7 +309,7 @@ void TindexformBase<S>::buildForm(const std::array<QString, 3>& pagenames, const
                      guardedSlot(&TindexformBase::sampledatainputPanelClick));
     QObject::connect(modoruPanel, &QPushButton::clicked, this, guardedSlot(&TindexformBase::modoruPanelClick));
     QObject::connect(helpPanel, &QPushButton::clicked, this, [this] {
-        if (entryscreen_hooks().open_help) entryscreen_hooks().open_help(helpTopic());
+        host_.help(helpTopic());
     });
     QObject::connect(importButton, &QPushButton::clicked, this, [this] {
         try {
@@ -316,7 +318,7 @@ void TindexformBase<S>::buildForm(const std::array<QString, 3>& pagenames, const
             plat::reportTopLevel(e);
         }
     });
-    QObject::connect(MakatiButton1, &QPushButton::clicked, this, [] { es_open_url(QUrl(kBoundaryServiceUrl)); });
+    QObject::connect(MakatiButton1, &QPushButton::clicked, this, [this] { host_.open(QUrl(kBoundaryServiceUrl)); });
     QObject::connect(PageControl1, &QTabWidget::currentChanged, this, [this](int p) { pageChanged(p); });
 
     // The engine sees every edit field under its field number.
@@ -389,7 +391,7 @@ bool TindexformBase<S>::save_data() {
         try {
             model_.save_data();
         } catch (const plat::Error& e) {
-            es_info(QStringLiteral("入力データを保存できません。\r") + e.message());
+            host_.info(QStringLiteral("入力データを保存できません。\r") + e.message());
             return false;
         }
         push();
@@ -403,7 +405,7 @@ void TindexformBase<S>::edits_kaitou(bool flagg) {
     plat::guarded(numbers_of<S>().editsKaitou, [&] {
         const QString warning = model_.edits_kaitou(flagg);
         if (flagg) push();
-        if (!warning.isEmpty()) es_plain(warning);
+        if (!warning.isEmpty()) host_.plain(warning);
     });
 }
 
@@ -411,7 +413,7 @@ template <class S>
 void TindexformBase<S>::updatedisplay() {
     const QString warning = model_.updatedisplay();
     push();
-    if (!warning.isEmpty()) es_plain(warning);
+    if (!warning.isEmpty()) host_.plain(warning);
 }
 
 template <class S>
@@ -452,7 +454,7 @@ void TindexformBase<S>::groupAdd(tentrygroup g) {
         pull();
         const bool ok = model_.add(g);
         push();
-        if (!ok && !model_.refused.isEmpty()) es_info(model_.refused);
+        if (!ok && !model_.refused.isEmpty()) host_.info(model_.refused);
         if (ok) focusGroup(g);
     });
 }
@@ -463,7 +465,7 @@ void TindexformBase<S>::groupInsert(tentrygroup g) {
         pull();
         const bool ok = model_.insert(g);
         push();
-        if (!ok && !model_.refused.isEmpty()) es_info(model_.refused);
+        if (!ok && !model_.refused.isEmpty()) host_.info(model_.refused);
         if (ok) focusGroup(g);
     });
 }
@@ -496,7 +498,7 @@ void TindexformBase<S>::showerrorPanelClick() {
         if (!save_data()) return;
         if (!check_form_input(records_data_source(model_.records()), S::screen, 0, QString(), true, false)) return;
         if (!corinsCheck()) return;
-        es_info(QStringLiteral("入力エラーはありません。"));
+        host_.info(QStringLiteral("入力エラーはありません。"));
     });
 }
 
@@ -519,7 +521,7 @@ void TindexformBase<S>::sampledatainputPanelClick() {
             model_.put_sample(sampleRow(), sampleFrom(), sampleTo(), sampleMemo());
         } catch (const plat::Error& e) {
             setModoruEnabled(false);
-            es_info(QStringLiteral("入力データを保存できません。\r") + e.message());
+            host_.info(QStringLiteral("入力データを保存できません。\r") + e.message());
             return;
         }
         push();
@@ -531,7 +533,7 @@ template <class S>
 void TindexformBase<S>::modoruPanelClick() {
     const QString warning = model_.restore();
     push();
-    if (!warning.isEmpty()) es_plain(warning);
+    if (!warning.isEmpty()) host_.plain(warning);
     setModoruEnabled(false);
 }
 
@@ -547,7 +549,7 @@ void TindexformBase<S>::showEvent(QShowEvent* e) {
             formShowSteps();
             const QString warning = model_.open(QDate::currentDate());
             push();
-            if (!warning.isEmpty()) es_plain(warning);
+            if (!warning.isEmpty()) host_.plain(warning);
             dummyEdit->setFocus();
             engine_->begin();
             showTimer.start();
@@ -561,7 +563,7 @@ template <class S>
 void TindexformBase<S>::closeEvent(QCloseEvent* e) {
     plat::guarded(numbers_of<S>().formClose, [&] {
         if (engine_) engine_->end();
-        es_close_guide(closeGuideEntry());
+        host_.closeGuideOn(closeGuideEntry());
         QDialog::closeEvent(e);
     });
 }
@@ -569,7 +571,7 @@ void TindexformBase<S>::closeEvent(QCloseEvent* e) {
 template <class S>
 void TindexformBase<S>::reject() {
     if (engine_) engine_->end();
-    es_close_guide(closeGuideEntry());
+    host_.closeGuideOn(closeGuideEntry());
     QDialog::reject();
 }
 

@@ -5,6 +5,7 @@
 // from it afterwards (push).
 #pragma once
 
+#include "entryscreens/entryhost.h"
 #include "entryscreens/indexmodel.h"
 
 #include <QDialog>
@@ -37,12 +38,22 @@ struct tpageitem {
     int mark2 = 0;
 };
 
+// The signals of both index screens (the screens themselves are templates).
+class TindexformSignals : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+signals:
+    // The screen changed the work's data.
+    void modified();
+};
+
 template <class S>
-class TindexformBase : public QDialog {
+class TindexformBase : public TindexformSignals {
 public:
     using Model = tindexform_model<S>;
 
-    TindexformBase(tdeliveryrecords& records, QWidget* parent);
+    TindexformBase(const EntryHost& host, tdeliveryrecords& records, QWidget* parent);
     ~TindexformBase() override;
 
     Model& model() { return model_; }
@@ -118,6 +129,7 @@ protected:
     void rebuildTabs();
     void setModoruEnabled(bool on);
 
+    EntryHost host_;
     Model model_;
     EngineScreen* engine_ = nullptr;
     bool syncing_ = false;

@@ -1,7 +1,6 @@
 #include "entryscreens/kousyuchooser.h"
 
 #include "entryscreens/corinscodes.h"
-#include "entryscreens/entryscreenhooks.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -12,10 +11,10 @@
 
 namespace t4 {
 
-TkousyukouhoukatasikiForm::TkousyukouhoukatasikiForm(QLineEdit* edit7, QLineEdit* edit8, QWidget* parent,
+TkousyukouhoukatasikiForm::TkousyukouhoukatasikiForm(const EntryHost& host, QLineEdit* edit7, QLineEdit* edit8, QWidget* parent,
                                                      const QStringList& kousyulist,
                                                      const std::vector<QStringList>* kouhoulists)
-    : QDialog(parent), edit7_(edit7), edit8_(edit8) {
+    : QDialog(parent), host_(host), edit7_(edit7), edit8_(edit8) {
     setObjectName(QStringLiteral("kousyukouhoukatasikiForm"));
     setWindowTitle(QStringLiteral("工種・工法型式の選択"));
     kousyulist_ = kouhoulists ? kousyulist : corins_kousyulist;
@@ -59,7 +58,7 @@ TkousyukouhoukatasikiForm::TkousyukouhoukatasikiForm(QLineEdit* edit7, QLineEdit
 
 void TkousyukouhoukatasikiForm::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    es_close_guide(1008);
+    host_.closeGuideOn(1008);
     const QSignalBlocker block(ListBox1);
     ListBox1->clear();
     ListBox1->addItems(kousyulist_);

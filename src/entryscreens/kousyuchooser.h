@@ -1,6 +1,8 @@
 // The work-type and method chooser "工種・工法型式の選択" of the construction index screen.
 #pragma once
 
+#include "entryscreens/entryhost.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <vector>
@@ -17,7 +19,7 @@ class TkousyukouhoukatasikiForm : public QDialog {
     Q_OBJECT
 public:
     // Shows the table's work types; edit7 and edit8 are the screen's 工種 and 工法型式 fields.
-    TkousyukouhoukatasikiForm(QLineEdit* edit7, QLineEdit* edit8, QWidget* parent = nullptr,
+    TkousyukouhoukatasikiForm(const EntryHost& host, QLineEdit* edit7, QLineEdit* edit8, QWidget* parent = nullptr,
                               const QStringList& kousyulist = {}, const std::vector<QStringList>* kouhoulists = nullptr);
 
     QListWidget* ListBox1;
@@ -33,6 +35,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    EntryHost host_;
     QLineEdit* edit7_;
     QLineEdit* edit8_;
     QStringList kousyulist_;

@@ -10,6 +10,7 @@
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 #include "platform/parallel.h"
+#include "platform/reducedcopy.h"
 
 #include <QDate>
 #include <algorithm>
@@ -908,7 +909,7 @@ void LedgerReader::folders() {
         next_.workfolder = storedWork;
         nameLast([&] { return QStringLiteral("作業フォルダ"); });
     }
-    next_.gasosuteigenfolder = next_.workfolder + QStringLiteral("/画素数低減ファイル");
+    next_.gasosuteigenfolder = plat::workReducedCopyFolder(next_.workfolder);
     names_.nameRange(in_.pos(), in_.pos() + 5, QString());
     in_.skip(5);
     next_.torikomifilesfolder = next_.workfolder + QStringLiteral("/取り込みファイルズ");

@@ -2,6 +2,7 @@
 
 #include "common/fileutil.h"
 #include "common/textutil.h"
+#include "platform/reducedcopy.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,7 +21,7 @@ WorkFolders work_folders_for(const QString& place) {
     f.mototyoufolder = f.workfolder + QStringLiteral("/成果元帳");
     f.seikafolder = f.workfolder + QStringLiteral("/電子成果");
     f.koujisyasintyoufolder = f.workfolder + QStringLiteral("/工事写真帳");
-    f.gasosuteigenfolder = f.workfolder + QStringLiteral("/画素数低減ファイル");
+    f.gasosuteigenfolder = plat::workReducedCopyFolder(f.workfolder);
     return f;
 }
 

@@ -8,6 +8,7 @@
 #include "commonui/makatibutton.h"
 #include "commonui/supportdlg.h"
 #include "mainwindow/helpdisplay.h"
+#include "mainwindow/wiring.h"
 #include "mainwindow/hozonbasyodlg.h"
 #include "mainwindow/kankyoudlg.h"
 #include "ledger/ledgercommands.h"
@@ -28,8 +29,6 @@
 #include "entryscreens/corinscodes.h"
 #include "entryscreens/indexcform.h"
 #include "entryscreens/indexdatasource.h"
-#include "entryscreens/entryscreenhooks.h"
-#include "photoin/source3form.h"
 #include "entryscreens/fileselectform.h"
 #include "entryscreens/indexdform.h"
 #include "guide/guideservice.h"
@@ -1112,7 +1111,7 @@ void TmainForm::indexButtonClick(bool design) {
         const int left = x();
         move_out_of_sight();
         const std::unique_ptr<TmainForm, void (*)(TmainForm*)> backInSight(this, [](TmainForm* f) { f->back_in_sight(); });
-        show_index_screen(this, design);
+        open_index_screen(*this, design);
         flageditt(design ? 3 : 2);
         subformflag = false;
         move(left, y());
@@ -1137,14 +1136,7 @@ void TmainForm::documentButtonClick(int button, bool design) {
     static const std::map<std::pair<int, bool>, int> kinds = {
         {{2, true}, kReportKind}, {{3, true}, kDrawingKind}, {{2, false}, kDrawingsKind}, {{3, false}, kMeetKind},
         {{4, false}, kPlanKind},  {{5, false}, kDrawingfKind}, {{7, false}, kOthrsKind}, {{10, false}, kFacilityKind}};
-    FileSelectHost host;
-    host.drawing_attachments = [this](QWidget* parent, QStringList& files, const QString& sxf) {
-        Tsource3Form form(photoinHost, files, sxf, parent);
-        if (es_exec(&form) != QDialog::Accepted) return false;
-        files = form.accepted;
-        return true;
-    };
-    if (const auto it = kinds.find({button, design}); it != kinds.end()) show_file_selection(this, it->second, host);
+    if (const auto it = kinds.find({button, design}); it != kinds.end()) open_file_selection(*this, it->second);
     subformflag = false;
     design ? gpanel_show() : cpanel_show();
 }

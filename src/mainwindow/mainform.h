@@ -2,6 +2,8 @@
 // the start dialog loop, the ledger commands and the shared timers.
 #pragma once
 
+#include "entryscreens/entryhost.h"
+#include "entryscreens/fileselectform.h"
 #include "ledger/backupclock.h"
 #include "mainwindow/launchers.h"
 #include "mainwindow/treeeditreport.h"
@@ -194,6 +196,9 @@ public:
     bool needs_save_question() const;
     // Runs a modal dialog; tests may answer it here. Unset: exec().
     std::function<int(QDialog*)> execDialog;
+    // What the index and document entry screens get of this window (filled by the wiring).
+    EntryHost entryHost;
+    FileSelectHost fileSelectHost;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -9,6 +9,7 @@
 #include "common/settings.h"
 #include "common/textutil.h"
 #include "platform/errorchain.h"
+#include "platform/pathutil.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -147,7 +148,7 @@ void TsansyouDlg::mkdirButtonClick() {
 
 void TsansyouDlg::tuikaButtonClick() {
     const QString name = trim_spaces(Edit1->text());
-    if (is_kinsimoji_included(1, name)) {
+    if (plat::nameFault(name, true) == plat::NameFault::character) {
         ui_plain(QStringLiteral("追加するフォルダー名に下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
         return;
     }

@@ -23,7 +23,7 @@
 #include "common/settings.h"
 #include "common/textutil.h"
 #include "entry/deliveryrecords.h"
-#include "entryscreens/entryscreenhooks.h"
+#include "entryscreens/codeexplanation.h"
 #include "entryscreens/drawingform.h"
 #include "entryscreens/fileselectform.h"
 #include "entryscreens/indexdform.h"
@@ -275,31 +275,26 @@ void wire_photoin_host(TmainForm& w) {
 }
 
 void wire_index_screens(TmainForm& w) {
-    EntryScreenHooks& h = entryscreen_hooks();
+    EntryHost& h = w.entryHost;
+    h.dialogs = &main_dialogs();
     h.worktype = [&w] { return w.ledger->worktype; };
-    h.flageditt = [&w] { w.flageditt(0); };
-    h.zshow_guide = sub_zshow_guide;
-    h.zshow_guide_once = sub_zshow_guide_once;
-    h.zclose_guide_on_enter = sub_zclose_guide_on_enter;
-    h.open_help = open_help;
-    h.set_timer_work_paused = [&w](bool paused) { w.subformflag = paused; };
-    h.info = [](const QString& t) { ui_info(t); };
-    h.plain = [](const QString& t) { ui_plain(t); };
-    h.ask_ok_cancel = [](const QString& t) { return ui_ask(t, QStringLiteral("mbok,mbcancel")) == 1; };
-    h.open_file = [](QWidget* parent, const QString& caption, const QString& filter) {
-        return ui_open_file(parent, caption, QString(), filter);
-    };
-    h.open_url = [](const QUrl& url) {
+    h.showGuide = sub_zshow_guide;
+    h.showGuideOnce = sub_zshow_guide_once;
+    h.closeGuide = sub_zclose_guide_on_enter;
+    h.openHelp = open_help;
+    h.pauseTimer = [&w](bool paused) { w.subformflag = paused; };
+    h.filetorikomi = [&w](const QString& file) { filetorikomi(file, w.ledger->torikomifilesfolder, w.services); };
+    h.openUrl = [](const QUrl& url) {
         if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) QDesktopServices::openUrl(url);
     };
-    h.exec_dialog = [&w](QWidget* d) {
-        auto* dialog = qobject_cast<QDialog*>(d);
-        if (!dialog) return int(QDialog::Rejected);
-        return w.execDialog ? w.execDialog(dialog) : dialog->exec();
-    };
+    h.execDialog = [&w](QDialog* d) { return run_dialog(w, d); };
 
-    h.ask_yes_no = [](const QString& t) { return ui_yesno(t); };
-    h.filetorikomi = [&w](const QString& file) { filetorikomi(file, w.ledger->torikomifilesfolder, w.services); };
+    w.fileSelectHost.drawing_attachments = [&w](QWidget* parent, QStringList& files, const QString& sxf) {
+        Tsource3Form form(w.photoinHost, files, sxf, parent);
+        if (run_dialog(w, &form) != QDialog::Accepted) return false;
+        files = form.accepted;
+        return true;
+    };
 }
 
 void wire_input_assistance(TmainForm& w) {
@@ -320,6 +315,19 @@ void wire_input_assistance(TmainForm& w) {
 
 }  // namespace
 
+// The entry screens' changes mark the work modified at once, in the order the screens make them.
+void open_index_screen(TmainForm& w, bool design) {
+    show_index_screen(w.entryHost, &w, design, [&w](TindexformSignals& form) {
+        QObject::connect(&form, &TindexformSignals::modified, &w, [&w] { w.flageditt(0); });
+    });
+}
+
+void open_file_selection(TmainForm& w, int kind) {
+    show_file_selection(w.entryHost, &w, kind, w.fileSelectHost, deliveryrecords(), [&w](TfileselectForm& form) {
+        QObject::connect(&form, &TfileselectForm::modified, &w, [&w] { w.flageditt(0); });
+    });
+}
+
 QStringList missing_main_wiring(const TmainForm& w) {
     QStringList missing;
     auto need = [&missing](bool set, const char* name) {
@@ -328,11 +336,10 @@ QStringList missing_main_wiring(const TmainForm& w) {
 #define T4_NEED(expr) need(bool(expr), #expr)
     for (const QString& m : missing_photoin_host(w.photoinHost)) missing << QStringLiteral("photoinHost.") + m;
     for (const QString& m : w.photoinSignals.unconnected()) missing << QStringLiteral("photoinSignals.") + m;
-    const EntryScreenHooks& e = entryscreen_hooks();
-    T4_NEED(e.worktype); T4_NEED(e.flageditt); T4_NEED(e.zshow_guide); T4_NEED(e.zshow_guide_once);
-    T4_NEED(e.zclose_guide_on_enter); T4_NEED(e.open_help); T4_NEED(e.set_timer_work_paused); T4_NEED(e.info);
-    T4_NEED(e.plain); T4_NEED(e.ask_ok_cancel); T4_NEED(e.ask_yes_no); T4_NEED(e.filetorikomi); T4_NEED(e.open_file);
-    T4_NEED(e.open_url); T4_NEED(e.exec_dialog);
+    T4_NEED(w.entryHost.dialogs); T4_NEED(w.entryHost.worktype); T4_NEED(w.entryHost.showGuide);
+    T4_NEED(w.entryHost.showGuideOnce); T4_NEED(w.entryHost.closeGuide); T4_NEED(w.entryHost.openHelp);
+    T4_NEED(w.entryHost.pauseTimer); T4_NEED(w.entryHost.filetorikomi); T4_NEED(w.entryHost.openUrl);
+    T4_NEED(w.entryHost.execDialog); T4_NEED(w.fileSelectHost.drawing_attachments);
     const InputAssistHooks& ia = ia_hooks();
     T4_NEED(ia.show_message); T4_NEED(ia.show_messageform); T4_NEED(ia.ask_yes_no);
     const Inputmaster2Hooks& im = inputmaster2_hooks();
@@ -354,7 +361,11 @@ QStringList missing_main_wiring(const TmainForm& w) {
 
 void unwire_main_program() {
     close_movingform();
-    entryscreen_hooks() = {};
+    if (mainForm) {
+        mainForm->entryHost = {};
+        mainForm->fileSelectHost = {};
+    }
+    remove_code_explanations();
     ia_hooks() = {};
     inputmaster2_hooks() = {};
     input_error_report_viewer() = nullptr;

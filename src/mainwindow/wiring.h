@@ -16,4 +16,9 @@ QStringList missing_main_wiring(const TmainForm& w);
 // Empties everything wire_main_program filled, so nothing points at the window once it is gone.
 void unwire_main_program();
 
+// The index screens and the document selection as the main window opens them: with its
+// EntryHost, their changes marking the work modified.
+void open_index_screen(TmainForm& w, bool design);
+void open_file_selection(TmainForm& w, int kind);
+
 }  // namespace t4

@@ -34,15 +34,6 @@ bool is_blank_picture(const QString& filename) {
 
 bool is_dxf_file(const QString& filename) { return filename.toLower().endsWith(QLatin1String(".dxf")); }
 
-QString reducedpixel_name(const QString& fullpath) {
-    QString s = fullpath;
-    s.replace(QLatin1Char(':'), QLatin1Char('$'));
-    s.replace(QLatin1Char('\\'), QLatin1Char('%'));
-    s.replace(QLatin1Char('/'), QLatin1Char('%'));
-    if (is_dxf_file(fullpath)) s += QStringLiteral(".tif");
-    return s;
-}
-
 bool use_exif_thumbnail(const tgazou& g, const PageView& view) {
     if (!(view.basepixelpermm > 0)) return false;
     return g.widthmm * view.bpixelpermm / view.basepixelpermm < 60;

@@ -1,7 +1,7 @@
 // The image element: which picture a display shows, the treatment of a picture for printing
-// (fit into the box, cut-out, brightness, rotation, downsampling), the resize rules and the
-// names of reduced-pixel copies. Pictures are supplied by the program through an ImageSource,
-// so the page engine reads no file itself and never looks beyond the names it is given.
+// (fit into the box, cut-out, brightness, rotation, downsampling) and the resize rules. Pictures
+// are supplied by the program through an ImageSource, so the page engine reads no file itself and
+// never looks beyond the names it is given.
 #pragma once
 
 #include "pageengine/elements.h"
@@ -38,10 +38,6 @@ QImage read_picture(const PictureRequest& request);
 // Empty after trimming, or holding "blank.jpg" in any letter case.
 bool is_blank_picture(const QString& filename);
 bool is_dxf_file(const QString& filename);
-
-// Name of the reduced-pixel copy of a file inside the copy folder: the full path with every
-// ":" written "$" and every "/" or "\\" written "%", plus ".tif" for a DXF file.
-QString reducedpixel_name(const QString& fullpath);
 
 // Whether the screen may show the EXIF thumbnail: under 60 mm wide at the current zoom.
 bool use_exif_thumbnail(const tgazou& g, const PageView& view);

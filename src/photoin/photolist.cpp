@@ -87,15 +87,6 @@ bool is_used_file(int fnoo, const QString& path, const LedgerState& st) {
     return false;
 }
 
-QString change_to_teigen_style(const QString& afilename) {
-    QString s = afilename;
-    if (lowerSuffix(s) == QLatin1String(".dxf")) s += QStringLiteral(".tif");
-    s.replace(QLatin1Char(':'), QLatin1Char('$'));
-    s.replace(QLatin1Char('\\'), QLatin1Char('%'));
-    s.replace(QLatin1Char('/'), QLatin1Char('%'));
-    return s;
-}
-
 int caption_point_size(int albumtextsize) {
     static const int sizes[] = {9, 8, 7, 6, 5};
     return albumtextsize >= 0 && albumtextsize <= 4 ? sizes[albumtextsize] : 8;

@@ -52,9 +52,6 @@ int file_of_cell(int page, int cell, int nx, int ny);
 // names, list 2 with their reference drawings, both without regard to case.
 bool is_used_file(int fnoo, const QString& path, const LedgerState& st);
 
-// Name of the reduced-pixel copy: ".tif" appended for a ".dxf"; ":" → "$", "\" and "/" → "%".
-QString change_to_teigen_style(const QString& afilename);
-
 // Caption font size (points) and offset (pixels) of the list cells from the two settings.
 int caption_point_size(int albumtextsize);
 int caption_offset(int albumtextpos);

@@ -20,6 +20,7 @@
 #include "photoin/thumbprintform.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/reducedcopy.h"
 
 #include <QButtonGroup>
 #include <QCursor>
@@ -447,7 +448,7 @@ void TsourceForm::showimages(bool flagshowfirstpage) {
         page() = 1;
     }
     const QString teigenFolder =
-        host_.work() ? host_.st().workfolder + QStringLiteral("/画素数低減ファイル") : QString();
+        host_.work() ? plat::workReducedCopyFolder(host_.st().workfolder) : QString();
     // Pictures of the page: decoded on worker threads, put into the cells here in cell order.
     std::vector<QString> sources(sourceimages.size());
     QStringList toLoad;
@@ -471,8 +472,8 @@ void TsourceForm::showimages(bool flagshowfirstpage) {
         }
         QString pic = file;
         if (!has_exif_thumbnail(file)) {
-            const QString copy = teigenFolder + QLatin1Char('/') + change_to_teigen_style(file);
-            if (!teigenFolder.isEmpty() && QFileInfo::exists(copy)) {
+            const QString copy = plat::reducedCopyPath(teigenFolder, file);
+            if (!copy.isEmpty() && plat::isCurrentReducedCopy(copy, file)) {
                 pic = copy;
             } else if (host_.album_cell_image) {
                 if (!progress) {

@@ -53,4 +53,17 @@ QString toInternalPath(const QString& path) {
     return p;
 }
 
+NameFault nameFault(const QString& name, bool windowsChars) {
+    if (name.isEmpty()) return NameFault::empty;
+    if (name == QLatin1String(".") || name == QLatin1String("..")) return NameFault::dots;
+    static const QString windows = QStringLiteral("*?\"<>|");
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20 ||
+            c.unicode() == 0x7f)
+            return NameFault::character;
+        if (windowsChars && windows.contains(c)) return NameFault::character;
+    }
+    return NameFault::none;
+}
+
 }  // namespace plat

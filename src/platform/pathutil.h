@@ -19,4 +19,14 @@ bool liesInside(const QString& path, const QString& folder);
 // Windows separators to "/".
 QString toInternalPath(const QString& path);
 
+// Why a name may not become one file or folder name: none; empty; "." or ".."; or a character
+// that no name may hold ("/", "\\", ":", control characters, and with windowsChars also
+// * ? " < > |). The one rule behind every refusal of a typed or read name; each caller words
+// its own message.
+enum class NameFault { none, empty, dots, character };
+NameFault nameFault(const QString& name, bool windowsChars = false);
+inline bool isSafeName(const QString& name, bool windowsChars = false) {
+    return nameFault(name, windowsChars) == NameFault::none;
+}
+
 }  // namespace plat

@@ -1,14 +1,12 @@
 #include "sorter/thumbimage.h"
 
 #include "common/exif.h"
-#include "common/pictureshrink.h"
 #include "dxfraster/dxfraster.h"
-#include "platform/atomicfile.h"
+#include "platform/reducedcopy.h"
 
 #include "sorter/sortcommon.h"
 #include "sorter/thumblayout.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -20,7 +18,7 @@ using dxf::DxfDrawing;
 using dxf::load_dxf_image;
 using dxf::rasterise_dxf;
 using dxf::read_dxf;
-using dxf::save_tiff_g4;
+using dxf::encode_tiff_g4;
 
 bool make_reducedpixel_image(const QString& photo, const QString& target, int sizeUnits) {
     return plat::guarded(12203, [&] {
@@ -33,7 +31,7 @@ bool make_reducedpixel_image(const QString& photo, const QString& target, int si
             // Drawings are rasterised at the wanted size and kept as one-bit Group 4 TIFF.
             DxfDrawing d;
             if (!read_dxf(photo, &d) || d.empty()) return unreadable();
-            if (!save_tiff_g4(rasterise_dxf(d, sizeUnits * 10000.0), target)) {
+            if (!plat::storeReducedCopy(target, encode_tiff_g4(rasterise_dxf(d, sizeUnits * 10000.0)))) {
                 ui().info(QStringLiteral("error #4438"));
                 return false;
             }
@@ -42,17 +40,12 @@ bool make_reducedpixel_image(const QString& photo, const QString& target, int si
         QImageReader r(photo);
         r.setAutoTransform(true);
         if (!r.size().isValid()) return unreadable();
-        const QImage img = t4::read_shrunk_picture(r, sizeUnits);
+        const QImage img = plat::readShrunkPicture(r, sizeUnits);
         if (img.isNull()) return false;
         const QString suffix = QFileInfo(photo).suffix().toLower();
-        const char* fmt = suffix == QLatin1String("bmp") ? "BMP" : suffix.startsWith(QLatin1String("tif")) ? "TIFF"
-                        : suffix == QLatin1String("gif") ? "PNG" : "JPEG";
-        // The copy replaces an older one whole: a write cut short must not leave half a picture.
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!img.save(&buffer, fmt, 75)) return false;
-        return plat::writeFileAtomic(target, bytes);
+        const char* fmt = suffix == QLatin1String("bmp") ? "bmp" : suffix.startsWith(QLatin1String("tif")) ? "tiff"
+                        : suffix == QLatin1String("gif") ? "png" : "jpeg";
+        return plat::writeReducedCopy(img, target, {fmt, 75});
     });
 }
 
@@ -65,10 +58,10 @@ QString get_reducedpixel_filename(const QString& photo, double pixelCount, doubl
         }
         if (is_blank_picture(p)) return env().sortprogramfolder + QStringLiteral("/blank.jpg");
         SortEnv& e = env();
-        if (e.reducedpixelfolder.isEmpty()) e.reducedpixelfolder = e.sortworkingfolder + QStringLiteral("/画素数低減ファイル");
-        QDir().mkpath(e.reducedpixelfolder);
-        const QString copy = e.reducedpixelfolder + QLatin1Char('/') + make_reducedpixel_name(p);
-        if (!e.forcereduce && QFileInfo::exists(copy)) return copy;
+        if (e.reducedpixelfolder.isEmpty())
+            e.reducedpixelfolder = plat::usedReducedCopyFolder(plat::workReducedCopyFolder(e.sortworkingfolder));
+        const QString copy = plat::reducedCopyPath(e.reducedpixelfolder, p);
+        if (!e.forcereduce && plat::isCurrentReducedCopy(copy, p)) return copy;
         return make_reducedpixel_image(p, copy, reduced_size_units(0, screenWidth, pixelCount)) ? copy : QString();
     });
 }
@@ -82,8 +75,8 @@ QImage exif_thumbnail_for_cell(const QString& photo, int cellHeight) {
 QString usable_cached_copy(const QString& photo) {
     const SortEnv& e = env();
     if (e.forcereduce || e.reducedpixelfolder.isEmpty()) return QString();
-    const QString copy = e.reducedpixelfolder + QLatin1Char('/') + make_reducedpixel_name(photo);
-    return QFileInfo::exists(copy) ? copy : QString();
+    const QString copy = plat::reducedCopyPath(e.reducedpixelfolder, photo);
+    return plat::isCurrentReducedCopy(copy, photo) ? copy : QString();
 }
 
 QImage thumbnail_for_cell(const QString& photo, int cellHeight, double screenWidth) {

@@ -87,20 +87,6 @@ int PageProgress::percent() const {
 
 QString page_progress_caption() { return QString(17, QChar(0x3000)) + QStringLiteral("読み込み中"); }
 
-QString add_tif_for_dxf(const QString& path) {
-    return path.toLower().endsWith(QLatin1String(".dxf")) ? path + QStringLiteral(".tif") : path;
-}
-
-QString make_reducedpixel_name(const QString& path) {
-    return plat::guarded(10350, [&] {
-        QString s = add_tif_for_dxf(path);
-        s.replace(QLatin1Char(':'), QLatin1Char('$'));
-        s.replace(QLatin1Char('/'), QLatin1Char('%'));
-        s.replace(QLatin1Char('\\'), QLatin1Char('%'));
-        return s;
-    });
-}
-
 int reduced_size_units(int sizeArg, double screenWidth, double pixelCount) {
     if (sizeArg != 0) return sizeArg;
     const double k = screenWidth / 1024.0;

@@ -52,9 +52,6 @@ private:
 // Caption of the page-display progress window.
 QString page_progress_caption();
 
-// Reduced-pixel cache name of a photo: ":" as "$", "/" as "%", ".tif" added for ".dxf".
-QString make_reducedpixel_name(const QString& path);
-QString add_tif_for_dxf(const QString& path);
 // Size in units of 10000 pixels for a reduced copy (at least about 4 × (screen width / 1024)²).
 int reduced_size_units(int sizeArg, double screenWidth, double pixelCount);
 

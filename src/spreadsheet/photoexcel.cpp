@@ -7,6 +7,7 @@
 #include "ledger/shootingdate.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
+#include "platform/pathutil.h"
 
 #include <QDate>
 #include <QDir>
@@ -43,14 +44,6 @@ QString ymd(double daycount) {
 }
 
 QString rowText(int r) { return QString::number(r); }
-
-// A name of one file: no folder part, no "." or "..", no control characters.
-bool isPlainFileName(const QString& name) {
-    if (name == u"." || name == u"..") return false;
-    for (const QChar ch : name)
-        if (ch == u'/' || ch == u'\\' || ch.unicode() < 0x20 || ch.unicode() == 0x7f) return false;
-    return true;
-}
 
 // The file, links followed, is a file directly inside the folder that holds the path.
 bool staysInFolder(const QString& file) {
@@ -304,7 +297,7 @@ bool checkRows(const QList<QStringList>& sheet, const ShortNames& table, const R
                         QStringLiteral(" は簡略場所名に登録されていません。"));
         const QString outside = QStringLiteral("%1行目のB列の写真ファイル名は、簡略場所名のフォルダの中のファイルを指していませんので読み込めません。").arg(r) +
                                 QStringLiteral("\n    簡略場所名 ： ") + a + QStringLiteral("\n  　ファイル名 ： ") + b;
-        if (!isPlainFileName(b)) return fail(outside);
+        if (!plat::isSafeName(b)) return fail(outside);
         QString path = table.dirlist[idx] + QStringLiteral("/") + b;
         if (!b.contains(u'.')) path += QStringLiteral(".JPG");
         const QString real = resolveFile(expand_userfolderpath(path), fileExists);

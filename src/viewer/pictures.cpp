@@ -1,35 +1,25 @@
 #include "viewer/pictures.h"
 
 #include "common/exif.h"
-#include "common/pictureshrink.h"
 #include "dxfraster/dxfraster.h"
-#include "platform/atomicfile.h"
+#include "platform/reducedcopy.h"
 #include "platform/pathutil.h"
 #include "viewer/viewersettings.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
 #include <vector>
 
 namespace viewer {
 
 QString reducedcopy_folder() {
-    const QString folder = plat::joinPath(folders().userdatafolder, QStringLiteral("画素数低減ファイルズ"));
-    // A copy whose write was cut short leaves its temporary; cleared the first time the folder is used.
-    static QString cleaned;
-    if (folder != cleaned) {
-        plat::removeLeftoverTemporaries(folder);
-        cleaned = folder;
-    }
-    return folder;
+    return plat::usedReducedCopyFolder(plat::dataReducedCopyFolder(folders().userdatafolder));
 }
 
 QString reducedcopy_path(const QString& folder, const QString& path) {
-    return plat::joinPath(folder, pe::reducedpixel_name(QFileInfo(path).absoluteFilePath()));
+    return plat::reducedCopyPath(folder, path);
 }
 
 namespace {
@@ -103,19 +93,12 @@ QImage viewer_picture(const pe::PictureRequest& request) {
 
 namespace {
 
-// Writes the reduced copy through a temporary file; false when it cannot be written.
-bool writeReducedCopy(const QString& path, const QString& copy, double pixels10k) {
+// Writes the reduced copy (a JPEG); false when it cannot be written.
+bool writeCopy(const QString& path, const QString& copy, double pixels10k) {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    const QImage img = t4::read_shrunk_picture(reader, pixels10k);
-    if (img.isNull()) return false;
-    if (!QDir().mkpath(QFileInfo(copy).absolutePath())) return false;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpg");
-    writer.setQuality(75);
-    return writer.write(img) && plat::writeFileAtomic(copy, bytes);
+    const QImage img = plat::readShrunkPicture(reader, pixels10k);
+    return !img.isNull() && plat::writeReducedCopy(img, copy, {"jpeg", 75});
 }
 
 }  // namespace
@@ -134,8 +117,7 @@ QImage thumbnail_picture(const QString& path, QSize slot, const QString& folder,
     if (full.isValid() && limit >= double(slotPixels) && double(full.width()) * full.height() > limit &&
         !folder.isEmpty()) {
         const QString copy = reducedcopy_path(folder, path);
-        const QFileInfo ci(copy);
-        if (!ci.exists() || ci.lastModified() < QFileInfo(path).lastModified()) writeReducedCopy(path, copy, pixels10k);
+        if (!plat::isCurrentReducedCopy(copy, path)) writeCopy(path, copy, pixels10k);
         if (QFileInfo::exists(copy)) source = copy;
     }
     QImageReader reader(source);

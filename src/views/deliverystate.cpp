@@ -46,9 +46,7 @@ bool getfullpicdrafilemei(const deliverystate& d, const QString& picdrafilemei, 
         return true;
     }
     // Names from a delivery are plain file names inside its folders.
-    if (picdrafilemei.contains(QLatin1Char('/')) || picdrafilemei.contains(QLatin1Char('\\')) ||
-        picdrafilemei.contains(QLatin1String("..")) || picdrafilemei.contains(QLatin1Char(':')))
-        return false;
+    if (!plat::isSafeName(picdrafilemei)) return false;
     const QChar kind = picdrafilemei[0].toLower();
     QString mediumSub, storeSub;
     if (kind == QLatin1Char('p')) {

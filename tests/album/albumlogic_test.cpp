@@ -9,6 +9,8 @@
 #include "testjpeg.h"
 #include "testsupport.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <gtest/gtest.h>
@@ -262,7 +264,7 @@ TEST_F(TreeOpsTest, LeaveCheckFindsTheFirstBadLevelName) {
 
 TEST(AlbumCell, CacheNamesEncodeTheWholePath) {
     EXPECT_EQ(cell_cache_name("/c", "/photos/P001.JPG"), "/c/%photos%P001.JPG");
-    EXPECT_EQ(cell_cache_name("/c", "C:/w/a.DXF"), "/c/C$%w%a.DXF.tif");
+    EXPECT_EQ(cell_cache_name("/c", "/w/a.DXF"), "/c/%w%a.DXF.tif");
     EXPECT_NE(cell_cache_name("/c", "/a/x.jpg"), cell_cache_name("/c", "/b/x.jpg"));
 }
 
@@ -301,6 +303,20 @@ TEST_F(AlbumCellTest, PhotoWithoutThumbnailGetsAReducedCopyOnceAndIsNeverChanged
     const QString q = photo("b/DSC1.JPG", {300, 100});
     EXPECT_NE(album_cell_image(q, ctx), cell);
     EXPECT_EQ(QImageReader(album_cell_image(q, ctx)).size(), QSize(300, 100));
+}
+
+// A photo replaced under the same name after its copy was made gets a new copy.
+TEST_F(AlbumCellTest, CopyOlderThanItsPhotoIsMadeAgain) {
+    const QString p = photo("r/DSC2.JPG", {1200, 900});
+    const QString cell = album_cell_image(p, ctx);
+    ASSERT_EQ(QImageReader(cell).size(), QSize(200, 150));
+    QFile c(cell);
+    ASSERT_TRUE(c.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(c.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    c.close();
+    photo("r/DSC2.JPG", {600, 1200});
+    EXPECT_EQ(album_cell_image(p, ctx), cell);
+    EXPECT_EQ(QImageReader(cell).size(), QSize(122, 245));
 }
 
 TEST_F(AlbumCellTest, MissingPhotoShowsTheBlankPictureAndMakesNoCopy) {

@@ -45,20 +45,6 @@ TEST(PathTexts, BlankPicture) {
     EXPECT_FALSE(t4::is_blank_picture("/photos/p001.jpg"));
 }
 
-TEST(Names, OneFileOrFolderName) {
-    const struct { const char* name; bool safe; bool safeWindows; } cases[] = {
-        {"", false, false},        {".", false, false},         {"..", false, false},
-        {"a/b", false, false},     {"a\\b", false, false},      {"c:", false, false},
-        {"tab\there", false, false}, {"a\x7f", false, false},    {"x?", true, false},
-        {"a|b", true, false},      {"写真-大分類", true, true}, {"...", true, true},
-        {"着工・竣工", true, true}, {"a.b", true, true},         {"写真 1", true, true},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(t4::is_safe_name(QString::fromUtf8(c.name)), c.safe) << c.name;
-        EXPECT_EQ(t4::is_safe_name(QString::fromUtf8(c.name), true), c.safeWindows) << c.name;
-    }
-}
-
 TEST(PathTexts, DriveOnly) {
     TempDir tmp;
     EXPECT_TRUE(t4::is_driveonly(""));

@@ -76,6 +76,17 @@ TEST(DrawingFile, RoundTripKeepsEveryFieldAtATenthOfAMillimetre) {
     EXPECT_EQ(g.mediabangou, 0);  // not carried by drawing files
 }
 
+// A drawing copied through a program that wrote LF endings reads the same.
+TEST(DrawingFile, LfEndingsReadTheSame) {
+    pe::PageStore st;
+    edfixture::fillDrawing(st, 2);
+    const QByteArray crlf = ed::drawing_file_bytes(st, QStringLiteral("A4縦.dvrt"), QStringLiteral("t"));
+    QByteArray lf = crlf;
+    lf.replace("\r\n", "\n");
+    const ed::DrawingData d = ed::parse_drawing(lf, QStringLiteral("a.dvr"));
+    EXPECT_EQ(ed::drawing_file_bytes(d.store, d.templatename, d.templatestring), crlf);
+}
+
 TEST(DrawingFile, LayoutOfHeaderBannersAndFixedWidthFields) {
     pe::PageStore st;
     edfixture::fillDrawing(st, 3);

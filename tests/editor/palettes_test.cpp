@@ -67,6 +67,21 @@ TEST(Palettes, EmptyCellsAndValuesReadBack) {
     EXPECT_EQ(colours[1].name, QStringLiteral("赤"));
 }
 
+TEST(Palettes, LinesEndInLfOrCrLfAndTheLastMayHaveNoEnd) {
+    TempDir dir;
+    const QString p = dir.file(QStringLiteral("c.txt"));
+    for (const QByteArray& text : {QByteArray("2\r\nred\r\n0000FF\r\nblue\r\nFF0000\r\n"), QByteArray("2\nred\n0000FF\nblue\nFF0000"),
+                                   QByteArray("2\r\nred\n0000FF\r\nblue\r\nFF0000")}) {
+        ASSERT_TRUE(testsupport::writeBytes(p, text));
+        std::vector<ed::NamedColour> colours;
+        ASSERT_TRUE(ed::read_colordata(p, colours)) << text.constData();
+        ASSERT_EQ(colours.size(), 2u) << text.constData();
+        EXPECT_EQ(colours[0].name, QStringLiteral("red"));
+        EXPECT_EQ(colours[1].name, QStringLiteral("blue"));
+        EXPECT_EQ(colours[1].number, QStringLiteral("FF0000")) << text.constData();
+    }
+}
+
 TEST(Palettes, UnreadableFileLeavesTheListAlone) {
     TempDir dir;
     std::vector<ed::NamedColour> colours{{QStringLiteral("黒"), QStringLiteral("000000")}};

@@ -1,7 +1,7 @@
 #include "commonui/makatibutton.h"
 #include "entryscreens/codeexplanation.h"
-#include "entryscreens/entryscreenhooks.h"
 #include "inputassistui/hintform.h"
+#include "scripteddialogs.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -15,30 +15,28 @@ namespace {
 class CodeExplanation : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto& h = entryscreen_hooks();
-        h = {};
-        h.plain = [this](const QString& t) { plains << t; };
-        h.open_url = [this](const QUrl& u) { urls << u; };
-        h.zclose_guide_on_enter = [this](int entry) { guides << entry; };
-        h.exec_dialog = [this](QWidget* d) {
+        host.dialogs = &dialogs;
+        host.openUrl = [this](const QUrl& u) { urls << u; };
+        host.closeGuide = [this](int entry) { guides << entry; };
+        host.execDialog = [this](QDialog* d) {
             auto* dlg = qobject_cast<TcodeexplanationDlg*>(d);
             if (!dlg) return 0;
             shown << dlg->windowTitle();
             memos << dlg->Memo1->toPlainText();
             if (nested) {
                 nested = false;
-                open_code_explanation(dlg->windowTitle().left(dlg->windowTitle().indexOf(QStringLiteral("について"))));
+                open_code_explanation(host, dlg->windowTitle().left(dlg->windowTitle().indexOf(QStringLiteral("について"))));
             }
             dlg->OKBtn->click();
             return dlg->result();
         };
     }
-    void TearDown() override {
-        entryscreen_hooks() = {};
-        ThintForm::open_code_explanation = nullptr;
-    }
+    void TearDown() override { ThintForm::open_code_explanation = nullptr; }
 
-    QStringList plains, shown, memos;
+    EntryHost host;
+    testsupport::ScriptedDialogs dialogs;
+    QStringList& plains = dialogs.plains;
+    QStringList shown, memos;
     QList<QUrl> urls;
     QList<int> guides;
     bool nested = false;
@@ -58,11 +56,11 @@ TEST_F(CodeExplanation, EachWindowWithItsCaptionButtonAndMemo) {
         const char* probeText;
     };
     const Case cases[] = {
-        {[] { return new Txml_indexc_corinscodeDlg; }, "CORINSについて解説", "MakatiButton1",
+        {[this] { return new Txml_indexc_corinscodeDlg(host); }, "CORINSについて解説", "MakatiButton1",
          "CORINSのﾎｰﾑﾍﾟｰｼﾞを開く", kCorinsUrl, 21, 10, "　　工種・工法型式体系　　  　←(注３)"},
-        {[] { return new Txml_indexd_tecriscodeDlg; }, "TECRISについて解説", "MakatiButton2",
+        {[this] { return new Txml_indexd_tecriscodeDlg(host); }, "TECRISについて解説", "MakatiButton2",
          "TECRISのﾎｰﾑﾍﾟｰｼﾞを開く", kTecrisUrl, 19, 7, "　　入力システムコード一覧表（業務対象地域コード）　 　←(注１)"},
-        {[] { return new Txml_index_agriscodeDlg; }, "AGRISについて解説", "MakatiButton2",
+        {[this] { return new Txml_index_agriscodeDlg(host); }, "AGRISについて解説", "MakatiButton2",
          "AGRISのﾎｰﾑﾍﾟｰｼﾞを開く", kAgrisUrl, 9, 6, "　　業務分野コード表　       "},
     };
     for (const Case& c : cases) {
@@ -99,7 +97,7 @@ TEST_F(CodeExplanation, MemosEndAsWritten) {
 }
 
 TEST_F(CodeExplanation, HintButtonOpensTheWindowsThroughTheInstalledOpener) {
-    install_code_explanations();
+    install_code_explanations(host);
     ASSERT_TRUE(ThintForm::open_code_explanation);
     ThintForm hint;
     hint.kaisetubtn->setText(QStringLiteral("TECRISについて解説"));
@@ -110,8 +108,11 @@ TEST_F(CodeExplanation, HintButtonOpensTheWindowsThroughTheInstalledOpener) {
     EXPECT_TRUE(plains.isEmpty());
 
     shown.clear();
-    open_code_explanation(QStringLiteral("unknown"));
+    open_code_explanation(host, QStringLiteral("unknown"));
     EXPECT_TRUE(shown.isEmpty());
+
+    remove_code_explanations();
+    EXPECT_FALSE(ThintForm::open_code_explanation);
 }
 
 TEST_F(CodeExplanation, ASecondWindowOfOneKindIsReported) {
@@ -120,7 +121,7 @@ TEST_F(CodeExplanation, ASecondWindowOfOneKindIsReported) {
     for (const auto& [system, state] : kinds) {
         plains.clear();
         nested = true;
-        open_code_explanation(QString::fromLatin1(system));
+        open_code_explanation(host, QString::fromLatin1(system));
         EXPECT_EQ(plains, QStringList{QString::fromLatin1(state)}) << system;
     }
 }

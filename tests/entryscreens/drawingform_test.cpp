@@ -1,9 +1,9 @@
 // The drawing data screen and the common drawing information dialog.
 #include "entryscreens/drawingform.h"
-#include "entryscreens/entryscreenhooks.h"
 #include "entryscreens/fileselectform.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/engine.h"
+#include "scripteddialogs.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,21 +23,23 @@ protected:
     void SetUp() override {
         autoinput_tables().clear();
         field_engine().reset();
-        auto& h = entryscreen_hooks();
-        h = {};
-        h.info = [this](const QString& t) { infos << t; };
-        h.plain = [this](const QString& t) { plains << t; };
-        h.flageditt = [this] { ++modified; };
-        h.worktype = [] { return 1; };
+        entry.dialogs = &dialogs;
+        entry.worktype = [] { return 1; };
+        entry.showGuide = [this](int n) { guides << n; };
         rec.drawing_list_mode = kDrawingfList;
         for (int i = 1; i <= 2; ++i) rec.set_drawingdata(i, QStringLiteral("/zu/%1.p21").arg(i), QString());
         rec.set_drawingdatasuu(2);
     }
-    void TearDown() override {
-        entryscreen_hooks() = {};
+    // Counts the screen's changes as the program would see them.
+    template <class Screen>
+    void count(Screen& s) {
+        QObject::connect(&s, &Screen::modified, [this] { ++modified; });
     }
     tdeliveryrecords rec;
-    QStringList infos, plains;
+    testsupport::ScriptedDialogs dialogs;
+    QStringList& infos = dialogs.infos;
+    EntryHost entry;
+    QList<int> guides;
     int modified = 0;
 };
 
@@ -50,7 +52,8 @@ TEST_F(DrawingScreens, TypedDrawingIsStoredWithItsGroupsAndFiles) {
         files = QStringList{"/zu/a.saf", "/zu/r1.jpg"};
         return true;
     };
-    Txml_drawingForm form(rec, kDrawingfKind, nullptr, nullptr, host);
+    Txml_drawingForm form(entry, rec, kDrawingfKind, nullptr, nullptr, host);
+    count(form);
     EXPECT_EQ(form.windowTitle(), "図面ﾃﾞｰﾀ入力　（DRAWINGF.XML作成・編集）");
     form.updatedata();
     EXPECT_EQ(form.tabs[tdrawing_model::latlong]->count(), 1);
@@ -83,7 +86,7 @@ TEST_F(DrawingScreens, TypedDrawingIsStoredWithItsGroupsAndFiles) {
 }
 
 TEST_F(DrawingScreens, DoubleClickOnTheFirstDrawingIsRefusedAndSampleDataRestore) {
-    Txml_drawingForm form(rec, kDrawingfKind, nullptr);
+    Txml_drawingForm form(entry, rec, kDrawingfKind, nullptr);
     form.updatedata();
     form.responce_to_doubleclick(7);
     EXPECT_EQ(infos.value(0), "最初の図面ではこの操作は無効です。");
@@ -142,7 +145,8 @@ TEST(DrawingCommonInfo, ChecksOfTheDialog) {
 TEST_F(DrawingScreens, CommonInfoDialogStoresOnOkAndKeepsOnCancel) {
     rec.drawing_commoninfo[kDrawingsList] = "009";
     {
-        Txml_drawingform2 dlg(rec, 2);
+        Txml_drawingform2 dlg(entry, rec, 2);
+        count(dlg);
         EXPECT_EQ(dlg.taisyoukousyuEdit->text(), "009");
         dlg.taisyoukousyuEdit->setText("001,002");
         dlg.sg->setItem(0, 0, new QTableWidgetItem("100"));
@@ -150,7 +154,9 @@ TEST_F(DrawingScreens, CommonInfoDialogStoresOnOkAndKeepsOnCancel) {
         dlg.Button1->click();  // キャンセル
     }
     EXPECT_EQ(rec.drawing_commoninfo[kDrawingsList], "009");
-    Txml_drawingform2 dlg(rec, 2);
+    EXPECT_EQ(modified, 0);
+    Txml_drawingform2 dlg(entry, rec, 2);
+    count(dlg);
     dlg.taisyoukousyuEdit->setText("001,002");
     dlg.sg->setItem(0, 0, new QTableWidgetItem("100"));
     dlg.sg->setItem(0, 1, new QTableWidgetItem("道路網"));
@@ -158,6 +164,7 @@ TEST_F(DrawingScreens, CommonInfoDialogStoresOnOkAndKeepsOnCancel) {
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(rec.drawing_commoninfo[kDrawingsList], "001,002");
     EXPECT_EQ(rec.drawing_tuikakousyu[kDrawingsList], (QStringList{"100", "道路網"}));
+    EXPECT_EQ(modified, 1);
 }
 
 TEST_F(DrawingScreens, BothScreensShowTheirOperationGuide) {
@@ -166,16 +173,14 @@ TEST_F(DrawingScreens, BothScreensShowTheirOperationGuide) {
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
         loop.exec();
     };
-    QList<int> shown;
-    entryscreen_hooks().zshow_guide = [&](int n) { shown << n; };
     {
-        Txml_drawingForm form(rec, kDrawingfKind, nullptr);
+        Txml_drawingForm form(entry, rec, kDrawingfKind, nullptr);
         form.show();
         wait(400);
     }
     {
-        Txml_drawingform2 dlg(rec, 2);
+        Txml_drawingform2 dlg(entry, rec, 2);
         wait(400);
     }
-    EXPECT_EQ(shown, (QList<int>{160, 162}));
+    EXPECT_EQ(guides, (QList<int>{160, 162}));
 }

@@ -3,7 +3,6 @@
 #include "entry/documentlists.h"
 #include "entry/editscodec.h"
 #include "entryscreens/documentform.h"
-#include "entryscreens/entryscreenhooks.h"
 #include "entryscreens/drawingform.h"
 #include "entryscreens/fileselectform.h"
 #include "inputassist/autoinput.h"
@@ -14,6 +13,7 @@
 #include "ledger/ledgerfile.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
+#include "scripteddialogs.h"
 #include "testsupport.h"
 #include "today.h"
 
@@ -60,18 +60,10 @@ protected:
     void SetUp() override {
         autoinput_tables().clear();
         field_engine().reset();
-        auto& h = entryscreen_hooks();
-        h = {};
-        h.worktype = [this] { return worktype; };
-        h.info = [this](const QString& t) { infos << t; };
-        h.plain = [this](const QString& t) { plains << t; };
-        h.flageditt = [this] { ++modified; };
-        h.ask_yes_no = [this](const QString& t) {
-            questions << t;
-            return yes;
-        };
-        h.filetorikomi = [this](const QString& f) { imported << f; };
-        h.exec_dialog = [this](QWidget* d) { return answer ? answer(d) : 0; };
+        entry.dialogs = &dialogs;
+        entry.worktype = [this] { return worktype; };
+        entry.filetorikomi = [this](const QString& f) { imported << f; };
+        entry.execDialog = [this](QDialog* d) { return answer ? answer(d) : 0; };
         input_error_report_viewer() = [this](const QStringList& lines, bool) {
             reports << lines.join(u'\n');
             return ignoreReports;
@@ -83,14 +75,14 @@ protected:
     }
     void TearDown() override {
         autoinput_tables().clear();
-        entryscreen_hooks() = {};
         input_error_report_viewer() = nullptr;
         field_engine().reset();
     }
 
     // The form in file mode, its folder listed.
     std::unique_ptr<TfileselectForm> open(int kind, const FileSelectHost& host = {}) {
-        auto form = std::make_unique<TfileselectForm>(rec, kind, nullptr, host);
+        auto form = std::make_unique<TfileselectForm>(entry, rec, kind, nullptr, host);
+        QObject::connect(form.get(), &TfileselectForm::modified, [this] { ++modified; });
         form->fileselectform_show();
         form->show();
         form->selectFolder(tmp.path());
@@ -116,9 +108,13 @@ protected:
     testsupport::TempDir tmp;
     int worktype = 1;
     int modified = 0;
-    bool yes = true;
     bool ignoreReports = true;
-    QStringList infos, plains, questions, imported, reports;
+    testsupport::ScriptedDialogs dialogs;
+    QStringList& infos = dialogs.infos;
+    QStringList& plains = dialogs.plains;
+    QStringList& questions = dialogs.questions;
+    QStringList imported, reports;
+    EntryHost entry;
     std::function<int(QWidget*)> answer;
 };
 
@@ -220,9 +216,12 @@ TEST_F(FileSelect, NamesOfNewAndRenamedDocumentsAreChecked) {
         infos.clear();
         form->tuikaButton2Click();
         form->tuikanameEdit->setText(c.name);
+        const int before = modified;
         form->tuikaOkClick();
         EXPECT_EQ(infos.value(0), c.message) << c.name.toStdString();
         EXPECT_EQ(form->tuikaPanel->isVisible(), !c.message.isEmpty());
+        // Only an added document is a change of the work.
+        EXPECT_EQ(modified > before, c.message.isEmpty()) << c.name.toStdString();
     }
     EXPECT_EQ(rec.report_list.size(), 2u);
 
@@ -230,10 +229,13 @@ TEST_F(FileSelect, NamesOfNewAndRenamedDocumentsAreChecked) {
     form->ListBox3->clearSelection();
     form->ListBox3->item(0)->setSelected(true);
     form->renameButton2Click();
+    int before = modified;
     form->renameOkClick();  // its own name
     EXPECT_EQ(infos.value(0), "同名のものが既にあります。");
+    EXPECT_EQ(modified, before);
     form->henkougoEdit->setText("新しい報告書");
     form->renameOkClick();
+    EXPECT_GT(modified, before);
     EXPECT_EQ(texts(form->ListBox3), (QStringList{"新しい報告書", QString(64, u'報')}));
     EXPECT_EQ(rec.report_list[0]->reportname, "新しい報告書");
 }
@@ -243,8 +245,15 @@ TEST_F(FileSelect, NumberingGivesListOrderAndMinusOneForRemovedDocuments) {
     for (const char* n : {"一", "二", "三"}) addDocument(*form, QString::fromUtf8(n), {"a.txt"});
     form->ListBox3->clearSelection();
     form->ListBox3->item(1)->setSelected(true);
+    dialogs.answers = {kAnswerNo, kAnswerYes};
+    int before = modified;
     form->deleteButton2Click();
-    EXPECT_EQ(questions.value(0), "二　を削除しますが、よろしいですか？");
+    EXPECT_EQ(texts(form->ListBox3), (QStringList{"一", "二", "三"}));
+    EXPECT_EQ(modified, before);
+    form->deleteButton2Click();
+    EXPECT_EQ(questions.value(1), "二　を削除しますが、よろしいですか？");
+    EXPECT_EQ(dialogs.buttonSets.value(1), "mbyes,mbno");
+    EXPECT_GT(modified, before);
     form->ListBox3->clearSelection();
     form->ListBox3->item(1)->setSelected(true);
     form->dropOnListBox3(form->ListBox3, 0);
@@ -509,7 +518,7 @@ TEST_F(FileSelect, DoubleClickCopiesFromTheRowAboveAfterAMove) {
 TEST_F(FileSelect, OthrsSubfolderListAndChoice) {
     QStringList& names = rec.othrs_subfoldernames;
     {
-        Txml_othrs_sub2Dlg editor(names);
+        Txml_othrs_sub2Dlg editor(entry, names);
         editor.sg->item(0, 1)->setText("段階確認");
         editor.sg->item(2, 1)->setText(" 立会 ");
         editor.OKBtnClick();
@@ -518,13 +527,13 @@ TEST_F(FileSelect, OthrsSubfolderListAndChoice) {
     EXPECT_EQ(names.size(), 999);
     EXPECT_EQ(names.value(2), "立会");
 
-    Txml_othrs_sub1Dlg choice(names, "立会");
+    Txml_othrs_sub1Dlg choice(entry, names, "立会");
     ASSERT_EQ(choice.ListBox1->count(), 2);
     EXPECT_EQ(choice.ListBox1->item(0)->text(), "    ORG001　　        段階確認");
     EXPECT_EQ(choice.ListBox1->item(1)->text(), "    ORG003　　        立会");
     EXPECT_TRUE(choice.ListBox1->item(1)->isSelected());
 
-    Txml_othrs_sub1Dlg none(names, "");
+    Txml_othrs_sub1Dlg none(entry, names, "");
     none.fill(QString(), false);
     none.OKBtnClick();
     EXPECT_EQ(infos.value(0), "どれか行をクリックして下さい。");

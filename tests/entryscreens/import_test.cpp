@@ -143,6 +143,17 @@ TEST(CorinsImport, Utf8ExportAndLineFormFile) {
     EXPECT_EQ(corins_export_lines(lineform), QStringList({"<件名>橋梁補修</件名>", "<企業ID>1</企業ID>"}));
 }
 
+TEST(CorinsImport, LineFormFileEndsLinesInLfOrCrLf) {
+    const struct { const char* text; QStringList lines; } cases[] = {
+        {"<件名>a</件名>\n<企業ID>1</企業ID>\n", {"<件名>a</件名>", "<企業ID>1</企業ID>"}},
+        {"<件名>a</件名>\r\n<企業ID>1</企業ID>", {"<件名>a</件名>", "<企業ID>1</企業ID>"}},  // last line without an end
+        {"<件名>a\rb</件名>\r\n", {"<件名>a\rb</件名>"}},                               // a lone CR stays in its line
+        {"<件名>a</件名>\r\n\r\n<企業ID>1</企業ID>\n", {"<件名>a</件名>", "", "<企業ID>1</企業ID>"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(corins_export_lines(plat::toCp932(QString::fromUtf8(c.text))), c.lines) << c.text;
+}
+
 TEST(CorinsImport, BrokenXmlAndMissingFileFail) {
     EXPECT_THROW(corins_export_lines("<?xml version=\"1.0\"?><a><b></a>"), std::exception);
     testsupport::TempDir dir;

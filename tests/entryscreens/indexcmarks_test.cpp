@@ -4,11 +4,11 @@
 #include "common/paths.h"
 #include "common/settings.h"
 #include "entry/deliveryrecords.h"
-#include "entryscreens/entryscreenhooks.h"
 #include "entryscreens/indexcform.h"
 #include "entryscreens/indexdform.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/engine.h"
+#include "scripteddialogs.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -44,14 +44,10 @@ protected:
     void SetUp() override {
         autoinput_tables().clear();
         autoinput_tables().fill_defaults();
-        auto& h = entryscreen_hooks();
-        h = {};
-        h.worktype = [this] { return worktype; };
-        h.info = [this](const QString& t) { infos << t; };
-        h.plain = [this](const QString& t) { plains << t; };
+        host.dialogs = &dialogs;
+        host.worktype = [this] { return worktype; };
     }
     void TearDown() override {
-        entryscreen_hooks() = {};
         autoinput_tables().clear();
     }
 
@@ -69,7 +65,10 @@ protected:
     static QLabel* label(QWidget& form, const QString& name) { return form.findChild<QLabel*>(name); }
 
     int worktype = 1;
-    QStringList infos, plains;
+    testsupport::ScriptedDialogs dialogs;
+    QStringList& infos = dialogs.infos;
+    QStringList& plains = dialogs.plains;
+    EntryHost host;
 };
 
 // Marker number beside each item the CORINS import fills.
@@ -88,7 +87,7 @@ const Beside kCorinsMarks[] = {
 
 TEST_F(IndexcScreen, CorinsMarkersStandBesideTheFieldsTheImportFills) {
     tdeliveryrecords rec;
-    Txml_indexcForm form(nullptr, rec);
+    Txml_indexcForm form(host, nullptr, rec);
     showAndSettle(form);
     QSet<QString> expected;
     for (const Beside& b : kCorinsMarks) expected << QStringLiteral("cLabel%1").arg(b.mark);
@@ -120,7 +119,7 @@ TEST_F(IndexcScreen, WorkTypeNineHidesEveryNumberedMarker) {
     for (int wt : {1, 9}) {
         worktype = wt;
         tdeliveryrecords rec;
-        Txml_indexcForm form(nullptr, rec);
+        Txml_indexcForm form(host, nullptr, rec);
         showAndSettle(form);
         for (int n = 1; n <= 22; ++n) {
             QLabel* l = label(form, QStringLiteral("cLabel%1").arg(n));
@@ -134,7 +133,7 @@ TEST_F(IndexcScreen, TecrisMarkersAndTheirNotesOnTheDesignWorkScreen) {
     for (int wt : {1, 8}) {
         worktype = wt;
         tdeliveryrecords rec;
-        Txml_indexdForm form(nullptr, rec);
+        Txml_indexdForm form(host, nullptr, rec);
         showAndSettle(form);
         QSet<QString> names, expected;
         for (QLabel* l : form.importmarks) {
@@ -157,7 +156,7 @@ TEST_F(IndexcScreen, TimerTurnsYearAndNumberWhiteButLeavesTheOtherFields) {
         r->datalist = QStringList{"x"};
     }
     tdeliveryrecords rec;
-    Txml_indexcForm form(nullptr, rec);
+    Txml_indexcForm form(host, nullptr, rec);
     form.Timer1.stop();
     showAndSettle(form);
     ASSERT_TRUE(hasBackground(edit(form, 1), "#ccffcc")) << edit(form, 1)->styleSheet().toStdString();
@@ -183,7 +182,7 @@ TEST_F(IndexcScreen, ContractorHintExplainsHowToChangeTheContractorOnce) {
     } restore{savedFolder, savedFile};
     write_setting("ガイド", "自動選択説明", "要");
     tdeliveryrecords rec;
-    Txml_indexcForm form(nullptr, rec);
+    Txml_indexcForm form(host, nullptr, rec);
     auto moveOver = [&] {
         QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), edit(form, 29)->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);

@@ -2,7 +2,6 @@
 #include "common/paths.h"
 #include "entry/editscodec.h"
 #include "entryscreens/corinscodes.h"
-#include "entryscreens/entryscreenhooks.h"
 #include "entryscreens/exportfiledialog.h"
 #include "entryscreens/indexcform.h"
 #include "entryscreens/indexdform.h"
@@ -17,6 +16,7 @@
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "platform/cp932.h"
+#include "scripteddialogs.h"
 #include "testsupport.h"
 #include "today.h"
 
@@ -49,15 +49,14 @@ class Screens : public ::testing::Test {
 protected:
     void SetUp() override {
         autoinput_tables().clear();
-        auto& h = entryscreen_hooks();
-        h = {};
-        h.worktype = [this] { return worktype; };
-        h.info = [this](const QString& t) { infos << t; };
-        h.plain = [this](const QString& t) { plains << t; };
-        h.flageditt = [this] { ++modified; };
-        h.exec_dialog = [this](QWidget* d) { return answer ? answer(d) : 0; };
+        host.dialogs = &dialogs;
+        host.worktype = [this] { return worktype; };
+        host.showGuide = [this](int n) {
+            if (guide) guide(n);
+        };
+        host.showGuideOnce = host.showGuide;
+        host.execDialog = [this](QDialog* d) { return answer ? answer(d) : 0; };
     }
-    void TearDown() override { entryscreen_hooks() = {}; }
 
     template <class Form>
     void showAndSettle(Form& form) {
@@ -71,9 +70,12 @@ protected:
     QPushButton* button(QWidget& form, const QString& name) { return form.findChild<QPushButton*>(name); }
 
     int worktype = 1;
-    int modified = 0;
-    QStringList infos, plains;
+    testsupport::ScriptedDialogs dialogs;
+    QStringList& infos = dialogs.infos;
+    QStringList& plains = dialogs.plains;
     std::function<int(QWidget*)> answer;
+    std::function<void(int)> guide;  // the guides the screens show
+    EntryHost host;
 };
 
 }  // namespace
@@ -81,7 +83,7 @@ protected:
 TEST_F(Screens, EmptyConstructionDataOpenWithYearAndGeodeticCode) {
     tdeliveryrecords rec;
     const testsupport::Today today;
-    Txml_indexcForm form(nullptr, rec);
+    Txml_indexcForm form(host, nullptr, rec);
     showAndSettle(form);
     EXPECT_EQ(form.windowTitle(), "工事管理ﾃﾞｰﾀ入力");
     EXPECT_TRUE(today.isYear(edit(form, 1)->text().toInt()));
@@ -107,7 +109,7 @@ TEST_F(Screens, EmptyConstructionDataOpenWithYearAndGeodeticCode) {
 TEST_F(Screens, WorkTypeNineHidesCorinsAndLeavesYearEmpty) {
     worktype = 9;
     tdeliveryrecords rec;
-    Txml_indexcForm form(nullptr, rec);
+    Txml_indexcForm form(host, nullptr, rec);
     showAndSettle(form);
     EXPECT_TRUE(edit(form, 1)->text().isEmpty());
     EXPECT_TRUE(edit(form, 32)->text().isEmpty());
@@ -117,7 +119,7 @@ TEST_F(Screens, WorkTypeNineHidesCorinsAndLeavesYearEmpty) {
 
 TEST_F(Screens, SampleThenRestoreThroughThePanels) {
     tdeliveryrecords rec;
-    Txml_indexcForm form(nullptr, rec);
+    Txml_indexcForm form(host, nullptr, rec);
     showAndSettle(form);
     edit(form, 33)->setText("route A");
     button(form, "suikeirosenaddButton")->click();
@@ -147,7 +149,7 @@ TEST_F(Screens, SampleThenRestoreThroughThePanels) {
 TEST_F(Screens, PressOnWorkTypeOpensTheChooserNotTheEngine) {
     load_corins_kousyu_table(testsupport::sourceDir() + "/data/tessel4");
     tdeliveryrecords rec;
-    Txml_indexcForm form(nullptr, rec);
+    Txml_indexcForm form(host, nullptr, rec);
     showAndSettle(form);
     edit(form, 7)->setText("歩行者系舗装工事");
     int opened = 0;
@@ -189,7 +191,7 @@ TEST_F(Screens, UnreadableStoredDateIsShownOnItsField) {
     QStringList f = edits_split_fields(rec.indexd_data->edits);
     f[33] = "99/99/99";
     rec.indexd_data->edits = f.join("#$") + "#$";
-    Txml_indexdForm form(nullptr, rec);
+    Txml_indexdForm form(host, nullptr, rec);
     showAndSettle(form);
     EXPECT_EQ(edit(form, 4)->text(), "業務");
     QLabel* problem = form.findChild<QLabel*>("fromDateProblem");
@@ -208,10 +210,10 @@ TEST_F(Screens, CorinsImportThroughTheButton) {
         "<工種_工法_型式><工種>舗装工事</工種><工法_型式>A</工法_型式></工種_工法_型式>"
         "<工種_工法_型式><工種>道路土工事</工種><工法_型式>B</工法_型式></工種_工法_型式></工事>");
     ASSERT_TRUE(testsupport::writeBytes(dir.file("export file.XML"), plat::toCp932(xml)));
-    entryscreen_hooks().open_file = [&](QWidget*, const QString&, const QString&) { return dir.file("export file.XML"); };
+    dialogs.files = {dir.file("export file.XML")};
     bool paused = false;
     int pauses = 0;
-    entryscreen_hooks().set_timer_work_paused = [&](bool on) {
+    host.pauseTimer = [&](bool on) {
         paused = on;
         ++pauses;
     };
@@ -223,7 +225,7 @@ TEST_F(Screens, CorinsImportThroughTheButton) {
         return d->result();
     };
     tdeliveryrecords rec;
-    Txml_indexcForm form(nullptr, rec);
+    Txml_indexcForm form(host, nullptr, rec);
     showAndSettle(form);
     EXPECT_TRUE(form.corinsdata_torikomi());
     EXPECT_EQ(infos, QStringList{"CORINS入力システムの出力データ取り込み完了"});
@@ -261,8 +263,8 @@ TEST_F(Screens, TecrisImportThroughTheButton) {
     lines[44] = "123";
     lines[49] = "概要の行";
     ASSERT_TRUE(plat::writeCp932Lines(dir.file("tecris.dat"), lines));
-    entryscreen_hooks().ask_ok_cancel = [](const QString&) { return true; };
-    entryscreen_hooks().open_file = [&](QWidget*, const QString&, const QString&) { return dir.file("tecris.dat"); };
+    dialogs.answers = {kAnswerOk};
+    dialogs.files = {dir.file("tecris.dat")};
     answer = [](QWidget* w) {
         auto* d = qobject_cast<Tfileselect_corins_etcDlg*>(w);
         if (!d) return 0;
@@ -271,11 +273,14 @@ TEST_F(Screens, TecrisImportThroughTheButton) {
     };
     worktype = 2;
     tdeliveryrecords rec;
-    Txml_indexdForm form(nullptr, rec);
+    Txml_indexdForm form(host, nullptr, rec);
     showAndSettle(form);
     EXPECT_TRUE(form.tecrisdata_torikomi());
     exefolder = saved;
     EXPECT_EQ(infos, QStringList{"TECRIS入力システムの出力データ取り込み完了"});
+    EXPECT_EQ(dialogs.buttonSets, QStringList{"mbok,mbcancel"});
+    EXPECT_TRUE(dialogs.questions.value(0).startsWith("TECRIS入力システムの【業務登録ＦＤ作成】メニュー"));
+    EXPECT_EQ(dialogs.fileCaptions, QStringList{"TECRIS入力システムで作成された業務登録データのファイル選択"});
     EXPECT_EQ(edit(form, 1)->text(), "4.0");
     EXPECT_EQ(edit(form, 31)->text(), "0112030、3114040");
     EXPECT_EQ(edit(form, 32)->text(), "河川総合開発");
@@ -292,7 +297,7 @@ TEST_F(Screens, BothScreensSurviveALedgerSaveAndOpen) {
         auto recs = std::make_unique<tdeliveryrecords>();
         tdeliveryrecords& r = *recs;
         if (!design) {
-            Txml_indexcForm form(nullptr, r);
+            Txml_indexcForm form(host, nullptr, r);
             showAndSettle(form);
             button(form, "sampledatainputPanel")->click();
             button(form, "jyuusyoaddButton")->click();
@@ -302,7 +307,7 @@ TEST_F(Screens, BothScreensSurviveALedgerSaveAndOpen) {
             edit(form, 16)->setText("m2");
             ASSERT_TRUE(form.save_data());
         } else {
-            Txml_indexdForm form(nullptr, r);
+            Txml_indexdForm form(host, nullptr, r);
             showAndSettle(form);
             button(form, "sampledatainputPanel")->click();
             button(form, "suikeirosenaddButton")->click();
@@ -329,7 +334,7 @@ TEST_F(Screens, BothScreensSurviveALedgerSaveAndOpen) {
         if (!design) {
             ASSERT_TRUE(got.indexc_data);
             EXPECT_EQ(got.indexc_data->edits, edits);
-            Txml_indexcForm form(nullptr, got);
+            Txml_indexcForm form(host, nullptr, got);
             showAndSettle(form);
             EXPECT_EQ(edit(form, 4)->text(), "国道○号○○舗装修繕工事");
             EXPECT_EQ(tabs(form, "jyuusyoTabControl")->count(), 2);
@@ -341,7 +346,7 @@ TEST_F(Screens, BothScreensSurviveALedgerSaveAndOpen) {
             ASSERT_TRUE(got.indexd_data);
             EXPECT_EQ(got.indexd_data->edits, edits);
             EXPECT_EQ(got.indexd_suikeirosensuu(), 2);
-            Txml_indexdForm form(nullptr, got);
+            Txml_indexdForm form(host, nullptr, got);
             showAndSettle(form);
             EXPECT_EQ(edit(form, 4)->text(), "○○電気通信設備設計業務");  // telecom row
             EXPECT_TRUE(form.findChild<QPlainTextEdit*>("Memo1")->toPlainText().startsWith("本業務は△△河川国道事務所"));
@@ -355,8 +360,11 @@ TEST_F(Screens, BothScreensSurviveALedgerSaveAndOpen) {
 // A failure inside a guarded routine of an index screen comes out with the routine's number in
 // front: the boxes and the report window raise here.
 TEST_F(Screens, FailuresInsideTheIndexScreensCarryTheirHandlerNumbers) {
-    entryscreen_hooks().info = [](const QString&) { plat::fail(QStringLiteral("箱")); };
-    entryscreen_hooks().plain = entryscreen_hooks().info;
+    struct FailingDialogs : testsupport::ScriptedDialogs {
+        void information(const QString&) override { plat::fail(QStringLiteral("箱")); }
+        void plain(const QString&) override { plat::fail(QStringLiteral("箱")); }
+    } failing;
+    host.dialogs = &failing;
     const ReportViewer oldViewer = input_error_report_viewer();
     input_error_report_viewer() = [](const QStringList&, bool) -> bool { plat::fail(QStringLiteral("箱")); };
     // A required first field left empty, so OK reaches the report of the stored records.
@@ -375,8 +383,8 @@ TEST_F(Screens, FailuresInsideTheIndexScreensCarryTheirHandlerNumbers) {
         return QStringLiteral("no failure");
     };
     tdeliveryrecords rec;
-    Txml_indexcForm c(nullptr, rec);
-    Txml_indexdForm d(nullptr, rec);
+    Txml_indexcForm c(host, nullptr, rec);
+    Txml_indexdForm d(host, nullptr, rec);
     struct Case {
         const char* what;
         std::function<void()> routine;
@@ -471,23 +479,21 @@ TEST_F(Screens, FieldEventsTabChecksAndTimersCarryTheScreensNumbers) {
         }
         form.model().check_range = oldCheck;
 
-        entryscreen_hooks().zshow_guide = [&](int) { fail(); };
-        entryscreen_hooks().zshow_guide_once = entryscreen_hooks().zshow_guide;
+        guide = [&](int) { fail(); };
         reported.clear();
         form.showTimer.start();
         EXPECT_TRUE(waitFor([&] { return !reported.isEmpty(); })) << n.screen;
         EXPECT_EQ(reported.value(0), n.timer + QStringLiteral("箱")) << n.screen;
-        entryscreen_hooks().zshow_guide = nullptr;
-        entryscreen_hooks().zshow_guide_once = nullptr;
+        guide = nullptr;
     };
     tdeliveryrecords rec;
     {
-        Txml_indexcForm c(nullptr, rec);
+        Txml_indexcForm c(host, nullptr, rec);
         check(c, {"C", "Error #11543\r", "Error #11544\r", "Error #11586\r", "Error #11567\r", "Error #11554\r",
                   "Error #11574\r"});
     }
     {
-        Txml_indexdForm d(nullptr, rec);
+        Txml_indexdForm d(host, nullptr, rec);
         check(d, {"D", "Error #11597\r", "Error #11598\r", "Error #11628\r", "Error #11619\r", "Error #11603\r",
                   "Error #11616\r"});
     }

@@ -1,6 +1,5 @@
 // The document buttons of the construction panel open the document selection screen.
 #include "commonui/makatibutton.h"
-#include "entryscreens/entryscreenhooks.h"
 #include "entryscreens/fileselectform.h"
 #include "inputassist/validation.h"
 #include "photoworkfixture.h"
@@ -64,6 +63,43 @@ TEST_F(DocumentButtons, EachButtonOpensItsKindAndTheDocumentsStay) {
     EXPECT_EQ(r.meet_list[0]->order, 1);
     ASSERT_EQ(r.plan_list.size(), 1u);
     ASSERT_EQ(r.othrs_list.size(), 1u);
+    answers_ = {kResultNo};
+    w->close();
+}
+
+// A document added and a file linked on the selection screen mark the work modified before the
+// screen closes (a work saved before would otherwise close without asking); the file is copied
+// into the work's import folder.
+TEST_F(DocumentButtons, AddedDocumentAndLinkedFileMarkTheWorkAtOnce) {
+    auto w = work(QStringLiteral("工事M"));
+    w->cpanel_show();
+    const QString from = place(QStringLiteral("資料"));
+    ASSERT_TRUE(testsupport::writeBytes(from + QStringLiteral("/議事録.txt"), "x"));
+    bool afterAdd = false;
+    bool afterLink = false;
+    ModalScript s;
+    s.then<TfileselectForm>([&](TfileselectForm* f) {
+        w->clock.flagedit = false;
+        f->tuikaButton2Click();
+        f->tuikanameEdit->setText(QStringLiteral("第二回"));
+        f->tuikaOkClick();
+        afterAdd = w->clock.flagedit;
+        w->clock.flagedit = false;
+        f->selectFolder(from);
+        f->dirchangeTimerTimer();
+        for (int i = 0; i < f->ListBox1->count(); ++i) f->ListBox1->item(i)->setSelected(true);
+        f->dropOnListBox2(f->ListBox1, 0);
+        afterLink = w->clock.flagedit;
+        f->okButton->click();
+    });
+    s.start();
+    w->cbtn3->click();
+    EXPECT_TRUE(s.done());
+    EXPECT_TRUE(afterAdd);
+    EXPECT_TRUE(afterLink);
+    // The copy keeps the file's folders below the import folder.
+    EXPECT_TRUE(QFileInfo::exists(w->ledger->torikomifilesfolder + from + QStringLiteral("/議事録.txt")))
+        << w->ledger->torikomifilesfolder.toStdString();
     answers_ = {kResultNo};
     w->close();
 }

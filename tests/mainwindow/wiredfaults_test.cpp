@@ -153,7 +153,7 @@ TEST_F(WiredFaultsTest, OverLongTitleIsMarkedWhenTheFieldIsLeft) {
 TEST_F(WiredFaultsTest, ConstructionIndexReportNamesTheField) {
     auto w = newWork(QStringLiteral("工事G"));
     read_siyoujyouken();  // as the window's first showing does
-    Txml_indexcForm form(nullptr, deliveryrecords());
+    Txml_indexcForm form(w->entryHost, nullptr, deliveryrecords());
     form.show();
     QApplication::processEvents();
     int field = 0;

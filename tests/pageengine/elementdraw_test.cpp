@@ -166,10 +166,7 @@ TEST(TagyoumojiDraw, FramedCalloutOnThePage) {
     EXPECT_GT(ink, 10);
 }
 
-TEST(Gazou, ReducedCopyNamesAndBlankPictures) {
-    EXPECT_EQ(reducedpixel_name(QStringLiteral("C:\\写真\\P1.JPG")), QStringLiteral("C$%写真%P1.JPG"));
-    EXPECT_EQ(reducedpixel_name(QStringLiteral("D:\\a\\b.DXF")), QStringLiteral("D$%a%b.DXF.tif"));
-    EXPECT_EQ(reducedpixel_name(QStringLiteral("/home/u/p.jpg")), QStringLiteral("%home%u%p.jpg"));
+TEST(Gazou, BlankPictures) {
     EXPECT_TRUE(is_blank_picture(QStringLiteral("  ")));
     EXPECT_TRUE(is_blank_picture(QStringLiteral("/x/BLANK.JPG")));
     EXPECT_FALSE(is_blank_picture(QStringLiteral("/x/p.jpg")));

@@ -64,11 +64,6 @@ TEST(PhotoList, UsedMarksIgnoreCaseAndLookAtTheRightList) {
     EXPECT_TRUE(is_used_file(2, "/draw/plan.dxf", st));
 }
 
-TEST(PhotoList, ReducedCopyNames) {
-    EXPECT_EQ(change_to_teigen_style("C:\\写真\\a.jpg"), QString("C$%写真%a.jpg"));
-    EXPECT_EQ(change_to_teigen_style("C:\\z\\a.dxf"), QString("C$%z%a.dxf.tif"));
-    EXPECT_EQ(change_to_teigen_style("/home/u/a.DXF"), QString("%home%u%a.DXF.tif"));
-}
 
 TEST(PhotoList, GridFitsWindowAndRefusesNarrowOnes) {
     EXPECT_TRUE(layout_source_grid(9, 400, 30, 3, 2, 12, 0).empty());

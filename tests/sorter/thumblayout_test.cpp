@@ -46,9 +46,7 @@ TEST(ThumbLayout, RoundedRowsShrinkCells) {
     EXPECT_LE(L.cells.back().cell.bottom(), pitch * 2.7 + 1);
 }
 
-TEST(ReducedPixel, NamesAndSizes) {
-    EXPECT_EQ(make_reducedpixel_name("C:/a/b.jpg"), "C$%a%b.jpg");
-    EXPECT_EQ(make_reducedpixel_name("/d/x.DXF"), "%d%x.DXF.tif");
+TEST(ReducedPixel, Sizes) {
     EXPECT_EQ(reduced_size_units(0, 1024, 150.0 * 150), 4);
     EXPECT_EQ(reduced_size_units(0, 2048, 150.0 * 150), 16);
     EXPECT_EQ(reduced_size_units(0, 1024, 400.0 * 400), 19);

@@ -37,6 +37,7 @@
 #include "photoin/thumbprintform.h"
 #include "photoin/torikomidlg.h"
 #include "platformui/screenfit.h"
+#include "scripteddialogs.h"
 #include "sorter/mainform.h"
 #include "sorter/sorterforms.h"
 #include "testsupport.h"
@@ -104,6 +105,9 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
     const QString viewerFolder = tmp.path() + "/prog/電子納品4ビューワ";
     QDir().mkpath(viewerFolder);
     const QStringList longLines(60, QString(120, QChar(0x3042)));
+    testsupport::ScriptedDialogs dialogs;
+    t4::EntryHost entry;
+    entry.dialogs = &dialogs;
     const t4::PhotoinHost pin;  // nothing of a program behind the photo intake windows
 
     const Window windows[] = {
@@ -130,12 +134,12 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
         {"hint window", [] { return std::make_unique<t4::ThintForm>(); }},
         {"input error report", [&] { return std::make_unique<t4::TinputerrorForm>(longLines, true); }},
         {"phrase master", [] { return std::make_unique<t4::Tinputmaster2Dlg>(); }},
-        {"construction index", [&] { return std::make_unique<t4::Txml_indexcForm>(nullptr, records); }},
-        {"design index", [&] { return std::make_unique<t4::Txml_indexdForm>(nullptr, records); }},
-        {"drawing data", [&] { return std::make_unique<t4::Txml_drawingForm>(records, t4::kDrawingfKind, nullptr); }},
-        {"file selection", [&] { return std::make_unique<t4::TfileselectForm>(records, t4::kDrawingfKind); }},
-        {"CORINS codes", [] { return std::make_unique<t4::Txml_indexc_corinscodeDlg>(); }},
-        {"export file", [] { return std::make_unique<t4::Tfileselect_corins_etcDlg>(QStringLiteral("corins")); }},
+        {"construction index", [&] { return std::make_unique<t4::Txml_indexcForm>(entry, nullptr, records); }},
+        {"design index", [&] { return std::make_unique<t4::Txml_indexdForm>(entry, nullptr, records); }},
+        {"drawing data", [&] { return std::make_unique<t4::Txml_drawingForm>(entry, records, t4::kDrawingfKind, nullptr); }},
+        {"file selection", [&] { return std::make_unique<t4::TfileselectForm>(entry, records, t4::kDrawingfKind); }},
+        {"CORINS codes", [&] { return std::make_unique<t4::Txml_indexc_corinscodeDlg>(entry); }},
+        {"export file", [&] { return std::make_unique<t4::Tfileselect_corins_etcDlg>(entry, QStringLiteral("corins")); }},
         {"construction delivery", [&] { return std::make_unique<t4::TxmlsakuseicDlg>(ctx); }},
         {"design delivery", [&] { return std::make_unique<t4::TxmlsakuseidDlg>(ctx); }},
         {"checking tools", [] { return std::make_unique<t4::TsupportchecksystemDlg>(); }},

@@ -1,0 +1,9 @@
+#include "entryscreens/entryhost.h"
+
+#include <QDialog>
+
+namespace t4 {
+
+int EntryHost::exec(QDialog* dialog) const { return execDialog ? execDialog(dialog) : dialog->exec(); }
+
+}  // namespace t4
