@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include <sys/stat.h>
+#include <ctime>
 
 namespace plat {
 namespace {
@@ -112,8 +113,8 @@ bool stampOf(const QString& path, FileStamp& stamp) {
     return true;
 }
 
-// Settings are read many times over at start-up: the split lines of each file read are kept
-// while its stamp stays the same, so a read costs one stat instead of an open, read and split.
+// Settings are read many times over at start-up: the split lines of each settled file read are
+// kept while its stamp stays the same, so a read costs one stat instead of an open, read and split.
 struct ReadCache {
     std::mutex lock;
     std::map<QString, std::pair<FileStamp, std::shared_ptr<const std::vector<RawLine>>>> files;
@@ -144,9 +145,14 @@ std::shared_ptr<const std::vector<RawLine>> loadLines(const QString& path) {
     if (!f.open(QIODevice::ReadOnly)) return nullptr;
     auto lines = std::make_shared<const std::vector<RawLine>>(splitLines(f.readAll()));
     f.close();
-    // Kept only when nothing changed the file while it was read.
+    // Kept only when nothing changed the file while it was read, and when it was last modified
+    // long enough ago that a change within the same tick of its clock cannot follow unseen
+    // (some file systems keep times to 2 s).
     FileStamp after;
-    if (stamped && stampOf(path, after) && after == before) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const auto settled = [&now](const timespec& t) { return t.tv_sec + 3 < now.tv_sec; };
+    if (stamped && stampOf(path, after) && after == before && settled(after.mtime)) {
         std::lock_guard<std::mutex> hold(readCache().lock);
         readCache().files[path] = {before, lines};
     } else {

@@ -2,7 +2,7 @@
 // sections and keys match case-insensitively, values are trimmed, a missing file, section or key
 // gives the default, a write creates what is missing and keeps every other line byte for byte.
 // A value written is seen by every later read: a read reuses the lines it split last time only
-// while the file's inode, size and times are unchanged (one stat per read).
+// for a file last modified over 3 s before and while its inode, size and times are unchanged.
 #pragma once
 
 #include <QString>
