@@ -3,7 +3,8 @@
 // window is shown too, for what drawing text costs). Each round runs the label window and one
 // program in turn, unpinned and then both pinned to the same two cores; per workload it prints
 // the median wall time unpinned and pinned, the median CPU time (user+sys of the child from
-// wait4) and each against the label window. A first start in a fresh home is timed apart.
+// wait4) and each against the label window. A first start in a fresh home is timed apart; the
+// timed rounds begin a few seconds after it.
 // Usage: bench_startup [rounds] [--cores a,b] [--platform offscreen|xcb]
 //   offscreen gets a 1280 x 1024 screen; for xcb run it under xvfb-run -s "-screen 0 1280x1024x24"
 //   (there the X server's own work is not in the CPU time).
@@ -166,6 +167,8 @@ int main(int argc, char** argv) {
         }
         w.first = s.wall;
     }
+    // The later starts find settings written a while ago, as a user's start does.
+    sleep(4);
     // A B A B: the label window before each of the others, unpinned and pinned alike.
     Workload& ref = loads.front();
     for (int round = 0; round < rounds; ++round) {
