@@ -1,8 +1,10 @@
 #include "common/paths.h"
 #include "common/settings.h"
+#include "mainwindow/guidewiring.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/wiring.h"
 #include "commonui/messages.h"
+#include "commonui/standarddialogs.h"
 #include "guide/guideauthoring.h"
 #include "platformui/application.h"
 #include "platformui/screenfit.h"
@@ -14,7 +16,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("tessel4"));
     plat::setProgramTitle(QStringLiteral("テッセル電子納品4"));
     plat::loadQtJapanese(app);
-    t4::TmainForm w;
+    t4::StandardDialogs dialogs(t4::main_message_box_host());
+    t4::TmainForm w(dialogs);
     t4::wire_main_program(w);
     guide::apply_authoring_build();
     if (!w.FormCreate()) return 1;

@@ -1,6 +1,7 @@
 #include "commonui/messages.h"
 
 #include "commonui/printlines.h"
+#include "common/paths.h"
 #include "common/settings.h"
 #include "platform/errorchain.h"
 
@@ -25,11 +26,6 @@ TuwagakiDlg* uwagakidlg = nullptr;
 TprinttyuuForm* printtyuuform = nullptr;
 
 namespace {
-
-MessageHooks& hooksRef() {
-    static MessageHooks hooks;
-    return hooks;
-}
 
 const QColor kYellow(255, 255, 0);
 
@@ -75,16 +71,16 @@ int textHeight(const QStringList& lines, const QFont& font) {
     return QFontMetrics(font).lineSpacing() * static_cast<int>(lines.size());
 }
 
-QWidget* visibleGuideWindow() {
-    if (!hooksRef().guideWindow) return nullptr;
-    QWidget* g = hooksRef().guideWindow();
+QWidget* visibleGuideWindow(const MessageBoxHost& host) {
+    if (!host.guideWindow) return nullptr;
+    QWidget* g = host.guideWindow();
     return g && g->isVisible() ? g : nullptr;
 }
 
 // Centres the box horizontally; vertically above an open guide window, else centred.
-void placeBox(QWidget& box, const MessageBoxLayout& l) {
+void placeBox(QWidget& box, const MessageBoxLayout& l, const MessageBoxHost& host) {
     const QRect screen = screenRect();
-    QWidget* guide = visibleGuideWindow();
+    QWidget* guide = visibleGuideWindow(host);
     std::optional<int> guideHeight;
     if (guide) guideHeight = guide->frameGeometry().height();
     const MessageBoxPlacement p = place_message_box(screen.height(), l.height, guideHeight);
@@ -93,7 +89,7 @@ void placeBox(QWidget& box, const MessageBoxLayout& l) {
 }
 
 void buildBoxFrame(QDialog& box, QLabel*& label, QWidget*& panel, QPushButton*& print,
-                   QTimer*& timer, const QString& text, const MessageBoxLayout& l) {
+                   QTimer*& timer, const QString& text, const MessageBoxLayout& l, const MessageBoxHost& host) {
     box.setWindowTitle(QStringLiteral("情報"));
     fillColor(&box, kYellow);
     box.setFixedSize(l.clientWidth, l.clientHeight);
@@ -120,8 +116,8 @@ void buildBoxFrame(QDialog& box, QLabel*& label, QWidget*& panel, QPushButton*& 
     timer->setObjectName(QStringLiteral("showTimer"));
     timer->setInterval(300);
     timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, &box, [] {
-        if (visibleGuideWindow() && hooksRef().showGuideButtons) hooksRef().showGuideButtons();
+    QObject::connect(timer, &QTimer::timeout, &box, [&host] {
+        if (visibleGuideWindow(host) && host.showGuideButtons) host.showGuideButtons();
     });
 }
 
@@ -162,16 +158,16 @@ void fitBoxToScreen(QDialog& box, QLabel* label, QWidget* panel, MessageBoxLayou
     l.clientHeight = h;
 }
 
-void printMessageText(const QString& text, QWidget* parent) {
+void printMessageText(const QString& text, QWidget* parent, const MessageBoxHost& host) {
     const QStringList lines = split_message_lines(text);
-    if (hooksRef().printLines)
-        hooksRef().printLines(lines, 20);
+    if (host.printLines)
+        host.printLines(lines, 20);
     else
         printstringlist(lines, 20, parent);
 }
 
-void startGuideButtonsTimer() {
-    if (hooksRef().startGuideButtonsTimer) hooksRef().startGuideButtonsTimer();
+void startGuideButtonsTimer(const MessageBoxHost& host) {
+    if (host.startGuideButtonsTimer) host.startGuideButtonsTimer();
 }
 
 // Clears a program-wide reference when the modal run ends, however it ends.
@@ -188,13 +184,13 @@ bool hasGui(const QString& text) {
     return false;
 }
 
-void showInformation(const QString& text, bool checkQuestion) {
+void showInformation(const QString& text, bool checkQuestion, const MessageBoxHost& host) {
     if (!hasGui(text)) return;
     if (messageform) return;
-    if (checkQuestion && message2form) showInformation(QStringLiteral("error #8432"), false);
+    if (checkQuestion && message2form) showInformation(QStringLiteral("error #8432"), false, host);
     if (messageform) return;
-    TmessageForm form(text);
-    placeBox(form, form.layout());
+    TmessageForm form(text, host);
+    placeBox(form, form.layout(), host);
     messageform = &form;
     ReferenceGuard<TmessageForm> guard{messageform};
     form.exec();
@@ -212,9 +208,6 @@ QTimer* noticeTimer() {
 
 }  // namespace
 
-void set_message_hooks(MessageHooks hooks) { hooksRef() = std::move(hooks); }
-const MessageHooks& message_hooks() { return hooksRef(); }
-
 const MessageWindowMetrics& message_window_metrics() {
     static const MessageWindowMetrics metrics = [] {
         MessageWindowMetrics m;
@@ -226,15 +219,16 @@ const MessageWindowMetrics& message_window_metrics() {
 
 // ---- information box
 
-TmessageForm::TmessageForm(const QString& text, QWidget* parent)
+TmessageForm::TmessageForm(const QString& text, const MessageBoxHost& host, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowStaysOnTopHint),
-      text_(text) {
+      text_(text),
+      host_(host) {
     setFont(boxFont());
     const QStringList lines = split_message_lines(text);
     layout_ = layout_messageform(widestLine(lines, font()), lines.size(), message_window_metrics(),
-                                 textHeight(lines, font()), hooksRef().printButtonMinLines);
-    buildBoxFrame(*this, Label1, lowerPanel, printButton, showTimer, text, layout_);
+                                 textHeight(lines, font()), host_.printButtonMinLines);
+    buildBoxFrame(*this, Label1, lowerPanel, printButton, showTimer, text, layout_, host_);
 
     closeButton = new QPushButton(QStringLiteral("閉じる"), lowerPanel);
     closeButton->setObjectName(QStringLiteral("closeButton"));
@@ -255,18 +249,19 @@ void TmessageForm::showEvent(QShowEvent* e) {
 }
 
 void TmessageForm::closeButtonClick() {
-    startGuideButtonsTimer();
+    startGuideButtonsTimer(host_);
     done(QDialog::Accepted);
 }
 
-void TmessageForm::printButtonClick() { printMessageText(text_, this); }
+void TmessageForm::printButtonClick() { printMessageText(text_, this, host_); }
 
-void show_messageform(const QString& text) { showInformation(text, true); }
+void show_messageform(const QString& text, const MessageBoxHost& host) { showInformation(text, true, host); }
 
 // ---- question box
 
-Tmessage2Form::Tmessage2Form(const QString& text, const QString& buttonList, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), text_(text) {
+Tmessage2Form::Tmessage2Form(const QString& text, const QString& buttonList, const MessageBoxHost& host,
+                             QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), text_(text), host_(host) {
     setFont(boxFont());
     const QStringList items = split_button_list(buttonList);
     std::vector<MessageButtonToken> made;
@@ -274,7 +269,7 @@ Tmessage2Form::Tmessage2Form(const QString& text, const QString& buttonList, QWi
         if (auto token = find_message_button_token(item)) {
             made.push_back(*token);
         } else {
-            show_messageform(QStringLiteral("error #4321-5 amessage=") + buttonList);
+            show_messageform(QStringLiteral("error #4321-5 amessage=") + buttonList, host_);
             made.push_back({item, QString(), 0});
         }
     }
@@ -282,7 +277,7 @@ Tmessage2Form::Tmessage2Form(const QString& text, const QString& buttonList, QWi
     const QStringList lines = split_message_lines(text);
     layout_ = layout_message2form(widestLine(lines, font()), lines.size(), buttonsuu,
                                   message_window_metrics(), textHeight(lines, font()));
-    buildBoxFrame(*this, Label1, lowerPanel, printButton, showTimer, text, layout_);
+    buildBoxFrame(*this, Label1, lowerPanel, printButton, showTimer, text, layout_, host_);
     connect(printButton, &QPushButton::clicked, this, [this] { printButtonClick(); });
 
     for (int i = 0; i < buttonsuu; ++i) {
@@ -320,20 +315,21 @@ void Tmessage2Form::showEvent(QShowEvent* e) {
 }
 
 void Tmessage2Form::madeButtonClick(int index) {
-    startGuideButtonsTimer();
+    startGuideButtonsTimer(host_);
     if (results[index] != 0) done(results[index]);
 }
 
-void Tmessage2Form::printButtonClick() { printMessageText(text_, this); }
+void Tmessage2Form::printButtonClick() { printMessageText(text_, this, host_); }
 
-int show_message2form(const QString& text, int /*kind*/, const QString& buttons, int /*reserved*/) {
+int show_message2form(const QString& text, int /*kind*/, const QString& buttons, int /*reserved*/,
+                      const MessageBoxHost& host) {
     if (!hasGui(text)) return 0;
     if (messageform || message2form) {
-        show_messageform(QStringLiteral("error #4321"));
+        show_messageform(QStringLiteral("error #4321"), host);
         return 0;
     }
-    Tmessage2Form form(text, buttons);
-    placeBox(form, form.layout());
+    Tmessage2Form form(text, buttons, host);
+    placeBox(form, form.layout(), host);
     message2form = &form;
     ReferenceGuard<Tmessage2Form> guard{message2form};
     return form.exec();
@@ -480,28 +476,22 @@ void close_uwagakidlg() {
 
 namespace {
 
-void notifyMiharitsuke(const QString& text, const QString& devError, int block, bool reinit) {
+void notifyMiharitsuke(const QString& text, const QString& devError) {
     if (uwagakidlg) {
-        if (hooksRef().isDeveloperCopy && hooksRef().isDeveloperCopy()) show_messageform(devError);
+        if (is_developer_folder()) show_messageform(devError);
         close_uwagakidlg();
     }
     show_uwagakidlg(text, Qt::red, Qt::white);
-    if (reinit && hooksRef().rebuildPhotoBlock) hooksRef().rebuildPhotoBlock(block);
 }
 
 }  // namespace
 
-void notify_syasin_miharitsuke(int block, bool reinit) {
-    plat::guarded(10160, [&] {
-        notifyMiharitsuke(QStringLiteral("  写真未貼付け"), QStringLiteral("error #2467-1"), block, reinit);
-    });
+void notify_syasin_miharitsuke() {
+    plat::guarded(10160, [&] { notifyMiharitsuke(QStringLiteral("  写真未貼付け"), QStringLiteral("error #2467-1")); });
 }
 
-void notify_sankouzu_miharitsuke(int block, bool reinit) {
-    plat::guarded(10161, [&] {
-        notifyMiharitsuke(QStringLiteral("  参考図未貼付け"), QStringLiteral("error #2467-2"), block,
-                          reinit);
-    });
+void notify_sankouzu_miharitsuke() {
+    plat::guarded(10161, [&] { notifyMiharitsuke(QStringLiteral("  参考図未貼付け"), QStringLiteral("error #2467-2")); });
 }
 
 }  // namespace t4

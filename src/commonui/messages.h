@@ -1,6 +1,6 @@
 // The program's own message windows: the information box, the question box, the guide notice,
 // the printing progress window and the self-closing notice. Shared by all three programs; what
-// they need of the program around them comes through MessageHooks.
+// the boxes need of the program around them comes in a MessageBoxHost.
 #pragma once
 
 #include "common/messagelayout.h"
@@ -20,37 +20,33 @@ class QWidget;
 
 namespace t4 {
 
-// What the boxes need of the program. Every hook may be left empty.
-struct MessageHooks {
+// What the information and question boxes need of the program around them. Each program makes
+// one and hands it to its StandardDialogs, which gives it to every box it shows; a box shown
+// without one stands alone (no guide window, printstringlist, print button from 3 lines).
+struct MessageBoxHost {
     // The current operation-guide window when one is open and visible, else null.
     std::function<QWidget*()> guideWindow;
     // Lets the guide window show its pointer buttons again.
     std::function<void()> showGuideButtons;
-    // Starts the main window's timer that re-shows the guide's pointer buttons.
+    // Starts the program's timer that re-shows the guide's pointer buttons.
     std::function<void()> startGuideButtonsTimer;
     // Prints lines; empty means printstringlist.
     std::function<void(const QStringList& lines, int starty)> printLines;
-    // Asks the photo input screen to rebuild one photo block.
-    std::function<void(int block)> rebuildPhotoBlock;
-    // True in a development copy of the program.
-    std::function<bool()> isDeveloperCopy;
     // Lines from which the information box offers its print button.
     int printButtonMinLines = 3;
 };
-void set_message_hooks(MessageHooks hooks);
 
 // Makes show_plain_message and ask_question of common show real boxes (program start-up).
 void install_default_boxes();
-const MessageHooks& message_hooks();
 
 // Metrics for sizing the boxes, fetched once.
 const MessageWindowMetrics& message_window_metrics();
 
-// Information box "情報": sized to its text, prints it from 3 lines on (see MessageHooks).
+// Information box "情報": sized to its text, prints it from the host's printButtonMinLines on.
 class TmessageForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TmessageForm(const QString& text, QWidget* parent = nullptr);
+    explicit TmessageForm(const QString& text, const MessageBoxHost& host = {}, QWidget* parent = nullptr);
 
     QLabel* Label1;
     QWidget* lowerPanel;
@@ -71,6 +67,7 @@ private:
     void printButtonClick();
 
     QString text_;
+    MessageBoxHost host_;
     MessageBoxLayout layout_;
 };
 
@@ -78,7 +75,8 @@ private:
 class Tmessage2Form : public QDialog {
     Q_OBJECT
 public:
-    Tmessage2Form(const QString& text, const QString& buttons, QWidget* parent = nullptr);
+    Tmessage2Form(const QString& text, const QString& buttons, const MessageBoxHost& host = {},
+                  QWidget* parent = nullptr);
 
     QLabel* Label1;
     QWidget* lowerPanel;
@@ -101,6 +99,7 @@ private:
     void printButtonClick();
 
     QString text_;
+    MessageBoxHost host_;
     MessageBoxLayout layout_;
     bool canClose_ = false;  // no made button can close the box
 };
@@ -158,10 +157,11 @@ extern TuwagakiDlg* uwagakidlg;
 extern TprinttyuuForm* printtyuuform;
 
 // Information box, modal. Returns at once when an information box is already open.
-void show_messageform(const QString& text);
+void show_messageform(const QString& text, const MessageBoxHost& host = {});
 // Question box, modal: buttons is a comma list of tokens ("mbyes,mbno"). Returns the result
 // of the pressed button; 0 when another box is open. kind and reserved are not used.
-int show_message2form(const QString& text, int kind, const QString& buttons, int reserved);
+int show_message2form(const QString& text, int kind, const QString& buttons, int reserved,
+                      const MessageBoxHost& host = {});
 
 // Shows the self-closing notice with text (freeing one still on screen); it closes one second
 // later or when the next notice comes.
@@ -170,10 +170,10 @@ TuwagakiDlg* show_uwagakidlg(const QString& text, const QColor& textColor = Qt::
 // Hides and frees the notice now.
 void close_uwagakidlg();
 
-// "  写真未貼付け" / "  参考図未貼付け" in red on white; with reinit the photo input screen
-// rebuilds photo block `block`.
-void notify_syasin_miharitsuke(int block, bool reinit);
-void notify_sankouzu_miharitsuke(int block, bool reinit);
+// "  写真未貼付け" / "  参考図未貼付け" in red on white, replacing a notice still on screen (in a
+// development copy that is reported first).
+void notify_syasin_miharitsuke();
+void notify_sankouzu_miharitsuke();
 
 // The guide-notice pattern: shows text when ガイド/key reads "要" (the default) and writes "否"
 // there when the tick box is ticked. Width 0 keeps the designed width. Returns whether shown.

@@ -6,12 +6,12 @@
 
 namespace t4 {
 
-void StandardDialogs::information(const QString& text) { show_messageform(text); }
+void StandardDialogs::information(const QString& text) { show_messageform(text, host_); }
 
 void StandardDialogs::plain(const QString& text) { show_plain_message(text); }
 
 int StandardDialogs::question(const QString& text, const QString& buttons) {
-    return show_message2form(text, 0, buttons, 0);
+    return show_message2form(text, 0, buttons, 0, host_);
 }
 
 QString StandardDialogs::openFile(QWidget* parent, const QString& caption, const QString& folder,

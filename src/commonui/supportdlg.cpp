@@ -166,6 +166,7 @@ void TsupportDlg::mailbtnClick() {
     setup.softName = QStringLiteral("「テッセル電子納品4」 Version ") + version_.left(5);
     setup.osName = os_;
     setup.customer = read_customer_data();
+    setup.boxes = boxes;
     Tmail_supportDlg dlg(setup, this);
     dlg.setWindowTitle(QStringLiteral("質問・要望等を連絡します。"));
     dlg.Memo1->clear();
@@ -173,9 +174,11 @@ void TsupportDlg::mailbtnClick() {
     accept();
 }
 
-void show_supportdlg(const QString& versionLabel, const QString& osName, QWidget* parent) {
+void show_supportdlg(const QString& versionLabel, const QString& osName, QWidget* parent,
+                     const MessageBoxHost& boxes) {
     if (TsupportDlg::current()) show_plain_message(QStringLiteral("error #239"));
     TsupportDlg dlg(versionLabel, osName, parent);
+    dlg.boxes = boxes;
     dlg.exec();
 }
 
@@ -337,7 +340,7 @@ void Tmail_supportDlg::sendMain() {
     const SupportEndpoints e = support_endpoints(setup_.settings);
     const QString problem = check_support_mail(question, c);
     if (!problem.isEmpty()) {
-        show_messageform(problem);
+        show_messageform(problem, setup_.boxes);
         return;
     }
     write_customer_data(c, false, setup_.settings);
@@ -352,7 +355,8 @@ void Tmail_supportDlg::sendMain() {
         show_messageform(QStringLiteral("【送信】ボタンをクリックして送信してください。\r"
                                         "送信したら、いつもお使いのメールソフトで正常に送信されたか確認してください。\r\r"
                                         "なお、この送信文は本ソフトがクリップボードにコピー済みですので、貼り付け\r"
-                                        "操作で他の文書に貼り付けることができます。"));
+                                        "操作で他の文書に貼り付けることができます。"),
+                         setup_.boxes);
     } else {
         show_messageform(QStringList{QStringLiteral("只今本ソフトが弊社（ホロウミント）への送信文をクリップボードに入れましたので、"),
                                      QStringLiteral("本ソフトを一旦終了した上で、次の操作かそれに代わる操作をしてください。"),
@@ -361,7 +365,8 @@ void Tmail_supportDlg::sendMain() {
                                      QStringLiteral("  ③上記操作によってクリップボードに記憶されている弊社への送信文"),
                                      QStringLiteral("    が表示されますので、印刷し、弊社へファックス(fax no：") + e.fax +
                                          QStringLiteral(")します。")}
-                             .join(QLatin1Char('\r')));
+                             .join(QLatin1Char('\r')),
+                         setup_.boxes);
     }
     accept();
 }
@@ -371,7 +376,7 @@ void Tmail_supportDlg::sendViewer() {
     const QStringList attachments = memoLines(Memo2);
     const QString problem = check_support_mail_viewer(c, mailaddress2Edit->text(), attachments);
     if (!problem.isEmpty()) {
-        show_messageform(problem);
+        show_messageform(problem, setup_.boxes);
         return;
     }
     write_customer_data(c, true, setup_.settings);
@@ -393,7 +398,8 @@ void Tmail_supportDlg::sendViewer() {
         if (!trim_spaces(a).isEmpty()) files << QStringLiteral("  ") + trim_spaces(a);
     if (!files.isEmpty())
         show_messageform(QStringLiteral("メールソフトの作成画面で次のファイルを添付してから送信してください。\r") +
-                         files.join(QLatin1Char('\r')));
+                             files.join(QLatin1Char('\r')),
+                         setup_.boxes);
     accept();
 }
 

@@ -1,6 +1,7 @@
 // The user-support window of the main program and the support-mail dialog of both programs.
 #pragma once
 
+#include "commonui/messages.h"
 #include "common/supportmail.h"
 
 #include <QDialog>
@@ -24,6 +25,8 @@ public:
     // versionLabel: the main window's version text; osName: the system found at start-up.
     TsupportDlg(const QString& versionLabel, const QString& osName, QWidget* parent = nullptr);
     ~TsupportDlg() override;
+    // What the support mail's information boxes need of the program.
+    MessageBoxHost boxes;
     QLabel* ntrImage;
     QPushButton* supportButton;
     TMakatiButton* mailbtn;
@@ -45,8 +48,10 @@ private:
     QString version_, os_;
 };
 
-// Shows TsupportDlg modally ("error #239" first when one is open already).
-void show_supportdlg(const QString& versionLabel, const QString& osName, QWidget* parent);
+// Shows TsupportDlg modally ("error #239" first when one is open already); the support mail's
+// information boxes take boxes (the program's guide window).
+void show_supportdlg(const QString& versionLabel, const QString& osName, QWidget* parent,
+                     const MessageBoxHost& boxes = {});
 
 // What the support-mail dialog needs of the program that opens it.
 struct SupportMailSetup {
@@ -57,6 +62,7 @@ struct SupportMailSetup {
     SettingsAccess settings = main_settings_access();
     std::function<QString(QWidget* parent)> pickFile;  // attachment chooser; empty text: none chosen
     std::function<void()> openHelp;  // the help page of the form
+    MessageBoxHost boxes;             // what its information boxes need of the program
 };
 
 // The support mail: "質問・要望等を連絡します。" (main program) or "ホロウミントへ質問・要望などを

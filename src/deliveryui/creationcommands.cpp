@@ -145,11 +145,11 @@ void creationCommand(const tdeliveryui_context& ctx, QWidget* parent, bool desig
     if (!design) {
         auto* c = static_cast<TxmlsakuseicDlg*>(dlg.get());
         if (c->rb73->isChecked()) {
-            show_messageform(kRoadDataNotice);
+            ctx.info(kRoadDataNotice);
             if (!pickFolder(ctx, parent, QString(), &road)) return;
             road = expand_userfolderpath(road);
             if (!is_road_othrs_folder(road)) {
-                show_messageform(kRoadFolderWrongMessage);
+                ctx.info(kRoadFolderWrongMessage);
                 return;
             }
         }
@@ -209,7 +209,8 @@ tdeliveryservices creation_services(const tdeliveryui_context& ctx) {
         s.shooting_date_fd = o.shooting_date_fd;
     }
     if (o.rasterize_dxf) s.rasterize_dxf = o.rasterize_dxf;
-    s.notice = o.notice ? o.notice : std::function<void(const QString&)>([](const QString& t) { show_messageform(t); });
+    s.notice = o.notice ? o.notice
+                        : std::function<void(const QString&)>([boxes = ctx.boxes](const QString& t) { show_messageform(t, boxes); });
     s.log = o.log ? o.log : std::function<void(const QString&)>([](const QString& t) { append_log(t); });
     s.progress = o.progress;
     return s;
@@ -256,7 +257,7 @@ bool run_creation_driver(const tdeliveryui_context& ctx, const TxmlsakuseiDlgBas
     }
     if (!r.ok) return false;
     if (ctx.ledger) ctx.ledger->deliveryfolder = r.hozonbasyo;
-    show_messageform(r.message);
+    ctx.info(r.message);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "delivery/deliveryservices.h"
 #include "deliveryui/creationchoices.h"
+#include "commonui/messages.h"
 
 #include <QString>
 #include <functional>
@@ -51,7 +52,11 @@ struct tdeliveryui_context {
 
     // Services of the writers; empty members take the program's defaults.
     tdeliveryservices services;
+    // What the information boxes need of the program (the guide window they stand above);
+    // empty: the boxes stand alone.
+    MessageBoxHost boxes;
 
+    void info(const QString& text) const { show_messageform(text, boxes); }
     void showGuide(int n) const { if (zshow_guide) zshow_guide(n); }
     void showGuideOnce(int n) const { if (zshow_guide_once) zshow_guide_once(n); }
     void closeGuide(int n) const { if (zclose_guide_on_enter) zclose_guide_on_enter(n); }

@@ -325,7 +325,7 @@ bool TxmlsakuseiDlgBase::copyPixelsChecked(double* pixels) {
     if (!c || !c->copygasosuurb2->isChecked()) return true;
     const QString problem = check_copy_pixels(c->copygasosuuEdit->text(), pixels);
     if (problem.isEmpty()) return true;
-    show_messageform(problem);
+    ctx_.info(problem);
     return false;
 }
 
@@ -351,7 +351,7 @@ void TxmlsakuseiDlgBase::OKBtnClick() {
     rq.workfolder = workfolder;
     rq.oldDisk1Unasked = !design_;
     rq.ask = [&](const QString& question) { return askYesNo(shown(question)); };
-    rq.tell = [&](const QString& text) { show_messageform(shown(text)); };
+    rq.tell = [&](const QString& text) { ctx_.info(shown(text)); };
     const ttarget_result prepared = prepare_target_folder(rq);
     if (!prepared.ok) {
         if (prepared.declined || prepared.busy)
@@ -412,7 +412,7 @@ void TxmlsakuseiDlgBase::sansyouButtonClick() {
 }
 
 void TxmlsakuseiDlgBase::hozonbasyoEditClick() {
-    show_messageform(kNotEditableMessage);
+    ctx_.info(kNotEditableMessage);
     helpPanel->setFocus();
 }
 
@@ -463,7 +463,7 @@ void TxmlsakuseiDlgBase::viewerCheckBoxClick() {
 void TxmlsakuseiDlgBase::autorunCheckBoxClick() {
     if (autorunCheckBox->isChecked() && !viewerCheckBox->isChecked()) {
         ctx_.closeGuide(1010);
-        show_messageform(kAutorunWithoutViewerMessage);
+        ctx_.info(kAutorunWithoutViewerMessage);
         autorunCheckBox->setChecked(false);
     }
 }
@@ -471,14 +471,14 @@ void TxmlsakuseiDlgBase::autorunCheckBoxClick() {
 void TxmlsakuseiDlgBase::stylesheetCheckBoxClick() {
     if (flagshowing) return;
     if (stylesheetCheckBox->isChecked() && !photoYes->isChecked()) {
-        show_messageform(kStylesheetWithoutPhotoMessage);
+        ctx_.info(kStylesheetWithoutPhotoMessage);
         stylesheetCheckBox->setChecked(false);
     }
 }
 
 void TxmlsakuseiDlgBase::photoYesMouseDown() {
     if (ctx_.state(photoButton) == tentrystate::nodata) {
-        show_messageform(kNoPhotoDataMessage);
+        ctx_.info(kNoPhotoDataMessage);
         photoNo->setChecked(true);
     } else {
         photoYes->setChecked(true);

@@ -263,7 +263,7 @@ bool TexcelDlg::save_tansyukudata() {
     const QList<QStringList> rows = gridRows();
     const QString message = excel::checkShortNames(rows, *ctx_.base.ledger, *ctx_.base.ledgerServices);
     if (!message.isEmpty()) {
-        show_messageform(message);
+        ctx_.base.info(message);
         return false;
     }
     excel::ShortNames t;
@@ -276,7 +276,7 @@ bool TexcelDlg::save_tansyukudata() {
     }
     QString why;
     if (!excel::writeShortNames(tableFile_, t, &why)) {
-        show_messageform(QStringLiteral("簡略場所名の表を保存できませんでした。\n") + why);
+        ctx_.base.info(QStringLiteral("簡略場所名の表を保存できませんでした。\n") + why);
         return false;
     }
     return true;
@@ -339,13 +339,13 @@ bool Texcel2Form::showTimerTimer() {
     const QString workbook = session.workbook;
     if (!excel::exportWorkbook(*ctx_.base.ledger, tableFile_, sideFile_, workbook, rules, *ctx_.base.ledgerServices,
                                session, &why)) {
-        show_messageform(why);
+        ctx_.base.info(why);
         return false;
     }
     const bool opened = ctx_.openDocument ? ctx_.openDocument(workbook)
                                           : QDesktopServices::openUrl(QUrl::fromLocalFile(workbook));
     if (!opened)
-        show_messageform(QStringLiteral("表計算ソフトでブックを開けませんでした。\n下記のファイルを表計算ソフトで開いて編集してください。\n   ") +
+        ctx_.base.info(QStringLiteral("表計算ソフトでブックを開けませんでした。\n下記のファイルを表計算ソフトで開いて編集してください。\n   ") +
                          QDir::toNativeSeparators(workbook));
     return true;
 }
@@ -378,7 +378,7 @@ void Texcel2Form::kanryouButtonClick() {
     case excel::ReadBackOutcome::Cancelled:
         return;
     case excel::ReadBackOutcome::Refused:
-        show_messageform(r.message);
+        ctx_.base.info(r.message);
         QApplication::beep();
         return;
     }
@@ -530,7 +530,7 @@ void TkoujisysintyoumakeDlg::dotiraRadioGroupClick(int program) {
         return;
     }
     // The file can be made without the program; it is then not opened.
-    show_messageform(albumProgramMissingMessage(program));
+    ctx_.base.info(albumProgramMissingMessage(program));
     check(openRadioGroup, 1);
 }
 
@@ -550,7 +550,7 @@ albumfile::Options TkoujisysintyoumakeDlg::options() const {
 void TkoujisysintyoumakeDlg::OKBtnClick() {
     const albumfile::Options o = options();
     if (o.program == 0) {
-        show_messageform(QStringLiteral("どの工事写真帳で開ける工事写真帳ファイルを作成するか指定されていませんので、この操作は無効です。"));
+        ctx_.base.info(QStringLiteral("どの工事写真帳で開ける工事写真帳ファイルを作成するか指定されていませんので、この操作は無効です。"));
         return;
     }
     write_setting(kJouken, QStringLiteral("様式"), QString::number(o.style - 1));
@@ -586,7 +586,7 @@ bool TkoujisysintyoumakeDlg::eventFilter(QObject* o, QEvent* e) {
         return true;
     }
     case QEvent::MouseButtonPress:
-        show_messageform(QStringLiteral("ここには直接入力しないでください。\n＜写真帳データ入力サブ画面が有するﾃﾞｰﾀｰ項目＞の中の希望の項目\nをドラッグしてきてここでドロップする方法で入力して下さい。"));
+        ctx_.base.info(QStringLiteral("ここには直接入力しないでください。\n＜写真帳データ入力サブ画面が有するﾃﾞｰﾀｰ項目＞の中の希望の項目\nをドラッグしてきてここでドロップする方法で入力して下さい。"));
         (PageControl1->currentIndex() == 0 ? ListBox1 : ListBox2)->setFocus();
         return true;
     default:
@@ -601,7 +601,7 @@ void photobtn11MouseDown(const ExchangeContext& ctx, QWidget* parent) {
         LedgerState& st = *ctx.base.ledger;
         const LedgerServices& svc = *ctx.base.ledgerServices;
         if (ctx.treeEditing && ctx.treeEditing()) {
-            show_messageform(QStringLiteral("ツリー編集中はこの操作は無効です。\n先ず【通常入力】ボタンか、＜ツリー＞サブ画面内の【戻る】ボタンをクリックして通常の表示状態にしてください。"));
+            ctx.base.info(QStringLiteral("ツリー編集中はこの操作は無効です。\n先ず【通常入力】ボタンか、＜ツリー＞サブ画面内の【戻る】ボタンをクリックして通常の表示状態にしてください。"));
             return;
         }
         if (!check_all_folder_names(st.tree, svc)) return;
@@ -614,11 +614,11 @@ void photobtn11MouseDown(const ExchangeContext& ctx, QWidget* parent) {
         for (int n = 1; n <= st.photos.sdatasuu && !any; ++n)
             any = st.photos.sdata(n) && !svc.blank(st.photos.sdata(n)->filename);
         if (!any) {
-            show_messageform(QStringLiteral("＜写真データ入力＞サブ画面には一枚も写真が貼り付けてありません。"));
+            ctx.base.info(QStringLiteral("＜写真データ入力＞サブ画面には一枚も写真が貼り付けてありません。"));
             return;
         }
         if (st.mototyoufilename.isEmpty()) {
-            show_messageform(QStringLiteral("【成果元帳保存】メニューをクリックしてデータを保存してから再度このボタンをクリックして下さい。"));
+            ctx.base.info(QStringLiteral("【成果元帳保存】メニューをクリックしてデータを保存してから再度このボタンをクリックして下さい。"));
             return;
         }
         TkoujisysintyoumakeDlg dlg(ctx, parent);
@@ -641,12 +641,12 @@ void photobtn11MouseDown(const ExchangeContext& ctx, QWidget* parent) {
             QString message;
             file = albumfile::fileWithExtension(picked, o.program, &message);
             if (file.isEmpty()) {
-                show_messageform(message);
+                ctx.base.info(message);
                 continue;
             }
             message = albumfile::checkTargetFolder(file, folder);
             if (!message.isEmpty()) {
-                show_messageform(message);
+                ctx.base.info(message);
                 continue;
             }
             if (QFileInfo::exists(file) && !askYes(QStringLiteral("既にこのファイルは存在します。上書きしてよろしいですか？"))) continue;
@@ -662,14 +662,14 @@ void photobtn11MouseDown(const ExchangeContext& ctx, QWidget* parent) {
         albumfile::writeAlbumFile(o.program, o.style, in);
         write_setting(kDotira, QStringLiteral("どちら"), QString::number(o.program));
         if (!o.open) {
-            show_messageform(QStringLiteral("下記の工事写真帳ファイルを作成しました。\n   ") + QDir::toNativeSeparators(file));
+            ctx.base.info(QStringLiteral("下記の工事写真帳ファイルを作成しました。\n   ") + QDir::toNativeSeparators(file));
             return;
         }
         if (ctx.albumProgramOk && ctx.albumProgramOk(o.program) && ctx.openInAlbumProgram) {
             ctx.openInAlbumProgram(o.program, file);
             return;
         }
-        show_messageform(albumProgramMissingMessage(o.program) + QStringLiteral("\n\n工事写真帳ファイルは下記に作成してあります。\n   ") +
+        ctx.base.info(albumProgramMissingMessage(o.program) + QStringLiteral("\n\n工事写真帳ファイルは下記に作成してあります。\n   ") +
                          QDir::toNativeSeparators(file));
     });
 }

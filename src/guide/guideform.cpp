@@ -33,10 +33,7 @@ QColor windowsColor(unsigned bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF,
 
 GuideState& S() { return guide_state(); }
 
-void notice(const QString& text) {
-    if (guide_hooks().info) guide_hooks().info(text);
-    else glog(QStringLiteral("guide notice: ") + text);
-}
+void notice(const QString& text) { guide_notice(text); }
 
 // The sizeno a 10-point "ＭＳ 明朝" text gets when stored.
 int measureBaseSize() {
@@ -325,8 +322,7 @@ void TzguideForm::zshowguideform(int n) {
 
     if (s.authoring) open_guidemakeform(this);
     if (s.zcno == 1 && n == 100 && !s.developerFolder) {
-        if (guide_hooks().execModal) guide_hooks().execModal(this);
-        else exec();
+        if (GuideHost* h = guide_host("execModal")) h->execModal(this);
         return;
     }
     plat::usable_over_front_window(this);
@@ -538,7 +534,7 @@ void TzguideForm::zexecute_link(const QString& word) {
     GuideState& s = S();
     if (s.authoring && !authoring_links_on()) return;
     if (word.startsWith(QLatin1String("http://")) || word.startsWith(QLatin1String("https://"))) {
-        if (guide_hooks().openUrl) guide_hooks().openUrl(word.trimmed());
+        if (GuideHost* h = guide_host("openUrl")) h->openUrl(word.trimmed());
         return;
     }
     const QString hint = old_course_hint(word);
@@ -600,7 +596,9 @@ void TzguideForm::guideButtonClick() {
         if (s.zcno == 1 && n >= 1000) accept();
         else hide();
         if (s.zcno == 1) {
-            if (n == 113 && guide_hooks().hidePhrasePanel) guide_hooks().hidePhrasePanel();
+            if (n == 113) {
+                if (GuideHost* h = guide_host("hidePhrasePanel")) h->hidePhrasePanel();
+            }
             start_deferred(Deferred::Close);
         } else if (s.zcno >= 2 && s.zcno <= 6) {
             start_deferred(Deferred::Close2);
@@ -611,7 +609,9 @@ void TzguideForm::guideButtonClick() {
     glog(QStringLiteral("zguideForm.guideButtonClickkkkk#8"));
     hide();
     close_guidemakeform();
-    if (s.zcno == 1 && n == 29 && guide_hooks().addDemoTree) guide_hooks().addDemoTree();
+    if (s.zcno == 1 && n == 29) {
+        if (GuideHost* h = guide_host("addDemoTree")) h->addDemoTree();
+    }
     if (TzguideForm* f = current_guideform()) f->zshowguideform(n + 1);
 }
 
@@ -679,14 +679,8 @@ bool TzguideForm::print_guide(QPrinter& printer) {
 void TzguideForm::printButtonClick() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setCopyCount(1);
-    bool go = false;
-    if (guide_hooks().setupPrinter) {
-        go = guide_hooks().setupPrinter(printer);
-    } else {
-        QPrintDialog dlg(&printer, this);
-        dlg.setOption(QAbstractPrintDialog::PrintToFile, false);
-        go = dlg.exec() == QDialog::Accepted;
-    }
+    GuideHost* h = guide_host("setupPrinter");
+    const bool go = h && h->setupPrinter(printer);
     if (!go) {
         if (S().developerFolder) notice(QStringLiteral("印刷中断１"));
         return;

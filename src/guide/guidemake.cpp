@@ -28,10 +28,7 @@ namespace {
 
 GuideState& S() { return guide_state(); }
 
-void notice(const QString& text) {
-    if (guide_hooks().info) guide_hooks().info(text);
-    else glog(QStringLiteral("guide notice: ") + text);
-}
+void notice(const QString& text) { guide_notice(text); }
 
 QPointer<TzguidemakeForm>& makeform() {
     static QPointer<TzguidemakeForm> f;
@@ -141,15 +138,7 @@ bool zsave_guidestring() {
         notice(QStringLiteral("ガイドファイルを書き込めませんでした。\r") + error);
         return false;
     }
-    if (guide_hooks().backupGuideFile) {
-        guide_hooks().backupGuideFile();
-    } else {
-        const QString folder = s.datafolder + QStringLiteral("/zguidestringbackup");
-        QDir().mkpath(folder);
-        const QString target = folder + QLatin1Char('/') +
-                               QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")) + kFileName;
-        if (!QFileInfo::exists(target)) QFile::copy(path, target);
-    }
+    if (GuideHost* h = guide_host("backupGuideFile")) h->backupGuideFile();
     return true;
 }
 

@@ -2,19 +2,22 @@
 
 #include "common/paths.h"
 #include "common/settings.h"
+#include "common/userdialogs.h"
 #include "guide/guideform.h"
 #include "guide/guidemake.h"
 #include "platform/delphi.h"
 
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QWidget>
 #include <algorithm>
 
 namespace guide {
-
-GuideHooks& guide_hooks() {
-    static GuideHooks h;
-    return h;
-}
 
 GuideState& guide_state() {
     static GuideState s;
@@ -23,14 +26,38 @@ GuideState& guide_state() {
 
 void glog(const QString& text) { t4::append_log(text); }
 
+GuideHost* guide_host(const char* what) {
+    GuideHost* h = guide_state().host;
+    if (!h) glog(QStringLiteral("guide: no host for ") + QLatin1String(what));
+    return h;
+}
+
+void guide_notice(const QString& text) {
+    if (GuideHost* h = guide_state().host) h->dialogs().information(text);
+    else glog(QStringLiteral("guide notice: ") + text);
+}
+
+bool GuideHost::setupPrinter(QPrinter& printer) {
+    QPrintDialog dlg(&printer, QApplication::activeWindow());
+    dlg.setOption(QAbstractPrintDialog::PrintToFile, false);
+    return dlg.exec() == QDialog::Accepted;
+}
+
+int GuideHost::execModal(TzguideForm* form) { return form->exec(); }
+
+void GuideHost::backupGuideFile() {
+    const GuideState& s = guide_state();
+    const QString path = s.exefolder + QLatin1Char('/') + kFileName;
+    const QString folder = s.datafolder + QStringLiteral("/zguidestringbackup");
+    QDir().mkpath(folder);
+    const QString target = folder + QLatin1Char('/') +
+                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")) + kFileName;
+    if (!QFileInfo::exists(target)) QFile::copy(path, target);
+}
+
 namespace {
 
 GuideState& S() { return guide_state(); }
-
-void info(const QString& text) {
-    if (guide_hooks().info) guide_hooks().info(text);
-    else glog(QStringLiteral("guide notice: ") + text);
-}
 
 struct Timers {
     QTimer close, close2, link, linkreturn, showbuttons, jump, insert, remove;
@@ -82,7 +109,8 @@ void release_slot(int slot, const QString& trace) {
 }
 
 TzguideForm* new_form_in_slot() {
-    QWidget* parent = guide_hooks().mainWindow ? guide_hooks().mainWindow() : nullptr;
+    GuideHost* h = guide_host("mainWindow");
+    QWidget* parent = h ? h->mainWindow() : nullptr;
     auto* f = new TzguideForm(parent);
     S().zguideform[S().zgfsuu] = f;
     return f;
@@ -158,7 +186,7 @@ void zshow_guide(int n) {
 void zshow_guide_once(int n) {
     GuideState& s = S();
     if (zis_guideform_visible()) return;
-    if (guide_hooks().fileSelectionVisible && guide_hooks().fileSelectionVisible()) return;
+    if (GuideHost* h = guide_host("fileSelectionVisible"); h && h->fileSelectionVisible()) return;
     // Guides past the flags' range are offered every time rather than indexing past the end.
     if (n >= 1 && n <= 200) {
         if (s.zguide_shown_flags[n]) return;
@@ -201,7 +229,7 @@ bool zread_guidestring() {
     GuideState& s = S();
     s.zguide_savedcourse = 0;
     s.zgfsuu = 1;
-    if (s.zguideform[1]) info(QStringLiteral("error #1192-2"));
+    if (s.zguideform[1]) guide_notice(QStringLiteral("error #1192-2"));
     if (s.exefolder.isEmpty()) s.exefolder = t4::exefolder;
     if (s.datafolder.isEmpty()) s.datafolder = t4::datafolder;
     if (s.userdatafolder.isEmpty()) s.userdatafolder = t4::userdatafolder;
@@ -214,7 +242,7 @@ GuideTable& GuideState::table() {
     if (tableDue_) {
         tableDue_ = false;
         const ReadResult r = readGuideFile(tableFile_, &table_);
-        for (const QString& m : r.messages) info(m);
+        for (const QString& m : r.messages) guide_notice(m);
         if (!r.logText.isEmpty()) glog(r.logText);
         loaded = r.ok && !r.missing;
     }
@@ -281,13 +309,13 @@ void run_deferred(Deferred which) {
         }
         s.zgfsuu -= 1;
         const int hash = s.zguide_linkstack.indexOf(QLatin1Char('#'));
-        if (hash < 0) info(QStringLiteral("error #2111-1"));
+        if (hash < 0) guide_notice(QStringLiteral("error #2111-1"));
         else s.zguide_linkstack = s.zguide_linkstack.mid(hash + 1, 10000);
         if (!current_guideform()) new_form_in_slot();
         s.zguide_keepform = true;
         if (!s.zguide_linkstack.isEmpty()) {
             const int h2 = s.zguide_linkstack.indexOf(QLatin1Char('#'));
-            if (h2 < 0) info(QStringLiteral("error #2511"));
+            if (h2 < 0) guide_notice(QStringLiteral("error #2511"));
             const int m = s.zguide_linkstack.left(h2 < 0 ? s.zguide_linkstack.size() : h2).toInt();
             if (m < 1) {
                 s.zcno = -m;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "guide/guidefile.h"
+#include "guide/guidehost.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -12,38 +13,13 @@
 #include <QString>
 #include <QTimer>
 #include <array>
-#include <functional>
 
-class QPrinter;
 class QWidget;
 
 namespace guide {
 
 class TzguideForm;
 class TzguidemakeForm;
-
-// What the service needs of the program around it. Every hook may be left empty.
-struct GuideHooks {
-    // The main window: guides are placed relative to it and stay above it.
-    std::function<QWidget*()> mainWindow;
-    // Whether the document file-selection window is visible (no one-time guide then).
-    std::function<bool()> fileSelectionVisible;
-    // After guide 29 of course 1: add the demonstration tree to the album tree.
-    std::function<void()> addDemoTree;
-    // After guide 113 of course 1: hide the phrase panel of the photo input screen.
-    std::function<void()> hidePhrasePanel;
-    // Opens an http/https address.
-    std::function<void(const QString& url)> openUrl;
-    // Information box (guard notices, hints).
-    std::function<void(const QString& text)> info;
-    // Prepares the printer of a guide print; false cancels. Unset: the print dialog.
-    std::function<bool(QPrinter& printer)> setupPrinter;
-    // Runs a modal guide window (guide 100); unset: exec().
-    std::function<int(TzguideForm* form)> execModal;
-    // Authoring: copies the written guide file into the backup folder.
-    std::function<void()> backupGuideFile;
-};
-GuideHooks& guide_hooks();
 
 // Global state of the current guide.
 struct GuideState {
@@ -75,6 +51,8 @@ struct GuideState {
     QString linkstring;
     bool developerFolder = false;
     bool authoring = false;
+    // The program around the guides, set at start-up; null before and after.
+    GuideHost* host = nullptr;
 
 private:
     GuideTable table_;
@@ -82,6 +60,12 @@ private:
     bool tableDue_ = false;
 };
 GuideState& guide_state();
+
+// The host, or null after logging that `what` was asked of a missing one.
+GuideHost* guide_host(const char* what);
+
+// Information box through the host's dialogs; logged when there is no host.
+void guide_notice(const QString& text);
 
 // Resets every window and flag (tests, and before a fresh read).
 void reset_guide_state();

@@ -1,6 +1,8 @@
 // The 電子成果作成 buttons of the construction and design-work panels, and the phrase master of
 // the photo panel.
 #include "album/syasintyouform.h"
+#include "mainwindow/guidewiring.h"
+#include "guide/guideservice.h"
 #include "commonui/makatibutton.h"
 #include "deliveryui/creationcommands.h"
 #include "inputassistui/inputmaster2dlg.h"
@@ -15,6 +17,7 @@ namespace t4 {
 
 void TmainForm::createDelivery(bool design) {
     tdeliveryui_context ctx;
+    ctx.boxes = main_message_box_host();
     ctx.ledger = ledger.get();
     ctx.ledgerServices = &services;
     ctx.entry_state = [this, design](int b) {
@@ -25,19 +28,21 @@ void TmainForm::createDelivery(bool design) {
     };
     ctx.flagedit = [this] { return flagedit(); };
     ctx.save_command = [this] { mototyousavebtnCClick(); };
-    ctx.zshow_guide = sub_zshow_guide;
-    ctx.zshow_guide_once = sub_zshow_guide_once;
-    ctx.zclose_guide_on_enter = sub_zclose_guide_on_enter;
+    ctx.zshow_guide = guide::zshow_guide;
+    ctx.zshow_guide_once = guide::zshow_guide_once;
+    ctx.zclose_guide_on_enter = guide::zclose_guide_on_enter;
     ctx.open_help = open_help;
-    ctx.pick_folder = pick_folder_from;
+    ctx.pick_folder = [this](QWidget* parent, const QString& start, QString* chosen) {
+        return pick_folder_from(dialogs, parent, start, chosen);
+    };
     run_delivery_creation(ctx, this, design);
 }
 
 void TmainForm::showPhraseMaster() {
     save_currentpage(31);
     Inputmaster2Host host;
-    host.zshow_guide_once = sub_zshow_guide_once;
-    host.zclose_guide_on_enter = sub_zclose_guide_on_enter;
+    host.zshow_guide_once = guide::zshow_guide_once;
+    host.zclose_guide_on_enter = guide::zclose_guide_on_enter;
     host.open_help = open_help;
     Tinputmaster2Dlg dlg(this, host);
     if (execDialog) execDialog(&dlg);

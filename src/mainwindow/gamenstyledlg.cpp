@@ -23,7 +23,8 @@ tgamenstyle& style_entry(int no) {
 
 }  // namespace
 
-TgamenstyleDlg::TgamenstyleDlg(int no, QWidget* parent) : QDialog(parent), gamenstylenoo(no) {
+TgamenstyleDlg::TgamenstyleDlg(int no, UserDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), gamenstylenoo(no), dialogs_(dialogs) {
     setObjectName(QStringLiteral("gamenstyleDlg"));
     setWindowTitle(QStringLiteral("画面構成設定"));
     setFixedSize(620, 330);
@@ -112,7 +113,7 @@ void TgamenstyleDlg::OKBtnClick() {
     const auto r = rows();
     const QString refusal = check_gamenstyle_rows(r);
     if (!refusal.isEmpty()) {
-        ui_info(refusal);
+        dialogs_.information(refusal);
         return;
     }
     apply_gamenstyle_rows(r, style_entry(gamenstylenoo));

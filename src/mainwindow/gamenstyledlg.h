@@ -1,6 +1,7 @@
 // 画面構成設定: edits one screen style of the photo screens.
 #pragma once
 
+#include "common/userdialogs.h"
 #include "mainwindow/gamenstyle.h"
 
 #include <QDialog>
@@ -15,7 +16,7 @@ namespace t4 {
 class TgamenstyleDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit TgamenstyleDlg(int gamenstylenoo, QWidget* parent = nullptr);
+    TgamenstyleDlg(int gamenstylenoo, UserDialogs& dialogs, QWidget* parent = nullptr);
 
     int gamenstylenoo;
     QTableWidget* sg;
@@ -35,6 +36,7 @@ public:
     void panelCancelBtnClick();
 
 private:
+    UserDialogs& dialogs_;
     void fill(const std::array<GamenStyleRow, 6>& rows);
     QStringList remembered_;  // each row's cells joined and ended by "#"
 };

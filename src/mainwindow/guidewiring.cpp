@@ -8,6 +8,7 @@
 #include "entryscreens/fileselectform.h"
 #include "guide/guideform.h"
 #include "guide/guideservice.h"
+#include "guide/splash.h"
 #include "ledger/ledgerbackup.h"
 #include "ledger/ledgerstate.h"
 #include "mainwindow/mainform.h"
@@ -19,57 +20,75 @@
 
 namespace t4 {
 
-void wire_guides(TmainForm& w) {
-    guide::GuideHooks& g = guide::guide_hooks();
-    g.mainWindow = [&w]() -> QWidget* { return &w; };
-    g.fileSelectionVisible = [] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (qobject_cast<TfileselectForm*>(top) && top->isVisible()) return true;
-        return false;
-    };
-    g.addDemoTree = [&w] {
-        if (w.treeForm) w.treeForm->tuika_demotree();
-    };
-    g.hidePhrasePanel = [&w] {
-        if (w.syasintyouForm && w.syasintyouForm->gokuPanel) w.syasintyouForm->gokuPanel->hide();
-    };
-    g.openUrl = [](const QString& url) {
+namespace {
+
+// The main window as the guides' host.
+class MainGuideHost : public guide::GuideHost {
+public:
+    explicit MainGuideHost(TmainForm& w) : w_(w) {}
+    ~MainGuideHost() override {
+        if (guide::guide_state().host == this) guide::guide_state().host = nullptr;
+    }
+    QWidget* mainWindow() override { return &w_; }
+    bool fileSelectionVisible() override { return file_selection_visible(); }
+    void addDemoTree() override {
+        if (w_.treeForm) w_.treeForm->tuika_demotree();
+    }
+    void hidePhrasePanel() override {
+        if (w_.syasintyouForm && w_.syasintyouForm->gokuPanel) w_.syasintyouForm->gokuPanel->hide();
+    }
+    void openUrl(const QString& url) override {
         const QUrl u(url);
         if (u.scheme() == QLatin1String("http") || u.scheme() == QLatin1String("https")) QDesktopServices::openUrl(u);
         else guide::glog(QStringLiteral("zexecute_link: not opened ") + url);
-    };
-    g.info = [](const QString& t) { ui_info(t); };
-    g.backupGuideFile = [&w] { backup_zguidestring(exefolder, datafolder, w.services); };
+    }
+    UserDialogs& dialogs() override { return w_.dialogs; }
+    void backupGuideFile() override { backup_zguidestring(exefolder, datafolder, w_.services); }
 
-    MainSubsystems& m = main_subsystems();
-    m.zshow_guide = guide::zshow_guide;
-    m.zshow_guide_once = guide::zshow_guide_once;
-    m.zclose_guide_on_enter = guide::zclose_guide_on_enter;
-    m.zis_guideform_visible = guide::zis_guideform_visible;
-    m.zguideno = [] { return guide::guide_state().zguideno; };
-    m.zread_guidestring = [] {
-        guide::GuideState& s = guide::guide_state();
-        s.exefolder = exefolder;
-        s.datafolder = datafolder;
-        s.userdatafolder = userdatafolder;
-        s.versionLabel = kVersionLabel;
-        s.developerFolder = is_developer_folder();
-        guide::set_noshow_flags(currentsettings.zguide_noshow_flags.mid(0, 200));
-        guide::zread_guidestring();
-    };
-    m.zfree_guidedata = guide::zfree_guidedata;
+private:
+    TmainForm& w_;
+};
 
-    // Message boxes stand above the guide window and give its pointers back when they close.
-    MessageHooks mh = message_hooks();
-    mh.guideWindow = []() -> QWidget* {
+}  // namespace
+
+bool file_selection_visible() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<TfileselectForm*>(top) && top->isVisible()) return true;
+    return false;
+}
+
+void read_main_guides() {
+    guide::GuideState& s = guide::guide_state();
+    s.exefolder = exefolder;
+    s.datafolder = datafolder;
+    s.userdatafolder = userdatafolder;
+    s.versionLabel = kVersionLabel;
+    s.developerFolder = is_developer_folder();
+    guide::set_noshow_flags(currentsettings.zguide_noshow_flags.mid(0, 200));
+    guide::zread_guidestring();
+}
+
+void show_main_splash(QWidget* parent) {
+    guide::show_splash(parent, {exefolder, settingsfilename, [](const QString& s) { append_log(s); }, {}});
+}
+
+MessageBoxHost main_message_box_host() {
+    // Boxes stand above the guide window and give its pointers back when they close.
+    MessageBoxHost h;
+    h.guideWindow = []() -> QWidget* {
         QWidget* f = guide::current_guideform();
         return f && f->isVisible() ? f : nullptr;
     };
-    mh.showGuideButtons = [] {
+    h.showGuideButtons = [] {
         if (guide::TzguideForm* f = guide::current_guideform(); f && f->isVisible()) f->show_guidebuttons();
     };
-    mh.startGuideButtonsTimer = [] { guide::start_deferred(guide::Deferred::ShowButtons); };
-    set_message_hooks(mh);
+    h.startGuideButtonsTimer = [] { guide::start_deferred(guide::Deferred::ShowButtons); };
+    return h;
+}
+
+void wire_guides(TmainForm& w) {
+    w.guideHost = std::make_unique<MainGuideHost>(w);
+    guide::guide_state().host = w.guideHost.get();
 }
 
 }  // namespace t4

@@ -1,4 +1,5 @@
 #include "mainwindow/hozonbasyodlg.h"
+#include "guide/guideservice.h"
 
 #include "common/fileutil.h"
 #include "mainwindow/helpdisplay.h"
@@ -19,8 +20,8 @@
 
 namespace t4 {
 
-ThozonbasyoDlg::ThozonbasyoDlg(int worktype, const QString& exefolder, QWidget* parent)
-    : QDialog(parent), worktype_(worktype), exefolder_(exefolder) {
+ThozonbasyoDlg::ThozonbasyoDlg(int worktype, const QString& exefolder, UserDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs), worktype_(worktype), exefolder_(exefolder) {
     setObjectName(QStringLiteral("hozonbasyoDlg"));
     setWindowTitle(QStringLiteral("工事名とデータ保存場所指定"));
     setFixedSize(640, 200);
@@ -59,7 +60,7 @@ ThozonbasyoDlg::ThozonbasyoDlg(int worktype, const QString& exefolder, QWidget* 
 }
 
 void ThozonbasyoDlg::done(int r) {
-    sub_zclose_guide_on_enter(27);
+    guide::zclose_guide_on_enter(27);
     QDialog::done(r);
 }
 
@@ -72,7 +73,7 @@ void ThozonbasyoDlg::showEvent(QShowEvent* e) {
     }
     QTimer::singleShot(300, this, [this] {
         plat::guarded(10565, [&] {
-            sub_zshow_guide(windowTitle().contains(QStringLiteral("工事")) ? 3 : 4);
+            guide::zshow_guide(windowTitle().contains(QStringLiteral("工事")) ? 3 : 4);
             koujimeiEdit->setFocus();
         });
     });
@@ -108,8 +109,8 @@ void ThozonbasyoDlg::koujimeiEditChange() {
 
 void ThozonbasyoDlg::sansyouButton1Click() {
     plat::guarded(10563, [&] {
-        sub_zclose_guide_on_enter(28);
-        TsansyouDlg dlg(this);
+        guide::zclose_guide_on_enter(28);
+        TsansyouDlg dlg(dialogs_, this);
         dlg.flaghozonbasyo = true;
         dlg.koujimei = koujimeiEdit->text();
         if (dlg.exec() == QDialog::Accepted) takeChosenFolder(dlg.Edit2->text());
@@ -121,7 +122,7 @@ void ThozonbasyoDlg::takeChosenFolder(const QString& folder) {
     if (chosen.isEmpty()) return;
     const QString last = get_lastpathpart(chosen);
     if (!chosen.contains(u'/') || last.isEmpty()) {
-        ui_info(QStringLiteral("error #4433"));
+        dialogs_.information(QStringLiteral("error #4433"));
         return;
     }
     const bool design = worktype_ % 2 == 0;
@@ -133,7 +134,7 @@ void ThozonbasyoDlg::takeChosenFolder(const QString& folder) {
                                        last + u'\r' + QStringLiteral("ですが、これに合うように業務名も変更しますか？")
                                  : QStringLiteral("＜参照＞画面で今指定した本工事のデータ保存場所の最後のフォルダ名は\r      ") +
                                        last + u'\r' + QStringLiteral("ですが、これに合うように工事名も変更しますか？");
-        if (ui_yesno(q)) {
+        if (dialogs_.yesNo(q)) {
             koujimeichangefreezeTimer->start();
             koujimeiEdit->setText(last);
         }
@@ -146,19 +147,19 @@ void ThozonbasyoDlg::OKBtnClick() {
         const QString p = normalize_place(hozonbasyoEdit->text());
         const PlaceVerdict v = check_hozonbasyo(p, exefolder_);
         if (v.check != PlaceCheck::ok) {
-            ui_info(v.message);
+            dialogs_.information(v.message);
             return;
         }
-        if (is_guide_folder(p) && !ui_yesno(guide_folder_question())) return;
+        if (is_guide_folder(p) && !dialogs_.yesNo(guide_folder_question())) return;
         const QString ledgers = existing_ledgers_message(p);
         if (!ledgers.isEmpty()) {
-            ui_info(ledgers);
+            dialogs_.information(ledgers);
             return;
         }
         const WorkFolders f = work_folders_for(p);
         QString why;
         if (!make_work_folders(f, &why)) {
-            ui_info(why);
+            dialogs_.information(why);
             return;
         }
         append_log(QStringLiteral("gyoumuornot_index=%1 hozonbasyoroot[gyoumuornot_index]=%2").arg(worktype_).arg(p));

@@ -1,6 +1,7 @@
 // "工事名とデータ保存場所指定": the name of a new work and the save place of its folder.
 #pragma once
 
+#include "common/userdialogs.h"
 #include "ledger/workfolder.h"
 
 #include <QDialog>
@@ -15,7 +16,7 @@ namespace t4 {
 class ThozonbasyoDlg : public QDialog {
     Q_OBJECT
 public:
-    ThozonbasyoDlg(int worktype, const QString& exefolder, QWidget* parent = nullptr);
+    ThozonbasyoDlg(int worktype, const QString& exefolder, UserDialogs& dialogs, QWidget* parent = nullptr);
 
     QLabel* koujimeiLabel;
     QLineEdit* koujimeiEdit;
@@ -45,6 +46,7 @@ protected:
     void done(int r) override;
 
 private:
+    UserDialogs& dialogs_;
     int worktype_;
     QString exefolder_;
 };

@@ -43,7 +43,7 @@ QGroupBox* group(const QString& title, QWidget* parent) {
 }
 }  // namespace
 
-Tkankyousetteidlg::Tkankyousetteidlg(QWidget* parent) : QDialog(parent) {
+Tkankyousetteidlg::Tkankyousetteidlg(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
     setObjectName(QStringLiteral("kankyousetteidlg"));
     setWindowTitle(QStringLiteral("環境設定"));
     resize(760, 640);
@@ -167,7 +167,7 @@ Tkankyousetteidlg::Tkankyousetteidlg(QWidget* parent) : QDialog(parent) {
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [this] { open_help(tabs->currentIndex() == 0 ? 95 : 531); });
     connect(sansyou, &QPushButton::clicked, this, [this] {
-        TsansyouDlg dlg(this);
+        TsansyouDlg dlg(dialogs_, this);
         if (dlg.exec() == QDialog::Accepted) hyoujunhozonbasyoEdit->setText(real_display_path(dlg.Edit2->text()));
     });
     set_kankyoudlg_parameter();
@@ -203,37 +203,37 @@ bool Tkankyousetteidlg::check_and_change_data() {
     mainsettings& s = currentsettings;
     QString drives;
     if (!parse_kinsidrive(kinsidriveEdit->text(), drives)) {
-        ui_info(kDriveFieldMessage);
+        dialogs_.information(kDriveFieldMessage);
         return false;
     }
     write_setting(QStringLiteral("デジカメ"), QStringLiteral("禁止ドライブ"), drives);
 
     if (sg->item(4, 0)->text() != QLatin1String("1")) {
-        ui_info(kSatueibiRowMessage);
+        dialogs_.information(kSatueibiRowMessage);
         sg->item(4, 0)->setText(QStringLiteral("1"));
         return false;
     }
 
     const QString folder = remove_lastbackslash(expand_userfolderpath(hyoujunhozonbasyoEdit->text().trimmed()));
     if (!QFileInfo(folder).isDir()) {
-        ui_info(kFolderMissingMessage);
+        dialogs_.information(kFolderMissingMessage);
         return false;
     }
     write_setting(kEnv, QStringLiteral("標準保存場所"), folder);
 
     for (int i = 0; i < 6; ++i) {
         if (!is_valid_file_filter(extEdit[i]->text())) {
-            ui_plain(filter_error_message(extEdit[i]->text()));
+            dialogs_.plain(filter_error_message(extEdit[i]->text()));
             return false;
         }
     }
     int cycle = 0, most = 0;
     if (!parse_backup_number(backupcycleEdit->text(), cycle) || !parse_backup_number(backupfilesuumaxEdit->text(), most)) {
-        ui_plain(kBackupNumberMessage);
+        dialogs_.plain(kBackupNumberMessage);
         return false;
     }
     if (cycle < 1 || most < 1) {
-        ui_plain(kBackupRangeMessage);
+        dialogs_.plain(kBackupRangeMessage);
         return false;
     }
 

@@ -1,6 +1,7 @@
 // "環境設定": the general options of the main program.
 #pragma once
 
+#include "common/userdialogs.h"
 #include <QDialog>
 #include <array>
 
@@ -15,7 +16,7 @@ namespace t4 {
 class Tkankyousetteidlg : public QDialog {
     Q_OBJECT
 public:
-    explicit Tkankyousetteidlg(QWidget* parent = nullptr);
+    explicit Tkankyousetteidlg(UserDialogs& dialogs, QWidget* parent = nullptr);
 
     QTabWidget* tabs;
     QLineEdit* hyoujunhozonbasyoEdit;
@@ -34,6 +35,9 @@ public:
     void set_kankyoudlg_parameter();
     // Checks and writes; true when the dialog may close.
     bool check_and_change_data();
+
+private:
+    UserDialogs& dialogs_;
 };
 
 }  // namespace t4

@@ -1,4 +1,5 @@
 #include "mainwindow/launchers.h"
+#include "guide/guideservice.h"
 
 #include "mainwindow/mainhooks.h"
 #include "common/fileutil.h"
@@ -68,7 +69,7 @@ QString viewer_index_file(const QString& deliveryfolder, int worktype) {
 bool call_viewer(const LaunchContext& c) {
     return plat::guarded(10889, [&] {
         if (!QFileInfo(viewer_folder(c.exefolder)).isDir()) {
-            ui_info(QStringLiteral("error #6544-1 「電子納品4ビューワ」が見当たりません。"));
+            c.dialogs.information(QStringLiteral("error #6544-1 「電子納品4ビューワ」が見当たりません。"));
             return false;
         }
         const QString index = viewer_index_file(c.deliveryfolder, c.worktype);
@@ -76,18 +77,18 @@ bool call_viewer(const LaunchContext& c) {
         if (c.hideMain) c.hideMain();
         QStringList args;
         if (!index.isEmpty()) args << command_line_path(index);
-        if (!run_child(viewer_program(c.exefolder), args)) ui_plain(QStringLiteral("error #7553-1"));
+        if (!run_child(viewer_program(c.exefolder), args)) c.dialogs.plain(QStringLiteral("error #7553-1"));
         if (c.restoreMain) c.restoreMain();
         return true;
     });
 }
 
 void start_sortdesk_direct(const LaunchContext& c) {
-    sub_zclose_guide_on_enter(25);
+    guide::zclose_guide_on_enter(25);
     if (c.hideMain) c.hideMain();
     const QString program = sorter_program(c.exefolder);
-    if (!QFileInfo::exists(program)) ui_plain(QStringLiteral("error #9947"));
-    if (!run_child(program, {})) ui_info(QStringLiteral("「テッセル写真仕分け」の起動に失敗しました。"));
+    if (!QFileInfo::exists(program)) c.dialogs.plain(QStringLiteral("error #9947"));
+    if (!run_child(program, {})) c.dialogs.information(QStringLiteral("「テッセル写真仕分け」の起動に失敗しました。"));
     if (c.restoreMain) c.restoreMain();
 }
 
@@ -121,7 +122,7 @@ namespace {
 void show_checksystem_support() {
     const QString section = QStringLiteral("環境"), key = QStringLiteral("checksystemguide");
     if (read_setting(section, key, QStringLiteral("要")) != QStringLiteral("要")) return;
-    sub_zclose_guide_on_enter(1000);  // a running operation guide closes
+    guide::zclose_guide_on_enter(1000);  // a running operation guide closes
     TsupportchecksystemDlg dlg;
     dlg.exec();
     if (dlg.CheckBox1->isChecked()) write_setting(section, key, QStringLiteral("否"));
@@ -142,7 +143,7 @@ void show_checksystem_steps(const QString& shown, int worktype, bool agri) {
 bool call_checksystem(const LaunchContext& c) {
     if (c.hideMain) c.hideMain();
     auto fail = [&](int guide) {
-        if (guide > 0) sub_zshow_guide(guide);
+        if (guide > 0) guide::zshow_guide(guide);
         if (c.restoreMain) c.restoreMain();
         return false;
     };
@@ -167,7 +168,7 @@ bool call_checksystem(const LaunchContext& c) {
     }
     const QString disk1 = c.deliveryfolder + QStringLiteral("/Disk1");
     show_checksystem_steps(real_display_path(c.deliveryfolder) + QStringLiteral("/Disk1"), c.worktype, agri);
-    if (!run_child(tool, {disk1})) ui_plain(QStringLiteral("error #7553-2"));
+    if (!run_child(tool, {disk1})) c.dialogs.plain(QStringLiteral("error #7553-2"));
     if (c.restoreMain) c.restoreMain();
     return true;
 }
@@ -179,19 +180,19 @@ int album_version_number(const QString& version) {
     return ok ? n : -1;
 }
 
-bool is_album_program_new_enough(int number, bool messages, QString& folder) {
+bool is_album_program_new_enough(int number, UserDialogs* messages, QString& folder) {
     folder.clear();
     if (number == 1) {
         folder = installed_program(QStringLiteral("テッセル工事写真帳"));
         if (folder.isEmpty()) {
-            if (messages) ui_plain(QStringLiteral("「テッセル工事写真帳はまだこのパソコン\rにはインストールされていません。"));
+            if (messages) messages->plain(QStringLiteral("「テッセル工事写真帳はまだこのパソコン\rにはインストールされていません。"));
             return false;
         }
         const QString version = plat::iniRead(makerfolder + QStringLiteral("/hollowmint.ini"), QStringLiteral("環境"),
                                               QStringLiteral("versionno"), QString());
         if (album_version_number(version) < 859) {
             if (messages)
-                ui_plain(QStringLiteral(
+                messages->plain(QStringLiteral(
                     "このパソコンに現在インストールされている「テッセル工事写真帳」\rは旧バージョンであり、本ソフトには適合しません。\r\r"
                     "本ソフトに適合する最新版の「テッセル工事写真帳」を弊社（ホロウ\rミント有限会社）のホームページからダウンロードして、\r"
                     "最新版にバージョンアップしてください。\r\rなお、最新版にバージョンアップしたにも拘わらず、まだこのメッセ\r"
@@ -203,7 +204,7 @@ bool is_album_program_new_enough(int number, bool messages, QString& folder) {
     if (number == 2) {
         folder = installed_program(QStringLiteral("tesselkoujisyasintyou2"));
         if (folder.isEmpty()) {
-            if (messages) ui_plain(QStringLiteral("「テッセル工事写真帳２はまだこのパソコン\rにはインストールされていません。"));
+            if (messages) messages->plain(QStringLiteral("「テッセル工事写真帳２はまだこのパソコン\rにはインストールされていません。"));
             return false;
         }
         return true;
@@ -211,13 +212,13 @@ bool is_album_program_new_enough(int number, bool messages, QString& folder) {
     return false;
 }
 
-int call_koujisyasintyou(const QString& folder, const QString& file) {
+int call_koujisyasintyou(const QString& folder, const QString& file, UserDialogs& dialogs) {
     QString program = folder + QStringLiteral("/leafbookmain");
     if (!QFileInfo::exists(program)) program = folder + QStringLiteral("/leafbook2");
-    if (!QFileInfo::exists(program)) ui_plain(QStringLiteral("error#5432 s=") + program);
+    if (!QFileInfo::exists(program)) dialogs.plain(QStringLiteral("error#5432 s=") + program);
     QStringList args;
     args << command_line_path(file);
-    if (!run_child(program, args)) ui_plain(QStringLiteral("error #77423-2"));
+    if (!run_child(program, args)) dialogs.plain(QStringLiteral("error #77423-2"));
     return 1;
 }
 

@@ -3,6 +3,7 @@
 // while its own events go on.
 #pragma once
 
+#include "common/userdialogs.h"
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -27,6 +28,8 @@ QString viewer_index_file(const QString& deliveryfolder, int worktype);
 
 // What the launchers need of the main window.
 struct LaunchContext {
+    explicit LaunchContext(UserDialogs& d) : dialogs(d) {}
+    UserDialogs& dialogs;
     QString exefolder;
     QString deliveryfolder;
     int worktype = 1;
@@ -54,9 +57,10 @@ bool is_old_check_tool(const QString& path);
 // Version text "8.59" as the number 859: the first character and characters 3 and 4; -1 when
 // that is no number.
 int album_version_number(const QString& version);
-// is_album_program_new_enough: album program 1 or 2 installed (and program 1 at least 8.59).
-bool is_album_program_new_enough(int number, bool messages, QString& folder);
+// is_album_program_new_enough: album program 1 or 2 installed (and program 1 at least 8.59);
+// with messages the refusal is told there.
+bool is_album_program_new_enough(int number, UserDialogs* messages, QString& folder);
 // call_koujisyasintyou: the album program with the file (may be empty); returns 1.
-int call_koujisyasintyou(const QString& folder, const QString& file);
+int call_koujisyasintyou(const QString& folder, const QString& file, UserDialogs& dialogs);
 
 }  // namespace t4

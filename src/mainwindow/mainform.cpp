@@ -3,6 +3,7 @@
 #include "album/syasintyouform.h"
 #include "album/treeform.h"
 #include "album/treeops.h"
+#include "album/photovalidation.h"
 #include "common/fileutil.h"
 #include "common/mainsettings.h"
 #include "commonui/makatibutton.h"
@@ -32,6 +33,7 @@
 #include "entryscreens/fileselectform.h"
 #include "entryscreens/indexdform.h"
 #include "guide/guideservice.h"
+#include "mainwindow/guidewiring.h"
 #include "inputassist/engine.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/gokumaster.h"
@@ -108,7 +110,7 @@ QStringList memoLines([[maybe_unused]] bool design, const QString& indexName) {
 
 }  // namespace
 
-TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent) {
+TmainForm::TmainForm(UserDialogs& userDialogs, QWidget* parent) : QMainWindow(parent), dialogs(userDialogs) {
     mainForm = this;
     setObjectName(QStringLiteral("mainForm"));
     setWindowTitle(QStringLiteral("テッセル電子納品4"));
@@ -145,12 +147,16 @@ TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent) {
     movingMouseUpTimer = new QTimer(this);
     movingMouseUpTimer->setInterval(100);
     movingMouseUpTimer->setSingleShot(true);
-    connect(movingMouseUpTimer, &QTimer::timeout, this, [this] { plat::guarded(10907, [this] { drop_moving_file_on_block(photoinHost); }); });
+    connect(movingMouseUpTimer, &QTimer::timeout, this, [this] {
+        plat::guarded(10907, [this] {
+            if (const int refused = drop_moving_file_on_block(photoinHost)) reset_photo_block_later(refused);
+        });
+    });
 
     clock.backup = [this] { auto_backup(); };
-    services.plainBox = [](const QString& t) { ui_plain(t); };
-    services.messageForm = [](const QString& t) { ui_info(t); };
-    services.askYesNo = [](const QString& t) { return ui_yesno(t); };
+    services.plainBox = [this](const QString& t) { dialogs.plain(t); };
+    services.messageForm = [this](const QString& t) { dialogs.information(t); };
+    services.askYesNo = [this](const QString& t) { return dialogs.yesNo(t); };
     services.log = [](const QString& t) { append_log(t); };
     services.connectNetworkFolder = [](const QString& p) { return connect_network_folder(p); };
     services.isBlankPicture = [](const QString& n) { return is_blank_picture(n); };
@@ -242,7 +248,7 @@ QWidget* TmainForm::buildDeliveryPanel(bool design) {
         for (auto [b, n] : docs)
             connect(b, &QPushButton::clicked, this, [this, n = n] { documentButtonClick(n, false); });
         connect(cbtn6, &QPushButton::clicked, this, [this] {
-            sub_zclose_guide_on_enter(1001);
+            guide::zclose_guide_on_enter(1001);
             photobtn_tenmetutimerc->stop();
             cbtn6Click_entity();
         });
@@ -270,7 +276,7 @@ QWidget* TmainForm::buildDeliveryPanel(bool design) {
         connect(gbtn2, &QPushButton::clicked, this, [this] { documentButtonClick(2, true); });
         connect(gbtn3, &QPushButton::clicked, this, [this] { documentButtonClick(3, true); });
         connect(gbtn4, &QPushButton::clicked, this, [this] {
-            sub_zclose_guide_on_enter(13);
+            guide::zclose_guide_on_enter(13);
             photobtn_tenmetutimerg->stop();
             cbtn6Click_entity();
         });
@@ -340,10 +346,10 @@ QWidget* TmainForm::buildPhotoPanel() {
         if (album_export) album_export(*this);
     });
     connect(photobtn12, &QPushButton::clicked, this, [this] { photobtn12Click(); });
-    connect(photobtn10, &QPushButton::clicked, this, [] {
-        plat::guarded(10915, [] {
-            sub_zclose_guide_on_enter(26);
-            ui_info(QStringLiteral("ここでは印刷できませんが、本ソフトでは次に表示されるヘルプに記載の\r３つの方法で工事写真帳を印刷することができます。"));
+    connect(photobtn10, &QPushButton::clicked, this, [this] {
+        plat::guarded(10915, [this] {
+            guide::zclose_guide_on_enter(26);
+            dialogs.information(QStringLiteral("ここでは印刷できませんが、本ソフトでは次に表示されるヘルプに記載の\r３つの方法で工事写真帳を印刷することができます。"));
             open_help(28);
         });
     });
@@ -380,7 +386,7 @@ void TmainForm::buildMenus() {
     guidePopupMenu = new QMenu(this);
     guidePopupMenu->addAction(QStringLiteral("今後すべてのオペレーションガイドを表示する"), this, [this] {
         zguidedisplay_entity();
-        ui_info(QStringLiteral("今後すべてのオペレーションガイドを表示するように変更しました。"));
+        dialogs.information(QStringLiteral("今後すべてのオペレーションガイドを表示するように変更しました。"));
     });
     guidePopupMenu->addAction(QStringLiteral("今後すべてのオペレーションガイドを表示しない"), this,
                               [this] { zguidedisplay_non_entity(); });
@@ -391,7 +397,7 @@ void TmainForm::buildMenus() {
                               QStringLiteral("ビューワでの確認")};
     for (int i = 0; i < 5; ++i) {
         qa->addAction(topics[i], this, [i] {
-            sub_zclose_guide_on_enter(3002);
+            guide::zclose_guide_on_enter(3002);
             guide::guide_state().zcno = 2 + i;
             guide::guide_state().zguideno = 0;
             guide::zshow_course_guide(3002, 1);
@@ -399,11 +405,11 @@ void TmainForm::buildMenus() {
     }
     hojyoPopupMenu = new QMenu(this);
     hojyoPopupMenu->addAction(QStringLiteral("ユーザーサポート"), this, [this] {
-        show_supportdlg(kVersionLabel, current_osname(), this);
+        show_supportdlg(kVersionLabel, current_osname(), this, main_message_box_host());
     });
     hojyoPopupMenu->addSeparator();
-    hojyoPopupMenu->addAction(QStringLiteral("画面構成変更"), this, [] {
-        ui_info(QStringLiteral("【通常入力】【参考図関係ﾃﾞｰﾀ入力】【並替２】及び＜ツリー＞サブ画面内の【ツリー編集】\r"
+    hojyoPopupMenu->addAction(QStringLiteral("画面構成変更"), this, [this] {
+        dialogs.information(QStringLiteral("【通常入力】【参考図関係ﾃﾞｰﾀ入力】【並替２】及び＜ツリー＞サブ画面内の【ツリー編集】\r"
                                "のいずれかを、右クリックした場合には＜画面構成設定＞画面が表示されます。\r"
                                "その画面で各ボタンを左クリックした場合に表示される画面構成を変更することができます。\r"
                                "詳しいことは次に表示されるヘルプで理解ください。"));
@@ -413,10 +419,10 @@ void TmainForm::buildMenus() {
     helpPopupMenu = new QMenu(this);
     helpPopupMenu->addAction(QStringLiteral("ヘルプファイルを開く"), this, [] { open_help(1); });
     helpPopupMenu->addAction(QStringLiteral("ユーザーサポート"), this, [this] {
-        show_supportdlg(kVersionLabel, current_osname(), this);
+        show_supportdlg(kVersionLabel, current_osname(), this, main_message_box_host());
     });
     helpPopupMenu->addAction(QStringLiteral("バージョン情報"), this,
-                             [] { ui_info(version_message(kVersionLabel)); });
+                             [this] { dialogs.information(version_message(kVersionLabel)); });
 }
 
 void TmainForm::centre_on_screen() {
@@ -526,7 +532,6 @@ void TmainForm::showOpenedLedger() {
 }
 
 void TmainForm::colourDataButton(TMakatiButton* b, int screen, int drawkind, bool extra) {
-    auto& sub = main_subsystems();
     DeliveryDataSource src = records_data_source(deliveryrecords());
     src.any_photo_for_xml = [this] {
         const PhotoArray& photos = ledger->photos;
@@ -542,7 +547,7 @@ void TmainForm::colourDataButton(TMakatiButton* b, int screen, int drawkind, boo
         return;
     }
     bool passed;
-    if (screen == 4) passed = sub.photo_is_validdata ? sub.photo_is_validdata() : true;
+    if (screen == 4) passed = photo_is_validdata();
     else passed = check_form_input(src, screen, drawkind, QString(), false, false);
     b->setColor(passed && extra ? kLime : kFuchsia);
 }
@@ -612,7 +617,7 @@ bool TmainForm::FormCreate() {
     return plat::guarded(10823, [&]() -> bool {
         osname = current_osname();
         if (!is_supported_system(osname)) {
-            ui_info(QStringLiteral("本ソフトはWindows 8、Windows 7及びVistaにだけ対応しています。\r"
+            dialogs.information(QStringLiteral("本ソフトはWindows 8、Windows 7及びVistaにだけ対応しています。\r"
                                    "このパソコンのOSはそのいずれでもありませんので、起動を中止します。\r"
                                    "このOSに対応した版の本ソフトをインストールしてください。"));
             startabortflag = true;
@@ -620,7 +625,7 @@ bool TmainForm::FormCreate() {
         }
         if (exefolder.isEmpty()) exefolder = remove_lastbackslash(QCoreApplication::applicationDirPath());
         if (is_program_in_root(exefolder)) {
-            ui_plain(program_in_root_message(exefolder));
+            dialogs.plain(program_in_root_message(exefolder));
             startabortflag = true;
             return false;
         }
@@ -629,14 +634,14 @@ bool TmainForm::FormCreate() {
 
         settingscontext ctx;
         ctx.screenwidth = screenRect().width();
-        ctx.report = [](const QString& m) { ui_plain(m); };
+        ctx.report = [this](const QString& m) { dialogs.plain(m); };
         {
             // A first start fills in dozens of keys: the settings file is written once.
             plat::IniWriteBatch batch;
             read_startup_settings(currentsettings, kVersionLabel, ctx);
             QString why;
             if (!batch.commit(&why))
-                ui_plain(QStringLiteral("設定ファイルに書き込めませんでした。\r") + why);
+                dialogs.plain(QStringLiteral("設定ファイルに書き込めませんでした。\r") + why);
         }
         firststartflag = currentsettings.firststartflag;
         clock.backupcycle = currentsettings.backupcycle;
@@ -654,9 +659,9 @@ bool TmainForm::FormCreate() {
         hooks.read_setting = [](const QString& s, const QString& k, const QString& d) { return read_setting(s, k, d); };
         hooks.write_setting = [](const QString& s, const QString& k, const QString& v) { write_setting(s, k, v); };
         hooks.append_log = [](const QString& l) { append_log(l); };
-        hooks.show_message = [](const QString& t) { ui_plain(t); };
-        hooks.show_messageform = [](const QString& t) { ui_info(t); };
-        hooks.ask_yes_no = [](const QString& t) { return ui_yesno(t); };
+        hooks.show_message = [this](const QString& t) { dialogs.plain(t); };
+        hooks.show_messageform = [this](const QString& t) { dialogs.information(t); };
+        hooks.ask_yes_no = [this](const QString& t) { return dialogs.yesNo(t); };
         hooks.convert_zenhan_sub = [](const QString& t) { return convert_zenhan(t); };
 
         const bool haveMaster = QFileInfo::exists(datafolder + QStringLiteral("/語句マスター.txt")) ||
@@ -680,10 +685,10 @@ void TmainForm::FormShow() {
         subformflag = false;
         read_formshow_settings(currentsettings);
         if (firststartflag) zguidedisplay_entity();
-        if (main_subsystems().zread_guidestring) main_subsystems().zread_guidestring();
+        read_main_guides();
         closingflag = false;
         hide_syasi_kakei_files();
-        if (main_subsystems().show_splash) main_subsystems().show_splash(this);
+        show_main_splash(this);
         // The rule tables serve the input screens only: read once the splash has gone, so its
         // picture comes up sooner and a refusal of the rules file is not hidden behind it.
         read_siyoujyouken();
@@ -721,7 +726,7 @@ bool TmainForm::start_syori() {
         ledger->mototyoufilename.clear();
         xml_all_data_allclear();
         fresh_ledger();
-        show_youkoso_if_due(this, kVersionLabel, main_ui().welcome);
+        show_youkoso_if_due(this, kVersionLabel, dialogs, runWelcome);
         return show_startdlg(1);
     });
 }
@@ -748,7 +753,7 @@ bool TmainForm::show_startdlg(int enterno) {
         ledger->mototreekind = 0;
         ledger->currentmototreefile.clear();
         if (!startdlg) {
-            startdlg = new TstartDlg(photoinHost, this);
+            startdlg = new TstartDlg(dialogs, photoinHost, this);
             startdlg->versionLabel = kVersionLabel;
             startdlg->datafolder = datafolder;
         }
@@ -784,7 +789,7 @@ bool TmainForm::show_startdlg(int enterno) {
                 return true;
             }
             if (startdlg->RadioButton4->isChecked() && backup.isEmpty())
-                ui_info(QStringLiteral("開くバックアップファイルが選択されていません。\r【本ソフトが作成してきた自動バックアップファイルを開く】をクリックしてファイルを選択してください。"));
+                dialogs.information(QStringLiteral("開くバックアップファイルが選択されていません。\r【本ソフトが作成してきた自動バックアップファイルを開く】をクリックしてファイルを選択してください。"));
             continue;
         }
         if (result == QDialog::Accepted) {
@@ -827,7 +832,7 @@ bool TmainForm::show_startdlg(int enterno) {
 }
 
 bool TmainForm::kakukouji_hozonbasyositei() {
-    ThozonbasyoDlg dlg(ledger->worktype, exefolder, this);
+    ThozonbasyoDlg dlg(ledger->worktype, exefolder, dialogs, this);
     if (dlg.exec() != QDialog::Accepted) {
         delete startdlg;
         startdlg = nullptr;
@@ -848,7 +853,7 @@ bool TmainForm::kakukouji_hozonbasyositei() {
 
 void TmainForm::afterSave(const QString& path) {
     const QString box = after_ledger_saved(path, datafolder, hozonbasyolist, ledger->mototyoufilename);
-    if (!box.isEmpty()) ui_plain(box);
+    if (!box.isEmpty()) dialogs.plain(box);
     show_mainform_caption();
     write_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), ledger->mototyoufilename);
     clock.flagedit = false;
@@ -856,34 +861,34 @@ void TmainForm::afterSave(const QString& path) {
 
 void TmainForm::saveAsLoop() {
     const QString folder = ledger->mototyoufolder;
-    if (!QFileInfo(folder).isDir()) ui_plain(QStringLiteral("error#3021  ") + folder + QStringLiteral("は存在しません。"));
+    if (!QFileInfo(folder).isDir()) dialogs.plain(QStringLiteral("error#3021  ") + folder + QStringLiteral("は存在しません。"));
     const int wt = ledger->worktype;
-    sub_zshow_guide(wt == 2 ? 51 : wt == 3 ? 52 : wt % 2 ? 54 : 53);
+    guide::zshow_guide(wt == 2 ? 51 : wt == 3 ? 52 : wt % 2 ? 54 : 53);
     const QString name = ledger->mototyoufilename.isEmpty() ? QString() : QFileInfo(ledger->mototyoufilename).fileName();
     for (;;) {
-        const QString chosen = ui_save_file(this, QStringLiteral("成果元帳ファイルの保存"), folder, name, ledger_save_filter(wt));
+        const QString chosen = dialogs.saveFile(this, QStringLiteral("成果元帳ファイルの保存"), folder, name, ledger_save_filter(wt));
         append_log(QStringLiteral("mototyousavebtnCClickkkkkkkk#3 ") + chosen);
         if (chosen.isEmpty()) break;
         const SaveAsVerdict v = check_saveas_path(chosen, folder, exefolder, wt, is_developer_folder());
         if (v.step == SaveAsStep::askAgain) {
-            ui_info(v.message);
+            dialogs.information(v.message);
             continue;
         }
         if (v.step == SaveAsStep::stop) {
-            ui_info(v.message);
-            sub_zclose_guide_on_enter(1003);
+            dialogs.information(v.message);
+            guide::zclose_guide_on_enter(1003);
             return;
         }
-        if (v.askGuide && !ui_yesno(guide_folder_save_question(folder))) return;
-        if (QFileInfo::exists(v.path) && !ui_yesno(overwrite_question(v.path))) continue;
+        if (v.askGuide && !dialogs.yesNo(guide_folder_save_question(folder))) return;
+        if (QFileInfo::exists(v.path) && !dialogs.yesNo(overwrite_question(v.path))) continue;
         try {
             mototyousavee(*ledger, v.path, false, services);
         } catch (const plat::Error& e) {
-            ui_info(e.message());
+            dialogs.information(e.message());
         }
         break;
     }
-    sub_zclose_guide_on_enter(1004);
+    guide::zclose_guide_on_enter(1004);
     showWorkPanel();
 }
 
@@ -891,10 +896,10 @@ void TmainForm::mototyousavebtnCClick() {
     plat::guarded(10846, [&] {
         append_log(QStringLiteral("mototyousavebtnCClickkkkkkkk#1"));
         if (ledger->gamenstyleno == 1) {
-            ui_info(kTreeEditRefusal);
+            dialogs.information(kTreeEditRefusal);
             return;
         }
-        sub_zclose_guide_on_enter(21);
+        guide::zclose_guide_on_enter(21);
         saveAsLoop();
     });
 }
@@ -902,19 +907,19 @@ void TmainForm::mototyousavebtnCClick() {
 void TmainForm::mototyouuwagakiBtnCClick() {
     plat::guarded(10848, [&] {
         if (ledger->gamenstyleno == 1) {
-            ui_info(kTreeEditRefusal);
+            dialogs.information(kTreeEditRefusal);
             return;
         }
-        sub_zclose_guide_on_enter(22);
+        guide::zclose_guide_on_enter(22);
         const QString file = ledger->mototyoufilename;
         if (!file.isEmpty() && QFileInfo(file).isFile()) {
             try {
                 mototyousavee(*ledger, file, false, services);
             } catch (const plat::Error& e) {
-                ui_info(e.message());
+                dialogs.information(e.message());
                 return;
             }
-            if (uwagakidlg) ui_plain(QStringLiteral("error #2969"));
+            if (uwagakidlg) dialogs.plain(QStringLiteral("error #2969"));
             show_uwagakidlg(QStringLiteral("上書き保存完了"));
         } else {
             saveAsLoop();
@@ -927,10 +932,10 @@ bool TmainForm::mototyouopenmain() {
         clock.flagedit = false;
         const QString folder = QFileInfo(ledger->mototyoufolder).isDir() ? ledger->mototyoufolder : QString();
         for (;;) {
-            const QString file = ui_open_file(this, QStringLiteral("成果元帳ファイルを開く"), folder, kLedgerOpenFilter);
+            const QString file = dialogs.openFile(this, QStringLiteral("成果元帳ファイルを開く"), folder, kLedgerOpenFilter);
             if (file.isEmpty()) return false;
             if (!is_ledger_extension(file)) {
-                ui_info(QStringLiteral("拡張子が.motoでも.motoeでも.motokでもないファイル名は受け付けません。"));
+                dialogs.information(QStringLiteral("拡張子が.motoでも.motoeでも.motokでもないファイル名は受け付けません。"));
                 continue;
             }
             return mototyouopenn(file);
@@ -956,7 +961,7 @@ void TmainForm::put_right_interrupted_creations() {
             said << plat::failureText(e);
         }
     }
-    if (!said.isEmpty()) ui_info(said.join(QStringLiteral("\r\r")));
+    if (!said.isEmpty()) dialogs.information(said.join(QStringLiteral("\r\r")));
 }
 
 bool TmainForm::mototyouopenn(const QString& path) {
@@ -967,7 +972,7 @@ bool TmainForm::mototyouopenn(const QString& path) {
         ok = t4::mototyouopenn(*ledger, path, services);
     } catch (const plat::Error& e) {
         QApplication::restoreOverrideCursor();
-        ui_info(e.message());
+        dialogs.information(e.message());
         return false;
     }
     QApplication::restoreOverrideCursor();
@@ -977,7 +982,7 @@ bool TmainForm::mototyouopenn(const QString& path) {
     ia_env().kijyunkind = kijyunkind;
     if (is_backup_path(path)) {
         ledger->mototyoufilename = backup_ledger_name(path, ledger->workfolder);
-        ui_info(kBackupOpenedMessage);
+        dialogs.information(kBackupOpenedMessage);
     } else {
         ledger->mototyoufilename = path;
     }
@@ -992,7 +997,7 @@ bool TmainForm::mototyouopenn(const QString& path) {
         ledger->missingphotolist.clear();
         // A corrected folder became a substitution: read the ledger again with it.
         if (r == 1) return mototyouopenn(path);
-        ui_info(kMissingPhotosAdvice);
+        dialogs.information(kMissingPhotosAdvice);
     } else if (is_developer_folder() && !ledger->linkedfilelist.lines.isEmpty()) {
         show_fuzaidlg(photoinHost, this, *ledger);
     }
@@ -1004,7 +1009,7 @@ void TmainForm::auto_backup() {
     try {
         auto_backup_ledger(*ledger, currentsettings.backupmax, services);
     } catch (const plat::Error& e) {
-        ui_info(e.message());
+        dialogs.information(e.message());
     }
 }
 
@@ -1018,9 +1023,9 @@ void TmainForm::flageditt(int) {
 // ---------------------------------------------------------------- buttons
 
 void TmainForm::restartbtnCClick() {
-    sub_zclose_guide_on_enter(23);
+    guide::zclose_guide_on_enter(23);
     if (clock.flagedit) {
-        const int r = ui_ask(kCloseSaveQuestion, QStringLiteral("mbyes,mbno,mbabort"));
+        const int r = dialogs.question(kCloseSaveQuestion, QStringLiteral("mbyes,mbno,mbabort"));
         if (r != kResultYes && r != kResultNo) return;
         if (r == kResultYes) mototyousavebtnCClick();
     }
@@ -1048,26 +1053,37 @@ void TmainForm::cbtn6Click_entity() {
 
 void TmainForm::photobtn12Click() {
     plat::guarded(10885, [&] {
-        sub_zclose_guide_on_enter(1002);
+        guide::zclose_guide_on_enter(1002);
         if (ledger->gamenstyleno == 1) {
-            ui_info(kTreeEditRefusal);
+            dialogs.information(kTreeEditRefusal);
             return;
         }
         if (!check_all_folder_names(ledger->tree, services)) return;
         save_currentpage(8);
         clock.flagedit = true;
-        const bool valid = main_subsystems().photo_is_validdata ? main_subsystems().photo_is_validdata() : true;
-        if (!valid) return;
+        if (!photo_is_validdata()) return;
         hide_syasi_kakei_files();
         ledger->photomodeflag = false;
         showWorkPanel();
-        if (sub_zis_guideform_visible() && main_subsystems().zguideno && main_subsystems().zguideno() == 19)
-            sub_zshow_guide(20);
+        if (guide::zis_guideform_visible() && guide::guide_state().zguideno == 19)
+            guide::zshow_guide(20);
     });
 }
 
+void TmainForm::reset_photo_block_later(int block) {
+    if (TsyasintyouForm* f = syasintyouForm)
+        QTimer::singleShot(300, f, [f, block] {
+            if (block >= 1 && block <= TsyasintyouForm::kSlots) f->initialize_one_syasin_block(block);
+        });
+}
+
+bool TmainForm::photo_is_validdata() {
+    save_currentpage(8);
+    return is_validdata(ledger->photos, ledger->tree, services, false, true, false);
+}
+
 LaunchContext TmainForm::launchContext() {
-    LaunchContext c;
+    LaunchContext c(dialogs);
     c.exefolder = exefolder;
     c.deliveryfolder = ledger->deliveryfolder;
     c.worktype = ledger->worktype;
@@ -1082,32 +1098,32 @@ LaunchContext TmainForm::launchContext() {
 
 void TmainForm::viewerButtonClick(bool design) {
     plat::guarded(design ? 10914 : 10913, [&] {
-        sub_zclose_guide_on_enter(design ? 19 : 18);
+        guide::zclose_guide_on_enter(design ? 19 : 18);
         if (ledger->deliveryfolder.isEmpty() || !QFileInfo(ledger->deliveryfolder).isDir()) {
-            ui_info(QStringLiteral("電子成果未作成のためこの操作は無効です。"));
+            dialogs.information(QStringLiteral("電子成果未作成のためこの操作は無効です。"));
             return;
         }
         if (!call_viewer(launchContext())) return;
         if (narabikae_question_due((design ? gbtn4 : cbtn6)->Color() == kLime))
-            show_narabikae_question(this, [this](QDialog* d) { return runDialog(d); });
+            show_narabikae_question(this, dialogs, [this](QDialog* d) { return runDialog(d); });
     });
 }
 
 void TmainForm::checkButtonClick(bool design) {
     plat::guarded(design ? 10891 : 10892, [&] {
-        sub_zclose_guide_on_enter(design ? 16 : 17);
+        guide::zclose_guide_on_enter(design ? 16 : 17);
         if (ledger->deliveryfolder.isEmpty() || !QFileInfo(ledger->deliveryfolder).isDir()) {
-            ui_info(QStringLiteral("電子成果未作成のためこの操作は無効です。"));
+            dialogs.information(QStringLiteral("電子成果未作成のためこの操作は無効です。"));
             return;
         }
-        if (call_checksystem(launchContext())) sub_zshow_guide_once(design ? 127 : 122);
+        if (call_checksystem(launchContext())) guide::zshow_guide_once(design ? 127 : 122);
     });
 }
 
 void TmainForm::indexButtonClick(bool design) {
     plat::guarded(design ? 10865 : 10845, [&] {
         subformflag = true;
-        sub_zclose_guide_on_enter(design ? 10 : 2);
+        guide::zclose_guide_on_enter(design ? 10 : 2);
         const int left = x();
         move_out_of_sight();
         const std::unique_ptr<TmainForm, void (*)(TmainForm*)> backInSight(this, [](TmainForm* f) { f->back_in_sight(); });
@@ -1124,10 +1140,10 @@ void TmainForm::documentButtonClick(int button, bool design) {
                                                               {{5, false}, 4}, {{7, false}, 8}, {{10, false}, 20},
                                                               {{2, true}, 9},  {{3, true}, 5}};
     if (button == 10 && !design && ledger->worktype != 3) {
-        sub_zclose_guide_on_enter(20);
+        guide::zclose_guide_on_enter(20);
         return;
     }
-    sub_zclose_guide_on_enter(entry.at({button, design}));
+    guide::zclose_guide_on_enter(entry.at({button, design}));
     subformflag = true;
     move_out_of_sight();
     const std::unique_ptr<TmainForm, void (*)(TmainForm*)> backInSight(this, [](TmainForm* f) { f->back_in_sight(); });
@@ -1142,7 +1158,7 @@ void TmainForm::documentButtonClick(int button, bool design) {
 }
 
 void TmainForm::kankyoubtnClick() {
-    Tkankyousetteidlg dlg(this);
+    Tkankyousetteidlg dlg(dialogs, this);
     dlg.exec();
     clock.backupcycle = currentsettings.backupcycle;
 }
@@ -1168,38 +1184,38 @@ void TmainForm::autobackupTimerTimer() {
     clock.tick();
     const bool closing = guide::deferred_running(guide::Deferred::Close);
     if (kijyunkind != 4 && !closing) {
-        if (auto* c = Txml_indexcForm::current(); c && c->isVisible() && c->flagzg110done) sub_zshow_guide_once(118);
-        if (auto* d = Txml_indexdForm::current(); d && d->isVisible() && d->flagzg130done) sub_zshow_guide_once(138);
+        if (auto* c = Txml_indexcForm::current(); c && c->isVisible() && c->flagzg110done) guide::zshow_guide_once(118);
+        if (auto* d = Txml_indexdForm::current(); d && d->isVisible() && d->flagzg130done) guide::zshow_guide_once(138);
     }
     if (!flagsinhousiki || subformflag || closing || guide::deferred_running(guide::Deferred::Close2)) return;
-    if (guide::guide_hooks().fileSelectionVisible && guide::guide_hooks().fileSelectionVisible()) return;
+    if (file_selection_visible()) return;
     if (ledger->photomodeflag) {
         photoModePrompts();
         return;
     }
-    const bool guideUp8 = sub_zis_guideform_visible() && main_subsystems().zguideno && main_subsystems().zguideno() == 8;
-    const bool guideUp9 = sub_zis_guideform_visible() && main_subsystems().zguideno && main_subsystems().zguideno() == 9;
+    const bool guideUp8 = guide::zis_guideform_visible() && guide::guide_state().zguideno == 8;
+    const bool guideUp9 = guide::zis_guideform_visible() && guide::guide_state().zguideno == 9;
     if (cPanel->isVisible()) {
         if (cbtn6->Color() != kLime) {
-            sub_zshow_guide_once(8);
+            guide::zshow_guide_once(8);
             if (guideUp8 && notice_due(QStringLiteral("環境"), QStringLiteral("PHOTObtn点滅c"))) {
                 notice_done(QStringLiteral("環境"), QStringLiteral("PHOTObtn点滅c"));
                 photobtn_tenmetutimerc->start();
             }
         } else {
             const bool index = cbtn1->Color() == kLime;
-            sub_zshow_guide_once(index ? (kijyunkind == 1 ? 63 : 62) : (kijyunkind == 1 ? 61 : 60));
+            guide::zshow_guide_once(index ? (kijyunkind == 1 ? 63 : 62) : (kijyunkind == 1 ? 61 : 60));
         }
     } else if (gPanel->isVisible()) {
         if (gbtn4->Color() != kLime) {
-            sub_zshow_guide_once(9);
+            guide::zshow_guide_once(9);
             if (guideUp9 && notice_due(QStringLiteral("環境"), QStringLiteral("PHOTObtn点滅g"))) {
                 notice_done(QStringLiteral("環境"), QStringLiteral("PHOTObtn点滅g"));
                 photobtn_tenmetutimerg->start();
             }
         } else {
             const bool index = gbtn1->Color() == kLime;
-            sub_zshow_guide_once(index ? (kijyunkind == 1 ? 73 : 72) : (kijyunkind == 1 ? 71 : 70));
+            guide::zshow_guide_once(index ? (kijyunkind == 1 ? 73 : 72) : (kijyunkind == 1 ? 71 : 70));
         }
     }
 }
@@ -1216,13 +1232,13 @@ void TmainForm::closeEvent(QCloseEvent* e) {
         return;
     }
     if (ledger->gamenstyleno == 1 && ledger->photomodeflag) {
-        ui_info(QStringLiteral("ツリー編集中は本ソフトを終了することができません。\r"
+        dialogs.information(QStringLiteral("ツリー編集中は本ソフトを終了することができません。\r"
                                "先ず【通常入力】ボタンか、＜ツリー＞サブ画面内の【戻る】ボタンをクリックして通常の表示状態にしてください。"));
         e->ignore();
         return;
     }
     if (!noclosepromptflag && needs_save_question()) {
-        const int r = ui_ask(kCloseSaveQuestion, QStringLiteral("mbyes,mbno,mbabort"));
+        const int r = dialogs.question(kCloseSaveQuestion, QStringLiteral("mbyes,mbno,mbabort"));
         if (r != kResultYes && r != kResultNo) {
             e->ignore();
             return;
@@ -1269,7 +1285,7 @@ void TmainForm::closeEvent(QCloseEvent* e) {
         }
         if (hozonbasyolistknown) write_hozonbasyolist(datafolder, hozonbasyolist);
         goku_master_save_if_changed();
-        if (main_subsystems().zfree_guidedata) main_subsystems().zfree_guidedata();
+        guide::zfree_guidedata();
         write_phrase_lists(currentsettings);
     });
     close_help_window();

@@ -2,6 +2,8 @@
 // the start dialog loop, the ledger commands and the shared timers.
 #pragma once
 
+#include "common/userdialogs.h"
+#include "guide/guidehost.h"
 #include "entryscreens/entryhost.h"
 #include "entryscreens/fileselectform.h"
 #include "ledger/backupclock.h"
@@ -40,13 +42,18 @@ class TtreeForm;
 class TmainForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TmainForm(QWidget* parent = nullptr);
+    // Every box and file choice of the window and its dialogs goes through `dialogs`.
+    explicit TmainForm(UserDialogs& dialogs, QWidget* parent = nullptr);
     ~TmainForm() override;
 
     // Start-up steps; false when the start was refused (startabortflag).
     bool FormCreate();
     // Shown: splash, rules file, then the deferred start step.
     void FormShow();
+
+    UserDialogs& dialogs;
+    // Runs the welcome window before the start dialog; unset: exec().
+    std::function<int(QDialog*)> runWelcome;
 
     // --- state of the run
     std::unique_ptr<LedgerState> ledger;
@@ -192,8 +199,15 @@ public:
     bool not_tree_hensyuucancel();
     // The photo-mode part of the one-second tick.
     void photoModePrompts();
+    // After a refused drop: slot `block` of the shown page is drawn again from its record a
+    // moment after the notice.
+    void reset_photo_block_later(int block);
+    // Photo data check of all pages with its report; true when it passes or the errors are ignored.
+    bool photo_is_validdata();
     // Whether closing asks to save: changes since the last save, or a work never saved.
     bool needs_save_question() const;
+    // The guide service's view of this window (made by the wiring).
+    std::unique_ptr<guide::GuideHost> guideHost;
     // Runs a modal dialog; tests may answer it here. Unset: exec().
     std::function<int(QDialog*)> execDialog;
     // What the index and document entry screens get of this window (filled by the wiring).

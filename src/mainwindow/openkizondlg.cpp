@@ -19,7 +19,7 @@ namespace {
 const QString kLedgerSub = QStringLiteral("/テッセル電子納品4データ/成果元帳/");
 }
 
-TopenkizonmototyouDlg::TopenkizonmototyouDlg(QWidget* parent) : QDialog(parent) {
+TopenkizonmototyouDlg::TopenkizonmototyouDlg(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
     setObjectName(QStringLiteral("openkizonmototyouDlg"));
     setWindowTitle(QStringLiteral("既存の成果元帳ファイルを開く"));
     setFixedSize(560, 470);
@@ -82,7 +82,7 @@ void TopenkizonmototyouDlg::hozonbasyoListBoxClick() {
     const QStringList names = place_ledger_names(place);
     mototyouListBox->addItems(names);
     if (names.isEmpty()) {
-        ui_plain(QStringLiteral("error #8432"));
+        dialogs_.plain(QStringLiteral("error #8432"));
         return;
     }
     int select = 0;
@@ -99,7 +99,7 @@ void TopenkizonmototyouDlg::OKBtnClick() {
         kizonmototyoufilename = path;
         accept();
     } else {
-        ui_info(QStringLiteral("下記のファイルは存在しません。\r  ") + real_display_path(path));
+        dialogs_.information(QStringLiteral("下記のファイルは存在しません。\r  ") + real_display_path(path));
     }
 }
 

@@ -1,6 +1,7 @@
 // "既存の成果元帳ファイルを開く": the save places of earlier works and the ledgers in each.
 #pragma once
 
+#include "common/userdialogs.h"
 #include <QDialog>
 
 class QListWidget;
@@ -13,7 +14,7 @@ class TMakatiButton;
 class TopenkizonmototyouDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit TopenkizonmototyouDlg(QWidget* parent = nullptr);
+    explicit TopenkizonmototyouDlg(UserDialogs& dialogs, QWidget* parent = nullptr);
 
     QListWidget* hozonbasyoListBox;
     QListWidget* mototyouListBox;
@@ -31,6 +32,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+
+private:
+    UserDialogs& dialogs_;
 };
 
 }  // namespace t4

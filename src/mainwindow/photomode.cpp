@@ -1,5 +1,6 @@
 // The main window in photo mode: the sub-windows, screen styles and the photo-panel buttons.
 #include "common/textutil.h"
+#include "guide/guideservice.h"
 #include "album/albumdialogs.h"
 #include "album/narabikae.h"
 #include "album/syasintyouform.h"
@@ -74,14 +75,14 @@ NarabikaeHost sort_host(TmainForm& w, Qt::MouseButton button) {
     h.setphotobtn = [&w](int n) { w.setphotobtn(n); };
     h.autoBackup = [&w] { w.auto_backup(); };
     h.execDialog = [&w](QDialog* d) { return (w.execDialog ? w.execDialog(d) : d->exec()) == QDialog::Accepted; };
-    h.askYesNoCancel = [](const QString& t) { return ui_ask(t, QStringLiteral("mbyes,mbno,mbcancel")); };
+    h.askYesNoCancel = [&w](const QString& t) { return w.dialogs.question(t, QStringLiteral("mbyes,mbno,mbcancel")); };
     h.saveLedger = [&w] { w.mototyousavebtnCClick(); };
     h.treeUpdatedisplay = [&w] {
         if (w.treeForm) w.treeForm->treeUpdatedisplay();
     };
     h.thumbupdatedisplay = redraw_thumbnails;
     h.setModified = [&w] { w.clock.flagedit = true; };
-    h.standardInfo = [](const QString& t) { ui_info(t); };
+    h.standardInfo = [&w](const QString& t) { w.dialogs.information(t); };
     h.pressNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
     h.disableModoru = [&w] {
         if (w.syasintyouForm) w.syasintyouForm->disableModoru();
@@ -90,7 +91,7 @@ NarabikaeHost sort_host(TmainForm& w, Qt::MouseButton button) {
         if (t4::thumbForm) t4::thumbForm->sdata_idoukaisino = record;
     };
     h.changeGamenstyle = [&w, button](int style) { w.change_gamenstyle(style, button, true); };
-    h.showGuide = sub_zshow_guide;
+    h.showGuide = guide::zshow_guide;
     return h;
 }
 
@@ -104,7 +105,7 @@ double TmainForm::screenscale() const {
 void TmainForm::syuufukusubmenuClick() {
     QMdiSubWindow* tree = subwindowtable[kTreeSub];
     if (!treeForm || !tree || !tree->isVisible()) {
-        ui_info(QStringLiteral("＜ツリー＞サブ画面が表示されていない場合はこのメニューは無効です。"));
+        dialogs.information(QStringLiteral("＜ツリー＞サブ画面が表示されていない場合はこのメニューは無効です。"));
         return;
     }
     datasyuufuku_entity(*ledger, services);
@@ -112,7 +113,7 @@ void TmainForm::syuufukusubmenuClick() {
     if (!ledger->tree.preorder().empty()) treeForm->selectNode(ledger->tree.preorder().front());
     redraw_thumbnails();
     if (syasintyouForm) syasintyouForm->updatedisplay(0);
-    ui_info(QStringLiteral("データ修復完了"));
+    dialogs.information(QStringLiteral("データ修復完了"));
 }
 
 int TmainForm::runDialog(QDialog* d) { return execDialog ? execDialog(d) : d->exec(); }
@@ -222,7 +223,7 @@ void TmainForm::readTemplateTreeIfEmpty() {
     const QString folder = datafolder + QStringLiteral("/テンプレートツリー/");
     QString path = folder + name;
     if (!is_safe_name(name) || !QFileInfo(path).isFile()) {
-        if (is_developer_folder()) ui_plain(QStringLiteral("error #4322-4"));
+        if (is_developer_folder()) dialogs.plain(QStringLiteral("error #4322-4"));
         path = folder + def;
     }
     ledger->currentmototreefile = path;
@@ -235,7 +236,7 @@ void TmainForm::change_gamenstyle(int no, Qt::MouseButton button, bool flagupdat
         const double scale = screenscale();
         const int treeHeight = scaled(649, scale) - (no == 1 ? 10 : 0);
         if (button == Qt::RightButton) {
-            TgamenstyleDlg dlg(no, this);
+            TgamenstyleDlg dlg(no, dialogs, this);
             if (runDialog(&dlg) != QDialog::Accepted) return;
         }
         const int before = ledger->gamenstyleno;
@@ -304,7 +305,7 @@ void TmainForm::reportTreeEdit() {
     if (!treeEditSnapshot_ || ledger->gamenstyleno == 1) return;
     const TreeEditSnapshot before = *treeEditSnapshot_;
     treeEditSnapshot_.reset();
-    if (is_developer_folder()) ui_plain(tree_edit_report(before, tree_photo_snapshot(ledger->tree)));
+    if (is_developer_folder()) dialogs.plain(tree_edit_report(before, tree_photo_snapshot(ledger->tree)));
 }
 
 bool TmainForm::not_tree_hensyuucancel() {
@@ -320,7 +321,7 @@ void TmainForm::photobtn1Click() {
     plat::guarded(10868, [&] {
         photobtn_tenmetutimer2->stop();
         if (syasintyouForm) syasintyouForm->gokupanel_visible_false(true);
-        sub_zclose_guide_on_enter(11);
+        guide::zclose_guide_on_enter(11);
         if (sourceForm) sourceForm->directopen(1, true);
         if (syasintyouForm) syasintyouForm->disableModoru();
     });
@@ -357,7 +358,7 @@ void TmainForm::photobtn3MouseDown(Qt::MouseButton button) {
 void TmainForm::photobtn7MouseDown(Qt::MouseButton button) {
     plat::guarded(10875, [&] {
         if (ledger->gamenstyleno == 1) {
-            ui_info(kTreeEditInvalid);
+            dialogs.information(kTreeEditInvalid);
             return;
         }
         if (syasintyouForm) syasintyouForm->gokupanel_visible_false(true);
@@ -365,14 +366,14 @@ void TmainForm::photobtn7MouseDown(Qt::MouseButton button) {
         save_currentpage(3);
         setphotobtn(7);
         change_gamenstyle(6, button, false);
-        if (source_lists().sourcefilelist[2].isEmpty()) sub_zshow_guide(21);
+        if (source_lists().sourcefilelist[2].isEmpty()) guide::zshow_guide(21);
         if (syasintyouForm) syasintyouForm->disableModoru();
     });
 }
 
 void TmainForm::photobtn8MouseDown(Qt::MouseButton button) {
     if (sorting_) {
-        ui_plain(QStringLiteral("error #4832"));
+        dialogs.plain(QStringLiteral("error #4832"));
         return;
     }
     sorting_ = true;
@@ -407,14 +408,14 @@ void TmainForm::wheelEvent(QWheelEvent* e) {
 void TmainForm::photoModePrompts() {
     const bool hasPhotos = !source_lists().sourcefilelist[1].isEmpty();
     auto guideUp = [](int n) {
-        return sub_zis_guideform_visible() && main_subsystems().zguideno && main_subsystems().zguideno() == n;
+        return guide::zis_guideform_visible() && guide::guide_state().zguideno == n;
     };
     if (hasPhotos) {
         if (guideUp(20) && notice_due(QStringLiteral("環境"), QStringLiteral("titleedit点滅"))) {
             notice_done(QStringLiteral("環境"), QStringLiteral("titleedit点滅"));
             titleedittenmetuTimer->start();
         }
-        if (ledger->tree.templateTreeWidth > 20 || sub_zis_guideform_visible()) return;
+        if (ledger->tree.templateTreeWidth > 20 || guide::zis_guideform_visible()) return;
         if (ledger->photos.currentsyasinpage == 1) {
             auto empty = [this](int n) {
                 const tsdata* r = ledger->photos.sdata(n);
@@ -422,19 +423,19 @@ void TmainForm::photoModePrompts() {
             };
             const tsdata* first = ledger->photos.sdata(1);
             if (empty(2) && empty(3)) {
-                if (empty(1)) sub_zshow_guide_once(14);
+                if (empty(1)) guide::zshow_guide_once(14);
             } else if (first && first->title.contains(QStringLiteral("未入力"))) {
-                sub_zshow_guide_once(18);
+                guide::zshow_guide_once(18);
             } else if (first && first->kousyuno < 0) {
-                sub_zshow_guide_once(22);
+                guide::zshow_guide_once(22);
             }
         }
         for (int n : {46, 48, 44}) {
-            if (sub_zis_guideform_visible()) break;
-            sub_zshow_guide_once(n);
+            if (guide::zis_guideform_visible()) break;
+            guide::zshow_guide_once(n);
         }
     } else {
-        sub_zshow_guide_once(10);
+        guide::zshow_guide_once(10);
         if (guideUp(10) && notice_due(QStringLiteral("環境"), QStringLiteral("写真一覧表示点滅"))) {
             notice_done(QStringLiteral("環境"), QStringLiteral("写真一覧表示点滅"));
             photobtn_tenmetutimer2->start();

@@ -27,12 +27,12 @@ namespace t4 {
 int sansyou_startmode = 0;
 QString sansyou_seikafolder;
 
-bool pick_folder_from(QWidget* parent, const QString& start, QString* chosen) {
+bool pick_folder_from(UserDialogs& dialogs, QWidget* parent, const QString& start, QString* chosen) {
     const int mode = sansyou_startmode;
     const QString seika = sansyou_seikafolder;
     sansyou_startmode = start.isEmpty() ? 0 : 2;
     if (!start.isEmpty()) sansyou_seikafolder = start;
-    TsansyouDlg dlg(parent);
+    TsansyouDlg dlg(dialogs, parent);
     const bool ok = dlg.exec() == QDialog::Accepted;
     *chosen = dlg.Edit2->text();
     sansyou_startmode = mode;
@@ -40,7 +40,7 @@ bool pick_folder_from(QWidget* parent, const QString& start, QString* chosen) {
     return ok;
 }
 
-TsansyouDlg::TsansyouDlg(QWidget* parent) : QDialog(parent) {
+TsansyouDlg::TsansyouDlg(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
     setObjectName(QStringLiteral("sansyouDlg"));
     setWindowTitle(QStringLiteral("参照"));
     setFixedSize(620, 520);
@@ -149,22 +149,22 @@ void TsansyouDlg::mkdirButtonClick() {
 void TsansyouDlg::tuikaButtonClick() {
     const QString name = trim_spaces(Edit1->text());
     if (plat::nameFault(name, true) == plat::NameFault::character) {
-        ui_plain(QStringLiteral("追加するフォルダー名に下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
+        dialogs_.plain(QStringLiteral("追加するフォルダー名に下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
         return;
     }
     if (Edit2->text().isEmpty()) {
-        ui_plain(QStringLiteral("未だディレクトリーリストボックスでディレクトリーが選択されていません"));
+        dialogs_.plain(QStringLiteral("未だディレクトリーリストボックスでディレクトリーが選択されていません"));
         return;
     }
     QString path = Edit2->text();
     if (!path.endsWith(u'/')) path += u'/';
     path += name;
     if (QFileInfo::exists(remove_lastbackslash(path)) || name == QLatin1String(".") || name == QLatin1String("..")) {
-        ui_plain(remove_lastbackslash(path) + QStringLiteral("のディレクトリーは既に存在します"));
+        dialogs_.plain(remove_lastbackslash(path) + QStringLiteral("のディレクトリーは既に存在します"));
         return;
     }
     if (!QDir().mkdir(path)) {
-        ui_info(QStringLiteral("Error #10567\rフォルダを作成できませんでした。\r") + path);
+        dialogs_.information(QStringLiteral("Error #10567\rフォルダを作成できませんでした。\r") + path);
         return;
     }
     Panel1->hide();
@@ -173,7 +173,7 @@ void TsansyouDlg::tuikaButtonClick() {
 
 void TsansyouDlg::OKBtnClick() {
     if (Panel1->isVisible() && !Edit1->text().isEmpty()) {
-        ui_info(QStringLiteral("追加フォルダの所に入力されていますが、未だ【フォルダ追加】ボタンがクリックされていません。\r"
+        dialogs_.information(QStringLiteral("追加フォルダの所に入力されていますが、未だ【フォルダ追加】ボタンがクリックされていません。\r"
                                "【フォルダ追加】ボタンをクリックし、フォルダを追加してから再度このボタンをクリック下さい。"));
         return;
     }

@@ -1,6 +1,7 @@
 // "参照": the one dialog for choosing a folder, with a panel that adds a sub-folder.
 #pragma once
 
+#include "common/userdialogs.h"
 #include <QDialog>
 
 class QFileSystemModel;
@@ -19,12 +20,12 @@ extern QString sansyou_seikafolder;
 
 // Runs the picker starting at `start` (at the default place when empty); the start mode and
 // folder are given back afterwards. True on OK, with the folder field in *chosen either way.
-bool pick_folder_from(QWidget* parent, const QString& start, QString* chosen);
+bool pick_folder_from(UserDialogs& dialogs, QWidget* parent, const QString& start, QString* chosen);
 
 class TsansyouDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit TsansyouDlg(QWidget* parent = nullptr);
+    explicit TsansyouDlg(UserDialogs& dialogs, QWidget* parent = nullptr);
 
     QTreeView* ShellTreeView1;
     QLineEdit* Edit2;
@@ -51,6 +52,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    UserDialogs& dialogs_;
     QFileSystemModel* model_;
 };
 

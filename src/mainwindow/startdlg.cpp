@@ -1,4 +1,6 @@
 #include "mainwindow/startdlg.h"
+#include "mainwindow/guidewiring.h"
+#include "guide/guideservice.h"
 #include "photoin/torikomidlg.h"
 
 #include "common/fileutil.h"
@@ -34,7 +36,8 @@ QRadioButton* radio(const QString& text, QWidget* parent, const char* name, int 
 }
 }  // namespace
 
-TstartDlg::TstartDlg(const PhotoinHost& photoin, QWidget* parent) : QDialog(parent), photoin_(photoin) {
+TstartDlg::TstartDlg(UserDialogs& dialogs, const PhotoinHost& photoin, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs), photoin_(photoin) {
     setObjectName(QStringLiteral("startDlg"));
     setWindowTitle(QStringLiteral("スタート"));
     setFixedSize(560, 420);
@@ -114,11 +117,11 @@ TstartDlg::TstartDlg(const PhotoinHost& photoin, QWidget* parent) : QDialog(pare
     connect(NTRsuppoertButton, &QPushButton::clicked, this, [this] {
         const QPoint at = pos();
         move(QGuiApplication::primaryScreen()->geometry().width(), at.y());
-        show_supportdlg(kVersionLabel, current_osname(), this);
+        show_supportdlg(kVersionLabel, current_osname(), this, main_message_box_host());
         move(at);
     });
     connect(torikomiiButton, &QPushButton::clicked, this, [this] {
-        sub_zclose_guide_on_enter(32);
+        guide::zclose_guide_on_enter(32);
         show_torikomidlg(photoin_, this);
     });
 }
@@ -132,12 +135,12 @@ void TstartDlg::showEvent(QShowEvent* e) {
     FormShow();
     QTimer::singleShot(100, this, [this] {
         append_log(QStringLiteral("startDlg.showTimerTimerrrr#0"));
-        sub_zshow_guide(radiobutton1->isChecked() ? 2 : 1);
+        guide::zshow_guide(radiobutton1->isChecked() ? 2 : 1);
     });
 }
 
 void TstartDlg::closeEvent(QCloseEvent* e) {
-    sub_zclose_guide_on_enter(33);
+    guide::zclose_guide_on_enter(33);
     QDialog::closeEvent(e);
 }
 
@@ -201,11 +204,11 @@ void TstartDlg::radiobutton1MouseDown() {
 }
 
 void TstartDlg::RadioButton2MouseDown() {
-    sub_zclose_guide_on_enter(29);
+    guide::zclose_guide_on_enter(29);
     RadioButton2->setChecked(true);
     kijundummyRB->setChecked(true);
     nkijundummyRB->setChecked(true);
-    TopenkizonmototyouDlg dlg(this);
+    TopenkizonmototyouDlg dlg(dialogs_, this);
     dlg.hozonbasyolist = hozonbasyolist;
     if (dlg.exec() == QDialog::Accepted) {
         kizonmototyoufilename = dlg.kizonmototyoufilename;
@@ -228,7 +231,7 @@ void TstartDlg::guidelineMouseDown(QRadioButton* b) {
 }
 
 void TstartDlg::oldGuidelineClick() {
-    ui_info(QStringLiteral("本ソフトはこの要領（案）に対応していません。\r\r"
+    dialogs_.information(QStringLiteral("本ソフトはこの要領（案）に対応していません。\r\r"
                            "本ソフトではなく、この要領（案）に対応している弊社の「テッセル電子納品３」をお使いください。\r"
                            "「テッセル電子納品３」については弊社のホームページをご覧ください。"));
     guidelineMouseDown(kijyunRB1);
@@ -236,11 +239,11 @@ void TstartDlg::oldGuidelineClick() {
 
 void TstartDlg::RadioButton4Click() {
     const QString folder = datafolder + QStringLiteral("/成果元帳バックアップ");
-    const QString file = ui_open_file(this, QStringLiteral("成果元帳バックアップを開く"), folder, kLedgerOpenFilter);
+    const QString file = dialogs_.openFile(this, QStringLiteral("成果元帳バックアップを開く"), folder, kLedgerOpenFilter);
     if (file.isEmpty()) return;
     backupfilename = file;
     if (!is_ledger_extension(file)) {
-        ui_plain(QStringLiteral("拡張子が.motoでも.motoeでも.motokでもないファイルは受け付けません。"));
+        dialogs_.plain(QStringLiteral("拡張子が.motoでも.motoeでも.motokでもないファイルは受け付けません。"));
         return;
     }
     done(QDialog::Accepted);

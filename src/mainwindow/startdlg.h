@@ -2,6 +2,7 @@
 // new ledger under a delivery guideline.
 #pragma once
 
+#include "common/userdialogs.h"
 #include <QDialog>
 
 class QButtonGroup;
@@ -22,7 +23,7 @@ public:
     static constexpr int kSorterResult = 8;
 
     // photoin: the host of the photo import dialog (写真取り込み).
-    explicit TstartDlg(const PhotoinHost& photoin, QWidget* parent = nullptr);
+    TstartDlg(UserDialogs& dialogs, const PhotoinHost& photoin, QWidget* parent = nullptr);
 
     QRadioButton* radiobutton1;
     QLabel* currentmototyoufilenameLabel;
@@ -75,6 +76,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    UserDialogs& dialogs_;
     const PhotoinHost& photoin_;
     QButtonGroup* choiceGroup_;
     QButtonGroup* kijyunGroup_;

@@ -1,4 +1,5 @@
 #include "mainwindow/supportnarabikaedlg.h"
+#include "guide/guideservice.h"
 
 #include "common/settings.h"
 #include "commonui/printlines.h"
@@ -20,7 +21,6 @@ const QString kKey = QStringLiteral("並び替え解説");
 }  // namespace
 
 TsupportnarabikaeDlg::TsupportnarabikaeDlg(QWidget* parent) : QDialog(parent) {
-    if (g_open) ui_plain(QStringLiteral("error#3232"));
     g_open = this;
     setWindowTitle(QStringLiteral("今閲覧した電子成果の中の写真の表示順序は希望している通りでしたか？"));
     resize(620, 460);
@@ -73,7 +73,7 @@ QStringList TsupportnarabikaeDlg::adviceLines() {
 
 void TsupportnarabikaeDlg::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    plat::guarded(10983, [&] { sub_zclose_guide_on_enter(1000); });
+    plat::guarded(10983, [&] { guide::zclose_guide_on_enter(1000); });
 }
 
 void TsupportnarabikaeDlg::printButtonClick() {
@@ -88,8 +88,9 @@ bool narabikae_question_due(bool photoButtonComplete) {
     return photoButtonComplete && read_setting(kSection, kKey, QStringLiteral("要")) == QStringLiteral("要");
 }
 
-void show_narabikae_question(QWidget* parent, const std::function<int(QDialog*)>& exec) {
+void show_narabikae_question(QWidget* parent, UserDialogs& dialogs, const std::function<int(QDialog*)>& exec) {
     plat::guarded(10985, [&] {
+        if (g_open) dialogs.plain(QStringLiteral("error#3232"));
         TsupportnarabikaeDlg dlg(parent);
         if (exec) exec(&dlg);
         else dlg.exec();

@@ -2,6 +2,7 @@
 // how 並替１ and 並替２ put the album into the tree's order.
 #pragma once
 
+#include "common/userdialogs.h"
 #include <QDialog>
 #include <QStringList>
 #include <functional>
@@ -37,6 +38,6 @@ protected:
 // 環境/並び替え解説 reads "要".
 bool narabikae_question_due(bool photoButtonComplete);
 // Shows the question through `exec` and writes "否" to 環境/並び替え解説 when its box is ticked.
-void show_narabikae_question(QWidget* parent, const std::function<int(QDialog*)>& exec);
+void show_narabikae_question(QWidget* parent, UserDialogs& dialogs, const std::function<int(QDialog*)>& exec);
 
 }  // namespace t4

@@ -65,7 +65,7 @@ CellImageContext cell_context(TmainForm& w) {
     c.resolve = [st, svc](const QString& stored, QString& resolved) {
         return get_gazoufilename(stored, resolved, *st, *svc) && !resolved.isEmpty();
     };
-    c.info = [](const QString& t) { ui_info(t); };
+    c.info = [&w](const QString& t) { w.dialogs.information(t); };
     return c;
 }
 
@@ -84,12 +84,15 @@ int run_dialog(TmainForm& w, QDialog* d) { return w.execDialog ? w.execDialog(d)
 // What the spreadsheet round trip and the album-file export need of the main window.
 ExchangeContext exchange_context(TmainForm& w) {
     ExchangeContext c;
+    c.base.boxes = main_message_box_host();
     c.base.ledger = w.ledger.get();
     c.base.ledgerServices = &w.services;
-    c.base.zshow_guide_once = sub_zshow_guide_once;
-    c.base.zclose_guide_on_enter = sub_zclose_guide_on_enter;
+    c.base.zshow_guide_once = guide::zshow_guide_once;
+    c.base.zclose_guide_on_enter = guide::zclose_guide_on_enter;
     c.base.open_help = open_help;
-    c.base.pick_folder = pick_folder_from;
+    c.base.pick_folder = [&w](QWidget* parent, const QString& start, QString* chosen) {
+        return pick_folder_from(w.dialogs, parent, start, chosen);
+    };
     c.execDialog = [&w](QDialog* d) { return run_dialog(w, d); };
     c.afterReadBack = [&w] {
         w.ledger->tree.treeUpdatedisplay(w.services);
@@ -103,11 +106,11 @@ ExchangeContext exchange_context(TmainForm& w) {
     c.treeEditing = [&w] { return w.treeForm && w.treeForm->editMode(); };
     c.albumProgramOk = [](int program) {
         QString folder;
-        return is_album_program_new_enough(program, false, folder);
+        return is_album_program_new_enough(program, nullptr, folder);
     };
-    c.openInAlbumProgram = [](int program, const QString& file) {
+    c.openInAlbumProgram = [&w](int program, const QString& file) {
         QString folder;
-        if (is_album_program_new_enough(program, false, folder)) call_koujisyasintyou(folder, file);
+        if (is_album_program_new_enough(program, nullptr, folder)) call_koujisyasintyou(folder, file, w.dialogs);
     };
     c.backToNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
     return c;
@@ -147,7 +150,7 @@ void make_album_screens(TmainForm& w) {
     };
     host.selectedTreeNode = [&w]() -> TreeNode* { return w.treeForm ? w.treeForm->selectedNode() : nullptr; };
     host.cell = cell_context(w);
-    host.dialogs = &main_dialogs();
+    host.dialogs = &w.dialogs;
     host.execDialog = [&w](QDialog* d) {
         return (w.execDialog ? w.execDialog(d) : d->exec()) == QDialog::Accepted;
     };
@@ -159,8 +162,8 @@ void make_album_screens(TmainForm& w) {
     };
     host.thumbupdatedisplay = redraw_thumbnails;
     host.openHelp = open_help;
-    host.closeGuide = sub_zclose_guide_on_enter;
-    host.showGuideOnce = sub_zshow_guide_once;
+    host.closeGuide = guide::zclose_guide_on_enter;
+    host.showGuideOnce = guide::zshow_guide_once;
     host.excel = [&w] {
         const ExchangeContext c = exchange_context(w);
         run_excel_exchange(c, w.syasintyouForm);
@@ -226,18 +229,18 @@ void wire_photoin_host(TmainForm& w) {
     PhotoinHost& h = w.photoinHost;
     h.ledger = [&w] { return w.ledger.get(); };
     h.svc = &w.services;
-    h.dialogs = &main_dialogs();
+    h.dialogs = &w.dialogs;
     h.notify = &w.photoinSignals;
     link_photoin_to_album(h, [&w] { return w.syasintyouForm; }, [&w] { return w.treeForm; });
     h.pressNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
     h.mainTopLeft = [&w] { return w.pos(); };
     h.gamenstyle = [&w] { return w.ledger->gamenstyleno; };
     h.open_help = open_help;
-    h.zshow_guide = sub_zshow_guide;
-    h.zshow_guide_once = sub_zshow_guide_once;
-    h.zclose_guide_on_enter = sub_zclose_guide_on_enter;
-    h.zis_guideform_visible = sub_zis_guideform_visible;
-    h.zguideno = [] { return main_subsystems().zguideno ? main_subsystems().zguideno() : 0; };
+    h.zshow_guide = guide::zshow_guide;
+    h.zshow_guide_once = guide::zshow_guide_once;
+    h.zclose_guide_on_enter = guide::zclose_guide_on_enter;
+    h.zis_guideform_visible = guide::zis_guideform_visible;
+    h.zguideno = [] { return guide::guide_state().zguideno; };
     // The photo lists place their notices above a visible guide window.
     h.guideWindow = []() -> QWidget* {
         QWidget* f = guide::current_guideform();
@@ -245,7 +248,7 @@ void wire_photoin_host(TmainForm& w) {
     };
     h.printstringlist = [&w](const QStringList& lines, int starty) { printstringlist(lines, starty, &w); };
     h.pickFolder = [&w](QWidget* parent, const QString& start, QString& chosen) {
-        TsansyouDlg dlg(parent ? parent : &w);
+        TsansyouDlg dlg(w.dialogs, parent ? parent : &w);
         // The dialog opens at its own start folder; move on to the caller's once shown.
         if (!start.isEmpty()) QTimer::singleShot(0, &dlg, [&dlg, start] { dlg.gotoFolder(start); });
         if (run_dialog(w, &dlg) != QDialog::Accepted || dlg.Edit2->text().isEmpty()) return false;
@@ -276,11 +279,11 @@ void wire_photoin_host(TmainForm& w) {
 
 void wire_index_screens(TmainForm& w) {
     EntryHost& h = w.entryHost;
-    h.dialogs = &main_dialogs();
+    h.dialogs = &w.dialogs;
     h.worktype = [&w] { return w.ledger->worktype; };
-    h.showGuide = sub_zshow_guide;
-    h.showGuideOnce = sub_zshow_guide_once;
-    h.closeGuide = sub_zclose_guide_on_enter;
+    h.showGuide = guide::zshow_guide;
+    h.showGuideOnce = guide::zshow_guide_once;
+    h.closeGuide = guide::zclose_guide_on_enter;
     h.openHelp = open_help;
     h.pauseTimer = [&w](bool paused) { w.subformflag = paused; };
     h.filetorikomi = [&w](const QString& file) { filetorikomi(file, w.ledger->torikomifilesfolder, w.services); };
@@ -299,18 +302,13 @@ void wire_index_screens(TmainForm& w) {
 
 void wire_input_assistance(TmainForm& w) {
     InputAssistHooks& ia = ia_hooks();
-    ia.show_message = [](const QString& t) { ui_plain(t); };
-    ia.show_messageform = [](const QString& t) { ui_info(t); };
-    ia.ask_yes_no = [](const QString& t) { return ui_yesno(t); };
+    ia.show_message = [&w](const QString& t) { w.dialogs.plain(t); };
+    ia.show_messageform = [&w](const QString& t) { w.dialogs.information(t); };
+    ia.ask_yes_no = [&w](const QString& t) { return w.dialogs.yesNo(t); };
     install_input_error_form(open_help);
 
     Inputmaster2Hooks& im = inputmaster2_hooks();
     im.open_help = open_help;
-
-    main_subsystems().photo_is_validdata = [&w] {
-        w.save_currentpage(8);
-        return is_validdata(w.ledger->photos, w.ledger->tree, w.services, false, true, false);
-    };
 }
 
 }  // namespace
@@ -345,16 +343,7 @@ QStringList missing_main_wiring(const TmainForm& w) {
     const Inputmaster2Hooks& im = inputmaster2_hooks();
     T4_NEED(im.open_help);
     T4_NEED(input_error_report_viewer());
-    const MainSubsystems& m = main_subsystems();
-    T4_NEED(m.zshow_guide); T4_NEED(m.zshow_guide_once); T4_NEED(m.zclose_guide_on_enter);
-    T4_NEED(m.zis_guideform_visible); T4_NEED(m.zguideno); T4_NEED(m.zread_guidestring); T4_NEED(m.zfree_guidedata);
-    T4_NEED(m.show_splash); T4_NEED(m.photo_is_validdata);
-    const guide::GuideHooks& g = guide::guide_hooks();
-    T4_NEED(g.mainWindow); T4_NEED(g.fileSelectionVisible); T4_NEED(g.addDemoTree); T4_NEED(g.hidePhrasePanel);
-    T4_NEED(g.openUrl); T4_NEED(g.info); T4_NEED(g.backupGuideFile);
-    const MessageHooks& mh = message_hooks();
-    T4_NEED(mh.guideWindow); T4_NEED(mh.showGuideButtons); T4_NEED(mh.startGuideButtonsTimer);
-    T4_NEED(mh.rebuildPhotoBlock);
+    T4_NEED(guide::guide_state().host);
 #undef T4_NEED
     return missing;
 }
@@ -369,9 +358,7 @@ void unwire_main_program() {
     ia_hooks() = {};
     inputmaster2_hooks() = {};
     input_error_report_viewer() = nullptr;
-    main_subsystems() = {};
-    guide::guide_hooks() = {};
-    set_message_hooks({});
+    guide::guide_state().host = nullptr;
 }
 
 void wire_main_program(TmainForm& w) {
@@ -385,18 +372,6 @@ void wire_main_program(TmainForm& w) {
     wire_index_screens(w);
     wire_input_assistance(w);
     wire_guides(w);
-    main_subsystems().show_splash = [](QWidget* parent) {
-        guide::show_splash(parent, {exefolder, settingsfilename, [](const QString& s) { append_log(s); }, {}});
-    };
-    // A refused drop resets its slot of the shown page a moment after the notice.
-    MessageHooks mh = message_hooks();
-    mh.rebuildPhotoBlock = [&w](int block) {
-        if (TsyasintyouForm* f = w.syasintyouForm)
-            QTimer::singleShot(300, f, [f, block] {
-                if (block >= 1 && block <= TsyasintyouForm::kSlots) f->initialize_one_syasin_block(block);
-            });
-    };
-    set_message_hooks(mh);
 }
 
 }  // namespace t4

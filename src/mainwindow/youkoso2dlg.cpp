@@ -149,9 +149,10 @@ void Tyoukoso2Dlg::MakatiButton2Click() {
     });
 }
 
-void show_youkoso_if_due(QWidget* parent, const QString& versionlabel, const std::function<int(QDialog*)>& run) {
+void show_youkoso_if_due(QWidget* parent, const QString& versionlabel, UserDialogs& dialogs,
+                         const std::function<int(QDialog*)>& run) {
     if (!notice_due(kGuideSection, kRikaiKey)) return;
-    if (Tyoukoso2Dlg::current()) ui_plain(QStringLiteral("error #3333-3"));
+    if (Tyoukoso2Dlg::current()) dialogs.plain(QStringLiteral("error #3333-3"));
     Tyoukoso2Dlg dlg(versionlabel, parent);
     if (run) run(&dlg);
     else dlg.exec();

@@ -2,6 +2,7 @@
 // ガイド/理解 reads "要". Its advertisement panel is on for six seconds, off for half a second.
 #pragma once
 
+#include "common/userdialogs.h"
 #include <QDialog>
 #include <QTimer>
 #include <QUrl>
@@ -51,6 +52,7 @@ protected:
 
 // Shows the welcome window when ガイド/理解 reads "要" and writes "否" there when the user ticked
 // "今後この画面を表示しない". run executes the dialog (null: exec()).
-void show_youkoso_if_due(QWidget* parent, const QString& versionlabel, const std::function<int(QDialog*)>& run);
+void show_youkoso_if_due(QWidget* parent, const QString& versionlabel, UserDialogs& dialogs,
+                         const std::function<int(QDialog*)>& run);
 
 }  // namespace t4

@@ -15,7 +15,8 @@
 
 namespace t4 {
 
-void drop_moving_file_on_block(const PhotoinHost& host, int cx, int cy) {
+int drop_moving_file_on_block(const PhotoinHost& host, int cx, int cy) {
+    int refused = 0;
     plat::guarded(10971, [&] {
         DragState& ds = drag_state();
         if (ds.flagzoomview) return;
@@ -63,7 +64,8 @@ void drop_moving_file_on_block(const PhotoinHost& host, int cx, int cy) {
                     [&](const QString& f) { return filetorikomi(f, st.torikomifilesfolder, svc); }, svc);
                 // The drawing picture is placed under its title field when the page is drawn.
                 if (!res.done) {
-                    notify_syasin_miharitsuke(s, true);
+                    notify_syasin_miharitsuke();
+                    refused = s;
                     return;
                 }
                 host.flageditt();
@@ -73,17 +75,18 @@ void drop_moving_file_on_block(const PhotoinHost& host, int cx, int cy) {
             host.box(QStringLiteral("error #8342-3"));
         }
     });
+    return refused;
 }
 
-void drop_moving_file_on_block(const PhotoinHost& host) {
-    if (drag_state().flagzoomview) return;
+int drop_moving_file_on_block(const PhotoinHost& host) {
+    if (drag_state().flagzoomview) return 0;
     int cx = drag_state().dropx, cy = drag_state().dropy;
     if (movingForm) {
         cx = movingForm->x() + movingForm->width() / 2;
         cy = movingForm->y() + movingForm->height() / 2;
     }
     close_movingform();
-    drop_moving_file_on_block(host, cx, cy);
+    return drop_moving_file_on_block(host, cx, cy);
 }
 
 }  // namespace t4

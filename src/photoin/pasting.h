@@ -51,8 +51,9 @@ int hit_slot(const std::array<QRect, 4>& rects, int cx, int cy);
 
 // The drop at the end of a drag (drop_moving_file_on_block): reads the drag state and pastes
 // into the slot under (cx, cy) of the shown page through the photo input screen's side of the host.
-void drop_moving_file_on_block(const PhotoinHost& host, int cx, int cy);
+// Returns the slot whose drawing drop was refused (the caller resets it), else 0.
+int drop_moving_file_on_block(const PhotoinHost& host, int cx, int cy);
 // The same at the drop timer: takes the drag window's centre, then closes the window.
-void drop_moving_file_on_block(const PhotoinHost& host);
+int drop_moving_file_on_block(const PhotoinHost& host);
 
 }  // namespace t4

@@ -353,7 +353,6 @@ TmainForm::TmainForm() {
     setWindowTitle(kSorterTitle);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     buildUi();
-    install_message_hooks([this]() -> QWidget* { return guideForm_; });
     for (QTimer* t : {&inihibitshowikdispstimer, &mousefreezetimer, &thumbVImageKitMouseMovefreezetimer}) {
         t->setInterval(300);
         t->setSingleShot(true);
@@ -369,7 +368,6 @@ TmainForm::TmainForm() {
 
 TmainForm::~TmainForm() {
     close_guides();
-    t4::set_message_hooks({});
 }
 
 template <class F>

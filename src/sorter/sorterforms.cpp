@@ -8,6 +8,7 @@
 #include "commonui/messages.h"
 #include "commonui/printlines.h"
 #include "sorter/guidedata.h"
+#include "sorter/mainform.h"
 #include "sorter/helptopics.h"
 #include "common/helptopics.h"
 #include <QFileInfo>
@@ -75,7 +76,7 @@ void plain_box(const QString& text, QWidget* parent) {
 }
 
 void show_messageform(const QString& text) {
-    guardedText(QStringLiteral("Error #10334-1"), [&] { t4::show_messageform(text); });
+    guardedText(QStringLiteral("Error #10334-1"), [&] { t4::show_messageform(text, message_box_host()); });
 }
 
 void show_timed_notice(const QString& text, int ms) {
@@ -105,18 +106,22 @@ void printstringlist(const QStringList& alist, int starty, QWidget* parent) {
     plat::guarded(11175, [&] { t4::printstringlist(alist, starty, parent); });
 }
 
-void install_message_hooks(std::function<QWidget*()> guideWindow) {
-    t4::MessageHooks hooks;
-    hooks.printButtonMinLines = 10;
-    hooks.guideWindow = std::move(guideWindow);
-    hooks.printLines = [](const QStringList& lines, int starty) {
+t4::MessageBoxHost message_box_host() {
+    t4::MessageBoxHost host;
+    host.printButtonMinLines = 10;
+    host.guideWindow = []() -> QWidget* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TguideForm*>(w) && w->isVisible()) return w;
+        return nullptr;
+    };
+    host.printLines = [](const QStringList& lines, int starty) {
         try {
             printstringlist(lines, starty, QApplication::activeModalWidget());
         } catch (const std::exception& e) {
             plat::reportTopLevel(e);
         }
     };
-    t4::set_message_hooks(std::move(hooks));
+    return host;
 }
 
 ProgramWiring::ProgramWiring() { setUi(&ui_); }

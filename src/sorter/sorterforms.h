@@ -1,6 +1,7 @@
 // The sorter's dialogs and the screen that shows the logic's boxes.
 #pragma once
 
+#include "commonui/messages.h"
 #include "sorter/sortcommon.h"
 
 #include <QDialog>
@@ -43,9 +44,9 @@ void open_help_contents();
 
 // Prints the lines through the print dialog: 50 lines a job, "＜＜" lines larger.
 void printstringlist(const QStringList& alist, int starty, QWidget* parent = nullptr);
-// The sorter's wishes of the shared boxes: printing from 10 lines on, through printstringlist;
-// guideWindow gives the open guide window, which the boxes stand above.
-void install_message_hooks(std::function<QWidget*()> guideWindow = {});
+// What the sorter's information boxes need: printing from 10 lines on through printstringlist,
+// and the open guide window, which they stand above.
+t4::MessageBoxHost message_box_host();
 
 class WidgetSortUi : public SortUi {
 public:

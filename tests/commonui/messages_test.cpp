@@ -2,6 +2,7 @@
 
 #include "common/paths.h"
 #include "commonui/printlines.h"
+#include "commonui/standarddialogs.h"
 #include "common/settings.h"
 #include "modalanswerer.h"
 #include "platform/errorchain.h"
@@ -37,13 +38,10 @@ ModalAnswerer::Handler clickOn(const QString& name) {
     return [name](QWidget* w) { ModalAnswerer::click(w, name); };
 }
 
-// Resets the hooks around each test.
+// Closes a notice left on screen after each test.
 class MessagesTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        t4::set_message_hooks({});
-        t4::close_uwagakidlg();
-    }
+    void TearDown() override { t4::close_uwagakidlg(); }
 };
 
 // ---- rules
@@ -187,12 +185,11 @@ TEST_F(MessagesTest, OneLineBoxShowsOnlyTheCentredCloseButton) {
 TEST_F(MessagesTest, ThreeLineBoxShowsThePrintButtonAndPrintsTheLines) {
     QStringList printed;
     int printedStart = -1;
-    t4::MessageHooks hooks;
-    hooks.printLines = [&](const QStringList& lines, int starty) {
+    t4::MessageBoxHost host;
+    host.printLines = [&](const QStringList& lines, int starty) {
         printed = lines;
         printedStart = starty;
     };
-    t4::set_message_hooks(hooks);
     int labelLines = 0;
     ModalAnswerer answer({[&](QWidget* w) {
         auto* form = qobject_cast<t4::TmessageForm*>(w);
@@ -203,24 +200,24 @@ TEST_F(MessagesTest, ThreeLineBoxShowsThePrintButtonAndPrintsTheLines) {
         ModalAnswerer::click(w, "printButton");
         ModalAnswerer::click(w, "closeButton");
     }});
-    t4::show_messageform("一行目\r二行目\r三行目");
+    t4::show_messageform("一行目\r二行目\r三行目", host);
     EXPECT_EQ(labelLines, 3);
     EXPECT_EQ(printed, (QStringList{"一行目", "二行目", "三行目"}));
     EXPECT_EQ(printedStart, 20);
 }
 
 TEST_F(MessagesTest, ProgramMayAskForMoreLinesBeforeThePrintButton) {
-    t4::MessageHooks hooks;
-    hooks.printButtonMinLines = 10;
-    t4::set_message_hooks(hooks);
+    t4::MessageBoxHost host;
+    host.printButtonMinLines = 10;
+    t4::StandardDialogs dialogs(host);
     std::vector<bool> printShown;
     auto look = [&](QWidget* w) {
         printShown.push_back(qobject_cast<t4::TmessageForm*>(w)->printButton->isVisible());
         ModalAnswerer::click(w, "closeButton");
     };
     ModalAnswerer answer({look, look});
-    t4::show_messageform(QStringList(9, "行").join('\r'));
-    t4::show_messageform(QStringList(10, "行").join('\r'));
+    dialogs.information(QStringList(9, "行").join('\r'));
+    t4::show_messageform(QStringList(10, "行").join('\r'), host);
     EXPECT_EQ(printShown, (std::vector<bool>{false, true}));
 }
 
@@ -291,11 +288,10 @@ TEST_F(MessagesTest, SecondInformationBoxWhileOneIsOpenIsNotShown) {
 
 TEST_F(MessagesTest, EscapeClosesTheInformationBoxLikeCloseButton) {
     int guideTimer = 0;
-    t4::MessageHooks hooks;
-    hooks.startGuideButtonsTimer = [&] { ++guideTimer; };
-    t4::set_message_hooks(hooks);
+    t4::MessageBoxHost host;
+    host.startGuideButtonsTimer = [&] { ++guideTimer; };
     ModalAnswerer answer({[](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); }});
-    t4::show_messageform("x");
+    t4::show_messageform("x", host);
     EXPECT_EQ(answer.unexpected, 0);
     EXPECT_EQ(guideTimer, 1);
 }
@@ -404,7 +400,7 @@ TEST_F(MessagesTest, NestedRequestsWhileQuestionIsOpenAreReported) {
                                                   "お知らせ"}));
 }
 
-// ---- guide window and hooks
+// ---- guide window
 
 TEST_F(MessagesTest, BoxStandsRightAboveTheGuideWindowAtTheBottomOfTheScreen) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -413,17 +409,16 @@ TEST_F(MessagesTest, BoxStandsRightAboveTheGuideWindowAtTheBottomOfTheScreen) {
     guide.move(50, 20);
     guide.show();
     int guideButtons = 0;
-    t4::MessageHooks hooks;
-    hooks.guideWindow = [&] { return &guide; };
-    hooks.showGuideButtons = [&] { ++guideButtons; };
-    t4::set_message_hooks(hooks);
+    t4::MessageBoxHost host;
+    host.guideWindow = [&] { return &guide; };
+    host.showGuideButtons = [&] { ++guideButtons; };
     int boxTop = 0, boxHeight = 0;
     ModalAnswerer answer({[&](QWidget* w) {
         boxTop = w->pos().y();
         boxHeight = qobject_cast<t4::TmessageForm*>(w)->layout().height;
         QTimer::singleShot(400, w, [w] { ModalAnswerer::click(w, "closeButton"); });
     }});
-    t4::show_messageform("ガイド");
+    t4::show_messageform("ガイド", host);
     EXPECT_EQ(guide.pos().y(), screen.bottom() + 1 - guide.frameGeometry().height());
     EXPECT_EQ(guide.pos().x(), 50);
     EXPECT_EQ(boxTop, guide.pos().y() - boxHeight);
@@ -435,16 +430,15 @@ TEST_F(MessagesTest, OnASmallScreenTheBoxGoesToTopTenAndTheGuideUnderIt) {
     QWidget guide(nullptr, Qt::Tool);
     guide.resize(300, screen.height() - 40);
     guide.show();
-    t4::MessageHooks hooks;
-    hooks.guideWindow = [&] { return &guide; };
-    t4::set_message_hooks(hooks);
+    t4::MessageBoxHost host;
+    host.guideWindow = [&] { return &guide; };
     int boxTop = 0, boxHeight = 0;
     ModalAnswerer answer({[&](QWidget* w) {
         boxTop = w->pos().y();
         boxHeight = qobject_cast<t4::Tmessage2Form*>(w)->layout().height;
         ModalAnswerer::click(w, "OK");
     }});
-    EXPECT_EQ(t4::show_message2form("確認", 2, "mbok", 0), 1);
+    EXPECT_EQ(t4::show_message2form("確認", 2, "mbok", 0, host), 1);
     EXPECT_EQ(boxTop, screen.y() + 10);
     EXPECT_EQ(guide.pos().y(), screen.y() + 10 + boxHeight);
 }
@@ -453,16 +447,15 @@ TEST_F(MessagesTest, HiddenGuideWindowIsLeftAloneAndTheBoxIsCentred) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QWidget guide(nullptr, Qt::Tool);
     guide.setGeometry(50, 20, 300, 150);  // never shown
-    t4::MessageHooks hooks;
-    hooks.guideWindow = [&] { return &guide; };
-    t4::set_message_hooks(hooks);
+    t4::MessageBoxHost host;
+    host.guideWindow = [&] { return &guide; };
     int boxTop = 0, boxHeight = 0;
     ModalAnswerer answer({[&](QWidget* w) {
         boxTop = w->pos().y();
         boxHeight = qobject_cast<t4::TmessageForm*>(w)->layout().height;
         ModalAnswerer::click(w, "closeButton");
     }});
-    t4::show_messageform("x");
+    t4::show_messageform("x", host);
     EXPECT_EQ(guide.pos().y(), 20);
     EXPECT_EQ(boxTop, screen.y() + (screen.height() - boxHeight) / 2);
 }
@@ -470,17 +463,16 @@ TEST_F(MessagesTest, HiddenGuideWindowIsLeftAloneAndTheBoxIsCentred) {
 TEST_F(MessagesTest, AnswerButtonsStartTheGuideTimerAndPrintingDoesNot) {
     int guideTimer = 0;
     int printed = 0;
-    t4::MessageHooks hooks;
-    hooks.startGuideButtonsTimer = [&] { ++guideTimer; };
-    hooks.printLines = [&](const QStringList&, int) { ++printed; };
-    t4::set_message_hooks(hooks);
+    t4::MessageBoxHost host;
+    host.startGuideButtonsTimer = [&] { ++guideTimer; };
+    host.printLines = [&](const QStringList&, int) { ++printed; };
     ModalAnswerer answer({[&](QWidget* w) {
         ModalAnswerer::click(w, "printButton");
         EXPECT_EQ(guideTimer, 0);
         EXPECT_TRUE(w->isVisible());
         ModalAnswerer::click(w, "はい");
     }});
-    EXPECT_EQ(t4::show_message2form("q", 2, "mbyes", 0), 6);
+    EXPECT_EQ(t4::show_message2form("q", 2, "mbyes", 0, host), 6);
     EXPECT_EQ(printed, 1);
     EXPECT_EQ(guideTimer, 1);
 }
@@ -488,11 +480,7 @@ TEST_F(MessagesTest, AnswerButtonsStartTheGuideTimerAndPrintingDoesNot) {
 // ---- self-closing notice
 
 TEST_F(MessagesTest, PhotoNoticeShowsRedTextAndClosesItselfAfterASecond) {
-    std::vector<int> rebuilt;
-    t4::MessageHooks hooks;
-    hooks.rebuildPhotoBlock = [&](int block) { rebuilt.push_back(block); };
-    t4::set_message_hooks(hooks);
-    t4::notify_syasin_miharitsuke(2, true);
+    t4::notify_syasin_miharitsuke();
     ASSERT_NE(t4::uwagakidlg, nullptr);
     EXPECT_TRUE(t4::uwagakidlg->isVisible());
     EXPECT_EQ(t4::uwagakidlg->Label1->text(), "  写真未貼付け");
@@ -500,7 +488,6 @@ TEST_F(MessagesTest, PhotoNoticeShowsRedTextAndClosesItselfAfterASecond) {
     EXPECT_EQ(t4::uwagakidlg->palette().color(QPalette::Window), QColor(Qt::white));
     EXPECT_TRUE(t4::uwagakidlg->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(t4::uwagakidlg->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(rebuilt, std::vector<int>{2});
     waitMs(500);
     EXPECT_NE(t4::uwagakidlg, nullptr);
     waitMs(800);
@@ -508,10 +495,10 @@ TEST_F(MessagesTest, PhotoNoticeShowsRedTextAndClosesItselfAfterASecond) {
 }
 
 TEST_F(MessagesTest, NextNoticeReplacesTheOneOnScreen) {
-    t4::notify_syasin_miharitsuke(1, false);
+    t4::notify_syasin_miharitsuke();
     QPointer<t4::TuwagakiDlg> first = t4::uwagakidlg;
     waitMs(600);
-    t4::notify_sankouzu_miharitsuke(1, false);
+    t4::notify_sankouzu_miharitsuke();
     EXPECT_TRUE(first.isNull());
     ASSERT_NE(t4::uwagakidlg, nullptr);
     EXPECT_EQ(t4::uwagakidlg->Label1->text(), "  参考図未貼付け");
@@ -520,33 +507,15 @@ TEST_F(MessagesTest, NextNoticeReplacesTheOneOnScreen) {
 }
 
 TEST_F(MessagesTest, DevelopmentCopyReportsAReplacedNotice) {
-    t4::MessageHooks hooks;
-    hooks.isDeveloperCopy = [] { return true; };
-    t4::set_message_hooks(hooks);
+    const QString savedFolder = t4::exefolder;
+    t4::exefolder = QStringLiteral("/home/dev/_tessel4");
     ModalAnswerer answer({clickOn("closeButton"), clickOn("closeButton")});
-    t4::notify_syasin_miharitsuke(0, false);
+    t4::notify_syasin_miharitsuke();
     EXPECT_TRUE(answer.seen.empty());
-    t4::notify_syasin_miharitsuke(0, false);
-    t4::notify_sankouzu_miharitsuke(0, false);
+    t4::notify_syasin_miharitsuke();
+    t4::notify_sankouzu_miharitsuke();
+    t4::exefolder = savedFolder;
     EXPECT_EQ(answer.seen, (std::vector<QString>{"error #2467-1", "error #2467-2"}));
-}
-
-TEST_F(MessagesTest, NoticeFailureCarriesItsNumber) {
-    t4::MessageHooks hooks;
-    hooks.rebuildPhotoBlock = [](int) { plat::fail("block"); };
-    t4::set_message_hooks(hooks);
-    try {
-        t4::notify_sankouzu_miharitsuke(3, true);
-        FAIL();
-    } catch (const plat::Error& e) {
-        EXPECT_EQ(e.message(), "Error #10161\rblock");
-    }
-    try {
-        t4::notify_syasin_miharitsuke(3, true);
-        FAIL();
-    } catch (const plat::Error& e) {
-        EXPECT_EQ(e.message(), "Error #10160\rblock");
-    }
 }
 
 TEST_F(MessagesTest, OverwriteNoticeKeepsItsDesignedText) {

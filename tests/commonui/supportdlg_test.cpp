@@ -70,7 +70,11 @@ struct MemorySettings {
 
 TEST_F(SupportDialogs, TypedHeaderFieldsStayInTheBody) {
     write_setting(QStringLiteral("サポート"), QStringLiteral("mailaddress"), QStringLiteral("help@maker.example.jp"));
-    Tmail_supportDlg dlg(mainSetup());
+    // The box stands with the program's guide: closing it gives the guide its pointers back.
+    int guideTimers = 0;
+    SupportMailSetup setup = mainSetup();
+    setup.boxes.startGuideButtonsTimer = [&] { ++guideTimers; };
+    Tmail_supportDlg dlg(setup);
     dlg.Memo1->setPlainText(QStringLiteral("写真が表示されません&cc=x@y\n2行目 ?to=z@w&bcc=q@r"));
     dlg.tantousyameiEdit->setText(QStringLiteral("　山田 太郎 "));
     dlg.mailaddress1Edit->setText(QStringLiteral(" yamada@site.example.jp"));
@@ -82,6 +86,7 @@ TEST_F(SupportDialogs, TypedHeaderFieldsStayInTheBody) {
     }
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(box.startsWith(QStringLiteral("【送信】ボタンをクリックして送信してください。")));
+    EXPECT_EQ(guideTimers, 1);
     ASSERT_EQ(opened_.size(), 1);
     const QUrl url(opened_[0], QUrl::StrictMode);
     ASSERT_TRUE(url.isValid());

@@ -263,6 +263,9 @@ TEST_F(CreationDialog, ReopeningShowsTheStoredChoices) {
 
 TEST_F(CreationDialog, ChoicesThatContradictEachOtherAreUndoneWithAMessage) {
     states[6] = tentrystate::nodata;  // no photo data
+    // The boxes are the program's: each one closed gives the guide its pointers back.
+    int guideTimers = 0;
+    ctx.boxes.startGuideButtonsTimer = [&] { ++guideTimers; };
     auto d = construction();
     QTRY_VERIFY(!d->flagshowing);
     ModalAnswerer answerer({[](QWidget* w) { ModalAnswerer::click(w, "閉じる"); },
@@ -281,6 +284,7 @@ TEST_F(CreationDialog, ChoicesThatContradictEachOtherAreUndoneWithAMessage) {
     EXPECT_EQ(answerer.seen[0], kStylesheetWithoutPhotoMessage);
     EXPECT_EQ(answerer.seen[1], kNoPhotoDataMessage);
     EXPECT_EQ(answerer.seen[2], kAutorunWithoutViewerMessage);
+    EXPECT_EQ(guideTimers, 3);
 }
 
 TEST_F(CreationDialog, TargetChangesOnlyThroughThePicker) {

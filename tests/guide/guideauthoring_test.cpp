@@ -2,6 +2,7 @@
 #include "guide/guideauthoring.h"
 #include "guide/guideform.h"
 #include "guide/guidemake.h"
+#include "recordinghost.h"
 
 #include "platform/cp932.h"
 #include "settingsfixture.h"
@@ -30,13 +31,12 @@ protected:
         QDir().mkpath(s.exefolder + "/" + kPointerFolder);
         testsupport::writeBytes(s.exefolder + "/" + kPointerFolder + "/arrow.png", QByteArray());
         s.table().clear();
-        guide_hooks() = GuideHooks{};
-        guide_hooks().info = [this](const QString& t) { notices << t; };
+        guide_state().host = &host;
     }
     void TearDown() override {
         reset_guide_state();
         guide_state().authoring = false;
-        guide_hooks() = GuideHooks{};
+        guide_state().host = nullptr;
         SettingsFixture::TearDown();
     }
     GuideTable numbered(int course, int n) {
@@ -45,7 +45,8 @@ protected:
         for (int g = 1; g <= n; ++g) t.setField(course, g, Text, QString::number(g));
         return t;
     }
-    QStringList notices;
+    RecordingGuideHost host;
+    QStringList& notices = host.boxes.infos;
 };
 
 }  // namespace

@@ -20,7 +20,7 @@ QString shippedFile() { return testsupport::sourceDir() + "/data/tessel4/_zguide
 // expression), the guide numbers of the document screens, and the check-tool guides.
 QSet<int> calledGuides() {
     static const QRegularExpression call(QStringLiteral(
-        "\\b(?:sub_zshow_guide_once|sub_zshow_guide|zshow_guide_once|zshow_guide|pin_guide_once|es_guide_once|es_guide|"
+        "\\b(?:zshow_guide_once|zshow_guide|pin_guide_once|es_guide_once|es_guide|"
         "showGuideOnce|showGuide|host_?\\.guideOnce|host_?\\.guide|fail)\\s*\\(([^;{}]*?)\\)\\s*;"));
     static const QRegularExpression assign(QStringLiteral("\\bl\\.(?:form)?guide\\s*=([^;]*);"));
     static const QRegularExpression loop(QStringLiteral("for \\(int n : \\{([\\d, ]+)\\}\\)\\s*\\{[^}]*zshow_guide_once\\(n\\)"));

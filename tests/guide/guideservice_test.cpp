@@ -1,9 +1,12 @@
 #include "guide/guideform.h"
 #include "guide/guideservice.h"
+#include "recordinghost.h"
 
 #include "commonui/makatibutton.h"
 #include "common/settings.h"
+#include "platform/cp932.h"
 #include "settingsfixture.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QPrinter>
@@ -55,19 +58,19 @@ protected:
         s.table().setField(200, 1, Text, storedWithLink(QStringLiteral("ボタンの説明"), QStringLiteral("工種")));
         s.table().setField(200, 2, Text, storedWithLink(QStringLiteral("工種の説明"), QStringLiteral("工種")));
         set_noshow_flags(QString());
-        guide_hooks() = GuideHooks{};
-        guide_hooks().info = [this](const QString& t) { notices << t; };
+        guide_state().host = &host;
     }
     void TearDown() override {
         reset_guide_state();
-        guide_hooks() = GuideHooks{};
+        guide_state().host = nullptr;
         SettingsFixture::TearDown();
     }
     TzguideForm* shown() {
         TzguideForm* f = current_guideform();
         return f && f->isVisible() ? f : nullptr;
     }
-    QStringList notices;
+    RecordingGuideHost host;
+    QStringList& notices = host.boxes.infos;
 };
 
 }  // namespace
@@ -228,8 +231,7 @@ TEST_F(GuideServiceTest, LinksStackUpAndReturnAlongTheStack) {
 }
 
 TEST_F(GuideServiceTest, WebAndUnknownLinksLeaveTheWindow) {
-    QStringList opened;
-    guide_hooks().openUrl = [&](const QString& u) { opened << u; };
+    const QStringList& opened = host.opened;
     zshow_guide(4);
     TzguideForm* f = shown();
     ASSERT_TRUE(f);
@@ -243,6 +245,40 @@ TEST_F(GuideServiceTest, WebAndUnknownLinksLeaveTheWindow) {
     f->zexecute_link(QStringLiteral("(12)"));
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0].contains(QStringLiteral("初級編タブ")));
+}
+
+TEST_F(GuideServiceTest, HostIsAskedForTheDemoTreeAndTheFileSelection) {
+    zshow_guide(29);
+    ASSERT_TRUE(shown());
+    shown()->guideButtonClick();
+    EXPECT_EQ(host.demoTrees, 1);
+    run_deferred(Deferred::Close);
+    // The file selection on screen holds back one-time guides.
+    host.fileSelection = true;
+    zshow_guide_once(30);
+    EXPECT_FALSE(zis_guideform_visible());
+    EXPECT_FALSE(guide_state().zguide_shown_flags[30]);
+    host.fileSelection = false;
+    zshow_guide_once(30);
+    EXPECT_TRUE(zis_guideform_visible());
+}
+
+TEST_F(GuideServiceTest, WithoutAHostGuidesStillShowAndTheLogSaysSo) {
+    const QString savedLog = t4::logfilename;
+    t4::logfilename = tmp_.path() + "/log.txt";
+    guide_state().host = nullptr;
+    zshow_guide(4);
+    TzguideForm* f = shown();
+    ASSERT_TRUE(f);
+    f->zexecute_link(QStringLiteral("http://www.example.jp/"));
+    f->zexecute_link(QStringLiteral("(12)"));
+    t4::logfilename = savedLog;
+    const QString log = plat::fromCp932(testsupport::readBytes(tmp_.path() + "/log.txt"));
+    EXPECT_TRUE(log.contains(QStringLiteral("guide: no host for mainWindow")));
+    EXPECT_TRUE(log.contains(QStringLiteral("guide: no host for openUrl")));
+    EXPECT_TRUE(log.contains(QStringLiteral("guide notice: ")));
+    EXPECT_TRUE(host.opened.isEmpty());
+    EXPECT_TRUE(notices.isEmpty());
 }
 
 TEST_F(GuideServiceTest, MissingGuideOrCourseShowsNothing) {

@@ -25,7 +25,7 @@ TEST_F(InterruptedCreationTest, OpeningTheLedgerRemovesWhatAKilledCreationLeftAn
     ASSERT_TRUE(testsupport::writeBytes(hozon + "/メモ.txt", "mine"));
 
     deliveryrecords().xml_all_data_allclear();
-    auto w = std::make_unique<TmainForm>();
+    auto w = std::make_unique<Window>(*this);
     wire_main_program(*w);
     ASSERT_TRUE(w->FormCreate());
     w->show();

@@ -36,7 +36,7 @@ TEST_F(LauncherTest, ViewerGetsOneArgumentWithBlanksAsUnderscores) {
     QDir().mkpath(delivery + "/Disk1");
     testsupport::writeBytes(delivery + "/Disk1/INDEX_C.XML", "<x/>");
 
-    LaunchContext c;
+    LaunchContext c(dialogs_);
     c.exefolder = prog_;
     c.deliveryfolder = delivery;
     c.worktype = 1;
@@ -53,7 +53,7 @@ TEST_F(LauncherTest, ViewerGetsOneArgumentWithBlanksAsUnderscores) {
 TEST_F(LauncherTest, ViewerWithoutDeliveryStartsWithoutArgument) {
     const QString record = tmp_.file("args.txt");
     writeStandIn(viewer_program(prog_), record);
-    LaunchContext c;
+    LaunchContext c(dialogs_);
     c.exefolder = prog_;
     c.deliveryfolder = tmp_.file("nothing");
     c.worktype = 2;
@@ -62,7 +62,7 @@ TEST_F(LauncherTest, ViewerWithoutDeliveryStartsWithoutArgument) {
 }
 
 TEST_F(LauncherTest, MissingViewerIsReported) {
-    LaunchContext c;
+    LaunchContext c(dialogs_);
     c.exefolder = prog_;
     EXPECT_FALSE(call_viewer(c));
     EXPECT_EQ(infos_, QStringList{QStringLiteral("error #6544-1 「電子納品4ビューワ」が見当たりません。")});
@@ -87,7 +87,7 @@ TEST_F(LauncherTest, SorterMissingIsReportedAndTriedAnyway) {
         EXPECT_TRUE(args.isEmpty());
         return false;
     };
-    LaunchContext c;
+    LaunchContext c(dialogs_);
     c.exefolder = prog_;
     start_sortdesk_direct(c);
     EXPECT_EQ(started, QStringList{sorter_program(prog_)});
@@ -96,20 +96,19 @@ TEST_F(LauncherTest, SorterMissingIsReportedAndTriedAnyway) {
 }
 
 TEST_F(LauncherTest, CheckingToolByGuidelineFamily) {
-    QStringList guides;
-    main_subsystems().zshow_guide = [&](int n) { guides << QString::number(n); };
     QStringList started;
     child_runner() = [&](const QString& p, const QStringList&) {
         started << p;
         return true;
     };
-    LaunchContext c;
+    LaunchContext c(dialogs_);
     c.exefolder = prog_;
     c.kijyunkind = 1;
     EXPECT_FALSE(call_checksystem(c));
+    EXPECT_EQ(guide::guide_state().zguideno, 37);
     c.kijyunkind = 4;
     EXPECT_FALSE(call_checksystem(c));
-    EXPECT_EQ(guides, (QStringList{"37", "39"}));
+    EXPECT_EQ(guide::guide_state().zguideno, 39);
 
     const QString old = tmp_.file("Mcjcals/Chk_C3/Check_C.exe");
     testsupport::writeBytes(old, "x");
@@ -119,7 +118,7 @@ TEST_F(LauncherTest, CheckingToolByGuidelineFamily) {
     c.kijyunkind = 0;
     write_setting(QStringLiteral("環境"), QStringLiteral("checksystemguide"), QStringLiteral("否"));
     EXPECT_FALSE(call_checksystem(c));
-    EXPECT_EQ(guides.last(), QStringLiteral("36"));
+    EXPECT_EQ(guide::guide_state().zguideno, 36);
     EXPECT_TRUE(started.isEmpty());
 
     const QString current = tmp_.file("Mcjcals/Chk_C7/Check_C.exe");
@@ -133,12 +132,10 @@ TEST_F(LauncherTest, CheckingToolByGuidelineFamily) {
 
 TEST_F(LauncherTest, CheckingCommandFromSettings) {
     // None set up: the install help, whose box turns it off.
-    LaunchContext c;
+    LaunchContext c(dialogs_);
     c.exefolder = prog_;
     c.deliveryfolder = tmp_.path() + QStringLiteral("/工事 データ/電子成果");
     c.worktype = 2;
-    QList<int> closedGuides;
-    main_subsystems().zclose_guide_on_enter = [&](int n) { closedGuides << n; };
     QString helpTitle;
     {
         testsupport::ModalAnswerer answer({[&](QWidget* w) {
@@ -150,7 +147,7 @@ TEST_F(LauncherTest, CheckingCommandFromSettings) {
         EXPECT_EQ(answer.unexpected, 0);
     }
     EXPECT_EQ(helpTitle, QStringLiteral("チェックシステムに関するサポート"));
-    EXPECT_EQ(closedGuides, QList<int>{1000});
+    EXPECT_TRUE(logText().contains(QStringLiteral("zopenillll enterno=1000")));
     EXPECT_EQ(read_setting(QStringLiteral("環境"), QStringLiteral("checksystemguide"), {}), QStringLiteral("否"));
 
     // A command set up: the steps show the path, the command gets it as one argument.
@@ -182,9 +179,9 @@ TEST_F(LauncherTest, AlbumProgramVersion) {
     EXPECT_EQ(album_version_number(QStringLiteral("8.5")), 85);
     EXPECT_EQ(album_version_number(QStringLiteral("x.yz")), -1);
     QString folder;
-    EXPECT_FALSE(is_album_program_new_enough(2, false, folder));
+    EXPECT_FALSE(is_album_program_new_enough(2, nullptr, folder));
     EXPECT_TRUE(plain_.isEmpty());
-    EXPECT_FALSE(is_album_program_new_enough(2, true, folder));
+    EXPECT_FALSE(is_album_program_new_enough(2, &dialogs_, folder));
     EXPECT_EQ(plain_.size(), 1);
 }
 
@@ -198,6 +195,6 @@ TEST_F(LauncherTest, AlbumProgramWithoutFileGetsAnEmptyArgument) {
     testsupport::writeBytes(folder + "/leafbook2", "x");
     QDir().mkpath(folder);
     testsupport::writeBytes(folder + "/leafbook2", "x");
-    EXPECT_EQ(call_koujisyasintyou(folder, QString()), 1);
+    EXPECT_EQ(call_koujisyasintyou(folder, QString(), dialogs_), 1);
     EXPECT_EQ(seen, (QStringList{folder + "/leafbook2", QString()}));
 }

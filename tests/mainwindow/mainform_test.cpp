@@ -54,7 +54,7 @@ void newWorkScript(ModalScript& s, const QString& place, int guideline = -2) {
 }  // namespace
 
 TEST_F(MainFormTest, FirstStartBuildsTheDataFolderOnce) {
-    TmainForm w;
+    Window w(*this);
     ASSERT_TRUE(w.FormCreate());
     EXPECT_TRUE(w.firststartflag);
     EXPECT_TRUE(QFile::exists(ini()));
@@ -65,7 +65,7 @@ TEST_F(MainFormTest, FirstStartBuildsTheDataFolderOnce) {
     EXPECT_TRUE(QFile::exists(datafolder + QStringLiteral("/テンプレートツリー/a.tree")));
 
     testsupport::writeBytes(datafolder + QStringLiteral("/テンプレートツリー/a.tree"), "edited");
-    TmainForm second;
+    Window second(*this);
     ASSERT_TRUE(second.FormCreate());
     EXPECT_FALSE(second.firststartflag);
     EXPECT_EQ(testsupport::readBytes(datafolder + QStringLiteral("/テンプレートツリー/a.tree")), QByteArray("edited"));
@@ -74,7 +74,7 @@ TEST_F(MainFormTest, FirstStartBuildsTheDataFolderOnce) {
 TEST_F(MainFormTest, NewConstructionWorkSavedAndReopened) {
     const QString where = place(QStringLiteral("工事A"));
     {
-        TmainForm w;
+        Window w(*this);
         ASSERT_TRUE(w.FormCreate());
         w.show();
         ModalScript s;
@@ -92,7 +92,7 @@ TEST_F(MainFormTest, NewConstructionWorkSavedAndReopened) {
 
         ASSERT_TRUE(w.ledger->photos.sdata(1)->setField(PhotoField::title, QStringLiteral("橋台掘削状況")));
         const QString mototyou = where + QStringLiteral("/テッセル電子納品4データ/成果元帳");
-        main_ui().saveFile = [&](QWidget*, const QString&, const QString& folder, const QString&, const QString&) {
+        dialogs_.saveAs = [&](const QString& folder) {
             EXPECT_EQ(folder, mototyou);
             return folder + QStringLiteral("/工事A");
         };
@@ -106,7 +106,7 @@ TEST_F(MainFormTest, NewConstructionWorkSavedAndReopened) {
     }
     EXPECT_EQ(read_hozonbasyolist(datafolder), QStringList{where});
 
-    TmainForm w;
+    Window w(*this);
     ASSERT_TRUE(w.FormCreate());
     w.show();
     ModalScript s;
@@ -128,7 +128,7 @@ TEST_F(MainFormTest, NewConstructionWorkSavedAndReopened) {
 
 TEST_F(MainFormTest, DesignGuidelineGivesTheDesignPanel) {
     write_setting(QStringLiteral("xml"), QStringLiteral("業務or工事"), QStringLiteral("0"));
-    TmainForm w;
+    Window w(*this);
     ASSERT_TRUE(w.FormCreate());
     w.show();
     ModalScript s;
@@ -153,7 +153,7 @@ TEST_F(MainFormTest, DesignGuidelineGivesTheDesignPanel) {
 
 TEST_F(MainFormTest, TelecomConstructionShowsFacility) {
     write_setting(QStringLiteral("xml"), QStringLiteral("業務or工事"), QStringLiteral("3"));
-    TmainForm w;
+    Window w(*this);
     ASSERT_TRUE(w.FormCreate());
     w.show();
     ModalScript s;
@@ -183,7 +183,7 @@ TEST_F(MainFormTest, RefusedPlacesKeepTheDialogOpen) {
     testsupport::writeBytes(withLedger + QStringLiteral("/テッセル電子納品4データ/成果元帳/old.moto"), "x");
     testsupport::writeBytes(tmp_.file("plainfile"), "x");
 
-    TmainForm w;
+    Window w(*this);
     ASSERT_TRUE(w.FormCreate());
     w.show();
     struct Case { QString place; QString start; };
@@ -221,7 +221,7 @@ TEST_F(MainFormTest, RefusedOpenReturnsToTheStartDialog) {
     QDir().mkpath(QFileInfo(broken).path());
     testsupport::writeBytes(broken, "not a ledger\r\n");
     write_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), broken);
-    TmainForm w;
+    Window w(*this);
     ASSERT_TRUE(w.FormCreate());
     w.show();
     int starts = 0;
@@ -247,14 +247,14 @@ TEST_F(MainFormTest, RefusedOpenReturnsToTheStartDialog) {
 }
 
 TEST_F(MainFormTest, CloseKeepsTheProgramWhenTheSaveDidNotHappen) {
-    TmainForm w;
+    Window w(*this);
     ASSERT_TRUE(w.FormCreate());
     w.show();
     ModalScript s;
     newWorkScript(s, place(QStringLiteral("工事C")));
     s.start();
     ASSERT_TRUE(w.start_syori());
-    main_ui().saveFile = [](QWidget*, const QString&, const QString&, const QString&, const QString&) { return QString(); };
+    dialogs_.saveAs = [](const QString&) { return QString(); };
     answers_ = {kResultYes};
     EXPECT_FALSE(w.close());
     EXPECT_TRUE(w.isVisible());
@@ -266,7 +266,7 @@ TEST_F(MainFormTest, CloseKeepsTheProgramWhenTheSaveDidNotHappen) {
 }
 
 TEST_F(MainFormTest, ViewerButtonBeforeAnyDelivery) {
-    TmainForm w;
+    Window w(*this);
     ASSERT_TRUE(w.FormCreate());
     int started = 0;
     child_runner() = [&](const QString&, const QStringList&) { return ++started, true; };
@@ -276,7 +276,7 @@ TEST_F(MainFormTest, ViewerButtonBeforeAnyDelivery) {
 }
 
 TEST_F(MainFormTest, ViewerButtonAsksAboutThePhotoOrderUntilTicked) {
-    TmainForm w;
+    Window w(*this);
     ASSERT_TRUE(w.FormCreate());
     w.show();
     ModalScript start;
@@ -324,7 +324,7 @@ TEST_F(MainFormTest, ViewerButtonAsksAboutThePhotoOrderUntilTicked) {
 }
 
 TEST_F(MainFormTest, PhotoModeAndBack) {
-    TmainForm w;
+    Window w(*this);
     ASSERT_TRUE(w.FormCreate());
     w.show();
     w.cpanel_show();
@@ -332,18 +332,27 @@ TEST_F(MainFormTest, PhotoModeAndBack) {
     EXPECT_TRUE(w.sPanel->isVisible());
     EXPECT_TRUE(w.ledger->photomodeflag);
     EXPECT_EQ(w.photobtn3->Color(), kPhotoCurrent);
-    bool valid = false;
-    main_subsystems().photo_is_validdata = [&] { return valid; };
+    // A delivery photo with a classification outside the list fails the check: the report is
+    // shown and the photo panel stays.
+    tsdata* r = w.ledger->photos.sdata(1);
+    ASSERT_TRUE(r);
+    r->flagXML = true;
+    r->filename = tmp_.file("p.jpg");
+    r->daibunrui = QStringLiteral("規定外");
+    plain_.clear();
     w.photobtn12->click();
     EXPECT_TRUE(w.sPanel->isVisible());
-    valid = true;
+    ASSERT_FALSE(plain_.isEmpty());
+    EXPECT_TRUE(plain_.last().contains(QStringLiteral("写真-大分類"))) << plain_.last().toStdString();
+    // Not for the delivery: nothing to check, back to the main panel.
+    r->flagXML = false;
     w.photobtn12->click();
     EXPECT_TRUE(w.cPanel->isVisible());
     EXPECT_FALSE(w.ledger->photomodeflag);
 }
 
 TEST_F(MainFormTest, BackupTimerWritesWhenDueAndNotASecondEarlier) {
-    TmainForm w;
+    Window w(*this);
     ASSERT_TRUE(w.FormCreate());
     w.autobackupTimer->stop();
     ModalScript s;
@@ -368,9 +377,9 @@ TEST_F(MainFormTest, BackupTimerWritesWhenDueAndNotASecondEarlier) {
 }
 
 TEST_F(MainFormTest, OptionsRefuseBackupNumbersBelowOne) {
-    TmainForm w;
+    Window w(*this);
     ASSERT_TRUE(w.FormCreate());
-    Tkankyousetteidlg d;
+    Tkankyousetteidlg d(dialogs_);
     d.hyoujunhozonbasyoEdit->setText(place(QStringLiteral("標準")));
     struct Case { const char* cycle; const char* most; bool ok; };
     for (const Case& c : {Case{"0", "50", false}, Case{"5", "-3", false}, Case{"5分", "50", false}, Case{"7", "40", true}}) {
@@ -400,7 +409,7 @@ TEST_F(MainFormTest, OpenExistingListsThePlacesLedgers) {
     testsupport::writeBytes(folder + QStringLiteral("/2.moto"), "x");
     write_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), folder + QStringLiteral("/2.moto"));
     const QString empty = place(QStringLiteral("B"));
-    TopenkizonmototyouDlg d;
+    TopenkizonmototyouDlg d(dialogs_);
     d.hozonbasyolist = {a, empty};
     d.FormShow();
     ASSERT_EQ(d.mototyouListBox->count(), 2);
@@ -420,7 +429,7 @@ TEST_F(MainFormTest, PrintButtonOfThePhotoPanelOpensTheThreeWaysToPrint) {
     QDir().mkpath(prog_ + QStringLiteral("/help"));
     for (const QString& f : QDir(help).entryList(QDir::Files))
         QFile::copy(help + u'/' + f, prog_ + QStringLiteral("/help/") + f);
-    TmainForm w;
+    Window w(*this);
     ASSERT_TRUE(w.FormCreate());
     w.photobtn10->click();
     ASSERT_EQ(infos_.size(), 1);
@@ -438,7 +447,7 @@ TEST_F(MainFormTest, PrintButtonOfThePhotoPanelOpensTheThreeWaysToPrint) {
 // (not a strip at the screen's edge); the panel brings it back inside the screen.
 TEST_F(MainFormTest, MainWindowIsOutOfSightBehindTheStartDialogAndBackWithItsPanel) {
     const QString where = place(QStringLiteral("工事B"));
-    TmainForm w;
+    Window w(*this);
     ASSERT_TRUE(w.FormCreate());
     w.show();
     bool seenHidden = false;
@@ -452,7 +461,7 @@ TEST_F(MainFormTest, MainWindowIsOutOfSightBehindTheStartDialogAndBackWithItsPan
     EXPECT_TRUE(seenHidden);
     EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
 
-    TmainForm w2;
+    Window w2(*this);
     ASSERT_TRUE(w2.FormCreate());
     w2.show();
     ModalScript s2;
@@ -468,23 +477,23 @@ TEST_F(MainFormTest, MainWindowIsOutOfSightBehindTheStartDialogAndBackWithItsPan
 
 // The guide standing for the work-folder dialog closes with it however it closes.
 TEST_F(MainFormTest, WorkFolderDialogClosesItsGuideOnEveryClose) {
-    const auto saved = main_subsystems().zclose_guide_on_enter;
-    QList<int> closed;
-    main_subsystems().zclose_guide_on_enter = [&](int n) { closed << n; };
     for (const int result : {int(QDialog::Accepted), int(QDialog::Rejected)}) {
-        closed.clear();
-        ThozonbasyoDlg d(1, exefolder);
+        guide::GuideState& g = guide::guide_state();
+        g.zcno = 1;
+        g.zguideno = 3;
+        const qsizetype before = logText().count(QStringLiteral("zopenillll enterno=27"));
+        ThozonbasyoDlg d(1, exefolder, dialogs_);
         d.show();
         static_cast<QDialog&>(d).done(result);
-        EXPECT_EQ(closed, QList<int>{27}) << result;
+        EXPECT_EQ(logText().count(QStringLiteral("zopenillll enterno=27")), before + 1) << result;
+        EXPECT_EQ(g.zcno, 0) << result;
     }
-    main_subsystems().zclose_guide_on_enter = saved;
 }
 
 // After a command leaves the ledger unnamed (paste-all), the title no longer names the old file,
 // so it agrees with the creation command that asks for a save first.
 TEST_F(MainFormTest, TitleShowsAnUnnamedLedgerOnceACommandDroppedItsName) {
-    TmainForm w;
+    Window w(*this);
     ASSERT_TRUE(w.FormCreate());
     const QString file = tmp_.path() + QStringLiteral("/工事C.moto");
     testsupport::writeBytes(file, "x");

@@ -2,13 +2,17 @@
 // answered from a list, and a small script that acts on modal dialogs as they open.
 #pragma once
 
+#include "guide/guideservice.h"
 #include "mainwindow/launchers.h"
 #include "mainwindow/mainhooks.h"
 #include "mainwindow/wiring.h"
 #include "common/paths.h"
 #include "common/settings.h"
 #include "inputassist/validation.h"
+#include "platform/cp932.h"
 #include "platform/errorchain.h"
+#include "mainwindow/mainform.h"
+#include "scripteddialogs.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -19,8 +23,31 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+// The fixture's boxes: scripted, and a save choice may be worked out from the offered folder.
+class MainTestDialogs : public testsupport::ScriptedDialogs {
+public:
+    std::function<QString(const QString& folder)> saveAs;
+    QString saveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& name,
+                     const QString& filter) override {
+        if (!saveAs) return ScriptedDialogs::saveFile(parent, caption, folder, name, filter);
+        fileCaptions << caption;
+        return saveAs(folder);
+    }
+};
+
 class MainWindowFixture : public ::testing::Test {
 protected:
+    // The main window under test: its boxes go to the fixture, its welcome window is counted.
+    class Window : public t4::TmainForm {
+    public:
+        explicit Window(MainWindowFixture& f) : TmainForm(f.dialogs_) {
+            runWelcome = [&f](QDialog*) {
+                ++f.welcomes_;
+                return 0;
+            };
+        }
+    };
+
     void SetUp() override {
         oldXdg_ = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", (tmp_.path() + "/share").toUtf8());
@@ -30,28 +57,17 @@ protected:
         t4::messagebox_hook = [this](const QString& t) { plain_ << t; };
         t4::setup_program_paths();
         t4::datafolder = t4::userdatafolder;
-        t4::main_ui().info = [this](const QString& t) { infos_ << t; };
-        t4::main_ui().plain = [this](const QString& t) { plain_ << t; };
-        t4::main_ui().ask = [this](const QString& t, const QString&) {
-            questions_ << t;
-            if (answers_.empty()) return t4::kResultNo;
-            const int a = answers_.front();
-            answers_.pop_front();
-            return a;
-        };
-        t4::main_ui().welcome = [this](QDialog*) {
-            ++welcomes_;
-            return 0;
-        };
     }
     void TearDown() override {
         qputenv("XDG_DATA_HOME", oldXdg_);
         t4::messagebox_hook = nullptr;
         t4::unwire_main_program();
-        t4::main_ui() = {};
+        guide::reset_guide_state();
         t4::child_runner() = nullptr;
         plat::setTopLevelSink(nullptr);
     }
+    // The program's log so far (the guide service writes its steps there).
+    QString logText() const { return plat::fromCp932(testsupport::readBytes(t4::logfilename)); }
     // A place for works, outside the program folder.
     QString place(const QString& name) {
         const QString p = tmp_.path() + "/works/" + name;
@@ -62,10 +78,11 @@ protected:
     testsupport::TempDir tmp_;
     QByteArray oldXdg_;
     QString prog_;
-    QStringList infos_;
-    QStringList plain_;
-    QStringList questions_;
-    std::deque<int> answers_;
+    MainTestDialogs dialogs_;
+    QStringList& infos_ = dialogs_.infos;
+    QStringList& plain_ = dialogs_.plains;
+    QStringList& questions_ = dialogs_.questions;
+    std::deque<int>& answers_ = dialogs_.answers;
     int welcomes_ = 0;  // welcome windows shown before the start dialog
 };
 

@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(PhotoIntakeTest, StartDialogImportButtonOpensTheImportDialogWithTheFolderPicker) {
-    auto w = std::make_unique<TmainForm>();
+    auto w = std::make_unique<Window>(*this);
     wire_main_program(*w);
     ASSERT_TRUE(w->FormCreate());
     const QString parent = place(QStringLiteral("取込先"));
@@ -69,7 +69,7 @@ TEST_F(PhotoIntakeTest, StartDialogImportButtonOpensTheImportDialogWithTheFolder
             d->reject();
         }
     }});
-    TstartDlg start(w->photoinHost, w.get());
+    TstartDlg start(dialogs_, w->photoinHost, w.get());
     start.torikomiiButton->click();
     EXPECT_EQ(importClass, QStringLiteral("t4::TtorikomiDlg"));
     EXPECT_EQ(pickerClass, QStringLiteral("t4::TsansyouDlg"));
@@ -102,7 +102,7 @@ TEST_F(PhotoIntakeTest, MovedPhotosOfferTheMissingPhotoDialogAfterOpening) {
     };
     for (const Case c : {Case{false}, Case{true}}) {
         SCOPED_TRACE(c.correct ? "corrected" : "closed");
-        auto w = std::make_unique<TmainForm>();
+        auto w = std::make_unique<Window>(*this);
         wire_main_program(*w);
         ASSERT_TRUE(w->FormCreate());
         infos_.clear();

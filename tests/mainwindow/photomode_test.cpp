@@ -135,7 +135,7 @@ TEST_F(PhotoModeTest, PhotoRecordAndIndexSurviveSaveQuitAndReopen) {
         EXPECT_TRUE(w->close());
     }
     deliveryrecords().xml_all_data_allclear();
-    auto w = std::make_unique<TmainForm>();
+    auto w = std::make_unique<Window>(*this);
     wire_main_program(*w);
     ASSERT_TRUE(w->FormCreate());
     w->show();
@@ -321,7 +321,7 @@ TEST_F(PhotoModeTest, LedgerSavedInPhotoModeOpensWithItsPhotoWindows) {
         EXPECT_TRUE(w->close());
     }
     deliveryrecords().xml_all_data_allclear();
-    auto w = std::make_unique<TmainForm>();
+    auto w = std::make_unique<Window>(*this);
     wire_main_program(*w);
     ASSERT_TRUE(w->FormCreate());
     w->show();

@@ -48,7 +48,7 @@ protected:
 
     // A wired main window with a new construction work under place `name`.
     std::unique_ptr<TmainForm> newWork(const QString& name) {
-        auto w = std::make_unique<TmainForm>();
+        auto w = std::make_unique<Window>(*this);
         wire_main_program(*w);
         EXPECT_TRUE(w->FormCreate());
         w->show();
@@ -69,7 +69,7 @@ protected:
         return w;
     }
     void saveAs(TmainForm& w, const QString& name) {
-        main_ui().saveFile = [name](QWidget*, const QString&, const QString& folder, const QString&, const QString&) {
+        dialogs_.saveAs = [name](const QString& folder) {
             return folder + u'/' + name;
         };
         w.mototyousavebtnCClick();

@@ -42,7 +42,7 @@ TEST_F(StartCloseTest, WelcomeWindowComesBeforeTheStartDialogUntilTheBoxIsTicked
         SCOPED_TRACE(c.tick ? "ticked" : "not ticked");
         write_setting(QStringLiteral("ガイド"), QStringLiteral("理解"), QStringLiteral("要"));
         QStringList order;
-        main_ui().welcome = [&](QDialog* d) {
+        auto welcome = [&](QDialog* d) {
             auto* w = qobject_cast<Tyoukoso2Dlg*>(d);
             EXPECT_NE(w, nullptr);
             if (!w) return 0;
@@ -51,7 +51,8 @@ TEST_F(StartCloseTest, WelcomeWindowComesBeforeTheStartDialogUntilTheBoxIsTicked
             w->CheckBox1->setChecked(c.tick);
             return 1;
         };
-        auto w = std::make_unique<TmainForm>();
+        auto w = std::make_unique<Window>(*this);
+        w->runWelcome = welcome;
         wire_main_program(*w);
         ASSERT_TRUE(w->FormCreate());
         ModalScript s;
@@ -65,7 +66,8 @@ TEST_F(StartCloseTest, WelcomeWindowComesBeforeTheStartDialogUntilTheBoxIsTicked
         EXPECT_EQ(read_setting(QStringLiteral("ガイド"), QStringLiteral("理解"), QString()), c.stored);
 
         order.clear();
-        auto again = std::make_unique<TmainForm>();
+        auto again = std::make_unique<Window>(*this);
+        again->runWelcome = welcome;
         wire_main_program(*again);
         ASSERT_TRUE(again->FormCreate());
         ModalScript s2;
@@ -106,7 +108,7 @@ TEST_F(StartCloseTest, WelcomePanelBlinksOffForHalfASecondEverySixSeconds) {
 TEST_F(StartCloseTest, SecondWelcomeWindowIsReported) {
     write_setting(QStringLiteral("ガイド"), QStringLiteral("理解"), QStringLiteral("要"));
     Tyoukoso2Dlg first(kVersionLabel);
-    show_youkoso_if_due(nullptr, kVersionLabel, [](QDialog*) { return 0; });
+    show_youkoso_if_due(nullptr, kVersionLabel, dialogs_, [](QDialog*) { return 0; });
     EXPECT_TRUE(plain_.contains(QStringLiteral("error #3333-3")));
 }
 
@@ -169,7 +171,7 @@ TEST_F(StartCloseTest, CloseBeforeTheSavePlacesWereReadKeepsTheirFile) {
     ASSERT_TRUE(plat::writeCp932Lines(list, {root}));
 
     // The window closes before the deferred start step read the list.
-    auto w = std::make_unique<TmainForm>();
+    auto w = std::make_unique<Window>(*this);
     wire_main_program(*w);
     ASSERT_TRUE(w->FormCreate());
     EXPECT_TRUE(w->hozonbasyolist.isEmpty());
@@ -322,7 +324,7 @@ using HelpCloseTest = PhotoWorkFixture;
 
 // Quitting with the help window open closes it too, so nothing keeps the program running.
 TEST_F(HelpCloseTest, ClosingTheMainWindowClosesTheHelpWindow) {
-    auto w = std::make_unique<TmainForm>();
+    auto w = std::make_unique<Window>(*this);
     wire_main_program(*w);
     ASSERT_TRUE(w->FormCreate());
     show_help_window(QStringLiteral("ヘルプ"), exefolder, 1, QStringLiteral("メイン画面"));

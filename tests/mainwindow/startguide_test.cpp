@@ -3,6 +3,7 @@
 #include "guide/guideform.h"
 #include "guide/guideservice.h"
 #include "inputassist/validation.h"
+#include "mainwindow/guidewiring.h"
 #include "photoworkfixture.h"
 
 #include <QEventLoop>
@@ -28,12 +29,11 @@ void wait(int ms) {
 
 TEST_F(GuideStartTest, FirstStartShowsTheFirstGuideBesideTheStartDialog) {
     QFile::copy(testsupport::sourceDir() + "/data/tessel4/_zguidestring.txt", prog_ + "/_zguidestring.txt");
-    auto w = std::make_unique<TmainForm>();
+    auto w = std::make_unique<Window>(*this);
     wire_main_program(*w);
     ASSERT_TRUE(w->FormCreate());
     w->show();
-    ASSERT_TRUE(main_subsystems().zread_guidestring);
-    main_subsystems().zread_guidestring();
+    read_main_guides();
     ASSERT_GT(guide::guide_state().table().courseCount(), 0);
 
     QString text;
@@ -63,21 +63,38 @@ TEST_F(GuideStartTest, FirstStartShowsTheFirstGuideBesideTheStartDialog) {
     EXPECT_EQ(pointers, 1);
     // The guide does not cover the middle of the dialog.
     EXPECT_FALSE(guideRect.contains(dialogRect.center()));
-    main_subsystems().zfree_guidedata();
+    guide::zfree_guidedata();
 }
 
 TEST_F(GuideStartTest, GuideMenuTurnsEveryGuideOffAndOnAgain) {
     QFile::copy(testsupport::sourceDir() + "/data/tessel4/_zguidestring.txt", prog_ + "/_zguidestring.txt");
-    auto w = std::make_unique<TmainForm>();
+    auto w = std::make_unique<Window>(*this);
     wire_main_program(*w);
     ASSERT_TRUE(w->FormCreate());
-    main_subsystems().zread_guidestring();
+    read_main_guides();
     w->zguidedisplay_non_entity();
-    main_subsystems().zshow_guide(8);
-    EXPECT_FALSE(main_subsystems().zis_guideform_visible());
+    guide::zshow_guide(8);
+    EXPECT_FALSE(guide::zis_guideform_visible());
     w->zguidedisplay_entity();
-    main_subsystems().zshow_guide(9);
-    EXPECT_TRUE(main_subsystems().zis_guideform_visible());
-    EXPECT_EQ(main_subsystems().zguideno(), 9);
-    main_subsystems().zfree_guidedata();
+    guide::zshow_guide(9);
+    EXPECT_TRUE(guide::zis_guideform_visible());
+    EXPECT_EQ(guide::guide_state().zguideno, 9);
+    guide::zfree_guidedata();
+}
+
+TEST_F(GuideStartTest, MainProgramBoxesStandAboveTheOpenGuide) {
+    QFile::copy(testsupport::sourceDir() + "/data/tessel4/_zguidestring.txt", prog_ + "/_zguidestring.txt");
+    auto w = std::make_unique<Window>(*this);
+    wire_main_program(*w);
+    ASSERT_TRUE(w->FormCreate());
+    read_main_guides();
+    const MessageBoxHost host = main_message_box_host();
+    ASSERT_TRUE(host.guideWindow && host.showGuideButtons && host.startGuideButtonsTimer);
+    EXPECT_EQ(host.guideWindow(), nullptr);
+    guide::zshow_guide(9);
+    ASSERT_TRUE(guide::zis_guideform_visible());
+    EXPECT_EQ(host.guideWindow(), guide::current_guideform());
+    host.startGuideButtonsTimer();
+    EXPECT_TRUE(guide::deferred_running(guide::Deferred::ShowButtons));
+    guide::zfree_guidedata();
 }

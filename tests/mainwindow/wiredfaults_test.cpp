@@ -13,6 +13,7 @@
 #include "ledger/classification.h"
 #include "ledger/photorecord.h"
 #include "modalanswerer.h"
+#include "photoin/photolist.h"
 #include "photoworkfixture.h"
 
 #include <QLineEdit>
@@ -223,8 +224,21 @@ TEST_F(WiredFaultsTest, RefusedDrawingDropResetsItsSlot) {
     w->cbtn6->click();
     TsyasintyouForm& f = *w->syasintyouForm;
     f.slot[2].edit[2]->setText(QStringLiteral("残った文字"));
-    notify_syasin_miharitsuke(2, true);
+    // A drawing dropped on slot 2, which holds no photo, is refused with the notice.
+    QWidget* target = f.slot[2].sankouzuvimagekit;
+    ASSERT_TRUE(target->isVisible());
+    const QPoint at = target->mapToGlobal(target->rect().center());
+    DragState& ds = drag_state();
+    ds = DragState{};
+    ds.movingkind = 2;
+    ds.movingfilename = jpeg(QStringLiteral("zu.jpg"));
+    ds.dropx = at.x();
+    ds.dropy = at.y();
+    w->movingMouseUpTimer->start();
+    EXPECT_TRUE(waitFor([&] { return uwagakidlg != nullptr; }, 1000));
     EXPECT_TRUE(waitFor([&] { return f.slot[2].edit[2]->text() != QStringLiteral("残った文字"); }, 2000));
+    EXPECT_TRUE(w->ledger->photos.sdata(2)->sankouzufilenamelist.join(QString()).isEmpty());
+    ds = DragState{};
     answers_ = {kResultNo};
     w->close();
 }

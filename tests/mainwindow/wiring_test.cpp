@@ -24,12 +24,12 @@ TEST_F(MainWiring, EveryHookIsSetAfterStartUpAndEmptiedAfterUnwiring) {
         w->close();
     }
     unwire_main_program();
-    const TmainForm unwired;
+    const Window unwired(*this);
     const QStringList left = missing_main_wiring(unwired);
     EXPECT_TRUE(left.contains(QStringLiteral("photoinHost.pickFolder")));
     EXPECT_TRUE(left.contains(QStringLiteral("photoinSignals.flageditt")));
     EXPECT_TRUE(left.contains(QStringLiteral("input_error_report_viewer()")));
-    EXPECT_TRUE(left.contains(QStringLiteral("mh.rebuildPhotoBlock")));
+    EXPECT_TRUE(left.contains(QStringLiteral("guide::guide_state().host")));
     EXPECT_TRUE(left.contains(QStringLiteral("w.entryHost.dialogs")));
     EXPECT_TRUE(left.contains(QStringLiteral("w.fileSelectHost.drawing_attachments")));
 }
@@ -38,7 +38,7 @@ TEST_F(MainWiring, EveryHookIsSetAfterStartUpAndEmptiedAfterUnwiring) {
 TEST_F(MainWiring, EntryHostServesTheEntryScreensFromTheWindow) {
     auto w = newWork(QStringLiteral("工事E"));
     const EntryHost& h = w->entryHost;
-    EXPECT_EQ(h.dialogs, &main_dialogs());
+    EXPECT_EQ(h.dialogs, &w->dialogs);
     w->ledger->worktype = 3;
     EXPECT_EQ(h.workType(), 3);
     h.pause(true);

@@ -108,9 +108,12 @@ TEST(MainWindow, AGuideClosedIsNotForcedBackAndGivesWayToDialogs) {
     w.guideTick();
     ASSERT_NE(w.guideWindow(), nullptr);  // guide 1: the tree has its root only
     EXPECT_TRUE(w.guideWindow()->isVisible());
+    // The information boxes stand above the open guide window, and only while it is open.
+    EXPECT_EQ(sorter::message_box_host().guideWindow(), w.guideWindow());
     w.guideWindow()->close();
     for (int k = 0; k < 3; ++k) w.guideTick();
     EXPECT_TRUE(!w.guideWindow() || !w.guideWindow()->isVisible());
+    EXPECT_EQ(sorter::message_box_host().guideWindow(), nullptr);
 
     // ｶﾞｲﾄﾞ再開 offers it again; a dialog opened over it closes it.
     for (QPushButton* b : w.findChildren<QPushButton*>())

@@ -21,11 +21,7 @@ QString pdfText(const QString& pdf) {
 
 class SorterPrinting : public ::testing::Test {
 protected:
-    void SetUp() override { sorter::install_message_hooks(); }
-    void TearDown() override {
-        t4::set_print_dialog_hook({});
-        t4::set_message_hooks({});
-    }
+    void TearDown() override { t4::set_print_dialog_hook({}); }
     // Prints through the dialog into a PDF of the temporary folder.
     void printTo(const QString& pdf, bool accept = true) {
         t4::set_print_dialog_hook([=, this](QPrinter& p, QWidget*) {
@@ -58,9 +54,9 @@ TEST_F(SorterPrinting, BoxOffersPrintingFromTenLinesAndPrintsEveryLine) {
         ModalAnswerer::click(w, "closeButton");
     };
     ModalAnswerer answer({printAndClose, printAndClose});
-    t4::show_messageform(numberedLines(9));
+    sorter::show_messageform(numberedLines(9));
     EXPECT_FALSE(QFileInfo::exists(pdf));
-    t4::show_messageform("＜＜操作要領＞＞\r" + numberedLines(9));
+    sorter::show_messageform("＜＜操作要領＞＞\r" + numberedLines(9));
     EXPECT_EQ(printShown, (std::vector<bool>{false, true}));
     EXPECT_EQ(dialogs, 1);
     const QString text = pdfText(pdf);

@@ -3,6 +3,7 @@
 // run on a throw-away data location with the shipped data and a few generated photos.
 #include "commonui/helpwindow.h"
 #include "commonui/makatibutton.h"
+#include "commonui/standarddialogs.h"
 #include "mainwindow/hozonbasyodlg.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/mainhooks.h"
@@ -25,6 +26,13 @@
 #include <functional>
 
 namespace {
+
+// Information boxes pass unseen and questions are answered No while the pictures are taken.
+class QuietDialogs : public t4::StandardDialogs {
+public:
+    void information(const QString&) override {}
+    int question(const QString&, const QString&) override { return t4::kResultNo; }
+};
 
 QString outFolder;
 int failures = 0;
@@ -95,9 +103,6 @@ int main(int argc, char** argv) {
     t4::exefolder = prog;
     t4::setup_program_paths();
     t4::datafolder = t4::userdatafolder;
-    t4::main_ui().welcome = [](QDialog*) { return 0; };
-    t4::main_ui().info = [](const QString&) {};
-    t4::main_ui().ask = [](const QString&, const QString&) { return t4::kResultNo; };
 
     const QString photos = tmp.path() + QStringLiteral("/写真");
     QDir().mkpath(photos);
@@ -106,7 +111,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 6; ++i)
         photo(photos + QStringLiteral("/P%1.JPG").arg(1001 + i), skies[i % 3], grounds[i % 3], i % 4);
 
-    t4::TmainForm w;
+    QuietDialogs dialogs;
+    t4::TmainForm w(dialogs);
+    w.runWelcome = [](QDialog*) { return 0; };
     t4::wire_main_program(w);
     if (!w.FormCreate()) return 1;
     w.resize(1024, 740);

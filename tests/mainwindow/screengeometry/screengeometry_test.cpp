@@ -29,6 +29,7 @@
 #include "mainwindow/supportnarabikaedlg.h"
 #include "mainwindow/youkoso2dlg.h"
 #include "modalanswerer.h"
+#include "scripteddialogs.h"
 #include "photoin/kousyuform.h"
 #include "photoin/photoinhost.h"
 #include "photoin/missingphotodlg.h"
@@ -102,6 +103,7 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
     plat::keep_windows_inside_screen(true);
     t4::tdeliveryrecords records;
     t4::tdeliveryui_context ctx;
+    testsupport::ScriptedDialogs boxes;
     const QString viewerFolder = tmp.path() + "/prog/電子納品4ビューワ";
     QDir().mkpath(viewerFolder);
     const QStringList longLines(60, QString(120, QChar(0x3042)));
@@ -112,14 +114,14 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
 
     const Window windows[] = {
         // tessel4
-        {"main window", [] { return std::make_unique<t4::TmainForm>(); }},
-        {"start dialog", [&] { return std::make_unique<t4::TstartDlg>(pin); }},
+        {"main window", [&] { return std::make_unique<t4::TmainForm>(boxes); }},
+        {"start dialog", [&] { return std::make_unique<t4::TstartDlg>(boxes, pin); }},
         {"welcome", [] { return std::make_unique<t4::Tyoukoso2Dlg>(QStringLiteral("4.0")); }},
-        {"new work folder", [&] { return std::make_unique<t4::ThozonbasyoDlg>(1, t4::exefolder); }},
-        {"folder picker", [] { return std::make_unique<t4::TsansyouDlg>(); }},
-        {"open existing ledger", [] { return std::make_unique<t4::TopenkizonmototyouDlg>(); }},
-        {"options", [] { return std::make_unique<t4::Tkankyousetteidlg>(); }},
-        {"screen style", [] { return std::make_unique<t4::TgamenstyleDlg>(1); }},
+        {"new work folder", [&] { return std::make_unique<t4::ThozonbasyoDlg>(1, t4::exefolder, boxes); }},
+        {"folder picker", [&] { return std::make_unique<t4::TsansyouDlg>(boxes); }},
+        {"open existing ledger", [&] { return std::make_unique<t4::TopenkizonmototyouDlg>(boxes); }},
+        {"options", [&] { return std::make_unique<t4::Tkankyousetteidlg>(boxes); }},
+        {"screen style", [&] { return std::make_unique<t4::TgamenstyleDlg>(1, boxes); }},
         {"photo order question", [] { return std::make_unique<t4::TsupportnarabikaeDlg>(); }},
         {"classification screen", [&] { return std::make_unique<t4::TkousyuForm>(pin); }},
         {"photo list", [&] { return std::make_unique<t4::TsourceForm>(pin); }},
