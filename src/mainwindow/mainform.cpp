@@ -671,11 +671,13 @@ void TmainForm::FormShow() {
         if (firststartflag) zguidedisplay_entity();
         read_main_guides();
         closingflag = false;
+        hide_syasi_kakei_files();
+        show_main_splash(this);
+        // The rule tables serve the input screens only: read once the splash has gone, so its
+        // picture comes up sooner and a refusal of the rules file is not hidden behind it.
         read_siyoujyouken(dialogs);
         load_corins_kousyu_table(exefolder);
         fill_corins_code_lists(dialogs);
-        hide_syasi_kakei_files();
-        show_main_splash(this);
         clock.backupcounter = BackupClock::kNotStarted;
         ashowTimer->start();
     });

@@ -5,6 +5,11 @@
 
 #include <QFile>
 #include <map>
+#include <memory>
+#include <mutex>
+
+#include <sys/stat.h>
+#include <ctime>
 
 namespace plat {
 namespace {
@@ -82,24 +87,90 @@ Batch& batch() {
     return b;
 }
 
-bool loadLines(const QString& path, std::vector<RawLine>& lines) {
-    if (batch().depth > 0) {
-        const auto it = batch().files.find(path);
-        if (it != batch().files.end()) {
-            lines = it->second;
-            return true;
-        }
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    lines = splitLines(f.readAll());
-    return true;
-}
-
 QByteArray joinLines(const std::vector<RawLine>& lines) {
     QByteArray out;
     for (const RawLine& l : lines) out += l.lead + l.bytes + l.end;
     return out;
+}
+
+// What tells one version of a file from the next: a replacement by rename has another inode, an
+// edit in place another size or change time.
+struct FileStamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    timespec mtime{}, ctime{};
+    bool operator==(const FileStamp& o) const {
+        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+};
+
+bool stampOf(const QString& path, FileStamp& stamp) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    stamp = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    return true;
+}
+
+// Settings are read many times over at start-up: the split lines of each settled file read are
+// kept while its stamp stays the same, so a read costs one stat instead of an open, read and split.
+struct ReadCache {
+    std::mutex lock;
+    std::map<QString, std::pair<FileStamp, std::shared_ptr<const std::vector<RawLine>>>> files;
+};
+ReadCache& readCache() {
+    static ReadCache c;
+    return c;
+}
+
+void forgetCached(const QString& path) {
+    std::lock_guard<std::mutex> hold(readCache().lock);
+    readCache().files.erase(path);
+}
+
+std::shared_ptr<const std::vector<RawLine>> loadLines(const QString& path) {
+    if (batch().depth > 0) {
+        const auto it = batch().files.find(path);
+        if (it != batch().files.end()) return std::make_shared<const std::vector<RawLine>>(it->second);
+    }
+    FileStamp before;
+    const bool stamped = stampOf(path, before);
+    if (stamped) {
+        std::lock_guard<std::mutex> hold(readCache().lock);
+        const auto it = readCache().files.find(path);
+        if (it != readCache().files.end() && it->second.first == before) return it->second.second;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return nullptr;
+    auto lines = std::make_shared<const std::vector<RawLine>>(splitLines(f.readAll()));
+    f.close();
+    // Kept only when nothing changed the file while it was read, and when it was last modified
+    // long enough ago that a change within the same tick of its clock cannot follow unseen
+    // (some file systems keep times to 2 s).
+    FileStamp after;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const auto settled = [&now](const timespec& t) { return t.tv_sec + 3 < now.tv_sec; };
+    if (stamped && stampOf(path, after) && after == before && settled(after.mtime)) {
+        std::lock_guard<std::mutex> hold(readCache().lock);
+        readCache().files[path] = {before, lines};
+    } else {
+        forgetCached(path);
+    }
+    return lines;
+}
+
+bool loadLines(const QString& path, std::vector<RawLine>& lines) {
+    const auto read = loadLines(path);
+    if (!read) return false;
+    lines = *read;
+    return true;
+}
+
+bool writeLines(const QString& path, const std::vector<RawLine>& lines, QString* error) {
+    forgetCached(path);
+    return writeFileAtomic(path, joinLines(lines), error);
 }
 
 // Index range [first, last) of the lines of a section (after its header), or first = -1.
@@ -121,8 +192,9 @@ void findSection(const std::vector<RawLine>& lines, const QString& section, int&
 }  // namespace
 
 QString iniRead(const QString& path, const QString& section, const QString& key, const QString& def) {
-    std::vector<RawLine> lines;
-    if (!loadLines(path, lines)) return def;
+    const auto read = loadLines(path);
+    if (!read) return def;
+    const std::vector<RawLine>& lines = *read;
     int header, end;
     findSection(lines, section, header, end);
     if (header < 0) return def;
@@ -136,8 +208,9 @@ QString iniRead(const QString& path, const QString& section, const QString& key,
 
 QStringList iniKeys(const QString& path, const QString& section) {
     QStringList keys;
-    std::vector<RawLine> lines;
-    if (!loadLines(path, lines)) return keys;
+    const auto read = loadLines(path);
+    if (!read) return keys;
+    const std::vector<RawLine>& lines = *read;
     int header, end;
     findSection(lines, section, header, end);
     for (int i = header + 1; header >= 0 && i < end; ++i) {
@@ -149,8 +222,9 @@ QStringList iniKeys(const QString& path, const QString& section) {
 
 QStringList iniSections(const QString& path) {
     QStringList out;
-    std::vector<RawLine> lines;
-    if (!loadLines(path, lines)) return out;
+    const auto read = loadLines(path);
+    if (!read) return out;
+    const std::vector<RawLine>& lines = *read;
     for (const RawLine& l : lines) {
         const QString s = sectionOf(fromCp932(l.bytes));
         if (!s.isNull()) out << s;
@@ -204,7 +278,7 @@ static bool editKey(const QString& path, const QString& section, const QString& 
         batch().files[path] = std::move(lines);
         return true;
     }
-    return writeFileAtomic(path, joinLines(lines), error);
+    return writeLines(path, lines, error);
 }
 
 IniWriteBatch::IniWriteBatch() { ++batch().depth; }
@@ -220,7 +294,7 @@ bool IniWriteBatch::commit(QString* error) {
     batch().files.clear();
     for (const auto& [path, lines] : files) {
         QString why;
-        if (!writeFileAtomic(path, joinLines(lines), &why) && ok) {
+        if (!writeLines(path, lines, &why) && ok) {
             ok = false;
             if (error) *error = why.isEmpty() ? path : path + QStringLiteral(": ") + why;
         }

@@ -1,7 +1,8 @@
 // INI files in CP932 with the semantics of the Windows private-profile functions:
 // sections and keys match case-insensitively, values are trimmed, a missing file, section or key
 // gives the default, a write creates what is missing and keeps every other line byte for byte.
-// Every call opens and closes the file: a value written is seen by every later read.
+// A value written is seen by every later read: a read reuses the lines it split last time only
+// for a file last modified over 3 s before and while its inode, size and times are unchanged.
 #pragma once
 
 #include <QString>

@@ -5,7 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
 
 using namespace plat;
 
@@ -152,4 +156,73 @@ TEST(Cp932Lines, WrittenOnlyWhenChanged) {
     EXPECT_EQ(inodeOf(path), first);
     ASSERT_TRUE(writeCp932LinesIfChanged(path, {QStringLiteral("掘削")}));
     EXPECT_EQ(readCp932Lines(path), QStringList{QStringLiteral("掘削")});
+}
+
+namespace {
+
+// Gives the file a modification time `seconds` ago.
+void age(const QString& path, int seconds) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const timespec when[2] = {{now.tv_sec - seconds, 0}, {now.tv_sec - seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), when, 0), 0);
+}
+
+void rewriteInPlace(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+}  // namespace
+
+// A read after another writer changed the file sees the change, however the file was changed.
+TEST(IniFile, ReadSeesAFileChangedBehindItsBack) {
+    struct Case {
+        const char* name;
+        bool settled;  // the file was last modified long before it is read
+        void (*change)(const QString& path, const QByteArray& bytes);
+    };
+    const Case cases[] = {
+        {"replaced by rename, same size and time", true,
+         [](const QString& path, const QByteArray& bytes) {
+             const QString next = path + QStringLiteral(".new");
+             ASSERT_TRUE(testsupport::writeBytes(next, bytes));
+             age(next, 60);
+             ASSERT_EQ(::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()), 0);
+         }},
+        {"rewritten in place, same size, another old time", true,
+         [](const QString& path, const QByteArray& bytes) {
+             rewriteInPlace(path, bytes);
+             age(path, 50);
+         }},
+        {"rewritten in place, longer", true,
+         [](const QString& path, const QByteArray& bytes) { rewriteInPlace(path, bytes + "\r\n; added\r\n"); }},
+        {"fresh file rewritten in place at once, same size", false,
+         [](const QString& path, const QByteArray& bytes) { rewriteInPlace(path, bytes); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        const QString path = dir.file(QStringLiteral("d.ini"));
+        ASSERT_TRUE(testsupport::writeBytes(path, toCp932(QStringLiteral("[環境]\r\nkey=一\r\n"))));
+        if (c.settled) age(path, 60);
+        EXPECT_EQ(iniRead(path, QStringLiteral("環境"), QStringLiteral("key"), QString()), QStringLiteral("一"));
+        EXPECT_EQ(iniRead(path, QStringLiteral("環境"), QStringLiteral("key"), QString()), QStringLiteral("一"));
+        c.change(path, toCp932(QStringLiteral("[環境]\r\nkey=二\r\n")));
+        EXPECT_EQ(iniRead(path, QStringLiteral("環境"), QStringLiteral("key"), QString()), QStringLiteral("二"));
+        EXPECT_EQ(iniKeys(path, QStringLiteral("環境")), QStringList{QStringLiteral("key")});
+    }
+    // Written here and removed: the value, then the default again.
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("e.ini"));
+    ASSERT_TRUE(iniWrite(path, QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("v")));
+    age(path, 60);
+    EXPECT_EQ(iniRead(path, QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("v"));
+    ASSERT_TRUE(iniWrite(path, QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("w")));
+    EXPECT_EQ(iniRead(path, QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("w"));
+    age(path, 60);
+    EXPECT_EQ(iniRead(path, QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("w"));
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(iniRead(path, QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
 }
