@@ -377,7 +377,7 @@ QString escapeText(const QString& text) {
         } else if (c.unicode() >= 0x20 && c.unicode() < 0x7f) {
             out += c;
         } else if (c.unicode() >= 0x80) {
-            for (char b : plat::toCp932(QString(c.isSurrogate() ? QChar('?') : c)))
+            for (char b : plat::toCp932(QString(c.isSurrogate() ? QLatin1Char('?') : c)))
                 out += QStringLiteral("\\'%1").arg(uchar(b), 2, 16, QLatin1Char('0'));
         }
     }
