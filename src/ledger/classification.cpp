@@ -18,15 +18,22 @@ int meyasuSetting() {
 }  // namespace
 
 const QStringList& daibunrui_table() {
-    static const QStringList table{"工事", "測量", "調査", "地質", "広報", "設計", "その他"};
+    static const QStringList table{QStringLiteral("工事"), QStringLiteral("測量"), QStringLiteral("調査"),
+                                   QStringLiteral("地質"), QStringLiteral("広報"), QStringLiteral("設計"),
+                                   QStringLiteral("その他")};
     return table;
 }
 
 const QStringList& syasinkubun_list(int listno) {
-    static const QStringList list0{"着手前及び完成写真", "施工状況写真", "安全管理写真", "使用材料写真",
-                                   "品質管理写真",       "出来形管理写真", "災害写真",   "その他"};
-    static const QStringList list1{"着手前及び完成写真", "施工状況写真",   "施工体制写真", "安全管理写真", "使用材料写真",
-                                   "品質管理写真",       "出来形管理写真", "災害写真",     "その他"};
+    static const QStringList list0{QStringLiteral("着手前及び完成写真"), QStringLiteral("施工状況写真"),
+                                   QStringLiteral("安全管理写真"),       QStringLiteral("使用材料写真"),
+                                   QStringLiteral("品質管理写真"),       QStringLiteral("出来形管理写真"),
+                                   QStringLiteral("災害写真"),           QStringLiteral("その他")};
+    static const QStringList list1{QStringLiteral("着手前及び完成写真"), QStringLiteral("施工状況写真"),
+                                   QStringLiteral("施工体制写真"),       QStringLiteral("安全管理写真"),
+                                   QStringLiteral("使用材料写真"),       QStringLiteral("品質管理写真"),
+                                   QStringLiteral("出来形管理写真"),     QStringLiteral("災害写真"),
+                                   QStringLiteral("その他")};
     return listno == 1 ? list1 : list0;
 }
 
