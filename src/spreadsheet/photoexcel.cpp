@@ -40,7 +40,7 @@ QString cellValue(const QString& v) {
 
 QString ymd(double daycount) {
     const QDate d = plat::delphi::fromDateTime(daycount).date();
-    return QStringLiteral("%1%2%3").arg(d.year()).arg(d.month(), 2, 10, QChar('0')).arg(d.day(), 2, 10, QChar('0'));
+    return QStringLiteral("%1%2%3").arg(d.year()).arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.day(), 2, 10, QLatin1Char('0'));
 }
 
 QString rowText(int r) { return QString::number(r); }
