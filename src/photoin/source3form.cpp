@@ -32,7 +32,7 @@ namespace t4 {
 
 namespace {
 
-const char* const kMime = "application/x-tessel-drawing-candidate";
+const QLatin1String kMime("application/x-tessel-drawing-candidate");
 const QString kKey = QStringLiteral("図面ラスタファイルフォルダ");
 
 template <class F>
