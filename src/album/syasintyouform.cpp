@@ -359,7 +359,8 @@ void TsyasintyouForm::ikdisploadfromfile(int s, const QString& name) {
 void TsyasintyouForm::sankouzuikdisploadfromfile(int s, const QString& name) {
     Slot& sl = slot[s];
     const QString ext = QFileInfo(name).suffix().toLower();
-    const bool ok = !host_.svc->blank(name) && QStringList{"jpg", "bmp", "dxf", "tif"}.contains(ext);
+    const QStringList kinds{QStringLiteral("jpg"), QStringLiteral("bmp"), QStringLiteral("dxf"), QStringLiteral("tif")};
+    const bool ok = !host_.svc->blank(name) && kinds.contains(ext);
     const QString file = ok ? album_cell_image(name, host_.cell) : host_.cell.blankPicture();
     const QImage img = load_cell_image(file);
     sl.sankouzuvimagekit->file = file;
