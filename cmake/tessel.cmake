@@ -54,7 +54,7 @@ endforeach()
 # (QStringLiteral, QLatin1String, QLatin1Char), never by an implicit cast from a const char*.
 # Libraries listed here still allow the cast (programs, tests and tools always do).
 set(TESSEL_CAST_FROM_ASCII_LIBS
-  delivery deliveryui mainwindow)
+  mainwindow)
 
 # --- Precompiled headers --------------------------------------------------------------------
 # Logic libraries and their tests see QtCore/QtGui only; screens see QtWidgets too. The

@@ -119,7 +119,7 @@ bool tsource_file::copy_to(const QString& target, const QDateTime& mtime) const 
 void copy_file(const QString& source, const QString& target) { tsource_file(source).copy_to(target, QDateTime()); }
 
 QString copy_file_into(const QString& source, const QString& folder) {
-    const QString target = folder + "/" + QFileInfo(source).fileName();
+    const QString target = folder + QLatin1Char('/') + QFileInfo(source).fileName();
     copy_file(source, target);
     return target;
 }
@@ -162,12 +162,12 @@ QString refuse_to_empty_reason(const QString& folder, const QString& workfolder)
 
 void remove_folder_tree(const QString& folder, const QString& workfolder) {
     const QString why = refuse_to_empty_reason(folder, workfolder);
-    if (!why.isEmpty()) plat::fail(why + "\r" + folder);
+    if (!why.isEmpty()) plat::fail(why + QLatin1Char('\r') + folder);
     const QFileInfo fi(folder);
     if (!fi.exists() && !fi.isSymLink()) return;
     QString refused, failed;
     if (delete_tree_guarded(folder, {QStringList(), workfolder}, &refused, &failed)) return;
-    if (!refused.isEmpty()) plat::fail(refused + "\r" + folder);
+    if (!refused.isEmpty()) plat::fail(refused + QLatin1Char('\r') + folder);
     plat::fail(QStringLiteral("フォルダ %1 が削除できません\r").arg(folder) + failed);
 }
 

@@ -38,12 +38,16 @@ struct tkindinfo {
     QString title;      // the kind as the user knows it
 };
 
-const tkindinfo kMeet{11412, "MEET", "MEET.XML", "MEET04.DTD", "meetdata", "04", 18, QStringLiteral("打合せ簿")};
-const tkindinfo kPlan{11413, "PLAN", "PLAN.XML", "PLAN04.DTD", "plandata", "04", 8, QStringLiteral("施工計画書")};
-const tkindinfo kFclt{11415, "FACILITY", "FACILITY.XML", "FCL03.DTD", "facilitydata", "03", 8,
-                      QStringLiteral("設備図書")};
-const tkindinfo kOthrs{11414, "OTHRS", "OTHRS.XML", "OTHRS04.DTD", "othrsdata", "04", 7, QStringLiteral("その他資料")};
-const tkindinfo kReport{11424, "REPORT", "REPORT.XML", "REP04.DTD", "reportdata", "04", 9, QStringLiteral("報告書")};
+const tkindinfo kMeet{11412, QStringLiteral("MEET"), QStringLiteral("MEET.XML"), QStringLiteral("MEET04.DTD"),
+                      QStringLiteral("meetdata"), QStringLiteral("04"), 18, QStringLiteral("打合せ簿")};
+const tkindinfo kPlan{11413, QStringLiteral("PLAN"), QStringLiteral("PLAN.XML"), QStringLiteral("PLAN04.DTD"),
+                      QStringLiteral("plandata"), QStringLiteral("04"), 8, QStringLiteral("施工計画書")};
+const tkindinfo kFclt{11415, QStringLiteral("FACILITY"), QStringLiteral("FACILITY.XML"), QStringLiteral("FCL03.DTD"),
+                      QStringLiteral("facilitydata"), QStringLiteral("03"), 8, QStringLiteral("設備図書")};
+const tkindinfo kOthrs{11414, QStringLiteral("OTHRS"), QStringLiteral("OTHRS.XML"), QStringLiteral("OTHRS04.DTD"),
+                       QStringLiteral("othrsdata"), QStringLiteral("04"), 7, QStringLiteral("その他資料")};
+const tkindinfo kReport{11424, QStringLiteral("REPORT"), QStringLiteral("REPORT.XML"), QStringLiteral("REP04.DTD"),
+                        QStringLiteral("reportdata"), QStringLiteral("04"), 9, QStringLiteral("報告書")};
 
 void write_head(txmlwriter& x, const tkindinfo& k) {
     x.raw(0, kXmlDeclaration);
@@ -61,14 +65,14 @@ void write_trailer(txmlwriter& x, int tabs, const tkindinfo& k, const QString& v
 // The element, or the empty-element tag when the value is empty.
 void element_or_empty(txmlwriter& x, int tabs, const QString& name, const QString& value) {
     if (value.isEmpty())
-        x.raw(tabs, "<" + name + "/>");
+        x.raw(tabs, QLatin1Char('<') + name + QStringLiteral("/>"));
     else
         x.element(tabs, name, value);
 }
 
 void list_or_empty(txmlwriter& x, int tabs, const QString& name, const QString& value) {
     if (value.isEmpty())
-        x.raw(tabs, "<" + name + "/>");
+        x.raw(tabs, QLatin1Char('<') + name + QStringLiteral("/>"));
     else
         x.write_list_elements(tabs, name, value);
 }
@@ -115,7 +119,7 @@ void place_kind(tdeliverystate& state, double mb, const tdeliveryservices& svc) 
 
 QString upper_suffix(const QString& path) {
     const QString s = QFileInfo(path).suffix();
-    return s.isEmpty() ? QString() : "." + s.toUpper();
+    return s.isEmpty() ? QString() : QLatin1Char('.') + s.toUpper();
 }
 
 // Copies a file to its delivery name; a name already taken is a failure, never an overwrite.
@@ -126,7 +130,7 @@ void deliver_copy(const QString& source, const QString& target) {
 }
 
 void copy_dtd_if_missing(const QString& from, const QString& folder, const QString& dtd) {
-    if (!QFileInfo::exists(folder + "/" + dtd)) copy_file(from + "/" + dtd, folder + "/" + dtd);
+    if (!QFileInfo::exists(folder + QLatin1Char('/') + dtd)) copy_file(from + QLatin1Char('/') + dtd, folder + QLatin1Char('/') + dtd);
 }
 
 // A date field: a date gives its year-month-day form; an empty optional one the empty-element
@@ -136,7 +140,7 @@ void date_element(txmlwriter& x, int tabs, const QString& name, const QString& t
     const QString t = text.trimmed();
     if (t.isEmpty()) {
         if (required) plat::fail(QStringLiteral("%1の%2が未入力です。").arg(where, name));
-        x.raw(tabs, "<" + name + "/>");
+        x.raw(tabs, QLatin1Char('<') + name + QStringLiteral("/>"));
         return;
     }
     const QDate d = read_document_date(t);
@@ -166,7 +170,7 @@ tdocxml_result write_document_kind(tdeliverystate& state, const std::vector<tdoc
         const std::vector<int> order = document_writing_order(docs);
         place_kind(state, files_size(docs, order, true, svc), svc);
 
-        const QString folder = state.diskfolder + "/" + k.folder;
+        const QString folder = state.diskfolder + QLatin1Char('/') + k.folder;
         const QString org = folder + QStringLiteral("/ORG");
         make_folder(folder);
         make_folder(org);
@@ -183,7 +187,7 @@ tdocxml_result write_document_kind(tdeliverystate& state, const std::vector<tdoc
             const tdeliver deliver = [&](int i, const QString& stem) {
                 const QString source = delivered_file(linked_source(k, d, d.files.at(i - 1), svc), svc);
                 const QString name = stem + upper_suffix(source);
-                deliver_copy(source, org + "/" + name);
+                deliver_copy(source, org + QLatin1Char('/') + name);
                 ++result.files;
                 return name;
             };
@@ -191,7 +195,7 @@ tdocxml_result write_document_kind(tdeliverystate& state, const std::vector<tdoc
             report_progress(svc, k, serial, int(order.size()));
         }
         write_trailer(x, trailerTabs, k, options.versionLabel, twoBlanks);
-        x.save(folder + "/" + k.xmlName);
+        x.save(folder + QLatin1Char('/') + k.xmlName);
         result.written = true;
         result.documents = serial;
         result.diskfolders << state.diskfolder;
@@ -211,7 +215,7 @@ void write_plan_like(txmlwriter& x, const tdocument_record& d, const QStringList
     x.element(2, nameElement, x.zenhan(d.name));
     QString nihongo = f.at(5), soft = f.at(6), naiyou = f.at(7);
     for (int i = 1; i <= d.files.size(); ++i) {
-        const QString name = deliver(i, stem + digits(serial, 2) + "_" + digits(i, 2));
+        const QString name = deliver(i, stem + digits(serial, 2) + QLatin1Char('_') + digits(i, 2));
         x.open(2, QStringLiteral("オリジナルファイル情報"));
         x.element(3, fileElement + QStringLiteral("名"), name);
         x.write_next_listitem(3, fileElement + QStringLiteral("日本語名"), nihongo);
@@ -375,7 +379,8 @@ tdocxml_result make_OTHRS_XML(tdeliverystate& state, const std::vector<tdocument
                 continue;
             }
             result.leftout << QStringLiteral("%1（サブフォルダ%2に名前がないため入れていません）")
-                                  .arg(where_text(k, d), d.subfoldername.isEmpty() ? QStringLiteral("未指定") : " " + d.subfoldername);
+                                  .arg(where_text(k, d),
+                                       d.subfoldername.isEmpty() ? QStringLiteral("未指定") : QLatin1Char(' ') + d.subfoldername);
         }
 
         // Delivery names come from the user: all of them are checked before anything is copied.
@@ -404,7 +409,7 @@ tdocxml_result make_OTHRS_XML(tdeliverystate& state, const std::vector<tdocument
         }
 
         place_kind(state, files_size(docs, written, true, svc), svc);
-        const QString folder = state.diskfolder + "/" + k.folder;
+        const QString folder = state.diskfolder + QLatin1Char('/') + k.folder;
         make_folder(folder);
         copy_dtd_if_missing(state.dtdsourcefolder, folder, k.dtd);
         report_progress(svc, k, 0, int(written.size()));
@@ -417,7 +422,7 @@ tdocxml_result make_OTHRS_XML(tdeliverystate& state, const std::vector<tdocument
             if (japanese.isEmpty()) continue;
             const QString F = othrs_folder_name(e + 1);
             svc.trace(QStringLiteral("othersssss kkk=%1 currentsubfoldername=%2").arg(e).arg(F));
-            make_folder(folder + "/" + F);
+            make_folder(folder + QLatin1Char('/') + F);
             while (result.othrs_subfolders.size() < e) result.othrs_subfolders << QString();
             result.othrs_subfolders << japanese;
             x.open(1, QStringLiteral("サブフォルダ情報"));
@@ -436,7 +441,7 @@ tdocxml_result make_OTHRS_XML(tdeliverystate& state, const std::vector<tdocument
                     const QString source = delivered_file(linked_source(k, d, d.files.at(i - 1), svc), svc);
                     bool had = false;
                     const QString n = field_list_item(names, &had);
-                    deliver_copy(source, folder + "/" + F + "/" + n);
+                    deliver_copy(source, folder + QLatin1Char('/') + F + QLatin1Char('/') + n);
                     ++result.files;
                     x.open(1, QStringLiteral("オリジナルファイル情報"));
                     x.element(2, QStringLiteral("シリアル番号"), QString::number(serial));
@@ -458,7 +463,7 @@ tdocxml_result make_OTHRS_XML(tdeliverystate& state, const std::vector<tdocument
             x.close(1, QStringLiteral("サブフォルダ情報"));
         }
         write_trailer(x, 1, k, options.versionLabel);
-        x.save(folder + "/" + k.xmlName);
+        x.save(folder + QLatin1Char('/') + k.xmlName);
         result.written = true;
         result.diskfolders << state.diskfolder;
         return result;
@@ -492,7 +497,7 @@ QStringList road_subfolders(const QString& othrsFolder, const QStringList& xmlLi
     static const QRegularExpression japaneseRe(QStringLiteral("<その他サブフォルダ日本語名>(.*)</その他サブフォルダ日本語名>"));
     QStringList names;
     auto put = [&](int n, const QString& japanese) {
-        if (n < 1 || japanese.isEmpty() || !QFileInfo(othrsFolder + "/" + othrs_folder_name(n)).isDir()) return;
+        if (n < 1 || japanese.isEmpty() || !QFileInfo(othrsFolder + QLatin1Char('/') + othrs_folder_name(n)).isDir()) return;
         while (names.size() < n) names << QString();
         if (names[n - 1].isEmpty()) names[n - 1] = japanese;
     };
@@ -612,7 +617,7 @@ tdocxml_result make_REPORT_XML(tdeliverystate& state, const std::vector<tdocumen
             const QString folder = state.diskfolder + QStringLiteral("/REPORT");
             const QString code = make_twocharcode(serial);
             const QString reportName = QStringLiteral("REPORT") + code + QStringLiteral(".PDF");
-            deliver_copy(sources.at(0), folder + "/" + reportName);
+            deliver_copy(sources.at(0), folder + QLatin1Char('/') + reportName);
             ++result.files;
 
             x.open(1, QStringLiteral("報告書ファイル情報"));
@@ -626,7 +631,7 @@ tdocxml_result make_REPORT_XML(tdeliverystate& state, const std::vector<tdocumen
             QString nihongo = f.at(5), soft = f.at(6);
             for (int i = 2; i <= sources.size(); ++i) {
                 const QString name =
-                    QStringLiteral("REP") + code + "_" + make_twocharcode(i - 1) + upper_suffix(sources.at(i - 1));
+                    QStringLiteral("REP") + code + QLatin1Char('_') + make_twocharcode(i - 1) + upper_suffix(sources.at(i - 1));
                 deliver_copy(sources.at(i - 1), folder + QStringLiteral("/ORG/") + name);
                 ++result.files;
                 x.open(2, QStringLiteral("報告書オリジナルファイル情報"));

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kFields = 26;
 
-QString upper_suffix(const QString& suffix) { return suffix.isEmpty() ? QString() : "." + suffix.toUpper(); }
+QString upper_suffix(const QString& suffix) { return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix.toUpper(); }
 
 bool is_dxf(const QString& path) {
     return QFileInfo(path).suffix().compare(QStringLiteral("dxf"), Qt::CaseInsensitive) == 0;
@@ -46,7 +46,7 @@ QStringList drawing_fields(const QString& edits) {
 
 void element_or_empty(txmlwriter& x, int tabs, const QString& name, const QString& value) {
     if (value.isEmpty())
-        x.raw(tabs, "<" + name + "/>");
+        x.raw(tabs, QLatin1Char('<') + name + QStringLiteral("/>"));
     else
         x.element(tabs, name, value);
 }
@@ -197,8 +197,8 @@ int deliver_spec_files(tdeliverystate& state, const tdrawings_input& in, const t
         if (state.siyouryou > 0.9 * state.baitaiyouryou) svc.tell(QStringLiteral("error#8654"));
         const QString suffix = QFileInfo(p).suffix();
         const QString name = QStringLiteral("SPEC%1").arg(k, 2, 10, QLatin1Char('0')) +
-                             (suffix.isEmpty() ? QString() : "." + suffix);
-        deliver_copy(p, s + "/" + name);
+                             (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+        deliver_copy(p, s + QLatin1Char('/') + name);
         ++done;
     }
     return done;
@@ -245,7 +245,7 @@ tdrawxml_result make_DRAWING_XML(tdeliverystate& state, int mode, const tdrawing
         const QString kind = drawing_kind_folder(mode);
         if (list.empty()) {
             if (mode == 2 && !in.specfilelist.isEmpty()) {
-                make_folder_path(state.diskfolder + "/" + kind);
+                make_folder_path(state.diskfolder + QLatin1Char('/') + kind);
                 result.specfiles = deliver_spec_files(state, in, svc, &result.leftout);
                 result.folder = true;
                 result.diskfolders << state.diskfolder;
@@ -303,7 +303,7 @@ tdrawxml_result make_DRAWING_XML(tdeliverystate& state, int mode, const tdrawing
             if (!p.names.saf.isEmpty()) names << p.names.saf;
             names << p.names.rasters;
             for (const QString& n : names) {
-                const QString key = (p.subfolder + "/" + n).toUpper();
+                const QString key = (p.subfolder + QLatin1Char('/') + n).toUpper();
                 if (taken.contains(key))
                     return stop(QStringLiteral("Error#3943\r下記のファイルを重複して保存しようとしています。データを修正してください。\r   ") + n);
                 taken.insert(key);
@@ -321,22 +321,22 @@ tdrawxml_result make_DRAWING_XML(tdeliverystate& state, int mode, const tdrawing
             if (state.place_unit(to_mb(file_size(p.delivered))) || result.diskfolders.isEmpty() ||
                 result.diskfolders.last() != state.diskfolder)
                 result.diskfolders << state.diskfolder;
-            QString target = state.diskfolder + "/" + kind;
+            QString target = state.diskfolder + QLatin1Char('/') + kind;
             make_folder_path(target);
             if (!p.subfolder.isEmpty()) {
-                target += "/" + p.subfolder;
+                target += QLatin1Char('/') + p.subfolder;
                 make_folder_path(target);
             }
             write_entry(x, p, kijyunkind);
-            deliver_copy(p.delivered, target + "/" + p.names.main);
-            if (!p.safPath.isEmpty()) deliver_copy(p.safPath, target + "/" + p.names.saf);
-            for (int k = 0; k < p.rasterPaths.size(); ++k) deliver_copy(p.rasterPaths[k], target + "/" + p.names.rasters[k]);
+            deliver_copy(p.delivered, target + QLatin1Char('/') + p.names.main);
+            if (!p.safPath.isEmpty()) deliver_copy(p.safPath, target + QLatin1Char('/') + p.names.saf);
+            for (int k = 0; k < p.rasterPaths.size(); ++k) deliver_copy(p.rasterPaths[k], target + QLatin1Char('/') + p.names.rasters[k]);
             ++n;
             if (svc.progress) svc.progress(caption, int(std::lround(100.0 * n / plan.size())));
         }
         x.raw(0, QStringLiteral("</drawingdata>"));
-        const QString first = result.diskfolders.first() + "/" + kind;
-        x.save(first + "/" + xmlName);
+        const QString first = result.diskfolders.first() + QLatin1Char('/') + kind;
+        x.save(first + QLatin1Char('/') + xmlName);
         result.written = true;
         result.folder = true;
         result.drawings = n;
@@ -344,9 +344,11 @@ tdrawxml_result make_DRAWING_XML(tdeliverystate& state, int mode, const tdrawing
         if (mode == 2) result.specfiles = deliver_spec_files(state, in, svc, &result.leftout);
         const QString dtd = drawing_dtd(kijyunkind);
         for (const QString& disk : result.diskfolders) {
-            const QString folder = disk + "/" + kind;
-            if (!QFileInfo::exists(folder + "/" + dtd)) copy_file(state.dtdsourcefolder + "/" + dtd, folder + "/" + dtd);
-            if (!QFileInfo::exists(folder + "/" + xmlName)) copy_file(first + "/" + xmlName, folder + "/" + xmlName);
+            const QString folder = disk + QLatin1Char('/') + kind;
+            if (!QFileInfo::exists(folder + QLatin1Char('/') + dtd))
+                copy_file(state.dtdsourcefolder + QLatin1Char('/') + dtd, folder + QLatin1Char('/') + dtd);
+            if (!QFileInfo::exists(folder + QLatin1Char('/') + xmlName))
+                copy_file(first + QLatin1Char('/') + xmlName, folder + QLatin1Char('/') + xmlName);
         }
         return result;
     });

@@ -142,11 +142,12 @@ struct IndexBody {
 
 // One line of the media section naming a folder, inserted after the 適用要領基準 line.
 QString folder_line(int tabs, const QString& name, const QString& value) {
-    return QString(tabs, QLatin1Char('\t')) + "<" + name + ">" + xml_escape(value) + "</" + name + ">";
+    return QString(tabs, QLatin1Char('\t')) + QLatin1Char('<') + name + QLatin1Char('>') + xml_escape(value) +
+           QStringLiteral("</") + name + QLatin1Char('>');
 }
 
 QString write_index_file(const tdeliverystate& state, const QString& fileName, const QStringList& lines) {
-    const QString path = state.diskfolder + "/" + fileName;
+    const QString path = state.diskfolder + QLatin1Char('/') + fileName;
     write_xml_lines(path, lines);
     return path;
 }
@@ -353,8 +354,9 @@ void write_index_to_disks(const tdeliverystate& state, const QStringList& lines,
     for (int r = state.diskno_first; r <= state.diskno; ++r) {
         const QString d = state.disk_path(r);
         make_folder(d);
-        if (!QFileInfo::exists(d + "/" + dtdName)) copy_file(state.dtdsourcefolder + "/" + dtdName, d + "/" + dtdName);
-        write_xml_lines(d + "/" + fileName, index_lines_for_disk(lines, r, state.diskno, mediaTabs, folderLines));
+        if (!QFileInfo::exists(d + QLatin1Char('/') + dtdName))
+            copy_file(state.dtdsourcefolder + QLatin1Char('/') + dtdName, d + QLatin1Char('/') + dtdName);
+        write_xml_lines(d + QLatin1Char('/') + fileName, index_lines_for_disk(lines, r, state.diskno, mediaTabs, folderLines));
     }
 }
 

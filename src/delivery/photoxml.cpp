@@ -25,9 +25,9 @@ const QString kNoPhotoMessage =
     QStringLiteral("PHOTO.XMLを作成するよう指示されましたが、写真が一枚も貼り付けてない\rのでこの操作は無効です。");
 
 void make_PHOTO_folders(const QString& diskfolder) {
-    make_folder(diskfolder + "/PHOTO");
-    make_folder(diskfolder + "/PHOTO/PIC");
-    make_folder(diskfolder + "/PHOTO/DRA");
+    make_folder(diskfolder + QStringLiteral("/PHOTO"));
+    make_folder(diskfolder + QStringLiteral("/PHOTO/PIC"));
+    make_folder(diskfolder + QStringLiteral("/PHOTO/DRA"));
 }
 
 QString serial_name(QChar prefix, int n, const QString& ext) {

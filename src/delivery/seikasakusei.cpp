@@ -15,8 +15,8 @@
 namespace t4 {
 
 bool target_ends_in_disk1(const QString& target) {
-    const QString t = target.endsWith('/') ? target.chopped(1) : target;
-    return t.section('/', -1) == QStringLiteral("Disk1") && t.contains('/');
+    const QString t = target.endsWith(QLatin1Char('/')) ? target.chopped(1) : target;
+    return t.section(QLatin1Char('/'), -1) == QStringLiteral("Disk1") && t.contains(QLatin1Char('/'));
 }
 
 tdocuments_input chosen_documents(const tcreation_options& o, bool design, const tdocuments_input& all) {
@@ -141,7 +141,7 @@ private:
 bool tcreation_run::precheck() {
     if (!target_ends_in_disk1(o_.target))
         plat::fail(QStringLiteral("作成場所の最後は\\Disk1でなければなりません。\r") + o_.target);
-    hozonbasyo_ = QDir::cleanPath(o_.target).section('/', 0, -2);
+    hozonbasyo_ = QDir::cleanPath(o_.target).section(QLatin1Char('/'), 0, -2);
     result_.hozonbasyo = hozonbasyo_;
 
     tdelivery_content content;
@@ -344,7 +344,7 @@ ttarget_result prepare_target_folder(const ttarget_request& rq) {
     const QString folder = QDir::cleanPath(rq.hozonbasyo);
     const QString reason = refuse_to_empty_reason(folder, rq.workfolder);
     if (!reason.isEmpty()) {
-        result.why = reason + "\r" + folder;
+        result.why = reason + QLatin1Char('\r') + folder;
         return result;
     }
     try {

@@ -28,16 +28,16 @@ void copy_tree(const QString& from, const QString& to) {
     for (const QFileInfo& fi : src.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
         if (fi.isSymLink()) continue;
         if (fi.isDir()) {
-            copy_tree(fi.filePath(), to + "/" + fi.fileName());
+            copy_tree(fi.filePath(), to + QLatin1Char('/') + fi.fileName());
         } else {
-            copy_file(fi.filePath(), to + "/" + fi.fileName());
+            copy_file(fi.filePath(), to + QLatin1Char('/') + fi.fileName());
         }
     }
 }
 
 }  // namespace
 
-QString viewer_source_folder(const QString& exefolder) { return exefolder + "/" + kViewerFolderName; }
+QString viewer_source_folder(const QString& exefolder) { return exefolder + QLatin1Char('/') + kViewerFolderName; }
 
 void copy_viewer_to_media(const QString& source, const QString& diskfolder, bool autorun) {
     const QString program = source + QStringLiteral("/tessel4viewer");
@@ -50,9 +50,9 @@ void copy_viewer_to_media(const QString& source, const QString& diskfolder, bool
     for (const QFileInfo& fi : QDir(source).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
         if (fi.isSymLink()) continue;
         if (fi.isDir()) {
-            if (fi.fileName() != QStringLiteral("autorun")) copy_tree(fi.filePath(), e + "/" + fi.fileName());
+            if (fi.fileName() != QStringLiteral("autorun")) copy_tree(fi.filePath(), e + QLatin1Char('/') + fi.fileName());
         } else {
-            copy_file(fi.filePath(), e + "/" + fi.fileName());
+            copy_file(fi.filePath(), e + QLatin1Char('/') + fi.fileName());
         }
     }
     QFile::setPermissions(e + QStringLiteral("/tessel4viewer"),

@@ -29,18 +29,18 @@ QString xml_escape(const QString& value, bool inAttribute) {
         }
         if (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate()) {
             const char32_t code = QChar::surrogateToUcs4(c, value.at(i + 1));
-            out += QStringLiteral("&#x%1;").arg(uint(code), 0, 16).toUpper().replace("&#X", "&#x");
+            out += QStringLiteral("&#x%1;").arg(uint(code), 0, 16).toUpper().replace(QStringLiteral("&#X"), QStringLiteral("&#x"));
             ++i;
             continue;
         }
-        if (c.unicode() < 0x20 && c != '\t') {
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t')) {
             // Control characters are not allowed in XML 1.0; keep the text readable.
             out += QLatin1Char(' ');
             continue;
         }
         if (!allCp932 && c.unicode() >= 0x80 && !plat::hasCp932Form(c)) {
             out += QStringLiteral("&#x%1;").arg(uint(c.unicode()), 4, 16, QLatin1Char('0')).toUpper()
-                       .replace("&#X", "&#x");
+                       .replace(QStringLiteral("&#X"), QStringLiteral("&#x"));
             continue;
         }
         out += c;
@@ -57,10 +57,12 @@ QString tekiyou_youryou_kijyun(int kijyunkind, bool photo) {
 QStringList software_maker_lines(const QString& versionLabel) {
     const QString tag = QStringLiteral("ソフトメーカ用TAG");
     return {
-        "<" + tag + ">ソフトウェア名:テッセル電子納品4 Ver " + xml_escape(versionLabel.left(5)) + "</" + tag + ">",
-        "<" + tag + ">メーカ名:ホロウミント有限会社</" + tag + ">",
-        "<" + tag + ">メーカ連絡先:〒100-0001 東京都千代田区千代田1-1 TEL 03-0000-0000 FAX 03-0000-0001</" +
-            tag + ">",
+        QLatin1Char('<') + tag + QStringLiteral(">ソフトウェア名:テッセル電子納品4 Ver ") +
+            xml_escape(versionLabel.left(5)) + QStringLiteral("</") + tag + QLatin1Char('>'),
+        QLatin1Char('<') + tag + QStringLiteral(">メーカ名:ホロウミント有限会社</") + tag + QLatin1Char('>'),
+        QLatin1Char('<') + tag +
+            QStringLiteral(">メーカ連絡先:〒100-0001 東京都千代田区千代田1-1 TEL 03-0000-0000 FAX 03-0000-0001</") +
+            tag + QLatin1Char('>'),
     };
 }
 
@@ -69,7 +71,8 @@ void txmlwriter::raw(int tabs, const QString& text) {
 }
 
 void txmlwriter::element(int tabs, const QString& name, const QString& value) {
-    raw(tabs, "<" + name + ">" + xml_escape(value) + "</" + name + ">");
+    raw(tabs, QLatin1Char('<') + name + QLatin1Char('>') + xml_escape(value) + QStringLiteral("</") + name +
+                   QLatin1Char('>'));
 }
 
 void txmlwriter::write_list_elements(int tabs, const QString& name, const QString& value) {
@@ -109,7 +112,7 @@ void append_lines(QByteArray& bytes, const QStringList& lines) {
 void write_xml_bytes(const QString& path, const QByteArray& bytes) {
     QString error;
     if (!plat::writeFileAtomic(path, bytes, &error))
-        plat::fail(QStringLiteral("ファイル %1 が作成できません。").arg(path) + (error.isEmpty() ? QString() : "\r" + error));
+        plat::fail(QStringLiteral("ファイル %1 が作成できません。").arg(path) + (error.isEmpty() ? QString() : QLatin1Char('\r') + error));
 }
 
 }  // namespace
