@@ -53,8 +53,7 @@ endforeach()
 # Libraries of src/ build with QT_NO_CAST_FROM_ASCII: every QString is made explicitly
 # (QStringLiteral, QLatin1String, QLatin1Char), never by an implicit cast from a const char*.
 # Libraries listed here still allow the cast (programs, tests and tools always do).
-set(TESSEL_CAST_FROM_ASCII_LIBS
-  mainwindow)
+set(TESSEL_CAST_FROM_ASCII_LIBS mainwindow)
 
 # --- Precompiled headers --------------------------------------------------------------------
 # Logic libraries and their tests see QtCore/QtGui only; screens see QtWidgets too. The
