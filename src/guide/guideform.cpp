@@ -574,9 +574,9 @@ void TzguideForm::guideButtonClick() {
     glog(QStringLiteral("zguideForm.guideButtonClickkkkk#1"));
     const QString cap = guideButton->text();
     const int n = guideno_;
-    const bool closing = cap == QLatin1String("終了") || cap == QLatin1String("戻る") ||
-                         cap == QLatin1String("中断") || cap == QLatin1String("閉じる");
-    if (cap == QLatin1String("次へ") && n == 100 && s.zcno == 1) {
+    const bool closing = cap == QStringLiteral("終了") || cap == QStringLiteral("戻る") ||
+                         cap == QStringLiteral("中断") || cap == QStringLiteral("閉じる");
+    if (cap == QStringLiteral("次へ") && n == 100 && s.zcno == 1) {
         if (s.developerFolder) {
             notice(QStringLiteral("《忘備録》not is_programingの時はこのオペガイドはshowmodal動作をします。"));
             hide();
@@ -586,7 +586,7 @@ void TzguideForm::guideButtonClick() {
         start_deferred(Deferred::Close);
         return;
     }
-    if ((cap == QLatin1String("戻る") || cap == QLatin1String("閉じる")) && s.zguide_savedcourse > 0) {
+    if ((cap == QStringLiteral("戻る") || cap == QStringLiteral("閉じる")) && s.zguide_savedcourse > 0) {
         glog(QStringLiteral("zguideForm.guideButtonClickkkkk#3"));
         start_deferred(Deferred::LinkReturn);
         return;

@@ -418,10 +418,10 @@ void TzguidemakeForm::loadFromGuide() {
     const QString buttons = f.value(Buttons);
     const QString first = buttons.section(QLatin1Char('&'), 0, 0);
     const QString second = buttons.contains(QLatin1Char('&')) ? buttons.section(QLatin1Char('&'), 1) : QString();
-    buttonCB->setCurrentIndex(first == QLatin1String("次へ")   ? 0
-                              : first == QLatin1String("終了") ? 1
-                              : first == QLatin1String("中断") ? 4
-                                                               : 2);
+    buttonCB->setCurrentIndex(first == QStringLiteral("次へ")   ? 0
+                              : first == QStringLiteral("終了") ? 1
+                              : first == QStringLiteral("中断") ? 4
+                                                                : 2);
     buttonEdit2->setText(second.toLower() == QLatin1String("buttonedit2") ? QString() : second);
     lowerpanelcb->setCurrentIndex(f.value(LowerPanel).isEmpty() ? 0 : 1);
     for (int n = 1; n <= kPointerCount; ++n) {

@@ -142,6 +142,14 @@ TEST_F(GuideAuthoringTest, AuthoringScreenRegistersTheStepAndRewritesTheFile) {
     ASSERT_TRUE(guidemakeform());
     EXPECT_EQ(current_guideform()->guideno(), 2);
     EXPECT_EQ(guidemakeform()->buttonCB->currentText(), "閉じる");
+    // Each stored caption picks its own entry.
+    for (const char* caption : {"次へ", "終了", "中断", "閉じる"}) {
+        s.table().setField(8, 2, Buttons, QString::fromUtf8(caption) + QStringLiteral("&buttonedit2"));
+        guidemakeform()->loadFromGuide();
+        EXPECT_EQ(guidemakeform()->buttonCB->currentText(), QString::fromUtf8(caption));
+    }
+    s.table().setField(8, 2, Buttons, QStringLiteral("戻る"));
+    guidemakeform()->loadFromGuide();
 
     // Insert here, then delete again.
     guidemakeform()->guideinsertButton->click();

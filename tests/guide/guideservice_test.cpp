@@ -217,7 +217,9 @@ TEST_F(GuideServiceTest, LinksStackUpAndReturnAlongTheStack) {
     EXPECT_EQ(l2->guideButton->text(), "戻る");
     EXPECT_EQ(guide_state().zgfsuu, 3);
 
+    // The Japanese caption is what sends the click back along the links.
     l2->guideButtonClick();
+    EXPECT_TRUE(deferred_running(Deferred::LinkReturn));
     run_deferred(Deferred::LinkReturn);
     ASSERT_TRUE(shown());
     EXPECT_EQ(shown()->windowTitle(), "ヘルプ　No. 1");
