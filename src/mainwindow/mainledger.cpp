@@ -138,6 +138,15 @@ void TmainForm::put_right_interrupted_creations() {
 }
 
 bool TmainForm::mototyouopenn(const QString& path) {
+    if (!readLedger(path)) return false;
+    takeOpenedLedger(path);
+    // A corrected folder became a substitution: read the ledger again with it.
+    if (findMissingPhotos()) return mototyouopenn(path);
+    append_log(QStringLiteral("mototyouopennnn endd"));
+    return true;
+}
+
+bool TmainForm::readLedger(const QString& path) {
     drop_album_screens();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
@@ -150,7 +159,10 @@ bool TmainForm::mototyouopenn(const QString& path) {
     }
     QApplication::restoreOverrideCursor();
     rebuild_album_screens();
-    if (!ok) return false;
+    return ok;
+}
+
+void TmainForm::takeOpenedLedger(const QString& path) {
     kijyunkind = ledger->kijyunkind;
     currentsettings.kijyunkind = kijyunkind;
     if (is_backup_path(path)) {
@@ -165,17 +177,18 @@ bool TmainForm::mototyouopenn(const QString& path) {
     write_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), ledger->mototyoufilename);
     clock.restart();
     clock.flagedit = false;
+}
+
+bool TmainForm::findMissingPhotos() {
     if (!ledger->missingphotolist.isEmpty()) {
         const int r = show_syasingazou_findnewdlg(photoinHost, this, *ledger);
         ledger->missingphotolist.clear();
-        // A corrected folder became a substitution: read the ledger again with it.
-        if (r == 1) return mototyouopenn(path);
+        if (r == 1) return true;
         dialogs.information(kMissingPhotosAdvice);
     } else if (is_developer_folder() && !ledger->linkedfilelist.lines.isEmpty()) {
         show_fuzaidlg(photoinHost, this, *ledger);
     }
-    append_log(QStringLiteral("mototyouopennnn endd"));
-    return true;
+    return false;
 }
 
 void TmainForm::flageditt(int) {
