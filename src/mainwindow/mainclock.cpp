@@ -3,22 +3,12 @@
 
 #include "common/mainsettings.h"
 #include "commonui/makatibutton.h"
-#include "commonui/supportdlg.h"
-#include "ledger/ledgercommands.h"
-#include "mainwindow/startup.h"
-#include "mainwindow/youkoso2dlg.h"
 #include "common/textutil.h"
-#include "delivery/deliveryswap.h"
-#include "deliveryui/creationchoices.h"
-#include "entryscreens/corinscodes.h"
 #include "entryscreens/indexcform.h"
 #include "entryscreens/indexdform.h"
 #include "guide/guideservice.h"
 #include "mainwindow/guidewiring.h"
-#include "inputassist/autoinput.h"
 #include "ledger/ledgerbackup.h"
-#include "ledger/ledgerfile.h"
-#include "photoin/pasting.h"
 #include "platform/errorchain.h"
 
 namespace t4 {

@@ -1,7 +1,6 @@
 // The main window's ledger commands: save, overwrite, open.
 #include "mainwindow/mainform.h"
 
-#include "album/treeops.h"
 #include "common/mainsettings.h"
 #include "ledger/ledgercommands.h"
 #include "mainwindow/startup.h"
@@ -10,13 +9,9 @@
 #include "common/settings.h"
 #include "delivery/deliveryswap.h"
 #include "deliveryui/creationchoices.h"
-#include "entryscreens/corinscodes.h"
 #include "guide/guideservice.h"
-#include "inputassist/engine.h"
-#include "inputassist/autoinput.h"
 #include "ledger/ledgerfile.h"
 #include "photoin/missingphotodlg.h"
-#include "photoin/pasting.h"
 #include "platform/errorchain.h"
 
 #include <QApplication>
