@@ -2,13 +2,13 @@
 #include "mainwindow/mainform.h"
 
 #include "common/mainsettings.h"
-#include "commonui/makatibutton.h"
 #include "common/textutil.h"
+#include "commonui/makatibutton.h"
 #include "entryscreens/indexcform.h"
 #include "entryscreens/indexdform.h"
 #include "guide/guideservice.h"
-#include "mainwindow/guidewiring.h"
 #include "ledger/ledgerbackup.h"
+#include "mainwindow/guidewiring.h"
 #include "platform/errorchain.h"
 
 namespace t4 {

@@ -1,16 +1,17 @@
-// The main window's ledger commands: save, overwrite, open.
+// The main window's ledger commands: save, overwrite, open (with the put-right of interrupted
+// creations) and the edit mark.
 #include "mainwindow/mainform.h"
 
 #include "common/mainsettings.h"
-#include "ledger/ledgercommands.h"
-#include "mainwindow/startup.h"
-#include "commonui/messages.h"
 #include "common/paths.h"
 #include "common/settings.h"
+#include "commonui/messages.h"
 #include "delivery/deliveryswap.h"
 #include "deliveryui/creationchoices.h"
 #include "guide/guideservice.h"
+#include "ledger/ledgercommands.h"
 #include "ledger/ledgerfile.h"
+#include "mainwindow/startup.h"
 #include "photoin/missingphotodlg.h"
 #include "platform/errorchain.h"
 

@@ -6,10 +6,10 @@
 #include "common/mainsettings.h"
 #include "commonui/makatibutton.h"
 #include "commonui/supportdlg.h"
-#include "mainwindow/helpdisplay.h"
-#include "mainwindow/startup.h"
 #include "guide/guideservice.h"
 #include "mainwindow/guidewiring.h"
+#include "mainwindow/helpdisplay.h"
+#include "mainwindow/startup.h"
 #include "platform/errorchain.h"
 
 #include <QCursor>
