@@ -49,31 +49,20 @@ foreach(_dir IN LISTS _src_dirs)
   endif()
 endforeach()
 
-# --- Libraries' text literals -----------------------------------------------------------------
-# Libraries of src/ build with QT_NO_CAST_FROM_ASCII: every QString is made explicitly
-# (QStringLiteral, QLatin1String, QLatin1Char), never by an implicit cast from a const char*.
-# Libraries listed here still allow the cast (programs, tests and tools always do).
-set(TESSEL_CAST_FROM_ASCII_LIBS mainwindow)
-
 # --- Precompiled headers --------------------------------------------------------------------
 # Logic libraries and their tests see QtCore/QtGui only; screens see QtWidgets too. The
-# libraries' headers are built with QT_NO_CAST_FROM_ASCII (it changes QString's header), the
-# "_cast" ones without it for the libraries that still allow the cast.
+# libraries' headers are built with QT_NO_CAST_FROM_ASCII, as the libraries are (it changes
+# QString's header).
 file(WRITE ${CMAKE_BINARY_DIR}/pch/pch.cpp "// precompiled headers\n")
 set(_pch_std <vector> <string> <memory> <functional>)
-foreach(_suffix "" "_cast")
-  add_library(tessel_pch_logic${_suffix} STATIC ${CMAKE_BINARY_DIR}/pch/pch.cpp)
-  target_link_libraries(tessel_pch_logic${_suffix} PUBLIC ${TESSEL_QT_LOGIC})
-  target_precompile_headers(tessel_pch_logic${_suffix} PRIVATE <QtCore/QtCore> <QtGui/QtGui> ${_pch_std})
-  add_library(tessel_pch_ui${_suffix} STATIC ${CMAKE_BINARY_DIR}/pch/pch.cpp)
-  target_link_libraries(tessel_pch_ui${_suffix} PUBLIC ${TESSEL_QT_UI})
-  target_precompile_headers(tessel_pch_ui${_suffix} PRIVATE
-    <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets> ${_pch_std})
-  if(_suffix STREQUAL "")
-    target_compile_definitions(tessel_pch_logic PRIVATE QT_NO_CAST_FROM_ASCII)
-    target_compile_definitions(tessel_pch_ui PRIVATE QT_NO_CAST_FROM_ASCII)
-  endif()
-endforeach()
+add_library(tessel_pch_logic STATIC ${CMAKE_BINARY_DIR}/pch/pch.cpp)
+target_link_libraries(tessel_pch_logic PUBLIC ${TESSEL_QT_LOGIC})
+target_compile_definitions(tessel_pch_logic PRIVATE QT_NO_CAST_FROM_ASCII)
+target_precompile_headers(tessel_pch_logic PRIVATE <QtCore/QtCore> <QtGui/QtGui> ${_pch_std})
+add_library(tessel_pch_ui STATIC ${CMAKE_BINARY_DIR}/pch/pch.cpp)
+target_link_libraries(tessel_pch_ui PUBLIC ${TESSEL_QT_UI})
+target_compile_definitions(tessel_pch_ui PRIVATE QT_NO_CAST_FROM_ASCII)
+target_precompile_headers(tessel_pch_ui PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets> ${_pch_std})
 add_library(tessel_testpch_logic STATIC ${CMAKE_BINARY_DIR}/pch/pch.cpp)
 target_link_libraries(tessel_testpch_logic PUBLIC ${TESSEL_QT_LOGIC} GTest::gtest GTest::gmock)
 target_precompile_headers(tessel_testpch_logic PRIVATE
@@ -97,18 +86,15 @@ function(tessel_library name)
   foreach(_use IN LISTS TESSEL_USES_${name})
     list(APPEND _uses tessel_${_use})
   endforeach()
-  set(_pch_suffix "")
-  if(name IN_LIST TESSEL_CAST_FROM_ASCII_LIBS)
-    set(_pch_suffix "_cast")
-  else()
-    target_compile_definitions(tessel_${name} PRIVATE QT_NO_CAST_FROM_ASCII)
-  endif()
+  # Every QString is made explicitly (QStringLiteral, QLatin1String, QLatin1Char), never cast
+  # from a const char*; programs, tests and tools still allow the cast.
+  target_compile_definitions(tessel_${name} PRIVATE QT_NO_CAST_FROM_ASCII)
   if(TESSEL_KIND_${name} STREQUAL "logic")
     target_link_libraries(tessel_${name} PUBLIC ${_uses} ${TESSEL_QT_LOGIC} ${T_EXTERNAL})
-    target_precompile_headers(tessel_${name} REUSE_FROM tessel_pch_logic${_pch_suffix})
+    target_precompile_headers(tessel_${name} REUSE_FROM tessel_pch_logic)
   else()
     target_link_libraries(tessel_${name} PUBLIC ${_uses} ${TESSEL_QT_UI} ${T_EXTERNAL})
-    target_precompile_headers(tessel_${name} REUSE_FROM tessel_pch_ui${_pch_suffix})
+    target_precompile_headers(tessel_${name} REUSE_FROM tessel_pch_ui)
   endif()
 endfunction()
 
