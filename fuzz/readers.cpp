@@ -160,14 +160,9 @@ void inputAssistInto(const QString& folder) {
     t4::autoinput_tables().fill_defaults();
 }
 
-t4::LedgerServices ledgerServices(Outcome& out) {
+t4::LedgerServices ledgerServices(t4::UserDialogs& boxes) {
     t4::LedgerServices s;
-    s.plainBox = [&out](const QString& t) { out.messages << t; };
-    s.messageForm = [&out](const QString& t) { out.messages << t; };
-    s.askYesNo = [&out](const QString& t) {
-        out.messages << t;
-        return false;
-    };
+    s.dialogs = &boxes;
     return s;
 }
 
@@ -206,7 +201,8 @@ void runOne(Reader r, const QByteArray& data, const QString& scratch, Outcome& o
         const QString work = scratch + QStringLiteral("/現場/テッセル電子納品4データ");
         QDir(scratch + QStringLiteral("/現場")).removeRecursively();
         const QString file = put(work + QStringLiteral("/成果元帳/f.moto"), data);
-        const t4::LedgerServices svc = ledgerServices(out);
+        OutcomeDialogs boxes(out);
+        const t4::LedgerServices svc = ledgerServices(boxes);
         t4::LedgerState st;
         st.exefolder = scratch + QStringLiteral("/exe");
         st.datafolder = scratch + QStringLiteral("/data");
@@ -226,11 +222,13 @@ void runOne(Reader r, const QByteArray& data, const QString& scratch, Outcome& o
         const QString file = put(scratch + QStringLiteral("/tree/f.tree"), tree);
         put(file + QStringLiteral("2"), companion);
         Outcome scratchOut;
-        const t4::LedgerServices svc = ledgerServices(out);
+        OutcomeDialogs boxes(out);
+        const t4::LedgerServices svc = ledgerServices(boxes);
         t4::AlbumTree album;
         out.read = t4::read_tree_file(album, file, true, svc);
         t4::AlbumTree templ;
-        const t4::LedgerServices quiet = ledgerServices(scratchOut);
+        OutcomeDialogs scratchBoxes(scratchOut);
+        const t4::LedgerServices quiet = ledgerServices(scratchBoxes);
         try {
             t4::read_mototree_file(templ, file, false, quiet);
         } catch (const plat::Error&) {

@@ -9,6 +9,7 @@
 #ifdef TESSEL_EDITOR_BUILD
 #include "viewer/editorform.h"
 #include "viewer/pagewindow.h"
+#include "viewer/programwiring.h"
 #endif
 
 #include <QStringList>
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     // The program's boxes; the editor window binds the element dialogs to itself.
     t4::StandardDialogs boxes;
     t4::ScopedProgramDialogs dialogs(&boxes);
+    pe::ScopedMessageSink messages(viewer::page_message_boxes());
     plat::setProgramTitle(viewer::kEditorTitle);
     viewer::TeditorForm form(QApplication::applicationDirPath());
     // Inside the work area with its frame, whatever the screen and however many windows run.

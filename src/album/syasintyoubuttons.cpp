@@ -126,11 +126,7 @@ void TsyasintyouForm::initializebtnClick() {
 void TsyasintyouForm::excelButtonClick() {
     gokupanel_visible_false(true);
     save_currentpage(16);
-    if (host_.excel) {
-        host_.excel();
-        return;
-    }
-    inform(QStringLiteral("Excelによる写真データの入出力は、この版ではまだ使えません。"));
+    host_.excel();
 }
 
 void TsyasintyouForm::helpPanelClick() {

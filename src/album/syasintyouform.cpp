@@ -291,14 +291,8 @@ bool TsyasintyouForm::hasPhoto(int n) const {
     return r && !host_.svc->blank(r->filename);
 }
 
-void TsyasintyouForm::box(const QString& t) const {
-    if (host_.dialogs) host_.dialogs->plain(t);
-    else host_.svc->box(t);
-}
-void TsyasintyouForm::inform(const QString& t) const {
-    if (host_.dialogs) host_.dialogs->information(t);
-    else host_.svc->info(t);
-}
+void TsyasintyouForm::box(const QString& t) const { host_.dialogs->plain(t); }
+void TsyasintyouForm::inform(const QString& t) const { host_.dialogs->information(t); }
 bool TsyasintyouForm::validdata(bool onlyCurrentPage, bool select) {
     BoxReport plain([this](const QString& t) { box(t); });
     InputErrorReport* report = host_.report ? host_.report : &plain;
@@ -633,7 +627,7 @@ void TsyasintyouForm::fukusuupagedeletepopupmenuClick() {
 }
 
 void TsyasintyouForm::allpagedeletepopupmenuClick() {
-    const auto ask = [this](const QString& q) { return host_.dialogs ? host_.dialogs->yesNo(q) : host_.svc->ask(q); };
+    const auto ask = [this](const QString& q) { return host_.dialogs->yesNo(q); };
     if (!ask(QStringLiteral("全ページ削除しますが、良いですか？"))) return;
     if (!ask(QStringLiteral("全ページ削除しますが、本当に良いですか？"))) return;
     save_currentpage(0);

@@ -45,8 +45,7 @@ struct AlbumHost {
     std::function<void()> treeUpdatedisplay;     // redraw the album tree window
     std::function<TreeNode*()> selectedTreeNode; // the album tree's selected node (tree drops)
     CellImageContext cell;
-    // Boxes and questions ("error #" states and refusals in the plain box); null: the ledger
-    // services' boxes.
+    // Boxes and questions ("error #" states and refusals in the plain box); required.
     UserDialogs* dialogs = nullptr;
     // The input-error report window; null: the report in the plain box, never ignored.
     InputErrorReport* report = nullptr;
@@ -67,7 +66,7 @@ struct AlbumHost {
     std::function<void(int entry)> closeGuide;        // zclose_guide_on_enter
     std::function<void(int n)> showGuideOnce;         // zshow_guide_once
     std::function<int()> zoomWidth;                   // 環境/写真拡大表示; null: the start-up value
-    // Excel exchange of the photo data; null: a notice that it is not available here.
+    // Excel exchange of the photo data (the Excel button); required.
     std::function<void()> excel;
     // The photo intake host for the zoom windows; null: one of the screen's own that only shows
     // boxes through dialogs.
@@ -103,6 +102,7 @@ public:
     ~TsyasintyouForm() override;
     // The input-error report window the screen shows its checks in (null: the plain box).
     InputErrorReport* report() const { return host_.report; }
+    const AlbumHost& host() const { return host_; }
 
     static constexpr int kSlots = 3;
     struct Slot {

@@ -28,7 +28,7 @@ struct TreeHost {
     std::function<void()> photoScreenUpdate;  // the photo input screen redraws its page
     std::function<void()> savePhotoPage;      // save_currentpage
     std::function<bool(QDialog*)> execDialog;
-    UserDialogs* dialogs = nullptr;  // questions; null: the ledger services' question box
+    UserDialogs* dialogs = nullptr;  // boxes and questions; required
     QString scratchFolder;  // <datafolder>/作業用
     // Width of the template tree window (the leave check runs when it is wider than 200).
     std::function<int()> templateTreeWidth;
@@ -72,6 +72,7 @@ class TtreeForm : public QWidget {
 public:
     explicit TtreeForm(TreeHost host, QWidget* parent = nullptr);
     ~TtreeForm() override;
+    const TreeHost& host() const { return host_; }
 
     AlbumTreeView* TV;
     QPushButton* treehensyuubtn;

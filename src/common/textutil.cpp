@@ -10,7 +10,6 @@
 namespace t4 {
 
 bool flagsinhousiki = true;
-std::function<QString(const QString& filename)> gazoufilename_hook;
 
 namespace {
 
@@ -187,8 +186,9 @@ QString format_filedate_text(const QString& path) {
     return plat::delphi::format(QStringLiteral(" (%d年%2d月%2d日)"), {y, m, d});
 }
 
-bool set_filedate(const QString& filename, const QDateTime& when) {
-    const QString path = gazoufilename_hook ? gazoufilename_hook(filename) : filename;
+bool set_filedate(const QString& filename, const QDateTime& when,
+                  const std::function<QString(const QString& filename)>& resolve) {
+    const QString path = resolve ? resolve(filename) : filename;
     if (path.isEmpty() || !QFileInfo::exists(path)) return false;
     QFile f(path);
     if (!f.open(QIODevice::ReadWrite)) return false;

@@ -44,10 +44,11 @@ QString format_filedate_text(const QString& path);
 QDateTime get_filedate(const QString& path, bool& error);
 bool get_filedate_parts(const QString& path, int& year, int& month, int& day, int& hour, int& minute, int& second,
                         int& msec);
-// Resolves a photo file name to its file (empty when not found); set by the photo records.
-extern std::function<QString(const QString& filename)> gazoufilename_hook;
 // Sets the modification date of the photo's file; false when it cannot be found or changed.
-bool set_filedate(const QString& filename, const QDateTime& when);
+// `resolve` maps a photo file name to its file (empty when not found); without it the name is the
+// path.
+bool set_filedate(const QString& filename, const QDateTime& when,
+                  const std::function<QString(const QString& filename)>& resolve = {});
 
 // Shooting date of a photo: the EXIF DateTimeOriginal day (0:00) when the setting allows and the
 // file carries one beginning with "2", else the file's modification time.

@@ -1,7 +1,6 @@
 #include "entryscreens/codeexplanation.h"
 
 #include "commonui/makatibutton.h"
-#include "inputassistui/hintform.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -195,11 +194,5 @@ void open_code_explanation(const EntryHost& host, const QString& system, QWidget
     else if (system == QStringLiteral("TECRIS")) open_one<Txml_indexd_tecriscodeDlg>(host, "error #3323", parent);
     else if (system == QStringLiteral("AGRIS")) open_one<Txml_index_agriscodeDlg>(host, "error #3324", parent);
 }
-
-void install_code_explanations(const EntryHost& host) {
-    ThintForm::open_code_explanation = [host](const QString& system) { open_code_explanation(host, system); };
-}
-
-void remove_code_explanations() { ThintForm::open_code_explanation = nullptr; }
 
 }  // namespace t4

@@ -70,8 +70,5 @@ QStringList agris_explanation_lines();
 
 // Opens the window of one system ("CORINS", "TECRIS" or "AGRIS") modally and releases it.
 void open_code_explanation(const EntryHost& host, const QString& system, QWidget* parent = nullptr);
-// Lets the hint window's explanation button open these windows, and takes that back.
-void install_code_explanations(const EntryHost& host);
-void remove_code_explanations();
 
 }  // namespace t4

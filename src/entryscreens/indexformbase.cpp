@@ -98,7 +98,6 @@ TindexformBase<S>::TindexformBase(const EntryHost& host, tdeliveryrecords& recor
     });
     model_.check_range = [](int first, int last) { return check_edit_range(S::screen, first, last, true); };
     model_.modified = [this] { emit modified(); };
-    install_code_explanations(host_);
 }
 
 template <class S>
@@ -107,7 +106,6 @@ TindexformBase<S>::~TindexformBase() {
         plat::guarded(numbers_of<S>().formDestroy, [this] {
             if (engine_) engine_->end();
         });
-        remove_code_explanations();
     } catch (const std::exception& e) {
         plat::reportTopLevel(e);
     }

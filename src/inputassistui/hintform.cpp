@@ -32,8 +32,11 @@ QFont minchoFont() {
 }
 }  // namespace
 
-ThintForm::ThintForm(std::function<void(int)> openHelp, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), openHelp_(std::move(openHelp)) {
+ThintForm::ThintForm(std::function<void(int)> openHelp, std::function<void(const QString&)> openExplanation,
+                     QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint),
+      openHelp_(std::move(openHelp)),
+      openExplanation_(std::move(openExplanation)) {
     setWindowTitle(QStringLiteral("入力補助"));
     setAttribute(Qt::WA_ShowWithoutActivating);  // typing goes on in the field
     setFont(minchoFont());
@@ -90,8 +93,6 @@ ThintForm::ThintForm(std::function<void(int)> openHelp, QWidget* parent)
     });
 }
 
-std::function<void(const QString& system)> ThintForm::open_code_explanation;
-
 void ThintForm::kaisetubtnClick() {
     const QPoint place = pos();
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
@@ -103,7 +104,7 @@ void ThintForm::kaisetubtnClick() {
     } putBack{this, place};
     const QString caption = kaisetubtn->text();
     for (const char* w : {"CORINS", "TECRIS", "AGRIS"})
-        if (caption.contains(QLatin1String(w)) && open_code_explanation) open_code_explanation(QLatin1String(w));
+        if (caption.contains(QLatin1String(w)) && openExplanation_) openExplanation_(QLatin1String(w));
 }
 
 tautoinput* ThintForm::rule() const {

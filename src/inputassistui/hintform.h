@@ -25,8 +25,12 @@ class ThintForm : public QWidget, public HintHost {
     Q_OBJECT
 public:
     // openHelp serves the help button (topic 533); without it the button does nothing.
-    explicit ThintForm(std::function<void(int topic)> openHelp = {}, QWidget* parent = nullptr);
+    // openExplanation opens the explanation window of one code list, "CORINS", "TECRIS" or "AGRIS",
+    // modally; without it the explanation button does nothing but move the window.
+    explicit ThintForm(std::function<void(int topic)> openHelp = {},
+                       std::function<void(const QString& system)> openExplanation = {}, QWidget* parent = nullptr);
     bool hasHelp() const { return bool(openHelp_); }
+    bool hasExplanations() const { return bool(openExplanation_); }
     // The input screen the window stands beside.
     void setInputForm(QWidget* form) { inputForm_ = form; }
     void show_hint_window(int entry) override;
@@ -52,12 +56,9 @@ public:
     // caption names, then puts the window back.
     void kaisetubtnClick();
 
-    // Opens the explanation window of one code list, "CORINS", "TECRIS" or "AGRIS", modally. The
-    // index screens fill it in; unset, the button does nothing but move the window.
-    static std::function<void(const QString& system)> open_code_explanation;
-
 private:
     std::function<void(int topic)> openHelp_;
+    std::function<void(const QString& system)> openExplanation_;
     tautoinput* rule() const;
     void applyModeColours(int index);
     // Selects the mode of the field's rule in the combo box.

@@ -1,5 +1,6 @@
 #include "ledger/ledgerfile.h"
 
+#include "common/userdialogs.h"
 #include "ledger/classification.h"
 #include "ledger/filestatcache.h"
 #include "ledger/ledgerservices.h"
@@ -37,6 +38,22 @@ int ledgerReadAheadFrom = 512;
 int ledgerWriteInPartsFrom = 512;
 
 namespace {
+
+// Boxes that show nothing and only note that something was said; every question answered no.
+class NotingDialogs : public UserDialogs {
+public:
+    explicit NotingDialogs(bool& spoke) : spoke_(spoke) {}
+    void information(const QString&) override { spoke_ = true; }
+    void plain(const QString&) override { spoke_ = true; }
+    int question(const QString&, const QString&) override { return spoke_ = true, 0; }
+    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return spoke_ = true, QString(); }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&, const QString&) override {
+        return spoke_ = true, QString();
+    }
+
+private:
+    bool& spoke_;
+};
 
 // Characters a photo record takes in the ledger, about: its buffers are made this large at once.
 constexpr qsizetype kRecordReserve = 320;
@@ -785,8 +802,8 @@ PhotosAhead readPhotosAhead(const QList<QStringView>& v, int from, int count, co
         bool spoke = false;
         LedgerServices quiet;
         quiet.isBlankPicture = svc.isBlankPicture;
-        quiet.plainBox = quiet.messageForm = [&spoke](const QString&) { spoke = true; };
-        quiet.askYesNo = [&spoke](const QString&) { return spoke = true, false; };
+        NotingDialogs noting(spoke);
+        quiet.dialogs = &noting;
         if (svc.connectNetworkFolder) quiet.connectNetworkFolder = [&spoke](const QString&) { return spoke = true, false; };
         const auto stats = link.stats ? std::make_unique<FileStatCache>(*link.stats) : std::make_unique<FileStatCache>();
         LinkContext own = link;

@@ -2,6 +2,7 @@
 
 #include "common/fileutil.h"
 #include "common/textutil.h"
+#include "common/userdialogs.h"
 
 #include <iterator>
 
@@ -41,5 +42,15 @@ bool LedgerServices::blank(const QString& name) const {
 QString LedgerServices::strip(const QString& text) const {
     return stripKakkonumber ? stripKakkonumber(text) : strip_kakkonumber(text);
 }
+
+void LedgerServices::box(const QString& text) const {
+    if (dialogs) dialogs->plain(text);
+}
+
+void LedgerServices::info(const QString& text) const {
+    if (dialogs) dialogs->information(text);
+}
+
+bool LedgerServices::ask(const QString& text) const { return dialogs && dialogs->yesNo(text); }
 
 }  // namespace t4

@@ -1,6 +1,6 @@
-// What the ledger code needs from the rest of the main program: message boxes, the trace log,
-// a few path and text helpers and the state of windows it must not depend on. The main window
-// fills these in; a hook left empty does nothing, or uses the shared helper noted beside it.
+// What the ledger code needs from the rest of the main program: its boxes, the trace log, a few
+// path and text helpers and the state of windows it must not depend on. The main window fills
+// these in; a hook left empty does nothing, or uses the shared helper noted beside it.
 #pragma once
 
 #include <QString>
@@ -9,13 +9,13 @@
 
 namespace t4 {
 
+class UserDialogs;
+
 struct LedgerServices {
-    // Plain message box of a state that should not happen ("error #..."); the routine goes on.
-    std::function<void(const QString&)> plainBox;
-    // Information box (show_messageform).
-    std::function<void(const QString&)> messageForm;
-    // Yes/no question; no hook means "no".
-    std::function<bool(const QString&)> askYesNo;
+    // Boxes and questions: `box` is the plain box of a state that should not happen ("error #...";
+    // the routine goes on), `info` the information box, `ask` a yes/no question. Null: no box, and
+    // every question answered "no".
+    UserDialogs* dialogs = nullptr;
     // One line of the trace log.
     std::function<void(const QString&)> log;
     // Connects the network folder of a file; no hook means nothing to connect.
@@ -40,9 +40,9 @@ struct LedgerServices {
     // Steps after a ledger was saved under a name (not for backups).
     std::function<void(const QString&)> afterSave;
 
-    void box(const QString& text) const { if (plainBox) plainBox(text); }
-    void info(const QString& text) const { if (messageForm) messageForm(text); }
-    bool ask(const QString& text) const { return askYesNo ? askYesNo(text) : false; }
+    void box(const QString& text) const;
+    void info(const QString& text) const;
+    bool ask(const QString& text) const;
     void trace(const QString& text) const { if (log) log(text); }
     bool connect(const QString& path) const { return connectNetworkFolder ? connectNetworkFolder(path) : true; }
     bool blank(const QString& name) const;

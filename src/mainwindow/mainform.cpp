@@ -87,9 +87,7 @@ TmainForm::TmainForm(UserDialogs& userDialogs, QWidget* parent) : QMainWindow(pa
     });
 
     clock.backup = [this] { auto_backup(); };
-    services.plainBox = [this](const QString& t) { dialogs.plain(t); };
-    services.messageForm = [this](const QString& t) { dialogs.information(t); };
-    services.askYesNo = [this](const QString& t) { return dialogs.yesNo(t); };
+    services.dialogs = &dialogs;
     services.log = [](const QString& t) { append_log(t); };
     services.connectNetworkFolder = [](const QString& p) { return connect_network_folder(p); };
     services.isBlankPicture = [](const QString& n) { return is_blank_picture(n); };

@@ -35,6 +35,7 @@
 #include "ledger/ledgerstate.h"
 #include "ledger/linkedfiles.h"
 #include "ledger/photofiles.h"
+#include "pageengine/message.h"
 #include "mainwindow/startup.h"
 #include "photoin/kousyuform.h"
 #include "photoin/movingform.h"
@@ -307,12 +308,19 @@ void wire_input_assistance(TmainForm& w) {
     w.inputErrors = std::make_unique<InputErrorWindow>(open_help);
     w.entryHost.report = w.inputErrors.get();
 
-    w.hintWindow = std::make_unique<ThintForm>(open_help);
+    w.hintWindow = std::make_unique<ThintForm>(
+        open_help, [&w](const QString& system) { open_code_explanation(w.entryHost, system); });
     ThintForm* hint = w.hintWindow.get();
     field_engine().hint = hint;
     QObject::connect(hint, &QObject::destroyed, [hint] {
         if (field_engine().hint == static_cast<HintHost*>(hint)) field_engine().hint = nullptr;
     });
+}
+
+// Whether the page engine's messages go to the program's boxes by this wiring.
+bool& own_page_messages() {
+    static bool own = false;
+    return own;
 }
 
 // The program's boxes for the checks deep in common and ledger.
@@ -353,12 +361,17 @@ QStringList missing_main_wiring(const TmainForm& w) {
     need(window, "TmainForm.inputErrors");
     need(window && window->hasHelp(), "InputErrorWindow.openHelp");
     need(w.syasintyouForm && w.syasintyouForm->report() == w.inputErrors.get(), "AlbumHost.report");
+    need(w.syasintyouForm && w.syasintyouForm->host().dialogs, "AlbumHost.dialogs");
+    need(w.syasintyouForm && w.syasintyouForm->host().excel, "AlbumHost.excel");
+    need(w.treeForm && w.treeForm->host().dialogs, "TreeHost.dialogs");
     need(window && w.entryHost.report == w.inputErrors.get(), "entryHost.report");
     const auto* hint = dynamic_cast<const ThintForm*>(field_engine().hint);
     need(hint && hint == w.hintWindow.get(), "FieldEngine.hint");
     need(hint && hint->hasHelp(), "ThintForm.openHelp");
+    need(hint && hint->hasExplanations(), "ThintForm.openExplanation");
     T4_NEED(guide::guide_state().host);
     T4_NEED(program_dialogs_set());
+    T4_NEED(pe::messageSinkSet());
 #undef T4_NEED
     return missing;
 }
@@ -369,15 +382,21 @@ void unwire_main_program() {
         mainForm->entryHost = {};
         mainForm->fileSelectHost = {};
     }
-    remove_code_explanations();
     field_engine().dialogs = nullptr;
     guide::guide_state().host = nullptr;
     if (&program_dialogs() == &program_boxes()) set_program_dialogs(nullptr);
+    if (own_page_messages()) pe::setMessageSink(nullptr);
+    own_page_messages() = false;
 }
 
 void wire_main_program(TmainForm& w) {
     // Dialogs already set (a test's) are kept.
     if (!program_dialogs_set()) set_program_dialogs(&program_boxes());
+    // The guides' pages report through the page engine.
+    if (!pe::messageSinkSet()) {
+        pe::setMessageSink([](const QString& text) { show_plain_message(text); });
+        own_page_messages() = true;
+    }
     w.make_album_screens = make_album_screens;
     w.make_list_screens = make_list_screens;
     w.album_export = [](TmainForm& form) {

@@ -1,6 +1,6 @@
 #include "pageengine/message.h"
 
-#include <QDebug>
+#include <cstdio>
 
 namespace pe {
 
@@ -15,11 +15,13 @@ MessageSink setMessageSink(MessageSink sink) {
     return old;
 }
 
+bool messageSinkSet() { return bool(sinkRef()); }
+
 void showMessage(const QString& text) {
     if (sinkRef())
         sinkRef()(text);
     else
-        qWarning().noquote() << "pageengine:" << text;
+        std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
 }  // namespace pe

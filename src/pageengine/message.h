@@ -1,5 +1,5 @@
-// Plain messages of the page engine ("error #..." states, refusals). The program installs a
-// sink that shows a message box; without one the text goes to the debug log.
+// Plain messages of the page engine ("error #..." states, refusals). Each program installs a sink
+// that shows a message box at start-up; without one each text goes to stderr.
 #pragma once
 
 #include <QString>
@@ -10,6 +10,19 @@ namespace pe {
 using MessageSink = std::function<void(const QString& text)>;
 // Installs the sink and returns the previous one.
 MessageSink setMessageSink(MessageSink sink);
+bool messageSinkSet();
 void showMessage(const QString& text);
+
+// Installs a sink for its lifetime and puts the previous one back.
+class ScopedMessageSink {
+public:
+    explicit ScopedMessageSink(MessageSink sink) : old_(setMessageSink(std::move(sink))) {}
+    ~ScopedMessageSink() { setMessageSink(std::move(old_)); }
+    ScopedMessageSink(const ScopedMessageSink&) = delete;
+    ScopedMessageSink& operator=(const ScopedMessageSink&) = delete;
+
+private:
+    MessageSink old_;
+};
 
 }  // namespace pe

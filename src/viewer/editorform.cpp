@@ -87,7 +87,6 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     : QWidget(parent), doc(engine), programfolder_(programfolder) {
     setObjectName(QStringLiteral("editorForm"));
     get_data_folders();
-    pe::setMessageSink([](const QString& text) { t4::show_messageform(text); });
     settings_file_path();
     try {
         read_startup_settings();

@@ -4,7 +4,6 @@
 
 #include "commonui/helpwindow.h"
 #include "commonui/messages.h"
-#include "pageengine/message.h"
 #include "pageengine/pagetext.h"
 #include "platform/errorchain.h"
 #include "platform/pathutil.h"
@@ -57,7 +56,6 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
     setObjectName(QStringLiteral("mainForm"));
     // FormCreate
     get_data_folders();
-    pe::setMessageSink([](const QString& text) { t4::show_messageform(text); });
     d.clear();
     d.programfolder = QDir::cleanPath(programfolder);
 

@@ -1,10 +1,15 @@
 #include "viewer/programwiring.h"
 
+#include "commonui/messages.h"
 #include "editor/editordialogs.h"
 
 namespace viewer {
 
-ProgramWiring::ProgramWiring() {
+pe::MessageSink page_message_boxes() {
+    return [](const QString& text) { t4::show_messageform(text); };
+}
+
+ProgramWiring::ProgramWiring() : messages_(page_message_boxes()) {
     if (!t4::program_dialogs_set()) {
         t4::set_program_dialogs(&dialogs_);
         ownDialogs_ = true;
@@ -20,6 +25,7 @@ ProgramWiring::~ProgramWiring() {
 QStringList ProgramWiring::missing() {
     QStringList out;
     if (!t4::program_dialogs_set()) out << QStringLiteral("program dialogs");
+    if (!pe::messageSinkSet()) out << QStringLiteral("page engine messages");
     if (!ed::installed_element_dialogs()) out << QStringLiteral("element dialogs");
     return out;
 }

@@ -1,13 +1,18 @@
 // What the viewer and its editor build install at start-up and take back at exit: the program's
-// dialogs (unless some are set already) and the element property dialogs behind every page editor.
+// dialogs (unless some are set already), the page engine's message boxes and the element property
+// dialogs behind every page editor.
 #pragma once
 
 #include "commonui/standarddialogs.h"
+#include "pageengine/message.h"
 #include "viewer/elementdialogbinding.h"
 
 #include <QStringList>
 
 namespace viewer {
+
+// The page engine's messages as the viewer's boxes.
+pe::MessageSink page_message_boxes();
 
 class ProgramWiring {
 public:
@@ -22,6 +27,7 @@ public:
 private:
     t4::StandardDialogs dialogs_;
     bool ownDialogs_ = false;
+    pe::ScopedMessageSink messages_;
     ElementDialogBinding elementDialogs_;
 };
 

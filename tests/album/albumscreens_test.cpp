@@ -74,6 +74,7 @@ protected:
         th.photoScreenUpdate = [this] { form->updatedisplay(0); };
         th.savePhotoPage = [this] { form->save_currentpage(0); };
         th.execDialog = host.execDialog;
+        th.dialogs = &dialogs;
         th.scratchFolder = dir.file("data/作業用");
         th.templateTreeWidth = [] { return 300; };
         th.wheelPages = [this](bool down) { form->wheelPage(down); };

@@ -5,6 +5,7 @@
 #include "ledger/albumtree.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/photorecord.h"
+#include "scripteddialogs.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -21,10 +22,12 @@ struct Recorder {
     QStringList boxes;
     QStringList infos;
     QStringList traces;
+    testsupport::BoxCalls calls;
     t4::LedgerServices services() {
         t4::LedgerServices s;
-        s.plainBox = [this](const QString& t) { boxes.append(t); };
-        s.messageForm = [this](const QString& t) { infos.append(t); };
+        calls.onPlain = [this](const QString& t) { boxes.append(t); };
+        calls.onInformation = [this](const QString& t) { infos.append(t); };
+        s.dialogs = &calls;
         s.log = [this](const QString& t) { traces.append(t); };
         return s;
     }

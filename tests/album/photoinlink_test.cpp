@@ -19,9 +19,11 @@ using namespace t4;
 TEST(PhotoinLink, PaneAndListsReachTheRealAlbumScreens) {
     testsupport::TempDir dir;
     LedgerState st;
-    LedgerServices svc;
     QStringList boxes;
-    svc.plainBox = [&](const QString& t) { boxes << t; };
+    testsupport::BoxCalls svcBoxes;
+    svcBoxes.onPlain = [&](const QString& t) { boxes << t; };
+    LedgerServices svc;
+    svc.dialogs = &svcBoxes;
     testsupport::CallbackDialogs programBoxes;
     programBoxes.onPlain = [&](const QString& t) { boxes << t; };
     st.workfolder = dir.file("work");
@@ -38,20 +40,22 @@ TEST(PhotoinLink, PaneAndListsReachTheRealAlbumScreens) {
         st.photos.sdata(i)->kousyuno = 1;
         node->data->alist << p;
     }
+    testsupport::ScriptedDialogs dialogs;
     AlbumHost host;
     host.st = &st;
     host.svc = &svc;
+    host.dialogs = &dialogs;
     host.cell.exefolder = dir.file("exe");
     TsyasintyouForm album(host);
     TreeHost th;
     th.st = &st;
     th.svc = &svc;
+    th.dialogs = &dialogs;
     th.scratchFolder = dir.file("scratch");
     TtreeForm tree(th);
     album.updatedisplay(1);
     tree.treeUpdatedisplay();
 
-    testsupport::ScriptedDialogs dialogs;
     PhotoinNotifier notify;
     PhotoinHost pin;
     pin.ledger = [&] { return &st; };

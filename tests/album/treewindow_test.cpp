@@ -21,7 +21,7 @@ class TreeWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         svc = rec.services();
-        svc.askYesNo = [this](const QString& q) {
+        rec.calls.onYesNo = [this](const QString& q) {
             rec.boxes.append(q);
             return answers.isEmpty() ? false : answers.takeFirst();
         };
@@ -112,16 +112,16 @@ TEST_F(TreeWindowTest, OpeningATemplateTree) {
     form->enterEditMode();  // a photo is filed: refused
     chosen = templatePath("道路.tree");
     EXPECT_FALSE(form->treeopenbtnClick());
-    EXPECT_TRUE(rec.infos.last().startsWith("ツリーの中のいずれかに写真が関連付けられていますので"));
+    EXPECT_TRUE(dialogs.infos.last().startsWith("ツリーの中のいずれかに写真が関連付けられていますので"));
     EXPECT_EQ(st.tree.count(), 9);
 
     form->treeeditphotocount = 0;
     chosen = templatePath("道路.txt");
     EXPECT_FALSE(form->treeopenbtnClick());
-    EXPECT_EQ(rec.infos.last(), "拡張子が.tree以外のファイル名は受け付けません。");
+    EXPECT_EQ(dialogs.infos.last(), "拡張子が.tree以外のファイル名は受け付けません。");
     chosen = templatePath("ない.tree");
     EXPECT_FALSE(form->treeopenbtnClick());
-    EXPECT_EQ(rec.infos.last(), "下記のファイルが見つかりません。 \r   " + chosen);
+    EXPECT_EQ(dialogs.infos.last(), "下記のファイルが見つかりません。 \r   " + chosen);
     chosen = templatePath("道路.tree");
     EXPECT_TRUE(form->treeopenbtnClick());
     EXPECT_EQ(st.tree.count(), 3);
@@ -131,7 +131,7 @@ TEST_F(TreeWindowTest, OpeningATemplateTree) {
 TEST_F(TreeWindowTest, SavingATemplateTree) {
     chosen = templatePath("工事工種体系ツリー");  // a shipped name in the template folder
     EXPECT_FALSE(form->treesavebtnClick());
-    EXPECT_EQ(rec.infos.last(), "ここには上書き保存できません。");
+    EXPECT_EQ(dialogs.infos.last(), "ここには上書き保存できません。");
     EXPECT_FALSE(QFileInfo::exists(chosen + ".tree"));
 
     chosen = templatePath("自分用");
@@ -142,14 +142,14 @@ TEST_F(TreeWindowTest, SavingATemplateTree) {
 
     const QByteArray before = testsupport::readBytes(chosen + ".tree");
     st.tree.addChild(nullptr, "測量");
-    answers = {false};
+    dialogs.answers = {kAnswerNo};
     EXPECT_FALSE(form->treesavebtnClick());
-    EXPECT_EQ(rec.boxes.last(), "このファイルは既に存在します。上書き保存しますか？");
+    EXPECT_EQ(dialogs.questions.last(), "このファイルは既に存在します。上書き保存しますか？");
     EXPECT_EQ(testsupport::readBytes(chosen + ".tree"), before);
 
     st.tree.clear();
     EXPECT_FALSE(form->treesavebtnClick());
-    EXPECT_EQ(rec.infos.last(), "保存すべきデータが何もなりません。");
+    EXPECT_EQ(dialogs.infos.last(), "保存すべきデータが何もなりません。");
 }
 
 TEST_F(TreeWindowTest, StyleButtonAndWorkTypeLevel) {
@@ -160,7 +160,7 @@ TEST_F(TreeWindowTest, StyleButtonAndWorkTypeLevel) {
     EXPECT_EQ(settings, QStringList({"ツリー/様式=様式Ｂ", "ツリー/様式=様式Ａ"}));
 
     form->kousyuspinedit->setValue(0);
-    EXPECT_EQ(rec.infos.last(), "０以下にしてはいけません。");
+    EXPECT_EQ(dialogs.infos.last(), "０以下にしてはいけません。");
     EXPECT_EQ(form->kousyuspinedit->value(), 1);
     EXPECT_EQ(st.tree.kousyulevel, 1);
     EXPECT_FALSE(form->kousyuspinedit->isEnabled());  // for a second
@@ -189,7 +189,7 @@ TEST_F(TreeWindowTest, PressDuringPerLeafReorderReturnsToNormalInput) {
     st.gamenstyleno = 8;
     QTest::mousePress(form->TV->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(normalInput, 1);
-    EXPECT_TRUE(rec.infos.last().startsWith("並替２を実行中はこの操作は無効です。"));
+    EXPECT_TRUE(dialogs.infos.last().startsWith("並替２を実行中はこの操作は無効です。"));
 }
 
 TEST_F(TreeWindowTest, TemplateWindowOpensAndRemembersItsTree) {

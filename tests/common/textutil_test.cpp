@@ -104,10 +104,11 @@ TEST_F(DateTexts, FileDates) {
     const QString path = tmp_.file("a.jpg");
     writeBytes(path, "x");
     const QDateTime when(QDate(2018, 7, 15), QTime(10, 20, 30));
-    t4::gazoufilename_hook = [&](const QString& name) { return name == "a.jpg" ? path : QString(); };
-    EXPECT_TRUE(t4::set_filedate("a.jpg", when));
-    EXPECT_FALSE(t4::set_filedate("missing.jpg", when));
-    t4::gazoufilename_hook = nullptr;
+    const auto resolve = [&](const QString& name) { return name == "a.jpg" ? path : QString(); };
+    EXPECT_TRUE(t4::set_filedate("a.jpg", when, resolve));
+    EXPECT_FALSE(t4::set_filedate("missing.jpg", when, resolve));
+    EXPECT_FALSE(t4::set_filedate("a.jpg", when));
+    EXPECT_TRUE(t4::set_filedate(path, when));
 
     bool error = true;
     EXPECT_EQ(t4::get_filedate(path, error), when);

@@ -31,7 +31,6 @@ protected:
             return dlg->result();
         };
     }
-    void TearDown() override { ThintForm::open_code_explanation = nullptr; }
 
     EntryHost host;
     testsupport::ScriptedDialogs dialogs;
@@ -96,10 +95,9 @@ TEST_F(CodeExplanation, MemosEndAsWritten) {
     EXPECT_EQ(agris_explanation_lines().back(), " ");
 }
 
-TEST_F(CodeExplanation, HintButtonOpensTheWindowsThroughTheInstalledOpener) {
-    install_code_explanations(host);
-    ASSERT_TRUE(ThintForm::open_code_explanation);
-    ThintForm hint;
+TEST_F(CodeExplanation, HintButtonOpensTheWindowsThroughItsOpener) {
+    ThintForm hint({}, [this](const QString& system) { open_code_explanation(host, system); });
+    ASSERT_TRUE(hint.hasExplanations());
     hint.kaisetubtn->setText(QStringLiteral("TECRISについて解説"));
     hint.kaisetubtnClick();
     EXPECT_EQ(shown, QStringList{"TECRISについて解説"});
@@ -110,9 +108,6 @@ TEST_F(CodeExplanation, HintButtonOpensTheWindowsThroughTheInstalledOpener) {
     shown.clear();
     open_code_explanation(host, QStringLiteral("unknown"));
     EXPECT_TRUE(shown.isEmpty());
-
-    remove_code_explanations();
-    EXPECT_FALSE(ThintForm::open_code_explanation);
 }
 
 TEST_F(CodeExplanation, ASecondWindowOfOneKindIsReported) {

@@ -27,7 +27,9 @@ protected:
             layout->addRow(new QLabel(QString("項目%1").arg(i), form.get()), edits[i]);
             screen->attach(i, edits[i]);
         }
-        hint = std::make_unique<ThintForm>();
+        hint = std::make_unique<ThintForm>(std::function<void(int)>{}, [this](const QString& system) {
+            if (opener) opener(system);
+        });
         hint->setInputForm(form.get());
         field_engine().hint = hint.get();
         form->show();
@@ -36,7 +38,6 @@ protected:
         advance(300);
     }
     void TearDown() override {
-        ThintForm::open_code_explanation = nullptr;
         screen->end();
         field_engine().hint = nullptr;
         hint.reset();
@@ -60,6 +61,7 @@ protected:
     qint64 ms = 5000;
     std::unique_ptr<QWidget> form;
     std::unique_ptr<ThintForm> hint;
+    std::function<void(const QString& system)> opener;  // what the hint window's opener calls
     EngineScreen* screen = nullptr;
     QLineEdit* edits[4] = {};
 };
@@ -90,7 +92,7 @@ TEST_F(ExplanationButton, OpensTheWindowOfTheNamedCodeListWhileTheHintIsOutOfSig
         const QPoint before = hint->pos();
         QStringList opened;
         int xWhileOpen = 0;
-        ThintForm::open_code_explanation = [&](const QString& system) {
+        opener = [&](const QString& system) {
             opened << system;
             xWhileOpen = hint->x();
         };

@@ -6,6 +6,7 @@
 #include "ledger/ledgerfile.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
+#include "scripteddialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,14 +20,16 @@ struct Recorder {
     QStringList infos;
     QStringList questions;
     bool answer = false;
+    testsupport::BoxCalls calls;
     t4::LedgerServices services() {
         t4::LedgerServices s;
-        s.plainBox = [this](const QString& t) { boxes.append(t); };
-        s.messageForm = [this](const QString& t) { infos.append(t); };
-        s.askYesNo = [this](const QString& t) {
+        calls.onPlain = [this](const QString& t) { boxes.append(t); };
+        calls.onInformation = [this](const QString& t) { infos.append(t); };
+        calls.onYesNo = [this](const QString& t) {
             questions.append(t);
             return answer;
         };
+        s.dialogs = &calls;
         return s;
     }
 };

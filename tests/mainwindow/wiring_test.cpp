@@ -5,6 +5,7 @@
 #include "commonui/makatibutton.h"
 #include "entryscreens/indexcform.h"
 #include "inputassistui/hintform.h"
+#include "pageengine/message.h"
 #include "photoin/photoinhost.h"
 #include "photoin/sourceform.h"
 #include "photoworkfixture.h"
@@ -35,6 +36,34 @@ TEST_F(MainWiring, EveryHookIsSetAfterStartUpAndEmptiedAfterUnwiring) {
     EXPECT_TRUE(left.contains(QStringLiteral("guide::guide_state().host")));
     EXPECT_TRUE(left.contains(QStringLiteral("w.entryHost.dialogs")));
     EXPECT_TRUE(left.contains(QStringLiteral("w.fileSelectHost.drawing_attachments")));
+    EXPECT_TRUE(left.contains(QStringLiteral("pe::messageSinkSet()")));
+    EXPECT_TRUE(left.contains(QStringLiteral("ThintForm.openExplanation")));
+}
+
+// The photo screen's Excel button opens the exchange of the photo data.
+TEST_F(MainWiring, ExcelButtonOpensThePhotoDataExchange) {
+    auto w = newWork(QStringLiteral("工事X"));
+    ASSERT_NE(w->syasintyouForm, nullptr);
+    QStringList shown;
+    w->execDialog = [&](QDialog* dlg) {
+        shown << QString::fromLatin1(dlg->metaObject()->className());
+        return int(QDialog::Rejected);
+    };
+    w->syasintyouForm->excelButtonClick();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("t4::TexcelDlg")});
+    w->execDialog = nullptr;
+    answers_ = {kResultNo};
+    w->close();
+}
+
+// The guides' pages report through the page engine; the wiring sends that to the program's boxes.
+TEST_F(MainWiring, PageEngineMessagesReachTheProgramsBoxes) {
+    auto w = newWork(QStringLiteral("工事P"));
+    ASSERT_TRUE(pe::messageSinkSet());
+    pe::showMessage(QStringLiteral("error #12356"));
+    EXPECT_TRUE(plain_.contains(QStringLiteral("error #12356"))) << plain_.join(u' ').toStdString();
+    answers_ = {kResultNo};
+    w->close();
 }
 
 TEST_F(MainWiring, AWindowWithoutItsReportWindowIsNamed) {

@@ -2,6 +2,7 @@
 #include "ledger/ledgerstate.h"
 #include "photoin/kousyulogic.h"
 #include "photoin/missingphoto.h"
+#include "scripteddialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,12 @@ namespace {
 // filed under 施工状況写真.
 struct Filing {
     LedgerState st;
+    testsupport::BoxCalls svcBoxes;  // the services' boxes
     LedgerServices svc;
     QStringList boxes;
     Filing() {
-        svc.plainBox = [this](const QString& s) { boxes << s; };
+        svc.dialogs = &svcBoxes;
+        svcBoxes.onPlain = [this](const QString& s) { boxes << s; };
         TreeNode* root = st.tree.addChild(nullptr, "工事");
         st.tree.addChild(root, "着手前及び完成写真");
         TreeNode* sekou = st.tree.addChild(root, "施工状況写真");

@@ -28,6 +28,7 @@ struct ScreenFixture {
     testsupport::TempDir data;
     QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
     LedgerState st;
+    testsupport::BoxCalls svcBoxes;  // the services' boxes
     LedgerServices svc;
     TestPhotoinHost pin{&st, &svc};
     QStringList& infos = pin.dialogs.infos;
@@ -38,8 +39,9 @@ struct ScreenFixture {
         setup_program_paths();
         currentsettings = mainsettings{};
         currentsettings.kousyutreehyouji = false;
-        svc.messageForm = [this](const QString& s) { infos << s; };
-        svc.plainBox = [this](const QString& s) { boxes << s; };
+        svc.dialogs = &svcBoxes;
+        svcBoxes.onInformation = [this](const QString& s) { infos << s; };
+        svcBoxes.onPlain = [this](const QString& s) { boxes << s; };
         programBoxes.onPlain = [this](const QString& s) { boxes << s; };
         TreeNode* root = st.tree.addChild(nullptr, "工事");
         st.tree.addChild(root, "着手前及び完成写真");

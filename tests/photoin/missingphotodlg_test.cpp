@@ -6,6 +6,7 @@
 #include "photoin/missingphotodlg.h"
 #include "photoinhostfixture.h"
 #include "testsupport.h"
+#include "scripteddialogs.h"
 
 #include <QDir>
 #include <QLabel>
@@ -23,12 +24,14 @@ namespace {
 struct MissingFixture {
     TempDir d;
     LedgerState st;
+    testsupport::BoxCalls svcBoxes;  // the services' boxes
     LedgerServices svc;
     TestPhotoinHost pin{&st, &svc};
     QStringList& infos = pin.dialogs.infos;
     MissingFixture() {
         setup_program_paths();
-        svc.messageForm = [this](const QString& s) { infos << s; };
+        svc.dialogs = &svcBoxes;
+        svcBoxes.onInformation = [this](const QString& s) { infos << s; };
         QDir().mkpath(d.file("Y/2019/site"));
         testsupport::writeBytes(d.file("Y/2019/site/a.jpg"), "jpeg");
         st.missingphotolist << "3#" + d.file("X/2019/site/a.jpg") << "-10000#" + d.file("X/old/b.jpg");

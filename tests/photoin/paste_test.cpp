@@ -6,6 +6,7 @@
 #include "platform/delphi.h"
 #include "testjpeg.h"
 #include "testsupport.h"
+#include "scripteddialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,12 @@ namespace {
 
 struct Album {
     LedgerState st;
+    testsupport::BoxCalls svcBoxes;  // the services' boxes
     LedgerServices svc;
     QStringList boxes;
     Album(int records) {
-        svc.plainBox = [this](const QString& s) { boxes << s; };
+        svc.dialogs = &svcBoxes;
+        svcBoxes.onPlain = [this](const QString& s) { boxes << s; };
         for (int i = 1; i <= records; ++i) st.photos.create_initialize_sdata(i);
         st.photos.sdatasuu = records;
     }

@@ -8,6 +8,7 @@
 #include "photoin/source3form.h"
 #include "testjpeg.h"
 #include "testsupport.h"
+#include "scripteddialogs.h"
 
 #include <QDir>
 #include <QLabel>
@@ -24,15 +25,17 @@ namespace {
 struct Fixture {
     TempDir d;
     LedgerState st;
+    testsupport::BoxCalls svcBoxes;  // the services' boxes
     LedgerServices svc;
     TestPhotoinHost pin{&st, &svc};
     QStringList infos, boxes;  // the services' own boxes
     QString folder;
     Fixture() {
         setup_program_paths();
-        svc.messageForm = [this](const QString& s) { infos << s; };
-        svc.plainBox = [this](const QString& s) { boxes << s; };
-        svc.askYesNo = [](const QString&) { return true; };
+        svc.dialogs = &svcBoxes;
+        svcBoxes.onInformation = [this](const QString& s) { infos << s; };
+        svcBoxes.onPlain = [this](const QString& s) { boxes << s; };
+        svcBoxes.onYesNo = [](const QString&) { return true; };
         st.workfolder = d.file("work");
         st.torikomifilesfolder = d.file("work/取り込みファイルズ");
         QDir().mkpath(st.torikomifilesfolder);

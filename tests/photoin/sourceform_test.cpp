@@ -31,6 +31,7 @@ namespace {
 struct ListFixture {
     TempDir d;
     LedgerState st;
+    testsupport::BoxCalls svcBoxes;  // the services' boxes
     LedgerServices svc;
     TestPhotoinHost pin{&st, &svc};
     QStringList& infos = pin.dialogs.infos;
@@ -42,9 +43,10 @@ struct ListFixture {
         // The phrase folders built while reading rules go into this test's own data folder.
         datafolder = d.file("data");
         QDir().mkpath(datafolder);
-        svc.messageForm = [this](const QString& s) { infos << s; };
-        svc.plainBox = [this](const QString& s) { boxes << s; };
-        svc.askYesNo = [](const QString&) { return true; };
+        svc.dialogs = &svcBoxes;
+        svcBoxes.onInformation = [this](const QString& s) { infos << s; };
+        svcBoxes.onPlain = [this](const QString& s) { boxes << s; };
+        svcBoxes.onYesNo = [](const QString&) { return true; };
         st.workfolder = d.file("work");
         st.torikomifilesfolder = d.file("work/取り込みファイルズ");
         QDir().mkpath(st.torikomifilesfolder);

@@ -11,6 +11,7 @@
 #include "photoin/thumbform.h"
 #include "testjpeg.h"
 #include "testsupport.h"
+#include "scripteddialogs.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -26,6 +27,7 @@ namespace {
 struct PaneFixture {
     TempDir d;
     LedgerState st;
+    testsupport::BoxCalls svcBoxes;  // the services' boxes
     LedgerServices svc;
     TestPhotoinHost pin{&st, &svc};
     QStringList& infos = pin.dialogs.infos;
@@ -36,8 +38,9 @@ struct PaneFixture {
     TreeNode* node = nullptr;
     PaneFixture() {
         setup_program_paths();
-        svc.messageForm = [this](const QString& s) { infos << s; };
-        svc.plainBox = [this](const QString& s) { boxes << s; };
+        svc.dialogs = &svcBoxes;
+        svcBoxes.onInformation = [this](const QString& s) { infos << s; };
+        svcBoxes.onPlain = [this](const QString& s) { boxes << s; };
         svc.log = [this](const QString& s) { log << s; };
         pin.host.gamenstyle = [this] { return style; };
         pin.host.frameSlot = [this](int s) { framed.push_back(s); };

@@ -5,6 +5,7 @@
 #include "photoin/torikomidlg.h"
 #include "testjpeg.h"
 #include "testsupport.h"
+#include "scripteddialogs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,6 +23,7 @@ QDateTime mtimeOf(const QString& p) { return QFileInfo(p).fileTime(QFileDevice::
 
 struct DialogFixture {
     TempDir d;
+    testsupport::BoxCalls svcBoxes;  // the services' boxes
     LedgerServices svc;
     TestPhotoinHost pin{nullptr, &svc};
     QStringList& infos = pin.dialogs.infos;
@@ -30,8 +32,9 @@ struct DialogFixture {
     QString src, parent;
     DialogFixture() {
         setup_program_paths();
-        svc.messageForm = [this](const QString& s) { infos << s; };
-        svc.plainBox = [this](const QString& s) { boxes << s; };
+        svc.dialogs = &svcBoxes;
+        svcBoxes.onInformation = [this](const QString& s) { infos << s; };
+        svcBoxes.onPlain = [this](const QString& s) { boxes << s; };
         src = d.file("camera/DCIM");
         parent = d.file("pictures");
         QDir().mkpath(src);

@@ -10,6 +10,7 @@
 #include "platform/delphi.h"
 #include "testjpeg.h"
 #include "testsupport.h"
+#include "scripteddialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,7 @@ struct Fixture {
     QTemporaryDir tmp;
     QString photos;
     LedgerState st;
+    testsupport::BoxCalls svcBoxes;  // the services' boxes
     LedgerServices svc;
     QStringList boxes;
     excel::ShortNames table;
@@ -34,7 +36,8 @@ struct Fixture {
     Fixture() {
         photos = tmp.path() + QStringLiteral("/写真");
         QDir().mkpath(photos);
-        svc.plainBox = [this](const QString& t) { boxes.append(t); };
+        svc.dialogs = &svcBoxes;
+        svcBoxes.onPlain = [this](const QString& t) { boxes.append(t); };
         for (const char* name : {"P00012.JPG", "0012.JPG", "P3.JPG", "skip.JPG"})
             testjpeg::write(photos + QStringLiteral("/") + QString::fromLatin1(name), 8, 8);
         table.kanryakulist = {QStringLiteral("現場")};

@@ -56,6 +56,32 @@ class ProgramScriptedDialogs : public ScriptedDialogs {
     t4::ScopedProgramDialogs scope_{this};
 };
 
+// Boxes handed to calls, for the dialogs of a library's services (not the program's). A box
+// without its call is dropped; a question is answered by onYesNo (true: Yes), without it No; a
+// file choice fails the test.
+class BoxCalls : public t4::UserDialogs {
+public:
+    std::function<void(const QString&)> onInformation, onPlain;
+    std::function<bool(const QString&)> onYesNo;
+    void information(const QString& text) override {
+        if (onInformation) onInformation(text);
+    }
+    void plain(const QString& text) override {
+        if (onPlain) onPlain(text);
+    }
+    int question(const QString& text, const QString&) override {
+        return onYesNo && onYesNo(text) ? t4::kAnswerYes : t4::kAnswerNo;
+    }
+    QString openFile(QWidget*, const QString& caption, const QString&, const QString&) override {
+        ADD_FAILURE() << "unanswered file choice: " << caption.toStdString();
+        return QString();
+    }
+    QString saveFile(QWidget*, const QString& caption, const QString&, const QString&, const QString&) override {
+        ADD_FAILURE() << "unanswered file choice: " << caption.toStdString();
+        return QString();
+    }
+};
+
 // The program's dialogs while it lives, handing each box to a call. An information or plain box
 // without its call is dropped; a question or file choice without one fails the test.
 class CallbackDialogs : public t4::UserDialogs {
