@@ -235,6 +235,11 @@ private:
     void afterSave(const QString& path);
     void showWorkPanel();
     void showOpenedLedger();
+    // The steps of mototyouopenn: the read (false when refused, told), the opened ledger taken as
+    // the work shown, and the photos not found looked for (true: read it again).
+    bool readLedger(const QString& path);
+    void takeOpenedLedger(const QString& path);
+    bool findMissingPhotos();
     void colourDataButton(TMakatiButton* b, int screen, int drawkind, bool extra = true);
     void blinkTick(TMakatiButton* b);
     void saveAsLoop();

@@ -1,0 +1,197 @@
+// The main window's ledger commands: save, overwrite, open (with the put-right of interrupted
+// creations) and the edit mark.
+#include "mainwindow/mainform.h"
+
+#include "common/mainsettings.h"
+#include "common/paths.h"
+#include "common/settings.h"
+#include "commonui/messages.h"
+#include "delivery/deliveryswap.h"
+#include "deliveryui/creationchoices.h"
+#include "guide/guideservice.h"
+#include "ledger/ledgercommands.h"
+#include "ledger/ledgerfile.h"
+#include "mainwindow/startup.h"
+#include "photoin/missingphotodlg.h"
+#include "platform/errorchain.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+namespace t4 {
+
+void TmainForm::afterSave(const QString& path) {
+    const QString box = after_ledger_saved(path, datafolder, hozonbasyolist, ledger->mototyoufilename);
+    if (!box.isEmpty()) dialogs.plain(box);
+    show_mainform_caption();
+    write_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), ledger->mototyoufilename);
+    clock.flagedit = false;
+}
+
+void TmainForm::saveAsLoop() {
+    const QString folder = ledger->mototyoufolder;
+    if (!QFileInfo(folder).isDir()) dialogs.plain(QStringLiteral("error#3021  ") + folder + QStringLiteral("は存在しません。"));
+    const int wt = ledger->worktype;
+    guide::zshow_guide(wt == 2 ? 51 : wt == 3 ? 52 : wt % 2 ? 54 : 53);
+    const QString name = ledger->mototyoufilename.isEmpty() ? QString() : QFileInfo(ledger->mototyoufilename).fileName();
+    for (;;) {
+        const QString chosen = dialogs.saveFile(this, QStringLiteral("成果元帳ファイルの保存"), folder, name, ledger_save_filter(wt));
+        append_log(QStringLiteral("mototyousavebtnCClickkkkkkkk#3 ") + chosen);
+        if (chosen.isEmpty()) break;
+        const SaveAsVerdict v = check_saveas_path(chosen, folder, exefolder, wt, is_developer_folder());
+        if (v.step == SaveAsStep::askAgain) {
+            dialogs.information(v.message);
+            continue;
+        }
+        if (v.step == SaveAsStep::stop) {
+            dialogs.information(v.message);
+            guide::zclose_guide_on_enter(1003);
+            return;
+        }
+        if (v.askGuide && !dialogs.yesNo(guide_folder_save_question(folder))) return;
+        if (QFileInfo::exists(v.path) && !dialogs.yesNo(overwrite_question(v.path))) continue;
+        try {
+            mototyousavee(*ledger, v.path, false, services);
+        } catch (const plat::Error& e) {
+            dialogs.information(e.message());
+        }
+        break;
+    }
+    guide::zclose_guide_on_enter(1004);
+    showWorkPanel();
+}
+
+void TmainForm::mototyousavebtnCClick() {
+    plat::guarded(10846, [&] {
+        append_log(QStringLiteral("mototyousavebtnCClickkkkkkkk#1"));
+        if (ledger->gamenstyleno == 1) {
+            dialogs.information(kTreeEditRefusal);
+            return;
+        }
+        guide::zclose_guide_on_enter(21);
+        saveAsLoop();
+    });
+}
+
+void TmainForm::mototyouuwagakiBtnCClick() {
+    plat::guarded(10848, [&] {
+        if (ledger->gamenstyleno == 1) {
+            dialogs.information(kTreeEditRefusal);
+            return;
+        }
+        guide::zclose_guide_on_enter(22);
+        const QString file = ledger->mototyoufilename;
+        if (!file.isEmpty() && QFileInfo(file).isFile()) {
+            try {
+                mototyousavee(*ledger, file, false, services);
+            } catch (const plat::Error& e) {
+                dialogs.information(e.message());
+                return;
+            }
+            if (uwagakidlg) dialogs.plain(QStringLiteral("error #2969"));
+            show_uwagakidlg(QStringLiteral("上書き保存完了"));
+        } else {
+            saveAsLoop();
+        }
+    });
+}
+
+bool TmainForm::mototyouopenmain() {
+    return plat::guarded(10849, [&]() -> bool {
+        clock.flagedit = false;
+        const QString folder = QFileInfo(ledger->mototyoufolder).isDir() ? ledger->mototyoufolder : QString();
+        for (;;) {
+            const QString file = dialogs.openFile(this, QStringLiteral("成果元帳ファイルを開く"), folder, kLedgerOpenFilter);
+            if (file.isEmpty()) return false;
+            if (!is_ledger_extension(file)) {
+                dialogs.information(QStringLiteral("拡張子が.motoでも.motoeでも.motokでもないファイル名は受け付けません。"));
+                continue;
+            }
+            return mototyouopenn(file);
+        }
+    });
+}
+
+// A delivery creation of this ledger that was killed midway is put right when the ledger opens:
+// in the folder of its last delivery and in the default targets of both kinds.
+void TmainForm::put_right_interrupted_creations() {
+    QStringList folders{ledger->deliveryfolder};
+    for (const bool design : {false, true})
+        folders << QFileInfo(default_target(ledger->seikafolder,
+                                            ledger_name_for_target(ledger->mototyoufilename, design)))
+                       .absolutePath();
+    folders.removeDuplicates();
+    QStringList said;
+    for (const QString& f : folders) {
+        if (f.isEmpty() || (ledger->seikafolder.isEmpty() && f != ledger->deliveryfolder)) continue;
+        try {
+            said << recover_interrupted_creation(f, ledger->workfolder);
+        } catch (const std::exception& e) {
+            said << plat::failureText(e);
+        }
+    }
+    if (!said.isEmpty()) dialogs.information(said.join(QStringLiteral("\r\r")));
+}
+
+bool TmainForm::mototyouopenn(const QString& path) {
+    if (!readLedger(path)) return false;
+    takeOpenedLedger(path);
+    // A corrected folder became a substitution: read the ledger again with it.
+    if (findMissingPhotos()) return mototyouopenn(path);
+    append_log(QStringLiteral("mototyouopennnn endd"));
+    return true;
+}
+
+bool TmainForm::readLedger(const QString& path) {
+    drop_album_screens();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool ok = false;
+    try {
+        ok = t4::mototyouopenn(*ledger, path, services);
+    } catch (const plat::Error& e) {
+        QApplication::restoreOverrideCursor();
+        dialogs.information(e.message());
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    rebuild_album_screens();
+    return ok;
+}
+
+void TmainForm::takeOpenedLedger(const QString& path) {
+    kijyunkind = ledger->kijyunkind;
+    currentsettings.kijyunkind = kijyunkind;
+    if (is_backup_path(path)) {
+        ledger->mototyoufilename = backup_ledger_name(path, ledger->workfolder);
+        dialogs.information(kBackupOpenedMessage);
+    } else {
+        ledger->mototyoufilename = path;
+    }
+    showOpenedLedger();
+    show_mainform_caption();
+    put_right_interrupted_creations();
+    write_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), ledger->mototyoufilename);
+    clock.restart();
+    clock.flagedit = false;
+}
+
+bool TmainForm::findMissingPhotos() {
+    if (!ledger->missingphotolist.isEmpty()) {
+        const int r = show_syasingazou_findnewdlg(photoinHost, this, *ledger);
+        ledger->missingphotolist.clear();
+        if (r == 1) return true;
+        dialogs.information(kMissingPhotosAdvice);
+    } else if (is_developer_folder() && !ledger->linkedfilelist.lines.isEmpty()) {
+        show_fuzaidlg(photoinHost, this, *ledger);
+    }
+    return false;
+}
+
+void TmainForm::flageditt(int) {
+    clock.backupcycle = currentsettings.backupcycle;
+    clock.flageditt();
+    // A command that left the ledger unnamed (paste-all) no longer names the old file above.
+    if (ledger->mototyoufilename.isEmpty() && !windowTitle().endsWith(QStringLiteral("未指定"))) show_mainform_caption();
+}
+
+}  // namespace t4

@@ -1,0 +1,250 @@
+// The main window's start-up steps and the start dialog loop.
+#include "mainwindow/mainform.h"
+
+#include "common/fileutil.h"
+#include "common/mainsettings.h"
+#include "common/paths.h"
+#include "common/settings.h"
+#include "entry/deliveryrecords.h"
+#include "entryscreens/corinscodes.h"
+#include "inputassist/engine.h"
+#include "inputassist/gokumaster.h"
+#include "inputassist/rulesfile.h"
+#include "ledger/classification.h"
+#include "mainwindow/guidewiring.h"
+#include "mainwindow/hozonbasyodlg.h"
+#include "mainwindow/mainformparts.h"
+#include "mainwindow/sansyoudlg.h"
+#include "mainwindow/startdlg.h"
+#include "mainwindow/startup.h"
+#include "mainwindow/youkoso2dlg.h"
+#include "platform/errorchain.h"
+#include "platform/inifile.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTimer>
+
+namespace t4 {
+
+bool TmainForm::FormCreate() {
+    return plat::guarded(10823, [&]() -> bool {
+        osname = current_osname();
+        if (!is_supported_system(osname)) {
+            dialogs.information(QStringLiteral("本ソフトはWindows 8、Windows 7及びVistaにだけ対応しています。\r"
+                                   "このパソコンのOSはそのいずれでもありませんので、起動を中止します。\r"
+                                   "このOSに対応した版の本ソフトをインストールしてください。"));
+            startabortflag = true;
+            return false;
+        }
+        if (exefolder.isEmpty()) exefolder = remove_lastbackslash(QCoreApplication::applicationDirPath());
+        if (is_program_in_root(exefolder)) {
+            dialogs.plain(program_in_root_message(exefolder));
+            startabortflag = true;
+            return false;
+        }
+        setup_program_paths();
+        datafolder = userdatafolder;
+
+        settingscontext ctx;
+        ctx.screenwidth = screenRect().width();
+        ctx.report = [this](const QString& m) { dialogs.plain(m); };
+        {
+            // A first start fills in dozens of keys: the settings file is written once.
+            plat::IniWriteBatch batch;
+            read_startup_settings(currentsettings, kVersionLabel, ctx);
+            QString why;
+            if (!batch.commit(&why))
+                dialogs.plain(QStringLiteral("設定ファイルに書き込めませんでした。\r") + why);
+        }
+        firststartflag = currentsettings.firststartflag;
+        clock.backupcycle = currentsettings.backupcycle;
+
+        copy_shipped_data(exefolder, datafolder);
+
+        const bool haveMaster = QFileInfo::exists(datafolder + QStringLiteral("/語句マスター.txt")) ||
+                                QFileInfo::exists(datafolder + QStringLiteral("/語句マスターoriginal.txt"));
+        prepare_and_load_goku_master(dialogs);
+        if (!haveMaster) startabortflag = true;
+        read_kousyu_settings(currentsettings);
+        ledger->exefolder = exefolder;
+        ledger->datafolder = datafolder;
+        ledger->filekanrenflag = currentsettings.filekanrenflag;
+        return !startabortflag;
+    });
+}
+
+void TmainForm::FormShow() {
+    plat::guarded(10828, [&] {
+        if (startabortflag) {
+            close();
+            return;
+        }
+        subformflag = false;
+        read_formshow_settings(currentsettings);
+        if (firststartflag) zguidedisplay_entity();
+        read_main_guides();
+        closingflag = false;
+        hide_syasi_kakei_files();
+        show_main_splash(this);
+        // The rule tables serve the input screens only: read once the splash has gone, so its
+        // picture comes up sooner and a refusal of the rules file is not hidden behind it.
+        read_siyoujyouken(dialogs);
+        load_corins_kousyu_table(exefolder);
+        fill_corins_code_lists(dialogs);
+        clock.backupcounter = BackupClock::kNotStarted;
+        ashowTimer->start();
+    });
+}
+
+void TmainForm::ashowTimerTimer() {
+    plat::guarded(10829, [&] {
+        ashowTimer->stop();
+        ledger->deliveryfolder.clear();
+        hozonbasyolist = read_hozonbasyolist(datafolder, &hozonbasyolistknown);
+        move_out_of_sight();
+        read_kousyu_settings(currentsettings);
+        field_engine().photo_phrase_worktype = currentsettings.kousyu2;
+        field_engine().load_photo_phrase_lists();
+        show_mainform_caption();
+        // The photo screens have no deferred set-up of their own here: the start runs at once.
+        QTimer::singleShot(0, this, [this] { start_syori(); });
+    });
+}
+
+// ---------------------------------------------------------------- start dialog
+
+void TmainForm::xml_all_data_allclear() {
+    plat::guarded(10822, [&] { deliveryrecords().xml_all_data_allclear(); });
+}
+
+bool TmainForm::start_syori() {
+    return plat::guarded(11244, [&]() -> bool {
+        ledger->missingphotolist.clear();
+        ledger->mototyoufilename.clear();
+        xml_all_data_allclear();
+        fresh_ledger();
+        show_youkoso_if_due(this, kVersionLabel, dialogs, runWelcome);
+        return show_startdlg(1);
+    });
+}
+
+bool TmainForm::show_startdlg(int enterno) {
+    append_log(QStringLiteral("show_startdlgggggg#1 enterno=%1").arg(enterno));
+    auto endProgram = [this] {
+        noclosepromptflag = true;
+        delete startdlg;
+        startdlg = nullptr;
+        programended = true;
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+        close();
+        // A hidden window closing ends no event loop by itself.
+        if (outOfSight_) QCoreApplication::quit();
+        return false;
+    };
+    auto release = [this] {
+        delete startdlg;
+        startdlg = nullptr;
+    };
+    for (;;) {
+        move_out_of_sight();
+        ledger->mototreekind = 0;
+        ledger->currentmototreefile.clear();
+        if (!startdlg) {
+            startdlg = new TstartDlg(dialogs, photoinHost, this);
+            startdlg->versionLabel = kVersionLabel;
+            startdlg->datafolder = datafolder;
+        }
+        startdlg->hozonbasyolist = hozonbasyolist;
+        startdlg->kizonmototyoufilename.clear();
+        startdlg->backupfilename.clear();
+        set_kousyulevel_fixed(true, [this](const QString& line) { services.trace(line); });
+        const int result = startdlg->exec();
+        clock.flagedit = false;
+        noclosepromptflag = false;
+        ledger->mototyoufilename.clear();
+        clock.restart();
+
+        if (result == QDialog::Accepted && startdlg->radiobutton1->isChecked()) {
+            if (mototyouopenn(read_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), QString()))) {
+                release();
+                return true;
+            }
+            continue;
+        }
+        if (result == QDialog::Accepted && startdlg->RadioButton2->isChecked()) {
+            const QString chosen = startdlg->kizonmototyoufilename;
+            const bool opened = !chosen.isEmpty() && QFileInfo(chosen).isFile() ? mototyouopenn(chosen) : mototyouopenmain();
+            if (!opened) continue;
+            clock.restart();
+            release();
+            return true;
+        }
+        if (result == QDialog::Accepted && !startdlg->RadioButton3->isChecked()) {
+            const QString backup = startdlg->backupfilename;
+            if (startdlg->RadioButton4->isChecked() && !backup.isEmpty() && mototyouopenn(backup)) {
+                release();
+                return true;
+            }
+            if (startdlg->RadioButton4->isChecked() && backup.isEmpty())
+                dialogs.information(QStringLiteral("開くバックアップファイルが選択されていません。\r【本ソフトが作成してきた自動バックアップファイルを開く】をクリックしてファイルを選択してください。"));
+            continue;
+        }
+        if (result == QDialog::Accepted) {
+            write_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), QString());
+            ledger->mototyoufilename.clear();
+            Guideline g;
+            if (guideline_for_value(startdlg->selectedGuideline(), g)) {
+                write_setting(QStringLiteral("xml"), QStringLiteral("業務or工事"), QString::number(g.gyoumuorkouji));
+                kijyunkind = g.kijyunkind;
+                ledger->kijyunkind = g.kijyunkind;
+                ledger->worktype = g.worktype;
+                currentsettings.kijyunkind = g.kijyunkind;
+            }
+            if (!kakukouji_hozonbasyositei()) continue;
+            xml_all_data_allclear();
+            fresh_ledger();
+            ledger->photomodeflag = false;
+            if (ledger->worktype % 2 != 0) {
+                deliveryrecords().indexc_data = std::make_unique<tindexcdata>();
+                cpanel_show();
+            } else {
+                deliveryrecords().indexd_data = std::make_unique<tindexddata>();
+                gpanel_show();
+            }
+            ledger->mototyoufilename.clear();
+            rebuild_album_screens();
+            show_mainform_caption();
+            clock.restart();
+            release();
+            return true;
+        }
+        if (result == QDialog::Rejected) return endProgram();
+        if (result == TstartDlg::kSorterResult) {
+            start_sortdesk_direct(launchContext());
+            continue;
+        }
+        release();
+        return false;
+    }
+}
+
+bool TmainForm::kakukouji_hozonbasyositei() {
+    ThozonbasyoDlg dlg(ledger->worktype, exefolder, dialogs, this);
+    if (dlg.exec() != QDialog::Accepted) {
+        delete startdlg;
+        startdlg = nullptr;
+        return false;
+    }
+    const WorkFolders& f = dlg.folders;
+    ledger->workfolder = f.workfolder;
+    ledger->torikomifilesfolder = f.torikomifilesfolder;
+    ledger->mototyoufolder = f.mototyoufolder;
+    ledger->seikafolder = f.seikafolder;
+    ledger->koujisyasintyoufolder = f.koujisyasintyoufolder;
+    ledger->gasosuteigenfolder = f.gasosuteigenfolder;
+    sansyou_seikafolder = f.seikafolder;
+    return true;
+}
+
+}  // namespace t4
