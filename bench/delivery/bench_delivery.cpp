@@ -1,24 +1,23 @@
 // Writes a construction delivery of real JPEGs with EXIF as a whole process beside `cp -r` of the
 // same photos: 2000 of about 290 KB and 200 of about 5.5 MB, in alternating rounds, unpinned and
-// both pinned to the same two cores, with wall and CPU time of each child.
+// both pinned to the same cores, with wall and CPU time and peak RSS of each child.
 // Usage: bench_delivery [photos bytes-per-photo [rounds [copy threads, -1 by the machine]]]
 // bench_delivery documents [documents] [files per document] [bytes per file] [rounds]: the
 // document kinds (MEET, PLAN, OTHRS, FACILITY of a construction delivery and REPORT of a
 // design-work delivery, documents spread evenly) beside `cp -r` of the same files; medians of
-// alternating rounds.
+// alternating rounds, unpinned and pinned, the delivery in-process and cp -r as a whole process.
 #include "delivery/seikasakusei.h"
 #include "testjpeg.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include "../measure/sidebyside.h"
+#include "sidebyside.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,12 +60,6 @@ tindex_input complete_index_d() {
     return {joined(f), {}};
 }
 
-double median(std::vector<qint64> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? double(v[n / 2]) : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
-
 int documents_bench(int count, int filesPer, qint64 bytes, int rounds) {
     const QString exefolder = QStringLiteral(TESSEL_SOURCE_DATA);
     QTemporaryDir tmp;
@@ -75,7 +68,6 @@ int documents_bench(int count, int filesPer, qint64 bytes, int rounds) {
     QByteArray blob(bytes, 'x');
     tdocuments_input docs;
     docs.othrs_subfoldernames = {QStringLiteral("基準書"), QStringLiteral("試験成績")};
-    const QString meet = QStringLiteral("#$#$#$協議#$#$#$#$#$#$#$監督員#$#$#$#$現場代理人#$2019/03/26#$2019/03/27#$0##$");
     for (int d = 0; d < count; ++d) {
         tdocument_record rec;
         rec.name = QStringLiteral("資料%1").arg(d + 1);
@@ -89,11 +81,39 @@ int documents_bench(int count, int filesPer, qint64 bytes, int rounds) {
             rec.files << path;
             names << QStringLiteral("資料%1_%2.pdf").arg(d + 1).arg(i + 1);
         }
+        // Every file's software and content entries, as the delivery's checks require.
+        const QString soft = listOf(QStringList(filesPer, QStringLiteral("Acrobat 9")));
+        const QString content = listOf(QStringList(filesPer, QStringLiteral("資料")));
+        QStringList fields;
         switch (d % 5) {
-        case 0: rec.edits = meet; rec.order = int(docs.meet.size()) + 1; docs.meet.push_back(rec); break;
-        case 1: rec.edits = QStringLiteral("#$#$#$#$#$#$#$#$"); rec.order = int(docs.plan.size()) + 1; docs.plan.push_back(rec); break;
+        case 0:
+            fields = QStringList(18);
+            fields[3] = QStringLiteral("協議");
+            fields[10] = QStringLiteral("監督員");
+            fields[12] = soft;
+            fields[13] = content;
+            fields[14] = QStringLiteral("現場代理人");
+            fields[15] = QStringLiteral("2019/03/26");
+            fields[16] = QStringLiteral("2019/03/27");
+            fields[17] = QStringLiteral("0#");
+            rec.edits = joined(fields);
+            rec.order = int(docs.meet.size()) + 1;
+            docs.meet.push_back(rec);
+            break;
+        case 1:
+            fields = QStringList(8);
+            fields[6] = soft;
+            fields[7] = content;
+            rec.edits = joined(fields);
+            rec.order = int(docs.plan.size()) + 1;
+            docs.plan.push_back(rec);
+            break;
         case 2:
-            rec.edits = listOf(names) + QStringLiteral("#$#$#$#$#$#$#$");
+            fields = QStringList(7);
+            fields[0] = listOf(names);
+            fields[2] = soft;
+            fields[3] = content;
+            rec.edits = joined(fields);
             rec.order = int(docs.othrs.size()) + 1;
             rec.subfoldername = d % 2 ? QStringLiteral("ORG001") : QStringLiteral("ORG002");
             docs.othrs.push_back(rec);
@@ -118,30 +138,28 @@ int documents_bench(int count, int filesPer, qint64 bytes, int rounds) {
     tdeliveryservices svc = default_delivery_services();
     svc.notice = [](const QString& s) { std::fprintf(stderr, "%s\n", s.toLocal8Bit().constData()); };
 
-    std::vector<qint64> cpMs, ourMs;
-    QElapsedTimer t;
-    bool ok = true;
-    int delivered = 0;
-    for (int round = 0; round < rounds; ++round) {
-        const QString cpTarget = tmp.filePath(QStringLiteral("cp%1").arg(round));
+    int round = 0, delivered = 0;
+    const std::string from = files.toStdString();
+    sidebyside::printHeader(rounds);
+    const sidebyside::Result r = sidebyside::alternate(rounds, [&](int side, const sidebyside::Cores& cores) {
+        const QString out = tmp.filePath(QStringLiteral("%1%2").arg(side == 0 ? "out" : "cp").arg(round++));
         QProcess::execute("sync", {});
-        t.start();
-        QProcess::execute("cp", {"-r", files, cpTarget});
-        cpMs.push_back(t.elapsed());
-        QDir(cpTarget).removeRecursively();
-
-        const QString out = tmp.filePath(QStringLiteral("out%1").arg(round));
-        QProcess::execute("sync", {});
-        t.restart();
-        o.target = out + QStringLiteral("/kouji/Disk1");
-        const tcreation_result k = seika_sakusei_kouji(o, {}, indexc, svc, docs);
-        o.target = out + QStringLiteral("/gyoumu/Disk1");
-        const tcreation_result g = seika_sakusei_gyoumu(o, {}, indexd, svc, docs);
-        ourMs.push_back(t.elapsed());
-        if (!k.ok || !g.ok) {
-            ok = false;
-            std::fprintf(stderr, "%s\n", (k.problems + g.problems).join("\n").toLocal8Bit().constData());
+        if (side == 1) {
+            const sidebyside::Sample s = sidebyside::runProcess({"cp", "-r", from, out.toStdString()}, cores);
+            QDir(out).removeRecursively();
+            return s;
         }
+        const sidebyside::Sample s = sidebyside::runHere(
+            [&] {
+                o.target = out + QStringLiteral("/kouji/Disk1");
+                const tcreation_result k = seika_sakusei_kouji(o, {}, indexc, svc, docs);
+                o.target = out + QStringLiteral("/gyoumu/Disk1");
+                const tcreation_result g = seika_sakusei_gyoumu(o, {}, indexd, svc, docs);
+                if (!k.ok || !g.ok)
+                    std::fprintf(stderr, "%s\n", (k.problems + g.problems).join("\n").toLocal8Bit().constData());
+                return k.ok && g.ok;
+            },
+            cores);
         delivered = 0;
         QDirIterator it(out, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -149,15 +167,12 @@ int documents_bench(int count, int filesPer, qint64 bytes, int rounds) {
             if (!f.endsWith(QStringLiteral(".XML")) && !f.endsWith(QStringLiteral(".DTD"))) ++delivered;
         }
         QDir(out).removeRecursively();
-    }
-    std::printf("documents %d x %d files x %lld bytes, %d rounds, %d files delivered\n", count, filesPer,
-                (long long)bytes, rounds, delivered);
-    for (int i = 0; i < rounds; ++i)
-        std::printf("round %d   cp -r %6lld ms   delivery %6lld ms\n", i + 1, (long long)cpMs[size_t(i)],
-                    (long long)ourMs[size_t(i)]);
-    std::printf("cp -r     median %8.0f ms\n", median(cpMs));
-    std::printf("delivery  median %8.0f ms\n", median(ourMs));
-    std::printf("ratio            %8.2f\n", median(cpMs) > 0 ? median(ourMs) / median(cpMs) : 0.0);
+        return s;
+    });
+    std::printf("documents %d x %d files x %lld bytes, %d files delivered\n", count, filesPer, (long long)bytes,
+                delivered);
+    sidebyside::print("documents delivery, in-process", "tessel", "cp -r", r);
+    const bool ok = r.ok;
     return ok ? 0 : 1;
 }
 
@@ -239,33 +254,24 @@ int photos_bench(int count, qint64 bytes, int rounds, int copythreads) {
     const std::string self = QCoreApplication::applicationFilePath().toStdString();
     const std::string from = photos.toStdString();
     int round = 0;
-    const auto target = [&](const char* what) { return tmp.filePath(QStringLiteral("%1%2").arg(what).arg(round)); };
-    sidebyside::Result r{QStringLiteral("delivery %1 x %2 KB").arg(count).arg(total / count / 1000).toStdString(),
-                         "cp -r (process)"};
-    const bool ok = sidebyside::run(
-        r, rounds,
-        [&](const cpu_set_t& cores) {
-            const QString out = target("out");
-            QProcess::execute("sync", {});
-            const sidebyside::Sample s = sidebyside::child(
-                {self, "--deliver", from, std::to_string(count), (out + QStringLiteral("/Disk1")).toStdString(),
-                 std::to_string(copythreads)},
-                cores);
-            QDir(out).removeRecursively();
-            return s;
-        },
-        [&](const cpu_set_t& cores) {
-            const QString out = target("cp");
-            QProcess::execute("sync", {});
-            const sidebyside::Sample s = sidebyside::child({"cp", "-r", from, out.toStdString()}, cores);
-            QDir(out).removeRecursively();
-            ++round;
-            return s;
-        });
-    if (!ok) return 2;
+    const auto target = [&](const char* what) { return tmp.filePath(QStringLiteral("%1%2").arg(what).arg(round++)); };
     std::printf("%d real JPEGs with EXIF, %.1f MB in all, copy threads %d\n", count, double(total) / 1e6, copythreads);
     sidebyside::printHeader(rounds);
-    sidebyside::print(r);
+    const sidebyside::Result r = sidebyside::alternate(rounds, [&](int side, const sidebyside::Cores& cores) {
+        const QString out = target(side == 0 ? "out" : "cp");
+        QProcess::execute("sync", {});
+        const sidebyside::Sample s =
+            side == 0 ? sidebyside::runProcess({self, "--deliver", from, std::to_string(count),
+                                                (out + QStringLiteral("/Disk1")).toStdString(),
+                                                std::to_string(copythreads)},
+                                               cores)
+                      : sidebyside::runProcess({"cp", "-r", from, out.toStdString()}, cores);
+        QDir(out).removeRecursively();
+        return s;
+    });
+    sidebyside::print(QStringLiteral("delivery %1 x %2 KB, whole process").arg(count).arg(total / count / 1000).toStdString(),
+                      "tessel", "cp -r", r);
+    if (!r.ok) return 2;
     return 0;
 }
 
@@ -275,7 +281,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "documents")
         return documents_bench(argc > 2 ? atoi(argv[2]) : 200, argc > 3 ? atoi(argv[3]) : 5,
-                               argc > 4 ? atoll(argv[4]) : 1000000, argc > 5 ? atoi(argv[5]) : 5);
+                               argc > 4 ? atoll(argv[4]) : 1000000, argc > 5 ? atoi(argv[5]) : 7);
     if (argc > 4 && QByteArray(argv[1]) == "--deliver")
         return deliver_once(argv[2], atoi(argv[3]), argv[4], argc > 5 ? atoi(argv[5]) : -1);
     const int rounds = std::max(argc > 3 ? atoi(argv[3]) : 7, 1);

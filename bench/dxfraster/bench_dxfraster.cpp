@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     }
     const std::string self = QCoreApplication::applicationFilePath().toStdString();
     const std::string theirs = tmp.filePath(QStringLiteral("theirs.tif")).toStdString();
-    sidebyside::printLoad();
+    sidebyside::printHeader(rounds);
     std::printf("DXF of %d entities -> G4 TIFF %dx%d (A3, 400 dpi), %lld bytes\n", entities,
                 sheet.width(), sheet.height(), (long long)QFileInfo(first).size());
     const auto r = sidebyside::alternate(rounds, [&](int side, const std::vector<int>& cpus) {
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
         }
         return sidebyside::runProcess({vips.toStdString(), "copy", png.toStdString(), theirs + "[compression=ccittfax4,bitdepth=1]"}, cpus);
     });
-    sidebyside::print("DXF to G4 TIFF, whole processes", "tessel", "vips copy", r, true);
+    sidebyside::print("DXF to G4 TIFF, whole processes", "tessel", "vips copy", r);
     std::printf("vips output %lld bytes\n", (long long)QFileInfo(QString::fromStdString(theirs)).size());
     return r.ok ? 0 : 2;
 }

@@ -2,7 +2,7 @@
 // references doing the same conversion with glibc: opening it as a whole process against
 // `iconv -f CP932 -t UTF-8` of the same file; opening it in-process against reading the file and
 // converting it with iconv(3); saving it in-process against iconv(3) and QSaveFile. Each pair
-// runs in alternating rounds, unpinned and pinned to the same two cores, with wall and CPU time.
+// runs in alternating rounds, unpinned and pinned to the same cores, with wall and CPU time.
 // The photos exist, as they do in real use.
 // Usage: bench_ledger [photos] [rounds]; bench_ledger --open <ledger> <program folder> opens one.
 #include "entry/deliveryrecords.h"
@@ -22,7 +22,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
-#include "../measure/sidebyside.h"
+#include "sidebyside.h"
 
 #include <algorithm>
 #include <climits>
@@ -133,63 +133,48 @@ int main(int argc, char** argv) {
     const std::string self = QCoreApplication::applicationFilePath().toStdString();
     const std::string ledger = file.toLocal8Bit().toStdString();
     const std::string exefolder = st.exefolder.toLocal8Bit().toStdString();
-    bool ok = true;
-
-    sidebyside::Result open{"ledger open, whole process", "iconv -f CP932 -t UTF-8 (process)"};
-    ok = ok && sidebyside::run(
-                   open, rounds,
-                   [&](const cpu_set_t& cores) { return sidebyside::child({self, "--open", ledger, exefolder}, cores); },
-                   [&](const cpu_set_t& cores) {
-                       return sidebyside::child({"iconv", "-f", "CP932", "-t", "UTF-8", ledger}, cores);
-                   });
-
-    sidebyside::Result read{"ledger open, in-process", "read + iconv(3) to UTF-16"};
-    ok = ok && sidebyside::run(
-                   read, rounds,
-                   [&](const cpu_set_t&) {
-                       LedgerState back;
-                       back.exefolder = st.exefolder;
-                       back.delivery = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>());
-                       bool opened = false;
-                       sidebyside::Sample s = sidebyside::inProcess([&] { opened = mototyouopenn(back, file, svc); });
-                       if (!opened || back.photos.sdatasuu != photos) s.wallMs = -1;
-                       return s;
-                   },
-                   [&](const cpu_set_t&) {
-                       bool same = false;
-                       sidebyside::Sample s = sidebyside::inProcess([&] {
-                           QFile in(file);
-                           if (!in.open(QIODevice::ReadOnly)) return;
-                           const QByteArray u16 = convert("UTF-16LE", "CP932", in.readAll());
-                           const QString back16(reinterpret_cast<const QChar*>(u16.constData()), u16.size() / 2);
-                           same = back16.size() == text.size();
-                       });
-                       if (!same) s.wallMs = -1;
-                       return s;
-                   });
-
-    sidebyside::Result write{"ledger write, in-process", "iconv(3) + QSaveFile"};
-    ok = ok && sidebyside::run(
-                   write, rounds,
-                   [&](const cpu_set_t&) { return sidebyside::inProcess([&] { mototyousavee(st, file, true, svc); }); },
-                   [&](const cpu_set_t&) {
-                       bool saved = false;
-                       sidebyside::Sample s = sidebyside::inProcess([&] {
-                           const QByteArray bytes = convert(
-                               "CP932", "UTF-16LE",
-                               QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
-                           QSaveFile out(refFile);
-                           saved = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
-                       });
-                       if (!saved) s.wallMs = -1;
-                       return s;
-                   });
-    if (!ok) return 2;
+    sidebyside::printHeader(rounds);
+    const sidebyside::Result open = sidebyside::alternate(rounds, [&](int side, const sidebyside::Cores& cores) {
+        return side == 0 ? sidebyside::runProcess({self, "--open", ledger, exefolder}, cores)
+                         : sidebyside::runProcess({"iconv", "-f", "CP932", "-t", "UTF-8", ledger}, cores);
+    });
+    const sidebyside::Result read = sidebyside::alternate(rounds, [&](int side, const sidebyside::Cores& cores) {
+        if (side == 0) {
+            LedgerState back;
+            back.exefolder = st.exefolder;
+            back.delivery = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>());
+            return sidebyside::runHere(
+                [&] { return mototyouopenn(back, file, svc) && back.photos.sdatasuu == photos; }, cores);
+        }
+        return sidebyside::runHere(
+            [&] {
+                QFile in(file);
+                if (!in.open(QIODevice::ReadOnly)) return false;
+                const QByteArray u16 = convert("UTF-16LE", "CP932", in.readAll());
+                const QString back16(reinterpret_cast<const QChar*>(u16.constData()), u16.size() / 2);
+                return back16.size() == text.size();
+            },
+            cores);
+    });
+    const sidebyside::Result write = sidebyside::alternate(rounds, [&](int side, const sidebyside::Cores& cores) {
+        if (side == 0) return sidebyside::runHere([&] {
+            mototyousavee(st, file, true, svc);
+            return true;
+        }, cores);
+        return sidebyside::runHere(
+            [&] {
+                const QByteArray bytes = convert(
+                    "CP932", "UTF-16LE", QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+                QSaveFile out(refFile);
+                return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+            },
+            cores);
+    });
 
     std::printf("ledger: %d photos, %d nodes, %.1f MB\n", photos, st.tree.count(), QFileInfo(file).size() / 1e6);
-    sidebyside::printHeader(rounds);
-    sidebyside::print(open);
-    sidebyside::print(read);
-    sidebyside::print(write);
+    sidebyside::print("ledger open, whole process", "tessel", "iconv(1)", open);
+    sidebyside::print("ledger open, in-process", "tessel", "iconv(3)", read);
+    sidebyside::print("ledger write, in-process", "tessel", "iconv+QSave", write);
+    if (!open.ok || !read.ok || !write.ok) return 2;
     return 0;
 }

@@ -1,51 +1,30 @@
-// Thumbnails of 200 photos of 4000 x 3000 from a cold page cache, on one core and on all cores,
-// beside vipsthumbnail on the same files at the same size in the same run. Rounds alternate
-// ours and vipsthumbnail; medians of wall time and of CPU time (user+sys: our process's own
-// getrusage delta, vipsthumbnail's from its reaped children).
-//   bench_photoin [count] [folder] [--rounds n] [--core c]
+// Thumbnails of 200 photos of 4000 x 3000 from a cold page cache, in this process, beside
+// vipsthumbnail on the same files at the same size in the same run (one vipsthumbnail per core,
+// each with VIPS_CONCURRENCY=1 when pinned). Alternating rounds, on all cores and pinned to the
+// same cores (TESSEL_BENCH_CORES=3 for one core), wall and CPU time, medians.
+//   bench_photoin [count] [folder] [--rounds n]
 #include "photoin/thumbload.h"
 #include "platform/parallel.h"
+#include "sidebyside.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <fcntl.h>
-#include <sys/resource.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <tuple>
 #include <vector>
 
 namespace {
 
 const QSize kBox(160, 120);
-
-struct Timing {
-    double wall = 0;  // ms
-    double cpu = 0;   // ms, user + sys
-};
-
-double cpuMs(int who) {
-    rusage ru{};
-    getrusage(who, &ru);
-    return (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 
 void dropCache(const QStringList& files) {
     for (const QString& f : files) {
@@ -54,18 +33,6 @@ void dropCache(const QStringList& files) {
         ::fdatasync(fd);
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
         ::close(fd);
-    }
-}
-
-void pinToOneCore(bool one, cpu_set_t& saved, int core) {
-    if (one) {
-        sched_getaffinity(0, sizeof(saved), &saved);
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        CPU_SET(core, &set);
-        sched_setaffinity(0, sizeof(set), &set);
-    } else {
-        sched_setaffinity(0, sizeof(saved), &saved);
     }
 }
 
@@ -83,54 +50,33 @@ QImage photo(int seed) {
     return img;
 }
 
-Timing runOurs(const QStringList& files, int threads) {
-    dropCache(files);
-    QElapsedTimer t;
-    const double cpu0 = cpuMs(RUSAGE_SELF);
-    t.start();
+bool ours(const QStringList& files, int threads) {
     const auto images = t4::load_cell_pictures(files, kBox, threads, false);
-    const Timing r{t.nsecsElapsed() / 1e6, cpuMs(RUSAGE_SELF) - cpu0};
     for (const QImage& i : images)
-        if (i.isNull() || i.width() > kBox.width()) std::fprintf(stderr, "bad thumbnail\n");
-    return r;
+        if (i.isNull() || i.width() > kBox.width()) return false;
+    return qsizetype(images.size()) == files.size();
 }
 
-Timing runVips(const QStringList& files, const QString& out, int procs, int core) {
-    const bool oneCore = core >= 0;
-    dropCache(files);
-    QElapsedTimer t;
-    const double cpu0 = cpuMs(RUSAGE_CHILDREN);
-    t.start();
-    std::vector<std::unique_ptr<QProcess>> running;
-    for (int p = 0; p < procs; ++p) {
-        QStringList args{"--size", "160x120", "-o", out + "/%s.jpg"};
-        for (int i = p; i < files.size(); i += procs) args << files[i];
-        auto proc = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        if (oneCore) {
-            env.insert("VIPS_CONCURRENCY", "1");
-            args = QStringList{"-c", QString::number(core), "vipsthumbnail"} + args;
-        }
-        proc->setProcessEnvironment(env);
-        proc->start(oneCore ? "taskset" : "vipsthumbnail", args);
-        running.push_back(std::move(proc));
+// vipsthumbnail over the files, split between `procs` processes started at once.
+std::vector<std::vector<std::string>> vipsCommands(const QStringList& files, const QString& out, int procs) {
+    std::vector<std::vector<std::string>> commands(size_t(std::max(procs, 1)));
+    for (size_t p = 0; p < commands.size(); ++p) {
+        commands[p] = {"vipsthumbnail", "--size", "160x120", "-o", (out + "/%s.jpg").toStdString()};
+        for (qsizetype i = qsizetype(p); i < files.size(); i += qsizetype(commands.size()))
+            commands[p].push_back(QFile::encodeName(files[i]).toStdString());
     }
-    for (auto& p : running) p->waitForFinished(-1);
-    const double wall = t.nsecsElapsed() / 1e6;
-    return {wall, cpuMs(RUSAGE_CHILDREN) - cpu0};
+    return commands;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    int rounds = 1, core = 0;
+    int rounds = 7;
     QStringList plain;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc)
             rounds = std::max(std::atoi(argv[++i]), 1);
-        else if (!std::strcmp(argv[i], "--core") && i + 1 < argc)
-            core = std::atoi(argv[++i]);
         else
             plain << QString::fromLocal8Bit(argv[i]);
     }
@@ -153,33 +99,17 @@ int main(int argc, char** argv) {
         });
     }
     const int cores = QThread::idealThreadCount();
-    // Per row: our wall, our CPU, vips wall, vips CPU.
-    std::vector<double> one[4], all[4];
-    for (int round = 0; round < rounds; ++round) {
-        cpu_set_t saved;
-        pinToOneCore(true, saved, core);
-        const Timing o1 = runOurs(files, 1);
-        pinToOneCore(false, saved, core);
-        const Timing v1 = runVips(files, folder + "/thumbs", 1, core);
-        const Timing oN = runOurs(files, 0);
-        const Timing vN = runVips(files, folder + "/thumbs", cores, -1);
-        for (auto [rows, o, v] : {std::tuple{one, o1, v1}, std::tuple{all, oN, vN}}) {
-            rows[0].push_back(o.wall);
-            rows[1].push_back(o.cpu);
-            rows[2].push_back(v.wall);
-            rows[3].push_back(v.cpu);
-        }
-    }
-    std::printf("%d photos 4000x3000 -> 160x120, cold cache, medians of %d alternating rounds\n", count, rounds);
-    std::printf("%-10s %21s %21s %21s %21s %7s %7s\n", "", "tessel wall", "tessel CPU", "vipsthumbnail wall",
-                "vipsthumbnail CPU", "wall", "CPU");
-    for (auto [name, rows] : {std::pair{"one core", one}, std::pair{"all cores", all}}) {
-        double m[4];
-        for (int i = 0; i < 4; ++i) m[i] = median(rows[i]);
-        std::printf("%-10s %8.0f ms (%5.1f/ph) %8.0f ms (%5.1f/ph) %8.0f ms (%5.1f/ph) %8.0f ms (%5.1f/ph) %6.2fx %6.2fx\n",
-                    name, m[0], m[0] / count, m[1], m[1] / count, m[2], m[2] / count, m[3], m[3] / count, m[2] / m[0],
-                    m[3] / m[1]);
-    }
-    std::printf("(ratios: vipsthumbnail over tessel; above 1 means tessel is ahead; %d cores)\n", cores);
+    const std::vector<std::string> oneThreadEach = sidebyside::environWith({"VIPS_CONCURRENCY=1"});
+    std::printf("%d photos 4000x3000 -> 160x120, cold cache, %d cores\n", count, cores);
+    sidebyside::printHeader(rounds);
+    const sidebyside::Result r = sidebyside::alternate(rounds, [&](int side, const sidebyside::Cores& pinned) {
+        dropCache(files);
+        const int n = pinned.empty() ? 0 : int(pinned.size());
+        if (side == 0) return sidebyside::runHere([&] { return ours(files, n); }, pinned);
+        return sidebyside::runProcesses(vipsCommands(files, folder + "/thumbs", n ? n : cores), pinned,
+                                        n ? oneThreadEach : std::vector<std::string>{});
+    });
+    sidebyside::print("thumbnails, cold cache", "tessel", "vipsthumbnail", r);
+    if (!r.ok) return 2;
     return 0;
 }

@@ -8,6 +8,8 @@
 #include "richtext/runlayout.h"
 
 #include <QElapsedTimer>
+
+#include "sidebyside.h"
 #include <QFontMetricsF>
 #include <QGuiApplication>
 
@@ -38,11 +40,6 @@ QString fuzzed() {
     return t;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 template <class F>
 double millis(int rounds, F&& f) {
     std::vector<double> t;
@@ -52,7 +49,7 @@ double millis(int rounds, F&& f) {
         f();
         t.push_back(timer.nsecsElapsed() / 1e6);
     }
-    return median(t);
+    return sidebyside::median(t);
 }
 
 }  // namespace

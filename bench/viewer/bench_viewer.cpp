@@ -70,14 +70,14 @@ int main(int argc, char** argv) {
     viewer::deliverystate& d = viewer::delivery();
     viewer::loaderhooks hooks = viewer::default_loaderhooks(viewer::folders().userdatafolder);
     bool ok = true;
-    sidebyside::printLoad();
+    sidebyside::printHeader(rounds);
     const auto read = sidebyside::alternate(rounds, [&](int side, const std::vector<int>& cpus) {
         if (side == 1) return sidebyside::runHere([&] { return saxParse(photoXml); }, cpus);
         d.clear();
         return sidebyside::runHere([&] { return ok = viewer::read_all_xmldata(d, index, hooks); }, cpus);
     });
     sidebyside::print(QStringLiteral("opening a delivery of %1 photos, in-process").arg(count).toStdString(),
-                      "read_all_xmldata", "SAX PHOTO.XML", read, false);
+                      "tessel", "SAX", read);
     std::vector<double> lintWall, lintCpu;
     const std::string xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint")).toStdString();
     for (int r = 0; r < rounds; ++r) {

@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) sizes.push_back(std::max(1, atoi(argv[i])));
     if (sizes.empty()) sizes = {10000, 25000, 50000};
     const std::string self = QCoreApplication::applicationFilePath().toStdString();
-    sidebyside::printLoad();
+    sidebyside::printHeader(rounds);
     const std::string xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint")).toStdString();
     QTemporaryDir tmp;
     for (int photos : sizes) {
@@ -104,19 +104,19 @@ int main(int argc, char** argv) {
                                                  : std::function<bool()>([&] { return saxParse(path); }),
                                        cpus);
         });
-        sidebyside::print(title.toStdString() + ", in-process", "viewer", "SAX", here, false);
+        sidebyside::print(title.toStdString() + ", in-process", "viewer", "SAX", here);
 
         const auto whole = sidebyside::alternate(rounds, [&](int side, const std::vector<int>& cpus) {
             return side == 0 ? sidebyside::runProcess({self, "--read", file, count}, cpus)
                              : sidebyside::runProcess({self, "--sax", file}, cpus);
         });
-        sidebyside::print(title.toStdString() + ", whole processes", "viewer", "SAX", whole, true);
+        sidebyside::print(title.toStdString() + ", whole processes", "viewer", "SAX", whole);
 
         const auto lint = sidebyside::alternate(rounds, [&](int side, const std::vector<int>& cpus) {
             return side == 0 ? sidebyside::runProcess({self, "--read", file, count}, cpus)
                              : sidebyside::runProcess({xmllint, "--noout", file}, cpus);
         });
-        sidebyside::print(title.toStdString() + ", whole processes", "viewer", "xmllint", lint, true);
+        sidebyside::print(title.toStdString() + ", whole processes", "viewer", "xmllint", lint);
         if (!here.ok || !whole.ok || !lint.ok) return 2;
     }
     return 0;

@@ -108,15 +108,6 @@ QDateEdit* date_picker(QWidget* parent, const QString& name) {
     return d;
 }
 
-template <class F>
-void report_failures(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        plat::reportTopLevel(e);
-    }
-}
-
 }  // namespace
 
 Txml_documentForm::Txml_documentForm(const EntryHost& host, tdeliveryrecords& records, int kind,
@@ -234,7 +225,7 @@ void Txml_documentForm::build() {
         tg->addWidget(edits[f], r, 1);
     }
     outer->addWidget(tabPage);
-    QObject::connect(tcc, &QTabBar::currentChanged, this, [this](int i) { report_failures([&] { tccChange(i); }); });
+    QObject::connect(tcc, &QTabBar::currentChanged, this, [this](int i) { plat::reportFailures([&] { tccChange(i); }); });
 
     if (kind_ == kMeetKind) {
         edits[1]->setEnabled(false);
@@ -289,7 +280,7 @@ void Txml_documentForm::build() {
         g->addWidget(changesubfolderButton, 0, 2, 2, 1);
         outer->addWidget(box);
         QObject::connect(changesubfolderButton, &QPushButton::clicked, this,
-                         [this] { report_failures([&] { changesubfolderButtonClick(); }); });
+                         [this] { plat::reportFailures([&] { changesubfolderButtonClick(); }); });
     }
 
     auto* panels = new QHBoxLayout;
@@ -310,12 +301,12 @@ void Txml_documentForm::build() {
     outer->addLayout(panels);
     setModoruEnabled(false);
     QObject::connect(sampledatainputPanel, &QPushButton::clicked, this,
-                     [this] { report_failures([&] { sampledatainputPanelClick(); }); });
-    QObject::connect(modoruPanel, &QPushButton::clicked, this, [this] { report_failures([&] { modoruPanelClick(); }); });
+                     [this] { plat::reportFailures([&] { sampledatainputPanelClick(); }); });
+    QObject::connect(modoruPanel, &QPushButton::clicked, this, [this] { plat::reportFailures([&] { modoruPanelClick(); }); });
     QObject::connect(initaializePanel, &QPushButton::clicked, this,
-                     [this] { report_failures([&] { initaializePanelClick(); }); });
+                     [this] { plat::reportFailures([&] { initaializePanelClick(); }); });
     QObject::connect(showerrorPanel, &QPushButton::clicked, this,
-                     [this] { report_failures([&] { showerrorPanelClick(); }); });
+                     [this] { plat::reportFailures([&] { showerrorPanelClick(); }); });
     QObject::connect(helpPanel, &QPushButton::clicked, this, [this] {
         host_.help(model_.layout().formhelp);
     });
@@ -557,7 +548,7 @@ void Txml_documentForm::kanryouhizukerb2MouseDown() {
 void Txml_documentForm::showEvent(QShowEvent* e) {
     TdataScreen::showEvent(e);
     if (shown_) return;
-    report_failures([&] {
+    plat::reportFailures([&] {
         plat::guarded(number(11635, 11708, 11667, 11757, 11514), [&] {
             shown_ = true;
             FieldEngine& eng = field_engine();
@@ -620,8 +611,8 @@ Txml_othrs_sub1Dlg::Txml_othrs_sub1Dlg(const EntryHost& host, QStringList& names
         buttons->addWidget(b);
     }
     outer->addLayout(buttons);
-    QObject::connect(gbtn3, &QPushButton::clicked, this, [this] { report_failures([&] { gbtn3Click(); }); });
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { report_failures([&] { OKBtnClick(); }); });
+    QObject::connect(gbtn3, &QPushButton::clicked, this, [this] { plat::reportFailures([&] { gbtn3Click(); }); });
+    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { plat::reportFailures([&] { OKBtnClick(); }); });
     QObject::connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     QObject::connect(Panel1, &QPushButton::clicked, this, [this] { host_.help(361); });
     resize(520, 420);
@@ -713,7 +704,7 @@ Txml_othrs_sub2Dlg::Txml_othrs_sub2Dlg(const EntryHost& host, QStringList& names
         buttons->addWidget(b);
     }
     outer->addLayout(buttons);
-    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { report_failures([&] { OKBtnClick(); }); });
+    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { plat::reportFailures([&] { OKBtnClick(); }); });
     QObject::connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     QObject::connect(Panel1, &QPushButton::clicked, this, [this] { host_.help(362); });
     resize(380, 480);

@@ -34,15 +34,6 @@ namespace t4 {
 
 namespace {
 
-template <class F>
-void report_failures(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        plat::reportTopLevel(e);
-    }
-}
-
 const char* const kCaptions[27] = {
     "", "図面名", "ライフサイクル", "整理番号", "図面種類", "図面番号", "改訂履歴", "作成者",
     "図面ファイル作成ソフトウエア名", "縮尺", "図面番号", "対象工種\n(数値)", "格納\nｻﾌﾞﾌｫﾙﾀﾞ", "略語", "概要",
@@ -162,13 +153,13 @@ void Txml_drawingForm::build() {
         }
         into->addLayout(buttons, r, 2, 2, 1);
         QObject::connect(bar, &QTabBar::currentChanged, this, [this, g](int i) {
-            report_failures([&] {
+            plat::reportFailures([&] {
                 if (!syncing_) changeEntry(g, i);
             });
         });
-        QObject::connect(groupButtons[g][0], &QPushButton::clicked, this, [this, g] { report_failures([&] { addEntry(g); }); });
-        QObject::connect(groupButtons[g][1], &QPushButton::clicked, this, [this, g] { report_failures([&] { insertEntry(g); }); });
-        QObject::connect(groupButtons[g][2], &QPushButton::clicked, this, [this, g] { report_failures([&] { deleteEntry(g); }); });
+        QObject::connect(groupButtons[g][0], &QPushButton::clicked, this, [this, g] { plat::reportFailures([&] { addEntry(g); }); });
+        QObject::connect(groupButtons[g][1], &QPushButton::clicked, this, [this, g] { plat::reportFailures([&] { insertEntry(g); }); });
+        QObject::connect(groupButtons[g][2], &QPushButton::clicked, this, [this, g] { plat::reportFailures([&] { deleteEntry(g); }); });
     };
 
     auto* refBox = new QGroupBox(QStringLiteral("基準点情報"), this);
@@ -205,7 +196,7 @@ void Txml_drawingForm::build() {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(fields);
     root->addWidget(scroll, 1);
-    QObject::connect(Button1, &QPushButton::clicked, this, [this] { report_failures([&] { Button1Click(); }); });
+    QObject::connect(Button1, &QPushButton::clicked, this, [this] { plat::reportFailures([&] { Button1Click(); }); });
 
     auto* panels = new QHBoxLayout;
     auto panel = [&](const QString& name, const QString& caption) {
@@ -223,11 +214,11 @@ void Txml_drawingForm::build() {
     helpPanel = panel(QStringLiteral("helpPanel"), QStringLiteral("ヘルプ"));
     root->addLayout(panels);
     setModoruEnabled(false);
-    QObject::connect(initaializePanel, &QPushButton::clicked, this, [this] { report_failures([&] { initaializePanelClick(); }); });
-    QObject::connect(showerrorPanel, &QPushButton::clicked, this, [this] { report_failures([&] { showerrorPanelClick(); }); });
+    QObject::connect(initaializePanel, &QPushButton::clicked, this, [this] { plat::reportFailures([&] { initaializePanelClick(); }); });
+    QObject::connect(showerrorPanel, &QPushButton::clicked, this, [this] { plat::reportFailures([&] { showerrorPanelClick(); }); });
     QObject::connect(sampledatainputPanel, &QPushButton::clicked, this,
-                     [this] { report_failures([&] { sampledatainputPanelClick(); }); });
-    QObject::connect(modoruPanel, &QPushButton::clicked, this, [this] { report_failures([&] { modoruPanelClick(); }); });
+                     [this] { plat::reportFailures([&] { sampledatainputPanelClick(); }); });
+    QObject::connect(modoruPanel, &QPushButton::clicked, this, [this] { plat::reportFailures([&] { modoruPanelClick(); }); });
     QObject::connect(helpPanel, &QPushButton::clicked, this, [this] {
         host_.help(list_ == 0 ? 55 : list_ == 1 ? 29 : 34);
     });
@@ -428,7 +419,7 @@ void Txml_drawingForm::Button1Click() {
 void Txml_drawingForm::showEvent(QShowEvent* e) {
     TdataScreen::showEvent(e);
     if (shown_) return;
-    report_failures([&] {
+    plat::reportFailures([&] {
         plat::guarded(11467, [&] {
             shown_ = true;
             FieldEngine& eng = field_engine();
@@ -553,7 +544,7 @@ Txml_drawingform2::Txml_drawingform2(const EntryHost& host, tdeliveryrecords& re
         Button1 = button(QStringLiteral("Button1"), QStringLiteral("ｷｬﾝｾﾙ"));
         outer->addLayout(buttons);
         setModoruEnabled(false);
-        QObject::connect(okButton, &QPushButton::clicked, this, [this] { report_failures([&] { okButtonClick(); }); });
+        QObject::connect(okButton, &QPushButton::clicked, this, [this] { plat::reportFailures([&] { okButtonClick(); }); });
         QObject::connect(Button1, &QPushButton::clicked, this, [this] { reject(); });
         QObject::connect(initaializePanel, &QPushButton::clicked, this, [this] { initaializePanelClick(); });
         QObject::connect(sampledatainputPanel, &QPushButton::clicked, this, [this] { sampledatainputPanelClick(); });

@@ -44,15 +44,6 @@ const QColor kModeColour(221, 255, 255);
 const QString kMarked = QStringLiteral("■");
 const QString kUnmarked = QStringLiteral("　");
 
-template <class F>
-void report_failures(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        plat::reportTopLevel(e);
-    }
-}
-
 QList<int> selected_rows(const QListWidget* box) {
     QList<int> out;
     for (int i = 0; i < box->count(); ++i)
@@ -84,15 +75,7 @@ QString join_path(const QString& folder, const QString& name) {
 
 // ---- drop list ----
 
-void TdropListBox::dragEnterEvent(QDragEnterEvent* e) {
-    auto* source = qobject_cast<QListWidget*>(e->source());
-    if (source && source->window() == window() && (!accepts || accepts(source))) {
-        e->setDropAction(Qt::CopyAction);
-        e->accept();
-    } else {
-        e->ignore();
-    }
-}
+void TdropListBox::dragEnterEvent(QDragEnterEvent* e) { dragMoveEvent(e); }
 
 void TdropListBox::dragMoveEvent(QDragMoveEvent* e) {
     auto* source = qobject_cast<QListWidget*>(e->source());
@@ -112,7 +95,7 @@ void TdropListBox::dropEvent(QDropEvent* e) {
     e->accept();
     // The lists change once the drag has ended.
     if (dropped && source) QTimer::singleShot(0, this, [this, source = QPointer<QListWidget>(source), row] {
-            if (source) report_failures([&] { dropped(source, row); });
+            if (source) plat::reportFailures([&] { dropped(source, row); });
         });
 }
 
@@ -300,7 +283,7 @@ void TfileselectForm::build() {
         b->addWidget(ok);
         b->addWidget(cancel);
         l->addLayout(b);
-        QObject::connect(ok, &QPushButton::clicked, this, [this] { report_failures([&] { tuikaOkClick(); }); });
+        QObject::connect(ok, &QPushButton::clicked, this, [this] { plat::reportFailures([&] { tuikaOkClick(); }); });
         QObject::connect(cancel, &QPushButton::clicked, tuikaPanel, &QWidget::hide);
     }
     renamePanel = panel("renamePanel", renameCaption);
@@ -323,13 +306,13 @@ void TfileselectForm::build() {
         b->addWidget(ok);
         b->addWidget(cancel);
         l->addLayout(b, 3, 0, 1, 2);
-        QObject::connect(ok, &QPushButton::clicked, this, [this] { report_failures([&] { renameOkClick(); }); });
+        QObject::connect(ok, &QPushButton::clicked, this, [this] { plat::reportFailures([&] { renameOkClick(); }); });
         QObject::connect(cancel, &QPushButton::clicked, renamePanel, &QWidget::hide);
     }
 
     // Events.
     auto on = [this](auto* sender, auto signal, auto f) {
-        QObject::connect(sender, signal, this, [this, f] { report_failures([&] { (this->*f)(); }); });
+        QObject::connect(sender, signal, this, [this, f] { plat::reportFailures([&] { (this->*f)(); }); });
     };
     on(MakatiButton1, &QPushButton::clicked, &TfileselectForm::MakatiButton1Click);
     on(MakatiButton2, &QPushButton::clicked, &TfileselectForm::MakatiButton2Click);
@@ -345,13 +328,13 @@ void TfileselectForm::build() {
         host_.help(document_layout(kind_).helptopic);
     });
     QObject::connect(ShellTreeView1, &QTreeView::clicked, this,
-                     [this](const QModelIndex& i) { report_failures([&] { selectFolder(folderModel->filePath(i)); }); });
+                     [this](const QModelIndex& i) { plat::reportFailures([&] { selectFolder(folderModel->filePath(i)); }); });
     QObject::connect(fileselectComboBox, &QComboBox::activated, this,
-                     [this](int i) { report_failures([&] { fileselectComboBoxChange(i); }); });
+                     [this](int i) { plat::reportFailures([&] { fileselectComboBoxChange(i); }); });
     QObject::connect(ListBox3, &QListWidget::itemClicked, this,
-                     [this](QListWidgetItem* it) { report_failures([&] { ListBox3Click(ListBox3->row(it)); }); });
+                     [this](QListWidgetItem* it) { plat::reportFailures([&] { ListBox3Click(ListBox3->row(it)); }); });
     QObject::connect(ListBox2, &QListWidget::itemClicked, this,
-                     [this](QListWidgetItem* it) { report_failures([&] { ListBox2Click(ListBox2->row(it)); }); });
+                     [this](QListWidgetItem* it) { plat::reportFailures([&] { ListBox2Click(ListBox2->row(it)); }); });
     ListBox2->dropped = [this](QListWidget* s, int row) { dropOnListBox2(s, row); };
     ListBox2->accepts = [this](QListWidget* s) { return !datamode_ && (s == ListBox1 || s == ListBox2); };
     ListBox3->dropped = [this](QListWidget* s, int row) { dropOnListBox3(s, row); };

@@ -15,6 +15,13 @@ T& at_or_first(std::vector<T>& v, int i) {
     return v[std::clamp(i, 0, int(v.size()) - 1)];
 }
 
+// How many entries a group may hold.
+int group_capacity(tentrygroup g) {
+    if (g == tentrygroup::route) return kMaxRoutes;
+    if (g == tentrygroup::point || g == tentrygroup::marker) return kMaxRoutePoints;
+    return kMaxGroupEntries;
+}
+
 }  // namespace
 
 QString& indexc_spec::edits(tdeliveryrecords& r) {
@@ -217,30 +224,23 @@ void tindexform_model<S>::clear_fields(int first, int last) {
 }
 
 template <class S>
-bool tindexform_model<S>::add(tentrygroup g) {
+bool tindexform_model<S>::refuse_when_full(tentrygroup g) {
     refused.clear();
-    const int max = g == tentrygroup::route ? kMaxRoutes
-                    : (g == tentrygroup::point || g == tentrygroup::marker) ? kMaxRoutePoints
-                                                                            : kMaxGroupEntries;
-    if (count(g) >= max) {
-        refused = group_full_message(max);
-        return false;
-    }
-    if (!leave(g)) return false;
+    const int max = group_capacity(g);
+    if (count(g) < max) return false;
+    refused = group_full_message(max);
+    return true;
+}
+
+template <class S>
+bool tindexform_model<S>::add(tentrygroup g) {
+    if (refuse_when_full(g) || !leave(g)) return false;
     return insert_at(g, count(g));
 }
 
 template <class S>
 bool tindexform_model<S>::insert(tentrygroup g) {
-    refused.clear();
-    const int max = g == tentrygroup::route ? kMaxRoutes
-                    : (g == tentrygroup::point || g == tentrygroup::marker) ? kMaxRoutePoints
-                                                                            : kMaxGroupEntries;
-    if (count(g) >= max) {
-        refused = group_full_message(max);
-        return false;
-    }
-    if (!leave(g)) return false;
+    if (refuse_when_full(g) || !leave(g)) return false;
     return insert_at(g, index_[int(g)]);
 }
 

@@ -144,6 +144,8 @@ public:
 
 private:
     bool insert_at(tentrygroup g, int pos);
+    // True, with the reason in `refused`, when the group holds all it may.
+    bool refuse_when_full(tentrygroup g);
     void new_route_at(int pos);
     void reset_routes_to_one();
     QString normalised_dates(const QString& edits);

@@ -359,6 +359,16 @@ void hatch_family(int family, double pitch, double cx, double cy, const Clip& cl
     }
 }
 
+// Whether a fill style hatches a box of positive size; an unknown style is reported.
+bool hatched(int brushstyle, double pitch, double x1, double y1, double x2, double y2) {
+    if (brushstyle < 2) return false;
+    if (brushstyle > 7) {
+        showMessage(QStringLiteral("error #4212"));
+        return false;
+    }
+    return pitch > 0 && x2 > x1 && y2 > y1;
+}
+
 std::vector<int> families(int style) {
     switch (style) {
     case 2: return {2};
@@ -376,12 +386,7 @@ std::vector<int> families(int style) {
 std::vector<QLineF> rectangle_hatch_lines(int brushstyle, double pitch, double marumi, double x1, double y1,
                                           double x2, double y2) {
     std::vector<QLineF> out;
-    if (brushstyle < 2) return out;
-    if (brushstyle > 7) {
-        showMessage(QStringLiteral("error #4212"));
-        return out;
-    }
-    if (!(pitch > 0) || !(x2 > x1) || !(y2 > y1)) return out;
+    if (!hatched(brushstyle, pitch, x1, y1, x2, y2)) return out;
     const double rx = std::min(std::max(marumi, 0.0), (x2 - x1) / 2);
     const double ry = std::min(std::max(marumi, 0.0), (y2 - y1) / 2);
     Clip clip = [&](const HLine& l) { return clip_line_to_roundrect(l, rx, ry, x1, y1, x2, y2); };
@@ -393,12 +398,7 @@ std::vector<QLineF> rectangle_hatch_lines(int brushstyle, double pitch, double m
 
 std::vector<QLineF> ellipse_hatch_lines(int brushstyle, double pitch, double x1, double y1, double x2, double y2) {
     std::vector<QLineF> out;
-    if (brushstyle < 2) return out;
-    if (brushstyle > 7) {
-        showMessage(QStringLiteral("error #4212"));
-        return out;
-    }
-    if (!(pitch > 0) || !(x2 > x1) || !(y2 > y1)) return out;
+    if (!hatched(brushstyle, pitch, x1, y1, x2, y2)) return out;
     Clip clip = [&](const HLine& l) { return clip_line_to_ellipse(l, x1, y1, x2, y2); };
     for (int f : families(brushstyle))
         hatch_family(f, pitch, (x1 + x2) / 2, (y1 + y2) / 2, clip, QStringLiteral("error #ce1212"),

@@ -68,6 +68,17 @@ Hit boxHandle(const PageStore& st, std::unique_ptr<LayeredPage<T>> Page::*kind, 
     return firstHit<T>(st, kind, [&](const T& e) { return check_near_boxedge(e.x1mm, e.y1mm, e.x2mm, e.y2mm, x, y, t, code); });
 }
 
+// The first box-shaped element holding the point, edges included.
+template <class T>
+Hit boxUnder(const PageStore& st, std::unique_ptr<LayeredPage<T>> Page::*kind, double x, double y) {
+    return firstHit<T>(st, kind, [&](const T& e) { return e.x1mm <= x && x <= e.x2mm && e.y1mm <= y && y <= e.y2mm; });
+}
+
+// A point on or inside a picture's frame.
+bool onPicture(const tgazou& im, double x, double y) {
+    return x >= im.leftmm && x <= im.leftmm + im.widthmm && y >= im.topmm && y <= im.topmm + im.heightmm;
+}
+
 template <class T>
 bool boxRegion(const T& e, double rx1, double ry1, double rx2, double ry2) {
     return check_box_in_region(e.x1mm, e.y1mm, e.x2mm, e.y2mm, rx1, ry1, rx2, ry2);
@@ -154,8 +165,7 @@ bool list_images_under_line(const PageStore& st, int layer, int number, QStringL
         const tgazou& im = *pg->gazou->nn(k);
         if (!im.active) continue;
         const double x1 = im.leftmm, y1 = im.topmm, x2 = im.leftmm + im.widthmm, y2 = im.topmm + im.heightmm;
-        auto in = [&](double x, double y) { return x >= x1 && x <= x2 && y >= y1 && y <= y2; };
-        bool hit = in(l->startxmm, l->startymm) || in(l->endxmm, l->endymm);
+        bool hit = onPicture(im, l->startxmm, l->startymm) || onPicture(im, l->endxmm, l->endymm);
         const double sides[4][4] = {{x1, y1, x2, y1}, {x2, y1, x2, y2}, {x1, y2, x2, y2}, {x1, y1, x1, y2}};
         for (int s = 0; s < 4 && !hit; ++s) {
             double xc, yc;
@@ -199,17 +209,13 @@ bool get_gazoulist_under_moji(const PageStore& st, int layer, int number, QStrin
         bool hit = false;
         for (double x : cx)
             for (double y : cy)
-                hit = hit || (x >= im.leftmm && x <= im.leftmm + im.widthmm && y >= im.topmm && y <= im.topmm + im.heightmm);
+                hit = hit || onPicture(im, x, y);
         if (hit) list << QString::number(k);
     }
     return !list.isEmpty();
 }
 
-Hit find_rectangle(const PageStore& st, double x, double y) {
-    return firstHit<trectangle>(st, &Page::rectangle, [&](const trectangle& r) {
-        return r.x1mm <= x && x <= r.x2mm && r.y1mm <= y && y <= r.y2mm;
-    });
-}
+Hit find_rectangle(const PageStore& st, double x, double y) { return boxUnder<trectangle>(st, &Page::rectangle, x, y); }
 Hit find_rectangle_handle(const PageStore& st, double bp, double x, double y, int& code) {
     return boxHandle<trectangle>(st, &Page::rectangle, bp, x, y, code);
 }
@@ -219,11 +225,7 @@ bool select_rectangle_in_region(const PageStore& st, QStringList& list, const QS
                                       [&](const trectangle& e) { return boxRegion(e, rx1, ry1, rx2, ry2); });
 }
 
-Hit find_ellipse(const PageStore& st, double x, double y) {
-    return firstHit<tellipse>(st, &Page::ellipse, [&](const tellipse& r) {
-        return r.x1mm <= x && x <= r.x2mm && r.y1mm <= y && y <= r.y2mm;
-    });
-}
+Hit find_ellipse(const PageStore& st, double x, double y) { return boxUnder<tellipse>(st, &Page::ellipse, x, y); }
 Hit find_ellipse_handle(const PageStore& st, double bp, double x, double y, int& code) {
     return boxHandle<tellipse>(st, &Page::ellipse, bp, x, y, code);
 }
@@ -233,11 +235,7 @@ bool select_ellipse_in_region(const PageStore& st, QStringList& list, const QStr
                                     [&](const tellipse& e) { return boxRegion(e, rx1, ry1, rx2, ry2); });
 }
 
-Hit find_hyou(const PageStore& st, double x, double y) {
-    return firstHit<thyou>(st, &Page::hyou, [&](const thyou& r) {
-        return r.x1mm <= x && x <= r.x2mm && r.y1mm <= y && y <= r.y2mm;
-    });
-}
+Hit find_hyou(const PageStore& st, double x, double y) { return boxUnder<thyou>(st, &Page::hyou, x, y); }
 Hit find_hyou_handle(const PageStore& st, double bp, double x, double y, int& code) {
     return boxHandle<thyou>(st, &Page::hyou, bp, x, y, code);
 }

@@ -50,4 +50,14 @@ void setTopLevelBox(TopLevelSink box);
 // Shows a failure the way the top-level handler does.
 void reportTopLevel(const std::exception& e);
 
+// Runs a handler called from the event loop; a failure leaving it is shown by reportTopLevel.
+template <class F>
+void reportFailures(F&& body) {
+    try {
+        std::forward<F>(body)();
+    } catch (const std::exception& e) {
+        reportTopLevel(e);
+    }
+}
+
 }  // namespace plat

@@ -96,12 +96,38 @@ TEST(BoxHits, BoundsOfEachKind) {
     EXPECT_TRUE(find_rectangle(e.store, 50, 30));  // on the frame: inside
     EXPECT_TRUE(find_ellipse(e.store, 100.5, 10.5));  // inside the box, outside the curve
     EXPECT_TRUE(find_hyou(e.store, 170, 20));
+    EXPECT_FALSE(find_rectangle(e.store, 70.01, 20));  // just past each box
+    EXPECT_FALSE(find_ellipse(e.store, 110, 9.99));
+    EXPECT_FALSE(find_hyou(e.store, 149.99, 20));
     int code = -1;
     EXPECT_TRUE(find_hyou_handle(e.store, kScale, 150 - 0.25, 10 - 0.25, code));
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(find_rectangle_handle(e.store, kScale, 50 - 0.75, 10 - 0.75, code));
     EXPECT_TRUE(find_moji_handle(e.store, kScale, 30.2, 12, code));
     EXPECT_EQ(code, 12);
+}
+
+TEST(BoxHits, ImagesUnderATextCorner) {
+    Engine e;
+    Page& pg = *e.store.current();
+    tmoji* m = pg.moji->ll(2).append();
+    m->leftmm = 10; m->topmm = 10; m->widthmm = 20; m->fontsizemm = 5; m->active = true;
+    const struct {
+        double left, top, width, height;
+        bool under;
+    } cases[] = {
+        {25, 12, 10, 10, true},    // holds the right-hand corners
+        {30, 15, 5, 5, true},      // touches the bottom-right corner
+        {15, 11, 10, 3, false},    // inside the text, no corner on it
+        {30.01, 10, 5, 5, false},  // just right of the text
+    };
+    for (const auto& c : cases) {
+        tgazou* g = pg.gazou->append();
+        g->leftmm = c.left; g->topmm = c.top; g->widthmm = c.width; g->heightmm = c.height; g->active = true;
+    }
+    QStringList list;
+    ASSERT_TRUE(get_gazoulist_under_moji(e.store, 2, 1, list));
+    EXPECT_EQ(list, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
 }
 
 TEST(BoxHits, OneLineTextsByLayerAndNumber) {

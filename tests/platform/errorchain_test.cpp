@@ -30,3 +30,17 @@ TEST(ErrorChain, NumbersAppearInCallOrderAndEndWithTheFirstText) {
 TEST(ErrorChain, GuardedPassesResultsThrough) {
     EXPECT_EQ(guarded(12345, [] { return 7; }), 7);
 }
+
+TEST(ErrorChain, ReportFailuresSendsTheChainToTheTopLevelSink) {
+    QStringList shown;
+    setTopLevelSink([&](const QString& m) { shown << m; });
+    bool ran = false;
+    reportFailures([&] { ran = true; });
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(shown.isEmpty());
+    reportFailures([] { outer(); });
+    setTopLevelSink(nullptr);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("Error #10001"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("cannot open _log.txt")));
+}
