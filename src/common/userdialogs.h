@@ -55,6 +55,25 @@ private:
     UserDialogs* previous_;
 };
 
+// A program's start-up: sets its dialogs unless some are set already (a test's), and takes them
+// back when it ends if they are still the program's.
+class ProgramDialogsUnlessSet {
+public:
+    explicit ProgramDialogsUnlessSet(UserDialogs* dialogs)
+        : dialogs_(dialogs), own_(!program_dialogs_set()) {
+        if (own_) set_program_dialogs(dialogs_);
+    }
+    ~ProgramDialogsUnlessSet() {
+        if (own_ && &program_dialogs() == dialogs_) set_program_dialogs(nullptr);
+    }
+    ProgramDialogsUnlessSet(const ProgramDialogsUnlessSet&) = delete;
+    ProgramDialogsUnlessSet& operator=(const ProgramDialogsUnlessSet&) = delete;
+
+private:
+    UserDialogs* dialogs_;
+    bool own_;
+};
+
 // "caption|*.a;*.b" as a file dialog filter: "caption (*.a *.b)".
 QString file_dialog_filter(const QString& filter);
 

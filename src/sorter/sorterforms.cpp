@@ -122,16 +122,11 @@ t4::MessageBoxHost message_box_host() {
 void SorterDialogs::information(const QString& text) { show_messageform(text); }
 
 ProgramWiring::ProgramWiring() {
-    if (!t4::program_dialogs_set()) {
-        t4::set_program_dialogs(&dialogs_);
-        ownDialogs_ = true;
-    }
     setUi(&ui_);
 }
 
 ProgramWiring::~ProgramWiring() {
     if (&ui() == &ui_) setUi(nullptr);
-    if (ownDialogs_ && &t4::program_dialogs() == &dialogs_) t4::set_program_dialogs(nullptr);
 }
 
 QStringList ProgramWiring::missing() {

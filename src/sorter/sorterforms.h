@@ -82,7 +82,7 @@ public:
 
 private:
     SorterDialogs dialogs_;
-    bool ownDialogs_ = false;
+    t4::ProgramDialogsUnlessSet programDialogs_{&dialogs_};
     WidgetSortUi ui_;
 };
 

@@ -10,16 +10,11 @@ pe::MessageSink page_message_boxes() {
 }
 
 ProgramWiring::ProgramWiring() : messages_(page_message_boxes()) {
-    if (!t4::program_dialogs_set()) {
-        t4::set_program_dialogs(&dialogs_);
-        ownDialogs_ = true;
-    }
     ed::install_element_dialogs(&elementDialogs_);
 }
 
 ProgramWiring::~ProgramWiring() {
     if (ed::installed_element_dialogs() == &elementDialogs_) ed::install_element_dialogs(nullptr);
-    if (ownDialogs_ && &t4::program_dialogs() == &dialogs_) t4::set_program_dialogs(nullptr);
 }
 
 QStringList ProgramWiring::missing() {

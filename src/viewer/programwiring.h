@@ -26,7 +26,7 @@ public:
 
 private:
     t4::StandardDialogs dialogs_;
-    bool ownDialogs_ = false;
+    t4::ProgramDialogsUnlessSet programDialogs_{&dialogs_};
     pe::ScopedMessageSink messages_;
     ElementDialogBinding elementDialogs_;
 };
