@@ -6,24 +6,34 @@
 #include "views/xmlframe.h"
 
 #include <algorithm>
+#include <exception>
 #include <iterator>
 
 namespace viewer {
 namespace {
 
-// A walk over the frame's lines as xmlwalk does it: never past the last line. Lines begin with
-// their first tag; where the next "<" of the current line lies is found once, on arrival.
+// A walk over the frame's lines as xmlwalk does it, taking them from the file as it goes: never
+// past the last line. Lines begin with their first tag; where the next "<" of the current line
+// lies is found once, on arrival. Boxes are told to `notices`, to be shown once the file is known
+// to be sound.
 class viewwalk {
 public:
-    explicit viewwalk(const std::vector<QStringView>& lines) : lines_(lines) {}
-    bool at_end() const { return index_ + 1 >= size(); }
+    viewwalk(xmlframereader& frame, QStringList& notices) : notices(notices), frame_(frame) {}
+    bool at_end() {
+        if (!peeked_) {
+            peekHeld_ = frame_.next(peek_);
+            peeked_ = true;
+        }
+        return !peekHeld_;
+    }
     QStringView next() {
-        if (index_ + 1 >= size())
+        if (at_end())
             plat::fail(QStringLiteral("XMLファイルが途中で終わっています（閉じタグが見つかりません）。\r最後の行: %1")
-                           .arg(lines_.empty() ? QString() : lines_.back().toString()));
-        const QStringView line = lines_[size_t(++index_)];
-        rest_ = line.indexOf(u'<', 1);
-        return line;
+                           .arg(line_.toString()));
+        peeked_ = false;
+        line_ = peek_;
+        rest_ = line_.indexOf(u'<', 1);
+        return line_;
     }
     // Whether the current line holds the tag.
     bool holds(QStringView tag) const {
@@ -32,15 +42,25 @@ public:
         return rest_ > 0 && holds_tag(line.sliced(rest_), tag);
     }
     QStringView current() const {
-        if (index_ < 0 || index_ >= size())
-            plat::fail(QStringLiteral("XMLファイルの読み込み位置が範囲外です (%1)。").arg(index_));
-        return lines_[size_t(index_)];
+        if (line_.isNull()) plat::fail(QStringLiteral("XMLファイルの読み込み位置が範囲外です (%1)。").arg(-1));
+        return line_;
+    }
+    // The tag's value on the line; a failed cut is told and gives false.
+    bool cut(QStringView line, QStringView tag, QString& value) {
+        QString fault;
+        if (cut_tag_value(line, tag, value, fault)) return true;
+        notices << fault;
+        return false;
     }
 
+    QStringList& notices;
+
 private:
-    qsizetype size() const { return qsizetype(lines_.size()); }
-    const std::vector<QStringView>& lines_;
-    qsizetype index_ = -1;
+    xmlframereader& frame_;
+    QStringView line_;
+    QStringView peek_;
+    bool peeked_ = false;
+    bool peekHeld_ = false;
     qsizetype rest_ = -1;
 };
 
@@ -53,7 +73,7 @@ void readBlock(viewwalk& walk, QStringView closeTag, const QStringView (&tags)[N
         for (size_t k = 0; k < N; ++k) {
             if (!walk.holds(tags[k])) continue;
             QString value;
-            if (!get_tag_value(line, tags[k], value)) return;
+            if (!walk.cut(line, tags[k], value)) return;
             store(int(k), std::move(value));
             break;
         }
@@ -66,12 +86,33 @@ void txmlphotofunc::initialize_sdata(int sdatanoo) {
     xmlsdata[sdatanoo - 1] = tsdata();
 }
 
-bool txmlphotofunc::get_sdata(const QString& photoxmlfilename) {
+bool txmlphotofunc::get_sdata(const QString& photoxmlfilename, qsizetype blockBytes) {
     flagsoftwarejyouhouexist = false;
     memory_clear();
-    const xmlframeviews frame = read_xml_frame_views(photoxmlfilename, spec_photo());
-    if (!frame.accepted) return false;
+    xmlframereader frame(photoxmlfilename, spec_photo(), blockBytes);
+    // Photos are taken while the file is read; a refused or broken file keeps none of them, and
+    // what the walk would have said is said only of a sound file, as is a failure of the walk.
+    QStringList notices;
+    std::exception_ptr failure;
+    bool walked = false;
+    try {
+        walked = readPhotos(frame, notices);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!frame.conclude()) {
+        xmlsdata.clear();
+        xmlsdata.shrink_to_fit();
+        return false;
+    }
+    for (const QString& notice : notices) t4::program_dialogs().information(notice);
+    if (failure) std::rethrow_exception(failure);
+    if (!walked) return false;
+    if (xmlsdata.empty()) tell_no_records(photoxmlfilename);
+    return true;
+}
 
+bool txmlphotofunc::readPhotos(xmlframereader& frame, QStringList& notices) {
     static constexpr QStringView kPhoto = u"<写真情報>";
     static constexpr QStringView kPhotoEnd = u"</写真情報>";
     static constexpr QStringView kBasicTags[] = {u"<写真フォルダ名>", u"<参考図フォルダ名>", u"<適用要領基準>", u"<適用基準>"};
@@ -84,11 +125,7 @@ bool txmlphotofunc::get_sdata(const QString& photoxmlfilename) {
     static constexpr QStringView kShotTags[] = {u"<撮影箇所>", u"<撮影年月日>"};
     static constexpr QStringView kLeafTags[] = {u"<施工管理値>", u"<代表写真>", u"<提出頻度写真>", u"<請負者説明文>"};
 
-    size_t photos = 0;
-    for (QStringView line : frame.lines) photos += line == kPhoto;
-    xmlsdata.reserve(std::min<size_t>(photos, kMaxPhotos));
-
-    viewwalk walk(frame.lines);
+    viewwalk walk(frame, notices);
     bool capacityNoticeShown = false;
     while (!walk.at_end()) {
         walk.next();
@@ -109,9 +146,7 @@ bool txmlphotofunc::get_sdata(const QString& photoxmlfilename) {
             rec = &xmlsdata.back();
         } else if (!capacityNoticeShown) {
             capacityNoticeShown = true;
-            t4::program_dialogs().information(QStringLiteral("写真が%1枚を超えていますので、%2枚目以降の写真は表示しません。")
-                                 .arg(kMaxPhotos)
-                                 .arg(kMaxPhotos + 1));
+            notices << QStringLiteral("写真が%1枚を超えていますので、%2枚目以降の写真は表示しません。").arg(kMaxPhotos).arg(kMaxPhotos + 1);
         }
         tfukajyouhou extraEntry;
         bool extraNoticeShown = false;
@@ -141,10 +176,10 @@ bool txmlphotofunc::get_sdata(const QString& photoxmlfilename) {
                     entry = &rec->fukajyouhou.back();
                 } else if (!extraNoticeShown) {
                     extraNoticeShown = true;
-                    t4::program_dialogs().information(QStringLiteral("写真%1の参考図（付加情報）が%2件を超えていますので、%3件目以降は表示しません。")
-                                         .arg(rec->syasinfilemei)
-                                         .arg(tsdata::kMaxFukajyouhou)
-                                         .arg(tsdata::kMaxFukajyouhou + 1));
+                    notices << QStringLiteral("写真%1の参考図（付加情報）が%2件を超えていますので、%3件目以降は表示しません。")
+                                   .arg(rec->syasinfilemei)
+                                   .arg(tsdata::kMaxFukajyouhou)
+                                   .arg(tsdata::kMaxFukajyouhou + 1);
                 }
                 readBlock(walk, u"</付加情報>", kExtraTags, [entry](int k, QString v) {
                     (k == 0   ? entry->sankouzufilemei
@@ -160,22 +195,16 @@ bool txmlphotofunc::get_sdata(const QString& photoxmlfilename) {
             const QStringView c = walk.current();
             static QString tsdata::* const leafFields[] = {&tsdata::sekoukanriti, &tsdata::daihyousyasin,
                                                            &tsdata::teisyutuhindosyasin, &tsdata::ukeoisyasetumeibun};
-            bool leafFailed = false;
             for (size_t k = 0; k < std::size(kLeafTags); ++k) {
                 if (!walk.holds(kLeafTags[k])) continue;
                 QString value;
-                if (!get_tag_value(c, kLeafTags[k], value)) {
-                    leafFailed = true;
-                    break;
-                }
+                if (!walk.cut(c, kLeafTags[k], value)) return false;
                 rec->*leafFields[k] = std::move(value);
                 break;
             }
-            if (leafFailed) return false;
             if (walk.holds(kPhotoEnd)) break;
         }
     }
-    if (xmlsdata.empty()) tell_no_records(photoxmlfilename);
     return true;
 }
 

@@ -2,6 +2,8 @@
 // per line, leaf values cut out of their lines.
 #pragma once
 
+#include "platform/xmlencoding.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -25,6 +27,8 @@ void split_xml_lines(const QStringList& raw, QStringList& out);
 // A missing tag shows "error #2211 ..." and a missing "<" "error #2212 ...": both give false.
 bool get_tag_value(const QString& line, const QString& tag, QString& value);
 bool get_tag_value(QStringView line, QStringView tag, QString& value);
+// The same cut with the box's text given back in `fault` (empty when the cut succeeds).
+bool cut_tag_value(QStringView line, QStringView tag, QString& value, QString& fault);
 
 // Whether the line holds the tag, a "<name>" or "</name>", as QString::contains says: the tag
 // can only begin at one of the line's "<".
@@ -53,19 +57,67 @@ struct xmlframeresult {
 // the tag that break it (a file cut short, a closing tag missing or misplaced).
 QString xml_structure_problem(const QString& text);
 
-// The same frame as views of the decoded text, which `text` holds (moving the frame keeps them
-// valid): no string per line.
-struct xmlframeviews {
-    bool accepted = false;
-    bool telecom = false;
-    QString text;
-    std::vector<QStringView> lines;
-};
-xmlframeviews read_xml_frame_views(const QString& path, const xmlreaderspec& spec);
+// The same check fed the text a piece at a time (a comment, section or tag cut between two
+// pieces is checked whole); only the names of the open elements are kept.
+class xmlstructurecheck {
+public:
+    // `last` with the final piece, which may be empty.
+    void feed(QStringView piece, bool last);
+    // What xml_structure_problem says of the pieces joined, once the last is fed.
+    const QString& problem() const { return problem_; }
 
-// Reads and normalises a file as its reader spec says; a file whose elements do not nest is
-// refused, naming the line; on refusal shows the refusal text and gives
-// accepted = false. A file that cannot be opened raises plat::Error.
+private:
+    struct Open {
+        qsizetype at;  // of its name in names_
+        qsizetype size;
+        int line;
+    };
+    QString carry_;  // an unfinished construct, checked with the next piece
+    QString names_;
+    std::vector<Open> open_;
+    int line_ = 1;
+    bool rootSeen_ = false;
+    bool done_ = false;
+    QString problem_;
+};
+
+// Reads and normalises a file as its reader spec says, one block of the file at a time: the
+// acceptance and the nesting are checked while the lines are handed out, so a reader takes its
+// records as it goes and keeps them only once conclude() says the file is sound. A file that
+// cannot be opened raises plat::Error.
+class xmlframereader {
+public:
+    xmlframereader(const QString& path, xmlreaderspec spec, qsizetype blockBytes = plat::XmlTextReader::kBlockBytes);
+    // The next normalised line from the start tag on; false at the end of the file. The view
+    // stays valid through the next call.
+    bool next(QStringView& line);
+    // Reads what is left, then shows what the whole-file frame showed: the refusal text, the
+    // broken-file box naming the line, or the "error #8843" boxes of lines with an unclosed "<".
+    // True when the file is accepted and its elements nest.
+    bool conclude();
+    bool telecom() const { return telecom_; }
+
+private:
+    void take(QStringView block);
+
+    QString path_;
+    xmlreaderspec spec_;
+    plat::XmlTextReader text_;
+    QString blocks_[2];
+    int holding_ = 1;  // the block of the last line handed out, never refilled before the next
+    int filled_ = 0;
+    std::vector<QStringView> lines_;
+    size_t nextLine_ = 0;
+    bool ended_ = false;
+    bool accepted_ = false;
+    bool telecom_ = false;
+    bool olderSeen_ = false;
+    bool keeping_ = false;
+    xmlstructurecheck structure_;
+    QStringList faults_;
+};
+
+// The whole frame as string lines: on refusal the refusal text is shown and accepted is false.
 xmlframeresult read_xml_frame(const QString& path, const xmlreaderspec& spec);
 
 // Refusal texts of the readers.

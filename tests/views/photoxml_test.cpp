@@ -263,12 +263,53 @@ TEST(PhotoXml, EveryFieldReadInEachEncoding) {
         {"UTF-16", utf16(text.arg(QStringLiteral("UTF-16")))},
     };
     for (const auto& file : files) {
-        InfoRecorder info;
         const QString path = dir.file(QStringLiteral("PHOTO.XML"));
         ASSERT_TRUE(testsupport::writeBytes(path, file.bytes));
-        txmlphotofunc f;
-        ASSERT_TRUE(f.get_sdata(path)) << file.what;
-        EXPECT_EQ(dump(f).toStdString(), QString::fromUtf16(kEveryFieldRead).toStdString()) << file.what;
-        EXPECT_TRUE(info.shown.isEmpty()) << file.what << ": " << info.shown.join(QLatin1Char('|')).toStdString();
+        // Read a few bytes at a time, tags, characters and CR LF pairs are cut between blocks.
+        for (qsizetype size : {1, 2, 3, 7, 64, 1 << 16}) {
+            InfoRecorder info;
+            txmlphotofunc f;
+            ASSERT_TRUE(f.get_sdata(path, size)) << file.what << ", blocks of " << size;
+            EXPECT_EQ(dump(f).toStdString(), QString::fromUtf16(kEveryFieldRead).toStdString()) << file.what << ", blocks of " << size;
+            EXPECT_TRUE(info.shown.isEmpty()) << file.what << ": " << info.shown.join(QLatin1Char('|')).toStdString();
+        }
     }
+}
+
+// Records are taken while the file is read, but a refused or broken file tells only why: what
+// reading its photos would have said (too many drawings, a bad number) is not said, and nothing is
+// kept. A sound file says the unclosed "<" of a line first, then what its photos say.
+TEST(PhotoXml, RefusedOrBrokenFileTellsOnlyWhy) {
+    testsupport::TempDir dir;
+    QString noisy = photoXml(photo(1, 12) + photo(2, 0));
+    noisy.replace(QStringLiteral("<シリアル番号>2<"), QStringLiteral("<シリアル番号>x<"));
+    QString refused = noisy;
+    refused.replace(QStringLiteral("PHOTO05.DTD"), QStringLiteral("PHOTO04.DTD"));
+    const QString cut = noisy.left(noisy.size() - 20);
+    const struct {
+        const char* what;
+        QString text;
+        QString box;
+    } cases[] = {
+        {"refused", refused, refusal_photo()},
+        {"cut short", cut, QStringLiteral("下記のXMLファイルは壊れているため開けません。")},
+    };
+    for (const auto& c : cases) {
+        InfoRecorder info;
+        txmlphotofunc f;
+        EXPECT_FALSE(f.get_sdata(write(dir, c.text))) << c.what;
+        EXPECT_EQ(f.xmlsdatasuu(), 0) << c.what;
+        ASSERT_EQ(info.shown.size(), 1) << c.what << ": " << info.shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(info.shown[0].startsWith(c.box)) << c.what;
+    }
+
+    InfoRecorder info;
+    txmlphotofunc f;
+    QString sound = photoXml(photo(1, 12));
+    sound.replace(QStringLiteral("<提出頻度写真>0</提出頻度写真>"), QStringLiteral("<提出頻度写真>0</提出頻度写真><z\r\n/>"));
+    ASSERT_TRUE(f.get_sdata(write(dir, sound)));
+    ASSERT_EQ(info.shown.size(), 2) << info.shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(info.shown[0], QStringLiteral("error #8843 s=\t\t<提出頻度写真>0</提出頻度写真><z"));
+    EXPECT_TRUE(info.shown[1].contains(QStringLiteral("11件目以降は表示しません")));
+    EXPECT_EQ(f.xmlsdata[0].teisyutuhindosyasin, QStringLiteral("0"));
 }
