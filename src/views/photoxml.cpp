@@ -5,7 +5,10 @@
 #include "platform/errorchain.h"
 #include "views/xmlframe.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <iterator>
 
@@ -45,10 +48,10 @@ public:
         if (line_.isNull()) plat::fail(QStringLiteral("XMLファイルの読み込み位置が範囲外です (%1)。").arg(-1));
         return line_;
     }
-    // The tag's value on the line; a failed cut is told and gives false.
-    bool cut(QStringView line, QStringView tag, QString& value) {
+    // The tag's text on the line, entities not decoded; a failed cut is told and gives false.
+    bool cut(QStringView line, QStringView tag, QStringView& text) {
         QString fault;
-        if (cut_tag_value(line, tag, value, fault)) return true;
+        if (cut_tag_text(line, tag, text, fault)) return true;
         notices << fault;
         return false;
     }
@@ -72,13 +75,32 @@ void readBlock(viewwalk& walk, QStringView closeTag, const QStringView (&tags)[N
         const QStringView line = walk.next();
         for (size_t k = 0; k < N; ++k) {
             if (!walk.holds(tags[k])) continue;
-            QString value;
-            if (!walk.cut(line, tags[k], value)) return;
-            store(int(k), std::move(value));
+            QStringView text;
+            if (!walk.cut(line, tags[k], text)) return;
+            store(int(k), text);
             break;
         }
     }
 }
+
+// Values that repeat from photo to photo (classes, dates, flags) share one string: the last few
+// distinct values of a field are kept, and a value equal to one of them is that string again.
+class recentvalues {
+public:
+    QString take(QStringView text) {
+        if (!text.contains(u'&'))
+            for (const QString& kept : kept_)
+                if (kept == text) return kept;
+        QString value = decode_xml_text(text);
+        kept_[next_] = value;
+        next_ = (next_ + 1) % kept_.size();
+        return value;
+    }
+
+private:
+    std::array<QString, 4> kept_;
+    size_t next_ = 0;
+};
 
 }  // namespace
 
@@ -125,6 +147,11 @@ bool txmlphotofunc::readPhotos(xmlframereader& frame, QStringList& notices) {
     static constexpr QStringView kShotTags[] = {u"<撮影箇所>", u"<撮影年月日>"};
     static constexpr QStringView kLeafTags[] = {u"<施工管理値>", u"<代表写真>", u"<提出頻度写真>", u"<請負者説明文>"};
 
+    // The array is sized once from the file: no photo is written in fewer bytes than this.
+    constexpr qint64 kLeastPhotoBytes = 512;
+    xmlsdata.reserve(size_t(std::min<qint64>(kMaxPhotos, QFileInfo(frame.path()).size() / kLeastPhotoBytes + 1)));
+    recentvalues shared[8];  // the five classes, the class remark, the drawings' remark, the date
+    recentvalues flags[2];
     viewwalk walk(frame, notices);
     bool capacityNoticeShown = false;
     while (!walk.at_end()) {
@@ -132,8 +159,8 @@ bool txmlphotofunc::readPhotos(xmlframereader& frame, QStringList& notices) {
         if (walk.holds(u"</photodata>")) break;
         if (walk.holds(u"<基礎情報>")) {
             // Deliveries name the guideline 適用要領基準; older files 適用基準.
-            readBlock(walk, u"</基礎情報>", kBasicTags, [this](int k, QString v) {
-                (k == 0 ? syasinfoldermei : k == 1 ? sankouzufoldermei : tekiyoukijun) = std::move(v);
+            readBlock(walk, u"</基礎情報>", kBasicTags, [this](int k, QStringView v) {
+                (k == 0 ? syasinfoldermei : k == 1 ? sankouzufoldermei : tekiyoukijun) = decode_xml_text(v);
             });
         }
         if (!walk.holds(kPhoto)) continue;
@@ -153,12 +180,12 @@ bool txmlphotofunc::readPhotos(xmlframereader& frame, QStringList& notices) {
         for (;;) {
             walk.next();
             if (walk.holds(u"<写真ファイル情報>")) {
-                readBlock(walk, u"</写真ファイル情報>", kFileTags, [rec](int k, QString v) {
+                readBlock(walk, u"</写真ファイル情報>", kFileTags, [rec](int k, QStringView v) {
                     switch (k) {
-                    case 0: rec->serialbangou = plat::delphi::strToInt(v); break;
-                    case 1: rec->syasinfilemei = std::move(v); break;
-                    case 2: rec->syasinfilenihongomei = std::move(v); break;
-                    default: rec->mediabangou = plat::delphi::strToInt(v); break;
+                    case 0: rec->serialbangou = plat::delphi::strToInt(decode_xml_text(v)); break;
+                    case 1: rec->syasinfilemei = decode_xml_text(v); break;
+                    case 2: rec->syasinfilenihongomei = decode_xml_text(v); break;
+                    default: rec->mediabangou = plat::delphi::strToInt(decode_xml_text(v)); break;
                     }
                 });
             }
@@ -166,7 +193,10 @@ bool txmlphotofunc::readPhotos(xmlframereader& frame, QStringList& notices) {
                 static QString tsdata::* const fields[] = {&tsdata::syasindaibunrui, &tsdata::syasinkubun, &tsdata::kousyu,
                                                            &tsdata::syubetu,         &tsdata::saibetu,     &tsdata::syasintitle,
                                                            &tsdata::kousyukubunyobi};
-                readBlock(walk, u"</撮影工種区分>", kKindTags, [rec](int k, QString v) { rec->*fields[k] = std::move(v); });
+                readBlock(walk, u"</撮影工種区分>", kKindTags, [rec, &shared](int k, QStringView v) {
+                    // The title is the photo's own; the classes repeat.
+                    rec->*fields[k] = k == 5 ? decode_xml_text(v) : shared[k < 5 ? k : 5].take(v);
+                });
             }
             if (walk.holds(u"<付加情報>")) {
                 // An entry beyond the record's capacity is read into a scratch entry and dropped.
@@ -181,25 +211,28 @@ bool txmlphotofunc::readPhotos(xmlframereader& frame, QStringList& notices) {
                                    .arg(tsdata::kMaxFukajyouhou)
                                    .arg(tsdata::kMaxFukajyouhou + 1);
                 }
-                readBlock(walk, u"</付加情報>", kExtraTags, [entry](int k, QString v) {
+                readBlock(walk, u"</付加情報>", kExtraTags, [entry, &shared](int k, QStringView v) {
                     (k == 0   ? entry->sankouzufilemei
                      : k == 1 ? entry->sankouzufilenihongomei
                      : k == 2 ? entry->sankouzutitle
-                              : entry->fukajyouhouyobi) = std::move(v);
+                              : entry->fukajyouhouyobi) = k == 3 ? shared[6].take(v) : decode_xml_text(v);
                 });
             }
             if (walk.holds(u"<撮影情報>")) {
-                readBlock(walk, u"</撮影情報>", kShotTags,
-                          [rec](int k, QString v) { (k == 0 ? rec->satueikasyo : rec->satueinengappi) = std::move(v); });
+                readBlock(walk, u"</撮影情報>", kShotTags, [rec, &shared](int k, QStringView v) {
+                    if (k == 0) rec->satueikasyo = decode_xml_text(v);
+                    else rec->satueinengappi = shared[7].take(v);
+                });
             }
             const QStringView c = walk.current();
             static QString tsdata::* const leafFields[] = {&tsdata::sekoukanriti, &tsdata::daihyousyasin,
                                                            &tsdata::teisyutuhindosyasin, &tsdata::ukeoisyasetumeibun};
             for (size_t k = 0; k < std::size(kLeafTags); ++k) {
                 if (!walk.holds(kLeafTags[k])) continue;
-                QString value;
-                if (!walk.cut(c, kLeafTags[k], value)) return false;
-                rec->*leafFields[k] = std::move(value);
+                QStringView text;
+                if (!walk.cut(c, kLeafTags[k], text)) return false;
+                // The two flags are "0" or "1" in nearly every photo.
+                rec->*leafFields[k] = k == 1 || k == 2 ? flags[k - 1].take(text) : decode_xml_text(text);
                 break;
             }
             if (walk.holds(kPhotoEnd)) break;

@@ -144,7 +144,7 @@ QString decode_xml_text(const QString& text) {
     return decode_xml_text(QStringView(text));
 }
 
-bool cut_tag_value(QStringView line, QStringView tag, QString& value, QString& fault) {
+bool cut_tag_text(QStringView line, QStringView tag, QStringView& text, QString& fault) {
     const qsizetype at = line.indexOf(tag);
     if (at < 0) {
         fault = QStringLiteral("error #2211 astring=%1  atag=%2").arg(line, tag);
@@ -156,13 +156,17 @@ bool cut_tag_value(QStringView line, QStringView tag, QString& value, QString& f
         fault = QStringLiteral("error #2212 astring=%1  atag=%2").arg(line, tag);
         return false;
     }
-    value = decode_xml_text(line.mid(start, lt - start));
+    text = line.mid(start, lt - start);
     return true;
 }
 
 bool get_tag_value(QStringView line, QStringView tag, QString& value) {
     QString fault;
-    if (cut_tag_value(line, tag, value, fault)) return true;
+    QStringView text;
+    if (cut_tag_text(line, tag, text, fault)) {
+        value = decode_xml_text(text);
+        return true;
+    }
     t4::program_dialogs().information(fault);
     return false;
 }
@@ -182,6 +186,23 @@ QString xml_structure_problem(const QString& text) {
     check.feed(text, true);
     return check.problem();
 }
+
+namespace {
+// QChar::isSpace without the table look-up for the characters of Japanese names: no character
+// above U+3000 is a space.
+bool is_space(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 0x80) return u == u' ' || (u >= u'\t' && u <= u'\r');
+    return u <= 0x3000 && c.isSpace();
+}
+
+QStringView trimmed(QStringView s) {
+    qsizetype from = 0, to = s.size();
+    while (from < to && is_space(s[from])) ++from;
+    while (to > from && is_space(s[to - 1])) --to;
+    return s.sliced(from, to - from);
+}
+}  // namespace
 
 void xmlstructurecheck::feed(QStringView piece, bool last) {
     if (done_) return;
@@ -250,7 +271,7 @@ void xmlstructurecheck::feed(QStringView piece, bool last) {
         if (tag.startsWith(QLatin1Char('?')) || tag.startsWith(QLatin1Char('!')) || tag.endsWith(QLatin1Char('/')))
             continue;
         if (tag.startsWith(QLatin1Char('/'))) {
-            const QStringView closed = tag.mid(1).trimmed();
+            const QStringView closed = trimmed(tag.mid(1));
             if (std::none_of(open_.begin(), open_.end(), [&](const Open& o) { return name(o) == closed; }))
                 return fail(QStringLiteral("%1 行目：対応する開始タグのない「</%2>」があります。").arg(lineAt(gt)).arg(closed));
             if (name(open_.back()) != closed)
@@ -268,7 +289,7 @@ void xmlstructurecheck::feed(QStringView piece, bool last) {
             continue;
         }
         qsizetype nameEnd = 0;
-        while (nameEnd < tag.size() && !tag[nameEnd].isSpace()) ++nameEnd;
+        while (nameEnd < tag.size() && !is_space(tag[nameEnd])) ++nameEnd;
         rootSeen_ = true;
         open_.push_back({names_.size(), nameEnd, lineAt(gt)});
         names_.append(tag.first(nameEnd));

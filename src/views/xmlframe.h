@@ -27,8 +27,9 @@ void split_xml_lines(const QStringList& raw, QStringList& out);
 // A missing tag shows "error #2211 ..." and a missing "<" "error #2212 ...": both give false.
 bool get_tag_value(const QString& line, const QString& tag, QString& value);
 bool get_tag_value(QStringView line, QStringView tag, QString& value);
-// The same cut with the box's text given back in `fault` (empty when the cut succeeds).
-bool cut_tag_value(QStringView line, QStringView tag, QString& value, QString& fault);
+// The same cut giving the text as it stands in the line (entities not decoded), and the box's
+// text in `fault` instead of showing it.
+bool cut_tag_text(QStringView line, QStringView tag, QStringView& text, QString& fault);
 
 // Whether the line holds the tag, a "<name>" or "</name>", as QString::contains says: the tag
 // can only begin at one of the line's "<".
@@ -96,6 +97,7 @@ public:
     // True when the file is accepted and its elements nest.
     bool conclude();
     bool telecom() const { return telecom_; }
+    const QString& path() const { return path_; }
 
 private:
     void take(QStringView block);
