@@ -35,13 +35,13 @@ public:
                            .arg(line_.toString()));
         peeked_ = false;
         line_ = peek_;
-        rest_ = line_.indexOf(u'<', 1);
+        rest_ = find_char(line_, u'<', 1);
         return line_;
     }
     // Whether the current line holds the tag.
     bool holds(QStringView tag) const {
         const QStringView line = current();
-        if (line.startsWith(tag)) return true;
+        if (begins_with(line, tag)) return true;
         return rest_ > 0 && holds_tag(line.sliced(rest_), tag);
     }
     QStringView current() const {

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace viewer {
 namespace {
@@ -53,9 +55,9 @@ bool split_line(QStringView line, std::vector<QStringView>& out) {
     qsizetype i = 0;
     bool whole = true;
     for (;;) {
-        const qsizetype lt = line.indexOf(u'<', i);
+        const qsizetype lt = find_char(line, u'<', i);
         if (lt < 0) break;
-        if (line.sliced(lt).startsWith(serialOpen)) {
+        if (begins_with(line.sliced(lt), serialOpen)) {
             const qsizetype close = line.indexOf(serialClose, lt);
             if (close >= 0) {
                 out.push_back(line.mid(lt, close + serialClose.size() - lt));
@@ -63,7 +65,7 @@ bool split_line(QStringView line, std::vector<QStringView>& out) {
                 continue;
             }
         }
-        const qsizetype gt = line.indexOf(u'>', lt);
+        const qsizetype gt = find_char(line, u'>', lt);
         if (gt < 0) {
             whole = false;
             break;
@@ -145,13 +147,13 @@ QString decode_xml_text(const QString& text) {
 }
 
 bool cut_tag_text(QStringView line, QStringView tag, QStringView& text, QString& fault) {
-    const qsizetype at = line.indexOf(tag);
+    const qsizetype at = begins_with(line, tag) ? 0 : line.indexOf(tag);
     if (at < 0) {
         fault = QStringLiteral("error #2211 astring=%1  atag=%2").arg(line, tag);
         return false;
     }
     const qsizetype start = at + tag.size();
-    const qsizetype lt = line.indexOf(QLatin1Char('<'), start);
+    const qsizetype lt = find_char(line, u'<', start);
     if (lt < 0) {
         fault = QStringLiteral("error #2212 astring=%1  atag=%2").arg(line, tag);
         return false;
@@ -176,8 +178,8 @@ bool get_tag_value(const QString& line, const QString& tag, QString& value) {
 }
 
 bool holds_tag(QStringView line, QStringView tag) {
-    for (qsizetype lt = line.indexOf(u'<'); lt >= 0; lt = line.indexOf(u'<', lt + 1))
-        if (line.sliced(lt).startsWith(tag)) return true;
+    for (qsizetype lt = find_char(line, u'<'); lt >= 0; lt = find_char(line, u'<', lt + 1))
+        if (begins_with(line.sliced(lt), tag)) return true;
     return false;
 }
 
@@ -194,6 +196,21 @@ bool is_space(QChar c) {
     const char16_t u = c.unicode();
     if (u < 0x80) return u == u' ' || (u >= u'\t' && u <= u'\r');
     return u <= 0x3000 && c.isSpace();
+}
+
+// The LFs in [p, end), four characters at a time: a lane of x is zero where a LF stood, and
+// only a zero lane keeps its top bit through the sum and the complement.
+int line_ends(const char16_t* p, const char16_t* end) {
+    constexpr std::uint64_t kLf = 0x000A000A000A000AULL, kLow = 0x7FFF7FFF7FFF7FFFULL;
+    int n = 0;
+    for (; end - p >= 4; p += 4) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        const std::uint64_t x = w ^ kLf;
+        n += __builtin_popcountll(~(((x & kLow) + kLow) | x | kLow));
+    }
+    for (; p < end; ++p) n += *p == u'\n';
+    return n;
 }
 
 QStringView trimmed(QStringView s) {
@@ -216,7 +233,7 @@ void xmlstructurecheck::feed(QStringView piece, bool last) {
     }
     qsizetype counted = 0;  // text before this position is counted in line_
     const auto lineAt = [&](qsizetype pos) {
-        line_ += int(std::count(text.utf16() + counted, text.utf16() + pos, u'\n'));
+        line_ += line_ends(text.utf16() + counted, text.utf16() + pos);
         counted = pos;
         return line_;
     };
@@ -231,7 +248,7 @@ void xmlstructurecheck::feed(QStringView piece, bool last) {
     };
     const auto name = [&](const Open& o) { return QStringView(names_).sliced(o.at, o.size); };
     const qsizetype size = text.size();
-    for (qsizetype i = text.indexOf(QLatin1Char('<')); i >= 0 && i < size; i = text.indexOf(QLatin1Char('<'), i)) {
+    for (qsizetype i = find_char(text, u'<'); i >= 0 && i < size; i = find_char(text, u'<', i)) {
         const QStringView rest = text.sliced(i);
         if (!last && rest.size() < 9 && (QStringView(u"<![CDATA[").startsWith(rest) || QStringView(u"<!--").startsWith(rest)))
             return keep(i);
@@ -253,18 +270,23 @@ void xmlstructurecheck::feed(QStringView piece, bool last) {
             i = end + 3;
             continue;
         }
-        const qsizetype gt = text.indexOf(QLatin1Char('>'), i + 1);
-        if (gt < 0) {
+        // The first "<" or ">" after this "<".
+        const char16_t* const u = text.utf16();
+        qsizetype gt = i + 1;
+        while (gt < size && u[gt] != u'>' && u[gt] != u'<') ++gt;
+        if (gt < size && u[gt] == u'<') {
+            // A "<" of plain text: the tag starts at the next "<", when a ">" follows at all.
+            if (text.indexOf(QLatin1Char('>'), gt + 1) >= 0) {
+                i = gt;
+                continue;
+            }
+            gt = size;
+        }
+        if (gt == size) {
             if (!last) return keep(i);
             return fail(QStringLiteral("%1 行目：タグ「%2」の途中でファイルが終わっています（ファイルが途中で切れています）。")
                             .arg(lineAt(i))
                             .arg(text.mid(i, 40)));
-        }
-        // A "<" of plain text: the tag starts at the next "<".
-        const qsizetype inner = text.indexOf(QLatin1Char('<'), i + 1);
-        if (inner >= 0 && inner < gt) {
-            i = inner;
-            continue;
         }
         const QStringView tag = text.mid(i + 1, gt - i - 1);
         i = gt + 1;

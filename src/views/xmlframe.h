@@ -31,6 +31,26 @@ bool get_tag_value(QStringView line, QStringView tag, QString& value);
 // text in `fault` instead of showing it.
 bool cut_tag_text(QStringView line, QStringView tag, QStringView& text, QString& fault);
 
+// Whether the text begins with the tag: startsWith without a library call, for the short tags
+// the walks test every line for.
+inline bool begins_with(QStringView text, QStringView tag) {
+    if (text.size() < tag.size()) return false;
+    const char16_t* a = text.utf16();
+    const char16_t* b = tag.utf16();
+    for (qsizetype k = 0; k < tag.size(); ++k)
+        if (a[k] != b[k]) return false;
+    return true;
+}
+
+// Where the character next stands from `from` on, or -1: a plain loop, quicker than a library
+// call over the few characters between the tags of a line.
+inline qsizetype find_char(QStringView text, char16_t c, qsizetype from = 0) {
+    const char16_t* p = text.utf16();
+    for (qsizetype k = from; k < text.size(); ++k)
+        if (p[k] == c) return k;
+    return -1;
+}
+
 // Whether the line holds the tag, a "<name>" or "</name>", as QString::contains says: the tag
 // can only begin at one of the line's "<".
 bool holds_tag(QStringView line, QStringView tag);
