@@ -90,7 +90,7 @@ public:
     QString take(QStringView text) {
         if (!text.contains(u'&'))
             for (const QString& kept : kept_)
-                if (kept == text) return kept;
+                if (!kept.isNull() && same_text(kept, text)) return kept;
         QString value = decode_xml_text(text);
         kept_[next_] = value;
         next_ = (next_ + 1) % kept_.size();

@@ -75,7 +75,7 @@ bool split_line(QStringView line, std::vector<QStringView>& out) {
         i = gt + 1;
         // "<name ...>" followed by "</name ...>": the tag and its value on one line.
         if (!pending.isEmpty() && tag.size() == pending.size() + 1 && tag.startsWith(u"</") &&
-            tag.mid(2) == pending.mid(1)) {
+            same_text(tag.mid(2), pending.mid(1))) {
             out.push_back(line.mid(pendingAt, tagEnd - pendingAt));
             pending = {};
             continue;
@@ -250,9 +250,11 @@ void xmlstructurecheck::feed(QStringView piece, bool last) {
     const qsizetype size = text.size();
     for (qsizetype i = find_char(text, u'<'); i >= 0 && i < size; i = find_char(text, u'<', i)) {
         const QStringView rest = text.sliced(i);
-        if (!last && rest.size() < 9 && (QStringView(u"<![CDATA[").startsWith(rest) || QStringView(u"<!--").startsWith(rest)))
+        const bool markup = rest.size() < 2 || rest[1] == u'!';  // a comment or CDATA section may start here
+        if (markup && !last && rest.size() < 9 &&
+            (QStringView(u"<![CDATA[").startsWith(rest) || QStringView(u"<!--").startsWith(rest)))
             return keep(i);
-        if (rest.startsWith(QLatin1String("<!--"))) {
+        if (markup && rest.startsWith(QLatin1String("<!--"))) {
             const qsizetype end = text.indexOf(QLatin1String("-->"), i + 4);
             if (end < 0) {
                 if (!last) return keep(i);
@@ -261,7 +263,7 @@ void xmlstructurecheck::feed(QStringView piece, bool last) {
             i = end + 3;
             continue;
         }
-        if (rest.startsWith(QLatin1String("<![CDATA["))) {
+        if (markup && rest.startsWith(QLatin1String("<![CDATA["))) {
             const qsizetype end = text.indexOf(QLatin1String("]]>"), i + 9);
             if (end < 0) {
                 if (!last) return keep(i);
@@ -294,14 +296,15 @@ void xmlstructurecheck::feed(QStringView piece, bool last) {
             continue;
         if (tag.startsWith(QLatin1Char('/'))) {
             const QStringView closed = trimmed(tag.mid(1));
-            if (std::none_of(open_.begin(), open_.end(), [&](const Open& o) { return name(o) == closed; }))
-                return fail(QStringLiteral("%1 行目：対応する開始タグのない「</%2>」があります。").arg(lineAt(gt)).arg(closed));
-            if (name(open_.back()) != closed)
+            if (!same_text(name(open_.back()), closed)) {
+                if (std::none_of(open_.begin(), open_.end(), [&](const Open& o) { return same_text(name(o), closed); }))
+                    return fail(QStringLiteral("%1 行目：対応する開始タグのない「</%2>」があります。").arg(lineAt(gt)).arg(closed));
                 return fail(QStringLiteral("%1 行目：「</%2>」の前に、%3 行目の「<%4>」が閉じられていません。")
                                 .arg(lineAt(gt))
                                 .arg(closed)
                                 .arg(open_.back().line)
                                 .arg(name(open_.back())));
+            }
             names_.truncate(open_.back().at);
             open_.pop_back();
             if (open_.empty()) {  // the root element is complete

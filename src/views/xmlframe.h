@@ -42,6 +42,9 @@ inline bool begins_with(QStringView text, QStringView tag) {
     return true;
 }
 
+// Whether the two texts are the same, without a library call.
+inline bool same_text(QStringView a, QStringView b) { return a.size() == b.size() && begins_with(a, b); }
+
 // Where the character next stands from `from` on, or -1: a plain loop, quicker than a library
 // call over the few characters between the tags of a line.
 inline qsizetype find_char(QStringView text, char16_t c, qsizetype from = 0) {
