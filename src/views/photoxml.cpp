@@ -17,7 +17,7 @@ namespace {
 
 // A walk over the frame's lines as xmlwalk does it, taking them from the file as it goes: never
 // past the last line. Lines begin with their first tag; where the next "<" of the current line
-// lies is found once, on arrival. Boxes are told to `notices`, to be shown once the file is known
+// lies, and whether it is the last, is found once, on arrival. Boxes are told to `notices`, to be shown once the file is known
 // to be sound.
 class viewwalk {
 public:
@@ -36,13 +36,15 @@ public:
         peeked_ = false;
         line_ = peek_;
         rest_ = find_char(line_, u'<', 1);
+        oneMore_ = rest_ > 0 && find_char(line_, u'<', rest_ + 1) < 0;
         return line_;
     }
     // Whether the current line holds the tag.
     bool holds(QStringView tag) const {
         const QStringView line = current();
         if (begins_with(line, tag)) return true;
-        return rest_ > 0 && holds_tag(line.sliced(rest_), tag);
+        if (rest_ <= 0) return false;
+        return oneMore_ ? begins_with(line.sliced(rest_), tag) : holds_tag(line.sliced(rest_), tag);
     }
     QStringView current() const {
         if (line_.isNull()) plat::fail(QStringLiteral("XMLファイルの読み込み位置が範囲外です (%1)。").arg(-1));
@@ -65,6 +67,7 @@ private:
     bool peeked_ = false;
     bool peekHeld_ = false;
     qsizetype rest_ = -1;
+    bool oneMore_ = false;  // rest_ is the line's last "<"
 };
 
 // Block routine: until the current line holds the closing tag, advance and cut the first leaf

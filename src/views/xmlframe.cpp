@@ -199,7 +199,8 @@ bool is_space(QChar c) {
 }
 
 // The LFs in [p, end), four characters at a time: a lane of x is zero where a LF stood, and
-// only a zero lane keeps its top bit through the sum and the complement.
+// only a zero lane keeps its top bit through the sum and the complement; the multiplication adds
+// the lanes into the top one.
 int line_ends(const char16_t* p, const char16_t* end) {
     constexpr std::uint64_t kLf = 0x000A000A000A000AULL, kLow = 0x7FFF7FFF7FFF7FFFULL;
     int n = 0;
@@ -207,7 +208,8 @@ int line_ends(const char16_t* p, const char16_t* end) {
         std::uint64_t w;
         std::memcpy(&w, p, sizeof w);
         const std::uint64_t x = w ^ kLf;
-        n += __builtin_popcountll(~(((x & kLow) + kLow) | x | kLow));
+        const std::uint64_t zero = ~(((x & kLow) + kLow) | x | kLow) >> 15;  // 1 in each LF lane
+        n += int((zero * 0x0001000100010001ULL) >> 48);
     }
     for (; p < end; ++p) n += *p == u'\n';
     return n;
@@ -314,7 +316,7 @@ void xmlstructurecheck::feed(QStringView piece, bool last) {
             continue;
         }
         qsizetype nameEnd = 0;
-        while (nameEnd < tag.size() && !is_space(tag[nameEnd])) ++nameEnd;
+        while (nameEnd < tag.size() && (tag[nameEnd].unicode() > 0x3000 || !is_space(tag[nameEnd]))) ++nameEnd;
         rootSeen_ = true;
         open_.push_back({names_.size(), nameEnd, lineAt(gt)});
         names_.append(tag.first(nameEnd));
