@@ -17,8 +17,8 @@ namespace {
 
 // A walk over the frame's lines as xmlwalk does it, taking them from the file as it goes: never
 // past the last line. Lines begin with their first tag; where the next "<" of the current line
-// lies, and whether it is the last, is found once, on arrival. Boxes are told to `notices`, to be shown once the file is known
-// to be sound.
+// lies, and whether it is the last, is found once, on arrival. Boxes go to `notices`, shown once
+// the file is known to be sound.
 class viewwalk {
 public:
     viewwalk(xmlframereader& frame, QStringList& notices) : notices(notices), frame_(frame) {}
@@ -34,6 +34,7 @@ public:
             plat::fail(QStringLiteral("XMLファイルが途中で終わっています（閉じタグが見つかりません）。\r最後の行: %1")
                            .arg(line_.toString()));
         peeked_ = false;
+        ++index_;
         line_ = peek_;
         rest_ = find_char(line_, u'<', 1);
         oneMore_ = rest_ > 0 && find_char(line_, u'<', rest_ + 1) < 0;
@@ -47,7 +48,7 @@ public:
         return oneMore_ ? begins_with(line.sliced(rest_), tag) : holds_tag(line.sliced(rest_), tag);
     }
     QStringView current() const {
-        if (line_.isNull()) plat::fail(QStringLiteral("XMLファイルの読み込み位置が範囲外です (%1)。").arg(-1));
+        if (index_ < 0) plat::fail(QStringLiteral("XMLファイルの読み込み位置が範囲外です (%1)。").arg(index_));
         return line_;
     }
     // The tag's text on the line, entities not decoded; a failed cut is told and gives false.
@@ -66,6 +67,7 @@ private:
     QStringView peek_;
     bool peeked_ = false;
     bool peekHeld_ = false;
+    qsizetype index_ = -1;
     qsizetype rest_ = -1;
     bool oneMore_ = false;  // rest_ is the line's last "<"
 };

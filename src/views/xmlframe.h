@@ -115,9 +115,9 @@ public:
     // The next normalised line from the start tag on; false at the end of the file. The view
     // stays valid through the next call.
     bool next(QStringView& line);
-    // Reads what is left, then shows what the whole-file frame showed: the refusal text, the
-    // broken-file box naming the line, or the "error #8843" boxes of lines with an unclosed "<".
-    // True when the file is accepted and its elements nest.
+    // Reads what is left, then shows the refusal text of a file not accepted, else the box naming
+    // the line of a file whose elements do not nest, else the "error #8843" boxes of the lines
+    // with an unclosed "<". True when the file is accepted and its elements nest.
     bool conclude();
     bool telecom() const { return telecom_; }
     const QString& path() const { return path_; }
@@ -142,7 +142,9 @@ private:
     QStringList faults_;
 };
 
-// The whole frame as string lines: on refusal the refusal text is shown and accepted is false.
+// The whole frame as string lines, through xmlframereader: a file refused or whose elements do
+// not nest is told as conclude() tells it and gives accepted = false and no lines. A file that
+// cannot be opened raises plat::Error.
 xmlframeresult read_xml_frame(const QString& path, const xmlreaderspec& spec);
 
 // Refusal texts of the readers.
