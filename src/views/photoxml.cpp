@@ -117,9 +117,11 @@ bool txmlphotofunc::get_sdata(const QString& photoxmlfilename, qsizetype blockBy
     flagsoftwarejyouhouexist = false;
     memory_clear();
     xmlframereader frame(photoxmlfilename, spec_photo(), blockBytes);
-    // Photos are taken while the file is read; a refused or broken file keeps none of them, and
-    // what the walk would have said is said only of a sound file, as is a failure of the walk.
+    // Photos and folders are taken while the file is read; a refused or broken file keeps none of
+    // them (the folders read before stay), and what the walk would have said is said only of a
+    // sound file, as is a failure of the walk.
     QStringList notices;
+    const QString folders[] = {syasinfoldermei, sankouzufoldermei, tekiyoukijun};
     std::exception_ptr failure;
     bool walked = false;
     try {
@@ -128,6 +130,9 @@ bool txmlphotofunc::get_sdata(const QString& photoxmlfilename, qsizetype blockBy
         failure = std::current_exception();
     }
     if (!frame.conclude()) {
+        syasinfoldermei = folders[0];
+        sankouzufoldermei = folders[1];
+        tekiyoukijun = folders[2];
         xmlsdata.clear();
         xmlsdata.shrink_to_fit();
         return false;

@@ -298,7 +298,7 @@ void xmlstructurecheck::feed(QStringView piece, bool last) {
             continue;
         if (tag.startsWith(QLatin1Char('/'))) {
             const QStringView closed = trimmed(tag.mid(1));
-            if (!same_text(name(open_.back()), closed)) {
+            if (open_.empty() || !same_text(name(open_.back()), closed)) {
                 if (std::none_of(open_.begin(), open_.end(), [&](const Open& o) { return same_text(name(o), closed); }))
                     return fail(QStringLiteral("%1 行目：対応する開始タグのない「</%2>」があります。").arg(lineAt(gt)).arg(closed));
                 return fail(QStringLiteral("%1 行目：「</%2>」の前に、%3 行目の「<%4>」が閉じられていません。")

@@ -277,8 +277,8 @@ TEST(PhotoXml, EveryFieldReadInEachEncoding) {
 }
 
 // Records are taken while the file is read, but a refused or broken file tells only why: what
-// reading its photos would have said (too many drawings, a bad number) is not said, and nothing is
-// kept. A sound file says the unclosed "<" of a line first, then what its photos say.
+// reading its photos would have said (too many drawings, a bad number) is not said, and nothing of
+// it is kept (the folders of the file read before stay). A sound file says the unclosed "<" of a line first, then what its photos say.
 TEST(PhotoXml, RefusedOrBrokenFileTellsOnlyWhy) {
     testsupport::TempDir dir;
     QString noisy = photoXml(photo(1, 12) + photo(2, 0));
@@ -294,11 +294,15 @@ TEST(PhotoXml, RefusedOrBrokenFileTellsOnlyWhy) {
         {"refused", refused, refusal_photo()},
         {"cut short", cut, QStringLiteral("下記のXMLファイルは壊れているため開けません。")},
     };
+    QString earlier = photoXml(photo(1, 0));
+    earlier.replace(QStringLiteral("PHOTO/PIC"), QStringLiteral("OLD/PIC"));
     for (const auto& c : cases) {
-        InfoRecorder info;
         txmlphotofunc f;
+        ASSERT_TRUE(f.get_sdata(write(dir, earlier)));
+        InfoRecorder info;
         EXPECT_FALSE(f.get_sdata(write(dir, c.text))) << c.what;
         EXPECT_EQ(f.xmlsdatasuu(), 0) << c.what;
+        EXPECT_EQ(f.syasinfoldermei, QStringLiteral("OLD/PIC")) << c.what;
         ASSERT_EQ(info.shown.size(), 1) << c.what << ": " << info.shown.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(info.shown[0].startsWith(c.box)) << c.what;
     }
