@@ -127,6 +127,7 @@ bool XmlTextReader::open() {
     }
     if (c.kind == Choice::Converter) {
         kind_ = Kind::Converter;
+        halves_ = c.encoding != QStringConverter::Utf8;
         decoder_.emplace(c.encoding);
     } else if (c.kind == Choice::Named) {
         kind_ = Kind::Named;
@@ -149,30 +150,35 @@ QByteArrayView XmlTextReader::nextBytes() {
 }
 
 void XmlTextReader::decode(QByteArrayView bytes, QString& out, bool last) {
+    // Bytes are decoded in runs that end where no character is cut, so that each run decodes as
+    // it does inside the whole file, bad bytes included: after a line end (never part of a CP932
+    // or UTF-8 character) or, in UTF-16, after a whole code unit. The rest waits for the next
+    // bytes. A decoder of another encoding keeps its own state between runs.
+    qsizetype cut = bytes.size();
+    if (!last && kind_ != Kind::Named)
+        cut = halves_ ? ((restBytes_.size() + bytes.size()) & ~qsizetype(1)) - restBytes_.size()
+                      : bytes.lastIndexOf('\n') + 1;
+    if (cut <= 0 && !last) {
+        restBytes_.append(bytes);
+        return;
+    }
+    QByteArrayView run = bytes.first(cut);
+    if (!restBytes_.isEmpty()) {
+        restBytes_.append(run);
+        run = restBytes_;
+    }
     const qsizetype at = out.size();
     if (kind_ == Kind::Cp932) {
-        // A line end is never part of a two-byte character: the bytes up to the last one decode
-        // alone.
-        const qsizetype cut = last ? bytes.size() : bytes.lastIndexOf('\n') + 1;
-        if (cut == 0 && !last) {
-            cp932Rest_.append(bytes);
-            return;
-        }
-        QByteArrayView whole = bytes.first(cut);
-        if (!cp932Rest_.isEmpty()) {
-            cp932Rest_.append(whole);
-            whole = cp932Rest_;
-        }
-        out.resize(at + whole.size());
+        out.resize(at + run.size());
         char16_t* first = reinterpret_cast<char16_t*>(out.data()) + at;
-        out.truncate(decodeCp932(whole, first, nullptr) - reinterpret_cast<char16_t*>(out.data()));
-        cp932Rest_ = bytes.sliced(cut).toByteArray();
+        out.truncate(decodeCp932(run, first, nullptr) - reinterpret_cast<char16_t*>(out.data()));
     } else {
-        out.resize(at + decoder_->requiredSpace(bytes.size()));
-        const QChar* end = decoder_->appendToBuffer(out.data() + at, bytes);
+        out.resize(at + decoder_->requiredSpace(run.size()));
+        const QChar* end = decoder_->appendToBuffer(out.data() + at, run);
         out.truncate(end - out.constData());
         if (kind_ == Kind::Converter && !started_ && out.startsWith(QChar(0xFEFF))) out.remove(0, 1);
     }
+    restBytes_ = bytes.sliced(cut).toByteArray();
     started_ = started_ || !out.isEmpty();
 }
 

@@ -42,8 +42,9 @@ private:
     std::optional<QStringDecoder> decoder_;
     QByteArray bytes_;     // read from the file, handed out from pos_
     qsizetype pos_ = 0;
-    QByteArray cp932Rest_;  // CP932 bytes after the last line end, decoded with the next ones
-    QString rest_;          // decoded text after the last line end
+    bool halves_ = false;    // UTF-16: runs end after a whole code unit, not a line end
+    QByteArray restBytes_;  // bytes after the last run, decoded with the next ones
+    QString rest_;           // decoded text after the last line end
     bool started_ = false;  // text has been given out (a mark at its start is dropped once)
     bool done_ = false;
 };

@@ -48,11 +48,19 @@ TEST(XmlTextReader, BlocksJoinedAreTheWholeFileDecoded) {
     testsupport::TempDir dir;
     QByteArray badLead = plat::toCp932(declared("Shift_JIS", kBody));
     badLead.insert(badLead.indexOf("</写真情報>") - 1, "\x81");  // a lead byte before a line end
+    QByteArray badUtf8 = declared("UTF-8", kBody).toUtf8();
+    badUtf8.insert(badUtf8.indexOf("</撮影箇所>"), "\xE5\x80");  // a character cut short inside a line
+    badUtf8.insert(badUtf8.indexOf("\n<工種>"), "\xF0\x9F\x98");  // and before a line end
+    badUtf8.insert(badUtf8.indexOf("道路"), "\xFF\x80");
+    QByteArray loneSurrogate = utf16(QStringConverter::Utf16LE, true, declared("UTF-16", kBody));
+    loneSurrogate.insert(loneSurrogate.indexOf(QByteArrayView("<\0/\0", 4)), QByteArray("\x3D\xD8", 2));
     const struct {
         const char* what;
         QByteArray bytes;
     } cases[] = {
         {"Shift_JIS", plat::toCp932(declared("Shift_JIS", kBody))},
+        {"UTF-8 with bytes that start nothing or end too soon", badUtf8},
+        {"UTF-16 with a lone surrogate", loneSurrogate},
         {"Shift_JIS, a lead byte with no second byte", badLead},
         {"Shift_JIS ending with a lead byte", plat::toCp932(declared("Shift_JIS", kBody)) + "\x88"},
         {"UTF-8", declared("UTF-8", kBody).toUtf8()},
