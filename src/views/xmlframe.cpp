@@ -225,12 +225,16 @@ QStringView trimmed(QStringView s) {
 
 void xmlstructurecheck::feed(QStringView piece, bool last) {
     if (done_) return;
+    // A construct carried over is looked at again from where the last look stopped, so a long
+    // comment or a "<" never closed costs one pass, not one per piece.
     QString joined;
     QStringView text = piece;
-    if (!carry_.isEmpty()) {
-        joined = carry_;
+    const bool carried = !carry_.isEmpty();
+    const qsizetype resume = carried ? resume_ : 0, searched = carried ? searched_ : 0;
+    if (carried) {
+        joined = std::move(carry_);
+        carry_ = QString();
         joined.append(piece);
-        carry_.resize(0);
         text = joined;
     }
     qsizetype counted = 0;  // text before this position is counted in line_
@@ -239,10 +243,18 @@ void xmlstructurecheck::feed(QStringView piece, bool last) {
         counted = pos;
         return line_;
     };
-    // What is left from `from` on waits for the next piece.
-    const auto keep = [&](qsizetype from) {
+    // What is left from `from` on waits for the next piece; the construct there has been looked
+    // at up to `stop` (the scan for its end) and searched to the end of the text.
+    const auto keep = [&](qsizetype from, qsizetype stop) {
         lineAt(from);
-        carry_ = text.sliced(from).toString();
+        resume_ = stop - from;
+        searched_ = text.size() - from;
+        if (carried && from == 0) carry_ = std::move(joined);  // `text` moves with it
+        else carry_ = text.sliced(from).toString();
+    };
+    // Where a search from `at` for the end of the construct at i begins.
+    const auto searchFrom = [&](qsizetype i, qsizetype at, qsizetype back) {
+        return carried && i == 0 ? std::max(at, searched - back) : at;
     };
     const auto fail = [&](QString problem) {
         problem_ = std::move(problem);
@@ -255,20 +267,20 @@ void xmlstructurecheck::feed(QStringView piece, bool last) {
         const bool markup = rest.size() < 2 || rest[1] == u'!';  // a comment or CDATA section may start here
         if (markup && !last && rest.size() < 9 &&
             (QStringView(u"<![CDATA[").startsWith(rest) || QStringView(u"<!--").startsWith(rest)))
-            return keep(i);
+            return keep(i, i);
         if (markup && rest.startsWith(QLatin1String("<!--"))) {
-            const qsizetype end = text.indexOf(QLatin1String("-->"), i + 4);
+            const qsizetype end = text.indexOf(QLatin1String("-->"), searchFrom(i, i + 4, 2));
             if (end < 0) {
-                if (!last) return keep(i);
+                if (!last) return keep(i, i);
                 return fail(QStringLiteral("%1 行目：コメントが閉じられていません。").arg(lineAt(i)));
             }
             i = end + 3;
             continue;
         }
         if (markup && rest.startsWith(QLatin1String("<![CDATA["))) {
-            const qsizetype end = text.indexOf(QLatin1String("]]>"), i + 9);
+            const qsizetype end = text.indexOf(QLatin1String("]]>"), searchFrom(i, i + 9, 2));
             if (end < 0) {
-                if (!last) return keep(i);
+                if (!last) return keep(i, i);
                 return fail(QStringLiteral("%1 行目：CDATAが閉じられていません。").arg(lineAt(i)));
             }
             i = end + 3;
@@ -276,18 +288,19 @@ void xmlstructurecheck::feed(QStringView piece, bool last) {
         }
         // The first "<" or ">" after this "<".
         const char16_t* const u = text.utf16();
-        qsizetype gt = i + 1;
+        qsizetype gt = carried && i == 0 ? std::max<qsizetype>(1, resume) : i + 1;
         while (gt < size && u[gt] != u'>' && u[gt] != u'<') ++gt;
+        qsizetype stop = gt;
         if (gt < size && u[gt] == u'<') {
             // A "<" of plain text: the tag starts at the next "<", when a ">" follows at all.
-            if (text.indexOf(QLatin1Char('>'), gt + 1) >= 0) {
+            if (text.indexOf(QLatin1Char('>'), searchFrom(i, gt + 1, 0)) >= 0) {
                 i = gt;
                 continue;
             }
             gt = size;
         }
         if (gt == size) {
-            if (!last) return keep(i);
+            if (!last) return keep(i, stop);
             return fail(QStringLiteral("%1 行目：タグ「%2」の途中でファイルが終わっています（ファイルが途中で切れています）。")
                             .arg(lineAt(i))
                             .arg(text.mid(i, 40)));

@@ -97,6 +97,8 @@ private:
         int line;
     };
     QString carry_;  // an unfinished construct, checked with the next piece
+    qsizetype resume_ = 0;    // where the scan of a carried tag for its "<" or ">" goes on
+    qsizetype searched_ = 0;  // how much of the carry was searched for the construct's end
     QString names_;
     std::vector<Open> open_;
     int line_ = 1;
