@@ -317,3 +317,24 @@ TEST(PhotoXml, RefusedOrBrokenFileTellsOnlyWhy) {
     EXPECT_TRUE(info.shown[1].contains(QStringLiteral("11件目以降は表示しません")));
     EXPECT_EQ(f.xmlsdata[0].teisyutuhindosyasin, QStringLiteral("0"));
 }
+
+// Photos past the array's capacity are read (the file must still be sound) but not kept, told once.
+TEST(PhotoXml, PhotosPastTheCapacityAreToldOnceAndNotKept) {
+    testsupport::TempDir dir;
+    QString body;
+    for (int i = 1; i <= txmlphotofunc::kMaxPhotos + 2; ++i)
+        body += QStringLiteral("<写真情報><写真ファイル情報>\n<シリアル番号>%1</シリアル番号></写真ファイル情報></写真情報>\n").arg(i);
+    InfoRecorder info;
+    txmlphotofunc f;
+    ASSERT_TRUE(f.get_sdata(write(dir, photoXml(body))));
+    ASSERT_EQ(f.xmlsdatasuu(), txmlphotofunc::kMaxPhotos);
+    EXPECT_EQ(f.xmlsdata.back().serialbangou, txmlphotofunc::kMaxPhotos);
+    ASSERT_EQ(info.shown.size(), 1);
+    EXPECT_EQ(info.shown[0], QStringLiteral("写真が10000枚を超えていますので、10001枚目以降の写真は表示しません。"));
+
+    InfoRecorder broken;
+    EXPECT_FALSE(f.get_sdata(write(dir, photoXml(body).chopped(20))));
+    EXPECT_EQ(f.xmlsdatasuu(), 0);
+    ASSERT_EQ(broken.shown.size(), 1);
+    EXPECT_TRUE(broken.shown[0].startsWith(QStringLiteral("下記のXMLファイルは壊れているため開けません。")));
+}
