@@ -1,5 +1,6 @@
 #include "dxfraster/dxfraster.h"
 
+#include "dxfraster/g4tiff.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
 
@@ -8,19 +9,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QLibrary>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSemaphore>
-#include <QTemporaryFile>
 #include <QThread>
 #include <QThreadPool>
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
-#include <tiffio.h>
 
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
@@ -381,77 +381,36 @@ QImage load_dxf_image(const QString& path, const QSize& size) {
 
 namespace {
 
-// libtiff is opened on the first TIFF written, not at program start: with the libraries it
-// draws in, it would add several to every start for a file few runs make.
-struct TiffLib {
-    decltype(&::TIFFOpen) open = nullptr;
-    decltype(&::TIFFSetField) setField = nullptr;
-    decltype(&::TIFFWriteScanline) writeScanline = nullptr;
-    decltype(&::TIFFClose) close = nullptr;
-    bool ok() const { return open && setField && writeScanline && close; }
-};
-
-const TiffLib& tifflib() {
-    static const TiffLib lib = [] {
-        TiffLib t;
-        for (int version : {6, 5}) {
-            QLibrary so(QStringLiteral("tiff"), version);
-            if (!so.load()) continue;
-            t.open = reinterpret_cast<decltype(t.open)>(so.resolve("TIFFOpen"));
-            t.setField = reinterpret_cast<decltype(t.setField)>(so.resolve("TIFFSetField"));
-            t.writeScanline = reinterpret_cast<decltype(t.writeScanline)>(so.resolve("TIFFWriteScanline"));
-            t.close = reinterpret_cast<decltype(t.close)>(so.resolve("TIFFClose"));
-            if (t.ok()) break;
-            t = TiffLib();
-        }
-        return t;
-    }();
-    return lib;
+// Eight grey pixels to a byte of one-bit ones, the first in the high bit, a dark pixel (below
+// 128) a set bit: the high bits of the inverted bytes gathered by one multiplication.
+inline unsigned char pack8(const uchar* grey) {
+    uint64_t v;
+    std::memcpy(&v, grey, 8);
+    v = ~qFromBigEndian(v) & 0x8080808080808080u;
+    return uchar((v * 0x0002040810204081u) >> 56);
 }
 
 }  // namespace
 
 QByteArray encode_tiff_g4(const QImage& image) {
     if (image.isNull()) return QByteArray();
-    const TiffLib& tiff = tifflib();
-    if (!tiff.ok()) return QByteArray();
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    // libtiff writes to a named file: a scratch file of the system's, read back whole.
-    QTemporaryFile scratch(QDir::tempPath() + QStringLiteral("/tessel-g4-XXXXXX.tif"));
-    if (!scratch.open()) return QByteArray();
-    TIFF* tif = tiff.open(QFile::encodeName(scratch.fileName()).constData(), "w");
-    if (!tif) return QByteArray();
+    const QImage gray = image.format() == QImage::Format_Grayscale8 ? image : image.convertToFormat(QImage::Format_Grayscale8);
     const int w = gray.width(), h = gray.height();
-    tiff.setField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(w));
-    tiff.setField(tif, TIFFTAG_IMAGELENGTH, uint32_t(h));
-    tiff.setField(tif, TIFFTAG_BITSPERSAMPLE, 1);
-    tiff.setField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
-    tiff.setField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-    tiff.setField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-    tiff.setField(tif, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
-    tiff.setField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    tiff.setField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(h));
-    if (gray.dotsPerMeterX() > 0 && gray.dotsPerMeterY() > 0) {
-        tiff.setField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-        tiff.setField(tif, TIFFTAG_XRESOLUTION, float(gray.dotsPerMeterX() * 0.0254));
-        tiff.setField(tif, TIFFTAG_YRESOLUTION, float(gray.dotsPerMeterY() * 0.0254));
-    }
-    std::vector<unsigned char> row((w + 7) / 8);
-    bool ok = true;
-    for (int y = 0; y < h && ok; ++y) {
+    const bool dpi = gray.dotsPerMeterX() > 0 && gray.dotsPerMeterY() > 0;
+    G4TiffWriter tiff(w, h, dpi ? gray.dotsPerMeterX() * 0.0254 : 0, dpi ? gray.dotsPerMeterY() * 0.0254 : 0);
+    std::vector<unsigned char> row(size_t(w + 7) / 8);
+    const int whole = w / 8;
+    for (int y = 0; y < h; ++y) {
         const uchar* src = gray.constScanLine(y);
-        // Eight pixels a byte, the first in the high bit; a dark pixel is a set bit.
-        for (int x = 0; x < w; x += 8) {
+        for (int i = 0; i < whole; ++i) row[size_t(i)] = pack8(src + 8 * i);
+        if (w % 8) {
             unsigned char bits = 0;
-            for (int k = 0; k < 8; ++k) bits |= (x + k < w && src[x + k] < 128) << (7 - k);
-            row[size_t(x / 8)] = bits;
+            for (int x = whole * 8; x < w; ++x) bits |= (src[x] < 128) << (7 - x % 8);
+            row[size_t(whole)] = bits;
         }
-        ok = tiff.writeScanline(tif, row.data(), uint32_t(y), 0) >= 0;
+        tiff.addRow(row.data());
     }
-    tiff.close(tif);
-    if (!ok) return QByteArray();
-    scratch.seek(0);
-    return scratch.readAll();
+    return tiff.finish();
 }
 
 bool save_tiff_g4(const QImage& image, const QString& path) {
