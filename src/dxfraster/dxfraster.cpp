@@ -1,6 +1,7 @@
 #include "dxfraster/dxfraster.h"
 
 #include "dxfraster/g4tiff.h"
+#include "dxfraster/hairline.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
 
@@ -255,14 +256,14 @@ QRectF padded_box(const DxfDrawing& d) {
 
 void paint_here(QImage& img, const DxfDrawing& d, const Mapping& m) {
     img.fill(Qt::white);
-    QPainter p(&img);
-    p.setPen(QPen(Qt::black, 0));
+    // Outlines go straight into the pixels, where QPainter's hairline pen would put them.
+    HairlineDrawer lines(img);
     QPolygonF q;  // one buffer for every outline
     for (const QPolygonF& poly : d.polylines) {
         q.resize(poly.size());
         QPointF* out = q.data();
         for (const QPointF& pt : poly) *out++ = m.map(pt);
-        p.drawPolyline(q);
+        lines.polyline(q.constData(), int(q.size()));
     }
     // Unit points of an angle range in steps: those of whole circles kept per step count, those
     // of the last other range drawn.
@@ -297,8 +298,11 @@ void paint_here(QImage& img, const DxfDrawing& d, const Mapping& m) {
         q.resize(steps + 1);
         QPointF* out = q.data();
         for (const QPointF& u : unit) *out++ = m.map(a.centre + QPointF(a.radius * u.x(), a.radius * u.y()));
-        p.drawPolyline(q);
+        lines.polyline(q.constData(), int(q.size()));
     }
+    if (d.texts.empty()) return;
+    QPainter p(&img);
+    p.setPen(QPen(Qt::black, 0));
     QFont f(QStringLiteral("IPAGothic"));
     int fontPixels = -1;
     for (const DxfDrawing::Text& t : d.texts) {
