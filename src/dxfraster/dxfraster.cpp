@@ -254,9 +254,8 @@ QRectF padded_box(const DxfDrawing& d) {
     return QRectF(box.center().x() - w / 2 - margin, box.center().y() - h / 2 - margin, w + 2 * margin, h + 2 * margin);
 }
 
-void paint_here(QImage& img, const DxfDrawing& d, const Mapping& m) {
-    img.fill(Qt::white);
-    // Outlines go straight into the pixels, where QPainter's hairline pen would put them.
+// Outlines go straight into the pixels, where QPainter's hairline pen would put them.
+void paint_outlines(QImage& img, const DxfDrawing& d, const Mapping& m) {
     HairlineDrawer lines(img);
     QPolygonF q;  // one buffer for every outline
     for (const QPolygonF& poly : d.polylines) {
@@ -300,7 +299,14 @@ void paint_here(QImage& img, const DxfDrawing& d, const Mapping& m) {
         for (const QPointF& u : unit) *out++ = m.map(a.centre + QPointF(a.radius * u.x(), a.radius * u.y()));
         lines.polyline(q.constData(), int(q.size()));
     }
-    if (d.texts.empty()) return;
+}
+
+bool any_text_drawn(const DxfDrawing& d, const Mapping& m) {
+    return std::any_of(d.texts.begin(), d.texts.end(),
+                       [&](const DxfDrawing::Text& t) { return t.height * m.scale >= 1 && !t.text.isEmpty(); });
+}
+
+void paint_texts(QImage& img, const DxfDrawing& d, const Mapping& m) {
     QPainter p(&img);
     p.setPen(QPen(Qt::black, 0));
     QFont f(QStringLiteral("IPAGothic"));
@@ -323,22 +329,40 @@ void paint_here(QImage& img, const DxfDrawing& d, const Mapping& m) {
 }
 
 // The raster engine hands each long run of spans to the global thread pool unless it paints on
-// one of the pool's own threads; for many short strokes the hand-offs cost far more than the
-// fills, so the drawing is painted on a pool thread of its own.
-void paint_drawing(QImage& img, const DxfDrawing& d, const Mapping& m) {
+// one of the pool's own threads; for many short texts the hand-offs cost far more than the
+// fills, so texts are painted on a pool thread of its own.
+void paint_texts_on_pool(QImage& img, const DxfDrawing& d, const Mapping& m) {
     QThreadPool* pool = QThreadPool::globalInstance();
     if (pool->contains(QThread::currentThread())) {
-        paint_here(img, d, m);
+        paint_texts(img, d, m);
         return;
     }
     QSemaphore done;
     pool->reserveThread();
     pool->startOnReservedThread([&] {
-        paint_here(img, d, m);
+        paint_texts(img, d, m);
         done.release();
     });
     done.acquire();
 }
+
+// Eight grey pixels to a byte of one-bit ones, the first in the high bit, a dark pixel (below
+// 128) a set bit: the high bits of the inverted bytes gathered by one multiplication.
+inline unsigned char pack8(const uchar* grey) {
+    uint64_t v;
+    std::memcpy(&v, grey, 8);
+    v = ~qFromBigEndian(v) & 0x8080808080808080u;
+    return uchar((v * 0x0002040810204081u) >> 56);
+}
+
+// One row of grey pixels as one-bit ones ORed into `bits`.
+void or_dark(const uchar* grey, int w, uchar* bits) {
+    const int whole = w / 8;
+    for (int i = 0; i < whole; ++i) bits[i] |= pack8(grey + 8 * i);
+    for (int x = whole * 8; x < w; ++x) bits[whole] |= uchar((grey[x] < 128) << (7 - x % 8));
+}
+
+const QList<QRgb> kMonoColours = {qRgb(255, 255, 255), qRgb(0, 0, 0)};
 
 }  // namespace
 
@@ -351,7 +375,9 @@ QImage rasterise_dxf(const DxfDrawing& d, double pixelCount) {
     const int iw = std::max(16, int(std::lround(box.width() * m.scale)));
     const int ih = std::max(16, int(std::lround(box.height() * m.scale)));
     QImage img(iw, ih, QImage::Format_RGB32);
-    paint_drawing(img, d, m);
+    img.fill(Qt::white);
+    paint_outlines(img, d, m);
+    if (any_text_drawn(d, m)) paint_texts_on_pool(img, d, m);
     return img;
 }
 
@@ -366,11 +392,21 @@ QImage rasterise_dxf_sheet(const DxfDrawing& d, const QSizeF& sheetMm, double dp
     m.scale = std::min(sheet.width() / box.width(), sheet.height() / box.height());
     const int iw = std::max(16, int(std::lround(box.width() * m.scale)));
     const int ih = std::max(16, int(std::lround(box.height() * m.scale)));
-    QImage img(iw, ih, QImage::Format_Grayscale8);
+    // Outlines set bits of the one-bit sheet; texts, drawn with QPainter's grey edges, go on a
+    // grey layer whose dark pixels are then set on the sheet.
+    QImage img(iw, ih, QImage::Format_Mono);
+    img.setColorTable(kMonoColours);
+    img.fill(0);
     const int dpm = int(std::lround(dpi / 0.0254));
     img.setDotsPerMeterX(dpm);
     img.setDotsPerMeterY(dpm);
-    paint_drawing(img, d, m);
+    paint_outlines(img, d, m);
+    if (any_text_drawn(d, m)) {
+        QImage layer(iw, ih, QImage::Format_Grayscale8);
+        layer.fill(255);
+        paint_texts_on_pool(layer, d, m);
+        for (int y = 0; y < ih; ++y) or_dark(layer.constScanLine(y), iw, img.scanLine(y));
+    }
     return img;
 }
 
@@ -383,35 +419,21 @@ QImage load_dxf_image(const QString& path, const QSize& size) {
     return img;
 }
 
-namespace {
-
-// Eight grey pixels to a byte of one-bit ones, the first in the high bit, a dark pixel (below
-// 128) a set bit: the high bits of the inverted bytes gathered by one multiplication.
-inline unsigned char pack8(const uchar* grey) {
-    uint64_t v;
-    std::memcpy(&v, grey, 8);
-    v = ~qFromBigEndian(v) & 0x8080808080808080u;
-    return uchar((v * 0x0002040810204081u) >> 56);
-}
-
-}  // namespace
-
 QByteArray encode_tiff_g4(const QImage& image) {
     if (image.isNull()) return QByteArray();
+    const int w = image.width(), h = image.height();
+    const bool dpi = image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0;
+    G4TiffWriter tiff(w, h, dpi ? image.dotsPerMeterX() * 0.0254 : 0, dpi ? image.dotsPerMeterY() * 0.0254 : 0);
+    // A one-bit sheet of ours is coded as it stands.
+    if (image.format() == QImage::Format_Mono && image.colorTable() == kMonoColours) {
+        for (int y = 0; y < h; ++y) tiff.addRow(image.constScanLine(y));
+        return tiff.finish();
+    }
     const QImage gray = image.format() == QImage::Format_Grayscale8 ? image : image.convertToFormat(QImage::Format_Grayscale8);
-    const int w = gray.width(), h = gray.height();
-    const bool dpi = gray.dotsPerMeterX() > 0 && gray.dotsPerMeterY() > 0;
-    G4TiffWriter tiff(w, h, dpi ? gray.dotsPerMeterX() * 0.0254 : 0, dpi ? gray.dotsPerMeterY() * 0.0254 : 0);
     std::vector<unsigned char> row(size_t(w + 7) / 8);
-    const int whole = w / 8;
     for (int y = 0; y < h; ++y) {
-        const uchar* src = gray.constScanLine(y);
-        for (int i = 0; i < whole; ++i) row[size_t(i)] = pack8(src + 8 * i);
-        if (w % 8) {
-            unsigned char bits = 0;
-            for (int x = whole * 8; x < w; ++x) bits |= (src[x] < 128) << (7 - x % 8);
-            row[size_t(whole)] = bits;
-        }
+        std::fill(row.begin(), row.end(), 0);
+        or_dark(gray.constScanLine(y), w, row.data());
         tiff.addRow(row.data());
     }
     return tiff.finish();

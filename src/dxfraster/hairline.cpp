@@ -14,8 +14,11 @@ enum { kCapBegin = 1, kCapEnd = 2 };
 
 inline int fixed26(double v) { return int(v * 64.); }  // truncated, as a cast does
 
-// a / b in 16.16.
-inline int fixedDiv(int a, int b) { return int((int64_t(a) * 65536) / b); }
+// a / b in 16.16, truncated; in 32 bits where a fits, a 64-bit division being much slower.
+inline int fixedDiv(int a, int b) {
+    if (a >= -0x7fff && a <= 0x7fff) return a * 65536 / b;
+    return int((int64_t(a) * 65536) / b);
+}
 
 inline int swapCaps(int caps) { return ((caps & kCapBegin) << 1) | ((caps & kCapEnd) >> 1); }
 
@@ -23,12 +26,16 @@ inline int swapCaps(int caps) { return ((caps & kCapBegin) << 1) | ((caps & kCap
 
 HairlineDrawer::HairlineDrawer(QImage& image) {
     switch (image.format()) {
+    case QImage::Format_Mono:
+        kind_ = kMono;
+        break;
     case QImage::Format_Grayscale8:
+        kind_ = kGrey;
         break;
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32:
     case QImage::Format_ARGB32_Premultiplied:
-        wide_ = true;
+        kind_ = kArgb;
         break;
     default:
         return;

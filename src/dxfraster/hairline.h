@@ -12,7 +12,7 @@ namespace dxf {
 class HairlineDrawer {
 public:
     // Draws in black on a Format_Grayscale8, Format_RGB32 or Format_ARGB32(_Premultiplied)
-    // image; nothing on others.
+    // image, or sets the pixels' bits of a Format_Mono one; nothing on others.
     explicit HairlineDrawer(QImage& image);
 
     void polyline(const QPointF* points, int count);
@@ -28,14 +28,22 @@ private:
     void plot(int x, int y) {
         if (unsigned(x) >= unsigned(width_) || unsigned(y) >= unsigned(height_)) return;
         uchar* row = bits_ + y * bytesPerLine_;
-        if (wide_) reinterpret_cast<quint32*>(row)[x] = 0xff000000u;
-        else row[x] = 0;
+        switch (kind_) {
+        case kMono:
+            row[x >> 3] |= uchar(0x80 >> (x & 7));
+            break;
+        case kGrey:
+            row[x] = 0;
+            break;
+        case kArgb:
+            reinterpret_cast<quint32*>(row)[x] = 0xff000000u;
+        }
     }
 
     uchar* bits_ = nullptr;
     qsizetype bytesPerLine_ = 0;
     int width_ = 0, height_ = 0;
-    bool wide_ = false;
+    enum Kind { kMono, kGrey, kArgb } kind_ = kGrey;
     double xmin_ = 0, xmax_ = 0, ymin_ = 0, ymax_ = 0;
     Pixel last_;
     int lastDir_ = kNone;

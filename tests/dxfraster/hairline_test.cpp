@@ -16,18 +16,37 @@ using Outline = std::vector<QPointF>;
 
 QImage white(QImage::Format format, int w, int h) {
     QImage img(w, h, format);
-    img.fill(Qt::white);
+    if (format == QImage::Format_Mono) {
+        img.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        img.fill(0);
+    } else {
+        img.fill(Qt::white);
+    }
     return img;
+}
+
+// The pixels QPainter leaves dark are those set on a one-bit image.
+bool samePixels(const QImage& want, const QImage& got) {
+    if (got.format() != QImage::Format_Mono) return want == got;
+    for (int y = 0; y < want.height(); ++y) {
+        const uchar* grey = want.constScanLine(y);
+        const uchar* bits = got.constScanLine(y);
+        for (int x = 0; x < want.width(); ++x)
+            if ((grey[x] < 128) != bool(bits[x / 8] & (0x80 >> (x % 8)))) return false;
+    }
+    return true;
 }
 
 // Outlines whose pixels differ between QPainter's drawing and the drawer's, each drawn alone on
 // a white image (so that no other outline hides a difference); the first of them in *firstBad.
 int differences(const std::vector<Outline>& outlines, QImage::Format format, int w, int h, int* firstBad) {
     int bad = 0;
+    // QPainter cannot draw on a one-bit image: its grey drawing stands for it.
+    const QImage blankWant = white(format == QImage::Format_Mono ? QImage::Format_Grayscale8 : format, w, h);
     const QImage blank = white(format, w, h);
     for (size_t i = 0; i < outlines.size(); ++i) {
         const Outline& o = outlines[i];
-        QImage want = blank, got = blank;
+        QImage want = blankWant, got = blank;
         {
             QPainter p(&want);
             p.setPen(QPen(Qt::black, 0));
@@ -35,7 +54,7 @@ int differences(const std::vector<Outline>& outlines, QImage::Format format, int
         }
         HairlineDrawer drawer(got);
         drawer.polyline(o.data(), int(o.size()));
-        if (want != got && bad++ == 0) *firstBad = int(i);
+        if (!samePixels(want, got) && bad++ == 0) *firstBad = int(i);
     }
     return bad;
 }
@@ -140,7 +159,7 @@ TEST(Hairline, SamePixelsAsQPainter) {
         {"one pixel image", randomLines(8, 20, -2, 3), 1, 1},
         {"sharp turns", zigzags(9, 6000), 120, 90},
     };
-    for (QImage::Format format : {QImage::Format_Grayscale8, QImage::Format_RGB32}) {
+    for (QImage::Format format : {QImage::Format_Grayscale8, QImage::Format_RGB32, QImage::Format_Mono}) {
         for (const auto& c : cases) {
             int first = -1;
             EXPECT_EQ(differences(c.outlines, format, c.w, c.h, &first), 0)
