@@ -1,9 +1,11 @@
 #include "dxfraster/hairline.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 #include <utility>
 
 namespace dxf {
@@ -219,21 +221,52 @@ bool HairlineDrawer::segment(double rx1, double ry1, double rx2, double ry2, int
         }
         lastDir_ = dir;
         lastAxisAligned_ = axisAligned;
-        if (vertical) {
-            do {
-                plot(int(x >> 16), y);
-                x += xinc;
-            } while (++y < ys);
-        } else {
-            do {
-                plot(y, int(x >> 16));
-                x += xinc;
-            } while (++y < ys);
-        }
+        walk(vertical, x, xinc, y, std::max(ys - y, 1));
         drew = true;
     }
     last_ = last;
     return drew;
+}
+
+template <int kind, bool vertical, bool checked>
+void HairlineDrawer::walkAs(int64_t minor, int inc, int major, int n) {
+    for (; n > 0; --n, ++major, minor += inc) {
+        const int x = vertical ? int(minor >> 16) : major;
+        const int y = vertical ? major : int(minor >> 16);
+        if (checked && (unsigned(x) >= unsigned(width_) || unsigned(y) >= unsigned(height_))) continue;
+        uchar* row = bits_ + y * bytesPerLine_;
+        if (kind == kMono) row[x >> 3] |= uchar(0x80 >> (x & 7));
+        else if (kind == kGrey) row[x] = 0;
+        else reinterpret_cast<quint32*>(row)[x] = 0xff000000u;
+    }
+}
+
+void HairlineDrawer::walk(bool vertical, int64_t minor, int inc, int major, int n) {
+    // Unchecked when the walk's ends lie in the image: the minor coordinate only moves one way.
+    const int minorEnd = int((minor + int64_t(n - 1) * inc) >> 16), minorStart = int(minor >> 16);
+    const int majorLimit = vertical ? height_ : width_, minorLimit = vertical ? width_ : height_;
+    const bool inside = major >= 0 && major + n <= majorLimit && minorStart >= 0 && minorStart < minorLimit &&
+                        minorEnd >= 0 && minorEnd < minorLimit;
+    const auto as = [&](auto kindTag) {
+        constexpr int k = decltype(kindTag)::value;
+        if (vertical) {
+            if (inside) walkAs<k, true, false>(minor, inc, major, n);
+            else walkAs<k, true, true>(minor, inc, major, n);
+        } else {
+            if (inside) walkAs<k, false, false>(minor, inc, major, n);
+            else walkAs<k, false, true>(minor, inc, major, n);
+        }
+    };
+    switch (kind_) {
+    case kMono:
+        as(std::integral_constant<int, kMono>());
+        break;
+    case kGrey:
+        as(std::integral_constant<int, kGrey>());
+        break;
+    case kArgb:
+        as(std::integral_constant<int, kArgb>());
+    }
 }
 
 void HairlineDrawer::polyline(const QPointF* pts, int count) {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPointF>
 #include <climits>
+#include <cstdint>
 
 namespace dxf {
 
@@ -25,25 +26,17 @@ private:
     bool clip(double& x1, double& y1, double& x2, double& y2);
     void endOfClosed(double x1, double y1, double x2, double y2);
     bool segment(double x1, double y1, double x2, double y2, int caps);
-    void plot(int x, int y) {
-        if (unsigned(x) >= unsigned(width_) || unsigned(y) >= unsigned(height_)) return;
-        uchar* row = bits_ + y * bytesPerLine_;
-        switch (kind_) {
-        case kMono:
-            row[x >> 3] |= uchar(0x80 >> (x & 7));
-            break;
-        case kGrey:
-            row[x] = 0;
-            break;
-        case kArgb:
-            reinterpret_cast<quint32*>(row)[x] = 0xff000000u;
-        }
-    }
+    // The pixels of a walk: n pixels, the major coordinate from `major` on, the minor one the
+    // 16.16 `minor` stepped by `inc`.
+    void walk(bool vertical, int64_t minor, int inc, int major, int n);
+    template <int kind, bool vertical, bool checked>
+    void walkAs(int64_t minor, int inc, int major, int n);
 
     uchar* bits_ = nullptr;
     qsizetype bytesPerLine_ = 0;
     int width_ = 0, height_ = 0;
-    enum Kind { kMono, kGrey, kArgb } kind_ = kGrey;
+    enum Kind { kMono, kGrey, kArgb };
+    Kind kind_ = kGrey;
     double xmin_ = 0, xmax_ = 0, ymin_ = 0, ymax_ = 0;
     Pixel last_;
     int lastDir_ = kNone;
