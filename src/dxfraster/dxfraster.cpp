@@ -32,6 +32,16 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// Some library code (QImage's fills among it) returns with the upper halves of the AVX registers
+// still in use; until they are cleared every SSE instruction here waits on them, which made the
+// outline arithmetic several times slower. Clearing them costs next to nothing.
+inline void clear_upper_vector_state() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx) asm volatile("vzeroupper");
+#endif
+}
+
 // Points of the arc of a polyline segment with a bulge (tan of a quarter of its angle).
 void addBulge(QPolygonF& poly, const QPointF& a, const QPointF& b, double bulge) {
     const double chord = std::hypot(b.x() - a.x(), b.y() - a.y());
@@ -211,6 +221,7 @@ QString check_dxf_counts(const QByteArray& data) {
 }  // namespace
 
 bool read_dxf_data(const QByteArray& data, DxfDrawing* out, QString* why) {
+    clear_upper_vector_state();
     *out = DxfDrawing();
     if (!data.contains("SECTION")) return false;
     const QString refused = check_dxf_counts(data);
@@ -256,6 +267,7 @@ QRectF padded_box(const DxfDrawing& d) {
 
 // Outlines go straight into the pixels, where QPainter's hairline pen would put them.
 void paint_outlines(QImage& img, const DxfDrawing& d, const Mapping& m) {
+    clear_upper_vector_state();
     HairlineDrawer lines(img);
     QPolygonF q;  // one buffer for every outline
     for (const QPolygonF& poly : d.polylines) {
@@ -421,6 +433,7 @@ QImage load_dxf_image(const QString& path, const QSize& size) {
 
 QByteArray encode_tiff_g4(const QImage& image) {
     if (image.isNull()) return QByteArray();
+    clear_upper_vector_state();
     const int w = image.width(), h = image.height();
     const bool dpi = image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0;
     G4TiffWriter tiff(w, h, dpi ? image.dotsPerMeterX() * 0.0254 : 0, dpi ? image.dotsPerMeterY() * 0.0254 : 0);
