@@ -228,8 +228,6 @@ bool HairlineDrawer::segment(double rx1, double ry1, double rx2, double ry2, int
     return drew;
 }
 
-constexpr int kAhead = 12;
-
 template <int kind, bool vertical, bool checked>
 void HairlineDrawer::walkAs(int64_t minor, int inc, int major, int n) {
     for (; n > 0; --n, ++major, minor += inc) {
@@ -237,11 +235,6 @@ void HairlineDrawer::walkAs(int64_t minor, int inc, int major, int n) {
         const int y = vertical ? major : int(minor >> 16);
         if (checked && (unsigned(x) >= unsigned(width_) || unsigned(y) >= unsigned(height_))) continue;
         uchar* row = bits_ + y * bytesPerLine_;
-        if (vertical && !checked && n > kAhead) {
-            // Rows far apart miss the cache: the row some steps on is fetched early.
-            const int64_t later = minor + int64_t(kAhead) * inc;
-            __builtin_prefetch(row + kAhead * bytesPerLine_ + ((later >> 16) * (kind == kMono ? 1 : kind == kGrey ? 8 : 32) >> 3), 1);
-        }
         if (kind == kMono) row[x >> 3] |= uchar(0x80 >> (x & 7));
         else if (kind == kGrey) row[x] = 0;
         else reinterpret_cast<quint32*>(row)[x] = 0xff000000u;
