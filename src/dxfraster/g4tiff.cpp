@@ -93,20 +93,27 @@ inline uint64_t word_at(const unsigned char* row, int word) {
     return qFromBigEndian(v);
 }
 
-// The first pixel at or after `from` whose colour is not `black`; width when there is none.
-inline int next_other(const unsigned char* row, int from, bool black, int width) {
-    if (from >= width) return width;
-    const uint64_t flip = black ? ~uint64_t(0) : 0;
-    int word = from >> 6;
-    uint64_t v = (word_at(row, word) ^ flip) & (~uint64_t(0) >> (from & 63));
-    while (v == 0) {
-        if (++word * 64 >= width) return width;
-        v = word_at(row, word) ^ flip;
+// The positions where a row's colour changes (the pixel before the first counting as white),
+// in order, then the width three times: change k turns the row black when k is even.
+void changes_of(const unsigned char* row, int width, std::vector<int>& out) {
+    out.clear();
+    const int words = (width + 63) / 64;
+    uint64_t before = 0;  // the last pixel of the previous word, in the top bit
+    for (int i = 0; i < words; ++i) {
+        uint64_t v = word_at(row, i);
+        if ((i + 1) * 64 > width) v &= ~uint64_t(0) << ((i + 1) * 64 - width);  // past the width: white
+        uint64_t t = v ^ (v >> 1 | before);
+        before = v << 63;
+        while (t) {
+            const int b = __builtin_clzll(t);
+            out.push_back(i * 64 + b);
+            t &= ~(uint64_t(1) << 63) >> b;
+        }
     }
-    return std::min(width, word * 64 + __builtin_clzll(v));
+    // A change just past the last pixel (back to white) is not one of the row's.
+    while (!out.empty() && out.back() >= width) out.pop_back();
+    out.insert(out.end(), 3, width);
 }
-
-inline bool pixel(const unsigned char* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
 
 // The exact fraction of a float resolution, as a TIFF RATIONAL.
 void rational(double value, uint32_t* num, uint32_t* den) {
@@ -127,8 +134,8 @@ void rational(double value, uint32_t* num, uint32_t* den) {
 G4TiffWriter::G4TiffWriter(int width, int height, double xDpi, double yDpi)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), xDpi_(xDpi), yDpi_(yDpi) {
     const size_t bytes = (size_t(width_) + 63) / 64 * 8 + 8;
-    cur_.assign(bytes, 0);
-    ref_.assign(bytes, 0);
+    row_.assign(bytes, 0);
+    refChanges_.assign(3, width_);  // above the first row: all white
     out_.reserve(8 + size_t(width_) * height_ / 64);
     out_.append("II*\0\0\0\0\0", 8);  // the directory's place is set at the end
 }
@@ -160,27 +167,30 @@ void G4TiffWriter::putRun(int run, bool black) {
 void G4TiffWriter::addRow(const unsigned char* packed) {
     if (rows_ >= height_) return;
     const size_t bytes = (size_t(width_) + 7) / 8;
-    std::memcpy(cur_.data(), packed, bytes);
+    std::memcpy(row_.data(), packed, bytes);
+    changes_of(row_.data(), width_, curChanges_);
     encodeRow();
-    std::swap(cur_, ref_);
+    std::swap(curChanges_, refChanges_);
     ++rows_;
 }
 
 // Two-dimensional coding of the row against the one above: a0 the last coded position and its
-// colour, a1/a2 the next changes on this row, b1/b2 those on the row above.
+// colour, a1/a2 the next changes on this row, b1/b2 those on the row above, taken from the rows'
+// lists of changes with indices that only move on.
 void G4TiffWriter::encodeRow() {
-    const unsigned char* cur = cur_.data();
-    const unsigned char* ref = ref_.data();
     const int w = width_;
+    const int* cur = curChanges_.data();
+    const int* ref = refChanges_.data();
     int a0 = -1;
     bool black = false;
+    int i = 0, j = 0;  // first changes past a0 on this row and on the row above
     for (;;) {
-        const int from = a0 + 1;
-        const int a1 = next_other(cur, from, black, w);
-        // b1: the first change on the row above past a0 to the colour opposite a0's.
-        int b1 = (a0 < 0 || pixel(ref, a0) == black) ? from : next_other(ref, from, !black, w);
-        b1 = next_other(ref, b1, black, w);
-        const int b2 = next_other(ref, b1, !black, w);
+        while (cur[i] <= a0) ++i;
+        while (ref[j] <= a0) ++j;
+        const int a1 = cur[i];
+        // b1: the first change above past a0 to the colour opposite a0's (black at even indices).
+        const int k = j + ((j % 2 == 0) == black);
+        const int b1 = ref[k], b2 = ref[k + 1];
         if (b2 < a1) {
             putBits(kPass.bits, kPass.length);
             a0 = b2;
@@ -190,7 +200,7 @@ void G4TiffWriter::encodeRow() {
             a0 = a1;
             black = !black;
         } else {
-            const int a2 = next_other(cur, a1, !black, w);
+            const int a2 = cur[i + 1];
             putBits(kHorizontal.bits, kHorizontal.length);
             putRun(a1 - std::max(a0, 0), black);
             putRun(a2 - a1, !black);
@@ -201,7 +211,7 @@ void G4TiffWriter::encodeRow() {
 }
 
 QByteArray G4TiffWriter::finish() {
-    const std::vector<unsigned char> white(cur_.size(), 0);
+    const std::vector<unsigned char> white(row_.size(), 0);
     while (rows_ < height_) addRow(white.data());
     putBits(kEol.bits, kEol.length);
     putBits(kEol.bits, kEol.length);

@@ -27,8 +27,10 @@ private:
 
     int width_, height_, rows_ = 0;
     double xDpi_, yDpi_;
-    // The coding and reference rows, padded past the width for whole-word reads.
-    std::vector<unsigned char> cur_, ref_;
+    // The row being coded, padded past the width for whole-word reads, and the changes of it
+    // and of the row above.
+    std::vector<unsigned char> row_;
+    std::vector<int> curChanges_, refChanges_;
     QByteArray out_;
     uint64_t bits_ = 0;  // pending bits, the oldest highest
     int pending_ = 0;
