@@ -313,9 +313,10 @@ void paint_outlines(QImage& img, const DxfDrawing& d, const Mapping& m) {
     }
 }
 
+// Whether paint_texts has anything to draw (the texts it skips are those skipped here).
 bool any_text_drawn(const DxfDrawing& d, const Mapping& m) {
     return std::any_of(d.texts.begin(), d.texts.end(),
-                       [&](const DxfDrawing::Text& t) { return t.height * m.scale >= 1 && !t.text.isEmpty(); });
+                       [&](const DxfDrawing::Text& t) { return !(t.height * m.scale < 1 || t.text.isEmpty()); });
 }
 
 void paint_texts(QImage& img, const DxfDrawing& d, const Mapping& m) {
