@@ -92,6 +92,8 @@ bool HairlineDrawer::clip(double& x1, double& y1, double& x2, double& y2) {
         x2 += (x2 - x1) / (y2 - y1) * (ymax_ - y2);
         y2 = ymax_;
     }
+    // A point that is not a number (or an infinite one cut to a side) leaves nothing to draw.
+    if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) goto out;
     return false;
 out:
     last_.x = INT_MIN;

@@ -116,6 +116,13 @@ std::vector<Outline> exact() {
         v.push_back({QPointF(7 + f, 9), QPointF(7 + f, 9)});      // a point
     }
     v.push_back({QPointF(10, 10), QPointF(100, 10), QPointF(100, 100), QPointF(10, 100), QPointF(10, 10)});
+    // Damaged points: not a number, infinite, far out.
+    for (double bad : {double(NAN), double(INFINITY), -double(INFINITY), 1e300}) {
+        v.push_back({QPointF(bad, 10), QPointF(100, 50), QPointF(20, 20)});
+        v.push_back({QPointF(10, 10), QPointF(bad, 50), QPointF(100, 100), QPointF(150, 30)});
+        v.push_back({QPointF(10, 10), QPointF(60, bad), QPointF(100, 100)});
+        v.push_back({QPointF(10, 10), QPointF(100, 50), QPointF(20, bad)});
+    }
     v.push_back({QPointF(110, 110), QPointF(110, 111), QPointF(111, 111), QPointF(110, 110)});
     return v;
 }
