@@ -113,6 +113,18 @@ QImage strokes(int w, int h) {
     return img;
 }
 
+// The image's dark pixels as a one-bit image with the given colours for bits 0 and 1.
+QImage oneBit(const QImage& gray, QRgb zero, QRgb one) {
+    QImage mono(gray.size(), QImage::Format_Mono);
+    mono.setColorTable({zero, one});
+    mono.setDotsPerMeterX(gray.dotsPerMeterX());
+    mono.setDotsPerMeterY(gray.dotsPerMeterY());
+    const bool darkOne = qGray(one) < 128;
+    for (int y = 0; y < gray.height(); ++y)
+        for (int x = 0; x < gray.width(); ++x) mono.setPixel(x, y, dark(gray, x, y) == darkOne ? 1 : 0);
+    return mono;
+}
+
 QImage withDpi(QImage img, double dpi) {
     img.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
     img.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
@@ -156,6 +168,11 @@ TEST(G4Tiff, SameBytesAsLibtiffAndSamePixels) {
             qsizetype at = 0;
             while (at < std::min(got.size(), want.size()) && got[at] == want[at]) ++at;
             ADD_FAILURE() << "sizes " << got.size() << " / " << want.size() << ", first difference at byte " << at;
+        }
+        // The same pixels as one-bit images: set bits black (coded as they stand) or white.
+        if (c.image.width() * qint64(c.image.height()) <= 1000000) {
+            EXPECT_TRUE(dxf::encode_tiff_g4(oneBit(c.image, qRgb(255, 255, 255), qRgb(0, 0, 0))) == want) << "black ones";
+            EXPECT_TRUE(dxf::encode_tiff_g4(oneBit(c.image, qRgb(0, 0, 0), qRgb(255, 255, 255))) == want) << "white ones";
         }
     }
 }
