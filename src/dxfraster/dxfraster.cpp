@@ -65,6 +65,7 @@ QString decodeText(const std::string& raw, bool utf8) {
     const QByteArray bytes = QByteArray::fromStdString(raw);
     QString s = utf8 ? QString::fromUtf8(bytes) : plat::fromCp932(bytes);
     // \U+XXXX escapes of characters outside the code page.
+    if (!s.contains(QLatin1StringView("\\U+"))) return s;
     static const QRegularExpression esc(QStringLiteral("\\\\U\\+([0-9A-Fa-f]{4})"));
     QRegularExpressionMatch m;
     while ((m = esc.match(s)).hasMatch())
@@ -184,23 +185,25 @@ constexpr long long kMaxDxfCount = 1000000;
 QString check_dxf_counts(const QByteArray& data) {
     static const std::pair<const char*, int> counted[] = {
         {"SPLINE", 72}, {"SPLINE", 73}, {"SPLINE", 74}, {"LWPOLYLINE", 90}, {"LEADER", 76}};
-    QByteArray entity;
+    QByteArrayView entity;
     qsizetype pos = 0;
     int lineNo = 0;
-    const auto nextLine = [&](QByteArray& line) {
+    // Lines as views into the data, without copies.
+    const auto nextLine = [&](QByteArrayView& line) {
         if (pos >= data.size()) return false;
         qsizetype nl = data.indexOf('\n', pos);
         if (nl < 0) nl = data.size();
-        line = data.mid(pos, nl - pos).trimmed();
+        line = QByteArrayView(data).sliced(pos, nl - pos).trimmed();
         pos = nl + 1;
         ++lineNo;
         return true;
     };
-    QByteArray code, value;
+    QByteArrayView code, value;
     while (nextLine(code) && nextLine(value)) {
         bool ok = false;
         // The reader takes a group code as strtol does: its leading digits, 0 when there are none.
-        const long c = std::strtol(code.constData(), nullptr, 10);
+        // The view is followed by a space, a line end or the data's end, where strtol stops.
+        const long c = code.isEmpty() ? 0 : std::strtol(code.data(), nullptr, 10);
         if (c == 0) {
             entity = value;
             continue;
@@ -211,7 +214,7 @@ QString check_dxf_counts(const QByteArray& data) {
             if (ok && v >= 0 && v <= kMaxDxfCount) continue;
             return QStringLiteral("DXFファイルの %1 行目を読めません。\r%2 の個数「%3」が範囲（0～%4）を外れています。")
                 .arg(lineNo)
-                .arg(QString::fromLatin1(entity), QString::fromLatin1(value.left(40)))
+                .arg(QString::fromLatin1(entity), QString::fromLatin1(value.first(std::min<qsizetype>(40, value.size()))))
                 .arg(kMaxDxfCount);
         }
     }
