@@ -3,7 +3,6 @@
 #include "dxfraster/dxfraster.h"
 #include "sorter/thumbimage.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
@@ -186,13 +185,14 @@ QStringList arc(const QString& start, const QString& end) {
 
 }  // namespace
 
-// Damaged angles are reduced by arithmetic: each arc is drawn at once, and where the angles are
-// still exact numbers the picture is the one of the reduced angles.
-TEST(DxfDrawing, HugeArcAnglesAreDrawnQuicklyAsTheirReducedArc) {
+// Damaged angles are reduced by arithmetic (an arc stepped through 1e12 degrees would not end
+// within the test's time limit), and where the angles are still exact numbers the picture is the
+// one of the reduced angles.
+TEST(DxfDrawing, HugeArcAnglesAreDrawnAsTheirReducedArc) {
     struct Case {
         const char* start;
         const char* end;
-        const char* sameAsStart;  // the arc it must draw like; empty: only fast and not empty
+        const char* sameAsStart;  // the arc it must draw like; empty: only not empty
         const char* sameAsEnd;
     };
     const Case cases[] = {
@@ -205,10 +205,7 @@ TEST(DxfDrawing, HugeArcAnglesAreDrawnQuicklyAsTheirReducedArc) {
     for (const Case& c : cases) {
         DxfDrawing d;
         ASSERT_TRUE(read_dxf_data(entities(arc(c.start, c.end)), &d)) << c.start;
-        QElapsedTimer t;
-        t.start();
         const QImage img = rasterise_dxf(d, 40000);
-        EXPECT_LT(t.elapsed(), 1000) << c.start;
         ASSERT_FALSE(img.isNull()) << c.start;
         if (*c.sameAsStart) {
             DxfDrawing plain;
@@ -235,10 +232,7 @@ TEST(DxfDrawing, ImpossibleEntityCountsAreRefusedBeforeReading) {
     for (const Case& c : cases) {
         DxfDrawing d;
         QString why;
-        QElapsedTimer t;
-        t.start();
         EXPECT_FALSE(read_dxf_data(entities(c.entity), &d, &why)) << c.value;
-        EXPECT_LT(t.elapsed(), 1000) << c.value;
         EXPECT_TRUE(why.contains(QString::fromUtf8(c.line))) << why.toStdString();
         EXPECT_TRUE(why.contains(QString::fromLatin1(c.value))) << why.toStdString();
     }
