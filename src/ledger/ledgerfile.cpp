@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <exception>
 #include <functional>
@@ -591,9 +592,9 @@ bool readPhotoRecord(In& in, int n, tsdata& d) {
         return false;
     }
     in.name([&] { return photo() + fieldName(f, 3, line4Names); });
-    d.nihongofilename = f[0].toString();
-    d.title = f[1].toString();
-    d.satueikasyo = f[2].toString();
+    in.field(d.nihongofilename, f[0]);
+    in.field(d.title, f[1]);
+    in.field(d.satueikasyo, f[2]);
     if (!splitFields(in.view(), kFieldSep, 5, f)) {
         in.box(QStringLiteral("error #4381"));
         return false;
@@ -606,23 +607,32 @@ bool readPhotoRecord(In& in, int n, tsdata& d) {
     bool ok = false;
     d.kousyuno = f[1].trimmed().toInt(&ok);
     if (!ok) in.fail(QStringLiteral("フォルダ番号「%1」が数ではありません。").arg(f[1].toString()));
-    d.kanriti = f[2].toString();
-    d.daibunrui = f[3].toString();
-    d.kubun = f[4].toString();
+    in.field(d.kanriti, f[2]);
+    in.field(d.daibunrui, f[3]);
+    in.field(d.kubun, f[4]);
     const int drawings = in.count(3, [&] { return photo() + QStringLiteral("参考図の数"); });
     d.sankouzufilenamelist.clear();
     d.sankouzunihongofilenamelist.clear();
     d.sankouzutitlelist.clear();
     for (int i = 0; i < drawings; ++i) {
-        d.sankouzufilenamelist.append(in.drawingFile(in.text(), n));
+        QString file = in.drawingFile(in.text(), n);
         in.name([&] { return photo() + QStringLiteral("参考図%1のファイル").arg(i + 1); });
-        d.sankouzunihongofilenamelist.append(in.text());
+        QString nihongo = in.text();
         in.name([&] { return photo() + QStringLiteral("参考図%1のファイル名").arg(i + 1); });
-        d.sankouzutitlelist.append(in.text());
+        QString title = in.text();
         in.name([&] { return photo() + QStringLiteral("参考図%1のタイトル").arg(i + 1); });
+        // Most records hold one drawing with nothing entered: they share one list.
+        if (drawings == 1 && file.isEmpty() && nihongo.isEmpty() && title.isEmpty()) {
+            d.sankouzufilenamelist = d.sankouzunihongofilenamelist = d.sankouzutitlelist = oneEmptyEntry();
+            break;
+        }
+        d.sankouzufilenamelist.append(std::move(file));
+        d.sankouzunihongofilenamelist.append(std::move(nihongo));
+        d.sankouzutitlelist.append(std::move(title));
     }
     const int memo = in.count(1, [&] { return photo() + QStringLiteral("その他の行数"); });
     in.nameNext(memo, [&] { return photo() + QStringLiteral("その他"); });
+    d.othersmemolist.reserve(d.othersmemolist.size() + memo);
     for (int i = 0; i < memo; ++i) d.othersmemolist.append(in.text());
     return true;
 }
@@ -637,7 +647,17 @@ struct InOrder {
     FileStatCache& stats;
 
     QStringView view() { return in.nextView(); }
-    QString text() { return in.next(); }
+    QString text() { return in.keep(in.nextView()); }
+    // A field of a "%#" line becomes a string sharing the ledger's text; a file whose damaged
+    // lines may yet be named keeps its lines as they are.
+    void field(QString& to, QStringView v) {
+        if (names.active()) {
+            to = v.toString();
+            return;
+        }
+        in.endAt(v);
+        to = in.keep(v);
+    }
     void skip(int k) { in.skip(k); }
     // Names the line just read; `what` is made only while a damaged line waits to be named.
     template <class What>
@@ -676,6 +696,17 @@ struct PhotoAhead {
     std::unique_ptr<tsdata> d;  // none: read it in order
     std::vector<AheadListing> listed;  // linked files taken from the other place
     QString missing;                   // its line of the missing-photo list
+    // The "%#" fields, set from the text once the record is taken: until then its lines stay
+    // as they are, to be read again in order.
+    std::array<std::pair<QString*, QStringView>, 6> fields;
+    int fieldCount = 0;
+
+    void setFields(const LedgerLines& lines) {
+        for (int k = 0; k < fieldCount; ++k) {
+            lines.endAt(fields[size_t(k)].second);
+            *fields[size_t(k)].first = lines.keep(fields[size_t(k)].second);
+        }
+    }
 };
 
 struct PhotosAhead {
@@ -689,7 +720,9 @@ struct Slow {};
 // A record read on a worker: its text first, with its files as they stand; then its files
 // resolved (resolveFiles) with its own file checks. No messages, no listing.
 struct Ahead {
+    const LedgerLines& lines;
     const QList<QStringView>& v;
+    PhotoAhead& out;
     int pos;
     const LedgerState& st;
     const LinkContext& link;
@@ -708,7 +741,11 @@ struct Ahead {
         if (pos >= v.size()) throw Slow{};
         return v[pos++];
     }
-    QString text() { return view().toString(); }
+    QString text() { return lines.keep(view()); }
+    void field(QString&to, QStringView f) {
+        if (out.fieldCount == int(out.fields.size())) throw Slow{};
+        out.fields[size_t(out.fieldCount++)] = {&to, f};
+    }
     void skip(int k) {
         for (int i = 0; i < k; ++i) view();
     }
@@ -738,11 +775,12 @@ struct Ahead {
         if (keep.startsWith(QLatin1String("pathh/"))) throw Slow{};
         if (c.listed) list(false, std::move(c.path), n);
         d.filename = keep;
-        for (QString& f : d.sankouzufilenamelist) {
-            LinkedFileChoice dc = choose_linkedfile(f, link);
+        for (qsizetype i = 0; i < d.sankouzufilenamelist.size(); ++i) {
+            LinkedFileChoice dc = choose_linkedfile(d.sankouzufilenamelist.at(i), link);
             if (spoke) throw Slow{};
             if (dc.listed) list(true, dc.path, n);
-            f = std::move(dc.path);
+            // A list shared by many records is left as it is when its names stay.
+            if (dc.path != d.sankouzufilenamelist.at(i)) d.sankouzufilenamelist[i] = std::move(dc.path);
         }
     }
 };
@@ -767,8 +805,9 @@ QString commonPhotoFolder(const QList<QStringView>& v, const std::vector<int>& s
 
 // Reads the `count` photo records from line `from` ahead on a few threads, as far as their
 // counts of lines can be read. Records that need a message are left to the reading in order.
-PhotosAhead readPhotosAhead(const QList<QStringView>& v, int from, int count, const LedgerState& st,
+PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const LedgerState& st,
                             const LinkContext& link, const LedgerServices& svc) {
+    const QList<QStringView>& v = lines.views();
     PhotosAhead r;
     r.starts.push_back(from);
     int pos = from;
@@ -813,10 +852,11 @@ PhotosAhead readPhotosAhead(const QList<QStringView>& v, int from, int count, co
         if (part == 0 && !photoFolder.isEmpty()) stats->listNow(photoFolder);
         for (int run = nextParse++; run < runs; run = nextParse++) {
             for (int n = run * kRun + 1; n <= std::min(k, (run + 1) * kRun); ++n) {
-                Ahead in{v, r.starts[size_t(n - 1)], st, own, quiet, spoke, *stats, {}, {}};
+                PhotoAhead& a = r.photos[size_t(n - 1)];
+                Ahead in{lines, v, a, r.starts[size_t(n - 1)], st, own, quiet, spoke, *stats, {}, {}};
                 try {
                     auto d = std::make_unique<tsdata>();
-                    if (readPhotoRecord(in, n, *d) && in.pos == r.starts[size_t(n)]) r.photos[size_t(n - 1)].d = std::move(d);
+                    if (readPhotoRecord(in, n, *d) && in.pos == r.starts[size_t(n)]) a.d = std::move(d);
                 } catch (...) {
                     // read again in order
                 }
@@ -831,11 +871,12 @@ PhotosAhead readPhotosAhead(const QList<QStringView>& v, int from, int count, co
                 PhotoAhead& a = r.photos[size_t(n - 1)];
                 if (!a.d) continue;
                 spoke = false;
-                Ahead in{v, 0, st, own, quiet, spoke, *stats, {}, {}};
+                Ahead in{lines, v, a, 0, st, own, quiet, spoke, *stats, {}, {}};
                 try {
                     in.resolveFiles(n, *a.d);
                     a.listed = std::move(in.listed);
                     a.missing = std::move(in.missing);
+                    a.setFields(lines);
                 } catch (...) {
                     a.d.reset();
                 }
@@ -1060,7 +1101,7 @@ bool LedgerReader::photos() {
     InOrder seq{in_, names_, link_, next_, svc_, stats_};
     PhotosAhead ahead;
     if (!names_.active() && count >= ledgerReadAheadFrom)
-        ahead = readPhotosAhead(in_.views(), in_.pos(), count, next_, link_, svc_);
+        ahead = readPhotosAhead(in_, in_.pos(), count, next_, link_, svc_);
     for (int n = 1; n <= count; ++n) {
         if (n <= ahead.read()) {
             PhotoAhead& a = ahead.photos[size_t(n - 1)];
@@ -1174,11 +1215,12 @@ void LedgerReader::treeData(const QStringList& text, int from) {
         if (names_.active())
             names_.nameRange(in_.pos(), in_.pos() + c, QStringLiteral("フォルダ%1「%2」の写真").arg(index).arg(node->text));
         ++index;
+        node->data->alist.reserve(c);
         for (int k = 0; k < c; ++k) {
-            const QString name = in_.next();
+            QString name = in_.keep(in_.nextView());
             if (name.startsWith(QLatin1String("pathh/")) || name.startsWith(QLatin1String("pathh\\")))
                 svc_.box(QStringLiteral("error #3221 ここには来ない筈"));
-            node->data->alist.append(name);
+            node->data->alist.append(std::move(name));
         }
     }
     next_.tree.pendingexpandflags = in_.next();

@@ -164,6 +164,11 @@ double todayDayCount() {
     return day;
 }
 
+const QStringList& oneEmptyEntry() {
+    static const QStringList list{QString()};
+    return list;
+}
+
 void clear_sdata(tsdata& d) {
     d.flagXML = d.flagdaihyou = d.flagteisyutu = false;
     d.filename.clear();
@@ -176,9 +181,7 @@ void clear_sdata(tsdata& d) {
     d.kanriti.clear();
     d.daibunrui.clear();
     d.kubun.clear();
-    d.sankouzufilenamelist = QStringList{QString()};
-    d.sankouzunihongofilenamelist = QStringList{QString()};
-    d.sankouzutitlelist = QStringList{QString()};
+    d.sankouzufilenamelist = d.sankouzunihongofilenamelist = d.sankouzutitlelist = oneEmptyEntry();
     d.othersmemolist.clear();
 }
 

@@ -27,16 +27,29 @@ LineReader LineReader::fromText(QString text, PastEnd pastEnd, QString fileKind)
 
 namespace {
 
-void appendLines(const QString& t, QList<QStringView>& views) {
+// Views of the lines of `t`, each line's end (its CR or LF) overwritten by a terminator.
+void appendLines(QString& t, QList<QStringView>& views) {
     const qsizetype size = t.size();
+    char16_t* const text = reinterpret_cast<char16_t*>(t.data());
     for (qsizetype start = 0; start < size;) {
         qsizetype end = t.indexOf(QLatin1Char('\n'), start);
         const qsizetype next = end < 0 ? size : end + 1;
         if (end < 0) end = size;
-        if (end > start && t[end - 1] == QLatin1Char('\r')) --end;
-        views.append(QStringView(t).mid(start, end - start));
+        if (end > start && text[end - 1] == u'\r') --end;
+        views.append(QStringView(text + start, end - start));
+        text[end] = u'\0';  // at `size`, the string's own terminator
         start = next;
     }
+}
+
+// `v` as a string sharing `block` when it lies inside it and a terminator follows it.
+QString sharedPart(const QString& block, QStringView v) {
+    const char16_t* const first = reinterpret_cast<const char16_t*>(block.constData());
+    const char16_t* const p = v.utf16();
+    if (p < first || p + v.size() > first + block.size() || p[v.size()] != u'\0') return {};
+    QString::DataPointer& d = const_cast<QString&>(block).data_ptr();
+    d.d_ptr()->ref();
+    return QString(QString::DataPointer(d.d_ptr(), const_cast<char16_t*>(p), v.size()));
 }
 
 }  // namespace
@@ -46,6 +59,24 @@ void LineReader::splitText(QString text) {
     views_.clear();
     views_.reserve(text_.size() / 24 + 16);
     appendLines(text_, views_);
+}
+
+QString LineReader::keep(QStringView v) const {
+    if (v.isEmpty()) return v.toString();
+    QString s = sharedPart(text_, v);
+    for (size_t i = 0; s.isNull() && i < parts_.size(); ++i) s = sharedPart(parts_[i], v);
+    return s.isNull() ? v.toString() : s;
+}
+
+void LineReader::endAt(QStringView v) const {
+    const char16_t* const p = v.utf16() + v.size();
+    const auto inside = [p](const QString& t) {
+        const char16_t* const first = reinterpret_cast<const char16_t*>(t.constData());
+        return p >= first && p < first + t.size();
+    };
+    bool ours = inside(text_);
+    for (size_t i = 0; !ours && i < parts_.size(); ++i) ours = inside(parts_[i]);
+    if (ours) *const_cast<char16_t*>(p) = u'\0';
 }
 
 void LineReader::splitCp932(QByteArrayView bytes, bool* unwritable) {
@@ -83,9 +114,11 @@ void LineReader::splitCp932(QByteArrayView bytes, bool* unwritable) {
             const bool cr = stop > p && stop[-1] == '\r';
             if (std::memchr(p, '\r', size_t(stop - p - (cr && lf ? 1 : 0)))) unwritableHere = true;
             char16_t* const line = o;
-            o = decodeCp932(QByteArrayView(p, stop - p), o, &unwritableHere);
-            v.append(QStringView(line, o - line - (cr ? 1 : 0)));
-            if (lf) *o++ = u'\n';
+            o = decodeCp932(QByteArrayView(p, stop - p - (cr ? 1 : 0)), o, &unwritableHere);
+            v.append(QStringView(line, o - line));
+            // Each line is followed by a terminator, in the room of its line end; the last line
+            // of the text has the string's own.
+            if (cr || lf) *o++ = u'\0';
             p = lf ? lf + 1 : end;
         }
         text.truncate(o - first);

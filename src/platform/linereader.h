@@ -45,6 +45,14 @@ public:
     void skip(int n);
     [[noreturn]] void failHere(const QString& what) const;  // names the line just read
     const QList<QStringView>& views() const { return views_; }
+    // A view into this reader's text as a string. Each line of a text is followed by a
+    // terminator, and so is a part ended by endAt: such a view shares the text instead of being
+    // copied, and the text lives on as long as any string made so. Other views are copied.
+    QString keep(QStringView v) const;
+    // Ends the text of `v` (a part of one of this reader's lines) with a terminator, replacing the
+    // character after it: keep(v) then shares it, and that line no longer reads as it did.
+    // Threads may end parts of different lines at once.
+    void endAt(QStringView v) const;
     const QStringList& lines() const;  // made on the first call
     int pos() const { return pos_; }
     void setPos(int pos) { pos_ = pos; }
@@ -54,7 +62,8 @@ protected:
     void splitText(QString text);
     void splitCp932(QByteArrayView bytes, bool* unwritable);
 
-    QString text_;       // the characters the views point into (with parts_), or
+    // The characters the views point into (with parts_), each line followed by a terminator, or
+    QString text_;
     std::vector<QString> parts_;
     QStringList owned_;  // the lines given
     QList<QStringView> views_;

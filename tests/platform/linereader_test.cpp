@@ -4,6 +4,7 @@
 #include "testsupport.h"
 
 #include <climits>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -98,4 +99,64 @@ TEST(LineReader, IntegersOfCountLines) {
         const QString line = QString::fromUtf16(c.line);
         EXPECT_EQ(plat::LineReader::toInt(line), c.value) << line.toStdString();
     }
+}
+
+// Lines and fields kept from a reader's text share it: no copy, each one ended where it ends
+// (utf16() included), alive after the reader, and a change to one touches no other.
+TEST(LineReader, KeptLinesShareTheTextAndOutliveTheReader) {
+    QByteArray big;
+    while (big.size() < 3 * 1024 * 1024) big += plat::toCp932(QStringLiteral("写真%#掘削状況%#\r\nabc\n"));
+    const struct {
+        const char* what;
+        std::function<plat::LineReader()> make;
+    } cases[] = {
+        {"text", [] { return plat::LineReader::fromText(QStringLiteral("写真%#掘削状況%#\r\nabc\nlast")); }},
+        {"cp932", [] { return plat::LineReader::fromCp932(plat::toCp932(QStringLiteral("写真%#掘削状況%#\r\nabc\nlast\r"))); }},
+        {"cp932 in parts", [&big] { return plat::LineReader::fromCp932(big + "last"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString line, field, next, last;
+        {
+            const plat::LineReader in = c.make();
+            const QList<QStringView>& v = in.views();
+            ASSERT_GE(v.size(), 3);
+            line = in.keep(v[1]);
+            EXPECT_EQ(line.constData(), v[1].data());  // shared, not copied
+            const QStringView f = v[0].left(2);
+            EXPECT_EQ(in.keep(f).constData() == f.data(), false);  // not ended yet: a copy
+            in.endAt(f);
+            field = in.keep(f);
+            EXPECT_EQ(field.constData(), f.data());
+            next = in.keep(v[0].mid(4, 4));  // the field after it, copied
+            last = in.keep(v.last());
+        }
+        EXPECT_EQ(line, QStringLiteral("abc"));
+        EXPECT_EQ(field, QStringLiteral("写真"));
+        EXPECT_EQ(next, QStringLiteral("掘削状況"));
+        EXPECT_EQ(last, QStringLiteral("last"));
+        for (const QString* s : {&line, &field, &last}) EXPECT_EQ(s->utf16()[s->size()], 0) << s->toStdString();
+        QString copy = field;
+        field.append(QStringLiteral("を追加"));
+        line[0] = QLatin1Char('x');
+        EXPECT_EQ(field, QStringLiteral("写真を追加"));
+        EXPECT_EQ(copy, QStringLiteral("写真"));
+        EXPECT_EQ(line, QStringLiteral("xbc"));
+        EXPECT_EQ(next, QStringLiteral("掘削状況"));
+    }
+}
+
+// Lines given as a list, and views of other strings, are copied.
+TEST(LineReader, ViewsOutsideTheTextAreCopied) {
+    const plat::LineReader given(QStringList{QStringLiteral("a"), QStringLiteral("b")});
+    const QString other = QStringLiteral("xyz");
+    const plat::LineReader text = plat::LineReader::fromText(QStringLiteral("a\nb"));
+    for (const plat::LineReader* in : {&given, &text}) {
+        const QString kept = in->keep(QStringView(other).left(2));
+        EXPECT_EQ(kept, QStringLiteral("xy"));
+        EXPECT_NE(kept.constData(), other.constData());
+        in->endAt(QStringView(other).left(2));  // not the reader's: left alone
+        EXPECT_EQ(other, QStringLiteral("xyz"));
+    }
+    EXPECT_EQ(given.keep(given.views()[0]), QStringLiteral("a"));
 }
