@@ -582,7 +582,7 @@ bool readPhotoRecord(In& in, int n, tsdata& d) {
         *t = token == QLatin1String("true");
         pos = hash < 0 ? flags.size() : hash + 1;
     }
-    const QString keep = in.photoFile(in.text(), n);
+    const QString keep = in.photoFile(in.fileText(), n);
     in.name([&] { return photo() + QStringLiteral("写真ファイル"); });
     if (keep.startsWith(QLatin1String("pathh/"))) in.box(QStringLiteral("ここには来ない筈"));
     d.filename = keep;
@@ -648,6 +648,7 @@ struct InOrder {
 
     QStringView view() { return in.nextView(); }
     QString text() { return in.keep(in.nextView()); }
+    QString fileText() { return text(); }
     // A field of a "%#" line becomes a string sharing the ledger's text; a file whose damaged
     // lines may yet be named keeps its lines as they are.
     void field(QString& to, QStringView v) {
@@ -701,10 +702,10 @@ struct PhotoAhead {
     std::array<std::pair<QString*, QStringView>, 6> fields;
     int fieldCount = 0;
 
-    void setFields(const LedgerLines& lines) {
+    void setFields(const LedgerLines& lines, plat::LineKeeper& keeper) {
         for (int k = 0; k < fieldCount; ++k) {
             lines.endAt(fields[size_t(k)].second);
-            *fields[size_t(k)].first = lines.keep(fields[size_t(k)].second);
+            *fields[size_t(k)].first = keeper.keep(fields[size_t(k)].second);
         }
     }
 };
@@ -720,7 +721,7 @@ struct Slow {};
 // A record read on a worker: its text first, with its files as they stand; then its files
 // resolved (resolveFiles) with its own file checks. No messages, no listing.
 struct Ahead {
-    const LedgerLines& lines;
+    plat::LineKeeper& keeper;
     const QList<QStringView>& v;
     PhotoAhead& out;
     int pos;
@@ -741,7 +742,9 @@ struct Ahead {
         if (pos >= v.size()) throw Slow{};
         return v[pos++];
     }
-    QString text() { return lines.keep(view()); }
+    QString text() { return keeper.keep(view()); }
+    // A string of its own: the copies made while its files are resolved stay on this thread.
+    QString fileText() { return view().toString(); }
     void field(QString&to, QStringView f) {
         if (out.fieldCount == int(out.fields.size())) throw Slow{};
         out.fields[size_t(out.fieldCount++)] = {&to, f};
@@ -774,7 +777,7 @@ struct Ahead {
         if (spoke) throw Slow{};
         if (keep.startsWith(QLatin1String("pathh/"))) throw Slow{};
         if (c.listed) list(false, std::move(c.path), n);
-        d.filename = keep;
+        d.filename = std::move(keep);
         for (qsizetype i = 0; i < d.sankouzufilenamelist.size(); ++i) {
             LinkedFileChoice dc = choose_linkedfile(d.sankouzufilenamelist.at(i), link);
             if (spoke) throw Slow{};
@@ -845,6 +848,7 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
         quiet.dialogs = &noting;
         if (svc.connectNetworkFolder) quiet.connectNetworkFolder = [&spoke](const QString&) { return spoke = true, false; };
         const auto stats = link.stats ? std::make_unique<FileStatCache>(*link.stats) : std::make_unique<FileStatCache>();
+        plat::LineKeeper keeper(lines);
         LinkContext own = link;
         own.list = nullptr;
         own.svc = &quiet;
@@ -853,7 +857,7 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
         for (int run = nextParse++; run < runs; run = nextParse++) {
             for (int n = run * kRun + 1; n <= std::min(k, (run + 1) * kRun); ++n) {
                 PhotoAhead& a = r.photos[size_t(n - 1)];
-                Ahead in{lines, v, a, r.starts[size_t(n - 1)], st, own, quiet, spoke, *stats, {}, {}};
+                Ahead in{keeper, v, a, r.starts[size_t(n - 1)], st, own, quiet, spoke, *stats, {}, {}};
                 try {
                     auto d = std::make_unique<tsdata>();
                     if (readPhotoRecord(in, n, *d) && in.pos == r.starts[size_t(n)]) a.d = std::move(d);
@@ -871,12 +875,12 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
                 PhotoAhead& a = r.photos[size_t(n - 1)];
                 if (!a.d) continue;
                 spoke = false;
-                Ahead in{lines, v, a, 0, st, own, quiet, spoke, *stats, {}, {}};
+                Ahead in{keeper, v, a, 0, st, own, quiet, spoke, *stats, {}, {}};
                 try {
                     in.resolveFiles(n, *a.d);
                     a.listed = std::move(in.listed);
                     a.missing = std::move(in.missing);
-                    a.setFields(lines);
+                    a.setFields(lines, keeper);
                 } catch (...) {
                     a.d.reset();
                 }

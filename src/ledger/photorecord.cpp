@@ -165,7 +165,8 @@ double todayDayCount() {
 }
 
 const QStringList& oneEmptyEntry() {
-    static const QStringList list{QString()};
+    // One a thread: records are read on several at once, and a count shared by threads is slow.
+    static thread_local const QStringList list{QString()};
     return list;
 }
 

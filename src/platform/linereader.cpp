@@ -42,14 +42,10 @@ void appendLines(QString& t, QList<QStringView>& views) {
     }
 }
 
-// `v` as a string sharing `block` when it lies inside it and a terminator follows it.
-QString sharedPart(const QString& block, QStringView v) {
-    const char16_t* const first = reinterpret_cast<const char16_t*>(block.constData());
-    const char16_t* const p = v.utf16();
-    if (p < first || p + v.size() > first + block.size() || p[v.size()] != u'\0') return {};
+// `v`, inside `block`, as a string sharing it; the reference is the caller's.
+QString sharing(const QString& block, QStringView v) {
     QString::DataPointer& d = const_cast<QString&>(block).data_ptr();
-    d.d_ptr()->ref();
-    return QString(QString::DataPointer(d.d_ptr(), const_cast<char16_t*>(p), v.size()));
+    return QString(QString::DataPointer(d.d_ptr(), const_cast<char16_t*>(v.utf16()), v.size()));
 }
 
 }  // namespace
@@ -61,11 +57,43 @@ void LineReader::splitText(QString text) {
     appendLines(text_, views_);
 }
 
+const QString* LineReader::blockOf(QStringView v) const {
+    const char16_t* const p = v.utf16();
+    const auto holds = [&](const QString& t) {
+        const char16_t* const first = reinterpret_cast<const char16_t*>(t.constData());
+        return p >= first && p + v.size() <= first + t.size();
+    };
+    const QString* block = holds(text_) ? &text_ : nullptr;
+    for (size_t i = 0; !block && i < parts_.size(); ++i)
+        if (holds(parts_[i])) block = &parts_[i];
+    // Every block has a terminator after its last character.
+    return block && p[v.size()] == u'\0' ? block : nullptr;
+}
+
 QString LineReader::keep(QStringView v) const {
-    if (v.isEmpty()) return v.toString();
-    QString s = sharedPart(text_, v);
-    for (size_t i = 0; s.isNull() && i < parts_.size(); ++i) s = sharedPart(parts_[i], v);
-    return s.isNull() ? v.toString() : s;
+    const QString* block = v.isEmpty() ? nullptr : blockOf(v);
+    if (!block) return v.toString();
+    const_cast<QString*>(block)->data_ptr().d_ptr()->ref();
+    return sharing(*block, v);
+}
+
+LineKeeper::~LineKeeper() {
+    for (const Spare& s : spare_) s.block->ref_.fetchAndSubRelease(s.count);
+}
+
+QString LineKeeper::keep(QStringView v) {
+    constexpr int kBatch = 256;
+    const QString* block = v.isEmpty() ? nullptr : in_.blockOf(v);
+    if (!block) return v.toString();
+    QArrayData* const d = const_cast<QString*>(block)->data_ptr().d_ptr();
+    auto it = std::find_if(spare_.begin(), spare_.end(), [d](const Spare& s) { return s.block == d; });
+    if (it == spare_.end()) it = spare_.insert(spare_.end(), {d, 0});
+    if (it->count == 0) {
+        d->ref_.fetchAndAddRelaxed(kBatch);
+        it->count = kBatch;
+    }
+    --it->count;
+    return sharing(*block, v);
 }
 
 void LineReader::endAt(QStringView v) const {

@@ -58,7 +58,10 @@ public:
     void setPos(int pos) { pos_ = pos; }
 
 protected:
+    friend class LineKeeper;
     LineReader() = default;
+    // The block of this reader's text that holds `v` followed by a terminator; null otherwise.
+    const QString* blockOf(QStringView v) const;
     void splitText(QString text);
     void splitCp932(QByteArrayView bytes, bool* unwritable);
 
@@ -71,6 +74,27 @@ protected:
     QString kind_;
     PastEnd pastEnd_ = PastEnd::emptyLine;
     int pos_ = 0;
+};
+
+// keep() for one of several threads keeping views of the same reader's text at once: the text's
+// references are taken a batch at a time, so the threads do not contend for them on every
+// string. A keeper must not outlive its reader.
+class LineKeeper {
+public:
+    explicit LineKeeper(const LineReader& in) : in_(in) {}
+    ~LineKeeper();
+    LineKeeper(const LineKeeper&) = delete;
+    LineKeeper& operator=(const LineKeeper&) = delete;
+
+    QString keep(QStringView v);
+
+private:
+    struct Spare {
+        QArrayData* block;
+        int count;
+    };
+    const LineReader& in_;
+    std::vector<Spare> spare_;  // references taken and not yet given to a string
 };
 
 }  // namespace plat

@@ -7,6 +7,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <thread>
+#include <vector>
 
 // A text read from a CP932 file and a text given to the reader split into the same lines.
 TEST(LineReader, SplitsAsTheFileReaderDoes) {
@@ -159,4 +161,30 @@ TEST(LineReader, ViewsOutsideTheTextAreCopied) {
         EXPECT_EQ(other, QStringLiteral("xyz"));
     }
     EXPECT_EQ(given.keep(given.views()[0]), QStringLiteral("a"));
+}
+
+// Keepers on several threads at once: every string right, and once the reader and the keepers
+// are gone a kept string is the text's only holder (no reference left over or missing).
+TEST(LineReader, KeepersOnSeveralThreadsGiveBackWhatTheyDidNotUse) {
+    QByteArray bytes;
+    for (int i = 0; i < 40000; ++i) bytes += plat::toCp932(QStringLiteral("写真%1 掘削状況の写真、測点No.0+0\r\n").arg(i));  // over 1 MB: decoded in parts
+    std::vector<QStringList> kept(4);
+    {
+        const plat::LineReader in = plat::LineReader::fromCp932(bytes);
+        ASSERT_EQ(in.views().size(), 40000);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] {
+                plat::LineKeeper keeper(in);
+                for (qsizetype i = t; i < in.views().size(); i += 4) kept[size_t(t)].append(keeper.keep(in.views()[i]));
+            });
+        for (std::thread& t : threads) t.join();
+    }
+    for (int t = 0; t < 4; ++t)
+        for (qsizetype k = 0; k < kept[size_t(t)].size(); ++k)
+            ASSERT_EQ(kept[size_t(t)][k], QStringLiteral("写真%1 掘削状況の写真、測点No.0+0").arg(k * 4 + t));
+    QString last = kept[3].last();
+    for (QStringList& l : kept) l.clear();
+    EXPECT_TRUE(last.isDetached());
+    EXPECT_EQ(last, QStringLiteral("写真39999 掘削状況の写真、測点No.0+0"));
 }
