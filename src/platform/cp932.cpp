@@ -7,6 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace plat {
 namespace {
 
@@ -110,6 +114,14 @@ char16_t* decodeCp932(QByteArrayView bytes, char16_t* o, bool* unwritable) {
     bool formless = false;
     for (qsizetype i = 0; i < n;) {
         if (ascii) {
+#ifdef __SSE2__
+            for (; i + 16 <= n; i += 16, o += 16) {
+                const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+                if (_mm_movemask_epi8(chunk)) break;
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(chunk, _mm_setzero_si128()));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(chunk, _mm_setzero_si128()));
+            }
+#endif
             for (std::uint64_t w; i + 8 <= n; i += 8, o += 8) {
                 std::memcpy(&w, b + i, sizeof w);
                 if (w & kHighBytes) break;

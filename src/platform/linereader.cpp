@@ -9,6 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace plat {
 
 LineReader::LineReader(QStringList lines, PastEnd pastEnd, QString fileKind)
@@ -40,6 +44,24 @@ void appendLines(QString& t, QList<QStringView>& views) {
         text[end] = u'\0';  // at `size`, the string's own terminator
         start = next;
     }
+}
+
+// How many line feeds the bytes hold.
+qsizetype lineFeeds(const char* p, qsizetype n) {
+    qsizetype count = 0, i = 0;
+#ifdef __SSE2__
+    // Sixteen counters of one byte each, added up before any can pass 255.
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (i + 16 <= n) {
+        __m128i counts = _mm_setzero_si128();
+        for (int k = 0; k < 255 && i + 16 <= n; ++k, i += 16)
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), lf));
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        count += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+    }
+#endif
+    for (; i < n; ++i) count += p[i] == '\n';
+    return count;
 }
 
 // `v`, inside `block`, as a string sharing it; the reference is the caller's.
@@ -119,8 +141,17 @@ void LineReader::splitCp932(QByteArrayView bytes, bool* unwritable) {
         cuts.push_back(lf ? static_cast<const char*>(lf) - bytes.data() + 1 : n);
     }
     cuts.push_back(n);
+    // The lines of each part are counted first, so every part writes its views in place.
+    std::vector<qsizetype> firstLine(static_cast<size_t>(parts) + 1, 0);
+    runParts(parts, [&](int k) {
+        const qsizetype from = cuts[size_t(k)], to = cuts[size_t(k) + 1];
+        firstLine[size_t(k) + 1] = lineFeeds(bytes.data() + from, to - from) + (to > from && bytes[to - 1] != '\n');
+    });
+    for (size_t i = 1; i < firstLine.size(); ++i) firstLine[i] += firstLine[i - 1];
+    views_.clear();
+    views_.resize(firstLine.back());
+    QStringView* const allViews = views_.data();
     std::vector<QString> texts(static_cast<size_t>(parts));
-    std::vector<QList<QStringView>> views(static_cast<size_t>(parts));
     std::vector<char> bad(static_cast<size_t>(parts), 0);
     runParts(parts, [&](int k) {
         const size_t i = size_t(k);
@@ -132,8 +163,7 @@ void LineReader::splitCp932(QByteArrayView bytes, bool* unwritable) {
         text.resize(end - p);
         char16_t* const first = reinterpret_cast<char16_t*>(text.data());
         char16_t* o = first;
-        QList<QStringView>& v = views[i];
-        v.reserve((end - p) / 32 + 16);
+        QStringView* v = allViews + firstLine[i];
         bool unwritableHere = false;
         while (p < end) {
             const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
@@ -143,7 +173,7 @@ void LineReader::splitCp932(QByteArrayView bytes, bool* unwritable) {
             if (std::memchr(p, '\r', size_t(stop - p - (cr && lf ? 1 : 0)))) unwritableHere = true;
             char16_t* const line = o;
             o = decodeCp932(QByteArrayView(p, stop - p - (cr ? 1 : 0)), o, &unwritableHere);
-            v.append(QStringView(line, o - line));
+            *v++ = QStringView(line, o - line);
             // Each line is followed by a terminator, in the room of its line end; the last line
             // of the text has the string's own.
             if (cr || lf) *o++ = u'\0';
@@ -153,11 +183,6 @@ void LineReader::splitCp932(QByteArrayView bytes, bool* unwritable) {
         bad[i] = unwritableHere;
     });
     if (unwritable) *unwritable = std::find(bad.begin(), bad.end(), 1) != bad.end();
-    qsizetype total = 0;
-    for (const QList<QStringView>& v : views) total += v.size();
-    views_ = std::move(views[0]);
-    if (parts > 1) views_.reserve(total);
-    for (size_t i = 1; i < views.size(); ++i) views_.append(views[i]);
     // The views point into these texts; moving a QString keeps its characters where they are.
     text_ = std::move(texts[0]);
     parts_.assign(std::make_move_iterator(texts.begin() + 1), std::make_move_iterator(texts.end()));
