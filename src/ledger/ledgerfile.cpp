@@ -685,17 +685,12 @@ struct InOrder {
     }
 };
 
-// A linked file taken from the other place, with the start of its line in the listing.
-struct AheadListing {
-    bool drawing;
-    QString path;
-    QString head;
-};
-
 // A record read ahead on a worker: what reading it in order would have added beside the record.
 struct PhotoAhead {
     std::unique_ptr<tsdata> d;  // none: read it in order
-    std::vector<AheadListing> listed;  // linked files taken from the other place
+    // Linked files taken from the other place: the photo's, then its drawings'.
+    QString listedPhoto;
+    std::vector<QString> listedDrawings;
     QString missing;                   // its line of the missing-photo list
     // The "%#" fields, set from the text once the record is taken: until then its lines stay
     // as they are, to be read again in order.
@@ -730,14 +725,10 @@ struct Ahead {
     const LedgerServices& quiet;
     const bool& spoke;
     FileStatCache& stats;
-    std::vector<AheadListing> listed;
+    QString listedPhoto;
+    std::vector<QString> listedDrawings;
     QString missing;
 
-    void list(bool drawing, QString path, int n) {
-        const QString kind = drawing ? QStringLiteral("PHOTO.XML参") : QStringLiteral("PHOTO.XML");
-        QString head = linked_listing_head(kind, QString::number(PhotoArray::pageOf(n)), path);
-        listed.push_back({drawing, std::move(path), std::move(head)});
-    }
     QStringView view() {
         if (pos >= v.size()) throw Slow{};
         return v[pos++];
@@ -776,12 +767,12 @@ struct Ahead {
             missing = QString::number(PhotoArray::pageOf(n)) + QLatin1Char('#') + c.path;
         if (spoke) throw Slow{};
         if (keep.startsWith(QLatin1String("pathh/"))) throw Slow{};
-        if (c.listed) list(false, std::move(c.path), n);
+        if (c.listed) listedPhoto = std::move(c.path);
         d.filename = std::move(keep);
         for (qsizetype i = 0; i < d.sankouzufilenamelist.size(); ++i) {
             LinkedFileChoice dc = choose_linkedfile(d.sankouzufilenamelist.at(i), link);
             if (spoke) throw Slow{};
-            if (dc.listed) list(true, dc.path, n);
+            if (dc.listed) listedDrawings.push_back(dc.path);
             // A list shared by many records is left as it is when its names stay.
             if (dc.path != d.sankouzufilenamelist.at(i)) d.sankouzufilenamelist[i] = std::move(dc.path);
         }
@@ -857,7 +848,7 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
         for (int run = nextParse++; run < runs; run = nextParse++) {
             for (int n = run * kRun + 1; n <= std::min(k, (run + 1) * kRun); ++n) {
                 PhotoAhead& a = r.photos[size_t(n - 1)];
-                Ahead in{keeper, v, a, r.starts[size_t(n - 1)], st, own, quiet, spoke, *stats, {}, {}};
+                Ahead in{keeper, v, a, r.starts[size_t(n - 1)], st, own, quiet, spoke, *stats, {}, {}, {}};
                 try {
                     auto d = std::make_unique<tsdata>();
                     if (readPhotoRecord(in, n, *d) && in.pos == r.starts[size_t(n)]) a.d = std::move(d);
@@ -875,10 +866,11 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
                 PhotoAhead& a = r.photos[size_t(n - 1)];
                 if (!a.d) continue;
                 spoke = false;
-                Ahead in{keeper, v, a, 0, st, own, quiet, spoke, *stats, {}, {}};
+                Ahead in{keeper, v, a, 0, st, own, quiet, spoke, *stats, {}, {}, {}};
                 try {
                     in.resolveFiles(n, *a.d);
-                    a.listed = std::move(in.listed);
+                    a.listedPhoto = std::move(in.listedPhoto);
+                    a.listedDrawings = std::move(in.listedDrawings);
                     a.missing = std::move(in.missing);
                     a.setFields(lines, keeper);
                 } catch (...) {
@@ -1106,13 +1098,19 @@ bool LedgerReader::photos() {
     PhotosAhead ahead;
     if (!names_.active() && count >= ledgerReadAheadFrom)
         ahead = readPhotosAhead(in_, in_.pos(), count, next_, link_, svc_);
+    if (link_.list) {
+        qsizetype listed = 0;
+        for (const PhotoAhead& a : ahead.photos) listed += !a.listedPhoto.isEmpty() + qsizetype(a.listedDrawings.size());
+        link_.list->lines.reserve(listed);
+    }
     for (int n = 1; n <= count; ++n) {
         if (n <= ahead.read()) {
             PhotoAhead& a = ahead.photos[size_t(n - 1)];
             if (a.d) {
-                for (AheadListing& l : a.listed)
-                    add_linked_listing(l.drawing ? QStringLiteral("PHOTO.XML参") : QStringLiteral("PHOTO.XML"),
-                                       std::move(l.head), std::move(l.path), link_);
+                if (!a.listedPhoto.isEmpty())
+                    add_linked_listing(QStringLiteral("PHOTO.XML"), PhotoArray::pageOf(n), std::move(a.listedPhoto), link_);
+                for (QString& path : a.listedDrawings)
+                    add_linked_listing(QStringLiteral("PHOTO.XML参"), PhotoArray::pageOf(n), std::move(path), link_);
                 if (!a.missing.isEmpty()) next_.missingphotolist.append(std::move(a.missing));
                 next_.photos.adopt_sdata(n, std::move(a.d));
                 in_.setPos(ahead.starts[size_t(n)]);

@@ -65,7 +65,9 @@ void LinkedFileLines::flush() const {
     std::vector<Pending> pending;
     pending.swap(pending_);
     for (const Pending& p : pending) {
-        const QString line = p.dated ? p.text + format_filedate_text(p.datePath) : p.text;
+        const QString head = p.number < 0 ? p.text
+                                          : p.text + QString::number(p.number) + QStringLiteral("　　") + p.datePath;
+        const QString line = p.dated ? head + format_filedate_text(p.datePath) : head;
         if (p.wrap) wrapInto(lines_, line);
         else lines_.append(line);
     }
@@ -83,6 +85,10 @@ void LinkedFileLines::appendWrapped(const QString& line) {
 
 void LinkedFileLines::appendDated(QString head, QString path) {
     pending_.push_back({std::move(head), std::move(path), true, true});
+}
+
+void LinkedFileLines::appendNumberedDated(QString lead, int number, QString path) {
+    pending_.push_back({std::move(lead), std::move(path), true, true, number});
 }
 
 void LinkedFileLines::clear() {
@@ -188,11 +194,10 @@ QString linked_listing_head(const QString& kind, const QString& number, const QS
     return number + QStringLiteral("　　") + result;
 }
 
-void add_linked_listing(const QString& kind, QString head, QString result, const LinkContext& ctx) {
-    if (!ctx.list) return;
-    static const LedgerServices none;
-    const LedgerServices& svc = ctx.svc ? *ctx.svc : none;
-    LinkedFileList& l = *ctx.list;
+namespace {
+
+// The heading of the kind, before its first line.
+void headKind(LinkedFileList& l, const QString& kind) {
     if (!isHeaded(l.headedKinds, kind)) {
         l.lines.append(QString());
         if (kind == QLatin1String("PHOTO.XML"))
@@ -204,9 +209,32 @@ void add_linked_listing(const QString& kind, QString head, QString result, const
                            QStringLiteral("に関連付けたファイル ************************"));
         l.headedKinds += kind + QLatin1Char('#');
     }
+}
+
+}  // namespace
+
+void add_linked_listing(const QString& kind, QString head, QString result, const LinkContext& ctx) {
+    if (!ctx.list) return;
+    static const LedgerServices none;
+    const LedgerServices& svc = ctx.svc ? *ctx.svc : none;
+    LinkedFileList& l = *ctx.list;
+    headKind(l, kind);
     // A date form of the program's own is taken now; the file's date is read when listed.
     if (svc.formatFiledateText) l.addLine(head + svc.formatFiledateText(result));
     else l.lines.appendDated(std::move(head), std::move(result));
+}
+
+void add_linked_listing(const QString& kind, int number, QString result, const LinkContext& ctx) {
+    if (!ctx.list) return;
+    static const LedgerServices none;
+    const LedgerServices& svc = ctx.svc ? *ctx.svc : none;
+    if (svc.formatFiledateText || kind.contains(QLatin1String("DRAW"))) {
+        add_linked_listing(kind, linked_listing_head(kind, QString::number(number), result), result, ctx);
+        return;
+    }
+    headKind(*ctx.list, kind);
+    ctx.list->lines.appendNumberedDated(kind == QLatin1String("PHOTO.XML") ? QStringLiteral("P") : QString(), number,
+                                        std::move(result));
 }
 
 void list_linkedfile(const QString& kind, const QString& number, const QString& result, const LinkContext& ctx) {

@@ -158,3 +158,31 @@ TEST(LinkedFiles, DatedLinesInOrderWithTheDateWhenListed) {
     EXPECT_TRUE(list.lines.isEmpty());
     EXPECT_TRUE(rec.boxes.isEmpty());
 }
+
+// A line listed by its number reads as the line its head would make, for every kind, with the
+// program's own date form or the file's date read when listed.
+TEST(LinkedFiles, NumberedListingReadsAsItsHead) {
+    testsupport::TempDir tmp;
+    const QString photo = ledgertest::makePhoto(tmp.path() + "/p/" + QString(80, 'y') + ".jpg");
+    setMtime(photo, QDate(2021, 2, 3));
+    for (const bool ownDateForm : {false, true}) {
+        SCOPED_TRACE(ownDateForm);
+        ledgertest::Recorder rec;
+        LedgerServices svc = rec.services();
+        if (ownDateForm) svc.formatFiledateText = [](const QString&) { return QStringLiteral(" (日付)"); };
+        LinkedFileList byHead, byNumber;
+        LinkContext ctx;
+        ctx.svc = &svc;
+        for (const QString kind : {QStringLiteral("PHOTO.XML"), QStringLiteral("PHOTO.XML参"), QStringLiteral("DRAWINGS.XML")}) {
+            for (const int number : {7, 123}) {
+                ctx.list = &byHead;
+                add_linked_listing(kind, linked_listing_head(kind, QString::number(number), photo), photo, ctx);
+                ctx.list = &byNumber;
+                add_linked_listing(kind, number, photo, ctx);
+            }
+        }
+        EXPECT_EQ(byNumber.lines.get(), byHead.lines.get());
+        EXPECT_EQ(byNumber.headedKinds, byHead.headedKinds);
+        EXPECT_TRUE(byNumber.lines.get().join('\n').contains(QStringLiteral("P123　　") + photo.left(40)));
+    }
+}
