@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QVarLengthArray>
+
+#include <optional>
 #include <string_view>
 
 namespace t4 {
@@ -96,14 +99,18 @@ void LinkedFileLines::clear() {
     pending_.clear();
 }
 
-QString make_torikomipath(const QString& file, const QString& torikomifilesfolder, const LedgerServices& svc) {
+namespace {
+
+// The part of `file` that its mirror keeps under the import folder, as a view into `s`; none for
+// a name that would lead out of that folder ("..").
+std::optional<QStringView> mirrorRest(const QString& file, QString& s, const LedgerServices& svc) {
     // Most names hold no backslash, colon or doubled slash: they are taken as they are.
     bool plain = true;
     for (qsizetype i = 0, n = file.size(); i < n && plain; ++i) {
         const char16_t c = file[i].unicode();
         plain = c != u'\\' && c != u':' && !(c == u'/' && i + 1 < n && file[i + 1] == u'/');
     }
-    QString s = file;
+    s = file;
     if (!plain) {
         if (s.startsWith(QLatin1String("//")) || s.startsWith(QLatin1String("\\\\"))) s = s.mid(2);
         if (s.contains(QLatin1Char('\\'))) s.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -116,17 +123,24 @@ QString make_torikomipath(const QString& file, const QString& torikomifilesfolde
     while (lead < s.size() && s.at(lead) == QLatin1Char('/')) ++lead;
     // A copy never lies outside the import folder.
     const QStringView rest = QStringView(s).mid(lead);
-    for (qsizetype from = 0; from <= rest.size();) {
-        qsizetype slash = rest.indexOf(QLatin1Char('/'), from);
-        if (slash < 0) slash = rest.size();
-        if (rest.mid(from, slash - from) == u"..") return {};
-        from = slash + 1;
-    }
+    const char16_t* r = rest.utf16();
+    for (qsizetype i = 0, n = rest.size(); i + 1 < n; ++i)
+        if (r[i] == u'.' && r[i + 1] == u'.' && (i == 0 || r[i - 1] == u'/') && (i + 2 == n || r[i + 2] == u'/'))
+            return std::nullopt;
+    return rest;
+}
+
+}  // namespace
+
+QString make_torikomipath(const QString& file, const QString& torikomifilesfolder, const LedgerServices& svc) {
+    QString s;
+    const std::optional<QStringView> rest = mirrorRest(file, s, svc);
+    if (!rest) return {};
     QString out;
-    out.reserve(torikomifilesfolder.size() + 1 + rest.size());
+    out.reserve(torikomifilesfolder.size() + 1 + rest->size());
     out += torikomifilesfolder;
     out += QLatin1Char('/');
-    out += rest;
+    out += *rest;
     return out;
 }
 
@@ -170,11 +184,22 @@ LinkedFileChoice choose_linkedfile(const QString& file, const LinkContext& ctx) 
     const LedgerServices& svc = ctx.svc ? *ctx.svc : none;
     if (file.isEmpty() || std::u16string_view(reinterpret_cast<const char16_t*>(file.constData()), size_t(file.size())).find(u"blank.jpg") != std::u16string_view::npos)
         return {file, false};
-    const QString copy = make_torikomipath(file, ctx.torikomifilesfolder, svc);
     if (!ctx.filekanrenflag) {
-        if (!copy.isEmpty() && fileIsFile(copy, ctx.stats)) return {copy, false};
+        // The copy is looked for first; its path is made only when it is there.
+        QString s;
+        const std::optional<QStringView> rest = mirrorRest(file, s, svc);
+        if (rest) {
+            QVarLengthArray<char16_t, 512> copy;
+            copy.append(reinterpret_cast<const char16_t*>(ctx.torikomifilesfolder.constData()),
+                        ctx.torikomifilesfolder.size());
+            copy.append(u'/');
+            copy.append(rest->utf16(), rest->size());
+            const QStringView path(copy.data(), copy.size());
+            if (fileIsFile(path, ctx.stats)) return {path.toString(), false};
+        }
         return {file, fileIsFile(file, ctx.stats)};
     }
+    const QString copy = make_torikomipath(file, ctx.torikomifilesfolder, svc);
     if (fileIsFile(file, ctx.stats)) return {file, false};
     if (copy.isEmpty()) return {file, false};
     return {copy, fileIsFile(copy, ctx.stats)};
