@@ -238,6 +238,15 @@ void FileStatCache::listNow(const QString& dir) {
 
 FileStatCache::Info& FileStatCache::info(QStringView path, const QString* whole) {
     if (path.isEmpty()) return *missing_;
+    if (lastInfo_ && QStringView(lastPath_.data(), lastPath_.size()) == path) return *lastInfo_;
+    Info& i = lookUp(path, whole);
+    lastPath_.clear();
+    lastPath_.append(path.utf16(), path.size());
+    lastInfo_ = &i;
+    return i;
+}
+
+FileStatCache::Info& FileStatCache::lookUp(QStringView path, const QString* whole) {
     const auto direct = [&]() -> Info& { return this->direct(whole ? *whole : path.toString()); };
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const QStringView name = path.mid(slash + 1);
@@ -302,6 +311,7 @@ QDate FileStatCache::modifiedDate(const QString& path) {
 }
 
 void FileStatCache::forget(const QString& path) {
+    lastInfo_ = nullptr;
     direct_.remove(path);
     // A listed folder sends the names it lacks to stat anyway; a missing one is looked at again.
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));

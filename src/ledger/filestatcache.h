@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QVarLengthArray>
 #include <array>
 #include <atomic>
 #include <memory>
@@ -50,6 +51,7 @@ private:
     // What is known without a stat of the file itself; `whole` is the path as a string, if held.
     Info& info(QStringView path, const QString* whole = nullptr);
     Info& statted(QStringView path, const QString* whole = nullptr);  // with its stat
+    Info& lookUp(QStringView path, const QString* whole);
     Info& direct(const QString& path);
     Folder& folder(QStringView dir);
 
@@ -68,6 +70,9 @@ private:
     };
     std::array<Recent, 4> recent_;
     size_t nextRecent_ = 0;
+    // The path asked last and its answer: a photo is often asked about twice in a row.
+    QVarLengthArray<char16_t, 256> lastPath_;
+    Info* lastInfo_ = nullptr;
 };
 
 // With a cache, its answer; without, QFileInfo's.

@@ -179,6 +179,7 @@ private:
 };
 
 bool parseDate(QStringView text, double& out) {
+    static const QDate dayZero(1899, 12, 30);
     // The form the writer uses, yyyy/MM/dd, without splitting.
     if (text.size() == 10 && text[4] == QLatin1Char('/') && text[7] == QLatin1Char('/')) {
         int v[8] = {}, k = 0;
@@ -190,7 +191,7 @@ bool parseDate(QStringView text, double& out) {
         const QDate date = k == 8 ? QDate(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7])
                                   : QDate();
         if (date.isValid()) {
-            out = static_cast<double>(QDate(1899, 12, 30).daysTo(date));
+            out = static_cast<double>(dayZero.daysTo(date));
             return true;
         }
     }
@@ -200,7 +201,7 @@ bool parseDate(QStringView text, double& out) {
     const int y = parts[0].toInt(&oky), m = parts[1].toInt(&okm), d = parts[2].toInt(&okd);
     const QDate date(y, m, d);
     if (!oky || !okm || !okd || !date.isValid()) return false;
-    out = static_cast<double>(QDate(1899, 12, 30).daysTo(date));
+    out = static_cast<double>(dayZero.daysTo(date));
     return true;
 }
 

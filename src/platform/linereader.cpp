@@ -108,7 +108,8 @@ QString LineKeeper::keep(QStringView v) {
     const QString* block = v.isEmpty() ? nullptr : in_.blockOf(v);
     if (!block) return v.toString();
     QArrayData* const d = const_cast<QString*>(block)->data_ptr().d_ptr();
-    auto it = std::find_if(spare_.begin(), spare_.end(), [d](const Spare& s) { return s.block == d; });
+    auto it = spare_.begin();
+    while (it != spare_.end() && it->block != d) ++it;
     if (it == spare_.end()) it = spare_.insert(spare_.end(), {d, 0});
     if (it->count == 0) {
         d->ref_.fetchAndAddRelaxed(kBatch);
