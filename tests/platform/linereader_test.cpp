@@ -188,3 +188,26 @@ TEST(LineReader, KeepersOnSeveralThreadsGiveBackWhatTheyDidNotUse) {
     EXPECT_TRUE(last.isDetached());
     EXPECT_EQ(last, QStringLiteral("写真39999 掘削状況の写真、測点No.0+0"));
 }
+
+// A CR anywhere in a line but right before its line feed makes the text unwritable, wherever it
+// falls in the line and whatever the line's length; the line's view leaves out only a final CR.
+TEST(LineReader, StrayCrIsFoundAtEveryPlaceOfALine) {
+    for (int length = 1; length <= 40; ++length) {
+        for (int at = 0; at < length; ++at) {
+            for (const bool lineFeed : {true, false}) {
+                QByteArray line(length, 'a');
+                line[at] = '\r';
+                const QByteArray bytes = "x\r\n" + line + (lineFeed ? "\n" : "") + "y";
+                bool unwritable = false;
+                const plat::LineReader in =
+                    plat::LineReader::fromCp932(bytes, plat::LineReader::PastEnd::emptyLine, {}, &unwritable);
+                const bool endsLine = lineFeed && at == length - 1;
+                EXPECT_EQ(unwritable, !endsLine) << length << " " << at << " " << lineFeed;
+                const QStringList lines = in.lines();
+                ASSERT_GE(lines.size(), 2);
+                const QByteArray expected = endsLine ? line.left(length - 1) : lineFeed ? line : line + "y";
+                EXPECT_EQ(lines[1], QString::fromLatin1(expected)) << length << " " << at;
+            }
+        }
+    }
+}
