@@ -735,8 +735,7 @@ struct Ahead {
         return v[pos++];
     }
     QString text() { return keeper.keep(view()); }
-    // A string of its own: the copies made while its files are resolved stay on this thread.
-    QString fileText() { return view().toString(); }
+    QString fileText() { return text(); }
     void field(QString&to, QStringView f) {
         if (out.fieldCount == int(out.fields.size())) throw Slow{};
         out.fields[size_t(out.fieldCount++)] = {&to, f};
@@ -759,23 +758,31 @@ struct Ahead {
     QString photoFile(const QString& file, int) { return file; }
     QString drawingFile(const QString& file, int) { return file; }
 
-    // The files of a record read ahead, resolved as reading it in order would have.
+    // The name as it stands (sharing the ledger's text) when `path` is the same, else `path`.
+    QString sameOr(const QString& name, QString&& path) {
+        return path == name ? keeper.keep(name) : std::move(path);
+    }
+
+    // The files of a record read ahead, resolved as reading it in order would have. Names are
+    // resolved on copies of this thread's own, so the copies made on the way count no references
+    // of the text shared by the threads; a name that stays keeps sharing the text.
     void resolveFiles(int n, tsdata& d) {
-        LinkedFileChoice c = choose_linkedfile(d.filename, link);
+        LinkedFileChoice c = choose_linkedfile(QString(d.filename.constData(), d.filename.size()), link);
         if (spoke) throw Slow{};
         QString keep;
         if (!locate_gazoufile(c.path, keep, st, quiet, &stats))
             missing = QString::number(PhotoArray::pageOf(n)) + QLatin1Char('#') + c.path;
         if (spoke) throw Slow{};
         if (keep.startsWith(QLatin1String("pathh/"))) throw Slow{};
-        if (c.listed) listedPhoto = std::move(c.path);
-        d.filename = std::move(keep);
+        if (c.listed) listedPhoto = sameOr(d.filename, std::move(c.path));
+        if (keep != d.filename) d.filename = std::move(keep);
         for (qsizetype i = 0; i < d.sankouzufilenamelist.size(); ++i) {
-            LinkedFileChoice dc = choose_linkedfile(d.sankouzufilenamelist.at(i), link);
+            const QString& name = d.sankouzufilenamelist.at(i);
+            LinkedFileChoice dc = choose_linkedfile(QString(name.constData(), name.size()), link);
             if (spoke) throw Slow{};
-            if (dc.listed) listedDrawings.push_back(dc.path);
+            if (dc.listed) listedDrawings.push_back(sameOr(name, QString(dc.path)));
             // A list shared by many records is left as it is when its names stay.
-            if (dc.path != d.sankouzufilenamelist.at(i)) d.sankouzufilenamelist[i] = std::move(dc.path);
+            if (dc.path != name) d.sankouzufilenamelist[i] = std::move(dc.path);
         }
     }
 };
