@@ -173,7 +173,7 @@ TEST(LinkedFiles, NumberedListingReadsAsItsHead) {
         LinkedFileList byHead, byNumber;
         LinkContext ctx;
         ctx.svc = &svc;
-        for (const QString kind : {QStringLiteral("PHOTO.XML"), QStringLiteral("PHOTO.XML参"), QStringLiteral("DRAWINGS.XML")}) {
+        for (const QString& kind : {QStringLiteral("PHOTO.XML"), QStringLiteral("PHOTO.XML参"), QStringLiteral("DRAWINGS.XML")}) {
             for (const int number : {7, 123}) {
                 ctx.list = &byHead;
                 add_linked_listing(kind, linked_listing_head(kind, QString::number(number), photo), photo, ctx);
