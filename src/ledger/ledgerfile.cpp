@@ -693,15 +693,19 @@ struct PhotoAhead {
     QString listedPhoto;
     std::vector<QString> listedDrawings;
     QString missing;                   // its line of the missing-photo list
-    // The "%#" fields, set from the text once the record is taken: until then its lines stay
-    // as they are, to be read again in order.
-    std::array<std::pair<QString*, QStringView>, 6> fields;
-    int fieldCount = 0;
+    // What resolving its files needs, kept here so the record is not looked at again.
+    QStringView file;           // the photo's line
+    bool drawingNames = false;  // a drawing has a file name
+    // The separators its "%#" fields were ended at, with the characters they held: put back when
+    // the record is read again in order.
+    std::array<std::pair<char16_t*, char16_t>, 6> ended;
+    int endedCount = 0;
 
-    void setFields(const LedgerLines& lines, plat::LineKeeper& keeper) {
-        for (int k = 0; k < fieldCount; ++k) {
-            lines.endAt(fields[size_t(k)].second);
-            *fields[size_t(k)].first = keeper.keep(fields[size_t(k)].second);
+    void giveUp() {
+        d.reset();
+        while (endedCount > 0) {
+            const auto& [at, was] = ended[size_t(--endedCount)];
+            *at = was;
         }
     }
 };
@@ -717,6 +721,7 @@ struct Slow {};
 // A record read on a worker: its text first, with its files as they stand; then its files
 // resolved (resolveFiles) with its own file checks. No messages, no listing.
 struct Ahead {
+    const LedgerLines& lines;
     plat::LineKeeper& keeper;
     const QList<QStringView>& v;
     PhotoAhead& out;
@@ -735,10 +740,16 @@ struct Ahead {
         return v[pos++];
     }
     QString text() { return keeper.keep(view()); }
-    QString fileText() { return text(); }
-    void field(QString&to, QStringView f) {
-        if (out.fieldCount == int(out.fields.size())) throw Slow{};
-        out.fields[size_t(out.fieldCount++)] = {&to, f};
+    QString fileText() {
+        out.file = view();
+        return keeper.keep(out.file);
+    }
+    void field(QString& to, QStringView f) {
+        if (out.endedCount == int(out.ended.size())) throw Slow{};
+        char16_t* const at = const_cast<char16_t*>(f.utf16() + f.size());
+        out.ended[size_t(out.endedCount++)] = {at, *at};
+        lines.endAt(f);
+        to = keeper.keep(f);
     }
     void skip(int k) {
         for (int i = 0; i < k; ++i) view();
@@ -756,26 +767,31 @@ struct Ahead {
     [[noreturn]] void fail(const QString&) { throw Slow{}; }
     [[noreturn]] void box(const QString&) { throw Slow{}; }
     QString photoFile(const QString& file, int) { return file; }
-    QString drawingFile(const QString& file, int) { return file; }
+    QString drawingFile(const QString& file, int) {
+        out.drawingNames = out.drawingNames || !file.isEmpty();
+        return file;
+    }
 
     // The name as it stands (sharing the ledger's text) when `path` is the same, else `path`.
-    QString sameOr(const QString& name, QString&& path) {
+    QString sameOr(QStringView name, QString&& path) {
         return path == name ? keeper.keep(name) : std::move(path);
     }
 
     // The files of a record read ahead, resolved as reading it in order would have. Names are
     // resolved on copies of this thread's own, so the copies made on the way count no references
     // of the text shared by the threads; a name that stays keeps sharing the text.
-    void resolveFiles(int n, tsdata& d) {
-        LinkedFileChoice c = choose_linkedfile(QString(d.filename.constData(), d.filename.size()), link);
+    void resolveFiles(int n) {
+        LinkedFileChoice c = choose_linkedfile(out.file.toString(), link);
         if (spoke) throw Slow{};
         QString keep;
         if (!locate_gazoufile(c.path, keep, st, quiet, &stats))
             missing = QString::number(PhotoArray::pageOf(n)) + QLatin1Char('#') + c.path;
         if (spoke) throw Slow{};
         if (keep.startsWith(QLatin1String("pathh/"))) throw Slow{};
-        if (c.listed) listedPhoto = sameOr(d.filename, std::move(c.path));
-        if (keep != d.filename) d.filename = std::move(keep);
+        if (c.listed) listedPhoto = sameOr(out.file, std::move(c.path));
+        if (keep != out.file) out.d->filename = std::move(keep);
+        if (!out.drawingNames) return;
+        tsdata& d = *out.d;
         for (qsizetype i = 0; i < d.sankouzufilenamelist.size(); ++i) {
             const QString& name = d.sankouzufilenamelist.at(i);
             LinkedFileChoice dc = choose_linkedfile(QString(name.constData(), name.size()), link);
@@ -856,12 +872,12 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
         for (int run = nextParse++; run < runs; run = nextParse++) {
             for (int n = run * kRun + 1; n <= std::min(k, (run + 1) * kRun); ++n) {
                 PhotoAhead& a = r.photos[size_t(n - 1)];
-                Ahead in{keeper, v, a, r.starts[size_t(n - 1)], st, own, quiet, spoke, *stats, {}, {}, {}};
+                Ahead in{lines, keeper, v, a, r.starts[size_t(n - 1)], st, own, quiet, spoke, *stats, {}, {}, {}};
                 try {
-                    auto d = std::make_unique<tsdata>();
-                    if (readPhotoRecord(in, n, *d) && in.pos == r.starts[size_t(n)]) a.d = std::move(d);
+                    a.d = std::make_unique<tsdata>();
+                    if (!readPhotoRecord(in, n, *a.d) || in.pos != r.starts[size_t(n)]) a.giveUp();
                 } catch (...) {
-                    // read again in order
+                    a.giveUp();  // read again in order
                 }
             }
             parsed[size_t(run)].store(true, std::memory_order_release);
@@ -874,15 +890,14 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
                 PhotoAhead& a = r.photos[size_t(n - 1)];
                 if (!a.d) continue;
                 spoke = false;
-                Ahead in{keeper, v, a, 0, st, own, quiet, spoke, *stats, {}, {}, {}};
+                Ahead in{lines, keeper, v, a, 0, st, own, quiet, spoke, *stats, {}, {}, {}};
                 try {
-                    in.resolveFiles(n, *a.d);
+                    in.resolveFiles(n);
                     a.listedPhoto = std::move(in.listedPhoto);
                     a.listedDrawings = std::move(in.listedDrawings);
                     a.missing = std::move(in.missing);
-                    a.setFields(lines, keeper);
                 } catch (...) {
-                    a.d.reset();
+                    a.giveUp();
                 }
             }
         }
