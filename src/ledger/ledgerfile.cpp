@@ -696,17 +696,14 @@ struct PhotoAhead {
     // What resolving its files needs, kept here so the record is not looked at again.
     QStringView file;           // the photo's line
     bool drawingNames = false;  // a drawing has a file name
-    // The separators its "%#" fields were ended at, with the characters they held: put back when
-    // the record is read again in order.
-    std::array<std::pair<char16_t*, char16_t>, 6> ended;
+    // The separators its "%#" fields were ended at: put back when the record is read again in
+    // order.
+    std::array<char16_t*, 6> ended;
     int endedCount = 0;
 
     void giveUp() {
         d.reset();
-        while (endedCount > 0) {
-            const auto& [at, was] = ended[size_t(--endedCount)];
-            *at = was;
-        }
+        while (endedCount > 0) *ended[size_t(--endedCount)] = kFieldSep.front().unicode();
     }
 };
 
@@ -746,8 +743,8 @@ struct Ahead {
     }
     void field(QString& to, QStringView f) {
         if (out.endedCount == int(out.ended.size())) throw Slow{};
-        char16_t* const at = const_cast<char16_t*>(f.utf16() + f.size());
-        out.ended[size_t(out.endedCount++)] = {at, *at};
+        // A field is closed by its separator, whose first character the terminator takes.
+        out.ended[size_t(out.endedCount++)] = const_cast<char16_t*>(f.utf16() + f.size());
         lines.endAt(f);
         to = keeper.keep(f);
     }
