@@ -205,6 +205,18 @@ bool parseDate(QStringView text, double& out) {
     return true;
 }
 
+// A number as QStringView::toInt reads it; the digits alone, as the writer puts them, without it.
+int folderNumber(QStringView text, bool* ok) {
+    if (text.isEmpty() || text.size() > 9) return text.toInt(ok);
+    int v = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return text.toInt(ok);
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    *ok = true;
+    return v;
+}
+
 void requireStorable(const QString& what, const QString& value, std::initializer_list<QString> seps = {}) {
     const QString problem = ledgerValueProblem(value, seps, false);
     if (!problem.isEmpty())
@@ -606,7 +618,7 @@ bool readPhotoRecord(In& in, int n, tsdata& d) {
     if (date.startsWith(QLatin1Char('n'))) date = date.mid(1);
     if (!parseDate(date, d.satueibi)) in.fail(QStringLiteral("撮影日「%1」が日付ではありません。").arg(date.toString()));
     bool ok = false;
-    d.kousyuno = f[1].trimmed().toInt(&ok);
+    d.kousyuno = folderNumber(f[1].trimmed(), &ok);
     if (!ok) in.fail(QStringLiteral("フォルダ番号「%1」が数ではありません。").arg(f[1].toString()));
     in.field(d.kanriti, f[2]);
     in.field(d.daibunrui, f[3]);

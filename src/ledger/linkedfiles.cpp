@@ -253,13 +253,19 @@ void add_linked_listing(const QString& kind, int number, QString result, const L
     if (!ctx.list) return;
     static const LedgerServices none;
     const LedgerServices& svc = ctx.svc ? *ctx.svc : none;
-    if (svc.formatFiledateText || kind.contains(QLatin1String("DRAW"))) {
+    const bool photo = kind == QLatin1String("PHOTO.XML");
+    if (svc.formatFiledateText || (!photo && kind.contains(QLatin1String("DRAW")))) {
         add_linked_listing(kind, linked_listing_head(kind, QString::number(number), result), result, ctx);
         return;
     }
-    headKind(*ctx.list, kind);
-    ctx.list->lines.appendNumberedDated(kind == QLatin1String("PHOTO.XML") ? QStringLiteral("P") : QString(), number,
-                                        std::move(result));
+    // The kind headed last, as a photo's mostly is, needs no search of the others.
+    LinkedFileList& l = *ctx.list;
+    const qsizetype at = l.headedKinds.size() - kind.size() - 1;
+    const bool last = at >= 0 && l.headedKinds.endsWith(QLatin1Char('#')) &&
+                      QStringView(l.headedKinds).sliced(at, kind.size()) == kind &&
+                      (at == 0 || l.headedKinds[at - 1] == QLatin1Char('#'));
+    if (!last) headKind(l, kind);
+    l.lines.appendNumberedDated(photo ? QStringLiteral("P") : QString(), number, std::move(result));
 }
 
 void list_linkedfile(const QString& kind, const QString& number, const QString& result, const LinkContext& ctx) {
