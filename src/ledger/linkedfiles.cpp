@@ -101,31 +101,38 @@ void LinkedFileLines::clear() {
 
 namespace {
 
-// The part of `file` that its mirror keeps under the import folder, as a view into `s`; none for
-// a name that would lead out of that folder ("..").
+// The part of `file` that its mirror keeps under the import folder, as a view into `file` or,
+// when it had to be mended, into `s`; none for a name that would lead out of that folder ("..").
 std::optional<QStringView> mirrorRest(const QString& file, QString& s, const LedgerServices& svc) {
-    // Most names hold no backslash, colon or doubled slash: they are taken as they are.
-    bool plain = true;
-    for (qsizetype i = 0, n = file.size(); i < n && plain; ++i) {
-        const char16_t c = file[i].unicode();
-        plain = c != u'\\' && c != u':' && !(c == u'/' && i + 1 < n && file[i + 1] == u'/');
+    // Most names hold no backslash, colon or doubled slash: they are taken as they are, in one
+    // pass that also looks for a ".." part.
+    const char16_t* const f = reinterpret_cast<const char16_t*>(file.constData());
+    const qsizetype n = file.size();
+    bool plain = true, up = false;
+    for (qsizetype i = 0; i < n && plain; ++i) {
+        const char16_t c = f[i];
+        plain = c != u'\\' && c != u':' && !(c == u'/' && i + 1 < n && f[i + 1] == u'/');
+        up = up || (c == u'.' && i + 1 < n && f[i + 1] == u'.' && (i == 0 || f[i - 1] == u'/') &&
+                    (i + 2 == n || f[i + 2] == u'/'));
+    }
+    if (plain) {
+        if (up) return std::nullopt;
+        return QStringView(file).mid(n > 0 && f[0] == u'/' ? 1 : 0);
     }
     s = file;
-    if (!plain) {
-        if (s.startsWith(QLatin1String("//")) || s.startsWith(QLatin1String("\\\\"))) s = s.mid(2);
-        if (s.contains(QLatin1Char('\\'))) s.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        const int drive = s.indexOf(QLatin1String(":/"));
-        if (drive >= 0) s.remove(drive, 1);
-        if (s.contains(QLatin1Char(':'))) svc.box(QStringLiteral("error #9988 ") + file);
-        while (s.contains(QLatin1String("//"))) s.replace(QLatin1String("//"), QLatin1String("/"));
-    }
+    if (s.startsWith(QLatin1String("//")) || s.startsWith(QLatin1String("\\\\"))) s = s.mid(2);
+    if (s.contains(QLatin1Char('\\'))) s.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const int drive = s.indexOf(QLatin1String(":/"));
+    if (drive >= 0) s.remove(drive, 1);
+    if (s.contains(QLatin1Char(':'))) svc.box(QStringLiteral("error #9988 ") + file);
+    while (s.contains(QLatin1String("//"))) s.replace(QLatin1String("//"), QLatin1String("/"));
     qsizetype lead = 0;
     while (lead < s.size() && s.at(lead) == QLatin1Char('/')) ++lead;
     // A copy never lies outside the import folder.
     const QStringView rest = QStringView(s).mid(lead);
     const char16_t* r = rest.utf16();
-    for (qsizetype i = 0, n = rest.size(); i + 1 < n; ++i)
-        if (r[i] == u'.' && r[i + 1] == u'.' && (i == 0 || r[i - 1] == u'/') && (i + 2 == n || r[i + 2] == u'/'))
+    for (qsizetype i = 0, m = rest.size(); i + 1 < m; ++i)
+        if (r[i] == u'.' && r[i + 1] == u'.' && (i == 0 || r[i - 1] == u'/') && (i + 2 == m || r[i + 2] == u'/'))
             return std::nullopt;
     return rest;
 }

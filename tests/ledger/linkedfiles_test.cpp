@@ -22,6 +22,13 @@ TEST(LinkedFiles, MirrorPaths) {
         {QStringLiteral("/home/u/写真/a.jpg"), t + QStringLiteral("/home/u/写真/a.jpg")},
         {"/home/u/../../etc/passwd", QString()},
         {"../x.jpg", QString()},
+        {"/a/..", QString()},
+        {"..", QString()},
+        {"/a/.../b..", t + "/a/.../b.."},
+        {"/a/..b/c", t + "/a/..b/c"},
+        {"a/b", t + "/a/b"},
+        {"/", t + "/"},
+        {"", t + "/"},
     };
     for (const Case& c : cases) EXPECT_EQ(make_torikomipath(c.file, t, rec.services()), c.mirror) << c.file.toStdString();
     EXPECT_TRUE(rec.boxes.isEmpty());
