@@ -645,7 +645,7 @@ bool readPhotoRecord(In& in, int n, tsdata& d) {
     }
     const int memo = in.count(1, [&] { return photo() + QStringLiteral("その他の行数"); });
     in.nameNext(memo, [&] { return photo() + QStringLiteral("その他"); });
-    d.othersmemolist.reserve(d.othersmemolist.size() + memo);
+    if (memo > 0) d.othersmemolist.reserve(d.othersmemolist.size() + memo);
     for (int i = 0; i < memo; ++i) d.othersmemolist.append(in.text());
     return true;
 }
