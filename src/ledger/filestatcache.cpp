@@ -219,9 +219,10 @@ void FileStatCache::listIfAsked(Folder& f, QStringView dir) {
         return;
     }
     if (f.state.load(std::memory_order_acquire) != Folder::unread) return;
-    // While another thread lists it, this one stats its paths itself instead of waiting.
-    const std::unique_lock<std::mutex> hold(f.listing, std::try_to_lock);
-    if (hold.owns_lock() && f.state.load(std::memory_order_relaxed) == Folder::unread && ++f.asked >= kListAfter)
+    // While another thread lists it, this one waits for the listing: a stat of each path
+    // meanwhile costs more than the wait.
+    const std::lock_guard<std::mutex> hold(f.listing);
+    if (f.state.load(std::memory_order_relaxed) == Folder::unread && ++f.asked >= kListAfter)
         list(f, dir.toString(), shared_->openFolders_);
 }
 
