@@ -313,10 +313,12 @@ using PutPiece = std::function<void(Piece&&)>;
 // after another, and before any refusal of the closing lines.
 void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, const std::function<Piece()>& head,
                const PutPiece& put) {
+    // The photo folders' listings, kept from one save to the next.
+    static FolderListings listings;
     const int count = st.photos.sdatasuu;
     std::optional<FileStatCache> inOrderStats;
     const auto inOrder = [&](int from, int to) {
-        if (!inOrderStats) inOrderStats.emplace();
+        if (!inOrderStats) inOrderStats.emplace(listings);
         LedgerText out(qsizetype(to - from + 1) * kRecordReserve, convert);
         for (int n = from; n <= to; ++n) writePhoto(out, n, st, svc, *inOrderStats);
         put(out.take());
@@ -376,7 +378,7 @@ void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, c
     };
 
     st.tree.preorder();  // built here, so the workers only read the tree
-    auto shared = std::make_shared<FileStatCache>();
+    auto shared = std::make_shared<FileStatCache>(listings);
     Piece closing;
     std::exception_ptr closingError, error;
     std::atomic<bool> closed{false};
