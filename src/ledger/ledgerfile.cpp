@@ -65,13 +65,34 @@ constexpr int kMaxTreeTextLines = 100000;
 QString wide5(int v) { return QStringLiteral("%1").arg(v, 5); }
 QLatin1StringView boolText(bool b) { return b ? QLatin1StringView("true") : QLatin1StringView("false"); }
 
-QString dateText(double dayCount) {
-    const QDate d = QDate(1899, 12, 30).addDays(static_cast<qint64>(plat::delphi::trunc(dayCount)));
-    if (d.year() < 1000 || d.year() > 9999) return d.toString(QStringLiteral("yyyy/MM/dd"));
-    const int y = d.year(), m = d.month(), day = d.day();
-    const char text[] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10),
-                         '/', char('0' + m / 10), char('0' + m % 10), '/', char('0' + day / 10), char('0' + day % 10)};
-    return QLatin1StringView(text, sizeof text);
+// A day as the ledger writes it, yyyy/MM/dd; years outside 1000..9999 in QDate's form.
+struct DateText {
+    char digits[10];
+    QString other;  // set when the year is outside 1000..9999
+};
+
+DateText dateText(double dayCount) {
+    DateText out;
+    const qint64 days = plat::delphi::trunc(dayCount);
+    // Days since 1899-12-30 to the civil date, within 0001..9999 (proleptic Gregorian).
+    if (days > -693594 && days <= 2958465) {
+        const qint64 z = days + 693899;  // days since 0000-03-01
+        const qint64 era = z / 146097, doe = z % 146097;
+        const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+        const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+        const qint64 mp = (5 * doy + 2) / 153;
+        const int day = int(doy - (153 * mp + 2) / 5 + 1), m = int(mp < 10 ? mp + 3 : mp - 9);
+        const int y = int(yoe + era * 400 + (m <= 2));
+        if (y >= 1000) {
+            const char text[] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10),
+                                 char('0' + y % 10), '/', char('0' + m / 10), char('0' + m % 10), '/',
+                                 char('0' + day / 10), char('0' + day % 10)};
+            std::memcpy(out.digits, text, sizeof text);
+            return out;
+        }
+    }
+    out.other = QDate(1899, 12, 30).addDays(days).toString(QStringLiteral("yyyy/MM/dd"));
+    return out;
 }
 
 // A stretch of the ledger, closed by a line end: its text, or its CP932 bytes made straight from
@@ -142,6 +163,10 @@ private:
     static void add(QString& t, const QString& s) { t += s; }
     static void add(QString& t, QLatin1StringView s) { t += s; }
     static void add(QString& t, QChar c) { t += c; }
+    static void add(QString& t, const DateText& d) {
+        if (d.other.isNull()) t += QLatin1StringView(d.digits, sizeof d.digits);
+        else t += d.other;
+    }
     static void add(QString& t, int n) {
         char buf[16];
         const auto r = std::to_chars(buf, buf + sizeof buf, n);
@@ -151,6 +176,7 @@ private:
     static qsizetype size(const QString& s) { return 2 * s.size(); }
     static qsizetype size(QLatin1StringView s) { return 2 * s.size(); }
     static qsizetype size(QChar) { return 2; }
+    static qsizetype size(const DateText& d) { return d.other.isNull() ? qsizetype(sizeof d.digits) : 2 * d.other.size(); }
     static qsizetype size(int) { return 12; }
     qsizetype used() const { return end_ ? end_ - data_.constData() : 0; }
     void room(qsizetype n) {
@@ -167,6 +193,11 @@ private:
         end_ += s.size();
     }
     void put(int n) { end_ = std::to_chars(end_, end_ + 12, n).ptr; }
+    void put(const DateText& d) {
+        if (!d.other.isNull()) return put(d.other);
+        std::memcpy(end_, d.digits, sizeof d.digits);
+        end_ += sizeof d.digits;
+    }
     const bool bytes_;
     QString text_;
     QByteArray data_;  // written up to end_
@@ -233,9 +264,9 @@ void writeRecord(LedgerText& out, int n, const tsdata& d, const LedgerState& st,
              QLatin1Char('#'));
     // A photo that cannot be found now keeps its stored name, so it can still be repaired later.
     // A slot without a photo (read back as the blank placeholder) stays without one.
+    // (get_gazoufilename gives an empty name for the blank placeholder.)
     QString file;
-    if (svc.blank(d.filename)) file.clear();
-    else if (!get_gazoufilename(d.filename, file, st, svc, &stats)) file = d.filename;
+    if (!get_gazoufilename(d.filename, file, st, svc, &stats)) file = d.filename;
     out.line(file);
     out.line(d.nihongofilename, kFieldSep, d.title, kFieldSep, d.satueikasyo, kFieldSep);
     out.line(d.flagnosatueibi ? QLatin1StringView("n") : QLatin1StringView(), dateText(d.satueibi), kFieldSep,

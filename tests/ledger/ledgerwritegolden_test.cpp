@@ -9,7 +9,10 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QDate>
 #include <climits>
+#include <cmath>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace t4;
@@ -132,4 +135,33 @@ TEST(LedgerWriteGolden, SavedBytesMatchTheCommittedFile) {
     QByteArray fromLines;
     for (const QString& line : ledgerLines(st, rec.services())) fromLines += plat::toCp932(line) + "\r\n";
     EXPECT_TRUE(rooted(fromLines) == expected);
+}
+
+// Shooting days are written as QDate gives them, at the edges of years, leap days and the range
+// of four-digit years, and across the whole range.
+TEST(LedgerWriteGolden, ShootingDaysAsQDateWritesThem) {
+    testsupport::TempDir tmp;
+    LedgerState st;
+    fillWork(st, tmp.path());
+    std::vector<double> days = {0,       -0.5,    0.99,    -1,      1,       60,      61,      36584,   36585,
+                                36950,   -693593, -693594, -328716, -328717, 2958465, 2958466, 2958465.9, 73415,
+                                -36522,  44000.75};
+    for (double d = -700000; d < 3000000; d += 1009) days.push_back(d);
+    st.photos.clear();
+    for (size_t i = 0; i < days.size(); i += 3) st.photos.append_page();
+    for (size_t i = 0; i < days.size(); ++i) st.photos.sdata(int(i) + 1)->satueibi = days[i];
+    ledgertest::Recorder rec;
+    const QStringList lines = ledgerLines(st, rec.services());
+    int checked = 0;
+    for (qsizetype at = 0; at < lines.size(); ++at) {
+        if (!lines[at].startsWith(QStringLiteral("*********** PHOTO No"))) continue;
+        const int n = lines[at].mid(20).section(' ', 0, 0).toInt();
+        if (n < 1 || n > int(days.size())) continue;
+        const QString expected = QDate(1899, 12, 30)
+                                     .addDays(qint64(std::trunc(days[size_t(n - 1)])))
+                                     .toString(QStringLiteral("yyyy/MM/dd"));
+        EXPECT_EQ(lines[at + 4].section(QStringLiteral("%#"), 0, 0), expected) << days[size_t(n - 1)];
+        ++checked;
+    }
+    EXPECT_EQ(checked, int(days.size()));
 }
