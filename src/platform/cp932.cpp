@@ -3,9 +3,14 @@
 #include "platform/atomicfile.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace plat {
 namespace {
@@ -50,35 +55,50 @@ constexpr std::uint64_t kHighBytes = 0x8080808080808080ull;   // eight bytes abo
 }  // namespace
 
 char* encodeCp932(char* o, QStringView text, bool* ok) {
-    const qsizetype n = text.size();
-    const char16_t* enc = encodeTable().data();
-    const bool ascii = asciiIsItself();
+    static const char16_t* const enc = encodeTable().data();
+    static const bool ascii = asciiIsItself();
     const char16_t* p = text.utf16();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (ascii) {
-            for (std::uint64_t w; i + 4 <= n; i += 4, o += 4) {
-                std::memcpy(&w, p + i, sizeof w);
-                if (w & kHighUnits) break;
-                o[0] = char(p[i]), o[1] = char(p[i + 1]), o[2] = char(p[i + 2]), o[3] = char(p[i + 3]);
+    const char16_t* const end = p + text.size();
+    while (p < end) {
+        // Eight ASCII units at a time, while they come.
+        if (ascii && end - p >= 8) {
+#if defined(__SSE2__)
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(qint16(0xFF80))),
+                                                  _mm_setzero_si128())) == 0xFFFF) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
+                p += 8;
+                o += 8;
+                continue;
             }
-            if (i == n) break;
+#else
+            std::uint64_t w[2];
+            std::memcpy(w, p, sizeof w);
+            if (!((w[0] | w[1]) & kHighUnits)) {
+                for (int k = 0; k < 8; ++k) o[k] = char(p[k]);
+                p += 8;
+                o += 8;
+                continue;
+            }
+#endif
         }
-        const char16_t u = p[i];
-        if (u < 0x80 && enc[u] == u) {
-            *o++ = char(u);
-            continue;
-        }
-        const char16_t code = enc[u];
-        if (code == kNone) {
-            // No form: one '?' per character, a surrogate pair counting as one.
-            *ok = false;
-            *o++ = '?';
-            if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) ++i;
-        } else if (code < 0x100) {
-            *o++ = char(code);
-        } else {
-            *o++ = char(code >> 8);
-            *o++ = char(code & 0xFF);
+        // Else up to eight characters through the table.
+        for (const char16_t* const stop = std::min(end, p + 8); p < stop;) {
+            const char16_t u = *p++;
+            const char16_t code = enc[u];
+            if (code == kNone) [[unlikely]] {
+                // No form: one '?' per character, a surrogate pair counting as one.
+                *ok = false;
+                *o++ = '?';
+                if (QChar::isHighSurrogate(u) && p < end && QChar::isLowSurrogate(*p)) ++p;
+                continue;
+            }
+            // One byte below 0x100, else lead and trail; the second byte of a one-byte form is
+            // written over next.
+            const char lead = char(code >> 8);
+            o[0] = lead ? lead : char(code);
+            o[1] = char(code);
+            o += lead ? 2 : 1;
         }
     }
     return o;
