@@ -1,0 +1,32 @@
+// A quick look for a few given UTF-16 units in a text.
+#pragma once
+
+#include <QStringView>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace plat {
+
+// Whether the text holds any of the units a, b, c and d (repeat one for fewer); eight units at a
+// time where SSE2 is there.
+inline bool holdsAnyOf(QStringView text, char16_t a, char16_t b, char16_t c, char16_t d) {
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi16(short(a)), vb = _mm_set1_epi16(short(b)), vc = _mm_set1_epi16(short(c)),
+                  vd = _mm_set1_epi16(short(d));
+    for (; end - p >= 8; p += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)),
+                                         _mm_or_si128(_mm_cmpeq_epi16(v, vc), _mm_cmpeq_epi16(v, vd)));
+        if (_mm_movemask_epi8(hit)) return true;
+    }
+#endif
+    bool hit = false;
+    for (; p < end; ++p) hit |= *p == a || *p == b || *p == c || *p == d;
+    return hit;
+}
+
+}  // namespace plat
