@@ -187,10 +187,15 @@ private:
     void put(const QString& s) { end_ = plat::encodeCp932(end_, s, &lineOk_); }
     void put(QChar c) { end_ = plat::encodeCp932(end_, QStringView(&c, 1), &lineOk_); }
     void put(QLatin1StringView s) {
-        for (char c : s)
-            if (static_cast<unsigned char>(c) >= 0x80) return put(QString(s));
-        std::memcpy(end_, s.data(), size_t(s.size()));
-        end_ += s.size();
+        // Short ASCII words: copied here rather than through memcpy.
+        char* const from = end_;
+        for (char c : s) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                end_ = from;
+                return put(QString(s));
+            }
+            *end_++ = c;
+        }
     }
     void put(int n) { end_ = std::to_chars(end_, end_ + 12, n).ptr; }
     void put(const DateText& d) {

@@ -17,11 +17,17 @@ inline bool holdsAnyOf(QStringView text, char16_t a, char16_t b, char16_t c, cha
 #if defined(__SSE2__)
     const __m128i va = _mm_set1_epi16(short(a)), vb = _mm_set1_epi16(short(b)), vc = _mm_set1_epi16(short(c)),
                   vd = _mm_set1_epi16(short(d));
-    for (; end - p >= 8; p += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto block = [&](const char16_t* at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)),
                                          _mm_or_si128(_mm_cmpeq_epi16(v, vc), _mm_cmpeq_epi16(v, vd)));
-        if (_mm_movemask_epi8(hit)) return true;
+        return _mm_movemask_epi8(hit) != 0;
+    };
+    if (end - p >= 8) {
+        for (; end - p > 8; p += 8)
+            if (block(p)) return true;
+        // The last eight units, overlapping the block before.
+        return block(end - 8);
     }
 #endif
     bool hit = false;
