@@ -52,10 +52,23 @@ bool asciiIsItself() {
 constexpr std::uint64_t kHighUnits = 0xFF80FF80FF80FF80ull;  // four UTF-16 units above ASCII
 constexpr std::uint64_t kHighBytes = 0x8080808080808080ull;   // eight bytes above ASCII
 
+// The encoding table with each two-byte form stored trail << 8 | lead, so every form is written
+// as its low byte then its high byte; the high byte of a one-byte form (0) is written over by
+// what comes next. A trail byte is never 0, so the forms above 0xFF are the two-byte ones.
+const std::vector<char16_t>& storeTable() {
+    static const std::vector<char16_t> table = [] {
+        std::vector<char16_t> t = encodeTable();
+        for (char16_t& code : t)
+            if (code != kNone && code > 0xFF) code = char16_t(code << 8 | code >> 8);
+        return t;
+    }();
+    return table;
+}
+
 }  // namespace
 
 char* encodeCp932(char* o, QStringView text, bool* ok) {
-    static const char16_t* const enc = encodeTable().data();
+    static const char16_t* const enc = storeTable().data();
     static const bool ascii = asciiIsItself();
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
@@ -93,12 +106,9 @@ char* encodeCp932(char* o, QStringView text, bool* ok) {
                 if (QChar::isHighSurrogate(u) && p < end && QChar::isLowSurrogate(*p)) ++p;
                 continue;
             }
-            // One byte below 0x100, else lead and trail; the second byte of a one-byte form is
-            // written over next.
-            const char lead = char(code >> 8);
-            o[0] = lead ? lead : char(code);
-            o[1] = char(code);
-            o += lead ? 2 : 1;
+            const unsigned char bytes[2] = {static_cast<unsigned char>(code), static_cast<unsigned char>(code >> 8)};
+            std::memcpy(o, bytes, 2);
+            o += code > 0xFF ? 2 : 1;
         }
     }
     return o;
