@@ -3,6 +3,7 @@
 #include "common/fileutil.h"
 #include "common/textutil.h"
 #include "common/userdialogs.h"
+#include "platform/unitscan.h"
 
 #include <iterator>
 
@@ -16,6 +17,8 @@ bool isBlankName(const QString& name) {
     if (name.isEmpty()) return true;
     static constexpr char16_t pattern[] = u"blank.jpg";
     constexpr qsizetype n = std::size(pattern) - 1;
+    // Most names hold no 'b' at all.
+    if (!plat::holdsAnyOf(name, u'b', u'B', u'\u212A', u'b')) return false;
     const char16_t* s = reinterpret_cast<const char16_t*>(name.constData());
     const qsizetype size = name.size();
     // One pass: a match is a match either way; the Kelvin sign sends the name to the full check.

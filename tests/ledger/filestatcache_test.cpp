@@ -240,7 +240,8 @@ TEST(LedgerServices, BlankPictureNamesAsTheSharedCheck) {
     const QString names[] = {
         "", "blank.jpg", "/x/BLANK.JPG", QStringLiteral("/写真/Blank.Jpg"), "/x/blank.jpgx", "/x/bblank.jpg",
         "/x/blan.jpg", "/x/blank_jpg", QStringLiteral("/x/blan\u212A.jpg"), QStringLiteral("/x/ＢＬＡＮＫ.jpg"),
-        "/x/b", "/x/IMG_0001.JPG",
+        "/x/b", "/x/IMG_0001.JPG", "/a/long/folder/of/the/photos/BLANK.jpg",
+        QStringLiteral("/a/long/folder/of/the/photos/blan\u212A.jpg"), "/a/long/folder/of/the/photos/IMG_0001.JPG",
     };
     for (const QString& n : names) EXPECT_EQ(svc.blank(n), is_blank_picture(n)) << n.toStdString();
     EXPECT_TRUE(svc.blank(QStringLiteral("/写真/Blank.Jpg")));
