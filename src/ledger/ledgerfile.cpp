@@ -136,7 +136,7 @@ public:
     }
     Piece take() {
         if (bytes_) data_.truncate(used());
-        end_ = nullptr;
+        end_ = limit_ = nullptr;
         Piece p{std::exchange(text_, QString()), std::exchange(data_, QByteArray()), lines_, firstBad_,
                 std::exchange(badLine_, QString())};
         lines_ = 0;
@@ -180,12 +180,42 @@ private:
     static qsizetype size(int) { return 12; }
     qsizetype used() const { return end_ ? end_ - data_.constData() : 0; }
     void room(qsizetype n) {
+        if (end_ + n > limit_) grow(n);
+    }
+    Q_DECL_COLD_FUNCTION void grow(qsizetype n) {
         const qsizetype at = used();
         if (at + n > data_.size()) data_.resize(std::max(2 * data_.size(), at + n + 4096));
         end_ = data_.data() + at;
+        limit_ = data_.data() + data_.size();
     }
-    void put(const QString& s) { end_ = plat::encodeCp932(end_, s, &lineOk_); }
-    void put(QChar c) { end_ = plat::encodeCp932(end_, QStringView(&c, 1), &lineOk_); }
+    // ASCII stands for itself in CP932.
+    static bool asciiIsItself() {
+        static const bool same = [] {
+            QByteArray ascii(0x80, Qt::Uninitialized);
+            for (int c = 0; c < 0x80; ++c) ascii[c] = char(c);
+            return plat::toCp932(QString::fromLatin1(ascii)) == ascii;
+        }();
+        return same;
+    }
+    void put(const QString& s) {
+        // Separators and other short ASCII words are copied here.
+        const qsizetype n = s.size();
+        if (n <= 4 && asciiIsItself()) {
+            const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
+            char16_t any = 0;
+            for (qsizetype i = 0; i < n; ++i) any |= p[i];
+            if (any < 0x80) {
+                for (qsizetype i = 0; i < n; ++i) end_[i] = char(p[i]);
+                end_ += n;
+                return;
+            }
+        }
+        end_ = plat::encodeCp932(end_, s, &lineOk_);
+    }
+    void put(QChar c) {
+        if (c.unicode() < 0x80 && asciiIsItself()) *end_++ = char(c.unicode());
+        else end_ = plat::encodeCp932(end_, QStringView(&c, 1), &lineOk_);
+    }
     void put(QLatin1StringView s) {
         // Short ASCII words: copied here rather than through memcpy.
         char* const from = end_;
@@ -207,6 +237,7 @@ private:
     QString text_;
     QByteArray data_;  // written up to end_
     char* end_ = nullptr;
+    char* limit_ = nullptr;  // end of data_ while end_ is set
     int lines_ = 0;
     int firstBad_ = -1;
     bool lineOk_ = true;
