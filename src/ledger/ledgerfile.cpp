@@ -65,6 +65,14 @@ constexpr int kMaxTreeTextLines = 100000;
 QString wide5(int v) { return QStringLiteral("%1").arg(v, 5); }
 QLatin1StringView boolText(bool b) { return b ? QLatin1StringView("true") : QLatin1StringView("false"); }
 
+// A photo record's line of flags, "true#false#false#" and the like.
+QLatin1StringView flagsText(bool a, bool b, bool c) {
+    static constexpr const char* lines[8] = {"false#false#false#", "false#false#true#", "false#true#false#",
+                                             "false#true#true#",   "true#false#false#", "true#false#true#",
+                                             "true#true#false#",   "true#true#true#"};
+    return QLatin1StringView(lines[a * 4 + b * 2 + c]);
+}
+
 // A day as the ledger writes it, yyyy/MM/dd; years outside 1000..9999 in QDate's form.
 struct DateText {
     char digits[10];
@@ -216,16 +224,11 @@ private:
         if (c.unicode() < 0x80 && asciiIsItself()) *end_++ = char(c.unicode());
         else end_ = plat::encodeCp932(end_, QStringView(&c, 1), &lineOk_);
     }
-    void put(QLatin1StringView s) {
-        // Short ASCII words: copied here rather than through memcpy.
-        char* const from = end_;
-        for (char c : s) {
-            if (static_cast<unsigned char>(c) >= 0x80) {
-                end_ = from;
-                return put(QString(s));
-            }
-            *end_++ = c;
-        }
+    // The Latin-1 parts written here are ASCII words.
+    [[gnu::always_inline]] void put(QLatin1StringView s) {
+        Q_ASSERT(std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+        std::memcpy(end_, s.data(), size_t(s.size()));
+        end_ += s.size();
     }
     void put(int n) { end_ = std::to_chars(end_, end_ + 12, n).ptr; }
     void put(const DateText& d) {
@@ -296,8 +299,7 @@ void writeRecord(LedgerText& out, int n, const tsdata& d, const LedgerState& st,
     if (!problem.isEmpty())
         plat::fail(QStringLiteral("成果元帳に保存できない値があります（写真%1）。\r").arg(n) + problem);
     out.line(QLatin1StringView("*********** PHOTO No"), n, QLatin1StringView(" *******"));
-    out.line(boolText(d.flagXML), QLatin1Char('#'), boolText(d.flagdaihyou), QLatin1Char('#'), boolText(d.flagteisyutu),
-             QLatin1Char('#'));
+    out.line(flagsText(d.flagXML, d.flagdaihyou, d.flagteisyutu));
     // A photo that cannot be found now keeps its stored name, so it can still be repaired later.
     // A slot without a photo (read back as the blank placeholder) stays without one.
     // (get_gazoufilename gives an empty name for the blank placeholder.)

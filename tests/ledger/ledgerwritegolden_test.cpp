@@ -165,3 +165,27 @@ TEST(LedgerWriteGolden, ShootingDaysAsQDateWritesThem) {
     }
     EXPECT_EQ(checked, int(days.size()));
 }
+
+// The line of flags of a photo record, for every combination of the three flags.
+TEST(LedgerWriteGolden, FlagLineOfEveryCombination) {
+    testsupport::TempDir tmp;
+    LedgerState st;
+    fillWork(st, tmp.path());
+    st.photos.clear();
+    for (int n = 1; n <= 8; n += 3) st.photos.append_page();
+    const auto word = [](bool b) { return QString(b ? "true#" : "false#"); };
+    for (int n = 1; n <= 8; ++n) {
+        tsdata& d = *st.photos.sdata(n);
+        d.flagXML = (n - 1) & 4;
+        d.flagdaihyou = (n - 1) & 2;
+        d.flagteisyutu = (n - 1) & 1;
+    }
+    ledgertest::Recorder rec;
+    const QStringList lines = ledgerLines(st, rec.services());
+    for (int n = 1; n <= 8; ++n) {
+        const qsizetype at = lines.indexOf(QStringLiteral("*********** PHOTO No%1 *******").arg(n));
+        ASSERT_GE(at, 0) << n;
+        const tsdata& d = *st.photos.sdata(n);
+        EXPECT_EQ(lines[at + 1], word(d.flagXML) + word(d.flagdaihyou) + word(d.flagteisyutu)) << n;
+    }
+}
