@@ -319,7 +319,23 @@ void writeRecord(LedgerText& out, int n, const tsdata& d, const LedgerState& st,
     out.lines(d.othersmemolist);
 }
 
+// Asks the memory for the records a few places ahead while this one is written: each record and
+// each of its values lie apart on the heap. The record itself four ahead, its values two ahead.
+void prefetchAhead(const PhotoArray& photos, int n) {
+    if (const tsdata* far = photos.sdata(n + 4)) {
+        const char* const from = reinterpret_cast<const char*>(far);
+        for (const char* at = from; at < reinterpret_cast<const char*>(&far->a); at += 64) __builtin_prefetch(at);
+    }
+    if (const tsdata* near = photos.sdata(n + 2)) {
+        for (const QString* v : {&near->filename, &near->nihongofilename, &near->title, &near->satueikasyo,
+                                 &near->kanriti, &near->daibunrui, &near->kubun})
+            __builtin_prefetch(v->constData());
+        __builtin_prefetch(near->othersmemolist.constData());
+    }
+}
+
 void writePhoto(LedgerText& out, int n, const LedgerState& st, const LedgerServices& svc, FileStatCache& stats) {
+    prefetchAhead(st.photos, n);
     const tsdata* d = st.photos.sdata(n);
     if (!d) plat::fail(QStringLiteral("error #10848 写真データ%1がありません。").arg(n));
     writeRecord(out, n, *d, st, svc, stats);
