@@ -12,6 +12,7 @@
 #include "platform/errorchain.h"
 #include "platform/parallel.h"
 #include "platform/reducedcopy.h"
+#include "platform/unitscan.h"
 
 #include <QDate>
 #include <algorithm>
@@ -360,7 +361,8 @@ Piece closingPiece(const LedgerState& st, bool convert) {
         if (!problem.isEmpty())
             plat::fail(QStringLiteral("成果元帳に保存できないフォルダ名があります（%1）。\r").arg(node->text) + problem);
         if (node->data)
-            for (const QString& f : node->data->alist) requireStorable(QStringLiteral("フォルダの写真"), f);
+            for (const QString& f : node->data->alist)  // only a line break makes a photo name unstorable
+                if (plat::holdsAnyOf(f, u'\r', u'\n', u'\r', u'\n')) requireStorable(QStringLiteral("フォルダの写真"), f);
     }
     out.line(ledgermarker::treetext);
     out.lines(tree.treeText());
