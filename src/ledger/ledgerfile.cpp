@@ -303,10 +303,15 @@ void writeRecord(LedgerText& out, int n, const tsdata& d, const LedgerState& st,
     out.line(flagsText(d.flagXML, d.flagdaihyou, d.flagteisyutu));
     // A photo that cannot be found now keeps its stored name, so it can still be repaired later.
     // A slot without a photo (read back as the blank placeholder) stays without one.
-    // (get_gazoufilename gives an empty name for the blank placeholder.)
-    QString file;
-    if (!get_gazoufilename(d.filename, file, st, svc, &stats)) file = d.filename;
-    out.line(file);
+    // The usual case, a photo where the record says, as get_gazoufilename answers it, without
+    // copies of the name; get_gazoufilename gives an empty name for the blank placeholder.
+    if (!d.filename.startsWith(QLatin1StringView("pathh")) && !svc.blank(d.filename) && stats.isFile(d.filename)) {
+        out.line(d.filename);
+    } else {
+        QString file;
+        if (!get_gazoufilename(d.filename, file, st, svc, &stats)) file = d.filename;
+        out.line(file);
+    }
     out.line(d.nihongofilename, kFieldSep, d.title, kFieldSep, d.satueikasyo, kFieldSep);
     out.line(d.flagnosatueibi ? QLatin1StringView("n") : QLatin1StringView(), dateText(d.satueibi), kFieldSep,
              d.kousyuno, kFieldSep, d.kanriti, kFieldSep, d.daibunrui, kFieldSep, d.kubun, kFieldSep);
