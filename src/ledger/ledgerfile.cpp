@@ -302,9 +302,8 @@ void writeRecord(LedgerText& out, int n, const tsdata& d, const LedgerState& st,
     out.line(QLatin1StringView("*********** PHOTO No"), n, QLatin1StringView(" *******"));
     out.line(flagsText(d.flagXML, d.flagdaihyou, d.flagteisyutu));
     // A photo that cannot be found now keeps its stored name, so it can still be repaired later.
-    // A slot without a photo (read back as the blank placeholder) stays without one.
-    // The usual case, a photo where the record says, as get_gazoufilename answers it, without
-    // copies of the name; get_gazoufilename gives an empty name for the blank placeholder.
+    // A slot without a photo (read back as the blank placeholder) stays without one. A photo
+    // where its record says is written as get_gazoufilename would answer, without copying it.
     if (!d.filename.startsWith(QLatin1StringView("pathh")) && !svc.blank(d.filename) && stats.isFile(d.filename)) {
         out.line(d.filename);
     } else {
@@ -325,8 +324,8 @@ void writeRecord(LedgerText& out, int n, const tsdata& d, const LedgerState& st,
     out.lines(d.othersmemolist);
 }
 
-// Asks the memory for the records a few places ahead while this one is written: each record and
-// each of its values lie apart on the heap. The record itself four ahead, its values two ahead.
+// Brings the records a few places ahead towards the cache while one is written, as each record
+// and each of its values lie apart on the heap: the record four places ahead, its values two.
 void prefetchAhead(const PhotoArray& photos, int n) {
     if (const tsdata* far = photos.sdata(n + 4)) {
         const char* const from = reinterpret_cast<const char*>(far);
