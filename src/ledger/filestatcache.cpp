@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -26,6 +27,14 @@ constexpr int kListAfter = 8;
 constexpr int kMaxOpenFolders = 64;
 // Folders whose listings are kept from one run to the next, at most.
 constexpr qsizetype kMaxKeptFolders = 64;
+
+// Where the last "/" of a path is, -1 without one; file names are short, so from the end.
+qsizetype lastSlash(const QString& path) {
+    const QChar* const p = path.constData();
+    qsizetype at = path.size();
+    while (at > 0 && p[at - 1] != QLatin1Char('/')) --at;
+    return at - 1;
+}
 
 // The folder part of a path whose last "/" is at `slash`.
 QStringView parentOf(const QString& path, qsizetype slash) {
@@ -159,7 +168,9 @@ FileStatCache::Folder& FileStatCache::folder(QStringView dir) {
     // Photos come in runs from a few folders (a file and its imported copy): the last folders
     // asked about are checked before the table.
     for (const Recent& r : recent_)
-        if (r.folder && dir == r.dir) return *r.folder;
+        if (r.folder && dir.size() == r.dir.size() &&
+            std::memcmp(dir.data(), r.dir.constData(), size_t(dir.size()) * sizeof(QChar)) == 0)
+            return *r.folder;
     QString key = dir.toString();
     auto it = folders_.find(key);
     if (it == folders_.end()) it = folders_.insert(key, shared_ ? shared_->sharedFolder(key) : std::make_shared<Folder>());
@@ -311,7 +322,7 @@ void FileStatCache::listNow(const QString& dir) {
 
 FileStatCache::Info& FileStatCache::info(const QString& path) {
     if (path.isEmpty()) return *missing_;
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype slash = lastSlash(path);
     const QStringView name = QStringView(path).mid(slash + 1);
     if (name.isEmpty() || name == u"." || name == u"..") return direct(path);
     const QStringView dir = parentOf(path, slash);
