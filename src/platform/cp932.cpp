@@ -95,8 +95,20 @@ char* encodeCp932(char* o, QStringView text, bool* ok) {
             }
 #endif
         }
-        // Else up to eight characters through the table.
-        for (const char16_t* const stop = std::min(end, p + 8); p < stop;) {
+        // Else up to eight characters through the table, two at a time while both have a form.
+        const char16_t* const stop = std::min(end, p + 8);
+        for (; stop - p >= 2; p += 2) {
+            const char16_t a = enc[p[0]], b = enc[p[1]];
+            if (a == kNone || b == kNone) [[unlikely]]
+                break;
+            const unsigned char first[2] = {static_cast<unsigned char>(a), static_cast<unsigned char>(a >> 8)};
+            std::memcpy(o, first, 2);
+            o += a > 0xFF ? 2 : 1;
+            const unsigned char second[2] = {static_cast<unsigned char>(b), static_cast<unsigned char>(b >> 8)};
+            std::memcpy(o, second, 2);
+            o += b > 0xFF ? 2 : 1;
+        }
+        while (p < stop) {
             const char16_t u = *p++;
             const char16_t code = enc[u];
             if (code == kNone) [[unlikely]] {
