@@ -66,6 +66,12 @@ constexpr int kMaxTreeTextLines = 100000;
 QString wide5(int v) { return QStringLiteral("%1").arg(v, 5); }
 QLatin1StringView boolText(bool b) { return b ? QLatin1StringView("true") : QLatin1StringView("false"); }
 
+// The field separator as the ASCII word it is.
+QLatin1StringView fieldSep() {
+    static const QByteArray bytes = kFieldSep.toLatin1();
+    return QLatin1StringView(bytes);
+}
+
 // A photo record's line of flags, "true#false#false#" and the like.
 QLatin1StringView flagsText(bool a, bool b, bool c) {
     static constexpr const char* lines[8] = {"false#false#false#", "false#false#true#", "false#true#false#",
@@ -228,8 +234,12 @@ private:
     // The Latin-1 parts written here are ASCII words.
     [[gnu::always_inline]] void put(QLatin1StringView s) {
         Q_ASSERT(std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
-        std::memcpy(end_, s.data(), size_t(s.size()));
-        end_ += s.size();
+        if (s.size() > 16) {
+            std::memcpy(end_, s.data(), size_t(s.size()));
+            end_ += s.size();
+        } else {
+            for (char c : s) *end_++ = c;  // short words: no call
+        }
     }
     void put(int n) { end_ = std::to_chars(end_, end_ + 12, n).ptr; }
     void put(const DateText& d) {
@@ -311,9 +321,10 @@ void writeRecord(LedgerText& out, int n, const tsdata& d, const LedgerState& st,
         if (!get_gazoufilename(d.filename, file, st, svc, &stats)) file = d.filename;
         out.line(file);
     }
-    out.line(d.nihongofilename, kFieldSep, d.title, kFieldSep, d.satueikasyo, kFieldSep);
-    out.line(d.flagnosatueibi ? QLatin1StringView("n") : QLatin1StringView(), dateText(d.satueibi), kFieldSep,
-             d.kousyuno, kFieldSep, d.kanriti, kFieldSep, d.daibunrui, kFieldSep, d.kubun, kFieldSep);
+    const QLatin1StringView sep = fieldSep();
+    out.line(d.nihongofilename, sep, d.title, sep, d.satueikasyo, sep);
+    out.line(d.flagnosatueibi ? QLatin1StringView("n") : QLatin1StringView(), dateText(d.satueibi), sep, d.kousyuno,
+             sep, d.kanriti, sep, d.daibunrui, sep, d.kubun, sep);
     out.line(static_cast<int>(d.sankouzufilenamelist.size()));
     for (int i = 0; i < d.sankouzufilenamelist.size(); ++i) {
         out.line(d.sankouzufilenamelist[i]);
