@@ -25,8 +25,9 @@ namespace {
 constexpr int kListAfter = 8;
 // Folders listed after this many keep no open handle; their files are stat'ed by full path.
 constexpr int kMaxOpenFolders = 64;
-// Folders whose listings are kept from one run to the next, at most.
-constexpr qsizetype kMaxKeptFolders = 64;
+// Names in the listings kept from one run to the next, at most (about 15 MB); a listing that
+// would pass it clears the others.
+constexpr size_t kMaxKeptNames = 200000;
 
 // Where the last "/" of a path is, -1 without one; file names are short, so from the end.
 qsizetype lastSlash(const QString& path) {
@@ -85,6 +86,7 @@ public:
             slots_[at] = i + 1;
         }
     }
+    size_t size() const { return entries_.size(); }
     FileStatCache::Info* find(std::string_view name) {
         if (slots_.empty()) return nullptr;
         const size_t mask = slots_.size() - 1;
@@ -230,11 +232,16 @@ void FileStatCache::keep(FolderListings& store, const QString& dir, const struct
         kept = std::make_shared<const FolderListings::Kept>(
             FolderListings::Kept{then.st_dev, then.st_ino, then.st_mtim, then.st_ctim, f.entries});
     const std::lock_guard<std::mutex> hold(store.lock_);
-    if (!kept) {
-        store.kept_.remove(dir);
-        return;
+    if (const auto old = store.kept_.find(dir); old != store.kept_.end()) {
+        store.keptNames_ -= (*old)->entries.size();
+        store.kept_.erase(old);
     }
-    if (store.kept_.size() >= kMaxKeptFolders) store.kept_.clear();
+    if (!kept || kept->entries.size() > kMaxKeptNames) return;
+    if (store.keptNames_ + kept->entries.size() > kMaxKeptNames) {
+        store.kept_.clear();
+        store.keptNames_ = 0;
+    }
+    store.keptNames_ += kept->entries.size();
     store.kept_.insert(dir, std::move(kept));
 }
 

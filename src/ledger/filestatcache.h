@@ -39,6 +39,7 @@ private:
     const int settleMs_;
     std::mutex lock_;
     QHash<QString, std::shared_ptr<const Kept>> kept_;
+    size_t keptNames_ = 0;
     std::atomic<int> reused_{0};
 };
 
