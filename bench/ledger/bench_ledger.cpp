@@ -3,7 +3,7 @@
 // `iconv -f CP932 -t UTF-8` of the same file; opening it in-process against reading the file and
 // converting it with iconv(3); saving it in-process against iconv(3) and QSaveFile. Each pair
 // runs in alternating rounds, unpinned and pinned to the same cores, with wall and CPU time.
-// The photos exist, as they do in real use.
+// The photos exist, as they do in real use, and their folder is over 3 s old when saves are timed.
 // Usage: bench_ledger [photos] [rounds]; bench_ledger --open <ledger> <program folder> opens one.
 #include "entry/deliveryrecords.h"
 #include "ledger/entrydelivery.h"
@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "sidebyside.h"
 
@@ -108,6 +109,8 @@ int main(int argc, char** argv) {
         d.kubun = leaf->parent()->parent()->text;
         d.othersmemolist = {QStringLiteral("請負者説明文：説明%1").arg(n)};
     }
+    QElapsedTimer sincePhotos;  // the photos' folder last changed now
+    sincePhotos.start();
     const QString file = work + QStringLiteral("/成果元帳/bench.motoe");
 
     // The reference: glibc's converter over the whole text, in this process.
@@ -156,6 +159,10 @@ int main(int argc, char** argv) {
             },
             cores);
     });
+    // In use the photos were imported well before a save. A save reads a photo folder changed in
+    // the last 3 s whole again instead of taking its listing from the last save, so the write
+    // rounds start once the folder is that old.
+    if (const qint64 left = 3500 - sincePhotos.elapsed(); left > 0) QThread::msleep(static_cast<unsigned long>(left));
     const sidebyside::Result write = sidebyside::alternate(rounds, [&](int side, const sidebyside::Cores& cores) {
         if (side == 0) return sidebyside::runHere([&] {
             mototyousavee(st, file, true, svc);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -24,6 +25,17 @@ namespace {
 constexpr int kListAfter = 8;
 // Folders listed after this many keep no open handle; their files are stat'ed by full path.
 constexpr int kMaxOpenFolders = 64;
+// Names in the listings kept from one run to the next, at most (about 15 MB); a listing that
+// would pass it clears the others.
+constexpr size_t kMaxKeptNames = 200000;
+
+// Where the last "/" of a path is, -1 without one; file names are short, so from the end.
+qsizetype lastSlash(QStringView path) {
+    const QChar* const p = path.data();
+    qsizetype at = path.size();
+    while (at > 0 && p[at - 1] != QLatin1Char('/')) --at;
+    return at - 1;
+}
 
 // The folder part of a path whose last "/" is at `slash`.
 QStringView parentOf(QStringView path, qsizetype slash) {
@@ -74,6 +86,7 @@ public:
             slots_[at] = i + 1;
         }
     }
+    size_t size() const { return entries_.size(); }
     FileStatCache::Info* find(std::string_view name) {
         if (slots_.empty()) return nullptr;
         const size_t mask = slots_.size() - 1;
@@ -135,15 +148,31 @@ struct FileStatCache::Folder {
     }
 };
 
+struct FolderListings::Kept {
+    dev_t dev;
+    ino_t ino;
+    timespec mtime, ctime;
+    NameTable entries;
+};
+
+FolderListings::FolderListings(int settleMs) : settleMs_(settleMs) {}
+FolderListings::~FolderListings() = default;
+
 FileStatCache::FileStatCache() : missing_(std::make_unique<Info>()) { missing_->setMissing(); }
-FileStatCache::FileStatCache(FileStatCache& shared) : FileStatCache() { shared_ = &shared; }
+FileStatCache::FileStatCache(FolderListings& listings) : FileStatCache() { listings_ = &listings; }
+FileStatCache::FileStatCache(FileStatCache& shared) : FileStatCache() {
+    shared_ = &shared;
+    listings_ = shared.listings_;
+}
 FileStatCache::~FileStatCache() = default;
 
 FileStatCache::Folder& FileStatCache::folder(QStringView dir) {
     // Photos come in runs from a few folders (a file and its imported copy): the last folders
     // asked about are checked before the table.
     for (const Recent& r : recent_)
-        if (r.folder && dir == r.dir) return *r.folder;
+        if (r.folder && dir.size() == r.dir.size() &&
+            std::memcmp(dir.data(), r.dir.constData(), size_t(dir.size()) * sizeof(QChar)) == 0)
+            return *r.folder;
     QString key = dir.toString();
     auto it = folders_.find(key);
     if (it == folders_.end()) it = folders_.insert(key, shared_ ? shared_->sharedFolder(key) : std::make_shared<Folder>());
@@ -165,28 +194,95 @@ FileStatCache::Info& FileStatCache::direct(const QString& path) {
 
 namespace {
 
-void list(FileStatCache::Folder& f, const QString& dir, std::atomic<int>& openFolders) {
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool before(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+}  // namespace
+
+bool FileStatCache::takeKept(FolderListings& store, const QString& dir, const struct stat& now, Folder& f) {
+    std::shared_ptr<const FolderListings::Kept> kept;
+    {
+        const std::lock_guard<std::mutex> hold(store.lock_);
+        kept = store.kept_.value(dir);
+    }
+    if (!kept || kept->dev != now.st_dev || kept->ino != now.st_ino || !sameTime(kept->mtime, now.st_mtim) ||
+        !sameTime(kept->ctime, now.st_ctim))
+        return false;
+    f.entries = kept->entries;
+    store.reused_.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+void FileStatCache::keep(FolderListings& store, const QString& dir, const struct stat& then, const timespec& listedAt,
+                         const Folder& f) {
+    // A folder changed shortly before it was read may change again within the same tick of its
+    // times: such a listing is not kept.
+    timespec settled = listedAt;
+    settled.tv_sec -= store.settleMs_ / 1000;
+    settled.tv_nsec -= long(store.settleMs_ % 1000) * 1000000;
+    if (settled.tv_nsec < 0) {
+        settled.tv_nsec += 1000000000;
+        --settled.tv_sec;
+    }
+    std::shared_ptr<const FolderListings::Kept> kept;
+    if (before(then.st_mtim, settled) && before(then.st_ctim, settled))
+        kept = std::make_shared<const FolderListings::Kept>(
+            FolderListings::Kept{then.st_dev, then.st_ino, then.st_mtim, then.st_ctim, f.entries});
+    const std::lock_guard<std::mutex> hold(store.lock_);
+    if (const auto old = store.kept_.find(dir); old != store.kept_.end()) {
+        store.keptNames_ -= (*old)->entries.size();
+        store.kept_.erase(old);
+    }
+    if (!kept || kept->entries.size() > kMaxKeptNames) return;
+    if (store.keptNames_ + kept->entries.size() > kMaxKeptNames) {
+        store.kept_.clear();
+        store.keptNames_ = 0;
+    }
+    store.keptNames_ += kept->entries.size();
+    store.kept_.insert(dir, std::move(kept));
+}
+
+void FileStatCache::list(Folder& f, const QString& dir, std::atomic<int>& openFolders, FolderListings* store) {
     // The state is set last: other threads read the entries once they see it.
-    FileStatCache::Folder::State state = FileStatCache::Folder::unread;
+    Folder::State state = Folder::unread;
     const auto publish = qScopeGuard([&] { f.state.store(state, std::memory_order_release); });
     const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         // Nothing inside a missing folder (or below a file) exists; other failures are left to
         // a stat of each path.
-        state = errno == ENOENT || errno == ENOTDIR ? FileStatCache::Folder::missing
-                                                      : FileStatCache::Folder::unlisted;
+        state = errno == ENOENT || errno == ENOTDIR ? Folder::missing : Folder::unlisted;
         return;
     }
-    state = FileStatCache::Folder::unlisted;
+    const auto keepHandle = [&] {
+        if (openFolders.fetch_add(1, std::memory_order_relaxed) < kMaxOpenFolders) {
+            f.fd = fd;
+        } else {
+            openFolders.fetch_sub(1, std::memory_order_relaxed);
+            ::close(fd);
+        }
+    };
+    state = Folder::unlisted;
+    // The folder's times are taken before its names, so a change while it is read shows next time.
+    struct stat then;
+    timespec listedAt{};
+    const bool stamped = store && ::fstat(fd, &then) == 0 && ::clock_gettime(CLOCK_REALTIME, &listedAt) == 0;
+    if (stamped && takeKept(*store, dir, then, f)) {
+        state = Folder::listed;
+        keepHandle();
+        return;
+    }
     // Readable but not searchable: its files cannot be stat'ed, so let stat say so.
     DIR* d = ::faccessat(fd, ".", X_OK, 0) == 0 ? ::fdopendir(::dup(fd)) : nullptr;
     if (!d) {
         ::close(fd);
         return;
     }
-    state = FileStatCache::Folder::listed;
+    state = Folder::listed;
     while (const dirent* e = ::readdir(d)) {
-        FileStatCache::Info info;
+        Info info;
         switch (e->d_type) {
         case DT_REG: info.exists = info.isFile = true; break;
         case DT_DIR: info.exists = info.isDir = true; break;
@@ -196,15 +292,9 @@ void list(FileStatCache::Folder& f, const QString& dir, std::atomic<int>& openFo
     }
     ::closedir(d);
     f.entries.index();
-    if (openFolders.fetch_add(1, std::memory_order_relaxed) < kMaxOpenFolders) {
-        f.fd = fd;
-    } else {
-        openFolders.fetch_sub(1, std::memory_order_relaxed);
-        ::close(fd);
-    }
+    if (stamped) keep(*store, dir, then, listedAt, f);
+    keepHandle();
 }
-
-}  // namespace
 
 std::shared_ptr<FileStatCache::Folder> FileStatCache::sharedFolder(const QString& dir) {
     const std::lock_guard<std::mutex> hold(lock_);
@@ -215,25 +305,26 @@ std::shared_ptr<FileStatCache::Folder> FileStatCache::sharedFolder(const QString
 
 void FileStatCache::listIfAsked(Folder& f, QStringView dir) {
     if (!shared_) {
-        if (f.state == Folder::unread && ++f.asked >= kListAfter) list(f, dir.toString(), openFolders_);
+        if (f.state == Folder::unread && ++f.asked >= kListAfter) list(f, dir.toString(), openFolders_, listings_);
         return;
     }
     if (f.state.load(std::memory_order_acquire) != Folder::unread) return;
-    // While another thread lists it, this one stats its paths itself instead of waiting.
-    const std::unique_lock<std::mutex> hold(f.listing, std::try_to_lock);
-    if (hold.owns_lock() && f.state.load(std::memory_order_relaxed) == Folder::unread && ++f.asked >= kListAfter)
-        list(f, dir.toString(), shared_->openFolders_);
+    // While another thread lists it, this one waits for the listing: a stat of each path
+    // meanwhile costs more than the wait.
+    const std::lock_guard<std::mutex> hold(f.listing);
+    if (f.state.load(std::memory_order_relaxed) == Folder::unread && ++f.asked >= kListAfter)
+        list(f, dir.toString(), shared_->openFolders_, listings_);
 }
 
 void FileStatCache::listNow(const QString& dir) {
     Folder& f = folder(dir);
     if (!shared_) {
-        if (f.state == Folder::unread) list(f, dir, openFolders_);
+        if (f.state == Folder::unread) list(f, dir, openFolders_, listings_);
         return;
     }
     if (f.state.load(std::memory_order_acquire) != Folder::unread) return;
     const std::lock_guard<std::mutex> hold(f.listing);
-    if (f.state.load(std::memory_order_relaxed) == Folder::unread) list(f, dir, shared_->openFolders_);
+    if (f.state.load(std::memory_order_relaxed) == Folder::unread) list(f, dir, shared_->openFolders_, listings_);
 }
 
 FileStatCache::Info& FileStatCache::info(QStringView path, const QString* whole) {
@@ -248,7 +339,7 @@ FileStatCache::Info& FileStatCache::info(QStringView path, const QString* whole)
 
 FileStatCache::Info& FileStatCache::lookUp(QStringView path, const QString* whole) {
     const auto direct = [&]() -> Info& { return this->direct(whole ? *whole : path.toString()); };
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype slash = lastSlash(path);
     const QStringView name = path.mid(slash + 1);
     if (name.isEmpty() || name == u"." || name == u"..") return direct();
     const QStringView dir = parentOf(path, slash);

@@ -15,11 +15,41 @@
 #include <memory>
 #include <mutex>
 
+struct stat;
+struct timespec;
+
 namespace t4 {
+
+// Folder listings kept from one run of file checks to the next (one save of a ledger to the
+// next), so a folder of thousands of photos is read again only when it changed. A listing is
+// kept when the folder was last changed over `settleMs` before it was read, and is used again
+// while the folder's inode and its modification and change times are those it had then.
+class FolderListings {
+public:
+    explicit FolderListings(int settleMs = 3000);
+    ~FolderListings();
+    FolderListings(const FolderListings&) = delete;
+    FolderListings& operator=(const FolderListings&) = delete;
+    // How many listings were taken from here instead of reading their folder.
+    int reused() const { return reused_.load(std::memory_order_relaxed); }
+
+    struct Kept;
+
+private:
+    friend class FileStatCache;
+    const int settleMs_;
+    std::mutex lock_;
+    QHash<QString, std::shared_ptr<const Kept>> kept_;
+    size_t keptNames_ = 0;
+    std::atomic<int> reused_{0};
+};
 
 class FileStatCache {
 public:
     FileStatCache();
+    // A cache whose folder listings are taken from `listings` while their folders are unchanged,
+    // and left there for the next one.
+    explicit FileStatCache(FolderListings& listings);
     // A cache for one of several threads asking at once: folders are listed once, in `shared`
     // (reached under its lock), and what a listing cannot answer is stat'ed here. `shared`
     // itself is not asked directly while such caches are in use.
@@ -56,9 +86,14 @@ private:
     Folder& folder(QStringView dir);
 
     std::shared_ptr<Folder> sharedFolder(const QString& dir);
+    static void list(Folder& f, const QString& dir, std::atomic<int>& openFolders, FolderListings* store);
+    static bool takeKept(FolderListings& store, const QString& dir, const struct stat& now, Folder& f);
+    static void keep(FolderListings& store, const QString& dir, const struct stat& then, const timespec& listedAt,
+                     const Folder& f);
     void listIfAsked(Folder& f, QStringView dir);
 
     FileStatCache* shared_ = nullptr;
+    FolderListings* listings_ = nullptr;
     std::mutex lock_;     // guards the table of folders of a shared cache
     QHash<QString, std::shared_ptr<Folder>> folders_;
     QHash<QString, std::shared_ptr<Info>> direct_;  // paths answered by a stat of the whole path

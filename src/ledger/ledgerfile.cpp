@@ -12,6 +12,7 @@
 #include "platform/errorchain.h"
 #include "platform/parallel.h"
 #include "platform/reducedcopy.h"
+#include "platform/unitscan.h"
 
 #include <QDate>
 #include <algorithm>
@@ -66,13 +67,48 @@ constexpr int kMaxTreeTextLines = 100000;
 QString wide5(int v) { return QStringLiteral("%1").arg(v, 5); }
 QLatin1StringView boolText(bool b) { return b ? QLatin1StringView("true") : QLatin1StringView("false"); }
 
-QString dateText(double dayCount) {
-    const QDate d = QDate(1899, 12, 30).addDays(static_cast<qint64>(plat::delphi::trunc(dayCount)));
-    if (d.year() < 1000 || d.year() > 9999) return d.toString(QStringLiteral("yyyy/MM/dd"));
-    const int y = d.year(), m = d.month(), day = d.day();
-    const char text[] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10),
-                         '/', char('0' + m / 10), char('0' + m % 10), '/', char('0' + day / 10), char('0' + day % 10)};
-    return QLatin1StringView(text, sizeof text);
+// The field separator as the ASCII word it is.
+QLatin1StringView fieldSep() {
+    static const QByteArray bytes = kFieldSep.toLatin1();
+    return QLatin1StringView(bytes);
+}
+
+// A photo record's line of flags, "true#false#false#" and the like.
+QLatin1StringView flagsText(bool a, bool b, bool c) {
+    static constexpr const char* lines[8] = {"false#false#false#", "false#false#true#", "false#true#false#",
+                                             "false#true#true#",   "true#false#false#", "true#false#true#",
+                                             "true#true#false#",   "true#true#true#"};
+    return QLatin1StringView(lines[a * 4 + b * 2 + c]);
+}
+
+// A day as the ledger writes it, yyyy/MM/dd; years outside 1000..9999 in QDate's form.
+struct DateText {
+    char digits[10];
+    QString other;  // set when the year is outside 1000..9999
+};
+
+DateText dateText(double dayCount) {
+    DateText out;
+    const qint64 days = plat::delphi::trunc(dayCount);
+    // Days since 1899-12-30 to the civil date, within 0001..9999 (proleptic Gregorian).
+    if (days > -693594 && days <= 2958465) {
+        const qint64 z = days + 693899;  // days since 0000-03-01
+        const qint64 era = z / 146097, doe = z % 146097;
+        const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+        const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+        const qint64 mp = (5 * doy + 2) / 153;
+        const int day = int(doy - (153 * mp + 2) / 5 + 1), m = int(mp < 10 ? mp + 3 : mp - 9);
+        const int y = int(yoe + era * 400 + (m <= 2));
+        if (y >= 1000) {
+            const char text[] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10),
+                                 char('0' + y % 10), '/', char('0' + m / 10), char('0' + m % 10), '/',
+                                 char('0' + day / 10), char('0' + day % 10)};
+            std::memcpy(out.digits, text, sizeof text);
+            return out;
+        }
+    }
+    out.other = QDate(1899, 12, 30).addDays(days).toString(QStringLiteral("yyyy/MM/dd"));
+    return out;
 }
 
 // A stretch of the ledger, closed by a line end: its text, or its CP932 bytes made straight from
@@ -116,7 +152,7 @@ public:
     }
     Piece take() {
         if (bytes_) data_.truncate(used());
-        end_ = nullptr;
+        end_ = limit_ = nullptr;
         Piece p{std::exchange(text_, QString()), std::exchange(data_, QByteArray()), lines_, firstBad_,
                 std::exchange(badLine_, QString())};
         lines_ = 0;
@@ -143,6 +179,10 @@ private:
     static void add(QString& t, const QString& s) { t += s; }
     static void add(QString& t, QLatin1StringView s) { t += s; }
     static void add(QString& t, QChar c) { t += c; }
+    static void add(QString& t, const DateText& d) {
+        if (d.other.isNull()) t += QLatin1StringView(d.digits, sizeof d.digits);
+        else t += d.other;
+    }
     static void add(QString& t, int n) {
         char buf[16];
         const auto r = std::to_chars(buf, buf + sizeof buf, n);
@@ -152,26 +192,67 @@ private:
     static qsizetype size(const QString& s) { return 2 * s.size(); }
     static qsizetype size(QLatin1StringView s) { return 2 * s.size(); }
     static qsizetype size(QChar) { return 2; }
+    static qsizetype size(const DateText& d) { return d.other.isNull() ? qsizetype(sizeof d.digits) : 2 * d.other.size(); }
     static qsizetype size(int) { return 12; }
     qsizetype used() const { return end_ ? end_ - data_.constData() : 0; }
     void room(qsizetype n) {
+        if (end_ + n > limit_) grow(n);
+    }
+    Q_DECL_COLD_FUNCTION void grow(qsizetype n) {
         const qsizetype at = used();
         if (at + n > data_.size()) data_.resize(std::max(2 * data_.size(), at + n + 4096));
         end_ = data_.data() + at;
+        limit_ = data_.data() + data_.size();
     }
-    void put(const QString& s) { end_ = plat::encodeCp932(end_, s, &lineOk_); }
-    void put(QChar c) { end_ = plat::encodeCp932(end_, QStringView(&c, 1), &lineOk_); }
-    void put(QLatin1StringView s) {
-        for (char c : s)
-            if (static_cast<unsigned char>(c) >= 0x80) return put(QString(s));
-        std::memcpy(end_, s.data(), size_t(s.size()));
-        end_ += s.size();
+    // ASCII stands for itself in CP932.
+    static bool asciiIsItself() {
+        static const bool same = [] {
+            QByteArray ascii(0x80, Qt::Uninitialized);
+            for (int c = 0; c < 0x80; ++c) ascii[c] = char(c);
+            return plat::toCp932(QString::fromLatin1(ascii)) == ascii;
+        }();
+        return same;
+    }
+    void put(const QString& s) {
+        // Separators and other short ASCII words are copied here.
+        const qsizetype n = s.size();
+        if (n <= 4 && asciiIsItself()) {
+            const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
+            char16_t any = 0;
+            for (qsizetype i = 0; i < n; ++i) any |= p[i];
+            if (any < 0x80) {
+                for (qsizetype i = 0; i < n; ++i) end_[i] = char(p[i]);
+                end_ += n;
+                return;
+            }
+        }
+        end_ = plat::encodeCp932(end_, s, &lineOk_);
+    }
+    void put(QChar c) {
+        if (c.unicode() < 0x80 && asciiIsItself()) *end_++ = char(c.unicode());
+        else end_ = plat::encodeCp932(end_, QStringView(&c, 1), &lineOk_);
+    }
+    // The Latin-1 parts written here are ASCII words.
+    [[gnu::always_inline]] void put(QLatin1StringView s) {
+        Q_ASSERT(std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+        if (s.size() > 16) {
+            std::memcpy(end_, s.data(), size_t(s.size()));
+            end_ += s.size();
+        } else {
+            for (char c : s) *end_++ = c;  // short words: no call
+        }
     }
     void put(int n) { end_ = std::to_chars(end_, end_ + 12, n).ptr; }
+    void put(const DateText& d) {
+        if (!d.other.isNull()) return put(d.other);
+        std::memcpy(end_, d.digits, sizeof d.digits);
+        end_ += sizeof d.digits;
+    }
     const bool bytes_;
     QString text_;
     QByteArray data_;  // written up to end_
     char* end_ = nullptr;
+    char* limit_ = nullptr;  // end of data_ while end_ is set
     int lines_ = 0;
     int firstBad_ = -1;
     bool lineOk_ = true;
@@ -243,17 +324,21 @@ void writeRecord(LedgerText& out, int n, const tsdata& d, const LedgerState& st,
     if (!problem.isEmpty())
         plat::fail(QStringLiteral("成果元帳に保存できない値があります（写真%1）。\r").arg(n) + problem);
     out.line(QLatin1StringView("*********** PHOTO No"), n, QLatin1StringView(" *******"));
-    out.line(boolText(d.flagXML), QLatin1Char('#'), boolText(d.flagdaihyou), QLatin1Char('#'), boolText(d.flagteisyutu),
-             QLatin1Char('#'));
+    out.line(flagsText(d.flagXML, d.flagdaihyou, d.flagteisyutu));
     // A photo that cannot be found now keeps its stored name, so it can still be repaired later.
-    // A slot without a photo (read back as the blank placeholder) stays without one.
-    QString file;
-    if (svc.blank(d.filename)) file.clear();
-    else if (!get_gazoufilename(d.filename, file, st, svc, &stats)) file = d.filename;
-    out.line(file);
-    out.line(d.nihongofilename, kFieldSep, d.title, kFieldSep, d.satueikasyo, kFieldSep);
-    out.line(d.flagnosatueibi ? QLatin1StringView("n") : QLatin1StringView(), dateText(d.satueibi), kFieldSep,
-             d.kousyuno, kFieldSep, d.kanriti, kFieldSep, d.daibunrui, kFieldSep, d.kubun, kFieldSep);
+    // A slot without a photo (read back as the blank placeholder) stays without one. A photo
+    // where its record says is written as get_gazoufilename would answer, without copying it.
+    if (!d.filename.startsWith(QLatin1StringView("pathh")) && !svc.blank(d.filename) && stats.isFile(d.filename)) {
+        out.line(d.filename);
+    } else {
+        QString file;
+        if (!get_gazoufilename(d.filename, file, st, svc, &stats)) file = d.filename;
+        out.line(file);
+    }
+    const QLatin1StringView sep = fieldSep();
+    out.line(d.nihongofilename, sep, d.title, sep, d.satueikasyo, sep);
+    out.line(d.flagnosatueibi ? QLatin1StringView("n") : QLatin1StringView(), dateText(d.satueibi), sep, d.kousyuno,
+             sep, d.kanriti, sep, d.daibunrui, sep, d.kubun, sep);
     out.line(static_cast<int>(d.sankouzufilenamelist.size()));
     for (int i = 0; i < d.sankouzufilenamelist.size(); ++i) {
         out.line(d.sankouzufilenamelist[i]);
@@ -264,7 +349,23 @@ void writeRecord(LedgerText& out, int n, const tsdata& d, const LedgerState& st,
     out.lines(d.othersmemolist);
 }
 
+// Brings the records a few places ahead towards the cache while one is written, as each record
+// and each of its values lie apart on the heap: the record four places ahead, its values two.
+void prefetchAhead(const PhotoArray& photos, int n) {
+    if (const tsdata* far = photos.sdata(n + 4)) {
+        const char* const from = reinterpret_cast<const char*>(far);
+        for (const char* at = from; at < reinterpret_cast<const char*>(&far->a); at += 64) __builtin_prefetch(at);
+    }
+    if (const tsdata* near = photos.sdata(n + 2)) {
+        for (const QString* v : {&near->filename, &near->nihongofilename, &near->title, &near->satueikasyo,
+                                 &near->kanriti, &near->daibunrui, &near->kubun})
+            __builtin_prefetch(v->constData());
+        __builtin_prefetch(near->othersmemolist.constData());
+    }
+}
+
 void writePhoto(LedgerText& out, int n, const LedgerState& st, const LedgerServices& svc, FileStatCache& stats) {
+    prefetchAhead(st.photos, n);
     const tsdata* d = st.photos.sdata(n);
     if (!d) plat::fail(QStringLiteral("error #10848 写真データ%1がありません。").arg(n));
     writeRecord(out, n, *d, st, svc, stats);
@@ -289,7 +390,8 @@ Piece closingPiece(const LedgerState& st, bool convert) {
         if (!problem.isEmpty())
             plat::fail(QStringLiteral("成果元帳に保存できないフォルダ名があります（%1）。\r").arg(node->text) + problem);
         if (node->data)
-            for (const QString& f : node->data->alist) requireStorable(QStringLiteral("フォルダの写真"), f);
+            for (const QString& f : node->data->alist)  // only a line break makes a photo name unstorable
+                if (plat::holdsAnyOf(f, u'\r', u'\n', u'\r', u'\n')) requireStorable(QStringLiteral("フォルダの写真"), f);
     }
     out.line(ledgermarker::treetext);
     out.lines(tree.treeText());
@@ -327,10 +429,12 @@ using PutPiece = std::function<void(Piece&&)>;
 // after another, and before any refusal of the closing lines.
 void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, const std::function<Piece()>& head,
                const PutPiece& put) {
+    // The photo folders' listings, kept from one save to the next.
+    static FolderListings listings;
     const int count = st.photos.sdatasuu;
     std::optional<FileStatCache> inOrderStats;
     const auto inOrder = [&](int from, int to) {
-        if (!inOrderStats) inOrderStats.emplace();
+        if (!inOrderStats) inOrderStats.emplace(listings);
         LedgerText out(qsizetype(to - from + 1) * kRecordReserve, convert);
         for (int n = from; n <= to; ++n) writePhoto(out, n, st, svc, *inOrderStats);
         put(out.take());
@@ -390,7 +494,7 @@ void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, c
     };
 
     st.tree.preorder();  // built here, so the workers only read the tree
-    auto shared = std::make_shared<FileStatCache>();
+    auto shared = std::make_shared<FileStatCache>(listings);
     Piece closing;
     std::exception_ptr closingError, error;
     std::atomic<bool> closed{false};

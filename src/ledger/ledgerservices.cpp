@@ -3,6 +3,7 @@
 #include "common/fileutil.h"
 #include "common/textutil.h"
 #include "common/userdialogs.h"
+#include "platform/unitscan.h"
 
 #include <iterator>
 
@@ -16,13 +17,12 @@ bool isBlankName(const QString& name) {
     if (name.isEmpty()) return true;
     static constexpr char16_t pattern[] = u"blank.jpg";
     constexpr qsizetype n = std::size(pattern) - 1;
-    const char16_t* s = reinterpret_cast<const char16_t*>(name.constData());
     const qsizetype size = name.size();
-    // One pass: a match is a match either way; the Kelvin sign sends the name to the full check.
-    for (qsizetype at = 0; at < size; ++at) {
-        const char16_t c = s[at];
-        if (c == 0x212A) return is_blank_picture(name);
-        if ((c | 0x20) != u'b' || at + n > size) continue;
+    const char16_t* s = reinterpret_cast<const char16_t*>(name.constData());
+    // From each 'b' on; the Kelvin sign sends the name to the full check.
+    for (qsizetype at = 0; (at = plat::indexOfAny(name, at, u'b', u'B', u'\u212A', u'b')) >= 0; ++at) {
+        if (s[at] == 0x212A) return is_blank_picture(name);
+        if (at + n > size) continue;
         qsizetype k = 1;
         for (; k < n; ++k) {
             const char16_t d = s[at + k];

@@ -5,6 +5,7 @@
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/unitscan.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -31,13 +32,7 @@ QString ledgerValueProblem(const QString& value, std::initializer_list<QString> 
             for (const QString& sep : forbidden)
                 if (!sep.isEmpty()) first[k++] = sep.front().unicode();
         }
-        bool clean = fewSeps;
-        const char16_t* p = reinterpret_cast<const char16_t*>(value.constData());
-        for (qsizetype i = 0, n = value.size(); i < n && clean; ++i) {
-            const char16_t u = p[i];
-            clean = u != u'\r' && u != u'\n' && u != first[0] && u != first[1];
-        }
-        if (clean) return {};
+        if (fewSeps && !plat::holdsAnyOf(value, u'\r', u'\n', first[0], first[1])) return {};
     }
     if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
         return QStringLiteral("改行を含む値は保存できません。");
@@ -118,12 +113,7 @@ QString tsdata::storageProblem(bool checkCharset) const {
     // Most records hold no line break and no first character of the field separator: one pass
     // over every value says so.
     if (!checkCharset) {
-        const auto clean = [](const QString& v, char16_t sep) {
-            const char16_t* p = reinterpret_cast<const char16_t*>(v.constData());
-            for (qsizetype i = 0, n = v.size(); i < n; ++i)
-                if (p[i] == u'\r' || p[i] == u'\n' || p[i] == sep) return false;
-            return true;
-        };
+        const auto clean = [](const QString& v, char16_t sep) { return !plat::holdsAnyOf(v, u'\r', u'\n', sep, sep); };
         const char16_t sep = kFieldSep.front().unicode();
         bool ok = clean(filename, u'\n') && clean(nihongofilename, sep) && clean(title, sep) &&
                   clean(satueikasyo, sep) && clean(kanriti, sep) && clean(daibunrui, sep) && clean(kubun, sep);

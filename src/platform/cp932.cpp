@@ -3,6 +3,7 @@
 #include "platform/atomicfile.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -51,38 +52,75 @@ bool asciiIsItself() {
 constexpr std::uint64_t kHighUnits = 0xFF80FF80FF80FF80ull;  // four UTF-16 units above ASCII
 constexpr std::uint64_t kHighBytes = 0x8080808080808080ull;   // eight bytes above ASCII
 
+// The encoding table with each two-byte form stored trail << 8 | lead, so every form is written
+// as its low byte then its high byte; the high byte of a one-byte form (0) is written over by
+// what comes next. A trail byte is never 0, so the forms above 0xFF are the two-byte ones.
+const std::vector<char16_t>& storeTable() {
+    static const std::vector<char16_t> table = [] {
+        std::vector<char16_t> t = encodeTable();
+        for (char16_t& code : t)
+            if (code != kNone && code > 0xFF) code = char16_t(code << 8 | code >> 8);
+        return t;
+    }();
+    return table;
+}
+
 }  // namespace
 
 char* encodeCp932(char* o, QStringView text, bool* ok) {
-    const qsizetype n = text.size();
-    const char16_t* enc = encodeTable().data();
-    const bool ascii = asciiIsItself();
+    static const char16_t* const enc = storeTable().data();
+    static const bool ascii = asciiIsItself();
     const char16_t* p = text.utf16();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (ascii) {
-            for (std::uint64_t w; i + 4 <= n; i += 4, o += 4) {
-                std::memcpy(&w, p + i, sizeof w);
-                if (w & kHighUnits) break;
-                o[0] = char(p[i]), o[1] = char(p[i + 1]), o[2] = char(p[i + 2]), o[3] = char(p[i + 3]);
+    const char16_t* const end = p + text.size();
+    while (p < end) {
+        // Eight ASCII units at a time, while they come.
+        if (ascii && end - p >= 8) {
+#if defined(__SSE2__)
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(qint16(0xFF80))),
+                                                  _mm_setzero_si128())) == 0xFFFF) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
+                p += 8;
+                o += 8;
+                continue;
             }
-            if (i == n) break;
+#else
+            std::uint64_t w[2];
+            std::memcpy(w, p, sizeof w);
+            if (!((w[0] | w[1]) & kHighUnits)) {
+                for (int k = 0; k < 8; ++k) o[k] = char(p[k]);
+                p += 8;
+                o += 8;
+                continue;
+            }
+#endif
         }
-        const char16_t u = p[i];
-        if (u < 0x80 && enc[u] == u) {
-            *o++ = char(u);
-            continue;
+        // Else up to eight characters through the table, two at a time while both have a form.
+        const char16_t* const stop = std::min(end, p + 8);
+        for (; stop - p >= 2; p += 2) {
+            const char16_t a = enc[p[0]], b = enc[p[1]];
+            if (a == kNone || b == kNone) [[unlikely]]
+                break;
+            const unsigned char first[2] = {static_cast<unsigned char>(a), static_cast<unsigned char>(a >> 8)};
+            std::memcpy(o, first, 2);
+            o += a > 0xFF ? 2 : 1;
+            const unsigned char second[2] = {static_cast<unsigned char>(b), static_cast<unsigned char>(b >> 8)};
+            std::memcpy(o, second, 2);
+            o += b > 0xFF ? 2 : 1;
         }
-        const char16_t code = enc[u];
-        if (code == kNone) {
-            // No form: one '?' per character, a surrogate pair counting as one.
-            *ok = false;
-            *o++ = '?';
-            if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) ++i;
-        } else if (code < 0x100) {
-            *o++ = char(code);
-        } else {
-            *o++ = char(code >> 8);
-            *o++ = char(code & 0xFF);
+        while (p < stop) {
+            const char16_t u = *p++;
+            const char16_t code = enc[u];
+            if (code == kNone) [[unlikely]] {
+                // No form: one '?' per character, a surrogate pair counting as one.
+                *ok = false;
+                *o++ = '?';
+                if (QChar::isHighSurrogate(u) && p < end && QChar::isLowSurrogate(*p)) ++p;
+                continue;
+            }
+            const unsigned char bytes[2] = {static_cast<unsigned char>(code), static_cast<unsigned char>(code >> 8)};
+            std::memcpy(o, bytes, 2);
+            o += code > 0xFF ? 2 : 1;
         }
     }
     return o;

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -118,6 +120,73 @@ TEST(FileStatCache, SharedListingsAnswerAsQFileInfoOnEveryThread) {
     for (qsizetype i = 0; i < paths.size(); ++i) EXPECT_EQ(shared.isFile(paths[i]), expected[size_t(i)][0]);
 }
 
+// A folder's listing kept by one cache serves the next while the folder is unchanged, and is
+// read anew once a file was added, removed or the folder's rights changed; a folder changed
+// shortly before it was read is not kept.
+TEST(FileStatCache, KeptListingsServeOnlyWhileTheFolderIsUnchanged) {
+    testsupport::TempDir tmp;
+    const QString dir = tmp.path() + QStringLiteral("/写真");
+    for (int i = 0; i < 10; ++i) ledgertest::makePhoto(dir + QStringLiteral("/p%1.jpg").arg(i));
+    // Each change falls in a later tick of the folder's times than the listing before it.
+    const auto tick = [] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); };
+    tick();
+    FolderListings kept(0);
+    // Alone, and as one of several threads' caches over a shared one.
+    const auto ask = [&](const QString& name, bool threads) {
+        FileStatCache alone(kept);
+        FileStatCache shared(kept);
+        FileStatCache own(shared);
+        FileStatCache& cache = threads ? own : alone;
+        cache.listNow(dir);
+        return std::array<bool, 2>{cache.isFile(dir + "/" + name), cache.isDir(dir + "/" + name)};
+    };
+    using Seen = std::array<bool, 2>;
+    EXPECT_EQ(ask("p1.jpg", false), (Seen{true, false}));
+    EXPECT_EQ(kept.reused(), 0);
+    EXPECT_EQ(ask("p2.jpg", true), (Seen{true, false}));
+    EXPECT_EQ(ask("new.jpg", false), (Seen{false, false}));
+    EXPECT_EQ(kept.reused(), 2);
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        QString name;
+        Seen after;
+    } changes[] = {
+        {"file added", [&] { ledgertest::makePhoto(dir + "/new.jpg"); }, "new.jpg", {true, false}},
+        {"file removed", [&] { QFile::remove(dir + "/p1.jpg"); }, "p1.jpg", {false, false}},
+        {"file made a folder",
+         [&] {
+             QFile::remove(dir + "/p3.jpg");
+             QDir().mkdir(dir + "/p3.jpg");
+         },
+         "p3.jpg", {false, true}},
+        {"rights changed", [&] { QFile::setPermissions(dir, QFile::permissions(dir) & ~QFileDevice::ExeOther); },
+         "p2.jpg", {true, false}},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        const int before = kept.reused();
+        c.change();
+        tick();
+        EXPECT_EQ(ask(c.name, c.what[0] == 'f'), c.after);
+        EXPECT_EQ(kept.reused(), before);
+        EXPECT_EQ(ask(c.name, false), c.after);
+        EXPECT_EQ(kept.reused(), before + 1);
+        tick();
+    }
+
+    FolderListings settling;  // the folder changed just now
+    ledgertest::makePhoto(dir + "/late.jpg");
+    EXPECT_EQ(ask("late.jpg", false), (Seen{true, false}));
+    FileStatCache again(settling);
+    again.listNow(dir);
+    FileStatCache third(settling);
+    third.listNow(dir);
+    EXPECT_TRUE(third.isFile(dir + "/late.jpg"));
+    EXPECT_EQ(settling.reused(), 0);
+}
+
 TEST(FileStatCache, FilesMadeAfterTheFirstLookAreFoundAfterForget) {
     testsupport::TempDir tmp;
     const QString r = tmp.path();
@@ -172,7 +241,8 @@ TEST(LedgerServices, BlankPictureNamesAsTheSharedCheck) {
     const QString names[] = {
         "", "blank.jpg", "/x/BLANK.JPG", QStringLiteral("/写真/Blank.Jpg"), "/x/blank.jpgx", "/x/bblank.jpg",
         "/x/blan.jpg", "/x/blank_jpg", QStringLiteral("/x/blan\u212A.jpg"), QStringLiteral("/x/ＢＬＡＮＫ.jpg"),
-        "/x/b", "/x/IMG_0001.JPG",
+        "/x/b", "/x/IMG_0001.JPG", "/a/long/folder/of/the/photos/BLANK.jpg",
+        QStringLiteral("/a/long/folder/of/the/photos/blan\u212A.jpg"), "/a/long/folder/of/the/photos/IMG_0001.JPG",
     };
     for (const QString& n : names) EXPECT_EQ(svc.blank(n), is_blank_picture(n)) << n.toStdString();
     EXPECT_TRUE(svc.blank(QStringLiteral("/写真/Blank.Jpg")));

@@ -75,3 +75,34 @@ TEST(Cp932, FormCheckAgreesWithEncoderForEveryUnit) {
     EXPECT_TRUE(hasCp932Form(all));
     EXPECT_FALSE(hasCp932Form(all + QChar(0xD800) + QChar(0xDC00)));
 }
+
+// Text of every kind of character, ASCII runs of every length among them, encodes as its
+// characters one by one do, and nothing is written beyond two bytes a character.
+TEST(Cp932, TextEncodesAsItsCharactersOneByOne) {
+    const QString pool[] = {QStringLiteral("a"),      QStringLiteral("\r"),      QStringLiteral("%"),
+                            QStringLiteral("漢"),     QStringLiteral("髙"),      QStringLiteral("説"),
+                            QStringLiteral("ｶ"),      QStringLiteral("～"),      QStringLiteral("é"),
+                            QString(QChar(0)),        QString(QChar(0x7F)),      QString(QChar(0x80)),
+                            QString::fromUtf8("\xF0\x9F\x98\x80"),  // a surrogate pair: one '?'
+                            QString(QChar(0xD800)),   QString(QChar(0xDC00)),    QStringLiteral("abcdefgh")};
+    quint32 seed = 12345;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        QByteArray expected;
+        const int parts = int(next() % 24);
+        for (int k = 0; k < parts; ++k) {
+            const QString& c = pool[next() % std::size(pool)];
+            // A lone high surrogate would pair with a low one after it.
+            if (!text.isEmpty() && text.back().isHighSurrogate() && c.front().isLowSurrogate()) continue;
+            text += c;
+            expected += toCp932(c);
+        }
+        QByteArray out(text.size() * 2 + 8, '#');
+        bool ok = true;
+        const char* end = encodeCp932(out.data(), text, &ok);
+        ASSERT_TRUE(QByteArray(out.constData(), end - out.constData()) == expected) << round;
+        EXPECT_EQ(ok, hasCp932Form(text)) << round;
+        EXPECT_TRUE(out.endsWith("########")) << round;
+    }
+}

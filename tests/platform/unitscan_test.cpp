@@ -1,0 +1,32 @@
+#include "platform/unitscan.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+
+using plat::indexOfAny;
+
+// Each of the four units is found wherever it stands, from every starting place, in texts of
+// every length around the block size; units that differ only in their high byte are not.
+TEST(UnitScan, FindsTheFirstWantedUnitFromEveryPlace) {
+    const char16_t wanted[] = {u'\r', u'\n', u'%', u'"'};
+    const auto find = [&](const QString& t, qsizetype from) {
+        return indexOfAny(t, from, wanted[0], wanted[1], wanted[2], wanted[3]);
+    };
+    for (int size = 0; size <= 33; ++size) {
+        QString clean;
+        for (int i = 0; i < size; ++i) clean += QChar(i % 2 ? u'漢' : char16_t(0x0100 + u'%'));
+        EXPECT_EQ(find(clean, 0), -1) << size;
+        for (int at = 0; at < size; ++at)
+            for (char16_t w : wanted) {
+                QString text = clean;
+                text[at] = QChar(w);
+                text[size - 1] = QChar(wanted[3]);  // a second one at the end
+                for (int from = 0; from <= size; ++from) {
+                    const qsizetype expected = from <= at ? at : from <= size - 1 ? size - 1 : -1;
+                    ASSERT_EQ(find(text, from), expected) << size << " " << at << " " << from;
+                }
+                ASSERT_TRUE(plat::holdsAnyOf(text, wanted[0], wanted[1], wanted[2], wanted[3]));
+                ASSERT_FALSE(plat::holdsAnyOf(text, u'x', u'y', u'z', u'x')) << size << " " << at;
+            }
+    }
+}
