@@ -88,22 +88,7 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
     attach_page_editor(byougaForm->page, engine)->editor.host.showPhotoDetail = [this](const QString& file) {
         if (hooks.show_photo_detail) hooks.show_photo_detail(file);
     };
-    byougaForm2 = new TbyougaForm2(engine, d, stack);
-    stack->addWidget(byougaForm2);
     stack->addWidget(byougaForm);
-    XMLDriveselectDlg = new TXMLDriveselectDlg(d, this);
-    XMLDriveselectDlg->onshow = [this] { stack->hide(); };
-    xmlmemuselectdlg = new Txmlmemuselectdlg(d, engine.settings.printformatname, this);
-
-    byougaForm2->select_xmlmenu = [this] { select_xmlmenu(); };
-    byougaForm2->browsemode = [this] { return browsemode; };
-    byougaForm2->show_photo_detail = [this](const QString& path) {
-        // The detail pages fill the hook when nothing else has.
-        if (hooks.show_photo_detail) hooks.show_photo_detail(path);
-    };
-    byougaForm2->build_kind_pages = [this](const QString& kind, pe::Engine& e) {
-        return hooks.build_kind_pages ? hooks.build_kind_pages(kind, e) : build_browse_pages(d, e, kind);
-    };
     byougaForm->onreturn = [this] {
         d.xmlphotofunc.restore_sdata();
         engine.store.clearbyougayouso();
@@ -164,6 +149,36 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
 
 TmainForm::~TmainForm() { formClose(); }
 
+TbyougaForm2* TmainForm::byougaForm2() {
+    if (byougaForm2_) return byougaForm2_;
+    byougaForm2_ = new TbyougaForm2(engine, d, stack);
+    // The first page of the stack, as the browse form has always been.
+    stack->insertWidget(0, byougaForm2_);
+    byougaForm2_->select_xmlmenu = [this] { select_xmlmenu(); };
+    byougaForm2_->browsemode = [this] { return browsemode; };
+    byougaForm2_->show_photo_detail = [this](const QString& path) {
+        // The detail pages fill the hook when nothing else has.
+        if (hooks.show_photo_detail) hooks.show_photo_detail(path);
+    };
+    byougaForm2_->build_kind_pages = [this](const QString& kind, pe::Engine& e) {
+        return hooks.build_kind_pages ? hooks.build_kind_pages(kind, e) : build_browse_pages(d, e, kind);
+    };
+    return byougaForm2_;
+}
+
+TXMLDriveselectDlg* TmainForm::XMLDriveselectDlg() {
+    if (!XMLDriveselectDlg_) {
+        XMLDriveselectDlg_ = new TXMLDriveselectDlg(d, this);
+        XMLDriveselectDlg_->onshow = [this] { stack->hide(); };
+    }
+    return XMLDriveselectDlg_;
+}
+
+Txmlmemuselectdlg* TmainForm::xmlmemuselectdlg() {
+    if (!xmlmemuselectdlg_) xmlmemuselectdlg_ = new Txmlmemuselectdlg(d, engine.settings.printformatname, this);
+    return xmlmemuselectdlg_;
+}
+
 void TmainForm::buildMenus() {
     QMenuBar* bar = menuBar();
     filemainmenu = bar->addMenu(QStringLiteral("　ファイル　　　"));
@@ -213,6 +228,8 @@ void TmainForm::showEvent(QShowEvent* e) {
     if (s && s->geometry().width() < 1000)
         t4::program_dialogs().information(QStringLiteral("本ソフトは画面解像度が800X600のディスプレーには対応していません。"));
     if (hooks.show_splash) hooks.show_splash();
+    // The window comes up on the browse form, made now that the splash has gone.
+    if (!byougaForm2_) stack->setCurrentWidget(byougaForm2());
     showTimer->start();
 }
 
@@ -246,14 +263,15 @@ void TmainForm::show_byouga() {
 }
 
 bool TmainForm::ask_for_medium(bool first, int n, QString& path) {
-    XMLDriveselectDlg->diskno = n;
-    XMLDriveselectDlg->flagfirstt = first;
-    XMLDriveselectDlg->startedwithfile = flag_startedwithfile ? decodedargument : QString();
-    XMLDriveselectDlg->selectedfilename.clear();
-    const int result = XMLDriveselectDlg->exec();
+    TXMLDriveselectDlg* dlg = XMLDriveselectDlg();
+    dlg->diskno = n;
+    dlg->flagfirstt = first;
+    dlg->startedwithfile = flag_startedwithfile ? decodedargument : QString();
+    dlg->selectedfilename.clear();
+    const int result = dlg->exec();
     stack->show();
     if (result != QDialog::Accepted) return false;
-    path = XMLDriveselectDlg->selectedfilename;
+    path = dlg->selectedfilename;
     return true;
 }
 
@@ -288,12 +306,13 @@ void TmainForm::show_xmlopenform() {
 void TmainForm::select_xmlmenu0() {
     browsemode = 2;
     stack->show();
-    stack->setCurrentWidget(byougaForm2);
-    if (byougaForm2->selected_node() >= 0) {
-        byougaForm2->currentnodetext.clear();
-        byougaForm2->TVMouseDown();
+    TbyougaForm2* browse = byougaForm2();
+    stack->setCurrentWidget(browse);
+    if (browse->selected_node() >= 0) {
+        browse->currentnodetext.clear();
+        browse->TVMouseDown();
     }
-    byougaForm2->showTimer->start();
+    browse->showTimer->start();
 }
 
 void TmainForm::select_xmlmenu() {
@@ -301,9 +320,10 @@ void TmainForm::select_xmlmenu() {
         caught([&] { hooks.select_xmlmenu(); });
         return;
     }
-    if (xmlmemuselectdlg->isVisible()) return;
+    Txmlmemuselectdlg* menu = xmlmemuselectdlg();
+    if (menu->isVisible()) return;
     for (;;) {
-        const int result = xmlmemuselectdlg->exec();
+        const int result = menu->exec();
         if (result == QDialog::Accepted) {
             menurun run = menurun::again;
             caught([&] { run = run_xml_menu_item(d, engine, this); });
