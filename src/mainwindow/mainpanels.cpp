@@ -225,12 +225,11 @@ void TmainForm::buildPanels() {
     mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mdiArea->hide();
+    // The memos are filled when their panel is shown (cpanel_show, gpanel_show).
     for (QWidget* p : {cPanel, gPanel, sPanel}) {
         p->setParent(central);
         p->hide();
     }
-    cMemo->setPlainText(memoLines(false, QStringLiteral("INDEX_C")).join(u'\n'));
-    gMemo->setPlainText(memoLines(true, QStringLiteral("INDEX_D")).join(u'\n'));
 }
 
 void TmainForm::buildMenus() {
