@@ -4,6 +4,7 @@
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/fonts.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -15,7 +16,7 @@ namespace pe {
 
 QFont make_element_font(const QString& fontname, double points, int styleno, bool underline) {
     QFont f;
-    f.setFamilies({fontname});
+    f.setFamilies(plat::fontFamilies(fontname));
     f.setPointSizeF(points > 0 ? points : 1);
     f.setItalic(styleno == 1 || styleno == 3);
     f.setBold(styleno == 2 || styleno == 3);

@@ -5,6 +5,7 @@
 #include "commonui/messages.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
+#include "platform/fonts.h"
 #include "sorter/sorterforms.h"
 #include "sorter/thumbimage.h"
 
@@ -82,7 +83,7 @@ void TitleBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::blue);
     p.setPen(Qt::white);
-    QFont f(QStringLiteral("ＭＳ ゴシック"));
+    QFont f = plat::familyFont(QStringLiteral("ＭＳ ゴシック"));
     f.setPixelSize(13);
     p.setFont(f);
     p.drawText(QRect(4, 0, width() - 8, height() / 2), Qt::AlignLeft | Qt::AlignVCenter, label_);
