@@ -85,10 +85,12 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
     stack = new QStackedWidget(this);
     setCentralWidget(stack);
     byougaForm = new TbyougaForm(engine, stack);
+    // Out of the stack until the splash has gone (place_pages): its layout would only hold up
+    // the splash, the window showing after it.
+    byougaForm->hide();
     attach_page_editor(byougaForm->page, engine)->editor.host.showPhotoDetail = [this](const QString& file) {
         if (hooks.show_photo_detail) hooks.show_photo_detail(file);
     };
-    stack->addWidget(byougaForm);
     byougaForm->onreturn = [this] {
         d.xmlphotofunc.restore_sdata();
         engine.store.clearbyougayouso();
@@ -148,6 +150,10 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
 }
 
 TmainForm::~TmainForm() { formClose(); }
+
+void TmainForm::place_pages() {
+    if (stack->indexOf(byougaForm) < 0) stack->addWidget(byougaForm);
+}
 
 TbyougaForm2* TmainForm::byougaForm2() {
     if (byougaForm2_) return byougaForm2_;
@@ -228,8 +234,14 @@ void TmainForm::showEvent(QShowEvent* e) {
     if (s && s->geometry().width() < 1000)
         t4::program_dialogs().information(QStringLiteral("本ソフトは画面解像度が800X600のディスプレーには対応していません。"));
     if (hooks.show_splash) hooks.show_splash();
-    // The window comes up on the browse form, made now that the splash has gone.
-    if (!byougaForm2_) stack->setCurrentWidget(byougaForm2());
+    // The window comes up on the browse form, made now that the splash has gone, in the state
+    // its first show reaches once its timer has run.
+    place_pages();
+    if (!byougaForm2_) {
+        TbyougaForm2* browse = byougaForm2();
+        stack->setCurrentWidget(browse);
+        browse->showTimerTimer();
+    }
     showTimer->start();
 }
 
@@ -257,6 +269,7 @@ void TmainForm::showTimerTimer() {
 
 void TmainForm::show_byouga() {
     byougaForm->print.indexd = d.flag_indexd;
+    place_pages();
     stack->show();
     stack->setCurrentWidget(byougaForm);
     byougaForm->showPage();

@@ -64,6 +64,8 @@ public:
     Txmlmemuselectdlg* xmlmemuselectdlg();
     // The browse form if made, else null.
     TbyougaForm2* browseFormIfMade() const { return byougaForm2_; }
+    // Puts the page window into the stack (after the browse form) if it is not there yet.
+    void place_pages();
     DetailPages* detailpages = nullptr;
     QTimer* showTimer;
     QTimer* backupTimer;

@@ -140,6 +140,10 @@ TEST(ViewerStart, TheWindowComesUpOnTheBrowseFormMadeAfterTheSplash) {
     ASSERT_NE(form.browseFormIfMade(), nullptr);
     EXPECT_EQ(form.stack->currentWidget(), form.byougaForm2());
     EXPECT_EQ(form.stack->indexOf(form.byougaForm2()), 0);
+    EXPECT_EQ(form.stack->indexOf(form.byougaForm), 1);
+    // In the state its first show reaches behind the splash: pages, not photos.
+    EXPECT_FALSE(form.byougaForm2()->flag_photomode);
+    EXPECT_TRUE(form.byougaForm2()->gyouretuGroupBox->isHidden());
     EXPECT_EQ(form.byougaForm2()->browsemode(), form.browsemode);
     ASSERT_TRUE(form.byougaForm2()->select_xmlmenu);
     ASSERT_TRUE(waitFor([&] { return !form.isVisible(); }));
