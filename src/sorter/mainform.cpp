@@ -137,7 +137,12 @@ void ThumbPane::paintEvent(QPaintEvent*) {
         p.fillRect(t.cell, Qt::white);
         const QImage& img = c.image.isNull() ? blankImage() : c.image;
         if (!img.isNull()) {
-            if (c.blank) {
+            if (c.blank && c.image.isNull()) {
+                const qreal dpr = devicePixelRatioF();
+                if (blankCell_.size() != t.cell.size() * dpr || blankCell_.devicePixelRatio() != dpr)
+                    blankCell_ = cell_picture(img, t.cell.size(), dpr);
+                p.drawImage(t.cell.topLeft(), blankCell_);
+            } else if (c.blank) {
                 p.drawImage(t.cell, img);
             } else {
                 const QSize s = img.size().scaled(t.cell.size(), Qt::KeepAspectRatio);

@@ -78,6 +78,7 @@ private:
     int pane_;
     int columns_ = 3;
     PaneLayout layout_;
+    QImage blankCell_;  // the blank picture at the cells' size
 };
 
 class ImageView : public QWidget {

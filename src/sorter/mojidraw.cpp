@@ -40,6 +40,11 @@ void displaymoji(QPainter& p, const tmoji& m, const QColor& background, const QC
     const int right = int(round(m.leftmm + m.widthmm)), bottom = int(round(m.topmm + m.fontsizemm));
     p.save();
     p.fillRect(QRect(left, top, right - left, bottom - top), background);
+    // Without text only underlined blanks could show.
+    if (m.text.isEmpty() && !m.flagunderline) {
+        p.restore();
+        return;
+    }
     QFont font = plat::familyFont(m.fontname);
     font.setPixelSize(std::max(1, int(round(m.fontsizemm))));
     font.setBold(m.styleno == 2 || m.styleno == 3);

@@ -3,6 +3,8 @@
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 
+#include <QPainter>
+
 #include <cmath>
 
 namespace sorter {
@@ -91,6 +93,16 @@ int reduced_size_units(int sizeArg, double screenWidth, double pixelCount) {
     if (sizeArg != 0) return sizeArg;
     const double k = screenWidth / 1024.0;
     return int(std::max(round(4 * k * k), round(pixelCount * 1.2 / 10000)));
+}
+
+QImage cell_picture(const QImage& picture, const QSize& cell, qreal devicePixelRatio) {
+    QImage out(cell * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(devicePixelRatio);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(QPoint(0, 0), cell), picture);
+    return out;
 }
 
 }  // namespace sorter
