@@ -214,9 +214,12 @@ QWidget* TmainForm::buildPhotoPanel() {
     return p;
 }
 
+void TmainForm::ensure_panels() {
+    if (!cPanel) buildPanels();
+}
+
 void TmainForm::buildPanels() {
-    auto* central = new QWidget(this);
-    setCentralWidget(central);
+    QWidget* central = centralWidget();
     cPanel = buildDeliveryPanel(false);
     gPanel = buildDeliveryPanel(true);
     sPanel = buildPhotoPanel();
@@ -277,6 +280,7 @@ void TmainForm::buildMenus() {
 
 void TmainForm::cpanel_show() {
     plat::guarded(10840, [&] {
+        ensure_panels();
         back_in_sight();
         gPanel->hide();
         sPanel->hide();
@@ -301,6 +305,7 @@ void TmainForm::cpanel_show() {
 
 void TmainForm::gpanel_show() {
     plat::guarded(10839, [&] {
+        ensure_panels();
         back_in_sight();
         cPanel->hide();
         sPanel->hide();
@@ -321,6 +326,7 @@ void TmainForm::gpanel_show() {
 
 void TmainForm::spanel_show() {
     plat::guarded(10841, [&] {
+        ensure_panels();
         back_in_sight();
         cPanel->hide();
         gPanel->hide();
