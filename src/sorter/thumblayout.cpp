@@ -96,12 +96,19 @@ int reduced_size_units(int sizeArg, double screenWidth, double pixelCount) {
 }
 
 QImage cell_picture(const QImage& picture, const QSize& cell, qreal devicePixelRatio) {
-    QImage out(cell * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    // Opaque, so drawing it into a window copies its pixels without blending.
+    QImage out(cell * devicePixelRatio, QImage::Format_RGB32);
     out.setDevicePixelRatio(devicePixelRatio);
     out.fill(Qt::white);
     QPainter p(&out);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRect(QPoint(0, 0), cell), picture);
+    // In bands of a few rows: the raster engine hands a taller scaled drawing out to threads of
+    // its own, which cost more to start than this small picture takes.
+    constexpr int kBand = 32;
+    for (int y = 0; y < out.height(); y += kBand) {
+        p.setClipRect(QRectF(0, y / devicePixelRatio, cell.width(), kBand / devicePixelRatio));
+        p.drawImage(QRect(QPoint(0, 0), cell), picture);
+    }
     return out;
 }
 
