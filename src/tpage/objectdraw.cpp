@@ -73,8 +73,10 @@ void drawMoji(QPainter& p, const View& v, const Moji& m, int textColor, int fram
         auto widthOf = [&](const QString& s) {
             return pe::getstdtextwidth(m.fontsizemm, m.fontname, m.styleno, m.flagunderline, s, int(v.screendpi)) * v.dotpermm;
         };
-        int textw = int(trunc(widthOf(m.text) + 0.49));
-        const double spacew = widthOf(QStringLiteral(" "));
+        // Spread text (mode 3) takes the box whatever its own width.
+        int textw = m.mode == 3 ? boxw : int(trunc(widthOf(m.text) + 0.49));
+        // The width of a blank pads the aligned modes only.
+        const double spacew = (m.mode == 1 || m.mode == 2) ? widthOf(QStringLiteral(" ")) : 0;
         QString text = m.text;
         auto blanks = [&](double n) { return QString(std::max(0, spacew > 0 ? roundi(n) : 0), QLatin1Char(' ')); };
         switch (m.mode) {
