@@ -118,8 +118,6 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
     mousewheelfreezeTimer->setSingleShot(true);
     mousewheelfreezeTimer->setInterval(300);
 
-    buildMenus();
-
     loader = default_loaderhooks(folders().userdatafolder);
     loader.ask_for_medium = [this](bool first, int n, QString& path) { return ask_for_medium(first, n, path); };
 
@@ -234,8 +232,10 @@ void TmainForm::showEvent(QShowEvent* e) {
     if (s && s->geometry().width() < 1000)
         t4::program_dialogs().information(QStringLiteral("本ソフトは画面解像度が800X600のディスプレーには対応していません。"));
     if (hooks.show_splash) hooks.show_splash();
-    // The window comes up on the browse form, made now that the splash has gone, in the state
-    // its first show reaches once its timer has run.
+    // The menu bar, the page window and the browse form come in now that the splash has gone:
+    // the window shows after it. The browse form is in the state its first show reaches once its
+    // timer has run.
+    buildMenus();
     place_pages();
     if (!byougaForm2_) {
         TbyougaForm2* browse = byougaForm2();

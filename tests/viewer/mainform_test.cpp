@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -141,6 +142,12 @@ TEST(ViewerStart, TheWindowComesUpOnTheBrowseFormMadeAfterTheSplash) {
     EXPECT_EQ(form.stack->currentWidget(), form.byougaForm2());
     EXPECT_EQ(form.stack->indexOf(form.byougaForm2()), 0);
     EXPECT_EQ(form.stack->indexOf(form.byougaForm), 1);
+    // The menu bar stands above it.
+    const auto* bar = form.findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QStringList menus;
+    for (const QAction* a : bar->actions()) menus << a->text();
+    EXPECT_TRUE(menus.contains(QStringLiteral("　ヘルプ　"))) << menus.join(u'|').toStdString();
     // In the state its first show reaches behind the splash: pages, not photos.
     EXPECT_FALSE(form.byougaForm2()->flag_photomode);
     EXPECT_TRUE(form.byougaForm2()->gyouretuGroupBox->isHidden());
