@@ -94,6 +94,8 @@ void SplashScene::start(const QString& pagePath, const SeasonStyle& season, doub
         }
         animate();
         view.editmarksHidden = true;
+        // The shipped seasonal pages hold only characters of their faces.
+        view.ownFacesOnly = true;
         view.fit(client.width(), client.height());
         for (Rectangle& r : view.rectangles) r.active = false;
         W = client.width();
