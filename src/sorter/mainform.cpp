@@ -79,13 +79,18 @@ void TitleBar::setCaption(const QString& text, const QColor& color) {
     update();
 }
 
+QFont TitleBar::labelFont() {
+    QFont f = plat::familyFont(QStringLiteral("ＭＳ ゴシック"));
+    f.setPixelSize(13);
+    f.setStyleStrategy(QFont::NoFontMerging);
+    return f;
+}
+
 void TitleBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::blue);
     p.setPen(Qt::white);
-    QFont f = plat::familyFont(QStringLiteral("ＭＳ ゴシック"));
-    f.setPixelSize(13);
-    p.setFont(f);
+    p.setFont(labelFont());
     p.drawText(QRect(4, 0, width() - 8, height() / 2), Qt::AlignLeft | Qt::AlignVCenter, label_);
     moji_.topmm = height() / 2 + (height() / 2 - moji_.fontsizemm) / 2;
     moji_.widthmm = plat::delphi::round(width() * 0.97);
