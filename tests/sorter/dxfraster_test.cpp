@@ -58,6 +58,27 @@ TEST(DxfDrawing, ReadsEntitiesOutsideBlocksAndDecodesShiftJisText) {
     EXPECT_EQ(d.bounds().bottom(), 60);
 }
 
+// Characters outside the code page come as \U+XXXX escapes (upper-case U only).
+TEST(DxfDrawing, TextEscapesOfCharactersOutsideTheCodePage) {
+    const struct {
+        const char* raw;
+        const char* text;
+    } cases[] = {
+        {"No\\U+2460-\\U+2461", "No①-②"},
+        {"\\U+00e9t\\U+00E9", "été"},
+        {"\\u+2460 \\U+24 \\U2460", "\\u+2460 \\U+24 \\U2460"},  // not escapes: left as they are
+        {"平面図", "平面図"},
+    };
+    for (const auto& c : cases) {
+        const QStringList p = {"0", "SECTION", "2", "ENTITIES", "0", "TEXT", "8", "0", "10", "5", "20", "50",
+                               "30", "0", "40", "5", "1", QString::fromUtf8(c.raw), "0", "ENDSEC", "0", "EOF"};
+        DxfDrawing d;
+        ASSERT_TRUE(read_dxf_data(plat::toCp932(p.join("\r\n") + "\r\n"), &d)) << c.raw;
+        ASSERT_EQ(d.texts.size(), 1u) << c.raw;
+        EXPECT_EQ(d.texts[0].text, QString::fromUtf8(c.text)) << c.raw;
+    }
+}
+
 TEST(DxfDrawing, NotADrawing) {
     DxfDrawing d;
     EXPECT_FALSE(read_dxf_data("just some text", &d));
