@@ -10,6 +10,7 @@
 #include "inputassist/rulesfile.h"
 #include "inputassist/validation.h"
 #include "platform/errorchain.h"
+#include "platform/fonts.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -26,7 +27,7 @@ const QRgb kModeColours[3] = {0xFFFFFFu, 0xCCFFCCu, 0xFFFFBBu};
 const QRgb kPanelColours[3] = {0xDDDDDDu, 0xAAFFAAu, 0xFFFF99u};
 QString bg(QRgb c) { return QStringLiteral("background-color: %1;").arg(QColor(c).name()); }
 QFont minchoFont() {
-    QFont f(QStringLiteral("ＭＳ 明朝"));
+    QFont f = plat::familyFont(QStringLiteral("ＭＳ 明朝"));
     f.setPointSize(9);
     return f;
 }

@@ -49,6 +49,7 @@ void TmainForm::colourDataButton(TMakatiButton* b, int screen, int drawkind, boo
 
 void TmainForm::setcbtn(int n) {
     plat::guarded(10871, [&] {
+        ensure_panels();
         for (int i = 1; i <= 10; ++i) {
             cbtntable[i]->setColor(buttonFaceColor());
             cbtntable[i]->setEnabled(n == 0);
@@ -74,6 +75,7 @@ void TmainForm::setcbtn(int n) {
 }
 
 void TmainForm::setgbtn(int n) {
+    ensure_panels();
     for (int i = 1; i <= 8; ++i) {
         gbtntable[i]->setColor(buttonFaceColor());
         gbtntable[i]->setEnabled(n == 0);
@@ -93,6 +95,7 @@ void TmainForm::setgbtn(int n) {
 }
 
 void TmainForm::setphotobtn(int n) {
+    ensure_panels();
     for (TMakatiButton* b : photobtntable) {
         if (!b) continue;
         b->setColor(buttonFaceColor());

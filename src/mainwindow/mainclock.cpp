@@ -53,7 +53,7 @@ void TmainForm::autobackupTimerTimer() {
     }
     const bool guideUp8 = guide::zis_guideform_visible() && guide::guide_state().zguideno == 8;
     const bool guideUp9 = guide::zis_guideform_visible() && guide::guide_state().zguideno == 9;
-    if (cPanel->isVisible()) {
+    if (cPanel && cPanel->isVisible()) {
         if (cbtn6->Color() != kLime) {
             guide::zshow_guide_once(8);
             if (guideUp8 && notice_due(QStringLiteral("環境"), QStringLiteral("PHOTObtn点滅c"))) {
@@ -64,7 +64,7 @@ void TmainForm::autobackupTimerTimer() {
             const bool index = cbtn1->Color() == kLime;
             guide::zshow_guide_once(index ? (kijyunkind == 1 ? 63 : 62) : (kijyunkind == 1 ? 61 : 60));
         }
-    } else if (gPanel->isVisible()) {
+    } else if (gPanel && gPanel->isVisible()) {
         if (gbtn4->Color() != kLime) {
             guide::zshow_guide_once(9);
             if (guideUp9 && notice_due(QStringLiteral("環境"), QStringLiteral("PHOTObtn点滅g"))) {

@@ -48,7 +48,8 @@ TmainForm::TmainForm(UserDialogs& userDialogs, QWidget* parent) : QMainWindow(pa
     setObjectName(QStringLiteral("mainForm"));
     setWindowTitle(QStringLiteral("テッセル電子納品4"));
     fresh_ledger();
-    buildPanels();
+    // The panels come into it later (ensure_panels).
+    setCentralWidget(new QWidget(this));
     buildMenus();
 
     ashowTimer = new QTimer(this);

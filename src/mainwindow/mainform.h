@@ -130,6 +130,9 @@ public:
 
     // --- operations
     void show_mainform_caption();
+    // Builds the three mode panels and the photo screens' area if not built yet. The first
+    // window shows none of them: start-up builds them once the splash has gone.
+    void ensure_panels();
     void cpanel_show();
     void gpanel_show();
     void spanel_show();

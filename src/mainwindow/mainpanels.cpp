@@ -214,9 +214,12 @@ QWidget* TmainForm::buildPhotoPanel() {
     return p;
 }
 
+void TmainForm::ensure_panels() {
+    if (!cPanel) buildPanels();
+}
+
 void TmainForm::buildPanels() {
-    auto* central = new QWidget(this);
-    setCentralWidget(central);
+    QWidget* central = centralWidget();
     cPanel = buildDeliveryPanel(false);
     gPanel = buildDeliveryPanel(true);
     sPanel = buildPhotoPanel();
@@ -225,12 +228,11 @@ void TmainForm::buildPanels() {
     mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mdiArea->hide();
+    // The memos are filled when their panel is shown (cpanel_show, gpanel_show).
     for (QWidget* p : {cPanel, gPanel, sPanel}) {
         p->setParent(central);
         p->hide();
     }
-    cMemo->setPlainText(memoLines(false, QStringLiteral("INDEX_C")).join(u'\n'));
-    gMemo->setPlainText(memoLines(true, QStringLiteral("INDEX_D")).join(u'\n'));
 }
 
 void TmainForm::buildMenus() {
@@ -278,6 +280,7 @@ void TmainForm::buildMenus() {
 
 void TmainForm::cpanel_show() {
     plat::guarded(10840, [&] {
+        ensure_panels();
         back_in_sight();
         gPanel->hide();
         sPanel->hide();
@@ -302,6 +305,7 @@ void TmainForm::cpanel_show() {
 
 void TmainForm::gpanel_show() {
     plat::guarded(10839, [&] {
+        ensure_panels();
         back_in_sight();
         cPanel->hide();
         sPanel->hide();
@@ -322,6 +326,7 @@ void TmainForm::gpanel_show() {
 
 void TmainForm::spanel_show() {
     plat::guarded(10841, [&] {
+        ensure_panels();
         back_in_sight();
         cPanel->hide();
         gPanel->hide();

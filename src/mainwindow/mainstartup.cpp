@@ -87,6 +87,7 @@ void TmainForm::FormShow() {
         closingflag = false;
         hide_syasi_kakei_files();
         show_main_splash(this);
+        ensure_panels();
         // The rule tables serve the input screens only: read once the splash has gone, so its
         // picture comes up sooner and a refusal of the rules file is not hidden behind it.
         read_siyoujyouken(dialogs);
@@ -120,6 +121,7 @@ void TmainForm::xml_all_data_allclear() {
 
 bool TmainForm::start_syori() {
     return plat::guarded(11244, [&]() -> bool {
+        ensure_panels();
         ledger->missingphotolist.clear();
         ledger->mototyoufilename.clear();
         xml_all_data_allclear();

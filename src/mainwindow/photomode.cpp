@@ -120,6 +120,7 @@ int TmainForm::runDialog(QDialog* d) { return execDialog ? execDialog(d) : d->ex
 
 void TmainForm::set_subwindow(int k, QWidget* w) {
     if (k < 1 || k > 6) return;
+    ensure_panels();
     if (QMdiSubWindow* old = subwindowtable[k]) {
         // The screen outlives its sub-window: take it out of the scroller before the frame goes.
         if (auto* scroll = qobject_cast<QScrollArea*>(old->widget())) scroll->takeWidget();
@@ -200,6 +201,7 @@ void TmainForm::hide_syasi_kakei_files() {
 }
 
 void TmainForm::change_to_maxsize() {
+    ensure_panels();
     const QRect s = primaryScreen();
     const int frame = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
     const int input = syasintyouForm ? scaled(649, screenscale()) : 600;
@@ -209,6 +211,7 @@ void TmainForm::change_to_maxsize() {
 }
 
 void TmainForm::layoutPhotoArea() {
+    ensure_panels();
     const QWidget* c = centralWidget();
     mdiArea->setGeometry(0, 0, c->width(), std::max(0, sPanel->y()));
     mdiArea->show();

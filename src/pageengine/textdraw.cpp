@@ -4,6 +4,7 @@
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/fonts.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -15,7 +16,7 @@ namespace pe {
 
 QFont make_element_font(const QString& fontname, double points, int styleno, bool underline) {
     QFont f;
-    f.setFamilies({fontname});
+    f.setFamilies(plat::fontFamilies(fontname));
     f.setPointSizeF(points > 0 ? points : 1);
     f.setItalic(styleno == 1 || styleno == 3);
     f.setBold(styleno == 2 || styleno == 3);
@@ -86,7 +87,7 @@ void textout_itteihaba(QPainter& p, int x, int y, int width, const QFont& font, 
 }
 
 double getstdtextwidth(double fontsizemm, const QString& fontname, int styleno, bool flagunderline,
-                       const QString& text, int ppi) {
+                       const QString& text, int ppi, bool fallbackFaces) {
     static QImage device = [] {
         QImage im(1, 1, QImage::Format_ARGB32);
         return im;
@@ -98,7 +99,8 @@ double getstdtextwidth(double fontsizemm, const QString& fontname, int styleno, 
             device.setDotsPerMeterY(dpm);
         }
         const double points = double(plat::delphi::trunc(fontsizemm / 25.4 * 72 + 0.49));
-        const QFont f = make_element_font(fontname, points, styleno, flagunderline);
+        QFont f = make_element_font(fontname, points, styleno, flagunderline);
+        if (!fallbackFaces) f.setStyleStrategy(QFont::NoFontMerging);
         const QFontMetricsF fm(f, &device);
         return fm.horizontalAdvance(text) / ppi * 25.4;
     });

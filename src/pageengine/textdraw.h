@@ -37,8 +37,9 @@ SpreadLayout itteihaba_layout(const QString& text, double naturalWidth, int widt
 void textout_itteihaba(QPainter& p, int x, int y, int width, const QFont& font, const QString& text);
 
 // Width of the text in mm at the character height fontsizemm, measured at ppi pixels per inch
-// (the point size is Trunc(fontsizemm / 25.4 × 72 + 0.49)).
+// (the point size is Trunc(fontsizemm / 25.4 × 72 + 0.49)). Without fallback faces the text is
+// measured in its own face alone: for texts known to lie wholly in it.
 double getstdtextwidth(double fontsizemm, const QString& fontname, int styleno, bool flagunderline,
-                       const QString& text, int ppi = 96);
+                       const QString& text, int ppi = 96, bool fallbackFaces = true);
 
 }  // namespace pe

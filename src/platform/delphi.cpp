@@ -2,7 +2,9 @@
 
 #include "platform/errorchain.h"
 
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace plat::delphi {
 
@@ -93,7 +95,40 @@ int strToIntDef(const QString& text, int def) {
     return tryStrToInt(text, v) ? v : def;
 }
 
+namespace {
+
+// Plain ASCII decimals ("-12.5", "3e-4") read without a copy; anything else returns nullopt
+// and goes the long way. std::from_chars rounds as QString::toDouble does.
+std::optional<double> plainDecimal(const QString& text) {
+    const qsizetype n = text.size();
+    if (n == 0 || n > 64) return std::nullopt;
+    char buf[64];
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E'))
+            return std::nullopt;
+        buf[i] = char(c);
+    }
+    const char* first = buf;
+    const char* const last = buf + n;
+    if (*first == '+') {
+        ++first;
+        if (first == last || *first == '-' || *first == '+') return std::nullopt;
+    }
+    double v = 0;
+    const auto [end, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || end != last) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
 bool tryStrToFloat(const QString& text, double& out) {
+    if (const std::optional<double> v = plainDecimal(text)) {
+        if (!std::isfinite(*v)) return false;
+        out = *v;
+        return true;
+    }
     const QString s = text.trimmed();
     if (s.isEmpty()) return false;
     bool ok = false;

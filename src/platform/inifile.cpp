@@ -173,11 +173,23 @@ bool writeLines(const QString& path, const std::vector<RawLine>& lines, QString*
     return writeFileAtomic(path, joinLines(lines), error);
 }
 
+// Whether a line may be a "[name]" line: its first byte past ASCII blanks is '[' or not ASCII
+// (a full-width blank may stand before the bracket). Other lines are not decoded to look.
+bool maybeSection(const QByteArray& bytes) {
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u == ' ' || (u >= '\t' && u <= '\r')) continue;
+        return u == '[' || u >= 0x80;
+    }
+    return false;
+}
+
 // Index range [first, last) of the lines of a section (after its header), or first = -1.
 void findSection(const std::vector<RawLine>& lines, const QString& section, int& header, int& end) {
     header = -1;
     end = -1;
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        if (!maybeSection(lines[i].bytes)) continue;
         const QString s = sectionOf(fromCp932(lines[i].bytes));
         if (s.isNull()) continue;
         if (header >= 0) {

@@ -5,6 +5,7 @@
 #include "commonui/messages.h"
 #include "platform/cp932.h"
 #include "platform/delphi.h"
+#include "platform/fonts.h"
 #include "sorter/sorterforms.h"
 #include "sorter/thumbimage.h"
 
@@ -78,13 +79,18 @@ void TitleBar::setCaption(const QString& text, const QColor& color) {
     update();
 }
 
+QFont TitleBar::labelFont() {
+    QFont f = plat::familyFont(QStringLiteral("ＭＳ ゴシック"));
+    f.setPixelSize(13);
+    f.setStyleStrategy(QFont::NoFontMerging);
+    return f;
+}
+
 void TitleBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::blue);
     p.setPen(Qt::white);
-    QFont f(QStringLiteral("ＭＳ ゴシック"));
-    f.setPixelSize(13);
-    p.setFont(f);
+    p.setFont(labelFont());
     p.drawText(QRect(4, 0, width() - 8, height() / 2), Qt::AlignLeft | Qt::AlignVCenter, label_);
     moji_.topmm = height() / 2 + (height() / 2 - moji_.fontsizemm) / 2;
     moji_.widthmm = plat::delphi::round(width() * 0.97);
@@ -136,7 +142,12 @@ void ThumbPane::paintEvent(QPaintEvent*) {
         p.fillRect(t.cell, Qt::white);
         const QImage& img = c.image.isNull() ? blankImage() : c.image;
         if (!img.isNull()) {
-            if (c.blank) {
+            if (c.blank && c.image.isNull()) {
+                const qreal dpr = devicePixelRatioF();
+                if (blankCell_.size() != t.cell.size() * dpr || blankCell_.devicePixelRatio() != dpr)
+                    blankCell_ = cell_picture(img, t.cell.size(), dpr);
+                p.drawImage(t.cell.topLeft(), blankCell_);
+            } else if (c.blank) {
                 p.drawImage(t.cell, img);
             } else {
                 const QSize s = img.size().scaled(t.cell.size(), Qt::KeepAspectRatio);

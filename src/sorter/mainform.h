@@ -26,13 +26,16 @@ class QTextEdit;
 
 namespace sorter {
 
-// A blue title bar: its label on the upper half, a caption text drawn on the lower half.
+// A blue title bar: its label on the upper half, a caption text drawn on the lower half. The
+// label, one of the program's own words, is drawn in its face alone (labelFont).
 class TitleBar : public QWidget {
     Q_OBJECT
 public:
     TitleBar(const QString& label, QWidget* parent);
     void setCaption(const QString& text, const QColor& color = Qt::white);
     QString caption() const { return moji_.text; }
+    QString label() const { return label_; }
+    static QFont labelFont();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -78,6 +81,7 @@ private:
     int pane_;
     int columns_ = 3;
     PaneLayout layout_;
+    QImage blankCell_;  // the blank picture at the cells' size
 };
 
 class ImageView : public QWidget {

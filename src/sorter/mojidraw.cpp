@@ -2,6 +2,7 @@
 
 #include "platform/cp932.h"
 #include "platform/delphi.h"
+#include "platform/fonts.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -39,7 +40,12 @@ void displaymoji(QPainter& p, const tmoji& m, const QColor& background, const QC
     const int right = int(round(m.leftmm + m.widthmm)), bottom = int(round(m.topmm + m.fontsizemm));
     p.save();
     p.fillRect(QRect(left, top, right - left, bottom - top), background);
-    QFont font(m.fontname);
+    // Without text only underlined blanks could show.
+    if (m.text.isEmpty() && !m.flagunderline) {
+        p.restore();
+        return;
+    }
+    QFont font = plat::familyFont(m.fontname);
     font.setPixelSize(std::max(1, int(round(m.fontsizemm))));
     font.setBold(m.styleno == 2 || m.styleno == 3);
     font.setItalic(m.styleno == 1 || m.styleno == 3);

@@ -3,6 +3,8 @@
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 
+#include <QPainter>
+
 #include <cmath>
 
 namespace sorter {
@@ -91,6 +93,23 @@ int reduced_size_units(int sizeArg, double screenWidth, double pixelCount) {
     if (sizeArg != 0) return sizeArg;
     const double k = screenWidth / 1024.0;
     return int(std::max(round(4 * k * k), round(pixelCount * 1.2 / 10000)));
+}
+
+QImage cell_picture(const QImage& picture, const QSize& cell, qreal devicePixelRatio) {
+    // Opaque, so drawing it into a window copies its pixels without blending.
+    QImage out(cell * devicePixelRatio, QImage::Format_RGB32);
+    out.setDevicePixelRatio(devicePixelRatio);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // In bands of a few rows: the raster engine hands a taller scaled drawing out to threads of
+    // its own, which cost more to start than this small picture takes.
+    constexpr int kBand = 32;
+    for (int y = 0; y < out.height(); y += kBand) {
+        p.setClipRect(QRectF(0, y / devicePixelRatio, cell.width(), kBand / devicePixelRatio));
+        p.drawImage(QRect(QPoint(0, 0), cell), picture);
+    }
+    return out;
 }
 
 }  // namespace sorter

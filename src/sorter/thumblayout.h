@@ -1,6 +1,7 @@
 // Grid of a thumbnail pane: rows, cell sizes and places from the pane's size and column count.
 #pragma once
 
+#include <QImage>
 #include <QRect>
 #include <QString>
 #include <vector>
@@ -26,6 +27,10 @@ struct PaneLayout {
 // pane 1 leaves two label heights per row, pane 2 one. width and height are the pane's client
 // area below the header; header is the height of the bars above the grid.
 PaneLayout make_pane_layout(int pane, int columns, double width, double height, double header, double dpiY);
+
+// The picture stretched over a cell of that size, as a painter with smooth transforms draws it
+// into the cell: the blank picture of every empty cell is drawn once a size.
+QImage cell_picture(const QImage& picture, const QSize& cell, qreal devicePixelRatio = 1);
 
 // (count - 1) div perPage + 1: an empty list has one page.
 int page_count(int count, int perPage);

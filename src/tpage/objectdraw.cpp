@@ -33,6 +33,7 @@ int roundi(double v) { return int(round(v)); }
 int pointsOf(const View& v, double heightMm) { return int(trunc(heightMm * v.dotpermm / v.screendpi * 72 + 0.49)); }
 QFont viewFont(const View& v, const QString& face, int points, int styleno, bool underline) {
     QFont f = pe::make_element_font(face, std::max(1, points), styleno, underline);
+    if (v.ownFacesOnly) f.setStyleStrategy(QFont::NoFontMerging);
     f.setPixelSize(std::max(1, roundi(points * v.screendpi / 72)));
     return f;
 }
@@ -71,10 +72,14 @@ void drawMoji(QPainter& p, const View& v, const Moji& m, int textColor, int fram
         const QFont font = viewFont(v, m.fontname, pointsOf(v, m.fontsizemm), m.styleno, m.flagunderline);
         const int boxw = int(trunc(m.widthmm * v.dotpermm + 0.49));
         auto widthOf = [&](const QString& s) {
-            return pe::getstdtextwidth(m.fontsizemm, m.fontname, m.styleno, m.flagunderline, s, int(v.screendpi)) * v.dotpermm;
+            return pe::getstdtextwidth(m.fontsizemm, m.fontname, m.styleno, m.flagunderline, s, int(v.screendpi),
+                                       !v.ownFacesOnly) *
+                   v.dotpermm;
         };
-        int textw = int(trunc(widthOf(m.text) + 0.49));
-        const double spacew = widthOf(QStringLiteral(" "));
+        // Spread text (mode 3) takes the box whatever its own width.
+        int textw = m.mode == 3 ? boxw : int(trunc(widthOf(m.text) + 0.49));
+        // The width of a blank pads the aligned modes only.
+        const double spacew = (m.mode == 1 || m.mode == 2) ? widthOf(QStringLiteral(" ")) : 0;
         QString text = m.text;
         auto blanks = [&](double n) { return QString(std::max(0, spacew > 0 ? roundi(n) : 0), QLatin1Char(' ')); };
         switch (m.mode) {
@@ -120,6 +125,7 @@ void drawSyamoji(QPainter& p, const View& v, Syamoji& s, int frameColor, int tex
         const double glyph = std::max(1.0, double(round(s.widthmm * v.dotpermm / n)));
         s.widthmmhyouji = (s.widthmm * v.dotpermm / n) * n / v.dotpermm;
         QFont font = pe::make_element_font(s.fontname, 10, s.styleno, false);
+        if (v.ownFacesOnly) font.setStyleStrategy(QFont::NoFontMerging);
         font.setPixelSize(std::max(1, roundi(s.fontsizemm * v.dotpermm)));
         const QFontMetricsF fm(font, p.device());
         const double natural = fm.horizontalAdvance(s.text);
@@ -383,7 +389,9 @@ void drawHyou(QPainter& p, const View& v, const Hyou& h, bool highlight) {
                 QString text = cells.value(k++);
                 const int target = int(trunc(0.9 * colw * s + 0.49));
                 auto widthOf = [&](const QString& t) {
-                    return pe::getstdtextwidth(h.mojisizemm, QStringLiteral("ＭＳ 明朝"), 0, false, t, int(v.screendpi)) * s;
+                    return pe::getstdtextwidth(h.mojisizemm, QStringLiteral("ＭＳ 明朝"), 0, false, t, int(v.screendpi),
+                                               !v.ownFacesOnly) *
+                           s;
                 };
                 const double textw = widthOf(text), blankw = widthOf(QStringLiteral(" "));
                 if (target >= textw && blankw > 0) {

@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 namespace tp {
 namespace {
@@ -93,6 +94,8 @@ void SplashScene::start(const QString& pagePath, const SeasonStyle& season, doub
         }
         animate();
         view.editmarksHidden = true;
+        // The shipped seasonal pages hold only characters of their faces.
+        view.ownFacesOnly = true;
         view.fit(client.width(), client.height());
         for (Rectangle& r : view.rectangles) r.active = false;
         W = client.width();
@@ -151,10 +154,11 @@ void SplashScene::animate() {
 }
 
 void SplashScene::paintBand(QPainter& p, int x1, int x2) {
+    // One row of pixels from x1 to x2 per line of the band, filled rather than stroked.
+    if (x2 < x1) std::swap(x1, x2);
     for (int j = bandFirst; j <= bandLast; ++j) {
         const double t = bandLast > bandFirst ? double(j - bandFirst) / (bandLast - bandFirst) : 1;
-        p.setPen(QPen(wincolor(blendColor(style.gradient, 0xFFFFFF, t)), 1));
-        p.drawLine(x1, j, x2, j);
+        p.fillRect(QRect(x1, j, x2 - x1 + 1, 1), wincolor(blendColor(style.gradient, 0xFFFFFF, t)));
     }
 }
 

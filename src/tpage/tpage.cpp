@@ -12,6 +12,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tp {
@@ -20,23 +21,30 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // The fields of one page line, each cut at the page separator.
+// Fields off the front of a page line. What is left after a field is at most 100000
+// characters, and a line without a separator loses two characters a cut. The line is walked
+// by position rather than copied at every field.
 class PageCutter {
 public:
-    explicit PageCutter(const QString& line) : rest_(line) {}
+    explicit PageCutter(const QString& line) : text_(line), end_(line.size()) {}
     QString cut() {
-        const int p = rest_.indexOf(kPageSeparator);
+        const QStringView rest = QStringView(text_).mid(pos_, end_ - pos_);
+        const qsizetype p = rest.indexOf(kPageSeparator);
         if (p < 0) {
-            rest_ = rest_.mid(2);
+            pos_ = std::min(pos_ + 2, end_);
             return QString();
         }
-        const QString field = rest_.left(p);
-        rest_ = rest_.mid(p + kPageSeparator.size(), 100000);
+        const QString field = rest.left(p).toString();
+        pos_ += p + kPageSeparator.size();
+        end_ = std::min(end_, pos_ + 100000);
         return field;
     }
     int cutInt() { return plat::delphi::strToInt(cut()); }
 
 private:
-    QString rest_;
+    const QString text_;
+    qsizetype pos_ = 0;
+    qsizetype end_;
 };
 
 QColor wincolor(int c) { return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff); }

@@ -71,6 +71,9 @@ struct View {
     mutable QStringList messages;  // guard messages of reading and drawing
     int number = 0;        // views 1 and 2 show edit marks
     bool editmarksHidden = false;
+    // Texts drawn in their own faces alone, with no search for faces to fill in characters: for
+    // a shipped page whose every character its face holds (the splash).
+    bool ownFacesOnly = false;
     double screendpi = 96;  // text sizes are reckoned at this resolution
     QString folder;         // relative picture names are looked up here
 

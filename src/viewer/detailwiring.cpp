@@ -51,7 +51,7 @@ void DetailPages::request_photo_detail(const QString& path) {
     detailstate& s = form_.d.detail;
     // Only a fresh request records where it came from; a refused one changes nothing.
     if (!s.flag_syasinsyousai && !s.flag_sankouzusyousai) {
-        frombrowse = form_.stack->isVisible() && form_.stack->currentWidget() == form_.byougaForm2;
+        frombrowse = form_.stack->isVisible() && form_.browseFormIfMade() && form_.stack->currentWidget() == form_.browseFormIfMade();
         if (frombrowse) s.detailreturnpage = form_.engine.store.currentpage;
         s.targetfilename = path;
     }
@@ -130,9 +130,11 @@ void DetailPages::modoruMakatiButtonClick() {
         frombrowse = false;
         w->setDetailMode(false);
         // Back to the browse form as it was, with the same photo current.
-        if (!form_.byougaForm2->isVisible()) form_.byougaForm2->keepStateOnNextShow();
-        form_.stack->setCurrentWidget(form_.byougaForm2);
-        form_.byougaForm2->image1->update();
+        if (TbyougaForm2* browse = form_.byougaForm2()) {
+            if (!browse->isVisible()) browse->keepStateOnNextShow();
+            form_.stack->setCurrentWidget(browse);
+            browse->image1->update();
+        }
         break;
     case detailreturn::photodetail:
         w->menuPanel->show();

@@ -85,24 +85,11 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
     stack = new QStackedWidget(this);
     setCentralWidget(stack);
     byougaForm = new TbyougaForm(engine, stack);
+    // Out of the stack until the splash has gone (place_pages): its layout would only hold up
+    // the splash, the window showing after it.
+    byougaForm->hide();
     attach_page_editor(byougaForm->page, engine)->editor.host.showPhotoDetail = [this](const QString& file) {
         if (hooks.show_photo_detail) hooks.show_photo_detail(file);
-    };
-    byougaForm2 = new TbyougaForm2(engine, d, stack);
-    stack->addWidget(byougaForm2);
-    stack->addWidget(byougaForm);
-    XMLDriveselectDlg = new TXMLDriveselectDlg(d, this);
-    XMLDriveselectDlg->onshow = [this] { stack->hide(); };
-    xmlmemuselectdlg = new Txmlmemuselectdlg(d, engine.settings.printformatname, this);
-
-    byougaForm2->select_xmlmenu = [this] { select_xmlmenu(); };
-    byougaForm2->browsemode = [this] { return browsemode; };
-    byougaForm2->show_photo_detail = [this](const QString& path) {
-        // The detail pages fill the hook when nothing else has.
-        if (hooks.show_photo_detail) hooks.show_photo_detail(path);
-    };
-    byougaForm2->build_kind_pages = [this](const QString& kind, pe::Engine& e) {
-        return hooks.build_kind_pages ? hooks.build_kind_pages(kind, e) : build_browse_pages(d, e, kind);
     };
     byougaForm->onreturn = [this] {
         d.xmlphotofunc.restore_sdata();
@@ -130,8 +117,6 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
     mousewheelfreezeTimer = new QTimer(this);
     mousewheelfreezeTimer->setSingleShot(true);
     mousewheelfreezeTimer->setInterval(300);
-
-    buildMenus();
 
     loader = default_loaderhooks(folders().userdatafolder);
     loader.ask_for_medium = [this](bool first, int n, QString& path) { return ask_for_medium(first, n, path); };
@@ -163,6 +148,40 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
 }
 
 TmainForm::~TmainForm() { formClose(); }
+
+void TmainForm::place_pages() {
+    if (stack->indexOf(byougaForm) < 0) stack->addWidget(byougaForm);
+}
+
+TbyougaForm2* TmainForm::byougaForm2() {
+    if (byougaForm2_) return byougaForm2_;
+    byougaForm2_ = new TbyougaForm2(engine, d, stack);
+    // The first page of the stack, as the browse form has always been.
+    stack->insertWidget(0, byougaForm2_);
+    byougaForm2_->select_xmlmenu = [this] { select_xmlmenu(); };
+    byougaForm2_->browsemode = [this] { return browsemode; };
+    byougaForm2_->show_photo_detail = [this](const QString& path) {
+        // The detail pages fill the hook when nothing else has.
+        if (hooks.show_photo_detail) hooks.show_photo_detail(path);
+    };
+    byougaForm2_->build_kind_pages = [this](const QString& kind, pe::Engine& e) {
+        return hooks.build_kind_pages ? hooks.build_kind_pages(kind, e) : build_browse_pages(d, e, kind);
+    };
+    return byougaForm2_;
+}
+
+TXMLDriveselectDlg* TmainForm::XMLDriveselectDlg() {
+    if (!XMLDriveselectDlg_) {
+        XMLDriveselectDlg_ = new TXMLDriveselectDlg(d, this);
+        XMLDriveselectDlg_->onshow = [this] { stack->hide(); };
+    }
+    return XMLDriveselectDlg_;
+}
+
+Txmlmemuselectdlg* TmainForm::xmlmemuselectdlg() {
+    if (!xmlmemuselectdlg_) xmlmemuselectdlg_ = new Txmlmemuselectdlg(d, engine.settings.printformatname, this);
+    return xmlmemuselectdlg_;
+}
 
 void TmainForm::buildMenus() {
     QMenuBar* bar = menuBar();
@@ -213,6 +232,16 @@ void TmainForm::showEvent(QShowEvent* e) {
     if (s && s->geometry().width() < 1000)
         t4::program_dialogs().information(QStringLiteral("本ソフトは画面解像度が800X600のディスプレーには対応していません。"));
     if (hooks.show_splash) hooks.show_splash();
+    // The menu bar, the page window and the browse form come in now that the splash has gone:
+    // the window shows after it. The browse form is in the state its first show reaches once its
+    // timer has run.
+    buildMenus();
+    place_pages();
+    if (!byougaForm2_) {
+        TbyougaForm2* browse = byougaForm2();
+        stack->setCurrentWidget(browse);
+        browse->showTimerTimer();
+    }
     showTimer->start();
 }
 
@@ -240,20 +269,22 @@ void TmainForm::showTimerTimer() {
 
 void TmainForm::show_byouga() {
     byougaForm->print.indexd = d.flag_indexd;
+    place_pages();
     stack->show();
     stack->setCurrentWidget(byougaForm);
     byougaForm->showPage();
 }
 
 bool TmainForm::ask_for_medium(bool first, int n, QString& path) {
-    XMLDriveselectDlg->diskno = n;
-    XMLDriveselectDlg->flagfirstt = first;
-    XMLDriveselectDlg->startedwithfile = flag_startedwithfile ? decodedargument : QString();
-    XMLDriveselectDlg->selectedfilename.clear();
-    const int result = XMLDriveselectDlg->exec();
+    TXMLDriveselectDlg* dlg = XMLDriveselectDlg();
+    dlg->diskno = n;
+    dlg->flagfirstt = first;
+    dlg->startedwithfile = flag_startedwithfile ? decodedargument : QString();
+    dlg->selectedfilename.clear();
+    const int result = dlg->exec();
     stack->show();
     if (result != QDialog::Accepted) return false;
-    path = XMLDriveselectDlg->selectedfilename;
+    path = dlg->selectedfilename;
     return true;
 }
 
@@ -288,12 +319,13 @@ void TmainForm::show_xmlopenform() {
 void TmainForm::select_xmlmenu0() {
     browsemode = 2;
     stack->show();
-    stack->setCurrentWidget(byougaForm2);
-    if (byougaForm2->selected_node() >= 0) {
-        byougaForm2->currentnodetext.clear();
-        byougaForm2->TVMouseDown();
+    TbyougaForm2* browse = byougaForm2();
+    stack->setCurrentWidget(browse);
+    if (browse->selected_node() >= 0) {
+        browse->currentnodetext.clear();
+        browse->TVMouseDown();
     }
-    byougaForm2->showTimer->start();
+    browse->showTimer->start();
 }
 
 void TmainForm::select_xmlmenu() {
@@ -301,9 +333,10 @@ void TmainForm::select_xmlmenu() {
         caught([&] { hooks.select_xmlmenu(); });
         return;
     }
-    if (xmlmemuselectdlg->isVisible()) return;
+    Txmlmemuselectdlg* menu = xmlmemuselectdlg();
+    if (menu->isVisible()) return;
     for (;;) {
-        const int result = xmlmemuselectdlg->exec();
+        const int result = menu->exec();
         if (result == QDialog::Accepted) {
             menurun run = menurun::again;
             caught([&] { run = run_xml_menu_item(d, engine, this); });

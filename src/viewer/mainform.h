@@ -56,10 +56,17 @@ public:
 
     QStackedWidget* stack;
     TbyougaForm* byougaForm;
-    TbyougaForm2* byougaForm2;
-    TXMLDriveselectDlg* XMLDriveselectDlg;
+    // The browse form and the two start dialogs are made on first use: the splash, the first
+    // thing shown, needs none of them. The browse form is made at the latest once the splash
+    // has gone, as the first page of the stack.
+    TbyougaForm2* byougaForm2();
+    TXMLDriveselectDlg* XMLDriveselectDlg();
+    Txmlmemuselectdlg* xmlmemuselectdlg();
+    // The browse form if made, else null.
+    TbyougaForm2* browseFormIfMade() const { return byougaForm2_; }
+    // Puts the page window into the stack (after the browse form) if it is not there yet.
+    void place_pages();
     DetailPages* detailpages = nullptr;
-    Txmlmemuselectdlg* xmlmemuselectdlg;
     QTimer* showTimer;
     QTimer* backupTimer;
     QTimer* showmenutimer;
@@ -96,6 +103,9 @@ private:
     void formClose();
     bool shownOnce_ = false;
     bool closedOnce_ = false;
+    TbyougaForm2* byougaForm2_ = nullptr;
+    TXMLDriveselectDlg* XMLDriveselectDlg_ = nullptr;
+    Txmlmemuselectdlg* xmlmemuselectdlg_ = nullptr;
 };
 
 }  // namespace viewer

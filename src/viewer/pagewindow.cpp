@@ -2,6 +2,7 @@
 
 #include "commonui/makatibutton.h"
 #include "pageengine/gazou.h"
+#include "platform/fonts.h"
 #include "viewer/notice.h"
 #include "viewer/pagejumpdlg.h"
 #include "viewer/viewersettings.h"
@@ -17,7 +18,7 @@ namespace viewer {
 
 TbyougaForm::TbyougaForm(pe::Engine& engine, QWidget* parent) : QWidget(parent), engine_(engine) {
     setObjectName(QStringLiteral("byougaForm"));
-    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+    QFont f = plat::familyFont(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPixelSize(12);
     setFont(f);
     setFocusPolicy(Qt::StrongFocus);
@@ -60,7 +61,7 @@ TbyougaForm::TbyougaForm(pe::Engine& engine, QWidget* parent) : QWidget(parent),
     modoruMakatiButton = new t4::TMakatiButton(modoruPanel);
     modoruMakatiButton->setObjectName(QStringLiteral("modoruMakatiButton"));
     modoruMakatiButton->setCaptionLines({QString(), QStringLiteral("戻"), QString(), QStringLiteral("る"), QString()});
-    QFont mf(QStringLiteral("ＭＳ ゴシック"));
+    QFont mf = plat::familyFont(QStringLiteral("ＭＳ ゴシック"));
     mf.setPixelSize(27);
     mf.setBold(true);
     modoruMakatiButton->setFont(mf);

@@ -20,6 +20,7 @@
 #include <QTableWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPlainTextEdit>
 #include <QTextBrowser>
 
 using namespace t4;
@@ -431,6 +432,7 @@ TEST_F(MainFormTest, PrintButtonOfThePhotoPanelOpensTheThreeWaysToPrint) {
         QFile::copy(help + u'/' + f, prog_ + QStringLiteral("/help/") + f);
     Window w(*this);
     ASSERT_TRUE(w.FormCreate());
+    w.ensure_panels();  // as start-up builds them once the splash has gone
     w.photobtn10->click();
     ASSERT_EQ(infos_.size(), 1);
     EXPECT_TRUE(infos_[0].contains(QStringLiteral("３つの方法")));
@@ -445,6 +447,30 @@ TEST_F(MainFormTest, PrintButtonOfThePhotoPanelOpensTheThreeWaysToPrint) {
 
 // While the start dialog and the input screens stand in front, the main window is out of sight
 // (not a strip at the screen's edge); the panel brings it back inside the screen.
+// The first window is the empty 200 × 100 one: its panels come once the splash has gone (no
+// splash page here), hidden until the start dialog chooses one, and then show their memo.
+TEST_F(MainFormTest, PanelsAreBuiltAfterTheSplashHiddenUntilChosen) {
+    const QString corins = QStringLiteral("/CORINS工種・工法型式.txt");
+    ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + QStringLiteral("/data/tessel4") + corins, prog_ + corins));
+    Window w(*this);
+    ASSERT_TRUE(w.FormCreate());
+    w.show();
+    EXPECT_EQ(w.cPanel, nullptr);
+    w.FormShow();
+    ASSERT_NE(w.cPanel, nullptr);
+    ASSERT_NE(w.gPanel, nullptr);
+    ASSERT_NE(w.sPanel, nullptr);
+    for (QWidget* p : {w.cPanel, w.gPanel, w.sPanel}) EXPECT_TRUE(p->isHidden());
+    EXPECT_EQ(w.cPanel->parentWidget(), w.centralWidget());
+    w.cpanel_show();
+    EXPECT_TRUE(w.cPanel->isVisible());
+    const auto* memo = w.cPanel->findChild<QPlainTextEdit*>();
+    ASSERT_NE(memo, nullptr);
+    EXPECT_TRUE(memo->toPlainText().contains(QStringLiteral("しなければならないのはINDEX_C")));
+    answers_ = {kResultNo};
+    w.close();
+}
+
 TEST_F(MainFormTest, MainWindowIsOutOfSightBehindTheStartDialogAndBackWithItsPanel) {
     const QString where = place(QStringLiteral("工事B"));
     Window w(*this);

@@ -2,6 +2,8 @@
 #include "platform/errorchain.h"
 
 #include <climits>
+#include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -79,4 +81,50 @@ TEST(Delphi, OutOfRangeValuesRaiseOrWrapWithoutOverflow) {
     ASSERT_TRUE(plat::delphi::tryStrToInt(QStringLiteral("-2147483648"), out));
     EXPECT_EQ(out, INT_MIN);
     EXPECT_FALSE(plat::delphi::tryStrToInt(QStringLiteral("-2147483649"), out));
+}
+
+// StrToFloat reads what QString::toDouble reads, to the bit, with trimming; anything else
+// (letters, commas, overflow) is refused.
+TEST(Delphi, StrToFloatReadsAsQtDoesToTheBit) {
+    const auto qtReading = [](const QString& text, double& out) {
+        bool ok = false;
+        const double v = text.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(v)) return false;
+        out = v;
+        return true;
+    };
+    QStringList cases = {QStringLiteral("0"), QStringLiteral("-0"), QStringLiteral("+2"), QStringLiteral("12.5"),
+                         QStringLiteral("-0.5"), QStringLiteral(".5"), QStringLiteral("5."), QStringLiteral("1e3"),
+                         QStringLiteral("1E-3"), QStringLiteral("-2.5e+2"), QStringLiteral(" 7.25 "),
+                         QStringLiteral("0.1"), QStringLiteral("123456789012345678901234567890"),
+                         QStringLiteral("1e308"), QStringLiteral("1e309"), QStringLiteral("-1e999"),
+                         QStringLiteral("4.9e-324"), QStringLiteral("1e-400"), QStringLiteral("00012"),
+                         QString(), QStringLiteral(" "), QStringLiteral("."), QStringLiteral("-"), QStringLiteral("+"),
+                         QStringLiteral("e5"), QStringLiteral("1e"), QStringLiteral("1.5x"), QStringLiteral("+-1"),
+                         QStringLiteral("--1"), QStringLiteral("++1"), QStringLiteral("1-"), QStringLiteral("1.2.3"),
+                         QStringLiteral("1,5"), QStringLiteral("inf"), QStringLiteral("nan"), QStringLiteral("0x10"),
+                         QStringLiteral("１２"), QStringLiteral("12\t")};
+    // Printed doubles of every shape, as pages and settings hold them.
+    quint64 bits = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 2000; ++i) {
+        bits = bits * 6364136223846793005ull + 1442695040888963407ull;
+        double v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        if (!std::isfinite(v)) continue;
+        int exponent = 0;
+        const double scaled = std::ldexp(std::frexp(v, &exponent), int(bits % 40) - 20);
+        cases << QString::number(v, 'g', 17) << QString::number(scaled, 'f', int(bits % 9))
+              << QString::number(scaled, 'e', int(bits % 17));
+    }
+    for (const QString& c : cases) {
+        double ours = 42, qt = 42;
+        const bool okOurs = d::tryStrToFloat(c, ours);
+        const bool okQt = qtReading(c, qt);
+        ASSERT_EQ(okOurs, okQt) << c.toStdString();
+        if (okQt) {
+            ASSERT_EQ(std::memcmp(&ours, &qt, sizeof ours), 0) << c.toStdString();
+        } else {
+            EXPECT_EQ(ours, 42) << c.toStdString();
+        }
+    }
 }

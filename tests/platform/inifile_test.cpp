@@ -41,6 +41,24 @@ TEST(IniFile, KeysAndSectionsMatchCaseInsensitivelyAndValuesAreTrimmed) {
     EXPECT_EQ(iniRead(path, QStringLiteral("Tree"), QStringLiteral("Style"), QString()), QStringLiteral("B"));
 }
 
+// A header may stand after blanks, full-width ones included; a key line holding brackets or
+// Japanese text is no header.
+TEST(IniFile, SectionHeadersAfterBlanksAndKeysThatLookLikeThem) {
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("a.ini"));
+    ASSERT_TRUE(testsupport::writeBytes(path, toCp932(QStringLiteral("[一]\r\nk=1\r\n 日本=[二]\r\n\t[二]\r\nk=2\r\n"
+                                                                     "　[三]\r\nk=3\r\n[四] \r\nk=4\r\n"))));
+    const struct {
+        const char16_t* section;
+        const char* value;
+    } cases[] = {{u"一", "1"}, {u"二", "2"}, {u"三", "3"}, {u"四", "4"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(iniRead(path, QString::fromUtf16(c.section), QStringLiteral("k"), QStringLiteral("none")),
+                  QString::fromLatin1(c.value))
+            << QString::fromUtf16(c.section).toStdString();
+    EXPECT_EQ(iniRead(path, QStringLiteral("一"), QStringLiteral("日本"), QString()), QStringLiteral("[二]"));
+}
+
 TEST(IniFile, OtherLinesAreKeptByteForByte) {
     testsupport::TempDir dir;
     const QString path = dir.file(QStringLiteral("b.ini"));

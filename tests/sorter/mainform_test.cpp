@@ -181,3 +181,18 @@ TEST(DestinationDialog, ATypedFolderIsTakenAndTheRootFolderIsNamed) {
         }
     }
 }
+
+// The bars' labels are drawn in their face alone: every character of each is in it, so no
+// label needs a face to fill in.
+TEST(MainWindow, TitleBarLabelsLieWhollyInTheirFace) {
+    FreshStart f;
+    SorterDialogs boxes;
+    TmainForm w(boxes);
+    const QList<TitleBar*> bars = w.findChildren<TitleBar*>();
+    ASSERT_FALSE(bars.isEmpty());
+    const QFontMetrics fm(TitleBar::labelFont());
+    for (const TitleBar* bar : bars) {
+        ASSERT_FALSE(bar->label().isEmpty());
+        for (const QChar c : bar->label()) EXPECT_TRUE(fm.inFont(c)) << bar->label().toStdString();
+    }
+}

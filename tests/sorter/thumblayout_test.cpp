@@ -130,3 +130,67 @@ TEST(ReducedPixel, CopyCutShortLeavesTheOlderCopy) {
     ASSERT_TRUE(sorter::make_reducedpixel_image(photo, copy, 4));
     EXPECT_EQ(QImage(copy).size(), QSize(231, 173));
 }
+
+#include <QPainter>
+
+// The blank picture drawn once a cell size lands in each cell as drawing the picture into that
+// cell would: same pixels at any place, for odd sizes, both window formats and a doubled screen.
+TEST(ThumbLayout, CellPictureDrawsAsThePictureDrawnIntoTheCell) {
+    QImage picture(97, 61, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb((x * 37) % 256, (y * 53) % 256, (x * y) % 256));
+    struct Case {
+        QRect cell;
+        QImage::Format format;
+        qreal dpr;
+    };
+    const Case cases[] = {{QRect(0, 0, 160, 120), QImage::Format_RGB32, 1},
+                          {QRect(7, 13, 161, 119), QImage::Format_ARGB32_Premultiplied, 1},
+                          {QRect(33, 5, 48, 30), QImage::Format_RGB32, 1},
+                          {QRect(3, 4, 211, 157), QImage::Format_ARGB32_Premultiplied, 2}};
+    for (const Case& c : cases) {
+        const auto target = [&] {
+            QImage im(QSize(260, 200) * c.dpr, c.format);
+            im.setDevicePixelRatio(c.dpr);
+            im.fill(Qt::lightGray);
+            return im;
+        };
+        QImage direct = target(), cached = target();
+        {
+            QPainter p(&direct);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.fillRect(c.cell, Qt::white);
+            p.drawImage(c.cell, picture);
+        }
+        {
+            QPainter p(&cached);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.fillRect(c.cell, Qt::white);
+            p.drawImage(c.cell.topLeft(), sorter::cell_picture(picture, c.cell.size(), c.dpr));
+        }
+        EXPECT_EQ(direct, cached) << c.cell.x() << ',' << c.cell.y() << ' ' << c.cell.width() << 'x' << c.cell.height();
+    }
+}
+
+// An empty caption, centred or not, leaves its box filled and nothing else.
+TEST(CaptionText, EmptyTextFillsItsBox) {
+    for (const int mode : {0, 2}) {
+        sorter::tmoji m;
+        m.leftmm = 4;
+        m.topmm = 3;
+        m.widthmm = 120;
+        m.fontsizemm = 14;
+        m.mode = mode;
+        QImage im(140, 24, QImage::Format_RGB32);
+        im.fill(Qt::white);
+        QPainter p(&im);
+        sorter::displaymoji(p, m, Qt::blue, Qt::red);
+        p.end();
+        QImage filled(140, 24, QImage::Format_RGB32);
+        filled.fill(Qt::white);
+        QPainter f(&filled);
+        f.fillRect(QRect(4, 3, 120, 14), Qt::blue);
+        f.end();
+        EXPECT_EQ(im, filled) << mode;
+    }
+}

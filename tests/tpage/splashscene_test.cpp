@@ -118,3 +118,23 @@ TEST(SplashScene, MissingOrShortPagesFail) {
 }
 
 }  // namespace
+
+// The seasonal pages are drawn in their own faces alone: every character they hold is in its
+// face, so the picture is the one drawn with faces searched to fill in.
+TEST(SplashScene, ShippedPagesDrawTheSameInTheirOwnFacesAlone) {
+    for (const QString program : {QStringLiteral("tessel4"), QStringLiteral("tessel4viewer")})
+    for (int month : {1, 4, 7, 10}) {
+        const tp::SeasonStyle style = tp::seasonOf(month);
+        const auto picture = [&](bool ownFaces) {
+            tp::SplashScene scene;
+            scene.start(shippedFolder(program) + '/' + style.pageFile, style, 0.8, 7.25, QSize(530, 376));
+            EXPECT_TRUE(scene.view.ownFacesOnly);
+            scene.view.ownFacesOnly = ownFaces;
+            QImage im(530, 376, QImage::Format_RGB32);
+            QPainter p(&im);
+            scene.paintAll(p);
+            return im;
+        };
+        EXPECT_EQ(picture(true), picture(false)) << program.toStdString() << ' ' << month;
+    }
+}

@@ -85,6 +85,24 @@ TEST(TemplatePage, FlagsAndLabels) {
     EXPECT_EQ(empty.pagewidthmm, 0);
 }
 
+// After each field at most 100000 characters of the line are left: a page whose name and
+// what follows fit in that reads whole; a name over it loses what follows and the page fails.
+TEST(TemplatePage, WhatFollowsAFieldIsCutAtOneHundredThousandCharacters) {
+    const QString tail = QStringLiteral("画像") + S + "0" + S;
+    auto withName = [&](int length) {
+        QString line = page(QStringLiteral("a#1#x#"), tail);
+        line.replace(QStringLiteral("名前"), QString(length, QLatin1Char('n')));
+        return line;
+    };
+    tp::View fits;
+    tp::readDrawingPage(fits, withName(99000), true);
+    EXPECT_TRUE(fits.messages.isEmpty());
+    EXPECT_EQ(fits.lines.size(), 1u);
+    EXPECT_EQ(fits.rectangles.size(), 1u);
+    tp::View cut;
+    EXPECT_THROW(tp::readDrawingPage(cut, withName(100010), true), plat::Error);
+}
+
 TEST(TemplatePage, LastLineFieldWithBlockNumber) {
     const QString head = QStringLiteral("0&$0&$1&$1&$0&$0.1&$1&$0&$0&$0&$0&$0&$false&$false&$3&$");
     EXPECT_EQ(tp::readLine(head + "30#2#&$").blockno2, 2);

@@ -132,7 +132,7 @@ TEST(DetailPagesInTheViewer, FromTheBrowseFormToTheDrawingAndBack) {
     TmainForm form(prog, index);
     boxes.onInformation = [&](const QString& t) { shown << t; };
     form.show();
-    TbyougaForm2* b = form.byougaForm2;
+    TbyougaForm2* b = form.byougaForm2();
     ASSERT_TRUE(waitFor([&] { return b->isVisible() && b->flag_photomode && !b->shown().empty(); }));
     pe::Page* thumbs = form.engine.store.page(1);
     ASSERT_TRUE(thumbs && thumbs->moji);
@@ -233,7 +233,7 @@ TEST(DetailPagesInTheViewer, ZoomBoxOnTheDetailPageAndBackToTheSamePhoto) {
     testsupport::ModalAnswerer answer(handlers);
     TmainForm form(prog, index);
     form.show();
-    TbyougaForm2* b = form.byougaForm2;
+    TbyougaForm2* b = form.byougaForm2();
     ASSERT_TRUE(waitFor([&] { return b->isVisible() && b->flag_photomode && b->shown().size() >= 3; }));
     emit b->image1->slotPressed(3);
     ASSERT_EQ(b->paging.current, 3);

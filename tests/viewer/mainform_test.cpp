@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -104,7 +105,7 @@ TEST(ViewerStart, NoDeliveryAndCancelInTheMediumDialogEndsWithAFreshLog) {
         testsupport::ModalAnswerer::click(dlg, QStringLiteral("CancelBtn"));
     }));
     TmainForm form(prog, QString());
-    form.XMLDriveselectDlg->listmedia = [] { return std::vector<mediumentry>{{QStringLiteral("/media/cd"), QStringLiteral("CDROM")}}; };
+    form.XMLDriveselectDlg()->listmedia = [] { return std::vector<mediumentry>{{QStringLiteral("/media/cd"), QStringLiteral("CDROM")}}; };
     form.show();
     ASSERT_TRUE(waitFor([&] { return !form.isVisible() && dialogs > 0; }));
     EXPECT_EQ(dialogs, 1);
@@ -115,6 +116,44 @@ TEST(ViewerStart, NoDeliveryAndCancelInTheMediumDialogEndsWithAFreshLog) {
     EXPECT_FALSE(log.join('\n').contains(QStringLiteral("stale")));
     EXPECT_TRUE(log.contains(QStringLiteral("formshowwwww")));
     EXPECT_TRUE(log.contains(QStringLiteral("read_all_xmldata=false")));
+}
+
+TEST(ViewerStart, TheWindowComesUpOnTheBrowseFormMadeAfterTheSplash) {
+    testsupport::TempDir dir;
+    QApplication::setQuitOnLastWindowClosed(false);
+    get_data_folders();
+    const QString prog = makeProgramFolder(dir);
+    testsupport::ModalAnswerer answer(answerAll([](TXMLDriveselectDlg* dlg) { dlg->reject(); }));
+    shellhooks hooks;
+    TmainForm* shown = nullptr;
+    bool splashed = false, browseDuringSplash = true;
+    hooks.show_splash = [&] {
+        splashed = true;
+        browseDuringSplash = shown->browseFormIfMade() != nullptr;
+    };
+    TmainForm form(prog, QString(), hooks);
+    shown = &form;
+    form.show();
+    ASSERT_TRUE(splashed);
+    EXPECT_FALSE(browseDuringSplash);
+    // As before the splash went: the browse form is the page the window comes up on, wired to
+    // the shell (印刷 asks for the view menu).
+    ASSERT_NE(form.browseFormIfMade(), nullptr);
+    EXPECT_EQ(form.stack->currentWidget(), form.byougaForm2());
+    EXPECT_EQ(form.stack->indexOf(form.byougaForm2()), 0);
+    EXPECT_EQ(form.stack->indexOf(form.byougaForm), 1);
+    // The menu bar stands above it.
+    const auto* bar = form.findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QStringList menus;
+    for (const QAction* a : bar->actions()) menus << a->text();
+    EXPECT_TRUE(menus.contains(QStringLiteral("　ヘルプ　"))) << menus.join(u'|').toStdString();
+    // In the state its first show reaches behind the splash: pages, not photos.
+    EXPECT_FALSE(form.byougaForm2()->flag_photomode);
+    EXPECT_TRUE(form.byougaForm2()->gyouretuGroupBox->isHidden());
+    EXPECT_EQ(form.byougaForm2()->browsemode(), form.browsemode);
+    ASSERT_TRUE(form.byougaForm2()->select_xmlmenu);
+    ASSERT_TRUE(waitFor([&] { return !form.isVisible(); }));
 }
 
 TEST(ViewerStart, AnUnreadableDeliverySaysWhyAndOffersTheMediaAgain) {
@@ -172,7 +211,7 @@ TEST(ViewerStart, MissingPhotoFilesAreShownInTheirFramesAndListedOnce) {
                                                 }));
     TmainForm form(prog, index);
     form.show();
-    TbyougaForm2* b = form.byougaForm2;
+    TbyougaForm2* b = form.byougaForm2();
     ASSERT_TRUE(waitFor([&] { return b->isVisible() && b->flag_photomode && b->shown().size() == 5u; }));
     QApplication::processEvents();
     QStringList missing;
@@ -235,7 +274,7 @@ TEST(ViewerStart, OpensTheDeliveryOfTheArgumentAndShowsTheBrowseForm) {
     TmainForm form(prog, argument);
     EXPECT_TRUE(form.flag_startedwithfile);
     form.show();
-    TbyougaForm2* b = form.byougaForm2;
+    TbyougaForm2* b = form.byougaForm2();
     ASSERT_TRUE(waitFor([&] { return b->isVisible() && b->TV->topLevelItemCount() > 0 && b->flag_photomode; }));
     EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(form.browsemode, 2);
@@ -328,7 +367,7 @@ TEST(ViewerStart, FindsTheIndexFileInTheFolderAboveTheProgram) {
         TmainForm form(prog, QStringLiteral("/no/such/file.xml"));
         EXPECT_FALSE(form.flag_startedwithfile);
         form.show();
-        ASSERT_TRUE(waitFor([&] { return form.byougaForm2->isVisible() && form.byougaForm2->TV->topLevelItemCount() > 0; }));
+        ASSERT_TRUE(waitFor([&] { return form.byougaForm2()->isVisible() && form.byougaForm2()->TV->topLevelItemCount() > 0; }));
         EXPECT_EQ(dialogs, 0);
         EXPECT_EQ(form.d.selectedindexfilename, index);
         form.close();
@@ -355,7 +394,7 @@ TEST(ViewerMenus, BlankPhotoInsertBringsTheMenuBackOverStalePages) {
     }));
     TmainForm form(prog, index);
     form.show();
-    ASSERT_TRUE(waitFor([&] { return form.byougaForm2->isVisible() && form.byougaForm2->TV->topLevelItemCount() > 0; }));
+    ASSERT_TRUE(waitFor([&] { return form.byougaForm2()->isVisible() && form.byougaForm2()->TV->topLevelItemCount() > 0; }));
     auto menu = [](int button) {
         return [button](QWidget* w) {
             auto* m = qobject_cast<Txmlmemuselectdlg*>(w);
@@ -379,7 +418,7 @@ TEST(ViewerMenus, BlankPhotoInsertBringsTheMenuBackOverStalePages) {
     form.select_xmlmenu();
     ASSERT_TRUE(form.byougaForm->isVisible());
     form.syasininsertClick();
-    EXPECT_TRUE(waitFor([&] { return step == 3 && form.byougaForm2->isVisible(); }));
+    EXPECT_TRUE(waitFor([&] { return step == 3 && form.byougaForm2()->isVisible(); }));
     EXPECT_EQ(form.d.xmlphotofunc.xmlsdatasuu(), 8);
     EXPECT_TRUE(form.d.xmlphotofunc.xmlsdata[0].syasinfilemei.isEmpty());
     form.close();
@@ -408,7 +447,7 @@ TEST(ViewerMenus, ThreePhotoAlbumFromTheMenuShowsThePhotosInTheirFrames) {
                                                 }));
     TmainForm form(prog, index);
     form.show();
-    TbyougaForm2* b = form.byougaForm2;
+    TbyougaForm2* b = form.byougaForm2();
     ASSERT_TRUE(waitFor([&] { return b->isVisible() && b->flag_photomode; }));
     b->printButton->click();
     ASSERT_TRUE(waitFor([&] { return form.byougaForm->isVisible(); }));
