@@ -167,7 +167,6 @@ void tphotoxml_run::record(int i) {
         copies_.say([this, i, name = r.filename] {
             svc_.trace(QStringLiteral("make_PHOTO_XML#0002 i=%1 sdata[i].filename=%2").arg(i + 1).arg(name));
         });
-    copies_.look_ahead_of(i);
     const QString source = copies_.source(i);
     if (source.isEmpty()) {
         copies_.say([this, i, name = r.filename] {
@@ -207,7 +206,7 @@ tdelivered_photo tphotoxml_run::photo_as_delivered(int i, const QString& source)
             plat::fail(QStringLiteral("写真の画素数を変更できません: %1").arg(records_[size_t(i)].filename));
         }
     }
-    photo.io = copies_.opened(i);
+    photo.io = copies_.open(i, source);
     const timagekind kind = photo.io ? photo.io->kind : image_kind(photo.file);
     if (kind != timagekind::jpeg) {
         copies_.drop(i);
