@@ -6,9 +6,31 @@
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 
+#include <algorithm>
+
 namespace t4 {
 
+namespace {
+
+// True when the value is written as it is: nothing to escape, replace or refer to.
+bool plain_xml_text(const QString& value, bool inAttribute) {
+    bool wide = false;
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            if ((u < 0x20 && u != '\t') || u == '&' || u == '<' || u == '>' || (u == '"' && inAttribute)) return false;
+        } else {
+            if (c.isSurrogate()) return false;
+            wide = true;
+        }
+    }
+    return !wide || plat::hasCp932Form(value);
+}
+
+}  // namespace
+
 QString xml_escape(const QString& value, bool inAttribute) {
+    if (plain_xml_text(value, inAttribute)) return value;
     // Checked once for the whole value; character by character only when something lacks a form.
     const bool allCp932 = plat::hasCp932Form(value);
     QString out;
@@ -66,13 +88,51 @@ QStringList software_maker_lines(const QString& versionLabel) {
     };
 }
 
+namespace {
+
+// A line begun with its tabs, with room for `more` characters after them.
+QString indented(int tabs, qsizetype more) {
+    QString line;
+    line.reserve(std::max(tabs, 0) + more);
+    for (int i = 0; i < tabs; ++i) line += QLatin1Char('\t');
+    return line;
+}
+
+}  // namespace
+
 void txmlwriter::raw(int tabs, const QString& text) {
-    lines_ << QString(tabs, QLatin1Char('\t')) + text;
+    QString line = indented(tabs, text.size());
+    line += text;
+    lines_.append(std::move(line));
+}
+
+void txmlwriter::open(int tabs, const QString& name) {
+    QString line = indented(tabs, name.size() + 2);
+    line += QLatin1Char('<');
+    line += name;
+    line += QLatin1Char('>');
+    lines_.append(std::move(line));
+}
+
+void txmlwriter::close(int tabs, const QString& name) {
+    QString line = indented(tabs, name.size() + 3);
+    line += QLatin1String("</");
+    line += name;
+    line += QLatin1Char('>');
+    lines_.append(std::move(line));
 }
 
 void txmlwriter::element(int tabs, const QString& name, const QString& value) {
-    raw(tabs, QLatin1Char('<') + name + QLatin1Char('>') + xml_escape(value) + QStringLiteral("</") + name +
-                   QLatin1Char('>'));
+    const QString text = xml_escape(value);
+    QString line = indented(tabs, 2 * name.size() + text.size() + 5);
+    line += QLatin1Char('<');
+    line += name;
+    line += QLatin1Char('>');
+    line += text;
+    line += QLatin1String("</");
+    line += name;
+    line += QLatin1Char('>');
+    lines_.append(std::move(line));
 }
 
 void txmlwriter::write_list_elements(int tabs, const QString& name, const QString& value) {
@@ -104,7 +164,7 @@ namespace {
 // The lines as the file holds them: CP932, each ended by CR LF.
 void append_lines(QByteArray& bytes, const QStringList& lines) {
     for (const QString& l : lines) {
-        bytes += plat::toCp932(l);
+        plat::appendCp932(bytes, l);
         bytes += "\r\n";
     }
 }
