@@ -94,11 +94,19 @@ void count_error(void* data, xmlErrorPtr) { ++*static_cast<int*>(data); }
 
 }  // namespace
 
+// The text is parsed with validation against the DTD given at the start, each element checked
+// as it ends, exactly as the check of a whole tree checks it; an element's content is dropped
+// once the element is checked (its parent needs only the element itself), so the memory stays
+// that of the outline. Only a text parsed without any problem stands for the file.
 struct txml_parse_ahead::tstate {
     const QByteArray name;    // the file's name, as the document's own
+    const QString dtdPath;    // the DTD the file is checked against
     QString path;             // absolute; empty until saved
     QByteArray fed;
     // On the parser thread only, and read after waiting for it.
+    QByteArray dtdBytes;      // the DTD file as it was read
+    QString system;           // the DTD named by the document type
+    bool dtdGiven = false;    // the document named a DTD and was given that one
     struct tparser {
         xmlParserCtxtPtr p = nullptr;
         ~tparser() {
@@ -108,11 +116,53 @@ struct txml_parse_ahead::tstate {
             xmlFreeParserCtxt(p);
         }
     } parser;
+    xmlSAXHandler sax{};
     bool broken = false;      // a problem met: the file is parsed as usual
     bool finished = false;
+    bool taken = false;       // the check took the parse
     tjobthreads thread{1};    // last: joined before the rest goes
 
-    explicit tstate(QByteArray fileName) : name(std::move(fileName)) {}
+    tstate(QByteArray fileName, QString dtd) : name(std::move(fileName)), dtdPath(std::move(dtd)) {
+        xmlSAXVersion(&sax, 2);
+        sax.externalSubset = given_subset;
+        sax.endElementNs = element_ended;
+    }
+
+    static tstate* of(void* ctx) { return static_cast<tstate*>(static_cast<xmlParserCtxtPtr>(ctx)->_private); }
+
+    // The document type names its DTD: the one given is read here instead of the named file.
+    static void given_subset(void* ctx, const xmlChar*, const xmlChar*, const xmlChar* systemId) {
+        auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+        tstate* s = of(ctx);
+        s->system = fromXml(systemId);
+        if (!ctxt->myDoc || ctxt->myDoc->extSubset || s->system.isEmpty() ||
+            s->system.compare(QFileInfo(s->dtdPath).fileName(), Qt::CaseInsensitive) != 0) {
+            s->broken = true;
+            return;
+        }
+        bool ok = false;
+        s->dtdBytes = read_all(s->dtdPath, &ok);
+        QString why;
+        xmlDtdPtr dtd = ok ? load_dtd(s->dtdPath, &why) : nullptr;
+        if (!dtd) {
+            s->broken = true;
+            return;
+        }
+        ctxt->myDoc->extSubset = dtd;
+        s->dtdGiven = true;
+    }
+
+    static void element_ended(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri) {
+        auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+        xmlNodePtr done = ctxt->node;
+        xmlSAX2EndElementNs(ctx, localname, prefix, uri);
+        // References between attributes point into the tree: it is kept whole once there are any.
+        if (done && done->children && done->parent && done->parent->type == XML_ELEMENT_NODE && ctxt->myDoc &&
+            !ctxt->myDoc->refs) {
+            xmlFreeNodeList(done->children);
+            done->children = done->last = nullptr;
+        }
+    }
 
     void parse(const QByteArray& chunk, bool end) {
         if (broken) return;
@@ -125,35 +175,45 @@ struct txml_parse_ahead::tstate {
         if (!ctxt) {
             // As xmllint feeds its push parser: the first bytes tell the encoding.
             const int first = std::min(size, 4);
-            ctxt = xmlCreatePushParserCtxt(nullptr, nullptr, data, first, name.constData());
-            if (ctxt) xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_COMPACT);
+            ctxt = xmlCreatePushParserCtxt(&sax, nullptr, data, first, name.constData());
+            if (ctxt) {
+                ctxt->_private = this;
+                xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_COMPACT | XML_PARSE_DTDVALID);
+            }
             data += first;
             size -= first;
         }
-        if (!ctxt || xmlParseChunk(ctxt, data, size, end ? 1 : 0) != 0 || problems > 0 || !ctxt->wellFormed)
+        if (!ctxt || xmlParseChunk(ctxt, data, size, end ? 1 : 0) != 0 || problems > 0 || !ctxt->wellFormed ||
+            !ctxt->valid)
             broken = true;
         xmlSetStructuredErrorFunc(nullptr, nullptr);
         xmlSetGenericErrorFunc(nullptr, nullptr);
     }
 
-    // The parsed document of exactly these bytes, or null; the caller frees it.
-    xmlDocPtr take(const QByteArray& bytes) {
+    // True when the text of exactly these bytes was found well-formed and valid against the DTD
+    // that the file at xmlPath names, as it lies beside the file now.
+    bool valid_as(const QByteArray& bytes, const QString& xmlPath) {
         thread.post([this] {
             parse(QByteArray(), true);
             thread.mark([this] { finished = true; });
         });
         thread.wait_until([this] { return finished; });
         xmlParserCtxtPtr ctxt = parser.p;
-        if (broken || !ctxt || !ctxt->myDoc || bytes != fed) return nullptr;
-        xmlDocPtr doc = ctxt->myDoc;
-        ctxt->myDoc = nullptr;
-        return doc;
+        if (broken || !ctxt || !ctxt->myDoc || !dtdGiven || bytes != fed) return false;
+        // Declarations inside the document type would count here but not in the check of the file.
+        const xmlDtdPtr internal = ctxt->myDoc->intSubset;
+        if (!internal || internal->children) return false;
+        const QString besideDtd = plat::findPathCaseInsensitive(QFileInfo(xmlPath).absolutePath() + QStringLiteral("/") + system);
+        bool ok = false;
+        const QByteArray beside = QFileInfo(besideDtd).isFile() ? read_all(besideDtd, &ok) : QByteArray();
+        taken = ok && beside == dtdBytes;
+        return taken;
     }
 };
 
-txml_parse_ahead::txml_parse_ahead(const QString& fileName) {
+txml_parse_ahead::txml_parse_ahead(const QString& fileName, const QString& dtdPath) {
     xmlInitParser();
-    d_ = std::make_unique<tstate>(fileName.toUtf8());
+    d_ = std::make_unique<tstate>(fileName.toUtf8(), dtdPath);
 }
 
 txml_parse_ahead::~txml_parse_ahead() = default;
@@ -163,6 +223,8 @@ void txml_parse_ahead::feed(const QByteArray& bytes) {
     d_->fed += bytes;
     d_->thread.post([s = d_.get(), bytes] { s->parse(bytes, false); });
 }
+
+bool txml_parse_ahead::taken() const { return d_->taken; }
 
 void txml_parse_ahead::saved_as(const QString& xmlPath) {
     if (QFileInfo(xmlPath).fileName().toUtf8() == d_->name) d_->path = QFileInfo(xmlPath).absoluteFilePath();
@@ -181,8 +243,9 @@ QList<txml_problem> validate(const QString& xmlPath, const QString* givenDtd, tx
     const QByteArray bytes = read_all(xmlPath, &ok);
     if (!ok) return fail(QStringLiteral("ファイルが読めません。"));
 
-    xmlDocPtr doc = ahead ? ahead->take(bytes) : nullptr;
-    if (!doc) {
+    if (ahead && ahead->valid_as(bytes, xmlPath)) return out;
+    xmlDocPtr doc = nullptr;
+    {
         tlibxml_errors guard(&collector);
         doc = xmlReadMemory(bytes.constData(), int(bytes.size()), QFileInfo(xmlPath).fileName().toUtf8().constData(),
                             nullptr, XML_PARSE_NONET | XML_PARSE_COMPACT);  // the tree is only read
