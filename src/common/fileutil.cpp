@@ -101,7 +101,10 @@ bool is_driveonly(const QString& path) {
 
 bool is_blank_picture(const QString& filename) {
     return plat::guarded(10170, [&] {
-        return filename.isEmpty() || filename.toLower().contains(QStringLiteral("blank.jpg"));
+        if (filename.isEmpty()) return true;
+        // Only 'b' and 'B' lower to 'b': a name without either holds no "blank.jpg" in any case.
+        if (!filename.contains(QLatin1Char('b')) && !filename.contains(QLatin1Char('B'))) return false;
+        return filename.toLower().contains(QStringLiteral("blank.jpg"));
     });
 }
 

@@ -31,7 +31,14 @@ void make_PHOTO_folders(const QString& diskfolder) {
 }
 
 QString serial_name(QChar prefix, int n, const QString& ext) {
-    return prefix + QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')) + ext;
+    const QString digits = QString::number(n);
+    QString name;
+    name.reserve(1 + std::max<qsizetype>(7, digits.size()) + ext.size());
+    name += prefix;
+    for (qsizetype i = digits.size(); i < 7; ++i) name += QLatin1Char('0');
+    name += digits;
+    name += ext;
+    return name;
 }
 
 // Writes the image as a JPEG of the highest quality, upright as it is shown (EXIF orientation

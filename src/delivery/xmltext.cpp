@@ -90,49 +90,54 @@ QStringList software_maker_lines(const QString& versionLabel) {
 
 namespace {
 
-// A line begun with its tabs, with room for `more` characters after them.
-QString indented(int tabs, qsizetype more) {
-    QString line;
-    line.reserve(std::max(tabs, 0) + more);
-    for (int i = 0; i < tabs; ++i) line += QLatin1Char('\t');
-    return line;
-}
+// Lines are made at their final length and filled in place.
+class tline {
+public:
+    tline(int tabs, qsizetype more) : tabs_(std::max(tabs, 0)), text_(tabs_ + more, Qt::Uninitialized), at_(text_.data()) {
+        for (int i = 0; i < tabs_; ++i) *at_++ = QLatin1Char('\t');
+    }
+    tline& operator<<(QStringView s) {
+        std::copy(s.begin(), s.end(), at_);
+        at_ += s.size();
+        return *this;
+    }
+    tline& operator<<(char c) {
+        *at_++ = QLatin1Char(c);
+        return *this;
+    }
+    QString take() { return std::move(text_); }
+
+private:
+    const int tabs_;
+    QString text_;
+    QChar* at_;
+};
 
 }  // namespace
 
 void txmlwriter::raw(int tabs, const QString& text) {
-    QString line = indented(tabs, text.size());
-    line += text;
-    lines_.append(std::move(line));
+    tline line(tabs, text.size());
+    line << text;
+    lines_.append(line.take());
 }
 
 void txmlwriter::open(int tabs, const QString& name) {
-    QString line = indented(tabs, name.size() + 2);
-    line += QLatin1Char('<');
-    line += name;
-    line += QLatin1Char('>');
-    lines_.append(std::move(line));
+    tline line(tabs, name.size() + 2);
+    line << '<' << name << '>';
+    lines_.append(line.take());
 }
 
 void txmlwriter::close(int tabs, const QString& name) {
-    QString line = indented(tabs, name.size() + 3);
-    line += QLatin1String("</");
-    line += name;
-    line += QLatin1Char('>');
-    lines_.append(std::move(line));
+    tline line(tabs, name.size() + 3);
+    line << '<' << '/' << name << '>';
+    lines_.append(line.take());
 }
 
 void txmlwriter::element(int tabs, const QString& name, const QString& value) {
     const QString text = xml_escape(value);
-    QString line = indented(tabs, 2 * name.size() + text.size() + 5);
-    line += QLatin1Char('<');
-    line += name;
-    line += QLatin1Char('>');
-    line += text;
-    line += QLatin1String("</");
-    line += name;
-    line += QLatin1Char('>');
-    lines_.append(std::move(line));
+    tline line(tabs, 2 * name.size() + text.size() + 5);
+    line << '<' << name << '>' << text << '<' << '/' << name << '>';
+    lines_.append(line.take());
 }
 
 void txmlwriter::write_list_elements(int tabs, const QString& name, const QString& value) {
