@@ -7,7 +7,6 @@
 // design-work delivery, documents spread evenly) beside `cp -r` of the same files; medians of
 // alternating rounds, unpinned and pinned, the delivery in-process and cp -r as a whole process.
 #include "delivery/seikasakusei.h"
-#include "platform/startupheap.h"
 #include "testjpeg.h"
 
 #include <QCoreApplication>
@@ -218,7 +217,6 @@ std::vector<tphotoxml_record> photo_records(const QString& photos, int count) {
 
 // The child process: one construction delivery of every photo in the folder.
 int deliver_once(const char* photos, int count, const char* target, int copythreads) {
-    plat::growHeapForStartup();  // the program's heap, as its application object sets it up
     tindex_input index = complete_index_c();
     tcreation_options o;
     o.exefolder = QStringLiteral(TESSEL_SOURCE_DATA);
