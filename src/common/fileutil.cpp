@@ -102,9 +102,16 @@ bool is_driveonly(const QString& path) {
 bool is_blank_picture(const QString& filename) {
     return plat::guarded(10170, [&] {
         if (filename.isEmpty()) return true;
-        // Only 'b' and 'B' lower to 'b': a name without either holds no "blank.jpg" in any case.
-        if (!filename.contains(QLatin1Char('b')) && !filename.contains(QLatin1Char('B'))) return false;
-        return filename.toLower().contains(QStringLiteral("blank.jpg"));
+        // "blank.jpg" in any case, compared character by character in lower case without a
+        // lowered copy (no character lowers to more than one of these).
+        static constexpr char16_t kBlank[] = u"blank.jpg";
+        constexpr qsizetype n = sizeof kBlank / sizeof kBlank[0] - 1;
+        for (qsizetype i = 0; i + n <= filename.size(); ++i) {
+            qsizetype k = 0;
+            while (k < n && filename.at(i + k).toLower().unicode() == kBlank[k]) ++k;
+            if (k == n) return true;
+        }
+        return false;
     });
 }
 
