@@ -168,10 +168,18 @@ namespace {
 
 // The lines as the file holds them: CP932, each ended by CR LF.
 void append_lines(QByteArray& bytes, const QStringList& lines) {
+    qsizetype most = 0;
+    for (const QString& l : lines) most += 2 * l.size() + 2;
+    const qsizetype at = bytes.size();
+    bytes.resize(at + most);
+    char* o = bytes.data() + at;
+    bool ok = true;  // a character without a form is written as '?', as toCp932 does
     for (const QString& l : lines) {
-        plat::appendCp932(bytes, l);
-        bytes += "\r\n";
+        o = plat::encodeCp932(o, l, &ok);
+        *o++ = '\r';
+        *o++ = '\n';
     }
+    bytes.resize(o - bytes.constData());
 }
 
 void write_xml_bytes(const QString& path, const QByteArray& bytes) {
