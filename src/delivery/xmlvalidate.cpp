@@ -1,6 +1,7 @@
 #include "delivery/xmlvalidate.h"
 
 #include "delivery/jobthreads.h"
+#include "delivery/sjisdecode.h"
 
 #include "platform/cp932.h"
 #include "platform/pathutil.h"
@@ -11,7 +12,9 @@
 
 #include <algorithm>
 
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/valid.h>
 #include <libxml/xmlerror.h>
@@ -92,6 +95,17 @@ xmlDtdPtr load_dtd(const QString& dtdPath, QString* why) {
 
 void count_error(void* data, xmlErrorPtr) { ++*static_cast<int*>(data); }
 
+// The declaration the delivery writers give their Shift_JIS files.
+const QByteArray kShiftJisDeclaration = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>");
+
+// Shift_JIS read from a table built once instead of through the C library's converter, which
+// reads the same characters (a test holds them equal) several times slower. Registered under a
+// name of its own, so that only the parse that asks for it uses it.
+xmlCharEncodingHandlerPtr shift_jis_reader() {
+    static const xmlCharEncodingHandlerPtr handler = xmlNewCharEncodingHandler("tessel-shift-jis-read", sjis_to_utf8, nullptr);
+    return handler;
+}
+
 }  // namespace
 
 // The text is parsed with validation against the DTD given at the start, each element checked
@@ -120,6 +134,7 @@ struct txml_parse_ahead::tstate {
     bool broken = false;      // a problem met: the file is parsed as usual
     bool finished = false;
     bool taken = false;       // the check took the parse
+    bool ownReader = false;   // Shift_JIS read by shift_jis_reader
     tjobthreads thread{1};    // last: joined before the rest goes
 
     tstate(QByteArray fileName, QString dtd) : name(std::move(fileName)), dtdPath(std::move(dtd)) {
@@ -178,7 +193,14 @@ struct txml_parse_ahead::tstate {
             ctxt = xmlCreatePushParserCtxt(&sax, nullptr, data, first, name.constData());
             if (ctxt) {
                 ctxt->_private = this;
-                xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_COMPACT | XML_PARSE_DTDVALID);
+                int options = XML_PARSE_NONET | XML_PARSE_COMPACT | XML_PARSE_DTDVALID;
+                // A file declared as the writers declare it is read in Shift_JIS from the start.
+                if (chunk.startsWith(kShiftJisDeclaration) && shift_jis_reader() &&
+                    xmlSwitchToEncoding(ctxt, shift_jis_reader()) == 0) {
+                    ownReader = true;
+                    options |= XML_PARSE_IGNORE_ENC;
+                }
+                xmlCtxtUseOptions(ctxt, options);
             }
             data += first;
             size -= first;
@@ -200,6 +222,8 @@ struct txml_parse_ahead::tstate {
         thread.wait_until([this] { return finished; });
         xmlParserCtxtPtr ctxt = parser.p;
         if (broken || !ctxt || !ctxt->myDoc || !dtdGiven || bytes != fed) return false;
+        // The text must not end inside a character the reader kept for more bytes.
+        if (ownReader && (fed.isEmpty() || static_cast<unsigned char>(fed.back()) >= 0x80)) return false;
         // Declarations inside the document type would count here but not in the check of the file.
         const xmlDtdPtr internal = ctxt->myDoc->intSubset;
         if (!internal || internal->children) return false;
