@@ -11,6 +11,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <libxml/encoding.h>
 #include <libxml/parser.h>
@@ -141,6 +143,36 @@ struct txml_parse_ahead::tstate {
         xmlSAXVersion(&sax, 2);
         sax.externalSubset = given_subset;
         sax.endElementNs = element_ended;
+        sax.characters = sax.ignorableWhitespace = text_met;
+    }
+
+    // What an element's declaration lets the check of its content see of its text.
+    enum class ttext { kept, dropped, blanksDropped };
+    std::vector<std::pair<const xmlChar*, ttext>> textRules;  // by the parser's interned names
+
+    ttext text_rule(xmlDocPtr doc, const xmlChar* name) {
+        for (const auto& [n, rule] : textRules)
+            if (n == name) return rule;
+        xmlElementPtr decl = doc->intSubset ? xmlGetDtdElementDesc(doc->intSubset, name) : nullptr;
+        if (!decl && doc->extSubset) decl = xmlGetDtdElementDesc(doc->extSubset, name);
+        // Text of mixed content is never looked at, nor blanks between elements; anything else
+        // is kept so that its check sees it.
+        ttext rule = ttext::kept;
+        if (decl && decl->etype == XML_ELEMENT_TYPE_MIXED) rule = ttext::dropped;
+        if (decl && decl->etype == XML_ELEMENT_TYPE_ELEMENT) rule = ttext::blanksDropped;
+        textRules.emplace_back(name, rule);
+        return rule;
+    }
+
+    // Text whose check cannot fail is not made into nodes.
+    static void text_met(void* ctx, const xmlChar* ch, int len) {
+        auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+        if (ctxt->node && ctxt->myDoc && ctxt->node->type == XML_ELEMENT_NODE && !ctxt->node->ns) {
+            const ttext rule = of(ctx)->text_rule(ctxt->myDoc, ctxt->node->name);
+            if (rule == ttext::dropped) return;
+            if (rule == ttext::blanksDropped && std::all_of(ch, ch + len, [](xmlChar c) { return IS_BLANK_CH(c); })) return;
+        }
+        xmlSAX2Characters(ctx, ch, len);
     }
 
     static tstate* of(void* ctx) { return static_cast<tstate*>(static_cast<xmlParserCtxtPtr>(ctx)->_private); }

@@ -252,6 +252,9 @@ TEST(CreationChecks, ParseAheadGivesTheProblemsOfTheFileAsWritten) {
     const QByteArray valid = head + basic + photos + "</photodata>\r\n";
     QByteArray missingElement = valid;
     missingElement.replace(plat::toCp932("<写真ファイル名>P0000031.JPG</写真ファイル名>"), "");
+    QByteArray strayText = valid;
+    strayText.replace(plat::toCp932("<撮影情報><撮影年月日>"), plat::toCp932("<撮影情報>余計<撮影年月日>"));
+    ASSERT_NE(strayText, valid);
     QByteArray undefinedBytes = valid;
     undefinedBytes.replace(plat::toCp932("護岸"), "\x87\x40");
     const QByteArray dtd = testsupport::readBytes(shippedData() + "/電子成果関係/PHOTO05.DTD");
@@ -275,6 +278,7 @@ TEST(CreationChecks, ParseAheadGivesTheProblemsOfTheFileAsWritten) {
         {"valid, one chunk", valid, valid, 1 << 20},
         {"an element missing deep in the file", missingElement, missingElement, 100},
         {"bytes Shift_JIS does not define", undefinedBytes, undefinedBytes, 64},
+        {"text where only elements may stand", strayText, strayText, 64},
         {"not well-formed", valid.left(valid.size() - 5), valid.left(valid.size() - 5), 64},
         {"written otherwise than fed", valid, missingElement, 64},
         {"fed otherwise than written", missingElement, valid, 64},
