@@ -269,6 +269,7 @@ struct txml_parse_ahead::tstate {
 
 txml_parse_ahead::txml_parse_ahead(const QString& fileName, const QString& dtdPath) {
     xmlInitParser();
+    shift_jis_reader();  // registered here, before the parser thread can look handlers up
     d_ = std::make_unique<tstate>(fileName.toUtf8(), dtdPath);
 }
 
