@@ -47,42 +47,43 @@ bool is_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 &&
 
 int sjis_to_utf8(unsigned char* out, int* outlen, const unsigned char* in, int* inlen) {
     const char16_t* t = units().data();
-    const int inEnd = *inlen, outEnd = *outlen;
-    int i = 0, o = 0, result = 0;
-    while (i < inEnd) {
-        const unsigned char b = in[i];
+    const unsigned char* p = in;
+    const unsigned char* const pEnd = in + *inlen;
+    unsigned char* o = out;
+    unsigned char* const oEnd = out + *outlen;
+    int result = 0;
+    while (p < pEnd) {
+        const unsigned char b = *p;
+        // ASCII but ¥ and ‾ stands for itself.
         if (b < 0x80 && b != 0x5C && b != 0x7E) {
-            if (o >= outEnd) break;
-            out[o++] = b;
-            ++i;
+            if (o == oEnd) break;
+            *o++ = b;
+            ++p;
             continue;
         }
-        int used = 1;
-        char16_t u = 0;
-        if (is_lead(b)) {
-            if (i + 1 >= inEnd) break;  // the rest comes with the next bytes
-            u = t[b << 8 | in[i + 1]];
-            used = 2;
-        } else {
-            u = t[b];
-        }
+        const bool pair = is_lead(b);
+        if (pair && p + 1 == pEnd) break;  // the rest comes with the next bytes
+        const char16_t u = pair ? t[b << 8 | p[1]] : t[b];
         if (!u) {
             result = -2;
             break;
         }
-        const int need = u < 0x800 ? 2 : 3;
-        if (o + need > outEnd) break;
-        if (need == 2) {
-            out[o++] = static_cast<unsigned char>(0xC0 | u >> 6);
+        if (u < 0x800) {
+            if (oEnd - o < 2) break;
+            o[0] = static_cast<unsigned char>(0xC0 | u >> 6);
+            o[1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+            o += 2;
         } else {
-            out[o++] = static_cast<unsigned char>(0xE0 | u >> 12);
-            out[o++] = static_cast<unsigned char>(0x80 | (u >> 6 & 0x3F));
+            if (oEnd - o < 3) break;
+            o[0] = static_cast<unsigned char>(0xE0 | u >> 12);
+            o[1] = static_cast<unsigned char>(0x80 | (u >> 6 & 0x3F));
+            o[2] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+            o += 3;
         }
-        out[o++] = static_cast<unsigned char>(0x80 | (u & 0x3F));
-        i += used;
+        p += pair ? 2 : 1;
     }
-    *inlen = i;
-    *outlen = o;
+    *inlen = int(p - in);
+    *outlen = int(o - out);
     return result;
 }
 
