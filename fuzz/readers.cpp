@@ -182,6 +182,20 @@ std::pair<QByteArray, QByteArray> splitTree(const QByteArray& data) {
     return {data.left(at + 1), data.mid(at + 6)};
 }
 
+// Every field of every photo read, and the folders.
+QString photoText(const viewer::txmlphotofunc& f) {
+    QStringList t{f.syasinfoldermei, f.sankouzufoldermei, f.tekiyoukijun};
+    for (const viewer::tsdata& s : f.xmlsdata) {
+        t << QString::number(s.serialbangou) << QString::number(s.mediabangou) << s.syasinfilemei << s.syasinfilenihongomei
+          << s.syasindaibunrui << s.syasinkubun << s.kousyu << s.syubetu << s.saibetu << s.syasintitle << s.kousyukubunyobi
+          << s.satueikasyo << s.satueinengappi << s.sekoukanriti << s.daihyousyasin << s.teisyutuhindosyasin
+          << s.ukeoisyasetumeibun;
+        for (const viewer::tfukajyouhou& e : s.fukajyouhou)
+            t << e.sankouzufilemei << e.sankouzufilenihongomei << e.sankouzutitle << e.fukajyouhouyobi;
+    }
+    return t.join(QLatin1Char('|'));
+}
+
 void runOne(Reader r, const QByteArray& data, const QString& scratch, Outcome& out) {
     switch (r) {
     case Reader::rules: {
@@ -255,9 +269,32 @@ void runOne(Reader r, const QByteArray& data, const QString& scratch, Outcome& o
         break;
     }
     case Reader::photoxml: {
+        // Read a few bytes at a time, the file gives the photos, boxes and failure it gives read
+        // in the usual blocks.
+        const QString file = put(scratch + QStringLiteral("/PHOTO.XML"), data);
+        Outcome small;
+        QString smallPhotos, smallFailure;
+        {
+            MessageDialogs boxes(small);
+            viewer::txmlphotofunc f;
+            try {
+                small.read = f.get_sdata(file, 7);
+            } catch (const std::exception& e) {
+                smallFailure = plat::failureText(e);
+            }
+            smallPhotos = photoText(f);
+        }
         MessageDialogs boxes(out);
         viewer::txmlphotofunc f;
-        out.read = f.get_sdata(put(scratch + QStringLiteral("/PHOTO.XML"), data));
+        const QString unlike = QStringLiteral("PHOTO.XML read in small blocks gives other photos or boxes");
+        try {
+            out.read = f.get_sdata(file);
+        } catch (const std::exception& e) {
+            if (plat::failureText(e) != smallFailure || out.messages != small.messages) out.fault = unlike;
+            throw;
+        }
+        if (!smallFailure.isEmpty() || small.read != out.read || small.messages != out.messages || smallPhotos != photoText(f))
+            out.fault = unlike;
         break;
     }
     case Reader::indexc: {

@@ -3,6 +3,7 @@
 // one-bit Group 4 TIFF: both whole processes, alternating rounds, unpinned and pinned to the same
 // two cores, wall and CPU time and peak RSS, medians.
 // Usage: bench_dxfraster [entities] [rounds]
+//        bench_dxfraster --write-dxf file [entities]   (the drawing alone, for profiling)
 #include "dxfraster/dxfraster.h"
 #include "sidebyside.h"
 
@@ -53,6 +54,10 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc > 3 && QByteArray(argv[1]) == "--raster")
         return dxf::delivery_tiff_of_dxf(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])).isEmpty() ? 1 : 0;
+    if (argc > 2 && QByteArray(argv[1]) == "--write-dxf") {
+        QFile out(QString::fromLocal8Bit(argv[2]));
+        return out.open(QIODevice::WriteOnly) && out.write(drawing(argc > 3 ? std::atoi(argv[3]) : 20000)) > 0 ? 0 : 1;
+    }
     const int entities = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int rounds = std::max(argc > 2 ? std::atoi(argv[2]) : 7, 1);
     QTemporaryDir tmp;

@@ -1,6 +1,7 @@
 // Reads PHOTO.XML files of 10000, 25000 and 50000 photos (each with a reference drawing) as the
 // viewer does, beside a streaming libxml2 SAX parse of the same file: both in this process, then
-// both as whole processes (with peak RSS), and beside `xmllint --noout` as whole processes.
+// both as whole processes (with peak RSS), and beside `xmllint --noout` as whole processes; then
+// what the kept records take on the heap.
 // Alternating rounds, unpinned and pinned to the same two cores, wall and CPU time, medians.
 // Usage: bench_photoxml [rounds] [photos...]
 #include "platform/cp932.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <vector>
 
 namespace {
@@ -60,6 +62,32 @@ bool ourRead(const QString& path, int photos) {
     viewer::txmlphotofunc f;
     return f.get_sdata(path) && f.xmlsdatasuu() == std::min(photos, viewer::txmlphotofunc::kMaxPhotos) &&
            f.xmlsdata.back().serialbangou == f.xmlsdatasuu();
+}
+
+// What the kept records take on the heap: the array and every string's block (a block shared by
+// several records once) as malloc hands it out (16-byte steps, 8 bytes of its own, 32 at least).
+double recordsMb(const QString& path) {
+    viewer::txmlphotofunc f;
+    if (!f.get_sdata(path)) return 0;
+    const auto block = [](size_t n) { return n == 0 ? 0 : std::max<size_t>(32, (n + 8 + 15) / 16 * 16); };
+    std::set<const QChar*> counted;
+    const auto text = [&](const QString& s) {
+        return s.capacity() == 0 || !counted.insert(s.constData()).second ? 0 : block(16 + (size_t(s.capacity()) + 1) * 2);
+    };
+    size_t bytes = block(f.xmlsdata.capacity() * sizeof(viewer::tsdata));
+    for (const viewer::tsdata& r : f.xmlsdata) {
+        for (const QString* s : {&r.syasinfilemei, &r.syasinfilenihongomei, &r.syasinmime, &r.syasinfilejyouhouyobi,
+                                 &r.syasindaibunrui, &r.syasinkubun, &r.kousyu, &r.syubetu, &r.saibetu, &r.syasintitle,
+                                 &r.kousyukubunyobi, &r.satueikasyo, &r.satueinengappi, &r.satueijyouhouyobi, &r.sekoukanriti,
+                                 &r.sekoukanritiyobi, &r.jyoukyousetumeiyobi, &r.ukeoisyasetumeibun, &r.syasinjyouhouyobi,
+                                 &r.daihyousyasin, &r.teisyutuhindosyasin})
+            bytes += text(*s);
+        bytes += block(r.fukajyouhou.capacity() * sizeof(viewer::tfukajyouhou));
+        for (const viewer::tfukajyouhou& e : r.fukajyouhou)
+            bytes += text(e.sankouzufilemei) + text(e.sankouzufilenihongomei) + text(e.sankouzutitle) +
+                     text(e.sankouzumime) + text(e.fukajyouhouyobi);
+    }
+    return bytes / 1e6;
 }
 
 QString writePhotoXml(const QString& path, int photos) {
@@ -117,6 +145,8 @@ int main(int argc, char** argv) {
                              : sidebyside::runProcess({xmllint, "--noout", file}, cpus);
         });
         sidebyside::print(title.toStdString() + ", whole processes", "viewer", "xmllint", lint);
+        std::printf("  records kept: %d, their heap about %.1f MB\n", std::min(photos, viewer::txmlphotofunc::kMaxPhotos),
+                    recordsMb(path));
         if (!here.ok || !whole.ok || !lint.ok) return 2;
     }
     return 0;

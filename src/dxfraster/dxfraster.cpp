@@ -1,5 +1,7 @@
 #include "dxfraster/dxfraster.h"
 
+#include "dxfraster/g4tiff.h"
+#include "dxfraster/hairline.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
 
@@ -8,19 +10,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QLibrary>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSemaphore>
-#include <QTemporaryFile>
 #include <QThread>
 #include <QThreadPool>
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
-#include <tiffio.h>
 
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
@@ -30,6 +31,16 @@ namespace dxf {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+
+// Some library code (QImage's fills among it) returns with the upper halves of the AVX registers
+// still in use; until they are cleared every SSE instruction here waits on them, which made the
+// outline arithmetic several times slower. Clearing them costs next to nothing.
+inline void clear_upper_vector_state() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx) asm volatile("vzeroupper");
+#endif
+}
 
 // Points of the arc of a polyline segment with a bulge (tan of a quarter of its angle).
 void addBulge(QPolygonF& poly, const QPointF& a, const QPointF& b, double bulge) {
@@ -54,6 +65,7 @@ QString decodeText(const std::string& raw, bool utf8) {
     const QByteArray bytes = QByteArray::fromStdString(raw);
     QString s = utf8 ? QString::fromUtf8(bytes) : plat::fromCp932(bytes);
     // \U+XXXX escapes of characters outside the code page.
+    if (!s.contains(QLatin1StringView("\\U+"))) return s;
     static const QRegularExpression esc(QStringLiteral("\\\\U\\+([0-9A-Fa-f]{4})"));
     QRegularExpressionMatch m;
     while ((m = esc.match(s)).hasMatch())
@@ -173,23 +185,25 @@ constexpr long long kMaxDxfCount = 1000000;
 QString check_dxf_counts(const QByteArray& data) {
     static const std::pair<const char*, int> counted[] = {
         {"SPLINE", 72}, {"SPLINE", 73}, {"SPLINE", 74}, {"LWPOLYLINE", 90}, {"LEADER", 76}};
-    QByteArray entity;
+    QByteArrayView entity;
     qsizetype pos = 0;
     int lineNo = 0;
-    const auto nextLine = [&](QByteArray& line) {
+    // Lines as views into the data, without copies.
+    const auto nextLine = [&](QByteArrayView& line) {
         if (pos >= data.size()) return false;
         qsizetype nl = data.indexOf('\n', pos);
         if (nl < 0) nl = data.size();
-        line = data.mid(pos, nl - pos).trimmed();
+        line = QByteArrayView(data).sliced(pos, nl - pos).trimmed();
         pos = nl + 1;
         ++lineNo;
         return true;
     };
-    QByteArray code, value;
+    QByteArrayView code, value;
     while (nextLine(code) && nextLine(value)) {
         bool ok = false;
         // The reader takes a group code as strtol does: its leading digits, 0 when there are none.
-        const long c = std::strtol(code.constData(), nullptr, 10);
+        // The view is followed by a space, a line end or the data's end, where strtol stops.
+        const long c = code.isEmpty() ? 0 : std::strtol(code.data(), nullptr, 10);
         if (c == 0) {
             entity = value;
             continue;
@@ -200,7 +214,7 @@ QString check_dxf_counts(const QByteArray& data) {
             if (ok && v >= 0 && v <= kMaxDxfCount) continue;
             return QStringLiteral("DXFファイルの %1 行目を読めません。\r%2 の個数「%3」が範囲（0～%4）を外れています。")
                 .arg(lineNo)
-                .arg(QString::fromLatin1(entity), QString::fromLatin1(value.left(40)))
+                .arg(QString::fromLatin1(entity), QString::fromLatin1(value.first(std::min<qsizetype>(40, value.size()))))
                 .arg(kMaxDxfCount);
         }
     }
@@ -210,6 +224,7 @@ QString check_dxf_counts(const QByteArray& data) {
 }  // namespace
 
 bool read_dxf_data(const QByteArray& data, DxfDrawing* out, QString* why) {
+    clear_upper_vector_state();
     *out = DxfDrawing();
     if (!data.contains("SECTION")) return false;
     const QString refused = check_dxf_counts(data);
@@ -253,16 +268,16 @@ QRectF padded_box(const DxfDrawing& d) {
     return QRectF(box.center().x() - w / 2 - margin, box.center().y() - h / 2 - margin, w + 2 * margin, h + 2 * margin);
 }
 
-void paint_here(QImage& img, const DxfDrawing& d, const Mapping& m) {
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.setPen(QPen(Qt::black, 0));
+// Outlines go straight into the pixels, where QPainter's hairline pen would put them.
+void paint_outlines(QImage& img, const DxfDrawing& d, const Mapping& m) {
+    clear_upper_vector_state();
+    HairlineDrawer lines(img);
     QPolygonF q;  // one buffer for every outline
     for (const QPolygonF& poly : d.polylines) {
         q.resize(poly.size());
         QPointF* out = q.data();
         for (const QPointF& pt : poly) *out++ = m.map(pt);
-        p.drawPolyline(q);
+        lines.polyline(q.constData(), int(q.size()));
     }
     // Unit points of an angle range in steps: those of whole circles kept per step count, those
     // of the last other range drawn.
@@ -297,8 +312,19 @@ void paint_here(QImage& img, const DxfDrawing& d, const Mapping& m) {
         q.resize(steps + 1);
         QPointF* out = q.data();
         for (const QPointF& u : unit) *out++ = m.map(a.centre + QPointF(a.radius * u.x(), a.radius * u.y()));
-        p.drawPolyline(q);
+        lines.polyline(q.constData(), int(q.size()));
     }
+}
+
+// Whether paint_texts has anything to draw (the texts it skips are those skipped here).
+bool any_text_drawn(const DxfDrawing& d, const Mapping& m) {
+    return std::any_of(d.texts.begin(), d.texts.end(),
+                       [&](const DxfDrawing::Text& t) { return !(t.height * m.scale < 1 || t.text.isEmpty()); });
+}
+
+void paint_texts(QImage& img, const DxfDrawing& d, const Mapping& m) {
+    QPainter p(&img);
+    p.setPen(QPen(Qt::black, 0));
     QFont f(QStringLiteral("IPAGothic"));
     int fontPixels = -1;
     for (const DxfDrawing::Text& t : d.texts) {
@@ -319,22 +345,40 @@ void paint_here(QImage& img, const DxfDrawing& d, const Mapping& m) {
 }
 
 // The raster engine hands each long run of spans to the global thread pool unless it paints on
-// one of the pool's own threads; for many short strokes the hand-offs cost far more than the
-// fills, so the drawing is painted on a pool thread of its own.
-void paint_drawing(QImage& img, const DxfDrawing& d, const Mapping& m) {
+// one of the pool's own threads; for many short texts the hand-offs cost far more than the
+// fills, so texts are painted on a pool thread of its own.
+void paint_texts_on_pool(QImage& img, const DxfDrawing& d, const Mapping& m) {
     QThreadPool* pool = QThreadPool::globalInstance();
     if (pool->contains(QThread::currentThread())) {
-        paint_here(img, d, m);
+        paint_texts(img, d, m);
         return;
     }
     QSemaphore done;
     pool->reserveThread();
     pool->startOnReservedThread([&] {
-        paint_here(img, d, m);
+        paint_texts(img, d, m);
         done.release();
     });
     done.acquire();
 }
+
+// Eight grey pixels to a byte of one-bit ones, the first in the high bit, a dark pixel (below
+// 128) a set bit: the high bits of the inverted bytes gathered by one multiplication.
+inline unsigned char pack8(const uchar* grey) {
+    uint64_t v;
+    std::memcpy(&v, grey, 8);
+    v = ~qFromBigEndian(v) & 0x8080808080808080u;
+    return uchar((v * 0x0002040810204081u) >> 56);
+}
+
+// One row of grey pixels as one-bit ones ORed into `bits`.
+void or_dark(const uchar* grey, int w, uchar* bits) {
+    const int whole = w / 8;
+    for (int i = 0; i < whole; ++i) bits[i] |= pack8(grey + 8 * i);
+    for (int x = whole * 8; x < w; ++x) bits[whole] |= uchar((grey[x] < 128) << (7 - x % 8));
+}
+
+const QList<QRgb> kMonoColours = {qRgb(255, 255, 255), qRgb(0, 0, 0)};
 
 }  // namespace
 
@@ -347,7 +391,9 @@ QImage rasterise_dxf(const DxfDrawing& d, double pixelCount) {
     const int iw = std::max(16, int(std::lround(box.width() * m.scale)));
     const int ih = std::max(16, int(std::lround(box.height() * m.scale)));
     QImage img(iw, ih, QImage::Format_RGB32);
-    paint_drawing(img, d, m);
+    img.fill(Qt::white);
+    paint_outlines(img, d, m);
+    if (any_text_drawn(d, m)) paint_texts_on_pool(img, d, m);
     return img;
 }
 
@@ -362,11 +408,21 @@ QImage rasterise_dxf_sheet(const DxfDrawing& d, const QSizeF& sheetMm, double dp
     m.scale = std::min(sheet.width() / box.width(), sheet.height() / box.height());
     const int iw = std::max(16, int(std::lround(box.width() * m.scale)));
     const int ih = std::max(16, int(std::lround(box.height() * m.scale)));
-    QImage img(iw, ih, QImage::Format_Grayscale8);
+    // Outlines set bits of the one-bit sheet; texts, drawn with QPainter's grey edges, go on a
+    // grey layer whose dark pixels are then set on the sheet.
+    QImage img(iw, ih, QImage::Format_Mono);
+    img.setColorTable(kMonoColours);
+    img.fill(0);
     const int dpm = int(std::lround(dpi / 0.0254));
     img.setDotsPerMeterX(dpm);
     img.setDotsPerMeterY(dpm);
-    paint_drawing(img, d, m);
+    paint_outlines(img, d, m);
+    if (any_text_drawn(d, m)) {
+        QImage layer(iw, ih, QImage::Format_Grayscale8);
+        layer.fill(255);
+        paint_texts_on_pool(layer, d, m);
+        for (int y = 0; y < ih; ++y) or_dark(layer.constScanLine(y), iw, img.scanLine(y));
+    }
     return img;
 }
 
@@ -379,79 +435,25 @@ QImage load_dxf_image(const QString& path, const QSize& size) {
     return img;
 }
 
-namespace {
-
-// libtiff is opened on the first TIFF written, not at program start: with the libraries it
-// draws in, it would add several to every start for a file few runs make.
-struct TiffLib {
-    decltype(&::TIFFOpen) open = nullptr;
-    decltype(&::TIFFSetField) setField = nullptr;
-    decltype(&::TIFFWriteScanline) writeScanline = nullptr;
-    decltype(&::TIFFClose) close = nullptr;
-    bool ok() const { return open && setField && writeScanline && close; }
-};
-
-const TiffLib& tifflib() {
-    static const TiffLib lib = [] {
-        TiffLib t;
-        for (int version : {6, 5}) {
-            QLibrary so(QStringLiteral("tiff"), version);
-            if (!so.load()) continue;
-            t.open = reinterpret_cast<decltype(t.open)>(so.resolve("TIFFOpen"));
-            t.setField = reinterpret_cast<decltype(t.setField)>(so.resolve("TIFFSetField"));
-            t.writeScanline = reinterpret_cast<decltype(t.writeScanline)>(so.resolve("TIFFWriteScanline"));
-            t.close = reinterpret_cast<decltype(t.close)>(so.resolve("TIFFClose"));
-            if (t.ok()) break;
-            t = TiffLib();
-        }
-        return t;
-    }();
-    return lib;
-}
-
-}  // namespace
-
 QByteArray encode_tiff_g4(const QImage& image) {
     if (image.isNull()) return QByteArray();
-    const TiffLib& tiff = tifflib();
-    if (!tiff.ok()) return QByteArray();
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    // libtiff writes to a named file: a scratch file of the system's, read back whole.
-    QTemporaryFile scratch(QDir::tempPath() + QStringLiteral("/tessel-g4-XXXXXX.tif"));
-    if (!scratch.open()) return QByteArray();
-    TIFF* tif = tiff.open(QFile::encodeName(scratch.fileName()).constData(), "w");
-    if (!tif) return QByteArray();
-    const int w = gray.width(), h = gray.height();
-    tiff.setField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(w));
-    tiff.setField(tif, TIFFTAG_IMAGELENGTH, uint32_t(h));
-    tiff.setField(tif, TIFFTAG_BITSPERSAMPLE, 1);
-    tiff.setField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
-    tiff.setField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-    tiff.setField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-    tiff.setField(tif, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
-    tiff.setField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    tiff.setField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(h));
-    if (gray.dotsPerMeterX() > 0 && gray.dotsPerMeterY() > 0) {
-        tiff.setField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-        tiff.setField(tif, TIFFTAG_XRESOLUTION, float(gray.dotsPerMeterX() * 0.0254));
-        tiff.setField(tif, TIFFTAG_YRESOLUTION, float(gray.dotsPerMeterY() * 0.0254));
+    clear_upper_vector_state();
+    const int w = image.width(), h = image.height();
+    const bool dpi = image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0;
+    G4TiffWriter tiff(w, h, dpi ? image.dotsPerMeterX() * 0.0254 : 0, dpi ? image.dotsPerMeterY() * 0.0254 : 0);
+    // A one-bit sheet of ours is coded as it stands.
+    if (image.format() == QImage::Format_Mono && image.colorTable() == kMonoColours) {
+        for (int y = 0; y < h; ++y) tiff.addRow(image.constScanLine(y));
+        return tiff.finish();
     }
-    std::vector<unsigned char> row((w + 7) / 8);
-    bool ok = true;
-    for (int y = 0; y < h && ok; ++y) {
-        const uchar* src = gray.constScanLine(y);
-        // Eight pixels a byte, the first in the high bit; a dark pixel is a set bit.
-        for (int x = 0; x < w; x += 8) {
-            unsigned char bits = 0;
-            for (int k = 0; k < 8; ++k) bits |= (x + k < w && src[x + k] < 128) << (7 - k);
-            row[size_t(x / 8)] = bits;
-        }
-        ok = tiff.writeScanline(tif, row.data(), uint32_t(y), 0) >= 0;
+    const QImage gray = image.format() == QImage::Format_Grayscale8 ? image : image.convertToFormat(QImage::Format_Grayscale8);
+    std::vector<unsigned char> row(size_t(w + 7) / 8);
+    for (int y = 0; y < h; ++y) {
+        std::fill(row.begin(), row.end(), 0);
+        or_dark(gray.constScanLine(y), w, row.data());
+        tiff.addRow(row.data());
     }
-    tiff.close(tif);
-    if (!ok) return QByteArray();
-    scratch.seek(0);
-    return scratch.readAll();
+    return tiff.finish();
 }
 
 bool save_tiff_g4(const QImage& image, const QString& path) {

@@ -45,7 +45,8 @@ bool read_dxf(const QString& path, DxfDrawing* out, QString* why = nullptr);
 // 16 pixels a side), y pointing up as in the drawing. Null for an empty drawing.
 QImage rasterise_dxf(const DxfDrawing& d, double pixelCount);
 // The drawing fitted with a small margin into a sheet of sheetMm millimetres (turned to the
-// drawing's orientation) at dpi, as an 8-bit grey image. Null for an empty drawing.
+// drawing's orientation) at dpi, as a one-bit image (Format_Mono, index 0 white, 1 black): the
+// pixels QPainter would leave darker than mid-grey. Null for an empty drawing.
 QImage rasterise_dxf_sheet(const DxfDrawing& d, const QSizeF& sheetMm, double dpi);
 // The DXF file as a picture fitted into size (its aspect kept). Null when it cannot be read.
 QImage load_dxf_image(const QString& path, const QSize& size);

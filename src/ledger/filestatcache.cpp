@@ -26,8 +26,8 @@ constexpr int kListAfter = 8;
 constexpr int kMaxOpenFolders = 64;
 
 // The folder part of a path whose last "/" is at `slash`.
-QStringView parentOf(const QString& path, qsizetype slash) {
-    return slash < 0 ? QStringView(u".") : slash == 0 ? QStringView(u"/") : QStringView(path).left(slash);
+QStringView parentOf(QStringView path, qsizetype slash) {
+    return slash < 0 ? QStringView(u".") : slash == 0 ? QStringView(u"/") : path.left(slash);
 }
 
 }  // namespace
@@ -236,11 +236,21 @@ void FileStatCache::listNow(const QString& dir) {
     if (f.state.load(std::memory_order_relaxed) == Folder::unread) list(f, dir, shared_->openFolders_);
 }
 
-FileStatCache::Info& FileStatCache::info(const QString& path) {
+FileStatCache::Info& FileStatCache::info(QStringView path, const QString* whole) {
     if (path.isEmpty()) return *missing_;
+    if (lastInfo_ && QStringView(lastPath_.data(), lastPath_.size()) == path) return *lastInfo_;
+    Info& i = lookUp(path, whole);
+    lastPath_.clear();
+    lastPath_.append(path.utf16(), path.size());
+    lastInfo_ = &i;
+    return i;
+}
+
+FileStatCache::Info& FileStatCache::lookUp(QStringView path, const QString* whole) {
+    const auto direct = [&]() -> Info& { return this->direct(whole ? *whole : path.toString()); };
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const QStringView name = QStringView(path).mid(slash + 1);
-    if (name.isEmpty() || name == u"." || name == u"..") return direct(path);
+    const QStringView name = path.mid(slash + 1);
+    if (name.isEmpty() || name == u"." || name == u"..") return direct();
     const QStringView dir = parentOf(path, slash);
     Folder& f = folder(dir);
     listIfAsked(f, dir);
@@ -250,52 +260,58 @@ FileStatCache::Info& FileStatCache::info(const QString& path) {
         Info* i = f.entries.find(NativeName(name).view());
         // A name the listing lacks may still be found by stat on a case-insensitive file system.
         // A shared listing is only read: what it does not know for sure is stat'ed here.
-        if (!i || (shared_ && !i->exists && !i->statted)) return direct(path);
+        if (!i || (shared_ && !i->exists && !i->statted)) return direct();
         return *i;
     }
-    default: return direct(path);
+    default: return direct();
     }
 }
 
-FileStatCache::Info& FileStatCache::statted(const QString& path) {
-    Info& i = info(path);
+FileStatCache::Info& FileStatCache::statted(QStringView path, const QString* whole) {
+    Info& i = info(path, whole);
     if (i.statted) return i;
-    if (shared_) return direct(path);
+    if (shared_) return direct(whole ? *whole : path.toString());
     // Listed but not yet stat'ed: through the folder's handle when it kept one.
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const Folder& f = folder(parentOf(path, slash));
     struct stat st;
-    const int r = f.fd >= 0 ? ::fstatat(f.fd, NativeName(QStringView(path).mid(slash + 1)).c_str(), &st, 0)
-                            : ::stat(QFile::encodeName(path).constData(), &st);
+    const int r = f.fd >= 0 ? ::fstatat(f.fd, NativeName(path.mid(slash + 1)).c_str(), &st, 0)
+                            : ::stat(QFile::encodeName(whole ? *whole : path.toString()).constData(), &st);
     if (r == 0) i.fill(st);
     else i.setMissing();
     return i;
 }
 
 bool FileStatCache::isFile(const QString& path) {
-    const Info& i = info(path);
+    const Info& i = info(path, &path);
     // The listing's type is enough for plain files and folders; links and unknown types need stat.
+    return i.exists || i.statted ? i.isFile : statted(path, &path).isFile;
+}
+
+bool FileStatCache::isFile(QStringView path) {
+    const Info& i = info(path);
     return i.exists || i.statted ? i.isFile : statted(path).isFile;
 }
 
 bool FileStatCache::isDir(const QString& path) {
-    const Info& i = info(path);
-    return i.exists || i.statted ? i.isDir : statted(path).isDir;
+    const Info& i = info(path, &path);
+    return i.exists || i.statted ? i.isDir : statted(path, &path).isDir;
 }
 
 QDateTime FileStatCache::lastModified(const QString& path) {
-    const Info& i = statted(path);
+    const Info& i = statted(path, &path);
     return i.exists ? QDateTime::fromMSecsSinceEpoch(i.mtimeMs) : QDateTime();
 }
 
 QDate FileStatCache::modifiedDate(const QString& path) {
-    const Info& i = statted(path);
+    const Info& i = statted(path, &path);
     struct tm local;
     if (!i.exists || !::localtime_r(&i.mtimeSecs, &local)) return {};
     return QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 void FileStatCache::forget(const QString& path) {
+    lastInfo_ = nullptr;
     direct_.remove(path);
     // A listed folder sends the names it lacks to stat anyway; a missing one is looked at again.
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -310,6 +326,10 @@ bool fileIsFile(const QString& path, FileStatCache* cache) {
     if (cache) return cache->isFile(path);
     const QFileInfo fi(path);
     return fi.exists() && fi.isFile();
+}
+
+bool fileIsFile(QStringView path, FileStatCache* cache) {
+    return cache ? cache->isFile(path) : fileIsFile(path.toString(), nullptr);
 }
 
 bool fileIsDir(const QString& path, FileStatCache* cache) {

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QVarLengthArray>
 #include <array>
 #include <atomic>
 #include <memory>
@@ -29,6 +30,8 @@ public:
 
     // Exists and is a regular file (symbolic links followed), as QFileInfo::isFile.
     bool isFile(const QString& path);
+    // The same for a path not held in a string: one is made only when the path must be stat'ed.
+    bool isFile(QStringView path);
     // Exists and is a folder, as QFileInfo::isDir.
     bool isDir(const QString& path);
     // Modification time in local time; invalid when the path does not exist.
@@ -45,8 +48,10 @@ public:
     struct Folder;
 
 private:
-    Info& info(const QString& path);     // what is known without a stat of the file itself
-    Info& statted(const QString& path);  // with its stat
+    // What is known without a stat of the file itself; `whole` is the path as a string, if held.
+    Info& info(QStringView path, const QString* whole = nullptr);
+    Info& statted(QStringView path, const QString* whole = nullptr);  // with its stat
+    Info& lookUp(QStringView path, const QString* whole);
     Info& direct(const QString& path);
     Folder& folder(QStringView dir);
 
@@ -65,10 +70,14 @@ private:
     };
     std::array<Recent, 4> recent_;
     size_t nextRecent_ = 0;
+    // The path asked last and its answer: a photo is often asked about twice in a row.
+    QVarLengthArray<char16_t, 256> lastPath_;
+    Info* lastInfo_ = nullptr;
 };
 
 // With a cache, its answer; without, QFileInfo's.
 bool fileIsFile(const QString& path, FileStatCache* cache);
+bool fileIsFile(QStringView path, FileStatCache* cache);
 bool fileIsDir(const QString& path, FileStatCache* cache);
 
 }  // namespace t4

@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <exception>
 #include <functional>
@@ -178,6 +179,7 @@ private:
 };
 
 bool parseDate(QStringView text, double& out) {
+    static const QDate dayZero(1899, 12, 30);
     // The form the writer uses, yyyy/MM/dd, without splitting.
     if (text.size() == 10 && text[4] == QLatin1Char('/') && text[7] == QLatin1Char('/')) {
         int v[8] = {}, k = 0;
@@ -189,7 +191,7 @@ bool parseDate(QStringView text, double& out) {
         const QDate date = k == 8 ? QDate(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7])
                                   : QDate();
         if (date.isValid()) {
-            out = static_cast<double>(QDate(1899, 12, 30).daysTo(date));
+            out = static_cast<double>(dayZero.daysTo(date));
             return true;
         }
     }
@@ -199,8 +201,20 @@ bool parseDate(QStringView text, double& out) {
     const int y = parts[0].toInt(&oky), m = parts[1].toInt(&okm), d = parts[2].toInt(&okd);
     const QDate date(y, m, d);
     if (!oky || !okm || !okd || !date.isValid()) return false;
-    out = static_cast<double>(QDate(1899, 12, 30).daysTo(date));
+    out = static_cast<double>(dayZero.daysTo(date));
     return true;
+}
+
+// A number as QStringView::toInt reads it; the digits alone, as the writer puts them, without it.
+int folderNumber(QStringView text, bool* ok) {
+    if (text.isEmpty() || text.size() > 9) return text.toInt(ok);
+    int v = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return text.toInt(ok);
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    *ok = true;
+    return v;
 }
 
 void requireStorable(const QString& what, const QString& value, std::initializer_list<QString> seps = {}) {
@@ -581,7 +595,7 @@ bool readPhotoRecord(In& in, int n, tsdata& d) {
         *t = token == QLatin1String("true");
         pos = hash < 0 ? flags.size() : hash + 1;
     }
-    const QString keep = in.photoFile(in.text(), n);
+    const QString keep = in.photoFile(in.fileText(), n);
     in.name([&] { return photo() + QStringLiteral("写真ファイル"); });
     if (keep.startsWith(QLatin1String("pathh/"))) in.box(QStringLiteral("ここには来ない筈"));
     d.filename = keep;
@@ -591,9 +605,9 @@ bool readPhotoRecord(In& in, int n, tsdata& d) {
         return false;
     }
     in.name([&] { return photo() + fieldName(f, 3, line4Names); });
-    d.nihongofilename = f[0].toString();
-    d.title = f[1].toString();
-    d.satueikasyo = f[2].toString();
+    in.field(d.nihongofilename, f[0]);
+    in.field(d.title, f[1]);
+    in.field(d.satueikasyo, f[2]);
     if (!splitFields(in.view(), kFieldSep, 5, f)) {
         in.box(QStringLiteral("error #4381"));
         return false;
@@ -604,25 +618,34 @@ bool readPhotoRecord(In& in, int n, tsdata& d) {
     if (date.startsWith(QLatin1Char('n'))) date = date.mid(1);
     if (!parseDate(date, d.satueibi)) in.fail(QStringLiteral("撮影日「%1」が日付ではありません。").arg(date.toString()));
     bool ok = false;
-    d.kousyuno = f[1].trimmed().toInt(&ok);
+    d.kousyuno = folderNumber(f[1].trimmed(), &ok);
     if (!ok) in.fail(QStringLiteral("フォルダ番号「%1」が数ではありません。").arg(f[1].toString()));
-    d.kanriti = f[2].toString();
-    d.daibunrui = f[3].toString();
-    d.kubun = f[4].toString();
+    in.field(d.kanriti, f[2]);
+    in.field(d.daibunrui, f[3]);
+    in.field(d.kubun, f[4]);
     const int drawings = in.count(3, [&] { return photo() + QStringLiteral("参考図の数"); });
     d.sankouzufilenamelist.clear();
     d.sankouzunihongofilenamelist.clear();
     d.sankouzutitlelist.clear();
     for (int i = 0; i < drawings; ++i) {
-        d.sankouzufilenamelist.append(in.drawingFile(in.text(), n));
+        QString file = in.drawingFile(in.text(), n);
         in.name([&] { return photo() + QStringLiteral("参考図%1のファイル").arg(i + 1); });
-        d.sankouzunihongofilenamelist.append(in.text());
+        QString nihongo = in.text();
         in.name([&] { return photo() + QStringLiteral("参考図%1のファイル名").arg(i + 1); });
-        d.sankouzutitlelist.append(in.text());
+        QString title = in.text();
         in.name([&] { return photo() + QStringLiteral("参考図%1のタイトル").arg(i + 1); });
+        // Most records hold one drawing with nothing entered: they share one list.
+        if (drawings == 1 && file.isEmpty() && nihongo.isEmpty() && title.isEmpty()) {
+            d.sankouzufilenamelist = d.sankouzunihongofilenamelist = d.sankouzutitlelist = oneEmptyEntry();
+            break;
+        }
+        d.sankouzufilenamelist.append(std::move(file));
+        d.sankouzunihongofilenamelist.append(std::move(nihongo));
+        d.sankouzutitlelist.append(std::move(title));
     }
     const int memo = in.count(1, [&] { return photo() + QStringLiteral("その他の行数"); });
     in.nameNext(memo, [&] { return photo() + QStringLiteral("その他"); });
+    if (memo > 0) d.othersmemolist.reserve(d.othersmemolist.size() + memo);
     for (int i = 0; i < memo; ++i) d.othersmemolist.append(in.text());
     return true;
 }
@@ -637,7 +660,18 @@ struct InOrder {
     FileStatCache& stats;
 
     QStringView view() { return in.nextView(); }
-    QString text() { return in.next(); }
+    QString text() { return in.keep(in.nextView()); }
+    QString fileText() { return text(); }
+    // A field of a "%#" line becomes a string sharing the ledger's text; a file whose damaged
+    // lines may yet be named keeps its lines as they are.
+    void field(QString& to, QStringView v) {
+        if (names.active()) {
+            to = v.toString();
+            return;
+        }
+        in.endAt(v);
+        to = in.keep(v);
+    }
     void skip(int k) { in.skip(k); }
     // Names the line just read; `what` is made only while a damaged line waits to be named.
     template <class What>
@@ -664,18 +698,25 @@ struct InOrder {
     }
 };
 
-// A linked file taken from the other place, with the start of its line in the listing.
-struct AheadListing {
-    bool drawing;
-    QString path;
-    QString head;
-};
-
 // A record read ahead on a worker: what reading it in order would have added beside the record.
 struct PhotoAhead {
     std::unique_ptr<tsdata> d;  // none: read it in order
-    std::vector<AheadListing> listed;  // linked files taken from the other place
+    // Linked files taken from the other place: the photo's, then its drawings'.
+    QString listedPhoto;
+    std::vector<QString> listedDrawings;
     QString missing;                   // its line of the missing-photo list
+    // What resolving its files needs, kept here so the record is not looked at again.
+    QStringView file;           // the photo's line
+    bool drawingNames = false;  // a drawing has a file name
+    // The separators its "%#" fields were ended at: put back when the record is read again in
+    // order.
+    std::array<char16_t*, 6> ended;
+    int endedCount = 0;
+
+    void giveUp() {
+        d.reset();
+        while (endedCount > 0) *ended[size_t(--endedCount)] = kFieldSep.front().unicode();
+    }
 };
 
 struct PhotosAhead {
@@ -689,26 +730,36 @@ struct Slow {};
 // A record read on a worker: its text first, with its files as they stand; then its files
 // resolved (resolveFiles) with its own file checks. No messages, no listing.
 struct Ahead {
+    const LedgerLines& lines;
+    plat::LineKeeper& keeper;
     const QList<QStringView>& v;
+    PhotoAhead& out;
     int pos;
     const LedgerState& st;
     const LinkContext& link;
     const LedgerServices& quiet;
     const bool& spoke;
     FileStatCache& stats;
-    std::vector<AheadListing> listed;
+    QString listedPhoto;
+    std::vector<QString> listedDrawings;
     QString missing;
 
-    void list(bool drawing, QString path, int n) {
-        const QString kind = drawing ? QStringLiteral("PHOTO.XML参") : QStringLiteral("PHOTO.XML");
-        QString head = linked_listing_head(kind, QString::number(PhotoArray::pageOf(n)), path);
-        listed.push_back({drawing, std::move(path), std::move(head)});
-    }
     QStringView view() {
         if (pos >= v.size()) throw Slow{};
         return v[pos++];
     }
-    QString text() { return view().toString(); }
+    QString text() { return keeper.keep(view()); }
+    QString fileText() {
+        out.file = view();
+        return keeper.keep(out.file);
+    }
+    void field(QString& to, QStringView f) {
+        if (out.endedCount == int(out.ended.size())) throw Slow{};
+        // A field is closed by its separator, whose first character the terminator takes.
+        out.ended[size_t(out.endedCount++)] = const_cast<char16_t*>(f.utf16() + f.size());
+        lines.endAt(f);
+        to = keeper.keep(f);
+    }
     void skip(int k) {
         for (int i = 0; i < k; ++i) view();
     }
@@ -725,24 +776,38 @@ struct Ahead {
     [[noreturn]] void fail(const QString&) { throw Slow{}; }
     [[noreturn]] void box(const QString&) { throw Slow{}; }
     QString photoFile(const QString& file, int) { return file; }
-    QString drawingFile(const QString& file, int) { return file; }
+    QString drawingFile(const QString& file, int) {
+        out.drawingNames = out.drawingNames || !file.isEmpty();
+        return file;
+    }
 
-    // The files of a record read ahead, resolved as reading it in order would have.
-    void resolveFiles(int n, tsdata& d) {
-        LinkedFileChoice c = choose_linkedfile(d.filename, link);
+    // The name as it stands (sharing the ledger's text) when `path` is the same, else `path`.
+    QString sameOr(QStringView name, QString&& path) {
+        return path == name ? keeper.keep(name) : std::move(path);
+    }
+
+    // The files of a record read ahead, resolved as reading it in order would have. Names are
+    // resolved on copies of this thread's own, so the copies made on the way count no references
+    // of the text shared by the threads; a name that stays keeps sharing the text.
+    void resolveFiles(int n) {
+        LinkedFileChoice c = choose_linkedfile(out.file.toString(), link);
         if (spoke) throw Slow{};
         QString keep;
         if (!locate_gazoufile(c.path, keep, st, quiet, &stats))
             missing = QString::number(PhotoArray::pageOf(n)) + QLatin1Char('#') + c.path;
         if (spoke) throw Slow{};
         if (keep.startsWith(QLatin1String("pathh/"))) throw Slow{};
-        if (c.listed) list(false, std::move(c.path), n);
-        d.filename = keep;
-        for (QString& f : d.sankouzufilenamelist) {
-            LinkedFileChoice dc = choose_linkedfile(f, link);
+        if (c.listed) listedPhoto = sameOr(out.file, std::move(c.path));
+        if (keep != out.file) out.d->filename = std::move(keep);
+        if (!out.drawingNames) return;
+        tsdata& d = *out.d;
+        for (qsizetype i = 0; i < d.sankouzufilenamelist.size(); ++i) {
+            const QString& name = d.sankouzufilenamelist.at(i);
+            LinkedFileChoice dc = choose_linkedfile(QString(name.constData(), name.size()), link);
             if (spoke) throw Slow{};
-            if (dc.listed) list(true, dc.path, n);
-            f = std::move(dc.path);
+            if (dc.listed) listedDrawings.push_back(sameOr(name, QString(dc.path)));
+            // A list shared by many records is left as it is when its names stay.
+            if (dc.path != name) d.sankouzufilenamelist[i] = std::move(dc.path);
         }
     }
 };
@@ -767,8 +832,9 @@ QString commonPhotoFolder(const QList<QStringView>& v, const std::vector<int>& s
 
 // Reads the `count` photo records from line `from` ahead on a few threads, as far as their
 // counts of lines can be read. Records that need a message are left to the reading in order.
-PhotosAhead readPhotosAhead(const QList<QStringView>& v, int from, int count, const LedgerState& st,
+PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const LedgerState& st,
                             const LinkContext& link, const LedgerServices& svc) {
+    const QList<QStringView>& v = lines.views();
     PhotosAhead r;
     r.starts.push_back(from);
     int pos = from;
@@ -806,6 +872,7 @@ PhotosAhead readPhotosAhead(const QList<QStringView>& v, int from, int count, co
         quiet.dialogs = &noting;
         if (svc.connectNetworkFolder) quiet.connectNetworkFolder = [&spoke](const QString&) { return spoke = true, false; };
         const auto stats = link.stats ? std::make_unique<FileStatCache>(*link.stats) : std::make_unique<FileStatCache>();
+        plat::LineKeeper keeper(lines);
         LinkContext own = link;
         own.list = nullptr;
         own.svc = &quiet;
@@ -813,12 +880,13 @@ PhotosAhead readPhotosAhead(const QList<QStringView>& v, int from, int count, co
         if (part == 0 && !photoFolder.isEmpty()) stats->listNow(photoFolder);
         for (int run = nextParse++; run < runs; run = nextParse++) {
             for (int n = run * kRun + 1; n <= std::min(k, (run + 1) * kRun); ++n) {
-                Ahead in{v, r.starts[size_t(n - 1)], st, own, quiet, spoke, *stats, {}, {}};
+                PhotoAhead& a = r.photos[size_t(n - 1)];
+                Ahead in{lines, keeper, v, a, r.starts[size_t(n - 1)], st, own, quiet, spoke, *stats, {}, {}, {}};
                 try {
-                    auto d = std::make_unique<tsdata>();
-                    if (readPhotoRecord(in, n, *d) && in.pos == r.starts[size_t(n)]) r.photos[size_t(n - 1)].d = std::move(d);
+                    a.d = std::make_unique<tsdata>();
+                    if (!readPhotoRecord(in, n, *a.d) || in.pos != r.starts[size_t(n)]) a.giveUp();
                 } catch (...) {
-                    // read again in order
+                    a.giveUp();  // read again in order
                 }
             }
             parsed[size_t(run)].store(true, std::memory_order_release);
@@ -831,13 +899,14 @@ PhotosAhead readPhotosAhead(const QList<QStringView>& v, int from, int count, co
                 PhotoAhead& a = r.photos[size_t(n - 1)];
                 if (!a.d) continue;
                 spoke = false;
-                Ahead in{v, 0, st, own, quiet, spoke, *stats, {}, {}};
+                Ahead in{lines, keeper, v, a, 0, st, own, quiet, spoke, *stats, {}, {}, {}};
                 try {
-                    in.resolveFiles(n, *a.d);
-                    a.listed = std::move(in.listed);
+                    in.resolveFiles(n);
+                    a.listedPhoto = std::move(in.listedPhoto);
+                    a.listedDrawings = std::move(in.listedDrawings);
                     a.missing = std::move(in.missing);
                 } catch (...) {
-                    a.d.reset();
+                    a.giveUp();
                 }
             }
         }
@@ -1060,14 +1129,20 @@ bool LedgerReader::photos() {
     InOrder seq{in_, names_, link_, next_, svc_, stats_};
     PhotosAhead ahead;
     if (!names_.active() && count >= ledgerReadAheadFrom)
-        ahead = readPhotosAhead(in_.views(), in_.pos(), count, next_, link_, svc_);
+        ahead = readPhotosAhead(in_, in_.pos(), count, next_, link_, svc_);
+    if (link_.list) {
+        qsizetype listed = 0;
+        for (const PhotoAhead& a : ahead.photos) listed += !a.listedPhoto.isEmpty() + qsizetype(a.listedDrawings.size());
+        link_.list->lines.reserve(listed);
+    }
     for (int n = 1; n <= count; ++n) {
         if (n <= ahead.read()) {
             PhotoAhead& a = ahead.photos[size_t(n - 1)];
             if (a.d) {
-                for (AheadListing& l : a.listed)
-                    add_linked_listing(l.drawing ? QStringLiteral("PHOTO.XML参") : QStringLiteral("PHOTO.XML"),
-                                       std::move(l.head), std::move(l.path), link_);
+                if (!a.listedPhoto.isEmpty())
+                    add_linked_listing(QStringLiteral("PHOTO.XML"), PhotoArray::pageOf(n), std::move(a.listedPhoto), link_);
+                for (QString& path : a.listedDrawings)
+                    add_linked_listing(QStringLiteral("PHOTO.XML参"), PhotoArray::pageOf(n), std::move(path), link_);
                 if (!a.missing.isEmpty()) next_.missingphotolist.append(std::move(a.missing));
                 next_.photos.adopt_sdata(n, std::move(a.d));
                 in_.setPos(ahead.starts[size_t(n)]);
@@ -1174,11 +1249,12 @@ void LedgerReader::treeData(const QStringList& text, int from) {
         if (names_.active())
             names_.nameRange(in_.pos(), in_.pos() + c, QStringLiteral("フォルダ%1「%2」の写真").arg(index).arg(node->text));
         ++index;
+        node->data->alist.reserve(c);
         for (int k = 0; k < c; ++k) {
-            const QString name = in_.next();
+            QString name = in_.keep(in_.nextView());
             if (name.startsWith(QLatin1String("pathh/")) || name.startsWith(QLatin1String("pathh\\")))
                 svc_.box(QStringLiteral("error #3221 ここには来ない筈"));
-            node->data->alist.append(name);
+            node->data->alist.append(std::move(name));
         }
     }
     next_.tree.pendingexpandflags = in_.next();

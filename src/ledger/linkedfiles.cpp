@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QVarLengthArray>
+
+#include <optional>
 #include <string_view>
 
 namespace t4 {
@@ -65,7 +68,9 @@ void LinkedFileLines::flush() const {
     std::vector<Pending> pending;
     pending.swap(pending_);
     for (const Pending& p : pending) {
-        const QString line = p.dated ? p.text + format_filedate_text(p.datePath) : p.text;
+        const QString head = p.number < 0 ? p.text
+                                          : p.text + QString::number(p.number) + QStringLiteral("　　") + p.datePath;
+        const QString line = p.dated ? head + format_filedate_text(p.datePath) : head;
         if (p.wrap) wrapInto(lines_, line);
         else lines_.append(line);
     }
@@ -85,42 +90,64 @@ void LinkedFileLines::appendDated(QString head, QString path) {
     pending_.push_back({std::move(head), std::move(path), true, true});
 }
 
+void LinkedFileLines::appendNumberedDated(QString lead, int number, QString path) {
+    pending_.push_back({std::move(lead), std::move(path), true, true, number});
+}
+
 void LinkedFileLines::clear() {
     lines_.clear();
     pending_.clear();
 }
 
-QString make_torikomipath(const QString& file, const QString& torikomifilesfolder, const LedgerServices& svc) {
-    // Most names hold no backslash, colon or doubled slash: they are taken as they are.
-    bool plain = true;
-    for (qsizetype i = 0, n = file.size(); i < n && plain; ++i) {
-        const char16_t c = file[i].unicode();
-        plain = c != u'\\' && c != u':' && !(c == u'/' && i + 1 < n && file[i + 1] == u'/');
+namespace {
+
+// The part of `file` that its mirror keeps under the import folder, as a view into `file` or,
+// when it had to be mended, into `s`; none for a name that would lead out of that folder ("..").
+std::optional<QStringView> mirrorRest(const QString& file, QString& s, const LedgerServices& svc) {
+    // Most names hold no backslash, colon or doubled slash: they are taken as they are, in one
+    // pass that also looks for a ".." part.
+    const char16_t* const f = reinterpret_cast<const char16_t*>(file.constData());
+    const qsizetype n = file.size();
+    bool plain = true, up = false;
+    for (qsizetype i = 0; i < n && plain; ++i) {
+        const char16_t c = f[i];
+        plain = c != u'\\' && c != u':' && !(c == u'/' && i + 1 < n && f[i + 1] == u'/');
+        up = up || (c == u'.' && i + 1 < n && f[i + 1] == u'.' && (i == 0 || f[i - 1] == u'/') &&
+                    (i + 2 == n || f[i + 2] == u'/'));
     }
-    QString s = file;
-    if (!plain) {
-        if (s.startsWith(QLatin1String("//")) || s.startsWith(QLatin1String("\\\\"))) s = s.mid(2);
-        if (s.contains(QLatin1Char('\\'))) s.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        const int drive = s.indexOf(QLatin1String(":/"));
-        if (drive >= 0) s.remove(drive, 1);
-        if (s.contains(QLatin1Char(':'))) svc.box(QStringLiteral("error #9988 ") + file);
-        while (s.contains(QLatin1String("//"))) s.replace(QLatin1String("//"), QLatin1String("/"));
+    if (plain) {
+        if (up) return std::nullopt;
+        return QStringView(file).mid(n > 0 && f[0] == u'/' ? 1 : 0);
     }
+    s = file;
+    if (s.startsWith(QLatin1String("//")) || s.startsWith(QLatin1String("\\\\"))) s = s.mid(2);
+    if (s.contains(QLatin1Char('\\'))) s.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const int drive = s.indexOf(QLatin1String(":/"));
+    if (drive >= 0) s.remove(drive, 1);
+    if (s.contains(QLatin1Char(':'))) svc.box(QStringLiteral("error #9988 ") + file);
+    while (s.contains(QLatin1String("//"))) s.replace(QLatin1String("//"), QLatin1String("/"));
     qsizetype lead = 0;
     while (lead < s.size() && s.at(lead) == QLatin1Char('/')) ++lead;
     // A copy never lies outside the import folder.
     const QStringView rest = QStringView(s).mid(lead);
-    for (qsizetype from = 0; from <= rest.size();) {
-        qsizetype slash = rest.indexOf(QLatin1Char('/'), from);
-        if (slash < 0) slash = rest.size();
-        if (rest.mid(from, slash - from) == u"..") return {};
-        from = slash + 1;
-    }
+    const char16_t* r = rest.utf16();
+    for (qsizetype i = 0, m = rest.size(); i + 1 < m; ++i)
+        if (r[i] == u'.' && r[i + 1] == u'.' && (i == 0 || r[i - 1] == u'/') && (i + 2 == m || r[i + 2] == u'/'))
+            return std::nullopt;
+    return rest;
+}
+
+}  // namespace
+
+QString make_torikomipath(const QString& file, const QString& torikomifilesfolder, const LedgerServices& svc) {
+    QString s;
+    const std::optional<QStringView> rest = mirrorRest(file, s, svc);
+    if (!rest) return {};
     QString out;
-    out.reserve(torikomifilesfolder.size() + 1 + rest.size());
+    out.reserve(torikomifilesfolder.size() + 1 + rest->size());
     out += torikomifilesfolder;
     out += QLatin1Char('/');
-    out += rest;
+    out += *rest;
     return out;
 }
 
@@ -164,11 +191,22 @@ LinkedFileChoice choose_linkedfile(const QString& file, const LinkContext& ctx) 
     const LedgerServices& svc = ctx.svc ? *ctx.svc : none;
     if (file.isEmpty() || std::u16string_view(reinterpret_cast<const char16_t*>(file.constData()), size_t(file.size())).find(u"blank.jpg") != std::u16string_view::npos)
         return {file, false};
-    const QString copy = make_torikomipath(file, ctx.torikomifilesfolder, svc);
     if (!ctx.filekanrenflag) {
-        if (!copy.isEmpty() && fileIsFile(copy, ctx.stats)) return {copy, false};
+        // The copy is looked for first; its path is made only when it is there.
+        QString s;
+        const std::optional<QStringView> rest = mirrorRest(file, s, svc);
+        if (rest) {
+            QVarLengthArray<char16_t, 512> copy;
+            copy.append(reinterpret_cast<const char16_t*>(ctx.torikomifilesfolder.constData()),
+                        ctx.torikomifilesfolder.size());
+            copy.append(u'/');
+            copy.append(rest->utf16(), rest->size());
+            const QStringView path(copy.data(), copy.size());
+            if (fileIsFile(path, ctx.stats)) return {path.toString(), false};
+        }
         return {file, fileIsFile(file, ctx.stats)};
     }
+    const QString copy = make_torikomipath(file, ctx.torikomifilesfolder, svc);
     if (fileIsFile(file, ctx.stats)) return {file, false};
     if (copy.isEmpty()) return {file, false};
     return {copy, fileIsFile(copy, ctx.stats)};
@@ -188,11 +226,10 @@ QString linked_listing_head(const QString& kind, const QString& number, const QS
     return number + QStringLiteral("　　") + result;
 }
 
-void add_linked_listing(const QString& kind, QString head, QString result, const LinkContext& ctx) {
-    if (!ctx.list) return;
-    static const LedgerServices none;
-    const LedgerServices& svc = ctx.svc ? *ctx.svc : none;
-    LinkedFileList& l = *ctx.list;
+namespace {
+
+// The heading of the kind, before its first line.
+void headKind(LinkedFileList& l, const QString& kind) {
     if (!isHeaded(l.headedKinds, kind)) {
         l.lines.append(QString());
         if (kind == QLatin1String("PHOTO.XML"))
@@ -204,9 +241,38 @@ void add_linked_listing(const QString& kind, QString head, QString result, const
                            QStringLiteral("に関連付けたファイル ************************"));
         l.headedKinds += kind + QLatin1Char('#');
     }
+}
+
+}  // namespace
+
+void add_linked_listing(const QString& kind, QString head, QString result, const LinkContext& ctx) {
+    if (!ctx.list) return;
+    static const LedgerServices none;
+    const LedgerServices& svc = ctx.svc ? *ctx.svc : none;
+    LinkedFileList& l = *ctx.list;
+    headKind(l, kind);
     // A date form of the program's own is taken now; the file's date is read when listed.
     if (svc.formatFiledateText) l.addLine(head + svc.formatFiledateText(result));
     else l.lines.appendDated(std::move(head), std::move(result));
+}
+
+void add_linked_listing(const QString& kind, int number, QString result, const LinkContext& ctx) {
+    if (!ctx.list) return;
+    static const LedgerServices none;
+    const LedgerServices& svc = ctx.svc ? *ctx.svc : none;
+    const bool photo = kind == QLatin1String("PHOTO.XML");
+    if (svc.formatFiledateText || (!photo && kind.contains(QLatin1String("DRAW")))) {
+        add_linked_listing(kind, linked_listing_head(kind, QString::number(number), result), result, ctx);
+        return;
+    }
+    // The kind headed last, as a photo's mostly is, needs no search of the others.
+    LinkedFileList& l = *ctx.list;
+    const qsizetype at = l.headedKinds.size() - kind.size() - 1;
+    const bool last = at >= 0 && l.headedKinds.endsWith(QLatin1Char('#')) &&
+                      QStringView(l.headedKinds).sliced(at, kind.size()) == kind &&
+                      (at == 0 || l.headedKinds[at - 1] == QLatin1Char('#'));
+    if (!last) headKind(l, kind);
+    l.lines.appendNumberedDated(photo ? QStringLiteral("P") : QString(), number, std::move(result));
 }
 
 void list_linkedfile(const QString& kind, const QString& number, const QString& result, const LinkContext& ctx) {

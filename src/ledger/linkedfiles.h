@@ -35,6 +35,10 @@ public:
     void appendWrapped(const QString& line);
     // head + the file's date, " (2020年 1月 1日)", wrapped as appendWrapped.
     void appendDated(QString head, QString path);
+    // As appendDated with the head lead + number + "　　" + path, made only when the lines are read.
+    void appendNumberedDated(QString lead, int number, QString path);
+    // Room for `more` lines added after the lines were last read.
+    void reserve(qsizetype more) { pending_.reserve(pending_.size() + size_t(more)); }
     void clear();
 
     friend bool operator==(const LinkedFileLines& a, const LinkedFileLines& b) { return a.get() == b.get(); }
@@ -47,6 +51,7 @@ private:
         QString datePath;  // set: the date of this file follows the text
         bool wrap = false;
         bool dated = false;
+        int number = -1;  // set: text is the lead of a numbered head
     };
     void flush() const;
     mutable QStringList lines_;
@@ -89,6 +94,9 @@ void list_linkedfile(const QString& kind, const QString& number, const QString& 
 // The two steps of list_linkedfile: the start of the file's line, and adding that line.
 QString linked_listing_head(const QString& kind, const QString& number, const QString& result);
 void add_linked_listing(const QString& kind, QString head, QString result, const LinkContext& ctx);
+// add_linked_listing with the head linked_listing_head would make of the number, made only when
+// the listing is read.
+void add_linked_listing(const QString& kind, int number, QString result, const LinkContext& ctx);
 // The path to use for a linked file; with `list`, a file taken from the other place is listed.
 QString resolve_linkedfile(const QString& file, const QString& kind, const QString& number, bool list,
                            const LinkContext& ctx);

@@ -164,6 +164,12 @@ double todayDayCount() {
     return day;
 }
 
+const QStringList& oneEmptyEntry() {
+    // One a thread: records are read on several at once, and a count shared by threads is slow.
+    static thread_local const QStringList list{QString()};
+    return list;
+}
+
 void clear_sdata(tsdata& d) {
     d.flagXML = d.flagdaihyou = d.flagteisyutu = false;
     d.filename.clear();
@@ -176,9 +182,7 @@ void clear_sdata(tsdata& d) {
     d.kanriti.clear();
     d.daibunrui.clear();
     d.kubun.clear();
-    d.sankouzufilenamelist = QStringList{QString()};
-    d.sankouzunihongofilenamelist = QStringList{QString()};
-    d.sankouzutitlelist = QStringList{QString()};
+    d.sankouzufilenamelist = d.sankouzunihongofilenamelist = d.sankouzutitlelist = oneEmptyEntry();
     d.othersmemolist.clear();
 }
 

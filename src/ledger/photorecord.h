@@ -117,6 +117,9 @@ private:
     std::vector<std::unique_ptr<tsdata>> records_;  // index noo - 1
 };
 
+// A list of one empty text, as a cleared record's drawing lists hold: shared, not copied.
+const QStringList& oneEmptyEntry();
+
 void clear_sdata(tsdata& d);
 void copy_sdata(const tsdata& from, tsdata& to, const LedgerServices& svc);
 

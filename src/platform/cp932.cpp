@@ -7,6 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace plat {
 namespace {
 
@@ -102,22 +106,46 @@ QByteArray toCp932(const QString& text, bool* ok) {
     return out;
 }
 
+// Whether every character a byte pair decodes to has a form to be written back, so decoding
+// need not look each one up.
+bool pairsHaveForms() {
+    static const bool all = [] {
+        const std::vector<char16_t>& enc = encodeTable();
+        for (const auto& row : kCp932Pairs)
+            for (const char16_t u : row)
+                if (u != kNone && enc[u] == kNone) return false;
+        return true;
+    }();
+    return all;
+}
+
 char16_t* decodeCp932(QByteArrayView bytes, char16_t* o, bool* unwritable) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
     const char16_t* enc = encodeTable().data();
     const bool ascii = asciiIsItself();
+    const bool checkPairs = !pairsHaveForms();
     bool formless = false;
     for (qsizetype i = 0; i < n;) {
-        if (ascii) {
+        const unsigned char c = b[i];
+        if (c < 0x80 && ascii) {
+            // A run of ASCII, a block at a time.
+#ifdef __SSE2__
+            for (; i + 16 <= n; i += 16, o += 16) {
+                const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+                if (_mm_movemask_epi8(chunk)) break;
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(chunk, _mm_setzero_si128()));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(chunk, _mm_setzero_si128()));
+            }
+#endif
             for (std::uint64_t w; i + 8 <= n; i += 8, o += 8) {
                 std::memcpy(&w, b + i, sizeof w);
                 if (w & kHighBytes) break;
                 for (int k = 0; k < 8; ++k) o[k] = b[i + k];
             }
-            if (i == n) break;
+            for (; i < n && b[i] < 0x80; ++i) *o++ = b[i];
+            continue;
         }
-        const unsigned char c = b[i];
         if (c < 0x80 && kCp932Single[c] == c) {
             *o++ = c;
             ++i;
@@ -127,7 +155,7 @@ char16_t* decodeCp932(QByteArrayView bytes, char16_t* o, bool* unwritable) {
         if (row >= 0 && i + 1 < n) {
             const char16_t u = kCp932Pairs[row][b[i + 1]];
             if (u != kNone) {
-                formless = formless || enc[u] == kNone;
+                if (checkPairs) formless = formless || enc[u] == kNone;
                 *o++ = u;
                 i += 2;
                 continue;

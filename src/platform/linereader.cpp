@@ -9,6 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace plat {
 
 LineReader::LineReader(QStringList lines, PastEnd pastEnd, QString fileKind)
@@ -27,16 +31,65 @@ LineReader LineReader::fromText(QString text, PastEnd pastEnd, QString fileKind)
 
 namespace {
 
-void appendLines(const QString& t, QList<QStringView>& views) {
+// Views of the lines of `t`, each line's end (its CR or LF) overwritten by a terminator.
+void appendLines(QString& t, QList<QStringView>& views) {
     const qsizetype size = t.size();
+    char16_t* const text = reinterpret_cast<char16_t*>(t.data());
     for (qsizetype start = 0; start < size;) {
         qsizetype end = t.indexOf(QLatin1Char('\n'), start);
         const qsizetype next = end < 0 ? size : end + 1;
         if (end < 0) end = size;
-        if (end > start && t[end - 1] == QLatin1Char('\r')) --end;
-        views.append(QStringView(t).mid(start, end - start));
+        if (end > start && text[end - 1] == u'\r') --end;
+        views.append(QStringView(text + start, end - start));
+        text[end] = u'\0';  // at `size`, the string's own terminator
         start = next;
     }
+}
+
+// How many line feeds the bytes hold.
+qsizetype lineFeeds(const char* p, qsizetype n) {
+    qsizetype count = 0, i = 0;
+#ifdef __SSE2__
+    // Sixteen counters of one byte each, added up before any can pass 255.
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (i + 16 <= n) {
+        __m128i counts = _mm_setzero_si128();
+        for (int k = 0; k < 255 && i + 16 <= n; ++k, i += 16)
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), lf));
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        count += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+    }
+#endif
+    for (; i < n; ++i) count += p[i] == '\n';
+    return count;
+}
+
+// The first line feed at or after `p` (null when none before `end`), and in `firstCr` the first
+// CR before it (or before `end`; null when none).
+const char* nextLineFeed(const char* p, const char* end, const char*& firstCr) {
+    firstCr = nullptr;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    for (; end - p >= 16; p += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned lfs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)));
+        unsigned crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr)));
+        if (lfs) crs &= (1u << __builtin_ctz(lfs)) - 1;
+        if (crs && !firstCr) firstCr = p + __builtin_ctz(crs);
+        if (lfs) return p + __builtin_ctz(lfs);
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == '\n') return p;
+        if (*p == '\r' && !firstCr) firstCr = p;
+    }
+    return nullptr;
+}
+
+// `v`, inside `block`, as a string sharing it; the reference is the caller's.
+QString sharing(const QString& block, QStringView v) {
+    QString::DataPointer& d = const_cast<QString&>(block).data_ptr();
+    return QString(QString::DataPointer(d.d_ptr(), const_cast<char16_t*>(v.utf16()), v.size()));
 }
 
 }  // namespace
@@ -46,6 +99,57 @@ void LineReader::splitText(QString text) {
     views_.clear();
     views_.reserve(text_.size() / 24 + 16);
     appendLines(text_, views_);
+}
+
+const QString* LineReader::blockOf(QStringView v) const {
+    const char16_t* const p = v.utf16();
+    const auto holds = [&](const QString& t) {
+        const char16_t* const first = reinterpret_cast<const char16_t*>(t.constData());
+        return p >= first && p + v.size() <= first + t.size();
+    };
+    const QString* block = holds(text_) ? &text_ : nullptr;
+    for (size_t i = 0; !block && i < parts_.size(); ++i)
+        if (holds(parts_[i])) block = &parts_[i];
+    // Every block has a terminator after its last character.
+    return block && p[v.size()] == u'\0' ? block : nullptr;
+}
+
+QString LineReader::keep(QStringView v) const {
+    const QString* block = v.isEmpty() ? nullptr : blockOf(v);
+    if (!block) return v.toString();
+    const_cast<QString*>(block)->data_ptr().d_ptr()->ref();
+    return sharing(*block, v);
+}
+
+LineKeeper::~LineKeeper() {
+    for (const Spare& s : spare_) s.block->ref_.fetchAndSubRelease(s.count);
+}
+
+QString LineKeeper::keep(QStringView v) {
+    constexpr int kBatch = 256;
+    const QString* block = v.isEmpty() ? nullptr : in_.blockOf(v);
+    if (!block) return v.toString();
+    QArrayData* const d = const_cast<QString*>(block)->data_ptr().d_ptr();
+    auto it = spare_.begin();
+    while (it != spare_.end() && it->block != d) ++it;
+    if (it == spare_.end()) it = spare_.insert(spare_.end(), {d, 0});
+    if (it->count == 0) {
+        d->ref_.fetchAndAddRelaxed(kBatch);
+        it->count = kBatch;
+    }
+    --it->count;
+    return sharing(*block, v);
+}
+
+void LineReader::endAt(QStringView v) const {
+    const char16_t* const p = v.utf16() + v.size();
+    const auto inside = [p](const QString& t) {
+        const char16_t* const first = reinterpret_cast<const char16_t*>(t.constData());
+        return p >= first && p < first + t.size();
+    };
+    bool ours = inside(text_);
+    for (size_t i = 0; !ours && i < parts_.size(); ++i) ours = inside(parts_[i]);
+    if (ours) *const_cast<char16_t*>(p) = u'\0';
 }
 
 void LineReader::splitCp932(QByteArrayView bytes, bool* unwritable) {
@@ -60,8 +164,17 @@ void LineReader::splitCp932(QByteArrayView bytes, bool* unwritable) {
         cuts.push_back(lf ? static_cast<const char*>(lf) - bytes.data() + 1 : n);
     }
     cuts.push_back(n);
+    // The lines of each part are counted first, so every part writes its views in place.
+    std::vector<qsizetype> firstLine(static_cast<size_t>(parts) + 1, 0);
+    runParts(parts, [&](int k) {
+        const qsizetype from = cuts[size_t(k)], to = cuts[size_t(k) + 1];
+        firstLine[size_t(k) + 1] = lineFeeds(bytes.data() + from, to - from) + (to > from && bytes[to - 1] != '\n');
+    });
+    for (size_t i = 1; i < firstLine.size(); ++i) firstLine[i] += firstLine[i - 1];
+    views_.clear();
+    views_.resize(firstLine.back());
+    QStringView* const allViews = views_.data();
     std::vector<QString> texts(static_cast<size_t>(parts));
-    std::vector<QList<QStringView>> views(static_cast<size_t>(parts));
     std::vector<char> bad(static_cast<size_t>(parts), 0);
     runParts(parts, [&](int k) {
         const size_t i = size_t(k);
@@ -73,30 +186,27 @@ void LineReader::splitCp932(QByteArrayView bytes, bool* unwritable) {
         text.resize(end - p);
         char16_t* const first = reinterpret_cast<char16_t*>(text.data());
         char16_t* o = first;
-        QList<QStringView>& v = views[i];
-        v.reserve((end - p) / 32 + 16);
+        QStringView* v = allViews + firstLine[i];
         bool unwritableHere = false;
         while (p < end) {
-            const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            const char* firstCr = nullptr;
+            const char* lf = nextLineFeed(p, end, firstCr);
             const char* stop = lf ? lf : end;
             // A CR ends a line only before its line feed; one anywhere else cannot be written back.
             const bool cr = stop > p && stop[-1] == '\r';
-            if (std::memchr(p, '\r', size_t(stop - p - (cr && lf ? 1 : 0)))) unwritableHere = true;
+            if (firstCr && (!lf || firstCr < lf - 1)) unwritableHere = true;
             char16_t* const line = o;
-            o = decodeCp932(QByteArrayView(p, stop - p), o, &unwritableHere);
-            v.append(QStringView(line, o - line - (cr ? 1 : 0)));
-            if (lf) *o++ = u'\n';
+            o = decodeCp932(QByteArrayView(p, stop - p - (cr ? 1 : 0)), o, &unwritableHere);
+            *v++ = QStringView(line, o - line);
+            // Each line is followed by a terminator, in the room of its line end; the last line
+            // of the text has the string's own.
+            if (cr || lf) *o++ = u'\0';
             p = lf ? lf + 1 : end;
         }
         text.truncate(o - first);
         bad[i] = unwritableHere;
     });
     if (unwritable) *unwritable = std::find(bad.begin(), bad.end(), 1) != bad.end();
-    qsizetype total = 0;
-    for (const QList<QStringView>& v : views) total += v.size();
-    views_ = std::move(views[0]);
-    if (parts > 1) views_.reserve(total);
-    for (size_t i = 1; i < views.size(); ++i) views_.append(views[i]);
     // The views point into these texts; moving a QString keeps its characters where they are.
     text_ = std::move(texts[0]);
     parts_.assign(std::make_move_iterator(texts.begin() + 1), std::make_move_iterator(texts.end()));

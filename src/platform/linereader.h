@@ -45,16 +45,28 @@ public:
     void skip(int n);
     [[noreturn]] void failHere(const QString& what) const;  // names the line just read
     const QList<QStringView>& views() const { return views_; }
+    // A view into this reader's text as a string. Each line of a text is followed by a
+    // terminator, and so is a part ended by endAt: such a view shares the text instead of being
+    // copied, and the text lives on as long as any string made so. Other views are copied.
+    QString keep(QStringView v) const;
+    // Ends the text of `v` (a part of one of this reader's lines) with a terminator, replacing the
+    // character after it: keep(v) then shares it, and that line no longer reads as it did.
+    // Threads may end parts of different lines at once.
+    void endAt(QStringView v) const;
     const QStringList& lines() const;  // made on the first call
     int pos() const { return pos_; }
     void setPos(int pos) { pos_ = pos; }
 
 protected:
+    friend class LineKeeper;
     LineReader() = default;
+    // The block of this reader's text that holds `v` followed by a terminator; null otherwise.
+    const QString* blockOf(QStringView v) const;
     void splitText(QString text);
     void splitCp932(QByteArrayView bytes, bool* unwritable);
 
-    QString text_;       // the characters the views point into (with parts_), or
+    // The characters the views point into (with parts_), each line followed by a terminator, or
+    QString text_;
     std::vector<QString> parts_;
     QStringList owned_;  // the lines given
     QList<QStringView> views_;
@@ -62,6 +74,27 @@ protected:
     QString kind_;
     PastEnd pastEnd_ = PastEnd::emptyLine;
     int pos_ = 0;
+};
+
+// keep() for one of several threads keeping views of the same reader's text at once: the text's
+// references are taken a batch at a time, so the threads do not contend for them on every
+// string. A keeper must not outlive its reader.
+class LineKeeper {
+public:
+    explicit LineKeeper(const LineReader& in) : in_(in) {}
+    ~LineKeeper();
+    LineKeeper(const LineKeeper&) = delete;
+    LineKeeper& operator=(const LineKeeper&) = delete;
+
+    QString keep(QStringView v);
+
+private:
+    struct Spare {
+        QArrayData* block;
+        int count;
+    };
+    const LineReader& in_;
+    std::vector<Spare> spare_;  // references taken and not yet given to a string
 };
 
 }  // namespace plat

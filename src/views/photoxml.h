@@ -3,9 +3,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace viewer {
+
+class xmlframereader;
 
 // One <付加情報> (reference drawing) of a photo.
 struct tfukajyouhou {
@@ -69,8 +72,9 @@ public:
 
     int xmlsdatasuu() const { return static_cast<int>(xmlsdata.size()); }
 
-    // Reads PHOTO.XML into xmlsdata; false when refused or a leaf of <写真情報> cannot be cut.
-    bool get_sdata(const QString& photoxmlfilename);
+    // Reads PHOTO.XML into xmlsdata, the file a block of blockBytes at a time; false when refused
+    // or a leaf of <写真情報> cannot be cut.
+    bool get_sdata(const QString& photoxmlfilename, qsizetype blockBytes = 64 * 1024);
 
     void initialize_sdata(int sdatanoo);
     void memory_clear() { xmlsdata.clear(); }
@@ -83,6 +87,9 @@ public:
     bool insertsdata(int pos);
     // Puts the backed-up array back when a backup is held.
     void restore_sdata();
+
+private:
+    bool readPhotos(xmlframereader& frame, QStringList& notices);
 };
 
 }  // namespace viewer

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace viewer {
 namespace {
@@ -44,56 +46,56 @@ void tell_no_records(const QString& path) {
 
 namespace {
 
-// Splitting over views of the raw lines; every output line is a view of its raw line (a tag and
-// its value on one line lie next to each other there).
-template <typename Lines>
-void split_lines(const Lines& raw, std::vector<QStringView>& out) {
-    out.clear();
+// The output lines of one raw line, each a view of it (a tag and its value on one line lie next
+// to each other there). False at a "<" without ">": the rest of the line is dropped.
+bool split_line(QStringView line, std::vector<QStringView>& out) {
     const QStringView serialOpen(kSerialOpen), serialClose(kSerialClose);
-    for (const auto& rawLine : raw) {
-        const QStringView line(rawLine);
-        QStringView pending;  // an opening tag waiting for its value and closing tag
-        qsizetype pendingAt = 0;
-        qsizetype i = 0;
-        for (;;) {
-            const qsizetype lt = line.indexOf(u'<', i);
-            if (lt < 0) break;
-            if (line.mid(lt).startsWith(serialOpen)) {
-                const qsizetype close = line.indexOf(serialClose, lt);
-                if (close >= 0) {
-                    out.push_back(line.mid(lt, close + serialClose.size() - lt));
-                    i = close + serialClose.size();
-                    continue;
-                }
-            }
-            const qsizetype gt = line.indexOf(u'>', lt);
-            if (gt < 0) {
-                t4::program_dialogs().information(QStringLiteral("error #8843 s=") + line.toString());
-                break;
-            }
-            const QStringView tag = line.mid(lt, gt - lt + 1);
-            const qsizetype tagEnd = gt + 1;
-            i = gt + 1;
-            // "<name ...>" followed by "</name ...>": the tag and its value on one line.
-            if (!pending.isEmpty() && tag.size() == pending.size() + 1 && tag.startsWith(u"</") &&
-                tag.mid(2) == pending.mid(1)) {
-                out.push_back(line.mid(pendingAt, tagEnd - pendingAt));
-                pending = {};
+    QStringView pending;  // an opening tag waiting for its value and closing tag
+    qsizetype pendingAt = 0;
+    qsizetype i = 0;
+    bool whole = true;
+    for (;;) {
+        const qsizetype lt = find_char(line, u'<', i);
+        if (lt < 0) break;
+        if (begins_with(line.sliced(lt), serialOpen)) {
+            const qsizetype close = line.indexOf(serialClose, lt);
+            if (close >= 0) {
+                out.push_back(line.mid(lt, close + serialClose.size() - lt));
+                i = close + serialClose.size();
                 continue;
             }
-            if (!pending.isEmpty()) out.push_back(pending);
-            pending = tag;
-            pendingAt = lt;
+        }
+        const qsizetype gt = find_char(line, u'>', lt);
+        if (gt < 0) {
+            whole = false;
+            break;
+        }
+        const QStringView tag = line.mid(lt, gt - lt + 1);
+        const qsizetype tagEnd = gt + 1;
+        i = gt + 1;
+        // "<name ...>" followed by "</name ...>": the tag and its value on one line.
+        if (!pending.isEmpty() && tag.size() == pending.size() + 1 && tag.startsWith(u"</") &&
+            same_text(tag.mid(2), pending.mid(1))) {
+            out.push_back(line.mid(pendingAt, tagEnd - pendingAt));
+            pending = {};
+            continue;
         }
         if (!pending.isEmpty()) out.push_back(pending);
+        pending = tag;
+        pendingAt = lt;
     }
+    if (!pending.isEmpty()) out.push_back(pending);
+    return whole;
 }
+
+QString unclosed_bracket(QStringView line) { return QStringLiteral("error #8843 s=") + line.toString(); }
 
 }  // namespace
 
 void split_xml_lines(const QStringList& raw, QStringList& out) {
     std::vector<QStringView> views;
-    split_lines(raw, views);
+    for (const QString& line : raw)
+        if (!split_line(line, views)) t4::program_dialogs().information(unclosed_bracket(line));
     out.clear();
     out.reserve(qsizetype(views.size()));
     for (QStringView v : views) out << v.toString();
@@ -144,20 +146,31 @@ QString decode_xml_text(const QString& text) {
     return decode_xml_text(QStringView(text));
 }
 
-bool get_tag_value(QStringView line, QStringView tag, QString& value) {
-    const qsizetype at = line.indexOf(tag);
+bool cut_tag_text(QStringView line, QStringView tag, QStringView& text, QString& fault) {
+    const qsizetype at = begins_with(line, tag) ? 0 : line.indexOf(tag);
     if (at < 0) {
-        t4::program_dialogs().information(QStringLiteral("error #2211 astring=%1  atag=%2").arg(line, tag));
+        fault = QStringLiteral("error #2211 astring=%1  atag=%2").arg(line, tag);
         return false;
     }
     const qsizetype start = at + tag.size();
-    const qsizetype lt = line.indexOf(QLatin1Char('<'), start);
+    const qsizetype lt = find_char(line, u'<', start);
     if (lt < 0) {
-        t4::program_dialogs().information(QStringLiteral("error #2212 astring=%1  atag=%2").arg(line, tag));
+        fault = QStringLiteral("error #2212 astring=%1  atag=%2").arg(line, tag);
         return false;
     }
-    value = decode_xml_text(line.mid(start, lt - start));
+    text = line.mid(start, lt - start);
     return true;
+}
+
+bool get_tag_value(QStringView line, QStringView tag, QString& value) {
+    QString fault;
+    QStringView text;
+    if (cut_tag_text(line, tag, text, fault)) {
+        value = decode_xml_text(text);
+        return true;
+    }
+    t4::program_dialogs().information(fault);
+    return false;
 }
 
 bool get_tag_value(const QString& line, const QString& tag, QString& value) {
@@ -165,131 +178,239 @@ bool get_tag_value(const QString& line, const QString& tag, QString& value) {
 }
 
 bool holds_tag(QStringView line, QStringView tag) {
-    for (qsizetype lt = line.indexOf(u'<'); lt >= 0; lt = line.indexOf(u'<', lt + 1))
-        if (line.sliced(lt).startsWith(tag)) return true;
+    for (qsizetype lt = find_char(line, u'<'); lt >= 0; lt = find_char(line, u'<', lt + 1))
+        if (begins_with(line.sliced(lt), tag)) return true;
     return false;
 }
 
 QString xml_structure_problem(const QString& text) {
-    struct Open {
-        QStringView name;  // a view of `text`
-        int line;
-    };
-    std::vector<Open> open;
-    bool rootSeen = false;
-    int line = 1;
-    qsizetype counted = 0;  // text before this position is counted in `line`
+    xmlstructurecheck check;
+    check.feed(text, true);
+    return check.problem();
+}
+
+namespace {
+// QChar::isSpace without the table look-up for the characters of Japanese names: no character
+// above U+3000 is a space.
+bool is_space(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 0x80) return u == u' ' || (u >= u'\t' && u <= u'\r');
+    return u <= 0x3000 && c.isSpace();
+}
+
+// The LFs in [p, end), four characters at a time: a lane of x is zero where a LF stood, and
+// only a zero lane keeps its top bit through the sum and the complement; the multiplication adds
+// the lanes into the top one.
+int line_ends(const char16_t* p, const char16_t* end) {
+    constexpr std::uint64_t kLf = 0x000A000A000A000AULL, kLow = 0x7FFF7FFF7FFF7FFFULL;
+    int n = 0;
+    for (; end - p >= 4; p += 4) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        const std::uint64_t x = w ^ kLf;
+        const std::uint64_t zero = ~(((x & kLow) + kLow) | x | kLow) >> 15;  // 1 in each LF lane
+        n += int((zero * 0x0001000100010001ULL) >> 48);
+    }
+    for (; p < end; ++p) n += *p == u'\n';
+    return n;
+}
+
+QStringView trimmed(QStringView s) {
+    qsizetype from = 0, to = s.size();
+    while (from < to && is_space(s[from])) ++from;
+    while (to > from && is_space(s[to - 1])) --to;
+    return s.sliced(from, to - from);
+}
+}  // namespace
+
+void xmlstructurecheck::feed(QStringView piece, bool last) {
+    if (done_) return;
+    // A construct carried over is looked at again from where the last look stopped, so a long
+    // comment or a "<" never closed costs one pass, not one per piece.
+    QString joined;
+    QStringView text = piece;
+    const bool carried = !carry_.isEmpty();
+    const qsizetype resume = carried ? resume_ : 0, searched = carried ? searched_ : 0;
+    if (carried) {
+        joined = std::move(carry_);
+        carry_ = QString();
+        joined.append(piece);
+        text = joined;
+    }
+    qsizetype counted = 0;  // text before this position is counted in line_
     const auto lineAt = [&](qsizetype pos) {
-        for (; counted < pos; ++counted)
-            if (text[counted] == QLatin1Char('\n')) ++line;
-        return line;
+        line_ += line_ends(text.utf16() + counted, text.utf16() + pos);
+        counted = pos;
+        return line_;
     };
+    // What is left from `from` on waits for the next piece; the construct there has been looked
+    // at up to `stop` (the scan for its end) and searched to the end of the text.
+    const auto keep = [&](qsizetype from, qsizetype stop) {
+        lineAt(from);
+        resume_ = stop - from;
+        searched_ = text.size() - from;
+        if (carried && from == 0) carry_ = std::move(joined);  // `text` moves with it
+        else carry_ = text.sliced(from).toString();
+    };
+    // Where a search from `at` for the end of the construct at i begins.
+    const auto searchFrom = [&](qsizetype i, qsizetype at, qsizetype back) {
+        return carried && i == 0 ? std::max(at, searched - back) : at;
+    };
+    const auto fail = [&](QString problem) {
+        problem_ = std::move(problem);
+        done_ = true;
+    };
+    const auto name = [&](const Open& o) { return QStringView(names_).sliced(o.at, o.size); };
     const qsizetype size = text.size();
-    for (qsizetype i = text.indexOf(QLatin1Char('<')); i >= 0 && i < size; i = text.indexOf(QLatin1Char('<'), i)) {
-        if (QStringView(text).mid(i, 4) == QLatin1String("<!--")) {
-            const qsizetype end = text.indexOf(QLatin1String("-->"), i + 4);
-            if (end < 0) return QStringLiteral("%1 行目：コメントが閉じられていません。").arg(lineAt(i));
+    for (qsizetype i = find_char(text, u'<'); i >= 0 && i < size; i = find_char(text, u'<', i)) {
+        const QStringView rest = text.sliced(i);
+        const bool markup = rest.size() < 2 || rest[1] == u'!';  // a comment or CDATA section may start here
+        if (markup && !last && rest.size() < 9 &&
+            (QStringView(u"<![CDATA[").startsWith(rest) || QStringView(u"<!--").startsWith(rest)))
+            return keep(i, i);
+        if (markup && rest.startsWith(QLatin1String("<!--"))) {
+            const qsizetype end = text.indexOf(QLatin1String("-->"), searchFrom(i, i + 4, 2));
+            if (end < 0) {
+                if (!last) return keep(i, i);
+                return fail(QStringLiteral("%1 行目：コメントが閉じられていません。").arg(lineAt(i)));
+            }
             i = end + 3;
             continue;
         }
-        if (QStringView(text).mid(i, 9) == QLatin1String("<![CDATA[")) {
-            const qsizetype end = text.indexOf(QLatin1String("]]>"), i + 9);
-            if (end < 0) return QStringLiteral("%1 行目：CDATAが閉じられていません。").arg(lineAt(i));
+        if (markup && rest.startsWith(QLatin1String("<![CDATA["))) {
+            const qsizetype end = text.indexOf(QLatin1String("]]>"), searchFrom(i, i + 9, 2));
+            if (end < 0) {
+                if (!last) return keep(i, i);
+                return fail(QStringLiteral("%1 行目：CDATAが閉じられていません。").arg(lineAt(i)));
+            }
             i = end + 3;
             continue;
         }
-        const qsizetype gt = text.indexOf(QLatin1Char('>'), i + 1);
-        if (gt < 0)
-            return QStringLiteral("%1 行目：タグ「%2」の途中でファイルが終わっています（ファイルが途中で切れています）。")
-                .arg(lineAt(i))
-                .arg(text.mid(i, 40));
-        // A "<" of plain text: the tag starts at the next "<".
-        const qsizetype inner = text.indexOf(QLatin1Char('<'), i + 1);
-        if (inner >= 0 && inner < gt) {
-            i = inner;
-            continue;
+        // The first "<" or ">" after this "<".
+        const char16_t* const u = text.utf16();
+        qsizetype gt = carried && i == 0 ? std::max<qsizetype>(1, resume) : i + 1;
+        while (gt < size && u[gt] != u'>' && u[gt] != u'<') ++gt;
+        qsizetype stop = gt;
+        if (gt < size && u[gt] == u'<') {
+            // A "<" of plain text: the tag starts at the next "<", when a ">" follows at all.
+            if (text.indexOf(QLatin1Char('>'), searchFrom(i, gt + 1, 0)) >= 0) {
+                i = gt;
+                continue;
+            }
+            gt = size;
         }
-        const QStringView tag = QStringView(text).mid(i + 1, gt - i - 1);
+        if (gt == size) {
+            if (!last) return keep(i, stop);
+            return fail(QStringLiteral("%1 行目：タグ「%2」の途中でファイルが終わっています（ファイルが途中で切れています）。")
+                            .arg(lineAt(i))
+                            .arg(text.mid(i, 40)));
+        }
+        const QStringView tag = text.mid(i + 1, gt - i - 1);
         i = gt + 1;
         if (tag.startsWith(QLatin1Char('?')) || tag.startsWith(QLatin1Char('!')) || tag.endsWith(QLatin1Char('/')))
             continue;
         if (tag.startsWith(QLatin1Char('/'))) {
-            const QStringView name = tag.mid(1).trimmed();
-            if (std::none_of(open.begin(), open.end(), [&](const Open& o) { return o.name == name; }))
-                return QStringLiteral("%1 行目：対応する開始タグのない「</%2>」があります。").arg(lineAt(gt)).arg(name);
-            if (open.back().name != name)
-                return QStringLiteral("%1 行目：「</%2>」の前に、%3 行目の「<%4>」が閉じられていません。")
-                    .arg(lineAt(gt))
-                    .arg(name)
-                    .arg(open.back().line)
-                    .arg(open.back().name);
-            open.pop_back();
-            if (open.empty()) break;  // the root element is complete
+            const QStringView closed = trimmed(tag.mid(1));
+            if (open_.empty() || !same_text(name(open_.back()), closed)) {
+                if (std::none_of(open_.begin(), open_.end(), [&](const Open& o) { return same_text(name(o), closed); }))
+                    return fail(QStringLiteral("%1 行目：対応する開始タグのない「</%2>」があります。").arg(lineAt(gt)).arg(closed));
+                return fail(QStringLiteral("%1 行目：「</%2>」の前に、%3 行目の「<%4>」が閉じられていません。")
+                                .arg(lineAt(gt))
+                                .arg(closed)
+                                .arg(open_.back().line)
+                                .arg(name(open_.back())));
+            }
+            names_.truncate(open_.back().at);
+            open_.pop_back();
+            if (open_.empty()) {  // the root element is complete
+                done_ = true;
+                return;
+            }
             continue;
         }
         qsizetype nameEnd = 0;
-        while (nameEnd < tag.size() && !tag[nameEnd].isSpace()) ++nameEnd;
-        rootSeen = true;
-        open.push_back({tag.left(nameEnd), lineAt(gt)});
+        while (nameEnd < tag.size() && (tag[nameEnd].unicode() > 0x3000 || !is_space(tag[nameEnd]))) ++nameEnd;
+        rootSeen_ = true;
+        open_.push_back({names_.size(), nameEnd, lineAt(gt)});
+        names_.append(tag.first(nameEnd));
     }
-    if (!rootSeen) return QStringLiteral("要素がひとつもありません。");
-    if (!open.empty())
-        return QStringLiteral("%1 行目の「<%2>」が閉じられないままファイルが終わっています（ファイルが途中で切れています）。")
-            .arg(open.back().line)
-            .arg(open.back().name);
-    return {};
+    if (!last) {
+        lineAt(size);
+        return;
+    }
+    done_ = true;
+    if (!rootSeen_) problem_ = QStringLiteral("要素がひとつもありません。");
+    else if (!open_.empty())
+        problem_ = QStringLiteral("%1 行目の「<%2>」が閉じられないままファイルが終わっています（ファイルが途中で切れています）。")
+                       .arg(open_.back().line)
+                       .arg(name(open_.back()));
 }
 
-xmlframeviews read_xml_frame_views(const QString& path, const xmlreaderspec& spec) {
-    xmlframeviews r;
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) plat::fail(f.errorString() + QStringLiteral(": ") + path);
-        r.text = decode_xml_bytes(f.readAll());
+xmlframereader::xmlframereader(const QString& path, xmlreaderspec spec, qsizetype blockBytes)
+    : path_(path), spec_(std::move(spec)), text_(path, blockBytes) {
+    if (!text_.open()) plat::fail(text_.errorString() + QStringLiteral(": ") + path);
+}
+
+bool xmlframereader::next(QStringView& line) {
+    while (nextLine_ >= lines_.size()) {
+        if (ended_) return false;
+        filled_ = 1 - holding_;
+        lines_.clear();
+        nextLine_ = 0;
+        if (!text_.next(blocks_[filled_])) {
+            ended_ = true;
+            structure_.feed({}, true);
+            return false;
+        }
+        take(blocks_[filled_]);
     }
-    const QString& text = r.text;
-    bool olderSeen = false;
-    bool keeping = false;
-    std::vector<QStringView> kept;  // views of `text`, which outlives them
-    kept.reserve(size_t(text.size() / 40));
-    for (QStringView line : QStringView(text).tokenize(u'\n')) {
+    line = lines_[nextLine_++];
+    holding_ = filled_;
+    return true;
+}
+
+void xmlframereader::take(QStringView block) {
+    structure_.feed(block, false);
+    for (QStringView line : block.tokenize(u'\n')) {
         if (line.endsWith(u'\r')) line.chop(1);
-        if (!r.accepted) {
-            for (const QString& dtd : spec.accepted_dtds)
+        if (!accepted_) {
+            for (const QString& dtd : spec_.accepted_dtds)
                 if (line.contains(dtd)) {
-                    r.accepted = true;
-                    for (const QString& t : spec.telecom_dtds)
-                        if (line.contains(t)) r.telecom = true;
+                    accepted_ = true;
+                    for (const QString& t : spec_.telecom_dtds)
+                        if (line.contains(t)) telecom_ = true;
                     break;
                 }
-            if (!olderSeen && !spec.older_dtd.isEmpty() && line.contains(spec.older_dtd)) olderSeen = true;
+            if (!olderSeen_ && !spec_.older_dtd.isEmpty() && line.contains(spec_.older_dtd)) olderSeen_ = true;
         }
-        if (!keeping && line.contains(spec.start_tag)) keeping = true;
-        if (keeping) kept.push_back(line);
+        if (!keeping_ && line.contains(spec_.start_tag)) keeping_ = true;
+        if (keeping_ && !split_line(line, lines_)) faults_ << unclosed_bracket(line);
     }
-    if (!r.accepted) {
-        t4::program_dialogs().information(spec.refusal(olderSeen));
-        return r;
+}
+
+bool xmlframereader::conclude() {
+    for (QStringView line; next(line);) {
     }
-    const QString problem = xml_structure_problem(text);
-    if (!problem.isEmpty()) {
-        t4::program_dialogs().information(QStringLiteral("下記のXMLファイルは壊れているため開けません。\r") + path + QStringLiteral("\r") + problem);
-        r.accepted = false;
-        return r;
+    if (!accepted_) {
+        t4::program_dialogs().information(spec_.refusal(olderSeen_));
+        return false;
     }
-    r.lines.reserve(kept.size() + kept.size() / 8);
-    split_lines(kept, r.lines);
-    return r;
+    if (!structure_.problem().isEmpty()) {
+        t4::program_dialogs().information(QStringLiteral("下記のXMLファイルは壊れているため開けません。\r") + path_ +
+                                          QStringLiteral("\r") + structure_.problem());
+        return false;
+    }
+    for (const QString& fault : faults_) t4::program_dialogs().information(fault);
+    return true;
 }
 
 xmlframeresult read_xml_frame(const QString& path, const xmlreaderspec& spec) {
-    const xmlframeviews frame = read_xml_frame_views(path, spec);
+    xmlframereader frame(path, spec);
     xmlframeresult r;
-    r.accepted = frame.accepted;
-    r.telecom = frame.telecom;
-    if (!r.accepted) return r;
-    r.lines.reserve(qsizetype(frame.lines.size()));
-    for (QStringView line : frame.lines) r.lines << line.toString();
+    for (QStringView line; frame.next(line);) r.lines << line.toString();
+    r.accepted = frame.conclude();
+    r.telecom = frame.telecom();
+    if (!r.accepted) r.lines.clear();
     return r;
 }
 

@@ -2,6 +2,8 @@
 // per line, leaf values cut out of their lines.
 #pragma once
 
+#include "platform/xmlencoding.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -25,6 +27,32 @@ void split_xml_lines(const QStringList& raw, QStringList& out);
 // A missing tag shows "error #2211 ..." and a missing "<" "error #2212 ...": both give false.
 bool get_tag_value(const QString& line, const QString& tag, QString& value);
 bool get_tag_value(QStringView line, QStringView tag, QString& value);
+// The same cut giving the text as it stands in the line (entities not decoded), and the box's
+// text in `fault` instead of showing it.
+bool cut_tag_text(QStringView line, QStringView tag, QStringView& text, QString& fault);
+
+// Whether the text begins with the tag: startsWith without a library call, for the short tags
+// the walks test every line for.
+inline bool begins_with(QStringView text, QStringView tag) {
+    if (text.size() < tag.size()) return false;
+    const char16_t* a = text.utf16();
+    const char16_t* b = tag.utf16();
+    for (qsizetype k = 0; k < tag.size(); ++k)
+        if (a[k] != b[k]) return false;
+    return true;
+}
+
+// Whether the two texts are the same, without a library call.
+inline bool same_text(QStringView a, QStringView b) { return a.size() == b.size() && begins_with(a, b); }
+
+// Where the character next stands from `from` on, or -1: a plain loop, quicker than a library
+// call over the few characters between the tags of a line.
+inline qsizetype find_char(QStringView text, char16_t c, qsizetype from = 0) {
+    const char16_t* p = text.utf16();
+    for (qsizetype k = from; k < text.size(); ++k)
+        if (p[k] == c) return k;
+    return -1;
+}
 
 // Whether the line holds the tag, a "<name>" or "</name>", as QString::contains says: the tag
 // can only begin at one of the line's "<".
@@ -53,19 +81,72 @@ struct xmlframeresult {
 // the tag that break it (a file cut short, a closing tag missing or misplaced).
 QString xml_structure_problem(const QString& text);
 
-// The same frame as views of the decoded text, which `text` holds (moving the frame keeps them
-// valid): no string per line.
-struct xmlframeviews {
-    bool accepted = false;
-    bool telecom = false;
-    QString text;
-    std::vector<QStringView> lines;
-};
-xmlframeviews read_xml_frame_views(const QString& path, const xmlreaderspec& spec);
+// The same check fed the text a piece at a time (a comment, section or tag cut between two
+// pieces is checked whole); only the names of the open elements are kept.
+class xmlstructurecheck {
+public:
+    // `last` with the final piece, which may be empty.
+    void feed(QStringView piece, bool last);
+    // What xml_structure_problem says of the pieces joined, once the last is fed.
+    const QString& problem() const { return problem_; }
 
-// Reads and normalises a file as its reader spec says; a file whose elements do not nest is
-// refused, naming the line; on refusal shows the refusal text and gives
-// accepted = false. A file that cannot be opened raises plat::Error.
+private:
+    struct Open {
+        qsizetype at;  // of its name in names_
+        qsizetype size;
+        int line;
+    };
+    QString carry_;  // an unfinished construct, checked with the next piece
+    qsizetype resume_ = 0;    // where the scan of a carried tag for its "<" or ">" goes on
+    qsizetype searched_ = 0;  // how much of the carry was searched for the construct's end
+    QString names_;
+    std::vector<Open> open_;
+    int line_ = 1;
+    bool rootSeen_ = false;
+    bool done_ = false;
+    QString problem_;
+};
+
+// Reads and normalises a file as its reader spec says, one block of the file at a time: the
+// acceptance and the nesting are checked while the lines are handed out, so a reader takes its
+// records as it goes and keeps them only once conclude() says the file is sound. A file that
+// cannot be opened raises plat::Error.
+class xmlframereader {
+public:
+    xmlframereader(const QString& path, xmlreaderspec spec, qsizetype blockBytes = plat::XmlTextReader::kBlockBytes);
+    // The next normalised line from the start tag on; false at the end of the file. The view
+    // stays valid through the next call.
+    bool next(QStringView& line);
+    // Reads what is left, then shows the refusal text of a file not accepted, else the box naming
+    // the line of a file whose elements do not nest, else the "error #8843" boxes of the lines
+    // with an unclosed "<". True when the file is accepted and its elements nest.
+    bool conclude();
+    bool telecom() const { return telecom_; }
+    const QString& path() const { return path_; }
+
+private:
+    void take(QStringView block);
+
+    QString path_;
+    xmlreaderspec spec_;
+    plat::XmlTextReader text_;
+    QString blocks_[2];
+    int holding_ = 1;  // the block of the last line handed out, never refilled before the next
+    int filled_ = 0;
+    std::vector<QStringView> lines_;
+    size_t nextLine_ = 0;
+    bool ended_ = false;
+    bool accepted_ = false;
+    bool telecom_ = false;
+    bool olderSeen_ = false;
+    bool keeping_ = false;
+    xmlstructurecheck structure_;
+    QStringList faults_;
+};
+
+// The whole frame as string lines, through xmlframereader: a file refused or whose elements do
+// not nest is told as conclude() tells it and gives accepted = false and no lines. A file that
+// cannot be opened raises plat::Error.
 xmlframeresult read_xml_frame(const QString& path, const xmlreaderspec& spec);
 
 // Refusal texts of the readers.

@@ -73,6 +73,7 @@ TEST(FileStatCache, AnswersAsQFileInfo) {
         for (const QString& p : paths) {
             const QFileInfo fi(p);
             SCOPED_TRACE(p.toStdString() + " round " + std::to_string(round));
+            EXPECT_EQ(cache.isFile(QStringView(p)), fi.exists() && fi.isFile());
             EXPECT_EQ(cache.isFile(p), fi.exists() && fi.isFile());
             EXPECT_EQ(cache.isDir(p), fi.isDir());
             EXPECT_EQ(cache.lastModified(p), fi.exists() ? fi.lastModified() : QDateTime());

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include "../support/smalldisk.h"
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace t4;
 using ledgertest::RawDelivery;
@@ -765,6 +766,43 @@ TEST(LedgerFile, ImpossibleDateNamesItsLine) {
         } catch (const plat::Error& e) {
             EXPECT_TRUE(e.message().contains(QStringLiteral("%1行目").arg(p1 + 5))) << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(bad)) << e.message().toStdString();
+        }
+    }
+}
+
+// The folder number of a photo: digits with blanks around, a sign, leading zeros; anything else
+// names its line.
+TEST(LedgerFile, FolderNumberForms) {
+    Work w;
+    mototyousavee(w.st, w.ledger, true, w.svc);
+    const QStringList lines = plat::readCp932Lines(w.ledger);
+    const int p1 = lines.indexOf(QStringLiteral("*********** PHOTO No1 *******"));
+    ASSERT_GT(p1, 0);
+    const qsizetype from = lines[p1 + 4].indexOf(QStringLiteral("%#")) + 2;
+    const qsizetype to = lines[p1 + 4].indexOf(QStringLiteral("%#"), from);
+    const struct {
+        const char* text;
+        std::optional<int> value;  // none: refused
+    } cases[] = {
+        {"5", 5},        {" 7 ", 7},         {"007", 7},          {"+3", 3},
+        {"-1", -1},      {"123456789", 123456789}, {"2147483647", 2147483647},
+        {"2147483648", std::nullopt}, {"", std::nullopt}, {"x", std::nullopt}, {"1x", std::nullopt},
+        {"１", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QStringList changed = lines;
+        changed[p1 + 4].replace(from, to - from, QString::fromUtf8(c.text));
+        ASSERT_TRUE(plat::writeCp932Lines(w.ledger, changed));
+        LedgerState read;
+        read.delivery = std::make_unique<RawDelivery>();
+        try {
+            ASSERT_TRUE(mototyouopenn(read, w.ledger, w.svc));
+            ASSERT_TRUE(c.value.has_value()) << "read as " << read.photos.sdata(1)->kousyuno;
+            EXPECT_EQ(read.photos.sdata(1)->kousyuno, *c.value);
+        } catch (const plat::Error& e) {
+            EXPECT_FALSE(c.value.has_value()) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("%1行目").arg(p1 + 5))) << e.message().toStdString();
         }
     }
 }

@@ -22,6 +22,13 @@ TEST(LinkedFiles, MirrorPaths) {
         {QStringLiteral("/home/u/写真/a.jpg"), t + QStringLiteral("/home/u/写真/a.jpg")},
         {"/home/u/../../etc/passwd", QString()},
         {"../x.jpg", QString()},
+        {"/a/..", QString()},
+        {"..", QString()},
+        {"/a/.../b..", t + "/a/.../b.."},
+        {"/a/..b/c", t + "/a/..b/c"},
+        {"a/b", t + "/a/b"},
+        {"/", t + "/"},
+        {"", t + "/"},
     };
     for (const Case& c : cases) EXPECT_EQ(make_torikomipath(c.file, t, rec.services()), c.mirror) << c.file.toStdString();
     EXPECT_TRUE(rec.boxes.isEmpty());
@@ -157,4 +164,32 @@ TEST(LinkedFiles, DatedLinesInOrderWithTheDateWhenListed) {
     list.clear();
     EXPECT_TRUE(list.lines.isEmpty());
     EXPECT_TRUE(rec.boxes.isEmpty());
+}
+
+// A line listed by its number reads as the line its head would make, for every kind, with the
+// program's own date form or the file's date read when listed.
+TEST(LinkedFiles, NumberedListingReadsAsItsHead) {
+    testsupport::TempDir tmp;
+    const QString photo = ledgertest::makePhoto(tmp.path() + "/p/" + QString(80, 'y') + ".jpg");
+    setMtime(photo, QDate(2021, 2, 3));
+    for (const bool ownDateForm : {false, true}) {
+        SCOPED_TRACE(ownDateForm);
+        ledgertest::Recorder rec;
+        LedgerServices svc = rec.services();
+        if (ownDateForm) svc.formatFiledateText = [](const QString&) { return QStringLiteral(" (日付)"); };
+        LinkedFileList byHead, byNumber;
+        LinkContext ctx;
+        ctx.svc = &svc;
+        for (const QString& kind : {QStringLiteral("PHOTO.XML"), QStringLiteral("PHOTO.XML参"), QStringLiteral("DRAWINGS.XML")}) {
+            for (const int number : {7, 123}) {
+                ctx.list = &byHead;
+                add_linked_listing(kind, linked_listing_head(kind, QString::number(number), photo), photo, ctx);
+                ctx.list = &byNumber;
+                add_linked_listing(kind, number, photo, ctx);
+            }
+        }
+        EXPECT_EQ(byNumber.lines.get(), byHead.lines.get());
+        EXPECT_EQ(byNumber.headedKinds, byHead.headedKinds);
+        EXPECT_TRUE(byNumber.lines.get().join('\n').contains(QStringLiteral("P123　　") + photo.left(40)));
+    }
 }

@@ -4,8 +4,11 @@
 #include "testsupport.h"
 
 #include <climits>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <thread>
+#include <vector>
 
 // A text read from a CP932 file and a text given to the reader split into the same lines.
 TEST(LineReader, SplitsAsTheFileReaderDoes) {
@@ -97,5 +100,114 @@ TEST(LineReader, IntegersOfCountLines) {
     for (const auto& c : cases) {
         const QString line = QString::fromUtf16(c.line);
         EXPECT_EQ(plat::LineReader::toInt(line), c.value) << line.toStdString();
+    }
+}
+
+// Lines and fields kept from a reader's text share it: no copy, each one ended where it ends
+// (utf16() included), alive after the reader, and a change to one touches no other.
+TEST(LineReader, KeptLinesShareTheTextAndOutliveTheReader) {
+    QByteArray big;
+    while (big.size() < 3 * 1024 * 1024) big += plat::toCp932(QStringLiteral("写真%#掘削状況%#\r\nabc\n"));
+    const struct {
+        const char* what;
+        std::function<plat::LineReader()> make;
+    } cases[] = {
+        {"text", [] { return plat::LineReader::fromText(QStringLiteral("写真%#掘削状況%#\r\nabc\nlast")); }},
+        {"cp932", [] { return plat::LineReader::fromCp932(plat::toCp932(QStringLiteral("写真%#掘削状況%#\r\nabc\nlast\r"))); }},
+        {"cp932 in parts", [&big] { return plat::LineReader::fromCp932(big + "last"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString line, field, next, last;
+        {
+            const plat::LineReader in = c.make();
+            const QList<QStringView>& v = in.views();
+            ASSERT_GE(v.size(), 3);
+            line = in.keep(v[1]);
+            EXPECT_EQ(line.constData(), v[1].data());  // shared, not copied
+            const QStringView f = v[0].left(2);
+            EXPECT_EQ(in.keep(f).constData() == f.data(), false);  // not ended yet: a copy
+            in.endAt(f);
+            field = in.keep(f);
+            EXPECT_EQ(field.constData(), f.data());
+            next = in.keep(v[0].mid(4, 4));  // the field after it, copied
+            last = in.keep(v.last());
+        }
+        EXPECT_EQ(line, QStringLiteral("abc"));
+        EXPECT_EQ(field, QStringLiteral("写真"));
+        EXPECT_EQ(next, QStringLiteral("掘削状況"));
+        EXPECT_EQ(last, QStringLiteral("last"));
+        for (const QString* s : {&line, &field, &last}) EXPECT_EQ(s->utf16()[s->size()], 0) << s->toStdString();
+        QString copy = field;
+        field.append(QStringLiteral("を追加"));
+        line[0] = QLatin1Char('x');
+        EXPECT_EQ(field, QStringLiteral("写真を追加"));
+        EXPECT_EQ(copy, QStringLiteral("写真"));
+        EXPECT_EQ(line, QStringLiteral("xbc"));
+        EXPECT_EQ(next, QStringLiteral("掘削状況"));
+    }
+}
+
+// Lines given as a list, and views of other strings, are copied.
+TEST(LineReader, ViewsOutsideTheTextAreCopied) {
+    const plat::LineReader given(QStringList{QStringLiteral("a"), QStringLiteral("b")});
+    const QString other = QStringLiteral("xyz");
+    const plat::LineReader text = plat::LineReader::fromText(QStringLiteral("a\nb"));
+    for (const plat::LineReader* in : {&given, &text}) {
+        const QString kept = in->keep(QStringView(other).left(2));
+        EXPECT_EQ(kept, QStringLiteral("xy"));
+        EXPECT_NE(kept.constData(), other.constData());
+        in->endAt(QStringView(other).left(2));  // not the reader's: left alone
+        EXPECT_EQ(other, QStringLiteral("xyz"));
+    }
+    EXPECT_EQ(given.keep(given.views()[0]), QStringLiteral("a"));
+}
+
+// Keepers on several threads at once: every string right, and once the reader and the keepers
+// are gone a kept string is the text's only holder (no reference left over or missing).
+TEST(LineReader, KeepersOnSeveralThreadsGiveBackWhatTheyDidNotUse) {
+    QByteArray bytes;
+    for (int i = 0; i < 40000; ++i) bytes += plat::toCp932(QStringLiteral("写真%1 掘削状況の写真、測点No.0+0\r\n").arg(i));  // over 1 MB: decoded in parts
+    std::vector<QStringList> kept(4);
+    {
+        const plat::LineReader in = plat::LineReader::fromCp932(bytes);
+        ASSERT_EQ(in.views().size(), 40000);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] {
+                plat::LineKeeper keeper(in);
+                for (qsizetype i = t; i < in.views().size(); i += 4) kept[size_t(t)].append(keeper.keep(in.views()[i]));
+            });
+        for (std::thread& t : threads) t.join();
+    }
+    for (int t = 0; t < 4; ++t)
+        for (qsizetype k = 0; k < kept[size_t(t)].size(); ++k)
+            ASSERT_EQ(kept[size_t(t)][k], QStringLiteral("写真%1 掘削状況の写真、測点No.0+0").arg(k * 4 + t));
+    QString last = kept[3].last();
+    for (QStringList& l : kept) l.clear();
+    EXPECT_TRUE(last.isDetached());
+    EXPECT_EQ(last, QStringLiteral("写真39999 掘削状況の写真、測点No.0+0"));
+}
+
+// A CR anywhere in a line but right before its line feed makes the text unwritable, wherever it
+// falls in the line and whatever the line's length; the line's view leaves out only a final CR.
+TEST(LineReader, StrayCrIsFoundAtEveryPlaceOfALine) {
+    for (int length = 1; length <= 40; ++length) {
+        for (int at = 0; at < length; ++at) {
+            for (const bool lineFeed : {true, false}) {
+                QByteArray line(length, 'a');
+                line[at] = '\r';
+                const QByteArray bytes = "x\r\n" + line + (lineFeed ? "\n" : "") + "y";
+                bool unwritable = false;
+                const plat::LineReader in =
+                    plat::LineReader::fromCp932(bytes, plat::LineReader::PastEnd::emptyLine, {}, &unwritable);
+                const bool endsLine = lineFeed && at == length - 1;
+                EXPECT_EQ(unwritable, !endsLine) << length << " " << at << " " << lineFeed;
+                const QStringList lines = in.lines();
+                ASSERT_GE(lines.size(), 2);
+                const QByteArray expected = endsLine ? line.left(length - 1) : lineFeed ? line : line + "y";
+                EXPECT_EQ(lines[1], QString::fromLatin1(expected)) << length << " " << at;
+            }
+        }
     }
 }

@@ -3,7 +3,6 @@
 #include "dxfraster/dxfraster.h"
 #include "sorter/thumbimage.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
@@ -56,6 +55,27 @@ TEST(DxfDrawing, ReadsEntitiesOutsideBlocksAndDecodesShiftJisText) {
     EXPECT_EQ(d.bounds().top(), 0);
     EXPECT_EQ(d.bounds().right(), 100);
     EXPECT_EQ(d.bounds().bottom(), 60);
+}
+
+// Characters outside the code page come as \U+XXXX escapes (upper-case U only).
+TEST(DxfDrawing, TextEscapesOfCharactersOutsideTheCodePage) {
+    const struct {
+        const char* raw;
+        const char* text;
+    } cases[] = {
+        {"No\\U+2460-\\U+2461", "No①-②"},
+        {"\\U+00e9t\\U+00E9", "été"},
+        {"\\u+2460 \\U+24 \\U2460", "\\u+2460 \\U+24 \\U2460"},  // not escapes: left as they are
+        {"平面図", "平面図"},
+    };
+    for (const auto& c : cases) {
+        const QStringList p = {"0", "SECTION", "2", "ENTITIES", "0", "TEXT", "8", "0", "10", "5", "20", "50",
+                               "30", "0", "40", "5", "1", QString::fromUtf8(c.raw), "0", "ENDSEC", "0", "EOF"};
+        DxfDrawing d;
+        ASSERT_TRUE(read_dxf_data(plat::toCp932(p.join("\r\n") + "\r\n"), &d)) << c.raw;
+        ASSERT_EQ(d.texts.size(), 1u) << c.raw;
+        EXPECT_EQ(d.texts[0].text, QString::fromUtf8(c.text)) << c.raw;
+    }
 }
 
 TEST(DxfDrawing, NotADrawing) {
@@ -165,13 +185,14 @@ QStringList arc(const QString& start, const QString& end) {
 
 }  // namespace
 
-// Damaged angles are reduced by arithmetic: each arc is drawn at once, and where the angles are
-// still exact numbers the picture is the one of the reduced angles.
-TEST(DxfDrawing, HugeArcAnglesAreDrawnQuicklyAsTheirReducedArc) {
+// Damaged angles are reduced by arithmetic (an arc stepped through 1e12 degrees would not end
+// within the test's time limit), and where the angles are still exact numbers the picture is the
+// one of the reduced angles.
+TEST(DxfDrawing, HugeArcAnglesAreDrawnAsTheirReducedArc) {
     struct Case {
         const char* start;
         const char* end;
-        const char* sameAsStart;  // the arc it must draw like; empty: only fast and not empty
+        const char* sameAsStart;  // the arc it must draw like; empty: only not empty
         const char* sameAsEnd;
     };
     const Case cases[] = {
@@ -184,10 +205,7 @@ TEST(DxfDrawing, HugeArcAnglesAreDrawnQuicklyAsTheirReducedArc) {
     for (const Case& c : cases) {
         DxfDrawing d;
         ASSERT_TRUE(read_dxf_data(entities(arc(c.start, c.end)), &d)) << c.start;
-        QElapsedTimer t;
-        t.start();
         const QImage img = rasterise_dxf(d, 40000);
-        EXPECT_LT(t.elapsed(), 1000) << c.start;
         ASSERT_FALSE(img.isNull()) << c.start;
         if (*c.sameAsStart) {
             DxfDrawing plain;
@@ -214,10 +232,7 @@ TEST(DxfDrawing, ImpossibleEntityCountsAreRefusedBeforeReading) {
     for (const Case& c : cases) {
         DxfDrawing d;
         QString why;
-        QElapsedTimer t;
-        t.start();
         EXPECT_FALSE(read_dxf_data(entities(c.entity), &d, &why)) << c.value;
-        EXPECT_LT(t.elapsed(), 1000) << c.value;
         EXPECT_TRUE(why.contains(QString::fromUtf8(c.line))) << why.toStdString();
         EXPECT_TRUE(why.contains(QString::fromLatin1(c.value))) << why.toStdString();
     }

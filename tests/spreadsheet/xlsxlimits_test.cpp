@@ -8,7 +8,6 @@
 #include <quazip.h>
 #include <quazipfile.h>
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace t4;

@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QWheelEvent>
 #include <gtest/gtest.h>

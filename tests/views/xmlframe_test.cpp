@@ -270,3 +270,89 @@ TEST(HoldsTag, AnswersAsContainsForTags) {
         EXPECT_EQ(holds_tag(line, tag), line.contains(tag)) << line.toStdString();
     }
 }
+
+namespace {
+// Damaged and sound texts with what the nesting check says of each.
+struct StructureCase {
+    const char16_t* text;
+    const char16_t* problem;
+};
+const StructureCase kStructureCases[] = {
+    {u"<?xml version=\"1.0\"?>\r\n<!-- 注釈\r\n <a> -->\r\n<r>\r\n<a>1</a>\r\n</r>\r\n<after", u""},
+    {u"<r>\r\n<![CDATA[ <x> \r\n ]]>\r\n<a  >1</a>\r\n<b/>\r\n1 < 2 <c>x</c>\r\n</r>", u""},
+    {u"<r a=\"1\"\r\n   b=\"2\">\r\n<a>1</a>\r\n</r>", u""},
+    {u"", u"要素がひとつもありません。"},
+    {u"<r>\r\n<!-- 閉じない\r\n</r>\r\n", u"2 行目：コメントが閉じられていません。"},
+    {u"<r>\r\n<![CDATA[ x\r\n</r>\r\n", u"2 行目：CDATAが閉じられていません。"},
+    {u"<r>\r\n<a>1</a>\r\n<写真情報\r\n", u"3 行目：タグ「<写真情報\r\n」の途中でファイルが終わっています（ファイルが途中で切れています）。"},
+    {u"<r>\r\n<a>1 < 2 <b", u"2 行目：タグ「< 2 <b」の途中でファイルが終わっています（ファイルが途中で切れています）。"},
+    {u"\r\n</a>\r\n<r></r>", u"2 行目：対応する開始タグのない「</a>」があります。"},
+    {u"<r>\r\n<a>1</b>\r\n</r>\r\n", u"2 行目：対応する開始タグのない「</b>」があります。"},
+    {u"<r>\r\n<a>\r\n<b>1\r\n</a>\r\n</r>\r\n", u"4 行目：「</a>」の前に、3 行目の「<b>」が閉じられていません。"},
+    {u"<r>\r\n<写真情報>\r\n<a>1</a>\r\n", u"2 行目の「<写真情報>」が閉じられないままファイルが終わっています（ファイルが途中で切れています）。"},
+};
+}  // namespace
+
+TEST(XmlStructure, NamesTheLineAndTagThatBreakTheNesting) {
+    for (const StructureCase& c : kStructureCases)
+        EXPECT_EQ(xml_structure_problem(QString::fromUtf16(c.text)).toStdString(), QString::fromUtf16(c.problem).toStdString())
+            << QString::fromUtf16(c.text).toStdString();
+}
+
+// Fed in pieces cut anywhere (inside a comment, a CDATA section, a tag, a CR LF or a name), the
+// check says what it says of the whole text.
+TEST(XmlStructure, SameVerdictFedInPieces) {
+    for (const StructureCase& c : kStructureCases) {
+        const QString text = QString::fromUtf16(c.text);
+        for (qsizetype size = 1; size <= 13; ++size) {
+            xmlstructurecheck check;
+            for (qsizetype at = 0; at < text.size(); at += size) check.feed(QStringView(text).mid(at, size), false);
+            check.feed({}, true);
+            EXPECT_EQ(check.problem().toStdString(), QString::fromUtf16(c.problem).toStdString())
+                << text.toStdString() << ", pieces of " << size;
+        }
+    }
+}
+
+// Read a block at a time, the frame gives the lines that the file read whole and normalised
+// gives: tags, characters and CR LF pairs cut between blocks are put together.
+TEST(XmlFrame, ReadInBlocksGivesTheLinesOfTheWholeFile) {
+    testsupport::TempDir dir;
+    const QString text = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"%1\"?>\r\n<!DOCTYPE meetdata SYSTEM \"MEET04.DTD\">\r\n"
+        "<!-- 二行の\r\n注釈 -->\r\n<meetdata>\r\n<打合せ簿情報>\r\n\t<打合せ簿>\r\n"
+        "\t\t<シリアル番号 上位打合せ簿シリアル番号=\"3\">1</シリアル番号>\r\n"
+        "\t\t<打合せ簿名称>第１回～協議①㈱</打合せ簿名称><予備>A&amp;B</予備>\r\n"
+        "\t\t<打合せ簿種類>協議</打合せ簿種類>\n\t\t<予備>C\rD</予備>\r\n"
+        "\t</打合せ簿>\r\n</打合せ簿情報>\r\n</meetdata>");
+    auto utf16 = [](const QString& t) {
+        QStringEncoder enc(QStringConverter::Utf16BE, QStringEncoder::Flag::WriteBom);
+        return QByteArray(enc(t));
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } files[] = {
+        {"Shift_JIS", plat::toCp932(text.arg(QStringLiteral("Shift_JIS")))},
+        {"UTF-8", text.arg(QStringLiteral("UTF-8")).toUtf8()},
+        {"UTF-16", utf16(text.arg(QStringLiteral("UTF-16")))},
+    };
+    const QString path = dir.file(QStringLiteral("MEET.XML"));
+    for (const auto& file : files) {
+        ASSERT_TRUE(testsupport::writeBytes(path, file.bytes));
+        QStringList raw = read_xml_lines(path);
+        while (!raw.isEmpty() && !raw.first().contains(QStringLiteral("<打合せ簿情報>"))) raw.removeFirst();
+        QStringList whole;
+        split_xml_lines(raw, whole);
+        ASSERT_EQ(whole.size(), 10) << file.what;
+        for (qsizetype size : {1, 2, 3, 7, 64, 1 << 16}) {
+            InfoRecorder info;
+            xmlframereader frame(path, spec_meet(), size);
+            QStringList lines;
+            for (QStringView line; frame.next(line);) lines << line.toString();
+            EXPECT_TRUE(frame.conclude()) << file.what << ", blocks of " << size;
+            EXPECT_EQ(lines, whole) << file.what << ", blocks of " << size << ": " << lines.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(info.shown.isEmpty()) << file.what << ", blocks of " << size;
+        }
+    }
+}
