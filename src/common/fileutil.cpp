@@ -101,7 +101,18 @@ bool is_driveonly(const QString& path) {
 
 bool is_blank_picture(const QString& filename) {
     return plat::guarded(10170, [&] {
-        return filename.isEmpty() || filename.toLower().contains(QStringLiteral("blank.jpg"));
+        if (filename.isEmpty()) return true;
+        // "blank.jpg" in any case, compared character by character in lower case without a
+        // lowered copy (no character lowers to more than one of these; only b and B to b).
+        static constexpr char16_t kBlank[] = u"blank.jpg";
+        constexpr qsizetype n = sizeof kBlank / sizeof kBlank[0] - 1;
+        for (qsizetype i = 0; i + n <= filename.size(); ++i) {
+            if (filename.at(i) != QLatin1Char('b') && filename.at(i) != QLatin1Char('B')) continue;
+            qsizetype k = 1;
+            while (k < n && filename.at(i + k).toLower().unicode() == kBlank[k]) ++k;
+            if (k == n) return true;
+        }
+        return false;
     });
 }
 

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace t4 {
 
 bool flagsinhousiki = true;
@@ -85,6 +87,11 @@ void convert_zenhan_sub(const QString& text, QString& converted) {
 
 QString convert_zenhan(const QString& text) {
     return plat::guarded(10204, [&] {
+        // Nothing from full-width ０ to half-width ﾝ: nothing to convert.
+        if (!text.isEmpty() && std::none_of(text.begin(), text.end(), [](QChar c) {
+                return c.unicode() >= u'０' && c.unicode() <= kHalfLast;
+            }))
+            return text;
         QString out;
         convert_zenhan_sub(text, out);
         return out;

@@ -21,6 +21,23 @@ namespace t4 {
 
 namespace {
 fs::path native(const QString& p) { return fs::path(p.toStdString()); }
+
+// The process's file creation mask, read once (the program never changes it); -1 when it
+// cannot be read.
+int creation_mask() {
+    static const int mask = [] {
+        QFile f(QStringLiteral("/proc/self/status"));
+        if (!f.open(QIODevice::ReadOnly)) return -1;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            if (!line.startsWith("Umask:")) continue;
+            bool ok = false;
+            const int m = line.mid(6).trimmed().toInt(&ok, 8);
+            return ok ? m : -1;
+        }
+        return -1;
+    }();
+    return mask;
+}
 }  // namespace
 
 tsource_file::tsource_file(const QString& path) : path_(path) {
@@ -55,15 +72,22 @@ QByteArray tsource_file::head(int n) const {
 bool tsource_file::copy_to(const QString& target, const QDateTime& mtime) const {
     if (fd_ < 0) plat::fail(QStringLiteral("ファイル %1 は開けません").arg(path_));
     const QByteArray to = QFile::encodeName(target);
-    // Replace a target that is a link without writing through it.
-    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW;
-    int out = ::open(to.constData(), flags, 0600);
-    if (out < 0 && errno == ELOOP) {
-        ::unlink(to.constData());
+    // A new file is made with the source's mode, which then needs no change unless the creation
+    // mask took bits away. A target already there (or a link, replaced without writing through
+    // it) is cut and given the mode.
+    int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode_);
+    const bool made = out >= 0;
+    if (out < 0 && errno == EEXIST) {
+        const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW;
         out = ::open(to.constData(), flags, 0600);
+        if (out < 0 && errno == ELOOP) {
+            ::unlink(to.constData());
+            out = ::open(to.constData(), flags, 0600);
+        }
     }
     int err = out < 0 ? errno : 0;
-    if (!err && ::fchmod(out, mode_) != 0) err = errno;
+    const int mask = creation_mask();
+    if (!err && !(made && mask >= 0 && (mode_ & unsigned(mask)) == 0) && ::fchmod(out, mode_) != 0) err = errno;
     // In the kernel where it can (copy_file_range, else sendfile), else through a buffer; from
     // the start whatever the handle's position.
     bool ranged = true, sent = true;

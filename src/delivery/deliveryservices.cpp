@@ -46,8 +46,13 @@ bool reduce_image(const QString& source, const QString& target, double pixels10k
 
 QString hyphen_date(const QDate& d) {
     if (!d.isValid()) return {};
-    return QStringLiteral("%1-%2-%3").arg(d.year(), 4, 10, QLatin1Char(' '))
-        .arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.day(), 2, 10, QLatin1Char('0'));
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    QString s = QString::number(year).rightJustified(4, QLatin1Char(' '));
+    const QChar digits[] = {QLatin1Char('-'), QLatin1Char(char('0' + month / 10)), QLatin1Char(char('0' + month % 10)),
+                            QLatin1Char('-'), QLatin1Char(char('0' + day / 10)), QLatin1Char(char('0' + day % 10))};
+    s.append(digits, 6);
+    return s;
 }
 
 QString tdeliveryservices::delivered(const QString& path) const {

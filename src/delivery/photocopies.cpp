@@ -46,39 +46,91 @@ void copy_photo(tphoto_io& p) {
 
 }  // namespace
 
+tphoto_copiers::tphoto_copiers(int threads) {
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
+}
+
+tphoto_copiers::~tphoto_copiers() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    work_.notify_all();
+    for (std::thread& t : threads_) t.join();
+}
+
+void tphoto_copiers::post(tphoto_io* photo) {
+    if (threads_.empty()) {
+        copy_photo(*photo);
+        photo->copied.store(true, std::memory_order_release);
+        return;
+    }
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(photo);
+        unfinished_.fetch_add(1, std::memory_order_relaxed);
+        wake = sleeping_ > 0;
+    }
+    if (wake) work_.notify_one();
+}
+
+void tphoto_copiers::wait_for(tphoto_io* photo) {
+    if (photo->copied.load(std::memory_order_acquire)) return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    awaited_ = photo;
+    done_.wait(lock, [photo] { return photo->copied.load(std::memory_order_relaxed); });
+    awaited_ = nullptr;
+}
+
+void tphoto_copiers::wait_below(int n) {
+    if (unfinished() <= n) return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    awaitedBelow_ = n;
+    done_.wait(lock, [this, n] { return unfinished_.load(std::memory_order_relaxed) <= n; });
+    awaitedBelow_ = -1;
+}
+
+void tphoto_copiers::run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        while (!stopping_ && queue_.empty()) {
+            ++sleeping_;
+            work_.wait(lock);
+            --sleeping_;
+        }
+        if (stopping_) return;
+        tphoto_io* photo = queue_.front();
+        queue_.pop_front();
+        lock.unlock();
+        copy_photo(*photo);
+        lock.lock();
+        photo->copied.store(true, std::memory_order_release);
+        const int left = unfinished_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+        // The caller is woken only for what it waits for, not at every copy.
+        if (awaited_ == photo || (awaitedBelow_ >= 0 && left <= awaitedBelow_)) done_.notify_all();
+    }
+}
+
 tphoto_copy_pipeline::tphoto_copy_pipeline(const std::vector<tphotoxml_record>& records, bool reduce, int threads,
                                            const tdeliveryservices& svc)
     : records_(records),
       svc_(svc),
       reduce_(reduce),
-      total_(int(records.size())),
-      sources_(records.size()),
       io_(records.size()),
-      window_(16 * threads),
-      pool_(threads) {}
+      window_(64 * std::max(threads, 1)),
+      pool_(reduce ? 0 : threads) {}
 
-void tphoto_copy_pipeline::look_ahead_of(int i) {
-    const int upto = i + window_;
-    for (; ahead_ < total_ && ahead_ <= upto; ++ahead_) {
-        const tphotoxml_record& r = records_[size_t(ahead_)];
-        if (!photo_chosen(r, svc_)) continue;
-        const QString source = svc_.resolve_file(r.filename);
-        sources_[size_t(ahead_)] = source;
-        if (source.isEmpty() || reduce_) continue;
-        io_[size_t(ahead_)] = std::make_unique<tphoto_io>();
-        tphoto_io* p = io_[size_t(ahead_)].get();
-        p->source = source;
-        pool_.post([p, this] {
-            open_photo(*p, svc_);
-            pool_.mark([p] { p->stage = 1; });
-        });
-    }
-}
+QString tphoto_copy_pipeline::source(int i) const { return svc_.resolve_file(records_[size_t(i)].filename); }
 
-tphoto_io* tphoto_copy_pipeline::opened(int i) {
-    tphoto_io* photo = io_[size_t(i)].get();
-    if (photo) pool_.wait_until([photo] { return photo->stage >= 1; });
-    return photo;
+tphoto_io* tphoto_copy_pipeline::open(int i, const QString& source) {
+    if (reduce_) return nullptr;
+    io_[size_t(i)] = std::make_unique<tphoto_io>();
+    tphoto_io* p = io_[size_t(i)].get();
+    p->source = source;
+    open_photo(*p, svc_);
+    return p;
 }
 
 void tphoto_copy_pipeline::drop(int i) {
@@ -92,10 +144,9 @@ void tphoto_copy_pipeline::copy(tphoto_io* photo, const QString& target) {
         std::rethrow_exception(photo->error);
     }
     photo->target = target;
-    pool_.post([photo, this] {
-        copy_photo(*photo);
-        pool_.mark([photo] { photo->stage = 2; });
-    });
+    // Each waiting copy holds its photo open: half the window is copied before more are handed over.
+    if (pool_.unfinished() >= window_) pool_.wait_below(window_ / 2);
+    pool_.post(photo);
     pending_.push_back({photo, {}});
 }
 
@@ -107,9 +158,9 @@ void tphoto_copy_pipeline::say(std::function<void()> f) {
 void tphoto_copy_pipeline::catch_up(bool all) {
     while (!pending_.empty()) {
         if (tphoto_io* p = pending_.front().copy) {
-            if (p->stage < 2) {
+            if (!p->copied.load(std::memory_order_acquire)) {
                 if (!all) return;
-                pool_.wait_until([p] { return p->stage >= 2; });
+                pool_.wait_for(p);
             }
             pending_.pop_front();
             if (p->error) std::rethrow_exception(p->error);

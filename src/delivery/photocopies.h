@@ -1,21 +1,24 @@
-// The copy pipeline of PHOTO.XML: photos delivered as they are are opened ahead of their turn on
-// a few threads of their own and copied once placed, while messages keep the order of the photos.
+// The copy pipeline of PHOTO.XML: each photo delivered as it is is opened once in its turn (its
+// kind and shooting date read from that handle) and copied from it on a few threads of their
+// own, while messages keep the order of the photos.
 #pragma once
 
 #include "delivery/deliveryfiles.h"
 #include "delivery/deliveryservices.h"
-#include "delivery/jobthreads.h"
 #include "delivery/photoxml.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace t4 {
@@ -25,8 +28,8 @@ enum class timagekind { jpeg, tiff, other };
 timagekind image_kind(const tsource_file& file);
 timagekind image_kind(const QString& path);
 
-// A photo delivered as it is, opened, checked and copied on a copy thread. The thread hands its
-// results over by raising stage (1 opened, 2 copied).
+// A photo delivered as it is: opened and checked in its turn, copied on a copy thread, which
+// hands its result over by setting copied.
 struct tphoto_io {
     QString source;
     std::optional<tsource_file> file;
@@ -35,11 +38,46 @@ struct tphoto_io {
     QString target;
     bool timeSet = false;
     std::exception_ptr error;
-    std::atomic<int> stage{0};
+    std::atomic<bool> copied{false};
 };
 
 // Threads for the copies: `asked` when 0 or more, otherwise a number by the machine.
 int photo_copy_threads(int asked);
+
+// Threads that copy photos in the order they are handed over. The hand-overs and the waits are
+// counted so that a thread is woken only when it has something to do: a copy thread when a
+// photo comes while it sleeps, the caller when what it waits for is done.
+class tphoto_copiers {
+public:
+    explicit tphoto_copiers(int threads);
+    // Photos not started yet are dropped; running copies finish first.
+    ~tphoto_copiers();
+    tphoto_copiers(const tphoto_copiers&) = delete;
+    tphoto_copiers& operator=(const tphoto_copiers&) = delete;
+
+    int threads() const { return int(threads_.size()); }
+    // Copies the photo on a thread (at once, without threads); copied is set once it is done.
+    void post(tphoto_io* photo);
+    // Waits until the photo is copied.
+    void wait_for(tphoto_io* photo);
+    // Waits until at most n photos are handed over and not yet copied.
+    void wait_below(int n);
+    // Photos handed over and not yet copied.
+    int unfinished() const { return unfinished_.load(std::memory_order_acquire); }
+
+private:
+    void run();
+
+    std::mutex mutex_;
+    std::condition_variable work_, done_;
+    std::deque<tphoto_io*> queue_;
+    int sleeping_ = 0;               // copy threads waiting for a photo
+    tphoto_io* awaited_ = nullptr;   // what the caller waits for: this photo,
+    int awaitedBelow_ = -1;          // or this many unfinished photos at most
+    std::atomic<int> unfinished_{0};
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
 
 class tphoto_copy_pipeline {
 public:
@@ -49,12 +87,11 @@ public:
     tphoto_copy_pipeline(const tphoto_copy_pipeline&) = delete;
     tphoto_copy_pipeline& operator=(const tphoto_copy_pipeline&) = delete;
 
-    // Looks up the photo files of the records up to photo i's window and opens them ahead.
-    void look_ahead_of(int i);
-    // The photo file of record i, once looked up; empty when it was not found.
-    QString source(int i) const { return sources_[size_t(i)]; }
-    // Record i's photo opened on the threads, waited for; null when it does not go through them.
-    tphoto_io* opened(int i);
+    // Looks up the photo file of record i; empty when it was not found.
+    QString source(int i) const;
+    // Record i's photo at source opened, its kind and date read; null when it does not go
+    // through the threads.
+    tphoto_io* open(int i, const QString& source);
     // Record i's photo leaves the pipeline (it is converted instead). What waits is said first.
     void drop(int i);
     // Copies an opened photo to its target; its notice or failure comes in its turn.
@@ -73,12 +110,9 @@ private:
     const std::vector<tphotoxml_record>& records_;
     const tdeliveryservices& svc_;
     const bool reduce_;
-    const int total_;
-    std::vector<QString> sources_;
     std::vector<std::unique_ptr<tphoto_io>> io_;
-    const int window_;  // photos opened ahead
-    int ahead_ = 0;     // records looked up so far
-    tjobthreads pool_;  // after io_: its jobs end before the photos go
+    const int window_;     // open photos handed over at most
+    tphoto_copiers pool_;  // after io_: its copies end before the photos go
     std::deque<tevent> pending_;
 };
 

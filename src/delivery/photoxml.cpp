@@ -31,7 +31,14 @@ void make_PHOTO_folders(const QString& diskfolder) {
 }
 
 QString serial_name(QChar prefix, int n, const QString& ext) {
-    return prefix + QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')) + ext;
+    const QString digits = QString::number(n);
+    QString name;
+    name.reserve(1 + std::max<qsizetype>(7, digits.size()) + ext.size());
+    name += prefix;
+    for (qsizetype i = digits.size(); i < 7; ++i) name += QLatin1Char('0');
+    name += digits;
+    name += ext;
+    return name;
 }
 
 // Writes the image as a JPEG of the highest quality, upright as it is shown (EXIF orientation
@@ -167,7 +174,6 @@ void tphotoxml_run::record(int i) {
         copies_.say([this, i, name = r.filename] {
             svc_.trace(QStringLiteral("make_PHOTO_XML#0002 i=%1 sdata[i].filename=%2").arg(i + 1).arg(name));
         });
-    copies_.look_ahead_of(i);
     const QString source = copies_.source(i);
     if (source.isEmpty()) {
         copies_.say([this, i, name = r.filename] {
@@ -207,7 +213,7 @@ tdelivered_photo tphotoxml_run::photo_as_delivered(int i, const QString& source)
             plat::fail(QStringLiteral("写真の画素数を変更できません: %1").arg(records_[size_t(i)].filename));
         }
     }
-    photo.io = copies_.opened(i);
+    photo.io = copies_.open(i, source);
     const timagekind kind = photo.io ? photo.io->kind : image_kind(photo.file);
     if (kind != timagekind::jpeg) {
         copies_.drop(i);

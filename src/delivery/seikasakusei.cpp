@@ -177,7 +177,7 @@ bool tcreation_run::build(const QString& staging) {
         copy_viewer_to_media(viewer_source_folder(o_.exefolder), state_.diskfolder, o_.autorun);
         state_.siyouryou = to_mb(get_foldersize(state_.diskfolder));
     }
-    photoParse_.emplace(QStringLiteral("PHOTO.XML"));
+    photoParse_.emplace(QStringLiteral("PHOTO.XML"), state_.dtdsourcefolder + QStringLiteral("/PHOTO05.DTD"));
     for (const QString& k : o_.unbuiltKinds)
         result_.leftout << k + QStringLiteral("（このバージョンでは作成できません）");
     if (!write_documents_before_photos() || !write_photos() || !write_documents_after_photos()) return false;

@@ -6,9 +6,31 @@
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 
+#include <algorithm>
+
 namespace t4 {
 
+namespace {
+
+// True when the value is written as it is: nothing to escape, replace or refer to.
+bool plain_xml_text(const QString& value, bool inAttribute) {
+    bool wide = false;
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            if ((u < 0x20 && u != '\t') || u == '&' || u == '<' || u == '>' || (u == '"' && inAttribute)) return false;
+        } else {
+            if (c.isSurrogate()) return false;
+            wide = true;
+        }
+    }
+    return !wide || plat::hasCp932Form(value);
+}
+
+}  // namespace
+
 QString xml_escape(const QString& value, bool inAttribute) {
+    if (plain_xml_text(value, inAttribute)) return value;
     // Checked once for the whole value; character by character only when something lacks a form.
     const bool allCp932 = plat::hasCp932Form(value);
     QString out;
@@ -66,13 +88,56 @@ QStringList software_maker_lines(const QString& versionLabel) {
     };
 }
 
+namespace {
+
+// Lines are made at their final length and filled in place.
+class tline {
+public:
+    tline(int tabs, qsizetype more) : tabs_(std::max(tabs, 0)), text_(tabs_ + more, Qt::Uninitialized), at_(text_.data()) {
+        for (int i = 0; i < tabs_; ++i) *at_++ = QLatin1Char('\t');
+    }
+    tline& operator<<(QStringView s) {
+        std::copy(s.begin(), s.end(), at_);
+        at_ += s.size();
+        return *this;
+    }
+    tline& operator<<(char c) {
+        *at_++ = QLatin1Char(c);
+        return *this;
+    }
+    QString take() { return std::move(text_); }
+
+private:
+    const int tabs_;
+    QString text_;
+    QChar* at_;
+};
+
+}  // namespace
+
 void txmlwriter::raw(int tabs, const QString& text) {
-    lines_ << QString(tabs, QLatin1Char('\t')) + text;
+    tline line(tabs, text.size());
+    line << text;
+    lines_.append(line.take());
+}
+
+void txmlwriter::open(int tabs, const QString& name) {
+    tline line(tabs, name.size() + 2);
+    line << '<' << name << '>';
+    lines_.append(line.take());
+}
+
+void txmlwriter::close(int tabs, const QString& name) {
+    tline line(tabs, name.size() + 3);
+    line << '<' << '/' << name << '>';
+    lines_.append(line.take());
 }
 
 void txmlwriter::element(int tabs, const QString& name, const QString& value) {
-    raw(tabs, QLatin1Char('<') + name + QLatin1Char('>') + xml_escape(value) + QStringLiteral("</") + name +
-                   QLatin1Char('>'));
+    const QString text = xml_escape(value);
+    tline line(tabs, 2 * name.size() + text.size() + 5);
+    line << '<' << name << '>' << text << '<' << '/' << name << '>';
+    lines_.append(line.take());
 }
 
 void txmlwriter::write_list_elements(int tabs, const QString& name, const QString& value) {
@@ -103,10 +168,18 @@ namespace {
 
 // The lines as the file holds them: CP932, each ended by CR LF.
 void append_lines(QByteArray& bytes, const QStringList& lines) {
+    qsizetype most = 0;
+    for (const QString& l : lines) most += 2 * l.size() + 2;
+    const qsizetype at = bytes.size();
+    bytes.resize(at + most);
+    char* o = bytes.data() + at;
+    bool ok = true;  // a character without a form is written as '?', as toCp932 does
     for (const QString& l : lines) {
-        bytes += plat::toCp932(l);
-        bytes += "\r\n";
+        o = plat::encodeCp932(o, l, &ok);
+        *o++ = '\r';
+        *o++ = '\n';
     }
+    bytes.resize(o - bytes.constData());
 }
 
 void write_xml_bytes(const QString& path, const QByteArray& bytes) {

@@ -36,8 +36,8 @@ public:
     // A raw line (markup already formed), with n leading tabs.
     void raw(int tabs, const QString& text);
     void empty_line() { lines_ << QString(); }
-    void open(int tabs, const QString& name) { raw(tabs, QLatin1Char('<') + name + QLatin1Char('>')); }
-    void close(int tabs, const QString& name) { raw(tabs, QStringLiteral("</") + name + QLatin1Char('>')); }
+    void open(int tabs, const QString& name);
+    void close(int tabs, const QString& name);
     // <name>value</name> on one line; the value is escaped, not converted.
     void element(int tabs, const QString& name, const QString& value);
     // The same with the value converted first.

@@ -25,20 +25,25 @@ QList<txml_problem> validate_xml_file(const QString& xmlPath);
 // The same against a given DTD file.
 QList<txml_problem> validate_xml_file(const QString& xmlPath, const QString& dtdPath);
 
-// A file's text parsed on a thread of its own while the file is being written, so that its
-// check need not parse it again afterwards. Fed in order with the bytes the file will hold. The
-// check takes the parse only for the file named by saved_as, when that file holds exactly the
-// bytes fed and the parse met no problem at all; otherwise it parses the file as usual.
+// A file's text parsed and validated on a thread of its own while the file is being written, so
+// that its check need not parse it again afterwards; only the outline of the document is kept.
+// Fed in order with the bytes the file will hold. The check takes the parse only for the file
+// named by saved_as, when that file holds exactly the bytes fed, the DTD beside it holds the
+// bytes of the one validated against, and the parse met no problem at all; otherwise it parses
+// the file as usual.
 class txml_parse_ahead {
 public:
-    // fileName: the name the file will have, without its folder.
-    explicit txml_parse_ahead(const QString& fileName);
+    // fileName: the name the file will have, without its folder; dtdPath: the DTD that will lie
+    // beside it under the name its document type gives.
+    txml_parse_ahead(const QString& fileName, const QString& dtdPath);
     ~txml_parse_ahead();
     txml_parse_ahead(const txml_parse_ahead&) = delete;
     txml_parse_ahead& operator=(const txml_parse_ahead&) = delete;
 
     void feed(const QByteArray& bytes);
     void saved_as(const QString& xmlPath);
+    // The check took the parse instead of reading the file again.
+    bool taken() const;
 
     struct tstate;
 

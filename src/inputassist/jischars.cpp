@@ -43,20 +43,29 @@ bool is_jisx0208_sjis(unsigned char lead, unsigned char trail, bool withRow3) {
     return (row >= 16 && row <= 46) || (row >= 48 && row <= 83) ? in(1, 94) : false;
 }
 
-bool is_delivery_char(const QString& ch) {
+namespace {
+
+// The answer for one or two UTF-16 units, by their CP932 bytes.
+bool is_delivery_units(QStringView ch) {
     if (ch.size() == 1) {
         const char16_t u = ch.at(0).unicode();
         if (u == '\t' || u == '\r' || u == '\n') return true;
         if (u < 0x20 || u == 0x7F) return false;
         if (u < 0x7F) return true;
     }
+    if (ch.size() > 2) return false;
+    char b[4];
     bool ok = true;
-    const QByteArray b = plat::toCp932(ch, &ok);
+    const qsizetype n = plat::encodeCp932(b, ch, &ok) - b;
     if (!ok) return false;
-    if (b.size() == 1) return static_cast<unsigned char>(b.at(0)) >= 0xA1 && static_cast<unsigned char>(b.at(0)) <= 0xDF;
-    if (b.size() == 2) return is_jisx0208_sjis(static_cast<unsigned char>(b.at(0)), static_cast<unsigned char>(b.at(1)));
+    if (n == 1) return static_cast<unsigned char>(b[0]) >= 0xA1 && static_cast<unsigned char>(b[0]) <= 0xDF;
+    if (n == 2) return is_jisx0208_sjis(static_cast<unsigned char>(b[0]), static_cast<unsigned char>(b[1]));
     return false;
 }
+
+}  // namespace
+
+bool is_delivery_char(const QString& ch) { return is_delivery_units(ch); }
 
 namespace {
 
@@ -113,9 +122,13 @@ const QHash<QString, QString>& replacements() {
 
 QStringList find_platform_dependent_chars(const QString& value) {
     QStringList out;
-    for_each_char(value, [&](const QString& c) {
-        if (!is_delivery_char(c) && !out.contains(c)) out << c;
-    });
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const qsizetype n =
+            value.at(i).isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QStringView c = QStringView(value).mid(i, n);
+        if (!is_delivery_units(c) && !out.contains(c)) out << c.toString();
+        i += n - 1;
+    }
     return out;
 }
 

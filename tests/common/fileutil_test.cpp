@@ -43,6 +43,10 @@ TEST(PathTexts, BlankPicture) {
     EXPECT_TRUE(t4::is_blank_picture("/opt/tessel/BLANK.JPG"));
     EXPECT_FALSE(t4::is_blank_picture("/photos/blank.jpeg"));
     EXPECT_FALSE(t4::is_blank_picture("/photos/p001.jpg"));
+    EXPECT_TRUE(t4::is_blank_picture("/bb/bBlank.Jpg.bak"));
+    EXPECT_FALSE(t4::is_blank_picture("/bench/blank.jp"));
+    EXPECT_FALSE(t4::is_blank_picture("/bench/blan"));
+    EXPECT_TRUE(t4::is_blank_picture(QStringLiteral("/写真/BLAN\u212A.JPG")));  // the Kelvin sign lowers to k
 }
 
 TEST(PathTexts, DriveOnly) {

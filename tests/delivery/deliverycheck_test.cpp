@@ -233,7 +233,8 @@ TEST(CreationChecks, RealisticWorksValidateAgainstTheShippedDtds) {
 
 // A file parsed while it was written is checked exactly as the file read afterwards: the same
 // problems with the same lines and elements, whatever the chunks; a file that differs from what
-// was fed, or text that is not well-formed, is read again.
+// was fed, text that is not well-formed or invalid, or a DTD beside it other than the one parsed
+// with, is read again.
 TEST(CreationChecks, ParseAheadGivesTheProblemsOfTheFileAsWritten) {
     const QByteArray head = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<!DOCTYPE photodata SYSTEM \"PHOTO05.DTD\">\r\n";
     const QByteArray basic = plat::toCp932("<photodata DTD_version=\"05\">\r\n<基礎情報>\r\n<写真フォルダ名>PHOTO/PIC</写真フォルダ名>\r\n"
@@ -251,17 +252,33 @@ TEST(CreationChecks, ParseAheadGivesTheProblemsOfTheFileAsWritten) {
     const QByteArray valid = head + basic + photos + "</photodata>\r\n";
     QByteArray missingElement = valid;
     missingElement.replace(plat::toCp932("<写真ファイル名>P0000031.JPG</写真ファイル名>"), "");
+    QByteArray strayText = valid;
+    strayText.replace(plat::toCp932("<撮影情報><撮影年月日>"), plat::toCp932("<撮影情報>余計<撮影年月日>"));
+    ASSERT_NE(strayText, valid);
     QByteArray undefinedBytes = valid;
     undefinedBytes.replace(plat::toCp932("護岸"), "\x87\x40");
+    const QByteArray dtd = testsupport::readBytes(shippedData() + "/電子成果関係/PHOTO05.DTD");
+    QByteArray placeRequired = dtd;
+    placeRequired.replace(plat::toCp932("(撮影箇所?,撮影年月日)"), plat::toCp932("(撮影箇所,撮影年月日)"));
+    ASSERT_NE(placeRequired, dtd);
+    QByteArray lowerCaseName = valid;
+    lowerCaseName.replace("SYSTEM \"PHOTO05.DTD\"", "SYSTEM \"photo05.dtd\"");
+    QByteArray otherDtd = valid;
+    otherDtd.replace("SYSTEM \"PHOTO05.DTD\"", "SYSTEM \"PHOTO04.DTD\"");
     struct Case {
         const char* what;
         QByteArray fed, written;
         int chunk;
+        QByteArray besideDtd = {};  // the shipped one when empty
     } cases[] = {
         {"valid", valid, valid, 7},
+        {"valid, the DTD named in other case", lowerCaseName, lowerCaseName, 50},
+        {"another DTD named", otherDtd, otherDtd, 50},
+        {"a DTD beside the file other than the one parsed with", valid, valid, 64, placeRequired},
         {"valid, one chunk", valid, valid, 1 << 20},
         {"an element missing deep in the file", missingElement, missingElement, 100},
         {"bytes Shift_JIS does not define", undefinedBytes, undefinedBytes, 64},
+        {"text where only elements may stand", strayText, strayText, 64},
         {"not well-formed", valid.left(valid.size() - 5), valid.left(valid.size() - 5), 64},
         {"written otherwise than fed", valid, missingElement, 64},
         {"fed otherwise than written", missingElement, valid, 64},
@@ -269,8 +286,9 @@ TEST(CreationChecks, ParseAheadGivesTheProblemsOfTheFileAsWritten) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir tmp;
-        QFile::copy(shippedData() + "/電子成果関係/PHOTO05.DTD", tmp.file("PHOTO05.DTD"));
-        txml_parse_ahead ahead("PHOTO.XML");
+        testsupport::writeBytes(tmp.file("PHOTO05.DTD"), c.besideDtd.isEmpty() ? dtd : c.besideDtd);
+        QFile::copy(shippedData() + "/電子成果関係/PHOTO05.DTD", tmp.file("PHOTO04.DTD"));
+        txml_parse_ahead ahead("PHOTO.XML", shippedData() + "/電子成果関係/PHOTO05.DTD");
         for (qsizetype at = 0; at < c.fed.size(); at += c.chunk) ahead.feed(c.fed.mid(at, c.chunk));
         testsupport::writeBytes(tmp.file("PHOTO.XML"), c.written);
         ahead.saved_as(tmp.file("PHOTO.XML"));
@@ -283,6 +301,9 @@ TEST(CreationChecks, ParseAheadGivesTheProblemsOfTheFileAsWritten) {
             EXPECT_EQ(got[i].element, expected[i].element);
             EXPECT_EQ(got[i].message, expected[i].message);
         }
-        EXPECT_EQ(expected.isEmpty(), c.written == valid);
+        const bool asValid = c.written == valid || c.written == lowerCaseName || c.written == otherDtd;
+        EXPECT_EQ(expected.isEmpty(), asValid && c.besideDtd.isEmpty());
+        // A valid file beside the DTD it names is not read again.
+        EXPECT_EQ(ahead.taken(), expected.isEmpty() && c.fed == c.written && c.written != otherDtd);
     }
 }

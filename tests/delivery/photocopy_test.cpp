@@ -12,7 +12,9 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 
 using namespace t4;
 using namespace deliverytest;
@@ -228,5 +230,85 @@ TEST(PhotoCopy, AlbumDeliveryMatchesItsRecord) {
     const QStringList got = QString::fromUtf8(text).split("\n", Qt::SkipEmptyParts);
     for (int i = 0; i < std::max(expected.size(), got.size()); ++i) {
         ASSERT_EQ(got.value(i).toStdString(), expected.value(i).toStdString()) << "line " << i + 1;
+    }
+}
+
+// A photo that goes away or changes after the checks before the copies: gone before its turn,
+// it is left out and told; gone or spoilt once looked up, the creation stops naming it and
+// nothing is delivered; turned into another kind of picture, it is converted. The same with
+// or without copy threads.
+TEST(PhotoCopy, PhotoChangedAfterTheChecksIsLeftOutOrStopsTheCreation) {
+    const Album album;
+    enum class Change { removeBeforeTurn, removeAfterLookup, spoilAfterLookup, pngAfterLookup };
+    struct Case {
+        const char* what;
+        Change change;
+        bool ok;
+    } cases[] = {
+        {"removed before its turn", Change::removeBeforeTurn, true},
+        {"removed once looked up", Change::removeAfterLookup, false},
+        {"spoilt once looked up", Change::spoilAfterLookup, false},
+        {"a PNG once looked up", Change::pngAfterLookup, true},
+    };
+    constexpr int victim = 120;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int threads : {0, 1, 3}) {
+            SCOPED_TRACE(threads);
+            TempDir own;
+            const QString photos = own.file("photos");
+            QDir().mkpath(photos);
+            auto records = album.records;
+            for (auto& r : records) {
+                const QString copy = photos + "/" + QFileInfo(r.filename).fileName();
+                if (QFile::copy(r.filename, copy)) r.filename = copy;
+            }
+            const QString file = records[victim].filename;
+            auto adjust = [&](tdeliveryservices& svc) {
+                auto started = std::make_shared<bool>(false);
+                svc.log = [started, file, change = c.change, log = svc.log](const QString& s) {
+                    if (s == "make_PHOTO_XML#0001") {
+                        *started = true;
+                        if (change == Change::removeBeforeTurn) QFile::remove(file);
+                    }
+                    log(s);
+                };
+                svc.resolve_file = [started, file, change = c.change, resolve = svc.resolve_file](const QString& name) {
+                    const QString found = resolve(name);
+                    if (*started && name == file && !found.isEmpty()) {
+                        if (change == Change::removeAfterLookup) QFile::remove(file);
+                        if (change == Change::spoilAfterLookup) testsupport::writeBytes(file, QByteArray(500, 'x'));
+                        if (change == Change::pngAfterLookup) {
+                            QImage png(30, 20, QImage::Format_RGB32);
+                            png.fill(Qt::red);
+                            png.save(file, "PNG");
+                        }
+                    }
+                    return found;
+                };
+            };
+            const Outcome run = deliver(album, records, threads, adjust);
+            EXPECT_EQ(run.ok, c.ok) << run.error.toStdString();
+            if (!c.ok) {
+                EXPECT_TRUE(run.error.contains(QFileInfo(file).fileName())) << run.error.toStdString();
+                EXPECT_TRUE(run.files.empty());
+                continue;
+            }
+            // Before the victim, record 37 is missing and record 91 not chosen: it is photo 119.
+            const QString placed = QStringLiteral("P%1.JPG").arg(victim - 1, 7, 10, QLatin1Char('0'));
+            const auto at = std::find_if(run.files.begin(), run.files.end(),
+                                         [&](const auto& f) { return f.first.endsWith(placed); });
+            if (c.change == Change::removeBeforeTurn) {
+                ASSERT_EQ(run.leftout.size(), 2);
+                EXPECT_TRUE(run.leftout.last().contains(QFileInfo(file).fileName()));
+                ASSERT_NE(at, run.files.end());
+                EXPECT_EQ(at->second.first, readBytes(records[victim + 1].filename));
+            } else {
+                ASSERT_EQ(run.leftout.size(), 1);
+                ASSERT_NE(at, run.files.end());
+                const QImage converted = QImage::fromData(at->second.first, "JPEG");
+                EXPECT_EQ(converted.size(), QSize(30, 20));
+            }
+        }
     }
 }

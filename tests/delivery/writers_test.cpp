@@ -93,6 +93,22 @@ TEST(DeliveryFiles, CopyKeepsBytesAndModeAndNeverWritesThroughALink) {
     EXPECT_FALSE(QFileInfo::exists(tmp.file("d.jpg")) || QFileInfo::exists(tmp.file("f.jpg")));
 }
 
+// A new copy takes the source's mode whatever the creation mask lets through (the usual mask
+// takes group and other write away).
+TEST(DeliveryFiles, NewCopyTakesTheModeOfItsSource) {
+    TempDir tmp;
+    for (const mode_t mode : {0600, 0640, 0644, 0664, 0666, 0755}) {
+        SCOPED_TRACE(mode);
+        const QString a = makeBlob(tmp.file(QStringLiteral("m%1.jpg").arg(mode, 0, 8)), 1000, 'm');
+        ASSERT_EQ(::chmod(QFile::encodeName(a).constData(), mode), 0);
+        const QString b = tmp.file(QStringLiteral("c%1.jpg").arg(mode, 0, 8));
+        copy_file(a, b);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(b).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+    }
+}
+
 // A photo opened once: its first bytes, then a copy from the same handle whatever its position,
 // with the shooting time set on the copy.
 TEST(DeliveryFiles, SourceFileCopiesFromItsHandleAndSetsTheTime) {

@@ -18,6 +18,30 @@ TEST(XmlText, EscapesMarkupAndKeepsCharactersWithoutCp932Form) {
     EXPECT_EQ(xml_escape(QString::fromUtf8("\xf0\x9f\x98\x80")), QStringLiteral("&#x1F600;"));
 }
 
+TEST(XmlText, EscapeOfTextsWithAndWithoutAnythingToChange) {
+    const QChar lone = QChar(0xD800);
+    const struct {
+        QString in, out;
+    } cases[] = {
+        {"", ""},
+        {"P0000001.JPG", "P0000001.JPG"},
+        {QStringLiteral("写真-大分類 工事"), QStringLiteral("写真-大分類 工事")},
+        {"a\tb", "a\tb"},
+        {"a\x01" "b\r\n", "a b  "},
+        {QStringLiteral("工事&"), QStringLiteral("工事&amp;")},
+        {QStringLiteral("工") + lone, QStringLiteral("工&#xD800;")},
+        {QStringLiteral("x>"), QStringLiteral("x&gt;")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(xml_escape(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(XmlText, HyphenDatesPadTheYearWithBlanks) {
+    EXPECT_EQ(hyphen_date(QDate(2008, 6, 1)), "2008-06-01");
+    EXPECT_EQ(hyphen_date(QDate(2019, 12, 31)), "2019-12-31");
+    EXPECT_EQ(hyphen_date(QDate(987, 10, 9)), " 987-10-09");
+    EXPECT_EQ(hyphen_date(QDate()), "");
+}
+
 TEST(XmlText, SplitValuesAtEitherSeparator) {
     EXPECT_EQ(split_values(QStringLiteral("北区、南区,東区")),
               (QStringList{QStringLiteral("北区"), QStringLiteral("南区"), QStringLiteral("東区")}));
