@@ -122,7 +122,7 @@ TEST(SplashScene, MissingOrShortPagesFail) {
 // The seasonal pages are drawn in their own faces alone: every character they hold is in its
 // face, so the picture is the one drawn with faces searched to fill in.
 TEST(SplashScene, ShippedPagesDrawTheSameInTheirOwnFacesAlone) {
-    for (const QString program : {QStringLiteral("tessel4"), QStringLiteral("tessel4viewer")})
+    for (const QString& program : {QStringLiteral("tessel4"), QStringLiteral("tessel4viewer")})
     for (int month : {1, 4, 7, 10}) {
         const tp::SeasonStyle style = tp::seasonOf(month);
         const auto picture = [&](bool ownFaces) {
