@@ -70,6 +70,10 @@ QByteArray tsource_file::head(int n) const {
 }
 
 bool tsource_file::copy_to(const QString& target, const QDateTime& mtime) const {
+    return copy_to(target, mtime.isValid() ? std::optional<qint64>(mtime.toMSecsSinceEpoch()) : std::nullopt);
+}
+
+bool tsource_file::copy_to(const QString& target, std::optional<qint64> mtimeMs) const {
     if (fd_ < 0) plat::fail(QStringLiteral("ファイル %1 は開けません").arg(path_));
     const QByteArray to = QFile::encodeName(target);
     // A new file is made with the source's mode, which then needs no change unless the creation
@@ -124,8 +128,8 @@ bool tsource_file::copy_to(const QString& target, const QDateTime& mtime) const 
         if (n < 0 && errno != EINTR) err = errno;
     }
     bool timeSet = false;
-    if (!err && mtime.isValid()) {
-        const qint64 ms = mtime.toMSecsSinceEpoch();
+    if (!err && mtimeMs) {
+        const qint64 ms = *mtimeMs;
         struct timespec ts[2];
         ts[0].tv_sec = ts[1].tv_sec = time_t(ms / 1000);
         ts[0].tv_nsec = ts[1].tv_nsec = long(ms % 1000) * 1000000L;

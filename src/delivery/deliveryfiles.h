@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include "common/fileutil.h"  // make_folder, is_emptyfolder, get_foldersize
 
 namespace t4 {
@@ -30,6 +32,8 @@ public:
     // Copies the file as copy_file does, raising the same messages; a valid mtime is set as the
     // target's access and modification time through the open target. True when the time was set.
     bool copy_to(const QString& target, const QDateTime& mtime) const;
+    // The same with the time as milliseconds since the epoch, none to leave it.
+    bool copy_to(const QString& target, std::optional<qint64> mtimeMs) const;
 
 private:
     QString path_;

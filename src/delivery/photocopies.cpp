@@ -37,7 +37,7 @@ void open_photo(tphoto_io& p, const tdeliveryservices& svc) {
 
 void copy_photo(tphoto_io& p) {
     try {
-        p.timeSet = p.file->copy_to(p.target, p.shot);
+        p.timeSet = p.file->copy_to(p.target, p.shotMs);
     } catch (...) {
         p.error = std::current_exception();
     }
@@ -130,7 +130,20 @@ tphoto_io* tphoto_copy_pipeline::open(int i, const QString& source) {
     tphoto_io* p = io_[size_t(i)].get();
     p->source = source;
     open_photo(*p, svc_);
+    p->shotMs = epoch_ms(p->shot);
     return p;
+}
+
+std::optional<qint64> tphoto_copy_pipeline::epoch_ms(const QDateTime& t) {
+    if (!t.isValid()) return std::nullopt;
+    if (t.timeSpec() != Qt::LocalTime) return t.toMSecsSinceEpoch();
+    // The daylight flag tells apart the two readings of a local time that comes twice.
+    const tlocal_key key{t.date().toJulianDay(), t.time().msecsSinceStartOfDay(), t.isDaylightTime()};
+    const auto found = localMs_.find(key);
+    if (found != localMs_.end()) return found->second;
+    const qint64 ms = t.toMSecsSinceEpoch();
+    localMs_.emplace(key, ms);
+    return ms;
 }
 
 void tphoto_copy_pipeline::drop(int i) {

@@ -15,10 +15,12 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace t4 {
@@ -35,6 +37,7 @@ struct tphoto_io {
     std::optional<tsource_file> file;
     timagekind kind = timagekind::other;
     QDateTime shot;
+    std::optional<qint64> shotMs;  // shot as the copy sets it
     QString target;
     bool timeSet = false;
     std::exception_ptr error;
@@ -101,6 +104,8 @@ public:
     void say(std::function<void()> f);
     // Emits what waits, up to the first copy still running, or all of it.
     void catch_up(bool all);
+    // t as milliseconds since the epoch; none when t is not valid.
+    std::optional<qint64> epoch_ms(const QDateTime& t);
 
 private:
     struct tevent {
@@ -114,6 +119,9 @@ private:
     const int window_;     // open photos handed over at most
     tphoto_copiers pool_;  // after io_: its copies end before the photos go
     std::deque<tevent> pending_;
+    // Local times already converted, by day and time: a conversion reads the zone each time.
+    using tlocal_key = std::tuple<qint64, int, bool>;
+    std::map<tlocal_key, qint64> localMs_;
 };
 
 }  // namespace t4

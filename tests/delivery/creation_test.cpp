@@ -263,6 +263,38 @@ TEST(Creation, DeliveredPhotoTakesTheExifShootingDayAsItsTime) {
     EXPECT_EQ(QFileInfo(delivered).lastModified(), QDateTime(QDate(2018, 7, 15), QTime(0, 0)));
 }
 
+// Shooting days that come again, in between others, and a photo without EXIF that keeps its
+// file's time to the millisecond: every copy gets its own photo's time.
+TEST(Creation, EachDeliveredPhotoTakesItsOwnTimeWhenDaysRepeat) {
+    Fixture f;
+    struct Case { const char* exif; QDateTime want; };
+    // On a day the EXIF photos also have.
+    const QDateTime fileTime(QDate(2018, 7, 15), QTime(3, 4, 5, 678));
+    const Case cases[] = {
+        {"2018:07:15 10:20:30", QDateTime(QDate(2018, 7, 15), QTime(0, 0))},
+        {"2019:03:01 08:00:00", QDateTime(QDate(2019, 3, 1), QTime(0, 0))},
+        {"2018:07:15 17:45:00", QDateTime(QDate(2018, 7, 15), QTime(0, 0))},
+        {"", fileTime},
+        {"2019:03:01 23:59:59", QDateTime(QDate(2019, 3, 1), QTime(0, 0))},
+    };
+    std::vector<tphotoxml_record> records;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QString shot = f.photos + QStringLiteral("/p%1.jpg").arg(i);
+        ASSERT_TRUE(testjpeg::write(shot, 40, 30, QString::fromLatin1(cases[i].exif)));
+        QFile file(shot);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(fileTime, QFileDevice::FileModificationTime));
+        file.close();
+        records.push_back(photo(shot, QStringLiteral("写真%1").arg(i + 1), 5));
+    }
+    const tcreation_result r = seika_sakusei_kouji(f.options(), records, indexC(), f.svc);
+    ASSERT_TRUE(r.ok) << r.problems.join("\n").toStdString();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QString delivered = f.disk(1, QStringLiteral("PHOTO/PIC/P%1.JPG").arg(i + 1, 7, 10, QLatin1Char('0')));
+        EXPECT_EQ(QFileInfo(delivered).lastModified(), cases[i].want) << i;
+    }
+}
+
 TEST(Creation, ExistingDiskFolderIsNeverOverwritten) {
     Fixture f;
     QDir().mkpath(f.target);
