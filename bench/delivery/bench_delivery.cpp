@@ -200,17 +200,23 @@ QByteArray real_jpeg(qint64 bytes, int seed) {
 }
 
 // The records as the program holds them: the names the set-up wrote, not a listing of the
-// folder (the program never lists it; it only checks each photo, as the delivery does).
+// folder (the program never lists it; it only checks each photo, as the delivery does). This is
+// the child's set-up, timed with it: built with few allocations (the program reads them from
+// its ledger).
 std::vector<tphotoxml_record> photo_records(const QString& photos, int count) {
     std::vector<tphotoxml_record> records;
+    records.reserve(size_t(count));
+    const QString daibunrui = QStringLiteral("工事");
+    const QString title = QStringLiteral("写真");
     for (int i = 0; i < count; ++i) {
-        tphotoxml_record r;
+        tphotoxml_record& r = records.emplace_back();
         r.flagXML = true;
-        r.filename = photos + QStringLiteral("/IMG_%1.JPG").arg(i, 5, 10, QLatin1Char('0'));
-        r.title = QStringLiteral("写真%1").arg(i + 1);
-        r.daibunrui = QStringLiteral("工事");
+        char name[24];
+        std::snprintf(name, sizeof name, "/IMG_%05d.JPG", i);
+        r.filename = photos + QLatin1StringView(name);
+        r.title = title + QString::number(i + 1);
+        r.daibunrui = daibunrui;
         r.satueibi = QDate(2008, 6, 1);
-        records.push_back(r);
     }
     return records;
 }
