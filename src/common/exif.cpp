@@ -13,7 +13,8 @@ namespace {
 // A TIFF structure inside the EXIF segment, read with its byte order and bounds checks.
 class Tiff {
 public:
-    explicit Tiff(QByteArray data) : d_(std::move(data)) {}
+    // The bytes are not copied: they must outlive the reader.
+    explicit Tiff(QByteArrayView data) : d_(data) {}
 
     bool init() {
         if (d_.size() < 8) return false;
@@ -44,7 +45,7 @@ public:
         const quint32 count = u32(entry + 4);
         const quint32 at = count <= 4 ? entry + 8 : u32(entry + 8);
         if (!fits(at, count)) return QString();
-        QByteArray text = d_.mid(at, count);
+        QByteArrayView text = d_.sliced(at, count);
         const qsizetype nul = text.indexOf('\0');
         if (nul >= 0) text.truncate(nul);
         return QString::fromLatin1(text);
@@ -63,7 +64,7 @@ private:
         return little_ ? quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24
                        : quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
     }
-    QByteArray d_;
+    QByteArrayView d_;
     bool little_ = true;
 };
 
@@ -72,10 +73,12 @@ private:
 class HeadReader {
 public:
     explicit HeadReader(int fd) : fd_(fd) {}
-    QByteArray read(qint64 n) {
+    // The next n bytes (fewer at the end of the file), valid until the next read.
+    QByteArrayView read(qint64 n) {
         if (n <= 0) return {};
         if (pos_ < base_ || pos_ + n > base_ + buf_.size()) load(n);
-        QByteArray out = buf_.mid(pos_ - base_, n);
+        const qsizetype from = std::min<qsizetype>(pos_ - base_, buf_.size());
+        const QByteArrayView out = QByteArrayView(buf_).sliced(from, std::min<qsizetype>(n, buf_.size() - from));
         pos_ += out.size();
         return out;
     }
@@ -114,10 +117,10 @@ exifinfo read_exifinfo(const QString& path) {
 exifinfo read_exifinfo(int fd) {
     exifinfo info;
     HeadReader f(fd);
-    if (f.read(2) != QByteArray("\xFF\xD8", 2)) return info;
+    if (f.read(2) != QByteArrayView("\xFF\xD8", 2)) return info;
     info.isjpeg = true;
     for (;;) {
-        const QByteArray marker = f.read(4);
+        const QByteArrayView marker = f.read(4);
         if (marker.size() < 4 || uchar(marker[0]) != 0xFF) return info;
         const uchar kind = uchar(marker[1]);
         const int length = (uchar(marker[2]) << 8 | uchar(marker[3])) - 2;
@@ -126,10 +129,10 @@ exifinfo read_exifinfo(int fd) {
             f.skip(length);
             continue;
         }
-        const QByteArray segment = f.read(length);
-        if (!segment.startsWith(QByteArray("Exif\0\0", 6))) continue;
+        const QByteArrayView segment = f.read(length);
+        if (!segment.startsWith(QByteArrayView("Exif\0\0", 6))) continue;
         info.hasexif = true;
-        Tiff tiff(segment.mid(6));
+        Tiff tiff(segment.sliced(6));
         if (!tiff.init()) return info;
         const quint32 pointer = tiff.findTag(tiff.firstIfd(), 0x8769);
         if (!pointer) return info;

@@ -16,10 +16,10 @@ QDateTime satueibi_of(const exifinfo& exif, const QString& path) {
         bool error = false;
         return get_filedate(path, error);
     };
-    const QString t = exif.datetimeoriginal;
+    const QStringView t = exif.datetimeoriginal;
     if (!exif.hasexif || !t.startsWith(QLatin1Char('2')) || t.size() < 10) return fileDate();
     bool ok1 = false, ok2 = false, ok3 = false;
-    const QDate day(t.mid(0, 4).toInt(&ok1), t.mid(5, 2).toInt(&ok2), t.mid(8, 2).toInt(&ok3));
+    const QDate day(t.sliced(0, 4).toInt(&ok1), t.sliced(5, 2).toInt(&ok2), t.sliced(8, 2).toInt(&ok3));
     if (!ok1 || !ok2 || !ok3 || !day.isValid()) return fileDate();
     return QDateTime(day, QTime(0, 0));
 }
