@@ -6,6 +6,7 @@
 #include "delivery/deliveryfiles.h"
 #include "delivery/deliveryservices.h"
 #include "delivery/photoxml.h"
+#include "ledger/shootingdate.h"
 
 #include <QDateTime>
 #include <QString>
@@ -122,6 +123,7 @@ private:
     // Local times already converted, by day and time: a conversion reads the zone each time.
     using tlocal_key = std::tuple<qint64, int, bool>;
     std::map<tlocal_key, qint64> localMs_;
+    tshooting_day_cache days_;  // the photos are opened on the thread that made the pipeline
 };
 
 }  // namespace t4

@@ -10,6 +10,8 @@ namespace t4 {
 
 namespace {
 
+thread_local tshooting_day_cache* dayCache = nullptr;
+
 QDateTime satueibi_of(const exifinfo& exif, const QString& path) {
     // The file's own date is looked up only when the EXIF date cannot be used.
     const auto fileDate = [&] {
@@ -21,10 +23,20 @@ QDateTime satueibi_of(const exifinfo& exif, const QString& path) {
     bool ok1 = false, ok2 = false, ok3 = false;
     const QDate day(t.sliced(0, 4).toInt(&ok1), t.sliced(5, 2).toInt(&ok2), t.sliced(8, 2).toInt(&ok3));
     if (!ok1 || !ok2 || !ok3 || !day.isValid()) return fileDate();
-    return QDateTime(day, QTime(0, 0));
+    return dayCache ? dayCache->midnight(day) : QDateTime(day, QTime(0, 0));
 }
 
 }  // namespace
+
+tshooting_day_cache::tshooting_day_cache() : outer_(dayCache) { dayCache = this; }
+
+tshooting_day_cache::~tshooting_day_cache() { dayCache = outer_; }
+
+QDateTime tshooting_day_cache::midnight(QDate day) {
+    const auto found = days_.find(day.toJulianDay());
+    if (found != days_.end()) return found->second;
+    return days_.emplace(day.toJulianDay(), QDateTime(day, QTime(0, 0))).first->second;
+}
 
 QDateTime get_satueibi_exif(const QString& path) { return satueibi_of(read_exifinfo(path), path); }
 

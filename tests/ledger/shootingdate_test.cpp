@@ -10,6 +10,9 @@
 #include <QImage>
 #include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
 #include <unistd.h>
 
 using testsupport::writeBytes;
@@ -111,6 +114,31 @@ TEST_F(ShootingDate, ExifDayAtMidnightElseFileTime) {
     t4::currentsettings.satueibiexifflag = false;
     EXPECT_EQ(t4::get_satueibi(le), modified);
     EXPECT_EQ(t4::get_satueibi_exif(le), shot);
+}
+
+// With the day cache alive the dates are the same, read again or not, and days that differ
+// stay apart; once it is gone nothing is kept.
+TEST_F(ShootingDate, DayCacheGivesTheSameDates) {
+    const std::pair<const char*, QDateTime> cases[] = {
+        {"2018:07:15 10:20:30", QDateTime(QDate(2018, 7, 15), QTime(0, 0))},
+        {"2018:07:16 00:00:01", QDateTime(QDate(2018, 7, 16), QTime(0, 0))},
+        {"2018:07:15 23:59:59", QDateTime(QDate(2018, 7, 15), QTime(0, 0))},
+        {"2018:13:45 10:20:30", modified},
+    };
+    std::vector<QString> paths;
+    for (const auto& [exif, expected] : cases)
+        paths.push_back(write(QStringLiteral("c%1.jpg").arg(paths.size()), jpegWithExif(exif, false), modified));
+    for (int round = 0; round < 3; ++round) {
+        std::optional<t4::tshooting_day_cache> cache;
+        if (round < 2) cache.emplace();
+        for (size_t i = 0; i < paths.size(); ++i) {
+            QFile f(paths[i]);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QDateTime got = t4::get_satueibi_exif(paths[i], f.handle());
+            EXPECT_EQ(got, cases[i].second) << round << " " << i;
+            EXPECT_EQ(got.toMSecsSinceEpoch(), cases[i].second.toMSecsSinceEpoch()) << round << " " << i;
+        }
+    }
 }
 
 // Segments before the EXIF one (a colour profile, comments) are stepped over whatever their
