@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
+
 
 namespace t4 {
 
@@ -69,7 +71,14 @@ tdeliveryservices default_delivery_services() {
     s.convert_zenhan = [](const QString& v) { return convert_zenhan(v); };
     s.trim_spaces = [](const QString& v) { return trim_spaces(v); };
     s.clear_if_minyuuryoku = [](const QString& v) { return clear_if_minyuuryoku(v); };
-    s.resolve_file = [](const QString& name) { return QFileInfo(name).isFile() ? name : QString(); };
+    // A regular file, links followed, as QFileInfo::isFile says; asked of the system directly as
+    // this runs for every photo, Qt's own resources (":") through QFileInfo.
+    s.resolve_file = [](const QString& name) {
+        if (name.isEmpty()) return QString();
+        if (name.startsWith(QLatin1Char(':'))) return QFileInfo(name).isFile() ? name : QString();
+        struct stat st {};
+        return ::stat(QFile::encodeName(name).constData(), &st) == 0 && S_ISREG(st.st_mode) ? name : QString();
+    };
     s.is_blank_picture = [](const QString& name) { return is_blank_picture(name); };
     s.reduce_to_pixel_count = reduce_image;
     s.shooting_date = [](const QString& path) { return get_satueibi_exif(path); };

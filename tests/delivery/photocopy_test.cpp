@@ -7,6 +7,7 @@
 #include "platform/errorchain.h"
 
 #include <QDirIterator>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QCryptographicHash>
 #include <QImage>
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace t4;
 using namespace deliverytest;
@@ -310,5 +313,35 @@ TEST(PhotoCopy, PhotoChangedAfterTheChecksIsLeftOutOrStopsTheCreation) {
                 EXPECT_EQ(converted.size(), QSize(30, 20));
             }
         }
+    }
+}
+
+// The photo lookup finds regular files only, through links, and gives back the name as given.
+TEST(PhotoCopy, DefaultLookupFindsRegularFilesThroughLinks) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString file = tmp.filePath("写真.jpg"), dir = tmp.filePath("dir"), fifo = tmp.filePath("fifo");
+    testsupport::writeBytes(file, "x");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(file, tmp.filePath("link.jpg")));
+    ASSERT_TRUE(QFile::link(tmp.filePath("gone.jpg"), tmp.filePath("dangling.jpg")));
+    ASSERT_TRUE(QFile::link(dir, tmp.filePath("dirlink")));
+    const tdeliveryservices svc = default_delivery_services();
+    const std::pair<QString, bool> cases[] = {
+        {file, true},
+        {tmp.filePath("link.jpg"), true},
+        {tmp.path() + "/dir/../写真.jpg", true},
+        {tmp.filePath("missing.jpg"), false},
+        {tmp.filePath("dangling.jpg"), false},
+        {dir, false},
+        {tmp.filePath("dirlink"), false},
+        {fifo, false},
+        {file + "/", false},
+        {QString(), false},
+    };
+    for (const auto& [name, found] : cases) {
+        EXPECT_EQ(svc.resolve_file(name), found ? name : QString()) << name.toStdString();
+        EXPECT_EQ(QFileInfo(name).isFile(), found) << name.toStdString();
     }
 }
