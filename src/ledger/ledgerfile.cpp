@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -804,7 +805,7 @@ struct InOrder {
 
 // A record read ahead on a worker: what reading it in order would have added beside the record.
 struct PhotoAhead {
-    std::unique_ptr<tsdata> d;  // none: read it in order
+    RecordPtr d;  // none: read it in order
     // Linked files taken from the other place: the photo's, then its drawings'.
     QString listedPhoto;
     std::vector<QString> listedDrawings;
@@ -983,11 +984,14 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
         own.stats = stats.get();
         if (part == 0 && !photoFolder.isEmpty()) stats->listNow(photoFolder);
         for (int run = nextParse++; run < runs; run = nextParse++) {
-            for (int n = run * kRun + 1; n <= std::min(k, (run + 1) * kRun); ++n) {
+            const int first = run * kRun + 1, last = std::min(k, (run + 1) * kRun);
+            RecordBlock* const block = RecordBlock::create(last - first + 1);
+            const auto held = qScopeGuard([block] { block->release(); });
+            for (int n = first; n <= last; ++n) {
                 PhotoAhead& a = r.photos[size_t(n - 1)];
                 Ahead in{lines, keeper, v, a, r.starts[size_t(n - 1)], st, own, quiet, spoke, *stats, {}, {}, {}};
                 try {
-                    a.d = std::make_unique<tsdata>();
+                    a.d = block->make(n - first);
                     if (!readPhotoRecord(in, n, *a.d) || in.pos != r.starts[size_t(n)]) a.giveUp();
                 } catch (...) {
                     a.giveUp();  // read again in order

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -84,6 +85,33 @@ public:
 // Today's date as a day count.
 double todayDayCount();
 
+class RecordBlock;
+
+// Frees a record: alone, or in its place in a block, the block going with its last record.
+struct RecordDelete {
+    RecordBlock* block = nullptr;
+    void operator()(tsdata* d) const;
+};
+using RecordPtr = std::unique_ptr<tsdata, RecordDelete>;
+
+// Room for a run of records made together (a ledger's records read on a worker), taken from the
+// heap in one piece: one allocation for the run instead of one per record, freed with its last
+// record, and records next to each other when they are walked.
+class RecordBlock {
+public:
+    // A block of `capacity` places, held by the caller until release().
+    static RecordBlock* create(int capacity);
+    // A fresh record in place `at` (each place is used once).
+    RecordPtr make(int at);
+    void release();
+
+private:
+    explicit RecordBlock(int capacity) : capacity_(capacity) {}
+    tsdata* place(int at);
+    std::atomic<int> refs_{1};
+    const int capacity_;
+};
+
 // The photo array. Records are numbered from 1; entries 1 .. sdatasuu exist.
 class PhotoArray {
 public:
@@ -101,9 +129,9 @@ public:
     // nothing created.
     bool create_initialize_sdata(int noo, QString* why = nullptr);
     // A record made elsewhere, as create_initialize_sdata starts it, put in slot noo (1..kCapacity).
-    void adopt_sdata(int noo, std::unique_ptr<tsdata> rec);
+    void adopt_sdata(int noo, RecordPtr rec);
     // A fresh record as create_initialize_sdata makes it.
-    static std::unique_ptr<tsdata> new_sdata();
+    static RecordPtr new_sdata();
     // Clears record noo; with flagdataclear the photo first leaves its node's photo list.
     void initialize_sdata(int noo, bool flagdataclear, AlbumTree* tree, const LedgerServices& svc);
     // Frees record noo; the caller lowers sdatasuu.
@@ -114,7 +142,7 @@ public:
     bool append_page(QString* why = nullptr);
 
 private:
-    std::vector<std::unique_ptr<tsdata>> records_;  // index noo - 1
+    std::vector<RecordPtr> records_;  // index noo - 1
 };
 
 // A list of one empty text, as a cleared record's drawing lists hold: shared, not copied.
