@@ -969,6 +969,13 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
     std::vector<std::atomic<bool>> parsed(size_t(std::max(runs, 0)));
     std::atomic<int> nextParse{0}, nextResolve{0};
     const QString photoFolder = commonPhotoFolder(v, r.starts);
+    // Room for each run's records is taken here, from the main heap (grown in large pages at the
+    // program's start), rather than from the workers' heaps, whose fresh pages fault one by one.
+    std::vector<RecordBlock*> blocks(size_t(std::max(runs, 0)));
+    for (int run = 0; run < runs; ++run) blocks[size_t(run)] = RecordBlock::create(std::min(k - run * kRun, kRun));
+    const auto held = qScopeGuard([&blocks] {
+        for (RecordBlock* b : blocks) b->release();
+    });
     const auto work = [&](int part) {
         bool spoke = false;
         LedgerServices quiet;
@@ -985,8 +992,7 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
         if (part == 0 && !photoFolder.isEmpty()) stats->listNow(photoFolder);
         for (int run = nextParse++; run < runs; run = nextParse++) {
             const int first = run * kRun + 1, last = std::min(k, (run + 1) * kRun);
-            RecordBlock* const block = RecordBlock::create(last - first + 1);
-            const auto held = qScopeGuard([block] { block->release(); });
+            RecordBlock* const block = blocks[size_t(run)];
             for (int n = first; n <= last; ++n) {
                 PhotoAhead& a = r.photos[size_t(n - 1)];
                 Ahead in{lines, keeper, v, a, r.starts[size_t(n - 1)], st, own, quiet, spoke, *stats, {}, {}, {}};
