@@ -1240,6 +1240,7 @@ bool LedgerReader::photos() {
         return false;
     }
     next_.photos.sdatasuu = count;
+    next_.photos.reserve(count);
     InOrder seq{in_, names_, link_, next_, svc_, stats_};
     PhotosAhead ahead;
     if (!names_.active() && count >= ledgerReadAheadFrom)

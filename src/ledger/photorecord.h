@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <memory>
@@ -138,6 +139,8 @@ public:
     void sdata_free(int noo);
     // Frees every record.
     void clear();
+    // Room for records 1 .. count without growing.
+    void reserve(int count) { records_.reserve(size_t(std::clamp(count, 0, kCapacity))); }
     // Appends a page of three cleared records; false with a message past the capacity.
     bool append_page(QString* why = nullptr);
 
