@@ -293,8 +293,21 @@ void PhotoArray::sdata_free(int noo) {
 }
 
 void PhotoArray::clear() {
-    records_.clear();
+    freeAll();
     sdatasuu = 0;
+}
+
+void PhotoArray::freeAll() {
+    // In order, the record after next fetched while one is freed: freeing is bound by reading
+    // each record's strings.
+    const size_t n = records_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 2 < n)
+            if (const tsdata* next = records_[i + 2].get())
+                for (size_t at = 0; at < sizeof(tsdata); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(next) + at);
+        records_[i].reset();
+    }
+    records_.clear();
 }
 
 bool PhotoArray::append_page(QString* why) {

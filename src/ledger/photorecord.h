@@ -118,6 +118,11 @@ class PhotoArray {
 public:
     static constexpr int kCapacity = 10000;
 
+    PhotoArray() = default;
+    PhotoArray(PhotoArray&&) noexcept = default;
+    PhotoArray& operator=(PhotoArray&&) noexcept = default;
+    ~PhotoArray() { freeAll(); }
+
     int sdatasuu = 0;
     int currentsyasinpage = 1;
 
@@ -145,6 +150,7 @@ public:
     bool append_page(QString* why = nullptr);
 
 private:
+    void freeAll();
     std::vector<RecordPtr> records_;  // index noo - 1
 };
 
