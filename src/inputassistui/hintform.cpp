@@ -94,6 +94,26 @@ ThintForm::ThintForm(std::function<void(int)> openHelp, std::function<void(const
     });
 }
 
+LazyHintWindow::LazyHintWindow(std::function<void(int)> openHelp, std::function<void(const QString&)> openExplanation)
+    : openHelp_(std::move(openHelp)), openExplanation_(std::move(openExplanation)) {}
+
+LazyHintWindow::~LazyHintWindow() {
+    if (field_engine().hint == static_cast<HintHost*>(this)) field_engine().hint = nullptr;
+}
+
+void LazyHintWindow::setInputForm(QWidget* form) {
+    inputForm_ = form;
+    if (form_) form_->setInputForm(form);
+}
+
+ThintForm& LazyHintWindow::window() {
+    if (!form_) {
+        form_ = std::make_unique<ThintForm>(openHelp_, openExplanation_);
+        form_->setInputForm(inputForm_);
+    }
+    return *form_;
+}
+
 void ThintForm::kaisetubtnClick() {
     const QPoint place = pos();
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace t4 {
 
@@ -65,6 +66,30 @@ private:
     void FormShow(tautoinput& r);
     QPointer<QWidget> inputForm_;
     bool filling_ = false;
+};
+
+// The program's hint window, made when it is first shown: the window and its children cost a font
+// load that the first screen does not need. It is made with the two actions given here.
+class LazyHintWindow : public HintHost {
+public:
+    LazyHintWindow(std::function<void(int topic)> openHelp, std::function<void(const QString& system)> openExplanation);
+    ~LazyHintWindow() override;
+    bool hasHelp() const { return bool(openHelp_); }
+    bool hasExplanations() const { return bool(openExplanation_); }
+    void setInputForm(QWidget* form);
+    void show_hint_window(int entry) override { window().show_hint_window(entry); }
+    void close_hint_window() override {
+        if (form_) form_->close_hint_window();
+    }
+    // The window, made on the first call.
+    ThintForm& window();
+    ThintForm* made() const { return form_.get(); }
+
+private:
+    std::function<void(int topic)> openHelp_;
+    std::function<void(const QString& system)> openExplanation_;
+    QPointer<QWidget> inputForm_;
+    std::unique_ptr<ThintForm> form_;
 };
 
 // "語句編集": the field's phrases, one a line.

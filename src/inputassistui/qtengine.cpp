@@ -111,8 +111,10 @@ void EngineScreen::begin() {
     engine_->timer_armed = [this](qint64) { rearm(); };
     // A screen without a hint window of its own uses the program's one, beside this screen.
     if (!engine_->hint) engine_->hint = shared_hint_window(engine_);
-    if (auto* h = dynamic_cast<ThintForm*>(engine_->hint))
-        if (auto* w = qobject_cast<QWidget*>(parent())) h->setInputForm(w->window());
+    if (auto* w = qobject_cast<QWidget*>(parent())) {
+        if (auto* h = dynamic_cast<ThintForm*>(engine_->hint)) h->setInputForm(w->window());
+        if (auto* h = dynamic_cast<LazyHintWindow*>(engine_->hint)) h->setInputForm(w->window());
+    }
     active_ = true;
     if (photo_) engine_->photo = photo_;
     engine_->begin_screen(formno_, f, l);

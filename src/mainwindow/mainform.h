@@ -33,7 +33,7 @@ class QTimer;
 namespace t4 {
 
 class InputErrorReport;
-class ThintForm;
+class LazyHintWindow;
 class TMakatiButton;
 class TmototreeForm;
 class TsourceForm;
@@ -120,7 +120,7 @@ public:
     // The input-error report window the screens show their checks in (set by the program's wiring).
     std::unique_ptr<InputErrorReport> inputErrors;
     // The program's hint window beside the input fields, the field engine's (set by the wiring).
-    std::unique_ptr<ThintForm> hintWindow;
+    std::unique_ptr<LazyHintWindow> hintWindow;
     // Builds the album screens for the open work (set by the program's wiring).
     std::function<void(TmainForm&)> make_album_screens;
     // Builds the photo and reference-drawing lists once (set by the program's wiring).

@@ -308,13 +308,9 @@ void wire_input_assistance(TmainForm& w) {
     w.inputErrors = std::make_unique<InputErrorWindow>(open_help);
     w.entryHost.report = w.inputErrors.get();
 
-    w.hintWindow = std::make_unique<ThintForm>(
+    w.hintWindow = std::make_unique<LazyHintWindow>(
         open_help, [&w](const QString& system) { open_code_explanation(w.entryHost, system); });
-    ThintForm* hint = w.hintWindow.get();
-    field_engine().hint = hint;
-    QObject::connect(hint, &QObject::destroyed, [hint] {
-        if (field_engine().hint == static_cast<HintHost*>(hint)) field_engine().hint = nullptr;
-    });
+    field_engine().hint = w.hintWindow.get();
 }
 
 // Whether the page engine's messages go to the program's boxes by this wiring.
@@ -365,7 +361,7 @@ QStringList missing_main_wiring(const TmainForm& w) {
     need(w.syasintyouForm && w.syasintyouForm->host().excel, "AlbumHost.excel");
     need(w.treeForm && w.treeForm->host().dialogs, "TreeHost.dialogs");
     need(window && w.entryHost.report == w.inputErrors.get(), "entryHost.report");
-    const auto* hint = dynamic_cast<const ThintForm*>(field_engine().hint);
+    const auto* hint = dynamic_cast<const LazyHintWindow*>(field_engine().hint);
     need(hint && hint == w.hintWindow.get(), "FieldEngine.hint");
     need(hint && hint->hasHelp(), "ThintForm.openHelp");
     need(hint && hint->hasExplanations(), "ThintForm.openExplanation");

@@ -16,12 +16,25 @@ constexpr double kPi = 3.14159265358979323846;
 
 QColor wincolor(int c) { return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff); }
 
-QStringList recordFields(const QString& record) {
-    QStringList fields = record.split(kFieldEnd);
-    if (fields.isEmpty() || !fields.last().isEmpty()) plat::fail(QStringLiteral("レコードの終わりがありません"));
-    fields.removeLast();
-    return fields;
-}
+// The "&$"-ended fields of a record, taken in turn as views of it.
+class FieldScanner {
+public:
+    explicit FieldScanner(QStringView record) : record_(record) {
+        if (!record_.isEmpty() && !record_.endsWith(u"&$")) plat::fail(QStringLiteral("レコードの終わりがありません"));
+    }
+    QStringView next() {
+        qsizetype end = record_.indexOf(u'&', pos_);
+        while (end >= 0 && end + 1 < record_.size() && record_[end + 1] != u'$') end = record_.indexOf(u'&', end + 1);
+        if (end < 0 || end + 1 >= record_.size()) plat::fail(QStringLiteral("レコードの項目が足りません"));
+        const QStringView f = record_.sliced(pos_, end - pos_);
+        pos_ = end + 2;
+        return f;
+    }
+
+private:
+    QStringView record_;
+    qsizetype pos_ = 0;
+};
 
 Polygon fromBox(const Box& b) {
     Polygon g;
@@ -38,17 +51,13 @@ Polygon fromBox(const Box& b) {
 
 Polygon readPolygon(const QString& recordIn, QStringList* messages) {
     return plat::guarded(11000, [&] {
-        QString record = recordIn;
-        if (const int at = record.indexOf(QStringLiteral("$\"f")); at >= 0) record = record.mid(at + 3);
-        const QStringList f = recordFields(record);
-        int i = 0;
-        auto next = [&]() -> const QString& {
-            if (i >= f.size()) plat::fail(QStringLiteral("レコードの項目が足りません"));
-            return f[i++];
-        };
-        auto real = [&] { return plat::delphi::strToFloat(next()); };
-        auto integer = [&] { return plat::delphi::strToInt(next()); };
-        auto flag = [&] { return next() == QLatin1String("true"); };
+        QStringView record = recordIn;
+        if (const qsizetype at = record.indexOf(u"$\"f"); at >= 0) record = record.sliced(at + 3);
+        FieldScanner fields(record);
+        auto next = [&] { return fields.next(); };
+        auto real = [&] { return plat::delphi::strToFloat(next().toString()); };
+        auto integer = [&] { return plat::delphi::strToInt(next().toString()); };
+        auto flag = [&] { return next() == u"true"; };
         Polygon g;
         const int count = integer();
         if (count < 0 || count > 10000) plat::fail(QStringLiteral("頂点の数 %1 は範囲外です").arg(count));
@@ -71,13 +80,13 @@ Polygon readPolygon(const QString& recordIn, QStringList* messages) {
         g.linecolor = integer();
         g.brushcolor = integer();
         g.iti = integer();
-        const QString last = next();
-        if (!last.contains(QLatin1Char('#'))) {
+        const QStringView last = next();
+        if (!last.contains(u'#')) {
             if (messages) *messages << QStringLiteral("#8788");
         } else {
-            const QStringList v = last.split(QLatin1Char('#'));
-            auto num = [&](int n) { return plat::delphi::strToFloat(v.value(n - 1)); };
-            g.flagmyedit = v.value(0) == QLatin1String("true");
+            const QList<QStringView> v = last.split(u'#');
+            auto num = [&](int n) { return plat::delphi::strToFloat(v.value(n - 1).toString()); };
+            g.flagmyedit = v.value(0) == u"true";
             for (int j = 1; j <= 3; ++j) {
                 g.jissen[j] = num(2 * j);
                 g.kuuhaku[j] = num(2 * j + 1);

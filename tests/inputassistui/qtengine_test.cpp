@@ -171,6 +171,33 @@ TEST_F(QtEngineTest, HintWindowHelpOpensItsTopic) {
     EXPECT_EQ(topics, QList<int>{533});
 }
 
+// The program's hint window is made on the first field that shows it, beside the screen, with the
+// help action it was wired with; closing before that makes nothing; it leaves the engine when gone.
+TEST_F(QtEngineTest, LazyHintWindowIsMadeOnFirstShowWithItsActions) {
+    QList<int> topics;
+    auto lazy = std::make_unique<LazyHintWindow>([&](int context) { topics << context; }, [](const QString&) {});
+    field_engine().hint = lazy.get();
+    R(2).datalist = QStringList{"甲", "乙"};
+    begin();
+    lazy->close_hint_window();
+    EXPECT_EQ(lazy->made(), nullptr);
+    focus(2);
+    ThintForm* made = lazy->made();
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->isVisible());
+    EXPECT_EQ(made->ListBox1->count(), 2);
+    EXPECT_EQ(made->x(), form->frameGeometry().right() + 1);
+    EXPECT_TRUE(made->hasExplanations());
+    made->helpPanel->click();
+    EXPECT_EQ(topics, QList<int>{533});
+    focus(4);
+    EXPECT_EQ(lazy->made(), made);  // the same window for the next field
+    screen->end();
+    EXPECT_FALSE(made->isVisible());
+    lazy.reset();
+    EXPECT_EQ(field_engine().hint, nullptr);
+}
+
 TEST_F(QtEngineTest, PhraseEditorAndRuleEditor) {
     R(5).datalist = QStringList{"x"};
     TgokuhensyuuForm g(&R(5));

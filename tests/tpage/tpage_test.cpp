@@ -224,6 +224,57 @@ TEST(TemplatePolygon, BoxesBecomePolygons) {
     EXPECT_EQ(tp::rectangleToPolygon(flat).p.size(), 16u);  // degenerate: straight edges, no endless nudging
 }
 
+// Damaged polygon records: each refusal names what is wrong; a last field without '#' reads with a
+// message and the defaults.
+TEST(TemplatePolygon, DamagedRecordsAreRefusedOrReportedAsTheyStand) {
+    const QString vertex = QStringLiteral("1&$2&$0&$0&$0&$0&$0&$true&$false&$4&$x&$");
+    const QString tail = QStringLiteral("0.2&$0&$255&$1&$false#0#0#0#0#0#0#0#0#0#0#0#0#3#&$");
+    const struct {
+        QString record;
+        QString error;  // empty: read
+    } cases[] = {
+        {QStringLiteral("1&$") + vertex + tail, {}},
+        {QStringLiteral("head$\"f1&$") + vertex + tail, {}},
+        {QStringLiteral("1&$") + vertex + tail.chopped(2), QStringLiteral("レコードの終わりがありません")},
+        {QStringLiteral("1&$") + vertex + QStringLiteral("0.2&$0&$"), QStringLiteral("レコードの項目が足りません")},
+        {QString(), QStringLiteral("レコードの項目が足りません")},
+        {QStringLiteral("2&$") + vertex + tail, QStringLiteral("is not a valid floating point value")},
+        {QStringLiteral("10001&$"), QStringLiteral("頂点の数 10001 は範囲外です")},
+        {QStringLiteral("-1&$"), QStringLiteral("頂点の数 -1 は範囲外です")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record.toStdString());
+        if (c.error.isEmpty()) {
+            const tp::Polygon g = tp::readPolygon(c.record, nullptr);
+            ASSERT_EQ(g.p.size(), 1u);
+            EXPECT_EQ(g.p[0].xx, 1.0);
+            EXPECT_EQ(g.p[0].yy, 2.0);
+            EXPECT_TRUE(g.p[0].flagline);
+            EXPECT_FALSE(g.p[0].flaghantokei);
+            EXPECT_EQ(g.p[0].linearcno, 4);
+            EXPECT_EQ(g.linewidth, 0.2);
+            EXPECT_EQ(g.brushcolor, 255);
+            EXPECT_EQ(g.blockno2, 3);
+            continue;
+        }
+        try {
+            tp::readPolygon(c.record, nullptr);
+            ADD_FAILURE() << "read";
+        } catch (const plat::Error& e) {
+            EXPECT_TRUE(e.message().contains(c.error)) << e.message().toStdString();
+        }
+    }
+    QStringList messages;
+    const tp::Polygon plain = tp::readPolygon(QStringLiteral("1&$") + vertex + QStringLiteral("0.2&$0&$255&$1&$false&$"), &messages);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("#8788")});
+    EXPECT_EQ(plain.brushcolor, 255);
+    EXPECT_TRUE(plain.active);
+    // "x&&$": the field is "x&", ended by the first "&$"; the fields after it stay in place.
+    const tp::Polygon amp = tp::readPolygon(QStringLiteral("1&$1&$2&$0&$0&$0&$0&$0&$true&$false&$4&$x&&$") + tail, nullptr);
+    EXPECT_EQ(amp.brushcolor, 255);
+    EXPECT_EQ(amp.blockno2, 3);
+}
+
 TEST(TemplatePolygon, ReadsRecordAndFills) {
     const QString v = QStringLiteral("%1&$%2&$0&$0&$0&$0&$0&$true&$false&$0&$x&$");
     const QString rec = QStringLiteral("head$\"f4&$") + v.arg(10).arg(10) + v.arg(30).arg(10) + v.arg(30).arg(30) + v.arg(10).arg(30)
