@@ -102,6 +102,8 @@ class RecordBlock {
 public:
     // A block of `capacity` places, held by the caller until release().
     static RecordBlock* create(int capacity);
+    RecordBlock(const RecordBlock&) = delete;
+    RecordBlock& operator=(const RecordBlock&) = delete;
     // A fresh record in place `at` (each place is used once).
     RecordPtr make(int at);
     void release();
