@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -804,7 +805,7 @@ struct InOrder {
 
 // A record read ahead on a worker: what reading it in order would have added beside the record.
 struct PhotoAhead {
-    std::unique_ptr<tsdata> d;  // none: read it in order
+    RecordPtr d;  // none: read it in order
     // Linked files taken from the other place: the photo's, then its drawings'.
     QString listedPhoto;
     std::vector<QString> listedDrawings;
@@ -968,6 +969,13 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
     std::vector<std::atomic<bool>> parsed(size_t(std::max(runs, 0)));
     std::atomic<int> nextParse{0}, nextResolve{0};
     const QString photoFolder = commonPhotoFolder(v, r.starts);
+    // Room for each run's records is taken here, from the main heap (grown in large pages at the
+    // program's start), rather than from the workers' heaps, whose fresh pages fault one by one.
+    std::vector<RecordBlock*> blocks(size_t(std::max(runs, 0)));
+    for (int run = 0; run < runs; ++run) blocks[size_t(run)] = RecordBlock::create(std::min(k - run * kRun, kRun));
+    const auto held = qScopeGuard([&blocks] {
+        for (RecordBlock* b : blocks) b->release();
+    });
     const auto work = [&](int part) {
         bool spoke = false;
         LedgerServices quiet;
@@ -983,11 +991,13 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
         own.stats = stats.get();
         if (part == 0 && !photoFolder.isEmpty()) stats->listNow(photoFolder);
         for (int run = nextParse++; run < runs; run = nextParse++) {
-            for (int n = run * kRun + 1; n <= std::min(k, (run + 1) * kRun); ++n) {
+            const int first = run * kRun + 1, last = std::min(k, (run + 1) * kRun);
+            RecordBlock* const block = blocks[size_t(run)];
+            for (int n = first; n <= last; ++n) {
                 PhotoAhead& a = r.photos[size_t(n - 1)];
                 Ahead in{lines, keeper, v, a, r.starts[size_t(n - 1)], st, own, quiet, spoke, *stats, {}, {}, {}};
                 try {
-                    a.d = std::make_unique<tsdata>();
+                    a.d = block->make(n - first);
                     if (!readPhotoRecord(in, n, *a.d) || in.pos != r.starts[size_t(n)]) a.giveUp();
                 } catch (...) {
                     a.giveUp();  // read again in order
@@ -1230,6 +1240,7 @@ bool LedgerReader::photos() {
         return false;
     }
     next_.photos.sdatasuu = count;
+    next_.photos.reserve(count);
     InOrder seq{in_, names_, link_, next_, svc_, stats_};
     PhotosAhead ahead;
     if (!names_.active() && count >= ledgerReadAheadFrom)

@@ -10,6 +10,9 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
+#include <new>
+
 namespace t4 {
 
 const QStringList& othersmemoLabels() {
@@ -203,6 +206,41 @@ void copy_sdata(const tsdata& from, tsdata& to, const LedgerServices& svc) {
     to.othersmemolist = from.othersmemolist;
 }
 
+void RecordDelete::operator()(tsdata* d) const {
+    if (!block) {
+        delete d;
+        return;
+    }
+    d->~tsdata();
+    block->release();
+}
+
+namespace {
+constexpr std::size_t kBlockHead = (sizeof(RecordBlock) + alignof(tsdata) - 1) / alignof(tsdata) * alignof(tsdata);
+}
+
+RecordBlock* RecordBlock::create(int capacity) {
+    void* room = ::operator new(kBlockHead + sizeof(tsdata) * std::size_t(std::max(capacity, 0)));
+    return new (room) RecordBlock(std::max(capacity, 0));
+}
+
+tsdata* RecordBlock::place(int at) {
+    Q_ASSERT(at >= 0 && at < capacity_);
+    return reinterpret_cast<tsdata*>(reinterpret_cast<char*>(this) + kBlockHead) + at;
+}
+
+RecordPtr RecordBlock::make(int at) {
+    tsdata* d = new (place(at)) tsdata;
+    refs_.fetch_add(1, std::memory_order_relaxed);
+    return RecordPtr(d, RecordDelete{this});
+}
+
+void RecordBlock::release() {
+    if (refs_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    this->~RecordBlock();
+    ::operator delete(this);
+}
+
 tsdata* PhotoArray::sdata(int noo) const {
     if (noo < 1 || noo > static_cast<int>(records_.size())) return nullptr;
     return records_[noo - 1].get();
@@ -218,14 +256,14 @@ bool PhotoArray::create_initialize_sdata(int noo, QString* why) {
     return true;
 }
 
-std::unique_ptr<tsdata> PhotoArray::new_sdata() {
-    auto rec = std::make_unique<tsdata>();
+RecordPtr PhotoArray::new_sdata() {
+    RecordPtr rec(new tsdata);
     rec->kousyuno = -1;
     clear_sdata(*rec);
     return rec;
 }
 
-void PhotoArray::adopt_sdata(int noo, std::unique_ptr<tsdata> rec) {
+void PhotoArray::adopt_sdata(int noo, RecordPtr rec) {
     if (static_cast<int>(records_.size()) < noo) records_.resize(noo);
     records_[noo - 1] = std::move(rec);
 }
@@ -255,8 +293,21 @@ void PhotoArray::sdata_free(int noo) {
 }
 
 void PhotoArray::clear() {
-    records_.clear();
+    freeAll();
     sdatasuu = 0;
+}
+
+void PhotoArray::freeAll() {
+    // In order, the record after next fetched while one is freed: freeing is bound by reading
+    // each record's strings.
+    const size_t n = records_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 2 < n)
+            if (const tsdata* next = records_[i + 2].get())
+                for (size_t at = 0; at < sizeof(tsdata); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(next) + at);
+        records_[i].reset();
+    }
+    records_.clear();
 }
 
 bool PhotoArray::append_page(QString* why) {

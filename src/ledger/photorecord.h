@@ -4,7 +4,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -84,10 +86,44 @@ public:
 // Today's date as a day count.
 double todayDayCount();
 
+class RecordBlock;
+
+// Frees a record: alone, or in its place in a block, the block going with its last record.
+struct RecordDelete {
+    RecordBlock* block = nullptr;
+    void operator()(tsdata* d) const;
+};
+using RecordPtr = std::unique_ptr<tsdata, RecordDelete>;
+
+// Room for a run of records made together (a ledger's records read on a worker), taken from the
+// heap in one piece: one allocation for the run instead of one per record, freed with its last
+// record, and records next to each other when they are walked.
+class RecordBlock {
+public:
+    // A block of `capacity` places, held by the caller until release().
+    static RecordBlock* create(int capacity);
+    RecordBlock(const RecordBlock&) = delete;
+    RecordBlock& operator=(const RecordBlock&) = delete;
+    // A fresh record in place `at` (each place is used once).
+    RecordPtr make(int at);
+    void release();
+
+private:
+    explicit RecordBlock(int capacity) : capacity_(capacity) {}
+    tsdata* place(int at);
+    std::atomic<int> refs_{1};
+    const int capacity_;
+};
+
 // The photo array. Records are numbered from 1; entries 1 .. sdatasuu exist.
 class PhotoArray {
 public:
     static constexpr int kCapacity = 10000;
+
+    PhotoArray() = default;
+    PhotoArray(PhotoArray&&) noexcept = default;
+    PhotoArray& operator=(PhotoArray&&) noexcept = default;
+    ~PhotoArray() { freeAll(); }
 
     int sdatasuu = 0;
     int currentsyasinpage = 1;
@@ -101,20 +137,23 @@ public:
     // nothing created.
     bool create_initialize_sdata(int noo, QString* why = nullptr);
     // A record made elsewhere, as create_initialize_sdata starts it, put in slot noo (1..kCapacity).
-    void adopt_sdata(int noo, std::unique_ptr<tsdata> rec);
+    void adopt_sdata(int noo, RecordPtr rec);
     // A fresh record as create_initialize_sdata makes it.
-    static std::unique_ptr<tsdata> new_sdata();
+    static RecordPtr new_sdata();
     // Clears record noo; with flagdataclear the photo first leaves its node's photo list.
     void initialize_sdata(int noo, bool flagdataclear, AlbumTree* tree, const LedgerServices& svc);
     // Frees record noo; the caller lowers sdatasuu.
     void sdata_free(int noo);
     // Frees every record.
     void clear();
+    // Room for records 1 .. count without growing.
+    void reserve(int count) { records_.reserve(size_t(std::clamp(count, 0, kCapacity))); }
     // Appends a page of three cleared records; false with a message past the capacity.
     bool append_page(QString* why = nullptr);
 
 private:
-    std::vector<std::unique_ptr<tsdata>> records_;  // index noo - 1
+    void freeAll();
+    std::vector<RecordPtr> records_;  // index noo - 1
 };
 
 // A list of one empty text, as a cleared record's drawing lists hold: shared, not copied.

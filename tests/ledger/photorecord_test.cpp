@@ -159,3 +159,33 @@ TEST(PhotoArray, CapacityIsEnforced) {
     EXPECT_EQ(PhotoArray::pageOf(4), 2);
     EXPECT_EQ(PhotoArray::slotOf(6), 3);
 }
+
+// Records made together in one block live on their own: the maker lets go of the block first,
+// records then go in any order (freed in the array, replaced, cleared with it), and each keeps
+// its values until it goes and lets go of them when it does.
+TEST(PhotoArray, RecordsOfOneBlockLiveAndGoOnTheirOwn) {
+    const QString title = QStringLiteral("配筋状況 %1").arg(7);  // shared by the records' copies
+    PhotoArray photos;
+    RecordPtr dropped;
+    {
+        RecordBlock* block = RecordBlock::create(4);
+        for (int i = 0; i < 4; ++i) {
+            RecordPtr d = block->make(i);
+            d->title = title;
+            d->a[9] = QString::number(i);
+            if (i == 2) dropped = std::move(d);
+            else photos.adopt_sdata(i + 1, std::move(d));
+        }
+        block->release();
+    }
+    EXPECT_FALSE(title.isDetached());
+    dropped.reset();
+    photos.sdata_free(1);
+    ASSERT_NE(photos.sdata(4), nullptr);
+    EXPECT_EQ(photos.sdata(4)->title, title);
+    EXPECT_EQ(photos.sdata(4)->a[9], QStringLiteral("3"));
+    photos.adopt_sdata(2, PhotoArray::new_sdata());  // a record of its own in a block's place
+    EXPECT_FALSE(title.isDetached());
+    photos.clear();
+    EXPECT_TRUE(title.isDetached());
+}
