@@ -29,14 +29,6 @@ constexpr int kMaxOpenFolders = 64;
 // would pass it clears the others.
 constexpr size_t kMaxKeptNames = 200000;
 
-// Where the last "/" of a path is, -1 without one; file names are short, so from the end.
-qsizetype lastSlash(QStringView path) {
-    const QChar* const p = path.data();
-    qsizetype at = path.size();
-    while (at > 0 && p[at - 1] != QLatin1Char('/')) --at;
-    return at - 1;
-}
-
 // The folder part of a path whose last "/" is at `slash`.
 QStringView parentOf(QStringView path, qsizetype slash) {
     return slash < 0 ? QStringView(u".") : slash == 0 ? QStringView(u"/") : path.left(slash);
@@ -339,7 +331,7 @@ FileStatCache::Info& FileStatCache::info(QStringView path, const QString* whole)
 
 FileStatCache::Info& FileStatCache::lookUp(QStringView path, const QString* whole) {
     const auto direct = [&]() -> Info& { return this->direct(whole ? *whole : path.toString()); };
-    const qsizetype slash = lastSlash(path);
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const QStringView name = path.mid(slash + 1);
     if (name.isEmpty() || name == u"." || name == u"..") return direct();
     const QStringView dir = parentOf(path, slash);
