@@ -6,6 +6,7 @@
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/fonts.h"
+#include "platformui/lineedit.h"
 #include "sorter/sorterforms.h"
 #include "sorter/thumbimage.h"
 
@@ -426,10 +427,10 @@ void TmainForm::buildUi() {
         auto* next = new QToolButton(top);
         next->setArrowType(Qt::RightArrow);
         next->setToolTip(QStringLiteral("次頁"));
-        pe = new QLineEdit(top);
+        pe = plat::newLineEdit(top);
         pe->setFixedWidth(36);
         pe->setReadOnly(true);
-        tpe = new QLineEdit(top);
+        tpe = plat::newLineEdit(top);
         tpe->setFixedWidth(36);
         tpe->setEnabled(false);
         combo = new QComboBox(top);
