@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -19,35 +20,37 @@ namespace {
 
 constexpr char16_t kNone = 0xFFFF;
 
+using UnitTable = std::array<char16_t, 65536>;
+
 // Unit to CP932 bytes: below 0x100 one byte, else lead << 8 | trail; kNone when there is none.
-const std::vector<char16_t>& encodeTable() {
-    static const std::vector<char16_t> table = [] {
-        std::vector<char16_t> t(65536, kNone);
-        for (unsigned b = 0; b < 256; ++b)
-            if (kCp932Lead[b] < 0 && kCp932Single[b] != kNone && t[kCp932Single[b]] == kNone) t[kCp932Single[b]] = char16_t(b);
-        for (unsigned l = 0; l < 256; ++l) {
-            if (kCp932Lead[l] < 0) continue;
-            for (unsigned tr = 0; tr < 256; ++tr) {
-                const char16_t u = kCp932Pairs[int(kCp932Lead[l])][tr];
-                if (u != kNone && t[u] == kNone) t[u] = char16_t(l << 8 | tr);
-            }
+// Made while compiling, so a program's first encode or decode builds nothing.
+constexpr UnitTable makeEncodeTable() {
+    UnitTable t{};
+    for (char16_t& c : t) c = kNone;
+    for (unsigned b = 0; b < 256; ++b)
+        if (kCp932Lead[b] < 0 && kCp932Single[b] != kNone && t[kCp932Single[b]] == kNone) t[kCp932Single[b]] = char16_t(b);
+    for (unsigned l = 0; l < 256; ++l) {
+        if (kCp932Lead[l] < 0) continue;
+        for (unsigned tr = 0; tr < 256; ++tr) {
+            const char16_t u = kCp932Pairs[int(kCp932Lead[l])][tr];
+            if (u != kNone && t[u] == kNone) t[u] = char16_t(l << 8 | tr);
         }
-        for (const auto& e : kCp932EncodeExceptions)
-            if (e[0] < 65536) t[e[0]] = e[1] > 0xFFFF ? kNone : char16_t(e[1]);
-        return t;
-    }();
-    return table;
+    }
+    for (const auto& e : kCp932EncodeExceptions)
+        if (e[0] < 65536) t[e[0]] = e[1] > 0xFFFF ? kNone : char16_t(e[1]);
+    return t;
 }
 
+constexpr UnitTable kEncode = makeEncodeTable();
+
 // ASCII stands for itself both ways, so runs of it are copied a block at a time.
-bool asciiIsItself() {
-    static const bool same = [] {
-        for (unsigned c = 0; c < 0x80; ++c)
-            if (kCp932Lead[c] >= 0 || kCp932Single[c] != c || encodeTable()[c] != c) return false;
-        return true;
-    }();
-    return same;
+constexpr bool asciiIsItself() {
+    for (unsigned c = 0; c < 0x80; ++c)
+        if (kCp932Lead[c] >= 0 || kCp932Single[c] != c || kEncode[c] != c) return false;
+    return true;
 }
+
+constexpr bool kAsciiIsItself = asciiIsItself();
 
 constexpr std::uint64_t kHighUnits = 0xFF80FF80FF80FF80ull;  // four UTF-16 units above ASCII
 constexpr std::uint64_t kHighBytes = 0x8080808080808080ull;   // eight bytes above ASCII
@@ -55,21 +58,31 @@ constexpr std::uint64_t kHighBytes = 0x8080808080808080ull;   // eight bytes abo
 // The encoding table with each two-byte form stored trail << 8 | lead, so every form is written
 // as its low byte then its high byte; the high byte of a one-byte form (0) is written over by
 // what comes next. A trail byte is never 0, so the forms above 0xFF are the two-byte ones.
-const std::vector<char16_t>& storeTable() {
-    static const std::vector<char16_t> table = [] {
-        std::vector<char16_t> t = encodeTable();
-        for (char16_t& code : t)
-            if (code != kNone && code > 0xFF) code = char16_t(code << 8 | code >> 8);
-        return t;
-    }();
-    return table;
+constexpr UnitTable makeStoreTable() {
+    UnitTable t = kEncode;
+    for (char16_t& code : t)
+        if (code != kNone && code > 0xFF) code = char16_t(code << 8 | code >> 8);
+    return t;
 }
+
+constexpr UnitTable kStore = makeStoreTable();
+
+// Whether every character a byte pair decodes to has a form to be written back, so decoding
+// need not look each one up.
+constexpr bool pairsHaveForms() {
+    for (const auto& row : kCp932Pairs)
+        for (const char16_t u : row)
+            if (u != kNone && kEncode[u] == kNone) return false;
+    return true;
+}
+
+constexpr bool kPairsHaveForms = pairsHaveForms();
 
 }  // namespace
 
 char* encodeCp932(char* o, QStringView text, bool* ok) {
-    static const char16_t* const enc = storeTable().data();
-    static const bool ascii = asciiIsItself();
+    const char16_t* const enc = kStore.data();
+    constexpr bool ascii = kAsciiIsItself;
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
     while (p < end) {
@@ -144,25 +157,12 @@ QByteArray toCp932(const QString& text, bool* ok) {
     return out;
 }
 
-// Whether every character a byte pair decodes to has a form to be written back, so decoding
-// need not look each one up.
-bool pairsHaveForms() {
-    static const bool all = [] {
-        const std::vector<char16_t>& enc = encodeTable();
-        for (const auto& row : kCp932Pairs)
-            for (const char16_t u : row)
-                if (u != kNone && enc[u] == kNone) return false;
-        return true;
-    }();
-    return all;
-}
-
 char16_t* decodeCp932(QByteArrayView bytes, char16_t* o, bool* unwritable) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
-    const char16_t* enc = encodeTable().data();
-    const bool ascii = asciiIsItself();
-    const bool checkPairs = !pairsHaveForms();
+    const char16_t* enc = kEncode.data();
+    constexpr bool ascii = kAsciiIsItself;
+    constexpr bool checkPairs = !kPairsHaveForms;
     bool formless = false;
     for (qsizetype i = 0; i < n;) {
         const unsigned char c = b[i];
@@ -223,8 +223,8 @@ int cp932Length(const QString& text) {
 
 bool hasCp932Form(const QString& text) {
     // Surrogates have no entry, so a character outside the BMP answers false as toCp932 does.
-    const char16_t* enc = encodeTable().data();
-    const bool ascii = asciiIsItself();
+    const char16_t* enc = kEncode.data();
+    constexpr bool ascii = kAsciiIsItself;
     const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -240,7 +240,7 @@ bool hasCp932Form(const QString& text) {
 }
 
 bool hasCp932Form(QChar c) {
-    return encodeTable()[c.unicode()] != kNone;
+    return kEncode[c.unicode()] != kNone;
 }
 
 QString readCp932File(const QString& path, bool* ok) {
