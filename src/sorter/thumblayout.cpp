@@ -5,7 +5,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace sorter {
 
@@ -95,11 +97,48 @@ int reduced_size_units(int sizeArg, double screenWidth, double pixelCount) {
     return int(std::max(round(4 * k * k), round(pixelCount * 1.2 / 10000)));
 }
 
+namespace {
+
+// The colour of a picture whose pixels are all one opaque colour; nothing for any other.
+std::optional<QRgb> plainColour(const QImage& picture) {
+    if (picture.isNull()) return std::nullopt;
+    const int w = picture.width();
+    if (picture.format() == QImage::Format_Grayscale8) {
+        const uchar v = picture.constScanLine(0)[0];
+        for (int y = 0; y < picture.height(); ++y) {
+            const uchar* row = picture.constScanLine(y);
+            if (std::any_of(row, row + w, [v](uchar p) { return p != v; })) return std::nullopt;
+        }
+        return qRgb(v, v, v);
+    }
+    if (picture.format() == QImage::Format_RGB32) {
+        const QRgb v = reinterpret_cast<const QRgb*>(picture.constScanLine(0))[0] | 0xFF000000u;
+        for (int y = 0; y < picture.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            if (std::any_of(row, row + w, [v](QRgb p) { return (p | 0xFF000000u) != v; })) return std::nullopt;
+        }
+        return v;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 QImage cell_picture(const QImage& picture, const QSize& cell, qreal devicePixelRatio) {
     // Opaque, so drawing it into a window copies its pixels without blending.
     QImage out(cell * devicePixelRatio, QImage::Format_RGB32);
     out.setDevicePixelRatio(devicePixelRatio);
     out.fill(Qt::white);
+    // A picture of one colour scales to that colour over the whole cell when the cell is a whole
+    // number of device pixels, and to the white ground anyway when it is white (the shipped
+    // blank picture), so it is filled instead of scaled.
+    if (const std::optional<QRgb> plain = plainColour(picture)) {
+        if (*plain == qRgb(255, 255, 255)) return out;
+        if (QSizeF(cell) * devicePixelRatio == QSizeF(out.size())) {
+            out.fill(*plain);
+            return out;
+        }
+    }
     QPainter p(&out);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     // In bands of a few rows: the raster engine hands a taller scaled drawing out to threads of
