@@ -157,8 +157,7 @@ void ThumbPane::paintEvent(QPaintEvent*) {
                             img);
             }
         }
-        p.setPen(Qt::darkGray);
-        p.drawRect(t.cell.adjusted(0, 0, -1, -1));
+        draw_cell_frame(p, t.cell, Qt::darkGray);
         tmoji m;
         m.leftmm = t.nameLabel.left();
         m.topmm = t.nameLabel.top();

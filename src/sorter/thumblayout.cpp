@@ -63,6 +63,19 @@ PaneLayout make_pane_layout(int pane, int columns, double W, double H, double he
     return L;
 }
 
+void draw_cell_frame(QPainter& p, const QRect& cell, const QColor& colour) {
+    p.setPen(colour);
+    if (p.device()->devicePixelRatio() != 1 || !p.transform().isIdentity() || cell.width() < 2 ||
+        cell.height() < 2) {
+        p.drawRect(cell.adjusted(0, 0, -1, -1));
+        return;
+    }
+    p.fillRect(QRect(cell.left(), cell.top(), cell.width(), 1), colour);
+    p.fillRect(QRect(cell.left(), cell.bottom(), cell.width(), 1), colour);
+    p.fillRect(QRect(cell.left(), cell.top() + 1, 1, cell.height() - 2), colour);
+    p.fillRect(QRect(cell.right(), cell.top() + 1, 1, cell.height() - 2), colour);
+}
+
 int page_count(int count, int perPage) {
     if (perPage < 1) return 1;
     return count <= 0 ? 1 : (count - 1) / perPage + 1;

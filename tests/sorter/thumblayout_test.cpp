@@ -200,6 +200,41 @@ TEST(ThumbLayout, CellPictureDrawsAsThePictureDrawnIntoTheCell) {
     }
 }
 
+// A cell's frame has the pixels of a one-pixel pen drawing the cell less one pixel, on plain and
+// scaled screens, at odd places and sizes, down to cells one pixel wide or high, and under a
+// painter moved by a whole or a half pixel.
+TEST(ThumbLayout, CellFrameDrawsAsAOnePixelPen) {
+    const QRect cells[] = {QRect(0, 0, 160, 120), QRect(7, 13, 161, 119), QRect(33, 5, 48, 30), QRect(3, 4, 2, 2),
+                           QRect(3, 4, 1, 9),     QRect(3, 4, 9, 1),      QRect(5, 5, 1, 1)};
+    const QPointF moves[] = {QPointF(0, 0), QPointF(3, 4), QPointF(0.5, 0)};
+    for (const qreal dpr : {1.0, 1.25, 2.0})
+        for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+            for (const QPointF& move : moves)
+                for (const QRect& cell : cells) {
+                    const auto target = [&] {
+                        QImage im(QSize(200, 160) * dpr, format);
+                        im.setDevicePixelRatio(dpr);
+                        im.fill(Qt::white);
+                        return im;
+                    };
+                    QImage pen = target(), frame = target();
+                    {
+                        QPainter p(&pen);
+                        p.translate(move);
+                        p.setPen(Qt::darkGray);
+                        p.drawRect(cell.adjusted(0, 0, -1, -1));
+                    }
+                    {
+                        QPainter p(&frame);
+                        p.translate(move);
+                        sorter::draw_cell_frame(p, cell, Qt::darkGray);
+                        EXPECT_EQ(p.pen().color(), QColor(Qt::darkGray));
+                    }
+                    EXPECT_EQ(pen, frame) << cell.x() << ',' << cell.y() << ' ' << cell.width() << 'x' << cell.height()
+                                          << " at " << dpr << " moved " << move.x() << ',' << move.y();
+                }
+}
+
 // An empty caption, centred or not, leaves its box filled and nothing else.
 TEST(CaptionText, EmptyTextFillsItsBox) {
     for (const int mode : {0, 2}) {
