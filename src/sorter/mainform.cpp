@@ -44,7 +44,7 @@ const QString kEnv = QStringLiteral("環境");
 QString blankPath() { return env().sortprogramfolder + QStringLiteral("/blank.jpg"); }
 
 QImage blankImage() {
-    static QImage img(blankPath());
+    static QImage img = blank_picture(blankPath());
     return img;
 }
 
