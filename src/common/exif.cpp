@@ -72,7 +72,7 @@ private:
 // segments are not read, and reads past the end come back short, as they would from a file.
 class HeadReader {
 public:
-    explicit HeadReader(int fd) : fd_(fd) {}
+    HeadReader(int fd, QByteArrayView head) : fd_(fd), buf_(head.toByteArray()) {}
     // The next n bytes (fewer at the end of the file), valid until the next read.
     QByteArrayView read(qint64 n) {
         if (n <= 0) return {};
@@ -114,9 +114,9 @@ exifinfo read_exifinfo(const QString& path) {
     return info;
 }
 
-exifinfo read_exifinfo(int fd) {
+exifinfo read_exifinfo(int fd, QByteArrayView head) {
     exifinfo info;
-    HeadReader f(fd);
+    HeadReader f(fd, head);
     if (f.read(2) != QByteArrayView("\xFF\xD8", 2)) return info;
     info.isjpeg = true;
     for (;;) {

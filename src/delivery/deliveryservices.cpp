@@ -82,7 +82,7 @@ tdeliveryservices default_delivery_services() {
     s.is_blank_picture = [](const QString& name) { return is_blank_picture(name); };
     s.reduce_to_pixel_count = reduce_image;
     s.shooting_date = [](const QString& path) { return get_satueibi_exif(path); };
-    s.shooting_date_fd = [](const QString& path, int fd) { return get_satueibi_exif(path, fd); };
+    s.shooting_date_fd = [](const QString& path, int fd, QByteArrayView head) { return get_satueibi_exif(path, fd, head); };
     // A DXF drawing is delivered as its Group 4 TIFF copy, made in the program's own data folder
     // (never beside the drawing); empty when the drawing cannot be read.
     s.rasterize_dxf = [](const QString& path) {
