@@ -95,7 +95,7 @@ void tphotoxml_body::shooting(const tphotoxml_record& r) {
 
 void tphotoxml_body::flush() {
     const QByteArrayView fresh = xml_.flush_lines();
-    if (options_.parseAhead) options_.parseAhead->feed(fresh.toByteArray());
+    if (options_.parseAhead) options_.parseAhead->feed(fresh);
 }
 
 void tphotoxml_body::flush_if_long() {

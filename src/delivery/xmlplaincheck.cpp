@@ -97,6 +97,7 @@ txml_plain_check::txml_plain_check(_xmlDtd* dtd, const QString& dtdFileName) : d
                     },
                     &scan);
     models_.resize(scan.elements.size());
+    raw_.resize(scan.elements.size());
     for (size_t i = 0; i < scan.elements.size(); ++i) byName_.emplace(utf8(scan.elements[i]->name), int(i));
     for (size_t i = 0; i < scan.elements.size(); ++i) {
         const xmlElementPtr e = scan.elements[i];
@@ -225,7 +226,23 @@ int txml_plain_check::element_of(std::string_view raw) {
         }
     }
     byRaw_.emplace(std::string(raw), found);
+    if (found >= 0 && raw_[size_t(found)].empty()) raw_[size_t(found)] = std::string(raw);
     return found;
+}
+
+// The element of that name among those the parent's model takes next, -1 when none is.
+int txml_plain_check::expected_element(const topen& parent, std::string_view raw) const {
+    const tmodel& m = models_[size_t(parent.element)];
+    if (m.kind != tkind::children) return -1;
+    std::uint64_t next = m.first;
+    if (parent.started) {
+        next = 0;
+        for (size_t p = 0; p < m.follow.size(); ++p)
+            if (parent.at >> p & 1) next |= m.follow[p];
+    }
+    for (size_t p = 0; p < m.element.size(); ++p)
+        if ((next >> p & 1) && m.element[p] >= 0 && raw_[size_t(m.element[p])] == raw) return m.element[p];
+    return -1;
 }
 
 // The parent's model takes the element as its next child.
@@ -327,7 +344,9 @@ bool txml_plain_check::start_tag(QByteArrayView text, qsizetype lt, qsizetype gt
     while (n < end && s[n] != ' ' && !blank(s[n])) ++n;
     if (n == p) return false;
     const qsizetype nameEnd = n;
-    const int element = element_of(std::string_view(s + p, size_t(n - p)));
+    const std::string_view name(s + p, size_t(n - p));
+    int element = open_.empty() ? -1 : expected_element(open_.back(), name);
+    if (element < 0) element = element_of(name);
     if (element < 0) return false;
     const tmodel& m = models_[size_t(element)];
     if (m.kind == tkind::unusable) return false;

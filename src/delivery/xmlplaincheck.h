@@ -67,6 +67,7 @@ private:
     bool compile(tmodel& m, const void* content, tglushkov& out);
     bool deterministic(const tmodel& m) const;
     int element_of(std::string_view raw);
+    int expected_element(const topen& parent, std::string_view raw) const;
     bool child(topen& parent, int element);
     bool ends(const topen& e) const;
     bool content_text(const char* p, const char* end);
@@ -82,6 +83,7 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     std::unordered_map<std::string, int, thash, std::equal_to<>> byRaw_;  // names as they stand in the text
+    std::vector<std::string> raw_;  // by element: its name as met in the text
     QString dtdFileName_;
     QString system_;
     int root_ = -1;

@@ -140,7 +140,7 @@ txml_parse_ahead::txml_parse_ahead(const QString& fileName, const QString& dtdPa
 
 txml_parse_ahead::~txml_parse_ahead() = default;
 
-void txml_parse_ahead::feed(const QByteArray& bytes) {
+void txml_parse_ahead::feed(QByteArrayView bytes) {
     if (bytes.isEmpty() || !d_->path.isEmpty()) return;
     d_->fed += bytes;
     if (!d_->check->failed()) d_->check->advance(d_->fed);

@@ -40,7 +40,7 @@ public:
     txml_parse_ahead(const txml_parse_ahead&) = delete;
     txml_parse_ahead& operator=(const txml_parse_ahead&) = delete;
 
-    void feed(const QByteArray& bytes);
+    void feed(QByteArrayView bytes);
     void saved_as(const QString& xmlPath);
     // The check took the parse instead of reading the file again.
     bool taken() const;
