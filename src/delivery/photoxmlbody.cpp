@@ -5,7 +5,7 @@
 namespace t4 {
 
 tphotoxml_body::tphotoxml_body(const tphotoxml_options& options, const tdeliveryservices& svc)
-    : options_(options), svc_(svc), xml_(svc.convert_zenhan) {}
+    : options_(options), svc_(svc), xml_(svc.convert_zenhan, true) {}
 
 QString tphotoxml_body::memo(const QStringList& memo, const QString& label) const {
     const QString head = label + QStringLiteral("：");
@@ -99,7 +99,7 @@ void tphotoxml_body::flush() {
 }
 
 void tphotoxml_body::flush_if_long() {
-    if (xml_.lines().size() >= 512) flush();
+    if (xml_.pending_lines() >= 512) flush();
 }
 
 void tphotoxml_body::save(const QString& path) {
