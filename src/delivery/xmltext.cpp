@@ -141,6 +141,33 @@ void txmlwriter::put(int tabs, std::initializer_list<QStringView> parts) {
     ++pending_;
 }
 
+const txmlwriter::ttags* txmlwriter::tags(const QString& name) {
+    for (const ttags& t : tags_)
+        if (t.name.constData() == name.constData() && t.name.size() == name.size()) return &t;
+    if (tags_.size() >= 64) return nullptr;
+    ttags t{name, {}, {}};
+    plat::appendCp932(t.open, u'<' + name + u'>');
+    plat::appendCp932(t.close, QStringLiteral("</") + name + u'>');
+    tags_.push_back(std::move(t));
+    return &tags_.back();
+}
+
+void txmlwriter::put_tagged(int tabs, const QByteArray& open, QStringView text, const QByteArray& close) {
+    tabs = std::max(tabs, 0);
+    const qsizetype at = flushed_.size();
+    flushed_.resize(at + tabs + open.size() + 2 * text.size() + close.size() + 2);
+    char* o = flushed_.data() + at;
+    for (int i = 0; i < tabs; ++i) *o++ = '\t';
+    o = std::copy(open.begin(), open.end(), o);
+    bool ok = true;
+    o = plat::encodeCp932(o, text, &ok);
+    o = std::copy(close.begin(), close.end(), o);
+    *o++ = '\r';
+    *o++ = '\n';
+    flushed_.resize(o - flushed_.constData());
+    ++pending_;
+}
+
 void txmlwriter::raw(int tabs, const QString& text) { put(tabs, {text}); }
 
 void txmlwriter::empty_line() {
@@ -148,12 +175,19 @@ void txmlwriter::empty_line() {
     else lines_ << QString();
 }
 
-void txmlwriter::open(int tabs, const QString& name) { put(tabs, {u"<", name, u">"}); }
+void txmlwriter::open(int tabs, const QString& name) {
+    if (const ttags* t = direct_ ? tags(name) : nullptr) return put_tagged(tabs, t->open, {}, {});
+    put(tabs, {u"<", name, u">"});
+}
 
-void txmlwriter::close(int tabs, const QString& name) { put(tabs, {u"</", name, u">"}); }
+void txmlwriter::close(int tabs, const QString& name) {
+    if (const ttags* t = direct_ ? tags(name) : nullptr) return put_tagged(tabs, t->close, {}, {});
+    put(tabs, {u"</", name, u">"});
+}
 
 void txmlwriter::element(int tabs, const QString& name, const QString& value) {
     const QString text = xml_escape(value);
+    if (const ttags* t = direct_ ? tags(name) : nullptr) return put_tagged(tabs, t->open, text, t->close);
     put(tabs, {u"<", name, u">", text, u"</", name, u">"});
 }
 

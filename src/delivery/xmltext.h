@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 namespace t4 {
 
@@ -76,6 +77,13 @@ public:
 
 private:
     void put(int tabs, std::initializer_list<QStringView> parts);
+    // A direct writer's tags of an element name, encoded once.
+    struct ttags {
+        QString name;  // held, so that a string sharing its data is this name
+        QByteArray open, close;
+    };
+    const ttags* tags(const QString& name);
+    void put_tagged(int tabs, const QByteArray& open, QStringView text, const QByteArray& close);
 
     ttextconv zenhan_;
     const bool direct_;
@@ -83,6 +91,7 @@ private:
     QByteArray flushed_;
     qsizetype flushedTo_ = 0;  // flushed_ up to here was handed out by flush_lines
     qsizetype pending_ = 0;    // lines of a direct writer since then
+    std::vector<ttags> tags_;
 };
 
 // Writes lines to a file as the writers do (CP932, CR LF, replaced whole); raises on failure.

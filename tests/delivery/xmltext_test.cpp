@@ -144,6 +144,11 @@ TEST(XmlText, DirectWriterGivesTheBytesOfTheLineWriter) {
         w.empty_line();
         w.write_list_elements(3, QStringLiteral("工種区分予備"), QStringLiteral("一") + kListSeparator + QStringLiteral("二") + kListSeparator);
         flushAt(2);
+        // Names met again, and names made anew each time (of one length).
+        for (int k = 0; k < 3; ++k) {
+            w.element(2, QStringLiteral("代表写真"), QString::number(k));
+            w.element(2, QStringLiteral("予備") + QString::number(k), QStringLiteral("値"));
+        }
         w.close(1, QStringLiteral("写真情報"));
         w.software_maker_trailer(1, kDefaultVersionLabel);
         w.raw(0, QStringLiteral("</photodata>"));
