@@ -2,6 +2,7 @@
 
 #include "delivery/sjisdecode.h"
 
+#include <bit>
 #include <cstring>
 
 #include <libxml/hash.h>
@@ -230,18 +231,29 @@ int txml_plain_check::element_of(std::string_view raw) {
     return found;
 }
 
-// The element of that name among those the parent's model takes next, -1 when none is.
-int txml_plain_check::expected_element(const topen& parent, std::string_view raw) const {
+// Positions a children model may go to after those in at.
+std::uint64_t txml_plain_check::follow(const tmodel& m, std::uint64_t at) {
+    if (std::has_single_bit(at)) return m.follow[size_t(std::countr_zero(at))];
+    std::uint64_t next = 0;
+    for (; at; at &= at - 1) next |= m.follow[size_t(std::countr_zero(at))];
+    return next;
+}
+
+// The element named raw as the parent's next child, its model moved on; -1 when the name is
+// not one met before among those the model takes next.
+int txml_plain_check::expected_child(topen& parent, std::string_view raw) const {
     const tmodel& m = models_[size_t(parent.element)];
     if (m.kind != tkind::children) return -1;
-    std::uint64_t next = m.first;
-    if (parent.started) {
-        next = 0;
-        for (size_t p = 0; p < m.follow.size(); ++p)
-            if (parent.at >> p & 1) next |= m.follow[p];
+    for (std::uint64_t next = parent.started ? follow(m, parent.at) : m.first; next; next &= next - 1) {
+        const int p = std::countr_zero(next);
+        const int e = m.element[size_t(p)];
+        if (e >= 0 && raw_[size_t(e)] == raw) {
+            // A deterministic model goes to one position only.
+            parent.at = std::uint64_t(1) << p;
+            parent.started = true;
+            return e;
+        }
     }
-    for (size_t p = 0; p < m.element.size(); ++p)
-        if ((next >> p & 1) && m.element[p] >= 0 && raw_[size_t(m.element[p])] == raw) return m.element[p];
     return -1;
 }
 
@@ -255,16 +267,9 @@ bool txml_plain_check::child(topen& parent, int element) {
             if (e == element) return true;
         return false;
     case tkind::children: {
-        std::uint64_t next = 0;
-        if (!parent.started) {
-            next = m.first;
-        } else {
-            for (size_t p = 0; p < m.follow.size(); ++p)
-                if (parent.at >> p & 1) next |= m.follow[p];
-        }
         std::uint64_t to = 0;
-        for (size_t p = 0; p < m.element.size(); ++p)
-            if ((next >> p & 1) && m.element[p] == element) to |= std::uint64_t(1) << p;
+        for (std::uint64_t next = parent.started ? follow(m, parent.at) : m.first; next; next &= next - 1)
+            if (m.element[size_t(std::countr_zero(next))] == element) to |= next & -next;
         parent.at = to;
         parent.started = true;
         return to != 0;
@@ -345,16 +350,14 @@ bool txml_plain_check::start_tag(QByteArrayView text, qsizetype lt, qsizetype gt
     if (n == p) return false;
     const qsizetype nameEnd = n;
     const std::string_view name(s + p, size_t(n - p));
-    int element = open_.empty() ? -1 : expected_element(open_.back(), name);
-    if (element < 0) element = element_of(name);
-    if (element < 0) return false;
+    int element = open_.empty() ? -1 : expected_child(open_.back(), name);
+    if (element < 0) {
+        element = element_of(name);
+        if (element < 0) return false;
+        if (open_.empty() ? element != root_ : !child(open_.back(), element)) return false;
+    }
     const tmodel& m = models_[size_t(element)];
     if (m.kind == tkind::unusable) return false;
-    if (open_.empty()) {
-        if (element != root_) return false;
-    } else if (!child(open_.back(), element)) {
-        return false;
-    }
     std::uint64_t given = 0;
     while (n < end) {
         if (s[n] != ' ') return false;

@@ -67,7 +67,8 @@ private:
     bool compile(tmodel& m, const void* content, tglushkov& out);
     bool deterministic(const tmodel& m) const;
     int element_of(std::string_view raw);
-    int expected_element(const topen& parent, std::string_view raw) const;
+    static std::uint64_t follow(const tmodel& m, std::uint64_t at);
+    int expected_child(topen& parent, std::string_view raw) const;
     bool child(topen& parent, int element);
     bool ends(const topen& e) const;
     bool content_text(const char* p, const char* end);
