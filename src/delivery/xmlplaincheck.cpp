@@ -338,6 +338,16 @@ bool txml_plain_check::document_type(QByteArrayView text, qsizetype lt, qsizetyp
     return root_ >= 0;
 }
 
+// <?xml-stylesheet data?> outside the root, its data printable ASCII: the one instruction the
+// writers give.
+bool txml_plain_check::instruction(QByteArrayView text, qsizetype lt, qsizetype gt) {
+    const QByteArrayView t = text.sliced(lt, gt + 1 - lt);
+    if (!t.startsWith("<?xml-stylesheet ") || !t.endsWith("?>")) return false;
+    for (const char c : t.sliced(17, t.size() - 19))
+        if (c < ' ' || c > '~') return false;
+    return true;
+}
+
 // <name>, <name/> or with attributes name="value" each after one space.
 bool txml_plain_check::start_tag(QByteArrayView text, qsizetype lt, qsizetype gt) {
     const char* const s = text.data();
@@ -427,14 +437,18 @@ void txml_plain_check::advance(QByteArrayView text) {
         case tphase::after: {
             while (pos_ < size && blank(s[pos_])) ++pos_;
             if (pos_ == size) return;
-            if (s[pos_] != '<' || phase_ == tphase::after) return fail();
+            if (s[pos_] != '<') return fail();
             const char* gt = static_cast<const char*>(std::memchr(s + pos_, '>', size_t(size - pos_)));
             if (!gt) return;
             const qsizetype at = gt - s;
-            if (phase_ == tphase::beforeType) {
+            if (s[pos_ + 1] == '?') {
+                if (!instruction(text, pos_, at)) return fail();
+            } else if (phase_ == tphase::after) {
+                return fail();
+            } else if (phase_ == tphase::beforeType) {
                 if (!document_type(text, pos_, at)) return fail();
                 phase_ = tphase::beforeRoot;
-            } else if (s[pos_ + 1] == '!' || s[pos_ + 1] == '?' || s[pos_ + 1] == '/' || !start_tag(text, pos_, at)) {
+            } else if (s[pos_ + 1] == '!' || s[pos_ + 1] == '/' || !start_tag(text, pos_, at)) {
                 return fail();
             }
             pos_ = at + 1;

@@ -1,8 +1,9 @@
 // A quick check of a Shift_JIS document in the plain form the delivery writers give it against
 // the content models of its DTD, compiled once. It says only "well-formed and valid" or "look
-// again": whatever it does not know for sure (comments, processing instructions, CDATA, an
-// internal subset, attributes other than CDATA, a model it cannot compile, any fault) fails it,
-// and the caller then parses the file with libxml2, whose messages are the ones shown.
+// again": whatever it does not know for sure (comments, processing instructions but the
+// stylesheet's, CDATA, an internal subset, attributes other than CDATA, a model it cannot
+// compile, any fault) fails it, and the caller then parses the file with libxml2, whose
+// messages are the ones shown.
 #pragma once
 
 #include <QByteArray>
@@ -75,6 +76,7 @@ private:
     bool tag(QByteArrayView text, qsizetype lt, qsizetype gt);
     bool start_tag(QByteArrayView text, qsizetype lt, qsizetype gt);
     bool document_type(QByteArrayView text, qsizetype lt, qsizetype gt);
+    bool instruction(QByteArrayView text, qsizetype lt, qsizetype gt);
     void fail() { phase_ = tphase::failed; }
 
     std::vector<tmodel> models_;

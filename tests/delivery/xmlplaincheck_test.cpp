@@ -91,6 +91,11 @@ TEST(XmlPlainCheck, PassesOnlyWhatLibxml2Passes) {
         {"valid", valid, true, true},
         {"valid, lines ended by LF", lfOnly, true, true},
         {"fixed attribute left out", replaced(valid, "<photodata DTD_version=\"05\">", "<photodata>"), true, true},
+        {"stylesheet instruction", replaced(valid, "<photodata DTD", sj("<?xml-stylesheet type=\"text/xsl\" href=\"PHOTO05.XSL\" ?>\r\n<photodata DTD")), true, true},
+        {"stylesheet instruction after the root", valid + sj("<?xml-stylesheet href=\"a.xsl\"?>\r\n"), true, true},
+        {"instruction of another target", replaced(valid, "<photodata DTD", sj("<?other x?><photodata DTD")), false, true},
+        {"second declaration", replaced(valid, "<photodata DTD", sj("<?xml version=\"1.0\"?><photodata DTD")), false, false},
+        {"instruction not closed", replaced(valid, "<photodata DTD", sj("<?xml-stylesheet a><photodata DTD")), false, false},
         {"comment", replaced(valid, "<代表写真>", sj("<!-- c --><代表写真>")), false, true},
         {"processing instruction", replaced(valid, "<代表写真>", sj("<?pi x?><代表写真>")), false, true},
         {"CDATA section", replaced(valid, "<工種>護岸]]</工種>", sj("<工種><![CDATA[a<b]]></工種>")), false, true},
@@ -192,7 +197,8 @@ TEST(XmlPlainCheck, PassesNoDamagedFileLibxml2Refuses) {
     const QByteArray valid = valid_photo_xml();
     const QByteArray pieces[] = {"<", ">", "/", "&", ";", "\"", "]]>", " ", "\r\n", "\x81", "\xA0", "\x82\xA0",
                                  "&#x0;", "<!--", "=", sj("</写真情報>"), sj("<代表写真>"), sj("<撮影箇所>"),
-                                 sj("</撮影箇所>"), sj("<付加情報>"), "<photodata>", "DTD_version=\"05\""};
+                                 sj("</撮影箇所>"), sj("<付加情報>"), "<photodata>", "DTD_version=\"05\"",
+                                 "<?xml-stylesheet href=\"a.xsl\"?>", "?>", "<?"};
     std::mt19937 random(48);
     int taken = 0;
     for (int i = 0; i < 600; ++i) {
