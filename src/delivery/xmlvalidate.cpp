@@ -228,12 +228,12 @@ QList<txml_problem> validate_xml_file(const QString& xmlPath, const QString& dtd
 QList<txml_problem> validate_disk_folder(const QString& diskFolder, txml_parse_ahead* ahead) {
     QList<txml_problem> out;
     const QDir disk(diskFolder);
-    // Files named *.xml or *.XML, without the pattern matching of a name filter.
+    // Files named *.xml in any case, as the name filter matched them, without compiling one.
     auto xmls = [](const QDir& d) {
         QFileInfoList found = d.entryInfoList(QDir::Files, QDir::Name);
         found.removeIf([](const QFileInfo& fi) {
             const QString name = fi.fileName();
-            return !name.endsWith(QLatin1String(".xml")) && !name.endsWith(QLatin1String(".XML"));
+            return !name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive);
         });
         return found;
     };
