@@ -106,7 +106,10 @@ struct txml_parse_ahead::tstate {
     std::optional<txml_plain_check> check;
     bool taken = false;       // the check took the quick check's verdict
 
-    tstate(QByteArray fileName, QString dtd) : name(std::move(fileName)), dtdPath(std::move(dtd)) {
+    tstate(QByteArray fileName, QString dtd) : name(std::move(fileName)), dtdPath(std::move(dtd)) {}
+
+    // The DTD read and its models compiled when the first bytes come.
+    void start() {
         bool ok = false;
         dtdBytes = read_all(dtdPath, &ok);
         int problems = 0;
@@ -123,7 +126,7 @@ struct txml_parse_ahead::tstate {
     // True when exactly these bytes were fed and found well-formed and valid against the DTD
     // that the file at xmlPath names, as it lies beside the file now.
     bool valid_as(const QByteArray& bytes, const QString& xmlPath) {
-        if (bytes != fed || !check->finish(fed)) return false;
+        if (!check || bytes != fed || !check->finish(fed)) return false;
         const QString besideDtd =
             plat::findPathCaseInsensitive(QFileInfo(xmlPath).absolutePath() + QStringLiteral("/") + check->system_id());
         bool ok = false;
@@ -143,6 +146,7 @@ txml_parse_ahead::~txml_parse_ahead() = default;
 void txml_parse_ahead::feed(QByteArrayView bytes) {
     if (bytes.isEmpty() || !d_->path.isEmpty()) return;
     d_->fed += bytes;
+    if (!d_->check) d_->start();
     if (!d_->check->failed()) d_->check->advance(d_->fed);
 }
 
