@@ -50,6 +50,13 @@ QString hyphen_date(const QDate& d) {
     if (!d.isValid()) return {};
     int year = 0, month = 0, day = 0;
     d.getDate(&year, &month, &day);
+    if (year >= 1000 && year <= 9999) {
+        const char16_t text[] = {char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10),
+                                 char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10), u'-',
+                                 char16_t(u'0' + month / 10), char16_t(u'0' + month % 10), u'-',
+                                 char16_t(u'0' + day / 10), char16_t(u'0' + day % 10)};
+        return QString(reinterpret_cast<const QChar*>(text), 10);
+    }
     QString s = QString::number(year).rightJustified(4, QLatin1Char(' '));
     const QChar digits[] = {QLatin1Char('-'), QLatin1Char(char('0' + month / 10)), QLatin1Char(char('0' + month % 10)),
                             QLatin1Char('-'), QLatin1Char(char('0' + day / 10)), QLatin1Char(char('0' + day % 10))};

@@ -39,6 +39,9 @@ TEST(XmlText, HyphenDatesPadTheYearWithBlanks) {
     EXPECT_EQ(hyphen_date(QDate(2008, 6, 1)), "2008-06-01");
     EXPECT_EQ(hyphen_date(QDate(2019, 12, 31)), "2019-12-31");
     EXPECT_EQ(hyphen_date(QDate(987, 10, 9)), " 987-10-09");
+    EXPECT_EQ(hyphen_date(QDate(1000, 1, 1)), "1000-01-01");
+    EXPECT_EQ(hyphen_date(QDate(9999, 12, 31)), "9999-12-31");
+    EXPECT_EQ(hyphen_date(QDate(10000, 1, 2)), "10000-01-02");
     EXPECT_EQ(hyphen_date(QDate()), "");
 }
 
