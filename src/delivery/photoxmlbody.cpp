@@ -8,6 +8,7 @@ tphotoxml_body::tphotoxml_body(const tphotoxml_options& options, const tdelivery
     : options_(options), svc_(svc), xml_(svc.convert_zenhan, true) {}
 
 QString tphotoxml_body::memo(const QStringList& memo, const QString& label) const {
+    if (memo.isEmpty()) return {};
     const QString head = label + QStringLiteral("：");
     QString value;
     for (const QString& line : memo) {
