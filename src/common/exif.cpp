@@ -72,13 +72,14 @@ private:
 // segments are not read, and reads past the end come back short, as they would from a file.
 class HeadReader {
 public:
-    explicit HeadReader(int fd) : fd_(fd) {}
+    // head: the file's first bytes when already read; looked at in place.
+    HeadReader(int fd, QByteArrayView head) : fd_(fd), bytes_(head) {}
     // The next n bytes (fewer at the end of the file), valid until the next read.
     QByteArrayView read(qint64 n) {
         if (n <= 0) return {};
-        if (pos_ < base_ || pos_ + n > base_ + buf_.size()) load(n);
-        const qsizetype from = std::min<qsizetype>(pos_ - base_, buf_.size());
-        const QByteArrayView out = QByteArrayView(buf_).sliced(from, std::min<qsizetype>(n, buf_.size() - from));
+        if (pos_ < base_ || pos_ + n > base_ + bytes_.size()) load(n);
+        const qsizetype from = std::min<qsizetype>(pos_ - base_, bytes_.size());
+        const QByteArrayView out = bytes_.sliced(from, std::min<qsizetype>(n, bytes_.size() - from));
         pos_ += out.size();
         return out;
     }
@@ -98,9 +99,11 @@ private:
             have += got;
         }
         buf_.resize(have);
+        bytes_ = buf_;
     }
     int fd_;
     QByteArray buf_;
+    QByteArrayView bytes_;  // from base_ on: the head given, or buf_
     qint64 base_ = 0, pos_ = 0;
 };
 
@@ -114,9 +117,9 @@ exifinfo read_exifinfo(const QString& path) {
     return info;
 }
 
-exifinfo read_exifinfo(int fd) {
+exifinfo read_exifinfo(int fd, QByteArrayView head) {
     exifinfo info;
-    HeadReader f(fd);
+    HeadReader f(fd, head);
     if (f.read(2) != QByteArrayView("\xFF\xD8", 2)) return info;
     info.isjpeg = true;
     for (;;) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -15,8 +16,9 @@ struct exifinfo {
 };
 
 exifinfo read_exifinfo(const QString& path);
-// The same from an open file, read from its start; the handle's position is left alone.
-exifinfo read_exifinfo(int fd);
+// The same from an open file, read from its start; the handle's position is left alone. head:
+// the file's first bytes when they have been read already (read again only past them).
+exifinfo read_exifinfo(int fd, QByteArrayView head = {});
 
 // The JPEG bytes of the file's EXIF thumbnail (libexif); empty when there is none.
 QByteArray exif_thumbnail_bytes(const QString& path);

@@ -38,6 +38,7 @@ QString trim_spaces(const QString& text) {
         qsizetype first = 0;
         while (first < text.size() && isBlank(text[first])) ++first;
         if (first == text.size()) return QString();
+        if (first == 0 && text.size() <= 1000 && !isBlank(text.back())) return text;
         QString kept = text.mid(first, 1000);
         qsizetype n = kept.size();
         while (n > 0 && isBlank(kept[n - 1])) --n;

@@ -78,9 +78,10 @@ const char16_t* const kMemoLabels[] = {u"工種区分予備", u"付加情報予�
                                        u"付加情報予備(参考図3)", u"付加情報予備(参考図4)", u"付加情報予備(参考図5)",
                                        u"請負者説明文"};
 
-// Every value of a photo record that goes into PHOTO.XML, with its item name.
-template <class F>
-void for_each_photo_value(tphotoxml_record& r, F f) {
+// Every value of a photo record that goes into PHOTO.XML, with its item name; values of a
+// record given as const are handed out as const.
+template <class R, class F>
+void for_each_photo_value(R& r, F f) {
     f(QStringLiteral("写真ファイル日本語名"), r.nihongofilename);
     f(QStringLiteral("写真-大分類"), r.daibunrui);
     f(QStringLiteral("写真区分"), r.kubun);
@@ -94,7 +95,7 @@ void for_each_photo_value(tphotoxml_record& r, F f) {
         f(QStringLiteral("参考図%1日本語名").arg(k + 1), r.sankouzunihongofilenamelist[k]);
     for (int k = 0; k < r.sankouzutitlelist.size(); ++k)
         f(QStringLiteral("参考図%1タイトル").arg(k + 1), r.sankouzutitlelist[k]);
-    for (QString& line : r.othersmemolist) {
+    for (auto& line : r.othersmemolist) {
         for (const char16_t* label : kMemoLabels) {
             const QString head = QString::fromUtf16(label) + QStringLiteral("：");
             if (line.trimmed().startsWith(head)) f(QString::fromUtf16(label), line);
@@ -208,8 +209,7 @@ std::vector<tchar_finding> find_platform_chars(const tdelivery_content& c, const
         if (!chars.isEmpty()) out.push_back({indexFile, name, chars});
     });
     for_each_delivered_photo(c, svc, [&](int no, const tphotoxml_record& r) {
-        tphotoxml_record copy = r;
-        for_each_photo_value(copy, [&](const QString& name, QString& v) {
+        for_each_photo_value(r, [&](const QString& name, const QString& v) {
             const QStringList chars = find_platform_dependent_chars(v);
             if (!chars.isEmpty()) out.push_back({photo_file(), photo_label(no) + name, chars});
         });

@@ -50,6 +50,13 @@ QString hyphen_date(const QDate& d) {
     if (!d.isValid()) return {};
     int year = 0, month = 0, day = 0;
     d.getDate(&year, &month, &day);
+    if (year >= 1000 && year <= 9999) {
+        const char16_t text[] = {char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10),
+                                 char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10), u'-',
+                                 char16_t(u'0' + month / 10), char16_t(u'0' + month % 10), u'-',
+                                 char16_t(u'0' + day / 10), char16_t(u'0' + day % 10)};
+        return QString(reinterpret_cast<const QChar*>(text), 10);
+    }
     QString s = QString::number(year).rightJustified(4, QLatin1Char(' '));
     const QChar digits[] = {QLatin1Char('-'), QLatin1Char(char('0' + month / 10)), QLatin1Char(char('0' + month % 10)),
                             QLatin1Char('-'), QLatin1Char(char('0' + day / 10)), QLatin1Char(char('0' + day % 10))};
@@ -82,7 +89,7 @@ tdeliveryservices default_delivery_services() {
     s.is_blank_picture = [](const QString& name) { return is_blank_picture(name); };
     s.reduce_to_pixel_count = reduce_image;
     s.shooting_date = [](const QString& path) { return get_satueibi_exif(path); };
-    s.shooting_date_fd = [](const QString& path, int fd) { return get_satueibi_exif(path, fd); };
+    s.shooting_date_fd = [](const QString& path, int fd, QByteArrayView head) { return get_satueibi_exif(path, fd, head); };
     // A DXF drawing is delivered as its Group 4 TIFF copy, made in the program's own data folder
     // (never beside the drawing); empty when the drawing cannot be read.
     s.rasterize_dxf = [](const QString& path) {

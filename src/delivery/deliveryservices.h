@@ -27,10 +27,10 @@ struct tdeliveryservices {
     std::function<bool(const QString& source, const QString& target, double pixels10k)> reduce_to_pixel_count;
     // Shooting date of a photo: EXIF DateTimeOriginal first, else the file's date.
     std::function<QDateTime(const QString&)> shooting_date;
-    // The same from an open handle of the photo at path (read from its start, position kept);
-    // when unset, shooting_date is asked with the path. For photos delivered as they are, both
-    // are asked on the copy threads, several at once.
-    std::function<QDateTime(const QString& path, int fd)> shooting_date_fd;
+    // The same from an open handle of the photo at path (read from its start, position kept),
+    // given the file's first bytes already read from it (head, possibly all of it); when unset,
+    // shooting_date is asked with the path.
+    std::function<QDateTime(const QString& path, int fd, QByteArrayView head)> shooting_date_fd;
     // The usable path of a document's linked file (its own place or its copy among the imported
     // files); empty when neither exists.
     std::function<QString(const QString&)> resolve_linkedfile;

@@ -6,12 +6,13 @@
 
 namespace t4 {
 
-timagekind image_kind(const tsource_file& file) {
-    const QByteArray head = file.head(4);
+timagekind head_kind(QByteArrayView head) {
     if (head.startsWith("\xFF\xD8\xFF")) return timagekind::jpeg;
-    if (head == QByteArray("II*\0", 4) || head == QByteArray("MM\0*", 4)) return timagekind::tiff;
+    if (head.startsWith(QByteArrayView("II*\0", 4)) || head.startsWith(QByteArrayView("MM\0*", 4))) return timagekind::tiff;
     return timagekind::other;
 }
+
+timagekind image_kind(const tsource_file& file) { return head_kind(file.head(4)); }
 
 timagekind image_kind(const QString& path) { return image_kind(tsource_file(path)); }
 
@@ -22,12 +23,16 @@ int photo_copy_threads(int asked) {
 
 namespace {
 
+constexpr int kHeadBytes = 4096;
+
 void open_photo(tphoto_io& p, const tdeliveryservices& svc) {
     try {
         p.file.emplace(p.source);
-        p.kind = image_kind(*p.file);
+        // One read gives the kind and, in most photos, the EXIF block.
+        const QByteArray head = p.file->head(kHeadBytes);
+        p.kind = head_kind(head);
         if (p.kind == timagekind::jpeg) {
-            if (svc.shooting_date_fd) p.shot = svc.shooting_date_fd(p.source, p.file->handle());
+            if (svc.shooting_date_fd) p.shot = svc.shooting_date_fd(p.source, p.file->handle(), head);
             else if (svc.shooting_date) p.shot = svc.shooting_date(p.source);
         }
     } catch (...) {

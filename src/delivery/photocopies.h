@@ -28,6 +28,8 @@ namespace t4 {
 
 // What a file holds, by its first bytes (names may say otherwise).
 enum class timagekind { jpeg, tiff, other };
+// By the first bytes of a file.
+timagekind head_kind(QByteArrayView head);
 timagekind image_kind(const tsource_file& file);
 timagekind image_kind(const QString& path);
 

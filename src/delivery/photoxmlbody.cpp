@@ -5,9 +5,10 @@
 namespace t4 {
 
 tphotoxml_body::tphotoxml_body(const tphotoxml_options& options, const tdeliveryservices& svc)
-    : options_(options), svc_(svc), xml_(svc.convert_zenhan) {}
+    : options_(options), svc_(svc), xml_(svc.convert_zenhan, true) {}
 
 QString tphotoxml_body::memo(const QStringList& memo, const QString& label) const {
+    if (memo.isEmpty()) return {};
     const QString head = label + QStringLiteral("：");
     QString value;
     for (const QString& line : memo) {
@@ -95,11 +96,11 @@ void tphotoxml_body::shooting(const tphotoxml_record& r) {
 
 void tphotoxml_body::flush() {
     const QByteArrayView fresh = xml_.flush_lines();
-    if (options_.parseAhead) options_.parseAhead->feed(fresh.toByteArray());
+    if (options_.parseAhead) options_.parseAhead->feed(fresh);
 }
 
 void tphotoxml_body::flush_if_long() {
-    if (xml_.lines().size() >= 512) flush();
+    if (xml_.pending_lines() >= 512) flush();
 }
 
 void tphotoxml_body::save(const QString& path) {

@@ -41,9 +41,9 @@ const std::vector<char16_t>& units() {
     return table;
 }
 
-bool is_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 }  // namespace
+
+const char16_t* sjis_units() { return units().data(); }
 
 int sjis_to_utf8(unsigned char* out, int* outlen, const unsigned char* in, int* inlen) {
     const char16_t* t = units().data();
@@ -61,7 +61,7 @@ int sjis_to_utf8(unsigned char* out, int* outlen, const unsigned char* in, int* 
             ++p;
             continue;
         }
-        const bool pair = is_lead(b);
+        const bool pair = sjis_lead(b);
         if (pair && p + 1 == pEnd) break;  // the rest comes with the next bytes
         const char16_t u = pair ? t[b << 8 | p[1]] : t[b];
         if (!u) {

@@ -10,4 +10,10 @@ namespace t4 {
 // sequence Shift_JIS does not define (the bytes before it decoded).
 int sjis_to_utf8(unsigned char* out, int* outlen, const unsigned char* in, int* inlen);
 
+// The character of each one-byte (index < 0x100) and two-byte (lead << 8 | trail) sequence the
+// reader reads, 0 where it refuses the bytes; 0x10000 entries.
+const char16_t* sjis_units();
+// A byte that starts a two-byte sequence.
+inline bool sjis_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
 }  // namespace t4

@@ -115,29 +115,80 @@ private:
 
 }  // namespace
 
-void txmlwriter::raw(int tabs, const QString& text) {
-    tline line(tabs, text.size());
-    line << text;
-    lines_.append(line.take());
+// A line of these parts after the tabs: kept as a string, or in a direct writer encoded at once
+// into the file's bytes, character by character as the whole line would be.
+void txmlwriter::put(int tabs, std::initializer_list<QStringView> parts) {
+    tabs = std::max(tabs, 0);
+    if (!direct_) {
+        qsizetype more = 0;
+        for (const QStringView p : parts) more += p.size();
+        tline line(tabs, more);
+        for (const QStringView p : parts) line << p;
+        lines_.append(line.take());
+        return;
+    }
+    qsizetype most = tabs + 2;
+    for (const QStringView p : parts) most += 2 * p.size();
+    const qsizetype at = flushed_.size();
+    flushed_.resize(at + most);
+    char* o = flushed_.data() + at;
+    for (int i = 0; i < tabs; ++i) *o++ = '\t';
+    bool ok = true;  // a character without a form is written as '?', as toCp932 does
+    for (const QStringView p : parts) o = plat::encodeCp932(o, p, &ok);
+    *o++ = '\r';
+    *o++ = '\n';
+    flushed_.resize(o - flushed_.constData());
+    ++pending_;
+}
+
+const txmlwriter::ttags* txmlwriter::tags(const QString& name) {
+    for (const ttags& t : tags_)
+        if (t.name.constData() == name.constData() && t.name.size() == name.size()) return &t;
+    if (tags_.size() >= 64) return nullptr;
+    ttags t{name, {}, {}};
+    plat::appendCp932(t.open, u'<' + name + u'>');
+    plat::appendCp932(t.close, QStringLiteral("</") + name + u'>');
+    tags_.push_back(std::move(t));
+    return &tags_.back();
+}
+
+void txmlwriter::put_tagged(int tabs, const QByteArray& open, QStringView text, const QByteArray& close) {
+    tabs = std::max(tabs, 0);
+    const qsizetype at = flushed_.size();
+    flushed_.resize(at + tabs + open.size() + 2 * text.size() + close.size() + 2);
+    char* o = flushed_.data() + at;
+    for (int i = 0; i < tabs; ++i) *o++ = '\t';
+    o = std::copy(open.begin(), open.end(), o);
+    bool ok = true;
+    o = plat::encodeCp932(o, text, &ok);
+    o = std::copy(close.begin(), close.end(), o);
+    *o++ = '\r';
+    *o++ = '\n';
+    flushed_.resize(o - flushed_.constData());
+    ++pending_;
+}
+
+void txmlwriter::raw(int tabs, const QString& text) { put(tabs, {text}); }
+
+void txmlwriter::empty_line() {
+    if (direct_) put(0, {});
+    else lines_ << QString();
 }
 
 void txmlwriter::open(int tabs, const QString& name) {
-    tline line(tabs, name.size() + 2);
-    line << '<' << name << '>';
-    lines_.append(line.take());
+    if (const ttags* t = direct_ ? tags(name) : nullptr) return put_tagged(tabs, t->open, {}, {});
+    put(tabs, {u"<", name, u">"});
 }
 
 void txmlwriter::close(int tabs, const QString& name) {
-    tline line(tabs, name.size() + 3);
-    line << '<' << '/' << name << '>';
-    lines_.append(line.take());
+    if (const ttags* t = direct_ ? tags(name) : nullptr) return put_tagged(tabs, t->close, {}, {});
+    put(tabs, {u"</", name, u">"});
 }
 
 void txmlwriter::element(int tabs, const QString& name, const QString& value) {
     const QString text = xml_escape(value);
-    tline line(tabs, 2 * name.size() + text.size() + 5);
-    line << '<' << name << '>' << text << '<' << '/' << name << '>';
-    lines_.append(line.take());
+    if (const ttags* t = direct_ ? tags(name) : nullptr) return put_tagged(tabs, t->open, text, t->close);
+    put(tabs, {u"<", name, u">", text, u"</", name, u">"});
 }
 
 void txmlwriter::write_list_elements(int tabs, const QString& name, const QString& value) {
@@ -191,9 +242,11 @@ void write_xml_bytes(const QString& path, const QByteArray& bytes) {
 }  // namespace
 
 QByteArrayView txmlwriter::flush_lines() {
-    const qsizetype from = flushed_.size();
     append_lines(flushed_, lines_);
     lines_.clear();
+    const qsizetype from = flushedTo_;
+    flushedTo_ = flushed_.size();
+    pending_ = 0;
     return QByteArrayView(flushed_).sliced(from);
 }
 

@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 namespace t4 {
 
@@ -31,11 +33,13 @@ inline const QString kDefaultVersionLabel = QStringLiteral("3.69      -20190326"
 // One XML file being composed. Lines are kept in memory and written whole at save().
 class txmlwriter {
 public:
-    explicit txmlwriter(ttextconv zenhan = {}) : zenhan_(std::move(zenhan)) {}
+    // direct: each line is turned into the file's bytes as it is written (lines() stays empty),
+    // for a long file written once.
+    explicit txmlwriter(ttextconv zenhan = {}, bool direct = false) : zenhan_(std::move(zenhan)), direct_(direct) {}
 
     // A raw line (markup already formed), with n leading tabs.
     void raw(int tabs, const QString& text);
-    void empty_line() { lines_ << QString(); }
+    void empty_line();
     void open(int tabs, const QString& name);
     void close(int tabs, const QString& name);
     // <name>value</name> on one line; the value is escaped, not converted.
@@ -59,6 +63,8 @@ public:
     // The lines not yet turned into bytes by flush_lines.
     const QStringList& lines() const { return lines_; }
     QStringList& lines() { return lines_; }
+    // Lines written since the last flush_lines, in either form.
+    qsizetype pending_lines() const { return direct_ ? pending_ : lines_.size(); }
 
     // Turns the lines so far into the file's bytes (CP932, CR LF) and drops them, so a long
     // file is not held as one string per line. Returns the bytes just made; valid until the
@@ -70,9 +76,22 @@ public:
     void save(const QString& path) const;
 
 private:
+    void put(int tabs, std::initializer_list<QStringView> parts);
+    // A direct writer's tags of an element name, encoded once.
+    struct ttags {
+        QString name;  // held, so that a string sharing its data is this name
+        QByteArray open, close;
+    };
+    const ttags* tags(const QString& name);
+    void put_tagged(int tabs, const QByteArray& open, QStringView text, const QByteArray& close);
+
     ttextconv zenhan_;
+    const bool direct_;
     QStringList lines_;
     QByteArray flushed_;
+    qsizetype flushedTo_ = 0;  // flushed_ up to here was handed out by flush_lines
+    qsizetype pending_ = 0;    // lines of a direct writer since then
+    std::vector<ttags> tags_;
 };
 
 // Writes lines to a file as the writers do (CP932, CR LF, replaced whole); raises on failure.

@@ -1,7 +1,6 @@
 #include "delivery/xmlvalidate.h"
 
-#include "delivery/jobthreads.h"
-#include "delivery/sjisdecode.h"
+#include "delivery/xmlplaincheck.h"
 
 #include "platform/cp932.h"
 #include "platform/pathutil.h"
@@ -10,13 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
+#include <optional>
 #include <utility>
-#include <vector>
 
-#include <libxml/encoding.h>
 #include <libxml/parser.h>
-#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/valid.h>
 #include <libxml/xmlerror.h>
@@ -97,169 +93,42 @@ xmlDtdPtr load_dtd(const QString& dtdPath, QString* why) {
 
 void count_error(void* data, xmlErrorPtr) { ++*static_cast<int*>(data); }
 
-// The declaration the delivery writers give their Shift_JIS files.
-const QByteArray kShiftJisDeclaration = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>");
-
-// Shift_JIS read from a table built once instead of through the C library's converter, which
-// reads the same characters (a test holds them equal) several times slower. Registered under a
-// name of its own, so that only the parse that asks for it uses it.
-xmlCharEncodingHandlerPtr shift_jis_reader() {
-    static const xmlCharEncodingHandlerPtr handler = xmlNewCharEncodingHandler("tessel-shift-jis-read", sjis_to_utf8, nullptr);
-    return handler;
-}
-
 }  // namespace
 
-// The text is parsed with validation against the DTD given at the start, each element checked
-// as it ends, exactly as the check of a whole tree checks it; an element's content is dropped
-// once the element is checked (its parent needs only the element itself), so the memory stays
-// that of the outline. Only a text parsed without any problem stands for the file.
+// The text is checked as it is fed by the quick check against the DTD given at the start; only a
+// text it passes stands for the file, anything else is parsed again with libxml2.
 struct txml_parse_ahead::tstate {
-    const QByteArray name;    // the file's name, as the document's own
+    const QByteArray name;    // the file's name
     const QString dtdPath;    // the DTD the file is checked against
     QString path;             // absolute; empty until saved
     QByteArray fed;
-    // On the parser thread only, and read after waiting for it.
     QByteArray dtdBytes;      // the DTD file as it was read
-    QString system;           // the DTD named by the document type
-    bool dtdGiven = false;    // the document named a DTD and was given that one
-    struct tparser {
-        xmlParserCtxtPtr p = nullptr;
-        ~tparser() {
-            if (!p) return;
-            xmlFreeDoc(p->myDoc);
-            p->myDoc = nullptr;
-            xmlFreeParserCtxt(p);
-        }
-    } parser;
-    xmlSAXHandler sax{};
-    bool broken = false;      // a problem met: the file is parsed as usual
-    bool finished = false;
-    bool taken = false;       // the check took the parse
-    bool ownReader = false;   // Shift_JIS read by shift_jis_reader
-    tjobthreads thread{1};    // last: joined before the rest goes
+    std::optional<txml_plain_check> check;
+    bool taken = false;       // the check took the quick check's verdict
 
-    tstate(QByteArray fileName, QString dtd) : name(std::move(fileName)), dtdPath(std::move(dtd)) {
-        xmlSAXVersion(&sax, 2);
-        sax.externalSubset = given_subset;
-        sax.endElementNs = element_ended;
-        sax.characters = sax.ignorableWhitespace = text_met;
-    }
+    tstate(QByteArray fileName, QString dtd) : name(std::move(fileName)), dtdPath(std::move(dtd)) {}
 
-    // What an element's declaration lets the check of its content see of its text.
-    enum class ttext { kept, dropped, blanksDropped };
-    std::vector<std::pair<const xmlChar*, ttext>> textRules;  // by the parser's interned names
-
-    ttext text_rule(xmlDocPtr doc, const xmlChar* name) {
-        for (const auto& [n, rule] : textRules)
-            if (n == name) return rule;
-        xmlElementPtr decl = doc->intSubset ? xmlGetDtdElementDesc(doc->intSubset, name) : nullptr;
-        if (!decl && doc->extSubset) decl = xmlGetDtdElementDesc(doc->extSubset, name);
-        // Text of mixed content is never looked at, nor blanks between elements; anything else
-        // is kept so that its check sees it.
-        ttext rule = ttext::kept;
-        if (decl && decl->etype == XML_ELEMENT_TYPE_MIXED) rule = ttext::dropped;
-        if (decl && decl->etype == XML_ELEMENT_TYPE_ELEMENT) rule = ttext::blanksDropped;
-        textRules.emplace_back(name, rule);
-        return rule;
-    }
-
-    // Text whose check cannot fail is not made into nodes.
-    static void text_met(void* ctx, const xmlChar* ch, int len) {
-        auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
-        if (ctxt->node && ctxt->myDoc && ctxt->node->type == XML_ELEMENT_NODE && !ctxt->node->ns) {
-            const ttext rule = of(ctx)->text_rule(ctxt->myDoc, ctxt->node->name);
-            if (rule == ttext::dropped) return;
-            if (rule == ttext::blanksDropped && std::all_of(ch, ch + len, [](xmlChar c) { return IS_BLANK_CH(c); })) return;
-        }
-        xmlSAX2Characters(ctx, ch, len);
-    }
-
-    static tstate* of(void* ctx) { return static_cast<tstate*>(static_cast<xmlParserCtxtPtr>(ctx)->_private); }
-
-    // The document type names its DTD: the one given is read here instead of the named file.
-    static void given_subset(void* ctx, const xmlChar*, const xmlChar*, const xmlChar* systemId) {
-        auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
-        tstate* s = of(ctx);
-        s->system = fromXml(systemId);
-        if (!ctxt->myDoc || ctxt->myDoc->extSubset || s->system.isEmpty() ||
-            s->system.compare(QFileInfo(s->dtdPath).fileName(), Qt::CaseInsensitive) != 0) {
-            s->broken = true;
-            return;
-        }
+    // The DTD read and its models compiled when the first bytes come.
+    void start() {
         bool ok = false;
-        s->dtdBytes = read_all(s->dtdPath, &ok);
-        QString why;
-        xmlDtdPtr dtd = ok ? load_dtd(s->dtdPath, &why) : nullptr;
-        if (!dtd) {
-            s->broken = true;
-            return;
-        }
-        ctxt->myDoc->extSubset = dtd;
-        s->dtdGiven = true;
-    }
-
-    static void element_ended(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri) {
-        auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
-        xmlNodePtr done = ctxt->node;
-        xmlSAX2EndElementNs(ctx, localname, prefix, uri);
-        // References between attributes point into the tree: it is kept whole once there are any.
-        if (done && done->children && done->parent && done->parent->type == XML_ELEMENT_NODE && ctxt->myDoc &&
-            !ctxt->myDoc->refs) {
-            xmlFreeNodeList(done->children);
-            done->children = done->last = nullptr;
-        }
-    }
-
-    void parse(const QByteArray& chunk, bool end) {
-        if (broken) return;
-        xmlParserCtxtPtr& ctxt = parser.p;
+        dtdBytes = read_all(dtdPath, &ok);
         int problems = 0;
         xmlSetStructuredErrorFunc(&problems, count_error);
         xmlSetGenericErrorFunc(nullptr, ignore_generic);
-        const char* data = chunk.constData();
-        int size = int(chunk.size());
-        if (!ctxt) {
-            // As xmllint feeds its push parser: the first bytes tell the encoding.
-            const int first = std::min(size, 4);
-            ctxt = xmlCreatePushParserCtxt(&sax, nullptr, data, first, name.constData());
-            if (ctxt) {
-                ctxt->_private = this;
-                int options = XML_PARSE_NONET | XML_PARSE_COMPACT | XML_PARSE_DTDVALID;
-                // A file declared as the writers declare it is read in Shift_JIS from the start.
-                if (chunk.startsWith(kShiftJisDeclaration) && shift_jis_reader() &&
-                    xmlSwitchToEncoding(ctxt, shift_jis_reader()) == 0) {
-                    ownReader = true;
-                    options |= XML_PARSE_IGNORE_ENC;
-                }
-                xmlCtxtUseOptions(ctxt, options);
-            }
-            data += first;
-            size -= first;
-        }
-        if (!ctxt || xmlParseChunk(ctxt, data, size, end ? 1 : 0) != 0 || problems > 0 || !ctxt->wellFormed ||
-            !ctxt->valid)
-            broken = true;
+        QString why;
+        xmlDtdPtr parsed = ok ? load_dtd(dtdPath, &why) : nullptr;
         xmlSetStructuredErrorFunc(nullptr, nullptr);
         xmlSetGenericErrorFunc(nullptr, nullptr);
+        check.emplace(problems == 0 ? parsed : nullptr, QFileInfo(dtdPath).fileName());
+        if (parsed) xmlFreeDtd(parsed);
     }
 
-    // True when the text of exactly these bytes was found well-formed and valid against the DTD
+    // True when exactly these bytes were fed and found well-formed and valid against the DTD
     // that the file at xmlPath names, as it lies beside the file now.
     bool valid_as(const QByteArray& bytes, const QString& xmlPath) {
-        thread.post([this] {
-            parse(QByteArray(), true);
-            thread.mark([this] { finished = true; });
-        });
-        thread.wait_until([this] { return finished; });
-        xmlParserCtxtPtr ctxt = parser.p;
-        if (broken || !ctxt || !ctxt->myDoc || !dtdGiven || bytes != fed) return false;
-        // The text must not end inside a character the reader kept for more bytes.
-        if (ownReader && (fed.isEmpty() || static_cast<unsigned char>(fed.back()) >= 0x80)) return false;
-        // Declarations inside the document type would count here but not in the check of the file.
-        const xmlDtdPtr internal = ctxt->myDoc->intSubset;
-        if (!internal || internal->children) return false;
-        const QString besideDtd = plat::findPathCaseInsensitive(QFileInfo(xmlPath).absolutePath() + QStringLiteral("/") + system);
+        if (!check || bytes != fed || !check->finish(fed)) return false;
+        const QString besideDtd =
+            plat::findPathCaseInsensitive(QFileInfo(xmlPath).absolutePath() + QStringLiteral("/") + check->system_id());
         bool ok = false;
         const QByteArray beside = QFileInfo(besideDtd).isFile() ? read_all(besideDtd, &ok) : QByteArray();
         taken = ok && beside == dtdBytes;
@@ -269,16 +138,16 @@ struct txml_parse_ahead::tstate {
 
 txml_parse_ahead::txml_parse_ahead(const QString& fileName, const QString& dtdPath) {
     xmlInitParser();
-    shift_jis_reader();  // registered here, before the parser thread can look handlers up
     d_ = std::make_unique<tstate>(fileName.toUtf8(), dtdPath);
 }
 
 txml_parse_ahead::~txml_parse_ahead() = default;
 
-void txml_parse_ahead::feed(const QByteArray& bytes) {
+void txml_parse_ahead::feed(QByteArrayView bytes) {
     if (bytes.isEmpty() || !d_->path.isEmpty()) return;
     d_->fed += bytes;
-    d_->thread.post([s = d_.get(), bytes] { s->parse(bytes, false); });
+    if (!d_->check) d_->start();
+    if (!d_->check->failed()) d_->check->advance(d_->fed);
 }
 
 bool txml_parse_ahead::taken() const { return d_->taken; }
@@ -363,8 +232,14 @@ QList<txml_problem> validate_xml_file(const QString& xmlPath, const QString& dtd
 QList<txml_problem> validate_disk_folder(const QString& diskFolder, txml_parse_ahead* ahead) {
     QList<txml_problem> out;
     const QDir disk(diskFolder);
+    // Files named *.xml in any case, as the name filter matched them, without compiling one.
     auto xmls = [](const QDir& d) {
-        return d.entryInfoList({QStringLiteral("*.xml"), QStringLiteral("*.XML")}, QDir::Files, QDir::Name);
+        QFileInfoList found = d.entryInfoList(QDir::Files, QDir::Name);
+        found.removeIf([](const QFileInfo& fi) {
+            const QString name = fi.fileName();
+            return !name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive);
+        });
+        return found;
     };
     QStringList seen;
     auto check = [&](const QFileInfo& fi) {

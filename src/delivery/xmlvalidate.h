@@ -25,12 +25,12 @@ QList<txml_problem> validate_xml_file(const QString& xmlPath);
 // The same against a given DTD file.
 QList<txml_problem> validate_xml_file(const QString& xmlPath, const QString& dtdPath);
 
-// A file's text parsed and validated on a thread of its own while the file is being written, so
-// that its check need not parse it again afterwards; only the outline of the document is kept.
-// Fed in order with the bytes the file will hold. The check takes the parse only for the file
-// named by saved_as, when that file holds exactly the bytes fed, the DTD beside it holds the
-// bytes of the one validated against, and the parse met no problem at all; otherwise it parses
-// the file as usual.
+// A file's text checked while the file is being written, so that its check need not parse it
+// again afterwards: fed in order with the bytes the file will hold, it goes through the quick
+// check of the plain form against the DTD's content models (xmlplaincheck.h). The check takes
+// that verdict only for the file named by saved_as, when that file holds exactly the bytes fed,
+// the DTD beside it holds the bytes of the one checked against, and the quick check passed the
+// text; otherwise it parses the file with libxml2 as usual.
 class txml_parse_ahead {
 public:
     // fileName: the name the file will have, without its folder; dtdPath: the DTD that will lie
@@ -40,7 +40,7 @@ public:
     txml_parse_ahead(const txml_parse_ahead&) = delete;
     txml_parse_ahead& operator=(const txml_parse_ahead&) = delete;
 
-    void feed(const QByteArray& bytes);
+    void feed(QByteArrayView bytes);
     void saved_as(const QString& xmlPath);
     // The check took the parse instead of reading the file again.
     bool taken() const;

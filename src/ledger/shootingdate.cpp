@@ -40,7 +40,9 @@ QDateTime tshooting_day_cache::midnight(QDate day) {
 
 QDateTime get_satueibi_exif(const QString& path) { return satueibi_of(read_exifinfo(path), path); }
 
-QDateTime get_satueibi_exif(const QString& path, int fd) { return satueibi_of(read_exifinfo(fd), path); }
+QDateTime get_satueibi_exif(const QString& path, int fd, QByteArrayView head) {
+    return satueibi_of(read_exifinfo(fd, head), path);
+}
 
 QDateTime get_satueibi(const QString& path) {
     if (!currentsettings.satueibiexifflag) {

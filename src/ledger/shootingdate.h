@@ -2,6 +2,7 @@
 // has one, else the file's modification time.
 #pragma once
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 
@@ -12,7 +13,7 @@ namespace t4 {
 QDateTime get_satueibi(const QString& path);
 QDateTime get_satueibi_exif(const QString& path);
 // The same from an open handle of the file at path (read from its start, position kept).
-QDateTime get_satueibi_exif(const QString& path, int fd);
+QDateTime get_satueibi_exif(const QString& path, int fd, QByteArrayView head = {});
 void get_satueibi_ymd(const QString& path, int& year, int& month, int& day);
 
 // While one lives, the shooting days read from EXIF on its thread are made local times once

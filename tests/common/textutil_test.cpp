@@ -18,10 +18,14 @@ TEST(TrimSpaces, Table) {
         {"\u3000\u3000 ", ""},
         {"", ""},
         {"x\u3000", "x"},
+        {"abc", "abc"},
+        {"a\u3000b", "a\u3000b"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(t4::trim_spaces(in), out) << in.toStdString();
     const QString longText(1500, QChar(u'字'));
     EXPECT_EQ(t4::trim_spaces(longText), longText.left(1000));
+    EXPECT_EQ(t4::trim_spaces(longText.left(1000)), longText.left(1000));
+    EXPECT_EQ(t4::trim_spaces(longText.left(1001)), longText.left(1000));
     // The 1000 characters count from the first non-blank one; blanks at the cut are removed.
     EXPECT_EQ(t4::trim_spaces("  " + QString(998, 'a') + "  bbb"), QString(998, 'a'));
 }

@@ -307,3 +307,18 @@ TEST(CreationChecks, ParseAheadGivesTheProblemsOfTheFileAsWritten) {
         EXPECT_EQ(ahead.taken(), expected.isEmpty() && c.fed == c.written && c.written != otherDtd);
     }
 }
+
+// Every file of a Disk folder and its kind folders named *.xml in any case is checked, nothing
+// else, and not the viewer's folder.
+TEST(CreationChecks, DiskFolderCheckTakesXmlFilesInAnyCase) {
+    TempDir tmp;
+    const QByteArray broken = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<a>";
+    QDir().mkpath(tmp.file("PHOTO"));
+    QDir().mkpath(tmp.file("VIEWER"));
+    for (const char* name : {"A.xml", "B.Xml", "PHOTO/C.XML", "D.xsl", "PHOTO/E.xml.bak", "VIEWER/F.XML"})
+        ASSERT_TRUE(testsupport::writeBytes(tmp.file(name), broken)) << name;
+    QStringList files;
+    for (const txml_problem& p : validate_disk_folder(tmp.path()))
+        if (!files.contains(QFileInfo(p.file).fileName())) files << QFileInfo(p.file).fileName();
+    EXPECT_EQ(files, (QStringList{"A.xml", "B.Xml", "C.XML"}));
+}

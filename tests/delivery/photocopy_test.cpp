@@ -82,8 +82,8 @@ Outcome deliver(const Album& album, const std::vector<tphotoxml_record>& records
     svc.notice = [&](const QString& s) { run.events << "notice " + s; };
     svc.log = [&](const QString& s) { run.events << "log " + s; };
     svc.progress = [&](const QString& c, int p) { run.events << "progress " + c + QString::number(p); };
-    svc.shooting_date_fd = [base = svc.shooting_date_fd](const QString& path, int fd) {
-        return QFileInfo(path).fileName().startsWith('u') ? QDateTime() : base(path, fd);
+    svc.shooting_date_fd = [base = svc.shooting_date_fd](const QString& path, int fd, QByteArrayView head) {
+        return QFileInfo(path).fileName().startsWith('u') ? QDateTime() : base(path, fd, head);
     };
     if (adjust) adjust(svc);
     try {
@@ -152,9 +152,9 @@ TEST(PhotoCopy, FirstFailingPhotoInOrderStopsAsOnTheCallingThread) {
         records[size_t(c.corrupt)].filename = corrupt;
         const QString failing = QFileInfo(records[size_t(c.failingDate)].filename).fileName();
         auto adjust = [failing](tdeliveryservices& svc) {
-            svc.shooting_date_fd = [failing, base = svc.shooting_date_fd](const QString& path, int fd) {
+            svc.shooting_date_fd = [failing, base = svc.shooting_date_fd](const QString& path, int fd, QByteArrayView head) {
                 if (path.endsWith(failing)) plat::fail("撮影日が読めません " + path);
-                return base(path, fd);
+                return base(path, fd, head);
             };
         };
         const Outcome seq = deliver(album, records, 0, adjust);

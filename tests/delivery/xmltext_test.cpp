@@ -39,6 +39,9 @@ TEST(XmlText, HyphenDatesPadTheYearWithBlanks) {
     EXPECT_EQ(hyphen_date(QDate(2008, 6, 1)), "2008-06-01");
     EXPECT_EQ(hyphen_date(QDate(2019, 12, 31)), "2019-12-31");
     EXPECT_EQ(hyphen_date(QDate(987, 10, 9)), " 987-10-09");
+    EXPECT_EQ(hyphen_date(QDate(1000, 1, 1)), "1000-01-01");
+    EXPECT_EQ(hyphen_date(QDate(9999, 12, 31)), "9999-12-31");
+    EXPECT_EQ(hyphen_date(QDate(10000, 1, 2)), "10000-01-02");
     EXPECT_EQ(hyphen_date(QDate()), "");
 }
 
@@ -116,5 +119,62 @@ TEST(XmlText, FlushedLinesSaveAsTheWholeText) {
         EXPECT_EQ(testsupport::readBytes(path), expected);
         EXPECT_TRUE(expected.startsWith(fed));
         EXPECT_EQ(w.lines().size(), plan.empty() ? texts.size() : texts.size() - 1 - plan.back());
+    }
+}
+
+// A direct writer makes, line for line, the bytes the line writer makes, whatever is written and
+// wherever the flushes come; it keeps no lines.
+TEST(XmlText, DirectWriterGivesTheBytesOfTheLineWriter) {
+    testsupport::TempDir dir;
+    const auto zenhan = default_delivery_services().convert_zenhan;
+    const QString lone = QString(QChar(0xD800)) + QStringLiteral("x");
+    const auto write = [&](t4::txmlwriter& w, const std::vector<int>& plan, QByteArray& fed) {
+        const auto flushAt = [&](int k) {
+            for (int p : plan)
+                if (p == k) fed += w.flush_lines().toByteArray();
+        };
+        flushAt(-1);
+        w.raw(0, QStringLiteral("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>"));
+        w.open(-1, QStringLiteral("photodata"));
+        flushAt(0);
+        w.open(1, QStringLiteral("写真情報"));
+        w.element(2, QStringLiteral("写真タイトル"), QStringLiteral("A&B<1> \"①～㈱\""));
+        w.element(3, QStringLiteral("工種"), QString::fromUtf8("\xea\xb0\x80\xf0\x9f\x98\x80"));
+        flushAt(1);
+        w.element(3, QStringLiteral("種別"), lone);
+        w.element(3, QStringLiteral("細別"), QString());
+        w.element_z(3, QStringLiteral("写真区分"), QStringLiteral("ｶﾞｰﾄﾞ１２３"));
+        w.empty_line();
+        w.write_list_elements(3, QStringLiteral("工種区分予備"), QStringLiteral("一") + kListSeparator + QStringLiteral("二") + kListSeparator);
+        flushAt(2);
+        // Names met again, and names made anew each time (of one length).
+        for (int k = 0; k < 3; ++k) {
+            w.element(2, QStringLiteral("代表写真"), QString::number(k));
+            w.element(2, QStringLiteral("予備") + QString::number(k), QStringLiteral("値"));
+        }
+        w.close(1, QStringLiteral("写真情報"));
+        w.software_maker_trailer(1, kDefaultVersionLabel);
+        w.raw(0, QStringLiteral("</photodata>"));
+    };
+    t4::txmlwriter lineWriter(zenhan);
+    QByteArray none;
+    write(lineWriter, {}, none);
+    const QString path = dir.file("lines.xml");
+    lineWriter.save(path);
+    const QByteArray expected = testsupport::readBytes(path);
+    ASSERT_TRUE(expected.contains("&amp;B&lt;1&gt;"));
+    for (const std::vector<int>& plan : std::vector<std::vector<int>>{{}, {-1}, {0}, {1, 2}, {0, 1, 2}}) {
+        SCOPED_TRACE(::testing::PrintToString(plan));
+        t4::txmlwriter direct(zenhan, true), lines(zenhan);
+        QByteArray fed, linesFed;
+        write(direct, plan, fed);
+        write(lines, plan, linesFed);
+        EXPECT_TRUE(direct.lines().isEmpty());
+        EXPECT_EQ(direct.pending_lines(), lines.pending_lines());
+        EXPECT_EQ(fed, linesFed);
+        const QString out = dir.file("direct.xml");
+        direct.save(out);
+        EXPECT_EQ(testsupport::readBytes(out), expected);
+        EXPECT_TRUE(expected.startsWith(fed));
     }
 }

@@ -105,6 +105,10 @@ TEST_F(ShootingDate, ExifDayAtMidnightElseFileTime) {
         ASSERT_TRUE(f.seek(1));
         EXPECT_EQ(t4::get_satueibi_exif(path, f.handle()), expected) << path.toStdString();
         EXPECT_EQ(::lseek(f.handle(), 0, SEEK_CUR), 1);
+        const QByteArray bytes = testsupport::readBytes(path);
+        for (const qsizetype head : {qsizetype(3), qsizetype(30), bytes.size()})
+            EXPECT_EQ(t4::get_satueibi_exif(path, f.handle(), QByteArrayView(bytes).first(std::min(head, bytes.size()))), expected)
+                << path.toStdString() << " " << head;
     }
 
     int y, m, d;
@@ -160,6 +164,10 @@ TEST_F(ShootingDate, ExifAfterLargeSegments) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(t4::get_satueibi_exif(path, f.handle()), shot) << payload;
+        // Given any number of the first bytes already read: the same date.
+        for (const qsizetype head : {qsizetype(1), qsizetype(5), qsizetype(40), qsizetype(4096), bytes.size()})
+            EXPECT_EQ(t4::get_satueibi_exif(path, f.handle(), QByteArrayView(bytes).first(std::min(head, bytes.size()))), shot)
+                << payload << " " << head;
         // Cut inside the EXIF segment: no date, the file's time.
         const QString cut = write(QStringLiteral("cut%1.jpg").arg(payload), bytes.left(bytes.size() - withExif.size() + 30), modified);
         EXPECT_EQ(t4::get_satueibi_exif(cut), modified) << payload;
