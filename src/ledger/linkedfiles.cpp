@@ -15,6 +15,10 @@
 #include <optional>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace t4 {
 
 namespace {
@@ -101,6 +105,31 @@ void LinkedFileLines::clear() {
 
 namespace {
 
+// Whether the path holds a backslash, a colon, "//" or "..": eight units at a time where SSE2 is
+// there. False means the path is taken as it is.
+bool holdsUnusualUnits(const char16_t* f, qsizetype n) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i backslash = _mm_set1_epi16(short(u'\\')), colon = _mm_set1_epi16(short(u':')),
+                  slash = _mm_set1_epi16(short(u'/')), dot = _mm_set1_epi16(short(u'.'));
+    // Each unit beside the one after it, while both lie inside the path.
+    for (; i + 9 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + i + 1));
+        const __m128i pair = _mm_and_si128(_mm_cmpeq_epi16(v, next),
+                                           _mm_or_si128(_mm_cmpeq_epi16(v, slash), _mm_cmpeq_epi16(v, dot)));
+        const __m128i hit =
+            _mm_or_si128(pair, _mm_or_si128(_mm_cmpeq_epi16(v, backslash), _mm_cmpeq_epi16(v, colon)));
+        if (_mm_movemask_epi8(hit)) return true;
+    }
+#endif
+    for (; i < n; ++i) {
+        const char16_t c = f[i];
+        if (c == u'\\' || c == u':' || ((c == u'/' || c == u'.') && i + 1 < n && f[i + 1] == c)) return true;
+    }
+    return false;
+}
+
 // The part of `file` that its mirror keeps under the import folder, as a view into `file` or,
 // when it had to be mended, into `s`; none for a name that would lead out of that folder ("..").
 std::optional<QStringView> mirrorRest(const QString& file, QString& s, const LedgerServices& svc) {
@@ -108,6 +137,7 @@ std::optional<QStringView> mirrorRest(const QString& file, QString& s, const Led
     // pass that also looks for a ".." part.
     const char16_t* const f = reinterpret_cast<const char16_t*>(file.constData());
     const qsizetype n = file.size();
+    if (!holdsUnusualUnits(f, n)) return QStringView(file).mid(n > 0 && f[0] == u'/' ? 1 : 0);
     bool plain = true, up = false;
     for (qsizetype i = 0; i < n && plain; ++i) {
         const char16_t c = f[i];
