@@ -127,18 +127,28 @@ LineKeeper::~LineKeeper() {
 
 QString LineKeeper::keep(QStringView v) {
     constexpr int kBatch = 256;
-    const QString* block = v.isEmpty() ? nullptr : in_.blockOf(v);
-    if (!block) return v.toString();
-    QArrayData* const d = const_cast<QString*>(block)->data_ptr().d_ptr();
-    auto it = spare_.begin();
-    while (it != spare_.end() && it->block != d) ++it;
-    if (it == spare_.end()) it = spare_.insert(spare_.end(), {d, 0});
-    if (it->count == 0) {
-        d->ref_.fetchAndAddRelaxed(kBatch);
-        it->count = kBatch;
+    if (v.isEmpty()) return v.toString();
+    const char16_t* const p = v.utf16();
+    // Views mostly come from the block of the one before.
+    if (!(last_ && p >= lastFirst_ && p + v.size() <= lastEnd_ && p[v.size()] == u'\0')) {
+        const QString* block = in_.blockOf(v);
+        if (!block) return v.toString();
+        QArrayData* const d = const_cast<QString*>(block)->data_ptr().d_ptr();
+        size_t i = 0;
+        while (i < spare_.size() && spare_[i].block != d) ++i;
+        if (i == spare_.size()) spare_.push_back({d, 0});
+        last_ = block;
+        lastSpare_ = i;
+        lastFirst_ = reinterpret_cast<const char16_t*>(block->constData());
+        lastEnd_ = lastFirst_ + block->size();
     }
-    --it->count;
-    return sharing(*block, v);
+    Spare& s = spare_[lastSpare_];
+    if (s.count == 0) {
+        s.block->ref_.fetchAndAddRelaxed(kBatch);
+        s.count = kBatch;
+    }
+    --s.count;
+    return sharing(*last_, v);
 }
 
 void LineReader::endAt(QStringView v) const {

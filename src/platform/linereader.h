@@ -95,6 +95,11 @@ private:
     };
     const LineReader& in_;
     std::vector<Spare> spare_;  // references taken and not yet given to a string
+    // The block the last view kept came from, its characters and its entry in spare_.
+    const QString* last_ = nullptr;
+    const char16_t* lastFirst_ = nullptr;
+    const char16_t* lastEnd_ = nullptr;
+    size_t lastSpare_ = 0;
 };
 
 }  // namespace plat
