@@ -309,12 +309,16 @@ void requireStorable(const QString& what, const QString& value, std::initializer
 bool splitFields(QStringView line, const QString& sep, int n, QStringView* out) {
     const std::u16string_view text(line.utf16(), size_t(line.size()));
     const std::u16string_view s(reinterpret_cast<const char16_t*>(sep.constData()), size_t(sep.size()));
-    size_t from = 0;
+    const char16_t lead = s.front();
+    qsizetype from = 0;
     for (int k = 0; k < n; ++k) {
-        const size_t at = text.find(s, from);
-        if (at == std::u16string_view::npos) return false;
-        out[k] = line.mid(qsizetype(from), qsizetype(at - from));
-        from = at + s.size();
+        // The separator's first unit is looked for a block at a time, then the rest compared.
+        qsizetype at = from;
+        while ((at = plat::indexOfAny(line, at, lead, lead, lead, lead)) >= 0 && text.substr(size_t(at), s.size()) != s)
+            ++at;
+        if (at < 0) return false;
+        out[k] = line.sliced(from, at - from);
+        from = at + qsizetype(s.size());
     }
     return true;
 }
@@ -702,7 +706,7 @@ bool readPhotoRecord(In& in, int n, tsdata& d) {
     }
     const QString keep = in.photoFile(in.fileText(), n);
     in.name([&] { return photo() + QStringLiteral("写真ファイル"); });
-    if (keep.startsWith(QLatin1String("pathh/"))) in.box(QStringLiteral("ここには来ない筈"));
+    if (plat::startsWithLatin1(keep, QLatin1String("pathh/"))) in.box(QStringLiteral("ここには来ない筈"));
     d.filename = keep;
     QStringView f[5];
     if (!splitFields(in.view(), kFieldSep, 3, f)) {
@@ -901,7 +905,7 @@ struct Ahead {
         if (!locate_gazoufile(c.path, keep, st, quiet, &stats))
             missing = QString::number(PhotoArray::pageOf(n)) + QLatin1Char('#') + c.path;
         if (spoke) throw Slow{};
-        if (keep.startsWith(QLatin1String("pathh/"))) throw Slow{};
+        if (plat::startsWithLatin1(keep, QLatin1String("pathh/"))) throw Slow{};
         if (c.listed) listedPhoto = sameOr(out.file, std::move(c.path));
         if (keep != out.file) out.d->filename = std::move(keep);
         if (!out.drawingNames) return;
@@ -1367,7 +1371,7 @@ void LedgerReader::treeData(const QStringList& text, int from) {
         node->data->alist.reserve(c);
         for (int k = 0; k < c; ++k) {
             QString name = in_.keep(in_.nextView());
-            if (name.startsWith(QLatin1String("pathh/")) || name.startsWith(QLatin1String("pathh\\")))
+            if (plat::startsWithLatin1(name, QLatin1String("pathh/")) || plat::startsWithLatin1(name, QLatin1String("pathh\\")))
                 svc_.box(QStringLiteral("error #3221 ここには来ない筈"));
             node->data->alist.append(std::move(name));
         }

@@ -61,4 +61,13 @@ inline bool holdsAnyOf(QStringView text, char16_t a, char16_t b, char16_t c, cha
     return hit;
 }
 
+// Whether the text starts with `prefix` (Latin-1), as QStringView::startsWith does case-sensitively,
+// without a call into Qt: most texts differ at their first unit.
+inline bool startsWithLatin1(QStringView text, QLatin1StringView prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i)
+        if (text[i].unicode() != static_cast<unsigned char>(prefix[i].toLatin1())) return false;
+    return true;
+}
+
 }  // namespace plat

@@ -30,3 +30,20 @@ TEST(UnitScan, FindsTheFirstWantedUnitFromEveryPlace) {
             }
     }
 }
+
+// The Latin-1 prefix test answers as QStringView::startsWith, units above 0xFF included.
+TEST(UnitScan, StartsWithLatin1AsQt) {
+    const struct {
+        QString text;
+        const char* prefix;
+    } cases[] = {
+        {"pathh/a.jpg", "pathh/"}, {"pathh", "pathh/"}, {"pathh\\a", "pathh/"}, {"", "pathh"}, {"", ""},
+        {"x", ""}, {"Pathh/a", "pathh/"}, {QString(QChar(u'\u0170')) + "athh", "pathh"},
+        {QStringLiteral("pathh写真"), "pathh"}, {"/pathh/a", "pathh"}, {QString::fromLatin1("\xe9t\xe9"), "\xe9t"},
+    };
+    for (const auto& c : cases) {
+        const QLatin1StringView prefix(c.prefix);
+        EXPECT_EQ(plat::startsWithLatin1(c.text, prefix), QStringView(c.text).startsWith(prefix))
+            << c.text.toStdString() << " " << c.prefix;
+    }
+}
