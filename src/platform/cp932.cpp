@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -19,34 +18,39 @@ namespace {
 
 constexpr char16_t kNone = 0xFFFF;
 
+struct UnitTable {
+    char16_t at[65536];
+};
+
 // Unit to CP932 bytes: below 0x100 one byte, else lead << 8 | trail; kNone when there is none.
-const std::vector<char16_t>& encodeTable() {
-    static const std::vector<char16_t> table = [] {
-        std::vector<char16_t> t(65536, kNone);
-        for (unsigned b = 0; b < 256; ++b)
-            if (kCp932Lead[b] < 0 && kCp932Single[b] != kNone && t[kCp932Single[b]] == kNone) t[kCp932Single[b]] = char16_t(b);
-        for (unsigned l = 0; l < 256; ++l) {
-            if (kCp932Lead[l] < 0) continue;
-            for (unsigned tr = 0; tr < 256; ++tr) {
-                const char16_t u = kCp932Pairs[int(kCp932Lead[l])][tr];
-                if (u != kNone && t[u] == kNone) t[u] = char16_t(l << 8 | tr);
-            }
+// Made while compiling, so a run neither builds nor clears it.
+constexpr UnitTable makeEncodeTable() {
+    UnitTable t{};
+    for (char16_t& c : t.at) c = kNone;
+    for (unsigned b = 0; b < 256; ++b)
+        if (kCp932Lead[b] < 0 && kCp932Single[b] != kNone && t.at[kCp932Single[b]] == kNone)
+            t.at[kCp932Single[b]] = char16_t(b);
+    for (unsigned l = 0; l < 256; ++l) {
+        if (kCp932Lead[l] < 0) continue;
+        for (unsigned tr = 0; tr < 256; ++tr) {
+            const char16_t u = kCp932Pairs[int(kCp932Lead[l])][tr];
+            if (u != kNone && t.at[u] == kNone) t.at[u] = char16_t(l << 8 | tr);
         }
-        for (const auto& e : kCp932EncodeExceptions)
-            if (e[0] < 65536) t[e[0]] = e[1] > 0xFFFF ? kNone : char16_t(e[1]);
-        return t;
-    }();
-    return table;
+    }
+    for (const auto& e : kCp932EncodeExceptions)
+        if (e[0] < 65536) t.at[e[0]] = e[1] > 0xFFFF ? kNone : char16_t(e[1]);
+    return t;
 }
 
+constexpr UnitTable kEncode = makeEncodeTable();
+
+constexpr const char16_t* encodeTable() { return kEncode.at; }
+
 // ASCII stands for itself both ways, so runs of it are copied a block at a time.
-bool asciiIsItself() {
-    static const bool same = [] {
-        for (unsigned c = 0; c < 0x80; ++c)
-            if (kCp932Lead[c] >= 0 || kCp932Single[c] != c || encodeTable()[c] != c) return false;
-        return true;
-    }();
-    return same;
+constexpr bool asciiIsItself() {
+    for (unsigned c = 0; c < 0x80; ++c)
+        if (kCp932Lead[c] >= 0 || kCp932Single[c] != c || kEncode.at[c] != c) return false;
+    return true;
 }
 
 constexpr std::uint64_t kHighUnits = 0xFF80FF80FF80FF80ull;  // four UTF-16 units above ASCII
@@ -55,21 +59,20 @@ constexpr std::uint64_t kHighBytes = 0x8080808080808080ull;   // eight bytes abo
 // The encoding table with each two-byte form stored trail << 8 | lead, so every form is written
 // as its low byte then its high byte; the high byte of a one-byte form (0) is written over by
 // what comes next. A trail byte is never 0, so the forms above 0xFF are the two-byte ones.
-const std::vector<char16_t>& storeTable() {
-    static const std::vector<char16_t> table = [] {
-        std::vector<char16_t> t = encodeTable();
-        for (char16_t& code : t)
-            if (code != kNone && code > 0xFF) code = char16_t(code << 8 | code >> 8);
-        return t;
-    }();
-    return table;
+constexpr UnitTable makeStoreTable() {
+    UnitTable t = kEncode;
+    for (char16_t& code : t.at)
+        if (code != kNone && code > 0xFF) code = char16_t(code << 8 | code >> 8);
+    return t;
 }
+
+constexpr UnitTable kStore = makeStoreTable();
 
 }  // namespace
 
 char* encodeCp932(char* o, QStringView text, bool* ok) {
-    static const char16_t* const enc = storeTable().data();
-    static const bool ascii = asciiIsItself();
+    const char16_t* const enc = kStore.at;
+    constexpr bool ascii = asciiIsItself();
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
     while (p < end) {
@@ -146,23 +149,19 @@ QByteArray toCp932(const QString& text, bool* ok) {
 
 // Whether every character a byte pair decodes to has a form to be written back, so decoding
 // need not look each one up.
-bool pairsHaveForms() {
-    static const bool all = [] {
-        const std::vector<char16_t>& enc = encodeTable();
-        for (const auto& row : kCp932Pairs)
-            for (const char16_t u : row)
-                if (u != kNone && enc[u] == kNone) return false;
-        return true;
-    }();
-    return all;
+constexpr bool pairsHaveForms() {
+    for (const auto& row : kCp932Pairs)
+        for (const char16_t u : row)
+            if (u != kNone && kEncode.at[u] == kNone) return false;
+    return true;
 }
 
 char16_t* decodeCp932(QByteArrayView bytes, char16_t* o, bool* unwritable) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
-    const char16_t* enc = encodeTable().data();
-    const bool ascii = asciiIsItself();
-    const bool checkPairs = !pairsHaveForms();
+    const char16_t* enc = encodeTable();
+    constexpr bool ascii = asciiIsItself();
+    constexpr bool checkPairs = !pairsHaveForms();
     bool formless = false;
     for (qsizetype i = 0; i < n;) {
         const unsigned char c = b[i];
@@ -223,8 +222,8 @@ int cp932Length(const QString& text) {
 
 bool hasCp932Form(const QString& text) {
     // Surrogates have no entry, so a character outside the BMP answers false as toCp932 does.
-    const char16_t* enc = encodeTable().data();
-    const bool ascii = asciiIsItself();
+    const char16_t* enc = encodeTable();
+    constexpr bool ascii = asciiIsItself();
     const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
     qsizetype i = 0;
