@@ -1,5 +1,7 @@
 #include "ledger/filestatcache.h"
 
+#include "platform/unitscan.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -331,7 +333,7 @@ FileStatCache::Info& FileStatCache::info(QStringView path, const QString* whole)
 
 FileStatCache::Info& FileStatCache::lookUp(QStringView path, const QString* whole) {
     const auto direct = [&]() -> Info& { return this->direct(whole ? *whole : path.toString()); };
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype slash = plat::lastIndexOfUnit(path, u'/');
     const QStringView name = path.mid(slash + 1);
     if (name.isEmpty() || name == u"." || name == u"..") return direct();
     const QStringView dir = parentOf(path, slash);
@@ -355,7 +357,7 @@ FileStatCache::Info& FileStatCache::statted(QStringView path, const QString* who
     if (i.statted) return i;
     if (shared_) return direct(whole ? *whole : path.toString());
     // Listed but not yet stat'ed: through the folder's handle when it kept one.
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype slash = plat::lastIndexOfUnit(path, u'/');
     const Folder& f = folder(parentOf(path, slash));
     struct stat st;
     const int r = f.fd >= 0 ? ::fstatat(f.fd, NativeName(path.mid(slash + 1)).c_str(), &st, 0)
@@ -397,7 +399,7 @@ void FileStatCache::forget(const QString& path) {
     lastInfo_ = nullptr;
     direct_.remove(path);
     // A listed folder sends the names it lacks to stat anyway; a missing one is looked at again.
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype slash = plat::lastIndexOfUnit(path, u'/');
     const auto it = folders_.find(parentOf(path, slash).toString());
     if (it == folders_.end() || (*it)->state.load(std::memory_order_acquire) != Folder::missing) return;
     for (Recent& r : recent_)

@@ -307,15 +307,10 @@ void requireStorable(const QString& what, const QString& value, std::initializer
 
 // Splits the next `n` fields, each closed by `sep`. False when a separator is missing.
 bool splitFields(QStringView line, const QString& sep, int n, QStringView* out) {
-    const std::u16string_view text(line.utf16(), size_t(line.size()));
     const std::u16string_view s(reinterpret_cast<const char16_t*>(sep.constData()), size_t(sep.size()));
-    const char16_t lead = s.front();
     qsizetype from = 0;
     for (int k = 0; k < n; ++k) {
-        // The separator's first unit is looked for a block at a time, then the rest compared.
-        qsizetype at = from;
-        while ((at = plat::indexOfAny(line, at, lead, lead, lead, lead)) >= 0 && text.substr(size_t(at), s.size()) != s)
-            ++at;
+        const qsizetype at = plat::indexOfText(line, from, s);
         if (at < 0) return false;
         out[k] = line.sliced(from, at - from);
         from = at + qsizetype(s.size());
@@ -866,8 +861,7 @@ struct Ahead {
         if (out.endedCount == int(out.ended.size())) throw Slow{};
         // A field is closed by its separator, whose first character the terminator takes.
         out.ended[size_t(out.endedCount++)] = const_cast<char16_t*>(f.utf16() + f.size());
-        lines.endAt(f);
-        to = keeper.keep(f);
+        to = keeper.keepEnded(f);
     }
     void skip(int k) {
         for (int i = 0; i < k; ++i) view();

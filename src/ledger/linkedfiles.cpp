@@ -4,6 +4,7 @@
 #include "ledger/filestatcache.h"
 #include "ledger/ledgerservices.h"
 #include "platform/errorchain.h"
+#include "platform/unitscan.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -219,7 +220,7 @@ QString filetorikomi(const QString& file, const QString& torikomifilesfolder, co
 LinkedFileChoice choose_linkedfile(const QString& file, const LinkContext& ctx) {
     static const LedgerServices none;
     const LedgerServices& svc = ctx.svc ? *ctx.svc : none;
-    if (file.isEmpty() || std::u16string_view(reinterpret_cast<const char16_t*>(file.constData()), size_t(file.size())).find(u"blank.jpg") != std::u16string_view::npos)
+    if (file.isEmpty() || plat::indexOfText(file, 0, u"blank.jpg") >= 0)
         return {file, false};
     if (!ctx.filekanrenflag) {
         // The copy is looked for first; its path is made only when it is there.

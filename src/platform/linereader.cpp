@@ -151,6 +151,17 @@ QString LineKeeper::keep(QStringView v) {
     return sharing(*last_, v);
 }
 
+QString LineKeeper::keepEnded(QStringView v) {
+    const char16_t* const p = v.utf16();
+    if (v.isEmpty() || !last_ || p < lastFirst_ || p + v.size() > lastEnd_) {
+        in_.endAt(v);
+        return keep(v);
+    }
+    // Inside the block kept from last: ended here, with no search of the blocks.
+    if (p + v.size() < lastEnd_) *const_cast<char16_t*>(p + v.size()) = u'\0';
+    return keep(v);
+}
+
 void LineReader::endAt(QStringView v) const {
     const char16_t* const p = v.utf16() + v.size();
     const auto inside = [p](const QString& t) {

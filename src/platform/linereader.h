@@ -87,6 +87,8 @@ public:
     LineKeeper& operator=(const LineKeeper&) = delete;
 
     QString keep(QStringView v);
+    // endAt(v), then keep(v).
+    QString keepEnded(QStringView v);
 
 private:
     struct Spare {
