@@ -694,9 +694,9 @@ bool readPhotoRecord(In& in, int n, tsdata& d) {
     qsizetype pos = 0;
     bool* targets[] = {&d.flagXML, &d.flagdaihyou, &d.flagteisyutu};
     for (bool* t : targets) {
-        const qsizetype hash = flags.indexOf(QLatin1Char('#'), pos);
+        const qsizetype hash = pos < flags.size() ? plat::indexOfAny(flags, pos, u'#', u'#', u'#', u'#') : -1;
         const QStringView token = hash < 0 ? flags.mid(pos) : flags.mid(pos, hash - pos);
-        *t = token == QLatin1String("true");
+        *t = token.size() == 4 && plat::startsWithLatin1(token, QLatin1String("true"));
         pos = hash < 0 ? flags.size() : hash + 1;
     }
     const QString keep = in.photoFile(in.fileText(), n);

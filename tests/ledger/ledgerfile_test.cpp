@@ -810,6 +810,35 @@ TEST(LedgerFile, FieldsHoldingHalvesOfTheSeparator) {
     }
 }
 
+// The flags line: each of its three '#'-closed words is true only when it is exactly "true".
+TEST(LedgerFile, FlagsLineForms) {
+    Work w;
+    mototyousavee(w.st, w.ledger, true, w.svc);
+    const QStringList lines = plat::readCp932Lines(w.ledger);
+    const int p1 = lines.indexOf(QStringLiteral("*********** PHOTO No1 *******"));
+    ASSERT_GT(p1, 0);
+    ASSERT_EQ(lines[p1 + 1], QStringLiteral("true#true#false#"));
+    const struct {
+        const char* text;
+        int flags;  // XML * 4 + representative * 2 + submitted
+    } cases[] = {
+        {"false#true#true#", 3}, {"true#false#true", 5}, {"true#true#true#true#", 7}, {"true", 4},
+        {"true#", 4},            {"", 0},                {"##true#", 1},            {"TRUE#true #true#", 1},
+        {" true#truex#true#", 1}, {"#", 0},              {"true#true", 6},          {"tru#true#true#", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QStringList changed = lines;
+        changed[p1 + 1] = QString::fromUtf8(c.text);
+        ASSERT_TRUE(plat::writeCp932Lines(w.ledger, changed));
+        LedgerState read;
+        read.delivery = std::make_unique<RawDelivery>();
+        ASSERT_TRUE(mototyouopenn(read, w.ledger, w.svc));
+        const tsdata& d = *read.photos.sdata(1);
+        EXPECT_EQ(d.flagXML * 4 + d.flagdaihyou * 2 + d.flagteisyutu, c.flags);
+    }
+}
+
 // The folder number of a photo: digits with blanks around, a sign, leading zeros; anything else
 // names its line.
 TEST(LedgerFile, FolderNumberForms) {
