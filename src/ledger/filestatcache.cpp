@@ -107,11 +107,21 @@ private:
 class NativeName {
 public:
     explicit NativeName(QStringView name) {
-        bool ascii = name.size() < qsizetype(sizeof small_);
-        for (QChar c : name) ascii = ascii && c.unicode() < 0x80;
+        const qsizetype n = name.size();
+        bool ascii = n < qsizetype(sizeof small_);
         if (ascii) {
-            for (qsizetype i = 0; i < name.size(); ++i) small_[i] = char(name[i].unicode());
-            view_ = std::string_view(small_, size_t(name.size()));
+            // Copied while checked; the copy is dropped at the first unit above ASCII.
+            const char16_t* const u = name.utf16();
+            char16_t high = 0;
+            for (qsizetype i = 0; i < n; ++i) {
+                high |= u[i];
+                small_[i] = char(u[i]);
+            }
+            ascii = high < 0x80;
+        }
+        if (ascii) {
+            small_[n] = '\0';
+            view_ = std::string_view(small_, size_t(n));
         } else {
             big_ = name.toUtf8();
             view_ = std::string_view(big_.constData(), size_t(big_.size()));
@@ -121,7 +131,7 @@ public:
     const char* c_str() const { return view_.data(); }  // NUL-terminated as well
 
 private:
-    char small_[128] = {};
+    char small_[128];
     QByteArray big_;
     std::string_view view_;
 };
@@ -335,7 +345,7 @@ FileStatCache::Info& FileStatCache::lookUp(QStringView path, const QString* whol
     const auto direct = [&]() -> Info& { return this->direct(whole ? *whole : path.toString()); };
     const qsizetype slash = plat::lastIndexOfUnit(path, u'/');
     const QStringView name = path.mid(slash + 1);
-    if (name.isEmpty() || name == u"." || name == u"..") return direct();
+    if (name.isEmpty() || (name.size() <= 2 && name.count(u'.') == name.size())) return direct();
     const QStringView dir = parentOf(path, slash);
     Folder& f = folder(dir);
     listIfAsked(f, dir);
