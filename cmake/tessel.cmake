@@ -154,3 +154,14 @@ function(tessel_copy_data target src dest)
     add_dependencies(${target} ${target}_data)
   endif()
 endfunction()
+
+# tessel_program(TARGET): a program's first shared libraries are Qt's and the C++ library. At
+# start the loader looks every symbol up in the libraries in the order the program names them,
+# and nearly every look-up ends in those; named first, they spare each look-up a pass over the
+# few others (EXIF, DXF, printing), which are still loaded.
+function(tessel_program target)
+  target_link_options(${target} PRIVATE
+    "LINKER:--push-state,--no-as-needed"
+    "$<TARGET_LINKER_FILE:Qt6::Widgets>" "$<TARGET_LINKER_FILE:Qt6::Gui>" "$<TARGET_LINKER_FILE:Qt6::Core>" -lstdc++
+    "LINKER:--pop-state")
+endfunction()

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -18,40 +19,37 @@ namespace {
 
 constexpr char16_t kNone = 0xFFFF;
 
-struct UnitTable {
-    char16_t at[65536];
-};
+using UnitTable = std::array<char16_t, 65536>;
 
 // Unit to CP932 bytes: below 0x100 one byte, else lead << 8 | trail; kNone when there is none.
-// Made while compiling, so a run neither builds nor clears it.
+// Made while compiling, so a program's first encode or decode builds nothing.
 constexpr UnitTable makeEncodeTable() {
     UnitTable t{};
-    for (char16_t& c : t.at) c = kNone;
+    for (char16_t& c : t) c = kNone;
     for (unsigned b = 0; b < 256; ++b)
-        if (kCp932Lead[b] < 0 && kCp932Single[b] != kNone && t.at[kCp932Single[b]] == kNone)
-            t.at[kCp932Single[b]] = char16_t(b);
+        if (kCp932Lead[b] < 0 && kCp932Single[b] != kNone && t[kCp932Single[b]] == kNone) t[kCp932Single[b]] = char16_t(b);
     for (unsigned l = 0; l < 256; ++l) {
         if (kCp932Lead[l] < 0) continue;
         for (unsigned tr = 0; tr < 256; ++tr) {
             const char16_t u = kCp932Pairs[int(kCp932Lead[l])][tr];
-            if (u != kNone && t.at[u] == kNone) t.at[u] = char16_t(l << 8 | tr);
+            if (u != kNone && t[u] == kNone) t[u] = char16_t(l << 8 | tr);
         }
     }
     for (const auto& e : kCp932EncodeExceptions)
-        if (e[0] < 65536) t.at[e[0]] = e[1] > 0xFFFF ? kNone : char16_t(e[1]);
+        if (e[0] < 65536) t[e[0]] = e[1] > 0xFFFF ? kNone : char16_t(e[1]);
     return t;
 }
 
 constexpr UnitTable kEncode = makeEncodeTable();
 
-constexpr const char16_t* encodeTable() { return kEncode.at; }
-
 // ASCII stands for itself both ways, so runs of it are copied a block at a time.
 constexpr bool asciiIsItself() {
     for (unsigned c = 0; c < 0x80; ++c)
-        if (kCp932Lead[c] >= 0 || kCp932Single[c] != c || kEncode.at[c] != c) return false;
+        if (kCp932Lead[c] >= 0 || kCp932Single[c] != c || kEncode[c] != c) return false;
     return true;
 }
+
+constexpr bool kAsciiIsItself = asciiIsItself();
 
 constexpr std::uint64_t kHighUnits = 0xFF80FF80FF80FF80ull;  // four UTF-16 units above ASCII
 constexpr std::uint64_t kHighBytes = 0x8080808080808080ull;   // eight bytes above ASCII
@@ -61,18 +59,29 @@ constexpr std::uint64_t kHighBytes = 0x8080808080808080ull;   // eight bytes abo
 // what comes next. A trail byte is never 0, so the forms above 0xFF are the two-byte ones.
 constexpr UnitTable makeStoreTable() {
     UnitTable t = kEncode;
-    for (char16_t& code : t.at)
+    for (char16_t& code : t)
         if (code != kNone && code > 0xFF) code = char16_t(code << 8 | code >> 8);
     return t;
 }
 
 constexpr UnitTable kStore = makeStoreTable();
 
+// Whether every character a byte pair decodes to has a form to be written back, so decoding
+// need not look each one up.
+constexpr bool pairsHaveForms() {
+    for (const auto& row : kCp932Pairs)
+        for (const char16_t u : row)
+            if (u != kNone && kEncode[u] == kNone) return false;
+    return true;
+}
+
+constexpr bool kPairsHaveForms = pairsHaveForms();
+
 }  // namespace
 
 char* encodeCp932(char* o, QStringView text, bool* ok) {
-    const char16_t* const enc = kStore.at;
-    constexpr bool ascii = asciiIsItself();
+    const char16_t* const enc = kStore.data();
+    constexpr bool ascii = kAsciiIsItself;
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
     while (p < end) {
@@ -147,21 +156,12 @@ QByteArray toCp932(const QString& text, bool* ok) {
     return out;
 }
 
-// Whether every character a byte pair decodes to has a form to be written back, so decoding
-// need not look each one up.
-constexpr bool pairsHaveForms() {
-    for (const auto& row : kCp932Pairs)
-        for (const char16_t u : row)
-            if (u != kNone && kEncode.at[u] == kNone) return false;
-    return true;
-}
-
 char16_t* decodeCp932(QByteArrayView bytes, char16_t* o, bool* unwritable) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
-    const char16_t* enc = encodeTable();
-    constexpr bool ascii = asciiIsItself();
-    constexpr bool checkPairs = !pairsHaveForms();
+    const char16_t* enc = kEncode.data();
+    constexpr bool ascii = kAsciiIsItself;
+    constexpr bool checkPairs = !kPairsHaveForms;
     bool formless = false;
     for (qsizetype i = 0; i < n;) {
         const unsigned char c = b[i];
@@ -216,11 +216,11 @@ constexpr bool lineEndsPairNothing() {
 }
 
 char16_t* decodeCp932Lines(QByteArrayView bytes, char16_t* o, QStringView*& views, bool* unwritable) {
-    static_assert(asciiIsItself() && lineEndsPairNothing());
+    static_assert(kAsciiIsItself && lineEndsPairNothing());
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
-    const char16_t* enc = encodeTable();
-    constexpr bool checkPairs = !pairsHaveForms();
+    const char16_t* enc = kEncode.data();
+    constexpr bool checkPairs = !kPairsHaveForms;
     bool formless = false, strayCr = false;
     char16_t* line = o;           // the first character of the line being decoded
     const unsigned char* lineBytes = b;  // and its first byte
@@ -305,8 +305,8 @@ int cp932Length(const QString& text) {
 
 bool hasCp932Form(const QString& text) {
     // Surrogates have no entry, so a character outside the BMP answers false as toCp932 does.
-    const char16_t* enc = encodeTable();
-    constexpr bool ascii = asciiIsItself();
+    const char16_t* enc = kEncode.data();
+    constexpr bool ascii = kAsciiIsItself;
     const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -322,7 +322,7 @@ bool hasCp932Form(const QString& text) {
 }
 
 bool hasCp932Form(QChar c) {
-    return encodeTable()[c.unicode()] != kNone;
+    return kEncode[c.unicode()] != kNone;
 }
 
 QString readCp932File(const QString& path, bool* ok) {

@@ -6,6 +6,7 @@
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/fonts.h"
+#include "platformui/lineedit.h"
 #include "sorter/sorterforms.h"
 #include "sorter/thumbimage.h"
 
@@ -43,7 +44,7 @@ const QString kEnv = QStringLiteral("環境");
 QString blankPath() { return env().sortprogramfolder + QStringLiteral("/blank.jpg"); }
 
 QImage blankImage() {
-    static QImage img(blankPath());
+    static QImage img = blank_picture(blankPath());
     return img;
 }
 
@@ -156,8 +157,7 @@ void ThumbPane::paintEvent(QPaintEvent*) {
                             img);
             }
         }
-        p.setPen(Qt::darkGray);
-        p.drawRect(t.cell.adjusted(0, 0, -1, -1));
+        draw_cell_frame(p, t.cell, Qt::darkGray);
         tmoji m;
         m.leftmm = t.nameLabel.left();
         m.topmm = t.nameLabel.top();
@@ -426,10 +426,10 @@ void TmainForm::buildUi() {
         auto* next = new QToolButton(top);
         next->setArrowType(Qt::RightArrow);
         next->setToolTip(QStringLiteral("次頁"));
-        pe = new QLineEdit(top);
+        pe = plat::newLineEdit(top);
         pe->setFixedWidth(36);
         pe->setReadOnly(true);
-        tpe = new QLineEdit(top);
+        tpe = plat::newLineEdit(top);
         tpe->setFixedWidth(36);
         tpe->setEnabled(false);
         combo = new QComboBox(top);

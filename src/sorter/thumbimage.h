@@ -7,6 +7,10 @@
 
 namespace sorter {
 
+// The picture of an empty cell, from the file at `path`. The shipped blank.jpg, known by its
+// bytes, is made as the plain white picture it decodes to, so the first window draws its empty
+// cells without loading the image-format plug-ins; any other file is decoded.
+QImage blank_picture(const QString& path);
 // Writes a copy of about sizeUnits × 10000 pixels (smaller images keep their size). False when
 // the photo cannot be read.
 bool make_reducedpixel_image(const QString& photo, const QString& target, int sizeUnits);

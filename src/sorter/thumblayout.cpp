@@ -5,7 +5,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace sorter {
 
@@ -61,6 +63,19 @@ PaneLayout make_pane_layout(int pane, int columns, double W, double H, double he
     return L;
 }
 
+void draw_cell_frame(QPainter& p, const QRect& cell, const QColor& colour) {
+    p.setPen(colour);
+    if (p.device()->devicePixelRatio() != 1 || !p.transform().isIdentity() || cell.width() < 2 ||
+        cell.height() < 2) {
+        p.drawRect(cell.adjusted(0, 0, -1, -1));
+        return;
+    }
+    p.fillRect(QRect(cell.left(), cell.top(), cell.width(), 1), colour);
+    p.fillRect(QRect(cell.left(), cell.bottom(), cell.width(), 1), colour);
+    p.fillRect(QRect(cell.left(), cell.top() + 1, 1, cell.height() - 2), colour);
+    p.fillRect(QRect(cell.right(), cell.top() + 1, 1, cell.height() - 2), colour);
+}
+
 int page_count(int count, int perPage) {
     if (perPage < 1) return 1;
     return count <= 0 ? 1 : (count - 1) / perPage + 1;
@@ -95,11 +110,48 @@ int reduced_size_units(int sizeArg, double screenWidth, double pixelCount) {
     return int(std::max(round(4 * k * k), round(pixelCount * 1.2 / 10000)));
 }
 
+namespace {
+
+// The colour of a picture whose pixels are all one opaque colour; nothing for any other.
+std::optional<QRgb> plainColour(const QImage& picture) {
+    if (picture.isNull()) return std::nullopt;
+    const int w = picture.width();
+    if (picture.format() == QImage::Format_Grayscale8) {
+        const uchar v = picture.constScanLine(0)[0];
+        for (int y = 0; y < picture.height(); ++y) {
+            const uchar* row = picture.constScanLine(y);
+            if (std::any_of(row, row + w, [v](uchar p) { return p != v; })) return std::nullopt;
+        }
+        return qRgb(v, v, v);
+    }
+    if (picture.format() == QImage::Format_RGB32) {
+        const QRgb v = reinterpret_cast<const QRgb*>(picture.constScanLine(0))[0] | 0xFF000000u;
+        for (int y = 0; y < picture.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            if (std::any_of(row, row + w, [v](QRgb p) { return (p | 0xFF000000u) != v; })) return std::nullopt;
+        }
+        return v;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 QImage cell_picture(const QImage& picture, const QSize& cell, qreal devicePixelRatio) {
     // Opaque, so drawing it into a window copies its pixels without blending.
     QImage out(cell * devicePixelRatio, QImage::Format_RGB32);
     out.setDevicePixelRatio(devicePixelRatio);
     out.fill(Qt::white);
+    // A picture of one colour scales to that colour over the whole cell when the cell is a whole
+    // number of device pixels, and to the white ground anyway when it is white (the shipped
+    // blank picture), so it is filled instead of scaled.
+    if (const std::optional<QRgb> plain = plainColour(picture)) {
+        if (*plain == qRgb(255, 255, 255)) return out;
+        if (QSizeF(cell) * devicePixelRatio == QSizeF(out.size())) {
+            out.fill(*plain);
+            return out;
+        }
+    }
     QPainter p(&out);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     // In bands of a few rows: the raster engine hands a taller scaled drawing out to threads of

@@ -1,10 +1,13 @@
 // Grid of a thumbnail pane: rows, cell sizes and places from the pane's size and column count.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QString>
 #include <vector>
+
+class QPainter;
 
 namespace sorter {
 
@@ -31,6 +34,11 @@ PaneLayout make_pane_layout(int pane, int columns, double width, double height, 
 // The picture stretched over a cell of that size, as a painter with smooth transforms draws it
 // into the cell: the blank picture of every empty cell is drawn once a size.
 QImage cell_picture(const QImage& picture, const QSize& cell, qreal devicePixelRatio = 1);
+
+// The frame of a cell as a pen of one pixel in that colour draws cell.adjusted(0, 0, -1, -1); at
+// one device pixel a pixel it is four bars, which spares the raster engine's stroker. Leaves the
+// painter's pen at that colour.
+void draw_cell_frame(QPainter& painter, const QRect& cell, const QColor& colour);
 
 // (count - 1) div perPage + 1: an empty list has one page.
 int page_count(int count, int perPage);

@@ -134,11 +134,34 @@ TEST(ReducedPixel, CopyCutShortLeavesTheOlderCopy) {
 #include <QPainter>
 
 // The blank picture drawn once a cell size lands in each cell as drawing the picture into that
-// cell would: same pixels at any place, for odd sizes, both window formats and a doubled screen.
+// cell would: same pixels at any place, for odd sizes, both window formats, a doubled screen and
+// a screen scaled by a fraction; for a patterned picture and for pictures of one colour (the
+// shipped blank picture is white), grey or coloured, with or without an alpha channel.
 TEST(ThumbLayout, CellPictureDrawsAsThePictureDrawnIntoTheCell) {
-    QImage picture(97, 61, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb((x * 37) % 256, (y * 53) % 256, (x * y) % 256));
+    QImage pattern(97, 61, QImage::Format_RGB32);
+    for (int y = 0; y < pattern.height(); ++y)
+        for (int x = 0; x < pattern.width(); ++x) pattern.setPixel(x, y, qRgb((x * 37) % 256, (y * 53) % 256, (x * y) % 256));
+    const auto plain = [](QImage::Format format, QColor colour) {
+        QImage im(160, 120, format);
+        im.fill(colour);
+        return im;
+    };
+    // One pixel off a plain picture: drawn as a picture, not as its colour.
+    QImage speck = plain(QImage::Format_Grayscale8, Qt::white);
+    speck.setPixel(159, 119, qRgb(254, 254, 254));
+    const struct {
+        const char* name;
+        QImage picture;
+    } pictures[] = {
+        {"pattern", pattern},
+        {"white grey", plain(QImage::Format_Grayscale8, Qt::white)},
+        {"dark grey", plain(QImage::Format_Grayscale8, QColor(40, 40, 40))},
+        {"white RGB", plain(QImage::Format_RGB32, Qt::white)},
+        {"coloured RGB", plain(QImage::Format_RGB32, QColor(12, 200, 77))},
+        {"coloured ARGB", plain(QImage::Format_ARGB32, QColor(12, 200, 77))},
+        {"half-transparent ARGB", plain(QImage::Format_ARGB32, QColor(12, 200, 77, 128))},
+        {"white with a speck", speck},
+    };
     struct Case {
         QRect cell;
         QImage::Format format;
@@ -147,29 +170,69 @@ TEST(ThumbLayout, CellPictureDrawsAsThePictureDrawnIntoTheCell) {
     const Case cases[] = {{QRect(0, 0, 160, 120), QImage::Format_RGB32, 1},
                           {QRect(7, 13, 161, 119), QImage::Format_ARGB32_Premultiplied, 1},
                           {QRect(33, 5, 48, 30), QImage::Format_RGB32, 1},
-                          {QRect(3, 4, 211, 157), QImage::Format_ARGB32_Premultiplied, 2}};
-    for (const Case& c : cases) {
-        const auto target = [&] {
-            QImage im(QSize(260, 200) * c.dpr, c.format);
-            im.setDevicePixelRatio(c.dpr);
-            im.fill(Qt::lightGray);
-            return im;
-        };
-        QImage direct = target(), cached = target();
-        {
-            QPainter p(&direct);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.fillRect(c.cell, Qt::white);
-            p.drawImage(c.cell, picture);
+                          {QRect(3, 4, 211, 157), QImage::Format_ARGB32_Premultiplied, 2},
+                          {QRect(4, 8, 161, 121), QImage::Format_RGB32, 1.25},
+                          {QRect(2, 2, 99, 75), QImage::Format_RGB32, 1.5}};
+    for (const auto& [name, picture] : pictures) {
+        for (const Case& c : cases) {
+            const auto target = [&] {
+                QImage im(QSize(260, 200) * c.dpr, c.format);
+                im.setDevicePixelRatio(c.dpr);
+                im.fill(Qt::lightGray);
+                return im;
+            };
+            QImage direct = target(), cached = target();
+            {
+                QPainter p(&direct);
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
+                p.fillRect(c.cell, Qt::white);
+                p.drawImage(c.cell, picture);
+            }
+            {
+                QPainter p(&cached);
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
+                p.fillRect(c.cell, Qt::white);
+                p.drawImage(c.cell.topLeft(), sorter::cell_picture(picture, c.cell.size(), c.dpr));
+            }
+            EXPECT_EQ(direct, cached) << name << ' ' << c.cell.x() << ',' << c.cell.y() << ' ' << c.cell.width() << 'x'
+                                      << c.cell.height() << " at " << c.dpr;
         }
-        {
-            QPainter p(&cached);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.fillRect(c.cell, Qt::white);
-            p.drawImage(c.cell.topLeft(), sorter::cell_picture(picture, c.cell.size(), c.dpr));
-        }
-        EXPECT_EQ(direct, cached) << c.cell.x() << ',' << c.cell.y() << ' ' << c.cell.width() << 'x' << c.cell.height();
     }
+}
+
+// A cell's frame has the pixels of a one-pixel pen drawing the cell less one pixel, on plain and
+// scaled screens, at odd places and sizes, down to cells one pixel wide or high, and under a
+// painter moved by a whole or a half pixel.
+TEST(ThumbLayout, CellFrameDrawsAsAOnePixelPen) {
+    const QRect cells[] = {QRect(0, 0, 160, 120), QRect(7, 13, 161, 119), QRect(33, 5, 48, 30), QRect(3, 4, 2, 2),
+                           QRect(3, 4, 1, 9),     QRect(3, 4, 9, 1),      QRect(5, 5, 1, 1)};
+    const QPointF moves[] = {QPointF(0, 0), QPointF(3, 4), QPointF(0.5, 0)};
+    for (const qreal dpr : {1.0, 1.25, 2.0})
+        for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+            for (const QPointF& move : moves)
+                for (const QRect& cell : cells) {
+                    const auto target = [&] {
+                        QImage im(QSize(200, 160) * dpr, format);
+                        im.setDevicePixelRatio(dpr);
+                        im.fill(Qt::white);
+                        return im;
+                    };
+                    QImage pen = target(), frame = target();
+                    {
+                        QPainter p(&pen);
+                        p.translate(move);
+                        p.setPen(Qt::darkGray);
+                        p.drawRect(cell.adjusted(0, 0, -1, -1));
+                    }
+                    {
+                        QPainter p(&frame);
+                        p.translate(move);
+                        sorter::draw_cell_frame(p, cell, Qt::darkGray);
+                        EXPECT_EQ(p.pen().color(), QColor(Qt::darkGray));
+                    }
+                    EXPECT_EQ(pen, frame) << cell.x() << ',' << cell.y() << ' ' << cell.width() << 'x' << cell.height()
+                                          << " at " << dpr << " moved " << move.x() << ',' << move.y();
+                }
 }
 
 // An empty caption, centred or not, leaves its box filled and nothing else.
