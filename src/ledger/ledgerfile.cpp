@@ -694,7 +694,7 @@ bool readPhotoRecord(In& in, int n, tsdata& d) {
     qsizetype pos = 0;
     bool* targets[] = {&d.flagXML, &d.flagdaihyou, &d.flagteisyutu};
     for (bool* t : targets) {
-        const qsizetype hash = pos < flags.size() ? plat::indexOfAny(flags, pos, u'#', u'#', u'#', u'#') : -1;
+        const qsizetype hash = plat::indexOfUnit(flags, pos, u'#');
         const QStringView token = hash < 0 ? flags.mid(pos) : flags.mid(pos, hash - pos);
         *t = token.size() == 4 && plat::startsWithLatin1(token, QLatin1String("true"));
         pos = hash < 0 ? flags.size() : hash + 1;

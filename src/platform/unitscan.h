@@ -62,13 +62,31 @@ inline bool holdsAnyOf(QStringView text, char16_t a, char16_t b, char16_t c, cha
     return hit;
 }
 
+// Where the text holds `unit` first at or after `from`; -1 when nowhere. Eight units at a time
+// where SSE2 is there.
+inline qsizetype indexOfUnit(QStringView text, qsizetype from, char16_t unit) {
+    const char16_t* const first = text.utf16();
+    const char16_t* p = first + from;
+    const char16_t* const end = first + text.size();
+#if defined(__SSE2__)
+    const __m128i u = _mm_set1_epi16(short(unit));
+    for (; end - p >= 8; p += 8)
+        if (const unsigned m = unsigned(_mm_movemask_epi8(
+                _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), u))))
+            return p - first + __builtin_ctz(m) / 2;
+#endif
+    for (; p < end; ++p)
+        if (*p == unit) return p - first;
+    return -1;
+}
+
 // Where `needle` (not empty) first stands in the text at or after `from`; -1 when nowhere. Its
 // first unit is looked for a block at a time, then the rest compared.
 inline qsizetype indexOfText(QStringView text, qsizetype from, std::u16string_view needle) {
     const char16_t lead = needle.front();
     const char16_t* const t = text.utf16();
     const qsizetype n = qsizetype(needle.size());
-    for (qsizetype at = from; (at = indexOfAny(text, at, lead, lead, lead, lead)) >= 0; ++at) {
+    for (qsizetype at = from; (at = indexOfUnit(text, at, lead)) >= 0; ++at) {
         if (at + n > text.size()) return -1;
         qsizetype k = 1;
         while (k < n && t[at + k] == needle[size_t(k)]) ++k;

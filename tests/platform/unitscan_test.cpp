@@ -49,7 +49,8 @@ TEST(UnitScan, StartsWithLatin1AsQt) {
 }
 
 // Texts of every length around the block size holding the needle (or only its first unit, or a
-// unit equal in its low byte) at every place: the same answers as QStringView's searches.
+// unit equal in its low byte) at every place: the same answers as QStringView's searches, for the
+// needle, its first unit and (from the end) its first unit.
 TEST(UnitScan, TextAndLastUnitFoundAsQtFindsThem) {
     const QString needles[] = {QStringLiteral("%#"), QStringLiteral("blank.jpg"), QStringLiteral("/")};
     for (const QString& needle : needles) {
@@ -59,14 +60,20 @@ TEST(UnitScan, TextAndLastUnitFoundAsQtFindsThem) {
                 for (const QString& piece : {needle, needle.left(1), QString(QChar(char16_t(needle[0].unicode() + 0x100)))}) {
                     QString text(size, QChar(u'写'));
                     if (at >= 0) text.replace(at, std::min<qsizetype>(piece.size(), size - at), piece.left(size - at));
-                    for (int from = 0; from <= size; ++from)
+                    for (int from = 0; from <= size; ++from) {
                         ASSERT_EQ(plat::indexOfText(text, from, nv), QStringView(text).indexOf(needle, from))
                             << text.toStdString() << " " << from;
+                        ASSERT_EQ(plat::indexOfUnit(text, from, nv.front()), QStringView(text).indexOf(needle[0], from))
+                            << text.toStdString() << " " << from;
+                    }
                     QString twice = text;
                     if (at > 0) twice[at / 2] = needle[0];  // an earlier one in the same block
-                    for (const QString& t : {text, twice})
+                    for (const QString& t : {text, twice}) {
                         ASSERT_EQ(plat::lastIndexOfUnit(t, nv.front()), QStringView(t).lastIndexOf(needle[0]))
                             << t.toStdString();
+                        ASSERT_EQ(plat::indexOfUnit(t, 0, nv.front()), QStringView(t).indexOf(needle[0]))
+                            << t.toStdString();
+                    }
                 }
             }
         }
