@@ -245,19 +245,20 @@ char16_t* decodeCp932Lines(QByteArrayView bytes, char16_t* o, QStringView*& view
             ++i;
             continue;
         }
-        if (c == '\n') {
-            // A CR right before the line feed is the line's end too.
-            if (b + i > lineBytes && b[i - 1] == '\r') --o;
+        if (c == '\n' || c == '\r') {
+            // A line ends at a line feed, or a CR right before one; any other CR stays in its line.
+            const qsizetype ending = c == '\n' ? 1 : i + 1 < n && b[i + 1] == '\n' ? 2 : 0;
+            if (ending == 0) {
+                strayCr = true;
+                *o++ = c;
+                ++i;
+                continue;
+            }
             *v++ = QStringView(line, o - line);
             *o++ = u'\0';
             line = o;
-            lineBytes = b + ++i;
-            continue;
-        }
-        if (c == '\r') {
-            if (!(i + 1 < n && b[i + 1] == '\n')) strayCr = true;
-            *o++ = c;
-            ++i;
+            i += ending;
+            lineBytes = b + i;
             continue;
         }
 #ifdef __SSE2__
