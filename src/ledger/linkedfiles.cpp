@@ -11,9 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <QVarLengthArray>
 
+#include <cstring>
+#include <iterator>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -227,12 +229,15 @@ LinkedFileChoice choose_linkedfile(const QString& file, const LinkContext& ctx) 
         QString s;
         const std::optional<QStringView> rest = mirrorRest(file, s, svc);
         if (rest) {
-            QVarLengthArray<char16_t, 512> copy;
-            copy.append(reinterpret_cast<const char16_t*>(ctx.torikomifilesfolder.constData()),
-                        ctx.torikomifilesfolder.size());
-            copy.append(u'/');
-            copy.append(rest->utf16(), rest->size());
-            const QStringView path(copy.data(), copy.size());
+            // Built on the stack unless it is long.
+            const qsizetype folder = ctx.torikomifilesfolder.size(), size = folder + 1 + rest->size();
+            char16_t small[512];
+            std::u16string large;
+            char16_t* const copy = size <= qsizetype(std::size(small)) ? small : (large.resize(size_t(size)), large.data());
+            std::memcpy(copy, ctx.torikomifilesfolder.constData(), size_t(folder) * sizeof(char16_t));
+            copy[folder] = u'/';
+            std::memcpy(copy + folder + 1, rest->utf16(), size_t(rest->size()) * sizeof(char16_t));
+            const QStringView path(copy, size);
             if (fileIsFile(path, ctx.stats)) return {path.toString(), false};
         }
         return {file, fileIsFile(file, ctx.stats)};

@@ -101,6 +101,14 @@ TEST(LinkedFiles, ResolveChoosesByTheSettingAndListsOnce) {
     EXPECT_EQ(resolve_linkedfile("", "PHOTO.XML", "1", true, ctx), QString());
     EXPECT_EQ(resolve_linkedfile("/x/blank.jpg", "PHOTO.XML", "1", true, ctx), "/x/blank.jpg");
     EXPECT_EQ(unwrapped(list.lines).size(), 4);
+
+    // A copy whose path is longer than most (over 512 characters) is found as well.
+    QString deep = tmp.path() + "/p";
+    while (deep.size() < 600) deep += "/" + QString(60, QChar(u'深'));
+    const QString deepPhoto = ledgertest::makePhoto(deep + "/b.jpg");
+    const QString deepCopy = filetorikomi(deepPhoto, ctx.torikomifilesfolder, svc);
+    ASSERT_GT(deepCopy.size(), 512);
+    EXPECT_EQ(resolve_linkedfile(deepPhoto, "PHOTO.XML", "5", true, ctx), deepCopy);
 }
 
 TEST(LinkedFiles, LongLinesAreWrapped) {
