@@ -893,15 +893,18 @@ struct Ahead {
     // resolved on copies of this thread's own, so the copies made on the way count no references
     // of the text shared by the threads; a name that stays keeps sharing the text.
     void resolveFiles(int n) {
-        LinkedFileChoice c = choose_linkedfile(out.file.toString(), link);
+        const QString file = out.file.toString();
+        // A name still held in this copy's characters is the photo's name as it stands.
+        const auto unchanged = [&file](const QString& s) { return s.constData() == file.constData() && s.size() == file.size(); };
+        LinkedFileChoice c = choose_linkedfile(file, link);
         if (spoke) throw Slow{};
         QString keep;
         if (!locate_gazoufile(c.path, keep, st, quiet, &stats))
             missing = QString::number(PhotoArray::pageOf(n)) + QLatin1Char('#') + c.path;
         if (spoke) throw Slow{};
         if (plat::startsWithLatin1(keep, QLatin1String("pathh/"))) throw Slow{};
-        if (c.listed) listedPhoto = sameOr(out.file, std::move(c.path));
-        if (keep != out.file) out.d->filename = std::move(keep);
+        if (c.listed) listedPhoto = unchanged(c.path) ? keeper.keep(out.file) : sameOr(out.file, std::move(c.path));
+        if (!unchanged(keep) && keep != out.file) out.d->filename = std::move(keep);
         if (!out.drawingNames) return;
         tsdata& d = *out.d;
         for (qsizetype i = 0; i < d.sankouzufilenamelist.size(); ++i) {
