@@ -270,10 +270,10 @@ bool parseDate(QStringView text, double& out) {
             if (c < u'0' || c > u'9') break;
             v[k++] = c - u'0';
         }
-        const QDate date = k == 8 ? QDate(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7])
-                                  : QDate();
-        if (date.isValid()) {
-            out = static_cast<double>(dayZero.daysTo(date));
+        int days = 0;
+        if (k == 8 && plat::delphi::dayCount(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5],
+                                             v[6] * 10 + v[7], days)) {
+            out = static_cast<double>(days);
             return true;
         }
     }
