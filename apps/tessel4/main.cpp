@@ -22,5 +22,8 @@ int main(int argc, char** argv) {
     if (!w.FormCreate()) return 1;
     w.show();
     w.FormShow();
-    return app.exec();
+    const int code = app.exec();
+    // The program ends: its photo records go with the process rather than one by one.
+    if (w.ledger) w.ledger->photos.abandonAtExit();
+    return code;
 }

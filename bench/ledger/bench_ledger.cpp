@@ -36,7 +36,7 @@ using namespace t4;
 namespace {
 
 // The child of the whole-process rounds: one ledger opened as the program opens it, on the heap
-// the program's start sets up.
+// the program's start sets up, and left at the end as the program leaves it.
 int openOnce(const QString& file, const QString& exefolder) {
     plat::growHeapForStartup();
     if (qEnvironmentVariableIsSet("TESSEL_BENCH_SERIAL")) ledgerReadAheadFrom = INT_MAX;
@@ -44,7 +44,9 @@ int openOnce(const QString& file, const QString& exefolder) {
     LedgerState st;
     st.exefolder = exefolder;
     st.delivery = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>());
-    return mototyouopenn(st, file, svc) && st.photos.sdatasuu > 0 ? 0 : 1;
+    const int code = mototyouopenn(st, file, svc) && st.photos.sdatasuu > 0 ? 0 : 1;
+    st.photos.abandonAtExit();  // as the program ends
+    return code;
 }
 
 }  // namespace

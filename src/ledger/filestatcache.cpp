@@ -1,5 +1,7 @@
 #include "ledger/filestatcache.h"
 
+#include "platform/unitscan.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -105,11 +107,21 @@ private:
 class NativeName {
 public:
     explicit NativeName(QStringView name) {
-        bool ascii = name.size() < qsizetype(sizeof small_);
-        for (QChar c : name) ascii = ascii && c.unicode() < 0x80;
+        const qsizetype n = name.size();
+        bool ascii = n < qsizetype(sizeof small_);
         if (ascii) {
-            for (qsizetype i = 0; i < name.size(); ++i) small_[i] = char(name[i].unicode());
-            view_ = std::string_view(small_, size_t(name.size()));
+            // Copied while checked; the copy is dropped at the first unit above ASCII.
+            const char16_t* const u = name.utf16();
+            char16_t high = 0;
+            for (qsizetype i = 0; i < n; ++i) {
+                high |= u[i];
+                small_[i] = char(u[i]);
+            }
+            ascii = high < 0x80;
+        }
+        if (ascii) {
+            small_[n] = '\0';
+            view_ = std::string_view(small_, size_t(n));
         } else {
             big_ = name.toUtf8();
             view_ = std::string_view(big_.constData(), size_t(big_.size()));
@@ -119,7 +131,7 @@ public:
     const char* c_str() const { return view_.data(); }  // NUL-terminated as well
 
 private:
-    char small_[128] = {};
+    char small_[128];
     QByteArray big_;
     std::string_view view_;
 };
@@ -331,9 +343,9 @@ FileStatCache::Info& FileStatCache::info(QStringView path, const QString* whole)
 
 FileStatCache::Info& FileStatCache::lookUp(QStringView path, const QString* whole) {
     const auto direct = [&]() -> Info& { return this->direct(whole ? *whole : path.toString()); };
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype slash = plat::lastIndexOfUnit(path, u'/');
     const QStringView name = path.mid(slash + 1);
-    if (name.isEmpty() || name == u"." || name == u"..") return direct();
+    if (name.isEmpty() || (name.size() <= 2 && name.count(u'.') == name.size())) return direct();
     const QStringView dir = parentOf(path, slash);
     Folder& f = folder(dir);
     listIfAsked(f, dir);
@@ -355,7 +367,7 @@ FileStatCache::Info& FileStatCache::statted(QStringView path, const QString* who
     if (i.statted) return i;
     if (shared_) return direct(whole ? *whole : path.toString());
     // Listed but not yet stat'ed: through the folder's handle when it kept one.
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype slash = plat::lastIndexOfUnit(path, u'/');
     const Folder& f = folder(parentOf(path, slash));
     struct stat st;
     const int r = f.fd >= 0 ? ::fstatat(f.fd, NativeName(path.mid(slash + 1)).c_str(), &st, 0)
@@ -397,7 +409,7 @@ void FileStatCache::forget(const QString& path) {
     lastInfo_ = nullptr;
     direct_.remove(path);
     // A listed folder sends the names it lacks to stat anyway; a missing one is looked at again.
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype slash = plat::lastIndexOfUnit(path, u'/');
     const auto it = folders_.find(parentOf(path, slash).toString());
     if (it == folders_.end() || (*it)->state.load(std::memory_order_acquire) != Folder::missing) return;
     for (Recent& r : recent_)

@@ -270,10 +270,10 @@ bool parseDate(QStringView text, double& out) {
             if (c < u'0' || c > u'9') break;
             v[k++] = c - u'0';
         }
-        const QDate date = k == 8 ? QDate(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7])
-                                  : QDate();
-        if (date.isValid()) {
-            out = static_cast<double>(dayZero.daysTo(date));
+        int days = 0;
+        if (k == 8 && plat::delphi::dayCount(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5],
+                                             v[6] * 10 + v[7], days)) {
+            out = static_cast<double>(days);
             return true;
         }
     }
@@ -307,14 +307,13 @@ void requireStorable(const QString& what, const QString& value, std::initializer
 
 // Splits the next `n` fields, each closed by `sep`. False when a separator is missing.
 bool splitFields(QStringView line, const QString& sep, int n, QStringView* out) {
-    const std::u16string_view text(line.utf16(), size_t(line.size()));
     const std::u16string_view s(reinterpret_cast<const char16_t*>(sep.constData()), size_t(sep.size()));
-    size_t from = 0;
+    qsizetype from = 0;
     for (int k = 0; k < n; ++k) {
-        const size_t at = text.find(s, from);
-        if (at == std::u16string_view::npos) return false;
-        out[k] = line.mid(qsizetype(from), qsizetype(at - from));
-        from = at + s.size();
+        const qsizetype at = plat::indexOfText(line, from, s);
+        if (at < 0) return false;
+        out[k] = line.sliced(from, at - from);
+        from = at + qsizetype(s.size());
     }
     return true;
 }
@@ -695,14 +694,14 @@ bool readPhotoRecord(In& in, int n, tsdata& d) {
     qsizetype pos = 0;
     bool* targets[] = {&d.flagXML, &d.flagdaihyou, &d.flagteisyutu};
     for (bool* t : targets) {
-        const qsizetype hash = flags.indexOf(QLatin1Char('#'), pos);
+        const qsizetype hash = plat::indexOfUnit(flags, pos, u'#');
         const QStringView token = hash < 0 ? flags.mid(pos) : flags.mid(pos, hash - pos);
-        *t = token == QLatin1String("true");
+        *t = token.size() == 4 && plat::startsWithLatin1(token, QLatin1String("true"));
         pos = hash < 0 ? flags.size() : hash + 1;
     }
     const QString keep = in.photoFile(in.fileText(), n);
     in.name([&] { return photo() + QStringLiteral("写真ファイル"); });
-    if (keep.startsWith(QLatin1String("pathh/"))) in.box(QStringLiteral("ここには来ない筈"));
+    if (plat::startsWithLatin1(keep, QLatin1String("pathh/"))) in.box(QStringLiteral("ここには来ない筈"));
     d.filename = keep;
     QStringView f[5];
     if (!splitFields(in.view(), kFieldSep, 3, f)) {
@@ -862,8 +861,7 @@ struct Ahead {
         if (out.endedCount == int(out.ended.size())) throw Slow{};
         // A field is closed by its separator, whose first character the terminator takes.
         out.ended[size_t(out.endedCount++)] = const_cast<char16_t*>(f.utf16() + f.size());
-        lines.endAt(f);
-        to = keeper.keep(f);
+        to = keeper.keepEnded(f);
     }
     void skip(int k) {
         for (int i = 0; i < k; ++i) view();
@@ -895,15 +893,18 @@ struct Ahead {
     // resolved on copies of this thread's own, so the copies made on the way count no references
     // of the text shared by the threads; a name that stays keeps sharing the text.
     void resolveFiles(int n) {
-        LinkedFileChoice c = choose_linkedfile(out.file.toString(), link);
+        const QString file = out.file.toString();
+        // A name still held in this copy's characters is the photo's name as it stands.
+        const auto unchanged = [&file](const QString& s) { return s.constData() == file.constData() && s.size() == file.size(); };
+        LinkedFileChoice c = choose_linkedfile(file, link);
         if (spoke) throw Slow{};
         QString keep;
         if (!locate_gazoufile(c.path, keep, st, quiet, &stats))
             missing = QString::number(PhotoArray::pageOf(n)) + QLatin1Char('#') + c.path;
         if (spoke) throw Slow{};
-        if (keep.startsWith(QLatin1String("pathh/"))) throw Slow{};
-        if (c.listed) listedPhoto = sameOr(out.file, std::move(c.path));
-        if (keep != out.file) out.d->filename = std::move(keep);
+        if (plat::startsWithLatin1(keep, QLatin1String("pathh/"))) throw Slow{};
+        if (c.listed) listedPhoto = unchanged(c.path) ? keeper.keep(out.file) : sameOr(out.file, std::move(c.path));
+        if (!unchanged(keep) && keep != out.file) out.d->filename = std::move(keep);
         if (!out.drawingNames) return;
         tsdata& d = *out.d;
         for (qsizetype i = 0; i < d.sankouzufilenamelist.size(); ++i) {
@@ -1367,7 +1368,7 @@ void LedgerReader::treeData(const QStringList& text, int from) {
         node->data->alist.reserve(c);
         for (int k = 0; k < c; ++k) {
             QString name = in_.keep(in_.nextView());
-            if (name.startsWith(QLatin1String("pathh/")) || name.startsWith(QLatin1String("pathh\\")))
+            if (plat::startsWithLatin1(name, QLatin1String("pathh/")) || plat::startsWithLatin1(name, QLatin1String("pathh\\")))
                 svc_.box(QStringLiteral("error #3221 ここには来ない筈"));
             node->data->alist.append(std::move(name));
         }

@@ -4,16 +4,22 @@
 #include "ledger/filestatcache.h"
 #include "ledger/ledgerservices.h"
 #include "platform/errorchain.h"
+#include "platform/unitscan.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <QVarLengthArray>
-
+#include <cstring>
+#include <iterator>
 #include <optional>
+#include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace t4 {
 
@@ -101,6 +107,31 @@ void LinkedFileLines::clear() {
 
 namespace {
 
+// Whether the path holds a backslash, a colon, "//" or "..": eight units at a time where SSE2 is
+// there. False means the path is taken as it is.
+bool holdsUnusualUnits(const char16_t* f, qsizetype n) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i backslash = _mm_set1_epi16(short(u'\\')), colon = _mm_set1_epi16(short(u':')),
+                  slash = _mm_set1_epi16(short(u'/')), dot = _mm_set1_epi16(short(u'.'));
+    // Each unit beside the one after it, while both lie inside the path.
+    for (; i + 9 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + i + 1));
+        const __m128i pair = _mm_and_si128(_mm_cmpeq_epi16(v, next),
+                                           _mm_or_si128(_mm_cmpeq_epi16(v, slash), _mm_cmpeq_epi16(v, dot)));
+        const __m128i hit =
+            _mm_or_si128(pair, _mm_or_si128(_mm_cmpeq_epi16(v, backslash), _mm_cmpeq_epi16(v, colon)));
+        if (_mm_movemask_epi8(hit)) return true;
+    }
+#endif
+    for (; i < n; ++i) {
+        const char16_t c = f[i];
+        if (c == u'\\' || c == u':' || ((c == u'/' || c == u'.') && i + 1 < n && f[i + 1] == c)) return true;
+    }
+    return false;
+}
+
 // The part of `file` that its mirror keeps under the import folder, as a view into `file` or,
 // when it had to be mended, into `s`; none for a name that would lead out of that folder ("..").
 std::optional<QStringView> mirrorRest(const QString& file, QString& s, const LedgerServices& svc) {
@@ -108,6 +139,7 @@ std::optional<QStringView> mirrorRest(const QString& file, QString& s, const Led
     // pass that also looks for a ".." part.
     const char16_t* const f = reinterpret_cast<const char16_t*>(file.constData());
     const qsizetype n = file.size();
+    if (!holdsUnusualUnits(f, n)) return QStringView(file).mid(n > 0 && f[0] == u'/' ? 1 : 0);
     bool plain = true, up = false;
     for (qsizetype i = 0; i < n && plain; ++i) {
         const char16_t c = f[i];
@@ -189,19 +221,22 @@ QString filetorikomi(const QString& file, const QString& torikomifilesfolder, co
 LinkedFileChoice choose_linkedfile(const QString& file, const LinkContext& ctx) {
     static const LedgerServices none;
     const LedgerServices& svc = ctx.svc ? *ctx.svc : none;
-    if (file.isEmpty() || std::u16string_view(reinterpret_cast<const char16_t*>(file.constData()), size_t(file.size())).find(u"blank.jpg") != std::u16string_view::npos)
+    if (file.isEmpty() || plat::indexOfText(file, 0, u"blank.jpg") >= 0)
         return {file, false};
     if (!ctx.filekanrenflag) {
         // The copy is looked for first; its path is made only when it is there.
         QString s;
         const std::optional<QStringView> rest = mirrorRest(file, s, svc);
         if (rest) {
-            QVarLengthArray<char16_t, 512> copy;
-            copy.append(reinterpret_cast<const char16_t*>(ctx.torikomifilesfolder.constData()),
-                        ctx.torikomifilesfolder.size());
-            copy.append(u'/');
-            copy.append(rest->utf16(), rest->size());
-            const QStringView path(copy.data(), copy.size());
+            // Built on the stack unless it is long.
+            const qsizetype folder = ctx.torikomifilesfolder.size(), size = folder + 1 + rest->size();
+            char16_t small[512];
+            std::u16string large;
+            char16_t* const copy = size <= qsizetype(std::size(small)) ? small : (large.resize(size_t(size)), large.data());
+            std::memcpy(copy, ctx.torikomifilesfolder.constData(), size_t(folder) * sizeof(char16_t));
+            copy[folder] = u'/';
+            std::memcpy(copy + folder + 1, rest->utf16(), size_t(rest->size()) * sizeof(char16_t));
+            const QStringView path(copy, size);
             if (fileIsFile(path, ctx.stats)) return {path.toString(), false};
         }
         return {file, fileIsFile(file, ctx.stats)};

@@ -3,6 +3,7 @@
 #include "ledger/filestatcache.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
+#include "platform/unitscan.h"
 
 #include <QFileInfo>
 
@@ -26,7 +27,7 @@ bool get_gazoufilename(const QString& stored, QString& resolved, const LedgerSta
         return true;
     }
     QString s = stored;
-    if (s.startsWith(QLatin1String("pathh"))) s = st.exefolder + s.mid(5);
+    if (plat::startsWithLatin1(s, QLatin1String("pathh"))) s = st.exefolder + s.mid(5);
     if (existsOrConnected(s, svc, stats)) {
         resolved = s;
         return true;
@@ -67,7 +68,7 @@ bool locate_gazoufile(const QString& stored, QString& name, const LedgerState& s
         name = st.exefolder + QStringLiteral("/blank.jpg");
         return true;
     }
-    if (stored.startsWith(QLatin1String("pathh"))) svc.box(QStringLiteral("error #3221 ここには来ない筈"));
+    if (plat::startsWithLatin1(stored, QLatin1String("pathh"))) svc.box(QStringLiteral("error #3221 ここには来ない筈"));
     QString resolved;
     if (get_gazoufilename(stored, resolved, st, svc, stats)) {
         name = resolved;

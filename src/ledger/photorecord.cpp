@@ -297,6 +297,12 @@ void PhotoArray::clear() {
     sdatasuu = 0;
 }
 
+void PhotoArray::abandonAtExit() {
+    for (RecordPtr& r : records_) (void)r.release();
+    records_.clear();
+    sdatasuu = 0;
+}
+
 void PhotoArray::freeAll() {
     // In order, the record after next fetched while one is freed: freeing is bound by reading
     // each record's strings.

@@ -146,6 +146,9 @@ public:
     void sdata_free(int noo);
     // Frees every record.
     void clear();
+    // Lets go of every record without freeing it, for a process about to end: the system takes
+    // the memory back whole, instead of the records being freed one by one. sdatasuu becomes 0.
+    void abandonAtExit();
     // Room for records 1 .. count without growing.
     void reserve(int count) { records_.reserve(size_t(std::clamp(count, 0, kCapacity))); }
     // Appends a page of three cleared records; false with a message past the capacity.

@@ -208,6 +208,90 @@ char16_t* decodeCp932(QByteArrayView bytes, char16_t* o, bool* unwritable) {
     return o;
 }
 
+// A line end's bytes are never the second byte of a pair, so lines can be found while decoding.
+constexpr bool lineEndsPairNothing() {
+    for (const auto& row : kCp932Pairs)
+        if (row[0x0A] != kNone || row[0x0D] != kNone) return false;
+    return kCp932Lead[0x0A] < 0 && kCp932Lead[0x0D] < 0;
+}
+
+char16_t* decodeCp932Lines(QByteArrayView bytes, char16_t* o, QStringView*& views, bool* unwritable) {
+    static_assert(kAsciiIsItself && lineEndsPairNothing());
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    const char16_t* enc = kEncode.data();
+    constexpr bool checkPairs = !kPairsHaveForms;
+    bool formless = false, strayCr = false;
+    char16_t* line = o;           // the first character of the line being decoded
+    const unsigned char* lineBytes = b;  // and its first byte
+    QStringView* v = views;
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = b[i];
+        if (c >= 0x80) {
+            const int row = kCp932Lead[c];
+            if (row >= 0 && i + 1 < n) {
+                const char16_t u = kCp932Pairs[row][b[i + 1]];
+                if (u != kNone) {
+                    if (checkPairs) formless = formless || enc[u] == kNone;
+                    *o++ = u;
+                    i += 2;
+                    continue;
+                }
+            }
+            // A byte that starts nothing valid: U+FFFD, and reading goes on at the next byte.
+            const char16_t u = row < 0 ? kCp932Single[c] : kNone;
+            *o++ = u == kNone ? char16_t(0xFFFD) : u;
+            formless = formless || u == kNone || enc[u] == kNone;
+            ++i;
+            continue;
+        }
+        if (c == '\n' || c == '\r') {
+            // A line ends at a line feed, or a CR right before one; any other CR stays in its line.
+            const qsizetype ending = c == '\n' ? 1 : i + 1 < n && b[i + 1] == '\n' ? 2 : 0;
+            if (ending == 0) {
+                strayCr = true;
+                *o++ = c;
+                ++i;
+                continue;
+            }
+            *v++ = QStringView(line, o - line);
+            *o++ = u'\0';
+            line = o;
+            i += ending;
+            lineBytes = b + i;
+            continue;
+        }
+#ifdef __SSE2__
+        // Sixteen bytes at a time while they hold no line end and nothing above ASCII; those
+        // before the first that does are taken from the block.
+        if (i + 16 <= n) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')),
+                                              _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')));
+            const unsigned stop = unsigned(_mm_movemask_epi8(_mm_or_si128(chunk, ends)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(chunk, _mm_setzero_si128()));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(chunk, _mm_setzero_si128()));
+            const int plain = stop ? __builtin_ctz(stop) : 16;  // at least 1: c is plain
+            i += plain;
+            o += plain;
+            continue;
+        }
+#endif
+        *o++ = c;
+        ++i;
+    }
+    // A last line without its line feed; one ending in a CR has it taken off for a terminator.
+    if (b + n > lineBytes) {
+        const bool cr = b[n - 1] == '\r';
+        if (cr) --o;
+        *v++ = QStringView(line, o - line);
+        if (cr) *o++ = u'\0';
+    }
+    views = v;
+    if ((formless || strayCr) && unwritable) *unwritable = true;
+    return o;
+}
+
 QString fromCp932(QByteArrayView bytes) {
     if (bytes.isEmpty()) return QString();
     QString out(bytes.size(), Qt::Uninitialized);

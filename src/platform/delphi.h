@@ -20,6 +20,21 @@ constexpr int64_t mod(int64_t a, int64_t b) { return a % b; }
 // TDateTime: days since 1899-12-30, fraction = time of day.
 double toDateTime(const QDateTime& dt);
 QDateTime fromDateTime(double v);
+// The day count of a date of years 1 to 9999 in the Gregorian calendar, as
+// QDate(1899, 12, 30).daysTo(QDate(year, month, day)) gives it; false for a date QDate does not take.
+constexpr bool dayCount(int year, int month, int day, int& out) {
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    constexpr int lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (day > lengths[month - 1] + (month == 2 && leap)) return false;
+    // Days from 0000-03-01, the year taken to start in March so the leap day comes last.
+    const int y = month <= 2 ? year - 1 : year;
+    const int era = y / 400, yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int days = era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    out = days - 693899;  // 1899-12-30
+    return true;
+}
 
 // StrToInt: decimal with optional sign and leading blanks, or "$hex" / "0x" hex.
 // Throws plat::Error "'text' is not a valid integer value" when it is not an integer.

@@ -64,28 +64,6 @@ qsizetype lineFeeds(const char* p, qsizetype n) {
     return count;
 }
 
-// The first line feed at or after `p` (null when none before `end`), and in `firstCr` the first
-// CR before it (or before `end`; null when none).
-const char* nextLineFeed(const char* p, const char* end, const char*& firstCr) {
-    firstCr = nullptr;
-#ifdef __SSE2__
-    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-    for (; end - p >= 16; p += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const unsigned lfs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)));
-        unsigned crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr)));
-        if (lfs) crs &= (1u << __builtin_ctz(lfs)) - 1;
-        if (crs && !firstCr) firstCr = p + __builtin_ctz(crs);
-        if (lfs) return p + __builtin_ctz(lfs);
-    }
-#endif
-    for (; p < end; ++p) {
-        if (*p == '\n') return p;
-        if (*p == '\r' && !firstCr) firstCr = p;
-    }
-    return nullptr;
-}
-
 // `v`, inside `block`, as a string sharing it; the reference is the caller's.
 QString sharing(const QString& block, QStringView v) {
     QString::DataPointer& d = const_cast<QString&>(block).data_ptr();
@@ -127,18 +105,39 @@ LineKeeper::~LineKeeper() {
 
 QString LineKeeper::keep(QStringView v) {
     constexpr int kBatch = 256;
-    const QString* block = v.isEmpty() ? nullptr : in_.blockOf(v);
-    if (!block) return v.toString();
-    QArrayData* const d = const_cast<QString*>(block)->data_ptr().d_ptr();
-    auto it = spare_.begin();
-    while (it != spare_.end() && it->block != d) ++it;
-    if (it == spare_.end()) it = spare_.insert(spare_.end(), {d, 0});
-    if (it->count == 0) {
-        d->ref_.fetchAndAddRelaxed(kBatch);
-        it->count = kBatch;
+    if (v.isEmpty()) return v.toString();
+    const char16_t* const p = v.utf16();
+    // Views mostly come from the block of the one before.
+    if (!(last_ && p >= lastFirst_ && p + v.size() <= lastEnd_ && p[v.size()] == u'\0')) {
+        const QString* block = in_.blockOf(v);
+        if (!block) return v.toString();
+        QArrayData* const d = const_cast<QString*>(block)->data_ptr().d_ptr();
+        size_t i = 0;
+        while (i < spare_.size() && spare_[i].block != d) ++i;
+        if (i == spare_.size()) spare_.push_back({d, 0});
+        last_ = block;
+        lastSpare_ = i;
+        lastFirst_ = reinterpret_cast<const char16_t*>(block->constData());
+        lastEnd_ = lastFirst_ + block->size();
     }
-    --it->count;
-    return sharing(*block, v);
+    Spare& s = spare_[lastSpare_];
+    if (s.count == 0) {
+        s.block->ref_.fetchAndAddRelaxed(kBatch);
+        s.count = kBatch;
+    }
+    --s.count;
+    return sharing(*last_, v);
+}
+
+QString LineKeeper::keepEnded(QStringView v) {
+    const char16_t* const p = v.utf16();
+    if (v.isEmpty() || !last_ || p < lastFirst_ || p + v.size() > lastEnd_) {
+        in_.endAt(v);
+        return keep(v);
+    }
+    // Inside the block kept from last: ended here, with no search of the blocks.
+    if (p + v.size() < lastEnd_) *const_cast<char16_t*>(p + v.size()) = u'\0';
+    return keep(v);
 }
 
 void LineReader::endAt(QStringView v) const {
@@ -178,31 +177,15 @@ void LineReader::splitCp932(QByteArrayView bytes, bool* unwritable) {
     std::vector<char> bad(static_cast<size_t>(parts), 0);
     runParts(parts, [&](int k) {
         const size_t i = size_t(k);
-        const char* p = bytes.data() + cuts[i];
-        const char* const end = bytes.data() + cuts[i + 1];
-        // Line by line on the bytes: a line's characters are decoded straight after the last's,
-        // and its view taken as they are.
+        const qsizetype from = cuts[i], to = cuts[i + 1];
+        // The lines are found while they are decoded, each followed by a terminator in the room
+        // of its line end; the last line of the text has the string's own.
         QString& text = texts[i];
-        text.resize(end - p);
+        text.resize(to - from);
         char16_t* const first = reinterpret_cast<char16_t*>(text.data());
-        char16_t* o = first;
         QStringView* v = allViews + firstLine[i];
         bool unwritableHere = false;
-        while (p < end) {
-            const char* firstCr = nullptr;
-            const char* lf = nextLineFeed(p, end, firstCr);
-            const char* stop = lf ? lf : end;
-            // A CR ends a line only before its line feed; one anywhere else cannot be written back.
-            const bool cr = stop > p && stop[-1] == '\r';
-            if (firstCr && (!lf || firstCr < lf - 1)) unwritableHere = true;
-            char16_t* const line = o;
-            o = decodeCp932(QByteArrayView(p, stop - p - (cr ? 1 : 0)), o, &unwritableHere);
-            *v++ = QStringView(line, o - line);
-            // Each line is followed by a terminator, in the room of its line end; the last line
-            // of the text has the string's own.
-            if (cr || lf) *o++ = u'\0';
-            p = lf ? lf + 1 : end;
-        }
+        char16_t* const o = decodeCp932Lines(QByteArrayView(bytes.data() + from, to - from), first, v, &unwritableHere);
         text.truncate(o - first);
         bad[i] = unwritableHere;
     });

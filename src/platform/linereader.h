@@ -87,6 +87,8 @@ public:
     LineKeeper& operator=(const LineKeeper&) = delete;
 
     QString keep(QStringView v);
+    // endAt(v), then keep(v).
+    QString keepEnded(QStringView v);
 
 private:
     struct Spare {
@@ -95,6 +97,11 @@ private:
     };
     const LineReader& in_;
     std::vector<Spare> spare_;  // references taken and not yet given to a string
+    // The block the last view kept came from, its characters and its entry in spare_.
+    const QString* last_ = nullptr;
+    const char16_t* lastFirst_ = nullptr;
+    const char16_t* lastEnd_ = nullptr;
+    size_t lastSpare_ = 0;
 };
 
 }  // namespace plat

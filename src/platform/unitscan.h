@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QStringView>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -59,6 +60,66 @@ inline bool holdsAnyOf(QStringView text, char16_t a, char16_t b, char16_t c, cha
     bool hit = false;
     for (; p < end; ++p) hit |= *p == a || *p == b || *p == c || *p == d;
     return hit;
+}
+
+// Where the text holds `unit` first at or after `from`; -1 when nowhere. Eight units at a time
+// where SSE2 is there.
+inline qsizetype indexOfUnit(QStringView text, qsizetype from, char16_t unit) {
+    const char16_t* const first = text.utf16();
+    const char16_t* p = first + from;
+    const char16_t* const end = first + text.size();
+#if defined(__SSE2__)
+    const __m128i u = _mm_set1_epi16(short(unit));
+    for (; end - p >= 8; p += 8)
+        if (const unsigned m = unsigned(_mm_movemask_epi8(
+                _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), u))))
+            return p - first + __builtin_ctz(m) / 2;
+#endif
+    for (; p < end; ++p)
+        if (*p == unit) return p - first;
+    return -1;
+}
+
+// Where `needle` (not empty) first stands in the text at or after `from`; -1 when nowhere. Its
+// first unit is looked for a block at a time, then the rest compared.
+inline qsizetype indexOfText(QStringView text, qsizetype from, std::u16string_view needle) {
+    const char16_t lead = needle.front();
+    const char16_t* const t = text.utf16();
+    const qsizetype n = qsizetype(needle.size());
+    for (qsizetype at = from; (at = indexOfUnit(text, at, lead)) >= 0; ++at) {
+        if (at + n > text.size()) return -1;
+        qsizetype k = 1;
+        while (k < n && t[at + k] == needle[size_t(k)]) ++k;
+        if (k == n) return at;
+    }
+    return -1;
+}
+
+// Where the text holds `unit` last; -1 when nowhere. Eight units at a time from the end where
+// SSE2 is there.
+inline qsizetype lastIndexOfUnit(QStringView text, char16_t unit) {
+    const char16_t* const first = text.utf16();
+    qsizetype end = text.size();
+#if defined(__SSE2__)
+    const __m128i u = _mm_set1_epi16(short(unit));
+    for (; end >= 8; end -= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + end - 8));
+        if (const unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, u))))
+            return end - 8 + (31 - __builtin_clz(m)) / 2;
+    }
+#endif
+    while (end > 0)
+        if (first[--end] == unit) return end;
+    return -1;
+}
+
+// Whether the text starts with `prefix` (Latin-1), as QStringView::startsWith does case-sensitively,
+// without a call into Qt: most texts differ at their first unit.
+inline bool startsWithLatin1(QStringView text, QLatin1StringView prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i)
+        if (text[i].unicode() != static_cast<unsigned char>(prefix[i].toLatin1())) return false;
+    return true;
 }
 
 }  // namespace plat

@@ -36,8 +36,18 @@ QStringList oddPaths(const QString& r) {
     QFile::link(photo, r + QStringLiteral("/写真/link.jpg"));
     QFile::link(r + QStringLiteral("/写真/sub"), r + QStringLiteral("/写真/linkdir"));
     QFile::link(r + "/nowhere.jpg", r + QStringLiteral("/写真/dangling.jpg"));
+    // Names of dots only but not "." or "..", and ASCII names about as long as a short name's room.
+    const QString longName = QString(127, QLatin1Char('n')), longerName = QString(128, QLatin1Char('n'));
+    for (const QString& name : {QStringLiteral("..."), QStringLiteral(".p"), longName, longerName})
+        ledgertest::makePhoto(r + QStringLiteral("/写真/") + name);
     return {
         photo,
+        r + QStringLiteral("/写真/..."),
+        r + QStringLiteral("/写真/.p"),
+        r + QStringLiteral("/写真/..p"),
+        r + QStringLiteral("/写真/") + longName,
+        r + QStringLiteral("/写真/") + longerName,
+        r + QStringLiteral("/写真/") + longerName + "n",
         r + QStringLiteral("/写真/sub"),
         r + QStringLiteral("/写真/link.jpg"),
         r + QStringLiteral("/写真/linkdir"),

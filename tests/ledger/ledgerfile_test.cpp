@@ -770,6 +770,75 @@ TEST(LedgerFile, ImpossibleDateNamesItsLine) {
     }
 }
 
+// Fields holding a lone '%' or '#' next to their separator, at every place around the blocks the
+// separator is looked for in, come back as they were written.
+TEST(LedgerFile, FieldsHoldingHalvesOfTheSeparator) {
+    Work w;
+    std::vector<QString> values;
+    for (int size = 0; size <= 18; ++size)
+        for (const QString& piece : {QStringLiteral("%"), QStringLiteral("#"), QStringLiteral("%%"), QStringLiteral("#%")}) {
+            values.push_back(QString(size, QLatin1Char('a')) + piece);
+            values.push_back(piece + QString(size, QChar(u'漢')));
+        }
+    const int photos = int(values.size() / 3) / 3 * 3;
+    while (w.st.photos.sdatasuu < photos) w.st.photos.append_page();
+    for (int n = 1; n <= photos; ++n) {
+        tsdata& d = *w.st.photos.sdata(n);
+        d.nihongofilename = values[size_t(3 * n - 3)];
+        d.title = values[size_t(3 * n - 2)];
+        d.satueikasyo = values[size_t(3 * n - 1)];
+        d.kanriti = values[size_t(n - 1)];
+        d.daibunrui = values[values.size() - size_t(n)];
+        d.kubun = values[size_t(n)] + QStringLiteral("%");
+    }
+    mototyousavee(w.st, w.ledger, false, w.svc);
+    LedgerState read;
+    read.carryOver(w.st);
+    read.delivery = std::make_unique<RawDelivery>();
+    ASSERT_TRUE(mototyouopenn(read, w.ledger, w.svc));
+    ASSERT_EQ(read.photos.sdatasuu, photos);
+    for (int n = 1; n <= photos; ++n) {
+        const tsdata& a = *w.st.photos.sdata(n);
+        const tsdata& b = *read.photos.sdata(n);
+        EXPECT_EQ(b.nihongofilename, a.nihongofilename) << n;
+        EXPECT_EQ(b.title, a.title) << n;
+        EXPECT_EQ(b.satueikasyo, a.satueikasyo) << n;
+        EXPECT_EQ(b.kanriti, a.kanriti) << n;
+        EXPECT_EQ(b.daibunrui, a.daibunrui) << n;
+        EXPECT_EQ(b.kubun, a.kubun) << n;
+        EXPECT_EQ(b.kousyuno, a.kousyuno) << n;
+    }
+}
+
+// The flags line: each of its three '#'-closed words is true only when it is exactly "true".
+TEST(LedgerFile, FlagsLineForms) {
+    Work w;
+    mototyousavee(w.st, w.ledger, true, w.svc);
+    const QStringList lines = plat::readCp932Lines(w.ledger);
+    const int p1 = lines.indexOf(QStringLiteral("*********** PHOTO No1 *******"));
+    ASSERT_GT(p1, 0);
+    ASSERT_EQ(lines[p1 + 1], QStringLiteral("true#true#false#"));
+    const struct {
+        const char* text;
+        int flags;  // XML * 4 + representative * 2 + submitted
+    } cases[] = {
+        {"false#true#true#", 3}, {"true#false#true", 5}, {"true#true#true#true#", 7}, {"true", 4},
+        {"true#", 4},            {"", 0},                {"##true#", 1},            {"TRUE#true #true#", 1},
+        {" true#truex#true#", 1}, {"#", 0},              {"true#true", 6},          {"tru#true#true#", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QStringList changed = lines;
+        changed[p1 + 1] = QString::fromUtf8(c.text);
+        ASSERT_TRUE(plat::writeCp932Lines(w.ledger, changed));
+        LedgerState read;
+        read.delivery = std::make_unique<RawDelivery>();
+        ASSERT_TRUE(mototyouopenn(read, w.ledger, w.svc));
+        const tsdata& d = *read.photos.sdata(1);
+        EXPECT_EQ(d.flagXML * 4 + d.flagdaihyou * 2 + d.flagteisyutu, c.flags);
+    }
+}
+
 // The folder number of a photo: digits with blanks around, a sign, leading zeros; anything else
 // names its line.
 TEST(LedgerFile, FolderNumberForms) {

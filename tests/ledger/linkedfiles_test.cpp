@@ -31,6 +31,21 @@ TEST(LinkedFiles, MirrorPaths) {
         {"", t + "/"},
     };
     for (const Case& c : cases) EXPECT_EQ(make_torikomipath(c.file, t, rec.services()), c.mirror) << c.file.toStdString();
+    // The same forms at every place around the blocks a path is looked at in.
+    for (int at = 1; at <= 20; ++at) {
+        const QString lead = "/" + QString(at, QChar(u'写'));
+        const Case placed[] = {
+            {lead + "/y.jpg", t + lead + "/y.jpg"},
+            {lead + "//y.jpg", t + lead + "/y.jpg"},
+            {lead + "\\y.jpg", t + lead + "/y.jpg"},
+            {lead + "/../y.jpg", QString()},
+            {lead + "/..", QString()},
+            {lead + "/y..jpg", t + lead + "/y..jpg"},
+            {lead + "/y.", t + lead + "/y."},
+        };
+        for (const Case& c : placed)
+            EXPECT_EQ(make_torikomipath(c.file, t, rec.services()), c.mirror) << c.file.toStdString();
+    }
     EXPECT_TRUE(rec.boxes.isEmpty());
     EXPECT_EQ(make_torikomipath("C:/a:b.jpg", t, rec.services()), t + "/C/a:b.jpg");
     EXPECT_EQ(rec.boxes, QStringList{"error #9988 C:/a:b.jpg"});
@@ -86,6 +101,14 @@ TEST(LinkedFiles, ResolveChoosesByTheSettingAndListsOnce) {
     EXPECT_EQ(resolve_linkedfile("", "PHOTO.XML", "1", true, ctx), QString());
     EXPECT_EQ(resolve_linkedfile("/x/blank.jpg", "PHOTO.XML", "1", true, ctx), "/x/blank.jpg");
     EXPECT_EQ(unwrapped(list.lines).size(), 4);
+
+    // A copy whose path is longer than most (over 512 characters) is found as well.
+    QString deep = tmp.path() + "/p";
+    while (deep.size() < 600) deep += "/" + QString(60, QChar(u'深'));
+    const QString deepPhoto = ledgertest::makePhoto(deep + "/b.jpg");
+    const QString deepCopy = filetorikomi(deepPhoto, ctx.torikomifilesfolder, svc);
+    ASSERT_GT(deepCopy.size(), 512);
+    EXPECT_EQ(resolve_linkedfile(deepPhoto, "PHOTO.XML", "5", true, ctx), deepCopy);
 }
 
 TEST(LinkedFiles, LongLinesAreWrapped) {

@@ -189,3 +189,35 @@ TEST(PhotoArray, RecordsOfOneBlockLiveAndGoOnTheirOwn) {
     photos.clear();
     EXPECT_TRUE(title.isDetached());
 }
+
+// Records let go of at the end of a process are not freed: the array is empty and what they hold
+// stays held, also once the array itself is gone. (Freed here by hand afterwards.)
+TEST(PhotoArray, RecordsAbandonedAtExitAreNotFreed) {
+    const QString title = QStringLiteral("配筋状況 %1").arg(8);
+    RecordBlock* block = RecordBlock::create(1);
+    tsdata* first = nullptr;
+    tsdata* own = nullptr;
+    tsdata* inBlock = nullptr;
+    {
+        PhotoArray photos;
+        photos.append_page();
+        photos.sdata(2)->title = title;
+        RecordPtr d = block->make(0);
+        d->title = title;
+        photos.adopt_sdata(3, std::move(d));
+        first = photos.sdata(1);
+        own = photos.sdata(2);
+        inBlock = photos.sdata(3);
+        photos.abandonAtExit();
+        EXPECT_EQ(photos.sdatasuu, 0);
+        EXPECT_EQ(photos.sdata(2), nullptr);
+        EXPECT_EQ(photos.sdata(3), nullptr);
+    }
+    EXPECT_FALSE(title.isDetached());
+    EXPECT_EQ(own->title, title);
+    RecordPtr(first).reset();
+    RecordPtr(own).reset();
+    RecordPtr(inBlock, RecordDelete{block}).reset();
+    block->release();
+    EXPECT_TRUE(title.isDetached());
+}

@@ -128,3 +128,22 @@ TEST(Delphi, StrToFloatReadsAsQtDoesToTheBit) {
         }
     }
 }
+
+// The day count of every day of years 1 to 9999, and of dates that do not exist, as QDate gives.
+TEST(Delphi, DayCountOfEveryDateAsQDate) {
+    const QDate zero(1899, 12, 30);
+    int days = 0;
+    for (QDate d(1, 1, 1); d.year() <= 9999; d = d.addDays(1)) {
+        ASSERT_TRUE(plat::delphi::dayCount(d.year(), d.month(), d.day(), days)) << d.toString().toStdString();
+        ASSERT_EQ(days, zero.daysTo(d)) << d.toString().toStdString();
+    }
+    const int wrong[][3] = {{0, 1, 1},      {10000, 1, 1}, {2017, 0, 1},  {2017, 13, 1}, {2017, 1, 0},
+                            {2017, 1, 32},  {2017, 2, 29}, {1900, 2, 29}, {2100, 2, 29}, {2017, 4, 31},
+                            {-1, 12, 31}};
+    for (const auto& w : wrong) {
+        EXPECT_FALSE(plat::delphi::dayCount(w[0], w[1], w[2], days)) << w[0] << "/" << w[1] << "/" << w[2];
+        EXPECT_FALSE(QDate(w[0], w[1], w[2]).isValid() && w[0] >= 1 && w[0] <= 9999);
+    }
+    EXPECT_TRUE(plat::delphi::dayCount(2000, 2, 29, days));
+    EXPECT_EQ(days, 36585);
+}

@@ -189,6 +189,45 @@ TEST(LineReader, KeepersOnSeveralThreadsGiveBackWhatTheyDidNotUse) {
     EXPECT_EQ(last, QStringLiteral("写真39999 掘削状況の写真、測点No.0+0"));
 }
 
+// One keeper taking views from the parts of a text in turn, and parts of lines not ended: shared
+// where a terminator follows, copied elsewhere, and the references balanced once all is gone.
+TEST(LineReader, KeeperMovingBetweenPartsOfTheText) {
+    QByteArray bytes;
+    for (int i = 0; i < 40000; ++i) bytes += plat::toCp932(QStringLiteral("写真%1 掘削状況の写真、測点No.0+0\r\n").arg(i));
+    QStringList kept, copies, ended;
+    {
+        const plat::LineReader in = plat::LineReader::fromCp932(bytes);
+        const QList<QStringView>& v = in.views();
+        ASSERT_EQ(v.size(), 40000);
+        plat::LineKeeper keeper(in);
+        for (qsizetype i = 0; i < 600; ++i) {
+            const QStringView line = v[i % 2 ? v.size() - 1 - i : i];
+            kept.append(keeper.keep(line));
+            EXPECT_EQ(kept.last().constData(), line.data());
+            copies.append(keeper.keep(line.left(3)));
+            EXPECT_NE(copies.last().constData(), line.data());
+            // Ended and kept: from the block kept last, and from the other part of the text.
+            const QStringView other = v[i % 2 ? 20000 + i : v.size() - 1 - i];
+            const QStringView field = (i % 3 ? line : other).mid(2, 4);
+            ended.append(keeper.keepEnded(field));
+            EXPECT_EQ(ended.last().constData(), field.data());
+            EXPECT_EQ(field.data()[field.size()], u'\0');
+        }
+    }
+    for (qsizetype i = 0; i < 600; ++i) {
+        const qsizetype n = i % 2 ? 40000 - 1 - i : i;
+        ASSERT_EQ(kept[i].left(6), QStringLiteral("写真%1 掘削状況の写真、測点No.0+0").arg(n).left(6));
+        ASSERT_EQ(copies[i], QStringLiteral("写真%1").arg(n).left(3));
+        const qsizetype from = i % 3 ? n : i % 2 ? 20000 + i : 40000 - 1 - i;
+        ASSERT_EQ(ended[i], QStringLiteral("写真%1 掘削状況の写真、測点No.0+0").arg(from).mid(2, 4));
+    }
+    QString first = kept[0], last = kept[1];
+    kept.clear();
+    ended.clear();
+    EXPECT_TRUE(first.isDetached());
+    EXPECT_TRUE(last.isDetached());
+}
+
 // A CR anywhere in a line but right before its line feed makes the text unwritable, wherever it
 // falls in the line and whatever the line's length; the line's view leaves out only a final CR.
 TEST(LineReader, StrayCrIsFoundAtEveryPlaceOfALine) {
