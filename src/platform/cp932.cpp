@@ -156,12 +156,35 @@ QByteArray toCp932(const QString& text, bool* ok) {
     return out;
 }
 
+namespace {
+
+// One character that is not ASCII, c at b[i]: a pair, a single-byte kana, or U+FFFD for a byte that
+// starts nothing valid (reading goes on at the next byte). `formless` is set for a character
+// that cannot be written back.
+[[gnu::always_inline]] inline void decodeOther(unsigned char c, const unsigned char* b, qsizetype& i, qsizetype n,
+                                               char16_t*& o, bool& formless) {
+    const int row = kCp932Lead[c];
+    if (row >= 0 && i + 1 < n) {
+        const char16_t u = kCp932Pairs[row][b[i + 1]];
+        if (u != kNone) {
+            if constexpr (!kPairsHaveForms) formless = formless || kEncode[u] == kNone;
+            *o++ = u;
+            i += 2;
+            return;
+        }
+    }
+    const char16_t u = row < 0 ? kCp932Single[c] : kNone;
+    *o++ = u == kNone ? char16_t(0xFFFD) : u;
+    formless = formless || u == kNone || kEncode[u] == kNone;
+    ++i;
+}
+
+}  // namespace
+
 char16_t* decodeCp932(QByteArrayView bytes, char16_t* o, bool* unwritable) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
-    const char16_t* enc = kEncode.data();
     constexpr bool ascii = kAsciiIsItself;
-    constexpr bool checkPairs = !kPairsHaveForms;
     bool formless = false;
     for (qsizetype i = 0; i < n;) {
         const unsigned char c = b[i];
@@ -188,21 +211,7 @@ char16_t* decodeCp932(QByteArrayView bytes, char16_t* o, bool* unwritable) {
             ++i;
             continue;
         }
-        const int row = kCp932Lead[c];
-        if (row >= 0 && i + 1 < n) {
-            const char16_t u = kCp932Pairs[row][b[i + 1]];
-            if (u != kNone) {
-                if (checkPairs) formless = formless || enc[u] == kNone;
-                *o++ = u;
-                i += 2;
-                continue;
-            }
-        }
-        // A byte that starts nothing valid: U+FFFD, and reading goes on at the next byte.
-        const char16_t u = row < 0 ? kCp932Single[c] : kNone;
-        *o++ = u == kNone ? char16_t(0xFFFD) : u;
-        formless = formless || u == kNone || enc[u] == kNone;
-        ++i;
+        decodeOther(c, b, i, n, o, formless);
     }
     if (formless && unwritable) *unwritable = true;
     return o;
@@ -219,8 +228,6 @@ char16_t* decodeCp932Lines(QByteArrayView bytes, char16_t* o, QStringView*& view
     static_assert(kAsciiIsItself && lineEndsPairNothing());
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
-    const char16_t* enc = kEncode.data();
-    constexpr bool checkPairs = !kPairsHaveForms;
     bool formless = false, strayCr = false;
     char16_t* line = o;           // the first character of the line being decoded
     const unsigned char* lineBytes = b;  // and its first byte
@@ -228,21 +235,7 @@ char16_t* decodeCp932Lines(QByteArrayView bytes, char16_t* o, QStringView*& view
     for (qsizetype i = 0; i < n;) {
         const unsigned char c = b[i];
         if (c >= 0x80) {
-            const int row = kCp932Lead[c];
-            if (row >= 0 && i + 1 < n) {
-                const char16_t u = kCp932Pairs[row][b[i + 1]];
-                if (u != kNone) {
-                    if (checkPairs) formless = formless || enc[u] == kNone;
-                    *o++ = u;
-                    i += 2;
-                    continue;
-                }
-            }
-            // A byte that starts nothing valid: U+FFFD, and reading goes on at the next byte.
-            const char16_t u = row < 0 ? kCp932Single[c] : kNone;
-            *o++ = u == kNone ? char16_t(0xFFFD) : u;
-            formless = formless || u == kNone || enc[u] == kNone;
-            ++i;
+            decodeOther(c, b, i, n, o, formless);
             continue;
         }
         if (c == '\n' || c == '\r') {
