@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -96,7 +97,37 @@ private:
         uint32_t at, size;
         FileStatCache::Info info;
     };
-    static size_t hash(std::string_view s) { return std::hash<std::string_view>{}(s); }
+    // File names are short: eight bytes at a time, each word mixed by a multiply; the last
+    // word overlaps the one before it rather than being read byte by byte.
+    static size_t hash(std::string_view s) {
+        constexpr uint64_t k = 0x9E3779B97F4A7C15ull;
+        const char* p = s.data();
+        const size_t n = s.size();
+        uint64_t h = n * k, w;
+        const auto mix = [&h](uint64_t word) {
+            h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        };
+        if (n >= 8) {
+            size_t i = 0;
+            for (; i + 8 < n; i += 8) {
+                std::memcpy(&w, p + i, 8);
+                mix(w);
+            }
+            std::memcpy(&w, p + n - 8, 8);
+            mix(w);
+        } else if (n >= 4) {
+            uint32_t lo, hi;
+            std::memcpy(&lo, p, 4);
+            std::memcpy(&hi, p + n - 4, 4);
+            mix(uint64_t(lo) | uint64_t(hi) << 32);
+        } else if (n > 0) {
+            const auto u = [p](size_t i) { return uint64_t(static_cast<unsigned char>(p[i])); };
+            mix(u(0) | u(n / 2) << 8 | u(n - 1) << 16);
+        }
+        h *= k;
+        return size_t(h ^ (h >> 29));
+    }
     std::string_view nameOf(const Entry& e) const { return std::string_view(names_).substr(e.at, e.size); }
     std::string names_;
     std::vector<Entry> entries_;

@@ -197,6 +197,30 @@ TEST(FileStatCache, KeptListingsServeOnlyWhileTheFolderIsUnchanged) {
     EXPECT_EQ(settling.reused(), 0);
 }
 
+// A listed folder finds each of its names in the listing, at every length a name is hashed in
+// pieces of, and none that differs from one of them in a single byte.
+TEST(FileStatCache, ListedNamesOfEveryLengthAreFoundExactly) {
+    testsupport::TempDir tmp;
+    const QString dir = tmp.path() + QStringLiteral("/names");
+    QDir().mkpath(dir);
+    QStringList present, absent;
+    for (int n = 1; n <= 20; ++n)
+        for (int at = 0; at < n; ++at) {
+            QString name(n, QLatin1Char('a'));
+            name[at] = QLatin1Char('b');
+            if (n % 2 || at % 2) present << name;
+            else absent << name;  // beside names that differ from it in one byte only
+        }
+    for (const QString& name : present) ledgertest::makePhoto(dir + u'/' + name);
+    FileStatCache cache;
+    cache.listNow(dir);
+    // Answered from the listing: a name it failed to find would be stat'ed and found missing.
+    for (const QString& name : present) ASSERT_TRUE(QFile::remove(dir + u'/' + name));
+    for (const QString& name : present) EXPECT_TRUE(cache.isFile(dir + u'/' + name)) << name.toStdString();
+    for (const QString& name : absent) EXPECT_FALSE(cache.isFile(dir + u'/' + name)) << name.toStdString();
+    EXPECT_FALSE(cache.isFile(dir + u'/' + QString(21, QLatin1Char('a'))));
+}
+
 TEST(FileStatCache, FilesMadeAfterTheFirstLookAreFoundAfterForget) {
     testsupport::TempDir tmp;
     const QString r = tmp.path();
