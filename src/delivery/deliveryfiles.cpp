@@ -2,6 +2,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/errorchain.h"
+#include "platform/nativename.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,7 +43,7 @@ int creation_mask() {
 
 tsource_file::tsource_file(const QString& path) : path_(path) {
     // Non-blocking, so that a pipe given as a photo is refused instead of waited on.
-    fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    fd_ = ::open(plat::NativeName(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
     if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(fd_);
@@ -75,18 +76,19 @@ bool tsource_file::copy_to(const QString& target, const QDateTime& mtime) const 
 
 bool tsource_file::copy_to(const QString& target, std::optional<qint64> mtimeMs) const {
     if (fd_ < 0) plat::fail(QStringLiteral("ファイル %1 は開けません").arg(path_));
-    const QByteArray to = QFile::encodeName(target);
+    const plat::NativeName name(target);
+    const char* const to = name.c_str();
     // A new file is made with the source's mode, which then needs no change unless the creation
     // mask took bits away. A target already there (or a link, replaced without writing through
     // it) is cut and given the mode.
-    int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode_);
+    int out = ::open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode_);
     const bool made = out >= 0;
     if (out < 0 && errno == EEXIST) {
         const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW;
-        out = ::open(to.constData(), flags, 0600);
+        out = ::open(to, flags, 0600);
         if (out < 0 && errno == ELOOP) {
-            ::unlink(to.constData());
-            out = ::open(to.constData(), flags, 0600);
+            ::unlink(to);
+            out = ::open(to, flags, 0600);
         }
     }
     int err = out < 0 ? errno : 0;
@@ -137,7 +139,7 @@ bool tsource_file::copy_to(const QString& target, std::optional<qint64> mtimeMs)
     }
     if (out >= 0 && ::close(out) != 0 && !err) err = errno;
     if (err) {
-        if (out >= 0) ::unlink(to.constData());
+        if (out >= 0) ::unlink(to);
         plat::fail(QStringLiteral("ファイル %1 が作成できません").arg(target) + QStringLiteral("\r") +
                    plat::writeErrorText(err, QFileInfo(target).absolutePath()));
     }

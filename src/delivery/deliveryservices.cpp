@@ -7,6 +7,7 @@
 #include "dxfraster/dxfraster.h"
 #include "ledger/shootingdate.h"
 #include "platform/errorchain.h"
+#include "platform/nativename.h"
 #include "platform/reducedcopy.h"
 
 #include <QDir>
@@ -84,7 +85,7 @@ tdeliveryservices default_delivery_services() {
         if (name.isEmpty()) return QString();
         if (name.startsWith(QLatin1Char(':'))) return QFileInfo(name).isFile() ? name : QString();
         struct stat st {};
-        return ::stat(QFile::encodeName(name).constData(), &st) == 0 && S_ISREG(st.st_mode) ? name : QString();
+        return ::stat(plat::NativeName(name).c_str(), &st) == 0 && S_ISREG(st.st_mode) ? name : QString();
     };
     s.is_blank_picture = [](const QString& name) { return is_blank_picture(name); };
     s.reduce_to_pixel_count = reduce_image;

@@ -129,34 +129,44 @@ void txmlwriter::put(int tabs, std::initializer_list<QStringView> parts) {
     }
     qsizetype most = tabs + 2;
     for (const QStringView p : parts) most += 2 * p.size();
-    const qsizetype at = flushed_.size();
-    flushed_.resize(at + most);
-    char* o = flushed_.data() + at;
+    char* o = room(most);
     for (int i = 0; i < tabs; ++i) *o++ = '\t';
     bool ok = true;  // a character without a form is written as '?', as toCp932 does
     for (const QStringView p : parts) o = plat::encodeCp932(o, p, &ok);
     *o++ = '\r';
     *o++ = '\n';
-    flushed_.resize(o - flushed_.constData());
+    used_ = o - flushed_.constData();
     ++pending_;
 }
 
+char* txmlwriter::room(qsizetype most) {
+    if (flushed_.size() - used_ < most) flushed_.resize(std::max(used_ + most, 2 * flushed_.size()));
+    return flushed_.data() + used_;
+}
+
 const txmlwriter::ttags* txmlwriter::tags(const QString& name) {
-    for (const ttags& t : tags_)
-        if (t.name.constData() == name.constData() && t.name.size() == name.size()) return &t;
+    // Elements come in the same order for every record: the one after the last found is tried first.
+    const auto same = [&name](const ttags& t) {
+        return t.name.constData() == name.constData() && t.name.size() == name.size();
+    };
+    if (nextTags_ < tags_.size() && same(tags_[nextTags_])) return &tags_[nextTags_++];
+    for (size_t i = 0; i < tags_.size(); ++i)
+        if (same(tags_[i])) {
+            nextTags_ = i + 1;
+            return &tags_[i];
+        }
     if (tags_.size() >= 64) return nullptr;
     ttags t{name, {}, {}};
     plat::appendCp932(t.open, u'<' + name + u'>');
     plat::appendCp932(t.close, QStringLiteral("</") + name + u'>');
     tags_.push_back(std::move(t));
+    nextTags_ = tags_.size();
     return &tags_.back();
 }
 
 void txmlwriter::put_tagged(int tabs, const QByteArray& open, QStringView text, const QByteArray& close) {
     tabs = std::max(tabs, 0);
-    const qsizetype at = flushed_.size();
-    flushed_.resize(at + tabs + open.size() + 2 * text.size() + close.size() + 2);
-    char* o = flushed_.data() + at;
+    char* o = room(tabs + open.size() + 2 * text.size() + close.size() + 2);
     for (int i = 0; i < tabs; ++i) *o++ = '\t';
     o = std::copy(open.begin(), open.end(), o);
     bool ok = true;
@@ -164,7 +174,7 @@ void txmlwriter::put_tagged(int tabs, const QByteArray& open, QStringView text, 
     o = std::copy(close.begin(), close.end(), o);
     *o++ = '\r';
     *o++ = '\n';
-    flushed_.resize(o - flushed_.constData());
+    used_ = o - flushed_.constData();
     ++pending_;
 }
 
@@ -242,15 +252,20 @@ void write_xml_bytes(const QString& path, const QByteArray& bytes) {
 }  // namespace
 
 QByteArrayView txmlwriter::flush_lines() {
-    append_lines(flushed_, lines_);
-    lines_.clear();
+    if (!lines_.isEmpty()) {
+        flushed_.resize(used_);
+        append_lines(flushed_, lines_);
+        used_ = flushed_.size();
+        lines_.clear();
+    }
     const qsizetype from = flushedTo_;
-    flushedTo_ = flushed_.size();
+    flushedTo_ = used_;
     pending_ = 0;
-    return QByteArrayView(flushed_).sliced(from);
+    return QByteArrayView(flushed_).sliced(from, used_ - from);
 }
 
-void txmlwriter::save(const QString& path) const {
+void txmlwriter::save(const QString& path) {
+    flushed_.resize(used_);
     if (lines_.isEmpty()) return write_xml_bytes(path, flushed_);
     QByteArray bytes = flushed_;
     append_lines(bytes, lines_);

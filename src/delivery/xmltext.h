@@ -73,7 +73,7 @@ public:
 
     // Writes the bytes made so far and the lines as CP932 with CR LF, replacing the file whole.
     // Raises on failure.
-    void save(const QString& path) const;
+    void save(const QString& path);
 
 private:
     void put(int tabs, std::initializer_list<QStringView> parts);
@@ -83,12 +83,16 @@ private:
         QByteArray open, close;
     };
     const ttags* tags(const QString& name);
+    // Room for `most` more bytes after the used ones; the caller then sets used_.
+    char* room(qsizetype most);
     void put_tagged(int tabs, const QByteArray& open, QStringView text, const QByteArray& close);
 
     ttextconv zenhan_;
     const bool direct_;
     QStringList lines_;
-    QByteArray flushed_;
+    QByteArray flushed_;       // the bytes made, up to used_; what lies after is room
+    qsizetype used_ = 0;
+    size_t nextTags_ = 0;      // where the next name's tags are looked for first
     qsizetype flushedTo_ = 0;  // flushed_ up to here was handed out by flush_lines
     qsizetype pending_ = 0;    // lines of a direct writer since then
     std::vector<ttags> tags_;
