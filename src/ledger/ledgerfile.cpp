@@ -91,22 +91,12 @@ struct DateText {
 DateText dateText(double dayCount) {
     DateText out;
     const qint64 days = plat::delphi::trunc(dayCount);
-    // Days since 1899-12-30 to the civil date, within 0001..9999 (proleptic Gregorian).
-    if (days > -693594 && days <= 2958465) {
-        const qint64 z = days + 693899;  // days since 0000-03-01
-        const qint64 era = z / 146097, doe = z % 146097;
-        const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-        const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-        const qint64 mp = (5 * doy + 2) / 153;
-        const int day = int(doy - (153 * mp + 2) / 5 + 1), m = int(mp < 10 ? mp + 3 : mp - 9);
-        const int y = int(yoe + era * 400 + (m <= 2));
-        if (y >= 1000) {
-            const char text[] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10),
-                                 char('0' + y % 10), '/', char('0' + m / 10), char('0' + m % 10), '/',
-                                 char('0' + day / 10), char('0' + day % 10)};
-            std::memcpy(out.digits, text, sizeof text);
-            return out;
-        }
+    if (int y = 0, m = 0, day = 0; plat::delphi::dateOfDayCount(days, y, m, day) && y >= 1000) {
+        const char text[] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10),
+                             char('0' + y % 10), '/', char('0' + m / 10), char('0' + m % 10), '/',
+                             char('0' + day / 10), char('0' + day % 10)};
+        std::memcpy(out.digits, text, sizeof text);
+        return out;
     }
     out.other = QDate(1899, 12, 30).addDays(days).toString(QStringLiteral("yyyy/MM/dd"));
     return out;

@@ -35,6 +35,20 @@ constexpr bool dayCount(int year, int month, int day, int& out) {
     out = days - 693899;  // 1899-12-30
     return true;
 }
+// The date of a day count (days since 1899-12-30) within years 1 to 9999, as
+// QDate(1899, 12, 30).addDays(days) gives it; false outside those years.
+constexpr bool dateOfDayCount(int64_t days, int& year, int& month, int& day) {
+    if (days < -693593 || days > 2958465) return false;  // 0001-01-01 .. 9999-12-31
+    const int64_t z = days + 693899;                      // days since 0000-03-01
+    const int64_t era = z / 146097, doe = z % 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    day = int(doy - (153 * mp + 2) / 5 + 1);
+    month = int(mp < 10 ? mp + 3 : mp - 9);
+    year = int(yoe + era * 400 + (month <= 2));
+    return true;
+}
 
 // StrToInt: decimal with optional sign and leading blanks, or "$hex" / "0x" hex.
 // Throws plat::Error "'text' is not a valid integer value" when it is not an integer.

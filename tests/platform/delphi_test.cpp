@@ -147,3 +147,15 @@ TEST(Delphi, DayCountOfEveryDateAsQDate) {
     EXPECT_TRUE(plat::delphi::dayCount(2000, 2, 29, days));
     EXPECT_EQ(days, 36585);
 }
+
+// The date of every day count of years 1 to 9999 as QDate gives it, and none just outside.
+TEST(Delphi, DateOfEveryDayCountAsQDate) {
+    const QDate zero(1899, 12, 30);
+    int y = 0, m = 0, d = 0;
+    for (qint64 days = zero.daysTo(QDate(1, 1, 1)); days <= zero.daysTo(QDate(9999, 12, 31)); ++days) {
+        ASSERT_TRUE(plat::delphi::dateOfDayCount(days, y, m, d)) << days;
+        ASSERT_EQ(QDate(y, m, d), zero.addDays(days)) << days;
+    }
+    EXPECT_FALSE(plat::delphi::dateOfDayCount(zero.daysTo(QDate(1, 1, 1)) - 1, y, m, d));
+    EXPECT_FALSE(plat::delphi::dateOfDayCount(zero.daysTo(QDate(9999, 12, 31)) + 1, y, m, d));
+}
