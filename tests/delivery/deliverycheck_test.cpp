@@ -289,9 +289,10 @@ TEST(CreationChecks, ParseAheadGivesTheProblemsOfTheFileAsWritten) {
         testsupport::writeBytes(tmp.file("PHOTO05.DTD"), c.besideDtd.isEmpty() ? dtd : c.besideDtd);
         QFile::copy(shippedData() + "/電子成果関係/PHOTO05.DTD", tmp.file("PHOTO04.DTD"));
         txml_parse_ahead ahead("PHOTO.XML", shippedData() + "/電子成果関係/PHOTO05.DTD");
-        for (qsizetype at = 0; at < c.fed.size(); at += c.chunk) ahead.feed(c.fed.mid(at, c.chunk));
+        for (qsizetype at = c.chunk; at < c.fed.size() + c.chunk; at += c.chunk)
+            ahead.advance(c.fed.first(std::min(at, c.fed.size())));
         testsupport::writeBytes(tmp.file("PHOTO.XML"), c.written);
-        ahead.saved_as(tmp.file("PHOTO.XML"));
+        ahead.saved_as(tmp.file("PHOTO.XML"), c.fed);
         const QList<txml_problem> got = validate_disk_folder(tmp.path(), &ahead);
         const QList<txml_problem> expected = validate_disk_folder(tmp.path());
         ASSERT_EQ(got.size(), expected.size());
