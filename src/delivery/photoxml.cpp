@@ -69,19 +69,30 @@ void convert_to_jpeg(const QString& source, const QString& target) {
         plat::fail(QStringLiteral("ファイル %1 が作成できません\r").arg(target) + error);
 }
 
-// Private scratch folder for reduced and converted pictures, beside the Disk folders.
+// Private scratch folder for reduced and converted pictures, beside the Disk folders; made when
+// the first such picture needs it.
 class tphoto_scratch {
 public:
     explicit tphoto_scratch(const QString& hozonbasyo) : path_(hozonbasyo + QStringLiteral("/.photo-scratch")) {}
-    void make() const { make_folder(path_); }
-    QString reduced_photo() const { return path_ + QStringLiteral("/aaaa.jpg"); }
-    QString converted_photo() const { return path_ + QStringLiteral("/photo.jpg"); }
-    QString next_drawing() { return path_ + QStringLiteral("/drawing%1.jpg").arg(++drawings_); }
-    void remove() const { QDir(path_).removeRecursively(); }
+    QString reduced_photo() { return file(QStringLiteral("aaaa.jpg")); }
+    QString converted_photo() { return file(QStringLiteral("photo.jpg")); }
+    QString next_drawing() { return file(QStringLiteral("drawing%1.jpg").arg(++drawings_)); }
+    void remove() const {
+        if (made_) QDir(path_).removeRecursively();
+    }
 
 private:
+    QString file(const QString& name) {
+        if (!made_) {
+            make_folder(path_);
+            made_ = true;
+        }
+        return path_ + QLatin1Char('/') + name;
+    }
+
     QString path_;
     int drawings_ = 0;
+    bool made_ = false;
 };
 
 // The progress of the photo loop: the caption at 0 %, then each record's share.
@@ -134,7 +145,6 @@ public:
 
     void run() {
         progress_.start();
-        scratch_.make();
         for (int i = 0; i < int(records_.size()); ++i) record(i);
         copies_.catch_up(true);
         scratch_.remove();
