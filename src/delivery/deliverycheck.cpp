@@ -64,8 +64,9 @@ QString photo_file() { return QStringLiteral("写真属性情報ファイル(PHO
 template <class F>
 void for_each_delivered_photo(const tdelivery_content& c, const tdeliveryservices& svc, F f) {
     if (!c.photo) return;
-    for (size_t i = 0; i < c.photos.size(); ++i) {
-        const tphotoxml_record& r = c.photos[i];
+    const std::vector<tphotoxml_record>& photos = c.checked_photos();
+    for (size_t i = 0; i < photos.size(); ++i) {
+        const tphotoxml_record& r = photos[i];
         if (!r.flagXML || svc.blank(r.filename)) continue;
         if (svc.resolve_file && svc.resolve_file(r.filename).isEmpty()) continue;
         f(int(i) + 1, r);
@@ -233,6 +234,11 @@ QStringList finding_chars(const std::vector<tchar_finding>& findings) {
 void replace_platform_chars(tdelivery_content& c) {
     auto replace = [](const QString&, QString& v) { v = replace_platform_dependent_chars(v); };
     for_each_index_value(c.design, c.index, replace);
+    // Kept records are copied into photos and replaced there; the caller's stay as they are.
+    if (c.keptPhotos) {
+        c.photos = *c.keptPhotos;
+        c.keptPhotos = nullptr;
+    }
     for (tphotoxml_record& r : c.photos) for_each_photo_value(r, replace);
     for_each_document_value(c.documents, [](const QString&, const QString&, QString& v) {
         v = replace_platform_dependent_chars(v);

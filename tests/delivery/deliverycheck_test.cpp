@@ -78,12 +78,24 @@ TEST(CreationChecks, PlatformCharactersStopTheCreationUntilReplaced) {
         << report.toStdString();
     EXPECT_FALSE(r.message.contains("提出してください"));
 
+    // Records kept by the caller are checked in place; a replacement works on a copy of them.
+    tdelivery_content kept;
+    kept.index = index;
+    kept.photo = true;
+    kept.keptPhotos = &photos;
+    EXPECT_EQ(find_platform_chars(kept, c.svc).size(), 2u);
+    replace_platform_chars(kept);
+    ASSERT_EQ(kept.photos.size(), 1u);
+    EXPECT_TRUE(find_platform_chars(kept, c.svc).empty());
+    EXPECT_TRUE(photos[0].title.contains(u'㈱'));
+
     tdelivery_content content;
     content.index = index;
     content.photo = true;
     content.photos = photos;
     replace_platform_chars(content);
     EXPECT_TRUE(find_platform_chars(content, c.svc).empty());
+    EXPECT_EQ(content.photos[0].title, kept.photos[0].title);
     r = seika_sakusei_kouji(c.options(), content.photos, content.index, c.svc);
     ASSERT_TRUE(r.ok) << r.problems.join("\n").toStdString();
     const QString written = plat::fromCp932(testsupport::readBytes(c.hozonbasyo + "/Disk1/INDEX_C.XML"));
