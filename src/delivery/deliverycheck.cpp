@@ -5,7 +5,6 @@
 #include "inputassist/valuecheck.h"
 
 #include <QFileInfo>
-#include <QHash>
 
 #include <memory>
 
@@ -404,17 +403,26 @@ QStringList char_finding_lines(const std::vector<tchar_finding>& findings) {
 }
 
 QStringList creation_problems(const tdelivery_content& c, const tdeliveryservices& given) {
-    // Both checks walk the same photos: each is looked up once.
+    // Both checks walk the same photos in the same order: the first one's look-ups are kept in
+    // that order and handed out again to the second while the names agree.
+    struct tlookups {
+        std::vector<std::pair<QString, QString>> found;  // name, file
+        size_t next = 0;
+    };
     tdeliveryservices svc = given;
+    auto lookups = std::make_shared<tlookups>();
     if (given.resolve_file) {
-        auto found = std::make_shared<QHash<QString, QString>>();
-        svc.resolve_file = [found, resolve = given.resolve_file](const QString& name) {
-            auto it = found->constFind(name);
-            if (it == found->constEnd()) it = found->insert(name, resolve(name));
-            return *it;
+        svc.resolve_file = [lookups, resolve = given.resolve_file](const QString& name) {
+            tlookups& l = *lookups;
+            if (l.next < l.found.size() && l.found[l.next].first == name) return l.found[l.next++].second;
+            if (l.next < l.found.size()) return resolve(name);
+            l.found.emplace_back(name, resolve(name));
+            l.next = l.found.size();
+            return l.found.back().second;
         };
     }
     QStringList lines = missing_required_values(c, svc);
+    lookups->next = 0;
     const QStringList chars = char_finding_lines(find_platform_chars(c, svc));
     if (!lines.isEmpty() && !chars.isEmpty()) lines << QString();
     return lines << chars;

@@ -103,6 +103,32 @@ TEST(CreationChecks, PlatformCharactersStopTheCreationUntilReplaced) {
     EXPECT_EQ(c.xmllintProblems(), QStringList());
 }
 
+// Both checks of the creation report only photos that are found, and each photo is looked up
+// once for both.
+TEST(CreationChecks, PhotosAreLookedUpOnceForBothChecks) {
+    Creation c;
+    QStringList asked;
+    const auto resolve = c.svc.resolve_file;
+    c.svc.resolve_file = [&asked, resolve](const QString& name) {
+        asked << QFileInfo(name).fileName();
+        return resolve(name);
+    };
+    const QString a = makeJpeg(c.tmp.file("photos/a.jpg"));
+    const QString b = makeJpeg(c.tmp.file("photos/b.jpg"));
+    tdelivery_content content;
+    content.index = indexC();
+    content.photo = true;
+    content.photos = {photo(a, "", 1), photo(c.tmp.file("photos/missing.jpg"), "", 2), photo(c.tmp.file("photos/blank.jpg"), "", 3),
+                      photo(b, "㈱工区", 4), photo(a, "", 5)};
+    const QString report = creation_problems(content, c.svc).join("\n");
+    EXPECT_TRUE(report.contains(QRegularExpression("写真1 写真タイトル +必須記入ですが未入力です。"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QRegularExpression("写真5 写真タイトル +必須記入ですが未入力です。"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QRegularExpression("写真4 写真タイトル +右記の使用禁止文字が含まれています。：㈱"))) << report.toStdString();
+    EXPECT_FALSE(report.contains("写真2 ")) << report.toStdString();
+    EXPECT_FALSE(report.contains("写真3 ")) << report.toStdString();
+    EXPECT_EQ(asked, (QStringList{"a.jpg", "missing.jpg", "b.jpg", "a.jpg"}));
+}
+
 TEST(CreationChecks, EmptyRequiredGroupsAreListedAndNothingIsWritten) {
     struct Case {
         bool design;
