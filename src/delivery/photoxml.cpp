@@ -30,14 +30,22 @@ void make_PHOTO_folders(const QString& diskfolder) {
     make_folder(diskfolder + QStringLiteral("/PHOTO/DRA"));
 }
 
+// prefix, n in at least seven digits (zeros before), ext; written in place.
 QString serial_name(QChar prefix, int n, const QString& ext) {
-    const QString digits = QString::number(n);
-    QString name;
-    name.reserve(1 + std::max<qsizetype>(7, digits.size()) + ext.size());
-    name += prefix;
-    for (qsizetype i = digits.size(); i < 7; ++i) name += QLatin1Char('0');
-    name += digits;
-    name += ext;
+    char16_t digits[12];  // from the last
+    qsizetype count = 0;
+    for (unsigned v = n < 0 ? 0u - unsigned(n) : unsigned(n);; v /= 10) {
+        digits[count++] = char16_t(u'0' + v % 10);
+        if (v < 10) break;
+    }
+    if (n < 0) digits[count++] = u'-';
+    QString name(1 + std::max<qsizetype>(7, count) + ext.size(), Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(name.data());
+    *o++ = prefix.unicode();
+    for (qsizetype i = count; i < 7; ++i) *o++ = u'0';
+    while (count > 0) *o++ = digits[--count];
+    const auto* e = reinterpret_cast<const char16_t*>(ext.constData());
+    std::copy(e, e + ext.size(), o);
     return name;
 }
 
