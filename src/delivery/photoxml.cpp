@@ -180,6 +180,7 @@ private:
     tphoto_copy_pipeline copies_;
     int photoSerial_ = 0;
     int drawingSerial_ = 0;
+    QString picOf_, pic_;  // the Disk folder whose PHOTO/PIC folder (with its slash) pic_ is
 };
 
 // What the photo's turn says after its copy (its notice, the progress, the next photos' trace
@@ -208,7 +209,11 @@ void tphotoxml_run::record(int i) {
 
     ++photoSerial_;
     const QString photoName = serial_name(QLatin1Char('P'), photoSerial_, QStringLiteral(".JPG"));
-    put_photo(photo, source, state_.diskfolder + QStringLiteral("/PHOTO/PIC/") + photoName, !drawings.empty());
+    if (picOf_ != state_.diskfolder) {
+        picOf_ = state_.diskfolder;
+        pic_ = picOf_ + QStringLiteral("/PHOTO/PIC/");
+    }
+    put_photo(photo, source, pic_ + photoName, !drawings.empty());
     body_.photo(r, photoSerial_, photoName, state_.diskno, put_drawings(drawings));
 
     body_.flush_if_long();
