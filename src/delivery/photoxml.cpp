@@ -153,6 +153,7 @@ public:
 
     void run() {
         progress_.start();
+        body_.expect(records_.size());
         for (int i = 0; i < int(records_.size()); ++i) record(i);
         copies_.catch_up(true);
         scratch_.remove();

@@ -70,6 +70,10 @@ public:
     // file is not held as one string per line. Returns the bytes just made; valid until the
     // next flush.
     QByteArrayView flush_lines();
+    // Room for about this many bytes made in all, taken now so the bytes are not moved as they grow.
+    void reserve(qsizetype bytes) {
+        if (flushed_.size() < bytes) flushed_.resize(bytes);
+    }
     // Every byte made so far, from the file's start (what flush_lines handed out, in order).
     QByteArrayView bytes() const { return QByteArrayView(flushed_.constData(), used_); }
 
