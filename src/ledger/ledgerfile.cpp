@@ -12,6 +12,7 @@
 #include "platform/errorchain.h"
 #include "platform/parallel.h"
 #include "platform/reducedcopy.h"
+#include "platform/startupheap.h"
 #include "platform/unitscan.h"
 
 #include <QDate>
@@ -1058,9 +1059,7 @@ bool ledgerFileFound(const QString& file, const LedgerServices& svc) {
 
 // The ledger's lines decoded from CP932; `suspect` when a line may hold a value that cannot be
 // written back.
-LedgerLines decodeLedgerFile(const QString& file, bool* suspect) {
-    QFile ledgerFile(file);
-    if (!ledgerFile.open(QIODevice::ReadOnly)) plat::fail(QStringLiteral("成果元帳ファイルを読めません。\r") + file);
+LedgerLines decodeLedgerFile(QFile& ledgerFile, const QString& file, bool* suspect) {
     const QByteArray bytes = ledgerFile.readAll();
     ledgerFile.close();
     return LedgerLines::fromCp932(bytes, QStringLiteral("成果元帳ファイル「%1」").arg(file), suspect);
@@ -1426,8 +1425,13 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
         removeLeftoverSaveFiles(QFileInfo(file).absolutePath());
         if (!st.datafolder.isEmpty()) removeLeftoverSaveFiles(st.datafolder + QLatin1Char('/') + kBackupFolderName);
 
+        QFile ledgerFile(file);
+        if (!ledgerFile.open(QIODevice::ReadOnly)) plat::fail(QStringLiteral("成果元帳ファイルを読めません。\r") + file);
+        // The bytes, their text, its lines and the records made from them take about seven
+        // times the file's size on this thread's heap.
+        const plat::HeapRoom room(size_t(std::max<qint64>(ledgerFile.size(), 0)) * 7);
         bool suspect = false;
-        LedgerLines in = decodeLedgerFile(file, &suspect);
+        LedgerLines in = decodeLedgerFile(ledgerFile, file, &suspect);
         LineNames names(suspect ? unstorableLines(in.views()) : std::vector<int>());
         LedgerReader read(next, in, names, file, svc);
         if (!read.header()) return false;
