@@ -803,6 +803,8 @@ struct PhotoAhead {
     // What resolving its files needs, kept here so the record is not looked at again.
     QStringView file;           // the photo's line
     bool drawingNames = false;  // a drawing has a file name
+    // Room for its memo lines, taken on the calling thread's heap before the workers start.
+    QStringList memoRoom;
     // The separators its "%#" fields were ended at: put back when the record is read again in
     // order.
     std::array<char16_t*, 6> ended;
@@ -941,6 +943,7 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
         if (!c || *c < 0 || *c > (static_cast<int>(v.size()) - pos) / linesEach) return std::nullopt;
         return c;
     };
+    std::vector<int> memos;
     for (int n = 1; n <= count; ++n) {
         pos += 5;
         const std::optional<int> drawings = countAt(3);
@@ -950,9 +953,12 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
         if (!memo) break;
         pos += *memo;
         r.starts.push_back(pos);
+        memos.push_back(*memo);
     }
     const int k = static_cast<int>(r.starts.size()) - 1;
     r.photos.resize(size_t(k));
+    for (int i = 0; i < k; ++i)
+        if (memos[size_t(i)] > 0) r.photos[size_t(i)].memoRoom.reserve(memos[size_t(i)]);
     // Records are taken in small runs from shared counters, so a thread held up does not leave
     // the others waiting for its share. The text of every run is read first, while the folder of
     // the photos is listed; then the files of each run are resolved.
@@ -990,6 +996,7 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
                 Ahead in{lines, keeper, v, a, r.starts[size_t(n - 1)], st, own, quiet, spoke, *stats, {}, {}, {}};
                 try {
                     a.d = block->make(n - first);
+                    a.d->othersmemolist.swap(a.memoRoom);
                     if (!readPhotoRecord(in, n, *a.d) || in.pos != r.starts[size_t(n)]) a.giveUp();
                 } catch (...) {
                     a.giveUp();  // read again in order
@@ -1427,9 +1434,9 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
 
         QFile ledgerFile(file);
         if (!ledgerFile.open(QIODevice::ReadOnly)) plat::fail(QStringLiteral("成果元帳ファイルを読めません。\r") + file);
-        // The bytes, their text, its lines and the records made from them take about seven
+        // The bytes, their text, its lines and the records made from them take about eight
         // times the file's size on this thread's heap.
-        const plat::HeapRoom room(size_t(std::max<qint64>(ledgerFile.size(), 0)) * 7);
+        const plat::HeapRoom room(size_t(std::max<qint64>(ledgerFile.size(), 0)) * 8);
         bool suspect = false;
         LedgerLines in = decodeLedgerFile(ledgerFile, file, &suspect);
         LineNames names(suspect ? unstorableLines(in.views()) : std::vector<int>());

@@ -54,6 +54,21 @@ void adviseHuge(std::uintptr_t first, std::uintptr_t end) {
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
+// The first huge page at or after `first` that is untouched below `end` or wholly in use: one
+// with only some of its pages in use is faulted in small pages for the rest of them.
+std::uintptr_t firstWholeHugePage(std::uintptr_t first, std::uintptr_t end) {
+    unsigned char resident[kHuge / 4096];
+    std::uintptr_t at = (first + kHuge - 1) & ~(kHuge - 1);
+    for (; at < end; at += kHuge) {
+        const std::size_t size = std::min<std::uintptr_t>(kHuge, end - at);
+        if (mincore(reinterpret_cast<void*>(at), size, resident) != 0) break;
+        const std::size_t pages = (size + 4095) / 4096;
+        const auto inUse = std::count_if(resident, resident + pages, [](unsigned char r) { return r & 1; });
+        if (inUse == 0 || (inUse == std::ptrdiff_t(kHuge / 4096))) break;
+    }
+    return at;
+}
+
 }  // namespace
 
 void growHeapForStartup(std::size_t bytes) {
@@ -69,11 +84,12 @@ void growHeapForStartup(std::size_t bytes) {
 HeapRoom::HeapRoom(std::size_t bytes) {
     const std::lock_guard<std::mutex> hold(heapLock);
     if (heapPad == 0) return;
-    // Room for the work besides the part of a huge page that is skipped; a block that large
-    // must still come from the heap rather than a mapping of its own.
-    const std::size_t need = std::min(bytes + kHuge, kMostMmapThreshold - kHuge);
     std::uintptr_t first = 0, end = 0;
     if (!freeTop(first, end)) return;
+    // The work begins on a huge page that is whole or untouched; a block that large must still
+    // come from the heap rather than a mapping of its own.
+    const std::uintptr_t begin = firstWholeHugePage(first, end);
+    const std::size_t need = std::min<std::size_t>(begin - first + bytes, kMostMmapThreshold - 64 * 1024);
     std::uintptr_t advisedEnd = end;
     if (end - first < need) {
         const std::size_t pad = std::max(heapPad, need);
@@ -90,10 +106,9 @@ HeapRoom::HeapRoom(std::size_t bytes) {
             return;
         advisedEnd = std::min(end, first + need);
     }
-    adviseHuge(first, advisedEnd);
-    // A huge page partly used already is faulted in small pages: its free rest is held by one
-    // block, so the work's blocks begin at the next huge page.
-    const std::uintptr_t skip = ((first + kHuge - 1) & ~(kHuge - 1)) - first;
+    adviseHuge(begin, advisedEnd);
+    // The free part below that page is held by one block until the work is done.
+    const std::uintptr_t skip = begin - first;
     if (skip < 64 * 1024 || skip >= end - first) return;
     void* block = std::malloc(skip - sizeof(std::size_t));
     // Taken elsewhere than at the top (a free block of that size): given back at once.

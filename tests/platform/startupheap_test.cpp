@@ -10,6 +10,7 @@
 #if defined(__GLIBC__) && defined(__linux__)
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -43,11 +44,24 @@ bool advisedHuge(const void* at) {
 // Where the heap's free top begins.
 std::uintptr_t freeTop() { return reinterpret_cast<std::uintptr_t>(sbrk(0)) - mallinfo2().keepcost; }
 
+// A block the program keeps (the compiler may drop a block nobody holds).
+void* volatile held;
+
 // Start-up's own blocks, up to a free top that begins 1 MB into a huge page.
 void useUpTo1MbIntoAHugePage() {
     const std::uintptr_t first = freeTop();
     const std::uintptr_t target = ((first + 64 * 1024 + kHuge - 1) & ~(kHuge - 1)) + (std::uintptr_t(1) << 20);
-    (void)!std::malloc(target - first - sizeof(std::size_t));
+    held = std::malloc(target - first - sizeof(std::size_t));
+}
+
+// How many pages of the huge page holding `at` are in use.
+int pagesInUse(const void* at) {
+    const auto first = reinterpret_cast<std::uintptr_t>(at) & ~(kHuge - 1);
+    unsigned char resident[kHuge / 4096];
+    if (mincore(reinterpret_cast<void*>(first), kHuge, resident) != 0) return -1;
+    int n = 0;
+    for (unsigned char r : resident) n += r & 1;
+    return n;
 }
 
 bool beginsOnAHugePage(const void* block) {
@@ -90,7 +104,7 @@ TEST_F(HeapRoomTest, GrowsTheHeapAndStartsTheWorkOnAHugePage) {
     EXPECT_EXIT(
         {
             plat::growHeapForStartup();
-            (void)!std::malloc(std::size_t(8) << 20);
+            held = std::malloc(std::size_t(8) << 20);
             useUpTo1MbIntoAHugePage();
             const std::size_t want = std::size_t(24) << 20;
             const std::uintptr_t topBefore = freeTop();
@@ -122,6 +136,33 @@ TEST_F(HeapRoomTest, TakesRoomTheHeapAlreadyHas) {
                 char* const work = static_cast<char*>(std::malloc(std::size_t(1) << 20));
                 if (!beginsOnAHugePage(work)) fail("the work does not begin on a huge page");
                 if (!advisedHuge(work)) fail("the room is not advised huge");
+                std::free(work);
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The huge page after the one the free top begins in has a page in use in small pages (by a
+// block since given back): the work begins past it, on a huge page whose only page in use is
+// the work's own first (or all of it, when the system backs it with a huge page at once).
+TEST_F(HeapRoomTest, SkipsAHugePagePartlyInUse) {
+    EXPECT_EXIT(
+        {
+            plat::growHeapForStartup(std::size_t(32) << 20);
+            useUpTo1MbIntoAHugePage();
+            void* const next = reinterpret_cast<void*>((freeTop() + kHuge - 1) & ~(kHuge - 1));
+            madvise(next, kHuge, MADV_NOHUGEPAGE);
+            char* const across = static_cast<char*>(std::malloc((std::size_t(1) << 20) + 8192));
+            static_cast<volatile char*>(across)[(std::size_t(1) << 20) + 8191] = 1;
+            std::free(across);
+            if (pagesInUse(next) < 1 || pagesInUse(next) == int(kHuge / 4096)) fail("the case needs a page in use alone");
+            {
+                const plat::HeapRoom room(std::size_t(4) << 20);
+                char* const work = static_cast<char*>(std::malloc(std::size_t(1) << 20));
+                if (!beginsOnAHugePage(work)) fail("the work does not begin on a huge page");
+                const int inUse = pagesInUse(work);
+                if (inUse != 1 && inUse != int(kHuge / 4096)) fail("the work's huge page had a page in use");
                 std::free(work);
             }
             std::exit(0);
