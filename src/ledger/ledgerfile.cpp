@@ -690,10 +690,12 @@ bool readPhotoRecord(In& in, int n, tsdata& d) {
         *t = token.size() == 4 && plat::startsWithLatin1(token, QLatin1String("true"));
         pos = hash < 0 ? flags.size() : hash + 1;
     }
-    const QString keep = in.photoFile(in.fileText(), n);
+    // Names are moved on, not copied: a copy of a name sharing the text counts a reference on
+    // the text, which threads reading ahead would contend for.
+    QString keep = in.photoFile(in.fileText(), n);
     in.name([&] { return photo() + QStringLiteral("写真ファイル"); });
     if (plat::startsWithLatin1(keep, QLatin1String("pathh/"))) in.box(QStringLiteral("ここには来ない筈"));
-    d.filename = keep;
+    d.filename = std::move(keep);
     QStringView f[5];
     if (!splitFields(in.view(), kFieldSep, 3, f)) {
         in.box(QStringLiteral("error #4391-1"));
@@ -871,8 +873,8 @@ struct Ahead {
     }
     [[noreturn]] void fail(const QString&) { throw Slow{}; }
     [[noreturn]] void box(const QString&) { throw Slow{}; }
-    QString photoFile(const QString& file, int) { return file; }
-    QString drawingFile(const QString& file, int) {
+    QString photoFile(QString file, int) { return file; }
+    QString drawingFile(QString file, int) {
         out.drawingNames = out.drawingNames || !file.isEmpty();
         return file;
     }
