@@ -31,6 +31,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <map>
+#include <thread>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -969,6 +970,11 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
     std::vector<std::atomic<bool>> parsed(size_t(std::max(runs, 0)));
     std::atomic<int> nextParse{0}, nextResolve{0};
     const QString photoFolder = commonPhotoFolder(v, r.starts);
+    // The calling thread lists that folder, on its heap; the pool's threads wait for it before
+    // their first file check rather than list it themselves. A part run on the calling thread
+    // itself (no pool thread was free) comes before that listing and does not wait.
+    std::atomic<bool> listed{photoFolder.isEmpty()};
+    const std::thread::id caller = std::this_thread::get_id();
     // Room for each run's records is taken here, from the main heap (grown in large pages at the
     // program's start), rather than from the workers' heaps, whose fresh pages fault one by one.
     std::vector<RecordBlock*> blocks(size_t(std::max(runs, 0)));
@@ -989,7 +995,11 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
         own.list = nullptr;
         own.svc = &quiet;
         own.stats = stats.get();
-        if (part == 0 && !photoFolder.isEmpty()) stats->listNow(photoFolder);
+        if (part == 0 && !photoFolder.isEmpty()) {
+            stats->listNow(photoFolder);
+            listed.store(true, std::memory_order_release);
+            listed.notify_all();
+        }
         for (int run = nextParse++; run < runs; run = nextParse++) {
             const int first = run * kRun + 1, last = std::min(k, (run + 1) * kRun);
             RecordBlock* const block = blocks[size_t(run)];
@@ -1008,6 +1018,7 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
             parsed[size_t(run)].notify_all();
         }
         // Every run is taken by now; a run still being read is waited for.
+        if (std::this_thread::get_id() != caller) listed.wait(false, std::memory_order_acquire);
         for (int run = nextResolve++; run < runs; run = nextResolve++) {
             parsed[size_t(run)].wait(false, std::memory_order_acquire);
             for (int n = run * kRun + 1; n <= std::min(k, (run + 1) * kRun); ++n) {
