@@ -54,17 +54,26 @@ void adviseHuge(std::uintptr_t first, std::uintptr_t end) {
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
-// The first huge page at or after `first` that is untouched below `end` or wholly in use: one
-// with only some of its pages in use is faulted in small pages for the rest of them.
-std::uintptr_t firstWholeHugePage(std::uintptr_t first, std::uintptr_t end) {
+// How many of the pages of [at, at + size) are in use; -1 when that cannot be told.
+long pagesInUse(std::uintptr_t at, std::size_t size) {
     unsigned char resident[kHuge / 4096];
-    std::uintptr_t at = (first + kHuge - 1) & ~(kHuge - 1);
+    if (size > kHuge || mincore(reinterpret_cast<void*>(at), size, resident) != 0) return -1;
+    return long(std::count_if(resident, resident + (size + 4095) / 4096, [](unsigned char r) { return r & 1; }));
+}
+
+// Where work on the free top [first, end) begins: at `first` when the huge page holding it is
+// wholly in use already, else at the first huge page after it that is untouched below `end` or
+// wholly in use. A huge page with only some of its pages in use is faulted in small pages for the
+// rest of them.
+std::uintptr_t roomBegin(std::uintptr_t first, std::uintptr_t end) {
+    constexpr long kPages = long(kHuge / 4096);
+    const std::uintptr_t holding = first & ~(kHuge - 1);
+    if (holding + kHuge <= end && pagesInUse(holding, kHuge) == kPages) return first;
+    std::uintptr_t at = holding + kHuge;
     for (; at < end; at += kHuge) {
         const std::size_t size = std::min<std::uintptr_t>(kHuge, end - at);
-        if (mincore(reinterpret_cast<void*>(at), size, resident) != 0) break;
-        const std::size_t pages = (size + 4095) / 4096;
-        const auto inUse = std::count_if(resident, resident + pages, [](unsigned char r) { return r & 1; });
-        if (inUse == 0 || (inUse == std::ptrdiff_t(kHuge / 4096))) break;
+        const long inUse = pagesInUse(at, size);
+        if (inUse < 0 || inUse == 0 || inUse == kPages) break;
     }
     return at;
 }
@@ -86,9 +95,9 @@ HeapRoom::HeapRoom(std::size_t bytes) {
     if (heapPad == 0) return;
     std::uintptr_t first = 0, end = 0;
     if (!freeTop(first, end)) return;
-    // The work begins on a huge page that is whole or untouched; a block that large must still
-    // come from the heap rather than a mapping of its own.
-    const std::uintptr_t begin = firstWholeHugePage(first, end);
+    // A block as large as the room must still come from the heap rather than a mapping of its
+    // own.
+    const std::uintptr_t begin = roomBegin(first, end);
     const std::size_t need = std::min<std::size_t>(begin - first + bytes, kMostMmapThreshold - 64 * 1024);
     std::uintptr_t advisedEnd = end;
     if (end - first < need) {

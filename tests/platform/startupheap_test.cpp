@@ -47,11 +47,13 @@ std::uintptr_t freeTop() { return reinterpret_cast<std::uintptr_t>(sbrk(0)) - ma
 // A block the program keeps (the compiler may drop a block nobody holds).
 void* volatile held;
 
-// Start-up's own blocks, up to a free top that begins 1 MB into a huge page.
-void useUpTo1MbIntoAHugePage() {
+// Start-up's own blocks, up to a free top that begins `into` bytes into a huge page; with
+// `smallPages` that huge page is kept in small pages, so it is partly in use afterwards.
+void useUpToAHugePage(std::uintptr_t into, bool smallPages) {
     const std::uintptr_t first = freeTop();
-    const std::uintptr_t target = ((first + 64 * 1024 + kHuge - 1) & ~(kHuge - 1)) + (std::uintptr_t(1) << 20);
-    held = std::malloc(target - first - sizeof(std::size_t));
+    const std::uintptr_t page = (first + 64 * 1024 + kHuge - 1) & ~(kHuge - 1);
+    if (smallPages) madvise(reinterpret_cast<void*>(page), kHuge, MADV_NOHUGEPAGE);
+    held = std::malloc(page + into - first - sizeof(std::size_t));
 }
 
 // How many pages of the huge page holding `at` are in use.
@@ -98,14 +100,15 @@ TEST_F(HeapRoomTest, LeavesAHeapNotSetUpAlone) {
 }
 
 // After start-up has used part of its stretch, a room larger than what is left grows the heap;
-// the work's first block begins on a huge page, everything up to the room's end is advised huge,
-// and the skipped rest of the partly used page is given back at the end.
+// the work's first block begins on the huge page after the partly used one the free top began
+// in, everything up to the room's end is advised huge, and the skipped rest of the partly used
+// page is given back at the end.
 TEST_F(HeapRoomTest, GrowsTheHeapAndStartsTheWorkOnAHugePage) {
     EXPECT_EXIT(
         {
             plat::growHeapForStartup();
             held = std::malloc(std::size_t(8) << 20);
-            useUpTo1MbIntoAHugePage();
+            useUpToAHugePage(std::uintptr_t(1) << 20, true);
             const std::size_t want = std::size_t(24) << 20;
             const std::uintptr_t topBefore = freeTop();
             if (mallinfo2().keepcost >= want) fail("start-up left too much for the case");
@@ -128,7 +131,7 @@ TEST_F(HeapRoomTest, TakesRoomTheHeapAlreadyHas) {
     EXPECT_EXIT(
         {
             plat::growHeapForStartup(std::size_t(32) << 20);
-            useUpTo1MbIntoAHugePage();
+            useUpToAHugePage(std::uintptr_t(1) << 20, true);
             const auto top = reinterpret_cast<std::uintptr_t>(sbrk(0));
             {
                 const plat::HeapRoom room(std::size_t(8) << 20);
@@ -143,14 +146,15 @@ TEST_F(HeapRoomTest, TakesRoomTheHeapAlreadyHas) {
         ::testing::ExitedWithCode(0), "");
 }
 
-// The huge page after the one the free top begins in has a page in use in small pages (by a
-// block since given back): the work begins past it, on a huge page whose only page in use is
-// the work's own first (or all of it, when the system backs it with a huge page at once).
+// The huge page after the partly used one the free top begins in has a page in use in small
+// pages too (by a block since given back): the work begins past it, on a huge page whose only
+// page in use is the work's own first (or all of it, when the system backs it with a huge page
+// at once).
 TEST_F(HeapRoomTest, SkipsAHugePagePartlyInUse) {
     EXPECT_EXIT(
         {
             plat::growHeapForStartup(std::size_t(32) << 20);
-            useUpTo1MbIntoAHugePage();
+            useUpToAHugePage(std::uintptr_t(1) << 20, true);
             void* const next = reinterpret_cast<void*>((freeTop() + kHuge - 1) & ~(kHuge - 1));
             madvise(next, kHuge, MADV_NOHUGEPAGE);
             char* const across = static_cast<char*>(std::malloc((std::size_t(1) << 20) + 8192));
@@ -163,6 +167,34 @@ TEST_F(HeapRoomTest, SkipsAHugePagePartlyInUse) {
                 if (!beginsOnAHugePage(work)) fail("the work does not begin on a huge page");
                 const int inUse = pagesInUse(work);
                 if (inUse != 1 && inUse != int(kHuge / 4096)) fail("the work's huge page had a page in use");
+                std::free(work);
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The huge page the free top begins in is wholly in use already (its pages were written by
+// blocks, one since given back): the work begins right at the free top, in that page.
+TEST_F(HeapRoomTest, UsesTheRestOfAHugePageWhollyInUse) {
+    EXPECT_EXIT(
+        {
+            plat::growHeapForStartup(std::size_t(32) << 20);
+            useUpToAHugePage(0, true);
+            char* const below = static_cast<char*>(std::malloc((std::size_t(1) << 20) - 2 * sizeof(std::size_t)));
+            char* const above = static_cast<char*>(std::malloc(std::size_t(2) << 20));
+            std::memset(below, 1, (std::size_t(1) << 20) - 2 * sizeof(std::size_t));
+            std::memset(above, 1, std::size_t(2) << 20);
+            held = below;
+            asm volatile("" : : "r"(above) : "memory");  // the writes happen before the block goes back
+            std::free(above);
+            const std::uintptr_t first = freeTop();
+            if (pagesInUse(reinterpret_cast<void*>(first)) != int(kHuge / 4096)) fail("the case needs a whole page");
+            {
+                const plat::HeapRoom room(std::size_t(4) << 20);
+                char* const work = static_cast<char*>(std::malloc(std::size_t(1) << 20));
+                if (reinterpret_cast<std::uintptr_t>(work) != first + 2 * sizeof(std::size_t))
+                    fail("the work does not begin at the free top");
                 std::free(work);
             }
             std::exit(0);
