@@ -423,6 +423,35 @@ bool FileStatCache::isFile(QStringView path) {
     return i.exists || i.statted ? i.isFile : statted(path).isFile;
 }
 
+bool FileStatCache::isFileUnder(QStringView head, QStringView rest) {
+    const qsizetype hn = head.size(), size = hn + 1 + rest.size();
+    const qsizetype slash = plat::lastIndexOfUnit(rest, u'/');
+    const QStringView name = rest.mid(slash + 1);
+    // A mirror of a photo mostly lies in a folder that is not there: that is seen from the
+    // folders asked last, unless the path itself was asked last.
+    if (!name.isEmpty() && !(name.size() <= 2 && name.count(u'.') == name.size()) && hn > 0 &&
+        !(lastInfo_ && lastSize_ == size)) {
+        const qsizetype dirSize = slash < 0 ? hn : hn + 1 + slash;
+        for (const Recent& r : recent_) {
+            if (!r.folder || r.dir.size() != dirSize) continue;
+            const char16_t* const d = reinterpret_cast<const char16_t*>(r.dir.constData());
+            if (std::memcmp(d, head.utf16(), size_t(hn) * sizeof(char16_t)) != 0) continue;
+            if (slash >= 0 && (d[hn] != u'/' || std::memcmp(d + hn + 1, rest.utf16(), size_t(slash) * sizeof(char16_t)) != 0))
+                continue;
+            if (r.folder->state.load(std::memory_order_acquire) == Folder::missing) return false;
+            break;
+        }
+    }
+    // Built on the stack unless it is long.
+    char16_t small[512];
+    std::u16string large;
+    char16_t* const path = size <= qsizetype(std::size(small)) ? small : (large.resize(size_t(size)), large.data());
+    std::memcpy(path, head.utf16(), size_t(hn) * sizeof(char16_t));
+    path[hn] = u'/';
+    std::memcpy(path + hn + 1, rest.utf16(), size_t(rest.size()) * sizeof(char16_t));
+    return isFile(QStringView(path, size));
+}
+
 bool FileStatCache::isDir(const QString& path) {
     const Info& i = info(path, &path);
     return i.exists || i.statted ? i.isDir : statted(path, &path).isDir;

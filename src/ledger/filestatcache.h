@@ -61,6 +61,8 @@ public:
     bool isFile(const QString& path);
     // The same for a path not held in a string: one is made only when the path must be stat'ed.
     bool isFile(QStringView path);
+    // isFile of head + "/" + rest; the path is not made when its folder is known to be missing.
+    bool isFileUnder(QStringView head, QStringView rest);
     // Exists and is a folder, as QFileInfo::isDir.
     bool isDir(const QString& path);
     // Modification time in local time; invalid when the path does not exist.

@@ -228,16 +228,16 @@ LinkedFileChoice choose_linkedfile(const QString& file, const LinkContext& ctx) 
         QString s;
         const std::optional<QStringView> rest = mirrorRest(file, s, svc);
         if (rest) {
-            // Built on the stack unless it is long.
-            const qsizetype folder = ctx.torikomifilesfolder.size(), size = folder + 1 + rest->size();
-            char16_t small[512];
-            std::u16string large;
-            char16_t* const copy = size <= qsizetype(std::size(small)) ? small : (large.resize(size_t(size)), large.data());
-            std::memcpy(copy, ctx.torikomifilesfolder.constData(), size_t(folder) * sizeof(char16_t));
-            copy[folder] = u'/';
-            std::memcpy(copy + folder + 1, rest->utf16(), size_t(rest->size()) * sizeof(char16_t));
-            const QStringView path(copy, size);
-            if (fileIsFile(path, ctx.stats)) return {path.toString(), false};
+            const bool there = ctx.stats ? ctx.stats->isFileUnder(ctx.torikomifilesfolder, *rest)
+                                         : fileIsFile(ctx.torikomifilesfolder + QLatin1Char('/') + rest->toString(), nullptr);
+            if (there) {
+                QString path;
+                path.reserve(ctx.torikomifilesfolder.size() + 1 + rest->size());
+                path += ctx.torikomifilesfolder;
+                path += QLatin1Char('/');
+                path += *rest;
+                return {path, false};
+            }
         }
         return {file, fileIsFile(file, ctx.stats)};
     }

@@ -97,6 +97,27 @@ TEST(FileStatCache, AnswersAsQFileInfo) {
     }
 }
 
+// A path given as a folder and the rest answers as the whole path, split at each of its slashes,
+// also once a missing folder is known from the folders asked last.
+TEST(FileStatCache, PathUnderAFolderAnswersAsTheWholePath) {
+    testsupport::TempDir tmp;
+    const QString r = tmp.path();
+    QStringList paths = oddPaths(r);
+    paths.append({r + QStringLiteral("/無い/sub/p1.jpg"), r + QStringLiteral("/無い/p2.jpg"), r + QStringLiteral("/無い/..")});
+    for (bool listedFirst : {false, true}) {
+        FileStatCache cache;
+        if (listedFirst) cache.listNow(r + QStringLiteral("/無い"));
+        for (int round = 0; round < 10; ++round)
+            for (const QString& p : paths)
+                for (qsizetype at = p.indexOf(QLatin1Char('/')); at >= 0; at = p.indexOf(QLatin1Char('/'), at + 1)) {
+                    const QFileInfo fi(p);
+                    SCOPED_TRACE(p.left(at).toStdString() + " | " + p.mid(at + 1).toStdString());
+                    EXPECT_EQ(cache.isFileUnder(QStringView(p).left(at), QStringView(p).mid(at + 1)),
+                              fi.exists() && fi.isFile());
+                }
+    }
+}
+
 // Caches of several threads sharing the listings of one answer as QFileInfo, each on its own.
 TEST(FileStatCache, SharedListingsAnswerAsQFileInfoOnEveryThread) {
     testsupport::TempDir tmp;
