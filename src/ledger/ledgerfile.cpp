@@ -297,17 +297,37 @@ void requireStorable(const QString& what, const QString& value, std::initializer
         plat::fail(QStringLiteral("成果元帳に保存できない値があります（%1）。\r").arg(what) + problem);
 }
 
-// Splits the next `n` fields, each closed by `sep`. False when a separator is missing.
-bool splitFields(QStringView line, const QString& sep, int n, QStringView* out) {
-    const std::u16string_view s(reinterpret_cast<const char16_t*>(sep.constData()), size_t(sep.size()));
+// Splits the next `n` fields, each closed by "%#". False when a separator is missing. The '%'
+// units are found eight at a time in one pass over the line.
+bool splitFields(QStringView line, int n, QStringView* out) {
+    const char16_t* const t = line.utf16();
+    const qsizetype size = line.size();
     qsizetype from = 0;
-    for (int k = 0; k < n; ++k) {
-        const qsizetype at = plat::indexOfText(line, from, s);
-        if (at < 0) return false;
-        out[k] = line.sliced(from, at - from);
-        from = at + qsizetype(s.size());
+    int k = 0;
+    // A '%' at p closes a field when a '#' follows and it lies past the last separator.
+    const auto closes = [&](qsizetype p) {
+        if (p < from || p + 1 >= size || t[p + 1] != u'#') return false;
+        out[k++] = line.sliced(from, p - from);
+        from = p + 2;
+        return k == n;
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i percent = _mm_set1_epi16(short(u'%'));
+    for (; i + 8 <= size; i += 8) {
+        unsigned m = unsigned(
+            _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i)), percent)));
+        while (m) {
+            const qsizetype p = i + __builtin_ctz(m) / 2;
+            m &= m - 1;
+            m &= m - 1;  // two bits a unit
+            if (closes(p)) return true;
+        }
     }
-    return true;
+#endif
+    for (; i < size; ++i)
+        if (t[i] == u'%' && closes(i)) return true;
+    return false;
 }
 
 void writeRecord(LedgerText& out, int n, const tsdata& d, const LedgerState& st, const LedgerServices& svc,
@@ -698,7 +718,7 @@ bool readPhotoRecord(In& in, int n, tsdata& d) {
     if (plat::startsWithLatin1(keep, QLatin1String("pathh/"))) in.box(QStringLiteral("ここには来ない筈"));
     d.filename = std::move(keep);
     QStringView f[5];
-    if (!splitFields(in.view(), kFieldSep, 3, f)) {
+    if (!splitFields(in.view(), 3, f)) {
         in.box(QStringLiteral("error #4391-1"));
         return false;
     }
@@ -706,7 +726,7 @@ bool readPhotoRecord(In& in, int n, tsdata& d) {
     in.field(d.nihongofilename, f[0]);
     in.field(d.title, f[1]);
     in.field(d.satueikasyo, f[2]);
-    if (!splitFields(in.view(), kFieldSep, 5, f)) {
+    if (!splitFields(in.view(), 5, f)) {
         in.box(QStringLiteral("error #4381"));
         return false;
     }
