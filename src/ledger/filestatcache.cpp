@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -18,6 +19,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace t4 {
 
@@ -141,13 +146,28 @@ public:
         const qsizetype n = name.size();
         bool ascii = n < qsizetype(sizeof small_);
         if (ascii) {
-            // Copied while checked; the copy is dropped at the first unit above ASCII.
+            // Copied while checked; the copy is dropped when a unit lies above ASCII.
             const char16_t* const u = name.utf16();
             char16_t high = 0;
-            for (qsizetype i = 0; i < n; ++i) {
-                high |= u[i];
-                small_[i] = char(u[i]);
-            }
+#if defined(__SSE2__)
+            if (n >= 8) {
+                // Eight units at a time, the last block overlapping the one before it.
+                __m128i all = _mm_setzero_si128();
+                for (qsizetype i = 0;; i += 8) {
+                    const qsizetype at = std::min(i, n - 8);
+                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + at));
+                    all = _mm_or_si128(all, v);
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(small_ + at), _mm_packus_epi16(v, v));
+                    if (at == n - 8) break;
+                }
+                const __m128i above = _mm_and_si128(all, _mm_set1_epi16(short(0xFF80)));
+                high = _mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) == 0xFFFF ? 0 : 0x80;
+            } else
+#endif
+                for (qsizetype i = 0; i < n; ++i) {
+                    high |= u[i];
+                    small_[i] = char(u[i]);
+                }
             ascii = high < 0x80;
         }
         if (ascii) {

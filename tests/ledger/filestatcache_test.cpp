@@ -225,13 +225,15 @@ TEST(FileStatCache, ListedNamesOfEveryLengthAreFoundExactly) {
     const QString dir = tmp.path() + QStringLiteral("/names");
     QDir().mkpath(dir);
     QStringList present, absent;
-    for (int n = 1; n <= 20; ++n)
-        for (int at = 0; at < n; ++at) {
-            QString name(n, QLatin1Char('a'));
-            name[at] = QLatin1Char('b');
-            if (n % 2 || at % 2) present << name;
-            else absent << name;  // beside names that differ from it in one byte only
-        }
+    // One unit other than 'a' at each place: ASCII, one byte wide in Latin-1 only, and wider.
+    for (const QChar other : {QChar(u'b'), QChar(u'\u00e9'), QChar(u'\u5199')})
+        for (int n = 1; n <= 20; ++n)
+            for (int at = 0; at < n; ++at) {
+                QString name(n, QLatin1Char('a'));
+                name[at] = other;
+                if (n % 2 || at % 2) present << name;
+                else absent << name;  // beside names that differ from it in one unit only
+            }
     for (const QString& name : present) ledgertest::makePhoto(dir + u'/' + name);
     FileStatCache cache;
     cache.listNow(dir);
