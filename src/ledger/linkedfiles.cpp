@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -112,17 +113,23 @@ namespace {
 bool holdsUnusualUnits(const char16_t* f, qsizetype n) {
     qsizetype i = 0;
 #if defined(__SSE2__)
-    const __m128i backslash = _mm_set1_epi16(short(u'\\')), colon = _mm_set1_epi16(short(u':')),
-                  slash = _mm_set1_epi16(short(u'/')), dot = _mm_set1_epi16(short(u'.'));
-    // Each unit beside the one after it, while both lie inside the path.
-    for (; i + 9 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + i));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + i + 1));
-        const __m128i pair = _mm_and_si128(_mm_cmpeq_epi16(v, next),
-                                           _mm_or_si128(_mm_cmpeq_epi16(v, slash), _mm_cmpeq_epi16(v, dot)));
-        const __m128i hit =
-            _mm_or_si128(pair, _mm_or_si128(_mm_cmpeq_epi16(v, backslash), _mm_cmpeq_epi16(v, colon)));
-        if (_mm_movemask_epi8(hit)) return true;
+    if (n >= 9) {
+        const __m128i backslash = _mm_set1_epi16(short(u'\\')), colon = _mm_set1_epi16(short(u':')),
+                      slash = _mm_set1_epi16(short(u'/')), dot = _mm_set1_epi16(short(u'.'));
+        // Each unit beside the one after it, while both lie inside the path; the last block
+        // overlaps the one before it, and the last unit is looked at on its own.
+        for (;; i += 8) {
+            const qsizetype at = std::min(i, n - 9);
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + at));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + at + 1));
+            const __m128i pair = _mm_and_si128(_mm_cmpeq_epi16(v, next),
+                                               _mm_or_si128(_mm_cmpeq_epi16(v, slash), _mm_cmpeq_epi16(v, dot)));
+            const __m128i hit =
+                _mm_or_si128(pair, _mm_or_si128(_mm_cmpeq_epi16(v, backslash), _mm_cmpeq_epi16(v, colon)));
+            if (_mm_movemask_epi8(hit)) return true;
+            if (at == n - 9) break;
+        }
+        return f[n - 1] == u'\\' || f[n - 1] == u':';
     }
 #endif
     for (; i < n; ++i) {

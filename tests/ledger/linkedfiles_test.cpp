@@ -42,6 +42,8 @@ TEST(LinkedFiles, MirrorPaths) {
             {lead + "/..", QString()},
             {lead + "/y..jpg", t + lead + "/y..jpg"},
             {lead + "/y.", t + lead + "/y."},
+            {lead + "/y\\", t + lead + "/y/"},
+            {lead + "/y//", t + lead + "/y/"},
         };
         for (const Case& c : placed)
             EXPECT_EQ(make_torikomipath(c.file, t, rec.services()), c.mirror) << c.file.toStdString();
