@@ -905,11 +905,16 @@ struct Ahead {
         return path == name ? keeper.keep(name) : std::move(path);
     }
 
+    // A string over the text's characters that holds no reference on it shares the text once
+    // it is kept.
+    QString owned(QString s) { return !s.isEmpty() && !s.data_ptr().d_ptr() ? keeper.keep(s) : std::move(s); }
+
     // The files of a record read ahead, resolved as reading it in order would have. Names are
-    // resolved on copies of this thread's own, so the copies made on the way count no references
-    // of the text shared by the threads; a name that stays keeps sharing the text.
+    // resolved on a string over the text's characters that holds no reference on it, so the
+    // copies made on the way count no references of the text shared by the threads; a name
+    // that stays keeps sharing the text.
     void resolveFiles(int n) {
-        const QString file = out.file.toString();
+        const QString file = QString::fromRawData(out.file.data(), out.file.size());
         // A name still held in this copy's characters is the photo's name as it stands.
         const auto unchanged = [&file](const QString& s) { return s.constData() == file.constData() && s.size() == file.size(); };
         LinkedFileChoice c = choose_linkedfile(file, link);
@@ -919,8 +924,8 @@ struct Ahead {
             missing = QString::number(PhotoArray::pageOf(n)) + QLatin1Char('#') + c.path;
         if (spoke) throw Slow{};
         if (plat::startsWithLatin1(keep, QLatin1String("pathh/"))) throw Slow{};
-        if (c.listed) listedPhoto = unchanged(c.path) ? keeper.keep(out.file) : sameOr(out.file, std::move(c.path));
-        if (!unchanged(keep) && keep != out.file) out.d->filename = std::move(keep);
+        if (c.listed) listedPhoto = unchanged(c.path) ? keeper.keep(out.file) : owned(sameOr(out.file, std::move(c.path)));
+        if (!unchanged(keep) && keep != out.file) out.d->filename = owned(std::move(keep));
         if (!out.drawingNames) return;
         tsdata& d = *out.d;
         for (qsizetype i = 0; i < d.sankouzufilenamelist.size(); ++i) {
