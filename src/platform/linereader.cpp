@@ -103,8 +103,19 @@ LineKeeper::~LineKeeper() {
     for (const Spare& s : spare_) s.block->ref_.fetchAndSubRelease(s.count);
 }
 
-QString LineKeeper::keep(QStringView v) {
+// `v`, inside the block kept from last, as a string sharing it.
+inline QString LineKeeper::shareLast(QStringView v) {
     constexpr int kBatch = 256;
+    Spare& s = spare_[lastSpare_];
+    if (s.count == 0) {
+        s.block->ref_.fetchAndAddRelaxed(kBatch);
+        s.count = kBatch;
+    }
+    --s.count;
+    return sharing(*last_, v);
+}
+
+QString LineKeeper::keep(QStringView v) {
     if (v.isEmpty()) return v.toString();
     const char16_t* const p = v.utf16();
     // Views mostly come from the block of the one before.
@@ -120,13 +131,7 @@ QString LineKeeper::keep(QStringView v) {
         lastFirst_ = reinterpret_cast<const char16_t*>(block->constData());
         lastEnd_ = lastFirst_ + block->size();
     }
-    Spare& s = spare_[lastSpare_];
-    if (s.count == 0) {
-        s.block->ref_.fetchAndAddRelaxed(kBatch);
-        s.count = kBatch;
-    }
-    --s.count;
-    return sharing(*last_, v);
+    return shareLast(v);
 }
 
 QString LineKeeper::keepEnded(QStringView v) {
@@ -137,7 +142,7 @@ QString LineKeeper::keepEnded(QStringView v) {
     }
     // Inside the block kept from last: ended here, with no search of the blocks.
     if (p + v.size() < lastEnd_) *const_cast<char16_t*>(p + v.size()) = u'\0';
-    return keep(v);
+    return shareLast(v);
 }
 
 void LineReader::endAt(QStringView v) const {

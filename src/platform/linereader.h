@@ -95,6 +95,8 @@ private:
         QArrayData* block;
         int count;
     };
+    QString shareLast(QStringView v);
+
     const LineReader& in_;
     std::vector<Spare> spare_;  // references taken and not yet given to a string
     // The block the last view kept came from, its characters and its entry in spare_.
