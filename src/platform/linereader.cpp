@@ -116,7 +116,11 @@ inline QString LineKeeper::shareLast(QStringView v) {
 }
 
 QString LineKeeper::keep(QStringView v) {
-    if (v.isEmpty()) return v.toString();
+    if (v.isEmpty()) {
+        // As v.toString(): null for a null view, else empty; the empty one is shared.
+        static const QString empty = QStringView(u"").toString();
+        return v.isNull() ? QString() : empty;
+    }
     const char16_t* const p = v.utf16();
     // Views mostly come from the block of the one before.
     if (!(last_ && p >= lastFirst_ && p + v.size() <= lastEnd_ && p[v.size()] == u'\0')) {

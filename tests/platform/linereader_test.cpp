@@ -250,3 +250,20 @@ TEST(LineReader, StrayCrIsFoundAtEveryPlaceOfALine) {
         }
     }
 }
+
+// Empty views kept as toString() gives them: null from a null view, empty but not null from an
+// empty line or an empty part of one.
+TEST(LineReader, KeeperGivesEmptyViewsAsToString) {
+    const plat::LineReader in = plat::LineReader::fromCp932(plat::toCp932(QStringLiteral("a\r\n\r\nbc\r\n")));
+    ASSERT_EQ(in.views().size(), 3);
+    plat::LineKeeper keeper(in);
+    const QStringView views[] = {QStringView(), in.views()[1], in.views()[2].left(0), in.views()[2].mid(1, 0)};
+    for (const QStringView v : views) {
+        for (const QString& s : {keeper.keep(v), keeper.keepEnded(v)}) {
+            EXPECT_TRUE(s.isEmpty());
+            EXPECT_EQ(s.isNull(), v.isNull());
+            EXPECT_EQ(s.isNull(), v.toString().isNull());
+        }
+    }
+    EXPECT_EQ(keeper.keep(in.views()[0]), QStringLiteral("a"));
+}
