@@ -233,7 +233,7 @@ QStringView LineReader::nextView() {
     return views_[pos_++];
 }
 
-std::optional<int> LineReader::toInt(QStringView line) {
+std::optional<int> LineReader::toIntRead(QStringView line) {
     qsizetype i = 0;
     while (i < line.size() && line[i] == QLatin1Char(' ')) ++i;
     const qsizetype start = i;

@@ -41,7 +41,11 @@ public:
     // An integer line: leading blanks skipped, the rest of the line ignored; anything else raises.
     int nextInt();
     // The value nextInt reads from a line; none where nextInt raises.
-    static std::optional<int> toInt(QStringView line);
+    static std::optional<int> toInt(QStringView line) {
+        // A lone digit, as most counts are, read here.
+        if (line.size() == 1 && unsigned(line.front().unicode() - u'0') <= 9) return int(line.front().unicode() - u'0');
+        return toIntRead(line);
+    }
     void skip(int n);
     [[noreturn]] void failHere(const QString& what) const;  // names the line just read
     const QList<QStringView>& views() const { return views_; }
@@ -60,6 +64,7 @@ public:
 protected:
     friend class LineKeeper;
     LineReader() = default;
+    static std::optional<int> toIntRead(QStringView line);
     // The block of this reader's text that holds `v` followed by a terminator; null otherwise.
     const QString* blockOf(QStringView v) const;
     void splitText(QString text);

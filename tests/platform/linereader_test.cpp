@@ -96,6 +96,8 @@ TEST(LineReader, IntegersOfCountLines) {
         {u"２", std::nullopt}, {u"2147483647", INT_MAX}, {u"2147483648", std::nullopt},
         {u"-2147483648", INT_MIN}, {u"-2147483649", std::nullopt}, {u"-21474836480", std::nullopt},
         {u"99999999999999999999999", std::nullopt}, {u"-0000000000000000000001", -1},
+        {u"0", 0},            {u"9", 9},              {u"/", std::nullopt},
+        {u":", std::nullopt}, {u" ", std::nullopt},    {u"-0", 0},
     };
     for (const auto& c : cases) {
         const QString line = QString::fromUtf16(c.line);
