@@ -155,12 +155,25 @@ function(tessel_copy_data target src dest)
   endif()
 endfunction()
 
+# tessel_soname(VAR LIBRARY_FILE): VAR is the name the loader knows a shared library by
+# (libfoo.so.N), for a library the code opens on its first call (platform/lazylibrary.h).
+function(tessel_soname var file)
+  file(REAL_PATH "${file}" _real)
+  get_filename_component(_name "${_real}" NAME)
+  if(NOT _name MATCHES "^(lib[^.]+\\.so\\.[0-9]+)")
+    message(FATAL_ERROR "${file}: not a versioned shared library")
+  endif()
+  set(${var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+
 # tessel_program(TARGET): a program's first shared libraries are Qt's and the C++ library. At
 # start the loader looks every symbol up in the libraries in the order the program names them,
 # and nearly every look-up ends in those; named first, they spare each look-up a pass over the
-# few others (EXIF, DXF, printing), which are still loaded.
+# few others (EXIF, DXF, printing). A library the program's code does not call is not named
+# (--as-needed): the code that opens one on its first call (platform/lazylibrary.h) spares the
+# start its loading.
 function(tessel_program target)
-  target_link_options(${target} PRIVATE
+  target_link_options(${target} PRIVATE "LINKER:--as-needed"
     "LINKER:--push-state,--no-as-needed"
     "$<TARGET_LINKER_FILE:Qt6::Widgets>" "$<TARGET_LINKER_FILE:Qt6::Gui>" "$<TARGET_LINKER_FILE:Qt6::Core>" -lstdc++
     "LINKER:--pop-state")

@@ -4,6 +4,7 @@
 #include "dxfraster/hairline.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
+#include "platform/lazylibrary.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -221,6 +222,48 @@ QString check_dxf_counts(const QByteArray& data) {
     return QString();
 }
 
+// libdxflib is opened on the first drawing read: a program start that reads none neither maps
+// it nor resolves its symbols. The reader's three members are called through their addresses
+// (the object first, as the C++ ABI passes it); the object's room is ours.
+class DxfLibrary {
+public:
+    // False when the library or one of the members is missing.
+    bool read(std::istream& in, DL_CreationInterface* sink) {
+        const Members& m = members();
+        if (!m.construct) return false;
+        alignas(DL_Dxf) unsigned char room[sizeof(DL_Dxf)];
+        auto* dxf = reinterpret_cast<DL_Dxf*>(room);
+        m.construct(dxf);
+        struct Destroy {
+            const Members& m;
+            DL_Dxf* dxf;
+            ~Destroy() { m.destroy(dxf); }
+        } destroy{m, dxf};
+        return m.in(dxf, in, sink);
+    }
+
+private:
+    struct Members {
+        void (*construct)(DL_Dxf*) = nullptr;
+        void (*destroy)(DL_Dxf*) = nullptr;
+        bool (*in)(DL_Dxf*, std::istream&, DL_CreationInterface*) = nullptr;
+    };
+
+    static const Members& members() {
+        static const Members m = [] {
+            static plat::LazyLibrary lib(TESSEL_LIBDXFLIB_SONAME);
+            Members r;
+            r.construct = lib.function<void (*)(DL_Dxf*)>("_ZN6DL_DxfC1Ev");
+            r.destroy = lib.function<void (*)(DL_Dxf*)>("_ZN6DL_DxfD1Ev");
+            r.in = lib.function<bool (*)(DL_Dxf*, std::istream&, DL_CreationInterface*)>(
+                "_ZN6DL_Dxf2inERSiP20DL_CreationInterface");
+            if (!r.construct || !r.destroy || !r.in) r = Members();
+            return r;
+        }();
+        return m;
+    }
+};
+
 }  // namespace
 
 bool read_dxf_data(const QByteArray& data, DxfDrawing* out, QString* why) {
@@ -234,9 +277,8 @@ bool read_dxf_data(const QByteArray& data, DxfDrawing* out, QString* why) {
     }
     std::istringstream in(data.toStdString());
     Collector c(*out);
-    DL_Dxf dxf;
     try {
-        if (!dxf.in(in, &c)) return false;
+        if (!DxfLibrary().read(in, &c)) return false;
     } catch (...) {
         return false;
     }

@@ -1,0 +1,41 @@
+#pragma once
+
+// A shared library opened on the first call into it instead of at start: a run that never calls
+// it neither maps it nor has the loader resolve its symbols. A program that also links the
+// library gets the copy already loaded.
+
+#include <mutex>
+
+namespace plat {
+
+class LazyLibrary {
+public:
+    // soname: the name the loader knows the library by, e.g. "libexif.so.12".
+    explicit LazyLibrary(const char* soname) : soname_(soname) {}
+    LazyLibrary(const LazyLibrary&) = delete;
+    LazyLibrary& operator=(const LazyLibrary&) = delete;
+
+    // The address of `name` (a C name, or a C++ one as the compiler spells it), opening the
+    // library first; null when the library or the name is missing.
+    void* symbol(const char* name);
+
+    template <class Fn>
+    Fn function(const char* name) {
+        return reinterpret_cast<Fn>(symbol(name));
+    }
+
+    // Opens the library if it is not open yet; false when it cannot be found.
+    bool open();
+
+    const char* soname() const { return soname_; }
+
+private:
+    const char* soname_;
+    std::once_flag once_;
+    void* handle_ = nullptr;
+};
+
+// Whether the process has the library of `soname` mapped (loaded at start or opened since).
+bool libraryLoaded(const char* soname);
+
+}  // namespace plat
