@@ -48,6 +48,12 @@ QImage blankImage() {
     return img;
 }
 
+// The shipped blank picture is white: an empty cell's white ground is its picture already.
+bool blankImageIsWhite() {
+    static const bool white = picture_is_white(blankImage());
+    return white;
+}
+
 // The mount point holding the path is a removable medium.
 bool isRemovable(const QString& path) {
     const QStorageInfo si(path);
@@ -144,10 +150,13 @@ void ThumbPane::paintEvent(QPaintEvent*) {
         const QImage& img = c.image.isNull() ? blankImage() : c.image;
         if (!img.isNull()) {
             if (c.blank && c.image.isNull()) {
-                const qreal dpr = devicePixelRatioF();
-                if (blankCell_.size() != t.cell.size() * dpr || blankCell_.devicePixelRatio() != dpr)
-                    blankCell_ = cell_picture(img, t.cell.size(), dpr);
-                p.drawImage(t.cell.topLeft(), blankCell_);
+                // A white blank picture leaves the white ground as it is.
+                if (!blankImageIsWhite()) {
+                    const qreal dpr = devicePixelRatioF();
+                    if (blankCell_.size() != t.cell.size() * dpr || blankCell_.devicePixelRatio() != dpr)
+                        blankCell_ = cell_picture(img, t.cell.size(), dpr);
+                    p.drawImage(t.cell.topLeft(), blankCell_);
+                }
             } else if (c.blank) {
                 p.drawImage(t.cell, img);
             } else {
