@@ -202,13 +202,13 @@ QSize EmptyTreeFrame::sizeHint() const { return QSize(256, 192); }
 
 // QAbstractScrollArea's: both scroll bars' hints and the frame.
 QSize EmptyTreeFrame::minimumSizeHint() const {
-    static const QSize bars = [this] {
+    if (!bars_.isValid()) {
         QScrollBar h(Qt::Horizontal), v(Qt::Vertical);
         h.setStyle(style());
         v.setStyle(style());
-        return QSize(h.sizeHint().width() + v.sizeHint().width(), v.sizeHint().height() + h.sizeHint().height());
-    }();
-    return bars + QSize(2 * frameWidth(), 2 * frameWidth());
+        bars_ = QSize(h.sizeHint().width() + v.sizeHint().width(), v.sizeHint().height() + h.sizeHint().height());
+    }
+    return bars_ + QSize(2 * frameWidth(), 2 * frameWidth());
 }
 
 void EmptyTreeFrame::paintEvent(QPaintEvent* e) {

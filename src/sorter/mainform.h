@@ -110,6 +110,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+
+private:
+    mutable QSize bars_;  // both scroll bars' hints, once asked
 };
 
 // A pointer window of a guide step: a borderless picture beside a line of the guide text.
