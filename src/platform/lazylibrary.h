@@ -27,8 +27,6 @@ public:
     // Opens the library if it is not open yet; false when it cannot be found.
     bool open();
 
-    const char* soname() const { return soname_; }
-
 private:
     const char* soname_;
     std::once_flag once_;
