@@ -166,15 +166,37 @@ function(tessel_soname var file)
   set(${var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
 
-# tessel_program(TARGET): a program's first shared libraries are Qt's and the C++ library. At
-# start the loader looks every symbol up in the libraries in the order the program names them,
-# and nearly every look-up ends in those; named first, they spare each look-up a pass over the
-# few others (EXIF, DXF, printing). A library the program's code does not call is not named
+# tessel_module(TARGET OWNER SOURCES... LIBRARIES... DEFINE NAME)
+#   A module of ours (a shared object opened on first use with plat::LazyLibrary) that links an
+#   outside library the static library tessel_OWNER calls only through it. Written to
+#   TESSEL_MODULE_DIR, where every executable of the tree finds it through its RUNPATH; the
+#   owner knows its file name as the macro NAME and builds after it. Only the module's one
+#   extern "C" entry is exported.
+function(tessel_module target owner)
+  cmake_parse_arguments(T "" "DEFINE" "SOURCES;LIBRARIES" ${ARGN})
+  add_library(${target} MODULE ${T_SOURCES})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII)
+  target_link_libraries(${target} PRIVATE ${T_LIBRARIES})
+  target_link_options(${target} PRIVATE "LINKER:--no-undefined")
+  set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${TESSEL_MODULE_DIR}"
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  add_dependencies(tessel_${owner} ${target})
+  target_compile_definitions(tessel_${owner} PRIVATE "${T_DEFINE}=\"$<TARGET_FILE_NAME:${target}>\"")
+endfunction()
+
+# tessel_program(TARGET DIR): a program written to DIR. Its first shared libraries are Qt's and
+# the C++ library. At start the loader looks every symbol up in the libraries in the order the
+# program names them, and nearly every look-up ends in those; named first, they spare each
+# look-up a pass over the few others. A library the program's code does not call is not named
 # (--as-needed): the code that opens one on its first call (platform/lazylibrary.h) spares the
-# start its loading.
-function(tessel_program target)
+# start its loading. The program finds the tree's modules relative to its own folder, so the
+# bin folder can be moved whole.
+function(tessel_program target dir)
   target_link_options(${target} PRIVATE "LINKER:--as-needed"
     "LINKER:--push-state,--no-as-needed"
     "$<TARGET_LINKER_FILE:Qt6::Widgets>" "$<TARGET_LINKER_FILE:Qt6::Gui>" "$<TARGET_LINKER_FILE:Qt6::Core>" -lstdc++
     "LINKER:--pop-state")
+  file(RELATIVE_PATH _modules "${dir}" "${TESSEL_MODULE_DIR}")
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${dir}" BUILD_RPATH "$ORIGIN/${_modules}")
 endfunction()

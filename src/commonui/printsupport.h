@@ -1,6 +1,6 @@
-// Qt's print support, opened on the first print instead of at start (platform/lazylibrary.h):
-// a program that links nothing else of it neither maps it nor resolves its symbols at start.
-// The few members the line printing calls go through their addresses.
+// Qt's print support, opened on the first print instead of at start: the printer and its dialog
+// live in our module that links it (printsupportmodule.h), so a program that links nothing else
+// of it neither maps it nor resolves its symbols at start.
 #pragma once
 
 #include <QString>

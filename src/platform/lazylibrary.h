@@ -10,13 +10,14 @@ namespace plat {
 
 class LazyLibrary {
 public:
-    // soname: the name the loader knows the library by, e.g. "libexif.so.12".
+    // soname: the name the loader knows the library by, e.g. "libexif.so.12", or a module's
+    // file name, found through the program's RUNPATH.
     explicit LazyLibrary(const char* soname) : soname_(soname) {}
     LazyLibrary(const LazyLibrary&) = delete;
     LazyLibrary& operator=(const LazyLibrary&) = delete;
 
-    // The address of `name` (a C name, or a C++ one as the compiler spells it), opening the
-    // library first; null when the library or the name is missing.
+    // The address of the C name `name`, opening the library first; null when the library or
+    // the name is missing.
     void* symbol(const char* name);
 
     template <class Fn>

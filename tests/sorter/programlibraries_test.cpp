@@ -1,4 +1,6 @@
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -10,8 +12,13 @@
 
 namespace {
 
-// The shared libraries an ELF program names (DT_NEEDED), in order; empty when it cannot be read.
-std::vector<std::string> neededLibraries(const QString& path) {
+struct DynamicNames {
+    std::vector<std::string> needed;  // DT_NEEDED, in order
+    std::string runpath;              // DT_RUNPATH
+};
+
+// The shared libraries an ELF program names and its RUNPATH; empty when it cannot be read.
+DynamicNames dynamicNames(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     const QByteArray b = f.readAll();
@@ -34,6 +41,7 @@ std::vector<std::string> neededLibraries(const QString& path) {
         return ~quint64(0);
     };
     std::vector<quint64> needed;
+    quint64 runpath = ~quint64(0);
     quint64 strtab = 0;
     for (const Elf64_Phdr& s : ph) {
         if (s.p_type != PT_DYNAMIC) continue;
@@ -43,12 +51,15 @@ std::vector<std::string> neededLibraries(const QString& path) {
             std::memcpy(&d, p, sizeof d);
             if (d.d_tag == DT_NULL) break;
             if (d.d_tag == DT_NEEDED) needed.push_back(d.d_un.d_val);
+            if (d.d_tag == DT_RUNPATH) runpath = d.d_un.d_val;
             if (d.d_tag == DT_STRTAB) strtab = offsetOf(d.d_un.d_ptr);
         }
     }
-    std::vector<std::string> names;
+    DynamicNames names;
     for (quint64 n : needed)
-        if (const char* s = at(strtab + n, 1)) names.emplace_back(s);
+        if (const char* s = at(strtab + n, 1)) names.needed.emplace_back(s);
+    if (runpath != ~quint64(0))
+        if (const char* s = at(strtab + runpath, 1)) names.runpath = s;
     return names;
 }
 
@@ -59,7 +70,7 @@ std::vector<std::string> neededLibraries(const QString& path) {
 TEST(ProgramLibraries, SorterNamesNoLibraryItOpensOnFirstUse) {
     const QString program = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/tesselsortdesk/sortdeskprj");
     if (!QFile::exists(program)) GTEST_SKIP() << program.toStdString() << " is not built";
-    const std::vector<std::string> needed = neededLibraries(program);
+    const std::vector<std::string> needed = dynamicNames(program).needed;
     ASSERT_FALSE(needed.empty()) << "cannot read " << program.toStdString();
     EXPECT_EQ(needed.front().rfind("libQt6Widgets.so", 0), 0u) << needed.front();
     for (const std::string& lib : needed) {
@@ -67,4 +78,32 @@ TEST(ProgramLibraries, SorterNamesNoLibraryItOpensOnFirstUse) {
         for (const char* lazy : {"libexif.so", "libdxflib.so", "libQt6PrintSupport.so"})
             EXPECT_NE(lib.rfind(lazy, 0), 0u) << "the program loads " << lib << " at start";
     }
+}
+
+// Every program finds the tree's modules through its RUNPATH, relative to its own folder, so the
+// modules load wherever the bin folder is.
+TEST(ProgramLibraries, ProgramsFindTheModulesThroughTheirRunpath) {
+    const QString bin = qEnvironmentVariable("TESSEL_BIN_DIR");
+    const QStringList programs = {QStringLiteral("tessel4"), QStringLiteral("電子納品4ビューワ/tessel4viewer"),
+                                  QStringLiteral("電子納品4ビューワ/tessel4koutei"),
+                                  QStringLiteral("tesselsortdesk/sortdeskprj")};
+    int seen = 0;
+    for (const QString& name : programs) {
+        const QString program = bin + QLatin1Char('/') + name;
+        SCOPED_TRACE(program.toStdString());
+        if (!QFile::exists(program)) continue;
+        ++seen;
+        const std::string runpath = dynamicNames(program).runpath;
+        ASSERT_EQ(runpath.rfind("$ORIGIN/", 0), 0u) << runpath;
+        for (const char* module : {TESSEL_DXF_READER_MODULE, TESSEL_PRINT_SUPPORT_MODULE}) {
+            bool found = false;
+            for (const QString& dir : QString::fromStdString(runpath).split(QLatin1Char(':'))) {
+                QString expanded = dir;
+                expanded.replace(QStringLiteral("$ORIGIN"), QFileInfo(program).absolutePath());
+                found = found || QFile::exists(QDir(expanded).filePath(QString::fromLatin1(module)));
+            }
+            EXPECT_TRUE(found) << module << " is not found through " << runpath;
+        }
+    }
+    if (seen == 0) GTEST_SKIP() << "no program is built";
 }
