@@ -7,6 +7,7 @@
 // design-work delivery, documents spread evenly) beside `cp -r` of the same files; medians of
 // alternating rounds, unpinned and pinned, the delivery in-process and cp -r as a whole process.
 #include "delivery/seikasakusei.h"
+#include "platform/startupheap.h"
 #include "testjpeg.h"
 
 #include <QCoreApplication>
@@ -221,8 +222,10 @@ std::vector<tphotoxml_record> photo_records(const QString& photos, int count) {
     return records;
 }
 
-// The child process: one construction delivery of every photo in the folder.
+// The child process: one construction delivery of every photo in the folder, on the heap the
+// program's start sets up (tessel4 runs the delivery in its own process).
 int deliver_once(const char* photos, int count, const char* target, int copythreads) {
+    plat::growHeapForStartup();
     tindex_input index = complete_index_c();
     tcreation_options o;
     o.exefolder = QStringLiteral(TESSEL_SOURCE_DATA);

@@ -5,6 +5,7 @@
 #include "common/settings.h"
 #include "common/textutil.h"
 #include "platform/errorchain.h"
+#include "platform/unitscan.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -106,8 +107,8 @@ bool is_blank_picture(const QString& filename) {
         // lowered copy (no character lowers to more than one of these; only b and B to b).
         static constexpr char16_t kBlank[] = u"blank.jpg";
         constexpr qsizetype n = sizeof kBlank / sizeof kBlank[0] - 1;
-        for (qsizetype i = 0; i + n <= filename.size(); ++i) {
-            if (filename.at(i) != QLatin1Char('b') && filename.at(i) != QLatin1Char('B')) continue;
+        for (qsizetype i = plat::indexOfAny(filename, 0, u'b', u'B', u'b', u'B'); i >= 0 && i + n <= filename.size();
+             i = plat::indexOfAny(filename, i + 1, u'b', u'B', u'b', u'B')) {
             qsizetype k = 1;
             while (k < n && filename.at(i + k).toLower().unicode() == kBlank[k]) ++k;
             if (k == n) return true;

@@ -3,6 +3,7 @@
 #include "common/settings.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/unitscan.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -49,7 +50,7 @@ QString trim_spaces(const QString& text) {
 
 QString clear_if_minyuuryoku(const QString& text) {
     return plat::guarded(10163, [&] {
-        return text.contains(QStringLiteral("未入力")) ? QString() : trim_spaces(text);
+        return plat::indexOfText(text, 0, u"未入力") >= 0 ? QString() : trim_spaces(text);
     });
 }
 

@@ -5,7 +5,6 @@
 #include "inputassist/valuecheck.h"
 
 #include <QFileInfo>
-#include <QHash>
 
 #include <memory>
 
@@ -64,8 +63,9 @@ QString photo_file() { return QStringLiteral("写真属性情報ファイル(PHO
 template <class F>
 void for_each_delivered_photo(const tdelivery_content& c, const tdeliveryservices& svc, F f) {
     if (!c.photo) return;
-    for (size_t i = 0; i < c.photos.size(); ++i) {
-        const tphotoxml_record& r = c.photos[i];
+    const std::vector<tphotoxml_record>& photos = c.checked_photos();
+    for (size_t i = 0; i < photos.size(); ++i) {
+        const tphotoxml_record& r = photos[i];
         if (!r.flagXML || svc.blank(r.filename)) continue;
         if (svc.resolve_file && svc.resolve_file(r.filename).isEmpty()) continue;
         f(int(i) + 1, r);
@@ -233,6 +233,11 @@ QStringList finding_chars(const std::vector<tchar_finding>& findings) {
 void replace_platform_chars(tdelivery_content& c) {
     auto replace = [](const QString&, QString& v) { v = replace_platform_dependent_chars(v); };
     for_each_index_value(c.design, c.index, replace);
+    // Kept records are copied into photos and replaced there; the caller's stay as they are.
+    if (c.keptPhotos) {
+        c.photos = *c.keptPhotos;
+        c.keptPhotos = nullptr;
+    }
     for (tphotoxml_record& r : c.photos) for_each_photo_value(r, replace);
     for_each_document_value(c.documents, [](const QString&, const QString&, QString& v) {
         v = replace_platform_dependent_chars(v);
@@ -398,17 +403,26 @@ QStringList char_finding_lines(const std::vector<tchar_finding>& findings) {
 }
 
 QStringList creation_problems(const tdelivery_content& c, const tdeliveryservices& given) {
-    // Both checks walk the same photos: each is looked up once.
+    // Both checks walk the same photos in the same order: the first one's look-ups are kept in
+    // that order and handed out again to the second while the names agree.
+    struct tlookups {
+        std::vector<std::pair<QString, QString>> found;  // name, file
+        size_t next = 0;
+    };
     tdeliveryservices svc = given;
+    auto lookups = std::make_shared<tlookups>();
     if (given.resolve_file) {
-        auto found = std::make_shared<QHash<QString, QString>>();
-        svc.resolve_file = [found, resolve = given.resolve_file](const QString& name) {
-            auto it = found->constFind(name);
-            if (it == found->constEnd()) it = found->insert(name, resolve(name));
-            return *it;
+        svc.resolve_file = [lookups, resolve = given.resolve_file](const QString& name) {
+            tlookups& l = *lookups;
+            if (l.next < l.found.size() && l.found[l.next].first == name) return l.found[l.next++].second;
+            if (l.next < l.found.size()) return resolve(name);
+            l.found.emplace_back(name, resolve(name));
+            l.next = l.found.size();
+            return l.found.back().second;
         };
     }
     QStringList lines = missing_required_values(c, svc);
+    lookups->next = 0;
     const QStringList chars = char_finding_lines(find_platform_chars(c, svc));
     if (!lines.isEmpty() && !chars.isEmpty()) lines << QString();
     return lines << chars;

@@ -19,6 +19,9 @@ struct tdelivery_content {
     tindex_input index;
     bool photo = false;   // PHOTO.XML is written
     std::vector<tphotoxml_record> photos;
+    // When set, the photos checked instead of photos: records the caller keeps, read in place.
+    const std::vector<tphotoxml_record>* keptPhotos = nullptr;
+    const std::vector<tphotoxml_record>& checked_photos() const { return keptPhotos ? *keptPhotos : photos; }
     // The documents of the kinds that are written (kinds not chosen left empty).
     tdocuments_input documents;
     // Kinds chosen whose entered documents are written: each needs at least one document.

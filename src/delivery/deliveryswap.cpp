@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -47,11 +46,6 @@ QByteArray identity(const QString& p) {
     return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
 }
 
-int disk_number(const QString& name) {
-    static const QRegularExpression re(QStringLiteral("^Disk([1-9][0-9]{0,3})$"));
-    const QRegularExpressionMatch m = re.match(name);
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
-}
 
 QStringList by_number(QStringList names) {
     std::sort(names.begin(), names.end(),
@@ -254,6 +248,18 @@ QString make_hidden_folder(const QString& parent, const QString& prefix) {
 }
 
 }  // namespace
+
+int disk_number(const QString& name) {
+    QStringView n(name);
+    if (n.endsWith(u'\n')) n.chop(1);
+    if (!n.startsWith(u"Disk") || n.size() < 5 || n.size() > 8 || n[4] == u'0') return 0;
+    int number = 0;
+    for (const QChar c : n.sliced(4)) {
+        if (c < u'0' || c > u'9') return 0;
+        number = number * 10 + (c.unicode() - u'0');
+    }
+    return number;
+}
 
 tstaging_folder::tstaging_folder(const QString& hozonbasyo, const QString& workfolder)
     : path_(make_hidden_folder(hozonbasyo, kStagingFolderPrefix)), workfolder_(workfolder) {

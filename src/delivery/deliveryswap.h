@@ -43,6 +43,9 @@ private:
 // The Disk folders ("Disk1", "Disk2", …, by number) of a delivery this program wrote: real
 // folders (no links) holding an index file.
 QStringList delivered_disk_folders(const QString& hozonbasyo);
+// N of a folder named DiskN, N from 1 to 9999 without leading zeros (a line feed after it is
+// taken as the end of the name); 0 for any other name.
+int disk_number(const QString& name);
 
 // Puts the Disk folders newDisks of the staging folder in place of the delivered Disk folders in
 // hozonbasyo. A Disk folder in the way that is not ours stops it before anything is touched.

@@ -30,14 +30,22 @@ void make_PHOTO_folders(const QString& diskfolder) {
     make_folder(diskfolder + QStringLiteral("/PHOTO/DRA"));
 }
 
+// prefix, n in at least seven digits (zeros before), ext; written in place.
 QString serial_name(QChar prefix, int n, const QString& ext) {
-    const QString digits = QString::number(n);
-    QString name;
-    name.reserve(1 + std::max<qsizetype>(7, digits.size()) + ext.size());
-    name += prefix;
-    for (qsizetype i = digits.size(); i < 7; ++i) name += QLatin1Char('0');
-    name += digits;
-    name += ext;
+    char16_t digits[12];  // from the last
+    qsizetype count = 0;
+    for (unsigned v = n < 0 ? 0u - unsigned(n) : unsigned(n);; v /= 10) {
+        digits[count++] = char16_t(u'0' + v % 10);
+        if (v < 10) break;
+    }
+    if (n < 0) digits[count++] = u'-';
+    QString name(1 + std::max<qsizetype>(7, count) + ext.size(), Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(name.data());
+    *o++ = prefix.unicode();
+    for (qsizetype i = count; i < 7; ++i) *o++ = u'0';
+    while (count > 0) *o++ = digits[--count];
+    const auto* e = reinterpret_cast<const char16_t*>(ext.constData());
+    std::copy(e, e + ext.size(), o);
     return name;
 }
 
@@ -69,19 +77,30 @@ void convert_to_jpeg(const QString& source, const QString& target) {
         plat::fail(QStringLiteral("ファイル %1 が作成できません\r").arg(target) + error);
 }
 
-// Private scratch folder for reduced and converted pictures, beside the Disk folders.
+// Private scratch folder for reduced and converted pictures, beside the Disk folders; made when
+// the first such picture needs it.
 class tphoto_scratch {
 public:
     explicit tphoto_scratch(const QString& hozonbasyo) : path_(hozonbasyo + QStringLiteral("/.photo-scratch")) {}
-    void make() const { make_folder(path_); }
-    QString reduced_photo() const { return path_ + QStringLiteral("/aaaa.jpg"); }
-    QString converted_photo() const { return path_ + QStringLiteral("/photo.jpg"); }
-    QString next_drawing() { return path_ + QStringLiteral("/drawing%1.jpg").arg(++drawings_); }
-    void remove() const { QDir(path_).removeRecursively(); }
+    QString reduced_photo() { return file(QStringLiteral("aaaa.jpg")); }
+    QString converted_photo() { return file(QStringLiteral("photo.jpg")); }
+    QString next_drawing() { return file(QStringLiteral("drawing%1.jpg").arg(++drawings_)); }
+    void remove() const {
+        if (made_) QDir(path_).removeRecursively();
+    }
 
 private:
+    QString file(const QString& name) {
+        if (!made_) {
+            make_folder(path_);
+            made_ = true;
+        }
+        return path_ + QLatin1Char('/') + name;
+    }
+
     QString path_;
     int drawings_ = 0;
+    bool made_ = false;
 };
 
 // The progress of the photo loop: the caption at 0 %, then each record's share.
@@ -134,7 +153,7 @@ public:
 
     void run() {
         progress_.start();
-        scratch_.make();
+        body_.expect(records_.size());
         for (int i = 0; i < int(records_.size()); ++i) record(i);
         copies_.catch_up(true);
         scratch_.remove();
@@ -162,6 +181,7 @@ private:
     tphoto_copy_pipeline copies_;
     int photoSerial_ = 0;
     int drawingSerial_ = 0;
+    QString picOf_, pic_;  // the Disk folder whose PHOTO/PIC folder (with its slash) pic_ is
 };
 
 // What the photo's turn says after its copy (its notice, the progress, the next photos' trace
@@ -190,7 +210,11 @@ void tphotoxml_run::record(int i) {
 
     ++photoSerial_;
     const QString photoName = serial_name(QLatin1Char('P'), photoSerial_, QStringLiteral(".JPG"));
-    put_photo(photo, source, state_.diskfolder + QStringLiteral("/PHOTO/PIC/") + photoName, !drawings.empty());
+    if (picOf_ != state_.diskfolder) {
+        picOf_ = state_.diskfolder;
+        pic_ = picOf_ + QStringLiteral("/PHOTO/PIC/");
+    }
+    put_photo(photo, source, pic_ + photoName, !drawings.empty());
     body_.photo(r, photoSerial_, photoName, state_.diskno, put_drawings(drawings));
 
     body_.flush_if_long();

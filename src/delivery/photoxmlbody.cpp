@@ -95,8 +95,8 @@ void tphotoxml_body::shooting(const tphotoxml_record& r) {
 }
 
 void tphotoxml_body::flush() {
-    const QByteArrayView fresh = xml_.flush_lines();
-    if (options_.parseAhead) options_.parseAhead->feed(fresh);
+    xml_.flush_lines();
+    if (options_.parseAhead) options_.parseAhead->advance(xml_.bytes());
 }
 
 void tphotoxml_body::flush_if_long() {
@@ -107,8 +107,8 @@ void tphotoxml_body::save(const QString& path) {
     xml_.software_maker_trailer(1, options_.versionLabel);
     xml_.raw(0, QStringLiteral("</photodata>"));
     flush();
-    xml_.save(path);
-    if (options_.parseAhead) options_.parseAhead->saved_as(path);
+    const QByteArray written = xml_.save(path);
+    if (options_.parseAhead) options_.parseAhead->saved_as(path, written);
 }
 
 }  // namespace t4

@@ -22,6 +22,8 @@ public:
     tphotoxml_body(const tphotoxml_options& options, const tdeliveryservices& svc);
 
     bool started() const { return started_; }
+    // Room for the bytes of about this many photos, taken at once.
+    void expect(size_t photos) { xml_.reserve(qsizetype(4096 + 512 * photos)); }
     // The declaration, the document type, the stylesheet link and the 基礎情報 block.
     void header();
     // One 写真情報 block.

@@ -149,7 +149,7 @@ bool tcreation_run::precheck() {
     content.kijyunkind = o_.kijyunkind;
     content.index = index_;
     content.photo = photoWanted_;
-    content.photos = photos_;
+    content.keptPhotos = &photos_;
     content.documents = chosen_documents(o_, kind_ == tkind::gyoumu, docs_);
     mark_chosen_kinds(content, o_);
     result_.problems = creation_problems(content, svc_);

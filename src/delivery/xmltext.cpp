@@ -264,12 +264,12 @@ QByteArrayView txmlwriter::flush_lines() {
     return QByteArrayView(flushed_).sliced(from, used_ - from);
 }
 
-void txmlwriter::save(const QString& path) {
+QByteArray txmlwriter::save(const QString& path) {
     flushed_.resize(used_);
-    if (lines_.isEmpty()) return write_xml_bytes(path, flushed_);
     QByteArray bytes = flushed_;
-    append_lines(bytes, lines_);
+    if (!lines_.isEmpty()) append_lines(bytes, lines_);
     write_xml_bytes(path, bytes);
+    return bytes;
 }
 
 void write_xml_lines(const QString& path, const QStringList& lines) {

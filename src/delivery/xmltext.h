@@ -70,10 +70,16 @@ public:
     // file is not held as one string per line. Returns the bytes just made; valid until the
     // next flush.
     QByteArrayView flush_lines();
+    // Room for about this many bytes made in all, taken now so the bytes are not moved as they grow.
+    void reserve(qsizetype bytes) {
+        if (flushed_.size() < bytes) flushed_.resize(bytes);
+    }
+    // Every byte made so far, from the file's start (what flush_lines handed out, in order).
+    QByteArrayView bytes() const { return QByteArrayView(flushed_.constData(), used_); }
 
     // Writes the bytes made so far and the lines as CP932 with CR LF, replacing the file whole.
-    // Raises on failure.
-    void save(const QString& path);
+    // Returns the bytes written (shared, not copied). Raises on failure.
+    QByteArray save(const QString& path);
 
 private:
     void put(int tabs, std::initializer_list<QStringView> parts);

@@ -95,13 +95,13 @@ void count_error(void* data, xmlErrorPtr) { ++*static_cast<int*>(data); }
 
 }  // namespace
 
-// The text is checked as it is fed by the quick check against the DTD given at the start; only a
+// The text is checked as it grows by the quick check against the DTD given at the start; only a
 // text it passes stands for the file, anything else is parsed again with libxml2.
 struct txml_parse_ahead::tstate {
     const QByteArray name;    // the file's name
     const QString dtdPath;    // the DTD the file is checked against
     QString path;             // absolute; empty until saved
-    QByteArray fed;
+    QByteArray saved;         // the bytes saved
     QByteArray dtdBytes;      // the DTD file as it was read
     std::optional<txml_plain_check> check;
     bool taken = false;       // the check took the quick check's verdict
@@ -123,10 +123,10 @@ struct txml_parse_ahead::tstate {
         if (parsed) xmlFreeDtd(parsed);
     }
 
-    // True when exactly these bytes were fed and found well-formed and valid against the DTD
+    // True when exactly these bytes were saved and found well-formed and valid against the DTD
     // that the file at xmlPath names, as it lies beside the file now.
     bool valid_as(const QByteArray& bytes, const QString& xmlPath) {
-        if (!check || bytes != fed || !check->finish(fed)) return false;
+        if (!check || bytes != saved || !check->finish(saved)) return false;
         const QString besideDtd =
             plat::findPathCaseInsensitive(QFileInfo(xmlPath).absolutePath() + QStringLiteral("/") + check->system_id());
         bool ok = false;
@@ -143,17 +143,18 @@ txml_parse_ahead::txml_parse_ahead(const QString& fileName, const QString& dtdPa
 
 txml_parse_ahead::~txml_parse_ahead() = default;
 
-void txml_parse_ahead::feed(QByteArrayView bytes) {
-    if (bytes.isEmpty() || !d_->path.isEmpty()) return;
-    d_->fed += bytes;
+void txml_parse_ahead::advance(QByteArrayView text) {
+    if (text.isEmpty() || !d_->path.isEmpty()) return;
     if (!d_->check) d_->start();
-    if (!d_->check->failed()) d_->check->advance(d_->fed);
+    if (!d_->check->failed()) d_->check->advance(text);
 }
 
 bool txml_parse_ahead::taken() const { return d_->taken; }
 
-void txml_parse_ahead::saved_as(const QString& xmlPath) {
-    if (QFileInfo(xmlPath).fileName().toUtf8() == d_->name) d_->path = QFileInfo(xmlPath).absoluteFilePath();
+void txml_parse_ahead::saved_as(const QString& xmlPath, const QByteArray& bytes) {
+    if (QFileInfo(xmlPath).fileName().toUtf8() != d_->name) return;
+    d_->path = QFileInfo(xmlPath).absoluteFilePath();
+    d_->saved = bytes;
 }
 
 namespace {

@@ -26,11 +26,11 @@ QList<txml_problem> validate_xml_file(const QString& xmlPath);
 QList<txml_problem> validate_xml_file(const QString& xmlPath, const QString& dtdPath);
 
 // A file's text checked while the file is being written, so that its check need not parse it
-// again afterwards: fed in order with the bytes the file will hold, it goes through the quick
-// check of the plain form against the DTD's content models (xmlplaincheck.h). The check takes
-// that verdict only for the file named by saved_as, when that file holds exactly the bytes fed,
-// the DTD beside it holds the bytes of the one checked against, and the quick check passed the
-// text; otherwise it parses the file with libxml2 as usual.
+// again afterwards: given the text so far as it grows, it goes through the quick check of the
+// plain form against the DTD's content models (xmlplaincheck.h). The check takes that verdict
+// only for the file named by saved_as, when that file holds exactly the bytes saved, the DTD
+// beside it holds the bytes of the one checked against, and the quick check passed the text;
+// otherwise it parses the file with libxml2 as usual.
 class txml_parse_ahead {
 public:
     // fileName: the name the file will have, without its folder; dtdPath: the DTD that will lie
@@ -40,8 +40,11 @@ public:
     txml_parse_ahead(const txml_parse_ahead&) = delete;
     txml_parse_ahead& operator=(const txml_parse_ahead&) = delete;
 
-    void feed(QByteArrayView bytes);
-    void saved_as(const QString& xmlPath);
+    // The file's text from its start, as far as it is made; each call's text begins with the
+    // text of the call before. Read in place, not kept.
+    void advance(QByteArrayView text);
+    // The file was saved at xmlPath holding bytes, which begin with the text given to advance.
+    void saved_as(const QString& xmlPath, const QByteArray& bytes);
     // The check took the parse instead of reading the file again.
     bool taken() const;
 

@@ -11,8 +11,43 @@
 namespace t4 {
 
 // True when the two CP932 bytes name a JIS X 0208 character. withRow3: full-width digits and
-// Latin letters (row 3) count as well.
-bool is_jisx0208_sjis(unsigned char lead, unsigned char trail, bool withRow3 = true);
+// Latin letters (row 3) count as well. Usable while compiling.
+constexpr bool is_jisx0208_sjis(unsigned char lead, unsigned char trail, bool withRow3 = true) {
+    int cell = 0;
+    bool odd = true;
+    if (trail >= 0x40 && trail <= 0x7E) {
+        cell = trail - 0x3F;
+    } else if (trail >= 0x80 && trail <= 0x9E) {
+        cell = trail - 0x40;
+    } else if (trail >= 0x9F && trail <= 0xFC) {
+        cell = trail - 0x9E;
+        odd = false;
+    } else {
+        return false;
+    }
+    int row = 0;
+    if (lead >= 0x81 && lead <= 0x9F)
+        row = 2 * (lead - 0x81) + (odd ? 1 : 2);
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        row = 2 * (lead - 0xC1) + (odd ? 1 : 2);
+    else
+        return false;
+    auto in = [cell](int a, int b) { return cell >= a && cell <= b; };
+    switch (row) {
+    case 1: return in(1, 94);
+    case 2: return in(1, 14) || in(26, 33) || in(42, 48) || in(60, 74) || in(82, 89) || cell == 94;
+    case 3: return withRow3 && (in(16, 25) || in(33, 58) || in(65, 90));
+    case 4: return in(1, 83);
+    case 5: return in(1, 86);
+    case 6: return in(1, 24) || in(33, 56);
+    case 7: return in(1, 33) || in(49, 81);
+    case 8: return in(1, 32);
+    case 47: return in(1, 51);
+    case 84: return in(1, 6);
+    default: break;
+    }
+    return (row >= 16 && row <= 46) || (row >= 48 && row <= 83) ? in(1, 94) : false;
+}
 
 // True when the character (one code point, a surrogate pair kept whole) may go into a delivery
 // as it is.

@@ -364,11 +364,15 @@ void FileStatCache::listNow(const QString& dir) {
 
 FileStatCache::Info& FileStatCache::info(QStringView path, const QString* whole) {
     if (path.isEmpty()) return *missing_;
-    if (lastInfo_ && QStringView(lastPath_.data(), lastPath_.size()) == path) return *lastInfo_;
+    const size_t bytes = size_t(path.size()) * sizeof(char16_t);
+    if (lastInfo_ && path.size() == lastSize_ && std::memcmp(lastPath_.data(), path.utf16(), bytes) == 0)
+        return *lastInfo_;
     Info& i = lookUp(path, whole);
-    lastPath_.clear();
-    lastPath_.append(path.utf16(), path.size());
-    lastInfo_ = &i;
+    lastInfo_ = path.size() <= qsizetype(lastPath_.size()) ? &i : nullptr;
+    if (lastInfo_) {
+        std::memcpy(lastPath_.data(), path.utf16(), bytes);
+        lastSize_ = path.size();
+    }
     return i;
 }
 

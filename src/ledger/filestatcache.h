@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
-#include <QVarLengthArray>
 #include <array>
 #include <atomic>
 #include <memory>
@@ -106,7 +105,9 @@ private:
     std::array<Recent, 4> recent_;
     size_t nextRecent_ = 0;
     // The path asked last and its answer: a photo is often asked about twice in a row.
-    QVarLengthArray<char16_t, 256> lastPath_;
+    // Kept for a path of up to 256 units.
+    std::array<char16_t, 256> lastPath_;
+    qsizetype lastSize_ = 0;
     Info* lastInfo_ = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/errorchain.h"
 #include "platform/parallel.h"
 #include "platform/reducedcopy.h"
+#include "platform/startupheap.h"
 #include "platform/unitscan.h"
 
 #include <QDate>
@@ -30,6 +31,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <map>
+#include <thread>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -689,10 +691,12 @@ bool readPhotoRecord(In& in, int n, tsdata& d) {
         *t = token.size() == 4 && plat::startsWithLatin1(token, QLatin1String("true"));
         pos = hash < 0 ? flags.size() : hash + 1;
     }
-    const QString keep = in.photoFile(in.fileText(), n);
+    // Names are moved on, not copied: a copy of a name sharing the text counts a reference on
+    // the text, which threads reading ahead would contend for.
+    QString keep = in.photoFile(in.fileText(), n);
     in.name([&] { return photo() + QStringLiteral("写真ファイル"); });
     if (plat::startsWithLatin1(keep, QLatin1String("pathh/"))) in.box(QStringLiteral("ここには来ない筈"));
-    d.filename = keep;
+    d.filename = std::move(keep);
     QStringView f[5];
     if (!splitFields(in.view(), kFieldSep, 3, f)) {
         in.box(QStringLiteral("error #4391-1"));
@@ -802,6 +806,8 @@ struct PhotoAhead {
     // What resolving its files needs, kept here so the record is not looked at again.
     QStringView file;           // the photo's line
     bool drawingNames = false;  // a drawing has a file name
+    // Room for its memo lines, taken on the calling thread's heap before the workers start.
+    QStringList memoRoom;
     // The separators its "%#" fields were ended at: put back when the record is read again in
     // order.
     std::array<char16_t*, 6> ended;
@@ -868,8 +874,8 @@ struct Ahead {
     }
     [[noreturn]] void fail(const QString&) { throw Slow{}; }
     [[noreturn]] void box(const QString&) { throw Slow{}; }
-    QString photoFile(const QString& file, int) { return file; }
-    QString drawingFile(const QString& file, int) {
+    QString photoFile(QString file, int) { return file; }
+    QString drawingFile(QString file, int) {
         out.drawingNames = out.drawingNames || !file.isEmpty();
         return file;
     }
@@ -940,6 +946,7 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
         if (!c || *c < 0 || *c > (static_cast<int>(v.size()) - pos) / linesEach) return std::nullopt;
         return c;
     };
+    std::vector<int> memos;
     for (int n = 1; n <= count; ++n) {
         pos += 5;
         const std::optional<int> drawings = countAt(3);
@@ -949,9 +956,12 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
         if (!memo) break;
         pos += *memo;
         r.starts.push_back(pos);
+        memos.push_back(*memo);
     }
     const int k = static_cast<int>(r.starts.size()) - 1;
     r.photos.resize(size_t(k));
+    for (int i = 0; i < k; ++i)
+        if (memos[size_t(i)] > 0) r.photos[size_t(i)].memoRoom.reserve(memos[size_t(i)]);
     // Records are taken in small runs from shared counters, so a thread held up does not leave
     // the others waiting for its share. The text of every run is read first, while the folder of
     // the photos is listed; then the files of each run are resolved.
@@ -960,6 +970,11 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
     std::vector<std::atomic<bool>> parsed(size_t(std::max(runs, 0)));
     std::atomic<int> nextParse{0}, nextResolve{0};
     const QString photoFolder = commonPhotoFolder(v, r.starts);
+    // The calling thread lists that folder, on its heap; the pool's threads wait for it before
+    // their first file check rather than list it themselves. A part run on the calling thread
+    // itself (no pool thread was free) comes before that listing and does not wait.
+    std::atomic<bool> listed{photoFolder.isEmpty()};
+    const std::thread::id caller = std::this_thread::get_id();
     // Room for each run's records is taken here, from the main heap (grown in large pages at the
     // program's start), rather than from the workers' heaps, whose fresh pages fault one by one.
     std::vector<RecordBlock*> blocks(size_t(std::max(runs, 0)));
@@ -980,7 +995,11 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
         own.list = nullptr;
         own.svc = &quiet;
         own.stats = stats.get();
-        if (part == 0 && !photoFolder.isEmpty()) stats->listNow(photoFolder);
+        if (part == 0 && !photoFolder.isEmpty()) {
+            stats->listNow(photoFolder);
+            listed.store(true, std::memory_order_release);
+            listed.notify_all();
+        }
         for (int run = nextParse++; run < runs; run = nextParse++) {
             const int first = run * kRun + 1, last = std::min(k, (run + 1) * kRun);
             RecordBlock* const block = blocks[size_t(run)];
@@ -989,6 +1008,7 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
                 Ahead in{lines, keeper, v, a, r.starts[size_t(n - 1)], st, own, quiet, spoke, *stats, {}, {}, {}};
                 try {
                     a.d = block->make(n - first);
+                    a.d->othersmemolist.swap(a.memoRoom);
                     if (!readPhotoRecord(in, n, *a.d) || in.pos != r.starts[size_t(n)]) a.giveUp();
                 } catch (...) {
                     a.giveUp();  // read again in order
@@ -998,6 +1018,7 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
             parsed[size_t(run)].notify_all();
         }
         // Every run is taken by now; a run still being read is waited for.
+        if (std::this_thread::get_id() != caller) listed.wait(false, std::memory_order_acquire);
         for (int run = nextResolve++; run < runs; run = nextResolve++) {
             parsed[size_t(run)].wait(false, std::memory_order_acquire);
             for (int n = run * kRun + 1; n <= std::min(k, (run + 1) * kRun); ++n) {
@@ -1058,9 +1079,7 @@ bool ledgerFileFound(const QString& file, const LedgerServices& svc) {
 
 // The ledger's lines decoded from CP932; `suspect` when a line may hold a value that cannot be
 // written back.
-LedgerLines decodeLedgerFile(const QString& file, bool* suspect) {
-    QFile ledgerFile(file);
-    if (!ledgerFile.open(QIODevice::ReadOnly)) plat::fail(QStringLiteral("成果元帳ファイルを読めません。\r") + file);
+LedgerLines decodeLedgerFile(QFile& ledgerFile, const QString& file, bool* suspect) {
     const QByteArray bytes = ledgerFile.readAll();
     ledgerFile.close();
     return LedgerLines::fromCp932(bytes, QStringLiteral("成果元帳ファイル「%1」").arg(file), suspect);
@@ -1426,8 +1445,13 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
         removeLeftoverSaveFiles(QFileInfo(file).absolutePath());
         if (!st.datafolder.isEmpty()) removeLeftoverSaveFiles(st.datafolder + QLatin1Char('/') + kBackupFolderName);
 
+        QFile ledgerFile(file);
+        if (!ledgerFile.open(QIODevice::ReadOnly)) plat::fail(QStringLiteral("成果元帳ファイルを読めません。\r") + file);
+        // The bytes, their text, its lines and the records made from them take about eight
+        // times the file's size on this thread's heap.
+        const plat::HeapRoom room(size_t(std::max<qint64>(ledgerFile.size(), 0)) * 8);
         bool suspect = false;
-        LedgerLines in = decodeLedgerFile(file, &suspect);
+        LedgerLines in = decodeLedgerFile(ledgerFile, file, &suspect);
         LineNames names(suspect ? unstorableLines(in.views()) : std::vector<int>());
         LedgerReader read(next, in, names, file, svc);
         if (!read.header()) return false;

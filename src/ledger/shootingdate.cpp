@@ -12,6 +12,19 @@ namespace {
 
 thread_local tshooting_day_cache* dayCache = nullptr;
 
+// A field of the EXIF date as toInt reads it; ASCII digits only (what cameras write) without a
+// call into Qt.
+int date_field(QStringView f, bool* ok) {
+    int v = 0;
+    for (const QChar c : f) {
+        if (c < u'0' || c > u'9') return f.toInt(ok);
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    if (f.isEmpty()) return f.toInt(ok);
+    *ok = true;
+    return v;
+}
+
 QDateTime satueibi_of(const exifinfo& exif, const QString& path) {
     // The file's own date is looked up only when the EXIF date cannot be used.
     const auto fileDate = [&] {
@@ -21,7 +34,7 @@ QDateTime satueibi_of(const exifinfo& exif, const QString& path) {
     const QStringView t = exif.datetimeoriginal;
     if (!exif.hasexif || !t.startsWith(QLatin1Char('2')) || t.size() < 10) return fileDate();
     bool ok1 = false, ok2 = false, ok3 = false;
-    const QDate day(t.sliced(0, 4).toInt(&ok1), t.sliced(5, 2).toInt(&ok2), t.sliced(8, 2).toInt(&ok3));
+    const QDate day(date_field(t.sliced(0, 4), &ok1), date_field(t.sliced(5, 2), &ok2), date_field(t.sliced(8, 2), &ok3));
     if (!ok1 || !ok2 || !ok3 || !day.isValid()) return fileDate();
     return dayCache ? dayCache->midnight(day) : QDateTime(day, QTime(0, 0));
 }

@@ -91,7 +91,8 @@ TmainForm::TmainForm(UserDialogs& userDialogs, QWidget* parent) : QMainWindow(pa
     services.dialogs = &dialogs;
     services.log = [](const QString& t) { append_log(t); };
     services.connectNetworkFolder = [](const QString& p) { return connect_network_folder(p); };
-    services.isBlankPicture = [](const QString& n) { return is_blank_picture(n); };
+    // isBlankPicture stays empty: the default gives is_blank_picture's answer without lowering
+    // each character, and a ledger asks it once for every photo.
     services.stripKakkonumber = [](const QString& t) { return strip_kakkonumber(t); };
     // formatFiledateText stays empty: the listing of linked files reads each file's date with
     // format_filedate_text when it is shown, not once per photo while a ledger is read.

@@ -173,7 +173,11 @@ void LineReader::splitCp932(QByteArrayView bytes, bool* unwritable) {
     views_.clear();
     views_.resize(firstLine.back());
     QStringView* const allViews = views_.data();
+    // Each part's room, sized for its bytes, is taken here on the calling thread's heap (where
+    // the caller may have made room) rather than from the pool threads' heaps, whose fresh pages
+    // fault one by one.
     std::vector<QString> texts(static_cast<size_t>(parts));
+    for (int k = 0; k < parts; ++k) texts[size_t(k)].resize(cuts[size_t(k) + 1] - cuts[size_t(k)]);
     std::vector<char> bad(static_cast<size_t>(parts), 0);
     runParts(parts, [&](int k) {
         const size_t i = size_t(k);
@@ -181,7 +185,6 @@ void LineReader::splitCp932(QByteArrayView bytes, bool* unwritable) {
         // The lines are found while they are decoded, each followed by a terminator in the room
         // of its line end; the last line of the text has the string's own.
         QString& text = texts[i];
-        text.resize(to - from);
         char16_t* const first = reinterpret_cast<char16_t*>(text.data());
         QStringView* v = allViews + firstLine[i];
         bool unwritableHere = false;

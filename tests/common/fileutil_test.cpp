@@ -47,6 +47,15 @@ TEST(PathTexts, BlankPicture) {
     EXPECT_FALSE(t4::is_blank_picture("/bench/blank.jp"));
     EXPECT_FALSE(t4::is_blank_picture("/bench/blan"));
     EXPECT_TRUE(t4::is_blank_picture(QStringLiteral("/写真/BLAN\u212A.JPG")));  // the Kelvin sign lowers to k
+    // The name at every place of a longer path, whole or cut short, among other b's.
+    for (const QString& name : {QStringLiteral("bLaNk.JpG"), QStringLiteral("blank.jpg")}) {
+        for (int at = 0; at < 24; ++at) {
+            for (int cut = 0; cut <= name.size(); ++cut) {
+                const QString path = QString(at, u'b').replace(at / 2, 1, u'写') + name.left(cut) + (at % 3 ? "" : "/B");
+                EXPECT_EQ(t4::is_blank_picture(path), cut == name.size()) << path.toStdString();
+            }
+        }
+    }
 }
 
 TEST(PathTexts, DriveOnly) {

@@ -32,6 +32,9 @@ TEST(TrimSpaces, Table) {
 
 TEST(ClearIfMinyuuryoku, Table) {
     EXPECT_EQ(t4::clear_if_minyuuryoku("（未入力）"), "");
+    EXPECT_EQ(t4::clear_if_minyuuryoku("未入"), "未入");
+    EXPECT_EQ(t4::clear_if_minyuuryoku("未入未入未入未入未入力"), "");  // found past the first block
+    EXPECT_EQ(t4::clear_if_minyuuryoku("未入未入未入未入未入"), "未入未入未入未入未入");
     EXPECT_EQ(t4::clear_if_minyuuryoku("写真(未入力)"), "");
     EXPECT_EQ(t4::clear_if_minyuuryoku(" 基礎工\u3000"), "基礎工");
 }

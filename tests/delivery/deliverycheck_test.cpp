@@ -78,17 +78,55 @@ TEST(CreationChecks, PlatformCharactersStopTheCreationUntilReplaced) {
         << report.toStdString();
     EXPECT_FALSE(r.message.contains("提出してください"));
 
+    // Records kept by the caller are checked in place; a replacement works on a copy of them.
+    tdelivery_content kept;
+    kept.index = index;
+    kept.photo = true;
+    kept.keptPhotos = &photos;
+    EXPECT_EQ(find_platform_chars(kept, c.svc).size(), 2u);
+    replace_platform_chars(kept);
+    ASSERT_EQ(kept.photos.size(), 1u);
+    EXPECT_TRUE(find_platform_chars(kept, c.svc).empty());
+    EXPECT_TRUE(photos[0].title.contains(u'㈱'));
+
     tdelivery_content content;
     content.index = index;
     content.photo = true;
     content.photos = photos;
     replace_platform_chars(content);
     EXPECT_TRUE(find_platform_chars(content, c.svc).empty());
+    EXPECT_EQ(content.photos[0].title, kept.photos[0].title);
     r = seika_sakusei_kouji(c.options(), content.photos, content.index, c.svc);
     ASSERT_TRUE(r.ok) << r.problems.join("\n").toStdString();
     const QString written = plat::fromCp932(testsupport::readBytes(c.hozonbasyo + "/Disk1/INDEX_C.XML"));
     EXPECT_TRUE(written.contains("<工事名称>(1)区間 (株)高橋組</工事名称>"));
     EXPECT_EQ(c.xmllintProblems(), QStringList());
+}
+
+// Both checks of the creation report only photos that are found, and each photo is looked up
+// once for both.
+TEST(CreationChecks, PhotosAreLookedUpOnceForBothChecks) {
+    Creation c;
+    QStringList asked;
+    const auto resolve = c.svc.resolve_file;
+    c.svc.resolve_file = [&asked, resolve](const QString& name) {
+        asked << QFileInfo(name).fileName();
+        return resolve(name);
+    };
+    const QString a = makeJpeg(c.tmp.file("photos/a.jpg"));
+    const QString b = makeJpeg(c.tmp.file("photos/b.jpg"));
+    tdelivery_content content;
+    content.index = indexC();
+    content.photo = true;
+    content.photos = {photo(a, "", 1), photo(c.tmp.file("photos/missing.jpg"), "", 2), photo(c.tmp.file("photos/blank.jpg"), "", 3),
+                      photo(b, "㈱工区", 4), photo(a, "", 5)};
+    const QString report = creation_problems(content, c.svc).join("\n");
+    EXPECT_TRUE(report.contains(QRegularExpression("写真1 写真タイトル +必須記入ですが未入力です。"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QRegularExpression("写真5 写真タイトル +必須記入ですが未入力です。"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QRegularExpression("写真4 写真タイトル +右記の使用禁止文字が含まれています。：㈱"))) << report.toStdString();
+    EXPECT_FALSE(report.contains("写真2 ")) << report.toStdString();
+    EXPECT_FALSE(report.contains("写真3 ")) << report.toStdString();
+    EXPECT_EQ(asked, (QStringList{"a.jpg", "missing.jpg", "b.jpg", "a.jpg"}));
 }
 
 TEST(CreationChecks, EmptyRequiredGroupsAreListedAndNothingIsWritten) {
@@ -289,9 +327,10 @@ TEST(CreationChecks, ParseAheadGivesTheProblemsOfTheFileAsWritten) {
         testsupport::writeBytes(tmp.file("PHOTO05.DTD"), c.besideDtd.isEmpty() ? dtd : c.besideDtd);
         QFile::copy(shippedData() + "/電子成果関係/PHOTO05.DTD", tmp.file("PHOTO04.DTD"));
         txml_parse_ahead ahead("PHOTO.XML", shippedData() + "/電子成果関係/PHOTO05.DTD");
-        for (qsizetype at = 0; at < c.fed.size(); at += c.chunk) ahead.feed(c.fed.mid(at, c.chunk));
+        for (qsizetype at = c.chunk; at < c.fed.size() + c.chunk; at += c.chunk)
+            ahead.advance(c.fed.first(std::min(at, c.fed.size())));
         testsupport::writeBytes(tmp.file("PHOTO.XML"), c.written);
-        ahead.saved_as(tmp.file("PHOTO.XML"));
+        ahead.saved_as(tmp.file("PHOTO.XML"), c.fed);
         const QList<txml_problem> got = validate_disk_folder(tmp.path(), &ahead);
         const QList<txml_problem> expected = validate_disk_folder(tmp.path());
         ASSERT_EQ(got.size(), expected.size());

@@ -7,6 +7,8 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,6 +97,29 @@ struct Delivery {
 // A creation killed at any step leaves, whenever a Disk1 is in place, exactly one complete
 // delivery (the old or the new one); the next creation puts right what was left and writes the
 // new delivery.
+// Disk folder numbers read as the pattern ^Disk([1-9][0-9]{0,3})$ reads them.
+TEST(DeliverySwap, DiskFolderNumbers) {
+    const struct {
+        const char* name;
+        int number;
+    } cases[] = {
+        {"Disk1", 1}, {"Disk9999", 9999}, {"Disk10", 10}, {"Disk1\n", 1}, {"Disk0", 0}, {"Disk01", 0},
+        {"Disk10000", 0}, {"disk1", 0}, {"DISK1", 0}, {"Disk", 0}, {"Disk1 ", 0}, {" Disk1", 0},
+        {"Disk1\n\n", 0}, {"Disk１", 0}, {"Disk-1", 0}, {"Disk1a", 0}, {"", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(disk_number(QString::fromUtf8(c.name)), c.number) << c.name;
+
+    const QRegularExpression re("^Disk([1-9][0-9]{0,3})$");
+    const QStringList pieces = {"Disk", "disk", "0", "1", "9", "5", "\n", " ", "a", "１", "-"};
+    QRandomGenerator random(48);
+    for (int i = 0; i < 20000; ++i) {
+        QString name = random.bounded(4) ? QStringLiteral("Disk") : QString();
+        for (int n = random.bounded(7); n > 0; --n) name += pieces[random.bounded(int(pieces.size()))];
+        const QRegularExpressionMatch m = re.match(name);
+        ASSERT_EQ(disk_number(name), m.hasMatch() ? m.captured(1).toInt() : 0) << name.toStdString();
+    }
+}
+
 TEST(DeliverySwap, KilledCreationLeavesOneCompleteDelivery) {
     TempDir tmp;
     const QStringList many = blobs(tmp.file("p"), "a", 5, 'a');  // three Disk folders at 1 MB

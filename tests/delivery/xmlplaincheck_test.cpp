@@ -28,9 +28,11 @@ Verdict check(const QByteArray& xml, int chunk, const QByteArray& dtd = {}) {
     if (dtd.isEmpty()) QFile::copy(shippedData() + "/電子成果関係/PHOTO05.DTD", tmp.file(dtdName));
     else testsupport::writeBytes(tmp.file(dtdName), dtd);
     txml_parse_ahead ahead("DOC.XML", tmp.file(dtdName));
-    for (qsizetype at = 0; at < xml.size(); at += chunk) ahead.feed(xml.mid(at, chunk));
+    // The text so far, each time in a copy of its own: the check keeps no view of it.
+    for (qsizetype at = chunk; at < xml.size() + chunk; at += chunk)
+        ahead.advance(QByteArray(xml.first(std::min(at, xml.size()))));
     testsupport::writeBytes(tmp.file("DOC.XML"), xml);
-    ahead.saved_as(tmp.file("DOC.XML"));
+    ahead.saved_as(tmp.file("DOC.XML"), xml);
     const QList<txml_problem> got = validate_disk_folder(tmp.path(), &ahead);
     const QList<txml_problem> expected = validate_disk_folder(tmp.path());
     EXPECT_EQ(got.size(), expected.size());

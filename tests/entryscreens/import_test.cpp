@@ -4,6 +4,8 @@
 #include "platform/cp932.h"
 #include "testsupport.h"
 
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -23,6 +25,30 @@ TEST(StoredDate, ReadsTheFixedFormAndOlderShortForms) {
     };
     for (const auto& c : cases) EXPECT_EQ(read_stored_date(QString::fromUtf8(c.text)), c.date) << c.text;
     EXPECT_EQ(stored_date_text(QDate(2008, 4, 1)), "2008/04/01");
+}
+
+// Any text made of a date's pieces reads as the pattern of the short forms reads it.
+TEST(StoredDate, ReadsAsThePatternOfTheShortForms) {
+    const QRegularExpression ymd(
+        QStringLiteral("^(\\d{2}|\\d{4})\\s*[/\\-.年]\\s*(\\d{1,2})\\s*[/\\-.月]\\s*(\\d{1,2})\\s*日?$"));
+    const auto expected = [&ymd](const QString& text) {
+        const auto m = ymd.match(text.trimmed());
+        if (!m.hasMatch()) return QDate();
+        int year = m.captured(1).toInt();
+        if (m.captured(1).size() == 2) year += year < 30 ? 2000 : 1900;
+        return QDate(year, m.captured(2).toInt(), m.captured(3).toInt());
+    };
+    const QStringList digits = {"", "1", "12", "123", "2008", "20081", "0", "00", "31", "13", "１２", "9"};
+    const QStringList blanks = {"", "", " ", "  ", "\t", "\n", "\v", "\f", "\r", "　", " ", ""};
+    const QStringList seps = {"/", "-", ".", "年", "月", "日", ":", "", "//", "／"};
+    const QStringList ends = {"", "", "日", "日日", "x", "\n", " 日 ", "1"};
+    QRandomGenerator random(48);
+    const auto pick = [&random](const QStringList& l) { return l[random.bounded(int(l.size()))]; };
+    for (int i = 0; i < 30000; ++i) {
+        const QString text = pick(blanks) + pick(digits) + pick(blanks) + pick(seps) + pick(blanks) + pick(digits) +
+                             pick(blanks) + pick(seps) + pick(blanks) + pick(digits) + pick(blanks) + pick(ends);
+        ASSERT_EQ(read_stored_date(text), expected(text)) << text.toStdString();
+    }
 }
 
 TEST(StoredDate, EightDigitDates) {

@@ -9,7 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
 #include <climits>
+#include <latch>
 #include <gtest/gtest.h>
 
 using namespace t4;
@@ -151,6 +153,39 @@ TEST(LedgerReadAhead, SameRecordsListingAndMessagesAsReadingInOrder) {
         EXPECT_TRUE(inOrder.lines.filter("listed:").value(0).contains(QStringLiteral("PHOTO.XMLに関連付けた参考図")));
         EXPECT_EQ(inOrder.lines.filter("connects:").value(0) != "connects:", hook);
     }
+}
+
+// Every thread of the shared pool held busy, so the parts of a read ahead run on the calling
+// thread one after another.
+class PoolHeld {
+public:
+    PoolHeld() {
+        for (int i = 0; i < threads_; ++i)
+            QThreadPool::globalInstance()->start([this] {
+                started_.count_down();
+                release_.wait();
+            });
+        started_.wait();
+    }
+    ~PoolHeld() {
+        release_.count_down();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+private:
+    const int threads_ = QThreadPool::globalInstance()->maxThreadCount();
+    std::latch started_{threads_};
+    std::latch release_{1};
+};
+
+// No pool thread free: the parts, the one that lists the photos' folder last, still read
+// everything as reading in order does.
+TEST(LedgerReadAhead, PartsOnTheCallingThreadWhenThePoolIsBusy) {
+    BigWork w(8);
+    const Outcome inOrder = readWith(w, INT_MAX, false);
+    ASSERT_EQ(inOrder.lines.value(0), "opened");
+    const PoolHeld held;
+    expectSame(inOrder, readWith(w, 1, false));
 }
 
 // A damaged record in the middle raises the same error or message, after the same messages.

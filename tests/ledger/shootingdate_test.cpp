@@ -81,6 +81,10 @@ TEST_F(ShootingDate, ExifDayAtMidnightElseFileTime) {
     const QString old = write("old.jpg", jpegWithExif("1999:07:15 10:20:30", false), modified);
     const QString blank = write("blank.jpg", jpegWithExif("    :  :     :  :  ", false), modified);
     const QString bad = write("bad.jpg", jpegWithExif("2018:13:45 10:20:30", false), modified);
+    // Fields other than plain digits are read as numbers are: blanks around them, a sign.
+    const QString padded = write("padded.jpg", jpegWithExif("2018: 7:+5 10:20:30", false), modified);
+    const QString signedMonth = write("signed.jpg", jpegWithExif("2018:-7:15 10:20:30", false), modified);
+    const QString letters = write("letters.jpg", jpegWithExif("2018:0x:15 10:20:30", false), modified);
     QByteArray plain;
     {
         QBuffer buf(&plain);
@@ -96,7 +100,9 @@ TEST_F(ShootingDate, ExifDayAtMidnightElseFileTime) {
 
     const QDateTime shot(QDate(2018, 7, 15), QTime(0, 0));
     const std::pair<QString, QDateTime> cases[] = {{le, shot},          {be, shot},       {old, modified}, {blank, modified},
-                                                   {bad, modified},     {noexif, modified}, {truncated, modified}};
+                                                   {bad, modified},     {noexif, modified}, {truncated, modified},
+                                                   {padded, QDateTime(QDate(2018, 7, 5), QTime(0, 0))},
+                                                   {signedMonth, modified}, {letters, modified}};
     for (const auto& [path, expected] : cases) {
         EXPECT_EQ(t4::get_satueibi(path), expected) << path.toStdString();
         // Read from an open handle: the same date, and the handle's position is left alone.
