@@ -39,3 +39,24 @@ TEST(LazyLibrary, TellsWhetherALibraryIsLoaded) {
     EXPECT_TRUE(plat::libraryLoaded("libc.so.6"));
     EXPECT_FALSE(plat::libraryLoaded("libtessel-no-such-library.so.1"));
 }
+
+// A module of ours is opened by its file name alone: the executable's RUNPATH leads to the
+// modules' folder, and the module's one C entry is there.
+TEST(LazyLibrary, OpensTheTreesModulesByFileName) {
+    struct Case {
+        const char* module;
+        const char* entry;
+    };
+    const Case cases[] = {
+        {TESSEL_DXF_READER_MODULE, "tessel_dxf_reader_module"},
+        {TESSEL_PRINT_SUPPORT_MODULE, "tessel_print_support_module"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module);
+        EXPECT_FALSE(plat::libraryLoaded(c.module));
+        plat::LazyLibrary lib(c.module);
+        ASSERT_TRUE(lib.open());
+        EXPECT_NE(lib.symbol(c.entry), nullptr);
+        EXPECT_TRUE(plat::libraryLoaded(c.module));
+    }
+}
