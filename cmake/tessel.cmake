@@ -155,13 +155,48 @@ function(tessel_copy_data target src dest)
   endif()
 endfunction()
 
-# tessel_program(TARGET): a program's first shared libraries are Qt's and the C++ library. At
-# start the loader looks every symbol up in the libraries in the order the program names them,
-# and nearly every look-up ends in those; named first, they spare each look-up a pass over the
-# few others (EXIF, DXF, printing), which are still loaded.
-function(tessel_program target)
-  target_link_options(${target} PRIVATE
+# tessel_soname(VAR LIBRARY_FILE): VAR is the name the loader knows a shared library by
+# (libfoo.so.N), for a library the code opens on its first call (platform/lazylibrary.h).
+function(tessel_soname var file)
+  file(REAL_PATH "${file}" _real)
+  get_filename_component(_name "${_real}" NAME)
+  if(NOT _name MATCHES "^(lib[^.]+\\.so\\.[0-9]+)")
+    message(FATAL_ERROR "${file}: not a versioned shared library")
+  endif()
+  set(${var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+
+# tessel_module(TARGET OWNER SOURCES... LIBRARIES... DEFINE NAME)
+#   A module of ours (a shared object opened on first use with plat::LazyLibrary) that links an
+#   outside library the static library tessel_OWNER calls only through it. Written to
+#   TESSEL_MODULE_DIR, where every executable of the tree finds it through its RUNPATH; the
+#   owner knows its file name as the macro NAME and builds after it. Only the module's one
+#   extern "C" entry is exported.
+function(tessel_module target owner)
+  cmake_parse_arguments(T "" "DEFINE" "SOURCES;LIBRARIES" ${ARGN})
+  add_library(${target} MODULE ${T_SOURCES})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII)
+  target_link_libraries(${target} PRIVATE ${T_LIBRARIES})
+  target_link_options(${target} PRIVATE "LINKER:--no-undefined")
+  set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${TESSEL_MODULE_DIR}"
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  add_dependencies(tessel_${owner} ${target})
+  target_compile_definitions(tessel_${owner} PRIVATE "${T_DEFINE}=\"$<TARGET_FILE_NAME:${target}>\"")
+endfunction()
+
+# tessel_program(TARGET DIR): a program written to DIR. Its first shared libraries are Qt's and
+# the C++ library. At start the loader looks every symbol up in the libraries in the order the
+# program names them, and nearly every look-up ends in those; named first, they spare each
+# look-up a pass over the few others. A library the program's code does not call is not named
+# (--as-needed): the code that opens one on its first call (platform/lazylibrary.h) spares the
+# start its loading. The program finds the tree's modules relative to its own folder, so the
+# bin folder can be moved whole.
+function(tessel_program target dir)
+  target_link_options(${target} PRIVATE "LINKER:--as-needed"
     "LINKER:--push-state,--no-as-needed"
     "$<TARGET_LINKER_FILE:Qt6::Widgets>" "$<TARGET_LINKER_FILE:Qt6::Gui>" "$<TARGET_LINKER_FILE:Qt6::Core>" -lstdc++
     "LINKER:--pop-state")
+  file(RELATIVE_PATH _modules "${dir}" "${TESSEL_MODULE_DIR}")
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${dir}" BUILD_RPATH "$ORIGIN/${_modules}")
 endfunction()

@@ -1,5 +1,6 @@
 #include "commonui/printlines.h"
 
+#include "commonui/printsupport.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 
@@ -62,13 +63,13 @@ void print_lines_on(QPrinter& printer, const QStringList& alist, int starty) {
     plat::guarded(10825, [&] {
         const double dotsPerMm = printer.logicalDpiX() / 25.4;
         const auto jobs = layout_printlines(alist, starty, dotsPerMm);
-        const bool toFile = !printer.outputFileName().isEmpty();
-        const QString chosen = printer.outputFileName();
+        const QString chosen = printsupport::outputFileName(printer);
+        const bool toFile = !chosen.isEmpty();
         for (size_t j = 0; j < jobs.size(); ++j) {
-            if (toFile) printer.setOutputFileName(printjob_filename(chosen, static_cast<int>(j)));
+            if (toFile) printsupport::setOutputFileName(printer, printjob_filename(chosen, static_cast<int>(j)));
             QPainter painter;
             if (!painter.begin(&printer)) {
-                if (toFile) printer.setOutputFileName(chosen);
+                if (toFile) printsupport::setOutputFileName(printer, chosen);
                 plat::fail(QStringLiteral("印刷を開始できません。"));
             }
             painter.setPen(Qt::black);
@@ -78,7 +79,7 @@ void print_lines_on(QPrinter& printer, const QStringList& alist, int starty) {
                                  Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, line.text);
             }
             const bool ended = painter.end();
-            if (toFile) printer.setOutputFileName(chosen);
+            if (toFile) printsupport::setOutputFileName(printer, chosen);
             if (!ended) plat::fail(QStringLiteral("印刷を終了できません。"));
         }
     });

@@ -1,8 +1,6 @@
 // The print dialog in front of the line printing.
 #include "commonui/printlines.h"
-
-#include <QPrintDialog>
-#include <QPrinter>
+#include "commonui/printsupport.h"
 
 namespace t4 {
 
@@ -13,25 +11,18 @@ PrintDialogHook& dialogHook() {
     return hook;
 }
 
-// The program's printer: the choice made in the dialog holds for the next print.
-QPrinter& programPrinter() {
-    static QPrinter printer(QPrinter::HighResolution);
-    return printer;
-}
-
 }  // namespace
 
 void set_print_dialog_hook(PrintDialogHook hook) { dialogHook() = std::move(hook); }
 
 void printstringlist(const QStringList& alist, int starty, QWidget* parent) {
-    QPrinter& printer = programPrinter();
+    // The program's printer: the choice made in the dialog holds for the next print.
+    QPrinter& printer = printsupport::programPrinter();
     bool accepted = false;
     if (dialogHook()) {
         accepted = dialogHook()(printer, parent);
     } else {
-        QPrintDialog dialog(&printer, parent);
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-        accepted = dialog.exec() == QDialog::Accepted;
+        accepted = printsupport::choosePrinter(printer, parent);
     }
     if (!accepted) return;
     print_lines_on(printer, alist, starty);

@@ -1,9 +1,11 @@
 #include "dxfraster/dxfraster.h"
 
+#include "dxfraster/dxfreadermodule.h"
 #include "dxfraster/g4tiff.h"
 #include "dxfraster/hairline.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
+#include "platform/lazylibrary.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -21,10 +23,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
-
-#include <dl_creationadapter.h>
-#include <dl_dxf.h>
 
 namespace dxf {
 
@@ -42,25 +40,6 @@ inline void clear_upper_vector_state() {
 #endif
 }
 
-// Points of the arc of a polyline segment with a bulge (tan of a quarter of its angle).
-void addBulge(QPolygonF& poly, const QPointF& a, const QPointF& b, double bulge) {
-    const double chord = std::hypot(b.x() - a.x(), b.y() - a.y());
-    if (chord <= 0) return;
-    const double theta = 4 * std::atan(bulge);  // signed, counter-clockwise when positive
-    const double radius = chord / (2 * std::sin(std::abs(theta) / 2));
-    const QPointF mid = (a + b) / 2;
-    const double h = radius * std::cos(theta / 2);  // centre's distance from the chord
-    const QPointF dir((b.x() - a.x()) / chord, (b.y() - a.y()) / chord);
-    const QPointF normal(-dir.y(), dir.x());
-    const QPointF centre = mid + normal * (theta > 0 ? h : -h);
-    const double start = std::atan2(a.y() - centre.y(), a.x() - centre.x());
-    const int steps = std::clamp(int(std::abs(theta) / (kPi / 32)), 2, 64);
-    for (int i = 1; i < steps; ++i) {
-        const double t = start + theta * i / steps;
-        poly << centre + QPointF(radius * std::cos(t), radius * std::sin(t));
-    }
-}
-
 QString decodeText(const std::string& raw, bool utf8) {
     const QByteArray bytes = QByteArray::fromStdString(raw);
     QString s = utf8 ? QString::fromUtf8(bytes) : plat::fromCp932(bytes);
@@ -72,75 +51,6 @@ QString decodeText(const std::string& raw, bool utf8) {
         s.replace(m.capturedStart(), m.capturedLength(), QChar(char16_t(m.captured(1).toUInt(nullptr, 16))));
     return s;
 }
-
-class Collector : public DL_CreationAdapter {
-public:
-    explicit Collector(DxfDrawing& d) : d_(d) {}
-
-    void setVariableString(const std::string& key, const std::string& value, int) override {
-        if (key == "$ACADVER") utf8_ = value >= "AC1021";
-    }
-    void addBlock(const DL_BlockData&) override {
-        flush();
-        inBlock_ = true;
-    }
-    void endBlock() override { inBlock_ = false; }
-    void endSequence() override { flush(); }
-
-    void addLine(const DL_LineData& l) override {
-        flush();
-        if (inBlock_) return;
-        d_.polylines.push_back(QPolygonF{QPointF(l.x1, l.y1), QPointF(l.x2, l.y2)});
-    }
-    void addPolyline(const DL_PolylineData& p) override {
-        flush();
-        if (inBlock_) return;
-        open_ = true;
-        closed_ = (p.flags & 1) != 0;
-    }
-    void addVertex(const DL_VertexData& v) override {
-        if (!open_) return;
-        const QPointF pt(v.x, v.y);
-        if (!poly_.isEmpty() && std::abs(lastBulge_) > 1e-9) addBulge(poly_, poly_.back(), pt, lastBulge_);
-        poly_ << pt;
-        lastBulge_ = v.bulge;
-    }
-    void addCircle(const DL_CircleData& c) override {
-        flush();
-        if (inBlock_) return;
-        d_.arcs.push_back({QPointF(c.cx, c.cy), c.radius, 0, 360});
-    }
-    void addArc(const DL_ArcData& a) override {
-        flush();
-        if (inBlock_) return;
-        d_.arcs.push_back({QPointF(a.cx, a.cy), a.radius, a.angle1, a.angle2});
-    }
-    void addText(const DL_TextData& t) override {
-        flush();
-        if (inBlock_) return;
-        d_.texts.push_back({QPointF(t.ipx, t.ipy), t.height, t.angle * 180 / kPi, decodeText(t.text, utf8_)});
-    }
-    void flush() {
-        if (!open_) return;
-        open_ = false;
-        if (closed_ && poly_.size() > 1) {
-            if (std::abs(lastBulge_) > 1e-9) addBulge(poly_, poly_.back(), poly_.front(), lastBulge_);
-            poly_ << poly_.front();
-        }
-        if (poly_.size() > 1) d_.polylines.push_back(poly_);
-        poly_.clear();
-        lastBulge_ = 0;
-    }
-
-private:
-    DxfDrawing& d_;
-    bool inBlock_ = false;
-    bool utf8_ = false;
-    bool open_ = false;
-    bool closed_ = false;
-    QPolygonF poly_;
-    double lastBulge_ = 0;
-};
 
 struct Mapping {
     QRectF box;
@@ -221,6 +131,16 @@ QString check_dxf_counts(const QByteArray& data) {
     return QString();
 }
 
+// The reader's module, opened on the first drawing read; null when it cannot be loaded.
+const DxfReaderModule* readerModule() {
+    static const DxfReaderModule* const module = [] {
+        static plat::LazyLibrary lib(TESSEL_DXF_READER_MODULE);
+        const auto entry = reinterpret_cast<decltype(&tessel_dxf_reader_module)>(lib.symbol(kDxfReaderModuleEntry));
+        return entry ? entry() : nullptr;
+    }();
+    return module;
+}
+
 }  // namespace
 
 bool read_dxf_data(const QByteArray& data, DxfDrawing* out, QString* why) {
@@ -232,16 +152,8 @@ bool read_dxf_data(const QByteArray& data, DxfDrawing* out, QString* why) {
         if (why) *why = refused;
         return false;
     }
-    std::istringstream in(data.toStdString());
-    Collector c(*out);
-    DL_Dxf dxf;
-    try {
-        if (!dxf.in(in, &c)) return false;
-    } catch (...) {
-        return false;
-    }
-    c.flush();
-    return true;
+    const DxfReaderModule* reader = readerModule();
+    return reader && reader->read(data.constData(), std::size_t(data.size()), out, &decodeText);
 }
 
 bool read_dxf(const QString& path, DxfDrawing* out, QString* why) {

@@ -48,6 +48,12 @@ QImage blankImage() {
     return img;
 }
 
+// The shipped blank picture is white: an empty cell's white ground is its picture already.
+bool blankImageIsWhite() {
+    static const bool white = picture_is_white(blankImage());
+    return white;
+}
+
 // The mount point holding the path is a removable medium.
 bool isRemovable(const QString& path) {
     const QStorageInfo si(path);
@@ -144,10 +150,13 @@ void ThumbPane::paintEvent(QPaintEvent*) {
         const QImage& img = c.image.isNull() ? blankImage() : c.image;
         if (!img.isNull()) {
             if (c.blank && c.image.isNull()) {
-                const qreal dpr = devicePixelRatioF();
-                if (blankCell_.size() != t.cell.size() * dpr || blankCell_.devicePixelRatio() != dpr)
-                    blankCell_ = cell_picture(img, t.cell.size(), dpr);
-                p.drawImage(t.cell.topLeft(), blankCell_);
+                // A white blank picture leaves the white ground as it is.
+                if (!blankImageIsWhite()) {
+                    const qreal dpr = devicePixelRatioF();
+                    if (blankCell_.size() != t.cell.size() * dpr || blankCell_.devicePixelRatio() != dpr)
+                        blankCell_ = cell_picture(img, t.cell.size(), dpr);
+                    p.drawImage(t.cell.topLeft(), blankCell_);
+                }
             } else if (c.blank) {
                 p.drawImage(t.cell, img);
             } else {
@@ -179,6 +188,35 @@ void ThumbPane::mousePressEvent(QMouseEvent* e) {
 
 void ThumbPane::mouseMoveEvent(QMouseEvent* e) {
     if (const int c = cellAt(e->position().toPoint())) emit cellHovered(c);
+}
+
+EmptyTreeFrame::EmptyTreeFrame(QWidget* parent) : QFrame(parent) {
+    // As QAbstractScrollArea sets itself up.
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setBackgroundRole(QPalette::Base);
+}
+
+// QAbstractScrollArea's hint when its size adjusts to nothing, which a tree's is.
+QSize EmptyTreeFrame::sizeHint() const { return QSize(256, 192); }
+
+// QAbstractScrollArea's: both scroll bars' hints and the frame.
+QSize EmptyTreeFrame::minimumSizeHint() const {
+    if (!bars_.isValid()) {
+        QScrollBar h(Qt::Horizontal), v(Qt::Vertical);
+        h.setStyle(style());
+        v.setStyle(style());
+        bars_ = QSize(h.sizeHint().width() + v.sizeHint().width(), v.sizeHint().height() + h.sizeHint().height());
+    }
+    return bars_ + QSize(2 * frameWidth(), 2 * frameWidth());
+}
+
+void EmptyTreeFrame::paintEvent(QPaintEvent* e) {
+    {
+        QPainter p(this);
+        p.fillRect(contentsRect(), palette().brush(QPalette::Base));
+    }
+    QFrame::paintEvent(e);
 }
 
 void ImageView::setImage(const QImage& img, bool stretch) {
@@ -491,10 +529,9 @@ void TmainForm::buildUi() {
         tbh->addWidget(b);
     }
     cv->addWidget(tb);
-    TV = new QTreeWidget(center);
-    TV->setHeaderHidden(true);
-    TV->setIndentation(19);
-    cv->addWidget(TV, 1);
+    treeStandIn_ = new EmptyTreeFrame(center);
+    beforeTree_ = saikaiButton;
+    cv->addWidget(treeStandIn_, 1);
     zentaikakudaitopPanel = new TitleBar(QStringLiteral("写真全体拡大表示"), center);
     cv->addWidget(zentaikakudaitopPanel);
     VImageKit1 = new ImageView(center);
@@ -507,6 +544,31 @@ void TmainForm::buildUi() {
             offeredGuides_.clear();
         });
     });
+
+    QWidget* p2 = makePaneBox(2, Panel02, pane2, pageedit2, tpageedit2, retuComboBox2);
+    p2->setObjectName(QStringLiteral("Panel2"));
+
+    const QRect scr = QGuiApplication::primaryScreen()->availableGeometry();
+    p1->setFixedWidth(int(plat::delphi::round(scr.width() * 433.0 / 1024)));
+    p2->setFixedWidth(int(plat::delphi::round(scr.width() * 265.0 / 1024)));
+    const int cw = scr.width() - p1->width() - p2->width();
+    VImageKit1->setFixedHeight(int(plat::delphi::round(cw * 3.0 / 4)));
+    h->addWidget(p1);
+    h->addWidget(center, 1);
+    h->addWidget(p2);
+}
+
+QTreeWidget* TmainForm::ensureTree() {
+    if (TV) return TV;
+    QWidget* holder = treeStandIn_->parentWidget();
+    TV = new QTreeWidget(holder);
+    TV->setHeaderHidden(true);
+    TV->setIndentation(19);
+    delete holder->layout()->replaceWidget(treeStandIn_, TV);
+    delete treeStandIn_;
+    treeStandIn_ = nullptr;
+    QWidget::setTabOrder(beforeTree_, TV);
+    if (holder->isVisible()) TV->show();
     connect(TV, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* item) {
         handler(QStringLiteral("TVMouseDown"), [&] {
             SortNode* n = nodeOf_.value(item);
@@ -523,18 +585,7 @@ void TmainForm::buildUi() {
             selectNode(n);
         });
     });
-
-    QWidget* p2 = makePaneBox(2, Panel02, pane2, pageedit2, tpageedit2, retuComboBox2);
-    p2->setObjectName(QStringLiteral("Panel2"));
-
-    const QRect scr = QGuiApplication::primaryScreen()->availableGeometry();
-    p1->setFixedWidth(int(plat::delphi::round(scr.width() * 433.0 / 1024)));
-    p2->setFixedWidth(int(plat::delphi::round(scr.width() * 265.0 / 1024)));
-    const int cw = scr.width() - p1->width() - p2->width();
-    VImageKit1->setFixedHeight(int(plat::delphi::round(cw * 3.0 / 4)));
-    h->addWidget(p1);
-    h->addWidget(center, 1);
-    h->addWidget(p2);
+    return TV;
 }
 
 bool TmainForm::FormCreate() {
@@ -564,6 +615,7 @@ bool TmainForm::FormCreate() {
 
 bool TmainForm::showTimerTimer() {
     return guardedText(QStringLiteral("Error on siwakeForm.treerootButtonClick"), [&] {
+        ensureTree();
         guides_ = read_guidestring(env().sortprogramfolder + QStringLiteral("/_guidestring.txt"));
         const QRect scr = QGuiApplication::primaryScreen()->availableGeometry();
         setGeometry(scr.x(), scr.y(), scr.width(), int(plat::delphi::round(scr.height() * 0.93)));
@@ -641,7 +693,7 @@ void TmainForm::closeEvent(QCloseEvent* e) {
 }
 
 void TmainForm::refreshTree() {
-    TV->clear();
+    ensureTree()->clear();
     nodeOf_.clear();
     if (s.tree.empty()) return;
     static std::vector<QIcon> icons;

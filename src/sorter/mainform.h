@@ -9,6 +9,7 @@
 #include "sorter/thumblayout.h"
 
 #include <QDialog>
+#include <QFrame>
 #include <QHash>
 #include <QImage>
 #include <QMainWindow>
@@ -98,6 +99,22 @@ private:
     bool stretch_ = false;
 };
 
+// Stands where the folder tree goes until the tree is made, after the window's first paint: an
+// empty tree's frame, base and size hints without the model, header and views a tree sets up.
+class EmptyTreeFrame : public QFrame {
+    Q_OBJECT
+public:
+    explicit EmptyTreeFrame(QWidget* parent);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    mutable QSize bars_;  // both scroll bars' hints, once asked
+};
+
 // A pointer window of a guide step: a borderless picture beside a line of the guide text.
 class TguidebuttonForm : public QWidget {
     Q_OBJECT
@@ -161,7 +178,8 @@ public:
     SortSession s;
     ThumbPane* pane1;
     ThumbPane* pane2;
-    QTreeWidget* TV;
+    // The folder tree: made on the first showTimerTimer() or refreshTree(), null before.
+    QTreeWidget* TV = nullptr;
     TitleBar* treetopPanel;
     TitleBar* zentaikakudaitopPanel;
     TitleBar* Panel01;
@@ -200,6 +218,10 @@ private:
     t4::UserDialogs& dialogs_;
 
     void buildUi();
+    // Makes the folder tree in the stand-in's place.
+    QTreeWidget* ensureTree();
+    EmptyTreeFrame* treeStandIn_ = nullptr;
+    QWidget* beforeTree_ = nullptr;  // the tree follows it in the tab order
     void retuChange(int pane, int index);
     void nextPage(int pane);
     void priorPage(int pane);

@@ -137,6 +137,11 @@ std::optional<QRgb> plainColour(const QImage& picture) {
 
 }  // namespace
 
+bool picture_is_white(const QImage& picture) {
+    const std::optional<QRgb> plain = plainColour(picture);
+    return plain && *plain == qRgb(255, 255, 255);
+}
+
 QImage cell_picture(const QImage& picture, const QSize& cell, qreal devicePixelRatio) {
     // Opaque, so drawing it into a window copies its pixels without blending.
     QImage out(cell * devicePixelRatio, QImage::Format_RGB32);

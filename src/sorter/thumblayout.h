@@ -34,6 +34,9 @@ PaneLayout make_pane_layout(int pane, int columns, double width, double height, 
 // The picture stretched over a cell of that size, as a painter with smooth transforms draws it
 // into the cell: the blank picture of every empty cell is drawn once a size.
 QImage cell_picture(const QImage& picture, const QSize& cell, qreal devicePixelRatio = 1);
+// Whether every pixel of the picture is opaque white (grey or RGB pictures): drawn into a cell it
+// leaves the cell's white ground as it is.
+bool picture_is_white(const QImage& picture);
 
 // The frame of a cell as a pen of one pixel in that colour draws cell.adjusted(0, 0, -1, -1); at
 // one device pixel a pixel it is four bars, which spares the raster engine's stroker. Leaves the

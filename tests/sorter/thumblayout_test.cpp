@@ -136,7 +136,8 @@ TEST(ReducedPixel, CopyCutShortLeavesTheOlderCopy) {
 // The blank picture drawn once a cell size lands in each cell as drawing the picture into that
 // cell would: same pixels at any place, for odd sizes, both window formats, a doubled screen and
 // a screen scaled by a fraction; for a patterned picture and for pictures of one colour (the
-// shipped blank picture is white), grey or coloured, with or without an alpha channel.
+// shipped blank picture is white), grey or coloured, with or without an alpha channel. A picture
+// found white all over needs no drawing on a cell's white ground.
 TEST(ThumbLayout, CellPictureDrawsAsThePictureDrawnIntoTheCell) {
     QImage pattern(97, 61, QImage::Format_RGB32);
     for (int y = 0; y < pattern.height(); ++y)
@@ -152,15 +153,18 @@ TEST(ThumbLayout, CellPictureDrawsAsThePictureDrawnIntoTheCell) {
     const struct {
         const char* name;
         QImage picture;
+        bool white;
     } pictures[] = {
-        {"pattern", pattern},
-        {"white grey", plain(QImage::Format_Grayscale8, Qt::white)},
-        {"dark grey", plain(QImage::Format_Grayscale8, QColor(40, 40, 40))},
-        {"white RGB", plain(QImage::Format_RGB32, Qt::white)},
-        {"coloured RGB", plain(QImage::Format_RGB32, QColor(12, 200, 77))},
-        {"coloured ARGB", plain(QImage::Format_ARGB32, QColor(12, 200, 77))},
-        {"half-transparent ARGB", plain(QImage::Format_ARGB32, QColor(12, 200, 77, 128))},
-        {"white with a speck", speck},
+        {"pattern", pattern, false},
+        {"white grey", plain(QImage::Format_Grayscale8, Qt::white), true},
+        {"dark grey", plain(QImage::Format_Grayscale8, QColor(40, 40, 40)), false},
+        {"white RGB", plain(QImage::Format_RGB32, Qt::white), true},
+        {"coloured RGB", plain(QImage::Format_RGB32, QColor(12, 200, 77)), false},
+        {"coloured ARGB", plain(QImage::Format_ARGB32, QColor(12, 200, 77)), false},
+        {"half-transparent ARGB", plain(QImage::Format_ARGB32, QColor(12, 200, 77, 128)), false},
+        {"white ARGB", plain(QImage::Format_ARGB32, Qt::white), false},  // not looked into
+        {"white with a speck", speck, false},
+        {"null", QImage(), false},
     };
     struct Case {
         QRect cell;
@@ -173,7 +177,9 @@ TEST(ThumbLayout, CellPictureDrawsAsThePictureDrawnIntoTheCell) {
                           {QRect(3, 4, 211, 157), QImage::Format_ARGB32_Premultiplied, 2},
                           {QRect(4, 8, 161, 121), QImage::Format_RGB32, 1.25},
                           {QRect(2, 2, 99, 75), QImage::Format_RGB32, 1.5}};
-    for (const auto& [name, picture] : pictures) {
+    for (const auto& [name, picture, white] : pictures) {
+        EXPECT_EQ(sorter::picture_is_white(picture), white) << name;
+        if (picture.isNull()) continue;
         for (const Case& c : cases) {
             const auto target = [&] {
                 QImage im(QSize(260, 200) * c.dpr, c.format);
@@ -196,6 +202,11 @@ TEST(ThumbLayout, CellPictureDrawsAsThePictureDrawnIntoTheCell) {
             }
             EXPECT_EQ(direct, cached) << name << ' ' << c.cell.x() << ',' << c.cell.y() << ' ' << c.cell.width() << 'x'
                                       << c.cell.height() << " at " << c.dpr;
+            if (white) {
+                QImage ground = target();
+                QPainter(&ground).fillRect(c.cell, Qt::white);
+                EXPECT_EQ(direct, ground) << name << ' ' << c.cell.width() << 'x' << c.cell.height() << " at " << c.dpr;
+            }
         }
     }
 }

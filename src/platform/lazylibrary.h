@@ -1,0 +1,40 @@
+#pragma once
+
+// A shared library opened on the first call into it instead of at start: a run that never calls
+// it neither maps it nor has the loader resolve its symbols. A program that also links the
+// library gets the copy already loaded.
+
+#include <mutex>
+
+namespace plat {
+
+class LazyLibrary {
+public:
+    // soname: the name the loader knows the library by, e.g. "libexif.so.12", or a module's
+    // file name, found through the program's RUNPATH.
+    explicit LazyLibrary(const char* soname) : soname_(soname) {}
+    LazyLibrary(const LazyLibrary&) = delete;
+    LazyLibrary& operator=(const LazyLibrary&) = delete;
+
+    // The address of the C name `name`, opening the library first; null when the library or
+    // the name is missing.
+    void* symbol(const char* name);
+
+    template <class Fn>
+    Fn function(const char* name) {
+        return reinterpret_cast<Fn>(symbol(name));
+    }
+
+    // Opens the library if it is not open yet; false when it cannot be found.
+    bool open();
+
+private:
+    const char* soname_;
+    std::once_flag once_;
+    void* handle_ = nullptr;
+};
+
+// Whether the process has the library of `soname` mapped (loaded at start or opened since).
+bool libraryLoaded(const char* soname);
+
+}  // namespace plat

@@ -1,0 +1,61 @@
+#include "commonui/printsupport.h"
+
+#include "platform/lazylibrary.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+// The program's printer is Qt's, made once at high resolution; its output file goes through the
+// library as QPrinter's own members do.
+TEST(PrintSupport, ProgramPrinterIsAHighResolutionQPrinter) {
+    QPrinter& printer = t4::printsupport::programPrinter();
+    EXPECT_EQ(&printer, &t4::printsupport::programPrinter());
+    QPrinter reference(QPrinter::HighResolution);
+    EXPECT_EQ(printer.resolution(), reference.resolution());
+    EXPECT_EQ(printer.pageLayout().pageSize().id(), reference.pageLayout().pageSize().id());
+
+    testsupport::TempDir tmp;
+    const QString pdf = tmp.file("出力.pdf");
+    t4::printsupport::setOutputFileName(printer, pdf);
+    EXPECT_EQ(printer.outputFileName(), pdf);
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(t4::printsupport::outputFileName(printer), pdf);
+    printer.setOutputFileName(QString());
+    EXPECT_EQ(t4::printsupport::outputFileName(printer), QString());
+}
+
+// The dialog is Qt's print dialog over the given printer, offering printing to a file, modal
+// over its parent; what the user answers is returned.
+TEST(PrintSupport, ChoosePrinterShowsQtsDialogAndReturnsTheAnswer) {
+    QPrinter printer(QPrinter::HighResolution);
+    QWidget parent;
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        QPrintDialog* seen = nullptr;
+        QPrinter* dialogPrinter = nullptr;
+        bool printToFile = false;
+        QTimer::singleShot(0, [&] {
+            seen = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!seen) return;
+            dialogPrinter = seen->printer();
+            printToFile = seen->testOption(QAbstractPrintDialog::PrintToFile);
+            if (accept) {
+                // Accepting needs a printer or a file; a file is always there.
+                printer.setOutputFileName(QStringLiteral("/dev/null"));
+                seen->QDialog::accept();
+            } else {
+                seen->reject();
+            }
+        });
+        const bool answered = t4::printsupport::choosePrinter(printer, &parent);
+        ASSERT_NE(seen, nullptr) << "no print dialog was shown";
+        EXPECT_EQ(dialogPrinter, &printer);
+        EXPECT_TRUE(printToFile);
+        EXPECT_EQ(answered, accept);
+    }
+    EXPECT_TRUE(plat::libraryLoaded("libQt6PrintSupport.so.6"));
+}
