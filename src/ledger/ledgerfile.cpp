@@ -917,10 +917,15 @@ struct Ahead {
         const QString file = QString::fromRawData(out.file.data(), out.file.size());
         // A name still held in this copy's characters is the photo's name as it stands.
         const auto unchanged = [&file](const QString& s) { return s.constData() == file.constData() && s.size() == file.size(); };
-        LinkedFileChoice c = choose_linkedfile(file, link);
+        // One search in any case for "blank.jpg" stands for both checks of the name: a name
+        // without it holds no "blank.jpg" either.
+        const bool nonblank = !quiet.isBlankPicture && !quiet.blank(file);
+        LinkedFileChoice c = nonblank ? choose_nonblank_linkedfile(file, link) : choose_linkedfile(file, link);
         if (spoke) throw Slow{};
         QString keep;
-        if (!locate_gazoufile(c.path, keep, st, quiet, &stats))
+        const bool found = nonblank && unchanged(c.path) ? locate_nonblank_gazoufile(c.path, keep, st, quiet, &stats)
+                                                         : locate_gazoufile(c.path, keep, st, quiet, &stats);
+        if (!found)
             missing = QString::number(PhotoArray::pageOf(n)) + QLatin1Char('#') + c.path;
         if (spoke) throw Slow{};
         if (plat::startsWithLatin1(keep, QLatin1String("pathh/"))) throw Slow{};

@@ -226,10 +226,14 @@ QString filetorikomi(const QString& file, const QString& torikomifilesfolder, co
 }
 
 LinkedFileChoice choose_linkedfile(const QString& file, const LinkContext& ctx) {
-    static const LedgerServices none;
-    const LedgerServices& svc = ctx.svc ? *ctx.svc : none;
     if (file.isEmpty() || plat::indexOfText(file, 0, u"blank.jpg") >= 0)
         return {file, false};
+    return choose_nonblank_linkedfile(file, ctx);
+}
+
+LinkedFileChoice choose_nonblank_linkedfile(const QString& file, const LinkContext& ctx) {
+    static const LedgerServices none;
+    const LedgerServices& svc = ctx.svc ? *ctx.svc : none;
     if (!ctx.filekanrenflag) {
         // The copy is looked for first; its path is made only when it is there.
         QString s;

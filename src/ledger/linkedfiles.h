@@ -89,6 +89,8 @@ struct LinkedFileChoice {
     bool listed = false;
 };
 LinkedFileChoice choose_linkedfile(const QString& file, const LinkContext& ctx);
+// choose_linkedfile for a name that is not empty and holds no "blank.jpg".
+LinkedFileChoice choose_nonblank_linkedfile(const QString& file, const LinkContext& ctx);
 // Adds a file taken from the other place to the listing of `ctx` (none: nothing).
 void list_linkedfile(const QString& kind, const QString& number, const QString& result, const LinkContext& ctx);
 // The two steps of list_linkedfile: the start of the file's line, and adding that line.

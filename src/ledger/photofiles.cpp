@@ -26,6 +26,11 @@ bool get_gazoufilename(const QString& stored, QString& resolved, const LedgerSta
         resolved.clear();
         return true;
     }
+    return find_nonblank_gazoufile(stored, resolved, st, svc, stats);
+}
+
+bool find_nonblank_gazoufile(const QString& stored, QString& resolved, const LedgerState& st,
+                             const LedgerServices& svc, FileStatCache* stats) {
     QString s = stored;
     if (plat::startsWithLatin1(s, QLatin1String("pathh"))) s = st.exefolder + s.mid(5);
     if (existsOrConnected(s, svc, stats)) {
@@ -71,6 +76,18 @@ bool locate_gazoufile(const QString& stored, QString& name, const LedgerState& s
     if (plat::startsWithLatin1(stored, QLatin1String("pathh"))) svc.box(QStringLiteral("error #3221 ここには来ない筈"));
     QString resolved;
     if (get_gazoufilename(stored, resolved, st, svc, stats)) {
+        name = resolved;
+        return true;
+    }
+    name = stored;
+    return false;
+}
+
+bool locate_nonblank_gazoufile(const QString& stored, QString& name, const LedgerState& st,
+                               const LedgerServices& svc, FileStatCache* stats) {
+    if (plat::startsWithLatin1(stored, QLatin1String("pathh"))) svc.box(QStringLiteral("error #3221 ここには来ない筈"));
+    QString resolved;
+    if (find_nonblank_gazoufile(stored, resolved, st, svc, stats)) {
         name = resolved;
         return true;
     }
