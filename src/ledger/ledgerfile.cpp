@@ -1295,9 +1295,9 @@ bool LedgerReader::photos() {
             PhotoAhead& a = ahead.photos[size_t(n - 1)];
             if (a.d) {
                 if (!a.listedPhoto.isEmpty())
-                    add_linked_listing(QStringLiteral("PHOTO.XML"), PhotoArray::pageOf(n), std::move(a.listedPhoto), link_);
+                    add_linked_photo_listing(false, PhotoArray::pageOf(n), std::move(a.listedPhoto), link_);
                 for (QString& path : a.listedDrawings)
-                    add_linked_listing(QStringLiteral("PHOTO.XML参"), PhotoArray::pageOf(n), std::move(path), link_);
+                    add_linked_photo_listing(true, PhotoArray::pageOf(n), std::move(path), link_);
                 if (!a.missing.isEmpty()) next_.missingphotolist.append(std::move(a.missing));
                 next_.photos.adopt_sdata(n, std::move(a.d));
                 in_.setPos(ahead.starts[size_t(n)]);

@@ -321,6 +321,26 @@ void add_linked_listing(const QString& kind, int number, QString result, const L
     l.lines.appendNumberedDated(photo ? QStringLiteral("P") : QString(), number, std::move(result));
 }
 
+void add_linked_photo_listing(bool drawing, int number, QString result, const LinkContext& ctx) {
+    if (!ctx.list) return;
+    static const QString photoKind = QStringLiteral("PHOTO.XML"), drawingKind = QStringLiteral("PHOTO.XML参");
+    const QString& kind = drawing ? drawingKind : photoKind;
+    if (ctx.svc && ctx.svc->formatFiledateText) {
+        add_linked_listing(kind, number, std::move(result), ctx);
+        return;
+    }
+    // The kind headed last, as a photo's mostly is, needs no search of the others.
+    LinkedFileList& l = *ctx.list;
+    const char16_t* const k = reinterpret_cast<const char16_t*>(kind.constData());
+    const char16_t* const h = reinterpret_cast<const char16_t*>(l.headedKinds.constData());
+    const qsizetype at = l.headedKinds.size() - kind.size() - 1;
+    const bool last = at >= 0 && h[at + kind.size()] == u'#' && std::equal(k, k + kind.size(), h + at) &&
+                      (at == 0 || h[at - 1] == u'#');
+    if (!last) headKind(l, kind);
+    static const QString photoLead = QStringLiteral("P");
+    l.lines.appendNumberedDated(drawing ? QString() : photoLead, number, std::move(result));
+}
+
 void list_linkedfile(const QString& kind, const QString& number, const QString& result, const LinkContext& ctx) {
     if (ctx.list) add_linked_listing(kind, linked_listing_head(kind, number, result), result, ctx);
 }

@@ -99,6 +99,9 @@ void add_linked_listing(const QString& kind, QString head, QString result, const
 // add_linked_listing with the head linked_listing_head would make of the number, made only when
 // the listing is read.
 void add_linked_listing(const QString& kind, int number, QString result, const LinkContext& ctx);
+// add_linked_listing of a record's photo ("PHOTO.XML") or, with `drawing`, of one of its
+// drawings ("PHOTO.XML参").
+void add_linked_photo_listing(bool drawing, int number, QString result, const LinkContext& ctx);
 // The path to use for a linked file; with `list`, a file taken from the other place is listed.
 QString resolve_linkedfile(const QString& file, const QString& kind, const QString& number, bool list,
                            const LinkContext& ctx);
