@@ -50,6 +50,10 @@ struct BigWork {
                 break;
             default: d.filename = ledgertest::makePhoto(r + QStringLiteral("/写真/") + name);
             }
+            // Names of the placeholder picture, in its own case and in another, there or not.
+            if (n == 20) d.filename = r + QStringLiteral("/写真/blank.jpg");
+            if (n == 38) d.filename = ledgertest::makePhoto(r + QStringLiteral("/写真/Blank.JPG"));
+            if (n == 56) d.filename = r + QStringLiteral("/写真/xBLANK.jpg.JPG");
             d.flagXML = n % 2;
             d.flagdaihyou = n % 5 == 0;
             d.nihongofilename = QStringLiteral("写真%1").arg(n);
