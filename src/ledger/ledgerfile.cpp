@@ -935,7 +935,7 @@ struct Ahead {
         tsdata& d = *out.d;
         for (qsizetype i = 0; i < d.sankouzufilenamelist.size(); ++i) {
             const QString& name = d.sankouzufilenamelist.at(i);
-            LinkedFileChoice dc = choose_linkedfile(QString(name.constData(), name.size()), link);
+            LinkedFileChoice dc = choose_linkedfile(QString::fromRawData(name.constData(), name.size()), link);
             if (spoke) throw Slow{};
             if (dc.listed) listedDrawings.push_back(sameOr(name, QString(dc.path)));
             // A list shared by many records is left as it is when its names stay.
