@@ -5,6 +5,7 @@
 #include <QFile>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -76,6 +77,32 @@ constexpr bool pairsHaveForms() {
 }
 
 constexpr bool kPairsHaveForms = pairsHaveForms();
+
+// Every valid pair at lead << 8 | trail, so a two-byte character is one load; kNone for the rest
+// (any first byte that leads nothing) and for a character without a form to be written back, which
+// both go the slow way.
+constexpr UnitTable makePairTable() {
+    UnitTable t{};
+    for (char16_t& c : t) c = kNone;
+    for (unsigned l = 0; l < 256; ++l) {
+        if (kCp932Lead[l] < 0) continue;
+        for (unsigned tr = 0; tr < 256; ++tr) {
+            const char16_t u = kCp932Pairs[int(kCp932Lead[l])][tr];
+            if (u != kNone && kEncode[u] != kNone) t[l << 8 | tr] = u;
+        }
+    }
+    return t;
+}
+
+constexpr UnitTable kPairUnits = makePairTable();
+
+// The two bytes at p as lead << 8 | trail.
+[[gnu::always_inline]] inline unsigned pairAt(const unsigned char* p) {
+    std::uint16_t w;
+    std::memcpy(&w, p, sizeof w);
+    if constexpr (std::endian::native == std::endian::little) w = std::uint16_t(w << 8 | w >> 8);
+    return w;
+}
 
 }  // namespace
 
@@ -235,7 +262,19 @@ char16_t* decodeCp932Lines(QByteArrayView bytes, char16_t* o, QStringView*& view
     for (qsizetype i = 0; i < n;) {
         const unsigned char c = b[i];
         if (c >= 0x80) {
-            decodeOther(c, b, i, n, o, formless);
+            // A run of pairs, one load each; whatever is not a valid pair (a line end or ASCII
+            // included) ends it.
+            const unsigned char* p = b + i;
+            const unsigned char* const last = b + n - 1;
+            const char16_t* const pairs = kPairUnits.data();
+            while (p < last) {
+                const char16_t u = pairs[pairAt(p)];
+                if (u == kNone) break;
+                *o++ = u;
+                p += 2;
+            }
+            i = p - b;
+            if (i < n && b[i] >= 0x80) decodeOther(b[i], b, i, n, o, formless);
             continue;
         }
         if (c == '\n' || c == '\r') {
