@@ -283,10 +283,9 @@ char16_t* decodeCp932Lines(QByteArrayView bytes, char16_t* o, QStringView*& view
             const int k = __builtin_ctz(stop);
             i += k;
             o += k;
-            const unsigned ending = (lf >> k & 1) ? 1 : (cr >> k & lf >> (k + 1) & 1) ? 2 : 0;
-            if (ending) {
+            if ((lf | (cr & lf >> 1)) >> k & 1) {
                 endLine();
-                i += ending;
+                i += 1 + (cr >> k & 1);
                 continue;
             }
         }
