@@ -78,7 +78,8 @@ constexpr bool pairsHaveForms() {
 
 constexpr bool kPairsHaveForms = pairsHaveForms();
 
-// Every valid pair at lead << 8 | trail, so a two-byte character is one load; kNone for the rest
+// Every valid pair at the two bytes read as one native 16-bit number, so a two-byte character is
+// one load; kNone for the rest
 // (any first byte that leads nothing) and for a character without a form to be written back, which
 // both go the slow way.
 constexpr UnitTable makePairTable() {
@@ -88,7 +89,8 @@ constexpr UnitTable makePairTable() {
         if (kCp932Lead[l] < 0) continue;
         for (unsigned tr = 0; tr < 256; ++tr) {
             const char16_t u = kCp932Pairs[int(kCp932Lead[l])][tr];
-            if (u != kNone && kEncode[u] != kNone) t[l << 8 | tr] = u;
+            if (u != kNone && kEncode[u] != kNone)
+                t[std::endian::native == std::endian::little ? tr << 8 | l : l << 8 | tr] = u;
         }
     }
     return t;
@@ -96,11 +98,10 @@ constexpr UnitTable makePairTable() {
 
 constexpr UnitTable kPairUnits = makePairTable();
 
-// The two bytes at p as lead << 8 | trail.
+// The two bytes at p as one native 16-bit number.
 [[gnu::always_inline]] inline unsigned pairAt(const unsigned char* p) {
     std::uint16_t w;
     std::memcpy(&w, p, sizeof w);
-    if constexpr (std::endian::native == std::endian::little) w = std::uint16_t(w << 8 | w >> 8);
     return w;
 }
 
