@@ -5,6 +5,7 @@
 #include <QFile>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -76,6 +77,33 @@ constexpr bool pairsHaveForms() {
 }
 
 constexpr bool kPairsHaveForms = pairsHaveForms();
+
+// Every valid pair at the two bytes read as one native 16-bit number, so a two-byte character is
+// one load; kNone for the rest
+// (any first byte that leads nothing) and for a character without a form to be written back, which
+// both go the slow way.
+constexpr UnitTable makePairTable() {
+    UnitTable t{};
+    for (char16_t& c : t) c = kNone;
+    for (unsigned l = 0; l < 256; ++l) {
+        if (kCp932Lead[l] < 0) continue;
+        for (unsigned tr = 0; tr < 256; ++tr) {
+            const char16_t u = kCp932Pairs[int(kCp932Lead[l])][tr];
+            if (u != kNone && kEncode[u] != kNone)
+                t[std::endian::native == std::endian::little ? tr << 8 | l : l << 8 | tr] = u;
+        }
+    }
+    return t;
+}
+
+constexpr UnitTable kPairUnits = makePairTable();
+
+// The two bytes at p as one native 16-bit number.
+[[gnu::always_inline]] inline unsigned pairAt(const unsigned char* p) {
+    std::uint16_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
 
 }  // namespace
 
@@ -229,13 +257,55 @@ char16_t* decodeCp932Lines(QByteArrayView bytes, char16_t* o, QStringView*& view
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
     bool formless = false, strayCr = false;
-    char16_t* line = o;           // the first character of the line being decoded
-    const unsigned char* lineBytes = b;  // and its first byte
+    char16_t* line = o;  // the first character of the line being decoded
     QStringView* v = views;
+    const auto endLine = [&] {
+        *v++ = QStringView(line, o - line);
+        *o++ = u'\0';
+        line = o;
+    };
     for (qsizetype i = 0; i < n;) {
+#ifdef __SSE2__
+        // Sixteen bytes at a time while they hold no line end and nothing above ASCII; those
+        // before the first that does are taken from the block, and a line end found there (a CR
+        // LF when both are in the block) is taken at once.
+        if (i + 16 <= n) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            const unsigned lf = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
+            const unsigned cr = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'))));
+            const unsigned stop = unsigned(_mm_movemask_epi8(chunk)) | lf | cr;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(chunk, _mm_setzero_si128()));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(chunk, _mm_setzero_si128()));
+            if (!stop) {
+                i += 16;
+                o += 16;
+                continue;
+            }
+            const int k = __builtin_ctz(stop);
+            i += k;
+            o += k;
+            if ((lf | (cr & lf >> 1)) >> k & 1) {
+                endLine();
+                i += 1 + (cr >> k & 1);
+                continue;
+            }
+        }
+#endif
         const unsigned char c = b[i];
         if (c >= 0x80) {
-            decodeOther(c, b, i, n, o, formless);
+            // A run of pairs, one load each; whatever is not a valid pair (a line end or ASCII
+            // included) ends it.
+            const unsigned char* p = b + i;
+            const unsigned char* const last = b + n - 1;
+            const char16_t* const pairs = kPairUnits.data();
+            while (p < last) {
+                const char16_t u = pairs[pairAt(p)];
+                if (u == kNone) break;
+                *o++ = u;
+                p += 2;
+            }
+            i = p - b;
+            if (i < n && b[i] >= 0x80) decodeOther(b[i], b, i, n, o, formless);
             continue;
         }
         if (c == '\n' || c == '\r') {
@@ -247,34 +317,15 @@ char16_t* decodeCp932Lines(QByteArrayView bytes, char16_t* o, QStringView*& view
                 ++i;
                 continue;
             }
-            *v++ = QStringView(line, o - line);
-            *o++ = u'\0';
-            line = o;
+            endLine();
             i += ending;
-            lineBytes = b + i;
             continue;
         }
-#ifdef __SSE2__
-        // Sixteen bytes at a time while they hold no line end and nothing above ASCII; those
-        // before the first that does are taken from the block.
-        if (i + 16 <= n) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-            const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')),
-                                              _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')));
-            const unsigned stop = unsigned(_mm_movemask_epi8(_mm_or_si128(chunk, ends)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(chunk, _mm_setzero_si128()));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(chunk, _mm_setzero_si128()));
-            const int plain = stop ? __builtin_ctz(stop) : 16;  // at least 1: c is plain
-            i += plain;
-            o += plain;
-            continue;
-        }
-#endif
         *o++ = c;
         ++i;
     }
     // A last line without its line feed; one ending in a CR has it taken off for a terminator.
-    if (b + n > lineBytes) {
+    if (n > 0 && b[n - 1] != '\n') {
         const bool cr = b[n - 1] == '\r';
         if (cr) --o;
         *v++ = QStringView(line, o - line);

@@ -107,11 +107,48 @@ TEST(Cp932, TextEncodesAsItsCharactersOneByOne) {
     }
 }
 
+namespace {
+
 // Lines decoded while they are found give what splitting the bytes at each line feed, taking off
 // a CR before it, and decoding each line alone gives: the same lines, a terminator after each
-// line that had an end, and unwritable for a bad byte or a CR that ends no line. Random bytes of
-// line ends, pairs (some broken by a line end), half-width kana and bytes starting nothing, in
-// lengths around the decoder's 16-byte blocks.
+// line that had an end, and unwritable for a bad byte or a CR that ends no line.
+void expectLinesAsLineByLine(const QByteArray& bytes) {
+    QStringList lines;
+    std::vector<bool> ended;
+    bool unwritable = false;
+    for (qsizetype from = 0; from < bytes.size();) {
+        const qsizetype lf = bytes.indexOf('\n', from);
+        QByteArray line = bytes.mid(from, (lf < 0 ? bytes.size() : lf) - from);
+        const bool cr = line.endsWith('\r');
+        if (cr) line.chop(1);
+        if (line.contains('\r') || (lf < 0 && cr)) unwritable = true;
+        QString text(line.size(), Qt::Uninitialized);
+        char16_t* const first = reinterpret_cast<char16_t*>(text.data());
+        text.truncate(plat::decodeCp932(line, first, &unwritable) - first);
+        lines.append(text);
+        ended.push_back(lf >= 0 || cr);
+        from = lf < 0 ? bytes.size() : lf + 1;
+    }
+
+    std::vector<char16_t> out(size_t(bytes.size()) + 1, u'x');
+    std::vector<QStringView> views(size_t(lines.size()) + 1);
+    QStringView* v = views.data();
+    bool flagged = false;
+    const char16_t* end = plat::decodeCp932Lines(bytes, out.data(), v, &flagged);
+    ASSERT_EQ(v - views.data(), lines.size());
+    ASSERT_LE(end - out.data(), bytes.size());
+    EXPECT_EQ(flagged, unwritable);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        ASSERT_EQ(views[size_t(i)].toString(), lines[i]) << i;
+        if (ended[size_t(i)]) EXPECT_EQ(views[size_t(i)].data()[views[size_t(i)].size()], u'\0') << i;
+        else EXPECT_EQ(views[size_t(i)].utf16() + views[size_t(i)].size(), end) << i;
+    }
+}
+
+}  // namespace
+
+// Random bytes of line ends, pairs (some broken by a line end), half-width kana and bytes
+// starting nothing, in lengths around the decoder's 16-byte blocks.
 TEST(Cp932, LinesDecodedWhileFoundAsLineByLine) {
     const QByteArray pieces[] = {"a", "0", "\r", "\n", "\r\n", "\x82\xa0", "\x82", "\xb1", "\x81\x40", "\xff",
                                  "\xa0", QByteArray(1, '\0'), "abcdefghijklmnopq", "\x88\x9f\x88\x9f\x88\x9f"};
@@ -122,36 +159,27 @@ TEST(Cp932, LinesDecodedWhileFoundAsLineByLine) {
         const int count = int(next() % 24);
         for (int k = 0; k < count; ++k) bytes += pieces[next() % std::size(pieces)];
         SCOPED_TRACE(bytes.toHex().toStdString());
+        expectLinesAsLineByLine(bytes);
+        if (HasFatalFailure()) return;
+    }
+}
 
-        QStringList lines;
-        std::vector<bool> ended;
-        bool unwritable = false;
-        for (qsizetype from = 0; from < bytes.size();) {
-            const qsizetype lf = bytes.indexOf('\n', from);
-            QByteArray line = bytes.mid(from, (lf < 0 ? bytes.size() : lf) - from);
-            const bool cr = line.endsWith('\r');
-            if (cr) line.chop(1);
-            if (line.contains('\r') || (lf < 0 && cr)) unwritable = true;
-            QString text(line.size(), Qt::Uninitialized);
-            char16_t* const first = reinterpret_cast<char16_t*>(text.data());
-            text.truncate(plat::decodeCp932(line, first, &unwritable) - first);
-            lines.append(text);
-            ended.push_back(lf >= 0 || cr);
-            from = lf < 0 ? bytes.size() : lf + 1;
+// Every first byte above ASCII with every second byte, inside a run of pairs, after ASCII, and
+// at the very end, line by line as the plain decoder gives them.
+TEST(Cp932, EveryByteAfterEveryLeadAsLineByLine) {
+    for (int lead = 0x80; lead < 0x100; ++lead) {
+        QByteArray bytes;
+        for (int trail = 0; trail < 0x100; ++trail) {
+            const char pair[] = {char(lead), char(trail)};
+            bytes += "\x82\xa0\x88\x9f";
+            bytes += QByteArray(pair, 2);
+            bytes += "\x82\xa0" "a";
+            bytes += QByteArray(pair, 2);
+            bytes += "\r\n";
         }
-
-        std::vector<char16_t> out(size_t(bytes.size()) + 1, u'x');
-        std::vector<QStringView> views(size_t(lines.size()) + 1);
-        QStringView* v = views.data();
-        bool flagged = false;
-        const char16_t* end = plat::decodeCp932Lines(bytes, out.data(), v, &flagged);
-        ASSERT_EQ(v - views.data(), lines.size());
-        ASSERT_LE(end - out.data(), bytes.size());
-        EXPECT_EQ(flagged, unwritable);
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            ASSERT_EQ(views[size_t(i)].toString(), lines[i]) << i;
-            if (ended[size_t(i)]) EXPECT_EQ(views[size_t(i)].data()[views[size_t(i)].size()], u'\0') << i;
-            else EXPECT_EQ(views[size_t(i)].utf16() + views[size_t(i)].size(), end) << i;
-        }
+        bytes += char(lead);
+        SCOPED_TRACE(lead);
+        expectLinesAsLineByLine(bytes);
+        if (HasFatalFailure()) return;
     }
 }
