@@ -67,15 +67,15 @@ bool find_nonblank_gazoufile(const QString& stored, QString& resolved, const Led
     return false;
 }
 
-bool locate_gazoufile(const QString& stored, QString& name, const LedgerState& st, const LedgerServices& svc,
-                      FileStatCache* stats) {
-    if (stored.isEmpty()) {
-        name = st.exefolder + QStringLiteral("/blank.jpg");
-        return true;
-    }
+namespace {
+
+// The name to use for a stored photo name that `find` resolves; the stored name when it does not.
+template <bool (*find)(const QString&, QString&, const LedgerState&, const LedgerServices&, FileStatCache*)>
+bool locateWith(const QString& stored, QString& name, const LedgerState& st, const LedgerServices& svc,
+                FileStatCache* stats) {
     if (plat::startsWithLatin1(stored, QLatin1String("pathh"))) svc.box(QStringLiteral("error #3221 ここには来ない筈"));
     QString resolved;
-    if (get_gazoufilename(stored, resolved, st, svc, stats)) {
+    if (find(stored, resolved, st, svc, stats)) {
         name = resolved;
         return true;
     }
@@ -83,16 +83,20 @@ bool locate_gazoufile(const QString& stored, QString& name, const LedgerState& s
     return false;
 }
 
-bool locate_nonblank_gazoufile(const QString& stored, QString& name, const LedgerState& st,
-                               const LedgerServices& svc, FileStatCache* stats) {
-    if (plat::startsWithLatin1(stored, QLatin1String("pathh"))) svc.box(QStringLiteral("error #3221 ここには来ない筈"));
-    QString resolved;
-    if (find_nonblank_gazoufile(stored, resolved, st, svc, stats)) {
-        name = resolved;
+}  // namespace
+
+bool locate_gazoufile(const QString& stored, QString& name, const LedgerState& st, const LedgerServices& svc,
+                      FileStatCache* stats) {
+    if (stored.isEmpty()) {
+        name = st.exefolder + QStringLiteral("/blank.jpg");
         return true;
     }
-    name = stored;
-    return false;
+    return locateWith<get_gazoufilename>(stored, name, st, svc, stats);
+}
+
+bool locate_nonblank_gazoufile(const QString& stored, QString& name, const LedgerState& st,
+                               const LedgerServices& svc, FileStatCache* stats) {
+    return locateWith<find_nonblank_gazoufile>(stored, name, st, svc, stats);
 }
 
 bool check_if_gazoufileexist(const QString& stored, QString& name, int page, LedgerState& st,
