@@ -289,6 +289,19 @@ void headKind(LinkedFileList& l, const QString& kind) {
     }
 }
 
+// Heads `kind` unless it is the kind headed last, as a photo's mostly is (no search of the
+// others then), and adds the numbered line.
+[[gnu::always_inline]] inline void addNumbered(LinkedFileList& l, const QString& kind, QString lead, int number,
+                                            QString result) {
+    const char16_t* const k = reinterpret_cast<const char16_t*>(kind.constData());
+    const char16_t* const h = reinterpret_cast<const char16_t*>(l.headedKinds.constData());
+    const qsizetype at = l.headedKinds.size() - kind.size() - 1;
+    const bool last = at >= 0 && h[at + kind.size()] == u'#' && std::equal(k, k + kind.size(), h + at) &&
+                      (at == 0 || h[at - 1] == u'#');
+    if (!last) headKind(l, kind);
+    l.lines.appendNumberedDated(std::move(lead), number, std::move(result));
+}
+
 }  // namespace
 
 void add_linked_listing(const QString& kind, QString head, QString result, const LinkContext& ctx) {
@@ -311,14 +324,7 @@ void add_linked_listing(const QString& kind, int number, QString result, const L
         add_linked_listing(kind, linked_listing_head(kind, QString::number(number), result), result, ctx);
         return;
     }
-    // The kind headed last, as a photo's mostly is, needs no search of the others.
-    LinkedFileList& l = *ctx.list;
-    const qsizetype at = l.headedKinds.size() - kind.size() - 1;
-    const bool last = at >= 0 && l.headedKinds.endsWith(QLatin1Char('#')) &&
-                      QStringView(l.headedKinds).sliced(at, kind.size()) == kind &&
-                      (at == 0 || l.headedKinds[at - 1] == QLatin1Char('#'));
-    if (!last) headKind(l, kind);
-    l.lines.appendNumberedDated(photo ? QStringLiteral("P") : QString(), number, std::move(result));
+    addNumbered(*ctx.list, kind, photo ? QStringLiteral("P") : QString(), number, std::move(result));
 }
 
 void add_linked_photo_listing(bool drawing, int number, QString result, const LinkContext& ctx) {
@@ -329,16 +335,8 @@ void add_linked_photo_listing(bool drawing, int number, QString result, const Li
         add_linked_listing(kind, number, std::move(result), ctx);
         return;
     }
-    // The kind headed last, as a photo's mostly is, needs no search of the others.
-    LinkedFileList& l = *ctx.list;
-    const char16_t* const k = reinterpret_cast<const char16_t*>(kind.constData());
-    const char16_t* const h = reinterpret_cast<const char16_t*>(l.headedKinds.constData());
-    const qsizetype at = l.headedKinds.size() - kind.size() - 1;
-    const bool last = at >= 0 && h[at + kind.size()] == u'#' && std::equal(k, k + kind.size(), h + at) &&
-                      (at == 0 || h[at - 1] == u'#');
-    if (!last) headKind(l, kind);
     static const QString photoLead = QStringLiteral("P");
-    l.lines.appendNumberedDated(drawing ? QString() : photoLead, number, std::move(result));
+    addNumbered(*ctx.list, kind, drawing ? QString() : photoLead, number, std::move(result));
 }
 
 void list_linkedfile(const QString& kind, const QString& number, const QString& result, const LinkContext& ctx) {
