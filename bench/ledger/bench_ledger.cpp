@@ -4,7 +4,8 @@
 // converting it with iconv(3); saving it in-process against iconv(3) and QSaveFile. Each pair
 // runs in alternating rounds, unpinned and pinned to the same cores, with wall and CPU time.
 // The photos exist, as they do in real use, and their folder is over 3 s old when saves are timed.
-// Usage: bench_ledger [photos] [rounds]; bench_ledger --open <ledger> <program folder> opens one.
+// Usage: bench_ledger [photos] [rounds]; bench_ledger --open <ledger> <program folder> [times] opens
+// one (the last of [times] opens in one process).
 #include "entry/deliveryrecords.h"
 #include "ledger/entrydelivery.h"
 #include "ledger/ledgerfile.h"
@@ -37,10 +38,16 @@ namespace {
 
 // The child of the whole-process rounds: one ledger opened as the program opens it, on the heap
 // the program's start sets up, and left at the end as the program leaves it.
-int openOnce(const QString& file, const QString& exefolder) {
+int openOnce(const QString& file, const QString& exefolder, int times) {
     plat::growHeapForStartup();
     if (qEnvironmentVariableIsSet("TESSEL_BENCH_SERIAL")) ledgerReadAheadFrom = INT_MAX;
     LedgerServices svc;
+    for (int n = 1; n < times; ++n) {  // earlier opens in this process, to profile the open alone
+        LedgerState st;
+        st.exefolder = exefolder;
+        st.delivery = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>());
+        if (!mototyouopenn(st, file, svc)) return 1;
+    }
     LedgerState st;
     st.exefolder = exefolder;
     st.delivery = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>());
@@ -54,7 +61,8 @@ int openOnce(const QString& file, const QString& exefolder) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc > 3 && QByteArray(argv[1]) == "--open")
-        return openOnce(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        return openOnce(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                        argc > 4 ? std::max(atoi(argv[4]), 1) : 1);
     plat::growHeapForStartup();  // the program's heap, as its start sets it up
     // TESSEL_BENCH_SERIAL=1: records read and written on this thread only, to compare.
     if (qEnvironmentVariableIsSet("TESSEL_BENCH_SERIAL")) ledgerReadAheadFrom = ledgerWriteInPartsFrom = INT_MAX;
