@@ -185,8 +185,10 @@ void LineReader::splitCp932(QByteArrayView bytes, bool* unwritable) {
     // Each part's room, sized for its bytes, is taken here on the calling thread's heap (where
     // the caller may have made room) rather than from the pool threads' heaps, whose fresh pages
     // fault one by one.
-    std::vector<QString> texts(static_cast<size_t>(parts));
-    for (int k = 0; k < parts; ++k) texts[size_t(k)].resize(cuts[size_t(k) + 1] - cuts[size_t(k)]);
+    // Made to the part's exact size: resize() would round each up to a power of two.
+    std::vector<QString> texts;
+    texts.reserve(static_cast<size_t>(parts));
+    for (int k = 0; k < parts; ++k) texts.emplace_back(cuts[size_t(k) + 1] - cuts[size_t(k)], Qt::Uninitialized);
     std::vector<char> bad(static_cast<size_t>(parts), 0);
     runParts(parts, [&](int k) {
         const size_t i = size_t(k);
