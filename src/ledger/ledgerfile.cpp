@@ -10,6 +10,7 @@
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/filebytes.h"
 #include "platform/parallel.h"
 #include "platform/reducedcopy.h"
 #include "platform/startupheap.h"
@@ -1110,9 +1111,13 @@ bool ledgerFileFound(const QString& file, const LedgerServices& svc) {
 // The ledger's lines decoded from CP932; `suspect` when a line may hold a value that cannot be
 // written back.
 LedgerLines decodeLedgerFile(QFile& ledgerFile, const QString& file, bool* suspect) {
-    const QByteArray bytes = ledgerFile.readAll();
+    const QString kind = QStringLiteral("成果元帳ファイル「%1」").arg(file);
+    std::optional<LedgerLines> lines;
+    // The lines are decoded into texts of their own, so nothing points into the bytes after.
+    plat::readFileBytes(ledgerFile,
+                        [&](QByteArrayView bytes) { lines.emplace(LedgerLines::fromCp932(bytes, kind, suspect)); });
     ledgerFile.close();
-    return LedgerLines::fromCp932(bytes, QStringLiteral("成果元帳ファイル「%1」").arg(file), suspect);
+    return std::move(*lines);
 }
 
 // Reads the blocks of one ledger into a fresh state, in the order the file holds them. A step
