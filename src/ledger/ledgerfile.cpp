@@ -620,7 +620,7 @@ QStringList splitLines(const QString& text) {
 
 // Lines whose text cannot be written back: a byte with no CP932 meaning (read as U+FFFD) or a
 // CR that ends no line.
-std::vector<int> unstorableLines(const QList<QStringView>& lines) {
+std::vector<int> unstorableLines(const plat::LineViews& lines) {
     std::vector<int> bad;
     for (int i = 0; i < lines.size(); ++i) {
         const QString line = lines[i].toString();
@@ -853,7 +853,7 @@ struct Slow {};
 struct Ahead {
     const LedgerLines& lines;
     plat::LineKeeper& keeper;
-    const QList<QStringView>& v;
+    const plat::LineViews& v;
     PhotoAhead& out;
     int pos;
     const LedgerState& st;
@@ -947,7 +947,7 @@ struct Ahead {
 
 // The folder of the first photos when they all lie in one (the first kSample of them): it will
 // be listed anyway, so it can be listed while the records are read.
-QString commonPhotoFolder(const QList<QStringView>& v, const std::vector<int>& starts) {
+QString commonPhotoFolder(const plat::LineViews& v, const std::vector<int>& starts) {
     constexpr int kSample = 8;
     if (static_cast<int>(starts.size()) <= kSample) return {};
     QStringView folder;
@@ -967,7 +967,7 @@ QString commonPhotoFolder(const QList<QStringView>& v, const std::vector<int>& s
 // counts of lines can be read. Records that need a message are left to the reading in order.
 PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const LedgerState& st,
                             const LinkContext& link, const LedgerServices& svc) {
-    const QList<QStringView>& v = lines.views();
+    const plat::LineViews& v = lines.views();
     PhotosAhead r;
     r.starts.push_back(from);
     int pos = from;
