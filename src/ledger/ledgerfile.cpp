@@ -24,6 +24,7 @@
 #include <functional>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <QDir>
 #include <QThreadPool>
@@ -32,6 +33,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <map>
+#include <memory>
 #include <thread>
 #include <optional>
 #include <string_view>
@@ -817,26 +819,33 @@ struct InOrder {
     }
 };
 
+// What resolving the files of a record read ahead seldom adds beside it; made only for a record
+// that adds any.
+struct AheadAdded {
+    std::vector<QString> listedDrawings;  // its drawings taken from the other place
+    QString missing;                      // its line of the missing-photo list
+};
+
 // A record read ahead on a worker: what reading it in order would have added beside the record.
+// One for each photo of the ledger, so kept small.
 struct PhotoAhead {
     RecordPtr d;  // none: read it in order
-    // Linked files taken from the other place: the photo's, then its drawings'.
-    QString listedPhoto;
-    std::vector<QString> listedDrawings;
-    QString missing;                   // its line of the missing-photo list
+    QString listedPhoto;  // the photo's linked file taken from the other place
+    std::unique_ptr<AheadAdded> added;
     // What resolving its files needs, kept here so the record is not looked at again.
-    QStringView file;           // the photo's line
-    bool drawingNames = false;  // a drawing has a file name
+    QStringView file;  // the photo's line
     // Room for its memo lines, taken on the calling thread's heap before the workers start.
     QStringList memoRoom;
-    // The separators its "%#" fields were ended at: put back when the record is read again in
-    // order.
-    std::array<char16_t*, 6> ended;
-    int endedCount = 0;
+    // The separators its "%#" fields were ended at, as places after the start of `file`: put
+    // back when the record is read again in order.
+    std::array<std::uint32_t, 6> ended;
+    std::uint8_t endedCount = 0;
+    bool drawingNames = false;  // a drawing has a file name
 
     void giveUp() {
         d.reset();
-        while (endedCount > 0) *ended[size_t(--endedCount)] = kFieldSep.front().unicode();
+        char16_t* const from = const_cast<char16_t*>(file.utf16());
+        while (endedCount > 0) from[ended[--endedCount]] = kFieldSep.front().unicode();
     }
 };
 
@@ -875,9 +884,13 @@ struct Ahead {
         return keeper.keep(out.file);
     }
     void field(QString& to, QStringView f) {
-        if (out.endedCount == int(out.ended.size())) throw Slow{};
+        const char16_t* const from = out.file.utf16();
+        const char16_t* const end = f.utf16() + f.size();
+        // Fields follow the photo's line in the same text.
+        if (out.endedCount == out.ended.size() || !from || end < from || end - from > qsizetype(UINT32_MAX))
+            throw Slow{};
         // A field is closed by its separator, whose first character the terminator takes.
-        out.ended[size_t(out.endedCount++)] = const_cast<char16_t*>(f.utf16() + f.size());
+        out.ended[out.endedCount++] = std::uint32_t(end - from);
         to = keeper.keepEnded(f);
     }
     void skip(int k) {
@@ -1060,8 +1073,8 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
                 try {
                     in.resolveFiles(n);
                     a.listedPhoto = std::move(in.listedPhoto);
-                    a.listedDrawings = std::move(in.listedDrawings);
-                    a.missing = std::move(in.missing);
+                    if (!in.listedDrawings.empty() || !in.missing.isEmpty())
+                        a.added = std::make_unique<AheadAdded>(AheadAdded{std::move(in.listedDrawings), std::move(in.missing)});
                 } catch (...) {
                     a.giveUp();
                 }
@@ -1292,7 +1305,8 @@ bool LedgerReader::photos() {
         ahead = readPhotosAhead(in_, in_.pos(), count, next_, link_, svc_);
     if (link_.list) {
         qsizetype listed = 0;
-        for (const PhotoAhead& a : ahead.photos) listed += !a.listedPhoto.isEmpty() + qsizetype(a.listedDrawings.size());
+        for (const PhotoAhead& a : ahead.photos)
+            listed += !a.listedPhoto.isEmpty() + (a.added ? qsizetype(a.added->listedDrawings.size()) : 0);
         link_.list->lines.reserve(listed);
     }
     for (int n = 1; n <= count; ++n) {
@@ -1301,9 +1315,11 @@ bool LedgerReader::photos() {
             if (a.d) {
                 if (!a.listedPhoto.isEmpty())
                     add_linked_photo_listing(false, PhotoArray::pageOf(n), std::move(a.listedPhoto), link_);
-                for (QString& path : a.listedDrawings)
-                    add_linked_photo_listing(true, PhotoArray::pageOf(n), std::move(path), link_);
-                if (!a.missing.isEmpty()) next_.missingphotolist.append(std::move(a.missing));
+                if (AheadAdded* const added = a.added.get()) {
+                    for (QString& path : added->listedDrawings)
+                        add_linked_photo_listing(true, PhotoArray::pageOf(n), std::move(path), link_);
+                    if (!added->missing.isEmpty()) next_.missingphotolist.append(std::move(added->missing));
+                }
                 next_.photos.adopt_sdata(n, std::move(a.d));
                 in_.setPos(ahead.starts[size_t(n)]);
                 continue;
