@@ -884,13 +884,12 @@ struct Ahead {
         return keeper.keep(out.file);
     }
     void field(QString& to, QStringView f) {
-        const char16_t* const from = out.file.utf16();
+        if (out.endedCount == out.ended.size()) throw Slow{};
+        // A field is closed by its separator, whose first character the terminator takes. Fields
+        // follow the photo's line in the same text, which has less than 4 Gi characters.
         const char16_t* const end = f.utf16() + f.size();
-        // Fields follow the photo's line in the same text.
-        if (out.endedCount == out.ended.size() || !from || end < from || end - from > qsizetype(UINT32_MAX))
-            throw Slow{};
-        // A field is closed by its separator, whose first character the terminator takes.
-        out.ended[out.endedCount++] = std::uint32_t(end - from);
+        Q_ASSERT(end >= out.file.utf16());
+        out.ended[out.endedCount++] = std::uint32_t(end - out.file.utf16());
         to = keeper.keepEnded(f);
     }
     void skip(int k) {
