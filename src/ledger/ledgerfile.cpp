@@ -1497,8 +1497,8 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
 
         QFile ledgerFile(file);
         if (!ledgerFile.open(QIODevice::ReadOnly)) plat::fail(QStringLiteral("成果元帳ファイルを読めません。\r") + file);
-        // The bytes, their text, its lines and the records made from them take about eight
-        // times the file's size on this thread's heap.
+        // The text, its lines and the records made from them take about five times the file's
+        // size on this thread's heap (the bytes are mapped); the room leaves some to spare.
         const plat::HeapRoom room(size_t(std::max<qint64>(ledgerFile.size(), 0)) * 8);
         bool suspect = false;
         LedgerLines in = decodeLedgerFile(ledgerFile, file, &suspect);
