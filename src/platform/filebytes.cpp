@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QScopeGuard>
 
 #if defined(__linux__)
 #include <signal.h>
@@ -114,10 +115,16 @@ FileBytesFrom readFileBytes(QFile& f, const std::function<void(QByteArrayView)>&
         munmap(map, size);
         return readWhole(f, use);
     }
-    use(QByteArrayView(static_cast<const char*>(map), qsizetype(size)));
-    const bool lost = g->lost.load(std::memory_order_acquire);
-    unguard(*g);
-    munmap(map, size);
+    bool lost = false;
+    {
+        // Let go of, also when `use` throws.
+        const auto release = qScopeGuard([&] {
+            lost = g->lost.load(std::memory_order_acquire);
+            unguard(*g);
+            munmap(map, size);
+        });
+        use(QByteArrayView(static_cast<const char*>(map), qsizetype(size)));
+    }
     // The file's own position was never moved: it is read from its start.
     if (lost) return readWhole(f, use);
     return FileBytesFrom::mapped;

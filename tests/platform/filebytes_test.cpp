@@ -66,6 +66,19 @@ TEST(FileBytes, RegularFilesAreMappedAndEmptyOnesRead) {
     }
 }
 
+// A reader that gives up part way leaves nothing behind: the mapping is let go of and the file
+// can be read again, as many times as there are places for mappings being read and more.
+TEST(FileBytes, ReaderThrowingLetsGoOfTheMapping) {
+    QTemporaryDir dir;
+    const QByteArray bytes = pattern(5000);
+    QFile f(written(dir, "throws", bytes));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    for (int round = 0; round < 40; ++round) {
+        EXPECT_THROW(plat::readFileBytes(f, [](QByteArrayView) { throw 1; }), int);
+        EXPECT_EQ(readAll(f).from, plat::FileBytesFrom::mapped) << round;
+    }
+}
+
 #if defined(__linux__)
 
 TEST(FileBytes, PipeIsReadIntoMemory) {
