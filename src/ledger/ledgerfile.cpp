@@ -383,12 +383,17 @@ void writePhoto(LedgerText& out, int n, const LedgerState& st, const LedgerServi
     writeRecord(out, n, *d, st, svc, stats);
 }
 
-// The lines after the photo records: folders of the last imports, album list and the tree.
-Piece closingPiece(const LedgerState& st, bool convert) {
+// Room for the lines after the photo records.
+qsizetype closingReserve(const LedgerState& st) {
     qsizetype listed = 0;
     for (const TreeNode* node : st.tree.preorder())
         if (node->data) listed += node->data->alist.size();
-    LedgerText out(65536 + listed * 128, convert);
+    return 65536 + listed * 128;
+}
+
+// The lines after the photo records: folders of the last imports, album list and the tree,
+// written into `out`.
+Piece closingPiece(const LedgerState& st, LedgerText& out) {
     out.line(ledgermarker::source);
     out.line(st.sourcecurrentfilename[0]);
     out.line(st.sourcecurrentfilename[1]);
@@ -457,7 +462,8 @@ void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, c
     if (workers == 0) {
         put(head());
         if (count > 0) inOrder(1, count);
-        put(closingPiece(st, convert));
+        LedgerText closing(closingReserve(st), convert);
+        put(closingPiece(st, closing));
         return;
     }
     const int batches = std::clamp(count / 64, workers, workers * 4);
@@ -465,6 +471,7 @@ void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, c
     struct Batch {
         int first = 0, last = 0;
         int left = 0;  // first record the worker did not write
+        std::optional<LedgerText> out;
         Piece done;
         std::atomic<bool> ready{false};
     };
@@ -474,6 +481,9 @@ void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, c
         b.first = int(qint64(count) * k / batches) + 1;
         b.last = int(qint64(count) * (k + 1) / batches);
         b.left = b.last + 1;
+        // Made here, so the buffers come from this thread's heap, where the last save's were
+        // freed, instead of fresh pages of each worker's.
+        b.out.emplace(qsizetype(b.last - b.first + 1) * kRecordReserve, convert);
     }
     std::atomic<int> nextBatch{0};
     const auto writeBatches = [&](FileStatCache& shared) {
@@ -484,7 +494,7 @@ void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, c
         FileStatCache own(shared);
         for (int k; (k = nextBatch.fetch_add(1, std::memory_order_relaxed)) < batches;) {
             Batch& b = batch[size_t(k)];
-            LedgerText out(qsizetype(b.last - b.first + 1) * kRecordReserve, convert);
+            LedgerText& out = *b.out;
             for (int n = b.first; n <= b.last; ++n) {
                 const LedgerText::Mark mark = out.mark();
                 try {
@@ -507,13 +517,14 @@ void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, c
 
     st.tree.preorder();  // built here, so the workers only read the tree
     auto shared = std::make_shared<FileStatCache>(listings);
+    LedgerText closingText(closingReserve(st), convert);
     Piece closing;
     std::exception_ptr closingError, error;
     std::atomic<bool> closed{false};
     plat::runParts(workers + 2, [&](int part) {
         if (part == 1) {
             try {
-                closing = closingPiece(st, convert);
+                closing = closingPiece(st, closingText);
             } catch (...) {
                 closingError = std::current_exception();
             }
