@@ -453,6 +453,7 @@ FileStatCache::Info& FileStatCache::statted(QStringView path, const QString* who
         f.own();
         lastInfo_ = nullptr;
         target = f.entries.find(name.view());
+        if (!target) return direct(whole ? *whole : path.toString());
     }
     if (r == 0) target->fill(st);
     else target->setMissing();
