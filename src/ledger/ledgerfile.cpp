@@ -254,17 +254,18 @@ private:
 
 bool parseDate(QStringView text, double& out) {
     static const QDate dayZero(1899, 12, 30);
-    // The form the writer uses, yyyy/MM/dd, without splitting.
-    if (text.size() == 10 && text[4] == QLatin1Char('/') && text[7] == QLatin1Char('/')) {
-        int v[8] = {}, k = 0;
-        for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-            const char16_t c = text[i].unicode();
-            if (c < u'0' || c > u'9') break;
-            v[k++] = c - u'0';
-        }
+    // The form the writer uses, yyyy/MM/dd, without splitting: each digit checked without a
+    // branch of its own.
+    if (text.size() == 10) {
+        const char16_t* const t = text.utf16();
+        const auto digit = [t](int i) { return unsigned(t[i]) - u'0'; };
+        const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3), m0 = digit(5), m1 = digit(6),
+                       d0 = digit(8), d1 = digit(9);
+        const bool form = (t[4] == u'/') & (t[7] == u'/') & (y0 <= 9) & (y1 <= 9) & (y2 <= 9) & (y3 <= 9) &
+                          (m0 <= 9) & (m1 <= 9) & (d0 <= 9) & (d1 <= 9);
         int days = 0;
-        if (k == 8 && plat::delphi::dayCount(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5],
-                                             v[6] * 10 + v[7], days)) {
+        if (form && plat::delphi::dayCount(int(y0 * 1000 + y1 * 100 + y2 * 10 + y3), int(m0 * 10 + m1),
+                                           int(d0 * 10 + d1), days)) {
             out = static_cast<double>(days);
             return true;
         }
