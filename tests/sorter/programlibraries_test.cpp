@@ -75,7 +75,7 @@ TEST(ProgramLibraries, ProgramsNameNoLibraryTheyOpenOnFirstUse) {
     };
     const Case cases[] = {
         {"tesselsortdesk/sortdeskprj", {"libexif.so", "libdxflib.so", "libQt6PrintSupport.so", "libxml2.so", "libquazip"}},
-        {"tessel4", {"libexif.so", "libdxflib.so", "libxml2.so", "libquazip", "libQt6Core5Compat.so"}},
+        {"tessel4", {"libexif.so", "libdxflib.so", "libQt6PrintSupport.so", "libxml2.so", "libquazip", "libQt6Core5Compat.so"}},
     };
     for (const Case& c : cases) {
         const QString program = qEnvironmentVariable("TESSEL_BIN_DIR") + QLatin1Char('/') + QString::fromUtf8(c.program);
