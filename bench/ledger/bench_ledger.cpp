@@ -5,7 +5,9 @@
 // runs in alternating rounds, unpinned and pinned to the same cores, with wall and CPU time.
 // The photos exist, as they do in real use, and their folder is over 3 s old when saves are timed.
 // Usage: bench_ledger [photos] [rounds]; bench_ledger --open <ledger> <program folder> [times] opens
-// one (the last of [times] opens in one process).
+// one (the last of [times] opens in one process); bench_ledger --save <ledger> <program folder>
+// [times] opens one and saves it over itself [times] times, printing the median CPU and wall
+// time of a save and its page faults, to profile the save alone.
 #include "entry/deliveryrecords.h"
 #include "ledger/entrydelivery.h"
 #include "ledger/ledgerfile.h"
@@ -56,6 +58,32 @@ int openOnce(const QString& file, const QString& exefolder, int times) {
     return code;
 }
 
+// Opens the ledger, then saves it over itself `times` times as the program saves it.
+int saveTimes(const QString& file, const QString& exefolder, int times) {
+    plat::growHeapForStartup();
+    if (qEnvironmentVariableIsSet("TESSEL_BENCH_SERIAL")) ledgerReadAheadFrom = ledgerWriteInPartsFrom = INT_MAX;
+    LedgerServices svc;
+    LedgerState st;
+    st.exefolder = exefolder;
+    st.delivery = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>());
+    if (!mototyouopenn(st, file, svc)) return 1;
+    std::vector<double> cpu, wall, faults;
+    for (int n = 0; n < times; ++n) {
+        rusage a{}, b{};
+        getrusage(RUSAGE_SELF, &a);
+        const double t0 = sidebyside::nowMs();
+        mototyousavee(st, file, true, svc);
+        wall.push_back(sidebyside::nowMs() - t0);
+        getrusage(RUSAGE_SELF, &b);
+        cpu.push_back(sidebyside::cpuMsOf(b) - sidebyside::cpuMsOf(a));
+        faults.push_back(double(b.ru_minflt - a.ru_minflt));
+    }
+    std::printf("%d saves, medians: CPU %.2f ms, wall %.2f ms, %.0f page faults\n", times, sidebyside::median(cpu),
+                sidebyside::median(wall), sidebyside::median(faults));
+    st.photos.abandonAtExit();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,6 +91,9 @@ int main(int argc, char** argv) {
     if (argc > 3 && QByteArray(argv[1]) == "--open")
         return openOnce(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                         argc > 4 ? std::max(atoi(argv[4]), 1) : 1);
+    if (argc > 3 && QByteArray(argv[1]) == "--save")
+        return saveTimes(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                         argc > 4 ? std::max(atoi(argv[4]), 1) : 1);
     plat::growHeapForStartup();  // the program's heap, as its start sets it up
     // TESSEL_BENCH_SERIAL=1: records read and written on this thread only, to compare.
     if (qEnvironmentVariableIsSet("TESSEL_BENCH_SERIAL")) ledgerReadAheadFrom = ledgerWriteInPartsFrom = INT_MAX;

@@ -32,10 +32,26 @@ QPrinter& programPrinter() {
     return *kept.printer;
 }
 
-bool choosePrinter(QPrinter& printer, QWidget* parent) { return module().choosePrinter(&printer, parent); }
+void PrinterDeleter::operator()(QPrinter* printer) const { module().deletePrinter(printer); }
+
+PrinterPtr newPrinter() { return PrinterPtr(module().newPrinter()); }
+
+bool choosePrinter(QPrinter& printer, QWidget* parent, bool toFile) {
+    return module().choosePrinter(&printer, parent, toFile);
+}
 
 QString outputFileName(const QPrinter& printer) { return module().outputFileName(&printer); }
 
 void setOutputFileName(QPrinter& printer, const QString& name) { module().setOutputFileName(&printer, name); }
+
+void setCopyCount(QPrinter& printer, int count) { module().setCopyCount(&printer, count); }
+
+void setFullPage(QPrinter& printer, bool full) { module().setFullPage(&printer, full); }
+
+void setDocName(QPrinter& printer, const QString& name) { module().setDocName(&printer, name); }
+
+int resolution(const QPrinter& printer) { return module().resolution(&printer); }
+
+bool newPage(QPrinter& printer) { return module().newPage(&printer); }
 
 }  // namespace t4::printsupport

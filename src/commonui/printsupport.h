@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QPrinter;
 class QWidget;
 
@@ -14,10 +16,25 @@ namespace t4::printsupport {
 // Raises an error when the print support cannot be loaded.
 QPrinter& programPrinter();
 
-// Qt's print dialog over the printer, printing to a file allowed; true when accepted.
-bool choosePrinter(QPrinter& printer, QWidget* parent);
+struct PrinterDeleter {
+    void operator()(QPrinter* printer) const;
+};
+using PrinterPtr = std::unique_ptr<QPrinter, PrinterDeleter>;
+
+// A printer of its own (high resolution), for a print whose settings are kept apart. Raises an
+// error when the print support cannot be loaded.
+PrinterPtr newPrinter();
+
+// Qt's print dialog over the printer, printing to a file allowed unless toFile is false; true
+// when accepted.
+bool choosePrinter(QPrinter& printer, QWidget* parent, bool toFile = true);
 
 QString outputFileName(const QPrinter& printer);
 void setOutputFileName(QPrinter& printer, const QString& name);
+void setCopyCount(QPrinter& printer, int count);
+void setFullPage(QPrinter& printer, bool full);
+void setDocName(QPrinter& printer, const QString& name);
+int resolution(const QPrinter& printer);
+bool newPage(QPrinter& printer);
 
 }  // namespace t4::printsupport

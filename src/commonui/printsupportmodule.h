@@ -13,10 +13,15 @@ namespace t4::printsupport {
 struct PrintSupportModule {
     QPrinter* (*newPrinter)();  // high resolution
     void (*deletePrinter)(QPrinter* printer);
-    // Qt's print dialog over the printer, printing to a file allowed; true when accepted.
-    bool (*choosePrinter)(QPrinter* printer, QWidget* parent);
+    // Qt's print dialog over the printer, printing to a file allowed or not; true when accepted.
+    bool (*choosePrinter)(QPrinter* printer, QWidget* parent, bool toFile);
     QString (*outputFileName)(const QPrinter* printer);
     void (*setOutputFileName)(QPrinter* printer, const QString& name);
+    void (*setCopyCount)(QPrinter* printer, int count);
+    void (*setFullPage)(QPrinter* printer, bool full);
+    void (*setDocName)(QPrinter* printer, const QString& name);
+    int (*resolution)(const QPrinter* printer);
+    bool (*newPage)(QPrinter* printer);
 };
 
 inline constexpr char kPrintSupportModuleEntry[] = "tessel_print_support_module";

@@ -1,6 +1,7 @@
 #include "delivery/xmlplaincheck.h"
 
 #include "delivery/sjisdecode.h"
+#include "delivery/xmllibrary.h"
 
 #include <bit>
 #include <cstring>
@@ -86,13 +87,14 @@ txml_plain_check::txml_plain_check(_xmlDtd* dtd, const QString& dtdFileName) : d
         return;
     }
     tscan scan;
-    xmlHashScan(static_cast<xmlElementTablePtr>(dtd->elements),
+    const XmlLibrary& xml = *xml_library();  // the DTD came from it
+    xml.hashScan(static_cast<xmlElementTablePtr>(dtd->elements),
                 [](void* payload, void* data, const xmlChar*) {
                     static_cast<tscan*>(data)->elements.push_back(static_cast<xmlElementPtr>(payload));
                 },
                 &scan);
     if (dtd->attributes)
-        xmlHashScan(static_cast<xmlAttributeTablePtr>(dtd->attributes),
+        xml.hashScan(static_cast<xmlAttributeTablePtr>(dtd->attributes),
                     [](void* payload, void* data, const xmlChar*) {
                         static_cast<tscan*>(data)->attributes.push_back(static_cast<xmlAttributePtr>(payload));
                     },

@@ -1,5 +1,6 @@
 #include "delivery/xmlvalidate.h"
 
+#include "delivery/xmllibrary.h"
 #include "delivery/xmlplaincheck.h"
 
 #include "platform/cp932.h"
@@ -12,11 +13,6 @@
 #include <optional>
 #include <utility>
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-#include <libxml/valid.h>
-#include <libxml/xmlerror.h>
-
 namespace t4 {
 
 namespace {
@@ -24,6 +20,7 @@ namespace {
 QString fromXml(const xmlChar* s) { return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString(); }
 
 struct tcollector {
+    const XmlLibrary& xml;
     QString file;
     QList<txml_problem>* out = nullptr;
 };
@@ -38,7 +35,7 @@ void collect(void* data, xmlErrorPtr e) {
         const xmlNode* n = static_cast<const xmlNode*>(e->node);
         if (n->type == XML_ELEMENT_NODE) {
             p.element = fromXml(n->name);
-            if (p.line <= 0) p.line = int(xmlGetLineNo(n));
+            if (p.line <= 0) p.line = int(c->xml.getLineNo(n));
         }
     }
     p.message = QString::fromUtf8(e->message ? e->message : "").trimmed();
@@ -50,14 +47,17 @@ void ignore_generic(void*, const char*, ...) {}
 
 class tlibxml_errors {
 public:
-    tlibxml_errors(tcollector* c) {
-        xmlSetStructuredErrorFunc(c, collect);
-        xmlSetGenericErrorFunc(nullptr, ignore_generic);
+    tlibxml_errors(tcollector* c) : xml_(c->xml) {
+        xml_.setStructuredErrorFunc(c, collect);
+        xml_.setGenericErrorFunc(nullptr, ignore_generic);
     }
     ~tlibxml_errors() {
-        xmlSetStructuredErrorFunc(nullptr, nullptr);
-        xmlSetGenericErrorFunc(nullptr, nullptr);
+        xml_.setStructuredErrorFunc(nullptr, nullptr);
+        xml_.setGenericErrorFunc(nullptr, nullptr);
     }
+
+private:
+    const XmlLibrary& xml_;
 };
 
 QByteArray read_all(const QString& path, bool* ok) {
@@ -68,7 +68,7 @@ QByteArray read_all(const QString& path, bool* ok) {
 
 // The DTD decoded to UTF-8 without its text declaration, so that libxml2 reads it from memory
 // whatever the folder's name.
-xmlDtdPtr load_dtd(const QString& dtdPath, QString* why) {
+xmlDtdPtr load_dtd(const XmlLibrary& xml, const QString& dtdPath, QString* why) {
     bool ok = false;
     const QByteArray raw = read_all(dtdPath, &ok);
     if (!ok) {
@@ -81,12 +81,12 @@ xmlDtdPtr load_dtd(const QString& dtdPath, QString* why) {
         if (end > 0) text = text.mid(end + 2);
     }
     QByteArray utf8 = text.toUtf8();
-    xmlParserInputBufferPtr buf = xmlParserInputBufferCreateMem(utf8.constData(), int(utf8.size()), XML_CHAR_ENCODING_UTF8);
+    xmlParserInputBufferPtr buf = xml.parserInputBufferCreateMem(utf8.constData(), int(utf8.size()), XML_CHAR_ENCODING_UTF8);
     if (!buf) {
         *why = QStringLiteral("DTDファイル %1 が読めません。").arg(dtdPath);
         return nullptr;
     }
-    xmlDtdPtr dtd = xmlIOParseDTD(nullptr, buf, XML_CHAR_ENCODING_UTF8);  // frees buf
+    xmlDtdPtr dtd = xml.ioParseDTD(nullptr, buf, XML_CHAR_ENCODING_UTF8);  // frees buf
     if (!dtd) *why = QStringLiteral("DTDファイル %1 に誤りがあります。").arg(dtdPath);
     return dtd;
 }
@@ -112,15 +112,20 @@ struct txml_parse_ahead::tstate {
     void start() {
         bool ok = false;
         dtdBytes = read_all(dtdPath, &ok);
+        const XmlLibrary* xml = xml_library();
+        if (!xml) {
+            check.emplace(nullptr, QFileInfo(dtdPath).fileName());
+            return;
+        }
         int problems = 0;
-        xmlSetStructuredErrorFunc(&problems, count_error);
-        xmlSetGenericErrorFunc(nullptr, ignore_generic);
+        xml->setStructuredErrorFunc(&problems, count_error);
+        xml->setGenericErrorFunc(nullptr, ignore_generic);
         QString why;
-        xmlDtdPtr parsed = ok ? load_dtd(dtdPath, &why) : nullptr;
-        xmlSetStructuredErrorFunc(nullptr, nullptr);
-        xmlSetGenericErrorFunc(nullptr, nullptr);
+        xmlDtdPtr parsed = ok ? load_dtd(*xml, dtdPath, &why) : nullptr;
+        xml->setStructuredErrorFunc(nullptr, nullptr);
+        xml->setGenericErrorFunc(nullptr, nullptr);
         check.emplace(problems == 0 ? parsed : nullptr, QFileInfo(dtdPath).fileName());
-        if (parsed) xmlFreeDtd(parsed);
+        if (parsed) xml->freeDtd(parsed);
     }
 
     // True when exactly these bytes were saved and found well-formed and valid against the DTD
@@ -137,7 +142,7 @@ struct txml_parse_ahead::tstate {
 };
 
 txml_parse_ahead::txml_parse_ahead(const QString& fileName, const QString& dtdPath) {
-    xmlInitParser();
+    xml_library();  // the parser set up on this thread, before any other uses it
     d_ = std::make_unique<tstate>(fileName.toUtf8(), dtdPath);
 }
 
@@ -161,11 +166,14 @@ namespace {
 
 QList<txml_problem> validate(const QString& xmlPath, const QString* givenDtd, txml_parse_ahead::tstate* ahead = nullptr) {
     QList<txml_problem> out;
-    tcollector collector{xmlPath, &out};
     auto fail = [&](const QString& m) {
         out.append({xmlPath, 0, QString(), m});
         return out;
     };
+    const XmlLibrary* lib = xml_library();
+    if (!lib) return fail(xml_library_missing());
+    const XmlLibrary& xml = *lib;
+    tcollector collector{xml, xmlPath, &out};
     bool ok = false;
     const QByteArray bytes = read_all(xmlPath, &ok);
     if (!ok) return fail(QStringLiteral("ファイルが読めません。"));
@@ -174,7 +182,7 @@ QList<txml_problem> validate(const QString& xmlPath, const QString* givenDtd, tx
     xmlDocPtr doc = nullptr;
     {
         tlibxml_errors guard(&collector);
-        doc = xmlReadMemory(bytes.constData(), int(bytes.size()), QFileInfo(xmlPath).fileName().toUtf8().constData(),
+        doc = xml.readMemory(bytes.constData(), int(bytes.size()), QFileInfo(xmlPath).fileName().toUtf8().constData(),
                             nullptr, XML_PARSE_NONET | XML_PARSE_COMPACT);  // the tree is only read
     }
     if (!doc) {
@@ -182,7 +190,7 @@ QList<txml_problem> validate(const QString& xmlPath, const QString* givenDtd, tx
         return out;
     }
     if (!out.isEmpty()) {  // recovered errors: not well-formed
-        xmlFreeDoc(doc);
+        xml.freeDoc(doc);
         return out;
     }
 
@@ -190,34 +198,34 @@ QList<txml_problem> validate(const QString& xmlPath, const QString* givenDtd, tx
     if (givenDtd) {
         dtdPath = *givenDtd;
     } else {
-        xmlDtdPtr subset = xmlGetIntSubset(doc);
+        xmlDtdPtr subset = xml.getIntSubset(doc);
         const QString system = subset ? fromXml(subset->SystemID) : QString();
         if (system.isEmpty()) {
-            xmlFreeDoc(doc);
+            xml.freeDoc(doc);
             return fail(QStringLiteral("DOCTYPE宣言にDTDの名前がありません。"));
         }
         dtdPath = plat::findPathCaseInsensitive(QFileInfo(xmlPath).absolutePath() + QStringLiteral("/") + system);
         if (!QFileInfo(dtdPath).isFile()) {
-            xmlFreeDoc(doc);
+            xml.freeDoc(doc);
             return fail(QStringLiteral("DTDファイル %1 がありません。").arg(system));
         }
     }
 
     QString why;
-    xmlDtdPtr dtd = load_dtd(dtdPath, &why);
+    xmlDtdPtr dtd = load_dtd(xml, dtdPath, &why);
     if (!dtd) {
-        xmlFreeDoc(doc);
+        xml.freeDoc(doc);
         return fail(why);
     }
-    xmlValidCtxtPtr vctxt = xmlNewValidCtxt();
+    xmlValidCtxtPtr vctxt = xml.newValidCtxt();
     int valid = 0;
     {
         tlibxml_errors guard(&collector);
-        valid = xmlValidateDtd(vctxt, doc, dtd);
+        valid = xml.validateDtd(vctxt, doc, dtd);
     }
-    xmlFreeValidCtxt(vctxt);
-    xmlFreeDtd(dtd);
-    xmlFreeDoc(doc);
+    xml.freeValidCtxt(vctxt);
+    xml.freeDtd(dtd);
+    xml.freeDoc(doc);
     if (!valid && out.isEmpty()) fail(QStringLiteral("DTDに適合しません。"));
     return out;
 }

@@ -3,6 +3,7 @@
 #include "platformui/screenfit.h"
 
 #include "commonui/makatibutton.h"
+#include "commonui/printsupport.h"
 #include "guide/guidemake.h"
 #include "guide/guideservice.h"
 #include "platform/errorchain.h"
@@ -14,7 +15,6 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
@@ -663,7 +663,7 @@ bool TzguideForm::print_guide(QPrinter& printer) {
     // Lines longer than the paper are broken at its printable width (170 mm of A4) instead of
     // running off the page.
     doc.runs = rtf::breakRuns(doc.runs, rtf::boxWidthPixels(170, 96), rtf::fontMeasure(doc, 96));
-    printer.setDocName(QStringLiteral("Print Out"));
+    t4::printsupport::setDocName(printer, QStringLiteral("Print Out"));
     QPainter painter;
     if (!painter.begin(&printer)) {
         notice(QStringLiteral("印刷中断2"));
@@ -671,14 +671,15 @@ bool TzguideForm::print_guide(QPrinter& printer) {
     }
     rtf::PrintLayout layout;
     layout.baseSize = baseSize;
-    rtf::printRuns(painter, doc, layout, [&printer] { printer.newPage(); });
+    rtf::printRuns(painter, doc, layout, [&printer] { t4::printsupport::newPage(printer); });
     painter.end();
     return true;
 }
 
 void TzguideForm::printButtonClick() {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setCopyCount(1);
+    const t4::printsupport::PrinterPtr kept = t4::printsupport::newPrinter();
+    QPrinter& printer = *kept;
+    t4::printsupport::setCopyCount(printer, 1);
     GuideHost* h = guide_host("setupPrinter");
     const bool go = h && h->setupPrinter(printer);
     if (!go) {

@@ -3,6 +3,7 @@
 #include "common/paths.h"
 #include "common/settings.h"
 #include "common/userdialogs.h"
+#include "commonui/printsupport.h"
 #include "guide/guideform.h"
 #include "guide/guidemake.h"
 #include "platform/delphi.h"
@@ -12,8 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QWidget>
 #include <algorithm>
 
@@ -38,9 +37,7 @@ void guide_notice(const QString& text) {
 }
 
 bool GuideHost::setupPrinter(QPrinter& printer) {
-    QPrintDialog dlg(&printer, QApplication::activeWindow());
-    dlg.setOption(QAbstractPrintDialog::PrintToFile, false);
-    return dlg.exec() == QDialog::Accepted;
+    return t4::printsupport::choosePrinter(printer, QApplication::activeWindow(), false);
 }
 
 int GuideHost::execModal(TzguideForm* form) { return form->exec(); }

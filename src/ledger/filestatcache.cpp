@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -92,14 +93,17 @@ public:
         }
     }
     size_t size() const { return entries_.size(); }
-    FileStatCache::Info* find(std::string_view name) {
+    const FileStatCache::Info* find(std::string_view name) const {
         if (slots_.empty()) return nullptr;
         const size_t mask = slots_.size() - 1;
         for (size_t at = hash(name) & mask; slots_[at]; at = (at + 1) & mask) {
-            Entry& e = entries_[slots_[at] - 1];
+            const Entry& e = entries_[slots_[at] - 1];
             if (nameOf(e) == name) return &e.info;
         }
         return nullptr;
+    }
+    FileStatCache::Info* find(std::string_view name) {
+        return const_cast<FileStatCache::Info*>(std::as_const(*this).find(name));
     }
 
 private:
@@ -194,6 +198,13 @@ private:
 
 }  // namespace
 
+struct FolderListings::Kept {
+    dev_t dev;
+    ino_t ino;
+    timespec mtime, ctime;
+    NameTable entries;
+};
+
 struct FileStatCache::Folder {
     enum State { unread, listed, missing, unlisted };
     // Set once, after the entries, when caches of several threads share the folder.
@@ -201,18 +212,23 @@ struct FileStatCache::Folder {
     int asked = 0;
     int fd = -1;
     std::mutex listing;  // held by the thread listing it for a shared cache
-    // File names as the system spells them.
+    // File names as the system spells them: its own, or while `kept` is set, those of the
+    // listing kept for the next run, only read.
     NameTable entries;
+    std::shared_ptr<const FolderListings::Kept> kept;
+    FileStatCache::Info* find(std::string_view name) {
+        // Not written through while kept: see own().
+        return kept ? const_cast<FileStatCache::Info*>(kept->entries.find(name)) : entries.find(name);
+    }
+    // Makes the entries its own, before one of them is written.
+    void own() {
+        if (!kept) return;
+        entries = kept->entries;
+        kept.reset();
+    }
     ~Folder() {
         if (fd >= 0) ::close(fd);
     }
-};
-
-struct FolderListings::Kept {
-    dev_t dev;
-    ino_t ino;
-    timespec mtime, ctime;
-    NameTable entries;
 };
 
 FolderListings::FolderListings(int settleMs) : settleMs_(settleMs) {}
@@ -271,13 +287,13 @@ bool FileStatCache::takeKept(FolderListings& store, const QString& dir, const st
     if (!kept || kept->dev != now.st_dev || kept->ino != now.st_ino || !sameTime(kept->mtime, now.st_mtim) ||
         !sameTime(kept->ctime, now.st_ctim))
         return false;
-    f.entries = kept->entries;
+    f.kept = std::move(kept);
     store.reused_.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 
 void FileStatCache::keep(FolderListings& store, const QString& dir, const struct stat& then, const timespec& listedAt,
-                         const Folder& f) {
+                         Folder& f) {
     // A folder changed shortly before it was read may change again within the same tick of its
     // times: such a listing is not kept.
     timespec settled = listedAt;
@@ -288,9 +304,13 @@ void FileStatCache::keep(FolderListings& store, const QString& dir, const struct
         --settled.tv_sec;
     }
     std::shared_ptr<const FolderListings::Kept> kept;
-    if (before(then.st_mtim, settled) && before(then.st_ctim, settled))
+    if (before(then.st_mtim, settled) && before(then.st_ctim, settled)) {
+        // The folder reads its names from the kept listing rather than from a copy.
         kept = std::make_shared<const FolderListings::Kept>(
-            FolderListings::Kept{then.st_dev, then.st_ino, then.st_mtim, then.st_ctim, f.entries});
+            FolderListings::Kept{then.st_dev, then.st_ino, then.st_mtim, then.st_ctim, std::move(f.entries)});
+        f.entries = NameTable();
+        f.kept = kept;
+    }
     const std::lock_guard<std::mutex> hold(store.lock_);
     if (const auto old = store.kept_.find(dir); old != store.kept_.end()) {
         store.keptNames_ -= (*old)->entries.size();
@@ -417,7 +437,7 @@ FileStatCache::Info& FileStatCache::lookUp(QStringView path, const QString* whol
     switch (f.state.load(std::memory_order_acquire)) {
     case Folder::missing: return *missing_;
     case Folder::listed: {
-        Info* i = f.entries.find(NativeName(name).view());
+        Info* i = f.find(NativeName(name).view());
         // A name the listing lacks may still be found by stat on a case-insensitive file system.
         // A shared listing is only read: what it does not know for sure is stat'ed here.
         if (!i || (shared_ && !i->exists && !i->statted)) return direct();
@@ -433,13 +453,21 @@ FileStatCache::Info& FileStatCache::statted(QStringView path, const QString* who
     if (shared_) return direct(whole ? *whole : path.toString());
     // Listed but not yet stat'ed: through the folder's handle when it kept one.
     const qsizetype slash = plat::lastIndexOfUnit(path, u'/');
-    const Folder& f = folder(parentOf(path, slash));
+    Folder& f = folder(parentOf(path, slash));
+    const NativeName name(path.mid(slash + 1));
     struct stat st;
-    const int r = f.fd >= 0 ? ::fstatat(f.fd, NativeName(path.mid(slash + 1)).c_str(), &st, 0)
+    const int r = f.fd >= 0 ? ::fstatat(f.fd, name.c_str(), &st, 0)
                             : ::stat(QFile::encodeName(whole ? *whole : path.toString()).constData(), &st);
-    if (r == 0) i.fill(st);
-    else i.setMissing();
-    return i;
+    Info* target = &i;
+    if (f.kept) {  // `i` lies in the kept listing: written in the folder's own copy instead
+        f.own();
+        lastInfo_ = nullptr;
+        target = f.entries.find(name.view());
+        if (!target) return direct(whole ? *whole : path.toString());
+    }
+    if (r == 0) target->fill(st);
+    else target->setMissing();
+    return *target;
 }
 
 bool FileStatCache::isFile(const QString& path) {

@@ -90,7 +90,7 @@ private:
     static void list(Folder& f, const QString& dir, std::atomic<int>& openFolders, FolderListings* store);
     static bool takeKept(FolderListings& store, const QString& dir, const struct stat& now, Folder& f);
     static void keep(FolderListings& store, const QString& dir, const struct stat& then, const timespec& listedAt,
-                     const Folder& f);
+                     Folder& f);
     void listIfAsked(Folder& f, QStringView dir);
 
     FileStatCache* shared_ = nullptr;

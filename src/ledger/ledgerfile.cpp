@@ -257,17 +257,18 @@ private:
 
 bool parseDate(QStringView text, double& out) {
     static const QDate dayZero(1899, 12, 30);
-    // The form the writer uses, yyyy/MM/dd, without splitting.
-    if (text.size() == 10 && text[4] == QLatin1Char('/') && text[7] == QLatin1Char('/')) {
-        int v[8] = {}, k = 0;
-        for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-            const char16_t c = text[i].unicode();
-            if (c < u'0' || c > u'9') break;
-            v[k++] = c - u'0';
-        }
+    // The form the writer uses, yyyy/MM/dd, without splitting: each digit checked without a
+    // branch of its own.
+    if (text.size() == 10) {
+        const char16_t* const t = text.utf16();
+        const auto digit = [t](int i) { return unsigned(t[i]) - u'0'; };
+        const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3), m0 = digit(5), m1 = digit(6),
+                       d0 = digit(8), d1 = digit(9);
+        const bool form = (t[4] == u'/') & (t[7] == u'/') & (y0 <= 9) & (y1 <= 9) & (y2 <= 9) & (y3 <= 9) &
+                          (m0 <= 9) & (m1 <= 9) & (d0 <= 9) & (d1 <= 9);
         int days = 0;
-        if (k == 8 && plat::delphi::dayCount(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5],
-                                             v[6] * 10 + v[7], days)) {
+        if (form && plat::delphi::dayCount(int(y0 * 1000 + y1 * 100 + y2 * 10 + y3), int(m0 * 10 + m1),
+                                           int(d0 * 10 + d1), days)) {
             out = static_cast<double>(days);
             return true;
         }
@@ -386,12 +387,17 @@ void writePhoto(LedgerText& out, int n, const LedgerState& st, const LedgerServi
     writeRecord(out, n, *d, st, svc, stats);
 }
 
-// The lines after the photo records: folders of the last imports, album list and the tree.
-Piece closingPiece(const LedgerState& st, bool convert) {
+// Room for the lines after the photo records.
+qsizetype closingReserve(const LedgerState& st) {
     qsizetype listed = 0;
     for (const TreeNode* node : st.tree.preorder())
         if (node->data) listed += node->data->alist.size();
-    LedgerText out(65536 + listed * 128, convert);
+    return 65536 + listed * 128;
+}
+
+// The lines after the photo records: folders of the last imports, album list and the tree,
+// written into `out`.
+Piece closingPiece(const LedgerState& st, LedgerText& out) {
     out.line(ledgermarker::source);
     out.line(st.sourcecurrentfilename[0]);
     out.line(st.sourcecurrentfilename[1]);
@@ -460,7 +466,8 @@ void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, c
     if (workers == 0) {
         put(head());
         if (count > 0) inOrder(1, count);
-        put(closingPiece(st, convert));
+        LedgerText closing(closingReserve(st), convert);
+        put(closingPiece(st, closing));
         return;
     }
     const int batches = std::clamp(count / 64, workers, workers * 4);
@@ -468,6 +475,7 @@ void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, c
     struct Batch {
         int first = 0, last = 0;
         int left = 0;  // first record the worker did not write
+        std::optional<LedgerText> out;
         Piece done;
         std::atomic<bool> ready{false};
     };
@@ -477,6 +485,9 @@ void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, c
         b.first = int(qint64(count) * k / batches) + 1;
         b.last = int(qint64(count) * (k + 1) / batches);
         b.left = b.last + 1;
+        // Made here, so the buffers come from this thread's heap, where the last save's were
+        // freed, instead of fresh pages of each worker's.
+        b.out.emplace(qsizetype(b.last - b.first + 1) * kRecordReserve, convert);
     }
     std::atomic<int> nextBatch{0};
     const auto writeBatches = [&](FileStatCache& shared) {
@@ -487,7 +498,7 @@ void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, c
         FileStatCache own(shared);
         for (int k; (k = nextBatch.fetch_add(1, std::memory_order_relaxed)) < batches;) {
             Batch& b = batch[size_t(k)];
-            LedgerText out(qsizetype(b.last - b.first + 1) * kRecordReserve, convert);
+            LedgerText& out = *b.out;
             for (int n = b.first; n <= b.last; ++n) {
                 const LedgerText::Mark mark = out.mark();
                 try {
@@ -510,13 +521,14 @@ void writeBody(const LedgerState& st, const LedgerServices& svc, bool convert, c
 
     st.tree.preorder();  // built here, so the workers only read the tree
     auto shared = std::make_shared<FileStatCache>(listings);
+    LedgerText closingText(closingReserve(st), convert);
     Piece closing;
     std::exception_ptr closingError, error;
     std::atomic<bool> closed{false};
     plat::runParts(workers + 2, [&](int part) {
         if (part == 1) {
             try {
-                closing = closingPiece(st, convert);
+                closing = closingPiece(st, closingText);
             } catch (...) {
                 closingError = std::current_exception();
             }

@@ -1,6 +1,7 @@
 #include "photoin/thumbprintform.h"
 
 #include "commonui/messages.h"
+#include "commonui/printsupport.h"
 #include "common/settings.h"
 #include "photoin/photoinhost.h"
 #include "photoin/photolist.h"
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QFileInfo>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,8 +35,8 @@ ThumbDialogHook& dialogHook() {
     return hook;
 }
 QPrinter& thumbPrinter() {
-    static QPrinter printer(QPrinter::HighResolution);
-    return printer;
+    static const printsupport::PrinterPtr printer = printsupport::newPrinter();
+    return *printer;
 }
 
 QComboBox* combo(QWidget* parent, const QStringList& items) {
@@ -178,15 +178,8 @@ void executethumbprint(const PhotoinHost& host, QWidget* parent) {
     show_guide_notice(QStringLiteral("プリンター設定サムネール用"),
                       QStringLiteral("次のプリンターの設定画面でＡ４縦に設定して下さい。"));
     QPrinter& printer = thumbPrinter();
-    printer.setCopyCount(1);
-    bool chosen = false;
-    if (printerHook()) {
-        chosen = printerHook()(printer, parent);
-    } else {
-        QPrintDialog dialog(&printer, parent);
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-        chosen = dialog.exec() == QDialog::Accepted;
-    }
+    printsupport::setCopyCount(printer, 1);
+    const bool chosen = printerHook() ? printerHook()(printer, parent) : printsupport::choosePrinter(printer, parent);
     if (!chosen) return;
     const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
     if (!thumb_paper_ok(paper.width(), paper.height())) {
@@ -214,14 +207,14 @@ void executethumbprint(const PhotoinHost& host, QWidget* parent) {
     }
 
     CursorGuard cursor;
-    printer.setFullPage(true);  // origin at the paper's corner
-    printer.setDocName(QStringLiteral("Print Out"));
+    printsupport::setFullPage(printer, true);  // origin at the paper's corner
+    printsupport::setDocName(printer, QStringLiteral("Print Out"));
     QPainter painter;
     if (!painter.begin(&printer)) {
         host.info(QStringLiteral("印刷中断2"));
         return;
     }
-    const double dotsPerMm = printer.resolution() / 25.4;
+    const double dotsPerMm = printsupport::resolution(printer) / 25.4;
     // A DXF drawing has no picture of its own: it is drawn through the album cell's rasteriser
     // whichever pictures were chosen.
     auto picture = [&o, &host](const QString& file) {
@@ -230,7 +223,7 @@ void executethumbprint(const PhotoinHost& host, QWidget* parent) {
     };
     try {
         for (size_t i = 0; i < sheets.size(); ++i) {
-            if (i > 0) printer.newPage();
+            if (i > 0) printsupport::newPage(printer);
             paint_thumb_sheet(painter, dotsPerMm, sheets[i], files, o, picture);
         }
     } catch (const std::exception& e) {

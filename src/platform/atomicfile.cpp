@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -72,9 +71,20 @@ QString writeErrorText(int err, const QString& folder) {
     return why + QStringLiteral("保存先のフォルダ：") + folder;
 }
 
+// "<name>.tessel-tmp-XXXXXX" with six ASCII letters or digits, read as the pattern
+// "^.+\\.tessel-tmp-[A-Za-z0-9]{6}$" reads it: no line feed in the name before the marker, and
+// one line feed allowed at the very end.
 bool isAtomicTemporaryName(const QString& fileName) {
-    static const QRegularExpression re(QStringLiteral("^.+\\.tessel-tmp-[A-Za-z0-9]{6}$"));
-    return re.match(fileName).hasMatch();
+    QStringView name = fileName;
+    if (name.endsWith(u'\n')) name.chop(1);
+    constexpr QStringView marker = u".tessel-tmp-";
+    const qsizetype head = name.size() - 6 - marker.size();
+    if (head < 1) return false;
+    for (const QChar c : name.last(6)) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z'))) return false;
+    }
+    return name.sliced(head, marker.size()) == marker && !name.first(head).contains(u'\n');
 }
 
 QStringList removeLeftoverTemporaries(const QString& folder) {

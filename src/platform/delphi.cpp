@@ -99,7 +99,7 @@ namespace {
 
 // Plain ASCII decimals ("-12.5", "3e-4") read without a copy; anything else returns nullopt
 // and goes the long way. std::from_chars rounds as QString::toDouble does.
-std::optional<double> plainDecimal(const QString& text) {
+std::optional<double> plainDecimal(QStringView text) {
     const qsizetype n = text.size();
     if (n == 0 || n > 64) return std::nullopt;
     char buf[64];
@@ -136,6 +136,35 @@ bool tryStrToFloat(const QString& text, double& out) {
     if (!ok || !std::isfinite(v)) return false;
     out = v;
     return true;
+}
+
+namespace {
+
+// A plain decimal integer: an optional '-' and one to nine digits, so it fits an int.
+bool plainInt(QStringView text, int& out) {
+    qsizetype i = !text.isEmpty() && text[0] == u'-' ? 1 : 0;
+    const qsizetype digits = text.size() - i;
+    if (digits < 1 || digits > 9) return false;
+    int v = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return false;
+        v = v * 10 + (c - u'0');
+    }
+    out = text[0] == u'-' ? -v : v;
+    return true;
+}
+
+}  // namespace
+
+int strToInt(QStringView text) {
+    int v = 0;
+    return plainInt(text, v) ? v : strToInt(text.toString());
+}
+
+double strToFloat(QStringView text) {
+    const std::optional<double> v = plainDecimal(text);
+    return v && std::isfinite(*v) ? *v : strToFloat(text.toString());
 }
 
 double strToFloat(const QString& text) {

@@ -58,6 +58,10 @@ int strToIntDef(const QString& text, int def);
 // StrToFloat with '.' as the decimal separator; throws plat::Error when it is not a number.
 double strToFloat(const QString& text);
 bool tryStrToFloat(const QString& text, double& out);
+// The same over a view: a plain decimal ("-12", "3.5e-2") is read in place, anything else as
+// the forms above read it.
+int strToInt(QStringView text);
+double strToFloat(QStringView text);
 
 // Format with the patterns %d %s %f %e %g %x %u and flags '-', width, '.prec', as Format does.
 // Widths count characters. A pattern that does not fit its argument throws plat::Error.

@@ -78,6 +78,25 @@ bool same(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+enum class KeyMatch { no, yes, unknown };
+
+// Whether the line's key is `key`, told from its bytes when those before the first '=' are
+// ASCII: a byte '=' is never part of a CP932 pair, nor does any other byte decode to '=', so the
+// decoded line has its first '=' at the same place and the same key. unknown: decode to tell.
+KeyMatch asciiKeyMatch(const QByteArray& bytes, const QString& key) {
+    const qsizetype eq = bytes.indexOf('=');
+    if (eq < 0) return KeyMatch::no;
+    const char* const p = bytes.constData();
+    for (qsizetype i = 0; i < eq; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80) return KeyMatch::unknown;
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    qsizetype from = 0, to = eq;
+    while (from < to && blank(p[from])) ++from;
+    while (to > from && blank(p[to - 1])) --to;
+    if (from < to && p[from] == ';') return KeyMatch::no;  // a comment line
+    return QLatin1StringView(p + from, to - from).compare(key, Qt::CaseInsensitive) == 0 ? KeyMatch::yes : KeyMatch::no;
+}
+
 struct Batch {
     int depth = 0;
     std::map<QString, std::vector<RawLine>> files;  // changed files, as they will be written
@@ -203,14 +222,75 @@ void findSection(const std::vector<RawLine>& lines, const QString& section, int&
 
 }  // namespace
 
+namespace {
+
+// A settled file's lines decoded once for the many reads of it at start-up: kept while the read
+// cache hands out the same lines (held here, so their address is not reused).
+struct DecodedLines {
+    std::shared_ptr<const std::vector<RawLine>> lines;
+    std::vector<QString> sections;  // a line's section name, or null
+    std::vector<QString> keys;      // a line's key, or null
+    std::vector<QString> values;
+    bool decoded = false;
+
+    void decode() {
+        const std::size_t n = lines->size();
+        sections.resize(n);
+        keys.resize(n);
+        values.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const QByteArray& bytes = (*lines)[i].bytes;
+            const QString text = fromCp932(bytes);
+            if (maybeSection(bytes)) sections[i] = sectionOf(text);
+            keys[i] = keyOf(text, &values[i]);
+        }
+        decoded = true;
+    }
+
+    const QString* find(const QString& section, const QString& key) const {
+        const int n = static_cast<int>(sections.size());
+        int header = -1;
+        for (int i = 0; i < n; ++i) {
+            if (sections[i].isNull()) continue;
+            if (header >= 0) break;
+            if (same(sections[i], section)) header = i;
+        }
+        if (header < 0) return nullptr;
+        for (int i = header + 1; i < n && sections[i].isNull(); ++i)
+            if (!keys[i].isNull() && same(keys[i], key)) return &values[i];
+        return nullptr;
+    }
+};
+
+// The lines of the last few files read twice or more on this thread, decoded.
+DecodedLines* decodedLines(const std::shared_ptr<const std::vector<RawLine>>& lines) {
+    thread_local DecodedLines kept[4];
+    thread_local int next = 0;
+    for (DecodedLines& d : kept) {
+        if (d.lines != lines) continue;
+        if (!d.decoded) d.decode();
+        return &d;
+    }
+    kept[next] = DecodedLines{lines, {}, {}, {}, false};  // decoded on its second read
+    next = (next + 1) % 4;
+    return nullptr;
+}
+
+}  // namespace
+
 QString iniRead(const QString& path, const QString& section, const QString& key, const QString& def) {
     const auto read = loadLines(path);
     if (!read) return def;
+    if (const DecodedLines* decoded = decodedLines(read)) {
+        const QString* value = decoded->find(section, key);
+        return value ? *value : def;
+    }
     const std::vector<RawLine>& lines = *read;
     int header, end;
     findSection(lines, section, header, end);
     if (header < 0) return def;
     for (int i = header + 1; i < end; ++i) {
+        if (asciiKeyMatch(lines[i].bytes, key) == KeyMatch::no) continue;
         QString value;
         const QString k = keyOf(fromCp932(lines[i].bytes), &value);
         if (!k.isNull() && same(k, key)) return value;

@@ -1,7 +1,8 @@
 #include "spreadsheet/xlsxfile.h"
 
-#include <quazip.h>
-#include <quazipfile.h>
+#include "spreadsheet/zipmodule.h"
+
+#include "platform/lazylibrary.h"
 
 #include <QDate>
 #include <QDir>
@@ -14,12 +15,26 @@
 #include <QXmlStreamWriter>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 namespace t4::xlsx {
 
 namespace {
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
+
+const ZipModule* zipModule() {
+    static const ZipModule* const module = [] {
+        static plat::LazyLibrary lib(TESSEL_ZIP_MODULE);
+        const auto entry = reinterpret_cast<decltype(&tessel_zip_module)>(lib.symbol(kZipModuleEntry));
+        return entry ? entry() : nullptr;
+    }();
+    return module;
+}
+
+QString zipModuleMissing() {
+    return QStringLiteral("Excelブックの読み書き機能（%1）を読み込めません。").arg(QLatin1String(TESSEL_ZIP_MODULE));
+}
 }  // namespace
 
 QString Sheet::text(int row, int column) const {
@@ -74,14 +89,6 @@ int columnOf(const QString& ref) {
 // --- writing --------------------------------------------------------------------------------
 
 namespace {
-
-bool writeEntry(QuaZip& zip, const QString& name, const QByteArray& data) {
-    QuaZipFile f(&zip);
-    if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(name))) return false;
-    const bool ok = f.write(data) == data.size();
-    f.close();
-    return ok && f.getZipError() == ZIP_OK;
-}
 
 QByteArray sheetXml(const QList<QStringList>& rows) {
     QList<double> widths;
@@ -140,40 +147,40 @@ QByteArray sheetXml(const QList<QStringList>& rows) {
 }  // namespace
 
 bool writeTextSheet(const QString& path, const QList<QStringList>& rows, QString* why) {
+    const ZipModule* zip = zipModule();
+    if (!zip) {
+        if (why) *why = zipModuleMissing();
+        return false;
+    }
     const QString temp = path + QStringLiteral(".part");
     QFile::remove(temp);
-    bool ok = false;
-    {
-        QuaZip zip(temp);
-        if (zip.open(QuaZip::mdCreate)) {
-            ok = writeEntry(zip, QStringLiteral("[Content_Types].xml"),
-                            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                            "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                            "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                            "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                            "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-                            "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-                            "</Types>") &&
-                 writeEntry(zip, QStringLiteral("_rels/.rels"),
-                            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                            "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
-                            "</Relationships>") &&
-                 writeEntry(zip, QStringLiteral("xl/workbook.xml"),
-                            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                            "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-                            "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>") &&
-                 writeEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels"),
-                            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                            "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-                            "</Relationships>") &&
-                 writeEntry(zip, QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows));
-            zip.close();
-            ok = ok && zip.getZipError() == ZIP_OK;
-        }
-    }
+    const ZipEntryData entries[] = {
+        {QStringLiteral("[Content_Types].xml"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+         "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+         "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+         "</Types>"},
+        {QStringLiteral("_rels/.rels"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+         "</Relationships>"},
+        {QStringLiteral("xl/workbook.xml"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+         "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+         "</Relationships>"},
+        {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)},
+    };
+    bool ok = zip->write(temp, entries, std::size(entries));
     if (ok) {
         QFile::remove(path);
         ok = QFile::rename(temp, path);
@@ -192,15 +199,15 @@ namespace {
 // One zip entry inflated piece by piece; past `cap` bytes it reports an error instead of data.
 class CappedEntry : public QIODevice {
 public:
-    CappedEntry(QuaZip& zip, qint64 cap) : file_(&zip), cap_(cap) {}
-    bool start() { return file_.open(QIODevice::ReadOnly) && open(QIODevice::ReadOnly); }
+    CappedEntry(const ZipModule& module, void* zip, qint64 cap) : module_(module), zip_(zip), cap_(cap) {}
+    bool start() { return open(QIODevice::ReadOnly); }
     bool overCap() const { return over_; }
     bool isSequential() const override { return true; }
 
 protected:
     qint64 readData(char* data, qint64 max) override {
         if (over_ || broken_) return -1;
-        const qint64 n = file_.read(data, std::min(max, cap_ - done_ + 1));
+        const qint64 n = module_.read(zip_, data, std::min(max, cap_ - done_ + 1));
         if (n < 0) {
             broken_ = true;
             return -1;
@@ -215,7 +222,8 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    QuaZipFile file_;
+    const ZipModule& module_;
+    void* zip_;
     qint64 cap_;
     qint64 done_ = 0;
     bool over_ = false;
@@ -224,11 +232,19 @@ private:
 
 enum class Entry { ok, missing, tooLarge, broken };
 
+// The workbook's zip file opened for reading.
+struct OpenZip {
+    const ZipModule& module;
+    void* zip;
+    ~OpenZip() { module.close(zip); }
+};
+
 // Streams the entry `name` through `parse` (which reads it with a QXmlStreamReader).
-Entry readEntry(QuaZip& zip, const QString& name, qint64 cap, const std::function<void(QXmlStreamReader&)>& parse) {
-    if (!zip.setCurrentFile(name, QuaZip::csInsensitive)) return Entry::missing;
-    CappedEntry dev(zip, cap);
-    if (!dev.start()) return Entry::broken;
+Entry readEntry(const OpenZip& zip, const QString& name, qint64 cap, const std::function<void(QXmlStreamReader&)>& parse) {
+    const ZipEntryOpen opened = zip.module.openEntry(zip.zip, name);
+    if (opened == ZipEntryOpen::missing) return Entry::missing;
+    CappedEntry dev(zip.module, zip.zip, cap);
+    if (opened != ZipEntryOpen::opened || !dev.start()) return Entry::broken;
     QXmlStreamReader x(&dev);
     parse(x);
     if (dev.overCap()) return Entry::tooLarge;
@@ -308,7 +324,7 @@ QString numberText(const QString& v, bool date) {
 }
 
 // The path of the first sheet; empty when the workbook names none it could hold.
-QString firstSheetPath(QuaZip& zip, qint64 cap, Entry* state) {
+QString firstSheetPath(const OpenZip& zip, qint64 cap, Entry* state) {
     QString rid;
     *state = readEntry(zip, QStringLiteral("xl/workbook.xml"), cap, [&](QXmlStreamReader& x) {
         while (!x.atEnd() && rid.isEmpty()) {
@@ -350,8 +366,11 @@ bool readFirstSheet(const QString& path, Sheet& sheet, QString* why, const Limit
     };
     const QString tooLarge = QStringLiteral("下記のExcelブックは展開すると%1MBを超える部分がありますので、読み込めません。")
                                  .arg(limits.entryBytes >> 20) + named;
-    QuaZip zip(path);
-    if (!QFileInfo(path).isFile() || !zip.open(QuaZip::mdUnzip)) return refuse(bad);
+    const ZipModule* module = zipModule();
+    if (!module) return refuse(zipModuleMissing());
+    void* opened = QFileInfo(path).isFile() ? module->open(path) : nullptr;
+    if (!opened) return refuse(bad);
+    const OpenZip zip{*module, opened};
     Entry state = Entry::ok;
     const QString sheetPath = firstSheetPath(zip, limits.entryBytes, &state);
     if (state == Entry::tooLarge) return refuse(tooLarge);

@@ -55,8 +55,8 @@ Polygon readPolygon(const QString& recordIn, QStringList* messages) {
         if (const qsizetype at = record.indexOf(u"$\"f"); at >= 0) record = record.sliced(at + 3);
         FieldScanner fields(record);
         auto next = [&] { return fields.next(); };
-        auto real = [&] { return plat::delphi::strToFloat(next().toString()); };
-        auto integer = [&] { return plat::delphi::strToInt(next().toString()); };
+        auto real = [&] { return plat::delphi::strToFloat(next()); };
+        auto integer = [&] { return plat::delphi::strToInt(next()); };
         auto flag = [&] { return next() == u"true"; };
         Polygon g;
         const int count = integer();
@@ -85,7 +85,7 @@ Polygon readPolygon(const QString& recordIn, QStringList* messages) {
             if (messages) *messages << QStringLiteral("#8788");
         } else {
             const QList<QStringView> v = last.split(u'#');
-            auto num = [&](int n) { return plat::delphi::strToFloat(v.value(n - 1).toString()); };
+            auto num = [&](int n) { return plat::delphi::strToFloat(v.value(n - 1)); };
             g.flagmyedit = v.value(0) == u"true";
             for (int j = 1; j <= 3; ++j) {
                 g.jissen[j] = num(2 * j);

@@ -13,16 +13,21 @@ inline const QString kRecordFieldEnd = QStringLiteral("&$");
 class RecordReader {
 public:
     explicit RecordReader(const QString& record) : record_(record) {}
-    QString field() {
+    QString field() { return view().toString(); }
+    double real() { return plat::delphi::strToFloat(view()); }
+    int integer() { return plat::delphi::strToInt(view()); }
+    bool flag() { return view() == QLatin1String("true"); }
+
+private:
+    QStringView view() {
         const qsizetype end = record_.indexOf(kRecordFieldEnd, pos_);
         if (end < 0) plat::fail(QStringLiteral("レコードの項目が足りません"));
-        const QString f = record_.mid(pos_, end - pos_);
+        const QStringView f = QStringView(record_).sliced(pos_, end - pos_);
         pos_ = end + kRecordFieldEnd.size();
         return f;
     }
-    double real() { return plat::delphi::strToFloat(field()); }
-    int integer() { return plat::delphi::strToInt(field()); }
-    bool flag() { return field() == QLatin1String("true"); }
+
+public:
 
 private:
     const QString& record_;

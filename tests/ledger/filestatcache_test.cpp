@@ -218,6 +218,34 @@ TEST(FileStatCache, KeptListingsServeOnlyWhileTheFolderIsUnchanged) {
     EXPECT_EQ(settling.reused(), 0);
 }
 
+// A date stat'ed through a kept listing stays with the cache that asked: a later cache taking
+// the same listing stats the file again and sees its date as it is then.
+TEST(FileStatCache, DatesReadThroughAKeptListingStayWithTheirCache) {
+    testsupport::TempDir tmp;
+    const QString dir = tmp.path() + QStringLiteral("/写真");
+    for (int i = 0; i < 10; ++i) ledgertest::makePhoto(dir + QStringLiteral("/p%1.jpg").arg(i));
+    const QString photo = dir + QStringLiteral("/p1.jpg");
+    const QDateTime first(QDate(2019, 3, 5), QTime(10, 0)), second(QDate(2021, 7, 9), QTime(10, 0));
+    setMtime(photo, first);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    FolderListings kept(0);
+    FileStatCache lister(kept);  // its listing is the one kept
+    lister.listNow(dir);
+    EXPECT_EQ(lister.lastModified(photo), first);
+    setMtime(photo, second);  // the folder itself is unchanged
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        FileStatCache later(kept);
+        later.listNow(dir);
+        EXPECT_EQ(kept.reused(), k + 1);
+        EXPECT_EQ(later.lastModified(photo), second);
+        EXPECT_EQ(later.modifiedDate(dir + QStringLiteral("/p2.jpg")), QFileInfo(dir + "/p2.jpg").lastModified().date());
+        EXPECT_TRUE(later.isFile(dir + QStringLiteral("/p3.jpg")));
+        EXPECT_FALSE(later.isFile(dir + QStringLiteral("/p10.jpg")));
+    }
+    EXPECT_EQ(lister.lastModified(photo), first);  // answers stay those of its first question
+}
+
 // A listed folder finds each of its names in the listing, at every length a name is hashed in
 // pieces of, and none that differs from one of them in a single byte.
 TEST(FileStatCache, ListedNamesOfEveryLengthAreFoundExactly) {

@@ -12,9 +12,11 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include "../support/smalldisk.h"
 #include <gtest/gtest.h>
 #include <optional>
+#include <climits>
 
 using namespace t4;
 using ledgertest::RawDelivery;
@@ -425,6 +427,58 @@ TEST(LedgerFile, UnreadableLineNamesTheLineAndKeepsThePreviousState) {
     LedgerState st;
     st.delivery = std::make_unique<RawDelivery>();
     EXPECT_THROW(mototyouopenn(st, w.ledger, w.svc), plat::Error);
+}
+
+// A photo's date reads as its three numbers split at "/" make a day of QDate, or is refused,
+// read in order and read ahead alike.
+TEST(LedgerFile, PhotoDatesReadAsTheirDayOrAreRefused) {
+    Work w;
+    mototyousavee(w.st, w.ledger, false, w.svc);
+    const QStringList good = plat::readCp932Lines(w.ledger);
+    const int p1 = good.indexOf(QStringLiteral("*********** PHOTO No1 *******"));
+    ASSERT_GE(p1, 0);
+    const QString rest = good[p1 + 4].mid(good[p1 + 4].indexOf(QStringLiteral("%#")));
+    // The day of the text as QDate makes it, if any.
+    const auto expected = [](const QString& text) -> std::optional<double> {
+        const QStringList parts = text.split(QLatin1Char('/'));
+        if (parts.size() != 3) return std::nullopt;
+        bool oky, okm, okd;
+        const QDate date(parts[0].toInt(&oky), parts[1].toInt(&okm), parts[2].toInt(&okd));
+        if (!oky || !okm || !okd || !date.isValid()) return std::nullopt;
+        return double(QDate(1899, 12, 30).daysTo(date));
+    };
+    const QString dates[] = {
+        "2019/03/05", "1899/12/30", "1899/12/29", "2000/02/29", "2020/02/29", "2019/02/29", "1900/02/29",
+        "2100/02/28", "2100/02/29", "0001/01/01", "9999/12/31", "2019/12/31", "2019/04/30", "2019/04/31",
+        "2019/00/10", "2019/13/01", "2019/12/00", "2019/12/32", "2019/1a/05", "2019-03-05", "2019/03/5",
+        "2019/3/05", "19/03/05", "02019/03/05", "2019/03/05/", " 2019/03/05", "2019/03/05 ", "+019/03/05",
+        "-001/01/01", "0000/01/01", "20190305", "2019/03/0５", "２０１９/03/05", "/2019/03/0", "2019//03/5", "",
+        // ':' follows '9': in each place of a digit
+        ":019/03/05", "2:19/03/05", "20:9/03/05", "201:/03/05", "2019/:3/05", "2019/0:/05", "2019/03/:5",
+        "2019/03/1:", "2019/1:/05", "2019:03/05", "2019/03:05",
+    };
+    const int saved = ledgerReadAheadFrom;
+    const auto restore = qScopeGuard([&] { ledgerReadAheadFrom = saved; });
+    for (const int aheadFrom : {INT_MAX, 1}) {
+        ledgerReadAheadFrom = aheadFrom;
+        for (const QString& date : dates) {
+            SCOPED_TRACE((date + (aheadFrom == 1 ? " ahead" : " in order")).toStdString());
+            QStringList lines = good;
+            lines[p1 + 4] = date + rest;
+            plat::writeCp932Lines(w.ledger, lines);
+            LedgerState st;
+            st.delivery = std::make_unique<RawDelivery>();
+            const std::optional<double> day = expected(date);
+            try {
+                ASSERT_TRUE(mototyouopenn(st, w.ledger, w.svc));
+                ASSERT_TRUE(day.has_value()) << "read as " << st.photos.sdata(1)->satueibi;
+                EXPECT_EQ(st.photos.sdata(1)->satueibi, *day);
+            } catch (const plat::Error& e) {
+                EXPECT_FALSE(day.has_value()) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(QStringLiteral("%1行目").arg(p1 + 5))) << e.message().toStdString();
+            }
+        }
+    }
 }
 
 TEST(LedgerFile, TooManyPhotosIsRefused) {

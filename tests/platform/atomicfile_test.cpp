@@ -3,6 +3,7 @@
 #include "../support/testsupport.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -100,4 +101,28 @@ TEST(AtomicFile, FullDiskIsNamedInJapaneseAndTheOldFileStays) {
     EXPECT_TRUE(error.endsWith(QStringLiteral("保存先のフォルダ：") + disk.path())) << error.toStdString();
     EXPECT_EQ(readBytes(file), QByteArray("old"));
     EXPECT_EQ(entries(disk.path()), (QStringList{"filler", "設定.ini"}));
+}
+
+// Temporary names are told as the pattern "^.+\.tessel-tmp-[A-Za-z0-9]{6}$" tells them, line
+// feeds, lengths, case and letters outside ASCII included.
+TEST(AtomicFile, TemporaryNamesAsThePatternTellsThem) {
+    const QRegularExpression pattern(QStringLiteral("^.+\\.tessel-tmp-[A-Za-z0-9]{6}$"));
+    QStringList names = {
+        QStringLiteral("a.tessel-tmp-aB3xY9"), QStringLiteral(".tessel-tmp-aB3xY9"), QStringLiteral("..tessel-tmp-000000"),
+        QStringLiteral("図面.dvr.tessel-tmp-Zz09aA"), QStringLiteral("a.tessel-tmp-aB3xY"), QStringLiteral("a.tessel-tmp-aB3xY9Z"),
+        QStringLiteral("a.tessel-tmp-aB3_Y9"), QStringLiteral("a.tessel-tmp-aB3xＹ9"), QStringLiteral("a.TESSEL-tmp-aB3xY9"),
+        QStringLiteral("a.tessel-tmp-aB3xY9\n"), QStringLiteral("a.tessel-tmp-aB3xY9\n\n"), QStringLiteral("a\nb.tessel-tmp-aB3xY9"),
+        QStringLiteral("\n.tessel-tmp-aB3xY9"), QStringLiteral("a\r.tessel-tmp-aB3xY9"), QStringLiteral("a.tessel-tmp-aB3xY9\r"),
+        QStringLiteral("a.tessel-tmpXaB3xY9"), QStringLiteral("a tessel-tmp-aB3xY9"), QString(), QStringLiteral("\n"),
+        QStringLiteral("a.tessel-tmp-\naB3xY"), QStringLiteral("x.tessel-tmp-aB3xY9.tessel-tmp-000000"),
+    };
+    // Names cut from one at every length, with a character changed at every place.
+    const QString whole = QStringLiteral("写真.jpg.tessel-tmp-q7W2e9");
+    for (qsizetype n = 0; n <= whole.size(); ++n) {
+        names << whole.left(n) << whole.mid(n);
+        for (const QChar c : {QChar(u'-'), QChar(u'.'), QChar(u'\n'), QChar(u'z'), QChar(u'@')})
+            if (n < whole.size()) names << QString(whole).replace(n, 1, c);
+    }
+    for (const QString& name : names)
+        EXPECT_EQ(plat::isAtomicTemporaryName(name), pattern.match(name).hasMatch()) << name.toStdString();
 }

@@ -27,12 +27,18 @@ TEST(Delphi, StrToIntAcceptsWhatDelphiAccepts) {
         {"12", true, 12}, {"-3", true, -3}, {" 5", true, 5}, {"+4", true, 4}, {"$1F", true, 31},
         {"0x10", true, 16}, {"$FFFFFFFF", true, -1}, {"12a", false, 0}, {"", false, 0}, {"5 ", false, 0},
         {"2147483648", false, 0}, {"-2147483648", true, INT32_MIN}, {"１２", false, 0}, {"-", false, 0},
+        {"007", true, 7}, {"-0", true, 0}, {"999999999", true, 999999999}, {"1234567890", true, 1234567890},
+        {"-1234567890", true, -1234567890}, {"--1", false, 0}, {"1-", false, 0},
     };
     for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
         int v = 0;
-        EXPECT_EQ(d::tryStrToInt(QString::fromUtf8(c.text), v), c.ok) << c.text;
+        EXPECT_EQ(d::tryStrToInt(text, v), c.ok) << c.text;
         if (c.ok) {
             EXPECT_EQ(v, c.value) << c.text;
+            EXPECT_EQ(d::strToInt(QStringView(text)), c.value) << c.text;
+        } else {
+            EXPECT_THROW(d::strToInt(QStringView(text)), Error) << c.text;
         }
     }
     EXPECT_THROW(d::strToInt(QStringLiteral("x")), Error);
@@ -123,8 +129,11 @@ TEST(Delphi, StrToFloatReadsAsQtDoesToTheBit) {
         ASSERT_EQ(okOurs, okQt) << c.toStdString();
         if (okQt) {
             ASSERT_EQ(std::memcmp(&ours, &qt, sizeof ours), 0) << c.toStdString();
+            const double viewed = d::strToFloat(QStringView(c));
+            ASSERT_EQ(std::memcmp(&viewed, &qt, sizeof viewed), 0) << c.toStdString();
         } else {
             EXPECT_EQ(ours, 42) << c.toStdString();
+            EXPECT_THROW(d::strToFloat(QStringView(c)), Error) << c.toStdString();
         }
     }
 }

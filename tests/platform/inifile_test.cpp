@@ -244,3 +244,43 @@ TEST(IniFile, ReadSeesAFileChangedBehindItsBack) {
     ASSERT_TRUE(QFile::remove(path));
     EXPECT_EQ(iniRead(path, QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
 }
+
+// Keys read from a line's bytes give what the decoded line gives: comments, blanks around the
+// key, case, other keys before the one asked, and lines that are not ASCII before their '='. A
+// settled file read again (its lines decoded once) gives the same, section bounds included.
+TEST(IniFile, KeysFoundFromTheLinesBytesAsFromTheirText) {
+    struct Case {
+        const char* what;
+        QByteArray section;  // the lines after "[s]\r\n"
+        const char* key;
+        QString expected;  // "-" for the default
+    };
+    const QString def = QStringLiteral("-");
+    const Case cases[] = {
+        {"plain", "k=1\r\n", "k", QStringLiteral("1")},
+        {"case and blanks", " \tKey\t =  2 \r\n", "kEY", QStringLiteral("2")},
+        {"comment first", ";k=0\r\nk=3\r\n", "k", QStringLiteral("3")},
+        {"comment after blanks", "  ;k=0\r\n", "k", def},
+        {"a longer key first", "kk=0\r\nk=4\r\n", "k", QStringLiteral("4")},
+        {"no '='", "k\r\nk=5\r\n", "k", QStringLiteral("5")},
+        {"empty key", "  =6\r\n", "k", def},
+        {"'=' in the value", "k=a=b\r\n", "k", QStringLiteral("a=b")},
+        {"full-width blank before the key", toCp932(QStringLiteral("　k=7\r\n")), "k", QStringLiteral("7")},
+        {"Japanese key", toCp932(QStringLiteral("写真=8\r\n")), "写真", QStringLiteral("8")},
+        {"broken pair before '='", QByteArray("\x81=9\r\nk=10\r\n"), "k", QStringLiteral("10")},
+        {"blanks only before '='", "k =\r\n", "k", QString()},
+        {"only in the next section", "x=1\r\n", "k", def},
+        {"only in a second [s]", "x=1\r\n [ S ] \r\nk=11\r\n", "k", def},
+    };
+    for (const bool settled : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (settled ? ", settled" : ""));
+            testsupport::TempDir dir;
+            const QString path = dir.file(QStringLiteral("a.ini"));
+            ASSERT_TRUE(testsupport::writeBytes(path, QByteArray("[s]\r\n") + c.section + "[t]\r\nk=other\r\n"));
+            if (settled) age(path, 60);
+            for (int read = 0; read < 3; ++read)
+                EXPECT_EQ(iniRead(path, QStringLiteral("s"), QString::fromUtf8(c.key), def), c.expected) << "read " << read;
+            EXPECT_EQ(iniRead(path, QStringLiteral("T"), QStringLiteral("K"), def), QStringLiteral("other"));
+        }
+}

@@ -50,6 +50,7 @@ TEST(LazyLibrary, OpensTheTreesModulesByFileName) {
     const Case cases[] = {
         {TESSEL_DXF_READER_MODULE, "tessel_dxf_reader_module"},
         {TESSEL_PRINT_SUPPORT_MODULE, "tessel_print_support_module"},
+        {TESSEL_ZIP_MODULE, "tessel_zip_module"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.module);

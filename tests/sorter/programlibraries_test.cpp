@@ -65,18 +65,27 @@ DynamicNames dynamicNames(const QString& path) {
 
 }  // namespace
 
-// The sorter's start loads only what its first window uses: EXIF, DXF drawings and printing are
-// opened on their first use, so the program does not name their libraries.
-TEST(ProgramLibraries, SorterNamesNoLibraryItOpensOnFirstUse) {
-    const QString program = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/tesselsortdesk/sortdeskprj");
-    if (!QFile::exists(program)) GTEST_SKIP() << program.toStdString() << " is not built";
-    const std::vector<std::string> needed = dynamicNames(program).needed;
-    ASSERT_FALSE(needed.empty()) << "cannot read " << program.toStdString();
-    EXPECT_EQ(needed.front().rfind("libQt6Widgets.so", 0), 0u) << needed.front();
-    for (const std::string& lib : needed) {
-        SCOPED_TRACE(lib);
-        for (const char* lazy : {"libexif.so", "libdxflib.so", "libQt6PrintSupport.so"})
-            EXPECT_NE(lib.rfind(lazy, 0), 0u) << "the program loads " << lib << " at start";
+// A program's start loads only what its first window uses: the libraries of EXIF, DXF drawings,
+// printing, XML checks and workbooks are opened on their first use, so the program does not name
+// them.
+TEST(ProgramLibraries, ProgramsNameNoLibraryTheyOpenOnFirstUse) {
+    struct Case {
+        const char* program;
+        std::vector<const char*> lazy;
+    };
+    const Case cases[] = {
+        {"tesselsortdesk/sortdeskprj", {"libexif.so", "libdxflib.so", "libQt6PrintSupport.so", "libxml2.so", "libquazip"}},
+        {"tessel4", {"libexif.so", "libdxflib.so", "libQt6PrintSupport.so", "libxml2.so", "libquazip", "libQt6Core5Compat.so"}},
+    };
+    for (const Case& c : cases) {
+        const QString program = qEnvironmentVariable("TESSEL_BIN_DIR") + QLatin1Char('/') + QString::fromUtf8(c.program);
+        SCOPED_TRACE(program.toStdString());
+        if (!QFile::exists(program)) continue;
+        const std::vector<std::string> needed = dynamicNames(program).needed;
+        ASSERT_FALSE(needed.empty()) << "cannot read " << program.toStdString();
+        EXPECT_EQ(needed.front().rfind("libQt6Widgets.so", 0), 0u) << needed.front();
+        for (const std::string& lib : needed)
+            for (const char* lazy : c.lazy) EXPECT_NE(lib.rfind(lazy, 0), 0u) << "the program loads " << lib << " at start";
     }
 }
 
@@ -95,7 +104,7 @@ TEST(ProgramLibraries, ProgramsFindTheModulesThroughTheirRunpath) {
         ++seen;
         const std::string runpath = dynamicNames(program).runpath;
         ASSERT_EQ(runpath.rfind("$ORIGIN/", 0), 0u) << runpath;
-        for (const char* module : {TESSEL_DXF_READER_MODULE, TESSEL_PRINT_SUPPORT_MODULE}) {
+        for (const char* module : {TESSEL_DXF_READER_MODULE, TESSEL_PRINT_SUPPORT_MODULE, TESSEL_ZIP_MODULE}) {
             bool found = false;
             for (const QString& dir : QString::fromStdString(runpath).split(QLatin1Char(':'))) {
                 QString expanded = dir;

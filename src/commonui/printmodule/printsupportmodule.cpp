@@ -10,9 +10,9 @@ QPrinter* newPrinter() { return new QPrinter(QPrinter::HighResolution); }
 
 void deletePrinter(QPrinter* printer) { delete printer; }
 
-bool choosePrinter(QPrinter* printer, QWidget* parent) {
+bool choosePrinter(QPrinter* printer, QWidget* parent, bool toFile) {
     QPrintDialog dialog(printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, toFile);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -20,8 +20,19 @@ QString outputFileName(const QPrinter* printer) { return printer->outputFileName
 
 void setOutputFileName(QPrinter* printer, const QString& name) { printer->setOutputFileName(name); }
 
-const t4::printsupport::PrintSupportModule kModule{&newPrinter, &deletePrinter, &choosePrinter, &outputFileName,
-                                                   &setOutputFileName};
+void setCopyCount(QPrinter* printer, int count) { printer->setCopyCount(count); }
+
+void setFullPage(QPrinter* printer, bool full) { printer->setFullPage(full); }
+
+void setDocName(QPrinter* printer, const QString& name) { printer->setDocName(name); }
+
+int resolution(const QPrinter* printer) { return printer->resolution(); }
+
+bool newPage(QPrinter* printer) { return printer->newPage(); }
+
+const t4::printsupport::PrintSupportModule kModule{&newPrinter,   &deletePrinter, &choosePrinter, &outputFileName,
+                                                   &setOutputFileName, &setCopyCount, &setFullPage, &setDocName,
+                                                   &resolution,   &newPage};
 
 }  // namespace
 
