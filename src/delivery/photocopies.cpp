@@ -18,7 +18,10 @@ timagekind image_kind(const QString& path) { return image_kind(tsource_file(path
 
 int photo_copy_threads(int asked) {
     if (asked >= 0) return asked;
-    return std::clamp(QThread::idealThreadCount() - 1, 0, 3);
+    // A lone copy thread saves no time (the copies are the longer part, and one thread does them
+    // one after another as the caller would) and costs CPU in hand-overs: the caller copies then.
+    const int spare = std::min(QThread::idealThreadCount() - 1, 3);
+    return spare >= 2 ? spare : 0;
 }
 
 namespace {

@@ -47,7 +47,8 @@ struct tphoto_io {
     std::atomic<bool> copied{false};
 };
 
-// Threads for the copies: `asked` when 0 or more, otherwise a number by the machine.
+// Threads for the copies: `asked` when 0 or more, otherwise by the machine: none below three
+// cores, else one per core beside the caller, three at most.
 int photo_copy_threads(int asked);
 
 // Threads that copy photos in the order they are handed over. The hand-overs and the waits are
