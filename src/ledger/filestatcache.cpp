@@ -72,6 +72,11 @@ namespace {
 // ten thousand photos is read without an allocation per name.
 class NameTable {
 public:
+    // Room for about `count` names, so a large folder's table is not grown step by step.
+    void reserve(size_t count) {
+        entries_.reserve(count);
+        names_.reserve(count * 16);
+    }
     void add(std::string_view name, const FileStatCache::Info& info) {
         entries_.push_back({uint32_t(names_.size()), uint32_t(name.size()), info});
         names_.append(name);
@@ -356,6 +361,11 @@ void FileStatCache::list(Folder& f, const QString& dir, std::atomic<int>& openFo
         return;
     }
     state = Folder::listed;
+    // A folder's size says about how many names it holds (ext4 takes 30 to 40 bytes for a
+    // photo's); elsewhere the table grows as it would.
+    struct stat self;
+    if (::fstat(fd, &self) == 0 && self.st_size > 0)
+        f.entries.reserve(size_t(std::min<off_t>(self.st_size / 32, off_t(kMaxKeptNames))));
     while (const dirent* e = ::readdir(d)) {
         Info info;
         switch (e->d_type) {

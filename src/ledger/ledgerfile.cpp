@@ -10,6 +10,7 @@
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/filebytes.h"
 #include "platform/parallel.h"
 #include "platform/reducedcopy.h"
 #include "platform/startupheap.h"
@@ -23,6 +24,7 @@
 #include <functional>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <QDir>
 #include <QThreadPool>
@@ -31,6 +33,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <map>
+#include <memory>
 #include <thread>
 #include <optional>
 #include <string_view>
@@ -631,7 +634,7 @@ QStringList splitLines(const QString& text) {
 
 // Lines whose text cannot be written back: a byte with no CP932 meaning (read as U+FFFD) or a
 // CR that ends no line.
-std::vector<int> unstorableLines(const QList<QStringView>& lines) {
+std::vector<int> unstorableLines(const plat::LineViews& lines) {
     std::vector<int> bad;
     for (int i = 0; i < lines.size(); ++i) {
         const QString line = lines[i].toString();
@@ -828,26 +831,33 @@ struct InOrder {
     }
 };
 
+// What resolving the files of a record read ahead seldom adds beside it; made only for a record
+// that adds any.
+struct AheadAdded {
+    std::vector<QString> listedDrawings;  // its drawings taken from the other place
+    QString missing;                      // its line of the missing-photo list
+};
+
 // A record read ahead on a worker: what reading it in order would have added beside the record.
+// One for each photo of the ledger, so kept small.
 struct PhotoAhead {
     RecordPtr d;  // none: read it in order
-    // Linked files taken from the other place: the photo's, then its drawings'.
-    QString listedPhoto;
-    std::vector<QString> listedDrawings;
-    QString missing;                   // its line of the missing-photo list
+    QString listedPhoto;  // the photo's linked file taken from the other place
+    std::unique_ptr<AheadAdded> added;
     // What resolving its files needs, kept here so the record is not looked at again.
-    QStringView file;           // the photo's line
-    bool drawingNames = false;  // a drawing has a file name
+    QStringView file;  // the photo's line
     // Room for its memo lines, taken on the calling thread's heap before the workers start.
     QStringList memoRoom;
-    // The separators its "%#" fields were ended at: put back when the record is read again in
-    // order.
-    std::array<char16_t*, 6> ended;
-    int endedCount = 0;
+    // The separators its "%#" fields were ended at, as places after the start of `file`: put
+    // back when the record is read again in order.
+    std::array<std::uint32_t, 6> ended;
+    std::uint8_t endedCount = 0;
+    bool drawingNames = false;  // a drawing has a file name
 
     void giveUp() {
         d.reset();
-        while (endedCount > 0) *ended[size_t(--endedCount)] = kFieldSep.front().unicode();
+        char16_t* const from = const_cast<char16_t*>(file.utf16());
+        while (endedCount > 0) from[ended[--endedCount]] = kFieldSep.front().unicode();
     }
 };
 
@@ -864,7 +874,7 @@ struct Slow {};
 struct Ahead {
     const LedgerLines& lines;
     plat::LineKeeper& keeper;
-    const QList<QStringView>& v;
+    const plat::LineViews& v;
     PhotoAhead& out;
     int pos;
     const LedgerState& st;
@@ -886,9 +896,12 @@ struct Ahead {
         return keeper.keep(out.file);
     }
     void field(QString& to, QStringView f) {
-        if (out.endedCount == int(out.ended.size())) throw Slow{};
-        // A field is closed by its separator, whose first character the terminator takes.
-        out.ended[size_t(out.endedCount++)] = const_cast<char16_t*>(f.utf16() + f.size());
+        if (out.endedCount == out.ended.size()) throw Slow{};
+        // A field is closed by its separator, whose first character the terminator takes. Fields
+        // follow the photo's line in the same text, which has less than 4 Gi characters.
+        const char16_t* const end = f.utf16() + f.size();
+        Q_ASSERT(end >= out.file.utf16());
+        out.ended[out.endedCount++] = std::uint32_t(end - out.file.utf16());
         to = keeper.keepEnded(f);
     }
     void skip(int k) {
@@ -958,7 +971,7 @@ struct Ahead {
 
 // The folder of the first photos when they all lie in one (the first kSample of them): it will
 // be listed anyway, so it can be listed while the records are read.
-QString commonPhotoFolder(const QList<QStringView>& v, const std::vector<int>& starts) {
+QString commonPhotoFolder(const plat::LineViews& v, const std::vector<int>& starts) {
     constexpr int kSample = 8;
     if (static_cast<int>(starts.size()) <= kSample) return {};
     QStringView folder;
@@ -978,7 +991,7 @@ QString commonPhotoFolder(const QList<QStringView>& v, const std::vector<int>& s
 // counts of lines can be read. Records that need a message are left to the reading in order.
 PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const LedgerState& st,
                             const LinkContext& link, const LedgerServices& svc) {
-    const QList<QStringView>& v = lines.views();
+    const plat::LineViews& v = lines.views();
     PhotosAhead r;
     r.starts.push_back(from);
     int pos = from;
@@ -1071,8 +1084,8 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
                 try {
                     in.resolveFiles(n);
                     a.listedPhoto = std::move(in.listedPhoto);
-                    a.listedDrawings = std::move(in.listedDrawings);
-                    a.missing = std::move(in.missing);
+                    if (!in.listedDrawings.empty() || !in.missing.isEmpty())
+                        a.added = std::make_unique<AheadAdded>(AheadAdded{std::move(in.listedDrawings), std::move(in.missing)});
                 } catch (...) {
                     a.giveUp();
                 }
@@ -1122,9 +1135,13 @@ bool ledgerFileFound(const QString& file, const LedgerServices& svc) {
 // The ledger's lines decoded from CP932; `suspect` when a line may hold a value that cannot be
 // written back.
 LedgerLines decodeLedgerFile(QFile& ledgerFile, const QString& file, bool* suspect) {
-    const QByteArray bytes = ledgerFile.readAll();
+    const QString kind = QStringLiteral("成果元帳ファイル「%1」").arg(file);
+    std::optional<LedgerLines> lines;
+    // The lines are decoded into texts of their own, so nothing points into the bytes after.
+    plat::readFileBytes(ledgerFile,
+                        [&](QByteArrayView bytes) { lines.emplace(LedgerLines::fromCp932(bytes, kind, suspect)); });
     ledgerFile.close();
-    return LedgerLines::fromCp932(bytes, QStringLiteral("成果元帳ファイル「%1」").arg(file), suspect);
+    return std::move(*lines);
 }
 
 // Reads the blocks of one ledger into a fresh state, in the order the file holds them. A step
@@ -1299,7 +1316,8 @@ bool LedgerReader::photos() {
         ahead = readPhotosAhead(in_, in_.pos(), count, next_, link_, svc_);
     if (link_.list) {
         qsizetype listed = 0;
-        for (const PhotoAhead& a : ahead.photos) listed += !a.listedPhoto.isEmpty() + qsizetype(a.listedDrawings.size());
+        for (const PhotoAhead& a : ahead.photos)
+            listed += !a.listedPhoto.isEmpty() + (a.added ? qsizetype(a.added->listedDrawings.size()) : 0);
         link_.list->lines.reserve(listed);
     }
     for (int n = 1; n <= count; ++n) {
@@ -1308,9 +1326,11 @@ bool LedgerReader::photos() {
             if (a.d) {
                 if (!a.listedPhoto.isEmpty())
                     add_linked_photo_listing(false, PhotoArray::pageOf(n), std::move(a.listedPhoto), link_);
-                for (QString& path : a.listedDrawings)
-                    add_linked_photo_listing(true, PhotoArray::pageOf(n), std::move(path), link_);
-                if (!a.missing.isEmpty()) next_.missingphotolist.append(std::move(a.missing));
+                if (AheadAdded* const added = a.added.get()) {
+                    for (QString& path : added->listedDrawings)
+                        add_linked_photo_listing(true, PhotoArray::pageOf(n), std::move(path), link_);
+                    if (!added->missing.isEmpty()) next_.missingphotolist.append(std::move(added->missing));
+                }
                 next_.photos.adopt_sdata(n, std::move(a.d));
                 in_.setPos(ahead.starts[size_t(n)]);
                 continue;
@@ -1489,8 +1509,8 @@ bool mototyouopenn(LedgerState& st, const QString& file, const LedgerServices& s
 
         QFile ledgerFile(file);
         if (!ledgerFile.open(QIODevice::ReadOnly)) plat::fail(QStringLiteral("成果元帳ファイルを読めません。\r") + file);
-        // The bytes, their text, its lines and the records made from them take about eight
-        // times the file's size on this thread's heap.
+        // The text, its lines and the records made from them take about five times the file's
+        // size on this thread's heap (the bytes are mapped); the room leaves some to spare.
         const plat::HeapRoom room(size_t(std::max<qint64>(ledgerFile.size(), 0)) * 8);
         bool suspect = false;
         LedgerLines in = decodeLedgerFile(ledgerFile, file, &suspect);

@@ -45,6 +45,35 @@ QString ledgerValueProblem(const QString& value, std::initializer_list<QString> 
 // Text fields of a record that go into the "%#" lines.
 enum class PhotoField { nihongofilename, title, satueikasyo, kanriti, daibunrui, kubun };
 
+// Ten texts a record keeps unused: held apart and made on their first use, so the record does
+// not carry their room.
+class ReservedTexts {
+public:
+    static constexpr std::size_t kCount = 10;
+    ReservedTexts() = default;
+    ReservedTexts(const ReservedTexts& o) : texts_(o.texts_ ? std::make_unique<Texts>(*o.texts_) : nullptr) {}
+    ReservedTexts& operator=(const ReservedTexts& o) {
+        if (this != &o) texts_ = o.texts_ ? std::make_unique<Texts>(*o.texts_) : nullptr;
+        return *this;
+    }
+    ReservedTexts(ReservedTexts&&) noexcept = default;
+    ReservedTexts& operator=(ReservedTexts&&) noexcept = default;
+
+    QString& operator[](std::size_t i) {
+        if (!texts_) texts_ = std::make_unique<Texts>();
+        return (*texts_)[i];
+    }
+    const QString& operator[](std::size_t i) const {
+        static const QString none;
+        return texts_ ? (*texts_)[i] : none;
+    }
+    static constexpr std::size_t size() { return kCount; }
+
+private:
+    using Texts = std::array<QString, kCount>;
+    std::unique_ptr<Texts> texts_;
+};
+
 class tsdata {
 public:
     bool flagXML = false;
@@ -67,7 +96,7 @@ public:
     QStringList sankouzunihongofilenamelist;
     QStringList sankouzutitlelist;
     QStringList othersmemolist;
-    std::array<QString, 10> a;
+    ReservedTexts a;
 
     // Checked setters: a value the ledger cannot hold is refused (false, *why set) and the
     // record is unchanged.

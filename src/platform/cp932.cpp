@@ -252,15 +252,19 @@ constexpr bool lineEndsPairNothing() {
     return kCp932Lead[0x0A] < 0 && kCp932Lead[0x0D] < 0;
 }
 
-char16_t* decodeCp932Lines(QByteArrayView bytes, char16_t* o, QStringView*& views, bool* unwritable) {
+char16_t* decodeCp932Lines(QByteArrayView bytes, char16_t* o, const char16_t* base, LineSpan*& spans,
+                           bool* unwritable) {
     static_assert(kAsciiIsItself && lineEndsPairNothing());
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
     bool formless = false, strayCr = false;
     char16_t* line = o;  // the first character of the line being decoded
-    QStringView* v = views;
+    LineSpan* v = spans;
+    const auto span = [base](const char16_t* first, const char16_t* end) {
+        return LineSpan{std::uint32_t(first - base), std::uint32_t(end - first)};
+    };
     const auto endLine = [&] {
-        *v++ = QStringView(line, o - line);
+        *v++ = span(line, o);
         *o++ = u'\0';
         line = o;
     };
@@ -328,10 +332,10 @@ char16_t* decodeCp932Lines(QByteArrayView bytes, char16_t* o, QStringView*& view
     if (n > 0 && b[n - 1] != '\n') {
         const bool cr = b[n - 1] == '\r';
         if (cr) --o;
-        *v++ = QStringView(line, o - line);
+        *v++ = span(line, o);
         if (cr) *o++ = u'\0';
     }
-    views = v;
+    spans = v;
     if ((formless || strayCr) && unwritable) *unwritable = true;
     return o;
 }

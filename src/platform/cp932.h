@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <cstdint>
 
 namespace plat {
 
@@ -22,12 +23,19 @@ QString fromCp932(QByteArrayView bytes);
 // Decodes the bytes at `out`, which has room for one character a byte; gives the end. Sets
 // *unwritable when a character has no CP932 form to be written back (U+FFFD included).
 char16_t* decodeCp932(QByteArrayView bytes, char16_t* out, bool* unwritable);
+// A line inside a text: where it begins, counted from a first character, and its length.
+struct LineSpan {
+    std::uint32_t at;
+    std::uint32_t size;
+};
 // Decodes CP932 lines, each ended by LF or CR LF (the last may have no end), at `out`, which has
-// room for one character a byte, and puts each line's view at `views`, leaving it after the
+// room for one character a byte, and puts each line's span, counted from `base` (at or before
+// `out`, less than 4 Gi characters before the end of that room), at `spans`, leaving it after the
 // last. Each line is followed by a 0 in the room of its end; a last line without an end has none
 // unless it ended in a CR. Sets *unwritable as decodeCp932 does, and for a CR that ends no line.
 // Gives the end of the text.
-char16_t* decodeCp932Lines(QByteArrayView bytes, char16_t* out, QStringView*& views, bool* unwritable);
+char16_t* decodeCp932Lines(QByteArrayView bytes, char16_t* out, const char16_t* base, LineSpan*& spans,
+                           bool* unwritable);
 // Byte length of the text in CP932 (a full-width character counts 2).
 int cp932Length(const QString& text);
 // True when every character of the text has a CP932 form.

@@ -17,8 +17,8 @@ namespace plat {
 
 LineReader::LineReader(QStringList lines, PastEnd pastEnd, QString fileKind)
     : owned_(std::move(lines)), kind_(std::move(fileKind)), pastEnd_(pastEnd) {
-    views_.reserve(owned_.size());
-    for (const QString& l : std::as_const(owned_)) views_.append(QStringView(l));
+    views_.given_.reserve(owned_.size());
+    for (const QString& l : std::as_const(owned_)) views_.given_.append(QStringView(l));
 }
 
 LineReader LineReader::fromText(QString text, PastEnd pastEnd, QString fileKind) {
@@ -31,8 +31,11 @@ LineReader LineReader::fromText(QString text, PastEnd pastEnd, QString fileKind)
 
 namespace {
 
-// Views of the lines of `t`, each line's end (its CR or LF) overwritten by a terminator.
-void appendLines(QString& t, QList<QStringView>& views) {
+// The most characters a text read in lines may have: its lines' places are 32-bit numbers.
+constexpr qsizetype kMostCharacters = qsizetype(UINT32_MAX);
+
+// The lines of `t` (already its own), each line's end (its CR or LF) overwritten by a terminator.
+void appendLines(QString& t, std::vector<LineSpan>& spans) {
     const qsizetype size = t.size();
     char16_t* const text = reinterpret_cast<char16_t*>(t.data());
     for (qsizetype start = 0; start < size;) {
@@ -40,7 +43,7 @@ void appendLines(QString& t, QList<QStringView>& views) {
         const qsizetype next = end < 0 ? size : end + 1;
         if (end < 0) end = size;
         if (end > start && text[end - 1] == u'\r') --end;
-        views.append(QStringView(text + start, end - start));
+        spans.push_back({std::uint32_t(start), std::uint32_t(end - start)});
         text[end] = u'\0';  // at `size`, the string's own terminator
         start = next;
     }
@@ -74,9 +77,11 @@ QString sharing(const QString& block, QStringView v) {
 
 void LineReader::splitText(QString text) {
     text_ = std::move(text);
-    views_.clear();
-    views_.reserve(text_.size() / 24 + 16);
-    appendLines(text_, views_);
+    if (text_.size() > kMostCharacters) plat::fail(kind_ + QStringLiteral("が大きすぎて読めません。"));
+    views_ = LineViews();
+    views_.spans_.reserve(size_t(text_.size() / 24 + 16));
+    appendLines(text_, views_.spans_);
+    views_.base_ = reinterpret_cast<const char16_t*>(text_.constData());
 }
 
 const QString* LineReader::blockOf(QStringView v) const {
@@ -85,11 +90,8 @@ const QString* LineReader::blockOf(QStringView v) const {
         const char16_t* const first = reinterpret_cast<const char16_t*>(t.constData());
         return p >= first && p + v.size() <= first + t.size();
     };
-    const QString* block = holds(text_) ? &text_ : nullptr;
-    for (size_t i = 0; !block && i < parts_.size(); ++i)
-        if (holds(parts_[i])) block = &parts_[i];
-    // Every block has a terminator after its last character.
-    return block && p[v.size()] == u'\0' ? block : nullptr;
+    // The text has a terminator after its last character.
+    return holds(text_) && p[v.size()] == u'\0' ? &text_ : nullptr;
 }
 
 QString LineReader::keep(QStringView v) const {
@@ -155,15 +157,14 @@ void LineReader::endAt(QStringView v) const {
         const char16_t* const first = reinterpret_cast<const char16_t*>(t.constData());
         return p >= first && p < first + t.size();
     };
-    bool ours = inside(text_);
-    for (size_t i = 0; !ours && i < parts_.size(); ++i) ours = inside(parts_[i]);
-    if (ours) *const_cast<char16_t*>(p) = u'\0';
+    if (inside(text_)) *const_cast<char16_t*>(p) = u'\0';
 }
 
 void LineReader::splitCp932(QByteArrayView bytes, bool* unwritable) {
     // Parts end after a line feed. 0x0A is never the second byte of a character, so each part
     // decodes exactly as it does inside the whole text.
     const qsizetype n = bytes.size();
+    if (n > kMostCharacters) plat::fail(kind_ + QStringLiteral("が大きすぎて読めません。"));
     const int parts = n < (qsizetype(1) << 20) ? 1 : partsFor(n, qsizetype(1) << 18);
     std::vector<qsizetype> cuts{0};
     for (int k = 1; k < parts; ++k) {
@@ -172,39 +173,41 @@ void LineReader::splitCp932(QByteArrayView bytes, bool* unwritable) {
         cuts.push_back(lf ? static_cast<const char*>(lf) - bytes.data() + 1 : n);
     }
     cuts.push_back(n);
-    // The lines of each part are counted first, so every part writes its views in place.
+    // The lines of each part are counted first, so every part writes its lines' places in place.
     std::vector<qsizetype> firstLine(static_cast<size_t>(parts) + 1, 0);
     runParts(parts, [&](int k) {
         const qsizetype from = cuts[size_t(k)], to = cuts[size_t(k) + 1];
         firstLine[size_t(k) + 1] = lineFeeds(bytes.data() + from, to - from) + (to > from && bytes[to - 1] != '\n');
     });
     for (size_t i = 1; i < firstLine.size(); ++i) firstLine[i] += firstLine[i - 1];
-    views_.clear();
-    views_.resize(firstLine.back());
-    QStringView* const allViews = views_.data();
-    // Each part's room, sized for its bytes, is taken here on the calling thread's heap (where
-    // the caller may have made room) rather than from the pool threads' heaps, whose fresh pages
-    // fault one by one.
-    std::vector<QString> texts(static_cast<size_t>(parts));
-    for (int k = 0; k < parts; ++k) texts[size_t(k)].resize(cuts[size_t(k) + 1] - cuts[size_t(k)]);
+    views_ = LineViews();
+    views_.spans_.resize(size_t(firstLine.back()));
+    LineSpan* const allSpans = views_.spans_.data();
+    // One text with room for a character a byte, each part decoded at its bytes' place. It is
+    // made here on the calling thread's heap (where the caller may have made room) rather than
+    // on the pool threads' heaps, whose fresh pages fault one by one; at its exact size, as
+    // resize() would round it up.
+    QString text(n, Qt::Uninitialized);
+    char16_t* const first = reinterpret_cast<char16_t*>(text.data());
+    std::vector<qsizetype> ends(static_cast<size_t>(parts), 0);
     std::vector<char> bad(static_cast<size_t>(parts), 0);
     runParts(parts, [&](int k) {
         const size_t i = size_t(k);
         const qsizetype from = cuts[i], to = cuts[i + 1];
         // The lines are found while they are decoded, each followed by a terminator in the room
         // of its line end; the last line of the text has the string's own.
-        QString& text = texts[i];
-        char16_t* const first = reinterpret_cast<char16_t*>(text.data());
-        QStringView* v = allViews + firstLine[i];
+        LineSpan* v = allSpans + firstLine[i];
         bool unwritableHere = false;
-        char16_t* const o = decodeCp932Lines(QByteArrayView(bytes.data() + from, to - from), first, v, &unwritableHere);
-        text.truncate(o - first);
+        ends[i] =
+            decodeCp932Lines(QByteArrayView(bytes.data() + from, to - from), first + from, first, v, &unwritableHere) -
+            first;
         bad[i] = unwritableHere;
     });
     if (unwritable) *unwritable = std::find(bad.begin(), bad.end(), 1) != bad.end();
-    // The views point into these texts; moving a QString keeps its characters where they are.
-    text_ = std::move(texts[0]);
-    parts_.assign(std::make_move_iterator(texts.begin() + 1), std::make_move_iterator(texts.end()));
+    if (n > 0) text.truncate(ends.back());
+    // The lines point into this text; moving a QString keeps its characters where they are.
+    text_ = std::move(text);
+    views_.base_ = reinterpret_cast<const char16_t*>(text_.constData());
 }
 
 LineReader LineReader::fromCp932(QByteArrayView bytes, PastEnd pastEnd, QString fileKind, bool* unwritable) {
@@ -219,7 +222,7 @@ const QStringList& LineReader::lines() const {
     if (!lines_) {
         auto l = std::make_unique<QStringList>();
         l->reserve(views_.size());
-        for (QStringView v : views_) l->append(v.toString());
+        for (qsizetype i = 0; i < views_.size(); ++i) l->append(views_[i].toString());
         lines_ = std::move(l);
     }
     return *lines_;

@@ -4,6 +4,8 @@
 // here from CP932 bytes.
 #pragma once
 
+#include "platform/cp932.h"
+
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -14,6 +16,24 @@
 #include <vector>
 
 namespace plat {
+
+// The lines of a reader as views: for a text, each line's place in it (eight bytes a line); for
+// lines given one by one, their views.
+class LineViews {
+public:
+    qsizetype size() const { return base_ ? qsizetype(spans_.size()) : given_.size(); }
+    QStringView operator[](qsizetype i) const {
+        if (!base_) return given_[i];
+        const LineSpan s = spans_[size_t(i)];
+        return QStringView(base_ + s.at, qsizetype(s.size));
+    }
+
+private:
+    friend class LineReader;
+    const char16_t* base_ = nullptr;  // the text's first character; null for given lines
+    std::vector<LineSpan> spans_;
+    QList<QStringView> given_;
+};
 
 class LineReader {
 public:
@@ -48,7 +68,7 @@ public:
     }
     void skip(int n);
     [[noreturn]] void failHere(const QString& what) const;  // names the line just read
-    const QList<QStringView>& views() const { return views_; }
+    const LineViews& views() const { return views_; }
     // A view into this reader's text as a string. Each line of a text is followed by a
     // terminator, and so is a part ended by endAt: such a view shares the text instead of being
     // copied, and the text lives on as long as any string made so. Other views are copied.
@@ -65,16 +85,16 @@ protected:
     friend class LineKeeper;
     LineReader() = default;
     static std::optional<int> toIntRead(QStringView line);
-    // The block of this reader's text that holds `v` followed by a terminator; null otherwise.
+    // This reader's text when it holds `v` followed by a terminator; null otherwise.
     const QString* blockOf(QStringView v) const;
     void splitText(QString text);
     void splitCp932(QByteArrayView bytes, bool* unwritable);
 
-    // The characters the views point into (with parts_), each line followed by a terminator, or
+    // The characters the lines lie in, each line followed by a terminator (parts decoded side by
+    // side leave unused room between them), or
     QString text_;
-    std::vector<QString> parts_;
     QStringList owned_;  // the lines given
-    QList<QStringView> views_;
+    LineViews views_;
     mutable std::unique_ptr<QStringList> lines_;
     QString kind_;
     PastEnd pastEnd_ = PastEnd::emptyLine;

@@ -503,6 +503,20 @@ TEST(LedgerFile, MissingFileIsReported) {
     EXPECT_EQ(w.rec.infos, QStringList{QStringLiteral("下記の成果元帳ファイルが見つかりません。 \r   ") + w.ledger + "x"});
 }
 
+TEST(LedgerFile, EmptyFileIsRefusedAndKeepsTheOpenWork) {
+    Work w;
+    QFile empty(w.ledger);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    LedgerState st;
+    st.delivery = std::make_unique<RawDelivery>();
+    st.photos.append_page();
+    st.photos.sdata(1)->title = QStringLiteral("前の状態");
+    EXPECT_FALSE(mototyouopenn(st, w.ledger, w.svc));
+    EXPECT_EQ(w.rec.infos, QStringList{QStringLiteral("本ソフトは「テッセル電子納品4」で作成された成果元帳ではありません。")});
+    EXPECT_EQ(st.photos.sdata(1)->title, QStringLiteral("前の状態"));
+}
+
 TEST(LedgerFile, WorkFolderOfABackupComesFromTheFile) {
     Work w;
     const QString backup = w.tmp.path() + QStringLiteral("/データ/成果元帳バックアップ/202401011230工事A.moto");

@@ -14,6 +14,7 @@ TEST(PhotoRecord, ClearKeepsReservedFieldsAndResetsLists) {
     d.kousyu = QStringLiteral("道路土工");
     d.syubetu = QStringLiteral("掘削工");
     d.saibetu = QStringLiteral("土砂");
+    d.a[3] = QStringLiteral("予備");
     d.title = QStringLiteral("題");
     d.satueibi = 100;
     d.kousyuno = 4;
@@ -24,6 +25,7 @@ TEST(PhotoRecord, ClearKeepsReservedFieldsAndResetsLists) {
     EXPECT_EQ(d.kousyu, QStringLiteral("道路土工"));
     EXPECT_EQ(d.syubetu, QStringLiteral("掘削工"));
     EXPECT_EQ(d.saibetu, QStringLiteral("土砂"));
+    EXPECT_EQ(d.a[3], QStringLiteral("予備"));
     EXPECT_TRUE(d.title.isEmpty());
     EXPECT_EQ(d.kousyuno, -1);
     EXPECT_EQ(d.satueibi, todayDayCount());
@@ -31,6 +33,27 @@ TEST(PhotoRecord, ClearKeepsReservedFieldsAndResetsLists) {
     EXPECT_EQ(d.sankouzunihongofilenamelist, QStringList{QString()});
     EXPECT_EQ(d.sankouzutitlelist, QStringList{QString()});
     EXPECT_TRUE(d.othersmemolist.isEmpty());
+}
+
+// The reserved texts read empty until set, and a copied record carries its own.
+TEST(PhotoRecord, ReservedTextsAreCopiedWithTheRecord) {
+    tsdata d;
+    const tsdata& unset = d;
+    for (std::size_t i = 0; i < ReservedTexts::size(); ++i) EXPECT_TRUE(unset.a[i].isNull()) << i;
+    d.a[0] = QStringLiteral("一");
+    d.a[9] = QStringLiteral("十");
+    tsdata copied = d;
+    tsdata assigned;
+    assigned.a[5] = QStringLiteral("消える");
+    assigned = d;
+    d.a[0] = QStringLiteral("変更");
+    for (const tsdata* c : {&copied, &assigned}) {
+        EXPECT_EQ(c->a[0], QStringLiteral("一"));
+        EXPECT_EQ(c->a[9], QStringLiteral("十"));
+        EXPECT_TRUE(c->a[5].isEmpty());
+    }
+    assigned = tsdata();
+    EXPECT_TRUE(std::as_const(assigned).a[9].isEmpty());
 }
 
 TEST(PhotoRecord, ClearWithNodeUpdateTakesThePhotoOutOfItsNode) {

@@ -130,18 +130,23 @@ void expectLinesAsLineByLine(const QByteArray& bytes) {
         from = lf < 0 ? bytes.size() : lf + 1;
     }
 
-    std::vector<char16_t> out(size_t(bytes.size()) + 1, u'x');
-    std::vector<QStringView> views(size_t(lines.size()) + 1);
-    QStringView* v = views.data();
+    // Decoded a few characters into the room, its lines' places counted from the room's start.
+    std::vector<char16_t> out(size_t(bytes.size()) + 4, u'x');
+    const char16_t* const base = out.data();
+    char16_t* const at = out.data() + 3;
+    std::vector<plat::LineSpan> spans(size_t(lines.size()) + 1);
+    plat::LineSpan* v = spans.data();
     bool flagged = false;
-    const char16_t* end = plat::decodeCp932Lines(bytes, out.data(), v, &flagged);
-    ASSERT_EQ(v - views.data(), lines.size());
-    ASSERT_LE(end - out.data(), bytes.size());
+    const char16_t* end = plat::decodeCp932Lines(bytes, at, base, v, &flagged);
+    ASSERT_EQ(v - spans.data(), lines.size());
+    ASSERT_LE(end - at, bytes.size());
     EXPECT_EQ(flagged, unwritable);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        ASSERT_EQ(views[size_t(i)].toString(), lines[i]) << i;
-        if (ended[size_t(i)]) EXPECT_EQ(views[size_t(i)].data()[views[size_t(i)].size()], u'\0') << i;
-        else EXPECT_EQ(views[size_t(i)].utf16() + views[size_t(i)].size(), end) << i;
+        const QStringView view(base + spans[size_t(i)].at, qsizetype(spans[size_t(i)].size));
+        ASSERT_GE(view.utf16(), at) << i;
+        ASSERT_EQ(view.toString(), lines[i]) << i;
+        if (ended[size_t(i)]) EXPECT_EQ(view.data()[view.size()], u'\0') << i;
+        else EXPECT_EQ(view.utf16() + view.size(), end) << i;
     }
 }
 

@@ -123,7 +123,7 @@ TEST(LineReader, KeptLinesShareTheTextAndOutliveTheReader) {
         QString line, field, next, last;
         {
             const plat::LineReader in = c.make();
-            const QList<QStringView>& v = in.views();
+            const plat::LineViews& v = in.views();
             ASSERT_GE(v.size(), 3);
             line = in.keep(v[1]);
             EXPECT_EQ(line.constData(), v[1].data());  // shared, not copied
@@ -133,7 +133,7 @@ TEST(LineReader, KeptLinesShareTheTextAndOutliveTheReader) {
             field = in.keep(f);
             EXPECT_EQ(field.constData(), f.data());
             next = in.keep(v[0].mid(4, 4));  // the field after it, copied
-            last = in.keep(v.last());
+            last = in.keep(v[v.size() - 1]);
         }
         EXPECT_EQ(line, QStringLiteral("abc"));
         EXPECT_EQ(field, QStringLiteral("写真"));
@@ -191,15 +191,16 @@ TEST(LineReader, KeepersOnSeveralThreadsGiveBackWhatTheyDidNotUse) {
     EXPECT_EQ(last, QStringLiteral("写真39999 掘削状況の写真、測点No.0+0"));
 }
 
-// One keeper taking views from the parts of a text in turn, and parts of lines not ended: shared
-// where a terminator follows, copied elsewhere, and the references balanced once all is gone.
+// One keeper taking views from far apart in a text decoded in parts, and parts of lines not
+// ended: shared where a terminator follows, copied elsewhere, and the references balanced once
+// all is gone.
 TEST(LineReader, KeeperMovingBetweenPartsOfTheText) {
     QByteArray bytes;
     for (int i = 0; i < 40000; ++i) bytes += plat::toCp932(QStringLiteral("写真%1 掘削状況の写真、測点No.0+0\r\n").arg(i));
     QStringList kept, copies, ended;
     {
         const plat::LineReader in = plat::LineReader::fromCp932(bytes);
-        const QList<QStringView>& v = in.views();
+        const plat::LineViews& v = in.views();
         ASSERT_EQ(v.size(), 40000);
         plat::LineKeeper keeper(in);
         for (qsizetype i = 0; i < 600; ++i) {
@@ -226,7 +227,9 @@ TEST(LineReader, KeeperMovingBetweenPartsOfTheText) {
     QString first = kept[0], last = kept[1];
     kept.clear();
     ended.clear();
-    EXPECT_TRUE(first.isDetached());
+    // The two are the text's only holders.
+    EXPECT_FALSE(first.isDetached());
+    first.clear();
     EXPECT_TRUE(last.isDetached());
 }
 
