@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(300, &w, [&w] {
         bool go = false;
         try {
+            w.reset_workingfolder();
             go = w.showTimerTimer();
         } catch (const std::exception& e) {
             plat::reportTopLevel(e);

@@ -603,14 +603,18 @@ bool TmainForm::FormCreate() {
     }
     e.sortworkingfolder = e.sortdatafolder + QStringLiteral("/workingfolder");
     set_deletable_roots({e.sortdatafolder});
-    if (QFileInfo(e.sortworkingfolder).isDir()) deleteall_foldertree(100, e.sortworkingfolder);
-    QDir().mkpath(e.sortworkingfolder);
     e.settingsfilename = e.makerfolder + QStringLiteral("/sortdesk.ini");
     write_setting(kEnv, QStringLiteral("pathh"), e.sortprogramfolder);
     write_setting(kEnv, QStringLiteral("versionno"), kVersionText);
     // Qt lays out in device-independent pixels, so a high-DPI screen needs no refusal.
     e.screendpi = 96;
     return true;
+}
+
+void TmainForm::reset_workingfolder() {
+    const QString& folder = env().sortworkingfolder;
+    if (QFileInfo(folder).isDir()) deleteall_foldertree(100, folder);
+    QDir().mkpath(folder);
 }
 
 bool TmainForm::showTimerTimer() {

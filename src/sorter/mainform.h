@@ -167,8 +167,10 @@ public:
     // dialogs: the boxes of the window and of the dialogs it opens.
     explicit TmainForm(t4::UserDialogs& dialogs);
     ~TmainForm() override;
-    // Folders, log and working folder. False when the program must not run.
+    // Folders and log; the working folder is named here and made by reset_workingfolder(). False when the program must not run.
     bool FormCreate();
+    // Empties the working folder; nothing on the first window needs it, so it waits for the start timer.
+    void reset_workingfolder();
     // Destination chosen, tree built, panes filled. False when the program ends here.
     bool showTimerTimer();
     // The per-second guide scheduling, and the guide window it shows (null when none).

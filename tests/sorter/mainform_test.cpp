@@ -134,6 +134,27 @@ TEST(MainWindow, AGuideClosedIsNotForcedBackAndGivesWayToDialogs) {
     w.close();
 }
 
+// The working folder is left alone by the window and emptied by the start step, made if missing.
+TEST(MainWindow, WorkingFolderIsEmptiedOrMadeByItsResetOnly) {
+    FreshStart f;
+    const QString work = env().sortworkingfolder;
+    set_deletable_roots({env().sortdatafolder});
+    ASSERT_TRUE(QDir().mkpath(work + "/画素数低減ファイル"));
+    ASSERT_TRUE(testsupport::writeBytes(work + "/left.jpg", "x"));
+    SorterDialogs boxes;
+    TmainForm w(boxes);
+    EXPECT_TRUE(QFileInfo::exists(work + "/left.jpg"));
+    w.reset_workingfolder();
+    EXPECT_TRUE(QFileInfo(work).isDir());
+    EXPECT_TRUE(QDir(work).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+    ASSERT_TRUE(QDir(work).removeRecursively());
+    w.reset_workingfolder();
+    EXPECT_TRUE(QFileInfo(work).isDir());
+    EXPECT_TRUE(f.ui.infos.isEmpty());
+    EXPECT_TRUE(f.ui.plains.isEmpty());
+    set_deletable_roots({});
+}
+
 TEST(MainWindow, HelpMenuOpensTheContentsOfTheShippedHelp) {
     FreshStart f;
     SorterDialogs boxes;
