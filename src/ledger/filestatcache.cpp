@@ -412,10 +412,25 @@ void FileStatCache::listNow(const QString& dir) {
     if (f.state.load(std::memory_order_relaxed) == Folder::unread) list(f, dir, shared_->openFolders_, listings_);
 }
 
+namespace {
+
+// Whether two paths of `bytes` bytes end in the same 16 bytes (true when shorter): photos of
+// one folder differ near their ends, so most paths that differ are told apart here.
+inline bool sameTail(const char16_t* a, const char16_t* b, size_t bytes) {
+    if (bytes < 16) return true;
+    std::uint64_t x[2], y[2];
+    std::memcpy(x, reinterpret_cast<const char*>(a) + bytes - 16, 16);
+    std::memcpy(y, reinterpret_cast<const char*>(b) + bytes - 16, 16);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+}
+
+}  // namespace
+
 FileStatCache::Info& FileStatCache::info(QStringView path, const QString* whole) {
     if (path.isEmpty()) return *missing_;
     const size_t bytes = size_t(path.size()) * sizeof(char16_t);
-    if (lastInfo_ && path.size() == lastSize_ && std::memcmp(lastPath_.data(), path.utf16(), bytes) == 0)
+    if (lastInfo_ && path.size() == lastSize_ && sameTail(lastPath_.data(), path.utf16(), bytes) &&
+        std::memcmp(lastPath_.data(), path.utf16(), bytes) == 0)
         return *lastInfo_;
     Info& i = lookUp(path, whole);
     lastInfo_ = path.size() <= qsizetype(lastPath_.size()) ? &i : nullptr;

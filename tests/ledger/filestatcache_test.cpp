@@ -272,6 +272,39 @@ TEST(FileStatCache, ListedNamesOfEveryLengthAreFoundExactly) {
     EXPECT_FALSE(cache.isFile(dir + u'/' + QString(21, QLatin1Char('a'))));
 }
 
+// The path asked last answers only for itself: paths of its length asked straight after it,
+// differing in one unit at any place (the folder's name or the file's), get their own answers.
+TEST(FileStatCache, PathsOfOneLengthAskedInTurnKeepTheirAnswers) {
+    testsupport::TempDir tmp;
+    const QString r = tmp.path();
+    QDir().mkpath(r + "/fa");
+    QDir().mkpath(r + "/fb");
+    constexpr int n = 24;
+    QStringList names;
+    for (int at = 0; at < n; ++at) {
+        QString name(n, QLatin1Char('a'));
+        name[at] = QLatin1Char('b');
+        names << name;
+        ledgertest::makePhoto(r + "/fa/" + name);
+    }
+    const QString none = r + "/fa/" + QString(n, QLatin1Char('a'));
+    for (bool listedFirst : {false, true}) {
+        FileStatCache cache;
+        if (listedFirst) cache.listNow(r + "/fa");
+        for (int round = 0; round < 3; ++round)
+            for (const QString& name : names) {
+                const QString there = r + "/fa/" + name, other = r + "/fb/" + name;
+                SCOPED_TRACE(name.toStdString());
+                const std::array<std::pair<QString, bool>, 5> asked{
+                    {{there, true}, {other, false}, {there, true}, {none, false}, {there, true}}};
+                for (const auto& [path, is] : asked) {
+                    EXPECT_EQ(cache.isFile(QStringView(path)), is) << path.toStdString();
+                    EXPECT_EQ(cache.isFile(path), is) << path.toStdString();
+                }
+            }
+    }
+}
+
 TEST(FileStatCache, FilesMadeAfterTheFirstLookAreFoundAfterForget) {
     testsupport::TempDir tmp;
     const QString r = tmp.path();
