@@ -2,8 +2,6 @@
 
 #include "platform/lazylibrary.h"
 
-#include <type_traits>
-
 namespace t4 {
 
 const ExifLibrary* exif_library() {
@@ -11,10 +9,7 @@ const ExifLibrary* exif_library() {
         static plat::LazyLibrary lib(TESSEL_LIBEXIF_SONAME);
         static ExifLibrary t;
         bool ok = true;
-        const auto take = [&](auto& fn, const char* name) {
-            fn = lib.function<std::remove_reference_t<decltype(fn)>>(name);
-            ok = ok && fn;
-        };
+        const auto take = [&](auto& fn, const char* name) { ok = lib.take(fn, name) && ok; };
         take(t.data_new_from_file, "exif_data_new_from_file");
         take(t.data_new, "exif_data_new");
         take(t.data_unref, "exif_data_unref");

@@ -12,8 +12,7 @@ namespace {
 const PrintSupportModule& module() {
     static const PrintSupportModule* const m = [] {
         static plat::LazyLibrary lib(TESSEL_PRINT_SUPPORT_MODULE);
-        const auto entry = reinterpret_cast<decltype(&tessel_print_support_module)>(lib.symbol(kPrintSupportModuleEntry));
-        return entry ? entry() : nullptr;
+        return lib.moduleTable<PrintSupportModule>(kPrintSupportModuleEntry);
     }();
     if (!m)
         plat::fail(QStringLiteral("印刷機能（%1）を読み込めません。").arg(QString::fromLatin1(TESSEL_QTPRINTSUPPORT_SONAME)));

@@ -2,8 +2,6 @@
 
 #include "platform/lazylibrary.h"
 
-#include <type_traits>
-
 namespace t4 {
 
 const XmlLibrary* xml_library() {
@@ -11,10 +9,7 @@ const XmlLibrary* xml_library() {
         static plat::LazyLibrary lib(TESSEL_LIBXML2_SONAME);
         static XmlLibrary t;
         bool ok = true;
-        const auto take = [&](auto& fn, const char* name) {
-            fn = lib.function<std::remove_reference_t<decltype(fn)>>(name);
-            ok = ok && fn;
-        };
+        const auto take = [&](auto& fn, const char* name) { ok = lib.take(fn, name) && ok; };
         take(t.initParser, "xmlInitParser");
         take(t.readMemory, "xmlReadMemory");
         take(t.freeDoc, "xmlFreeDoc");

@@ -135,8 +135,7 @@ QString check_dxf_counts(const QByteArray& data) {
 const DxfReaderModule* readerModule() {
     static const DxfReaderModule* const module = [] {
         static plat::LazyLibrary lib(TESSEL_DXF_READER_MODULE);
-        const auto entry = reinterpret_cast<decltype(&tessel_dxf_reader_module)>(lib.symbol(kDxfReaderModuleEntry));
-        return entry ? entry() : nullptr;
+        return lib.moduleTable<DxfReaderModule>(kDxfReaderModuleEntry);
     }();
     return module;
 }

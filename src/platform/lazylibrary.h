@@ -25,6 +25,21 @@ public:
         return reinterpret_cast<Fn>(symbol(name));
     }
 
+    // Sets `fn` to the function `name`; false when it is missing.
+    template <class Fn>
+    bool take(Fn& fn, const char* name) {
+        fn = function<Fn>(name);
+        return fn != nullptr;
+    }
+
+    // The table a module of ours gives from its `extern "C"` entry `entry`; null when the module or
+    // the entry is missing.
+    template <class Table>
+    const Table* moduleTable(const char* entry) {
+        const auto fn = function<const Table* (*)()>(entry);
+        return fn ? fn() : nullptr;
+    }
+
     // Opens the library if it is not open yet; false when it cannot be found.
     bool open();
 

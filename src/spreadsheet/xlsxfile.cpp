@@ -26,8 +26,7 @@ constexpr int kMaxColumns = 16384;
 const ZipModule* zipModule() {
     static const ZipModule* const module = [] {
         static plat::LazyLibrary lib(TESSEL_ZIP_MODULE);
-        const auto entry = reinterpret_cast<decltype(&tessel_zip_module)>(lib.symbol(kZipModuleEntry));
-        return entry ? entry() : nullptr;
+        return lib.moduleTable<ZipModule>(kZipModuleEntry);
     }();
     return module;
 }
