@@ -158,8 +158,10 @@ double todayDayCount() {
 }
 
 const QStringList& oneEmptyEntry() {
-    // One a thread: records are read on several at once, and a count shared by threads is slow.
-    static thread_local const QStringList list{QString()};
+    // Over a fixed array, without a reference count: copies (three a record, on several threads
+    // at once) and their ends touch no shared count, and a change copies it as for any shared list.
+    static const QString none[1] = {QString()};
+    static const QStringList list(QArrayDataPointer<QString>::fromRawData(none, 1));
     return list;
 }
 

@@ -77,6 +77,34 @@ TEST(PhotoRecord, ClearWithNodeUpdateTakesThePhotoOutOfItsNode) {
     EXPECT_TRUE(photos.sdata(1)->filename.isEmpty());
 }
 
+// Cleared records share their drawing lists of one empty entry; a change to one record's list,
+// however it is made, leaves the others and the next cleared record as they were.
+TEST(PhotoRecord, SharedEmptyDrawingListsChangeApart) {
+    const std::function<void(tsdata&)> changes[] = {
+        [](tsdata& d) { d.setSankouzu(0, "z.jpg", "図", "題"); },
+        [](tsdata& d) { d.sankouzufilenamelist[0] = "z.jpg"; },
+        [](tsdata& d) { d.sankouzufilenamelist.append("z.jpg"); },
+        [](tsdata& d) { d.sankouzufilenamelist.first().append(u'z'); },
+        [](tsdata& d) { d.sankouzufilenamelist.clear(); },
+        [](tsdata& d) { d.sankouzufilenamelist.reserve(4); d.sankouzufilenamelist.removeFirst(); },
+    };
+    for (std::size_t k = 0; k < std::size(changes); ++k) {
+        tsdata a, b;
+        clear_sdata(a);
+        clear_sdata(b);
+        QStringList copy = a.sankouzufilenamelist;
+        changes[k](a);
+        EXPECT_NE(a.sankouzufilenamelist, QStringList{QString()}) << k;
+        for (const QStringList* l : {&std::as_const(b.sankouzufilenamelist), &std::as_const(copy), &oneEmptyEntry()}) {
+            ASSERT_EQ(l->size(), 1) << k;
+            EXPECT_TRUE(l->first().isNull()) << k;
+        }
+        clear_sdata(a);
+        EXPECT_EQ(a.sankouzufilenamelist, QStringList{QString()}) << k;
+        EXPECT_EQ(a.sankouzutitlelist, QStringList{QString()}) << k;
+    }
+}
+
 TEST(PhotoRecord, CopyReplacesTheTargetsDrawingLists) {
     tsdata from, to;
     clear_sdata(from);
