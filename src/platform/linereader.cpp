@@ -35,7 +35,8 @@ namespace {
 constexpr qsizetype kMostCharacters = qsizetype(UINT32_MAX);
 
 // The lines of `t` (already its own), each line's end (its CR or LF) overwritten by a terminator.
-void appendLines(QString& t, std::vector<LineSpan>& spans) {
+template <class Spans>
+void appendLines(QString& t, Spans& spans) {
     const qsizetype size = t.size();
     char16_t* const text = reinterpret_cast<char16_t*>(t.data());
     for (qsizetype start = 0; start < size;) {

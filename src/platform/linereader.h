@@ -13,9 +13,31 @@
 #include <QStringView>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace plat {
+
+// std::allocator, except that elements made without a value are left uninitialised: the lines'
+// places are written as they are found, after the room for them is made.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 // The lines of a reader as views: for a text, each line's place in it (eight bytes a line); for
 // lines given one by one, their views.
@@ -31,7 +53,7 @@ public:
 private:
     friend class LineReader;
     const char16_t* base_ = nullptr;  // the text's first character; null for given lines
-    std::vector<LineSpan> spans_;
+    std::vector<LineSpan, UninitialisedAllocator<LineSpan>> spans_;
     QList<QStringView> given_;
 };
 
