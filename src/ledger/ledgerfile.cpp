@@ -1002,6 +1002,7 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
         return c;
     };
     std::vector<int> memos;
+    constexpr int kCountAhead = 4;
     for (int n = 1; n <= count; ++n) {
         pos += 5;
         const std::optional<int> drawings = countAt(3);
@@ -1012,6 +1013,14 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
         pos += *memo;
         r.starts.push_back(pos);
         memos.push_back(*memo);
+        // Each count waits for its line to come from memory: the count lines of the record a few
+        // places on, where they lie when the records between are shaped as this one, are asked
+        // for now.
+        const int ahead = pos + kCountAhead * (pos - r.starts[r.starts.size() - 2]) + 5;
+        if (ahead + 3 * *drawings + 1 < v.size()) {
+            __builtin_prefetch(v[ahead].utf16());
+            __builtin_prefetch(v[ahead + 3 * *drawings + 1].utf16());
+        }
     }
     const int k = static_cast<int>(r.starts.size()) - 1;
     r.photos.resize(size_t(k));
