@@ -1,3 +1,4 @@
+#include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/photofiles.h"
 #include "ledgertestsupport.h"
@@ -50,4 +51,27 @@ TEST(PhotoFiles, StoredNamesResolveToExistingFiles) {
     EXPECT_TRUE(check_if_gazoufileexist("/elsewhere/none.jpg", name, 7, st, svc));
     EXPECT_EQ(name, "/elsewhere/none.jpg");
     EXPECT_EQ(st.missingphotolist, QStringList{"7#/elsewhere/none.jpg"});
+}
+
+// A photo name stands for no photo when it is empty or holds "blank.jpg" in any case, wherever
+// it lies in the name; the Kelvin sign lowers to 'k'.
+TEST(PhotoFiles, BlankNamesAreFoundAnywhereInAnyCase) {
+    const LedgerServices svc;
+    const QString cores[] = {"blank.jpg", "BLANK.JPG", "Blank.Jpg", QStringLiteral("blan\u212A.jpg"),
+                             "blank.jpeg", "blank.jp", "bxxxxxxxg", "blanc.jpg", QStringLiteral("ｂｌａｎｋ.jpg"),
+                             "b/blank.jpgb", QStringLiteral("写真/blank.jpg"), "bblank.jpgg"};
+    for (const QString& core : cores) {
+        for (int before = 0; before <= 20; ++before) {
+            for (int after : {0, 1, 7, 8, 9}) {
+                for (const QChar fill : {QChar(u'b'), QChar(u'g'), QChar(u'写'), QChar(0x212A)}) {
+                    const QString name = QString(before, fill) + core + QString(after, QChar(u'x'));
+                    const bool expected = name.toLower().contains(QStringLiteral("blank.jpg"));
+                    ASSERT_EQ(svc.blank(name), expected) << qPrintable(name);
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(svc.blank(QString()));
+    EXPECT_TRUE(svc.blank(QStringLiteral("")));
+    EXPECT_FALSE(svc.blank(QStringLiteral("/写真/IMG_0001.JPG")));
 }
