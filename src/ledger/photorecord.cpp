@@ -5,6 +5,7 @@
 #include "platform/cp932.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/linereader.h"
 #include "platform/unitscan.h"
 
 #include <QDate>
@@ -237,8 +238,8 @@ RecordPtr RecordBlock::make(int at) {
     return RecordPtr(d, RecordDelete{this});
 }
 
-void RecordBlock::release() {
-    if (refs_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+void RecordBlock::release(int count) {
+    if (refs_.fetch_sub(count, std::memory_order_acq_rel) != count) return;
     this->~RecordBlock();
     ::operator delete(this);
 }
@@ -307,14 +308,42 @@ void PhotoArray::abandonAtExit() {
 
 void PhotoArray::freeAll() {
     // In order, the record after next fetched while one is freed: freeing is bound by reading
-    // each record's strings.
+    // each record's strings. Most strings share the ledger's text, and records lie in blocks of
+    // many: both are let go of together.
+    plat::SharedTextRelease texts;
+    RecordBlock* block = nullptr;
+    int inBlock = 0;
     const size_t n = records_.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + 2 < n)
             if (const tsdata* next = records_[i + 2].get())
                 for (size_t at = 0; at < sizeof(tsdata); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(next) + at);
-        records_[i].reset();
+        RecordPtr& r = records_[i];
+        if (!r) continue;
+        tsdata& d = *r;
+        for (QString* s : {&d.filename, &d.nihongofilename, &d.title, &d.satueikasyo, &d.kanriti, &d.kousyu, &d.syubetu,
+                           &d.saibetu, &d.daibunrui, &d.kubun})
+            texts.take(*s);
+        for (QStringList* l : {&d.sankouzufilenamelist, &d.sankouzunihongofilenamelist, &d.sankouzutitlelist,
+                               &d.othersmemolist}) {
+            // A list shared with another holder keeps its strings.
+            if (l->isDetached())
+                for (QString& s : *l) texts.take(s);
+        }
+        RecordBlock* const in = r.get_deleter().block;
+        if (!in) {
+            r.reset();
+            continue;
+        }
+        r.release()->~tsdata();
+        if (in != block) {
+            if (block) block->release(inBlock);
+            block = in;
+            inBlock = 0;
+        }
+        ++inBlock;
     }
+    if (block) block->release(inBlock);
     records_.clear();
 }
 

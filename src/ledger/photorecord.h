@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace t4 {
@@ -135,7 +136,8 @@ public:
     RecordBlock& operator=(const RecordBlock&) = delete;
     // A fresh record in place `at` (each place is used once).
     RecordPtr make(int at);
-    void release();
+    // Lets go of `count` holds: the caller's, or its records' (already destroyed).
+    void release(int count = 1);
 
 private:
     explicit RecordBlock(int capacity) : capacity_(capacity) {}
@@ -151,7 +153,17 @@ public:
 
     PhotoArray() = default;
     PhotoArray(PhotoArray&&) noexcept = default;
-    PhotoArray& operator=(PhotoArray&&) noexcept = default;
+    // The records held before are freed as by clear().
+    PhotoArray& operator=(PhotoArray&& o) noexcept {
+        if (this != &o) {
+            freeAll();
+            records_ = std::move(o.records_);
+            o.records_.clear();
+            sdatasuu = std::exchange(o.sdatasuu, 0);
+            currentsyasinpage = std::exchange(o.currentsyasinpage, 1);
+        }
+        return *this;
+    }
     ~PhotoArray() { freeAll(); }
 
     int sdatasuu = 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #ifdef __SSE2__
@@ -150,6 +151,26 @@ QString LineKeeper::keepEnded(QStringView v) {
     // Inside the block kept from last: ended here, with no search of the blocks.
     if (p + v.size() < lastEnd_) *const_cast<char16_t*>(p + v.size()) = u'\0';
     return shareLast(v);
+}
+
+void SharedTextRelease::takeOther(QString& s, QArrayData* d) {
+    std::size_t i = 0;
+    while (i < used_ && held_[i].block != d) ++i;
+    if (i == used_) {
+        if (used_ == held_.size() || d->ref_.loadRelaxed() == 1) return;
+        held_[used_++] = {d, 0};
+    }
+    ++held_[i].count;
+    last_ = i;
+    forget(s);
+}
+
+SharedTextRelease::~SharedTextRelease() {
+    for (std::size_t i = 0; i < used_; ++i) {
+        const Held& h = held_[i];
+        if (h.block->ref_.fetchAndSubOrdered(h.count) == h.count)
+            QTypedArrayData<char16_t>::deallocate(static_cast<QTypedArrayData<char16_t>*>(h.block));
+    }
 }
 
 void LineReader::endAt(QStringView v) const {

@@ -11,7 +11,9 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <array>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -151,6 +153,43 @@ private:
     const char16_t* lastFirst_ = nullptr;
     const char16_t* lastEnd_ = nullptr;
     size_t lastSpare_ = 0;
+};
+
+// Strings let go of together (the records of a ledger as they are freed): a string sharing its
+// text with others hands its reference over here, and the references on each text are given
+// back at once at the end, instead of one count change each. A string that alone holds its text
+// frees it as usual.
+class SharedTextRelease {
+public:
+    SharedTextRelease() = default;
+    ~SharedTextRelease();
+    SharedTextRelease(const SharedTextRelease&) = delete;
+    SharedTextRelease& operator=(const SharedTextRelease&) = delete;
+
+    // Empties `s` when its text is shared; its reference is given back with the others.
+    void take(QString& s) {
+        QArrayData* const d = s.data_ptr().d_ptr();
+        if (!d) return;
+        // Mostly the text of the string before.
+        if (used_ > 0 && held_[last_].block == d) {
+            ++held_[last_].count;
+            forget(s);
+            return;
+        }
+        takeOther(s, d);
+    }
+
+private:
+    struct Held {
+        QArrayData* block;
+        int count;
+    };
+    void takeOther(QString& s, QArrayData* d);
+    // The reference is now held here: the string is made empty without giving it back.
+    static void forget(QString& s) { ::new (&s.data_ptr()) QString::DataPointer(); }
+    std::array<Held, 4> held_{};
+    std::size_t used_ = 0;
+    std::size_t last_ = 0;  // the entry taken from last
 };
 
 }  // namespace plat

@@ -241,6 +241,50 @@ TEST(PhotoArray, RecordsOfOneBlockLiveAndGoOnTheirOwn) {
     EXPECT_TRUE(title.isDetached());
 }
 
+// Records freed together (the array cleared, or replaced by another) give back what their
+// strings and lists share with others; a list also held elsewhere keeps its strings.
+TEST(PhotoArray, FreedRecordsGiveBackWhatTheyShare) {
+    const QString title = QStringLiteral("配筋状況 %1").arg(9);
+    const QString memo = QStringLiteral("請負者説明文：%1").arg(9);
+    QStringList memoCopy;
+    for (int replace = 0; replace < 2; ++replace) {
+        PhotoArray photos;
+        for (int block = 0; block < 2; ++block) {
+            RecordBlock* b = RecordBlock::create(3);
+            for (int i = 0; i < 3; ++i) {
+                RecordPtr d = b->make(i);
+                d->title = d->nihongofilename = d->filename = title;
+                d->othersmemolist = {memo, memo};
+                d->sankouzufilenamelist = oneEmptyEntry();
+                d->sankouzutitlelist = {title};
+                photos.adopt_sdata(block * 3 + i + 1, std::move(d));
+            }
+            b->release();
+        }
+        photos.create_initialize_sdata(7);
+        photos.sdata(7)->title = title;
+        photos.sdatasuu = 7;
+        memoCopy = photos.sdata(5)->othersmemolist;
+        if (replace) {
+            PhotoArray other;
+            other.append_page();
+            other.sdatasuu = 3;
+            photos = std::move(other);
+            EXPECT_EQ(photos.sdatasuu, 3);
+            EXPECT_NE(photos.sdata(3), nullptr);
+            EXPECT_EQ(photos.sdata(4), nullptr);
+        } else {
+            photos.clear();
+        }
+        EXPECT_EQ(memoCopy, (QStringList{memo, memo})) << replace;
+        EXPECT_FALSE(memo.isDetached()) << replace;
+        memoCopy.clear();
+        EXPECT_TRUE(memo.isDetached()) << replace;
+        EXPECT_TRUE(title.isDetached()) << replace;
+        EXPECT_EQ(title, QStringLiteral("配筋状況 9"));
+    }
+}
+
 // Records let go of at the end of a process are not freed: the array is empty and what they hold
 // stays held, also once the array itself is gone. (Freed here by hand afterwards.)
 TEST(PhotoArray, RecordsAbandonedAtExitAreNotFreed) {

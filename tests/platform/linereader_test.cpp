@@ -233,6 +233,50 @@ TEST(LineReader, KeeperMovingBetweenPartsOfTheText) {
     EXPECT_TRUE(last.isDetached());
 }
 
+// Strings handed to a SharedTextRelease: those sharing a text are emptied and their references
+// given back together at its end; a string alone on its text, a null one and one over fixed
+// characters stay as they are; past four texts at once the rest are left to go as usual.
+TEST(SharedTextRelease, GivesBackSharedReferencesTogether) {
+    static const char16_t fixedText[] = u"固定";
+    const QString fixed = QString::fromRawData(reinterpret_cast<const QChar*>(fixedText), 2);
+    std::vector<QString> holders, taken;
+    for (int t = 0; t < 6; ++t) {
+        holders.push_back(QStringLiteral("写真%1の題").arg(t));
+        for (int k = 0; k < 3; ++k) taken.push_back(holders.back());
+    }
+    QString alone = QString::fromUtf16(u"一人");  // its own text
+    QString null;
+    QString rawCopy = fixed;
+    {
+        plat::SharedTextRelease release;
+        for (QString& s : taken) release.take(s);
+        for (QString* s : {&alone, &null, &rawCopy}) release.take(*s);
+        for (size_t i = 0; i < taken.size(); ++i) {
+            if (i < 12) EXPECT_TRUE(taken[i].isNull()) << i;
+            else EXPECT_EQ(taken[i], QStringLiteral("写真%1の題").arg(i / 3)) << i;
+        }
+        EXPECT_EQ(alone, QStringLiteral("一人"));
+        EXPECT_TRUE(null.isNull());
+        EXPECT_EQ(rawCopy.constData(), fixed.constData());
+        for (int t = 0; t < 4; ++t) EXPECT_FALSE(holders[size_t(t)].isDetached()) << t;
+    }
+    taken.clear();
+    for (int t = 0; t < 6; ++t) {
+        EXPECT_TRUE(holders[size_t(t)].isDetached()) << t;
+        EXPECT_EQ(holders[size_t(t)], QStringLiteral("写真%1の題").arg(t));
+    }
+    // Holding every reference on a text, the release frees it.
+    QString last = QString::fromUtf16(u"最後");
+    QString other = last;
+    {
+        plat::SharedTextRelease release;
+        release.take(last);
+        release.take(other);
+        EXPECT_TRUE(last.isNull());
+        EXPECT_TRUE(other.isNull());
+    }
+}
+
 // A CR anywhere in a line but right before its line feed makes the text unwritable, wherever it
 // falls in the line and whatever the line's length; the line's view leaves out only a final CR.
 TEST(LineReader, StrayCrIsFoundAtEveryPlaceOfALine) {
