@@ -875,7 +875,7 @@ struct Ahead {
     const LedgerLines& lines;
     plat::LineKeeper& keeper;
     const plat::LineViews& v;
-    PhotoAhead& out;
+    PhotoAhead* out;  // the record being read
     int pos;
     const LedgerState& st;
     const LinkContext& link;
@@ -886,22 +886,33 @@ struct Ahead {
     std::vector<QString> listedDrawings;
     QString missing;
 
+    // Reads the record `a` from line `at` on (resolveFiles: any line); what the record before
+    // left is dropped.
+    void start(PhotoAhead& a, int at) {
+        out = &a;
+        pos = at;
+        if (!listedPhoto.isNull()) listedPhoto = QString();
+        listedDrawings.clear();
+        if (!missing.isNull()) missing = QString();
+    }
+
     QStringView view() {
         if (pos >= v.size()) throw Slow{};
         return v[pos++];
     }
     QString text() { return keeper.keep(view()); }
     QString fileText() {
-        out.file = view();
-        return keeper.keep(out.file);
+        const QStringView file = view();
+        out->file = file;
+        return keeper.keep(file);
     }
     void field(QString& to, QStringView f) {
-        if (out.endedCount == out.ended.size()) throw Slow{};
+        if (out->endedCount == out->ended.size()) throw Slow{};
         // A field is closed by its separator, whose first character the terminator takes. Fields
         // follow the photo's line in the same text, which has less than 4 Gi characters.
         const char16_t* const end = f.utf16() + f.size();
-        Q_ASSERT(end >= out.file.utf16());
-        out.ended[out.endedCount++] = std::uint32_t(end - out.file.utf16());
+        Q_ASSERT(end >= out->file.utf16());
+        out->ended[out->endedCount++] = std::uint32_t(end - out->file.utf16());
         to = keeper.keepEnded(f);
     }
     void skip(int k) {
@@ -913,15 +924,16 @@ struct Ahead {
     void nameNext(int, What&&) {}
     template <class What>
     int count(int linesEach, What&&) {
-        const std::optional<int> c = plat::LineReader::toInt(view());
-        if (!c || *c < 0 || *c > (static_cast<int>(v.size()) - pos) / linesEach) throw Slow{};
-        return *c;
+        int c = 0;
+        if (!plat::LineReader::toInt(view(), c) || c < 0 || c > (static_cast<int>(v.size()) - pos) / linesEach)
+            throw Slow{};
+        return c;
     }
     [[noreturn]] void fail(const QString&) { throw Slow{}; }
     [[noreturn]] void box(const QString&) { throw Slow{}; }
     QString photoFile(QString file, int) { return file; }
     QString drawingFile(QString file, int) {
-        out.drawingNames = out.drawingNames || !file.isEmpty();
+        out->drawingNames = out->drawingNames || !file.isEmpty();
         return file;
     }
 
@@ -939,7 +951,7 @@ struct Ahead {
     // copies made on the way count no references of the text shared by the threads; a name
     // that stays keeps sharing the text.
     void resolveFiles(int n) {
-        const QString file = QString::fromRawData(out.file.data(), out.file.size());
+        const QString file = QString::fromRawData(out->file.data(), out->file.size());
         // A name still held in this copy's characters is the photo's name as it stands.
         const auto unchanged = [&file](const QString& s) { return s.constData() == file.constData() && s.size() == file.size(); };
         // One search in any case for "blank.jpg" stands for both checks of the name: a name
@@ -954,10 +966,10 @@ struct Ahead {
             missing = QString::number(PhotoArray::pageOf(n)) + QLatin1Char('#') + c.path;
         if (spoke) throw Slow{};
         if (plat::startsWithLatin1(keep, QLatin1String("pathh/"))) throw Slow{};
-        if (c.listed) listedPhoto = unchanged(c.path) ? keeper.keep(out.file) : owned(sameOr(out.file, std::move(c.path)));
-        if (!unchanged(keep) && keep != out.file) out.d->filename = owned(std::move(keep));
-        if (!out.drawingNames) return;
-        tsdata& d = *out.d;
+        if (c.listed) listedPhoto = unchanged(c.path) ? keeper.keep(out->file) : owned(sameOr(out->file, std::move(c.path)));
+        if (!unchanged(keep) && keep != out->file) out->d->filename = owned(std::move(keep));
+        if (!out->drawingNames) return;
+        tsdata& d = *out->d;
         for (qsizetype i = 0; i < d.sankouzufilenamelist.size(); ++i) {
             const QString& name = d.sankouzufilenamelist.at(i);
             LinkedFileChoice dc = choose_linkedfile(QString::fromRawData(name.constData(), name.size()), link);
@@ -995,31 +1007,29 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
     PhotosAhead r;
     r.starts.push_back(from);
     int pos = from;
-    const auto countAt = [&](int linesEach) -> std::optional<int> {
-        if (pos >= v.size()) return std::nullopt;
-        const std::optional<int> c = plat::LineReader::toInt(v[pos++]);
-        if (!c || *c < 0 || *c > (static_cast<int>(v.size()) - pos) / linesEach) return std::nullopt;
-        return c;
+    // The count at `pos`, which moves past it; false where it cannot be read.
+    const auto countAt = [&](int linesEach, int& c) {
+        if (pos >= v.size()) return false;
+        return plat::LineReader::toInt(v[pos++], c) && c >= 0 && c <= (static_cast<int>(v.size()) - pos) / linesEach;
     };
     std::vector<int> memos;
     constexpr int kCountAhead = 4;
     for (int n = 1; n <= count; ++n) {
         pos += 5;
-        const std::optional<int> drawings = countAt(3);
-        if (!drawings) break;
-        pos += 3 * *drawings;
-        const std::optional<int> memo = countAt(1);
-        if (!memo) break;
-        pos += *memo;
+        int drawings = 0, memo = 0;
+        if (!countAt(3, drawings)) break;
+        pos += 3 * drawings;
+        if (!countAt(1, memo)) break;
+        pos += memo;
         r.starts.push_back(pos);
-        memos.push_back(*memo);
+        memos.push_back(memo);
         // Each count waits for its line to come from memory: the count lines of the record a few
         // places on, where they lie when the records between are shaped as this one, are asked
         // for now.
         const int ahead = pos + kCountAhead * (pos - r.starts[r.starts.size() - 2]) + 5;
-        if (ahead + 3 * *drawings + 1 < v.size()) {
+        if (ahead + 3 * drawings + 1 < v.size()) {
             __builtin_prefetch(v[ahead].utf16());
-            __builtin_prefetch(v[ahead + 3 * *drawings + 1].utf16());
+            __builtin_prefetch(v[ahead + 3 * drawings + 1].utf16());
         }
     }
     const int k = static_cast<int>(r.starts.size()) - 1;
@@ -1064,12 +1074,13 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
             listed.store(true, std::memory_order_release);
             listed.notify_all();
         }
+        Ahead in{lines, keeper, v, nullptr, 0, st, own, quiet, spoke, *stats, {}, {}, {}};
         for (int run = nextParse++; run < runs; run = nextParse++) {
             const int first = run * kRun + 1, last = std::min(k, (run + 1) * kRun);
             RecordBlock* const block = blocks[size_t(run)];
             for (int n = first; n <= last; ++n) {
                 PhotoAhead& a = r.photos[size_t(n - 1)];
-                Ahead in{lines, keeper, v, a, r.starts[size_t(n - 1)], st, own, quiet, spoke, *stats, {}, {}, {}};
+                in.start(a, r.starts[size_t(n - 1)]);
                 try {
                     a.d = block->make(n - first);
                     a.d->othersmemolist.swap(a.memoRoom);
@@ -1089,7 +1100,7 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
                 PhotoAhead& a = r.photos[size_t(n - 1)];
                 if (!a.d) continue;
                 spoke = false;
-                Ahead in{lines, keeper, v, a, 0, st, own, quiet, spoke, *stats, {}, {}, {}};
+                in.start(a, 0);
                 try {
                     in.resolveFiles(n);
                     a.listedPhoto = std::move(in.listedPhoto);

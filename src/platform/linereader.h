@@ -90,6 +90,16 @@ public:
         if (line.size() == 1 && unsigned(line.front().unicode() - u'0') <= 9) return int(line.front().unicode() - u'0');
         return toIntRead(line);
     }
+    // The same into `value`; false where nextInt raises (`value` then stays as it was).
+    static bool toInt(QStringView line, int& value) {
+        if (line.size() == 1 && unsigned(line.front().unicode() - u'0') <= 9) {
+            value = int(line.front().unicode() - u'0');
+            return true;
+        }
+        const std::optional<int> v = toIntRead(line);
+        if (v) value = *v;
+        return v.has_value();
+    }
     void skip(int n);
     [[noreturn]] void failHere(const QString& what) const;  // names the line just read
     const LineViews& views() const { return views_; }

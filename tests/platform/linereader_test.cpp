@@ -102,6 +102,9 @@ TEST(LineReader, IntegersOfCountLines) {
     for (const auto& c : cases) {
         const QString line = QString::fromUtf16(c.line);
         EXPECT_EQ(plat::LineReader::toInt(line), c.value) << line.toStdString();
+        int value = -77;
+        EXPECT_EQ(plat::LineReader::toInt(line, value), c.value.has_value()) << line.toStdString();
+        EXPECT_EQ(value, c.value.value_or(-77)) << line.toStdString();
     }
 }
 
