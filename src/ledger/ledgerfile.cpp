@@ -1013,7 +1013,7 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
         return plat::LineReader::toInt(v[pos++], c) && c >= 0 && c <= (static_cast<int>(v.size()) - pos) / linesEach;
     };
     std::vector<int> memos;
-    constexpr int kCountAhead = 4;
+    constexpr int kCountAhead = 12;
     for (int n = 1; n <= count; ++n) {
         pos += 5;
         int drawings = 0, memo = 0;
