@@ -1078,11 +1078,12 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
         for (int run = nextParse++; run < runs; run = nextParse++) {
             const int first = run * kRun + 1, last = std::min(k, (run + 1) * kRun);
             RecordBlock* const block = blocks[size_t(run)];
+            block->hold(last - first + 1);  // every place of the run is made below
             for (int n = first; n <= last; ++n) {
                 PhotoAhead& a = r.photos[size_t(n - 1)];
                 in.start(a, r.starts[size_t(n - 1)]);
                 try {
-                    a.d = block->make(n - first);
+                    a.d = block->makeHeld(n - first);
                     a.d->othersmemolist.swap(a.memoRoom);
                     if (!readPhotoRecord(in, n, *a.d) || in.pos != r.starts[size_t(n)]) a.giveUp();
                 } catch (...) {

@@ -233,10 +233,11 @@ tsdata* RecordBlock::place(int at) {
 }
 
 RecordPtr RecordBlock::make(int at) {
-    tsdata* d = new (place(at)) tsdata;
-    refs_.fetch_add(1, std::memory_order_relaxed);
-    return RecordPtr(d, RecordDelete{this});
+    hold(1);
+    return makeHeld(at);
 }
+
+RecordPtr RecordBlock::makeHeld(int at) { return RecordPtr(new (place(at)) tsdata, RecordDelete{this}); }
 
 void RecordBlock::release(int count) {
     if (refs_.fetch_sub(count, std::memory_order_acq_rel) != count) return;

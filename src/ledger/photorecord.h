@@ -136,6 +136,10 @@ public:
     RecordBlock& operator=(const RecordBlock&) = delete;
     // A fresh record in place `at` (each place is used once).
     RecordPtr make(int at);
+    // Holds the block at once for `count` records about to be made by makeHeld(): a record made
+    // so takes no hold of its own, whose count change would wait for the record's stores.
+    void hold(int count) { refs_.fetch_add(count, std::memory_order_relaxed); }
+    RecordPtr makeHeld(int at);
     // Lets go of `count` holds: the caller's, or its records' (already destroyed).
     void release(int count = 1);
 

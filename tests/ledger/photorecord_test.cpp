@@ -251,8 +251,9 @@ TEST(PhotoArray, FreedRecordsGiveBackWhatTheyShare) {
         PhotoArray photos;
         for (int block = 0; block < 2; ++block) {
             RecordBlock* b = RecordBlock::create(3);
+            if (block == 1) b->hold(3);  // the second block's records made under one hold
             for (int i = 0; i < 3; ++i) {
-                RecordPtr d = b->make(i);
+                RecordPtr d = block == 1 ? b->makeHeld(i) : b->make(i);
                 d->title = d->nihongofilename = d->filename = title;
                 d->othersmemolist = {memo, memo};
                 d->sankouzufilenamelist = oneEmptyEntry();
