@@ -1080,6 +1080,12 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
             RecordBlock* const block = blocks[size_t(run)];
             block->hold(last - first + 1);  // every place of the run is made below
             for (int n = first; n <= last; ++n) {
+                // The text of the record after next is asked for while this one is read.
+                if (n + 2 <= k) {
+                    const char16_t* const at = v[r.starts[size_t(n + 1)]].utf16();
+                    const char16_t* const end = v[r.starts[size_t(n + 2)] - 1].utf16();
+                    for (const char16_t* p = at; p < end; p += 32) __builtin_prefetch(p);
+                }
                 PhotoAhead& a = r.photos[size_t(n - 1)];
                 in.start(a, r.starts[size_t(n - 1)]);
                 try {
