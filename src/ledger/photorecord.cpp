@@ -268,7 +268,9 @@ RecordPtr PhotoArray::new_sdata() {
 }
 
 void PhotoArray::adopt_sdata(int noo, RecordPtr rec) {
-    if (static_cast<int>(records_.size()) < noo) records_.resize(noo);
+    const int size = static_cast<int>(records_.size());
+    if (size == noo - 1) return records_.push_back(std::move(rec));  // records read in order
+    if (size < noo) records_.resize(noo);
     records_[noo - 1] = std::move(rec);
 }
 
