@@ -253,7 +253,7 @@ constexpr bool lineEndsPairNothing() {
 }
 
 char16_t* decodeCp932Lines(QByteArrayView bytes, char16_t* o, const char16_t* base, LineSpan*& spans,
-                           bool* unwritable) {
+                           bool* unwritable, const LineSpan* spansEnd, qsizetype* used) {
     static_assert(kAsciiIsItself && lineEndsPairNothing());
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
@@ -268,7 +268,8 @@ char16_t* decodeCp932Lines(QByteArrayView bytes, char16_t* o, const char16_t* ba
         *o++ = u'\0';
         line = o;
     };
-    for (qsizetype i = 0; i < n;) {
+    qsizetype i = 0;
+    for (; i < n;) {
 #ifdef __SSE2__
         // Sixteen bytes at a time while they hold no line end and nothing above ASCII; those
         // before the first that does are taken from the block, and a line end found there (a CR
@@ -291,6 +292,7 @@ char16_t* decodeCp932Lines(QByteArrayView bytes, char16_t* o, const char16_t* ba
             if ((lf | (cr & lf >> 1)) >> k & 1) {
                 endLine();
                 i += 1 + (cr >> k & 1);
+                if (v == spansEnd) break;
                 continue;
             }
         }
@@ -323,13 +325,15 @@ char16_t* decodeCp932Lines(QByteArrayView bytes, char16_t* o, const char16_t* ba
             }
             endLine();
             i += ending;
+            if (v == spansEnd) break;
             continue;
         }
         *o++ = c;
         ++i;
     }
+    if (used) *used = i;
     // A last line without its line feed; one ending in a CR has it taken off for a terminator.
-    if (n > 0 && b[n - 1] != '\n') {
+    if (i == n && n > 0 && b[n - 1] != '\n') {
         const bool cr = b[n - 1] == '\r';
         if (cr) --o;
         *v++ = span(line, o);

@@ -33,9 +33,10 @@ struct LineSpan {
 // `out`, less than 4 Gi characters before the end of that room), at `spans`, leaving it after the
 // last. Each line is followed by a 0 in the room of its end; a last line without an end has none
 // unless it ended in a CR. Sets *unwritable as decodeCp932 does, and for a CR that ends no line.
-// Gives the end of the text.
+// Gives the end of the text. With `spansEnd`, stops once a line's span fills the room up to it
+// and sets *used to the bytes taken (all of them otherwise): the rest decodes as its own call.
 char16_t* decodeCp932Lines(QByteArrayView bytes, char16_t* out, const char16_t* base, LineSpan*& spans,
-                           bool* unwritable);
+                           bool* unwritable, const LineSpan* spansEnd = nullptr, qsizetype* used = nullptr);
 // Byte length of the text in CP932 (a full-width character counts 2).
 int cp932Length(const QString& text);
 // True when every character of the text has a CP932 form.

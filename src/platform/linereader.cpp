@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -36,8 +37,7 @@ namespace {
 constexpr qsizetype kMostCharacters = qsizetype(UINT32_MAX);
 
 // The lines of `t` (already its own), each line's end (its CR or LF) overwritten by a terminator.
-template <class Spans>
-void appendLines(QString& t, Spans& spans) {
+void appendLines(QString& t, std::vector<LineSpan>& spans) {
     const qsizetype size = t.size();
     char16_t* const text = reinterpret_cast<char16_t*>(t.data());
     for (qsizetype start = 0; start < size;) {
@@ -80,9 +80,14 @@ QString sharing(const QString& block, QStringView v) {
 void LineReader::splitText(QString text) {
     text_ = std::move(text);
     if (text_.size() > kMostCharacters) plat::fail(kind_ + QStringLiteral("が大きすぎて読めません。"));
+    std::vector<LineSpan> spans;
+    spans.reserve(size_t(text_.size() / 24 + 16));
+    appendLines(text_, spans);
     views_ = LineViews();
-    views_.spans_.reserve(size_t(text_.size() / 24 + 16));
-    appendLines(text_, views_.spans_);
+    views_.spans_.reset(static_cast<LineSpan*>(std::malloc(std::max<size_t>(spans.size(), 1) * sizeof(LineSpan))));
+    if (!views_.spans_) throw std::bad_alloc();
+    std::copy(spans.begin(), spans.end(), views_.spans_.get());
+    views_.count_ = spans.size();
     views_.base_ = reinterpret_cast<const char16_t*>(text_.constData());
 }
 
@@ -195,36 +200,71 @@ void LineReader::splitCp932(QByteArrayView bytes, bool* unwritable) {
         cuts.push_back(lf ? static_cast<const char*>(lf) - bytes.data() + 1 : n);
     }
     cuts.push_back(n);
-    // The lines of each part are counted first, so every part writes its lines' places in place.
-    std::vector<qsizetype> firstLine(static_cast<size_t>(parts) + 1, 0);
-    runParts(parts, [&](int k) {
-        const qsizetype from = cuts[size_t(k)], to = cuts[size_t(k) + 1];
-        firstLine[size_t(k) + 1] = lineFeeds(bytes.data() + from, to - from) + (to > from && bytes[to - 1] != '\n');
-    });
+    // The lines of each part but the last are counted first, so every part writes its lines'
+    // places in place. The last part's are guessed from the others' (or one in 16 bytes): should
+    // they need more room, it decodes up to the room's end, and the rest, counted, once every
+    // part is done. What the room has left over is given back.
+    std::vector<qsizetype> firstLine(static_cast<size_t>(parts), 0);
+    const auto linesIn = [&](qsizetype from, qsizetype to) {
+        return lineFeeds(bytes.data() + from, to - from) + (to > from && bytes[to - 1] != '\n');
+    };
+    runParts(parts - 1, [&](int k) { firstLine[size_t(k) + 1] = linesIn(cuts[size_t(k)], cuts[size_t(k) + 1]); });
     for (size_t i = 1; i < firstLine.size(); ++i) firstLine[i] += firstLine[i - 1];
-    views_ = LineViews();
-    views_.spans_.resize(size_t(firstLine.back()));
-    LineSpan* const allSpans = views_.spans_.data();
+    const qsizetype lastFrom = cuts[size_t(parts) - 1], lastBytes = n - lastFrom;
+    const qsizetype guess = parts > 1 ? qsizetype(double(firstLine.back()) * double(lastBytes) / double(lastFrom)) : n / 16;
     // One text with room for a character a byte, each part decoded at its bytes' place. It is
     // made here on the calling thread's heap (where the caller may have made room) rather than
     // on the pool threads' heaps, whose fresh pages fault one by one; at its exact size, as
-    // resize() would round it up.
+    // resize() would round it up. The lines' places follow it.
     QString text(n, Qt::Uninitialized);
     char16_t* const first = reinterpret_cast<char16_t*>(text.data());
+    views_ = LineViews();
+    const auto takeRoom = [this](size_t room) {
+        LineSpan* const spans = views_.spans_.release();
+        void* const taken = std::realloc(spans, std::max<size_t>(room, 1) * sizeof(LineSpan));
+        if (!taken) {
+            views_.spans_.reset(spans);
+            throw std::bad_alloc();
+        }
+        views_.spans_.reset(static_cast<LineSpan*>(taken));
+    };
+    const qsizetype lastRoom = std::min(guess + guess / 4 + 64, lastBytes + 1);
+    takeRoom(size_t(firstLine.back() + lastRoom));
     std::vector<qsizetype> ends(static_cast<size_t>(parts), 0);
     std::vector<char> bad(static_cast<size_t>(parts), 0);
+    qsizetype lastUsed = 0;
+    size_t lastLines = 0;
     runParts(parts, [&](int k) {
         const size_t i = size_t(k);
         const qsizetype from = cuts[i], to = cuts[i + 1];
         // The lines are found while they are decoded, each followed by a terminator in the room
         // of its line end; the last line of the text has the string's own.
-        LineSpan* v = allSpans + firstLine[i];
+        LineSpan* const at = views_.spans_.get() + firstLine[i];
+        LineSpan* v = at;
+        const bool last = k == parts - 1;
         bool unwritableHere = false;
-        ends[i] =
-            decodeCp932Lines(QByteArrayView(bytes.data() + from, to - from), first + from, first, v, &unwritableHere) -
-            first;
+        ends[i] = decodeCp932Lines(QByteArrayView(bytes.data() + from, to - from), first + from, first, v,
+                                   &unwritableHere, last ? at + lastRoom : nullptr, last ? &lastUsed : nullptr) -
+                  first;
         bad[i] = unwritableHere;
+        if (last) lastLines = size_t(v - at);
     });
+    if (lastFrom + lastUsed < n) {
+        // The guess fell short: the rest of the last part, its lines counted.
+        const qsizetype restFrom = lastFrom + lastUsed;
+        const size_t before = size_t(firstLine.back()) + lastLines;
+        takeRoom(before + size_t(linesIn(restFrom, n)));
+        LineSpan* v = views_.spans_.get() + before;
+        bool unwritableHere = false;
+        ends.back() = decodeCp932Lines(QByteArrayView(bytes.data() + restFrom, n - restFrom), first + ends.back(), first,
+                                       v, &unwritableHere) -
+                      first;
+        bad.back() = bad.back() || unwritableHere;
+        lastLines = size_t(v - views_.spans_.get()) - size_t(firstLine.back());
+    }
+    views_.count_ = size_t(firstLine.back()) + lastLines;
+    // Shrinking gives the rest back where it lies.
+    takeRoom(views_.count_);
     if (unwritable) *unwritable = std::find(bad.begin(), bad.end(), 1) != bad.end();
     if (n > 0) text.truncate(ends.back());
     // The lines point into this text; moving a QString keeps its characters where they are.

@@ -12,40 +12,19 @@
 #include <QStringList>
 #include <QStringView>
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace plat {
-
-// std::allocator, except that elements made without a value are left uninitialised: the lines'
-// places are written as they are found, after the room for them is made.
-template <class T>
-struct UninitialisedAllocator : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        using other = UninitialisedAllocator<U>;
-    };
-    UninitialisedAllocator() = default;
-    template <class U>
-    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
-    template <class U>
-    void construct(U* p) noexcept {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args) {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-};
 
 // The lines of a reader as views: for a text, each line's place in it (eight bytes a line); for
 // lines given one by one, their views.
 class LineViews {
 public:
-    qsizetype size() const { return base_ ? qsizetype(spans_.size()) : given_.size(); }
+    qsizetype size() const { return base_ ? qsizetype(count_) : given_.size(); }
     QStringView operator[](qsizetype i) const {
         if (!base_) return given_[i];
         const LineSpan s = spans_[size_t(i)];
@@ -54,8 +33,12 @@ public:
 
 private:
     friend class LineReader;
+    struct Free {
+        void operator()(LineSpan* p) const noexcept { std::free(p); }
+    };
     const char16_t* base_ = nullptr;  // the text's first character; null for given lines
-    std::vector<LineSpan, UninitialisedAllocator<LineSpan>> spans_;
+    std::unique_ptr<LineSpan[], Free> spans_;  // from malloc, so room left over can be given back
+    std::size_t count_ = 0;
     QList<QStringView> given_;
 };
 

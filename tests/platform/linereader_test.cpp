@@ -83,6 +83,38 @@ TEST(LineReader, LargeCp932TextReadsAsTheWholeText) {
     }
 }
 
+// Texts whose last lines are much shorter than the others (or than a small text's lines are
+// taken to be) read as the whole text decoded at once, with a damaged byte or lone CR among
+// those lines still noticed.
+TEST(LineReader, ManyShortLinesAtTheEndReadAsTheWholeText) {
+    const auto wholeLines = [](const QByteArray& bytes) { return plat::LineReader::fromText(plat::fromCp932(bytes)).lines(); };
+    QByteArray longLines;
+    while (longLines.size() < 3 * 1024 * 1024 / 2)
+        longLines += plat::toCp932(QStringLiteral("写真%1：掘削状況").arg(longLines.size()).repeated(12)) + "\r\n";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool unwritable;
+    } cases[] = {
+        {"short lines", QByteArray("a\n").repeated(1000), false},
+        {"empty lines, no final line end", QByteArray("\r\n").repeated(700) + "x", false},
+        {"only line feeds", QByteArray(2000, '\n'), false},
+        {"long then empty lines", longLines + QByteArray(400000, '\n'), false},
+        {"long then short lines, one damaged", longLines + QByteArray("1\r\n").repeated(150000) + "\xA0\r\n" +
+                                                 QByteArray("\r\n").repeated(1000) + "end", true},
+        {"long then short lines, a lone CR last", longLines + QByteArray("\n").repeated(300000) + "\r", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool unwritable = !c.unwritable;
+        const plat::LineReader in = plat::LineReader::fromCp932(c.bytes, plat::LineReader::PastEnd::emptyLine, {}, &unwritable);
+        const QStringList whole = wholeLines(c.bytes);
+        ASSERT_EQ(in.views().size(), whole.size());
+        EXPECT_EQ(in.lines(), whole);
+        EXPECT_EQ(unwritable, c.unwritable);
+    }
+}
+
 // A count line: leading spaces, a sign and ASCII digits; what follows the digits is ignored.
 TEST(LineReader, IntegersOfCountLines) {
     const struct {
