@@ -310,16 +310,16 @@ void PhotoArray::abandonAtExit() {
 }
 
 void PhotoArray::freeAll() {
-    // In order, the record after next fetched while one is freed: freeing is bound by reading
-    // each record's strings. Most strings share the ledger's text, and records lie in blocks of
-    // many: both are let go of together.
+    // In order, the record four on fetched while one is freed: freeing is bound by reading each
+    // record's strings. Most strings share the ledger's text, and records lie in blocks of many:
+    // both are let go of together.
     plat::SharedTextRelease texts;
     RecordBlock* block = nullptr;
     int inBlock = 0;
     const size_t n = records_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + 2 < n)
-            if (const tsdata* next = records_[i + 2].get())
+        if (i + 4 < n)
+            if (const tsdata* next = records_[i + 4].get())
                 for (size_t at = 0; at < sizeof(tsdata); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(next) + at);
         RecordPtr& r = records_[i];
         if (!r) continue;
