@@ -1012,8 +1012,9 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
         if (pos >= v.size()) return false;
         return plat::LineReader::toInt(v[pos++], c) && c >= 0 && c <= (static_cast<int>(v.size()) - pos) / linesEach;
     };
-    std::vector<int> memos;
     constexpr int kCountAhead = 12;
+    r.starts.reserve(size_t(count) + 1);
+    r.photos.reserve(size_t(count));
     for (int n = 1; n <= count; ++n) {
         pos += 5;
         int drawings = 0, memo = 0;
@@ -1022,7 +1023,10 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
         if (!countAt(1, memo)) break;
         pos += memo;
         r.starts.push_back(pos);
-        memos.push_back(memo);
+        // The record's entry is made as it is counted, with room for its memo lines taken from
+        // the calling thread's heap.
+        PhotoAhead& a = r.photos.emplace_back();
+        if (memo > 0) a.memoRoom.reserve(memo);
         // Each count waits for its line to come from memory: the count lines of the record a few
         // places on, where they lie when the records between are shaped as this one, are asked
         // for now.
@@ -1032,10 +1036,7 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
             __builtin_prefetch(v[ahead + 3 * drawings + 1].utf16());
         }
     }
-    const int k = static_cast<int>(r.starts.size()) - 1;
-    r.photos.resize(size_t(k));
-    for (int i = 0; i < k; ++i)
-        if (memos[size_t(i)] > 0) r.photos[size_t(i)].memoRoom.reserve(memos[size_t(i)]);
+    const int k = r.read();
     // Records are taken in small runs from shared counters, so a thread held up does not leave
     // the others waiting for its share. The text of every run is read first, while the folder of
     // the photos is listed; then the files of each run are resolved.
