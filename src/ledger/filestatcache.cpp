@@ -150,6 +150,7 @@ struct FileStatCache::Folder {
         // Not written through while kept: see own().
         return kept ? const_cast<FileStatCache::Info*>(kept->entries.find(name)) : entries.find(name);
     }
+    void prefetch(std::string_view name) const { (kept ? kept->entries : entries).prefetch(name); }
     // Makes the entries its own, before one of them is written.
     void own() {
         if (!kept) return;
@@ -368,6 +369,20 @@ FileStatCache::Info& FileStatCache::info(QStringView path, const QString* whole)
         lastSize_ = path.size();
     }
     return i;
+}
+
+void FileStatCache::prefetch(QStringView path) const {
+    const qsizetype slash = plat::lastIndexOfUnit(path, u'/');
+    if (slash <= 0) return;
+    const QStringView dir = path.left(slash);
+    for (const Recent& r : recent_) {
+        if (!r.folder || dir.size() != r.dir.size() ||
+            std::memcmp(dir.data(), r.dir.constData(), size_t(dir.size()) * sizeof(QChar)) != 0)
+            continue;
+        if (r.folder->state.load(std::memory_order_acquire) == Folder::listed)
+            r.folder->prefetch(NativeName(path.mid(slash + 1)).view());
+        return;
+    }
 }
 
 FileStatCache::Info& FileStatCache::lookUp(QStringView path, const QString* whole) {

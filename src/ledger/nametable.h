@@ -101,6 +101,17 @@ public:
     }
     Value* find(std::string_view name) { return const_cast<Value*>(static_cast<const NameTable&>(*this).find(name)); }
 
+    // Starts bringing the entry where `name` would be looked for into the cache.
+    void prefetch(std::string_view name) const {
+        if (entries_.empty()) return;
+#if defined(__GNUC__)
+        const Entry* const e = &entries_[Hash{}(name) & (entries_.size() - 1)];
+        __builtin_prefetch(e);
+        // GCC takes a function that only prefetches for one without effects and drops its calls.
+        asm volatile("" : : "r"(e));
+#endif
+    }
+
 private:
     static constexpr size_t kShort = 15;
     // A short name: its size, then its bytes padded with zeros. A longer one: 0xFF and its size,
@@ -114,13 +125,30 @@ private:
         Value value{};
     };
 
+    // Built from overlapping loads of the name rather than through bytes in memory, which the
+    // processor would have to read back as words.
     static Key shortKey(std::string_view name) {
-        unsigned char b[16] = {};
-        b[0] = static_cast<unsigned char>(name.size());
-        std::memcpy(b + 1, name.data(), name.size());
+        const unsigned char* const p = reinterpret_cast<const unsigned char*>(name.data());
+        const size_t n = name.size();
+        const auto load4 = [](const unsigned char* at) {
+            std::uint32_t w;
+            std::memcpy(&w, at, 4);
+            return std::uint64_t(w);
+        };
         Key k;
-        std::memcpy(&k.lo, b, 8);
-        std::memcpy(&k.hi, b + 8, 8);
+        if (n >= 8) {
+            std::uint64_t first, last;
+            std::memcpy(&first, p, 8);
+            std::memcpy(&last, p + n - 8, 8);
+            k.lo = n | first << 8;
+            k.hi = last >> (8 * (15 - n));  // bytes 7 to n - 1
+        } else if (n >= 4) {
+            k.lo = n | (load4(p) | load4(p + n - 4) << (8 * (n - 4))) << 8;
+        } else {
+            std::uint64_t w = 0;
+            for (size_t i = 0; i < n; ++i) w |= std::uint64_t(p[i]) << (8 * i);
+            k.lo = n | w << 8;
+        }
         return k;
     }
     static Key longKey(size_t size, std::uint64_t h, std::uint32_t at) {

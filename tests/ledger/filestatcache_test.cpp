@@ -69,7 +69,7 @@ QStringList oddPaths(const QString& r) {
 }  // namespace
 
 // Every kind of path answers as QFileInfo does, before and after its folder is listed, and when
-// the folders were listed before any question.
+// the folders were listed before any question; asking for it to be fetched first changes nothing.
 TEST(FileStatCache, AnswersAsQFileInfo) {
     testsupport::TempDir tmp;
     const QString r = tmp.path();
@@ -85,6 +85,7 @@ TEST(FileStatCache, AnswersAsQFileInfo) {
         for (const QString& p : paths) {
             const QFileInfo fi(p);
             SCOPED_TRACE(p.toStdString() + " round " + std::to_string(round));
+            cache.prefetch(p);  // a hint only: the answers stay those of QFileInfo
             EXPECT_EQ(cache.isFile(QStringView(p)), fi.exists() && fi.isFile());
             EXPECT_EQ(cache.isFile(p), fi.exists() && fi.isFile());
             EXPECT_EQ(cache.isDir(p), fi.isDir());
@@ -140,6 +141,7 @@ TEST(FileStatCache, SharedListingsAnswerAsQFileInfoOnEveryThread) {
                 for (int round = 0; round < 3; ++round)
                     for (qsizetype i = 0; i < paths.size(); ++i) {
                         const qsizetype k = (i + t * 5) % paths.size();  // threads start at different paths
+                        cache.prefetch(paths[(k + 1) % paths.size()]);
                         const std::array<bool, 3> got{cache.isFile(paths[k]), cache.isDir(paths[k]),
                                                       cache.lastModified(paths[k]).isValid()};
                         if (got != expected[size_t(k)]) wrong[size_t(t)].append(paths[k]);

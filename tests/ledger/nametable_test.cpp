@@ -26,7 +26,7 @@ struct TwoPlaces {
 // differs from it in one byte at either end, is one byte longer, or is wider than ASCII.
 std::vector<std::pair<std::string, bool>> names() {
     std::vector<std::pair<std::string, bool>> r;
-    for (size_t n : {1, 2, 7, 8, 14, 15, 16, 17, 24, 40, 254}) {
+    for (size_t n : {1, 2, 3, 4, 5, 7, 8, 9, 14, 15, 16, 17, 24, 40, 254}) {
         r.emplace_back(std::string(n, 'a'), true);
         r.emplace_back(std::string(n - 1, 'a') + 'b', n % 2 == 0);
         r.emplace_back('b' + std::string(n, 'a'), n % 2 == 1);
