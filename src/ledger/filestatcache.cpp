@@ -297,14 +297,17 @@ void FileStatCache::list(Folder& f, const QString& dir, std::atomic<int>& openFo
     struct stat self;
     if (::fstat(fd, &self) == 0 && self.st_size > 0)
         f.entries.reserve(size_t(std::min<off_t>(self.st_size / 32, off_t(kReserveNamesAtMost))));
-    while (const dirent* e = ::readdir(d)) {
-        Info info;
-        switch (e->d_type) {
-        case DT_REG: info.exists = info.isFile = true; break;
-        case DT_DIR: info.exists = info.isDir = true; break;
-        default: break;  // links and unknown types are stat'ed when asked
+    {
+        Names::Filler names(f.entries);
+        while (const dirent* e = ::readdir(d)) {
+            Info info;
+            switch (e->d_type) {
+            case DT_REG: info.exists = info.isFile = true; break;
+            case DT_DIR: info.exists = info.isDir = true; break;
+            default: break;  // links and unknown types are stat'ed when asked
+            }
+            names.add(e->d_name, info);
         }
-        f.entries.add(e->d_name, info);
     }
     ::closedir(d);
     if (stamped) keep(*store, dir, then, listedAt, f);

@@ -62,19 +62,47 @@ public:
     }
     // Adds a name that is not in the table yet. Empty names are not kept.
     void add(std::string_view name, const Value& value) {
-        if (name.empty()) return;
-        if (count_ + 1 > entries_.size() / 4 * 3) rehash(std::max<size_t>(16, entries_.size() * 2));
-        const std::uint64_t h = Hash{}(name);
-        Entry& e = freeFor(h);
-        if (name.size() <= kShort) {
-            e.key = shortKey(name);
-        } else {
-            e.key = longKey(name.size(), h, std::uint32_t(longNames_.size()));
-            longNames_.append(name);
-        }
-        e.value = value;
-        ++count_;
+        if (!name.empty()) add(name, Hash{}(name), value);
     }
+
+    // Adds the names of a listing as they are read, each a few names later with its entry
+    // fetched meanwhile, so that the table's misses overlap the reading instead of following
+    // one another. Names wait in a copy; all are in the table once the filler is gone.
+    class Filler {
+    public:
+        explicit Filler(NameTable& table) : table_(table) {}
+        ~Filler() {
+            for (size_t i = next_ > kAhead ? next_ - kAhead : 0; i < next_; ++i) addWaiting(waiting_[i % kAhead]);
+        }
+        Filler(const Filler&) = delete;
+        Filler& operator=(const Filler&) = delete;
+        void add(std::string_view name, const Value& value) {
+            if (name.empty()) return;
+            if (name.size() > sizeof(Waiting::name)) return table_.add(name, value);
+            Waiting& w = waiting_[next_++ % kAhead];
+            if (next_ > kAhead) addWaiting(w);
+            w.hash = Hash{}(name);
+            w.size = static_cast<unsigned char>(name.size());
+            std::memcpy(w.name, name.data(), name.size());
+            w.value = value;
+            table_.prefetchEntry(w.hash);
+        }
+
+    private:
+        static constexpr size_t kAhead = 8;
+        struct Waiting {
+            std::uint64_t hash;
+            Value value;
+            unsigned char size;
+            char name[255];
+        };
+        void addWaiting(const Waiting& w) { table_.add(std::string_view(w.name, w.size), w.hash, w.value); }
+
+        NameTable& table_;
+        Waiting waiting_[kAhead];
+        size_t next_ = 0;
+    };
+
     size_t size() const { return count_; }
 
     const Value* find(std::string_view name) const {
@@ -103,17 +131,33 @@ public:
 
     // Starts bringing the entry where `name` would be looked for into the cache.
     void prefetch(std::string_view name) const {
-        if (entries_.empty()) return;
+        if (!entries_.empty()) prefetchEntry(Hash{}(name));
+    }
+
+private:
+    static constexpr size_t kShort = 15;
+
+    void prefetchEntry(std::uint64_t h) const {
 #if defined(__GNUC__)
-        const Entry* const e = &entries_[Hash{}(name) & (entries_.size() - 1)];
+        if (entries_.empty()) return;
+        const Entry* const e = &entries_[h & (entries_.size() - 1)];
         __builtin_prefetch(e);
         // GCC takes a function that only prefetches for one without effects and drops its calls.
         asm volatile("" : : "r"(e));
 #endif
     }
-
-private:
-    static constexpr size_t kShort = 15;
+    void add(std::string_view name, std::uint64_t h, const Value& value) {
+        if (count_ + 1 > entries_.size() / 4 * 3) rehash(std::max<size_t>(16, entries_.size() * 2));
+        Entry& e = freeFor(h);
+        if (name.size() <= kShort) {
+            e.key = shortKey(name);
+        } else {
+            e.key = longKey(name.size(), h, std::uint32_t(longNames_.size()));
+            longNames_.append(name);
+        }
+        e.value = value;
+        ++count_;
+    }
     // A short name: its size, then its bytes padded with zeros. A longer one: 0xFF and its size,
     // then 32 bits of its hash and its place in `longNames_`. The first byte is 0 for a free entry.
     struct Key {

@@ -111,3 +111,32 @@ TEST(NameTable, GrowsAndKeepsValuesWrittenThroughFind) {
         EXPECT_EQ(table.find("IMG_3000.JPG"), nullptr);
     }
 }
+
+// Names added through a filler as a listing reads them are all in the table once it is gone,
+// with their values: fewer than wait at once, exactly as many, many more while the table grows,
+// and names too long to wait, added at once.
+TEST(NameTable, NamesAddedAsReadAreAllThereAfterTheFiller) {
+    const auto name = [](int i) {
+        return i % 5 == 4 ? std::string(256 + i % 3, 'x') + std::to_string(i) : "P" + std::to_string(i) + ".JPG";
+    };
+    for (int count : {0, 1, 7, 8, 9, 3000}) {
+        for (bool room : {false, true}) {
+            SCOPED_TRACE(count);
+            SCOPED_TRACE(room);
+            NameTable<int> table;
+            if (room) table.reserve(size_t(count));
+            {
+                NameTable<int>::Filler filler(table);
+                for (int i = 0; i < count; ++i) filler.add(name(i), i);
+                filler.add("", -1);
+            }
+            EXPECT_EQ(table.size(), size_t(count));
+            for (int i = 0; i < count; ++i) {
+                const int* v = table.find(name(i));
+                ASSERT_NE(v, nullptr) << i;
+                EXPECT_EQ(*v, i);
+            }
+            EXPECT_EQ(table.find(name(count)), nullptr);
+        }
+    }
+}
