@@ -377,10 +377,10 @@ FileStatCache::Info& FileStatCache::info(QStringView path, const QString* whole)
 void FileStatCache::prefetch(QStringView path) const {
     const qsizetype slash = plat::lastIndexOfUnit(path, u'/');
     if (slash <= 0) return;
-    const QStringView dir = path.left(slash);
+    // Only a hint: a folder is told by its size and its last units.
     for (const Recent& r : recent_) {
-        if (!r.folder || dir.size() != r.dir.size() ||
-            std::memcmp(dir.data(), r.dir.constData(), size_t(dir.size()) * sizeof(QChar)) != 0)
+        if (!r.folder || r.dir.size() != slash ||
+            !sameTail(reinterpret_cast<const char16_t*>(r.dir.constData()), path.utf16(), size_t(slash) * sizeof(char16_t)))
             continue;
         if (r.folder->state.load(std::memory_order_acquire) == Folder::listed)
             r.folder->prefetch(NativeName(path.mid(slash + 1)).view());
