@@ -286,8 +286,7 @@ void FileStatCache::list(Folder& f, const QString& dir, std::atomic<int>& openFo
         return;
     }
     // Readable but not searchable: its files cannot be stat'ed, so let stat say so.
-    DIR* d = ::faccessat(fd, ".", X_OK, 0) == 0 ? ::fdopendir(::dup(fd)) : nullptr;
-    if (!d) {
+    if (::faccessat(fd, ".", X_OK, 0) != 0) {
         ::close(fd);
         return;
     }
@@ -295,21 +294,27 @@ void FileStatCache::list(Folder& f, const QString& dir, std::atomic<int>& openFo
     // A folder's size says about how many names it holds (ext4 takes 30 to 40 bytes for a
     // photo's), or more once many were deleted; elsewhere the table grows as it would.
     struct stat self;
-    if (::fstat(fd, &self) == 0 && self.st_size > 0)
+    if (stamped) self = then;
+    if ((stamped || ::fstat(fd, &self) == 0) && self.st_size > 0)
         f.entries.reserve(size_t(std::min<off_t>(self.st_size / 32, off_t(kReserveNamesAtMost))));
     {
+        // Read straight from the handle, without the library's lock taken for each name. A
+        // failed read leaves the names not read to a stat when they are asked.
         Names::Filler names(f.entries);
-        while (const dirent* e = ::readdir(d)) {
-            Info info;
-            switch (e->d_type) {
-            case DT_REG: info.exists = info.isFile = true; break;
-            case DT_DIR: info.exists = info.isDir = true; break;
-            default: break;  // links and unknown types are stat'ed when asked
+        alignas(dirent64) char block[32768];
+        for (ssize_t got; (got = ::getdents64(fd, block, sizeof block)) > 0;)
+            for (ssize_t at = 0; at < got;) {
+                const dirent64* const e = reinterpret_cast<const dirent64*>(block + at);
+                at += e->d_reclen;
+                Info info;
+                switch (e->d_type) {
+                case DT_REG: info.exists = info.isFile = true; break;
+                case DT_DIR: info.exists = info.isDir = true; break;
+                default: break;  // links and unknown types are stat'ed when asked
+                }
+                names.add(e->d_name, info);
             }
-            names.add(e->d_name, info);
-        }
     }
-    ::closedir(d);
     if (stamped) keep(*store, dir, then, listedAt, f);
     keepHandle();
 }

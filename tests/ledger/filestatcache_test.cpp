@@ -274,6 +274,27 @@ TEST(FileStatCache, ListedNamesOfEveryLengthAreFoundExactly) {
     EXPECT_FALSE(cache.isFile(dir + u'/' + QString(21, QLatin1Char('a'))));
 }
 
+// A folder whose names take several reads of the listing has every one of them found.
+TEST(FileStatCache, LargeFoldersAreListedWhole) {
+    testsupport::TempDir tmp;
+    const QString dir = tmp.path() + QStringLiteral("/many");
+    QDir().mkpath(dir);
+    QStringList names;
+    for (int i = 0; i < 2000; ++i) names << QStringLiteral("工事写真_%1_撮影日2024年5月1日.jpg").arg(i, 5, 10, QLatin1Char('0'));
+    for (const QString& name : names) {
+        QFile f(dir + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    FileStatCache cache;
+    cache.listNow(dir);
+    // Answered from the listing: a name it lacked would be stat'ed and found missing.
+    for (const QString& name : names) ASSERT_TRUE(QFile::remove(dir + u'/' + name));
+    QStringList lost;
+    for (const QString& name : names)
+        if (!cache.isFile(dir + u'/' + name)) lost << name;
+    EXPECT_TRUE(lost.isEmpty()) << lost.size() << " lost, first " << lost.value(0).toStdString();
+}
+
 // The path asked last answers only for itself: paths of its length asked straight after it,
 // differing in one unit at any place (the folder's name or the file's), get their own answers.
 TEST(FileStatCache, PathsOfOneLengthAskedInTurnKeepTheirAnswers) {
