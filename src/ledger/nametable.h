@@ -211,7 +211,7 @@ private:
         return std::string_view(longNames_).substr(size_t(e.key.hi >> 32), size_t(e.key.lo >> 8));
     }
     void rehash(size_t size) {
-        std::vector<Entry> old(size);
+        std::vector<Entry> old(size, Entry{});  // copies of one free entry: a plain fill, not a constructor each
         old.swap(entries_);
         for (const Entry& e : old)
             if (!e.key.free()) freeFor(Hash{}(nameOf(e))) = e;
