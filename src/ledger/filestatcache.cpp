@@ -89,7 +89,15 @@ public:
             const char16_t* const u = name.utf16();
             char16_t high = 0;
 #if defined(__SSE2__)
-            if (n >= 8) {
+            if (n >= 8 && n <= 16) {
+                // Most names: two blocks of eight units, overlapping unless sixteen.
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + n - 8));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(small_), _mm_packus_epi16(a, a));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(small_ + n - 8), _mm_packus_epi16(b, b));
+                const __m128i above = _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16(short(0xFF80)));
+                high = _mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) == 0xFFFF ? 0 : 0x80;
+            } else if (n >= 8) {
                 // Eight units at a time, the last block overlapping the one before it.
                 __m128i all = _mm_setzero_si128();
                 for (qsizetype i = 0;; i += 8) {
