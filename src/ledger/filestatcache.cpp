@@ -1,5 +1,7 @@
 #include "ledger/filestatcache.h"
 
+#include "ledger/nametable.h"
+
 #include "platform/unitscan.h"
 
 #include <QFile>
@@ -37,6 +39,9 @@ constexpr int kMaxOpenFolders = 64;
 // Names in the listings kept from one run to the next, at most (about 15 MB); a listing that
 // would pass it clears the others.
 constexpr size_t kMaxKeptNames = 200000;
+// Names a listing takes room for from its folder's size, at most: that room is cleared whole,
+// and a folder that once held many more files keeps its size.
+constexpr size_t kReserveNamesAtMost = 32768;
 
 // The folder part of a path whose last "/" is at `slash`.
 QStringView parentOf(QStringView path, qsizetype slash) {
@@ -45,108 +50,33 @@ QStringView parentOf(QStringView path, qsizetype slash) {
 
 }  // namespace
 
+// Kept in 16 bytes, so that a listed name and its answer share 32.
 struct FileStatCache::Info {
+    time_t mtimeSecs = 0;
+    std::int32_t mtimeMsPart = 0;  // milliseconds after mtimeSecs
     bool statted = false;  // the fields below come from stat, not only from the listing
     bool exists = false;
     bool isFile = false;
     bool isDir = false;
-    time_t mtimeSecs = 0;
-    qint64 mtimeMs = 0;
 
+    qint64 mtimeMs() const { return qint64(mtimeSecs) * 1000 + mtimeMsPart; }
     void fill(const struct stat& st) {
         statted = exists = true;
         isFile = S_ISREG(st.st_mode);
         isDir = S_ISDIR(st.st_mode);
         mtimeSecs = st.st_mtim.tv_sec;
-        mtimeMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+        mtimeMsPart = std::int32_t(st.st_mtim.tv_nsec / 1000000);
     }
     void setMissing() {
         *this = Info{};
         statted = true;
     }
 };
+static_assert(sizeof(FileStatCache::Info) == 16);
 
 namespace {
 
-// The names of a listed folder in one block, found through an open-addressed table: a folder of
-// ten thousand photos is read without an allocation per name.
-class NameTable {
-public:
-    // Room for about `count` names, so a large folder's table is not grown step by step.
-    void reserve(size_t count) {
-        entries_.reserve(count);
-        names_.reserve(count * 16);
-    }
-    void add(std::string_view name, const FileStatCache::Info& info) {
-        entries_.push_back({uint32_t(names_.size()), uint32_t(name.size()), info});
-        names_.append(name);
-    }
-    // Builds the table once every name was added.
-    void index() {
-        size_t size = 16;
-        while (size < entries_.size() * 2) size *= 2;
-        slots_.assign(size, 0);
-        for (uint32_t i = 0; i < entries_.size(); ++i) {
-            size_t at = hash(nameOf(entries_[i])) & (size - 1);
-            while (slots_[at]) at = (at + 1) & (size - 1);
-            slots_[at] = i + 1;
-        }
-    }
-    size_t size() const { return entries_.size(); }
-    const FileStatCache::Info* find(std::string_view name) const {
-        if (slots_.empty()) return nullptr;
-        const size_t mask = slots_.size() - 1;
-        for (size_t at = hash(name) & mask; slots_[at]; at = (at + 1) & mask) {
-            const Entry& e = entries_[slots_[at] - 1];
-            if (nameOf(e) == name) return &e.info;
-        }
-        return nullptr;
-    }
-    FileStatCache::Info* find(std::string_view name) {
-        return const_cast<FileStatCache::Info*>(std::as_const(*this).find(name));
-    }
-
-private:
-    struct Entry {
-        uint32_t at, size;
-        FileStatCache::Info info;
-    };
-    // File names are short: eight bytes at a time, each word mixed by a multiply; the last
-    // word overlaps the one before it rather than being read byte by byte.
-    static size_t hash(std::string_view s) {
-        constexpr uint64_t k = 0x9E3779B97F4A7C15ull;
-        const char* p = s.data();
-        const size_t n = s.size();
-        uint64_t h = n * k, w;
-        const auto mix = [&h](uint64_t word) {
-            h = (h ^ word) * 0xFF51AFD7ED558CCDull;
-            h ^= h >> 32;
-        };
-        if (n >= 8) {
-            size_t i = 0;
-            for (; i + 8 < n; i += 8) {
-                std::memcpy(&w, p + i, 8);
-                mix(w);
-            }
-            std::memcpy(&w, p + n - 8, 8);
-            mix(w);
-        } else if (n >= 4) {
-            uint32_t lo, hi;
-            std::memcpy(&lo, p, 4);
-            std::memcpy(&hi, p + n - 4, 4);
-            mix(uint64_t(lo) | uint64_t(hi) << 32);
-        } else if (n > 0) {
-            const auto u = [p](size_t i) { return uint64_t(static_cast<unsigned char>(p[i])); };
-            mix(u(0) | u(n / 2) << 8 | u(n - 1) << 16);
-        }
-        h *= k;
-        return size_t(h ^ (h >> 29));
-    }
-    std::string_view nameOf(const Entry& e) const { return std::string_view(names_).substr(e.at, e.size); }
-    std::string names_;
-    std::vector<Entry> entries_;
-    std::vector<uint32_t> slots_;  // entry + 1; 0 is free
-};
+using Names = NameTable<FileStatCache::Info>;
 
 // The name in the system's encoding (UTF-8), without allocating for short names.
 class NativeName {
@@ -159,7 +89,15 @@ public:
             const char16_t* const u = name.utf16();
             char16_t high = 0;
 #if defined(__SSE2__)
-            if (n >= 8) {
+            if (n >= 8 && n <= 16) {
+                // Most names: two blocks of eight units, overlapping unless sixteen.
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + n - 8));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(small_), _mm_packus_epi16(a, a));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(small_ + n - 8), _mm_packus_epi16(b, b));
+                const __m128i above = _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16(short(0xFF80)));
+                high = _mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) == 0xFFFF ? 0 : 0x80;
+            } else if (n >= 8) {
                 // Eight units at a time, the last block overlapping the one before it.
                 __m128i all = _mm_setzero_si128();
                 for (qsizetype i = 0;; i += 8) {
@@ -202,7 +140,7 @@ struct FolderListings::Kept {
     dev_t dev;
     ino_t ino;
     timespec mtime, ctime;
-    NameTable entries;
+    Names entries;
 };
 
 struct FileStatCache::Folder {
@@ -214,12 +152,13 @@ struct FileStatCache::Folder {
     std::mutex listing;  // held by the thread listing it for a shared cache
     // File names as the system spells them: its own, or while `kept` is set, those of the
     // listing kept for the next run, only read.
-    NameTable entries;
+    Names entries;
     std::shared_ptr<const FolderListings::Kept> kept;
     FileStatCache::Info* find(std::string_view name) {
         // Not written through while kept: see own().
         return kept ? const_cast<FileStatCache::Info*>(kept->entries.find(name)) : entries.find(name);
     }
+    void prefetch(std::string_view name) const { (kept ? kept->entries : entries).prefetch(name); }
     // Makes the entries its own, before one of them is written.
     void own() {
         if (!kept) return;
@@ -308,7 +247,7 @@ void FileStatCache::keep(FolderListings& store, const QString& dir, const struct
         // The folder reads its names from the kept listing rather than from a copy.
         kept = std::make_shared<const FolderListings::Kept>(
             FolderListings::Kept{then.st_dev, then.st_ino, then.st_mtim, then.st_ctim, std::move(f.entries)});
-        f.entries = NameTable();
+        f.entries = Names();
         f.kept = kept;
     }
     const std::lock_guard<std::mutex> hold(store.lock_);
@@ -355,28 +294,35 @@ void FileStatCache::list(Folder& f, const QString& dir, std::atomic<int>& openFo
         return;
     }
     // Readable but not searchable: its files cannot be stat'ed, so let stat say so.
-    DIR* d = ::faccessat(fd, ".", X_OK, 0) == 0 ? ::fdopendir(::dup(fd)) : nullptr;
-    if (!d) {
+    if (::faccessat(fd, ".", X_OK, 0) != 0) {
         ::close(fd);
         return;
     }
     state = Folder::listed;
     // A folder's size says about how many names it holds (ext4 takes 30 to 40 bytes for a
-    // photo's); elsewhere the table grows as it would.
+    // photo's), or more once many were deleted; elsewhere the table grows as it would.
     struct stat self;
-    if (::fstat(fd, &self) == 0 && self.st_size > 0)
-        f.entries.reserve(size_t(std::min<off_t>(self.st_size / 32, off_t(kMaxKeptNames))));
-    while (const dirent* e = ::readdir(d)) {
-        Info info;
-        switch (e->d_type) {
-        case DT_REG: info.exists = info.isFile = true; break;
-        case DT_DIR: info.exists = info.isDir = true; break;
-        default: break;  // links and unknown types are stat'ed when asked
-        }
-        f.entries.add(e->d_name, info);
+    if (stamped) self = then;
+    if ((stamped || ::fstat(fd, &self) == 0) && self.st_size > 0)
+        f.entries.reserve(size_t(std::min<off_t>(self.st_size / 32, off_t(kReserveNamesAtMost))));
+    {
+        // Read straight from the handle, without the library's lock taken for each name. A
+        // failed read leaves the names not read to a stat when they are asked.
+        Names::Filler names(f.entries);
+        alignas(dirent64) char block[32768];
+        for (ssize_t got; (got = ::getdents64(fd, block, sizeof block)) > 0;)
+            for (ssize_t at = 0; at < got;) {
+                const dirent64* const e = reinterpret_cast<const dirent64*>(block + at);
+                at += e->d_reclen;
+                Info info;
+                switch (e->d_type) {
+                case DT_REG: info.exists = info.isFile = true; break;
+                case DT_DIR: info.exists = info.isDir = true; break;
+                default: break;  // links and unknown types are stat'ed when asked
+                }
+                names.add(e->d_name, info);
+            }
     }
-    ::closedir(d);
-    f.entries.index();
     if (stamped) keep(*store, dir, then, listedAt, f);
     keepHandle();
 }
@@ -439,6 +385,20 @@ FileStatCache::Info& FileStatCache::info(QStringView path, const QString* whole)
         lastSize_ = path.size();
     }
     return i;
+}
+
+void FileStatCache::prefetch(QStringView path) const {
+    const qsizetype slash = plat::lastIndexOfUnit(path, u'/');
+    if (slash <= 0) return;
+    // Only a hint: a folder is told by its size and its last units.
+    for (const Recent& r : recent_) {
+        if (!r.folder || r.dir.size() != slash ||
+            !sameTail(reinterpret_cast<const char16_t*>(r.dir.constData()), path.utf16(), size_t(slash) * sizeof(char16_t)))
+            continue;
+        if (r.folder->state.load(std::memory_order_acquire) == Folder::listed)
+            r.folder->prefetch(NativeName(path.mid(slash + 1)).view());
+        return;
+    }
 }
 
 FileStatCache::Info& FileStatCache::lookUp(QStringView path, const QString* whole) {
@@ -532,7 +492,7 @@ bool FileStatCache::isDir(const QString& path) {
 
 QDateTime FileStatCache::lastModified(const QString& path) {
     const Info& i = statted(path, &path);
-    return i.exists ? QDateTime::fromMSecsSinceEpoch(i.mtimeMs) : QDateTime();
+    return i.exists ? QDateTime::fromMSecsSinceEpoch(i.mtimeMs()) : QDateTime();
 }
 
 QDate FileStatCache::modifiedDate(const QString& path) {

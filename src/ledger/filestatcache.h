@@ -72,6 +72,9 @@ public:
     // Lists the folder now instead of after some of its paths were asked about: for a folder
     // known to hold many of the paths to come.
     void listNow(const QString& dir);
+    // The path is about to be asked about: what a listing of its folder holds for it starts
+    // coming into the cache meanwhile. Only folders asked about last and already listed are looked at.
+    void prefetch(QStringView path) const;
     // Drops what is known about the path (after a network folder was connected).
     void forget(const QString& path);
 

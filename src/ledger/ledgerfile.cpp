@@ -1104,8 +1104,11 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
         if (std::this_thread::get_id() != caller) listed.wait(false, std::memory_order_acquire);
         for (int run = nextResolve++; run < runs; run = nextResolve++) {
             parsed[size_t(run)].wait(false, std::memory_order_acquire);
-            for (int n = run * kRun + 1; n <= std::min(k, (run + 1) * kRun); ++n) {
+            const int last = std::min(k, (run + 1) * kRun);
+            for (int n = run * kRun + 1; n <= last; ++n) {
                 PhotoAhead& a = r.photos[size_t(n - 1)];
+                // The next photo's entry in its folder's listing is fetched while this one is resolved.
+                if (n < last && r.photos[size_t(n)].d) stats->prefetch(r.photos[size_t(n)].file);
                 if (!a.d) continue;
                 spoke = false;
                 in.start(a, 0);

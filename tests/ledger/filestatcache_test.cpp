@@ -69,7 +69,7 @@ QStringList oddPaths(const QString& r) {
 }  // namespace
 
 // Every kind of path answers as QFileInfo does, before and after its folder is listed, and when
-// the folders were listed before any question.
+// the folders were listed before any question; asking for it to be fetched first changes nothing.
 TEST(FileStatCache, AnswersAsQFileInfo) {
     testsupport::TempDir tmp;
     const QString r = tmp.path();
@@ -85,6 +85,7 @@ TEST(FileStatCache, AnswersAsQFileInfo) {
         for (const QString& p : paths) {
             const QFileInfo fi(p);
             SCOPED_TRACE(p.toStdString() + " round " + std::to_string(round));
+            cache.prefetch(p);  // a hint only: the answers stay those of QFileInfo
             EXPECT_EQ(cache.isFile(QStringView(p)), fi.exists() && fi.isFile());
             EXPECT_EQ(cache.isFile(p), fi.exists() && fi.isFile());
             EXPECT_EQ(cache.isDir(p), fi.isDir());
@@ -140,6 +141,7 @@ TEST(FileStatCache, SharedListingsAnswerAsQFileInfoOnEveryThread) {
                 for (int round = 0; round < 3; ++round)
                     for (qsizetype i = 0; i < paths.size(); ++i) {
                         const qsizetype k = (i + t * 5) % paths.size();  // threads start at different paths
+                        cache.prefetch(paths[(k + 1) % paths.size()]);
                         const std::array<bool, 3> got{cache.isFile(paths[k]), cache.isDir(paths[k]),
                                                       cache.lastModified(paths[k]).isValid()};
                         if (got != expected[size_t(k)]) wrong[size_t(t)].append(paths[k]);
@@ -270,6 +272,27 @@ TEST(FileStatCache, ListedNamesOfEveryLengthAreFoundExactly) {
     for (const QString& name : present) EXPECT_TRUE(cache.isFile(dir + u'/' + name)) << name.toStdString();
     for (const QString& name : absent) EXPECT_FALSE(cache.isFile(dir + u'/' + name)) << name.toStdString();
     EXPECT_FALSE(cache.isFile(dir + u'/' + QString(21, QLatin1Char('a'))));
+}
+
+// A folder whose names take several reads of the listing has every one of them found.
+TEST(FileStatCache, LargeFoldersAreListedWhole) {
+    testsupport::TempDir tmp;
+    const QString dir = tmp.path() + QStringLiteral("/many");
+    QDir().mkpath(dir);
+    QStringList names;
+    for (int i = 0; i < 2000; ++i) names << QStringLiteral("工事写真_%1_撮影日2024年5月1日.jpg").arg(i, 5, 10, QLatin1Char('0'));
+    for (const QString& name : names) {
+        QFile f(dir + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    FileStatCache cache;
+    cache.listNow(dir);
+    // Answered from the listing: a name it lacked would be stat'ed and found missing.
+    for (const QString& name : names) ASSERT_TRUE(QFile::remove(dir + u'/' + name));
+    QStringList lost;
+    for (const QString& name : names)
+        if (!cache.isFile(dir + u'/' + name)) lost << name;
+    EXPECT_TRUE(lost.isEmpty()) << lost.size() << " lost, first " << lost.value(0).toStdString();
 }
 
 // The path asked last answers only for itself: paths of its length asked straight after it,
