@@ -864,6 +864,7 @@ struct PhotoAhead {
 struct PhotosAhead {
     std::vector<int> starts;  // first line of each record looked at, and the line after the last
     std::vector<PhotoAhead> photos;
+    qsizetype listed = 0;  // lines the records read ahead add to the linked-file listing
     int read() const { return static_cast<int>(photos.size()); }
 };
 
@@ -1044,6 +1045,7 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
     const int runs = (k + kRun - 1) / kRun;
     std::vector<std::atomic<bool>> parsed(size_t(std::max(runs, 0)));
     std::atomic<int> nextParse{0}, nextResolve{0};
+    std::atomic<qsizetype> listedLines{0};
     const QString photoFolder = commonPhotoFolder(v, r.starts);
     // The calling thread lists that folder, on its heap; the pool's threads wait for it before
     // their first file check rather than list it themselves. A part run on the calling thread
@@ -1100,6 +1102,7 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
             parsed[size_t(run)].store(true, std::memory_order_release);
             parsed[size_t(run)].notify_all();
         }
+        qsizetype listedHere = 0;
         // Every run is taken by now; a run still being read is waited for.
         if (std::this_thread::get_id() != caller) listed.wait(false, std::memory_order_acquire);
         for (int run = nextResolve++; run < runs; run = nextResolve++) {
@@ -1115,6 +1118,7 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
                 try {
                     in.resolveFiles(n);
                     a.listedPhoto = std::move(in.listedPhoto);
+                    listedHere += !a.listedPhoto.isEmpty() + qsizetype(in.listedDrawings.size());
                     if (!in.listedDrawings.empty() || !in.missing.isEmpty())
                         a.added = std::make_unique<AheadAdded>(AheadAdded{std::move(in.listedDrawings), std::move(in.missing)});
                 } catch (...) {
@@ -1122,8 +1126,10 @@ PhotosAhead readPhotosAhead(const LedgerLines& lines, int from, int count, const
                 }
             }
         }
+        listedLines.fetch_add(listedHere, std::memory_order_relaxed);
     };
     plat::runParts(plat::partsFor(k, 256), work);
+    r.listed = listedLines.load(std::memory_order_relaxed);
     return r;
 }
 
@@ -1345,12 +1351,7 @@ bool LedgerReader::photos() {
     PhotosAhead ahead;
     if (!names_.active() && count >= ledgerReadAheadFrom)
         ahead = readPhotosAhead(in_, in_.pos(), count, next_, link_, svc_);
-    if (link_.list) {
-        qsizetype listed = 0;
-        for (const PhotoAhead& a : ahead.photos)
-            listed += !a.listedPhoto.isEmpty() + (a.added ? qsizetype(a.added->listedDrawings.size()) : 0);
-        link_.list->lines.reserve(listed);
-    }
+    if (link_.list) link_.list->lines.reserve(ahead.listed);
     for (int n = 1; n <= count; ++n) {
         if (n <= ahead.read()) {
             PhotoAhead& a = ahead.photos[size_t(n - 1)];
