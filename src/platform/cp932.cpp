@@ -275,6 +275,8 @@ char16_t* decodeCp932Lines(QByteArrayView bytes, char16_t* o, const char16_t* ba
         // before the first that does are taken from the block, and a line end found there (a CR
         // LF when both are in the block) is taken at once.
         if (i + 16 <= n) {
+            // The bytes are often a mapped file: the hardware prefetcher stops at each 4 KB page.
+            _mm_prefetch(reinterpret_cast<const char*>(b + i) + 512, _MM_HINT_T0);
             const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
             const unsigned lf = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
             const unsigned cr = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'))));
