@@ -961,8 +961,13 @@ struct Ahead {
         LinkedFileChoice c = nonblank ? choose_nonblank_linkedfile(file, link) : choose_linkedfile(file, link);
         if (spoke) throw Slow{};
         QString keep;
-        const bool found = nonblank && unchanged(c.path) ? locate_nonblank_gazoufile(c.path, keep, st, quiet, &stats)
-                                                         : locate_gazoufile(c.path, keep, st, quiet, &stats);
+        // Listed under its name as it stands, the photo was just found to be a file by this
+        // worker's checks: locating it would find it there first, so it is not looked up again.
+        const bool isFile = nonblank && c.listed && unchanged(c.path) &&
+                            !plat::startsWithLatin1(c.path, QLatin1String("pathh"));
+        if (isFile) keep = c.path;
+        const bool found = isFile || (nonblank && unchanged(c.path) ? locate_nonblank_gazoufile(c.path, keep, st, quiet, &stats)
+                                                                    : locate_gazoufile(c.path, keep, st, quiet, &stats));
         if (!found)
             missing = QString::number(PhotoArray::pageOf(n)) + QLatin1Char('#') + c.path;
         if (spoke) throw Slow{};

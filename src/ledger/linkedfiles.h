@@ -83,7 +83,8 @@ QString make_torikomipath(const QString& file, const QString& torikomifilesfolde
 // Copies the file to its mirror path (keeping its modification time) and returns that path.
 // A copy that fails raises plat::Error.
 QString filetorikomi(const QString& file, const QString& torikomifilesfolder, const LedgerServices& svc);
-// The path to use for a linked file, and whether it is taken from the other place (then listed).
+// The path to use for a linked file, and whether it is taken from the other place (then listed,
+// and `path` was just found to be a file with the context's file checks).
 struct LinkedFileChoice {
     QString path;
     bool listed = false;
