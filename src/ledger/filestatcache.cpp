@@ -485,6 +485,27 @@ bool FileStatCache::isFileUnder(QStringView head, QStringView rest) {
     return isFile(QStringView(path, size));
 }
 
+bool FileStatCache::holdsNothingAsked(const QString& dir) {
+    if (emptyDirKnown_ && dir == emptyDir_) return emptyDirNothing_;
+    listNow(dir);
+    const Folder& f = folder(dir);
+    bool nothing = false;
+    switch (f.state.load(std::memory_order_acquire)) {
+    case Folder::missing: nothing = true; break;
+    case Folder::listed: {
+        const Names& names = f.kept ? f.kept->entries : f.entries;
+        const size_t dots = (names.find(".") ? 1 : 0) + (names.find("..") ? 1 : 0);
+        nothing = names.size() == dots;
+        break;
+    }
+    default: break;
+    }
+    emptyDir_ = dir;
+    emptyDirNothing_ = nothing;
+    emptyDirKnown_ = true;
+    return nothing;
+}
+
 bool FileStatCache::isDir(const QString& path) {
     const Info& i = info(path, &path);
     return i.exists || i.statted ? i.isDir : statted(path, &path).isDir;
@@ -504,6 +525,7 @@ QDate FileStatCache::modifiedDate(const QString& path) {
 
 void FileStatCache::forget(const QString& path) {
     lastInfo_ = nullptr;
+    emptyDirKnown_ = false;
     direct_.remove(path);
     // A listed folder sends the names it lacks to stat anyway; a missing one is looked at again.
     const qsizetype slash = plat::lastIndexOfUnit(path, u'/');

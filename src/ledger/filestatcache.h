@@ -63,6 +63,14 @@ public:
     bool isFile(QStringView path);
     // isFile of head + "/" + rest; the path is not made when its folder is known to be missing.
     bool isFileUnder(QStringView head, QStringView rest);
+    // Whether nothing lies under the folder: it is missing, or listed and empty. The folder is
+    // listed now if it was not; the answer for the folder asked last is kept.
+    bool holdsNothing(const QString& dir) {
+        // The same string as last time shares its data with the one kept.
+        if (emptyDirKnown_ && dir.constData() == emptyDir_.constData() && dir.size() == emptyDir_.size())
+            return emptyDirNothing_;
+        return holdsNothingAsked(dir);
+    }
     // Exists and is a folder, as QFileInfo::isDir.
     bool isDir(const QString& path);
     // Modification time in local time; invalid when the path does not exist.
@@ -95,6 +103,7 @@ private:
     static void keep(FolderListings& store, const QString& dir, const struct stat& then, const timespec& listedAt,
                      Folder& f);
     void listIfAsked(Folder& f, QStringView dir);
+    bool holdsNothingAsked(const QString& dir);
 
     FileStatCache* shared_ = nullptr;
     FolderListings* listings_ = nullptr;
@@ -114,6 +123,9 @@ private:
     std::array<char16_t, 256> lastPath_;
     qsizetype lastSize_ = 0;
     Info* lastInfo_ = nullptr;
+    QString emptyDir_;  // the folder holdsNothing was asked about last, and its answer
+    bool emptyDirNothing_ = false;
+    bool emptyDirKnown_ = false;
 };
 
 // With a cache, its answer; without, QFileInfo's.

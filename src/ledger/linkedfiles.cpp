@@ -235,6 +235,11 @@ LinkedFileChoice choose_nonblank_linkedfile(const QString& file, const LinkConte
     static const LedgerServices none;
     const LedgerServices& svc = ctx.svc ? *ctx.svc : none;
     if (!ctx.filekanrenflag) {
+        // No copy in an empty import folder; a name with a colon still goes through mirrorRest,
+        // which may complain about it.
+        if (ctx.stats && !ctx.torikomifilesfolder.isEmpty() && ctx.stats->holdsNothing(ctx.torikomifilesfolder) &&
+            !plat::holdsAnyOf(file, u':', u':', u':', u':'))
+            return {file, fileIsFile(file, ctx.stats)};
         // The copy is looked for first; its path is made only when it is there.
         QString s;
         const std::optional<QStringView> rest = mirrorRest(file, s, svc);

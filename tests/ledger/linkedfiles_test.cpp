@@ -1,7 +1,9 @@
+#include "ledger/filestatcache.h"
 #include "ledger/linkedfiles.h"
 #include "ledgertestsupport.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -216,5 +218,51 @@ TEST(LinkedFiles, NumberedListingReadsAsItsHead) {
         EXPECT_EQ(byNumber.lines.get(), byHead.lines.get());
         EXPECT_EQ(byNumber.headedKinds, byHead.headedKinds);
         EXPECT_TRUE(byNumber.lines.get().join('\n').contains(QStringLiteral("P123　　") + photo.left(40)));
+    }
+}
+
+TEST(LinkedFiles, CopyChosenAlikeWithAndWithoutFileChecks) {
+    testsupport::TempDir tmp;
+    const QString photo = ledgertest::makePhoto(tmp.path() + "/p/a.jpg");
+    const QString gone = tmp.path() + "/p/gone.jpg";
+    const QString colon = tmp.path() + "/p/a:b.jpg";
+    const QString holding = tmp.path() + "/holding", empty = tmp.path() + "/empty", other = tmp.path() + "/other";
+    ledgertest::Recorder setup;
+    const QString copy = filetorikomi(photo, holding, setup.services());
+    ledgertest::makePhoto(other + "/x.jpg");
+    QDir().mkpath(empty);
+    struct Case {
+        const char* what;
+        QString folder, file;
+        LinkedFileChoice want;
+        int boxes;
+    };
+    const Case cases[] = {
+        {"copy present", holding, photo, {copy, false}, 0},
+        {"copy absent, photo there", other, photo, {photo, true}, 0},
+        {"copy absent, photo gone", other, gone, {gone, false}, 0},
+        {"import folder empty", empty, photo, {photo, true}, 0},
+        {"import folder empty, photo gone", empty, gone, {gone, false}, 0},
+        {"import folder missing", tmp.path() + "/none", photo, {photo, true}, 0},
+        {"import folder unset", QString(), photo, {photo, false}, 0},
+        {"colon in an empty import folder", empty, colon, {colon, false}, 1},
+    };
+    for (const Case& c : cases) {
+        for (const bool cached : {false, true}) {
+            ledgertest::Recorder rec;
+            const LedgerServices svc = rec.services();
+            FileStatCache stats;
+            LinkContext ctx;
+            ctx.torikomifilesfolder = c.folder;
+            ctx.svc = &svc;
+            ctx.stats = cached ? &stats : nullptr;
+            // Twice, so that an answer kept from the first ask is used as well.
+            for (int round = 0; round < 2; ++round) {
+                const LinkedFileChoice got = choose_nonblank_linkedfile(c.file, ctx);
+                EXPECT_EQ(got.path, c.want.path) << c.what << (cached ? " (cached)" : "");
+                EXPECT_EQ(got.listed, c.want.listed) << c.what << (cached ? " (cached)" : "");
+            }
+            EXPECT_EQ(rec.boxes.size(), 2 * c.boxes) << c.what << (cached ? " (cached)" : "");
+        }
     }
 }
