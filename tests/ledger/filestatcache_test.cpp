@@ -347,6 +347,40 @@ TEST(FileStatCache, FilesMadeAfterTheFirstLookAreFoundAfterForget) {
 }
 
 // The listing of linked files is the same with the per-read cache as with a look at each file.
+TEST(FileStatCache, HoldsNothingOnlyForAMissingOrEmptyFolder) {
+    testsupport::TempDir tmp;
+    const QString r = tmp.path();
+    QDir().mkpath(r + "/empty");
+    QDir().mkpath(r + "/sub/inner");
+    ledgertest::makePhoto(r + "/file/a.jpg");
+    ledgertest::makePhoto(r + "/plain.jpg");
+    QDir().mkpath(r + "/hidden");
+    ledgertest::makePhoto(r + "/hidden/.x");
+    struct Case {
+        QString dir;
+        bool nothing;
+    };
+    const Case cases[] = {
+        {r + "/empty", true},   {r + "/missing", true}, {r + "/plain.jpg", true},
+        {r + "/sub", false},    {r + "/file", false},   {r + "/hidden", false},
+    };
+    for (const bool shared : {false, true}) {
+        FileStatCache whole;
+        FileStatCache own(whole);
+        FileStatCache& c = shared ? own : whole;
+        for (const Case& k : cases) {
+            EXPECT_EQ(c.holdsNothing(k.dir), k.nothing) << k.dir.toStdString();
+            EXPECT_EQ(c.holdsNothing(k.dir), k.nothing) << k.dir.toStdString() << " (again)";
+        }
+    }
+    // A missing folder made since is seen after forget.
+    FileStatCache c;
+    ASSERT_TRUE(c.holdsNothing(r + "/later"));
+    ledgertest::makePhoto(r + "/later/b.jpg");
+    c.forget(r + "/later/b.jpg");
+    EXPECT_FALSE(c.holdsNothing(r + "/later"));
+}
+
 TEST(FileStatCache, LinkedFileListingMatchesTheUncachedOne) {
     testsupport::TempDir tmp;
     ledgertest::Recorder rec;
