@@ -154,11 +154,9 @@ struct FileStatCache::Folder {
     // listing kept for the next run, only read.
     Names entries;
     std::shared_ptr<const FolderListings::Kept> kept;
-    FileStatCache::Info* find(std::string_view name) {
-        // Not written through while kept: see own().
-        return kept ? const_cast<FileStatCache::Info*>(kept->entries.find(name)) : entries.find(name);
-    }
-    void prefetch(std::string_view name) const { (kept ? kept->entries : entries).prefetch(name); }
+    const Names& names() const { return kept ? kept->entries : entries; }
+    // Not written through while kept: see own().
+    FileStatCache::Info* find(std::string_view name) { return const_cast<FileStatCache::Info*>(names().find(name)); }
     // Makes the entries its own, before one of them is written.
     void own() {
         if (!kept) return;
@@ -396,7 +394,7 @@ void FileStatCache::prefetch(QStringView path) const {
             !sameTail(reinterpret_cast<const char16_t*>(r.dir.constData()), path.utf16(), size_t(slash) * sizeof(char16_t)))
             continue;
         if (r.folder->state.load(std::memory_order_acquire) == Folder::listed)
-            r.folder->prefetch(NativeName(path.mid(slash + 1)).view());
+            r.folder->names().prefetch(NativeName(path.mid(slash + 1)).view());
         return;
     }
 }
@@ -493,7 +491,7 @@ bool FileStatCache::holdsNothingAsked(const QString& dir) {
     switch (f.state.load(std::memory_order_acquire)) {
     case Folder::missing: nothing = true; break;
     case Folder::listed: {
-        const Names& names = f.kept ? f.kept->entries : f.entries;
+        const Names& names = f.names();
         const size_t dots = (names.find(".") ? 1 : 0) + (names.find("..") ? 1 : 0);
         nothing = names.size() == dots;
         break;

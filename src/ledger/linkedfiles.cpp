@@ -238,7 +238,7 @@ LinkedFileChoice choose_nonblank_linkedfile(const QString& file, const LinkConte
         // No copy in an empty import folder; a name with a colon still goes through mirrorRest,
         // which may complain about it.
         if (ctx.stats && !ctx.torikomifilesfolder.isEmpty() && ctx.stats->holdsNothing(ctx.torikomifilesfolder) &&
-            !plat::holdsAnyOf(file, u':', u':', u':', u':'))
+            plat::indexOfUnit(file, 0, u':') < 0)
             return {file, fileIsFile(file, ctx.stats)};
         // The copy is looked for first; its path is made only when it is there.
         QString s;

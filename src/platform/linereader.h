@@ -69,12 +69,12 @@ public:
     int nextInt();
     // The value nextInt reads from a line; none where nextInt raises.
     static std::optional<int> toInt(QStringView line) {
-        // A lone digit, as most counts are, read here.
-        if (line.size() == 1 && unsigned(line.front().unicode() - u'0') <= 9) return int(line.front().unicode() - u'0');
-        return toIntRead(line);
+        int value = 0;
+        return toInt(line, value) ? std::optional<int>(value) : std::nullopt;
     }
     // The same into `value`; false where nextInt raises (`value` then stays as it was).
     static bool toInt(QStringView line, int& value) {
+        // A lone digit, as most counts are, read here.
         if (line.size() == 1 && unsigned(line.front().unicode() - u'0') <= 9) {
             value = int(line.front().unicode() - u'0');
             return true;
