@@ -460,16 +460,54 @@ QString writeStored(const QTextDocument& document) {
     return out;
 }
 
+namespace {
+
+// One stored line with each "$" and "&" that stands for itself written as its byte escape. Control
+// words and symbols are copied whole, so "\\&" keeps its escaped backslash and escapes the "&",
+// while "\&" and "\$" stay control symbols. The reader skips what follows "\lang" up to the next
+// backslash; a "$" or "&" there becomes a blank, as an escape would end the skip early.
+QString escapeSeparators(const QString& line) {
+    QString out;
+    out.reserve(line.size() + 16);
+    bool skipping = false;
+    bool endsInSymbol = false;  // the last thing copied was "\&"
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        endsInSymbol = false;
+        if (c == QLatin1Char('\\')) {
+            skipping = false;
+            if (i + 1 >= line.size()) {
+                out += c;
+                break;
+            }
+            const QChar next = line[i + 1];
+            const bool hex = next == QLatin1Char('\'') && i + 3 < line.size() && hexDigit(line[i + 2]) >= 0 && hexDigit(line[i + 3]) >= 0;
+            const qsizetype n = hex ? 4 : 2;
+            out += QStringView(line).mid(i, n);
+            skipping = QStringView(line).mid(i).startsWith(QLatin1String("\\lang"));
+            endsInSymbol = next == QLatin1Char('&');
+            i += n - 1;
+        } else if (c == QLatin1Char('$') || c == QLatin1Char('&')) {
+            out += skipping ? QStringLiteral(" ") : QStringLiteral("\\'%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    // "\&" before a joint or a page separator would make "&$"; the blank after it is never read.
+    if (endsInSymbol) out += QLatin1Char(' ');
+    return out;
+}
+
+}  // namespace
+
 QString storedForPageText(const QString& stored) {
     QString out;
     qsizetype from = 0;
     while (from < stored.size()) {
         const qsizetype joint = stored.indexOf(kLineJoint, from);
-        QString line = joint < 0 ? stored.mid(from) : stored.mid(from, joint - from);
+        const QString line = joint < 0 ? stored.mid(from) : stored.mid(from, joint - from);
         if (line.isEmpty()) break;
-        line.replace(QLatin1Char('$'), QStringLiteral("\\'24"));
-        line.replace(QLatin1Char('&'), QStringLiteral("\\'26"));
-        out += line;
+        out += escapeSeparators(line);
         if (joint < 0) break;
         out += kLineJoint;
         from = joint + kLineJoint.size();

@@ -71,8 +71,9 @@ bool readFontTable(const QString& line, QVector<FontEntry>* fonts, QStringList* 
 // paragraph, each line followed by the joint. Text outside CP932 becomes '?'; "$" and "&" of the
 // text are written as byte escapes, so the text never holds the separators of a page text.
 QString writeStored(const QTextDocument& document);
-// A stored text as a page text may carry it: "$" and "&" inside lines as byte escapes and the
-// text cut at its first empty line (where reading stops anyway). Reads the same as the input.
+// A stored text as a page text may carry it: each "$" and "&" that stands for itself written as a
+// byte escape (control symbols such as "\&" kept) and the text cut at its first empty line (where
+// reading stops anyway). Reads the same as the input, and is its own result.
 QString storedForPageText(const QString& stored);
 // A stored text in the form template-page text boxes keep: backslashes doubled, a typed
 // backslash written as the escape of its byte so that a typed "\par " is not taken for a break.

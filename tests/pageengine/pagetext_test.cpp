@@ -3,6 +3,7 @@
 #include "pageengine/engine.h"
 #include "pageengine/pagetext.h"
 #include "platform/errorchain.h"
+#include "richtext/rtfruns.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,15 @@ tline* addLine(Engine& e, int layer, double x1, double y1, double x2, double y2)
     l->startxmm = x1; l->startymm = y1; l->endxmm = x2; l->endymm = y2;
     l->jissen[1] = 1; l->width = 0.3; l->active = true;
     return l;
+}
+
+// The runs and messages a multi-line text reads into.
+QString runsRead(const QString& stored) {
+    const rtf::RunDocument d = rtf::readRuns(stored);
+    QString s;
+    for (const rtf::Run& r : d.runs)
+        s += QStringLiteral("[%1 %2 %3 %4%5%6]%7\n").arg(r.colorno).arg(r.fontno).arg(r.sizeno).arg(int(r.bold)).arg(int(r.italic)).arg(int(r.cr)).arg(r.astring);
+    return s + d.messages.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -277,5 +287,28 @@ TEST(PageText, LayerNumberOutsideThePageIsRefused) {
                 EXPECT_TRUE(err.message().contains(QStringLiteral("「%1」").arg(bad))) << err.message().toStdString();
             }
         }
+    }
+}
+
+// A multi-line text saved with its page and read back reads as before, whatever "$", "&" and
+// control symbols it holds; saving the page read back gives the same page text.
+TEST(PageText, MultiLineTextsReadTheSameAfterSaving) {
+    const QString j = rtf::kLineJoint;
+    const QString texts[] = {
+        QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil A&B;}}") + j + QStringLiteral("\\pard\\f0\\fs20 $5 & \\'24\\'26\\par") + j +
+            QStringLiteral("\\\\& x\\&y \\$z\\par") + j + QStringLiteral("\\b tail\\&") + j + QStringLiteral("$}") + j,
+        QStringLiteral("\\pard\\lang1033 gone$&\\i kept&$") + j,
+    };
+    for (const QString& text : texts) {
+        Engine e;
+        pefixture::fillEveryKind(e);
+        e.store.current()->tagyoumoji->ll(3).at(1)->mojiretu = text;
+        const QString saved = make_string_from_byougagamen(e.store, 1);
+        Engine f;
+        ASSERT_TRUE(make_byougagamen_from_string(f, true, saved));
+        const ttagyoumoji& t = *f.store.current()->tagyoumoji->ll(3).at(1);
+        EXPECT_EQ(runsRead(t.mojiretu), runsRead(text)) << text.toStdString();
+        EXPECT_EQ(t.haikeicolor, 0xCCFFFF);
+        EXPECT_EQ(make_string_from_byougagamen(f.store, 1), saved);
     }
 }

@@ -202,6 +202,93 @@ TEST(RtfWriter, ExportFormStartsAfterFirstFontSize) {
     EXPECT_EQ(messages, QStringList{"error #2235"});
 }
 
+// Everything a reader of a stored text gets: each run's fields, both tables and the messages, or
+// that it cannot be read.
+QString reading(const QString& stored) {
+    try {
+        const rtf::RunDocument d = rtf::readRuns(stored);
+        QString s;
+        for (const rtf::Run& r : d.runs)
+            s += QStringLiteral("[%1 %2 %3 %4%5%6%7%8 %9]\n")
+                     .arg(r.colorno)
+                     .arg(r.fontno)
+                     .arg(r.sizeno)
+                     .arg(int(r.italic))
+                     .arg(int(r.bold))
+                     .arg(int(r.underline))
+                     .arg(int(r.strikeout))
+                     .arg(int(r.cr))
+                     .arg(r.astring);
+        for (const rtf::FontEntry& f : d.fonts) s += QStringLiteral("font %1 %2\n").arg(f.number, f.name);
+        for (const rtf::ColorEntry& c : d.colors) s += QStringLiteral("color %1 %2\n").arg(c.number, c.value);
+        return s + d.messages.join(QLatin1Char('\n'));
+    } catch (const plat::Error&) {
+        return QStringLiteral("fails");
+    }
+}
+
+TEST(PageTextForm, OnlyDollarsAndAmpersandsThatStandForThemselvesAreEscaped) {
+    const struct {
+        const char* line;
+        const char* escaped;
+    } cases[] = {
+        {R"(a$b&c)", R"(a\'24b\'26c)"},
+        {R"(\&x\$y)", R"(\&x\$y)"},
+        {R"(x\&)", R"(x\& )"},  // a blank keeps "&$" from forming with the joint
+        {R"(\$$)", R"(\$\'24)"},
+        {R"(\\&\\$)", R"(\\\'26\\\'24)"},
+        {R"(\\\&)", R"(\\\& )"},
+        {R"(\'24\'26\'82\'a0)", R"(\'24\'26\'82\'a0)"},
+        {R"(\'2$)", R"(\'2\'24)"},
+        {R"(\{$\}&{&})", R"(\{\'24\}\'26{\'26})"},
+        {R"(\b$\b0 &)", R"(\b\'24\b0 \'26)"},
+        {R"(\lang1041 a$&\f0 $)", R"(\lang1041 a  \f0 \'24)"},
+        {R"(a\)", R"(a\)"},
+    };
+    for (const auto& c : cases) {
+        const QString line = QString::fromLatin1(c.line);
+        EXPECT_EQ(rtf::storedForPageText(line + rtf::kLineJoint), QString::fromLatin1(c.escaped) + rtf::kLineJoint) << c.line;
+        EXPECT_EQ(rtf::storedForPageText(line), QString::fromLatin1(c.escaped)) << c.line;
+    }
+    // Reading stops at the first empty line, and the text is cut there.
+    const QString joint = rtf::kLineJoint;
+    EXPECT_EQ(rtf::storedForPageText(QStringLiteral("\\pard a&") + joint + QStringLiteral("$b") + joint + joint + QStringLiteral("c&")),
+              QStringLiteral("\\pard a\\'26") + joint + QStringLiteral("\\'24b") + joint);
+}
+
+// Texts of this version, texts escaped by earlier ones and hand-made RTF with control symbols,
+// skipped "\lang" text and escaped backslashes read the same after the page-text form, which is
+// its own page-text form.
+TEST(PageTextForm, ReadsTheSameAsTheStoredText) {
+    QTextDocument typed;
+    QTextCursor cursor(&typed);
+    QTextCharFormat f;
+    f.setFontFamilies({QStringLiteral("A&B $Font")});
+    f.setFontPointSize(10);
+    cursor.insertText(QStringLiteral("$100 & \\&\\$ {$}"), f);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("&$$%%&&"), f);
+    const QString joint = rtf::kLineJoint;
+    const QString head = QStringLiteral("{\\rtf1\\ansi\\ansicpg932\\deff0\\deflang1033\\deflangfe1041{\\fonttbl{\\f0\\fnil\\fcharset128 "
+                                        "\\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9;}{\\f1\\fnil A&B;}}") +
+                         joint + QStringLiteral("{\\colortbl ;\\red255\\green0\\blue0;}") + joint;
+    const QString texts[] = {
+        rtf::writeStored(typed),
+        head + QStringLiteral("\\viewkind4\\uc1\\pard\\cf1\\f0\\fs20 \\'24 and \\'26\\par") + joint + QStringLiteral("}") + joint,
+        head + QStringLiteral("\\viewkind4\\uc1\\pard\\f1\\fs20 $1&2 \\\\& \\\\\\& x\\&y\\par") + joint +
+            QStringLiteral("\\lang1033 skipped$&\\i $it&\\par") + joint + QStringLiteral("\\$ tail\\&") + joint +
+            QStringLiteral("&}") + joint,
+        head + QStringLiteral("\\pard \\'2$ x"),
+        QStringLiteral("\\pard a\\&") + joint + QStringLiteral("$b&") + joint + joint + QStringLiteral("never read"),
+    };
+    for (const QString& text : texts) {
+        const QString page = rtf::storedForPageText(text);
+        EXPECT_EQ(reading(page), reading(text)) << text.toStdString();
+        EXPECT_EQ(rtf::storedForPageText(page), page) << text.toStdString();
+        EXPECT_FALSE(page.contains(QStringLiteral("&$"))) << page.toStdString();
+    }
+}
+
 TEST(RunLayout, FiftyMillimetreBoxBreaksAt189Pixels) {
     EXPECT_EQ(rtf::boxWidthPixels(50, 96), 189);
     rtf::Run run;
