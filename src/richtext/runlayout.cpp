@@ -3,11 +3,16 @@
 #include "platform/cp932.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPaintDevice>
+#include <QTextBoundaryFinder>
 
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace rtf {
 
@@ -22,82 +27,129 @@ QFont runFont(const RunDocument& doc, const Run& run, const QString& fallbackFac
 }
 
 Measure fontMeasure(const RunDocument& doc, double dpi) {
-    auto image = std::make_shared<QImage>(1, 1, QImage::Format_RGB32);
+    // The metrics of the last format measured are kept: a run is measured piece by piece.
+    struct State {
+        QImage image{1, 1, QImage::Format_RGB32};
+        std::optional<QFontMetricsF> metrics;
+        Run format;
+    };
+    auto state = std::make_shared<State>();
     const int dpm = qRound(dpi / 0.0254);
-    image->setDotsPerMeterX(dpm);
-    image->setDotsPerMeterY(dpm);
-    return [&doc, image](const Run& run, const QString& text) {
-        return QFontMetricsF(runFont(doc, run), image.get()).horizontalAdvance(text);
+    state->image.setDotsPerMeterX(dpm);
+    state->image.setDotsPerMeterY(dpm);
+    return [&doc, state](const Run& run, const QString& text) {
+        const Run& f = state->format;
+        if (!state->metrics || f.fontno != run.fontno || f.sizeno != run.sizeno || f.bold != run.bold || f.italic != run.italic ||
+            f.underline != run.underline || f.strikeout != run.strikeout) {
+            state->metrics.emplace(runFont(doc, run), &state->image);
+            state->format = run;
+            state->format.astring.clear();
+        }
+        return state->metrics->horizontalAdvance(text);
     };
 }
 
 int boxWidthPixels(double widthMm, double dpi) { return int(std::lround(widthMm * dpi / 25.4)); }
+
+namespace {
+
+constexpr int kMaxRunBytes = 127;
+
+// A piece of a run that a line break never cuts: a grapheme (a surrogate pair, a base with its
+// combining marks), or one code point of a grapheme longer than a display run may be.
+struct Piece {
+    qsizetype end = 0;  // offset after the piece in the run's text
+    double advance = 0;
+    int bytes = 0;  // CP932 length
+};
+
+// The run's pieces, each distinct piece measured once.
+std::vector<Piece> pieces(const Run& run, const Measure& measure) {
+    std::vector<Piece> out;
+    const QString& text = run.astring;
+    QHash<QStringView, std::pair<double, int>> known;
+    auto add = [&](qsizetype from, qsizetype to) {
+        const QStringView piece = QStringView(text).mid(from, to - from);
+        auto it = known.find(piece);
+        if (it == known.end()) {
+            const QString s = piece.toString();
+            it = known.insert(piece, {measure(run, s), plat::cp932Length(s)});
+        }
+        out.push_back({to, it->first, it->second});
+    };
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype from = 0;
+    for (qsizetype to = graphemes.toNextBoundary(); to > 0; from = to, to = graphemes.toNextBoundary()) {
+        if (to - from == 1 || plat::cp932Length(text.mid(from, to - from)) <= kMaxRunBytes) {
+            add(from, to);
+            continue;
+        }
+        for (qsizetype at = from; at < to;) {
+            const qsizetype next = at + (text[at].isHighSurrogate() && at + 1 < to && text[at + 1].isLowSurrogate() ? 2 : 1);
+            add(at, next);
+            at = next;
+        }
+    }
+    return out;
+}
+
+}  // namespace
 
 QVector<Run> breakRuns(const QVector<Run>& runs, int width, const Measure& measure) {
     QVector<Run> out;
     double x = 0;
     for (const Run& raw : runs) {
         if (raw.cr) x = 0;
-        QString rest = raw.astring;
+        const std::vector<Piece> parts = pieces(raw, measure);
+        const size_t count = parts.size();
+        size_t first = 0;  // the first piece not yet laid out
         bool breakBefore = false;
-        auto append = [&](const QString& text) {
+        auto append = [&](size_t end) {
             Run r = raw;
-            r.astring = text;
+            const qsizetype from = first == 0 ? 0 : parts[first - 1].end;
+            r.astring = raw.astring.mid(from, (end == 0 ? 0 : parts[end - 1].end) - from);
             if (breakBefore) r.cr = true;
             out.append(r);
             return r.cr;
         };
         for (;;) {
-            // Every two UTF-16 units give at least one CP932 byte (a pair without a form is one
-            // '?'), so a longer rest cannot pass 127 bytes and is not measured.
-            if (rest.size() <= 2 * 127 && plat::cp932Length(rest) <= 127) {
-                const double w = measure(raw, rest);
-                if (x + w <= width) {
-                    const bool cr = append(rest);
-                    x = cr ? w : x + w;
-                    break;
-                }
+            // The longest run of pieces that fits, its width summed from the piece widths.
+            size_t end = first;
+            double w = 0;
+            int bytes = 0;
+            while (end < count) {
+                const double nw = w + parts[end].advance;
+                const int nb = bytes + parts[end].bytes;
+                if (nb > kMaxRunBytes || x + nw > width) break;
+                w = nw;
+                bytes = nb;
+                ++end;
             }
-            // The longest prefix that fits, by halving: a prefix that fits has shorter ones
-            // that fit too, so a few measures of at most 127 characters find it.
-            int take = 0;
-            double taken = 0;
-            int too = std::min(int(rest.size()) - 1, 127) + 1;  // shortest prefix known not to fit
-            while (too - take > 1) {
-                const int n = take + (too - take) / 2;
-                const QString p = rest.left(n);
-                if (plat::cp932Length(p) > 127) {
-                    too = n;
-                    continue;
-                }
-                const double pw = measure(raw, p);
-                if (x + pw <= width) {
-                    take = n;
-                    taken = pw;
-                } else {
-                    too = n;
-                }
+            if (end == count) {
+                const bool cr = append(end);
+                x = cr ? w : x + w;
+                break;
             }
-            if (take == 0) {
+            if (end == first) {
                 if (x > 0) {
                     breakBefore = true;
                     x = 0;
                     continue;
                 }
-                // Not even one character fits an empty line: take one so the breaking ends.
-                take = 1;
-                taken = width;
+                // Not even one piece fits an empty line: take one so the breaking ends.
+                end = first + 1;
+                w = width;
             }
-            append(rest.left(take));
+            append(end);
             breakBefore = false;
-            if (x + taken >= width) {
+            if (x + w >= width) {
                 breakBefore = true;
                 x = 0;
             } else {
-                x += taken;
+                x += w;
             }
-            rest = rest.mid(take);
-            if (rest.isEmpty()) break;
+            first = end;
+            if (first == count) break;
         }
     }
     return out;

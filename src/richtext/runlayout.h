@@ -16,7 +16,7 @@ QFont runFont(const RunDocument& doc, const Run& run, const QString& fallbackFac
 
 // Pixel width of a text in a run's format.
 using Measure = std::function<double(const Run& run, const QString& text)>;
-// Width measured with the run's true-size font at the given dots per inch.
+// Width measured with the run's true-size font at the given dots per inch. Holds `doc` by reference.
 Measure fontMeasure(const RunDocument& doc, double dpi);
 
 // Box width in screen pixels: Round(width mm × dpi / 25.4).
@@ -24,7 +24,8 @@ int boxWidthPixels(double widthMm, double dpi);
 
 // Breaks the runs into display runs that fit `width` pixels, none longer than 127 CP932 bytes.
 // A run that begins a line after a break gets cr. A box narrower than one character still takes
-// one character a line.
+// one character a line. Each character (grapheme: a surrogate pair or a base with its combining
+// marks, never cut) is measured once, and a line's width is the sum of its characters' widths.
 QVector<Run> breakRuns(const QVector<Run>& runs, int width, const Measure& measure);
 
 // Printing of a guide text; lengths in tenths of a millimetre on the page.

@@ -1,19 +1,22 @@
 #include "richtext/rtfruns.h"
 #include "richtext/runlayout.h"
 
-#include "linescan.h"
+#include "prefixmeasure.h"
 
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
+#include "platform/fonts.h"
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 
 namespace {
@@ -316,54 +319,122 @@ TEST(RunLayout, LongRunsSplitAt127BytesAndKeepEveryCharacter) {
     EXPECT_EQ(rtf::breakRuns({run}, 5, [](const rtf::Run&, const QString& t) { return 10.0 * t.size(); }).size(), 3);
 }
 
-// The breaking by halving gives the same lines as trying every prefix, at every font size and
-// width, for one run and for runs that follow each other on a line.
-TEST(RunLayout, BreakingMatchesTheScanOfEveryPrefix) {
-    const QString mixed = QStringLiteral("道路土工 No.12+5.0 掘削 H=1.2m ") + QString::fromUcs4(U"\U0001F600\U0001F600") +
-                          QStringLiteral("ｱｲｳ 施工状況 abcdefghij");
-    QString longText;
-    for (int i = 0; i < 12; ++i) longText += mixed;
+void expectSameLines(const QVector<rtf::Run>& got, const QVector<rtf::Run>& want, const std::string& where) {
+    ASSERT_EQ(got.size(), want.size()) << where;
+    for (int i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].astring, want[i].astring) << where << " line " << i;
+        EXPECT_EQ(got[i].cr, want[i].cr) << where << " line " << i;
+        EXPECT_EQ(got[i].sizeno, want[i].sizeno) << where << " line " << i;
+    }
+}
+
+const QString kJapanese = QStringLiteral("道路土工　掘削工の施工状況を撮影した。「盛土」、ｱｲｳｴｵ～ー㎡①");
+const QString kLatin = QStringLiteral("AVATAR To Wa Ty Yo fi ffl LT P. V. No.12+5.0 H=1.2m abcdefghij WAVE yearly");
+const QString kMixed = QStringLiteral("道路土工 No.12+5.0 掘削 H=1.2m ｱｲｳ 施工状況 AV To abcdefghij");
+
+// Summing each character's width breaks where measuring every prefix whole did, at every size
+// and width, for one run and for runs that follow each other on a line.
+TEST(RunLayout, BreaksWhereThePrefixMeasureDid) {
     const auto byCode = [](const rtf::Run& r, const QString& t) {
         double w = 0;
         for (const QChar c : t) w += (3 + c.unicode() % 11) * std::max(1, r.sizeno) / 20.0;
         return w;
     };
-    for (const int size : {2, 20, 200, 2000}) {
-        for (const int width : {-3, 0, 1, 37, 189, 600, 100000}) {
-            rtf::Run a;
-            a.sizeno = size;
-            a.astring = longText;
-            rtf::Run b = a;
-            b.sizeno = 20;
-            b.astring = QString(300, QChar(0x3042)) + QString::fromUcs4(U"\U0001F600").repeated(140);
-            rtf::Run c = a;
-            c.cr = true;
-            c.astring = mixed;
-            const QVector<rtf::Run> runs{a, b, c};
-            const QVector<rtf::Run> got = rtf::breakRuns(runs, width, byCode);
-            const QVector<rtf::Run> want = linescan::breakRuns(runs, width, byCode);
-            ASSERT_EQ(got.size(), want.size()) << size << " " << width;
-            for (int i = 0; i < got.size(); ++i) {
-                EXPECT_EQ(got[i].astring, want[i].astring) << size << " " << width << " " << i;
-                EXPECT_EQ(got[i].cr, want[i].cr) << size << " " << width << " " << i;
-                EXPECT_EQ(got[i].sizeno, want[i].sizeno);
+    for (const QString& text : {kJapanese, kLatin, kMixed}) {
+        for (const int size : {2, 20, 200, 2000}) {
+            for (const int width : {-3, 0, 1, 37, 189, 600, 100000}) {
+                rtf::Run a;
+                a.sizeno = size;
+                a.astring = text.repeated(12);
+                rtf::Run b = a;
+                b.sizeno = 20;
+                b.astring = QString(300, QChar(0x3042));
+                rtf::Run c = a;
+                c.cr = true;
+                c.astring = text;
+                rtf::Run empty = a;
+                empty.astring.clear();
+                const QVector<rtf::Run> runs{a, b, empty, c};
+                expectSameLines(rtf::breakRuns(runs, width, byCode), prefixmeasure::breakRuns(runs, width, byCode),
+                                text.left(4).toStdString() + " size " + std::to_string(size) + " width " + std::to_string(width));
             }
         }
     }
-    // The fonts themselves, short texts so the scan stays quick at the large sizes.
-    const rtf::RunDocument doc = rtf::readRuns(body(QStringLiteral("\\fs20 ") + mixed + QStringLiteral("\\fs200 ") + mixed.left(20) +
-                                                    QStringLiteral("\\fs2000 ") + mixed.left(8)));
-    ASSERT_EQ(doc.runs.size(), 3);
-    const rtf::Measure fonts = rtf::fontMeasure(doc, 96);
-    for (const int width : {1, 50, 189, 700, 5000}) {
-        const QVector<rtf::Run> got = rtf::breakRuns(doc.runs, width, fonts);
-        const QVector<rtf::Run> want = linescan::breakRuns(doc.runs, width, fonts);
-        ASSERT_EQ(got.size(), want.size()) << width;
-        for (int i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].astring, want[i].astring) << width << " " << i;
-            EXPECT_EQ(got[i].cr, want[i].cr) << width << " " << i;
+}
+
+// The same with the shipped faces: kerning, which a sum of widths would miss, does not apply to
+// them, Latin text included.
+TEST(RunLayout, BreaksWhereThePrefixMeasureDidWithTheShippedFonts) {
+    const QString faces[] = {QStringLiteral("ＭＳ 明朝"), QStringLiteral("ＭＳ ゴシック"), QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("ＭＳ Ｐ明朝")};
+    QString head = QStringLiteral("{\\rtf1\\ansi{\\fonttbl");
+    for (int i = 0; i < 4; ++i) head += QStringLiteral("{\\f%1\\fnil\\fcharset128 %2;}").arg(i).arg(faces[i]);
+    head += QStringLiteral("}}") + rtf::kLineJoint;
+    for (const QString& text : {kJapanese, kLatin, kMixed}) {
+        for (int face = 0; face < 4; ++face) {
+            QString line = QStringLiteral("\\pard");
+            for (const char* format : {"\\fs10", "\\fs21", "\\b\\fs28", "\\b0\\i\\fs200", "\\i0\\fs2000"})
+                line += QStringLiteral("\\f%1").arg(face) + QLatin1String(format) + QLatin1Char(' ') + text + QStringLiteral("\\par ");
+            const rtf::RunDocument doc = rtf::readRuns(head + line + rtf::kLineJoint);
+            ASSERT_GE(doc.runs.size(), 5);
+            EXPECT_EQ(QFontInfo(rtf::runFont(doc, doc.runs.last())).family(), plat::fontFamilies(faces[face]).first());
+            const rtf::Measure fonts = rtf::fontMeasure(doc, 96);
+            for (const int width : {1, 50, 189, 700, 5000}) {
+                expectSameLines(rtf::breakRuns(doc.runs, width, fonts), prefixmeasure::breakRuns(doc.runs, width, fonts),
+                                faces[face].toStdString() + " " + text.left(4).toStdString() + " width " + std::to_string(width));
+            }
         }
     }
+}
+
+// Each distinct character of a run is measured once, however many lines it takes.
+TEST(RunLayout, EachCharacterIsMeasuredOnce) {
+    const rtf::RunDocument doc = rtf::readRuns(body(QStringLiteral("\\fs2000 ") + kMixed.repeated(40)));
+    ASSERT_EQ(doc.runs.size(), 1);
+    const rtf::Measure fonts = rtf::fontMeasure(doc, 96);
+    QStringList measured;
+    const auto counting = [&](const rtf::Run& r, const QString& t) {
+        measured << t;
+        return fonts(r, t);
+    };
+    const QVector<rtf::Run> lines = rtf::breakRuns(doc.runs, rtf::boxWidthPixels(50, 96), counting);
+    EXPECT_EQ(lines.size(), doc.runs[0].astring.size());  // one character a line
+    QStringList distinct = measured;
+    distinct.removeDuplicates();
+    EXPECT_EQ(measured.size(), distinct.size());
+    for (const QString& t : measured) EXPECT_EQ(t.size(), 1);
+}
+
+// A line break never falls inside a surrogate pair or between a character and its combining
+// marks; only a grapheme too long for one display run is cut, between code points.
+TEST(RunLayout, BreaksFallBetweenGraphemes) {
+    const QString kichi = QString::fromUcs4(U"\U00020BB7");  // outside the BMP
+    const QString text = kichi + QStringLiteral("野家") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("か\u309Aけ\u0301e\u0301\u0323x") + kichi;
+    const QString zalgo = QStringLiteral("e") + QString(200, QChar(0x0301));
+    const auto byUnit = [](const rtf::Run&, const QString& t) { return 10.0 * t.size(); };
+    for (const QString& s : {text, zalgo + text}) {
+        for (const int width : {1, 10, 25, 45, 100000}) {
+            rtf::Run run;
+            run.astring = s;
+            const QVector<rtf::Run> lines = rtf::breakRuns({run}, width, byUnit);
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, s);
+            QString all;
+            for (const rtf::Run& line : lines) {
+                EXPECT_LE(plat::cp932Length(line.astring), 127);
+                all += line.astring;
+                graphemes.setPosition(all.size());
+                const bool insideTheLongGrapheme = s.startsWith(zalgo) && all.size() < zalgo.size();
+                EXPECT_TRUE(insideTheLongGrapheme || graphemes.isAtBoundary()) << width << " " << all.size();
+            }
+            EXPECT_EQ(all, s);
+        }
+    }
+    // One grapheme a line in a box narrower than any.
+    rtf::Run run;
+    run.astring = text;
+    QStringList lines;
+    for (const rtf::Run& r : rtf::breakRuns({run}, 1, byUnit)) lines << r.astring;
+    EXPECT_EQ(lines, (QStringList{kichi, QStringLiteral("野"), QStringLiteral("家"), QString::fromUcs4(U"\U0001F600"), QStringLiteral("か\u309A"),
+                                  QStringLiteral("け\u0301"), QStringLiteral("e\u0301\u0323"), QStringLiteral("x"), kichi}));
 }
 
 TEST(RunLayout, PrintsRunsIntoPdfAndImage) {

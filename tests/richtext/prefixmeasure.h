@@ -1,5 +1,6 @@
-// Line breaking by trying every prefix from the longest down: slow, plainly right. The tests
-// and the benchmark hold rtf::breakRuns against it.
+// Line breaking as it was before each character was measured once: the longest prefix of the rest
+// that fits, found by halving, each prefix measured whole (so kerning between its characters
+// counts). Cuts at UTF-16 units. The tests and the benchmark hold rtf::breakRuns against it.
 #pragma once
 
 #include "platform/cp932.h"
@@ -7,7 +8,7 @@
 
 #include <algorithm>
 
-namespace linescan {
+namespace prefixmeasure {
 
 inline QVector<rtf::Run> breakRuns(const QVector<rtf::Run>& runs, int width, const rtf::Measure& measure) {
     QVector<rtf::Run> out;
@@ -24,21 +25,30 @@ inline QVector<rtf::Run> breakRuns(const QVector<rtf::Run>& runs, int width, con
             return r.cr;
         };
         for (;;) {
-            const double w = measure(raw, rest);
-            if (x + w <= width && plat::cp932Length(rest) <= 127) {
-                const bool cr = append(rest);
-                x = cr ? w : x + w;
-                break;
+            if (rest.size() <= 2 * 127 && plat::cp932Length(rest) <= 127) {
+                const double w = measure(raw, rest);
+                if (x + w <= width) {
+                    const bool cr = append(rest);
+                    x = cr ? w : x + w;
+                    break;
+                }
             }
             int take = 0;
             double taken = 0;
-            for (int n = std::min(int(rest.size()) - 1, 127); n >= 1; --n) {
+            int too = std::min(int(rest.size()) - 1, 127) + 1;  // shortest prefix known not to fit
+            while (too - take > 1) {
+                const int n = take + (too - take) / 2;
                 const QString p = rest.left(n);
+                if (plat::cp932Length(p) > 127) {
+                    too = n;
+                    continue;
+                }
                 const double pw = measure(raw, p);
-                if (x + pw <= width && plat::cp932Length(p) <= 127) {
+                if (x + pw <= width) {
                     take = n;
                     taken = pw;
-                    break;
+                } else {
+                    too = n;
                 }
             }
             if (take == 0) {
@@ -65,4 +75,4 @@ inline QVector<rtf::Run> breakRuns(const QVector<rtf::Run>& runs, int width, con
     return out;
 }
 
-}  // namespace linescan
+}  // namespace prefixmeasure
