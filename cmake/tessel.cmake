@@ -178,7 +178,10 @@ function(tessel_module target owner)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII)
   target_link_libraries(${target} PRIVATE ${T_LIBRARIES})
-  target_link_options(${target} PRIVATE "LINKER:--no-undefined")
+  # A sanitized module leaves the sanitizer runtime's symbols to the program that opens it.
+  if(NOT TESSEL_FUZZ)
+    target_link_options(${target} PRIVATE "LINKER:--no-undefined")
+  endif()
   set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${TESSEL_MODULE_DIR}"
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   add_dependencies(tessel_${owner} ${target})

@@ -1,10 +1,15 @@
 #include "readers.h"
 
+#include "common/exif.h"
 #include "common/mainsettings.h"
 #include "common/paths.h"
 #include "common/userdialogs.h"
 #include "editor/drawingfile.h"
 #include "entry/deliveryrecords.h"
+#include "entryscreens/corinsimport.h"
+#include "entryscreens/importapply.h"
+#include "entryscreens/indexmodel.h"
+#include "entryscreens/tecrisimport.h"
 #include "inputassist/gokumaster.h"
 #include "inputassist/autoinput.h"
 #include "common/userdialogs.h"
@@ -21,9 +26,11 @@
 #include "platform/errorchain.h"
 #include "platform/inifile.h"
 #include "dxfraster/dxfraster.h"
+#include "sorter/guidedata.h"
 #include "sorter/sortcommon.h"
 #include "sorter/sortdata.h"
 #include "views/indexxml.h"
+#include "views/viewercommon.h"
 #include "views/photoxml.h"
 #include "views/xmlframe.h"
 #include "views/kindpages.h"
@@ -37,9 +44,13 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <QDir>
 #include <QFile>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace fuzzreaders {
 namespace {
@@ -55,7 +66,9 @@ const std::pair<Reader, const char*> kNames[] = {
     {Reader::plan, "plan"},         {Reader::othrs, "othrs"},               {Reader::facility, "facility"},
     {Reader::report, "report"},     {Reader::drawingxml, "drawingxml"},     {Reader::xlsx, "xlsx"},
     {Reader::tpage, "tpage"},       {Reader::guide, "guide"},               {Reader::rtf, "rtf"},
-    {Reader::palette, "palette"},
+    {Reader::palette, "palette"},   {Reader::exif, "exif"},                 {Reader::corins, "corins"},
+    {Reader::tecris, "tecris"},     {Reader::indexd, "indexd"},             {Reader::sorterguide, "sorterguide"},
+    {Reader::destinations, "destinations"}, {Reader::richedit, "richedit"},
 };
 
 QString put(const QString& path, const QByteArray& data) {
@@ -175,11 +188,26 @@ private:
     MessageDialogs boxes_;
 };
 
+// Files that travel as one input, each ended by a line "====" (the last by the end of the data):
+// n parts, the missing ones empty.
+QList<QByteArray> splitParts(const QByteArray& data, int n) {
+    QList<QByteArray> parts;
+    qsizetype from = 0;
+    while (parts.size() < n - 1) {
+        const qsizetype at = data.indexOf("\n====\n", from);
+        if (at < 0) break;
+        parts << data.mid(from, at + 1 - from);
+        from = at + 6;
+    }
+    parts << data.mid(from);
+    while (parts.size() < n) parts << QByteArray();
+    return parts;
+}
+
 // A tree file and its companion travel as one input: the tree file, a line "====", the companion.
 std::pair<QByteArray, QByteArray> splitTree(const QByteArray& data) {
-    const qsizetype at = data.indexOf("\n====\n");
-    if (at < 0) return {data, QByteArray()};
-    return {data.left(at + 1), data.mid(at + 6)};
+    const QList<QByteArray> parts = splitParts(data, 2);
+    return {parts[0], parts[1]};
 }
 
 // Every field of every photo read, and the folders.
@@ -194,6 +222,120 @@ QString photoText(const viewer::txmlphotofunc& f) {
             t << e.sankouzufilemei << e.sankouzufilenihongomei << e.sankouzutitle << e.fukajyouhouyobi;
     }
     return t.join(QLatin1Char('|'));
+}
+
+// The EXIF readers of a JPEG: the date read from the path and from an open file with its head
+// read already agree; the thumbnail; the block of a reduced copy carries the copy's pixel size.
+void exifInto(const QByteArray& data, const QString& scratch, Outcome& out) {
+    const QString file = put(scratch + QStringLiteral("/photo.jpg"), data);
+    const t4::exifinfo info = t4::read_exifinfo(file);
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    if (fd < 0) plat::fail(QStringLiteral("scratch file not opened: ") + file);
+    const t4::exifinfo again = t4::read_exifinfo(fd, QByteArrayView(data).first(std::min<qsizetype>(data.size(), 100)));
+    ::close(fd);
+    if (again.isjpeg != info.isjpeg || again.hasexif != info.hasexif || again.datetimeoriginal != info.datetimeoriginal)
+        out.fault = QStringLiteral("the EXIF date read from an open file differs from the one read by name");
+    out.read = info.isjpeg;
+    if (!out.read) {
+        out.messages << QStringLiteral("JPEGファイルではありません。");
+        return;
+    }
+    if (t4::has_exif_thumbnail(file)) t4::exif_thumbnail(file);
+    const QSize size(640, 480);
+    const QByteArray app1 = t4::exif_app1_resized(file, size);
+    if (app1.isEmpty()) return;
+    const QString copy = put(scratch + QStringLiteral("/copy.jpg"), t4::jpeg_with_app1(QByteArray("\xff\xd8\xff\xd9", 4), app1));
+    if (t4::exif_pixel_dimensions(copy) != size) out.fault = QStringLiteral("the EXIF block of a reduced copy lacks its pixel size");
+}
+
+// What an index screen holds after a save, read back by a screen opened on the saved records.
+template <class Model>
+QStringList indexScreenText(const Model& m) {
+    QStringList t(m.edit.begin(), m.edit.end());
+    t << m.fromdate.toString(Qt::ISODate) << m.todate.toString(Qt::ISODate) << m.memo;
+    for (const t4::tkousyudata_c& k : m.kousyu) t << k.kousyu << k.kouhoukatasiki;
+    for (const t4::tjyuusyodata_c& j : m.jyuusyo) t << j.jyuusyocode << j.jyuusyo;
+    return t;
+}
+
+// An import put into its screen is saved, and a screen opened on the saved records shows it again.
+template <class Model>
+void saveAndReopen(Model& m, t4::tdeliveryrecords& records, const QDate& today, Outcome& out) {
+    try {
+        m.save_data();
+    } catch (const plat::Error& e) {
+        out.fault = QStringLiteral("an imported screen cannot be saved: ") + e.message();
+        return;
+    }
+    Model again(records);
+    const QString state = again.open(today);
+    if (!state.isEmpty()) out.fault = QStringLiteral("an imported screen saved reads back with ") + state;
+    for (t4::tentrygroup g : {t4::tentrygroup::kousyu, t4::tentrygroup::jyuusyo, t4::tentrygroup::route,
+                              t4::tentrygroup::point, t4::tentrygroup::marker})
+        if (m.count(g) > 0) again.select(g, m.index(g));
+    if (indexScreenText(again) != indexScreenText(m))
+        out.fault = QStringLiteral("an imported screen saved does not read back the same");
+}
+
+QString styleMark(bool bold, bool italic, bool underline, bool strikeout) {
+    QString t(6, QLatin1Char('-'));
+    t[0] = QLatin1Char('[');
+    if (bold) t[1] = QLatin1Char('b');
+    if (italic) t[2] = QLatin1Char('i');
+    if (underline) t[3] = QLatin1Char('u');
+    if (strikeout) t[4] = QLatin1Char('s');
+    t[5] = QLatin1Char(']');
+    return t;
+}
+
+// Lines of styled text: a style mark where the style changes, then the characters.
+class StyledText {
+public:
+    void newLine() {
+        text_ += QLatin1Char('\n');
+        mark_.clear();
+    }
+    void add(const QString& mark, const QString& chars) {
+        if (chars.isEmpty()) return;
+        if (mark != mark_) text_ += mark;
+        mark_ = mark;
+        text_ += chars;
+    }
+    const QString& text() const { return text_; }
+
+private:
+    QString text_, mark_;
+};
+
+QString styledText(const QTextDocument& doc) {
+    StyledText t;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b != doc.begin()) t.newLine();
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const QTextCharFormat fmt = f.charFormat();
+            t.add(styleMark(fmt.fontWeight() >= QFont::DemiBold, fmt.fontItalic(), fmt.fontUnderline(), fmt.fontStrikeOut()),
+                  f.text());
+        }
+    }
+    return t.text();
+}
+
+// Stored rich text as its reader gives it, in the same form.
+QString runText(const rtf::RunDocument& doc) {
+    StyledText t;
+    for (const rtf::Run& r : doc.runs) {
+        if (r.cr) t.newLine();
+        t.add(styleMark(r.bold, r.italic, r.underline, r.strikeout), r.astring);
+    }
+    return t.text();
+}
+
+// Characters without a CP932 form are saved as '?'.
+QString asSaved(QString text) {
+    for (QChar& c : text)
+        if (c != QLatin1Char('\n') && !plat::hasCp932Form(c)) c = QLatin1Char('?');
+    return text;
 }
 
 void runOne(Reader r, const QByteArray& data, const QString& scratch, Outcome& out) {
@@ -436,6 +578,110 @@ void runOne(Reader r, const QByteArray& data, const QString& scratch, Outcome& o
             [](const QString& f, const auto& l, QString* e) { return ed::write_sensyudata(f, l, e); },
             [](const auto& l) { return ed::sensyudata_text(l); }, any, out);
         out.read = any;
+        break;
+    }
+    case Reader::exif:
+        exifInto(data, scratch, out);
+        break;
+    case Reader::corins: {
+        // A CORINS export put into the construction index screen, saved and opened again.
+        const t4::tcorins_import imported =
+            t4::interpret_corins_lines(t4::read_corins_export_lines(put(scratch + QStringLiteral("/corins.xml"), data)));
+        out.read = true;
+        t4::tdeliveryrecords records;
+        t4::tindexc_model m(records);
+        const QDate today(2026, 12, 1);
+        m.open(today);
+        t4::apply_corins_import(m, imported);
+        saveAndReopen(m, records, today, out);
+        break;
+    }
+    case Reader::tecris: {
+        // A TECRIS export, then (after lines "====") the TECRIS.FD beside it and the keyword
+        // table: put into the design-work index screen, saved and opened again.
+        const QList<QByteArray> parts = splitParts(data, 3);
+        QDir(scratch + QStringLiteral("/tecris")).removeRecursively();
+        const QString file = put(scratch + QStringLiteral("/tecris/export.txt"), parts[0]);
+        if (!parts[1].isEmpty()) put(scratch + QStringLiteral("/tecris/TECRIS.FD"), parts[1]);
+        const QString keywords = put(scratch + QStringLiteral("/tecris/exe/作業用/tecriskeyword.kwd"), parts[2]);
+        const t4::ttecris_import imported = t4::interpret_tecris_lines(
+            t4::read_tecris_export_lines(file), [&] { return t4::parse_tecris_keywords(plat::readCp932Lines(keywords)); });
+        out.read = true;
+        std::optional<std::pair<QString, QString>> contractor;
+        if (const QString fd = t4::find_tecris_fd(file); !fd.isEmpty()) contractor = t4::read_tecris_fd(fd);
+        t4::tdeliveryrecords records;
+        t4::tindexd_model m(records);
+        const QDate today(2026, 12, 1);
+        m.open(today);
+        t4::apply_tecris_import(m, imported, contractor, [&](const QString& t) { out.messages << t; });
+        saveAndReopen(m, records, today, out);
+        break;
+    }
+    case Reader::indexd: {
+        // INDEX_D.XML as the viewer opens it: its media data, then the file.
+        MessageDialogs boxes(out);
+        const QString file = put(scratch + QStringLiteral("/INDEX_D.XML"), data);
+        int mediano = 0, kind = 0, count = 0;
+        QString name;
+        if (!viewer::get_disk_info(file, mediano, kind, name, count)) break;
+        viewer::txmlindex_dfunc f;
+        out.read = f.get_index_ddata(file);
+        break;
+    }
+    case Reader::sorterguide: {
+        // The sorter's guide file: every step's text and pointer windows.
+        const sorter::GuideData d = sorter::read_guidestring(put(scratch + QStringLiteral("/_guidestring.txt"), data));
+        out.read = true;
+        for (const std::vector<QStringList>& steps : d.guides) {
+            for (const QStringList& fields : steps) {
+                sorter::guide_plain_text(fields.value(0));
+                sorter::guide_pointers(fields, QPoint(100, 100), 4, [](int line) { return 20 * line; }, scratch);
+            }
+        }
+        break;
+    }
+    case Reader::destinations: {
+        // The destination list: what reads is written and reads back the same. Each line of the
+        // input names a folder of its own under the scratch folder; the folders of the first
+        // lines are made, so that those entries are kept.
+        const QString folder = scratch + QStringLiteral("/destinations");
+        QDir(folder).removeRecursively();
+        const QString root = folder + QStringLiteral("/d/");
+        const QByteArray prefix = plat::toCp932(root);
+        QByteArray list;
+        for (const QByteArray& line : data.split('\n')) list += prefix + line + '\n';
+        const QString file = put(folder + QLatin1Char('/') + sorter::kDestinationListName, list);
+        int made = 0;
+        for (const QString& line : plat::readCp932Lines(file)) {
+            const QString name = line.mid(root.size());
+            if (made == 8 || !line.startsWith(root) || name.contains(QLatin1Char('/')) ||
+                name == QStringLiteral("..") || name == QStringLiteral("."))
+                continue;
+            QDir().mkpath(line + QLatin1Char('/') + sorter::kRootFolderName);
+            ++made;
+        }
+        const QStringList read = sorter::read_destinationlist(folder);
+        out.read = true;
+        sorter::write_destinationlist(folder, read);
+        if (sorter::read_destinationlist(folder) != read) out.fault = QStringLiteral("the destination list saved does not read back the same");
+        break;
+    }
+    case Reader::richedit: {
+        // Stored rich text loaded into the rich edit, saved and put into a page text, then read
+        // back: the same lines, characters and styles. The page-text form of the stored text
+        // itself reads as the stored text does.
+        const QString stored = plat::fromCp932(data);
+        const rtf::RunDocument runs = rtf::readRuns(stored);
+        out.read = true;
+        if (runText(rtf::readRuns(rtf::storedForPageText(stored))) != runText(runs))
+            out.fault = QStringLiteral("the page-text form of a stored text reads otherwise");
+        QTextDocument doc;
+        rtf::loadStored(&doc, stored);
+        const QString saved = rtf::storedForPageText(rtf::writeStored(doc));
+        QTextDocument back;
+        rtf::loadStored(&back, saved);
+        if (styledText(back) != asSaved(styledText(doc)))
+            out.fault = QStringLiteral("rich text saved from the rich edit does not read back the same");
         break;
     }
     case Reader::dxf: {

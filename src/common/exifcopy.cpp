@@ -33,18 +33,26 @@ void set_dimension(const ExifLibrary& x, ExifData* ed, ExifTag tag, int value) {
     ExifContent* ifd = ed->ifd[EXIF_IFD_EXIF];
     if (!ifd) return;
     ExifEntry* e = x.content_get_entry(ifd, tag);
+    ExifEntry* made = nullptr;  // our reference, dropped once the entry is written
     if (!e) {
-        e = x.entry_new();
-        if (!e) return;
-        x.content_add_entry(ifd, e);
-        x.entry_initialize(e, tag);
-        x.entry_unref(e);
+        made = x.entry_new();
+        if (!made) return;
+        // The content refuses an entry whose tag it holds already: the tag is set first.
+        made->tag = tag;
+        x.content_add_entry(ifd, made);
+        if (made->parent != ifd || x.content_get_entry(ifd, tag) != made) {
+            x.entry_unref(made);
+            return;
+        }
+        x.entry_initialize(made, tag);
+        e = made;
     }
     const ExifByteOrder order = x.data_get_byte_order(ed);
     if (e->format == EXIF_FORMAT_SHORT && e->data && e->size >= 2 && value <= 0xFFFF)
         x.set_short(e->data, order, ExifShort(value));
     else if (e->format == EXIF_FORMAT_LONG && e->data && e->size >= 4)
         x.set_long(e->data, order, ExifLong(value));
+    if (made) x.entry_unref(made);
 }
 
 int dimension(const ExifLibrary& x, ExifData* ed, ExifTag tag) {

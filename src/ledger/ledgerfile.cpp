@@ -122,8 +122,13 @@ struct Piece {
 class LedgerText {
 public:
     LedgerText(qsizetype reserve, bool bytes) : bytes_(bytes) {
-        if (bytes_) data_.resize(reserve * 3 / 2);
-        else text_.reserve(reserve);
+        if (bytes_) {
+            data_.resize(reserve * 3 / 2);
+            end_ = data_.data();
+            limit_ = end_ + data_.size();
+        } else {
+            text_.reserve(reserve);
+        }
     }
     template <class... Parts>
     void line(const Parts&... parts) {
@@ -191,8 +196,9 @@ private:
     static qsizetype size(const DateText& d) { return d.other.isNull() ? qsizetype(sizeof d.digits) : 2 * d.other.size(); }
     static qsizetype size(int) { return 12; }
     qsizetype used() const { return end_ ? end_ - data_.constData() : 0; }
+    // No offset is applied to end_ before it is known to point into data_.
     void room(qsizetype n) {
-        if (end_ + n > limit_) grow(n);
+        if (n > limit_ - end_) grow(n);
     }
     Q_DECL_COLD_FUNCTION void grow(qsizetype n) {
         const qsizetype at = used();
@@ -248,7 +254,7 @@ private:
     QString text_;
     QByteArray data_;  // written up to end_
     char* end_ = nullptr;
-    char* limit_ = nullptr;  // end of data_ while end_ is set
+    char* limit_ = nullptr;  // end of data_ while end_ is set (both null after take())
     int lines_ = 0;
     int firstBad_ = -1;
     bool lineOk_ = true;

@@ -228,7 +228,7 @@ TsansyoutreeDlg::TsansyoutreeDlg(t4::UserDialogs& dialogs, bool destination, QWi
         helpPanel->setAutoFillBackground(true);
         row->addWidget(helpPanel);
         v->addLayout(row);
-        connect(helpPanel, &QPushButton::clicked, this, [this] {
+        connect(helpPanel, &QPushButton::clicked, this, [] {
             const QRect scr = QGuiApplication::primaryScreen()->geometry();
             open_help(kHelpBaseFolderDialog, QStringLiteral("全写真保存基フォルダ指定"),
                       help_window_rect(scr.width(), scr.height()).translated(scr.topLeft()));
