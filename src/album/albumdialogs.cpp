@@ -6,6 +6,8 @@
 
 #include "common/settings.h"
 #include "commonui/makatibutton.h"
+#include "inputassist/engine.h"
+#include "inputassistui/qtengine.h"
 #include "platform/errorchain.h"
 
 #include <QButtonGroup>
@@ -277,34 +279,95 @@ bool TsekoukanritiinputForm::Button1Click() {
     return true;
 }
 
-TinputsubForm::TinputsubForm(QWidget* parent) : QDialog(parent) {
+TinputsubForm::TinputsubForm(QWidget* parent, FieldEngine* engine, std::function<void(int)> openHelp)
+    : QDialog(parent), openHelp_(std::move(openHelp)) {
     setWindowTitle(QStringLiteral("写真データ入力補助"));
     resize(642, 252);
     auto* v = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     const QStringList& labels = othersmemoLabels();
+    std::array<QLabel*, 9> captions{};
     for (int j = 2; j <= 8; ++j) {
         edits[j] = new QLineEdit(this);
         edits[j]->setObjectName(QStringLiteral("Edit%1").arg(j));
         edits[j]->setMinimumWidth(449);
-        form->addRow(labels[j - 1], edits[j]);
+        captions[j] = new QLabel(labels[j - 1], this);
+        form->addRow(captions[j], edits[j]);
     }
     v->addLayout(form);
+    // Holds the focus while no item field has it.
+    dummyEdit = new QLineEdit(this);
+    dummyEdit->setObjectName(QStringLiteral("dummyEdit"));
+    dummyEdit->setGeometry(-200, 0, 10, 10);
     auto* row = new QHBoxLayout;
-    auto* init = new QPushButton(QStringLiteral("入力値初期化"), this);
+    initaializePanel = new QPushButton(QStringLiteral("入力値初期化"), this);
+    initaializePanel->setObjectName(QStringLiteral("initaializePanel"));
     auto* ok = new QPushButton(QStringLiteral("Ｏ Ｋ"), this);
     ok->setObjectName(QStringLiteral("okButton"));
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    row->addWidget(init);
+    Panel4 = new QPushButton(QStringLiteral("ヘルプ"), this);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    row->addWidget(initaializePanel);
     row->addStretch();
     row->addWidget(ok);
     row->addWidget(cancel);
+    row->addWidget(Panel4);
     v->addLayout(row);
-    connect(init, &QPushButton::clicked, this, [this] {
-        for (int j = 2; j <= 8; ++j) edits[j]->clear();
-    });
+    connect(initaializePanel, &QPushButton::clicked, this, &TinputsubForm::initaializePanelClick);
     connect(ok, &QPushButton::clicked, this, &TinputsubForm::okButtonClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Panel4, &QPushButton::clicked, this, [this] {
+        if (openHelp_) openHelp_(511);
+    });
+    if (engine) {
+        engine_ = new EngineScreen(11, this, engine);
+        for (int j = 2; j <= 8; ++j) {
+            engine_->attach(j, edits[j], captions[j]);
+            edits[j]->installEventFilter(this);
+        }
+    }
+}
+
+TinputsubForm::~TinputsubForm() {
+    if (engine_) engine_->end();
+}
+
+void TinputsubForm::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!engine_ || e->spontaneous()) return;
+    if (engine_->engine().hint) engine_->engine().hint->close_hint_window();
+    dummyEdit->setFocus();
+    engine_->begin();
+}
+
+bool TinputsubForm::eventFilter(QObject* o, QEvent* e) {
+    // Leaving a field puts its hint window away.
+    if (engine_ && e->type() == QEvent::FocusOut && engine_->engine().hint) engine_->engine().hint->close_hint_window();
+    return QDialog::eventFilter(o, e);
+}
+
+void TinputsubForm::done(int r) {
+    if (engine_) {
+        if (engine_->engine().hint) engine_->engine().hint->close_hint_window();
+        engine_->end();
+    }
+    QDialog::done(r);
+}
+
+bool TinputsubForm::holdsEngine() const {
+    if (!engine_) return false;
+    const FieldEngine& eng = engine_->engine();
+    const auto* f = dynamic_cast<const LineEditField*>(eng.cur_edit_controls[2]);
+    return eng.cur_formno == 11 && f && f->edit() == edits[2];
+}
+
+void TinputsubForm::initaializePanelClick() {
+    // The engine empties the fields and checks them again.
+    if (holdsEngine()) {
+        engine_->engine().clear_alledit();
+        return;
+    }
+    for (int j = 2; j <= 8; ++j) edits[j]->clear();
 }
 
 void TinputsubForm::setMemo(const QStringList& lines, const QString& hint) {

@@ -27,6 +27,8 @@ class QPlainTextEdit;
 
 namespace t4 {
 
+class EngineScreen;
+class FieldEngine;
 class TMakatiButton;
 
 // Two-field page dialogs (複数ページ挿入, 複数ページ削除): OK runs the check and stays open on failure.
@@ -104,20 +106,37 @@ private:
     bool loaded_done_ = false;
 };
 
-// 写真データ入力補助: the その他 items of one photo.
+// 写真データ入力補助: the その他 items of one photo. With an engine, its fields are the input
+// screen 11 of that engine while the window is shown; openHelp serves its help panel.
 class TinputsubForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TinputsubForm(QWidget* parent = nullptr);
+    explicit TinputsubForm(QWidget* parent = nullptr, FieldEngine* engine = nullptr,
+                           std::function<void(int topic)> openHelp = {});
+    ~TinputsubForm() override;
     std::array<QLineEdit*, 9> edits{};  // 2..8
+    QLineEdit* dummyEdit;
+    QPushButton* initaializePanel;
+    QPushButton* Panel4;  // help topic 511
     void setMemo(const QStringList& lines, const QString& hint);
     QStringList memoLines;
     QString memoHint;
     bool changed = false;
     void okButtonClick();
+    void initaializePanelClick();
+    void done(int r) override;
+    EngineScreen* engineScreen() const { return engine_; }
+    // Whether the engine has this window's fields as its current screen.
+    bool holdsEngine() const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     QString previoushint;
+    EngineScreen* engine_ = nullptr;
+    std::function<void(int topic)> openHelp_;
 };
 
 // フォルダ名入力.

@@ -18,6 +18,7 @@
 #include "photoin/photoinhost.h"
 #include "photoin/photolist.h"
 
+#include <QScreen>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDrag>
@@ -778,12 +779,24 @@ void TsyasintyouForm::othersMemoClick(int s) {
         return;
     }
     Slot& sl = slot[s];
-    TinputsubForm dlg(this);
-    dlg.setMemo(sl.othersmemo->toPlainText().split(QLatin1Char('\n')), sl.memoHint);
-    if (!runDialog(&dlg)) return;
-    sl.othersmemo->setPlainText(dlg.memoLines.join(QLatin1Char('\n')));
-    sl.memoHint = dlg.memoHint;
-    if (dlg.changed && !flagupdatedisplaying) modified();
+    bool accepted = false;
+    {
+        TinputsubForm dlg(this, &engine(), host_.openHelp);
+        dlg.setMemo(sl.othersmemo->toPlainText().split(QLatin1Char('\n')), sl.memoHint);
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            dlg.move(area.left() + (area.width() - dlg.width() - 230) / 2, area.top() + (area.height() - dlg.height()) / 2);
+        }
+        accepted = runDialog(&dlg);
+        if (accepted) {
+            sl.othersmemo->setPlainText(dlg.memoLines.join(QLatin1Char('\n')));
+            sl.memoHint = dlg.memoHint;
+            if (dlg.changed && !flagupdatedisplaying) modified();
+        }
+    }
+    // The window had the engine: this screen takes its fields back.
+    host_.svc->trace(QStringLiteral("shyasintyou_preparation_onshowwwwww#3"));
+    shyasintyou_preparation_onshow();
 }
 
 void TsyasintyouForm::kanritiClick(int s) {

@@ -208,7 +208,14 @@ QTextBrowser* show_help_window(const QString& title, const QString& programFolde
         window->setProperty(plat::kHelperWindow, true);
     }
     window->setFolder(programFolder + QStringLiteral("/help"));
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, stayOnTop);
+    // Beside a window that stays on top (the hint window of an input screen, a guide) the help
+    // stays on top too, so that it comes to the front whenever the user raises it.
+    bool onTop = stayOnTop;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != window && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+            !w->windowFlags().testFlag(Qt::FramelessWindowHint) && !w->isModal())
+            onTop = true;
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     window->setWindowTitle(title);
     const QString page = help_topic_page(programFolder, context);
     if (!page.isEmpty())

@@ -71,6 +71,9 @@ int textHeight(const QStringList& lines, const QFont& font) {
     return QFontMetrics(font).lineSpacing() * static_cast<int>(lines.size());
 }
 
+// The lines as the box's label shows them: a lone LF breaks a line there too.
+QStringList shownLines(const QString& text) { return message_label_text(text).split(QLatin1Char('\n')); }
+
 QWidget* visibleGuideWindow(const MessageBoxHost& host) {
     if (!host.guideWindow) return nullptr;
     QWidget* g = host.guideWindow();
@@ -226,8 +229,9 @@ TmessageForm::TmessageForm(const QString& text, const MessageBoxHost& host, QWid
       host_(host) {
     setFont(boxFont());
     const QStringList lines = split_message_lines(text);
-    layout_ = layout_messageform(widestLine(lines, font()), lines.size(), message_window_metrics(),
-                                 textHeight(lines, font()), host_.printButtonMinLines);
+    const QStringList shown = shownLines(text);
+    layout_ = layout_messageform(widestLine(shown, font()), lines.size(), message_window_metrics(),
+                                 textHeight(shown, font()), host_.printButtonMinLines);
     buildBoxFrame(*this, Label1, lowerPanel, printButton, showTimer, text, layout_, host_);
 
     closeButton = new QPushButton(QStringLiteral("閉じる"), lowerPanel);
@@ -275,8 +279,9 @@ Tmessage2Form::Tmessage2Form(const QString& text, const QString& buttonList, con
     }
     buttonsuu = static_cast<int>(made.size());
     const QStringList lines = split_message_lines(text);
-    layout_ = layout_message2form(widestLine(lines, font()), lines.size(), buttonsuu,
-                                  message_window_metrics(), textHeight(lines, font()));
+    const QStringList shown = shownLines(text);
+    layout_ = layout_message2form(widestLine(shown, font()), lines.size(), buttonsuu,
+                                  message_window_metrics(), textHeight(shown, font()));
     buildBoxFrame(*this, Label1, lowerPanel, printButton, showTimer, text, layout_, host_);
     connect(printButton, &QPushButton::clicked, this, [this] { printButtonClick(); });
 

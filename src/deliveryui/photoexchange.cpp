@@ -337,8 +337,16 @@ bool Texcel2Form::showTimerTimer() {
     QString why;
     QDir().mkpath(QFileInfo(session.workbook).absolutePath());
     const QString workbook = session.workbook;
-    if (!excel::exportWorkbook(*ctx_.base.ledger, tableFile_, sideFile_, workbook, rules, *ctx_.base.ledgerServices,
-                               session, &why)) {
+    bool written = false;
+    {
+        TprinttyuuForm progress;
+        progress.setWindowTitle(QStringLiteral("　　　　　　　　　　　　Excelへ工事写真帳データ転送中"));
+        progress.show();
+        written = excel::exportWorkbook(*ctx_.base.ledger, tableFile_, sideFile_, workbook, rules,
+                                        *ctx_.base.ledgerServices, session, &why,
+                                        [&progress](int p) { progress.setProgress(p); });
+    }
+    if (!written) {
         ctx_.base.info(why);
         return false;
     }

@@ -10,8 +10,10 @@
 #include "richtext/runlayout.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QHideEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -326,9 +328,20 @@ void TzguideForm::zshowguideform(int n) {
         return;
     }
     plat::usable_over_front_window(this);
+    watchScreen(QApplication::activeModalWidget());
     show();
-    // Never over the buttons of the screen in front, which the guide asks the user to press.
+    shownFor_.start();
+    // Never over the controls of the screen in front, which the guide asks the user to use.
     plat::move_off_front_buttons(this);
+}
+
+void TzguideForm::watchScreen(QWidget* screen) {
+    if (screen) screen = screen->window();
+    if (screen == this) screen = nullptr;
+    if (screen_ == screen) return;
+    if (screen_) screen_->removeEventFilter(this);
+    screen_ = screen;
+    if (screen_) screen_->installEventFilter(this);
 }
 
 void TzguideForm::layoutControls() {
@@ -511,6 +524,14 @@ bool TzguideForm::linkword_on_line(const QPoint& viewportPoint, QString* word) c
 }
 
 bool TzguideForm::eventFilter(QObject* o, QEvent* e) {
+    // The dialog the guide speaks of closed: the guide goes with it, unless it was shown just now
+    // (the next step's guide, shown while the dialog closes).
+    if (o == screen_ && e->type() == QEvent::Hide && !static_cast<QHideEvent*>(e)->spontaneous()) {
+        watchScreen(nullptr);
+        if (isVisible() && current_guideform() == this && shownFor_.isValid() && shownFor_.elapsed() > 300)
+            start_deferred(Deferred::Close);
+        return false;
+    }
     if (o == RichEdit1->viewport()) {
         if (e->type() == QEvent::MouseButtonPress) onTextClick(static_cast<QMouseEvent*>(e));
         else if (e->type() == QEvent::MouseMove) RichEdit1->viewport()->setCursor(Qt::ArrowCursor);
@@ -524,10 +545,22 @@ void TzguideForm::onTextClick(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
     QString word;
     const int pos = RichEdit1->cursorForPosition(p).position();
-    if (zis_linkword(pos, &word) || (!buttons_.isEmpty() && linkword_on_line(p, &word))) {
+    bool found = zis_linkword(pos, &word);
+    if (!found && !buttons_.isEmpty()) {
+        for (const TzguidebuttonForm* w : buttons_)
+            if (w && !w->isVisible()) {
+                notice(QStringLiteral("error #8609"));
+                break;
+            }
+        found = linkword_on_line(p, &word);
+    }
+    if (found) {
         // Followed after the click has been handled: the window may go away.
         QTimer::singleShot(0, this, [this, word] { zexecute_link(word); });
     }
+    if (!S().authoring)
+        for (TzguidebuttonForm* w : buttons_)
+            if (w) w->show();
 }
 
 void TzguideForm::zexecute_link(const QString& word) {

@@ -5,6 +5,8 @@
 #include "richtext/rtfruns.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QImage>
 #include <QPoint>
 #include <QTimer>
@@ -127,6 +129,10 @@ private:
     QPoint cpos_;
     bool flagmoving = false;
     QVector<TzguidebuttonForm*> buttons_;
+    // The dialog the guide was shown over: the guide closes with it.
+    void watchScreen(QWidget* screen);
+    QPointer<QWidget> screen_;
+    QElapsedTimer shownFor_;
 };
 
 }  // namespace guide

@@ -1,6 +1,12 @@
 #include "platformui/screenfit.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -27,15 +33,17 @@ void keep_inside_screen(QWidget* window) {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const QRect frame = window->frameGeometry();
+    // Before the window system has framed the window its frame is a typical allowance, so that a
+    // window shown near the top keeps its title bar on the screen.
+    const QMargins m = frame_margins(window);
+    const QRect frame = window->geometry().marginsAdded(m);
     const QRect fit = fitted_into(frame, area);
     if (fit == frame) return;
-    // The frame's borders and title bar around the client area.
-    const int dw = frame.width() - window->width();
-    const int dh = frame.height() - window->height();
+    const int dw = m.left() + m.right();
+    const int dh = m.top() + m.bottom();
     if (fit.size() != frame.size())
         window->resize(std::max(fit.width() - dw, window->minimumWidth()), std::max(fit.height() - dh, window->minimumHeight()));
-    window->move(fit.topLeft());
+    window->move(fit.topLeft());  // the frame's place
 }
 
 void usable_over_front_window(QWidget* window) {
@@ -70,33 +78,65 @@ QWidget* frontWindow() {
 
 }  // namespace
 
+// The controls of a window that a helper must leave uncovered: what the user clicks, types in
+// or reads (buttons, fields, lists, texts), each where it lies on the screen.
+QList<QRect> control_rects(const QWidget* front) {
+    QList<QRect> rects;
+    for (const QWidget* c : front->findChildren<QWidget*>()) {
+        if (c->window() != front || !c->isVisibleTo(front)) continue;
+        const auto* label = qobject_cast<const QLabel*>(c);
+        const bool control = qobject_cast<const QAbstractButton*>(c) || qobject_cast<const QLineEdit*>(c) ||
+                             qobject_cast<const QComboBox*>(c) || qobject_cast<const QAbstractSpinBox*>(c) ||
+                             qobject_cast<const QAbstractScrollArea*>(c) || qobject_cast<const QTabBar*>(c) ||
+                             (label && !label->text().trimmed().isEmpty());
+        if (control) rects << QRect(c->mapToGlobal(QPoint(0, 0)), c->size());
+    }
+    return rects;
+}
+
 bool move_off_front_buttons(QWidget* helper) {
     if (!helper || !helper->isWindow() || !helper->isVisible()) return false;
     QWidget* front = frontWindow();
     if (!front || front == helper || helper->isAncestorOf(front)) return false;
-    QList<QRect> buttons;
-    for (QAbstractButton* b : front->findChildren<QAbstractButton*>())
-        if (b->isVisibleTo(front) && b->window() == front) buttons << QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+    const QList<QRect> controls = control_rects(front);
     const QRect frame = helper->frameGeometry();
-    auto covers = [&](const QRect& r) {
-        for (const QRect& b : buttons)
-            if (r.intersects(b)) return true;
-        return false;
+    // How much of the controls a place covers.
+    auto covered = [&](const QRect& r) {
+        qint64 area = 0;
+        for (const QRect& c : controls) {
+            const QRect i = r.intersected(c);
+            if (!i.isEmpty()) area += qint64(i.width()) * i.height();
+        }
+        return area;
     };
-    if (!covers(frame)) return false;
+    qint64 best = covered(frame);
+    if (best == 0) return false;
     QScreen* screen = front->screen() ? front->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
     const QRect f = front->frameGeometry();
-    const QPoint places[] = {{f.right() + 1, frame.top()}, {f.left() - frame.width(), frame.top()},
-                             {frame.left(), f.bottom() + 1}, {frame.left(), f.top() - frame.height()}};
+    // Beside the window first; on a screen it fills, the corners of the screen.
+    const QPoint places[] = {{f.right() + 1, frame.top()},
+                             {f.left() - frame.width(), frame.top()},
+                             {frame.left(), f.bottom() + 1},
+                             {frame.left(), f.top() - frame.height()},
+                             area.topRight() - QPoint(frame.width() - 1, 0),
+                             area.bottomRight() - QPoint(frame.width() - 1, frame.height() - 1),
+                             area.bottomLeft() - QPoint(0, frame.height() - 1),
+                             area.topLeft()};
+    QRect chosen = frame;
     for (const QPoint& p : places) {
         const QRect r = fitted_into(QRect(p, frame.size()), area);
-        if (r.size() == frame.size() && !covers(r)) {
-            helper->move(helper->pos() + (r.topLeft() - frame.topLeft()));
-            return true;
+        if (r.size() != frame.size()) continue;
+        const qint64 c = covered(r);
+        if (c < best) {
+            best = c;
+            chosen = r;
+            if (c == 0) break;
         }
     }
-    return false;
+    if (chosen == frame) return false;
+    helper->move(helper->pos() + (chosen.topLeft() - frame.topLeft()));
+    return true;
 }
 
 QMargins frame_margins(const QWidget* window) {

@@ -42,9 +42,10 @@ inline constexpr char kFreePosition[] = "freePosition";
 void usable_over_front_window(QWidget* window);
 inline constexpr char kHelperWindow[] = "helperWindow";
 
-// Moves a shown helper window off the buttons of the modal or stay-on-top window in front (to
-// its right, left, below or above, the first place that fits the screen); unchanged when it
-// covers none of them or nothing is in front. True when it moved.
+// Moves a shown helper window off the controls (buttons, fields, lists, texts) of the modal or
+// stay-on-top window in front: to its right, left, below or above, the first place that fits the
+// screen and covers none, else the place among those and the screen's corners that covers the
+// least of them. Unchanged when it covers none or nothing is in front. True when it moved.
 bool move_off_front_buttons(QWidget* helper);
 
 }  // namespace plat

@@ -481,8 +481,10 @@ Tsansyou2Dlg::Tsansyou2Dlg(t4::UserDialogs& dialogs, QWidget* parent) : QDialog(
     h->addLayout(right, 2);
     v->addLayout(h, 1);
     v->addWidget(new QLabel(QStringLiteral("選択されているフォルダ"), this));
+    // The folder is picked in the tree or typed.
     Edit1 = new QLineEdit(this);
-    Edit1->setEnabled(false);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setPlaceholderText(QStringLiteral("ツリーで選ぶか、フォルダのパスを入力してください"));
     v->addWidget(Edit1);
     auto* box = new QDialogButtonBox(this);
     auto* ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
@@ -490,9 +492,11 @@ Tsansyou2Dlg::Tsansyou2Dlg(t4::UserDialogs& dialogs, QWidget* parent) : QDialog(
     ok->setDefault(true);
     v->addWidget(box);
     connect(ok, &QPushButton::clicked, this, [this] {
-        write_setting(QStringLiteral("環境"), QStringLiteral("sansyou2Dlgpath"), model_->filePath(tree_->currentIndex()));
+        const QString chosen = foldernamee.isEmpty() ? model_->filePath(tree_->currentIndex()) : foldernamee;
+        write_setting(QStringLiteral("環境"), QStringLiteral("sansyou2Dlgpath"), chosen);
         accept();
     });
+    connect(Edit1, &QLineEdit::textEdited, this, [this](const QString& text) { pathEdited(text); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { selectionChanged(); });
     connect(FileListBox1, &QListWidget::itemClicked, this, [this] {
@@ -503,7 +507,17 @@ Tsansyou2Dlg::Tsansyou2Dlg(t4::UserDialogs& dialogs, QWidget* parent) : QDialog(
     });
 }
 
-void Tsansyou2Dlg::presetPath(const QString& path) { goTo(tree_, model_, path); }
+void Tsansyou2Dlg::presetPath(const QString& path) {
+    preset_ = true;
+    goTo(tree_, model_, path);
+}
+
+void Tsansyou2Dlg::pathEdited(const QString& text) {
+    const QString p = text.trimmed().isEmpty() ? QString() : QDir::cleanPath(text.trimmed());
+    foldernamee = QFileInfo(p).isDir() ? p : QString();
+    if (!foldernamee.isEmpty()) goTo(tree_, model_, foldernamee);
+    QTimer::singleShot(300, this, [this] { dirchangeTimerTimer(); });
+}
 
 void Tsansyou2Dlg::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
@@ -515,6 +529,7 @@ void Tsansyou2Dlg::showTimerTimer() {
         const QString saved = remove_lastbackslash(read_setting(QStringLiteral("環境"), QStringLiteral("sansyou2Dlgpath"),
                                                                 QStringLiteral("c:\\_バラ写真\\ベスト写真")));
         if (QFileInfo(saved).isDir()) goTo(tree_, model_, saved);
+        else if (!preset_) goTo(tree_, model_, t4::default_picker_folder());
         selectionChanged();
     });
 }
@@ -524,6 +539,8 @@ void Tsansyou2Dlg::selectionChanged() {
         QString p = tree_->currentIndex().isValid() ? model_->filePath(tree_->currentIndex()) : QString();
         if (!QFileInfo(p).isDir()) p.clear();
         if (p.size() > 1) p = remove_lastbackslash(p);
+        // While a path is being typed the tree follows it, not the other way round.
+        if (Edit1->hasFocus()) return;
         foldernamee = p;
         Edit1->setText(p);
         QTimer::singleShot(300, this, [this] { dirchangeTimerTimer(); });

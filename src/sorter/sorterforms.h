@@ -167,9 +167,11 @@ public:
 
 private:
     void selectionChanged();
+    void pathEdited(const QString& text);
     t4::UserDialogs& dialogs_;
     QTreeView* tree_;
     QFileSystemModel* model_;
+    bool preset_ = false;
 };
 
 class TnodenameinputDlg : public QDialog {

@@ -58,7 +58,8 @@ QString dropQuestion(const Dropped& d) {
 }
 
 bool exportWorkbook(const LedgerState& st, const QString& tableFile, const QString& sideFile, const QString& workbook,
-                    const Rules& rules, const LedgerServices& svc, Session& out, QString* why) {
+                    const Rules& rules, const LedgerServices& svc, Session& out, QString* why,
+                    const std::function<void(int)>& progress) {
     out.workbook = workbook;
     out.rules = rules;
     out.table = readShortNames(tableFile);
@@ -67,7 +68,7 @@ bool exportWorkbook(const LedgerState& st, const QString& tableFile, const QStri
     out.otherslist = ex.otherslist;
     // The side file is a record for the user only; it is not read again.
     plat::writeCp932Lines(sideFile, ex.otherslist);
-    if (!xlsx::writeTextSheet(workbook, ex.rows, why)) return false;
+    if (!xlsx::writeTextSheet(workbook, ex.rows, why, progress)) return false;
     out.written = QFileInfo(workbook).lastModified();
     return true;
 }

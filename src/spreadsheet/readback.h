@@ -34,9 +34,10 @@ struct Session {
 };
 
 // Writes the export of the records into the session's workbook (the short-name table from its
-// file, the side data into its file). False with *why.
+// file, the side data into its file). False with *why. progress hears 0..100 of the rows written.
 bool exportWorkbook(const LedgerState& st, const QString& tableFile, const QString& sideFile, const QString& workbook,
-                    const Rules& rules, const LedgerServices& svc, Session& out, QString* why);
+                    const Rules& rules, const LedgerServices& svc, Session& out, QString* why,
+                    const std::function<void(int percent)>& progress = {});
 
 // What a photo workbook may hold: the rows and columns of the .xls sheets the round trip was
 // made for (65536 rows, columns A..IV); only the sixteen columns A..P are kept.

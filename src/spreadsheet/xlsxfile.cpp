@@ -2,6 +2,7 @@
 
 #include "spreadsheet/zipmodule.h"
 
+#include "platform/delphi.h"
 #include "platform/lazylibrary.h"
 
 #include <QDate>
@@ -89,7 +90,7 @@ int columnOf(const QString& ref) {
 
 namespace {
 
-QByteArray sheetXml(const QList<QStringList>& rows) {
+QByteArray sheetXml(const QList<QStringList>& rows, const std::function<void(int)>& progress) {
     QList<double> widths;
     for (const QStringList& row : rows) {
         for (int c = 0; c < row.size(); ++c) {
@@ -136,6 +137,7 @@ QByteArray sheetXml(const QList<QStringList>& rows) {
             x.writeEndElement();
         }
         x.writeEndElement();
+        if (progress) progress(int(plat::delphi::round(100.0 * (r + 1) / rows.size())));
     }
     x.writeEndElement();
     x.writeEndElement();
@@ -145,7 +147,8 @@ QByteArray sheetXml(const QList<QStringList>& rows) {
 
 }  // namespace
 
-bool writeTextSheet(const QString& path, const QList<QStringList>& rows, QString* why) {
+bool writeTextSheet(const QString& path, const QList<QStringList>& rows, QString* why,
+                    const std::function<void(int)>& progress) {
     const ZipModule* zip = zipModule();
     if (!zip) {
         if (why) *why = zipModuleMissing();
@@ -177,7 +180,7 @@ bool writeTextSheet(const QString& path, const QList<QStringList>& rows, QString
          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
          "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
          "</Relationships>"},
-        {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)},
+        {QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows, progress)},
     };
     bool ok = zip->write(temp, entries, std::size(entries));
     if (ok) {

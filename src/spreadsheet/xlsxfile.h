@@ -8,12 +8,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace t4::xlsx {
 
 // Writes the rows as text cells of the sheet "Sheet1" (row 0 = sheet row 1, column 0 = A), each
 // column as wide as its longest text. The file appears only when it is complete. False with
-// *why (Japanese) when it cannot be written.
-bool writeTextSheet(const QString& path, const QList<QStringList>& rows, QString* why = nullptr);
+// *why (Japanese) when it cannot be written. progress, when given, hears 0..100 as the rows are
+// laid out, after each row.
+bool writeTextSheet(const QString& path, const QList<QStringList>& rows, QString* why = nullptr,
+                    const std::function<void(int percent)>& progress = {});
 
 // The cells of a sheet, stored sparse: only cells holding text take room.
 class Sheet {

@@ -575,10 +575,10 @@ QImage TbyougaForm2::loadThumbnail(const QString& path, const QSize& size) {
 
 void TbyougaForm2::show_ikdisps() {
     const tsdataarray& list = shown();
-    QStringList missing;
+    bool missing = false;
     if (reportedfor_ != d_.selectedindexfilename) {
         reportedfor_ = d_.selectedindexfilename;
-        reportedmissing_.clear();
+        missingtold_ = false;
     }
     image1->pictures.assign(size_t(std::max(image1->grid.slotcount(), 0)), QImage());
     if (!image1->gridok) return;
@@ -594,15 +594,27 @@ void TbyougaForm2::show_ikdisps() {
         const QString name = list[size_t(n - 1)].syasinfilemei;
         if (!getfullpicdrafilemei(d_, name, path) || path.isEmpty()) {
             image1->pictures[size_t(k - 1)] = missing_photo_picture(size, name);
-            if (!reportedmissing_.contains(name)) {
-                reportedmissing_.insert(name);
-                missing << name;
-            }
+            missing = true;
             continue;
         }
         image1->pictures[size_t(k - 1)] = loadThumbnail(path, size);
     }
-    if (!missing.isEmpty()) t4::program_dialogs().information(missing_photos_message(missing));
+    if (missing && !missingtold_) {
+        missingtold_ = true;
+        t4::program_dialogs().information(missing_photos_message(missing_photo_files(d_)));
+    }
+}
+
+QStringList missing_photo_files(const deliverystate& d) {
+    QStringList names;
+    QSet<QString> seen;
+    for (const tsdata& p : d.xmlphotofunc.xmlsdata) {
+        QString path;
+        if (seen.contains(p.syasinfilemei)) continue;
+        seen.insert(p.syasinfilemei);
+        if (!getfullpicdrafilemei(d, p.syasinfilemei, path) || path.isEmpty()) names << p.syasinfilemei;
+    }
+    return names;
 }
 
 QImage missing_photo_picture(const QSize& size, const QString& name) {

@@ -101,6 +101,8 @@ private:
 QImage missing_photo_picture(const QSize& size, const QString& name);
 // One message listing missing photo files (the first twenty, then a count).
 QString missing_photos_message(const QStringList& names);
+// The photo files of the delivery that cannot be found, each once, in the delivery's order.
+QStringList missing_photo_files(const deliverystate& d);
 
 class TbyougaForm2 : public QWidget {
     Q_OBJECT
@@ -205,8 +207,9 @@ public:
     void keepStateOnNextShow() { keepOnShow_ = true; }
 private:
     bool keepOnShow_ = false;
-    // Missing photo files already told about, for the delivery named by reportedfor_.
-    QSet<QString> reportedmissing_;
+    // Whether the missing photo files of the delivery named by reportedfor_ were told about:
+    // once, all of them, when the first one is met.
+    bool missingtold_ = false;
     QString reportedfor_;
 };
 

@@ -240,6 +240,11 @@ void TXMLDriveselectDlg::showEvent(QShowEvent* e) {
 }
 
 bool TXMLDriveselectDlg::check_selectedfilename() {
+    // An index file that cannot be read is named with the reason the loader would give.
+    if (const QString why = unreadable_delivery_reason(selectedfilename); !why.isEmpty()) {
+        t4::program_dialogs().information(why);
+        return false;
+    }
     int mediano = 0, kind = 0, count = 0;
     QString name;
     if (!get_disk_info(selectedfilename, mediano, kind, name, count)) return false;
@@ -282,7 +287,8 @@ void TXMLDriveselectDlg::OKBtnClick() {
         if (found.isEmpty()) found = f;
         int mediano = 0, kind = 0, count = 0;
         QString name;
-        if (!firstLook && get_disk_info(f, mediano, kind, name, count) && mediano == diskno) {
+        if (!firstLook && unreadable_delivery_reason(f).isEmpty() && get_disk_info(f, mediano, kind, name, count) &&
+            mediano == diskno) {
             found = f;
             break;
         }

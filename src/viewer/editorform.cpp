@@ -323,6 +323,7 @@ void TeditorForm::templateuwagakiPanelClick() {
 void TeditorForm::pageinsertPanelClick() {
     input->editor.mainmode_mnone();
     if (!engine.pageinsert()) return;
+    if (timed_notice_shown()) t4::program_dialogs().information(QStringLiteral("error #22212"));
     show_timed_notice(QStringLiteral("１頁挿入中"), 3000);
     byougaForm->showPage();
     // The history starts again from the page shown.

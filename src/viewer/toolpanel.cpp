@@ -155,6 +155,7 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
             g->addWidget(b, (n - 1) / 5, (n - 1) % 5);
         }
         l->addLayout(g);
+        title(QStringLiteral("表示モード"));
         auto* mode = new QVBoxLayout;
         mode->setSpacing(0);
         alllayersRadio = new QRadioButton(QStringLiteral("全レイヤ"), this);

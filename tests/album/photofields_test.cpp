@@ -1,3 +1,4 @@
+#include "album/albumdialogs.h"
 #include "album/gokulist.h"
 #include "album/syasintyouform.h"
 #include "albumtestsupport.h"
@@ -12,6 +13,7 @@
 #include "photoin/movingform.h"
 #include "photoin/photolist.h"
 #include "platform/cp932.h"
+#include "modalanswerer.h"
 #include "scripteddialogs.h"
 #include "testjpeg.h"
 #include "testsupport.h"
@@ -217,6 +219,52 @@ TEST_F(PhotoFieldsTest, ClickOpensThePhrasePanelAndAPhraseFillsTheField) {
     EXPECT_TRUE(flagedit);
     form->save_currentpage(0);
     EXPECT_EQ(st.photos.sdata(2)->title, "掘削状況");
+}
+
+// The photo data window is the engine's screen 11 while it is open; the photo screen takes its
+// fields back afterwards. 入力値初期化 empties the fields and checks them again.
+TEST_F(PhotoFieldsTest, PhotoDataWindowIsAnInputScreenOfItsOwn) {
+    form->show();
+    settle();
+    tautoinput* spare = field_rule(11, 2);
+    ASSERT_NE(spare, nullptr);
+    spare->modee = 3;  // automatic: the checks put the chosen phrase in
+    spare->datalist = QStringList{"予備の値"};
+    spare->selected = 0;
+    int heldBy = 0;
+    QString afterClearing2, afterClearing8;
+    testsupport::ModalAnswerer answer({[&](QWidget* w) {
+        auto* dlg = qobject_cast<TinputsubForm*>(w);
+        ASSERT_NE(dlg, nullptr);
+        settle();
+        heldBy = eng.cur_formno;
+        EXPECT_TRUE(dlg->holdsEngine());
+        EXPECT_EQ(dlg->findChild<QPushButton*>("Panel4")->text(), "ヘルプ");
+        dlg->edits[8]->setText("説明文");
+        dlg->initaializePanel->click();
+        afterClearing2 = dlg->edits[2]->text();
+        afterClearing8 = dlg->edits[8]->text();
+        dlg->edits[8]->setText("説明文");
+        dlg->okButtonClick();
+    }});
+    form->othersMemoClick(1);
+    EXPECT_EQ(answer.unexpected, 0);
+    EXPECT_EQ(heldBy, 11);
+    EXPECT_EQ(afterClearing2, "予備の値");
+    EXPECT_EQ(afterClearing8, "");
+    EXPECT_EQ(form->slot[1].othersmemo->toPlainText(), "工種区分予備：予備の値\n請負者説明文：説明文");
+    settle();
+    EXPECT_EQ(eng.cur_formno, 4);
+    auto* first = dynamic_cast<LineEditField*>(eng.cur_edit_controls[1]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->edit(), form->fieldEdit(1));
+}
+
+TEST(PhotoDataWindow, HelpPanelOpensItsTopic) {
+    int topic = 0;
+    TinputsubForm dlg(nullptr, nullptr, [&](int t) { topic = t; });
+    dlg.Panel4->click();
+    EXPECT_EQ(topic, 511);
 }
 
 TEST_F(PhotoFieldsTest, FieldClicksRefusedOrRoutedWithoutAPhoto) {

@@ -296,3 +296,21 @@ TEST(HelpWindow, OpenedFromAModalDialogItIsUsableAndStaysAfterIt) {
     EXPECT_EQ(help_window(), during.data());
     close_help_window();
 }
+
+// Beside a window that stays on top (the hint window) the help stays on top too, so that it
+// comes to the front when the user raises it; otherwise it is an ordinary window.
+TEST(HelpWindow, StaysOnTopOnlyBesideAWindowThatDoes) {
+    const QString program = testsupport::sourceDir() + QStringLiteral("/data/tessel4");
+    QTextBrowser* w = show_help_window(QStringLiteral("ヘルプ"), program, 28, QString());
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    close_help_window();
+    QWidget hint(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+    hint.resize(200, 300);
+    hint.show();
+    w = show_help_window(QStringLiteral("ヘルプ"), program, 28, QString());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(w->isVisible());
+    close_help_window();
+}

@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QFontMetrics>
 #include <gtest/gtest.h>
 
 namespace {
@@ -253,6 +254,26 @@ TEST_F(MessagesTest, BoxIsWideEnoughForItsLongestLine) {
     }});
     t4::show_messageform("短い\r" + longLine);
     EXPECT_EQ(answer.seen.size(), 1u);
+}
+
+// Lines broken by LF as well as by CR all get their room: the last one (a path the user needs)
+// is neither cut by the buttons' panel nor by the right edge.
+TEST_F(MessagesTest, LinesBrokenByLineFeedsGetTheirRoom) {
+    const QString path = "   /home/利用者/.local/share/hollowmint/取込み/写真データ入力.xlsx";
+    for (const QString& text : {"表計算ソフトでブックを開けませんでした。\n下記のファイルを表計算ソフトで開いて編集してください。\n" + path,
+                                "一行目\r二行目\n" + path}) {
+        bool checked = false;
+        ModalAnswerer answer({[&](QWidget* w) {
+            auto* form = qobject_cast<t4::TmessageForm*>(w);
+            EXPECT_LE(form->Label1->geometry().bottom(), form->lowerPanel->y()) << text.toStdString();
+            EXPECT_GE(form->width(), form->Label1->x() + form->Label1->width()) << text.toStdString();
+            EXPECT_GE(form->Label1->width(), QFontMetrics(form->Label1->font()).horizontalAdvance(path));
+            checked = true;
+            ModalAnswerer::click(w, "closeButton");
+        }});
+        t4::show_messageform(text);
+        EXPECT_TRUE(checked);
+    }
 }
 
 TEST_F(MessagesTest, LongListOfLinesStaysAboveTheButtons) {

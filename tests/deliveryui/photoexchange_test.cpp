@@ -1,12 +1,15 @@
 #include "deliveryuifixture.h"
 
 #include "common/fileutil.h"
+#include "commonui/messages.h"
 #include "deliveryui/photoexchange.h"
 #include "platform/cp932.h"
 #include "spreadsheet/xlsxfile.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QTableWidget>
 
 using namespace deliveryuitest;
@@ -42,6 +45,19 @@ protected:
 };
 
 int checkedProgram(t4::TkoujisysintyoumakeDlg& d) { return d.options().program; }
+
+// The progress windows shown, each as its title and the bar's value when it was hidden.
+class ProgressWatch : public QObject {
+public:
+    ProgressWatch() { qApp->installEventFilter(this); }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
+    QStringList seen;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* f = qobject_cast<t4::TprinttyuuForm*>(o);
+        if (f && e->type() == QEvent::Hide) seen << f->windowTitle() + QStringLiteral(" %1").arg(f->ProgressBar1->value());
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -146,6 +162,7 @@ TEST_F(PhotoExchange, AlbumExportNeedsPhotosAndASavedLedger) {
 
 TEST_F(PhotoExchange, SpreadsheetRoundTripReplacesTheAlbumFromTheSavedWorkbook) {
     addThreePhotos();
+    ProgressWatch progress;
     QString workbook;
     int dialogs = 0;
     ex.execDialog = [&](QDialog* d) {
@@ -176,6 +193,10 @@ TEST_F(PhotoExchange, SpreadsheetRoundTripReplacesTheAlbumFromTheSavedWorkbook) 
     t4::run_excel_exchange(ex, nullptr);
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(opened, QStringList{workbook});
+    // The export and the read-back each show their progress up to the end.
+    ASSERT_GE(progress.seen.size(), 2);
+    EXPECT_EQ(progress.seen.first(), QStringLiteral("　　　　　　　　　　　　Excelへ工事写真帳データ転送中 100"));
+    EXPECT_TRUE(progress.seen.last().startsWith(QStringLiteral("　　　　　　　　　　　工事写真帳へExcelデータ取込み中")));
     EXPECT_EQ(redrawn, 1);
     EXPECT_EQ(ledger.photos.sdata(2)->title, QStringLiteral("手直し後"));
     EXPECT_EQ(ledger.photos.sdatasuu, 6);

@@ -33,7 +33,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace t4;
 
@@ -105,6 +108,32 @@ TEST_F(Screens, EmptyConstructionDataOpenWithYearAndGeodeticCode) {
     }
     EXPECT_FALSE(button(form, "modoruPanel")->isEnabled());
     EXPECT_FALSE(form.findChild<QWidget*>("corinsButton")->isHidden());
+}
+
+// Each page's guide comes with the page it speaks of: the names and dates of the first page, the
+// orderer and contractor of the third; the place page has none.
+TEST_F(Screens, PageGuidesFollowThePageShown) {
+    QList<int> shown;
+    guide = [&](int n) { shown << n; };
+    struct Case {
+        int worktype;
+        bool construction;
+        QList<int> guides;  // after pages 1, 2, 0 in turn
+    } const cases[] = {{1, true, {117, 115}}, {1, false, {137, 135}}, {8, false, {147, 145}}};
+    for (const Case& c : cases) {
+        worktype = c.worktype;
+        tdeliveryrecords rec;
+        std::unique_ptr<QWidget> form;
+        if (c.construction) form = std::make_unique<Txml_indexcForm>(host, nullptr, rec);
+        else form = std::make_unique<Txml_indexdForm>(host, nullptr, rec);
+        auto* pages = form->findChild<QTabWidget*>("PageControl1");
+        ASSERT_NE(pages, nullptr);
+        shown.clear();
+        pages->setCurrentIndex(1);
+        pages->setCurrentIndex(2);
+        pages->setCurrentIndex(0);
+        EXPECT_EQ(shown, c.guides) << c.worktype;
+    }
 }
 
 TEST_F(Screens, WorkTypeNineHidesCorinsAndLeavesYearEmpty) {

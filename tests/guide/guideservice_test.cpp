@@ -16,6 +16,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace guide;
@@ -103,6 +106,24 @@ TEST_F(GuideServiceTest, ShowGuideOnceWhileAGuideIsVisibleKeepsItsFlagClear) {
     run_deferred(Deferred::Close);
     zshow_guide_once(2);
     EXPECT_FALSE(zis_guideform_visible());
+}
+
+// A guide shown over a dialog closes with it; one shown as the dialog closes (the next step's)
+// stays.
+TEST_F(GuideServiceTest, AGuideClosesWithTheDialogItWasShownOver) {
+    for (const int wait : {400, 0}) {
+        QDialog dialog;
+        dialog.setModal(true);
+        QTimer::singleShot(0, &dialog, [&] {
+            zshow_guide(1);
+            if (wait) QTest::qWait(wait);
+            dialog.accept();
+        });
+        dialog.exec();
+        for (int i = 0; i < 50 && deferred_running(Deferred::Close); ++i) QTest::qWait(20);
+        EXPECT_EQ(zis_guideform_visible(), wait == 0) << wait;
+        run_deferred(Deferred::Close);
+    }
 }
 
 TEST_F(GuideServiceTest, NoShowFlagStopsAGuideButMakesItCurrent) {
@@ -367,6 +388,20 @@ TEST_F(GuideServiceTest, PointerWindowsStandAtTheirLinesOrAtTheDefault) {
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(p, &release);
     EXPECT_EQ(p->pos(), before);
+
+    // A click on the text with a pointer window hidden says so and shows it again.
+    ASSERT_TRUE(p->isVisible());
+    p->hide();
+    QWidget* text = shown()->RichEdit1->viewport();
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(text->width() - 3, text->height() - 3),
+                      QPointF(text->mapToGlobal(QPoint(text->width() - 3, text->height() - 3))), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(text, &click);
+    EXPECT_EQ(notices, QStringList{QStringLiteral("error #8609")});
+    EXPECT_TRUE(p->isVisible());
+    notices.clear();
+    QApplication::sendEvent(text, &click);
+    EXPECT_TRUE(notices.isEmpty());
 }
 
 TEST_F(GuideServiceTest, PrintedTenPointRunsAreTenPointWithA45MillimetrePitch) {

@@ -86,6 +86,7 @@ TEST(MissingPhotoDialog, CorrectedFolderAddsTheSubstitutionPair) {
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     ASSERT_EQ(fx.infos.size(), 1);
     EXPECT_TRUE(fx.infos[0].startsWith("今入力したデータに基づき"));
+    EXPECT_TRUE(fx.infos[0].endsWith("\r③本ソフトを一旦終了した後、再度起動し、この成果元帳を開き直します。"));
 }
 
 TEST(MissingPhotoDialog, FolderWithoutThePhotoIsRefused) {

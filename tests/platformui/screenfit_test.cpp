@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
@@ -10,6 +13,8 @@
 #include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace plat;
 
@@ -37,6 +42,20 @@ TEST(ScreenFit, WindowPastTheEdgeComesBack) {
     w.show();
     keep_inside_screen(&w);
     EXPECT_TRUE(area.contains(w.frameGeometry())) << w.frameGeometry().x() << "," << w.frameGeometry().y();
+}
+
+// Before the window system has framed a window, its title bar is allowed for: a window whose
+// client area starts at the top of the area moves down, one too tall with a frame shrinks.
+TEST(ScreenFit, AWindowNotFramedYetKeepsRoomForItsTitleBar) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget w;
+    w.setGeometry(area.left() + 100, area.top(), 300, area.height() - 8);
+    ASSERT_EQ(w.frameGeometry(), w.geometry());  // no frame known yet
+    keep_inside_screen(&w);
+    const QMargins m = frame_margins(&w);
+    EXPECT_GT(m.top(), 0);
+    EXPECT_EQ(w.height(), area.height() - m.top() - m.bottom());
+    EXPECT_EQ(w.pos(), QPoint(area.left() + 100 - m.left(), area.top()));  // the frame's place
 }
 
 // A window opened while a modal dialog runs takes clicks only when made usable over it; a plain
@@ -144,4 +163,45 @@ TEST(ScreenFit, ClientAreaLeavesRoomForTheFrame) {
     // A window not yet framed gets the typical allowance.
     QWidget w;
     EXPECT_EQ(frame_margins(&w), QMargins(8, 32, 8, 8));
+}
+
+// Fields and texts count as much as buttons: a helper over any of them moves off, and over a
+// window that fills the screen it takes the place that covers the least of them.
+TEST(ScreenFit, HelperWindowMovesOffTheFieldsAndTextsOfTheDialogInFront) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* what;
+        std::function<QWidget*(QDialog&)> make;
+        QSize dialog;
+    } const cases[] = {
+        {"field", [](QDialog& d) { return static_cast<QWidget*>(new QLineEdit(&d)); }, {300, 200}},
+        {"text", [](QDialog& d) { return static_cast<QWidget*>(new QPlainTextEdit(QStringLiteral("入力エラー"), &d)); }, {300, 200}},
+        {"label", [](QDialog& d) { return static_cast<QWidget*>(new QLabel(QStringLiteral("大分類"), &d)); }, {300, 200}},
+        {"whole screen", [](QDialog& d) { return static_cast<QWidget*>(new QLineEdit(&d)); }, {area.width() - 20, area.height() - 60}},
+    };
+    for (const Case& c : cases) {
+        QDialog modal;
+        modal.setModal(true);
+        modal.resize(c.dialog);
+        QWidget* control = c.make(modal);
+        control->setGeometry(100, 60, 120, 40);
+        modal.move(area.topLeft() + QPoint(10, 10));
+        QWidget helper(nullptr, Qt::Tool);
+        helper.resize(200, 150);
+        bool moved = false, off = false, inside = false;
+        QTimer::singleShot(0, &modal, [&] {
+            const QRect place(control->mapToGlobal(QPoint(0, 0)), control->size());
+            helper.move(place.topLeft() - QPoint(20, 20));
+            helper.show();
+            QApplication::processEvents();
+            moved = move_off_front_buttons(&helper);
+            off = !helper.frameGeometry().intersects(place);
+            inside = area.contains(helper.frameGeometry());
+            modal.reject();
+        });
+        modal.exec();
+        EXPECT_TRUE(moved) << c.what;
+        EXPECT_TRUE(off) << c.what;
+        EXPECT_TRUE(inside) << c.what;
+    }
 }

@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QStandardPaths>
+#include <QThread>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -201,6 +204,57 @@ TEST(DestinationDialog, ATypedFolderIsTakenAndTheRootFolderIsNamed) {
             d.grab().save(shots + "/destination.png");
         }
     }
+}
+
+// The photo folder opens at the folder used last, else at the user's pictures, and can be typed.
+TEST(SourceFolderDialog, OpensWhereTheUserWasAndTakesATypedPath) {
+    testsupport::TempDir tmp;
+    sortertest::setupEnv(tmp.path());
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", tmp.path().toUtf8());
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    ASSERT_TRUE(pictures.startsWith(tmp.path())) << pictures.toStdString();
+    QDir().mkpath(pictures);
+    const QString typed = tmp.file("写真/現場");
+    QDir().mkpath(typed);
+    testsupport::writeBytes(typed + "/P1.JPG", "x");
+    auto settle = [] {
+        for (int i = 0; i < 40; ++i) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(10);
+        }
+    };
+    {
+        SorterDialogs boxes;
+        Tsansyou2Dlg d(boxes);
+        d.show();
+        d.showTimerTimer();
+        settle();
+        EXPECT_EQ(d.foldernamee, pictures);
+        EXPECT_EQ(d.Edit1->text(), pictures);
+
+        EXPECT_TRUE(d.Edit1->isEnabled());
+        d.Edit1->setFocus();
+        d.Edit1->setText(typed);
+        emit d.Edit1->textEdited(typed);
+        settle();
+        EXPECT_EQ(d.foldernamee, typed);
+        EXPECT_EQ(d.Edit1->text(), typed);  // the tree following the typing leaves the text alone
+        EXPECT_EQ(d.FileListBox1->count(), 1);
+        for (QAbstractButton* b : d.findChild<QDialogButtonBox*>()->buttons())
+            if (b->text() == "OK") b->click();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    }
+    {
+        // The next time it opens where the last one was left.
+        SorterDialogs boxes;
+        Tsansyou2Dlg d(boxes);
+        d.show();
+        d.showTimerTimer();
+        settle();
+        EXPECT_EQ(d.foldernamee, typed);
+    }
+    qputenv("HOME", oldHome);
 }
 
 // The bars' labels are drawn in their face alone: every character of each is in it, so no

@@ -5,6 +5,7 @@
 #include "testsupport.h"
 #include "viewer/displayitemsdlg.h"
 #include "viewer/driveselect.h"
+#include "viewer/loader.h"
 #include "viewer/notice.h"
 #include "viewer/viewersettings.h"
 #include "views/xmlframe.h"
@@ -64,6 +65,38 @@ TEST(MediumDialog, WrongMediumAndOtherProjectAreRefused) {
     EXPECT_FALSE(dlg.check_selectedfilename());
     EXPECT_EQ(info.shown.value(1), QStringLiteral("最初に選択したメディアは工事名称が下記のものです。\r   甲工事\r\r"
                                                   "これに関係しないメディアが只今選択されました。それは受付できません。"));
+}
+
+// An index file that cannot be read is refused with the loader's reason, not a bare number.
+TEST(MediumDialog, UnreadableIndexFilesGiveTheLoadersReason) {
+    testsupport::TempDir dir;
+    settings();
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString says;
+    } const cases[] = {
+        {"empty", QByteArray(), QStringLiteral("は空です（0バイト）。")},
+        {"garbage", QByteArray("\x01\x02garbage\xff\xfe not xml at all"), QStringLiteral("に工事名称も業務名称もありません。")},
+    };
+    for (const Case& c : cases) {
+        InfoRecorder info;
+        const QString root = dir.file(QString::fromLatin1(c.what));
+        QDir().mkpath(root);
+        const QString index = root + QStringLiteral("/INDEX_C.XML");
+        testsupport::writeBytes(index, c.bytes);
+        deliverystate d;
+        TXMLDriveselectDlg dlg(d);
+        dlg.listmedia = [&] { return std::vector<mediumentry>{{root, QStringLiteral("REMOVABLE")}}; };
+        dlg.diskno = 1;
+        dlg.flagfirstt = true;
+        dlg.show();
+        dlg.OKBtnClick();
+        EXPECT_NE(dlg.result(), QDialog::Accepted) << c.what;
+        ASSERT_EQ(info.shown.size(), 1) << c.what << ": " << info.shown.join('|').toStdString();
+        EXPECT_EQ(info.shown[0], unreadable_delivery_reason(index)) << c.what;
+        EXPECT_TRUE(info.shown[0].contains(c.says)) << info.shown[0].toStdString();
+    }
 }
 
 TEST(MediumDialog, OkTakesTheIndexFileInTheRootOfTheChosenMedium) {

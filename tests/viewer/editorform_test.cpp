@@ -40,6 +40,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace viewer;
 
@@ -683,6 +684,10 @@ TEST_F(EditorWired, LayerButtonsChooseWhereElementsGoAndTheDisplayMode) {
     auto form = makeForm();
     startNew(*form);
     TbmenuForm* panel = form->bmenuForm;
+    // The two display modes stand under their group's caption.
+    QStringList captions;
+    for (const QLabel* l : panel->findChildren<QLabel*>()) captions << l->text();
+    EXPECT_TRUE(captions.contains(QStringLiteral("表示モード"))) << captions.join(' ').toStdString();
     panel->layerpanel[4]->click();
     EXPECT_EQ(form->engine.store.currentlayer, 4);
     EXPECT_TRUE(panel->layerpanel[4]->styleSheet().contains(QStringLiteral("white")));
@@ -733,6 +738,7 @@ TEST_F(EditorWired, PageInsertAndDeleteAskAndTell) {
     EXPECT_EQ(notices, QStringList{QStringLiteral("１頁挿入中")});
     EXPECT_EQ(form->engine.store.pagecount, 2);
     EXPECT_EQ(form->engine.store.currentpage, 2);
+    EXPECT_FALSE(told.list.contains(QStringLiteral("error #22212")));
     EXPECT_TRUE(active(*page(*form).line).empty());
     EXPECT_EQ(form->doc.undo.undoindex(), 1);  // the history starts again at the new page
 
@@ -745,6 +751,19 @@ TEST_F(EditorWired, PageInsertAndDeleteAskAndTell) {
     EXPECT_EQ(form->engine.store.pagecount, 1);
     EXPECT_EQ(form->engine.store.currentpage, 1);
     EXPECT_EQ(active(*page(*form).line).size(), 1u);
+
+    // A page inserted while the notice of the last one is still up says so, then goes on.
+    notices.clear();
+    told.list.clear();
+    bool again = true;
+    t4::TtimedNotice::clock() = [&](int) {
+        if (t4::TtimedNotice* n = t4::TtimedNotice::current()) notices << n->findChild<QLabel*>()->text();
+        if (std::exchange(again, false)) form->bmenuForm->pageinsertPanel->click();
+    };
+    form->bmenuForm->pageinsertPanel->click();
+    EXPECT_EQ(notices, QStringList({QStringLiteral("１頁挿入中"), QStringLiteral("１頁挿入中")}));
+    EXPECT_EQ(told.list.value(0), QStringLiteral("error #22212"));
+    EXPECT_EQ(form->engine.store.pagecount, 3);
     t4::TtimedNotice::clock() = nullptr;
 }
 

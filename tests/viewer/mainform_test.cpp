@@ -196,8 +196,9 @@ TEST(ViewerStart, MissingPhotoFilesAreShownInTheirFramesAndListedOnce) {
     get_data_folders();
     const QString prog = makeProgramFolder(dir);
     const QString index = fixture::writeDelivery(dir.file(QStringLiteral("d")), fixture::samplePhotos());
-    for (const char* gone : {"P0000002.JPG", "P0000004.JPG"})
-        QFile::remove(dir.file(QStringLiteral("d/Disk1/PHOTO/PIC/")) + QLatin1String(gone));
+    // P0000006.JPG lies under another node than the five shown first.
+    for (const char* gone : {"P0000002.JPG", "P0000004.JPG", "P0000006.JPG"})
+        ASSERT_TRUE(QFile::remove(dir.file(QStringLiteral("d/Disk1/PHOTO/PIC/")) + QLatin1String(gone)));
 
     QStringList boxes;
     testsupport::ModalAnswerer answer(answerAll([&](TXMLDriveselectDlg* dlg) { dlg->reject(); },
@@ -219,6 +220,8 @@ TEST(ViewerStart, MissingPhotoFilesAreShownInTheirFramesAndListedOnce) {
         if (t.contains(QStringLiteral("見つかりません"))) missing << t;
     ASSERT_EQ(missing.size(), 1) << boxes.join('\n').toStdString();
     EXPECT_TRUE(missing[0].contains(QStringLiteral("P0000002.JPG")) && missing[0].contains(QStringLiteral("P0000004.JPG")));
+    EXPECT_TRUE(missing[0].contains(QStringLiteral("（3個）")) && missing[0].contains(QStringLiteral("P0000006.JPG")))
+        << missing[0].toStdString();
     EXPECT_FALSE(boxes.join(' ').contains(QStringLiteral("error #333e")));
     // Every slot has a picture: the missing ones say so; the data lines of all five are there.
     for (size_t k = 0; k < 5; ++k) EXPECT_FALSE(b->image1->pictures[k].isNull()) << k;

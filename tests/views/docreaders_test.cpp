@@ -51,6 +51,16 @@ TEST(DrawingReader, RasterCountMismatchAndRefusalNamingTheFile) {
     EXPECT_EQ(info.shown, QStringList{QStringLiteral("error #8832")});
     EXPECT_EQ(d.ddata[0].nn[0].rasterfilesuu(), 1);  // the names read stay
 
+    // A count that is no number is told about, and the drawings are read all the same.
+    info.shown.clear();
+    QString garbled = docfixtures::drawingFile(QStringLiteral("drawingdata"), 2);
+    garbled.replace(QStringLiteral("<ラスタファイル数>0</ラスタファイル数>"), QStringLiteral("<ラスタファイル数>二</ラスタファイル数>"));
+    ASSERT_TRUE(d.get_ddata(2, write(dir, QStringLiteral("drawingf.xml"), garbled)));
+    EXPECT_EQ(d.ddatasuu(2), 2);
+    EXPECT_EQ(d.ddata[2].nn[1].zumenmei, QStringLiteral("図面2"));
+    ASSERT_EQ(info.shown.size(), 2);
+    EXPECT_TRUE(info.shown[0].contains(QStringLiteral("「二」は数値ではありません"))) << info.shown[0].toStdString();
+
     info.shown.clear();
     EXPECT_FALSE(d.get_ddata(1, write(dir, QStringLiteral("drawings.xml"),
                                       docfixtures::drawingFile("drawingdata", 1, QStringLiteral("DRAW03.DTD")))));
