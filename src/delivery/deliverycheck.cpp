@@ -3,9 +3,11 @@
 #include "entry/editscodec.h"
 #include "inputassist/jischars.h"
 #include "inputassist/valuecheck.h"
+#include "platform/picturecheck.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
 
 namespace t4 {
@@ -426,6 +428,32 @@ QStringList creation_problems(const tdelivery_content& c, const tdeliveryservice
     const QStringList chars = char_finding_lines(find_platform_chars(c, svc));
     if (!lines.isEmpty() && !chars.isEmpty()) lines << QString();
     return lines << chars;
+}
+
+QStringList damaged_photo_lines(const tdelivery_content& c, const tdeliveryservices& svc) {
+    std::vector<int> numbers;
+    QStringList paths;
+    for_each_delivered_photo(c, svc, [&](int no, const tphotoxml_record& r) {
+        numbers.push_back(no);
+        paths << (svc.resolve_file ? svc.resolve_file(r.filename) : r.filename);
+    });
+    if (paths.isEmpty()) return {};
+    const QString caption = QStringLiteral("　　　　　　　写真の確認中");
+    int shown = -1;
+    const auto damaged = plat::damagedPictures(paths, [&](int done, int total) {
+        const int percent = done * 100 / std::max(1, total);
+        if (svc.progress && percent != shown) svc.progress(caption, shown = percent);
+    });
+    if (damaged.empty()) return {};
+    QStringList lines{QStringLiteral("＜%1＞関係").arg(photo_file())};
+    for (const plat::DamagedPicture& d : damaged) {
+        lines << message_line(photo_label(numbers[size_t(d.index)]) + QFileInfo(d.path).fileName(), d.check.text());
+        lines << QStringLiteral("    ") + d.path;
+    }
+    lines << QString()
+          << QStringLiteral("これらの写真は最後まで読み込めません。元の写真（カメラやカードの中のもの）を貼り付けなおすか、"
+                            "＜写真データ入力＞サブ画面で電子成果に入れないようにしてから、もう一度作成してください。");
+    return lines;
 }
 
 }  // namespace t4

@@ -60,4 +60,10 @@ QStringList char_finding_lines(const std::vector<tchar_finding>& findings);
 // Everything that stops a creation before anything is written: missing values and characters.
 QStringList creation_problems(const tdelivery_content& c, const tdeliveryservices& svc);
 
+// The photos that would be delivered but do not decode completely (cut short, damaged), as report
+// lines: "写真n name" and what is wrong, then the file's full path. Checked side by side; the
+// progress is told through svc.progress. Empty when every photo is whole.
+QStringList damaged_photo_lines(const tdelivery_content& c, const tdeliveryservices& svc);
+inline const QString kDamagedPhotosTitle = QStringLiteral("壊れていて電子成果に入れられない写真があります");
+
 }  // namespace t4

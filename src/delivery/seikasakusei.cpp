@@ -157,6 +157,12 @@ bool tcreation_run::precheck() {
         result_.problemsTitle = QStringLiteral("電子成果に書き込めないデータがあります");
         return false;
     }
+    // Every photo is read to its end before any is copied: a damaged one stops the creation.
+    result_.problems = damaged_photo_lines(content, svc_);
+    if (!result_.problems.isEmpty()) {
+        result_.problemsTitle = kDamagedPhotosTitle;
+        return false;
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/linkedfiles.h"
+#include "photoin/damagedphotos.h"
 #include "photoin/movingform.h"
 #include "photoin/pasting.h"
 #include "photoin/photoinhost.h"
@@ -30,6 +31,9 @@ int drop_moving_file_on_block(const PhotoinHost& host, int cx, int cy) {
             if (!s) return;
             const int n = 3 * (page - 1) + s;
             host.savePage(10971);
+            if (is_pastable_photo(ds.movingfilename) && !svc.blank(ds.movingfilename) &&
+                ask_about_damaged_photos(host, {ds.movingfilename}, DamagedAct::paste).choice == DamagedChoice::cancel)
+                return;
             PhotoPasteEnv env;
             env.flags = autoinputflags_from(currentsettings.syasindatajidou);
             env.import = [&](const QString& f) { filetorikomi(f, st.torikomifilesfolder, svc); };

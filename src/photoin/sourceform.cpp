@@ -13,7 +13,9 @@
 #include "ledger/ledgerstate.h"
 #include "ledger/linkedfiles.h"
 #include "ledger/photofiles.h"
+#include "photoin/damagedphotos.h"
 #include "photoin/movingform.h"
+#include "photoin/pasting.h"
 #include "photoin/photoinhost.h"
 #include "photoin/photolist.h"
 #include "photoin/thumbload.h"
@@ -577,6 +579,7 @@ void TsourceForm::allpasteButtonClick() {
         for (int i = 1; i <= st.photos.sdatasuu && !anyPhoto; ++i)
             if (const tsdata* d = st.photos.sdata(i); d && !svc.blank(d->filename)) anyPhoto = true;
         AllPasteOptions opt;
+        bool emptyFirst = false;
         if (anyPhoto) {
             for (;;) {
                 TallpasteDlg dlg(host_, this);
@@ -587,15 +590,26 @@ void TsourceForm::allpasteButtonClick() {
                 if (opt.appendAtEnd) break;
                 if (host_.ask(QStringLiteral("今の＜写真データ入力＞サブ画面のデータをすべて削除した上でアルバムに保存\r"
                                              "されている写真をすべて工事写真帳に貼り付けますが本当によろしいですか？"))) {
-                    empty_album(st);
+                    emptyFirst = true;
                     break;
                 }
             }
         }
+        QStringList photos;
+        for (const QString& f : files())
+            if (is_pastable_photo(f)) photos << f;
+        const DamagedPhotoAnswer damaged = ask_about_damaged_photos(host_, photos, DamagedAct::paste);
+        if (damaged.choice == DamagedChoice::cancel) return;
+        const QStringList kept = damaged.kept(photos);
+        if (kept.isEmpty() && !damaged.damaged.isEmpty()) {
+            host_.info(QStringLiteral("壊れた写真を除くと、貼り付ける写真がありません。"));
+            return;
+        }
+        if (emptyFirst) empty_album(st);
         st.mototyoufilename.clear();
         host_.clearFlagedit();
         paste_all(
-            st, files(), opt, [&](const QString& f) { filetorikomi(f, st.torikomifilesfolder, svc); },
+            st, kept, opt, [&](const QString& f) { filetorikomi(f, st.torikomifilesfolder, svc); },
             [](const QString& f) { return plat::delphi::toDateTime(get_satueibi(f)); });
         st.photos.currentsyasinpage = 1;
         host_.thumbupdatedisplay(QStringLiteral("thumbform.thumbupdatedisplay#3"));
@@ -603,7 +617,10 @@ void TsourceForm::allpasteButtonClick() {
         host_.updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#4"));
         host_.flageditt();
         changemojicolorstyle();
-        host_.info(QStringLiteral("すべての写真を貼り付けました。"));
+        if (damaged.choice == DamagedChoice::skipDamaged)
+            host_.info(QStringLiteral("壊れた写真%1枚を除いて、写真を貼り付けました。").arg(damaged.damaged.size()));
+        else
+            host_.info(QStringLiteral("すべての写真を貼り付けました。"));
     });
 }
 

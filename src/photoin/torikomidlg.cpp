@@ -7,6 +7,7 @@
 #include "common/textutil.h"
 #include "ledger/shootingdate.h"
 #include "ledger/ledgerservices.h"
+#include "photoin/damagedphotos.h"
 #include "photoin/photoinhost.h"
 #include "photoin/sourceform.h"
 #include "platform/delphi.h"
@@ -331,6 +332,21 @@ void TtorikomiDlg::torikomiButtonClick() {
             else host_.info(refusal);
             return;
         }
+        QStringList pictures;
+        for (const ImportSource& s : req.sources)
+            if (!s.name.endsWith(QLatin1String(".dxf"), Qt::CaseInsensitive))
+                pictures << req.sourceFolder + QLatin1Char('/') + s.name;
+        const DamagedPhotoAnswer damaged = ask_about_damaged_photos(host_, pictures, DamagedAct::import);
+        if (damaged.choice == DamagedChoice::cancel) return;
+        if (damaged.choice == DamagedChoice::skipDamaged) {
+            std::erase_if(req.sources, [&](const ImportSource& s) {
+                return damaged.damaged.contains(req.sourceFolder + QLatin1Char('/') + s.name);
+            });
+            if (req.sources.empty()) {
+                host_.info(QStringLiteral("壊れた写真を除くと、取り込む写真がありません。"));
+                return;
+            }
+        }
         if (printtyuuform) {
             host_.box(QStringLiteral("error #11812"));
             delete printtyuuform;
@@ -363,7 +379,10 @@ void TtorikomiDlg::torikomiButtonClick() {
             folderListBox->setCurrentItem(hits.front());
             folderListBoxClick();
         }
-        host_.info(QStringLiteral("写真取り込み完了"));
+        if (damaged.choice == DamagedChoice::skipDamaged)
+            host_.info(QStringLiteral("写真取り込み完了（壊れた写真%1枚は取り込んでいません）").arg(damaged.damaged.size()));
+        else
+            host_.info(QStringLiteral("写真取り込み完了"));
     });
 }
 

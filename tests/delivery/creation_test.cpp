@@ -168,6 +168,40 @@ TEST(Creation, MissingPhotoIsLeftOutWithoutGapsAndReported) {
     EXPECT_TRUE(r.message.contains("b.jpg"));
 }
 
+// Every photo is read to its end before any is copied: photos cut short stop the creation with
+// a list naming each, and the earlier delivery stays as it was.
+TEST(Creation, PhotosCutShortStopTheCreationBeforeAnythingIsWritten) {
+    Fixture f;
+    auto records = threePhotos(f.photos);
+    ASSERT_TRUE(seika_sakusei_kouji(f.options(), records, indexC(), f.svc).ok);
+    const QByteArray earlierXml = readBytes(f.disk(1, "PHOTO/PHOTO.XML"));
+    const QStringList earlier = QDir(f.disk(1, "PHOTO/PIC")).entryList(QDir::Files);
+
+    records.push_back(photo(makeJpeg(f.photos + "/d.jpg", 64, 48, 300), "四枚目", 4));
+    for (const int k : {1, 3}) {
+        const QByteArray whole = readBytes(records[size_t(k)].filename);
+        ASSERT_TRUE(testsupport::writeBytes(records[size_t(k)].filename, whole.left(whole.size() - 40)));
+    }
+    const tcreation_result r = seika_sakusei_kouji(f.options(), records, indexC(), f.svc);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.problemsTitle, kDamagedPhotosTitle);
+    const QString listed = r.problems.join("\n");
+    EXPECT_TRUE(r.problems.filter("b.jpg").size() == 2 && r.problems.filter("d.jpg").size() == 2) << listed.toStdString();
+    EXPECT_FALSE(listed.contains("a.jpg") || listed.contains("c.jpg")) << listed.toStdString();
+    EXPECT_TRUE(listed.contains("写真2 b.jpg")) << listed.toStdString();
+    EXPECT_TRUE(listed.contains("写真4 d.jpg")) << listed.toStdString();
+    EXPECT_EQ(r.problems.filter("JPEGファイルが途中で切れています").size(), 2) << listed.toStdString();
+    EXPECT_TRUE(r.problems.contains("    " + records[1].filename));
+    // Nothing new in the folder: the earlier delivery as it was, no staging folder left.
+    EXPECT_EQ(QDir(f.hozonbasyo).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"Disk1"});
+    EXPECT_EQ(readBytes(f.disk(1, "PHOTO/PHOTO.XML")), earlierXml);
+    EXPECT_EQ(QDir(f.disk(1, "PHOTO/PIC")).entryList(QDir::Files), earlier);
+    // A photo left out of the delivery (its XML mark off) is not looked at.
+    records[1].flagXML = false;
+    records[3].flagXML = false;
+    EXPECT_TRUE(seika_sakusei_kouji(f.options(), records, indexC(), f.svc).ok);
+}
+
 TEST(Creation, NoDeliverablePhotoStopsWithoutWritingAnything) {
     Fixture f;
     auto records = threePhotos(f.photos);

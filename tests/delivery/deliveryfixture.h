@@ -35,10 +35,18 @@ inline QString makeJpeg(const QString& path, int w = 64, int h = 48, int hue = 0
     return path;
 }
 
-// A file of n bytes that starts like a JPEG (the copy mode never decodes a JPEG).
+// A file of n bytes that starts like a JPEG: a whole 8 x 8 JPEG followed by fill bytes after its
+// end when n leaves room for it (the creation reads a photo to its end marker, never further),
+// else only the first bytes of one.
 inline QString makeBlob(const QString& path, qint64 n, char fill = 'x') {
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::gray);
+    const QByteArray jpeg = testjpeg::encode(img);
     QByteArray b(n, fill);
-    b.replace(0, std::min<qint64>(n, 4), QByteArray("\xFF\xD8\xFF\xE0", int(std::min<qint64>(n, 4))));
+    if (n >= jpeg.size())
+        b.replace(0, jpeg.size(), jpeg);
+    else
+        b.replace(0, std::min<qint64>(n, 4), QByteArray("\xFF\xD8\xFF\xE0", int(std::min<qint64>(n, 4))));
     testsupport::writeBytes(path, b);
     return path;
 }

@@ -365,3 +365,25 @@ TEST_F(CreationCommand, ChosenDocumentKindWithoutDocumentsIsNamedAndNothingIsWri
     EXPECT_FALSE(QFileInfo::exists(disk(1, "INDEX_C.XML")));
     EXPECT_FALSE(QFileInfo::exists(disk(1, "MEET")));
 }
+
+TEST_F(CreationCommand, PhotoCutShortIsListedAndNothingIsWritten) {
+    addThreePhotos();
+    const QString cutShort = ledger.photos.sdata(2)->filename;
+    const QByteArray whole = readBytes(cutShort);
+    ASSERT_TRUE(testsupport::writeBytes(cutShort, whole.left(whole.size() * 3 / 4)));
+    ReportCapture report(ctx);
+    {
+        ModalAnswerer answerer = answerDialog([](TxmlsakuseiDlgBase* d) { d->viewerCheckBox->setChecked(false); });
+        cbtn8Click(ctx, nullptr);
+        for (const QString& s : answerer.seen) EXPECT_FALSE(s.contains("提出してください"));
+    }
+    ASSERT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
+    const QString memo = report.memo.join("\n");
+    EXPECT_TRUE(memo.contains(kDamagedPhotosTitle)) << memo.toStdString();
+    EXPECT_TRUE(memo.contains(QRegularExpression("写真2 p2.jpg +JPEGファイルが途中で切れています"))) << memo.toStdString();
+    EXPECT_TRUE(memo.contains(cutShort)) << memo.toStdString();
+    EXPECT_FALSE(memo.contains("p1.jpg") || memo.contains("p3.jpg")) << memo.toStdString();
+    EXPECT_EQ(boxes, QStringList{kNotCompleteMessage});
+    EXPECT_FALSE(QFileInfo::exists(hozonbasyo() + "/Disk1"));
+    EXPECT_TRUE(!QFileInfo::exists(hozonbasyo()) || is_emptyfolder(hozonbasyo()));
+}

@@ -341,3 +341,56 @@ TEST(PhotoListWindow, FitsTheWidthOfEachShippedStyle) {
     }
     EXPECT_GT(checked, 0);
 }
+
+// A photo cut short is named before anything is pasted; the answer decides what is pasted.
+TEST(PhotoListWindow, PasteAllAsksAboutAPhotoCutShort) {
+    const struct {
+        int answer;
+        int records;      // 0: nothing changed
+        QString message;  // the last information
+    } cases[] = {
+        {kAnswerYes, 6, "すべての写真を貼り付けました。"},
+        {kAnswerNo, 3, "壊れた写真1枚を除いて、写真を貼り付けました。"},
+        {2 /* キャンセル */, 0, ""},
+    };
+    for (const auto& c : cases) {
+        ListFixture fx;
+        QDir(fx.photos).removeRecursively();
+        QDir().mkpath(fx.photos);
+        for (int i = 1; i <= 4; ++i) testjpeg::write(fx.photos + QString("/A%1.jpg").arg(i), 64, 48, "2018:01:02 03:04:05");
+        const QString cutShort = fx.photos + "/A3.jpg";
+        const QByteArray whole = testsupport::readBytes(cutShort);
+        ASSERT_TRUE(testsupport::writeBytes(cutShort, whole.left(whole.size() * 2 / 3)));
+        TsourceForm form(fx.pin.host);
+        form.resize(400, 300);
+        form.createimages2sub(2, 2);
+        form.directopen(1, false);
+        fx.pin.dialogs.answers = {c.answer};
+        form.allpasteButtonClick();
+        ASSERT_EQ(fx.pin.dialogs.questions.size(), 1) << c.answer;
+        const QString q = fx.pin.dialogs.questions[0];
+        EXPECT_TRUE(q.startsWith("下記の写真は壊れていて、最後まで読み込めません。")) << q.toStdString();
+        EXPECT_TRUE(q.contains(QDir::toNativeSeparators(cutShort) + "\r      JPEGファイルが途中で切れています"));
+        EXPECT_FALSE(q.contains("A2.jpg"));
+        EXPECT_EQ(fx.pin.dialogs.buttonSets[0], QString("mbyes,mbno,mbcancel"));
+        EXPECT_EQ(fx.st.photos.sdatasuu, c.records) << c.answer;
+        QStringList pasted;
+        for (int i = 1; i <= fx.st.photos.sdatasuu; ++i)
+            if (!fx.st.photos.sdata(i)->filename.isEmpty()) pasted << QFileInfo(fx.st.photos.sdata(i)->filename).fileName();
+        EXPECT_EQ(pasted.contains("A3.jpg"), c.answer == kAnswerYes);
+        EXPECT_EQ(pasted.size(), c.answer == kAnswerYes ? 4 : c.answer == kAnswerNo ? 3 : 0);
+        EXPECT_EQ(fx.infos.isEmpty() ? QString() : fx.infos.last(), c.message);
+    }
+}
+
+// A sound list is pasted without a question.
+TEST(PhotoListWindow, PasteAllOfSoundPhotosAsksNothing) {
+    ListFixture fx;
+    TsourceForm form(fx.pin.host);
+    form.resize(400, 300);
+    form.createimages2sub(2, 2);
+    form.directopen(1, false);
+    form.allpasteButtonClick();
+    EXPECT_TRUE(fx.pin.dialogs.questions.isEmpty());
+    EXPECT_EQ(fx.infos.last(), QString("すべての写真を貼り付けました。"));
+}

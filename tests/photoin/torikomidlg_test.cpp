@@ -246,3 +246,34 @@ TEST(ImportDialog, DeleteSparesTheSourceReachedThroughALink) {
     ASSERT_FALSE(fx.infos.isEmpty());
     EXPECT_EQ(fx.infos.last(), QString("写真取り込み元のフォルダを削除することになりますので、今は削除できません。"));
 }
+
+// A photo cut short on the card is named before anything is copied.
+TEST(ImportDialog, AsksAboutAPhotoCutShortBeforeCopying) {
+    const struct {
+        int answer;
+        QStringList copied;  // empty: no folder made
+        QString message;
+    } cases[] = {
+        {kAnswerYes, {"IMG (2).jpg", "IMG_0001.JPG", "IMG_0002.jpg"}, "写真取り込み完了"},
+        {kAnswerNo, {"IMG (2).jpg", "IMG_0002.jpg"}, "写真取り込み完了（壊れた写真1枚は取り込んでいません）"},
+        {2 /* キャンセル */, {}, ""},
+    };
+    for (const auto& c : cases) {
+        DialogFixture fx;
+        const QString cutShort = fx.src + "/IMG_0001.JPG";
+        const QByteArray whole = testsupport::readBytes(cutShort);
+        ASSERT_TRUE(testsupport::writeBytes(cutShort, whole.left(whole.size() / 2)));
+        TtorikomiDlg dlg(fx.pin.host);
+        dlg.show();
+        dlg.sakiEdit->setText("現場2");
+        fx.pin.dialogs.answers = {c.answer};
+        dlg.torikomiButtonClick();
+        ASSERT_EQ(fx.asked.size(), 1);
+        EXPECT_TRUE(fx.asked[0].contains(QDir::toNativeSeparators(cutShort) + "\r      JPEGファイルが途中で切れています"));
+        EXPECT_TRUE(fx.asked[0].contains("【いいえ】壊れた写真は取り込まずに、ほかの写真だけ取り込む"));
+        const QString target = fx.parent + "/現場2";
+        EXPECT_EQ(QDir(target).entryList(QDir::Files, QDir::Name), c.copied) << c.answer;
+        EXPECT_EQ(QFileInfo::exists(target), !c.copied.isEmpty());
+        EXPECT_EQ(fx.infos.isEmpty() ? QString() : fx.infos.last(), c.message);
+    }
+}

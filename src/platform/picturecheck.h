@@ -1,0 +1,54 @@
+// Whether a picture file is whole: its structure walked to its end without decoding the pixels,
+// so a photo cut short (a copy broken off, a card pulled out) is found before it is taken in or
+// delivered. JPEG: every segment, the scans' entropy data up to the end marker, the restart
+// markers in order and, for a sequential picture with restart intervals, as many as its blocks
+// need. TIFF (and BigTIFF): every directory, its values and every strip or tile inside the file.
+// PNG: the chunks up to IEND. BMP: the pixel rows inside the file. Any other picture is decoded.
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace plat {
+
+enum class PictureFault {
+    none,
+    empty,       // no bytes
+    notPicture,  // no picture format known here or to Qt
+    cut,         // the file ends inside a part of the picture
+    noEnd,       // JPEG: the picture data runs to the file's end without the end marker
+    missingData, // JPEG: restart markers missing or out of order (data cut out of the middle)
+    broken,      // a part that cannot be what it says (a length, an offset, a marker out of place)
+    unreadable,  // the file cannot be opened or read
+};
+
+struct PictureCheck {
+    PictureFault fault = PictureFault::none;
+    QString format;  // "JPEG", "TIFF", "PNG", "BMP" or Qt's name of the format; empty when unknown
+    qint64 at = -1;  // the byte where the fault was seen, when it has one
+    QString detail;  // what a reader said, for unreadable files and other formats
+    bool ok() const { return fault == PictureFault::none; }
+    // What is wrong, in Japanese, for a list shown to the user; empty when whole.
+    QString text() const;
+};
+
+// Checks a picture held in memory.
+PictureCheck checkPicture(QByteArrayView bytes);
+// Checks a picture file, looked at through readFileBytes.
+PictureCheck checkPictureFile(const QString& path);
+
+struct DamagedPicture {
+    int index = 0;  // in the list checked
+    QString path;
+    PictureCheck check;
+};
+// Checks the files side by side on Qt's thread pool; the damaged ones in the order of the list.
+// progress(done, total) is called on the calling thread as files are done.
+std::vector<DamagedPicture> damagedPictures(const QStringList& paths,
+                                            const std::function<void(int done, int total)>& progress = {});
+
+}  // namespace plat
