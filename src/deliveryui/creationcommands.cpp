@@ -116,7 +116,15 @@ bool check_before_writing(tdelivery_content& content, const tdeliveryservices& s
     return true;
 }
 
+// The open work's records; a context without them is a wiring fault, never the program-wide set.
+tdeliveryrecords& work_records(const tdeliveryui_context& ctx) {
+    if (!ctx.records)
+        plat::fail(QStringLiteral("電子成果を作成できません。開いている成果元帳の電子納品データが渡されていません。"));
+    return *ctx.records;
+}
+
 void creationCommand(const tdeliveryui_context& ctx, QWidget* parent, bool design) {
+    work_records(ctx);
     ctx.closeGuide(design ? 15 : 14);
     const int kijyunkind = ctx.ledger ? ctx.ledger->kijyunkind : 0;
     if (ctx.state(1) == tentrystate::nodata) {
@@ -221,7 +229,7 @@ bool run_creation_driver(const tdeliveryui_context& ctx, const TxmlsakuseiDlgBas
     const bool design = dlg.isDesign();
     tcreation_options o = dlg.options();
     if (!design && !roadFolder.isEmpty()) o.roadOthrsFolder = roadFolder;
-    tdeliveryrecords& rec = ctx.records ? *ctx.records : deliveryrecords();
+    const tdeliveryrecords& rec = work_records(ctx);
     LedgerServices fallback;
     const LedgerServices& ls = ctx.ledgerServices ? *ctx.ledgerServices : fallback;
     std::vector<tphotoxml_record> photos;

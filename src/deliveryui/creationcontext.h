@@ -26,7 +26,8 @@ struct tdeliveryui_context {
     // The open work: photos, album tree, folders, ledger file, work type and guideline family.
     LedgerState* ledger = nullptr;
     const LedgerServices* ledgerServices = nullptr;
-    // Delivery data records; empty means the program-wide records.
+    // The open work's delivery data records (index, documents, drawings). Required: every value
+    // the creation writes comes from them; unset, the creation refuses before it asks anything.
     tdeliveryrecords* records = nullptr;
 
     // State of a panel button; empty means every kind complete.

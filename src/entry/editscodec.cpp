@@ -436,6 +436,11 @@ tedits_unpack_result unpack_indexc_edits(const QString& edits, tindexc_screen& s
     return result;
 }
 
+void unpack_indexc_routes(const QString& edits, std::vector<std::unique_ptr<tsuikeirosendata_c>>& routes) {
+    tindexc_screen unused;
+    unpack_indexc_edits(edits, unused, routes);
+}
+
 // ---- INDEX_D ---------------------------------------------------------------------------------
 
 QString pack_indexd_edits(const tindexd_screen& s,
@@ -510,6 +515,11 @@ tedits_unpack_result unpack_indexd_edits(const QString& edits, tindexd_screen& s
                                          QStringLiteral("error #3921"));
     result.dateproblems = std::move(dateproblems);
     return result;
+}
+
+void unpack_indexd_routes(const QString& edits, std::vector<std::unique_ptr<tsuikeirosendata_d>>& routes) {
+    tindexd_screen unused;
+    unpack_indexd_edits(edits, unused, routes);
 }
 
 // ---- Drawings --------------------------------------------------------------------------------

@@ -84,6 +84,8 @@ QString pack_indexc_edits(const tindexc_screen& screen,
 // routes, points and markers that exist; their counts are not in the string.
 tedits_unpack_result unpack_indexc_edits(const QString& edits, tindexc_screen& screen,
                                          std::vector<std::unique_ptr<tsuikeirosendata_c>>& routes);
+// Only the values of the routes, points and markers that exist.
+void unpack_indexc_routes(const QString& edits, std::vector<std::unique_ptr<tsuikeirosendata_c>>& routes);
 
 // ---- INDEX_D: 33 edit fields, the two dates and the summary memo -------------------------------
 
@@ -99,6 +101,7 @@ QString pack_indexd_edits(const tindexd_screen& screen,
                           const std::vector<std::unique_ptr<tsuikeirosendata_d>>& routes);
 tedits_unpack_result unpack_indexd_edits(const QString& edits, tindexd_screen& screen,
                                          std::vector<std::unique_ptr<tsuikeirosendata_d>>& routes);
+void unpack_indexd_routes(const QString& edits, std::vector<std::unique_ptr<tsuikeirosendata_d>>& routes);
 
 // ---- Drawings: 26 fields, then "#()", the file count, "#$" and each file path with "#$" ---------
 

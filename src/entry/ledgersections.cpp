@@ -1,5 +1,6 @@
 #include "entry/ledgersections.h"
 
+#include "entry/documentlists.h"
 #include "entry/editscodec.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
@@ -236,6 +237,22 @@ void read_documents(line_reader& in, std::vector<std::unique_ptr<Doc>>& docs, Na
 
 const auto no_extra_read = [](line_reader&, auto&) {};
 
+// The values the screens show from the packed texts: the documents' per-file values and the
+// drawings' groups.
+void unpack_stored_values(tdeliveryrecords& r) {
+    for (int kind : {kMeetKind, kPlanKind, kOthrsKind, kFacilityKind, kReportKind}) {
+        const auto list = tdocumentlist::of(r, kind);
+        for (int n = 1; n <= list->count(); ++n) list->load_members(n);
+    }
+    for (tdrawinglist& list : r.drawing_lists) {
+        for (auto& d : list.entries) {
+            if (!d) continue;
+            tdrawing_screen unused;
+            unpack_drawing_edits(d->edits, unused, *d);
+        }
+    }
+}
+
 }  // namespace
 
 void register_drawing_attachments(const QString& edits, const QString& kind,
@@ -320,6 +337,8 @@ void read_delivery_sections(plat::LineReader& reader, tdeliveryrecords& r, int w
         read_routes(in, r.indexc_suikeirosen, &tsuikeirosendata_c::sokutendata_c,
                     &tsuikeirosendata_c::kyorihyoudata_c);
         r.indexc_data->edits = in.next();
+        // The block keeps only the counts; the values are in the packed text.
+        unpack_indexc_routes(r.indexc_data->edits, r.indexc_suikeirosen);
 
         const int specAt = in.where();
         const QString spec = in.next();
@@ -381,6 +400,7 @@ void read_delivery_sections(plat::LineReader& reader, tdeliveryrecords& r, int w
         read_routes(in, r.indexd_suikeirosen, &tsuikeirosendata_d::sokutendata_d,
                     &tsuikeirosendata_d::kyorihyoudata_d);
         r.indexd_data->edits = in.next();
+        unpack_indexd_routes(r.indexd_data->edits, r.indexd_suikeirosen);
         in.skip_marker(kReportMarker);
         r.free_all_reportdata();
         read_documents(in, r.report_list, &treportdata::reportname, &treportdata::reportsubdata,
@@ -388,6 +408,7 @@ void read_delivery_sections(plat::LineReader& reader, tdeliveryrecords& r, int w
         in.skip_marker(kDrawingMarker);
         read_drawing_list(in, r, kDrawingList, QStringLiteral("DRAWING.XML"), hooks);
     }
+    unpack_stored_values(r);
 }
 
 }  // namespace t4

@@ -273,6 +273,27 @@ TEST_F(CreationCommand, FailureInsideIsReportedWithTheCommandsChain) {
     EXPECT_EQ(readBytes(ledger.mototyoufilename), "old");
 }
 
+// Without the open work's records the creation stops before it asks anything, even when the
+// program-wide records hold an index.
+TEST_F(CreationCommand, WithoutTheOpenWorksRecordsNothingIsAskedOrWritten) {
+    addThreePhotos();
+    deliveryrecords().indexc_data = std::make_unique<tindexcdata>();
+    deliveryrecords().indexc_data->edits = records->indexc_data->edits;
+    ctx.records = nullptr;
+    ModalAnswerer answerer({});
+    for (bool design : {false, true}) {
+        failures.clear();
+        run_delivery_creation(ctx, nullptr, design);
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures[0].contains("電子納品データが渡されていません")) << failures[0].toStdString();
+    }
+    deliveryrecords().xml_all_data_allclear();
+    EXPECT_TRUE(answerer.seen.empty());
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(is_emptyfolder(ledger.seikafolder));
+    EXPECT_EQ(readBytes(ledger.mototyoufilename), "old");
+}
+
 }  // namespace
 
 namespace {

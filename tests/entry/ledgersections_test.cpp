@@ -83,17 +83,22 @@ TEST(LedgerSections, ConstructionRecordsComeBack) {
     EXPECT_EQ(r.indexc_suikeirosen[2]->sokutendata_csuu(), 3);
     EXPECT_EQ(r.indexc_suikeirosen[2]->kyorihyoudata_csuu(), 2);
 
-    // The routes' values come from unpacking the INDEX_C string with the stored counts.
-    std::vector<std::unique_ptr<tsuikeirosendata_c>> routes;
-    for (const auto& route : r.indexc_suikeirosen) {
-        routes.push_back(std::make_unique<tsuikeirosendata_c>());
-        routes.back()->sokutendata_c.resize(route->sokutendata_csuu());
-        routes.back()->kyorihyoudata_c.resize(route->kyorihyoudata_csuu());
+    // The routes come back with their values, whatever screen is opened later.
+    for (int i = 0; i < 3; ++i) {
+        const tsuikeirosendata_c& want = *filled.indexc_suikeirosen[i];
+        const tsuikeirosendata_c& got = *r.indexc_suikeirosen[i];
+        EXPECT_EQ(got.taisyousuikeirosenmei, want.taisyousuikeirosenmei) << i;
+        EXPECT_EQ(got.gendoukyuudoukubun, want.gendoukyuudoukubun) << i;
+        EXPECT_EQ(got.taisyoukasencode, want.taisyoukasencode) << i;
+        EXPECT_EQ(got.sayuu, want.sayuu) << i;
+        for (int p = 0; p < want.sokutendata_csuu(); ++p) {
+            EXPECT_EQ(got.sokutendata_c[p].kitenn, want.sokutendata_c[p].kitenn) << i << p;
+            EXPECT_EQ(got.sokutendata_c[p].syuutenm, want.sokutendata_c[p].syuutenm) << i << p;
+        }
+        for (int m = 0; m < want.kyorihyoudata_csuu(); ++m)
+            EXPECT_EQ(got.kyorihyoudata_c[m].kitenm, want.kyorihyoudata_c[m].kitenm) << i << m;
     }
-    tindexc_screen s;
-    unpack_indexc_edits(r.indexc_data->edits, s, routes);
-    EXPECT_EQ(routes[2]->sokutendata_c[2].kitenn, filled.indexc_suikeirosen[2]->sokutendata_c[2].kitenn);
-    EXPECT_EQ(routes[1]->taisyousuikeirosenmei, QStringLiteral("一般県道日進瀬戸線"));
+    EXPECT_EQ(r.indexc_suikeirosen[1]->taisyousuikeirosenmei, QStringLiteral("一般県道日進瀬戸線"));
 
     EXPECT_EQ(r.specfilelist, filled.specfilelist);
     EXPECT_EQ(r.drawing_lists[kDrawingsList].count, 3);
@@ -112,6 +117,22 @@ TEST(LedgerSections, ConstructionRecordsComeBack) {
         EXPECT_EQ(r.meet_list[i]->order, i + 1);
     }
     EXPECT_EQ(r.meet_list[0]->meetsubdatasuu(), 3);
+    // Per-file values and the drawings' groups are unpacked as the ledger is read.
+    const tmeetdata& firstMeet = *filled.meet_list[2];
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(r.meet_list[0]->meetsubdata[k].nihongomei, firstMeet.meetsubdata[k].nihongomei) << k;
+        EXPECT_EQ(r.meet_list[0]->meetsubdata[k].naiyou, firstMeet.meetsubdata[k].naiyou) << k;
+    }
+    EXPECT_EQ(r.othrs_list[0]->othrssubdata[1].filenameXML, filled.othrs_list[0]->othrssubdata[1].filenameXML);
+    EXPECT_EQ(r.plan_list[0]->plansubdata[0].softmei, filled.plan_list[0]->plansubdata[0].softmei);
+    const tdrawingdata& drawing = *r.drawing_lists[kDrawingsList].entries[0];
+    ASSERT_EQ(drawing.keidoidosuu(), 2);
+    EXPECT_EQ(drawing.keidoido[1].keido, QStringLiteral("1384111"));
+    EXPECT_EQ(drawing.keidoido[1].ido, QStringLiteral("0352251"));
+    ASSERT_EQ(drawing.zahyousuu(), 1);
+    EXPECT_EQ(drawing.zahyou[0].yzahyou, QStringLiteral("-34857.294"));
+    ASSERT_EQ(drawing.sinkilayersuu(), 1);
+    EXPECT_EQ(drawing.sinkilayer[0].gaiyou, QStringLiteral("追加レイヤ0"));
     EXPECT_EQ(r.meet_list[0]->meetsubdata[0].cells, QStringLiteral("セル情報"));
     EXPECT_EQ(r.plan_list[1]->edits, QString());
     EXPECT_EQ(r.othrs_list[1]->subfoldername, QStringLiteral("ORG003"));
@@ -130,6 +151,20 @@ TEST(LedgerSections, DesignRecordsComeBack) {
     const tdeliveryrecords r = readBack(lines, 2);
     ASSERT_TRUE(r.indexd_data);
     EXPECT_EQ(r.indexd_data->edits, filled.indexd_data->edits);
+    ASSERT_EQ(r.indexd_suikeirosensuu(), filled.indexd_suikeirosensuu());
+    for (int i = 0; i < filled.indexd_suikeirosensuu(); ++i) {
+        const tsuikeirosendata_d& want = *filled.indexd_suikeirosen[i];
+        const tsuikeirosendata_d& got = *r.indexd_suikeirosen[i];
+        EXPECT_EQ(got.taisyousuikeirosencode, want.taisyousuikeirosencode) << i;
+        EXPECT_EQ(got.taisyousuikeirosenmei, want.taisyousuikeirosenmei) << i;
+        EXPECT_EQ(got.sayuu, want.sayuu) << i;
+        ASSERT_EQ(got.sokutendata_dsuu(), want.sokutendata_dsuu()) << i;
+        for (int p = 0; p < want.sokutendata_dsuu(); ++p)
+            EXPECT_EQ(got.sokutendata_d[p].syuutenn, want.sokutendata_d[p].syuutenn) << i << p;
+        ASSERT_EQ(got.kyorihyoudata_dsuu(), want.kyorihyoudata_dsuu()) << i;
+        for (int m = 0; m < want.kyorihyoudata_dsuu(); ++m)
+            EXPECT_EQ(got.kyorihyoudata_d[m].kitenn, want.kyorihyoudata_d[m].kitenn) << i << m;
+    }
     EXPECT_EQ(r.indexd_suikeirosen[0]->sokutendata_dsuu(), 2);
     ASSERT_EQ(r.reportdatasuu(), 3);
     EXPECT_EQ(r.report_list[0]->reportsubdatasuu(), 1);
