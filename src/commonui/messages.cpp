@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -437,8 +438,10 @@ void TprinttyuuForm::setProgress(int percent) {
 // ---- self-closing notice
 
 TuwagakiDlg::TuwagakiDlg(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput |
+                          Qt::WindowDoesNotAcceptFocus) {
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setTextFormat(Qt::PlainText);
@@ -456,7 +459,26 @@ void TuwagakiDlg::setText(const QString& text) {
     move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
 }
 
-TuwagakiDlg* show_uwagakidlg(const QString& text, const QColor& textColor, const QColor& background) {
+void TuwagakiDlg::showEvent(QShowEvent* e) {
+    // Watches for dialogs only while it is up.
+    qApp->installEventFilter(this);
+    QWidget::showEvent(e);
+}
+
+void TuwagakiDlg::hideEvent(QHideEvent* e) {
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(e);
+}
+
+bool TuwagakiDlg::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::Show && o != this && o->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(o);
+        if (w->isWindow() && (qobject_cast<QDialog*>(w) || w->isModal())) hide();
+    }
+    return false;
+}
+
+TuwagakiDlg* show_uwagakidlg(const QString& text, const QColor& textColor, const QColor& background, int ms) {
     if (uwagakidlg) close_uwagakidlg();
     auto* dlg = new TuwagakiDlg;
     dlg->setText(text);
@@ -466,7 +488,7 @@ TuwagakiDlg* show_uwagakidlg(const QString& text, const QColor& textColor, const
     if (background.isValid()) fillColor(dlg, background);
     uwagakidlg = dlg;
     dlg->show();
-    noticeTimer()->start(1000);
+    noticeTimer()->start(ms);
     return dlg;
 }
 

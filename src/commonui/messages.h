@@ -139,13 +139,19 @@ protected:
     void showEvent(QShowEvent* e) override;
 };
 
-// Borderless notice that stays on top and closes itself (see show_uwagakidlg).
+// Borderless notice that stays on top and closes itself (see show_uwagakidlg). It takes no
+// clicks (they go to what lies below) and steps aside for any dialog shown while it is up.
 class TuwagakiDlg : public QWidget {
     Q_OBJECT
 public:
     explicit TuwagakiDlg(QWidget* parent = nullptr);
     QLabel* Label1;
     void setText(const QString& text);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 };
 
 // The open windows, null when none.
@@ -161,10 +167,10 @@ void show_messageform(const QString& text, const MessageBoxHost& host = {});
 int show_message2form(const QString& text, int kind, const QString& buttons, int reserved,
                       const MessageBoxHost& host = {});
 
-// Shows the self-closing notice with text (freeing one still on screen); it closes one second
-// later or when the next notice comes.
+// Shows the self-closing notice with text (freeing one still on screen); it closes ms
+// milliseconds later or when the next notice comes. The caller goes on at once.
 TuwagakiDlg* show_uwagakidlg(const QString& text, const QColor& textColor = Qt::black,
-                             const QColor& background = QColor());
+                             const QColor& background = QColor(), int ms = 1000);
 // Hides and frees the notice now.
 void close_uwagakidlg();
 

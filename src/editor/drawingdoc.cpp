@@ -53,6 +53,7 @@ void DrawingDoc::openn(const QString& filename) {
 
 void DrawingDoc::connect_engine() {
     engine.hooks.add_undolist = [this] { add_undolist(); };
+    engine.hooks.drop_undolist = [this] { undo.drop_last(); };
 }
 
 void DrawingDoc::add_undolist(int kind) {

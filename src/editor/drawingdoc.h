@@ -61,8 +61,8 @@ public:
     // shown through the page engine's message sink. Does not redraw.
     void openn(const QString& filename);
 
-    // Makes the engine's snapshot hook (called after every change by the tools and page
-    // commands) take this document's snapshots.
+    // Makes the engine's snapshot hooks (called after every change by the tools and page
+    // commands, and when a tool takes its last change back) keep this document's history.
     void connect_engine();
 
     // A snapshot after a change (editor build only): the changed flag is set, and a backup is

@@ -41,9 +41,17 @@ int openLockFile(const QString& path, int flags) {
     return fd;
 }
 
-bool writeField(int fd, const QString& name) {
-    const QByteArray f = lock_field(name);
+bool writeField(int fd, const QByteArray& f) {
     return ::pwrite(fd, f.constData(), static_cast<size_t>(f.size()), 0) == f.size();
+}
+
+// Where the holding process is written: far past any name, which ends with a zero.
+constexpr int kOwnerOffset = 900;
+const QByteArray kOwnerTag = QByteArrayLiteral("tessel-owner ");
+
+qint64 ownStartTime() {
+    static const qint64 t = process_start_time(::getpid());
+    return t;
 }
 
 }  // namespace
@@ -69,6 +77,48 @@ QByteArray lock_field(const QString& name) {
         f[2 * i + 1] = static_cast<char>(c >> 8);
     }
     return f;
+}
+
+QByteArray lock_field(const QString& name, qint64 pid, qint64 started) {
+    QByteArray f = lock_field(name);
+    const QByteArray mark = kOwnerTag + QByteArray::number(pid) + ' ' + QByteArray::number(started);
+    f.replace(kOwnerOffset, mark.size(), mark);
+    return f;
+}
+
+qint64 process_start_time(qint64 pid) {
+    if (pid <= 0) return -1;
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray stat = f.readAll();
+    // The command name may hold blanks and parentheses: the fields follow its last ')'.
+    const qsizetype nameEnd = stat.lastIndexOf(')');
+    if (nameEnd < 0) return -1;
+    const QList<QByteArray> fields = stat.mid(nameEnd + 2).split(' ');
+    // Field 22 of the line, the start time, is the 20th after the name.
+    bool ok = false;
+    const qint64 t = fields.size() > 19 ? fields[19].toLongLong(&ok) : -1;
+    return ok ? t : -1;
+}
+
+bool lock_is_stale(const QString& lockpath, const QString& computername) {
+    const int fd = openLockFile(lockpath, O_RDONLY);
+    if (fd < 0) return false;
+    QByteArray f(kLockFieldBytes, '\0');
+    const ssize_t n = ::pread(fd, f.data(), kLockFieldBytes, 0);
+    ::close(fd);
+    if (n != kLockFieldBytes) return false;
+    QString holder;
+    if (!read_lock_holder(lockpath, holder) || holder.isEmpty() || holder != computername) return false;
+    const QByteArray mark = f.mid(kOwnerOffset);
+    if (!mark.startsWith(kOwnerTag)) return false;  // an older holder: no process to ask about
+    const QList<QByteArray> parts = mark.mid(kOwnerTag.size()).split('\0').value(0).split(' ');
+    bool okPid = false, okStart = false;
+    const qint64 pid = parts.value(0).toLongLong(&okPid);
+    const qint64 started = parts.value(1).toLongLong(&okStart);
+    if (!okPid || !okStart || pid <= 0) return false;
+    // A process id given again to another program has another start time.
+    return process_start_time(pid) != started;
 }
 
 bool read_lock_holder(const QString& lockpath, QString& holder) {
@@ -136,8 +186,16 @@ int NetLocks::take(const QString& lockpath) {
     return fd;
 }
 
+int NetLocks::takeOrTakeOver(const QString& lockpath) {
+    const int fd = take(lockpath);
+    if (fd != kHeldElsewhere || !lock_is_stale(lockpath, computername)) return fd;
+    // What still holds the old file outlived the program that wrote it: a new file is taken.
+    if (::unlink(QFile::encodeName(lockpath).constData()) != 0) return fd;
+    return take(lockpath);
+}
+
 bool NetLocks::hold(const QString& document, int fd, const QString& newmode) {
-    if (!writeField(fd, computername)) {
+    if (!writeField(fd, lock_field(computername, ::getpid(), ownStartTime()))) {
         ::close(fd);
         return false;
     }
@@ -168,7 +226,7 @@ bool NetLocks::open_netfile(const QString& document) {
     };
     if (!made) return readOnlyAfterFailure(QStringLiteral("ロックファイルのフォルダ「%1」を作れません。").arg(QFileInfo(lock).path()));
 
-    const int fd = take(lock);
+    const int fd = takeOrTakeOver(lock);
     if (fd >= 0) {
         flag_netreadonly = false;
         release_netfiles();
@@ -227,7 +285,7 @@ bool NetLocks::check_netfile_for_save(const QString& document) {
     if (netfilelist.contains(document)) return true;
     bool made = false;
     const QString lock = get_netfilename(document, &made);
-    const int fd = made ? take(lock) : kCannotOpen;
+    const int fd = made ? takeOrTakeOver(lock) : kCannotOpen;
     if (fd < 0) {
         if (fd == kHeldElsewhere)
             inform(kLockSaveRefused);
@@ -246,7 +304,7 @@ void NetLocks::release_netfiles() {
     // The empty name is written while the lock is still held, so that nobody who takes it next
     // has the name wiped.
     for (int fd : netstreams) {
-        if (!writeField(fd, QString())) inform(QStringLiteral("error #2432"));
+        if (!writeField(fd, lock_field(QString()))) inform(QStringLiteral("error #2432"));
         ::close(fd);
     }
     netstreams.clear();
@@ -262,7 +320,8 @@ void NetLocks::closefindTimerTimer() {
         return;
     }
     pollFailureShown_ = false;
-    if (holder.isEmpty() || !lock_is_held(get_netfilename(watched_))) {
+    const QString lock = get_netfilename(watched_);
+    if (holder.isEmpty() || !lock_is_held(lock) || lock_is_stale(lock, computername)) {
         timer_->stop();
         inform(kLockEndedNotice);
     }

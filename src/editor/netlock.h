@@ -1,7 +1,10 @@
 // Locks on drawing documents in folders that several computers share. The lock of a document
 // is the file net/<name>.net beside it: 1000 bytes, the holding computer's name in UTF-16 with a
 // zero after it (an empty name: nobody holds it). The holder keeps the file open with an
-// exclusive flock, so the lock ends with the holder's process however it ends.
+// exclusive flock, so the lock ends with the holder's process however it ends. Past the name,
+// where readers of the name never look, the holder's process id and start time are written: a
+// lock of this computer whose process no longer runs is stale and is taken over, even when a
+// descriptor it handed on still holds the flock.
 #pragma once
 
 #include <QString>
@@ -62,6 +65,12 @@ bool read_lock_holder(const QString& lockpath, QString& holder);
 bool lock_is_held(const QString& lockpath);
 // The 1000-byte field of a name.
 QByteArray lock_field(const QString& name);
+// The same with the holding process (its id and start time) past the name.
+QByteArray lock_field(const QString& name, qint64 pid, qint64 started);
+// A running process's start time (clock ticks since boot); -1 when no such process runs.
+qint64 process_start_time(qint64 pid);
+// The lock was written by this computer (computername) for a process that no longer runs.
+bool lock_is_stale(const QString& lockpath, const QString& computername);
 
 class NetLocks {
 public:
@@ -93,6 +102,9 @@ private:
     static constexpr int kHeldElsewhere = -1, kCannotOpen = -2;
     // Opens the lock file and takes its exclusive flock: the descriptor, or one of the above.
     int take(const QString& lockpath);
+    // take, and when the lock is held by a stale holder of this computer, the lock file is
+    // made anew and taken.
+    int takeOrTakeOver(const QString& lockpath);
     bool hold(const QString& document, int fd, const QString& newmode);
     void setMode(const QString& m);
     void inform(const QString& text) const;

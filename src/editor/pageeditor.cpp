@@ -128,6 +128,10 @@ void PageEditor::pushUndo() {
     if (engine.settings.buildmode == 1 && engine.hooks.add_undolist) engine.hooks.add_undolist();
 }
 
+void PageEditor::dropUndo() {
+    if (engine.settings.buildmode == 1 && engine.hooks.drop_undolist) engine.hooks.drop_undolist();
+}
+
 double PageEditor::tol() const { return engine.view.bpixelpermm > 0 ? 2 / engine.view.bpixelpermm : 0.5; }
 
 pe::Page* PageEditor::page() const { return engine.store.current(); }

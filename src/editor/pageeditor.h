@@ -107,7 +107,7 @@ public:
 
     // Leaves any tool: bmainmode, bmainmode2, areatoolkind 0 and the guide text cleared.
     void mainmode_mnone();
-    // Takes back the pending action before a zoom or pan.
+    // Takes back the pending action before a zoom or pan, with the snapshot it pushed.
     void abort_current_drag();
     // Delivery viewer, photo detail page: an additional-information entry lies at p.
     bool detailEntryAt(QPointF p) const;
@@ -133,6 +133,7 @@ private:
     void showXY(QPointF p);
     void redraw();
     void pushUndo();
+    void dropUndo();
     QPointF locked(QPointF from, QPointF to) const;
     double tol() const;
     pe::Page* page() const;

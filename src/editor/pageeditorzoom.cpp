@@ -97,7 +97,10 @@ void PageEditor::abort_current_drag() {
                 break;
             }
         }
-        if (undoTaken) redraw();
+        if (undoTaken) {
+            redraw();
+            dropUndo();
+        }
         return;
     }
     const int L = drag_.layer, N = drag_.number;

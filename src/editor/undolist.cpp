@@ -20,6 +20,15 @@ void UndoList::add(const QString& pagetext) {
     }
 }
 
+void UndoList::drop_last() {
+    if (index < 1) return;
+    index -= 1;
+    while (undolist.size() > index + 1) undolist.removeLast();
+    // A later add_again repeats the page as it is now, not the change taken back.
+    QString pagetext;
+    if (index >= 1 && split_template_line(undolist[index], pagetext)) currentbyougadatastring = pagetext;
+}
+
 std::optional<QString> UndoList::undo() {
     if (index <= 1) return std::nullopt;
     index -= 1;

@@ -24,6 +24,8 @@ public:
     void add(const QString& pagetext);
     // The last snapshot's page text again (a settings change that left the page as it was).
     void add_again() { add(currentbyougadatastring); }
+    // Forgets the snapshot at undoindex and the redo steps after it: its change was taken back.
+    void drop_last();
 
     // The entry one step back or forward, made current; nullopt at the ends of the list.
     std::optional<QString> undo();

@@ -19,6 +19,7 @@ struct EngineSettings {
 struct EngineHooks {
     std::function<void()> redraw;              // repaint the current page
     std::function<void()> add_undolist;        // push an undo snapshot (editor build)
+    std::function<void()> drop_undolist;       // forget the last snapshot (its action was taken back)
     std::function<void()> freeImageDisplays;   // drop the image displays of the current page
     std::function<void(bool)> setZoomCancelEnabled;  // the "拡大解除" command
     std::function<void(int)> layerChanged;     // current layer shown on the layer buttons

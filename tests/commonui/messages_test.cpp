@@ -539,6 +539,28 @@ TEST_F(MessagesTest, DevelopmentCopyReportsAReplacedNotice) {
     EXPECT_EQ(answer.seen, (std::vector<QString>{"error #2467-1", "error #2467-2"}));
 }
 
+// A notice lets clicks through to what lies below it and steps aside for a box shown while it
+// is up, so it never sits on the box's buttons.
+TEST_F(MessagesTest, ANoticeTakesNoClicksAndStepsAsideForABox) {
+    t4::TuwagakiDlg* n = t4::show_uwagakidlg(QStringLiteral("１頁挿入中"), Qt::black, QColor(), 3000);
+    ASSERT_EQ(n, t4::uwagakidlg);
+    EXPECT_TRUE(n->windowFlags() & Qt::WindowTransparentForInput);
+    EXPECT_TRUE(n->testAttribute(Qt::WA_TransparentForMouseEvents));
+    bool shownWithBox = true;
+    ModalAnswerer answer({[&](QWidget* box) {
+        shownWithBox = t4::uwagakidlg && t4::uwagakidlg->isVisible();
+        ModalAnswerer::click(box, QStringLiteral("closeButton"));
+    }});
+    t4::show_messageform(QStringLiteral("現在表示されているページを削除しますが、本当にいいですか？"));
+    EXPECT_EQ(answer.seen.size(), 1u);
+    EXPECT_FALSE(shownWithBox);
+    // Another window that is no box leaves a notice alone.
+    t4::TuwagakiDlg* m = t4::show_uwagakidlg(QStringLiteral("１頁挿入中"), Qt::black, QColor(), 3000);
+    QWidget plain;
+    plain.show();
+    EXPECT_TRUE(m->isVisible());
+}
+
 TEST_F(MessagesTest, OverwriteNoticeKeepsItsDesignedText) {
     t4::TuwagakiDlg dlg;
     EXPECT_EQ(dlg.Label1->text(), "上書き保存完了");

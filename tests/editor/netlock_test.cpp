@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -251,3 +253,47 @@ TEST_F(NetLock, FolderWhereNoLockCanBeMadeOpensReadOnlyAfterSayingSo) {
 }
 
 }  // namespace
+
+// A lock of this computer whose program no longer runs is taken over without a question, even
+// while a descriptor that program handed on still holds the file; any other holder is asked about.
+TEST_F(NetLock, ALockOfThisComputerWhoseProgramEndedIsTakenOver) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const qint64 ownStart = ed::process_start_time(getpid());
+    ASSERT_GT(ownStart, 0);
+    struct Case {
+        const char* name;
+        QByteArray field;
+        bool takenOver;
+    } cases[] = {
+        {"this computer, program ended", ed::lock_field(QStringLiteral("PC-HERE"), gone, 12345), true},
+        {"this computer, its id now another program's", ed::lock_field(QStringLiteral("PC-HERE"), getpid(), ownStart + 1), true},
+        {"this computer, program running", ed::lock_field(QStringLiteral("PC-HERE"), getpid(), ownStart), false},
+        {"this computer, no program written", ed::lock_field(QStringLiteral("PC-HERE")), false},
+        {"another computer", ed::lock_field(QStringLiteral("PC-OTHER"), gone, 12345), false},
+    };
+    for (const Case& c : cases) {
+        const QString lock = ed::get_netfilename(doc);
+        QFile::remove(lock);
+        const int held = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT, 0666);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+        ASSERT_EQ(pwrite(held, c.field.constData(), c.field.size(), 0), c.field.size());
+        asked.clear();
+        told.clear();
+        locks->flag_netreadonly = false;
+        ASSERT_TRUE(locks->open_netfile(doc)) << c.name;
+        EXPECT_EQ(asked.isEmpty(), c.takenOver) << c.name;
+        EXPECT_EQ(locks->flag_netreadonly, !c.takenOver) << c.name;
+        if (c.takenOver) {
+            EXPECT_EQ(holderNow(), QStringLiteral("PC-HERE")) << c.name;
+            EXPECT_TRUE(told.isEmpty()) << c.name;
+            // The lock now names this program: it is not stale.
+            EXPECT_FALSE(ed::lock_is_stale(lock, QStringLiteral("PC-HERE"))) << c.name;
+        }
+        locks->release_netfiles();
+        ::close(held);
+    }
+}

@@ -1,4 +1,5 @@
 #include "editor/pageeditor.h"
+#include "editor/drawingdoc.h"
 #include "editor/editorsettings.h"
 #include "pageengine/engine.h"
 #include "pageengine/textdraw.h"
@@ -753,5 +754,53 @@ TEST_F(Editor, LineStartFollowsTheSnapKindsTheFlagsChoose) {
         ASSERT_NE(l, nullptr);
         EXPECT_NEAR(l->startxmm, c.start.x(), 1e-9);
         EXPECT_NEAR(l->startymm, c.start.y(), 1e-9);
+    }
+}
+
+// A double click takes back what its first press did, and the snapshot that press pushed goes
+// with it: undo then steps over the zoom to the page before the press, never to the change
+// taken back.
+TEST_F(Editor, ADoubleClickTakesBackItsFirstPressWithItsSnapshot) {
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // the tool made ready; the press at (100, 200) acts
+        int rectangles, lines;         // active on the page one undo after the double click
+    };
+    const Case cases[] = {
+        {"continuous copy",
+         [&] {
+             ed->panelClick(Panel::bulkCopy);
+             click(15, 25);
+             click(200, 280, false);
+             ed->shiftReleased();
+             click(100, 100);
+         },
+         2, 0},
+        {"line end",
+         [&] {
+             ed->panelClick(Panel::line);
+             click(60, 150);
+         },
+         1, 0},
+    };
+    for (const Case& c : cases) {
+        engine.reset();
+        SetUp();
+        DrawingDoc doc(engine);
+        doc.connect_engine();
+        addRect(10, 20, 30, 40);
+        doc.clear_undolist();
+        doc.add_undolist();
+        c.before();
+        press(100, 200);
+        ed->doubleClick(ev(ToolEventKind::doubleclick, 100, 200));
+        ASSERT_GT(engine.store.kakudaiflag, 0) << c.name;
+        ASSERT_TRUE(doc.undo_byougagamen()) << c.name;
+        int rects = 0, lines = 0;
+        for (int n = 1; n <= pg()->rectangle->ll(1).count(); ++n) rects += pg()->rectangle->ll(1).at(n)->active;
+        for (int n = 1; n <= pg()->line->ll(1).count(); ++n) lines += pg()->line->ll(1).at(n)->active;
+        EXPECT_EQ(rects, c.rectangles) << c.name;
+        EXPECT_EQ(lines, c.lines) << c.name;
+        engine.hooks = {};
     }
 }
