@@ -6,7 +6,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -384,15 +383,16 @@ std::vector<DamagedPicture> damagedPictures(const QStringList& paths,
                                             const std::function<void(int done, int total)>& progress) {
     const int total = int(paths.size());
     std::vector<PictureCheck> checks(size_t(paths.size()));
-    std::atomic<int> next{0}, done{0};
-    QThread* const caller = QThread::currentThread();
-    runParts(partsFor(total, 1), [&](int) {
-        for (int i = next++; i < total; i = next++) {
-            checks[size_t(i)] = checkPictureFile(paths.at(i));
-            const int now = ++done;
-            if (progress && QThread::currentThread() == caller) progress(now, total);
-        }
-    });
+    // A twentieth of the list at a time, so the progress is told alike on every run.
+    const int step = std::max(1, (total + 19) / 20);
+    for (int from = 0; from < total; from += step) {
+        const int to = std::min(total, from + step);
+        std::atomic<int> next{from};
+        runParts(partsFor(to - from, 1), [&](int) {
+            for (int i = next++; i < to; i = next++) checks[size_t(i)] = checkPictureFile(paths.at(i));
+        });
+        if (progress) progress(to, total);
+    }
     std::vector<DamagedPicture> damaged;
     for (int i = 0; i < total; ++i)
         if (!checks[size_t(i)].ok()) damaged.push_back({i, paths.at(i), checks[size_t(i)]});

@@ -47,7 +47,7 @@ struct DamagedPicture {
     PictureCheck check;
 };
 // Checks the files side by side on Qt's thread pool; the damaged ones in the order of the list.
-// progress(done, total) is called on the calling thread as files are done.
+// progress(done, total) is called on the calling thread after each twentieth of the list.
 std::vector<DamagedPicture> damagedPictures(const QStringList& paths,
                                             const std::function<void(int done, int total)>& progress = {});
 

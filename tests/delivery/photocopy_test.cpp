@@ -140,7 +140,8 @@ TEST(PhotoCopy, ThreadsGiveTheDeliveryOfTheCallingThread) {
 
 TEST(PhotoCopy, FirstFailingPhotoInOrderStopsAsOnTheCallingThread) {
     const Album album;
-    // A photo that is no picture, and one whose date the service fails on: the earlier wins.
+    // A photo that is no picture once the photos are written (whole through the checks before),
+    // and one whose date the service fails on: the earlier wins.
     struct Case {
         int corrupt, failingDate;
     } cases[] = {{130, 140}, {140, 120}, {7, 149}};
@@ -148,10 +149,14 @@ TEST(PhotoCopy, FirstFailingPhotoInOrderStopsAsOnTheCallingThread) {
         SCOPED_TRACE(c.corrupt);
         auto records = album.records;
         const QString corrupt = album.photos + "/bad.jpg";
-        testsupport::writeBytes(corrupt, QByteArray(3000, 'x'));
         records[size_t(c.corrupt)].filename = corrupt;
         const QString failing = QFileInfo(records[size_t(c.failingDate)].filename).fileName();
-        auto adjust = [failing](tdeliveryservices& svc) {
+        auto adjust = [failing, corrupt](tdeliveryservices& svc) {
+            ASSERT_TRUE(testjpeg::write(corrupt, 48, 32));
+            svc.log = [corrupt, log = svc.log](const QString& s) {
+                if (s == "make_PHOTO_XML#0001") testsupport::writeBytes(corrupt, QByteArray(3000, 'x'));
+                log(s);
+            };
             svc.shooting_date_fd = [failing, base = svc.shooting_date_fd](const QString& path, int fd, QByteArrayView head) {
                 if (path.endsWith(failing)) plat::fail("撮影日が読めません " + path);
                 return base(path, fd, head);

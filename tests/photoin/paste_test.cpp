@@ -3,6 +3,8 @@
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "photoin/pasting.h"
+#include "photoin/photolist.h"
+#include "photoinhostfixture.h"
 #include "platform/delphi.h"
 #include "testjpeg.h"
 #include "testsupport.h"
@@ -159,4 +161,32 @@ TEST(PasteDrop, AutoInputFlagsFromTheSetting) {
     EXPECT_FALSE(f[2]);
     EXPECT_TRUE(f[5]);
     EXPECT_FALSE(f[6]);
+}
+
+// A photo cut short dropped on a slot is named; いいえ leaves the slot as it was.
+TEST(PasteDrop, PhotoCutShortIsPastedOnlyOnTheUsersWord) {
+    for (const int answer : {kAnswerNo, kAnswerYes}) {
+        TempDir d;
+        Album a(3);
+        a.st.photos.currentsyasinpage = 1;
+        a.st.torikomifilesfolder = d.file("torikomi");
+        QDir().mkpath(a.st.torikomifilesfolder);
+        TestPhotoinHost pin(&a.st, &a.svc);
+        pin.host.slotPictureRect = [](int slot) { return QRect(100 * slot, 0, 80, 60); };
+        const QString file = d.file("cut.jpg");
+        ASSERT_TRUE(testjpeg::write(file, 64, 48));
+        const QByteArray whole = testsupport::readBytes(file);
+        ASSERT_TRUE(testsupport::writeBytes(file, whole.left(whole.size() - 30)));
+        DragState& ds = drag_state();
+        ds = DragState{};
+        ds.movingkind = 1;
+        ds.movingfilename = file;
+        pin.dialogs.answers = {answer};
+        drop_moving_file_on_block(pin.host, 240, 30);
+        ASSERT_EQ(pin.dialogs.questions.size(), 1);
+        EXPECT_TRUE(pin.dialogs.questions[0].contains("JPEGファイルが途中で切れています"));
+        EXPECT_EQ(pin.dialogs.buttonSets[0], QString("mbyes,mbno"));
+        EXPECT_EQ(a.r(2).filename, answer == kAnswerYes ? file : QString()) << answer;
+        ds = DragState{};
+    }
 }

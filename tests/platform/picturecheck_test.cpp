@@ -236,8 +236,8 @@ TEST(PictureCheck, NamesTheDamagedFilesOfAListInOrder) {
     }
     EXPECT_EQ(damaged[3].index, 24);
     EXPECT_EQ(damaged[3].check.fault, PictureFault::unreadable);
-    EXPECT_GT(calls, 0);
-    EXPECT_LE(last, int(paths.size()));
+    EXPECT_EQ(calls, 13);  // two files at a time
+    EXPECT_EQ(last, int(paths.size()));
 }
 
 TEST(PictureCheck, SaysWhatIsWrongInJapanese) {
