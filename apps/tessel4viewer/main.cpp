@@ -27,12 +27,17 @@ int main(int argc, char** argv) {
     pe::ScopedMessageSink messages(viewer::page_message_boxes());
     plat::setProgramTitle(viewer::kEditorTitle);
     viewer::TeditorForm form(QApplication::applicationDirPath());
+    form.show_splash = [&form] {
+        guide::show_splash(&form, {QApplication::applicationDirPath(), viewer::folders().settingsfilename,
+                                   [](const QString& s) { viewer::append_log(s); }, {}});
+    };
     // Inside the work area with its frame, whatever the screen and however many windows run.
     plat::place_inside_screen(&form, QSize(1200, 900));
     form.show();
     form.byougaForm->showPage();
-    // The start dialog once the window stands; leaving it with 終了 closes the window.
-    QTimer::singleShot(300, &form, [&form] { form.show_startdlg(); });
+    // The splash and the start dialog once the window stands; leaving the start dialog with 終了
+    // closes the window.
+    QTimer::singleShot(300, &form, [&form] { form.start(); });
 #else
     // The program's boxes; right clicks on the pages open the element dialogs.
     viewer::ProgramWiring wiring;

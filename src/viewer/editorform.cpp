@@ -87,7 +87,7 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     : QWidget(parent), doc(engine), programfolder_(programfolder) {
     setObjectName(QStringLiteral("editorForm"));
     get_data_folders();
-    settings_file_path();
+    settings_file_path(kEditorSettingsFile);
     try {
         read_startup_settings();
         read_element_defaults();
@@ -217,12 +217,15 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     l->addWidget(bmenuForm);
     l->addWidget(byougaForm, 1);
     byougaForm->modoruPanel->hide();
+    // The way back to the delivery's menus has no place in the editor.
+    byougaForm->menuPanel->hide();
     show_mainform_caption();
 }
 
 TeditorForm::~TeditorForm() {
     input->guidebar = nullptr;
     engine.hooks.add_undolist = nullptr;
+    engine.hooks.drop_undolist = nullptr;
 }
 
 EditorFileUi TeditorForm::fileUiNow() {
@@ -266,6 +269,11 @@ void TeditorForm::show_byouga() {
     input->editor.mainmode_mnone();
     byougaForm->showPage();
     show_mainform_caption();
+}
+
+bool TeditorForm::start() {
+    if (show_splash) show_splash();
+    return show_startdlg();
 }
 
 bool TeditorForm::show_startdlg() {
@@ -323,12 +331,13 @@ void TeditorForm::templateuwagakiPanelClick() {
 void TeditorForm::pageinsertPanelClick() {
     input->editor.mainmode_mnone();
     if (!engine.pageinsert()) return;
-    if (timed_notice_shown()) t4::program_dialogs().information(QStringLiteral("error #22212"));
-    show_timed_notice(QStringLiteral("１頁挿入中"), 3000);
     byougaForm->showPage();
     // The history starts again from the page shown.
     doc.clear_undolist();
     doc.add_undolist();
+    // The notice closes itself; the page can be worked on meanwhile.
+    if (t4::uwagakidlg) t4::program_dialogs().information(QStringLiteral("error #22212"));
+    t4::show_uwagakidlg(QStringLiteral("１頁挿入中"), Qt::black, QColor(), 3000);
 }
 
 void TeditorForm::pagedeletePanelClick() {

@@ -67,6 +67,10 @@ public:
     // The page-format dialog; unset: run_yousikisettei_dialog.
     std::function<bool(pe::PageStore& store, bool newform)> pageFormat;
 
+    // The start-up splash (unset: none), shown by start() before the start dialog.
+    std::function<void()> show_splash;
+    // The first screen once the window stands: the splash, then the start dialog.
+    bool start();
     // Shows the start dialog until a drawing is open or begun; false when the user ended the
     // program there (the window is then closed).
     bool show_startdlg();

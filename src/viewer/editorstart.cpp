@@ -14,11 +14,13 @@
 #include "platform/atomicfile.h"
 #include "platform/errorchain.h"
 #include "platform/pathutil.h"
+#include "platformui/screenfit.h"
 #include "viewer/shellrules.h"
 #include "viewer/viewersettings.h"
 #include "views/xmlframe.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -52,11 +54,21 @@ QTimer* oneShot(QObject* parent, int ms) {
     return t;
 }
 
+// The work area of the screen a window shows on.
+QRect workArea(const QWidget* w) {
+    QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect();
+}
+
+// Centred with its frame, and never past the work area's edges.
 void centreOnScreen(QWidget* w) {
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect g = s->availableGeometry();
-        w->move(g.left() + (g.width() - w->width()) / 2, g.top() + (g.height() - w->height()) / 2);
-    }
+    const QRect g = workArea(w);
+    if (g.isEmpty()) return;
+    const QMargins m = plat::frame_margins(w);
+    const QSize outer = w->size().grownBy(m);
+    const QRect frame = plat::fitted_into(
+        QRect(QPoint(g.left() + (g.width() - outer.width()) / 2, g.top() + (g.height() - outer.height()) / 2), outer), g);
+    w->move(frame.left() + m.left(), frame.top() + m.top());
 }
 
 }  // namespace
@@ -216,8 +228,27 @@ void TstartDlg::setWide(bool wide) {
     previewColumn_->setVisible(wide);
     // Beside the preview the lists are wide enough for whole template and drawing names.
     chooser_->setFixedWidth(wide ? kListWidth : kNarrowWidth - 12);
-    layout()->activate();
-    const QSize size = wide ? QSize(900, 603).expandedTo(minimumSizeHint()) : QSize(kNarrowWidth, 603);
+    // The preview is drawn at its designed size, smaller (same shape) where the screen is
+    // too small for it.
+    // The column's layout is brought up to date first, so that the dialog's sees the new size.
+    auto relayout = [this] {
+        previewColumn_->layout()->activate();
+        layout()->activate();
+    };
+    Image1->setFixedSize(kPreviewWidth, kPreviewHeight);
+    relayout();
+    const QRect area = workArea(this);
+    const QSize room = area.isEmpty() ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : area.size().shrunkBy(plat::frame_margins(this));
+    if (wide && !area.isEmpty()) {
+        const QSize need = minimumSizeHint();
+        const double scale = std::min({1.0, 1.0 - double(need.width() - room.width()) / kPreviewWidth,
+                                       1.0 - double(need.height() - room.height()) / kPreviewHeight});
+        if (scale < 1.0) {
+            Image1->setFixedSize(std::max(80, int(kPreviewWidth * scale)), std::max(60, int(kPreviewHeight * scale)));
+            relayout();
+        }
+    }
+    const QSize size = wide ? QSize(900, 603).boundedTo(room).expandedTo(minimumSizeHint()) : QSize(kNarrowWidth, 603);
     setFixedSize(size.width(), std::max(size.height(), minimumSizeHint().height()));
     centreOnScreen(this);
 }

@@ -7,6 +7,7 @@
 #include "pageengine/pagetext.h"
 #include "platform/errorchain.h"
 #include "platform/pathutil.h"
+#include "platformui/screenfit.h"
 #include "viewer/browseform.h"
 #include "viewer/detailwiring.h"
 #include "viewer/driveselect.h"
@@ -64,8 +65,8 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
         const QRect r = s ? s->availableGeometry() : QRect(0, 0, 1280, 1024);
         return mainwindow_size(r.width(), r.height());
     }();
-    resize(size);
-    move(0, 0);
+    // The size is the window's with its frame: the frame stands at the work area's top left.
+    plat::place_inside_screen(this, size.shrunkBy(plat::frame_margins(this)));
 
     const QString rootMessage = root_install_message(d.programfolder);
     if (!rootMessage.isEmpty()) {

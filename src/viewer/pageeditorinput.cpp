@@ -92,11 +92,12 @@ bool PageEditorInput::pageKey(QKeyEvent* e) {
             editor.keyZ();
             return true;
         }
-        if (e->key() == Qt::Key_Escape) {
-            editor.escape();
-            return true;
-        }
-        return false;
+        // Esc acts once, when released.
+        return e->key() == Qt::Key_Escape;
+    }
+    if (e->type() == QEvent::KeyRelease && e->key() == Qt::Key_Escape) {
+        if (!e->isAutoRepeat()) editor.escape();
+        return true;
     }
     // Arrow keys pan the view in the page window; a tool that cannot follow ends first.
     if (e->type() == QEvent::KeyRelease && !e->isAutoRepeat() &&
@@ -109,6 +110,10 @@ bool PageEditorInput::pageKey(QKeyEvent* e) {
         return true;
     }
     return false;
+}
+
+void PageEditorInput::leaveTool() {
+    if (editor.bmainmode != 0 || editor.bmainmode2 != 0) editor.mainmode_mnone();
 }
 
 PageEditorInput* attach_page_editor(pe::PageWidget* page, pe::Engine& engine) {

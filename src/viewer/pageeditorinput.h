@@ -26,6 +26,7 @@ public:
 
     bool pageMouse(QMouseEvent* e, QPointF mm) override;
     bool pageKey(QKeyEvent* e) override;
+    void leaveTool() override;
     // Paints the editor's marks over the page again.
     void refreshOverlay();
 

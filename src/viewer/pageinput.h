@@ -17,6 +17,8 @@ public:
     virtual bool pageMouse(QMouseEvent* e, QPointF mm) = 0;
     // A key press or release on the page; true when it was used.
     virtual bool pageKey(QKeyEvent* e) = 0;
+    // A command of the window (printing) ends any tool first.
+    virtual void leaveTool() {}
 };
 
 }  // namespace pe

@@ -171,9 +171,8 @@ void TbyougaForm::changepageto(int n) {
     // The detail page stands in for the current page until 戻/る.
     if (detailmode) return;
     if (n < 1 || n > engine_.store.pagecount) return;
-    engine_.store.currentpage = n;
-    engine_.zoomcancelButtonClick_entity();
-    showPage();
+    // Through the engine, so that the editor keeps a snapshot of the page turned to.
+    if (engine_.changepageto(n)) showPage();
 }
 
 void TbyougaForm::firstpagePanelClick() { changepageto(1); }
@@ -204,6 +203,7 @@ void TbyougaForm::pagejumpPanelClick() {
 }
 
 void TbyougaForm::printPanel2Click() {
+    if (page->inputHandler) page->inputHandler->leaveTool();
     printPanelClick(this, engine_, print);
     updateLabels();
 }

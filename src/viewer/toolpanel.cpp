@@ -90,15 +90,21 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
         {ed::Panel::toubunsen, "toubunsenPanel", QStringLiteral("等分線")},
         {ed::Panel::zoom, "kakudaiPanel", QStringLiteral("拡大")},
     };
+    // Two tools a row, so that the whole panel fits a screen 768 pixels high.
     auto addGroup = [&](const QString& heading, const auto& items) {
         auto* t = new QLabel(heading, this);
         t->setAlignment(Qt::AlignCenter);
         t->setStyleSheet(QStringLiteral("background:#335; color:white; padding:2px;"));
         l->addWidget(t);
+        auto* g = new QGridLayout;
+        g->setSpacing(2);
+        int i = 0;
         for (const Item& it : items) {
             auto* b = new QPushButton(it.caption, this);
             b->setObjectName(QString::fromLatin1(it.name));
             b->setFocusPolicy(Qt::NoFocus);
+            b->setStyleSheet(QStringLiteral("padding:3px 1px; font-size:11px;"));
+            b->setMinimumWidth(10);
             b->installEventFilter(this);
             const ed::Panel p = it.panel;
             connect(b, &QPushButton::clicked, this, [this, p] {
@@ -106,8 +112,10 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
                 if (focusPage) focusPage();
             });
             panels[p] = b;
-            l->addWidget(b);
+            g->addWidget(b, i / 2, i % 2);
+            ++i;
         }
+        l->addLayout(g);
     };
     auto title = [&](const QString& text) {
         auto* t = new QLabel(text, this);
@@ -195,7 +203,12 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
     xyLabel->setObjectName(QStringLiteral("xyLabel"));
     xyLabel->setAlignment(Qt::AlignCenter);
     xyLabel->setAutoFillBackground(true);
-    xyLabel->setStyleSheet(QStringLiteral("background:white; font-size:11px;"));
+    QFont xyFont = xyLabel->font();
+    xyFont.setPixelSize(11);
+    xyLabel->setFont(xyFont);
+    xyLabel->setStyleSheet(QStringLiteral("background:white;"));
+    // Wide enough for the widest position the paper sizes give, in its own font.
+    xyLabel->setMinimumWidth(xyLabel->fontMetrics().horizontalAdvance(QStringLiteral("X:-0000.0mm Y:-0000.0mm")) + 8);
     l->addWidget(xyLabel);
     l->addStretch();
     helpPanel = new QPushButton(QStringLiteral("ヘルプ"), this);
@@ -234,7 +247,7 @@ void TbmenuForm::showLayer(int layer) {
 void TbmenuForm::show_xy(double x, double y, int marker) {
     xyLabel->setText(QString::asprintf("X:%5.1fmm Y:%5.1fmm", x, y));
     const char* colour = marker == 1 ? "#FFDDDD" : marker == 2 ? "#DDFFFF" : "white";
-    xyLabel->setStyleSheet(QStringLiteral("background:%1; font-size:11px;").arg(QLatin1String(colour)));
+    xyLabel->setStyleSheet(QStringLiteral("background:%1;").arg(QLatin1String(colour)));
 }
 
 void TbmenuForm::syapanelClick() {

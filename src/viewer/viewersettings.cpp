@@ -40,10 +40,10 @@ void get_data_folders() {
     f.logfilename = plat::joinPath(f.userdatafolder, QStringLiteral("_log.txt"));
 }
 
-void settings_file_path() {
+void settings_file_path(const QString& filename) {
     viewerfolders& f = folders();
     f.settingsfolder = f.makerfolder;
-    f.settingsfilename = plat::joinPath(f.settingsfolder, QStringLiteral("tessel4viewer.ini"));
+    f.settingsfilename = plat::joinPath(f.settingsfolder, filename);
     ed::element_settings_path() = f.settingsfilename;
     // What settings saves cut short left behind.
     plat::removeLeftoverTemporaries(f.settingsfolder);

@@ -1,5 +1,5 @@
-// The viewer's settings file tessel4viewer.ini and its per-user folders, the values read once at
-// start-up, and the standard values that new drawing elements take.
+// The viewer's settings file (the editor build has one of its own) and its per-user folders, the
+// values read once at start-up, and the standard values that new drawing elements take.
 #pragma once
 
 #include "editor/elementdefaults.h"
@@ -21,7 +21,11 @@ viewerfolders& folders();
 
 // Sets the folder values under the data location (XDG) and creates them.
 void get_data_folders();
-void settings_file_path();
+// The settings file of each build, in the maker folder. The editor build keeps its own, so that
+// the drawing it opened last never names the viewer's window.
+inline const QString kViewerSettingsFile = QStringLiteral("tessel4viewer.ini");
+inline const QString kEditorSettingsFile = QStringLiteral("tessel4koutei.ini");
+void settings_file_path(const QString& filename = kViewerSettingsFile);
 
 QString read_setting(const QString& section, const QString& key, const QString& def);
 // Writes at once through the shared settings writer: a value with a line break or without a

@@ -11,9 +11,13 @@
 #include "viewer/commanddialogs.h"
 #include "viewer/editorform.h"
 #include "viewer/editorstart.h"
+#include "platformui/screenfit.h"
 #include "viewer/guidebar.h"
+#include "viewer/mainform.h"
+#include "viewer/shellrules.h"
 #include "viewer/networkdlg.h"
 #include "viewer/pageeditorinput.h"
+#include "viewer/pagejumpdlg.h"
 #include "viewer/pagewindow.h"
 #include "viewer/toolpanel.h"
 #include "viewer/viewersettings.h"
@@ -39,6 +43,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <utility>
 
@@ -716,10 +721,6 @@ TEST_F(EditorWired, LayerButtonsChooseWhereElementsGoAndTheDisplayMode) {
 }
 
 TEST_F(EditorWired, PageInsertAndDeleteAskAndTell) {
-    QStringList notices;
-    t4::TtimedNotice::clock() = [&](int) {
-        if (t4::TtimedNotice* n = t4::TtimedNotice::current()) notices << n->findChild<QLabel*>()->text();
-    };
     auto form = makeForm();
     startNew(*form);
     QStringList asked;
@@ -735,7 +736,11 @@ TEST_F(EditorWired, PageInsertAndDeleteAskAndTell) {
 
     drawLine(*form, 20, 30, 80, 30);
     form->bmenuForm->pageinsertPanel->click();
-    EXPECT_EQ(notices, QStringList{QStringLiteral("１頁挿入中")});
+    // The notice stays while the page is already worked on; it takes no clicks.
+    ASSERT_NE(t4::uwagakidlg, nullptr);
+    EXPECT_EQ(t4::uwagakidlg->Label1->text(), QStringLiteral("１頁挿入中"));
+    EXPECT_TRUE(t4::uwagakidlg->isVisible());
+    EXPECT_TRUE(t4::uwagakidlg->windowFlags() & Qt::WindowTransparentForInput);
     EXPECT_EQ(form->engine.store.pagecount, 2);
     EXPECT_EQ(form->engine.store.currentpage, 2);
     EXPECT_FALSE(told.list.contains(QStringLiteral("error #22212")));
@@ -745,26 +750,13 @@ TEST_F(EditorWired, PageInsertAndDeleteAskAndTell) {
     // No: nothing goes. Yes: the page shown goes and page 1 with its line is shown.
     form->bmenuForm->pagedeletePanel->click();
     EXPECT_EQ(asked, QStringList{QStringLiteral("現在表示されているページを削除しますが、本当にいいですか？")});
+    t4::close_uwagakidlg();
     EXPECT_EQ(form->engine.store.pagecount, 2);
     answer = true;
     form->bmenuForm->pagedeletePanel->click();
     EXPECT_EQ(form->engine.store.pagecount, 1);
     EXPECT_EQ(form->engine.store.currentpage, 1);
     EXPECT_EQ(active(*page(*form).line).size(), 1u);
-
-    // A page inserted while the notice of the last one is still up says so, then goes on.
-    notices.clear();
-    told.list.clear();
-    bool again = true;
-    t4::TtimedNotice::clock() = [&](int) {
-        if (t4::TtimedNotice* n = t4::TtimedNotice::current()) notices << n->findChild<QLabel*>()->text();
-        if (std::exchange(again, false)) form->bmenuForm->pageinsertPanel->click();
-    };
-    form->bmenuForm->pageinsertPanel->click();
-    EXPECT_EQ(notices, QStringList({QStringLiteral("１頁挿入中"), QStringLiteral("１頁挿入中")}));
-    EXPECT_EQ(told.list.value(0), QStringLiteral("error #22212"));
-    EXPECT_EQ(form->engine.store.pagecount, 3);
-    t4::TtimedNotice::clock() = nullptr;
 }
 
 TEST_F(EditorWired, PointerPositionAndArrowKeysWithATool) {
@@ -979,4 +971,178 @@ TEST_F(EditorWired, TheGridIsPaintedOverThePaperWhenShown) {
     EXPECT_TRUE(redAt(52, 65));   // on y = 65
     EXPECT_FALSE(redAt(52, 62));  // between the lines
     shot(form.get(), "grid");
+}
+
+// Every way of turning the page keeps a snapshot of the page turned to: the first change there
+// is undone alone, and undo does not jump back to the page left.
+TEST_F(EditorWired, EveryWayOfTurningThePageKeepsASnapshotOfThePageShown) {
+    auto wheel = [](TeditorForm& f, int dy) {
+        QWidget* pg = f.byougaForm->page;
+        const QPointF at(pg->width() / 2.0, pg->height() / 2.0);
+        QWheelEvent ev(at, pg->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                       false);
+        QApplication::sendEvent(pg, &ev);
+    };
+    struct Case {
+        const char* name;
+        int from, to;
+        std::function<void(TeditorForm&)> turn;
+    };
+    const Case cases[] = {
+        {"最初頁", 2, 1, [](TeditorForm& f) { f.byougaForm->firstpagePanel->click(); }},
+        {"前頁", 2, 1, [](TeditorForm& f) { f.byougaForm->priropagePanel2->click(); }},
+        {"次頁", 1, 2, [](TeditorForm& f) { f.byougaForm->nextpagePanel2->click(); }},
+        {"最終頁", 1, 2, [](TeditorForm& f) { f.byougaForm->lastpagePanel->click(); }},
+        {"頁ｼﾞｬﾝﾌﾟ", 2, 1,
+         [](TeditorForm& f) {
+             testsupport::ModalAnswerer answer({[](QWidget* w) {
+                 auto* d = qobject_cast<TxmlpagejumpDlg*>(w);
+                 ASSERT_NE(d, nullptr);
+                 d->Edit1->setText(QStringLiteral("1"));
+                 d->OKBtnClick();
+             }});
+             f.byougaForm->pagejumpPanel->click();
+         }},
+        {"wheel towards the user", 2, 1, [&](TeditorForm& f) { wheel(f, -120); }},
+        {"wheel away from the user", 1, 2, [&](TeditorForm& f) { wheel(f, 120); }},
+    };
+    for (const Case& c : cases) {
+        auto form = makeForm();
+        form->doc.start_empty();
+        form->show_byouga();
+        ASSERT_TRUE(form->engine.changepageto(2));
+        if (c.from == 1) ASSERT_TRUE(form->engine.changepageto(1));
+        c.turn(*form);
+        ASSERT_EQ(form->engine.store.currentpage, c.to) << c.name;
+        // A change on the page turned to, with its snapshot as every tool takes one.
+        pe::tline* l = form->engine.store.current()->line->ll(1).append();
+        l->startxmm = 10, l->endxmm = 50, l->active = true;
+        form->doc.add_undolist();
+        form->bmenuForm->undoPanel->click();
+        EXPECT_EQ(form->engine.store.currentpage, c.to) << c.name;
+        EXPECT_TRUE(active(*page(*form).line).empty()) << c.name;
+        EXPECT_TRUE(told.list.isEmpty()) << c.name << " " << told.list.join('|').toStdString();
+    }
+}
+
+// One Esc does one thing: with a tool on a zoomed page it ends the tool and the page stays
+// zoomed; the next Esc shows the whole page.
+TEST_F(EditorWired, OneEscEndsTheToolAndTheNextOneTheZoom) {
+    const struct {
+        ed::Panel tool;
+        const char* name;
+    } tools[] = {{ed::Panel::line, "line"}, {ed::Panel::rectangle, "rectangle (area pending)"}};
+    for (const auto& t : tools) {
+        auto form = makeForm();
+        startNew(*form);
+        QWidget* pg = form->byougaForm->page;
+        ASSERT_TRUE(form->engine.kakudaiTimerTimer(20, 20, 120, 90));
+        ASSERT_TRUE(form->bmenuForm->panels.at(t.tool)->isEnabled());
+        form->bmenuForm->panels.at(t.tool)->click();
+        ed::PageEditor& editor = form->input->editor;
+        ASSERT_TRUE(editor.bmainmode != 0 || editor.bmainmode2 != 0) << t.name;
+        QTest::keyClick(pg, Qt::Key_Escape);
+        EXPECT_EQ(editor.bmainmode, 0) << t.name;
+        EXPECT_EQ(editor.bmainmode2, 0) << t.name;
+        EXPECT_GT(form->engine.store.kakudaiflag, 0) << t.name;
+        QTest::keyClick(pg, Qt::Key_Escape);
+        EXPECT_EQ(form->engine.store.kakudaiflag, 0) << t.name;
+        EXPECT_FALSE(form->byougaForm->kakudaikaijyoPanel->isEnabled()) << t.name;
+    }
+}
+
+// Printing leaves the tool before anything else, also when it is then refused.
+TEST_F(EditorWired, PrintingEndsTheToolFirst) {
+    auto form = makeForm();
+    startNew(*form);
+    form->bmenuForm->panels.at(ed::Panel::line)->click();
+    ASSERT_EQ(form->input->editor.bmainmode, ed::mode::lineStart);
+    form->bmenuForm->currentlayerRadio->click();
+    told.list.clear();
+    form->byougaForm->printPanel2->click();
+    EXPECT_EQ(told.list, QStringList{QStringLiteral("全レイヤ表示の時以外はこの操作は無効です。１")});
+    EXPECT_EQ(form->input->editor.bmainmode, 0);
+    EXPECT_TRUE(form->guidebarForm->text().isEmpty());
+}
+
+// The editor's last drawing is its own: the viewer's title never names it.
+TEST_F(EditorWired, TheViewerDoesNotTakeTheEditorsLastDrawing) {
+    auto form = makeForm();
+    startNew(*form);
+    form->fileUi.askSaveFile = [this](const QString&) { return docs_ + QStringLiteral("/big"); };
+    form->bmenuForm->saveemainPanel->click();
+    ASSERT_TRUE(form->windowTitle().contains(QStringLiteral("big.dvr"))) << told.list.join('\n').toStdString();
+    const QString prog = tmp_.file(QStringLiteral("viewerprog"));
+    QDir().mkpath(prog);
+    TmainForm viewerForm(prog, QString());
+    EXPECT_EQ(viewerForm.windowTitle(), mainform_caption(QString()));
+    EXPECT_TRUE(read_setting(QStringLiteral("環境設定"), QStringLiteral("currentfilename"), QString()).isEmpty());
+}
+
+// The editor's window with its frame fits a screen of 1024 x 768 (a title bar of 32 and borders of
+// 8): every button of the tool panel down to ヘルプ is on the screen. The start dialog lies with its
+// frame inside the work area of the screen it is shown on.
+TEST_F(EditorWired, TheWindowAndTheStartDialogFitTheScreen) {
+    auto form = makeForm();
+    const QSize least = form->minimumSizeHint().expandedTo(form->minimumSize());
+    EXPECT_LE(least.width() + 16, 1024);
+    EXPECT_LE(least.height() + 40, 768);
+    form->resize(1024 - 16, 768 - 40);
+    settle();
+    for (QWidget* w : std::initializer_list<QWidget*>{form->bmenuForm->helpPanel, form->bmenuForm->xyLabel,
+                                                      form->bmenuForm->syapanel, form->bmenuForm->kakudaikaijyoPanel}) {
+        const QRect r(w->mapTo(form.get(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(form->rect().contains(r)) << w->objectName().toStdString();
+    }
+
+    TstartDlg dlg(QString(), tmp_.path(), tmp_.path());
+    dlg.show();
+    settle();
+    const QRect area = dlg.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(dlg.frameGeometry())) << dlg.frameGeometry().width() << " in " << area.width();
+    EXPECT_LE(dlg.Image1->width(), TstartDlg::kPreviewWidth);
+    EXPECT_NEAR(double(dlg.Image1->width()) / dlg.Image1->height(),
+                double(TstartDlg::kPreviewWidth) / TstartDlg::kPreviewHeight, 0.02);
+}
+
+// The viewer's window stands with its frame at the work area's top left, inside it.
+TEST_F(EditorWired, TheViewersWindowLiesInsideTheWorkArea) {
+    const QString prog = tmp_.file(QStringLiteral("viewerprog"));
+    QDir().mkpath(prog);
+    TmainForm viewerForm(prog, QString());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QMargins frame = plat::frame_margins(&viewerForm);
+    const QRect outer = viewerForm.geometry().marginsAdded(frame);
+    EXPECT_TRUE(area.contains(outer)) << outer.width() << "x" << outer.height();
+    EXPECT_EQ(outer.topLeft(), area.topLeft());
+}
+
+// The pointer's position is shown whole, also for the largest paper.
+TEST_F(EditorWired, ThePointerPositionIsNeverCut) {
+    auto form = makeForm();
+    settle();
+    QLabel* xy = form->bmenuForm->xyLabel;
+    for (const QPointF p : {QPointF(183.2, 107.5), QPointF(1183.2, 1107.5), QPointF(-12.5, -8.0)}) {
+        form->bmenuForm->show_xy(p.x(), p.y());
+        EXPECT_GE(xy->contentsRect().width(), xy->fontMetrics().horizontalAdvance(xy->text())) << xy->text().toStdString();
+    }
+}
+
+// The editor has no menus of a delivery to go back to: 戻る is not shown. Its splash comes before
+// the start dialog.
+TEST_F(EditorWired, NoWayBackToADeliveryAndTheSplashBeforeTheStartDialog) {
+    auto form = makeForm();
+    settle();
+    EXPECT_FALSE(form->byougaForm->menuPanel->isVisible());
+    EXPECT_TRUE(form->byougaForm->firstpagePanel->isVisible());
+    QStringList order;
+    form->show_splash = [&] { order << QStringLiteral("splash"); };
+    form->startUi.run = [&](TstartDlg& d) {
+        order << QStringLiteral("start");
+        d.RB4->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    form->pageFormat = [](pe::PageStore&, bool) { return true; };
+    ASSERT_TRUE(form->start());
+    EXPECT_EQ(order, (QStringList{QStringLiteral("splash"), QStringLiteral("start")}));
 }

@@ -131,14 +131,15 @@ TEST_F(StartDialog, PreviousDrawingIsPreviewedAndListsAreFilled) {
     EXPECT_EQ(dlg.ListBox1->count(), 2);
     ASSERT_FALSE(dlg.previewImage.isNull());
     // The whole A4 portrait paper fits the height of the preview, centred across.
-    EXPECT_DOUBLE_EQ(dlg.preview.view.bpixelpermm, 529.0 / 299);
+    // (The preview is smaller than designed where the screen is small.)
+    EXPECT_DOUBLE_EQ(dlg.preview.view.bpixelpermm, dlg.Image1->height() / 299.0);
     shot(dlg, "start-previous");
 
     dlg.ListBox1->setCurrentRow(0);
     dlg.ListBox1Click();
     EXPECT_TRUE(dlg.RB3->isChecked());
     EXPECT_DOUBLE_EQ(dlg.preview.store.paperwidthmm, 297);
-    EXPECT_DOUBLE_EQ(dlg.preview.view.bpixelpermm, 721.0 / 299);
+    EXPECT_DOUBLE_EQ(dlg.preview.view.bpixelpermm, dlg.Image1->width() / 299.0);
     shot(dlg, "start-template");
 
     // A damaged template says so in the preview instead of failing.
