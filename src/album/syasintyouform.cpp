@@ -434,7 +434,7 @@ void TsyasintyouForm::save_currentpage(int tag) {
         r->kanriti = stored(sl.edit[6]->text());
         r->flagdaihyou = sl.mbDaihyou->text() == QStringLiteral("代表");
         r->flagteisyutu = sl.mbTeisyutu->text() == QStringLiteral("提出");
-        r->flagXML = sl.XMLCheckBox->isChecked();
+        r->flagXML = true;  // a photo on the screen is one to deliver
         r->satueibi = daysOf(sl.datepicker->date());
         const int t = sl.currentTab;
         while (r->sankouzufilenamelist.size() <= t) r->sankouzufilenamelist.append(QString());

@@ -67,11 +67,16 @@ QString hyphen_date(const QDate& d) {
 
 QString tdeliveryservices::delivered(const QString& path) const {
     if (QFileInfo(path).suffix().compare(QStringLiteral("dxf"), Qt::CaseInsensitive) != 0 || !rasterize_dxf) return path;
-    const QString copy = rasterize_dxf(path);
-    if (copy.isEmpty() || !QFileInfo(copy).isFile())
-        plat::fail(QStringLiteral("error #4233 ") + QDir::toNativeSeparators(path) +
-                   QStringLiteral("\rこのDXFファイルは読み込めないため、TIFFファイルに変換できません。"));
+    QString why;
+    const QString copy = rasterize_dxf(path, &why);
+    if (copy.isEmpty() || !QFileInfo(copy).isFile()) plat::fail(dxf_not_converted(path, why));
     return copy;
+}
+
+QString tdeliveryservices::dxf_not_converted(const QString& path, const QString& why) {
+    return QStringLiteral("error #4233 ") + QDir::toNativeSeparators(path) + QLatin1Char('\r') +
+           (why.isEmpty() ? QStringLiteral("このDXFファイルは読み込めないため、TIFFファイルに変換できません。")
+                          : why + QStringLiteral("\rこのため、TIFFファイルに変換できません。"));
 }
 
 tdeliveryservices default_delivery_services() {
@@ -93,10 +98,12 @@ tdeliveryservices default_delivery_services() {
     s.shooting_date_fd = [](const QString& path, int fd, QByteArrayView head) { return get_satueibi_exif(path, fd, head); };
     // A DXF drawing is delivered as its Group 4 TIFF copy, made in the program's own data folder
     // (never beside the drawing); empty when the drawing cannot be read.
-    s.rasterize_dxf = [](const QString& path) {
+    s.rasterize_dxf = [](const QString& path, QString* why) {
         if (QFileInfo(path).suffix().compare(QStringLiteral("dxf"), Qt::CaseInsensitive) != 0) return path;
         const QString base = userdatafolder.isEmpty() ? QDir::tempPath() + QStringLiteral("/tessel4") : userdatafolder;
-        return dxf::delivery_tiff_of_dxf(path, base + QStringLiteral("/図面変換"));
+        const QString copy = dxf::delivery_tiff_of_dxf(path, base + QStringLiteral("/図面変換"));
+        if (copy.isEmpty() && why) *why = dxf::dxf_reader_unavailable();
+        return copy;
     };
     return s;
 }

@@ -34,8 +34,10 @@ struct tdeliveryservices {
     // The usable path of a document's linked file (its own place or its copy among the imported
     // files); empty when neither exists.
     std::function<QString(const QString&)> resolve_linkedfile;
-    // The file to deliver for a drawing (a raster image for a DXF drawing).
-    std::function<QString(const QString&)> rasterize_dxf;
+    // The file to deliver for a drawing (a raster image for a DXF drawing); empty when it cannot
+    // be made, with *why when the cause is not the drawing's own (the DXF reader cannot be
+    // loaded).
+    std::function<QString(const QString& path, QString* why)> rasterize_dxf;
     // Plain message or information box; the writer goes on.
     std::function<void(const QString&)> notice;
     // One line of the trace log.
@@ -46,6 +48,9 @@ struct tdeliveryservices {
     // The file to deliver for a source file: a DXF drawing's raster copy, any other file itself.
     // Raises "error #4233 " with the drawing's path when a DXF drawing cannot be converted.
     QString delivered(const QString& path) const;
+    // The "error #4233 " message of a DXF drawing that could not be converted, with the cause
+    // rasterize_dxf gave (none: the drawing cannot be read).
+    static QString dxf_not_converted(const QString& path, const QString& why);
     QString linked(const QString& s) const {
         if (resolve_linkedfile) return resolve_linkedfile(s);
         return QFileInfo(s).isFile() ? s : QString();

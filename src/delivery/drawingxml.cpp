@@ -272,10 +272,10 @@ tdrawxml_result make_DRAWING_XML(tdeliverystate& state, int mode, const tdrawing
                             QStringLiteral("\r図面ファイルが見つかりません。"));
             p.delivered = source;
             if (is_dxf(source)) {
-                p.delivered = svc.rasterize_dxf ? svc.rasterize_dxf(source) : QString();
+                QString why;
+                p.delivered = svc.rasterize_dxf ? svc.rasterize_dxf(source, &why) : QString();
                 if (p.delivered.isEmpty() || !QFileInfo(p.delivered).isFile())
-                    return stop(QStringLiteral("error #4233 ") + QDir::toNativeSeparators(source) +
-                                QStringLiteral("\rこのDXFファイルは読み込めないため、TIFFファイルに変換できません。"));
+                    return stop(tdeliveryservices::dxf_not_converted(source, why));
             }
             const QStringList files = drawing_edits_files(r.edits);
             p.names = drawing_names(p.fields, files, QFileInfo(p.delivered).suffix());

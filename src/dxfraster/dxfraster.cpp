@@ -142,6 +142,11 @@ const DxfReaderModule* readerModule() {
 
 }  // namespace
 
+QString dxf_reader_unavailable() {
+    if (readerModule()) return QString();
+    return QStringLiteral("DXFファイルの読み込み機能（%1）を読み込めません。").arg(QLatin1String(TESSEL_DXF_READER_MODULE));
+}
+
 bool read_dxf_data(const QByteArray& data, DxfDrawing* out, QString* why) {
     clear_upper_vector_state();
     *out = DxfDrawing();
@@ -152,7 +157,11 @@ bool read_dxf_data(const QByteArray& data, DxfDrawing* out, QString* why) {
         return false;
     }
     const DxfReaderModule* reader = readerModule();
-    return reader && reader->read(data.constData(), std::size_t(data.size()), out, &decodeText);
+    if (!reader) {
+        if (why) *why = dxf_reader_unavailable();
+        return false;
+    }
+    return reader->read(data.constData(), std::size_t(data.size()), out, &decodeText);
 }
 
 bool read_dxf(const QString& path, DxfDrawing* out, QString* why) {
@@ -385,6 +394,10 @@ QString delivery_tiff_of_dxf(const QString& dxfPath, const QString& folder, QStr
                            QStringLiteral(".tif");
     const QFileInfo made(target);
     if (made.isFile() && !made.isSymLink() && made.size() > 0 && made.lastModified() >= source.lastModified()) return target;
+    if (const QString unavailable = dxf_reader_unavailable(); !unavailable.isEmpty()) {
+        if (why) *why = unavailable;
+        return QString();
+    }
     DxfDrawing d;
     QString reason;
     if (!read_dxf(dxfPath, &d, &reason) || d.empty()) {

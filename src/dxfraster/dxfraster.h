@@ -36,9 +36,12 @@ struct DxfDrawing {
     QRectF bounds() const;
 };
 
-// Reads the entities outside blocks. False when the data holds no DXF sections, or (with the
-// line and value in *why) when an entity gives a count no drawing needs.
+// Reads the entities outside blocks. False when the data holds no DXF sections, or with *why
+// when an entity gives a count no drawing needs (its line and value) or the reader's module
+// cannot be loaded.
 bool read_dxf_data(const QByteArray& data, DxfDrawing* out, QString* why = nullptr);
+// Why no drawing can be read at all: the reader's module cannot be loaded. Empty when it can.
+QString dxf_reader_unavailable();
 bool read_dxf(const QString& path, DxfDrawing* out, QString* why = nullptr);
 
 // The drawing fitted with a small margin into an image of about pixelCount pixels (at least

@@ -198,41 +198,8 @@ bool writeTextSheet(const QString& path, const QList<QStringList>& rows, QString
 
 namespace {
 
-// One zip entry inflated piece by piece; past `cap` bytes it reports an error instead of data.
-class CappedEntry : public QIODevice {
-public:
-    CappedEntry(const ZipModule& module, void* zip, qint64 cap) : module_(module), zip_(zip), cap_(cap) {}
-    bool start() { return open(QIODevice::ReadOnly); }
-    bool overCap() const { return over_; }
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char* data, qint64 max) override {
-        if (over_ || broken_) return -1;
-        const qint64 n = module_.read(zip_, data, std::min(max, cap_ - done_ + 1));
-        if (n < 0) {
-            broken_ = true;
-            return -1;
-        }
-        done_ += n;
-        if (done_ > cap_) {
-            over_ = true;
-            return -1;
-        }
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    const ZipModule& module_;
-    void* zip_;
-    qint64 cap_;
-    qint64 done_ = 0;
-    bool over_ = false;
-    bool broken_ = false;
-};
-
-enum class Entry { ok, missing, tooLarge, broken };
+// What became of one part of the workbook.
+enum class Entry { ok, missing, broken, duplicate, unsupported, tooLarge, tooLargeTotal, longRun };
 
 // The workbook's zip file opened for reading.
 struct OpenZip {
@@ -241,47 +208,146 @@ struct OpenZip {
     ~OpenZip() { module.close(zip); }
 };
 
-// Streams the entry `name` through `parse` (which reads it with a QXmlStreamReader).
-Entry readEntry(const OpenZip& zip, const QString& name, qint64 cap, const std::function<void(QXmlStreamReader&)>& parse) {
-    const ZipEntryOpen opened = zip.module.openEntry(zip.zip, name);
-    if (opened == ZipEntryOpen::missing) return Entry::missing;
-    CappedEntry dev(zip.module, zip.zip, cap);
-    if (opened != ZipEntryOpen::opened || !dev.start()) return Entry::broken;
-    QXmlStreamReader x(&dev);
-    parse(x);
-    if (dev.overCap()) return Entry::tooLarge;
-    return x.hasError() ? Entry::broken : Entry::ok;
-}
+// One part of the workbook read token by token. Its inflated bytes go to the XML reader a chunk
+// at a time and only when the reader asks for more, so a token that never ends (a sheet of
+// blanks) is stopped after `runBytes` instead of being gathered whole.
+class Part {
+public:
+    Part(const OpenZip& zip, const Limits& limits, ReadCost& cost) : zip_(zip), limits_(limits), cost_(cost) {}
+    Part(const Part&) = delete;
+    Part& operator=(const Part&) = delete;
 
-// Text of the element the reader stands on (its start), without phonetic runs.
-QString richText(QXmlStreamReader& x) {
-    QString text;
-    int depth = 1;
-    int rph = 0;
-    while (depth > 0 && !x.atEnd()) {
-        x.readNext();
-        if (x.isStartElement()) {
-            ++depth;
-            if (x.name() == u"rPh") ++rph;
-        } else if (x.isEndElement()) {
-            --depth;
-            if (x.name() == u"rPh") --rph;
-        } else if (x.isCharacters() && rph == 0) {
-            text += x.text();
+    Entry open(const QString& name) {
+        switch (zip_.module.openEntry(zip_.zip, name, limits_.entryBytes)) {
+            case ZipEntryOpen::opened: return Entry::ok;
+            case ZipEntryOpen::missing: return Entry::missing;
+            case ZipEntryOpen::duplicate: return Entry::duplicate;
+            case ZipEntryOpen::unsupported: return Entry::unsupported;
+            case ZipEntryOpen::tooLarge: return Entry::tooLarge;
+            case ZipEntryOpen::broken: break;
+        }
+        return Entry::broken;
+    }
+
+    // The next token; false at the end of the part, on an error and past a bound.
+    bool next() {
+        for (;;) {
+            x.readNext();
+            if (x.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
+                run_ = 0;
+                return !x.atEnd();
+            }
+            if (!feed()) return false;
         }
     }
-    return text;
+
+    // After the last next(): ok when the part ended well or was left early without a fault.
+    Entry state() const {
+        if (stop_ != Entry::ok) return stop_;
+        return x.hasError() ? Entry::broken : Entry::ok;
+    }
+
+    // Text of the element the reader stands on (its start), ending on its end.
+    QString elementText() {
+        QString text;
+        for (int depth = 1; depth > 0 && next();) {
+            if (x.isStartElement()) ++depth;
+            else if (x.isEndElement()) --depth;
+            else if (x.isCharacters()) text += x.text();
+        }
+        return text;
+    }
+
+    // Text of the runs <t> inside the element the reader stands on, without the phonetic runs
+    // <rPh>; ends on its end.
+    QString runsText() {
+        QString text;
+        int rph = 0, t = 0;
+        for (int depth = 1; depth > 0 && next();) {
+            if (x.isStartElement()) {
+                ++depth;
+                if (x.name() == u"rPh") ++rph;
+                else if (x.name() == u"t") ++t;
+            } else if (x.isEndElement()) {
+                --depth;
+                if (x.name() == u"rPh") --rph;
+                else if (x.name() == u"t") --t;
+            } else if (x.isCharacters() && rph == 0 && t > 0) {
+                text += x.text();
+            }
+        }
+        return text;
+    }
+
+    void skip() {
+        for (int depth = 1; depth > 0 && next();) {
+            if (x.isStartElement()) ++depth;
+            else if (x.isEndElement()) --depth;
+        }
+    }
+
+    // Inflates what the parse left of the part, so that its length and check sum are checked.
+    void drain() {
+        for (QByteArray chunk; pull(chunk);) {}
+    }
+
+    QXmlStreamReader x;
+
+private:
+    static constexpr qint64 kChunk = 64 * 1024;
+
+    bool feed() {
+        if (run_ >= limits_.runBytes && stop_ == Entry::ok) stop_ = Entry::longRun;
+        QByteArray chunk;
+        if (!pull(chunk)) return false;
+        run_ += chunk.size();
+        x.addData(chunk);
+        return true;
+    }
+
+    // The next chunk of the part; false at its end, on a fault and past a bound.
+    bool pull(QByteArray& chunk) {
+        if (ended_ || stop_ != Entry::ok) return false;
+        chunk.resize(kChunk);
+        const qint64 n = zip_.module.read(zip_.zip, chunk.data(), kChunk);
+        if (n < 0) stop_ = Entry::broken;
+        if (n <= 0) {
+            ended_ = true;
+            return false;
+        }
+        cost_.inflated += n;
+        if (cost_.inflated > limits_.totalBytes) {
+            stop_ = Entry::tooLargeTotal;
+            return false;
+        }
+        chunk.truncate(n);
+        return true;
+    }
+
+    const OpenZip& zip_;
+    const Limits& limits_;
+    ReadCost& cost_;
+    qint64 run_ = 0;  // bytes handed over since the last token
+    bool ended_ = false;
+    Entry stop_ = Entry::ok;
+};
+
+// Reads the part `name` through `parse`, and the rest of it unless the parse says it need not;
+// what became of it.
+Entry readPart(const OpenZip& zip, const Limits& limits, ReadCost& cost, const QString& name,
+               const std::function<bool(Part&)>& parse) {
+    Part part(zip, limits, cost);
+    const Entry opened = part.open(name);
+    if (opened != Entry::ok) return opened;
+    if (parse(part)) part.drain();
+    return part.state();
 }
 
-void sharedStrings(QXmlStreamReader& x, QStringList& out) {
-    while (!x.atEnd()) {
-        x.readNext();
-        if (x.isStartElement() && x.name() == u"si") out.append(QString());
-        if (x.isStartElement() && x.name() == u"t" && !out.isEmpty()) {
-            out.last() += x.readElementText(QXmlStreamReader::IncludeChildElements);
-        }
-        if (x.isStartElement() && x.name() == u"rPh") x.skipCurrentElement();
+bool sharedStrings(Part& p, QStringList& out) {
+    while (p.next()) {
+        if (p.x.isStartElement() && p.x.name() == u"si") out.append(p.runsText());
     }
+    return true;
 }
 
 bool isDateFormatCode(QString code) {
@@ -292,12 +358,12 @@ bool isDateFormatCode(QString code) {
 }
 
 // Style index → whether the cell shows a date.
-void dateStyles(QXmlStreamReader& x, QList<bool>& out) {
+bool dateStyles(Part& p, QList<bool>& out) {
+    QXmlStreamReader& x = p.x;
     QHash<int, QString> custom;
     QList<int> xfFormats;
     bool inXfs = false;
-    while (!x.atEnd()) {
-        x.readNext();
+    while (p.next()) {
         if (x.isStartElement()) {
             if (x.name() == u"numFmt")
                 custom.insert(x.attributes().value(QLatin1String("numFmtId")).toInt(), x.attributes().value(QLatin1String("formatCode")).toString());
@@ -312,6 +378,7 @@ void dateStyles(QXmlStreamReader& x, QList<bool>& out) {
         if (custom.contains(id)) date = isDateFormatCode(custom.value(id));
         out.append(date);
     }
+    return true;
 }
 
 QString numberText(const QString& v, bool date) {
@@ -325,40 +392,55 @@ QString numberText(const QString& v, bool date) {
     return QString::number(d, 'g', 15);
 }
 
-// The path of the first sheet; empty when the workbook names none it could hold.
-QString firstSheetPath(const OpenZip& zip, qint64 cap, Entry* state) {
+// The parts of the workbook read: the first sheet, its shared strings and its styles.
+struct Parts {
+    QString sheet = QStringLiteral("xl/worksheets/sheet1.xml");
+    QString sharedStrings = QStringLiteral("xl/sharedStrings.xml");
+    QString styles = QStringLiteral("xl/styles.xml");
+};
+
+QString partPath(const QString& target) {
+    return target.startsWith(u'/') ? target.mid(1) : QDir::cleanPath(QStringLiteral("xl/") + target);
+}
+
+// The parts named by the workbook and its relationships; a part not named keeps the place
+// Excel and Calc give it. The state of the workbook part.
+Entry findParts(const OpenZip& zip, const Limits& limits, ReadCost& cost, Parts& parts) {
     QString rid;
-    *state = readEntry(zip, QStringLiteral("xl/workbook.xml"), cap, [&](QXmlStreamReader& x) {
-        while (!x.atEnd() && rid.isEmpty()) {
-            x.readNext();
-            if (x.isStartElement() && x.name() == u"sheet") {
-                for (const auto& a : x.attributes())
+    const Entry workbook = readPart(zip, limits, cost, QStringLiteral("xl/workbook.xml"), [&](Part& p) {
+        while (rid.isEmpty() && p.next()) {
+            if (p.x.isStartElement() && p.x.name() == u"sheet") {
+                for (const auto& a : p.x.attributes())
                     if (a.name() == u"id") rid = a.value().toString();
             }
         }
+        return true;
     });
-    if (*state == Entry::ok && !rid.isEmpty()) {
-        QString target;
-        bool found = false;
-        const Entry rels = readEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), cap, [&](QXmlStreamReader& x) {
-            while (!x.atEnd() && !found) {
-                x.readNext();
-                if (x.isStartElement() && x.name() == u"Relationship" && x.attributes().value(QLatin1String("Id")) == rid) {
-                    target = x.attributes().value(QLatin1String("Target")).toString();
-                    found = true;
-                }
-            }
-        });
-        if (rels == Entry::tooLarge) *state = rels;
-        if (found) return target.startsWith(u'/') ? target.mid(1) : QDir::cleanPath(QStringLiteral("xl/") + target);
-    }
-    return QStringLiteral("xl/worksheets/sheet1.xml");
+    if (workbook != Entry::ok) return workbook;
+    const Entry rels = readPart(zip, limits, cost, QStringLiteral("xl/_rels/workbook.xml.rels"), [&](Part& p) {
+        while (p.next()) {
+            if (!p.x.isStartElement() || p.x.name() != u"Relationship") continue;
+            const auto a = p.x.attributes();
+            const QString target = a.value(QLatin1String("Target")).toString();
+            const auto type = a.value(QLatin1String("Type"));
+            if (target.isEmpty()) continue;
+            if (!rid.isEmpty() && a.value(QLatin1String("Id")) == rid) parts.sheet = partPath(target);
+            else if (type.endsWith(u"/sharedStrings")) parts.sharedStrings = partPath(target);
+            else if (type.endsWith(u"/styles")) parts.styles = partPath(target);
+        }
+        return true;
+    });
+    if (rels == Entry::tooLarge || rels == Entry::tooLargeTotal || rels == Entry::longRun) return rels;
+    return Entry::ok;
 }
 
 }  // namespace
 
-bool readFirstSheet(const QString& path, Sheet& sheet, QString* why, const Limits& limits) {
+bool readFirstSheet(const QString& path, Sheet& sheet, QString* why, const Limits& limits, ReadCost* cost) {
     sheet.clear();
+    ReadCost spent;
+    ReadCost& c = cost ? *cost : spent;
+    c = ReadCost();
     const QString named = QStringLiteral("\n   ") + path;
     const QString bad = QStringLiteral("下記のファイルはExcelブック(.xlsx)として読み込めません。") + named;
     auto refuse = [&](const QString& message) {
@@ -366,33 +448,72 @@ bool readFirstSheet(const QString& path, Sheet& sheet, QString* why, const Limit
         if (why) *why = message;
         return false;
     };
-    const QString tooLarge = QStringLiteral("下記のExcelブックは展開すると%1MBを超える部分がありますので、読み込めません。")
-                                 .arg(limits.entryBytes >> 20) + named;
+    // The refusal for a part that cannot be read, naming it.
+    auto partRefused = [&](Entry state, const QString& part) {
+        QString m;
+        switch (state) {
+            case Entry::ok: return true;
+            case Entry::missing: m = QStringLiteral("下記のExcelブックには %1 がありませんので、読み込めません。").arg(part); break;
+            case Entry::broken: m = QStringLiteral("下記のExcelブックの %1 は壊れていますので、読み込めません。").arg(part); break;
+            case Entry::duplicate: m = QStringLiteral("下記のExcelブックには %1 が複数ありますので、読み込めません。").arg(part); break;
+            case Entry::unsupported:
+                m = QStringLiteral("下記のExcelブックの %1 は暗号化されているか、対応していない方式で圧縮されていますので、読み込めません。").arg(part);
+                break;
+            case Entry::tooLarge:
+                m = QStringLiteral("下記のExcelブックは展開すると%1MBを超える部分（%2）がありますので、読み込めません。")
+                        .arg(limits.entryBytes >> 20)
+                        .arg(part);
+                break;
+            case Entry::tooLargeTotal:
+                m = QStringLiteral("下記のExcelブックは展開すると合わせて%1MBを超えますので、読み込めません。").arg(limits.totalBytes >> 20);
+                break;
+            case Entry::longRun:
+                m = QStringLiteral("下記のExcelブックの %1 には、区切りの無いデータが%2KBを超えて続くところがありますので、読み込めません。")
+                        .arg(part)
+                        .arg(limits.runBytes >> 10);
+                break;
+        }
+        return refuse(m + named);
+    };
+    const auto overBounds = [](Entry state) { return state == Entry::tooLarge || state == Entry::tooLargeTotal || state == Entry::longRun; };
+
     const ZipModule* module = zipModule();
     if (!module) return refuse(zipModuleMissing());
-    void* opened = QFileInfo(path).isFile() ? module->open(path) : nullptr;
-    if (!opened) return refuse(bad);
+    ZipDirectoryListed listed;
+    void* opened = QFileInfo(path).isFile() ? module->open(path, {limits.zipEntries, limits.directoryBytes}, &listed) : nullptr;
+    c.listed = listed.listed;
+    if (!opened) {
+        if (listed.state == ZipOpened::tooManyEntries)
+            return refuse(QStringLiteral("下記のExcelブックは中のファイルが%1個あると記録されていて、読み込める%2個を超えますので、読み込めません。")
+                              .arg(listed.claimed)
+                              .arg(limits.zipEntries) + named);
+        if (listed.state == ZipOpened::directoryTooLarge)
+            return refuse(QStringLiteral("下記のExcelブックは中のファイルの一覧が%1KBを超えますので、読み込めません。")
+                              .arg(limits.directoryBytes >> 10) + named);
+        return refuse(bad);
+    }
     const OpenZip zip{*module, opened};
-    Entry state = Entry::ok;
-    const QString sheetPath = firstSheetPath(zip, limits.entryBytes, &state);
-    if (state == Entry::tooLarge) return refuse(tooLarge);
-    if (state != Entry::ok) return refuse(bad);
+    Parts parts;
+    Entry state = findParts(zip, limits, c, parts);
+    if (!partRefused(state, QStringLiteral("xl/workbook.xml"))) return false;
+
+    // Shared strings are needed only by a cell that names one: their state is kept until then,
+    // unless they went past a bound.
     QStringList shared;
-    state = readEntry(zip, QStringLiteral("xl/sharedStrings.xml"), limits.entryBytes,
-                      [&](QXmlStreamReader& x) { sharedStrings(x, shared); });
-    if (state == Entry::tooLarge) return refuse(tooLarge);
+    const Entry sharedState = readPart(zip, limits, c, parts.sharedStrings, [&](Part& p) { return sharedStrings(p, shared); });
+    if (overBounds(sharedState) && !partRefused(sharedState, parts.sharedStrings)) return false;
     QList<bool> dates;
-    state = readEntry(zip, QStringLiteral("xl/styles.xml"), limits.entryBytes, [&](QXmlStreamReader& x) { dateStyles(x, dates); });
-    if (state == Entry::tooLarge) return refuse(tooLarge);
+    state = readPart(zip, limits, c, parts.styles, [&](Part& p) { return dateStyles(p, dates); });
+    if (overBounds(state) && !partRefused(state, parts.styles)) return false;
 
     // A refusal found inside the sheet: its message; the parse then stops.
     QString problem;
     const QString outOfRange = QStringLiteral("下記のExcelブックのシートの%1は範囲外ですので、読み込めません。");
-    state = readEntry(zip, sheetPath, limits.entryBytes, [&](QXmlStreamReader& x) {
+    state = readPart(zip, limits, c, parts.sheet, [&](Part& p) {
+        QXmlStreamReader& x = p.x;
         qint64 row = 0;  // sheet row, from 1
         qint64 col = 0;  // column, from 1
-        while (!x.atEnd() && problem.isEmpty()) {
-            x.readNext();
+        while (problem.isEmpty() && p.next()) {
             if (!x.isStartElement()) continue;
             if (x.name() == u"row") {
                 const auto r = x.attributes().value(QLatin1String("r"));
@@ -412,8 +533,8 @@ bool readFirstSheet(const QString& path, Sheet& sheet, QString* why, const Limit
                 if (ref.isEmpty()) {
                     ++col;
                 } else {
-                    const int c = columnOf(ref);
-                    col = c < 0 ? 0 : c + 1;
+                    const int cc = columnOf(ref);
+                    col = cc < 0 ? 0 : cc + 1;
                 }
                 if (col < 1 || col > kMaxColumns) {
                     problem = outOfRange.arg(QStringLiteral("%1行目のセル ").arg(row) +
@@ -424,25 +545,40 @@ bool readFirstSheet(const QString& path, Sheet& sheet, QString* why, const Limit
                 const int style = attrs.value(QLatin1String("s")).toInt();
                 QString value;
                 bool haveValue = false;
-                while (!x.atEnd()) {
-                    x.readNext();
-                    if (x.isEndElement() && x.name() == u"c") break;
+                for (int depth = 1; depth > 0 && p.next();) {
+                    if (x.isEndElement()) --depth;
                     if (!x.isStartElement()) continue;
                     if (x.name() == u"v") {
-                        value = x.readElementText();
+                        value = p.elementText();
                         haveValue = true;
                     } else if (x.name() == u"is") {
-                        value = richText(x);
+                        value = p.runsText();
                         haveValue = true;
-                    } else if (x.name() == u"f") {
-                        x.skipCurrentElement();
+                    } else {
+                        p.skip();
                     }
                 }
                 if (!haveValue) continue;
+                const QString cellName = columnName(static_cast<int>(col - 1)) + QString::number(row);
                 QString text;
                 if (type == u"s") {
-                    const int i = value.toInt();
-                    text = i >= 0 && i < shared.size() ? shared[i] : QString();
+                    if (sharedState != Entry::ok) {
+                        const QString fault = sharedState == Entry::missing     ? QStringLiteral("がありません")
+                                              : sharedState == Entry::duplicate ? QStringLiteral("が複数あります")
+                                                                                : QStringLiteral("が読み込めません");
+                        problem = QStringLiteral("下記のExcelブックのセル %1 は共有文字列を使っていますが、%2 %3ので、読み込めません。")
+                                      .arg(cellName, parts.sharedStrings, fault) + named;
+                        break;
+                    }
+                    bool ok = false;
+                    const int i = value.trimmed().toInt(&ok);
+                    if (!ok || i < 0 || i >= shared.size()) {
+                        problem = QStringLiteral("下記のExcelブックのセル %1 が指す共有文字列「%2」は %3（%4個）にありませんので、読み込めません。")
+                                      .arg(cellName, value.left(20), parts.sharedStrings)
+                                      .arg(shared.size()) + named;
+                        break;
+                    }
+                    text = shared[i];
                 } else if (type == u"inlineStr" || type == u"str" || type == u"e") {
                     text = value;
                 } else if (type == u"b") {
@@ -462,10 +598,10 @@ bool readFirstSheet(const QString& path, Sheet& sheet, QString* why, const Limit
                 if (col <= limits.keptColumns) sheet.set(static_cast<int>(row - 1), static_cast<int>(col - 1), text);
             }
         }
+        return problem.isEmpty();
     });
     if (!problem.isEmpty()) return refuse(problem);
-    if (state == Entry::tooLarge) return refuse(tooLarge);
-    if (state != Entry::ok) return refuse(bad);
+    if (!partRefused(state, parts.sheet)) return false;
     return true;
 }
 

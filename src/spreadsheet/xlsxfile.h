@@ -37,20 +37,33 @@ private:
     QMap<int, QMap<int, QString>> cells_;
 };
 
-// What a workbook may hold before it is refused: the inflated size of each zip entry, and the
-// rows and columns of cells holding text.
+// What a workbook may hold before it is refused: the entries of its zip directory and the bytes
+// they take there, the inflated size of each part read and of all together, the bytes the XML
+// reader may take without giving a token, and the rows and columns of cells holding text.
 struct Limits {
+    int zipEntries = 10000;
+    qint64 directoryBytes = qint64(4) << 20;
     qint64 entryBytes = qint64(64) << 20;
+    qint64 totalBytes = qint64(128) << 20;
+    qint64 runBytes = qint64(1) << 20;
     int rows = 1048576;
     int columns = 16384;
     int keptColumns = 16384;  // cells past this column are checked against the limits, not kept
 };
 
+// The work a read did: directory entries looked at and bytes inflated.
+struct ReadCost {
+    qint64 listed = 0;
+    qint64 inflated = 0;
+};
+
 // The first sheet of the workbook. Shared strings (without their phonetic runs), inline
 // strings, numbers and booleans become their text; numbers in a date format become yyyymmdd.
-// False with *why (Japanese) when the file is not a workbook that can be read or goes beyond
-// the limits; `sheet` is then empty.
-bool readFirstSheet(const QString& path, Sheet& sheet, QString* why = nullptr, const Limits& limits = {});
+// False with *why (Japanese) when the file is not a workbook that can be read, goes beyond
+// the limits or has a cell whose text cannot be known (its shared string missing); `sheet` is
+// then empty.
+bool readFirstSheet(const QString& path, Sheet& sheet, QString* why = nullptr, const Limits& limits = {},
+                    ReadCost* cost = nullptr);
 
 // "A" for 0, "B" for 1, ..., "AA" for 26.
 QString columnName(int column);

@@ -4,6 +4,10 @@
 #include "albumtestsupport.h"
 #include "common/mainsettings.h"
 #include "common/settings.h"
+#include "delivery/deliveryservices.h"
+#include "delivery/deliverystate.h"
+#include "delivery/photoxml.h"
+#include "delivery/recordadapters.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/engine.h"
 #include "inputassistui/qtengine.h"
@@ -265,6 +269,32 @@ TEST(PhotoDataWindow, HelpPanelOpensItsTopic) {
     TinputsubForm dlg(nullptr, nullptr, [&](int t) { topic = t; });
     dlg.Panel4->click();
     EXPECT_EQ(topic, 511);
+}
+
+TEST_F(PhotoFieldsTest, APhotoReadUnmarkedForPhotoXmlIsMarkedAndDeliveredOnceItsPageIsSaved) {
+    st.photos.sdata(2)->flagXML = false;
+    form->updatedisplay(0);
+    int runs = 0;
+    const auto deliver = [&] {
+        const QString out = dir.file(QString("out%1").arg(++runs));
+        const QString shipped = testsupport::sourceDir() + "/data/tessel4";
+        tdeliveryservices dsvc = default_delivery_services();
+        dsvc.notice = [](const QString&) {};
+        tdeliverystate state;
+        state.start(out, 650, dtd_source_folder(shipped, 0));
+        tphotoxml_options o;
+        o.exefolder = shipped;
+        o.copythreads = 0;
+        const tphotoxml_result r = make_PHOTO_XML(state, photoxml_records_from(st.photos, st.tree, svc), o, dsvc);
+        return std::pair(r.photos, plat::fromCp932(testsupport::readBytes(out + "/Disk1/PHOTO/PHOTO.XML")));
+    };
+    EXPECT_EQ(deliver().first, 4);
+
+    form->nextpagebtnClick();  // saves page 1
+    EXPECT_TRUE(st.photos.sdata(2)->flagXML);
+    const auto [photos, xml] = deliver();
+    EXPECT_EQ(photos, 5);
+    EXPECT_TRUE(xml.contains("<写真タイトル>写真2</写真タイトル>")) << xml.toStdString();
 }
 
 TEST_F(PhotoFieldsTest, FieldClicksRefusedOrRoutedWithoutAPhoto) {

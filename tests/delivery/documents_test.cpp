@@ -90,7 +90,7 @@ TEST(MeetXml, DocumentsGoInListOrderWithSerialsAndFileNames) {
     const QString b = w.source("b/plan.dxf", 20, 'b');
     const QString c = w.source("b/memo", 30, 'c');
     const QString tif = w.source("raster.tif", 40, 't');
-    w.svc.rasterize_dxf = [&](const QString& p) { return p.endsWith(".dxf") ? tif : p; };
+    w.svc.rasterize_dxf = [&](const QString& p, QString*) { return p.endsWith(".dxf") ? tif : p; };
     std::vector<tdocument_record> docs{
         doc("二番目", meetFields({{2, "007"}, {10, "a,b、c"}, {18, "1#2019/04/01"}}), {b, c, a}, 2),
         doc("一番目", meetFields({{3, "12"}}), {a}, 1),
@@ -260,7 +260,7 @@ TEST(FacilityXml, Version03WithItsNames) {
     Writer w;
     const QString dxf = w.source("機器.DXF");
     const QString tif = w.source("kari.tif", 50, 't');
-    w.svc.rasterize_dxf = [&](const QString&) { return tif; };
+    w.svc.rasterize_dxf = [&](const QString&, QString*) { return tif; };
     ASSERT_TRUE(make_FACILITY_XML(w.state, {doc("受変電設備", fields(8, {}), {dxf}, 1)}, w.options, w.svc).written);
     EXPECT_EQ(readBytes(w.disk(1, "FACILITY/ORG/FCL01_01.TIF")), readBytes(tif));
     const QString t = w.text(1, "FACILITY/FACILITY.XML");

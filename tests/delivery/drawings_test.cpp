@@ -56,7 +56,7 @@ struct Writer {
         QDir().mkpath(tmp.file("src"));
         state.start(tmp.file("out"), capacityMb, dtd_source_folder(shippedData(), kijyunkind));
         svc.notice = [this](const QString& s) { notices << s; };
-        svc.rasterize_dxf = [this](const QString& p) { return dxf::delivery_tiff_of_dxf(p, tmp.file("scratch")); };
+        svc.rasterize_dxf = [this](const QString& p, QString*) { return dxf::delivery_tiff_of_dxf(p, tmp.file("scratch")); };
         for (auto& c : in.commoninfo) c = "001,002";
     }
     QString source(const QString& name, qint64 bytes = 100, char fill = 'x') {
@@ -146,8 +146,21 @@ TEST(DrawingWriter, UnreadableDxfStopsBeforeAnythingIsPlaced) {
     const tdrawxml_result r = w.write(1);
     EXPECT_TRUE(r.stopped);
     ASSERT_EQ(w.notices.size(), 1);
-    EXPECT_TRUE(w.notices[0].startsWith("error #4233 ")) << w.notices[0].toStdString();
+    EXPECT_EQ(w.notices[0], "error #4233 " + QDir::toNativeSeparators(w.tmp.file("src/broken.dxf")) +
+                                "\rこのDXFファイルは読み込めないため、TIFFファイルに変換できません。");
     EXPECT_FALSE(QFileInfo::exists(w.disk(1, "DRAWING")));
+
+    // A cause outside the drawing is told instead.
+    Writer m;
+    m.svc.rasterize_dxf = [](const QString&, QString* why) {
+        *why = "DXFファイルの読み込み機能（libx.so）を読み込めません。";
+        return QString();
+    };
+    m.add(1, m.source("sound.dxf"), plan());
+    EXPECT_TRUE(m.write(1).stopped);
+    ASSERT_EQ(m.notices.size(), 1);
+    EXPECT_EQ(m.notices[0], "error #4233 " + QDir::toNativeSeparators(m.tmp.file("src/sound.dxf")) +
+                                "\rDXFファイルの読み込み機能（libx.so）を読み込めません。\rこのため、TIFFファイルに変換できません。");
 }
 
 TEST(DrawingWriter, SafAndRasterNamesFollowTheSxfVersion) {
@@ -264,7 +277,7 @@ TEST(DrawingDelivery, ConstructionWithBothDrawingKindsIsValidAndNamedInTheIndex)
     tdeliveryservices svc = default_delivery_services();
     QStringList notices;
     svc.notice = [&](const QString& s) { notices << s; };
-    svc.rasterize_dxf = [&](const QString& p) { return dxf::delivery_tiff_of_dxf(p, tmp.file("scratch")); };
+    svc.rasterize_dxf = [&](const QString& p, QString*) { return dxf::delivery_tiff_of_dxf(p, tmp.file("scratch")); };
     tcreation_options o;
     o.target = hozonbasyo + "/Disk1";
     o.exefolder = shippedData();

@@ -18,6 +18,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <quazip.h>
+#include <quazipfile.h>
 #include <gtest/gtest.h>
 
 using namespace t4;
@@ -367,6 +369,73 @@ TEST(PhotoExcelReadBack, AFailingRowOrAnUnreadableWorkbookChangesNothing) {
     EXPECT_FALSE(r.message.isEmpty());
     EXPECT_TRUE(Snapshot::of(rt.st) == before);
     EXPECT_TRUE(rt.backups().isEmpty());
+}
+
+namespace {
+
+// The rows as a workbook of shared strings, as Excel saves one, with the first `kept` strings in
+// its shared-string part (none: no such part).
+void saveWithSharedStrings(const QString& path, const QList<QStringList>& rows, int kept) {
+    QByteArray cells, items;
+    int n = 0;
+    for (int r = 0; r < rows.size(); ++r) {
+        cells += "<row r=\"" + QByteArray::number(r + 1) + "\">";
+        for (int c = 0; c < rows[r].size(); ++c) {
+            if (rows[r][c].isEmpty()) continue;
+            cells += "<c r=\"" + xlsx::columnName(c).toLatin1() + QByteArray::number(r + 1) + "\" t=\"s\"><v>" +
+                     QByteArray::number(n) + "</v></c>";
+            if (n++ < kept) items += "<si><t>" + rows[r][c].toHtmlEscaped().toUtf8() + "</t></si>";
+        }
+        cells += "</row>";
+    }
+    QList<QPair<QString, QByteArray>> parts{
+        {QStringLiteral("xl/workbook.xml"), "<workbook xmlns:r=\"r\"><sheets><sheet r:id=\"rId1\"/></sheets></workbook>"},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"),
+         "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {QStringLiteral("xl/worksheets/sheet1.xml"), "<worksheet><sheetData>" + cells + "</sheetData></worksheet>"}};
+    if (kept > 0) parts.append({QStringLiteral("xl/sharedStrings.xml"), "<sst>" + items + "</sst>"});
+    QFile::remove(path);
+    QuaZip zip(path);
+    ASSERT_TRUE(zip.open(QuaZip::mdCreate));
+    for (const auto& [name, data] : parts) {
+        QuaZipFile f(&zip);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly, QuaZipNewInfo(name)));
+        f.write(data);
+        f.close();
+    }
+    zip.close();
+}
+
+}  // namespace
+
+TEST(PhotoExcelReadBack, CellsWhoseSharedStringsAreMissingRefuseTheWorkbookAndDropNothing) {
+    RoundTrip rt;
+    const Snapshot before = Snapshot::of(rt.st);
+    const QList<QStringList> rows = rt.sheet();
+    int strings = 0;
+    for (const QStringList& r : rows)
+        for (const QString& c : r) strings += c.isEmpty() ? 0 : 1;
+
+    // Read whole, the shared strings give the sheet as it was exported.
+    saveWithSharedStrings(rt.session.workbook, rows, strings);
+    EXPECT_EQ(rt.sheet(), rows);
+
+    saveWithSharedStrings(rt.session.workbook, rows, 0);
+    excel::ReadBackResult r = excel::readBack(rt.st, rt.session, rt.svc, rt.hooks);
+    EXPECT_EQ(r.outcome, excel::ReadBackOutcome::Refused);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("セル A1 は共有文字列を使っていますが、xl/sharedStrings.xml がありません")))
+        << r.message.toStdString();
+    EXPECT_TRUE(rt.questions.isEmpty());
+    EXPECT_TRUE(Snapshot::of(rt.st) == before);
+    EXPECT_TRUE(rt.backups().isEmpty());
+
+    saveWithSharedStrings(rt.session.workbook, rows, strings - 1);
+    r = excel::readBack(rt.st, rt.session, rt.svc, rt.hooks);
+    EXPECT_EQ(r.outcome, excel::ReadBackOutcome::Refused);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("共有文字列「%1」は xl/sharedStrings.xml（%1個）にありません").arg(strings - 1)))
+        << r.message.toStdString();
+    EXPECT_TRUE(rt.questions.isEmpty());
+    EXPECT_TRUE(Snapshot::of(rt.st) == before);
 }
 
 TEST(PhotoExcelReadBack, WhatWouldBeDroppedIsAskedFirstAndCancelKeepsEverything) {

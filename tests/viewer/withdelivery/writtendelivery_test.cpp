@@ -417,7 +417,7 @@ TEST(WrittenDelivery, WholeWorkIsValidAndReadWholeInUtf8) {
     t4::tdeliveryservices svc = t4::default_delivery_services();
     QStringList notices;
     svc.notice = [&](const QString& s) { notices << s; };
-    svc.rasterize_dxf = [&](const QString& p) { return dxf::delivery_tiff_of_dxf(p, w.tmp.file("scratch")); };
+    svc.rasterize_dxf = [&](const QString& p, QString*) { return dxf::delivery_tiff_of_dxf(p, w.tmp.file("scratch")); };
     const t4::tcreation_result r = t4::seika_sakusei_kouji(o, photos, indexC(), svc, docs);
     ASSERT_TRUE(r.ok) << r.problems.join("\n").toStdString() << notices.join("|").toStdString();
     ASSERT_GE(r.disks, 2);
