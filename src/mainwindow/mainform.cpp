@@ -30,6 +30,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 namespace t4 {
@@ -230,7 +231,8 @@ void TmainForm::closeEvent(QCloseEvent* e) {
     closeCompanionWindows();
     e->accept();
     // The program ends with its window, also when a window it does not know of is still open.
-    QCoreApplication::exit(0);
+    // A close called outside the event loop (start-up refused) ends no loop.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 void TmainForm::closeCompanionWindows() {
