@@ -30,6 +30,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 namespace t4 {
@@ -226,8 +227,28 @@ void TmainForm::closeEvent(QCloseEvent* e) {
         guide::zfree_guidedata();
         write_phrase_lists(currentsettings);
     });
-    close_help_window();
+    ledgerLock.release();
+    closeCompanionWindows();
     e->accept();
+    // The program ends with its window, also when a window it does not know of is still open.
+    // A close called outside the event loop (start-up refused) ends no loop.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
+}
+
+void TmainForm::closeCompanionWindows() {
+    guide::zfree_guidedata();
+    close_help_window();
+    close_uwagakidlg();
+    close_movingform();
+    if (hintWindow) hintWindow->close_hint_window();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == this || !w->isVisible()) continue;
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (p == this) {
+                w->hide();
+                break;
+            }
+    }
 }
 
 }  // namespace t4

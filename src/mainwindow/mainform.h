@@ -9,6 +9,7 @@
 #include "ledger/backupclock.h"
 #include "mainwindow/launchers.h"
 #include "mainwindow/treeeditreport.h"
+#include "ledger/ledgerlock.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "photoin/photoinhost.h"
@@ -215,6 +216,8 @@ public:
     bool photo_is_validdata();
     // Whether closing asks to save: changes since the last save, or a work never saved.
     bool needs_save_question() const;
+    // The mark of the open ledger that tells other running programs it is open here.
+    LedgerLock ledgerLock;
     // The guide service's view of this window (made by the wiring).
     std::unique_ptr<guide::GuideHost> guideHost;
     // Runs a modal dialog; tests may answer it here. Unset: exec().
@@ -238,6 +241,11 @@ private:
     void afterSave(const QString& path);
     void showWorkPanel();
     void showOpenedLedger();
+    // Marks the current ledger file as open here; `told`: the user already knows when another
+    // program has it open.
+    void holdLedgerLock(bool told);
+    // Closes what stands beside the window (guides, help, hint and the windows it owns).
+    void closeCompanionWindows();
     // The steps of mototyouopenn: the read (false when refused, told), the opened ledger taken as
     // the work shown, and the photos not found looked for (true: read it again).
     bool readLedger(const QString& path);
@@ -258,6 +266,7 @@ private:
     bool outOfSight_ = false;
     bool geometryKnown_ = false;
     bool sorting_ = false;
+    QString ledgerLockTold_;  // the ledger the user was told another program has open
 };
 
 extern TmainForm* mainForm;

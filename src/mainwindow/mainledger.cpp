@@ -26,6 +26,21 @@ void TmainForm::afterSave(const QString& path) {
     show_mainform_caption();
     write_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), ledger->mototyoufilename);
     clock.flagedit = false;
+    // A save under another name moves the mark with it.
+    holdLedgerLock(false);
+}
+
+void TmainForm::holdLedgerLock(bool told) {
+    const QString& file = ledger->mototyoufilename;
+    if (file.isEmpty()) {
+        ledgerLock.release();
+        return;
+    }
+    if (ledgerLock.take(file) != LedgerLock::Result::heldElsewhere) return;
+    if (told) ledgerLockTold_ = file;
+    if (ledgerLockTold_ == file) return;
+    ledgerLockTold_ = file;
+    dialogs.information(ledger_in_use_notice(file));
 }
 
 void TmainForm::saveAsLoop() {
@@ -134,6 +149,11 @@ void TmainForm::put_right_interrupted_creations() {
 }
 
 bool TmainForm::mototyouopenn(const QString& path) {
+    // Two programs saving one ledger lose one side's changes: the user chooses.
+    if (!is_backup_path(path) && !ledgerLock.holds(path) && ledger_lock_held(path)) {
+        if (!dialogs.yesNo(ledger_in_use_question(path))) return false;
+        ledgerLockTold_ = path;
+    }
     if (!readLedger(path)) return false;
     takeOpenedLedger(path);
     // A corrected folder became a substitution: read the ledger again with it.
@@ -171,6 +191,7 @@ void TmainForm::takeOpenedLedger(const QString& path) {
     show_mainform_caption();
     put_right_interrupted_creations();
     write_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), ledger->mototyoufilename);
+    holdLedgerLock(!is_backup_path(path));
     clock.restart();
     clock.flagedit = false;
 }

@@ -124,6 +124,7 @@ bool TmainForm::start_syori() {
         ensure_panels();
         ledger->missingphotolist.clear();
         ledger->mototyoufilename.clear();
+        ledgerLock.release();
         xml_all_data_allclear();
         fresh_ledger();
         show_youkoso_if_due(this, kVersionLabel, dialogs, runWelcome);
