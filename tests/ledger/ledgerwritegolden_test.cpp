@@ -118,7 +118,11 @@ TEST(LedgerWriteGolden, SavedBytesMatchTheCommittedFile) {
     fillWork(st, root);
     QDir().mkpath(st.mototyoufolder);
     const QString file = st.mototyoufolder + QStringLiteral("/工事.moto");
-    const auto rooted = [&](QByteArray bytes) { return bytes.replace(plat::toCp932(root), plat::toCp932(kRoot)); };
+    // Empty slots are dated the day of the run.
+    const QByteArray today = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")).toLatin1();
+    const auto rooted = [&](QByteArray bytes) {
+        return bytes.replace(plat::toCp932(root), plat::toCp932(kRoot)).replace(today, "@TODAY@");
+    };
     if (qEnvironmentVariableIsSet("TESSEL_REGENERATE_FIXTURES")) {
         ASSERT_TRUE(testsupport::writeBytes(fixture, rooted(savedWith(st, file, INT_MAX))));
     }
