@@ -33,6 +33,15 @@ void set_dimension(const ExifLibrary& x, ExifData* ed, ExifTag tag, int value) {
     ExifContent* ifd = ed->ifd[EXIF_IFD_EXIF];
     if (!ifd) return;
     ExifEntry* e = x.content_get_entry(ifd, tag);
+    const bool writable = e && e->data &&
+                          ((e->format == EXIF_FORMAT_SHORT && e->size >= 2 && value <= 0xFFFF) ||
+                           (e->format == EXIF_FORMAT_LONG && e->size >= 4));
+    if (e && !writable) {
+        // An entry of another form cannot hold the size: it is replaced. The content held the
+        // only reference, so the entry is not touched after its removal.
+        x.content_remove_entry(ifd, e);
+        e = nullptr;
+    }
     ExifEntry* made = nullptr;  // our reference, dropped once the entry is written
     if (!e) {
         made = x.entry_new();

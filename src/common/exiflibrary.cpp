@@ -23,6 +23,7 @@ const ExifLibrary* exif_library() {
         take(t.loader_unref, "exif_loader_unref");
         take(t.content_get_entry, "exif_content_get_entry");
         take(t.content_add_entry, "exif_content_add_entry");
+        take(t.content_remove_entry, "exif_content_remove_entry");
         take(t.entry_new, "exif_entry_new");
         take(t.entry_initialize, "exif_entry_initialize");
         take(t.entry_unref, "exif_entry_unref");

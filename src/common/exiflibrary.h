@@ -24,6 +24,7 @@ struct ExifLibrary {
     decltype(&exif_loader_unref) loader_unref = nullptr;
     decltype(&exif_content_get_entry) content_get_entry = nullptr;
     decltype(&exif_content_add_entry) content_add_entry = nullptr;
+    decltype(&exif_content_remove_entry) content_remove_entry = nullptr;
     decltype(&exif_entry_new) entry_new = nullptr;
     decltype(&exif_entry_initialize) entry_initialize = nullptr;
     decltype(&exif_entry_unref) entry_unref = nullptr;

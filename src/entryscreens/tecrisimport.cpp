@@ -91,7 +91,7 @@ ttecris_import interpret_tecris_lines(
         case 45: case 46: case 47: case 48: case 49:
             if (!v.isEmpty()) {
                 if (!table) table = keywords();
-                const QString text = getkeyword_kanji(*table, v);
+                const QString text = neutralise_outside_value(getkeyword_kanji(*table, v));
                 if (!text.isEmpty()) kw << text;
             }
             if (n == 49) r.edits[32] = kw.join(u'、');
