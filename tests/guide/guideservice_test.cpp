@@ -17,7 +17,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QDialog>
-#include <QTest>
+#include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -108,6 +108,12 @@ TEST_F(GuideServiceTest, ShowGuideOnceWhileAGuideIsVisibleKeepsItsFlagClear) {
     EXPECT_FALSE(zis_guideform_visible());
 }
 
+static void waitFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // A guide shown over a dialog closes with it; one shown as the dialog closes (the next step's)
 // stays.
 TEST_F(GuideServiceTest, AGuideClosesWithTheDialogItWasShownOver) {
@@ -116,11 +122,11 @@ TEST_F(GuideServiceTest, AGuideClosesWithTheDialogItWasShownOver) {
         dialog.setModal(true);
         QTimer::singleShot(0, &dialog, [&] {
             zshow_guide(1);
-            if (wait) QTest::qWait(wait);
+            if (wait) waitFor(wait);
             dialog.accept();
         });
         dialog.exec();
-        for (int i = 0; i < 50 && deferred_running(Deferred::Close); ++i) QTest::qWait(20);
+        for (int i = 0; i < 50 && deferred_running(Deferred::Close); ++i) waitFor(20);
         EXPECT_EQ(zis_guideform_visible(), wait == 0) << wait;
         run_deferred(Deferred::Close);
     }
