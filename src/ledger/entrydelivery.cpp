@@ -64,4 +64,9 @@ void EntryDelivery::commit() {
     }
 }
 
+tdeliveryrecords* entry_records(DeliveryData* data) {
+    auto* entry = dynamic_cast<EntryDelivery*>(data);
+    return entry ? &entry->records() : nullptr;
+}
+
 }  // namespace t4

@@ -32,4 +32,7 @@ private:
     bool forProgram_ = false;
 };
 
+// The records behind an open work's delivery data; null when it holds none of these.
+tdeliveryrecords* entry_records(DeliveryData* data);
+
 }  // namespace t4

@@ -6,6 +6,7 @@
 #include "commonui/makatibutton.h"
 #include "deliveryui/creationcommands.h"
 #include "inputassistui/inputmaster2dlg.h"
+#include "ledger/entrydelivery.h"
 #include "mainwindow/helpdisplay.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/mainhooks.h"
@@ -15,11 +16,12 @@
 
 namespace t4 {
 
-void TmainForm::createDelivery(bool design) {
+tdeliveryui_context TmainForm::creationContext(bool design) {
     tdeliveryui_context ctx;
     ctx.boxes = main_message_box_host();
     ctx.ledger = ledger.get();
     ctx.ledgerServices = &services;
+    ctx.records = entry_records(ledger->delivery.get());
     ctx.entry_state = [this, design](int b) {
         TMakatiButton* btn = nullptr;
         if (design && b >= 1 && b < int(gbtntable.size())) btn = gbtntable[b];
@@ -36,7 +38,11 @@ void TmainForm::createDelivery(bool design) {
         return pick_folder_from(dialogs, parent, start, chosen);
     };
     ctx.report = inputErrors.get();
-    run_delivery_creation(ctx, this, design);
+    return ctx;
+}
+
+void TmainForm::createDelivery(bool design) {
+    run_delivery_creation(creationContext(design), this, design);
 }
 
 void TmainForm::showPhraseMaster() {

@@ -41,6 +41,7 @@ class TsourceForm;
 class TstartDlg;
 class TsyasintyouForm;
 class TtreeForm;
+struct tdeliveryui_context;
 
 class TmainForm : public QMainWindow {
     Q_OBJECT
@@ -156,6 +157,8 @@ public:
     void mototyousavebtnCClick();
     // 電子成果作成 of the construction (false) or design-work (true) panel.
     void createDelivery(bool design);
+    // What the creation takes from the window: the open work with its delivery records.
+    tdeliveryui_context creationContext(bool design);
     // 語句ﾏｽﾀｰ of the photo panel.
     void showPhraseMaster();
     void mototyouuwagakiBtnCClick();
