@@ -345,6 +345,7 @@ bool Texcel2Form::showTimerTimer() {
         written = excel::exportWorkbook(*ctx_.base.ledger, tableFile_, sideFile_, workbook, rules,
                                         *ctx_.base.ledgerServices, session, &why,
                                         [&progress](int p) { progress.setProgress(p); });
+        progress.hide();
     }
     if (!written) {
         ctx_.base.info(why);

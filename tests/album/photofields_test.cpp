@@ -277,6 +277,7 @@ TEST_F(PhotoFieldsTest, APhotoReadUnmarkedForPhotoXmlIsMarkedAndDeliveredOnceIts
     int runs = 0;
     const auto deliver = [&] {
         const QString out = dir.file(QString("out%1").arg(++runs));
+        QDir().mkpath(out);
         const QString shipped = testsupport::sourceDir() + "/data/tessel4";
         tdeliveryservices dsvc = default_delivery_services();
         dsvc.notice = [](const QString&) {};

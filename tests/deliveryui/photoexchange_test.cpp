@@ -194,7 +194,7 @@ TEST_F(PhotoExchange, SpreadsheetRoundTripReplacesTheAlbumFromTheSavedWorkbook) 
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(opened, QStringList{workbook});
     // The export and the read-back each show their progress up to the end.
-    ASSERT_GE(progress.seen.size(), 2);
+    ASSERT_GE(progress.seen.size(), 2) << progress.seen.join(u'/').toStdString();
     EXPECT_EQ(progress.seen.first(), QStringLiteral("　　　　　　　　　　　　Excelへ工事写真帳データ転送中 100"));
     EXPECT_TRUE(progress.seen.last().startsWith(QStringLiteral("　　　　　　　　　　　工事写真帳へExcelデータ取込み中")));
     EXPECT_EQ(redrawn, 1);

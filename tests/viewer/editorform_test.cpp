@@ -1011,7 +1011,9 @@ TEST_F(EditorWired, EveryWayOfTurningThePageKeepsASnapshotOfThePageShown) {
         form->doc.start_empty();
         form->show_byouga();
         ASSERT_TRUE(form->engine.changepageto(2));
-        if (c.from == 1) ASSERT_TRUE(form->engine.changepageto(1));
+        if (c.from == 1) {
+            ASSERT_TRUE(form->engine.changepageto(1));
+        }
         c.turn(*form);
         ASSERT_EQ(form->engine.store.currentpage, c.to) << c.name;
         // A change on the page turned to, with its snapshot as every tool takes one.
