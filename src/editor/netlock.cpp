@@ -45,6 +45,30 @@ bool writeField(int fd, const QByteArray& f) {
     return ::pwrite(fd, f.constData(), static_cast<size_t>(f.size()), 0) == f.size();
 }
 
+// The lock file's field, cut to the bytes read; the count read, or -1.
+ssize_t readLockField(const QString& lockpath, QByteArray& f) {
+    const int fd = openLockFile(lockpath, O_RDONLY);
+    if (fd < 0) return -1;
+    f = QByteArray(kLockFieldBytes, '\0');
+    const ssize_t n = ::pread(fd, f.data(), kLockFieldBytes, 0);
+    ::close(fd);
+    f.truncate(n < 0 ? 0 : n);
+    return n;
+}
+
+// The computer name at the head of a field: UTF-16LE up to its zero.
+QString holderIn(const QByteArray& f) {
+    QString holder;
+    for (qsizetype i = 0; i + 1 < f.size(); i += 2) {
+        const auto lo = static_cast<unsigned>(static_cast<unsigned char>(f[i]));
+        const auto hi = static_cast<unsigned>(static_cast<unsigned char>(f[i + 1]));
+        const auto c = static_cast<char16_t>(lo | (hi << 8));
+        if (c == 0) break;
+        holder += QChar(c);
+    }
+    return holder;
+}
+
 // Where the holding process is written: far past any name, which ends with a zero.
 constexpr int kOwnerOffset = 900;
 const QByteArray kOwnerTag = QByteArrayLiteral("tessel-owner ");
@@ -102,14 +126,10 @@ qint64 process_start_time(qint64 pid) {
 }
 
 bool lock_is_stale(const QString& lockpath, const QString& computername) {
-    const int fd = openLockFile(lockpath, O_RDONLY);
-    if (fd < 0) return false;
-    QByteArray f(kLockFieldBytes, '\0');
-    const ssize_t n = ::pread(fd, f.data(), kLockFieldBytes, 0);
-    ::close(fd);
-    if (n != kLockFieldBytes) return false;
-    QString holder;
-    if (!read_lock_holder(lockpath, holder) || holder.isEmpty() || holder != computername) return false;
+    QByteArray f;
+    if (readLockField(lockpath, f) != kLockFieldBytes) return false;
+    const QString holder = holderIn(f);
+    if (holder.isEmpty() || holder != computername) return false;
     const QByteArray mark = f.mid(kOwnerOffset);
     if (!mark.startsWith(kOwnerTag)) return false;  // an older holder: no process to ask about
     const QList<QByteArray> parts = mark.mid(kOwnerTag.size()).split('\0').value(0).split(' ');
@@ -123,19 +143,9 @@ bool lock_is_stale(const QString& lockpath, const QString& computername) {
 
 bool read_lock_holder(const QString& lockpath, QString& holder) {
     holder.clear();
-    const int fd = openLockFile(lockpath, O_RDONLY);
-    if (fd < 0) return false;
-    QByteArray f(kLockFieldBytes, '\0');
-    const ssize_t n = ::pread(fd, f.data(), kLockFieldBytes, 0);
-    ::close(fd);
-    if (n < 0) return false;
-    for (qsizetype i = 0; i + 1 < n; i += 2) {
-        const auto lo = static_cast<unsigned>(static_cast<unsigned char>(f[i]));
-        const auto hi = static_cast<unsigned>(static_cast<unsigned char>(f[i + 1]));
-        const auto c = static_cast<char16_t>(lo | (hi << 8));
-        if (c == 0) break;
-        holder += QChar(c);
-    }
+    QByteArray f;
+    if (readLockField(lockpath, f) < 0) return false;
+    holder = holderIn(f);
     return true;
 }
 
