@@ -46,17 +46,18 @@ protected:
         MainWindowFixture::TearDown();
     }
 
-    // A wired main window with a new construction work under place `name`.
-    std::unique_ptr<TmainForm> newWork(const QString& name) {
+    // A wired main window with a new work under place `name`, of the start dialog's guideline
+    // `guideline` (1: construction).
+    std::unique_ptr<TmainForm> newWork(const QString& name, int guideline = 1) {
         auto w = std::make_unique<Window>(*this);
         wire_main_program(*w);
         EXPECT_TRUE(w->FormCreate());
         w->show();
         const QString where = place(name);
         ModalScript s;
-        s.then<TstartDlg>([](TstartDlg* d) {
+        s.then<TstartDlg>([guideline](TstartDlg* d) {
              d->RadioButton3MouseDown();
-             d->selectGuideline(1);
+             d->selectGuideline(guideline);
              d->nextButton->click();
          })
             .then<ThozonbasyoDlg>([where](ThozonbasyoDlg* d) {

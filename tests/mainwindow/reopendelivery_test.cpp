@@ -67,24 +67,7 @@ protected:
     }
     // A wired window with a new work of the start dialog's guideline `guideline`.
     std::unique_ptr<TmainForm> newWorkOf(const QString& name, int guideline) {
-        auto w = std::make_unique<Window>(*this);
-        wire_main_program(*w);
-        EXPECT_TRUE(w->FormCreate());
-        w->show();
-        const QString where = place(name);
-        ModalScript s;
-        s.then<TstartDlg>([guideline](TstartDlg* d) {
-             d->RadioButton3MouseDown();
-             d->selectGuideline(guideline);
-             d->nextButton->click();
-         })
-            .then<ThozonbasyoDlg>([where](ThozonbasyoDlg* d) {
-                d->hozonbasyoEdit->setText(where);
-                d->OKBtn->click();
-            });
-        s.start();
-        EXPECT_TRUE(w->start_syori());
-        EXPECT_TRUE(s.done());
+        auto w = newWork(name, guideline);
         read_siyoujyouken(w->dialogs);  // as the window's first showing does
         ignoreReports(*w);
         return w;
