@@ -331,11 +331,18 @@ QString runText(const rtf::RunDocument& doc) {
     return t.text();
 }
 
-// Characters without a CP932 form are saved as '?'.
-QString asSaved(QString text) {
-    for (QChar& c : text)
-        if (c != QLatin1Char('\n') && !plat::hasCp932Form(c)) c = QLatin1Char('?');
-    return text;
+// The text as the writer keeps it: a tab becomes a blank, other control characters are left
+// out, characters without a CP932 form become '?'.
+QString asSaved(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == QLatin1Char('\t')) out += QLatin1Char(' ');
+        else if (c == QLatin1Char('\n')) out += c;
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f) continue;
+        else out += plat::hasCp932Form(c) ? c : QLatin1Char('?');
+    }
+    return out;
 }
 
 void runOne(Reader r, const QByteArray& data, const QString& scratch, Outcome& out) {
