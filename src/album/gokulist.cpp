@@ -1,14 +1,8 @@
 #include "album/gokulist.h"
 
-#include "common/mainsettings.h"
-#include "common/fileutil.h"
 #include "common/textutil.h"
 #include "inputassist/autoinput.h"
-#include "inputassist/rulesfile.h"
-#include "platform/cp932.h"
 #include "platform/delphi.h"
-
-#include <QFileInfo>
 
 namespace t4 {
 
@@ -60,37 +54,6 @@ bool record_recent_phrase(int kind, const QString& phrase, const QStringList& re
     const QString t = trim_spaces(phrase);
     if (t.isEmpty() || registered.contains(t)) return false;
     recent.insert(0, t);
-    return true;
-}
-
-bool register_photo_phrase(int k, const QString& x, const QString& setname, QString* error) {
-    const int family = currentsettings.kijyunkind;
-    for (int f : {k, 10 + k, 20 + k})
-        if (tautoinput* r = autoinput_tables().edit(family, 4, f)) r->datalist.append(x);
-    rules_changed = true;
-    const QString setFile = phrase_folder() + u'/' + setname + QStringLiteral(".txt");
-    bool ok = false;
-    const QStringList groups = is_safe_name(setname) ? plat::readCp932Lines(setFile, &ok) : QStringList();
-    if (!ok) {
-        if (error) *error = QStringLiteral("error #2221b");
-        return false;
-    }
-    const QString group = groups.value(k - 1);
-    const QString groupFile = phrase_group_folder() + u'/' + group + QStringLiteral(".txt");
-    if (!is_safe_name(group) || !QFileInfo::exists(groupFile)) {
-        if (error) *error = QStringLiteral("error#8888-2");
-        return false;
-    }
-    QStringList lines = plat::readCp932Lines(groupFile, &ok);
-    // The list ends at its first empty line: the new phrase goes before it.
-    const qsizetype end = lines.indexOf(QString());
-    if (end >= 0) lines.insert(end, x);
-    else lines.append(x);
-    QString why;
-    if (!ok || !plat::writeCp932Lines(groupFile, lines, &why)) {
-        if (error) *error = QStringLiteral("error#8888-2 ") + why;
-        return false;
-    }
     return true;
 }
 

@@ -1,6 +1,6 @@
 // Rules of the photo input screen's phrase panel: the registered and recently typed phrases of
-// a field, the recording of a typed phrase, registration into the phrase group files, the
-// input-rule lines and the panel's sizes. No widgets here.
+// a field, the recording of a typed phrase, the input-rule lines and the panel's sizes. No
+// widgets here.
 #pragma once
 
 #include <QString>
@@ -30,11 +30,6 @@ PhraseChoice recent_phrases(QStringList& recent, const QString& current);
 bool records_recent_phrases(int kind);
 // Puts the trimmed phrase at the top of the recent list unless it is empty or registered.
 bool record_recent_phrase(int kind, const QString& phrase, const QStringList& registered, QStringList& recent);
-
-// Registers phrase x for field kind k: the rules of fields k, 10 + k and 20 + k of the photo
-// input screen (current guideline family) and the phrase group file that line k of the set
-// file <phrase folder>/<setname>.txt names. False with the "error" text when a file is missing.
-bool register_photo_phrase(int k, const QString& x, const QString& setname, QString* error);
 
 // Lines of the input-rule display. width measures a text on the panel; W is the group's width,
 // w the width of "あ".

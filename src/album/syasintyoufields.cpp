@@ -8,6 +8,7 @@
 #include "common/textutil.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/engine.h"
+#include "inputassist/phraseeditor.h"
 #include "inputassistui/qtengine.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"

@@ -5,6 +5,7 @@
 #include "pageengine/message.h"
 #include "pageengine/pagetext.h"
 #include "platform/atomicfile.h"
+#include "platform/linereader.h"
 #include "platform/errorchain.h"
 
 #include <QFileInfo>
@@ -145,7 +146,7 @@ void DrawingDoc::register_template(const QString& path, bool cb1, bool cb2) {
 }
 
 void DrawingDoc::start_from_first_line(const QString& path) {
-    const QString line = read_first_line(path);
+    const QString line = plat::readCp932FirstLine(path);
     QString pagetext;
     if (!split_template_line(line, pagetext)) pe::showMessage(QStringLiteral("error #9179"));
     // The page is built aside first: a damaged line leaves the drawing in memory as it was.

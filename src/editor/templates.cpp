@@ -7,7 +7,6 @@
 
 #include <QCollator>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -72,15 +71,6 @@ QString template_name_refusal(const QString& filename, const QString& papername)
 }
 
 bool is_template_path(const QString& path) { return path.toLower().endsWith(kTemplateExtension); }
-
-QString read_first_line(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        plat::fail(QStringLiteral("ファイル「%1」を開けません。\r%2").arg(path, f.errorString()));
-    QByteArray line = f.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-    return plat::fromCp932(line);
-}
 
 void write_template_file(const QString& path, const QString& line) {
     bool ok = true;

@@ -34,8 +34,6 @@ QString template_name_refusal(const QString& filename, const QString& papername)
 // Whether the path names a template drawing (".dvrt" in any case).
 bool is_template_path(const QString& path);
 
-// The first line of a file (CP932). A missing or unreadable file throws plat::Error.
-QString read_first_line(const QString& path);
 // Writes the line as the file's only line, atomically. Throws plat::Error with the reason.
 void write_template_file(const QString& path, const QString& line);
 

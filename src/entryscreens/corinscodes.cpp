@@ -43,16 +43,6 @@ const std::array<QString, 28> corins_gyousyu_codes = {
     QStringLiteral("27:消防施設工事"),   QStringLiteral("28:清掃施設工事"),
 };
 
-const std::array<QString, 14> corins_tags = {
-    QStringLiteral("件名"),       QStringLiteral("対象水系_路線名称"),
-    QStringLiteral("開始年月日"), QStringLiteral("完了年月日"),
-    QStringLiteral("発注機関コード"), QStringLiteral("発注機関名"),
-    QStringLiteral("請負者名称"), QStringLiteral("企業ID"),
-    QStringLiteral("公共事業の分野"), QStringLiteral("本件登録工事の入札参加資格区分"),
-    QStringLiteral("工種"),       QStringLiteral("工法_型式"),
-    QStringLiteral("施工場所コード"), QStringLiteral("住所"),
-};
-
 QString strip_corins_spaces(const QString& line) {
     return plat::guarded(10249, [&] {
         QString out = line;

@@ -20,7 +20,6 @@ extern std::vector<QStringList> corins_kouhoulists;
 
 extern const std::array<QString, 20> corins_bunya_codes;
 extern const std::array<QString, 28> corins_gyousyu_codes;
-extern const std::array<QString, 14> corins_tags;
 
 // The line without half-width and full-width blanks.
 QString strip_corins_spaces(const QString& line);

@@ -6,7 +6,7 @@
 #include "entryscreens/corinscodes.h"
 #include "entryscreens/entryhost.h"
 #include "entryscreens/exportfiledialog.h"
-#include "entryscreens/importapply.h"
+#include "entry/importapply.h"
 #include "entryscreens/kousyuchooser.h"
 #include "entryscreens/sampledata.h"
 #include "inputassist/autoinput.h"

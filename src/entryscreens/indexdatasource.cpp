@@ -1,6 +1,6 @@
 #include "entryscreens/indexdatasource.h"
 
-#include "entryscreens/indexmodel.h"
+#include "entry/indexmodel.h"
 
 namespace t4 {
 

@@ -4,7 +4,7 @@
 #include "common/paths.h"
 #include "entryscreens/entryhost.h"
 #include "entryscreens/exportfiledialog.h"
-#include "entryscreens/importapply.h"
+#include "entry/importapply.h"
 #include "entryscreens/indexcform.h"
 #include "entryscreens/sampledata.h"
 #include "platform/errorchain.h"

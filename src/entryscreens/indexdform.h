@@ -2,7 +2,7 @@
 #pragma once
 
 #include "entryscreens/indexformbase.h"
-#include "entryscreens/tecrisimport.h"
+#include "entry/tecrisimport.h"
 
 namespace t4 {
 

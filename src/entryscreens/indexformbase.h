@@ -6,7 +6,7 @@
 #pragma once
 
 #include "entryscreens/entryhost.h"
-#include "entryscreens/indexmodel.h"
+#include "entry/indexmodel.h"
 #include "entryscreens/screenreport.h"
 
 #include <QDialog>

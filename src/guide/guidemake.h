@@ -3,7 +3,7 @@
 // "オペレーションガイド作成" that joins every guide window when authoring is on.
 #pragma once
 
-#include "guide/guidefile.h"
+#include "guidefile/guidefile.h"
 
 #include <QWidget>
 

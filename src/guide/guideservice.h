@@ -4,7 +4,7 @@
 // re-show) that the guide windows ask for.
 #pragma once
 
-#include "guide/guidefile.h"
+#include "guidefile/guidefile.h"
 #include "guide/guidehost.h"
 
 #include <QPoint>

@@ -1,6 +1,7 @@
 #include "platform/cp932.h"
 
 #include "platform/atomicfile.h"
+#include "platform/linereader.h"
 
 #include <QFile>
 #include <algorithm>
@@ -392,13 +393,8 @@ QString readCp932File(const QString& path, bool* ok) {
 }
 
 QStringList readCp932Lines(const QString& path, bool* ok) {
-    const QString text = readCp932File(path, ok);
-    if (text.isEmpty()) return {};
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (lines.last().isEmpty()) lines.removeLast();
-    for (QString& l : lines)
-        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
-    return lines;
+    const LineReader in = LineReader::fromText(readCp932File(path, ok));
+    return in.lines();
 }
 
 bool writeCp932File(const QString& path, const QString& text, QString* error) {

@@ -4,6 +4,7 @@
 #include "platform/errorchain.h"
 #include "platform/parallel.h"
 
+#include <QFile>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -327,6 +328,15 @@ void LineReader::skip(int n) {
 
 void LineReader::failHere(const QString& what) const {
     plat::fail(kind_ + QStringLiteral("の%1行目を読めません。\r").arg(pos_) + what);
+}
+
+QString readCp932FirstLine(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("ファイル「%1」を開けません。\r%2").arg(path, f.errorString()));
+    QByteArray line = f.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+    return fromCp932(line);
 }
 
 }  // namespace plat

@@ -1,7 +1,7 @@
 // Reading the lines of a text one after another, with the line number of each. Lines end in LF or
-// CR LF; a lone CR stays inside its line; a final line end adds no empty line (as
-// readCp932Lines splits). The text is decoded by the caller (CP932 files with fromCp932), or
-// here from CP932 bytes.
+// CR LF; a lone CR stays inside its line (one ending the text is dropped); a final line end adds
+// no empty line. The text is decoded by the caller (CP932 files with fromCp932), or here from
+// CP932 bytes; readCp932Lines reads a file's lines through it.
 #pragma once
 
 #include "platform/cp932.h"
@@ -147,6 +147,10 @@ private:
     const char16_t* lastEnd_ = nullptr;
     size_t lastSpare_ = 0;
 };
+
+// The first line of a CP932 file (a template drawing's one line), without the CRs and LFs that
+// end it. A missing or unreadable file raises plat::Error naming it.
+QString readCp932FirstLine(const QString& path);
 
 // Strings let go of together (the records of a ledger as they are freed): a string sharing its
 // text with others hands its reference over here, and the references on each text are given

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/userdialogs.h"
-#include "sorter/guidedata.h"
+#include "sorterdata/guidedata.h"
 #include "sorter/mojidraw.h"
 #include "sorter/sortsession.h"
 #include "sorter/thumblayout.h"

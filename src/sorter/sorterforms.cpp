@@ -7,13 +7,13 @@
 #include "commonui/makatibutton.h"
 #include "commonui/messages.h"
 #include "commonui/printlines.h"
-#include "sorter/guidedata.h"
+#include "sorterdata/guidedata.h"
 #include "sorter/mainform.h"
 #include "sorter/helptopics.h"
 #include "common/helptopics.h"
 #include <QFileInfo>
 #include "platform/pathutil.h"
-#include "sorter/sortcommon.h"
+#include "sorterdata/sortcommon.h"
 #include "sorter/sortsession.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 
 #include "commonui/messages.h"
 #include "commonui/standarddialogs.h"
-#include "sorter/sortcommon.h"
+#include "sorterdata/sortcommon.h"
 
 #include <QDialog>
 #include <QRect>

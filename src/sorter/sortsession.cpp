@@ -2,7 +2,7 @@
 
 #include "common/fileutil.h"
 #include "platform/delphi.h"
-#include "sorter/sortcommon.h"
+#include "sorterdata/sortcommon.h"
 
 #include <QCollator>
 #include <QDir>

@@ -2,7 +2,7 @@
 // on them (copy or take back a photo, sort all, add and delete folders). Boxes go through ui().
 #pragma once
 
-#include "sorter/sortdata.h"
+#include "sorterdata/sortdata.h"
 #include "sorter/sorttree.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "sorter/sorttree.h"
 
-#include "sorter/sortcommon.h"
+#include "sorterdata/sortcommon.h"
 
 #include <QDir>
 #include <QFileInfo>

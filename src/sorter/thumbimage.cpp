@@ -4,7 +4,7 @@
 #include "dxfraster/dxfraster.h"
 #include "platform/reducedcopy.h"
 
-#include "sorter/sortcommon.h"
+#include "sorterdata/sortcommon.h"
 #include "sorter/thumblayout.h"
 
 #include <QDir>

@@ -12,6 +12,7 @@
 #include "pageengine/pagetext.h"
 #include "pageengine/painter.h"
 #include "platform/atomicfile.h"
+#include "platform/linereader.h"
 #include "platform/errorchain.h"
 #include "platform/pathutil.h"
 #include "platformui/screenfit.h"
@@ -334,7 +335,7 @@ void TstartDlg::clearPreview(const QString& why) {
 
 void TstartDlg::openn_template(const QString& afilename) {
     try {
-        const QString line = ed::read_first_line(afilename);
+        const QString line = plat::readCp932FirstLine(afilename);
         QString pagetext;
         if (!ed::split_template_line(line, pagetext)) {
             t4::program_dialogs().information(QStringLiteral("error #9379"));

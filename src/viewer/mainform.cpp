@@ -5,6 +5,7 @@
 #include "commonui/helpwindow.h"
 #include "commonui/messages.h"
 #include "pageengine/pagetext.h"
+#include "platform/linereader.h"
 #include "platform/errorchain.h"
 #include "platform/pathutil.h"
 #include "platformui/screenfit.h"
@@ -256,7 +257,7 @@ void TmainForm::showTimerTimer() {
         const QString path =
             plat::joinPath(template_folder(d.programfolder), QStringLiteral("A4横-hakusi.dvrt"));
         if (QFileInfo::exists(path)) {
-            templatestring = read_template_line(path);
+            templatestring = plat::readCp932FirstLine(path);
             const qsizetype at = templatestring.indexOf(QStringLiteral("$#&$"));
             if (at < 0)
                 t4::program_dialogs().information(QStringLiteral("error #9977"));

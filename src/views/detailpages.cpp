@@ -4,6 +4,7 @@
 #include "pageengine/pagetext.h"
 #include "views/templatepage.h"
 #include "views/xmlframe.h"
+#include "platform/linereader.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -13,7 +14,7 @@ namespace {
 
 // Rebuilds the current page from the first part of a template line; false after "error #9977".
 bool applyTemplate(deliverystate& d, pe::Engine& engine, const QString& name) {
-    const QString line = read_template_line(template_path(d.programfolder, name));
+    const QString line = plat::readCp932FirstLine(template_path(d.programfolder, name));
     const qsizetype at = line.indexOf(QStringLiteral("$#&$"));
     if (at < 0) {
         t4::program_dialogs().information(QStringLiteral("error #9977"));

@@ -4,6 +4,7 @@
 #include "pageengine/message.h"
 #include "pageengine/pagetext.h"
 #include "pageengine/painter.h"
+#include "platform/linereader.h"
 #include "platform/pathutil.h"
 #include "views/templatepage.h"
 #include "views/xmlframe.h"
@@ -111,7 +112,7 @@ void previewbuffer::load_template(const QString& programfolder, int imageheight)
     currentpagex = 1;
     pagecountx = 1;
     const QString line =
-        read_template_line(plat::joinPath(template_folder(programfolder), QStringLiteral("A4横-追加.dvrt")));
+        plat::readCp932FirstLine(plat::joinPath(template_folder(programfolder), QStringLiteral("A4横-追加.dvrt")));
     const qsizetype at = line.indexOf(QStringLiteral("$#&$"));
     QString pagetext;
     if (at < 0)

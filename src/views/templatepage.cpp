@@ -3,12 +3,12 @@
 #include "common/userdialogs.h"
 #include "pageengine/pagetext.h"
 #include "platform/cp932.h"
+#include "platform/linereader.h"
 #include "platform/errorchain.h"
 #include "platform/pathutil.h"
 #include "views/viewercommon.h"
 #include "views/xmlframe.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace viewer {
@@ -24,20 +24,11 @@ QString template_path(const QString& programfolder, const QString& name) {
     return (!ci.isEmpty() && QFileInfo(ci).isFile()) ? ci : p;
 }
 
-QString read_template_line(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        plat::fail(QStringLiteral("テンプレートファイルを開けません: %1\r%2").arg(path, f.errorString()));
-    QByteArray line = f.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-    return plat::fromCp932(line);
-}
-
 void new_template_page(pe::Engine& engine, const QString& templatepath, bool keep_page) {
     pe::PageStore& store = engine.store;
     if (!keep_page) store.currentpage += 1;
     store.pagecount = store.currentpage;
-    templatestring = read_template_line(templatepath);
+    templatestring = plat::readCp932FirstLine(templatepath);
     store.prepare_1_page(store.currentpage);
     QString pagetext;
     const qsizetype at = templatestring.indexOf(QStringLiteral("$#&$"));

@@ -13,8 +13,6 @@ QString template_folder(const QString& programfolder);
 // Path of a template of the template folder. Names are looked up without regard to case (the
 // views and the menu spell some names differently); a missing file gives the name as spelled.
 QString template_path(const QString& programfolder, const QString& name);
-// First line of a template file (CP932). A missing file raises plat::Error.
-QString read_template_line(const QString& path);
 // The last template line read.
 inline QString templatestring;
 

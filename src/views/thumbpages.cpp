@@ -3,6 +3,7 @@
 #include "common/userdialogs.h"
 #include "pageengine/pagetext.h"
 #include "platform/cp932.h"
+#include "platform/linereader.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 #include "views/phototext.h"
@@ -179,7 +180,7 @@ bool prepareFromTemplate(deliverystate& d, pe::Engine& engine, const QString& te
     st.pagecount = 1;
     QString pagetext;
     try {
-        const QString line = read_template_line(templatepath);
+        const QString line = plat::readCp932FirstLine(templatepath);
         const qsizetype at = line.indexOf(QStringLiteral("$#&$"));
         if (at < 0)
             t4::program_dialogs().information(QStringLiteral("error #9379"));

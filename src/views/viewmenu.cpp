@@ -4,6 +4,7 @@
 #include "pageengine/pagetext.h"
 #include "views/templatepage.h"
 #include "views/xmlframe.h"
+#include "platform/linereader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -181,7 +182,7 @@ bool load_preview_page(pe::Engine& engine, const QString& programfolder, const Q
     st.kakudaiflag = 0;
     const QString path = preview_template_path(programfolder, item, indexd);
     if (path.isEmpty()) return false;
-    const QString line = read_template_line(path);
+    const QString line = plat::readCp932FirstLine(path);
     const qsizetype at = line.indexOf(QStringLiteral("$#&$"));
     if (at < 0) {
         t4::program_dialogs().information(QStringLiteral("error #9379"));

@@ -1,7 +1,7 @@
 // The index screens' own sample data, stored as the screens store it, pass the shipped rules.
 #include "entryscreens/corinscodes.h"
 #include "entryscreens/indexdatasource.h"
-#include "entryscreens/indexmodel.h"
+#include "entry/indexmodel.h"
 #include "entryscreens/sampledata.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/rulesfile.h"

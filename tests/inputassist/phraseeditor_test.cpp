@@ -126,3 +126,39 @@ TEST_F(PhraseEditorTest, FixedGroupsKeepTheirNames) {
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_EQ(ed.slots_of("土木")[3], "写真-大分類");
 }
+
+// A phrase registered from the photo input screen goes into the rules of its three slots and
+// before the first empty line of the group file that the set file names on line k.
+TEST_F(PhraseEditorTest, RegisteringAPhotoPhraseWritesItsGroupFile) {
+    plat::writeCp932Lines(phrase_group_folder() + "/g2.txt", {"a", "", "古い行"});
+    const struct {
+        QString set;
+        int k;
+        QString group;     // the file expected to change
+        QStringList lines;  // its lines afterwards
+        QString error;
+    } cases[] = {
+        {"土木", 1, "g1", {"p", "新語句"}, {}},
+        {"土木", 2, "g2", {"a", "新語句", "", "古い行"}, {}},
+        {"土木", 3, {}, {}, "error#8888-2"},  // （未指定） has no file
+        {"ない", 1, {}, {}, "error #2221b"},
+        {"../土木", 1, {}, {}, "error #2221b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.set + " " + QString::number(c.k)).toStdString());
+        rules_changed = false;
+        QString error;
+        EXPECT_EQ(register_photo_phrase(c.k, "新語句", c.set, &error), c.error.isEmpty());
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(rules_changed);
+        for (int f : {c.k, 10 + c.k, 20 + c.k}) {
+            const tautoinput* r = autoinput_tables().edit(0, 4, f);
+            ASSERT_NE(r, nullptr) << f;
+            EXPECT_TRUE(r->datalist.contains("新語句")) << f;
+        }
+        if (!c.group.isEmpty()) {
+            EXPECT_EQ(lines(phrase_group_folder() + "/" + c.group + ".txt"), c.lines);
+        }
+    }
+    EXPECT_EQ(lines(phrase_group_folder() + "/g1.txt"), QStringList({"p", "新語句"}));
+}

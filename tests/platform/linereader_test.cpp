@@ -10,20 +10,75 @@
 #include <thread>
 #include <vector>
 
-// A text read from a CP932 file and a text given to the reader split into the same lines.
-TEST(LineReader, SplitsAsTheFileReaderDoes) {
+// A CP932 file, its decoded text and its bytes split into the same lines: LF and CR LF end a
+// line, a lone CR stays inside it unless it ends the text, a final line end adds no empty line.
+TEST(LineReader, FileTextAndBytesSplitAlike) {
     testsupport::TempDir dir;
     const QString path = dir.file("lines.txt");
-    for (const QString& text : {QString(), QStringLiteral("a"), QStringLiteral("a\r\n"), QStringLiteral("a\nb\n"),
-                                QStringLiteral("\r\n\r\n"), QStringLiteral("a\r\r\nb"), QStringLiteral("a\rb\r\n"),
-                                QStringLiteral("写真\r\n　\r\n")}) {
-        testsupport::writeBytes(path, plat::toCp932(text));
-        const QStringList fromFile = plat::readCp932Lines(path);
-        EXPECT_EQ(plat::LineReader::fromText(text).lines(), fromFile) << text.toStdString();
-        plat::LineReader given(fromFile);
+    const struct {
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"", {}},
+        {"\n", {""}},
+        {"\r", {""}},
+        {"a", {"a"}},
+        {"a\r\n", {"a"}},
+        {"a\r", {"a"}},
+        {"a\n\n", {"a", ""}},
+        {"a\nb\n", {"a", "b"}},
+        {"\r\n\r\n", {"", ""}},
+        {"a\r\r\nb", {"a\r", "b"}},
+        {"a\rb\r\n", {"a\rb"}},
+        {"a\r\rb\r\r", {"a\r\rb\r"}},
+        {"\n\r\n\r", {"", "", ""}},
+        {"\x8e\xca\x90\x5e\r\n\x81\x40\r\n", {QStringLiteral("写真"), QStringLiteral("　")}},
+        {"\x82\xa0\r\x82\xa2\n", {QStringLiteral("あ\rい")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        testsupport::writeBytes(path, c.bytes);
+        bool ok = false;
+        EXPECT_EQ(plat::readCp932Lines(path, &ok), c.lines);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(plat::LineReader::fromText(plat::fromCp932(c.bytes)).lines(), c.lines);
+        EXPECT_EQ(plat::LineReader::fromCp932(c.bytes).lines(), c.lines);
+        plat::LineReader given(c.lines);
         QStringList read;
         while (!given.atEnd()) read << given.next();
-        EXPECT_EQ(read, fromFile) << text.toStdString();
+        EXPECT_EQ(read, c.lines);
+    }
+}
+
+// A template drawing's one line: the first line, whatever ends it.
+TEST(LineReader, FirstLineOfAFile) {
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("テンプレート.dvrt"));
+    const struct {
+        QByteArray bytes;
+        QString line;
+    } cases[] = {
+        {"", QString()},
+        {"\r\n", QString()},
+        {"a", QStringLiteral("a")},
+        {"a\r\nb\r\n", QStringLiteral("a")},
+        {"a\nb", QStringLiteral("a")},
+        {"a\r", QStringLiteral("a")},
+        {"a\r\r\n", QStringLiteral("a")},
+        {"a\rb\r\n", QStringLiteral("a\rb")},
+        {"\n\nb", QString()},
+        {"\x8e\xca\x90\x5e$#&$\r\n\x81\x40", QStringLiteral("写真$#&$")},
+    };
+    for (const auto& c : cases) {
+        testsupport::writeBytes(path, c.bytes);
+        EXPECT_EQ(plat::readCp932FirstLine(path), c.line) << c.bytes.toStdString();
+    }
+    try {
+        plat::readCp932FirstLine(dir.file(QStringLiteral("ない.dvrt")));
+        FAIL() << "no error";
+    } catch (const plat::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("ファイル「%1」を開けません。\r").arg(dir.file(QStringLiteral("ない.dvrt")))))
+            << e.what();
     }
 }
 

@@ -1,5 +1,5 @@
 #include "platform/cp932.h"
-#include "recordingui.h"
+#include "../sorterdata/recordingui.h"
 #include "dxfraster/dxfraster.h"
 #include "sorter/thumbimage.h"
 

@@ -1,7 +1,7 @@
 // A failure inside the sorter's guarded routines comes out with their numbers in front, outermost
 // first, ending with the first failure's own text.
-#include "recordingui.h"
-#include "sorter/sortcommon.h"
+#include "../sorterdata/recordingui.h"
+#include "sorterdata/sortcommon.h"
 #include "sorter/sorterforms.h"
 
 #include <QDir>

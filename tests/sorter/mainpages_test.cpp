@@ -1,4 +1,4 @@
-#include "recordingui.h"
+#include "../sorterdata/recordingui.h"
 #include "sorter/mainform.h"
 #include "sorter/sorterforms.h"
 #include "sorter/thumblayout.h"

@@ -1,7 +1,7 @@
 #include "commonui/messages.h"
 #include "commonui/printlines.h"
 #include "modalanswerer.h"
-#include "recordingui.h"
+#include "../sorterdata/recordingui.h"
 #include "sorter/sorterforms.h"
 
 #include <QPrinter>

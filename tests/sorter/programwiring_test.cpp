@@ -1,7 +1,7 @@
 // sortdeskprj's start-up wiring: its boxes stand as the program's dialogs and its progress window
 // behind the sorter's logic while the wiring stands; nothing of it is left after.
 #include "common/userdialogs.h"
-#include "sorter/sortcommon.h"
+#include "sorterdata/sortcommon.h"
 #include "sorter/sorterforms.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "recordingui.h"
+#include "../sorterdata/recordingui.h"
 #include "sorter/sortsession.h"
 
 #include <QDir>

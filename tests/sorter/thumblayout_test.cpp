@@ -75,7 +75,7 @@ TEST(CaptionText, WindowsColours) {
     EXPECT_EQ(sorter::windowsColor(255), QColor(255, 0, 0));
 }
 
-#include "recordingui.h"
+#include "../sorterdata/recordingui.h"
 #include "sorter/thumbimage.h"
 
 TEST(ReducedPixel, LargePhotoCachedAtAboutFortyThousandPixels) {

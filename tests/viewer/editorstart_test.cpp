@@ -314,7 +314,7 @@ TEST(TemplateDialog, RegistrationRefusesANameWithoutPaperAndDash) {
     const QString written = tmp.file(QStringLiteral("t/A4縦-工程表.dvrt"));
     EXPECT_TRUE(QFile::exists(written));
     EXPECT_EQ(doc.templatename, QStringLiteral("A4縦-工程表.dvrt"));
-    EXPECT_TRUE(ed::read_first_line(written).endsWith(QStringLiteral("$#&$dumystring")));
+    EXPECT_TRUE(plat::readCp932FirstLine(written).endsWith(QStringLiteral("$#&$dumystring")));
 
     // An existing name is overwritten only after a yes.
     answers = QStringList{written};
@@ -340,6 +340,7 @@ TEST(NetworkDialog, NamesTheHolderAndTheHiddenGestureForces) {
 }  // namespace
 
 #include "viewer/editorcommands.h"
+#include "platform/linereader.h"
 
 namespace {
 

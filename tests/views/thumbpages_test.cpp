@@ -10,6 +10,7 @@
 #include "testsupport.h"
 #include "views/templatepage.h"
 #include "views/thumbpages.h"
+#include "platform/linereader.h"
 
 #include <QDir>
 #include <QImage>
@@ -402,7 +403,7 @@ TEST(ThumbTemplate, RegisteredDrawingSheetIsLabelledAndFilledFromTheTemplate) {
     const QString path = f.dir.file(QStringLiteral("A4縦_ 4参考図（自作）.dvrt"));
     QString error;
     ASSERT_TRUE(write_template_file(e.store, path, &error)) << error.toStdString();
-    ASSERT_TRUE(read_template_line(path).endsWith(QStringLiteral("$#&$")));
+    ASSERT_TRUE(plat::readCp932FirstLine(path).endsWith(QStringLiteral("$#&$")));
 
     f.addDrawings(5);
     pe::Engine v;

@@ -1,5 +1,5 @@
 // guidegen GUIDES OUT: turns the readable guide source into the guide data file.
-#include "guide/guidefile.h"
+#include "guidefile/guidefile.h"
 #include "richtext/rtfruns.h"
 
 #include <QFile>

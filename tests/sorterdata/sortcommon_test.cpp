@@ -1,6 +1,6 @@
 #include "platform/cp932.h"
 #include "recordingui.h"
-#include "sorter/sortcommon.h"
+#include "sorterdata/sortcommon.h"
 #include "today.h"
 
 #include <QFile>

@@ -1,7 +1,6 @@
-#include "entryscreens/corinsimport.h"
+#include "entry/corinsimport.h"
 
-#include "entryscreens/corinscodes.h"
-#include "entryscreens/outsidetext.h"
+#include "entry/outsidetext.h"
 #include "entry/storeddate.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
@@ -13,6 +12,16 @@
 #include <QXmlStreamReader>
 
 namespace t4 {
+
+const std::array<QString, 14> corins_tags = {
+    QStringLiteral("件名"),       QStringLiteral("対象水系_路線名称"),
+    QStringLiteral("開始年月日"), QStringLiteral("完了年月日"),
+    QStringLiteral("発注機関コード"), QStringLiteral("発注機関名"),
+    QStringLiteral("請負者名称"), QStringLiteral("企業ID"),
+    QStringLiteral("公共事業の分野"), QStringLiteral("本件登録工事の入札参加資格区分"),
+    QStringLiteral("工種"),       QStringLiteral("工法_型式"),
+    QStringLiteral("施工場所コード"), QStringLiteral("住所"),
+};
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Putting an interpreted CORINS or TECRIS export into the index screens' data.
 #pragma once
 
-#include "entryscreens/corinsimport.h"
-#include "entryscreens/indexmodel.h"
-#include "entryscreens/tecrisimport.h"
+#include "entry/corinsimport.h"
+#include "entry/indexmodel.h"
+#include "entry/tecrisimport.h"
 
 #include <functional>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "entryscreens/indexmodel.h"
+#include "entry/indexmodel.h"
 
 #include "platform/errorchain.h"
 

@@ -1,4 +1,4 @@
-#include "entryscreens/outsidetext.h"
+#include "entry/outsidetext.h"
 
 #include "platform/cp932.h"
 

@@ -1,6 +1,6 @@
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
-#include "sorter/guidedata.h"
+#include "sorterdata/guidedata.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "entryscreens/importapply.h"
+#include "entry/importapply.h"
 
 namespace t4 {
 

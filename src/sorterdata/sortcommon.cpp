@@ -1,4 +1,4 @@
-#include "sorter/sortcommon.h"
+#include "sorterdata/sortcommon.h"
 
 #include "common/fileutil.h"
 #include "common/foldertreelist.h"

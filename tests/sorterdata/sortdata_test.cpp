@@ -1,7 +1,7 @@
 #include "platform/cp932.h"
 #include "recordingui.h"
 #include "platform/errorchain.h"
-#include "sorter/sortdata.h"
+#include "sorterdata/sortdata.h"
 
 #include <QDir>
 #include <QFileInfo>

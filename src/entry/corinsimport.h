@@ -8,11 +8,15 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <map>
 #include <optional>
 #include <vector>
 
 namespace t4 {
+
+// The elements of an export that the import reads.
+extern const std::array<QString, 14> corins_tags;
 
 // One element per line: "<工種_工法_型式>" and "<起点_もしくは代表地点>" open a group,
 // "</起点_もしくは代表地点>" closes the start point, and every element named in corins_tags

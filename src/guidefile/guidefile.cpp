@@ -1,4 +1,4 @@
-#include "guide/guidefile.h"
+#include "guidefile/guidefile.h"
 
 #include "platform/cp932.h"
 

@@ -1,6 +1,6 @@
-#include "entryscreens/corinsimport.h"
+#include "entry/corinsimport.h"
 #include "entry/storeddate.h"
-#include "entryscreens/tecrisimport.h"
+#include "entry/tecrisimport.h"
 #include "platform/cp932.h"
 #include "testsupport.h"
 

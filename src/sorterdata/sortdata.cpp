@@ -1,9 +1,9 @@
-#include "sorter/sortdata.h"
+#include "sorterdata/sortdata.h"
 
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 #include "platform/linereader.h"
-#include "sorter/sortcommon.h"
+#include "sorterdata/sortcommon.h"
 
 #include <QFileInfo>
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "entryscreens/tecrisimport.h"
+#include "entry/tecrisimport.h"
 
 #include "common/textutil.h"
-#include "entryscreens/outsidetext.h"
+#include "entry/outsidetext.h"
 #include "entry/storeddate.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"

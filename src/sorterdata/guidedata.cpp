@@ -1,4 +1,4 @@
-#include "sorter/guidedata.h"
+#include "sorterdata/guidedata.h"
 
 #include "platform/cp932.h"
 #include "platform/errorchain.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/userdialogs.h"
-#include "sorter/sortcommon.h"
+#include "sorterdata/sortcommon.h"
 #include "testjpeg.h"
 #include "testsupport.h"
 

@@ -1,5 +1,5 @@
 // The shipped guide file: made by the generator, and holding every guide the program asks for.
-#include "guide/guidefile.h"
+#include "guidefile/guidefile.h"
 
 #include "richtext/rtfruns.h"
 #include "testsupport.h"
