@@ -1,4 +1,5 @@
 #include "album/photoinlink.h"
+#include "fakeservices.h"
 #include "album/syasintyouform.h"
 #include "album/treeform.h"
 #include "common/settings.h"
@@ -41,16 +42,17 @@ TEST(PhotoinLink, PaneAndListsReachTheRealAlbumScreens) {
         node->data->alist << p;
     }
     testsupport::ScriptedDialogs dialogs;
+    testsupport::FakeServices services(dialogs);
     AlbumHost host;
     host.st = &st;
     host.svc = &svc;
-    host.dialogs = &dialogs;
+    host.program = &services;
     host.cell.exefolder = dir.file("exe");
     TsyasintyouForm album(host);
     TreeHost th;
     th.st = &st;
     th.svc = &svc;
-    th.dialogs = &dialogs;
+    th.program = &services;
     th.scratchFolder = dir.file("scratch");
     TtreeForm tree(th);
     album.updatedisplay(1);
@@ -60,7 +62,7 @@ TEST(PhotoinLink, PaneAndListsReachTheRealAlbumScreens) {
     PhotoinHost pin;
     pin.ledger = [&] { return &st; };
     pin.svc = &svc;
-    pin.dialogs = &dialogs;
+    pin.program = &services;
     pin.notify = &notify;
     link_photoin_to_album(pin, [&] { return &album; }, [&] { return &tree; });
     QObject::connect(&notify, &PhotoinNotifier::updatedisplay, [&] { album.updatedisplay(0); });
