@@ -62,7 +62,7 @@ struct tdeliveryui_context {
     void showGuide(int n) const { if (program) program->showGuide(n); }
     void showGuideOnce(int n) const { if (program) program->showGuideOnce(n); }
     void closeGuide(int n) const { if (program) program->closeGuide(n); }
-    void help(int topic) const { if (program) program->openHelp(topic); }
+    void openHelp(int topic) const { if (program) program->openHelp(topic); }
     tentrystate state(int button) const { return entry_state ? entry_state(button) : tentrystate::complete; }
 };
 

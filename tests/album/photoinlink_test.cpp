@@ -112,6 +112,6 @@ TEST(PhotoinLink, NoScreensNothingHappens) {
     pin.disableModoruButton();
     pin.selectTreeNode(1);
     EXPECT_EQ(st.tree.selected, nullptr);
-    EXPECT_TRUE(missing_photoin_host(pin).contains("pickFolder"));
+    EXPECT_TRUE(missing_photoin_host(pin).contains("program"));
     EXPECT_FALSE(missing_photoin_host(pin).contains("slotPictureRect"));
 }
