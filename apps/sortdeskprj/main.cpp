@@ -8,11 +8,10 @@
 #include <QTimer>
 
 int main(int argc, char** argv) {
-    plat::Application app(argc, argv);
+    plat::Application app(argc, argv, sorter::kSorterTitle);
     plat::keep_windows_inside_screen(true);
     plat::installFontSubstitutions();
     QApplication::setApplicationName(QStringLiteral("sortdeskprj"));
-    plat::setProgramTitle(sorter::kSorterTitle);
     plat::loadQtJapanese(app);
     sorter::ProgramWiring wiring;
     sorter::TmainForm w(wiring.dialogs());

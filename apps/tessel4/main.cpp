@@ -10,10 +10,9 @@
 #include "platformui/screenfit.h"
 
 int main(int argc, char** argv) {
-    plat::Application app(argc, argv);
+    plat::Application app(argc, argv, QStringLiteral("テッセル電子納品4"));
     plat::keep_windows_inside_screen(true);
     QApplication::setApplicationName(QStringLiteral("tessel4"));
-    plat::setProgramTitle(QStringLiteral("テッセル電子納品4"));
     plat::loadQtJapanese(app);
     t4::StandardDialogs dialogs(t4::main_message_box_host());
     t4::TmainForm w(dialogs);

@@ -16,7 +16,11 @@
 #include <QTimer>
 
 int main(int argc, char** argv) {
-    plat::Application app(argc, argv);
+#ifdef TESSEL_EDITOR_BUILD
+    plat::Application app(argc, argv, viewer::kEditorTitle);
+#else
+    plat::Application app(argc, argv, QStringLiteral("テッセル電子納品4ビューワ"));
+#endif
     plat::keep_windows_inside_screen(true);
     QApplication::setApplicationName(QStringLiteral("tessel4viewer"));
     plat::loadQtJapanese(app);
@@ -25,7 +29,6 @@ int main(int argc, char** argv) {
     t4::StandardDialogs boxes;
     t4::ScopedProgramDialogs dialogs(&boxes);
     pe::ScopedMessageSink messages(viewer::page_message_boxes());
-    plat::setProgramTitle(viewer::kEditorTitle);
     viewer::TeditorForm form(QApplication::applicationDirPath());
     form.show_splash = [&form] {
         guide::show_splash(&form, {QApplication::applicationDirPath(), viewer::folders().settingsfilename,
@@ -41,7 +44,6 @@ int main(int argc, char** argv) {
 #else
     // The program's boxes; right clicks on the pages open the element dialogs.
     viewer::ProgramWiring wiring;
-    plat::setProgramTitle(QStringLiteral("テッセル電子納品4ビューワ"));
     const QStringList args = QApplication::arguments();
     viewer::shellhooks hooks;
     QWidget* shell = nullptr;

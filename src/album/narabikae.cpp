@@ -13,7 +13,7 @@ namespace {
 const QString kTreeEditing = QStringLiteral(
     "ツリー編集中はこの操作は無効です。\r先ず【通常入力】ボタンか、＜ツリー＞サブ画面内の【戻る】ボタンをクリックして通常の表示状態にしてください。");
 
-bool run(NarabikaeHost& h, QDialog* d) { return h.execDialog ? h.execDialog(d) : d->exec() == QDialog::Accepted; }
+bool run(NarabikaeHost& h, QDialog* d) { return (h.program ? h.program->execDialog(*d) : d->exec()) == QDialog::Accepted; }
 }  // namespace
 
 bool photobtn8MouseDown(NarabikaeHost& h, bool rightButton) {
@@ -40,12 +40,13 @@ bool photobtn8MouseDown(NarabikaeHost& h, bool rightButton) {
                 svc.box(ticked_unfiled_message(st.photos, n));
                 break;
             }
-            const int answer = h.askYesNoCancel
-                                   ? h.askYesNoCancel(QStringLiteral(
-                                         "只今から写真の並べ替えを行いますが、これによって＜写真データ入力＞\rサブ画面内のデータが大きく変化します。\rその前に念のため今のデータを保存しますか？"))
-                                   : 7;
-            if (answer != 6 && answer != 7) continue;
-            if (answer == 6 && h.saveLedger) h.saveLedger();
+            const int answer = h.program ? h.program->dialogs().question(
+                                               QStringLiteral(
+                                                   "只今から写真の並べ替えを行いますが、これによって＜写真データ入力＞\rサブ画面内のデータが大きく変化します。\rその前に念のため今のデータを保存しますか？"),
+                                               QStringLiteral("mbyes,mbno,mbcancel"))
+                                         : kAnswerNo;
+            if (answer != kAnswerYes && answer != kAnswerNo) continue;
+            if (answer == kAnswerYes && h.saveLedger) h.saveLedger();
             sort_in_tree_order(st.photos, svc);
             st.tree.treeUpdatedisplay(svc);
             if (h.treeUpdatedisplay) h.treeUpdatedisplay();
@@ -55,7 +56,7 @@ bool photobtn8MouseDown(NarabikaeHost& h, bool rightButton) {
             svc.trace(QStringLiteral("            syasintyouform.updatedisplay#22"));
             if (h.updatedisplay) h.updatedisplay(22);
             if (h.setModified) h.setModified();
-            if (h.standardInfo) h.standardInfo(QStringLiteral("ツリー順番通りに並べ替えました"));
+            if (h.program) h.program->dialogs().information(QStringLiteral("ツリー順番通りに並べ替えました"));
             sorted = true;
             break;
         }
@@ -91,7 +92,7 @@ bool photobtn9MouseDown(NarabikaeHost& h) {
         if (h.autoBackup) h.autoBackup();
         if (h.changeGamenstyle) h.changeGamenstyle(8);
         else st.gamenstyleno = 8;
-        if (h.showGuide) h.showGuide(56);
+        if (h.program) h.program->showGuide(56);
         if (h.disableModoru) h.disableModoru();
         return true;
     });

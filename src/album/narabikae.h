@@ -3,6 +3,8 @@
 // calls photobtn8MouseDown / photobtn9MouseDown from its buttons.
 #pragma once
 
+#include "commonui/programservices.h"
+
 #include "album/albumdialogs.h"  // TnarabikaeDlg
 
 #include <QDialog>
@@ -21,20 +23,18 @@ struct NarabikaeHost {
     std::function<void(int tag)> updatedisplay;      // the photo input screen
     std::function<void(int n)> setphotobtn;          // highlight a photo-panel button
     std::function<void()> autoBackup;                // auto_backup_ledger
-    std::function<bool(QDialog*)> execDialog;        // null: exec()
-    // Yes / No / Cancel question: 6 yes, 7 no, anything else cancel.
-    std::function<int(const QString&)> askYesNoCancel;
+    // The program's boxes, questions, guides and modal runs; null: dialogs exec(), questions
+    // answered No, no box or guide shown.
+    ProgramServices* program = nullptr;
     std::function<void()> saveLedger;                // photosavebtnClick
     std::function<void()> treeUpdatedisplay;         // the album tree window
     std::function<void()> thumbupdatedisplay;
     std::function<void()> setModified;               // the modified flag, without a backup
-    std::function<void(const QString&)> standardInfo;  // standard information box
     std::function<void()> pressNormalInput;          // 通常入力 as a left press
     std::function<void()> disableModoru;             // the photo input screen's undo button
     // 並替２.
     std::function<void(int record)> setIdoukaisino;  // first record of the run, thumbnail pane
     std::function<void(int style)> changeGamenstyle;
-    std::function<void(int n)> showGuide;
 };
 
 // 並替１. True when the album was sorted.

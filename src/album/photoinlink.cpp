@@ -44,7 +44,7 @@ void link_photoin_to_album(PhotoinHost& h, std::function<TsyasintyouForm*()> alb
             }
             return get_gazoufilename(stored, resolved, *st, *svc) && !resolved.isEmpty();
         };
-        ctx.dialogs = host->dialogs;
+        ctx.dialogs = host->dialogs();
         return album_cell_image(file, ctx);
     };
     h.save_currentpage = [album](int tag) {

@@ -61,7 +61,7 @@ void TsyasintyouForm::disableModoru() {
 }
 
 void TsyasintyouForm::sampledatainputbtnClick() {
-    if (host_.closeGuide) host_.closeGuide(36);
+    if (host_.program) host_.program->closeGuide(36);
     gokupanel_visible_false(true);
     bool any = false;
     for (int s = 1; s <= kSlots; ++s) any |= hasPhoto(recordOf(s));
@@ -87,7 +87,7 @@ void TsyasintyouForm::sampledatainputbtnClick() {
         sl.edit[6]->setText(sample_kanriti(s));
     }
     modified();
-    if (host_.showGuideOnce) host_.showGuideOnce(127);
+    if (host_.program) host_.program->showGuideOnce(127);
 }
 
 void TsyasintyouForm::modoruButtonClick() {
@@ -131,7 +131,7 @@ void TsyasintyouForm::excelButtonClick() {
 
 void TsyasintyouForm::helpPanelClick() {
     gokupanel_visible_false(true);
-    if (host_.openHelp) host_.openHelp(505);
+    if (host_.program) host_.program->openHelp(505);
 }
 
 const PhotoinHost& TsyasintyouForm::zoomHost() {
@@ -139,7 +139,7 @@ const PhotoinHost& TsyasintyouForm::zoomHost() {
     if (!ownZoomHost_) {
         ownZoomHost_ = std::make_unique<PhotoinHost>();
         ownZoomHost_->svc = host_.svc;
-        ownZoomHost_->dialogs = host_.dialogs;
+        ownZoomHost_->program = host_.program;
     }
     return *ownZoomHost_;
 }

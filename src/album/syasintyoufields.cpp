@@ -144,7 +144,7 @@ void TsyasintyouForm::buildGokuPanel() {
     connect(gokutourokuButton, &QPushButton::clicked, this, &TsyasintyouForm::gokutourokuButtonClick);
     connect(kiteiPanel, &QPushButton::clicked, this, &TsyasintyouForm::kiteiPanelClick);
     connect(hojyohelpPanel, &QPushButton::clicked, this, [this] {
-        if (host_.openHelp) host_.openHelp(517);
+        if (host_.program) host_.program->openHelp(517);
     });
     connect(imanofilenameButton, &QPushButton::clicked, this, &TsyasintyouForm::imanofilenameButtonClick);
     connect(gokuListBox1, &QListWidget::itemClicked, this,
@@ -220,11 +220,11 @@ void TsyasintyouForm::show_gokulist(int e) {
         gokuPanel->raise();
         gokuPanel->show();
 
-        if (host_.closeGuide) host_.closeGuide(37);
-        if (e == 2 && hasPhoto(1) && !hasPhoto(2) && !hasPhoto(3) && host_.showGuideOnce) {
+        if (host_.program) host_.program->closeGuide(37);
+        if (e == 2 && hasPhoto(1) && !hasPhoto(2) && !hasPhoto(3) && host_.program) {
             const QString blink = host_.readSetting ? host_.readSetting(QStringLiteral("環境"), QStringLiteral("titleedit点滅"))
                                                     : QString();
-            host_.showGuideOnce(blink.isEmpty() || blink == QStringLiteral("要") ? 19 : 20);
+            host_.program->showGuideOnce(blink.isEmpty() || blink == QStringLiteral("要") ? 19 : 20);
         }
     });
 }
@@ -246,7 +246,7 @@ void TsyasintyouForm::gokupanel_visible_false(bool force) {
 
 void TsyasintyouForm::gokucloseButtonClick() {
     gokuPanel->hide();
-    if (host_.closeGuide) host_.closeGuide(35);
+    if (host_.program) host_.program->closeGuide(35);
 }
 
 namespace {

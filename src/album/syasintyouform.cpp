@@ -292,8 +292,8 @@ bool TsyasintyouForm::hasPhoto(int n) const {
     return r && !host_.svc->blank(r->filename);
 }
 
-void TsyasintyouForm::box(const QString& t) const { host_.dialogs->plain(t); }
-void TsyasintyouForm::inform(const QString& t) const { host_.dialogs->information(t); }
+void TsyasintyouForm::box(const QString& t) const { host_.program->dialogs().plain(t); }
+void TsyasintyouForm::inform(const QString& t) const { host_.program->dialogs().information(t); }
 bool TsyasintyouForm::validdata(bool onlyCurrentPage, bool select) {
     BoxReport plain([this](const QString& t) { box(t); });
     InputErrorReport* report = host_.report ? host_.report : &plain;
@@ -303,7 +303,9 @@ bool TsyasintyouForm::validdata(bool onlyCurrentPage, bool select) {
 void TsyasintyouForm::modified() {
     if (host_.flageditt) host_.flageditt();
 }
-bool TsyasintyouForm::runDialog(QDialog* d) { return host_.execDialog ? host_.execDialog(d) : d->exec() == QDialog::Accepted; }
+bool TsyasintyouForm::runDialog(QDialog* d) {
+    return (host_.program ? host_.program->execDialog(*d) : d->exec()) == QDialog::Accepted;
+}
 PageOps TsyasintyouForm::ops() { return PageOps(host_.st->photos, host_.st->tree, *host_.svc); }
 
 void TsyasintyouForm::refresh(bool tree) {
@@ -628,7 +630,7 @@ void TsyasintyouForm::fukusuupagedeletepopupmenuClick() {
 }
 
 void TsyasintyouForm::allpagedeletepopupmenuClick() {
-    const auto ask = [this](const QString& q) { return host_.dialogs->yesNo(q); };
+    const auto ask = [this](const QString& q) { return host_.program->dialogs().yesNo(q); };
     if (!ask(QStringLiteral("全ページ削除しますが、良いですか？"))) return;
     if (!ask(QStringLiteral("全ページ削除しますが、本当に良いですか？"))) return;
     save_currentpage(0);
@@ -781,7 +783,9 @@ void TsyasintyouForm::othersMemoClick(int s) {
     Slot& sl = slot[s];
     bool accepted = false;
     {
-        TinputsubForm dlg(this, &engine(), host_.openHelp);
+        TinputsubForm dlg(this, &engine(), [this](int topic) {
+            if (host_.program) host_.program->openHelp(topic);
+        });
         dlg.setMemo(sl.othersmemo->toPlainText().split(QLatin1Char('\n')), sl.memoHint);
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->availableGeometry();

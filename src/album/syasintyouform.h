@@ -2,6 +2,7 @@
 // paging, the page operations of the pop-up menu, drops of photos and tree folders on a slot.
 #pragma once
 
+#include "commonui/programservices.h"
 #include "album/albumcell.h"
 #include "inputassist/engine.h"
 
@@ -45,11 +46,11 @@ struct AlbumHost {
     std::function<void()> treeUpdatedisplay;     // redraw the album tree window
     std::function<TreeNode*()> selectedTreeNode; // the album tree's selected node (tree drops)
     CellImageContext cell;
-    // Boxes and questions ("error #" states and refusals in the plain box); required.
-    UserDialogs* dialogs = nullptr;
+    // The program's boxes and questions ("error #" states and refusals in the plain box), help,
+    // guides and modal runs; required.
+    ProgramServices* program = nullptr;
     // The input-error report window; null: the report in the plain box, never ignored.
     InputErrorReport* report = nullptr;
-    std::function<bool(QDialog*)> execDialog;              // runs a modal dialog; null: exec()
     std::function<QString(const QString&, const QString&)> readSetting;
     std::function<void(const QString&, const QString&, const QString&)> writeSetting;
 
@@ -62,9 +63,6 @@ struct AlbumHost {
     std::function<void(const QString& text)> toast;
     std::function<void(int node)> selectTreeNode;     // select a node in the album tree window
     std::function<void()> thumbupdatedisplay;         // the thumbnail pane follows the tree
-    std::function<void(int topic)> openHelp;
-    std::function<void(int entry)> closeGuide;        // zclose_guide_on_enter
-    std::function<void(int n)> showGuideOnce;         // zshow_guide_once
     std::function<int()> zoomWidth;                   // 環境/写真拡大表示; null: the start-up value
     // Excel exchange of the photo data (the Excel button); required.
     std::function<void()> excel;

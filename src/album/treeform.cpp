@@ -145,7 +145,7 @@ TtreeForm::TtreeForm(TreeHost host, QWidget* parent)
     connect(yousikiButton, &QPushButton::clicked, this, &TtreeForm::yousikiButtonClick);
     connect(kousyuspinedit, &QSpinBox::valueChanged, this, &TtreeForm::kousyuspineditChange);
     connect(helpbtn, &QPushButton::clicked, this, [this] {
-        if (host_.openHelp) host_.openHelp(513);
+        if (host_.program) host_.program->openHelp(513);
     });
     connect(treehensyuubtn, &QPushButton::clicked, this, &TtreeForm::enterEditMode);
     connect(treemodorubtn, &QPushButton::clicked, this, &TtreeForm::leaveEditMode);
@@ -261,7 +261,7 @@ bool TtreeForm::leaveEditMode() {
         if (bad >= 0) {
             selectNode(tree.nodeAt(bad));
             TtreemodoruDlg dlg(this);
-            if (host_.execDialog) host_.execDialog(&dlg);
+            if (host_.program) host_.program->execDialog(dlg);
             else dlg.exec();
             if (dlg.itemIndex() == 0) return false;
             tree.clear();
@@ -287,12 +287,12 @@ QString TtreeForm::nameDialog(int lower) {
     for (;;) {
         TnodenameinputDlg dlg(this);
         dlg.flaglowerlevel = lower;
-        const bool ok = host_.execDialog ? host_.execDialog(&dlg) : dlg.exec() == QDialog::Accepted;
+        const bool ok = (host_.program ? host_.program->execDialog(dlg) : dlg.exec()) == QDialog::Accepted;
         if (!ok) return QString();
         const QString name = convert_zenhan(trim_spaces(dlg.edit1->text()));
         QString msg;
         if (!host_.st->tree.check_folder_name(name, *host_.svc, &msg)) return name;
-        host_.dialogs->information(msg);
+        host_.program->dialogs().information(msg);
     }
 }
 
@@ -324,17 +324,17 @@ void TtreeForm::renameSelected() {
                            if (!rename_accepts(node, name, svc)) return false;
                            QString msg;
                            if (tree.check_folder_name(name, svc, &msg)) {
-                               host_.dialogs->information(msg);
+                               host_.program->dialogs().information(msg);
                                return false;
                            }
                            return true;
                        },
                        this);
-    const bool ok = host_.execDialog ? host_.execDialog(&dlg) : dlg.exec() == QDialog::Accepted;
+    const bool ok = (host_.program ? host_.program->execDialog(dlg) : dlg.exec()) == QDialog::Accepted;
     if (!ok) return;
     QString why;
     if (!tree.setNodeText(node, dlg.newName, &why)) {
-        host_.dialogs->information(why);
+        host_.program->dialogs().information(why);
         return;
     }
     treeUpdatedisplay();
@@ -379,7 +379,7 @@ void AlbumTreeView::wheelEvent(QWheelEvent* e) {
 bool TtreeForm::eventFilter(QObject* o, QEvent* e) {
     if (o == TV->viewport() && e->type() == QEvent::MouseButtonPress) {
         if (host_.st->gamenstyleno == 8) {
-            host_.dialogs->information(QStringLiteral("並替２を実行中はこの操作は無効です。\rツリー内の別のフォルダについて連続して並替２を実行することはできません。\r通常入力状態に戻します。"));
+            host_.program->dialogs().information(QStringLiteral("並替２を実行中はこの操作は無効です。\rツリー内の別のフォルダについて連続して並替２を実行することはできません。\r通常入力状態に戻します。"));
             if (host_.pressNormalInput) host_.pressNormalInput();
             return true;
         }
@@ -395,7 +395,7 @@ bool TtreeForm::eventFilter(QObject* o, QEvent* e) {
 
 bool TtreeForm::treeopenbtnClick() {
     if (treeeditphotocount != 0) {
-        host_.dialogs->information(QStringLiteral(
+        host_.program->dialogs().information(QStringLiteral(
             "ツリーの中のいずれかに写真が関連付けられていますので、この操作は無効です。\r＜写真データ入力＞サブ画面で大分類・写真区分・工種・種別・細別の入力箇所に\r何もデータが入力されていない段階で、ツリー編集状態に入れば、この操作は受付\rられます。"));
         return false;
     }
@@ -405,11 +405,11 @@ bool TtreeForm::treeopenbtnClick() {
                                                             QStringLiteral("ツリー( .tree ) (*.tree)"));
     if (file.isEmpty()) return false;
     if (QFileInfo(file).suffix().toLower() != QStringLiteral("tree")) {
-        host_.dialogs->information(QStringLiteral("拡張子が.tree以外のファイル名は受け付けません。"));
+        host_.program->dialogs().information(QStringLiteral("拡張子が.tree以外のファイル名は受け付けません。"));
         return false;
     }
     if (!QFileInfo::exists(file) && (!host_.svc->connect(file) || !QFileInfo::exists(file))) {
-        host_.dialogs->information(QStringLiteral("下記のファイルが見つかりません。 \r   ") + file);
+        host_.program->dialogs().information(QStringLiteral("下記のファイルが見つかりません。 \r   ") + file);
         return false;
     }
     const bool ok = read_tree_file(host_.st->tree, file, true, *host_.svc);
@@ -420,7 +420,7 @@ bool TtreeForm::treeopenbtnClick() {
 bool TtreeForm::treesavebtnClick() {
     AlbumTree& tree = host_.st->tree;
     if (tree.isEmpty()) {
-        host_.dialogs->information(QStringLiteral("保存すべきデータが何もなりません。"));
+        host_.program->dialogs().information(QStringLiteral("保存すべきデータが何もなりません。"));
         return false;
     }
     QString file = host_.chooseSaveFile ? host_.chooseSaveFile(host_.templateFolder)
@@ -431,10 +431,10 @@ bool TtreeForm::treesavebtnClick() {
     const QFileInfo fi(file);
     if (isBuiltinTemplateTree(fi.fileName()) &&
         fi.absolutePath() == QFileInfo(host_.templateFolder).absoluteFilePath()) {
-        host_.dialogs->information(QStringLiteral("ここには上書き保存できません。"));
+        host_.program->dialogs().information(QStringLiteral("ここには上書き保存できません。"));
         return false;
     }
-    if (fi.exists() && !host_.dialogs->yesNo(QStringLiteral("このファイルは既に存在します。上書き保存しますか？"))) return false;
+    if (fi.exists() && !host_.program->dialogs().yesNo(QStringLiteral("このファイルは既に存在します。上書き保存しますか？"))) return false;
     write_tree_file(tree, file, false, *host_.svc);
     return true;
 }
@@ -453,7 +453,7 @@ void TtreeForm::kousyuspineditChange(int value) {
     kousyuspineditChangetimer.start();
     kousyuspinedit->setEnabled(false);
     if (value < 1) {
-        host_.dialogs->information(QStringLiteral("０以下にしてはいけません。"));
+        host_.program->dialogs().information(QStringLiteral("０以下にしてはいけません。"));
         QSignalBlocker b(kousyuspinedit);
         kousyuspinedit->setValue(1);
         value = 1;
@@ -464,7 +464,7 @@ void TtreeForm::kousyuspineditChange(int value) {
 }
 
 void TtreeForm::allDeletePopup() {
-    const auto ask = [this](const QString& q) { return host_.dialogs->yesNo(q); };
+    const auto ask = [this](const QString& q) { return host_.program->dialogs().yesNo(q); };
     if (!ask(QStringLiteral("今＜ツリー＞サブ画面に表示されているツリーすべて削除しますがよろしいですか？"))) return;
     if (!ask(QStringLiteral("今＜ツリー＞サブ画面に表示されているツリーすべて削除しますが本当によろしいですか？"))) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);

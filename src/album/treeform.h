@@ -1,6 +1,7 @@
 // The album tree window and the template tree window.
 #pragma once
 
+#include "commonui/programservices.h"
 #include "album/treeops.h"
 #include "ledger/albumtree.h"
 
@@ -27,8 +28,8 @@ struct TreeHost {
     std::function<void()> flageditt;
     std::function<void()> photoScreenUpdate;  // the photo input screen redraws its page
     std::function<void()> savePhotoPage;      // save_currentpage
-    std::function<bool(QDialog*)> execDialog;
-    UserDialogs* dialogs = nullptr;  // boxes and questions; required
+    // The program's boxes and questions, help and modal runs; required.
+    ProgramServices* program = nullptr;
     QString scratchFolder;  // <datafolder>/作業用
     // Width of the template tree window (the leave check runs when it is wider than 200).
     std::function<int()> templateTreeWidth;
@@ -39,7 +40,6 @@ struct TreeHost {
     std::function<QString(const QString& folder)> chooseOpenFile;
     std::function<QString(const QString& folder)> chooseSaveFile;
     std::function<void(const QString&, const QString&, const QString&)> writeSetting;
-    std::function<void(int topic)> openHelp;
     std::function<void()> thumbupdatedisplay;
     std::function<void()> gokupanelHide;     // the photo input screen's phrase panel
     std::function<void()> pressNormalInput;  // 通常入力 of the main window

@@ -167,7 +167,7 @@ void printMessageText(const QString& text, QWidget* parent, const MessageBoxHost
     if (host.printLines)
         host.printLines(lines, 20);
     else
-        printstringlist(lines, 20, parent);
+        printstringlist(lines, 20, parent, host.choosePrinter);
 }
 
 void startGuideButtonsTimer(const MessageBoxHost& host) {

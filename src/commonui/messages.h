@@ -14,6 +14,7 @@
 class QCheckBox;
 class QLabel;
 class QProgressBar;
+class QPrinter;
 class QPushButton;
 class QTimer;
 class QWidget;
@@ -30,8 +31,10 @@ struct MessageBoxHost {
     std::function<void()> showGuideButtons;
     // Starts the program's timer that re-shows the guide's pointer buttons.
     std::function<void()> startGuideButtonsTimer;
-    // Prints lines; empty means printstringlist.
+    // Prints lines; empty means printstringlist through choosePrinter.
     std::function<void(const QStringList& lines, int starty)> printLines;
+    // Sets up the printer of printstringlist; empty: the print dialog.
+    std::function<bool(QPrinter& printer, QWidget* parent)> choosePrinter;
     // Lines from which the information box offers its print button.
     int printButtonMinLines = 3;
 };

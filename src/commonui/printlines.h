@@ -36,12 +36,13 @@ QString printjob_filename(const QString& chosen, int job);
 // A printer failure raises "Error #10825"; jobs already ended stay printed.
 void print_lines_on(QPrinter& printer, const QStringList& alist, int starty);
 
-// Lets the user choose the printer, then prints; a cancelled dialog prints nothing.
-// The printer chosen is kept for the next call, as the print dialog of a window would.
-void printstringlist(const QStringList& alist, int starty, QWidget* parent = nullptr);
+// Sets up the printer for a print; false cancels.
+using PrinterChooser = std::function<bool(QPrinter& printer, QWidget* parent)>;
 
-// Replaces the print dialog (tests, automation): returns false to cancel.
-using PrintDialogHook = std::function<bool(QPrinter& printer, QWidget* parent)>;
-void set_print_dialog_hook(PrintDialogHook hook);
+// Lets the user choose the printer through `choose` (empty: the print dialog), then prints; a
+// cancelled choice prints nothing. The printer chosen is kept for the next call, as the print
+// dialog of a window would.
+void printstringlist(const QStringList& alist, int starty, QWidget* parent = nullptr,
+                     const PrinterChooser& choose = {});
 
 }  // namespace t4

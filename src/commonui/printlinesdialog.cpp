@@ -4,26 +4,10 @@
 
 namespace t4 {
 
-namespace {
-
-PrintDialogHook& dialogHook() {
-    static PrintDialogHook hook;
-    return hook;
-}
-
-}  // namespace
-
-void set_print_dialog_hook(PrintDialogHook hook) { dialogHook() = std::move(hook); }
-
-void printstringlist(const QStringList& alist, int starty, QWidget* parent) {
+void printstringlist(const QStringList& alist, int starty, QWidget* parent, const PrinterChooser& choose) {
     // The program's printer: the choice made in the dialog holds for the next print.
     QPrinter& printer = printsupport::programPrinter();
-    bool accepted = false;
-    if (dialogHook()) {
-        accepted = dialogHook()(printer, parent);
-    } else {
-        accepted = printsupport::choosePrinter(printer, parent);
-    }
+    const bool accepted = choose ? choose(printer, parent) : printsupport::choosePrinter(printer, parent);
     if (!accepted) return;
     print_lines_on(printer, alist, starty);
 }

@@ -131,7 +131,7 @@ TsupportDlg::TsupportDlg(const QString& versionLabel, const QString& osName, QWi
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button1, &QPushButton::clicked, this, [this] {
         plat::guarded(11201, [&] {
-            open_web_link(support_endpoints().homepage, this);
+            open_web_link(support_endpoints().homepage, this, openUrl);
             accept();
         });
     });
@@ -155,7 +155,7 @@ bool TsupportDlg::eventFilter(QObject* watched, QEvent* event) {
 void TsupportDlg::supportPress(Qt::MouseButton button) {
     plat::guarded(11206, [&] {
         const SupportEndpoints e = support_endpoints();
-        open_web_link(button == Qt::RightButton ? e.code : e.remote, this);
+        open_web_link(button == Qt::RightButton ? e.code : e.remote, this, openUrl);
         accept();
     });
 }
@@ -167,6 +167,7 @@ void TsupportDlg::mailbtnClick() {
     setup.osName = os_;
     setup.customer = read_customer_data();
     setup.boxes = boxes;
+    setup.openUrl = openUrl;
     Tmail_supportDlg dlg(setup, this);
     dlg.setWindowTitle(QStringLiteral("質問・要望等を連絡します。"));
     dlg.Memo1->clear();
@@ -175,10 +176,11 @@ void TsupportDlg::mailbtnClick() {
 }
 
 void show_supportdlg(const QString& versionLabel, const QString& osName, QWidget* parent,
-                     const MessageBoxHost& boxes) {
+                     const MessageBoxHost& boxes, const UrlOpener& openUrl) {
     if (TsupportDlg::current()) show_plain_message(QStringLiteral("error #239"));
     TsupportDlg dlg(versionLabel, osName, parent);
     dlg.boxes = boxes;
+    dlg.openUrl = openUrl;
     dlg.exec();
 }
 
@@ -351,7 +353,7 @@ void Tmail_supportDlg::sendMain() {
     QGuiApplication::clipboard()->setText(support_clipboard_lines(c, e, body).join(QLatin1Char('\n')));
     if (!c.mail.isEmpty()) {
         const QString url = support_mailto_url(e.mail, kSupportSubject, body);
-        if (url.isEmpty() || !open_mail_url(url)) return;
+        if (url.isEmpty() || !open_mail_url(url, setup_.openUrl)) return;
         show_messageform(QStringLiteral("【送信】ボタンをクリックして送信してください。\r"
                                         "送信したら、いつもお使いのメールソフトで正常に送信されたか確認してください。\r\r"
                                         "なお、この送信文は本ソフトがクリップボードにコピー済みですので、貼り付け\r"
@@ -391,7 +393,7 @@ void Tmail_supportDlg::sendViewer() {
     const SupportEndpoints e = support_endpoints(setup_.settings);
     const QString url = support_mailto_url(e.mail, kSupportSubject,
                                            support_mail_body_viewer(memoLines(Memo1), c, softnamelabel->text()));
-    if (url.isEmpty() || !open_mail_url(url)) return;
+    if (url.isEmpty() || !open_mail_url(url, setup_.openUrl)) return;
     // Files are attached by the user in the mail program: nothing is typed into its windows.
     QStringList files;
     for (const QString& a : attachments)

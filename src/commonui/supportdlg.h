@@ -2,6 +2,7 @@
 #pragma once
 
 #include "commonui/messages.h"
+#include "commonui/weblink.h"
 #include "common/supportmail.h"
 
 #include <QDialog>
@@ -27,6 +28,8 @@ public:
     ~TsupportDlg() override;
     // What the support mail's information boxes need of the program.
     MessageBoxHost boxes;
+    // Opens the support pages and the mail; empty: the desktop's browser and mail program.
+    UrlOpener openUrl;
     QLabel* ntrImage;
     QPushButton* supportButton;
     TMakatiButton* mailbtn;
@@ -49,9 +52,9 @@ private:
 };
 
 // Shows TsupportDlg modally ("error #239" first when one is open already); the support mail's
-// information boxes take boxes (the program's guide window).
+// information boxes take boxes (the program's guide window); pages and mail open through openUrl.
 void show_supportdlg(const QString& versionLabel, const QString& osName, QWidget* parent,
-                     const MessageBoxHost& boxes = {});
+                     const MessageBoxHost& boxes = {}, const UrlOpener& openUrl = {});
 
 // What the support-mail dialog needs of the program that opens it.
 struct SupportMailSetup {
@@ -63,6 +66,7 @@ struct SupportMailSetup {
     std::function<QString(QWidget* parent)> pickFile;  // attachment chooser; empty text: none chosen
     std::function<void()> openHelp;  // the help page of the form
     MessageBoxHost boxes;             // what its information boxes need of the program
+    UrlOpener openUrl;                // opens the mail; empty: the user's mail program
 };
 
 // The support mail: "質問・要望等を連絡します。" (main program) or "ホロウミントへ質問・要望などを

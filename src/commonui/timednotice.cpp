@@ -32,14 +32,10 @@ void TtimedNotice::setNoticeText(const QString& text) {
     }
 }
 
-std::function<void(int)>& TtimedNotice::clock() {
-    static std::function<void(int)> c;
-    return c;
-}
-
 TtimedNotice* TtimedNotice::current() { return g_current; }
 
-void TtimedNotice::showFor(const QString& text, int ms, const std::function<void(const QString&)>& report) {
+void TtimedNotice::showFor(const QString& text, int ms, const std::function<void(const QString&)>& report,
+                           const Wait& wait) {
     plat::guarded(10358, [&] {
         if (g_current && report) report(QStringLiteral("error #3492"));
         TtimedNotice dlg;
@@ -51,8 +47,8 @@ void TtimedNotice::showFor(const QString& text, int ms, const std::function<void
         } restore{outer};
         dlg.setNoticeText(text);
         dlg.show();
-        if (clock()) {
-            clock()(ms);
+        if (wait) {
+            wait(ms);
         } else {
             QEventLoop loop;
             QTimer::singleShot(ms, &loop, &QEventLoop::quit);

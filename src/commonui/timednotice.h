@@ -17,12 +17,13 @@ public:
     void setNoticeText(const QString& text);
 
     // Shows `text` for `ms` milliseconds and returns when it has closed. A notice asked for while
-    // another is shown first goes to `report` as "error #3492".
-    static void showFor(const QString& text, int ms, const std::function<void(const QString&)>& report);
+    // another is shown first goes to `report` as "error #3492". `wait` waits the time while the
+    // notice is shown; empty: a local event loop.
+    using Wait = std::function<void(int ms)>;
+    static void showFor(const QString& text, int ms, const std::function<void(const QString&)>& report,
+                        const Wait& wait = {});
     // The notice on screen, null when none.
     static TtimedNotice* current();
-    // Waits `ms` while a notice is shown; unset: a local event loop. Tests put a fake clock here.
-    static std::function<void(int ms)>& clock();
 };
 
 }  // namespace t4

@@ -9,12 +9,12 @@ class QWidget;
 
 namespace t4 {
 
-bool open_web_link(const QString& url, QWidget* parent = nullptr);
-// Opens a mailto: URL in the user's mail program.
-bool open_mail_url(const QString& url);
-
-// Replaces the opening (tests): receives the URL, returns whether it opened.
+// Opens a URL, returning whether it opened.
 using UrlOpener = std::function<bool(const QString& url)>;
-void set_url_opener(UrlOpener opener);
+
+// Opens an http/https page through `open` (empty: the desktop's browser).
+bool open_web_link(const QString& url, QWidget* parent = nullptr, const UrlOpener& open = {});
+// Opens a mailto: URL through `open` (empty: the user's mail program).
+bool open_mail_url(const QString& url, const UrlOpener& open = {});
 
 }  // namespace t4

@@ -2,6 +2,7 @@
 // fills it in; hooks left empty fall back to the defaults noted beside them.
 #pragma once
 
+#include "commonui/programservices.h"
 #include "delivery/deliveryservices.h"
 #include "deliveryui/creationchoices.h"
 #include "commonui/messages.h"
@@ -42,12 +43,8 @@ struct tdeliveryui_context {
     // The input-error report window for the lists of problems; null: an information box.
     InputErrorReport* report = nullptr;
 
-    // Operation guides; empty hooks do nothing.
-    std::function<void(int)> zshow_guide;
-    std::function<void(int)> zshow_guide_once;
-    std::function<void(int)> zclose_guide_on_enter;
-    // Help topic by context number; empty does nothing.
-    std::function<void(int)> open_help;
+    // The program's operation guides, help and modal runs; null: none shown, dialogs exec().
+    ProgramServices* program = nullptr;
     // The folder picker (TsansyouDlg): starts in startFolder when not empty, shows the
     // "フォルダ追加" button; *chosen receives the picker's folder field even when cancelled.
     // True on OK. Empty means the system's folder dialog.
@@ -62,9 +59,10 @@ struct tdeliveryui_context {
     MessageBoxHost boxes;
 
     void info(const QString& text) const { show_messageform(text, boxes); }
-    void showGuide(int n) const { if (zshow_guide) zshow_guide(n); }
-    void showGuideOnce(int n) const { if (zshow_guide_once) zshow_guide_once(n); }
-    void closeGuide(int n) const { if (zclose_guide_on_enter) zclose_guide_on_enter(n); }
+    void showGuide(int n) const { if (program) program->showGuide(n); }
+    void showGuideOnce(int n) const { if (program) program->showGuideOnce(n); }
+    void closeGuide(int n) const { if (program) program->closeGuide(n); }
+    void openHelp(int topic) const { if (program) program->openHelp(topic); }
     tentrystate state(int button) const { return entry_state ? entry_state(button) : tentrystate::complete; }
 };
 

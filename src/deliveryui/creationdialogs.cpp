@@ -417,7 +417,7 @@ void TxmlsakuseiDlgBase::hozonbasyoEditClick() {
 }
 
 void TxmlsakuseiDlgBase::helpPanelClick() {
-    if (ctx_.open_help) ctx_.open_help(design_ ? 57 : 39);
+    ctx_.openHelp(design_ ? 57 : 39);
 }
 
 void TxmlsakuseiDlgBase::baitairb1MouseDown() {

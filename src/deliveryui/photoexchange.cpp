@@ -72,7 +72,7 @@ void check(QButtonGroup* g, int id) {
 
 }  // namespace
 
-int ExchangeContext::exec(QDialog* d) const { return execDialog ? execDialog(d) : d->exec(); }
+int ExchangeContext::exec(QDialog* d) const { return base.program ? base.program->execDialog(*d) : d->exec(); }
 
 excel::Rules& excelrules() {
     static excel::Rules r;
@@ -144,7 +144,7 @@ TexcelDlg::TexcelDlg(const ExchangeContext& ctx, const QString& tableFile, QWidg
     connect(excelButton, &QPushButton::clicked, this, [this] { plat::guarded(10901, [&] { excelButtonClick(); }); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(helpButton, &QPushButton::clicked, this, [this] {
-        if (ctx_.base.open_help) ctx_.base.open_help(512);
+        ctx_.base.openHelp(512);
     });
     resize(640, 560);
     FormShow();
@@ -501,7 +501,7 @@ TkoujisysintyoumakeDlg::TkoujisysintyoumakeDlg(const ExchangeContext& ctx, QWidg
     connect(OKBtn, &QPushButton::clicked, this, [this] { plat::guarded(10904, [&] { OKBtnClick(); }); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpBtn, &QPushButton::clicked, this, [this] {
-        if (ctx_.base.open_help) ctx_.base.open_help(27);
+        ctx_.base.openHelp(27);
     });
     connect(this, &QDialog::finished, this, [this] { ctx_.base.closeGuide(1010); });
     resize(640, 620);

@@ -26,7 +26,7 @@ class QTimer;
 namespace t4 {
 
 struct ExchangeContext {
-    // The open work, guides, help and the folder picker.
+    // The open work, the program's guides, help and modal runs, and the folder picker.
     tdeliveryui_context base;
     // Opens a file with the desktop's program for it; null: QDesktopServices.
     std::function<bool(const QString& file)> openDocument;
@@ -43,9 +43,7 @@ struct ExchangeContext {
     std::function<void()> backToNormalInput;           // the photo panel's normal input
     // Save-file picker; empty result: cancelled. Null: QFileDialog.
     std::function<QString(QWidget*, const QString& folder, const QString& filter)> saveFileName;
-    // Modal run of a dialog (tests answer it); null: exec().
-    std::function<int(QDialog*)> execDialog;
-
+    // Runs a dialog through the program's modal run.
     int exec(QDialog* d) const;
 };
 

@@ -492,8 +492,6 @@ DrawingData parse_drawing(const QByteArray& bytes, const QString& name, const Dr
 }
 
 void apply_drawing(pe::Engine& engine, DrawingData&& data) {
-    // Nothing may keep pointing at the images about to go.
-    if (engine.hooks.freeImageDisplays) engine.hooks.freeImageDisplays();
     const int layer = engine.store.currentlayer;
     const bool all = engine.store.flag_alllayers;
     engine.store = std::move(data.store);

@@ -126,7 +126,7 @@ private:
     int number(int meet, int plan, int othrs, int report, int fclt) const;
 
     EntryHost host_;
-    ScreenReport report_{host_.report, host_.dialogs};
+    ScreenReport report_{host_.report, host_.dialogs()};
     tdeliveryrecords& records_;
     int kind_;
     tdocumentsource source_;

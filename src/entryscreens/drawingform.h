@@ -83,7 +83,7 @@ private:
     int drawkind() const { return list_ + 1; }
 
     EntryHost host_;
-    ScreenReport report_{host_.report, host_.dialogs};
+    ScreenReport report_{host_.report, host_.dialogs()};
     tdeliveryrecords& records_;
     int kind_;
     int list_;  // 0 DRAWING, 1 DRAWINGS, 2 DRAWINGF

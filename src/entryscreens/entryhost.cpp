@@ -4,6 +4,6 @@
 
 namespace t4 {
 
-int EntryHost::exec(QDialog* dialog) const { return execDialog ? execDialog(dialog) : dialog->exec(); }
+int EntryHost::exec(QDialog* dialog) const { return program ? program->execDialog(*dialog) : dialog->exec(); }
 
 }  // namespace t4

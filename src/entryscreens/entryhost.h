@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/userdialogs.h"
+#include "commonui/programservices.h"
 
 #include <QString>
 #include <QUrl>
@@ -16,42 +17,36 @@ namespace t4 {
 class InputErrorReport;
 
 struct EntryHost {
-    // Boxes, questions and the open-file dialog. Required.
-    UserDialogs* dialogs = nullptr;
+    // The program's boxes, help, guides, modal runs and web pages. Required.
+    ProgramServices* program = nullptr;
     // The input-error report window of the screens' checks; null: the report in the plain box.
     InputErrorReport* report = nullptr;
     std::function<int()> worktype;                  // work type 0..9 of the open project
-    std::function<void(int n)> showGuide;           // zshow_guide
-    std::function<void(int n)> showGuideOnce;       // zshow_guide_once
-    std::function<void(int entry)> closeGuide;      // zclose_guide_on_enter
-    std::function<void(int topic)> openHelp;
     std::function<void(bool paused)> pauseTimer;    // the main window's one-second timer
     // Copies a linked document file into the work's import folder.
     std::function<void(const QString& file)> filetorikomi;
-    std::function<void(const QUrl& url)> openUrl;
-    // Runs a modal window of the screens (work-type chooser, export-file chooser, ...); tests
-    // answer them here. Null: QDialog::exec.
-    std::function<int(QDialog* dialog)> execDialog;
 
     // The calls as the screens make them; a host without an entry (a test's) does nothing there.
+    UserDialogs* dialogs() const { return program ? &program->dialogs() : nullptr; }
     int workType() const { return worktype ? worktype() : 1; }
-    void guide(int n) const { if (showGuide) showGuide(n); }
-    void guideOnce(int n) const { if (showGuideOnce) showGuideOnce(n); }
-    void closeGuideOn(int entry) const { if (closeGuide) closeGuide(entry); }
-    void help(int topic) const { if (openHelp) openHelp(topic); }
+    void guide(int n) const { if (program) program->showGuide(n); }
+    void guideOnce(int n) const { if (program) program->showGuideOnce(n); }
+    void closeGuideOn(int entry) const { if (program) program->closeGuide(entry); }
+    void help(int topic) const { if (program) program->openHelp(topic); }
     void pause(bool paused) const { if (pauseTimer) pauseTimer(paused); }
     void torikomi(const QString& file) const { if (filetorikomi) filetorikomi(file); }
-    void open(const QUrl& url) const { if (openUrl) openUrl(url); }
+    void open(const QUrl& url) const { if (program) program->openUrl(url.toString()); }
+    // Runs a modal window of the screens (work-type chooser, export-file chooser, ...).
     int exec(QDialog* dialog) const;
 
-    void info(const QString& text) const { dialogs->information(text); }
-    void plain(const QString& text) const { dialogs->plain(text); }
+    void info(const QString& text) const { dialogs()->information(text); }
+    void plain(const QString& text) const { dialogs()->plain(text); }
     bool askOkCancel(const QString& text) const {
-        return dialogs->question(text, QStringLiteral("mbok,mbcancel")) == kAnswerOk;
+        return dialogs()->question(text, QStringLiteral("mbok,mbcancel")) == kAnswerOk;
     }
-    bool askYesNo(const QString& text) const { return dialogs->yesNo(text); }
+    bool askYesNo(const QString& text) const { return dialogs()->yesNo(text); }
     QString openFile(QWidget* parent, const QString& caption, const QString& filter) const {
-        return dialogs->openFile(parent, caption, QString(), filter);
+        return dialogs()->openFile(parent, caption, QString(), filter);
     }
 };
 

@@ -164,7 +164,7 @@ private:
     QString drawingName(int row) const;
 
     EntryHost host_;
-    ScreenReport report_{host_.report, host_.dialogs};
+    ScreenReport report_{host_.report, host_.dialogs()};
     tdeliveryrecords& records_;
     int kind_;
     FileSelectHost files_;

@@ -131,7 +131,7 @@ protected:
     void setModoruEnabled(bool on);
 
     EntryHost host_;
-    ScreenReport report_{host_.report, host_.dialogs};
+    ScreenReport report_{host_.report, host_.dialogs()};
     Model model_;
     EngineScreen* engine_ = nullptr;
     bool syncing_ = false;

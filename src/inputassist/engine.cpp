@@ -304,10 +304,7 @@ void FieldEngine::edit_mousedown(EngineField* f, Button b, bool dbl) {
             start_timer(DoubleClickedTimer, 1000);
             return;
         }
-        if (b == RightButton) {
-            if (show_empty_popup) show_empty_popup();
-            return;
-        }
+        if (b == RightButton) return;
         if (n > field_count() || !f) return;
         const int slot = (n - 1) / 10 + 1;
         if (is_photo_kousyu_field(cur_formno, n)) {

@@ -101,7 +101,6 @@ public:
     UserDialogs* dialogs = nullptr;
     // Double-click responses by document kind; a kind without one shows "ダブルクリック".
     std::map<int, std::function<void(int field)>> doubleclick_responses;
-    std::function<void()> show_empty_popup;        // right button: an empty menu
     std::function<void()> clear_meet_extras;       // MEET dates and radio button on clear
     int current_page = 1;                          // the photo sheet's page
 

@@ -345,7 +345,7 @@ Tinputmaster2Dlg::Tinputmaster2Dlg(QWidget* parent, Inputmaster2Host host)
     on(movepopup2, &QAction::triggered, &Tinputmaster2Dlg::movepopup2Click);
     on(deletepopup2, &QAction::triggered, &Tinputmaster2Dlg::deletepopup2Click);
     connect(helpPanel, &QPushButton::clicked, this, [this] {
-        if (host_.open_help) host_.open_help(1001);
+        if (host_.program) host_.program->openHelp(1001);
     });
     connect(tc, &QTabBar::currentChanged, this, [this] {
         if (!fillingTabs_) fromEvent([this] { tcChange(); });
@@ -362,7 +362,7 @@ Tinputmaster2Dlg::Tinputmaster2Dlg(QWidget* parent, Inputmaster2Host host)
         fromEvent([this] {
             plat::guarded(10629, [this] {
                 showTimer->stop();
-                if (host_.zshow_guide_once) host_.zshow_guide_once(50);
+                if (host_.program) host_.program->showGuideOnce(50);
             });
         });
     });
@@ -371,15 +371,15 @@ Tinputmaster2Dlg::Tinputmaster2Dlg(QWidget* parent, Inputmaster2Host host)
 Tinputmaster2Dlg::~Tinputmaster2Dlg() = default;
 
 void Tinputmaster2Dlg::plain(const QString& text) const {
-    if (host_.dialogs) host_.dialogs->plain(text);
+    if (host_.program) host_.program->dialogs().plain(text);
 }
 
 void Tinputmaster2Dlg::inform(const QString& text) const {
-    if (host_.dialogs) host_.dialogs->information(text);
+    if (host_.program) host_.program->dialogs().information(text);
 }
 
 bool Tinputmaster2Dlg::ask(const QString& text) const {
-    return host_.dialogs && host_.dialogs->yesNo(text);
+    return host_.program && host_.program->dialogs().yesNo(text);
 }
 
 void Tinputmaster2Dlg::reject() {}
@@ -512,7 +512,7 @@ void Tinputmaster2Dlg::FormShow() {
 
 void Tinputmaster2Dlg::FormHide() {
     plat::guarded(10604, [this] {
-        if (host_.zclose_guide_on_enter) host_.zclose_guide_on_enter(1005);
+        if (host_.program) host_.program->closeGuide(1005);
         freeSlots();
     });
 }
@@ -777,7 +777,7 @@ void Tinputmaster2Dlg::OKBtnClick() {
 
 void open_inputmaster2dlg(QWidget* parent, Inputmaster2Host host) {
     if (inputmaster2dlg) {
-        if (host.dialogs) host.dialogs->plain(QStringLiteral("error #5493"));
+        if (host.program) host.program->dialogs().plain(QStringLiteral("error #5493"));
         return;
     }
     Tinputmaster2Dlg dlg(parent, std::move(host));

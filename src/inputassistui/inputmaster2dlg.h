@@ -2,6 +2,7 @@
 // name dialogs. The work on the files is PhraseMasterEditor's; this file is the widgets.
 #pragma once
 
+#include "commonui/programservices.h"
 #include "inputassist/phraseeditor.h"
 
 #include <QDialog>
@@ -21,13 +22,11 @@ namespace t4 {
 
 class UserDialogs;
 
-// What the phrase master window needs of the program's guide and help, given at construction.
+// What the phrase master window needs of the program, given at construction.
 struct Inputmaster2Host {
-    std::function<void(int n)> zshow_guide_once;
-    std::function<void(int entryno)> zclose_guide_on_enter;
-    std::function<void(int context)> open_help;
-    // Boxes and questions of the editor; null: none shown, questions answered No.
-    UserDialogs* dialogs = nullptr;
+    // Guides, help, boxes and questions of the editor; null: none shown, questions answered No.
+    ProgramServices* program = nullptr;
+    UserDialogs* dialogs() const { return program ? &program->dialogs() : nullptr; }
 };
 
 // The name dialog of adding ("工種追加", "追加する名称") and inserting ("工種挿入", "挿入する名称");
@@ -213,7 +212,7 @@ private:
     void fromEvent(F&& body);
 
     Inputmaster2Host host_;
-    PhraseMasterEditor editor_{host_.dialogs};
+    PhraseMasterEditor editor_{host_.dialogs()};
     bool fillingTabs_ = false;
 };
 

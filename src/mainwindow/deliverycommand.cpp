@@ -30,10 +30,7 @@ tdeliveryui_context TmainForm::creationContext(bool design) {
     };
     ctx.flagedit = [this] { return flagedit(); };
     ctx.save_command = [this] { mototyousavebtnCClick(); };
-    ctx.zshow_guide = guide::zshow_guide;
-    ctx.zshow_guide_once = guide::zshow_guide_once;
-    ctx.zclose_guide_on_enter = guide::zclose_guide_on_enter;
-    ctx.open_help = open_help;
+    ctx.program = programServices.get();
     ctx.pick_folder = [this](QWidget* parent, const QString& start, QString* chosen) {
         return pick_folder_from(dialogs, parent, start, chosen);
     };
@@ -48,10 +45,7 @@ void TmainForm::createDelivery(bool design) {
 void TmainForm::showPhraseMaster() {
     save_currentpage(31);
     Inputmaster2Host host;
-    host.zshow_guide_once = guide::zshow_guide_once;
-    host.zclose_guide_on_enter = guide::zclose_guide_on_enter;
-    host.open_help = open_help;
-    host.dialogs = &dialogs;
+    host.program = programServices.get();
     Tinputmaster2Dlg dlg(this, host);
     if (execDialog) execDialog(&dlg);
     else dlg.exec();

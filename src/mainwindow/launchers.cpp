@@ -20,11 +20,6 @@
 
 namespace t4 {
 
-ChildRunner& child_runner() {
-    static ChildRunner runner;
-    return runner;
-}
-
 bool run_child_process(const QString& program, const QStringList& args) {
     QProcess p;
     p.setProgram(program);
@@ -39,9 +34,9 @@ bool run_child_process(const QString& program, const QStringList& args) {
     return true;
 }
 
-bool run_child(const QString& program, const QStringList& args) {
+bool run_child(const ChildRunner& runner, const QString& program, const QStringList& args) {
     append_log(QStringLiteral("run_child ") + program + u' ' + args.join(u' '));
-    return child_runner() ? child_runner()(program, args) : run_child_process(program, args);
+    return runner ? runner(program, args) : run_child_process(program, args);
 }
 
 QString command_line_path(const QString& path) {
@@ -77,7 +72,7 @@ bool call_viewer(const LaunchContext& c) {
         if (c.hideMain) c.hideMain();
         QStringList args;
         if (!index.isEmpty()) args << command_line_path(index);
-        if (!run_child(viewer_program(c.exefolder), args)) c.dialogs.plain(QStringLiteral("error #7553-1"));
+        if (!run_child(c.runChild, viewer_program(c.exefolder), args)) c.dialogs.plain(QStringLiteral("error #7553-1"));
         if (c.restoreMain) c.restoreMain();
         return true;
     });
@@ -88,7 +83,7 @@ void start_sortdesk_direct(const LaunchContext& c) {
     if (c.hideMain) c.hideMain();
     const QString program = sorter_program(c.exefolder);
     if (!QFileInfo::exists(program)) c.dialogs.plain(QStringLiteral("error #9947"));
-    if (!run_child(program, {})) c.dialogs.information(QStringLiteral("「テッセル写真仕分け」の起動に失敗しました。"));
+    if (!run_child(c.runChild, program, {})) c.dialogs.information(QStringLiteral("「テッセル写真仕分け」の起動に失敗しました。"));
     if (c.restoreMain) c.restoreMain();
 }
 
@@ -168,7 +163,7 @@ bool call_checksystem(const LaunchContext& c) {
     }
     const QString disk1 = c.deliveryfolder + QStringLiteral("/Disk1");
     show_checksystem_steps(real_display_path(c.deliveryfolder) + QStringLiteral("/Disk1"), c.worktype, agri);
-    if (!run_child(tool, {disk1})) c.dialogs.plain(QStringLiteral("error #7553-2"));
+    if (!run_child(c.runChild, tool, {disk1})) c.dialogs.plain(QStringLiteral("error #7553-2"));
     if (c.restoreMain) c.restoreMain();
     return true;
 }
@@ -212,13 +207,13 @@ bool is_album_program_new_enough(int number, UserDialogs* messages, QString& fol
     return false;
 }
 
-int call_koujisyasintyou(const QString& folder, const QString& file, UserDialogs& dialogs) {
+int call_koujisyasintyou(const QString& folder, const QString& file, UserDialogs& dialogs, const ChildRunner& runChild) {
     QString program = folder + QStringLiteral("/leafbookmain");
     if (!QFileInfo::exists(program)) program = folder + QStringLiteral("/leafbook2");
     if (!QFileInfo::exists(program)) dialogs.plain(QStringLiteral("error#5432 s=") + program);
     QStringList args;
     args << command_line_path(file);
-    if (!run_child(program, args)) dialogs.plain(QStringLiteral("error #77423-2"));
+    if (!run_child(runChild, program, args)) dialogs.plain(QStringLiteral("error #77423-2"));
     return 1;
 }
 

@@ -12,8 +12,8 @@ namespace t4 {
 
 // Starts a program with its arguments and waits for its end; false when it could not start.
 using ChildRunner = std::function<bool(const QString& program, const QStringList& args)>;
-ChildRunner& child_runner();
-bool run_child(const QString& program, const QStringList& args);
+// Runs the child through `runner`, or run_child_process when it is empty.
+bool run_child(const ChildRunner& runner, const QString& program, const QStringList& args);
 // The default runner: QProcess, events processed while waiting.
 bool run_child_process(const QString& program, const QStringList& args);
 
@@ -36,6 +36,7 @@ struct LaunchContext {
     int kijyunkind = 0;
     std::function<void()> hideMain;     // minimise or move off screen
     std::function<void()> restoreMain;  // back again
+    ChildRunner runChild;               // empty: run_child_process
 };
 
 // call_viewer: the viewer on the delivery, waited for. False when the viewer is missing.
@@ -60,7 +61,8 @@ int album_version_number(const QString& version);
 // is_album_program_new_enough: album program 1 or 2 installed (and program 1 at least 8.59);
 // with messages the refusal is told there.
 bool is_album_program_new_enough(int number, UserDialogs* messages, QString& folder);
-// call_koujisyasintyou: the album program with the file (may be empty); returns 1.
-int call_koujisyasintyou(const QString& folder, const QString& file, UserDialogs& dialogs);
+// call_koujisyasintyou: the album program with the file (may be empty), run through runChild;
+// returns 1.
+int call_koujisyasintyou(const QString& folder, const QString& file, UserDialogs& dialogs, const ChildRunner& runChild);
 
 }  // namespace t4

@@ -185,6 +185,7 @@ LaunchContext TmainForm::launchContext() {
         showMinimized();
     };
     c.restoreMain = [this] { showNormal(); };
+    c.runChild = runChild;
     return c;
 }
 

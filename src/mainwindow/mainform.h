@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/userdialogs.h"
+#include "commonui/programservices.h"
 #include "guide/guidehost.h"
 #include "entryscreens/entryhost.h"
 #include "entryscreens/fileselectform.h"
@@ -225,6 +226,12 @@ public:
     std::unique_ptr<guide::GuideHost> guideHost;
     // Runs a modal dialog; tests may answer it here. Unset: exec().
     std::function<int(QDialog*)> execDialog;
+    // The program's boxes, help, guides, modal runs, web pages and folder choice for the hosts of
+    // the screens (made by the wiring).
+    std::unique_ptr<ProgramServices> programServices;
+    // Runs the other programs (viewer, sorter, checking tools, album programs); tests may stand in
+    // for them here. Unset: run_child_process.
+    ChildRunner runChild;
     // What the index and document entry screens get of this window (filled by the wiring).
     EntryHost entryHost;
     FileSelectHost fileSelectHost;

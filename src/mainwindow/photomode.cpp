@@ -74,15 +74,13 @@ NarabikaeHost sort_host(TmainForm& w, Qt::MouseButton button) {
     };
     h.setphotobtn = [&w](int n) { w.setphotobtn(n); };
     h.autoBackup = [&w] { w.auto_backup(); };
-    h.execDialog = [&w](QDialog* d) { return (w.execDialog ? w.execDialog(d) : d->exec()) == QDialog::Accepted; };
-    h.askYesNoCancel = [&w](const QString& t) { return w.dialogs.question(t, QStringLiteral("mbyes,mbno,mbcancel")); };
+    h.program = w.programServices.get();
     h.saveLedger = [&w] { w.mototyousavebtnCClick(); };
     h.treeUpdatedisplay = [&w] {
         if (w.treeForm) w.treeForm->treeUpdatedisplay();
     };
     h.thumbupdatedisplay = redraw_thumbnails;
     h.setModified = [&w] { w.clock.flagedit = true; };
-    h.standardInfo = [&w](const QString& t) { w.dialogs.information(t); };
     h.pressNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
     h.disableModoru = [&w] {
         if (w.syasintyouForm) w.syasintyouForm->disableModoru();
@@ -91,7 +89,6 @@ NarabikaeHost sort_host(TmainForm& w, Qt::MouseButton button) {
         if (t4::thumbForm) t4::thumbForm->sdata_idoukaisino = record;
     };
     h.changeGamenstyle = [&w, button](int style) { w.change_gamenstyle(style, button, true); };
-    h.showGuide = guide::zshow_guide;
     return h;
 }
 

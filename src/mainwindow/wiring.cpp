@@ -19,6 +19,7 @@
 #include "common/paths.h"
 #include "mainwindow/helpdisplay.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/mainservices.h"
 #include "mainwindow/mainhooks.h"
 #include "commonui/messages.h"
 #include "common/settings.h"
@@ -36,6 +37,7 @@
 #include "ledger/linkedfiles.h"
 #include "ledger/photofiles.h"
 #include "pageengine/message.h"
+#include "platform/toplevelbox.h"
 #include "mainwindow/startup.h"
 #include "photoin/kousyuform.h"
 #include "photoin/movingform.h"
@@ -89,13 +91,10 @@ ExchangeContext exchange_context(TmainForm& w) {
     c.base.boxes = main_message_box_host();
     c.base.ledger = w.ledger.get();
     c.base.ledgerServices = &w.services;
-    c.base.zshow_guide_once = guide::zshow_guide_once;
-    c.base.zclose_guide_on_enter = guide::zclose_guide_on_enter;
-    c.base.open_help = open_help;
+    c.base.program = w.programServices.get();
     c.base.pick_folder = [&w](QWidget* parent, const QString& start, QString* chosen) {
         return pick_folder_from(w.dialogs, parent, start, chosen);
     };
-    c.execDialog = [&w](QDialog* d) { return run_dialog(w, d); };
     c.afterReadBack = [&w] {
         w.ledger->tree.treeUpdatedisplay(w.services);
         if (w.treeForm) w.treeForm->treeUpdatedisplay();
@@ -112,7 +111,7 @@ ExchangeContext exchange_context(TmainForm& w) {
     };
     c.openInAlbumProgram = [&w](int program, const QString& file) {
         QString folder;
-        if (is_album_program_new_enough(program, nullptr, folder)) call_koujisyasintyou(folder, file, w.dialogs);
+        if (is_album_program_new_enough(program, nullptr, folder)) call_koujisyasintyou(folder, file, w.dialogs, w.runChild);
     };
     c.backToNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
     return c;
@@ -152,11 +151,8 @@ void make_album_screens(TmainForm& w) {
     };
     host.selectedTreeNode = [&w]() -> TreeNode* { return w.treeForm ? w.treeForm->selectedNode() : nullptr; };
     host.cell = cell_context(w);
-    host.dialogs = &w.dialogs;
+    host.program = w.programServices.get();
     host.report = w.inputErrors.get();
-    host.execDialog = [&w](QDialog* d) {
-        return (w.execDialog ? w.execDialog(d) : d->exec()) == QDialog::Accepted;
-    };
     host.readSetting = [](const QString& s, const QString& k) { return read_setting(s, k, QString()); };
     host.writeSetting = [](const QString& s, const QString& k, const QString& v) { write_setting(s, k, v); };
     host.openKousyuDialog = [&w](int s) { open_kousyu_dialog(w, s); };
@@ -164,9 +160,6 @@ void make_album_screens(TmainForm& w) {
         if (w.treeForm) w.treeForm->selectNode(w.ledger->tree.nodeAt(node));
     };
     host.thumbupdatedisplay = redraw_thumbnails;
-    host.openHelp = open_help;
-    host.closeGuide = guide::zclose_guide_on_enter;
-    host.showGuideOnce = guide::zshow_guide_once;
     host.excel = [&w] {
         const ExchangeContext c = exchange_context(w);
         run_excel_exchange(c, w.syasintyouForm);
@@ -182,13 +175,11 @@ void make_album_screens(TmainForm& w) {
         if (w.syasintyouForm) w.syasintyouForm->updatedisplay(0);
     };
     th.savePhotoPage = [&w] { w.save_currentpage(0); };
-    th.execDialog = host.execDialog;
-    th.dialogs = host.dialogs;
+    th.program = host.program;
     th.scratchFolder = datafolder + QStringLiteral("/作業用");
     th.templateTreeWidth = [&w] { return w.ledger->tree.templateTreeWidth; };
     th.templateFolder = datafolder + QStringLiteral("/テンプレートツリー");
     th.writeSetting = host.writeSetting;
-    th.openHelp = open_help;
     th.thumbupdatedisplay = redraw_thumbnails;
     th.gokupanelHide = [&w] {
         if (w.syasintyouForm) w.syasintyouForm->gokupanel_visible_false(true);
@@ -232,16 +223,12 @@ void wire_photoin_host(TmainForm& w) {
     PhotoinHost& h = w.photoinHost;
     h.ledger = [&w] { return w.ledger.get(); };
     h.svc = &w.services;
-    h.dialogs = &w.dialogs;
+    h.program = w.programServices.get();
     h.notify = &w.photoinSignals;
     link_photoin_to_album(h, [&w] { return w.syasintyouForm; }, [&w] { return w.treeForm; });
     h.pressNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
     h.mainTopLeft = [&w] { return w.pos(); };
     h.gamenstyle = [&w] { return w.ledger->gamenstyleno; };
-    h.open_help = open_help;
-    h.zshow_guide = guide::zshow_guide;
-    h.zshow_guide_once = guide::zshow_guide_once;
-    h.zclose_guide_on_enter = guide::zclose_guide_on_enter;
     h.zis_guideform_visible = guide::zis_guideform_visible;
     h.zguideno = [] { return guide::guide_state().zguideno; };
     // The photo lists place their notices above a visible guide window.
@@ -250,14 +237,6 @@ void wire_photoin_host(TmainForm& w) {
         return f && f->isVisible() ? f : nullptr;
     };
     h.printstringlist = [&w](const QStringList& lines, int starty) { printstringlist(lines, starty, &w); };
-    h.pickFolder = [&w](QWidget* parent, const QString& start, QString& chosen) {
-        TsansyouDlg dlg(w.dialogs, parent ? parent : &w);
-        // The dialog opens at its own start folder; move on to the caller's once shown.
-        if (!start.isEmpty()) QTimer::singleShot(0, &dlg, [&dlg, start] { dlg.gotoFolder(start); });
-        if (run_dialog(w, &dlg) != QDialog::Accepted || dlg.Edit2->text().isEmpty()) return false;
-        chosen = dlg.Edit2->text();
-        return true;
-    };
 
     PhotoinNotifier* n = &w.photoinSignals;
     const auto direct = Qt::DirectConnection;
@@ -282,18 +261,10 @@ void wire_photoin_host(TmainForm& w) {
 
 void wire_index_screens(TmainForm& w) {
     EntryHost& h = w.entryHost;
-    h.dialogs = &w.dialogs;
+    h.program = w.programServices.get();
     h.worktype = [&w] { return w.ledger->worktype; };
-    h.showGuide = guide::zshow_guide;
-    h.showGuideOnce = guide::zshow_guide_once;
-    h.closeGuide = guide::zclose_guide_on_enter;
-    h.openHelp = open_help;
     h.pauseTimer = [&w](bool paused) { w.subformflag = paused; };
     h.filetorikomi = [&w](const QString& file) { filetorikomi(file, w.ledger->torikomifilesfolder, w.services); };
-    h.openUrl = [](const QUrl& url) {
-        if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) QDesktopServices::openUrl(url);
-    };
-    h.execDialog = [&w](QDialog* d) { return run_dialog(w, d); };
 
     w.fileSelectHost.drawing_attachments = [&w](QWidget* parent, QStringList& files, const QString& sxf) {
         Tsource3Form form(w.photoinHost, files, sxf, parent);
@@ -348,18 +319,17 @@ QStringList missing_main_wiring(const TmainForm& w) {
 #define T4_NEED(expr) need(bool(expr), #expr)
     for (const QString& m : missing_photoin_host(w.photoinHost)) missing << QStringLiteral("photoinHost.") + m;
     for (const QString& m : w.photoinSignals.unconnected()) missing << QStringLiteral("photoinSignals.") + m;
-    T4_NEED(w.entryHost.dialogs); T4_NEED(w.entryHost.worktype); T4_NEED(w.entryHost.showGuide);
-    T4_NEED(w.entryHost.showGuideOnce); T4_NEED(w.entryHost.closeGuide); T4_NEED(w.entryHost.openHelp);
-    T4_NEED(w.entryHost.pauseTimer); T4_NEED(w.entryHost.filetorikomi); T4_NEED(w.entryHost.openUrl);
-    T4_NEED(w.entryHost.execDialog); T4_NEED(w.fileSelectHost.drawing_attachments);
+    T4_NEED(w.programServices);
+    T4_NEED(w.entryHost.program); T4_NEED(w.entryHost.worktype);
+    T4_NEED(w.entryHost.pauseTimer); T4_NEED(w.entryHost.filetorikomi); T4_NEED(w.fileSelectHost.drawing_attachments);
     need(field_engine().dialogs, "FieldEngine.dialogs");
     const auto* window = dynamic_cast<const InputErrorWindow*>(w.inputErrors.get());
     need(window, "TmainForm.inputErrors");
     need(window && window->hasHelp(), "InputErrorWindow.openHelp");
     need(w.syasintyouForm && w.syasintyouForm->report() == w.inputErrors.get(), "AlbumHost.report");
-    need(w.syasintyouForm && w.syasintyouForm->host().dialogs, "AlbumHost.dialogs");
+    need(w.syasintyouForm && w.syasintyouForm->host().program, "AlbumHost.program");
     need(w.syasintyouForm && w.syasintyouForm->host().excel, "AlbumHost.excel");
-    need(w.treeForm && w.treeForm->host().dialogs, "TreeHost.dialogs");
+    need(w.treeForm && w.treeForm->host().program, "TreeHost.program");
     need(window && w.entryHost.report == w.inputErrors.get(), "entryHost.report");
     const auto* hint = dynamic_cast<const LazyHintWindow*>(field_engine().hint);
     need(hint && hint == w.hintWindow.get(), "FieldEngine.hint");
@@ -368,6 +338,7 @@ QStringList missing_main_wiring(const TmainForm& w) {
     T4_NEED(guide::guide_state().host);
     T4_NEED(program_dialogs_set());
     T4_NEED(pe::messageSinkSet());
+    T4_NEED(plat::topLevelBoxSet());
 #undef T4_NEED
     return missing;
 }
@@ -393,6 +364,7 @@ void wire_main_program(TmainForm& w) {
         pe::setMessageSink([](const QString& text) { show_plain_message(text); });
         own_page_messages() = true;
     }
+    if (!w.programServices) w.programServices = std::make_unique<MainServices>(w);
     w.make_album_screens = make_album_screens;
     w.make_list_screens = make_list_screens;
     w.album_export = [](TmainForm& form) {

@@ -11,7 +11,7 @@ class TmainForm;
 // Also sets the program's dialogs (program_dialogs) unless some are set already.
 void wire_main_program(TmainForm& w);
 // The hooks, host members, unconnected notifications and plug-in points that the wiring leaves
-// empty, by name ("photoinHost.pickFolder", "photoinSignals.flageditt"); empty once the program
+// empty, by name ("photoinHost.program", "photoinSignals.flageditt"); empty once the program
 // is wired and its album screens and photo lists exist; with them the input-error report
 // window, the hint window and the field engine's boxes.
 QStringList missing_main_wiring(const TmainForm& w);

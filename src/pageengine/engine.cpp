@@ -19,7 +19,6 @@ bool Engine::changepageto(int pageno) {
         showMessage(QStringLiteral("ページ数が上限(%1ページ)を超えるため、このページは作れません。").arg(kMaxPages));
         return false;
     }
-    call(hooks.freeImageDisplays);
     while (store.pagecount < pageno) {
         ++store.pagecount;
         store.prepare_1_page(store.pagecount);
@@ -44,7 +43,6 @@ bool Engine::kakudaiTimerTimer(double left, double top, double right, double bot
         showMessage(QString::asprintf("error #133  dx=%6.2f  dy:=%6.2f", right - left, bottom - top));
         return false;
     }
-    call(hooks.freeImageDisplays);
     ++store.kakudaiflag;
     if (!view.makeup_form2(left, top, right, bottom)) {
         --store.kakudaiflag;
@@ -89,7 +87,6 @@ bool Engine::pageinsert() {
         showMessage(QStringLiteral("ページ数が上限(%1ページ)を超えるため、このページは作れません。").arg(kMaxPages));
         return false;
     }
-    call(hooks.freeImageDisplays);
     ++store.pagecount;
     store.prepare_1_page(store.pagecount);
     // The empty last page moves to just after the current one.
@@ -105,7 +102,6 @@ bool Engine::pagedelete() {
         showMessage(QStringLiteral("ページ数が１の場合にはこのメニューは無効です。"));
         return false;
     }
-    call(hooks.freeImageDisplays);
     store.clearbyougayouso_sub(store.currentpage);
     for (int pg = store.currentpage; pg < store.pagecount; ++pg) store.swap_pages(pg, pg + 1);
     --store.pagecount;
@@ -117,7 +113,7 @@ bool Engine::pagedelete() {
 
 void Engine::layerdispmodeRGClick(int itemIndex) {
     store.flag_alllayers = itemIndex == 0;
-    if (!(hooks.drawingOnPreview && hooks.drawingOnPreview())) redraw();
+    redraw();
 }
 
 void Engine::layerPanel10Click(int n) {

@@ -20,13 +20,10 @@ struct EngineHooks {
     std::function<void()> redraw;              // repaint the current page
     std::function<void()> add_undolist;        // push an undo snapshot (editor build)
     std::function<void()> drop_undolist;       // forget the last snapshot (its action was taken back)
-    std::function<void()> freeImageDisplays;   // drop the image displays of the current page
     std::function<void(bool)> setZoomCancelEnabled;  // the "拡大解除" command
     std::function<void(int)> layerChanged;     // current layer shown on the layer buttons
     // True while the image tool waits for its area (layer buttons are then refused).
     std::function<bool()> imageAreaPending;
-    // True while the page is drawn on the browse form's preview instead of the page window.
-    std::function<bool()> drawingOnPreview;
 };
 
 class Engine {

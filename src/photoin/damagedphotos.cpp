@@ -59,7 +59,7 @@ DamagedPhotoAnswer ask_about_damaged_photos(const PhotoinHost& host, const QStri
     if (damaged.empty()) return answer;
     for (const plat::DamagedPicture& d : damaged) answer.damaged << d.path;
     const bool single = files.size() == 1;
-    const int r = host.dialogs ? host.dialogs->question(damaged_photos_question(damaged, act, single),
+    const int r = host.dialogs() ? host.dialogs()->question(damaged_photos_question(damaged, act, single),
                                                         single ? QStringLiteral("mbyes,mbno")
                                                                : QStringLiteral("mbyes,mbno,mbcancel"))
                                : 0;

@@ -1,6 +1,7 @@
 #include "photoin/photoinhost.h"
 
 #include "common/userdialogs.h"
+#include "commonui/programservices.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "platform/errorchain.h"
@@ -20,15 +21,37 @@ const LedgerServices& PhotoinHost::services() const {
     return svc ? *svc : none;
 }
 
+UserDialogs* PhotoinHost::dialogs() const { return program ? &program->dialogs() : nullptr; }
+
 void PhotoinHost::info(const QString& text) const {
-    if (dialogs) dialogs->information(text);
+    if (program) program->dialogs().information(text);
 }
 
 void PhotoinHost::box(const QString& text) const {
-    if (dialogs) dialogs->plain(text);
+    if (program) program->dialogs().plain(text);
 }
 
-bool PhotoinHost::ask(const QString& text) const { return dialogs && dialogs->yesNo(text); }
+bool PhotoinHost::ask(const QString& text) const { return program && program->dialogs().yesNo(text); }
+
+void PhotoinHost::help(int topic) const {
+    if (program) program->openHelp(topic);
+}
+
+void PhotoinHost::guide(int n) const {
+    if (program) program->showGuide(n);
+}
+
+void PhotoinHost::guideOnce(int n) const {
+    if (program) program->showGuideOnce(n);
+}
+
+void PhotoinHost::guideClose(int entryno) const {
+    if (program) program->closeGuide(entryno);
+}
+
+bool PhotoinHost::pickFolder(QWidget* parent, const QString& start, QString& chosen) const {
+    return program && program->pickFolder(parent, start, chosen);
+}
 
 void PhotoinHost::updatedisplay(const QString& trace) const {
     services().trace(trace);
@@ -76,13 +99,12 @@ QStringList missing_photoin_host(const PhotoinHost& h) {
         if (!set) missing << QString::fromLatin1(name);
     };
 #define T4_NEED(m) need(bool(h.m), #m)
-    T4_NEED(ledger); T4_NEED(svc); T4_NEED(dialogs); T4_NEED(notify); T4_NEED(album_cell_image);
+    T4_NEED(ledger); T4_NEED(svc); T4_NEED(program); T4_NEED(notify); T4_NEED(album_cell_image);
     T4_NEED(save_currentpage); T4_NEED(gokupanel_visible_false); T4_NEED(wheelPages); T4_NEED(slotPictureRect);
     T4_NEED(slotDrawingRect); T4_NEED(slotDrawingTab); T4_NEED(frameSlot); T4_NEED(upperPictureSize);
     T4_NEED(disableModoruButton); T4_NEED(selectTreeNode); T4_NEED(treeWindowWidth); T4_NEED(pressNormalInput);
-    T4_NEED(mainTopLeft); T4_NEED(gamenstyle); T4_NEED(open_help); T4_NEED(zshow_guide); T4_NEED(zshow_guide_once);
-    T4_NEED(zclose_guide_on_enter); T4_NEED(zis_guideform_visible); T4_NEED(zguideno); T4_NEED(guideWindow);
-    T4_NEED(printstringlist); T4_NEED(pickFolder);
+    T4_NEED(mainTopLeft); T4_NEED(gamenstyle); T4_NEED(zis_guideform_visible); T4_NEED(zguideno);
+    T4_NEED(guideWindow); T4_NEED(printstringlist);
 #undef T4_NEED
     return missing;
 }

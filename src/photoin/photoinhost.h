@@ -17,6 +17,7 @@ namespace t4 {
 
 struct LedgerState;
 struct LedgerServices;
+class ProgramServices;
 class UserDialogs;
 
 // Notifications upward that nobody waits on; the program connects them directly.
@@ -38,10 +39,11 @@ signals:
 };
 
 struct PhotoinHost {
-    // The open work (null while none), its services and the one way to ask the user.
+    // The open work (null while none) and its services.
     std::function<LedgerState*()> ledger;
     const LedgerServices* svc = nullptr;
-    UserDialogs* dialogs = nullptr;
+    // The program's boxes, help, guides, modal runs and folder choice.
+    ProgramServices* program = nullptr;
     PhotoinNotifier* notify = nullptr;
 
     // Album cells: the picture file that shows a photo or drawing small (EXIF thumbnail owner,
@@ -70,35 +72,28 @@ struct PhotoinHost {
     std::function<QPoint()> mainTopLeft;     // main window left, top
     std::function<int()> gamenstyle;         // current screen style
 
-    // Help, guides, printing, folder choice.
-    std::function<void(int topic)> open_help;
-    std::function<void(int n)> zshow_guide;
-    std::function<void(int n)> zshow_guide_once;
-    std::function<void(int entryno)> zclose_guide_on_enter;
+    // The guide window's state, printing.
     std::function<bool()> zis_guideform_visible;
     std::function<int()> zguideno;
     std::function<QWidget*()> guideWindow;
     std::function<void(const QStringList& lines, int starty)> printstringlist;
-    // The folder picker with its "フォルダ追加" button (import's parent folder).
-    std::function<bool(QWidget* parent, const QString& start, QString& chosen)> pickFolder;
 
     // Calls with their defaults.
     LedgerState* work() const { return ledger ? ledger() : nullptr; }
     LedgerState& st() const;  // throws plat::Error without an open work
     const LedgerServices& services() const;
     QString cellImage(const QString& file) const { return album_cell_image ? album_cell_image(file) : file; }
+    UserDialogs* dialogs() const;  // null without a program
     void info(const QString& text) const;
     void box(const QString& text) const;
     bool ask(const QString& text) const;  // yes/no; no dialogs means no
-    void help(int topic) const {
-        if (open_help) open_help(topic);
-    }
-    void guideOnce(int n) const {
-        if (zshow_guide_once) zshow_guide_once(n);
-    }
-    void guideClose(int entryno) const {
-        if (zclose_guide_on_enter) zclose_guide_on_enter(entryno);
-    }
+    void help(int topic) const;
+    void guide(int n) const;
+    void guideOnce(int n) const;
+    void guideClose(int entryno) const;
+    // The folder picker with its "フォルダ追加" button (import's parent folder); false when
+    // cancelled or without a program.
+    bool pickFolder(QWidget* parent, const QString& start, QString& chosen) const;
     void savePage(int tag) const {
         if (save_currentpage) save_currentpage(tag);
     }

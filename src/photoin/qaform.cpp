@@ -26,7 +26,7 @@ QString qaPage(const char16_t* key, const char16_t* def) {
 
 }  // namespace
 
-Tq_aForm::Tq_aForm(QWidget* parent) : QDialog(parent) {
+Tq_aForm::Tq_aForm(QWidget* parent, const UrlOpener& openUrl) : QDialog(parent) {
     setObjectName(QStringLiteral("Tq_aForm"));
     setWindowTitle(QStringLiteral("この関連の国交省のＱ＆Ａを見る"));
     const QString ministry = qaPage(u"denshinouhin", u"https://www.cals-ed.go.jp/");
@@ -65,7 +65,7 @@ Tq_aForm::Tq_aForm(QWidget* parent) : QDialog(parent) {
             for (int k = 0; k < n; ++k) {
                 auto* b = new QPushButton(QStringLiteral("参照１"), page);
                 b->setObjectName(QStringLiteral("MakatiButton%1").arg(i == 2 ? 1 : 2 + k));
-                connect(b, &QPushButton::clicked, this, [this, institute] { open_web_link(institute, this); });
+                connect(b, &QPushButton::clicked, this, [this, institute, openUrl] { open_web_link(institute, this, openUrl); });
                 pl->addWidget(b, 0, Qt::AlignLeft);
             }
         }
@@ -78,7 +78,7 @@ Tq_aForm::Tq_aForm(QWidget* parent) : QDialog(parent) {
     info->setMaximumWidth(260);
     auto* MakatiButton4 = new QPushButton(ministry, this);
     MakatiButton4->setObjectName(QStringLiteral("MakatiButton4"));
-    connect(MakatiButton4, &QPushButton::clicked, this, [this, ministry] { open_web_link(ministry, this); });
+    connect(MakatiButton4, &QPushButton::clicked, this, [this, ministry, openUrl] { open_web_link(ministry, this, openUrl); });
     auto* closeButton = new QPushButton(QStringLiteral("閉じる"), this);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
     auto* left = new QVBoxLayout;

@@ -3,6 +3,8 @@
 // qa/国土交通省Q&A1.html .. 5.
 #pragma once
 
+#include "commonui/weblink.h"
+
 #include <QDialog>
 
 class QTabWidget;
@@ -12,7 +14,8 @@ namespace t4 {
 class Tq_aForm : public QDialog {
     Q_OBJECT
 public:
-    explicit Tq_aForm(QWidget* parent = nullptr);
+    // The reference pages open through openUrl (empty: the desktop's browser).
+    explicit Tq_aForm(QWidget* parent = nullptr, const UrlOpener& openUrl = {});
     QTabWidget* PageControl1;
 };
 

@@ -206,13 +206,13 @@ void Tsansyou2Dlg::showTimerTimer() {
     if (visible) {
         const int no = h.zguideno ? h.zguideno() : 0;
         if (no == 80 || no == 87) {
-            if (h.zshow_guide) h.zshow_guide(no == 80 ? 95 : 88);
+            h.guide(no == 80 ? 95 : 88);
             besideGuide = true;
         } else {
             host_.guideClose(44);
         }
     } else if (myfnoo == 1) {
-        if (h.zshow_guide) h.zshow_guide(12);
+        h.guide(12);
         besideGuide = h.zis_guideform_visible && h.zis_guideform_visible();
     }
     QWidget* guide = h.guideWindow ? h.guideWindow() : nullptr;

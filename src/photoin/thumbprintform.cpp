@@ -26,14 +26,6 @@ namespace t4 {
 
 namespace {
 
-ThumbPrinterHook& printerHook() {
-    static ThumbPrinterHook hook;
-    return hook;
-}
-ThumbDialogHook& dialogHook() {
-    static ThumbDialogHook hook;
-    return hook;
-}
 QPrinter& thumbPrinter() {
     static const printsupport::PrinterPtr printer = printsupport::newPrinter();
     return *printer;
@@ -51,9 +43,6 @@ struct CursorGuard {
 };
 
 }  // namespace
-
-void set_thumbprint_printer_hook(ThumbPrinterHook hook) { printerHook() = std::move(hook); }
-void set_thumbprint_dialog_hook(ThumbDialogHook hook) { dialogHook() = std::move(hook); }
 
 TprintthumbmodeForm::TprintthumbmodeForm(const PhotoinHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     setObjectName(QStringLiteral("TprintthumbmodeForm"));
@@ -169,7 +158,7 @@ void TprintthumbmodeForm::siyougazoucbChange() {
                                   "を選択することを薦めます。"));
 }
 
-void executethumbprint(const PhotoinHost& host, QWidget* parent) {
+void executethumbprint(const PhotoinHost& host, QWidget* parent, const ThumbPrintAsk& ask) {
     const QStringList files = source_lists().sourcefilelist[1];
     if (files.isEmpty()) {
         host.box(QStringLiteral("サムネール印刷すべき写真が未だなにもありません"));
@@ -179,7 +168,7 @@ void executethumbprint(const PhotoinHost& host, QWidget* parent) {
                       QStringLiteral("次のプリンターの設定画面でＡ４縦に設定して下さい。"));
     QPrinter& printer = thumbPrinter();
     printsupport::setCopyCount(printer, 1);
-    const bool chosen = printerHook() ? printerHook()(printer, parent) : printsupport::choosePrinter(printer, parent);
+    const bool chosen = ask.printer ? ask.printer(printer, parent) : printsupport::choosePrinter(printer, parent);
     if (!chosen) return;
     const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
     if (!thumb_paper_ok(paper.width(), paper.height())) {
@@ -191,7 +180,7 @@ void executethumbprint(const PhotoinHost& host, QWidget* parent) {
     TprintthumbmodeForm dlg(host, parent);
     dlg.setOptions(read_thumbprint_settings());
     for (;;) {
-        const bool ok = dialogHook() ? dialogHook()(dlg) : dlg.exec() == QDialog::Accepted;
+        const bool ok = ask.mode ? ask.mode(dlg) : dlg.exec() == QDialog::Accepted;
         if (!ok) return;
         if (host.notify) emit host.notify->updatedisplay(QStringLiteral("thumbprint"));
         QString error;

@@ -48,14 +48,15 @@ private:
     void siyougazoucbChange();
 };
 
-// The whole run from the photo list's button.
-void executethumbprint(const PhotoinHost& host, QWidget* parent);
+// The two questions of a thumbnail print; an empty one is asked on screen.
+struct ThumbPrintAsk {
+    // Sets up the printer; false cancels. Empty: the print dialog.
+    std::function<bool(QPrinter& printer, QWidget* parent)> printer;
+    // Runs the mode dialog; false for Cancel. Empty: exec().
+    std::function<bool(TprintthumbmodeForm& dialog)> mode;
+};
 
-// Replaces the printer choice (tests): returns false to cancel. The printer is set up by it.
-using ThumbPrinterHook = std::function<bool(QPrinter& printer, QWidget* parent)>;
-void set_thumbprint_printer_hook(ThumbPrinterHook hook);
-// Replaces the mode dialog (tests): returns false for Cancel.
-using ThumbDialogHook = std::function<bool(TprintthumbmodeForm& dialog)>;
-void set_thumbprint_dialog_hook(ThumbDialogHook hook);
+// The whole run from the photo list's button.
+void executethumbprint(const PhotoinHost& host, QWidget* parent, const ThumbPrintAsk& ask = {});
 
 }  // namespace t4

@@ -286,8 +286,7 @@ void TtorikomiDlg::motoButtonClick() {
         if (folderDialogOpen) host_.box(QStringLiteral("42567"));
         QString chosen;
         folderDialogOpen = true;
-        const bool ok = chooseSource ? chooseSource(sourceFolder(), chosen)
-                                     : photoFolderDialog(host_, this, QStringLiteral("写真が保存されている場所指定"), sourceFolder(), chosen);
+        const bool ok = photoFolderDialog(host_, this, QStringLiteral("写真が保存されている場所指定"), sourceFolder(), chosen);
         folderDialogOpen = false;
         if (!ok) return;
         setSourceFolder(chosen);
@@ -301,8 +300,7 @@ void TtorikomiDlg::oyaButtonClick() {
         QString chosen;
         folderDialogOpen = true;
         bool ok = false;
-        if (chooseParent) ok = chooseParent(parentFolder(), chosen);
-        else if (host_.pickFolder) ok = host_.pickFolder(this, parentFolder(), chosen);
+        if (host_.program) ok = host_.pickFolder(this, parentFolder(), chosen);
         else ok = photoFolderDialog(host_, this, QStringLiteral("親フォルダ名"), parentFolder(), chosen);
         folderDialogOpen = false;
         if (ok) {

@@ -53,10 +53,6 @@ public:
 
     // Volumes the camera finder searches; unset: mounted_volumes().
     std::function<std::vector<CameraVolume>()> volumes;
-    // Folder choice of the two "参照" buttons; unset: the photo-folder dialog, and for the parent
-    // the host's folder picker.
-    std::function<bool(const QString& start, QString& chosen)> chooseSource;
-    std::function<bool(const QString& start, QString& chosen)> chooseParent;
 
     // Real paths of the two fields (from their hints).
     QString sourceFolder() const;

@@ -1,4 +1,5 @@
 #include "platform/errorchain.h"
+#include "platform/toplevelbox.h"
 
 #include <QCoreApplication>
 
@@ -47,5 +48,10 @@ void reportTopLevel(const std::exception& e) {
 void setTopLevelBox(TopLevelSink b) {
     box() = std::move(b);
 }
+
+bool topLevelBoxSet() { return bool(box()); }
+
+ScopedTopLevelBox::ScopedTopLevelBox(TopLevelSink b) : earlier_(std::move(box())) { box() = std::move(b); }
+ScopedTopLevelBox::~ScopedTopLevelBox() { box() = std::move(earlier_); }
 
 }  // namespace plat

@@ -14,28 +14,18 @@
 
 namespace plat {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+Application::Application(int& argc, char** argv, const QString& title) : QApplication(argc, argv) {
     growHeapForStartup();
     installFontSubstitutions();
     installApplicationStyle();
     exitAfterFirstPaintIfAsked(*this);
-    setTopLevelBox([](const QString& text) {
+    setTopLevelBox([title](const QString& text) {
         QString shown = text;
         shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        QMessageBox::critical(QApplication::activeWindow(), programTitle(), shown);
+        const QString caption = title.isEmpty() ? QCoreApplication::applicationName() : title;
+        QMessageBox::critical(QApplication::activeWindow(), caption, shown);
     });
 }
-
-namespace {
-QString& title() {
-    static QString t;
-    return t;
-}
-}  // namespace
-
-void setProgramTitle(const QString& t) { title() = t; }
-
-QString programTitle() { return title().isEmpty() ? QCoreApplication::applicationName() : title(); }
 
 namespace {
 class FirstPaintExit : public QObject {

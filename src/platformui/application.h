@@ -8,20 +8,18 @@
 
 namespace plat {
 
+// `title` is the program's name for its own boxes (the top-level failure box), kept apart from
+// applicationDisplayName, which the window system would append to every window title; empty: the
+// application name.
 class Application : public QApplication {
 public:
-    Application(int& argc, char** argv);
+    Application(int& argc, char** argv, const QString& title = QString());
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
 // Loads qtbase's Japanese translation so the standard dialogs (files, printing, colours, fonts)
 // speak Japanese; false when it is not installed.
 bool loadQtJapanese(QCoreApplication& app);
-
-// The program's name for its own boxes. Kept apart from applicationDisplayName, which the
-// window system would append to every window title.
-void setProgramTitle(const QString& title);
-QString programTitle();
 
 // With TESSEL_EXIT_AFTER_FIRST_PAINT set, the program ends once its first window has been
 // painted (start-up timing), without running any closing code.

@@ -12,6 +12,7 @@
 #include "sorter/helptopics.h"
 #include "common/helptopics.h"
 #include <QFileInfo>
+#include "platform/toplevelbox.h"
 #include "platform/pathutil.h"
 #include "sorterdata/sortcommon.h"
 #include "sorter/sortsession.h"
@@ -97,11 +98,11 @@ void open_help_contents() {
     if (w && QFileInfo(contents).isFile()) w->setSource(QUrl::fromLocalFile(contents));
 }
 
-void printstringlist(const QStringList& alist, int starty, QWidget* parent) {
-    plat::guarded(11175, [&] { t4::printstringlist(alist, starty, parent); });
+void printstringlist(const QStringList& alist, int starty, QWidget* parent, const t4::PrinterChooser& choose) {
+    plat::guarded(11175, [&] { t4::printstringlist(alist, starty, parent, choose); });
 }
 
-t4::MessageBoxHost message_box_host() {
+t4::MessageBoxHost message_box_host(const t4::PrinterChooser& choose) {
     t4::MessageBoxHost host;
     host.printButtonMinLines = 10;
     host.guideWindow = []() -> QWidget* {
@@ -109,9 +110,9 @@ t4::MessageBoxHost message_box_host() {
             if (qobject_cast<TguideForm*>(w) && w->isVisible()) return w;
         return nullptr;
     };
-    host.printLines = [](const QStringList& lines, int starty) {
+    host.printLines = [choose](const QStringList& lines, int starty) {
         try {
-            printstringlist(lines, starty, QApplication::activeModalWidget());
+            printstringlist(lines, starty, QApplication::activeModalWidget(), choose);
         } catch (const std::exception& e) {
             plat::reportTopLevel(e);
         }
@@ -133,6 +134,7 @@ QStringList ProgramWiring::missing() {
     QStringList out;
     if (!t4::program_dialogs_set()) out << QStringLiteral("program dialogs");
     if (!uiInstalled()) out << QStringLiteral("SortUi");
+    if (!plat::topLevelBoxSet()) out << QStringLiteral("top-level failure box");
     return out;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "commonui/messages.h"
+#include "commonui/printlines.h"
 #include "commonui/standarddialogs.h"
 #include "sorterdata/sortcommon.h"
 
@@ -41,11 +42,12 @@ QWidget* help_window();
 // The help window at the contents page of the sorter's help.
 void open_help_contents();
 
-// Prints the lines through the print dialog: 50 lines a job, "＜＜" lines larger.
-void printstringlist(const QStringList& alist, int starty, QWidget* parent = nullptr);
-// What the sorter's information boxes need: printing from 10 lines on through printstringlist,
-// and the open guide window, which they stand above.
-t4::MessageBoxHost message_box_host();
+// Prints the lines through the print dialog (or `choose`): 50 lines a job, "＜＜" lines larger.
+void printstringlist(const QStringList& alist, int starty, QWidget* parent = nullptr,
+                     const t4::PrinterChooser& choose = {});
+// What the sorter's information boxes need: printing from 10 lines on through printstringlist
+// with `choose` (empty: the print dialog), and the open guide window, which they stand above.
+t4::MessageBoxHost message_box_host(const t4::PrinterChooser& choose = {});
 
 // The program's boxes in the sorter: the plain boxes with the sorter's title, the information box
 // behind the sorter's handler text.

@@ -1,5 +1,7 @@
 #include "viewer/programwiring.h"
 
+#include "platform/toplevelbox.h"
+
 #include "commonui/messages.h"
 #include "editor/editordialogs.h"
 
@@ -22,6 +24,7 @@ QStringList ProgramWiring::missing() {
     if (!t4::program_dialogs_set()) out << QStringLiteral("program dialogs");
     if (!pe::messageSinkSet()) out << QStringLiteral("page engine messages");
     if (!ed::installed_element_dialogs()) out << QStringLiteral("element dialogs");
+    if (!plat::topLevelBoxSet()) out << QStringLiteral("top-level failure box");
     return out;
 }
 

@@ -41,7 +41,7 @@ void open_viewer_help(int topic, int width, int height) {
                          QStringLiteral("テッセル電子納品4ビューワ"), place);
 }
 
-TsupportDlg::TsupportDlg(QWidget* parent) : QDialog(parent) {
+TsupportDlg::TsupportDlg(QWidget* parent, const t4::UrlOpener& openUrl) : QDialog(parent) {
     g_open = this;
     setObjectName(QStringLiteral("TsupportDlg"));
     setWindowTitle(QStringLiteral("ユーザーサポート"));
@@ -74,7 +74,7 @@ TsupportDlg::TsupportDlg(QWidget* parent) : QDialog(parent) {
     lay->addLayout(buttons);
     resize(473, 322);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button1, &QPushButton::clicked, this, [this, home] { t4::open_web_link(home, this); });
+    connect(Button1, &QPushButton::clicked, this, [this, home, openUrl] { t4::open_web_link(home, this, openUrl); });
     connect(helpPanel, &QPushButton::clicked, this, [] { open_viewer_help(903, 450, 570); });
 }
 
@@ -106,8 +106,9 @@ void show_supportdlg(QWidget* parent) {
     dlg.exec();
 }
 
-void show_mail_supportdlg(QWidget* parent) {
+void show_mail_supportdlg(QWidget* parent, const t4::UrlOpener& openUrl) {
     t4::SupportMailSetup setup;
+    setup.openUrl = openUrl;
     setup.viewer = true;
     setup.softName = QStringLiteral("「テッセル電子納品4ビューワ」Version ") + kVersionLabel.left(4);
     setup.customer = customerdata();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/supportmail.h"
+#include "commonui/weblink.h"
 
 #include <QDialog>
 
@@ -13,7 +14,8 @@ namespace viewer {
 class TsupportDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit TsupportDlg(QWidget* parent = nullptr);
+    // The maker's page opens through openUrl (empty: the desktop's browser).
+    explicit TsupportDlg(QWidget* parent = nullptr, const t4::UrlOpener& openUrl = {});
     ~TsupportDlg() override;
     QLabel* Label1;
     QPushButton* Button1;
@@ -37,7 +39,8 @@ void open_viewer_help(int topic, int width, int height);
 
 // The user-support dialog "ユーザーサポート" with the maker's contact.
 void show_supportdlg(QWidget* parent);
-// The support-mail dialog "ホロウミントへ質問・要望などを伝えるメールを送る".
-void show_mail_supportdlg(QWidget* parent);
+// The support-mail dialog "ホロウミントへ質問・要望などを伝えるメールを送る"; the mail opens through
+// openUrl (empty: the user's mail program).
+void show_mail_supportdlg(QWidget* parent, const t4::UrlOpener& openUrl = {});
 
 }  // namespace viewer

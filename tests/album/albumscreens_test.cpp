@@ -1,4 +1,5 @@
 #include "album/albumdialogs.h"
+#include "fakeservices.h"
 #include "album/pageguides.h"
 #include "album/syasintyouform.h"
 #include "album/treeform.h"
@@ -60,9 +61,11 @@ protected:
             r = s;
             return QFileInfo::exists(s);
         };
-        host.dialogs = &dialogs;
+        host.program = &services;
         host.report = &report;
-        host.execDialog = [this](QDialog* d) { return answer ? answer(d) : false; };
+        services.answerDialog = [this](QDialog& d) {
+            return answer && answer(&d) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        };
         host.readSetting = [this](const QString& sec, const QString& key) { return settings.value(sec + u'/' + key); };
         host.writeSetting = [this](const QString& sec, const QString& key, const QString& v) { settings[sec + u'/' + key] = v; };
         form = std::make_unique<TsyasintyouForm>(host);
@@ -73,8 +76,7 @@ protected:
         th.flageditt = host.flageditt;
         th.photoScreenUpdate = [this] { form->updatedisplay(0); };
         th.savePhotoPage = [this] { form->save_currentpage(0); };
-        th.execDialog = host.execDialog;
-        th.dialogs = &dialogs;
+        th.program = &services;
         th.scratchFolder = dir.file("data/作業用");
         th.templateTreeWidth = [] { return 300; };
         th.wheelPages = [this](bool down) { form->wheelPage(down); };
@@ -90,6 +92,7 @@ protected:
     bool flagedit = false;
     bool yes = true;
     albumtest::RecorderDialogs dialogs{rec, [this] { return yes; }};
+    testsupport::FakeServices services{dialogs};
     testsupport::RecordedReport report;
     std::function<bool(QDialog*)> answer;
     QMap<QString, QString> settings;

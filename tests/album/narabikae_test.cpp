@@ -1,5 +1,7 @@
 #include "album/narabikae.h"
 #include "albumtestsupport.h"
+#include "fakeservices.h"
+#include "scripteddialogs.h"
 #include "ledger/ledgerstate.h"
 
 #include <QTest>
@@ -22,19 +24,23 @@ protected:
         st.photos.currentsyasinpage = 2;
         h.st = &st;
         h.svc = &svc;
-        h.execDialog = [this](QDialog* d) {
+        h.program = &services;
+        services.answerDialog = [this](QDialog& d) {
             ++dialogs;
-            auto* dlg = qobject_cast<TnarabikaeDlg*>(d);
-            if (!dialogAnswers.isEmpty() && !dialogAnswers.takeFirst()) return false;
+            auto* dlg = qobject_cast<TnarabikaeDlg*>(&d);
+            if (!dialogAnswers.isEmpty() && !dialogAnswers.takeFirst()) return int(QDialog::Rejected);
             dlg->RadioGroup2[1]->setChecked(true);
             dlg->OKButtonClick();
-            return dlg->result() == QDialog::Accepted;
+            return dlg->result();
         };
-        h.askYesNoCancel = [this](const QString&) { return questionAnswers.isEmpty() ? 7 : questionAnswers.takeFirst(); };
+        boxes.onQuestion = [this](const QString&, const QString& buttons) {
+            EXPECT_EQ(buttons, QStringLiteral("mbyes,mbno,mbcancel"));
+            return questionAnswers.isEmpty() ? kAnswerNo : questionAnswers.takeFirst();
+        };
         h.saveLedger = [this] { steps << "save"; };
         h.autoBackup = [this] { steps << "backup"; };
         h.setModified = [this] { steps << "modified"; };
-        h.standardInfo = [this](const QString& t) { steps << t; };
+        boxes.onInformation = [this](const QString& t) { steps << t; };
         h.pressNormalInput = [this] { steps << "normal"; };
         h.changeGamenstyle = [this](int s) { st.gamenstyleno = s; };
         h.setIdoukaisino = [this](int r) { idoukaisino = r; };
@@ -42,6 +48,8 @@ protected:
     albumtest::Recorder rec;
     LedgerServices svc;
     LedgerState st;
+    testsupport::CallbackDialogs boxes;
+    testsupport::FakeServices services{boxes};
     NarabikaeHost h;
     QList<bool> dialogAnswers;
     QList<int> questionAnswers;

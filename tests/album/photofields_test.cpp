@@ -1,4 +1,5 @@
 #include "album/albumdialogs.h"
+#include "fakeservices.h"
 #include "album/gokulist.h"
 #include "album/syasintyouform.h"
 #include "albumtestsupport.h"
@@ -95,7 +96,7 @@ protected:
             r = s;
             return QFileInfo::exists(s);
         };
-        host.dialogs = &dialogs;
+        host.program = &services;
         host.report = &report;
         host.zoomWidth = [] { return 238; };
         form = std::make_unique<TsyasintyouForm>(host);
@@ -125,6 +126,7 @@ protected:
     testsupport::TempDir dir;
     albumtest::Recorder rec;
     albumtest::RecorderDialogs dialogs{rec};
+    testsupport::FakeServices services{dialogs};
     testsupport::CallbackDialogs programBoxes;
     testsupport::RecordedReport report;
     LedgerServices svc;

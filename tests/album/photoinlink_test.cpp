@@ -1,4 +1,5 @@
 #include "album/photoinlink.h"
+#include "fakeservices.h"
 #include "album/syasintyouform.h"
 #include "album/treeform.h"
 #include "common/settings.h"
@@ -41,16 +42,17 @@ TEST(PhotoinLink, PaneAndListsReachTheRealAlbumScreens) {
         node->data->alist << p;
     }
     testsupport::ScriptedDialogs dialogs;
+    testsupport::FakeServices services(dialogs);
     AlbumHost host;
     host.st = &st;
     host.svc = &svc;
-    host.dialogs = &dialogs;
+    host.program = &services;
     host.cell.exefolder = dir.file("exe");
     TsyasintyouForm album(host);
     TreeHost th;
     th.st = &st;
     th.svc = &svc;
-    th.dialogs = &dialogs;
+    th.program = &services;
     th.scratchFolder = dir.file("scratch");
     TtreeForm tree(th);
     album.updatedisplay(1);
@@ -60,7 +62,7 @@ TEST(PhotoinLink, PaneAndListsReachTheRealAlbumScreens) {
     PhotoinHost pin;
     pin.ledger = [&] { return &st; };
     pin.svc = &svc;
-    pin.dialogs = &dialogs;
+    pin.program = &services;
     pin.notify = &notify;
     link_photoin_to_album(pin, [&] { return &album; }, [&] { return &tree; });
     QObject::connect(&notify, &PhotoinNotifier::updatedisplay, [&] { album.updatedisplay(0); });
@@ -110,6 +112,6 @@ TEST(PhotoinLink, NoScreensNothingHappens) {
     pin.disableModoruButton();
     pin.selectTreeNode(1);
     EXPECT_EQ(st.tree.selected, nullptr);
-    EXPECT_TRUE(missing_photoin_host(pin).contains("pickFolder"));
+    EXPECT_TRUE(missing_photoin_host(pin).contains("program"));
     EXPECT_FALSE(missing_photoin_host(pin).contains("slotPictureRect"));
 }

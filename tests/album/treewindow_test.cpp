@@ -1,4 +1,5 @@
 #include "common/textutil.h"
+#include "fakeservices.h"
 #include "album/treeform.h"
 #include "albumtestsupport.h"
 #include "scripteddialogs.h"
@@ -40,7 +41,7 @@ protected:
         h.chooseSaveFile = [this](const QString&) { return chosen; };
         h.writeSetting = [this](const QString& s, const QString& k, const QString& v) { settings << s + "/" + k + "=" + v; };
         h.pressNormalInput = [this] { ++normalInput; };
-        h.dialogs = &dialogs;
+        h.program = &services;
         QDir().mkpath(h.templateFolder);
         form = std::make_unique<TtreeForm>(h);
         form->treeUpdatedisplay();
@@ -53,6 +54,7 @@ protected:
     LedgerState st;
     QList<bool> answers;
     testsupport::ScriptedDialogs dialogs;
+    testsupport::FakeServices services{dialogs};
     QString chosen;
     QStringList settings;
     int modified = 0;

@@ -222,22 +222,22 @@ TEST_F(MessagesTest, ProgramMayAskForMoreLinesBeforeThePrintButton) {
     EXPECT_EQ(printShown, (std::vector<bool>{false, true}));
 }
 
-TEST_F(MessagesTest, PrintButtonGoesThroughThePrintDialogByDefault) {
+TEST_F(MessagesTest, PrintButtonGoesThroughTheHostsPrinterChoiceByDefault) {
     testsupport::TempDir dir;
     const QString pdf = dir.file("box.pdf");
     int dialogs = 0;
-    t4::set_print_dialog_hook([&](QPrinter& p, QWidget*) {
+    t4::MessageBoxHost host;
+    host.choosePrinter = [&](QPrinter& p, QWidget*) {
         ++dialogs;
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(pdf);
         return true;
-    });
+    };
     ModalAnswerer answer({[](QWidget* w) {
         ModalAnswerer::click(w, "printButton");
         ModalAnswerer::click(w, "closeButton");
     }});
-    t4::show_messageform("一\r二\r三");
-    t4::set_print_dialog_hook({});
+    t4::show_messageform("一\r二\r三", host);
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(QFile::exists(pdf));
     EXPECT_GT(QFileInfo(pdf).size(), 0);

@@ -189,20 +189,17 @@ TEST(PrintLines, DialogCancelPrintsNothingAndAcceptPrints) {
     testsupport::TempDir dir;
     const QString file = dir.file(QStringLiteral("d.pdf"));
     int asked = 0;
-    t4::set_print_dialog_hook([&](QPrinter&, QWidget*) {
+    t4::printstringlist(numberedLines(2), 20, nullptr, [&](QPrinter&, QWidget*) {
         ++asked;
         return false;
     });
-    t4::printstringlist(numberedLines(2), 20);
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(QFile::exists(file));
 
-    t4::set_print_dialog_hook([&](QPrinter& p, QWidget*) {
+    t4::printstringlist(numberedLines(2), 20, nullptr, [&](QPrinter& p, QWidget*) {
         pdfPrinter(p, file);
         return true;
     });
-    t4::printstringlist(numberedLines(2), 20);
-    t4::set_print_dialog_hook({});
     EXPECT_EQ(pdfTextLines(file), numberedLines(2));
 }
 

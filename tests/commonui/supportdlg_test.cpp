@@ -30,16 +30,12 @@ namespace {
 
 class SupportDialogs : public SettingsFixture {
 protected:
-    void SetUp() override {
-        SettingsFixture::SetUp();
-        set_url_opener([this](const QString& url) {
+    // Records each URL opened.
+    UrlOpener recorder() {
+        return [this](const QString& url) {
             opened_ << url;
             return true;
-        });
-    }
-    void TearDown() override {
-        set_url_opener(nullptr);
-        SettingsFixture::TearDown();
+        };
     }
     // Closes each information box, recording its text.
     static ModalAnswerer::Handler closeBox(QString& text) {
@@ -48,10 +44,11 @@ protected:
             ModalAnswerer::click(w, QStringLiteral("閉じる"));
         };
     }
-    SupportMailSetup mainSetup() const {
+    SupportMailSetup mainSetup() {
         SupportMailSetup s;
         s.softName = QStringLiteral("「テッセル電子納品4」 Version 3.69 ");
         s.osName = QStringLiteral("Debian GNU/Linux 12");
+        s.openUrl = recorder();
         return s;
     }
     QStringList opened_;
@@ -163,6 +160,7 @@ TEST_F(SupportDialogs, ViewerMailChecksTheAddressPairThenHandsOver) {
     const QString attachment = tmp_.file(QStringLiteral("画面.png"));
     testsupport::writeBytes(attachment, "png");
     setup.pickFile = [attachment](QWidget*) { return attachment; };
+    setup.openUrl = recorder();
     Tmail_supportDlg dlg(setup);
     dlg.Memo1->setPlainText(QStringLiteral("質問&cc=x@y"));
     dlg.tantousyameiEdit->setText(QStringLiteral("山田"));
@@ -232,6 +230,7 @@ TEST_F(SupportDialogs, SupportWindowOpensThePagesAndTheMailForm) {
                       QStringLiteral("https://maker.example.jp/") + QString::fromLatin1(c.key));
         opened_.clear();
         TsupportDlg dlg(QStringLiteral("3.69      -20190326"), QStringLiteral("Linux"));
+        dlg.openUrl = recorder();
         QWidget* target = dlg.findChild<QWidget*>(QString::fromLatin1(c.widget));
         ASSERT_NE(target, nullptr);
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), c.button, c.button, Qt::NoModifier);
@@ -258,10 +257,10 @@ TEST_F(SupportDialogs, SupportWindowOpensThePagesAndTheMailForm) {
 TEST_F(SupportDialogs, OnlyWebAddressesAreOpened) {
     for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "/usr/bin/xterm"}) {
         boxes_.clear();
-        EXPECT_FALSE(open_web_link(QString::fromLatin1(bad)));
+        EXPECT_FALSE(open_web_link(QString::fromLatin1(bad), nullptr, recorder()));
         EXPECT_EQ(boxes_.size(), 1) << bad;
     }
     EXPECT_TRUE(opened_.isEmpty());
-    EXPECT_TRUE(open_web_link(QStringLiteral("https://maker.example.jp/")));
+    EXPECT_TRUE(open_web_link(QStringLiteral("https://maker.example.jp/"), nullptr, recorder()));
     EXPECT_EQ(opened_, QStringList{QStringLiteral("https://maker.example.jp/")});
 }

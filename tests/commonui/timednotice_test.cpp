@@ -12,13 +12,12 @@ namespace {
 struct FakeClock {
     QList<int> waits;
     std::function<void()> whileShown;
-    FakeClock() {
-        TtimedNotice::clock() = [this](int ms) {
+    TtimedNotice::Wait wait() {
+        return [this](int ms) {
             waits << ms;
             if (whileShown) whileShown();
         };
     }
-    ~FakeClock() { TtimedNotice::clock() = nullptr; }
 };
 
 }  // namespace
@@ -41,7 +40,7 @@ TEST(TimedNotice, ShownForItsTimeThenGone) {
             EXPECT_EQ(n->Label1->text(), text);
             expectedWidth = QFontMetrics(n->Label1->font()).horizontalAdvance(text) + 15;
         };
-        TtimedNotice::showFor(text, 2000, [](const QString&) { ADD_FAILURE(); });
+        TtimedNotice::showFor(text, 2000, [](const QString&) { ADD_FAILURE(); }, clock.wait());
         EXPECT_EQ(clock.waits, QList<int>{2000});
         EXPECT_TRUE(visible);
         EXPECT_EQ(labelAt, QPoint(8, 16));
@@ -58,10 +57,10 @@ TEST(TimedNotice, ASecondNoticeWhileOneIsShownIsReported) {
     clock.whileShown = [&] {
         if (outer) return;  // the inner notice
         outer = TtimedNotice::current();
-        TtimedNotice::showFor(QStringLiteral("二つ目"), 10, [&](const QString& t) { reported << t; });
+        TtimedNotice::showFor(QStringLiteral("二つ目"), 10, [&](const QString& t) { reported << t; }, clock.wait());
         afterInner = TtimedNotice::current();
     };
-    TtimedNotice::showFor(QStringLiteral("一つ目"), 2000, [&](const QString& t) { reported << t; });
+    TtimedNotice::showFor(QStringLiteral("一つ目"), 2000, [&](const QString& t) { reported << t; }, clock.wait());
     EXPECT_EQ(reported, QStringList{QStringLiteral("error #3492")});
     EXPECT_EQ(clock.waits, (QList<int>{2000, 10}));
     EXPECT_NE(outer, nullptr);

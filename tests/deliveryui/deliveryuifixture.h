@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../delivery/deliveryfixture.h"
+#include "fakeservices.h"
 #include "common/paths.h"
 #include "common/settings.h"
 #include "deliveryui/creationcontext.h"
@@ -65,8 +66,8 @@ protected:
             auto it = states.find(b);
             return it == states.end() ? t4::tentrystate::complete : it->second;
         };
-        ctx.zshow_guide = [this](int n) { guides << n; };
-        ctx.zshow_guide_once = [this](int n) { guides << n; };
+        ctx.program = &programServices;
+        programServices.guideShown = [this](int n, bool) { guides << n; };
         ctx.call_internetexploler = [this](const QString& f) { previewed << f; };
     }
     void TearDown() override {
@@ -96,6 +97,7 @@ protected:
     QString hozonbasyo() const { return ledger.seikafolder + "/国道工事"; }
 
     testsupport::CallbackDialogs dialogs;
+    testsupport::FakeServices programServices{dialogs};
     testsupport::TempDir tmp;
     QByteArray oldXdg_;
     QString work;

@@ -383,12 +383,15 @@ TEST_F(CreationDialog, FailuresCarryTheHandlerNumbersOfEachDialog) {
         QTRY_VERIFY(!d->flagshowing);
         failures.clear();
         dialogs.onPlain = fail;
-        ctx.zshow_guide = fail;
+        programServices.guideShown = [&](int n, bool once) {
+            if (!once) fail();
+            guides << n;
+        };
         k.act(*d);
         QTRY_VERIFY_WITH_TIMEOUT(!failures.isEmpty(), 2000);
         EXPECT_EQ(failures.value(0), k.chain) << k.what << ": " << failures.value(0).toStdString();
         dialogs.onPlain = [this](const QString& t) { boxes << t; };
-        ctx.zshow_guide = nullptr;
+        programServices.guideShown = [this](int n, bool) { guides << n; };
     }
 }
 

@@ -122,7 +122,8 @@ TEST_F(PhotoExchange, AlbumExportRefusesSubfoldersThenWritesAndOpens) {
         EXPECT_EQ(filter, QStringLiteral("工事写真帳(*.syasintyou)"));
         return offered.isEmpty() ? QString() : offered.takeFirst();
     };
-    ex.execDialog = [](QDialog* d) {
+    programServices.answerDialog = [](QDialog& dialog) {
+        QDialog* d = &dialog;
         auto* dlg = static_cast<t4::TkoujisysintyoumakeDlg*>(d);
         dlg->PageControl1->setCurrentIndex(0);
         dlg->OKBtnClick();
@@ -165,7 +166,8 @@ TEST_F(PhotoExchange, SpreadsheetRoundTripReplacesTheAlbumFromTheSavedWorkbook) 
     ProgressWatch progress;
     QString workbook;
     int dialogs = 0;
-    ex.execDialog = [&](QDialog* d) {
+    programServices.answerDialog = [&](QDialog& dialog) {
+        QDialog* d = &dialog;
         ++dialogs;
         if (auto* dlg = qobject_cast<t4::TexcelDlg*>(d)) {
             // The folder of the photos is offered with its last name.
@@ -208,7 +210,8 @@ TEST_F(PhotoExchange, SpreadsheetRoundTripReplacesTheAlbumFromTheSavedWorkbook) 
 
 TEST_F(PhotoExchange, AFailingRowKeepsTheControlWindowOpenAndTheAlbumAsItWas) {
     addThreePhotos();
-    ex.execDialog = [&](QDialog* d) {
+    programServices.answerDialog = [&](QDialog& dialog) {
+        QDialog* d = &dialog;
         if (auto* dlg = qobject_cast<t4::TexcelDlg*>(d)) {
             dlg->excelButtonClick();
             return dlg->result();
@@ -275,7 +278,8 @@ TEST_F(PhotoExchange, ReadBackKeepsEveryFolderOfTheTreeAndNamesTheFoldersItAdds)
     // First a sheet the user changed only in a title: the tree is the same, nothing is asked.
     // Then one that moves photo 3 to a work type the tree does not have.
     for (const bool newKousyu : {false, true}) {
-        ex.execDialog = [&](QDialog* d) {
+        programServices.answerDialog = [&](QDialog& dialog) {
+            QDialog* d = &dialog;
             if (auto* dlg = qobject_cast<t4::TexcelDlg*>(d)) {
                 dlg->excelButtonClick();
                 return dlg->result();

@@ -1,4 +1,5 @@
 #include "commonui/makatibutton.h"
+#include "fakeservices.h"
 #include "entryscreens/codeexplanation.h"
 #include "inputassistui/hintform.h"
 #include "scripteddialogs.h"
@@ -15,11 +16,9 @@ namespace {
 class CodeExplanation : public ::testing::Test {
 protected:
     void SetUp() override {
-        host.dialogs = &dialogs;
-        host.openUrl = [this](const QUrl& u) { urls << u; };
-        host.closeGuide = [this](int entry) { guides << entry; };
-        host.execDialog = [this](QDialog* d) {
-            auto* dlg = qobject_cast<TcodeexplanationDlg*>(d);
+        host.program = &services;
+        services.answerDialog = [this](QDialog& d) {
+            auto* dlg = qobject_cast<TcodeexplanationDlg*>(&d);
             if (!dlg) return 0;
             shown << dlg->windowTitle();
             memos << dlg->Memo1->toPlainText();
@@ -34,10 +33,9 @@ protected:
 
     EntryHost host;
     testsupport::ScriptedDialogs dialogs;
+    testsupport::FakeServices services{dialogs};
     QStringList& plains = dialogs.plains;
     QStringList shown, memos;
-    QList<QUrl> urls;
-    QList<int> guides;
     bool nested = false;
 };
 
@@ -74,16 +72,16 @@ TEST_F(CodeExplanation, EachWindowWithItsCaptionButtonAndMemo) {
         auto* button = dlg->findChild<TMakatiButton*>(QString::fromLatin1(c.button));
         ASSERT_NE(button, nullptr) << c.caption;
         EXPECT_EQ(button->CaptionLines(), (QStringList{QString::fromUtf8(c.buttonCaption), c.url}));
-        urls.clear();
+        services.urls.clear();
         button->click();
-        EXPECT_EQ(urls, QList<QUrl>{QUrl(c.url)});
+        EXPECT_EQ(services.urls, QStringList{QUrl(c.url).toString()});
 
         dlg->show();
         EXPECT_TRUE(dlg->showTimer.isActive());
-        guides.clear();
+        services.closedGuides.clear();
         dlg->OKBtn->click();
         EXPECT_FALSE(dlg->isVisible());
-        EXPECT_EQ(guides, QList<int>{50});
+        EXPECT_EQ(services.closedGuides, QList<int>{50});
     }
 }
 

@@ -1,5 +1,6 @@
 // The drawing data screen and the common drawing information dialog.
 #include "entryscreens/drawingform.h"
+#include "fakeservices.h"
 #include "entryscreens/fileselectform.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/engine.h"
@@ -23,9 +24,8 @@ protected:
     void SetUp() override {
         autoinput_tables().clear();
         field_engine().reset();
-        entry.dialogs = &dialogs;
+        entry.program = &services;
         entry.worktype = [] { return 1; };
-        entry.showGuide = [this](int n) { guides << n; };
         rec.drawing_list_mode = kDrawingfList;
         for (int i = 1; i <= 2; ++i) rec.set_drawingdata(i, QStringLiteral("/zu/%1.p21").arg(i), QString());
         rec.set_drawingdatasuu(2);
@@ -37,9 +37,10 @@ protected:
     }
     tdeliveryrecords rec;
     testsupport::ScriptedDialogs dialogs;
+    testsupport::FakeServices services{dialogs};
     QStringList& infos = dialogs.infos;
     EntryHost entry;
-    QList<int> guides;
+    QList<int>& guides = services.guides;
     int modified = 0;
 };
 

@@ -1,4 +1,5 @@
 #include "commonui/makatibutton.h"
+#include "fakeservices.h"
 #include "common/mainsettings.h"
 #include "entry/documentlists.h"
 #include "entry/editscodec.h"
@@ -60,10 +61,10 @@ protected:
     void SetUp() override {
         autoinput_tables().clear();
         field_engine().reset();
-        entry.dialogs = &dialogs;
+        entry.program = &services;
         entry.worktype = [this] { return worktype; };
         entry.filetorikomi = [this](const QString& f) { imported << f; };
-        entry.execDialog = [this](QDialog* d) { return answer ? answer(d) : 0; };
+        services.answerDialog = [this](QDialog& d) { return answer ? answer(&d) : 0; };
         entry.report = &window;
         currentsettings.filegentei.fill(QStringLiteral("ファイル限定の条件未設定"));
         currentsettings.filegenteisentaku = QStringLiteral("000000");
@@ -106,6 +107,7 @@ protected:
     int modified = 0;
     bool ignoreReports = true;
     testsupport::ScriptedDialogs dialogs;
+    testsupport::FakeServices services{dialogs};
     QStringList& infos = dialogs.infos;
     QStringList& plains = dialogs.plains;
     QStringList& questions = dialogs.questions;

@@ -1,6 +1,7 @@
 // The construction index screen's import markers, its one-second colour timer and the contractor
 // hint, on an offscreen form with the engine attached.
 #include "commonui/messages.h"
+#include "fakeservices.h"
 #include "common/paths.h"
 #include "common/settings.h"
 #include "entry/deliveryrecords.h"
@@ -44,7 +45,7 @@ protected:
     void SetUp() override {
         autoinput_tables().clear();
         autoinput_tables().fill_defaults();
-        host.dialogs = &dialogs;
+        host.program = &services;
         host.worktype = [this] { return worktype; };
     }
     void TearDown() override {
@@ -66,6 +67,7 @@ protected:
 
     int worktype = 1;
     testsupport::ScriptedDialogs dialogs;
+    testsupport::FakeServices services{dialogs};
     QStringList& infos = dialogs.infos;
     QStringList& plains = dialogs.plains;
     EntryHost host;

@@ -1,4 +1,5 @@
 #include "commonui/makatibutton.h"
+#include "fakeservices.h"
 #include "common/paths.h"
 #include "entry/editscodec.h"
 #include "entryscreens/corinscodes.h"
@@ -53,13 +54,12 @@ class Screens : public ::testing::Test {
 protected:
     void SetUp() override {
         autoinput_tables().clear();
-        host.dialogs = &dialogs;
+        host.program = &services;
         host.worktype = [this] { return worktype; };
-        host.showGuide = [this](int n) {
+        services.guideShown = [this](int n, bool) {
             if (guide) guide(n);
         };
-        host.showGuideOnce = host.showGuide;
-        host.execDialog = [this](QDialog* d) { return answer ? answer(d) : 0; };
+        services.answerDialog = [this](QDialog& d) { return answer ? answer(&d) : 0; };
     }
 
     template <class Form>
@@ -75,6 +75,7 @@ protected:
 
     int worktype = 1;
     testsupport::ScriptedDialogs dialogs;
+    testsupport::FakeServices services{dialogs};
     QStringList& infos = dialogs.infos;
     QStringList& plains = dialogs.plains;
     std::function<int(QWidget*)> answer;
@@ -397,7 +398,8 @@ TEST_F(Screens, FailuresInsideTheIndexScreensCarryTheirHandlerNumbers) {
     struct FailingReport : InputErrorReport {
         bool show(const QStringList&, bool) override { plat::fail(QStringLiteral("箱")); }
     } failingReport;
-    host.dialogs = &failing;
+    testsupport::FakeServices failingServices(failing);
+    host.program = &failingServices;
     host.report = &failingReport;
     // A required first field left empty, so OK reaches the report of the stored records.
     autoinput_tables().fill_defaults();
@@ -464,16 +466,18 @@ TEST_F(Screens, FieldEventsTabChecksAndTimersCarryTheScreensNumbers) {
             << n.screen;
         engine.timer_armed = armed;
 
-        engine.show_empty_popup = fail;
+        // A press on a field of an index screen enters it at once; a failure there comes out
+        // under the screen's mouse number and the engine's.
+        engine.timer_armed = [&](qint64) { fail(); };
         engine.engine_suspended = false;
-        EXPECT_EQ(lastReport([&] {
-                      QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), first->mapToGlobal(QPointF(2, 2)),
-                                        Qt::RightButton, Qt::RightButton, Qt::NoModifier);
-                      QApplication::sendEvent(first, &press);
-                  }),
-                  n.mouse + QStringLiteral("Error #10059\r箱"))
-            << n.screen;
-        engine.show_empty_popup = nullptr;
+        const QString pressed = lastReport([&] {
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), first->mapToGlobal(QPointF(2, 2)),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(first, &press);
+        });
+        EXPECT_TRUE(pressed.startsWith(n.mouse + QStringLiteral("Error #10059\r")) && pressed.endsWith(QStringLiteral("箱")))
+            << n.screen << ": " << pressed.toStdString();
+        engine.timer_armed = armed;
 
         // A field left holding a stored-data separator is told about through the box.
         struct FailingBoxes : testsupport::ScriptedDialogs {

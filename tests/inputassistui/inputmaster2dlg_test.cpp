@@ -1,4 +1,5 @@
 #include "commonui/messages.h"
+#include "fakeservices.h"
 #include "inputassist/engine.h"
 #include "inputassistui/inputmaster2dlg.h"
 #include "inputassist/rulesfile.h"
@@ -58,18 +59,16 @@ protected:
 
     // The editor with the fixture's boxes, or with boxes of the test's own.
     void open(UserDialogs* boxes = nullptr) {
+        services = std::make_unique<testsupport::FakeServices>(boxes ? *boxes : dialogs);
         Inputmaster2Host host;
-        host.dialogs = boxes ? boxes : &dialogs;
-        host.zshow_guide_once = [this](int n) { guides << n; };
-        host.zclose_guide_on_enter = [this](int n) { guides << n; };
-        host.open_help = [this](int n) { helps << n; };
+        host.program = services.get();
         dlg = std::make_unique<Tinputmaster2Dlg>(nullptr, host);
         dlg->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
     }
     Inputmaster2Host host() {
         Inputmaster2Host h;
-        h.dialogs = &dialogs;
+        h.program = &plainServices;
         return h;
     }
     QStringList items() const {
@@ -99,10 +98,11 @@ protected:
     }
     void clickMemo() { QTest::mouseClick(dlg->Memo1->viewport(), Qt::LeftButton, {}, QPoint(20, 10)); }
 
+    std::unique_ptr<testsupport::FakeServices> services;
+    testsupport::FakeServices plainServices{dialogs};
     std::unique_ptr<Tinputmaster2Dlg> dlg;
     QStringList failures;
     QStringList captions;
-    QList<int> guides, helps;
 };
 
 }  // namespace
@@ -118,10 +118,10 @@ TEST_F(Inputmaster2DlgTest, ShowingFillsTabsGroupsAndSlotsOfTheCurrentClassifica
     EXPECT_EQ(slotTexts(), classFile("建築"));
     EXPECT_EQ(dlg->slot_labels[6]->text(), "参考図ﾌｧｲﾙ日本語名");
     EXPECT_EQ(setting("環境/工種2"), "建築");
-    QTRY_COMPARE(guides, QList<int>{50});
+    QTRY_COMPARE(services->guidesOnce, QList<int>{50});
     EXPECT_FALSE(dlg->showTimer->isActive());
     dlg->helpPanel->click();
-    EXPECT_EQ(helps, QList<int>{1001});
+    EXPECT_EQ(services->help, QList<int>{1001});
 
     // Another tab: the setting, the current classification and the slots follow.
     QTest::mouseClick(dlg->tc, Qt::LeftButton, {}, dlg->tc->tabRect(0).center());
@@ -280,7 +280,7 @@ TEST_F(Inputmaster2DlgTest, OkRefusesAnEmptySlotThenWritesTheListsAndCloses) {
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_EQ(lines(phrase_folder() + "/gokugunlist.txt").last(), "新群");
     EXPECT_EQ(lines(phrase_folder() + "/kousyulist.txt"), (QStringList{"土木", "建築"}));
-    EXPECT_EQ(guides.last(), 1005);
+    EXPECT_EQ(services->closedGuides.last(), 1005);
     EXPECT_EQ(dlg->slot_edits[0], nullptr);  // freed on hide
 }
 

@@ -82,12 +82,12 @@ TEST_F(LauncherTest, IndexFileByWorkType) {
 
 TEST_F(LauncherTest, SorterMissingIsReportedAndTriedAnyway) {
     QStringList started;
-    child_runner() = [&](const QString& p, const QStringList& args) {
+    LaunchContext c(dialogs_);
+    c.runChild = [&](const QString& p, const QStringList& args) {
         started << p;
         EXPECT_TRUE(args.isEmpty());
         return false;
     };
-    LaunchContext c(dialogs_);
     c.exefolder = prog_;
     start_sortdesk_direct(c);
     EXPECT_EQ(started, QStringList{sorter_program(prog_)});
@@ -97,11 +97,11 @@ TEST_F(LauncherTest, SorterMissingIsReportedAndTriedAnyway) {
 
 TEST_F(LauncherTest, CheckingToolByGuidelineFamily) {
     QStringList started;
-    child_runner() = [&](const QString& p, const QStringList&) {
+    LaunchContext c(dialogs_);
+    c.runChild = [&](const QString& p, const QStringList&) {
         started << p;
         return true;
     };
-    LaunchContext c(dialogs_);
     c.exefolder = prog_;
     c.kijyunkind = 1;
     EXPECT_FALSE(call_checksystem(c));
@@ -155,7 +155,7 @@ TEST_F(LauncherTest, CheckingCommandFromSettings) {
     const QString script = tmp_.path() + QStringLiteral("/bin/check tool.sh");
     writeStandIn(script, record);
     write_setting(QStringLiteral("チェックシステム"), QStringLiteral("コマンド"), script);
-    child_runner() = run_child_process;
+    c.runChild = nullptr;  // the real process
     QString shownPath, memo;
     {
         testsupport::ModalAnswerer answer({[&](QWidget* w) {
@@ -187,7 +187,7 @@ TEST_F(LauncherTest, AlbumProgramVersion) {
 
 TEST_F(LauncherTest, AlbumProgramWithoutFileGetsAnEmptyArgument) {
     QStringList seen;
-    child_runner() = [&](const QString& p, const QStringList& args) {
+    auto runChild = [&](const QString& p, const QStringList& args) {
         seen << p << args;
         return true;
     };
@@ -195,6 +195,6 @@ TEST_F(LauncherTest, AlbumProgramWithoutFileGetsAnEmptyArgument) {
     testsupport::writeBytes(folder + "/leafbook2", "x");
     QDir().mkpath(folder);
     testsupport::writeBytes(folder + "/leafbook2", "x");
-    EXPECT_EQ(call_koujisyasintyou(folder, QString(), dialogs_), 1);
+    EXPECT_EQ(call_koujisyasintyou(folder, QString(), dialogs_, runChild), 1);
     EXPECT_EQ(seen, (QStringList{folder + "/leafbook2", QString()}));
 }

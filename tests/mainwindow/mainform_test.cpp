@@ -270,7 +270,7 @@ TEST_F(MainFormTest, ViewerButtonBeforeAnyDelivery) {
     Window w(*this);
     ASSERT_TRUE(w.FormCreate());
     int started = 0;
-    child_runner() = [&](const QString&, const QStringList&) { return ++started, true; };
+    w.runChild = [&](const QString&, const QStringList&) { return ++started, true; };
     w.viewerButtonClick(false);
     EXPECT_EQ(infos_, QStringList{QStringLiteral("電子成果未作成のためこの操作は無効です。")});
     EXPECT_EQ(started, 0);
@@ -287,7 +287,7 @@ TEST_F(MainFormTest, ViewerButtonAsksAboutThePhotoOrderUntilTicked) {
     QDir().mkpath(viewer_folder(prog_));
     w.ledger->deliveryfolder = place(QStringLiteral("工事V/電子成果"));
     QStringList started;
-    child_runner() = [&](const QString& program, const QStringList&) { return started << program, true; };
+    w.runChild = [&](const QString& program, const QStringList&) { return started << program, true; };
 
     // PHOTO.XML not complete: the viewer only.
     w.cbtn9->click();

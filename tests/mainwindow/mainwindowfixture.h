@@ -61,7 +61,6 @@ protected:
         qputenv("XDG_DATA_HOME", oldXdg_);
         t4::unwire_main_program();
         guide::reset_guide_state();
-        t4::child_runner() = nullptr;
         plat::setTopLevelSink(nullptr);
     }
     // The program's log so far (the guide service writes its steps there).

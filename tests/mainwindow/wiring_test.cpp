@@ -6,6 +6,7 @@
 #include "entryscreens/indexcform.h"
 #include "inputassistui/hintform.h"
 #include "pageengine/message.h"
+#include "platform/toplevelbox.h"
 #include "photoin/photoinhost.h"
 #include "photoin/sourceform.h"
 #include "photoworkfixture.h"
@@ -29,12 +30,12 @@ TEST_F(MainWiring, EveryHookIsSetAfterStartUpAndEmptiedAfterUnwiring) {
     unwire_main_program();
     const Window unwired(*this);
     const QStringList left = missing_main_wiring(unwired);
-    EXPECT_TRUE(left.contains(QStringLiteral("photoinHost.pickFolder")));
+    EXPECT_TRUE(left.contains(QStringLiteral("photoinHost.program")));
     EXPECT_TRUE(left.contains(QStringLiteral("photoinSignals.flageditt")));
     EXPECT_TRUE(left.contains(QStringLiteral("TmainForm.inputErrors")));
     EXPECT_TRUE(left.contains(QStringLiteral("FieldEngine.dialogs")));
     EXPECT_TRUE(left.contains(QStringLiteral("guide::guide_state().host")));
-    EXPECT_TRUE(left.contains(QStringLiteral("w.entryHost.dialogs")));
+    EXPECT_TRUE(left.contains(QStringLiteral("w.entryHost.program")));
     EXPECT_TRUE(left.contains(QStringLiteral("w.fileSelectHost.drawing_attachments")));
     EXPECT_TRUE(left.contains(QStringLiteral("pe::messageSinkSet()")));
     EXPECT_TRUE(left.contains(QStringLiteral("ThintForm.openExplanation")));
@@ -66,17 +67,19 @@ TEST_F(MainWiring, PageEngineMessagesReachTheProgramsBoxes) {
     w->close();
 }
 
-TEST_F(MainWiring, AWindowWithoutItsReportWindowIsNamed) {
+TEST_F(MainWiring, AWindowWithoutItsReportWindowOrTopLevelBoxIsNamed) {
     auto w = newWork(QStringLiteral("工事R"));
     ASSERT_NE(dynamic_cast<InputErrorWindow*>(w->inputErrors.get()), nullptr);
     EXPECT_EQ(w->entryHost.report, w->inputErrors.get());
     // The screens keep pointing at the window taken away; it stays alive here.
     std::unique_ptr<InputErrorReport> kept = std::move(w->inputErrors);
+    plat::ScopedTopLevelBox none(nullptr);
     const QStringList left = missing_main_wiring(*w);
     EXPECT_TRUE(left.contains(QStringLiteral("TmainForm.inputErrors"))) << left.join(u' ').toStdString();
     EXPECT_TRUE(left.contains(QStringLiteral("AlbumHost.report"))) << left.join(u' ').toStdString();
+    EXPECT_TRUE(left.contains(QStringLiteral("plat::topLevelBoxSet()"))) << left.join(u' ').toStdString();
     w->inputErrors = std::move(kept);
-    EXPECT_EQ(missing_main_wiring(*w), QStringList());
+    EXPECT_EQ(missing_main_wiring(*w), QStringList{QStringLiteral("plat::topLevelBoxSet()")});
     answers_ = {kResultNo};
     w->close();
 }
@@ -85,7 +88,7 @@ TEST_F(MainWiring, AWindowWithoutItsReportWindowIsNamed) {
 TEST_F(MainWiring, EntryHostServesTheEntryScreensFromTheWindow) {
     auto w = newWork(QStringLiteral("工事E"));
     const EntryHost& h = w->entryHost;
-    EXPECT_EQ(h.dialogs, &w->dialogs);
+    EXPECT_EQ(h.dialogs(), &w->dialogs);
     w->ledger->worktype = 3;
     EXPECT_EQ(h.workType(), 3);
     h.pause(true);

@@ -148,10 +148,9 @@ TEST(PageStore, DeletedElementsKeepTheirSlots) {
 TEST(Layers, ButtonsAndDisplayMode) {
     Engine e;
     int redraws = 0;
-    bool pending = false, preview = false;
+    bool pending = false;
     e.hooks.redraw = [&] { ++redraws; };
     e.hooks.imageAreaPending = [&] { return pending; };
-    e.hooks.drawingOnPreview = [&] { return preview; };
     e.store.gazou_frontlayer = 5;
 
     e.layerPanel10Click(3);
@@ -167,14 +166,12 @@ TEST(Layers, ButtonsAndDisplayMode) {
     EXPECT_EQ(e.store.currentlayer, 5);
     EXPECT_EQ(redraws, 1);
 
-    preview = true;
     e.layerdispmodeRGClick(1);
     EXPECT_FALSE(e.store.flag_alllayers);
-    EXPECT_EQ(redraws, 1);
-    preview = false;
+    EXPECT_EQ(redraws, 2);
     e.layerdispmodeRGClick(0);
     EXPECT_TRUE(e.store.flag_alllayers);
-    EXPECT_EQ(redraws, 2);
+    EXPECT_EQ(redraws, 3);
 
     for (int bad : {11, -1}) {
         e.changelayer(bad);

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "photoin/photoinhost.h"
+#include "fakeservices.h"
 #include "scripteddialogs.h"
 
 #include <QStringList>
 
 struct TestPhotoinHost {
     testsupport::ScriptedDialogs dialogs;
+    testsupport::FakeServices services{dialogs};
     t4::PhotoinNotifier notify;
     t4::PhotoinHost host;
     QStringList sent;  // "flageditt", "updatedisplay", "setphotobtn 1", ...
@@ -16,7 +18,7 @@ struct TestPhotoinHost {
     TestPhotoinHost(t4::LedgerState* st, const t4::LedgerServices* svc) {
         host.ledger = [st] { return st; };
         host.svc = svc;
-        host.dialogs = &dialogs;
+        host.program = &services;
         host.notify = &notify;
         using N = t4::PhotoinNotifier;
         QObject::connect(&notify, &N::updatedisplay, [this] { sent << "updatedisplay"; });

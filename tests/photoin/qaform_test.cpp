@@ -16,11 +16,10 @@ class QaForm : public SettingsFixture {};
 TEST_F(QaForm, ShippedPagesAndReferenceButtons) {
     exefolder = QString::fromLocal8Bit(qgetenv("TESSEL_SOURCE_DIR")) + QStringLiteral("/data/tessel4");
     QStringList opened;
-    set_url_opener([&](const QString& url) {
+    Tq_aForm form(nullptr, [&](const QString& url) {
         opened << url;
         return true;
     });
-    Tq_aForm form;
     ASSERT_EQ(form.PageControl1->count(), 5);
     EXPECT_EQ(form.PageControl1->currentIndex(), 0);
     for (int i = 1; i <= 5; ++i) {
@@ -38,5 +37,4 @@ TEST_F(QaForm, ShippedPagesAndReferenceButtons) {
     form.findChild<QPushButton*>(QStringLiteral("MakatiButton4"))->click();
     EXPECT_EQ(opened, (QStringList{QStringLiteral("https://www.nilim.go.jp/"), QStringLiteral("https://www.nilim.go.jp/"),
                                    QStringLiteral("https://www.nilim.go.jp/"), QStringLiteral("https://www.cals-ed.go.jp/")}));
-    set_url_opener(nullptr);
 }

@@ -285,13 +285,13 @@ TEST(PhotoListWindow, FolderDialogStandsBesideTheGuide) {
     for (const Case& c : cases) {
         QWidget guide;
         guide.setGeometry(0, 100, 200, 300);
-        int shown = 0;
-        std::vector<int> closed;
+        QList<int>& shown = fx.pin.services.guides;
+        QList<int>& closed = fx.pin.services.closedGuides;
+        shown.clear();
+        closed.clear();
         PhotoinHost& h = fx.pin.host;
         h.zis_guideform_visible = [&] { return c.visible; };
         h.zguideno = [&] { return c.guideno; };
-        h.zshow_guide = [&](int n) { shown = n; };
-        h.zclose_guide_on_enter = [&](int n) { closed.push_back(n); };
         h.guideWindow = [&] { return &guide; };
         Tsansyou2Dlg dlg(h);
         dlg.myfnoo = c.fnoo;
@@ -299,8 +299,8 @@ TEST(PhotoListWindow, FolderDialogStandsBesideTheGuide) {
         dlg.move(5, 5);
         dlg.show();
         dlg.showTimerTimer();
-        EXPECT_EQ(shown, c.shown) << c.guideno;
-        EXPECT_EQ(closed, c.closed ? std::vector<int>{c.closed} : std::vector<int>{}) << c.guideno;
+        EXPECT_EQ(shown, c.shown ? QList<int>{c.shown} : QList<int>{}) << c.guideno;
+        EXPECT_EQ(closed, c.closed ? QList<int>{c.closed} : QList<int>{}) << c.guideno;
         EXPECT_EQ(guide.x() == dlg.frameGeometry().right() + 1, c.beside) << c.guideno;
         EXPECT_EQ(dlg.foldernamee, fx.photos);
         dlg.reject();

@@ -78,8 +78,6 @@ protected:
         }
     }
     void TearDown() override {
-        set_thumbprint_printer_hook(nullptr);
-        set_thumbprint_dialog_hook(nullptr);
         source_lists() = SourceLists{};
         SettingsFixture::TearDown();
     }
@@ -88,14 +86,15 @@ protected:
     void print(const QString& pdf, const QPageLayout& paper, int layout, int from, int to, int copies,
                const QString& x = QStringLiteral("0"), const QString& y = QStringLiteral("0")) {
         source_lists().sourcefilelist[1] = files_;
-        set_thumbprint_printer_hook([pdf, paper](QPrinter& printer, QWidget*) {
+        ThumbPrintAsk ask;
+        ask.printer = [pdf, paper](QPrinter& printer, QWidget*) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
             printer.setPageLayout(paper);
             return true;
-        });
+        };
         dialogs_ = 0;
-        set_thumbprint_dialog_hook([=, this](TprintthumbmodeForm& d) {
+        ask.mode = [=, this](TprintthumbmodeForm& d) {
             ++dialogs_;
             d.maisuucb->setCurrentIndex(layout);
             d.siyougazoucb->setCurrentIndex(1);
@@ -106,8 +105,8 @@ protected:
             d.Edity->setText(dialogs_ == 1 ? y : QStringLiteral("0"));
             d.titleEdit->setText(QStringLiteral("工事写真"));
             return true;
-        });
-        executethumbprint(pin_.host, nullptr);
+        };
+        executethumbprint(pin_.host, nullptr, ask);
     }
 
     static QPageLayout a4(QPageLayout::Orientation o = QPageLayout::Portrait) {
@@ -245,11 +244,12 @@ TEST_F(ThumbPrintRun, SettingMistakesPrintNothing) {
     }
     plains_.clear();
     source_lists().sourcefilelist[1].clear();
-    set_thumbprint_dialog_hook([](TprintthumbmodeForm&) {
+    ThumbPrintAsk noDialog;
+    noDialog.mode = [](TprintthumbmodeForm&) {
         ADD_FAILURE() << "no dialog for an empty list";
         return false;
-    });
-    executethumbprint(pin_.host, nullptr);
+    };
+    executethumbprint(pin_.host, nullptr, noDialog);
     EXPECT_EQ(plains_, QStringList{QStringLiteral("サムネール印刷すべき写真が未だなにもありません")});
 }
 

@@ -21,15 +21,14 @@ QString pdfText(const QString& pdf) {
 
 class SorterPrinting : public ::testing::Test {
 protected:
-    void TearDown() override { t4::set_print_dialog_hook({}); }
-    // Prints through the dialog into a PDF of the temporary folder.
-    void printTo(const QString& pdf, bool accept = true) {
-        t4::set_print_dialog_hook([=, this](QPrinter& p, QWidget*) {
+    // A printer choice that prints into a PDF of the temporary folder.
+    t4::PrinterChooser printTo(const QString& pdf, bool accept = true) {
+        return [=, this](QPrinter& p, QWidget*) {
             ++dialogs;
             p.setOutputFormat(QPrinter::PdfFormat);
             p.setOutputFileName(pdf);
             return accept;
-        });
+        };
     }
     int dialogs = 0;
     testsupport::TempDir tmp;
@@ -45,7 +44,7 @@ QString numberedLines(int n) {
 
 TEST_F(SorterPrinting, BoxOffersPrintingFromTenLinesAndPrintsEveryLine) {
     const QString pdf = tmp.file("box.pdf");
-    printTo(pdf);
+    const t4::MessageBoxHost host = sorter::message_box_host(printTo(pdf));
     std::vector<bool> printShown;
     auto printAndClose = [&](QWidget* w) {
         auto* f = qobject_cast<t4::TmessageForm*>(w);
@@ -54,9 +53,9 @@ TEST_F(SorterPrinting, BoxOffersPrintingFromTenLinesAndPrintsEveryLine) {
         ModalAnswerer::click(w, "closeButton");
     };
     ModalAnswerer answer({printAndClose, printAndClose});
-    sorter::show_messageform(numberedLines(9));
+    t4::show_messageform(numberedLines(9), host);
     EXPECT_FALSE(QFileInfo::exists(pdf));
-    sorter::show_messageform("＜＜操作要領＞＞\r" + numberedLines(9));
+    t4::show_messageform("＜＜操作要領＞＞\r" + numberedLines(9), host);
     EXPECT_EQ(printShown, (std::vector<bool>{false, true}));
     EXPECT_EQ(dialogs, 1);
     const QString text = pdfText(pdf);
@@ -66,10 +65,9 @@ TEST_F(SorterPrinting, BoxOffersPrintingFromTenLinesAndPrintsEveryLine) {
 
 TEST_F(SorterPrinting, FiftyLinesAJobAndHeadingsLarger) {
     const QString pdf = tmp.file("list.pdf");
-    printTo(pdf);
     QStringList lines{"＜＜見出し＞＞"};
     for (int i = 2; i <= 60; ++i) lines << QString("本文%1").arg(i);
-    sorter::printstringlist(lines, 20);
+    sorter::printstringlist(lines, 20, nullptr, printTo(pdf));
     const QString first = pdfText(pdf), second = pdfText(tmp.file("list-2.pdf"));
     EXPECT_TRUE(first.contains("本文50"));
     EXPECT_FALSE(first.contains("本文51"));
@@ -95,20 +93,19 @@ TEST_F(SorterPrinting, FiftyLinesAJobAndHeadingsLarger) {
 
 TEST_F(SorterPrinting, CancelledDialogPrintsNothing) {
     const QString pdf = tmp.file("none.pdf");
-    printTo(pdf, false);
-    sorter::printstringlist({"a", "b"}, 20);
+    sorter::printstringlist({"a", "b"}, 20, nullptr, printTo(pdf, false));
     EXPECT_EQ(dialogs, 1);
     EXPECT_FALSE(QFileInfo::exists(pdf));
 }
 
 TEST_F(SorterPrinting, PrinterFailureCarriesTheSorterNumber) {
-    t4::set_print_dialog_hook([&](QPrinter& p, QWidget*) {
+    auto toMissingFolder = [&](QPrinter& p, QWidget*) {
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(tmp.file("no/such/folder/x.pdf"));
         return true;
-    });
+    };
     try {
-        sorter::printstringlist({"a"}, 20);
+        sorter::printstringlist({"a"}, 20, nullptr, toMissingFolder);
         FAIL() << "no failure";
     } catch (const std::exception& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Error #11175")) << e.what();

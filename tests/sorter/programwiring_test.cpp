@@ -1,6 +1,7 @@
 // sortdeskprj's start-up wiring: its boxes stand as the program's dialogs and its progress window
 // behind the sorter's logic while the wiring stands; nothing of it is left after.
 #include "common/userdialogs.h"
+#include "platform/toplevelbox.h"
 #include "sorterdata/sortcommon.h"
 #include "sorter/sorterforms.h"
 
@@ -36,4 +37,12 @@ TEST(SorterWiring, KeepsDialogsSetBefore) {
         EXPECT_EQ(&t4::program_dialogs(), &quiet);
     }
     EXPECT_EQ(&t4::program_dialogs(), &quiet);
+}
+
+// The top-level failure box stays program-wide; the wiring check names it when it is missing.
+TEST(SorterWiring, NamesAMissingTopLevelBox) {
+    sorter::ProgramWiring wiring;
+    ASSERT_EQ(sorter::ProgramWiring::missing(), QStringList());
+    plat::ScopedTopLevelBox none(nullptr);
+    EXPECT_EQ(sorter::ProgramWiring::missing(), QStringList{QStringLiteral("top-level failure box")});
 }

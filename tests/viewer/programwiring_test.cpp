@@ -3,6 +3,7 @@
 #include "commonui/standarddialogs.h"
 #include "editor/editordialogs.h"
 #include "pageengine/message.h"
+#include "platform/toplevelbox.h"
 #include "viewer/programwiring.h"
 
 #include <gtest/gtest.h>
@@ -24,4 +25,12 @@ TEST(ViewerWiring, DialogsInstalledWhileTheWiringStands) {
     EXPECT_FALSE(pe::messageSinkSet());
     EXPECT_EQ(ed::installed_element_dialogs(), nullptr);
     EXPECT_FALSE(t4::program_dialogs_set());
+}
+
+// The top-level failure box stays program-wide; the wiring check names it when it is missing.
+TEST(ViewerWiring, NamesAMissingTopLevelBox) {
+    viewer::ProgramWiring wiring;
+    ASSERT_EQ(viewer::ProgramWiring::missing(), QStringList());
+    plat::ScopedTopLevelBox none(nullptr);
+    EXPECT_EQ(viewer::ProgramWiring::missing(), QStringList{QStringLiteral("top-level failure box")});
 }

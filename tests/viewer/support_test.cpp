@@ -41,10 +41,10 @@ TEST(ViewerSupport, MailFormKeepsTheCustomerDataInTheViewersSettings) {
     settings_file_path();
     write_setting(QStringLiteral("ガイド"), QStringLiteral("メール送信サポート"), QStringLiteral("否"));
     QStringList opened;
-    t4::set_url_opener([&](const QString& url) {
+    const t4::UrlOpener record = [&](const QString& url) {
         opened << url;
         return true;
-    });
+    };
     customerdata() = t4::CustomerData{};
     {
         ModalAnswerer answer({[](QWidget* w) {
@@ -60,7 +60,7 @@ TEST(ViewerSupport, MailFormKeepsTheCustomerDataInTheViewersSettings) {
             d->mailaddress2Edit->setText(QStringLiteral("yamada@site.example.jp"));
             d->sousinButton->click();
         }});
-        show_mail_supportdlg(nullptr);
+        show_mail_supportdlg(nullptr, record);
         EXPECT_EQ(answer.unexpected, 0);
     }
     EXPECT_EQ(opened.size(), 1);
@@ -76,9 +76,8 @@ TEST(ViewerSupport, MailFormKeepsTheCustomerDataInTheViewersSettings) {
             shownSecond = d->mailaddress2Edit->text();
             d->cancelOKBtn->click();
         }});
-        show_mail_supportdlg(nullptr);
+        show_mail_supportdlg(nullptr, record);
     }
     EXPECT_EQ(shownName, QStringLiteral("山田"));
     EXPECT_EQ(shownSecond, QStringLiteral("yamada@site.example.jp"));
-    t4::set_url_opener(nullptr);
 }

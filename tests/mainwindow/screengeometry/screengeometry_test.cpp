@@ -2,6 +2,7 @@
 // entries start this test on an offscreen screen of 1024×768 and of 1280×1024): shown, shown
 // past the bottom-right corner, or grown past the screen, each stays inside the work area.
 #include "album/albumdialogs.h"
+#include "fakeservices.h"
 #include "album/pageguides.h"
 #include "commonui/messages.h"
 #include "commonui/supportdlg.h"
@@ -108,8 +109,9 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
     QDir().mkpath(viewerFolder);
     const QStringList longLines(60, QString(120, QChar(0x3042)));
     testsupport::ScriptedDialogs dialogs;
+    testsupport::FakeServices services(dialogs);
     t4::EntryHost entry;
-    entry.dialogs = &dialogs;
+    entry.program = &services;
     const t4::PhotoinHost pin;  // nothing of a program behind the photo intake windows
 
     sorter::SorterDialogs sorterBoxes;
