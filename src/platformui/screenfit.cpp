@@ -101,23 +101,46 @@ QWidget* front_window(const QWidget* helper) {
     return canBeFront(owner, helper) ? owner : nullptr;
 }
 
-QList<QRect> control_rects(const QWidget* front) {
-    QList<QRect> rects;
+namespace {
+
+// A control's visible rectangle on the screen and how much covering it costs per pixel: what
+// the user clicks, types in, reads or drops on counts four times as much as the inside of a
+// list or text area, which stays usable when part of it is covered.
+struct Control {
+    QRect rect;
+    int weight = 4;
+};
+
+QList<Control> controls_of(const QWidget* front) {
+    QList<Control> out;
     for (const QWidget* c : front->findChildren<QWidget*>()) {
         if (c->window() != front || !c->isVisibleTo(front) || isContainer(c)) continue;
+        // A list's viewport is the list.
+        if (const auto* owner = qobject_cast<const QAbstractScrollArea*>(c->parentWidget()); owner && owner->viewport() == c)
+            continue;
         const auto* label = qobject_cast<const QLabel*>(c);
-        const bool control = qobject_cast<const QAbstractButton*>(c) || qobject_cast<const QLineEdit*>(c) ||
+        // Lists, text areas and panes that take drops around other controls.
+        const bool area = qobject_cast<const QAbstractScrollArea*>(c) ||
+                          (c->acceptDrops() && !c->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty());
+        const bool control = area || qobject_cast<const QAbstractButton*>(c) || qobject_cast<const QLineEdit*>(c) ||
                              qobject_cast<const QComboBox*>(c) || qobject_cast<const QAbstractSpinBox*>(c) ||
-                             qobject_cast<const QAbstractScrollArea*>(c) || qobject_cast<const QTabBar*>(c) ||
-                             c->acceptDrops() ||
+                             qobject_cast<const QTabBar*>(c) || c->acceptDrops() ||
                              (label && (!label->text().trimmed().isEmpty() || !label->pixmap().isNull()));
         if (!control) continue;
         // As much of it as its parents show (scrolled away or outside a sub-window: not seen).
         QRect r(c->mapTo(front, QPoint(0, 0)), c->size());
         for (const QWidget* p = c->parentWidget(); p && p != front && !r.isEmpty(); p = p->parentWidget())
             r &= QRect(p->mapTo(front, QPoint(0, 0)), p->size());
-        if (!r.isEmpty()) rects << r.translated(front->mapToGlobal(QPoint(0, 0)));
+        if (!r.isEmpty()) out.append({r.translated(front->mapToGlobal(QPoint(0, 0))), area ? 1 : 4});
     }
+    return out;
+}
+
+}  // namespace
+
+QList<QRect> control_rects(const QWidget* front) {
+    QList<QRect> rects;
+    for (const Control& c : controls_of(front)) rects << c.rect;
     return rects;
 }
 
@@ -125,14 +148,14 @@ bool move_off_front_buttons(QWidget* helper) {
     if (!helper || !helper->isWindow() || !helper->isVisible()) return false;
     QWidget* front = front_window(helper);
     if (!front) return false;
-    const QList<QRect> controls = control_rects(front);
+    const QList<Control> controls = controls_of(front);
     const QRect frame = helper->frameGeometry();
-    // How much of the controls a place covers.
+    // How much of the controls a place covers, weighted.
     auto covered = [&](const QRect& r) {
         qint64 area = 0;
-        for (const QRect& c : controls) {
-            const QRect i = r.intersected(c);
-            if (!i.isEmpty()) area += qint64(i.width()) * i.height();
+        for (const Control& c : controls) {
+            const QRect i = r.intersected(c.rect);
+            if (!i.isEmpty()) area += qint64(i.width()) * i.height() * c.weight;
         }
         return area;
     };
