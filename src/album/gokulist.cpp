@@ -152,9 +152,9 @@ GokuPanelLayout goku_panel_layout(int items1, int items2, double lineHeight, int
 
 int goku_panel_top(int blockTop, int blockHeight, int e, int panelHeight, int topPanelHeight, int screenHeight) {
     int top = blockTop + blockHeight / 2 + (e / 10) * blockHeight - panelHeight / 2;
-    top = std::max(top, topPanelHeight);
     if (top + panelHeight > screenHeight - 30) top = screenHeight - 30 - panelHeight;
-    return top;
+    // Never over the page buttons of the top panel, however tall.
+    return std::max(top, topPanelHeight);
 }
 
 QString sample_title(int s) {

@@ -216,7 +216,7 @@ void TsyasintyouForm::show_gokulist(int e) {
             kiteiLabel->setGeometry(4, 16, w - 12, std::max(0, group3H - 18));
         }
         const int top = goku_panel_top(slot[1].blockPanel->y(), slot[1].blockPanel->height(), e, l.height, 27, height());
-        gokuPanel->setGeometry(2, top, w, l.height);
+        gokuPanel->setGeometry(2, top, w, std::min(l.height, height() - top));
         gokuPanel->raise();
         gokuPanel->show();
 

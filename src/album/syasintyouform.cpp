@@ -508,6 +508,7 @@ void TsyasintyouForm::pageEditClick() {
 }
 
 void TsyasintyouForm::showerrorbtnClick() {
+    gokupanel_visible_false(true);
     save_currentpage(0);
     if (validdata(false, false)) inform(QStringLiteral("入力エラーはありません。"));
 }

@@ -328,7 +328,7 @@ void TzguideForm::zshowguideform(int n) {
         return;
     }
     plat::usable_over_front_window(this);
-    watchScreen(QApplication::activeModalWidget());
+    watchScreen(plat::front_window(this));
     show();
     shownFor_.start();
     // Never over the controls of the screen in front, which the guide asks the user to use.
@@ -524,8 +524,8 @@ bool TzguideForm::linkword_on_line(const QPoint& viewportPoint, QString* word) c
 }
 
 bool TzguideForm::eventFilter(QObject* o, QEvent* e) {
-    // The dialog the guide speaks of closed: the guide goes with it, unless it was shown just now
-    // (the next step's guide, shown while the dialog closes).
+    // The screen the guide speaks of closed: the guide goes with it, unless it was shown just now
+    // (the next step's guide, shown while the screen closes).
     if (o == screen_ && e->type() == QEvent::Hide && !static_cast<QHideEvent*>(e)->spontaneous()) {
         watchScreen(nullptr);
         if (isVisible() && current_guideform() == this && shownFor_.isValid() && shownFor_.elapsed() > 300)

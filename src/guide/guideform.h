@@ -129,7 +129,7 @@ private:
     QPoint cpos_;
     bool flagmoving = false;
     QVector<TzguidebuttonForm*> buttons_;
-    // The dialog the guide was shown over: the guide closes with it.
+    // The screen the guide was shown over (modal or not): the guide closes with it.
     void watchScreen(QWidget* screen);
     QPointer<QWidget> screen_;
     QElapsedTimer shownFor_;

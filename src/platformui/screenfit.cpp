@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QApplication>
 #include <QEvent>
@@ -69,43 +71,91 @@ void usable_over_front_window(QWidget* window) {
 
 namespace {
 
-QWidget* frontWindow() {
-    if (QWidget* m = QApplication::activeModalWidget()) return m->window();
-    QWidget* active = QApplication::activeWindow();
-    if (active && active->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return active;
-    return nullptr;
+// The screen shown or activated last (see front_window).
+QPointer<QWidget>& lastScreen() {
+    static QPointer<QWidget> w;
+    return w;
+}
+
+// A window that can be the screen a helper speaks of.
+bool canBeFront(const QWidget* w, const QWidget* helper) {
+    if (!w || w == helper || !w->isVisible() || (helper && helper->isAncestorOf(w))) return false;
+    if (w->property(kHelperWindow).toBool() || w->testAttribute(Qt::WA_ShowWithoutActivating)) return false;
+    const Qt::WindowType type = w->windowType();
+    return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
+}
+
+// Containers whose own area is not a control: what they hold counts instead.
+bool isContainer(const QWidget* w) { return qobject_cast<const QScrollArea*>(w) || qobject_cast<const QMdiArea*>(w); }
+
+}  // namespace
+
+QWidget* front_window(const QWidget* helper) {
+    if (QWidget* m = QApplication::activeModalWidget()) {
+        m = m->window();
+        return m == helper ? nullptr : m;
+    }
+    if (QWidget* last = lastScreen(); canBeFront(last, helper)) return last;
+    if (QWidget* active = QApplication::activeWindow(); canBeFront(active, helper)) return active;
+    QWidget* owner = helper && helper->parentWidget() ? helper->parentWidget()->window() : nullptr;
+    return canBeFront(owner, helper) ? owner : nullptr;
+}
+
+namespace {
+
+// A control's visible rectangle on the screen and how much covering it costs per pixel: what
+// the user clicks, types in, reads or drops on counts four times as much as the inside of a
+// list or text area, which stays usable when part of it is covered.
+struct Control {
+    QRect rect;
+    int weight = 4;
+};
+
+QList<Control> controls_of(const QWidget* front) {
+    QList<Control> out;
+    for (const QWidget* c : front->findChildren<QWidget*>()) {
+        if (c->window() != front || !c->isVisibleTo(front) || isContainer(c)) continue;
+        // A list's viewport is the list.
+        if (const auto* owner = qobject_cast<const QAbstractScrollArea*>(c->parentWidget()); owner && owner->viewport() == c)
+            continue;
+        const auto* label = qobject_cast<const QLabel*>(c);
+        // Lists, text areas and panes that take drops around other controls.
+        const bool area = qobject_cast<const QAbstractScrollArea*>(c) ||
+                          (c->acceptDrops() && !c->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty());
+        const bool control = area || qobject_cast<const QAbstractButton*>(c) || qobject_cast<const QLineEdit*>(c) ||
+                             qobject_cast<const QComboBox*>(c) || qobject_cast<const QAbstractSpinBox*>(c) ||
+                             qobject_cast<const QTabBar*>(c) || c->acceptDrops() ||
+                             (label && (!label->text().trimmed().isEmpty() || !label->pixmap().isNull()));
+        if (!control) continue;
+        // As much of it as its parents show (scrolled away or outside a sub-window: not seen).
+        QRect r(c->mapTo(front, QPoint(0, 0)), c->size());
+        for (const QWidget* p = c->parentWidget(); p && p != front && !r.isEmpty(); p = p->parentWidget())
+            r &= QRect(p->mapTo(front, QPoint(0, 0)), p->size());
+        if (!r.isEmpty()) out.append({r.translated(front->mapToGlobal(QPoint(0, 0))), area ? 1 : 4});
+    }
+    return out;
 }
 
 }  // namespace
 
-// The controls of a window that a helper must leave uncovered: what the user clicks, types in
-// or reads (buttons, fields, lists, texts), each where it lies on the screen.
 QList<QRect> control_rects(const QWidget* front) {
     QList<QRect> rects;
-    for (const QWidget* c : front->findChildren<QWidget*>()) {
-        if (c->window() != front || !c->isVisibleTo(front)) continue;
-        const auto* label = qobject_cast<const QLabel*>(c);
-        const bool control = qobject_cast<const QAbstractButton*>(c) || qobject_cast<const QLineEdit*>(c) ||
-                             qobject_cast<const QComboBox*>(c) || qobject_cast<const QAbstractSpinBox*>(c) ||
-                             qobject_cast<const QAbstractScrollArea*>(c) || qobject_cast<const QTabBar*>(c) ||
-                             (label && !label->text().trimmed().isEmpty());
-        if (control) rects << QRect(c->mapToGlobal(QPoint(0, 0)), c->size());
-    }
+    for (const Control& c : controls_of(front)) rects << c.rect;
     return rects;
 }
 
 bool move_off_front_buttons(QWidget* helper) {
     if (!helper || !helper->isWindow() || !helper->isVisible()) return false;
-    QWidget* front = frontWindow();
-    if (!front || front == helper || helper->isAncestorOf(front)) return false;
-    const QList<QRect> controls = control_rects(front);
+    QWidget* front = front_window(helper);
+    if (!front) return false;
+    const QList<Control> controls = controls_of(front);
     const QRect frame = helper->frameGeometry();
-    // How much of the controls a place covers.
+    // How much of the controls a place covers, weighted.
     auto covered = [&](const QRect& r) {
         qint64 area = 0;
-        for (const QRect& c : controls) {
-            const QRect i = r.intersected(c);
-            if (!i.isEmpty()) area += qint64(i.width()) * i.height();
+        for (const Control& c : controls) {
+            const QRect i = r.intersected(c.rect);
+            if (!i.isEmpty()) area += qint64(i.width()) * i.height() * c.weight;
         }
         return area;
     };
@@ -114,24 +164,36 @@ bool move_off_front_buttons(QWidget* helper) {
     QScreen* screen = front->screen() ? front->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
     const QRect f = front->frameGeometry();
-    // Beside the window first; on a screen it fills, the corners of the screen.
-    const QPoint places[] = {{f.right() + 1, frame.top()},
+    QRect chosen = frame;
+    // Beside the window first.
+    const QPoint beside[] = {{f.right() + 1, frame.top()},
                              {f.left() - frame.width(), frame.top()},
                              {frame.left(), f.bottom() + 1},
-                             {frame.left(), f.top() - frame.height()},
-                             area.topRight() - QPoint(frame.width() - 1, 0),
-                             area.bottomRight() - QPoint(frame.width() - 1, frame.height() - 1),
-                             area.bottomLeft() - QPoint(0, frame.height() - 1),
-                             area.topLeft()};
-    QRect chosen = frame;
-    for (const QPoint& p : places) {
+                             {frame.left(), f.top() - frame.height()}};
+    for (const QPoint& p : beside) {
         const QRect r = fitted_into(QRect(p, frame.size()), area);
-        if (r.size() != frame.size()) continue;
-        const qint64 c = covered(r);
-        if (c < best) {
-            best = c;
+        if (r.size() == frame.size() && covered(r) == 0) {
+            best = 0;
             chosen = r;
-            if (c == 0) break;
+            break;
+        }
+    }
+    // Else anywhere on the screen: the least covered, the nearest of equals.
+    if (best > 0 && area.width() >= frame.width() && area.height() >= frame.height()) {
+        constexpr int kStep = 8;
+        auto distance = [&](const QRect& r) { return (r.topLeft() - frame.topLeft()).manhattanLength(); };
+        const int lastX = area.right() - frame.width() + 1, lastY = area.bottom() - frame.height() + 1;
+        for (int y = area.top();; y = std::min(y + kStep, lastY)) {
+            for (int x = area.left();; x = std::min(x + kStep, lastX)) {
+                const QRect r(QPoint(x, y), frame.size());
+                const qint64 c = covered(r);
+                if (c < best || (c == best && chosen != frame && distance(r) < distance(chosen))) {
+                    best = c;
+                    chosen = r;
+                }
+                if (x == lastX) break;
+            }
+            if (y == lastY) break;
         }
     }
     if (chosen == frame) return false;
@@ -176,8 +238,11 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override {
         const QEvent::Type t = e->type();
-        if (t != QEvent::Show && t != QEvent::Resize) return false;
+        if (t != QEvent::Show && t != QEvent::Resize && t != QEvent::WindowActivate) return false;
         auto* w = qobject_cast<QWidget*>(o);
+        // The screen the user meets last: shown, or brought to the front.
+        if (t != QEvent::Resize && w && w->isWindow() && canBeFront(w, nullptr)) lastScreen() = w;
+        if (t == QEvent::WindowActivate) return false;
         if (t == QEvent::Show && w && w->isWindow() && w->isModal())
             // Helper windows already up stay usable over the modal window just opened.
             QTimer::singleShot(0, w, [] {

@@ -1,6 +1,7 @@
 // Keeping windows inside the screen's work area.
 #pragma once
 
+#include <QList>
 #include <QMargins>
 #include <QRect>
 #include <QSize>
@@ -42,10 +43,21 @@ inline constexpr char kFreePosition[] = "freePosition";
 void usable_over_front_window(QWidget* window);
 inline constexpr char kHelperWindow[] = "helperWindow";
 
-// Moves a shown helper window off the controls (buttons, fields, lists, texts) of the modal or
-// stay-on-top window in front: to its right, left, below or above, the first place that fits the
-// screen and covers none, else the place among those and the screen's corners that covers the
-// least of them. Unchanged when it covers none or nothing is in front. True when it moved.
+// The window a helper window speaks of: the modal dialog in front, else the screen shown or
+// activated last that is still visible (with windows kept inside the screen), else the active
+// window, else the window the helper belongs to. Helper windows and windows shown without
+// activating (hints, notices) are never it. Null when there is none.
+QWidget* front_window(const QWidget* helper);
+
+// The controls of a window that a helper must leave uncovered: buttons, fields, lists, texts,
+// pictures and drop targets, each as much of it as its parents show, in screen coordinates.
+// Scrolling containers (scroll areas, the sub-window area) count through their contents.
+QList<QRect> control_rects(const QWidget* window);
+
+// Moves a shown helper window off the controls of its front window (front_window): to its
+// right, left, below or above, the first place that fits the screen and covers none, else the
+// place on the screen nearest to where it was that covers none, else the place that covers the
+// least of them. Unchanged when it covers none or there is no front window. True when it moved.
 bool move_off_front_buttons(QWidget* helper);
 
 }  // namespace plat

@@ -227,6 +227,41 @@ TEST_F(PhotoFieldsTest, ClickOpensThePhrasePanelAndAPhraseFillsTheField) {
     EXPECT_EQ(st.photos.sdata(2)->title, "掘削状況");
 }
 
+// A tall phrase panel leaves the top panel's buttons where the user clicks them: a click on ▶ or
+// 入力ｴﾗｰ内容表示 acts and closes the panel.
+TEST_F(PhotoFieldsTest, ButtonsOfTheTopPanelActWhileATallPhrasePanelIsOpen) {
+    struct Case {
+        const char* what;
+        QPushButton* TsyasintyouForm::*button;
+    } const cases[] = {{"next page", &TsyasintyouForm::nextpagebtn}, {"error report", &TsyasintyouForm::showerrorbtn}};
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    for (const Case& c : cases) {
+        st.photos.currentsyasinpage = 1;
+        form->updatedisplay(0);
+        rec.infos.clear();
+        report.reports.clear();
+        QStringList many;
+        for (int i = 1; i <= 40; ++i) many << QString("写真タイトル%1").arg(i);
+        field_rule(4, 2)->datalist = many;
+        currentsettings.inputedgokulist[1] = many;
+        QTest::mouseClick(form->fieldEdit(2), Qt::LeftButton);
+        settle();
+        ASSERT_TRUE(form->gokuPanel->isVisible()) << c.what;
+        QPushButton* b = form.get()->*c.button;
+        const QPoint centre = b->mapTo(form.get(), b->rect().center());
+        EXPECT_EQ(form->childAt(centre), b) << c.what;
+        // The click goes where the window system sends it: to whatever lies under the pointer.
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, centre);
+        settle();
+        if (c.button == &TsyasintyouForm::nextpagebtn)
+            EXPECT_EQ(st.photos.currentsyasinpage, 2) << c.what;
+        else
+            EXPECT_EQ(rec.infos.size() + report.reports.size(), 1) << c.what;
+        EXPECT_FALSE(form->gokuPanel->isVisible()) << c.what;
+    }
+}
+
 // The photo data window is the engine's screen 11 while it is open; the photo screen takes its
 // fields back afterwards. 入力値初期化 empties the fields and checks them again.
 TEST_F(PhotoFieldsTest, PhotoDataWindowIsAnInputScreenOfItsOwn) {
@@ -631,7 +666,9 @@ TEST(GokuPanelLayout, SizesAndPlaces) {
     EXPECT_EQ(goku_panel_top(27, 197, 12, 200, 27, 622), 27 + 98 + 197 - 100);
     EXPECT_EQ(goku_panel_top(27, 197, 22, 300, 27, 622), 622 - 30 - 300);
     EXPECT_EQ(goku_panel_top(27, 197, 1, 400, 27, 622), 27);
-    EXPECT_EQ(goku_panel_top(27, 197, 12, 700, 27, 622), -108);  // taller than the screen
+    // Taller than the room: it stays below the top panel and its end is cut.
+    EXPECT_EQ(goku_panel_top(27, 197, 12, 700, 27, 622), 27);
+    EXPECT_EQ(goku_panel_top(27, 197, 2, 580, 27, 622), 27);
 }
 
 TEST(GokuPanelLayout, RuleLinesWrapByWidth) {

@@ -3,6 +3,7 @@
 #include "recordinghost.h"
 
 #include "commonui/makatibutton.h"
+#include "platformui/screenfit.h"
 #include "common/settings.h"
 #include "platform/cp932.h"
 #include "settingsfixture.h"
@@ -17,6 +18,9 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -130,6 +134,31 @@ TEST_F(GuideServiceTest, AGuideClosesWithTheDialogItWasShownOver) {
         EXPECT_EQ(zis_guideform_visible(), wait == 0) << wait;
         run_deferred(Deferred::Close);
     }
+}
+
+// Over a screen that is not modal the guide keeps off its controls as well, and goes when the
+// screen closes.
+TEST_F(GuideServiceTest, AGuideOverAScreenThatIsNotModalKeepsOffItsControlsAndClosesWithIt) {
+    plat::keep_windows_inside_screen(true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget screen;
+    screen.setGeometry(area.left() + 380, area.top() + 60, 400, 300);
+    auto* field = new QLineEdit(&screen);
+    field->setGeometry(100, 60, 200, 24);
+    auto* done = new QPushButton(QStringLiteral("入力完了"), &screen);
+    done->setGeometry(150, 240, 100, 30);
+    screen.show();
+    QApplication::processEvents();
+    zshow_guide(1);
+    ASSERT_TRUE(shown());
+    for (const QWidget* c : {static_cast<QWidget*>(field), static_cast<QWidget*>(done)})
+        EXPECT_FALSE(shown()->frameGeometry().intersects(QRect(c->mapToGlobal(QPoint(0, 0)), c->size())))
+            << c->metaObject()->className();
+    waitFor(400);
+    screen.hide();
+    for (int i = 0; i < 50 && zis_guideform_visible(); ++i) waitFor(20);
+    EXPECT_FALSE(zis_guideform_visible());
+    plat::keep_windows_inside_screen(false);
 }
 
 TEST_F(GuideServiceTest, NoShowFlagStopsAGuideButMakesItCurrent) {

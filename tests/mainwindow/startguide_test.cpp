@@ -1,5 +1,7 @@
 // The operation guides in the running main program: the first start shows guide 1 beside the
 // start dialog, read from the shipped guide file.
+#include "album/syasintyouform.h"
+#include "commonui/makatibutton.h"
 #include "guide/guideform.h"
 #include "guide/guideservice.h"
 #include "inputassist/validation.h"
@@ -7,6 +9,8 @@
 #include "photoworkfixture.h"
 
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTextEdit>
 
 namespace {
@@ -97,4 +101,38 @@ TEST_F(GuideStartTest, MainProgramBoxesStandAboveTheOpenGuide) {
     host.startGuideButtonsTimer();
     EXPECT_TRUE(guide::deferred_running(guide::Deferred::ShowButtons));
     guide::zfree_guidedata();
+}
+
+// In photo mode the guides about the photo screen keep off the buttons they name and the photo
+// cells, though the main window in front is not modal and fills the screen.
+TEST_F(GuideStartTest, PhotoModeGuidesKeepOffThePanelButtonsAndThePhotoCells) {
+    if (QGuiApplication::primaryScreen()->size().width() < 1024) GTEST_SKIP() << "run on the two screen sizes";
+    QFile::copy(testsupport::sourceDir() + "/data/tessel4/_zguidestring.txt", prog_ + "/_zguidestring.txt");
+    auto w = newWork(QStringLiteral("工事G"));
+    read_main_guides();
+    w->cbtn6->click();
+    QApplication::processEvents();
+    TsyasintyouForm* f = w->syasintyouForm;
+    ASSERT_NE(f, nullptr);
+    QList<QWidget*> named = {f->slot[1].vimagekit, f->slot[2].vimagekit, f->slot[3].vimagekit, f->nextpagebtn,
+                             f->showerrorbtn};
+    for (const char* name : {"MakatiButton2", "photobtn8", "photobtn9", "photobtn10", "photobtn11", "skankyoubtn",
+                             "photohojyobtn"}) {
+        auto* b = w->sPanel->findChild<TMakatiButton*>(QLatin1String(name));
+        ASSERT_NE(b, nullptr) << name;
+        named << b;
+    }
+    for (const int n : {10, 14, 46}) {
+        guide::zshow_guide(n);
+        guide::TzguideForm* g = guide::current_guideform();
+        ASSERT_TRUE(g && g->isVisible()) << n;
+        const QRect r = g->frameGeometry();
+        for (const QWidget* c : named)
+            EXPECT_FALSE(r.intersects(QRect(c->mapToGlobal(QPoint(0, 0)), c->size())))
+                << "guide " << n << " over " << c->objectName().toStdString() << " "
+                << c->metaObject()->className();
+        guide::run_deferred(guide::Deferred::Close);
+    }
+    answers_ = {kResultNo};
+    w->close();
 }

@@ -4,6 +4,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -204,4 +207,95 @@ TEST(ScreenFit, HelperWindowMovesOffTheFieldsAndTextsOfTheDialogInFront) {
         EXPECT_TRUE(off) << c.what;
         EXPECT_TRUE(inside) << c.what;
     }
+}
+
+namespace {
+
+// Global rectangles of widgets.
+QRect globalRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+bool coversAny(const QRect& r, const QList<QWidget*>& controls) {
+    for (const QWidget* c : controls)
+        if (r.intersects(globalRect(c))) return true;
+    return false;
+}
+
+}  // namespace
+
+// Over an ordinary (not modal) window the helper keeps off its controls too, pictures and drop
+// targets included, and a screen shown last counts before the window that opened it.
+TEST(ScreenFit, HelperWindowMovesOffTheControlsOfTheScreenInFrontModalOrNot) {
+    keep_windows_inside_screen(true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget owner;
+    owner.resize(200, 100);
+    owner.move(area.topLeft() + QPoint(500, 400));
+    owner.show();
+    QWidget screen;
+    screen.resize(420, 300);
+    screen.move(area.topLeft() + QPoint(20, 20));
+    auto* picture = new QLabel(&screen);
+    QPixmap pixmap(160, 120);
+    pixmap.fill(Qt::darkGreen);
+    picture->setPixmap(pixmap);
+    picture->setGeometry(20, 20, 160, 120);
+    auto* drop = new QWidget(&screen);
+    drop->setAcceptDrops(true);
+    drop->setGeometry(200, 20, 160, 120);
+    auto* next = new QPushButton(QStringLiteral("▶"), &screen);
+    next->setGeometry(20, 160, 30, 24);
+    screen.show();
+    QApplication::processEvents();
+    EXPECT_EQ(front_window(nullptr), &screen);
+
+    QWidget helper(&owner, Qt::Tool);
+    helper.setProperty(kHelperWindow, true);
+    helper.resize(200, 150);
+    for (QWidget* target : {static_cast<QWidget*>(picture), drop, static_cast<QWidget*>(next)}) {
+        helper.move(globalRect(target).topLeft() + QPoint(10, 10));
+        helper.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(move_off_front_buttons(&helper)) << target->metaObject()->className();
+        EXPECT_FALSE(coversAny(helper.frameGeometry(), {picture, drop, next}));
+        EXPECT_TRUE(area.contains(helper.frameGeometry()));
+    }
+    // The screen gone, the helper's own window is the one in front.
+    screen.hide();
+    EXPECT_EQ(front_window(&helper), &owner);
+    keep_windows_inside_screen(false);
+}
+
+// A main window that fills the screen, its controls in a sub-window area: the helper goes to the
+// one free place rather than anywhere beside the window; the area itself is no control.
+TEST(ScreenFit, OverAWindowFillingTheScreenTheHelperFindsTheFreePlace) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main;
+    main.setGeometry(area);
+    auto* mdi = new QMdiArea(&main);
+    mdi->setGeometry(0, 0, area.width(), area.height());
+    auto* sheet = new QWidget;
+    sheet->resize(area.size());
+    QList<QWidget*> buttons;
+    const QRect free(area.width() - 260, area.height() - 220, 260, 220);
+    for (int y = 0; y + 40 <= area.height(); y += 50)
+        for (int x = 0; x + 60 <= area.width(); x += 70) {
+            if (free.intersects(QRect(x, y, 60, 40))) continue;
+            auto* b = new QPushButton(QStringLiteral("B"), sheet);
+            b->setGeometry(x, y, 60, 40);
+            buttons << b;
+        }
+    QMdiSubWindow* sub = mdi->addSubWindow(sheet, Qt::FramelessWindowHint);
+    sub->setGeometry(0, 0, area.width(), area.height());
+    main.show();
+    QApplication::processEvents();
+
+    QWidget helper(&main, Qt::Tool);
+    helper.resize(200, 150);
+    ASSERT_EQ(front_window(&helper), &main);
+    helper.move(globalRect(buttons.front()).topLeft());
+    helper.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(move_off_front_buttons(&helper));
+    EXPECT_FALSE(coversAny(helper.frameGeometry(), buttons));
+    EXPECT_TRUE(area.contains(helper.frameGeometry()));
 }
