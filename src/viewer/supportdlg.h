@@ -13,7 +13,7 @@ namespace viewer {
 class TsupportDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit TsupportDlg(QWidget* parent = nullptr);
+    explicit TsupportDlg(const QString& programfolder, QWidget* parent = nullptr);
     ~TsupportDlg() override;
     QLabel* Label1;
     QPushButton* Button1;
@@ -32,12 +32,13 @@ t4::CustomerData& customerdata();
 // The viewer's settings file as the support mail uses it.
 t4::SettingsAccess viewer_settings_access();
 
-// Help topic in a window of the given size at the right screen edge, vertically centred.
-void open_viewer_help(int topic, int width, int height);
+// Help topic of the program in programfolder, in a window of the given size at the right screen
+// edge, vertically centred.
+void open_viewer_help(int topic, int width, int height, const QString& programfolder);
 
-// The user-support dialog "ユーザーサポート" with the maker's contact.
-void show_supportdlg(QWidget* parent);
+// The user-support dialog "ユーザーサポート" with the maker's contact; its help from programfolder.
+void show_supportdlg(QWidget* parent, const QString& programfolder);
 // The support-mail dialog "ホロウミントへ質問・要望などを伝えるメールを送る".
-void show_mail_supportdlg(QWidget* parent);
+void show_mail_supportdlg(QWidget* parent, const QString& programfolder);
 
 }  // namespace viewer

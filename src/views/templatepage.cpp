@@ -37,7 +37,7 @@ void new_template_page(pe::Engine& engine, const QString& templatepath, bool kee
     pe::PageStore& store = engine.store;
     if (!keep_page) store.currentpage += 1;
     store.pagecount = store.currentpage;
-    templatestring = read_template_line(templatepath);
+    const QString templatestring = read_template_line(templatepath);
     store.prepare_1_page(store.currentpage);
     QString pagetext;
     const qsizetype at = templatestring.indexOf(QStringLiteral("$#&$"));

@@ -15,8 +15,6 @@ QString template_folder(const QString& programfolder);
 QString template_path(const QString& programfolder, const QString& name);
 // First line of a template file (CP932). A missing file raises plat::Error.
 QString read_template_line(const QString& path);
-// The last template line read.
-inline QString templatestring;
 
 // New page: currentpage + 1 (keep_page keeps page 1 for the one-page views), pagecount follows,
 // the page's containers made and its elements read from the template's page text. A line
