@@ -29,6 +29,7 @@
 #include "sorterdata/guidedata.h"
 #include "sorterdata/sortcommon.h"
 #include "sorterdata/sortdata.h"
+#include "views/indexcheck.h"
 #include "views/indexxml.h"
 #include "views/viewercommon.h"
 #include "views/photoxml.h"
@@ -248,6 +249,12 @@ void exifInto(const QByteArray& data, const QString& scratch, Outcome& out) {
     if (t4::exif_pixel_dimensions(copy) != size) out.fault = QStringLiteral("the EXIF block of a reduced copy lacks its pixel size");
 }
 
+// The viewer's look at an index file before its reader: a reason must name the file.
+void lookBeforeReading(const QString& file, Outcome& out) {
+    const QString why = viewer::unreadable_delivery_reason(file);
+    if (!why.isEmpty() && !why.contains(file)) out.fault = QStringLiteral("a reason not to read names no file: ") + why;
+}
+
 // What an index screen holds after a save, read back by a screen opened on the saved records.
 template <class Model>
 QStringList indexScreenText(const Model& m) {
@@ -447,9 +454,12 @@ void runOne(Reader r, const QByteArray& data, const QString& scratch, Outcome& o
         break;
     }
     case Reader::indexc: {
+        // The look before reading runs first as in the viewer; the reader then takes every input.
         MessageDialogs boxes(out);
+        const QString file = put(scratch + QStringLiteral("/INDEX_C.XML"), data);
+        lookBeforeReading(file, out);
         viewer::txmlindex_cfunc f;
-        out.read = f.get_index_cdata(put(scratch + QStringLiteral("/INDEX_C.XML"), data));
+        out.read = f.get_index_cdata(file);
         break;
     }
     case Reader::pagetext: {
@@ -628,6 +638,7 @@ void runOne(Reader r, const QByteArray& data, const QString& scratch, Outcome& o
         // INDEX_D.XML as the viewer opens it: its media data, then the file.
         MessageDialogs boxes(out);
         const QString file = put(scratch + QStringLiteral("/INDEX_D.XML"), data);
+        lookBeforeReading(file, out);
         int mediano = 0, kind = 0, count = 0;
         QString name;
         if (!viewer::get_disk_info(file, mediano, kind, name, count)) break;

@@ -1,4 +1,3 @@
-#include "commonui/standarddialogs.h"
 #include "guide/splash.h"
 #include "platformui/application.h"
 #include "platformui/screenfit.h"
@@ -9,7 +8,6 @@
 #ifdef TESSEL_EDITOR_BUILD
 #include "viewer/editorform.h"
 #include "viewer/pagewindow.h"
-#include "viewer/programwiring.h"
 #endif
 
 #include <QStringList>
@@ -26,9 +24,7 @@ int main(int argc, char** argv) {
     plat::loadQtJapanese(app);
 #ifdef TESSEL_EDITOR_BUILD
     // The program's boxes; the editor window binds the element dialogs to itself.
-    t4::StandardDialogs boxes;
-    t4::ScopedProgramDialogs dialogs(&boxes);
-    pe::ScopedMessageSink messages(viewer::page_message_boxes());
+    viewer::EditorWiring wiring;
     viewer::TeditorForm form(QApplication::applicationDirPath());
     form.show_splash = [&form] {
         guide::show_splash(&form, {QApplication::applicationDirPath(), viewer::folders().settingsfilename,

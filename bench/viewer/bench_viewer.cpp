@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
 
     const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 7;
     const QString photoXml = disk + QStringLiteral("/PHOTO/PHOTO.XML");
-    viewer::deliverystate& d = viewer::delivery();
+    viewer::deliverystate d;
     viewer::loaderhooks hooks = viewer::default_loaderhooks(viewer::folders().userdatafolder);
     bool ok = true;
     sidebyside::printHeader(rounds);

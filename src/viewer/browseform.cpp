@@ -230,8 +230,14 @@ void PageStripView::mousePressEvent(QMouseEvent* e) {
 
 // ---- the form
 
-TbyougaForm2::TbyougaForm2(pe::Engine& engine, deliverystate& d, QWidget* parent)
+TbyougaForm2::TbyougaForm2(pe::Engine& engine, OpenDelivery& d, QWidget* parent)
     : QWidget(parent), engine_(engine), d_(d) {
+    const auto afresh = [this] {
+        thumbcache_.clear();
+        missingtold_ = false;
+    };
+    connect(&d, &OpenDelivery::opened, this, afresh);
+    connect(&d, &OpenDelivery::closed, this, afresh);
     setObjectName(QStringLiteral("byougaForm2"));
     setWindowTitle(QStringLiteral("工種による絞込み"));
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
@@ -576,10 +582,6 @@ QImage TbyougaForm2::loadThumbnail(const QString& path, const QSize& size) {
 void TbyougaForm2::show_ikdisps() {
     const tsdataarray& list = shown();
     bool missing = false;
-    if (reportedfor_ != d_.selectedindexfilename) {
-        reportedfor_ = d_.selectedindexfilename;
-        missingtold_ = false;
-    }
     image1->pictures.assign(size_t(std::max(image1->grid.slotcount(), 0)), QImage());
     if (!image1->gridok) return;
     const QString blank = plat::joinPath(d_.programfolder, QStringLiteral("blank.jpg"));

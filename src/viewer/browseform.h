@@ -6,6 +6,7 @@
 #include "pageengine/engine.h"
 #include "viewer/browsetree.h"
 #include "viewer/thumbgrid.h"
+#include "viewer/opendelivery.h"
 #include "views/deliverystate.h"
 #include "views/previewbuffer.h"
 
@@ -107,7 +108,8 @@ QStringList missing_photo_files(const deliverystate& d);
 class TbyougaForm2 : public QWidget {
     Q_OBJECT
 public:
-    TbyougaForm2(pe::Engine& engine, deliverystate& d, QWidget* parent = nullptr);
+    // A delivery opened or closed in d starts the form afresh: thumbnails and the missing-file notice.
+    TbyougaForm2(pe::Engine& engine, OpenDelivery& d, QWidget* parent = nullptr);
 
     // What the form needs of the shell.
     std::function<void()> select_xmlmenu;                    // 印刷: the view and print-format menu
@@ -207,10 +209,9 @@ public:
     void keepStateOnNextShow() { keepOnShow_ = true; }
 private:
     bool keepOnShow_ = false;
-    // Whether the missing photo files of the delivery named by reportedfor_ were told about:
-    // once, all of them, when the first one is met.
+    // Whether the missing photo files of the open delivery were told about: once, all of them,
+    // when the first one is met.
     bool missingtold_ = false;
-    QString reportedfor_;
 };
 
 }  // namespace viewer

@@ -6,6 +6,7 @@
 #include "viewer/loader.h"
 #include "viewer/shellrules.h"
 #include "viewer/viewersettings.h"
+#include "views/indexcheck.h"
 #include "views/viewercommon.h"
 #include "views/xmlframe.h"
 
@@ -76,7 +77,8 @@ QString find_index_file_in(const QString& folder) {
 
 // ---- file chooser
 
-Tfileselect2Dlg::Tfileselect2Dlg(QWidget* parent) : QDialog(parent) {
+Tfileselect2Dlg::Tfileselect2Dlg(const QString& programfolder, QWidget* parent)
+    : QDialog(parent), programfolder_(programfolder) {
     setWindowTitle(QStringLiteral("ファイル選択"));
     resize(640, 440);
     model_ = new QFileSystemModel(this);
@@ -118,14 +120,14 @@ Tfileselect2Dlg::Tfileselect2Dlg(QWidget* parent) : QDialog(parent) {
 
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help2Panel, &QPushButton::clicked, this, [] {
+    connect(help2Panel, &QPushButton::clicked, this, [this] {
         // 550 × 330 at the right edge of the screen, vertically centred.
         QRect place;
         if (QScreen* s = QGuiApplication::primaryScreen()) {
             const QRect g = s->geometry();
             place = QRect(g.right() + 1 - 550, g.top() + (g.height() - 330) / 2, 550, 330);
         }
-        t4::show_help_window(QStringLiteral("テッセル電子納品4ビューワ ヘルプ"), delivery().programfolder, kHelpFileChooser,
+        t4::show_help_window(QStringLiteral("テッセル電子納品4ビューワ ヘルプ"), programfolder_, kHelpFileChooser,
                              QStringLiteral("ファイル選択"), place);
     });
     connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -309,7 +311,7 @@ void TXMLDriveselectDlg::OKBtnClick() {
 }
 
 void TXMLDriveselectDlg::sansyoubtnClick() {
-    Tfileselect2Dlg chooser(this);
+    Tfileselect2Dlg chooser(d_.programfolder, this);
     for (;;) {
         chooser.flagmultiselect = false;
         const QString current = QFileInfo(d_.currentindexfilename).absolutePath();

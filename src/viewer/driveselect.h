@@ -36,7 +36,8 @@ bool is_index_file_name(const QString& name);
 class Tfileselect2Dlg : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfileselect2Dlg(QWidget* parent = nullptr);
+    // programfolder: where its help pages are.
+    explicit Tfileselect2Dlg(const QString& programfolder, QWidget* parent = nullptr);
 
     bool flagmultiselect = false;
     QString foldernamee;
@@ -56,6 +57,7 @@ protected:
 private:
     void showFolderFiles();
     void fileClicked();
+    QString programfolder_;
     QFileSystemModel* model_;
 };
 

@@ -196,14 +196,14 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     hojyomainmenu = mainMenu->addMenu(QStringLiteral("補助　　　"));
     hojyomainmenu->setObjectName(QStringLiteral("hojyomainmenu"));
     connect(hojyomainmenu->addAction(QStringLiteral("ホロウミントへ質問・要望などを伝えるメールを送る")), &QAction::triggered,
-            this, [this] { show_mail_supportdlg(this); });
+            this, [this] { show_mail_supportdlg(this, programfolder_); });
     helpmainmenu = mainMenu->addMenu(QStringLiteral("　ヘルプ　"));
     helpmainmenu->setObjectName(QStringLiteral("helpmainmenu"));
     connect(helpmainmenu->addAction(QStringLiteral("ヘルプファイルを開く")), &QAction::triggered, this, [this] {
         t4::show_help_window(QStringLiteral("テッセル工程表エディタ ヘルプ"), programfolder_, kHelpContents, kEditorTitle);
     });
     connect(helpmainmenu->addAction(QStringLiteral("ユーザーサポート")), &QAction::triggered, this,
-            [this] { show_supportdlg(this); });
+            [this] { show_supportdlg(this, programfolder_); });
     connect(helpmainmenu->addAction(QStringLiteral("バージョン情報")), &QAction::triggered, this,
             [] { t4::program_dialogs().information(version_box_text()); });
     closemainmenu = mainMenu->addAction(QStringLiteral("　　　終了　　"));
@@ -236,7 +236,7 @@ EditorFileUi TeditorForm::fileUiNow() {
 }
 
 bool TeditorForm::pageFormatNow(bool newform) {
-    return pageFormat ? pageFormat(engine.store, newform) : run_yousikisettei_dialog(engine.store, newform, this);
+    return pageFormat ? pageFormat(engine.store, newform) : run_yousikisettei_dialog(engine.store, newform, this, programfolder_);
 }
 
 void TeditorForm::paint_grid(QPainter& p) const {

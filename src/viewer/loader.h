@@ -32,11 +32,6 @@ struct loaderhooks {
 // Default hooks: removable media from the mount table, plain copies, the store in tempstoreroot.
 loaderhooks default_loaderhooks(const QString& tempstoreroot);
 
-// Why an index file cannot be read as a delivery, in Japanese and naming the file: missing or
-// empty, a character code the readers do not know, an index of another standard's version, or
-// no 工事名称 / 業務名称. Empty when none of these is found.
-QString unreadable_delivery_reason(const QString& indexfile);
-
 // Loads the delivery. startfile: the index file from the command line (already decoded), or
 // empty to look beside the program and then ask. False when the delivery is not to be shown;
 // `refused` then tells whether a delivery was chosen but could not be read (a message has said

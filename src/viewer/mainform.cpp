@@ -54,12 +54,10 @@ const QString kTempStoreName = QStringLiteral("テッセル電子納品4ビュ�
 }  // namespace
 
 TmainForm::TmainForm(const QString& programfolder, const QString& argument, shellhooks h, QWidget* parent)
-    : QMainWindow(parent), d(delivery()), hooks(std::move(h)) {
+    : QMainWindow(parent), d(programfolder), hooks(std::move(h)) {
     setObjectName(QStringLiteral("mainForm"));
     // FormCreate
     get_data_folders();
-    d.clear();
-    d.programfolder = QDir::cleanPath(programfolder);
 
     const QSize size = [] {
         const QScreen* s = QApplication::primaryScreen();
@@ -115,6 +113,10 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
         byougaForm->modoruPanel->hide();
         engine.store.clearbyougayouso(4);
         select_xmlmenu();
+    });
+    // Pages built before a blank photo was inserted no longer match the photo list.
+    connect(&d, &OpenDelivery::photosChanged, this, [this] {
+        if (stack->currentWidget() == byougaForm) showmenutimer->start();
     });
     mousewheelfreezeTimer = new QTimer(this);
     mousewheelfreezeTimer->setSingleShot(true);
@@ -198,18 +200,18 @@ void TmainForm::buildMenus() {
     restartmainmenu = bar->addAction(QStringLiteral("再スタート　　　"));
     hojyomainmenu = bar->addMenu(QStringLiteral("補助　　　"));
     QAction* mail = hojyomainmenu->addAction(QStringLiteral("ホロウミントへ質問・要望などを伝えるメールを送る"));
-    connect(mail, &QAction::triggered, this, [this] { show_mail_supportdlg(this); });
+    connect(mail, &QAction::triggered, this, [this] { show_mail_supportdlg(this, d.programfolder); });
     syasininsertmenu = hojyomainmenu->addAction(QStringLiteral("空白写真挿入"));
     connect(syasininsertmenu, &QAction::triggered, this, &TmainForm::syasininsertClick);
     connect(yousikisetteimainmenu, &QAction::triggered, this, &TmainForm::yousikisetteiClick);
     helpmainmenu = bar->addMenu(QStringLiteral("　ヘルプ　"));
     QAction* helpfile = helpmainmenu->addAction(QStringLiteral("ヘルプファイルを開く"));
-    connect(helpfile, &QAction::triggered, this, [] {
-        t4::show_help_window(QStringLiteral("テッセル電子納品4ビューワ ヘルプ"), delivery().programfolder, kHelpContents,
+    connect(helpfile, &QAction::triggered, this, [this] {
+        t4::show_help_window(QStringLiteral("テッセル電子納品4ビューワ ヘルプ"), d.programfolder, kHelpContents,
                              QStringLiteral("テッセル電子納品4ビューワ"));
     });
     QAction* support = helpmainmenu->addAction(QStringLiteral("ユーザーサポート"));
-    connect(support, &QAction::triggered, this, [this] { show_supportdlg(this); });
+    connect(support, &QAction::triggered, this, [this] { show_supportdlg(this, d.programfolder); });
     QAction* version = helpmainmenu->addAction(QStringLiteral("バージョン情報"));
     connect(version, &QAction::triggered, this, [] { t4::program_dialogs().information(version_box_text()); });
     N3 = bar->addAction(QStringLiteral("　　　終了　　"));
@@ -257,7 +259,7 @@ void TmainForm::showTimerTimer() {
         const QString path =
             plat::joinPath(template_folder(d.programfolder), QStringLiteral("A4横-hakusi.dvrt"));
         if (QFileInfo::exists(path)) {
-            templatestring = plat::readCp932FirstLine(path);
+            const QString templatestring = plat::readCp932FirstLine(path);
             const qsizetype at = templatestring.indexOf(QStringLiteral("$#&$"));
             if (at < 0)
                 t4::program_dialogs().information(QStringLiteral("error #9977"));
@@ -294,11 +296,11 @@ void TmainForm::show_xmlopenform() {
     bool ok = false, refused = false;
     QString start = flag_startedwithfile ? decodedargument : QString();
     for (;;) {
-        caught([&] { ok = read_all_xmldata(d, start, loader, &refused); });
+        caught([&] { ok = d.open(start, loader, &refused); });
         if (ok || !refused) break;
         // The delivery chosen could not be read (the message said why): the media choice again.
         append_log(QStringLiteral("read_all_xmldata refused ") + d.selectedindexfilename);
-        d.clear();
+        d.close();
         start.clear();
         if (!ask_for_medium(true, 1, start) || start.isEmpty()) break;
     }
@@ -355,13 +357,11 @@ void TmainForm::select_xmlmenu() {
 }
 
 void TmainForm::syasininsertClick() {
-    if (!run_syasininsert_dialog(d.xmlphotofunc, this)) return;
-    // Pages built before the insert no longer match the photo list.
-    if (stack->currentWidget() == byougaForm) showmenutimer->start();
+    if (run_syasininsert_dialog(d.xmlphotofunc, this)) d.photosEdited();
 }
 
 void TmainForm::yousikisetteiClick() {
-    if (!run_yousikisettei_dialog(engine.store, false, this)) return;
+    if (!run_yousikisettei_dialog(engine.store, false, this, d.programfolder)) return;
     engine.zoomcancelButtonClick_entity();
     show_byouga();
 }
@@ -386,7 +386,7 @@ void TmainForm::formClose() {
         QDir::cleanPath(store.absolutePath()) == QDir::cleanPath(folders().userdatafolder)) {
         if (!QDir(d.tempstorefolder).removeRecursively()) t4::program_dialogs().information(QStringLiteral("error #542532"));
     }
-    d.clear();
+    d.close();
     engine.store.clearbyougayouso(3);
 }
 

@@ -4,7 +4,7 @@
 
 #include "pageengine/engine.h"
 #include "viewer/loader.h"
-#include "views/deliverystate.h"
+#include "viewer/opendelivery.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -43,7 +43,8 @@ public:
     ~TmainForm() override;
 
     pe::Engine engine;
-    deliverystate& d;
+    // The window's delivery, handed to every screen and dialog it makes.
+    OpenDelivery d;
     shellhooks hooks;
     loaderhooks loader;
 

@@ -4,6 +4,8 @@
 
 #include "commonui/messages.h"
 #include "editor/editordialogs.h"
+#include "viewer/editorform.h"
+#include "viewer/pageeditorinput.h"
 
 namespace viewer {
 
@@ -19,12 +21,31 @@ ProgramWiring::~ProgramWiring() {
     if (ed::installed_element_dialogs() == &elementDialogs_) ed::install_element_dialogs(nullptr);
 }
 
-QStringList ProgramWiring::missing() {
+namespace {
+QStringList missingPlugIns() {
     QStringList out;
     if (!t4::program_dialogs_set()) out << QStringLiteral("program dialogs");
     if (!pe::messageSinkSet()) out << QStringLiteral("page engine messages");
-    if (!ed::installed_element_dialogs()) out << QStringLiteral("element dialogs");
     if (!plat::topLevelBoxSet()) out << QStringLiteral("top-level failure box");
+    return out;
+}
+}  // namespace
+
+QStringList ProgramWiring::missing() {
+    QStringList out = missingPlugIns();
+    if (!ed::installed_element_dialogs()) out << QStringLiteral("element dialogs");
+    return out;
+}
+
+EditorWiring::EditorWiring() : messages_(page_message_boxes()) {}
+
+QStringList EditorWiring::missing(const TeditorForm& form) {
+    QStringList out = missingPlugIns();
+    const ed::PageEditor* editor = form.input ? &form.input->editor : nullptr;
+    if (!editor || !editor->dialogs) out << QStringLiteral("element dialogs");
+    if (!editor || !editor->commands) out << QStringLiteral("command dialogs");
+    if (!form.input || !form.input->guidebar) out << QStringLiteral("guide bar");
+    if (!editor || !editor->host.showxy) out << QStringLiteral("pointer coordinates");
     return out;
 }
 

@@ -1,6 +1,6 @@
 // What the viewer and its editor build install at start-up and take back at exit: the program's
-// dialogs (unless some are set already), the page engine's message boxes and the element property
-// dialogs behind every page editor.
+// dialogs (unless some are set already), the page engine's message boxes and, in the viewer, the
+// element property dialogs behind every page editor.
 #pragma once
 
 #include "commonui/standarddialogs.h"
@@ -10,6 +10,8 @@
 #include <QStringList>
 
 namespace viewer {
+
+class TeditorForm;
 
 // The page engine's messages as the viewer's boxes.
 pe::MessageSink page_message_boxes();
@@ -29,6 +31,23 @@ private:
     t4::ProgramDialogsUnlessSet programDialogs_{&dialogs_};
     pe::ScopedMessageSink messages_;
     ElementDialogBinding elementDialogs_;
+};
+
+// The editor build's start-up. Its window binds the element and command dialogs, the guide bar and
+// the tool panel's pointer coordinates to its own page editor.
+class EditorWiring {
+public:
+    EditorWiring();
+    EditorWiring(const EditorWiring&) = delete;
+    EditorWiring& operator=(const EditorWiring&) = delete;
+
+    // The plug-in points and the window's page-editor links left empty, by name.
+    static QStringList missing(const TeditorForm& form);
+
+private:
+    t4::StandardDialogs dialogs_;
+    t4::ProgramDialogsUnlessSet programDialogs_{&dialogs_};
+    pe::ScopedMessageSink messages_;
 };
 
 }  // namespace viewer

@@ -9,7 +9,6 @@
 #include "viewer/driveselect.h"
 #include "viewer/shellrules.h"
 #include "viewer/viewersettings.h"
-#include "views/deliverystate.h"
 #include "views/xmlframe.h"
 
 #include <QDir>
@@ -31,17 +30,17 @@ TsupportDlg* g_open = nullptr;
 
 }  // namespace
 
-void open_viewer_help(int topic, int width, int height) {
+void open_viewer_help(int topic, int width, int height, const QString& programfolder) {
     QRect place;
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect g = s->availableGeometry();
         place = QRect(g.right() + 1 - width, g.top() + (g.height() - height) / 2, width, height);
     }
-    t4::show_help_window(QStringLiteral("テッセル電子納品4ビューワ ヘルプ"), delivery().programfolder, topic,
+    t4::show_help_window(QStringLiteral("テッセル電子納品4ビューワ ヘルプ"), programfolder, topic,
                          QStringLiteral("テッセル電子納品4ビューワ"), place);
 }
 
-TsupportDlg::TsupportDlg(QWidget* parent, const t4::UrlOpener& openUrl) : QDialog(parent) {
+TsupportDlg::TsupportDlg(const QString& programfolder, QWidget* parent, const t4::UrlOpener& openUrl) : QDialog(parent) {
     g_open = this;
     setObjectName(QStringLiteral("TsupportDlg"));
     setWindowTitle(QStringLiteral("ユーザーサポート"));
@@ -75,7 +74,7 @@ TsupportDlg::TsupportDlg(QWidget* parent, const t4::UrlOpener& openUrl) : QDialo
     resize(473, 322);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button1, &QPushButton::clicked, this, [this, home, openUrl] { t4::open_web_link(home, this, openUrl); });
-    connect(helpPanel, &QPushButton::clicked, this, [] { open_viewer_help(903, 450, 570); });
+    connect(helpPanel, &QPushButton::clicked, this, [programfolder] { open_viewer_help(903, 450, 570, programfolder); });
 }
 
 TsupportDlg::~TsupportDlg() {
@@ -99,29 +98,29 @@ t4::SettingsAccess viewer_settings_access() {
             [](const QString& section, const QString& key, const QString& value) { write_setting(section, key, value); }};
 }
 
-void show_supportdlg(QWidget* parent) {
+void show_supportdlg(QWidget* parent, const QString& programfolder) {
     if (TsupportDlg::current()) t4::program_dialogs().information(QStringLiteral("error #239"));
-    TsupportDlg dlg(parent);
+    TsupportDlg dlg(programfolder, parent);
     dlg.Label1->setText(support_contact_text());
     dlg.exec();
 }
 
-void show_mail_supportdlg(QWidget* parent, const t4::UrlOpener& openUrl) {
+void show_mail_supportdlg(QWidget* parent, const QString& programfolder, const t4::UrlOpener& openUrl) {
     t4::SupportMailSetup setup;
     setup.openUrl = openUrl;
     setup.viewer = true;
     setup.softName = QStringLiteral("「テッセル電子納品4ビューワ」Version ") + kVersionLabel.left(4);
     setup.customer = customerdata();
     setup.settings = viewer_settings_access();
-    setup.pickFile = [](QWidget* owner) {
-        Tfileselect2Dlg chooser(owner);
+    setup.pickFile = [programfolder](QWidget* owner) {
+        Tfileselect2Dlg chooser(programfolder, owner);
         chooser.flagmultiselect = false;
         chooser.inidir = QDir::homePath();
         chooser.Edit1->clear();
         if (chooser.exec() != QDialog::Accepted) return QString();
         return chooser.Edit1->text();
     };
-    setup.openHelp = [] { open_viewer_help(909, 450, 650); };
+    setup.openHelp = [programfolder] { open_viewer_help(909, 450, 650, programfolder); };
     t4::Tmail_supportDlg dlg(setup, parent);
     dlg.exec();
     if (dlg.stored) customerdata() = dlg.storedCustomer;

@@ -14,8 +14,8 @@ namespace viewer {
 class TsupportDlg : public QDialog {
     Q_OBJECT
 public:
-    // The maker's page opens through openUrl (empty: the desktop's browser).
-    explicit TsupportDlg(QWidget* parent = nullptr, const t4::UrlOpener& openUrl = {});
+    // The maker's page opens through openUrl (empty: the desktop's browser); help from programfolder.
+    explicit TsupportDlg(const QString& programfolder, QWidget* parent = nullptr, const t4::UrlOpener& openUrl = {});
     ~TsupportDlg() override;
     QLabel* Label1;
     QPushButton* Button1;
@@ -34,13 +34,14 @@ t4::CustomerData& customerdata();
 // The viewer's settings file as the support mail uses it.
 t4::SettingsAccess viewer_settings_access();
 
-// Help topic in a window of the given size at the right screen edge, vertically centred.
-void open_viewer_help(int topic, int width, int height);
+// Help topic of the program in programfolder, in a window of the given size at the right screen
+// edge, vertically centred.
+void open_viewer_help(int topic, int width, int height, const QString& programfolder);
 
-// The user-support dialog "ユーザーサポート" with the maker's contact.
-void show_supportdlg(QWidget* parent);
+// The user-support dialog "ユーザーサポート" with the maker's contact; its help from programfolder.
+void show_supportdlg(QWidget* parent, const QString& programfolder);
 // The support-mail dialog "ホロウミントへ質問・要望などを伝えるメールを送る"; the mail opens through
 // openUrl (empty: the user's mail program).
-void show_mail_supportdlg(QWidget* parent, const t4::UrlOpener& openUrl = {});
+void show_mail_supportdlg(QWidget* parent, const QString& programfolder, const t4::UrlOpener& openUrl = {});
 
 }  // namespace viewer

@@ -33,13 +33,7 @@ namespace {
 
 constexpr int kHelpThumbnail = 32;
 
-TemplateSaveChooser& saveChooser() {
-    static TemplateSaveChooser chooser;
-    return chooser;
-}
-
 QString chooseSaveFile(QWidget* parent, const QString& folder, const QString& proposed) {
-    if (saveChooser()) return saveChooser()(parent, folder, proposed);
     QFileDialog dlg(parent, QStringLiteral("様式ファイルの保存"), folder, QStringLiteral("様式ファイル(*.dvrt)"));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setOption(QFileDialog::DontConfirmOverwrite);  // asked afterwards in the program's own words
@@ -68,8 +62,6 @@ QLineEdit* numberEdit(QWidget* parent, const char* name) {
 QString sameFolder(const QString& path) { return QDir::cleanPath(QFileInfo(path).absolutePath()); }
 
 }  // namespace
-
-void set_template_save_chooser(TemplateSaveChooser chooser) { saveChooser() = std::move(chooser); }
 
 ThumbnailDlgBase::ThumbnailDlgBase(deliverystate& d, pe::Engine& engine, thumbkind kind, QWidget* parent)
     : QDialog(parent), d_(d), engine_(engine), kind_(kind) {}
@@ -224,7 +216,7 @@ void ThumbnailDlgBase::templateButtonClick() {
     QDir().mkpath(folder);
     const QString proposed =
         proposed_template_name(yousisizeComboBox->currentText(), tateyokoComboBox->currentText(), layout.cols, layout.rows, kind_);
-    QString path = chooseSaveFile(this, folder, proposed);
+    QString path = chooseTemplateFile ? chooseTemplateFile(this, folder, proposed) : chooseSaveFile(this, folder, proposed);
     if (path.isEmpty()) return;
     QString name = QFileInfo(path).fileName();
     const QString refusal = template_name_refusal(name, kind_);
@@ -431,16 +423,18 @@ bool runLoop(ThumbnailDlgBase& dlg) {
 
 }  // namespace
 
-bool run_photo_thumbnail_dialog(deliverystate& d, pe::Engine& engine, QWidget* parent) {
+bool run_photo_thumbnail_dialog(deliverystate& d, pe::Engine& engine, QWidget* parent, const TemplateSaveChooser& chooser) {
     TxmlthumbnailDlg dlg(d, engine, parent);
+    dlg.chooseTemplateFile = chooser;
     const bool built = runLoop(dlg);
     // Left without pages: the other views must see every photo again.
     if (!built) d.xmlphotofunc.restore_sdata();
     return built;
 }
 
-bool run_drawing_thumbnail_dialog(deliverystate& d, pe::Engine& engine, QWidget* parent) {
+bool run_drawing_thumbnail_dialog(deliverystate& d, pe::Engine& engine, QWidget* parent, const TemplateSaveChooser& chooser) {
     Txmlthumbnail2Dlg dlg(d, engine, parent);
+    dlg.chooseTemplateFile = chooser;
     return runLoop(dlg);
 }
 

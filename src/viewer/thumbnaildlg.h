@@ -21,15 +21,16 @@ namespace viewer {
 
 class ChosenItemsList;
 
-// Shows the dialog until its settings are accepted and the pages built (true), or it is left
-// with キャンセル or after registering a template (false).
-bool run_photo_thumbnail_dialog(deliverystate& d, pe::Engine& engine, QWidget* parent);
-bool run_drawing_thumbnail_dialog(deliverystate& d, pe::Engine& engine, QWidget* parent);
-
 // Asks where to save a template: the folder to start in and the proposed file name; an empty
-// result cancels. The default is the save-file dialog filtered "様式ファイル(*.dvrt)".
+// result cancels. Unset: the save-file dialog filtered "様式ファイル(*.dvrt)".
 using TemplateSaveChooser = std::function<QString(QWidget* parent, const QString& folder, const QString& proposed)>;
-void set_template_save_chooser(TemplateSaveChooser chooser);
+
+// Shows the dialog until its settings are accepted and the pages built (true), or it is left
+// with キャンセル or after registering a template (false). chooser: where a template is saved.
+bool run_photo_thumbnail_dialog(deliverystate& d, pe::Engine& engine, QWidget* parent,
+                                const TemplateSaveChooser& chooser = {});
+bool run_drawing_thumbnail_dialog(deliverystate& d, pe::Engine& engine, QWidget* parent,
+                                  const TemplateSaveChooser& chooser = {});
 
 // What the two dialogs share: paper, margins, gaps, grid and the four buttons.
 class ThumbnailDlgBase : public QDialog {
@@ -58,6 +59,8 @@ public:
     void templateButtonClick();
 
     thumblayout layout;
+    // Where templateButtonClick saves; unset: the save-file dialog.
+    TemplateSaveChooser chooseTemplateFile;
     // The last build stopped at a picture whose file is missing (back to the view menu).
     bool missingfile = false;
 

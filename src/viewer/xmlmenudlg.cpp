@@ -88,7 +88,7 @@ Txmlmemuselectdlg::Txmlmemuselectdlg(deliverystate& d, QString& printformatname,
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { nextButtonClick(); });
     connect(nextButton, &QPushButton::clicked, this, &Txmlmemuselectdlg::nextButtonClick);
     connect(dai1Button, &QPushButton::clicked, this, [this] { done(kBack); });
-    connect(Panel1, &QPushButton::clicked, this, [] { open_viewer_help(30, 550, 350); });
+    connect(Panel1, &QPushButton::clicked, this, [this] { open_viewer_help(30, 550, 350, d_.programfolder); });
 
     // FormCreate: sized after the screen, then placed at its left edge, vertically centred.
     QRect screen(0, 0, 1024, 768);

@@ -115,7 +115,7 @@ TyousikisetteiDlg::TyousikisetteiDlg(pe::PageStore& store, QWidget* parent) : QD
 
     connect(okButton, &QPushButton::clicked, this, &TyousikisetteiDlg::okButtonClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(helpPanel, &QPushButton::clicked, this, [] { open_viewer_help(20, 450, 570); });
+    connect(helpPanel, &QPushButton::clicked, this, [this] { open_viewer_help(20, 450, 570, programfolder); });
 }
 
 void TyousikisetteiDlg::showEvent(QShowEvent* e) {
@@ -197,8 +197,9 @@ void TyousikisetteiDlg::closeEvent(QCloseEvent* e) {
     QDialog::closeEvent(e);
 }
 
-bool run_yousikisettei_dialog(pe::PageStore& store, bool newform, QWidget* parent) {
+bool run_yousikisettei_dialog(pe::PageStore& store, bool newform, QWidget* parent, const QString& programfolder) {
     TyousikisetteiDlg dlg(store, parent);
+    dlg.programfolder = programfolder;
     dlg.flagfirst = true;
     dlg.flagnewform = newform;
     if (newform) dlg.setWindowFlag(Qt::WindowCloseButtonHint, false);

@@ -14,8 +14,8 @@ class QPushButton;
 namespace viewer {
 
 // Edits the store's paper and margins. newform: a new drawing (A4 横, 5 mm margins proposed,
-// no キャンセル). True on OK; false when cancelled (nothing changed).
-bool run_yousikisettei_dialog(pe::PageStore& store, bool newform, QWidget* parent);
+// no キャンセル). True on OK; false when cancelled (nothing changed). Help from programfolder.
+bool run_yousikisettei_dialog(pe::PageStore& store, bool newform, QWidget* parent, const QString& programfolder);
 
 // Paper choices: size index into "A4", "A3", "B5", "B4"; orientation 0 横, 1 縦.
 struct papersize {
@@ -45,6 +45,7 @@ public:
 
     bool flagfirst = false;    // load the values when shown
     bool flagnewform = false;  // a new drawing: cannot be cancelled
+    QString programfolder;     // where its help pages are
 
     void FormShow();
     // Paper and margins into the store and closes with OK; a margin that is no number is

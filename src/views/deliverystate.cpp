@@ -22,11 +22,6 @@ void deliverystate::clear() {
     programfolder = keep;
 }
 
-deliverystate& delivery() {
-    static deliverystate d;
-    return d;
-}
-
 namespace {
 // Existing file: the name as written, else looked up without regard to case (media written on
 // Windows keep their own case). A link that leads out of the medium's folder is not followed.

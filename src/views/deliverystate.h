@@ -1,5 +1,5 @@
-// The opened delivery as the viewer shell and the page builders share it: folders of the media,
-// the reader instances and the reference-drawing lists.
+// An opened delivery as a viewer window and its page builders share it: folders of the media,
+// the reader instances and the reference-drawing lists. Each window owns its own.
 #pragma once
 
 #include "views/drawingxml.h"
@@ -62,9 +62,6 @@ struct deliverystate {
     // Forgets the delivery (readers, lists and folders) but keeps programfolder.
     void clear();
 };
-
-// The one delivery of the running viewer.
-deliverystate& delivery();
 
 // Full path of a photograph ("p...") or drawing ("d...") of the delivery, looked up in the
 // current medium, every medium read, then the temporary store. An empty name gives the

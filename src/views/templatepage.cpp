@@ -28,7 +28,7 @@ void new_template_page(pe::Engine& engine, const QString& templatepath, bool kee
     pe::PageStore& store = engine.store;
     if (!keep_page) store.currentpage += 1;
     store.pagecount = store.currentpage;
-    templatestring = plat::readCp932FirstLine(templatepath);
+    const QString templatestring = plat::readCp932FirstLine(templatepath);
     store.prepare_1_page(store.currentpage);
     QString pagetext;
     const qsizetype at = templatestring.indexOf(QStringLiteral("$#&$"));

@@ -8,6 +8,7 @@
 #include "viewer/loader.h"
 #include "viewer/notice.h"
 #include "viewer/viewersettings.h"
+#include "views/indexcheck.h"
 #include "views/xmlframe.h"
 
 #include <QApplication>
@@ -183,9 +184,7 @@ TEST(MediumDialog, BrowseButtonAcceptsOnlyIndexFiles) {
 }
 
 TEST(FileChooser, HelpPanelShowsItsTopicAtTheRightEdge) {
-    const QString saved = delivery().programfolder;
-    delivery().programfolder = testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer");
-    Tfileselect2Dlg dlg;
+    Tfileselect2Dlg dlg(testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer"));
     dlg.help2Panel->click();
     QTextBrowser* h = t4::help_window();
     ASSERT_NE(h, nullptr);
@@ -198,7 +197,6 @@ TEST(FileChooser, HelpPanelShowsItsTopicAtTheRightEdge) {
     EXPECT_EQ(h->geometry().top(), want.top());
     EXPECT_EQ(h->frameGeometry().right(), QGuiApplication::primaryScreen()->availableGeometry().right());
     h->close();
-    delivery().programfolder = saved;
 }
 
 TEST(TimedNotice, WaitsForItsTimeAndReportsASecondNotice) {

@@ -3,6 +3,7 @@
 #include "testsupport.h"
 #include "commonui/messages.h"
 #include "viewer/loader.h"
+#include "views/indexcheck.h"
 #include "views/xmlframe.h"
 
 #include <QApplication>
@@ -239,39 +240,19 @@ TEST(Loader, CopyStopsAfterTenThousandEntries) {
     EXPECT_EQ(QDir(dst).entryList(QDir::Files).size(), 10000);
 }
 
-TEST(Loader, AnUnreadableIndexSaysWhyAndNamesTheFile) {
+TEST(Loader, AnUnreadableIndexStopsTheLoadWithTheReason) {
     testsupport::TempDir dir;
-    const QString good = indexC(1, 1);
-    QString otherVersion = good;
+    QString otherVersion = indexC(1, 1);
     otherVersion.replace(QStringLiteral("INDE_C04.DTD"), QStringLiteral("INDE_C05.DTD"));
-    QString noName = good;
-    noName.replace(QStringLiteral("工事名称"), QStringLiteral("工事番号"));
-    struct Case {
+    const struct {
         const char* name;
         QByteArray bytes;
-        QString cause;  // a part of the message; empty: readable
-    } const cases[] = {
-        {"empty", QByteArray(), QStringLiteral("空です（0バイト）")},
-        {"blanks only", QByteArray("\r\n  \r\n"), QStringLiteral("空です")},
-        {"unknown character code",
-         QString(good).replace(QStringLiteral("Shift_JIS"), QStringLiteral("X-JIS-2004-Private")).toUtf8(),
-         QStringLiteral("文字コード（X-JIS-2004-Private）")},
-        {"UTF-8 with BOM", QByteArray("\xEF\xBB\xBF") + good.toUtf8(), QString()},
-        {"UTF-8 declared", QString(good).replace(QStringLiteral("Shift_JIS"), QStringLiteral("UTF-8")).toUtf8(), QString()},
-        {"another version", plat::toCp932(otherVersion), QStringLiteral("別の版の要領・基準（INDE_C05.DTD）")},
-        {"no project name", plat::toCp932(noName), QStringLiteral("工事名称も業務名称もありません")},
-        {"a good index", plat::toCp932(good), QString()},
-    };
-    for (const Case& c : cases) {
+    } cases[] = {{"empty", QByteArray()}, {"another version", plat::toCp932(otherVersion)}};
+    for (const auto& c : cases) {
         const QString path = dir.file(QStringLiteral("INDEX_C.XML"));
         ASSERT_TRUE(testsupport::writeBytes(path, c.bytes));
         const QString why = unreadable_delivery_reason(path);
-        if (c.cause.isEmpty()) {
-            EXPECT_TRUE(why.isEmpty()) << c.name << ": " << why.toStdString();
-            continue;
-        }
-        EXPECT_TRUE(why.contains(c.cause)) << c.name << ": " << why.toStdString();
-        EXPECT_TRUE(why.contains(path)) << c.name;
+        ASSERT_FALSE(why.isEmpty()) << c.name;
 
         // The load stops with that one message and tells the caller it was refused, not cancelled.
         InfoRecorder info;

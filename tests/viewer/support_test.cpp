@@ -29,7 +29,7 @@ TEST(ViewerSupport, AnyKeyClosesTheSupportWindow) {
             QApplication::sendEvent(w, &key);
             closed = !w->isVisible();
         }});
-        show_supportdlg(nullptr);
+        show_supportdlg(nullptr, QString());
         EXPECT_EQ(answer.unexpected, 0);
     }
     EXPECT_TRUE(closed);
@@ -60,7 +60,7 @@ TEST(ViewerSupport, MailFormKeepsTheCustomerDataInTheViewersSettings) {
             d->mailaddress2Edit->setText(QStringLiteral("yamada@site.example.jp"));
             d->sousinButton->click();
         }});
-        show_mail_supportdlg(nullptr, record);
+        show_mail_supportdlg(nullptr, QString(), record);
         EXPECT_EQ(answer.unexpected, 0);
     }
     EXPECT_EQ(opened.size(), 1);
@@ -76,7 +76,7 @@ TEST(ViewerSupport, MailFormKeepsTheCustomerDataInTheViewersSettings) {
             shownSecond = d->mailaddress2Edit->text();
             d->cancelOKBtn->click();
         }});
-        show_mail_supportdlg(nullptr, record);
+        show_mail_supportdlg(nullptr, QString(), record);
     }
     EXPECT_EQ(shownName, QStringLiteral("山田"));
     EXPECT_EQ(shownSecond, QStringLiteral("yamada@site.example.jp"));

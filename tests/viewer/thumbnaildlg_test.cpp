@@ -40,7 +40,6 @@ protected:
         d_.xmlindexcfunc.koujimeisyou = QStringLiteral("○○川護岸工事");
     }
     void TearDown() override {
-        set_template_save_chooser(nullptr);
         qputenv("XDG_DATA_HOME", oldXdg_);
         // Back to the shared folders: the temporary ones go with the test.
         get_data_folders();
@@ -163,17 +162,17 @@ TEST_F(ThumbDialogTest, RepresentativeOnlyIsRefusedWithoutRepresentativePhotos) 
 
 TEST_F(ThumbDialogTest, RegisteredDrawingTemplateLandsInTheTemplateFolder) {
     QString proposedSeen, folderSeen;
-    set_template_save_chooser([&](QWidget*, const QString& folder, const QString& proposed) {
+    const TemplateSaveChooser chooser = [&](QWidget*, const QString& folder, const QString& proposed) {
         folderSeen = folder;
         proposedSeen = proposed;
         return folder + QStringLiteral("/A4縦_ 4参考図／頁（自作）");
-    });
+    };
     ModalAnswerer answers({[&](QWidget* w) {
         child<QSpinBox>(w, "gyouedit")->setValue(2);
         child<QSpinBox>(w, "retuEdit")->setValue(2);
         ModalAnswerer::click(w, QStringLiteral("templateButton"));
     }});
-    EXPECT_FALSE(run_drawing_thumbnail_dialog(d_, engine_, nullptr));
+    EXPECT_FALSE(run_drawing_thumbnail_dialog(d_, engine_, nullptr, chooser));
     EXPECT_EQ(folderSeen, template_folder(d_.programfolder));
     EXPECT_EQ(proposedSeen, QStringLiteral("A4縦_ 4参考図／頁（自作）.dvrt"));
     const QString path = template_folder(d_.programfolder) + QStringLiteral("/A4縦_ 4参考図／頁（自作）.dvrt");
@@ -193,7 +192,7 @@ TEST_F(ThumbDialogTest, RegistrationRefusalsWriteNothing) {
     addPhotos(2, 0);
     const QString folder = template_folder(d_.programfolder);
     QString answer;
-    set_template_save_chooser([&](QWidget*, const QString&, const QString&) { return answer; });
+    const TemplateSaveChooser chooser = [&](QWidget*, const QString&, const QString&) { return answer; };
     int asked = 0;
     dialogs_.onQuestion = [&](const QString& text, const QString&) {
         ++asked;
@@ -222,7 +221,7 @@ TEST_F(ThumbDialogTest, RegistrationRefusalsWriteNothing) {
             EXPECT_TRUE(w->isVisible()) << s.answer.toStdString();
             ModalAnswerer::click(w, QStringLiteral("CancelBtn"));
         }});
-        EXPECT_FALSE(run_photo_thumbnail_dialog(d_, engine_, nullptr));
+        EXPECT_FALSE(run_photo_thumbnail_dialog(d_, engine_, nullptr, chooser));
         if (s.shownStart.isEmpty())
             EXPECT_TRUE(shown_.isEmpty()) << s.answer.toStdString();
         else
@@ -241,7 +240,7 @@ TEST_F(ThumbDialogTest, RegistrationRefusalsWriteNothing) {
         EXPECT_TRUE(w->isVisible());
         ModalAnswerer::click(w, QStringLiteral("CancelBtn"));
     }});
-    EXPECT_FALSE(run_photo_thumbnail_dialog(d_, engine_, nullptr));
+    EXPECT_FALSE(run_photo_thumbnail_dialog(d_, engine_, nullptr, chooser));
     EXPECT_TRUE(shown_.value(0).startsWith(QStringLiteral("新様式として登録できるのは")));
     EXPECT_FALSE(QFileInfo::exists(answer));
 }

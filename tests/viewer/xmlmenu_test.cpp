@@ -1,4 +1,5 @@
 #include "../views/inforecorder.h"
+#include "commonui/helpwindow.h"
 #include "fixturedelivery.h"
 #include "modalanswerer.h"
 #include "ownfolders.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <gtest/gtest.h>
 
 using namespace viewer;
@@ -330,7 +332,7 @@ TEST(PageFormat, NewDrawingCannotBeCancelled) {
         stayedAfterClose = dlg->isVisible();
         dlg->okButton->click();
     }});
-    EXPECT_TRUE(run_yousikisettei_dialog(st, true, nullptr));
+    EXPECT_TRUE(run_yousikisettei_dialog(st, true, nullptr, QString()));
     EXPECT_TRUE(cancelHidden);
     EXPECT_TRUE(stayedAfterEsc);
     EXPECT_TRUE(stayedAfterClose);
@@ -342,19 +344,27 @@ TEST(PageFormat, NewDrawingCannotBeCancelled) {
     EXPECT_EQ(st.leftmarginmm, 5);
 }
 
-TEST(PageFormat, CancelLeavesThePageSetAlone) {
+TEST(PageFormat, CancelLeavesThePageSetAloneAndHelpComesFromTheProgramFolder) {
     pe::PageStore st;
     st.paperwidthmm = 420;
     st.paperheightmm = 297;
+    QString helpShown;
     testsupport::ModalAnswerer answer({[&](QWidget* w) {
         auto* dlg = qobject_cast<TyousikisetteiDlg*>(w);
         ASSERT_TRUE(dlg);
         EXPECT_EQ(dlg->yousisizeComboBox->currentText(), QStringLiteral("A3"));
+        dlg->helpPanel->click();
+        if (QTextBrowser* h = t4::help_window()) {
+            helpShown = h->source().toLocalFile();
+            h->close();
+        }
         dlg->yousisizeComboBox->setCurrentIndex(0);
         dlg->CancelBtn->click();
     }});
-    EXPECT_FALSE(run_yousikisettei_dialog(st, false, nullptr));
+    // The editor build has no delivery: the folder is the one its window was given.
+    EXPECT_FALSE(run_yousikisettei_dialog(st, false, nullptr, testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer")));
     EXPECT_EQ(st.paperwidthmm, 420);
+    EXPECT_TRUE(helpShown.endsWith(QStringLiteral("/data/tessel4viewer/help/20.html"))) << helpShown.toStdString();
 }
 
 TEST(ViewMenuRun, PhotoLayoutOpensAtThePageOfTheClickedPhoto) {

@@ -158,7 +158,7 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
              w->showTimer->setInterval(60 * 60 * 1000);
              return std::unique_ptr<QWidget>(std::move(w));
          }},
-        {"viewer file choice", [] { return std::make_unique<viewer::Tfileselect2Dlg>(); }},
+        {"viewer file choice", [] { return std::make_unique<viewer::Tfileselect2Dlg>(QString()); }},
         {"viewer comment", [] { return std::make_unique<viewer::TcomenthenkouDlg>(1); }},
         // sortdeskprj
         {"sorter", [&] { return std::make_unique<sorter::TmainForm>(sorterBoxes); }},
