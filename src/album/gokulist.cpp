@@ -1,4 +1,5 @@
 #include "album/gokulist.h"
+#include "inputassist/engine.h"
 
 #include "common/mainsettings.h"
 #include "common/fileutil.h"
@@ -64,7 +65,7 @@ bool record_recent_phrase(int kind, const QString& phrase, const QStringList& re
 }
 
 bool register_photo_phrase(int k, const QString& x, const QString& setname, QString* error) {
-    const int family = currentsettings.kijyunkind;
+    const int family = field_engine().guideline_family();
     for (int f : {k, 10 + k, 20 + k})
         if (tautoinput* r = autoinput_tables().edit(family, 4, f)) r->datalist.append(x);
     rules_changed = true;
