@@ -170,7 +170,7 @@ TEST_F(MainFormTest, TelecomConstructionShowsFacility) {
     s.start();
     ASSERT_TRUE(w.start_syori());
     EXPECT_EQ(w.work.st().worktype, 3);
-    EXPECT_EQ(w.kijyunkind, 1);
+    EXPECT_EQ(w.work.kijyunkind(), 1);
     EXPECT_TRUE(w.cbtnf->isVisible());
     EXPECT_TRUE(w.cbtn1->CaptionLines().contains(QStringLiteral("INDEX_EC.XML")));
     answers_ = {kResultNo};
