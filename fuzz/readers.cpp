@@ -12,6 +12,7 @@
 #include "entry/tecrisimport.h"
 #include "inputassist/gokumaster.h"
 #include "inputassist/autoinput.h"
+#include "inputassist/engine.h"
 #include "common/userdialogs.h"
 #include "inputassist/rulesfile.h"
 #include "ledger/albumtree.h"
@@ -169,7 +170,7 @@ void inputAssistInto(const QString& folder) {
     t4::vistalayoutflag = true;
     t4::settingsfilename.clear();
     t4::logfilename.clear();
-    t4::currentsettings.kijyunkind = 0;
+    t4::field_engine().kijyunkind = nullptr;
     t4::autoinput_tables().clear();
     t4::autoinput_tables().fill_defaults();
 }

@@ -23,6 +23,6 @@ int main(int argc, char** argv) {
     w.FormShow();
     const int code = app.exec();
     // The program ends: its photo records go with the process rather than one by one.
-    if (w.ledger) w.ledger->photos.abandonAtExit();
+    w.work.st().photos.abandonAtExit();
     return code;
 }

@@ -79,9 +79,8 @@ std::optional<QString> TsyasintyouForm::management_value_dialog(const QString&) 
     return std::nullopt;
 }
 
-bool TsyasintyouForm::delivery_screen_exists() const {
-    return host_.deliveryScreenExists && host_.deliveryScreenExists();
-}
+// The index and document screens are modal: none is open while this screen takes clicks.
+bool TsyasintyouForm::delivery_screen_exists() const { return false; }
 
 void TsyasintyouForm::notify_syasin_miharitsuke(int s) {
     const QString text = QStringLiteral("  写真未貼付け");

@@ -58,7 +58,6 @@ struct AlbumHost {
     FieldEngine* engine = nullptr;
     HintHost* hint = nullptr;
     std::function<void(int slot)> openKousyuDialog;   // classification screen for a slot
-    std::function<bool()> deliveryScreenExists;       // an INDEX_C, INDEX_D, REPORT or DRAWING screen
     // "写真未貼付け" / "参考図未貼付け" toast; null: a plain box. The slot is reset either way.
     std::function<void(const QString& text)> toast;
     std::function<void(int node)> selectTreeNode;     // select a node in the album tree window

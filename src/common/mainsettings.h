@@ -56,10 +56,6 @@ struct mainsettings {
     // Read when the main window is shown
     QString zguide_noshow_flags;                     // guide/新ガイド表示要否, padded to 201
     QString treeyousiki = QStringLiteral("様式Ａ");  // ツリー/様式
-
-    // Not stored here: the guideline family (0..10) of the open work, set when a work is
-    // opened or started.
-    int kijyunkind = 0;
 };
 
 // The settings in force for this run, filled at start-up.

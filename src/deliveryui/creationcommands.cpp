@@ -15,6 +15,7 @@
 #include "ledger/ledgerstate.h"
 #include "ledger/linkedfiles.h"
 #include "ledger/photofiles.h"
+#include "ledger/work.h"
 #include "platform/errorchain.h"
 #include "platform/pathutil.h"
 
@@ -70,8 +71,8 @@ bool pickFolder(const tdeliveryui_context& ctx, QWidget* parent, const QString& 
 void saveLedger(const tdeliveryui_context& ctx) {
     if (ctx.save_ledger) {
         ctx.save_ledger();
-    } else if (ctx.ledger && ctx.ledgerServices) {
-        mototyousavee(*ctx.ledger, ctx.ledger->mototyoufilename, false, *ctx.ledgerServices);
+    } else if (ctx.ledger() && ctx.ledgerServices) {
+        mototyousavee(*ctx.ledger(), ctx.ledger()->mototyoufilename, false, *ctx.ledgerServices);
     }
 }
 
@@ -116,22 +117,29 @@ bool check_before_writing(tdelivery_content& content, const tdeliveryservices& s
     return true;
 }
 
-// The open work's records; a context without them is a wiring fault, never the program-wide set.
+}  // namespace
+
+LedgerState* tdeliveryui_context::ledger() const { return work ? &work->st() : nullptr; }
+tdeliveryrecords* tdeliveryui_context::records() const { return work ? &work->records() : nullptr; }
+
+namespace {
+
+// The open work's records; a context without the work is a wiring fault.
 tdeliveryrecords& work_records(const tdeliveryui_context& ctx) {
-    if (!ctx.records)
+    if (!ctx.records())
         plat::fail(QStringLiteral("電子成果を作成できません。開いている成果元帳の電子納品データが渡されていません。"));
-    return *ctx.records;
+    return *ctx.records();
 }
 
 void creationCommand(const tdeliveryui_context& ctx, QWidget* parent, bool design) {
     work_records(ctx);
     ctx.closeGuide(design ? 15 : 14);
-    const int kijyunkind = ctx.ledger ? ctx.ledger->kijyunkind : 0;
+    const int kijyunkind = ctx.ledger() ? ctx.ledger()->kijyunkind : 0;
     if (ctx.state(1) == tentrystate::nodata) {
         show_plain_message(no_index_data_message(design, kijyunkind));
         return;
     }
-    const QString mototyou = ctx.ledger ? ctx.ledger->mototyoufilename : QString();
+    const QString mototyou = ctx.ledger() ? ctx.ledger()->mototyoufilename : QString();
     if (mototyou.isEmpty() || !QFileInfo(mototyou).isFile()) {
         show_plain_message(kNeverSavedMessage);
         return;
@@ -191,8 +199,8 @@ tdeliveryservices creation_services(const tdeliveryui_context& ctx) {
     if (o.trim_spaces) s.trim_spaces = o.trim_spaces;
     if (o.resolve_file) {
         s.resolve_file = o.resolve_file;
-    } else if (ctx.ledger && ctx.ledgerServices) {
-        const LedgerState* st = ctx.ledger;
+    } else if (ctx.ledger() && ctx.ledgerServices) {
+        const LedgerState* st = ctx.ledger();
         const LedgerServices* ls = ctx.ledgerServices;
         s.resolve_file = [st, ls](const QString& stored) {
             QString resolved;
@@ -201,8 +209,8 @@ tdeliveryservices creation_services(const tdeliveryui_context& ctx) {
     }
     if (o.resolve_linkedfile) {
         s.resolve_linkedfile = o.resolve_linkedfile;
-    } else if (ctx.ledger && ctx.ledgerServices) {
-        LinkContext link = ctx.ledger->linkContext(*ctx.ledgerServices);
+    } else if (ctx.ledger() && ctx.ledgerServices) {
+        LinkContext link = ctx.ledger()->linkContext(*ctx.ledgerServices);
         link.list = nullptr;
         s.resolve_linkedfile = [link](const QString& stored) {
             const QString p = resolve_linkedfile(stored, QString(), QString(), false, link);
@@ -233,7 +241,7 @@ bool run_creation_driver(const tdeliveryui_context& ctx, const TxmlsakuseiDlgBas
     LedgerServices fallback;
     const LedgerServices& ls = ctx.ledgerServices ? *ctx.ledgerServices : fallback;
     std::vector<tphotoxml_record> photos;
-    if (ctx.ledger) photos = photoxml_records_from(ctx.ledger->photos, ctx.ledger->tree, ls);
+    if (ctx.ledger()) photos = photoxml_records_from(ctx.ledger()->photos, ctx.ledger()->tree, ls);
 
     tdelivery_content content;
     content.design = design;
@@ -264,7 +272,7 @@ bool run_creation_driver(const tdeliveryui_context& ctx, const TxmlsakuseiDlgBas
         show_plain_message(kNotCompleteMessage);
     }
     if (!r.ok) return false;
-    if (ctx.ledger) ctx.ledger->deliveryfolder = r.hozonbasyo;
+    if (ctx.ledger()) ctx.ledger()->deliveryfolder = r.hozonbasyo;
     ctx.info(r.message);
     return true;
 }

@@ -17,6 +17,7 @@ namespace t4 {
 struct LedgerState;
 struct LedgerServices;
 class tdeliveryrecords;
+class Work;
 class InputErrorReport;
 
 // Buttons of the mode panels whose state the commands and dialogs read: 1..7 and kButtonF
@@ -24,12 +25,13 @@ class InputErrorReport;
 constexpr int kButtonF = 10;
 
 struct tdeliveryui_context {
-    // The open work: photos, album tree, folders, ledger file, work type and guideline family.
-    LedgerState* ledger = nullptr;
+    // The open work: photos, album tree, folders, ledger file, work type, guideline family and
+    // the delivery data records (index, documents, drawings). Required: every value the creation
+    // writes comes from it; unset, the creation refuses before it asks anything.
+    Work* work = nullptr;
     const LedgerServices* ledgerServices = nullptr;
-    // The open work's delivery data records (index, documents, drawings). Required: every value
-    // the creation writes comes from them; unset, the creation refuses before it asks anything.
-    tdeliveryrecords* records = nullptr;
+    LedgerState* ledger() const;
+    tdeliveryrecords* records() const;
 
     // State of a panel button; empty means every kind complete.
     std::function<tentrystate(int button)> entry_state;

@@ -41,7 +41,7 @@ bool askYesNo(const QString& text) { return ask_question(text, QStringLiteral("m
 
 TxmlsakuseiDlgBase::TxmlsakuseiDlgBase(const tdeliveryui_context& ctx, bool design, QWidget* parent)
     : QDialog(parent), ctx_(ctx), design_(design) {
-    const int kijyunkind = ctx.ledger ? ctx.ledger->kijyunkind : 0;
+    const int kijyunkind = ctx.ledger() ? ctx.ledger()->kijyunkind : 0;
     setWindowTitle(dialog_caption(design, kijyunkind));
     setObjectName(design ? QStringLiteral("xmlsakuseidDlg") : QStringLiteral("xmlsakuseicDlg"));
     showTimer = new QTimer(this);
@@ -136,7 +136,7 @@ void TxmlsakuseiDlgBase::buildTop() {
     mainLayout_->addLayout(kindsLayout);
 
     QRadioButton* no = nullptr;
-    tkindgroup& index = addKind(index_group_caption(design_, ctx_.ledger ? ctx_.ledger->kijyunkind : 0),
+    tkindgroup& index = addKind(index_group_caption(design_, ctx_.ledger() ? ctx_.ledger()->kijyunkind : 0),
                                 design_ ? QStringLiteral("INDEX_D.XML") : QStringLiteral("INDEX_C.XML"), 1, &rb11, &no);
     rb12 = no;
     index.box->setObjectName(QStringLiteral("GroupBox2"));
@@ -239,8 +239,8 @@ void TxmlsakuseiDlgBase::FormShow() {
     viewerCheckBox->setChecked(c.viewer);
     autorunCheckBox->setChecked(c.autorun);
 
-    const QString mototyou = ctx_.ledger ? ctx_.ledger->mototyoufilename : QString();
-    const QString seika = ctx_.ledger ? ctx_.ledger->seikafolder : QString();
+    const QString mototyou = ctx_.ledger() ? ctx_.ledger()->mototyoufilename : QString();
+    const QString seika = ctx_.ledger() ? ctx_.ledger()->seikafolder : QString();
     hozonbasyoEdit->setText(real_display_path(default_target(seika, ledger_name_for_target(mototyou, design_))));
 
     if (c.medium == tmedium::cd) {
@@ -335,7 +335,7 @@ void TxmlsakuseiDlgBase::OKBtnClick() {
     if (!copyPixelsChecked(&pixels)) return;
     if (!check_and_store()) return;
 
-    const QString workfolder = ctx_.ledger ? ctx_.ledger->workfolder : QString();
+    const QString workfolder = ctx_.ledger() ? ctx_.ledger()->workfolder : QString();
     const QString refusal = refuse_to_empty_reason(hozonbasyo, workfolder);
     if (!refusal.isEmpty()) {
         show_plain_message(refusal + QStringLiteral("\r") + real_display_path(hozonbasyo));
@@ -389,7 +389,7 @@ void TxmlsakuseiDlgBase::sansyouButtonClick() {
     if (!design_) ctx_.closeGuide(42);
     // Construction: the picker opens at the target as it stands (or the nearest folder of it
     // that exists), so the user does not look for it again.
-    QString start = design_ && ctx_.ledger ? ctx_.ledger->seikafolder : QString();
+    QString start = design_ && ctx_.ledger() ? ctx_.ledger()->seikafolder : QString();
     if (!design_) start = nearestExistingFolder(expand_userfolderpath(hozonbasyoEdit->text().trimmed()));
     QString chosen;
     bool ok = false;
@@ -489,12 +489,12 @@ void TxmlsakuseiDlgBase::photoNoMouseDown() { photoNo->setChecked(true); }
 
 tcreation_options TxmlsakuseiDlgBase::options() const {
     tcreation_options o;
-    if (ctx_.ledger) {
-        o.kijyunkind = ctx_.ledger->kijyunkind;
-        o.worktype = ctx_.ledger->worktype;
-        o.exefolder = ctx_.ledger->exefolder;
-        o.workfolder = ctx_.ledger->workfolder;
-        o.versionLabel = ctx_.ledger->versionLabel;
+    if (ctx_.ledger()) {
+        o.kijyunkind = ctx_.ledger()->kijyunkind;
+        o.worktype = ctx_.ledger()->worktype;
+        o.exefolder = ctx_.ledger()->exefolder;
+        o.workfolder = ctx_.ledger()->workfolder;
+        o.versionLabel = ctx_.ledger()->versionLabel;
     }
     o.target = expand_userfolderpath(hozonbasyoEdit->text().trimmed());
     if (baitairb1->isChecked()) {
@@ -566,7 +566,7 @@ TxmlsakuseicDlg::TxmlsakuseicDlg(const tdeliveryui_context& ctx, QWidget* parent
         addKind(QStringLiteral("設備図書管理ファイル(FACILITY.XML)"), QStringLiteral("FACILITY.XML"), kButtonF, &RB81, &RB82);
     GroupBox9 = fclt.box;
     GroupBox9->setObjectName(QStringLiteral("GroupBox9"));
-    if (!(ctx.ledger && ctx.ledger->worktype == 3)) GroupBox9->hide();
+    if (!(ctx.ledger() && ctx.ledger()->worktype == 3)) GroupBox9->hide();
 
     const std::pair<QRadioButton*, const char*> names[] = {
         {rb21, "rb21"}, {rb22, "rb22"}, {rb31, "rb31"}, {rb32, "rb32"}, {rb41, "rb41"}, {rb42, "rb42"},

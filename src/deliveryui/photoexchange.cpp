@@ -227,7 +227,7 @@ void TexcelDlg::FormShow() {
     g.kakutyousi = readInt(kExcel, QStringLiteral("拡張子表示"), QStringLiteral("0"));
     check(kakutyousiRG, g.kakutyousi);
     customize_change_entity(readInt(kExcel, QStringLiteral("カスタマイズ"), QStringLiteral("0")));
-    const LedgerState& st = *ctx_.base.ledger;
+    const LedgerState& st = *ctx_.base.ledger();
     fillGrid(excel::tableForDialog(tableFile_, st, *ctx_.base.ledgerServices));
     ctx_.base.closeGuide(1);
     ctx_.base.showGuideOnce(57);
@@ -261,7 +261,7 @@ void TexcelDlg::customize_change_entity(int mode) {
 
 bool TexcelDlg::save_tansyukudata() {
     const QList<QStringList> rows = gridRows();
-    const QString message = excel::checkShortNames(rows, *ctx_.base.ledger, *ctx_.base.ledgerServices);
+    const QString message = excel::checkShortNames(rows, *ctx_.base.ledger(), *ctx_.base.ledgerServices);
     if (!message.isEmpty()) {
         ctx_.base.info(message);
         return false;
@@ -342,7 +342,7 @@ bool Texcel2Form::showTimerTimer() {
         TprinttyuuForm progress;
         progress.setWindowTitle(QStringLiteral("　　　　　　　　　　　　Excelへ工事写真帳データ転送中"));
         progress.show();
-        written = excel::exportWorkbook(*ctx_.base.ledger, tableFile_, sideFile_, workbook, rules,
+        written = excel::exportWorkbook(*ctx_.base.ledger(), tableFile_, sideFile_, workbook, rules,
                                         *ctx_.base.ledgerServices, session, &why,
                                         [&progress](int p) { progress.setProgress(p); });
         progress.hide();
@@ -377,7 +377,7 @@ void Texcel2Form::kanryouButtonClick() {
         return yes;
     };
     hooks.progress = [&](int p) { progress.setProgress(p); };
-    const excel::ReadBackResult r = excel::readBack(*ctx_.base.ledger, session, *ctx_.base.ledgerServices, hooks);
+    const excel::ReadBackResult r = excel::readBack(*ctx_.base.ledger(), session, *ctx_.base.ledgerServices, hooks);
     progress.hide();
     switch (r.outcome) {
     case excel::ReadBackOutcome::Done:
@@ -402,7 +402,7 @@ void Texcel2Form::CancelBtnClick() {
 
 void run_excel_exchange(const ExchangeContext& ctx, QWidget* parent) {
     plat::guarded(10900, [&] {
-        const LedgerState& st = *ctx.base.ledger;
+        const LedgerState& st = *ctx.base.ledger();
         const QString folder = st.torikomifilesfolder.isEmpty() ? userdatafolder : st.torikomifilesfolder;
         const QString tableFile = folder + QLatin1Char('/') + excel::kShortNameFile;
         const QString sideFile = folder + QLatin1Char('/') + excel::kSideDataFile;
@@ -607,7 +607,7 @@ bool TkoujisysintyoumakeDlg::eventFilter(QObject* o, QEvent* e) {
 
 void photobtn11MouseDown(const ExchangeContext& ctx, QWidget* parent) {
     plat::guarded(10881, [&] {
-        LedgerState& st = *ctx.base.ledger;
+        LedgerState& st = *ctx.base.ledger();
         const LedgerServices& svc = *ctx.base.ledgerServices;
         if (ctx.treeEditing && ctx.treeEditing()) {
             ctx.base.info(QStringLiteral("ツリー編集中はこの操作は無効です。\n先ず【通常入力】ボタンか、＜ツリー＞サブ画面内の【戻る】ボタンをクリックして通常の表示状態にしてください。"));

@@ -36,11 +36,6 @@ auto& document_at(List& list, int n) {
 
 }  // namespace
 
-tdeliveryrecords& deliveryrecords() {
-    static tdeliveryrecords records;
-    return records;
-}
-
 void tdeliveryrecords::free_indexcdata() {
     plat::guarded(11588, [&] { indexc_data.reset(); });
 }

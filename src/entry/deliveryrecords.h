@@ -5,7 +5,7 @@
 // whose entries may stay empty below their count.
 //
 // Entry points for other libraries:
-//   deliveryrecords()        the program-wide instance (tests make their own tdeliveryrecords)
+//   tdeliveryrecords         one set per open work (the main program's Work holds it)
 //   entry/editscodec.h       pack and unpack of every screen's `edits` string
 //   entry/ledgersections.h   the delivery-data block of the ledger file, as lines
 #pragma once
@@ -256,8 +256,5 @@ public:
 private:
     tdrawinglist* current_drawinglist() const;
 };
-
-// The program-wide delivery records.
-tdeliveryrecords& deliveryrecords();
 
 }  // namespace t4

@@ -2,11 +2,11 @@
 // from the lines of a ledger. The ledger's own reader and writer call these two functions for
 // the block that follows the photo and tree blocks; the file's encoding and line ends are theirs.
 //
-//   QStringList lines = write_delivery_sections(deliveryrecords(), worktype, hooks);
+//   QStringList lines = write_delivery_sections(records, worktype, hooks);
 //   int pos = first line of the block;
 //   tdeliveryrecords fresh;
 //   read_delivery_sections(fileLines, pos, fresh, worktype, hooks);  // pos: next block's marker
-//   deliveryrecords() = std::move(fresh);   // only once the whole ledger has been read
+//   records = std::move(fresh);   // only once the whole ledger has been read
 //
 // Odd work types (construction) write INDEX_C, DRAWINGS, DRAWINGF, MEET, PLAN, OTHRS and, for
 // work type 3, FACILITY; even ones (design work) INDEX_D, REPORT and DRAWING.

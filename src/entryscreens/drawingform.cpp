@@ -229,7 +229,7 @@ void Txml_drawingForm::build() {
 
     const QString file = list_ == 0 ? QStringLiteral("DRAWING") : list_ == 1 ? QStringLiteral("DRAWINGS") : QStringLiteral("DRAWINGF");
     setWindowTitle(QStringLiteral("図面ﾃﾞｰﾀ入力　（%1.XML作成・編集）").arg(file));
-    tuikazumensyuruiGroupBox->setVisible(currentsettings.kijyunkind == 0);
+    tuikazumensyuruiGroupBox->setVisible(field_engine().guideline_family() == 0);
 
     engine_ = new EngineScreen(3, this);
     for (int n = 1; n <= 26; ++n) engine_->attach(n, edits[n], labels[n]);
@@ -426,7 +426,7 @@ void Txml_drawingForm::showEvent(QShowEvent* e) {
             eng.doubleclick_form_kind = kind_;
             eng.doubleclick_responses[kind_] = [this](int field) { responce_to_doubleclick(field); };
             // ライフサイクル: automatic input puts D for DRAWING and C for the construction lists.
-            if (tautoinput* rule = autoinput_tables().edit(currentsettings.kijyunkind, 3, 2)) rule->selected = list_ == 0 ? 0 : 1;
+            if (tautoinput* rule = autoinput_tables().edit(field_engine().guideline_family(), 3, 2)) rule->selected = list_ == 0 ? 0 : 1;
             dummyEdit->setFocus();
             engine_->begin();
             showTimer.start();
@@ -624,7 +624,7 @@ void Txml_drawingform2::sampledatainputPanelClick() {
         save_data();
         initaializePanelClick();
         taisyoukousyuEdit->setText(QStringLiteral("001,002,003"));
-        const int k = currentsettings.kijyunkind;
+        const int k = field_engine().guideline_family();
         const bool tel = k == 1, farm = k == 3 || k == 4;
         fill(sg, {farm ? QStringLiteral("600") : QStringLiteral("100"),
                   tel ? QStringLiteral("○○○") : QStringLiteral("道路網・路線計画")});

@@ -59,6 +59,8 @@ public:
     ~TfileselectForm() override;
 
     int kind() const { return kind_; }
+    // The delivery records the screen edits.
+    tdeliveryrecords& records() const { return records_; }
     tdocumentlist* documents() { return list_.get(); }
     TdataScreen* dataScreen() const;
     bool inDataMode() const { return datamode_; }
@@ -181,7 +183,7 @@ QString document_name_problem(const QString& name, const QStringList& rows, int 
 // Opens the selection screen of a kind modally over `parent` and frees it afterwards. prepare
 // sees the form before it is shown (the caller connects its signals there).
 void show_file_selection(const EntryHost& host, QWidget* parent, int kind, const FileSelectHost& files,
-                         tdeliveryrecords& records = deliveryrecords(),
+                         tdeliveryrecords& records,
                          const std::function<void(TfileselectForm&)>& prepare = {});
 
 }  // namespace t4

@@ -158,10 +158,10 @@ bool show_indexd_screen(const EntryHost& host, QWidget* parent, tdeliveryrecords
     });
 }
 
-void show_index_screen(const EntryHost& host, QWidget* parent, bool design,
+void show_index_screen(const EntryHost& host, QWidget* parent, tdeliveryrecords& records, bool design,
                        const std::function<void(TindexformSignals&)>& prepare) {
-    if (design) show_indexd_screen(host, parent, deliveryrecords(), prepare);
-    else show_indexc_screen(host, parent, deliveryrecords(), prepare);
+    if (design) show_indexd_screen(host, parent, records, prepare);
+    else show_indexc_screen(host, parent, records, prepare);
 }
 
 }  // namespace t4

@@ -1,4 +1,5 @@
 #include "inputassist/autoinput.h"
+#include "inputassist/engine.h"
 
 #include "common/mainsettings.h"
 #include "common/settings.h"
@@ -70,7 +71,7 @@ AutoinputTables& autoinput_tables() {
 }
 
 tautoinput* field_rule(int screen, int field) {
-    return autoinput_tables().edit(currentsettings.kijyunkind, screen, field);
+    return autoinput_tables().edit(field_engine().guideline_family(), screen, field);
 }
 
 void init_autoinput_default(int family, int screen, int field) {

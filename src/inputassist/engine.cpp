@@ -348,7 +348,7 @@ void FieldEngine::update_alledit(int entry, QStringList& errors) {
         if (cur_formno < 1 || cur_formno > kScreenCount) return;
         if (is_developer_folder()) {
             append_log(QStringLiteral("update_alledittttt#1 enterno=") + QString::number(entry));
-            append_log(QString::asprintf("update_alledittttt#2 d__d=%d formno=%d k=%d", currentsettings.kijyunkind, cur_formno,
+            append_log(QString::asprintf("update_alledittttt#2 d__d=%d formno=%d k=%d", guideline_family(), cur_formno,
                                      first_rule_field_table[cur_formno]));
         }
         for (int i = first_rule_field_table[cur_formno]; i <= field_count(); ++i) {
@@ -364,7 +364,7 @@ void FieldEngine::update_alledit(int entry, QStringList& errors) {
                     // A phrase of several values belongs to this and the following fields: this
                     // field shows its first value, unless the field itself takes several values.
                     QString shown = strip_phrase_annotation(r->datalist.at(r->selected));
-                    if (!is_multi_value_field(currentsettings.kijyunkind, cur_formno, i)) shown = split_values(shown).value(0);
+                    if (!is_multi_value_field(guideline_family(), cur_formno, i)) shown = split_values(shown).value(0);
                     update_oneedit(i, shown, engine_colours::automatic, errors);
                 }
                 else
@@ -396,7 +396,7 @@ void FieldEngine::update_oneedit(int n, const QString& text, QRgb colour, QStrin
     }
     if (!is_photo_kousyu_field(cur_formno, n)) {
         const QStringList items =
-            is_multi_value_field(currentsettings.kijyunkind, cur_formno, n) ? split_values(value) : QStringList{value};
+            is_multi_value_field(guideline_family(), cur_formno, n) ? split_values(value) : QStringList{value};
         for (const QString& item : items) {
             const int length =
                 cur_formno == 4 ? photo_value_length(item, r->datahyougen) : value_length(item, r->datahyougen);
@@ -459,7 +459,7 @@ bool FieldEngine::load_photo_phrase_lists() {
             plain(QStringLiteral("error #2221c"));
             return false;
         }
-        const int d = currentsettings.kijyunkind;
+        const int d = guideline_family();
         for (int i = 1; i <= 8; ++i) {
             const QString g = groups.value(i - 1);
             QStringList phrases;

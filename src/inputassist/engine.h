@@ -99,6 +99,9 @@ public:
     // The boxes of the engine and the hint window (unregistered phrase, no photo, "error #");
     // null: none shown.
     UserDialogs* dialogs = nullptr;
+    // The guideline family (0..10) of the open work, read from the work each time; unset: 0.
+    std::function<int()> kijyunkind;
+    int guideline_family() const { return kijyunkind ? kijyunkind() : 0; }
     // Double-click responses by document kind; a kind without one shows "ダブルクリック".
     std::map<int, std::function<void(int field)>> doubleclick_responses;
     std::function<void()> clear_meet_extras;       // MEET dates and radio button on clear

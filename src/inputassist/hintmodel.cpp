@@ -1,4 +1,5 @@
 #include "common/textutil.h"
+#include "inputassist/engine.h"
 #include "common/mainsettings.h"
 #include "inputassist/hintmodel.h"
 
@@ -171,7 +172,7 @@ bool apply_rule_edit(int screen, int field, const RuleEditValues& v, UserDialogs
     }
     int cls = v.class_index;
     if (fixed) cls = v.class_index == 0 ? 7 : v.class_index == 1 ? 10 : 9;
-    const int d = currentsettings.kijyunkind;
+    const int d = field_engine().guideline_family();
     if (screen == 4) {
         const int j = (field - 1) % 10 + 1;
         for (int f : {j, 10 + j, 20 + j}) {

@@ -5,6 +5,7 @@
 #include "inputassist/phraseeditor.h"
 
 #include "inputassist/autoinput.h"
+#include "inputassist/engine.h"
 #include "inputassist/gokumaster.h"
 #include "inputassist/rulesfile.h"
 #include "common/userdialogs.h"
@@ -322,7 +323,7 @@ bool PhraseMasterEditor::ok(const QString& current) {
 }
 
 bool register_photo_phrase(int k, const QString& x, const QString& setname, QString* error) {
-    const int family = currentsettings.kijyunkind;
+    const int family = field_engine().guideline_family();
     for (int f : {k, 10 + k, 20 + k})
         if (tautoinput* r = autoinput_tables().edit(family, 4, f)) r->datalist.append(x);
     rules_changed = true;

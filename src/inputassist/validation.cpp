@@ -35,7 +35,7 @@ const QString kRequiredMissing = QStringLiteral("必須記入ですが未入力�
 // Appends the first length problem of the value; true when one was found.
 bool check_length(int screen, int field, const QString& value, const tautoinput& r, QStringList& list) {
     const QStringList parts =
-        is_multi_value_field(currentsettings.kijyunkind, screen, field) ? split_values(value) : QStringList{value};
+        is_multi_value_field(field_engine().guideline_family(), screen, field) ? split_values(value) : QStringList{value};
     for (const QString& p : parts)
         if (value_length(p, r.datahyougen) > r.mojisuu) {
             list.append(message_line(r.koumokumei, QStringLiteral("文字数が規定値の%1を超えています。").arg(r.mojisuu)));
@@ -60,7 +60,7 @@ void append_block(QStringList& main, QStringList& block, const QString& name, bo
 }  // namespace
 
 QString input_error_title(int screen, int drawkind) {
-    const bool national = currentsettings.kijyunkind == 0;
+    const bool national = field_engine().guideline_family() == 0;
     switch (screen) {
     case 1:
         return national ? QStringLiteral("業務管理ファイル(INDEX_D.XML)関係入力データエラー")

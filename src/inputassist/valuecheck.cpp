@@ -1,4 +1,5 @@
 #include "inputassist/valuecheck.h"
+#include "inputassist/engine.h"
 
 #include "common/mainsettings.h"
 #include "common/textutil.h"
@@ -139,7 +140,7 @@ bool check_field_value(const QString& value, int screen, int field, int refno, i
         errtext.clear();
         const tautoinput* rule = field_rule(screen, field);
         if (!rule) plat::fail(QStringLiteral("no rule for screen %1 field %2").arg(screen).arg(field));
-        const QStringList items = is_multi_value_field(currentsettings.kijyunkind, screen, field)
+        const QStringList items = is_multi_value_field(field_engine().guideline_family(), screen, field)
                                       ? split_values(value)
                                       : QStringList{value};
         QString label = rule->koumokumei;

@@ -222,6 +222,7 @@ void AlbumTree::treeUpdatedisplay(const LedgerServices& svc) {
         o[i]->data->flaghasdata = total[i] > 0;
     }
     for (int i = 0; i < static_cast<int>(o.size()); ++i) o[i]->expanded = effectiveExpanded(i);
+    const int templateTreeWidth = svc.templateTreeWidth ? svc.templateTreeWidth() : 0;
     const bool plainIcons = !flagsinhousiki || yousiki == QStringLiteral("様式Ｂ") || templateTreeWidth >= 10;
     for (size_t i = 0; i < o.size(); ++i) {
         TreeNode* n = o[i];

@@ -94,7 +94,6 @@ public:
     int kousyulevel = 2;  // value of the work-type level control
     int savedselectedindex = 0;
     QString yousiki = QStringLiteral("様式Ａ");
-    int templateTreeWidth = 0;
 
     // The tree view's own text: one line per node in pre-order, one tab per level before it.
     QStringList treeText() const;

@@ -17,10 +17,10 @@ tledgersection_hooks hooksFor(const LedgerServices& svc, const LinkResolver& res
 
 }  // namespace
 
-std::unique_ptr<EntryDelivery> EntryDelivery::program() {
+std::unique_ptr<EntryDelivery> EntryDelivery::over(tdeliveryrecords& target) {
     std::unique_ptr<EntryDelivery> d(new EntryDelivery());
-    d->records_ = &deliveryrecords();
-    d->forProgram_ = true;
+    d->records_ = &target;
+    d->target_ = &target;
     return d;
 }
 
@@ -30,7 +30,7 @@ EntryDelivery::~EntryDelivery() = default;
 
 std::unique_ptr<DeliveryData> EntryDelivery::createEmpty() const {
     auto d = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>());
-    d->forProgram_ = forProgram_;
+    d->target_ = target_;
     return d;
 }
 
@@ -56,11 +56,11 @@ bool EntryDelivery::hasData(int worktype) const {
 }
 
 void EntryDelivery::commit() {
-    // A ledger read into fresh records replaces the program-wide ones.
-    if (forProgram_ && own_) {
-        deliveryrecords() = std::move(*own_);
+    // A ledger read into fresh records replaces those of the work.
+    if (target_ && own_) {
+        *target_ = std::move(*own_);
         own_.reset();
-        records_ = &deliveryrecords();
+        records_ = target_;
     }
 }
 

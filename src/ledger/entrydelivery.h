@@ -11,8 +11,8 @@ class tdeliveryrecords;
 
 class EntryDelivery : public DeliveryData {
 public:
-    // Works on the program-wide records; a ledger read into a fresh set replaces them on commit.
-    static std::unique_ptr<EntryDelivery> program();
+    // Works on `target`; a ledger read into a fresh set replaces its contents on commit.
+    static std::unique_ptr<EntryDelivery> over(tdeliveryrecords& target);
     // Works on records of its own.
     explicit EntryDelivery(std::unique_ptr<tdeliveryrecords> own);
     ~EntryDelivery() override;
@@ -29,7 +29,7 @@ private:
     EntryDelivery() = default;
     std::unique_ptr<tdeliveryrecords> own_;
     tdeliveryrecords* records_ = nullptr;
-    bool forProgram_ = false;
+    tdeliveryrecords* target_ = nullptr;  // what a fresh set read whole replaces
 };
 
 // The records behind an open work's delivery data; null when it holds none of these.

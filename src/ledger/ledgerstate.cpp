@@ -18,7 +18,6 @@ void LedgerState::carryOver(const LedgerState& from) {
     gamenstyleno = from.gamenstyleno;
     tree.kousyulevel = from.tree.kousyulevel;
     tree.yousiki = from.tree.yousiki;
-    tree.templateTreeWidth = from.tree.templateTreeWidth;
 }
 
 LinkContext LedgerState::linkContext(const LedgerServices& svc) {

@@ -6,7 +6,6 @@
 #include "commonui/makatibutton.h"
 #include "deliveryui/creationcommands.h"
 #include "inputassistui/inputmaster2dlg.h"
-#include "ledger/entrydelivery.h"
 #include "mainwindow/helpdisplay.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/mainhooks.h"
@@ -19,9 +18,8 @@ namespace t4 {
 tdeliveryui_context TmainForm::creationContext(bool design) {
     tdeliveryui_context ctx;
     ctx.boxes = main_message_box_host();
-    ctx.ledger = ledger.get();
+    ctx.work = &work;
     ctx.ledgerServices = &services;
-    ctx.records = entry_records(ledger->delivery.get());
     ctx.entry_state = [this, design](int b) {
         TMakatiButton* btn = nullptr;
         if (design && b >= 1 && b < int(gbtntable.size())) btn = gbtntable[b];

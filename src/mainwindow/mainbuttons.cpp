@@ -27,9 +27,9 @@
 namespace t4 {
 
 void TmainForm::colourDataButton(TMakatiButton* b, int screen, int drawkind, bool extra) {
-    DeliveryDataSource src = records_data_source(deliveryrecords());
+    DeliveryDataSource src = records_data_source(work.records());
     src.any_photo_for_xml = [this] {
-        const PhotoArray& photos = ledger->photos;
+        const PhotoArray& photos = work.st().photos;
         for (int i = 1; i <= photos.sdatasuu; ++i) {
             const tsdata* r = photos.sdata(i);
             if (r && r->flagXML && !services.blank(r->filename)) return true;
@@ -69,7 +69,7 @@ void TmainForm::setcbtn(int n) {
             colourDataButton(cbtn2, 3, 2);
             colourDataButton(cbtn5, 3, 3);
             colourDataButton(cbtn6, 4, 0);
-            cbtnf->setEnabled(ledger->worktype == 3);
+            cbtnf->setEnabled(work.st().worktype == 3);
         }
     });
 }
@@ -120,8 +120,8 @@ void TmainForm::restartbtnCClick() {
     }
     clock.flagedit = false;
     flagalbumedit = false;
-    if (ledger->photomodeflag) {
-        ledger->photomodeflag = false;
+    if (work.st().photomodeflag) {
+        work.st().photomodeflag = false;
         showWorkPanel();
     }
     start_syori();
@@ -130,29 +130,29 @@ void TmainForm::restartbtnCClick() {
 void TmainForm::cbtn6Click_entity() {
     plat::guarded(10843, [&] {
         spanel_show();
-        if (ledger->tree.preorder().empty()) ledger->tree.tuika_initialtree(services);
+        if (work.st().tree.preorder().empty()) work.st().tree.tuika_initialtree(services);
         if (treeForm) treeForm->treeUpdatedisplay();
-        if (ledger->gamenstyleno < 1) ledger->gamenstyleno = 2;
-        setphotobtn(ledger->gamenstyleno + 1);
-        ledger->photos.currentsyasinpage = 1;
+        if (work.st().gamenstyleno < 1) work.st().gamenstyleno = 2;
+        setphotobtn(work.st().gamenstyleno + 1);
+        work.st().photos.currentsyasinpage = 1;
         if (syasintyouForm) syasintyouForm->updatedisplay(0);
-        change_gamenstyle(ledger->gamenstyleno, Qt::LeftButton, true);
+        change_gamenstyle(work.st().gamenstyleno, Qt::LeftButton, true);
     });
 }
 
 void TmainForm::photobtn12Click() {
     plat::guarded(10885, [&] {
         guide::zclose_guide_on_enter(1002);
-        if (ledger->gamenstyleno == 1) {
+        if (work.st().gamenstyleno == 1) {
             dialogs.information(kTreeEditRefusal);
             return;
         }
-        if (!check_all_folder_names(ledger->tree, services)) return;
+        if (!check_all_folder_names(work.st().tree, services)) return;
         save_currentpage(8);
         clock.flagedit = true;
         if (!photo_is_validdata()) return;
         hide_syasi_kakei_files();
-        ledger->photomodeflag = false;
+        work.st().photomodeflag = false;
         showWorkPanel();
         if (guide::zis_guideform_visible() && guide::guide_state().zguideno == 19)
             guide::zshow_guide(20);
@@ -171,15 +171,15 @@ bool TmainForm::photo_is_validdata() {
     // Without the report window (a window not wired) the report goes to the plain box.
     BoxReport plain([this](const QString& t) { dialogs.plain(t); });
     InputErrorReport* report = inputErrors ? inputErrors.get() : &plain;
-    return is_validdata(ledger->photos, ledger->tree, services, false, report, false);
+    return is_validdata(work.st().photos, work.st().tree, services, false, report, false);
 }
 
 LaunchContext TmainForm::launchContext() {
     LaunchContext c(dialogs);
     c.exefolder = exefolder;
-    c.deliveryfolder = ledger->deliveryfolder;
-    c.worktype = ledger->worktype;
-    c.kijyunkind = ledger->kijyunkind;
+    c.deliveryfolder = work.st().deliveryfolder;
+    c.worktype = work.st().worktype;
+    c.kijyunkind = work.st().kijyunkind;
     c.hideMain = [this] {
         savedLeft_ = x();
         showMinimized();
@@ -192,7 +192,7 @@ LaunchContext TmainForm::launchContext() {
 void TmainForm::viewerButtonClick(bool design) {
     plat::guarded(design ? 10914 : 10913, [&] {
         guide::zclose_guide_on_enter(design ? 19 : 18);
-        if (ledger->deliveryfolder.isEmpty() || !QFileInfo(ledger->deliveryfolder).isDir()) {
+        if (work.st().deliveryfolder.isEmpty() || !QFileInfo(work.st().deliveryfolder).isDir()) {
             dialogs.information(QStringLiteral("電子成果未作成のためこの操作は無効です。"));
             return;
         }
@@ -205,7 +205,7 @@ void TmainForm::viewerButtonClick(bool design) {
 void TmainForm::checkButtonClick(bool design) {
     plat::guarded(design ? 10891 : 10892, [&] {
         guide::zclose_guide_on_enter(design ? 16 : 17);
-        if (ledger->deliveryfolder.isEmpty() || !QFileInfo(ledger->deliveryfolder).isDir()) {
+        if (work.st().deliveryfolder.isEmpty() || !QFileInfo(work.st().deliveryfolder).isDir()) {
             dialogs.information(QStringLiteral("電子成果未作成のためこの操作は無効です。"));
             return;
         }
@@ -232,7 +232,7 @@ void TmainForm::documentButtonClick(int button, bool design) {
     static const std::map<std::pair<int, bool>, int> entry = {{{2, false}, 3}, {{3, false}, 7}, {{4, false}, 6},
                                                               {{5, false}, 4}, {{7, false}, 8}, {{10, false}, 20},
                                                               {{2, true}, 9},  {{3, true}, 5}};
-    if (button == 10 && !design && ledger->worktype != 3) {
+    if (button == 10 && !design && work.st().worktype != 3) {
         guide::zclose_guide_on_enter(20);
         return;
     }

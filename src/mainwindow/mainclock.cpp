@@ -15,7 +15,7 @@ namespace t4 {
 
 void TmainForm::auto_backup() {
     try {
-        auto_backup_ledger(*ledger, currentsettings.backupmax, services);
+        auto_backup_ledger(work.st(), currentsettings.backupmax, services);
     } catch (const plat::Error& e) {
         dialogs.information(e.message());
     }
@@ -41,13 +41,13 @@ void TmainForm::autobackupTimerTimer() {
     if (closingflag) return;
     clock.tick();
     const bool closing = guide::deferred_running(guide::Deferred::Close);
-    if (kijyunkind != 4 && !closing) {
+    if (work.kijyunkind() != 4 && !closing) {
         if (auto* c = Txml_indexcForm::current(); c && c->isVisible() && c->flagzg110done) guide::zshow_guide_once(118);
         if (auto* d = Txml_indexdForm::current(); d && d->isVisible() && d->flagzg130done) guide::zshow_guide_once(138);
     }
     if (!flagsinhousiki || subformflag || closing || guide::deferred_running(guide::Deferred::Close2)) return;
     if (file_selection_visible()) return;
-    if (ledger->photomodeflag) {
+    if (work.st().photomodeflag) {
         photoModePrompts();
         return;
     }
@@ -62,7 +62,7 @@ void TmainForm::autobackupTimerTimer() {
             }
         } else {
             const bool index = cbtn1->Color() == kLime;
-            guide::zshow_guide_once(index ? (kijyunkind == 1 ? 63 : 62) : (kijyunkind == 1 ? 61 : 60));
+            guide::zshow_guide_once(index ? (work.kijyunkind() == 1 ? 63 : 62) : (work.kijyunkind() == 1 ? 61 : 60));
         }
     } else if (gPanel && gPanel->isVisible()) {
         if (gbtn4->Color() != kLime) {
@@ -73,7 +73,7 @@ void TmainForm::autobackupTimerTimer() {
             }
         } else {
             const bool index = gbtn1->Color() == kLime;
-            guide::zshow_guide_once(index ? (kijyunkind == 1 ? 73 : 72) : (kijyunkind == 1 ? 71 : 70));
+            guide::zshow_guide_once(index ? (work.kijyunkind() == 1 ? 73 : 72) : (work.kijyunkind() == 1 ? 71 : 70));
         }
     }
 }

@@ -101,7 +101,7 @@ TmainForm::TmainForm(UserDialogs& userDialogs, QWidget* parent) : QMainWindow(pa
     services.closeNotice = [] { close_uwagakidlg(); };
     services.afterSave = [this](const QString& p) { afterSave(p); };
     services.saveCurrentPage = [this](int tag) { save_currentpage(tag); };
-    services.templateTreeWidth = [this] { return ledger->tree.templateTreeWidth; };
+    services.templateTreeWidth = [this] { return templateTreeWidth; };
 }
 
 TmainForm::~TmainForm() {
@@ -114,24 +114,22 @@ void TmainForm::fresh_ledger() {
     // The album screens hold the work they show: they go before it does.
     if (mdiArea) drop_album_screens();
     treeEditSnapshot_.reset();
-    auto next = std::make_unique<LedgerState>();
-    if (ledger) {
-        next->carryOver(*ledger);
-        next->worktype = ledger->worktype;
-        next->kijyunkind = ledger->kijyunkind;
-        next->workfolder = ledger->workfolder;
-        next->mototyoufolder = ledger->mototyoufolder;
-        next->torikomifilesfolder = ledger->torikomifilesfolder;
-        next->seikafolder = ledger->seikafolder;
-        next->koujisyasintyoufolder = ledger->koujisyasintyoufolder;
-        next->gasosuteigenfolder = ledger->gasosuteigenfolder;
-    }
-    next->exefolder = exefolder;
-    next->datafolder = datafolder;
-    next->delivery = EntryDelivery::program();
-    next->photos.append_page();
-    next->photos.currentsyasinpage = 1;
-    ledger = std::move(next);
+    const LedgerState& open = work.st();
+    LedgerState next;
+    next.carryOver(open);
+    next.worktype = open.worktype;
+    next.kijyunkind = open.kijyunkind;
+    next.workfolder = open.workfolder;
+    next.mototyoufolder = open.mototyoufolder;
+    next.torikomifilesfolder = open.torikomifilesfolder;
+    next.seikafolder = open.seikafolder;
+    next.koujisyasintyoufolder = open.koujisyasintyoufolder;
+    next.gasosuteigenfolder = open.gasosuteigenfolder;
+    next.exefolder = exefolder;
+    next.datafolder = datafolder;
+    next.photos.append_page();
+    next.photos.currentsyasinpage = 1;
+    work.begin(std::move(next));
 }
 
 void TmainForm::centre_on_screen() {
@@ -156,13 +154,13 @@ void TmainForm::back_in_sight() {
 }
 
 void TmainForm::show_mainform_caption() {
-    plat::guarded(10827, [&] { setWindowTitle(mainform_caption(ledger->worktype, ledger->mototyoufilename)); });
+    plat::guarded(10827, [&] { setWindowTitle(mainform_caption(work.st().worktype, work.st().mototyoufilename)); });
 }
 
 // ---------------------------------------------------------------- close
 
 bool TmainForm::needs_save_question() const {
-    return clock.flagedit || ledger->mototyoufilename.isEmpty() || !QFileInfo(ledger->mototyoufilename).isFile();
+    return clock.flagedit || work.st().mototyoufilename.isEmpty() || !QFileInfo(work.st().mototyoufilename).isFile();
 }
 
 void TmainForm::closeEvent(QCloseEvent* e) {
@@ -170,7 +168,7 @@ void TmainForm::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
-    if (ledger->gamenstyleno == 1 && ledger->photomodeflag) {
+    if (work.st().gamenstyleno == 1 && work.st().photomodeflag) {
         dialogs.information(QStringLiteral("ツリー編集中は本ソフトを終了することができません。\r"
                                "先ず【通常入力】ボタンか、＜ツリー＞サブ画面内の【戻る】ボタンをクリックして通常の表示状態にしてください。"));
         e->ignore();
@@ -183,7 +181,7 @@ void TmainForm::closeEvent(QCloseEvent* e) {
             return;
         }
         if (r == kResultYes) {
-            const QString before = ledger->mototyoufilename;
+            const QString before = work.st().mototyoufilename;
             const bool wasEdited = clock.flagedit;
             clock.flagedit = true;
             mototyousavebtnCClick();

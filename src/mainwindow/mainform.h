@@ -13,6 +13,7 @@
 #include "ledger/ledgerlock.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
+#include "ledger/work.h"
 #include "photoin/photoinhost.h"
 
 #include <QMainWindow>
@@ -61,7 +62,8 @@ public:
     std::function<int(QDialog*)> runWelcome;
 
     // --- state of the run
-    std::unique_ptr<LedgerState> ledger;
+    // The open work; the screens and the delivery creation are handed it at construction.
+    Work work;
     LedgerServices services;
     // What the photo intake windows get of this window (filled by the program's wiring), and
     // what they tell it.
@@ -83,7 +85,8 @@ public:
     bool subformflag = false;
     bool flagalbumedit = false;
     bool programended = false;  // the start dialog ended the program
-    int kijyunkind = 0;
+    // Width of the template tree window while it is shown; 0 while hidden.
+    int templateTreeWidth = 0;
     TstartDlg* startdlg = nullptr;
 
     // --- panels and buttons

@@ -21,17 +21,17 @@
 namespace t4 {
 
 void TmainForm::afterSave(const QString& path) {
-    const QString box = after_ledger_saved(path, datafolder, hozonbasyolist, ledger->mototyoufilename);
+    const QString box = after_ledger_saved(path, datafolder, hozonbasyolist, work.st().mototyoufilename);
     if (!box.isEmpty()) dialogs.plain(box);
     show_mainform_caption();
-    write_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), ledger->mototyoufilename);
+    write_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), work.st().mototyoufilename);
     clock.flagedit = false;
     // A save under another name moves the mark with it.
     holdLedgerLock(false);
 }
 
 void TmainForm::holdLedgerLock(bool told) {
-    const QString& file = ledger->mototyoufilename;
+    const QString& file = work.st().mototyoufilename;
     if (file.isEmpty()) {
         ledgerLock.release();
         return;
@@ -44,11 +44,11 @@ void TmainForm::holdLedgerLock(bool told) {
 }
 
 void TmainForm::saveAsLoop() {
-    const QString folder = ledger->mototyoufolder;
+    const QString folder = work.st().mototyoufolder;
     if (!QFileInfo(folder).isDir()) dialogs.plain(QStringLiteral("error#3021  ") + folder + QStringLiteral("は存在しません。"));
-    const int wt = ledger->worktype;
+    const int wt = work.st().worktype;
     guide::zshow_guide(wt == 2 ? 51 : wt == 3 ? 52 : wt % 2 ? 54 : 53);
-    const QString name = ledger->mototyoufilename.isEmpty() ? QString() : QFileInfo(ledger->mototyoufilename).fileName();
+    const QString name = work.st().mototyoufilename.isEmpty() ? QString() : QFileInfo(work.st().mototyoufilename).fileName();
     for (;;) {
         const QString chosen = dialogs.saveFile(this, QStringLiteral("成果元帳ファイルの保存"), folder, name, ledger_save_filter(wt));
         append_log(QStringLiteral("mototyousavebtnCClickkkkkkkk#3 ") + chosen);
@@ -66,7 +66,7 @@ void TmainForm::saveAsLoop() {
         if (v.askGuide && !dialogs.yesNo(guide_folder_save_question(folder))) return;
         if (QFileInfo::exists(v.path) && !dialogs.yesNo(overwrite_question(v.path))) continue;
         try {
-            mototyousavee(*ledger, v.path, false, services);
+            mototyousavee(work.st(), v.path, false, services);
         } catch (const plat::Error& e) {
             dialogs.information(e.message());
         }
@@ -79,7 +79,7 @@ void TmainForm::saveAsLoop() {
 void TmainForm::mototyousavebtnCClick() {
     plat::guarded(10846, [&] {
         append_log(QStringLiteral("mototyousavebtnCClickkkkkkkk#1"));
-        if (ledger->gamenstyleno == 1) {
+        if (work.st().gamenstyleno == 1) {
             dialogs.information(kTreeEditRefusal);
             return;
         }
@@ -90,15 +90,15 @@ void TmainForm::mototyousavebtnCClick() {
 
 void TmainForm::mototyouuwagakiBtnCClick() {
     plat::guarded(10848, [&] {
-        if (ledger->gamenstyleno == 1) {
+        if (work.st().gamenstyleno == 1) {
             dialogs.information(kTreeEditRefusal);
             return;
         }
         guide::zclose_guide_on_enter(22);
-        const QString file = ledger->mototyoufilename;
+        const QString file = work.st().mototyoufilename;
         if (!file.isEmpty() && QFileInfo(file).isFile()) {
             try {
-                mototyousavee(*ledger, file, false, services);
+                mototyousavee(work.st(), file, false, services);
             } catch (const plat::Error& e) {
                 dialogs.information(e.message());
                 return;
@@ -114,7 +114,7 @@ void TmainForm::mototyouuwagakiBtnCClick() {
 bool TmainForm::mototyouopenmain() {
     return plat::guarded(10849, [&]() -> bool {
         clock.flagedit = false;
-        const QString folder = QFileInfo(ledger->mototyoufolder).isDir() ? ledger->mototyoufolder : QString();
+        const QString folder = QFileInfo(work.st().mototyoufolder).isDir() ? work.st().mototyoufolder : QString();
         for (;;) {
             const QString file = dialogs.openFile(this, QStringLiteral("成果元帳ファイルを開く"), folder, kLedgerOpenFilter);
             if (file.isEmpty()) return false;
@@ -130,17 +130,17 @@ bool TmainForm::mototyouopenmain() {
 // A delivery creation of this ledger that was killed midway is put right when the ledger opens:
 // in the folder of its last delivery and in the default targets of both kinds.
 void TmainForm::put_right_interrupted_creations() {
-    QStringList folders{ledger->deliveryfolder};
+    QStringList folders{work.st().deliveryfolder};
     for (const bool design : {false, true})
-        folders << QFileInfo(default_target(ledger->seikafolder,
-                                            ledger_name_for_target(ledger->mototyoufilename, design)))
+        folders << QFileInfo(default_target(work.st().seikafolder,
+                                            ledger_name_for_target(work.st().mototyoufilename, design)))
                        .absolutePath();
     folders.removeDuplicates();
     QStringList said;
     for (const QString& f : folders) {
-        if (f.isEmpty() || (ledger->seikafolder.isEmpty() && f != ledger->deliveryfolder)) continue;
+        if (f.isEmpty() || (work.st().seikafolder.isEmpty() && f != work.st().deliveryfolder)) continue;
         try {
-            said << recover_interrupted_creation(f, ledger->workfolder);
+            said << recover_interrupted_creation(f, work.st().workfolder);
         } catch (const std::exception& e) {
             said << plat::failureText(e);
         }
@@ -167,7 +167,7 @@ bool TmainForm::readLedger(const QString& path) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
     try {
-        ok = t4::mototyouopenn(*ledger, path, services);
+        ok = work.open(path, services);
     } catch (const plat::Error& e) {
         QApplication::restoreOverrideCursor();
         dialogs.information(e.message());
@@ -179,31 +179,29 @@ bool TmainForm::readLedger(const QString& path) {
 }
 
 void TmainForm::takeOpenedLedger(const QString& path) {
-    kijyunkind = ledger->kijyunkind;
-    currentsettings.kijyunkind = kijyunkind;
     if (is_backup_path(path)) {
-        ledger->mototyoufilename = backup_ledger_name(path, ledger->workfolder);
+        work.st().mototyoufilename = backup_ledger_name(path, work.st().workfolder);
         dialogs.information(kBackupOpenedMessage);
     } else {
-        ledger->mototyoufilename = path;
+        work.st().mototyoufilename = path;
     }
     showOpenedLedger();
     show_mainform_caption();
     put_right_interrupted_creations();
-    write_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), ledger->mototyoufilename);
+    write_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), work.st().mototyoufilename);
     holdLedgerLock(!is_backup_path(path));
     clock.restart();
     clock.flagedit = false;
 }
 
 bool TmainForm::findMissingPhotos() {
-    if (!ledger->missingphotolist.isEmpty()) {
-        const int r = show_syasingazou_findnewdlg(photoinHost, this, *ledger);
-        ledger->missingphotolist.clear();
+    if (!work.st().missingphotolist.isEmpty()) {
+        const int r = show_syasingazou_findnewdlg(photoinHost, this, work.st());
+        work.st().missingphotolist.clear();
         if (r == 1) return true;
         dialogs.information(kMissingPhotosAdvice);
-    } else if (is_developer_folder() && !ledger->linkedfilelist.lines.isEmpty()) {
-        show_fuzaidlg(photoinHost, this, *ledger);
+    } else if (is_developer_folder() && !work.st().linkedfilelist.lines.isEmpty()) {
+        show_fuzaidlg(photoinHost, this, work.st());
     }
     return false;
 }
@@ -212,7 +210,7 @@ void TmainForm::flageditt(int) {
     clock.backupcycle = currentsettings.backupcycle;
     clock.flageditt();
     // A command that left the ledger unnamed (paste-all) no longer names the old file above.
-    if (ledger->mototyoufilename.isEmpty() && !windowTitle().endsWith(QStringLiteral("未指定"))) show_mainform_caption();
+    if (work.st().mototyoufilename.isEmpty() && !windowTitle().endsWith(QStringLiteral("未指定"))) show_mainform_caption();
 }
 
 }  // namespace t4

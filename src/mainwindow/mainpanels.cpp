@@ -290,7 +290,7 @@ void TmainForm::cpanel_show() {
         cPanel->show();
         setFixedSize(cPanel->size());
         centre_on_screen();
-        const bool ec = ledger->worktype == 3;
+        const bool ec = work.st().worktype == 3;
         cbtnf->setCaptionLines(ec ? QStringList{QStringLiteral("FACILITY.XML"), QStringLiteral("関係ﾃﾞｰﾀ入力")}
                                   : QStringList{QStringLiteral("（予備）")});
         cbtnf->setEnabled(ec);
@@ -298,7 +298,7 @@ void TmainForm::cpanel_show() {
         cbtn1->setCaptionLines({ec ? QStringLiteral("INDEX_EC.XML") : QStringLiteral("INDEX_C.XML"),
                                 QStringLiteral("関係ﾃﾞｰﾀ入力")});
         cMemo->setPlainText(memoLines(false, ec ? QStringLiteral("INDEX_EC") : QStringLiteral("INDEX_C")).join(u'\n'));
-        ledger->photomodeflag = false;
+        work.st().photomodeflag = false;
         setcbtn(0);
     });
 }
@@ -315,11 +315,11 @@ void TmainForm::gpanel_show() {
         gPanel->show();
         setFixedSize(gPanel->size());
         centre_on_screen();
-        const bool ed = ledger->worktype == 2;
+        const bool ed = work.st().worktype == 2;
         gbtn1->setCaptionLines({ed ? QStringLiteral("INDEX_ED.XML") : QStringLiteral("INDEX_D.XML"),
                                 QStringLiteral("関係ﾃﾞｰﾀ入力")});
         gMemo->setPlainText(memoLines(true, ed ? QStringLiteral("INDEX_ED") : QStringLiteral("INDEX_D")).join(u'\n'));
-        ledger->photomodeflag = false;
+        work.st().photomodeflag = false;
         setgbtn(0);
     });
 }
@@ -333,32 +333,32 @@ void TmainForm::spanel_show() {
         change_to_maxsize();
         sPanel->move(0, height() - sPanel->height());
         sPanel->show();
-        ledger->photomodeflag = true;
+        work.st().photomodeflag = true;
         layoutPhotoArea();
     });
 }
 
 void TmainForm::showWorkPanel() {
-    if (ledger->photomodeflag) spanel_show();
-    else if (ledger->worktype % 2 != 0) cpanel_show();
+    if (work.st().photomodeflag) spanel_show();
+    else if (work.st().worktype % 2 != 0) cpanel_show();
     else gpanel_show();
 }
 
 // A ledger saved in photo mode opens with the photo screens laid out as they were saved.
 void TmainForm::showOpenedLedger() {
-    if (!ledger->photomodeflag) {
+    if (!work.st().photomodeflag) {
         showWorkPanel();
         return;
     }
     spanel_show();
     if (treeForm) {
         treeForm->treeUpdatedisplay();
-        const int saved = ledger->tree.savedselectedindex;
-        if (saved >= 0 && saved < ledger->tree.count()) treeForm->selectNode(ledger->tree.nodeAt(saved));
+        const int saved = work.st().tree.savedselectedindex;
+        if (saved >= 0 && saved < work.st().tree.count()) treeForm->selectNode(work.st().tree.nodeAt(saved));
     }
-    setphotobtn(ledger->gamenstyleno + 1);
-    change_gamenstyle(ledger->gamenstyleno, Qt::LeftButton, true);
-    ledger->photos.currentsyasinpage = 1;
+    setphotobtn(work.st().gamenstyleno + 1);
+    change_gamenstyle(work.st().gamenstyleno, Qt::LeftButton, true);
+    work.st().photos.currentsyasinpage = 1;
     if (syasintyouForm) syasintyouForm->updatedisplay(0);
 }
 

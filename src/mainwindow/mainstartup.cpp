@@ -67,9 +67,9 @@ bool TmainForm::FormCreate() {
         prepare_and_load_goku_master(dialogs);
         if (!haveMaster) startabortflag = true;
         read_kousyu_settings(currentsettings);
-        ledger->exefolder = exefolder;
-        ledger->datafolder = datafolder;
-        ledger->filekanrenflag = currentsettings.filekanrenflag;
+        work.st().exefolder = exefolder;
+        work.st().datafolder = datafolder;
+        work.st().filekanrenflag = currentsettings.filekanrenflag;
         return !startabortflag;
     });
 }
@@ -101,7 +101,7 @@ void TmainForm::FormShow() {
 void TmainForm::ashowTimerTimer() {
     plat::guarded(10829, [&] {
         ashowTimer->stop();
-        ledger->deliveryfolder.clear();
+        work.st().deliveryfolder.clear();
         hozonbasyolist = read_hozonbasyolist(datafolder, &hozonbasyolistknown);
         move_out_of_sight();
         read_kousyu_settings(currentsettings);
@@ -116,14 +116,14 @@ void TmainForm::ashowTimerTimer() {
 // ---------------------------------------------------------------- start dialog
 
 void TmainForm::xml_all_data_allclear() {
-    plat::guarded(10822, [&] { deliveryrecords().xml_all_data_allclear(); });
+    plat::guarded(10822, [&] { work.clearRecords(); });
 }
 
 bool TmainForm::start_syori() {
     return plat::guarded(11244, [&]() -> bool {
         ensure_panels();
-        ledger->missingphotolist.clear();
-        ledger->mototyoufilename.clear();
+        work.st().missingphotolist.clear();
+        work.st().mototyoufilename.clear();
         ledgerLock.release();
         xml_all_data_allclear();
         fresh_ledger();
@@ -151,8 +151,8 @@ bool TmainForm::show_startdlg(int enterno) {
     };
     for (;;) {
         move_out_of_sight();
-        ledger->mototreekind = 0;
-        ledger->currentmototreefile.clear();
+        work.st().mototreekind = 0;
+        work.st().currentmototreefile.clear();
         if (!startdlg) {
             startdlg = new TstartDlg(dialogs, photoinHost, this);
             startdlg->versionLabel = kVersionLabel;
@@ -165,7 +165,7 @@ bool TmainForm::show_startdlg(int enterno) {
         const int result = startdlg->exec();
         clock.flagedit = false;
         noclosepromptflag = false;
-        ledger->mototyoufilename.clear();
+        work.st().mototyoufilename.clear();
         clock.restart();
 
         if (result == QDialog::Accepted && startdlg->radiobutton1->isChecked()) {
@@ -195,27 +195,25 @@ bool TmainForm::show_startdlg(int enterno) {
         }
         if (result == QDialog::Accepted) {
             write_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), QString());
-            ledger->mototyoufilename.clear();
+            work.st().mototyoufilename.clear();
             Guideline g;
             if (guideline_for_value(startdlg->selectedGuideline(), g)) {
                 write_setting(QStringLiteral("xml"), QStringLiteral("業務or工事"), QString::number(g.gyoumuorkouji));
-                kijyunkind = g.kijyunkind;
-                ledger->kijyunkind = g.kijyunkind;
-                ledger->worktype = g.worktype;
-                currentsettings.kijyunkind = g.kijyunkind;
+                work.st().kijyunkind = g.kijyunkind;
+                work.st().worktype = g.worktype;
             }
             if (!kakukouji_hozonbasyositei()) continue;
             xml_all_data_allclear();
             fresh_ledger();
-            ledger->photomodeflag = false;
-            if (ledger->worktype % 2 != 0) {
-                deliveryrecords().indexc_data = std::make_unique<tindexcdata>();
+            work.st().photomodeflag = false;
+            if (work.st().worktype % 2 != 0) {
+                work.records().indexc_data = std::make_unique<tindexcdata>();
                 cpanel_show();
             } else {
-                deliveryrecords().indexd_data = std::make_unique<tindexddata>();
+                work.records().indexd_data = std::make_unique<tindexddata>();
                 gpanel_show();
             }
-            ledger->mototyoufilename.clear();
+            work.st().mototyoufilename.clear();
             rebuild_album_screens();
             show_mainform_caption();
             clock.restart();
@@ -233,19 +231,19 @@ bool TmainForm::show_startdlg(int enterno) {
 }
 
 bool TmainForm::kakukouji_hozonbasyositei() {
-    ThozonbasyoDlg dlg(ledger->worktype, exefolder, dialogs, this);
+    ThozonbasyoDlg dlg(work.st().worktype, exefolder, dialogs, this);
     if (dlg.exec() != QDialog::Accepted) {
         delete startdlg;
         startdlg = nullptr;
         return false;
     }
     const WorkFolders& f = dlg.folders;
-    ledger->workfolder = f.workfolder;
-    ledger->torikomifilesfolder = f.torikomifilesfolder;
-    ledger->mototyoufolder = f.mototyoufolder;
-    ledger->seikafolder = f.seikafolder;
-    ledger->koujisyasintyoufolder = f.koujisyasintyoufolder;
-    ledger->gasosuteigenfolder = f.gasosuteigenfolder;
+    work.st().workfolder = f.workfolder;
+    work.st().torikomifilesfolder = f.torikomifilesfolder;
+    work.st().mototyoufolder = f.mototyoufolder;
+    work.st().seikafolder = f.seikafolder;
+    work.st().koujisyasintyoufolder = f.koujisyasintyoufolder;
+    work.st().gasosuteigenfolder = f.gasosuteigenfolder;
     sansyou_seikafolder = f.seikafolder;
     return true;
 }

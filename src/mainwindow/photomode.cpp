@@ -63,7 +63,7 @@ void redraw_thumbnails() {
 // What 並替１ and 並替２ need of this window.
 NarabikaeHost sort_host(TmainForm& w, Qt::MouseButton button) {
     NarabikaeHost h;
-    h.st = w.ledger.get();
+    h.st = &w.work.st();
     h.svc = &w.services;
     h.gokupanelHide = [&w] {
         if (w.syasintyouForm) w.syasintyouForm->gokupanel_visible_false(true);
@@ -105,9 +105,9 @@ void TmainForm::syuufukusubmenuClick() {
         dialogs.information(QStringLiteral("＜ツリー＞サブ画面が表示されていない場合はこのメニューは無効です。"));
         return;
     }
-    datasyuufuku_entity(*ledger, services);
+    datasyuufuku_entity(work.st(), services);
     treeForm->treeUpdatedisplay();
-    if (!ledger->tree.preorder().empty()) treeForm->selectNode(ledger->tree.preorder().front());
+    if (!work.st().tree.preorder().empty()) treeForm->selectNode(work.st().tree.preorder().front());
     redraw_thumbnails();
     if (syasintyouForm) syasintyouForm->updatedisplay(0);
     dialogs.information(QStringLiteral("データ修復完了"));
@@ -178,23 +178,23 @@ void TmainForm::rebuild_album_screens() {
     if (treeForm) {
         // The tree's own edit buttons change the layout as well.
         connect(treeForm->treehensyuubtn, &QPushButton::clicked, this, [this] {
-            if (ledger->gamenstyleno == 1) change_gamenstyle(1, Qt::LeftButton, false);
+            if (work.st().gamenstyleno == 1) change_gamenstyle(1, Qt::LeftButton, false);
         });
         connect(treeForm->treemodorubtn, &QPushButton::clicked, this, [this] { leaveTreeEditLayout(); });
         treeForm->treeUpdatedisplay();
     }
     if (syasintyouForm) syasintyouForm->updatedisplay(0);
-    if (ledger->photomodeflag) layoutPhotoArea();
+    if (work.st().photomodeflag) layoutPhotoArea();
 }
 
 void TmainForm::save_currentpage(int tag) {
-    if (ledger->photomodeflag && syasintyouForm) syasintyouForm->save_currentpage(tag);
+    if (work.st().photomodeflag && syasintyouForm) syasintyouForm->save_currentpage(tag);
 }
 
 void TmainForm::hide_syasi_kakei_files() {
     for (QMdiSubWindow* s : subwindowtable)
         if (s) s->hide();
-    ledger->tree.templateTreeWidth = 0;
+    templateTreeWidth = 0;
 }
 
 void TmainForm::change_to_maxsize() {
@@ -216,7 +216,7 @@ void TmainForm::layoutPhotoArea() {
 
 void TmainForm::readTemplateTreeIfEmpty() {
     if (!mototreeForm || !mototreeForm->tree().preorder().empty()) return;
-    const bool kentiku = ledger->mototreekind == 2;
+    const bool kentiku = work.st().mototreekind == 2;
     const QString def = kentiku ? QStringLiteral("「工事写真の撮り方」フォルダ構成例.tree") : QStringLiteral("１９年度版新土木工事積算体系.tree");
     const QString name =
         read_setting(QStringLiteral("環境"), kentiku ? QStringLiteral("mototreefilename_kentiku") : QStringLiteral("mototreefilename"), def);
@@ -226,7 +226,7 @@ void TmainForm::readTemplateTreeIfEmpty() {
         if (is_developer_folder()) dialogs.plain(QStringLiteral("error #4322-4"));
         path = folder + def;
     }
-    ledger->currentmototreefile = path;
+    work.st().currentmototreefile = path;
     mototreeForm->open(path);
 }
 
@@ -239,16 +239,16 @@ void TmainForm::change_gamenstyle(int no, Qt::MouseButton button, bool flagupdat
             TgamenstyleDlg dlg(no, dialogs, this);
             if (runDialog(&dlg) != QDialog::Accepted) return;
         }
-        const int before = ledger->gamenstyleno;
+        const int before = work.st().gamenstyleno;
         if (before == 1 || no == 1) flageditt(1251);
         bool redraw = flagupdatedisplay;
         if (before == 1 && no != 1) {
-            ledger->tree.renumber_sdata_kousyuno(ledger->photos, services);
+            work.st().tree.renumber_sdata_kousyuno(work.st().photos, services);
             redraw = true;
         }
         if (no == 1 && treeForm && !treeForm->editMode()) treeForm->enterEditMode();
         if (no == 1 && !treeEditSnapshot_ && is_developer_folder()) takeTreeEditSnapshot();
-        ledger->gamenstyleno = no;
+        work.st().gamenstyleno = no;
 
         const tgamenstyle& st = style_of(no);
         const auto places = place_subwindows(st, scale);
@@ -265,14 +265,14 @@ void TmainForm::change_gamenstyle(int no, Qt::MouseButton button, bool flagupdat
             sub->setGeometry(p.left, 0, std::max(p.width, 0), std::min(h, mdiArea->height()));
             sub->setVisible(p.shown);
         }
-        ledger->tree.templateTreeWidth = places[kMototreeSub].shown ? places[kMototreeSub].width : 0;
+        templateTreeWidth = places[kMototreeSub].shown ? places[kMototreeSub].width : 0;
 
         for (int f : {1, 2}) {
             TsourceForm* list = f == 1 ? sourceForm : source2Form;
             if (!list || !subwindowtable[f == 1 ? kSourceSub : kSource2Sub]->isVisible()) continue;
             list->createimages2sub(source_lists().sourcenx[f], source_lists().sourceny[f]);
             if (source_lists().sourcenx[f] <= 0) continue;
-            const QString folder = ledger->sourcecurrentfilename[f - 1];
+            const QString folder = work.st().sourcecurrentfilename[f - 1];
             if (!folder.isEmpty()) {
                 QStringList& files = source_lists().sourcefilelist[f];
                 files.clear();
@@ -292,28 +292,28 @@ void TmainForm::change_gamenstyle(int no, Qt::MouseButton button, bool flagupdat
 
 void TmainForm::leaveTreeEditLayout() {
     // The tree window's 戻る leaves edit mode itself (renumbering the photos); the layout follows.
-    if (ledger->gamenstyleno != 1 && ledger->photomodeflag) {
+    if (work.st().gamenstyleno != 1 && work.st().photomodeflag) {
         setphotobtn(3);
         change_gamenstyle(2, Qt::LeftButton, true);
         reportTreeEdit();
     }
 }
 
-void TmainForm::takeTreeEditSnapshot() { treeEditSnapshot_ = tree_photo_snapshot(ledger->tree); }
+void TmainForm::takeTreeEditSnapshot() { treeEditSnapshot_ = tree_photo_snapshot(work.st().tree); }
 
 void TmainForm::reportTreeEdit() {
-    if (!treeEditSnapshot_ || ledger->gamenstyleno == 1) return;
+    if (!treeEditSnapshot_ || work.st().gamenstyleno == 1) return;
     const TreeEditSnapshot before = *treeEditSnapshot_;
     treeEditSnapshot_.reset();
-    if (is_developer_folder()) dialogs.plain(tree_edit_report(before, tree_photo_snapshot(ledger->tree)));
+    if (is_developer_folder()) dialogs.plain(tree_edit_report(before, tree_photo_snapshot(work.st().tree)));
 }
 
 bool TmainForm::not_tree_hensyuucancel() {
     TtreemodoruDlg dlg(this);
     runDialog(&dlg);
     if (dlg.itemIndex() == 0) return true;
-    ledger->tree.clear();
-    read_tree_file(ledger->tree, datafolder + QStringLiteral("/作業用/kari.tree"), true, services);
+    work.st().tree.clear();
+    read_tree_file(work.st().tree, datafolder + QStringLiteral("/作業用/kari.tree"), true, services);
     return false;
 }
 
@@ -330,18 +330,18 @@ void TmainForm::photobtn1Click() {
 void TmainForm::photobtn3MouseDown(Qt::MouseButton button) {
     plat::guarded(10873, [&] {
         if (syasintyouForm) syasintyouForm->gokupanel_visible_false(true);
-        const int before = ledger->gamenstyleno;
+        const int before = work.st().gamenstyleno;
         bool keepEditing = false;
         if (before == 1 && treeForm) {
             // Leaving tree edit: the tree window checks the first two levels and offers the choice.
             keepEditing = !treeForm->leaveEditMode();
-        } else if (ledger->tree.templateTreeWidth > 200 && flagsinhousiki &&
-                   first_bad_level_name(ledger->tree, services) >= 0) {
+        } else if (templateTreeWidth > 200 && flagsinhousiki &&
+                   first_bad_level_name(work.st().tree, services) >= 0) {
             keepEditing = not_tree_hensyuucancel();
         }
         if (!keepEditing) {
-            if (!check_all_folder_names(ledger->tree, services)) {
-                if (treeForm) treeForm->selectNode(ledger->tree.selected);
+            if (!check_all_folder_names(work.st().tree, services)) {
+                if (treeForm) treeForm->selectNode(work.st().tree.selected);
                 return;
             }
             services.trace(QStringLiteral("photobtn3MouseDown start"));
@@ -357,12 +357,12 @@ void TmainForm::photobtn3MouseDown(Qt::MouseButton button) {
 
 void TmainForm::photobtn7MouseDown(Qt::MouseButton button) {
     plat::guarded(10875, [&] {
-        if (ledger->gamenstyleno == 1) {
+        if (work.st().gamenstyleno == 1) {
             dialogs.information(kTreeEditInvalid);
             return;
         }
         if (syasintyouForm) syasintyouForm->gokupanel_visible_false(true);
-        if (!check_all_folder_names(ledger->tree, services)) return;
+        if (!check_all_folder_names(work.st().tree, services)) return;
         save_currentpage(3);
         setphotobtn(7);
         change_gamenstyle(6, button, false);
@@ -399,7 +399,7 @@ bool TmainForm::eventFilter(QObject* o, QEvent* e) {
 
 void TmainForm::wheelEvent(QWheelEvent* e) {
     plat::guarded(e->angleDelta().y() < 0 ? 10837 : 10838, [&] {
-        if (ledger->photomodeflag && syasintyouForm && e->angleDelta().y() != 0)
+        if (work.st().photomodeflag && syasintyouForm && e->angleDelta().y() != 0)
             syasintyouForm->wheelPage(e->angleDelta().y() < 0);
     });
     e->accept();
@@ -415,13 +415,13 @@ void TmainForm::photoModePrompts() {
             notice_done(QStringLiteral("環境"), QStringLiteral("titleedit点滅"));
             titleedittenmetuTimer->start();
         }
-        if (ledger->tree.templateTreeWidth > 20 || guide::zis_guideform_visible()) return;
-        if (ledger->photos.currentsyasinpage == 1) {
+        if (templateTreeWidth > 20 || guide::zis_guideform_visible()) return;
+        if (work.st().photos.currentsyasinpage == 1) {
             auto empty = [this](int n) {
-                const tsdata* r = ledger->photos.sdata(n);
+                const tsdata* r = work.st().photos.sdata(n);
                 return !r || services.blank(r->filename);
             };
-            const tsdata* first = ledger->photos.sdata(1);
+            const tsdata* first = work.st().photos.sdata(1);
             if (empty(2) && empty(3)) {
                 if (empty(1)) guide::zshow_guide_once(14);
             } else if (first && first->title.contains(QStringLiteral("未入力"))) {

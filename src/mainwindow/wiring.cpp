@@ -62,9 +62,9 @@ namespace {
 CellImageContext cell_context(TmainForm& w) {
     CellImageContext c;
     c.exefolder = exefolder;
-    c.cachefolder = w.ledger->gasosuteigenfolder;
+    c.cachefolder = w.work.st().gasosuteigenfolder;
     c.minpixelcount = currentsettings.saisyougasosuu;
-    LedgerState* st = w.ledger.get();
+    LedgerState* st = &w.work.st();
     const LedgerServices* svc = &w.services;
     c.resolve = [st, svc](const QString& stored, QString& resolved) {
         return get_gazoufilename(stored, resolved, *st, *svc) && !resolved.isEmpty();
@@ -89,17 +89,17 @@ int run_dialog(TmainForm& w, QDialog* d) { return w.execDialog ? w.execDialog(d)
 ExchangeContext exchange_context(TmainForm& w) {
     ExchangeContext c;
     c.base.boxes = main_message_box_host();
-    c.base.ledger = w.ledger.get();
+    c.base.work = &w.work;
     c.base.ledgerServices = &w.services;
     c.base.program = w.programServices.get();
     c.base.pick_folder = [&w](QWidget* parent, const QString& start, QString* chosen) {
         return pick_folder_from(w.dialogs, parent, start, chosen);
     };
     c.afterReadBack = [&w] {
-        w.ledger->tree.treeUpdatedisplay(w.services);
+        w.work.st().tree.treeUpdatedisplay(w.services);
         if (w.treeForm) w.treeForm->treeUpdatedisplay();
         redraw_thumbnails();
-        w.ledger->photos.currentsyasinpage = 1;
+        w.work.st().photos.currentsyasinpage = 1;
         if (w.syasintyouForm) w.syasintyouForm->updatedisplay(0);
         w.flagalbumedit = true;
         w.flageditt(0);
@@ -140,7 +140,7 @@ void open_kousyu_dialog(TmainForm& w, int s) {
 
 void make_album_screens(TmainForm& w) {
     AlbumHost host;
-    host.st = w.ledger.get();
+    host.st = &w.work.st();
     host.svc = &w.services;
     host.flageditt = [&w] {
         w.flagalbumedit = true;
@@ -157,7 +157,7 @@ void make_album_screens(TmainForm& w) {
     host.writeSetting = [](const QString& s, const QString& k, const QString& v) { write_setting(s, k, v); };
     host.openKousyuDialog = [&w](int s) { open_kousyu_dialog(w, s); };
     host.selectTreeNode = [&w](int node) {
-        if (w.treeForm) w.treeForm->selectNode(w.ledger->tree.nodeAt(node));
+        if (w.treeForm) w.treeForm->selectNode(w.work.st().tree.nodeAt(node));
     };
     host.thumbupdatedisplay = redraw_thumbnails;
     host.excel = [&w] {
@@ -168,7 +168,7 @@ void make_album_screens(TmainForm& w) {
     w.syasintyouForm = new TsyasintyouForm(host);
 
     TreeHost th;
-    th.st = w.ledger.get();
+    th.st = &w.work.st();
     th.svc = &w.services;
     th.flageditt = host.flageditt;
     th.photoScreenUpdate = [&w] {
@@ -177,7 +177,7 @@ void make_album_screens(TmainForm& w) {
     th.savePhotoPage = [&w] { w.save_currentpage(0); };
     th.program = host.program;
     th.scratchFolder = datafolder + QStringLiteral("/作業用");
-    th.templateTreeWidth = [&w] { return w.ledger->tree.templateTreeWidth; };
+    th.templateTreeWidth = [&w] { return w.templateTreeWidth; };
     th.templateFolder = datafolder + QStringLiteral("/テンプレートツリー");
     th.writeSetting = host.writeSetting;
     th.thumbupdatedisplay = redraw_thumbnails;
@@ -190,14 +190,14 @@ void make_album_screens(TmainForm& w) {
     };
     w.treeForm = new TtreeForm(th);
 
-    w.mototreeForm = new TmototreeForm(w.ledger->tree, w.services);
+    w.mototreeForm = new TmototreeForm(w.work.st().tree, w.services);
     w.mototreeForm->setCurrentLevel = [&w](int level) {
         if (w.treeForm) w.treeForm->commands.currentlevel = level;
     };
-    w.mototreeForm->gamenstyle = [&w] { return w.ledger->gamenstyleno; };
+    w.mototreeForm->gamenstyle = [&w] { return w.work.st().gamenstyleno; };
     w.mototreeForm->openHelp = open_help;
     w.mototreeForm->templateFolder = th.templateFolder;
-    w.mototreeForm->mototreekind = w.ledger->mototreekind;
+    w.mototreeForm->mototreekind = w.work.st().mototreekind;
     w.mototreeForm->writeSetting = host.writeSetting;
     w.mototreeForm->motoTV->wheelPages = th.wheelPages;
 }
@@ -221,14 +221,14 @@ void make_list_screens(TmainForm& w) {
 // the main window, guides and help; and the main window's answers to their notifications.
 void wire_photoin_host(TmainForm& w) {
     PhotoinHost& h = w.photoinHost;
-    h.ledger = [&w] { return w.ledger.get(); };
+    h.ledger = [&w] { return &w.work.st(); };
     h.svc = &w.services;
     h.program = w.programServices.get();
     h.notify = &w.photoinSignals;
     link_photoin_to_album(h, [&w] { return w.syasintyouForm; }, [&w] { return w.treeForm; });
     h.pressNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
     h.mainTopLeft = [&w] { return w.pos(); };
-    h.gamenstyle = [&w] { return w.ledger->gamenstyleno; };
+    h.gamenstyle = [&w] { return w.work.st().gamenstyleno; };
     h.zis_guideform_visible = guide::zis_guideform_visible;
     h.zguideno = [] { return guide::guide_state().zguideno; };
     // The photo lists place their notices above a visible guide window.
@@ -253,7 +253,7 @@ void wire_photoin_host(TmainForm& w) {
             if (w.treeForm) w.treeForm->treeUpdatedisplay();
         },
         direct);
-    QObject::connect(n, &PhotoinNotifier::flageditt, &w, [&w] { w.flageditt(0); }, direct);
+    QObject::connect(n, &PhotoinNotifier::flageditt, &w.work, &Work::photosEdited, direct);
     QObject::connect(n, &PhotoinNotifier::clearFlagedit, &w, [&w] { w.clock.flagedit = false; }, direct);
     QObject::connect(n, &PhotoinNotifier::setphotobtn, &w, [&w](int k) { w.setphotobtn(k); }, direct);
     QObject::connect(n, &PhotoinNotifier::startDropTimer, &w, [&w] { w.movingMouseUpTimer->start(); }, direct);
@@ -262,9 +262,9 @@ void wire_photoin_host(TmainForm& w) {
 void wire_index_screens(TmainForm& w) {
     EntryHost& h = w.entryHost;
     h.program = w.programServices.get();
-    h.worktype = [&w] { return w.ledger->worktype; };
+    h.worktype = [&w] { return w.work.st().worktype; };
     h.pauseTimer = [&w](bool paused) { w.subformflag = paused; };
-    h.filetorikomi = [&w](const QString& file) { filetorikomi(file, w.ledger->torikomifilesfolder, w.services); };
+    h.filetorikomi = [&w](const QString& file) { filetorikomi(file, w.work.st().torikomifilesfolder, w.services); };
 
     w.fileSelectHost.drawing_attachments = [&w](QWidget* parent, QStringList& files, const QString& sxf) {
         Tsource3Form form(w.photoinHost, files, sxf, parent);
@@ -276,6 +276,7 @@ void wire_index_screens(TmainForm& w) {
 
 void wire_input_assistance(TmainForm& w) {
     field_engine().dialogs = &w.dialogs;
+    field_engine().kijyunkind = [&w] { return w.work.kijyunkind(); };
     w.inputErrors = std::make_unique<InputErrorWindow>(open_help);
     w.entryHost.report = w.inputErrors.get();
 
@@ -300,14 +301,14 @@ StandardDialogs& program_boxes() {
 
 // The entry screens' changes mark the work modified at once, in the order the screens make them.
 void open_index_screen(TmainForm& w, bool design) {
-    show_index_screen(w.entryHost, &w, design, [&w](TindexformSignals& form) {
-        QObject::connect(&form, &TindexformSignals::modified, &w, [&w] { w.flageditt(0); });
+    show_index_screen(w.entryHost, &w, w.work.records(), design, [&w](TindexformSignals& form) {
+        QObject::connect(&form, &TindexformSignals::modified, &w.work, &Work::deliveryEdited);
     });
 }
 
 void open_file_selection(TmainForm& w, int kind) {
-    show_file_selection(w.entryHost, &w, kind, w.fileSelectHost, deliveryrecords(), [&w](TfileselectForm& form) {
-        QObject::connect(&form, &TfileselectForm::modified, &w, [&w] { w.flageditt(0); });
+    show_file_selection(w.entryHost, &w, kind, w.fileSelectHost, w.work.records(), [&w](TfileselectForm& form) {
+        QObject::connect(&form, &TfileselectForm::modified, &w.work, &Work::deliveryEdited);
     });
 }
 
@@ -323,6 +324,8 @@ QStringList missing_main_wiring(const TmainForm& w) {
     T4_NEED(w.entryHost.program); T4_NEED(w.entryHost.worktype);
     T4_NEED(w.entryHost.pauseTimer); T4_NEED(w.entryHost.filetorikomi); T4_NEED(w.fileSelectHost.drawing_attachments);
     need(field_engine().dialogs, "FieldEngine.dialogs");
+    need(bool(field_engine().kijyunkind), "FieldEngine.kijyunkind");
+    need(!w.work.unconnected().contains(QStringLiteral("modified")), "Work.modified");
     const auto* window = dynamic_cast<const InputErrorWindow*>(w.inputErrors.get());
     need(window, "TmainForm.inputErrors");
     need(window && window->hasHelp(), "InputErrorWindow.openHelp");
@@ -350,6 +353,7 @@ void unwire_main_program() {
         mainForm->fileSelectHost = {};
     }
     field_engine().dialogs = nullptr;
+    field_engine().kijyunkind = nullptr;
     guide::guide_state().host = nullptr;
     if (&program_dialogs() == &program_boxes()) set_program_dialogs(nullptr);
     if (own_page_messages()) pe::setMessageSink(nullptr);
@@ -371,6 +375,8 @@ void wire_main_program(TmainForm& w) {
         const ExchangeContext c = exchange_context(form);
         photobtn11MouseDown(c, &form);
     };
+    // The window follows its work: every change a screen tells the work marks it modified.
+    QObject::connect(&w.work, &Work::modified, &w, [&w](int entryno) { w.flageditt(entryno); }, Qt::DirectConnection);
     wire_photoin_host(w);
     wire_index_screens(w);
     wire_input_assistance(w);

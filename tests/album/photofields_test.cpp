@@ -47,7 +47,7 @@ protected:
         programBoxes.onPlain = [this](const QString& t) { rec.boxes.append(t); };
         report.ignore = true;
         eng.dialogs = &dialogs;  // the engine's boxes with the screen's
-        currentsettings.kijyunkind = 0;
+        field_engine().kijyunkind = nullptr;
         datafolder = dir.file("data");
         QDir().mkpath(dir.file("data"));
         autoinput_tables().clear();

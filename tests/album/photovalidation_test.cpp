@@ -1,4 +1,5 @@
 #include "album/photovalidation.h"
+#include "inputassist/engine.h"
 #include "albumtestsupport.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/rulesfile.h"
@@ -19,7 +20,7 @@ class PhotoValidationTest : public ::testing::Test {
 protected:
     testsupport::ProgramState program;
     void SetUp() override {
-        currentsettings.kijyunkind = 0;
+        field_engine().kijyunkind = nullptr;
         autoinput_tables().clear();
         testsupport::ScriptedDialogs rulesBoxes;
         ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt", rulesBoxes));

@@ -273,13 +273,10 @@ TEST_F(CreationCommand, FailureInsideIsReportedWithTheCommandsChain) {
     EXPECT_EQ(readBytes(ledger.mototyoufilename), "old");
 }
 
-// Without the open work's records the creation stops before it asks anything, even when the
-// program-wide records hold an index.
-TEST_F(CreationCommand, WithoutTheOpenWorksRecordsNothingIsAskedOrWritten) {
+// Without the open work the creation stops before it asks anything.
+TEST_F(CreationCommand, WithoutTheOpenWorkNothingIsAskedOrWritten) {
     addThreePhotos();
-    deliveryrecords().indexc_data = std::make_unique<tindexcdata>();
-    deliveryrecords().indexc_data->edits = records->indexc_data->edits;
-    ctx.records = nullptr;
+    ctx.work = nullptr;
     ModalAnswerer answerer({});
     for (bool design : {false, true}) {
         failures.clear();
@@ -287,7 +284,6 @@ TEST_F(CreationCommand, WithoutTheOpenWorksRecordsNothingIsAskedOrWritten) {
         ASSERT_EQ(failures.size(), 1);
         EXPECT_TRUE(failures[0].contains("電子納品データが渡されていません")) << failures[0].toStdString();
     }
-    deliveryrecords().xml_all_data_allclear();
     EXPECT_TRUE(answerer.seen.empty());
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_TRUE(is_emptyfolder(ledger.seikafolder));

@@ -8,7 +8,7 @@
 #include "common/settings.h"
 #include "deliveryui/creationcontext.h"
 #include "entry/deliveryrecords.h"
-#include "ledger/entrydelivery.h"
+#include "ledger/work.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "modalanswerer.h"
@@ -53,15 +53,11 @@ protected:
         QDir().mkpath(ledger.seikafolder);
         ledger.mototyoufilename = ledger.mototyoufolder + "/国道工事.moto";
         testsupport::writeBytes(ledger.mototyoufilename, "old");
-        auto delivery = std::make_unique<t4::EntryDelivery>(std::make_unique<t4::tdeliveryrecords>());
-        records = &delivery->records();
-        ledger.delivery = std::move(delivery);
         records->indexc_data = std::make_unique<t4::tindexcdata>();
         records->indexc_data->edits = deliverytest::indexC().edits;
 
-        ctx.ledger = &ledger;
+        ctx.work = &openWork;
         ctx.ledgerServices = &services;
-        ctx.records = records;
         ctx.entry_state = [this](int b) {
             auto it = states.find(b);
             return it == states.end() ? t4::tentrystate::complete : it->second;
@@ -101,9 +97,10 @@ protected:
     testsupport::TempDir tmp;
     QByteArray oldXdg_;
     QString work;
-    t4::LedgerState ledger;
+    t4::Work openWork;
+    t4::LedgerState& ledger = openWork.st();
     t4::LedgerServices services;
-    t4::tdeliveryrecords* records = nullptr;
+    t4::tdeliveryrecords* records = &openWork.records();
     t4::tdeliveryui_context ctx;
     std::map<int, t4::tentrystate> states;
     QStringList boxes, questions, failures;

@@ -393,7 +393,7 @@ TEST_F(FileSelect, LeavingADocumentOrATabThatFailsItsCheckStays) {
         r->koumokumei = QStringLiteral("項目%1").arg(field);
         r->kinyuuhituyoudo = QStringLiteral("必須記入");
         r->datahyougen = 3;
-        autoinput_tables().set_edit(currentsettings.kijyunkind, 9, field, std::move(r));
+        autoinput_tables().set_edit(field_engine().guideline_family(), 9, field, std::move(r));
     }
     testsupport::ScriptedDialogs engineBoxes;  // the range check's box is the field engine's
     field_engine().dialogs = &engineBoxes;

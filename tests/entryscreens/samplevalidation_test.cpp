@@ -1,5 +1,6 @@
 // The index screens' own sample data, stored as the screens store it, pass the shipped rules.
 #include "entryscreens/corinscodes.h"
+#include "inputassist/engine.h"
 #include "entryscreens/indexdatasource.h"
 #include "entry/indexmodel.h"
 #include "entryscreens/sampledata.h"
@@ -30,10 +31,11 @@ protected:
     }
     void TearDown() override {
         autoinput_tables().clear();
+        field_engine().kijyunkind = nullptr;
     }
     // Validation of the stored record of the screen under the work type's guideline family.
     bool passes(int worktype, int screen, tdeliveryrecords& rec) {
-        currentsettings.kijyunkind = worktype / 2;
+        field_engine().kijyunkind = [worktype] { return worktype / 2; };
         window.reports.clear();
         const bool passed = check_form_input(records_data_source(rec), screen, 0, QString(), &window, false);
         report = window.last();

@@ -404,7 +404,7 @@ TEST_F(Screens, FailuresInsideTheIndexScreensCarryTheirHandlerNumbers) {
     // A required first field left empty, so OK reaches the report of the stored records.
     autoinput_tables().fill_defaults();
     for (int screen : {1, 7}) {
-        tautoinput* r = autoinput_tables().edit(currentsettings.kijyunkind, screen, 1);
+        tautoinput* r = autoinput_tables().edit(field_engine().guideline_family(), screen, 1);
         r->koumokumei = QStringLiteral("項目1");
         r->kinyuuhituyoudo = QStringLiteral("必須記入");
     }

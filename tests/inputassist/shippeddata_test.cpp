@@ -1,5 +1,6 @@
 // The shipped rules and phrase master: every screen's sample data passes validation.
 #include "inputassist/gokumaster.h"
+#include "inputassist/engine.h"
 #include "inputassist/rulesfile.h"
 #include "inputassist/validation.h"
 #include "inputassist/valuecheck.h"
@@ -29,10 +30,10 @@ protected:
         }
         QStringList all;
         for (int d : {0, 1, 2, 3, 4}) {
-            currentsettings.kijyunkind = d;
+            field_engine().kijyunkind = [d] { return d; };
             check_stored_fields(screen, fields, all);
         }
-        currentsettings.kijyunkind = 0;
+        field_engine().kijyunkind = nullptr;
         return all;
     }
     static Row merge(Row a, const Row& b) {

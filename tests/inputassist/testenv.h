@@ -23,14 +23,17 @@ protected:
     void SetUp() override {
         program.useFolder(dir.path(), dir.path() + QStringLiteral("/exe"));
         QDir().mkpath(t4::exefolder);
-        t4::currentsettings.kijyunkind = 0;
+        t4::field_engine().kijyunkind = nullptr;
         t4::currentsettings.firststartflag = false;
         t4::field_engine().dialogs = &dialogs;
         t4::autoinput_tables().clear();
         t4::autoinput_tables().fill_defaults();
         t4::rules_changed = false;
     }
-    void TearDown() override { t4::field_engine().dialogs = nullptr; }
+    void TearDown() override {
+        t4::field_engine().dialogs = nullptr;
+        t4::field_engine().kijyunkind = nullptr;
+    }
     // "section/key" of the settings file.
     static QString setting(const QString& sectionKey) {
         const QStringList p = sectionKey.split(u'/');

@@ -69,7 +69,7 @@ TEST_F(ValidationTest, DocumentBlocksAndRequiredItems) {
 }
 
 TEST_F(ValidationTest, ReportLayout) {
-    currentsettings.kijyunkind = 1;
+    field_engine().kijyunkind = [] { return 1; };
     const QStringList memo = input_error_report_lines(1, 0, {message_line(QString(20, u'a'), "m"),
                                                             message_line(QString(21, u'b'), "n")});
     EXPECT_EQ(memo[0], "  " + QString(56, u'*'));

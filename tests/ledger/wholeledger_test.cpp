@@ -5,6 +5,7 @@
 #include "ledger/entrydelivery.h"
 #include "ledger/ledgerfile.h"
 #include "ledger/ledgerstate.h"
+#include "ledger/work.h"
 #include "ledgertestsupport.h"
 #include "platform/cp932.h"
 #include "testsupport.h"
@@ -163,7 +164,7 @@ TEST(WholeLedger, TelecomLedgerWithoutFacilitySectionReads) {
     EXPECT_EQ(back.tree.count(), 5);
 }
 
-TEST(WholeLedger, ProgramRecordsAreReplacedOnlyAfterASuccessfulRead) {
+TEST(WholeLedger, TheWorksRecordsAreReplacedOnlyAfterASuccessfulRead) {
     testsupport::TempDir tmp;
     ledgertest::Recorder rec;
     const LedgerServices svc = rec.services();
@@ -173,19 +174,25 @@ TEST(WholeLedger, ProgramRecordsAreReplacedOnlyAfterASuccessfulRead) {
     const QString file = st.mototyoufolder + "/a.moto";
     mototyousavee(st, file, false, svc);
 
-    deliveryrecords() = tdeliveryrecords();
-    deliveryrecords().free_all_meetdata();
-    LedgerState program;
-    program.delivery = EntryDelivery::program();
+    Work work;
+    int begun = 0, changed = 0;
+    QObject::connect(&work, &Work::begun, [&] { ++begun; });
+    QObject::connect(&work, &Work::deliveryChanged, [&] { ++changed; });
+    tdeliveryrecords* const records = &work.records();
     QStringList lines = plat::readCp932Lines(file);
     QStringList broken = lines;
     const int p1 = broken.indexOf(QStringLiteral("*********** PHOTO No1 *******"));
     broken[p1 + 3] = QStringLiteral("壊れた行");
     plat::writeCp932Lines(file, broken);
-    EXPECT_FALSE(mototyouopenn(program, file, svc));
-    EXPECT_TRUE(deliveryrecords().meet_list.empty());
+    EXPECT_FALSE(work.open(file, svc));
+    EXPECT_TRUE(work.records().meet_list.empty());
+    EXPECT_EQ(begun, 0);
     plat::writeCp932Lines(file, lines);
-    ASSERT_TRUE(mototyouopenn(program, file, svc));
-    EXPECT_EQ(deliveryrecords().meet_list.size(), 3u);
-    EXPECT_EQ(&static_cast<EntryDelivery&>(*program.delivery).records(), &deliveryrecords());
+    ASSERT_TRUE(work.open(file, svc));
+    EXPECT_EQ(work.records().meet_list.size(), 3u);
+    EXPECT_EQ(begun, 1);
+    EXPECT_EQ(changed, 1);
+    // The screens keep the records they were handed: the same object, its contents read.
+    EXPECT_EQ(&work.records(), records);
+    EXPECT_EQ(entry_records(work.st().delivery.get()), records);
 }

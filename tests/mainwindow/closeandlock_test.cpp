@@ -44,7 +44,7 @@ protected:
     std::unique_ptr<TmainForm> savedWork(const QString& place, const QString& name) {
         auto w = newWork(place);
         saveAs(*w, name);
-        EXPECT_FALSE(w->ledger->mototyoufilename.isEmpty());
+        EXPECT_FALSE(w->work.st().mototyoufilename.isEmpty());
         return w;
     }
 };
@@ -52,7 +52,7 @@ protected:
 TEST_F(CloseAndLockTest, CloseBoxAsksToSaveAndEndsTheProgramWithItsGuidesHelpAndHints) {
     QFile::copy(testsupport::sourceDir() + "/data/tessel4/_zguidestring.txt", prog_ + "/_zguidestring.txt");
     auto w = savedWork(QStringLiteral("工事X"), QStringLiteral("X.moto"));
-    const QString file = w->ledger->mototyoufilename;
+    const QString file = w->work.st().mototyoufilename;
     EXPECT_TRUE(ledger_lock_held(file));
     read_main_guides();
     w->flageditt(2);
@@ -99,7 +99,7 @@ TEST_F(CloseAndLockTest, LedgerOpenInAnotherProgramIsOpenedOnlyWhenTheUserSaysSo
     QString file;
     {
         auto w = savedWork(QStringLiteral("工事Z"), QStringLiteral("Z.moto"));
-        file = w->ledger->mototyoufilename;
+        file = w->work.st().mototyoufilename;
         answers_ = {kResultNo};
         ASSERT_TRUE(w->close());
     }
@@ -123,11 +123,11 @@ TEST_F(CloseAndLockTest, LedgerOpenInAnotherProgramIsOpenedOnlyWhenTheUserSaysSo
     ASSERT_EQ(questions_.size(), 1);
     EXPECT_EQ(questions_[0], ledger_in_use_question(file));
     EXPECT_TRUE(questions_[0].contains(QStringLiteral("Z.moto")));
-    EXPECT_TRUE(w->ledger->mototyoufilename.isEmpty());
+    EXPECT_TRUE(w->work.st().mototyoufilename.isEmpty());
 
     answers_ = {kResultYes};
     EXPECT_TRUE(w->mototyouopenn(file));
-    EXPECT_EQ(w->ledger->mototyoufilename, file);
+    EXPECT_EQ(w->work.st().mototyoufilename, file);
     EXPECT_EQ(questions_.size(), 2);
     // Told once: no further notice for the same ledger.
     EXPECT_FALSE(infos_.contains(ledger_in_use_notice(file)));
@@ -149,10 +149,10 @@ TEST_F(CloseAndLockTest, LedgerOpenInAnotherProgramIsOpenedOnlyWhenTheUserSaysSo
 
 TEST_F(CloseAndLockTest, MarkFollowsTheLedgerThroughSaveAsAndANewStart) {
     auto w = savedWork(QStringLiteral("工事S"), QStringLiteral("S1.moto"));
-    const QString first = w->ledger->mototyoufilename;
+    const QString first = w->work.st().mototyoufilename;
     EXPECT_TRUE(ledger_lock_held(first));
     saveAs(*w, QStringLiteral("S2.moto"));
-    const QString second = w->ledger->mototyoufilename;
+    const QString second = w->work.st().mototyoufilename;
     ASSERT_NE(second, first);
     EXPECT_FALSE(ledger_lock_held(first));
     EXPECT_TRUE(ledger_lock_held(second));

@@ -63,7 +63,7 @@ TEST_F(DocumentButtons, EachButtonOpensItsKindAndTheDocumentsStay) {
         EXPECT_EQ(kind, c.kind);
         EXPECT_TRUE(w->cPanel->isVisibleTo(w.get()));
     }
-    const tdeliveryrecords& r = deliveryrecords();
+    const tdeliveryrecords& r = w->work.records();
     ASSERT_EQ(r.meet_list.size(), 1u);
     EXPECT_EQ(r.meet_list[0]->meetname, QStringLiteral("第一回"));
     EXPECT_EQ(r.meet_list[0]->order, 1);
@@ -104,8 +104,8 @@ TEST_F(DocumentButtons, AddedDocumentAndLinkedFileMarkTheWorkAtOnce) {
     EXPECT_TRUE(afterAdd);
     EXPECT_TRUE(afterLink);
     // The copy keeps the file's folders below the import folder.
-    EXPECT_TRUE(QFileInfo::exists(w->ledger->torikomifilesfolder + from + QStringLiteral("/議事録.txt")))
-        << w->ledger->torikomifilesfolder.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(w->work.st().torikomifilesfolder + from + QStringLiteral("/議事録.txt")))
+        << w->work.st().torikomifilesfolder.toStdString();
     answers_ = {kResultNo};
     w->close();
 }

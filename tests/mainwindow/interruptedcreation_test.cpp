@@ -14,9 +14,9 @@ TEST_F(InterruptedCreationTest, OpeningTheLedgerRemovesWhatAKilledCreationLeftAn
     {
         auto w = newWork(QStringLiteral("工事S"));
         saveAs(*w, QStringLiteral("S"));
-        path = w->ledger->mototyoufilename;
-        ASSERT_FALSE(w->ledger->seikafolder.isEmpty());
-        hozon = QFileInfo(default_target(w->ledger->seikafolder, ledger_name_for_target(path, false))).absolutePath();
+        path = w->work.st().mototyoufilename;
+        ASSERT_FALSE(w->work.st().seikafolder.isEmpty());
+        hozon = QFileInfo(default_target(w->work.st().seikafolder, ledger_name_for_target(path, false))).absolutePath();
         EXPECT_TRUE(w->close());
     }
     const QString staging = hozon + QStringLiteral("/.電子成果作成中-Ab12Cd");
@@ -24,7 +24,6 @@ TEST_F(InterruptedCreationTest, OpeningTheLedgerRemovesWhatAKilledCreationLeftAn
     ASSERT_TRUE(testsupport::writeBytes(staging + "/.tessel4-staging", "tessel4 delivery staging\n"));
     ASSERT_TRUE(testsupport::writeBytes(hozon + "/メモ.txt", "mine"));
 
-    deliveryrecords().xml_all_data_allclear();
     auto w = std::make_unique<Window>(*this);
     wire_main_program(*w);
     ASSERT_TRUE(w->FormCreate());

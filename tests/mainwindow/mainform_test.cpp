@@ -83,7 +83,7 @@ TEST_F(MainFormTest, NewConstructionWorkSavedAndReopened) {
         s.start();
         ASSERT_TRUE(w.start_syori());
         EXPECT_TRUE(s.done());
-        EXPECT_EQ(w.ledger->worktype, 1);
+        EXPECT_EQ(w.work.st().worktype, 1);
         EXPECT_TRUE(w.cPanel->isVisible());
         EXPECT_FALSE(w.gPanel->isVisible());
         EXPECT_TRUE(w.cbtn1->CaptionLines().contains(QStringLiteral("INDEX_C.XML")));
@@ -91,14 +91,14 @@ TEST_F(MainFormTest, NewConstructionWorkSavedAndReopened) {
         EXPECT_EQ(read_setting(QStringLiteral("ガイド"), QStringLiteral("hozonbasyoroot1"), QString()), where);
         EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("未指定")));
 
-        ASSERT_TRUE(w.ledger->photos.sdata(1)->setField(PhotoField::title, QStringLiteral("橋台掘削状況")));
+        ASSERT_TRUE(w.work.st().photos.sdata(1)->setField(PhotoField::title, QStringLiteral("橋台掘削状況")));
         const QString mototyou = where + QStringLiteral("/テッセル電子納品4データ/成果元帳");
         dialogs_.saveAs = [&](const QString& folder) {
             EXPECT_EQ(folder, mototyou);
             return folder + QStringLiteral("/工事A");
         };
         w.mototyousavebtnCClick();
-        EXPECT_EQ(w.ledger->mototyoufilename, mototyou + QStringLiteral("/工事A.moto"));
+        EXPECT_EQ(w.work.st().mototyoufilename, mototyou + QStringLiteral("/工事A.moto"));
         EXPECT_TRUE(QFile::exists(mototyou + QStringLiteral("/工事A.moto")));
         EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("工事A.moto")));
         EXPECT_EQ(w.hozonbasyolist.value(0), where);
@@ -118,10 +118,10 @@ TEST_F(MainFormTest, NewConstructionWorkSavedAndReopened) {
     });
     s.start();
     ASSERT_TRUE(w.start_syori());
-    EXPECT_EQ(w.ledger->worktype, 1);
-    EXPECT_EQ(QFileInfo(w.ledger->mototyoufilename).fileName(), QStringLiteral("工事A.moto"));
-    ASSERT_NE(w.ledger->photos.sdata(1), nullptr);
-    EXPECT_EQ(w.ledger->photos.sdata(1)->title, QStringLiteral("橋台掘削状況"));
+    EXPECT_EQ(w.work.st().worktype, 1);
+    EXPECT_EQ(QFileInfo(w.work.st().mototyoufilename).fileName(), QStringLiteral("工事A.moto"));
+    ASSERT_NE(w.work.st().photos.sdata(1), nullptr);
+    EXPECT_EQ(w.work.st().photos.sdata(1)->title, QStringLiteral("橋台掘削状況"));
     EXPECT_TRUE(w.cPanel->isVisible());
     answers_ = {kResultNo};
     w.close();
@@ -145,7 +145,7 @@ TEST_F(MainFormTest, DesignGuidelineGivesTheDesignPanel) {
         });
     s.start();
     ASSERT_TRUE(w.start_syori());
-    EXPECT_EQ(w.ledger->worktype, 0);
+    EXPECT_EQ(w.work.st().worktype, 0);
     EXPECT_TRUE(w.gPanel->isVisible());
     EXPECT_FALSE(w.gbtn5->isEnabled());
     answers_ = {kResultNo};
@@ -169,8 +169,8 @@ TEST_F(MainFormTest, TelecomConstructionShowsFacility) {
         });
     s.start();
     ASSERT_TRUE(w.start_syori());
-    EXPECT_EQ(w.ledger->worktype, 3);
-    EXPECT_EQ(w.kijyunkind, 1);
+    EXPECT_EQ(w.work.st().worktype, 3);
+    EXPECT_EQ(w.work.kijyunkind(), 1);
     EXPECT_TRUE(w.cbtnf->isVisible());
     EXPECT_TRUE(w.cbtn1->CaptionLines().contains(QStringLiteral("INDEX_EC.XML")));
     answers_ = {kResultNo};
@@ -285,7 +285,7 @@ TEST_F(MainFormTest, ViewerButtonAsksAboutThePhotoOrderUntilTicked) {
     start.start();
     ASSERT_TRUE(w.start_syori());
     QDir().mkpath(viewer_folder(prog_));
-    w.ledger->deliveryfolder = place(QStringLiteral("工事V/電子成果"));
+    w.work.st().deliveryfolder = place(QStringLiteral("工事V/電子成果"));
     QStringList started;
     w.runChild = [&](const QString& program, const QStringList&) { return started << program, true; };
 
@@ -331,11 +331,11 @@ TEST_F(MainFormTest, PhotoModeAndBack) {
     w.cpanel_show();
     w.cbtn6->click();
     EXPECT_TRUE(w.sPanel->isVisible());
-    EXPECT_TRUE(w.ledger->photomodeflag);
+    EXPECT_TRUE(w.work.st().photomodeflag);
     EXPECT_EQ(w.photobtn3->Color(), kPhotoCurrent);
     // A delivery photo with a classification outside the list fails the check: the report is
     // shown and the photo panel stays.
-    tsdata* r = w.ledger->photos.sdata(1);
+    tsdata* r = w.work.st().photos.sdata(1);
     ASSERT_TRUE(r);
     r->flagXML = true;
     r->filename = tmp_.file("p.jpg");
@@ -349,7 +349,7 @@ TEST_F(MainFormTest, PhotoModeAndBack) {
     r->flagXML = false;
     w.photobtn12->click();
     EXPECT_TRUE(w.cPanel->isVisible());
-    EXPECT_FALSE(w.ledger->photomodeflag);
+    EXPECT_FALSE(w.work.st().photomodeflag);
 }
 
 TEST_F(MainFormTest, BackupTimerWritesWhenDueAndNotASecondEarlier) {
@@ -361,8 +361,8 @@ TEST_F(MainFormTest, BackupTimerWritesWhenDueAndNotASecondEarlier) {
     s.start();
     w.show();
     ASSERT_TRUE(w.start_syori());
-    ASSERT_TRUE(w.ledger->photos.sdata(1)->setField(PhotoField::title, QStringLiteral("写真あり")));
-    ASSERT_TRUE(w.ledger->photos.sdata(1)->setFilename(tmp_.file("p.jpg")));
+    ASSERT_TRUE(w.work.st().photos.sdata(1)->setField(PhotoField::title, QStringLiteral("写真あり")));
+    ASSERT_TRUE(w.work.st().photos.sdata(1)->setFilename(tmp_.file("p.jpg")));
     currentsettings.backupcycle = 5;
     const QString folder = datafolder + QStringLiteral("/成果元帳バックアップ");
     auto backups = [&] { return QDir(folder).entryList(QDir::Files).size(); };
@@ -523,10 +523,10 @@ TEST_F(MainFormTest, TitleShowsAnUnnamedLedgerOnceACommandDroppedItsName) {
     ASSERT_TRUE(w.FormCreate());
     const QString file = tmp_.path() + QStringLiteral("/工事C.moto");
     testsupport::writeBytes(file, "x");
-    w.ledger->mototyoufilename = file;
+    w.work.st().mototyoufilename = file;
     w.show_mainform_caption();
     ASSERT_TRUE(w.windowTitle().endsWith(QStringLiteral("工事C.moto")));
-    w.ledger->mototyoufilename.clear();
+    w.work.st().mototyoufilename.clear();
     w.flageditt(0);
     EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("未指定"))) << w.windowTitle().toStdString();
 }

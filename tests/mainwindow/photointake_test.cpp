@@ -37,7 +37,7 @@ protected:
     // Photo mode with the photo list pointed at the folder of `photos`.
     void listPhotos(TmainForm& w, const QString& folder) {
         w.cbtn6->click();
-        ASSERT_TRUE(w.ledger->photomodeflag);
+        ASSERT_TRUE(w.work.st().photomodeflag);
         w.sourceForm->chooseFolder = [folder](int, const QString&, QString& chosen) {
             chosen = folder;
             return true;
@@ -86,13 +86,12 @@ TEST_F(PhotoIntakeTest, MovedPhotosOfferTheMissingPhotoDialogAfterOpening) {
     {
         auto w = newWork(QStringLiteral("工事M"));
         w->cbtn6->click();
-        w->ledger->photos.sdata(1)->filename = photo;
+        w->work.st().photos.sdata(1)->filename = photo;
         w->syasintyouForm->updatedisplay(0);
         saveAs(*w, QStringLiteral("M"));
-        ledgerPath = w->ledger->mototyoufilename;
+        ledgerPath = w->work.st().mototyoufilename;
         ASSERT_TRUE(w->close());
     }
-    deliveryrecords().xml_all_data_allclear();
     const QString moved = tmp_.path() + QStringLiteral("/moved/photos");
     QDir().mkpath(tmp_.path() + QStringLiteral("/moved"));
     ASSERT_TRUE(QDir().rename(old, moved));
@@ -125,14 +124,14 @@ TEST_F(PhotoIntakeTest, MovedPhotosOfferTheMissingPhotoDialogAfterOpening) {
         ASSERT_TRUE(w->mototyouopenn(ledgerPath));
         EXPECT_EQ(listed, QStringList{QStringLiteral("m1.jpg")});
         EXPECT_EQ(answer.unexpected, 0);  // a corrected folder is found on the second reading
-        EXPECT_TRUE(w->ledger->missingphotolist.isEmpty());
+        EXPECT_TRUE(w->work.st().missingphotolist.isEmpty());
         if (c.correct) {
-            ASSERT_EQ(w->ledger->yomikae_oldlist.size(), 1);
+            ASSERT_EQ(w->work.st().yomikae_oldlist.size(), 1);
             // The second reading finds the photo through the substitution.
-            EXPECT_EQ(w->ledger->photos.sdata(1)->filename, moved + QStringLiteral("/m1.jpg"));
+            EXPECT_EQ(w->work.st().photos.sdata(1)->filename, moved + QStringLiteral("/m1.jpg"));
             EXPECT_FALSE(infos_.contains(kMissingPhotosAdvice));
         } else {
-            EXPECT_TRUE(w->ledger->yomikae_oldlist.isEmpty());
+            EXPECT_TRUE(w->work.st().yomikae_oldlist.isEmpty());
             EXPECT_TRUE(infos_.contains(kMissingPhotosAdvice));
         }
         answers_ = {kResultNo};
@@ -148,7 +147,7 @@ TEST_F(PhotoIntakeTest, PhotoDraggedFromTheListOntoASlotFillsTheRecordThroughThe
     ASSERT_EQ(source_lists().sourcefilelist[1].size(), 2);
     saveAs(*w, QStringLiteral("D"));
     ASSERT_FALSE(w->flagedit());
-    ASSERT_TRUE(w->ledger->photos.sdata(2) == nullptr || w->services.blank(w->ledger->photos.sdata(2)->filename));
+    ASSERT_TRUE(w->work.st().photos.sdata(2) == nullptr || w->services.blank(w->work.st().photos.sdata(2)->filename));
 
     w->sourceForm->cellMouseDown(1, Qt::LeftButton, Qt::NoModifier);
     ASSERT_NE(movingForm, nullptr);
@@ -157,7 +156,7 @@ TEST_F(PhotoIntakeTest, PhotoDraggedFromTheListOntoASlotFillsTheRecordThroughThe
     movingForm->move(target.center() - QPoint(movingForm->width() / 2, movingForm->height() / 2));
     movingForm->VImageKit1MouseUp(0, 0);
     EXPECT_TRUE(w->movingMouseUpTimer->isActive());
-    EXPECT_TRUE(waitFor([&] { return w->ledger->photos.sdata(2) && w->ledger->photos.sdata(2)->filename == a; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return w->work.st().photos.sdata(2) && w->work.st().photos.sdata(2)->filename == a; }, 2000));
     EXPECT_EQ(movingForm, nullptr);
     EXPECT_TRUE(w->flagedit());
     EXPECT_EQ(w->syasintyouForm->slot[2].filenamelabel->text().contains(QStringLiteral("d1.jpg")), true);
@@ -174,8 +173,8 @@ TEST_F(PhotoIntakeTest, SortTwoReordersALeafThroughTheThumbnailPane) {
     w->cbtn6->click();
     ASSERT_NE(thumbForm, nullptr);
     EXPECT_EQ(w->subwindow_widget(kThumbSub), thumbForm);
-    PhotoArray& photos = w->ledger->photos;
-    AlbumTree& tree = w->ledger->tree;
+    PhotoArray& photos = w->work.st().photos;
+    AlbumTree& tree = w->work.st().tree;
     const int leaf = 2;
     ASSERT_GT(tree.count(), leaf);
     const QStringList files = {jpeg(QStringLiteral("n1.jpg")), jpeg(QStringLiteral("n2.jpg")), jpeg(QStringLiteral("n3.jpg"))};
@@ -190,7 +189,7 @@ TEST_F(PhotoIntakeTest, SortTwoReordersALeafThroughTheThumbnailPane) {
     ASSERT_EQ(tree.selected, tree.nodeAt(leaf));
 
     w->photobtn9->click();
-    ASSERT_EQ(w->ledger->gamenstyleno, 8);
+    ASSERT_EQ(w->work.st().gamenstyleno, 8);
     EXPECT_TRUE(w->subwindowtable[kThumbSub]->isVisible());
     EXPECT_EQ(thumbForm->sdata_idoukaisino, 1);
     ASSERT_EQ(thumbForm->thumbzumenlist, files);  // the pane was redrawn with the leaf's photos
@@ -209,7 +208,7 @@ TEST_F(PhotoIntakeTest, SortTwoReordersALeafThroughTheThumbnailPane) {
 
     // 通常入力 leaves the reorder mode.
     w->photobtn3->click();
-    EXPECT_EQ(w->ledger->gamenstyleno, 2);
+    EXPECT_EQ(w->work.st().gamenstyleno, 2);
     answers_ = {kResultNo};
     w->close();
 }
@@ -217,8 +216,8 @@ TEST_F(PhotoIntakeTest, SortTwoReordersALeafThroughTheThumbnailPane) {
 TEST_F(PhotoIntakeTest, SortTwoRefusesALeafWhosePhotosAreSplit) {
     auto w = newWork(QStringLiteral("工事O"));
     w->cbtn6->click();
-    PhotoArray& photos = w->ledger->photos;
-    AlbumTree& tree = w->ledger->tree;
+    PhotoArray& photos = w->work.st().photos;
+    AlbumTree& tree = w->work.st().tree;
     const int leaf = 2, other = 1;
     const int nodes[] = {leaf, other, leaf};
     for (int i = 1; i <= 3; ++i) {
@@ -231,7 +230,7 @@ TEST_F(PhotoIntakeTest, SortTwoRefusesALeafWhosePhotosAreSplit) {
     w->treeForm->selectNode(tree.nodeAt(leaf));
     plain_.clear();
     w->photobtn9->click();
-    EXPECT_EQ(w->ledger->gamenstyleno, 2);
+    EXPECT_EQ(w->work.st().gamenstyleno, 2);
     ASSERT_FALSE(plain_.isEmpty());
     EXPECT_TRUE(plain_.last().startsWith(QStringLiteral("現在選択されているツリー末端に関連付けられている写真が")));
     answers_ = {kResultNo};

@@ -44,8 +44,8 @@ TEST_F(PhotoModeTest, PhotoPanelButtonsOpenTheRealScreens) {
     ASSERT_NE(w->sourceForm, nullptr);
     EXPECT_FALSE(shown(*w, 5));  // delivery panel: the photo windows stay hidden
     w->cbtn6->click();
-    ASSERT_TRUE(w->ledger->photomodeflag);
-    EXPECT_EQ(w->ledger->gamenstyleno, 2);
+    ASSERT_TRUE(w->work.st().photomodeflag);
+    EXPECT_EQ(w->work.st().gamenstyleno, 2);
     EXPECT_TRUE(shown(*w, 1));
     EXPECT_TRUE(shown(*w, 3));
     EXPECT_TRUE(shown(*w, 5));
@@ -63,16 +63,16 @@ TEST_F(PhotoModeTest, PhotoPanelButtonsOpenTheRealScreens) {
     };
     w->photobtn1->click();
     EXPECT_EQ(source_lists().sourcefilelist[1].size(), 2);
-    EXPECT_EQ(w->ledger->sourcecurrentfilename[0], tmp_.path() + QStringLiteral("/photos"));
+    EXPECT_EQ(w->work.st().sourcecurrentfilename[0], tmp_.path() + QStringLiteral("/photos"));
 
     // 参考図関係ﾃﾞｰﾀ入力 and back.
     w->photobtn7->click();
-    EXPECT_EQ(w->ledger->gamenstyleno, 6);
+    EXPECT_EQ(w->work.st().gamenstyleno, 6);
     EXPECT_TRUE(shown(*w, 6));
     EXPECT_FALSE(shown(*w, 1));
     EXPECT_EQ(w->photobtn7->Color(), kPhotoCurrent);
     w->photobtn3->click();
-    EXPECT_EQ(w->ledger->gamenstyleno, 2);
+    EXPECT_EQ(w->work.st().gamenstyleno, 2);
     EXPECT_TRUE(shown(*w, 1));
 
     // 語句ﾏｽﾀｰ opens the phrase master editor.
@@ -97,7 +97,7 @@ TEST_F(PhotoModeTest, PhotoPanelButtonsOpenTheRealScreens) {
 TEST_F(PhotoModeTest, CloseAsksAfterAlbumChangesAndNotAfterASave) {
     auto w = newWork(QStringLiteral("工事Q"));
     w->cbtn6->click();
-    w->ledger->photos.sdata(1)->filename = jpeg(QStringLiteral("q.jpg"));
+    w->work.st().photos.sdata(1)->filename = jpeg(QStringLiteral("q.jpg"));
     w->syasintyouForm->updatedisplay(0);
     saveAs(*w, QStringLiteral("Q"));
     ASSERT_FALSE(w->flagedit());
@@ -122,11 +122,11 @@ TEST_F(PhotoModeTest, PhotoRecordAndIndexSurviveSaveQuitAndReopen) {
     const QString photo = jpeg(QStringLiteral("p1.jpg"));
     {
         auto w = newWork(QStringLiteral("工事R"));
-        deliveryrecords().indexc_data->edits = QStringLiteral("工事R#$令和元年度　河川改修工事#$");
+        w->work.records().indexc_data->edits = QStringLiteral("工事R#$令和元年度　河川改修工事#$");
         w->flageditt(2);
         w->cbtn6->click();
-        w->ledger->photos.sdata(1)->filename = photo;
-        w->ledger->photos.sdata(1)->flagXML = true;
+        w->work.st().photos.sdata(1)->filename = photo;
+        w->work.st().photos.sdata(1)->flagXML = true;
         w->syasintyouForm->updatedisplay(0);
         // Typed into the shown page only: the save writes the page back first.
         w->syasintyouForm->slot[1].edit[2]->setText(QStringLiteral("床掘り状況"));
@@ -134,7 +134,6 @@ TEST_F(PhotoModeTest, PhotoRecordAndIndexSurviveSaveQuitAndReopen) {
         EXPECT_FALSE(w->flagedit());
         EXPECT_TRUE(w->close());
     }
-    deliveryrecords().xml_all_data_allclear();
     auto w = std::make_unique<Window>(*this);
     wire_main_program(*w);
     ASSERT_TRUE(w->FormCreate());
@@ -146,12 +145,12 @@ TEST_F(PhotoModeTest, PhotoRecordAndIndexSurviveSaveQuitAndReopen) {
     });
     s.start();
     ASSERT_TRUE(w->start_syori());
-    EXPECT_EQ(QFileInfo(w->ledger->mototyoufilename).fileName(), QStringLiteral("R.moto"));
-    ASSERT_NE(w->ledger->photos.sdata(1), nullptr);
-    EXPECT_EQ(w->ledger->photos.sdata(1)->filename, photo);
-    EXPECT_EQ(w->ledger->photos.sdata(1)->title, QStringLiteral("床掘り状況"));
-    ASSERT_NE(deliveryrecords().indexc_data, nullptr);
-    EXPECT_EQ(deliveryrecords().indexc_data->edits, QStringLiteral("工事R#$令和元年度　河川改修工事#$"));
+    EXPECT_EQ(QFileInfo(w->work.st().mototyoufilename).fileName(), QStringLiteral("R.moto"));
+    ASSERT_NE(w->work.st().photos.sdata(1), nullptr);
+    EXPECT_EQ(w->work.st().photos.sdata(1)->filename, photo);
+    EXPECT_EQ(w->work.st().photos.sdata(1)->title, QStringLiteral("床掘り状況"));
+    ASSERT_NE(w->work.records().indexc_data, nullptr);
+    EXPECT_EQ(w->work.records().indexc_data->edits, QStringLiteral("工事R#$令和元年度　河川改修工事#$"));
     // The album screens show the reopened work.
     w->cbtn6->click();
     EXPECT_EQ(w->syasintyouForm->slot[1].edit[2]->text(), QStringLiteral("床掘り状況"));
@@ -162,13 +161,13 @@ TEST_F(PhotoModeTest, TreeEditLayoutAndNormalInputDiscardingABadEdit) {
     auto w = newWork(QStringLiteral("工事T"));
     w->cbtn6->click();
     ASSERT_NE(w->treeForm, nullptr);
-    const QString first = w->ledger->tree.nodeAt(0)->text;
+    const QString first = w->work.st().tree.nodeAt(0)->text;
     w->treeForm->treehensyuubtn->click();
-    EXPECT_EQ(w->ledger->gamenstyleno, 1);
+    EXPECT_EQ(w->work.st().gamenstyleno, 1);
     EXPECT_TRUE(shown(*w, 2));  // template tree beside the album tree
     EXPECT_FALSE(shown(*w, 1));
     EXPECT_FALSE(w->mototreeForm->tree().preorder().empty());
-    EXPECT_TRUE(w->ledger->currentmototreefile.endsWith(QStringLiteral("１９年度版新土木工事積算体系.tree")));
+    EXPECT_TRUE(w->work.st().currentmototreefile.endsWith(QStringLiteral("１９年度版新土木工事積算体系.tree")));
 
     infos_.clear();
     EXPECT_FALSE(w->close());  // no closing while the tree is edited
@@ -176,18 +175,18 @@ TEST_F(PhotoModeTest, TreeEditLayoutAndNormalInputDiscardingABadEdit) {
     EXPECT_TRUE(infos_[0].startsWith(QStringLiteral("ツリー編集中は本ソフトを終了することができません。")));
 
     // A level-0 name outside the 大分類 words: 通常入力 offers the choice; go on editing first.
-    w->ledger->tree.nodeAt(0)->text = QStringLiteral("不明な分類");
+    w->work.st().tree.nodeAt(0)->text = QStringLiteral("不明な分類");
     int choice = 0;
     w->execDialog = [&](QDialog* d) {
         if (auto* m = qobject_cast<TtreemodoruDlg*>(d)) (choice == 0 ? m->item0 : m->item1)->setChecked(true);
         return int(QDialog::Accepted);
     };
     w->photobtn3->click();
-    EXPECT_EQ(w->ledger->gamenstyleno, 1);
+    EXPECT_EQ(w->work.st().gamenstyleno, 1);
     choice = 1;  // discard the edit
     w->photobtn3->click();
-    EXPECT_EQ(w->ledger->gamenstyleno, 2);
-    EXPECT_EQ(w->ledger->tree.nodeAt(0)->text, first);
+    EXPECT_EQ(w->work.st().gamenstyleno, 2);
+    EXPECT_EQ(w->work.st().tree.nodeAt(0)->text, first);
     EXPECT_FALSE(shown(*w, 2));
     EXPECT_TRUE(shown(*w, 1));
     answers_ = {kResultNo};
@@ -197,8 +196,8 @@ TEST_F(PhotoModeTest, TreeEditLayoutAndNormalInputDiscardingABadEdit) {
 TEST_F(PhotoModeTest, SortOneOrdersTheAlbumByTheTree) {
     auto w = newWork(QStringLiteral("工事S"));
     w->cbtn6->click();
-    PhotoArray& photos = w->ledger->photos;
-    AlbumTree& tree = w->ledger->tree;
+    PhotoArray& photos = w->work.st().photos;
+    AlbumTree& tree = w->work.st().tree;
     ASSERT_GE(static_cast<int>(tree.preorder().size()), 3);
     const QString a = jpeg(QStringLiteral("a.jpg")), b = jpeg(QStringLiteral("b.jpg")), c = jpeg(QStringLiteral("c.jpg"));
     const int nodes[] = {2, 1, 2};
@@ -223,7 +222,7 @@ TEST_F(PhotoModeTest, SortOneOrdersTheAlbumByTheTree) {
     EXPECT_EQ(photos.sdata(2)->filename, a);
     EXPECT_EQ(photos.sdata(3)->filename, c);
     EXPECT_TRUE(infos_.contains(QStringLiteral("ツリー順番通りに並べ替えました")));
-    EXPECT_EQ(w->ledger->gamenstyleno, 2);
+    EXPECT_EQ(w->work.st().gamenstyleno, 2);
     EXPECT_TRUE(w->flagedit());
     answers_ = {kResultNo};
     w->close();
@@ -271,8 +270,8 @@ TEST_F(PhotoModeTest, DataRepairFollowsTheRecordsWhileTheTreeIsShown) {
     ASSERT_NE(repair, nullptr);
 
     // Delivery panel: the tree window is hidden, nothing changes.
-    PhotoArray& photos = w->ledger->photos;
-    AlbumTree& tree = w->ledger->tree;
+    PhotoArray& photos = w->work.st().photos;
+    AlbumTree& tree = w->work.st().tree;
     const QString a = jpeg(QStringLiteral("a.jpg")), b = jpeg(QStringLiteral("b.jpg"));
     w->cbtn6->click();
     const int count = static_cast<int>(tree.preorder().size());
@@ -313,20 +312,19 @@ TEST_F(PhotoModeTest, LedgerSavedInPhotoModeOpensWithItsPhotoWindows) {
     {
         auto w = newWork(QStringLiteral("工事K"));
         w->cbtn6->click();
-        w->ledger->photos.sdata(1)->filename = jpeg(QStringLiteral("k.jpg"));
+        w->work.st().photos.sdata(1)->filename = jpeg(QStringLiteral("k.jpg"));
         w->syasintyouForm->updatedisplay(0);
         saveAs(*w, QStringLiteral("K"));
-        path = w->ledger->mototyoufilename;
-        ASSERT_TRUE(w->ledger->photomodeflag);
+        path = w->work.st().mototyoufilename;
+        ASSERT_TRUE(w->work.st().photomodeflag);
         EXPECT_TRUE(w->close());
     }
-    deliveryrecords().xml_all_data_allclear();
     auto w = std::make_unique<Window>(*this);
     wire_main_program(*w);
     ASSERT_TRUE(w->FormCreate());
     w->show();
     ASSERT_TRUE(w->mototyouopenn(path));
-    EXPECT_TRUE(w->ledger->photomodeflag);
+    EXPECT_TRUE(w->work.st().photomodeflag);
     EXPECT_TRUE(shown(*w, 5));
     EXPECT_TRUE(shown(*w, 3));
     EXPECT_EQ(w->syasintyouForm->slot[1].filenamelabel->text(), QStringLiteral("k.jpg"));

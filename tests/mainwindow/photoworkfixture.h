@@ -41,7 +41,6 @@ protected:
     void TearDown() override {
         for (auto& st : gamenstyle_table) st.reset();
         rules_changed = false;
-        deliveryrecords().xml_all_data_allclear();
         source_lists() = {};
         MainWindowFixture::TearDown();
     }

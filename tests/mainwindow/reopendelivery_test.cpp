@@ -80,7 +80,7 @@ protected:
         w.entryHost.report = w.inputErrors.get();
     }
     static tdeliveryrecords& records(TmainForm& w) {
-        tdeliveryrecords* r = entry_records(w.ledger->delivery.get());
+        tdeliveryrecords* r = entry_records(w.work.st().delivery.get());
         EXPECT_NE(r, nullptr);
         return *r;
     }
@@ -173,7 +173,7 @@ protected:
     // The documents and drawings of the work's kind, as their screens store them.
     void addDocuments(TmainForm& w) {
         tdeliveryrecords& r = records(w);
-        if (w.ledger->worktype % 2 == 0) {
+        if (w.work.st().worktype % 2 == 0) {
             auto d = std::make_unique<treportdata>();
             d->reportname = QStringLiteral("報告書");
             d->order = 1;
@@ -213,7 +213,7 @@ protected:
         othrs->edits = fields(7, {{1, item(QStringLiteral("基準.pdf"))}, {3, item(QStringLiteral("Acrobat"))}, {4, item(QStringLiteral("資料"))}});
         r.othrs_list.push_back(std::move(othrs));
         r.othrs_subfoldernames = {QStringLiteral("基準書")};
-        if (w.ledger->worktype == 3) {
+        if (w.work.st().worktype == 3) {
             auto f = std::make_unique<tfcltdata>();
             f->fcltname = QStringLiteral("設備");
             f->order = 1;
@@ -257,7 +257,7 @@ protected:
             EXPECT_TRUE(a.seen[1].startsWith(QStringLiteral("下記のフォルダにDisk1"))) << a.seen[1].toStdString();
         }
         Files out;
-        const QString disk1 = w.ledger->deliveryfolder + QStringLiteral("/Disk1");
+        const QString disk1 = w.work.st().deliveryfolder + QStringLiteral("/Disk1");
         QDirIterator it(disk1, {QStringLiteral("*.XML")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString f = it.next();
@@ -292,12 +292,12 @@ TEST_F(ReopenedDelivery, EveryKindDeliversTheSameFilesAfterItIsOpenedAgain) {
         bool design = false;
         {
             auto w = newWorkOf(name, k.guideline);
-            ASSERT_EQ(w->ledger->worktype, k.worktype);
+            ASSERT_EQ(w->work.st().worktype, k.worktype);
             design = k.worktype % 2 == 0;
             fillIndexThroughTheScreen(*w, design);
             addDocuments(*w);
             saveAs(*w, name);
-            ledger = w->ledger->mototyoufilename;
+            ledger = w->work.st().mototyoufilename;
             first = deliver(*w, design);
             answers_ = {kResultNo};
             w->close();
@@ -311,8 +311,8 @@ TEST_F(ReopenedDelivery, EveryKindDeliversTheSameFilesAfterItIsOpenedAgain) {
         EXPECT_TRUE(indexText.contains(QStringLiteral("支線</対象水系路線名>"))) << indexText.toStdString();
         EXPECT_TRUE(indexText.contains(QStringLiteral("<西側境界座標経度>1383730</西側境界座標経度>")));
 
-        // Nothing of the first run is left in memory: a new window opens the saved work.
-        deliveryrecords() = tdeliveryrecords();
+        // Nothing of the first run is left in memory: a new window with a work of its own opens
+        // the saved work.
         auto w = std::make_unique<Window>(*this);
         wire_main_program(*w);
         ASSERT_TRUE(w->FormCreate());
@@ -328,20 +328,19 @@ TEST_F(ReopenedDelivery, EveryKindDeliversTheSameFilesAfterItIsOpenedAgain) {
         }
         answers_ = {kResultNo};
         w->close();
-        deliveryrecords() = tdeliveryrecords();
     }
 }
 
 // The creation takes the open work's records, also once a ledger has been opened.
 TEST_F(ReopenedDelivery, TheCreationIsHandedTheOpenWorksRecords) {
     auto w = newWorkOf(QStringLiteral("工事R"), 1);
-    tdeliveryrecords* open = entry_records(w->ledger->delivery.get());
+    tdeliveryrecords* open = entry_records(w->work.st().delivery.get());
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(w->creationContext(false).records, open);
     saveAs(*w, QStringLiteral("R"));
-    const QString path = w->ledger->mototyoufilename;
+    const QString path = w->work.st().mototyoufilename;
     ASSERT_TRUE(w->mototyouopenn(path));
-    EXPECT_EQ(w->creationContext(true).records, entry_records(w->ledger->delivery.get()));
+    EXPECT_EQ(w->creationContext(true).records, entry_records(w->work.st().delivery.get()));
     EXPECT_NE(w->creationContext(true).records, nullptr);
     answers_ = {kResultNo};
     w->close();

@@ -218,12 +218,12 @@ TEST_F(StartCloseTest, DevelopmentCopyReportsTheTreeEditWhenItEnds) {
         exefolder = prog_;
         auto w = newWork(developer ? QStringLiteral("工事開発") : QStringLiteral("工事通常"));
         w->cbtn6->click();
-        w->ledger->tree.nodeAt(1)->data->alist = {QStringLiteral("p1.jpg")};
+        w->work.st().tree.nodeAt(1)->data->alist = {QStringLiteral("p1.jpg")};
         w->treeForm->treehensyuubtn->click();
-        ASSERT_EQ(w->ledger->gamenstyleno, 1);
+        ASSERT_EQ(w->work.st().gamenstyleno, 1);
         plain_.clear();
         w->photobtn3->click();
-        ASSERT_EQ(w->ledger->gamenstyleno, 2);
+        ASSERT_EQ(w->work.st().gamenstyleno, 2);
         const bool reported = std::any_of(plain_.begin(), plain_.end(), [](const QString& t) {
             return t.startsWith(QStringLiteral("＜＜ツリー編集開始前＞＞"));
         });

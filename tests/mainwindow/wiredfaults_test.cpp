@@ -51,7 +51,7 @@ protected:
         auto w = newWork(QStringLiteral("工事E"));
         read_siyoujyouken(w->dialogs);  // as the window's first showing does
         w->cbtn6->click();
-        tsdata* r = w->ledger->photos.sdata(1);
+        tsdata* r = w->work.st().photos.sdata(1);
         r->filename = jpeg(QStringLiteral("e.jpg"));
         r->flagXML = true;
         r->flagteisyutu = true;
@@ -103,7 +103,7 @@ TEST_F(WiredFaultsTest, PhotoScreenShowsTheReportAndTurnsPagesOnlyAfterIgnoring)
     };
     for (const Turn& t : turns) {
         SCOPED_TRACE(t.name);
-        const int page = w->ledger->photos.currentsyasinpage;
+        const int page = w->work.st().photos.currentsyasinpage;
         text.clear();
         {
             ModalAnswerer a({report(&text, &question, "無視せず今から修正する")});
@@ -111,7 +111,7 @@ TEST_F(WiredFaultsTest, PhotoScreenShowsTheReportAndTurnsPagesOnlyAfterIgnoring)
         }
         EXPECT_TRUE(question);
         EXPECT_FALSE(text.isEmpty());
-        EXPECT_EQ(w->ledger->photos.currentsyasinpage, page);
+        EXPECT_EQ(w->work.st().photos.currentsyasinpage, page);
     }
 
     // Ignoring the report lets the page turn.
@@ -119,14 +119,14 @@ TEST_F(WiredFaultsTest, PhotoScreenShowsTheReportAndTurnsPagesOnlyAfterIgnoring)
         ModalAnswerer a({report(&text, &question, "無視する")});
         during(a, [&] { f.nextpagebtnClick(); });
     }
-    EXPECT_EQ(w->ledger->photos.currentsyasinpage, 2);
+    EXPECT_EQ(w->work.st().photos.currentsyasinpage, 2);
 
     // Page 2 is clean; back on page 1 the report comes again and ignoring it lets 前ページ go.
     {
         ModalAnswerer a({});
         during(a, [&] { f.priorpagebtnClick(); });
     }
-    EXPECT_EQ(w->ledger->photos.currentsyasinpage, 1);
+    EXPECT_EQ(w->work.st().photos.currentsyasinpage, 1);
     {
         ModalAnswerer a({report(&text, &question, "無視せず今から修正する")});
         during(a, [&] { f.pageEditClick(); });
@@ -155,7 +155,7 @@ TEST_F(WiredFaultsTest, ConstructionIndexReportNamesTheField) {
     auto w = newWork(QStringLiteral("工事G"));
     read_siyoujyouken(w->dialogs);  // as the window's first showing does
     // The screen as the main window opens it: with the window's entry host and report window.
-    Txml_indexcForm form(w->entryHost, nullptr, deliveryrecords());
+    Txml_indexcForm form(w->entryHost, nullptr, w->work.records());
     form.show();
     QApplication::processEvents();
     int field = 0;
@@ -221,7 +221,7 @@ TEST_F(WiredFaultsTest, PhotoNotMarkedForSubmissionIsExemptFromTheCategoryList) 
     auto w = newWork(QStringLiteral("工事H"));
     w->cbtn6->click();
     TsyasintyouForm& f = *w->syasintyouForm;
-    LedgerState& st = *w->ledger;
+    LedgerState& st = w->work.st();
     TreeNode* kouji = nullptr;
     for (TreeNode* n : st.tree.preorder())
         if (!n->parent() && n->text.startsWith(QStringLiteral("工事"))) kouji = n;
@@ -272,7 +272,7 @@ TEST_F(WiredFaultsTest, RefusedDrawingDropResetsItsSlot) {
     w->movingMouseUpTimer->start();
     EXPECT_TRUE(waitFor([&] { return uwagakidlg != nullptr; }, 1000));
     EXPECT_TRUE(waitFor([&] { return f.slot[2].edit[2]->text() != QStringLiteral("残った文字"); }, 2000));
-    EXPECT_TRUE(w->ledger->photos.sdata(2)->sankouzufilenamelist.join(QString()).isEmpty());
+    EXPECT_TRUE(w->work.st().photos.sdata(2)->sankouzufilenamelist.join(QString()).isEmpty());
     ds = DragState{};
     answers_ = {kResultNo};
     w->close();

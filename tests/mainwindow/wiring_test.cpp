@@ -3,7 +3,9 @@
 #include "album/syasintyouform.h"
 #include "commonui/standarddialogs.h"
 #include "commonui/makatibutton.h"
+#include "entryscreens/fileselectform.h"
 #include "entryscreens/indexcform.h"
+#include "entryscreens/indexdform.h"
 #include "inputassistui/hintform.h"
 #include "pageengine/message.h"
 #include "platform/toplevelbox.h"
@@ -89,7 +91,7 @@ TEST_F(MainWiring, EntryHostServesTheEntryScreensFromTheWindow) {
     auto w = newWork(QStringLiteral("工事E"));
     const EntryHost& h = w->entryHost;
     EXPECT_EQ(h.dialogs(), &w->dialogs);
-    w->ledger->worktype = 3;
+    w->work.st().worktype = 3;
     EXPECT_EQ(h.workType(), 3);
     h.pause(true);
     EXPECT_TRUE(w->subformflag);
@@ -148,6 +150,50 @@ TEST_F(MainWiring, IndexScreenChangesMarkTheWorkAtOnce) {
     w->close();
 }
 
+// Every screen and the delivery creation are built on the window's open work, never on records
+// of their own or of another window.
+TEST_F(MainWiring, ScreensAndTheCreationTakeTheWindowsWork) {
+    auto w = newWork(QStringLiteral("工事K"));
+    const Window other(*this);
+    ASSERT_NE(&other.work.records(), &w->work.records());
+    EXPECT_EQ(w->creationContext(false).work, &w->work);
+    EXPECT_EQ(w->creationContext(true).work, &w->work);
+    EXPECT_EQ(w->photoinHost.ledger(), &w->work.st());
+    ASSERT_NE(w->syasintyouForm, nullptr);
+    EXPECT_EQ(w->syasintyouForm->host().st, &w->work.st());
+
+    const tdeliveryrecords* seen = nullptr;
+    const auto look = [&](const std::function<void()>& open, auto* form) {
+        using Form = std::remove_pointer_t<decltype(form)>;
+        seen = nullptr;
+        ModalScript s;
+        s.then<Form>([&](Form* f) {
+            if constexpr (std::is_same_v<Form, TfileselectForm>) seen = &f->records();
+            else seen = &f->model().records();
+            static_cast<QDialog*>(f)->reject();
+        });
+        s.start();
+        open();
+        EXPECT_TRUE(s.done());
+        EXPECT_EQ(seen, &w->work.records());
+    };
+    look([&] { open_index_screen(*w, false); }, static_cast<Txml_indexcForm*>(nullptr));
+    look([&] { open_index_screen(*w, true); }, static_cast<Txml_indexdForm*>(nullptr));
+    look([&] { open_file_selection(*w, kMeetKind); }, static_cast<TfileselectForm*>(nullptr));
+    answers_ = {kResultNo};
+    w->close();
+}
+
+// The window follows its work: a change the work is told of marks it modified.
+TEST_F(MainWiring, TheWindowFollowsItsWorksSignals) {
+    auto w = newWork(QStringLiteral("工事S"));
+    w->clock.flagedit = false;
+    w->work.markModified(2);
+    EXPECT_TRUE(w->clock.flagedit);
+    answers_ = {kResultNo};
+    w->close();
+}
+
 // The program's dialogs: the wiring sets the program's boxes when none are set and unwiring takes
 // them back; dialogs set before (a test's) are kept through both.
 TEST_F(MainWiring, ProgramDialogsSetWhenNoneAreAndTakenBack) {
@@ -189,10 +235,10 @@ TEST_F(MainWiring, PhotoIntakeNotificationsReachTheMainWindow) {
     w->movingMouseUpTimer->stop();
     // The album and tree windows are reached while they exist, whichever work is open.
     w->cbtn6->click();
-    ASSERT_TRUE(w->ledger->photomodeflag);
+    ASSERT_TRUE(w->work.st().photomodeflag);
     ASSERT_NE(w->syasintyouForm, nullptr);
     EXPECT_FALSE(pin.slotPictureRect(1).isEmpty());
-    EXPECT_EQ(pin.work(), w->ledger.get());
+    EXPECT_EQ(pin.work(), &w->work.st());
     answers_ = {kResultNo};
     w->close();
 }
@@ -202,7 +248,7 @@ TEST_F(MainWiring, PasteAllFromThePhotoListMarksTheWorkChanged) {
     auto w = newWork(QStringLiteral("工事P"));
     const QString a = jpeg(QStringLiteral("p1.jpg"));
     w->cbtn6->click();
-    ASSERT_TRUE(w->ledger->photomodeflag);
+    ASSERT_TRUE(w->work.st().photomodeflag);
     const QString folder = QFileInfo(a).path();
     w->sourceForm->chooseFolder = [folder](int, const QString&, QString& chosen) {
         chosen = folder;
@@ -213,7 +259,7 @@ TEST_F(MainWiring, PasteAllFromThePhotoListMarksTheWorkChanged) {
     saveAs(*w, QStringLiteral("P"));
     ASSERT_FALSE(w->flagedit());
     w->sourceForm->allpasteButtonClick();
-    EXPECT_EQ(w->ledger->photos.sdata(1)->filename, a);
+    EXPECT_EQ(w->work.st().photos.sdata(1)->filename, a);
     EXPECT_TRUE(w->flagedit());
     EXPECT_EQ(infos_.last(), QStringLiteral("すべての写真を貼り付けました。"));
     answers_ = {kResultNo};

@@ -1,4 +1,4 @@
-// Keeps the program-wide folders, settings and log paths and the open work's guideline family
+// Keeps the program-wide folders, settings and log paths
 // for one test and puts them back when it ends, so no test sees another's values.
 #pragma once
 
@@ -14,7 +14,7 @@ public:
     ProgramState()
         : exe_(t4::exefolder), data_(t4::datafolder), userdata_(t4::userdatafolder),
           settings_(t4::settingsfilename), log_(t4::logfilename), vista_(t4::vistalayoutflag),
-          family_(t4::currentsettings.kijyunkind), firststart_(t4::currentsettings.firststartflag) {}
+          firststart_(t4::currentsettings.firststartflag) {}
     ~ProgramState() {
         t4::exefolder = exe_;
         t4::datafolder = data_;
@@ -22,7 +22,6 @@ public:
         t4::settingsfilename = settings_;
         t4::logfilename = log_;
         t4::vistalayoutflag = vista_;
-        t4::currentsettings.kijyunkind = family_;
         t4::currentsettings.firststartflag = firststart_;
     }
     ProgramState(const ProgramState&) = delete;
@@ -41,7 +40,6 @@ public:
 private:
     QString exe_, data_, userdata_, settings_, log_;
     bool vista_;
-    int family_;
     bool firststart_;
 };
 

@@ -1,0 +1,42 @@
+#include "ledger/work.h"
+
+#include "ledger/entrydelivery.h"
+#include "ledger/ledgerfile.h"
+
+#include <QMetaMethod>
+
+namespace t4 {
+
+Work::Work(QObject* parent) : QObject(parent) { state_.delivery = EntryDelivery::over(records_); }
+
+Work::~Work() = default;
+
+void Work::begin(LedgerState&& next) {
+    state_ = std::move(next);
+    state_.delivery = EntryDelivery::over(records_);
+    emit begun();
+}
+
+bool Work::open(const QString& file, const LedgerServices& svc) {
+    if (!mototyouopenn(state_, file, svc)) return false;
+    emit begun();
+    emit deliveryChanged();
+    return true;
+}
+
+QStringList Work::unconnected() const {
+    QStringList names;
+    const QMetaObject* mo = metaObject();
+    for (int i = mo->methodOffset(); i < mo->methodCount(); ++i) {
+        const QMetaMethod m = mo->method(i);
+        if (m.methodType() == QMetaMethod::Signal && !isSignalConnected(m)) names << QString::fromLatin1(m.name());
+    }
+    return names;
+}
+
+void Work::clearRecords() {
+    records_.xml_all_data_allclear();
+    emit deliveryChanged();
+}
+
+}  // namespace t4
