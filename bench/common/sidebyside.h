@@ -309,7 +309,7 @@ inline void print(const std::string& workload, const std::string& ours, const st
     std::printf("  %-16s %14s %14s %7s  %s\n", "", ours.substr(0, 14).c_str(), ref.substr(0, 14).c_str(), "ratio", "range");
     const auto row = [&](const char* name, const std::vector<Sample>* set, double Sample::*f, const char* unit) {
         const Ratio q = pairedRatio(set[0], set[1], f);
-        std::printf("  %-16s %11.1f %-2s %11.1f %-2s %6.2fx  %.2f-%.2f\n", name, med(set[0], f), unit, med(set[1], f), unit,
+        std::printf("  %-16s %11.1f %-2s %11.1f %-2s %6.3gx  %.3g-%.3g\n", name, med(set[0], f), unit, med(set[1], f), unit,
                     q.median, q.min, q.max);
     };
     row("wall, unpinned", r.free, &Sample::wallMs, "ms");
