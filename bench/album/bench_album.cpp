@@ -1,12 +1,14 @@
-// Page turn of the photo input screen: three 12-megapixel photos whose reduced copies exist.
-// Reference in the same run: decoding one of those photos at full size with QImageReader.
+// Page turn of the photo input screen: three 12-megapixel photos whose reduced copies exist,
+// the new page painted. Reference in the same run: decoding one of those photos at full size with
+// QImageReader. Both in this process, alternating rounds (one turn or one decode each).
+// Usage: bench_album [rounds]
 #include "album/syasintyouform.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
+#include "sidebyside.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -51,22 +53,20 @@ int main(int argc, char** argv) {
     st.photos.currentsyasinpage = 2;
     form.updatedisplay(1);  // and of page 2
 
-    const int rounds = 20;
-    QElapsedTimer t;
-    t.start();
-    for (int k = 0; k < rounds; ++k) {
-        st.photos.currentsyasinpage = 1 + (k % 2);
-        form.updatedisplay(5);
-        form.repaint();  // the new page painted, not only loaded
-    }
-    const double turn = double(t.nsecsElapsed()) / 1e6 / rounds;
-
-    t.restart();
-    for (int k = 0; k < 3; ++k) QImageReader(dir.filePath("P1.JPG")).read();
-    const double full = double(t.nsecsElapsed()) / 1e6 / 3;
-
-    std::printf("page turn, three 12-MP photos with reduced copies: %.1f ms\n", turn);
-    std::printf("reference, full decode of one 12-MP photo:         %.1f ms\n", full);
-    std::printf("ratio page turn / full decode: %.2f\n", turn / full);
-    return 0;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    sidebyside::printHeader(rounds);
+    int turns = 0;
+    const sidebyside::Result r = sidebyside::alternate(rounds, [&](int side, const sidebyside::Cores& cores) {
+        if (side == 1) return sidebyside::runHere([&] { return !QImageReader(dir.filePath("P1.JPG")).read().isNull(); }, cores);
+        return sidebyside::runHere(
+            [&] {
+                st.photos.currentsyasinpage = 1 + (turns++ % 2);
+                form.updatedisplay(5);
+                form.repaint();  // the new page painted, not only loaded
+                return true;
+            },
+            cores);
+    });
+    sidebyside::print("page turn, three 12-MP photos with reduced copies", "page turn", "full decode", r);
+    return r.ok ? 0 : 2;
 }

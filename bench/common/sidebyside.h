@@ -1,7 +1,8 @@
 // Side-by-side timing of a workload and its reference: alternating rounds, unpinned and pinned to
 // the same cores (TESSEL_BENCH_CORES="a,b", else the last two this process may use), wall and CPU
-// time (user + sys) of each, peak RSS of child processes, medians and one ratio table.
-// In-process work is measured by RUSAGE_SELF deltas (every thread counts), children by wait4.
+// time (user + sys) of each, peak RSS of child processes, medians and the paired ratios (each
+// round's ours / reference, median and range). In-process work is measured by RUSAGE_SELF deltas
+// (every thread counts), children by their wait4 in a small launcher (bench_spawn).
 #pragma once
 
 #include <QThreadPool>
@@ -9,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -72,7 +74,10 @@ inline Cores pinCores() {
 
 inline std::string coresText(const Cores& cores) {
     std::string s;
-    for (int c : cores) s += (s.empty() ? "" : ",") + std::to_string(c);
+    for (int c : cores) {
+        if (!s.empty()) s += ',';
+        s += std::to_string(c);
+    }
     return s;
 }
 
@@ -98,71 +103,97 @@ inline std::vector<std::string> environWith(const std::vector<std::string>& extr
     return env;
 }
 
-// Runs the programs at once as children (a name is looked up in PATH), stdout and stderr to
-// /dev/null, each on `cores` unless empty, with `env` as the whole environment unless empty.
-// A child's peak RSS comes from GNU time where installed: the kernel's figure for a direct child
-// starts from this process's own peak at the exec.
-inline Sample runProcesses(const std::vector<std::vector<std::string>>& programs, const Cores& cores,
-                           const std::vector<std::string>& env = {}) {
-    const bool timed = access("/usr/bin/time", X_OK) == 0;
-    const std::string rssBase = "/tmp/sidebyside-rss-" + std::to_string(getpid()) + "-";
-    std::vector<std::vector<std::string>> args;
-    for (size_t i = 0; i < programs.size(); ++i) {
-        std::vector<std::string> a;
-        if (timed) a = {"/usr/bin/time", "-f", "%M", "-o", rssBase + std::to_string(i)};
-        a.insert(a.end(), programs[i].begin(), programs[i].end());
-        args.push_back(std::move(a));
+// The launcher of child processes (bench_spawn), started once and kept small: a child's peak RSS
+// from wait4 starts from its parent's own peak at the exec, so children of this process would all
+// show at least this process's working set.
+class Launcher {
+public:
+    static Launcher& instance() {
+        static Launcher l;
+        return l;
     }
-    std::vector<std::vector<char*>> argv(args.size());
-    for (size_t i = 0; i < args.size(); ++i) {
-        for (std::string& a : args[i]) argv[i].push_back(a.data());
-        argv[i].push_back(nullptr);
+    ~Launcher() {
+        if (to_ >= 0) close(to_);
+        if (from_) std::fclose(from_);
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
     }
-    std::vector<std::string> envCopy = env.empty() ? environWith({}) : env;
-    std::vector<char*> envp;
-    for (std::string& e : envCopy) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const cpu_set_t set = toSet(cores);
-    const bool pin = !cores.empty();
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    // Sends one request and waits for its line; false when the launcher cannot be reached.
+    bool run(const std::string& request, Sample& s) {
+        if (!from_ && !start()) return false;
+        for (size_t done = 0; done < request.size();) {
+            const ssize_t n = write(to_, request.data() + done, request.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += size_t(n);
+        }
+        int ok = 0;
+        long rssKb = 0;
+        if (std::fscanf(from_, "%d %lf %lf %ld", &ok, &s.wallMs, &s.cpuMs, &rssKb) != 4) return false;
+        s.ok = ok == 1;
+        s.rssMb = rssKb / 1024.0;
+        return true;
+    }
 
-    Sample s;
-    std::vector<pid_t> pids;
-    const double t0 = nowMs();
-    for (std::vector<char*>& a : argv) {
-        const pid_t pid = vfork();
-        if (pid == 0) {
-            if (pin) sched_setaffinity(0, sizeof set, &set);
-            dup2(null, 1);
-            dup2(null, 2);
-            execvpe(a[0], a.data(), envp.data());
+private:
+    Launcher() = default;
+    bool start() {
+        int in[2], out[2];
+        if (pipe2(in, O_CLOEXEC) != 0) return false;
+        if (pipe2(out, O_CLOEXEC) != 0) {
+            close(in[0]);
+            close(in[1]);
+            return false;
+        }
+        signal(SIGPIPE, SIG_IGN);
+        char path[] = TESSEL_BENCH_SPAWN;
+        char* argv[] = {path, nullptr};
+        pid_ = vfork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            execv(path, argv);
             _exit(127);
         }
-        if (pid < 0) s.ok = false;
-        else pids.push_back(pid);
-    }
-    for (pid_t pid : pids) {
-        int status = 0;
-        rusage ru{};
-        while (wait4(pid, &status, 0, &ru) < 0 && errno == EINTR) {
+        close(in[0]);
+        close(out[1]);
+        to_ = in[1];
+        from_ = fdopen(out[0], "r");
+        if (pid_ < 0 || !from_) {
+            std::fprintf(stderr, "cannot start %s\n", path);
+            return false;
         }
-        s.cpuMs += cpuMsOf(ru);
-        s.rssMb += ru.ru_maxrss / 1024.0;
-        s.ok = s.ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return true;
     }
-    s.wallMs = nowMs() - t0;
-    close(null);
-    if (timed) {
-        s.rssMb = 0;
-        for (size_t i = 0; i < programs.size(); ++i) {
-            const std::string file = rssBase + std::to_string(i);
-            if (FILE* f = std::fopen(file.c_str(), "r")) {
-                long kb = 0;
-                if (std::fscanf(f, "%ld", &kb) == 1) s.rssMb += kb / 1024.0;
-                std::fclose(f);
-            }
-            std::remove(file.c_str());
-        }
+    pid_t pid_ = -1;
+    int to_ = -1;
+    FILE* from_ = nullptr;
+};
+
+// Runs the programs at once as children of the launcher (a name is looked up in PATH), stdin,
+// stdout and stderr on /dev/null, each on `cores` unless empty, with `env` as the whole
+// environment unless empty. Wall time from the first start to the last end, CPU and peak RSS from
+// each child's wait4, summed.
+inline Sample runProcesses(const std::vector<std::vector<std::string>>& programs, const Cores& cores,
+                           const std::vector<std::string>& env = {}) {
+    std::string request;
+    const auto add = [&](const std::string& field) {
+        request += field;
+        request += '\0';
+    };
+    add(std::to_string(programs.size()));
+    for (const std::vector<std::string>& program : programs) {
+        add(std::to_string(program.size()));
+        for (const std::string& a : program) add(a);
+    }
+    add(std::to_string(cores.size()));
+    for (int c : cores) add(std::to_string(c));
+    const std::vector<std::string> wholeEnv = env.empty() ? environWith({}) : env;
+    add(std::to_string(wholeEnv.size()));
+    for (const std::string& e : wholeEnv) add(e);
+    Sample s;
+    if (!Launcher::instance().run(request, s)) {
+        std::fprintf(stderr, "the launcher %s did not answer\n", TESSEL_BENCH_SPAWN);
+        s.ok = false;
     }
     return s;
 }
@@ -246,22 +277,40 @@ inline double med(const std::vector<Sample>& v, double Sample::*field) {
     return median(x);
 }
 
+// Each round's ours / reference of one field: their median and range. Rounds are paired by
+// their place in alternate(); a round whose reference is 0 is left out.
+struct Ratio {
+    double median = 0, min = 0, max = 0;
+    int rounds = 0;
+};
+
+inline Ratio pairedRatio(const std::vector<Sample>& ours, const std::vector<Sample>& ref, double Sample::*field) {
+    std::vector<double> r;
+    for (size_t i = 0; i < std::min(ours.size(), ref.size()); ++i)
+        if (ref[i].*field > 0) r.push_back(ours[i].*field / ref[i].*field);
+    if (r.empty()) return {};
+    const auto [lo, hi] = std::minmax_element(r.begin(), r.end());
+    return {median(r), *lo, *hi, int(r.size())};
+}
+
 // The load average and the pinned cores, once per run of a benchmark.
 inline void printHeader(int rounds) {
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) == 3) std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     std::printf("medians of %d alternating rounds; pinned: both sides on cores %s (TESSEL_BENCH_CORES)%s\n", rounds,
                 coresText(pinCores()).c_str(), rounds < 7 ? "; fewer than 7 rounds, a trial only" : "");
+    std::printf("ratio: each round's ours / reference, their median and range (min-max)\n");
     std::fflush(stdout);
 }
 
-// The table of one workload: medians and the ratio ours / reference.
+// The table of one workload: medians of each side and the paired ratios.
 inline void print(const std::string& workload, const std::string& ours, const std::string& ref, const Result& r) {
     std::printf("\n%s%s\n", workload.c_str(), r.ok ? "" : "  (A RUN FAILED)");
-    std::printf("  %-16s %14s %14s %7s\n", "", ours.substr(0, 14).c_str(), ref.substr(0, 14).c_str(), "ratio");
+    std::printf("  %-16s %14s %14s %7s  %s\n", "", ours.substr(0, 14).c_str(), ref.substr(0, 14).c_str(), "ratio", "range");
     const auto row = [&](const char* name, const std::vector<Sample>* set, double Sample::*f, const char* unit) {
-        const double a = med(set[0], f), b = med(set[1], f);
-        std::printf("  %-16s %11.1f %-2s %11.1f %-2s %6.2fx\n", name, a, unit, b, unit, b > 0 ? a / b : 0.0);
+        const Ratio q = pairedRatio(set[0], set[1], f);
+        std::printf("  %-16s %11.1f %-2s %11.1f %-2s %6.3gx  %.3g-%.3g\n", name, med(set[0], f), unit, med(set[1], f), unit,
+                    q.median, q.min, q.max);
     };
     row("wall, unpinned", r.free, &Sample::wallMs, "ms");
     row("wall, pinned", r.pinned, &Sample::wallMs, "ms");

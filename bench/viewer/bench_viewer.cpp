@@ -1,6 +1,6 @@
 // Opening a delivery of many photos (all its XML read in this process) beside a streaming libxml2
 // SAX parse of its PHOTO.XML in this process: alternating rounds, unpinned and pinned, wall and
-// CPU time; xmllint --noout of the same file as a whole process for scale. Then the first
+// CPU time; `xmllint --stream` of the same file as a whole process for scale. Then the first
 // thumbnail page, and turning thumbnail pages of 20 photos once their reduced copies exist.
 //   bench_viewer [photos] [folder] [rounds]   (the delivery is kept in folder when one is given;
 //   "" for a temporary folder)
@@ -78,15 +78,16 @@ int main(int argc, char** argv) {
     });
     sidebyside::print(QStringLiteral("opening a delivery of %1 photos, in-process").arg(count).toStdString(),
                       "tessel", "SAX", read);
-    std::vector<double> lintWall, lintCpu;
+    std::vector<double> lintWall, lintCpu, lintRss;
     const std::string xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint")).toStdString();
     for (int r = 0; r < rounds; ++r) {
-        const sidebyside::Sample s = sidebyside::runProcess({xmllint, "--noout", photoXml.toStdString()}, {});
+        const sidebyside::Sample s = sidebyside::runProcess({xmllint, "--stream", photoXml.toStdString()}, {});
         lintWall.push_back(s.wallMs);
         lintCpu.push_back(s.cpuMs);
+        lintRss.push_back(s.rssMb);
     }
-    std::printf("  xmllint --noout PHOTO.XML, whole process: wall %.1f ms, CPU %.1f ms\n",
-                sidebyside::median(lintWall), sidebyside::median(lintCpu));
+    std::printf("  xmllint --stream PHOTO.XML, whole process: wall %.1f ms, CPU %.1f ms, peak RSS %.1f MB\n",
+                sidebyside::median(lintWall), sidebyside::median(lintCpu), sidebyside::median(lintRss));
     QElapsedTimer t;
 
     // First page of the default grid: 3 rows × 2 columns, slots about 150 × 112 pixels.

@@ -1,9 +1,13 @@
 // Reads PHOTO.XML files of 10000, 25000 and 50000 photos (each with a reference drawing) as the
-// viewer does, beside a streaming libxml2 SAX parse of the same file: both in this process, then
-// both as whole processes (with peak RSS), and beside `xmllint --noout` as whole processes; then
-// what the kept records take on the heap.
-// Alternating rounds, unpinned and pinned to the same two cores, wall and CPU time, medians.
+// viewer does, beside a streaming libxml2 SAX parse of the same file: both in this process; then
+// as whole processes, ours (this program, Qt started) beside bench_photoxml_sax (the same SAX
+// parse linked with libxml2 alone) and beside `xmllint --stream`, with peak RSS; then what the
+// kept records take on the heap. First both sides start and read nothing, for the floor of each.
+// Alternating rounds, unpinned and pinned to the same two cores, wall and CPU time, medians and
+// paired ratios.
 // Usage: bench_photoxml [rounds] [photos...]
+//        bench_photoxml --read <file> <photos> | --start   (the children of our side)
+#include "photoxml_sax.h"
 #include "platform/cp932.h"
 #include "sidebyside.h"
 #include "views/photoxml.h"
@@ -14,8 +18,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
-#include <libxml/parser.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -43,18 +45,8 @@ QString photo(int serial) {
         .arg(serial, 7, 10, QLatin1Char('0'));
 }
 
-struct SaxCount {
-    long elements = 0;
-    long chars = 0;
-};
-
-// A streaming parse that looks at every element and every piece of text, keeping nothing.
 bool saxParse(const QString& path) {
-    xmlSAXHandler h{};
-    h.startElement = [](void* ctx, const xmlChar*, const xmlChar**) { ++static_cast<SaxCount*>(ctx)->elements; };
-    h.characters = [](void* ctx, const xmlChar*, int len) { static_cast<SaxCount*>(ctx)->chars += len; };
-    SaxCount count;
-    return xmlSAXUserParseFile(&h, &count, QFile::encodeName(path).constData()) == 0 && count.elements > 0;
+    return sax_parse(QFile::encodeName(path).constData()) == 1;
 }
 
 // Our reader; every photo up to the array's capacity kept.
@@ -111,7 +103,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc > 3 && QByteArray(argv[1]) == "--read")
         return ourRead(QString::fromLocal8Bit(argv[2]), atoi(argv[3])) ? 0 : 1;
-    if (argc > 2 && QByteArray(argv[1]) == "--sax") return saxParse(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    if (argc > 1 && QByteArray(argv[1]) == "--start") return 0;
 
     const int rounds = std::max(argc > 1 ? atoi(argv[1]) : 7, 1);
     std::vector<int> sizes;
@@ -121,6 +113,14 @@ int main(int argc, char** argv) {
     sidebyside::printHeader(rounds);
     const std::string xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint")).toStdString();
     QTemporaryDir tmp;
+    const QString empty = tmp.filePath(QStringLiteral("EMPTY.XML"));
+    if (QFile f(empty); !f.open(QIODevice::WriteOnly) || f.write("<photodata/>\n") <= 0) return 1;
+    const auto start = sidebyside::alternate(rounds, [&](int side, const std::vector<int>& cpus) {
+        return side == 0 ? sidebyside::runProcess({self, "--start"}, cpus)
+                         : sidebyside::runProcess({TESSEL_PHOTOXML_SAX, empty.toStdString()}, cpus);
+    });
+    sidebyside::print("start-up alone: ours reads nothing, the SAX program one empty element", "viewer", "SAX program", start);
+    if (!start.ok) return 2;
     for (int photos : sizes) {
         const QString path = writePhotoXml(tmp.filePath(QStringLiteral("PHOTO%1.XML").arg(photos)), photos);
         if (path.isEmpty()) return 1;
@@ -136,15 +136,15 @@ int main(int argc, char** argv) {
 
         const auto whole = sidebyside::alternate(rounds, [&](int side, const std::vector<int>& cpus) {
             return side == 0 ? sidebyside::runProcess({self, "--read", file, count}, cpus)
-                             : sidebyside::runProcess({self, "--sax", file}, cpus);
+                             : sidebyside::runProcess({TESSEL_PHOTOXML_SAX, file}, cpus);
         });
-        sidebyside::print(title.toStdString() + ", whole processes", "viewer", "SAX", whole);
+        sidebyside::print(title.toStdString() + ", whole processes beside bench_photoxml_sax", "viewer", "SAX program", whole);
 
         const auto lint = sidebyside::alternate(rounds, [&](int side, const std::vector<int>& cpus) {
             return side == 0 ? sidebyside::runProcess({self, "--read", file, count}, cpus)
-                             : sidebyside::runProcess({xmllint, "--noout", file}, cpus);
+                             : sidebyside::runProcess({xmllint, "--stream", file}, cpus);
         });
-        sidebyside::print(title.toStdString() + ", whole processes", "viewer", "xmllint", lint);
+        sidebyside::print(title.toStdString() + ", whole processes beside xmllint --stream", "viewer", "xmllint", lint);
         std::printf("  records kept: %d, their heap about %.1f MB\n", std::min(photos, viewer::txmlphotofunc::kMaxPhotos),
                     recordsMb(path));
         if (!here.ok || !whole.ok || !lint.ok) return 2;
