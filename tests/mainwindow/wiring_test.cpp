@@ -3,6 +3,7 @@
 #include "album/syasintyouform.h"
 #include "commonui/standarddialogs.h"
 #include "commonui/makatibutton.h"
+#include "deliveryui/creationcontext.h"
 #include "entryscreens/fileselectform.h"
 #include "entryscreens/indexcform.h"
 #include "entryscreens/indexdform.h"
