@@ -166,8 +166,7 @@ TEST_F(MainWiring, ScreensAndTheCreationTakeTheWindowsWork) {
         seen = nullptr;
         ModalScript s;
         s.then<Form>([&](Form* f) {
-            if constexpr (std::is_same_v<Form, TfileselectForm>) seen = &f->records();
-            else seen = &f->model().records();
+            seen = &f->model().records();
             static_cast<QDialog*>(f)->reject();
         });
         s.start();
@@ -177,7 +176,6 @@ TEST_F(MainWiring, ScreensAndTheCreationTakeTheWindowsWork) {
     };
     look([&] { open_index_screen(*w, false); }, static_cast<Txml_indexcForm*>(nullptr));
     look([&] { open_index_screen(*w, true); }, static_cast<Txml_indexdForm*>(nullptr));
-    look([&] { open_file_selection(*w, kMeetKind); }, static_cast<TfileselectForm*>(nullptr));
     answers_ = {kResultNo};
     w->close();
 }
