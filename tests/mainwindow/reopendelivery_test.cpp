@@ -336,12 +336,12 @@ TEST_F(ReopenedDelivery, TheCreationIsHandedTheOpenWorksRecords) {
     auto w = newWorkOf(QStringLiteral("工事R"), 1);
     tdeliveryrecords* open = entry_records(w->work.st().delivery.get());
     ASSERT_NE(open, nullptr);
-    EXPECT_EQ(w->creationContext(false).records, open);
+    EXPECT_EQ(w->creationContext(false).records(), open);
     saveAs(*w, QStringLiteral("R"));
     const QString path = w->work.st().mototyoufilename;
     ASSERT_TRUE(w->mototyouopenn(path));
-    EXPECT_EQ(w->creationContext(true).records, entry_records(w->work.st().delivery.get()));
-    EXPECT_NE(w->creationContext(true).records, nullptr);
+    EXPECT_EQ(w->creationContext(true).records(), entry_records(w->work.st().delivery.get()));
+    EXPECT_NE(w->creationContext(true).records(), nullptr);
     answers_ = {kResultNo};
     w->close();
 }

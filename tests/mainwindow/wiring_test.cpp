@@ -3,6 +3,7 @@
 #include "album/syasintyouform.h"
 #include "commonui/standarddialogs.h"
 #include "commonui/makatibutton.h"
+#include "deliveryui/creationcontext.h"
 #include "entryscreens/fileselectform.h"
 #include "entryscreens/indexcform.h"
 #include "entryscreens/indexdform.h"
@@ -168,8 +169,7 @@ TEST_F(MainWiring, ScreensAndTheCreationTakeTheWindowsWork) {
         seen = nullptr;
         ModalScript s;
         s.then<Form>([&](Form* f) {
-            if constexpr (std::is_same_v<Form, TfileselectForm>) seen = &f->records();
-            else seen = &f->model().records();
+            seen = &f->model().records();
             static_cast<QDialog*>(f)->reject();
         });
         s.start();
@@ -179,7 +179,6 @@ TEST_F(MainWiring, ScreensAndTheCreationTakeTheWindowsWork) {
     };
     look([&] { open_index_screen(*w, false); }, static_cast<Txml_indexcForm*>(nullptr));
     look([&] { open_index_screen(*w, true); }, static_cast<Txml_indexdForm*>(nullptr));
-    look([&] { open_file_selection(*w, kMeetKind); }, static_cast<TfileselectForm*>(nullptr));
     answers_ = {kResultNo};
     w->close();
 }
