@@ -3,6 +3,7 @@
 #include "editor/netlock.h"
 #include "editor/templates.h"
 #include "pageengine/pagetext.h"
+#include "platform/linereader.h"
 #include "scripteddialogs.h"
 #include "testsupport.h"
 #include "viewer/editorstart.h"
