@@ -158,4 +158,14 @@ QStringList checkIncludes(const LayerTable& table, const std::vector<SourceFile>
     return out;
 }
 
+QStringList overlongFiles(const std::vector<SourceFile>& files, int maxLines) {
+    QStringList out;
+    for (const SourceFile& f : files) {
+        qsizetype lines = f.text.count(QLatin1Char('\n'));
+        if (!f.text.isEmpty() && !f.text.endsWith(QLatin1Char('\n'))) ++lines;
+        if (lines > maxLines) out << QStringLiteral("%1: %2 lines").arg(f.path).arg(lines);
+    }
+    return out;
+}
+
 }  // namespace house

@@ -51,4 +51,7 @@ QStringList checkClientIncludes(const LayerTable& table, const std::vector<Sourc
 // checkIncludes): "a uses b, but no #include of a names b".
 QStringList unusedEdges(const LayerTable& table, const std::vector<SourceFile>& files);
 
+// Files of more than maxLines lines, each as "path: n lines".
+QStringList overlongFiles(const std::vector<SourceFile>& files, int maxLines);
+
 }  // namespace house

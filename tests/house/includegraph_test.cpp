@@ -203,3 +203,25 @@ TEST(LayerTable, EveryUseOfTheShippedTableIsIncluded) {
     const QStringList found = house::unusedEdges(table, files);
     EXPECT_TRUE(found.isEmpty()) << joined(found);
 }
+
+TEST(FileLength, OverlongFilesAreNamed) {
+    const QString limit = QString(QStringLiteral("x\n")).repeated(1200);
+    const std::vector<house::SourceFile> files = {
+        {QStringLiteral("a/ok.cpp"), limit},
+        {QStringLiteral("a/unended.cpp"), limit + QStringLiteral("y")},
+        {QStringLiteral("a/long.h"), limit + QStringLiteral("y\n")},
+        {QStringLiteral("a/empty.h"), QString()},
+    };
+    EXPECT_EQ(house::overlongFiles(files, 1200),
+              (QStringList{QStringLiteral("a/unended.cpp: 1201 lines"), QStringLiteral("a/long.h: 1201 lines")}));
+}
+
+TEST(FileLength, NoSourceFileIsOver1200Lines) {
+    const QString root = testsupport::sourceDir();
+    std::vector<house::SourceFile> files;
+    for (const char* sub : {"src", "apps"})
+        for (house::SourceFile& f : filesUnder(root, QString::fromLatin1(sub))) files.push_back(std::move(f));
+    ASSERT_GT(files.size(), 100u);
+    const QStringList found = house::overlongFiles(files, 1200);
+    EXPECT_TRUE(found.isEmpty()) << joined(found);
+}
