@@ -1,5 +1,6 @@
 #include "ledger/work.h"
 
+#include "common/signalcheck.h"
 #include "ledger/entrydelivery.h"
 #include "ledger/ledgerfile.h"
 
@@ -25,13 +26,7 @@ bool Work::open(const QString& file, const LedgerServices& svc) {
 }
 
 QStringList Work::unconnected() const {
-    QStringList names;
-    const QMetaObject* mo = metaObject();
-    for (int i = mo->methodOffset(); i < mo->methodCount(); ++i) {
-        const QMetaMethod m = mo->method(i);
-        if (m.methodType() == QMetaMethod::Signal && !isSignalConnected(m)) names << QString::fromLatin1(m.name());
-    }
-    return names;
+    return unconnected_signals(metaObject(), [this](const QMetaMethod& m) { return isSignalConnected(m); });
 }
 
 void Work::clearRecords() {

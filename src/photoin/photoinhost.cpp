@@ -1,5 +1,6 @@
 #include "photoin/photoinhost.h"
 
+#include "common/signalcheck.h"
 #include "common/userdialogs.h"
 #include "commonui/programservices.h"
 #include "ledger/ledgerservices.h"
@@ -84,13 +85,7 @@ void PhotoinHost::startDropTimer() const {
 }
 
 QStringList PhotoinNotifier::unconnected() const {
-    QStringList names;
-    const QMetaObject* mo = metaObject();
-    for (int i = mo->methodOffset(); i < mo->methodCount(); ++i) {
-        const QMetaMethod m = mo->method(i);
-        if (m.methodType() == QMetaMethod::Signal && !isSignalConnected(m)) names << QString::fromLatin1(m.name());
-    }
-    return names;
+    return unconnected_signals(metaObject(), [this](const QMetaMethod& m) { return isSignalConnected(m); });
 }
 
 QStringList missing_photoin_host(const PhotoinHost& h) {
