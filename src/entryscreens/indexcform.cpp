@@ -3,7 +3,7 @@
 #include "commonui/makatibutton.h"
 #include "commonui/messages.h"
 #include "common/textutil.h"
-#include "entryscreens/corinscodes.h"
+#include "inputassist/corinscodes.h"
 #include "entryscreens/entryhost.h"
 #include "entryscreens/exportfiledialog.h"
 #include "entry/importapply.h"

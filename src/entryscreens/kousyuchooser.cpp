@@ -1,6 +1,6 @@
 #include "entryscreens/kousyuchooser.h"
 
-#include "entryscreens/corinscodes.h"
+#include "inputassist/corinscodes.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "common/paths.h"
 #include "commonui/makatibutton.h"
 #include "entry/deliveryrecords.h"
-#include "entryscreens/corinscodes.h"
+#include "inputassist/corinscodes.h"
 #include "entryscreens/fileselectform.h"
 #include "entryscreens/indexdatasource.h"
 #include "guide/guideservice.h"

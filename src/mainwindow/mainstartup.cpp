@@ -6,7 +6,7 @@
 #include "common/paths.h"
 #include "common/settings.h"
 #include "entry/deliveryrecords.h"
-#include "entryscreens/corinscodes.h"
+#include "inputassist/corinscodes.h"
 #include "inputassist/engine.h"
 #include "inputassist/gokumaster.h"
 #include "inputassist/rulesfile.h"

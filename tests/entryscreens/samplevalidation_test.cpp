@@ -1,5 +1,5 @@
 // The index screens' own sample data, stored as the screens store it, pass the shipped rules.
-#include "entryscreens/corinscodes.h"
+#include "inputassist/corinscodes.h"
 #include "inputassist/engine.h"
 #include "entryscreens/indexdatasource.h"
 #include "entry/indexmodel.h"

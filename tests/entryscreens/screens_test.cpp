@@ -2,7 +2,7 @@
 #include "fakeservices.h"
 #include "common/paths.h"
 #include "entry/editscodec.h"
-#include "entryscreens/corinscodes.h"
+#include "inputassist/corinscodes.h"
 #include "entryscreens/exportfiledialog.h"
 #include "entryscreens/indexcform.h"
 #include "entryscreens/indexdform.h"

@@ -1,4 +1,4 @@
-#include "entryscreens/corinscodes.h"
+#include "inputassist/corinscodes.h"
 
 #include "inputassist/autoinput.h"
 #include "common/userdialogs.h"
