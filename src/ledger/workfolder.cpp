@@ -2,6 +2,7 @@
 
 #include "common/fileutil.h"
 #include "common/textutil.h"
+#include "platform/cp932.h"
 #include "platform/reducedcopy.h"
 
 #include <QDir>
@@ -118,6 +119,25 @@ bool guideline_for_value(int value, Guideline& g) {
     case 9: g = {9, 4, 9}; return true;
     default: return false;
     }
+}
+
+bool place_has_ledgers(const QString& root) { return !list_ledger_files(root).isEmpty(); }
+
+QStringList read_hozonbasyolist(const QString& datafolder, bool* readable) {
+    QStringList list;
+    const QString path = datafolder + QStringLiteral("/保存場所リスト.txt");
+    if (readable) *readable = true;
+    if (!QFileInfo::exists(path)) return list;
+    bool ok = false;
+    const QStringList lines = plat::readCp932Lines(path, &ok);
+    if (readable) *readable = ok;
+    for (const QString& line : lines)
+        if (!line.isEmpty() && place_has_ledgers(line)) list << line;
+    return list;
+}
+
+void write_hozonbasyolist(const QString& datafolder, const QStringList& list) {
+    plat::writeCp932Lines(datafolder + QStringLiteral("/保存場所リスト.txt"), list);
 }
 
 }  // namespace t4

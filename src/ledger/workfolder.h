@@ -58,4 +58,11 @@ struct Guideline {
 // For the stored 業務or工事 value; false for values with no guideline of their own.
 bool guideline_for_value(int value, Guideline& g);
 
+// True when root + "/テッセル電子納品4データ/成果元帳" holds a ledger file (.moto, .motoe, .motok).
+bool place_has_ledgers(const QString& root);
+// 保存場所リスト.txt: the lines whose place still holds ledgers, in file order. readable, when
+// given, tells whether the list is known: true when the file is missing or was read.
+QStringList read_hozonbasyolist(const QString& datafolder, bool* readable = nullptr);
+void write_hozonbasyolist(const QString& datafolder, const QStringList& list);
+
 }  // namespace t4

@@ -81,25 +81,6 @@ QStringList copy_shipped_data(const QString& exefolder, const QString& datafolde
     return copied;
 }
 
-bool place_has_ledgers(const QString& root) { return !list_ledger_files(root).isEmpty(); }
-
-QStringList read_hozonbasyolist(const QString& datafolder, bool* readable) {
-    QStringList list;
-    const QString path = datafolder + QStringLiteral("/保存場所リスト.txt");
-    if (readable) *readable = true;
-    if (!QFileInfo::exists(path)) return list;
-    bool ok = false;
-    const QStringList lines = plat::readCp932Lines(path, &ok);
-    if (readable) *readable = ok;
-    for (const QString& line : lines)
-        if (!line.isEmpty() && place_has_ledgers(line)) list << line;
-    return list;
-}
-
-void write_hozonbasyolist(const QString& datafolder, const QStringList& list) {
-    plat::writeCp932Lines(datafolder + QStringLiteral("/保存場所リスト.txt"), list);
-}
-
 QString mainform_caption(int worktype, const QString& mototyoufilename) {
     const QString prefix = worktype % 2 != 0
                                ? QStringLiteral("メイン画面　工事の電子成果作成中   　  成果元帳ファイル名：")

@@ -24,13 +24,6 @@ QString program_in_root_message(const QString& exefolder);
 // files of the template-tree folders. Returns the names copied.
 QStringList copy_shipped_data(const QString& exefolder, const QString& datafolder);
 
-// True when root + "/テッセル電子納品4データ/成果元帳" holds a ledger file (.moto, .motoe, .motok).
-bool place_has_ledgers(const QString& root);
-// 保存場所リスト.txt: the lines whose place still holds ledgers, in file order. readable, when
-// given, tells whether the list is known: true when the file is missing or was read.
-QStringList read_hozonbasyolist(const QString& datafolder, bool* readable = nullptr);
-void write_hozonbasyolist(const QString& datafolder, const QStringList& list);
-
 // The main window caption for the work type and the current ledger file.
 QString mainform_caption(int worktype, const QString& mototyoufilename);
 

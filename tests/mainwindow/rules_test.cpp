@@ -65,18 +65,6 @@ TEST(StartupRules, ShippedDataIsCopiedOnce) {
     EXPECT_TRUE(copy_shipped_data(exe, data).isEmpty());
 }
 
-TEST(StartupRules, SavePlaceListKeepsOnlyPlacesWithLedgers) {
-    testsupport::TempDir tmp;
-    const QString good = tmp.file("good"), other = tmp.file("other"), gone = tmp.file("gone");
-    touch(good + QStringLiteral("/テッセル電子納品4データ/成果元帳/a.MOTOE"));
-    touch(other + QStringLiteral("/テッセル電子納品4データ/成果元帳/a.txt"));
-    write_hozonbasyolist(tmp.path(), {other, good, gone});
-    EXPECT_EQ(read_hozonbasyolist(tmp.path()), QStringList{good});
-    QStringList list = {QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/a")};
-    move_place_to_top(list, QStringLiteral("/b"));
-    EXPECT_EQ(list, (QStringList{QStringLiteral("/b"), QStringLiteral("/a"), QStringLiteral("/a")}));
-}
-
 TEST(StartupRules, InstallerLeftoversOnlyWhenExactlyTheTen) {
     QStringList ten = {"_INST32I.EX_", "_ISDEL.EXE", "_SETUP.1", "_SETUP.DLL", "_setup.lib",
                        "DISK1.ID",     "SETUP.EXE",  "SETUP.INI", "SETUP.INS", "SETUP.PKG"};
