@@ -5,6 +5,7 @@
 #include "platform/reducedcopy.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/picturecheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,19 +32,6 @@ bool saveLike(const QImage& img, const QByteArray& format, bool progressive, con
     enc.quality = jpeg ? 75 : -1;
     enc.progressive = jpeg && progressive;
     return plat::writeReducedCopy(img, dst, enc);
-}
-
-bool isProgressiveJpeg(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray head = f.read(256 * 1024);
-    for (int i = 0; i + 1 < head.size(); ++i) {
-        if (static_cast<unsigned char>(head[i]) != 0xFF) continue;
-        const unsigned char m = static_cast<unsigned char>(head[i + 1]);
-        if (m == 0xC2) return true;
-        if (m == 0xC0 || m == 0xC1) return false;
-    }
-    return false;
 }
 
 }  // namespace
@@ -100,7 +88,7 @@ bool make_cell_copy(const QString& src0, const QString& dst, const CellImageCont
             return false;
         }
         if (!QDir().mkpath(QFileInfo(dst).absolutePath())) plat::fail(QStringLiteral("フォルダを作成できません: ") + dst);
-        return saveLike(img, format, format == "jpeg" && isProgressiveJpeg(load), dst);
+        return saveLike(img, format, format == "jpeg" && plat::isProgressiveJpegFile(load), dst);
     });
 }
 
@@ -122,7 +110,7 @@ bool reduce_to_pixel_count(const QString& src, const QString& dst, double x, con
                 tell(ctx, QStringLiteral("error #4913\r下記のファイルは読み込めない画像形式です。\r   ") + src);
                 return false;
             }
-            return saveLike(img, format, format == "jpeg" && isProgressiveJpeg(src), dst);
+            return saveLike(img, format, format == "jpeg" && plat::isProgressiveJpegFile(src), dst);
         }
         tell(ctx, QStringLiteral("下記のファイルは") + plat::delphi::format(QStringLiteral("%6.1f"), {P / 10000.0}) +
                       QStringLiteral("万画素しかありませんが、それを電子成果にいれました。\r   ") + src);

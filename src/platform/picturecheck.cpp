@@ -399,4 +399,20 @@ std::vector<DamagedPicture> damagedPictures(const QStringList& paths,
     return damaged;
 }
 
+bool isProgressiveJpeg(QByteArrayView head) {
+    for (qsizetype i = 0; i + 1 < head.size(); ++i) {
+        if (static_cast<unsigned char>(head[i]) != 0xFF) continue;
+        const unsigned char m = static_cast<unsigned char>(head[i + 1]);
+        if (m == 0xC2) return true;
+        if (m == 0xC0 || m == 0xC1) return false;
+    }
+    return false;
+}
+
+bool isProgressiveJpegFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    return isProgressiveJpeg(f.read(256 * 1024));
+}
+
 }  // namespace plat

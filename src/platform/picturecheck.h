@@ -51,4 +51,9 @@ struct DamagedPicture {
 std::vector<DamagedPicture> damagedPictures(const QStringList& paths,
                                             const std::function<void(int done, int total)>& progress = {});
 
+// Whether a JPEG's first frame header, found in its first 256 KiB, is progressive (SOF2) rather
+// than baseline (SOF0/SOF1). Anything else, or a file that cannot be read, counts as not.
+bool isProgressiveJpeg(QByteArrayView head);
+bool isProgressiveJpegFile(const QString& path);
+
 }  // namespace plat

@@ -250,3 +250,35 @@ TEST(PictureCheck, SaysWhatIsWrongInJapanese) {
 }
 
 }  // namespace
+
+TEST(ProgressiveJpeg, TakesTheFirstFrameHeader) {
+    auto encoded = [](bool progressive) {
+        QImage img(32, 24, QImage::Format_RGB32);
+        img.fill(Qt::darkCyan);
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        QImageWriter w(&buf, "jpeg");
+        w.setProgressiveScanWrite(progressive);
+        EXPECT_TRUE(w.write(img));
+        return buf.data();
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool progressive;
+    } cases[] = {
+        {"baseline", encoded(false), false},
+        {"progressive", encoded(true), true},
+        {"SOF1 before SOF2", QByteArray::fromHex("ffd8ffc1000bffc2000b"), false},
+        {"SOF2 first", QByteArray::fromHex("ffd8ffc2000bffc0000b"), true},
+        {"no frame header", QByteArray::fromHex("ffd8ffe00010"), false},
+        {"empty", QByteArray(), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(plat::isProgressiveJpeg(c.bytes), c.progressive) << c.what;
+
+    testsupport::TempDir tmp;
+    const QString file = tmp.file("p.jpg");
+    testsupport::writeBytes(file, encoded(true));
+    EXPECT_TRUE(plat::isProgressiveJpegFile(file));
+    EXPECT_FALSE(plat::isProgressiveJpegFile(tmp.file("missing.jpg")));
+}
