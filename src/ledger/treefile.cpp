@@ -163,4 +163,11 @@ bool read_mototree_file(AlbumTree& tree, const QString& file, bool ask, const Le
     });
 }
 
+std::optional<TreeFileHead> read_tree_head(const QString& file) {
+    const QStringList lines = plat::readCp932Lines(file);
+    if (lines.isEmpty() || !lines.first().contains(QLatin1Char('#'))) return std::nullopt;
+    const QStringList head = lines.first().split(QLatin1Char('#'));
+    return TreeFileHead{head.value(0).trimmed().toInt(), head.value(1).trimmed().toInt()};
+}
+
 }  // namespace t4

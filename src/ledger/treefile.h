@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace t4 {
 
@@ -21,6 +22,14 @@ bool read_tree_file(AlbumTree& tree, const QString& file, bool normalise, const 
 // read_mototree_file: the same for the template tree window's tree (texts always normalised,
 // the level not used, files without photo lists accepted).
 bool read_mototree_file(AlbumTree& tree, const QString& file, bool ask, const LedgerServices& svc);
+
+// The head line of a tree file, "count#level".
+struct TreeFileHead {
+    int count = 0;
+    int level = 0;
+};
+// Empty when the file cannot be read or its first line holds no "#".
+std::optional<TreeFileHead> read_tree_head(const QString& file);
 
 // The three built-in template trees that cannot be overwritten from the program.
 bool isBuiltinTemplateTree(const QString& fileName);

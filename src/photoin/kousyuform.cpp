@@ -13,7 +13,6 @@
 #include "photoin/missingphoto.h"
 #include "photoin/photoinhost.h"
 #include "photoin/qaform.h"
-#include "platform/cp932.h"
 #include "platform/errorchain.h"
 #include "platformui/screenfit.h"
 
@@ -389,16 +388,15 @@ void TkousyuForm::kiteihyouji_changed() {
 }
 
 bool TkousyuForm::opentree(const QString& file) {
-    const QStringList lines = plat::readCp932Lines(file);
-    if (lines.isEmpty() || !lines.first().contains(QLatin1Char('#'))) {
+    const std::optional<TreeFileHead> head = read_tree_head(file);
+    if (!head) {
         host_.box(QStringLiteral("error #3331"));
         return false;
     }
-    const QStringList head = lines.first().split(QLatin1Char('#'));
-    kousyulevel = head.value(1).trimmed().toInt();
+    kousyulevel = head->level;
     AlbumTree t;
     read_mototree_file(t, file, false, host_.services());
-    if (head.value(0).trimmed().toInt() != t.count()) host_.box(QStringLiteral("error #432"));
+    if (head->count != t.count()) host_.box(QStringLiteral("error #432"));
     *tree_ = std::move(t);
     return true;
 }

@@ -172,3 +172,28 @@ TEST(TreeFile, PhotoCountBeyondTheFileIsRefusedWithItsValue) {
         }
     }
 }
+
+TEST(TreeFile, HeadLineGivesCountAndLevel) {
+    testsupport::TempDir tmp;
+    const struct {
+        const char* what;
+        QStringList lines;
+        std::optional<std::pair<int, int>> head;
+    } cases[] = {
+        {"count and level", {"12#4", "0"}, std::pair{12, 4}},
+        {"blanks around", {" 3 # 2 "}, std::pair{3, 2}},
+        {"no level", {"7#"}, std::pair{7, 0}},
+        {"no hash", {"12 4"}, std::nullopt},
+        {"empty file", {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const QString file = tmp.file("t.tree");
+        plat::writeCp932Lines(file, c.lines);
+        const std::optional<t4::TreeFileHead> head = t4::read_tree_head(file);
+        ASSERT_EQ(head.has_value(), c.head.has_value()) << c.what;
+        if (head) {
+            EXPECT_EQ(std::pair(head->count, head->level), *c.head) << c.what;
+        }
+    }
+    EXPECT_FALSE(t4::read_tree_head(tmp.file("missing.tree")));
+}
