@@ -1,20 +1,14 @@
 // 保存場所リスト.txt: the save places the start dialog offers.
 #include "ledger/workfolder.h"
+#include "ledgertestsupport.h"
 #include "testsupport.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace t4;
 
 namespace {
-
-void touch(const QString& path) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    testsupport::writeBytes(path, "x");
-}
-
+void touch(const QString& path) { ledgertest::makePhoto(path, "x"); }
 }  // namespace
 
 TEST(SavePlaceList, KeepsOnlyPlacesWithLedgers) {
