@@ -446,7 +446,8 @@ TEST_F(Screens, FieldEventsTabChecksAndTimersCarryTheScreensNumbers) {
         reported.clear();
         act();
         QApplication::processEvents();
-        return reported.isEmpty() ? QStringLiteral("no failure") : reported.last();
+        // The act's own failure; a timer of the engine that falls due meanwhile may add more.
+        return reported.isEmpty() ? QStringLiteral("no failure") : reported.first();
     };
     struct Numbers {
         const char* screen;
