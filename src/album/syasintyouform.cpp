@@ -19,6 +19,7 @@
 #include "photoin/photolist.h"
 
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDrag>
@@ -46,6 +47,8 @@ void paint(QPushButton* b, const QString& caption, const QColor& c) {
     b->setStyleSheet(QStringLiteral("background:%1").arg(c.name()));
 }
 QDate dateOf(double days) { return QDate(1899, 12, 30).addDays(qint64(days)); }
+// The picker's lowest date stands for no date: an empty slot's picker shows nothing.
+const QDate kNoDate(1752, 9, 14);
 double daysOf(const QDate& d) { return double(QDate(1899, 12, 30).daysTo(d)); }
 }  // namespace
 
@@ -207,6 +210,8 @@ void TsyasintyouForm::buildSlot(int s, QWidget* parent, int top) {
     sl.datepicker = new QDateEdit(b);
     sl.datepicker->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     sl.datepicker->setButtonSymbols(QAbstractSpinBox::NoButtons);  // the whole date fits the field
+    sl.datepicker->setMinimumDate(kNoDate);
+    sl.datepicker->setSpecialValueText(QStringLiteral(" "));
     sl.datepicker->setGeometry(439, 23, 86, 21);
     sl.datepicker->installEventFilter(this);
     // The date text is an inner line edit: its presses and double clicks are the picker's.
@@ -317,24 +322,29 @@ void TsyasintyouForm::refresh(bool tree) {
     showwaku(false, false, false);
 }
 
+// A slot without a photo shows nothing: every control that a photo fills is emptied, so no
+// value of the photo shown there before stays behind.
 void TsyasintyouForm::initialize_one_syasin_block(int s) {
     Slot& sl = slot[s];
     sl.filenamelabel->clear();
+    sl.filenamelabel->setStyleSheet(QString());
     sl.XMLCheckBox->setChecked(false);
     paint(sl.mbDaihyou, QStringLiteral("非代"), kSilver);
     paint(sl.mbTeisyutu, QStringLiteral("非提"), kSilver);
-    sl.edit[1]->setText(placeholder::nihongofilename);
-    sl.edit[2]->setText(placeholder::title);
-    sl.edit[3]->setText(placeholder::satueikasyo);
-    sl.edit[4]->setText(placeholder::bunrui);
-    sl.edit[5]->setText(placeholder::bunrui);
-    sl.edit[6]->setText(placeholder::kanriti);
-    sl.othersmemo->setPlainText(placeholder::othersmemo);
+    for (int k = 1; k <= 8; ++k) sl.edit[k]->clear();
+    sl.othersmemo->clear();
     sl.memoHint.clear();
-    sl.kousyuEdit->setText(placeholder::kousyu);
+    sl.kousyuEdit->clear();
+    {
+        // Not an edit by the user: the picker's and the tabs' change handlers stay out.
+        const QSignalBlocker datesQuiet(sl.datepicker);
+        const QSignalBlocker tabsQuiet(sl.tabcontrol);
+        sl.datepicker->setDate(kNoDate);
+        sl.datepicker->setStyleSheet(QString());
+        sl.tabcontrol->setCurrentIndex(0);
+        sl.currentTab = 0;
+    }
     sl.sankouzufilenamelabel->clear();
-    sl.edit[7]->setText(placeholder::sankouzuNihongo);
-    sl.edit[8]->setText(placeholder::sankouzuTitle);
     ikdisploadfromfile(s, QString());
     sankouzuikdisploadfromfile(s, QString());
 }
@@ -844,7 +854,10 @@ void TsyasintyouForm::datePickerDoubleClick(int s) {
     else inform(QStringLiteral("前の写真は撮影日が未入力状態ですのでこの操作は無効です。"));
 }
 
-bool TsyasintyouForm::datePickerWhite(int s) const { return slot[s].datepicker->styleSheet().isEmpty(); }
+bool TsyasintyouForm::datePickerWhite(int s) const {
+    const QDateEdit* p = slot[s].datepicker;
+    return p->styleSheet().isEmpty() && p->date() != kNoDate;
+}
 
 void TsyasintyouForm::datePickerClick(int s) {
     nohizukeSlot_ = s;

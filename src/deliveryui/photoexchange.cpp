@@ -1,6 +1,7 @@
 #include "deliveryui/photoexchange.h"
 
 #include "common/fileutil.h"
+#include "common/userdialogs.h"
 #include "common/paths.h"
 #include "common/textutil.h"
 #include "common/settings.h"
@@ -382,6 +383,7 @@ void Texcel2Form::kanryouButtonClick() {
     switch (r.outcome) {
     case excel::ReadBackOutcome::Done:
         flagsaved = true;
+        changes = r.changes;
         accept();
         return;
     case excel::ReadBackOutcome::Cancelled:
@@ -414,7 +416,11 @@ void run_excel_exchange(const ExchangeContext& ctx, QWidget* parent) {
         const bool exported = form.showTimerTimer();
         const bool done = exported && ctx.exec(&form) == QDialog::Accepted;
         if (ctx.hideMain) ctx.hideMain(false);
-        if (done && ctx.afterReadBack) ctx.afterReadBack();
+        if (!done) return;
+        if (ctx.afterReadBack) ctx.afterReadBack();
+        const QString report = excel::readBackReport(form.changes);
+        if (ctx.base.program) ctx.base.program->dialogs().information(report);
+        else ctx.base.info(report);
     });
 }
 

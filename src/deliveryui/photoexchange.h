@@ -102,6 +102,7 @@ public:
     int kakutyosirg_itemindex = 0;
     bool flagsaved = false;
     excel::Session session;
+    excel::ReadBackChanges changes;  // of the read-back that closed the window
 
     // The export: writes the workbook and opens it. False after a message.
     bool showTimerTimer();
@@ -114,7 +115,8 @@ private:
     QString sideFile_;
 };
 
-// The photo input screen's Excel command (after its page was saved).
+// The photo input screen's Excel command (after its page was saved). After a read-back the album
+// is redrawn, then the user is told what changed.
 void run_excel_exchange(const ExchangeContext& ctx, QWidget* parent);
 
 // "工事写真帳作成": style, comment items, label mode and album program.

@@ -11,13 +11,100 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <cmath>
 
 namespace t4::excel {
 
 namespace {
 QString pathKey(const QString& path) { return QDir::cleanPath(path).toCaseFolded(); }
+
+// Every value of a photo that a row of the sheet or its side data can set, as one text. Forms
+// that mean the same (an empty 写真区分 and "(未入力)", memo lines in another order, empty
+// trailing drawing places) give the same text.
+QString photoValues(const LedgerState& st, const tsdata& d, const LedgerServices& svc) {
+    const QString kubun = d.kubun == placeholder::bunrui ? QString() : d.kubun;
+    const QString kousyu = d.kousyuno >= 0 && d.kousyuno < st.tree.count() ? st.tree.getkousyu_sub(d.kousyuno, svc).kousyu
+                                                                          : QString();
+    QStringList memo = d.othersmemolist;
+    memo.removeAll(QString());
+    memo.sort();
+    QStringList drawings;
+    const qsizetype n = std::max({d.sankouzufilenamelist.size(), d.sankouzunihongofilenamelist.size(),
+                                  d.sankouzutitlelist.size()});
+    for (qsizetype i = 0; i < n; ++i)
+        drawings << d.sankouzufilenamelist.value(i) << d.sankouzunihongofilenamelist.value(i)
+                 << d.sankouzutitlelist.value(i);
+    while (!drawings.isEmpty() && drawings.last().isEmpty()) drawings.removeLast();
+    const QChar sep(0x1F);
+    return QStringList{d.nihongofilename, d.title, d.satueikasyo, QString::number(qint64(std::floor(d.satueibi))),
+                       d.daibunrui, kubun, kousyu, d.kanriti, QString::number(d.flagdaihyou),
+                       QString::number(d.flagteisyutu), memo.join(sep), drawings.join(sep)}
+        .join(QChar(0x1E));
+}
+
 }  // namespace
+
+AlbumSnapshot snapshotAlbum(const LedgerState& st, const LedgerServices& svc) {
+    AlbumSnapshot a;
+    for (int n = 1; n <= st.photos.sdatasuu; ++n) {
+        const tsdata* d = st.photos.sdata(n);
+        if (!d || svc.blank(d->filename)) continue;
+        const QString key = pathKey(d->filename);
+        a.keys << key;
+        a.values[key] << photoValues(st, *d, svc);
+    }
+    a.pages = (st.photos.sdatasuu + 2) / 3;
+    return a;
+}
+
+ReadBackChanges compareAlbums(const AlbumSnapshot& before, const AlbumSnapshot& after) {
+    ReadBackChanges c;
+    c.pagesBefore = before.pages;
+    c.pagesAfter = after.pages;
+    // Records of one photo are matched in album order.
+    QHash<QString, QStringList> left = before.values;
+    QHash<QString, int> seen;
+    QStringList keptInNewOrder;
+    for (const QString& key : after.keys) {
+        const int nth = seen[key]++;
+        QStringList& olds = left[key];
+        if (olds.isEmpty()) {
+            ++c.added;
+            continue;
+        }
+        keptInNewOrder << key;
+        if (after.values.value(key).value(nth) == olds.takeFirst()) ++c.unchanged;
+        else ++c.updated;
+    }
+    for (auto it = left.cbegin(); it != left.cend(); ++it) c.removed += int(it.value().size());
+    QHash<QString, int> kept;
+    for (const QString& key : keptInNewOrder) ++kept[key];
+    QStringList keptInOldOrder;
+    for (const QString& key : before.keys)
+        if (kept.value(key) > 0) {
+            --kept[key];
+            keptInOldOrder << key;
+        }
+    c.reordered = keptInOldOrder != keptInNewOrder;
+    return c;
+}
+
+QString readBackReport(const ReadBackChanges& c) {
+    QString t = QStringLiteral("表計算ソフトのデータを工事写真帳に取り込みました。\n\n");
+    t += QStringLiteral("・データが変わった写真　　%1 枚\n").arg(c.updated);
+    t += QStringLiteral("・データが変わらなかった写真　　%1 枚\n").arg(c.unchanged);
+    if (c.added > 0) t += QStringLiteral("・シートから追加された写真　　%1 枚\n").arg(c.added);
+    if (c.removed > 0) t += QStringLiteral("・シートに無いため削除された写真　　%1 枚\n").arg(c.removed);
+    if (c.reordered) t += QStringLiteral("・写真の並び順がシートの行の順に変わりました。\n");
+    if (c.pagesBefore == c.pagesAfter)
+        t += QStringLiteral("・ページ数　　%1 ページ（変わりません）").arg(c.pagesAfter);
+    else
+        t += QStringLiteral("・ページ数　　%1 ページ → %2 ページ").arg(c.pagesBefore).arg(c.pagesAfter);
+    return t;
+}
 
 Dropped countDroppedByRows(const LedgerState& st, const QList<QStringList>& accepted, const LedgerServices& svc) {
     QSet<QString> kept;
@@ -132,7 +219,9 @@ ReadBackResult readBack(LedgerState& st, const Session& s, const LedgerServices&
         res.message = QStringLiteral("成果元帳のバックアップを保存できませんでしたので、取込みを中止しました。\n") + why;
         return res;
     }
+    const AlbumSnapshot before = snapshotAlbum(st, svc);
     rebuildRecords(st, accepted, s.otherslist, svc);
+    res.changes = compareAlbums(before, snapshotAlbum(st, svc));
     if (hooks.progress) hooks.progress(100);
     res.outcome = ReadBackOutcome::Done;
     return res;

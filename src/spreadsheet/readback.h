@@ -8,6 +8,8 @@
 #include "spreadsheet/xlsxfile.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QStringList>
 #include <QString>
 #include <functional>
 
@@ -59,11 +61,35 @@ struct ReadBackHooks {
     std::function<void(int)> progress;
 };
 
+// What a read-back changed in the album: photos matched by their file between the album before
+// and after, and the pages.
+struct ReadBackChanges {
+    int updated = 0;    // in both, with some value changed
+    int unchanged = 0;  // in both, every value the same
+    int added = 0;      // rows whose photo the album did not hold
+    int removed = 0;    // photos of the album that no row holds
+    bool reordered = false;  // the photos kept are in another order
+    int pagesBefore = 0;
+    int pagesAfter = 0;
+};
+// The photos of an album (records with a picture), each as its file and its values, and the
+// album's pages.
+struct AlbumSnapshot {
+    QStringList keys;                    // the photos' files, in album order
+    QHash<QString, QStringList> values;  // per file, the values of each record holding it
+    int pages = 0;
+};
+AlbumSnapshot snapshotAlbum(const LedgerState& st, const LedgerServices& svc);
+ReadBackChanges compareAlbums(const AlbumSnapshot& before, const AlbumSnapshot& after);
+// The message shown when the read-back is done.
+QString readBackReport(const ReadBackChanges& c);
+
 enum class ReadBackOutcome { Done, Refused, Cancelled };
 struct ReadBackResult {
     ReadBackOutcome outcome = ReadBackOutcome::Refused;
     QString message;  // why it was refused
     QString backup;   // the ledger's backup copy
+    ReadBackChanges changes;  // when Done
 };
 
 // Reads the saved workbook back. Refused (unreadable workbook, a failing row, a failed backup)

@@ -119,10 +119,74 @@ TEST_F(AlbumScreensTest, NextPageOnTheLastPageAddsThreeEmptyRecords) {
     EXPECT_EQ(st.photos.sdatasuu, 6);
     EXPECT_EQ(form->pageEdit->text(), "  2");
     EXPECT_EQ(form->zenpageEdit->text(), "  2");
-    EXPECT_EQ(form->slot[1].edit[2]->text(), "(写真ﾀｲﾄﾙ未入力)");
+    EXPECT_EQ(form->slot[1].edit[2]->text(), "");
     EXPECT_EQ(st.photos.sdata(4)->satueibi, 0);
     form->priorpagebtnClick();
     EXPECT_EQ(form->slot[3].edit[2]->text(), "写真3");
+}
+
+// Everything a slot shows of a photo, as the user reads it.
+QStringList shownTexts(const TsyasintyouForm& f, int s) {
+    const TsyasintyouForm::Slot& sl = f.slot[s];
+    QStringList t{sl.filenamelabel->text(), sl.datepicker->text(), sl.othersmemo->toPlainText(),
+                  sl.kousyuEdit->text(), sl.sankouzufilenamelabel->text()};
+    for (int k = 1; k <= 8; ++k) t << sl.edit[k]->text();
+    return t;
+}
+
+// A slot without a photo shows nothing of the photos shown there before, on a page turn and after
+// a reset; its picker gives no date to the ditto of the slot below, and a page of photos shows
+// their values again.
+TEST_F(AlbumScreensTest, SlotsWithoutPhotoShowNothingOfThePhotosBefore) {
+    for (int i = 1; i <= 3; ++i) {
+        tsdata& r = *st.photos.sdata(i);
+        r.satueibi = QDate(1899, 12, 30).daysTo(QDate(2024, 5, i));
+        r.satueikasyo = QString("測点%1").arg(i);
+        r.kanriti = QString("W=%1").arg(i);
+        r.othersmemolist = {QString("請負者説明文：説明%1").arg(i)};
+        r.sankouzufilenamelist = {dir.file(QString("photos/P%1.JPG").arg(i))};
+        r.sankouzunihongofilenamelist = {QString("図%1").arg(i)};
+    }
+    report.ignore = true;
+    form->updatedisplay(0);
+    form->slot[2].datepicker->setStyleSheet("background:grey");  // as a photo without a date leaves it
+    form->slot[3].tabcontrol->setCurrentIndex(2);
+    ASSERT_EQ(form->slot[1].datepicker->text(), "2024/05/01");
+    form->nextpagebtnClick();
+    ASSERT_EQ(form->pageEdit->text(), "  2");
+    for (int s = 1; s <= 3; ++s) {
+        for (const QString& t : shownTexts(*form, s)) EXPECT_TRUE(t.trimmed().isEmpty()) << s << ": " << t.toStdString();
+        EXPECT_EQ(form->slot[s].datepicker->styleSheet(), "") << s;  // not grey either
+        EXPECT_EQ(form->slot[s].tabcontrol->currentIndex(), 0) << s;
+        EXPECT_EQ(form->slot[s].vimagekit->file, dir.file("exe/blank.jpg"));
+        EXPECT_EQ(form->slot[s].sankouzuvimagekit->file, dir.file("exe/blank.jpg"));
+        EXPECT_FALSE(form->datePickerWhite(s));
+    }
+    EXPECT_TRUE(rec.boxes.isEmpty());  // emptying the slots is no edit
+    EXPECT_FALSE(flagedit);
+
+    // A photo in the middle slot only: the ditto of its date has nothing above it to copy.
+    const QString p = dir.file("photos/P9.JPG");
+    testjpeg::write(p, 64, 48);
+    st.photos.sdata(5)->filename = p;
+    st.photos.sdata(5)->satueibi = QDate(1899, 12, 30).daysTo(QDate(2024, 6, 1));
+    form->updatedisplay(0);
+    EXPECT_EQ(form->slot[2].datepicker->text(), "2024/06/01");
+    rec.infos.clear();
+    form->datePickerDoubleClick(2);
+    EXPECT_EQ(form->slot[2].datepicker->text(), "2024/06/01");
+    EXPECT_EQ(rec.infos.value(0), "前の写真は撮影日が未入力状態ですのでこの操作は無効です。");
+    for (int s : {1, 3})
+        for (const QString& t : shownTexts(*form, s)) EXPECT_TRUE(t.trimmed().isEmpty()) << s << ": " << t.toStdString();
+
+    // Back on page 1 every value is there again.
+    form->priorpagebtnClick();
+    for (int s = 1; s <= 3; ++s) {
+        EXPECT_EQ(form->slot[s].datepicker->text(), QString("2024/05/0%1").arg(s));
+        EXPECT_EQ(form->slot[s].edit[3]->text(), QString("測点%1").arg(s));
+        EXPECT_EQ(form->slot[s].edit[7]->text(), QString("図%1").arg(s));
+    }
+    EXPECT_TRUE(form->datePickerWhite(3));
 }
 
 TEST_F(AlbumScreensTest, WheelTurnsOnePagePerGesture) {

@@ -35,6 +35,10 @@ protected:
             return true;
         };
         ex.afterReadBack = [this] { ++redrawn; };
+        dialogs.onInformation = [this](const QString& t) {
+            informations << t;
+            redrawnBeforeInformation << redrawn;
+        };
     }
 
     t4::ExchangeContext ex;
@@ -42,6 +46,8 @@ protected:
     QStringList opened;
     int normalInput = 0;
     int redrawn = 0;
+    QStringList informations;
+    QList<int> redrawnBeforeInformation;
 };
 
 int checkedProgram(t4::TkoujisysintyoumakeDlg& d) { return d.options().program; }
@@ -201,7 +207,12 @@ TEST_F(PhotoExchange, SpreadsheetRoundTripReplacesTheAlbumFromTheSavedWorkbook) 
     EXPECT_TRUE(progress.seen.last().startsWith(QStringLiteral("　　　　　　　　　　　工事写真帳へExcelデータ取込み中")));
     EXPECT_EQ(redrawn, 1);
     EXPECT_EQ(ledger.photos.sdata(2)->title, QStringLiteral("手直し後"));
-    EXPECT_EQ(ledger.photos.sdatasuu, 6);
+    EXPECT_EQ(ledger.photos.sdatasuu, 3);
+    // Told what changed, through the program's dialogs, after the album was redrawn.
+    ASSERT_EQ(informations.size(), 1);
+    EXPECT_EQ(redrawnBeforeInformation, QList<int>{1});
+    EXPECT_TRUE(informations[0].contains(QStringLiteral("データが変わった写真　　1 枚"))) << informations[0].toStdString();
+    EXPECT_TRUE(informations[0].contains(QStringLiteral("1 ページ（変わりません）")));
     EXPECT_TRUE(QFileInfo::exists(t4::userdatafolder + "/seikamototyou1.xlsx"));
     EXPECT_EQ(QDir(ledger.datafolder + "/成果元帳バックアップ").entryList(QDir::Files).size(), 1);
     EXPECT_TRUE(QFileInfo::exists(ledger.torikomifilesfolder + "/写真保存場所簡略表現.txt"));

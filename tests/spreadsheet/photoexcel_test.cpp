@@ -112,7 +112,7 @@ TEST(PhotoExcel, ExportWritesTheSixteenColumnsAsTextAndReadsBack) {
     QList<QStringList> accepted;
     ASSERT_TRUE(excel::checkRows(sheet, fx.table, excel::Rules{}, accepted, &why)) << why.toStdString();
     excel::rebuildRecords(fx.st, accepted, ex.otherslist, fx.svc);
-    EXPECT_EQ(fx.st.photos.sdatasuu, 6);
+    EXPECT_EQ(fx.st.photos.sdatasuu, 3);  // three photos fill one page; no empty page follows
     const tsdata& d = *fx.st.photos.sdata(1);
     EXPECT_EQ(d.filename, fx.photos + QStringLiteral("/P00012.JPG"));
     EXPECT_EQ(d.othersmemolist, (QStringList{QStringLiteral("工種区分予備：A1"), QStringLiteral("付加情報予備(参考図1)：図面"),
@@ -122,7 +122,7 @@ TEST(PhotoExcel, ExportWritesTheSixteenColumnsAsTextAndReadsBack) {
     EXPECT_EQ(fx.st.tree.treeText().join(u'|'),
               QStringLiteral("工事|\t施工状況写真|\t写真区分なし|測量|\tその他"));
     EXPECT_EQ(fx.st.tree.nodeAt(fx.st.photos.sdata(2)->kousyuno)->text, QStringLiteral("写真区分なし"));
-    EXPECT_EQ(fx.st.photos.sdata(5)->kousyuno, -1);
+    EXPECT_EQ(fx.st.photos.sdata(4), nullptr);
     EXPECT_TRUE(fx.boxes.isEmpty());
 }
 
@@ -151,6 +151,31 @@ TEST(PhotoExcel, TenRowsGiveTwelveRecordsAndEmptyRowsEndTheSheet) {
     excel::rebuildRecords(fx.st, accepted, {}, fx.svc);
     EXPECT_EQ(fx.st.photos.sdatasuu, 12);
     EXPECT_EQ(fx.st.tree.treeText().join(u'|'), QStringLiteral("工事|\t写真区分なし"));
+}
+
+// Empty records only fill the last page: a whole page of photos gets no empty page after it.
+TEST(PhotoExcel, ReadBackRecordsFillTheLastPageOnly) {
+    const struct {
+        int rows;
+        int records;
+    } cases[] = {{0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 6}, {6, 6}, {7, 9}, {10, 12}};
+    for (const auto& c : cases) {
+        Fixture fx;
+        QList<QStringList> accepted;
+        for (int i = 0; i < c.rows; ++i) {
+            QStringList f(15);
+            f[0] = fx.photos + QStringLiteral("/P3.JPG");
+            f[4] = QStringLiteral("20240102");
+            f[5] = QStringLiteral("工事");
+            accepted.append(f);
+        }
+        excel::rebuildRecords(fx.st, accepted, {}, fx.svc);
+        EXPECT_EQ(fx.st.photos.sdatasuu, c.records) << c.rows << " rows";
+        for (int n = c.rows + 1; n <= fx.st.photos.sdatasuu; ++n) {
+            ASSERT_NE(fx.st.photos.sdata(n), nullptr);
+            EXPECT_TRUE(fx.st.photos.sdata(n)->filename.isEmpty());
+        }
+    }
 }
 
 TEST(PhotoExcel, EveryRowCheckNamesTheRow) {
@@ -470,7 +495,7 @@ TEST(PhotoExcelReadBack, TheLedgerIsBackedUpBeforeTheAlbumIsReplaced) {
     QStringList oldFiles;
     for (int n = 1; n <= old.photos.sdatasuu; ++n) oldFiles << QFileInfo(old.photos.sdata(n)->filename).fileName();
     EXPECT_TRUE(oldFiles.contains(QStringLiteral("skip.JPG")));
-    EXPECT_EQ(rt.st.photos.sdatasuu, 6);
+    EXPECT_EQ(rt.st.photos.sdatasuu, 3);
     for (int n = 1; n <= rt.st.photos.sdatasuu; ++n)
         EXPECT_FALSE(rt.st.photos.sdata(n)->filename.endsWith(QStringLiteral("skip.JPG")));
 
@@ -483,6 +508,84 @@ TEST(PhotoExcelReadBack, TheLedgerIsBackedUpBeforeTheAlbumIsReplaced) {
               copies + QStringLiteral("/syasintyoucancel2.xlsx"));
     EXPECT_EQ(testsupport::readBytes(copies + QStringLiteral("/syasintyoucancel2.xlsx")),
               testsupport::readBytes(rt.session.workbook));
+}
+
+// The read-back says what it changed: a sheet read back as it was written changes nothing; then
+// one title edited, one row deleted and one photo added.
+TEST(PhotoExcelReadBack, TheChangesOfTheAlbumAreCountedPhotoByPhoto) {
+    RoundTrip rt;
+    // The first read-back files the photos in the tree and drops the unlabelled memo line.
+    excel::ReadBackResult r = excel::readBack(rt.st, rt.session, rt.svc, rt.hooks);
+    ASSERT_EQ(r.outcome, excel::ReadBackOutcome::Done) << r.message.toStdString();
+    EXPECT_EQ(r.changes.removed, 1);  // skip.JPG, not for PHOTO.XML
+    EXPECT_EQ(r.changes.added, 0);
+    EXPECT_EQ(r.changes.pagesBefore, 2);
+    EXPECT_EQ(r.changes.pagesAfter, 1);
+    EXPECT_EQ(r.changes.updated + r.changes.unchanged, 3);
+
+    const auto again = [&rt](const std::function<void(QList<QStringList>&)>& edit) {
+        QString why;
+        EXPECT_TRUE(excel::exportWorkbook(rt.st, rt.tableFile, rt.sideFile, rt.session.workbook, excel::Rules{},
+                                          rt.svc, rt.session, &why))
+            << why.toStdString();
+        QList<QStringList> rows = rt.sheet();
+        edit(rows);
+        rt.save(rows);
+        const excel::ReadBackResult res = excel::readBack(rt.st, rt.session, rt.svc, rt.hooks);
+        EXPECT_EQ(res.outcome, excel::ReadBackOutcome::Done) << res.message.toStdString();
+        return res.changes;
+    };
+    excel::ReadBackChanges c = again([](QList<QStringList>&) {});
+    EXPECT_EQ(c.unchanged, 3);
+    EXPECT_EQ(c.updated, 0);
+    EXPECT_EQ(c.added + c.removed, 0);
+    EXPECT_FALSE(c.reordered);
+    EXPECT_EQ(c.pagesBefore, 1);
+    EXPECT_EQ(c.pagesAfter, 1);
+
+    testjpeg::write(rt.photos + QStringLiteral("/new.JPG"), 8, 8);
+    c = again([](QList<QStringList>& rows) {
+        rows[2][3] = QStringLiteral("手直し");  // 0012
+        rows.removeAt(3);                        // P3
+        rows.append(Fixture::row(QStringLiteral("現場"), QStringLiteral("new"), QStringLiteral("20240601"),
+                                 QStringLiteral("新"), QStringLiteral("工事")));
+        rows.append(Fixture::row(QStringLiteral("現場"), QStringLiteral("new2"), QStringLiteral("20240602"),
+                                 QStringLiteral("新2"), QStringLiteral("工事")));
+        rows.removeLast();  // a row typed and taken back
+    });
+    EXPECT_EQ(c.updated, 1);
+    EXPECT_EQ(c.unchanged, 1);
+    EXPECT_EQ(c.removed, 1);
+    EXPECT_EQ(c.added, 1);
+    EXPECT_FALSE(c.reordered);
+
+    c = again([](QList<QStringList>& rows) { rows.swapItemsAt(1, 2); });
+    EXPECT_TRUE(c.reordered);
+    EXPECT_EQ(c.unchanged, 3);
+}
+
+TEST(PhotoExcelReadBack, TheReportNamesEachKindOfChange) {
+    excel::ReadBackChanges c;
+    c.updated = 2;
+    c.unchanged = 4;
+    c.pagesBefore = 2;
+    c.pagesAfter = 2;
+    QString t = excel::readBackReport(c);
+    EXPECT_TRUE(t.contains(QStringLiteral("データが変わった写真　　2 枚"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("データが変わらなかった写真　　4 枚")));
+    EXPECT_TRUE(t.contains(QStringLiteral("2 ページ（変わりません）")));
+    EXPECT_FALSE(t.contains(QStringLiteral("追加")));
+    EXPECT_FALSE(t.contains(QStringLiteral("削除")));
+    EXPECT_FALSE(t.contains(QStringLiteral("並び順")));
+    c.added = 1;
+    c.removed = 3;
+    c.reordered = true;
+    c.pagesAfter = 3;
+    t = excel::readBackReport(c);
+    EXPECT_TRUE(t.contains(QStringLiteral("追加された写真　　1 枚"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("削除された写真　　3 枚")));
+    EXPECT_TRUE(t.contains(QStringLiteral("並び順")));
+    EXPECT_TRUE(t.contains(QStringLiteral("2 ページ → 3 ページ")));
 }
 
 // --- workbooks as LibreOffice Calc saves them --------------------------------------------------
