@@ -251,7 +251,8 @@ void TbmenuForm::layerdispmodeRGClick(int itemIndex) {
 }
 
 void TbmenuForm::showPage(int currentpage, int pagecount) {
-    pageLabel->setText(QStringLiteral("頁") + QString::asprintf("%3d/%3d", currentpage, pagecount));
+    const QString text = QStringLiteral("頁") + QString::asprintf("%3d/%3d", currentpage, pagecount);
+    if (pageLabel->text() != text) pageLabel->setText(text);
 }
 
 void TbmenuForm::showLayer(int layer) {
