@@ -46,6 +46,9 @@ void TtimedNotice::showFor(const QString& text, int ms, const std::function<void
             ~Restore() { g_current = outer; }
         } restore{outer};
         dlg.setNoticeText(text);
+        // The caller waits: the windows behind take no input meanwhile. A dialog shown in the
+        // meantime hides the notice, and with it the block.
+        dlg.setWindowModality(Qt::ApplicationModal);
         dlg.show();
         if (wait) {
             wait(ms);

@@ -181,6 +181,8 @@ void DrawingDoc::start_empty() {
     add_undolist();
     templatename.clear();
     templatestring = undo.current_entry();
+    // A new drawing has no file until it is saved: a save must never go over the last one's.
+    currentfilename.clear();
 }
 
 }  // namespace ed

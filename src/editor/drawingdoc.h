@@ -94,7 +94,8 @@ public:
     // page is built empty. Throws plat::Error when the file cannot be read.
     void start_from_first_line(const QString& path);
     // Begins an empty one-page drawing with the editor build's layers (koutei 3, initial 7,
-    // images in front of 5), takes the first snapshot and makes it its own template line.
+    // images in front of 5), takes the first snapshot and makes it its own template line. It has
+    // no file name until it is saved.
     void start_empty();
 
 private:

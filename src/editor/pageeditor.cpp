@@ -381,10 +381,12 @@ void PageEditor::doubleClick(const ToolEvent& e) {
     const double zoom = engine.view.dblclickzoompercent / 100.0;
     const double s = engine.view.bpixelpermm > 0 ? engine.view.bpixelpermm : 1;
     const double w = engine.view.width / s / zoom, h = engine.view.height / s / zoom;
-    windowstartxx = mousedown_.x() - w / 2;
-    windowendxx = mousedown_.x() + w / 2;
-    windowstartyy = mousedown_.y() - h / 2;
-    windowendyy = mousedown_.y() + h / 2;
+    // Around the point clicked: its press may have gone to the page window instead of here.
+    mousedown_ = e.mm;
+    windowstartxx = e.mm.x() - w / 2;
+    windowendxx = e.mm.x() + w / 2;
+    windowstartyy = e.mm.y() - h / 2;
+    windowendyy = e.mm.y() + h / 2;
     savedmode = keep;
     savedguide_ = keepGuide;
     zoomStep();

@@ -2,6 +2,7 @@
 
 #include "common/userdialogs.h"
 #include "commonui/messages.h"
+#include "editor/griddraw.h"
 #include "editor/gridsnap.h"
 #include "editor/pageeditor.h"
 #include "editor/templates.h"
@@ -17,6 +18,7 @@
 #include "viewer/notice.h"
 #include "viewer/shellrules.h"
 #include "viewer/supportdlg.h"
+#include "viewer/syasininsertdlg.h"
 #include "commonui/helpwindow.h"
 #include "common/settings.h"
 #include "viewer/pageeditorinput.h"
@@ -34,7 +36,6 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include <cmath>
 
 namespace viewer {
 
@@ -174,6 +175,11 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     panel(bmenuForm->templateuwagakiPanel, &TeditorForm::templateuwagakiPanelClick);
     panel(bmenuForm->pageinsertPanel, &TeditorForm::pageinsertPanelClick);
     panel(bmenuForm->pagedeletePanel, &TeditorForm::pagedeletePanelClick);
+    panel(bmenuForm->priorpagePanel, &TeditorForm::priorpagePanelClick);
+    panel(bmenuForm->nextpagePanel, &TeditorForm::nextpagePanelClick);
+    panel(bmenuForm->printPanel, &TeditorForm::printPanelClick);
+    connect(byougaForm, &TbyougaForm::labelsUpdated, this,
+            [this] { bmenuForm->showPage(engine.store.currentpage, engine.store.pagecount); });
 
     mainMenu = new QMenuBar(this);
     mainMenu->setNativeMenuBar(false);
@@ -197,6 +203,8 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     hojyomainmenu->setObjectName(QStringLiteral("hojyomainmenu"));
     connect(hojyomainmenu->addAction(QStringLiteral("ホロウミントへ質問・要望などを伝えるメールを送る")), &QAction::triggered,
             this, [this] { show_mail_supportdlg(this, programfolder_); });
+    syasininsertmenu = hojyomainmenu->addAction(QStringLiteral("空白写真挿入"));
+    connect(syasininsertmenu, &QAction::triggered, this, &TeditorForm::syasininsertClick);
     helpmainmenu = mainMenu->addMenu(QStringLiteral("　ヘルプ　"));
     helpmainmenu->setObjectName(QStringLiteral("helpmainmenu"));
     connect(helpmainmenu->addAction(QStringLiteral("ヘルプファイルを開く")), &QAction::triggered, this, [this] {
@@ -216,9 +224,8 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     l->setMenuBar(mainMenu);
     l->addWidget(bmenuForm);
     l->addWidget(byougaForm, 1);
-    byougaForm->modoruPanel->hide();
-    // The way back to the delivery's menus has no place in the editor.
-    byougaForm->menuPanel->hide();
+    // The tool panel carries the page buttons: the page window's column stays hidden.
+    byougaForm->jitudouPanel->hide();
     show_mainform_caption();
 }
 
@@ -241,21 +248,7 @@ bool TeditorForm::pageFormatNow(bool newform) {
 
 void TeditorForm::paint_grid(QPainter& p) const {
     const ed::EditorSettings& g = input->editor.settings;
-    if (!g.gridshow || !(g.gridpitchxmm > 0) || !(g.gridpitchymm > 0)) return;
-    const pe::PageStore& st = engine.store;
-    const pe::PageView& v = engine.view;
-    // Lines closer than 3 pixels would only grey the page.
-    if (g.gridpitchxmm * v.bpixelpermm < 3 || g.gridpitchymm * v.bpixelpermm < 3) return;
-    p.save();
-    p.setPen(QPen(edlg::to_qcolor(g.gridcolor), 0));
-    const double W = st.paperwidthmm, H = st.paperheightmm;
-    for (double x = g.gridbasexmm - std::floor(g.gridbasexmm / g.gridpitchxmm) * g.gridpitchxmm; x <= W;
-         x += g.gridpitchxmm)
-        p.drawLine(v.mmToPixelF(x, 0), v.mmToPixelF(x, H));
-    for (double y = g.gridbaseymm - std::floor(g.gridbaseymm / g.gridpitchymm) * g.gridpitchymm; y <= H;
-         y += g.gridpitchymm)
-        p.drawLine(v.mmToPixelF(0, y), v.mmToPixelF(W, y));
-    p.restore();
+    if (g.gridshow) ed::drawgrid(p, g, engine.store, engine.view);
 }
 
 void TeditorForm::show_mainform_caption() {
@@ -355,6 +348,20 @@ void TeditorForm::pagedeletePanelClick() {
     doc.clear_undolist();
     doc.add_undolist();
 }
+
+void TeditorForm::priorpagePanelClick() {
+    input->editor.mainmode_mnone();
+    byougaForm->priorpagePanelClick();
+}
+
+void TeditorForm::nextpagePanelClick() {
+    input->editor.mainmode_mnone();
+    byougaForm->nextpagePanelClick();
+}
+
+void TeditorForm::printPanelClick() { byougaForm->printPanel2Click(); }
+
+void TeditorForm::syasininsertClick() { run_syasininsert_dialog(nophotos_, this); }
 
 void TeditorForm::yousikisetteiClick() {
     if (!pageFormatNow(false)) return;

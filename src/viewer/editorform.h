@@ -9,6 +9,7 @@
 #include "viewer/editorcommands.h"
 #include "viewer/editorstart.h"
 #include "viewer/templatedlg.h"
+#include "views/photoxml.h"
 
 #include <QWidget>
 #include <functional>
@@ -58,6 +59,7 @@ public:
     QAction* kankyousetteimainmenu;
     QAction* restartmainmenu;
     QAction* closemainmenu;
+    QAction* syasininsertmenu;  // 補助/空白写真挿入
 
     // What the start dialog, the file commands and the template registration ask the user
     // (tests answer here; unset members use the real dialogs).
@@ -91,6 +93,10 @@ public:
     void templateuwagakiPanelClick();
     void pageinsertPanelClick();
     void pagedeletePanelClick();
+    void priorpagePanelClick();
+    void nextpagePanelClick();
+    void printPanelClick();
+    void syasininsertClick();
     void yousikisetteiClick();
     void gridsnapClick();
     void kankyousetteiClick();
@@ -111,6 +117,7 @@ private:
     std::unique_ptr<ViewerCommandDialogs> commands_;
     std::unique_ptr<ElementDialogBinding> elementDialogs_;
     bool quitting_ = false;  // the start dialog was left with 終了: no save question
+    txmlphotofunc nophotos_;  // a drawing has no photo list: 空白写真挿入 finds none
 };
 
 }  // namespace viewer

@@ -117,6 +117,11 @@ TbyougaForm::TbyougaForm(pe::Engine& engine, QWidget* parent) : QWidget(parent),
         updateLabels();
     };
     page->renderHooks = pe::standard_render_hooks(print.images);
+    // A redraw may show another page (an undo step makes the page of its snapshot current).
+    engine_.hooks.redraw = [this, repaint = engine_.hooks.redraw] {
+        if (repaint) repaint();
+        updateLabels();
+    };
 
     connect(menuPanel, &QPushButton::clicked, this, [this] {
         setDetailMode(false);
@@ -150,11 +155,17 @@ void TbyougaForm::setDetailMode(bool on) {
 }
 
 void TbyougaForm::updateLabels() {
-    pageLabel->setText(QStringLiteral("%1／%2頁").arg(engine_.store.currentpage).arg(engine_.store.pagecount));
+    // Set only what changed: this runs on every redraw request.
+    auto setText = [](QLabel* l, const QString& t) {
+        if (l->text() != t) l->setText(t);
+    };
+    setText(pageLabel, QStringLiteral("%1／%2頁").arg(engine_.store.currentpage).arg(engine_.store.pagecount));
     const QString zoom = engine_.view.kakudairituLabel2;
-    kakudairituLabel2->setText(zoom.isEmpty() ? QStringLiteral(" 拡大率　　　　　") : zoom);
-    kakudairituLabel2->setStyleSheet(engine_.view.zoomCapped ? QStringLiteral("background-color: fuchsia;")
-                                                              : QStringLiteral("background-color: lime;"));
+    setText(kakudairituLabel2, zoom.isEmpty() ? QStringLiteral(" 拡大率　　　　　") : zoom);
+    const QString look = engine_.view.zoomCapped ? QStringLiteral("background-color: fuchsia;")
+                                                 : QStringLiteral("background-color: lime;");
+    if (kakudairituLabel2->styleSheet() != look) kakudairituLabel2->setStyleSheet(look);
+    emit labelsUpdated();
 }
 
 void TbyougaForm::showPage() {
@@ -177,14 +188,16 @@ void TbyougaForm::changepageto(int n) {
 
 void TbyougaForm::firstpagePanelClick() { changepageto(1); }
 
-void TbyougaForm::priropagePanel2Click() {
-    append_log(QStringLiteral("priorpagePanel2Clickkkk"));
+void TbyougaForm::priorpagePanelClick() {
     if (detailmode) return;
-    if (engine_.store.currentpage <= 1) return show_timed_notice(QStringLiteral("前ページなし"), 1000);
+    if (engine_.store.currentpage <= 1) {
+        append_log(QStringLiteral("bmenuForm.priorpagePanelClickkkkkk"));
+        return show_timed_notice(QStringLiteral("前ページなし"), 1000);
+    }
     changepageto(engine_.store.currentpage - 1);
 }
 
-void TbyougaForm::nextpagePanel2Click() {
+void TbyougaForm::nextpagePanelClick() {
     if (detailmode) return;
     if (engine_.store.currentpage >= engine_.store.pagecount) {
         if (engine_.settings.buildmode != 1) return show_timed_notice(QStringLiteral("次頁なし"), 1000);
@@ -194,6 +207,13 @@ void TbyougaForm::nextpagePanel2Click() {
     }
     changepageto(engine_.store.currentpage + 1);
 }
+
+void TbyougaForm::priropagePanel2Click() {
+    append_log(QStringLiteral("priorpagePanel2Clickkkk"));
+    priorpagePanelClick();
+}
+
+void TbyougaForm::nextpagePanel2Click() { nextpagePanelClick(); }
 
 void TbyougaForm::lastpagePanelClick() { changepageto(engine_.store.pagecount); }
 

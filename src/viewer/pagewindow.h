@@ -58,6 +58,10 @@ public:
 
     void showPage();  // lays the page out whole and repaints
     void firstpagePanelClick();
+    // The page before and after (also the tool panel's 前　頁 and 次　頁): a notice on the first
+    // page, and on the last page of the viewer; the editor goes on to a new empty page.
+    void priorpagePanelClick();
+    void nextpagePanelClick();
     void priropagePanel2Click();
     void nextpagePanel2Click();
     void lastpagePanelClick();
@@ -67,7 +71,13 @@ public:
     void kakudaihani_idou(int keyno);
     // Turns to page n (1..pagecount) and shows it whole.
     void changepageto(int n);
+    // Every label and button that shows the page or the zoom; also after each redraw request,
+    // so that a page made current by the engine (an undo step) is named at once.
     void updateLabels();
+
+signals:
+    // The labels were brought up to date (the page and the page count may have changed).
+    void labelsUpdated();
 
 protected:
     void keyReleaseEvent(QKeyEvent* e) override;

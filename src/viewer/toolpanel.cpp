@@ -137,10 +137,23 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
             b->installEventFilter(this);
             return b;
         };
+        priorpagePanel = small("priorpagePanel", QStringLiteral("前　頁"), QStringLiteral("前頁へ移動します"));
+        nextpagePanel = small("nextpagePanel", QStringLiteral("次　頁"), QStringLiteral("次頁へ移動します"));
         pageinsertPanel = small("pageinsertPanel", QStringLiteral("一頁挿入"), QStringLiteral("現在のページの後に空白のページを挿入します。"));
         pagedeletePanel = small("pagedeletePanel", QStringLiteral("一頁削除"), QStringLiteral("現在表示されているページを削除します。"));
-        g->addWidget(pageinsertPanel, 0, 0);
-        g->addWidget(pagedeletePanel, 0, 1);
+        printPanel = small("printPanel", QStringLiteral("印刷"), QStringLiteral("印刷します。"));
+        pageLabel = new QLabel(this);
+        pageLabel->setObjectName(QStringLiteral("pageLabel"));
+        pageLabel->setAlignment(Qt::AlignCenter);
+        pageLabel->setStyleSheet(QStringLiteral("background:white; font-size:11px;"));
+        pageLabel->setMinimumWidth(10);
+        showPage(editor_.engine.store.currentpage, editor_.engine.store.pagecount);
+        g->addWidget(priorpagePanel, 0, 0);
+        g->addWidget(nextpagePanel, 0, 1);
+        g->addWidget(pageinsertPanel, 1, 0);
+        g->addWidget(pagedeletePanel, 1, 1);
+        g->addWidget(pageLabel, 2, 0);
+        g->addWidget(printPanel, 2, 1);
         l->addLayout(g);
     }
     {
@@ -235,6 +248,11 @@ void TbmenuForm::layerdispmodeRGClick(int itemIndex) {
     editor_.engine.layerdispmodeRGClick(itemIndex);
     (itemIndex == 0 ? alllayersRadio : currentlayerRadio)->setChecked(true);
     if (focusPage) focusPage();
+}
+
+void TbmenuForm::showPage(int currentpage, int pagecount) {
+    const QString text = QStringLiteral("頁") + QString::asprintf("%3d/%3d", currentpage, pagecount);
+    if (pageLabel->text() != text) pageLabel->setText(text);
 }
 
 void TbmenuForm::showLayer(int layer) {

@@ -37,9 +37,13 @@ public:
     QPushButton* syapanel;
     QPushButton* kakudaikaijyoPanel;
     QPushButton* helpPanel;
-    // Page commands; the window that owns the drawing connects them.
+    // Page commands and printing; the window that owns the drawing connects them.
+    QPushButton* priorpagePanel;   // 前　頁
+    QPushButton* nextpagePanel;    // 次　頁
     QPushButton* pageinsertPanel;
     QPushButton* pagedeletePanel;
+    QPushButton* printPanel;       // 印刷
+    QLabel* pageLabel;             // "頁  1/  2"
     // The layer buttons "１" .. "10" (index 1..10; the current one is white) and the display mode.
     std::array<QPushButton*, 11> layerpanel{};
     QRadioButton* alllayersRadio;      // 全レイヤ
@@ -55,6 +59,8 @@ public:
     void helpPanelClick();
     void layerPanel10Click(int n);
     void layerdispmodeRGClick(int itemIndex);
+    // The page label for the current page and the page count.
+    void showPage(int currentpage, int pagecount);
     // Paints the layer buttons for the current layer.
     void showLayer(int layer);
     // The coordinate label: marker 0 the pointer (white), 1 the cross marker, 2 the snap marker.

@@ -1,8 +1,13 @@
 // The self-closing notice shared by the sorter and the viewer, on a fake clock.
 #include "commonui/timednotice.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace t4;
@@ -66,4 +71,51 @@ TEST(TimedNotice, ASecondNoticeWhileOneIsShownIsReported) {
     EXPECT_NE(outer, nullptr);
     EXPECT_EQ(afterInner, outer);
     EXPECT_EQ(TtimedNotice::current(), nullptr);
+}
+
+namespace {
+
+// A click as the window system gives it, so that a modal window can block it.
+void systemClick(QWidget* button) {
+    QWidget* top = button->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, button->mapTo(top, button->rect().center()));
+    QApplication::processEvents();
+}
+
+}  // namespace
+
+// While the notice shows, the caller waits and the other windows take no clicks; a dialog shown
+// meanwhile hides the notice and takes its clicks.
+TEST(TimedNotice, OtherWindowsWaitButADialogShownMeanwhileIsUsable) {
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("次頁"), &window);
+    button->resize(100, 40);
+    window.resize(200, 100);
+    window.show();
+    int clicks = 0, dialogClicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    bool modal = false, hiddenForDialog = false, checked = false;
+    QTimer::singleShot(200, [&] {
+        modal = QApplication::activeModalWidget() == TtimedNotice::current();
+        systemClick(button);
+        QDialog dialog;
+        auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+        ok->resize(80, 30);
+        QObject::connect(ok, &QPushButton::clicked, [&] { ++dialogClicks; });
+        dialog.show();
+        QApplication::processEvents();
+        hiddenForDialog = TtimedNotice::current() && !TtimedNotice::current()->isVisible();
+        systemClick(ok);
+        dialog.hide();
+        checked = true;
+    });
+    TtimedNotice::showFor(QStringLiteral("P1より下のページはありません"), 600, [](const QString&) { ADD_FAILURE(); });
+    ASSERT_TRUE(checked);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(hiddenForDialog);
+    EXPECT_EQ(dialogClicks, 1);
+    // Gone: the window takes clicks again.
+    systemClick(button);
+    EXPECT_EQ(clicks, 1);
 }

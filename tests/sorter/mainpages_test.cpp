@@ -2,11 +2,15 @@
 #include "sorter/mainform.h"
 #include "sorter/sorterforms.h"
 #include "sorter/thumblayout.h"
+#include "commonui/timednotice.h"
+#include "modalanswerer.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QEventLoop>
+#include <QComboBox>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -150,4 +154,38 @@ TEST_F(ResumedWindow, DrawingIsDrawnInItsCell) {
     EXPECT_TRUE(ui.infos.isEmpty());
     const QString shots = qEnvironmentVariable("SORTER_SCREENSHOT_DIR");
     if (!shots.isEmpty()) w->grab().save(shots + "/drawingcell.png");
+}
+
+// The paging notice keeps the window waiting: clicks on the page buttons while it shows do
+// nothing, and no second notice is asked for.
+TEST_F(ResumedWindow, PagingNoticeMakesTheWindowWait) {
+    start(5);
+    wait(350);
+    QToolButton *prior = nullptr, *next = nullptr;
+    for (auto* b : w->findChild<QWidget*>("Panel1")->findChildren<QToolButton*>()) {
+        if (b->toolTip() == "前頁") prior = b;
+        if (b->toolTip() == "次頁") next = b;
+    }
+    ASSERT_NE(prior, nullptr);
+    ASSERT_NE(next, nullptr);
+    auto systemClick = [](QWidget* button) {
+        QWidget* top = button->window();
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, button->mapTo(top, button->rect().center()));
+        QApplication::processEvents();
+    };
+    testsupport::ModalAnswerer answer({});
+    QString shown;
+    bool during = false;
+    QTimer::singleShot(300, [&] {
+        if (t4::TtimedNotice* n = t4::TtimedNotice::current()) shown = n->Label1->text();
+        systemClick(next);
+        systemClick(prior);
+        during = true;
+    });
+    systemClick(prior);
+    ASSERT_TRUE(during);
+    EXPECT_EQ(shown, "P1より下のページはありません");
+    EXPECT_EQ(answer.unexpected, 0);
+    EXPECT_EQ(w->page1, 1);
+    EXPECT_EQ(t4::TtimedNotice::current(), nullptr);
 }

@@ -40,6 +40,8 @@ private:
     void poll() {
         QWidget* w = QApplication::activeModalWidget();
         if (!w || w->property("testsupport_answered").toBool()) return;
+        // A self-closing notice takes no answer: it goes by itself.
+        if (w->windowFlags() & Qt::WindowTransparentForInput) return;
         w->setProperty("testsupport_answered", true);
         auto* label = w->findChild<QLabel*>(QStringLiteral("Label1"));
         seen.push_back(label ? label->text() : QString());

@@ -268,6 +268,52 @@ TEST(DetailPagesInTheViewer, ZoomBoxOnTheDetailPageAndBackToTheSamePhoto) {
     form.close();
 }
 
+// A double click on the photo detail page zooms around the point clicked, as on the album pages,
+// though its press went to the page window's zoom box.
+TEST(DetailPagesInTheViewer, DoubleClickZoomsAroundThePointClicked) {
+    testsupport::TempDir dir;
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QString prog = makeProgramFolder(dir);
+    const QString index = fixture::writeDelivery(dir.file(QStringLiteral("delivery")), fixture::samplePhotos());
+    get_data_folders();
+    settings_file_path();
+    std::vector<testsupport::ModalAnswerer::Handler> handlers(6, [](QWidget* m) {
+        if (auto* dlg = qobject_cast<QDialog*>(m)) dlg->done(0);
+    });
+    testsupport::ModalAnswerer answer(handlers);
+    TmainForm form(prog, index);
+    form.show();
+    TbyougaForm2* b = form.byougaForm2();
+    ASSERT_TRUE(waitFor([&] { return b->isVisible() && b->flag_photomode && b->shown().size() >= 3; }));
+    emit b->image1->slotPressed(3);
+    emit b->image1->slotDoubleClicked(3);
+    TbyougaForm* w = form.byougaForm;
+    ASSERT_TRUE(waitFor([&] { return w->isVisible() && form.d.detail.flag_syasinsyousai; }));
+    QElapsedTimer settle;
+    settle.start();
+    waitFor([&] { return settle.elapsed() > 1100; });  // past the page's freeze after it was shown
+    ASSERT_EQ(form.engine.store.kakudaiflag, 0);
+
+    const pe::tgazou& g = *form.engine.store.current()->gazou->nn(1);
+    const QPointF aim(g.leftmm + g.widthmm * 0.75, g.topmm + g.heightmm * 0.75);
+    const QPoint at = form.engine.view.mmToPixel(aim.x(), aim.y());
+    QWidget* page = w->page;
+    auto send = [&](QEvent::Type t, Qt::MouseButtons held) {
+        QMouseEvent ev(t, QPointF(at), QPointF(page->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(page, &ev);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    ASSERT_TRUE(waitFor([&] { return form.engine.store.kakudaiflag > 0; }));
+    // The point clicked is now in the middle of the page view.
+    const QPoint now = form.engine.view.mmToPixel(aim.x(), aim.y());
+    EXPECT_NEAR(now.x(), form.engine.view.width / 2, 3);
+    EXPECT_NEAR(now.y(), form.engine.view.height / 2, 3);
+    form.close();
+}
+
 TEST(RotatedPhoto, WindowWithItsFrameStaysInsideTheWorkArea) {
     testsupport::TempDir dir;
     const QString path = dir.file(QStringLiteral("P0000001.JPG"));

@@ -1,5 +1,6 @@
 #include "editor/drawingfile.h"
 #include "editor/editordialogs.h"
+#include "editor/griddraw.h"
 #include "commonui/helpwindow.h"
 #include "editor/pageeditor.h"
 #include "elementdialogs/dialogs.h"
@@ -19,6 +20,7 @@
 #include "viewer/pageeditorinput.h"
 #include "viewer/pagejumpdlg.h"
 #include "viewer/pagewindow.h"
+#include "viewer/syasininsertdlg.h"
 #include "viewer/toolpanel.h"
 #include "viewer/viewersettings.h"
 #include "views/xmlframe.h"
@@ -44,6 +46,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QFontMetrics>
 #include <gtest/gtest.h>
 #include <utility>
 
@@ -816,7 +819,7 @@ TEST_F(EditorWired, MenuBarHasFileAidAndHelp) {
     QStringList help;
     for (QAction* a : form->helpmainmenu->actions()) help << a->text();
     EXPECT_EQ(help, (QStringList{QStringLiteral("ヘルプファイルを開く"), QStringLiteral("ユーザーサポート"), QStringLiteral("バージョン情報")}));
-    EXPECT_EQ(form->hojyomainmenu->actions().size(), 1);
+    EXPECT_EQ(form->hojyomainmenu->actions().size(), 2);
     form->helpmainmenu->actions()[0]->trigger();
     ASSERT_NE(t4::help_window(), nullptr);
     EXPECT_TRUE(t4::help_window()->source().toLocalFile().endsWith(QStringLiteral("/help/1.html")));
@@ -948,29 +951,71 @@ TEST_F(EditorWired, SecondWindowOnOneDrawingOpensItReadOnly) {
     EXPECT_EQ(f.readAll(), original);
 }
 
+// The grid on the editor's page as the window shows it: dashed lines 10 on 5 pixels between the
+// number rows, twice as wide on the tens, the numbers blue before the base point and red from it.
 TEST_F(EditorWired, TheGridIsPaintedOverThePaperWhenShown) {
     auto form = makeForm();
     startNew(*form);
     ed::EditorSettings& g = form->input->editor.settings;
     g.gridpitchxmm = g.gridpitchymm = 10;
-    g.gridbasexmm = g.gridbaseymm = 5;
-    g.gridcolor = 0x0000FF;  // red
-    auto redAt = [&](double x, double y) {
+    g.gridbasexmm = g.gridbaseymm = 25;
+    g.gridcolor = 0x00A000;  // green
+    const QColor green(0, 160, 0), blue(Qt::blue), red(Qt::red);
+    QWidget* page = form->byougaForm->page;
+    auto grab = [&] {
         form->byougaForm->page->paintPageNow();
-        const QImage img = form->byougaForm->page->grab().toImage();
-        const QPoint c = px(*form, x, y);
-        for (int dx = -1; dx <= 1; ++dx)  // within a pixel of the point
-            for (int dy = -1; dy <= 1; ++dy)
-                if (img.pixelColor(c + QPoint(dx, dy)) == QColor(255, 0, 0)) return true;
+        return page->grab().toImage();
+    };
+    auto any = [](const QImage& img, QRect box, const QColor& c) {
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (img.valid(x, y) && img.pixelColor(x, y) == c) return true;
         return false;
     };
     g.gridshow = false;
-    EXPECT_FALSE(redAt(55, 52));
+    EXPECT_FALSE(any(grab(), QRect(QPoint(0, 0), page->size()), green));
     g.gridshow = true;
-    EXPECT_TRUE(redAt(55, 52));   // on x = 55
-    EXPECT_TRUE(redAt(52, 65));   // on y = 65
-    EXPECT_FALSE(redAt(52, 62));  // between the lines
+    const QImage img = grab();
     shot(form.get(), "grid");
+    const int h = page->height();
+    const int w3 = QFontMetrics(ed::grid_label_font(), page).horizontalAdvance(QStringLiteral("3"));
+
+    // Where the lines of the other direction cross.
+    auto crossing = [&](int pixel, bool rows) {
+        for (int k = -3; k <= 30; ++k) {
+            const QPoint at = px(*form, 25 + 10 * k, 25 + 10 * k);
+            if (std::abs((rows ? at.y() : at.x()) - pixel) <= 1) return true;
+        }
+        return false;
+    };
+    // x = 55 mm (k = 3): one pixel wide, strokes of 10 and gaps of 5 from row 13 to h - 14.
+    const int X = px(*form, 55, 0).x();
+    for (int y = 13; y < h - 14; ++y)
+        if (!crossing(y, true)) {
+            ASSERT_EQ(img.pixelColor(X, y) == green, (y - 13) % 15 < 10) << "row " << y;
+        }
+    EXPECT_NE(img.pixelColor(X - 1, 13), green);
+    EXPECT_NE(img.pixelColor(X + 1, 13), green);
+    // x = 125 mm (k = 10): two pixels wide.
+    const int X10 = px(*form, 125, 0).x();
+    EXPECT_EQ(img.pixelColor(X10 - 1, 13), green);
+    EXPECT_EQ(img.pixelColor(X10, 13), green);
+    EXPECT_NE(img.pixelColor(X10 + 1, 13), green);
+    // The numbers at the top and bottom rows: "3" red over x = 55, "1" blue over x = 15 (k = -1).
+    const int X1 = px(*form, 15, 0).x();
+    for (int row : {1, h - 12}) {
+        EXPECT_TRUE(any(img, QRect(X - w3 / 2, row, w3, 10), red)) << row;
+        EXPECT_FALSE(any(img, QRect(X - w3 / 2, row, w3, 10), blue)) << row;
+        EXPECT_TRUE(any(img, QRect(X1 - w3 / 2, row, w3, 10), blue)) << row;
+    }
+    // y = 65 mm (k = 4): strokes from the left number column to the right one.
+    const int Y = px(*form, 0, 65).y();
+    const int from = 2 + 2 * w3 + 3, to = page->width() - 2 * w3 - 3 - 5;
+    for (int x = from; x < to; ++x)
+        if (!crossing(x, false)) {
+            ASSERT_EQ(img.pixelColor(x, Y) == green, (x - from) % 15 < 10) << "column " << x;
+        }
+    EXPECT_TRUE(any(img, QRect(2, Y - 5, 2 * w3, 11), red));
 }
 
 // Every way of turning the page keeps a snapshot of the page turned to: the first change there
@@ -992,6 +1037,8 @@ TEST_F(EditorWired, EveryWayOfTurningThePageKeepsASnapshotOfThePageShown) {
         {"最初頁", 2, 1, [](TeditorForm& f) { f.byougaForm->firstpagePanel->click(); }},
         {"前頁", 2, 1, [](TeditorForm& f) { f.byougaForm->priropagePanel2->click(); }},
         {"次頁", 1, 2, [](TeditorForm& f) { f.byougaForm->nextpagePanel2->click(); }},
+        {"前　頁 of the tool panel", 2, 1, [](TeditorForm& f) { f.bmenuForm->priorpagePanel->click(); }},
+        {"次　頁 of the tool panel", 1, 2, [](TeditorForm& f) { f.bmenuForm->nextpagePanel->click(); }},
         {"最終頁", 1, 2, [](TeditorForm& f) { f.byougaForm->lastpagePanel->click(); }},
         {"頁ｼﾞｬﾝﾌﾟ", 2, 1,
          [](TeditorForm& f) {
@@ -1130,13 +1177,14 @@ TEST_F(EditorWired, ThePointerPositionIsNeverCut) {
     }
 }
 
-// The editor has no menus of a delivery to go back to: 戻る is not shown. Its splash comes before
-// the start dialog.
+// The editor has no menus of a delivery to go back to: 戻る is not shown, nor the page window's
+// column; the page buttons are the tool panel's. Its splash comes before the start dialog.
 TEST_F(EditorWired, NoWayBackToADeliveryAndTheSplashBeforeTheStartDialog) {
     auto form = makeForm();
     settle();
     EXPECT_FALSE(form->byougaForm->menuPanel->isVisible());
-    EXPECT_TRUE(form->byougaForm->firstpagePanel->isVisible());
+    EXPECT_FALSE(form->byougaForm->firstpagePanel->isVisible());
+    EXPECT_TRUE(form->bmenuForm->priorpagePanel->isVisible());
     QStringList order;
     form->show_splash = [&] { order << QStringLiteral("splash"); };
     form->startUi.run = [&](TstartDlg& d) {
@@ -1147,4 +1195,169 @@ TEST_F(EditorWired, NoWayBackToADeliveryAndTheSplashBeforeTheStartDialog) {
     form->pageFormat = [](pe::PageStore&, bool) { return true; };
     ASSERT_TRUE(form->start());
     EXPECT_EQ(order, (QStringList{QStringLiteral("splash"), QStringLiteral("start")}));
+}
+
+namespace {
+
+// A click as the window system gives it: through the window, so a modal window blocks it.
+void systemClick(QWidget* button) {
+    QWidget* top = button->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, button->mapTo(top, button->rect().center()));
+    QApplication::processEvents();
+}
+
+}  // namespace
+
+// The editor's one set of page buttons is on the tool panel: the page window's column is hidden,
+// 前　頁 and 次　頁 turn the pages through the engine and the panel names the page shown.
+TEST_F(EditorWired, TheToolPanelTurnsThePagesAndTheWindowsColumnIsHidden) {
+    auto form = makeForm();
+    startNew(*form);
+    TbmenuForm* panel = form->bmenuForm;
+    EXPECT_TRUE(form->byougaForm->jitudouPanel->isHidden());
+    for (QPushButton* b : {panel->priorpagePanel, panel->nextpagePanel, panel->printPanel}) EXPECT_TRUE(b->isVisible());
+    EXPECT_EQ(panel->priorpagePanel->text(), QStringLiteral("前　頁"));
+    EXPECT_EQ(panel->nextpagePanel->text(), QStringLiteral("次　頁"));
+    EXPECT_EQ(panel->pageLabel->text(), QStringLiteral("頁  1/  1"));
+
+    systemClick(panel->nextpagePanel);  // the last page: a new empty one
+    EXPECT_EQ(form->engine.store.pagecount, 2);
+    EXPECT_EQ(form->engine.store.currentpage, 2);
+    EXPECT_EQ(panel->pageLabel->text(), QStringLiteral("頁  2/  2"));
+    systemClick(panel->priorpagePanel);
+    EXPECT_EQ(form->engine.store.currentpage, 1);
+    EXPECT_EQ(panel->pageLabel->text(), QStringLiteral("頁  1/  2"));
+    EXPECT_TRUE(told.list.isEmpty()) << told.list.join('|').toStdString();
+}
+
+// 前　頁 on page 1 shows "前ページなし" and the window waits: clicks meanwhile do nothing and no
+// second notice is asked for.
+TEST_F(EditorWired, TheWindowWaitsWhileThePageNoticeShows) {
+    auto form = makeForm();
+    startNew(*form);
+    TbmenuForm* panel = form->bmenuForm;
+    QString shown;
+    bool clickedDuring = false;
+    QTimer::singleShot(300, [&] {
+        if (t4::TtimedNotice* n = t4::TtimedNotice::current()) shown = n->Label1->text();
+        systemClick(panel->nextpagePanel);
+        systemClick(panel->priorpagePanel);
+        clickedDuring = true;
+    });
+    systemClick(panel->priorpagePanel);
+    ASSERT_TRUE(clickedDuring);
+    EXPECT_EQ(shown, QStringLiteral("前ページなし"));
+    EXPECT_EQ(form->engine.store.currentpage, 1);
+    EXPECT_EQ(form->engine.store.pagecount, 1);
+    EXPECT_TRUE(told.list.isEmpty()) << told.list.join('|').toStdString();
+    EXPECT_EQ(t4::TtimedNotice::current(), nullptr);
+    // Once it has gone the buttons work again.
+    systemClick(panel->nextpagePanel);
+    EXPECT_EQ(form->engine.store.currentpage, 2);
+}
+
+// 印刷 on the tool panel leaves the tool first; with 現レイヤ it is then refused.
+TEST_F(EditorWired, ToolPanelPrintEndsTheToolFirst) {
+    auto form = makeForm();
+    startNew(*form);
+    form->bmenuForm->panels.at(ed::Panel::line)->click();
+    ASSERT_EQ(form->input->editor.bmainmode, ed::mode::lineStart);
+    form->bmenuForm->currentlayerRadio->click();
+    told.list.clear();
+    form->bmenuForm->printPanel->click();
+    EXPECT_EQ(told.list, QStringList{QStringLiteral("全レイヤ表示の時以外はこの操作は無効です。１")});
+    EXPECT_EQ(form->input->editor.bmainmode, 0);
+}
+
+// Undo and Redo across a page turn show the page of the snapshot and name it: the next line
+// goes onto the page the labels name.
+TEST_F(EditorWired, UndoAcrossAPageTurnNamesThePageShown) {
+    auto form = makeForm();
+    startNew(*form);
+    TbmenuForm* panel = form->bmenuForm;
+    panel->nextpagePanel->click();
+    settle(1100);
+    panel->priorpagePanel->click();
+    settle(1100);
+    ASSERT_EQ(form->engine.store.currentpage, 1);
+    ASSERT_EQ(panel->pageLabel->text(), QStringLiteral("頁  1/  2"));
+
+    panel->undoPanel->click();
+    ASSERT_EQ(form->engine.store.currentpage, 2);
+    EXPECT_EQ(panel->pageLabel->text(), QStringLiteral("頁  2/  2"));
+    EXPECT_EQ(form->byougaForm->pageLabel->text(), QStringLiteral("2／2頁"));
+    settle(1100);
+    drawLine(*form, 20, 30, 80, 30);
+    EXPECT_EQ(active(*form->engine.store.page(2)->line).size(), 1u);
+    EXPECT_TRUE(active(*form->engine.store.page(1)->line).empty());
+    EXPECT_EQ(panel->pageLabel->text(), QStringLiteral("頁  2/  2"));
+
+    panel->undoPanel->click();  // the line
+    panel->undoPanel->click();  // back to page 1
+    ASSERT_EQ(form->engine.store.currentpage, 1);
+    EXPECT_EQ(panel->pageLabel->text(), QStringLiteral("頁  1/  2"));
+    panel->redoPanel->click();
+    ASSERT_EQ(form->engine.store.currentpage, 2);
+    EXPECT_EQ(panel->pageLabel->text(), QStringLiteral("頁  2/  2"));
+}
+
+// A new blank drawing after a saved one has no name: the caption names none, 名前保存 proposes
+// none, and the close question never saves over the drawing before.
+TEST_F(EditorWired, ANewBlankDrawingNeverSavesOverThePreviousOne) {
+    auto form = makeForm();
+    startNew(*form);
+    drawLine(*form, 20, 30, 80, 30);
+    const QString test1 = docs_ + QStringLiteral("/test1.dvr");
+    form->fileUi.documentfolder = [this] { return docs_; };
+    form->fileUi.askSaveFile = [&](const QString&) { return test1; };
+    form->bmenuForm->saveemainPanel->click();
+    ASSERT_TRUE(QFileInfo::exists(test1));
+    EXPECT_EQ(form->windowTitle(), kEditorTitle + QStringLiteral("　test1.dvr"));
+    const QByteArray saved = testsupport::readBytes(test1);
+
+    // 再スタート → テンプレートを使わず → 次へ → OK (startNew left the start dialog answering so).
+    form->restartmainmenu->trigger();
+    settle(1100);
+    EXPECT_EQ(form->windowTitle(), kEditorTitle);
+    EXPECT_TRUE(form->doc.currentfilename.isEmpty());
+    drawLine(*form, 30, 40, 90, 40);
+
+    QStringList proposed;
+    // Enter in the save dialog takes the proposed name when it names a file; on a folder it
+    // picks nothing.
+    form->fileUi.askSaveFile = [&](const QString& p) {
+        proposed << p;
+        return QFileInfo(p).isDir() ? QString() : p;
+    };
+    form->bmenuForm->saveemainPanel->click();
+    // 終了 → はい → Enter: the save asks for a name and nothing is written over test1.dvr.
+    form->fileUi.askYesNo = [](const QString&) { return true; };
+    EXPECT_FALSE(form->close());
+    ASSERT_EQ(proposed.size(), 2);
+    for (const QString& p : proposed) EXPECT_FALSE(p.endsWith(QStringLiteral("test1.dvr"))) << p.toStdString();
+    EXPECT_EQ(testsupport::readBytes(test1), saved);
+    form->fileUi.askYesNo = [](const QString&) { return false; };
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(testsupport::readBytes(test1), saved);
+}
+
+// 補助 holds both items; 空白写真挿入 with no photos refuses every number with its range message.
+TEST_F(EditorWired, AidMenuHasTheBlankPhotoInsert) {
+    auto form = makeForm();
+    QStringList items;
+    for (QAction* a : form->hojyomainmenu->actions()) items << a->text();
+    EXPECT_EQ(items, (QStringList{QStringLiteral("ホロウミントへ質問・要望などを伝えるメールを送る"), QStringLiteral("空白写真挿入")}));
+    bool cancelled = false;
+    testsupport::ModalAnswerer answer({[&](QWidget* w) {
+        auto* d = qobject_cast<TsyasininsertDlg*>(w);
+        ASSERT_NE(d, nullptr);
+        d->Edit1->setText(QStringLiteral("1"));
+        d->OKBtnClick();
+        EXPECT_TRUE(d->isVisible());
+        d->CancelBtn->click();
+        cancelled = true;
+    }});
+    form->syasininsertmenu->trigger();
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(told.list, QStringList{QStringLiteral("入力ミス。1～0の範囲内の数字を入力して下さい。")});
 }
