@@ -211,6 +211,8 @@ void ThintForm::show_hint_window(int entry) {
             top = std::max(screen.top(), inputForm_->y() + (inputForm_->height() - height()) / 2);
         move(left, top);
         flagshowmodal = false;
+        // Beside a modal screen the window must take clicks too: it becomes that screen's transient.
+        plat::usable_over_front_window(this);
         show();
         plat::keep_inside_screen(this);
     });
@@ -289,6 +291,7 @@ void TgokuhensyuuForm::Button1Click() {
 TinputruleDlg::TinputruleDlg(int screen, int field, QWidget* parent, std::function<void(int)> openHelp)
     : QDialog(parent), screen_(screen), field_(field), openHelp_(std::move(openHelp)) {
     setWindowTitle(QStringLiteral("入力規定設定"));
+    setMinimumWidth(480);  // room for a summary of a sentence or two
     auto* v = new QVBoxLayout(this);
     auto row = [&](const QString& label, QWidget* w, bool shown = true) {
         auto* holder = new QWidget(this);

@@ -346,3 +346,28 @@ TEST_F(QtEngineTest, RuleEditorFromTheHintWindowHasItsHelp) {
     EXPECT_TRUE(shown);
     EXPECT_EQ(topics, QList<int>{92});
 }
+
+// Beside a modal window (the index screens run modally) the hint window still takes the user's
+// clicks: shown for a field again, its buttons are not blocked by the modality.
+TEST_F(QtEngineTest, HintWindowBesideAModalWindowTakesClicks) {
+    QList<int> topics;
+    hint = std::make_unique<ThintForm>([&](int context) { topics << context; });
+    hint->setInputForm(form.get());
+    field_engine().hint = hint.get();
+    begin();
+    focus(2);
+    ASSERT_TRUE(hint->isVisible());
+    QDialog modal;
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&modal));
+    ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+    hint->show_hint_window(2);
+    ASSERT_TRUE(hint->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(hint.get()));
+    // Through the window system, as a user's click comes: a blocked window drops it.
+    const QPoint at = hint->helpPanel->mapTo(hint.get(), hint->helpPanel->rect().center());
+    QTest::mouseClick(hint->windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(topics, QList<int>{533});
+    modal.hide();
+}
