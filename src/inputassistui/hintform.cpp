@@ -336,6 +336,8 @@ TinputruleDlg::TinputruleDlg(int screen, int field, QWidget* parent, std::functi
     b->addWidget(Panel2);
     b->addWidget(helpPanel);
     v->addLayout(b);
+    // Enter moves on from 項目名 and 文字数 and does nothing elsewhere: no button is the default.
+    for (QPushButton* button : {okPanel, Panel2, helpPanel}) button->setAutoDefault(false);
     connect(okPanel, &QPushButton::clicked, this, [this] { okPanelClick(); });
     connect(Panel2, &QPushButton::clicked, this, &QDialog::reject);
     connect(helpPanel, &QPushButton::clicked, this, [this] {

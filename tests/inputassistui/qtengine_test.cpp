@@ -300,6 +300,17 @@ TEST_F(QtEngineTest, RuleEditorTakesThePreviousFieldsRuleOnDoubleClick) {
     }
     d.helpPanel->click();
     EXPECT_EQ(topics, QList<int>{92});
+    // Enter in 項目名 moves to 文字数, from there to 入力必要度, and closes nothing.
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.Edit1->setFocus();
+    QTest::keyClick(d.Edit1, Qt::Key_Return);
+    EXPECT_TRUE(d.Edit2->hasFocus());
+    QTest::keyClick(d.Edit2, Qt::Key_Return);
+    EXPECT_TRUE(d.Edit3->hasFocus());
+    QTest::keyClick(d.Edit3, Qt::Key_Return);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_NE(d.result(), QDialog::Accepted);
     d.okPanelClick();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(R(5).gaiyou, "前の概要");
