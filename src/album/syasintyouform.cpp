@@ -432,11 +432,15 @@ void TsyasintyouForm::updatedisplay(int enterno) {
     });
 }
 
+// Every slot of the page is written back, also one without a photo (its fields show the empty
+// state). A placeholder the screen shows for an empty value is stored as empty.
 void TsyasintyouForm::save_currentpage(int tag) {
+    host_.svc->trace(QStringLiteral("save_currentpageeee enterno=%1").arg(tag));
+    host_.svc->trace(QStringLiteral("save_currentpageeee#2"));
     LedgerState& st = *host_.st;
     for (int s = 1; s <= kSlots; ++s) {
         tsdata* r = st.photos.sdata(recordOf(s));
-        if (!r || !hasPhoto(recordOf(s))) continue;
+        if (!r) break;
         const Slot& sl = slot[s];
         r->nihongofilename = stored(sl.edit[1]->text());
         r->title = stored(sl.edit[2]->text());
@@ -448,6 +452,7 @@ void TsyasintyouForm::save_currentpage(int tag) {
         r->flagteisyutu = sl.mbTeisyutu->text() == QStringLiteral("提出");
         r->flagXML = true;  // a photo on the screen is one to deliver
         r->satueibi = daysOf(sl.datepicker->date());
+        r->flagnosatueibi = false;
         const int t = sl.currentTab;
         while (r->sankouzufilenamelist.size() <= t) r->sankouzufilenamelist.append(QString());
         while (r->sankouzunihongofilenamelist.size() <= t) r->sankouzunihongofilenamelist.append(QString());
@@ -458,7 +463,6 @@ void TsyasintyouForm::save_currentpage(int tag) {
         const bool none = memo.size() == 1 && (memo[0] == placeholder::othersmemo || memo[0] == QStringLiteral("（その他未入力）"));
         r->othersmemolist = none ? QStringList() : memo;
     }
-    host_.svc->trace(QStringLiteral("save_currentpage %1").arg(tag));
 }
 
 void TsyasintyouForm::showwaku(bool f1, bool f2, bool f3) {

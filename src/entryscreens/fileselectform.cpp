@@ -1082,15 +1082,20 @@ void TfileselectForm::MakatiButton1Click() {
 void TfileselectForm::MakatiButton4Click() {
     plat::guarded(10302, [&] {
         if (!is_drawing_kind(kind_)) return;
-        const QPoint at = dataScreen_ ? dataScreen_->pos() : QPoint();
-        if (dataScreen_) dataScreen_->move(-2000, at.y());
-        {
+        withDataScreenAside([&] {
             Txml_drawingform2 dlg(host_, records_, drawing_mode_of(kind_) + 1, this);
             connect(&dlg, &Txml_drawingform2::modified, this, &TfileselectForm::modified);
             host_.exec(&dlg);
-        }
-        if (dataScreen_) dataScreen_->move(at);
+        });
     });
+}
+
+void TfileselectForm::withDataScreenAside(const std::function<void()>& act) {
+    const QPointer<TdataScreen> screen = dataScreen_;
+    const QPoint at = screen ? screen->pos() : QPoint();
+    if (screen) screen->move(-2000, at.y());
+    act();
+    if (screen) screen->move(at);
 }
 
 void TfileselectForm::okButtonClick() {
@@ -1098,7 +1103,9 @@ void TfileselectForm::okButtonClick() {
         host_.closeGuideOn(39);
         if (is_drawing_kind(kind_) && ListBox2->count() > 0 &&
             records_.drawing_commoninfo[drawing_mode_of(kind_)].isEmpty()) {
-            host_.info(QStringLiteral("図面共通情報が未入力です。【共通情報入力ﾓｰﾄﾞ】ボタンをクリックして入力してください。"));
+            withDataScreenAside([&] {
+                host_.info(QStringLiteral("図面共通情報が未入力です。【共通情報入力ﾓｰﾄﾞ】ボタンをクリックして入力してください。"));
+            });
             return;
         }
         if (!new_inputcheck_and_formrelease(QString())) return;

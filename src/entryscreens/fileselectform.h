@@ -144,6 +144,8 @@ public:
     void MakatiButton2Click();
     void MakatiButton4Click();
     void okButtonClick();
+    // Runs act with an open data screen moved off the screen, then puts it back.
+    void withDataScreenAside(const std::function<void()>& act);
 
 signals:
     // The documents, their files or a data screen beside changed the work's data.

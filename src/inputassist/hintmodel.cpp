@@ -143,6 +143,23 @@ RuleEditValues rule_edit_values(const tautoinput& r) {
     return v;
 }
 
+const QString kPhotoKousyuRuleMessage = QStringLiteral("error #4366 ここには来ない筈");
+
+std::optional<QString> rule_edit_previous_value(int screen, int field, int edit) {
+    if (field <= 1 || edit < 2 || edit > 8) return std::nullopt;
+    const tautoinput* r = field_rule(screen, field - 1);
+    if (!r) return std::nullopt;
+    switch (edit) {
+    case 2: return QString::number(r->mojisuu);
+    case 3: return r->kinyuuhituyoudo;
+    case 4: return r->kinyuurei;
+    case 5: return r->sonota;
+    case 6: return r->gaiyou;
+    case 7: return r->bikou;
+    default: return r->yobi;
+    }
+}
+
 bool apply_rule_edit(int screen, int field, const RuleEditValues& v, UserDialogs* dialogs) {
     QString len = v.length;
     const bool fixed = len.contains(QStringLiteral("固定"));

@@ -12,6 +12,7 @@
 #include "platform/errorchain.h"
 #include "platform/fonts.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -210,6 +211,8 @@ void ThintForm::show_hint_window(int entry) {
             top = std::max(screen.top(), inputForm_->y() + (inputForm_->height() - height()) / 2);
         move(left, top);
         flagshowmodal = false;
+        // Beside a modal screen the window must take clicks too: it becomes that screen's transient.
+        plat::usable_over_front_window(this);
         show();
         plat::keep_inside_screen(this);
     });
@@ -250,7 +253,7 @@ void ThintForm::gokuhensyuuButtonClick() {
 
 void ThintForm::kiteihensyuuButtonClick() {
     const FieldEngine& e = field_engine();
-    TinputruleDlg dlg(e.cur_formno, e.cur_editno, this);
+    TinputruleDlg dlg(e.cur_formno, e.cur_editno, this, openHelp_);
     dlg.exec();
     rules_changed = true;
     field_engine().mark_required_labels();
@@ -285,14 +288,20 @@ void TgokuhensyuuForm::Button1Click() {
     accept();
 }
 
-TinputruleDlg::TinputruleDlg(int screen, int field, QWidget* parent) : QDialog(parent), screen_(screen), field_(field) {
+TinputruleDlg::TinputruleDlg(int screen, int field, QWidget* parent, std::function<void(int)> openHelp)
+    : QDialog(parent), screen_(screen), field_(field), openHelp_(std::move(openHelp)) {
     setWindowTitle(QStringLiteral("入力規定設定"));
+    setMinimumWidth(480);  // room for a summary of a sentence or two
     auto* v = new QVBoxLayout(this);
-    auto row = [&](const QString& label, QWidget* w) {
-        auto* h = new QHBoxLayout;
-        h->addWidget(new QLabel(label, this));
+    auto row = [&](const QString& label, QWidget* w, bool shown = true) {
+        auto* holder = new QWidget(this);
+        auto* h = new QHBoxLayout(holder);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(new QLabel(label, holder));
+        w->setParent(holder);
         h->addWidget(w, 1);
-        v->addLayout(h);
+        v->addWidget(holder);
+        holder->setVisible(shown);
     };
     Edit1 = new QLineEdit(this);
     ComboBox1 = new QComboBox(this);
@@ -301,40 +310,97 @@ TinputruleDlg::TinputruleDlg(int screen, int field, QWidget* parent) : QDialog(p
     Edit2 = new QLineEdit(this);
     Edit6 = new QLineEdit(this);
     Edit3 = new QLineEdit(this);
+    Edit8 = new QLineEdit(this);
+    Edit4 = new QLineEdit(this);
+    Edit7 = new QLineEdit(this);
+    Edit5 = new QLineEdit(this);
+    ComboBox2 = new QComboBox(this);
+    ComboBox2->addItems({QStringLiteral("特になし"), QStringLiteral("＊＊＊＊＊")});
     row(QStringLiteral("項目名"), Edit1);
     row(QStringLiteral("データ表現"), ComboBox1);
     row(QStringLiteral("文字数"), Edit2);
     row(QStringLiteral("概要"), Edit6);
     row(QStringLiteral("入力必要度"), Edit3);
+    row(QStringLiteral("入力が必要な場合"), Edit8, false);
+    row(QStringLiteral("記入例"), Edit4, false);
+    row(QStringLiteral("備考"), Edit7, false);
+    row(QStringLiteral("入力規則"), Edit5, false);
+    row(QStringLiteral("記入規則補足"), ComboBox2, false);
+    myedit = {nullptr, Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8};
+    for (int n = 2; n <= 8; ++n) myedit[n]->installEventFilter(this);
     auto* b = new QHBoxLayout;
     okPanel = new QPushButton(QStringLiteral("Ｏ Ｋ"), this);
     Panel2 = new QPushButton(QStringLiteral("キャンセル"), this);
+    helpPanel = new QPushButton(QStringLiteral("ヘルプ"), this);
     b->addWidget(okPanel);
     b->addWidget(Panel2);
+    b->addWidget(helpPanel);
     v->addLayout(b);
+    // Enter moves on from 項目名 and 文字数 and does nothing elsewhere: no button is the default.
+    for (QPushButton* button : {okPanel, Panel2, helpPanel}) button->setAutoDefault(false);
     connect(okPanel, &QPushButton::clicked, this, [this] { okPanelClick(); });
     connect(Panel2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(helpPanel, &QPushButton::clicked, this, [this] {
+        if (openHelp_) openHelp_(92);
+    });
     connect(Edit1, &QLineEdit::returnPressed, this, [this] { Edit2->setFocus(); });
     connect(Edit2, &QLineEdit::returnPressed, this, [this] { Edit3->setFocus(); });
-    if (const tautoinput* r = field_rule(screen, field)) {
+    FormShow();
+}
+
+void TinputruleDlg::FormShow() {
+    ComboBox1->setCurrentIndex(0);
+    ComboBox2->setCurrentIndex(0);
+    for (int n = 1; n <= 8; ++n) myedit[n]->clear();
+    Edit3->setText(QStringLiteral("必須記入"));
+    if (const tautoinput* r = field_rule(screen_, field_)) {
         const RuleEditValues vals = rule_edit_values(*r);
         Edit1->setText(vals.koumokumei);
         ComboBox1->setCurrentIndex(vals.class_index);
-        Edit2->setText(vals.length);
+        if (is_photo_kousyu_field(screen_, field_)) {
+            if (UserDialogs* d = field_engine().dialogs) d->information(kPhotoKousyuRuleMessage);
+        } else {
+            Edit2->setText(vals.length);
+            Edit3->setText(vals.kinyuuhituyoudo);
+        }
+        Edit4->setText(vals.kinyuurei);
+        Edit5->setText(vals.sonota);
         Edit6->setText(vals.gaiyou);
-        Edit3->setText(vals.kinyuuhituyoudo);
+        Edit7->setText(vals.bikou);
+        Edit8->setText(vals.yobi);
+        if (vals.kisokuhosoku >= 0 && vals.kisokuhosoku < ComboBox2->count()) ComboBox2->setCurrentIndex(vals.kisokuhosoku);
     }
     Edit1->setFocus();
+}
+
+bool TinputruleDlg::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonDblClick)
+        for (int n = 2; n <= 8; ++n)
+            if (o == myedit[n]) {
+                editDoubleClick(n);
+                return true;
+            }
+    return QDialog::eventFilter(o, e);
+}
+
+void TinputruleDlg::editDoubleClick(int n) {
+    if (const std::optional<QString> value = rule_edit_previous_value(screen_, field_, n)) myedit[n]->setText(*value);
 }
 
 void TinputruleDlg::okPanelClick() {
     RuleEditValues v;
     if (const tautoinput* r = field_rule(screen_, field_)) v = rule_edit_values(*r);
+    // A stored supplement the hidden list cannot show is kept as it is.
+    if (v.kisokuhosoku >= 0 && v.kisokuhosoku < ComboBox2->count()) v.kisokuhosoku = ComboBox2->currentIndex();
     v.koumokumei = Edit1->text();
     v.class_index = std::clamp(ComboBox1->currentIndex(), 0, 10);
     v.length = Edit2->text();
-    v.gaiyou = Edit6->text();
     v.kinyuuhituyoudo = Edit3->text();
+    v.kinyuurei = Edit4->text();
+    v.sonota = Edit5->text();
+    v.gaiyou = Edit6->text();
+    v.bikou = Edit7->text();
+    v.yobi = Edit8->text();
     if (apply_rule_edit(screen_, field_, v, field_engine().dialogs)) accept();
 }
 

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -105,22 +106,37 @@ private:
     tautoinput* rule_;
 };
 
-// "入力規定設定".
+// "入力規定設定". openHelp serves its help button (topic 92). The rule maker's maintenance panel
+// (copying rules across guideline families) is not part of this dialog.
 class TinputruleDlg : public QDialog {
     Q_OBJECT
 public:
-    TinputruleDlg(int screen, int field, QWidget* parent = nullptr);
-    QLineEdit* Edit1;   // 項目名
+    TinputruleDlg(int screen, int field, QWidget* parent = nullptr, std::function<void(int topic)> openHelp = {});
+    QLineEdit* Edit1;      // 項目名
     QComboBox* ComboBox1;  // データ表現
-    QLineEdit* Edit2;   // 文字数
-    QLineEdit* Edit6;   // 概要
-    QLineEdit* Edit3;   // 入力必要度
+    QLineEdit* Edit2;      // 文字数
+    QLineEdit* Edit6;      // 概要
+    QLineEdit* Edit3;      // 入力必要度
+    QLineEdit* Edit8;      // 入力が必要な場合 (hidden)
+    QLineEdit* Edit4;      // 記入例 (hidden)
+    QLineEdit* Edit7;      // 備考 (hidden)
+    QLineEdit* Edit5;      // 入力規則 (hidden)
+    QComboBox* ComboBox2;  // 記入規則補足 (hidden)
+    std::array<QLineEdit*, 9> myedit{};  // 1..8: Edit1 … Edit8
     QPushButton* okPanel;
     QPushButton* Panel2;
+    QPushButton* helpPanel;
     void okPanelClick();
+    // A double click in edit n (2..8): the value of the previous field's rule.
+    void editDoubleClick(int n);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void FormShow();
     int screen_, field_;
+    std::function<void(int topic)> openHelp_;
 };
 
 // "入力エラー": the report; with the question it asks whether to ignore the problems. The item

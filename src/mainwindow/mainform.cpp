@@ -13,6 +13,7 @@
 #include "inputassist/gokumaster.h"
 #include "inputassist/rulesfile.h"
 #include "inputassist/validation.h"
+#include "inputassist/valuecheck.h"
 #include "inputassistui/hintform.h"
 #include "ledger/entrydelivery.h"
 #include "ledger/ledgerfile.h"
@@ -20,6 +21,7 @@
 #include "mainwindow/mainformparts.h"
 #include "mainwindow/mainhooks.h"
 #include "mainwindow/startup.h"
+#include "photoin/kousyuform.h"
 #include "photoin/movingform.h"
 #include "photoin/pasting.h"
 #include "platform/errorchain.h"
@@ -95,6 +97,11 @@ TmainForm::TmainForm(UserDialogs& userDialogs, QWidget* parent) : QMainWindow(pa
     // isBlankPicture stays empty: the default gives is_blank_picture's answer without lowering
     // each character, and a ledger asks it once for every photo.
     services.stripKakkonumber = [](const QString& t) { return strip_kakkonumber(t); };
+    services.findForbiddenChars = [](const QString& name) {
+        QStringList found;
+        find_forbidden_chars(name, found);
+        return found.join(QStringLiteral("、"));
+    };
     // formatFiledateText stays empty: the listing of linked files reads each file's date with
     // format_filedate_text when it is shown, not once per photo while a ledger is read.
     services.showNotice = [](const QString& t) { show_uwagakidlg(t); };
@@ -102,6 +109,7 @@ TmainForm::TmainForm(UserDialogs& userDialogs, QWidget* parent) : QMainWindow(pa
     services.afterSave = [this](const QString& p) { afterSave(p); };
     services.saveCurrentPage = [this](int tag) { save_currentpage(tag); };
     services.templateTreeWidth = [this] { return templateTreeWidth; };
+    services.classificationExpand = [](QString& flags) { return kousyuForm && kousyuForm->treeExpansion(flags); };
 }
 
 TmainForm::~TmainForm() {
@@ -159,10 +167,6 @@ void TmainForm::show_mainform_caption() {
 
 // ---------------------------------------------------------------- close
 
-bool TmainForm::needs_save_question() const {
-    return clock.flagedit || work.st().mototyoufilename.isEmpty() || !QFileInfo(work.st().mototyoufilename).isFile();
-}
-
 void TmainForm::closeEvent(QCloseEvent* e) {
     if (startabortflag) {
         e->accept();
@@ -174,14 +178,14 @@ void TmainForm::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    if (!noclosepromptflag && needs_save_question()) {
+    // Asked whether or not anything is marked as changed: an edit that missed the mark is not lost.
+    if (!noclosepromptflag) {
         const int r = dialogs.question(kCloseSaveQuestion, QStringLiteral("mbyes,mbno,mbabort"));
         if (r != kResultYes && r != kResultNo) {
             e->ignore();
             return;
         }
         if (r == kResultYes) {
-            const QString before = work.st().mototyoufilename;
             const bool wasEdited = clock.flagedit;
             clock.flagedit = true;
             mototyousavebtnCClick();
@@ -191,7 +195,6 @@ void TmainForm::closeEvent(QCloseEvent* e) {
                 e->ignore();
                 return;
             }
-            Q_UNUSED(before);
         }
     }
     plat::guarded(10831, [&] {

@@ -166,6 +166,8 @@ public:
     // 語句ﾏｽﾀｰ of the photo panel.
     void showPhraseMaster();
     void mototyouuwagakiBtnCClick();
+    // False, with the refusal shown, when photo mode holds a tree folder name that cannot be saved.
+    bool treeNamesSavable();
     bool mototyouopenmain();
     // Reads a ledger with the steps before and after; false when it was refused.
     bool mototyouopenn(const QString& path);
@@ -221,8 +223,6 @@ public:
     void reset_photo_block_later(int block);
     // Photo data check of all pages with its report; true when it passes or the errors are ignored.
     bool photo_is_validdata();
-    // Whether closing asks to save: changes since the last save, or a work never saved.
-    bool needs_save_question() const;
     // The mark of the open ledger that tells other running programs it is open here.
     LedgerLock ledgerLock;
     // The guide service's view of this window (made by the wiring).

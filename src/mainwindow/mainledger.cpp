@@ -2,6 +2,7 @@
 // creations) and the edit mark.
 #include "mainwindow/mainform.h"
 
+#include "album/treeform.h"
 #include "common/mainsettings.h"
 #include "common/paths.h"
 #include "common/settings.h"
@@ -10,6 +11,7 @@
 #include "deliveryui/creationchoices.h"
 #include "guide/guideservice.h"
 #include "ledger/ledgercommands.h"
+#include "ledger/albumtree.h"
 #include "ledger/ledgerfile.h"
 #include "mainwindow/startup.h"
 #include "photoin/missingphotodlg.h"
@@ -76,6 +78,14 @@ void TmainForm::saveAsLoop() {
     showWorkPanel();
 }
 
+// In photo mode a tree folder name that the delivery would refuse (one read from a ledger or a
+// template tree) stops the save; the tree window shows the node.
+bool TmainForm::treeNamesSavable() {
+    if (!work.st().photomodeflag || check_all_folder_names(work.st().tree, services)) return true;
+    if (treeForm) treeForm->selectNode(work.st().tree.selected);
+    return false;
+}
+
 void TmainForm::mototyousavebtnCClick() {
     plat::guarded(10846, [&] {
         append_log(QStringLiteral("mototyousavebtnCClickkkkkkkk#1"));
@@ -84,6 +94,7 @@ void TmainForm::mototyousavebtnCClick() {
             return;
         }
         guide::zclose_guide_on_enter(21);
+        if (!treeNamesSavable()) return;
         saveAsLoop();
     });
 }
@@ -95,6 +106,7 @@ void TmainForm::mototyouuwagakiBtnCClick() {
             return;
         }
         guide::zclose_guide_on_enter(22);
+        if (!treeNamesSavable()) return;
         const QString file = work.st().mototyoufilename;
         if (!file.isEmpty() && QFileInfo(file).isFile()) {
             try {

@@ -164,9 +164,16 @@ QWidget* TmainForm::buildPhotoPanel() {
     auto* restart = makati(g1, "photorestartbtn", {QStringLiteral("再"), QStringLiteral("ｽﾀｰﾄ")}, 6, 20, 56, 56);
     auto* over = makati(g1, "photouwagakibtn", {QStringLiteral("上書き"), QStringLiteral("保　存")}, 66, 20, 60, 56);
     auto* save = makati(g1, "photosavebtn", {QStringLiteral("保存")}, 130, 20, 54, 56);
-    connect(restart, &QPushButton::clicked, this, [this] { restartbtnCClick(); });
-    connect(over, &QPushButton::clicked, this, [this] { mototyouuwagakiBtnCClick(); });
-    connect(save, &QPushButton::clicked, this, [this] { mototyousavebtnCClick(); });
+    // The photo panel's ledger buttons close the phrase panel first.
+    const auto closingPhrasePanel = [this](void (TmainForm::*command)()) {
+        return [this, command] {
+            if (syasintyouForm) syasintyouForm->gokupanel_visible_false(true);
+            (this->*command)();
+        };
+    };
+    connect(restart, &QPushButton::clicked, this, closingPhrasePanel(&TmainForm::restartbtnCClick));
+    connect(over, &QPushButton::clicked, this, closingPhrasePanel(&TmainForm::mototyouuwagakiBtnCClick));
+    connect(save, &QPushButton::clicked, this, closingPhrasePanel(&TmainForm::mototyousavebtnCClick));
     auto* g2 = box(p, QStringLiteral("主要操作手順"), 198, 2, 90, 84);
     photobtn1 = makati(g2, "photobtn1", {QStringLiteral("写真一覧"), QStringLiteral("表示")}, 6, 20, 78, 56);
     auto* g3 = box(p, QStringLiteral("データ入力"), 292, 2, 260, 84);

@@ -12,6 +12,7 @@
 #include "platform/pathutil.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -121,6 +122,12 @@ bool TsansyouDlg::gotoFolder(const QString& folder) {
 void TsansyouDlg::FormActivate() {
     if (sansyou_startmode == 2) gotoFolder(sansyou_seikafolder);
     else gotoFolder(default_picker_folder());
+}
+
+// Every activation, also the one after a message box of its own, goes back to the start folder.
+bool TsansyouDlg::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) FormActivate();
+    return QDialog::event(e);
 }
 
 void TsansyouDlg::showEvent(QShowEvent* e) {

@@ -42,13 +42,14 @@ public:
 
     // Moves the tree to the folder and shows it in Edit2; false when it does not exist.
     bool gotoFolder(const QString& folder);
-    // The start folder (FormActivate).
+    // The start folder; run each time the window becomes active.
     void FormActivate();
     void mkdirButtonClick();
     void tuikaButtonClick();
     void OKBtnClick();
 
 protected:
+    bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace t4 {
@@ -416,6 +417,15 @@ void TkousyuForm::fillTree() {
                                                                                       : tree_->pendingexpandflags;
     for (size_t k = 0; k < byIndex.size(); ++k)
         byIndex[k]->setExpanded(flags.size() == int(byIndex.size()) && flags.at(int(k)) == QLatin1Char('1'));
+}
+
+bool TkousyuForm::treeExpansion(QString& flags) const {
+    // The panel's own visibility: the form may be closed between uses.
+    if (!treeGroup->isVisibleTo(this) || kousyuTree->topLevelItemCount() == 0) return false;
+    QString out;
+    for (QTreeWidgetItemIterator it(kousyuTree); *it; ++it) out += (*it)->isExpanded() ? u'1' : u'0';
+    flags = out;
+    return true;
 }
 
 void TkousyuForm::treeselectCBChange() {

@@ -100,6 +100,9 @@ public:
     void treeItemClicked(QTreeWidgetItem* item);
     void kousyuOKButtonClick();
     QString templateFolder() const;
+    // The expansion of the tree, '1' or '0' per node in tree order, for the ledger: false (flags
+    // untouched) when the tree panel is hidden or the tree is empty.
+    bool treeExpansion(QString& flags) const;
 
 protected:
     void showEvent(QShowEvent* e) override;

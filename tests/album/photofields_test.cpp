@@ -691,3 +691,29 @@ TEST(GokuPanelLayout, RuleLinesWrapByWidth) {
 }
 
 }  // namespace
+
+// The page goes back into its records slot by slot as the screen shows it: the slot without a
+// photo too (a value left in its record gives way to the empty state shown), the old ledgers'
+// missing-date mark is cleared, and a placeholder shown for an empty field is stored as empty.
+TEST_F(PhotoFieldsTest, PageSaveWritesEverySlotAndClearsTheMissingDateMark) {
+    form->nextpagebtnClick();
+    ASSERT_EQ(st.photos.currentsyasinpage, 2);
+    tsdata& shown = *st.photos.sdata(4);
+    tsdata& empty = *st.photos.sdata(6);
+    shown.flagnosatueibi = true;
+    empty.title = "残った題";
+    empty.flagdaihyou = true;
+    empty.othersmemolist = QStringList{"請負者説明文：残り"};
+    form->slot[1].edit[3]->setText("(撮影箇所未入力)");
+    form->slot[2].edit[2]->setText("入力した題");
+    form->save_currentpage(0);
+    EXPECT_FALSE(shown.flagnosatueibi);
+    EXPECT_TRUE(shown.satueikasyo.isEmpty());
+    EXPECT_EQ(shown.title, "写真4");
+    EXPECT_EQ(st.photos.sdata(5)->title, "入力した題");
+    EXPECT_TRUE(empty.title.isEmpty());
+    EXPECT_FALSE(empty.flagdaihyou);
+    EXPECT_TRUE(empty.othersmemolist.isEmpty());
+    EXPECT_TRUE(empty.filename.isEmpty());
+    EXPECT_TRUE(empty.daibunrui.isEmpty());
+}

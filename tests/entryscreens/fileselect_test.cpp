@@ -602,8 +602,16 @@ TEST_F(FileSelect, DrawingKindsOpenTheirDataScreenAndNeedTheCommonInformation) {
     drawing->Button1->click();
     ASSERT_EQ(drawing->myrasterListBox->count(), 1);
     EXPECT_EQ(drawing->myrasterListBox->item(0)->text(), "a.saf");
+    // The drawing screen stands aside while the refusal is shown, as it does for the common
+    // information's own screen, and comes back to its place.
+    const QPoint placed = drawing->pos();
+    QPoint meanwhile = placed;
+    dialogs.onInformation = [&](const QString&) { meanwhile = drawing->pos(); };
     form->okButtonClick();
+    dialogs.onInformation = nullptr;
     EXPECT_EQ(infos.back(), "図面共通情報が未入力です。【共通情報入力ﾓｰﾄﾞ】ボタンをクリックして入力してください。");
+    EXPECT_LT(meanwhile.x() + drawing->width(), 0);
+    EXPECT_EQ(drawing->pos(), placed);
     EXPECT_NE(form->result(), QDialog::Accepted);
 }
 

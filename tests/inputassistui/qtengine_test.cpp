@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFormLayout>
 #include <QTest>
+#include <QTimer>
 
 using namespace t4;
 
@@ -257,4 +258,127 @@ TEST_F(QtEngineTest, HintWindowBesideAScreenAtTheRightEdgeStaysOnScreen) {
     EXPECT_TRUE(area.contains(hint->frameGeometry()))
         << hint->frameGeometry().x() << "," << hint->frameGeometry().y() << " " << hint->frameGeometry().width() << "x"
         << hint->frameGeometry().height();
+}
+
+// The rule editor through its window: a double click in one of its edits takes the value of the
+// previous field's rule (文字数 as a number), nothing happens on the screen's first field, ヘルプ
+// opens topic 92, and a photo's work-type field gives its box instead of length and necessity.
+TEST_F(QtEngineTest, RuleEditorTakesThePreviousFieldsRuleOnDoubleClick) {
+    R(4).mojisuu = 12;
+    R(4).datahyougen = 7;  // fixed length: the double click still gives the plain number
+    R(4).kinyuuhituyoudo = "任意記入";
+    R(4).kinyuurei = "例：No.1";
+    R(4).sonota = "規則";
+    R(4).gaiyou = "前の概要";
+    R(4).bikou = "前の備考";
+    R(4).yobi = "必要な場合";
+    R(5).gaiyou = "元の概要";
+    R(5).mojisuu = 30;
+    QList<int> topics;
+    TinputruleDlg d(11, 5, nullptr, [&](int topic) { topics << topic; });
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    EXPECT_EQ(d.Edit6->text(), "元の概要");
+    EXPECT_EQ(d.Edit2->text(), "30");
+    QTest::mouseDClick(d.Edit6, Qt::LeftButton);
+    EXPECT_EQ(d.Edit6->text(), "前の概要");
+    QTest::mouseDClick(d.Edit2, Qt::LeftButton);
+    EXPECT_EQ(d.Edit2->text(), "12");
+    QTest::mouseDClick(d.Edit3, Qt::LeftButton);
+    EXPECT_EQ(d.Edit3->text(), "任意記入");
+    d.Edit1->setText("番号");
+    QTest::mouseDClick(d.Edit1, Qt::LeftButton);  // the name is not taken over
+    EXPECT_EQ(d.Edit1->text(), "番号");
+    // The hidden edits answer the same way.
+    struct Case {
+        int edit;
+        const char* value;
+    } const cases[] = {{4, "例：No.1"}, {5, "規則"}, {7, "前の備考"}, {8, "必要な場合"}};
+    for (const Case& c : cases) {
+        d.editDoubleClick(c.edit);
+        EXPECT_EQ(d.myedit[c.edit]->text(), QString::fromUtf8(c.value)) << c.edit;
+    }
+    d.helpPanel->click();
+    EXPECT_EQ(topics, QList<int>{92});
+    // Enter in 項目名 moves to 文字数, from there to 入力必要度, and closes nothing.
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.Edit1->setFocus();
+    QTest::keyClick(d.Edit1, Qt::Key_Return);
+    EXPECT_TRUE(d.Edit2->hasFocus());
+    QTest::keyClick(d.Edit2, Qt::Key_Return);
+    EXPECT_TRUE(d.Edit3->hasFocus());
+    QTest::keyClick(d.Edit3, Qt::Key_Return);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    d.okPanelClick();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(R(5).gaiyou, "前の概要");
+    EXPECT_EQ(R(5).mojisuu, 12);
+    EXPECT_EQ(R(5).kinyuurei, "例：No.1");
+    EXPECT_EQ(R(5).yobi, "必要な場合");
+
+    const QString firstSummary = R(1).gaiyou;
+    TinputruleDlg first(11, 1);
+    first.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+    first.Edit6->setText("打ち込んだ概要");
+    QTest::mouseDClick(first.Edit6, Qt::LeftButton);
+    EXPECT_EQ(first.Edit6->text(), "打ち込んだ概要");
+    EXPECT_FALSE(rule_edit_previous_value(11, 1, 6).has_value());
+    EXPECT_EQ(R(1).gaiyou, firstSummary);
+
+    forms.clear();
+    ASSERT_TRUE(is_photo_kousyu_field(4, 9));
+    TinputruleDlg kousyu(4, 9);
+    EXPECT_EQ(forms, QStringList{kPhotoKousyuRuleMessage});
+    EXPECT_TRUE(kousyu.Edit2->text().isEmpty());
+    EXPECT_EQ(kousyu.Edit3->text(), "必須記入");
+}
+
+// The hint window's 入力規定編集 opens the rule editor with the window's help.
+TEST_F(QtEngineTest, RuleEditorFromTheHintWindowHasItsHelp) {
+    QList<int> topics;
+    hint = std::make_unique<ThintForm>([&](int context) { topics << context; });
+    hint->setInputForm(form.get());
+    field_engine().hint = hint.get();
+    begin();
+    focus(3);
+    ASSERT_TRUE(hint->isVisible());
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TinputruleDlg*>(QApplication::activeModalWidget());
+        if (!d) return;
+        shown = true;
+        d->helpPanel->click();
+        d->Panel2->click();
+    });
+    hint->kiteihensyuuButton->click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(topics, QList<int>{92});
+}
+
+// Beside a modal window (the index screens run modally) the hint window still takes the user's
+// clicks: shown for a field again, its buttons are not blocked by the modality.
+TEST_F(QtEngineTest, HintWindowBesideAModalWindowTakesClicks) {
+    QList<int> topics;
+    hint = std::make_unique<ThintForm>([&](int context) { topics << context; });
+    hint->setInputForm(form.get());
+    field_engine().hint = hint.get();
+    begin();
+    focus(2);
+    ASSERT_TRUE(hint->isVisible());
+    QDialog modal;
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&modal));
+    ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+    hint->show_hint_window(2);
+    ASSERT_TRUE(hint->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(hint.get()));
+    // Through the window system, as a user's click comes: a blocked window drops it.
+    const QPoint at = hint->helpPanel->mapTo(hint.get(), hint->helpPanel->rect().center());
+    QTest::mouseClick(hint->windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(topics, QList<int>{533});
+    modal.hide();
 }

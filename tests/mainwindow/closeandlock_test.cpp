@@ -89,8 +89,9 @@ TEST_F(CloseAndLockTest, CloseBoxEndsTheProgramAlsoWhenTheWindowWasOnceOutOfSigh
     // A screen started from the window hid it and the program was told not to end meanwhile.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     questions_.clear();
+    answers_ = {kResultNo};
     EXPECT_EQ(runProgram([&] { closeBox(*w); }), 0);
-    EXPECT_TRUE(questions_.isEmpty());  // saved and unchanged: nothing to ask
+    EXPECT_EQ(questions_, QStringList{kCloseSaveQuestion});  // asked also when nothing changed
     EXPECT_FALSE(w->isVisible());
     QGuiApplication::setQuitOnLastWindowClosed(true);
 }

@@ -17,6 +17,7 @@ TEST_F(InterruptedCreationTest, OpeningTheLedgerRemovesWhatAKilledCreationLeftAn
         path = w->work.st().mototyoufilename;
         ASSERT_FALSE(w->work.st().seikafolder.isEmpty());
         hozon = QFileInfo(default_target(w->work.st().seikafolder, ledger_name_for_target(path, false))).absolutePath();
+        answers_ = {kResultNo};
         EXPECT_TRUE(w->close());
     }
     const QString staging = hozon + QStringLiteral("/.電子成果作成中-Ab12Cd");

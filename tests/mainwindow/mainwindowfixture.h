@@ -27,6 +27,12 @@
 class MainTestDialogs : public testsupport::ScriptedDialogs {
 public:
     std::function<QString(const QString& folder)> saveAs;
+    // Called with each question as it is asked, to look at the windows meanwhile.
+    std::function<void(const QString&)> onQuestion;
+    int question(const QString& text, const QString& buttons) override {
+        if (onQuestion) onQuestion(text);
+        return ScriptedDialogs::question(text, buttons);
+    }
     QString saveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& name,
                      const QString& filter) override {
         if (!saveAs) return ScriptedDialogs::saveFile(parent, caption, folder, name, filter);

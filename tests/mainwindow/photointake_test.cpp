@@ -90,6 +90,7 @@ TEST_F(PhotoIntakeTest, MovedPhotosOfferTheMissingPhotoDialogAfterOpening) {
         w->syasintyouForm->updatedisplay(0);
         saveAs(*w, QStringLiteral("M"));
         ledgerPath = w->work.st().mototyoufilename;
+        answers_ = {kResultNo};
         ASSERT_TRUE(w->close());
     }
     const QString moved = tmp_.path() + QStringLiteral("/moved/photos");

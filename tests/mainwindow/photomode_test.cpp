@@ -9,6 +9,7 @@
 #include "mainwindow/hozonbasyodlg.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/startdlg.h"
+#include "mainwindow/startup.h"
 #include "mainwindow/wiring.h"
 #include "entry/deliveryrecords.h"
 #include "inputassist/autoinput.h"
@@ -18,6 +19,7 @@
 #include "mainwindowfixture.h"
 #include "photoworkfixture.h"
 #include "photoin/photolist.h"
+#include "photoin/kousyuform.h"
 #include "photoin/sourceform.h"
 
 #include <QAction>
@@ -29,6 +31,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTreeWidget>
 
 using namespace t4;
 
@@ -94,7 +97,7 @@ TEST_F(PhotoModeTest, PhotoPanelButtonsOpenTheRealScreens) {
     w->close();
 }
 
-TEST_F(PhotoModeTest, CloseAsksAfterAlbumChangesAndNotAfterASave) {
+TEST_F(PhotoModeTest, CloseAsksAfterAlbumChangesAndAfterASaveToo) {
     auto w = newWork(QStringLiteral("工事Q"));
     w->cbtn6->click();
     w->work.st().photos.sdata(1)->filename = jpeg(QStringLiteral("q.jpg"));
@@ -113,9 +116,11 @@ TEST_F(PhotoModeTest, CloseAsksAfterAlbumChangesAndNotAfterASave) {
 
     w->mototyouuwagakiBtnCClick();
     EXPECT_FALSE(w->flagedit());
+    // Nothing marked as changed: the question comes all the same, and いいえ closes.
     questions_.clear();
+    answers_ = {kResultNo};
     EXPECT_TRUE(w->close());
-    EXPECT_TRUE(questions_.isEmpty());
+    EXPECT_EQ(questions_, QStringList{kCloseSaveQuestion});
 }
 
 TEST_F(PhotoModeTest, PhotoRecordAndIndexSurviveSaveQuitAndReopen) {
@@ -132,6 +137,7 @@ TEST_F(PhotoModeTest, PhotoRecordAndIndexSurviveSaveQuitAndReopen) {
         w->syasintyouForm->slot[1].edit[2]->setText(QStringLiteral("床掘り状況"));
         saveAs(*w, QStringLiteral("R"));
         EXPECT_FALSE(w->flagedit());
+        answers_ = {kResultNo};
         EXPECT_TRUE(w->close());
     }
     auto w = std::make_unique<Window>(*this);
@@ -154,6 +160,7 @@ TEST_F(PhotoModeTest, PhotoRecordAndIndexSurviveSaveQuitAndReopen) {
     // The album screens show the reopened work.
     w->cbtn6->click();
     EXPECT_EQ(w->syasintyouForm->slot[1].edit[2]->text(), QStringLiteral("床掘り状況"));
+    answers_ = {kResultNo};
     EXPECT_TRUE(w->close());
 }
 
@@ -317,6 +324,7 @@ TEST_F(PhotoModeTest, LedgerSavedInPhotoModeOpensWithItsPhotoWindows) {
         saveAs(*w, QStringLiteral("K"));
         path = w->work.st().mototyoufilename;
         ASSERT_TRUE(w->work.st().photomodeflag);
+        answers_ = {kResultNo};
         EXPECT_TRUE(w->close());
     }
     auto w = std::make_unique<Window>(*this);
@@ -330,4 +338,130 @@ TEST_F(PhotoModeTest, LedgerSavedInPhotoModeOpensWithItsPhotoWindows) {
     EXPECT_EQ(w->syasintyouForm->slot[1].filenamelabel->text(), QStringLiteral("k.jpg"));
     answers_ = {kResultNo};
     w->close();
+}
+
+// The classification screen's tree keeps what the user opened: a save made while the screen is
+// shown stores its expansion, and after a reopen the screen opens the same nodes.
+TEST_F(PhotoModeTest, ClassificationTreeExpansionSurvivesSaveAndReopen) {
+    QString flags;
+    {
+        auto w = newWork(QStringLiteral("工事E"));
+        w->cbtn6->click();
+        w->work.st().photos.sdata(1)->filename = jpeg(QStringLiteral("e.jpg"));
+        w->syasintyouForm->updatedisplay(0);
+        saveAs(*w, QStringLiteral("E"));
+        ModalScript s;
+        s.then<TkousyuForm>([&](TkousyuForm* k) {
+            ASSERT_TRUE(k->treeGroup->isVisible());
+            ASSERT_GT(k->kousyuTree->topLevelItemCount(), 0);
+            QTreeWidgetItem* top = k->kousyuTree->topLevelItem(0);
+            top->setExpanded(true);
+            for (int i = top->childCount() - 1; i >= 0; --i)
+                if (top->child(i)->childCount() > 0) {
+                    top->child(i)->setExpanded(true);
+                    break;
+                }
+            w->mototyouuwagakiBtnCClick();  // saved while the screen is shown
+            k->cancelButton->click();
+        });
+        s.start();
+        w->syasintyouForm->open_kousyu_dialog(1);
+        EXPECT_TRUE(s.done());
+        flags = w->work.st().kousyutreeexpand;
+        EXPECT_EQ(flags.count(u'1'), 2) << flags.toStdString();
+        EXPECT_GT(flags.count(u'0'), 0);
+        answers_ = {kResultNo};
+        EXPECT_TRUE(w->close());
+    }
+    auto w = std::make_unique<Window>(*this);
+    wire_main_program(*w);
+    ASSERT_TRUE(w->FormCreate());
+    w->show();
+    ModalScript s;
+    s.then<TstartDlg>([](TstartDlg* d) { d->nextButton->click(); });
+    s.start();
+    ASSERT_TRUE(w->start_syori());
+    EXPECT_EQ(QFileInfo(w->work.st().mototyoufilename).fileName(), QStringLiteral("E.moto"));
+    EXPECT_EQ(w->work.st().kousyutreeexpand, flags);
+    w->cbtn6->click();
+    QString reopened;
+    ModalScript again;
+    again.then<TkousyuForm>([&](TkousyuForm* k) {
+        EXPECT_TRUE(k->treeExpansion(reopened));
+        k->cancelButton->click();
+    });
+    again.start();
+    w->syasintyouForm->open_kousyu_dialog(1);
+    EXPECT_TRUE(again.done());
+    EXPECT_EQ(reopened, flags);
+    answers_ = {kResultNo};
+    EXPECT_TRUE(w->close());
+}
+
+// In photo mode 保存 and 上書き保存 check the tree's folder names first: a name the photo standard
+// refuses, as a template tree or an older ledger may bring, stops the save and so keeps the
+// window open after はい at close. The photo panel's buttons close the phrase panel first.
+TEST_F(PhotoModeTest, PhotoModeSavesRefuseABadTreeFolderName) {
+    auto w = newWork(QStringLiteral("工事N"));
+    w->cbtn6->click();
+    saveAs(*w, QStringLiteral("N"));
+    const QString file = w->work.st().mototyoufilename;
+    ASSERT_FALSE(file.isEmpty());
+    const QByteArray saved = testsupport::readBytes(file);
+    AlbumTree& tree = w->work.st().tree;
+    TreeNode* bad = tree.addChild(tree.preorder().front(), QStringLiteral("①番"));
+    w->treeForm->treeUpdatedisplay();
+    w->flageditt(0);
+
+    struct Case {
+        const char* button;
+    } const cases[] = {{"photouwagakibtn"}, {"photosavebtn"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        auto* b = w->sPanel->findChild<TMakatiButton*>(QString::fromLatin1(c.button));
+        ASSERT_NE(b, nullptr);
+        w->syasintyouForm->gokuPanel->show();
+        bool asked = false;
+        dialogs_.saveAs = [&](const QString&) { return asked = true, QString(); };
+        infos_.clear();
+        b->click();
+        EXPECT_FALSE(w->syasintyouForm->gokuPanel->isVisible());
+        EXPECT_FALSE(asked);
+        ASSERT_EQ(infos_.size(), 1);
+        EXPECT_TRUE(infos_[0].startsWith(QStringLiteral("フォルダ名 ： ①番\r"))) << infos_[0].toStdString();
+        EXPECT_EQ(tree.selected, bad);
+        EXPECT_EQ(testsupport::readBytes(file), saved);
+    }
+    answers_ = {kResultYes};
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(testsupport::readBytes(file), saved);
+
+    // Mended, the overwrite goes through.
+    bad->text = QStringLiteral("一番");
+    w->mototyouuwagakiBtnCClick();
+    EXPECT_NE(testsupport::readBytes(file), saved);
+    answers_ = {kResultNo};
+    EXPECT_TRUE(w->close());
+}
+
+// 再スタート of the photo panel closes the phrase panel before the restart asks its question.
+TEST_F(PhotoModeTest, PhotoRestartClosesThePhrasePanelFirst) {
+    auto w = newWork(QStringLiteral("工事T"));
+    w->cbtn6->click();
+    w->flageditt(0);
+    w->syasintyouForm->gokuPanel->show();
+    bool panelShownAtQuestion = true;
+    auto* restart = w->sPanel->findChild<TMakatiButton*>(QStringLiteral("photorestartbtn"));
+    ASSERT_NE(restart, nullptr);
+    answers_ = {kResultAbort};
+    questions_.clear();
+    dialogs_.onQuestion = [&](const QString&) { panelShownAtQuestion = w->syasintyouForm->gokuPanel->isVisible(); };
+    restart->click();
+    dialogs_.onQuestion = nullptr;
+    ASSERT_EQ(questions_, QStringList{kCloseSaveQuestion});
+    EXPECT_FALSE(panelShownAtQuestion);
+    EXPECT_TRUE(w->work.st().photomodeflag);  // 中止 keeps everything
+    answers_ = {kResultNo};
+    EXPECT_TRUE(w->close());
 }

@@ -17,8 +17,13 @@ public:
     std::deque<int> answers;      // results of question(), in order
     std::deque<QString> files;    // answers of openFile / saveFile, in order
     QStringList fileCaptions;
+    // Called with each information box as it is shown, to look at the screens meanwhile.
+    std::function<void(const QString&)> onInformation;
 
-    void information(const QString& text) override { infos << text; }
+    void information(const QString& text) override {
+        infos << text;
+        if (onInformation) onInformation(text);
+    }
     void plain(const QString& text) override { plains << text; }
     int question(const QString& text, const QString& buttons) override {
         questions << text;
