@@ -451,7 +451,8 @@ void TsyasintyouForm::save_currentpage(int tag) {
         r->flagdaihyou = sl.mbDaihyou->text() == QStringLiteral("代表");
         r->flagteisyutu = sl.mbTeisyutu->text() == QStringLiteral("提出");
         r->flagXML = true;  // a photo on the screen is one to deliver
-        r->satueibi = daysOf(sl.datepicker->date());
+        // An empty slot's picker shows no date: the record keeps its own.
+        if (sl.datepicker->date() != kNoDate) r->satueibi = daysOf(sl.datepicker->date());
         r->flagnosatueibi = false;
         const int t = sl.currentTab;
         while (r->sankouzufilenamelist.size() <= t) r->sankouzufilenamelist.append(QString());

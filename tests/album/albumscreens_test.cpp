@@ -123,6 +123,9 @@ TEST_F(AlbumScreensTest, NextPageOnTheLastPageAddsThreeEmptyRecords) {
     EXPECT_EQ(st.photos.sdata(4)->satueibi, 0);
     form->priorpagebtnClick();
     EXPECT_EQ(form->slot[3].edit[2]->text(), "写真3");
+    // Leaving the page stored its empty slots without taking the blank picker for a date.
+    EXPECT_EQ(st.photos.sdata(4)->satueibi, 0);
+    EXPECT_EQ(st.photos.sdata(6)->satueibi, 0);
 }
 
 // Everything a slot shows of a photo, as the user reads it.
