@@ -461,7 +461,8 @@ void TsyasintyouForm::save_currentpage(int tag) {
         r->sankouzunihongofilenamelist[t] = stored(sl.edit[7]->text());
         r->sankouzutitlelist[t] = stored(sl.edit[8]->text());
         const QStringList memo = sl.othersmemo->toPlainText().split(QLatin1Char('\n'));
-        const bool none = memo.size() == 1 && (memo[0] == placeholder::othersmemo || memo[0] == QStringLiteral("（その他未入力）"));
+        const bool none = memo.size() == 1 && (memo[0].isEmpty() || memo[0] == placeholder::othersmemo ||
+                                               memo[0] == QStringLiteral("（その他未入力）"));
         r->othersmemolist = none ? QStringList() : memo;
     }
 }
