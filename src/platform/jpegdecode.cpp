@@ -103,11 +103,12 @@ int decode(const JpegLibrary& lib, const unsigned char* data, unsigned long size
         return 2;
     }
     JSAMPROW rows[1] = {row};
-    while (cinfo.output_scanline < cinfo.output_height)
-        if (lib.read_scanlines(&cinfo, rows, 1) == 0) break;
     *width = int(cinfo.output_width);
     *height = int(cinfo.output_height);
-    lib.finish_decompress(&cinfo);
+    // The first warning of damage settles it: the rest is not decoded.
+    while (cinfo.output_scanline < cinfo.output_height && run.dataWarnings == 0)
+        if (lib.read_scanlines(&cinfo, rows, 1) == 0) break;
+    if (run.dataWarnings == 0) lib.finish_decompress(&cinfo);
     lib.destroy_decompress(&cinfo);
     return 0;
 }

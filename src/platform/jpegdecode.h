@@ -16,7 +16,8 @@ struct JpegDecoding {
     int width = 0, height = 0;  // of the reduced picture
 };
 
-// Decodes the whole picture scaled by 1/8 (every coefficient is still read), its pixels dropped.
+// Decodes the whole picture scaled by 1/8 (every coefficient is still read), its pixels dropped;
+// it stops at the first warning of damage.
 JpegDecoding decodeJpegScaled(QByteArrayView bytes);
 
 }  // namespace plat
