@@ -294,6 +294,10 @@ TEST(PictureCheck, DecodingFindsDataDamagedInTheMiddleOfTheScan) {
         {"cut short", cut(jpeg, middle), PictureFault::noEnd, PictureFault::noEnd},
         {"no end marker", cut(jpeg, jpeg.size() - 2), PictureFault::noEnd, PictureFault::noEnd},
         {"PNG", encoded(noise(40, 30), "png"), PictureFault::none, PictureFault::none},
+        {"grey, with restart markers", restartJpeg(64, 64, 4), PictureFault::none, PictureFault::none},
+        {"grey", encoded(photoLike(300, 200).convertToFormat(QImage::Format_Grayscale8), "jpeg"), PictureFault::none,
+         PictureFault::none},
+        {"with bytes after its end", jpeg + QByteArray(300, '\0'), PictureFault::none, PictureFault::none},
     };
     for (const DepthCase& c : cases) {
         const plat::PictureCheck s = plat::checkPicture(c.bytes);
