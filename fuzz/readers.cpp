@@ -26,6 +26,7 @@
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
 #include "platform/inifile.h"
+#include "platform/picturecheck.h"
 #include "dxfraster/dxfraster.h"
 #include "sorterdata/guidedata.h"
 #include "sorterdata/sortcommon.h"
@@ -70,7 +71,7 @@ const std::pair<Reader, const char*> kNames[] = {
     {Reader::tpage, "tpage"},       {Reader::guide, "guide"},               {Reader::rtf, "rtf"},
     {Reader::palette, "palette"},   {Reader::exif, "exif"},                 {Reader::corins, "corins"},
     {Reader::tecris, "tecris"},     {Reader::indexd, "indexd"},             {Reader::sorterguide, "sorterguide"},
-    {Reader::destinations, "destinations"}, {Reader::richedit, "richedit"},
+    {Reader::destinations, "destinations"}, {Reader::richedit, "richedit"}, {Reader::picture, "picture"},
 };
 
 QString put(const QString& path, const QByteArray& data) {
@@ -248,6 +249,22 @@ void exifInto(const QByteArray& data, const QString& scratch, Outcome& out) {
     if (app1.isEmpty()) return;
     const QString copy = put(scratch + QStringLiteral("/copy.jpg"), t4::jpeg_with_app1(QByteArray("\xff\xd8\xff\xd9", 4), app1));
     if (t4::exif_pixel_dimensions(copy) != size) out.fault = QStringLiteral("the EXIF block of a reduced copy lacks its pixel size");
+}
+
+// The picture checks of a photo taken in (decoded by libjpeg) and delivered (walked): the
+// decoding finds no less than the walk, a damaged picture says what is wrong, and a file checked
+// from disk agrees with the bytes checked in memory.
+void pictureInto(const QByteArray& data, const QString& scratch, Outcome& out) {
+    const plat::PictureCheck walked = plat::checkPicture(data);
+    const plat::PictureCheck decoded = plat::checkPicture(data, plat::PictureDepth::decoded);
+    if (!walked.ok() && decoded.fault != walked.fault)
+        out.fault = QStringLiteral("the decoding check differs from the walk on a picture the walk found damaged");
+    if (!decoded.ok() && decoded.text().isEmpty()) out.fault = QStringLiteral("a damaged picture without a reason");
+    const QString file = put(scratch + QStringLiteral("/photo.jpg"), data);
+    if (plat::checkPictureFile(file, plat::PictureDepth::decoded).fault != decoded.fault)
+        out.fault = QStringLiteral("the file's check differs from the check of its bytes");
+    out.read = decoded.ok();
+    if (!out.read) out.messages << decoded.text();
 }
 
 // The viewer's look at an index file before its reader: a reason must name the file.
@@ -600,6 +617,9 @@ void runOne(Reader r, const QByteArray& data, const QString& scratch, Outcome& o
     }
     case Reader::exif:
         exifInto(data, scratch, out);
+        break;
+    case Reader::picture:
+        pictureInto(data, scratch, out);
         break;
     case Reader::corins: {
         // A CORINS export put into the construction index screen, saved and opened again.

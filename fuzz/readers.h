@@ -12,7 +12,7 @@ namespace fuzzreaders {
 enum class Reader {
     rules, phrasemaster, ledger, tree, ini, photoxml, indexc, pagetext, sortdata, dxf, drawing,
     meet, plan, othrs, facility, report, drawingxml, xlsx, tpage, guide, rtf, palette,
-    exif, corins, tecris, indexd, sorterguide, destinations, richedit
+    exif, corins, tecris, indexd, sorterguide, destinations, richedit, picture
 };
 
 // Every reader, in the order above.

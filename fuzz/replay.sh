@@ -27,6 +27,7 @@ declare -A SEEDS=(
   [tecris]="data/tessel4/作業用/tecriskeyword.kwd"
   [sorterguide]="data/sortdeskprj/_guidestring.txt"
   [richedit]="tests/fixtures/damaged/rtf"
+  [picture]="data/tessel4/blank.jpg tests/fixtures/damaged/exif"
 )
 
 if [ ! -f "$BUILD/build.ninja" ]; then

@@ -1,16 +1,20 @@
 // Writes a construction delivery of real JPEGs with EXIF as a whole process beside `cp -r` of the
 // same photos: 2000 of about 290 KB and 200 of about 5.5 MB, in alternating rounds, unpinned and
 // both pinned to the same cores, with wall and CPU time and peak RSS of each child.
-// Usage: bench_delivery [photos bytes-per-photo [rounds [copy threads, -1 by the machine]]]
+// The photos are checked as the intake checks them (decoded, verdicts kept in a cache file the
+// delivery reads), as a user's photos are; "unchecked" leaves them to the delivery's own check.
+// Usage: bench_delivery [photos bytes-per-photo [rounds [copy threads, -1 by the machine [unchecked]]]]
 // bench_delivery documents [documents] [files per document] [bytes per file] [rounds]: the
 // document kinds (MEET, PLAN, OTHRS, FACILITY of a construction delivery and REPORT of a
 // design-work delivery, documents spread evenly) beside `cp -r` of the same files; medians of
 // alternating rounds, unpinned and pinned, the delivery in-process and cp -r as a whole process.
 #include "delivery/seikasakusei.h"
+#include "ledger/photochecks.h"
 #include "platform/startupheap.h"
 #include "testjpeg.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -224,8 +228,10 @@ std::vector<tphotoxml_record> photo_records(const QString& photos, int count) {
 
 // The child process: one construction delivery of every photo in the folder, on the heap the
 // program's start sets up (tessel4 runs the delivery in its own process).
-int deliver_once(const char* photos, int count, const char* target, int copythreads) {
+int deliver_once(const char* photos, int count, const char* target, int copythreads, const char* checks) {
     plat::growHeapForStartup();
+    tdeliveryservices svc = default_delivery_services();
+    if (checks && *checks) svc.photo_checks = std::make_shared<PhotoChecks>(QString::fromLocal8Bit(checks));
     tindex_input index = complete_index_c();
     tcreation_options o;
     o.exefolder = QStringLiteral(TESSEL_SOURCE_DATA);
@@ -233,17 +239,17 @@ int deliver_once(const char* photos, int count, const char* target, int copythre
     o.mediumItem = 0;
     o.target = QString::fromLocal8Bit(target);
     o.copythreads = copythreads;
-    const tcreation_result r = seika_sakusei_kouji(o, photo_records(QString::fromLocal8Bit(photos), count), index,
-                                                   default_delivery_services());
+    const tcreation_result r = seika_sakusei_kouji(o, photo_records(QString::fromLocal8Bit(photos), count), index, svc);
     if (!r.ok) std::fprintf(stderr, "%s\n", r.problems.join("\n").toLocal8Bit().constData());
     return r.ok ? 0 : 1;
 }
 
 // Real JPEGs with EXIF; the delivery runs as a whole process, as cp -r does, each after a sync
 // (not timed); rounds alternate.
-int photos_bench(int count, qint64 bytes, int rounds, int copythreads) {
+int photos_bench(int count, qint64 bytes, int rounds, int copythreads, bool checked) {
     QTemporaryDir tmp;
-    // TESSEL_BENCH_KEEP=1 keeps the photos, to profile `--deliver <photos> <count> <target> [copy threads]` alone.
+    // TESSEL_BENCH_KEEP=1 keeps the photos, to profile
+    // `--deliver <photos> <count> <target> [copy threads [checks file]]` alone.
     if (qEnvironmentVariableIsSet("TESSEL_BENCH_KEEP")) {
         tmp.setAutoRemove(false);
         std::printf("photos kept in %s\n", qPrintable(tmp.filePath("photos")));
@@ -259,12 +265,23 @@ int photos_bench(int count, qint64 bytes, int rounds, int copythreads) {
         QFile f(photos + QStringLiteral("/IMG_%1.JPG").arg(i, 5, 10, QLatin1Char('0')));
         if (!f.open(QIODevice::WriteOnly) || f.write(jpg) != jpg.size()) return 1;
         total += jpg.size();
+        // Taken from a card: written long before.
+        if (!f.flush() || !f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime)) return 1;
+    }
+    // Taken in: every photo decoded once and its verdict kept (not timed).
+    const QString checks = checked ? tmp.filePath("photochecks.txt") : QString();
+    if (checked) {
+        QStringList paths;
+        for (const tphotoxml_record& r : photo_records(photos, count)) paths << r.filename;
+        PhotoChecks intake(checks);
+        if (!damaged_photos(paths, intake, plat::PictureDepth::decoded).empty() || !intake.save()) return 1;
     }
     const std::string self = QCoreApplication::applicationFilePath().toStdString();
     const std::string from = photos.toStdString();
     int round = 0;
     const auto target = [&](const char* what) { return tmp.filePath(QStringLiteral("%1%2").arg(what).arg(round++)); };
-    std::printf("%d real JPEGs with EXIF, %.1f MB in all, copy threads %d\n", count, double(total) / 1e6, copythreads);
+    std::printf("%d real JPEGs with EXIF, %.1f MB in all, copy threads %d, %s\n", count, double(total) / 1e6,
+                copythreads, checked ? "checked when taken in" : "never checked before");
     sidebyside::printHeader(rounds);
     const sidebyside::Result r = sidebyside::alternate(rounds, [&](int side, const sidebyside::Cores& cores) {
         const QString out = target(side == 0 ? "out" : "cp");
@@ -272,13 +289,17 @@ int photos_bench(int count, qint64 bytes, int rounds, int copythreads) {
         const sidebyside::Sample s =
             side == 0 ? sidebyside::runProcess({self, "--deliver", from, std::to_string(count),
                                                 (out + QStringLiteral("/Disk1")).toStdString(),
-                                                std::to_string(copythreads)},
+                                                std::to_string(copythreads), checks.toStdString()},
                                                cores)
                       : sidebyside::runProcess({"cp", "-r", from, out.toStdString()}, cores);
         QDir(out).removeRecursively();
         return s;
     });
-    sidebyside::print(QStringLiteral("delivery %1 x %2 KB, whole process").arg(count).arg(total / count / 1000).toStdString(),
+    sidebyside::print(QStringLiteral("delivery %1 x %2 KB%3, whole process")
+                          .arg(count)
+                          .arg(total / count / 1000)
+                          .arg(checked ? QString() : QStringLiteral(", unchecked"))
+                          .toStdString(),
                       "tessel", "cp -r", r);
     if (!r.ok) return 2;
     return 0;
@@ -292,10 +313,11 @@ int main(int argc, char** argv) {
         return documents_bench(argc > 2 ? atoi(argv[2]) : 200, argc > 3 ? atoi(argv[3]) : 5,
                                argc > 4 ? atoll(argv[4]) : 1000000, argc > 5 ? atoi(argv[5]) : 7);
     if (argc > 4 && QByteArray(argv[1]) == "--deliver")
-        return deliver_once(argv[2], atoi(argv[3]), argv[4], argc > 5 ? atoi(argv[5]) : -1);
+        return deliver_once(argv[2], atoi(argv[3]), argv[4], argc > 5 ? atoi(argv[5]) : -1, argc > 6 ? argv[6] : nullptr);
     const int rounds = std::max(argc > 3 ? atoi(argv[3]) : 7, 1);
     const int threads = argc > 4 ? atoi(argv[4]) : -1;
-    if (argc > 2) return photos_bench(atoi(argv[1]), atoll(argv[2]), rounds, threads);
-    const int small = photos_bench(2000, 290000, rounds, threads);
-    return small ? small : photos_bench(200, 5500000, rounds, threads);
+    if (argc > 2) return photos_bench(atoi(argv[1]), atoll(argv[2]), rounds, threads, !(argc > 5 && QByteArray(argv[5]) == "unchecked"));
+    if (const int small = photos_bench(2000, 290000, rounds, threads, true)) return small;
+    if (const int unchecked = photos_bench(2000, 290000, rounds, threads, false)) return unchecked;
+    return photos_bench(200, 5500000, rounds, threads, true);
 }

@@ -3,8 +3,13 @@
 // each with VIPS_CONCURRENCY=1 when pinned). Alternating rounds, on all cores and pinned to the
 // same cores (TESSEL_BENCH_CORES=3 for one core), wall and CPU time, medians.
 //   bench_photoin [count] [folder] [--rounds n]
+// `intake`: the intake's check of each photo (its structure walked and libjpeg decoding it at an
+// eighth, hearing its warnings) beside the thumbnail that was all the intake decoded before
+// (Qt's reader at the cell size), on one thread, warm cache, time per photo.
+//   bench_photoin intake [count] [folder] [--rounds n]
 #include "photoin/thumbload.h"
 #include "platform/parallel.h"
+#include "platform/picturecheck.h"
 #include "sidebyside.h"
 
 #include <QCoreApplication>
@@ -70,17 +75,46 @@ std::vector<std::vector<std::string>> vipsCommands(const QStringList& files, con
 
 }  // namespace
 
+int intake(const QStringList& files, int rounds) {
+    std::printf("%lld photos 4000x3000, warm cache, one thread: the intake's check against the thumbnail\n",
+                static_cast<long long>(files.size()));
+    sidebyside::printHeader(rounds);
+    const sidebyside::Result r = sidebyside::alternate(rounds, [&](int side, const sidebyside::Cores& pinned) {
+        if (side == 0)
+            return sidebyside::runHere(
+                [&] {
+                    for (const QString& f : files)
+                        if (!plat::checkPictureFile(f, plat::PictureDepth::decoded).ok()) return false;
+                    return true;
+                },
+                pinned);
+        return sidebyside::runHere([&] { return ours(files, 1); }, pinned);
+    });
+    sidebyside::print("intake check per " + std::to_string(files.size()) + " photos", "decode+warnings",
+                      "Qt thumbnail", r);
+    const auto median = [](std::vector<sidebyside::Sample> v) {
+        std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.wallMs < b.wallMs; });
+        return v.empty() ? 0.0 : v[v.size() / 2].wallMs;
+    };
+    std::printf("  per photo, unpinned wall: %.1f ms against %.1f ms\n", median(r.free[0]) / double(files.size()),
+                median(r.free[1]) / double(files.size()));
+    return r.ok ? 0 : 2;
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int rounds = 7;
     QStringList plain;
+    bool intakeMode = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc)
             rounds = std::max(std::atoi(argv[++i]), 1);
+        else if (i == 1 && !std::strcmp(argv[i], "intake"))
+            intakeMode = true;
         else
             plain << QString::fromLocal8Bit(argv[i]);
     }
-    const int count = plain.size() > 0 ? plain[0].toInt() : 200;
+    const int count = plain.size() > 0 ? plain[0].toInt() : intakeMode ? 50 : 200;
     QTemporaryDir tmp;
     const QString folder = plain.size() > 1 ? plain[1] : tmp.path();
     QDir().mkpath(folder + "/thumbs");
@@ -98,6 +132,7 @@ int main(int argc, char** argv) {
                 photo(int(qHash(missing[i]) & 0xff)).save(missing[i], "JPG", 90);
         });
     }
+    if (intakeMode) return intake(files, rounds);
     const int cores = QThread::idealThreadCount();
     const std::vector<std::string> oneThreadEach = sidebyside::environWith({"VIPS_CONCURRENCY=1"});
     std::printf("%d photos 4000x3000 -> 160x120, cold cache, %d cores\n", count, cores);

@@ -3,6 +3,7 @@
 #include "entry/editscodec.h"
 #include "inputassist/jischars.h"
 #include "inputassist/valuecheck.h"
+#include "ledger/photochecks.h"
 #include "platform/picturecheck.h"
 
 #include <QFileInfo>
@@ -440,10 +441,17 @@ QStringList damaged_photo_lines(const tdelivery_content& c, const tdeliveryservi
     if (paths.isEmpty()) return {};
     const QString caption = QStringLiteral("　　　　　　　写真の確認中");
     int shown = -1;
-    const auto damaged = plat::damagedPictures(paths, [&](int done, int total) {
+    const auto progress = [&](int done, int total) {
         const int percent = done * 100 / std::max(1, total);
         if (svc.progress && percent != shown) svc.progress(caption, shown = percent);
-    });
+    };
+    std::vector<plat::DamagedPicture> damaged;
+    if (svc.photo_checks) {
+        damaged = damaged_photos(paths, *svc.photo_checks, plat::PictureDepth::structure, progress);
+        svc.photo_checks->save();
+    } else {
+        damaged = plat::damagedPictures(paths, progress);
+    }
     if (damaged.empty()) return {};
     QStringList lines{QStringLiteral("＜%1＞関係").arg(photo_file())};
     for (const plat::DamagedPicture& d : damaged) {

@@ -5,6 +5,7 @@
 #include "common/paths.h"
 #include "common/textutil.h"
 #include "dxfraster/dxfraster.h"
+#include "ledger/photochecks.h"
 #include "ledger/shootingdate.h"
 #include "platform/errorchain.h"
 #include "platform/nativename.h"
@@ -93,6 +94,7 @@ tdeliveryservices default_delivery_services() {
         return ::stat(plat::NativeName(name).c_str(), &st) == 0 && S_ISREG(st.st_mode) ? name : QString();
     };
     s.is_blank_picture = [](const QString& name) { return is_blank_picture(name); };
+    s.photo_checks = std::make_shared<PhotoChecks>(photo_checks_file());
     s.reduce_to_pixel_count = reduce_image;
     s.shooting_date = [](const QString& path) { return get_satueibi_exif(path); };
     s.shooting_date_fd = [](const QString& path, int fd, QByteArrayView head) { return get_satueibi_exif(path, fd, head); };

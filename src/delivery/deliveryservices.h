@@ -8,8 +8,11 @@
 #include <QFileInfo>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace t4 {
+
+class PhotoChecks;
 
 struct tdeliveryservices {
     // Half-width katakana to full-width, full-width digits and letters to half-width.
@@ -44,6 +47,9 @@ struct tdeliveryservices {
     std::function<void(const QString&)> log;
     // Progress 0..100 with a caption.
     std::function<void(const QString& caption, int percent)> progress;
+    // What earlier checks found of the photo files: an unchanged photo checked before is not read
+    // again, and one found damaged when it was taken in is named. None: every photo is read.
+    std::shared_ptr<PhotoChecks> photo_checks;
 
     // The file to deliver for a source file: a DXF drawing's raster copy, any other file itself.
     // Raises "error #4233 " with the drawing's path when a DXF drawing cannot be converted.

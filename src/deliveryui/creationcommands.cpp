@@ -197,6 +197,7 @@ tdeliveryservices creation_services(const tdeliveryui_context& ctx) {
     if (o.convert_zenhan) s.convert_zenhan = o.convert_zenhan;
     if (o.clear_if_minyuuryoku) s.clear_if_minyuuryoku = o.clear_if_minyuuryoku;
     if (o.trim_spaces) s.trim_spaces = o.trim_spaces;
+    if (o.photo_checks) s.photo_checks = o.photo_checks;
     if (o.resolve_file) {
         s.resolve_file = o.resolve_file;
     } else if (ctx.ledger() && ctx.ledgerServices) {

@@ -24,6 +24,14 @@ QStringList DamagedPhotoAnswer::kept(const QStringList& files) const {
     return out;
 }
 
+void DamagedPhotoAnswer::copied(const QString& from, const QString& copy) const {
+    if (checks && !copy.isEmpty() && copy != from) checks->rememberCopy(from, copy);
+}
+
+void DamagedPhotoAnswer::save_copies() const {
+    if (checks) checks->save();
+}
+
 QString damaged_photos_question(const std::vector<plat::DamagedPicture>& damaged, DamagedAct act, bool single) {
     struct Forms {
         const char16_t *conditional, *plain, *without, *not_, *request;
@@ -54,7 +62,10 @@ DamagedPhotoAnswer ask_about_damaged_photos(const PhotoinHost& host, const QStri
     DamagedPhotoAnswer answer;
     const bool widgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
     if (widgets) QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::vector<plat::DamagedPicture> damaged = plat::damagedPictures(files);
+    answer.checks = std::make_shared<PhotoChecks>(photo_checks_file());
+    const std::vector<plat::DamagedPicture> damaged =
+        damaged_photos(files, *answer.checks, plat::PictureDepth::decoded);
+    answer.checks->save();
     if (widgets) QApplication::restoreOverrideCursor();
     if (damaged.empty()) return answer;
     for (const plat::DamagedPicture& d : damaged) answer.damaged << d.path;

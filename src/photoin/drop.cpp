@@ -31,12 +31,17 @@ int drop_moving_file_on_block(const PhotoinHost& host, int cx, int cy) {
             if (!s) return;
             const int n = 3 * (page - 1) + s;
             host.savePage(10971);
-            if (is_pastable_photo(ds.movingfilename) && !svc.blank(ds.movingfilename) &&
-                ask_about_damaged_photos(host, {ds.movingfilename}, DamagedAct::paste).choice == DamagedChoice::cancel)
-                return;
+            DamagedPhotoAnswer damaged;
+            if (is_pastable_photo(ds.movingfilename) && !svc.blank(ds.movingfilename)) {
+                damaged = ask_about_damaged_photos(host, {ds.movingfilename}, DamagedAct::paste);
+                if (damaged.choice == DamagedChoice::cancel) return;
+            }
             PhotoPasteEnv env;
             env.flags = autoinputflags_from(currentsettings.syasindatajidou);
-            env.import = [&](const QString& f) { filetorikomi(f, st.torikomifilesfolder, svc); };
+            env.import = [&](const QString& f) {
+                damaged.copied(f, filetorikomi(f, st.torikomifilesfolder, svc));
+                damaged.save_copies();
+            };
             env.satueibi = [](const QString& f) { return plat::delphi::toDateTime(get_satueibi(f)); };
             env.selectNode = host.selectTreeNode;
             const PasteOutcome out = paste_photo_into_record(st, n, ds.movingfilename, env, svc);

@@ -153,6 +153,7 @@ QString execute_torikomi(const ImportRequest& req, const ImportCallbacks& cb) {
                       f.setFileTime(mtime, QFileDevice::FileModificationTime);
         }
         if (!timeSet) box(QStringLiteral("error #4439 この写真ファイルが書き込み禁止になっていないか調べてください。"));
+        if (cb.copied) cb.copied(source, dest);
         if (cb.progress) cb.progress(int(plat::delphi::round(double(k) / count * 100)));
     }
     QDir(scratch).removeRecursively();

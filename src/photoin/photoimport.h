@@ -51,6 +51,8 @@ QString check_import(const ImportRequest& req, bool* plain = nullptr);
 struct ImportCallbacks {
     std::function<void(int percent)> progress;
     std::function<void(const QString&)> plainBox;
+    // A source was copied to `copy` (in place, its time set).
+    std::function<void(const QString& source, const QString& copy)> copied;
 };
 // Copies every source into parent/newName (which must not exist), through the scratch folder
 // "kariiiii", giving each copy its source's modification time. Raises plat::Error when the

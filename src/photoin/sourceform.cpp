@@ -609,8 +609,10 @@ void TsourceForm::allpasteButtonClick() {
         st.mototyoufilename.clear();
         host_.clearFlagedit();
         paste_all(
-            st, kept, opt, [&](const QString& f) { filetorikomi(f, st.torikomifilesfolder, svc); },
+            st, kept, opt,
+            [&](const QString& f) { damaged.copied(f, filetorikomi(f, st.torikomifilesfolder, svc)); },
             [](const QString& f) { return plat::delphi::toDateTime(get_satueibi(f)); });
+        damaged.save_copies();
         st.photos.currentsyasinpage = 1;
         host_.thumbupdatedisplay(QStringLiteral("thumbform.thumbupdatedisplay#3"));
         host_.treeUpdatedisplay();

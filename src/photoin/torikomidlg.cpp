@@ -356,12 +356,15 @@ void TtorikomiDlg::torikomiButtonClick() {
         ImportCallbacks cb;
         cb.progress = [&](int percent) { progress->setProgress(percent); };
         cb.plainBox = [&](const QString& m) { host_.box(m); };
+        cb.copied = [&](const QString& source, const QString& copy) { damaged.copied(source, copy); };
         try {
             execute_torikomi(req, cb);
         } catch (...) {
+            damaged.save_copies();
             progress.reset();
             throw;
         }
+        damaged.save_copies();
         progress.reset();
         write_setting(kSection, QStringLiteral("元"), motoEdit->toolTip());
         write_setting(kSection, QStringLiteral("親"), oyaEdit->toolTip());

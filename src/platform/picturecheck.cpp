@@ -1,16 +1,23 @@
 #include "platform/picturecheck.h"
 
 #include "platform/filebytes.h"
+#include "platform/jpegdecode.h"
 #include "platform/parallel.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <set>
+#include <vector>
 
 namespace plat {
 
@@ -331,6 +338,66 @@ PictureCheck checkBmp(QByteArrayView bytes, const Bytes& b) {
     return decodeOther(bytes, kBmp);
 }
 
+FileStamp stampOf(const struct stat& st) {
+    FileStamp s;
+    s.device = quint64(st.st_dev);
+    s.inode = quint64(st.st_ino);
+    s.size = qint64(st.st_size);
+    s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return s;
+}
+
+PictureCheck unreadable(int error) {
+    PictureCheck c;
+    c.fault = PictureFault::unreadable;
+    c.detail = QString::fromLocal8Bit(std::strerror(error));
+    return c;
+}
+
+// A file read whole into a buffer the thread keeps, so that checking many photos neither maps
+// nor allocates per photo. Files above kMapAbove are mapped instead.
+constexpr qint64 kMapAbove = qint64(64) << 20;
+constexpr size_t kKeepAtMost = size_t(16) << 20;  // a buffer grown past this is given back
+
+class FileReader {
+public:
+    ~FileReader() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    // 0 or the errno of the failure.
+    int open(const QString& path) {
+        const QByteArray name = QFile::encodeName(path);
+        fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) return errno;
+        if (::fstat(fd_, &st_) != 0) return errno;
+        if (S_ISDIR(st_.st_mode)) return EISDIR;
+        return 0;
+    }
+    const struct stat& stat() const { return st_; }
+    int fd() const { return fd_; }
+    // Reads to the end of the file into `buffer`; 0 or the errno.
+    int readAll(std::vector<char>& buffer, size_t& length) {
+        size_t want = S_ISREG(st_.st_mode) ? size_t(st_.st_size) + 1 : 65536;
+        if (buffer.size() < want) buffer.resize(want);
+        length = 0;
+        for (;;) {
+            if (length == buffer.size()) buffer.resize(buffer.size() * 2);
+            const ssize_t got = ::read(fd_, buffer.data() + length, buffer.size() - length);
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                return errno;
+            }
+            if (got == 0) return 0;
+            length += size_t(got);
+        }
+    }
+
+private:
+    int fd_ = -1;
+    struct stat st_ {};
+};
+
 bool startsWith(const Bytes& b, const char* head, quint64 len) {
     return b.size() >= len && std::memcmp(b.data(), head, size_t(len)) == 0;
 }
@@ -351,14 +418,29 @@ QString PictureCheck::text() const {
         return QStringLiteral("%1ファイルの中身が壊れています").arg(kind) +
                (detail.isEmpty() ? place : QStringLiteral("（%1）").arg(detail));
     case PictureFault::unreadable: return QStringLiteral("ファイルが読めません（%1）").arg(detail);
+    case PictureFault::corruptData:
+        return QStringLiteral("%1ファイルの画像データが壊れています（表示すると一部が灰色や乱れた帯になります）").arg(kind);
     }
     return {};
 }
 
-PictureCheck checkPicture(QByteArrayView bytes) {
+PictureCheck checkPicture(QByteArrayView bytes, PictureDepth depth) {
     const Bytes b(bytes);
     if (b.size() == 0) return verdict(PictureFault::empty, "");
-    if (startsWith(b, "\xFF\xD8", 2)) return checkJpeg(b);
+    if (startsWith(b, "\xFF\xD8", 2)) {
+        PictureCheck c = checkJpeg(b);
+        if (!c.ok() || depth != PictureDepth::decoded) return c;
+        const JpegDecoding d = decodeJpegScaled(bytes);
+        if (!d.loaded) return c;  // nothing more to be learnt here
+        if (!d.decoded) {
+            c.fault = PictureFault::broken;
+            c.detail = d.message;
+        } else if (d.dataWarnings > 0) {
+            c.fault = PictureFault::corruptData;
+            c.detail = d.message;
+        }
+        return c;
+    }
     if (startsWith(b, "II*\0", 4) || startsWith(b, "MM\0*", 4) || startsWith(b, "II+\0", 4) || startsWith(b, "MM\0+", 4))
         return checkTiff(b);
     if (startsWith(b, "\x89PNG\r\n\x1a\n", 8)) return checkPng(b);
@@ -366,33 +448,54 @@ PictureCheck checkPicture(QByteArrayView bytes) {
     return decodeOther(bytes, nullptr);
 }
 
-PictureCheck checkPictureFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        PictureCheck c;
-        c.fault = PictureFault::unreadable;
-        c.detail = f.errorString();
-        return c;
-    }
-    PictureCheck c;
-    readFileBytes(f, [&c](QByteArrayView bytes) { c = checkPicture(bytes); });
-    return c;
+FileStamp fileStamp(const QString& path) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return stampOf(st);
 }
 
-std::vector<DamagedPicture> damagedPictures(const QStringList& paths,
-                                            const std::function<void(int done, int total)>& progress) {
-    const int total = int(paths.size());
-    std::vector<PictureCheck> checks(size_t(paths.size()));
+PictureCheck checkPictureFile(const QString& path, PictureDepth depth, FileStamp* stamp) {
+    if (stamp) *stamp = {};
+    FileReader file;
+    if (const int e = file.open(path)) return unreadable(e);
+    if (stamp) *stamp = stampOf(file.stat());
+    PictureCheck c;
+    if (S_ISREG(file.stat().st_mode) && file.stat().st_size > kMapAbove) {
+        QFile f;
+        if (!f.open(file.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return unreadable(EIO);
+        readFileBytes(f, [&](QByteArrayView bytes) { c = checkPicture(bytes, depth); });
+        return c;
+    }
+    thread_local std::vector<char> buffer;
+    size_t length = 0;
+    const int e = file.readAll(buffer, length);
+    if (e == 0) c = checkPicture(QByteArrayView(buffer.data(), qsizetype(length)), depth);
+    if (buffer.size() > kKeepAtMost) std::vector<char>().swap(buffer);
+    return e == 0 ? c : unreadable(e);
+}
+
+std::vector<PictureCheck> checkPictures(int total, const std::function<PictureCheck(int)>& check,
+                                        const std::function<void(int done, int total)>& progress) {
+    std::vector<PictureCheck> checks(size_t(std::max(total, 0)));
     // A twentieth of the list at a time, so the progress is told alike on every run.
     const int step = std::max(1, (total + 19) / 20);
     for (int from = 0; from < total; from += step) {
         const int to = std::min(total, from + step);
         std::atomic<int> next{from};
         runParts(partsFor(to - from, 1), [&](int) {
-            for (int i = next++; i < to; i = next++) checks[size_t(i)] = checkPictureFile(paths.at(i));
+            for (int i = next++; i < to; i = next++) checks[size_t(i)] = check(i);
         });
         if (progress) progress(to, total);
     }
+    return checks;
+}
+
+std::vector<DamagedPicture> damagedPictures(const QStringList& paths,
+                                            const std::function<void(int done, int total)>& progress,
+                                            PictureDepth depth) {
+    const int total = int(paths.size());
+    const std::vector<PictureCheck> checks =
+        checkPictures(total, [&](int i) { return checkPictureFile(paths.at(i), depth); }, progress);
     std::vector<DamagedPicture> damaged;
     for (int i = 0; i < total; ++i)
         if (!checks[size_t(i)].ok()) damaged.push_back({i, paths.at(i), checks[size_t(i)]});

@@ -4,6 +4,8 @@
 // markers in order and, for a sequential picture with restart intervals, as many as its blocks
 // need. TIFF (and BigTIFF): every directory, its values and every strip or tile inside the file.
 // PNG: the chunks up to IEND. BMP: the pixel rows inside the file. Any other picture is decoded.
+// Checked to the depth `decoded`, a JPEG whose structure is whole is also decoded by libjpeg at
+// an eighth of its size, and its warnings of corrupt data count as damage.
 #pragma once
 
 #include <QByteArrayView>
@@ -15,6 +17,7 @@
 
 namespace plat {
 
+// Kept by number in the photo checks' cache: new faults go at the end.
 enum class PictureFault {
     none,
     empty,       // no bytes
@@ -24,6 +27,12 @@ enum class PictureFault {
     missingData, // JPEG: restart markers missing or out of order (data cut out of the middle)
     broken,      // a part that cannot be what it says (a length, an offset, a marker out of place)
     unreadable,  // the file cannot be opened or read
+    corruptData, // JPEG: whole in its structure, but libjpeg warns of corrupt or missing data
+};
+
+enum class PictureDepth {
+    structure,  // walked without decoding
+    decoded,    // a JPEG decoded too
 };
 
 struct PictureCheck {
@@ -36,10 +45,26 @@ struct PictureCheck {
     QString text() const;
 };
 
+// What tells a file's content apart without reading it: when none of these changed, neither did
+// its bytes (as far as a photo is concerned).
+struct FileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;  // -1: unknown (the file is missing or could not be looked at)
+    qint64 modifiedNs = 0;  // modification time, nanoseconds since 1970
+    qint64 changedNs = 0;   // status change time
+    bool known() const { return size >= 0; }
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+// The stamp of the file at path now (symbolic links followed).
+FileStamp fileStamp(const QString& path);
+
 // Checks a picture held in memory.
-PictureCheck checkPicture(QByteArrayView bytes);
-// Checks a picture file, looked at through readFileBytes.
-PictureCheck checkPictureFile(const QString& path);
+PictureCheck checkPicture(QByteArrayView bytes, PictureDepth depth = PictureDepth::structure);
+// Checks a picture file, read once into a buffer the thread keeps for the next one.
+// `stamp`, when given, is that of the file read (unknown when it could not be opened).
+PictureCheck checkPictureFile(const QString& path, PictureDepth depth = PictureDepth::structure,
+                              FileStamp* stamp = nullptr);
 
 struct DamagedPicture {
     int index = 0;  // in the list checked
@@ -49,7 +74,12 @@ struct DamagedPicture {
 // Checks the files side by side on Qt's thread pool; the damaged ones in the order of the list.
 // progress(done, total) is called on the calling thread after each twentieth of the list.
 std::vector<DamagedPicture> damagedPictures(const QStringList& paths,
-                                            const std::function<void(int done, int total)>& progress = {});
+                                            const std::function<void(int done, int total)>& progress = {},
+                                            PictureDepth depth = PictureDepth::structure);
+// The checks of every file of the list, in its order, made side by side as damagedPictures makes
+// them; check(i) checks paths[i].
+std::vector<PictureCheck> checkPictures(int count, const std::function<PictureCheck(int)>& check,
+                                        const std::function<void(int done, int total)>& progress = {});
 
 // Whether a JPEG's first frame header, found in its first 256 KiB, is progressive (SOF2) rather
 // than baseline (SOF0/SOF1). Anything else, or a file that cannot be read, counts as not.

@@ -1,6 +1,7 @@
 #include "delivery/deliveryfiles.h"
 #include "delivery/seikasakusei.h"
 #include "deliveryfixture.h"
+#include "ledger/photochecks.h"
 #include "testjpeg.h"
 #include "platform/cp932.h"
 #include "platform/errorchain.h"
@@ -200,6 +201,35 @@ TEST(Creation, PhotosCutShortStopTheCreationBeforeAnythingIsWritten) {
     records[1].flagXML = false;
     records[3].flagXML = false;
     EXPECT_TRUE(seika_sakusei_kouji(f.options(), records, indexC(), f.svc).ok);
+}
+
+// What the photos' checks found before stands while a photo is unchanged: one found damaged when
+// it was taken in is named though its structure is whole; one changed since is read again.
+TEST(Creation, PhotosFoundDamagedBeforeAreNamedAndChangedOnesReadAgain) {
+    Fixture f;
+    auto records = threePhotos(f.photos);
+    f.svc.photo_checks = std::make_shared<PhotoChecks>(QString(), 0);
+    PhotoChecks& checks = *f.svc.photo_checks;
+    plat::PictureCheck corrupt;
+    corrupt.fault = plat::PictureFault::corruptData;
+    corrupt.format = QStringLiteral("JPEG");
+    const QString a = records[0].filename, b = records[1].filename, c = records[2].filename;
+    checks.remember(a, plat::fileStamp(a), plat::PictureDepth::decoded, corrupt);
+    checks.remember(b, plat::fileStamp(b), plat::PictureDepth::decoded, plat::PictureCheck{});
+    const QByteArray whole = readBytes(b);
+    ASSERT_TRUE(testsupport::writeBytes(b, whole.left(whole.size() - 40)));  // cut since it was checked
+    const tcreation_result r = seika_sakusei_kouji(f.options(), records, indexC(), f.svc);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.problemsTitle, kDamagedPhotosTitle);
+    const QString listed = r.problems.join("\n");
+    EXPECT_TRUE(listed.contains("写真1 a.jpg")) << listed.toStdString();
+    EXPECT_TRUE(listed.contains("JPEGファイルの画像データが壊れています")) << listed.toStdString();
+    EXPECT_TRUE(listed.contains("写真2 b.jpg")) << listed.toStdString();
+    EXPECT_TRUE(listed.contains("JPEGファイルが途中で切れています")) << listed.toStdString();
+    EXPECT_FALSE(listed.contains("c.jpg")) << listed.toStdString();
+    // The delivery's own walk is kept for the next creation.
+    EXPECT_TRUE(checks.known(c, plat::fileStamp(c), plat::PictureDepth::structure).has_value());
+    EXPECT_FALSE(checks.known(c, plat::fileStamp(c), plat::PictureDepth::decoded).has_value());
 }
 
 TEST(Creation, NoDeliverablePhotoStopsWithoutWritingAnything) {

@@ -58,7 +58,14 @@ TEST(PhotoImport, RenamedCopiesKeepTheSourcesTimes) {
     r.startno = "1";
     EXPECT_TRUE(check_import(r).isEmpty());
     QList<int> progress;
-    const QString target = execute_torikomi(r, {[&](int p) { progress << p; }, {}});
+    QList<QPair<QString, QString>> copies;  // each source and its copy, told once the copy is in place
+    ImportCallbacks cb;
+    cb.progress = [&](int p) { progress << p; };
+    cb.copied = [&](const QString& from, const QString& copy) {
+        EXPECT_EQ(mtimeOf(copy), mtimeOf(from));
+        copies.append({from, copy});
+    };
+    const QString target = execute_torikomi(r, cb);
     EXPECT_EQ(target, s.parent + "/20190305");
     // List order is by name: "IMG (2).jpg" sorts first.
     const QStringList expected{"K-0001.jpg", "K-0002.JPG", "K-0003.JPG"};
@@ -67,6 +74,8 @@ TEST(PhotoImport, RenamedCopiesKeepTheSourcesTimes) {
         const QString from = s.src + "/" + r.sources[i].name;
         EXPECT_EQ(mtimeOf(target + "/" + expected[i]), mtimeOf(from)) << i;
         EXPECT_EQ(testsupport::readBytes(target + "/" + expected[i]), testsupport::readBytes(from));
+        ASSERT_LT(i, copies.size());
+        EXPECT_EQ(copies[i], qMakePair(from, target + "/" + expected[i]));
     }
     EXPECT_EQ(progress, (QList<int>{0, 33, 67}));
     EXPECT_FALSE(QFileInfo::exists(target + "/kariiiii"));

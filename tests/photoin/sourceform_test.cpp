@@ -5,6 +5,7 @@
 #include "inputassist/rulesfile.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
+#include "ledger/photochecks.h"
 #include "photoin/movingform.h"
 #include "photoinhostfixture.h"
 #include "photoin/photolist.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -381,6 +383,57 @@ TEST(PhotoListWindow, PasteAllAsksAboutAPhotoCutShort) {
         EXPECT_EQ(pasted.size(), c.answer == kAnswerYes ? 4 : c.answer == kAnswerNo ? 3 : 0);
         EXPECT_EQ(fx.infos.isEmpty() ? QString() : fx.infos.last(), c.message);
     }
+}
+
+// A photo whose scan lost a block in the middle (no restart markers to tell) passes the walk of
+// its structure; its decoding warns, so it is asked about, and the copy taken in is remembered as
+// damaged for the delivery.
+TEST(PhotoListWindow, PasteAllAsksAboutAPhotoDamagedInItsDataAndRemembersIt) {
+    ListFixture fx;
+    QDir(fx.photos).removeRecursively();
+    QDir().mkpath(fx.photos);
+    QImage img(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb((x * 3 + y) % 256, (x * y) % 251, (x ^ y) % 256));
+    QByteArray jpeg = testjpeg::encode(img, 90);
+    const qsizetype scan = jpeg.indexOf("\xFF\xDA");
+    for (qsizetype i = scan + (jpeg.size() - scan) / 2, n = 0; n < 3000; ++i, ++n) jpeg[i] = 0;
+    const QString damaged = fx.photos + "/B2.jpg";
+    ASSERT_TRUE(testsupport::writeBytes(damaged, jpeg));
+    ASSERT_TRUE(plat::checkPictureFile(damaged).ok()) << "its structure is whole";
+    ASSERT_TRUE(testjpeg::writeImage(fx.photos + "/B1.jpg", img, 90));
+    for (const QString& f : {damaged, fx.photos + "/B1.jpg"}) {  // as a card's photos are: not just written
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
+    TsourceForm form(fx.pin.host);
+    form.resize(400, 300);
+    form.createimages2sub(2, 2);
+    form.directopen(1, false);
+    fx.pin.dialogs.answers = {kAnswerYes};
+    form.allpasteButtonClick();
+    ASSERT_EQ(fx.pin.dialogs.questions.size(), 1);
+    const QString q = fx.pin.dialogs.questions[0];
+    EXPECT_TRUE(q.contains(QDir::toNativeSeparators(damaged) + "\r      JPEGファイルの画像データが壊れています")) << q.toStdString();
+    EXPECT_FALSE(q.contains("B1.jpg"));
+
+    // The verdicts are kept for the files pasted and for their copies taken into the work's folder.
+    t4::PhotoChecks kept(t4::photo_checks_file());
+    int copies = 0;
+    QDirIterator it(fx.st.torikomifilesfolder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString f = QFileInfo(path).fileName();
+        const auto verdict = kept.known(path, plat::fileStamp(path), plat::PictureDepth::structure);
+        ASSERT_TRUE(verdict.has_value()) << f.toStdString();
+        EXPECT_EQ(verdict->fault, f.startsWith("B2") ? plat::PictureFault::corruptData : plat::PictureFault::none) << f.toStdString();
+        ++copies;
+    }
+    EXPECT_EQ(copies, 2);
+    const auto original = kept.known(damaged, plat::fileStamp(damaged), plat::PictureDepth::decoded);
+    ASSERT_TRUE(original.has_value());
+    EXPECT_EQ(original->fault, plat::PictureFault::corruptData);
 }
 
 // A sound list is pasted without a question.

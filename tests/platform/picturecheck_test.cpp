@@ -240,6 +240,97 @@ TEST(PictureCheck, NamesTheDamagedFilesOfAListInOrder) {
     EXPECT_EQ(last, int(paths.size()));
 }
 
+// A photo-like picture: smooth shades under a little noise, as a camera gives.
+QImage photoLike(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    QRandomGenerator rng(11);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int n = int(rng.bounded(24));
+            img.setPixel(x, y, qRgb((x * 255 / w + n) % 256, (y * 255 / h + n) % 256, (128 + n) % 256));
+        }
+    return img;
+}
+
+QByteArray zeroed(const QByteArray& b, qsizetype from, qsizetype count) {
+    QByteArray c = b;
+    for (qsizetype i = from; i < from + count; ++i) c[i] = '\0';
+    return c;
+}
+
+// What a failing memory card does: a block of the scan lost, with no restart markers to tell.
+TEST(PictureCheck, DecodingFindsDataDamagedInTheMiddleOfTheScan) {
+    const QByteArray jpeg = encoded(photoLike(800, 600), "jpeg");
+    const qsizetype scan = jpeg.indexOf("\xFF\xDA");
+    ASSERT_GT(scan, 0);
+    ASSERT_LT(jpeg.indexOf("\xFF\xDD"), 0) << "no restart markers";
+    const qsizetype middle = scan + (jpeg.size() - scan) / 2;
+    const qsizetype block = (jpeg.size() - scan) / 8;
+    QImage img = photoLike(640, 480);
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(img));
+    }
+    ASSERT_TRUE(plat::isProgressiveJpeg(progressive));
+    const qsizetype pscan = progressive.lastIndexOf("\xFF\xDA");
+
+    struct DepthCase {
+        const char* name;
+        QByteArray bytes;
+        PictureFault structure, decoded;
+    };
+    const DepthCase cases[] = {
+        {"sound", jpeg, PictureFault::none, PictureFault::none},
+        {"sound, progressive", progressive, PictureFault::none, PictureFault::none},
+        {"a block zeroed", zeroed(jpeg, middle, block), PictureFault::none, PictureFault::corruptData},
+        {"a block cut out", without(jpeg, middle, block), PictureFault::none, PictureFault::corruptData},
+        {"2 KB cut out early", without(jpeg, scan + 4000, 2000), PictureFault::none, PictureFault::corruptData},
+        {"the last scan of a progressive one zeroed", zeroed(progressive, pscan + 20, (progressive.size() - pscan) / 2),
+         PictureFault::none, PictureFault::corruptData},
+        {"cut short", cut(jpeg, middle), PictureFault::noEnd, PictureFault::noEnd},
+        {"no end marker", cut(jpeg, jpeg.size() - 2), PictureFault::noEnd, PictureFault::noEnd},
+        {"PNG", encoded(noise(40, 30), "png"), PictureFault::none, PictureFault::none},
+        {"grey, with restart markers", restartJpeg(64, 64, 4), PictureFault::none, PictureFault::none},
+        {"grey", encoded(photoLike(300, 200).convertToFormat(QImage::Format_Grayscale8), "jpeg"), PictureFault::none,
+         PictureFault::none},
+        {"with bytes after its end", jpeg + QByteArray(300, '\0'), PictureFault::none, PictureFault::none},
+    };
+    for (const DepthCase& c : cases) {
+        const plat::PictureCheck s = plat::checkPicture(c.bytes);
+        EXPECT_EQ(s.fault, c.structure) << c.name << ": " << s.text().toStdString();
+        const plat::PictureCheck d = plat::checkPicture(c.bytes, plat::PictureDepth::decoded);
+        EXPECT_EQ(d.fault, c.decoded) << c.name << ": " << d.text().toStdString() << " " << d.detail.toStdString();
+    }
+    const plat::PictureCheck d = plat::checkPicture(zeroed(jpeg, middle, block), plat::PictureDepth::decoded);
+    EXPECT_EQ(d.text(), QStringLiteral("JPEGファイルの画像データが壊れています（表示すると一部が灰色や乱れた帯になります）"));
+    EXPECT_TRUE(d.detail.contains(QStringLiteral("Corrupt JPEG data"))) << d.detail.toStdString();
+}
+
+TEST(PictureCheck, ChecksAFileToTheDepthAskedAndGivesItsStamp) {
+    testsupport::TempDir dir;
+    const QByteArray jpeg = encoded(photoLike(400, 300), "jpeg");
+    const qsizetype scan = jpeg.indexOf("\xFF\xDA");
+    const QString path = dir.path() + QStringLiteral("/P.JPG");
+    ASSERT_TRUE(testsupport::writeBytes(path, zeroed(jpeg, scan + (jpeg.size() - scan) / 2, 2000)));
+    plat::FileStamp stamp;
+    EXPECT_TRUE(plat::checkPictureFile(path, plat::PictureDepth::structure, &stamp).ok());
+    EXPECT_EQ(stamp.size, jpeg.size());
+    EXPECT_EQ(stamp, plat::fileStamp(path));
+    EXPECT_EQ(plat::checkPictureFile(path, plat::PictureDepth::decoded).fault, PictureFault::corruptData);
+    const auto damaged = plat::damagedPictures({path, path}, {}, plat::PictureDepth::decoded);
+    ASSERT_EQ(damaged.size(), 2u);
+    EXPECT_EQ(damaged[1].check.fault, PictureFault::corruptData);
+
+    EXPECT_EQ(plat::checkPictureFile(dir.path(), plat::PictureDepth::structure, &stamp).fault, PictureFault::unreadable);
+    EXPECT_FALSE(plat::checkPictureFile(dir.path() + QStringLiteral("/none.jpg"), plat::PictureDepth::structure, &stamp).ok());
+    EXPECT_FALSE(stamp.known());
+    EXPECT_FALSE(plat::fileStamp(dir.path() + QStringLiteral("/none.jpg")).known());
+}
+
 TEST(PictureCheck, SaysWhatIsWrongInJapanese) {
     const QByteArray jpeg = encoded(noise(32, 32), "jpeg");
     EXPECT_EQ(plat::checkPicture(cut(jpeg, jpeg.size() - 2)).text(),

@@ -66,16 +66,18 @@ DynamicNames dynamicNames(const QString& path) {
 }  // namespace
 
 // A program's start loads only what its first window uses: the libraries of EXIF, DXF drawings,
-// printing, XML checks and workbooks are opened on their first use, so the program does not name
-// them.
+// printing, XML checks, JPEG decoding and workbooks are opened on their first use, so the program
+// does not name them.
 TEST(ProgramLibraries, ProgramsNameNoLibraryTheyOpenOnFirstUse) {
     struct Case {
         const char* program;
         std::vector<const char*> lazy;
     };
     const Case cases[] = {
-        {"tesselsortdesk/sortdeskprj", {"libexif.so", "libdxflib.so", "libQt6PrintSupport.so", "libxml2.so", "libquazip"}},
-        {"tessel4", {"libexif.so", "libdxflib.so", "libQt6PrintSupport.so", "libxml2.so", "libquazip", "libQt6Core5Compat.so"}},
+        {"tesselsortdesk/sortdeskprj",
+         {"libexif.so", "libdxflib.so", "libQt6PrintSupport.so", "libxml2.so", "libquazip", "libjpeg.so"}},
+        {"tessel4", {"libexif.so", "libdxflib.so", "libQt6PrintSupport.so", "libxml2.so", "libquazip", "libQt6Core5Compat.so",
+                     "libjpeg.so"}},
     };
     for (const Case& c : cases) {
         const QString program = qEnvironmentVariable("TESSEL_BIN_DIR") + QLatin1Char('/') + QString::fromUtf8(c.program);
