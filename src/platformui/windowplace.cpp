@@ -16,7 +16,10 @@ QRect client_centred(const QWidget* window, const QRect& over) {
     if (!screen) return QRect(QPoint(m.left(), m.top()), client);
     const QRect area = screen->availableGeometry();
     QRect frame(QPoint(0, 0), client.grownBy(m));
-    frame.moveCenter((over.isEmpty() ? area : over).center());
+    // A window mostly out of sight is no place to centre on.
+    const QRect seen = over & area;
+    const bool useOver = !seen.isEmpty() && qint64(seen.width()) * seen.height() * 2 >= qint64(over.width()) * over.height();
+    frame.moveCenter((useOver ? over : area).center());
     frame = fitted_into(frame, area);
     const QSize size(std::max(frame.width() - m.left() - m.right(), 1), std::max(frame.height() - m.top() - m.bottom(), 1));
     return QRect(frame.topLeft() + QPoint(m.left(), m.top()), size);
@@ -29,16 +32,11 @@ void centre_inside_screen(QWidget* window, const QRect& over) {
 
 void centre_over_front(QWidget* window) {
     if (!window) return;
-    QWidget* front = QApplication::activeWindow();
-    if (!front || front == window) {
-        front = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != window && w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog) &&
-                !w->windowFlags().testFlag(Qt::FramelessWindowHint)) {
-                front = w;
-                break;
-            }
-    }
+    // The modal window in front, else the active one, else the window's own parent.
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front || front == window) front = QApplication::activeWindow();
+    if (!front || front == window) front = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (front && (!front->isVisible() || front->isMinimized())) front = nullptr;
     centre_inside_screen(window, front ? front->frameGeometry() : QRect());
 }
 

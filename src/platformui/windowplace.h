@@ -8,15 +8,16 @@ class QWidget;
 namespace plat {
 
 // The client rectangle of a window whose frame (frame_margins) is centred over `over` (the work
-// area when empty) and moved, or shrunk, into the work area of the window's screen.
+// area when empty or mostly off the screen) and moved, or shrunk, into the work area of the
+// window's screen.
 QRect client_centred(const QWidget* window, const QRect& over = QRect());
 
 // Places the window there. Sets the client geometry, so the place does not depend on whether the
 // window system has framed the window yet.
 void centre_inside_screen(QWidget* window, const QRect& over = QRect());
 
-// Centres a window over the program's window in front (the active window, else the first
-// visible framed top-level other than itself), else over the screen.
+// Centres a window over the program's window in front (the modal window, else the active
+// window, else its parent's window, when shown), else over the screen.
 void centre_over_front(QWidget* window);
 
 }  // namespace plat
