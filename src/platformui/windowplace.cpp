@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QScrollArea>
 #include <QWidget>
 #include <algorithm>
 
@@ -38,6 +39,20 @@ void centre_over_front(QWidget* window) {
     if (!front || front == window) front = window->parentWidget() ? window->parentWidget()->window() : nullptr;
     if (front && (!front->isVisible() || front->isMinimized())) front = nullptr;
     centre_inside_screen(window, front ? front->frameGeometry() : QRect());
+}
+
+void follow_focus(QScrollArea* scroll) {
+    if (!scroll) return;
+    QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll](QWidget*, QWidget* now) {
+        QWidget* contents = scroll->widget();
+        if (!now || !contents || !contents->isAncestorOf(now)) return;
+        const QSize room = scroll->viewport()->size();
+        QWidget* whole = now;
+        for (QWidget* p = now->parentWidget(); p && p != contents; p = p->parentWidget())
+            if (p->width() <= room.width() && p->height() <= room.height()) whole = p;
+        if (whole != now) scroll->ensureWidgetVisible(whole, 0, 0);
+        scroll->ensureWidgetVisible(now, 4, 4);
+    });
 }
 
 }  // namespace plat

@@ -3,6 +3,7 @@
 
 #include <QRect>
 
+class QScrollArea;
 class QWidget;
 
 namespace plat {
@@ -19,5 +20,9 @@ void centre_inside_screen(QWidget* window, const QRect& over = QRect());
 // Centres a window over the program's window in front (the modal window, else the active
 // window, else its parent's window, when shown), else over the screen.
 void centre_over_front(QWidget* window);
+
+// From now on the scroll area scrolls to the control of its contents that takes the focus: the
+// largest of its containers that fits the viewport whole, else the control itself.
+void follow_focus(QScrollArea* scroll);
 
 }  // namespace plat

@@ -238,7 +238,7 @@ const NotToured kNotToured[] = {
     {"album/TtreeForm", "the album tree, a pane of the main window's photo mode"},
     {"album/TmototreeForm", "the album tree's view, inside the tree pane"},
     {"album/TsyasintyouForm", "the photo screen, a sub-window of the main window's photo mode "
-                              "(PhotoScreenAt1024 in the photo mode tests)"},
+                              "(its cells: tests/mainwindow/photoscreenfit_test.cpp)"},
     {"guide/TzguidebuttonForm", "a frameless pointer its guide places over the control it names"},
     {"guide/TzguideForm", "the step guide, placed and laid out by the guides (tests/guide)"},
     {"guide/TzguidemakeForm", "the guide authoring window, shown only by the guide generator tool"},
