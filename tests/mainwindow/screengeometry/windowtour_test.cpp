@@ -1,7 +1,8 @@
 // A tour of every window and dialog class of the four programs on the screen its ctest entry
 // configures (1024×768 or 1280×1024). The classes come from the sources: every class that is a
 // QDialog, QMainWindow, QWidget or QFrame (directly or through another of ours) is either opened
-// here or listed with the reason it is not, so a new window cannot escape. Each window opened is
+// here or listed with the reason it is not, and so is every file that opens Qt's own dialogs, so
+// a new window cannot escape. Each window opened is
 // checked for its frame (the frame the platform reports, else a 30 px title bar and 8 px
 // borders) inside the screen's work area, and for controls cut by the window or their parents.
 #include "album/albumdialogs.h"
@@ -135,6 +136,24 @@ QMap<ClassKey, QString> widgetClasses(const QString& srcDir) {
     return out;
 }
 
+// The source files of src/ that open one of Qt's own dialogs or a plain QDialog, as
+// "<src folder>/<file>".
+QSet<QString> qtDialogUsers(const QString& srcDir) {
+    static const QRegularExpression use(QStringLiteral(
+        R"(Q(MessageBox|FileDialog|InputDialog|ColorDialog|FontDialog)::(information|question|warning|critical|about|get\w+)\(|)"
+        R"(\bQ(Dialog|MessageBox|FileDialog|InputDialog|ProgressDialog|ColorDialog|FontDialog) [a-z]\w*[({]|)"
+        R"(new Q(Dialog|MessageBox|FileDialog|InputDialog|ProgressDialog|ColorDialog|FontDialog)\b)"));
+    QSet<QString> out;
+    QDirIterator it(srcDir, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly) && use.match(QString::fromUtf8(f.readAll())).hasMatch())
+            out << QDir(srcDir).relativeFilePath(path);
+    }
+    return out;
+}
+
 QString demangled(const std::type_info& t) {
     int status = 0;
     char* s = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
@@ -250,6 +269,28 @@ const NotToured kNotToured[] = {
     {"photoin/TmovingForm", "a frameless drag image under the pointer"},
     {"photoin/TmovingForm2", "a frameless drag image under the pointer"},
     {"album/TsyasinindouForm", "the frameless photo move guide beside the pointer"},
+};
+
+// Files that open Qt's own dialogs (placed by Qt over their parent) or a plain QDialog, and
+// what they open.
+const NotToured kQtDialogUsers[] = {
+    {"commonui/standarddialogs.cpp", "the program's plain boxes and file dialogs (placed over the window in front: "
+                                     "StandardDialogs.PlainBoxesOpenOverTheActiveWindow)"},
+    {"platformui/application.cpp", "the last-resort failure box"},
+    {"album/albumdialogs.cpp", "Qt's information box over its dialog"},
+    {"album/treeform.cpp", "Qt's file dialogs for tree files"},
+    {"deliveryui/creationcommands.cpp", "Qt's folder dialog when no picker is given"},
+    {"deliveryui/creationdialogs.cpp", "Qt's folder dialog when no picker is given"},
+    {"deliveryui/photoexchange.cpp", "Qt's folder and file dialogs when no picker is given"},
+    {"elementdialogs/colorpalette.cpp", "Qt's colour dialog"},
+    {"elementdialogs/richeditparts.cpp", "Qt's colour dialog"},
+    {"elementdialogs/imagedialog.cpp", "Qt's file dialog for a picture"},
+    {"viewer/editorcommands.cpp", "Qt's file dialogs for drawings"},
+    {"viewer/editorstart.cpp", "Qt's file dialog for a drawing"},
+    {"viewer/printmode.cpp", "Qt's progress dialog while printing"},
+    {"viewer/templatedlg.cpp", "Qt's file dialog for a template"},
+    {"viewer/thumbnaildlg.cpp", "Qt's file dialog for a template"},
+    {"viewer/displayitemsdlg.cpp", "the printing notice 印刷要領, a plain QDialog over the viewer"},
 };
 
 }  // namespace
@@ -495,6 +536,12 @@ TEST(WindowTour, EveryWindowClassIsWholeOnTheScreen) {
         EXPECT_TRUE(known.contains(i.key())) << i.key().toStdString() << " (a " << i.value().toStdString()
                                              << ") is neither toured nor listed with a reason";
     for (const QString& k : known) EXPECT_TRUE(classes.contains(k)) << k.toStdString() << " is no window class of the sources";
+    // So is every file that opens Qt's own dialogs or a plain QDialog.
+    const QSet<QString> users = qtDialogUsers(srcDir);
+    QSet<QString> listed;
+    for (const NotToured& n : kQtDialogUsers) listed << QString::fromLatin1(n.key);
+    for (const QString& f : users) EXPECT_TRUE(listed.contains(f)) << f.toStdString() << " opens a Qt dialog and is not listed";
+    for (const QString& f : listed) EXPECT_TRUE(users.contains(f)) << f.toStdString() << " opens no Qt dialog";
 
     // Whether the keeper itself leaves room for a title bar above a window it places at the top
     // of the work area, so that the frame check above holds for every window; until it does, the
@@ -562,6 +609,7 @@ TEST(WindowTour, EveryWindowClassIsWholeOnTheScreen) {
         w->hide();
     }
     for (const NotToured& n : kNotToured) out << QStringLiteral("%1 not opened: %2\n").arg(QString::fromLatin1(n.key), -44).arg(QString::fromUtf8(n.reason));
+    for (const NotToured& n : kQtDialogUsers) out << QStringLiteral("%1 opens %2\n").arg(QString::fromLatin1(n.key), -44).arg(QString::fromUtf8(n.reason));
     if (!keeperLeavesTitleBars)
         out << "the keeper places windows without room for a 30 px title bar: " << awaitingKeeper
             << " windows above lose theirs (frame inside: NO)\n";
