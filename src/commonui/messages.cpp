@@ -1,5 +1,8 @@
 #include "commonui/messages.h"
 
+#include "platformui/screenfit.h"
+#include "platformui/windowplace.h"
+
 #include "commonui/printlines.h"
 #include "common/paths.h"
 #include "common/settings.h"
@@ -131,8 +134,10 @@ void fitBoxToScreen(QDialog& box, QLabel* label, QWidget* panel, MessageBoxLayou
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const int maxW = area.width() - (l.width - l.clientWidth);
-    const int maxH = area.height() - (l.height - l.clientHeight);
+    // The frame as designed, or as the window system will draw it when that is larger.
+    const QMargins frame = plat::frame_margins(&box);
+    const int maxW = area.width() - std::max(l.width - l.clientWidth, frame.left() + frame.right());
+    const int maxH = area.height() - std::max(l.height - l.clientHeight, frame.top() + frame.bottom());
     if (l.clientWidth <= maxW && l.clientHeight <= maxH) return;
     const int w = std::min(l.clientWidth, maxW), h = std::min(l.clientHeight, maxH);
     const int shift = (l.clientWidth - w) / 2;
@@ -366,8 +371,15 @@ TmymessageDlg::TmymessageDlg(QWidget* parent)
 }
 
 void TmymessageDlg::setText(const QString& text) {
+    Label1->setWordWrap(false);
     Label1->setText(message_label_text(text));
     Label1->adjustSize();
+    // Lines wider than the screen are wrapped, so the box and its text stay whole.
+    const int room = screenRect().width() - 16 - 32;
+    if (Label1->width() > room) {
+        Label1->setWordWrap(true);
+        Label1->resize(room, Label1->heightForWidth(room));
+    }
     relayout();
 }
 
@@ -377,14 +389,12 @@ void TmymessageDlg::setDialogWidth(int width) {
 }
 
 void TmymessageDlg::relayout() {
-    const int w = std::max({432, wantedWidth_, Label1->width() + 32});
+    const int w = std::min(std::max({432, wantedWidth_, Label1->width() + 32}), std::max(432, screenRect().width() - 16));
     const int h = std::max(159, Label1->height() + 16 + 16 + 39);
     setFixedSize(w, h);
     Panel1->setGeometry(0, h - 39, w, 39);
     OKBtn->setGeometry(175 + (w - 432) / 2, 6, 75, 25);
-    const QRect screen = screenRect();
-    move(screen.x() + (screen.width() - frameGeometry().width()) / 2,
-         screen.y() + (screen.height() - frameGeometry().height()) / 2);
+    plat::centre_inside_screen(this);
 }
 
 bool show_guide_notice(const QString& key, const QString& text, int width) {

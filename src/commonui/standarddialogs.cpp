@@ -1,11 +1,13 @@
 #include "commonui/standarddialogs.h"
 
 #include "commonui/messages.h"
+#include "platformui/windowplace.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -15,6 +17,16 @@ namespace t4 {
 namespace {
 bool haveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 QString shownText(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
+
+// A box placed over the window in front before it is shown, its frame inside the screen, and
+// again once it has taken the size it shows with.
+void placeOverFront(QMessageBox& box) {
+    box.adjustSize();
+    plat::centre_over_front(&box);
+    QWidget* front = box.parentWidget() ? box.parentWidget()->window() : nullptr;
+    const QRect over = front && front->isVisible() && !front->isMinimized() ? front->frameGeometry() : QRect();
+    QTimer::singleShot(0, &box, [&box, over] { plat::centre_inside_screen(&box, over); });
+}
 }  // namespace
 
 void StandardDialogs::information(const QString& text) { show_messageform(text, host_); }
@@ -24,7 +36,9 @@ void StandardDialogs::plain(const QString& text) {
         qWarning("%s", qPrintable(text));
         return;
     }
-    QMessageBox::information(QApplication::activeWindow(), title_, shownText(text));
+    QMessageBox box(QMessageBox::Information, title_, shownText(text), QMessageBox::Ok, QApplication::activeWindow());
+    placeOverFront(box);
+    box.exec();
 }
 
 int StandardDialogs::plainQuestion(const QString& text, const QString& buttons) {
@@ -51,6 +65,7 @@ int StandardDialogs::plainQuestion(const QString& text, const QString& buttons) 
         box.setEscapeButton(it->first);
         break;
     }
+    placeOverFront(box);
     box.exec();
     for (const auto& [button, result] : made)
         if (box.clickedButton() == button) return result;

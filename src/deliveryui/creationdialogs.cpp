@@ -73,6 +73,13 @@ void TxmlsakuseiDlgBase::buildTop() {
     Label1 = named(new QLabel(QStringLiteral("電子成果作成場所"), this), "Label1");
     hozonbasyoEdit = named(new QLineEdit(this), "hozonbasyoEdit");
     hozonbasyoEdit->setReadOnly(true);
+    // Shown as the read-only field it is: the target changes only through 参照.
+    hozonbasyoEdit->setFocusPolicy(Qt::NoFocus);
+    {
+        QPalette p = hozonbasyoEdit->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Window));
+        hozonbasyoEdit->setPalette(p);
+    }
     hozonbasyoEdit->setMinimumWidth(420);
     hozonbasyoEdit->installEventFilter(this);
     connect(hozonbasyoEdit, &QLineEdit::textChanged, this, [this](const QString& t) { hozonbasyoEdit->setToolTip(t); });

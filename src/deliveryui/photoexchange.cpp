@@ -1,5 +1,7 @@
 #include "deliveryui/photoexchange.h"
 
+#include "platformui/screenfit.h"
+
 #include "common/fileutil.h"
 #include "common/userdialogs.h"
 #include "common/paths.h"
@@ -328,7 +330,9 @@ Texcel2Form::Texcel2Form(const ExchangeContext& ctx, const QString& tableFile, c
     adjustSize();
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect r = s->availableGeometry();
-        move(r.right() - width() - 8, r.top() + 8);
+        // At the top right, its frame inside the screen.
+        const QMargins m = plat::frame_margins(this);
+        setGeometry(QRect(QPoint(r.right() - m.right() - 8 - width() + 1, r.top() + m.top() + 8), size()));
     }
 }
 
@@ -447,6 +451,7 @@ TkoujisysintyoumakeDlg::TkoujisysintyoumakeDlg(const ExchangeContext& ctx, QWidg
         left->addWidget(new QLabel(style == 1 ? QStringLiteral("写真の横のコメント部（No部、タイトル部、その他７行）")
                                               : QStringLiteral("この写真帳の様式では写真の横に12行のコメント入力部があります。"),
                                    tab));
+        left->setSpacing(2);  // twelve rows within a 768-line screen
         const int first = style == 1 ? 1 : 101;
         const int count = albumfile::lineCount(style);
         for (int i = 0; i < count; ++i) {

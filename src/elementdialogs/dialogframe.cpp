@@ -1,5 +1,7 @@
 #include "elementdialogs/dialogframe.h"
 
+#include "platformui/windowplace.h"
+
 #include "commonui/helpwindow.h"
 #include "elementdialogs/colorpalette.h"
 #include "pageengine/hittest.h"
@@ -154,7 +156,7 @@ void ElementDialog::showEvent(QShowEvent* e) {
     }
     fill();
     adjustSize();
-    if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    plat::centre_inside_screen(this);
 }
 
 bool ElementDialog::apply() { return bulk() ? applyBulk() : applyOne(); }

@@ -327,9 +327,11 @@ void tindexform_model<S>::save_data() {
     store(tentrygroup::point);
     store(tentrygroup::marker);
     const QString packed = S::pack(to_screen(), routes());
+    // The packed text holds every value stored: the same text is no change to the work.
+    const bool changed = stored_edits() != packed;
     stored_edits() = packed;
     dateproblem = {};
-    if (modified) modified();
+    if (changed && modified) modified();
 }
 
 template <class S>

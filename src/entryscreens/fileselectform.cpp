@@ -344,7 +344,11 @@ void TfileselectForm::build() {
     resize(776, 650);
 }
 
-void TfileselectForm::closeEvent(QCloseEvent* e) { e->ignore(); }
+// The close box and Alt+F4 act as 入力完了: the screen closes, or its message says why not.
+void TfileselectForm::closeEvent(QCloseEvent* e) {
+    e->ignore();
+    if (isVisible()) okButtonClick();
+}
 
 QStringList TfileselectForm::rows() const {
     QStringList out;

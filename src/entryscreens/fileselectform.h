@@ -152,7 +152,7 @@ signals:
     void modified();
 
 protected:
-    void reject() override {}  // 入力完了 is the only way out
+    void reject() override {}  // Esc does not close it: 入力完了 or the close box does
     void closeEvent(QCloseEvent* e) override;
 
 private:

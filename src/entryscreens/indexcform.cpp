@@ -252,15 +252,18 @@ bool show_indexc_screen(const EntryHost& host, QWidget* parent, tdeliveryrecords
         if (Txml_indexcForm::current()) host.plain(QStringLiteral("error #1224"));
         const QString before = indexc_spec::edits(records);
         const int routesBefore = records.indexc_suikeirosensuu();
+        bool changed = false;
         {
             Txml_indexcForm form(host, parent, records);
             if (prepare) prepare(form);
             form.setWindowFlag(Qt::WindowStaysOnTopHint, true);
             if (parent) form.move(parent->x(), form.y());
             host.exec(&form);
-            emit form.modified();  // closing the screen counts as a change
+            // Closed with no change, the work stays as it was.
+            changed = indexc_spec::edits(records) != before || records.indexc_suikeirosensuu() != routesBefore;
+            if (changed) emit form.modified();
         }
-        return indexc_spec::edits(records) != before || records.indexc_suikeirosensuu() != routesBefore;
+        return changed;
     });
 }
 

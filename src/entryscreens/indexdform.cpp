@@ -147,14 +147,17 @@ bool show_indexd_screen(const EntryHost& host, QWidget* parent, tdeliveryrecords
         if (Txml_indexdForm::current()) host.plain(QStringLiteral("error #1924"));
         const QString before = indexd_spec::edits(records);
         const int routesBefore = records.indexd_suikeirosensuu();
+        bool changed = false;
         {
             Txml_indexdForm form(host, parent, records);
             if (prepare) prepare(form);
             form.setWindowFlag(Qt::WindowStaysOnTopHint, true);
             host.exec(&form);
-            emit form.modified();  // closing the screen counts as a change
+            // Closed with no change, the work stays as it was.
+            changed = indexd_spec::edits(records) != before || records.indexd_suikeirosensuu() != routesBefore;
+            if (changed) emit form.modified();
         }
-        return indexd_spec::edits(records) != before || records.indexd_suikeirosensuu() != routesBefore;
+        return changed;
     });
 }
 

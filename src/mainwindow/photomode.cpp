@@ -25,6 +25,7 @@
 #include "photoin/thumbform.h"
 #include "photoin/sourceform.h"
 #include "platform/errorchain.h"
+#include "platformui/windowplace.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -136,6 +137,7 @@ void TmainForm::set_subwindow(int k, QWidget* w) {
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(k != kSyasintyouSub);
     scroll->setWidget(w);
+    plat::follow_focus(scroll);  // a cell typed in is scrolled into sight
     QMdiSubWindow* sub = mdiArea->addSubWindow(scroll, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     sub->setWindowTitle(caption);
     sub->setObjectName(QStringLiteral("subwindow%1").arg(k));

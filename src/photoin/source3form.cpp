@@ -122,6 +122,7 @@ Tsource3Form::Tsource3Form(const PhotoinHost& host, const QStringList& myrasterl
     top->addStretch(1);
     left->addLayout(top);
     auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(2);  // six rows of cells within a 768-line screen
     for (int c = 0; c < kCells; ++c) {
         auto* cap = new QLabel(this);
         cap->setObjectName(QStringLiteral("labeld%1").arg(c + 1));

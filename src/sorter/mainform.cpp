@@ -7,6 +7,7 @@
 #include "platform/delphi.h"
 #include "platform/fonts.h"
 #include "platformui/lineedit.h"
+#include "platformui/screenfit.h"
 #include "sorter/sorterforms.h"
 #include "sorter/thumbimage.h"
 
@@ -452,6 +453,7 @@ void TmainForm::buildUi() {
         auto* top = new QWidget(box);
         auto* th = new QHBoxLayout(top);
         th->setContentsMargins(2, 2, 2, 2);
+        th->setSpacing(2);
         if (pane == 1) {
             auto* b = new QPushButton(QStringLiteral("仕分け対象写真表示"), top);
             b->setObjectName(QStringLiteral("siwaketaisyousyasinButton"));
@@ -471,6 +473,8 @@ void TmainForm::buildUi() {
         tpe->setFixedWidth(36);
         tpe->setEnabled(false);
         combo = new QComboBox(top);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(4);
         for (int i = 1; i <= 9; ++i) combo->addItem(QString(QChar(0xFF10 + i)) + QStringLiteral("列表示"));
         th->addWidget(prior);
         th->addWidget(next);
@@ -548,10 +552,13 @@ void TmainForm::buildUi() {
     QWidget* p2 = makePaneBox(2, Panel02, pane2, pageedit2, tpageedit2, retuComboBox2);
     p2->setObjectName(QStringLiteral("Panel2"));
 
+    // The panes share the client width of a window whose frame fits the screen's width.
     const QRect scr = QGuiApplication::primaryScreen()->availableGeometry();
-    p1->setFixedWidth(int(plat::delphi::round(scr.width() * 433.0 / 1024)));
-    p2->setFixedWidth(int(plat::delphi::round(scr.width() * 265.0 / 1024)));
-    const int cw = scr.width() - p1->width() - p2->width();
+    const QMargins frame = plat::frame_margins(this);
+    const int clientWidth = scr.width() - frame.left() - frame.right();
+    p1->setFixedWidth(int(plat::delphi::round(clientWidth * 433.0 / 1024)));
+    p2->setFixedWidth(int(plat::delphi::round(clientWidth * 265.0 / 1024)));
+    const int cw = clientWidth - p1->width() - p2->width();
     VImageKit1->setFixedHeight(int(plat::delphi::round(cw * 3.0 / 4)));
     h->addWidget(p1);
     h->addWidget(center, 1);
@@ -622,7 +629,7 @@ bool TmainForm::showTimerTimer() {
         ensureTree();
         guides_ = read_guidestring(env().sortprogramfolder + QStringLiteral("/_guidestring.txt"));
         const QRect scr = QGuiApplication::primaryScreen()->availableGeometry();
-        setGeometry(scr.x(), scr.y(), scr.width(), int(plat::delphi::round(scr.height() * 0.93)));
+        plat::place_inside_screen(this, QSize(scr.width(), int(plat::delphi::round(scr.height() * 0.93))));
         const int c1 = std::clamp(read_setting(kEnv, QStringLiteral("thumb列数1"), QStringLiteral("3")).toInt(), 1, 9);
         const int c2 = std::clamp(read_setting(kEnv, QStringLiteral("thumb列数2"), QStringLiteral("3")).toInt(), 1, 9);
         retuComboBox1->setCurrentIndex(c1 - 1);

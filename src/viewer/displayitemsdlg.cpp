@@ -1,5 +1,7 @@
 #include "viewer/displayitemsdlg.h"
 
+#include "platformui/windowplace.h"
+
 #include "common/userdialogs.h"
 #include "viewer/displayitems.h"
 #include "viewer/viewersettings.h"
@@ -186,6 +188,8 @@ bool show_kotowari3Dlg(QWidget* parent) {
     l->addWidget(memo);
     l->addWidget(check);
     l->addWidget(ok, 0, Qt::AlignHCenter);
+    dlg.adjustSize();
+    plat::centre_inside_screen(&dlg, parent && parent->isVisible() ? parent->window()->frameGeometry() : QRect());
     dlg.exec();
     return check->isChecked();
 }

@@ -1,5 +1,7 @@
 #include "viewer/xmlmenudlg.h"
 
+#include "platformui/screenfit.h"
+
 #include "common/userdialogs.h"
 #include "editor/previewfit.h"
 #include "pageengine/gazou.h"
@@ -93,8 +95,13 @@ Txmlmemuselectdlg::Txmlmemuselectdlg(deliverystate& d, QString& printformatname,
     // FormCreate: sized after the screen, then placed at its left edge, vertically centred.
     QRect screen(0, 0, 1024, 768);
     if (const QScreen* s = QGuiApplication::primaryScreen()) screen = s->availableGeometry();
-    resize(xmlmenu_size(screen.width(), screen.height()));
-    move(screen.left(), screen.top() + (screen.height() - height()) / 2);
+    // The frame (title bar and borders) lies inside the screen too.
+    const QMargins m = plat::frame_margins(this);
+    const QSize size = xmlmenu_size(screen.width(), screen.height())
+                           .boundedTo(screen.size().shrunkBy(m))
+                           .expandedTo(QSize(1, 1));
+    const int frameHeight = size.height() + m.top() + m.bottom();
+    setGeometry(QRect(QPoint(screen.left() + m.left(), screen.top() + (screen.height() - frameHeight) / 2 + m.top()), size));
 }
 
 void Txmlmemuselectdlg::placeControls() {

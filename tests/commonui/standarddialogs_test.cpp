@@ -4,6 +4,7 @@
 #include "commonui/standarddialogs.h"
 
 #include "modalanswerer.h"
+#include "platformui/screenfit.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -156,3 +157,34 @@ TEST(FileDialogFilter, CaptionAndPatterns) {
 }
 
 }  // namespace
+
+// With every window kept inside the screen, the plain box and the plain question open over the
+// active window, not at the screen's corner.
+TEST(StandardDialogs, PlainBoxesOpenOverTheActiveWindow) {
+    plat::keep_windows_inside_screen(true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main;
+    main.setGeometry(QRect(QPoint(area.center().x() - 50, area.center().y() - 40), QSize(300, 200)));
+    main.show();
+    t4::StandardDialogs d;
+    for (const bool question : {false, true}) {
+        SCOPED_TRACE(question ? "plain question" : "plain box");
+        main.activateWindow();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), &main);
+        QRect shown;
+        ModalAnswerer a({[&](QWidget* w) {
+            shown = w->geometry();
+            w->close();
+        }});
+        if (question)
+            d.plainQuestion(QStringLiteral("保存しますか？"), QStringLiteral("mbyes,mbno"));
+        else
+            d.plain(QStringLiteral("電子成果の作成は完了していません。"));
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_LE((shown.center() - main.geometry().center()).manhattanLength(), 40)
+            << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height() << " over " << main.x() << "," << main.y();
+        EXPECT_TRUE(area.contains(shown.marginsAdded(plat::frame_margins(&main))));
+    }
+    plat::keep_windows_inside_screen(false);
+}

@@ -652,3 +652,23 @@ TEST_F(FileSelect, AValueThatCannotBeStoredKeepsTheDocumentShown) {
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(edits_split_fields(rec.meet_list[0]->edits).value(3), "通知");
 }
+
+// The close box does what 入力完了 does: closes the screen, or says why it stays.
+TEST_F(FileSelect, TheCloseBoxClosesLikeInputCompleteOrSaysWhyNot) {
+    auto form = open(kMeetKind);
+    addDocument(*form, "一", {"a.txt"});
+    form->MakatiButton2Click();
+    Txml_documentForm* ds = dataScreen(*form);
+    ASSERT_NE(ds, nullptr);
+    ds->edits[4]->setText("通知#$指示");
+    infos.clear();
+    form->close();
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_FALSE(infos.isEmpty());
+    EXPECT_TRUE(infos[0].startsWith("入力データを保存できません。"));
+    ds->edits[4]->setText("通知");
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(edits_split_fields(rec.meet_list[0]->edits).value(3), "通知");
+}

@@ -538,3 +538,34 @@ TEST_F(Screens, FieldEventsTabChecksAndTimersCarryTheScreensNumbers) {
     }
     plat::setTopLevelSink(nullptr);
 }
+
+// Closed by 入力完了 with nothing changed, an index screen leaves the work unmodified; a change
+// made on it marks the work.
+TEST_F(Screens, InputCompleteWithoutAChangeLeavesTheWorkUnmodified) {
+    for (const bool design : {false, true}) {
+        SCOPED_TRACE(design ? "design" : "construction");
+        tdeliveryrecords rec;
+        int modified = 0;
+        auto open = [&](const QString& title) {
+            answer = [&, title](QWidget* d) {
+                d->show();
+                waitFor([&] { return d->isVisible(); });
+                QApplication::processEvents();
+                if (!title.isEmpty()) edit(*d, 3)->setText(title);
+                button(*d, QStringLiteral("okPanel"))->click();
+                QApplication::processEvents();
+                return int(QDialog::Accepted);
+            };
+            show_index_screen(host, nullptr, rec, design, [&](TindexformSignals& f) {
+                QObject::connect(&f, &TindexformSignals::modified, [&] { ++modified; });
+            });
+        };
+        open(QStringLiteral("道路改良工事"));  // the first visit stores its entries
+        ASSERT_GT(modified, 0);
+        modified = 0;
+        open(QString());
+        EXPECT_EQ(modified, 0);
+        open(QStringLiteral("橋梁補修工事"));
+        EXPECT_GT(modified, 0);
+    }
+}

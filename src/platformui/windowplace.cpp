@@ -1,0 +1,58 @@
+#include "platformui/windowplace.h"
+
+#include "platformui/screenfit.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QWidget>
+#include <algorithm>
+
+namespace plat {
+
+QRect client_centred(const QWidget* window, const QRect& over) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QMargins m = frame_margins(window);
+    const QSize client = window->size().expandedTo(window->minimumSize());
+    if (!screen) return QRect(QPoint(m.left(), m.top()), client);
+    const QRect area = screen->availableGeometry();
+    QRect frame(QPoint(0, 0), client.grownBy(m));
+    // A window mostly out of sight is no place to centre on.
+    const QRect seen = over & area;
+    const bool useOver = !seen.isEmpty() && qint64(seen.width()) * seen.height() * 2 >= qint64(over.width()) * over.height();
+    frame.moveCenter((useOver ? over : area).center());
+    frame = fitted_into(frame, area);
+    const QSize size(std::max(frame.width() - m.left() - m.right(), 1), std::max(frame.height() - m.top() - m.bottom(), 1));
+    return QRect(frame.topLeft() + QPoint(m.left(), m.top()), size);
+}
+
+void centre_inside_screen(QWidget* window, const QRect& over) {
+    if (!window || !window->isWindow()) return;
+    window->setGeometry(client_centred(window, over));
+}
+
+void centre_over_front(QWidget* window) {
+    if (!window) return;
+    // The modal window in front, else the active one, else the window's own parent.
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front || front == window) front = QApplication::activeWindow();
+    if (!front || front == window) front = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (front && (!front->isVisible() || front->isMinimized())) front = nullptr;
+    centre_inside_screen(window, front ? front->frameGeometry() : QRect());
+}
+
+void follow_focus(QScrollArea* scroll) {
+    if (!scroll) return;
+    QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll](QWidget*, QWidget* now) {
+        QWidget* contents = scroll->widget();
+        if (!now || !contents || !contents->isAncestorOf(now)) return;
+        const QSize room = scroll->viewport()->size();
+        QWidget* whole = now;
+        for (QWidget* p = now->parentWidget(); p && p != contents; p = p->parentWidget())
+            if (p->width() <= room.width() && p->height() <= room.height()) whole = p;
+        if (whole != now) scroll->ensureWidgetVisible(whole, 0, 0);
+        scroll->ensureWidgetVisible(now, 4, 4);
+    });
+}
+
+}  // namespace plat

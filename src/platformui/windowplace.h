@@ -1,0 +1,28 @@
+// Placing a window over another or over the screen, its frame inside the screen's work area.
+#pragma once
+
+#include <QRect>
+
+class QScrollArea;
+class QWidget;
+
+namespace plat {
+
+// The client rectangle of a window whose frame (frame_margins) is centred over `over` (the work
+// area when empty or mostly off the screen) and moved, or shrunk, into the work area of the
+// window's screen.
+QRect client_centred(const QWidget* window, const QRect& over = QRect());
+
+// Places the window there. Sets the client geometry, so the place does not depend on whether the
+// window system has framed the window yet.
+void centre_inside_screen(QWidget* window, const QRect& over = QRect());
+
+// Centres a window over the program's window in front (the modal window, else the active
+// window, else its parent's window, when shown), else over the screen.
+void centre_over_front(QWidget* window);
+
+// From now on the scroll area scrolls to the control of its contents that takes the focus: the
+// largest of its containers that fits the viewport whole, else the control itself.
+void follow_focus(QScrollArea* scroll);
+
+}  // namespace plat

@@ -1,0 +1,621 @@
+// A tour of every window and dialog class of the four programs on the screen its ctest entry
+// configures (1024×768 or 1280×1024). The classes come from the sources: every class that is a
+// QDialog, QMainWindow, QWidget or QFrame (directly or through another of ours) is either opened
+// here or listed with the reason it is not, and so is every file that opens Qt's own dialogs, so
+// a new window cannot escape. Each window opened is
+// checked for its frame (the frame the platform reports, else a 30 px title bar and 8 px
+// borders) inside the screen's work area, and for controls cut by the window or their parents.
+#include "album/albumdialogs.h"
+#include "album/pageguides.h"
+#include "commonui/messages.h"
+#include "commonui/supportdlg.h"
+#include "commonui/timednotice.h"
+#include "common/paths.h"
+#include "deliveryui/checkguidedlg.h"
+#include "deliveryui/creationdialogs.h"
+#include "deliveryui/photoexchange.h"
+#include "elementdialogs/colorpalette.h"
+#include "elementdialogs/dialogs.h"
+#include "elementdialogs/linetypepalette.h"
+#include "elementdialogs/richeditparts.h"
+#include "elementdialogs/settingsdialogs.h"
+#include "entry/deliveryrecords.h"
+#include "entry/documentlists.h"
+#include "entryscreens/codeexplanation.h"
+#include "entryscreens/documentform.h"
+#include "entryscreens/drawingform.h"
+#include "entryscreens/exportfiledialog.h"
+#include "entryscreens/fileselectform.h"
+#include "entryscreens/indexcform.h"
+#include "entryscreens/indexdform.h"
+#include "entryscreens/kousyuchooser.h"
+#include "fakeservices.h"
+#include "guide/guideform.h"
+#include "inputassist/autoinput.h"
+#include "ledger/work.h"
+#include "inputassistui/hintform.h"
+#include "inputassistui/inputmaster2dlg.h"
+#include "mainwindow/gamenstyledlg.h"
+#include "mainwindow/hozonbasyodlg.h"
+#include "mainwindow/kankyoudlg.h"
+#include "mainwindow/mainform.h"
+#include "mainwindow/openkizondlg.h"
+#include "mainwindow/sansyoudlg.h"
+#include "mainwindow/startdlg.h"
+#include "mainwindow/supportnarabikaedlg.h"
+#include "mainwindow/youkoso2dlg.h"
+#include "modalanswerer.h"
+#include "pageengine/engine.h"
+#include "photoin/kousyuform.h"
+#include "photoin/missingphotodlg.h"
+#include "photoin/movingform.h"
+#include "photoin/photoinhost.h"
+#include "photoin/qaform.h"
+#include "photoin/source3form.h"
+#include "photoin/sourceform.h"
+#include "photoin/thumbform.h"
+#include "photoin/thumbprintform.h"
+#include "photoin/torikomidlg.h"
+#include "platformui/screenfit.h"
+#include "scripteddialogs.h"
+#include "sorter/mainform.h"
+#include "sorter/sorterforms.h"
+#include "testsupport.h"
+#include "viewer/commanddialogs.h"
+#include "viewer/displayitemsdlg.h"
+#include "viewer/driveselect.h"
+#include "viewer/editorform.h"
+#include "viewer/editorstart.h"
+#include "viewer/mainform.h"
+#include "viewer/networkdlg.h"
+#include "viewer/printmode.h"
+#include "viewer/rotatedphoto.h"
+#include "viewer/pagejumpdlg.h"
+#include "viewer/supportdlg.h"
+#include "viewer/syasininsertdlg.h"
+#include "viewer/templatedlg.h"
+#include "viewer/thumbnaildlg.h"
+#include "viewer/xmlmenudlg.h"
+#include "viewer/yousikidlg.h"
+#include "views/deliverystate.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMap>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSet>
+#include <QTextStream>
+#include <cxxabi.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <typeinfo>
+
+namespace {
+
+// A window or dialog class: "<src folder>/<class>".
+using ClassKey = QString;
+
+// Every class of src/ that is a widget, by the bases the sources name.
+QMap<ClassKey, QString> widgetClasses(const QString& srcDir) {
+    static const QRegularExpression decl(
+        QStringLiteral(R"(^\s*class\s+(\w+)\s*(?:final\s*)?:\s*public\s+([\w:]+))"), QRegularExpression::MultilineOption);
+    QMap<QString, QString> baseOf;  // class → base, without namespaces
+    QMap<QString, QStringList> folderOf;
+    QDirIterator it(srcDir, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        const QString folder = QDir(srcDir).relativeFilePath(path).section(u'/', 0, 0);
+        for (auto m = decl.globalMatch(text); m.hasNext();) {
+            const auto c = m.next();
+            const QString name = c.captured(1), base = c.captured(2).section(QStringLiteral("::"), -1);
+            baseOf[name] = base;
+            if (!folderOf[name].contains(folder)) folderOf[name] << folder;
+        }
+    }
+    const QSet<QString> roots{QStringLiteral("QDialog"), QStringLiteral("QMainWindow"), QStringLiteral("QWidget"),
+                              QStringLiteral("QFrame")};
+    QMap<ClassKey, QString> out;
+    for (auto i = baseOf.cbegin(); i != baseOf.cend(); ++i) {
+        QString b = i.value();
+        for (int depth = 0; depth < 8 && !roots.contains(b) && baseOf.contains(b); ++depth) b = baseOf[b];
+        if (!roots.contains(b)) continue;
+        for (const QString& folder : folderOf[i.key()]) out[folder + u'/' + i.key()] = b;
+    }
+    return out;
+}
+
+// The source files of src/ that open one of Qt's own dialogs or a plain QDialog, as
+// "<src folder>/<file>".
+QSet<QString> qtDialogUsers(const QString& srcDir) {
+    static const QRegularExpression use(QStringLiteral(
+        R"(Q(MessageBox|FileDialog|InputDialog|ColorDialog|FontDialog)::(information|question|warning|critical|about|get\w+)\(|)"
+        R"(\bQ(Dialog|MessageBox|FileDialog|InputDialog|ProgressDialog|ColorDialog|FontDialog) [a-z]\w*[({]|)"
+        R"(new Q(Dialog|MessageBox|FileDialog|InputDialog|ProgressDialog|ColorDialog|FontDialog)\b)"));
+    QSet<QString> out;
+    QDirIterator it(srcDir, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly) && use.match(QString::fromUtf8(f.readAll())).hasMatch())
+            out << QDir(srcDir).relativeFilePath(path);
+    }
+    return out;
+}
+
+QString demangled(const std::type_info& t) {
+    int status = 0;
+    char* s = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
+    const QString name = QString::fromLatin1(status == 0 ? s : t.name());
+    std::free(s);
+    return name;
+}
+
+QString rectText(const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+
+void settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// The frame around a window: as reported, else a 30 px title bar and 8 px borders.
+QMargins assumedFrame(const QWidget* w) {
+    if (w->windowFlags().testFlag(Qt::FramelessWindowHint) || w->windowType() == Qt::Popup ||
+        w->windowType() == Qt::ToolTip || w->windowType() == Qt::SplashScreen)
+        return {};
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    return m.top() >= 30 ? m : QMargins(8, 30, 8, 8);
+}
+
+// The controls the user reads or presses that a window or a parent cuts, as "text at rect".
+// What a scroll area holds may be scrolled away; the scroll area itself must be whole.
+QStringList cutControls(QWidget* w) {
+    QStringList out;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (c->window() != w || !c->isVisibleTo(w)) continue;
+        const bool control = qobject_cast<QAbstractButton*>(c) || qobject_cast<QLineEdit*>(c) ||
+                             qobject_cast<QComboBox*>(c) || qobject_cast<QAbstractSpinBox*>(c);
+        if (!control || c->width() <= 0 || c->height() <= 0) continue;
+        if (c->objectName() == QLatin1String("dummyEdit")) continue;  // the focus's parking place, out of sight on purpose
+        if (qobject_cast<QComboBox*>(c->parentWidget()) || qobject_cast<QAbstractSpinBox*>(c->parentWidget())) continue;
+        QRect r(c->mapTo(w, QPoint(0, 0)), c->size());
+        QRect seen = r;
+        bool scrolled = false;
+        for (QWidget* p = c->parentWidget(); p && !scrolled; p = p->parentWidget()) {
+            if (auto* s = qobject_cast<QAbstractScrollArea*>(p->parentWidget()); s && s->viewport() == p) scrolled = true;
+            if (auto* s = qobject_cast<QAbstractScrollArea*>(p); s && p != w) scrolled = true;
+            if (scrolled) break;
+            seen &= QRect(p->mapTo(w, QPoint(0, 0)), p->size());
+        }
+        QString text;
+        if (auto* b = qobject_cast<QAbstractButton*>(c)) text = b->text();
+        if (text.isEmpty()) text = c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName();
+        text.replace(u'\n', u' ');
+        if (seen != r) {
+            out << QStringLiteral("%1 at %2 shows %3").arg(text, rectText(r), rectText(seen));
+            continue;
+        }
+        // A push button narrower than its caption cuts the caption.
+        if (auto* b = qobject_cast<QPushButton*>(c); b && !b->text().isEmpty() && b->icon().isNull()) {
+            int need = 0;
+            for (const QString& line : b->text().split(u'\n')) need = std::max(need, b->fontMetrics().horizontalAdvance(line));
+            if (need > b->width()) out << QStringLiteral("%1 is %2 wide for a caption of %3").arg(text).arg(b->width()).arg(need);
+        }
+    }
+    return out;
+}
+
+struct Tour {
+    const char* key;  // "<src folder>/<class>"
+    const char* caption;
+    std::function<std::unique_ptr<QWidget>()> make;
+    std::function<void(QWidget*)> shown = {};  // what the program does once it is shown
+};
+
+struct NotToured {
+    const char* key;
+    const char* reason;
+};
+
+// Classes not opened on their own here, and why.
+const NotToured kNotToured[] = {
+    // Bases and parts of windows: checked through the windows that hold them.
+    {"elementdialogs/ElementDialog", "base of the element dialogs"},
+    {"elementdialogs/ColorPanel", "a pane of the element dialogs"},
+    {"elementdialogs/LineNumbers", "a pane of the rich-text editor"},
+    {"elementdialogs/LineTypePreview", "a pane of the line type palette"},
+    {"entryscreens/TindexformSignals", "base of the index screens"},
+    {"entryscreens/TindexformBase", "base of the index screens"},
+    {"entryscreens/TdataScreen", "base of the document and drawing data screens"},
+    {"viewer/ThumbnailDlgBase", "base of the viewer's thumbnail dialogs"},
+    {"viewer/TcommandDlg", "base of the editor's command dialogs"},
+    {"viewer/DetailView", "a pane of the viewer's browse form"},
+    {"viewer/PageStripView", "a pane of the viewer's browse form"},
+    {"viewer/ThumbView", "a pane of the viewer's browse form"},
+    {"viewer/TbyougaForm2", "the viewer's browse form, a page of its main window"},
+    {"viewer/TbyougaForm", "the page window, a page of the viewer's main window and of the editor window"},
+    {"viewer/PageWidget", "the page canvas inside the page windows"},
+    {"viewer/TbmenuForm", "the editor's tool panel, inside the editor window"},
+    {"viewer/TguidebarForm", "the editor's guide bar, inside the editor window"},
+    {"sorter/ImageView", "a pane of the sorter's main window"},
+    {"sorter/ThumbPane", "a pane of the sorter's main window"},
+    {"sorter/TitleBar", "a pane of the sorter's main window"},
+    {"sorter/EmptyTreeFrame", "a pane of the sorter's main window"},
+    {"sorter/TguideForm", "the sorter's step guide, placed by the guides (tests/sorter/guidewindow_test.cpp)"},
+    {"sorter/TguidebuttonForm", "a frameless pointer its guide places over the control it names"},
+    {"album/TtreeForm", "the album tree, a pane of the main window's photo mode"},
+    {"album/TmototreeForm", "the album tree's view, inside the tree pane"},
+    {"album/TsyasintyouForm", "the photo screen, a sub-window of the main window's photo mode "
+                              "(its cells: tests/mainwindow/photoscreenfit_test.cpp)"},
+    {"guide/TzguidebuttonForm", "a frameless pointer its guide places over the control it names"},
+    {"guide/TzguideForm", "the step guide, placed and laid out by the guides (tests/guide)"},
+    {"guide/TzguidemakeForm", "the guide authoring window, shown only by the guide generator tool"},
+    {"guide/TsprashForm", "the frameless start-up splash, centred on the screen"},
+    {"commonui/TuwagakiDlg", "a frameless notice its owner places"},
+    {"commonui/TtimedNotice", "a frameless notice its owner places"},
+    {"commonui/TprinttyuuForm", "a frameless printing notice centred by its owner"},
+    {"photoin/ThintForm2", "a frameless hint beside the control it explains"},
+    {"photoin/TmovingForm", "a frameless drag image under the pointer"},
+    {"photoin/TmovingForm2", "a frameless drag image under the pointer"},
+    {"album/TsyasinindouForm", "the frameless photo move guide beside the pointer"},
+};
+
+// Files that open Qt's own dialogs (placed by Qt over their parent) or a plain QDialog, and
+// what they open.
+const NotToured kQtDialogUsers[] = {
+    {"commonui/standarddialogs.cpp", "the program's plain boxes and file dialogs (placed over the window in front: "
+                                     "StandardDialogs.PlainBoxesOpenOverTheActiveWindow)"},
+    {"platformui/application.cpp", "the last-resort failure box"},
+    {"album/albumdialogs.cpp", "Qt's information box over its dialog"},
+    {"album/treeform.cpp", "Qt's file dialogs for tree files"},
+    {"deliveryui/creationcommands.cpp", "Qt's folder dialog when no picker is given"},
+    {"deliveryui/creationdialogs.cpp", "Qt's folder dialog when no picker is given"},
+    {"deliveryui/photoexchange.cpp", "Qt's folder and file dialogs when no picker is given"},
+    {"elementdialogs/colorpalette.cpp", "Qt's colour dialog"},
+    {"elementdialogs/richeditparts.cpp", "Qt's colour dialog"},
+    {"elementdialogs/imagedialog.cpp", "Qt's file dialog for a picture"},
+    {"viewer/editorcommands.cpp", "Qt's file dialogs for drawings"},
+    {"viewer/editorstart.cpp", "Qt's file dialog for a drawing"},
+    {"viewer/printmode.cpp", "Qt's progress dialog while printing"},
+    {"viewer/templatedlg.cpp", "Qt's file dialog for a template"},
+    {"viewer/thumbnaildlg.cpp", "Qt's file dialog for a template"},
+    {"viewer/displayitemsdlg.cpp", "the printing notice 印刷要領, a plain QDialog over the viewer"},
+};
+
+}  // namespace
+
+TEST(WindowTour, EveryWindowClassIsWholeOnTheScreen) {
+    const QByteArray expected = qgetenv("TESSEL_SCREEN_SIZE");
+    if (expected.isEmpty()) GTEST_SKIP() << "runs on the screens its ctest entries configure";
+    const QString srcDir = qEnvironmentVariable("TESSEL_SOURCE_DIR") + QStringLiteral("/src");
+    ASSERT_TRUE(QFileInfo(srcDir).isDir()) << srcDir.toStdString();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+
+    testsupport::TempDir tmp;
+    const QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", (tmp.path() + "/share").toUtf8());
+    t4::exefolder = tmp.path() + "/prog";
+    QDir().mkpath(t4::exefolder);
+    t4::setup_program_paths();
+    {
+        sorter::SortEnv& e = sorter::env();
+        e = sorter::SortEnv();
+        e.sortprogramfolder = tmp.path() + "/prog/tesselsortdesk";
+        e.makerfolder = tmp.path() + "/share/hollowmint";
+        e.sortdatafolder = e.makerfolder + "/tesselsortdesk";
+        e.sortworkingfolder = e.sortdatafolder + "/workingfolder";
+        e.settingsfilename = e.sortdatafolder + "/sortdesk.ini";
+        QDir().mkpath(e.sortworkingfolder);
+        QDir().mkpath(e.sortprogramfolder);
+    }
+    testsupport::ModalAnswerer closeModals({});
+    plat::keep_windows_inside_screen(true);
+
+    testsupport::ScriptedDialogs boxes;
+    testsupport::FakeServices services(boxes);
+    t4::tdeliveryrecords records;
+    t4::tdeliveryui_context ctx;
+    t4::Work openWork;
+    t4::ExchangeContext exchange;
+    exchange.base.work = &openWork;
+    t4::EntryHost entry;
+    entry.program = &services;
+    const t4::PhotoinHost pin;
+    t4::LedgerState ledger;
+    sorter::SorterDialogs sorterBoxes;
+    const QString viewerFolder = tmp.path() + "/prog/電子納品4ビューワ";
+    QDir().mkpath(viewerFolder);
+    viewer::deliverystate delivery;
+    delivery.programfolder = viewerFolder;
+    pe::Engine engine;
+    pe::PageStore pages;
+    ed::EditorOptions editorOptions;
+    edlg::DialogHost dialogHost;
+    dialogHost.programFolder = viewerFolder;
+    QString printFormat;
+    QStringList names{QStringLiteral("工事写真"), QStringLiteral("出来形管理図")};
+    QLineEdit edit7, edit8;
+    const QStringList longLines(60, QString(120, QChar(0x3042)));
+    t4::tautoinput phrases;
+    phrases.datalist = longLines.mid(0, 20);
+    // An element dialog as the editor opens it for a new element of the page.
+    auto element = [&](std::unique_ptr<edlg::ElementDialog> d) {
+        d->store = &engine.store;
+        d->mode = edlg::kModeNew;
+        return std::unique_ptr<QWidget>(std::move(d));
+    };
+    auto noCheck = [](const QString&, const QString&) { return QString(); };
+
+    const Tour tours[] = {
+        // tessel4
+        {"mainwindow/TmainForm", "main window", [&] { return std::make_unique<t4::TmainForm>(boxes); }},
+        {"mainwindow/TstartDlg", "start dialog", [&] { return std::make_unique<t4::TstartDlg>(boxes, pin); }},
+        {"mainwindow/Tyoukoso2Dlg", "welcome", [] { return std::make_unique<t4::Tyoukoso2Dlg>(QStringLiteral("4.0")); }},
+        {"mainwindow/ThozonbasyoDlg", "new work folder", [&] { return std::make_unique<t4::ThozonbasyoDlg>(1, t4::exefolder, boxes); }},
+        {"mainwindow/TsansyouDlg", "folder picker", [&] { return std::make_unique<t4::TsansyouDlg>(boxes); }},
+        {"mainwindow/TopenkizonmototyouDlg", "open existing ledger", [&] { return std::make_unique<t4::TopenkizonmototyouDlg>(boxes); }},
+        {"mainwindow/Tkankyousetteidlg", "options", [&] { return std::make_unique<t4::Tkankyousetteidlg>(boxes); }},
+        {"mainwindow/TgamenstyleDlg", "screen style", [&] { return std::make_unique<t4::TgamenstyleDlg>(1, boxes); }},
+        {"mainwindow/TsupportnarabikaeDlg", "photo order question", [] { return std::make_unique<t4::TsupportnarabikaeDlg>(); }},
+        {"photoin/TkousyuForm", "classification screen", [&] { return std::make_unique<t4::TkousyuForm>(pin); }},
+        {"photoin/Tkousyu_kankyoudlg", "classification options", [&] { return std::make_unique<t4::Tkousyu_kankyoudlg>(pin); }},
+        {"photoin/Tkousyu_tatemonokouzouDlg", "building structure", [] { return std::make_unique<t4::Tkousyu_tatemonokouzouDlg>(); }},
+        {"photoin/TsourceForm", "photo list", [&] { return std::make_unique<t4::TsourceForm>(pin); }},
+        {"photoin/TallpasteDlg", "paste all", [&] { return std::make_unique<t4::TallpasteDlg>(pin); }},
+        {"photoin/Tsansyou2Dlg", "photo folder", [&] { return std::make_unique<t4::Tsansyou2Dlg>(pin); }},
+        {"photoin/TtorikomiDlg", "photo import", [&] { return std::make_unique<t4::TtorikomiDlg>(pin); }},
+        {"photoin/TthumbForm", "thumbnail pane", [&] { return std::make_unique<t4::TthumbForm>(pin); }},
+        {"photoin/TsupportthumbnailDlg", "thumbnail question", [&] { return std::make_unique<t4::TsupportthumbnailDlg>(pin); }},
+        {"photoin/TprintthumbmodeForm", "thumbnail printing", [&] { return std::make_unique<t4::TprintthumbmodeForm>(pin); }},
+        {"photoin/TfuzaiDlg", "missing files", [&] { return std::make_unique<t4::TfuzaiDlg>(pin, longLines); }},
+        {"photoin/Tsyasingazou_findnewDlg", "find moved photos", [&] { return std::make_unique<t4::Tsyasingazou_findnewDlg>(pin, ledger); }},
+        {"photoin/Tsource3Form", "SXF attachments", [&] { return std::make_unique<t4::Tsource3Form>(pin, QStringList{}, QStringLiteral("3.0")); }},
+        {"photoin/Tq_aForm", "questions and answers", [] { return std::make_unique<t4::Tq_aForm>(); }},
+        {"album/TpagejumpDlg", "page jump", [] { return std::make_unique<t4::TpagejumpDlg>(); }},
+        {"album/TsekoukanritiinputForm", "management values", [] { return std::make_unique<t4::TsekoukanritiinputForm>(); }},
+        {"album/TmovepageDlg", "page move guide", [] { return std::make_unique<t4::TmovepageDlg>(); }},
+        {"album/TinputsubForm", "photo text", [] { return std::make_unique<t4::TinputsubForm>(); }},
+        {"album/TmultipagemoveDlg", "move pages", [] { return std::make_unique<t4::TmultipagemoveDlg>(12); }},
+        {"album/TnarabikaeDlg", "photo order", [] { return std::make_unique<t4::TnarabikaeDlg>(); }},
+        {"album/TnodenameinputDlg", "new tree node", [] { return std::make_unique<t4::TnodenameinputDlg>(); }},
+        {"album/Tnoderenamedlg", "rename tree node", [] {
+             return std::make_unique<t4::Tnoderenamedlg>(QStringLiteral("工種"), [](const QString&) { return true; });
+         }},
+        {"album/TpagerangeDlg", "page range", [&] {
+             return std::make_unique<t4::TpagerangeDlg>(QStringLiteral("印刷"), QStringLiteral("開始頁"), QStringLiteral("終了頁"), noCheck);
+         }},
+        {"album/TtreemodoruDlg", "tree back", [] { return std::make_unique<t4::TtreemodoruDlg>(); }},
+        {"inputassistui/ThintForm", "hint window", [] { return std::make_unique<t4::ThintForm>(); }},
+        {"inputassistui/TinputerrorForm", "input error report", [&] { return std::make_unique<t4::TinputerrorForm>(longLines, true); }},
+        {"inputassistui/TinputruleDlg", "input rule", [] { return std::make_unique<t4::TinputruleDlg>(1, 1); }},
+        {"inputassistui/TgokuhensyuuForm", "phrase editing", [&] { return std::make_unique<t4::TgokuhensyuuForm>(&phrases); }},
+        {"inputassistui/Tinputmaster2Dlg", "phrase master", [] { return std::make_unique<t4::Tinputmaster2Dlg>(); }},
+        {"inputassistui/TkousyumeihenkouDlg", "rename work type", [] { return std::make_unique<t4::TkousyumeihenkouDlg>(); }},
+        {"inputassistui/TkousyunameDlg", "work type name", [] {
+             return std::make_unique<t4::TkousyunameDlg>(QStringLiteral("工種名"), QStringLiteral("工種名"));
+         }},
+        {"inputassistui/Tkousyuinsertdlg", "insert work type", [] { return std::make_unique<t4::Tkousyuinsertdlg>(); }},
+        {"inputassistui/Tkousyutuikadlg", "add work type", [] { return std::make_unique<t4::Tkousyutuikadlg>(); }},
+        {"entryscreens/Txml_indexcForm", "construction index", [&] { return std::make_unique<t4::Txml_indexcForm>(entry, nullptr, records); }},
+        {"entryscreens/Txml_indexdForm", "design index", [&] { return std::make_unique<t4::Txml_indexdForm>(entry, nullptr, records); }},
+        {"entryscreens/Txml_drawingForm", "drawing data", [&] {
+             return std::make_unique<t4::Txml_drawingForm>(entry, records, t4::kDrawingfKind, nullptr);
+         }},
+        {"entryscreens/Txml_drawingform2", "drawing data input", [&] { return std::make_unique<t4::Txml_drawingform2>(entry, records, 0); }},
+        {"entryscreens/Txml_documentForm", "document data", [&] {
+             return std::make_unique<t4::Txml_documentForm>(entry, records, t4::kPlanKind, t4::tdocumentsource{});
+         }},
+        {"entryscreens/Txml_othrs_sub1Dlg", "other document name", [&] {
+             return std::make_unique<t4::Txml_othrs_sub1Dlg>(entry, names, names.first());
+         }},
+        {"entryscreens/Txml_othrs_sub2Dlg", "other document names", [&] { return std::make_unique<t4::Txml_othrs_sub2Dlg>(entry, names); }},
+        {"entryscreens/TfileselectForm", "file selection", [&] {
+             return std::make_unique<t4::TfileselectForm>(entry, records, t4::kDrawingfKind);
+         }},
+        {"entryscreens/TkousyukouhoukatasikiForm", "work type chooser", [&] {
+             return std::make_unique<t4::TkousyukouhoukatasikiForm>(entry, &edit7, &edit8);
+         }},
+        {"entryscreens/TcodeexplanationDlg", "code explanation", [&] {
+             return std::make_unique<t4::TcodeexplanationDlg>(QStringLiteral("説明"), QStringLiteral("b"), QStringLiteral("開く"), QUrl(),
+                                                             longLines, entry, nullptr);
+         }},
+        {"entryscreens/Txml_indexc_corinscodeDlg", "CORINS codes", [&] { return std::make_unique<t4::Txml_indexc_corinscodeDlg>(entry); }},
+        {"entryscreens/Txml_indexd_tecriscodeDlg", "TECRIS codes", [&] { return std::make_unique<t4::Txml_indexd_tecriscodeDlg>(entry); }},
+        {"entryscreens/Txml_index_agriscodeDlg", "AGRIS codes", [&] { return std::make_unique<t4::Txml_index_agriscodeDlg>(entry); }},
+        {"entryscreens/Tfileselect_corins_etcDlg", "export file", [&] {
+             return std::make_unique<t4::Tfileselect_corins_etcDlg>(entry, QStringLiteral("corins"));
+         }},
+        {"deliveryui/TxmlsakuseicDlg", "construction delivery", [&] { return std::make_unique<t4::TxmlsakuseicDlg>(ctx); }},
+        {"deliveryui/TxmlsakuseidDlg", "design delivery", [&] { return std::make_unique<t4::TxmlsakuseidDlg>(ctx); }},
+        {"deliveryui/TxmlsakuseiDlgBase", "delivery (base)", [&] { return std::make_unique<t4::TxmlsakuseicDlg>(ctx); }},
+        {"deliveryui/TsupportchecksystemDlg", "checking tools", [] { return std::make_unique<t4::TsupportchecksystemDlg>(); }},
+        {"deliveryui/Txml_checksystemsubDlg", "checking tool run", [&] {
+             return std::make_unique<t4::Txml_checksystemsubDlg>(tmp.path(), 1, false);
+         }},
+        {"deliveryui/TexcelDlg", "spreadsheet settings", [&] {
+             return std::make_unique<t4::TexcelDlg>(exchange, tmp.path() + QStringLiteral("/photo.xlsx"));
+         }},
+        {"deliveryui/Texcel2Form", "spreadsheet control", [&] {
+             return std::make_unique<t4::Texcel2Form>(exchange, tmp.path() + QStringLiteral("/a.txt"), tmp.path() + QStringLiteral("/b.txt"),
+                                                      tmp.path() + QStringLiteral("/photo.xlsx"));
+         }},
+        {"deliveryui/TkoujisysintyoumakeDlg", "album export", [&] { return std::make_unique<t4::TkoujisysintyoumakeDlg>(exchange); }},
+        {"commonui/TsupportDlg", "support", [] { return std::make_unique<t4::TsupportDlg>(QStringLiteral("4.0"), QStringLiteral("Linux")); }},
+        {"commonui/Tkotowari2Dlg", "support notice", [] { return std::make_unique<t4::Tkotowari2Dlg>(); }},
+        {"commonui/Tmail_supportDlg", "support mail", [] { return std::make_unique<t4::Tmail_supportDlg>(t4::SupportMailSetup{}); }},
+        {"commonui/TmessageForm", "information box", [&] { return std::make_unique<t4::TmessageForm>(longLines.join(u'\r')); }},
+        {"commonui/Tmessage2Form", "question box", [&] {
+             return std::make_unique<t4::Tmessage2Form>(longLines.join(u'\r'), QStringLiteral("mbyes,mbno"));
+         }},
+        {"commonui/TmymessageDlg", "plain box", [&] {
+             auto w = std::make_unique<t4::TmymessageDlg>();
+             w->setText(longLines.mid(0, 5).join(u'\r'));
+             return std::unique_ptr<QWidget>(std::move(w));
+         }},
+        // tessel4viewer and its editor build
+        {"viewer/TmainForm", "viewer", [&] {
+             auto w = std::make_unique<viewer::TmainForm>(viewerFolder, QString());
+             w->showTimer->setInterval(60 * 60 * 1000);
+             return std::unique_ptr<QWidget>(std::move(w));
+         }},
+        {"viewer/TeditorForm", "editor", [&] { return std::make_unique<viewer::TeditorForm>(viewerFolder); }},
+        {"viewer/Tfileselect2Dlg", "viewer file choice", [] { return std::make_unique<viewer::Tfileselect2Dlg>(QString()); }},
+        {"viewer/TXMLDriveselectDlg", "viewer media", [&] { return std::make_unique<viewer::TXMLDriveselectDlg>(delivery); }},
+        {"viewer/Txmlmemuselectdlg", "viewer menu (second)", [&] { return std::make_unique<viewer::Txmlmemuselectdlg>(delivery, printFormat); }},
+        {"viewer/TcomenthenkouDlg", "viewer comment", [] { return std::make_unique<viewer::TcomenthenkouDlg>(1); }},
+        {"viewer/TxmlthumbnailDlg", "viewer thumbnails", [&] { return std::make_unique<viewer::TxmlthumbnailDlg>(delivery, engine); }},
+        {"viewer/Txmlthumbnail2Dlg", "viewer thumbnails (second)", [&] { return std::make_unique<viewer::Txmlthumbnail2Dlg>(delivery, engine); }},
+        {"viewer/TxmlpagejumpDlg", "viewer page jump", [] { return std::make_unique<viewer::TxmlpagejumpDlg>(20); }},
+        {"viewer/TprintmodeForm", "viewer printing", [] { return std::make_unique<viewer::TprintmodeForm>(20, true, QStringLiteral("A4")); }},
+        {"viewer/TsyasininsertDlg", "blank photo insert", [&] { return std::make_unique<viewer::TsyasininsertDlg>(delivery.xmlphotofunc); }},
+        {"viewer/TyousikisetteiDlg", "page format", [&] { return std::make_unique<viewer::TyousikisetteiDlg>(pages); }},
+        {"viewer/TsyasintatehyoujiForm", "rotated photo", [&] { return std::make_unique<viewer::TsyasintatehyoujiForm>(QString()); }},
+        {"viewer/TnetworkDlg", "drawing held", [&] { return std::make_unique<viewer::TnetworkDlg>(QStringLiteral("PC1"), viewerFolder); }},
+        {"viewer/TtemplateDlg", "template choice", [&] { return std::make_unique<viewer::TtemplateDlg>(viewerFolder); }},
+        {"viewer/TstartDlg", "editor start", [&] {
+             return std::make_unique<viewer::TstartDlg>(QString(), tmp.path(), tmp.path(), viewerFolder);
+         }},
+        {"viewer/TsupportDlg", "viewer support", [&] { return std::make_unique<viewer::TsupportDlg>(viewerFolder); }},
+        {"viewer/ToffsetDlg", "offset", [] { return std::make_unique<viewer::ToffsetDlg>(); }},
+        {"viewer/TtoubunsenDlg", "dividing lines", [] { return std::make_unique<viewer::TtoubunsenDlg>(); }},
+        {"viewer/TtokuseihenkoutaisyouselectDlg", "bulk change target", [] { return std::make_unique<viewer::TtokuseihenkoutaisyouselectDlg>(); }},
+        {"elementdialogs/TlinetokuDlg", "line properties", [&] { return element(std::make_unique<edlg::TlinetokuDlg>()); }},
+        {"elementdialogs/TboxtokuDlg", "box properties", [&] { return element(std::make_unique<edlg::TboxtokuDlg>(false)); }},
+        {"elementdialogs/TgazoutokuDlg", "image properties", [&] { return element(std::make_unique<edlg::TgazoutokuDlg>()); }},
+        {"elementdialogs/ThyoutokuDlg", "table properties", [&] { return element(std::make_unique<edlg::ThyoutokuDlg>()); }},
+        {"elementdialogs/TmojitokuDlg", "text properties", [&] { return element(std::make_unique<edlg::TmojitokuDlg>()); }},
+        {"elementdialogs/TsyamojitokuDlg", "slanted text properties", [&] { return element(std::make_unique<edlg::TsyamojitokuDlg>()); }},
+        {"elementdialogs/TtagyoumojitokuForm", "multi-line text properties", [&] { return element(std::make_unique<edlg::TtagyoumojitokuForm>()); }},
+        {"elementdialogs/FontColorDialog", "font colour", [] { return std::make_unique<edlg::FontColorDialog>(); }},
+        {"elementdialogs/TcolorDlg", "colour palette", [&] {
+             return std::unique_ptr<QWidget>(edlg::TcolorDlg::open(dialogHost, nullptr, 1, {}));
+         }},
+        {"elementdialogs/TsensyuDlg", "line type palette", [&] {
+             return std::unique_ptr<QWidget>(edlg::TsensyuDlg::open(dialogHost, nullptr, true, {}));
+         }},
+        {"elementdialogs/TgridsnapDlg", "grid and snap", [&] { return std::make_unique<edlg::TgridsnapDlg>(dialogHost); }},
+        {"elementdialogs/TkankyouDlg", "editor options", [&] { return std::make_unique<edlg::TkankyouDlg>(editorOptions); }},
+        {"elementdialogs/TgazouyomikomiguideDlg", "image reading guide", [&] {
+             return std::make_unique<edlg::TgazouyomikomiguideDlg>(dialogHost);
+         }},
+        // sortdeskprj
+        {"sorter/TmainForm", "sorter", [&] { return std::make_unique<sorter::TmainForm>(sorterBoxes); },
+         [](QWidget* w) { static_cast<sorter::TmainForm*>(w)->showTimerTimer(); }},
+        {"sorter/TstartForm", "sorter start", [&] { return std::make_unique<sorter::TstartForm>(sorterBoxes, QStringList{}); }},
+        {"sorter/Tsansyou2Dlg", "sorter photo folder", [&] { return std::make_unique<sorter::Tsansyou2Dlg>(sorterBoxes); }},
+        {"sorter/TsansyoutreeDlg", "sorter folder tree", [&] { return std::make_unique<sorter::TsansyoutreeDlg>(sorterBoxes, true); }},
+        {"sorter/ThozonsakisiteiForm", "sorter destination", [&] { return std::make_unique<sorter::ThozonsakisiteiForm>(sorterBoxes, tmp.path()); }},
+        {"sorter/TnodenameinputDlg", "sorter folder name", [&] {
+             return std::make_unique<sorter::TnodenameinputDlg>(sorterBoxes, QStringLiteral("仕分け先"));
+         }},
+        {"sorter/TnodenameinputmultiDlg", "sorter folder names", [&] {
+             return std::make_unique<sorter::TnodenameinputmultiDlg>(sorterBoxes, tmp.path(), QStringList{});
+         }},
+        {"sorter/TpagejumpDlg", "sorter page jump", [&] { return std::make_unique<sorter::TpagejumpDlg>(sorterBoxes, 3); }},
+    };
+
+    // Every window class of the sources is toured or listed with a reason.
+    const QMap<ClassKey, QString> classes = widgetClasses(srcDir);
+    QSet<QString> known;
+    for (const Tour& t : tours) known << QString::fromLatin1(t.key);
+    for (const NotToured& n : kNotToured) known << QString::fromLatin1(n.key);
+    for (auto i = classes.cbegin(); i != classes.cend(); ++i)
+        EXPECT_TRUE(known.contains(i.key())) << i.key().toStdString() << " (a " << i.value().toStdString()
+                                             << ") is neither toured nor listed with a reason";
+    for (const QString& k : known) EXPECT_TRUE(classes.contains(k)) << k.toStdString() << " is no window class of the sources";
+    // So is every file that opens Qt's own dialogs or a plain QDialog.
+    const QSet<QString> users = qtDialogUsers(srcDir);
+    QSet<QString> listed;
+    for (const NotToured& n : kQtDialogUsers) listed << QString::fromLatin1(n.key);
+    for (const QString& f : users) EXPECT_TRUE(listed.contains(f)) << f.toStdString() << " opens a Qt dialog and is not listed";
+    for (const QString& f : listed) EXPECT_TRUE(users.contains(f)) << f.toStdString() << " opens no Qt dialog";
+
+    // Whether the keeper itself leaves room for a title bar above a window it places at the top
+    // of the work area, so that the frame check above holds for every window; until it does, the
+    // table shows which windows would lose their title bar.
+    bool keeperLeavesTitleBars = false;
+    {
+        QWidget probe;
+        probe.resize(300, 200);
+        probe.move(area.topLeft());
+        probe.show();
+        settle();
+        keeperLeavesTitleBars = area.contains(probe.geometry().marginsAdded(assumedFrame(&probe)));
+    }
+    int awaitingKeeper = 0;
+
+    QString table;
+    QTextStream out(&table);
+    out << "window tour on " << expected << " (work area " << rectText(area) << ")\n";
+    out << QStringLiteral("%1 %2 %3 %4 %5\n")
+               .arg(QStringLiteral("class"), -44)
+               .arg(QStringLiteral("frame"), -24)
+               .arg(QStringLiteral("least fits"), -11)
+               .arg(QStringLiteral("frame inside"), -13)
+               .arg(QStringLiteral("controls whole"));
+    for (const Tour& t : tours) {
+        std::unique_ptr<QWidget> w = t.make();
+        const QString cls = QString::fromLatin1(t.key).section(u'/', 1);
+        EXPECT_TRUE(demangled(typeid(*w)).endsWith(QStringLiteral("::") + cls) || t.key == std::string_view("deliveryui/TxmlsakuseiDlgBase"))
+            << t.key << " made a " << demangled(typeid(*w)).toStdString();
+        w->show();
+        settle();
+        if (t.shown) {
+            t.shown(w.get());
+            settle();
+        }
+        const QRect frame = w->geometry().marginsAdded(assumedFrame(w.get()));
+        const bool inside = area.contains(frame);
+        const QStringList cut = cutControls(w.get());
+        // The smallest the window can be, with its frame, fits the work area.
+        QSize least = w->minimumSize();
+        if (w->layout()) least = least.expandedTo(w->layout()->totalMinimumSize());
+        const QSize leastFrame = least.grownBy(assumedFrame(w.get()));
+        const bool fits = leastFrame.width() <= area.width() && leastFrame.height() <= area.height();
+        EXPECT_TRUE(fits) << t.key << " (" << t.caption << ") is at least " << leastFrame.width() << "x" << leastFrame.height()
+                          << " with its frame";
+        if (keeperLeavesTitleBars) {
+            EXPECT_TRUE(inside) << t.key << " (" << t.caption << ") has its frame at " << rectText(frame).toStdString();
+        } else {
+            // Until then, no window lies outside even the frame the keeper counts.
+            const QRect kept = w->geometry().marginsAdded(plat::frame_margins(w.get()));
+            EXPECT_TRUE(area.contains(kept)) << t.key << " (" << t.caption << ") has its frame at " << rectText(kept).toStdString();
+            if (!inside) ++awaitingKeeper;
+        }
+        EXPECT_TRUE(cut.isEmpty()) << t.key << " (" << t.caption << ") cuts " << cut.join(QStringLiteral("; ")).toStdString();
+        out << QStringLiteral("%1 %2 %3 %4 %5\n")
+                   .arg(QString::fromLatin1(t.key), -44)
+                   .arg(rectText(frame), -24)
+                   .arg(fits ? QStringLiteral("yes") : QStringLiteral("NO"), -11)
+                   .arg(inside ? QStringLiteral("yes") : QStringLiteral("NO"), -13)
+                   .arg(cut.isEmpty() ? QStringLiteral("yes") : QStringLiteral("NO (%1)").arg(cut.size()));
+        if (const QString shots = qEnvironmentVariable("TESSEL_SHOTS_DIR"); !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            w->grab().save(shots + QStringLiteral("/tour-%1-%2.png").arg(QString::fromLatin1(expected), cls));
+        }
+        w->hide();
+    }
+    for (const NotToured& n : kNotToured) out << QStringLiteral("%1 not opened: %2\n").arg(QString::fromLatin1(n.key), -44).arg(QString::fromUtf8(n.reason));
+    for (const NotToured& n : kQtDialogUsers) out << QStringLiteral("%1 opens %2\n").arg(QString::fromLatin1(n.key), -44).arg(QString::fromUtf8(n.reason));
+    if (!keeperLeavesTitleBars)
+        out << "the keeper places windows without room for a 30 px title bar: " << awaitingKeeper
+            << " windows above lose theirs (frame inside: NO)\n";
+    out.flush();
+    std::printf("%s", table.toUtf8().constData());
+
+    plat::keep_windows_inside_screen(false);
+    qputenv("XDG_DATA_HOME", oldXdg);
+}
