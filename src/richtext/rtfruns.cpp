@@ -367,7 +367,10 @@ QString escapeText(const QString& text) {
     for (QChar c : text) {
         if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
             out += QStringLiteral("\\par ");
-        } else if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) {
+        } else if (c == QLatin1Char('\\')) {
+            // As its byte: "\\" before "pard" would hold the "\pard" that starts a text's body.
+            out += QStringLiteral("\\'5c");
+        } else if (c == QLatin1Char('{') || c == QLatin1Char('}')) {
             out += QLatin1Char('\\');
             out += c;
         } else if (c == QLatin1Char('\t')) {

@@ -499,3 +499,16 @@ TEST(RtfEdit, ControlCharactersAndLineEndsReadBackTheSame) {
         EXPECT_EQ(back.blockCount(), doc.blockCount()) << c.what;
     }
 }
+
+// A backslash typed before "pard" in a later paragraph is text, not the start of the body.
+TEST(RtfEdit, BackslashBeforePardReadsBackAsText) {
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    c.insertText(QStringLiteral("a"));
+    c.insertBlock();
+    c.insertText(QStringLiteral("b \\pard c \\ d"));
+    const QString saved = rtf::storedForPageText(rtf::writeStored(doc));
+    QTextDocument back;
+    rtf::loadStored(&back, saved);
+    EXPECT_EQ(back.toPlainText(), QStringLiteral("a\nb \\pard c \\ d")) << saved.toStdString();
+}
