@@ -453,6 +453,8 @@ QString writeStored(const QTextDocument& document) {
             line += escapeText(frag.text());
         }
         first = false;
+        // A blank opening a line would be read as the end of the control word before it.
+        if (line.startsWith(QLatin1Char(' '))) line.replace(0, 1, QStringLiteral("\\'20"));
         if (b.next().isValid()) line += QStringLiteral("\\par");
         // An empty last paragraph adds nothing; an empty line would end the text for its reader.
         if (!line.isEmpty()) lines << line;

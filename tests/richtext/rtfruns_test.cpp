@@ -500,15 +500,18 @@ TEST(RtfEdit, ControlCharactersAndLineEndsReadBackTheSame) {
     }
 }
 
-// A backslash typed before "pard" in a later paragraph is text, not the start of the body.
-TEST(RtfEdit, BackslashBeforePardReadsBackAsText) {
+// A backslash typed before "pard" in a later paragraph is text, not the start of the body; the
+// blanks a paragraph begins with stay.
+TEST(RtfEdit, BackslashBeforePardAndLeadingBlanksReadBackAsText) {
     QTextDocument doc;
     QTextCursor c(&doc);
     c.insertText(QStringLiteral("a"));
     c.insertBlock();
     c.insertText(QStringLiteral("b \\pard c \\ d"));
+    c.insertBlock();
+    c.insertText(QStringLiteral("  indented"));
     const QString saved = rtf::storedForPageText(rtf::writeStored(doc));
     QTextDocument back;
     rtf::loadStored(&back, saved);
-    EXPECT_EQ(back.toPlainText(), QStringLiteral("a\nb \\pard c \\ d")) << saved.toStdString();
+    EXPECT_EQ(back.toPlainText(), QStringLiteral("a\nb \\pard c \\ d\n  indented")) << saved.toStdString();
 }
