@@ -353,7 +353,7 @@ void TxmlsakuseiDlgBase::OKBtnClick() {
     rq.ask = [&](const QString& question) { return askYesNo(shown(question)); };
     rq.tell = [&](const QString& text) { ctx_.info(shown(text)); };
     const ttarget_result prepared = prepare_target_folder(rq);
-    madeFolders = prepared.made;
+    madeFolders = prepared.ok ? prepared.made : tmade_folders();
     if (!prepared.ok) {
         if (prepared.declined || prepared.busy)
             show_plain_message(shown(prepared.why));
