@@ -1,6 +1,6 @@
 // Reads PHOTO.XML files of 10000, 25000 and 50000 photos (each with a reference drawing) as the
 // viewer does, beside a streaming libxml2 SAX parse of the same file: both in this process; then
-// as whole processes, ours (this program, Qt started) beside bench_photoxml_sax (the same SAX
+// as whole processes, ours (this program, Qt started and its heap grown as the programs grow it) beside bench_photoxml_sax (the same SAX
 // parse linked with libxml2 alone) and beside `xmllint --stream`, with peak RSS; then what the
 // kept records take on the heap. First both sides start and read nothing, for the floor of each.
 // Alternating rounds, unpinned and pinned to the same two cores, wall and CPU time, medians and
@@ -9,6 +9,7 @@
 //        bench_photoxml --read <file> <photos> | --start   (the children of our side)
 #include "photoxml_sax.h"
 #include "platform/cp932.h"
+#include "platform/startupheap.h"
 #include "sidebyside.h"
 #include "views/photoxml.h"
 #include "views/xmlframe.h"
@@ -101,6 +102,9 @@ QString writePhotoXml(const QString& path, int photos) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // The children start as the programs start (plat::Application): the heap grown once.
+    const bool child = (argc > 3 && QByteArray(argv[1]) == "--read") || (argc > 1 && QByteArray(argv[1]) == "--start");
+    if (child) plat::growHeapForStartup();
     if (argc > 3 && QByteArray(argv[1]) == "--read")
         return ourRead(QString::fromLocal8Bit(argv[2]), atoi(argv[3])) ? 0 : 1;
     if (argc > 1 && QByteArray(argv[1]) == "--start") return 0;

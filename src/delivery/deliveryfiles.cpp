@@ -172,9 +172,40 @@ qint64 file_size(const QString& path) {
     return fi.isFile() ? fi.size() : -1;
 }
 
-void make_folder_path(const QString& folder) {
+void make_folder_path(const QString& folder, tmade_folders* made) {
     if (QFileInfo(folder).isDir()) return;
-    if (!QDir().mkpath(folder)) plat::fail(QStringLiteral("フォルダ %1 が作成できません").arg(folder));
+    // The missing folders, from the innermost out.
+    QStringList missing;
+    for (QString p = QDir::cleanPath(QDir(folder).absolutePath()); !QFileInfo(p).isDir();) {
+        missing.prepend(p);
+        const QString up = QFileInfo(p).absolutePath();
+        if (up == p) break;
+        p = up;
+    }
+    for (const QString& p : missing) {
+        const QByteArray name = QFile::encodeName(p);
+        if (::mkdir(name.constData(), 0777) != 0) {
+            const int err = errno;
+            if (err == EEXIST && QFileInfo(p).isDir()) continue;  // made meanwhile by someone else
+            plat::fail(QStringLiteral("フォルダ %1 が作成できません\r").arg(p) + plat::writeErrorText(err, QFileInfo(p).absolutePath()));
+        }
+        struct stat st {};
+        if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            plat::fail(QStringLiteral("フォルダ %1 が作成できません").arg(p));
+        if (made) made->push_back({p, QFileInfo(p).canonicalFilePath(), quint64(st.st_dev), quint64(st.st_ino)});
+    }
+}
+
+void remove_made_folders(const tmade_folders& made) {
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+        const QByteArray name = QFile::encodeName(it->path);
+        struct stat st {};
+        if (::lstat(name.constData(), &st) != 0) continue;  // already gone
+        if (!S_ISDIR(st.st_mode) || quint64(st.st_dev) != it->device || quint64(st.st_ino) != it->inode) return;
+        // A link put on the way since: the path no longer leads where it led.
+        if (QFileInfo(it->path).canonicalFilePath() != it->real) return;
+        if (::rmdir(name.constData()) != 0) return;
+    }
 }
 
 bool set_file_mtime(const QString& path, const QDateTime& when) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 #include "common/fileutil.h"  // make_folder, is_emptyfolder, get_foldersize
 
@@ -47,8 +48,19 @@ QString copy_file_into(const QString& source, const QString& folder);
 void move_file(const QString& source, const QString& target);
 // Bytes of a file, -1 when there is none.
 qint64 file_size(const QString& path);
-// Creates every missing folder of the path; raises on failure.
-void make_folder_path(const QString& folder);
+// A folder made by the program, known by its path, the path with links resolved and its device
+// and inode, so that a folder or link put in its place later is never taken for it.
+struct tmade_folder {
+    QString path, real;
+    quint64 device = 0, inode = 0;
+};
+using tmade_folders = std::vector<tmade_folder>;
+// Creates every missing folder of the path; raises on failure. The folders made are added to
+// `made`, outermost first.
+void make_folder_path(const QString& folder, tmade_folders* made = nullptr);
+// Removes the folders of `made` that are still empty, innermost first: only a real folder (no
+// link) that is the one made, and none above one that cannot go.
+void remove_made_folders(const tmade_folders& made);
 // Sets a file's modification time; false on failure.
 bool set_file_mtime(const QString& path, const QDateTime& when);
 

@@ -208,9 +208,15 @@ bool new_delivery_in_place(const QString& hozonbasyo, const taside& a) {
     return identity(hozonbasyo + QStringLiteral("/Disk1")) == a.disk1;
 }
 
+// What a roll-back did: the new Disk folders it took out of place, the old ones it put back.
+struct trolled_back {
+    QStringList takenOut, putBack;
+};
+
 // Back to the old delivery: new Disk folders already in place go back into the staging folder,
 // the old ones come back from the aside folder, which is then removed.
-void roll_back(const QString& hozonbasyo, const taside& a, const QString& workfolder) {
+trolled_back roll_back(const QString& hozonbasyo, const taside& a, const QString& workfolder) {
+    trolled_back done;
     const bool staging = is_staging(a.staging);
     for (const QString& n : a.news) {
         const QString placed = hozonbasyo + u'/' + n;
@@ -221,6 +227,7 @@ void roll_back(const QString& hozonbasyo, const taside& a, const QString& workfo
             move_folder(placed, a.staging + u'/' + n);
         else
             remove_folder_tree(placed, workfolder);
+        done.takenOut << n;
     }
     QStringList olds = disk_folders_in(a.path);
     // Disk1 first out, last back.
@@ -230,9 +237,26 @@ void roll_back(const QString& hozonbasyo, const taside& a, const QString& workfo
         if (entry_exists(home))
             plat::fail(QStringLiteral("前の電子成果のフォルダ %1 を元に戻せません（同じ名前のフォルダがあります）。\r").arg(o) + home);
         move_folder(a.path + u'/' + o, home);
+        done.putBack.prepend(o);
     }
     sync_folder(hozonbasyo);
     remove_marked_folder(a.path, kAsideMarker, workfolder);
+    return done;
+}
+
+// What the recovery of an aside folder tells, after what it found and did.
+QString rolled_back_message(const trolled_back& done, const QString& aside) {
+    const QString head = QStringLiteral("前回の電子成果の作成がフォルダの入れ替えの途中で中断されていたため、\r");
+    if (!done.takenOut.isEmpty() && !done.putBack.isEmpty())
+        return head + QStringLiteral("途中まで入れ替えた新しい電子成果（%1）を取り除き、前の電子成果（%2）を元の場所に戻しました。")
+                          .arg(done.takenOut.join(u','), done.putBack.join(u','));
+    if (!done.takenOut.isEmpty())
+        return head + QStringLiteral("途中まで入れ替えた新しい電子成果（%1）を取り除きました。").arg(done.takenOut.join(u','));
+    if (!done.putBack.isEmpty())
+        return head + QStringLiteral("前の電子成果（%1）を元の場所に戻しました。").arg(done.putBack.join(u','));
+    return QStringLiteral("前回の電子成果の作成はフォルダの入れ替えを始める前に中断されていました。"
+                          "\r電子成果のフォルダは動かされていません。作業用のフォルダ「%1」を削除しました。")
+        .arg(aside);
 }
 
 QString make_hidden_folder(const QString& parent, const QString& prefix) {
@@ -396,20 +420,15 @@ QStringList recover_interrupted_creation(const QString& hozonbasyo, const QStrin
             continue;
         }
         if (new_delivery_in_place(hozonbasyo, *a)) {
+            const bool oldsLeft = !disk_folders_in(path).isEmpty();
             remove_marked_folder(path, kAsideMarker, workfolder);
-            if (!a->olds.isEmpty())
-                said << QStringLiteral("前回の電子成果の作成では新しい電子成果（%1）への入れ替えが済んでいましたが、"
-                                       "\r入れ替える前の電子成果のフォルダ「%2」が残っていたので削除しました。")
-                            .arg(a->news.join(u','), n);
+            said << (oldsLeft ? QStringLiteral("前回の電子成果の作成では新しい電子成果（%1）への入れ替えが済んでいましたが、"
+                                               "\r入れ替える前の電子成果のフォルダ「%2」が残っていたので削除しました。")
+                              : QStringLiteral("前回の電子成果の作成では新しい電子成果（%1）への入れ替えが済んでいましたが、"
+                                               "\r作業用のフォルダ「%2」が残っていたので削除しました。"))
+                        .arg(a->news.join(u','), n);
         } else {
-            const QStringList restored = disk_folders_in(path);
-            roll_back(hozonbasyo, *a, workfolder);
-            said << (restored.isEmpty()
-                         ? QStringLiteral("前回の電子成果の作成がフォルダの入れ替えの途中で中断されていたため、"
-                                          "\r途中まで入れ替えた新しい電子成果を取り除きました。")
-                         : QStringLiteral("前回の電子成果の作成がフォルダの入れ替えの途中で中断されていたため、"
-                                          "\r前の電子成果（%1）を元の場所に戻しました。")
-                               .arg(restored.join(u',')));
+            said << rolled_back_message(roll_back(hozonbasyo, *a, workfolder), n);
         }
     }
     for (const QString& n : names) {

@@ -8,6 +8,7 @@
 #include "platform/errorchain.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFileInfo>
 
 #include <optional>
@@ -80,12 +81,18 @@ public:
           index_(index),
           svc_(svc),
           docs_(docs),
-          photoWanted_(o.photo && (kind == tkind::kouji || !photos.empty())) {
+          photoWanted_(o.photo && (kind == tkind::kouji || !photos.empty())),
+          made_(o.madeFolders) {
         dopt_.versionLabel = o.versionLabel;
         dopt_.exefolder = o.exefolder;
     }
 
     tcreation_result run() {
+        // A creation that puts nothing in place leaves no folder it made.
+        bool placed = false;
+        const auto tidy = qScopeGuard([&] {
+            if (!placed) remove_made_folders(made_);
+        });
         if (!precheck()) return result_;
         open_target();
         // Staging folder on the same file system, so the Disk folders move into place by renaming.
@@ -99,6 +106,7 @@ public:
             plat::fail(plat::failureText(e) + QStringLiteral("\r\r作成場所のフォルダの中はこれまでのままです。"));
         }
         swap(staging.path());
+        placed = true;
         report();
         return result_;
     }
@@ -134,6 +142,7 @@ private:
     std::optional<txml_parse_ahead> photoParse_;
     tindex_folders folders_;
     tdocxml_options dopt_;
+    tmade_folders made_;
 };
 
 // The target ends in Disk1; nothing is written while a required value is missing or a value
@@ -169,7 +178,7 @@ bool tcreation_run::precheck() {
 // The folder of the Disk folders, free of another creation; what a creation cut short left
 // there is put right before anything else.
 void tcreation_run::open_target() {
-    make_folder_path(hozonbasyo_);
+    make_folder_path(hozonbasyo_, &made_);
     if (creation_running(hozonbasyo_)) plat::fail(kCreationRunningMessage + QStringLiteral("\r") + hozonbasyo_);
     const QStringList recovered = recover_interrupted_creation(hozonbasyo_, o_.workfolder);
     if (!recovered.isEmpty() && svc_.notice) svc_.notice(recovered.join(QStringLiteral("\r\r")));
@@ -353,8 +362,12 @@ ttarget_result prepare_target_folder(const ttarget_request& rq) {
         result.why = reason + QLatin1Char('\r') + folder;
         return result;
     }
+    // What it made goes again unless the folder is ready.
+    const auto tidy = qScopeGuard([&] {
+        if (!result.ok) remove_made_folders(result.made);
+    });
     try {
-        make_folder_path(folder);
+        make_folder_path(folder, &result.made);
         if (creation_running(folder)) {
             result.busy = true;
             result.why = kCreationRunningMessage + QStringLiteral("\r   ") + folder;

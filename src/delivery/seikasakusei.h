@@ -5,6 +5,7 @@
 #pragma once
 
 #include "delivery/deliverycheck.h"
+#include "delivery/deliveryfiles.h"
 #include "delivery/deliveryservices.h"
 #include "delivery/deliveryswap.h"
 #include "delivery/deliverystate.h"
@@ -50,6 +51,9 @@ struct tcreation_options {
     std::function<QString(const QString&)> displayPath;
     // Told each step of replacing the earlier delivery.
     tswap_step step;
+    // Folders made for this creation before it ran (prepare_target_folder); removed with those it
+    // makes itself when it puts nothing in place, as far as they are still empty.
+    tmade_folders madeFolders;
 };
 
 struct tcreation_result {
@@ -113,6 +117,7 @@ struct ttarget_result {
     bool declined = false;  // the emptying question was answered no
     bool busy = false;      // another creation is writing into the folder
     QString why;            // why not, naming the folder
+    tmade_folders made;     // when ok, the folders it made, outermost first
 };
 ttarget_result prepare_target_folder(const ttarget_request& request);
 

@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QUrl>
 #include <memory>
 
@@ -155,6 +156,11 @@ void creationCommand(const tdeliveryui_context& ctx, QWidget* parent, bool desig
     else
         dlg = std::make_unique<TxmlsakuseicDlg>(ctx, parent);
     if (dlg->exec() != QDialog::Accepted) return;
+    // The folders OK made go again when the creation is not reached or writes nothing.
+    bool written = false;
+    const auto tidy = qScopeGuard([&, made = dlg->madeFolders] {
+        if (!written) remove_made_folders(made);
+    });
 
     const QString target = expand_userfolderpath(dlg->hozonbasyoEdit->text().trimmed());
     QString road;
@@ -172,6 +178,7 @@ void creationCommand(const tdeliveryui_context& ctx, QWidget* parent, bool desig
     }
 
     if (!run_creation_driver(ctx, *dlg, parent, road)) return;
+    written = true;
 
     saveLedger(ctx);
     if (design)

@@ -360,6 +360,7 @@ void TxmlsakuseiDlgBase::OKBtnClick() {
     rq.ask = [&](const QString& question) { return askYesNo(shown(question)); };
     rq.tell = [&](const QString& text) { ctx_.info(shown(text)); };
     const ttarget_result prepared = prepare_target_folder(rq);
+    madeFolders = prepared.ok ? prepared.made : tmade_folders();
     if (!prepared.ok) {
         if (prepared.declined || prepared.busy)
             show_plain_message(shown(prepared.why));
@@ -504,6 +505,7 @@ tcreation_options TxmlsakuseiDlgBase::options() const {
         o.versionLabel = ctx_.ledger()->versionLabel;
     }
     o.target = expand_userfolderpath(hozonbasyoEdit->text().trimmed());
+    o.madeFolders = madeFolders;
     if (baitairb1->isChecked()) {
         o.medium = tmedium::cd;
         o.mediumItem = baitaiComboBox1->currentIndex();

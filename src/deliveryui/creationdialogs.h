@@ -64,6 +64,7 @@ public:
 
     // Set by OK.
     QString hozonbasyo;  // the target less its last component
+    tmade_folders madeFolders;  // made by OK for the creation (removed when it writes nothing)
     QString copygasosuuindex = QStringLiteral("1");
     double copygasosuu = 100.0;
 

@@ -6,12 +6,15 @@
 #include "platform/atomicfile.h"
 #include "platform/cp932.h"
 #include "platform/lazylibrary.h"
+#include "platform/zeropages.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QTransform>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSemaphore>
@@ -23,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace dxf {
 
@@ -300,6 +304,95 @@ void or_dark(const uchar* grey, int w, uchar* bits) {
 
 const QList<QRgb> kMonoColours = {qRgb(255, 255, 255), qRgb(0, 0, 0)};
 
+// The grey layer of a sheet's texts, in tiles: only the tiles that some text's box touches are
+// cleared and looked at; the rest of the layer is never touched (its pages are never made).
+class TextLayer {
+public:
+    static constexpr int kTileWidth = 256;  // a whole number of bytes of the one-bit sheet
+    static constexpr int kTileHeight = 32;
+
+    TextLayer(int w, int h)
+        : w_(w), h_(h), stride_((qsizetype(w) + 31) & ~qsizetype(31)), pages_(size_t(stride_) * size_t(h)),
+          tilesX_((w + kTileWidth - 1) / kTileWidth), tilesY_((h + kTileHeight - 1) / kTileHeight),
+          marked_(size_t(tilesX_) * size_t(tilesY_), false) {
+        if (pages_.data()) image_ = QImage(pages_.data(), w, h, stride_, QImage::Format_Grayscale8);
+    }
+    bool valid() const { return !image_.isNull(); }
+    QImage& image() { return image_; }
+
+    // Marks the tiles that the pixels of `box` lie in.
+    void mark(const QRectF& box) {
+        if (!std::isfinite(box.left()) || !std::isfinite(box.top()) || !std::isfinite(box.right()) ||
+            !std::isfinite(box.bottom()))
+            return;
+        const QRectF r = box.intersected(QRectF(0, 0, w_, h_));
+        if (r.isEmpty()) return;
+        const int x0 = int(r.left()) / kTileWidth, x1 = std::min(int(std::ceil(r.right())) / kTileWidth, tilesX_ - 1);
+        const int y0 = int(r.top()) / kTileHeight, y1 = std::min(int(std::ceil(r.bottom())) / kTileHeight, tilesY_ - 1);
+        for (int ty = y0; ty <= y1; ++ty)
+            for (int tx = x0; tx <= x1; ++tx) marked_[size_t(ty) * size_t(tilesX_) + size_t(tx)] = true;
+    }
+    // White over the marked tiles.
+    void clear() {
+        forRuns([&](int y, int x, int n) { std::memset(image_.scanLine(y) + x, 255, size_t(n)); });
+    }
+    // The dark pixels of the marked tiles set on the one-bit sheet.
+    void setDark(QImage& sheet) {
+        forRuns([&](int y, int x, int n) { or_dark(image_.constScanLine(y) + x, n, sheet.scanLine(y) + x / 8); });
+    }
+
+private:
+    // Each row of each run of marked tiles: row, first pixel, pixel count.
+    template <class F>
+    void forRuns(F f) {
+        for (int ty = 0; ty < tilesY_; ++ty) {
+            const auto row = marked_.begin() + qsizetype(ty) * tilesX_;
+            for (int tx = 0; tx < tilesX_;) {
+                if (!row[tx]) {
+                    ++tx;
+                    continue;
+                }
+                int end = tx;
+                while (end < tilesX_ && row[end]) ++end;
+                const int x = tx * kTileWidth, n = std::min(end * kTileWidth, w_) - x;
+                for (int y = ty * kTileHeight; y < std::min((ty + 1) * kTileHeight, h_); ++y) f(y, x, n);
+                tx = end;
+            }
+        }
+    }
+
+    int w_, h_;
+    qsizetype stride_;
+    plat::ZeroPages pages_;
+    int tilesX_, tilesY_;
+    std::vector<bool> marked_;
+    QImage image_;
+};
+
+// Marks every pixel a text can cover: its box at the font's widest glyph for each character,
+// a glyph's width more on each side, two above the baseline and one below, turned and placed as
+// the text is drawn.
+void mark_text_boxes(TextLayer& layer, const DxfDrawing& d, const Mapping& m) {
+    QFont f(QStringLiteral("IPAGothic"));
+    int fontPixels = -1;
+    double em = 0;
+    for (const DxfDrawing::Text& t : d.texts) {
+        const double px = t.height * m.scale;
+        if (px < 1 || t.text.isEmpty()) continue;
+        const int pixels = std::max(1, int(std::lround(px)));
+        if (pixels != fontPixels) {
+            f.setPixelSize(pixels);
+            const QFontMetricsF fm(f);
+            em = std::max({fm.maxWidth(), fm.height(), double(pixels)});
+            fontPixels = pixels;
+        }
+        QTransform at;
+        at.translate(m.map(t.at).x(), m.map(t.at).y());
+        at.rotate(-t.angleDeg);
+        layer.mark(at.mapRect(QRectF(-em, -2 * em, (double(t.text.size()) + 2) * em, 3 * em)));
+    }
+}
+
 }  // namespace
 
 QImage rasterise_dxf(const DxfDrawing& d, double pixelCount) {
@@ -329,7 +422,7 @@ QImage rasterise_dxf_sheet(const DxfDrawing& d, const QSizeF& sheetMm, double dp
     const int iw = std::max(16, int(std::lround(box.width() * m.scale)));
     const int ih = std::max(16, int(std::lround(box.height() * m.scale)));
     // Outlines set bits of the one-bit sheet; texts, drawn with QPainter's grey edges, go on a
-    // grey layer whose dark pixels are then set on the sheet.
+    // grey layer whose dark pixels are then set on the sheet, both only over the texts' boxes.
     QImage img(iw, ih, QImage::Format_Mono);
     img.setColorTable(kMonoColours);
     img.fill(0);
@@ -338,10 +431,12 @@ QImage rasterise_dxf_sheet(const DxfDrawing& d, const QSizeF& sheetMm, double dp
     img.setDotsPerMeterY(dpm);
     paint_outlines(img, d, m);
     if (any_text_drawn(d, m)) {
-        QImage layer(iw, ih, QImage::Format_Grayscale8);
-        layer.fill(255);
-        paint_texts_on_pool(layer, d, m);
-        for (int y = 0; y < ih; ++y) or_dark(layer.constScanLine(y), iw, img.scanLine(y));
+        TextLayer layer(iw, ih);
+        if (!layer.valid()) return QImage();
+        mark_text_boxes(layer, d, m);
+        layer.clear();
+        paint_texts_on_pool(layer.image(), d, m);
+        layer.setDark(img);
     }
     return img;
 }

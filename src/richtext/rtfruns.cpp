@@ -367,7 +367,10 @@ QString escapeText(const QString& text) {
     for (QChar c : text) {
         if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
             out += QStringLiteral("\\par ");
-        } else if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) {
+        } else if (c == QLatin1Char('\\')) {
+            // As its byte: "\\" before "pard" would hold the "\pard" that starts a text's body.
+            out += QStringLiteral("\\'5c");
+        } else if (c == QLatin1Char('{') || c == QLatin1Char('}')) {
             out += QLatin1Char('\\');
             out += c;
         } else if (c == QLatin1Char('\t')) {
@@ -450,6 +453,8 @@ QString writeStored(const QTextDocument& document) {
             line += escapeText(frag.text());
         }
         first = false;
+        // A blank opening a line would be read as the end of the control word before it.
+        if (line.startsWith(QLatin1Char(' '))) line.replace(0, 1, QStringLiteral("\\'20"));
         if (b.next().isValid()) line += QStringLiteral("\\par");
         // An empty last paragraph adds nothing; an empty line would end the text for its reader.
         if (!line.isEmpty()) lines << line;
@@ -531,14 +536,30 @@ QString toTemplatePageText(const QString& stored) {
     return out;
 }
 
+namespace {
+
+// A piece of a run's text as the rich edit holds it: without the control characters the writer
+// leaves out (a tab, which it writes as a blank, stays).
+QString editableText(QStringView text) {
+    QString out;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x20 && u != 0x7f) || u == u'\t') out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
 void loadStored(QTextDocument* document, const QString& stored) {
     const RunDocument runs = readRuns(stored);
     document->clear();
     QTextCursor cursor(document);
-    bool any = false;
+    // A paragraph begins only with text in it, so the edit never holds an empty paragraph: its
+    // writer has no form for one that would read back.
+    bool any = false, breakPending = false;
     for (const Run& r : runs.runs) {
-        if (r.cr && any) cursor.insertBlock();
-        if (r.astring.isEmpty()) continue;
+        if (r.cr && any) breakPending = true;
         QTextCharFormat fmt;
         const QString family = runs.fontName(r.fontno);
         if (!family.isEmpty()) fmt.setFontFamilies({family});
@@ -548,8 +569,21 @@ void loadStored(QTextDocument* document, const QString& stored) {
         fmt.setFontUnderline(r.underline);
         fmt.setFontStrikeOut(r.strikeout);
         if (r.colorno > 0) fmt.setForeground(runs.color(r.colorno));
-        cursor.insertText(r.astring, fmt);
-        any = true;
+        // A line end inside the text parts paragraphs, as it does in the edit.
+        const QStringView all(r.astring);
+        for (qsizetype from = 0; from <= all.size();) {
+            qsizetype end = from;
+            while (end < all.size() && all[end] != u'\n' && all[end] != u'\r') ++end;
+            const QString text = editableText(all.sliced(from, end - from));
+            if (!text.isEmpty()) {
+                if (breakPending) cursor.insertBlock();
+                breakPending = false;
+                cursor.insertText(text, fmt);
+                any = true;
+            }
+            if (end < all.size() && any) breakPending = true;
+            from = end + 1;
+        }
     }
 }
 

@@ -5,7 +5,33 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace sorter {
+
+namespace {
+
+// A number field kept within [low, high]; a field that is no number is left as it is.
+void bound_field(QString& field, int low, int high) {
+    bool ok = false;
+    const qlonglong n = field.trimmed().toLongLong(&ok);
+    if (ok && (n < low || n > high)) field = QString::number(std::clamp<qlonglong>(n, low, high));
+}
+
+// The pointer fields of a step within what its window can show: a line within the lines of the
+// step's text (each holds a character at least), places and sizes within a screen's reach.
+void bound_pointers(QStringList& fields) {
+    const int lines = int(std::min<qsizetype>(guide_plain_text(fields.value(0)).size() + 1, kGuideMaxLines));
+    for (int n = 1; n <= 4; ++n) {
+        const int f = 7 + 5 * (n - 1);
+        bound_field(fields[f + 1], -kGuideMaxPixels, kGuideMaxPixels);
+        bound_field(fields[f + 2], 0, lines);
+        bound_field(fields[f + 3], 0, kGuideMaxPixels);
+        bound_field(fields[f + 4], 0, kGuideMaxPixels);
+    }
+}
+
+}  // namespace
 
 GuideData read_guidestring(const QString& path) {
     GuideData d;
@@ -28,6 +54,7 @@ GuideData read_guidestring(const QString& path) {
             next();  // "cno=  1 guideno=  0"
             QStringList fields;
             for (int f = 0; f < kGuideFieldCount; ++f) fields << next();
+            bound_pointers(fields);
             steps.push_back(fields);
         }
         d.guides.push_back(steps);

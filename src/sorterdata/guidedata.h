@@ -19,7 +19,14 @@ struct GuideData {
     int count() const { return int(guides.size()); }
 };
 
-// A missing file gives no guides. A count line that is no number raises.
+// Bounds of the pointer fields as read: a pointer's line is at most the number of characters of
+// its step's text plus one (and kGuideMaxLines), its left edge, width and height at most
+// kGuideMaxPixels either way.
+inline constexpr int kGuideMaxLines = 100000;
+inline constexpr int kGuideMaxPixels = 32767;
+
+// A missing file gives no guides. A count line that is no number raises. The pointer fields are
+// bounded as said above.
 GuideData read_guidestring(const QString& path);
 
 // Pads the flags with "0" to n characters; true when guide n may show (character n is "0").

@@ -37,18 +37,16 @@ QString unreadable_delivery_reason(const QString& indexfile) {
                                   "Shift_JIS、UTF-8またはUTF-16で書かれた電子納品をお選びください。")
                 .arg(indexfile, enc);
     }
-    static const QRegularExpression doctype(QStringLiteral("<!DOCTYPE[^>]*SYSTEM\\s*[\"']([^\"']+)[\"']"),
-                                            QRegularExpression::CaseInsensitiveOption);
     const QString text = plat::decodeXmlBytes(head);
-    if (const auto m = doctype.match(text.left(4096)); m.hasMatch()) {
-        const QString dtd = QFileInfo(m.captured(1).trimmed()).fileName();
-        QStringList known = spec_index_c().accepted_dtds + spec_index_d().accepted_dtds;
+    // Refused as the index readers refuse it, in their words: no accepted DTD name in the text.
+    if (const QString dtd = doctype_dtd(QStringView(text).left(4096)); !dtd.isEmpty()) {
+        const xmlreaderspec c = spec_index_c(), d = spec_index_d();
         bool ok = false;
-        for (const QString& k : known) ok = ok || dtd.compare(k, Qt::CaseInsensitive) == 0;
-        if (!ok)
-            return QStringLiteral("電子納品のファイル「%1」は別の版の要領・基準（%2）で作成されています。\r"
-                                  "このビューワは平成２０年５月版の要領(案)・基準(案)に準拠した電子成果を開きます。")
-                .arg(indexfile, dtd);
+        for (const QString& k : c.accepted_dtds + d.accepted_dtds) ok = ok || text.contains(k);
+        if (!ok) {
+            const bool older = text.contains(c.older_dtd) || text.contains(d.older_dtd);
+            return dtd_refusal(c, older, indexfile, dtd);
+        }
     }
     if (!text.contains(QStringLiteral("<工事名称>")) && !text.contains(QStringLiteral("<業務名称>")))
         return QStringLiteral("電子納品のファイル「%1」に工事名称も業務名称もありません。\r"

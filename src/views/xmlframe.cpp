@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -382,6 +383,7 @@ void xmlframereader::take(QStringView block) {
                     break;
                 }
             if (!olderSeen_ && !spec_.older_dtd.isEmpty() && line.contains(spec_.older_dtd)) olderSeen_ = true;
+            if (dtd_.isEmpty() && !keeping_) dtd_ = doctype_dtd(line);
         }
         if (!keeping_ && line.contains(spec_.start_tag)) keeping_ = true;
         if (keeping_ && !split_line(line, lines_)) faults_ << unclosed_bracket(line);
@@ -392,7 +394,7 @@ bool xmlframereader::conclude() {
     for (QStringView line; next(line);) {
     }
     if (!accepted_) {
-        t4::program_dialogs().information(spec_.refusal(olderSeen_));
+        t4::program_dialogs().information(dtd_refusal(spec_, olderSeen_, path_, dtd_));
         return false;
     }
     if (!structure_.problem().isEmpty()) {
@@ -457,6 +459,22 @@ void read_leaf_section(xmlwalk& walk, const QString& tag, QString& field) {
         return;
     }
     while (!walk.current().contains(closeTag)) walk.next();
+}
+
+QString doctype_dtd(QStringView text) {
+    static const QRegularExpression doctype(QStringLiteral("<!DOCTYPE[^>]*SYSTEM\\s*[\"']([^\"']+)[\"']"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (!text.contains(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive)) return {};
+    const QRegularExpressionMatch m = doctype.match(text);
+    if (!m.hasMatch()) return {};
+    const QString system = m.captured(1).trimmed();
+    return system.mid(std::max(system.lastIndexOf(u'/'), system.lastIndexOf(u'\\')) + 1);
+}
+
+QString dtd_refusal(const xmlreaderspec& spec, bool older_seen, const QString& path, const QString& dtd) {
+    const QString text = spec.refusal(older_seen);
+    if (dtd.isEmpty()) return text;
+    return text + QStringLiteral("\r\r%1 が指定しているDTD：%2").arg(path, dtd);
 }
 
 QString refusal_index(bool older_seen) {

@@ -139,6 +139,7 @@ private:
     bool accepted_ = false;
     bool telecom_ = false;
     bool olderSeen_ = false;
+    QString dtd_;  // named by the DOCTYPE declaration
     bool keeping_ = false;
     xmlstructurecheck structure_;
     QStringList faults_;
@@ -148,6 +149,12 @@ private:
 // not nest is told as conclude() tells it and gives accepted = false and no lines. A file that
 // cannot be opened raises plat::Error.
 xmlframeresult read_xml_frame(const QString& path, const xmlreaderspec& spec);
+
+// The DTD a DOCTYPE declaration in the text names (its file name), or empty.
+QString doctype_dtd(QStringView text);
+// What a reader and the look before reading say of a file refused for its DTD: the reader's
+// refusal, then the file and the DTD it names when one is named.
+QString dtd_refusal(const xmlreaderspec& spec, bool older_seen, const QString& path, const QString& dtd);
 
 // Refusal texts of the readers.
 QString refusal_index(bool older_seen);

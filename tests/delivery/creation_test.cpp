@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace t4;
 using namespace deliverytest;
 using testsupport::readBytes;
@@ -452,4 +454,109 @@ TEST(Creation, DesignDeliveryMatchesItsRecord) {
     const QByteArray text = (lines.join('\n') + '\n').toUtf8();
     if (qEnvironmentVariableIsSet("TESSEL_UPDATE_GOLDEN")) testsupport::writeBytes(golden, text);
     EXPECT_EQ(QString::fromUtf8(text).toStdString(), QString::fromUtf8(readBytes(golden)).toStdString());
+}
+
+// A creation that puts nothing in place removes the folders made for it, innermost first, and
+// no other: not one that was there before, not one with something in it, not one whose path now
+// leads elsewhere through a link.
+TEST(Creation, StoppedCreationRemovesOnlyTheFoldersItMade) {
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<tphotoxml_record>&, tindex_input&)> spoil;
+        QString title;  // of the problems; empty for a writer's refusal
+    };
+    const Case cases[] = {
+        {"damaged photo",
+         [](std::vector<tphotoxml_record>& r, tindex_input&) {
+             const QByteArray whole = readBytes(r[1].filename);
+             ASSERT_TRUE(testsupport::writeBytes(r[1].filename, whole.left(whole.size() - 40)));
+         },
+         kDamagedPhotosTitle},
+        {"missing values",
+         [](std::vector<tphotoxml_record>&, tindex_input& in) {
+             in.edits.replace(QStringLiteral("国道１号ｶﾞｰﾄﾞﾚｰﾙ設置工事"), QString());
+         },
+         QStringLiteral("電子成果に書き込めないデータがあります")},
+        {"no photo to deliver",
+         [](std::vector<tphotoxml_record>& r, tindex_input&) {
+             for (auto& rec : r) rec.flagXML = false;
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        for (const bool byDialog : {true, false}) {
+            const std::string where = std::string(c.what) + (byDialog ? " (folders made by the dialog)" : "");
+            Fixture f;
+            auto records = threePhotos(f.photos);
+            tindex_input index = indexC();
+            c.spoil(records, index);
+            tcreation_options o = f.options();
+            const QString seika = QFileInfo(f.hozonbasyo).absolutePath();
+            if (byDialog) {
+                ttarget_request rq;
+                rq.hozonbasyo = f.hozonbasyo;
+                rq.workfolder = f.tmp.path();
+                const ttarget_result prepared = prepare_target_folder(rq);
+                ASSERT_TRUE(prepared.ok) << where;
+                ASSERT_EQ(prepared.made.size(), 2u) << where;
+                EXPECT_EQ(prepared.made[0].path, seika) << where;
+                EXPECT_EQ(prepared.made[1].path, f.hozonbasyo) << where;
+                o.madeFolders = prepared.made;
+            }
+            const tcreation_result r = seika_sakusei_kouji(o, records, index, f.svc);
+            EXPECT_FALSE(r.ok) << where;
+            EXPECT_EQ(r.problemsTitle, c.title) << where << "\n" << r.problems.join("\n").toStdString();
+            EXPECT_FALSE(QFileInfo::exists(seika)) << where;
+            EXPECT_TRUE(QFileInfo(f.tmp.path()).isDir()) << where;
+        }
+    }
+
+    // The folders were there before: kept, even empty.
+    Fixture f;
+    QDir().mkpath(f.hozonbasyo);
+    auto records = threePhotos(f.photos);
+    for (auto& rec : records) rec.flagXML = false;
+    EXPECT_FALSE(seika_sakusei_kouji(f.options(), records, indexC(), f.svc).ok);
+    EXPECT_TRUE(QFileInfo(f.hozonbasyo).isDir());
+}
+
+TEST(Creation, MadeFoldersGoOnlyWhileEmptyAndTheSame) {
+    TempDir tmp;
+    const QString top = tmp.file("a"), inner = tmp.file("a/b/c");
+    tmade_folders made;
+    make_folder_path(inner, &made);
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(made[0].path, top);
+    EXPECT_EQ(made[2].path, inner);
+    tmade_folders again;
+    make_folder_path(inner, &again);
+    EXPECT_TRUE(again.empty()) << "nothing made the second time";
+
+    // Something put inside the middle one: it and the one above stay, the empty one below goes.
+    makeBlob(tmp.file("a/b/note.txt"), 4);
+    remove_made_folders(made);
+    EXPECT_FALSE(QFileInfo::exists(inner));
+    EXPECT_TRUE(QFileInfo::exists(tmp.file("a/b/note.txt")));
+    EXPECT_TRUE(QFileInfo(top).isDir());
+
+    // A folder of the same name made afresh by someone else is not the one made.
+    QFile::remove(tmp.file("a/b/note.txt"));
+    tmade_folders one;
+    make_folder_path(tmp.file("x"), &one);
+    ASSERT_EQ(one.size(), 1u);
+    QDir().rmdir(tmp.file("x"));
+    QDir().mkdir(tmp.file("other"));  // takes another inode before the folder comes back
+    QDir().mkdir(tmp.file("x"));
+    remove_made_folders(one);
+    EXPECT_TRUE(QFileInfo(tmp.file("x")).isDir());
+
+    // A link in the way: the path now leads through it to the very folder made, which stays.
+    tmade_folders linked;
+    make_folder_path(tmp.file("p/q"), &linked);
+    ASSERT_EQ(linked.size(), 2u);
+    ASSERT_TRUE(QDir().rename(tmp.file("p"), tmp.file("moved")));
+    ASSERT_TRUE(QFile::link(tmp.file("moved"), tmp.file("p")));
+    remove_made_folders(linked);
+    EXPECT_TRUE(QFileInfo(tmp.file("moved/q")).isDir());
+    EXPECT_TRUE(QFileInfo(tmp.file("p")).isSymLink());
 }

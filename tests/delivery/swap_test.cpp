@@ -92,6 +92,29 @@ struct Delivery {
     QStringList photos;
 };
 
+// What each recovery message says was done, in a short form: "staging" (a staging folder
+// removed), "untouched" (nothing had been moved), "out:<new folders taken out>",
+// "back:<old folders put back>", "olds-removed" and "aside-removed" (the new delivery was in
+// place; what was left beside it removed). Anything else is kept whole.
+QString saidShort(const QStringList& said) {
+    static const QRegularExpression out(QStringLiteral("新しい電子成果（([^）]*)）を取り除き"));
+    static const QRegularExpression back(QStringLiteral("前の電子成果（([^）]*)）を元の場所に戻しました"));
+    QStringList kinds;
+    for (const QString& s : said) {
+        QStringList k;
+        if (s.contains(QStringLiteral("作成途中のフォルダ「.電子成果作成中-"))) k << "staging";
+        if (s.contains(QStringLiteral("入れ替えを始める前に中断されていました")) &&
+            s.contains(QStringLiteral("作業用のフォルダ「.電子成果入替中-")))
+            k << "untouched";
+        if (const auto m = out.match(s); m.hasMatch()) k << "out:" + m.captured(1);
+        if (const auto m = back.match(s); m.hasMatch()) k << "back:" + m.captured(1);
+        if (s.contains(QStringLiteral("入れ替える前の電子成果のフォルダ「.電子成果入替中-"))) k << "olds-removed";
+        if (s.contains(QStringLiteral("済んでいましたが、\r作業用のフォルダ「.電子成果入替中-"))) k << "aside-removed";
+        kinds << (k.isEmpty() ? s : k.join('+'));
+    }
+    return kinds.join(" / ");
+}
+
 }  // namespace
 
 // A creation killed at any step leaves, whenever a Disk1 is in place, exactly one complete
@@ -125,15 +148,28 @@ TEST(DeliverySwap, KilledCreationLeavesOneCompleteDelivery) {
     const QStringList many = blobs(tmp.file("p"), "a", 5, 'a');  // three Disk folders at 1 MB
     const QStringList few = blobs(tmp.file("p"), "b", 2, 'k');   // one Disk folder
     const QStringList one = blobs(tmp.file("p"), "c", 1, 'q');
-    struct Scenario { const char* name; Delivery old, fresh; };
-    const Scenario scenarios[] = {
-        {"three to one", {1, many}, {1, few}},
-        {"one to three", {1, one}, {1, many}},
-        {"one to one", {1, one}, {1, few}},
-    };
+    // What the recovery says after a kill at each step, per scenario (see saidShort; "-" when the
+    // creation never reaches the step, "" when nothing is left to put right, "staging?" when a
+    // progress report may come before or after the staging folder is made).
+    struct Scenario { const char* name; Delivery old, fresh; std::vector<const char*> said; };
     const QStringList steps{"progress:1", "progress:2", "staged", "aside-ready", "aside:Disk1", "aside:Disk2",
                             "aside:Disk3", "placed:Disk2", "placed:Disk3", "placed:Disk1", "committed",
                             "staging-removed", "removed:Disk1", "removed:Disk2", "done"};
+    const Scenario scenarios[] = {
+        {"three to one", {1, many}, {1, few},
+         {"staging?", "staging?", "staging", "untouched / staging", "back:Disk1 / staging", "back:Disk1,Disk2 / staging",
+          "back:Disk1,Disk2,Disk3 / staging", "-", "-", "olds-removed / staging", "olds-removed / staging",
+          "olds-removed", "olds-removed", "olds-removed", ""}},
+        {"one to three", {1, one}, {1, many},
+         {"staging?", "staging?", "staging", "untouched / staging", "back:Disk1 / staging", "-", "-",
+          "out:Disk2+back:Disk1 / staging", "out:Disk2,Disk3+back:Disk1 / staging", "olds-removed / staging",
+          "olds-removed / staging", "olds-removed", "aside-removed", "-", ""}},
+        // The one Disk1 is exchanged for the other in one step; the old one waits in the
+        // staging folder until it is put aside.
+        {"one to one", {1, one}, {1, few},
+         {"staging?", "staging?", "staging", "untouched / staging", "olds-removed / staging", "-", "-", "-", "-",
+          "aside-removed / staging", "aside-removed / staging", "olds-removed", "aside-removed", "-", ""}},
+    };
     const int firstNew = steps.indexOf("placed:Disk1");
 
     for (const Scenario& sc : scenarios) {
@@ -154,6 +190,7 @@ TEST(DeliverySwap, KilledCreationLeavesOneCompleteDelivery) {
 
             const HelperRun killed = runHelper(hozon + "/Disk1", sc.fresh.capacity, sc.fresh.photos, step);
             const bool reached = killed.killed;
+            EXPECT_EQ(reached, QString(sc.said[size_t(i)]) != "-") << where;
             if (!reached) {
                 ASSERT_EQ(killed.exitCode, 0) << where << killed.err.toStdString();
             }
@@ -174,6 +211,9 @@ TEST(DeliverySwap, KilledCreationLeavesOneCompleteDelivery) {
             const bool leftovers = !hiddenEntries(hozon).isEmpty();
             const QStringList said = recover_interrupted_creation(hozon, tmp.file("work"));
             EXPECT_EQ(!said.isEmpty(), leftovers) << where << " " << said.join(" / ").toStdString();
+            QString expected = sc.said[size_t(i)];
+            if (expected == "staging?") expected = leftovers ? "staging" : "";
+            EXPECT_EQ(saidShort(said).toStdString(), expected.toStdString()) << where << "\n" << said.join(" / ").toStdString();
             EXPECT_TRUE(hiddenEntries(hozon).isEmpty()) << where;
             // One Disk1 for one is exchanged in one step before the old one is put aside.
             const bool exchanged = sc.old.photos.size() <= 2 && sc.fresh.photos.size() <= 2;

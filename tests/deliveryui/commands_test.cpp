@@ -362,6 +362,9 @@ TEST_F(CreationCommand, MissingRequiredValuesAreListedAndNothingIsWritten) {
     EXPECT_EQ(boxes, QStringList{kMissingValuesMessage});
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(disk(1, "INDEX_C.XML")));
+    // The folder the dialog made for the delivery goes again; the one that was there stays.
+    EXPECT_FALSE(QFileInfo::exists(hozonbasyo()));
+    EXPECT_TRUE(QFileInfo(ledger.seikafolder).isDir());
 }
 
 TEST_F(CreationCommand, ChosenDocumentKindWithoutDocumentsIsNamedAndNothingIsWritten) {
@@ -402,5 +405,6 @@ TEST_F(CreationCommand, PhotoCutShortIsListedAndNothingIsWritten) {
     EXPECT_FALSE(memo.contains("p1.jpg") || memo.contains("p3.jpg")) << memo.toStdString();
     EXPECT_EQ(boxes, QStringList{kNotCompleteMessage});
     EXPECT_FALSE(QFileInfo::exists(hozonbasyo() + "/Disk1"));
-    EXPECT_TRUE(!QFileInfo::exists(hozonbasyo()) || is_emptyfolder(hozonbasyo()));
+    EXPECT_FALSE(QFileInfo::exists(hozonbasyo()));
+    EXPECT_TRUE(QFileInfo(ledger.seikafolder).isDir());
 }

@@ -471,3 +471,47 @@ TEST(RunLayout, PrintsRunsIntoPdfAndImage) {
 }
 
 }  // namespace
+
+// Control characters other than a tab have no stored form: the rich edit never holds them, and
+// a paragraph that held nothing else is no paragraph there, so what it saves reads back the same.
+TEST(RtfEdit, ControlCharactersAndLineEndsReadBackTheSame) {
+    const struct {
+        const char* what;
+        QString body;
+        QString shown;
+    } cases[] = {
+        {"first paragraph a bell alone", QStringLiteral("\\pard\a\\par x"), QStringLiteral("x")},
+        {"first paragraph a bell alone, escaped", QStringLiteral("\\pard\\'07\\par x"), QStringLiteral("x")},
+        {"a middle paragraph a bell alone", QStringLiteral("\\pard a\\par\a\\par b"), QStringLiteral("a\nb")},
+        {"last paragraph a bell alone", QStringLiteral("\\pard a\\par \a"), QStringLiteral("a")},
+        {"only a bell", QStringLiteral("\\pard\a"), QString()},
+        {"line ends inside a run", QStringLiteral("\\pard a\\'0d\\'0a\\'0ab\\'0a"), QStringLiteral("a\nb")},
+        {"a bell inside a word, a tab kept", QStringLiteral("\\pard a\a\tb"), QStringLiteral("a\tb")},
+    };
+    for (const auto& c : cases) {
+        const QString stored = QStringLiteral("{\\rtf1\\ansi") + rtf::kLineJoint + c.body + rtf::kLineJoint + QStringLiteral("}");
+        QTextDocument doc;
+        rtf::loadStored(&doc, stored);
+        EXPECT_EQ(doc.toPlainText(), c.shown) << c.what;
+        QTextDocument back;
+        rtf::loadStored(&back, rtf::storedForPageText(rtf::writeStored(doc)));
+        EXPECT_EQ(back.toPlainText(), QString(c.shown).replace(u'\t', u' ')) << c.what;
+        EXPECT_EQ(back.blockCount(), doc.blockCount()) << c.what;
+    }
+}
+
+// A backslash typed before "pard" in a later paragraph is text, not the start of the body; the
+// blanks a paragraph begins with stay.
+TEST(RtfEdit, BackslashBeforePardAndLeadingBlanksReadBackAsText) {
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    c.insertText(QStringLiteral("a"));
+    c.insertBlock();
+    c.insertText(QStringLiteral("b \\pard c \\ d"));
+    c.insertBlock();
+    c.insertText(QStringLiteral("  indented"));
+    const QString saved = rtf::storedForPageText(rtf::writeStored(doc));
+    QTextDocument back;
+    rtf::loadStored(&back, saved);
+    EXPECT_EQ(back.toPlainText(), QStringLiteral("a\nb \\pard c \\ d\n  indented")) << saved.toStdString();
+}

@@ -90,3 +90,31 @@ TEST(Guides, PointerWindowsOfAStep) {
     EXPECT_EQ(p[1].rect, QRect(330, 230, 11, 11));
     EXPECT_TRUE(guide_pointers(QStringList(kGuideFieldCount), QPoint(), 4, lineTop, "/prog").empty());
 }
+
+// The pointer fields of a step are bounded as the file is read: a line within the lines its text
+// can have, places and sizes within a screen's reach; plain fields and numbers within reach stay.
+TEST(Guides, PointerFieldsAreBoundedWhenRead) {
+    testsupport::TempDir tmp;
+    const QString text = "{\\rtf1\\f0 abc\\par de}";  // "abc\nde": at most 7 lines
+    const struct {
+        int field;
+        const char* value;
+        const char* read;
+    } cases[] = {
+        {9, "1000000000", "7"}, {9, "3", "3"},         {9, "-2147483648", "0"}, {14, "99999999999", "7"},
+        {24, "x", "x"},         {8, "2147483647", "32767"}, {8, "-5000000", "-32767"}, {8, "-20", "-20"},
+        {10, "2147483647", "32767"}, {11, "-1", "0"},  {11, "40", "40"},
+    };
+    for (const auto& c : cases) {
+        QStringList lines{"", "1", "0", "cno=  1 guideno=  0"};
+        QStringList f(kGuideFieldCount);
+        f[0] = text;
+        f[7] = f[12] = f[22] = "arrow.png";
+        f[c.field] = c.value;
+        lines << f;
+        plat::writeCp932Lines(tmp.file("_guidestring.txt"), lines);
+        const GuideData d = read_guidestring(tmp.file("_guidestring.txt"));
+        ASSERT_EQ(d.count(), 1);
+        EXPECT_EQ(d.guides[0][0][c.field], QString(c.read)) << c.field << " " << c.value;
+    }
+}

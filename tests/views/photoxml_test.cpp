@@ -91,7 +91,8 @@ TEST(PhotoXml, SecondReadStartsFromEmptyAndRefusalLeavesNothing) {
     EXPECT_FALSE(f.get_sdata(write(dir, refused)));
     EXPECT_EQ(f.xmlsdatasuu(), 0);
     ASSERT_EQ(info.shown.size(), 1);
-    EXPECT_EQ(info.shown[0], refusal_photo());
+    EXPECT_TRUE(info.shown[0].startsWith(refusal_photo() + QStringLiteral("\r\r"))) << info.shown[0].toStdString();
+    EXPECT_TRUE(info.shown[0].endsWith(QStringLiteral(" が指定しているDTD：PHOTO04.DTD"))) << info.shown[0].toStdString();
 }
 
 // A damaged file is refused whole, naming the line: never shown as complete with photos missing

@@ -95,8 +95,9 @@ TEST(XmlFrame, AcceptanceByDtdNameAndRefusalTexts) {
             EXPECT_EQ(r.lines.last(), QStringLiteral("</constdata>"));
         } else {
             ASSERT_EQ(info.shown.size(), 1);
-            EXPECT_EQ(info.shown[0], refusal_index(c.olderHint));
-            EXPECT_EQ(info.shown[0].endsWith(QStringLiteral("「テッセル電子納品3ビューワ」でなら開くことができます。")),
+            const QString dtd = c.dtdLine.section(QLatin1Char('"'), 1, 1);
+            EXPECT_EQ(info.shown[0], refusal_index(c.olderHint) + QStringLiteral("\r\r%1 が指定しているDTD：%2").arg(path, dtd));
+            EXPECT_EQ(info.shown[0].contains(QStringLiteral("「テッセル電子納品3ビューワ」でなら開くことができます。\r\r")),
                       c.olderHint);
         }
     }
@@ -170,7 +171,8 @@ TEST(XmlFrame, RefusalBoxesWordForWordAndVersion03NamesOfOurWriters) {
             EXPECT_TRUE(info.shown.isEmpty()) << k.dtd.toStdString();
         } else {
             ASSERT_EQ(info.shown.size(), 1) << k.dtd.toStdString();
-            EXPECT_EQ(info.shown[0], k.refusal) << k.dtd.toStdString();
+            EXPECT_EQ(info.shown[0], k.refusal + QStringLiteral("\r\r") + path + QStringLiteral(" が指定しているDTD：") + k.dtd)
+                << k.dtd.toStdString();
         }
     }
 }
