@@ -42,7 +42,8 @@ void TmainForm::colourDataButton(TMakatiButton* b, int screen, int drawkind, boo
         return;
     }
     bool passed;
-    if (screen == 4) passed = photo_is_validdata();
+    // The photo check colours the button quietly: no report window.
+    if (screen == 4) passed = is_validdata(work.st().photos, work.st().tree, services, false, nullptr, false);
     else passed = check_form_input(src, screen, drawkind, QString(), nullptr, false);
     b->setColor(passed && extra ? kLime : kFuchsia);
 }
@@ -113,6 +114,8 @@ void TmainForm::setphotobtn(int n) {
 
 void TmainForm::restartbtnCClick() {
     guide::zclose_guide_on_enter(23);
+    // What was typed on the shown photo page goes into the records before the save question.
+    save_currentpage(9);
     if (clock.flagedit) {
         const int r = dialogs.question(kCloseSaveQuestion, QStringLiteral("mbyes,mbno,mbabort"));
         if (r != kResultYes && r != kResultNo) return;
@@ -121,6 +124,7 @@ void TmainForm::restartbtnCClick() {
     clock.flagedit = false;
     flagalbumedit = false;
     if (work.st().photomodeflag) {
+        hide_syasi_kakei_files();
         work.st().photomodeflag = false;
         showWorkPanel();
     }

@@ -2,6 +2,7 @@
 // tool windows, screen styles place them, tree edit and 並替１ go through the album, and the
 // close question follows the album's changes.
 #include "album/albumdialogs.h"
+#include "album/photovalidation.h"
 #include "album/syasintyouform.h"
 #include "album/treeform.h"
 #include "commonui/makatibutton.h"
@@ -21,9 +22,11 @@
 #include "photoin/photolist.h"
 #include "photoin/kousyuform.h"
 #include "photoin/sourceform.h"
+#include "recordedreport.h"
 
 #include <QAction>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
@@ -464,4 +467,56 @@ TEST_F(PhotoModeTest, PhotoRestartClosesThePhrasePanelFirst) {
     EXPECT_TRUE(w->work.st().photomodeflag);  // 中止 keeps everything
     answers_ = {kResultNo};
     EXPECT_TRUE(w->close());
+}
+
+// 再スタート in photo mode puts what was typed on the shown page into the records before the
+// save question; going back to the delivery panel colours the photo button by a quiet check,
+// without the input-error report.
+TEST_F(PhotoModeTest, PhotoRestartSavesTheShownPageFirstAndShowsNoErrorReport) {
+    auto w = newWork(QStringLiteral("工事R"));
+    auto recorded = std::make_unique<testsupport::RecordedReport>();
+    testsupport::RecordedReport* report = recorded.get();
+    // The program's window stays alive for the album screen that holds it.
+    std::unique_ptr<InputErrorReport> shipped = std::exchange(w->inputErrors, std::move(recorded));
+    w->cbtn6->click();
+    w->work.st().photos.sdata(1)->filename = jpeg(QStringLiteral("r.jpg"));
+    w->work.st().photos.sdata(1)->daibunrui = QStringLiteral("不明");  // no 写真-大分類 word
+    w->syasintyouForm->updatedisplay(0);
+    QLineEdit* title = w->syasintyouForm->slot[1].edit[2];
+    title->setFocus();
+    title->selectAll();
+    QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("基礎工"));
+    QApplication::sendEvent(title, &typed);
+    ASSERT_EQ(title->text(), QStringLiteral("基礎工"));
+    ASSERT_NE(w->work.st().photos.sdata(1)->title, QStringLiteral("基礎工"));
+    ASSERT_TRUE(w->flagedit());
+    auto* restart = w->sPanel->findChild<TMakatiButton*>(QStringLiteral("photorestartbtn"));
+    ASSERT_NE(restart, nullptr);
+
+    QString titleAtQuestion;
+    dialogs_.onQuestion = [&](const QString&) { titleAtQuestion = w->work.st().photos.sdata(1)->title; };
+    answers_ = {kResultAbort};
+    questions_.clear();
+    restart->click();
+    ASSERT_EQ(questions_, QStringList{kCloseSaveQuestion});
+    EXPECT_EQ(titleAtQuestion, QStringLiteral("基礎工"));
+    EXPECT_TRUE(w->work.st().photomodeflag);
+    // The photo data check fails on the 大分類.
+    ASSERT_FALSE(is_validdata(w->work.st().photos, w->work.st().tree, w->services, false, nullptr, false));
+
+    // いいえ: the delivery panel, then the start dialog, with no report on the way.
+    bool photosHidden = false;
+    ModalScript s;
+    s.then<TstartDlg>([&](TstartDlg* d) {
+        photosHidden = !shown(*w, 5);
+        d->cancelButton->click();
+    });
+    s.start();
+    answers_ = {kResultNo};
+    restart->click();
+    dialogs_.onQuestion = nullptr;
+    EXPECT_TRUE(s.done());
+    EXPECT_TRUE(photosHidden);
+    EXPECT_TRUE(report->reports.isEmpty()) << report->last().join(u'\n').toStdString();
+    EXPECT_FALSE(w->work.st().photomodeflag);
 }
