@@ -321,6 +321,13 @@ void NetLocks::release_netfiles() {
     netfilelist.clear();
 }
 
+void NetLocks::release_for_new_document() {
+    timer_->stop();
+    release_netfiles();
+    flag_netreadonly = false;
+    setMode(kModeEditable);
+}
+
 void NetLocks::closefindTimerTimer() {
     QString holder;
     if (!read_lock_holder(get_netfilename(watched_), holder)) {

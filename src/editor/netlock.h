@@ -86,6 +86,9 @@ public:
     bool check_netfile_for_save(const QString& document);
     // Lets go of every held lock; each lock file then names nobody.
     void release_netfiles();
+    // A new document without a file replaces the one open: every lock is let go, the notice
+    // poll stops and the mode is editable again.
+    void release_for_new_document();
     // One tick of the notice poll: when the watched document's holder has let go, the poll
     // stops and the notice is shown (once). A holder that ended without letting go counts as gone.
     void closefindTimerTimer();

@@ -395,13 +395,15 @@ EditorStartResult run_editor_start_dialog(const EditorStart& how) {
         return true;
     };
     auto openExisting = [&](const QString& path) { return locks.open_netfile(path) && readDrawing(path); };
-    auto startFromLine = [&](const QString& path) {
+    // newDocument: a template begins a drawing of its own, so the previous one's lock goes.
+    auto startFromLine = [&](const QString& path, bool newDocument) {
         try {
             doc.start_from_first_line(path);
         } catch (const std::exception& e) {
             t4::program_dialogs().information(plat::failureText(e));
             return false;
         }
+        if (newDocument) locks.release_for_new_document();
         shown();
         return true;
     };
@@ -420,7 +422,7 @@ EditorStartResult run_editor_start_dialog(const EditorStart& how) {
             if (!previous.isEmpty() && QFileInfo::exists(previous)) {
                 if (!locks.open_netfile(previous)) continue;
                 // The previous drawing is read as a drawing; a previous template from its line.
-                if (ed::is_template_path(previous) ? startFromLine(previous) : readDrawing(previous))
+                if (ed::is_template_path(previous) ? startFromLine(previous, false) : readDrawing(previous))
                     return EditorStartResult::started;
                 continue;
             }
@@ -437,12 +439,13 @@ EditorStartResult run_editor_start_dialog(const EditorStart& how) {
             const QString name = dlg.selectedTemplate();
             if (name.isEmpty()) continue;
             doc.chosentemplatename = name;
-            if (startFromLine(plat::joinPath(templatefolder, name))) return EditorStartResult::started;
+            if (startFromLine(plat::joinPath(templatefolder, name), true)) return EditorStartResult::started;
             continue;
         } else if (dlg.RB4->isChecked()) {
             if (how.pageFormat && !how.pageFormat()) return EditorStartResult::quit;
             doc.start_empty();
             doc.chosentemplatename.clear();
+            locks.release_for_new_document();
             shown();
             return EditorStartResult::started;
         } else {

@@ -1341,6 +1341,64 @@ TEST_F(EditorWired, ANewBlankDrawingNeverSavesOverThePreviousOne) {
     EXPECT_EQ(testsupport::readBytes(test1), saved);
 }
 
+// 再スタート → テンプレートを使わず replaces the drawing open: its lock is let go, and a read-only
+// mode it was opened in goes with it, so the blank drawing is editable and saves by name.
+TEST_F(EditorWired, ANewBlankDrawingLetsGoOfThePreviousDrawingsLockAndReadOnlyMode) {
+    const QString path = docs_ + QStringLiteral("/工程表A.dvr");
+    {
+        pe::Engine e;
+        ed::write_drawing_file(path, e.store, {}, {});
+    }
+    const QString lock = ed::get_netfilename(path);
+    auto restartBlank = [](TeditorForm& f) {
+        f.pageFormat = [](pe::PageStore&, bool) { return true; };
+        f.startUi.run = [](TstartDlg& d) {
+            d.RB4->setChecked(true);
+            return int(QDialog::Accepted);
+        };
+        f.restartmainmenu->trigger();
+        settle(1100);
+    };
+
+    auto first = makeForm();
+    auto second = makeForm();
+    ASSERT_TRUE(startPrevious(*first, path));
+    ASSERT_TRUE(first->locks->holds(path));
+    testsupport::ModalAnswerer answerer({[](QWidget* w) {
+        auto* d = qobject_cast<TnetworkDlg*>(w);
+        ASSERT_NE(d, nullptr);
+        d->done(TnetworkDlg::OK);  // 読み取り専用モードで開く
+    }});
+    ASSERT_TRUE(startPrevious(*second, path));
+    ASSERT_TRUE(second->locks->flag_netreadonly);
+
+    // The read-only window begins a blank drawing: editable, and the first window keeps its lock.
+    restartBlank(*second);
+    EXPECT_FALSE(second->locks->flag_netreadonly);
+    EXPECT_EQ(second->locks->mode, ed::kModeEditable);
+    EXPECT_EQ(second->windowTitle(), kEditorTitle);
+    EXPECT_TRUE(first->locks->holds(path));
+    EXPECT_TRUE(ed::lock_is_held(lock));
+    drawLine(*second, 20, 30, 80, 30);
+    const QString other = docs_ + QStringLiteral("/工程表B.dvr");
+    second->fileUi.askSaveFile = [&](const QString&) { return other; };
+    told.list.clear();
+    second->bmenuForm->saveemainPanel->click();
+    EXPECT_TRUE(told.list.isEmpty()) << told.list.join(u'|').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(other));
+    EXPECT_TRUE(second->locks->holds(other));
+    EXPECT_EQ(second->windowTitle(), kEditorTitle + QStringLiteral("　工程表B.dvr"));
+
+    // The holding window begins a blank drawing: the lock of 工程表A.dvr names nobody and is free.
+    restartBlank(*first);
+    EXPECT_TRUE(first->locks->netfilelist.isEmpty());
+    EXPECT_FALSE(ed::lock_is_held(lock));
+    QString holder = QStringLiteral("?");
+    ASSERT_TRUE(ed::read_lock_holder(lock, holder));
+    EXPECT_TRUE(holder.isEmpty()) << holder.toStdString();
+    EXPECT_TRUE(second->locks->holds(other));
+}
+
 // 補助 holds both items; 空白写真挿入 with no photos refuses every number with its range message.
 TEST_F(EditorWired, AidMenuHasTheBlankPhotoInsert) {
     auto form = makeForm();
