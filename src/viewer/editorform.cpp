@@ -2,6 +2,7 @@
 
 #include "common/userdialogs.h"
 #include "commonui/messages.h"
+#include "commonui/timednotice.h"
 #include "editor/griddraw.h"
 #include "editor/gridsnap.h"
 #include "editor/pageeditor.h"
@@ -328,9 +329,9 @@ void TeditorForm::pageinsertPanelClick() {
     // The history starts again from the page shown.
     doc.clear_undolist();
     doc.add_undolist();
-    // The notice closes itself; the page can be worked on meanwhile.
-    if (t4::uwagakidlg) t4::program_dialogs().information(QStringLiteral("error #22212"));
-    t4::show_uwagakidlg(QStringLiteral("１頁挿入中"), Qt::black, QColor(), 3000);
+    // The window waits while the notice shows, so a second click cannot insert meanwhile.
+    if (timed_notice_shown()) t4::program_dialogs().information(QStringLiteral("error #22212"));
+    t4::TtimedNotice::showFor(QStringLiteral("１頁挿入中"), 3000, {});
 }
 
 void TeditorForm::pagedeletePanelClick() {

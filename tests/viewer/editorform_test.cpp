@@ -738,12 +738,8 @@ TEST_F(EditorWired, PageInsertAndDeleteAskAndTell) {
     EXPECT_TRUE(asked.isEmpty());
 
     drawLine(*form, 20, 30, 80, 30);
-    form->bmenuForm->pageinsertPanel->click();
-    // The notice stays while the page is already worked on; it takes no clicks.
-    ASSERT_NE(t4::uwagakidlg, nullptr);
-    EXPECT_EQ(t4::uwagakidlg->Label1->text(), QStringLiteral("１頁挿入中"));
-    EXPECT_TRUE(t4::uwagakidlg->isVisible());
-    EXPECT_TRUE(t4::uwagakidlg->windowFlags() & Qt::WindowTransparentForInput);
+    form->bmenuForm->pageinsertPanel->click();  // returns when the notice has closed
+    EXPECT_EQ(t4::TtimedNotice::current(), nullptr);
     EXPECT_EQ(form->engine.store.pagecount, 2);
     EXPECT_EQ(form->engine.store.currentpage, 2);
     EXPECT_FALSE(told.list.contains(QStringLiteral("error #22212")));
@@ -753,7 +749,6 @@ TEST_F(EditorWired, PageInsertAndDeleteAskAndTell) {
     // No: nothing goes. Yes: the page shown goes and page 1 with its line is shown.
     form->bmenuForm->pagedeletePanel->click();
     EXPECT_EQ(asked, QStringList{QStringLiteral("現在表示されているページを削除しますが、本当にいいですか？")});
-    t4::close_uwagakidlg();
     EXPECT_EQ(form->engine.store.pagecount, 2);
     answer = true;
     form->bmenuForm->pagedeletePanel->click();
@@ -1254,6 +1249,43 @@ TEST_F(EditorWired, TheWindowWaitsWhileThePageNoticeShows) {
     // Once it has gone the buttons work again.
     systemClick(panel->nextpagePanel);
     EXPECT_EQ(form->engine.store.currentpage, 2);
+}
+
+// 一頁挿入 shows "１頁挿入中" and the window waits: quick clicks meanwhile insert nothing and ask
+// for no second notice; the next click after it inserts the next page.
+TEST_F(EditorWired, QuickPageInsertClicksInsertOnePageAtATime) {
+    auto form = makeForm();
+    startNew(*form);
+    TbmenuForm* panel = form->bmenuForm;
+    QString shown;
+    Qt::WindowModality modality = Qt::NonModal;
+    int pagesDuring = 0;
+    bool clickedDuring = false;
+    QTimer::singleShot(300, [&] {
+        if (t4::TtimedNotice* n = t4::TtimedNotice::current()) {
+            shown = n->Label1->text();
+            modality = n->windowModality();
+        }
+        pagesDuring = form->engine.store.pagecount;
+        systemClick(panel->pageinsertPanel);
+        systemClick(panel->pageinsertPanel);
+        clickedDuring = true;
+    });
+    systemClick(panel->pageinsertPanel);
+    ASSERT_TRUE(clickedDuring);
+    EXPECT_EQ(shown, QStringLiteral("１頁挿入中"));
+    EXPECT_EQ(modality, Qt::ApplicationModal);
+    EXPECT_EQ(pagesDuring, 2);
+    EXPECT_EQ(form->engine.store.pagecount, 2);
+    EXPECT_EQ(form->engine.store.currentpage, 2);
+    EXPECT_EQ(t4::TtimedNotice::current(), nullptr);
+    EXPECT_TRUE(told.list.isEmpty()) << told.list.join(u'|').toStdString();
+
+    systemClick(panel->pageinsertPanel);
+    EXPECT_EQ(form->engine.store.pagecount, 3);
+    EXPECT_EQ(form->engine.store.currentpage, 3);
+    EXPECT_EQ(panel->pageLabel->text(), QStringLiteral("頁  3/  3"));
+    EXPECT_TRUE(told.list.isEmpty()) << told.list.join(u'|').toStdString();
 }
 
 // 印刷 on the tool panel leaves the tool first; with 現レイヤ it is then refused.
