@@ -4,6 +4,7 @@
 #include "common/paths.h"
 #include "common/settings.h"
 #include "platform/errorchain.h"
+#include "platformui/screenfit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -131,8 +132,10 @@ void fitBoxToScreen(QDialog& box, QLabel* label, QWidget* panel, MessageBoxLayou
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const int maxW = area.width() - (l.width - l.clientWidth);
-    const int maxH = area.height() - (l.height - l.clientHeight);
+    // The larger of the box's own frame and the one the window system gives or is assumed to.
+    const QMargins fm = plat::frame_margins(&box);
+    const int maxW = area.width() - std::max(l.width - l.clientWidth, fm.left() + fm.right());
+    const int maxH = area.height() - std::max(l.height - l.clientHeight, fm.top() + fm.bottom());
     if (l.clientWidth <= maxW && l.clientHeight <= maxH) return;
     const int w = std::min(l.clientWidth, maxW), h = std::min(l.clientHeight, maxH);
     const int shift = (l.clientWidth - w) / 2;
