@@ -32,10 +32,10 @@ QString plain_caption(const QString& caption) {
             if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&')) s += c, ++i;
             continue;
         }
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) continue;
+        if (c.isSpace()) continue;
         s += c;
     }
-    return s.trimmed();
+    return s;
 }
 
 QString control_caption(const QWidget* w) {
@@ -53,6 +53,14 @@ QRect shown_part(const QWidget* w, const QRect& r, const QWidget* window) {
     for (const QWidget* p = w; p && p != window && !out.isEmpty(); p = p->parentWidget())
         out &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
     return out.isEmpty() ? QRect() : out.translated(window->mapToGlobal(QPoint(0, 0)));
+}
+
+// The first of a multi-line button's caption lines, which names it ("PHOTO.XML" over
+// "関係ﾃﾞｰﾀ入力"); empty for anything else.
+QString first_caption_line(const QWidget* w) {
+    const auto* m = qobject_cast<const t4::TMakatiButton*>(w);
+    if (!m || !m->text().isEmpty() || m->CaptionLines().size() < 2) return {};
+    return plain_caption(m->CaptionLines().constFirst());
 }
 
 bool menu_holds(const QMenu* menu, const QString& name, int depth = 0) {
@@ -81,7 +89,7 @@ QList<QRect> named_places(const QWidget* window, const QString& name) {
             for (QAction* a : menus->actions())
                 if (a->isVisible() && (plain_caption(a->text()) == name || menu_holds(a->menu(), name)))
                     add(shown_part(menus, menus->actionGeometry(a), window));
-        } else if (control_caption(c) == name) {
+        } else if (control_caption(c) == name || first_caption_line(c) == name) {
             add(shown_part(c, c->rect(), window));
         }
     }

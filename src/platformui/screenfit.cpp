@@ -110,12 +110,15 @@ QWidget* front_window(const QWidget* helper) {
 namespace {
 
 // A control's visible rectangle on the screen and how much covering it costs per pixel: what
-// the user clicks, types in, reads or drops on counts four times as much as the inside of a
-// list or text area, which stays usable when part of it is covered.
+// the user types in, reads or drops on counts four times as much as the inside of a list or
+// text area, which stays usable when part of it is covered; a button or tab, what the user
+// presses, comes before all of them.
 struct Control {
     QRect rect;
-    int weight = 4;
+    qint64 weight = 4;
 };
+// Any pixel of a button outweighs whole fields, and any pixel of what the helper names whole buttons.
+constexpr qint64 kButtonWeight = 1'000'000, kNamedWeight = 1'000'000'000;
 
 QList<Control> controls_of(const QWidget* front) {
     QList<Control> out;
@@ -137,7 +140,9 @@ QList<Control> controls_of(const QWidget* front) {
         QRect r(c->mapTo(front, QPoint(0, 0)), c->size());
         for (const QWidget* p = c->parentWidget(); p && p != front && !r.isEmpty(); p = p->parentWidget())
             r &= QRect(p->mapTo(front, QPoint(0, 0)), p->size());
-        if (!r.isEmpty()) out.append({r.translated(front->mapToGlobal(QPoint(0, 0))), area ? 1 : 4});
+        // Buttons and tabs, what the user presses, weigh most.
+        const bool pressed = qobject_cast<const QAbstractButton*>(c) || qobject_cast<const QTabBar*>(c);
+        if (!r.isEmpty()) out.append({r.translated(front->mapToGlobal(QPoint(0, 0))), area ? 1 : pressed ? kButtonWeight : 4});
     }
     return out;
 }
@@ -158,7 +163,7 @@ bool move_off_front_buttons(QWidget* helper, const QList<QRect>& named) {
     if (!front) return false;
     QList<Control> controls = controls_of(front);
     // What the helper names must stay in sight above all.
-    for (const QRect& r : named) controls.append({r, 1000});
+    for (const QRect& r : named) controls.append({r, kNamedWeight});
     const QRect frame = framed(helper);
     // How much of the controls a place covers, weighted.
     auto covered = [&](const QRect& r) {

@@ -25,6 +25,7 @@ TEST(GuideNames, CaptionsReadAsTheUserReadsThem) {
         {QStringLiteral("保存(&S)"), QStringLiteral("保存(S)")},
         {QStringLiteral("A&&B"), QStringLiteral("A&B")},
         {QStringLiteral("　　　場所情報　　　"), QStringLiteral("場所情報")},
+        {QStringLiteral("保　存"), QStringLiteral("保存")},
         {QStringLiteral("CORINSで入力した\nデータを読み込む"), QStringLiteral("CORINSで入力したデータを読み込む")},
     };
     for (const Case& c : cases) EXPECT_EQ(plain_caption(c.caption), c.plain) << c.caption.toStdString();
@@ -61,6 +62,8 @@ TEST(GuideNames, NamedControlsAreFoundWhereTheyShow) {
     auto at = [](const QWidget* c) { return QRect(c->mapToGlobal(QPoint(0, 0)), c->size()); };
     EXPECT_EQ(named_places(&w, QStringLiteral("入力完了")), QList<QRect>{at(done)});
     EXPECT_EQ(named_places(&w, QStringLiteral("境界座標入力支援サービスを利用して座標を求める")), QList<QRect>{at(service)});
+    EXPECT_EQ(named_places(&w, QStringLiteral("境界座標入力支援サービス")), QList<QRect>{at(service)});  // its first line
+    EXPECT_TRUE(named_places(&w, QStringLiteral("を利用して座標を求める")).isEmpty());
     const QTabBar* tabBar = tabs->findChild<QTabBar*>();
     const QRect tab(tabBar->mapToGlobal(tabBar->tabRect(1).topLeft()), tabBar->tabRect(1).size());
     EXPECT_EQ(named_places(&w, QStringLiteral("場所情報")), QList<QRect>{tab});
