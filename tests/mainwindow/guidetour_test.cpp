@@ -15,6 +15,7 @@
 #include "platformui/screenfit.h"
 #include "photoworkfixture.h"
 
+#include <QDirIterator>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QAbstractButton>
@@ -71,6 +72,40 @@ struct Row {
 };
 
 using Key = std::pair<int, int>;  // course, guide
+
+// The guide numbers the program's sources show through the guide service, with the files: the
+// numbers given to the calls (a literal, or the branches of a ?: choice), the guide numbers of the
+// document layouts, the check tool's failure guides and the lists a loop offers in turn.
+std::map<int, QStringList> called_guides(const QString& srcDir) {
+    static const QRegularExpression call(QStringLiteral(
+        R"((?:zshow_guide(?:_once)?|guideOnce|showGuideOnce|showGuide|\bguide|return fail)\s*\(([^;]*?)\)\s*;|\b(?:guide|formguide)\s*=\s*([^;]*);)"));
+    static const QRegularExpression loop(QStringLiteral(R"(for\s*\(int n : \{([\d, ]+)\}\)[^;]*;?[^;]*zshow_guide)"));
+    static const QRegularExpression number(QStringLiteral(R"((?:^|[(?:])\s*(\d+)\b)"));
+    std::map<int, QStringList> out;
+    QDirIterator it(srcDir, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString rel = QDir(srcDir).relativeFilePath(file);
+        if (rel.startsWith(QLatin1String("guide/"))) continue;  // the service itself
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        auto take = [&](const QString& args, bool plainList) {
+            if (plainList) {
+                for (const QString& n : args.split(u',')) out[n.trimmed().toInt()] << rel;
+                return;
+            }
+            for (auto m = number.globalMatch(args); m.hasNext();)
+                if (const int n = m.next().captured(1).toInt(); n > 0) out[n] << rel;
+        };
+        for (auto m = call.globalMatch(text); m.hasNext();) {
+            const auto c = m.next();
+            take(c.captured(1).isEmpty() ? c.captured(2) : c.captured(1), false);
+        }
+        for (auto m = loop.globalMatch(text); m.hasNext();) take(m.next().captured(1), true);
+    }
+    return out;
+}
 
 class GuideTour : public PhotoWorkFixture {
 protected:
@@ -456,7 +491,25 @@ TEST_F(GuideTour, EveryGuideIsShownOverItsScreenAndChecked) {
             EXPECT_TRUE(row.faults.isEmpty()) << id.toStdString() << " on " << row.screen.toStdString() << ": "
                                               << row.faults.join(QStringLiteral("; ")).toStdString();
         }
-    std::printf("(ok*: over the main window, checked once as the main window closes)\n");
+    std::printf("(ok*: over the main window, checked once as the main window closes; "
+                "list: covers at most half of a list of a screen that leaves no room beside it)\n");
+
+    // Every guide the sources call is in the file and was visited.
+    const std::map<int, QStringList> called = called_guides(testsupport::sourceDir() + QStringLiteral("/src"));
+    EXPECT_GT(called.size(), 50u);
+    QStringList calledList;
+    for (const auto& c : called) calledList << QString::number(c.first);
+    std::printf("guides the sources call: %s\n", qPrintable(calledList.join(u' ')));
+    std::fflush(stdout);
+    for (const auto& [n, files] : called) {
+        EXPECT_TRUE(table.has(1, n) && !table.field(1, n, guide::Text).isEmpty())
+            << "guide " << n << " is called (" << files.join(u' ').toStdString() << ") but not in the guide file";
+        const Key k{1, n};
+        if (const auto why = skipped.find(k); why != skipped.end())
+            EXPECT_NE(why->second, noCaller) << "guide " << n << " is called (" << files.join(u' ').toStdString() << ")";
+        EXPECT_TRUE(rows_[k].visited || skipped.count(k) > 0)
+            << "guide " << n << " is called (" << files.join(u' ').toStdString() << ") but the tour does not visit it";
+    }
     std::fflush(stdout);
     EXPECT_TRUE(unvisited.isEmpty()) << "guides neither visited nor skipped with a reason: "
                                      << unvisited.join(QStringLiteral(", ")).toStdString();
