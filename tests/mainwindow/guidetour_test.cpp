@@ -505,8 +505,9 @@ TEST_F(GuideTour, EveryGuideIsShownOverItsScreenAndChecked) {
         EXPECT_TRUE(table.has(1, n) && !table.field(1, n, guide::Text).isEmpty())
             << "guide " << n << " is called (" << files.join(u' ').toStdString() << ") but not in the guide file";
         const Key k{1, n};
-        if (const auto why = skipped.find(k); why != skipped.end())
+        if (const auto why = skipped.find(k); why != skipped.end()) {
             EXPECT_NE(why->second, noCaller) << "guide " << n << " is called (" << files.join(u' ').toStdString() << ")";
+        }
         EXPECT_TRUE(rows_[k].visited || skipped.count(k) > 0)
             << "guide " << n << " is called (" << files.join(u' ').toStdString() << ") but the tour does not visit it";
     }
