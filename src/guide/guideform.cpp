@@ -367,6 +367,19 @@ bool TzguideForm::event(QEvent* e) {
 void TzguideForm::watchScreen(QWidget* screen) {
     if (screen) screen = screen->window();
     if (screen == this) screen = nullptr;
+    // A window the screen in front holds open beside it (a data screen beside its file screen)
+    // is what a guide shown now speaks of: it goes with that one too.
+    QWidget* sub = nullptr;
+    if (screen)
+        for (QWidget* c : screen->findChildren<QWidget*>())
+            if (c->isWindow() && c != this && c->isVisible() && !c->property(plat::kHelperWindow).toBool() &&
+                !c->testAttribute(Qt::WA_ShowWithoutActivating) && c->windowType() == Qt::Window)
+                sub = c;
+    if (subScreen_ != sub) {
+        if (subScreen_) subScreen_->removeEventFilter(this);
+        subScreen_ = sub;
+        if (subScreen_) subScreen_->installEventFilter(this);
+    }
     if (screen_ == screen) return;
     if (screen_) screen_->removeEventFilter(this);
     screen_ = screen;
@@ -555,7 +568,8 @@ bool TzguideForm::linkword_on_line(const QPoint& viewportPoint, QString* word) c
 bool TzguideForm::eventFilter(QObject* o, QEvent* e) {
     // The screen the guide speaks of closed: the guide goes with it, unless it was shown just now
     // (the next step's guide, shown while the screen closes).
-    if (o == screen_ && e->type() == QEvent::Hide && !static_cast<QHideEvent*>(e)->spontaneous()) {
+    if (o && (o == screen_ || o == subScreen_) && e->type() == QEvent::Hide &&
+        !static_cast<QHideEvent*>(e)->spontaneous()) {
         watchScreen(nullptr);
         if (isVisible() && current_guideform() == this && shownFor_.isValid() && shownFor_.elapsed() > 300)
             start_deferred(Deferred::Close);

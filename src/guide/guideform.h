@@ -138,6 +138,7 @@ private:
     // The screen the guide was shown over (modal or not): the guide closes with it.
     void watchScreen(QWidget* screen);
     QPointer<QWidget> screen_;
+    QPointer<QWidget> subScreen_;  // a window the screen holds open beside it
     QElapsedTimer shownFor_;
 };
 

@@ -4,6 +4,7 @@
 #include "commonui/makatibutton.h"
 #include "deliveryui/creationdialogs.h"
 #include "deliveryui/photoexchange.h"
+#include "entryscreens/documentform.h"
 #include "entryscreens/fileselectform.h"
 #include "entryscreens/indexcform.h"
 #include "entryscreens/indexdform.h"
@@ -283,8 +284,8 @@ TEST_F(GuideTour, EveryGuideIsShownOverItsScreenAndChecked) {
         {{1, 100}, noCaller}, {{1, 113}, noCaller},
         {{1, 56}, QStringLiteral("not reached by the tour yet: the photo order run of a tree leaf")},
     };
-    const QString dataScreen = QStringLiteral("not reached by the tour yet: a data screen opened from a row of the file screen");
-    for (int n : {160, 162, 165, 166, 167, 168, 169}) skipped[{1, n}] = dataScreen;
+    const QString dataScreen = QStringLiteral("not reached by the tour yet: a drawing's data screen opened from the file screen");
+    for (int n : {160, 162}) skipped[{1, n}] = dataScreen;
 
     // A start: the start dialog, the place of the new work, its main screen.
     auto startWork = [&](const QString& name, int guideline, QList<int> startGuides, int placeGuide) {
@@ -402,6 +403,38 @@ TEST_F(GuideTour, EveryGuideIsShownOverItsScreenAndChecked) {
         openModal(&form);
         wait(400);
         visit({1, f.guide}, QStringLiteral("ファイル選択 %1").arg(f.kind), &form, [&] { form.hide(); }, [&] { openModal(&form); });
+        form.hide();
+    }
+
+    // The data screens of the documents, opened from the file screen in data input mode, with one
+    // document holding one file.
+    struct DataScreen {
+        int kind, guide;
+        const char* file;
+    } const dataScreens[] = {{kMeetKind, 165, "meet.doc"}, {kPlanKind, 166, "plan.doc"}, {kOthrsKind, 167, "othrs.doc"},
+                             {kReportKind, 168, "report.pdf"}, {kFacilityKind, 169, "facility.doc"}};
+    for (const DataScreen& d : dataScreens) {
+        const QString file = tmp_.path() + QStringLiteral("/docs/") + QLatin1String(d.file);
+        testsupport::writeBytes(file, "x");
+        auto list = tdocumentlist::of(w->work.records(), d.kind);
+        list->append(QStringLiteral("書類1"));
+        list->resync(list->count(), {file});
+        list->setOrder(list->count(), 1);
+        TfileselectForm form(w->entryHost, w->work.records(), d.kind, w.get(), w->fileSelectHost);
+        form.fileselectform_show();
+        form.move(QGuiApplication::primaryScreen()->availableGeometry().center() - form.rect().center());
+        openModal(&form);
+        wait(400);
+        form.MakatiButton2->click();
+        wait(400);
+        TdataScreen* screen = form.dataScreen();
+        if (!screen) {
+            rows_[{1, d.guide}].visited = true;
+            rows_[{1, d.guide}].screen = QStringLiteral("データ入力");
+            rows_[{1, d.guide}].faults << QStringLiteral("the data screen did not open: ") + infos_.join(u'/');
+        } else {
+            visit({1, d.guide}, screen->windowTitle(), screen, [&] { screen->hide(); });
+        }
         form.hide();
     }
 
