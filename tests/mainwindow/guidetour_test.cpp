@@ -5,6 +5,7 @@
 #include "deliveryui/creationdialogs.h"
 #include "deliveryui/photoexchange.h"
 #include "entryscreens/documentform.h"
+#include "entryscreens/drawingform.h"
 #include "entryscreens/fileselectform.h"
 #include "entryscreens/indexcform.h"
 #include "entryscreens/indexdform.h"
@@ -226,12 +227,16 @@ protected:
         static const QRegularExpression colourWord(
             QStringLiteral("(赤紫|マゼンタ|赤|黄色|黄|緑|青|白)(色)?(い|の)?(（[^）]*）)?(の)?(欄|項目名|文字)"));
         QStringList wrong;
-        QImage shot;
+        QImage shot, frontShot;
         for (auto it = colourWord.globalMatch(text); it.hasNext();) {
             const QString word = it.next().captured(1);
-            if (shot.isNull()) shot = front->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            if (shot.isNull()) {
+                shot = screen->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                frontShot = front == screen ? shot : front->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            }
             for (const ColourWord& c : kColours)
-                if (word == QString::fromUtf8(c.word) && pixelsNear(shot, c.rgb) < 20) wrong << word;
+                if (word == QString::fromUtf8(c.word) && pixelsNear(shot, c.rgb) < 20 && pixelsNear(frontShot, c.rgb) < 20)
+                    wrong << word;
         }
         if (!shot.isNull()) row.colours = wrong.isEmpty() ? QStringLiteral("ok") : QStringLiteral("FAIL");
         for (const QString& w : wrong) row.faults << QStringLiteral("says %1 but %2 shows none").arg(w, screenName);
@@ -284,8 +289,6 @@ TEST_F(GuideTour, EveryGuideIsShownOverItsScreenAndChecked) {
         {{1, 100}, noCaller}, {{1, 113}, noCaller},
         {{1, 56}, QStringLiteral("not reached by the tour yet: the photo order run of a tree leaf")},
     };
-    const QString dataScreen = QStringLiteral("not reached by the tour yet: a drawing's data screen opened from the file screen");
-    for (int n : {160, 162}) skipped[{1, n}] = dataScreen;
 
     // A start: the start dialog, the place of the new work, its main screen.
     auto startWork = [&](const QString& name, int guideline, QList<int> startGuides, int placeGuide) {
@@ -434,6 +437,31 @@ TEST_F(GuideTour, EveryGuideIsShownOverItsScreenAndChecked) {
             rows_[{1, d.guide}].faults << QStringLiteral("the data screen did not open: ") + infos_.join(u'/');
         } else {
             visit({1, d.guide}, screen->windowTitle(), screen, [&] { screen->hide(); });
+        }
+        form.hide();
+    }
+
+    // The drawing's data screen and its common information, with one drawing in the list.
+    {
+        const QString file = tmp_.path() + QStringLiteral("/docs/plan01.dxf");
+        testsupport::writeBytes(file, "0\nEOF\n");
+        tdeliveryrecords& records = w->work.records();
+        records.drawing_list_mode = drawing_mode_of(kDrawingKind);
+        records.set_drawingdatasuu(1);
+        records.set_drawingdata(1, file, QString());
+        TfileselectForm form(w->entryHost, records, kDrawingKind, w.get(), w->fileSelectHost);
+        form.fileselectform_show();
+        form.move(QGuiApplication::primaryScreen()->availableGeometry().center() - form.rect().center());
+        openModal(&form);
+        wait(400);
+        form.MakatiButton2->click();
+        wait(400);
+        if (TdataScreen* screen = form.dataScreen()) {
+            visit({1, 160}, screen->windowTitle(), screen, [&] { screen->hide(); });
+            Txml_drawingform2 common(w->entryHost, records, drawing_mode_of(kDrawingKind) + 1, &form);
+            openModal(&common);
+            visit({1, 162}, common.windowTitle(), &common, [&] { common.hide(); }, [&] { openModal(&common); });
+            common.hide();
         }
         form.hide();
     }
