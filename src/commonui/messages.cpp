@@ -7,6 +7,7 @@
 #include "common/paths.h"
 #include "common/settings.h"
 #include "platform/errorchain.h"
+#include "platformui/screenfit.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -163,8 +163,8 @@ void Txml_indexcForm::showTimerTimer() {
 
 void Txml_indexcForm::pageChanged(int page) {
     host_.closeGuideOn(1);
-    // The first page holds the work's name and dates, the third the orderer and the contractor.
-    if (page == 0) host_.guideOnce(115);
+    // The second page holds the place of the work, the third the orderer and the contractor.
+    if (page == 1) host_.guideOnce(115);
     else if (page == 2) host_.guideOnce(117);
 }
 

@@ -89,8 +89,8 @@ void Txml_indexdForm::showTimerTimer() {
 void Txml_indexdForm::pageChanged(int page) {
     host_.closeGuideOn(1);
     const bool agri = host_.workType() == 8;
-    // The first page holds the work's name and dates, the third the orderer and the contractor.
-    if (page == 0) host_.guideOnce(agri ? 145 : 135);
+    // The second page holds the place of the work, the third the orderer and the contractor.
+    if (page == 1) host_.guideOnce(agri ? 145 : 135);
     else if (page == 2) host_.guideOnce(agri ? 147 : 137);
 }
 

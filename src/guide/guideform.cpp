@@ -5,6 +5,7 @@
 #include "commonui/makatibutton.h"
 #include "commonui/printsupport.h"
 #include "guide/guidemake.h"
+#include "guide/guidenames.h"
 #include "guide/guideservice.h"
 #include "platform/errorchain.h"
 #include "richtext/runlayout.h"
@@ -255,7 +256,12 @@ void TzguideForm::zshowguideform(int n) {
     const QPoint mainTopLeft = main ? main->frameGeometry().topLeft() : QPoint(0, 0);
     QScreen* scr = main && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
     const QSize screen = scr ? scr->geometry().size() : QSize(1024, 768);
-    const QRect place = place_guide(QPoint(left, top), QSize(width, height), mainTopLeft, screen);
+    QRect place = place_guide(QPoint(left, top), QSize(width, height), mainTopLeft, screen);
+    // The frame, title bar included, on the screen's available area, drawn yet or not.
+    if (scr) {
+        const QMargins m = plat::frame_margins(this);
+        place = plat::fitted_into(place.marginsAdded(m), scr->availableGeometry()).marginsRemoved(m);
+    }
 
     QPalette pal = RichEdit1->palette();
     const bool newer = (s.zcno >= 1 && s.zcno <= 6) || s.zcno == kLinkCourse;
@@ -332,12 +338,48 @@ void TzguideForm::zshowguideform(int n) {
     show();
     shownFor_.start();
     // Never over the controls of the screen in front, which the guide asks the user to use.
-    plat::move_off_front_buttons(this);
+    moveOffControls();
+}
+
+QList<QRect> TzguideForm::namedPlaces() const {
+    QList<QWidget*> windows = {plat::front_window(this), screen_.data(), parentWidget() ? parentWidget()->window() : nullptr};
+    QList<QRect> out;
+    const QStringList names = bracket_names(RichEdit1->toPlainText());
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        QWidget* w = windows[i];
+        if (!w || w == this || !w->isVisible() || windows.indexOf(w) < i) continue;
+        for (const QString& name : names) out << named_places(w, name);
+    }
+    return out;
+}
+
+void TzguideForm::moveOffControls() { plat::move_off_front_buttons(this, namedPlaces()); }
+
+bool TzguideForm::event(QEvent* e) {
+    if (e->type() == plat::move_off_event_type()) {
+        moveOffControls();
+        e->accept();
+        return true;
+    }
+    return QDialog::event(e);
 }
 
 void TzguideForm::watchScreen(QWidget* screen) {
     if (screen) screen = screen->window();
     if (screen == this) screen = nullptr;
+    // A window the screen in front holds open beside it (a data screen beside its file screen)
+    // is what a guide shown now speaks of: it goes with that one too.
+    QWidget* sub = nullptr;
+    if (screen)
+        for (QWidget* c : screen->findChildren<QWidget*>())
+            if (c->isWindow() && c != this && c->isVisible() && !c->property(plat::kHelperWindow).toBool() &&
+                !c->testAttribute(Qt::WA_ShowWithoutActivating) && c->windowType() == Qt::Window)
+                sub = c;
+    if (subScreen_ != sub) {
+        if (subScreen_) subScreen_->removeEventFilter(this);
+        subScreen_ = sub;
+        if (subScreen_) subScreen_->installEventFilter(this);
+    }
     if (screen_ == screen) return;
     if (screen_) screen_->removeEventFilter(this);
     screen_ = screen;
@@ -526,7 +568,8 @@ bool TzguideForm::linkword_on_line(const QPoint& viewportPoint, QString* word) c
 bool TzguideForm::eventFilter(QObject* o, QEvent* e) {
     // The screen the guide speaks of closed: the guide goes with it, unless it was shown just now
     // (the next step's guide, shown while the screen closes).
-    if (o == screen_ && e->type() == QEvent::Hide && !static_cast<QHideEvent*>(e)->spontaneous()) {
+    if (o && (o == screen_ || o == subScreen_) && e->type() == QEvent::Hide &&
+        !static_cast<QHideEvent*>(e)->spontaneous()) {
         watchScreen(nullptr);
         if (isVisible() && current_guideform() == this && shownFor_.isValid() && shownFor_.elapsed() > 300)
             start_deferred(Deferred::Close);

@@ -92,6 +92,11 @@ public:
     void guidebutton0Click();
 
     int guideno() const { return guideno_; }
+    // Where the controls the text names in 【】 show on the screens the guide speaks of (the
+    // window in front, the screen it was shown over, the main window).
+    QList<QRect> namedPlaces() const;
+    // Off the controls in front and the ones named, inside the screen.
+    void moveOffControls();
     QString linkString;  // title of a link window
     int baseSize = 20;   // sizeno of 10-point text
 
@@ -114,6 +119,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    bool event(QEvent* e) override;
 
 private:
     void layoutControls();
@@ -132,6 +138,7 @@ private:
     // The screen the guide was shown over (modal or not): the guide closes with it.
     void watchScreen(QWidget* screen);
     QPointer<QWidget> screen_;
+    QPointer<QWidget> subScreen_;  // a window the screen holds open beside it
     QElapsedTimer shownFor_;
 };
 

@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <limits>
 
 namespace plat {
 
@@ -45,7 +46,12 @@ void keep_inside_screen(QWidget* window) {
     const int dh = m.top() + m.bottom();
     if (fit.size() != frame.size())
         window->resize(std::max(fit.width() - dw, window->minimumWidth()), std::max(fit.height() - dh, window->minimumHeight()));
-    window->move(fit.topLeft());  // the frame's place
+    // The resize may have moved it already (its own resize event comes here too).
+    const QRect now = window->geometry().marginsAdded(m);
+    const QRect to = fitted_into(now, area);
+    // move() places the frame when the window system has reported one and the client area when
+    // it has not: shift by the difference either way, so the assumed title bar stays on screen.
+    if (to.topLeft() != now.topLeft()) window->move(window->pos() + (to.topLeft() - now.topLeft()));
 }
 
 void usable_over_front_window(QWidget* window) {
@@ -104,12 +110,15 @@ QWidget* front_window(const QWidget* helper) {
 namespace {
 
 // A control's visible rectangle on the screen and how much covering it costs per pixel: what
-// the user clicks, types in, reads or drops on counts four times as much as the inside of a
-// list or text area, which stays usable when part of it is covered.
+// the user types in, reads or drops on counts four times as much as the inside of a list or
+// text area, which stays usable when part of it is covered; a button or tab, what the user
+// presses, comes before all of them.
 struct Control {
     QRect rect;
-    int weight = 4;
+    qint64 weight = 4;
 };
+// Any pixel of a button outweighs whole fields, and any pixel of what the helper names whole buttons.
+constexpr qint64 kButtonWeight = 1'000'000, kNamedWeight = 1'000'000'000;
 
 QList<Control> controls_of(const QWidget* front) {
     QList<Control> out;
@@ -131,7 +140,9 @@ QList<Control> controls_of(const QWidget* front) {
         QRect r(c->mapTo(front, QPoint(0, 0)), c->size());
         for (const QWidget* p = c->parentWidget(); p && p != front && !r.isEmpty(); p = p->parentWidget())
             r &= QRect(p->mapTo(front, QPoint(0, 0)), p->size());
-        if (!r.isEmpty()) out.append({r.translated(front->mapToGlobal(QPoint(0, 0))), area ? 1 : 4});
+        // Buttons and tabs, what the user presses, weigh most.
+        const bool pressed = qobject_cast<const QAbstractButton*>(c) || qobject_cast<const QTabBar*>(c);
+        if (!r.isEmpty()) out.append({r.translated(front->mapToGlobal(QPoint(0, 0))), area ? 1 : pressed ? kButtonWeight : 4});
     }
     return out;
 }
@@ -144,12 +155,16 @@ QList<QRect> control_rects(const QWidget* front) {
     return rects;
 }
 
-bool move_off_front_buttons(QWidget* helper) {
+QRect framed(const QWidget* window) { return window->geometry().marginsAdded(frame_margins(window)); }
+
+bool move_off_front_buttons(QWidget* helper, const QList<QRect>& named) {
     if (!helper || !helper->isWindow() || !helper->isVisible()) return false;
     QWidget* front = front_window(helper);
     if (!front) return false;
-    const QList<Control> controls = controls_of(front);
-    const QRect frame = helper->frameGeometry();
+    QList<Control> controls = controls_of(front);
+    // What the helper names must stay in sight above all.
+    for (const QRect& r : named) controls.append({r, kNamedWeight});
+    const QRect frame = framed(helper);
     // How much of the controls a place covers, weighted.
     auto covered = [&](const QRect& r) {
         qint64 area = 0;
@@ -159,11 +174,13 @@ bool move_off_front_buttons(QWidget* helper) {
         }
         return area;
     };
-    qint64 best = covered(frame);
-    if (best == 0) return false;
     QScreen* screen = front->screen() ? front->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
-    const QRect f = front->frameGeometry();
+    qint64 best = covered(frame);
+    if (best == 0 && (area.isEmpty() || area.contains(frame))) return false;
+    // A place partly off the screen is no place.
+    if (!area.isEmpty() && !area.contains(frame)) best = std::numeric_limits<qint64>::max();
+    const QRect f = framed(front);
     QRect chosen = frame;
     // Beside the window first.
     const QPoint beside[] = {{f.right() + 1, frame.top()},
@@ -201,12 +218,31 @@ bool move_off_front_buttons(QWidget* helper) {
     return true;
 }
 
+int move_off_event_type() {
+    static const int type = QEvent::registerEventType();
+    return type;
+}
+
+bool move_helper_off(QWidget* helper) {
+    if (!helper) return false;
+    const QPoint before = helper->pos();
+    QEvent e(static_cast<QEvent::Type>(move_off_event_type()));
+    e.ignore();
+    QCoreApplication::sendEvent(helper, &e);
+    if (!e.isAccepted()) move_off_front_buttons(helper);
+    return helper->pos() != before;
+}
+
 QMargins frame_margins(const QWidget* window) {
+    if (!window) return {};
     const QRect frame = window->frameGeometry(), client = window->geometry();
-    const QMargins m(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+    QMargins m(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
                      frame.bottom() - client.bottom());
-    if (m.top() > 0 || m.left() > 0) return m;
-    return window->windowFlags().testFlag(Qt::FramelessWindowHint) ? QMargins() : QMargins(8, 32, 8, 8);
+    if (window->windowFlags().testFlag(Qt::FramelessWindowHint)) return m;
+    if (m.top() <= 0 && m.left() <= 0) return QMargins(8, 32, 8, 8);
+    // A frame with no room for a title bar is not the window manager's yet.
+    if (m.top() < 30) m.setTop(32);
+    return m;
 }
 
 QRect client_inside(const QRect& area, QSize wanted, const QMargins& frame) {
@@ -233,11 +269,35 @@ bool keptInside(const QWidget* w) {
     return !w->windowFlags().testFlag(Qt::FramelessWindowHint);
 }
 
+// Where a helper stood before a modal window moved it aside.
+constexpr char kPlaceBefore[] = "placeBeforeModal";
+
+// Helpers moved aside for a modal window that has closed go back, off the controls of the window
+// in front then.
+void helpersBack(QWidget* modal) {
+    QTimer::singleShot(0, qApp, [m = QPointer<QWidget>(modal)] {
+        if (m && m->isVisible()) return;
+        for (QWidget* h : QApplication::topLevelWidgets()) {
+            const QVariant before = h->property(kPlaceBefore);
+            if (!before.isValid()) continue;
+            h->setProperty(kPlaceBefore, QVariant());
+            if (!h->isVisible()) continue;
+            h->move(before.toPoint());
+            keep_inside_screen(h);
+            move_helper_off(h);
+        }
+    });
+}
+
 class ScreenFitFilter : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override {
         const QEvent::Type t = e->type();
+        if (t == QEvent::Hide) {
+            if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow() && w->isModal()) helpersBack(w);
+            return false;
+        }
         if (t != QEvent::Show && t != QEvent::Resize && t != QEvent::WindowActivate) return false;
         auto* w = qobject_cast<QWidget*>(o);
         // The screen the user meets last: shown, or brought to the front.
@@ -245,11 +305,13 @@ public:
         if (t == QEvent::WindowActivate) return false;
         if (t == QEvent::Show && w && w->isWindow() && w->isModal())
             // Helper windows already up stay usable over the modal window just opened.
-            QTimer::singleShot(0, w, [] {
+            QTimer::singleShot(0, w, [p = QPointer<QWidget>(w)] {
                 for (QWidget* h : QApplication::topLevelWidgets())
                     if (h->isVisible() && h->property(kHelperWindow).toBool()) {
                         usable_over_front_window(h);
-                        move_off_front_buttons(h);
+                        const QPoint before = h->pos();
+                        if (move_helper_off(h) && p && !h->property(kPlaceBefore).isValid())
+                            h->setProperty(kPlaceBefore, before);
                     }
             });
         if (!w || !w->isVisible() || !keptInside(w)) return false;

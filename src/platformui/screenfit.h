@@ -18,8 +18,12 @@ QRect fitted_into(const QRect& frame, const QRect& area);
 void keep_inside_screen(QWidget* window);
 
 // The frame's borders and title bar around a window's client area; before the window system
-// has framed the window, a typical allowance (title bar 32, borders 8).
+// has framed the window, a typical allowance (title bar 32, borders 8), and a title bar of 32
+// when the one reported is under 30 (no window manager's yet). None for frameless windows.
 QMargins frame_margins(const QWidget* window);
+
+// The window's frame: its client area with frame_margins around it, framed or not yet.
+QRect framed(const QWidget* window);
 
 // The client area of a window of the wanted size that lies with its frame inside area, at the
 // area's top left (smaller when the area is smaller).
@@ -54,10 +58,20 @@ QWidget* front_window(const QWidget* helper);
 // Scrolling containers (scroll areas, the sub-window area) count through their contents.
 QList<QRect> control_rects(const QWidget* window);
 
-// Moves a shown helper window off the controls of its front window (front_window): to its
-// right, left, below or above, the first place that fits the screen and covers none, else the
-// place on the screen nearest to where it was that covers none, else the place that covers the
-// least of them. Unchanged when it covers none or there is no front window. True when it moved.
-bool move_off_front_buttons(QWidget* helper);
+// Moves a shown helper window off the controls of its front window (front_window) and the
+// named rectangles (screen coordinates; what the helper's text names, kept clear above all):
+// to its right, left, below or above, the first place that fits the screen and covers none,
+// else the place on the screen nearest to where it was that covers none, else the place that
+// covers the least of them. Frames are taken as framed() gives them, so the place holds before
+// the window system has drawn a frame. Unchanged when it lies inside the screen's available area
+// covering none, or there is no front window. True when it moved.
+// While windows are kept inside the screen, a helper moved for a modal window goes back to its
+// place when that window closes (and off the controls of the window then in front).
+bool move_off_front_buttons(QWidget* helper, const QList<QRect>& named = {});
+
+// The event a helper window is sent, ignored, when it should move off the controls in front; a
+// helper that knows what it names handles it and accepts it, any other is moved without names.
+int move_off_event_type();
+bool move_helper_off(QWidget* helper);  // true when it moved
 
 }  // namespace plat

@@ -111,8 +111,8 @@ TEST_F(Screens, EmptyConstructionDataOpenWithYearAndGeodeticCode) {
     EXPECT_FALSE(form.findChild<QWidget*>("corinsButton")->isHidden());
 }
 
-// Each page's guide comes with the page it speaks of: the names and dates of the first page, the
-// orderer and contractor of the third; the place page has none.
+// Each page's guide comes with the page it speaks of: the place page's and the orderer and
+// contractor page's; the first page has none of its own.
 TEST_F(Screens, PageGuidesFollowThePageShown) {
     QList<int> shown;
     guide = [&](int n) { shown << n; };
@@ -120,7 +120,7 @@ TEST_F(Screens, PageGuidesFollowThePageShown) {
         int worktype;
         bool construction;
         QList<int> guides;  // after pages 1, 2, 0 in turn
-    } const cases[] = {{1, true, {117, 115}}, {1, false, {137, 135}}, {8, false, {147, 145}}};
+    } const cases[] = {{1, true, {115, 117}}, {1, false, {135, 137}}, {8, false, {145, 147}}};
     for (const Case& c : cases) {
         worktype = c.worktype;
         tdeliveryrecords rec;

@@ -58,7 +58,10 @@ TEST(ScreenFit, AWindowNotFramedYetKeepsRoomForItsTitleBar) {
     const QMargins m = frame_margins(&w);
     EXPECT_GT(m.top(), 0);
     EXPECT_EQ(w.height(), area.height() - m.top() - m.bottom());
-    EXPECT_EQ(w.pos(), QPoint(area.left() + 100 - m.left(), area.top()));  // the frame's place
+    // The client area sits below the assumed title bar, so that the frame the window system
+    // draws around it later lies on the screen.
+    EXPECT_EQ(w.geometry().topLeft(), QPoint(area.left() + 100, area.top() + m.top()));
+    EXPECT_TRUE(area.contains(framed(&w)));
 }
 
 // A window opened while a modal dialog runs takes clicks only when made usable over it; a plain
@@ -298,4 +301,67 @@ TEST(ScreenFit, OverAWindowFillingTheScreenTheHelperFindsTheFreePlace) {
     EXPECT_TRUE(move_off_front_buttons(&helper));
     EXPECT_FALSE(coversAny(helper.frameGeometry(), buttons));
     EXPECT_TRUE(area.contains(helper.frameGeometry()));
+}
+
+// Named places weigh above everything else, and the frame counted is the assumed one: a helper at
+// the top of the screen with no frame drawn yet ends with its title bar on the screen.
+TEST(ScreenFit, HelperKeepsOffWhatItNamesWithItsTitleBarOnTheScreen) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog modal;
+    modal.setModal(true);
+    modal.setGeometry(area.left() + 8, area.top() + 32, area.width() - 16, area.height() - 40);
+    // Fields everywhere but for one strip at the bottom; the named button stands in the strip.
+    auto* fields = new QPlainTextEdit(&modal);
+    fields->setGeometry(0, 0, modal.width(), modal.height() - 200);
+    auto* named = new QPushButton(QStringLiteral("入力完了"), &modal);
+    named->setGeometry(20, modal.height() - 180, 100, 30);
+    QWidget helper(nullptr, Qt::Tool);
+    helper.resize(200, 150);
+    QRect helperFrame;
+    bool clearOfNamed = false;
+    QTimer::singleShot(0, &modal, [&] {
+        const QRect button(named->mapToGlobal(QPoint(0, 0)), named->size());
+        helper.move(button.topLeft());
+        helper.show();
+        QApplication::processEvents();
+        // No window manager's frame reported (at most a thin border).
+        EXPECT_LT(helper.geometry().top() - helper.frameGeometry().top(), 30);
+        move_off_front_buttons(&helper, {button});
+        helperFrame = framed(&helper);
+        clearOfNamed = !helperFrame.intersects(button);
+        modal.reject();
+    });
+    modal.exec();
+    EXPECT_TRUE(clearOfNamed);
+    EXPECT_TRUE(area.contains(helperFrame)) << helperFrame.x() << "," << helperFrame.y();
+    EXPECT_GE(helper.geometry().top(), area.top() + frame_margins(&helper).top());
+}
+
+// A helper moved aside for a message box goes back to its place when the box closes.
+TEST(ScreenFit, HelperMovedForAModalWindowGoesBackWhenItCloses) {
+    keep_windows_inside_screen(true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget helper(nullptr, Qt::Tool);
+    helper.setProperty(kHelperWindow, true);
+    helper.resize(200, 150);
+    helper.move(area.left() + 300, area.top() + 200);
+    helper.show();
+    QApplication::processEvents();
+    const QPoint place = helper.pos();
+    QDialog box;
+    box.setModal(true);
+    box.resize(300, 200);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+    ok->setGeometry(0, 0, 300, 200);
+    box.move(place);
+    QPoint during;
+    QTimer::singleShot(50, &box, [&] {
+        during = helper.pos();
+        box.accept();
+    });
+    box.exec();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    keep_windows_inside_screen(false);
+    EXPECT_NE(during, place);
+    EXPECT_EQ(helper.pos(), place);
 }

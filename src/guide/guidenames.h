@@ -1,0 +1,28 @@
+// The controls a guide text names in 【】 and where they are on the screen.
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace guide {
+
+// The names between 【 and 】 of a text, in order, each once.
+QStringList bracket_names(const QString& text);
+
+// A caption as the user reads it: accelerator marks, line breaks and blanks dropped (a
+// multi-line button reads as its lines joined, "保　存" as 保存).
+QString plain_caption(const QString& caption);
+
+// The caption of a control: a button's text or caption lines; empty for anything else.
+QString control_caption(const QWidget* w);
+
+// Where `name` shows on window, in screen coordinates: buttons (check and radio buttons too)
+// with that caption (or, for a multi-line button, that first line), tabs with that text, and menu bar titles holding a menu item of that text;
+// each as much of it as its parents show. Empty when window shows no such control.
+QList<QRect> named_places(const QWidget* window, const QString& name);
+
+}  // namespace guide
