@@ -168,14 +168,16 @@ void settle() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
-// The frame around a window: as reported, else a 30 px title bar and 8 px borders.
+// The frame around a window: as reported, with a title bar of at least 30 px; 8 px borders where
+// no frame is reported at all.
 QMargins assumedFrame(const QWidget* w) {
     if (w->windowFlags().testFlag(Qt::FramelessWindowHint) || w->windowType() == Qt::Popup ||
         w->windowType() == Qt::ToolTip || w->windowType() == Qt::SplashScreen)
         return {};
     const QRect f = w->frameGeometry(), g = w->geometry();
     const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
-    return m.top() >= 30 ? m : QMargins(8, 30, 8, 8);
+    if (m.top() <= 0 && m.left() <= 0) return QMargins(8, 30, 8, 8);
+    return m.top() >= 30 ? m : QMargins(m.left(), 30, m.right(), m.bottom());
 }
 
 // The controls the user reads or presses that a window or a parent cuts, as "text at rect".
