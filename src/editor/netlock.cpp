@@ -262,9 +262,7 @@ bool NetLocks::open_netfile(const QString& document) {
         return true;
     case LockedChoice::readOnlyNotify:
         release_netfiles();
-        watched_ = document;
-        pollFailureShown_ = false;
-        timer_->start(1000, [this] { closefindTimerTimer(); });
+        startPoll(document);
         flag_netreadonly = true;
         setMode(kModeReadOnlyNotify);
         return true;
@@ -310,15 +308,61 @@ bool NetLocks::check_netfile_for_save(const QString& document) {
     return true;
 }
 
-void NetLocks::release_netfiles() {
+void NetLocks::letGo(int fd) {
     // The empty name is written while the lock is still held, so that nobody who takes it next
     // has the name wiped.
-    for (int fd : netstreams) {
-        if (!writeField(fd, lock_field(QString()))) inform(QStringLiteral("error #2432"));
-        ::close(fd);
-    }
+    if (!writeField(fd, lock_field(QString()))) inform(QStringLiteral("error #2432"));
+    ::close(fd);
+}
+
+void NetLocks::startPoll(const QString& document) {
+    watched_ = document;
+    pollFailureShown_ = false;
+    timer_->start(1000, [this] { closefindTimerTimer(); });
+}
+
+void NetLocks::release_netfiles() {
+    for (int fd : netstreams) letGo(fd);
     netstreams.clear();
     netfilelist.clear();
+}
+
+NetLockState NetLocks::state() const {
+    return {netfilelist, flag_netreadonly, mode, timer_->isActive() ? watched_ : QString()};
+}
+
+void NetLocks::restore(const NetLockState& before, const QString& current) {
+    timer_->stop();
+    for (qsizetype i = netfilelist.size() - 1; i >= 0; --i) {
+        if (before.documents.contains(netfilelist[i])) continue;
+        letGo(netstreams[static_cast<size_t>(i)]);
+        netstreams.erase(netstreams.begin() + i);
+        netfilelist.removeAt(i);
+    }
+    bool currentLost = false;
+    for (const QString& document : before.documents) {
+        if (netfilelist.contains(document)) continue;
+        bool made = false;
+        const QString lock = get_netfilename(document, &made);
+        const int fd = made ? takeOrTakeOver(lock) : kCannotOpen;
+        if ((fd < 0 || !hold(document, fd, before.mode)) && document == current) currentLost = true;
+    }
+    flag_netreadonly = before.readonly;
+    if (!before.watched.isEmpty()) startPoll(before.watched);
+    if (currentLost) {
+        flag_netreadonly = true;
+        setMode(kModeReadOnly);
+        inform(QStringLiteral("図面ファイル「%1」のロックを取り直せませんでした。\r読み取り専用モードに切り替えます。").arg(current));
+        return;
+    }
+    setMode(before.mode);
+}
+
+void NetLocks::saved_as(const QString& document) {
+    if (!holds(document) || !flag_netreadonly) return;
+    timer_->stop();
+    flag_netreadonly = false;
+    setMode(kModeEditable);
 }
 
 void NetLocks::release_for_new_document() {

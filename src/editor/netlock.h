@@ -72,6 +72,14 @@ qint64 process_start_time(qint64 pid);
 // The lock was written by this computer (computername) for a process that no longer runs.
 bool lock_is_stale(const QString& lockpath, const QString& computername);
 
+// What the locks stood at before an open or a save that may still fail.
+struct NetLockState {
+    QStringList documents;
+    bool readonly = false;
+    QString mode;
+    QString watched;  // the document of the notice poll, while it runs
+};
+
 class NetLocks {
 public:
     explicit NetLocks(NetLockHooks hooks = {}, std::unique_ptr<PollTimer> timer = {});
@@ -86,6 +94,15 @@ public:
     bool check_netfile_for_save(const QString& document);
     // Lets go of every held lock; each lock file then names nobody.
     void release_netfiles();
+    // The locks as they stand, to go back to with restore.
+    NetLockState state() const;
+    // Back to a state taken before: locks taken since are let go, those let go since are taken
+    // again, the mode and the notice poll are as they were. When the lock of current cannot be
+    // taken again, the user is told and current stays open read-only.
+    void restore(const NetLockState& before, const QString& current);
+    // The drawing was saved under document, whose lock this program holds: that is the document
+    // open now, editable, and a notice poll for the one before stops.
+    void saved_as(const QString& document);
     // A new document without a file replaces the one open: every lock is let go, the notice
     // poll stops and the mode is editable again.
     void release_for_new_document();
@@ -109,6 +126,9 @@ private:
     // made anew and taken.
     int takeOrTakeOver(const QString& lockpath);
     bool hold(const QString& document, int fd, const QString& newmode);
+    // Writes the empty name into a held lock file and closes it.
+    void letGo(int fd);
+    void startPoll(const QString& document);
     void setMode(const QString& m);
     void inform(const QString& text) const;
 

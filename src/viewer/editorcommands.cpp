@@ -43,16 +43,33 @@ bool openkariButtonClick(ed::DrawingDoc& doc, ed::NetLocks& locks, const EditorF
                                             : QFileDialog::getOpenFileName(ui.parent, QString(), folder,
                                                                            ed::kDrawingFilter + QStringLiteral(";;すべてのファイル (*)"));
         if (name.isEmpty()) return false;
-        if (!locks.open_netfile(name)) continue;
-        try {
-            doc.openn(name);
-        } catch (const std::exception& e) {
-            t4::program_dialogs().information(plat::failureText(e));
-            return false;
-        }
+        const OpenThroughLock opened = open_through_lock(doc, locks, name, [&] {
+            try {
+                doc.openn(name);
+            } catch (const std::exception& e) {
+                t4::program_dialogs().information(plat::failureText(e));
+                return false;
+            }
+            return true;
+        });
+        if (opened == OpenThroughLock::refused) continue;
+        if (opened == OpenThroughLock::unread) return false;
         doc.flag_modified = false;
         return true;
     }
+}
+
+OpenThroughLock open_through_lock(const ed::DrawingDoc& doc, ed::NetLocks& locks, const QString& path,
+                                  const std::function<bool()>& read) {
+    const ed::NetLockState before = locks.state();
+    if (!locks.open_netfile(path)) {
+        locks.restore(before, doc.currentfilename);
+        return OpenThroughLock::refused;
+    }
+    if (read()) return OpenThroughLock::opened;
+    // The drawing in memory is still the one before: so are its locks.
+    locks.restore(before, doc.currentfilename);
+    return OpenThroughLock::unread;
 }
 
 bool saveemain(ed::DrawingDoc& doc, ed::NetLocks& locks, const EditorFileUi& ui) {
@@ -72,13 +89,18 @@ bool saveemain(ed::DrawingDoc& doc, ed::NetLocks& locks, const EditorFileUi& ui)
         if (QFileInfo::exists(name) &&
             !yesNo(ui, QStringLiteral("このファイルは既に存在します。上書きしていいですか？\r") + name))
             continue;
+        const ed::NetLockState before = locks.state();
         if (!locks.check_netfile_for_save(name)) return false;
         try {
             doc.savee(false, name);
         } catch (const std::exception& e) {
             t4::program_dialogs().information(plat::failureText(e));
+            // Nothing was saved under the new name: its lock goes, the drawing keeps its own.
+            locks.restore(before, doc.currentfilename);
             return false;
         }
+        // The file saved is this program's to edit, whoever holds the one it was opened from.
+        locks.saved_as(name);
         doc.flag_modified = false;
         return true;
     }

@@ -33,12 +33,19 @@ struct EditorFileUi {
 
 // 仮開く: a drawing chosen in the file dialog is opened through its lock (the dialog comes back
 // when the lock is refused) and read whole; a damaged file is refused with its message and the
-// drawing in memory stays. True when a drawing was opened (the caller redraws).
+// drawing in memory stays, with its locks. True when a drawing was opened (the caller redraws).
 bool openkariButtonClick(ed::DrawingDoc& doc, ed::NetLocks& locks, const EditorFileUi& ui);
+
+enum class OpenThroughLock { opened, refused, unread };
+// Takes the lock of path (open_netfile) and then reads the drawing with read (false: not read,
+// the user told why). When the lock is refused or the drawing is not read, the locks, the mode
+// and the notice poll go back to how they were for the drawing still in memory.
+OpenThroughLock open_through_lock(const ed::DrawingDoc& doc, ed::NetLocks& locks, const QString& path,
+                                  const std::function<bool()>& read);
 
 // Saves the drawing under a name asked for (".dvr" added when missing), after the overwrite
 // question and with the document's lock; the program folder is refused. True when saved; the
-// changed flag is then cleared.
+// changed flag is then cleared and a read-only drawing becomes the editable one saved.
 bool saveemain(ed::DrawingDoc& doc, ed::NetLocks& locks, const EditorFileUi& ui);
 
 // Before the drawing is closed (program end, 再スタート): a changed drawing gets the save

@@ -7,6 +7,7 @@
 #include "editor/netlock.h"
 #include "editor/previewfit.h"
 #include "pageengine/gazou.h"
+#include "viewer/editorcommands.h"
 #include "viewer/pictures.h"
 #include "editor/templates.h"
 #include "pageengine/pagetext.h"
@@ -394,7 +395,9 @@ EditorStartResult run_editor_start_dialog(const EditorStart& how) {
         doc.flag_modified = false;
         return true;
     };
-    auto openExisting = [&](const QString& path) { return locks.open_netfile(path) && readDrawing(path); };
+    auto openExisting = [&](const QString& path) {
+        return open_through_lock(doc, locks, path, [&] { return readDrawing(path); }) == OpenThroughLock::opened;
+    };
     // newDocument: a template begins a drawing of its own, so the previous one's lock goes.
     auto startFromLine = [&](const QString& path, bool newDocument) {
         try {
@@ -420,9 +423,11 @@ EditorStartResult run_editor_start_dialog(const EditorStart& how) {
         bool askFile = false;
         if (dlg.RB1->isChecked()) {
             if (!previous.isEmpty() && QFileInfo::exists(previous)) {
-                if (!locks.open_netfile(previous)) continue;
                 // The previous drawing is read as a drawing; a previous template from its line.
-                if (ed::is_template_path(previous) ? startFromLine(previous, false) : readDrawing(previous))
+                const auto read = [&] {
+                    return ed::is_template_path(previous) ? startFromLine(previous, false) : readDrawing(previous);
+                };
+                if (open_through_lock(doc, locks, previous, read) == OpenThroughLock::opened)
                     return EditorStartResult::started;
                 continue;
             }

@@ -236,6 +236,100 @@ TEST_F(NetLock, OpeningAnotherDocumentReleasesTheFirst) {
     EXPECT_EQ(locks->netfilelist, QStringList{second});
 }
 
+// An open whose drawing is then not read goes back: the new lock is let go, the locks of the
+// drawing still open are held again, with its mode and notice poll.
+TEST_F(NetLock, RestoreGoesBackToTheLocksOfTheDrawingStillOpen) {
+    const QString second = tmp.file(QStringLiteral("工程表B.dvr"));
+    const QString secondLock = ed::get_netfilename(second);
+    ASSERT_TRUE(locks->open_netfile(doc));
+    const ed::NetLockState held = locks->state();
+    ASSERT_TRUE(locks->open_netfile(second));
+    ASSERT_EQ(holderNow(), QString());
+    locks->restore(held, doc);
+    EXPECT_EQ(locks->netfilelist, QStringList{doc});
+    EXPECT_EQ(holderNow(), QStringLiteral("PC-HERE"));
+    EXPECT_TRUE(ed::lock_is_held(ed::get_netfilename(doc)));
+    EXPECT_FALSE(ed::lock_is_held(secondLock));
+    QString h = QStringLiteral("?");
+    ASSERT_TRUE(ed::read_lock_holder(secondLock, h));
+    EXPECT_TRUE(h.isEmpty()) << h.toStdString();
+    EXPECT_FALSE(locks->flag_netreadonly);
+    EXPECT_EQ(locks->mode, ed::kModeEditable);
+
+    // Reopening the same drawing keeps its lock whatever becomes of the reading.
+    EXPECT_TRUE(locks->open_netfile(doc));
+    locks->restore(held, doc);
+    EXPECT_EQ(locks->netfilelist, QStringList{doc});
+    EXPECT_TRUE(ed::lock_is_held(ed::get_netfilename(doc)));
+    EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
+}
+
+TEST_F(NetLock, RestoreOfAReadOnlyDrawingWaitsForTheNoticeAgain) {
+    OtherComputer other(doc, QStringLiteral("PC-OTHER"));
+    ASSERT_TRUE(other.locked());
+    answer = ed::LockedChoice::readOnlyNotify;
+    ASSERT_TRUE(locks->open_netfile(doc));
+    const ed::NetLockState waiting = locks->state();
+    const QString second = tmp.file(QStringLiteral("工程表B.dvr"));
+    ASSERT_TRUE(locks->open_netfile(second));
+    ASSERT_FALSE(timer->active);
+    locks->restore(waiting, doc);
+    EXPECT_TRUE(locks->netfilelist.isEmpty());
+    EXPECT_FALSE(ed::lock_is_held(ed::get_netfilename(second)));
+    EXPECT_TRUE(locks->flag_netreadonly);
+    EXPECT_EQ(locks->mode, ed::kModeReadOnlyNotify);
+    EXPECT_TRUE(timer->active);
+    other.send('r');
+    timer->fire();
+    EXPECT_EQ(told, QStringList{ed::kLockEndedNotice});
+}
+
+// Another program took the drawing's lock while it was let go: the drawing stays open read-only
+// and the user is told which file.
+TEST_F(NetLock, RestoreWhenAnotherTookTheLockMeanwhileSaysSoAndIsReadOnly) {
+    ASSERT_TRUE(locks->open_netfile(doc));
+    const ed::NetLockState held = locks->state();
+    const QString second = tmp.file(QStringLiteral("工程表B.dvr"));
+    ASSERT_TRUE(locks->open_netfile(second));
+    // The other holder in this process: a child would inherit the lock of the second document.
+    const QString lock = ed::get_netfilename(doc);
+    const int other = ::open(QFile::encodeName(lock).constData(), O_RDWR);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    const QByteArray field = ed::lock_field(QStringLiteral("PC-OTHER"));
+    ASSERT_EQ(pwrite(other, field.constData(), field.size(), 0), field.size());
+    locks->restore(held, doc);
+    EXPECT_TRUE(locks->netfilelist.isEmpty());
+    EXPECT_FALSE(ed::lock_is_held(ed::get_netfilename(second)));
+    EXPECT_TRUE(locks->flag_netreadonly);
+    EXPECT_EQ(locks->mode, ed::kModeReadOnly);
+    EXPECT_EQ(holderNow(), QStringLiteral("PC-OTHER"));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(doc)) << told[0].toStdString();
+    ::close(other);
+}
+
+// A read-only drawing saved under a new name is that file now: editable, the poll for the one
+// before ended. A file whose lock is not held changes nothing.
+TEST_F(NetLock, SavedUnderANewNameTheDrawingIsEditable) {
+    OtherComputer other(doc, QStringLiteral("PC-OTHER"));
+    ASSERT_TRUE(other.locked());
+    answer = ed::LockedChoice::readOnlyNotify;
+    ASSERT_TRUE(locks->open_netfile(doc));
+    locks->saved_as(doc);
+    EXPECT_TRUE(locks->flag_netreadonly);
+    EXPECT_TRUE(timer->active);
+
+    const QString copy = tmp.file(QStringLiteral("工程表C.dvr"));
+    ASSERT_TRUE(locks->check_netfile_for_save(copy));
+    locks->saved_as(copy);
+    EXPECT_FALSE(locks->flag_netreadonly);
+    EXPECT_EQ(locks->mode, ed::kModeEditable);
+    EXPECT_FALSE(timer->active);
+    EXPECT_EQ(locks->netfilelist, QStringList{copy});
+    EXPECT_EQ(holderNow(), QStringLiteral("PC-OTHER"));
+}
+
 TEST_F(NetLock, FolderWhereNoLockCanBeMadeOpensReadOnlyAfterSayingSo) {
     const QString ro = tmp.file(QStringLiteral("ro"));
     QDir().mkpath(ro);

@@ -1431,6 +1431,133 @@ TEST_F(EditorWired, ANewBlankDrawingLetsGoOfThePreviousDrawingsLockAndReadOnlyMo
     EXPECT_TRUE(second->locks->holds(other));
 }
 
+// 仮開く on a damaged drawing: the file is named, its lock goes, and the drawing open before
+// stays shown, editable and locked by this window.
+TEST_F(EditorWired, ADrawingThatCannotBeReadLeavesTheLocksOfTheOneOpen) {
+    const QString a = docs_ + QStringLiteral("/a.dvr");
+    {
+        pe::Engine e;
+        pe::tline& l = *e.store.page(1)->line->ll(1).append();
+        l.startxmm = 10; l.startymm = 10; l.endxmm = 100; l.endymm = 10; l.width = 0.3; l.jissen[1] = 100; l.active = true;
+        ed::write_drawing_file(a, e.store, {}, {});
+    }
+    const QString b = docs_ + QStringLiteral("/b.dvr");
+    testsupport::writeBytes(b, "TESSEL\r\n297#210#\r\n");
+    const QString lockA = ed::get_netfilename(a), lockB = ed::get_netfilename(b);
+
+    auto form = makeForm();
+    ASSERT_TRUE(startPrevious(*form, a));
+    ASSERT_TRUE(form->locks->holds(a));
+    form->fileUi.askOpenFile = [&](const QString&) { return b; };
+    told.list.clear();
+    form->bmenuForm->openkariButton->click();
+    settle();
+
+    ASSERT_EQ(told.list.size(), 1) << told.list.join(u'|').toStdString();
+    EXPECT_TRUE(told.list[0].contains(b)) << told.list[0].toStdString();
+    EXPECT_FALSE(form->locks->holds(b));
+    EXPECT_FALSE(ed::lock_is_held(lockB));
+    QString holder = QStringLiteral("?");
+    ASSERT_TRUE(ed::read_lock_holder(lockB, holder));
+    EXPECT_TRUE(holder.isEmpty()) << holder.toStdString();
+    EXPECT_EQ(form->locks->netfilelist, QStringList{a});
+    EXPECT_TRUE(ed::lock_is_held(lockA));
+    ASSERT_TRUE(ed::read_lock_holder(lockA, holder));
+    EXPECT_EQ(holder, form->locks->computername);
+    EXPECT_FALSE(form->locks->flag_netreadonly);
+    EXPECT_EQ(form->doc.currentfilename, a);
+    EXPECT_EQ(form->windowTitle(), kEditorTitle + QStringLiteral("　a.dvr"));
+    EXPECT_EQ(active(*page(*form).line).size(), 1u);
+
+    // Another window opening a.dvr finds it held.
+    auto second = makeForm();
+    bool asked = false;
+    testsupport::ModalAnswerer answerer({[&](QWidget* w) {
+        auto* d = qobject_cast<TnetworkDlg*>(w);
+        ASSERT_NE(d, nullptr);
+        asked = true;
+        d->done(TnetworkDlg::OK);
+    }});
+    ASSERT_TRUE(startPrevious(*second, a));
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(second->locks->flag_netreadonly);
+
+    // The drawing is edited and saved over a.dvr without a refusal.
+    settle(1100);
+    drawLine(*form, 20, 50, 80, 50);
+    EXPECT_EQ(active(*page(*form).line).size(), 2u);
+    form->fileUi.askSaveFile = [&](const QString&) { return a; };
+    form->fileUi.askYesNo = [](const QString&) { return true; };
+    told.list.clear();
+    form->bmenuForm->saveemainPanel->click();
+    EXPECT_TRUE(told.list.isEmpty()) << told.list.join(u'|').toStdString();
+    ed::DrawingData d = ed::read_drawing_file(a, {});
+    int lines = 0;
+    for (int n = 1; n <= d.store.page(1)->line->ll(1).count(); ++n) lines += d.store.page(1)->line->ll(1).at(n)->active;
+    EXPECT_EQ(lines, 2);
+}
+
+// A read-only drawing saved under a new name is that file, editable: the caption names no mode and
+// the close question is the plain one. A save that fails keeps it read-only without the new lock.
+TEST_F(EditorWired, AReadOnlyDrawingSavedUnderANewNameIsEditable) {
+    const QString a = docs_ + QStringLiteral("/工程表A.dvr");
+    ed::write_drawing_file(a, pe::Engine().store, {}, {});
+    auto first = makeForm();
+    auto second = makeForm();
+    ASSERT_TRUE(startPrevious(*first, a));
+    testsupport::ModalAnswerer answerer({[](QWidget* w) {
+        auto* d = qobject_cast<TnetworkDlg*>(w);
+        ASSERT_NE(d, nullptr);
+        d->done(TnetworkDlg::OK);  // 読み取り専用モードで開く
+    }});
+    ASSERT_TRUE(startPrevious(*second, a));
+    ASSERT_TRUE(second->locks->flag_netreadonly);
+    settle(1100);
+    drawLine(*second, 20, 30, 80, 30);
+    QStringList asked;
+    second->fileUi.askYesNo = [&](const QString& q) {
+        asked << q;
+        return true;
+    };
+
+    // A folder in the way: the save fails, and nothing of the new name stays held.
+    const QString blocked = docs_ + QStringLiteral("/工程表D.dvr");
+    QDir().mkpath(blocked);
+    second->fileUi.askSaveFile = [&](const QString&) { return blocked; };
+    told.list.clear();
+    second->bmenuForm->saveemainPanel->click();
+    EXPECT_EQ(told.list.size(), 1) << told.list.join(u'|').toStdString();
+    EXPECT_FALSE(second->locks->holds(blocked));
+    EXPECT_FALSE(ed::lock_is_held(ed::get_netfilename(blocked)));
+    EXPECT_TRUE(second->locks->flag_netreadonly);
+    EXPECT_EQ(second->locks->mode, ed::kModeReadOnly);
+    EXPECT_TRUE(second->windowTitle().endsWith(QStringLiteral("［") + ed::kModeReadOnly + QStringLiteral("］")))
+        << second->windowTitle().toStdString();
+
+    const QString c = docs_ + QStringLiteral("/工程表C.dvr");
+    second->fileUi.askSaveFile = [&](const QString&) { return c; };
+    told.list.clear();
+    second->bmenuForm->saveemainPanel->click();
+    EXPECT_TRUE(told.list.isEmpty()) << told.list.join(u'|').toStdString();
+    ASSERT_TRUE(QFileInfo::exists(c));
+    EXPECT_TRUE(second->locks->holds(c));
+    EXPECT_FALSE(second->locks->flag_netreadonly);
+    EXPECT_EQ(second->windowTitle(), kEditorTitle + QStringLiteral("　工程表C.dvr"));
+    EXPECT_TRUE(first->locks->holds(a));
+
+    // Edited again, the close question is the plain one, and yes saves under the name asked.
+    drawLine(*second, 20, 60, 80, 60);
+    asked.clear();
+    second->fileUi.askSaveFile = [&](const QString& proposed) {
+        EXPECT_EQ(proposed, c);
+        return proposed;
+    };
+    EXPECT_TRUE(second->close());
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked[0], kSaveQuestion);
+    EXPECT_TRUE(told.list.isEmpty()) << told.list.join(u'|').toStdString();
+}
+
 // 補助 holds both items; 空白写真挿入 with no photos refuses every number with its range message.
 TEST_F(EditorWired, AidMenuHasTheBlankPhotoInsert) {
     auto form = makeForm();

@@ -237,6 +237,9 @@ TEST_F(StartDialog, DamagedDrawingBringsTheDialogBackAndEndingQuits) {
     EXPECT_TRUE(infos.shown[0].contains(QStringLiteral("2行目"))) << infos.shown[0].toStdString();
     EXPECT_TRUE(doc.currentfilename.isEmpty());
     EXPECT_EQ(shownPages, 0);
+    // The file not read keeps no lock.
+    EXPECT_TRUE(locks.netfilelist.isEmpty());
+    EXPECT_FALSE(ed::lock_is_held(ed::get_netfilename(bad)));
     locks.release_netfiles();
 }
 
