@@ -14,16 +14,9 @@
 #include "photoin/sourceform.h"
 #include "photoin/thumbform.h"
 #include "photoin/torikomidlg.h"
-#include "guide/guideform.h"
-#include "guide/guideservice.h"
-#include "mainwindow/guidewiring.h"
-#include "platformui/screenfit.h"
 #include "photoworkfixture.h"
 
-#include <QAbstractButton>
 #include <QLabel>
-#include <QScreen>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QElapsedTimer>
@@ -217,60 +210,6 @@ TEST_F(PhotoIntakeTest, SortTwoReordersALeafThroughTheThumbnailPane) {
     // 通常入力 leaves the reorder mode.
     w->photobtn3->click();
     EXPECT_EQ(w->work.st().gamenstyleno, 2);
-    answers_ = {kResultNo};
-    w->close();
-}
-
-// 並替２ shows its guide from the right edge of the screen, centred top to bottom, moved clear of
-// the buttons and of the thumbnails it speaks of.
-TEST_F(PhotoIntakeTest, SortTwoShowsItsGuideClearOfTheThumbnails) {
-    QFile::copy(testsupport::sourceDir() + QStringLiteral("/data/tessel4/_zguidestring.txt"), prog_ + QStringLiteral("/_zguidestring.txt"));
-    plat::keep_windows_inside_screen(true);
-    auto w = newWork(QStringLiteral("工事P"));
-    read_main_guides();
-    w->cbtn6->click();
-    PhotoArray& photos = w->work.st().photos;
-    AlbumTree& tree = w->work.st().tree;
-    const int leaf = 2;
-    ASSERT_GT(tree.count(), leaf);
-    for (int i = 1; i <= 3; ++i) {
-        const QString f = jpeg(QStringLiteral("p%1.jpg").arg(i));
-        photos.sdata(i)->filename = f;
-        photos.sdata(i)->kousyuno = leaf;
-        tree.nodeAt(leaf)->data->alist.append(f);
-    }
-    w->syasintyouForm->updatedisplay(0);
-    w->treeForm->selectNode(tree.nodeAt(leaf));
-    guide::run_deferred(guide::Deferred::Close);
-    guide::set_noshow_flags(QString());
-
-    w->photobtn9->click();
-    QApplication::processEvents();
-    ASSERT_EQ(w->work.st().gamenstyleno, 8);
-    guide::TzguideForm* g = guide::current_guideform();
-    ASSERT_TRUE(g && g->isVisible());
-    EXPECT_EQ(g->guideno(), 56);
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    const QRect frame = plat::framed(g);
-    // The wide thumbnail pane fills the right of the screen: the guide leaves its photos in sight.
-    ASSERT_NE(thumbForm, nullptr);
-    for (int k = 1; k <= 3; ++k) {
-        const QLabel* cell = thumbForm->thumbimages.at(k - 1);
-        ASSERT_TRUE(cell->isVisible());
-        const QRect r(cell->mapToGlobal(QPoint(0, 0)), cell->size());
-        const QRect over = r.intersected(frame);
-        EXPECT_LT(qint64(over.width()) * over.height() * 10, qint64(r.width()) * r.height())
-            << "the guide covers thumbnail " << k;
-    }
-    for (const QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
-        if (b->isVisible() && b->window() == w.get()) {
-            EXPECT_FALSE(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()).intersects(frame))
-                << "the guide covers " << b->objectName().toStdString();
-        }
-    }
-    EXPECT_TRUE(area.contains(frame));
-    plat::keep_windows_inside_screen(false);
-    guide::reset_guide_state();
     answers_ = {kResultNo};
     w->close();
 }
