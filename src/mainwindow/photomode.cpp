@@ -1,5 +1,6 @@
 // The main window in photo mode: the sub-windows, screen styles and the photo-panel buttons.
 #include "common/textutil.h"
+#include "guide/guideform.h"
 #include "guide/guideservice.h"
 #include "album/albumdialogs.h"
 #include "album/narabikae.h"
@@ -25,6 +26,7 @@
 #include "photoin/thumbform.h"
 #include "photoin/sourceform.h"
 #include "platform/errorchain.h"
+#include "platformui/screenfit.h"
 #include "platformui/windowplace.h"
 
 #include <QFileInfo>
@@ -386,7 +388,16 @@ void TmainForm::photobtn8MouseDown(Qt::MouseButton button) {
 
 void TmainForm::photobtn9MouseDown(Qt::MouseButton button) {
     NarabikaeHost h = sort_host(*this, button);
-    t4::photobtn9MouseDown(h);
+    if (!t4::photobtn9MouseDown(h)) return;
+    // The reorder guide stands at the screen's right edge, centred top to bottom, then clear of
+    // the controls (the wide thumbnail pane) it would cover there.
+    if (guide::TzguideForm* g = guide::current_guideform(); g && g->isVisible()) {
+        const QRect area = g->screen()->availableGeometry();
+        const QRect frame = plat::framed(g);
+        g->move(g->pos() + QPoint(area.x() + area.width() - (frame.x() + frame.width()),
+                                  area.y() + (area.height() - frame.height()) / 2 - frame.y()));
+        plat::move_helper_off(g);
+    }
 }
 
 bool TmainForm::eventFilter(QObject* o, QEvent* e) {

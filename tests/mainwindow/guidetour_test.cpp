@@ -1,6 +1,8 @@
 // A tour of every guide of the shipped guide file: each is shown over the screen that calls it,
 // in the state where it is called, and checked there. Run on screens of 1024x768 and 1280x1024
 // (ctest guide_tour_*); prints the table of guides and checks.
+#include "album/syasintyouform.h"
+#include "album/treeform.h"
 #include "commonui/makatibutton.h"
 #include "deliveryui/creationdialogs.h"
 #include "deliveryui/photoexchange.h"
@@ -129,9 +131,10 @@ protected:
 
     // Shows guide (course, n) over `screen` (the dialog in front when one is modal) and checks
     // it. `closeScreen` hides the screen (a guide shown over it must go with it) and `reopen`
-    // brings it back; without them the closing is checked once at the end of the tour.
+    // brings it back; without them the closing is checked once at the end of the tour. `show`,
+    // when given, is the screen's own step that shows the guide.
     void visit(Key k, const QString& screenName, QWidget* screen, const std::function<void()>& closeScreen = {},
-               const std::function<void()>& reopen = {}) {
+               const std::function<void()>& reopen = {}, const std::function<void()>& show = {}) {
         Row& row = rows_[k];
         if (row.visited) return;
         row.visited = true;
@@ -140,7 +143,9 @@ protected:
         guide::GuideState& s = guide::guide_state();
         guide::set_noshow_flags(QString());  // every guide on, as on the first start
         s.zguide_shown_flags.fill(true);  // the screens' own one-time guides keep out of the way
-        if (k.first == 1) {
+        if (show) {
+            show();
+        } else if (k.first == 1) {
             guide::zshow_guide(k.second);
         } else {
             s.zcno = k.first;
@@ -287,7 +292,6 @@ TEST_F(GuideTour, EveryGuideIsShownOverItsScreenAndChecked) {
         {{1, 15}, noCaller}, {{1, 17}, noCaller}, {{1, 29}, noCaller},
         {{1, 30}, QStringLiteral("follows guide 29 only, which nothing calls")},
         {{1, 100}, noCaller}, {{1, 113}, noCaller},
-        {{1, 56}, QStringLiteral("not reached by the tour yet: the photo order run of a tree leaf")},
     };
 
     // A start: the start dialog, the place of the new work, its main screen.
@@ -491,6 +495,25 @@ TEST_F(GuideTour, EveryGuideIsShownOverItsScreenAndChecked) {
         openModal(&dlg);
         visit({1, 58}, dlg.windowTitle(), &dlg, [&] { dlg.hide(); }, [&] { openModal(&dlg); });
         dlg.hide();
+    }
+    // 並替２ over a tree leaf whose photos stand together: the reorder guide over the wide
+    // thumbnail pane.
+    {
+        PhotoArray& photos = w->work.st().photos;
+        AlbumTree& tree = w->work.st().tree;
+        const int leaf = 2;
+        ASSERT_GT(tree.count(), leaf);
+        for (int i = 1; i <= 3; ++i) {
+            const QString f = jpeg(QStringLiteral("sort%1.jpg").arg(i));
+            photos.sdata(i)->filename = f;
+            photos.sdata(i)->kousyuno = leaf;
+            tree.nodeAt(leaf)->data->alist.append(f);
+        }
+        w->syasintyouForm->updatedisplay(0);
+        w->treeForm->selectNode(tree.nodeAt(leaf));
+        visit({1, 56}, QStringLiteral("写真の並び替え（並替２）"), w.get(), {}, {}, [&] { w->photobtn9->click(); });
+        EXPECT_EQ(w->work.st().gamenstyleno, 8) << "the reorder mode did not start";
+        w->photobtn3->click();
     }
     bool mainCloses = closeMain(w);
 

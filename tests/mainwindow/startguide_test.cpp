@@ -1,13 +1,18 @@
 // The operation guides in the running main program: the first start shows guide 1 beside the
 // start dialog, read from the shipped guide file.
 #include "album/syasintyouform.h"
+#include "album/treeform.h"
 #include "commonui/makatibutton.h"
 #include "guide/guideform.h"
 #include "guide/guideservice.h"
 #include "inputassist/validation.h"
 #include "mainwindow/guidewiring.h"
+#include "photoin/thumbform.h"
+#include "platformui/screenfit.h"
 #include "photoworkfixture.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
@@ -133,6 +138,61 @@ TEST_F(GuideStartTest, PhotoModeGuidesKeepOffThePanelButtonsAndThePhotoCells) {
                 << c->metaObject()->className();
         guide::run_deferred(guide::Deferred::Close);
     }
+    answers_ = {kResultNo};
+    w->close();
+}
+
+// 並替２ shows its guide from the right edge of the screen, centred top to bottom, moved clear of
+// the buttons and of the thumbnails it speaks of.
+TEST_F(GuideStartTest, PhotoModeSortTwoGuideKeepsOffTheThumbnails) {
+    if (QGuiApplication::primaryScreen()->size().width() < 1024) GTEST_SKIP() << "run on the two screen sizes";
+    QFile::copy(testsupport::sourceDir() + QStringLiteral("/data/tessel4/_zguidestring.txt"), prog_ + QStringLiteral("/_zguidestring.txt"));
+    plat::keep_windows_inside_screen(true);
+    auto w = newWork(QStringLiteral("工事P"));
+    read_main_guides();
+    w->cbtn6->click();
+    PhotoArray& photos = w->work.st().photos;
+    AlbumTree& tree = w->work.st().tree;
+    const int leaf = 2;
+    ASSERT_GT(tree.count(), leaf);
+    for (int i = 1; i <= 3; ++i) {
+        const QString f = jpeg(QStringLiteral("p%1.jpg").arg(i));
+        photos.sdata(i)->filename = f;
+        photos.sdata(i)->kousyuno = leaf;
+        tree.nodeAt(leaf)->data->alist.append(f);
+    }
+    w->syasintyouForm->updatedisplay(0);
+    w->treeForm->selectNode(tree.nodeAt(leaf));
+    guide::run_deferred(guide::Deferred::Close);
+    guide::set_noshow_flags(QString());
+
+    w->photobtn9->click();
+    QApplication::processEvents();
+    ASSERT_EQ(w->work.st().gamenstyleno, 8);
+    guide::TzguideForm* g = guide::current_guideform();
+    ASSERT_TRUE(g && g->isVisible());
+    EXPECT_EQ(g->guideno(), 56);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = plat::framed(g);
+    // The wide thumbnail pane fills the right of the screen: the guide leaves its photos in sight.
+    ASSERT_NE(thumbForm, nullptr);
+    for (int k = 1; k <= 3; ++k) {
+        const QLabel* cell = thumbForm->thumbimages.at(k - 1);
+        ASSERT_TRUE(cell->isVisible());
+        const QRect r(cell->mapToGlobal(QPoint(0, 0)), cell->size());
+        const QRect over = r.intersected(frame);
+        EXPECT_LT(qint64(over.width()) * over.height() * 10, qint64(r.width()) * r.height())
+            << "the guide covers thumbnail " << k;
+    }
+    for (const QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+        if (b->isVisible() && b->window() == w.get()) {
+            EXPECT_FALSE(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()).intersects(frame))
+                << "the guide covers " << b->objectName().toStdString();
+        }
+    }
+    EXPECT_TRUE(area.contains(frame));
+    plat::keep_windows_inside_screen(false);
+    guide::reset_guide_state();
     answers_ = {kResultNo};
     w->close();
 }
