@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <memory>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -60,6 +61,29 @@ double colourShare(const QImage& img, const QRect& box) {
         }
     return all ? double(coloured) / all : 0;
 }
+
+// The viewer on the sample delivery, every modal window it shows closed.
+struct SampleDeliveryViewer {
+    testsupport::TempDir dir;
+    testsupport::ModalAnswerer answer{std::vector<testsupport::ModalAnswerer::Handler>(6, [](QWidget* m) {
+        if (auto* dlg = qobject_cast<QDialog*>(m)) dlg->done(0);
+    })};
+    std::unique_ptr<TmainForm> form;
+    TbyougaForm2* b = nullptr;
+
+    // Starts the viewer and waits for its browse form to show the photos.
+    bool showBrowseForm() {
+        QApplication::setQuitOnLastWindowClosed(false);
+        const QString prog = makeProgramFolder(dir);
+        const QString index = fixture::writeDelivery(dir.file(QStringLiteral("delivery")), fixture::samplePhotos());
+        get_data_folders();
+        settings_file_path();
+        form = std::make_unique<TmainForm>(prog, index);
+        form->show();
+        b = form->byougaForm2();
+        return waitFor([&] { return b->isVisible() && b->flag_photomode && b->shown().size() >= 3; });
+    }
+};
 
 }  // namespace
 
@@ -221,20 +245,10 @@ TEST(PagePictures, DxfDrawingsAreDrawnNotReportedMissing) {
 }
 
 TEST(DetailPagesInTheViewer, ZoomBoxOnTheDetailPageAndBackToTheSamePhoto) {
-    testsupport::TempDir dir;
-    QApplication::setQuitOnLastWindowClosed(false);
-    const QString prog = makeProgramFolder(dir);
-    const QString index = fixture::writeDelivery(dir.file(QStringLiteral("delivery")), fixture::samplePhotos());
-    get_data_folders();
-    settings_file_path();
-    std::vector<testsupport::ModalAnswerer::Handler> handlers(6, [](QWidget* m) {
-        if (auto* dlg = qobject_cast<QDialog*>(m)) dlg->done(0);
-    });
-    testsupport::ModalAnswerer answer(handlers);
-    TmainForm form(prog, index);
-    form.show();
-    TbyougaForm2* b = form.byougaForm2();
-    ASSERT_TRUE(waitFor([&] { return b->isVisible() && b->flag_photomode && b->shown().size() >= 3; }));
+    SampleDeliveryViewer v;
+    ASSERT_TRUE(v.showBrowseForm());
+    TmainForm& form = *v.form;
+    TbyougaForm2* b = v.b;
     emit b->image1->slotPressed(3);
     ASSERT_EQ(b->paging.current, 3);
     emit b->image1->slotDoubleClicked(3);
@@ -271,20 +285,10 @@ TEST(DetailPagesInTheViewer, ZoomBoxOnTheDetailPageAndBackToTheSamePhoto) {
 // A double click on the photo detail page zooms around the point clicked, as on the album pages,
 // though its press went to the page window's zoom box.
 TEST(DetailPagesInTheViewer, DoubleClickZoomsAroundThePointClicked) {
-    testsupport::TempDir dir;
-    QApplication::setQuitOnLastWindowClosed(false);
-    const QString prog = makeProgramFolder(dir);
-    const QString index = fixture::writeDelivery(dir.file(QStringLiteral("delivery")), fixture::samplePhotos());
-    get_data_folders();
-    settings_file_path();
-    std::vector<testsupport::ModalAnswerer::Handler> handlers(6, [](QWidget* m) {
-        if (auto* dlg = qobject_cast<QDialog*>(m)) dlg->done(0);
-    });
-    testsupport::ModalAnswerer answer(handlers);
-    TmainForm form(prog, index);
-    form.show();
-    TbyougaForm2* b = form.byougaForm2();
-    ASSERT_TRUE(waitFor([&] { return b->isVisible() && b->flag_photomode && b->shown().size() >= 3; }));
+    SampleDeliveryViewer v;
+    ASSERT_TRUE(v.showBrowseForm());
+    TmainForm& form = *v.form;
+    TbyougaForm2* b = v.b;
     emit b->image1->slotPressed(3);
     emit b->image1->slotDoubleClicked(3);
     TbyougaForm* w = form.byougaForm;
