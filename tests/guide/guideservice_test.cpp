@@ -241,6 +241,32 @@ TEST_F(GuideServiceTest, PanelFollowsFieldSixAndTwoButtonsSitSideBySide) {
     EXPECT_EQ(guide_state().zguideno, 1);
 }
 
+// Guides placed narrow beside a screen still show their three buttons apart and whole.
+TEST_F(GuideServiceTest, NarrowGuidesKeepTheirButtonsApart) {
+    GuideTable& t = guide_state().table();
+    int n = 20;
+    for (const int width : {170, 200, 274, 330}) {
+        ++n;
+        t.setField(1, n, Width, QString::number(width));
+        t.setField(1, n, Height, QStringLiteral("400"));
+        zshow_guide(n);
+        TzguideForm* f = shown();
+        ASSERT_TRUE(f) << width;
+        ASSERT_EQ(f->width(), width);
+        const QWidget* buttons[] = {f->guidebutton0, f->guideButton, f->printButton};
+        for (const QWidget* b : buttons) {
+            ASSERT_TRUE(b->isVisible()) << width;
+            const QRect r(b->mapTo(f, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(f->rect().contains(r)) << width << " " << b->objectName().toStdString();
+            EXPECT_GE(r.top(), f->RichEdit1->geometry().bottom()) << width << " " << b->objectName().toStdString();
+            for (const QWidget* o : buttons) {
+                if (o == b) continue;
+                EXPECT_FALSE(r.intersects(QRect(o->mapTo(f, QPoint(0, 0)), o->size()))) << width;
+            }
+        }
+    }
+}
+
 TEST_F(GuideServiceTest, LinksStackUpAndReturnAlongTheStack) {
     zshow_guide(4);
     TzguideForm* f = shown();
