@@ -136,6 +136,30 @@ TEST_F(GuideServiceTest, AGuideClosesWithTheDialogItWasShownOver) {
     }
 }
 
+// The next step's dialog opens while the guide of the one before is closing with its dialog:
+// the next guide stays.
+TEST_F(GuideServiceTest, TheNextDialogsGuideOutlastsTheClosingOfTheGuideBefore) {
+    QDialog first;
+    first.setModal(true);
+    QTimer::singleShot(0, &first, [&] {
+        zshow_guide(1);
+        waitFor(400);
+        first.accept();
+    });
+    first.exec();
+    ASSERT_TRUE(deferred_running(Deferred::Close));
+    QDialog next;
+    next.setModal(true);
+    QTimer::singleShot(0, &next, [&] {
+        zshow_guide(3);
+        waitFor(600);
+        EXPECT_TRUE(shown()) << "the guide of the next dialog was closed";
+        EXPECT_EQ(guide_state().zguideno, 3);
+        next.accept();
+    });
+    next.exec();
+}
+
 // Over a screen that is not modal the guide keeps off its controls as well, and goes when the
 // screen closes.
 TEST_F(GuideServiceTest, AGuideOverAScreenThatIsNotModalKeepsOffItsControlsAndClosesWithIt) {
