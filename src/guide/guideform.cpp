@@ -390,8 +390,9 @@ void TzguideForm::layoutControls() {
     const int w = width(), h = height();
     topButton->setGeometry(0, 0, w, topButton->isVisible() ? topHeight_ : 0);
     const int top = topButton->isVisible() ? topHeight_ : 0;
-    lowerPanel->setGeometry(0, h - panelHeight_, w, panelHeight_);
-    RichEdit1->setGeometry(0, top, w, std::max(10, h - top - panelHeight_));
+    const int panel = buttonsInTwoRows() ? 2 * panelHeight_ : panelHeight_;
+    lowerPanel->setGeometry(0, h - panel, w, panel);
+    RichEdit1->setGeometry(0, top, w, std::max(10, h - top - panel));
     if (!hasPanel_) {
         printButton2->move(w - printButton2->width() - 18, h - printButton2->height() - 2);
         linkButton2->move(printButton2->x() - linkButton2->width() - 2, printButton2->y());
@@ -399,6 +400,14 @@ void TzguideForm::layoutControls() {
         linkButton2->raise();
     }
     placeButtons();
+}
+
+// A guide too narrow for its three buttons side by side puts the guide button on a row of its own.
+bool TzguideForm::buttonsInTwoRows() const {
+    if (!hasPanel_ || course_ != 1 || guideno_ >= 1000) return false;
+    int x0 = 5;
+    if (S().authoring) x0 += linkButton->width() + 3 + titleButton->width() + 3;
+    return width() < x0 + guidebutton0->width() + 10 + guideButton->width() + 10 + printButton->width() + 5;
 }
 
 void TzguideForm::placeButtons() {
@@ -425,6 +434,10 @@ void TzguideForm::placeButtons() {
         }
         guidebutton0->move(x0, y0);
         printButton->move(w - printButton->width() - 5, y);
+        if (buttonsInTwoRows()) {
+            guideButton->move((w - guideButton->width()) / 2, panelHeight_ + y);
+            return;
+        }
         int gx = (w - guideButton->width()) / 2;
         if (gx < guidebutton0->geometry().right() + 10) {
             const int l = guidebutton0->geometry().right() + 1, r = printButton->x();

@@ -124,6 +124,7 @@ protected:
 private:
     void layoutControls();
     void placeButtons();
+    bool buttonsInTwoRows() const;
     void itiTimerTimer();
     void onTextClick(QMouseEvent* e);
 

@@ -172,6 +172,8 @@ void zshow_guide(int n) {
     s.zcno = 1;
     s.zguideno = n;
     if (is_noshow(n)) return;
+    // A close still pending was for the guide this one replaces.
+    timers().of(Deferred::Close).stop();
     if (!s.zguide_keepform) {
         if (current_guideform()) release_slot(s.zgfsuu, QStringLiteral("zguideform[zgfsuu].Releaseeeeeeeee#6"));
         new_form_in_slot();

@@ -36,7 +36,6 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStyle>
 #include <QWheelEvent>
 
 namespace t4 {
@@ -50,6 +49,18 @@ const QString kTreeEditInvalid = QStringLiteral(
 QRect primaryScreen() {
     QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
+QRect workArea() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+// The photo mode's window fills the work area with its frame (framed or not yet) around it.
+QSize photoWindowRoom(const QWidget* window) {
+    const QMargins m = plat::frame_margins(window);
+    const QRect a = workArea();
+    return {a.width() - m.left() - m.right(), a.height() - m.top() - m.bottom()};
 }
 
 const tgamenstyle& style_of(int no) {
@@ -97,9 +108,9 @@ NarabikaeHost sort_host(TmainForm& w, Qt::MouseButton button) {
 
 }  // namespace
 
+// The sub-windows are laid out in the window's width, not the screen's.
 double TmainForm::screenscale() const {
-    const QRect s = primaryScreen();
-    return screen_scale(s.width(), s.height());
+    return screen_scale(photoWindowRoom(this).width(), primaryScreen().height());
 }
 
 void TmainForm::syuufukusubmenuClick() {
@@ -203,12 +214,10 @@ void TmainForm::hide_syasi_kakei_files() {
 
 void TmainForm::change_to_maxsize() {
     ensure_panels();
-    const QRect s = primaryScreen();
-    const int frame = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const QSize room = photoWindowRoom(this);
     const int input = syasintyouForm ? scaled(649, screenscale()) : 600;
-    const int h = std::min(s.height() - frame - 2, sPanel->height() + input + 50);
-    setFixedSize(s.width(), h);
-    centre_on_screen();
+    setFixedSize(room.width(), std::min(room.height(), sPanel->height() + input + 50));
+    plat::centre_inside_screen(this);
 }
 
 void TmainForm::layoutPhotoArea() {

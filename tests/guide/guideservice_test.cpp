@@ -136,6 +136,30 @@ TEST_F(GuideServiceTest, AGuideClosesWithTheDialogItWasShownOver) {
     }
 }
 
+// The next step's dialog opens while the guide of the one before is closing with its dialog:
+// the next guide stays.
+TEST_F(GuideServiceTest, TheNextDialogsGuideOutlastsTheClosingOfTheGuideBefore) {
+    QDialog first;
+    first.setModal(true);
+    QTimer::singleShot(0, &first, [&] {
+        zshow_guide(1);
+        waitFor(400);
+        first.accept();
+    });
+    first.exec();
+    ASSERT_TRUE(deferred_running(Deferred::Close));
+    QDialog next;
+    next.setModal(true);
+    QTimer::singleShot(0, &next, [&] {
+        zshow_guide(3);
+        waitFor(600);
+        EXPECT_TRUE(shown()) << "the guide of the next dialog was closed";
+        EXPECT_EQ(guide_state().zguideno, 3);
+        next.accept();
+    });
+    next.exec();
+}
+
 // Over a screen that is not modal the guide keeps off its controls as well, and goes when the
 // screen closes.
 TEST_F(GuideServiceTest, AGuideOverAScreenThatIsNotModalKeepsOffItsControlsAndClosesWithIt) {
@@ -239,6 +263,32 @@ TEST_F(GuideServiceTest, PanelFollowsFieldSixAndTwoButtonsSitSideBySide) {
     f->guideButton2Click();
     run_deferred(Deferred::Jump);
     EXPECT_EQ(guide_state().zguideno, 1);
+}
+
+// Guides placed narrow beside a screen still show their three buttons apart and whole.
+TEST_F(GuideServiceTest, NarrowGuidesKeepTheirButtonsApart) {
+    GuideTable& t = guide_state().table();
+    int n = 20;
+    for (const int width : {170, 200, 274, 330}) {
+        ++n;
+        t.setField(1, n, Width, QString::number(width));
+        t.setField(1, n, Height, QStringLiteral("400"));
+        zshow_guide(n);
+        TzguideForm* f = shown();
+        ASSERT_TRUE(f) << width;
+        ASSERT_EQ(f->width(), width);
+        const QWidget* buttons[] = {f->guidebutton0, f->guideButton, f->printButton};
+        for (const QWidget* b : buttons) {
+            ASSERT_TRUE(b->isVisible()) << width;
+            const QRect r(b->mapTo(f, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(f->rect().contains(r)) << width << " " << b->objectName().toStdString();
+            EXPECT_GE(r.top(), f->RichEdit1->geometry().bottom()) << width << " " << b->objectName().toStdString();
+            for (const QWidget* o : buttons) {
+                if (o == b) continue;
+                EXPECT_FALSE(r.intersects(QRect(o->mapTo(f, QPoint(0, 0)), o->size()))) << width;
+            }
+        }
+    }
 }
 
 TEST_F(GuideServiceTest, LinksStackUpAndReturnAlongTheStack) {

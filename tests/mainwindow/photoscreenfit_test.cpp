@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +34,38 @@ QList<QPair<QString, QWidget*>> cellControls(const TsyasintyouForm::Slot& s) {
 }
 
 }  // namespace
+
+// The photo mode's window spans the work area with its frame (a title bar of at least 30 px, 8 px
+// borders when none is reported), and its sub-windows lie side by side inside it.
+TEST_F(PhotoScreenFit, TheWindowWithItsFrameAndItsSubWindowsFitTheWorkArea) {
+    if (qEnvironmentVariableIsEmpty("TESSEL_SCREEN_SIZE")) GTEST_SKIP() << "runs on the screens its ctest entries configure";
+    auto w = newWork(QStringLiteral("工事P"));
+    w->cbtn6->click();
+    QApplication::processEvents();
+    const QRect screenArea = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    if (m.top() <= 0 && m.left() <= 0) m = QMargins(8, 30, 8, 8);
+    m.setTop(std::max(m.top(), 30));
+    const QRect framed = g.marginsAdded(m);
+    EXPECT_TRUE(screenArea.contains(framed)) << "frame at " << rectText(framed).toStdString();
+    // Not narrower than it must be: the photo input needs the width.
+    EXPECT_GE(framed.width(), screenArea.width() - 16) << "frame at " << rectText(framed).toStdString();
+    QMdiArea* area = w->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    const QRect inside(QPoint(0, 0), area->viewport()->size());
+    int shown = 0;
+    for (QMdiSubWindow* sub : area->subWindowList()) {
+        if (!sub->isVisible()) continue;
+        ++shown;
+        EXPECT_TRUE(inside.contains(sub->geometry()))
+            << sub->windowTitle().toStdString() << " at " << rectText(sub->geometry()).toStdString() << " in "
+            << rectText(inside).toStdString();
+    }
+    EXPECT_GE(shown, 3);
+    answers_ = {kResultNo};
+    w->close();
+}
 
 TEST_F(PhotoScreenFit, EachCellIsWholeOrScrolledToWhenInUse) {
     if (qEnvironmentVariableIsEmpty("TESSEL_SCREEN_SIZE")) GTEST_SKIP() << "runs on the screens its ctest entries configure";

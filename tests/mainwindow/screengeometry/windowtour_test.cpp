@@ -364,6 +364,8 @@ TEST(WindowTour, EveryWindowClassIsWholeOnTheScreen) {
     const Tour tours[] = {
         // tessel4
         {"mainwindow/TmainForm", "main window", [&] { return std::make_unique<t4::TmainForm>(boxes); }},
+        {"mainwindow/TmainForm", "main window in photo mode", [&] { return std::make_unique<t4::TmainForm>(boxes); },
+         [](QWidget* w) { static_cast<t4::TmainForm*>(w)->spanel_show(); }},
         {"mainwindow/TstartDlg", "start dialog", [&] { return std::make_unique<t4::TstartDlg>(boxes, pin); }},
         {"mainwindow/Tyoukoso2Dlg", "welcome", [] { return std::make_unique<t4::Tyoukoso2Dlg>(QStringLiteral("4.0")); }},
         {"mainwindow/ThozonbasyoDlg", "new work folder", [&] { return std::make_unique<t4::ThozonbasyoDlg>(1, t4::exefolder, boxes); }},
