@@ -253,7 +253,7 @@ void ThintForm::gokuhensyuuButtonClick() {
 
 void ThintForm::kiteihensyuuButtonClick() {
     const FieldEngine& e = field_engine();
-    TinputruleDlg dlg(e.cur_formno, e.cur_editno, this, openHelp_);
+    TinputruleDlg dlg(e.cur_formno, e.cur_editno, e.dialogs, this, openHelp_);
     dlg.exec();
     rules_changed = true;
     field_engine().mark_required_labels();
@@ -288,8 +288,8 @@ void TgokuhensyuuForm::Button1Click() {
     accept();
 }
 
-TinputruleDlg::TinputruleDlg(int screen, int field, QWidget* parent, std::function<void(int)> openHelp)
-    : QDialog(parent), screen_(screen), field_(field), openHelp_(std::move(openHelp)) {
+TinputruleDlg::TinputruleDlg(int screen, int field, UserDialogs* dialogs, QWidget* parent, std::function<void(int)> openHelp)
+    : QDialog(parent), screen_(screen), field_(field), dialogs_(dialogs), openHelp_(std::move(openHelp)) {
     setWindowTitle(QStringLiteral("入力規定設定"));
     setMinimumWidth(480);  // room for a summary of a sentence or two
     auto* v = new QVBoxLayout(this);
@@ -358,7 +358,7 @@ void TinputruleDlg::FormShow() {
         Edit1->setText(vals.koumokumei);
         ComboBox1->setCurrentIndex(vals.class_index);
         if (is_photo_kousyu_field(screen_, field_)) {
-            if (UserDialogs* d = field_engine().dialogs) d->information(kPhotoKousyuRuleMessage);
+            if (dialogs_) dialogs_->information(kPhotoKousyuRuleMessage);
         } else {
             Edit2->setText(vals.length);
             Edit3->setText(vals.kinyuuhituyoudo);
@@ -401,7 +401,7 @@ void TinputruleDlg::okPanelClick() {
     v.gaiyou = Edit6->text();
     v.bikou = Edit7->text();
     v.yobi = Edit8->text();
-    if (apply_rule_edit(screen_, field_, v, field_engine().dialogs)) accept();
+    if (apply_rule_edit(screen_, field_, v, dialogs_)) accept();
 }
 
 namespace {

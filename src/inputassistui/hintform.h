@@ -106,12 +106,13 @@ private:
     tautoinput* rule_;
 };
 
-// "入力規定設定". openHelp serves its help button (topic 92). The rule maker's maintenance panel
+// "入力規定設定". Its boxes go to `dialogs` (null: none); openHelp serves its help button (topic 92). The rule maker's maintenance panel
 // (copying rules across guideline families) is not part of this dialog.
 class TinputruleDlg : public QDialog {
     Q_OBJECT
 public:
-    TinputruleDlg(int screen, int field, QWidget* parent = nullptr, std::function<void(int topic)> openHelp = {});
+    TinputruleDlg(int screen, int field, UserDialogs* dialogs, QWidget* parent = nullptr,
+                  std::function<void(int topic)> openHelp = {});
     QLineEdit* Edit1;      // 項目名
     QComboBox* ComboBox1;  // データ表現
     QLineEdit* Edit2;      // 文字数
@@ -136,6 +137,7 @@ protected:
 private:
     void FormShow();
     int screen_, field_;
+    UserDialogs* dialogs_;
     std::function<void(int topic)> openHelp_;
 };
 

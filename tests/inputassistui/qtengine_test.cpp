@@ -210,7 +210,7 @@ TEST_F(QtEngineTest, PhraseEditorAndRuleEditor) {
     g.Button1Click();
     EXPECT_EQ(R(5).datalist, (QStringList{"甲", "乙"}));
 
-    TinputruleDlg d(11, 5);
+    TinputruleDlg d(11, 5, &dialogs);
     d.Edit2->setText("10固定");
     d.ComboBox1->setCurrentIndex(3);
     d.okPanelClick();
@@ -275,7 +275,7 @@ TEST_F(QtEngineTest, RuleEditorTakesThePreviousFieldsRuleOnDoubleClick) {
     R(5).gaiyou = "元の概要";
     R(5).mojisuu = 30;
     QList<int> topics;
-    TinputruleDlg d(11, 5, nullptr, [&](int topic) { topics << topic; });
+    TinputruleDlg d(11, 5, &dialogs, nullptr, [&](int topic) { topics << topic; });
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     EXPECT_EQ(d.Edit6->text(), "元の概要");
@@ -319,7 +319,7 @@ TEST_F(QtEngineTest, RuleEditorTakesThePreviousFieldsRuleOnDoubleClick) {
     EXPECT_EQ(R(5).yobi, "必要な場合");
 
     const QString firstSummary = R(1).gaiyou;
-    TinputruleDlg first(11, 1);
+    TinputruleDlg first(11, 1, &dialogs);
     first.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
     first.Edit6->setText("打ち込んだ概要");
@@ -330,7 +330,7 @@ TEST_F(QtEngineTest, RuleEditorTakesThePreviousFieldsRuleOnDoubleClick) {
 
     forms.clear();
     ASSERT_TRUE(is_photo_kousyu_field(4, 9));
-    TinputruleDlg kousyu(4, 9);
+    TinputruleDlg kousyu(4, 9, &dialogs);
     EXPECT_EQ(forms, QStringList{kPhotoKousyuRuleMessage});
     EXPECT_TRUE(kousyu.Edit2->text().isEmpty());
     EXPECT_EQ(kousyu.Edit3->text(), "必須記入");

@@ -404,7 +404,7 @@ TEST(WindowTour, EveryWindowClassIsWholeOnTheScreen) {
         {"album/TtreemodoruDlg", "tree back", [] { return std::make_unique<t4::TtreemodoruDlg>(); }},
         {"inputassistui/ThintForm", "hint window", [] { return std::make_unique<t4::ThintForm>(); }},
         {"inputassistui/TinputerrorForm", "input error report", [&] { return std::make_unique<t4::TinputerrorForm>(longLines, true); }},
-        {"inputassistui/TinputruleDlg", "input rule", [] { return std::make_unique<t4::TinputruleDlg>(1, 1); }},
+        {"inputassistui/TinputruleDlg", "input rule", [] { return std::make_unique<t4::TinputruleDlg>(1, 1, nullptr); }},
         {"inputassistui/TgokuhensyuuForm", "phrase editing", [&] { return std::make_unique<t4::TgokuhensyuuForm>(&phrases); }},
         {"inputassistui/Tinputmaster2Dlg", "phrase master", [] { return std::make_unique<t4::Tinputmaster2Dlg>(); }},
         {"inputassistui/TkousyumeihenkouDlg", "rename work type", [] { return std::make_unique<t4::TkousyumeihenkouDlg>(); }},
