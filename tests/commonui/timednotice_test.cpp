@@ -1,4 +1,5 @@
 // The self-closing notice shared by the sorter and the viewer, on a fake clock.
+#include "systemclick.h"
 #include "commonui/timednotice.h"
 
 #include <QApplication>
@@ -73,16 +74,7 @@ TEST(TimedNotice, ASecondNoticeWhileOneIsShownIsReported) {
     EXPECT_EQ(TtimedNotice::current(), nullptr);
 }
 
-namespace {
-
-// A click as the window system gives it, so that a modal window can block it.
-void systemClick(QWidget* button) {
-    QWidget* top = button->window();
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, button->mapTo(top, button->rect().center()));
-    QApplication::processEvents();
-}
-
-}  // namespace
+using testsupport::systemClick;
 
 // While the notice shows, the caller waits and the other windows take no clicks; a dialog shown
 // meanwhile hides the notice and takes its clicks.

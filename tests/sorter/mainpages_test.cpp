@@ -1,3 +1,4 @@
+#include "systemclick.h"
 #include "../sorterdata/recordingui.h"
 #include "sorter/mainform.h"
 #include "sorter/sorterforms.h"
@@ -168,11 +169,7 @@ TEST_F(ResumedWindow, PagingNoticeMakesTheWindowWait) {
     }
     ASSERT_NE(prior, nullptr);
     ASSERT_NE(next, nullptr);
-    auto systemClick = [](QWidget* button) {
-        QWidget* top = button->window();
-        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, button->mapTo(top, button->rect().center()));
-        QApplication::processEvents();
-    };
+    using testsupport::systemClick;
     testsupport::ModalAnswerer answer({});
     QString shown;
     bool during = false;

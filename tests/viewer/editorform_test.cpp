@@ -1,3 +1,4 @@
+#include "systemclick.h"
 #include "editor/drawingfile.h"
 #include "editor/editordialogs.h"
 #include "editor/griddraw.h"
@@ -1192,16 +1193,7 @@ TEST_F(EditorWired, NoWayBackToADeliveryAndTheSplashBeforeTheStartDialog) {
     EXPECT_EQ(order, (QStringList{QStringLiteral("splash"), QStringLiteral("start")}));
 }
 
-namespace {
-
-// A click as the window system gives it: through the window, so a modal window blocks it.
-void systemClick(QWidget* button) {
-    QWidget* top = button->window();
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, button->mapTo(top, button->rect().center()));
-    QApplication::processEvents();
-}
-
-}  // namespace
+using testsupport::systemClick;
 
 // The editor's one set of page buttons is on the tool panel: the page window's column is hidden,
 // 前　頁 and 次　頁 turn the pages through the engine and the panel names the page shown.
