@@ -43,6 +43,7 @@
 #include "richtext/runlayout.h"
 #include "spreadsheet/readback.h"
 #include "spreadsheet/xlsxfile.h"
+#include "tpage/objectdraw.h"
 #include "tpage/tpage.h"
 
 #include <QImage>

@@ -35,5 +35,8 @@ void drawGazou(QPainter& p, View& view, const Gazou& g);
 void drawPageBase(QPainter& p, View& view, bool splashShown);
 // Every other object in the fixed order of the redraw.
 void redrawView(QPainter& p, View& view, bool splashShown);
+// Draws the whole view as the page base and the redraw do: white, depth-0 polygons (under the
+// images unless `splashShown`), images, then the other kinds in their fixed order.
+void drawPage(QPainter& p, View& view, bool splashShown = false);
 
 }  // namespace tp

@@ -1,7 +1,5 @@
 #include "tpage/tpage.h"
 
-#include "tpage/objectdraw.h"
-#include "tpage/polygon.h"
 #include "tpage/recordfields.h"
 
 #include "pageengine/geometry.h"

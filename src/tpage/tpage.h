@@ -3,6 +3,7 @@
 
 #include "pageengine/elements.h"
 #include "tpage/objects.h"
+#include "tpage/polygonfile.h"
 
 #include <QColor>
 #include <QPointF>
@@ -31,27 +32,6 @@ struct Arc {
     double widthmm = 0;
     int blockno2 = 0;
     bool active = false;
-};
-
-struct Vertex {
-    double xx = 0, yy = 0;
-    bool flagline = true;      // the arriving edge is straight
-    bool flaghantokei = false; // arc edge with falling angle
-    double rmm = 0, xc = 0, yc = 0, xm = 0, ym = 0;
-    int linearcno = 0;
-};
-
-struct Polygon {
-    std::vector<Vertex> p;
-    double linewidth = 0;
-    int linecolor = 0, brushcolor = 0, hatticolor0 = 0, hatticolor1 = 0;
-    int iti = 0;
-    int brushstyleno = 0;
-    double hattisenhabamm = 0, hattipitchmm = 0;
-    bool flagmyedit = false;
-    std::array<double, 4> jissen{}, kuuhaku{};
-    bool active = false;
-    int blockno2 = 0;
 };
 
 struct View {
@@ -123,15 +103,8 @@ void arcBounds(double xc, double yc, double r, QPointF first, QPointF second, do
 // The circle through three points; false when they stay collinear after the nudges.
 bool circleThrough(QPointF a, QPointF b, QPointF c, QPointF& centre, double& radius);
 
-// Polygon record reader; guard messages go to *messages.
-Polygon readPolygon(const QString& record, QStringList* messages);
-QString writePolygon(const Polygon& polygon);
-
 // Drawing onto the view's page image (window 0).
 void drawLine(QPainter& p, const View& view, const Line& line, bool highlight, int color);
 void drawArc(QPainter& p, const View& view, const Arc& arc, bool highlight, int color, int markColor, bool marks);
-// Draws the whole view as the page base and the redraw do: white, depth-0 polygons (under the
-// images unless `splashShown`), images, then the other kinds in their fixed order.
-void drawPage(QPainter& p, View& view, bool splashShown = false);
 
 }  // namespace tp

@@ -158,6 +158,48 @@ QStringList checkIncludes(const LayerTable& table, const std::vector<SourceFile>
     return out;
 }
 
+QStringList includeCircles(const std::vector<SourceFile>& files, const QString& library) {
+    const auto unitOf = [](const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('.'))); };
+    QMap<QString, QSet<QString>> edges;
+    for (const SourceFile& f : files) {
+        if (f.path.section(QLatin1Char('/'), 0, 0) != library) continue;
+        const QString unit = unitOf(f.path);
+        QSet<QString>& to = edges[unit];
+        for (const QString& line : f.text.split(QLatin1Char('\n'))) {
+            const auto m = quotedInclude().match(line);
+            if (!m.hasMatch()) continue;
+            const QString target = m.captured(1);
+            if (target.section(QLatin1Char('/'), 0, 0) != library) continue;
+            if (const QString other = unitOf(target); other != unit) to.insert(other);
+        }
+    }
+    const auto reached = [&edges](const QString& from) {
+        QSet<QString> seen;
+        QStringList todo{from};
+        while (!todo.isEmpty())
+            for (const QString& next : edges.value(todo.takeLast()))
+                if (!seen.contains(next)) {
+                    seen.insert(next);
+                    todo << next;
+                }
+        return seen;
+    };
+    QMap<QString, QSet<QString>> reach;
+    for (auto it = edges.cbegin(); it != edges.cend(); ++it) reach[it.key()] = reached(it.key());
+    QStringList out;
+    QSet<QString> placed;
+    for (auto it = reach.cbegin(); it != reach.cend(); ++it) {
+        if (placed.contains(it.key()) || !it.value().contains(it.key())) continue;
+        QStringList circle;
+        for (const QString& other : it.value())
+            if (reach.value(other).contains(it.key())) circle << other;
+        circle.sort();
+        for (const QString& u : circle) placed.insert(u);
+        out << circle.join(QStringLiteral(", ")) + QStringLiteral(" include one another");
+    }
+    return out;
+}
+
 QStringList overlongFiles(const std::vector<SourceFile>& files, int maxLines) {
     QStringList out;
     for (const SourceFile& f : files) {

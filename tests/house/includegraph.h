@@ -51,6 +51,12 @@ QStringList checkClientIncludes(const LayerTable& table, const std::vector<Sourc
 // checkIncludes): "a uses b, but no #include of a names b".
 QStringList unusedEdges(const LayerTable& table, const std::vector<SourceFile>& files);
 
+// The include circles among the files of one library (src/ paths as for checkIncludes). A file's
+// unit is its path without the extension, so x.h and x.cpp are one; a quoted include of another
+// unit of the same library is an edge. Each circle as its units in order of name:
+// "tpage/polygon, tpage/tpage include one another".
+QStringList includeCircles(const std::vector<SourceFile>& files, const QString& library);
+
 // Files of more than maxLines lines, each as "path: n lines".
 QStringList overlongFiles(const std::vector<SourceFile>& files, int maxLines);
 

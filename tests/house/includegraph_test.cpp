@@ -204,6 +204,47 @@ TEST(LayerTable, EveryUseOfTheShippedTableIsIncluded) {
     EXPECT_TRUE(found.isEmpty()) << joined(found);
 }
 
+TEST(IncludeCircle, CirclesAmongALibrarysFilesAreNamed) {
+    struct Case {
+        const char* name;
+        std::vector<house::SourceFile> files;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"a header and its own source are one file",
+         {{"page/a.h", "#include \"page/b.h\"\n"}, {"page/a.cpp", "#include \"page/a.h\"\n"}, {"page/b.h", ""}},
+         {}},
+        {"a source using the header of a file that uses it",
+         {{"page/page.h", "#include \"page/objects.h\"\n"},
+          {"page/page.cpp", "#include \"page/page.h\"\n#include \"page/poly.h\"\n"},
+          {"page/poly.h", "#include \"page/page.h\"\n"}},
+         {"page/page, page/poly include one another"}},
+        {"three around, another apart",
+         {{"page/c.cpp", "#include \"page/a.h\"\n"}, {"page/a.h", "#include \"page/b.h\"\n"},
+          {"page/b.cpp", "#include \"page/c.h\"\n"}, {"page/d.h", "#include \"page/e.h\"\n"},
+          {"page/e.cpp", "#include \"page/d.h\"\n"}},
+         {"page/a, page/b, page/c include one another", "page/d, page/e include one another"}},
+        {"other libraries and commented includes are no edges",
+         {{"page/a.cpp", "#include \"other/b.h\"\n// #include \"page/b.h\"\n"},
+          {"page/b.cpp", "#include \"page/a.h\"\n"},
+          {"other/b.h", "#include \"page/a.h\"\n"}},
+         {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(house::includeCircles(c.files, "page"), c.expected) << c.name;
+}
+
+TEST(IncludeCircle, TemplatePagesIncludeOneWay) {
+    const QString root = testsupport::sourceDir();
+    std::vector<house::SourceFile> files;
+    for (house::SourceFile& f : filesUnder(root, "src/tpage")) {
+        f.path = f.path.mid(4);  // relative to src/
+        files.push_back(std::move(f));
+    }
+    ASSERT_GT(files.size(), 5u);
+    const QStringList found = house::includeCircles(files, "tpage");
+    EXPECT_TRUE(found.isEmpty()) << joined(found);
+}
+
 TEST(FileLength, OverlongFilesAreNamed) {
     const QString limit = QString(QStringLiteral("x\n")).repeated(1200);
     const std::vector<house::SourceFile> files = {
