@@ -623,7 +623,8 @@ void TzguideForm::zexecute_link(const QString& word) {
     GuideState& s = S();
     if (s.authoring && !authoring_links_on()) return;
     if (word.startsWith(QLatin1String("http://")) || word.startsWith(QLatin1String("https://"))) {
-        if (GuideHost* h = guide_host("openUrl")) h->openUrl(word.trimmed());
+        if (GuideHost* h = guide_host("openUrl"); h && !(h->program && h->program->openUrl(word.trimmed())))
+            glog(QStringLiteral("zexecute_link: not opened ") + word.trimmed());
         return;
     }
     const QString hint = old_course_hint(word);

@@ -2,14 +2,10 @@
 // guide_state().host at start-up; without one the guide calls that need it log and do nothing.
 #pragma once
 
-#include <QString>
+#include "commonui/programservices.h"
 
 class QPrinter;
 class QWidget;
-
-namespace t4 {
-class UserDialogs;
-}
 
 namespace guide {
 
@@ -18,6 +14,9 @@ class TzguideForm;
 class GuideHost {
 public:
     virtual ~GuideHost() = default;
+    // The program's services: web links open and notices show through them. Null: both only
+    // go to the log.
+    t4::ProgramServices* program = nullptr;
     // The main window: guides are placed relative to it and stay above it.
     virtual QWidget* mainWindow() = 0;
     // Whether the document file-selection window is visible (no one-time guide then).
@@ -26,10 +25,6 @@ public:
     virtual void addDemoTree() = 0;
     // After guide 113 of course 1: hide the phrase panel of the photo input screen.
     virtual void hidePhrasePanel() = 0;
-    // Opens an http/https address.
-    virtual void openUrl(const QString& url) = 0;
-    // Information boxes (guard notices, hints).
-    virtual t4::UserDialogs& dialogs() = 0;
     // Prepares the printer of a guide print; false cancels. Default: the print dialog.
     virtual bool setupPrinter(QPrinter& printer);
     // Runs a modal guide window (guide 100). Default: exec().

@@ -32,7 +32,7 @@ GuideHost* guide_host(const char* what) {
 }
 
 void guide_notice(const QString& text) {
-    if (GuideHost* h = guide_state().host) h->dialogs().information(text);
+    if (GuideHost* h = guide_state().host; h && h->program) h->program->dialogs().information(text);
     else glog(QStringLiteral("guide notice: ") + text);
 }
 

@@ -15,8 +15,6 @@
 #include "mainwindow/mainhooks.h"
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QUrl>
 
 namespace t4 {
 
@@ -25,7 +23,7 @@ namespace {
 // The main window as the guides' host.
 class MainGuideHost : public guide::GuideHost {
 public:
-    explicit MainGuideHost(TmainForm& w) : w_(w) {}
+    explicit MainGuideHost(TmainForm& w) : w_(w) { program = w.programServices.get(); }
     ~MainGuideHost() override {
         if (guide::guide_state().host == this) guide::guide_state().host = nullptr;
     }
@@ -37,12 +35,6 @@ public:
     void hidePhrasePanel() override {
         if (w_.syasintyouForm && w_.syasintyouForm->gokuPanel) w_.syasintyouForm->gokuPanel->hide();
     }
-    void openUrl(const QString& url) override {
-        const QUrl u(url);
-        if (u.scheme() == QLatin1String("http") || u.scheme() == QLatin1String("https")) QDesktopServices::openUrl(u);
-        else guide::glog(QStringLiteral("zexecute_link: not opened ") + url);
-    }
-    UserDialogs& dialogs() override { return w_.dialogs; }
     void backupGuideFile() override { backup_zguidestring(exefolder, datafolder, w_.services); }
 
 private:

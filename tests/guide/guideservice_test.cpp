@@ -389,6 +389,24 @@ TEST_F(GuideServiceTest, WithoutAHostGuidesStillShowAndTheLogSaysSo) {
     EXPECT_TRUE(notices.isEmpty());
 }
 
+// A host without the program's services: links and notices go to the log, nothing opens.
+TEST_F(GuideServiceTest, WithoutServicesLinksAndNoticesAreLogged) {
+    const QString savedLog = t4::logfilename;
+    t4::logfilename = tmp_.path() + "/log.txt";
+    host.program = nullptr;
+    zshow_guide(4);
+    TzguideForm* f = shown();
+    ASSERT_TRUE(f);
+    f->zexecute_link(QStringLiteral("https://www.example.jp/a"));
+    f->zexecute_link(QStringLiteral("(12)"));
+    t4::logfilename = savedLog;
+    const QString log = plat::fromCp932(testsupport::readBytes(tmp_.path() + "/log.txt"));
+    EXPECT_TRUE(log.contains(QStringLiteral("zexecute_link: not opened https://www.example.jp/a"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("guide notice: "))) << log.toStdString();
+    EXPECT_TRUE(host.opened.isEmpty());
+    EXPECT_TRUE(notices.isEmpty());
+}
+
 TEST_F(GuideServiceTest, MissingGuideOrCourseShowsNothing) {
     zshow_guide(150);
     EXPECT_FALSE(zis_guideform_visible());

@@ -1,9 +1,11 @@
-// A guide host for tests: records what the guides ask of the program and answers boxes through
-// ScriptedDialogs. Installed by the fixture and removed again in its TearDown.
+// A guide host for tests: records what the guides ask of the program (web links through its
+// FakeServices) and answers boxes through ScriptedDialogs. Installed by the fixture and removed
+// again in its TearDown.
 #pragma once
 
 #include "guide/guideform.h"
 #include "guide/guidehost.h"
+#include "fakeservices.h"
 #include "scripteddialogs.h"
 
 #include <QStringList>
@@ -11,17 +13,17 @@
 class RecordingGuideHost : public guide::GuideHost {
 public:
     testsupport::ScriptedDialogs boxes;
-    QStringList opened;
+    testsupport::FakeServices services{boxes};
+    QStringList& opened = services.urls;
     int demoTrees = 0, phrasePanelsHidden = 0, backups = 0;
     bool fileSelection = false;
     bool countBackups = false;  // false: the default backup copy runs
 
+    RecordingGuideHost() { program = &services; }
     QWidget* mainWindow() override { return nullptr; }
     bool fileSelectionVisible() override { return fileSelection; }
     void addDemoTree() override { ++demoTrees; }
     void hidePhrasePanel() override { ++phrasePanelsHidden; }
-    void openUrl(const QString& url) override { opened << url; }
-    t4::UserDialogs& dialogs() override { return boxes; }
     void backupGuideFile() override {
         ++backups;
         if (!countBackups) guide::GuideHost::backupGuideFile();
