@@ -98,4 +98,18 @@ bool photobtn9MouseDown(NarabikaeHost& h) {
     });
 }
 
+QStringList missing_narabikae_host(const NarabikaeHost& h) {
+    QStringList missing;
+    auto need = [&missing](bool set, const char* name) {
+        if (!set) missing << QString::fromLatin1(name);
+    };
+#define T4_NEED(m) need(bool(h.m), #m)
+    T4_NEED(st); T4_NEED(svc); T4_NEED(gokupanelHide); T4_NEED(save_currentpage); T4_NEED(updatedisplay);
+    T4_NEED(setphotobtn); T4_NEED(autoBackup); T4_NEED(program); T4_NEED(saveLedger); T4_NEED(treeUpdatedisplay);
+    T4_NEED(thumbupdatedisplay); T4_NEED(setModified); T4_NEED(pressNormalInput); T4_NEED(disableModoru);
+    T4_NEED(setIdoukaisino); T4_NEED(changeGamenstyle);
+#undef T4_NEED
+    return missing;
+}
+
 }  // namespace t4

@@ -8,6 +8,7 @@
 #include "album/albumdialogs.h"  // TnarabikaeDlg
 
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 
 namespace t4 {
@@ -36,6 +37,9 @@ struct NarabikaeHost {
     std::function<void(int record)> setIdoukaisino;  // first record of the run, thumbnail pane
     std::function<void(int style)> changeGamenstyle;
 };
+
+// The members a program must set, by name ("setModified"); empty when the host is complete.
+QStringList missing_narabikae_host(const NarabikaeHost& h);
 
 // 並替１. True when the album was sorted.
 bool photobtn8MouseDown(NarabikaeHost& h, bool rightButton = false);

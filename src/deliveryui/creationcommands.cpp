@@ -120,6 +120,19 @@ bool check_before_writing(tdelivery_content& content, const tdeliveryservices& s
 
 }  // namespace
 
+QStringList missing_creation_context(const tdeliveryui_context& ctx) {
+    QStringList missing;
+    auto need = [&missing](bool set, const char* name) {
+        if (!set) missing << QString::fromLatin1(name);
+    };
+#define T4_NEED(m) need(bool(ctx.m), #m)
+    T4_NEED(work); T4_NEED(ledgerServices); T4_NEED(entry_state); T4_NEED(flagedit); T4_NEED(save_command);
+    T4_NEED(report); T4_NEED(program); T4_NEED(pick_folder); T4_NEED(boxes.guideWindow);
+    T4_NEED(boxes.showGuideButtons); T4_NEED(boxes.startGuideButtonsTimer);
+#undef T4_NEED
+    return missing;
+}
+
 LedgerState* tdeliveryui_context::ledger() const { return work ? &work->st() : nullptr; }
 tdeliveryrecords* tdeliveryui_context::records() const { return work ? &work->records() : nullptr; }
 

@@ -8,6 +8,7 @@
 #include "commonui/messages.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -67,5 +68,9 @@ struct tdeliveryui_context {
     void openHelp(int topic) const { if (program) program->openHelp(topic); }
     tentrystate state(int button) const { return entry_state ? entry_state(button) : tentrystate::complete; }
 };
+
+// The members a program's window must fill, by name ("pick_folder", "boxes.guideWindow"); those
+// with a default of their own (save_ledger, call_internetexploler, services) are not named.
+QStringList missing_creation_context(const tdeliveryui_context& ctx);
 
 }  // namespace t4

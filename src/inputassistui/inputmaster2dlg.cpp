@@ -784,4 +784,8 @@ void open_inputmaster2dlg(QWidget* parent, Inputmaster2Host host) {
     dlg.exec();
 }
 
+QStringList missing_inputmaster2_host(const Inputmaster2Host& h) {
+    return h.program ? QStringList() : QStringList{QStringLiteral("program")};
+}
+
 }  // namespace t4

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+#include <QStringList>
 #include <QTimer>
 #include <array>
 #include <functional>
@@ -28,6 +29,9 @@ struct Inputmaster2Host {
     ProgramServices* program = nullptr;
     UserDialogs* dialogs() const { return program ? &program->dialogs() : nullptr; }
 };
+
+// The members a program must set, by name ("program"); empty when the host is complete.
+QStringList missing_inputmaster2_host(const Inputmaster2Host& h);
 
 // The name dialog of adding ("工種追加", "追加する名称") and inserting ("工種挿入", "挿入する名称");
 // the caller sets the caption to the operation at hand.

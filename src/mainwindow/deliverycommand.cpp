@@ -40,11 +40,15 @@ void TmainForm::createDelivery(bool design) {
     run_delivery_creation(creationContext(design), this, design);
 }
 
-void TmainForm::showPhraseMaster() {
-    save_currentpage(31);
+Inputmaster2Host TmainForm::phraseMasterHost() {
     Inputmaster2Host host;
     host.program = programServices.get();
-    Tinputmaster2Dlg dlg(this, host);
+    return host;
+}
+
+void TmainForm::showPhraseMaster() {
+    save_currentpage(31);
+    Tinputmaster2Dlg dlg(this, phraseMasterHost());
     if (execDialog) execDialog(&dlg);
     else dlg.exec();
     if (syasintyouForm) syasintyouForm->updatedisplay(0);

@@ -44,6 +44,8 @@ class TstartDlg;
 class TsyasintyouForm;
 class TtreeForm;
 struct tdeliveryui_context;
+struct Inputmaster2Host;
+struct NarabikaeHost;
 
 class TmainForm : public QMainWindow {
     Q_OBJECT
@@ -163,8 +165,9 @@ public:
     void createDelivery(bool design);
     // What the creation takes from the window: the open work with its delivery records.
     tdeliveryui_context creationContext(bool design);
-    // 語句ﾏｽﾀｰ of the photo panel.
+    // 語句ﾏｽﾀｰ of the photo panel, and what its window takes from this one.
     void showPhraseMaster();
+    Inputmaster2Host phraseMasterHost();
     void mototyouuwagakiBtnCClick();
     // False, with the refusal shown, when photo mode holds a tree folder name that cannot be saved.
     bool treeNamesSavable();
@@ -212,6 +215,8 @@ public:
     void photobtn7MouseDown(Qt::MouseButton button);
     void photobtn8MouseDown(Qt::MouseButton button);
     void photobtn9MouseDown(Qt::MouseButton button);
+    // What 並替１ and 並替２ take from this window, pressed with `button`.
+    NarabikaeHost sortHost(Qt::MouseButton button);
     // 補助 menu データ修復: rebuilds the node photo lists while the album tree is shown.
     void syuufukusubmenuClick();
     // True: go on editing the tree.

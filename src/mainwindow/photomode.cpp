@@ -74,38 +74,6 @@ void redraw_thumbnails() {
     if (thumbForm) thumbForm->thumbupdatedisplay();
 }
 
-// What 並替１ and 並替２ need of this window.
-NarabikaeHost sort_host(TmainForm& w, Qt::MouseButton button) {
-    NarabikaeHost h;
-    h.st = &w.work.st();
-    h.svc = &w.services;
-    h.gokupanelHide = [&w] {
-        if (w.syasintyouForm) w.syasintyouForm->gokupanel_visible_false(true);
-    };
-    h.save_currentpage = [&w](int tag) { w.save_currentpage(tag); };
-    h.updatedisplay = [&w](int tag) {
-        if (w.syasintyouForm) w.syasintyouForm->updatedisplay(tag);
-    };
-    h.setphotobtn = [&w](int n) { w.setphotobtn(n); };
-    h.autoBackup = [&w] { w.auto_backup(); };
-    h.program = w.programServices.get();
-    h.saveLedger = [&w] { w.mototyousavebtnCClick(); };
-    h.treeUpdatedisplay = [&w] {
-        if (w.treeForm) w.treeForm->treeUpdatedisplay();
-    };
-    h.thumbupdatedisplay = redraw_thumbnails;
-    h.setModified = [&w] { w.clock.flagedit = true; };
-    h.pressNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
-    h.disableModoru = [&w] {
-        if (w.syasintyouForm) w.syasintyouForm->disableModoru();
-    };
-    h.setIdoukaisino = [](int record) {
-        if (t4::thumbForm) t4::thumbForm->sdata_idoukaisino = record;
-    };
-    h.changeGamenstyle = [&w, button](int style) { w.change_gamenstyle(style, button, true); };
-    return h;
-}
-
 }  // namespace
 
 // The sub-windows are laid out in the window's width, not the screen's.
@@ -384,19 +352,51 @@ void TmainForm::photobtn7MouseDown(Qt::MouseButton button) {
     });
 }
 
+NarabikaeHost TmainForm::sortHost(Qt::MouseButton button) {
+    TmainForm& w = *this;
+    NarabikaeHost h;
+    h.st = &w.work.st();
+    h.svc = &w.services;
+    h.gokupanelHide = [&w] {
+        if (w.syasintyouForm) w.syasintyouForm->gokupanel_visible_false(true);
+    };
+    h.save_currentpage = [&w](int tag) { w.save_currentpage(tag); };
+    h.updatedisplay = [&w](int tag) {
+        if (w.syasintyouForm) w.syasintyouForm->updatedisplay(tag);
+    };
+    h.setphotobtn = [&w](int n) { w.setphotobtn(n); };
+    h.autoBackup = [&w] { w.auto_backup(); };
+    h.program = w.programServices.get();
+    h.saveLedger = [&w] { w.mototyousavebtnCClick(); };
+    h.treeUpdatedisplay = [&w] {
+        if (w.treeForm) w.treeForm->treeUpdatedisplay();
+    };
+    h.thumbupdatedisplay = redraw_thumbnails;
+    h.setModified = [&w] { w.clock.flagedit = true; };
+    h.pressNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
+    h.disableModoru = [&w] {
+        if (w.syasintyouForm) w.syasintyouForm->disableModoru();
+    };
+    h.setIdoukaisino = [](int record) {
+        if (t4::thumbForm) t4::thumbForm->sdata_idoukaisino = record;
+    };
+    h.changeGamenstyle = [&w, button](int style) { w.change_gamenstyle(style, button, true); };
+    return h;
+}
+
 void TmainForm::photobtn8MouseDown(Qt::MouseButton button) {
     if (sorting_) {
         dialogs.plain(QStringLiteral("error #4832"));
         return;
     }
     sorting_ = true;
-    NarabikaeHost h = sort_host(*this, button);
+    NarabikaeHost h = sortHost(button);
     t4::photobtn8MouseDown(h, button == Qt::RightButton);
     sorting_ = false;
 }
 
 void TmainForm::photobtn9MouseDown(Qt::MouseButton button) {
-    NarabikaeHost h = sort_host(*this, button);
+    NarabikaeHost h = sortHost(button);
     if (!t4::photobtn9MouseDown(h)) return;
     // The reorder guide stands at the screen's right edge, centred top to bottom, then clear of
     // the controls (the wide thumbnail pane) it would cover there.

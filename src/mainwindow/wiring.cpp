@@ -1,6 +1,7 @@
 #include "mainwindow/wiring.h"
 
 #include "album/albumcell.h"
+#include "album/narabikae.h"
 #include "album/photoinlink.h"
 #include "album/photovalidation.h"
 #include "album/syasintyouform.h"
@@ -9,6 +10,7 @@
 #include "deliveryui/photoexchange.h"
 #include "mainwindow/gamenstyle.h"
 #include "guide/guideform.h"
+#include "guide/guidehost.h"
 #include "guide/guideservice.h"
 #include "guide/splash.h"
 #include "mainwindow/guidewiring.h"
@@ -339,6 +341,18 @@ QStringList missing_main_wiring(const TmainForm& w) {
     need(hint && hint->hasHelp(), "ThintForm.openHelp");
     need(hint && hint->hasExplanations(), "ThintForm.openExplanation");
     T4_NEED(guide::guide_state().host);
+    need(guide::guide_state().host && guide::guide_state().host->program, "GuideHost.program");
+    // The hosts the window makes afresh at each press, made here the same way; making one
+    // changes nothing in the window.
+    TmainForm& made = const_cast<TmainForm&>(w);
+    auto members = [&missing](const char* host, const QStringList& names) {
+        for (const QString& m : names)
+            if (const QString name = QString::fromLatin1(host) + u'.' + m; !missing.contains(name)) missing << name;
+    };
+    members("NarabikaeHost", missing_narabikae_host(made.sortHost(Qt::LeftButton)));
+    members("Inputmaster2Host", missing_inputmaster2_host(made.phraseMasterHost()));
+    members("tdeliveryui_context", missing_creation_context(made.creationContext(false)));
+    members("tdeliveryui_context", missing_creation_context(made.creationContext(true)));
     T4_NEED(program_dialogs_set());
     T4_NEED(pe::messageSinkSet());
     T4_NEED(plat::topLevelBoxSet());

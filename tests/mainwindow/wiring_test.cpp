@@ -1,5 +1,6 @@
 // tessel4 wired as its main() wires it: every hook, host member and notification is filled once
 // the work is open, and undoing the wiring leaves none pointing at the window.
+#include "album/narabikae.h"
 #include "album/syasintyouform.h"
 #include "commonui/standarddialogs.h"
 #include "commonui/makatibutton.h"
@@ -7,6 +8,9 @@
 #include "entryscreens/fileselectform.h"
 #include "entryscreens/indexcform.h"
 #include "entryscreens/indexdform.h"
+#include "guide/guidehost.h"
+#include "guide/guideservice.h"
+#include "inputassistui/inputmaster2dlg.h"
 #include "inputassistui/hintform.h"
 #include "pageengine/message.h"
 #include "platform/toplevelbox.h"
@@ -42,6 +46,54 @@ TEST_F(MainWiring, EveryHookIsSetAfterStartUpAndEmptiedAfterUnwiring) {
     EXPECT_TRUE(left.contains(QStringLiteral("w.fileSelectHost.drawing_attachments")));
     EXPECT_TRUE(left.contains(QStringLiteral("pe::messageSinkSet()")));
     EXPECT_TRUE(left.contains(QStringLiteral("ThintForm.openExplanation")));
+    EXPECT_TRUE(left.contains(QStringLiteral("GuideHost.program")));
+    EXPECT_TRUE(left.contains(QStringLiteral("NarabikaeHost.program")));
+    EXPECT_TRUE(left.contains(QStringLiteral("Inputmaster2Host.program")));
+    EXPECT_TRUE(left.contains(QStringLiteral("tdeliveryui_context.program")));
+}
+
+// The hosts the window makes at each press (sorting, the phrase master, the delivery creation)
+// and the guides' host: complete as the window makes them, a member left empty is named.
+TEST_F(MainWiring, HostsMadeAtEachPressNameAMemberLeftEmpty) {
+    auto w = newWork(QStringLiteral("工事H"));
+    const auto names = [](const QStringList& l) { return l.join(u' ').toStdString(); };
+    NarabikaeHost sort = w->sortHost(Qt::RightButton);
+    EXPECT_EQ(missing_narabikae_host(sort), QStringList()) << names(missing_narabikae_host(sort));
+    sort.setModified = nullptr;
+    sort.svc = nullptr;
+    EXPECT_EQ(missing_narabikae_host(sort), (QStringList{QStringLiteral("svc"), QStringLiteral("setModified")}));
+
+    Inputmaster2Host phrases = w->phraseMasterHost();
+    EXPECT_EQ(missing_inputmaster2_host(phrases), QStringList());
+    phrases.program = nullptr;
+    EXPECT_EQ(missing_inputmaster2_host(phrases), QStringList{QStringLiteral("program")});
+
+    for (const bool design : {false, true}) {
+        tdeliveryui_context ctx = w->creationContext(design);
+        EXPECT_EQ(missing_creation_context(ctx), QStringList()) << names(missing_creation_context(ctx));
+        ctx.pick_folder = nullptr;
+        ctx.boxes.guideWindow = nullptr;
+        EXPECT_EQ(missing_creation_context(ctx),
+                  (QStringList{QStringLiteral("pick_folder"), QStringLiteral("boxes.guideWindow")}));
+    }
+
+    // Without the program's services every host made from the window lacks them.
+    std::unique_ptr<ProgramServices> services = std::move(w->programServices);
+    QStringList left = missing_main_wiring(*w);
+    for (const char* name : {"NarabikaeHost.program", "Inputmaster2Host.program", "tdeliveryui_context.program"})
+        EXPECT_EQ(left.count(QString::fromLatin1(name)), 1) << name << ": " << names(left);
+    w->programServices = std::move(services);
+    guide::GuideHost* guides = guide::guide_state().host;
+    ASSERT_NE(guides, nullptr);
+    ProgramServices* kept = guides->program;
+    EXPECT_EQ(kept, w->programServices.get());
+    guides->program = nullptr;
+    left = missing_main_wiring(*w);
+    guides->program = kept;
+    EXPECT_EQ(left, QStringList{QStringLiteral("GuideHost.program")});
+    EXPECT_EQ(missing_main_wiring(*w), QStringList());
+    answers_ = {kResultNo};
+    w->close();
 }
 
 // The photo screen's Excel button opens the exchange of the photo data.
