@@ -13,8 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTabBar>
 #include <QStringList>
+#include <QTabBar>
 #include <QTimer>
 #include <array>
 #include <functional>
