@@ -161,7 +161,7 @@ bool TmainForm::show_startdlg(int enterno) {
         startdlg->hozonbasyolist = hozonbasyolist;
         startdlg->kizonmototyoufilename.clear();
         startdlg->backupfilename.clear();
-        set_kousyulevel_fixed(true, [this](const QString& line) { services.trace(line); });
+        set_kousyulevel_fixed(work.st().tree, true, [this](const QString& line) { services.trace(line); });
         const int result = startdlg->exec();
         clock.flagedit = false;
         noclosepromptflag = false;
