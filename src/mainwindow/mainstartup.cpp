@@ -14,7 +14,6 @@
 #include "mainwindow/guidewiring.h"
 #include "mainwindow/hozonbasyodlg.h"
 #include "mainwindow/mainformparts.h"
-#include "mainwindow/sansyoudlg.h"
 #include "mainwindow/startdlg.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/youkoso2dlg.h"
@@ -244,7 +243,6 @@ bool TmainForm::kakukouji_hozonbasyositei() {
     work.st().seikafolder = f.seikafolder;
     work.st().koujisyasintyoufolder = f.koujisyasintyoufolder;
     work.st().gasosuteigenfolder = f.gasosuteigenfolder;
-    sansyou_seikafolder = f.seikafolder;
     return true;
 }
 
