@@ -358,7 +358,7 @@ void TsyasintyouForm::response_to_Edit_doubleclick(int e) {
             return;
         }
         tsdata* r = st.photos.sdata(n);
-        const bool sinhousiki = flagsinhousiki;
+        const bool sinhousiki = st.tree.flagsinhousiki;
         if (k == 9 || k == 5 || (k == 4 && sinhousiki)) {
             if (s == 1 && P == 1) {
                 inform(firstPhoto);

@@ -764,7 +764,7 @@ void TsyasintyouForm::dropTreeNodeOnSlot(int s) {
         if (i < 0) box(QStringLiteral("error #3381-1"));
         else old->data->alist.removeAt(i);
     }
-    if (flagsinhousiki) {
+    if (st.tree.flagsinhousiki) {
         r->daibunrui = A;
         r->kubun = B;
     }

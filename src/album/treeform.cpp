@@ -188,7 +188,7 @@ void TtreeForm::setEditButtons(bool on) {
     for (QPushButton* b : {treeopenbtn, treesavebtn, treeaddbtn, treeaddchildbtn, treecutbtn, treecopybtn, treepastebtn,
                            treerenamebtn, treedeletebtn, treemodorubtn, uptreebtn, downtreebtn})
         b->setVisible(on);
-    const bool sinhousiki = flagsinhousiki;
+    const bool sinhousiki = host_.st->tree.flagsinhousiki;
     treehensyuubtn->setVisible(!on && sinhousiki);
     yousikiButton->setVisible(!on && sinhousiki);
     if (sinhousiki) kousyulevelPanel->setVisible(on);
@@ -256,7 +256,7 @@ bool TtreeForm::leaveEditMode() {
     AlbumTree& tree = host_.st->tree;
     const int tw = host_.templateTreeWidth ? host_.templateTreeWidth() : 0;
     bool restored = false;
-    if (tw > 200 && flagsinhousiki) {
+    if (tw > 200 && tree.flagsinhousiki) {
         const int bad = first_bad_level_name(tree, *host_.svc);
         if (bad >= 0) {
             selectNode(tree.nodeAt(bad));
@@ -321,7 +321,7 @@ void TtreeForm::renameSelected() {
     const LedgerServices& svc = *host_.svc;
     Tnoderenamedlg dlg(svc.strip(node->text),
                        [&](const QString& name) {
-                           if (!rename_accepts(node, name, svc)) return false;
+                           if (!rename_accepts(node, name, tree.flagsinhousiki, svc)) return false;
                            QString msg;
                            if (tree.check_folder_name(name, svc, &msg)) {
                                host_.program->dialogs().information(msg);

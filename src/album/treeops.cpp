@@ -151,12 +151,12 @@ bool TreeCommands::drop(TreeNode* target, bool fromTemplate, bool ctrlCopy) {
     return done;
 }
 
-bool rename_accepts(const TreeNode* node, const QString& name, const LedgerServices& svc) {
+bool rename_accepts(const TreeNode* node, const QString& name, bool sinhousiki, const LedgerServices& svc) {
     if (name.isEmpty()) {
         svc.info(QStringLiteral("変更後の所になにも入力されていません。"));
         return false;
     }
-    if (!flagsinhousiki || !node) return true;
+    if (!sinhousiki || !node) return true;
     if (node->level() == 0)
         return check_daibunrui(QStringLiteral("ツリーの第１階層は大分類ですので下記の語句以外認められません。"), name);
     if (node->level() == 1 && svc.strip(node->parent()->text) == QStringLiteral("工事"))

@@ -41,8 +41,9 @@ private:
 };
 
 // Whether the rename dialog accepts the name for node (the name already trimmed). The word
-// checks show their own box listing the words allowed.
-bool rename_accepts(const TreeNode* node, const QString& name, const LedgerServices& svc);
+// checks show their own box listing the words allowed; a tree without fixed levels
+// (sinhousiki false) takes any name.
+bool rename_accepts(const TreeNode* node, const QString& name, bool sinhousiki, const LedgerServices& svc);
 
 // The first node in pre-order whose level-0 or level-1 name breaks the word rules when tree
 // edit is left; -1 when every name passes. Shows the failing check's box.

@@ -12,7 +12,6 @@
 
 namespace t4 {
 
-bool flagsinhousiki = true;
 
 namespace {
 
@@ -112,7 +111,7 @@ bool is_kinsimoji_included(int table, const QString& text) {
     });
 }
 
-QString strip_kakkonumber(const QString& text) {
+QString strip_kakkonumber(const QString& text, bool sinhousiki) {
     if (!text.contains(QLatin1Char('(')) || !text.endsWith(QLatin1Char(')'))) return text;
     const qsizetype open = text.lastIndexOf(QLatin1Char('('), text.size() - 2);
     if (open < 0) return text;
@@ -121,7 +120,7 @@ QString strip_kakkonumber(const QString& text) {
         if (c != QLatin1Char(' ') && c != QLatin1Char('-') && !(c >= QLatin1Char('0') && c <= QLatin1Char('9'))) return text;
     }
     QString result = text.left(open);
-    if (!flagsinhousiki && result.endsWith(QLatin1Char(' '))) result.chop(1);
+    if (!sinhousiki && result.endsWith(QLatin1Char(' '))) result.chop(1);
     return result;
 }
 

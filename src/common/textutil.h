@@ -8,10 +8,6 @@
 
 namespace t4 {
 
-// The work types are the album tree's levels below 大分類 and 写真区分 (depth fixed at 2); set by
-// the classification rules, read by strip_kakkonumber.
-extern bool flagsinhousiki;
-
 // Without leading and trailing half-width and full-width blanks; at most 1000 characters are
 // taken from the first non-blank one.
 QString trim_spaces(const QString& text);
@@ -24,8 +20,9 @@ void convert_zenhan_sub(const QString& text, QString& converted);
 // True when the text holds a character forbidden in file names: table 1 \ / : * ? " < > |,
 // table 2 the same without \. Other table numbers give false.
 bool is_kinsimoji_included(int table, const QString& text);
-// Without a trailing "(digits)" such as " (12)".
-QString strip_kakkonumber(const QString& text);
+// Without a trailing "(digits)" such as " (12)". sinhousiki: the work's tree has its work types
+// at fixed levels; without it a blank before the bracket goes too.
+QString strip_kakkonumber(const QString& text, bool sinhousiki);
 // "00".."99", then A0..Z9 from 100 on.
 QString make_twocharcode(int n);
 QString copy_string(const QString& text);

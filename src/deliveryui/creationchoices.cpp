@@ -7,9 +7,6 @@
 
 namespace t4 {
 
-bool stylesheetflag_kouji = false;
-bool stylesheetflag_gyoumu = false;
-
 namespace {
 
 const QString kSeika = QStringLiteral("成果作成");

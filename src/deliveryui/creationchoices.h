@@ -15,11 +15,6 @@ enum class tentrystate { nodata, complete, incomplete };
 // The state a panel button's colour shows: lime complete, fuchsia incomplete, else no data.
 tentrystate entry_state_from_colour(const QColor& colour);
 
-// Set by the creation dialogs, kept until the program ends: PHOTO.XML is written with its
-// stylesheet (construction / design work).
-extern bool stylesheetflag_kouji;
-extern bool stylesheetflag_gyoumu; // (design work)
-
 // What the dialogs store in the settings file.
 struct tcreation_choices {
     bool viewer = true;

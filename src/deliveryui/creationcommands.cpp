@@ -176,6 +176,7 @@ void creationCommand(const tdeliveryui_context& ctx, QWidget* parent, bool desig
     });
 
     const QString target = expand_userfolderpath(dlg->hozonbasyoEdit->text().trimmed());
+    const bool stylesheet = dlg->options().stylesheet;
     QString road;
     if (!design) {
         auto* c = static_cast<TxmlsakuseicDlg*>(dlg.get());
@@ -200,7 +201,7 @@ void creationCommand(const tdeliveryui_context& ctx, QWidget* parent, bool desig
         ctx.showGuideOnce(121);
     dlg.reset();
 
-    if (design ? stylesheetflag_gyoumu : stylesheetflag_kouji) {
+    if (stylesheet) {
         const QString file = plat::findPathCaseInsensitive(target + QStringLiteral("/PHOTO/PHOTO.XML"));
         if (ctx.call_internetexploler)
             ctx.call_internetexploler(file);

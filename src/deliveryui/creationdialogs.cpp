@@ -317,11 +317,10 @@ bool TxmlsakuseiDlgBase::check_and_store() {
 
         store_medium_choices(baitairb1->isChecked() ? tmedium::cd : tmedium::dvd, baitaiComboBox1->currentIndex(),
                              baitaiEdit1->text(), baitaiComboBox2->currentIndex(), baitaiEdit2->text());
-        bool& flag = design_ ? stylesheetflag_gyoumu : stylesheetflag_kouji;
-        flag = false;
+        stylesheetflag = false;
         if (photoYes->isChecked()) {
             store_stylesheet_choice(design_, stylesheetCheckBox->isChecked());
-            flag = stylesheetCheckBox->isChecked();
+            stylesheetflag = stylesheetCheckBox->isChecked();
         }
         return true;
     });
@@ -518,7 +517,7 @@ tcreation_options TxmlsakuseiDlgBase::options() const {
     o.viewer = viewerCheckBox->isChecked();
     o.autorun = o.viewer && autorunCheckBox->isChecked();
     o.photo = photoYes->isChecked();
-    o.stylesheet = o.photo && (design_ ? stylesheetflag_gyoumu : stylesheetflag_kouji);
+    o.stylesheet = o.photo && stylesheetflag;
     o.copygasosuuindex = design_ ? QStringLiteral("1") : copygasosuuindex;
     o.copygasosuu = copygasosuu;
     o.displayPath = [](const QString& p) { return real_display_path(p); };

@@ -67,6 +67,7 @@ public:
     tmade_folders madeFolders;  // made by OK for the creation (removed when it writes nothing)
     QString copygasosuuindex = QStringLiteral("1");
     double copygasosuu = 100.0;
+    bool stylesheetflag = false;  // PHOTO.XML is written with its stylesheet
 
     const std::vector<tkindgroup>& kinds() const { return kinds_; }
     bool isDesign() const { return design_; }

@@ -92,6 +92,9 @@ public:
     TreeNode* selected = nullptr;
     QString pendingexpandflags;
     int kousyulevel = 2;  // value of the work-type level control
+    // The work types are the levels below 大分類 and 写真区分 (depth fixed at 2); stored in the
+    // ledger's header, written only by set_kousyulevel_fixed.
+    bool flagsinhousiki = true;
     int savedselectedindex = 0;
     QString yousiki = QStringLiteral("様式Ａ");
 

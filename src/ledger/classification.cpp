@@ -111,8 +111,8 @@ bool check_kousyu_meyasu(const QString& daibunrui, const QString& syasinkubun, c
     return true;
 }
 
-void set_kousyulevel_fixed(bool on, const std::function<void(const QString&)>& trace) {
-    flagsinhousiki = on;
+void set_kousyulevel_fixed(AlbumTree& tree, bool on, const std::function<void(const QString&)>& trace) {
+    tree.flagsinhousiki = on;
     if (on && trace) trace(QStringLiteral("treeform.kousyuspinedit.valueeeee#2 =2"));
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/textutil.h"
+#include "ledger/albumtree.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,7 +29,7 @@ bool check_syasinkubun(const QString& message, const QString& value);
 bool check_syasinkubun_for_kouji(const QString& daibunrui, const QString& syasinkubun, bool drag, bool teisyutu);
 bool check_kousyu_meyasu(const QString& daibunrui, const QString& syasinkubun, const QString& kousyu, bool drag,
                          const QString& syubetu, const QString& saibetu);
-// The one writer of flagsinhousiki; trace takes the log line of fixing the depth.
-void set_kousyulevel_fixed(bool on, const std::function<void(const QString&)>& trace);
+// The one writer of the tree's flagsinhousiki; trace takes the log line of fixing the depth.
+void set_kousyulevel_fixed(AlbumTree& tree, bool on, const std::function<void(const QString&)>& trace);
 
 }  // namespace t4

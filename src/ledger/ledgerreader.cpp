@@ -769,7 +769,7 @@ bool LedgerReader::header() {
         svc_.info(QStringLiteral("この成果元帳ファイルは「テッセル電子納品２」で作成されたものですので、本ソフトでは開けません\r「テッセル電子納品２」で開いてください。"));
         return false;
     }
-    set_kousyulevel_fixed(true, [this](const QString& line) { svc_.trace(line); });
+    set_kousyulevel_fixed(next_.tree, true, [this](const QString& line) { svc_.trace(line); });
     return true;
 }
 

@@ -64,7 +64,7 @@ bool LedgerServices::blank(const QString& name) const {
 }
 
 QString LedgerServices::strip(const QString& text) const {
-    return stripKakkonumber ? stripKakkonumber(text) : strip_kakkonumber(text);
+    return stripKakkonumber ? stripKakkonumber(text) : strip_kakkonumber(text, true);
 }
 
 void LedgerServices::box(const QString& text) const {

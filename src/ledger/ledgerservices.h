@@ -22,7 +22,8 @@ struct LedgerServices {
     std::function<bool(const QString&)> connectNetworkFolder;
     // Photo name without a photo (empty or naming the blank placeholder); default is_blank_picture.
     std::function<bool(const QString&)> isBlankPicture;
-    // Node text without the trailing bracketed count of the tree display; default strip_kakkonumber.
+    // Node text without the trailing bracketed count of the tree display; default
+    // strip_kakkonumber of a tree with fixed levels.
     std::function<QString(const QString&)> stripKakkonumber;
     // Characters of a name that the photo standard forbids, joined by "、"; empty when none.
     std::function<QString(const QString&)> findForbiddenChars;

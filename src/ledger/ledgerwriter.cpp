@@ -275,7 +275,7 @@ Piece headPiece(LedgerState& st, const LedgerServices& svc, bool convert) {
     const QString flags = st.syasinjidouflags.leftJustified(8, QLatin1Char('0'), true);
     out.line(ledgermarker::header, st.versionLabel, kLedgerListSep, flags, kLedgerListSep, st.deliveryfolder,
              kLedgerListSep, std::clamp(st.mototreekind, 0, 3), kLedgerListSep, st.currentmototreefile, kLedgerListSep,
-             boolText(flagsinhousiki), kLedgerListSep);
+             boolText(st.tree.flagsinhousiki), kLedgerListSep);
     out.line(st.exefolder);
 
     out.line(ledgermarker::yomikae);

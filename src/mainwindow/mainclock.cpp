@@ -45,7 +45,7 @@ void TmainForm::autobackupTimerTimer() {
         if (auto* c = Txml_indexcForm::current(); c && c->isVisible() && c->flagzg110done) guide::zshow_guide_once(118);
         if (auto* d = Txml_indexdForm::current(); d && d->isVisible() && d->flagzg130done) guide::zshow_guide_once(138);
     }
-    if (!flagsinhousiki || subformflag || closing || guide::deferred_running(guide::Deferred::Close2)) return;
+    if (!work.st().tree.flagsinhousiki || subformflag || closing || guide::deferred_running(guide::Deferred::Close2)) return;
     if (file_selection_visible()) return;
     if (work.st().photomodeflag) {
         photoModePrompts();

@@ -96,7 +96,7 @@ TmainForm::TmainForm(UserDialogs& userDialogs, QWidget* parent) : QMainWindow(pa
     services.connectNetworkFolder = [](const QString& p) { return connect_network_folder(p); };
     // isBlankPicture stays empty: the default gives is_blank_picture's answer without lowering
     // each character, and a ledger asks it once for every photo.
-    services.stripKakkonumber = [](const QString& t) { return strip_kakkonumber(t); };
+    services.stripKakkonumber = [this](const QString& t) { return strip_kakkonumber(t, work.st().tree.flagsinhousiki); };
     services.findForbiddenChars = [](const QString& name) {
         QStringList found;
         find_forbidden_chars(name, found);

@@ -14,7 +14,6 @@
 #include "mainwindow/guidewiring.h"
 #include "mainwindow/hozonbasyodlg.h"
 #include "mainwindow/mainformparts.h"
-#include "mainwindow/sansyoudlg.h"
 #include "mainwindow/startdlg.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/youkoso2dlg.h"
@@ -161,7 +160,7 @@ bool TmainForm::show_startdlg(int enterno) {
         startdlg->hozonbasyolist = hozonbasyolist;
         startdlg->kizonmototyoufilename.clear();
         startdlg->backupfilename.clear();
-        set_kousyulevel_fixed(true, [this](const QString& line) { services.trace(line); });
+        set_kousyulevel_fixed(work.st().tree, true, [this](const QString& line) { services.trace(line); });
         const int result = startdlg->exec();
         clock.flagedit = false;
         noclosepromptflag = false;
@@ -244,7 +243,6 @@ bool TmainForm::kakukouji_hozonbasyositei() {
     work.st().seikafolder = f.seikafolder;
     work.st().koujisyasintyoufolder = f.koujisyasintyoufolder;
     work.st().gasosuteigenfolder = f.gasosuteigenfolder;
-    sansyou_seikafolder = f.seikafolder;
     return true;
 }
 

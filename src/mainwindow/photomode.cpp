@@ -316,7 +316,7 @@ void TmainForm::photobtn3MouseDown(Qt::MouseButton button) {
         if (before == 1 && treeForm) {
             // Leaving tree edit: the tree window checks the first two levels and offers the choice.
             keepEditing = !treeForm->leaveEditMode();
-        } else if (templateTreeWidth > 200 && flagsinhousiki &&
+        } else if (templateTreeWidth > 200 && work.st().tree.flagsinhousiki &&
                    first_bad_level_name(work.st().tree, services) >= 0) {
             keepEditing = not_tree_hensyuucancel();
         }

@@ -25,23 +25,15 @@
 
 namespace t4 {
 
-int sansyou_startmode = 0;
-QString sansyou_seikafolder;
-
 bool pick_folder_from(UserDialogs& dialogs, QWidget* parent, const QString& start, QString* chosen) {
-    const int mode = sansyou_startmode;
-    const QString seika = sansyou_seikafolder;
-    sansyou_startmode = start.isEmpty() ? 0 : 2;
-    if (!start.isEmpty()) sansyou_seikafolder = start;
-    TsansyouDlg dlg(dialogs, parent);
+    TsansyouDlg dlg(dialogs, parent, start);
     const bool ok = dlg.exec() == QDialog::Accepted;
     *chosen = dlg.Edit2->text();
-    sansyou_startmode = mode;
-    sansyou_seikafolder = seika;
     return ok;
 }
 
-TsansyouDlg::TsansyouDlg(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
+TsansyouDlg::TsansyouDlg(UserDialogs& dialogs, QWidget* parent, const QString& startFolder)
+    : QDialog(parent), dialogs_(dialogs), startFolder_(startFolder) {
     setObjectName(QStringLiteral("sansyouDlg"));
     setWindowTitle(QStringLiteral("参照"));
     setFixedSize(620, 520);
@@ -120,8 +112,7 @@ bool TsansyouDlg::gotoFolder(const QString& folder) {
 }
 
 void TsansyouDlg::FormActivate() {
-    if (sansyou_startmode == 2) gotoFolder(sansyou_seikafolder);
-    else gotoFolder(default_picker_folder());
+    gotoFolder(startFolder_.isEmpty() ? default_picker_folder() : startFolder_);
 }
 
 // Every activation, also the one after a message box of its own, goes back to the start folder.

@@ -13,19 +13,16 @@ class QWidget;
 
 namespace t4 {
 
-// Start folder of the picker: 2 makes it start at the work's 電子成果 folder.
-extern int sansyou_startmode;
-// The work's delivery folder (電子成果) for mode 2.
-extern QString sansyou_seikafolder;
-
-// Runs the picker starting at `start` (at the default place when empty); the start mode and
-// folder are given back afterwards. True on OK, with the folder field in *chosen either way.
+// Runs the picker starting at `start` (at the default place when empty). True on OK, with the
+// folder field in *chosen either way.
 bool pick_folder_from(UserDialogs& dialogs, QWidget* parent, const QString& start, QString* chosen);
 
 class TsansyouDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit TsansyouDlg(UserDialogs& dialogs, QWidget* parent = nullptr);
+    // startFolder: where each activation takes the tree (the work's 電子成果 folder, say); empty
+    // starts at the default place.
+    explicit TsansyouDlg(UserDialogs& dialogs, QWidget* parent = nullptr, const QString& startFolder = QString());
 
     QTreeView* ShellTreeView1;
     QLineEdit* Edit2;
@@ -54,6 +51,7 @@ protected:
 
 private:
     UserDialogs& dialogs_;
+    const QString startFolder_;
     QFileSystemModel* model_;
 };
 

@@ -95,7 +95,7 @@ PasteOutcome paste_photo_into_record(LedgerState& st, int n, const QString& file
                     }
                     if (tnodeinfo* info = nodeInfo(st, d->kousyuno))
                         info->alist.insert(std::min<int>(before, info->alist.size()), d->filename);
-                    if (flagsinhousiki) {
+                    if (st.tree.flagsinhousiki) {
                         const AlbumTree::Kousyu k = st.tree.getkousyu_sub(d->kousyuno, svc);
                         d->daibunrui = k.daibunrui;
                         if (k.kubunSet) d->kubun = k.syasinkubun;

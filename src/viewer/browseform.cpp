@@ -830,7 +830,7 @@ void TbyougaForm2::showNonPhotoCommon() {
 
 void TbyougaForm2::show_index_c_data() {
     showNonPhotoCommon();
-    prepare_index_c(engine_, d_.programfolder, d_.xmlindexcfunc, flag_telecomindex);
+    prepare_index_c(engine_, d_.programfolder, d_.xmlindexcfunc, d_.telecomindex());
     engine_.store.currentpage = engine_.store.pagecount = 1;
     btnPanel->hide();
     pageview->arrow = PageStripView::strip::lower;

@@ -128,7 +128,7 @@ void Txmlmemuselectdlg::resizeEvent(QResizeEvent* e) {
 }
 
 void Txmlmemuselectdlg::make_menu() {
-    const QStringList items = viewer::make_menu(d_, flag_telecomindex, list_user_templates(d_.programfolder));
+    const QStringList items = viewer::make_menu(d_, d_.telecomindex(), list_user_templates(d_.programfolder));
     const QSignalBlocker block(ListBox1);
     ListBox1->clear();
     ListBox1->addItems(items);
@@ -241,7 +241,7 @@ menurun run_xml_menu_item(deliverystate& d, pe::Engine& engine, QWidget* parent)
         if (item == QStringLiteral("  INDEX_D.XML") || item == QStringLiteral("  INDEX_ED.XML"))
             prepare_index_d(engine, d.programfolder, d.xmlindexdfunc);
         else
-            prepare_index_c(engine, d.programfolder, d.xmlindexcfunc, flag_telecomindex);
+            prepare_index_c(engine, d.programfolder, d.xmlindexcfunc, d.telecomindex());
         st.currentpage = st.pagecount = 1;
         storeMenuName(item);
         return menurun::shown;

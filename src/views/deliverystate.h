@@ -59,6 +59,9 @@ struct deliverystate {
 
     detailstate detail;
 
+    // The index read is a telecom one (INDEX_EC / INDEX_ED).
+    bool telecomindex() const { return flag_indexd ? xmlindexdfunc.telecom : xmlindexcfunc.telecom; }
+
     // Forgets the delivery (readers, lists and folders) but keeps programfolder.
     void clear();
 };

@@ -114,11 +114,10 @@ void walkSections(xmlwalk& walk, const QString& rootClose, const Sections& secti
 template <class Index>
 bool readIndex(Index& index, const QString& file, const xmlreaderspec& spec, const QString& rootClose,
                const QString& workSection, Sections front, const Sections& middle) {
-    flag_telecomindex = false;
     index.memory_clear();
     const xmlframeresult frame = read_xml_frame(file, spec);
     if (!frame.accepted) return false;
-    flag_telecomindex = frame.telecom;
+    index.telecom = frame.telecom;
     xmlwalk walk(frame.lines);
 
     bool workSeen = false;

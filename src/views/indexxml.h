@@ -32,6 +32,7 @@ struct tindexcommon {
     QString keidonisi, keidohigasi, idokita, idominami;
     QString sisetumeisyou;
     QString yobi;
+    bool telecom = false;  // named a telecom DTD (INDEX_EC / INDEX_ED)
     std::vector<tjyuusyodata> jyuusyodata;
     std::vector<tsuikeirosendata> suikeirosendata;
 };

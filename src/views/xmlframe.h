@@ -204,7 +204,4 @@ bool read_block(xmlwalk& walk, const QString& closeTag, const std::vector<leafru
 // field joined by "、"; a split element is skipped to its closing line.
 void read_leaf_section(xmlwalk& walk, const QString& tag, QString& field);
 
-// Shared state of the viewer shell that the readers set.
-inline bool flag_telecomindex = false;
-
 }  // namespace viewer

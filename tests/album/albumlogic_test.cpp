@@ -246,12 +246,9 @@ TEST_F(TreeOpsTest, RenameWordRules) {
         {"C", "自由な名前", true},
         {"A1", "なんでも", true},
     };
-    for (const Case& c : cases) EXPECT_EQ(rename_accepts(find(c.node), c.name, svc), c.ok) << c.node;
-    EXPECT_FALSE(rename_accepts(find("A1"), "", svc));
-    t4::flagsinhousiki = false;
-    const bool free = rename_accepts(find("工事"), "道路工事", svc);
-    t4::flagsinhousiki = true;
-    EXPECT_TRUE(free);
+    for (const Case& c : cases) EXPECT_EQ(rename_accepts(find(c.node), c.name, true, svc), c.ok) << c.node;
+    EXPECT_FALSE(rename_accepts(find("A1"), "", true, svc));
+    EXPECT_TRUE(rename_accepts(find("工事"), "道路工事", false, svc));
 }
 
 TEST_F(TreeOpsTest, LeaveCheckFindsTheFirstBadLevelName) {

@@ -221,7 +221,7 @@ TEST_F(TreeWindowTest, TemplateWindowOpensAndRemembersItsTree) {
 TEST_F(TreeWindowTest, FitsTheWidthOfEachShippedStyle) {
     testsupport::ScriptedDialogs rulesBoxes;
     ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt", rulesBoxes));
-    ASSERT_TRUE(t4::flagsinhousiki);
+    ASSERT_TRUE(st.tree.flagsinhousiki);
     int checked = 0;
     for (int no = 1; no <= 9; ++no) {
         const int width = gamenstyle_table[no]->width[3];

@@ -72,15 +72,13 @@ TEST(Kinsimoji, Tables) {
 }
 
 TEST(StripKakkonumber, Table) {
-    t4::flagsinhousiki = false;
     const std::pair<QString, QString> cases[] = {
         {"基礎工 (12)", "基礎工"},   {"基礎工 (A)", "基礎工 (A)"}, {"基礎工()", "基礎工"},
         {"基礎工 (1-2 3)", "基礎工"}, {"a(1) (x)", "a(1) (x)"},   {"基礎工  (3)", "基礎工 "},
         {"基礎工 (3", "基礎工 (3"},   {"基礎工 3)", "基礎工 3)"},   {"(7)", ""},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(t4::strip_kakkonumber(in), out) << in.toStdString();
-    t4::flagsinhousiki = true;
-    EXPECT_EQ(t4::strip_kakkonumber("基礎工 (12)"), "基礎工 ");
+    for (const auto& [in, out] : cases) EXPECT_EQ(t4::strip_kakkonumber(in, false), out) << in.toStdString();
+    EXPECT_EQ(t4::strip_kakkonumber("基礎工 (12)", true), "基礎工 ");
 }
 
 TEST(TwoCharCode, Table) {

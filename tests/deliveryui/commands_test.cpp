@@ -104,6 +104,39 @@ TEST_F(CreationCommand, ThreePhotoConstructionDeliveryThroughTheDialog) {
               QStringList{"Disk1"});
 }
 
+// Two creations in one run, the first with the stylesheet and the second without: each
+// PHOTO.XML has its own choice and only the first is previewed.
+TEST_F(CreationCommand, EachCreationKeepsItsOwnStylesheetChoice) {
+    addThreePhotos();
+    const QString xsl = deliverytest::shippedData() + "/スタイルシート/工事完成図書の電子成果/PHOTO05.XSL";
+    struct Case {
+        QString folder;
+        bool stylesheet;
+    } cases[] = {{tmp.path() + "/out/甲", true}, {tmp.path() + "/out/乙", false}};
+    for (const Case& c : cases) {
+        ModalAnswerer answerer = answerDialog([&c](TxmlsakuseiDlgBase* d) {
+            d->viewerCheckBox->setChecked(false);
+            d->autorunCheckBox->setChecked(false);
+            d->stylesheetCheckBox->setChecked(c.stylesheet);
+            d->hozonbasyoEdit->setText(c.folder + "/Disk1");
+        });
+        cbtn8Click(ctx, nullptr);
+        ASSERT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
+        ASSERT_EQ(answerer.seen.size(), 2u) << c.folder.toStdString();
+    }
+    const auto photoXml = [](const QString& folder) {
+        return plat::fromCp932(readBytes(folder + "/Disk1/PHOTO/PHOTO.XML"));
+    };
+    const QString with = photoXml(cases[0].folder), without = photoXml(cases[1].folder);
+    ASSERT_FALSE(with.isEmpty());
+    ASSERT_FALSE(without.isEmpty());
+    EXPECT_TRUE(with.contains("<?xml-stylesheet type=\"text/xsl\" href=\"PHOTO05.XSL\" ?>"));
+    EXPECT_FALSE(without.contains("xml-stylesheet"));
+    EXPECT_EQ(readBytes(cases[0].folder + "/Disk1/PHOTO/PHOTO05.XSL"), readBytes(xsl));
+    EXPECT_FALSE(QFileInfo::exists(cases[1].folder + "/Disk1/PHOTO/PHOTO05.XSL"));
+    EXPECT_EQ(previewed, QStringList{cases[0].folder + "/Disk1/PHOTO/PHOTO.XML"});
+}
+
 TEST_F(CreationCommand, PixelReductionShrinksTheCopiesAndKeepsTheOriginals) {
     addThreePhotos(2000, 1000);
     const QByteArray original = readBytes(ledger.photos.sdata(1)->filename);

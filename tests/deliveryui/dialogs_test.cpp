@@ -244,7 +244,8 @@ TEST_F(CreationDialog, ReopeningShowsTheStoredChoices) {
         d->copygasosuurb1->setChecked(true);
         d->OKBtn->click();
         ASSERT_EQ(d->result(), QDialog::Accepted);
-        EXPECT_TRUE(stylesheetflag_kouji);
+        EXPECT_TRUE(d->stylesheetflag);
+        EXPECT_TRUE(d->options().stylesheet);
     }
     auto d = construction();
     EXPECT_TRUE(d->baitairb2->isChecked());

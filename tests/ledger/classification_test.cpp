@@ -17,7 +17,6 @@ protected:
         };
     }
     void TearDown() override {
-        t4::flagsinhousiki = true;
         t4::currentsettings = t4::mainsettings();
         SettingsFixture::TearDown();
     }
@@ -119,12 +118,12 @@ TEST_F(Classification, NoRuleOutsideKoujiOrWhenOff) {
 
 TEST_F(Classification, FixedWorkTypeDepth) {
     const auto log = [](const QString& line) { t4::append_log(line); };
-    t4::set_kousyulevel_fixed(false, log);
-    EXPECT_FALSE(t4::flagsinhousiki);
-    EXPECT_EQ(t4::strip_kakkonumber("基礎工 (12)"), "基礎工");
-    t4::set_kousyulevel_fixed(true, log);
-    EXPECT_TRUE(t4::flagsinhousiki);
-    EXPECT_EQ(t4::strip_kakkonumber("基礎工 (12)"), "基礎工 ");
+    t4::AlbumTree tree, other;
+    t4::set_kousyulevel_fixed(tree, false, log);
+    EXPECT_FALSE(tree.flagsinhousiki);
+    EXPECT_TRUE(other.flagsinhousiki);
+    t4::set_kousyulevel_fixed(tree, true, log);
+    EXPECT_TRUE(tree.flagsinhousiki);
     EXPECT_TRUE(testsupport::readBytes(t4::logfilename).contains("treeform.kousyuspinedit.valueeeee#2 =2\r\n"));
 }
 

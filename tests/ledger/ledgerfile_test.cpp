@@ -346,10 +346,10 @@ TEST(LedgerFile, HeaderRefusals) {
         st.photos.append_page();
         st.photos.sdata(1)->title = QStringLiteral("前の状態");
         w.rec.infos.clear();
-        // The flag lives in one place: a refusal leaves it, an accepted ledger fixes it.
-        t4::flagsinhousiki = false;
+        // The flag is the work's: a refusal leaves it, an accepted ledger fixes it.
+        st.tree.flagsinhousiki = false;
         EXPECT_EQ(mototyouopenn(st, w.ledger, w.svc), c.ok) << c.header.toStdString();
-        EXPECT_EQ(t4::flagsinhousiki, c.ok) << c.header.toStdString();
+        EXPECT_EQ(st.tree.flagsinhousiki, c.ok) << c.header.toStdString();
         if (!c.ok) {
             ASSERT_EQ(w.rec.infos.size(), 1);
             EXPECT_TRUE(w.rec.infos[0].contains(c.message)) << w.rec.infos[0].toStdString();
@@ -361,7 +361,38 @@ TEST(LedgerFile, HeaderRefusals) {
             EXPECT_TRUE(plat::readCp932Lines(w.ledger)[0].contains(sep + "true" + sep));
         }
     }
-    t4::flagsinhousiki = true;
+}
+
+// Two works in one process, one with the fixed depth and one without: each is written with its
+// own value, and reading one leaves the other alone.
+TEST(LedgerFile, TwoWorksKeepTheirOwnFixedDepth) {
+    Work fixed, free;
+    free.st.tree.flagsinhousiki = false;
+    mototyousavee(fixed.st, fixed.ledger, false, fixed.svc);
+    mototyousavee(free.st, free.ledger, false, free.svc);
+    const QString sep = kLedgerListSep;
+    EXPECT_TRUE(plat::readCp932Lines(fixed.ledger)[0].endsWith(sep + "true" + sep));
+    EXPECT_TRUE(plat::readCp932Lines(free.ledger)[0].endsWith(sep + "false" + sep));
+    EXPECT_TRUE(fixed.st.tree.flagsinhousiki);
+    EXPECT_FALSE(free.st.tree.flagsinhousiki);
+
+    // The fixed one reads back as it was; the other's ledger is refused and its work keeps its value.
+    LedgerState reread;
+    reread.carryOver(fixed.st);
+    reread.delivery = std::make_unique<RawDelivery>();
+    reread.tree.flagsinhousiki = false;
+    ASSERT_TRUE(mototyouopenn(reread, fixed.ledger, fixed.svc));
+    EXPECT_TRUE(reread.tree.flagsinhousiki);
+    EXPECT_FALSE(mototyouopenn(free.st, free.ledger, free.svc));
+    EXPECT_FALSE(free.st.tree.flagsinhousiki);
+    EXPECT_TRUE(reread.tree.flagsinhousiki);
+    ASSERT_EQ(free.rec.infos.size(), 1);
+    EXPECT_TRUE(free.rec.infos[0].contains(QStringLiteral("テッセル電子納品２")));
+
+    // Written again, the file read gives the same bytes.
+    const QString again = QFileInfo(fixed.ledger).absolutePath() + QStringLiteral("/再.moto");
+    mototyousavee(reread, again, true, fixed.svc);
+    EXPECT_EQ(testsupport::readBytes(again), testsupport::readBytes(fixed.ledger));
 }
 
 TEST(LedgerFile, MototreekindFieldOutsideItsRangeLeavesTheValue) {

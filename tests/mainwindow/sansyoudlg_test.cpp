@@ -1,5 +1,6 @@
 // The folder picker "参照": every activation takes the tree back to the start folder, so after a
 // message box of its own the choice made before it is gone.
+#include "commonui/foldertree.h"
 #include "mainwindow/sansyoudlg.h"
 #include "scripteddialogs.h"
 #include "testsupport.h"
@@ -36,16 +37,8 @@ public:
 class FolderPicker : public ::testing::Test {
 protected:
     void SetUp() override {
-        mode_ = sansyou_startmode;
-        seika_ = sansyou_seikafolder;
         QDir().mkpath(start());
         QDir().mkpath(other());
-        sansyou_startmode = 2;
-        sansyou_seikafolder = start();
-    }
-    void TearDown() override {
-        sansyou_startmode = mode_;
-        sansyou_seikafolder = seika_;
     }
     QString start() const { return tmp_.path() + QStringLiteral("/電子成果"); }
     QString other() const { return tmp_.path() + QStringLiteral("/写真"); }
@@ -57,13 +50,11 @@ protected:
     }
 
     testsupport::TempDir tmp_;
-    int mode_ = 0;
-    QString seika_;
 };
 
 TEST_F(FolderPicker, ActivationAfterItsOwnMessageGoesBackToTheStartFolder) {
     ShownBoxes boxes;
-    TsansyouDlg dlg(boxes);
+    TsansyouDlg dlg(boxes, nullptr, start());
     dlg.show();
     dlg.activateWindow();
     settle([&] { return dlg.isActiveWindow(); });
@@ -86,7 +77,7 @@ TEST_F(FolderPicker, ActivationAfterItsOwnMessageGoesBackToTheStartFolder) {
 
 TEST_F(FolderPicker, AnyOtherWindowActivatedMeanwhileAlsoResetsTheChoice) {
     testsupport::ScriptedDialogs boxes;
-    TsansyouDlg dlg(boxes);
+    TsansyouDlg dlg(boxes, nullptr, start());
     dlg.show();
     dlg.activateWindow();
     settle([&] { return dlg.isActiveWindow(); });
@@ -100,6 +91,24 @@ TEST_F(FolderPicker, AnyOtherWindowActivatedMeanwhileAlsoResetsTheChoice) {
     dlg.activateWindow();
     settle([&] { return dlg.isActiveWindow(); });
     EXPECT_EQ(dlg.Edit2->text(), start());
+}
+
+// Each picker starts at the folder it was made with; one made with none starts at the default
+// place, whatever pickers came before it.
+TEST_F(FolderPicker, EachPickerStartsAtItsOwnFolder) {
+    testsupport::ScriptedDialogs boxes;
+    struct Case {
+        QString folder, shown;
+    } cases[] = {{start(), start()}, {other(), other()}, {QString(), default_picker_folder()}, {start(), start()}};
+    for (const Case& c : cases) {
+        TsansyouDlg dlg(boxes, nullptr, c.folder);
+        dlg.show();
+        dlg.activateWindow();
+        settle([&] { return dlg.isActiveWindow(); });
+        ASSERT_TRUE(dlg.isActiveWindow());
+        EXPECT_EQ(dlg.Edit2->text(), QDir::cleanPath(c.shown)) << c.folder.toStdString();
+    }
+    EXPECT_TRUE(boxes.infos.isEmpty());
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include "viewer/mainform.h"
 #include "viewer/opendelivery.h"
 #include "viewer/viewersettings.h"
+#include "viewer/xmlmenudlg.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <gtest/gtest.h>
 
 using namespace viewer;
@@ -31,7 +33,11 @@ TEST(OpenDelivery, TwoWindowsKeepTheirOwnDeliveries) {
     QApplication::setQuitOnLastWindowClosed(false);
     get_data_folders();
     const QString prog = dir.file(QStringLiteral("prog/viewer"));
-    const QString first = fixture::writeDelivery(dir.file(QStringLiteral("a")), fixture::samplePhotos(), QStringLiteral("甲川護岸工事"));
+    // The first delivery is a telecom one: its index is INDEX_EC.XML naming the telecom DTD.
+    const QString ordinaryName = fixture::writeDelivery(dir.file(QStringLiteral("a")), fixture::samplePhotos(), QStringLiteral("甲川護岸工事"));
+    const QString first = QFileInfo(ordinaryName).absolutePath() + QStringLiteral("/INDEX_EC.XML");
+    fixture::writeText(first, fixture::indexC(QStringLiteral("甲川護岸工事")).replace(QStringLiteral("INDE_C04.DTD"), QStringLiteral("IND_EC04.DTD")));
+    ASSERT_TRUE(QFile::remove(ordinaryName));
     std::vector<fixture::photo> two(2);
     const QString second = fixture::writeDelivery(dir.file(QStringLiteral("b")), two, QStringLiteral("乙川護岸工事"));
 
@@ -62,12 +68,27 @@ TEST(OpenDelivery, TwoWindowsKeepTheirOwnDeliveries) {
     EXPECT_EQ(a.d.xmlphotofunc.xmlsdatasuu(), 7);
     EXPECT_EQ(a.d.deliveryfolderlist, QStringList{QFileInfo(first).absolutePath()});
 
+    // Both open at once, each window's menu names its own kind of index.
+    auto menuHas = [](TmainForm& w, const QString& item) {
+        Txmlmemuselectdlg* dlg = w.xmlmemuselectdlg();
+        dlg->make_menu();
+        return !dlg->ListBox1->findItems(item, Qt::MatchExactly).isEmpty();
+    };
+    EXPECT_TRUE(a.d.telecomindex());
+    EXPECT_FALSE(b.d.telecomindex());
+    EXPECT_TRUE(menuHas(a, QStringLiteral("  INDEX_EC.XML")));
+    EXPECT_FALSE(menuHas(a, QStringLiteral("  INDEX_C.XML")));
+    EXPECT_TRUE(menuHas(b, QStringLiteral("  INDEX_C.XML")));
+    EXPECT_FALSE(menuHas(b, QStringLiteral("  INDEX_EC.XML")));
+
     // Closing one window forgets its delivery only.
     b.close();
     EXPECT_EQ(toldB.closed, 1);
     EXPECT_TRUE(b.d.selectedindexfilename.isEmpty());
     EXPECT_EQ(toldA.closed, 0);
     EXPECT_EQ(a.d.xmlindexcfunc.koujimeisyou, QStringLiteral("甲川護岸工事"));
+    EXPECT_TRUE(a.d.telecomindex());
+    EXPECT_TRUE(menuHas(a, QStringLiteral("  INDEX_EC.XML")));
     EXPECT_EQ(a.d.programfolder, prog);
     EXPECT_EQ(b.d.programfolder, prog);
     EXPECT_TRUE(info.shown.isEmpty()) << info.shown.join('|').toStdString();

@@ -58,7 +58,7 @@ TEST(IndexC, ReadsEverySectionWithGroupsAndJoinedLeaves) {
     InfoRecorder info;
     txmlindex_cfunc f;
     ASSERT_TRUE(f.get_index_cdata(write(dir, QStringLiteral("INDEX_C.XML"), kIndexC.arg(QStringLiteral("INDE_C04.DTD"), kTessel))));
-    EXPECT_FALSE(flag_telecomindex);
+    EXPECT_FALSE(f.telecom);
     EXPECT_EQ(f.mediabangou, 1);
     EXPECT_EQ(f.mediasoumaisuu, 2);
     EXPECT_EQ(f.tekiyouryouryoukijun, QStringLiteral("土木200805-01"));
@@ -104,14 +104,14 @@ TEST(IndexC, TelecomFlagSoftmakerNoticeAndFreshSecondRead) {
     InfoRecorder info;
     txmlindex_cfunc f;
     ASSERT_TRUE(f.get_index_cdata(write(dir, QStringLiteral("INDEX_EC.XML"), kIndexC.arg(QStringLiteral("IND_EC04.DTD"), QString()))));
-    EXPECT_TRUE(flag_telecomindex);
+    EXPECT_TRUE(f.telecom);
     ASSERT_EQ(info.shown.size(), 1);
     EXPECT_TRUE(info.shown[0].startsWith(QStringLiteral("このビューワは「テッセル電子納品3」専用のビューワです。\r")));
     QString other = kIndexC.arg(QStringLiteral("INDE_C04.DTD"), kTessel);
     other.replace(QStringLiteral("<予備>a</予備>\r\n<予備>b</予備>\r\n"), QString());
     other.replace(QStringLiteral("<施設名称>A橋</施設名称>\r\n\t<施設名称>B橋</施設名称>"), QString());
     ASSERT_TRUE(f.get_index_cdata(write(dir, QStringLiteral("INDEX_C.XML"), other)));
-    EXPECT_FALSE(flag_telecomindex);
+    EXPECT_FALSE(f.telecom);
     EXPECT_TRUE(f.yobi.isEmpty());
     EXPECT_TRUE(f.sisetumeisyou.isEmpty());
     EXPECT_EQ(f.kousyudata.size(), 1u);
@@ -134,7 +134,7 @@ TEST(IndexD, ReadsDesignWorkIndexAndJoinsKeywords) {
         "\t<ソフトメーカ用TAG>ソフトウェア名:テッセル電子納品4</ソフトメーカ用TAG>\r\n"
         "</gyomudata>\r\n");
     ASSERT_TRUE(f.get_index_ddata(write(dir, QStringLiteral("INDEX_ED.XML"), text)));
-    EXPECT_TRUE(flag_telecomindex);
+    EXPECT_TRUE(f.telecom);
     EXPECT_EQ(f.gyoumumeisyou, QStringLiteral("△△設計業務"));
     EXPECT_EQ(f.houkokusyofoldermei, QStringLiteral("REPORT"));
     EXPECT_EQ(f.bunyacode, QStringLiteral("01、02"));

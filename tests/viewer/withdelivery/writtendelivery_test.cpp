@@ -82,7 +82,7 @@ TEST(WrittenDelivery, ThreeDiskConstructionDeliveryOpensWhole) {
     EXPECT_EQ(tree.nodes()[tree.photonode()].totalcount, 5);
 
     pe::Engine engine;
-    viewer::prepare_index_c(engine, d.programfolder, d.xmlindexcfunc, viewer::flag_telecomindex);
+    viewer::prepare_index_c(engine, d.programfolder, d.xmlindexcfunc, d.telecomindex());
     EXPECT_EQ(viewer::moji_at(engine.store, 1, 8, 1)->text, d.xmlindexcfunc.koujimeisyou);
     EXPECT_TRUE(w.shown.isEmpty()) << w.shown.join(" | ").toStdString();
 }
@@ -97,7 +97,7 @@ TEST(WrittenDelivery, TelecomIndexWithItsVersion03DtdOpens) {
     ASSERT_FALSE(index.isEmpty());
     viewer::txmlindex_cfunc f;
     ASSERT_TRUE(f.get_index_cdata(index));
-    EXPECT_TRUE(viewer::flag_telecomindex);
+    EXPECT_TRUE(f.telecom);
     EXPECT_EQ(f.koujimeisyou, QStringLiteral("国道1号ガードレール設置工事"));
 }
 
