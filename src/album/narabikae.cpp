@@ -4,6 +4,7 @@
 #include "ledger/albumtree.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
+#include "ledger/work.h"
 #include "platform/errorchain.h"
 
 
@@ -18,7 +19,7 @@ bool run(NarabikaeHost& h, QDialog* d) { return (h.program ? h.program->execDial
 
 bool photobtn8MouseDown(NarabikaeHost& h, bool rightButton) {
     return plat::guarded(10983, [&] {
-        LedgerState& st = *h.st;
+        LedgerState& st = h.work->st();
         const LedgerServices& svc = *h.svc;
         if (h.gokupanelHide) h.gokupanelHide();
         if (st.gamenstyleno == 1) {
@@ -49,12 +50,9 @@ bool photobtn8MouseDown(NarabikaeHost& h, bool rightButton) {
             if (answer == kAnswerYes && h.saveLedger) h.saveLedger();
             sort_in_tree_order(st.photos, svc);
             st.tree.treeUpdatedisplay(svc);
-            if (h.treeUpdatedisplay) h.treeUpdatedisplay();
-            svc.trace(QStringLiteral("thumbform.thumbupdatedisplay#16"));
-            if (h.thumbupdatedisplay) h.thumbupdatedisplay();
             st.photos.currentsyasinpage = 1;
             svc.trace(QStringLiteral("            syasintyouform.updatedisplay#22"));
-            if (h.updatedisplay) h.updatedisplay(22);
+            h.work->showPhotos();
             if (h.setModified) h.setModified();
             if (h.program) h.program->dialogs().information(QStringLiteral("ツリー順番通りに並べ替えました"));
             sorted = true;
@@ -68,7 +66,7 @@ bool photobtn8MouseDown(NarabikaeHost& h, bool rightButton) {
 
 bool photobtn9MouseDown(NarabikaeHost& h) {
     return plat::guarded(10984, [&] {
-        LedgerState& st = *h.st;
+        LedgerState& st = h.work->st();
         const LedgerServices& svc = *h.svc;
         if (h.gokupanelHide) h.gokupanelHide();
         if (st.gamenstyleno == 1) {

@@ -2,7 +2,6 @@
 
 #include "album/albumcell.h"
 #include "album/syasintyouform.h"
-#include "album/treeform.h"
 #include "common/mainsettings.h"
 #include "common/paths.h"
 #include "common/userdialogs.h"
@@ -27,11 +26,10 @@ bool validSlot(int s) { return s >= 1 && s <= TsyasintyouForm::kSlots; }
 
 }  // namespace
 
-void link_photoin_to_album(PhotoinHost& h, std::function<TsyasintyouForm*()> album,
-                           std::function<TtreeForm*()> tree) {
+void link_photoin_to_album(PhotoinHost& h, std::function<TsyasintyouForm*()> album) {
     const PhotoinHost* host = &h;
     h.album_cell_image = [host](const QString& file) {
-        LedgerState* st = host->work();
+        LedgerState* st = host->ledger();
         const LedgerServices* svc = host->svc;
         CellImageContext ctx;
         ctx.exefolder = st && !st->exefolder.isEmpty() ? st->exefolder : exefolder;
@@ -77,14 +75,6 @@ void link_photoin_to_album(PhotoinHost& h, std::function<TsyasintyouForm*()> alb
     };
     h.disableModoruButton = [album] {
         if (TsyasintyouForm* a = album()) a->disableModoru();
-    };
-    h.selectTreeNode = [host, tree](int index) {
-        LedgerState* st = host->work();
-        if (TtreeForm* t = tree(); t && st) t->selectNode(st->tree.nodeAt(index));
-    };
-    h.treeWindowWidth = [tree] {
-        TtreeForm* t = tree();
-        return t ? t->width() : 0;
     };
 }
 

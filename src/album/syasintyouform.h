@@ -27,6 +27,7 @@ namespace t4 {
 
 struct LedgerState;
 struct LedgerServices;
+class Work;
 class EngineScreen;
 class InputErrorReport;
 class UserDialogs;
@@ -38,13 +39,12 @@ struct PhotoinHost;
 class TsyasinindouForm;
 class TreeNode;
 
-// What the screen needs of the main window.
+// What the screen needs of the main window. The screen follows the work's photosChanged and
+// begun; a change made here goes to the work, and every other screen showing it follows.
 struct AlbumHost {
-    LedgerState* st = nullptr;
+    Work* work = nullptr;  // the open work; required
     const LedgerServices* svc = nullptr;
     std::function<void()> flageditt;             // mark the ledger modified
-    std::function<void()> treeUpdatedisplay;     // redraw the album tree window
-    std::function<TreeNode*()> selectedTreeNode; // the album tree's selected node (tree drops)
     CellImageContext cell;
     // The program's boxes and questions ("error #" states and refusals in the plain box), help,
     // guides and modal runs; required.
@@ -58,10 +58,6 @@ struct AlbumHost {
     FieldEngine* engine = nullptr;
     HintHost* hint = nullptr;
     std::function<void(int slot)> openKousyuDialog;   // classification screen for a slot
-    // "写真未貼付け" / "参考図未貼付け" toast; null: a plain box. The slot is reset either way.
-    std::function<void(const QString& text)> toast;
-    std::function<void(int node)> selectTreeNode;     // select a node in the album tree window
-    std::function<void()> thumbupdatedisplay;         // the thumbnail pane follows the tree
     std::function<int()> zoomWidth;                   // 環境/写真拡大表示; null: the start-up value
     // Excel exchange of the photo data (the Excel button); required.
     std::function<void()> excel;
@@ -280,6 +276,8 @@ private:
     void box(const QString& t) const;
     void inform(const QString& t) const;
     void modified();
+    // The other screens showing the photos follow a change made here (this page shows it).
+    void tellOthers();
     void refresh(bool tree);
     bool validPage();
     bool validdata(bool onlyCurrentPage, bool select);

@@ -47,7 +47,8 @@ void TmainForm::showPhraseMaster() {
     Tinputmaster2Dlg dlg(this, host);
     if (execDialog) execDialog(&dlg);
     else dlg.exec();
-    if (syasintyouForm) syasintyouForm->updatedisplay(0);
+    // The album page shows the phrases as they are now.
+    work.showPhotos();
 }
 
 }  // namespace t4

@@ -43,16 +43,14 @@ int drop_moving_file_on_block(const PhotoinHost& host, int cx, int cy) {
                 damaged.save_copies();
             };
             env.satueibi = [](const QString& f) { return plat::delphi::toDateTime(get_satueibi(f)); };
-            env.selectNode = host.selectTreeNode;
+            env.selectNode = [&st](int node) { st.tree.selected = st.tree.nodeAt(node); };
             const PasteOutcome out = paste_photo_into_record(st, n, ds.movingfilename, env, svc);
             if (out == PasteOutcome::refused) {
                 host.info(kRefusedPhotoKind);
                 return;
             }
             host.flageditt();
-            host.updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#7"));
-            if (host.treeWindowWidth && host.treeWindowWidth() > 10) host.treeUpdatedisplay();
-            host.thumbupdatedisplay(QStringLiteral("thumbform.thumbupdatedisplay#7"));
+            host.photosChanged(nullptr, QStringLiteral("            syasintyouform.updatedisplay#7"));
             if (host.disableModoruButton) host.disableModoruButton();
             host.guideClose(43);
             auto has = [&](int k) {
@@ -78,7 +76,7 @@ int drop_moving_file_on_block(const PhotoinHost& host, int cx, int cy) {
                     return;
                 }
                 host.flageditt();
-                host.updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#8"));
+                host.photosChanged(nullptr, QStringLiteral("            syasintyouform.updatedisplay#8"));
             }
         } else {
             host.box(QStringLiteral("error #8342-3"));

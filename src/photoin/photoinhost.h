@@ -1,6 +1,8 @@
 // What the photo intake windows need of the program around them: a host handed to each window at
 // construction (and to the free functions that act for them), and the notifier through which they
-// tell the program what changed. The program fills the host once; a test builds its own.
+// tell the program what changed. The program fills the host once; a test builds its own. The
+// windows follow the open work's photosChanged and begun; a change of the photos made in one of
+// them goes to the work (photosChanged below), and every screen showing the photos follows.
 #pragma once
 
 #include <QObject>
@@ -18,6 +20,7 @@ namespace t4 {
 struct LedgerState;
 struct LedgerServices;
 class ProgramServices;
+class Work;
 class UserDialogs;
 
 // Notifications upward that nobody waits on; the program connects them directly.
@@ -29,9 +32,6 @@ public:
     QStringList unconnected() const;
 
 signals:
-    void updatedisplay(const QString& trace);       // the photo input screen redraws its page
-    void thumbupdatedisplay(const QString& trace);  // the thumbnail pane redraws
-    void treeUpdatedisplay();                       // the album tree window redraws
     void flageditt();                               // the work was changed
     void clearFlagedit();                           // the backup clock forgets the last change
     void setphotobtn(int n);                        // the photo buttons of the main window
@@ -39,8 +39,8 @@ signals:
 };
 
 struct PhotoinHost {
-    // The open work (null while none) and its services.
-    std::function<LedgerState*()> ledger;
+    // The open work (null: none) and its services.
+    Work* work = nullptr;
     const LedgerServices* svc = nullptr;
     // The program's boxes, help, guides, modal runs and folder choice.
     ProgramServices* program = nullptr;
@@ -63,10 +63,6 @@ struct PhotoinHost {
     std::function<QSize()> upperPictureSize;  // the upper slot's picture (partial zoom)
     std::function<void()> disableModoruButton;
 
-    // Album tree window.
-    std::function<void(int index)> selectTreeNode;
-    std::function<int()> treeWindowWidth;
-
     // Main window.
     std::function<void()> pressNormalInput;  // left press of 通常入力
     std::function<QPoint()> mainTopLeft;     // main window left, top
@@ -79,7 +75,7 @@ struct PhotoinHost {
     std::function<void(const QStringList& lines, int starty)> printstringlist;
 
     // Calls with their defaults.
-    LedgerState* work() const { return ledger ? ledger() : nullptr; }
+    LedgerState* ledger() const;
     LedgerState& st() const;  // throws plat::Error without an open work
     const LedgerServices& services() const;
     QString cellImage(const QString& file) const { return album_cell_image ? album_cell_image(file) : file; }
@@ -98,10 +94,10 @@ struct PhotoinHost {
         if (save_currentpage) save_currentpage(tag);
     }
 
-    // Upward, each with its trace line where the program keeps one.
-    void updatedisplay(const QString& trace) const;
-    void thumbupdatedisplay(const QString& trace) const;
-    void treeUpdatedisplay() const;
+    // The photos, the album tree or the shown page changed: every screen showing them redraws,
+    // except `by`, which shows the change already. The trace line goes first.
+    void photosChanged(const QObject* by, const QString& trace) const;
+    // Upward.
     void flageditt() const;
     void clearFlagedit() const;
     void setphotobtn(int n) const;

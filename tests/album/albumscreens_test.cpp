@@ -1,4 +1,5 @@
 #include "album/albumdialogs.h"
+#include "ledger/work.h"
 #include "fakeservices.h"
 #include "album/pageguides.h"
 #include "album/syasintyouform.h"
@@ -52,7 +53,7 @@ protected:
         st.tree.treeUpdatedisplay(svc);
 
         AlbumHost host;
-        host.st = &st;
+        host.work = &work;
         host.svc = &svc;
         host.flageditt = [this] { flagedit = true; };
         host.cell.exefolder = dir.file("exe");
@@ -71,10 +72,9 @@ protected:
         form = std::make_unique<TsyasintyouForm>(host);
 
         TreeHost th;
-        th.st = &st;
+        th.work = &work;
         th.svc = &svc;
         th.flageditt = host.flageditt;
-        th.photoScreenUpdate = [this] { form->updatedisplay(0); };
         th.savePhotoPage = [this] { form->save_currentpage(0); };
         th.program = &services;
         th.scratchFolder = dir.file("data/作業用");
@@ -88,7 +88,8 @@ protected:
     albumtest::Recorder rec;
     testsupport::CallbackDialogs programBoxes;
     LedgerServices svc;
-    LedgerState st;
+    Work work;
+    LedgerState& st = work.st();
     bool flagedit = false;
     bool yes = true;
     albumtest::RecorderDialogs dialogs{rec, [this] { return yes; }};

@@ -172,8 +172,8 @@ TEST_F(PhotoIntakeTest, PhotoDraggedFromTheListOntoASlotFillsTheRecordThroughThe
 TEST_F(PhotoIntakeTest, SortTwoReordersALeafThroughTheThumbnailPane) {
     auto w = newWork(QStringLiteral("工事N"));
     w->cbtn6->click();
-    ASSERT_NE(thumbForm, nullptr);
-    EXPECT_EQ(w->subwindow_widget(kThumbSub), thumbForm);
+    ASSERT_NE(w->thumbForm, nullptr);
+    EXPECT_EQ(w->subwindow_widget(kThumbSub), w->thumbForm);
     PhotoArray& photos = w->work.st().photos;
     AlbumTree& tree = w->work.st().tree;
     const int leaf = 2;
@@ -192,13 +192,13 @@ TEST_F(PhotoIntakeTest, SortTwoReordersALeafThroughTheThumbnailPane) {
     w->photobtn9->click();
     ASSERT_EQ(w->work.st().gamenstyleno, 8);
     EXPECT_TRUE(w->subwindowtable[kThumbSub]->isVisible());
-    EXPECT_EQ(thumbForm->sdata_idoukaisino, 1);
-    ASSERT_EQ(thumbForm->thumbzumenlist, files);  // the pane was redrawn with the leaf's photos
+    EXPECT_EQ(w->thumbForm->sdata_idoukaisino, 1);
+    ASSERT_EQ(w->thumbForm->thumbzumenlist, files);  // the pane was redrawn with the leaf's photos
 
     // Drag the first thumbnail to the end.
-    thumbForm->beginDrag = [](int) {};
-    thumbForm->cellMouseDown(1, Qt::LeftButton, Qt::NoModifier);
-    thumbForm->cellDragDrop(4);
+    w->thumbForm->beginDrag = [](int) {};
+    w->thumbForm->cellMouseDown(1, Qt::LeftButton, Qt::NoModifier);
+    w->thumbForm->cellDragDrop(4);
     const QStringList expected = {files[1], files[2], files[0]};
     EXPECT_EQ(tree.nodeAt(leaf)->data->alist, expected);
     for (int i = 1; i <= 3; ++i) {

@@ -1,4 +1,5 @@
 #include "common/mainsettings.h"
+#include "ledger/work.h"
 #include "common/paths.h"
 #include "common/settings.h"
 #include "common/textutil.h"
@@ -26,10 +27,11 @@ namespace {
 
 struct PaneFixture {
     TempDir d;
-    LedgerState st;
+    Work work;
+    LedgerState& st = work.st();
     testsupport::BoxCalls svcBoxes;  // the services' boxes
     LedgerServices svc;
-    TestPhotoinHost pin{&st, &svc};
+    TestPhotoinHost pin{&work, &svc};
     QStringList& infos = pin.dialogs.infos;
     QStringList& boxes = pin.dialogs.plains;
     QStringList log;
@@ -64,7 +66,7 @@ struct PaneFixture {
             node->data->alist << path;
         }
     }
-    int updates() const { return int(pin.sent.count("updatedisplay")); }
+    int updates() const { return int(pin.sent.count("photosChanged")); }
     QStringList names() const {
         QStringList out;
         for (const QString& f : node->data->alist) out << QFileInfo(f).baseName();
