@@ -129,6 +129,23 @@ TEST_F(AlbumScreensTest, NextPageOnTheLastPageAddsThreeEmptyRecords) {
     EXPECT_EQ(st.photos.sdata(6)->satueibi, 0);
 }
 
+// A click on a photo filed elsewhere selects its folder: the tree follows through the work,
+// while the page keeps what was typed on it and stores it.
+TEST_F(AlbumScreensTest, ClickOnAFiledPhotoSelectsItsFolderAndKeepsTheTyping) {
+    st.tree.selected = st.tree.nodeAt(0);
+    tree->treeUpdatedisplay();
+    int told = 0;
+    QObject::connect(&work, &Work::photosChanged, [&] { ++told; });
+    form->slot[1].edit[2]->setText("打ちかけ");
+    form->VImageKit1MouseDown(2, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(told, 1);
+    TreeNode* filed = st.tree.nodeAt(2);
+    EXPECT_EQ(st.tree.selected, filed);
+    EXPECT_EQ(tree->TV->currentItem(), tree->itemOfNode(filed));
+    EXPECT_EQ(form->slot[1].edit[2]->text(), "打ちかけ");
+    EXPECT_EQ(st.photos.sdata(1)->title, "打ちかけ");
+}
+
 // Everything a slot shows of a photo, as the user reads it.
 QStringList shownTexts(const TsyasintyouForm& f, int s) {
     const TsyasintyouForm::Slot& sl = f.slot[s];

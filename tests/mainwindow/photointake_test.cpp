@@ -238,4 +238,65 @@ TEST_F(PhotoIntakeTest, SortTwoRefusesALeafWhosePhotosAreSplit) {
     w->close();
 }
 
+// Every screen shown on the work follows it: a change made to the work itself, not on a screen,
+// reaches the album page, the tree, the thumbnail pane and the photo list, and so does a work
+// that begins.
+TEST_F(PhotoIntakeTest, EveryPhotoScreenFollowsTheWork) {
+    auto w = newWork(QStringLiteral("工事F"));
+    const QString a = jpeg(QStringLiteral("f1.jpg"));
+    const QString b = jpeg(QStringLiteral("f2.jpg"));
+    listPhotos(*w, QFileInfo(a).path());
+    ASSERT_GE(w->sourceForm->sourcelabels.size(), 2u);
+    w->change_gamenstyle(8, Qt::LeftButton, true);  // the thumbnail pane in sight
+    ASSERT_GT(w->thumbForm->width(), 10);
+    const int leaf = 2;
+    ASSERT_GT(w->work.st().tree.count(), leaf);
+    ASSERT_TRUE(w->thumbForm->thumbzumenlist.isEmpty());
+
+    // Puts `file` into record 4 (page 2, slot 1) of `st`, filed and selected under the leaf
+    // renamed `name`, page 2 shown.
+    const auto place = [&](LedgerState& st, const QString& file, const QString& name) {
+        while (st.photos.sdatasuu < 6) st.photos.append_page();
+        tsdata* r = st.photos.sdata(4);
+        r->filename = file;
+        r->kousyuno = leaf;
+        TreeNode* node = st.tree.nodeAt(leaf);
+        node->data->alist = QStringList{file};
+        node->text = name;
+        st.tree.selected = node;
+        st.photos.currentsyasinpage = 2;
+    };
+    const auto treeShows = [&](const QString& name) {
+        const QList<QTreeWidgetItem*> found = w->treeForm->TV->findItems(name, Qt::MatchStartsWith | Qt::MatchRecursive);
+        return !found.isEmpty();
+    };
+
+    place(w->work.st(), a, QStringLiteral("追従フォルダ"));
+    w->work.photosEdited();
+    EXPECT_TRUE(w->flagedit());
+    EXPECT_EQ(w->syasintyouForm->pageEdit->text().trimmed(), QStringLiteral("2"));
+    EXPECT_TRUE(w->syasintyouForm->slot[1].filenamelabel->text().contains(QStringLiteral("f1.jpg")));
+    EXPECT_TRUE(treeShows(QStringLiteral("追従フォルダ")));
+    EXPECT_EQ(w->thumbForm->thumbzumenlist, QStringList{a});
+    EXPECT_TRUE(w->sourceForm->sourcelabels[0]->font().bold());  // f1 is used
+    EXPECT_FALSE(w->sourceForm->sourcelabels[1]->font().bold());
+
+    // Another work begins on the same screens.
+    LedgerState next;
+    next.carryOver(w->work.st());
+    next.tree.tuika_initialtree(w->services);
+    next.gamenstyleno = 8;
+    place(next, b, QStringLiteral("次の工事"));
+    w->work.begin(std::move(next));
+    EXPECT_TRUE(w->syasintyouForm->slot[1].filenamelabel->text().contains(QStringLiteral("f2.jpg")));
+    EXPECT_TRUE(treeShows(QStringLiteral("次の工事")));
+    EXPECT_FALSE(treeShows(QStringLiteral("追従フォルダ")));
+    EXPECT_EQ(w->thumbForm->thumbzumenlist, QStringList{b});
+    EXPECT_FALSE(w->sourceForm->sourcelabels[0]->font().bold());
+    EXPECT_TRUE(w->sourceForm->sourcelabels[1]->font().bold());  // f2 is used now
+    EXPECT_EQ(missing_main_wiring(*w), QStringList());
+    answers_ = {kResultNo};
+    w->close();
+}
+
 }  // namespace
