@@ -1,6 +1,7 @@
 // Photo intake inside the main window: the import dialog from the start dialog, the missing-photo
 // dialog after opening a ledger whose photos moved, a drag from the photo list dropped on a slot
-// through the drop timer, and 並替２ reordering a tree leaf through the thumbnail pane.
+// through the drop timer, 並替２ reordering a tree leaf through the thumbnail pane, and every photo
+// screen following the work.
 #include "album/syasintyouform.h"
 #include "album/treeform.h"
 #include "commonui/makatibutton.h"
