@@ -200,7 +200,6 @@ void wire_photoin_host(TmainForm& w) {
     link_photoin_to_album(h, [&w] { return w.syasintyouForm; });
     h.pressNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
     h.mainTopLeft = [&w] { return w.pos(); };
-    h.gamenstyle = [&w] { return w.work.st().gamenstyleno; };
     h.zis_guideform_visible = guide::zis_guideform_visible;
     h.zguideno = [] { return guide::guide_state().zguideno; };
     // The photo lists place their notices above a visible guide window.

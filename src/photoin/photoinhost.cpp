@@ -14,6 +14,11 @@ namespace t4 {
 
 LedgerState* PhotoinHost::ledger() const { return work ? &work->st() : nullptr; }
 
+int PhotoinHost::gamenstyle() const {
+    const LedgerState* s = ledger();
+    return s ? s->gamenstyleno : 0;
+}
+
 LedgerState& PhotoinHost::st() const {
     LedgerState* s = ledger();
     if (!s) plat::fail(QStringLiteral("成果元帳が開かれていません。"));
@@ -92,7 +97,7 @@ QStringList missing_photoin_host(const PhotoinHost& h) {
     T4_NEED(save_currentpage); T4_NEED(gokupanel_visible_false); T4_NEED(wheelPages); T4_NEED(slotPictureRect);
     T4_NEED(slotDrawingRect); T4_NEED(slotDrawingTab); T4_NEED(frameSlot); T4_NEED(upperPictureSize);
     T4_NEED(disableModoruButton); T4_NEED(pressNormalInput);
-    T4_NEED(mainTopLeft); T4_NEED(gamenstyle); T4_NEED(zis_guideform_visible); T4_NEED(zguideno);
+    T4_NEED(mainTopLeft); T4_NEED(zis_guideform_visible); T4_NEED(zguideno);
     T4_NEED(guideWindow); T4_NEED(printstringlist);
 #undef T4_NEED
     return missing;

@@ -66,7 +66,6 @@ struct PhotoinHost {
     // Main window.
     std::function<void()> pressNormalInput;  // left press of 通常入力
     std::function<QPoint()> mainTopLeft;     // main window left, top
-    std::function<int()> gamenstyle;         // current screen style
 
     // The guide window's state, printing.
     std::function<bool()> zis_guideform_visible;
@@ -76,6 +75,7 @@ struct PhotoinHost {
 
     // Calls with their defaults.
     LedgerState* ledger() const;
+    int gamenstyle() const;  // the work's screen style; 0 without a work
     LedgerState& st() const;  // throws plat::Error without an open work
     const LedgerServices& services() const;
     QString cellImage(const QString& file) const { return album_cell_image ? album_cell_image(file) : file; }

@@ -148,7 +148,7 @@ TthumbForm::TthumbForm(const PhotoinHost& host, QWidget* parent) : QWidget(paren
 TthumbForm::~TthumbForm() = default;
 
 int TthumbForm::style() const {
-    return host_.gamenstyle ? host_.gamenstyle() : 0;
+    return host_.gamenstyle();
 }
 
 void TthumbForm::thumbupdatedisplay() {

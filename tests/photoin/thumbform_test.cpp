@@ -36,7 +36,6 @@ struct PaneFixture {
     QStringList& boxes = pin.dialogs.plains;
     QStringList log;
     std::vector<int> framed;
-    int style = 2;
     TreeNode* node = nullptr;
     PaneFixture() {
         setup_program_paths();
@@ -44,7 +43,7 @@ struct PaneFixture {
         svcBoxes.onInformation = [this](const QString& s) { infos << s; };
         svcBoxes.onPlain = [this](const QString& s) { boxes << s; };
         svc.log = [this](const QString& s) { log << s; };
-        pin.host.gamenstyle = [this] { return style; };
+        st.gamenstyleno = 2;
         pin.host.frameSlot = [this](int s) { framed.push_back(s); };
         st.tree.addChild(nullptr, "大分類");
         node = st.tree.addChild(st.tree.nodeAt(0), "着手前");
@@ -205,7 +204,7 @@ TEST(ThumbnailPane, RangeDraggedInStyleEightReordersNodeAndRecords) {
     };
     for (const Case& c : cases) {
         PaneFixture fx;
-        fx.style = 8;
+        fx.st.gamenstyleno = 8;
         fx.file(6);
         TthumbForm pane(fx.pin.host);
         int drags = 0;
@@ -237,7 +236,7 @@ TEST(ThumbnailPane, RangeMoveCarriesEachRecordOfAFileShownTwice) {
     // P1 is pasted twice (records 1 and 3, titled apart); moving the second copy to the front
     // must move its own record, and both records must survive.
     PaneFixture fx;
-    fx.style = 8;
+    fx.st.gamenstyleno = 8;
     fx.file(3);
     tsdata* third = fx.st.photos.sdata(3);
     third->filename = fx.st.photos.sdata(1)->filename;
@@ -258,7 +257,7 @@ TEST(ThumbnailPane, RangeMoveCarriesEachRecordOfAFileShownTwice) {
 
 TEST(ThumbnailPane, DropInsideTheRangeOrTooFarMovesNothing) {
     PaneFixture fx;
-    fx.style = 8;
+    fx.st.gamenstyleno = 8;
     fx.file(6);
     TthumbForm pane(fx.pin.host);
     pane.beginDrag = [](int) {};
@@ -275,7 +274,7 @@ TEST(ThumbnailPane, DropInsideTheRangeOrTooFarMovesNothing) {
     EXPECT_EQ(fx.infos.last(), QString("移動先指定ミス"));
     EXPECT_EQ(fx.names(), before);
     // Outside style 8 a drop does nothing.
-    fx.style = 2;
+    fx.st.gamenstyleno = 2;
     pane.cellDragDrop(6);
     EXPECT_EQ(fx.names(), before);
 }
