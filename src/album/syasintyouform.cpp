@@ -482,6 +482,21 @@ void TsyasintyouForm::showwaku(bool f1, bool f2, bool f3) {
     }
 }
 
+namespace {
+QRect globalRect(const QWidget* w) {
+    if (!w || !w->isVisible()) return {};
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+bool validSlot(int s) { return s >= 1 && s <= TsyasintyouForm::kSlots; }
+}  // namespace
+
+QRect TsyasintyouForm::slotPictureRect(int s) const { return validSlot(s) ? globalRect(slot[s].vimagekit) : QRect(); }
+QRect TsyasintyouForm::slotDrawingRect(int s) const {
+    return validSlot(s) ? globalRect(slot[s].sankouzuvimagekit) : QRect();
+}
+int TsyasintyouForm::slotDrawingTab(int s) const { return validSlot(s) ? slot[s].currentTab : 0; }
+void TsyasintyouForm::frameSlot(int s) { showwaku(s == 1, s == 2, s == 3); }
+
 bool TsyasintyouForm::validPage() {
     return validdata(true, true);
 }

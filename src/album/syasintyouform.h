@@ -5,6 +5,7 @@
 #include "commonui/programservices.h"
 #include "album/albumcell.h"
 #include "inputassist/engine.h"
+#include "photoin/photopage.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -88,7 +89,7 @@ private:
     bool pressed_ = false;
 };
 
-class TsyasintyouForm : public QWidget, public PhotoSheet {
+class TsyasintyouForm : public QWidget, public PhotoSheet, public PhotoPage {
     Q_OBJECT
 public:
     explicit TsyasintyouForm(AlbumHost host, QWidget* parent = nullptr);
@@ -168,8 +169,13 @@ public:
 
     void updatedisplay(int enterno);
     void initialize_one_syasin_block(int s);
-    void save_currentpage(int tag);
+    void save_currentpage(int tag) override;
     void showwaku(bool f1, bool f2, bool f3);
+    // What the photo intake windows reach of the page.
+    QRect slotPictureRect(int s) const override;
+    QRect slotDrawingRect(int s) const override;
+    int slotDrawingTab(int s) const override;
+    void frameSlot(int s) override;
     void ikdisploadfromfile(int s, const QString& stored);
     void sankouzuikdisploadfromfile(int s, const QString& stored);
 
@@ -210,7 +216,7 @@ public:
     bool datePickerWhite(int s) const;
     QTimer nohizukeTimer_;
     // Mouse wheel paging (300 ms freeze).
-    void wheelPage(bool down);
+    void wheelPage(bool down) override;
 
     int recordOf(int s) const;
     bool hasPhoto(int n) const;
@@ -225,7 +231,7 @@ public:
 
     // Phrase panel.
     void show_gokulist(int e) override;
-    void gokupanel_visible_false(bool force);
+    void gokupanel_visible_false(bool force) override;
     void gokucloseButtonClick();
     void gokuListBox1Click(int index);
     void gokutourokuButtonClick();
@@ -257,7 +263,7 @@ public:
     void initializebtnClick();
     void excelButtonClick();
     void helpPanelClick();
-    void disableModoru();
+    void disableModoru() override;
 
     // Zoom views of record n: the whole photo, and the part around a point of the slot picture.
     void kakudaihyouji(int n);

@@ -26,7 +26,7 @@ int drop_moving_file_on_block(const PhotoinHost& host, int cx, int cy) {
         const int page = st.photos.currentsyasinpage;
         if (ds.movingkind == 1) {
             std::array<QRect, 4> rects{};
-            for (int s = 1; s <= 3; ++s) rects[s] = host.slotPictureRect ? host.slotPictureRect(s) : QRect();
+            for (int s = 1; s <= 3; ++s) rects[s] = host.slotPictureRect(s);
             const int s = hit_slot(rects, cx, cy);
             if (!s) return;
             const int n = 3 * (page - 1) + s;
@@ -51,7 +51,7 @@ int drop_moving_file_on_block(const PhotoinHost& host, int cx, int cy) {
             }
             host.flageditt();
             host.photosChanged(nullptr, QStringLiteral("            syasintyouform.updatedisplay#7"));
-            if (host.disableModoruButton) host.disableModoruButton();
+            host.disableModoru();
             host.guideClose(43);
             auto has = [&](int k) {
                 const tsdata* r = st.photos.sdata(k);
@@ -60,11 +60,11 @@ int drop_moving_file_on_block(const PhotoinHost& host, int cx, int cy) {
             if (has(1) && !has(2) && !has(3)) host.guideOnce(16);
         } else if (ds.movingkind == 2) {
             for (int s = 1; s <= 3; ++s) {
-                const QRect r = host.slotDrawingRect ? host.slotDrawingRect(s) : QRect();
+                const QRect r = host.slotDrawingRect(s);
                 if (r.isEmpty() || !(r.left() < cx && cx < r.right() + 1 && r.top() < cy && cy < r.bottom() + 1))
                     continue;
                 const int n = 3 * (page - 1) + s;
-                const int tab = host.slotDrawingTab ? host.slotDrawingTab(s) : 0;
+                const int tab = host.slotDrawingTab(s);
                 host.savePage(10972);
                 const auto res = paste_drawing_into_record(
                     st, n, tab, ds.movingfilename, currentsettings.filekanrenflag,

@@ -278,7 +278,7 @@ void TkousyuForm::FormShow_entity() {
     flagguideshowing = false;
     host_.guideClose(55);
     gokuListBox->hide();
-    if (host_.gokupanel_visible_false) host_.gokupanel_visible_false();
+    host_.hidePhrasePanel();
     // Phrase lists.
     kousyugokulist[1] = kRegistered;
     for (const QString& w : daibunrui_table()) kousyugokulist[1] += w + QStringLiteral("■");

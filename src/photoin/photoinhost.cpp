@@ -6,6 +6,7 @@
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/work.h"
+#include "photoin/photopage.h"
 #include "platform/errorchain.h"
 
 #include <QMetaMethod>
@@ -62,6 +63,41 @@ bool PhotoinHost::pickFolder(QWidget* parent, const QString& start, QString& cho
     return program && program->pickFolder(parent, start, chosen);
 }
 
+void PhotoinHost::savePage(int tag) const {
+    if (PhotoPage* p = page()) p->save_currentpage(tag);
+}
+
+void PhotoinHost::hidePhrasePanel() const {
+    if (PhotoPage* p = page()) p->gokupanel_visible_false(false);
+}
+
+void PhotoinHost::wheelPages(int delta) const {
+    if (PhotoPage* p = page(); p && delta != 0) p->wheelPage(delta < 0);
+}
+
+QRect PhotoinHost::slotPictureRect(int s) const {
+    const PhotoPage* p = page();
+    return p ? p->slotPictureRect(s) : QRect();
+}
+
+QRect PhotoinHost::slotDrawingRect(int s) const {
+    const PhotoPage* p = page();
+    return p ? p->slotDrawingRect(s) : QRect();
+}
+
+int PhotoinHost::slotDrawingTab(int s) const {
+    const PhotoPage* p = page();
+    return p ? p->slotDrawingTab(s) : 0;
+}
+
+void PhotoinHost::frameSlot(int s) const {
+    if (PhotoPage* p = page()) p->frameSlot(s);
+}
+
+void PhotoinHost::disableModoru() const {
+    if (PhotoPage* p = page()) p->disableModoru();
+}
+
 void PhotoinHost::photosChanged(const QObject* by, const QString& trace) const {
     services().trace(trace);
     if (work) work->showPhotos(by);
@@ -94,9 +130,7 @@ QStringList missing_photoin_host(const PhotoinHost& h) {
     };
 #define T4_NEED(m) need(bool(h.m), #m)
     T4_NEED(work); T4_NEED(svc); T4_NEED(program); T4_NEED(notify); T4_NEED(album_cell_image);
-    T4_NEED(save_currentpage); T4_NEED(gokupanel_visible_false); T4_NEED(wheelPages); T4_NEED(slotPictureRect);
-    T4_NEED(slotDrawingRect); T4_NEED(slotDrawingTab); T4_NEED(frameSlot); T4_NEED(upperPictureSize);
-    T4_NEED(disableModoruButton); T4_NEED(pressNormalInput);
+    T4_NEED(photoPage); T4_NEED(pressNormalInput);
     T4_NEED(mainTopLeft); T4_NEED(zis_guideform_visible); T4_NEED(zguideno);
     T4_NEED(guideWindow); T4_NEED(printstringlist);
 #undef T4_NEED

@@ -19,6 +19,7 @@ namespace t4 {
 
 struct LedgerState;
 struct LedgerServices;
+class PhotoPage;
 class ProgramServices;
 class Work;
 class UserDialogs;
@@ -50,18 +51,8 @@ struct PhotoinHost {
     // reduced copy or blank.jpg).
     std::function<QString(const QString& file)> album_cell_image;
 
-    // Photo input screen.
-    std::function<void(int tag)> save_currentpage;
-    std::function<void()> gokupanel_visible_false;
-    std::function<void(int delta)> wheelPages;  // mouse wheel over a list pages the album
-    // Screen rectangles of the three slot pictures (global coordinates); empty when hidden.
-    std::function<QRect(int slot)> slotPictureRect;
-    // Screen rectangle of the slot's reference-drawing picture and its tab index.
-    std::function<QRect(int slot)> slotDrawingRect;
-    std::function<int(int slot)> slotDrawingTab;
-    std::function<void(int slot)> frameSlot;  // showwaku
-    std::function<QSize()> upperPictureSize;  // the upper slot's picture (partial zoom)
-    std::function<void()> disableModoruButton;
+    // The photo input screen while it exists (null, or null returned: none).
+    std::function<PhotoPage*()> photoPage;
 
     // Main window.
     std::function<void()> pressNormalInput;  // left press of 通常入力
@@ -90,9 +81,16 @@ struct PhotoinHost {
     // The folder picker with its "フォルダ追加" button (import's parent folder); false when
     // cancelled or without a program.
     bool pickFolder(QWidget* parent, const QString& start, QString& chosen) const;
-    void savePage(int tag) const {
-        if (save_currentpage) save_currentpage(tag);
-    }
+    // The photo input screen's calls; without one they do nothing and answer empty.
+    PhotoPage* page() const { return photoPage ? photoPage() : nullptr; }
+    void savePage(int tag) const;
+    void hidePhrasePanel() const;
+    void wheelPages(int delta) const;  // a mouse wheel's angle over a list pages the album
+    QRect slotPictureRect(int s) const;
+    QRect slotDrawingRect(int s) const;
+    int slotDrawingTab(int s) const;
+    void frameSlot(int s) const;
+    void disableModoru() const;
 
     // The photos, the album tree or the shown page changed: every screen showing them redraws,
     // except `by`, which shows the change already. The trace line goes first.

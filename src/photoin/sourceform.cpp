@@ -633,7 +633,7 @@ void TsourceForm::allpasteButtonClick() {
 void TsourceForm::cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
     plat::guarded(13005, [&] {
         const PhotoinHost& h = host_;
-        if (h.gokupanel_visible_false) h.gokupanel_visible_false();
+        h.hidePhrasePanel();
         if (page() <= 0 || cell < 1 || cell > int(sourceimages.size())) return;
         SourceLists& sl = source_lists();
         DragState& ds = drag_state();
@@ -727,7 +727,7 @@ QSize TsourceForm::minimumSizeHint() const {
 }
 
 void TsourceForm::wheelEvent(QWheelEvent* e) {
-    if (host_.wheelPages) host_.wheelPages(e->angleDelta().y());
+    host_.wheelPages(e->angleDelta().y());
 }
 
 }  // namespace t4

@@ -318,7 +318,7 @@ void TthumbForm::paintEvent(QPaintEvent* e) {
 void TthumbForm::cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
     plat::guarded(12202, [&] {
         const PhotoinHost& h = host_;
-        if (h.gokupanel_visible_false) h.gokupanel_visible_false();
+        h.hidePhrasePanel();
         if (cell < 1 || cell > int(thumbimages.size())) {
             host_.box(QStringLiteral("error #8454"));
             return;
@@ -373,7 +373,7 @@ void TthumbForm::cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardMod
                     st->photos.currentsyasinpage = page;
                     host_.photosChanged(this, QStringLiteral("            syasintyouform.updatedisplay#5"));
                 }
-                if (h.frameSlot) h.frameSlot(PhotoArray::slotOf(i));
+                h.frameSlot(PhotoArray::slotOf(i));
                 break;
             }
         }
@@ -505,7 +505,7 @@ void TthumbForm::resizeEvent(QResizeEvent* e) {
 }
 
 void TthumbForm::wheelEvent(QWheelEvent* e) {
-    if (host_.wheelPages) host_.wheelPages(e->angleDelta().y());
+    host_.wheelPages(e->angleDelta().y());
 }
 
 }  // namespace t4

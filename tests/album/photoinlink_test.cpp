@@ -78,6 +78,14 @@ TEST(PhotoinLink, PaneAndListsReachTheRealAlbumScreens) {
     pin.savePage(1);
     EXPECT_EQ(st.photos.sdata(1)->title, QString("足場"));
 
+    // The slots' pictures and frames are those of the screen shown.
+    album.show();
+    EXPECT_FALSE(pin.slotPictureRect(3).isEmpty());
+    EXPECT_TRUE(pin.slotPictureRect(4).isEmpty());
+    pin.frameSlot(2);
+    EXPECT_EQ(album.slot[2].wakuPanel->palette().color(QPalette::Window), QColor(0xFF, 0x00, 0xFF));
+    EXPECT_NE(album.slot[1].wakuPanel->palette().color(QPalette::Window), QColor(0xFF, 0x00, 0xFF));
+
     // A click in the pane turns the photo input screen to the photo's page, through the work.
     st.tree.selected = node;
     TthumbForm pane(pin);
@@ -104,11 +112,10 @@ TEST(PhotoinLink, NoScreensNothingHappens) {
         EXPECT_EQ(pin.slotDrawingTab(s), 0) << s;
         pin.frameSlot(s);
     }
-    EXPECT_EQ(pin.upperPictureSize(), QSize());
     pin.savePage(1);
     pin.wheelPages(-120);
-    pin.gokupanel_visible_false();
-    pin.disableModoruButton();
+    pin.hidePhrasePanel();
+    pin.disableModoru();
     EXPECT_TRUE(missing_photoin_host(pin).contains("program"));
-    EXPECT_FALSE(missing_photoin_host(pin).contains("slotPictureRect"));
+    EXPECT_FALSE(missing_photoin_host(pin).contains("photoPage"));
 }

@@ -174,7 +174,9 @@ TEST(PasteDrop, PhotoCutShortIsPastedOnlyOnTheUsersWord) {
         a.st.torikomifilesfolder = d.file("torikomi");
         QDir().mkpath(a.st.torikomifilesfolder);
         TestPhotoinHost pin(&a.work, &a.svc);
-        pin.host.slotPictureRect = [](int slot) { return QRect(100 * slot, 0, 80, 60); };
+        FakePhotoPage page;
+        page.pictureRect = [](int slot) { return QRect(100 * slot, 0, 80, 60); };
+        pin.host.photoPage = [&page]() -> PhotoPage* { return &page; };
         const QString file = d.file("cut.jpg");
         ASSERT_TRUE(testjpeg::write(file, 64, 48));
         const QByteArray whole = testsupport::readBytes(file);

@@ -4,10 +4,28 @@
 
 #include "ledger/work.h"
 #include "photoin/photoinhost.h"
+#include "photoin/photopage.h"
 #include "fakeservices.h"
 #include "scripteddialogs.h"
 
 #include <QStringList>
+#include <functional>
+#include <vector>
+
+// A photo input screen as the photo intake windows see it: slot pictures where a test puts them,
+// the slots framed recorded.
+struct FakePhotoPage : t4::PhotoPage {
+    std::function<QRect(int slot)> pictureRect;
+    std::vector<int> framed;
+    void save_currentpage(int) override {}
+    void gokupanel_visible_false(bool) override {}
+    void wheelPage(bool) override {}
+    void disableModoru() override {}
+    QRect slotPictureRect(int s) const override { return pictureRect ? pictureRect(s) : QRect(); }
+    QRect slotDrawingRect(int) const override { return {}; }
+    int slotDrawingTab(int) const override { return 0; }
+    void frameSlot(int s) override { framed.push_back(s); }
+};
 
 struct TestPhotoinHost {
     testsupport::ScriptedDialogs dialogs;

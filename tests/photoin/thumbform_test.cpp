@@ -35,7 +35,8 @@ struct PaneFixture {
     QStringList& infos = pin.dialogs.infos;
     QStringList& boxes = pin.dialogs.plains;
     QStringList log;
-    std::vector<int> framed;
+    FakePhotoPage page;
+    std::vector<int>& framed = page.framed;
     TreeNode* node = nullptr;
     PaneFixture() {
         setup_program_paths();
@@ -44,7 +45,7 @@ struct PaneFixture {
         svcBoxes.onPlain = [this](const QString& s) { boxes << s; };
         svc.log = [this](const QString& s) { log << s; };
         st.gamenstyleno = 2;
-        pin.host.frameSlot = [this](int s) { framed.push_back(s); };
+        pin.host.photoPage = [this]() -> PhotoPage* { return &page; };
         st.tree.addChild(nullptr, "大分類");
         node = st.tree.addChild(st.tree.nodeAt(0), "着手前");
         st.tree.selected = node;
