@@ -21,7 +21,7 @@ bool photobtn8MouseDown(NarabikaeHost& h, bool rightButton) {
     return plat::guarded(10983, [&] {
         LedgerState& st = h.work->st();
         const LedgerServices& svc = *h.svc;
-        if (h.gokupanelHide) h.gokupanelHide();
+        if (h.page) h.page->gokupanel_visible_false(true);
         if (st.gamenstyleno == 1) {
             svc.info(kTreeEditing);
             return false;
@@ -59,7 +59,7 @@ bool photobtn8MouseDown(NarabikaeHost& h, bool rightButton) {
             break;
         }
         if (h.pressNormalInput) h.pressNormalInput();
-        if (h.disableModoru) h.disableModoru();
+        if (h.page) h.page->disableModoru();
         return sorted;
     });
 }
@@ -68,7 +68,7 @@ bool photobtn9MouseDown(NarabikaeHost& h) {
     return plat::guarded(10984, [&] {
         LedgerState& st = h.work->st();
         const LedgerServices& svc = *h.svc;
-        if (h.gokupanelHide) h.gokupanelHide();
+        if (h.page) h.page->gokupanel_visible_false(true);
         if (st.gamenstyleno == 1) {
             svc.info(kTreeEditing);
             return false;
@@ -91,7 +91,7 @@ bool photobtn9MouseDown(NarabikaeHost& h) {
         if (h.changeGamenstyle) h.changeGamenstyle(8);
         else st.gamenstyleno = 8;
         if (h.program) h.program->showGuide(56);
-        if (h.disableModoru) h.disableModoru();
+        if (h.page) h.page->disableModoru();
         return true;
     });
 }

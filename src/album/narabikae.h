@@ -6,6 +6,7 @@
 #include "commonui/programservices.h"
 
 #include "album/albumdialogs.h"  // TnarabikaeDlg
+#include "photoin/photopage.h"
 
 #include <QDialog>
 #include <functional>
@@ -19,7 +20,6 @@ class Work;
 struct NarabikaeHost {
     Work* work = nullptr;  // the open work; required
     const LedgerServices* svc = nullptr;
-    std::function<void()> gokupanelHide;             // the photo input screen's phrase panel
     std::function<void(int tag)> save_currentpage;
     std::function<void(int n)> setphotobtn;          // highlight a photo-panel button
     std::function<void()> autoBackup;                // auto_backup_ledger
@@ -29,7 +29,8 @@ struct NarabikaeHost {
     std::function<void()> saveLedger;                // photosavebtnClick
     std::function<void()> setModified;               // the modified flag, without a backup
     std::function<void()> pressNormalInput;          // 通常入力 as a left press
-    std::function<void()> disableModoru;             // the photo input screen's undo button
+    // The photo input screen (its phrase panel and undo button); null: none.
+    PhotoPage* page = nullptr;
     // 並替２.
     std::function<void(int record)> setIdoukaisino;  // first record of the run, thumbnail pane
     std::function<void(int style)> changeGamenstyle;

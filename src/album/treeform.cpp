@@ -107,7 +107,7 @@ TtreeForm::TtreeForm(TreeHost host, QWidget* parent)
     helpbtn = button(QStringLiteral("ヘルプ"), QString());
     v->addLayout(top);
     TV = new AlbumTreeView(this);
-    TV->wheelPages = host_.wheelPages;
+    if (PhotoPage* page = host_.page) TV->wheelPages = [page](bool down) { page->wheelPage(down); };
     TV->setHeaderHidden(true);
     TV->setDragEnabled(true);
     TV->setAcceptDrops(true);
@@ -392,7 +392,7 @@ bool TtreeForm::eventFilter(QObject* o, QEvent* e) {
             if (host_.pressNormalInput) host_.pressNormalInput();
             return true;
         }
-        if (host_.gokupanelHide) host_.gokupanelHide();
+        if (host_.page) host_.page->gokupanel_visible_false(true);
         const auto* me = static_cast<QMouseEvent*>(e);
         if (me->modifiers() & Qt::ControlModifier) {
             syncSelection();

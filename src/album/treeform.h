@@ -4,6 +4,7 @@
 #include "commonui/programservices.h"
 #include "album/treeops.h"
 #include "ledger/albumtree.h"
+#include "photoin/photopage.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -42,9 +43,9 @@ struct TreeHost {
     std::function<QString(const QString& folder)> chooseOpenFile;
     std::function<QString(const QString& folder)> chooseSaveFile;
     std::function<void(const QString&, const QString&, const QString&)> writeSetting;
-    std::function<void()> gokupanelHide;     // the photo input screen's phrase panel
     std::function<void()> pressNormalInput;  // 通常入力 of the main window
-    std::function<void(bool down)> wheelPages;  // the photo input screen's wheel paging
+    // The photo input screen (its phrase panel, its wheel paging); null: none.
+    PhotoPage* page = nullptr;
 };
 
 // Tree view that drags its selected node.

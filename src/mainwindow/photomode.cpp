@@ -75,9 +75,7 @@ NarabikaeHost sort_host(TmainForm& w, Qt::MouseButton button) {
     NarabikaeHost h;
     h.work = &w.work;
     h.svc = &w.services;
-    h.gokupanelHide = [&w] {
-        if (w.syasintyouForm) w.syasintyouForm->gokupanel_visible_false(true);
-    };
+    h.page = w.syasintyouForm;
     h.save_currentpage = [&w](int tag) { w.save_currentpage(tag); };
     h.setphotobtn = [&w](int n) { w.setphotobtn(n); };
     h.autoBackup = [&w] { w.auto_backup(); };
@@ -85,9 +83,6 @@ NarabikaeHost sort_host(TmainForm& w, Qt::MouseButton button) {
     h.saveLedger = [&w] { w.mototyousavebtnCClick(); };
     h.setModified = [&w] { w.clock.flagedit = true; };
     h.pressNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
-    h.disableModoru = [&w] {
-        if (w.syasintyouForm) w.syasintyouForm->disableModoru();
-    };
     h.setIdoukaisino = [&w](int record) {
         if (w.thumbForm) w.thumbForm->sdata_idoukaisino = record;
     };

@@ -157,13 +157,8 @@ void make_album_screens(TmainForm& w) {
     th.templateTreeWidth = [&w] { return w.templateTreeWidth; };
     th.templateFolder = datafolder + QStringLiteral("/テンプレートツリー");
     th.writeSetting = host.writeSetting;
-    th.gokupanelHide = [&w] {
-        if (w.syasintyouForm) w.syasintyouForm->gokupanel_visible_false(true);
-    };
     th.pressNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
-    th.wheelPages = [&w](bool down) {
-        if (w.syasintyouForm) w.syasintyouForm->wheelPage(down);
-    };
+    th.page = w.syasintyouForm;
     w.treeForm = new TtreeForm(th);
 
     w.mototreeForm = new TmototreeForm(w.work.st().tree, w.services);
@@ -175,7 +170,7 @@ void make_album_screens(TmainForm& w) {
     w.mototreeForm->templateFolder = th.templateFolder;
     w.mototreeForm->mototreekind = w.work.st().mototreekind;
     w.mototreeForm->writeSetting = host.writeSetting;
-    w.mototreeForm->motoTV->wheelPages = th.wheelPages;
+    w.mototreeForm->motoTV->wheelPages = w.treeForm->TV->wheelPages;
 }
 
 void make_list_screens(TmainForm& w) {

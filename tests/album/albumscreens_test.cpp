@@ -79,7 +79,7 @@ protected:
         th.program = &services;
         th.scratchFolder = dir.file("data/作業用");
         th.templateTreeWidth = [] { return 300; };
-        th.wheelPages = [this](bool down) { form->wheelPage(down); };
+        th.page = form.get();
         tree = std::make_unique<TtreeForm>(th);
         form->updatedisplay(1);
         tree->treeUpdatedisplay();
