@@ -36,6 +36,9 @@ TEST_F(MainWiring, EveryHookIsSetAfterStartUpAndEmptiedAfterUnwiring) {
     const QStringList left = missing_main_wiring(unwired);
     EXPECT_TRUE(left.contains(QStringLiteral("photoinHost.program")));
     EXPECT_TRUE(left.contains(QStringLiteral("photoinSignals.flageditt")));
+    // No screen follows the work of a window that was never wired.
+    EXPECT_TRUE(left.contains(QStringLiteral("Work.photosChanged")));
+    EXPECT_TRUE(left.contains(QStringLiteral("Work.begun")));
     EXPECT_TRUE(left.contains(QStringLiteral("TmainForm.inputErrors")));
     EXPECT_TRUE(left.contains(QStringLiteral("FieldEngine.dialogs")));
     EXPECT_TRUE(left.contains(QStringLiteral("guide::guide_state().host")));
