@@ -3,6 +3,7 @@
 // QImageReader. Both in this process, alternating rounds (one turn or one decode each).
 // Usage: bench_album [rounds]
 #include "album/syasintyouform.h"
+#include "ledger/work.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "sidebyside.h"
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
     QImage(8, 8, QImage::Format_RGB32).save(dir.filePath("exe/blank.jpg"), "JPEG");
 
     LedgerServices svc;
-    LedgerState st;
+    Work work;
+    LedgerState& st = work.st();
     st.tree.tuika_initialtree(svc);
     st.photos.append_page();
     st.photos.append_page();
@@ -39,7 +41,7 @@ int main(int argc, char** argv) {
         st.photos.sdata(i)->filename = p;
     }
     AlbumHost host;
-    host.st = &st;
+    host.work = &work;
     host.svc = &svc;
     host.cell.exefolder = dir.filePath("exe");
     host.cell.cachefolder = dir.filePath("画素数低減ファイル");

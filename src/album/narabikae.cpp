@@ -4,6 +4,7 @@
 #include "ledger/albumtree.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
+#include "ledger/work.h"
 #include "platform/errorchain.h"
 
 
@@ -18,9 +19,9 @@ bool run(NarabikaeHost& h, QDialog* d) { return (h.program ? h.program->execDial
 
 bool photobtn8MouseDown(NarabikaeHost& h, bool rightButton) {
     return plat::guarded(10983, [&] {
-        LedgerState& st = *h.st;
+        LedgerState& st = h.work->st();
         const LedgerServices& svc = *h.svc;
-        if (h.gokupanelHide) h.gokupanelHide();
+        if (h.page) h.page->gokupanel_visible_false(true);
         if (st.gamenstyleno == 1) {
             svc.info(kTreeEditing);
             return false;
@@ -49,28 +50,25 @@ bool photobtn8MouseDown(NarabikaeHost& h, bool rightButton) {
             if (answer == kAnswerYes && h.saveLedger) h.saveLedger();
             sort_in_tree_order(st.photos, svc);
             st.tree.treeUpdatedisplay(svc);
-            if (h.treeUpdatedisplay) h.treeUpdatedisplay();
-            svc.trace(QStringLiteral("thumbform.thumbupdatedisplay#16"));
-            if (h.thumbupdatedisplay) h.thumbupdatedisplay();
             st.photos.currentsyasinpage = 1;
             svc.trace(QStringLiteral("            syasintyouform.updatedisplay#22"));
-            if (h.updatedisplay) h.updatedisplay(22);
+            h.work->showPhotos();
             if (h.setModified) h.setModified();
             if (h.program) h.program->dialogs().information(QStringLiteral("ツリー順番通りに並べ替えました"));
             sorted = true;
             break;
         }
         if (h.pressNormalInput) h.pressNormalInput();
-        if (h.disableModoru) h.disableModoru();
+        if (h.page) h.page->disableModoru();
         return sorted;
     });
 }
 
 bool photobtn9MouseDown(NarabikaeHost& h) {
     return plat::guarded(10984, [&] {
-        LedgerState& st = *h.st;
+        LedgerState& st = h.work->st();
         const LedgerServices& svc = *h.svc;
-        if (h.gokupanelHide) h.gokupanelHide();
+        if (h.page) h.page->gokupanel_visible_false(true);
         if (st.gamenstyleno == 1) {
             svc.info(kTreeEditing);
             return false;
@@ -93,7 +91,7 @@ bool photobtn9MouseDown(NarabikaeHost& h) {
         if (h.changeGamenstyle) h.changeGamenstyle(8);
         else st.gamenstyleno = 8;
         if (h.program) h.program->showGuide(56);
-        if (h.disableModoru) h.disableModoru();
+        if (h.page) h.page->disableModoru();
         return true;
     });
 }
@@ -104,9 +102,8 @@ QStringList missing_narabikae_host(const NarabikaeHost& h) {
         if (!set) missing << QString::fromLatin1(name);
     };
 #define T4_NEED(m) need(bool(h.m), #m)
-    T4_NEED(st); T4_NEED(svc); T4_NEED(gokupanelHide); T4_NEED(save_currentpage); T4_NEED(updatedisplay);
-    T4_NEED(setphotobtn); T4_NEED(autoBackup); T4_NEED(program); T4_NEED(saveLedger); T4_NEED(treeUpdatedisplay);
-    T4_NEED(thumbupdatedisplay); T4_NEED(setModified); T4_NEED(pressNormalInput); T4_NEED(disableModoru);
+    T4_NEED(work); T4_NEED(svc); T4_NEED(save_currentpage); T4_NEED(setphotobtn);
+    T4_NEED(autoBackup); T4_NEED(program); T4_NEED(saveLedger); T4_NEED(setModified); T4_NEED(pressNormalInput);
     T4_NEED(setIdoukaisino); T4_NEED(changeGamenstyle);
 #undef T4_NEED
     return missing;

@@ -6,6 +6,7 @@
 #include "commonui/programservices.h"
 
 #include "album/albumdialogs.h"  // TnarabikaeDlg
+#include "photoin/photopage.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -13,26 +14,24 @@
 
 namespace t4 {
 
-struct LedgerState;
 struct LedgerServices;
+class Work;
 
+// The sorted album goes to the work; the screens showing it follow.
 struct NarabikaeHost {
-    LedgerState* st = nullptr;
+    Work* work = nullptr;  // the open work; required
     const LedgerServices* svc = nullptr;
-    std::function<void()> gokupanelHide;             // the photo input screen's phrase panel
     std::function<void(int tag)> save_currentpage;
-    std::function<void(int tag)> updatedisplay;      // the photo input screen
     std::function<void(int n)> setphotobtn;          // highlight a photo-panel button
     std::function<void()> autoBackup;                // auto_backup_ledger
     // The program's boxes, questions, guides and modal runs; null: dialogs exec(), questions
     // answered No, no box or guide shown.
     ProgramServices* program = nullptr;
     std::function<void()> saveLedger;                // photosavebtnClick
-    std::function<void()> treeUpdatedisplay;         // the album tree window
-    std::function<void()> thumbupdatedisplay;
     std::function<void()> setModified;               // the modified flag, without a backup
     std::function<void()> pressNormalInput;          // 通常入力 as a left press
-    std::function<void()> disableModoru;             // the photo input screen's undo button
+    // The photo input screen (its phrase panel and undo button); null: none.
+    PhotoPage* page = nullptr;
     // 並替２.
     std::function<void(int record)> setIdoukaisino;  // first record of the run, thumbnail pane
     std::function<void(int style)> changeGamenstyle;

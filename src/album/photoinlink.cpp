@@ -2,7 +2,6 @@
 
 #include "album/albumcell.h"
 #include "album/syasintyouform.h"
-#include "album/treeform.h"
 #include "common/mainsettings.h"
 #include "common/paths.h"
 #include "common/userdialogs.h"
@@ -16,22 +15,10 @@
 
 namespace t4 {
 
-namespace {
-
-QRect globalRect(const QWidget* w) {
-    if (!w || !w->isVisible()) return {};
-    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
-}
-
-bool validSlot(int s) { return s >= 1 && s <= TsyasintyouForm::kSlots; }
-
-}  // namespace
-
-void link_photoin_to_album(PhotoinHost& h, std::function<TsyasintyouForm*()> album,
-                           std::function<TtreeForm*()> tree) {
+void link_photoin_to_album(PhotoinHost& h, std::function<TsyasintyouForm*()> album) {
     const PhotoinHost* host = &h;
     h.album_cell_image = [host](const QString& file) {
-        LedgerState* st = host->work();
+        LedgerState* st = host->ledger();
         const LedgerServices* svc = host->svc;
         CellImageContext ctx;
         ctx.exefolder = st && !st->exefolder.isEmpty() ? st->exefolder : exefolder;
@@ -47,45 +34,7 @@ void link_photoin_to_album(PhotoinHost& h, std::function<TsyasintyouForm*()> alb
         ctx.dialogs = host->dialogs();
         return album_cell_image(file, ctx);
     };
-    h.save_currentpage = [album](int tag) {
-        if (TsyasintyouForm* a = album()) a->save_currentpage(tag);
-    };
-    h.gokupanel_visible_false = [album] {
-        if (TsyasintyouForm* a = album()) a->gokupanel_visible_false(false);
-    };
-    h.wheelPages = [album](int delta) {
-        if (TsyasintyouForm* a = album(); a && delta != 0) a->wheelPage(delta < 0);
-    };
-    h.slotPictureRect = [album](int s) {
-        TsyasintyouForm* a = album();
-        return a && validSlot(s) ? globalRect(a->slot[s].vimagekit) : QRect();
-    };
-    h.slotDrawingRect = [album](int s) {
-        TsyasintyouForm* a = album();
-        return a && validSlot(s) ? globalRect(a->slot[s].sankouzuvimagekit) : QRect();
-    };
-    h.slotDrawingTab = [album](int s) {
-        TsyasintyouForm* a = album();
-        return a && validSlot(s) ? a->slot[s].currentTab : 0;
-    };
-    h.frameSlot = [album](int s) {
-        if (TsyasintyouForm* a = album()) a->showwaku(s == 1, s == 2, s == 3);
-    };
-    h.upperPictureSize = [album] {
-        TsyasintyouForm* a = album();
-        return a && a->slot[1].vimagekit ? a->slot[1].vimagekit->size() : QSize();
-    };
-    h.disableModoruButton = [album] {
-        if (TsyasintyouForm* a = album()) a->disableModoru();
-    };
-    h.selectTreeNode = [host, tree](int index) {
-        LedgerState* st = host->work();
-        if (TtreeForm* t = tree(); t && st) t->selectNode(st->tree.nodeAt(index));
-    };
-    h.treeWindowWidth = [tree] {
-        TtreeForm* t = tree();
-        return t ? t->width() : 0;
-    };
+    h.photoPage = [album]() -> PhotoPage* { return album(); };
 }
 
 }  // namespace t4

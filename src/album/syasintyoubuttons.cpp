@@ -8,6 +8,7 @@
 #include "inputassist/engine.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
+#include "ledger/work.h"
 #include "ledger/photofiles.h"
 #include "photoin/movingform.h"
 #include "photoin/photoinhost.h"
@@ -81,7 +82,7 @@ void TsyasintyouForm::sampledatainputbtnClick() {
         const int n = recordOf(s);
         if (!hasPhoto(n)) continue;
         Slot& sl = slot[s];
-        sl.edit[1]->setText(get_lastpathpart(QStringLiteral("/") + host_.st->photos.sdata(n)->filename));
+        sl.edit[1]->setText(get_lastpathpart(QStringLiteral("/") + host_.work->st().photos.sdata(n)->filename));
         sl.edit[2]->setText(sample_title(s));
         sl.edit[3]->setText(QStringLiteral("測点:1L"));
         sl.edit[6]->setText(sample_kanriti(s));
@@ -105,7 +106,7 @@ void TsyasintyouForm::modoruButtonClick() {
 
 void TsyasintyouForm::initializebtnClick() {
     gokupanel_visible_false(true);
-    LedgerState& st = *host_.st;
+    LedgerState& st = host_.work->st();
     bool any = false;
     for (int s = 1; s <= kSlots; ++s) {
         const int n = recordOf(s);
@@ -117,9 +118,8 @@ void TsyasintyouForm::initializebtnClick() {
     if (engine_ && engine().cur_formno == 4) engine().update_alledit_quiet(0);
     disableModoru();
     st.tree.treeUpdatedisplay(*host_.svc);
-    if (host_.treeUpdatedisplay) host_.treeUpdatedisplay();
     updatedisplay(0);
-    if (host_.thumbupdatedisplay) host_.thumbupdatedisplay();
+    tellOthers();
     if (any) modified();
 }
 
@@ -145,10 +145,10 @@ const PhotoinHost& TsyasintyouForm::zoomHost() {
 }
 
 bool TsyasintyouForm::resolvePhoto(int n, QString& file) const {
-    const tsdata* r = host_.st->photos.sdata(n);
+    const tsdata* r = host_.work->st().photos.sdata(n);
     if (!r || host_.svc->blank(r->filename)) return false;
     if (host_.cell.resolve) return host_.cell.resolve(r->filename, file);
-    return get_gazoufilename(r->filename, file, *host_.st, *host_.svc) && !file.isEmpty();
+    return get_gazoufilename(r->filename, file, host_.work->st(), *host_.svc) && !file.isEmpty();
 }
 
 void TsyasintyouForm::kakudaihyouji(int n) {
@@ -160,7 +160,7 @@ void TsyasintyouForm::kakudaihyouji(int n) {
     const int w = std::max(100, host_.zoomWidth ? host_.zoomWidth() : currentsettings.kakudaihyouji);
     QString file;
     if (!resolvePhoto(n, file)) {
-        const tsdata* r = host_.st->photos.sdata(n);
+        const tsdata* r = host_.work->st().photos.sdata(n);
         box(QStringLiteral("error #6921 ") + (r ? r->filename : QString()));
         drag_state().flagzoomview = false;
         return;

@@ -12,6 +12,7 @@
 #include "inputassistui/qtengine.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
+#include "ledger/work.h"
 #include "platform/errorchain.h"
 
 #include <QApplication>
@@ -63,7 +64,7 @@ void TsyasintyouForm::shyasintyou_preparation_onshow() {
 bool TsyasintyouForm::photo_blank(int s) const { return !hasPhoto(recordOf(s)); }
 
 bool TsyasintyouForm::reference_drawing_blank(int s) const {
-    const tsdata* r = host_.st->photos.sdata(recordOf(s));
+    const tsdata* r = host_.work->st().photos.sdata(recordOf(s));
     return !r || host_.svc->blank(r->sankouzufilenamelist.value(slot[s].currentTab));
 }
 
@@ -83,17 +84,13 @@ std::optional<QString> TsyasintyouForm::management_value_dialog(const QString&) 
 bool TsyasintyouForm::delivery_screen_exists() const { return false; }
 
 void TsyasintyouForm::notify_syasin_miharitsuke(int s) {
-    const QString text = QStringLiteral("  写真未貼付け");
-    if (host_.toast) host_.toast(text);
-    else box(text);
+    box(QStringLiteral("  写真未貼付け"));
     initialize_one_syasin_block(s);
 }
 
 void TsyasintyouForm::notify_sankouzu_miharitsuke(int s) {
     (void)s;
-    const QString text = QStringLiteral("  参考図未貼付け");
-    if (host_.toast) host_.toast(text);
-    else box(text);
+    box(QStringLiteral("  参考図未貼付け"));
 }
 
 void TsyasintyouForm::Edit1Exit(int e) {
@@ -308,7 +305,7 @@ void TsyasintyouForm::imanofilenameButtonClick() {
     const int e = gokupanel_ceditno;
     const int k = e % 10;
     const int s = e / 10 + 1;
-    const tsdata* r = host_.st->photos.sdata(recordOf(s));
+    const tsdata* r = host_.work->st().photos.sdata(recordOf(s));
     QLineEdit* f = fieldEdit(e);
     if (k == 1) {
         if (!hasPhoto(recordOf(s))) {
@@ -348,7 +345,7 @@ void TsyasintyouForm::response_to_Edit_doubleclick(int e) {
         if (e < 1 || e > 30) return;
         const int s = (e - 1) / 10 + 1;
         const int k = (e - 1) % 10 + 1;
-        LedgerState& st = *host_.st;
+        LedgerState& st = host_.work->st();
         const int n = recordOf(s);
         const int P = st.photos.currentsyasinpage;
         const QString firstPhoto = QStringLiteral("１頁目の最初の写真の所ではその前の写真がありませんので、この操作は無効です。");
@@ -389,9 +386,8 @@ void TsyasintyouForm::response_to_Edit_doubleclick(int e) {
                     node->data->alist.insert(std::min<qsizetype>(c, node->data->alist.size()), r->filename);
             }
             st.tree.treeUpdatedisplay(*host_.svc);
-            if (host_.treeUpdatedisplay) host_.treeUpdatedisplay();
             host_.svc->trace(QStringLiteral("thumbform.thumbupdatedisplay#8"));
-            if (host_.thumbupdatedisplay) host_.thumbupdatedisplay();
+            tellOthers();
             modified();
             return;
         }
@@ -431,7 +427,7 @@ void TsyasintyouForm::response_to_Edit_doubleclick(int e) {
 
 void TsyasintyouForm::doujyouButton1Click(int s) {
     gokupanel_visible_false(true);
-    LedgerState& st = *host_.st;
+    LedgerState& st = host_.work->st();
     const int n = recordOf(s);
     if (!hasPhoto(n)) {
         notify_syasin_miharitsuke(s);
@@ -459,8 +455,7 @@ void TsyasintyouForm::doujyouButton1Click(int s) {
     r->kousyuno = prev->kousyuno;
     if (r->kousyuno >= 0) {
         TreeNode* node = st.tree.nodeAt(r->kousyuno);
-        if (host_.selectTreeNode) host_.selectTreeNode(r->kousyuno);
-        else st.tree.selected = node;
+        st.tree.selected = node;
         int c = 0;
         for (int i = 1; i < n; ++i)
             if (st.photos.sdata(i)->kousyuno == r->kousyuno) ++c;
@@ -470,8 +465,7 @@ void TsyasintyouForm::doujyouButton1Click(int s) {
                                ? st.tree.getkousyu_sub(r->kousyuno, *host_.svc).kousyu
                                : placeholder::kousyu);
     st.tree.treeUpdatedisplay(*host_.svc);
-    if (host_.treeUpdatedisplay) host_.treeUpdatedisplay();
-    if (host_.thumbupdatedisplay) host_.thumbupdatedisplay();
+    tellOthers();
     if (!flagupdatedisplaying) modified();
 }
 
@@ -495,11 +489,11 @@ void TsyasintyouForm::othersMemoMouseDown_entity(int s, bool doubleClick) {
         shyasintyou_preparation_onshow();
         return;
     }
-    if (s == 1 && host_.st->photos.currentsyasinpage == 1) {
+    if (s == 1 && host_.work->st().photos.currentsyasinpage == 1) {
         inform(QStringLiteral("１頁目の最初の写真の所ではその前の写真がありませんので、この操作は無効です。"));
         return;
     }
-    const QStringList lines = s == 1 ? host_.st->photos.sdata(n - 1)->othersmemolist
+    const QStringList lines = s == 1 ? host_.work->st().photos.sdata(n - 1)->othersmemolist
                                      : slot[s - 1].othersmemo->toPlainText().split(QLatin1Char('\n'));
     fillMemo(s, lines);
     modified();

@@ -13,6 +13,7 @@
 #include "inputassistui/qtengine.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
+#include "ledger/work.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 #include "photoin/photoinhost.h"
@@ -81,6 +82,11 @@ void SlotPicture::dropEvent(QDropEvent* e) {
 TsyasintyouForm::TsyasintyouForm(AlbumHost host, QWidget* parent) : QWidget(parent), host_(std::move(host)) {
     setObjectName(QStringLiteral("syasintyouForm"));
     setWindowTitle(QStringLiteral("＜写真属性情報入力＞サブ画面"));
+    // The page follows the work; a change made here is already shown.
+    connect(host_.work, &Work::photosChanged, this, [this] {
+        if (host_.work->changedBy() != this) updatedisplay(0);
+    });
+    connect(host_.work, &Work::begun, this, [this] { updatedisplay(0); });
     resize(682, 622);
     auto* top = new QWidget(this);
     top->setObjectName(QStringLiteral("syasintyoutopPanel"));
@@ -290,10 +296,10 @@ void TsyasintyouForm::buildSlot(int s, QWidget* parent, int top) {
         });
 }
 
-int TsyasintyouForm::recordOf(int s) const { return 3 * (host_.st->photos.currentsyasinpage - 1) + s; }
+int TsyasintyouForm::recordOf(int s) const { return 3 * (host_.work->st().photos.currentsyasinpage - 1) + s; }
 
 bool TsyasintyouForm::hasPhoto(int n) const {
-    const tsdata* r = host_.st->photos.sdata(n);
+    const tsdata* r = host_.work->st().photos.sdata(n);
     return r && !host_.svc->blank(r->filename);
 }
 
@@ -302,23 +308,23 @@ void TsyasintyouForm::inform(const QString& t) const { host_.program->dialogs().
 bool TsyasintyouForm::validdata(bool onlyCurrentPage, bool select) {
     BoxReport plain([this](const QString& t) { box(t); });
     InputErrorReport* report = host_.report ? host_.report : &plain;
-    return is_validdata(host_.st->photos, host_.st->tree, *host_.svc, onlyCurrentPage, report, select);
+    return is_validdata(host_.work->st().photos, host_.work->st().tree, *host_.svc, onlyCurrentPage, report, select);
 }
 
 void TsyasintyouForm::modified() {
     if (host_.flageditt) host_.flageditt();
 }
+
+void TsyasintyouForm::tellOthers() { host_.work->showPhotos(this); }
 bool TsyasintyouForm::runDialog(QDialog* d) {
     return (host_.program ? host_.program->execDialog(*d) : d->exec()) == QDialog::Accepted;
 }
-PageOps TsyasintyouForm::ops() { return PageOps(host_.st->photos, host_.st->tree, *host_.svc); }
+PageOps TsyasintyouForm::ops() { return PageOps(host_.work->st().photos, host_.work->st().tree, *host_.svc); }
 
 void TsyasintyouForm::refresh(bool tree) {
-    if (tree) {
-        host_.st->tree.treeUpdatedisplay(*host_.svc);
-        if (host_.treeUpdatedisplay) host_.treeUpdatedisplay();
-    }
+    if (tree) host_.work->st().tree.treeUpdatedisplay(*host_.svc);
     updatedisplay(0);
+    if (tree) tellOthers();
     showwaku(false, false, false);
 }
 
@@ -381,7 +387,7 @@ void TsyasintyouForm::updatedisplay(int enterno) {
     plat::guarded(10620, [&] {
         host_.svc->trace(QStringLiteral("syasintyou_updatedisplayyyyyy start enterno=%1").arg(enterno));
         flagupdatedisplaying = true;
-        LedgerState& st = *host_.st;
+        LedgerState& st = host_.work->st();
         shyasintyou_preparation_onshow();
         for (int s = 1; s <= kSlots; ++s) {
             Slot& sl = slot[s];
@@ -437,7 +443,7 @@ void TsyasintyouForm::updatedisplay(int enterno) {
 void TsyasintyouForm::save_currentpage(int tag) {
     host_.svc->trace(QStringLiteral("save_currentpageeee enterno=%1").arg(tag));
     host_.svc->trace(QStringLiteral("save_currentpageeee#2"));
-    LedgerState& st = *host_.st;
+    LedgerState& st = host_.work->st();
     for (int s = 1; s <= kSlots; ++s) {
         tsdata* r = st.photos.sdata(recordOf(s));
         if (!r) break;
@@ -475,6 +481,21 @@ void TsyasintyouForm::showwaku(bool f1, bool f2, bool f3) {
         slot[s].wakuPanel->setPalette(p);
     }
 }
+
+namespace {
+QRect globalRect(const QWidget* w) {
+    if (!w || !w->isVisible()) return {};
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+bool validSlot(int s) { return s >= 1 && s <= TsyasintyouForm::kSlots; }
+}  // namespace
+
+QRect TsyasintyouForm::slotPictureRect(int s) const { return validSlot(s) ? globalRect(slot[s].vimagekit) : QRect(); }
+QRect TsyasintyouForm::slotDrawingRect(int s) const {
+    return validSlot(s) ? globalRect(slot[s].sankouzuvimagekit) : QRect();
+}
+int TsyasintyouForm::slotDrawingTab(int s) const { return validSlot(s) ? slot[s].currentTab : 0; }
+void TsyasintyouForm::frameSlot(int s) { showwaku(s == 1, s == 2, s == 3); }
 
 bool TsyasintyouForm::validPage() {
     return validdata(true, true);
@@ -587,7 +608,7 @@ void TsyasintyouForm::pageidoupopupmenuClick() {
             host_.writeSetting(QStringLiteral("ガイド"), QStringLiteral("ページ移動"), QStringLiteral("否"));
     }
     save_currentpage(0);
-    if (!ops().swapPageWithNext(host_.st->photos.currentsyasinpage)) return;
+    if (!ops().swapPageWithNext(host_.work->st().photos.currentsyasinpage)) return;
     refresh(false);
     modified();
 }
@@ -619,7 +640,7 @@ void TsyasintyouForm::fukusuupagesounyuupopupmuenuClick() {
 
 void TsyasintyouForm::fukusuupageidoupopupmenuClick() {
     PageOps o = ops();
-    TmultipagemoveDlg dlg(host_.st->photos.sdatasuu / 3, this);
+    TmultipagemoveDlg dlg(host_.work->st().photos.sdatasuu / 3, this);
     for (;;) {
         if (!runDialog(&dlg)) return;
         const QString msg = o.checkMultiPageMove(dlg.idoumotoEdit1->text(), dlg.idoumotoEdit2->text(), dlg.idousakiEdit->text());
@@ -687,17 +708,16 @@ void TsyasintyouForm::VImageKit1MouseDown(int s, Qt::MouseButton b, Qt::Keyboard
         if (hasPhoto(n)) kakudaihyouji2(n, pos.x(), pos.y());
         return;
     }
-    const tsdata* r = host_.st->photos.sdata(n);
+    const tsdata* r = host_.work->st().photos.sdata(n);
     const bool filed = hasPhoto(n) && r->kousyuno >= 0;
     if (b == Qt::RightButton || filed) {
         showwaku(s == 1, s == 2, s == 3);
         if (filed) {
-            TreeNode* node = host_.st->tree.nodeAt(r->kousyuno);
-            if (node && host_.st->tree.selected != node) {
-                if (host_.selectTreeNode) host_.selectTreeNode(r->kousyuno);
-                else host_.st->tree.selected = node;
+            TreeNode* node = host_.work->st().tree.nodeAt(r->kousyuno);
+            if (node && host_.work->st().tree.selected != node) {
+                host_.work->st().tree.selected = node;
                 host_.svc->trace(QStringLiteral("thumbform.thumbupdatedisplay#11"));
-                if (host_.thumbupdatedisplay) host_.thumbupdatedisplay();
+                tellOthers();
             }
         }
         if (b == Qt::RightButton) {
@@ -730,8 +750,8 @@ void TsyasintyouForm::dropSlotOnSlot(int from, int to) {
 
 void TsyasintyouForm::dropTreeNodeOnSlot(int s) {
     gokupanel_visible_false(true);
-    LedgerState& st = *host_.st;
-    TreeNode* node = host_.selectedTreeNode ? host_.selectedTreeNode() : st.tree.selected;
+    LedgerState& st = host_.work->st();
+    TreeNode* node = st.tree.selected;
     if (!node) return;
     if (st.gamenstyleno != 2) {
         box(QStringLiteral("error #1231"));
@@ -845,13 +865,13 @@ void TsyasintyouForm::datePickerDoubleClick(int s) {
         notify_syasin_miharitsuke(s);
         return;
     }
-    const int P = host_.st->photos.currentsyasinpage;
+    const int P = host_.work->st().photos.currentsyasinpage;
     if (s == 1 && P == 1) {
         inform(QStringLiteral("１頁目の最初の撮影日入力箇所ではその前の写真がありませんので、この操作は無効です。"));
         return;
     }
     if (s == 1) {
-        const tsdata* prev = host_.st->photos.sdata(n - 1);
+        const tsdata* prev = host_.work->st().photos.sdata(n - 1);
         if (prev->flagnosatueibi) inform(QStringLiteral("前の写真は撮影日が未入力状態ですのでこの操作は無効です。"));
         else slot[1].datepicker->setDate(dateOf(prev->satueibi));
         return;
@@ -879,14 +899,14 @@ void TsyasintyouForm::nohizukeTimerTimer() {
         return;
     }
     slot[s].datepicker->setStyleSheet(QString());
-    if (tsdata* r = host_.st->photos.sdata(recordOf(s)); r && hasPhoto(recordOf(s))) {
+    if (tsdata* r = host_.work->st().photos.sdata(recordOf(s)); r && hasPhoto(recordOf(s))) {
         r->flagnosatueibi = false;
         if (!flagupdatedisplaying) modified();
     }
 }
 
 void TsyasintyouForm::tabChanging(int s, int t) {
-    tsdata* r = host_.st->photos.sdata(recordOf(s));
+    tsdata* r = host_.work->st().photos.sdata(recordOf(s));
     if (!r) return;
     while (r->sankouzunihongofilenamelist.size() <= t) r->sankouzunihongofilenamelist.append(QString());
     while (r->sankouzutitlelist.size() <= t) r->sankouzutitlelist.append(QString());
@@ -897,7 +917,7 @@ void TsyasintyouForm::tabChanging(int s, int t) {
 void TsyasintyouForm::tabChange(int s, int t) {
     Slot& sl = slot[s];
     sl.currentTab = t;
-    tsdata* r = host_.st->photos.sdata(recordOf(s));
+    tsdata* r = host_.work->st().photos.sdata(recordOf(s));
     if (!r) return;
     if (t > r->sankouzufilenamelist.size() - 1) {
         while (r->sankouzufilenamelist.size() < t + 1) r->sankouzufilenamelist.append(QString());

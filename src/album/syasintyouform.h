@@ -5,6 +5,7 @@
 #include "commonui/programservices.h"
 #include "album/albumcell.h"
 #include "inputassist/engine.h"
+#include "photoin/photopage.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -27,6 +28,7 @@ namespace t4 {
 
 struct LedgerState;
 struct LedgerServices;
+class Work;
 class EngineScreen;
 class InputErrorReport;
 class UserDialogs;
@@ -38,13 +40,12 @@ struct PhotoinHost;
 class TsyasinindouForm;
 class TreeNode;
 
-// What the screen needs of the main window.
+// What the screen needs of the main window. The screen follows the work's photosChanged and
+// begun; a change made here goes to the work, and every other screen showing it follows.
 struct AlbumHost {
-    LedgerState* st = nullptr;
+    Work* work = nullptr;  // the open work; required
     const LedgerServices* svc = nullptr;
     std::function<void()> flageditt;             // mark the ledger modified
-    std::function<void()> treeUpdatedisplay;     // redraw the album tree window
-    std::function<TreeNode*()> selectedTreeNode; // the album tree's selected node (tree drops)
     CellImageContext cell;
     // The program's boxes and questions ("error #" states and refusals in the plain box), help,
     // guides and modal runs; required.
@@ -58,10 +59,6 @@ struct AlbumHost {
     FieldEngine* engine = nullptr;
     HintHost* hint = nullptr;
     std::function<void(int slot)> openKousyuDialog;   // classification screen for a slot
-    // "写真未貼付け" / "参考図未貼付け" toast; null: a plain box. The slot is reset either way.
-    std::function<void(const QString& text)> toast;
-    std::function<void(int node)> selectTreeNode;     // select a node in the album tree window
-    std::function<void()> thumbupdatedisplay;         // the thumbnail pane follows the tree
     std::function<int()> zoomWidth;                   // 環境/写真拡大表示; null: the start-up value
     // Excel exchange of the photo data (the Excel button); required.
     std::function<void()> excel;
@@ -92,7 +89,7 @@ private:
     bool pressed_ = false;
 };
 
-class TsyasintyouForm : public QWidget, public PhotoSheet {
+class TsyasintyouForm : public QWidget, public PhotoSheet, public PhotoPage {
     Q_OBJECT
 public:
     explicit TsyasintyouForm(AlbumHost host, QWidget* parent = nullptr);
@@ -172,8 +169,13 @@ public:
 
     void updatedisplay(int enterno);
     void initialize_one_syasin_block(int s);
-    void save_currentpage(int tag);
+    void save_currentpage(int tag) override;
     void showwaku(bool f1, bool f2, bool f3);
+    // What the photo intake windows reach of the page.
+    QRect slotPictureRect(int s) const override;
+    QRect slotDrawingRect(int s) const override;
+    int slotDrawingTab(int s) const override;
+    void frameSlot(int s) override;
     void ikdisploadfromfile(int s, const QString& stored);
     void sankouzuikdisploadfromfile(int s, const QString& stored);
 
@@ -214,7 +216,7 @@ public:
     bool datePickerWhite(int s) const;
     QTimer nohizukeTimer_;
     // Mouse wheel paging (300 ms freeze).
-    void wheelPage(bool down);
+    void wheelPage(bool down) override;
 
     int recordOf(int s) const;
     bool hasPhoto(int n) const;
@@ -229,7 +231,7 @@ public:
 
     // Phrase panel.
     void show_gokulist(int e) override;
-    void gokupanel_visible_false(bool force);
+    void gokupanel_visible_false(bool force) override;
     void gokucloseButtonClick();
     void gokuListBox1Click(int index);
     void gokutourokuButtonClick();
@@ -261,7 +263,7 @@ public:
     void initializebtnClick();
     void excelButtonClick();
     void helpPanelClick();
-    void disableModoru();
+    void disableModoru() override;
 
     // Zoom views of record n: the whole photo, and the part around a point of the slot picture.
     void kakudaihyouji(int n);
@@ -280,6 +282,8 @@ private:
     void box(const QString& t) const;
     void inform(const QString& t) const;
     void modified();
+    // The other screens showing the photos follow a change made here (this page shows it).
+    void tellOthers();
     void refresh(bool tree);
     bool validPage();
     bool validdata(bool onlyCurrentPage, bool select);

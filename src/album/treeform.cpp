@@ -6,6 +6,7 @@
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/treefile.h"
+#include "ledger/work.h"
 #include "photoin/sourceform.h"
 #include "platform/errorchain.h"
 
@@ -64,9 +65,13 @@ void AlbumTreeView::dropEvent(QDropEvent* e) {
 }
 
 TtreeForm::TtreeForm(TreeHost host, QWidget* parent)
-    : QWidget(parent), commands(host.st->tree, *host.svc), host_(std::move(host)) {
+    : QWidget(parent), commands(host.work->st().tree, *host.svc), host_(std::move(host)) {
     setObjectName(QStringLiteral("treeForm"));
     setWindowTitle(QStringLiteral("＜ツリー＞サブ画面"));
+    connect(host_.work, &Work::photosChanged, this, [this] {
+        if (host_.work->changedBy() != this) treeUpdatedisplay();
+    });
+    connect(host_.work, &Work::begun, this, &TtreeForm::treeUpdatedisplay);
     auto* v = new QVBoxLayout(this);
     // The buttons wrap onto further rows in a narrow window.
     auto* top = new WrapLayout(nullptr, 3);
@@ -88,7 +93,7 @@ TtreeForm::TtreeForm(TreeHost host, QWidget* parent)
     treedeletebtn = button(QStringLiteral("削除"), QStringLiteral("フォルダ削除"));
     treemodorubtn = button(QStringLiteral("戻る"), QStringLiteral("戻る"));
     treehensyuubtn = button(QStringLiteral("ツリー編集開始"), QStringLiteral("ツリー編集開始"));
-    yousikiButton = button(host_.st->tree.yousiki == QStringLiteral("様式Ｂ") ? QStringLiteral("様式Ｂ") : QStringLiteral("様式Ａ"),
+    yousikiButton = button(st().tree.yousiki == QStringLiteral("様式Ｂ") ? QStringLiteral("様式Ｂ") : QStringLiteral("様式Ａ"),
                            QString());
     kousyulevelPanel = new QWidget(this);
     auto* kl = new QHBoxLayout(kousyulevelPanel);
@@ -96,13 +101,13 @@ TtreeForm::TtreeForm(TreeHost host, QWidget* parent)
     kl->addWidget(new QLabel(QStringLiteral("工種ﾚﾍﾞﾙ"), kousyulevelPanel));
     kousyuspinedit = new QSpinBox(kousyulevelPanel);
     kousyuspinedit->setRange(-1, 99);
-    kousyuspinedit->setValue(host_.st->tree.kousyulevel);
+    kousyuspinedit->setValue(st().tree.kousyulevel);
     kl->addWidget(kousyuspinedit);
     top->addWidget(kousyulevelPanel);
     helpbtn = button(QStringLiteral("ヘルプ"), QString());
     v->addLayout(top);
     TV = new AlbumTreeView(this);
-    TV->wheelPages = host_.wheelPages;
+    if (PhotoPage* page = host_.page) TV->wheelPages = [page](bool down) { page->wheelPage(down); };
     TV->setHeaderHidden(true);
     TV->setDragEnabled(true);
     TV->setAcceptDrops(true);
@@ -182,13 +187,17 @@ TtreeForm::TtreeForm(TreeHost host, QWidget* parent)
 
 TtreeForm::~TtreeForm() = default;
 
-bool TtreeForm::editMode() const { return host_.st->gamenstyleno == 1; }
+LedgerState& TtreeForm::st() const { return host_.work->st(); }
+
+void TtreeForm::tellOthers() { host_.work->showPhotos(this); }
+
+bool TtreeForm::editMode() const { return st().gamenstyleno == 1; }
 
 void TtreeForm::setEditButtons(bool on) {
     for (QPushButton* b : {treeopenbtn, treesavebtn, treeaddbtn, treeaddchildbtn, treecutbtn, treecopybtn, treepastebtn,
                            treerenamebtn, treedeletebtn, treemodorubtn, uptreebtn, downtreebtn})
         b->setVisible(on);
-    const bool sinhousiki = host_.st->tree.flagsinhousiki;
+    const bool sinhousiki = st().tree.flagsinhousiki;
     treehensyuubtn->setVisible(!on && sinhousiki);
     yousikiButton->setVisible(!on && sinhousiki);
     if (sinhousiki) kousyulevelPanel->setVisible(on);
@@ -200,28 +209,28 @@ void TtreeForm::change_to_non_editmode() { setEditButtons(false); }
 
 TreeNode* TtreeForm::nodeOfItem(QTreeWidgetItem* item) const {
     for (size_t i = 0; i < items_.size(); ++i)
-        if (items_[i] == item) return host_.st->tree.nodeAt(static_cast<int>(i));
+        if (items_[i] == item) return st().tree.nodeAt(static_cast<int>(i));
     return nullptr;
 }
 
 QTreeWidgetItem* TtreeForm::itemOfNode(const TreeNode* node) const {
-    const int i = host_.st->tree.absoluteIndex(node);
+    const int i = st().tree.absoluteIndex(node);
     return i >= 0 && i < static_cast<int>(items_.size()) ? items_[static_cast<size_t>(i)] : nullptr;
 }
 
-TreeNode* TtreeForm::selectedNode() const { return host_.st->tree.selected; }
+TreeNode* TtreeForm::selectedNode() const { return st().tree.selected; }
 
 void TtreeForm::selectNode(TreeNode* node) {
-    host_.st->tree.selected = node;
+    st().tree.selected = node;
     if (QTreeWidgetItem* it = itemOfNode(node)) TV->setCurrentItem(it);
 }
 
 void TtreeForm::syncSelection() {
-    if (TreeNode* n = nodeOfItem(TV->currentItem())) host_.st->tree.selected = n;
+    if (TreeNode* n = nodeOfItem(TV->currentItem())) st().tree.selected = n;
 }
 
 void TtreeForm::treeUpdatedisplay() {
-    AlbumTree& tree = host_.st->tree;
+    AlbumTree& tree = st().tree;
     if (width() < 10 && isVisible()) return;
     TreeNode* keep = tree.selected;
     tree.treeUpdatedisplay(*host_.svc);
@@ -237,13 +246,13 @@ void TtreeForm::enterEditMode() {
     if (editMode()) return;
     if (host_.savePhotoPage) host_.savePhotoPage();
     QDir().mkpath(host_.scratchFolder);
-    write_tree_file(host_.st->tree, kariTree(), true, *host_.svc);
-    host_.st->tree.markIdnos();
+    write_tree_file(st().tree, kariTree(), true, *host_.svc);
+    st().tree.markIdnos();
     treeeditphotocount = 0;
-    for (TreeNode* n : host_.st->tree.preorder())
+    for (TreeNode* n : st().tree.preorder())
         if (n->data) treeeditphotocount += int(n->data->alist.size());
-    host_.st->gamenstyleno = 1;
-    host_.st->tree.kousyulevel = 2;
+    st().gamenstyleno = 1;
+    st().tree.kousyulevel = 2;
     {
         QSignalBlocker b(kousyuspinedit);
         kousyuspinedit->setValue(2);
@@ -253,7 +262,7 @@ void TtreeForm::enterEditMode() {
 
 bool TtreeForm::leaveEditMode() {
     if (!editMode()) return true;
-    AlbumTree& tree = host_.st->tree;
+    AlbumTree& tree = st().tree;
     const int tw = host_.templateTreeWidth ? host_.templateTreeWidth() : 0;
     bool restored = false;
     if (tw > 200 && tree.flagsinhousiki) {
@@ -274,11 +283,11 @@ bool TtreeForm::leaveEditMode() {
         return false;
     }
     if (host_.savePhotoPage) host_.savePhotoPage();
-    if (!restored) tree.renumber_sdata_kousyuno(host_.st->photos, *host_.svc);
-    host_.st->gamenstyleno = 2;
+    if (!restored) tree.renumber_sdata_kousyuno(st().photos, *host_.svc);
+    st().gamenstyleno = 2;
     setEditButtons(false);
     treeUpdatedisplay();
-    if (host_.photoScreenUpdate) host_.photoScreenUpdate();
+    tellOthers();
     if (host_.flageditt) host_.flageditt();
     return true;
 }
@@ -291,7 +300,7 @@ QString TtreeForm::nameDialog(int lower) {
         if (!ok) return QString();
         const QString name = convert_zenhan(trim_spaces(dlg.edit1->text()));
         QString msg;
-        if (!host_.st->tree.check_folder_name(name, *host_.svc, &msg)) return name;
+        if (!st().tree.check_folder_name(name, *host_.svc, &msg)) return name;
         host_.program->dialogs().information(msg);
     }
 }
@@ -300,22 +309,22 @@ void TtreeForm::addSameLevel() {
     syncSelection();
     const QString name = nameDialog(0);
     if (name.isEmpty()) return;
-    host_.st->tree.add_tree_node_samelevel(name);
+    st().tree.add_tree_node_samelevel(name);
     treeUpdatedisplay();
 }
 
 void TtreeForm::addLowerLevel() {
     syncSelection();
-    if (!host_.st->tree.selected) return;
+    if (!st().tree.selected) return;
     const QString name = nameDialog(1);
     if (name.isEmpty()) return;
-    host_.st->tree.add_tree_node_lowerlevel(name, true);
+    st().tree.add_tree_node_lowerlevel(name, true);
     treeUpdatedisplay();
 }
 
 void TtreeForm::renameSelected() {
     syncSelection();
-    AlbumTree& tree = host_.st->tree;
+    AlbumTree& tree = st().tree;
     TreeNode* node = tree.selected;
     if (!node) return;
     const LedgerServices& svc = *host_.svc;
@@ -342,7 +351,7 @@ void TtreeForm::renameSelected() {
 
 void TtreeForm::deleteSelected() {
     syncSelection();
-    AlbumTree& tree = host_.st->tree;
+    AlbumTree& tree = st().tree;
     if (!tree.selected) return;
     if (tree.delete_tree_node(tree.selected, false, false, *host_.svc)) {
         tree.selected = nullptr;
@@ -378,16 +387,16 @@ void AlbumTreeView::wheelEvent(QWheelEvent* e) {
 
 bool TtreeForm::eventFilter(QObject* o, QEvent* e) {
     if (o == TV->viewport() && e->type() == QEvent::MouseButtonPress) {
-        if (host_.st->gamenstyleno == 8) {
+        if (st().gamenstyleno == 8) {
             host_.program->dialogs().information(QStringLiteral("並替２を実行中はこの操作は無効です。\rツリー内の別のフォルダについて連続して並替２を実行することはできません。\r通常入力状態に戻します。"));
             if (host_.pressNormalInput) host_.pressNormalInput();
             return true;
         }
-        if (host_.gokupanelHide) host_.gokupanelHide();
+        if (host_.page) host_.page->gokupanel_visible_false(true);
         const auto* me = static_cast<QMouseEvent*>(e);
         if (me->modifiers() & Qt::ControlModifier) {
             syncSelection();
-            if (host_.st->tree.selected) host_.st->tree.copy_tree_to_copybuffer(*host_.svc);
+            if (st().tree.selected) st().tree.copy_tree_to_copybuffer(*host_.svc);
         }
     }
     return QWidget::eventFilter(o, e);
@@ -412,13 +421,13 @@ bool TtreeForm::treeopenbtnClick() {
         host_.program->dialogs().information(QStringLiteral("下記のファイルが見つかりません。 \r   ") + file);
         return false;
     }
-    const bool ok = read_tree_file(host_.st->tree, file, true, *host_.svc);
+    const bool ok = read_tree_file(st().tree, file, true, *host_.svc);
     treeUpdatedisplay();
     return ok;
 }
 
 bool TtreeForm::treesavebtnClick() {
-    AlbumTree& tree = host_.st->tree;
+    AlbumTree& tree = st().tree;
     if (tree.isEmpty()) {
         host_.program->dialogs().information(QStringLiteral("保存すべきデータが何もなりません。"));
         return false;
@@ -443,7 +452,7 @@ void TtreeForm::yousikiButtonClick() {
     const QString next = yousikiButton->text() == QStringLiteral("様式Ａ") ? QStringLiteral("様式Ｂ") : QStringLiteral("様式Ａ");
     yousikiButton->setText(next);
     fit_button_to_text(yousikiButton);
-    host_.st->tree.yousiki = next;
+    st().tree.yousiki = next;
     treeUpdatedisplay();
     if (host_.writeSetting) host_.writeSetting(QStringLiteral("ツリー"), QStringLiteral("様式"), next);
 }
@@ -458,9 +467,9 @@ void TtreeForm::kousyuspineditChange(int value) {
         kousyuspinedit->setValue(1);
         value = 1;
     }
-    host_.st->tree.kousyulevel = value;
+    st().tree.kousyulevel = value;
     treeUpdatedisplay();
-    if (host_.photoScreenUpdate) host_.photoScreenUpdate();
+    tellOthers();
 }
 
 void TtreeForm::allDeletePopup() {
@@ -468,7 +477,7 @@ void TtreeForm::allDeletePopup() {
     if (!ask(QStringLiteral("今＜ツリー＞サブ画面に表示されているツリーすべて削除しますがよろしいですか？"))) return;
     if (!ask(QStringLiteral("今＜ツリー＞サブ画面に表示されているツリーすべて削除しますが本当によろしいですか？"))) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    AlbumTree& tree = host_.st->tree;
+    AlbumTree& tree = st().tree;
     tree.clear();
     tree.selected = nullptr;
     tree.pendingexpandflags.clear();
@@ -477,13 +486,13 @@ void TtreeForm::allDeletePopup() {
 }
 
 void TtreeForm::tuika_initialtree() {
-    host_.st->tree.tuika_initialtree(*host_.svc);
+    st().tree.tuika_initialtree(*host_.svc);
     treeUpdatedisplay();
-    selectNode(host_.st->tree.nodeAt(0));
+    selectNode(st().tree.nodeAt(0));
 }
 
 void TtreeForm::tuika_demotree() {
-    if (host_.st->tree.tuika_demotree(*host_.svc)) treeUpdatedisplay();
+    if (st().tree.tuika_demotree(*host_.svc)) treeUpdatedisplay();
 }
 
 TmototreeForm::TmototreeForm(AlbumTree& albumTree, const LedgerServices& svc, QWidget* parent)

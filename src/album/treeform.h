@@ -4,6 +4,7 @@
 #include "commonui/programservices.h"
 #include "album/treeops.h"
 #include "ledger/albumtree.h"
+#include "photoin/photopage.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -17,16 +18,18 @@
 namespace t4 {
 
 struct LedgerState;
+class Work;
 class UserDialogs;
 struct LedgerServices;
 class AlbumTree;
 class TreeNode;
 
+// What the tree window needs of the main window. The window follows the work's photosChanged
+// and begun; a change made here goes to the work, and every other screen showing it follows.
 struct TreeHost {
-    LedgerState* st = nullptr;
+    Work* work = nullptr;  // the open work; required
     const LedgerServices* svc = nullptr;
     std::function<void()> flageditt;
-    std::function<void()> photoScreenUpdate;  // the photo input screen redraws its page
     std::function<void()> savePhotoPage;      // save_currentpage
     // The program's boxes and questions, help and modal runs; required.
     ProgramServices* program = nullptr;
@@ -40,10 +43,9 @@ struct TreeHost {
     std::function<QString(const QString& folder)> chooseOpenFile;
     std::function<QString(const QString& folder)> chooseSaveFile;
     std::function<void(const QString&, const QString&, const QString&)> writeSetting;
-    std::function<void()> thumbupdatedisplay;
-    std::function<void()> gokupanelHide;     // the photo input screen's phrase panel
     std::function<void()> pressNormalInput;  // 通常入力 of the main window
-    std::function<void(bool down)> wheelPages;  // the photo input screen's wheel paging
+    // The photo input screen (its phrase panel, its wheel paging); null: none.
+    PhotoPage* page = nullptr;
 };
 
 // Tree view that drags its selected node.
@@ -137,6 +139,9 @@ protected:
 private:
     void setEditButtons(bool on);
     void syncSelection();
+    LedgerState& st() const;
+    // The other screens showing the photos follow a change made here.
+    void tellOthers();
     QString nameDialog(int lower);
     QString kariTree() const;
     TreeHost host_;

@@ -29,6 +29,16 @@ QStringList Work::unconnected() const {
     return unconnected_signals(metaObject(), [this](const QMetaMethod& m) { return isSignalConnected(m); });
 }
 
+void Work::showPhotos(const QObject* by) {
+    struct Restore {
+        const QObject*& slot;
+        const QObject* outer;
+        ~Restore() { slot = outer; }
+    } restore{changedBy_, changedBy_};
+    changedBy_ = by;
+    emit photosChanged();
+}
+
 void Work::clearRecords() {
     records_.xml_all_data_allclear();
     emit deliveryChanged();

@@ -47,10 +47,16 @@ public:
         emit deliveryChanged();
         emit modified(0);
     }
-    void photosEdited() {
-        emit photosChanged();
+    // by: the screen that made the change and already shows it (it skips its own redraw).
+    void photosEdited(const QObject* by = nullptr) {
+        showPhotos(by);
         emit modified(0);
     }
+    // The photos, the album tree, its selection or the shown page changed, already marked
+    // modified where that is due: every screen showing them redraws, except `by`.
+    void showPhotos(const QObject* by = nullptr);
+    // The screen whose change photosChanged is telling of; null when none.
+    const QObject* changedBy() const { return changedBy_; }
     // The signals nothing listens to, by name ("modified").
     QStringList unconnected() const;
 
@@ -66,6 +72,7 @@ signals:
 private:
     LedgerState state_;
     tdeliveryrecords records_;
+    const QObject* changedBy_ = nullptr;
 };
 
 }  // namespace t4

@@ -51,7 +51,8 @@ void TmainForm::showPhraseMaster() {
     Tinputmaster2Dlg dlg(this, phraseMasterHost());
     if (execDialog) execDialog(&dlg);
     else dlg.exec();
-    if (syasintyouForm) syasintyouForm->updatedisplay(0);
+    // The album page shows the phrases as they are now.
+    work.showPhotos();
 }
 
 }  // namespace t4

@@ -135,11 +135,10 @@ void TmainForm::cbtn6Click_entity() {
     plat::guarded(10843, [&] {
         spanel_show();
         if (work.st().tree.preorder().empty()) work.st().tree.tuika_initialtree(services);
-        if (treeForm) treeForm->treeUpdatedisplay();
         if (work.st().gamenstyleno < 1) work.st().gamenstyleno = 2;
         setphotobtn(work.st().gamenstyleno + 1);
         work.st().photos.currentsyasinpage = 1;
-        if (syasintyouForm) syasintyouForm->updatedisplay(0);
+        // The screens follow the work once laid out.
         change_gamenstyle(work.st().gamenstyleno, Qt::LeftButton, true);
     });
 }

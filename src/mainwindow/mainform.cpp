@@ -37,7 +37,6 @@
 
 namespace t4 {
 
-TmainForm* mainForm = nullptr;
 
 QColor buttonFaceColor() { return QApplication::palette().color(QPalette::Button); }
 
@@ -47,7 +46,6 @@ QRect screenRect() {
 }
 
 TmainForm::TmainForm(UserDialogs& userDialogs, QWidget* parent) : QMainWindow(parent), dialogs(userDialogs) {
-    mainForm = this;
     setObjectName(QStringLiteral("mainForm"));
     setWindowTitle(QStringLiteral("テッセル電子納品4"));
     fresh_ledger();
@@ -109,11 +107,10 @@ TmainForm::TmainForm(UserDialogs& userDialogs, QWidget* parent) : QMainWindow(pa
     services.afterSave = [this](const QString& p) { afterSave(p); };
     services.saveCurrentPage = [this](int tag) { save_currentpage(tag); };
     services.templateTreeWidth = [this] { return templateTreeWidth; };
-    services.classificationExpand = [](QString& flags) { return kousyuForm && kousyuForm->treeExpansion(flags); };
+    services.classificationExpand = [this](QString& flags) { return kousyuForm && kousyuForm->treeExpansion(flags); };
 }
 
 TmainForm::~TmainForm() {
-    if (mainForm == this) mainForm = nullptr;
     // The drag window holds this window's photo intake host.
     close_movingform();
 }

@@ -38,8 +38,10 @@ namespace t4 {
 class InputErrorReport;
 class LazyHintWindow;
 class TMakatiButton;
+class TkousyuForm;
 class TmototreeForm;
 class TsourceForm;
+class TthumbForm;
 class TstartDlg;
 class TsyasintyouForm;
 class TtreeForm;
@@ -121,7 +123,9 @@ public:
     TsourceForm* sourceForm = nullptr;
     TmototreeForm* mototreeForm = nullptr;
     TtreeForm* treeForm = nullptr;
-    QWidget* thumbForm = nullptr;
+    TthumbForm* thumbForm = nullptr;
+    // The classification screen, kept while the work is open (freed with the album screens).
+    TkousyuForm* kousyuForm = nullptr;
     TsyasintyouForm* syasintyouForm = nullptr;
     TsourceForm* source2Form = nullptr;
     std::array<QMdiSubWindow*, 7> subwindowtable{};
@@ -287,7 +291,6 @@ private:
     QString ledgerLockTold_;  // the ledger the user was told another program has open
 };
 
-extern TmainForm* mainForm;
 
 // The button colours.
 inline const QColor kLime = QColor(0, 255, 0);

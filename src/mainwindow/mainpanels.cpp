@@ -358,15 +358,13 @@ void TmainForm::showOpenedLedger() {
         return;
     }
     spanel_show();
-    if (treeForm) {
-        treeForm->treeUpdatedisplay();
-        const int saved = work.st().tree.savedselectedindex;
-        if (saved >= 0 && saved < work.st().tree.count()) treeForm->selectNode(work.st().tree.nodeAt(saved));
-    }
+    AlbumTree& tree = work.st().tree;
+    if (treeForm && tree.savedselectedindex >= 0 && tree.savedselectedindex < tree.count())
+        tree.selected = tree.nodeAt(tree.savedselectedindex);
     setphotobtn(work.st().gamenstyleno + 1);
-    change_gamenstyle(work.st().gamenstyleno, Qt::LeftButton, true);
+    // The screens follow the work from its first page once laid out.
     work.st().photos.currentsyasinpage = 1;
-    if (syasintyouForm) syasintyouForm->updatedisplay(0);
+    change_gamenstyle(work.st().gamenstyleno, Qt::LeftButton, true);
 }
 
 }  // namespace t4

@@ -70,10 +70,6 @@ const tgamenstyle& style_of(int no) {
     return fallback;
 }
 
-void redraw_thumbnails() {
-    if (thumbForm) thumbForm->thumbupdatedisplay();
-}
-
 }  // namespace
 
 // The sub-windows are laid out in the window's width, not the screen's.
@@ -88,10 +84,8 @@ void TmainForm::syuufukusubmenuClick() {
         return;
     }
     datasyuufuku_entity(work.st(), services);
-    treeForm->treeUpdatedisplay();
-    if (!work.st().tree.preorder().empty()) treeForm->selectNode(work.st().tree.preorder().front());
-    redraw_thumbnails();
-    if (syasintyouForm) syasintyouForm->updatedisplay(0);
+    if (!work.st().tree.preorder().empty()) work.st().tree.selected = work.st().tree.preorder().front();
+    work.showPhotos();
     dialogs.information(QStringLiteral("データ修復完了"));
 }
 
@@ -164,9 +158,9 @@ void TmainForm::rebuild_album_screens() {
             if (work.st().gamenstyleno == 1) change_gamenstyle(1, Qt::LeftButton, false);
         });
         connect(treeForm->treemodorubtn, &QPushButton::clicked, this, [this] { leaveTreeEditLayout(); });
-        treeForm->treeUpdatedisplay();
     }
-    if (syasintyouForm) syasintyouForm->updatedisplay(0);
+    // The new screens show the work as it is.
+    work.showPhotos();
     if (work.st().photomodeflag) layoutPhotoArea();
 }
 
@@ -263,11 +257,10 @@ void TmainForm::change_gamenstyle(int no, Qt::MouseButton button, bool flagupdat
             list->showimages(true);
         }
         if (no == 1) readTemplateTreeIfEmpty();
-        if (redraw && syasintyouForm) syasintyouForm->updatedisplay(0);
-        if (treeForm && places[kTreeSub].shown) treeForm->treeUpdatedisplay();
-        if (places[kThumbSub].shown) redraw_thumbnails();
-        if (sourceForm) sourceForm->changemojicolorstyle();
-        if (source2Form) source2Form->changemojicolorstyle();
+        // Every screen follows the renumbered work; the album's page is kept as typed when only
+        // the layout changed, and the other screens fit their new places.
+        if (redraw) work.showPhotos();
+        else work.showPhotos(syasintyouForm);
     });
 }
 
@@ -355,30 +348,18 @@ void TmainForm::photobtn7MouseDown(Qt::MouseButton button) {
 NarabikaeHost TmainForm::sortHost(Qt::MouseButton button) {
     TmainForm& w = *this;
     NarabikaeHost h;
-    h.st = &w.work.st();
+    h.work = &w.work;
     h.svc = &w.services;
-    h.gokupanelHide = [&w] {
-        if (w.syasintyouForm) w.syasintyouForm->gokupanel_visible_false(true);
-    };
+    h.page = w.syasintyouForm;
     h.save_currentpage = [&w](int tag) { w.save_currentpage(tag); };
-    h.updatedisplay = [&w](int tag) {
-        if (w.syasintyouForm) w.syasintyouForm->updatedisplay(tag);
-    };
     h.setphotobtn = [&w](int n) { w.setphotobtn(n); };
     h.autoBackup = [&w] { w.auto_backup(); };
     h.program = w.programServices.get();
     h.saveLedger = [&w] { w.mototyousavebtnCClick(); };
-    h.treeUpdatedisplay = [&w] {
-        if (w.treeForm) w.treeForm->treeUpdatedisplay();
-    };
-    h.thumbupdatedisplay = redraw_thumbnails;
     h.setModified = [&w] { w.clock.flagedit = true; };
     h.pressNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
-    h.disableModoru = [&w] {
-        if (w.syasintyouForm) w.syasintyouForm->disableModoru();
-    };
-    h.setIdoukaisino = [](int record) {
-        if (t4::thumbForm) t4::thumbForm->sdata_idoukaisino = record;
+    h.setIdoukaisino = [&w](int record) {
+        if (w.thumbForm) w.thumbForm->sdata_idoukaisino = record;
     };
     h.changeGamenstyle = [&w, button](int style) { w.change_gamenstyle(style, button, true); };
     return h;

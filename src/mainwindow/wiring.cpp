@@ -75,16 +75,6 @@ CellImageContext cell_context(TmainForm& w) {
     return c;
 }
 
-// Both lists mark the files the album uses; they follow every redraw of the photo input screen.
-void recolour_lists(TmainForm& w) {
-    if (w.sourceForm) w.sourceForm->changemojicolorstyle();
-    if (w.source2Form) w.source2Form->changemojicolorstyle();
-}
-
-void redraw_thumbnails() {
-    if (thumbForm) thumbForm->thumbupdatedisplay();
-}
-
 int run_dialog(TmainForm& w, QDialog* d) { return w.execDialog ? w.execDialog(d) : d->exec(); }
 
 // What the spreadsheet round trip and the album-file export need of the main window.
@@ -99,10 +89,8 @@ ExchangeContext exchange_context(TmainForm& w) {
     };
     c.afterReadBack = [&w] {
         w.work.st().tree.treeUpdatedisplay(w.services);
-        if (w.treeForm) w.treeForm->treeUpdatedisplay();
-        redraw_thumbnails();
         w.work.st().photos.currentsyasinpage = 1;
-        if (w.syasintyouForm) w.syasintyouForm->updatedisplay(0);
+        w.work.showPhotos();
         w.flagalbumedit = true;
         w.flageditt(0);
     };
@@ -123,11 +111,11 @@ ExchangeContext exchange_context(TmainForm& w) {
 void open_kousyu_dialog(TmainForm& w, int s) {
     TsyasintyouForm* f = w.syasintyouForm;
     if (!f || s < 1 || s > TsyasintyouForm::kSlots) return;
-    if (!kousyuForm) {
-        kousyuForm = new TkousyuForm(w.photoinHost, &w);
-        kousyuForm->treeselectCB->setCurrentIndex(-1);
+    if (!w.kousyuForm) {
+        w.kousyuForm = new TkousyuForm(w.photoinHost, &w);
+        w.kousyuForm->treeselectCB->setCurrentIndex(-1);
     }
-    TkousyuForm* k = kousyuForm;
+    TkousyuForm* k = w.kousyuForm;
     k->currentkousyu = f->slot[s].kousyuEdit->text();
     k->daibunruii = f->slot[s].edit[4]->text();
     k->kubunn = f->slot[s].edit[5]->text();
@@ -142,26 +130,18 @@ void open_kousyu_dialog(TmainForm& w, int s) {
 
 void make_album_screens(TmainForm& w) {
     AlbumHost host;
-    host.st = &w.work.st();
+    host.work = &w.work;
     host.svc = &w.services;
     host.flageditt = [&w] {
         w.flagalbumedit = true;
         w.flageditt(0);
     };
-    host.treeUpdatedisplay = [&w] {
-        if (w.treeForm) w.treeForm->treeUpdatedisplay();
-    };
-    host.selectedTreeNode = [&w]() -> TreeNode* { return w.treeForm ? w.treeForm->selectedNode() : nullptr; };
     host.cell = cell_context(w);
     host.program = w.programServices.get();
     host.report = w.inputErrors.get();
     host.readSetting = [](const QString& s, const QString& k) { return read_setting(s, k, QString()); };
     host.writeSetting = [](const QString& s, const QString& k, const QString& v) { write_setting(s, k, v); };
     host.openKousyuDialog = [&w](int s) { open_kousyu_dialog(w, s); };
-    host.selectTreeNode = [&w](int node) {
-        if (w.treeForm) w.treeForm->selectNode(w.work.st().tree.nodeAt(node));
-    };
-    host.thumbupdatedisplay = redraw_thumbnails;
     host.excel = [&w] {
         const ExchangeContext c = exchange_context(w);
         run_excel_exchange(c, w.syasintyouForm);
@@ -170,26 +150,17 @@ void make_album_screens(TmainForm& w) {
     w.syasintyouForm = new TsyasintyouForm(host);
 
     TreeHost th;
-    th.st = &w.work.st();
+    th.work = &w.work;
     th.svc = &w.services;
     th.flageditt = host.flageditt;
-    th.photoScreenUpdate = [&w] {
-        if (w.syasintyouForm) w.syasintyouForm->updatedisplay(0);
-    };
     th.savePhotoPage = [&w] { w.save_currentpage(0); };
     th.program = host.program;
     th.scratchFolder = datafolder + QStringLiteral("/作業用");
     th.templateTreeWidth = [&w] { return w.templateTreeWidth; };
     th.templateFolder = datafolder + QStringLiteral("/テンプレートツリー");
     th.writeSetting = host.writeSetting;
-    th.thumbupdatedisplay = redraw_thumbnails;
-    th.gokupanelHide = [&w] {
-        if (w.syasintyouForm) w.syasintyouForm->gokupanel_visible_false(true);
-    };
     th.pressNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
-    th.wheelPages = [&w](bool down) {
-        if (w.syasintyouForm) w.syasintyouForm->wheelPage(down);
-    };
+    th.page = w.syasintyouForm;
     w.treeForm = new TtreeForm(th);
 
     w.mototreeForm = new TmototreeForm(w.work.st().tree, w.services);
@@ -201,7 +172,7 @@ void make_album_screens(TmainForm& w) {
     w.mototreeForm->templateFolder = th.templateFolder;
     w.mototreeForm->mototreekind = w.work.st().mototreekind;
     w.mototreeForm->writeSetting = host.writeSetting;
-    w.mototreeForm->motoTV->wheelPages = th.wheelPages;
+    w.mototreeForm->motoTV->wheelPages = w.treeForm->TV->wheelPages;
 }
 
 void make_list_screens(TmainForm& w) {
@@ -211,26 +182,21 @@ void make_list_screens(TmainForm& w) {
     w.set_subwindow(kSourceSub, w.sourceForm);
     w.set_subwindow(kSource2Sub, w.source2Form);
     // The thumbnail pane lives as long as the lists.
-    auto* thumb = new TthumbForm(w.photoinHost);
-    w.thumbForm = thumb;
-    w.set_subwindow(kThumbSub, thumb);
-    QObject::connect(
-        &w.photoinSignals, &PhotoinNotifier::thumbupdatedisplay, thumb, [thumb] { thumb->thumbupdatedisplay(); },
-        Qt::DirectConnection);
+    w.thumbForm = new TthumbForm(w.photoinHost);
+    w.set_subwindow(kThumbSub, w.thumbForm);
 }
 
 // The photo intake windows' host, built once: the open work, the album screens while they exist,
 // the main window, guides and help; and the main window's answers to their notifications.
 void wire_photoin_host(TmainForm& w) {
     PhotoinHost& h = w.photoinHost;
-    h.ledger = [&w] { return &w.work.st(); };
+    h.work = &w.work;
     h.svc = &w.services;
     h.program = w.programServices.get();
     h.notify = &w.photoinSignals;
-    link_photoin_to_album(h, [&w] { return w.syasintyouForm; }, [&w] { return w.treeForm; });
+    link_photoin_to_album(h, [&w] { return w.syasintyouForm; });
     h.pressNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
     h.mainTopLeft = [&w] { return w.pos(); };
-    h.gamenstyle = [&w] { return w.work.st().gamenstyleno; };
     h.zis_guideform_visible = guide::zis_guideform_visible;
     h.zguideno = [] { return guide::guide_state().zguideno; };
     // The photo lists place their notices above a visible guide window.
@@ -242,20 +208,8 @@ void wire_photoin_host(TmainForm& w) {
 
     PhotoinNotifier* n = &w.photoinSignals;
     const auto direct = Qt::DirectConnection;
-    QObject::connect(
-        n, &PhotoinNotifier::updatedisplay, &w,
-        [&w] {
-            if (w.syasintyouForm) w.syasintyouForm->updatedisplay(0);
-            recolour_lists(w);
-        },
-        direct);
-    QObject::connect(
-        n, &PhotoinNotifier::treeUpdatedisplay, &w,
-        [&w] {
-            if (w.treeForm) w.treeForm->treeUpdatedisplay();
-        },
-        direct);
-    QObject::connect(n, &PhotoinNotifier::flageditt, &w.work, &Work::photosEdited, direct);
+    // The windows tell the work of their changes of the photos themselves (PhotoinHost::photosChanged).
+    QObject::connect(n, &PhotoinNotifier::flageditt, &w.work, [&w] { w.work.markModified(0); }, direct);
     QObject::connect(n, &PhotoinNotifier::clearFlagedit, &w, [&w] { w.clock.flagedit = false; }, direct);
     QObject::connect(n, &PhotoinNotifier::setphotobtn, &w, [&w](int k) { w.setphotobtn(k); }, direct);
     QObject::connect(n, &PhotoinNotifier::startDropTimer, &w, [&w] { w.movingMouseUpTimer->start(); }, direct);
@@ -327,7 +281,11 @@ QStringList missing_main_wiring(const TmainForm& w) {
     T4_NEED(w.entryHost.pauseTimer); T4_NEED(w.entryHost.filetorikomi); T4_NEED(w.fileSelectHost.drawing_attachments);
     need(field_engine().dialogs, "FieldEngine.dialogs");
     need(bool(field_engine().kijyunkind), "FieldEngine.kijyunkind");
-    need(!w.work.unconnected().contains(QStringLiteral("modified")), "Work.modified");
+    // The screens shown on the work follow it.
+    const QStringList deaf = w.work.unconnected();
+    need(!deaf.contains(QStringLiteral("modified")), "Work.modified");
+    need(!deaf.contains(QStringLiteral("begun")), "Work.begun");
+    need(!deaf.contains(QStringLiteral("photosChanged")), "Work.photosChanged");
     const auto* window = dynamic_cast<const InputErrorWindow*>(w.inputErrors.get());
     need(window, "TmainForm.inputErrors");
     need(window && window->hasHelp(), "InputErrorWindow.openHelp");
@@ -360,11 +318,11 @@ QStringList missing_main_wiring(const TmainForm& w) {
     return missing;
 }
 
-void unwire_main_program() {
+void unwire_main_program(TmainForm* w) {
     close_movingform();
-    if (mainForm) {
-        mainForm->entryHost = {};
-        mainForm->fileSelectHost = {};
+    if (w) {
+        w->entryHost = {};
+        w->fileSelectHost = {};
     }
     field_engine().dialogs = nullptr;
     field_engine().kijyunkind = nullptr;

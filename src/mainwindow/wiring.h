@@ -15,8 +15,9 @@ void wire_main_program(TmainForm& w);
 // is wired and its album screens and photo lists exist; with them the input-error report
 // window, the hint window and the field engine's boxes.
 QStringList missing_main_wiring(const TmainForm& w);
-// Empties everything wire_main_program filled, so nothing points at the window once it is gone.
-void unwire_main_program();
+// Empties everything wire_main_program filled, so nothing points at the window once it is gone;
+// w: the window's own hosts too, while it exists.
+void unwire_main_program(TmainForm* w = nullptr);
 
 // The index screens and the document selection as the main window opens them: with its
 // EntryHost, their changes marking the work modified.

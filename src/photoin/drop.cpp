@@ -26,7 +26,7 @@ int drop_moving_file_on_block(const PhotoinHost& host, int cx, int cy) {
         const int page = st.photos.currentsyasinpage;
         if (ds.movingkind == 1) {
             std::array<QRect, 4> rects{};
-            for (int s = 1; s <= 3; ++s) rects[s] = host.slotPictureRect ? host.slotPictureRect(s) : QRect();
+            for (int s = 1; s <= 3; ++s) rects[s] = host.slotPictureRect(s);
             const int s = hit_slot(rects, cx, cy);
             if (!s) return;
             const int n = 3 * (page - 1) + s;
@@ -43,17 +43,15 @@ int drop_moving_file_on_block(const PhotoinHost& host, int cx, int cy) {
                 damaged.save_copies();
             };
             env.satueibi = [](const QString& f) { return plat::delphi::toDateTime(get_satueibi(f)); };
-            env.selectNode = host.selectTreeNode;
+            env.selectNode = [&st](int node) { st.tree.selected = st.tree.nodeAt(node); };
             const PasteOutcome out = paste_photo_into_record(st, n, ds.movingfilename, env, svc);
             if (out == PasteOutcome::refused) {
                 host.info(kRefusedPhotoKind);
                 return;
             }
             host.flageditt();
-            host.updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#7"));
-            if (host.treeWindowWidth && host.treeWindowWidth() > 10) host.treeUpdatedisplay();
-            host.thumbupdatedisplay(QStringLiteral("thumbform.thumbupdatedisplay#7"));
-            if (host.disableModoruButton) host.disableModoruButton();
+            host.photosChanged(nullptr, QStringLiteral("            syasintyouform.updatedisplay#7"));
+            host.disableModoru();
             host.guideClose(43);
             auto has = [&](int k) {
                 const tsdata* r = st.photos.sdata(k);
@@ -62,11 +60,11 @@ int drop_moving_file_on_block(const PhotoinHost& host, int cx, int cy) {
             if (has(1) && !has(2) && !has(3)) host.guideOnce(16);
         } else if (ds.movingkind == 2) {
             for (int s = 1; s <= 3; ++s) {
-                const QRect r = host.slotDrawingRect ? host.slotDrawingRect(s) : QRect();
+                const QRect r = host.slotDrawingRect(s);
                 if (r.isEmpty() || !(r.left() < cx && cx < r.right() + 1 && r.top() < cy && cy < r.bottom() + 1))
                     continue;
                 const int n = 3 * (page - 1) + s;
-                const int tab = host.slotDrawingTab ? host.slotDrawingTab(s) : 0;
+                const int tab = host.slotDrawingTab(s);
                 host.savePage(10972);
                 const auto res = paste_drawing_into_record(
                     st, n, tab, ds.movingfilename, currentsettings.filekanrenflag,
@@ -78,7 +76,7 @@ int drop_moving_file_on_block(const PhotoinHost& host, int cx, int cy) {
                     return;
                 }
                 host.flageditt();
-                host.updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#8"));
+                host.photosChanged(nullptr, QStringLiteral("            syasintyouform.updatedisplay#8"));
             }
         } else {
             host.box(QStringLiteral("error #8342-3"));

@@ -37,7 +37,6 @@
 
 namespace t4 {
 
-TkousyuForm* kousyuForm = nullptr;
 
 namespace {
 const QString kEnv = QStringLiteral("環境");
@@ -243,9 +242,7 @@ TkousyuForm::TkousyuForm(const PhotoinHost& host, QWidget* parent)
     connect(helpPanel, &QPushButton::clicked, this, [this] { host_.help(509); });
 }
 
-TkousyuForm::~TkousyuForm() {
-    if (kousyuForm == this) kousyuForm = nullptr;
-}
+TkousyuForm::~TkousyuForm() = default;
 
 QString TkousyuForm::templateFolder() const { return datafolder + QStringLiteral("/テンプレートツリー"); }
 
@@ -281,7 +278,7 @@ void TkousyuForm::FormShow_entity() {
     flagguideshowing = false;
     host_.guideClose(55);
     gokuListBox->hide();
-    if (host_.gokupanel_visible_false) host_.gokupanel_visible_false();
+    host_.hidePhrasePanel();
     // Phrase lists.
     kousyugokulist[1] = kRegistered;
     for (const QString& w : daibunrui_table()) kousyugokulist[1] += w + QStringLiteral("■");
@@ -519,10 +516,8 @@ void TkousyuForm::kousyuOKButtonClick() {
             if (shown.isEmpty()) host_.box(QStringLiteral("error #9987"));
             d->othersmemolist = stored_othersmemo(memo_with_yobi(shown, v[6]));
         }
-        host_.updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#9"));
-        host_.treeUpdatedisplay();
-        if (d && host_.selectTreeNode) host_.selectTreeNode(d->kousyuno);
-        host_.thumbupdatedisplay(QStringLiteral("thumbform.thumbupdatedisplay#9"));
+        if (d) st.tree.selected = st.tree.nodeAt(d->kousyuno);
+        host_.photosChanged(this, QStringLiteral("            syasintyouform.updatedisplay#9"));
         host_.guideClose(54);
         const int count = read_setting(QStringLiteral("ツリー"), QStringLiteral("自動作成回数"), QStringLiteral("0")).toInt();
         if (count < 10) write_setting(QStringLiteral("ツリー"), QStringLiteral("自動作成回数"), QString::number(count + 1));

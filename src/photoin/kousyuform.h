@@ -114,7 +114,4 @@ private:
     std::unique_ptr<AlbumTree> tree_;
 };
 
-// The form kept while the ledger is open (freed when another ledger is opened).
-extern TkousyuForm* kousyuForm;
-
 }  // namespace t4

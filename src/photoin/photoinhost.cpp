@@ -5,14 +5,23 @@
 #include "commonui/programservices.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
+#include "ledger/work.h"
+#include "photoin/photopage.h"
 #include "platform/errorchain.h"
 
 #include <QMetaMethod>
 
 namespace t4 {
 
+LedgerState* PhotoinHost::ledger() const { return work ? &work->st() : nullptr; }
+
+int PhotoinHost::gamenstyle() const {
+    const LedgerState* s = ledger();
+    return s ? s->gamenstyleno : 0;
+}
+
 LedgerState& PhotoinHost::st() const {
-    LedgerState* s = work();
+    LedgerState* s = ledger();
     if (!s) plat::fail(QStringLiteral("成果元帳が開かれていません。"));
     return *s;
 }
@@ -54,18 +63,44 @@ bool PhotoinHost::pickFolder(QWidget* parent, const QString& start, QString& cho
     return program && program->pickFolder(parent, start, chosen);
 }
 
-void PhotoinHost::updatedisplay(const QString& trace) const {
-    services().trace(trace);
-    if (notify) emit notify->updatedisplay(trace);
+void PhotoinHost::savePage(int tag) const {
+    if (PhotoPage* p = page()) p->save_currentpage(tag);
 }
 
-void PhotoinHost::thumbupdatedisplay(const QString& trace) const {
-    services().trace(trace);
-    if (notify) emit notify->thumbupdatedisplay(trace);
+void PhotoinHost::hidePhrasePanel() const {
+    if (PhotoPage* p = page()) p->gokupanel_visible_false(false);
 }
 
-void PhotoinHost::treeUpdatedisplay() const {
-    if (notify) emit notify->treeUpdatedisplay();
+void PhotoinHost::wheelPages(int delta) const {
+    if (PhotoPage* p = page(); p && delta != 0) p->wheelPage(delta < 0);
+}
+
+QRect PhotoinHost::slotPictureRect(int s) const {
+    const PhotoPage* p = page();
+    return p ? p->slotPictureRect(s) : QRect();
+}
+
+QRect PhotoinHost::slotDrawingRect(int s) const {
+    const PhotoPage* p = page();
+    return p ? p->slotDrawingRect(s) : QRect();
+}
+
+int PhotoinHost::slotDrawingTab(int s) const {
+    const PhotoPage* p = page();
+    return p ? p->slotDrawingTab(s) : 0;
+}
+
+void PhotoinHost::frameSlot(int s) const {
+    if (PhotoPage* p = page()) p->frameSlot(s);
+}
+
+void PhotoinHost::disableModoru() const {
+    if (PhotoPage* p = page()) p->disableModoru();
+}
+
+void PhotoinHost::photosChanged(const QObject* by, const QString& trace) const {
+    services().trace(trace);
+    if (work) work->showPhotos(by);
 }
 
 void PhotoinHost::flageditt() const {
@@ -94,11 +129,9 @@ QStringList missing_photoin_host(const PhotoinHost& h) {
         if (!set) missing << QString::fromLatin1(name);
     };
 #define T4_NEED(m) need(bool(h.m), #m)
-    T4_NEED(ledger); T4_NEED(svc); T4_NEED(program); T4_NEED(notify); T4_NEED(album_cell_image);
-    T4_NEED(save_currentpage); T4_NEED(gokupanel_visible_false); T4_NEED(wheelPages); T4_NEED(slotPictureRect);
-    T4_NEED(slotDrawingRect); T4_NEED(slotDrawingTab); T4_NEED(frameSlot); T4_NEED(upperPictureSize);
-    T4_NEED(disableModoruButton); T4_NEED(selectTreeNode); T4_NEED(treeWindowWidth); T4_NEED(pressNormalInput);
-    T4_NEED(mainTopLeft); T4_NEED(gamenstyle); T4_NEED(zis_guideform_visible); T4_NEED(zguideno);
+    T4_NEED(work); T4_NEED(svc); T4_NEED(program); T4_NEED(notify); T4_NEED(album_cell_image);
+    T4_NEED(photoPage); T4_NEED(pressNormalInput);
+    T4_NEED(mainTopLeft); T4_NEED(zis_guideform_visible); T4_NEED(zguideno);
     T4_NEED(guideWindow); T4_NEED(printstringlist);
 #undef T4_NEED
     return missing;

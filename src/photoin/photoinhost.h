@@ -1,6 +1,8 @@
 // What the photo intake windows need of the program around them: a host handed to each window at
 // construction (and to the free functions that act for them), and the notifier through which they
-// tell the program what changed. The program fills the host once; a test builds its own.
+// tell the program what changed. The program fills the host once; a test builds its own. The
+// windows follow the open work's photosChanged and begun; a change of the photos made in one of
+// them goes to the work (photosChanged below), and every screen showing the photos follows.
 #pragma once
 
 #include <QObject>
@@ -17,7 +19,9 @@ namespace t4 {
 
 struct LedgerState;
 struct LedgerServices;
+class PhotoPage;
 class ProgramServices;
+class Work;
 class UserDialogs;
 
 // Notifications upward that nobody waits on; the program connects them directly.
@@ -29,9 +33,6 @@ public:
     QStringList unconnected() const;
 
 signals:
-    void updatedisplay(const QString& trace);       // the photo input screen redraws its page
-    void thumbupdatedisplay(const QString& trace);  // the thumbnail pane redraws
-    void treeUpdatedisplay();                       // the album tree window redraws
     void flageditt();                               // the work was changed
     void clearFlagedit();                           // the backup clock forgets the last change
     void setphotobtn(int n);                        // the photo buttons of the main window
@@ -39,8 +40,8 @@ signals:
 };
 
 struct PhotoinHost {
-    // The open work (null while none) and its services.
-    std::function<LedgerState*()> ledger;
+    // The open work (null: none) and its services.
+    Work* work = nullptr;
     const LedgerServices* svc = nullptr;
     // The program's boxes, help, guides, modal runs and folder choice.
     ProgramServices* program = nullptr;
@@ -50,27 +51,12 @@ struct PhotoinHost {
     // reduced copy or blank.jpg).
     std::function<QString(const QString& file)> album_cell_image;
 
-    // Photo input screen.
-    std::function<void(int tag)> save_currentpage;
-    std::function<void()> gokupanel_visible_false;
-    std::function<void(int delta)> wheelPages;  // mouse wheel over a list pages the album
-    // Screen rectangles of the three slot pictures (global coordinates); empty when hidden.
-    std::function<QRect(int slot)> slotPictureRect;
-    // Screen rectangle of the slot's reference-drawing picture and its tab index.
-    std::function<QRect(int slot)> slotDrawingRect;
-    std::function<int(int slot)> slotDrawingTab;
-    std::function<void(int slot)> frameSlot;  // showwaku
-    std::function<QSize()> upperPictureSize;  // the upper slot's picture (partial zoom)
-    std::function<void()> disableModoruButton;
-
-    // Album tree window.
-    std::function<void(int index)> selectTreeNode;
-    std::function<int()> treeWindowWidth;
+    // The photo input screen while it exists (null, or null returned: none).
+    std::function<PhotoPage*()> photoPage;
 
     // Main window.
     std::function<void()> pressNormalInput;  // left press of 通常入力
     std::function<QPoint()> mainTopLeft;     // main window left, top
-    std::function<int()> gamenstyle;         // current screen style
 
     // The guide window's state, printing.
     std::function<bool()> zis_guideform_visible;
@@ -79,7 +65,8 @@ struct PhotoinHost {
     std::function<void(const QStringList& lines, int starty)> printstringlist;
 
     // Calls with their defaults.
-    LedgerState* work() const { return ledger ? ledger() : nullptr; }
+    LedgerState* ledger() const;
+    int gamenstyle() const;  // the work's screen style; 0 without a work
     LedgerState& st() const;  // throws plat::Error without an open work
     const LedgerServices& services() const;
     QString cellImage(const QString& file) const { return album_cell_image ? album_cell_image(file) : file; }
@@ -94,14 +81,21 @@ struct PhotoinHost {
     // The folder picker with its "フォルダ追加" button (import's parent folder); false when
     // cancelled or without a program.
     bool pickFolder(QWidget* parent, const QString& start, QString& chosen) const;
-    void savePage(int tag) const {
-        if (save_currentpage) save_currentpage(tag);
-    }
+    // The photo input screen's calls; without one they do nothing and answer empty.
+    PhotoPage* page() const { return photoPage ? photoPage() : nullptr; }
+    void savePage(int tag) const;
+    void hidePhrasePanel() const;
+    void wheelPages(int delta) const;  // a mouse wheel's angle over a list pages the album
+    QRect slotPictureRect(int s) const;
+    QRect slotDrawingRect(int s) const;
+    int slotDrawingTab(int s) const;
+    void frameSlot(int s) const;
+    void disableModoru() const;
 
-    // Upward, each with its trace line where the program keeps one.
-    void updatedisplay(const QString& trace) const;
-    void thumbupdatedisplay(const QString& trace) const;
-    void treeUpdatedisplay() const;
+    // The photos, the album tree or the shown page changed: every screen showing them redraws,
+    // except `by`, which shows the change already. The trace line goes first.
+    void photosChanged(const QObject* by, const QString& trace) const;
+    // Upward.
     void flageditt() const;
     void clearFlagedit() const;
     void setphotobtn(int n) const;

@@ -335,7 +335,7 @@ void Tsource3Form::drop_file_on_rasterlist(const QString& path) {
         return;
     }
     ListBox1->addItem(QFileInfo(path).fileName());
-    if (host_.work()) filetorikomi(path, host_.st().torikomifilesfolder, host_.services());
+    if (host_.ledger()) filetorikomi(path, host_.st().torikomifilesfolder, host_.services());
     rasterlist << path;
     changemojicolorstyle();
 }

@@ -13,6 +13,7 @@
 #include "ledger/ledgerstate.h"
 #include "ledger/linkedfiles.h"
 #include "ledger/photofiles.h"
+#include "ledger/work.h"
 #include "photoin/damagedphotos.h"
 #include "photoin/movingform.h"
 #include "photoin/pasting.h"
@@ -338,6 +339,11 @@ TsourceForm::TsourceForm(const PhotoinHost& host, int listno, QWidget* parent)
         host_.help(13);
     });
     setAcceptDrops(true);
+    // The list marks the files the album uses, after every change of the photos.
+    if (Work* work = host_.work) {
+        connect(work, &Work::photosChanged, this, &TsourceForm::changemojicolorstyle);
+        connect(work, &Work::begun, this, &TsourceForm::changemojicolorstyle);
+    }
 }
 
 TsourceForm::~TsourceForm() = default;
@@ -382,7 +388,7 @@ bool TsourceForm::get_zumenlist(bool flagshowdialog, QStringList& alist) {
     if (flagshowdialog) write_setting(QStringLiteral("環境"), key, folder);
     sort_pathlist(found);
     alist = found;
-    if (host_.work()) host_.st().sourcecurrentfilename[fnoo - 1] = folder;
+    if (host_.ledger()) host_.st().sourcecurrentfilename[fnoo - 1] = folder;
     return true;
 }
 
@@ -450,7 +456,7 @@ void TsourceForm::showimages(bool flagshowfirstpage) {
         page() = 1;
     }
     const QString teigenFolder =
-        host_.work() ? plat::workReducedCopyFolder(host_.st().workfolder) : QString();
+        host_.ledger() ? plat::workReducedCopyFolder(host_.st().workfolder) : QString();
     // Pictures of the page: decoded on worker threads, put into the cells here in cell order.
     std::vector<QString> sources(sourceimages.size());
     QStringList toLoad;
@@ -525,7 +531,7 @@ void TsourceForm::showimages(bool flagshowfirstpage) {
 void TsourceForm::changemojicolorstyle() {
     plat::guarded(13003, [&] {
         SourceLists& sl = source_lists();
-        if (width() < 10 || page() <= 0 || !host_.work()) return;
+        if (width() < 10 || page() <= 0 || !host_.ledger()) return;
         const LedgerState& st = host_.st();
         for (size_t k = 0; k < sourcelabels.size(); ++k) {
             const int f = file_of_cell(page(), int(k) + 1, sl.sourcenx[fnoo], sl.sourceny[fnoo]);
@@ -614,9 +620,7 @@ void TsourceForm::allpasteButtonClick() {
             [](const QString& f) { return plat::delphi::toDateTime(get_satueibi(f)); });
         damaged.save_copies();
         st.photos.currentsyasinpage = 1;
-        host_.thumbupdatedisplay(QStringLiteral("thumbform.thumbupdatedisplay#3"));
-        host_.treeUpdatedisplay();
-        host_.updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#4"));
+        host_.photosChanged(this, QStringLiteral("            syasintyouform.updatedisplay#4"));
         host_.flageditt();
         changemojicolorstyle();
         if (damaged.choice == DamagedChoice::skipDamaged)
@@ -629,7 +633,7 @@ void TsourceForm::allpasteButtonClick() {
 void TsourceForm::cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
     plat::guarded(13005, [&] {
         const PhotoinHost& h = host_;
-        if (h.gokupanel_visible_false) h.gokupanel_visible_false();
+        h.hidePhrasePanel();
         if (page() <= 0 || cell < 1 || cell > int(sourceimages.size())) return;
         SourceLists& sl = source_lists();
         DragState& ds = drag_state();
@@ -642,7 +646,7 @@ void TsourceForm::cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardMo
             if (is_blank_picture(ds.movingfilename)) return;
             host_.savePage(13005);
             QString resolved;
-            const bool found = host_.work()
+            const bool found = host_.ledger()
                                    ? get_gazoufilename(ds.movingfilename, resolved, host_.st(), host_.services())
                                    : (resolved = ds.movingfilename, QFileInfo::exists(resolved));
             if (!found) {
@@ -684,7 +688,7 @@ void TsourceForm::cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardMo
 void TsourceForm::cellMouseUp(int) {
     if (movingForm && drag_state().flagzoomview) {
         close_movingform();
-        host_.updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#3"));
+        host_.photosChanged(this, QStringLiteral("            syasintyouform.updatedisplay#3"));
     }
 }
 
@@ -723,7 +727,7 @@ QSize TsourceForm::minimumSizeHint() const {
 }
 
 void TsourceForm::wheelEvent(QWheelEvent* e) {
-    if (host_.wheelPages) host_.wheelPages(e->angleDelta().y());
+    host_.wheelPages(e->angleDelta().y());
 }
 
 }  // namespace t4

@@ -7,6 +7,7 @@
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/photofiles.h"
+#include "ledger/work.h"
 #include "photoin/movingform.h"
 #include "photoin/photoinhost.h"
 #include "photoin/photolist.h"
@@ -31,7 +32,6 @@
 
 namespace t4 {
 
-TthumbForm* thumbForm = nullptr;
 TsupportthumbnailDlg* supportthumbnailDlg = nullptr;
 
 namespace {
@@ -136,15 +136,19 @@ TthumbForm::TthumbForm(const PhotoinHost& host, QWidget* parent) : QWidget(paren
         host_.help(101);
     });
     setAcceptDrops(true);
-    thumbForm = this;
+    // The pane follows the work; a change made here is already shown.
+    if (Work* work = host_.work) {
+        connect(work, &Work::photosChanged, this, [this, work] {
+            if (work->changedBy() != this) thumbupdatedisplay();
+        });
+        connect(work, &Work::begun, this, &TthumbForm::thumbupdatedisplay);
+    }
 }
 
-TthumbForm::~TthumbForm() {
-    if (thumbForm == this) thumbForm = nullptr;
-}
+TthumbForm::~TthumbForm() = default;
 
 int TthumbForm::style() const {
-    return host_.gamenstyle ? host_.gamenstyle() : 0;
+    return host_.gamenstyle();
 }
 
 void TthumbForm::thumbupdatedisplay() {
@@ -153,7 +157,7 @@ void TthumbForm::thumbupdatedisplay() {
         const int started = clock ? clock() : get_msecofday();
         if (thumbnx > 0) thumbshowwaku(0, 0);
         thumbzumenlist.clear();
-        if (LedgerState* st = host_.work(); st && st->tree.selected && st->tree.selected->data)
+        if (LedgerState* st = host_.ledger(); st && st->tree.selected && st->tree.selected->data)
             thumbzumenlist = st->tree.selected->data->alist;
         const int W = width();
         const int H = height() - kPanelHeight;
@@ -204,7 +208,7 @@ void TthumbForm::rebuildCells(const ThumbGrid& g) {
 }
 
 void TthumbForm::fillCells() {
-    LedgerState* st = host_.work();
+    LedgerState* st = host_.ledger();
     const LedgerServices& svc = host_.services();
     const int n = int(thumbzumenlist.size());
     const QSize box(grid.boxW, grid.boxH);
@@ -314,7 +318,7 @@ void TthumbForm::paintEvent(QPaintEvent* e) {
 void TthumbForm::cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
     plat::guarded(12202, [&] {
         const PhotoinHost& h = host_;
-        if (h.gokupanel_visible_false) h.gokupanel_visible_false();
+        h.hidePhrasePanel();
         if (cell < 1 || cell > int(thumbimages.size())) {
             host_.box(QStringLiteral("error #8454"));
             return;
@@ -327,7 +331,7 @@ void TthumbForm::cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardMod
         const QString f = thumbzumenlist[cell - 1];
         if ((mods & Qt::ControlModifier) || button == Qt::RightButton) {
             QString resolved;
-            LedgerState* st = host_.work();
+            LedgerState* st = host_.ledger();
             const bool found = st ? get_gazoufilename(f, resolved, *st, host_.services())
                                   : (resolved = f, QFileInfo::exists(f));
             if (!found || resolved.isEmpty()) {
@@ -359,7 +363,7 @@ void TthumbForm::cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardMod
             return;
         }
         fromno = tono = cell;
-        if (LedgerState* st = host_.work()) {
+        if (LedgerState* st = host_.ledger()) {
             const int node = st->tree.selected ? st->tree.absoluteIndex(st->tree.selected) : -1;
             for (int i = 1; i <= st->photos.sdatasuu; ++i) {
                 const tsdata* d = st->photos.sdata(i);
@@ -367,9 +371,9 @@ void TthumbForm::cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardMod
                 const int page = PhotoArray::pageOf(i);
                 if (page != st->photos.currentsyasinpage) {
                     st->photos.currentsyasinpage = page;
-                    host_.updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#5"));
+                    host_.photosChanged(this, QStringLiteral("            syasintyouform.updatedisplay#5"));
                 }
-                if (h.frameSlot) h.frameSlot(PhotoArray::slotOf(i));
+                h.frameSlot(PhotoArray::slotOf(i));
                 break;
             }
         }
@@ -455,7 +459,7 @@ void TthumbForm::idousyori(int idousakino) {
             }
         }
         host_.flageditt();
-        host_.updatedisplay(QStringLiteral("            syasintyouform.updatedisplay#6"));
+        host_.photosChanged(this, QStringLiteral("            syasintyouform.updatedisplay#6"));
     });
 }
 
@@ -501,7 +505,7 @@ void TthumbForm::resizeEvent(QResizeEvent* e) {
 }
 
 void TthumbForm::wheelEvent(QWheelEvent* e) {
-    if (host_.wheelPages) host_.wheelPages(e->angleDelta().y());
+    host_.wheelPages(e->angleDelta().y());
 }
 
 }  // namespace t4

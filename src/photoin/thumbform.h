@@ -99,7 +99,4 @@ private:
     int style() const;
 };
 
-// The pane while it exists.
-extern TthumbForm* thumbForm;
-
 }  // namespace t4

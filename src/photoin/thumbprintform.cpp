@@ -182,7 +182,7 @@ void executethumbprint(const PhotoinHost& host, QWidget* parent, const ThumbPrin
     for (;;) {
         const bool ok = ask.mode ? ask.mode(dlg) : dlg.exec() == QDialog::Accepted;
         if (!ok) return;
-        if (host.notify) emit host.notify->updatedisplay(QStringLiteral("thumbprint"));
+        host.photosChanged(nullptr, QStringLiteral("thumbprint"));
         QString error;
         if (dlg.readOptions(o, error)) break;
         host.box(error);

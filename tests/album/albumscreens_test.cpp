@@ -1,4 +1,5 @@
 #include "album/albumdialogs.h"
+#include "ledger/work.h"
 #include "fakeservices.h"
 #include "album/pageguides.h"
 #include "album/syasintyouform.h"
@@ -52,7 +53,7 @@ protected:
         st.tree.treeUpdatedisplay(svc);
 
         AlbumHost host;
-        host.st = &st;
+        host.work = &work;
         host.svc = &svc;
         host.flageditt = [this] { flagedit = true; };
         host.cell.exefolder = dir.file("exe");
@@ -71,15 +72,14 @@ protected:
         form = std::make_unique<TsyasintyouForm>(host);
 
         TreeHost th;
-        th.st = &st;
+        th.work = &work;
         th.svc = &svc;
         th.flageditt = host.flageditt;
-        th.photoScreenUpdate = [this] { form->updatedisplay(0); };
         th.savePhotoPage = [this] { form->save_currentpage(0); };
         th.program = &services;
         th.scratchFolder = dir.file("data/作業用");
         th.templateTreeWidth = [] { return 300; };
-        th.wheelPages = [this](bool down) { form->wheelPage(down); };
+        th.page = form.get();
         tree = std::make_unique<TtreeForm>(th);
         form->updatedisplay(1);
         tree->treeUpdatedisplay();
@@ -88,7 +88,8 @@ protected:
     albumtest::Recorder rec;
     testsupport::CallbackDialogs programBoxes;
     LedgerServices svc;
-    LedgerState st;
+    Work work;
+    LedgerState& st = work.st();
     bool flagedit = false;
     bool yes = true;
     albumtest::RecorderDialogs dialogs{rec, [this] { return yes; }};
@@ -126,6 +127,23 @@ TEST_F(AlbumScreensTest, NextPageOnTheLastPageAddsThreeEmptyRecords) {
     // Leaving the page stored its empty slots without taking the blank picker for a date.
     EXPECT_EQ(st.photos.sdata(4)->satueibi, 0);
     EXPECT_EQ(st.photos.sdata(6)->satueibi, 0);
+}
+
+// A click on a photo filed elsewhere selects its folder: the tree follows through the work,
+// while the page keeps what was typed on it and stores it.
+TEST_F(AlbumScreensTest, ClickOnAFiledPhotoSelectsItsFolderAndKeepsTheTyping) {
+    st.tree.selected = st.tree.nodeAt(0);
+    tree->treeUpdatedisplay();
+    int told = 0;
+    QObject::connect(&work, &Work::photosChanged, [&] { ++told; });
+    form->slot[1].edit[2]->setText("打ちかけ");
+    form->VImageKit1MouseDown(2, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(told, 1);
+    TreeNode* filed = st.tree.nodeAt(2);
+    EXPECT_EQ(st.tree.selected, filed);
+    EXPECT_EQ(tree->TV->currentItem(), tree->itemOfNode(filed));
+    EXPECT_EQ(form->slot[1].edit[2]->text(), "打ちかけ");
+    EXPECT_EQ(st.photos.sdata(1)->title, "打ちかけ");
 }
 
 // Everything a slot shows of a photo, as the user reads it.

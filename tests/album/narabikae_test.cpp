@@ -3,6 +3,7 @@
 #include "fakeservices.h"
 #include "scripteddialogs.h"
 #include "ledger/ledgerstate.h"
+#include "ledger/work.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -22,7 +23,10 @@ protected:
         albumtest::file(st.photos, st.tree, 2, 1);
         albumtest::file(st.photos, st.tree, 3, 2);
         st.photos.currentsyasinpage = 2;
-        h.st = &st;
+        h.work = &work;
+        // The screens follow the sorted album from its first page.
+        QObject::connect(&work, &Work::photosChanged,
+                         [this] { steps << QStringLiteral("photos page %1").arg(st.photos.currentsyasinpage); });
         h.svc = &svc;
         h.program = &services;
         services.answerDialog = [this](QDialog& d) {
@@ -47,7 +51,8 @@ protected:
     }
     albumtest::Recorder rec;
     LedgerServices svc;
-    LedgerState st;
+    Work work;
+    LedgerState& st = work.st();
     testsupport::CallbackDialogs boxes;
     testsupport::FakeServices services{boxes};
     NarabikaeHost h;
@@ -64,7 +69,7 @@ TEST_F(NarabikaeTest, SortPutsTheAlbumInTreeOrder) {
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(albumtest::names(st.photos), QStringList({"/p/P2.JPG", "/p/P1.JPG", "/p/P3.JPG", "/p/P4.JPG", "", ""}));
     EXPECT_EQ(st.photos.currentsyasinpage, 1);
-    EXPECT_EQ(steps, QStringList({"backup", "save", "modified", "ツリー順番通りに並べ替えました", "normal"}));
+    EXPECT_EQ(steps, QStringList({"backup", "save", "photos page 1", "modified", "ツリー順番通りに並べ替えました", "normal"}));
 }
 
 TEST_F(NarabikaeTest, SortRefusalsChangeNothing) {

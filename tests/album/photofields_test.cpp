@@ -1,4 +1,5 @@
 #include "album/albumdialogs.h"
+#include "ledger/work.h"
 #include "fakeservices.h"
 #include "album/gokulist.h"
 #include "album/syasintyouform.h"
@@ -85,7 +86,7 @@ protected:
 
         eng.clock = [this] { return now; };
         AlbumHost host;
-        host.st = &st;
+        host.work = &work;
         host.svc = &svc;
         host.engine = &eng;
         host.openKousyuDialog = [this](int s) { kousyuOpened = s; };
@@ -130,7 +131,8 @@ protected:
     testsupport::CallbackDialogs programBoxes;
     testsupport::RecordedReport report;
     LedgerServices svc;
-    LedgerState st;
+    Work work;
+    LedgerState& st = work.st();
     FieldEngine eng;
     int kousyuOpened = 0;  // the slot whose classification screen was asked for
     qint64 now = 0;

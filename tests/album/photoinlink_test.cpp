@@ -5,6 +5,7 @@
 #include "common/settings.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
+#include "ledger/work.h"
 #include "photoin/photoinhost.h"
 #include "photoin/thumbform.h"
 #include "scripteddialogs.h"
@@ -19,7 +20,8 @@ using namespace t4;
 
 TEST(PhotoinLink, PaneAndListsReachTheRealAlbumScreens) {
     testsupport::TempDir dir;
-    LedgerState st;
+    Work work;
+    LedgerState& st = work.st();
     QStringList boxes;
     testsupport::BoxCalls svcBoxes;
     svcBoxes.onPlain = [&](const QString& t) { boxes << t; };
@@ -44,13 +46,13 @@ TEST(PhotoinLink, PaneAndListsReachTheRealAlbumScreens) {
     testsupport::ScriptedDialogs dialogs;
     testsupport::FakeServices services(dialogs);
     AlbumHost host;
-    host.st = &st;
+    host.work = &work;
     host.svc = &svc;
     host.program = &services;
     host.cell.exefolder = dir.file("exe");
     TsyasintyouForm album(host);
     TreeHost th;
-    th.st = &st;
+    th.work = &work;
     th.svc = &svc;
     th.program = &services;
     th.scratchFolder = dir.file("scratch");
@@ -60,14 +62,11 @@ TEST(PhotoinLink, PaneAndListsReachTheRealAlbumScreens) {
 
     PhotoinNotifier notify;
     PhotoinHost pin;
-    pin.ledger = [&] { return &st; };
+    pin.work = &work;
     pin.svc = &svc;
     pin.program = &services;
     pin.notify = &notify;
-    link_photoin_to_album(pin, [&] { return &album; }, [&] { return &tree; });
-    QObject::connect(&notify, &PhotoinNotifier::updatedisplay, [&] { album.updatedisplay(0); });
-    pin.selectTreeNode(1);
-    EXPECT_EQ(st.tree.selected, node);
+    link_photoin_to_album(pin, [&] { return &album; });
 
     // A photo without EXIF thumbnail gets its reduced copy in the work folder.
     const QString cellPic = pin.cellImage(st.photos.sdata(5)->filename);
@@ -79,7 +78,16 @@ TEST(PhotoinLink, PaneAndListsReachTheRealAlbumScreens) {
     pin.savePage(1);
     EXPECT_EQ(st.photos.sdata(1)->title, QString("足場"));
 
-    // A click in the pane turns the photo input screen to the photo's page.
+    // The slots' pictures and frames are those of the screen shown.
+    album.show();
+    EXPECT_FALSE(pin.slotPictureRect(3).isEmpty());
+    EXPECT_TRUE(pin.slotPictureRect(4).isEmpty());
+    pin.frameSlot(2);
+    EXPECT_EQ(album.slot[2].wakuPanel->palette().color(QPalette::Window), QColor(0xFF, 0x00, 0xFF));
+    EXPECT_NE(album.slot[1].wakuPanel->palette().color(QPalette::Window), QColor(0xFF, 0x00, 0xFF));
+
+    // A click in the pane turns the photo input screen to the photo's page, through the work.
+    st.tree.selected = node;
     TthumbForm pane(pin);
     pane.resize(200, 600);
     pane.thumbupdatedisplay();
@@ -92,26 +100,22 @@ TEST(PhotoinLink, PaneAndListsReachTheRealAlbumScreens) {
 
 // Before the album screens exist, and after they went, every call answers empty and does nothing.
 TEST(PhotoinLink, NoScreensNothingHappens) {
-    LedgerState st;
+    Work work;
     LedgerServices svc;
     PhotoinHost pin;
-    pin.ledger = [&] { return &st; };
+    pin.work = &work;
     pin.svc = &svc;
-    link_photoin_to_album(pin, [] { return nullptr; }, [] { return nullptr; });
+    link_photoin_to_album(pin, [] { return nullptr; });
     for (int s = 0; s <= 4; ++s) {
         EXPECT_TRUE(pin.slotPictureRect(s).isEmpty()) << s;
         EXPECT_TRUE(pin.slotDrawingRect(s).isEmpty()) << s;
         EXPECT_EQ(pin.slotDrawingTab(s), 0) << s;
         pin.frameSlot(s);
     }
-    EXPECT_EQ(pin.upperPictureSize(), QSize());
-    EXPECT_EQ(pin.treeWindowWidth(), 0);
     pin.savePage(1);
     pin.wheelPages(-120);
-    pin.gokupanel_visible_false();
-    pin.disableModoruButton();
-    pin.selectTreeNode(1);
-    EXPECT_EQ(st.tree.selected, nullptr);
+    pin.hidePhrasePanel();
+    pin.disableModoru();
     EXPECT_TRUE(missing_photoin_host(pin).contains("program"));
-    EXPECT_FALSE(missing_photoin_host(pin).contains("slotPictureRect"));
+    EXPECT_FALSE(missing_photoin_host(pin).contains("photoPage"));
 }

@@ -1,4 +1,5 @@
 #include "common/textutil.h"
+#include "ledger/work.h"
 #include "fakeservices.h"
 #include "album/treeform.h"
 #include "albumtestsupport.h"
@@ -31,7 +32,7 @@ protected:
         st.photos.sdata(1)->filename = "/p/P1.JPG";
         albumtest::file(st.photos, st.tree, 1, 2);
         TreeHost h;
-        h.st = &st;
+        h.work = &work;
         h.svc = &svc;
         h.flageditt = [this] { ++modified; };
         h.scratchFolder = dir.file("data/作業用");
@@ -51,7 +52,8 @@ protected:
     testsupport::TempDir dir;
     albumtest::Recorder rec;
     LedgerServices svc;
-    LedgerState st;
+    Work work;
+    LedgerState& st = work.st();
     QList<bool> answers;
     testsupport::ScriptedDialogs dialogs;
     testsupport::FakeServices services{dialogs};

@@ -196,3 +196,22 @@ TEST(WholeLedger, TheWorksRecordsAreReplacedOnlyAfterASuccessfulRead) {
     EXPECT_EQ(&work.records(), records);
     EXPECT_EQ(entry_records(work.st().delivery.get()), records);
 }
+
+// A screen that changed the photos is named while the others are told, so it alone skips its
+// redraw; the name is gone afterwards.
+TEST(WholeLedger, PhotoChangesNameTheScreenThatMadeThem) {
+    Work work;
+    QObject screen;
+    QList<const QObject*> seen;
+    QStringList order;
+    QObject::connect(&work, &Work::photosChanged, [&] {
+        seen << work.changedBy();
+        order << QStringLiteral("photos");
+    });
+    QObject::connect(&work, &Work::modified, [&](int entryno) { order << QStringLiteral("modified %1").arg(entryno); });
+    work.photosEdited(&screen);
+    work.showPhotos();
+    EXPECT_EQ(seen, (QList<const QObject*>{&screen, nullptr}));
+    EXPECT_EQ(order, (QStringList{"photos", "modified 0", "photos"}));
+    EXPECT_EQ(work.changedBy(), nullptr);
+}

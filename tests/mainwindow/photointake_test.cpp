@@ -1,6 +1,7 @@
 // Photo intake inside the main window: the import dialog from the start dialog, the missing-photo
 // dialog after opening a ledger whose photos moved, a drag from the photo list dropped on a slot
-// through the drop timer, and 並替２ reordering a tree leaf through the thumbnail pane.
+// through the drop timer, 並替２ reordering a tree leaf through the thumbnail pane, and every photo
+// screen following the work.
 #include "album/syasintyouform.h"
 #include "album/treeform.h"
 #include "commonui/makatibutton.h"
@@ -172,8 +173,8 @@ TEST_F(PhotoIntakeTest, PhotoDraggedFromTheListOntoASlotFillsTheRecordThroughThe
 TEST_F(PhotoIntakeTest, SortTwoReordersALeafThroughTheThumbnailPane) {
     auto w = newWork(QStringLiteral("工事N"));
     w->cbtn6->click();
-    ASSERT_NE(thumbForm, nullptr);
-    EXPECT_EQ(w->subwindow_widget(kThumbSub), thumbForm);
+    ASSERT_NE(w->thumbForm, nullptr);
+    EXPECT_EQ(w->subwindow_widget(kThumbSub), w->thumbForm);
     PhotoArray& photos = w->work.st().photos;
     AlbumTree& tree = w->work.st().tree;
     const int leaf = 2;
@@ -192,13 +193,13 @@ TEST_F(PhotoIntakeTest, SortTwoReordersALeafThroughTheThumbnailPane) {
     w->photobtn9->click();
     ASSERT_EQ(w->work.st().gamenstyleno, 8);
     EXPECT_TRUE(w->subwindowtable[kThumbSub]->isVisible());
-    EXPECT_EQ(thumbForm->sdata_idoukaisino, 1);
-    ASSERT_EQ(thumbForm->thumbzumenlist, files);  // the pane was redrawn with the leaf's photos
+    EXPECT_EQ(w->thumbForm->sdata_idoukaisino, 1);
+    ASSERT_EQ(w->thumbForm->thumbzumenlist, files);  // the pane was redrawn with the leaf's photos
 
     // Drag the first thumbnail to the end.
-    thumbForm->beginDrag = [](int) {};
-    thumbForm->cellMouseDown(1, Qt::LeftButton, Qt::NoModifier);
-    thumbForm->cellDragDrop(4);
+    w->thumbForm->beginDrag = [](int) {};
+    w->thumbForm->cellMouseDown(1, Qt::LeftButton, Qt::NoModifier);
+    w->thumbForm->cellDragDrop(4);
     const QStringList expected = {files[1], files[2], files[0]};
     EXPECT_EQ(tree.nodeAt(leaf)->data->alist, expected);
     for (int i = 1; i <= 3; ++i) {
@@ -234,6 +235,67 @@ TEST_F(PhotoIntakeTest, SortTwoRefusesALeafWhosePhotosAreSplit) {
     EXPECT_EQ(w->work.st().gamenstyleno, 2);
     ASSERT_FALSE(plain_.isEmpty());
     EXPECT_TRUE(plain_.last().startsWith(QStringLiteral("現在選択されているツリー末端に関連付けられている写真が")));
+    answers_ = {kResultNo};
+    w->close();
+}
+
+// Every screen shown on the work follows it: a change made to the work itself, not on a screen,
+// reaches the album page, the tree, the thumbnail pane and the photo list, and so does a work
+// that begins.
+TEST_F(PhotoIntakeTest, EveryPhotoScreenFollowsTheWork) {
+    auto w = newWork(QStringLiteral("工事F"));
+    const QString a = jpeg(QStringLiteral("f1.jpg"));
+    const QString b = jpeg(QStringLiteral("f2.jpg"));
+    listPhotos(*w, QFileInfo(a).path());
+    ASSERT_GE(w->sourceForm->sourcelabels.size(), 2u);
+    w->change_gamenstyle(8, Qt::LeftButton, true);  // the thumbnail pane in sight
+    ASSERT_GT(w->thumbForm->width(), 10);
+    const int leaf = 2;
+    ASSERT_GT(w->work.st().tree.count(), leaf);
+    ASSERT_TRUE(w->thumbForm->thumbzumenlist.isEmpty());
+
+    // Puts `file` into record 4 (page 2, slot 1) of `st`, filed and selected under the leaf
+    // renamed `name`, page 2 shown.
+    const auto place = [&](LedgerState& st, const QString& file, const QString& name) {
+        while (st.photos.sdatasuu < 6) st.photos.append_page();
+        tsdata* r = st.photos.sdata(4);
+        r->filename = file;
+        r->kousyuno = leaf;
+        TreeNode* node = st.tree.nodeAt(leaf);
+        node->data->alist = QStringList{file};
+        node->text = name;
+        st.tree.selected = node;
+        st.photos.currentsyasinpage = 2;
+    };
+    const auto treeShows = [&](const QString& name) {
+        const QList<QTreeWidgetItem*> found = w->treeForm->TV->findItems(name, Qt::MatchStartsWith | Qt::MatchRecursive);
+        return !found.isEmpty();
+    };
+
+    place(w->work.st(), a, QStringLiteral("追従フォルダ"));
+    w->work.photosEdited();
+    EXPECT_TRUE(w->flagedit());
+    EXPECT_EQ(w->syasintyouForm->pageEdit->text().trimmed(), QStringLiteral("2"));
+    EXPECT_TRUE(w->syasintyouForm->slot[1].filenamelabel->text().contains(QStringLiteral("f1.jpg")));
+    EXPECT_TRUE(treeShows(QStringLiteral("追従フォルダ")));
+    EXPECT_EQ(w->thumbForm->thumbzumenlist, QStringList{a});
+    EXPECT_TRUE(w->sourceForm->sourcelabels[0]->font().bold());  // f1 is used
+    EXPECT_FALSE(w->sourceForm->sourcelabels[1]->font().bold());
+
+    // Another work begins on the same screens.
+    LedgerState next;
+    next.carryOver(w->work.st());
+    next.tree.tuika_initialtree(w->services);
+    next.gamenstyleno = 8;
+    place(next, b, QStringLiteral("次の工事"));
+    w->work.begin(std::move(next));
+    EXPECT_TRUE(w->syasintyouForm->slot[1].filenamelabel->text().contains(QStringLiteral("f2.jpg")));
+    EXPECT_TRUE(treeShows(QStringLiteral("次の工事")));
+    EXPECT_FALSE(treeShows(QStringLiteral("追従フォルダ")));
+    EXPECT_EQ(w->thumbForm->thumbzumenlist, QStringList{b});
+    EXPECT_FALSE(w->sourceForm->sourcelabels[0]->font().bold());
+    EXPECT_TRUE(w->sourceForm->sourcelabels[1]->font().bold());  // f2 is used now
+    EXPECT_EQ(missing_main_wiring(*w), QStringList());
     answers_ = {kResultNo};
     w->close();
 }

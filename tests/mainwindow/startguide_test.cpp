@@ -175,9 +175,9 @@ TEST_F(GuideStartTest, PhotoModeSortTwoGuideKeepsOffTheThumbnails) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect frame = plat::framed(g);
     // The wide thumbnail pane fills the right of the screen: the guide leaves its photos in sight.
-    ASSERT_NE(thumbForm, nullptr);
+    ASSERT_NE(w->thumbForm, nullptr);
     for (int k = 1; k <= 3; ++k) {
-        const QLabel* cell = thumbForm->thumbimages.at(k - 1);
+        const QLabel* cell = w->thumbForm->thumbimages.at(k - 1);
         ASSERT_TRUE(cell->isVisible());
         const QRect r(cell->mapToGlobal(QPoint(0, 0)), cell->size());
         const QRect over = r.intersected(frame);

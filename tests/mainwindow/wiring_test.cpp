@@ -2,6 +2,7 @@
 // the work is open, and undoing the wiring leaves none pointing at the window.
 #include "album/narabikae.h"
 #include "album/syasintyouform.h"
+#include "album/treeform.h"
 #include "commonui/standarddialogs.h"
 #include "commonui/makatibutton.h"
 #include "deliveryui/creationcontext.h"
@@ -39,6 +40,9 @@ TEST_F(MainWiring, EveryHookIsSetAfterStartUpAndEmptiedAfterUnwiring) {
     const QStringList left = missing_main_wiring(unwired);
     EXPECT_TRUE(left.contains(QStringLiteral("photoinHost.program")));
     EXPECT_TRUE(left.contains(QStringLiteral("photoinSignals.flageditt")));
+    // No screen follows the work of a window that was never wired.
+    EXPECT_TRUE(left.contains(QStringLiteral("Work.photosChanged")));
+    EXPECT_TRUE(left.contains(QStringLiteral("Work.begun")));
     EXPECT_TRUE(left.contains(QStringLiteral("TmainForm.inputErrors")));
     EXPECT_TRUE(left.contains(QStringLiteral("FieldEngine.dialogs")));
     EXPECT_TRUE(left.contains(QStringLiteral("guide::guide_state().host")));
@@ -213,7 +217,10 @@ TEST_F(MainWiring, ScreensAndTheCreationTakeTheWindowsWork) {
     EXPECT_EQ(w->creationContext(true).work, &w->work);
     EXPECT_EQ(w->photoinHost.ledger(), &w->work.st());
     ASSERT_NE(w->syasintyouForm, nullptr);
-    EXPECT_EQ(w->syasintyouForm->host().st, &w->work.st());
+    EXPECT_EQ(w->syasintyouForm->host().work, &w->work);
+    ASSERT_NE(w->treeForm, nullptr);
+    EXPECT_EQ(w->treeForm->host().work, &w->work);
+    EXPECT_EQ(w->photoinHost.work, &w->work);
 
     const tdeliveryrecords* seen = nullptr;
     const auto look = [&](const std::function<void()>& open, auto* form) {
@@ -255,7 +262,7 @@ TEST_F(MainWiring, ProgramDialogsSetWhenNoneAreAndTakenBack) {
         wire_main_program(w);
         EXPECT_NE(dynamic_cast<StandardDialogs*>(&program_dialogs()), nullptr);
         EXPECT_FALSE(missing_main_wiring(w).contains(QStringLiteral("program_dialogs_set()")));
-        unwire_main_program();
+        unwire_main_program(&w);
         EXPECT_FALSE(program_dialogs_set());
         EXPECT_TRUE(missing_main_wiring(w).contains(QStringLiteral("program_dialogs_set()")));
     }
@@ -264,7 +271,7 @@ TEST_F(MainWiring, ProgramDialogsSetWhenNoneAreAndTakenBack) {
         TmainForm w(dialogs_);
         wire_main_program(w);
         EXPECT_EQ(&program_dialogs(), fixtures);
-        unwire_main_program();
+        unwire_main_program(&w);
         EXPECT_EQ(&program_dialogs(), fixtures);
     }
 }
@@ -289,7 +296,7 @@ TEST_F(MainWiring, PhotoIntakeNotificationsReachTheMainWindow) {
     ASSERT_TRUE(w->work.st().photomodeflag);
     ASSERT_NE(w->syasintyouForm, nullptr);
     EXPECT_FALSE(pin.slotPictureRect(1).isEmpty());
-    EXPECT_EQ(pin.work(), &w->work.st());
+    EXPECT_EQ(pin.ledger(), &w->work.st());
     answers_ = {kResultNo};
     w->close();
 }

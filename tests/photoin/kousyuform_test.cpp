@@ -1,4 +1,5 @@
 #include "common/mainsettings.h"
+#include "ledger/work.h"
 #include "common/paths.h"
 #include "common/settings.h"
 #include "ledger/ledgerservices.h"
@@ -27,10 +28,11 @@ struct ScreenFixture {
     // Settings of its own: the recent phrases and counters start empty in every test.
     testsupport::TempDir data;
     QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
-    LedgerState st;
+    Work work;
+    LedgerState& st = work.st();
     testsupport::BoxCalls svcBoxes;  // the services' boxes
     LedgerServices svc;
-    TestPhotoinHost pin{&st, &svc};
+    TestPhotoinHost pin{&work, &svc};
     QStringList& infos = pin.dialogs.infos;
     QStringList& boxes = pin.dialogs.plains;  // the window's, the services' and the program's plain boxes
     testsupport::CallbackDialogs programBoxes;
@@ -85,7 +87,7 @@ TEST(ClassificationScreen, FilesThePhotoAndWritesMemoAndRecentPhrases) {
     EXPECT_TRUE(read_setting("環境", "工種記録2", "").isEmpty());  // a listed 写真区分 is not recorded
     EXPECT_EQ(read_setting("ツリー", "自動作成回数", ""), QString("1"));
     // The screens follow in this order, and the work is marked changed last.
-    EXPECT_EQ(fx.pin.sent, (QStringList{"updatedisplay", "treeUpdatedisplay", "thumbupdatedisplay", "flageditt"}));
+    EXPECT_EQ(fx.pin.sent, (QStringList{"photosChanged", "flageditt"}));
 }
 
 TEST(ClassificationScreen, WrongDaibunruiKeepsTheScreenOpenAndChangesNothing) {

@@ -1,4 +1,5 @@
 #include "common/paths.h"
+#include "ledger/work.h"
 #include "common/settings.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
@@ -23,10 +24,11 @@ namespace {
 
 struct MissingFixture {
     TempDir d;
-    LedgerState st;
+    Work work;
+    LedgerState& st = work.st();
     testsupport::BoxCalls svcBoxes;  // the services' boxes
     LedgerServices svc;
-    TestPhotoinHost pin{&st, &svc};
+    TestPhotoinHost pin{&work, &svc};
     QStringList& infos = pin.dialogs.infos;
     MissingFixture() {
         setup_program_paths();

@@ -1,4 +1,5 @@
 #include "common/textutil.h"
+#include "ledger/work.h"
 #include "ledger/shootingdate.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
@@ -18,7 +19,8 @@ using testsupport::TempDir;
 namespace {
 
 struct Album {
-    LedgerState st;
+    Work work;
+    LedgerState& st = work.st();
     testsupport::BoxCalls svcBoxes;  // the services' boxes
     LedgerServices svc;
     QStringList boxes;
@@ -171,8 +173,10 @@ TEST(PasteDrop, PhotoCutShortIsPastedOnlyOnTheUsersWord) {
         a.st.photos.currentsyasinpage = 1;
         a.st.torikomifilesfolder = d.file("torikomi");
         QDir().mkpath(a.st.torikomifilesfolder);
-        TestPhotoinHost pin(&a.st, &a.svc);
-        pin.host.slotPictureRect = [](int slot) { return QRect(100 * slot, 0, 80, 60); };
+        TestPhotoinHost pin(&a.work, &a.svc);
+        FakePhotoPage page;
+        page.pictureRect = [](int slot) { return QRect(100 * slot, 0, 80, 60); };
+        pin.host.photoPage = [&page]() -> PhotoPage* { return &page; };
         const QString file = d.file("cut.jpg");
         ASSERT_TRUE(testjpeg::write(file, 64, 48));
         const QByteArray whole = testsupport::readBytes(file);

@@ -1,6 +1,7 @@
 // The SAF and raster file window of a drawing: candidates and pages, drops, order and the OK
 // check.
 #include "common/paths.h"
+#include "ledger/work.h"
 #include "common/settings.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
@@ -24,10 +25,11 @@ namespace {
 
 struct Fixture {
     TempDir d;
-    LedgerState st;
+    Work work;
+    LedgerState& st = work.st();
     testsupport::BoxCalls svcBoxes;  // the services' boxes
     LedgerServices svc;
-    TestPhotoinHost pin{&st, &svc};
+    TestPhotoinHost pin{&work, &svc};
     QStringList infos, boxes;  // the services' own boxes
     QString folder;
     Fixture() {

@@ -1,4 +1,5 @@
 #include "common/fileutil.h"
+#include "ledger/work.h"
 #include "commonui/messages.h"
 #include "common/paths.h"
 #include "common/settings.h"
@@ -32,10 +33,11 @@ namespace {
 
 struct ListFixture {
     TempDir d;
-    LedgerState st;
+    Work work;
+    LedgerState& st = work.st();
     testsupport::BoxCalls svcBoxes;  // the services' boxes
     LedgerServices svc;
-    TestPhotoinHost pin{&st, &svc};
+    TestPhotoinHost pin{&work, &svc};
     QStringList& infos = pin.dialogs.infos;
     QStringList boxes;  // the services' own
     QString photos;
@@ -146,8 +148,7 @@ TEST(PhotoListWindow, PasteAllOntoAFreshAlbum) {
     EXPECT_TRUE(fx.st.mototyoufilename.isEmpty());
     EXPECT_TRUE(fx.st.photos.sdata(1)->nihongofilename.isEmpty());
     EXPECT_EQ(fx.infos.last(), QString("すべての写真を貼り付けました。"));
-    EXPECT_EQ(fx.pin.sent, (QStringList{"clearFlagedit", "thumbupdatedisplay", "treeUpdatedisplay", "updatedisplay",
-                                        "flageditt"}));
+    EXPECT_EQ(fx.pin.sent, (QStringList{"clearFlagedit", "photosChanged", "flageditt"}));
     // The photos were imported into the work folder.
     QStringList folders, copies;
     list_foldertree(fx.st.torikomifilesfolder, folders, copies);

@@ -1,4 +1,5 @@
 #include "common/mainsettings.h"
+#include "ledger/work.h"
 #include "common/paths.h"
 #include "common/settings.h"
 #include "common/textutil.h"
@@ -26,15 +27,16 @@ namespace {
 
 struct PaneFixture {
     TempDir d;
-    LedgerState st;
+    Work work;
+    LedgerState& st = work.st();
     testsupport::BoxCalls svcBoxes;  // the services' boxes
     LedgerServices svc;
-    TestPhotoinHost pin{&st, &svc};
+    TestPhotoinHost pin{&work, &svc};
     QStringList& infos = pin.dialogs.infos;
     QStringList& boxes = pin.dialogs.plains;
     QStringList log;
-    std::vector<int> framed;
-    int style = 2;
+    FakePhotoPage page;
+    std::vector<int>& framed = page.framed;
     TreeNode* node = nullptr;
     PaneFixture() {
         setup_program_paths();
@@ -42,8 +44,8 @@ struct PaneFixture {
         svcBoxes.onInformation = [this](const QString& s) { infos << s; };
         svcBoxes.onPlain = [this](const QString& s) { boxes << s; };
         svc.log = [this](const QString& s) { log << s; };
-        pin.host.gamenstyle = [this] { return style; };
-        pin.host.frameSlot = [this](int s) { framed.push_back(s); };
+        st.gamenstyleno = 2;
+        pin.host.photoPage = [this]() -> PhotoPage* { return &page; };
         st.tree.addChild(nullptr, "大分類");
         node = st.tree.addChild(st.tree.nodeAt(0), "着手前");
         st.tree.selected = node;
@@ -64,7 +66,7 @@ struct PaneFixture {
             node->data->alist << path;
         }
     }
-    int updates() const { return int(pin.sent.count("updatedisplay")); }
+    int updates() const { return int(pin.sent.count("photosChanged")); }
     QStringList names() const {
         QStringList out;
         for (const QString& f : node->data->alist) out << QFileInfo(f).baseName();
@@ -203,7 +205,7 @@ TEST(ThumbnailPane, RangeDraggedInStyleEightReordersNodeAndRecords) {
     };
     for (const Case& c : cases) {
         PaneFixture fx;
-        fx.style = 8;
+        fx.st.gamenstyleno = 8;
         fx.file(6);
         TthumbForm pane(fx.pin.host);
         int drags = 0;
@@ -235,7 +237,7 @@ TEST(ThumbnailPane, RangeMoveCarriesEachRecordOfAFileShownTwice) {
     // P1 is pasted twice (records 1 and 3, titled apart); moving the second copy to the front
     // must move its own record, and both records must survive.
     PaneFixture fx;
-    fx.style = 8;
+    fx.st.gamenstyleno = 8;
     fx.file(3);
     tsdata* third = fx.st.photos.sdata(3);
     third->filename = fx.st.photos.sdata(1)->filename;
@@ -256,7 +258,7 @@ TEST(ThumbnailPane, RangeMoveCarriesEachRecordOfAFileShownTwice) {
 
 TEST(ThumbnailPane, DropInsideTheRangeOrTooFarMovesNothing) {
     PaneFixture fx;
-    fx.style = 8;
+    fx.st.gamenstyleno = 8;
     fx.file(6);
     TthumbForm pane(fx.pin.host);
     pane.beginDrag = [](int) {};
@@ -273,7 +275,7 @@ TEST(ThumbnailPane, DropInsideTheRangeOrTooFarMovesNothing) {
     EXPECT_EQ(fx.infos.last(), QString("移動先指定ミス"));
     EXPECT_EQ(fx.names(), before);
     // Outside style 8 a drop does nothing.
-    fx.style = 2;
+    fx.st.gamenstyleno = 2;
     pane.cellDragDrop(6);
     EXPECT_EQ(fx.names(), before);
 }
