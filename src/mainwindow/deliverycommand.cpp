@@ -44,6 +44,7 @@ void TmainForm::showPhraseMaster() {
     save_currentpage(31);
     Inputmaster2Host host;
     host.program = programServices.get();
+    host.engine = &engine;
     Tinputmaster2Dlg dlg(this, host);
     if (execDialog) execDialog(&dlg);
     else dlg.exec();

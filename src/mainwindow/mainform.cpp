@@ -116,6 +116,8 @@ TmainForm::~TmainForm() {
     if (mainForm == this) mainForm = nullptr;
     // The drag window holds this window's photo intake host.
     close_movingform();
+    // The album screens are bound to this window's engine: they go before it does.
+    if (mdiArea) drop_album_screens();
 }
 
 void TmainForm::fresh_ledger() {

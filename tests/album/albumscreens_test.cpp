@@ -63,6 +63,7 @@ protected:
         };
         host.program = &services;
         host.report = &report;
+        host.engine = &engine;
         services.answerDialog = [this](QDialog& d) {
             return answer && answer(&d) ? int(QDialog::Accepted) : int(QDialog::Rejected);
         };
@@ -89,6 +90,7 @@ protected:
     testsupport::CallbackDialogs programBoxes;
     LedgerServices svc;
     LedgerState st;
+    FieldEngine engine;
     bool flagedit = false;
     bool yes = true;
     albumtest::RecorderDialogs dialogs{rec, [this] { return yes; }};
