@@ -105,10 +105,6 @@ void FieldEngine::fire(Timer t) {
     }
 }
 
-void FieldEngine::reset() {
-    *this = FieldEngine();
-}
-
 void FieldEngine::plain(const QString& text) const {
     if (dialogs) dialogs->plain(text);
 }

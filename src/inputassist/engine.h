@@ -155,7 +155,6 @@ public:
     // Fires every timer that is due; returns how many fired.
     int poll();
 
-    void reset();
     qint64 now() const;  // the engine clock in milliseconds
 
 private:
