@@ -172,7 +172,6 @@ void inputAssistInto(const QString& folder) {
     t4::vistalayoutflag = true;
     t4::settingsfilename.clear();
     t4::logfilename.clear();
-    t4::field_engine().kijyunkind = nullptr;
     t4::autoinput_tables().clear();
     t4::autoinput_tables().fill_defaults();
 }

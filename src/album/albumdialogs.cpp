@@ -320,7 +320,7 @@ TinputsubForm::TinputsubForm(QWidget* parent, FieldEngine* engine, std::function
         if (openHelp_) openHelp_(511);
     });
     if (engine) {
-        engine_ = new EngineScreen(11, this, engine);
+        engine_ = new EngineScreen(*engine, 11, this);
         for (int j = 2; j <= 8; ++j) {
             engine_->attach(j, edits[j], captions[j]);
             edits[j]->installEventFilter(this);

@@ -24,13 +24,13 @@ bool isRequired(const QString& necessity) {
 }
 
 // One value against the rule of (screen, field). kind 2 adds the drawing number to the labels.
-void checkValue(QString v, int screen, int field, int refno, QStringList& out) {
-    const tautoinput* rule = field_rule(screen, field);
+void checkValue(int family, QString v, int screen, int field, int refno, QStringList& out) {
+    const tautoinput* rule = field_rule(family, screen, field);
     if (!rule) return;
     if (v.contains(QStringLiteral("未入力)"))) v.clear();
     if (!v.isEmpty()) {
         QString err;
-        if (!check_field_value(v, screen, field, refno, 20, err)) out.append(err);
+        if (!check_field_value(family, v, screen, field, refno, 20, err)) out.append(err);
         if (photo_value_length(v, rule->datahyougen) > rule->mojisuu)
             out.append(message_line(rule->koumokumei,
                                     QStringLiteral("文字数が規定値の%1を超えています。").arg(rule->mojisuu)));
@@ -48,10 +48,10 @@ QString othersItem(const QStringList& memo, const QString& label) {
     return QString();
 }
 
-void checkRecord(const tsdata& r, const AlbumTree& tree, const LedgerServices& svc, QStringList& out) {
+void checkRecord(int family, const tsdata& r, const AlbumTree& tree, const LedgerServices& svc, QStringList& out) {
     const std::array<const QString*, 6> values = {&r.nihongofilename, &r.title, &r.satueikasyo,
                                                   &r.daibunrui,       &r.kubun, &r.kanriti};
-    for (int k = 1; k <= 6; ++k) checkValue(*values[k - 1], kPhotoScreen, k, 0, out);
+    for (int k = 1; k <= 6; ++k) checkValue(family, *values[k - 1], kPhotoScreen, k, 0, out);
     if (r.kousyuno > 0 && r.kousyuno < tree.count()) {
         const QString path = tree.getkousyu_sub(r.kousyuno, svc).kousyu;
         if (std::min<qsizetype>(path.count(QStringLiteral("■")), 3) > 2)
@@ -64,17 +64,17 @@ void checkRecord(const tsdata& r, const AlbumTree& tree, const LedgerServices& s
                                 QStringLiteral("\"写真-大分類で規定されている以外のデータが入力されています。")));
     for (int i = 0; i < r.sankouzufilenamelist.size(); ++i) {
         if (svc.blank(r.sankouzufilenamelist[i])) continue;
-        checkValue(r.sankouzunihongofilenamelist.value(i), kPhotoScreen, 7, i + 1, out);
-        checkValue(r.sankouzutitlelist.value(i), kPhotoScreen, 8, i + 1, out);
+        checkValue(family, r.sankouzunihongofilenamelist.value(i), kPhotoScreen, 7, i + 1, out);
+        checkValue(family, r.sankouzutitlelist.value(i), kPhotoScreen, 8, i + 1, out);
     }
     const QStringList& labels = othersmemoLabels();
     for (int j = 1; j <= 8 && j <= labels.size(); ++j)
-        checkValue(othersItem(r.othersmemolist, labels[j - 1]), kOthersScreen, j, 0, out);
+        checkValue(family, othersItem(r.othersmemolist, labels[j - 1]), kOthersScreen, j, 0, out);
 }
 
 }  // namespace
 
-QStringList photo_validation_report(const PhotoArray& photos, const AlbumTree& tree, const LedgerServices& svc,
+QStringList photo_validation_report(int family, const PhotoArray& photos, const AlbumTree& tree, const LedgerServices& svc,
                                     int first, int last, bool onlyCurrentPage) {
     QStringList report;
     bool firstError = true;
@@ -85,7 +85,7 @@ QStringList photo_validation_report(const PhotoArray& photos, const AlbumTree& t
         for (int s = 1; s <= 3; ++s) {
             const tsdata* r = photos.sdata(3 * (p - 1) + s);
             if (!r || !r->flagXML || svc.blank(r->filename)) continue;
-            checkRecord(*r, tree, svc, slotLines[s - 1]);
+            checkRecord(family, *r, tree, svc, slotLines[s - 1]);
         }
         if (slotLines[0].isEmpty() && slotLines[1].isEmpty() && slotLines[2].isEmpty()) continue;
         if (firstError) {
@@ -116,12 +116,12 @@ QStringList photo_validation_report(const PhotoArray& photos, const AlbumTree& t
     return report;
 }
 
-bool is_validdata(const PhotoArray& photos, const AlbumTree& tree, const LedgerServices& svc,
+bool is_validdata(int family, const PhotoArray& photos, const AlbumTree& tree, const LedgerServices& svc,
                   bool flagonlycurrentpage, InputErrorReport* window, bool flagselect) {
     return plat::guarded(10590, [&] {
         const int first = flagonlycurrentpage ? photos.currentsyasinpage : 1;
         const int last = flagonlycurrentpage ? photos.currentsyasinpage : photos.sdatasuu / 3;
-        const QStringList report = photo_validation_report(photos, tree, svc, first, last, flagonlycurrentpage);
+        const QStringList report = photo_validation_report(family, photos, tree, svc, first, last, flagonlycurrentpage);
         if (report.isEmpty()) return true;
         if (!window) return false;
         QStringList memo;

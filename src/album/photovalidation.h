@@ -12,15 +12,16 @@ class PhotoArray;
 struct LedgerServices;
 class InputErrorReport;
 
+// The rules are those of guideline family `family`.
 // Report lines of pages first .. last (empty when nothing is wrong). With onlyCurrentPage the
 // report starts at the column header, without the title lines.
-QStringList photo_validation_report(const PhotoArray& photos, const AlbumTree& tree, const LedgerServices& svc,
+QStringList photo_validation_report(int family, const PhotoArray& photos, const AlbumTree& tree, const LedgerServices& svc,
                                     int first, int last, bool onlyCurrentPage);
 
 // is_validdata without the colour update (the screen does that itself): checks the shown page
 // or every page, shows the problems in the report window when given one (null: quiet) and returns
 // true when nothing is wrong, or when the user chose to ignore the errors.
-bool is_validdata(const PhotoArray& photos, const AlbumTree& tree, const LedgerServices& svc,
+bool is_validdata(int family, const PhotoArray& photos, const AlbumTree& tree, const LedgerServices& svc,
                   bool flagonlycurrentpage, InputErrorReport* window, bool flagselect);
 
 }  // namespace t4

@@ -27,7 +27,7 @@ QString baseName(const QString& path) { return get_lastpathpart(QStringLiteral("
 QString shownOr(const QString& value, const QString& placeholder) { return value.isEmpty() ? placeholder : value; }
 }  // namespace
 
-FieldEngine& TsyasintyouForm::engine() const { return host_.engine ? *host_.engine : field_engine(); }
+FieldEngine& TsyasintyouForm::engine() const { return *host_.engine; }
 
 QLineEdit* TsyasintyouForm::fieldEdit(int e) const {
     if (e < 1 || e > 30) return nullptr;
@@ -46,17 +46,14 @@ bool TsyasintyouForm::findField(const QObject* c, int& s, int& k) const {
 
 void TsyasintyouForm::shyasintyou_preparation_onshow() {
     FieldEngine& eng = engine();
-    auto* first = dynamic_cast<LineEditField*>(eng.cur_edit_controls[1]);
-    const bool ours = engine_ && eng.cur_formno == 4 && first && first->edit() == slot[1].edit[1];
-    if (ours) return;
+    if (engine_ && engine_->holdsEngine()) return;
     // Another input screen holds the engine: it keeps it until it ends.
-    if (eng.cur_edit_controls[1] && eng.cur_formno != 4) return;
+    if (eng.binding()) return;
     engine_.reset();
-    engine_ = std::make_unique<EngineScreen>(4, this, &eng);
+    engine_ = std::make_unique<EngineScreen>(eng, 4, this);
     for (int e = 1; e <= 30; ++e) engine_->attach(e, fieldEdit(e));
     engine_->setPhotoSheet(this);
-    eng.doubleclick_responses[2] = [this](int e) { response_to_Edit_doubleclick(e); };
-    eng.doubleclick_form_kind = 2;
+    engine_->binding().doubleclick_response = [this](int e) { response_to_Edit_doubleclick(e); };
     if (host_.hint) eng.hint = host_.hint;
     engine_->begin();
 }
@@ -163,7 +160,7 @@ void TsyasintyouForm::show_gokulist(int e) {
         const QLineEdit* f = fieldEdit(e);
         const QString current = f ? f->text() : QString();
 
-        const tautoinput* rule = field_rule(4, e);
+        const tautoinput* rule = field_rule(engine().guideline_family(), 4, e);
         const PhraseChoice reg = registered_phrases(rule ? rule->datalist : QStringList(), current);
         gokuListBox1->clear();
         gokuListBox1->addItems(reg.items);
@@ -236,7 +233,7 @@ void TsyasintyouForm::gokupanel_visible_false(bool force) {
     if (!records_recent_phrases(k)) return;
     const QString t = trim_spaces(previousgoku);
     previousgoku.clear();
-    const tautoinput* rule = field_rule(4, previouseditno);
+    const tautoinput* rule = field_rule(engine().guideline_family(), 4, previouseditno);
     record_recent_phrase(k, t, rule ? rule->datalist : QStringList(), currentsettings.inputedgokulist[k - 1]);
 }
 
@@ -288,7 +285,7 @@ void TsyasintyouForm::gokuListBox2Click(int index) {
         QString error;
         QString setname = currentsettings.kousyu2;
         if (setname.isEmpty()) setname = engine().photo_phrase_worktype;
-        if (!register_photo_phrase(k, x, setname, &error)) box(error);
+        if (!register_photo_phrase(engine().guideline_family(), k, x, setname, &error)) box(error);
         if (k >= 1 && k <= 8) {
             QStringList& recent = currentsettings.inputedgokulist[k - 1];
             const qsizetype i = recent.indexOf(x);

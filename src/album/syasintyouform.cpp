@@ -156,29 +156,8 @@ TsyasintyouForm::TsyasintyouForm(AlbumHost host, QWidget* parent) : QWidget(pare
 
 TsyasintyouForm::~TsyasintyouForm() {
     movingform2_close();
-    if (!engine_) return;
-    // Ending our screen clears the engine's field table; when another input screen holds the
-    // engine by now, its table and timer host are put back.
-    FieldEngine& eng = engine();
-    auto* first = dynamic_cast<LineEditField*>(eng.cur_edit_controls[1]);
-    if (eng.cur_formno == 4 && first && first->edit() == slot[1].edit[1]) {
-        engine_.reset();
-        return;
-    }
-    const auto controls = eng.cur_edit_controls;
-    const auto labels = eng.cur_edit_labels;
-    const auto armed = eng.timer_armed;
-    EngineField* entered = eng.entered_control;
-    const int editno = eng.cur_editno;
-    const bool busy = eng.edit_enter_busy, again = eng.edit_enter_again;
+    // Unbinds the fields; another screen holding the engine by now keeps it.
     engine_.reset();
-    eng.cur_edit_controls = controls;
-    eng.cur_edit_labels = labels;
-    eng.timer_armed = armed;
-    eng.entered_control = entered;
-    eng.cur_editno = editno;
-    eng.edit_enter_busy = busy;
-    eng.edit_enter_again = again;
 }
 
 void TsyasintyouForm::buildSlot(int s, QWidget* parent, int top) {
@@ -308,7 +287,8 @@ void TsyasintyouForm::inform(const QString& t) const { host_.program->dialogs().
 bool TsyasintyouForm::validdata(bool onlyCurrentPage, bool select) {
     BoxReport plain([this](const QString& t) { box(t); });
     InputErrorReport* report = host_.report ? host_.report : &plain;
-    return is_validdata(host_.work->st().photos, host_.work->st().tree, *host_.svc, onlyCurrentPage, report, select);
+    return is_validdata(engine().guideline_family(), host_.work->st().photos, host_.work->st().tree, *host_.svc, onlyCurrentPage, report,
+                        select);
 }
 
 void TsyasintyouForm::modified() {

@@ -55,7 +55,7 @@ struct AlbumHost {
     std::function<QString(const QString&, const QString&)> readSetting;
     std::function<void(const QString&, const QString&, const QString&)> writeSetting;
 
-    // Field events. engine null: the program's rule engine; hint null: leave the engine's own.
+    // Field events: the main window's engine (required); hint null: leave the engine's own.
     FieldEngine* engine = nullptr;
     HintHost* hint = nullptr;
     std::function<void(int slot)> openKousyuDialog;   // classification screen for a slot
@@ -224,6 +224,8 @@ public:
     // Attaches the slot fields to the rule engine as screen 4 (fields (slot - 1) × 10 + k).
     void shyasintyou_preparation_onshow();
     FieldEngine& engine() const;
+    // The binding of the slot fields to the engine; null before the screen is first shown.
+    EngineScreen* engineScreen() const { return engine_.get(); }
     // The control of field number e (1..30); null for none.
     QLineEdit* fieldEdit(int e) const;
     // Field kind 1..10 and slot of a control; false when it is none of the slot fields.

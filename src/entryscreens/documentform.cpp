@@ -130,9 +130,6 @@ Txml_documentForm::Txml_documentForm(const EntryHost& host, tdeliveryrecords& re
 }
 
 Txml_documentForm::~Txml_documentForm() {
-    FieldEngine& e = field_engine();
-    e.doubleclick_responses.erase(kind_);
-    if (kind_ == kMeetKind) e.clear_meet_extras = nullptr;
     if (engine_) engine_->end();
 }
 
@@ -315,7 +312,7 @@ void Txml_documentForm::build() {
     dummyEdit->setObjectName(QStringLiteral("dummyEdit"));
     dummyEdit->setGeometry(-200, 0, 10, 10);
 
-    engine_ = new EngineScreen(l.screen, this);
+    engine_ = new EngineScreen(*host_.engine, l.screen, this);
     for (int n = 1; n <= l.fieldcount; ++n)
         if (edits[n]) engine_->attach(n, edits[n], labels[n]);
     resize(560, kind_ == kMeetKind ? 640 : 520);
@@ -394,7 +391,7 @@ void Txml_documentForm::updatedata() {
         const int row = source_.clistbox3_itemindex ? source_.clistbox3_itemindex() : -1;
         const int n = row >= 0 && source_.getsyoruino ? source_.getsyoruino(row) : 0;
         if (n < 1) return;
-        FieldEngine& e = field_engine();
+        FieldEngine& e = *host_.engine;
         const bool live = engine_ && shown_;
         if (live) e.engine_suspended = true;
         const QString warning = model_.load(n, row);
@@ -430,14 +427,14 @@ void Txml_documentForm::quietTabCheck() {
     if (!shown_) return;
     const QList<int>& pf = model_.layout().perfile;
     const int last = kind_ == kOthrsKind ? 5 : pf.back();
-    check_edit_range(model_.layout().screen, pf.front(), last, false);
+    check_edit_range(*host_.engine, model_.layout().screen, pf.front(), last, false);
 }
 
 bool Txml_documentForm::tccChanging() {
     return plat::guarded(number(11658, 11731, 11689, 11762, 11537), [&] {
         if (!shown_) return true;
         const QList<int>& pf = model_.layout().perfile;
-        return check_edit_range(model_.layout().screen, pf.front(), pf.back(), true);
+        return check_edit_range(*host_.engine, model_.layout().screen, pf.front(), pf.back(), true);
     });
 }
 
@@ -480,14 +477,14 @@ void Txml_documentForm::sampledatainputPanelClick() {
         }
         model_.putSample(host_.workType());
         push();
-        if (shown_) field_engine().update_alledit_quiet(0);
+        if (shown_) host_.engine->update_alledit_quiet(0);
     });
 }
 
 void Txml_documentForm::modoruPanelClick() {
     const QString warning = model_.restore();
     push();
-    if (shown_) field_engine().update_alledit_quiet(0);
+    if (shown_) host_.engine->update_alledit_quiet(0);
     setModoruEnabled(false);
     if (!warning.isEmpty()) host_.info(warning);
 }
@@ -495,7 +492,7 @@ void Txml_documentForm::modoruPanelClick() {
 void Txml_documentForm::initaializePanelClick() {
     plat::guarded(number(11649, 11723, 11670, 11742, 11529), [&] {
         if (shown_) {
-            field_engine().clear_alledit();
+            host_.engine->clear_alledit();
         } else {
             for (int n = model_.layout().firstrule; n <= 15; ++n)
                 if (edits[n]) edits[n]->clear();
@@ -507,7 +504,7 @@ void Txml_documentForm::initaializePanelClick() {
 void Txml_documentForm::showerrorPanelClick() {
     plat::guarded(number(11650, 11724, 11669, 11743, 11530), [&] {
         if (!save_data()) return;
-        if (check_form_input(records_data_source(records_), model_.layout().screen, 0, QString(), report_(), false))
+        if (check_form_input(*host_.engine, records_data_source(records_), model_.layout().screen, 0, QString(), report_(), false))
             host_.info(QStringLiteral("入力エラーはありません。"));
     });
 }
@@ -551,11 +548,10 @@ void Txml_documentForm::showEvent(QShowEvent* e) {
     plat::reportFailures([&] {
         plat::guarded(number(11635, 11708, 11667, 11757, 11514), [&] {
             shown_ = true;
-            FieldEngine& eng = field_engine();
-            eng.doubleclick_form_kind = kind_;
-            eng.doubleclick_responses[kind_] = [this](int field) { response_to_Edit_doubleclick(field); };
+            ScreenBinding& b = engine_->binding();
+            b.doubleclick_response = [this](int field) { response_to_Edit_doubleclick(field); };
             if (kind_ == kMeetKind) {
-                eng.clear_meet_extras = [this] {
+                b.clear_meet_extras = [this] {
                     const QDate today = QDate::currentDate();
                     hakkouDateTimePicker->setDate(today);
                     jyuriDateTimePicker->setDate(today);

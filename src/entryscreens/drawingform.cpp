@@ -66,8 +66,6 @@ Txml_drawingForm::Txml_drawingForm(const EntryHost& host, tdeliveryrecords& reco
 }
 
 Txml_drawingForm::~Txml_drawingForm() {
-    FieldEngine& e = field_engine();
-    e.doubleclick_responses.erase(kind_);
     if (engine_) engine_->end();
 }
 
@@ -229,9 +227,9 @@ void Txml_drawingForm::build() {
 
     const QString file = list_ == 0 ? QStringLiteral("DRAWING") : list_ == 1 ? QStringLiteral("DRAWINGS") : QStringLiteral("DRAWINGF");
     setWindowTitle(QStringLiteral("図面ﾃﾞｰﾀ入力　（%1.XML作成・編集）").arg(file));
-    tuikazumensyuruiGroupBox->setVisible(field_engine().guideline_family() == 0);
+    tuikazumensyuruiGroupBox->setVisible(host_.engine->guideline_family() == 0);
 
-    engine_ = new EngineScreen(3, this);
+    engine_ = new EngineScreen(*host_.engine, 3, this);
     for (int n = 1; n <= 26; ++n) engine_->attach(n, edits[n], labels[n]);
     resize(620, 760);
 }
@@ -268,7 +266,7 @@ void Txml_drawingForm::updatedata() {
         records_.drawing_list_mode = list_;
         const int r = row();
         if (r < 0) return;
-        FieldEngine& e = field_engine();
+        FieldEngine& e = *host_.engine;
         const bool live = shown_;
         if (live) e.engine_suspended = true;
         model_.load(r + 1);
@@ -301,7 +299,7 @@ bool Txml_drawingForm::save_data() {
 bool Txml_drawingForm::checkGroup(tdrawing_model::tgroup g, bool report) {
     if (!shown_ || g == tdrawing_model::layer) return true;
     const QList<int> f = tdrawing_model::fields(g);
-    return check_edit_range(3, f.front(), f.back(), report);
+    return check_edit_range(*host_.engine, 3, f.front(), f.back(), report);
 }
 
 bool Txml_drawingForm::changeEntry(tdrawing_model::tgroup g, int index) {
@@ -379,21 +377,21 @@ void Txml_drawingForm::sampledatainputPanelClick() {
         setModoruEnabled(true);
         model_.sample(list_, host_.workType());
         push();
-        if (shown_) field_engine().update_alledit_quiet(0);
+        if (shown_) host_.engine->update_alledit_quiet(0);
     });
 }
 
 void Txml_drawingForm::modoruPanelClick() {
     if (tdrawingdata* d = model_.drawing()) model_.unpack(d->edits);
     push();
-    if (shown_) field_engine().update_alledit_quiet(0);
+    if (shown_) host_.engine->update_alledit_quiet(0);
     setModoruEnabled(false);
 }
 
 void Txml_drawingForm::initaializePanelClick() {
     plat::guarded(11476, [&] {
         if (shown_) {
-            field_engine().clear_alledit();
+            host_.engine->clear_alledit();
         } else {
             for (int n = 1; n <= 26; ++n) edits[n]->clear();
         }
@@ -403,7 +401,7 @@ void Txml_drawingForm::initaializePanelClick() {
 void Txml_drawingForm::showerrorPanelClick() {
     plat::guarded(11477, [&] {
         if (!save_data()) return;
-        if (check_form_input(records_data_source(records_), 3, drawkind(), QString(), report_(), false)) host_.info(QStringLiteral("入力エラーはありません。"));
+        if (check_form_input(*host_.engine, records_data_source(records_), 3, drawkind(), QString(), report_(), false)) host_.info(QStringLiteral("入力エラーはありません。"));
     });
 }
 
@@ -422,11 +420,9 @@ void Txml_drawingForm::showEvent(QShowEvent* e) {
     plat::reportFailures([&] {
         plat::guarded(11467, [&] {
             shown_ = true;
-            FieldEngine& eng = field_engine();
-            eng.doubleclick_form_kind = kind_;
-            eng.doubleclick_responses[kind_] = [this](int field) { responce_to_doubleclick(field); };
+            engine_->binding().doubleclick_response = [this](int field) { responce_to_doubleclick(field); };
             // ライフサイクル: automatic input puts D for DRAWING and C for the construction lists.
-            if (tautoinput* rule = autoinput_tables().edit(field_engine().guideline_family(), 3, 2)) rule->selected = list_ == 0 ? 0 : 1;
+            if (tautoinput* rule = autoinput_tables().edit(host_.engine->guideline_family(), 3, 2)) rule->selected = list_ == 0 ? 0 : 1;
             dummyEdit->setFocus();
             engine_->begin();
             showTimer.start();
@@ -624,7 +620,7 @@ void Txml_drawingform2::sampledatainputPanelClick() {
         save_data();
         initaializePanelClick();
         taisyoukousyuEdit->setText(QStringLiteral("001,002,003"));
-        const int k = field_engine().guideline_family();
+        const int k = host_.engine->guideline_family();
         const bool tel = k == 1, farm = k == 3 || k == 4;
         fill(sg, {farm ? QStringLiteral("600") : QStringLiteral("100"),
                   tel ? QStringLiteral("○○○") : QStringLiteral("道路網・路線計画")});

@@ -14,6 +14,7 @@ class QDialog;
 
 namespace t4 {
 
+class FieldEngine;
 class InputErrorReport;
 
 struct EntryHost {
@@ -25,6 +26,9 @@ struct EntryHost {
     std::function<void(bool paused)> pauseTimer;    // the main window's one-second timer
     // Copies a linked document file into the work's import folder.
     std::function<void(const QString& file)> filetorikomi;
+    // The main window's field engine the screens bind their fields to. Required by the screens
+    // with input fields.
+    FieldEngine* engine = nullptr;
 
     // The calls as the screens make them; a host without an entry (a test's) does nothing there.
     UserDialogs* dialogs() const { return program ? &program->dialogs() : nullptr; }

@@ -9,6 +9,7 @@
 #include "commonui/makatibutton.h"
 #include "entryscreens/documentform.h"
 #include "entryscreens/entryhost.h"
+#include "inputassist/engine.h"
 #include "inputassist/validation.h"
 #include "inputassist/valuecheck.h"
 #include "platform/cp932.h"
@@ -491,8 +492,8 @@ bool TfileselectForm::new_inputcheck_and_formrelease(const QString& syoruimei) {
         if (dataScreen_ && !dataScreen_->save_data()) return false;
         const int screen = document_layout(kind_).screen;
         const int drawkind = is_drawing_kind(kind_) ? drawing_mode_of(kind_) + 1 : 0;
-        if (!is_anything_entered(records_data_source(records_), screen, drawkind, report_(), true)) return false;
-        if (!check_form_input(records_data_source(records_), screen, drawkind, syoruimei, report_(), true)) return false;
+        if (!is_anything_entered(host_.engine->guideline_family(), records_data_source(records_), screen, drawkind, report_(), true)) return false;
+        if (!check_form_input(*host_.engine, records_data_source(records_), screen, drawkind, syoruimei, report_(), true)) return false;
         releaseDataScreen();
         return true;
     });
@@ -902,7 +903,7 @@ void TfileselectForm::ListBox3Click(int row) {
                     ListBox3->setCurrentRow(clistbox3_itemindex);
                 };
                 if (!dataScreen_->save_data() || !dataScreen_->may_leave()) return stay();
-                if (!check_form_input(records_data_source(records_), document_layout(kind_).screen, 0, previous, report_(), true)) return stay();
+                if (!check_form_input(*host_.engine, records_data_source(records_), document_layout(kind_).screen, 0, previous, report_(), true)) return stay();
             }
             clistbox3_itemindex = row;
             {
@@ -946,7 +947,7 @@ void TfileselectForm::ListBox2Click(int row) {
                 ListBox2->setCurrentRow(clistbox2_itemindex);
             };
             if (!dataScreen_->save_data()) return stay();
-            if (!check_form_input(records_data_source(records_), 3, drawing_mode_of(kind_) + 1, drawingName(clistbox2_itemindex), report_(), true))
+            if (!check_form_input(*host_.engine, records_data_source(records_), 3, drawing_mode_of(kind_) + 1, drawingName(clistbox2_itemindex), report_(), true))
                 return stay();
         }
         clistbox2_itemindex = row;

@@ -96,7 +96,7 @@ TindexformBase<S>::TindexformBase(const EntryHost& host, tdeliveryrecords& recor
             plat::reportTopLevel(e);
         }
     });
-    model_.check_range = [](int first, int last) { return check_edit_range(S::screen, first, last, true); };
+    model_.check_range = [this](int first, int last) { return check_edit_range(*host_.engine, S::screen, first, last, true); };
     model_.modified = [this] { emit modified(); };
 }
 
@@ -320,7 +320,7 @@ void TindexformBase<S>::buildForm(const std::array<QString, 3>& pagenames, const
     QObject::connect(PageControl1, &QTabWidget::currentChanged, this, [this](int p) { pageChanged(p); });
 
     // The engine sees every edit field under its field number.
-    engine_ = new EngineScreen(S::screen, this);
+    engine_ = new EngineScreen(*host_.engine, S::screen, this);
     engine_->setHandlerNumbers(numbers_of<S>().fields);
     for (int n = 1; n <= S::editcount; ++n) engine_->attach(n, edits[n], labels[n]);
 }
@@ -424,7 +424,7 @@ void TindexformBase<S>::focusGroup(tentrygroup g) {
 template <class S>
 void TindexformBase<S>::quietCheck(tentrygroup g) {
     const int f = Model::first_field(g);
-    if (f > 0 && shown_) check_edit_range(S::screen, f, f + Model::field_span(g) - 1, false);
+    if (f > 0 && shown_) check_edit_range(*host_.engine, S::screen, f, f + Model::field_span(g) - 1, false);
 }
 
 template <class S>
@@ -494,7 +494,7 @@ template <class S>
 void TindexformBase<S>::showerrorPanelClick() {
     plat::guarded(numbers_of<S>().errorDisplay, [&] {
         if (!save_data()) return;
-        if (!check_form_input(records_data_source(model_.records()), S::screen, 0, QString(), report_(), false)) return;
+        if (!check_form_input(*host_.engine, records_data_source(model_.records()), S::screen, 0, QString(), report_(), false)) return;
         if (!corinsCheck()) return;
         host_.info(QStringLiteral("入力エラーはありません。"));
     });
@@ -504,7 +504,7 @@ template <class S>
 void TindexformBase<S>::okPanelClick() {
     plat::guarded(numbers_of<S>().ok, [&] {
         if (!save_data()) return;
-        if (!check_form_input(records_data_source(model_.records()), S::screen, 0, QString(), report_(), true)) return;
+        if (!check_form_input(*host_.engine, records_data_source(model_.records()), S::screen, 0, QString(), report_(), true)) return;
         if (!corinsCheck()) return;
         accept();
     });

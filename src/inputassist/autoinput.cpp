@@ -70,8 +70,8 @@ AutoinputTables& autoinput_tables() {
     return *tables;
 }
 
-tautoinput* field_rule(int screen, int field) {
-    return autoinput_tables().edit(field_engine().guideline_family(), screen, field);
+tautoinput* field_rule(int family, int screen, int field) {
+    return autoinput_tables().edit(family, screen, field);
 }
 
 void init_autoinput_default(int family, int screen, int field) {

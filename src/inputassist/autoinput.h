@@ -71,7 +71,7 @@ private:
 AutoinputTables& autoinput_tables();
 
 // Rule of a field under the current guideline family; nullptr when the slot is empty.
-tautoinput* field_rule(int screen, int field);
+tautoinput* field_rule(int family, int screen, int field);
 
 // A rule or phrase list changed: the rules file is rewritten at close.
 extern bool rules_changed;

@@ -24,11 +24,6 @@ const QString kTooManyValuesMessage =
     QStringLiteral("入力欄を越える複数のデータ入力をするように指示されましたので、これを無視します。");
 const QString kNoPhotoMessage = QStringLiteral("写真が貼り付けてない所ではこの操作は無効です。");
 
-FieldEngine& field_engine() {
-    static FieldEngine engine;
-    return engine;
-}
-
 QRgb necessity_colour(const QString& k) {
     const QString a = QStringLiteral("必須記入"), b = QStringLiteral("必須入力");
     if (k.startsWith(a) || k.startsWith(b)) return engine_colours::required;
@@ -37,7 +32,7 @@ QRgb necessity_colour(const QString& k) {
 }
 
 qint64 FieldEngine::now() const {
-    if (clock) return clock();
+    if (binding_ && binding_->clock) return binding_->clock();
     static QElapsedTimer steady;
     if (!steady.isValid()) steady.start();
     return steady.elapsed();
@@ -46,7 +41,7 @@ qint64 FieldEngine::now() const {
 void FieldEngine::start_timer(Timer t, int interval) {
     timers_[t].enabled = true;
     timers_[t].due = now() + (interval < 0 ? timer_interval : interval);
-    if (timer_armed) timer_armed(*next_due());
+    if (binding_ && binding_->timer_armed) binding_->timer_armed(*next_due());
 }
 
 void FieldEngine::stop_timer(Timer t) { timers_[t].enabled = false; }
@@ -74,8 +69,8 @@ int FieldEngine::poll() {
             plat::reportTopLevel(e);
         }
     }
-    if (timer_armed) {
-        if (auto d = next_due()) timer_armed(*d);
+    if (binding_ && binding_->timer_armed) {
+        if (auto d = next_due()) binding_->timer_armed(*d);
     }
     return fired;
 }
@@ -110,10 +105,6 @@ void FieldEngine::fire(Timer t) {
     }
 }
 
-void FieldEngine::reset() {
-    *this = FieldEngine();
-}
-
 void FieldEngine::plain(const QString& text) const {
     if (dialogs) dialogs->plain(text);
 }
@@ -141,7 +132,9 @@ bool FieldEngine::photo_blank(int slot) const {
     return photo && photo->photo_blank(slot);
 }
 
-void FieldEngine::begin_screen(int formno, const QList<EngineField*>& fields, const QList<EngineLabel*>& labels) {
+void FieldEngine::begin_screen(int formno, const QList<EngineField*>& fields, const QList<EngineLabel*>& labels,
+                               ScreenBinding* binding) {
+    binding_ = binding;
     engine_suspended = true;
     cur_edit_controls.fill(nullptr);
     cur_edit_labels.fill(nullptr);
@@ -165,6 +158,7 @@ void FieldEngine::end_screen() {
     cur_editno = -1;
     edit_enter_busy = false;
     edit_enter_again = false;
+    binding_ = nullptr;
 }
 
 void FieldEngine::field_enter_event(EngineField* f) {
@@ -250,7 +244,7 @@ void FieldEngine::edit_enter(EngineField* f) {
             return;
         }
         edit_enter_again = false;
-        const tautoinput* r = field_rule(cur_formno, cur_editno);
+        const tautoinput* r = field_rule(guideline_family(), cur_formno, cur_editno);
         if (r && r->modee == 3 && r->selected >= 0 && r->selected < r->datalist.size())
             put_phrase_in_edit(r->datalist.at(r->selected), 3, true);
         edit_enter_busy = false;
@@ -267,7 +261,7 @@ void FieldEngine::edit_exit_check_phrase(EngineField* f) {
         f->setText(cur_edit_oldvalue);
         return;
     }
-    tautoinput* r = field_rule(cur_formno, cur_editno);
+    tautoinput* r = field_rule(guideline_family(), cur_formno, cur_editno);
     if (!r) return;
     for (const QString& p : r->datalist) {
         const QString cmp = (cur_formno == 3 && cur_editno == 9) ? p : strip_phrase_annotation(p);
@@ -296,9 +290,8 @@ void FieldEngine::edit_mousedown(EngineField* f, Button b, bool dbl) {
         cur_editno = n;
         append_log(QStringLiteral("EditMouseDownnnnn ceditno=") + QString::number(n));
         if (dbl) {
-            auto it = doubleclick_responses.find(doubleclick_form_kind);
-            if (it != doubleclick_responses.end() && it->second)
-                it->second(n);
+            if (binding_ && binding_->doubleclick_response)
+                binding_->doubleclick_response(n);
             else
                 plain(QStringLiteral("ダブルクリック"));
             start_timer(DoubleClickedTimer, 1000);
@@ -352,7 +345,7 @@ void FieldEngine::update_alledit(int entry, QStringList& errors) {
                                      first_rule_field_table[cur_formno]));
         }
         for (int i = first_rule_field_table[cur_formno]; i <= field_count(); ++i) {
-            const tautoinput* r = field_rule(cur_formno, i);
+            const tautoinput* r = field_rule(guideline_family(), cur_formno, i);
             EngineField* f = cur_edit_controls[i];
             if (!r || !f) continue;
             switch (r->modee) {
@@ -378,7 +371,7 @@ void FieldEngine::update_alledit(int entry, QStringList& errors) {
 
 void FieldEngine::update_oneedit(int n, const QString& text, QRgb colour, QStringList& errors) {
     EngineField* f = cur_edit_controls[n];
-    const tautoinput* r = field_rule(cur_formno, n);
+    const tautoinput* r = field_rule(guideline_family(), cur_formno, n);
     if (!f || !r) return;
     bool placeholder = false;
     QString value;
@@ -389,7 +382,7 @@ void FieldEngine::update_oneedit(int n, const QString& text, QRgb colour, QStrin
     bool valid = true;
     if (!value.isEmpty()) {
         QString err;
-        if (!check_field_value(value, cur_formno, n, 0, 20, err)) {
+        if (!check_field_value(guideline_family(), value, cur_formno, n, 0, 20, err)) {
             errors.append(err);
             valid = false;
         }
@@ -434,7 +427,7 @@ void FieldEngine::clear_alledit() {
     plat::guarded(10066, [&] {
         for (int i = first_rule_field_table[cur_formno]; i <= field_count(); ++i)
             if (cur_edit_controls[i]) cur_edit_controls[i]->setText(QString());
-        if (cur_formno == 8 && clear_meet_extras) clear_meet_extras();
+        if (cur_formno == 8 && binding_ && binding_->clear_meet_extras) binding_->clear_meet_extras();
         QStringList scratch;
         update_alledit(16, scratch);
     });
@@ -443,7 +436,7 @@ void FieldEngine::clear_alledit() {
 void FieldEngine::mark_required_labels() {
     if (cur_formno < 1 || cur_formno > kScreenCount) return;
     for (int i = (cur_formno == 9 ? 3 : 1); i <= field_count(); ++i) {
-        const tautoinput* r = field_rule(cur_formno, i);
+        const tautoinput* r = field_rule(guideline_family(), cur_formno, i);
         if (!r) continue;
         if (cur_edit_controls[i]) cur_edit_controls[i]->setHiraganaInput(r->datahyougen == 3 || r->datahyougen == 4);
         if (cur_edit_labels[i]) cur_edit_labels[i]->setTextColor(necessity_colour(r->kinyuuhituyoudo));

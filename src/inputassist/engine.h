@@ -13,7 +13,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
-#include <map>
+#include <memory>
 #include <optional>
 
 namespace t4 {
@@ -74,6 +74,17 @@ public:
     virtual void close_hint_window() = 0;
 };
 
+// What a screen hands the engine with its fields: its own responses and its timer host. The
+// engine keeps it while that screen holds the engine; it is gone when the screen ends.
+struct ScreenBinding {
+    std::function<void(int field)> doubleclick_response;  // null: "ダブルクリック"
+    std::function<void()> clear_meet_extras;              // MEET dates and radio button on clear
+    std::function<void(qint64 due)> timer_armed;          // tells the screen the next due time
+    std::function<qint64()> clock;                        // milliseconds; null: a steady clock
+};
+
+// One per main window: the window owns it and hands it to its input screens, one of which holds
+// it at a time (begin_screen .. end_screen).
 class FieldEngine {
 public:
     enum Timer { SetFocusTimer, EditEnterTimer, EditEnterAgainTimer, DoubleClickedTimer, PendingClickTimer, TimerCount };
@@ -90,7 +101,6 @@ public:
     bool edit_enter_busy = false;
     bool edit_enter_again = false;
     bool grid_focus_flag = false;
-    int doubleclick_form_kind = 0;
     QString photo_phrase_worktype;
 
     // Neighbours.
@@ -102,20 +112,20 @@ public:
     // The guideline family (0..10) of the open work, read from the work each time; unset: 0.
     std::function<int()> kijyunkind;
     int guideline_family() const { return kijyunkind ? kijyunkind() : 0; }
-    // Double-click responses by document kind; a kind without one shows "ダブルクリック".
-    std::map<int, std::function<void(int field)>> doubleclick_responses;
-    std::function<void()> clear_meet_extras;       // MEET dates and radio button on clear
     int current_page = 1;                          // the photo sheet's page
+    // A hint window the Qt host made for screens when none was given; the engine keeps it.
+    std::unique_ptr<HintHost> own_hint;
 
-    // Clock and timers.
-    std::function<qint64()> clock;                 // milliseconds; defaults to a steady clock
-    std::function<void(qint64 due)> timer_armed;   // tells the host the next due time
+    // Timers.
     int timer_interval = 300;
     int doubleclick_time = 400;
 
-    // Host contract.
-    void begin_screen(int formno, const QList<EngineField*>& fields, const QList<EngineLabel*>& labels);
+    // Host contract. The binding stays the screen's; the engine uses it until end_screen.
+    void begin_screen(int formno, const QList<EngineField*>& fields, const QList<EngineLabel*>& labels,
+                      ScreenBinding* binding = nullptr);
     void end_screen();
+    // The binding of the screen holding the engine; null: none.
+    ScreenBinding* binding() const { return binding_; }
     void field_enter_event(EngineField* f);
     void field_exit_event(EngineField* f) { edit_exit_check_phrase(f); }
     void field_key_event(EngineField* f, int key) { edit_keypress(f, key); }
@@ -145,7 +155,6 @@ public:
     // Fires every timer that is due; returns how many fired.
     int poll();
 
-    void reset();
     qint64 now() const;  // the engine clock in milliseconds
 
 private:
@@ -161,9 +170,8 @@ private:
 
     std::array<TimerState, TimerCount> timers_{};
     EngineField* pending_click_ = nullptr;
+    ScreenBinding* binding_ = nullptr;
 };
-
-FieldEngine& field_engine();
 
 // Label colour for a necessity text.
 QRgb necessity_colour(const QString& kinyuuhituyoudo);

@@ -145,9 +145,9 @@ RuleEditValues rule_edit_values(const tautoinput& r) {
 
 const QString kPhotoKousyuRuleMessage = QStringLiteral("error #4366 ここには来ない筈");
 
-std::optional<QString> rule_edit_previous_value(int screen, int field, int edit) {
+std::optional<QString> rule_edit_previous_value(int family, int screen, int field, int edit) {
     if (field <= 1 || edit < 2 || edit > 8) return std::nullopt;
-    const tautoinput* r = field_rule(screen, field - 1);
+    const tautoinput* r = field_rule(family, screen, field - 1);
     if (!r) return std::nullopt;
     switch (edit) {
     case 2: return QString::number(r->mojisuu);
@@ -160,7 +160,7 @@ std::optional<QString> rule_edit_previous_value(int screen, int field, int edit)
     }
 }
 
-bool apply_rule_edit(int screen, int field, const RuleEditValues& v, UserDialogs* dialogs) {
+bool apply_rule_edit(int family, int screen, int field, const RuleEditValues& v, UserDialogs* dialogs) {
     QString len = v.length;
     const bool fixed = len.contains(QStringLiteral("固定"));
     if (fixed) {
@@ -189,7 +189,7 @@ bool apply_rule_edit(int screen, int field, const RuleEditValues& v, UserDialogs
     }
     int cls = v.class_index;
     if (fixed) cls = v.class_index == 0 ? 7 : v.class_index == 1 ? 10 : 9;
-    const int d = field_engine().guideline_family();
+    const int d = family;
     if (screen == 4) {
         const int j = (field - 1) % 10 + 1;
         for (int f : {j, 10 + j, 20 + j}) {

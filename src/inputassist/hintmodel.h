@@ -42,12 +42,12 @@ struct RuleEditValues {
 RuleEditValues rule_edit_values(const tautoinput& rule);
 // Checks and stores the values into the rule of (screen, field) (all three slots on the photo
 // sheet). False with the message shown when the length is refused.
-bool apply_rule_edit(int screen, int field, const RuleEditValues& v, UserDialogs* dialogs);
+bool apply_rule_edit(int family, int screen, int field, const RuleEditValues& v, UserDialogs* dialogs);
 // What a double click in rule-editor edit `edit` (2..8) takes from the rule of the field before
 // `field` on the same screen: 2 the length as a number, 3 the necessity, 4 the example, 5 the
 // entry rule, 6 the summary, 7 the remarks, 8 the condition. Nothing on the screen's first field,
 // when that rule is missing, or for another edit.
-std::optional<QString> rule_edit_previous_value(int screen, int field, int edit);
+std::optional<QString> rule_edit_previous_value(int family, int screen, int field, int edit);
 // Box of the rule editor opened on a photo's work-type field, shown in place of its length and necessity.
 extern const QString kPhotoKousyuRuleMessage;
 extern const QString kFixedOnlyForHalfWidthMessage;

@@ -322,8 +322,7 @@ bool PhraseMasterEditor::ok(const QString& current) {
     });
 }
 
-bool register_photo_phrase(int k, const QString& x, const QString& setname, QString* error) {
-    const int family = field_engine().guideline_family();
+bool register_photo_phrase(int family, int k, const QString& x, const QString& setname, QString* error) {
     for (int f : {k, 10 + k, 20 + k})
         if (tautoinput* r = autoinput_tables().edit(family, 4, f)) r->datalist.append(x);
     rules_changed = true;

@@ -57,8 +57,8 @@ extern const QString kFixedGroupMessage;  // the fixed groups cannot be edited
 bool is_fixed_group(const QString& name);
 
 // Registers phrase x for field kind k: the rules of fields k, 10 + k and 20 + k of the photo
-// input screen (current guideline family) and the phrase group file that line k of the set
+// input screen (guideline family `family`) and the phrase group file that line k of the set
 // file <phrase folder>/<setname>.txt names. False with the "error" text when a file is missing.
-bool register_photo_phrase(int k, const QString& x, const QString& setname, QString* error);
+bool register_photo_phrase(int family, int k, const QString& x, const QString& setname, QString* error);
 
 }  // namespace t4

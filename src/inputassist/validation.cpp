@@ -33,9 +33,8 @@ bool is_required(const QString& k) {
 const QString kRequiredMissing = QStringLiteral("必須記入ですが未入力です。");
 
 // Appends the first length problem of the value; true when one was found.
-bool check_length(int screen, int field, const QString& value, const tautoinput& r, QStringList& list) {
-    const QStringList parts =
-        is_multi_value_field(field_engine().guideline_family(), screen, field) ? split_values(value) : QStringList{value};
+bool check_length(int family, int screen, int field, const QString& value, const tautoinput& r, QStringList& list) {
+    const QStringList parts = is_multi_value_field(family, screen, field) ? split_values(value) : QStringList{value};
     for (const QString& p : parts)
         if (value_length(p, r.datahyougen) > r.mojisuu) {
             list.append(message_line(r.koumokumei, QStringLiteral("文字数が規定値の%1を超えています。").arg(r.mojisuu)));
@@ -59,8 +58,8 @@ void append_block(QStringList& main, QStringList& block, const QString& name, bo
 
 }  // namespace
 
-QString input_error_title(int screen, int drawkind) {
-    const bool national = field_engine().guideline_family() == 0;
+QString input_error_title(int family, int screen, int drawkind) {
+    const bool national = family == 0;
     switch (screen) {
     case 1:
         return national ? QStringLiteral("業務管理ファイル(INDEX_D.XML)関係入力データエラー")
@@ -83,8 +82,8 @@ QString input_error_title(int screen, int drawkind) {
     }
 }
 
-QStringList input_error_report_lines(int screen, int drawkind, const QStringList& list) {
-    return titled_report_lines(input_error_title(screen, drawkind), list);
+QStringList input_error_report_lines(int family, int screen, int drawkind, const QStringList& list) {
+    return titled_report_lines(input_error_title(family, screen, drawkind), list);
 }
 
 QStringList titled_report_lines(const QString& title, const QStringList& list) {
@@ -107,9 +106,10 @@ QStringList titled_report_lines(const QString& title, const QStringList& list) {
     return memo;
 }
 
-bool build_input_error_report(InputErrorReport& report, int screen, int drawkind, bool question, const QStringList& list) {
+bool build_input_error_report(InputErrorReport& report, int family, int screen, int drawkind, bool question,
+                              const QStringList& list) {
     return plat::guarded(10584, [&] {
-        const QStringList memo = input_error_report_lines(screen, drawkind, list);
+        const QStringList memo = input_error_report_lines(family, screen, drawkind, list);
         return show_input_error_report(report, memo, question);
     });
 }
@@ -131,9 +131,10 @@ QStringList split_edits_into_fields(int screen, const QString& edits) {
     return fields;
 }
 
-void check_stored_fields(int screen, const QStringList& fields, QStringList& list) {
+void check_stored_fields(const FieldEngine& e, int screen, const QStringList& fields, QStringList& list) {
+    const int family = e.guideline_family();
     for (int f = first_rule_field_table[screen]; f <= editsuu_table[screen]; ++f) {
-        const tautoinput* r = field_rule(screen, f);
+        const tautoinput* r = field_rule(family, screen, f);
         if (!r) continue;
         const QString text = fields.value(f - 1);
         QStringList items;
@@ -150,11 +151,10 @@ void check_stored_fields(int screen, const QStringList& fields, QStringList& lis
         for (const QString& raw : items) {
             const QString item = trim_spaces(raw);
             QString err;
-            if (!check_field_value(item, screen, f, 0, 20, err)) list << err;
+            if (!check_field_value(family, item, screen, f, 0, 20, err)) list << err;
             if (item.isEmpty() && is_required(r->kinyuuhituyoudo))
                 list << message_line(r->koumokumei, kRequiredMissing);
-            if (check_length(screen, f, item, *r, list)) {
-                const FieldEngine& e = field_engine();
+            if (check_length(family, screen, f, item, *r, list)) {
                 if (!(e.cur_formno == 4 && (f == 10 || f == 20 || f == 30))) {
                     const EngineField* c = (e.cur_formno >= 1 && f <= 100) ? e.cur_edit_controls[f] : nullptr;
                     append_log(QString::asprintf("文字数数数数数#2 formno=%d editno=%d ", e.cur_formno, f) +
@@ -165,7 +165,7 @@ void check_stored_fields(int screen, const QStringList& fields, QStringList& lis
     }
 }
 
-bool is_anything_entered(const DeliveryDataSource& src, int screen, int drawkind, InputErrorReport* report, bool question) {
+bool is_anything_entered(int family, const DeliveryDataSource& src, int screen, int drawkind, InputErrorReport* report, bool question) {
     return plat::guarded(10582, [&] {
         bool entered = true;
         switch (screen) {
@@ -189,12 +189,13 @@ bool is_anything_entered(const DeliveryDataSource& src, int screen, int drawkind
         }
         if (entered) return true;
         if (report)
-            return build_input_error_report(*report, screen, drawkind, question, {QStringLiteral("全く何も入力されていません。")});
+            return build_input_error_report(*report, family, screen, drawkind, question,
+                                            {QStringLiteral("全く何も入力されていません。")});
         return false;
     });
 }
 
-bool check_form_input(const DeliveryDataSource& src, int screen, int drawkind, const QString& name_filter,
+bool check_form_input(const FieldEngine& engine, const DeliveryDataSource& src, int screen, int drawkind, const QString& name_filter,
                       InputErrorReport* report, bool question) {
     return plat::guarded(10583, [&] {
         QStringList main;
@@ -202,7 +203,7 @@ bool check_form_input(const DeliveryDataSource& src, int screen, int drawkind, c
         const QString empty_line = message_line(QStringLiteral("全項目"), QStringLiteral("未入力です。"));
         switch (screen) {
         case 1: case 7:
-            if (src.index_edits) check_stored_fields(screen, split_edits_into_fields(screen, src.index_edits(screen)), main);
+            if (src.index_edits) check_stored_fields(engine, screen, split_edits_into_fields(screen, src.index_edits(screen)), main);
             break;
         case 2: case 8: case 9: case 10: case 12: {
             const QList<DocumentEntry> docs = src.documents ? src.documents(screen) : QList<DocumentEntry>();
@@ -216,7 +217,7 @@ bool check_form_input(const DeliveryDataSource& src, int screen, int drawkind, c
                 if (!name_filter.isEmpty() && name_filter != doc->name) continue;
                 QStringList block;
                 if (doc->edits.size() >= 10)
-                    check_stored_fields(screen, split_edits_into_fields(screen, doc->edits), block);
+                    check_stored_fields(engine, screen, split_edits_into_fields(screen, doc->edits), block);
                 else
                     block << empty_line;
                 append_block(main, block, doc->name, first);
@@ -236,7 +237,7 @@ bool check_form_input(const DeliveryDataSource& src, int screen, int drawkind, c
                         block << message_line(QStringLiteral("ライフサイクル"), QStringLiteral("入力データはD又はSでなければいけません。"));
                     if ((drawkind == 2 || drawkind == 3) && life != QStringLiteral("C"))
                         block << message_line(QStringLiteral("ライフサイクル"), QStringLiteral("入力データはCでなければいけません。"));
-                    check_stored_fields(3, fields, block);
+                    check_stored_fields(engine, 3, fields, block);
                 } else {
                     block << empty_line;
                 }
@@ -247,21 +248,21 @@ bool check_form_input(const DeliveryDataSource& src, int screen, int drawkind, c
         default: break;
         }
         if (main.isEmpty()) return true;
-        if (report) return build_input_error_report(*report, screen, drawkind, question, main);
+        if (report) return build_input_error_report(*report, engine.guideline_family(), screen, drawkind, question, main);
         return false;
     });
 }
 
-void check_edit_field(int screen, int field, QStringList& list) {
+void check_edit_field(const FieldEngine& e, int screen, int field, QStringList& list) {
     plat::guarded(10586, [&] {
-        FieldEngine& e = field_engine();
+        const int family = e.guideline_family();
         EngineField* c = (field >= 1 && field <= 100) ? e.cur_edit_controls[field] : nullptr;
-        const tautoinput* r = field_rule(screen, field);
+        const tautoinput* r = field_rule(family, screen, field);
         if (!c || !r) return;
         c->setTextColor(engine_colours::valid);
         const QString value = trim_spaces(c->text());
         QString err;
-        if (!check_field_value(value, screen, field, 0, 20, err)) {
+        if (!check_field_value(family, value, screen, field, 0, 20, err)) {
             list << err;
             c->setTextColor(engine_colours::invalid);
         }
@@ -269,7 +270,7 @@ void check_edit_field(int screen, int field, QStringList& list) {
             list << message_line(r->koumokumei, kRequiredMissing);
             c->setTextColor(engine_colours::invalid);
         }
-        if (check_length(screen, field, value, *r, list)) {
+        if (check_length(family, screen, field, value, *r, list)) {
             c->setTextColor(engine_colours::invalid);
             if (!(e.cur_formno == 4 && (field == 10 || field == 20 || field == 30)))
                 append_log(QString::asprintf("文字数数数数数#3 formno=%d editno=%d ", e.cur_formno, field) + c->text());
@@ -277,12 +278,12 @@ void check_edit_field(int screen, int field, QStringList& list) {
     });
 }
 
-bool check_edit_range(int screen, int first, int last, bool report) {
+bool check_edit_range(const FieldEngine& e, int screen, int first, int last, bool report) {
     return plat::guarded(10585, [&] {
         QStringList list;
-        for (int f = first; f <= last; ++f) check_edit_field(screen, f, list);
+        for (int f = first; f <= last; ++f) check_edit_field(e, screen, f, list);
         if (report && !list.isEmpty()) {
-            if (UserDialogs* d = field_engine().dialogs) d->information(list.join(u'\r'));
+            if (UserDialogs* d = e.dialogs) d->information(list.join(u'\r'));
             return false;
         }
         return true;

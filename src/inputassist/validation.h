@@ -9,6 +9,8 @@
 
 namespace t4 {
 
+class FieldEngine;
+
 struct DocumentEntry {
     QString name;
     QString edits;
@@ -57,24 +59,25 @@ bool show_input_error_report(InputErrorReport& report, const QStringList& memo_l
 
 extern const QString kListMark;  // the list separator of an edits string
 
-QString input_error_title(int screen, int drawkind);
+QString input_error_title(int family, int screen, int drawkind);
 // The memo lines of a report: banner, title, column header and the list.
-QStringList input_error_report_lines(int screen, int drawkind, const QStringList& list);
+QStringList input_error_report_lines(int family, int screen, int drawkind, const QStringList& list);
 // The same under a title of the caller's own.
 QStringList titled_report_lines(const QString& title, const QStringList& list);
 
 // The checks: true when the data passes. A failing check shows its report when given one (null:
-// quiet) and then answers whether the user chose to ignore it.
-bool is_anything_entered(const DeliveryDataSource& src, int screen, int drawkind, InputErrorReport* report, bool question);
-bool check_form_input(const DeliveryDataSource& src, int screen, int drawkind, const QString& name_filter,
+// quiet) and then answers whether the user chose to ignore it. `family` is the guideline family
+// of the open work; the engine gives it for the checks that read the rules.
+bool is_anything_entered(int family, const DeliveryDataSource& src, int screen, int drawkind, InputErrorReport* report, bool question);
+bool check_form_input(const FieldEngine& engine, const DeliveryDataSource& src, int screen, int drawkind, const QString& name_filter,
                       InputErrorReport* report, bool question);
-bool build_input_error_report(InputErrorReport& report, int screen, int drawkind, bool question, const QStringList& list);
+bool build_input_error_report(InputErrorReport& report, int family, int screen, int drawkind, bool question, const QStringList& list);
 // The engine's fields first..last of the shown screen; with report, the problems go to an
 // information box of the engine's dialogs and the range fails.
-bool check_edit_range(int screen, int first, int last, bool report);
-void check_edit_field(int screen, int field, QStringList& list);
+bool check_edit_range(const FieldEngine& e, int screen, int first, int last, bool report);
+void check_edit_field(const FieldEngine& e, int screen, int field, QStringList& list);
 
 QStringList split_edits_into_fields(int screen, const QString& edits);
-void check_stored_fields(int screen, const QStringList& fields, QStringList& list);
+void check_stored_fields(const FieldEngine& e, int screen, const QStringList& fields, QStringList& list);
 
 }  // namespace t4

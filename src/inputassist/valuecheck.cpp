@@ -135,12 +135,12 @@ QString message_line(const QString& label, const QString& text, int width) {
     return l + QStringLiteral("  ") + text;
 }
 
-bool check_field_value(const QString& value, int screen, int field, int refno, int width, QString& errtext) {
+bool check_field_value(int family, const QString& value, int screen, int field, int refno, int width, QString& errtext) {
     return plat::guarded(10587, [&] {
         errtext.clear();
-        const tautoinput* rule = field_rule(screen, field);
+        const tautoinput* rule = field_rule(family, screen, field);
         if (!rule) plat::fail(QStringLiteral("no rule for screen %1 field %2").arg(screen).arg(field));
-        const QStringList items = is_multi_value_field(field_engine().guideline_family(), screen, field)
+        const QStringList items = is_multi_value_field(family, screen, field)
                                       ? split_values(value)
                                       : QStringList{value};
         QString label = rule->koumokumei;

@@ -28,8 +28,8 @@ QString format_forbidden_chars_message(const QStringList& list);
 // "%-<width>s  %s": the label padded to width (never cut), two blanks, the text.
 QString message_line(const QString& label, const QString& text, int width = 20);
 
-// Checks one value of (screen, field) under the current guideline family. errtext receives at
+// Checks one value of (screen, field) under the guideline family. errtext receives at
 // most one message line (the last problem found); true when it is empty.
-bool check_field_value(const QString& value, int screen, int field, int refno, int width, QString& errtext);
+bool check_field_value(int family, const QString& value, int screen, int field, int refno, int width, QString& errtext);
 
 }  // namespace t4

@@ -34,9 +34,10 @@ QFont minchoFont() {
 }
 }  // namespace
 
-ThintForm::ThintForm(std::function<void(int)> openHelp, std::function<void(const QString&)> openExplanation,
-                     QWidget* parent)
+ThintForm::ThintForm(FieldEngine& engine, std::function<void(int)> openHelp,
+                     std::function<void(const QString&)> openExplanation, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint),
+      engine_(engine),
       openHelp_(std::move(openHelp)),
       openExplanation_(std::move(openExplanation)) {
     setWindowTitle(QStringLiteral("入力補助"));
@@ -95,11 +96,16 @@ ThintForm::ThintForm(std::function<void(int)> openHelp, std::function<void(const
     });
 }
 
-LazyHintWindow::LazyHintWindow(std::function<void(int)> openHelp, std::function<void(const QString&)> openExplanation)
-    : openHelp_(std::move(openHelp)), openExplanation_(std::move(openExplanation)) {}
+ThintForm::~ThintForm() {
+    if (engine_.hint == static_cast<HintHost*>(this)) engine_.hint = nullptr;
+}
+
+LazyHintWindow::LazyHintWindow(FieldEngine& engine, std::function<void(int)> openHelp,
+                               std::function<void(const QString&)> openExplanation)
+    : engine_(engine), openHelp_(std::move(openHelp)), openExplanation_(std::move(openExplanation)) {}
 
 LazyHintWindow::~LazyHintWindow() {
-    if (field_engine().hint == static_cast<HintHost*>(this)) field_engine().hint = nullptr;
+    if (engine_.hint == static_cast<HintHost*>(this)) engine_.hint = nullptr;
 }
 
 void LazyHintWindow::setInputForm(QWidget* form) {
@@ -109,7 +115,7 @@ void LazyHintWindow::setInputForm(QWidget* form) {
 
 ThintForm& LazyHintWindow::window() {
     if (!form_) {
-        form_ = std::make_unique<ThintForm>(openHelp_, openExplanation_);
+        form_ = std::make_unique<ThintForm>(engine_, openHelp_, openExplanation_);
         form_->setInputForm(inputForm_);
     }
     return *form_;
@@ -130,8 +136,7 @@ void ThintForm::kaisetubtnClick() {
 }
 
 tautoinput* ThintForm::rule() const {
-    const FieldEngine& e = field_engine();
-    return field_rule(e.cur_formno, e.cur_editno);
+    return field_rule(engine_.guideline_family(), engine_.cur_formno, engine_.cur_editno);
 }
 
 void ThintForm::applyModeColours(int index) {
@@ -140,7 +145,7 @@ void ThintForm::applyModeColours(int index) {
     kiteigb->setStyleSheet(QStringLiteral("QGroupBox { %1 }").arg(bg(kPanelColours[index])));
     lowerPanel->setStyleSheet(QStringLiteral("QWidget { %1 }").arg(bg(kPanelColours[index])));
     gokuGroupBox->setTitle(index == 0 ? QStringLiteral("入力例") : QStringLiteral("登録されている語句"));
-    FieldEngine& e = field_engine();
+    FieldEngine& e = engine_;
     if (e.cur_editno >= 1 && e.cur_editno <= 100 && e.cur_edit_controls[e.cur_editno])
         e.cur_edit_controls[e.cur_editno]->setBackground(kModeColours[index]);
 }
@@ -158,7 +163,7 @@ void ThintForm::FormShow(tautoinput& r) {
 void ThintForm::show_hint_window(int entry) {
     plat::guarded(10071, [&] {
         append_log(QStringLiteral("show_jidouhintformnew_tatenagaaaaa#1 enterno=") + QString::number(entry));
-        FieldEngine& e = field_engine();
+        FieldEngine& e = engine_;
         const int found = e.field_number(e.entered_control);
         if (found == 0) {
             if (e.dialogs) e.dialogs->plain(QStringLiteral("error #3322-4"));
@@ -220,7 +225,7 @@ void ThintForm::show_hint_window(int entry) {
 
 void ThintForm::ListBox1Click(int index) {
     tautoinput* r = rule();
-    FieldEngine& e = field_engine();
+    FieldEngine& e = engine_;
     if (!r || index < 0 || index >= ListBox1->count() || e.cur_editno < 1 || !e.cur_edit_controls[e.cur_editno]) return;
     e.cur_edit_controls[e.cur_editno]->setText(hint_click_value(ListBox1->item(index)->text()));
     if (r->modee == 3) {
@@ -233,7 +238,7 @@ void ThintForm::ListBox1Click(int index) {
 void ThintForm::ComboBox1Change(int index) {
     tautoinput* r = rule();
     if (!r) return;
-    if (!hint_apply_mode(*r, index, true, field_engine().dialogs)) {
+    if (!hint_apply_mode(*r, index, true, engine_.dialogs)) {
         filling_ = true;
         ComboBox1->setCurrentIndex(0);
         filling_ = false;
@@ -245,22 +250,23 @@ void ThintForm::ComboBox1Change(int index) {
 void ThintForm::gokuhensyuuButtonClick() {
     tautoinput* r = rule();
     if (!r) return;
-    TgokuhensyuuForm dlg(r, this);
+    TgokuhensyuuForm dlg(r, engine_.dialogs, this);
     if (const QScreen* s = QGuiApplication::primaryScreen()) dlg.move(s->geometry().width() - dlg.width(), dlg.y());
     dlg.exec();
     show_hint_window(100);
 }
 
 void ThintForm::kiteihensyuuButtonClick() {
-    const FieldEngine& e = field_engine();
-    TinputruleDlg dlg(e.cur_formno, e.cur_editno, e.dialogs, this, openHelp_);
+    const FieldEngine& e = engine_;
+    TinputruleDlg dlg(e.guideline_family(), e.cur_formno, e.cur_editno, e.dialogs, this, openHelp_);
     dlg.exec();
     rules_changed = true;
-    field_engine().mark_required_labels();
+    engine_.mark_required_labels();
     show_hint_window(8);
 }
 
-TgokuhensyuuForm::TgokuhensyuuForm(tautoinput* rule, QWidget* parent) : QDialog(parent), rule_(rule) {
+TgokuhensyuuForm::TgokuhensyuuForm(tautoinput* rule, UserDialogs* dialogs, QWidget* parent)
+    : QDialog(parent), rule_(rule), dialogs_(dialogs) {
     setWindowTitle(QStringLiteral("語句編集"));
     auto* v = new QVBoxLayout(this);
     Memo1 = new QPlainTextEdit(this);
@@ -278,7 +284,7 @@ void TgokuhensyuuForm::Button1Click() {
         if (t.isEmpty()) continue;
         const QString sep = find_reserved_separator(t);
         if (!sep.isEmpty()) {
-            if (UserDialogs* d = field_engine().dialogs) d->information(reserved_separator_message(sep));
+            if (dialogs_) dialogs_->information(reserved_separator_message(sep));
             return;
         }
         phrases << t;
@@ -288,8 +294,9 @@ void TgokuhensyuuForm::Button1Click() {
     accept();
 }
 
-TinputruleDlg::TinputruleDlg(int screen, int field, UserDialogs* dialogs, QWidget* parent, std::function<void(int)> openHelp)
-    : QDialog(parent), screen_(screen), field_(field), dialogs_(dialogs), openHelp_(std::move(openHelp)) {
+TinputruleDlg::TinputruleDlg(int family, int screen, int field, UserDialogs* dialogs, QWidget* parent,
+                             std::function<void(int)> openHelp)
+    : QDialog(parent), family_(family), screen_(screen), field_(field), dialogs_(dialogs), openHelp_(std::move(openHelp)) {
     setWindowTitle(QStringLiteral("入力規定設定"));
     setMinimumWidth(480);  // room for a summary of a sentence or two
     auto* v = new QVBoxLayout(this);
@@ -353,7 +360,7 @@ void TinputruleDlg::FormShow() {
     ComboBox2->setCurrentIndex(0);
     for (int n = 1; n <= 8; ++n) myedit[n]->clear();
     Edit3->setText(QStringLiteral("必須記入"));
-    if (const tautoinput* r = field_rule(screen_, field_)) {
+    if (const tautoinput* r = field_rule(family_, screen_, field_)) {
         const RuleEditValues vals = rule_edit_values(*r);
         Edit1->setText(vals.koumokumei);
         ComboBox1->setCurrentIndex(vals.class_index);
@@ -384,12 +391,12 @@ bool TinputruleDlg::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TinputruleDlg::editDoubleClick(int n) {
-    if (const std::optional<QString> value = rule_edit_previous_value(screen_, field_, n)) myedit[n]->setText(*value);
+    if (const std::optional<QString> value = rule_edit_previous_value(family_, screen_, field_, n)) myedit[n]->setText(*value);
 }
 
 void TinputruleDlg::okPanelClick() {
     RuleEditValues v;
-    if (const tautoinput* r = field_rule(screen_, field_)) v = rule_edit_values(*r);
+    if (const tautoinput* r = field_rule(family_, screen_, field_)) v = rule_edit_values(*r);
     // A stored supplement the hidden list cannot show is kept as it is.
     if (v.kisokuhosoku >= 0 && v.kisokuhosoku < ComboBox2->count()) v.kisokuhosoku = ComboBox2->currentIndex();
     v.koumokumei = Edit1->text();
@@ -401,7 +408,7 @@ void TinputruleDlg::okPanelClick() {
     v.gaiyou = Edit6->text();
     v.bikou = Edit7->text();
     v.yobi = Edit8->text();
-    if (apply_rule_edit(screen_, field_, v, dialogs_)) accept();
+    if (apply_rule_edit(family_, screen_, field_, v, dialogs_)) accept();
 }
 
 namespace {

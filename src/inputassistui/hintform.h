@@ -26,11 +26,13 @@ namespace t4 {
 class ThintForm : public QWidget, public HintHost {
     Q_OBJECT
 public:
+    // The window shows the field of `engine` (which must outlive it) that has the focus.
     // openHelp serves the help button (topic 533); without it the button does nothing.
     // openExplanation opens the explanation window of one code list, "CORINS", "TECRIS" or "AGRIS",
     // modally; without it the explanation button does nothing but move the window.
-    explicit ThintForm(std::function<void(int topic)> openHelp = {},
+    explicit ThintForm(FieldEngine& engine, std::function<void(int topic)> openHelp = {},
                        std::function<void(const QString& system)> openExplanation = {}, QWidget* parent = nullptr);
+    ~ThintForm() override;
     bool hasHelp() const { return bool(openHelp_); }
     bool hasExplanations() const { return bool(openExplanation_); }
     // The input screen the window stands beside.
@@ -59,6 +61,7 @@ public:
     void kaisetubtnClick();
 
 private:
+    FieldEngine& engine_;
     std::function<void(int topic)> openHelp_;
     std::function<void(const QString& system)> openExplanation_;
     tautoinput* rule() const;
@@ -73,7 +76,8 @@ private:
 // load that the first screen does not need. It is made with the two actions given here.
 class LazyHintWindow : public HintHost {
 public:
-    LazyHintWindow(std::function<void(int topic)> openHelp, std::function<void(const QString& system)> openExplanation);
+    LazyHintWindow(FieldEngine& engine, std::function<void(int topic)> openHelp,
+                   std::function<void(const QString& system)> openExplanation);
     ~LazyHintWindow() override;
     bool hasHelp() const { return bool(openHelp_); }
     bool hasExplanations() const { return bool(openExplanation_); }
@@ -87,31 +91,34 @@ public:
     ThintForm* made() const { return form_.get(); }
 
 private:
+    FieldEngine& engine_;
     std::function<void(int topic)> openHelp_;
     std::function<void(const QString& system)> openExplanation_;
     QPointer<QWidget> inputForm_;
     std::unique_ptr<ThintForm> form_;
 };
 
-// "語句編集": the field's phrases, one a line.
+// "語句編集": the field's phrases, one a line. Its box goes to `dialogs` (null: none).
 class TgokuhensyuuForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TgokuhensyuuForm(tautoinput* rule, QWidget* parent = nullptr);
+    TgokuhensyuuForm(tautoinput* rule, UserDialogs* dialogs, QWidget* parent = nullptr);
     QPlainTextEdit* Memo1;
     QPushButton* Button1;
     void Button1Click();
 
 private:
     tautoinput* rule_;
+    UserDialogs* dialogs_;
 };
 
-// "入力規定設定". Its boxes go to `dialogs` (null: none); openHelp serves its help button (topic 92). The rule maker's maintenance panel
+// "入力規定設定" on the rule of (screen, field) in guideline family `family`. Its boxes go to
+// `dialogs` (null: none); openHelp serves its help button (topic 92). The rule maker's maintenance panel
 // (copying rules across guideline families) is not part of this dialog.
 class TinputruleDlg : public QDialog {
     Q_OBJECT
 public:
-    TinputruleDlg(int screen, int field, UserDialogs* dialogs, QWidget* parent = nullptr,
+    TinputruleDlg(int family, int screen, int field, UserDialogs* dialogs, QWidget* parent = nullptr,
                   std::function<void(int topic)> openHelp = {});
     QLineEdit* Edit1;      // 項目名
     QComboBox* ComboBox1;  // データ表現
@@ -136,7 +143,7 @@ protected:
 
 private:
     void FormShow();
-    int screen_, field_;
+    int family_, screen_, field_;
     UserDialogs* dialogs_;
     std::function<void(int topic)> openHelp_;
 };

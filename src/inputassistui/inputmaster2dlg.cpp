@@ -449,8 +449,14 @@ void Tinputmaster2Dlg::fillTabs(int current) {
     fillingTabs_ = false;
 }
 
+QString& Tinputmaster2Dlg::worktype() { return host_.engine ? host_.engine->photo_phrase_worktype : worktype_; }
+
+void Tinputmaster2Dlg::reloadPhraseLists() {
+    if (host_.engine) host_.engine->load_photo_phrase_lists();
+}
+
 void Tinputmaster2Dlg::loadSlots() {
-    const QString c = field_engine().photo_phrase_worktype;
+    const QString c = worktype();
     if (c.isEmpty() || !is_safe_name(c) || !QFile::exists(phrase_folder() + u'/' + c + QStringLiteral(".txt")))
         return;
     const QStringList s = editor_.slots_of(c);
@@ -503,7 +509,7 @@ void Tinputmaster2Dlg::FormShow() {
             return;
         }
         if (editor_.tabs.size() >= 10000) plain(QStringLiteral("error #bd1212"));
-        const int at = editor_.tabs.lastIndexOf(field_engine().photo_phrase_worktype);
+        const int at = editor_.tabs.lastIndexOf(worktype());
         fillTabs(at >= 0 ? at : 0);
         tcChange();
         showTimer->start();
@@ -521,17 +527,16 @@ void Tinputmaster2Dlg::tcChange() {
     plat::guarded(10614, [this] {
         const int i = tc->currentIndex();
         if (i < 0 || i >= editor_.tabs.size()) return;
-        FieldEngine& e = field_engine();
-        e.photo_phrase_worktype = editor_.tabs[i];
-        e.load_photo_phrase_lists();
-        write_setting(QStringLiteral("環境"), QStringLiteral("工種2"), e.photo_phrase_worktype);
+        worktype() = editor_.tabs[i];
+        reloadPhraseLists();
+        write_setting(QStringLiteral("環境"), QStringLiteral("工種2"), worktype());
         loadSlots();
     });
 }
 
 void Tinputmaster2Dlg::_EditDragDrop(int slot, QObject* source) {
     plat::guarded(10601, [&] {
-        const QString c = field_engine().photo_phrase_worktype;
+        const QString c = worktype();
         if (slot < 1 || slot > 9 || c.isEmpty()) return;
         const bool fromList = qobject_cast<QListWidget*>(source) != nullptr;
         if (slot == 4 || slot == 5 || !fromList) {
@@ -770,7 +775,7 @@ void Tinputmaster2Dlg::OKBtnClick() {
         const int i = tc->currentIndex();
         const QString current = i >= 0 && i < editor_.tabs.size() ? editor_.tabs[i] : QString();
         if (!editor_.ok(current)) return;
-        if (!current.isEmpty()) field_engine().load_photo_phrase_lists();
+        if (!current.isEmpty()) reloadPhraseLists();
         done(QDialog::Accepted);
     });
 }

@@ -21,12 +21,16 @@
 
 namespace t4 {
 
+class FieldEngine;
 class UserDialogs;
 
 // What the phrase master window needs of the program, given at construction.
 struct Inputmaster2Host {
     // Guides, help, boxes and questions of the editor; null: none shown, questions answered No.
     ProgramServices* program = nullptr;
+    // The window's field engine: the photo phrase work type and its lists; null: the editor keeps
+    // the work type to itself.
+    FieldEngine* engine = nullptr;
     UserDialogs* dialogs() const { return program ? &program->dialogs() : nullptr; }
 };
 
@@ -215,7 +219,12 @@ private:
     template <class F>
     void fromEvent(F&& body);
 
+    // The photo phrase work type, the engine's when there is one.
+    QString& worktype();
+    void reloadPhraseLists();
+
     Inputmaster2Host host_;
+    QString worktype_;
     PhraseMasterEditor editor_{host_.dialogs()};
     bool fillingTabs_ = false;
 };

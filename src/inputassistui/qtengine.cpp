@@ -15,18 +15,10 @@ namespace t4 {
 namespace {
 QString css(QRgb c) { return QColor(c).name(); }
 
-// The program's one hint window, made when a screen first needs it.
-QPointer<ThintForm> sharedHint;
-
-ThintForm* shared_hint_window(FieldEngine* engine) {
-    if (!sharedHint) {
-        sharedHint = new ThintForm;
-        ThintForm* made = sharedHint.data();
-        QObject::connect(made, &QObject::destroyed, [engine, made] {
-            if (engine->hint == static_cast<HintHost*>(made)) engine->hint = nullptr;
-        });
-    }
-    return sharedHint.data();
+// The engine's own hint window, made when a screen first needs one and none was given.
+HintHost* own_hint_window(FieldEngine& engine) {
+    if (!engine.own_hint) engine.own_hint = std::make_unique<ThintForm>(engine);
+    return engine.own_hint.get();
 }
 }  // namespace
 
@@ -65,8 +57,8 @@ void LabelField::setTextColor(QRgb colour) {
     if (label_) label_->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(css(colour)));
 }
 
-EngineScreen::EngineScreen(int formno, QObject* parent, FieldEngine* engine)
-    : QObject(parent), formno_(formno), engine_(engine ? engine : &field_engine()) {
+EngineScreen::EngineScreen(FieldEngine& engine, int formno, QObject* parent)
+    : QObject(parent), formno_(formno), engine_(&engine) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this] {
         engine_->poll();
@@ -108,16 +100,16 @@ void EngineScreen::begin() {
         l << labels_[i].get();
     }
     engine_->doubleclick_time = QApplication::doubleClickInterval();
-    engine_->timer_armed = [this](qint64) { rearm(); };
-    // A screen without a hint window of its own uses the program's one, beside this screen.
-    if (!engine_->hint) engine_->hint = shared_hint_window(engine_);
+    binding_.timer_armed = [this](qint64) { rearm(); };
+    // A screen without a hint window given uses the engine's own, beside this screen.
+    if (!engine_->hint) engine_->hint = own_hint_window(*engine_);
     if (auto* w = qobject_cast<QWidget*>(parent())) {
         if (auto* h = dynamic_cast<ThintForm*>(engine_->hint)) h->setInputForm(w->window());
         if (auto* h = dynamic_cast<LazyHintWindow*>(engine_->hint)) h->setInputForm(w->window());
     }
     active_ = true;
     if (photo_) engine_->photo = photo_;
-    engine_->begin_screen(formno_, f, l);
+    engine_->begin_screen(formno_, f, l, &binding_);
     rearm();
 }
 
@@ -125,9 +117,9 @@ void EngineScreen::end() {
     if (!active_) return;
     active_ = false;
     timer_.stop();
-    engine_->timer_armed = nullptr;
     if (photo_ && engine_->photo == photo_) engine_->photo = nullptr;
-    engine_->end_screen();
+    // Another screen that bound since keeps the engine.
+    if (holdsEngine()) engine_->end_screen();
 }
 
 void EngineScreen::rearm() {

@@ -44,12 +44,13 @@ private:
     QPointer<QLabel> label_;
 };
 
-// One input screen attached to the engine. Create it in the screen's show handler, attach the
-// fields in field order, then call begin(); destroy it (or call end()) when the screen closes.
+// One input screen bound to its window's engine. Create it with the screen, attach the fields in
+// field order, set the screen's responses on binding(), then call begin(); destroy it (or call
+// end()) when the screen closes. Ending lets go of the engine only while this screen holds it.
 class EngineScreen : public QObject {
     Q_OBJECT
 public:
-    EngineScreen(int formno, QObject* parent = nullptr, FieldEngine* engine = nullptr);
+    EngineScreen(FieldEngine& engine, int formno, QObject* parent = nullptr);
     ~EngineScreen() override;
 
     // Field number n (1-based) is the line edit; the label may be null.
@@ -59,6 +60,10 @@ public:
     void end();
     QLineEdit* edit(int field) const;
     FieldEngine& engine() const { return *engine_; }
+    // The screen's own responses and timer host, handed to the engine by begin().
+    ScreenBinding& binding() { return binding_; }
+    // Whether the engine has this screen's fields now.
+    bool holdsEngine() const { return engine_->binding() == &binding_; }
     // Background the field shows now (white for a field that is not attached).
     QRgb background(int field) const;
     // Sets only the field's background; the text colour the engine gave it stays.
@@ -90,6 +95,7 @@ private:
     bool active_ = false;
     HandlerNumbers numbers_;
     PhotoSheet* photo_ = nullptr;
+    ScreenBinding binding_;
 };
 
 }  // namespace t4

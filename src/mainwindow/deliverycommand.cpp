@@ -43,6 +43,7 @@ void TmainForm::createDelivery(bool design) {
 Inputmaster2Host TmainForm::phraseMasterHost() {
     Inputmaster2Host host;
     host.program = programServices.get();
+    host.engine = &engine;
     return host;
 }
 

@@ -36,15 +36,15 @@ void TmainForm::colourDataButton(TMakatiButton* b, int screen, int drawkind, boo
         }
         return false;
     };
-    const bool entered = is_anything_entered(src, screen, drawkind, nullptr, false);
+    const bool entered = is_anything_entered(engine.guideline_family(), src, screen, drawkind, nullptr, false);
     if (!entered) {
         b->setColor(buttonFaceColor());
         return;
     }
     bool passed;
     // The photo check colours the button quietly: no report window.
-    if (screen == 4) passed = is_validdata(work.st().photos, work.st().tree, services, false, nullptr, false);
-    else passed = check_form_input(src, screen, drawkind, QString(), nullptr, false);
+    if (screen == 4) passed = is_validdata(engine.guideline_family(), work.st().photos, work.st().tree, services, false, nullptr, false);
+    else passed = check_form_input(engine, src, screen, drawkind, QString(), nullptr, false);
     b->setColor(passed && extra ? kLime : kFuchsia);
 }
 
@@ -174,7 +174,7 @@ bool TmainForm::photo_is_validdata() {
     // Without the report window (a window not wired) the report goes to the plain box.
     BoxReport plain([this](const QString& t) { dialogs.plain(t); });
     InputErrorReport* report = inputErrors ? inputErrors.get() : &plain;
-    return is_validdata(work.st().photos, work.st().tree, services, false, report, false);
+    return is_validdata(engine.guideline_family(), work.st().photos, work.st().tree, services, false, report, false);
 }
 
 LaunchContext TmainForm::launchContext() {

@@ -113,6 +113,8 @@ TmainForm::TmainForm(UserDialogs& userDialogs, QWidget* parent) : QMainWindow(pa
 TmainForm::~TmainForm() {
     // The drag window holds this window's photo intake host.
     close_movingform();
+    // The album screens are bound to this window's engine: they go before it does.
+    if (mdiArea) drop_album_screens();
 }
 
 void TmainForm::fresh_ledger() {

@@ -13,6 +13,7 @@
 #include "ledger/ledgerlock.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
+#include "inputassist/engine.h"
 #include "ledger/work.h"
 #include "photoin/photoinhost.h"
 
@@ -68,6 +69,9 @@ public:
     // --- state of the run
     // The open work; the screens and the delivery creation are handed it at construction.
     Work work;
+    // The field engine of this window's input screens; they are handed it through their hosts
+    // and bind to it while shown. Made before and gone after every screen of the window.
+    FieldEngine engine;
     LedgerServices services;
     // What the photo intake windows get of this window (filled by the program's wiring), and
     // what they tell it.

@@ -104,8 +104,8 @@ void TmainForm::ashowTimerTimer() {
         hozonbasyolist = read_hozonbasyolist(datafolder, &hozonbasyolistknown);
         move_out_of_sight();
         read_kousyu_settings(currentsettings);
-        field_engine().photo_phrase_worktype = currentsettings.kousyu2;
-        field_engine().load_photo_phrase_lists();
+        engine.photo_phrase_worktype = currentsettings.kousyu2;
+        engine.load_photo_phrase_lists();
         show_mainform_caption();
         // The photo screens have no deferred set-up of their own here: the start runs at once.
         QTimer::singleShot(0, this, [this] { start_syori(); });

@@ -147,6 +147,7 @@ void make_album_screens(TmainForm& w) {
         run_excel_exchange(c, w.syasintyouForm);
     };
     host.photoin = &w.photoinHost;
+    host.engine = &w.engine;
     w.syasintyouForm = new TsyasintyouForm(host);
 
     TreeHost th;
@@ -231,14 +232,15 @@ void wire_index_screens(TmainForm& w) {
 }
 
 void wire_input_assistance(TmainForm& w) {
-    field_engine().dialogs = &w.dialogs;
-    field_engine().kijyunkind = [&w] { return w.work.kijyunkind(); };
+    w.engine.dialogs = &w.dialogs;
+    w.engine.kijyunkind = [&w] { return w.work.kijyunkind(); };
+    w.entryHost.engine = &w.engine;
     w.inputErrors = std::make_unique<InputErrorWindow>(open_help);
     w.entryHost.report = w.inputErrors.get();
 
     w.hintWindow = std::make_unique<LazyHintWindow>(
-        open_help, [&w](const QString& system) { open_code_explanation(w.entryHost, system); });
-    field_engine().hint = w.hintWindow.get();
+        w.engine, open_help, [&w](const QString& system) { open_code_explanation(w.entryHost, system); });
+    w.engine.hint = w.hintWindow.get();
 }
 
 // Whether the page engine's messages go to the program's boxes by this wiring.
@@ -279,8 +281,10 @@ QStringList missing_main_wiring(const TmainForm& w) {
     T4_NEED(w.programServices);
     T4_NEED(w.entryHost.program); T4_NEED(w.entryHost.worktype);
     T4_NEED(w.entryHost.pauseTimer); T4_NEED(w.entryHost.filetorikomi); T4_NEED(w.fileSelectHost.drawing_attachments);
-    need(field_engine().dialogs, "FieldEngine.dialogs");
-    need(bool(field_engine().kijyunkind), "FieldEngine.kijyunkind");
+    need(w.engine.dialogs, "FieldEngine.dialogs");
+    need(bool(w.engine.kijyunkind), "FieldEngine.kijyunkind");
+    need(w.entryHost.engine == &w.engine, "entryHost.engine");
+    need(w.syasintyouForm && w.syasintyouForm->host().engine == &w.engine, "AlbumHost.engine");
     // The screens shown on the work follow it.
     const QStringList deaf = w.work.unconnected();
     need(!deaf.contains(QStringLiteral("modified")), "Work.modified");
@@ -294,7 +298,7 @@ QStringList missing_main_wiring(const TmainForm& w) {
     need(w.syasintyouForm && w.syasintyouForm->host().excel, "AlbumHost.excel");
     need(w.treeForm && w.treeForm->host().program, "TreeHost.program");
     need(window && w.entryHost.report == w.inputErrors.get(), "entryHost.report");
-    const auto* hint = dynamic_cast<const LazyHintWindow*>(field_engine().hint);
+    const auto* hint = dynamic_cast<const LazyHintWindow*>(w.engine.hint);
     need(hint && hint == w.hintWindow.get(), "FieldEngine.hint");
     need(hint && hint->hasHelp(), "ThintForm.openHelp");
     need(hint && hint->hasExplanations(), "ThintForm.openExplanation");
@@ -323,9 +327,9 @@ void unwire_main_program(TmainForm* w) {
     if (w) {
         w->entryHost = {};
         w->fileSelectHost = {};
+        w->engine.dialogs = nullptr;
+        w->engine.kijyunkind = nullptr;
     }
-    field_engine().dialogs = nullptr;
-    field_engine().kijyunkind = nullptr;
     guide::guide_state().host = nullptr;
     if (&program_dialogs() == &program_boxes()) set_program_dialogs(nullptr);
     if (own_page_messages()) pe::setMessageSink(nullptr);

@@ -64,6 +64,7 @@ protected:
         };
         host.program = &services;
         host.report = &report;
+        host.engine = &engine;
         services.answerDialog = [this](QDialog& d) {
             return answer && answer(&d) ? int(QDialog::Accepted) : int(QDialog::Rejected);
         };
@@ -90,6 +91,7 @@ protected:
     LedgerServices svc;
     Work work;
     LedgerState& st = work.st();
+    FieldEngine engine;
     bool flagedit = false;
     bool yes = true;
     albumtest::RecorderDialogs dialogs{rec, [this] { return yes; }};

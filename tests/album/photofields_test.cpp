@@ -48,14 +48,13 @@ protected:
         programBoxes.onPlain = [this](const QString& t) { rec.boxes.append(t); };
         report.ignore = true;
         eng.dialogs = &dialogs;  // the engine's boxes with the screen's
-        field_engine().kijyunkind = nullptr;
         datafolder = dir.file("data");
         QDir().mkpath(dir.file("data"));
         autoinput_tables().clear();
         testsupport::ScriptedDialogs rulesBoxes;
         ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt", rulesBoxes));
         for (int f = 1; f <= 30; ++f)
-            if (tautoinput* r = field_rule(4, f)) {
+            if (tautoinput* r = field_rule(0, 4, f)) {
                 r->modee = 0;
                 r->datalist.clear();
             }
@@ -84,11 +83,11 @@ protected:
         st.photos.sdata(3)->kubun = "施工状況写真";
         st.photos.sdata(3)->othersmemolist = QStringList{"請負者説明文：前頁"};
 
-        eng.clock = [this] { return now; };
         AlbumHost host;
         host.work = &work;
         host.svc = &svc;
         host.engine = &eng;
+        host.hint = &hint;
         host.openKousyuDialog = [this](int s) { kousyuOpened = s; };
         host.flageditt = [this] { flagedit = true; };
         host.cell.exefolder = dir.file("exe");
@@ -102,6 +101,10 @@ protected:
         host.zoomWidth = [] { return 238; };
         form = std::make_unique<TsyasintyouForm>(host);
         form->updatedisplay(1);
+        // The screen binds again on the test's clock.
+        ASSERT_NE(form->engineScreen(), nullptr);
+        form->engineScreen()->binding().clock = [this] { return now; };
+        form->engineScreen()->begin();
         settle();
     }
     void TearDown() override {
@@ -133,6 +136,12 @@ protected:
     LedgerServices svc;
     Work work;
     LedgerState& st = work.st();
+    // The hint window stays out of the way: a shown window would take the focus offscreen.
+    struct QuietHint : HintHost {
+        QList<int> shown;
+        void show_hint_window(int entry) override { shown << entry; }
+        void close_hint_window() override {}
+    } hint;
     FieldEngine eng;
     int kousyuOpened = 0;  // the slot whose classification screen was asked for
     qint64 now = 0;
@@ -143,7 +152,8 @@ protected:
 
 TEST_F(PhotoFieldsTest, SlotFieldsAreScreenFourByFieldNumber) {
     EXPECT_EQ(eng.cur_formno, 4);
-    EXPECT_EQ(eng.doubleclick_form_kind, 2);
+    ASSERT_NE(eng.binding(), nullptr);
+    EXPECT_TRUE(bool(eng.binding()->doubleclick_response));
     for (int e : {1, 2, 6, 8, 9, 12, 19, 27, 30}) {
         auto* f = dynamic_cast<LineEditField*>(eng.cur_edit_controls[e]);
         ASSERT_NE(f, nullptr) << e;
@@ -155,7 +165,7 @@ TEST_F(PhotoFieldsTest, SlotFieldsAreScreenFourByFieldNumber) {
 
 TEST_F(PhotoFieldsTest, AnotherInputScreenKeepsTheEngine) {
     QLineEdit other;
-    auto screen = std::make_unique<EngineScreen>(7, nullptr, &eng);
+    auto screen = std::make_unique<EngineScreen>(eng, 7);
     screen->attach(1, &other);
     screen->begin();
     form->updatedisplay(0);  // the photo screen leaves the engine alone
@@ -164,7 +174,9 @@ TEST_F(PhotoFieldsTest, AnotherInputScreenKeepsTheEngine) {
     auto* f = dynamic_cast<LineEditField*>(eng.cur_edit_controls[1]);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->edit(), &other);
-    EXPECT_TRUE(bool(eng.timer_armed));
+    ASSERT_NE(eng.binding(), nullptr);
+    EXPECT_EQ(eng.binding(), &screen->binding());
+    EXPECT_TRUE(bool(eng.binding()->timer_armed));
     screen.reset();
     EXPECT_EQ(eng.cur_edit_controls[1], nullptr);
 }
@@ -173,7 +185,7 @@ TEST_F(PhotoFieldsTest, LeavingAFieldWithAnUnregisteredPhraseInSelectionModeRest
     form->show();
     QApplication::setActiveWindow(form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    tautoinput* r = field_rule(4, 3);
+    tautoinput* r = field_rule(0, 4, 3);
     r->modee = 2;
     r->datalist = QStringList{"測点3", "測点No.1"};
     focusField(3);
@@ -196,13 +208,13 @@ TEST_F(PhotoFieldsTest, LeavingAFieldWithAnUnregisteredPhraseInSelectionModeRest
     QTest::mouseClick(form->fieldEdit(3), Qt::LeftButton);
     settle();
     EXPECT_EQ(title->text(), "Pile 12");
-    EXPECT_FALSE(field_rule(4, 2)->datalist.contains("Pile 12"));
+    EXPECT_FALSE(field_rule(0, 4, 2)->datalist.contains("Pile 12"));
     EXPECT_EQ(currentsettings.inputedgokulist[1].value(0), "Pile 12");
 }
 
 TEST_F(PhotoFieldsTest, ClickOpensThePhrasePanelAndAPhraseFillsTheField) {
     form->show();
-    field_rule(4, 12)->datalist = QStringList{"掘削状況", "写真2"};
+    field_rule(0, 4, 12)->datalist = QStringList{"掘削状況", "写真2"};
     currentsettings.inputedgokulist[1] = QStringList{"床掘り", "写真2", "床掘り"};
     QTest::mouseClick(form->fieldEdit(12), Qt::LeftButton);
     settle();
@@ -245,7 +257,7 @@ TEST_F(PhotoFieldsTest, ButtonsOfTheTopPanelActWhileATallPhrasePanelIsOpen) {
         report.reports.clear();
         QStringList many;
         for (int i = 1; i <= 40; ++i) many << QString("写真タイトル%1").arg(i);
-        field_rule(4, 2)->datalist = many;
+        field_rule(0, 4, 2)->datalist = many;
         currentsettings.inputedgokulist[1] = many;
         QTest::mouseClick(form->fieldEdit(2), Qt::LeftButton);
         settle();
@@ -269,7 +281,7 @@ TEST_F(PhotoFieldsTest, ButtonsOfTheTopPanelActWhileATallPhrasePanelIsOpen) {
 TEST_F(PhotoFieldsTest, PhotoDataWindowIsAnInputScreenOfItsOwn) {
     form->show();
     settle();
-    tautoinput* spare = field_rule(11, 2);
+    tautoinput* spare = field_rule(0, 11, 2);
     ASSERT_NE(spare, nullptr);
     spare->modee = 3;  // automatic: the checks put the chosen phrase in
     spare->datalist = QStringList{"予備の値"};
@@ -518,7 +530,7 @@ TEST_F(PhotoFieldsTest, RegisteringARecentPhraseForAllThreeSlotsAndTheGroupFile)
     form->gokutourokuButtonClick();
     EXPECT_TRUE(form->annaiPanel->isVisible());
     form->gokuListBox2Click(1);
-    for (int f : {2, 12, 22}) EXPECT_TRUE(field_rule(4, f)->datalist.contains("管据付け")) << f;
+    for (int f : {2, 12, 22}) EXPECT_TRUE(field_rule(0, 4, f)->datalist.contains("管据付け")) << f;
     EXPECT_TRUE(rules_changed);
     EXPECT_EQ(plat::readCp932Lines(phrase_group_folder() + "/タイトル群.txt"),
               QStringList({"掘削状況", "管据付け", "", "古い行"}));
@@ -541,7 +553,7 @@ TEST_F(PhotoFieldsTest, LeftFieldIsRecordedAsRecentOnlyForPhraseKinds) {
         {2, " 管据付け ", true}, {16, "W=400", true}, {4, "工事", false}, {5, "施工状況写真", false},
         {3, "", false}, {12, "写真2", false},  // registered
     };
-    field_rule(4, 12)->datalist = QStringList{"写真2"};
+    field_rule(0, 4, 12)->datalist = QStringList{"写真2"};
     for (const auto& c : cases) {
         currentsettings.inputedgokulist = {};
         form->previouseditno = c.field;

@@ -45,10 +45,12 @@ TEST(PhotoinLink, PaneAndListsReachTheRealAlbumScreens) {
     }
     testsupport::ScriptedDialogs dialogs;
     testsupport::FakeServices services(dialogs);
+    FieldEngine engine;
     AlbumHost host;
     host.work = &work;
     host.svc = &svc;
     host.program = &services;
+    host.engine = &engine;
     host.cell.exefolder = dir.file("exe");
     TsyasintyouForm album(host);
     TreeHost th;

@@ -20,7 +20,6 @@ class PhotoValidationTest : public ::testing::Test {
 protected:
     testsupport::ProgramState program;
     void SetUp() override {
-        field_engine().kijyunkind = nullptr;
         autoinput_tables().clear();
         testsupport::ScriptedDialogs rulesBoxes;
         ASSERT_TRUE(parse_siyoujyouken(testsupport::sourceDir() + "/data/tessel4/使用条件original.txt", rulesBoxes));
@@ -48,7 +47,7 @@ protected:
         return r;
     }
     QStringList report(bool onlyCurrent = false) {
-        return photo_validation_report(photos, tree, svc, 1, photos.sdatasuu / 3, onlyCurrent);
+        return photo_validation_report(0, photos, tree, svc, 1, photos.sdatasuu / 3, onlyCurrent);
     }
     albumtest::Recorder rec;
     LedgerServices svc;
@@ -64,12 +63,12 @@ TEST_F(PhotoValidationTest, GoodPhotosAndUncheckedSlotsGiveNoReport) {
     photos.sdata(3)->daibunrui = "工事写真";  // no photo
     EXPECT_TRUE(report().isEmpty()) << report().join("\n").toStdString();
     testsupport::RecordedReport window;
-    EXPECT_TRUE(is_validdata(photos, tree, svc, false, &window, true));
+    EXPECT_TRUE(is_validdata(0, photos, tree, svc, false, &window, true));
     EXPECT_TRUE(window.reports.isEmpty());
 }
 
 TEST_F(PhotoValidationTest, PlaceholderTitleCountsAsEmpty) {
-    tautoinput* rule = field_rule(4, 2);
+    tautoinput* rule = field_rule(0, 4, 2);
     ASSERT_NE(rule, nullptr);
     goodPhoto(1).title = "(写真ﾀｲﾄﾙ未入力)";
     rule->kinyuuhituyoudo = "必須記入";
@@ -85,7 +84,7 @@ TEST_F(PhotoValidationTest, PlaceholderTitleCountsAsEmpty) {
 }
 
 TEST_F(PhotoValidationTest, LengthCountsShiftJisBytesHalvedForFullWidthClasses) {
-    tautoinput* rule = field_rule(4, 2);
+    tautoinput* rule = field_rule(0, 4, 2);
     ASSERT_NE(rule, nullptr);
     goodPhoto(1).title = QString(30, QChar(0x3042));  // あ × 30
     rule->mojisuu = 30;
@@ -117,7 +116,7 @@ TEST_F(PhotoValidationTest, PathMajorClassAndOmissionLines) {
 
 TEST_F(PhotoValidationTest, NineErrorsShowSixAndTheOmissionLine) {
     tsdata& r = goodPhoto(1);
-    for (int k = 1; k <= 6; ++k) field_rule(4, k)->kinyuuhituyoudo = "必須入力";
+    for (int k = 1; k <= 6; ++k) field_rule(0, 4, k)->kinyuuhituyoudo = "必須入力";
     r.nihongofilename = r.title = r.satueikasyo = r.kanriti = "";
     r.daibunrui = "工事写真";  // and its class message
     r.kubun = "";
@@ -133,12 +132,12 @@ TEST_F(PhotoValidationTest, ReportWindowDecidesOnlyWithTheQuestion) {
     goodPhoto(1).daibunrui = "工事写真";
     testsupport::RecordedReport report;
     report.ignore = true;
-    EXPECT_FALSE(is_validdata(photos, tree, svc, true, nullptr, true));
+    EXPECT_FALSE(is_validdata(0, photos, tree, svc, true, nullptr, true));
     EXPECT_TRUE(report.reports.isEmpty());
-    EXPECT_TRUE(is_validdata(photos, tree, svc, true, &report, true));
+    EXPECT_TRUE(is_validdata(0, photos, tree, svc, true, &report, true));
     ASSERT_EQ(report.questions, QList<bool>{true});
     EXPECT_TRUE(report.last().first().startsWith("  ＜＜入力項目＞＞"));
-    EXPECT_FALSE(is_validdata(photos, tree, svc, false, &report, false)) << "ignoring needs the question";
+    EXPECT_FALSE(is_validdata(0, photos, tree, svc, false, &report, false)) << "ignoring needs the question";
 }
 
 }  // namespace

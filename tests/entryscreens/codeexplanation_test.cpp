@@ -94,7 +94,8 @@ TEST_F(CodeExplanation, MemosEndAsWritten) {
 }
 
 TEST_F(CodeExplanation, HintButtonOpensTheWindowsThroughItsOpener) {
-    ThintForm hint({}, [this](const QString& system) { open_code_explanation(host, system); });
+    FieldEngine engine;
+    ThintForm hint(engine, {}, [this](const QString& system) { open_code_explanation(host, system); });
     ASSERT_TRUE(hint.hasExplanations());
     hint.kaisetubtn->setText(QStringLiteral("TECRISについて解説"));
     hint.kaisetubtnClick();

@@ -23,8 +23,8 @@ class DrawingScreens : public ::testing::Test {
 protected:
     void SetUp() override {
         autoinput_tables().clear();
-        field_engine().reset();
         entry.program = &services;
+        entry.engine = &engine;
         entry.worktype = [] { return 1; };
         rec.drawing_list_mode = kDrawingfList;
         for (int i = 1; i <= 2; ++i) rec.set_drawingdata(i, QStringLiteral("/zu/%1.p21").arg(i), QString());
@@ -35,6 +35,7 @@ protected:
     void count(Screen& s) {
         QObject::connect(&s, &Screen::modified, [this] { ++modified; });
     }
+    FieldEngine engine;
     tdeliveryrecords rec;
     testsupport::ScriptedDialogs dialogs;
     testsupport::FakeServices services{dialogs};

@@ -60,8 +60,8 @@ class FileSelect : public ::testing::Test {
 protected:
     void SetUp() override {
         autoinput_tables().clear();
-        field_engine().reset();
         entry.program = &services;
+        entry.engine = &engine;
         entry.worktype = [this] { return worktype; };
         entry.filetorikomi = [this](const QString& f) { imported << f; };
         services.answerDialog = [this](QDialog& d) { return answer ? answer(&d) : 0; };
@@ -71,10 +71,7 @@ protected:
         for (const char* f : {"report.pdf", "memo.Doc", "a.txt", "b.txt", "c.xls"})
             testsupport::writeBytes(tmp.file(QString::fromLatin1(f)), "x");
     }
-    void TearDown() override {
-        autoinput_tables().clear();
-        field_engine().reset();
-    }
+    void TearDown() override { autoinput_tables().clear(); }
 
     // The form in file mode, its folder listed.
     std::unique_ptr<TfileselectForm> open(int kind, const FileSelectHost& host = {}) {
@@ -97,10 +94,11 @@ protected:
 
     Txml_documentForm* dataScreen(TfileselectForm& form) {
         auto* s = dynamic_cast<Txml_documentForm*>(form.dataScreen());
-        if (s) waitFor([&] { return s->isVisible() && !field_engine().engine_suspended; });
+        if (s) waitFor([&] { return s->isVisible() && !engine.engine_suspended; });
         return s;
     }
 
+    FieldEngine engine;
     tdeliveryrecords rec;
     testsupport::TempDir tmp;
     int worktype = 1;
@@ -393,10 +391,10 @@ TEST_F(FileSelect, LeavingADocumentOrATabThatFailsItsCheckStays) {
         r->koumokumei = QStringLiteral("項目%1").arg(field);
         r->kinyuuhituyoudo = QStringLiteral("必須記入");
         r->datahyougen = 3;
-        autoinput_tables().set_edit(field_engine().guideline_family(), 9, field, std::move(r));
+        autoinput_tables().set_edit(engine.guideline_family(), 9, field, std::move(r));
     }
     testsupport::ScriptedDialogs engineBoxes;  // the range check's box is the field engine's
-    field_engine().dialogs = &engineBoxes;
+    engine.dialogs = &engineBoxes;
     const QStringList& boxes = engineBoxes.infos;
     auto form = open(kPlanKind);
     addDocument(*form, "一", {"a.txt", "c.xls"});
@@ -414,7 +412,7 @@ TEST_F(FileSelect, LeavingADocumentOrATabThatFailsItsCheckStays) {
     EXPECT_EQ(ds->tcc->currentIndex(), 1);
     ds->edits[6]->setText("和名2");
     ds->tcc->setCurrentIndex(0);
-    field_engine().dialogs = nullptr;
+    engine.dialogs = nullptr;
 
     ignoreReports = false;
     emit form->ListBox3->itemClicked(form->ListBox3->item(1));  // the first one is still empty
@@ -509,7 +507,7 @@ TEST_F(FileSelect, DoubleClickCopiesFromTheRowAboveAfterAMove) {
     ds->response_to_Edit_doubleclick(3);
     EXPECT_EQ(infos.back(), "最初の設備図書ではこの操作は無効です。");
     emit form->ListBox3->itemClicked(form->ListBox3->item(1));
-    ASSERT_TRUE(waitFor([] { return !field_engine().engine_suspended; }));
+    ASSERT_TRUE(waitFor([this] { return !engine.engine_suspended; }));
     // Qt's own double-click event reaches the copy; nothing waits on the GUI thread.
     QElapsedTimer clock;
     clock.start();

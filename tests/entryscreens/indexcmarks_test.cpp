@@ -47,6 +47,7 @@ protected:
         autoinput_tables().fill_defaults();
         host.program = &services;
         host.worktype = [this] { return worktype; };
+        host.engine = &engine;
     }
     void TearDown() override {
         autoinput_tables().clear();
@@ -57,7 +58,7 @@ protected:
         form.show();
         ASSERT_TRUE(waitFor([&] { return form.isVisible() && !form.showTimer.isActive(); }));
         // The engine's deferred first validation colours the fields.
-        ASSERT_TRUE(waitFor([] { return !field_engine().engine_suspended; }));
+        ASSERT_TRUE(waitFor([this] { return !engine.engine_suspended; }));
         QApplication::processEvents();
     }
     static QLineEdit* edit(QWidget& form, int n) {
@@ -65,6 +66,7 @@ protected:
     }
     static QLabel* label(QWidget& form, const QString& name) { return form.findChild<QLabel*>(name); }
 
+    FieldEngine engine;
     int worktype = 1;
     testsupport::ScriptedDialogs dialogs;
     testsupport::FakeServices services{dialogs};
@@ -223,7 +225,7 @@ TEST_F(IndexcScreen, ContractorHintExplainsHowToChangeTheContractorOnce) {
         autoinput_tables().edit(0, 7, 30)->modee = c.mode30;
         autoinput_tables().edit(0, 7, 30)->datalist = QStringList{"10012345000"};
         edit(form, 29)->setText(QString::fromUtf8(c.contractor));
-        field_engine().update_alledit_quiet(0);
+        engine.update_alledit_quiet(0);
         notices.clear();
         moveOver();
         QApplication::processEvents();
@@ -239,7 +241,7 @@ TEST_F(IndexcScreen, ContractorHintExplainsHowToChangeTheContractorOnce) {
     autoinput_tables().edit(0, 7, 29)->modee = 2;
     autoinput_tables().edit(0, 7, 30)->modee = 2;
     edit(form, 29)->setText("○○建設株式会社");
-    field_engine().update_alledit_quiet(0);
+    engine.update_alledit_quiet(0);
     notices.clear();
     tick = true;
     moveOver();

@@ -31,13 +31,13 @@ protected:
     }
     void TearDown() override {
         autoinput_tables().clear();
-        field_engine().kijyunkind = nullptr;
     }
     // Validation of the stored record of the screen under the work type's guideline family.
     bool passes(int worktype, int screen, tdeliveryrecords& rec) {
-        field_engine().kijyunkind = [worktype] { return worktype / 2; };
+        FieldEngine engine;
+        engine.kijyunkind = [worktype] { return worktype / 2; };
         window.reports.clear();
-        const bool passed = check_form_input(records_data_source(rec), screen, 0, QString(), &window, false);
+        const bool passed = check_form_input(engine, records_data_source(rec), screen, 0, QString(), &window, false);
         report = window.last();
         return passed;
     }

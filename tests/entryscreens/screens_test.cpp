@@ -56,6 +56,7 @@ protected:
         autoinput_tables().clear();
         host.program = &services;
         host.worktype = [this] { return worktype; };
+        host.engine = &engine;
         services.guideShown = [this](int n, bool) {
             if (guide) guide(n);
         };
@@ -73,6 +74,7 @@ protected:
     QTabBar* tabs(QWidget& form, const char* name) { return form.findChild<QTabBar*>(QString::fromLatin1(name)); }
     QPushButton* button(QWidget& form, const QString& name) { return form.findChild<QPushButton*>(name); }
 
+    FieldEngine engine;
     int worktype = 1;
     testsupport::ScriptedDialogs dialogs;
     testsupport::FakeServices services{dialogs};
@@ -199,14 +201,14 @@ TEST_F(Screens, PressOnWorkTypeOpensTheChooserNotTheEngine) {
         chooser->ListBox2MouseDown();
         return chooser->result();
     };
-    field_engine().entered_control = nullptr;
+    engine.entered_control = nullptr;
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), edit(form, 7)->mapToGlobal(QPointF(5, 5)),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(edit(form, 7), &press);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(edit(form, 7)->text(), "電気工事");
     EXPECT_EQ(edit(form, 8)->text(), "建設電気設備工");
-    EXPECT_EQ(field_engine().entered_control, nullptr);
+    EXPECT_EQ(engine.entered_control, nullptr);
     ASSERT_TRUE(form.save_data());
     EXPECT_EQ(edits_split_fields(rec.indexc_data->edits)[6], "電気工事\"!%");
 }
@@ -404,7 +406,7 @@ TEST_F(Screens, FailuresInsideTheIndexScreensCarryTheirHandlerNumbers) {
     // A required first field left empty, so OK reaches the report of the stored records.
     autoinput_tables().fill_defaults();
     for (int screen : {1, 7}) {
-        tautoinput* r = autoinput_tables().edit(field_engine().guideline_family(), screen, 1);
+        tautoinput* r = autoinput_tables().edit(engine.guideline_family(), screen, 1);
         r->koumokumei = QStringLiteral("項目1");
         r->kinyuuhituyoudo = QStringLiteral("必須記入");
     }
@@ -455,21 +457,22 @@ TEST_F(Screens, FieldEventsTabChecksAndTimersCarryTheScreensNumbers) {
     };
     auto check = [&](auto& form, const Numbers& n) {
         showAndSettle(form);
-        FieldEngine& engine = field_engine();
         QLineEdit* first = edit(form, 1);
-        const auto armed = engine.timer_armed;
-        engine.timer_armed = [&](qint64) { fail(); };
+        ASSERT_NE(engine.binding(), nullptr) << n.screen;
+        ScreenBinding& binding = *engine.binding();
+        const auto armed = binding.timer_armed;
+        binding.timer_armed = [&](qint64) { fail(); };
         EXPECT_EQ(lastReport([&] {
                       QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
                       QApplication::sendEvent(first, &in);
                   }),
                   n.enter + QStringLiteral("箱"))
             << n.screen;
-        engine.timer_armed = armed;
+        binding.timer_armed = armed;
 
         // A press on a field of an index screen enters it at once; a failure there comes out
         // under the screen's mouse number and the engine's.
-        engine.timer_armed = [&](qint64) { fail(); };
+        binding.timer_armed = [&](qint64) { fail(); };
         engine.engine_suspended = false;
         const QString pressed = lastReport([&] {
             QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), first->mapToGlobal(QPointF(2, 2)),
@@ -478,7 +481,7 @@ TEST_F(Screens, FieldEventsTabChecksAndTimersCarryTheScreensNumbers) {
         });
         EXPECT_TRUE(pressed.startsWith(n.mouse + QStringLiteral("Error #10059\r")) && pressed.endsWith(QStringLiteral("箱")))
             << n.screen << ": " << pressed.toStdString();
-        engine.timer_armed = armed;
+        binding.timer_armed = armed;
 
         // A field left holding a stored-data separator is told about through the box.
         struct FailingBoxes : testsupport::ScriptedDialogs {

@@ -63,17 +63,10 @@ class EngineTest : public iatest::IaFixture {
 protected:
     void SetUp() override {
         IaFixture::SetUp();
-        field_engine().reset();
-        field_engine().dialogs = &dialogs;
-        e().clock = [this] { return ms; };
+        binding.clock = [this] { return ms; };
         e().hint = &hint;
     }
-    // Nothing of the engine points at this test's objects afterwards.
-    void TearDown() override {
-        field_engine().reset();
-        IaFixture::TearDown();
-    }
-    FieldEngine& e() { return field_engine(); }
+    FieldEngine& e() { return engine; }
     // Shows a screen with n fake fields and lets its show timer run.
     void openScreen(int formno) {
         fields.clear();
@@ -86,7 +79,7 @@ protected:
             f << fields.back().get();
             l << labels.back().get();
         }
-        e().begin_screen(formno, f, l);
+        e().begin_screen(formno, f, l, &binding);
         advance(300);
         ASSERT_FALSE(e().engine_suspended);
     }
@@ -104,6 +97,7 @@ protected:
     }
 
     qint64 ms = 1000;
+    ScreenBinding binding;  // the screen's clock and responses
     FakeHint hint;
     std::vector<std::unique_ptr<FakeField>> fields;
     std::vector<std::unique_ptr<FakeLabel>> labels;
@@ -139,7 +133,7 @@ TEST_F(EngineTest, TwoPassEnterPutsTheAutomaticPhrase) {
 TEST_F(EngineTest, EventsWhileSuspendedOrBusyAreDropped) {
     fields.clear();
     FakeField a, b;
-    e().begin_screen(11, {&a, &b}, {});
+    e().begin_screen(11, {&a, &b}, {}, &binding);
     EXPECT_TRUE(e().engine_suspended);
     e().edit_enter(&a);
     EXPECT_TRUE(hint.shown.isEmpty());
@@ -289,8 +283,7 @@ TEST_F(EngineTest, PhotoSheetChecksTheSlotOfTheField) {
 
 TEST_F(EngineTest, SingleAndDoubleClicksWithoutWaiting) {
     QList<int> doubles;
-    e().doubleclick_form_kind = 4;
-    e().doubleclick_responses[4] = [&](int field) { doubles << field; };
+    binding.doubleclick_response = [&](int field) { doubles << field; };
     openScreen(8);
     // Single click: handled once the double-click time has passed.
     e().field_mouse_press(&F(3), FieldEngine::LeftButton);
@@ -307,8 +300,8 @@ TEST_F(EngineTest, SingleAndDoubleClicksWithoutWaiting) {
     EXPECT_EQ(doubles, QList<int>{5});
     EXPECT_EQ(hint.shown.size(), 1);
     EXPECT_FALSE(e().timer_enabled(FieldEngine::DoubleClickedTimer));
-    // A kind without a response says so.
-    e().doubleclick_form_kind = 9;
+    // A screen without a response says so.
+    binding.doubleclick_response = nullptr;
     e().field_double_click(&F(5));
     EXPECT_EQ(messages, QStringList{"ダブルクリック"});
 }
@@ -355,7 +348,7 @@ TEST_F(EngineTest, LabelsAndInputMethodFollowTheRule) {
 
 TEST_F(EngineTest, ClearEmptiesRuleFieldsOnly) {
     int meet = 0;
-    e().clear_meet_extras = [&] { ++meet; };
+    binding.clear_meet_extras = [&] { ++meet; };
     openScreen(8);
     F(1).value = "keep";
     F(2).value = "gone";

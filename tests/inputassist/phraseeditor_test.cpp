@@ -148,7 +148,7 @@ TEST_F(PhraseEditorTest, RegisteringAPhotoPhraseWritesItsGroupFile) {
         SCOPED_TRACE((c.set + " " + QString::number(c.k)).toStdString());
         rules_changed = false;
         QString error;
-        EXPECT_EQ(register_photo_phrase(c.k, "新語句", c.set, &error), c.error.isEmpty());
+        EXPECT_EQ(register_photo_phrase(0, c.k, "新語句", c.set, &error), c.error.isEmpty());
         EXPECT_EQ(error, c.error);
         EXPECT_TRUE(rules_changed);
         for (int f : {c.k, 10 + c.k, 20 + c.k}) {

@@ -30,10 +30,10 @@ protected:
         }
         QStringList all;
         for (int d : {0, 1, 2, 3, 4}) {
-            field_engine().kijyunkind = [d] { return d; };
-            check_stored_fields(screen, fields, all);
+            engine.kijyunkind = [d] { return d; };
+            check_stored_fields(engine, screen, fields, all);
         }
-        field_engine().kijyunkind = nullptr;
+        engine.kijyunkind = nullptr;
         return all;
     }
     static Row merge(Row a, const Row& b) {

@@ -1,5 +1,5 @@
 // Test set-up for input assistance: a temporary data folder holding the settings file and the
-// log, recorded boxes (also the field engine's), a fixed clock.
+// log, recorded boxes (also the field engine's), a fixed clock, the test's own field engine.
 #pragma once
 
 #include "common/mainsettings.h"
@@ -23,16 +23,11 @@ protected:
     void SetUp() override {
         program.useFolder(dir.path(), dir.path() + QStringLiteral("/exe"));
         QDir().mkpath(t4::exefolder);
-        t4::field_engine().kijyunkind = nullptr;
         t4::currentsettings.firststartflag = false;
-        t4::field_engine().dialogs = &dialogs;
+        engine.dialogs = &dialogs;
         t4::autoinput_tables().clear();
         t4::autoinput_tables().fill_defaults();
         t4::rules_changed = false;
-    }
-    void TearDown() override {
-        t4::field_engine().dialogs = nullptr;
-        t4::field_engine().kijyunkind = nullptr;
     }
     // "section/key" of the settings file.
     static QString setting(const QString& sectionKey) {
@@ -70,6 +65,8 @@ protected:
         }
     } dialogs{this};
     QDateTime now = QDateTime(QDate(2024, 5, 6), QTime(10, 30));
+    // Made before and gone after everything a derived test binds to it.
+    t4::FieldEngine engine;
 };
 
 }  // namespace iatest

@@ -16,7 +16,7 @@ protected:
     }
     QString check(const QString& v) {
         QString err;
-        const bool ok = check_field_value(v, 7, 4, 0, 20, err);
+        const bool ok = check_field_value(0, v, 7, 4, 0, 20, err);
         EXPECT_EQ(ok, err.isEmpty());
         return err;
     }
@@ -84,7 +84,7 @@ TEST_F(ValueCheckTest, SelectionModeAcceptsRegisteredPhrasesOnly) {
     w->modee = 2;
     w->datahyougen = 3;
     QString err;
-    EXPECT_TRUE(check_field_value("何でも", 7, 7, 0, 20, err));
+    EXPECT_TRUE(check_field_value(0, "何でも", 7, 7, 0, 20, err));
 }
 
 TEST_F(ValueCheckTest, MultiValueItemsAreTestedOneByOne) {
@@ -99,10 +99,10 @@ TEST_F(ValueCheckTest, ReferenceDrawingLabel) {
     tautoinput* r = rule(0);
     r->koumokumei = "参考図タイトル";
     QString err;
-    EXPECT_FALSE(check_field_value("x", 7, 4, 2, 20, err));
+    EXPECT_FALSE(check_field_value(0, "x", 7, 4, 2, 20, err));
     EXPECT_TRUE(err.startsWith("参考図2タイトル "));
     r->koumokumei = "施工管理値";
-    EXPECT_FALSE(check_field_value("x", 7, 4, 3, 20, err));
+    EXPECT_FALSE(check_field_value(0, "x", 7, 4, 3, 20, err));
     EXPECT_TRUE(err.startsWith("施工管理値3 "));
 }
 

@@ -16,22 +16,20 @@ class ExplanationButton : public iatest::IaFixture {
 protected:
     void SetUp() override {
         IaFixture::SetUp();
-        field_engine().reset();
-        field_engine().dialogs = &dialogs;
-        field_engine().clock = [this] { return ms; };
         form = std::make_unique<QWidget>();
         auto* layout = new QFormLayout(form.get());
-        screen = new EngineScreen(7, form.get());
+        screen = new EngineScreen(engine, 7, form.get());
+        screen->binding().clock = [this] { return ms; };
         for (int i = 1; i <= 3; ++i) {
             edits[i] = new QLineEdit(form.get());
             layout->addRow(new QLabel(QString("項目%1").arg(i), form.get()), edits[i]);
             screen->attach(i, edits[i]);
         }
-        hint = std::make_unique<ThintForm>(std::function<void(int)>{}, [this](const QString& system) {
+        hint = std::make_unique<ThintForm>(engine, std::function<void(int)>{}, [this](const QString& system) {
             if (opener) opener(system);
         });
         hint->setInputForm(form.get());
-        field_engine().hint = hint.get();
+        engine.hint = hint.get();
         form->show();
         QApplication::processEvents();
         screen->begin();
@@ -39,14 +37,14 @@ protected:
     }
     void TearDown() override {
         screen->end();
-        field_engine().hint = nullptr;
+        engine.hint = nullptr;
         hint.reset();
         form.reset();
         IaFixture::TearDown();
     }
     void advance(int delta) {
         ms += delta;
-        field_engine().poll();
+        engine.poll();
         QApplication::processEvents();
     }
     void focus(int n) {
@@ -112,7 +110,7 @@ TEST_F(ExplanationButton, WithoutAnOpenerTheWindowStillComesBack) {
 }
 
 TEST_F(ExplanationButton, ScreenSetsOnlyTheBackgroundOfAField) {
-    EngineField* f = field_engine().cur_edit_controls[1];
+    EngineField* f = engine.cur_edit_controls[1];
     ASSERT_NE(f, nullptr);
     f->setBackground(engine_colours::selection);
     f->setTextColor(engine_colours::invalid);

@@ -43,7 +43,7 @@ protected:
         write(phrase_group_folder() + "/g1.txt", {"p1", "p2"});
         write(phrase_group_folder() + "/g2.txt", {"q1"});
         write(phrase_group_folder() + "/写真区分.txt", {"着手前"});
-        field_engine().photo_phrase_worktype = "土木";
+        engine.photo_phrase_worktype = "土木";
     }
     void TearDown() override {
         dlg.reset();
@@ -62,6 +62,7 @@ protected:
         services = std::make_unique<testsupport::FakeServices>(boxes ? *boxes : dialogs);
         Inputmaster2Host host;
         host.program = services.get();
+        host.engine = &engine;
         dlg = std::make_unique<Tinputmaster2Dlg>(nullptr, host);
         dlg->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
@@ -69,6 +70,7 @@ protected:
     Inputmaster2Host host() {
         Inputmaster2Host h;
         h.program = &plainServices;
+        h.engine = &engine;
         return h;
     }
     QStringList items() const {
@@ -108,7 +110,7 @@ protected:
 }  // namespace
 
 TEST_F(Inputmaster2DlgTest, ShowingFillsTabsGroupsAndSlotsOfTheCurrentClassification) {
-    field_engine().photo_phrase_worktype = "建築";
+    engine.photo_phrase_worktype = "建築";
     open();
     EXPECT_EQ(dlg->windowTitle(), "入力語句マスタ設定　");
     EXPECT_EQ(tabs(), (QStringList{"土木", "建築"}));
@@ -125,17 +127,17 @@ TEST_F(Inputmaster2DlgTest, ShowingFillsTabsGroupsAndSlotsOfTheCurrentClassifica
 
     // Another tab: the setting, the current classification and the slots follow.
     QTest::mouseClick(dlg->tc, Qt::LeftButton, {}, dlg->tc->tabRect(0).center());
-    EXPECT_EQ(field_engine().photo_phrase_worktype, "土木");
+    EXPECT_EQ(engine.photo_phrase_worktype, "土木");
     EXPECT_EQ(setting("環境/工種2"), "土木");
     EXPECT_EQ(slotTexts()[0], "g1");
     EXPECT_EQ(slotTexts()[6], "");
 }
 
 TEST_F(Inputmaster2DlgTest, UnknownCurrentClassificationSelectsTheFirstTab) {
-    field_engine().photo_phrase_worktype = "無い分類";
+    engine.photo_phrase_worktype = "無い分類";
     open();
     EXPECT_EQ(dlg->tc->currentIndex(), 0);
-    EXPECT_EQ(field_engine().photo_phrase_worktype, "土木");
+    EXPECT_EQ(engine.photo_phrase_worktype, "土木");
 }
 
 TEST_F(Inputmaster2DlgTest, MissingClassificationListIsReported) {
@@ -483,7 +485,7 @@ TEST_F(Inputmaster2DlgTest, ClassificationMenu) {
     // Inserted before the selected tab.
     dlg->Insertpop->trigger();
     EXPECT_EQ(tabs(), (QStringList{"土木", "建築", "機械", "電気"}));
-    EXPECT_EQ(field_engine().photo_phrase_worktype, "機械");
+    EXPECT_EQ(engine.photo_phrase_worktype, "機械");
     EXPECT_EQ(captions, (QStringList{"工種追加", "工種挿入"}));
     answers.reset();
 
@@ -505,7 +507,7 @@ TEST_F(Inputmaster2DlgTest, ClassificationMenu) {
     EXPECT_EQ(questions.last(), "機械設備を削除しますが本当によろしいですか？");
     EXPECT_EQ(tabs(), (QStringList{"土木", "建築", "電気"}));
     EXPECT_EQ(dlg->tc->currentIndex(), 0);
-    EXPECT_EQ(field_engine().photo_phrase_worktype, "土木");
+    EXPECT_EQ(engine.photo_phrase_worktype, "土木");
     EXPECT_TRUE(QFile::exists(phrase_folder() + "/機械設備.txt"));  // the file stays
 
     // The lists reach the disk with OK.

@@ -19,28 +19,26 @@ class QtEngineTest : public iatest::IaFixture {
 protected:
     void SetUp() override {
         IaFixture::SetUp();
-        field_engine().reset();
-        field_engine().dialogs = &dialogs;
-        field_engine().clock = [this] { return ms; };
         form = std::make_unique<QWidget>();
         auto* layout = new QFormLayout(form.get());
-        screen = new EngineScreen(11, form.get());
+        screen = new EngineScreen(engine, 11, form.get());
+        screen->binding().clock = [this] { return ms; };
         for (int i = 1; i <= 8; ++i) {
             edits[i] = new QLineEdit(form.get());
             auto* label = new QLabel(QString("項目%1").arg(i), form.get());
             layout->addRow(label, edits[i]);
             screen->attach(i, edits[i], label);
         }
-        hint = std::make_unique<ThintForm>();
+        hint = std::make_unique<ThintForm>(engine);
         hint->setInputForm(form.get());
-        field_engine().hint = hint.get();
+        engine.hint = hint.get();
         form->show();
         form->activateWindow();
         QApplication::processEvents();
     }
     void TearDown() override {
         screen->end();
-        field_engine().hint = nullptr;
+        engine.hint = nullptr;
         hint.reset();
         form.reset();
         IaFixture::TearDown();
@@ -48,11 +46,11 @@ protected:
     void begin() {
         screen->begin();
         advance(300);
-        ASSERT_FALSE(field_engine().engine_suspended);
+        ASSERT_FALSE(engine.engine_suspended);
     }
     void advance(int delta) {
         ms += delta;
-        field_engine().poll();
+        engine.poll();
         QApplication::processEvents();
     }
     void focus(int n) {
@@ -95,10 +93,10 @@ TEST_F(QtEngineTest, AutomaticPhraseSpreadsOrIsRefused) {
 }
 
 TEST_F(QtEngineTest, ScreenWithoutAHintWindowOfItsOwnUsesTheProgramsOne) {
-    field_engine().hint = nullptr;
+    engine.hint = nullptr;
     R(2).datalist = QStringList{"甲", "乙"};
     begin();
-    auto* shared = dynamic_cast<ThintForm*>(field_engine().hint);
+    auto* shared = dynamic_cast<ThintForm*>(engine.hint);
     ASSERT_NE(shared, nullptr);
     EXPECT_NE(shared, hint.get());
     focus(2);
@@ -109,10 +107,10 @@ TEST_F(QtEngineTest, ScreenWithoutAHintWindowOfItsOwnUsesTheProgramsOne) {
     EXPECT_FALSE(shared->isVisible());
     // The next screen gets the same window; a released window is not used again.
     screen->begin();
-    EXPECT_EQ(field_engine().hint, static_cast<HintHost*>(shared));
+    EXPECT_EQ(engine.hint, static_cast<HintHost*>(shared));
     screen->end();
-    delete shared;
-    EXPECT_EQ(field_engine().hint, nullptr);
+    engine.own_hint.reset();
+    EXPECT_EQ(engine.hint, nullptr);
 }
 
 TEST_F(QtEngineTest, SelectionFieldRefusesAnUnregisteredValueOnLeaving) {
@@ -160,9 +158,9 @@ TEST_F(QtEngineTest, HintWindowPhraseClickAndModeChoice) {
 
 TEST_F(QtEngineTest, HintWindowHelpOpensItsTopic) {
     QList<int> topics;
-    hint = std::make_unique<ThintForm>([&](int context) { topics << context; });
+    hint = std::make_unique<ThintForm>(engine, [&](int context) { topics << context; });
     hint->setInputForm(form.get());
-    field_engine().hint = hint.get();
+    engine.hint = hint.get();
     begin();
     focus(2);
     ASSERT_TRUE(hint->isVisible());
@@ -176,8 +174,8 @@ TEST_F(QtEngineTest, HintWindowHelpOpensItsTopic) {
 // help action it was wired with; closing before that makes nothing; it leaves the engine when gone.
 TEST_F(QtEngineTest, LazyHintWindowIsMadeOnFirstShowWithItsActions) {
     QList<int> topics;
-    auto lazy = std::make_unique<LazyHintWindow>([&](int context) { topics << context; }, [](const QString&) {});
-    field_engine().hint = lazy.get();
+    auto lazy = std::make_unique<LazyHintWindow>(engine, [&](int context) { topics << context; }, [](const QString&) {});
+    engine.hint = lazy.get();
     R(2).datalist = QStringList{"甲", "乙"};
     begin();
     lazy->close_hint_window();
@@ -196,12 +194,12 @@ TEST_F(QtEngineTest, LazyHintWindowIsMadeOnFirstShowWithItsActions) {
     screen->end();
     EXPECT_FALSE(made->isVisible());
     lazy.reset();
-    EXPECT_EQ(field_engine().hint, nullptr);
+    EXPECT_EQ(engine.hint, nullptr);
 }
 
 TEST_F(QtEngineTest, PhraseEditorAndRuleEditor) {
     R(5).datalist = QStringList{"x"};
-    TgokuhensyuuForm g(&R(5));
+    TgokuhensyuuForm g(&R(5), &dialogs);
     g.Memo1->setPlainText(" 甲\n\n　乙　\n");
     g.Button1Click();
     EXPECT_EQ(R(5).datalist, (QStringList{"甲", "乙"}));
@@ -209,8 +207,9 @@ TEST_F(QtEngineTest, PhraseEditorAndRuleEditor) {
     g.Memo1->setPlainText("a%&b");
     g.Button1Click();
     EXPECT_EQ(R(5).datalist, (QStringList{"甲", "乙"}));
+    EXPECT_EQ(forms.size(), 1);  // the separator is refused in the box
 
-    TinputruleDlg d(11, 5, &dialogs);
+    TinputruleDlg d(0, 11, 5, &dialogs);
     d.Edit2->setText("10固定");
     d.ComboBox1->setCurrentIndex(3);
     d.okPanelClick();
@@ -275,7 +274,7 @@ TEST_F(QtEngineTest, RuleEditorTakesThePreviousFieldsRuleOnDoubleClick) {
     R(5).gaiyou = "元の概要";
     R(5).mojisuu = 30;
     QList<int> topics;
-    TinputruleDlg d(11, 5, &dialogs, nullptr, [&](int topic) { topics << topic; });
+    TinputruleDlg d(0, 11, 5, &dialogs, nullptr, [&](int topic) { topics << topic; });
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     EXPECT_EQ(d.Edit6->text(), "元の概要");
@@ -319,18 +318,18 @@ TEST_F(QtEngineTest, RuleEditorTakesThePreviousFieldsRuleOnDoubleClick) {
     EXPECT_EQ(R(5).yobi, "必要な場合");
 
     const QString firstSummary = R(1).gaiyou;
-    TinputruleDlg first(11, 1, &dialogs);
+    TinputruleDlg first(0, 11, 1, &dialogs);
     first.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
     first.Edit6->setText("打ち込んだ概要");
     QTest::mouseDClick(first.Edit6, Qt::LeftButton);
     EXPECT_EQ(first.Edit6->text(), "打ち込んだ概要");
-    EXPECT_FALSE(rule_edit_previous_value(11, 1, 6).has_value());
+    EXPECT_FALSE(rule_edit_previous_value(0, 11, 1, 6).has_value());
     EXPECT_EQ(R(1).gaiyou, firstSummary);
 
     forms.clear();
     ASSERT_TRUE(is_photo_kousyu_field(4, 9));
-    TinputruleDlg kousyu(4, 9, &dialogs);
+    TinputruleDlg kousyu(0, 4, 9, &dialogs);
     EXPECT_EQ(forms, QStringList{kPhotoKousyuRuleMessage});
     EXPECT_TRUE(kousyu.Edit2->text().isEmpty());
     EXPECT_EQ(kousyu.Edit3->text(), "必須記入");
@@ -339,9 +338,9 @@ TEST_F(QtEngineTest, RuleEditorTakesThePreviousFieldsRuleOnDoubleClick) {
 // The hint window's 入力規定編集 opens the rule editor with the window's help.
 TEST_F(QtEngineTest, RuleEditorFromTheHintWindowHasItsHelp) {
     QList<int> topics;
-    hint = std::make_unique<ThintForm>([&](int context) { topics << context; });
+    hint = std::make_unique<ThintForm>(engine, [&](int context) { topics << context; });
     hint->setInputForm(form.get());
-    field_engine().hint = hint.get();
+    engine.hint = hint.get();
     begin();
     focus(3);
     ASSERT_TRUE(hint->isVisible());
@@ -362,9 +361,9 @@ TEST_F(QtEngineTest, RuleEditorFromTheHintWindowHasItsHelp) {
 // clicks: shown for a field again, its buttons are not blocked by the modality.
 TEST_F(QtEngineTest, HintWindowBesideAModalWindowTakesClicks) {
     QList<int> topics;
-    hint = std::make_unique<ThintForm>([&](int context) { topics << context; });
+    hint = std::make_unique<ThintForm>(engine, [&](int context) { topics << context; });
     hint->setInputForm(form.get());
-    field_engine().hint = hint.get();
+    engine.hint = hint.get();
     begin();
     focus(2);
     ASSERT_TRUE(hint->isVisible());
@@ -381,4 +380,53 @@ TEST_F(QtEngineTest, HintWindowBesideAModalWindowTakesClicks) {
     QTest::mouseClick(hint->windowHandle(), Qt::LeftButton, {}, at);
     EXPECT_EQ(topics, QList<int>{533});
     modal.hide();
+}
+
+// Two screens bound in turn to one engine: a double click runs the response of the screen that
+// holds the engine; a screen that ends takes its responses and timer host with it and leaves a
+// screen that bound since untouched.
+TEST_F(QtEngineTest, EachScreenBindsItsOwnResponsesAndTakesThemAlongWhenItEnds) {
+    QStringList calls;
+    screen->binding().doubleclick_response = [&](int field) { calls << QString("first %1").arg(field); };
+    QWidget otherForm;
+    auto* otherEdit = new QLineEdit(&otherForm);
+    auto other = std::make_unique<EngineScreen>(engine, 8, &otherForm);
+    other->binding().clock = [this] { return ms; };
+    other->binding().doubleclick_response = [&](int field) { calls << QString("second %1").arg(field); };
+    int cleared = 0;
+    other->binding().clear_meet_extras = [&] { ++cleared; };
+    other->attach(1, otherEdit);
+
+    begin();
+    EXPECT_TRUE(screen->holdsEngine());
+    engine.field_double_click(engine.cur_edit_controls[3]);
+    other->begin();
+    advance(300);
+    EXPECT_FALSE(screen->holdsEngine());
+    EXPECT_TRUE(other->holdsEngine());
+    engine.field_double_click(engine.cur_edit_controls[1]);
+    engine.clear_alledit();
+    EXPECT_EQ(calls, (QStringList{"first 3", "second 1"}));
+    EXPECT_EQ(cleared, 1);
+
+    // The first screen ends while the second holds the engine: nothing of the second goes.
+    screen->end();
+    ASSERT_EQ(engine.binding(), &other->binding());
+    EXPECT_EQ(engine.cur_formno, 8);
+    auto* kept = dynamic_cast<LineEditField*>(engine.cur_edit_controls[1]);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->edit(), otherEdit);
+
+    // The second ends: no screen's response is left behind.
+    other.reset();
+    EXPECT_EQ(engine.binding(), nullptr);
+    EXPECT_EQ(engine.cur_edit_controls[1], nullptr);
+    QLineEdit strayEdit;
+    LineEditField stray(&strayEdit);
+    engine.cur_formno = 8;
+    engine.edit_mousedown(&stray, FieldEngine::LeftButton, true);
+    engine.clear_alledit();
+    EXPECT_EQ(calls.size(), 2);
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(messages, QStringList{"ダブルクリック"});
 }

@@ -502,7 +502,7 @@ TEST_F(PhotoModeTest, PhotoRestartSavesTheShownPageFirstAndShowsNoErrorReport) {
     EXPECT_EQ(titleAtQuestion, QStringLiteral("基礎工"));
     EXPECT_TRUE(w->work.st().photomodeflag);
     // The photo data check fails on the 大分類.
-    ASSERT_FALSE(is_validdata(w->work.st().photos, w->work.st().tree, w->services, false, nullptr, false));
+    ASSERT_FALSE(is_validdata(w->engine.guideline_family(), w->work.st().photos, w->work.st().tree, w->services, false, nullptr, false));
 
     // いいえ: the delivery panel, then the start dialog, with no report on the way.
     bool photosHidden = false;

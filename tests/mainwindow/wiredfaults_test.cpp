@@ -160,7 +160,7 @@ TEST_F(WiredFaultsTest, ConstructionIndexReportNamesTheField) {
     QApplication::processEvents();
     int field = 0;
     for (int n = 1; n < int(form.edits.size()) && !field; ++n)
-        if (const tautoinput* r = field_rule(7, n); r && r->koumokumei == QStringLiteral("工事名称")) field = n;
+        if (const tautoinput* r = field_rule(0, 7, n); r && r->koumokumei == QStringLiteral("工事名称")) field = n;
     ASSERT_GT(field, 0);
     // A character outside the delivery's character set.
     form.edits[field]->setText(QStringLiteral("河川①改修工事"));
@@ -197,7 +197,7 @@ TEST_F(WiredFaultsTest, IndexButtonOpensTheScreenWithTheProgramsReportWindow) {
                              opened = true;
                              int field = 0;
                              for (int n = 1; n < int(form->edits.size()) && !field; ++n)
-                                 if (const tautoinput* r = field_rule(7, n); r && r->koumokumei == QStringLiteral("工事名称"))
+                                 if (const tautoinput* r = field_rule(0, 7, n); r && r->koumokumei == QStringLiteral("工事名称"))
                                      field = n;
                              ASSERT_GT(field, 0);
                              form->edits[field]->setText(QStringLiteral("河川①改修工事"));

@@ -6,6 +6,8 @@
 #include "commonui/standarddialogs.h"
 #include "commonui/makatibutton.h"
 #include "deliveryui/creationcontext.h"
+#include "entry/documentlists.h"
+#include "entryscreens/documentform.h"
 #include "entryscreens/fileselectform.h"
 #include "entryscreens/indexcform.h"
 #include "entryscreens/indexdform.h"
@@ -13,18 +15,29 @@
 #include "guide/guideservice.h"
 #include "inputassistui/inputmaster2dlg.h"
 #include "inputassistui/hintform.h"
+#include "inputassistui/qtengine.h"
 #include "pageengine/message.h"
 #include "platform/toplevelbox.h"
 #include "photoin/photoinhost.h"
 #include "photoin/sourceform.h"
 #include "photoworkfixture.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
 class MainWiring : public PhotoWorkFixture {};
+
+bool waitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
 
 }  // namespace
 
@@ -45,6 +58,8 @@ TEST_F(MainWiring, EveryHookIsSetAfterStartUpAndEmptiedAfterUnwiring) {
     EXPECT_TRUE(left.contains(QStringLiteral("Work.begun")));
     EXPECT_TRUE(left.contains(QStringLiteral("TmainForm.inputErrors")));
     EXPECT_TRUE(left.contains(QStringLiteral("FieldEngine.dialogs")));
+    EXPECT_TRUE(left.contains(QStringLiteral("FieldEngine.kijyunkind")));
+    EXPECT_TRUE(left.contains(QStringLiteral("entryHost.engine")));
     EXPECT_TRUE(left.contains(QStringLiteral("guide::guide_state().host")));
     EXPECT_TRUE(left.contains(QStringLiteral("w.entryHost.program")));
     EXPECT_TRUE(left.contains(QStringLiteral("w.fileSelectHost.drawing_attachments")));
@@ -320,6 +335,49 @@ TEST_F(MainWiring, PasteAllFromThePhotoListMarksTheWorkChanged) {
     EXPECT_EQ(w->work.st().photos.sdata(1)->filename, a);
     EXPECT_TRUE(w->flagedit());
     EXPECT_EQ(infos_.last(), QStringLiteral("すべての写真を貼り付けました。"));
+    answers_ = {kResultNo};
+    w->close();
+}
+
+// The photo screen and a document screen bind to the window's one engine, each with its own
+// double-click response; the document screen's goes with it, and the photo screen binds again.
+TEST_F(MainWiring, PhotoAndDocumentScreensBindTheirOwnResponsesToTheWindowsEngine) {
+    auto w = newWork(QStringLiteral("工事B"));
+    ASSERT_NE(w->syasintyouForm, nullptr);
+    ASSERT_NE(w->syasintyouForm->engineScreen(), nullptr);
+    FieldEngine& engine = w->engine;
+    EXPECT_EQ(&w->syasintyouForm->engineScreen()->engine(), &engine);
+    ASSERT_EQ(engine.binding(), &w->syasintyouForm->engineScreen()->binding());
+    auto settled = [&engine] { return waitFor([&engine] { return !engine.engine_suspended; }, 3000); };
+    ASSERT_TRUE(settled());
+    // Slot 1 has no photo: the photo screen's response says so.
+    engine.field_double_click(engine.cur_edit_controls[2]);
+    const QStringList boxes = plain_ + infos_;
+    EXPECT_TRUE(boxes.contains(QStringLiteral("  写真未貼付け"))) << boxes.join(u'|').toStdString();
+    plain_.clear();
+    infos_.clear();
+    {
+        Txml_documentForm plan(w->entryHost, w->work.records(), kPlanKind, tdocumentsource{});
+        plan.show();
+        ASSERT_TRUE(waitFor([&] { return engine.cur_formno != 4; }, 3000));
+        ScreenBinding* own = engine.binding();
+        ASSERT_NE(own, nullptr);
+        EXPECT_NE(own, &w->syasintyouForm->engineScreen()->binding());
+        ASSERT_TRUE(settled());
+        // The first document has none before it: the document screen's response says so.
+        int field = 1;
+        while (field < 15 && !engine.cur_edit_controls[field]) ++field;
+        ASSERT_NE(engine.cur_edit_controls[field], nullptr);
+        engine.field_double_click(engine.cur_edit_controls[field]);
+        EXPECT_EQ(infos_, QStringList{document_layout(kPlanKind).firstmessage});
+        EXPECT_FALSE(plain_.contains(QStringLiteral("  写真未貼付け")));
+    }
+    EXPECT_EQ(engine.binding(), nullptr);
+    EXPECT_TRUE(std::all_of(engine.cur_edit_controls.begin(), engine.cur_edit_controls.end(),
+                            [](const EngineField* f) { return f == nullptr; }));
+    w->syasintyouForm->updatedisplay(0);
+    ASSERT_NE(w->syasintyouForm->engineScreen(), nullptr);
+    EXPECT_EQ(engine.binding(), &w->syasintyouForm->engineScreen()->binding());
     answers_ = {kResultNo};
     w->close();
 }

@@ -110,8 +110,10 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
     const QStringList longLines(60, QString(120, QChar(0x3042)));
     testsupport::ScriptedDialogs dialogs;
     testsupport::FakeServices services(dialogs);
+    t4::FieldEngine fieldEngine;
     t4::EntryHost entry;
     entry.program = &services;
+    entry.engine = &fieldEngine;
     const t4::PhotoinHost pin;  // nothing of a program behind the photo intake windows
 
     sorter::SorterDialogs sorterBoxes;
@@ -137,7 +139,7 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
         {"management values", [] { return std::make_unique<t4::TsekoukanritiinputForm>(); }},
         {"page move guide", [] { return std::make_unique<t4::TmovepageDlg>(); }},
         {"photo move guide", [] { return std::make_unique<t4::TsyasinindouForm>(); }},
-        {"hint window", [] { return std::make_unique<t4::ThintForm>(); }},
+        {"hint window", [&] { return std::make_unique<t4::ThintForm>(fieldEngine); }},
         {"input error report", [&] { return std::make_unique<t4::TinputerrorForm>(longLines, true); }},
         {"phrase master", [] { return std::make_unique<t4::Tinputmaster2Dlg>(); }},
         {"construction index", [&] { return std::make_unique<t4::Txml_indexcForm>(entry, nullptr, records); }},

@@ -333,8 +333,10 @@ TEST(WindowTour, EveryWindowClassIsWholeOnTheScreen) {
     t4::Work openWork;
     t4::ExchangeContext exchange;
     exchange.base.work = &openWork;
+    t4::FieldEngine fieldEngine;
     t4::EntryHost entry;
     entry.program = &services;
+    entry.engine = &fieldEngine;
     const t4::PhotoinHost pin;
     t4::LedgerState ledger;
     sorter::SorterDialogs sorterBoxes;
@@ -402,10 +404,10 @@ TEST(WindowTour, EveryWindowClassIsWholeOnTheScreen) {
              return std::make_unique<t4::TpagerangeDlg>(QStringLiteral("印刷"), QStringLiteral("開始頁"), QStringLiteral("終了頁"), noCheck);
          }},
         {"album/TtreemodoruDlg", "tree back", [] { return std::make_unique<t4::TtreemodoruDlg>(); }},
-        {"inputassistui/ThintForm", "hint window", [] { return std::make_unique<t4::ThintForm>(); }},
+        {"inputassistui/ThintForm", "hint window", [&] { return std::make_unique<t4::ThintForm>(fieldEngine); }},
         {"inputassistui/TinputerrorForm", "input error report", [&] { return std::make_unique<t4::TinputerrorForm>(longLines, true); }},
-        {"inputassistui/TinputruleDlg", "input rule", [] { return std::make_unique<t4::TinputruleDlg>(1, 1, nullptr); }},
-        {"inputassistui/TgokuhensyuuForm", "phrase editing", [&] { return std::make_unique<t4::TgokuhensyuuForm>(&phrases); }},
+        {"inputassistui/TinputruleDlg", "input rule", [] { return std::make_unique<t4::TinputruleDlg>(0, 1, 1, nullptr); }},
+        {"inputassistui/TgokuhensyuuForm", "phrase editing", [&] { return std::make_unique<t4::TgokuhensyuuForm>(&phrases, nullptr); }},
         {"inputassistui/Tinputmaster2Dlg", "phrase master", [] { return std::make_unique<t4::Tinputmaster2Dlg>(); }},
         {"inputassistui/TkousyumeihenkouDlg", "rename work type", [] { return std::make_unique<t4::TkousyumeihenkouDlg>(); }},
         {"inputassistui/TkousyunameDlg", "work type name", [] {
