@@ -51,6 +51,8 @@ TmainForm::TmainForm(UserDialogs& userDialogs, QWidget* parent) : QMainWindow(pa
     setObjectName(QStringLiteral("mainForm"));
     setWindowTitle(QStringLiteral("テッセル電子納品4"));
     fresh_ledger();
+    // Every change a screen tells the work counts toward the backup.
+    connect(&work, &Work::modified, this, [this](int entryno) { workModified(entryno); }, Qt::DirectConnection);
     // The panels come into it later (ensure_panels).
     setCentralWidget(new QWidget(this));
     buildMenus();
@@ -122,6 +124,10 @@ void TmainForm::fresh_ledger() {
     // The album screens hold the work they show: they go before it does.
     if (mdiArea) drop_album_screens();
     treeEditSnapshot_.reset();
+    work.begin(freshState());
+}
+
+LedgerState TmainForm::freshState() const {
     const LedgerState& open = work.st();
     LedgerState next;
     next.carryOver(open);
@@ -135,9 +141,12 @@ void TmainForm::fresh_ledger() {
     next.gasosuteigenfolder = open.gasosuteigenfolder;
     next.exefolder = exefolder;
     next.datafolder = datafolder;
+    // The start dialog chooses the template tree anew.
+    next.mototreekind = 0;
+    next.currentmototreefile.clear();
     next.photos.append_page();
     next.photos.currentsyasinpage = 1;
-    work.begin(std::move(next));
+    return next;
 }
 
 void TmainForm::centre_on_screen() {
@@ -186,12 +195,12 @@ void TmainForm::closeEvent(QCloseEvent* e) {
             return;
         }
         if (r == kResultYes) {
-            const bool wasEdited = clock.flagedit;
-            clock.flagedit = true;
+            const bool wasEdited = work.isModified();
+            work.setModified(true);
             mototyousavebtnCClick();
             // Closes only when the save went through; a cancelled or failed save keeps the data.
-            if (clock.flagedit) {
-                clock.flagedit = wasEdited;
+            if (work.isModified()) {
+                work.setModified(wasEdited);
                 e->ignore();
                 return;
             }
@@ -199,7 +208,7 @@ void TmainForm::closeEvent(QCloseEvent* e) {
     }
     plat::guarded(10831, [&] {
         closingflag = true;
-        clock.flagedit = false;
+        work.setModified(false);
         autobackupTimer->stop();
         write_mainform_geometry(width(), x(), y());
         if (rules_changed) {
@@ -228,7 +237,7 @@ void TmainForm::closeEvent(QCloseEvent* e) {
         guide::zfree_guidedata();
         write_phrase_lists(currentsettings);
     });
-    ledgerLock.release();
+    work.close();
     closeCompanionWindows();
     e->accept();
     // The program ends with its window, also when a window it does not know of is still open.

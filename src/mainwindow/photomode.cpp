@@ -94,7 +94,7 @@ NarabikaeHost sort_host(TmainForm& w, Qt::MouseButton button) {
         if (w.treeForm) w.treeForm->treeUpdatedisplay();
     };
     h.thumbupdatedisplay = redraw_thumbnails;
-    h.setModified = [&w] { w.clock.flagedit = true; };
+    h.setModified = [&w] { w.work.setModified(true); };
     h.pressNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
     h.disableModoru = [&w] {
         if (w.syasintyouForm) w.syasintyouForm->disableModoru();
@@ -253,7 +253,7 @@ void TmainForm::change_gamenstyle(int no, Qt::MouseButton button, bool flagupdat
             if (runDialog(&dlg) != QDialog::Accepted) return;
         }
         const int before = work.st().gamenstyleno;
-        if (before == 1 || no == 1) flageditt(1251);
+        if (before == 1 || no == 1) work.markModified(1251);
         bool redraw = flagupdatedisplay;
         if (before == 1 && no != 1) {
             work.st().tree.renumber_sdata_kousyuno(work.st().photos, services);

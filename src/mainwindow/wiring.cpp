@@ -101,8 +101,7 @@ ExchangeContext exchange_context(TmainForm& w) {
         redraw_thumbnails();
         w.work.st().photos.currentsyasinpage = 1;
         if (w.syasintyouForm) w.syasintyouForm->updatedisplay(0);
-        w.flagalbumedit = true;
-        w.flageditt(0);
+        w.work.markAlbumModified();
     };
     c.treeEditing = [&w] { return w.treeForm && w.treeForm->editMode(); };
     c.albumProgramOk = [](int program) {
@@ -142,10 +141,7 @@ void make_album_screens(TmainForm& w) {
     AlbumHost host;
     host.st = &w.work.st();
     host.svc = &w.services;
-    host.flageditt = [&w] {
-        w.flagalbumedit = true;
-        w.flageditt(0);
-    };
+    host.flageditt = [&w] { w.work.markAlbumModified(); };
     host.treeUpdatedisplay = [&w] {
         if (w.treeForm) w.treeForm->treeUpdatedisplay();
     };
@@ -254,7 +250,7 @@ void wire_photoin_host(TmainForm& w) {
         },
         direct);
     QObject::connect(n, &PhotoinNotifier::flageditt, &w.work, &Work::photosEdited, direct);
-    QObject::connect(n, &PhotoinNotifier::clearFlagedit, &w, [&w] { w.clock.flagedit = false; }, direct);
+    QObject::connect(n, &PhotoinNotifier::clearFlagedit, &w.work, &Work::clearModified, direct);
     QObject::connect(n, &PhotoinNotifier::setphotobtn, &w, [&w](int k) { w.setphotobtn(k); }, direct);
     QObject::connect(n, &PhotoinNotifier::startDropTimer, &w, [&w] { w.movingMouseUpTimer->start(); }, direct);
 }
@@ -375,8 +371,6 @@ void wire_main_program(TmainForm& w) {
         const ExchangeContext c = exchange_context(form);
         photobtn11MouseDown(c, &form);
     };
-    // The window follows its work: every change a screen tells the work marks it modified.
-    QObject::connect(&w.work, &Work::modified, &w, [&w](int entryno) { w.flageditt(entryno); }, Qt::DirectConnection);
     wire_photoin_host(w);
     wire_index_screens(w);
     wire_input_assistance(w);

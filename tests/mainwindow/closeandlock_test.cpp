@@ -55,7 +55,7 @@ TEST_F(CloseAndLockTest, CloseBoxAsksToSaveAndEndsTheProgramWithItsGuidesHelpAnd
     const QString file = w->work.st().mototyoufilename;
     EXPECT_TRUE(ledger_lock_held(file));
     read_main_guides();
-    w->flageditt(2);
+    w->work.markModified(2);
     guide::zshow_guide(121);
     ASSERT_TRUE(guide::zis_guideform_visible());
     ASSERT_NE(show_help_window(QStringLiteral("ヘルプ"), prog_, 28, QStringLiteral("メイン画面")), nullptr);
@@ -139,7 +139,7 @@ TEST_F(CloseAndLockTest, LedgerOpenInAnotherProgramIsOpenedOnlyWhenTheUserSaysSo
     EXPECT_FALSE(ledger_lock_held(file));
     EXPECT_TRUE(w->mototyouopenn(file));
     EXPECT_EQ(questions_.size(), 2);
-    EXPECT_TRUE(w->ledgerLock.holds(file));
+    EXPECT_TRUE(w->work.holdsLock(file));
     // Reopening the ledger this program holds asks nothing either.
     EXPECT_TRUE(w->mototyouopenn(file));
     EXPECT_EQ(questions_.size(), 2);
