@@ -42,8 +42,8 @@ tpageitem T(tentrygroup g, int m = 0) { return {tpageitem::Tabs, int(g), {}, m};
 
 Txml_indexdForm* Txml_indexdForm::current() { return g_current; }
 
-Txml_indexdForm::Txml_indexdForm(const EntryHost& host, QWidget* parent, tdeliveryrecords& records)
-    : TindexformBase(host, records, parent) {
+Txml_indexdForm::Txml_indexdForm(const EntryHost& host, QWidget* parent, Work& work)
+    : TindexformBase(host, work, parent) {
     setObjectName(QStringLiteral("xml_indexdForm"));
     setWindowTitle(QStringLiteral("業務管理ﾃﾞｰﾀ入力"));
     g_current = this;
@@ -140,16 +140,17 @@ bool Txml_indexdForm::tecrisdata_torikomi() {
     return true;
 }
 
-bool show_indexd_screen(const EntryHost& host, QWidget* parent, tdeliveryrecords& records,
+bool show_indexd_screen(const EntryHost& host, QWidget* parent, Work& work,
                         const std::function<void(Txml_indexdForm&)>& prepare) {
     return plat::guarded(10865, [&] {
         host.closeGuideOn(10);
         if (Txml_indexdForm::current()) host.plain(QStringLiteral("error #1924"));
+        tdeliveryrecords& records = work.records();
         const QString before = indexd_spec::edits(records);
         const int routesBefore = records.indexd_suikeirosensuu();
         bool changed = false;
         {
-            Txml_indexdForm form(host, parent, records);
+            Txml_indexdForm form(host, parent, work);
             if (prepare) prepare(form);
             form.setWindowFlag(Qt::WindowStaysOnTopHint, true);
             host.exec(&form);
@@ -161,10 +162,10 @@ bool show_indexd_screen(const EntryHost& host, QWidget* parent, tdeliveryrecords
     });
 }
 
-void show_index_screen(const EntryHost& host, QWidget* parent, tdeliveryrecords& records, bool design,
+void show_index_screen(const EntryHost& host, QWidget* parent, Work& work, bool design,
                        const std::function<void(TindexformSignals&)>& prepare) {
-    if (design) show_indexd_screen(host, parent, records, prepare);
-    else show_indexc_screen(host, parent, records, prepare);
+    if (design) show_indexd_screen(host, parent, work, prepare);
+    else show_indexc_screen(host, parent, work, prepare);
 }
 
 }  // namespace t4

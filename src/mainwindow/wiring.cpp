@@ -295,17 +295,11 @@ StandardDialogs& program_boxes() {
 
 }  // namespace
 
-// The entry screens' changes mark the work modified at once, in the order the screens make them.
-void open_index_screen(TmainForm& w, bool design) {
-    show_index_screen(w.entryHost, &w, w.work.records(), design, [&w](TindexformSignals& form) {
-        QObject::connect(&form, &TindexformSignals::modified, &w.work, &Work::deliveryEdited);
-    });
-}
+// The entry screens tell the work of their changes themselves and follow its records.
+void open_index_screen(TmainForm& w, bool design) { show_index_screen(w.entryHost, &w, w.work, design); }
 
 void open_file_selection(TmainForm& w, int kind) {
-    show_file_selection(w.entryHost, &w, kind, w.fileSelectHost, w.work.records(), [&w](TfileselectForm& form) {
-        QObject::connect(&form, &TfileselectForm::modified, &w.work, &Work::deliveryEdited);
-    });
+    show_file_selection(w.entryHost, &w, kind, w.fileSelectHost, w.work);
 }
 
 QStringList missing_main_wiring(const TmainForm& w) {

@@ -3,6 +3,7 @@
 #include "common/mainsettings.h"
 #include "entry/documentlists.h"
 #include "entry/editscodec.h"
+#include "ledger/work.h"
 #include "entryscreens/documentform.h"
 #include "entryscreens/drawingform.h"
 #include "entryscreens/fileselectform.h"
@@ -78,7 +79,7 @@ protected:
 
     // The form in file mode, its folder listed.
     std::unique_ptr<TfileselectForm> open(int kind, const FileSelectHost& host = {}) {
-        auto form = std::make_unique<TfileselectForm>(entry, rec, kind, nullptr, host);
+        auto form = std::make_unique<TfileselectForm>(entry, work, kind, nullptr, host);
         QObject::connect(form.get(), &TfileselectForm::modified, [this] { ++modified; });
         form->fileselectform_show();
         form->show();
@@ -101,7 +102,8 @@ protected:
         return s;
     }
 
-    tdeliveryrecords rec;
+    Work work;
+    tdeliveryrecords& rec = work.records();
     testsupport::TempDir tmp;
     int worktype = 1;
     int modified = 0;
