@@ -674,3 +674,43 @@ TEST_F(FileSelect, TheCloseBoxClosesLikeInputCompleteOrSaysWhyNot) {
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(edits_split_fields(rec.meet_list[0]->edits).value(3), "通知");
 }
+
+// Records that change under the open screen (another ledger read, a read-back) are shown: an open
+// data screen goes without its checks and the list is the work's. The screen's own changes go to
+// the work and leave the data screen where it is.
+TEST_F(FileSelect, AnOpenSelectionFollowsTheWorksRecords) {
+    rec.indexc_data = std::make_unique<tindexcdata>();
+    int changed = 0;
+    QObject::connect(&work, &Work::deliveryChanged, [&] { ++changed; });
+    auto form = open(kMeetKind);
+    addDocument(*form, "第一回協議", {"report.pdf"});
+    EXPECT_GT(changed, 0);
+    EXPECT_TRUE(work.isModified());
+    form->MakatiButton2Click();
+    Txml_documentForm* ds = dataScreen(*form);
+    ASSERT_NE(ds, nullptr);
+    ds->edits[4]->setFocus();
+    ds->edits[4]->insert("工程会議");
+    ASSERT_TRUE(ds->save_data());
+    EXPECT_EQ(form->dataScreen(), ds);
+
+    tdeliveryrecords next;
+    next.meet_list.push_back(std::make_unique<tmeetdata>());
+    next.meet_list[0]->meetname = QStringLiteral("第九回協議");
+    next.meet_list[0]->order = 1;
+    next.meet_list.push_back(std::make_unique<tmeetdata>());
+    next.meet_list[1]->meetname = QStringLiteral("第十回協議");
+    next.meet_list[1]->order = 2;
+    infos.clear();
+    rec = std::move(next);
+    work.deliveryEdited();
+    EXPECT_EQ(form->dataScreen(), nullptr);
+    EXPECT_FALSE(form->inDataMode());
+    EXPECT_FALSE(form->leftPanel->isHidden());
+    ASSERT_EQ(form->ListBox3->count(), 2);
+    EXPECT_EQ(form->ListBox3->item(0)->text(), "第九回協議");
+    EXPECT_EQ(form->ListBox3->item(1)->text(), "第十回協議");
+    EXPECT_TRUE(infos.isEmpty()) << infos.join(u'|').toStdString();
+    work.clearRecords();
+    EXPECT_EQ(form->ListBox3->count(), 0);
+}

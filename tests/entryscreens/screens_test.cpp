@@ -574,3 +574,62 @@ TEST_F(Screens, InputCompleteWithoutAChangeLeavesTheWorkUnmodified) {
         EXPECT_GT(modified, 0);
     }
 }
+
+// An index screen open while the work reads another ledger shows that ledger's records; one
+// beginning anew shows empty fields again.
+TEST_F(Screens, AnOpenIndexScreenFollowsTheWorksRecords) {
+    testsupport::TempDir tmp;
+    const LedgerServices svc;
+    Work typed;
+    {
+        Txml_indexcForm form(host, nullptr, typed);
+        showAndSettle(form);
+        button(form, "sampledatainputPanel")->click();
+        button(form, "jyuusyoaddButton")->click();
+        edit(form, 10)->setText("千代田区");
+        ASSERT_TRUE(form.save_data());
+    }
+    LedgerState st;
+    st.worktype = 1;
+    st.exefolder = tmp.path();
+    st.workfolder = tmp.file("テッセル電子納品4データ");
+    st.mototyoufolder = st.workfolder + "/成果元帳";
+    QDir().mkpath(st.mototyoufolder);
+    st.delivery = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>(std::move(typed.records())));
+    const QString file = st.mototyoufolder + "/index.moto";
+    mototyousavee(st, file, false, svc);
+
+    Work work;
+    work.st().exefolder = tmp.path();
+    Txml_indexcForm form(host, nullptr, work);
+    showAndSettle(form);
+    ASSERT_TRUE(edit(form, 4)->text().isEmpty());
+    ASSERT_TRUE(work.open(file, svc));
+    EXPECT_EQ(edit(form, 4)->text(), "国道○号○○舗装修繕工事");
+    EXPECT_EQ(tabs(form, "jyuusyoTabControl")->count(), 2);
+    LedgerState fresh;
+    work.begin(std::move(fresh));
+    EXPECT_TRUE(edit(form, 4)->text().isEmpty());
+    EXPECT_EQ(tabs(form, "jyuusyoTabControl")->count(), 1);
+}
+
+// The screen's own change goes to the work once and does not show the records again: the entry
+// being typed stays current.
+TEST_F(Screens, AnIndexScreensOwnChangeIsNotShownAgain) {
+    Work work;
+    int changed = 0, marked = 0;
+    QObject::connect(&work, &Work::deliveryChanged, [&] { ++changed; });
+    QObject::connect(&work, &Work::modified, [&] { ++marked; });
+    Txml_indexcForm form(host, nullptr, work);
+    showAndSettle(form);
+    button(form, "jyuusyoaddButton")->click();
+    ASSERT_EQ(tabs(form, "jyuusyoTabControl")->currentIndex(), 1);
+    edit(form, 10)->setText("港区");
+    changed = marked = 0;
+    ASSERT_TRUE(form.save_data());
+    EXPECT_GT(changed, 0);
+    EXPECT_EQ(marked, changed);
+    EXPECT_TRUE(work.isModified());
+    EXPECT_EQ(tabs(form, "jyuusyoTabControl")->currentIndex(), 1);
+    EXPECT_EQ(edit(form, 10)->text(), "港区");
+}
