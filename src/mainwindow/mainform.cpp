@@ -120,11 +120,14 @@ TmainForm::~TmainForm() {
     close_movingform();
 }
 
-void TmainForm::fresh_ledger() {
+void TmainForm::fresh_ledger() { beginWork(freshState()); }
+
+void TmainForm::beginWork(LedgerState&& next, const NewWorkChoice* chosen) {
     // The album screens hold the work they show: they go before it does.
     if (mdiArea) drop_album_screens();
     treeEditSnapshot_.reset();
-    work.begin(freshState());
+    if (chosen) work.begin(std::move(next), *chosen);
+    else work.begin(std::move(next));
 }
 
 LedgerState TmainForm::freshState() const {

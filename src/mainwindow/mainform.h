@@ -247,6 +247,8 @@ private:
     // A fresh work begins: what the program keeps across works carried over.
     void fresh_ledger();
     LedgerState freshState() const;
+    // Another work begins with `next` (and what the new-work dialogs chose).
+    void beginWork(LedgerState&& next, const NewWorkChoice* chosen = nullptr);
     // Shows the notice of the work's lock, if one is due.
     void tellLockNotice();
     // The work was changed (entry number of the screen): the backup when due, the caption.

@@ -70,7 +70,7 @@ bool TmainForm::FormCreate() {
         // The work begins again with the program's folders and settings.
         LedgerState next = freshState();
         next.filekanrenflag = currentsettings.filekanrenflag;
-        work.begin(std::move(next));
+        beginWork(std::move(next));
         return !startabortflag;
     });
 }
@@ -198,8 +198,7 @@ bool TmainForm::show_startdlg(int enterno) {
                 chosen.worktype = g.worktype;
             }
             if (!kakukouji_hozonbasyositei(chosen.worktype, chosen.folders)) continue;
-            if (mdiArea) drop_album_screens();
-            work.begin(freshState(), chosen);
+            beginWork(freshState(), &chosen);
             if (work.st().worktype % 2 != 0) cpanel_show();
             else gpanel_show();
             rebuild_album_screens();
