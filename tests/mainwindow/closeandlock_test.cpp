@@ -168,4 +168,30 @@ TEST_F(CloseAndLockTest, MarkFollowsTheLedgerThroughSaveAsAndANewStart) {
         EXPECT_TRUE(is_ledger_extension(f)) << f.toStdString();
 }
 
+// An opened ledger starts unchanged; 再起動 asks to save only after a change, and the fresh work
+// it begins is unchanged and no longer holds the ledger.
+TEST_F(CloseAndLockTest, RestartAsksToSaveOnlyAfterAChange) {
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed" : "unchanged");
+        auto w = savedWork(changed ? QStringLiteral("工事M1") : QStringLiteral("工事M2"), QStringLiteral("M.moto"));
+        const QString file = w->work.st().mototyoufilename;
+        w->work.markModified(2);
+        ASSERT_TRUE(w->mototyouopenn(file));
+        EXPECT_FALSE(w->work.isModified());
+        EXPECT_TRUE(ledger_lock_held(file));
+        if (changed) w->work.markModified(2);
+        questions_.clear();
+        answers_ = {kResultNo};
+        ModalScript s;
+        s.then<TstartDlg>([](TstartDlg* d) { d->cancelButton->click(); });
+        s.start();
+        w->restartbtnCClick();
+        EXPECT_TRUE(s.done());
+        EXPECT_EQ(questions_.contains(kCloseSaveQuestion), changed);
+        EXPECT_FALSE(w->work.isModified());
+        EXPECT_TRUE(w->work.st().mototyoufilename.isEmpty());
+        EXPECT_FALSE(ledger_lock_held(file));
+    }
+}
+
 }  // namespace
