@@ -128,6 +128,7 @@ private:
 
     EntryHost host_;
     ScreenReport report_{host_.report, host_.dialogs()};
+    Work& work_;
     tdeliveryrecords& records_;
     int kind_;
     tdocumentsource source_;

@@ -84,6 +84,7 @@ private:
 
     EntryHost host_;
     ScreenReport report_{host_.report, host_.dialogs()};
+    Work& work_;
     tdeliveryrecords& records_;
     int kind_;
     int list_;  // 0 DRAWING, 1 DRAWINGS, 2 DRAWINGF

@@ -797,7 +797,7 @@ void TfileselectForm::tuikaButton2Click() {
         const tdocumentlayout& l = document_layout(kind_);
         tuikaCaption->setText(l.addcaption);
         tuikaPrompt->setText(l.addprompt);
-        tuikanameEdit->setText(kind_ == kReportKind && host_.workType() == 2 ? QStringLiteral("電気通信設備設計概要")
+        tuikanameEdit->setText(kind_ == kReportKind && work_.st().worktype == 2 ? QStringLiteral("電気通信設備設計概要")
                                                                          : l.samplename);
         renamePanel->hide();
         tuikaPanel->move((width() - tuikaPanel->width()) / 2, (height() - tuikaPanel->height()) / 2);

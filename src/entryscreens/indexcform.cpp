@@ -147,7 +147,7 @@ void Txml_indexcForm::contractorHint() {
 
 void Txml_indexcForm::showTimerTimer() {
     if (const QScreen* s = screen()) move(int(std::lround((s->availableGeometry().width() - width()) * 0.1)), y());
-    if (host_.workType() == 9) {
+    if (workType() == 9) {
         importButton->hide();
         for (QLabel* l : importmarks) {
             const int n = l->objectName().mid(6).toInt();
@@ -168,7 +168,7 @@ void Txml_indexcForm::pageChanged(int page) {
     else if (page == 2) host_.guideOnce(117);
 }
 
-QStringList Txml_indexcForm::sampleRow() const { return indexc_sample_row(host_.workType()); }
+QStringList Txml_indexcForm::sampleRow() const { return indexc_sample_row(workType()); }
 QDate Txml_indexcForm::sampleFrom() const { return indexc_sample_fromdate(); }
 QDate Txml_indexcForm::sampleTo() const { return indexc_sample_todate(); }
 

@@ -76,7 +76,7 @@ Txml_indexdForm::~Txml_indexdForm() {
 }
 
 void Txml_indexdForm::showTimerTimer() {
-    if (host_.workType() == 8) {
+    if (workType() == 8) {
         importButton->hide();
         for (QLabel* l : importmarks) l->hide();
         host_.guide(140);
@@ -88,16 +88,16 @@ void Txml_indexdForm::showTimerTimer() {
 
 void Txml_indexdForm::pageChanged(int page) {
     host_.closeGuideOn(1);
-    const bool agri = host_.workType() == 8;
+    const bool agri = workType() == 8;
     // The second page holds the place of the work, the third the orderer and the contractor.
     if (page == 1) host_.guideOnce(agri ? 145 : 135);
     else if (page == 2) host_.guideOnce(agri ? 147 : 137);
 }
 
-QStringList Txml_indexdForm::sampleRow() const { return indexd_sample_row(host_.workType()); }
+QStringList Txml_indexdForm::sampleRow() const { return indexd_sample_row(workType()); }
 QDate Txml_indexdForm::sampleFrom() const { return indexd_sample_fromdate(); }
 QDate Txml_indexdForm::sampleTo() const { return indexd_sample_todate(); }
-QStringList Txml_indexdForm::sampleMemo() const { return {indexd_sample_memo(host_.workType())}; }
+QStringList Txml_indexdForm::sampleMemo() const { return {indexd_sample_memo(workType())}; }
 
 void Txml_indexdForm::getkeyword_kanji(const QString& akeyword, QString& result) {
     result = akeyword.isEmpty() ? QString() : t4::getkeyword_kanji(load_tecris_keywords(exefolder), akeyword);

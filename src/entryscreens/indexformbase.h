@@ -47,6 +47,8 @@ class TindexformSignals : public QDialog {
 public:
     TindexformSignals(Work& work, QWidget* parent);
     Work& work() const { return work_; }
+    // Work type 0..9 of the open work.
+    int workType() const { return work_.st().worktype; }
 signals:
     // The screen changed the work's data.
     void modified();

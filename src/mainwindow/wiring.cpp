@@ -258,7 +258,6 @@ void wire_photoin_host(TmainForm& w) {
 void wire_index_screens(TmainForm& w) {
     EntryHost& h = w.entryHost;
     h.program = w.programServices.get();
-    h.worktype = [&w] { return w.work.st().worktype; };
     h.pauseTimer = [&w](bool paused) { w.subformflag = paused; };
     h.filetorikomi = [&w](const QString& file) { filetorikomi(file, w.work.st().torikomifilesfolder, w.services); };
 
@@ -311,7 +310,7 @@ QStringList missing_main_wiring(const TmainForm& w) {
     for (const QString& m : missing_photoin_host(w.photoinHost)) missing << QStringLiteral("photoinHost.") + m;
     for (const QString& m : w.photoinSignals.unconnected()) missing << QStringLiteral("photoinSignals.") + m;
     T4_NEED(w.programServices);
-    T4_NEED(w.entryHost.program); T4_NEED(w.entryHost.worktype);
+    T4_NEED(w.entryHost.program);
     T4_NEED(w.entryHost.pauseTimer); T4_NEED(w.entryHost.filetorikomi); T4_NEED(w.fileSelectHost.drawing_attachments);
     need(field_engine().dialogs, "FieldEngine.dialogs");
     need(bool(field_engine().kijyunkind), "FieldEngine.kijyunkind");

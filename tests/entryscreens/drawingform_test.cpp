@@ -26,7 +26,6 @@ protected:
         autoinput_tables().clear();
         field_engine().reset();
         entry.program = &services;
-        entry.worktype = [] { return 1; };
         rec.drawing_list_mode = kDrawingfList;
         for (int i = 1; i <= 2; ++i) rec.set_drawingdata(i, QStringLiteral("/zu/%1.p21").arg(i), QString());
         rec.set_drawingdatasuu(2);

@@ -63,7 +63,6 @@ protected:
         autoinput_tables().clear();
         field_engine().reset();
         entry.program = &services;
-        entry.worktype = [this] { return worktype; };
         entry.filetorikomi = [this](const QString& f) { imported << f; };
         services.answerDialog = [this](QDialog& d) { return answer ? answer(&d) : 0; };
         entry.report = &window;
@@ -105,7 +104,6 @@ protected:
     Work work;
     tdeliveryrecords& rec = work.records();
     testsupport::TempDir tmp;
-    int worktype = 1;
     int modified = 0;
     bool ignoreReports = true;
     testsupport::ScriptedDialogs dialogs;
@@ -436,7 +434,7 @@ TEST_F(FileSelect, LeavingADocumentOrATabThatFailsItsCheckStays) {
 }
 
 TEST_F(FileSelect, ReportWithThePdfAndTwoFilesShowsTwoTabs) {
-    worktype = 2;
+    work.st().worktype = 2;
     auto form = open(kReportKind);
     addDocument(*form, "報告書", {"report.pdf"});
     selectOnly(form->ListBox1, {"memo.Doc"});

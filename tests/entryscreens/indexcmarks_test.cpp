@@ -47,7 +47,6 @@ protected:
         autoinput_tables().clear();
         autoinput_tables().fill_defaults();
         host.program = &services;
-        host.worktype = [this] { return worktype; };
     }
     void TearDown() override {
         autoinput_tables().clear();
@@ -66,7 +65,6 @@ protected:
     }
     static QLabel* label(QWidget& form, const QString& name) { return form.findChild<QLabel*>(name); }
 
-    int worktype = 1;
     testsupport::ScriptedDialogs dialogs;
     testsupport::FakeServices services{dialogs};
     QStringList& infos = dialogs.infos;
@@ -120,8 +118,8 @@ TEST_F(IndexcScreen, CorinsMarkersStandBesideTheFieldsTheImportFills) {
 
 TEST_F(IndexcScreen, WorkTypeNineHidesEveryNumberedMarker) {
     for (int wt : {1, 9}) {
-        worktype = wt;
         Work work;
+        work.st().worktype = wt;
         Txml_indexcForm form(host, nullptr, work);
         showAndSettle(form);
         for (int n = 1; n <= 22; ++n) {
@@ -134,8 +132,8 @@ TEST_F(IndexcScreen, WorkTypeNineHidesEveryNumberedMarker) {
 
 TEST_F(IndexcScreen, TecrisMarkersAndTheirNotesOnTheDesignWorkScreen) {
     for (int wt : {1, 8}) {
-        worktype = wt;
         Work work;
+        work.st().worktype = wt;
         Txml_indexdForm form(host, nullptr, work);
         showAndSettle(form);
         QSet<QString> names, expected;

@@ -56,7 +56,6 @@ protected:
     void SetUp() override {
         autoinput_tables().clear();
         host.program = &services;
-        host.worktype = [this] { return worktype; };
         services.guideShown = [this](int n, bool) {
             if (guide) guide(n);
         };
@@ -74,7 +73,6 @@ protected:
     QTabBar* tabs(QWidget& form, const char* name) { return form.findChild<QTabBar*>(QString::fromLatin1(name)); }
     QPushButton* button(QWidget& form, const QString& name) { return form.findChild<QPushButton*>(name); }
 
-    int worktype = 1;
     testsupport::ScriptedDialogs dialogs;
     testsupport::FakeServices services{dialogs};
     QStringList& infos = dialogs.infos;
@@ -123,8 +121,8 @@ TEST_F(Screens, PageGuidesFollowThePageShown) {
         QList<int> guides;  // after pages 1, 2, 0 in turn
     } const cases[] = {{1, true, {115, 117}}, {1, false, {135, 137}}, {8, false, {145, 147}}};
     for (const Case& c : cases) {
-        worktype = c.worktype;
         Work work;
+        work.st().worktype = c.worktype;
         std::unique_ptr<QWidget> form;
         if (c.construction) form = std::make_unique<Txml_indexcForm>(host, nullptr, work);
         else form = std::make_unique<Txml_indexdForm>(host, nullptr, work);
@@ -139,8 +137,8 @@ TEST_F(Screens, PageGuidesFollowThePageShown) {
 }
 
 TEST_F(Screens, WorkTypeNineHidesCorinsAndLeavesYearEmpty) {
-    worktype = 9;
     Work work;
+    work.st().worktype = 9;
     Txml_indexcForm form(host, nullptr, work);
     showAndSettle(form);
     EXPECT_TRUE(edit(form, 1)->text().isEmpty());
@@ -305,8 +303,8 @@ TEST_F(Screens, TecrisImportThroughTheButton) {
         d->OKBtn->click();
         return d->result();
     };
-    worktype = 2;
     Work work;
+    work.st().worktype = 2;
     Txml_indexdForm form(host, nullptr, work);
     showAndSettle(form);
     EXPECT_TRUE(form.tecrisdata_torikomi());
@@ -326,9 +324,9 @@ TEST_F(Screens, BothScreensSurviveALedgerSaveAndOpen) {
     testsupport::TempDir tmp;
     const LedgerServices svc;
     for (int wt : {1, 2}) {
-        worktype = wt;
         const bool design = wt == 2;
         Work typed;
+        typed.st().worktype = wt;
         tdeliveryrecords& r = typed.records();
         if (!design) {
             Txml_indexcForm form(host, nullptr, typed);
@@ -365,6 +363,7 @@ TEST_F(Screens, BothScreensSurviveALedgerSaveAndOpen) {
         back.delivery = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>());
         ASSERT_TRUE(mototyouopenn(back, file, svc)) << wt;
         Work reread;
+        reread.st().worktype = wt;
         tdeliveryrecords& got = reread.records();
         got = std::move(static_cast<EntryDelivery&>(*back.delivery).records());
         if (!design) {

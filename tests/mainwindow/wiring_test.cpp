@@ -92,8 +92,6 @@ TEST_F(MainWiring, EntryHostServesTheEntryScreensFromTheWindow) {
     auto w = newWork(QStringLiteral("工事E"));
     const EntryHost& h = w->entryHost;
     EXPECT_EQ(h.dialogs(), &w->dialogs);
-    w->work.st().worktype = 3;
-    EXPECT_EQ(h.workType(), 3);
     h.pause(true);
     EXPECT_TRUE(w->subformflag);
     h.pause(false);
