@@ -110,10 +110,10 @@ QDateEdit* date_picker(QWidget* parent, const QString& name) {
 
 }  // namespace
 
-Txml_documentForm::Txml_documentForm(const EntryHost& host, tdeliveryrecords& records, int kind,
-                                     tdocumentsource source, QWidget* parent)
-    : TdataScreen(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host), records_(records),
-      kind_(kind), source_(std::move(source)), model_(records, kind) {
+Txml_documentForm::Txml_documentForm(const EntryHost& host, Work& work, int kind, tdocumentsource source,
+                                     QWidget* parent)
+    : TdataScreen(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host),
+      work_(work), records_(work.records()), kind_(kind), source_(std::move(source)), model_(records_, kind) {
     plat::guarded(number(11652, 11709, 11682, 11740, 11515), [&] {
         setObjectName(kind == kMeetKind      ? QStringLiteral("xml_meetForm")
                       : kind == kPlanKind    ? QStringLiteral("xml_planForm")
@@ -475,7 +475,7 @@ void Txml_documentForm::sampledatainputPanelClick() {
             setModoruEnabled(false);
             return;
         }
-        model_.putSample(host_.workType());
+        model_.putSample(work_.st().worktype);
         push();
         if (shown_) host_.engine->update_alledit_quiet(0);
     });

@@ -7,6 +7,7 @@
 #include "entry/documentmodel.h"
 #include "entryscreens/entryhost.h"
 #include "entryscreens/screenreport.h"
+#include "ledger/work.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -61,7 +62,7 @@ struct tdocumentsource {
 class Txml_documentForm : public TdataScreen {
     Q_OBJECT
 public:
-    Txml_documentForm(const EntryHost& host, tdeliveryrecords& records, int kind, tdocumentsource source,
+    Txml_documentForm(const EntryHost& host, Work& work, int kind, tdocumentsource source,
                       QWidget* parent = nullptr);
     ~Txml_documentForm() override;
 
@@ -127,6 +128,7 @@ private:
 
     EntryHost host_;
     ScreenReport report_{host_.report, host_.dialogs()};
+    Work& work_;
     tdeliveryrecords& records_;
     int kind_;
     tdocumentsource source_;

@@ -48,11 +48,11 @@ QString file_name(const QString& path) { return QFileInfo(path).fileName(); }
 
 // ---- drawing data screen ----
 
-Txml_drawingForm::Txml_drawingForm(const EntryHost& host, tdeliveryrecords& records, int kind,
-                                   TfileselectForm* selection, QWidget* parent, FileSelectHost files)
-    : TdataScreen(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host), records_(records),
-      kind_(kind), list_(std::max(0, drawing_mode_of(kind))), selection_(selection), files_(std::move(files)),
-      model_(records) {
+Txml_drawingForm::Txml_drawingForm(const EntryHost& host, Work& work, int kind, TfileselectForm* selection,
+                                   QWidget* parent, FileSelectHost files)
+    : TdataScreen(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host),
+      work_(work), records_(work.records()), kind_(kind), list_(std::max(0, drawing_mode_of(kind))), selection_(selection),
+      files_(std::move(files)), model_(records_) {
     plat::guarded(11470, [&] {
         setObjectName(QStringLiteral("xml_drawingForm"));
         setWindowTitle(QStringLiteral("＜図面ﾃﾞｰﾀ入力＞サブ画面"));
@@ -375,7 +375,7 @@ void Txml_drawingForm::sampledatainputPanelClick() {
     plat::guarded(11478, [&] {
         if (!save_data()) return;
         setModoruEnabled(true);
-        model_.sample(list_, host_.workType());
+        model_.sample(list_, work_.st().worktype);
         push();
         if (shown_) host_.engine->update_alledit_quiet(0);
     });

@@ -30,7 +30,7 @@ class Txml_drawingForm : public TdataScreen {
 public:
     // kind: the selection screen's drawing kind; the drawing shown is the selection screen's row
     // clistbox2_itemindex of the list records.drawing_list_mode selects.
-    Txml_drawingForm(const EntryHost& host, tdeliveryrecords& records, int kind, TfileselectForm* selection,
+    Txml_drawingForm(const EntryHost& host, Work& work, int kind, TfileselectForm* selection,
                      QWidget* parent = nullptr, FileSelectHost files = {});
     ~Txml_drawingForm() override;
 
@@ -84,6 +84,7 @@ private:
 
     EntryHost host_;
     ScreenReport report_{host_.report, host_.dialogs()};
+    Work& work_;
     tdeliveryrecords& records_;
     int kind_;
     int list_;  // 0 DRAWING, 1 DRAWINGS, 2 DRAWINGF

@@ -22,7 +22,6 @@ struct EntryHost {
     ProgramServices* program = nullptr;
     // The input-error report window of the screens' checks; null: the report in the plain box.
     InputErrorReport* report = nullptr;
-    std::function<int()> worktype;                  // work type 0..9 of the open project
     std::function<void(bool paused)> pauseTimer;    // the main window's one-second timer
     // Copies a linked document file into the work's import folder.
     std::function<void(const QString& file)> filetorikomi;
@@ -32,7 +31,6 @@ struct EntryHost {
 
     // The calls as the screens make them; a host without an entry (a test's) does nothing there.
     UserDialogs* dialogs() const { return program ? &program->dialogs() : nullptr; }
-    int workType() const { return worktype ? worktype() : 1; }
     void guide(int n) const { if (program) program->showGuide(n); }
     void guideOnce(int n) const { if (program) program->showGuideOnce(n); }
     void closeGuideOn(int entry) const { if (program) program->closeGuide(entry); }

@@ -17,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QScopedValueRollback>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -113,10 +114,14 @@ QString document_name_problem(const QString& name, const QStringList& rows, int 
 
 // ---- the form ----
 
-TfileselectForm::TfileselectForm(const EntryHost& host, tdeliveryrecords& records, int kind, QWidget* parent,
-                                 FileSelectHost files)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host), records_(records),
-      kind_(kind), files_(std::move(files)), list_(tdocumentlist::of(records, kind)) {
+TfileselectForm::TfileselectForm(const EntryHost& host, Work& work, int kind, QWidget* parent, FileSelectHost files)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host), work_(work),
+      records_(work.records()), kind_(kind), files_(std::move(files)), list_(tdocumentlist::of(records_, kind)) {
+    connect(this, &TfileselectForm::modified, &work, [this] {
+        const QScopedValueRollback<bool> own(telling_, true);
+        work_.deliveryEdited();
+    });
+    connect(&work, &Work::deliveryChanged, this, [this] { followWork(); });
     setObjectName(QStringLiteral("fileselectForm"));
     dirchangeTimer.setSingleShot(true);
     dirchangeTimer.setInterval(300);
@@ -360,6 +365,14 @@ QStringList TfileselectForm::rows() const {
 QString TfileselectForm::markedName(const QListWidgetItem* item) const { return item->text().mid(1); }
 
 void TfileselectForm::markModified() { emit modified(); }
+
+// An open data screen showed an entry of the records before: it goes, unsaved and unchecked.
+void TfileselectForm::followWork() {
+    if (telling_) return;
+    const QScopedValueRollback<bool> following(following_, true);
+    releaseDataScreen();
+    fileselectform_show();
+}
 
 void TfileselectForm::setModeColours(bool data) {
     const QColor face = palette().color(QPalette::Button);
@@ -785,7 +798,7 @@ void TfileselectForm::tuikaButton2Click() {
         const tdocumentlayout& l = document_layout(kind_);
         tuikaCaption->setText(l.addcaption);
         tuikaPrompt->setText(l.addprompt);
-        tuikanameEdit->setText(kind_ == kReportKind && host_.workType() == 2 ? QStringLiteral("電気通信設備設計概要")
+        tuikanameEdit->setText(kind_ == kReportKind && work_.st().worktype == 2 ? QStringLiteral("電気通信設備設計概要")
                                                                          : l.samplename);
         renamePanel->hide();
         tuikaPanel->move((width() - tuikaPanel->width()) / 2, (height() - tuikaPanel->height()) / 2);
@@ -1012,12 +1025,12 @@ void TfileselectForm::MakatiButton2Click() {
 
         TdataScreen* screen = nullptr;
         if (is_drawing_kind(kind_)) {
-            screen = new Txml_drawingForm(host_, records_, kind_, this, this, files_);
+            screen = new Txml_drawingForm(host_, work_, kind_, this, this, files_);
         } else {
             tdocumentsource source;
             source.clistbox3_itemindex = [this] { return clistbox3_itemindex; };
             source.getsyoruino = [this](int r) { return getsyoruino(r); };
-            screen = new Txml_documentForm(host_, records_, kind_, source, this);
+            screen = new Txml_documentForm(host_, work_, kind_, source, this);
         }
         connect(screen, &TdataScreen::modified, this, &TfileselectForm::modified);
         dataScreen_ = screen;
@@ -1048,7 +1061,7 @@ void TfileselectForm::placeSideBySide() {
 
 void TfileselectForm::MakatiButton1Click() {
     plat::guarded(10301, [&] {
-        if (datamode_) {
+        if (datamode_ && !following_) {
             const QString name = is_drawing_kind(kind_)
                                      ? drawingName(clistbox2_itemindex)
                                      : (clistbox3_itemindex >= 0 && clistbox3_itemindex < ListBox3->count()
@@ -1120,9 +1133,9 @@ void TfileselectForm::okButtonClick() {
     });
 }
 
-void show_file_selection(const EntryHost& host, QWidget* parent, int kind, const FileSelectHost& files,
-                         tdeliveryrecords& records, const std::function<void(TfileselectForm&)>& prepare) {
-    TfileselectForm form(host, records, kind, parent, files);
+void show_file_selection(const EntryHost& host, QWidget* parent, int kind, const FileSelectHost& files, Work& work,
+                         const std::function<void(TfileselectForm&)>& prepare) {
+    TfileselectForm form(host, work, kind, parent, files);
     if (prepare) prepare(form);
     form.fileselectform_show();
     // The main window stands out of sight meanwhile: centre on the screen, not on it.

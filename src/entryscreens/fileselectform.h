@@ -7,6 +7,7 @@
 #include "entry/documentlists.h"
 #include "entryscreens/entryhost.h"
 #include "entryscreens/screenreport.h"
+#include "ledger/work.h"
 
 #include <QDialog>
 #include <QListWidget>
@@ -54,8 +55,9 @@ struct FileSelectHost {
 class TfileselectForm : public QDialog {
     Q_OBJECT
 public:
-    TfileselectForm(const EntryHost& host, tdeliveryrecords& records, int kind, QWidget* parent = nullptr,
-                    FileSelectHost files = {});
+    // The screen tells `work` of its changes and shows the records again when someone else
+    // changed them.
+    TfileselectForm(const EntryHost& host, Work& work, int kind, QWidget* parent = nullptr, FileSelectHost files = {});
     ~TfileselectForm() override;
 
     int kind() const { return kind_; }
@@ -166,15 +168,19 @@ private:
     void listFolderOfFirstFile();
     void markModified();
     QString drawingName(int row) const;
+    void followWork();
 
     EntryHost host_;
     ScreenReport report_{host_.report, host_.dialogs()};
+    Work& work_;
     tdeliveryrecords& records_;
     int kind_;
     FileSelectHost files_;
     std::unique_ptr<tdocumentlist> list_;
     QPointer<TdataScreen> dataScreen_;
     bool datamode_ = false;
+    bool telling_ = false;    // the screen's own change coming back from the work
+    bool following_ = false;  // showing the work's records again: no checks of the data left
     int fileWidth_ = 776;
 };
 
@@ -184,8 +190,7 @@ QString document_name_problem(const QString& name, const QStringList& rows, int 
 
 // Opens the selection screen of a kind modally over `parent` and frees it afterwards. prepare
 // sees the form before it is shown (the caller connects its signals there).
-void show_file_selection(const EntryHost& host, QWidget* parent, int kind, const FileSelectHost& files,
-                         tdeliveryrecords& records,
+void show_file_selection(const EntryHost& host, QWidget* parent, int kind, const FileSelectHost& files, Work& work,
                          const std::function<void(TfileselectForm&)>& prepare = {});
 
 }  // namespace t4

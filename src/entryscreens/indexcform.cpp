@@ -49,8 +49,8 @@ tpageitem T(tentrygroup g, int m = 0) { return {tpageitem::Tabs, int(g), {}, m};
 
 Txml_indexcForm* Txml_indexcForm::current() { return g_current; }
 
-Txml_indexcForm::Txml_indexcForm(const EntryHost& host, QWidget* parent, tdeliveryrecords& records)
-    : TindexformBase(host, records, parent) {
+Txml_indexcForm::Txml_indexcForm(const EntryHost& host, QWidget* parent, Work& work)
+    : TindexformBase(host, work, parent) {
     setObjectName(QStringLiteral("xml_indexcForm"));
     setWindowTitle(QStringLiteral("工事管理ﾃﾞｰﾀ入力"));
     g_current = this;
@@ -147,7 +147,7 @@ void Txml_indexcForm::contractorHint() {
 
 void Txml_indexcForm::showTimerTimer() {
     if (const QScreen* s = screen()) move(int(std::lround((s->availableGeometry().width() - width()) * 0.1)), y());
-    if (host_.workType() == 9) {
+    if (workType() == 9) {
         importButton->hide();
         for (QLabel* l : importmarks) {
             const int n = l->objectName().mid(6).toInt();
@@ -168,7 +168,7 @@ void Txml_indexcForm::pageChanged(int page) {
     else if (page == 2) host_.guideOnce(117);
 }
 
-QStringList Txml_indexcForm::sampleRow() const { return indexc_sample_row(host_.workType()); }
+QStringList Txml_indexcForm::sampleRow() const { return indexc_sample_row(workType()); }
 QDate Txml_indexcForm::sampleFrom() const { return indexc_sample_fromdate(); }
 QDate Txml_indexcForm::sampleTo() const { return indexc_sample_todate(); }
 
@@ -245,16 +245,17 @@ bool Txml_indexcForm::corinsdata_torikomi() {
     return true;
 }
 
-bool show_indexc_screen(const EntryHost& host, QWidget* parent, tdeliveryrecords& records,
+bool show_indexc_screen(const EntryHost& host, QWidget* parent, Work& work,
                         const std::function<void(Txml_indexcForm&)>& prepare) {
     return plat::guarded(10845, [&] {
         host.closeGuideOn(2);
         if (Txml_indexcForm::current()) host.plain(QStringLiteral("error #1224"));
+        tdeliveryrecords& records = work.records();
         const QString before = indexc_spec::edits(records);
         const int routesBefore = records.indexc_suikeirosensuu();
         bool changed = false;
         {
-            Txml_indexcForm form(host, parent, records);
+            Txml_indexcForm form(host, parent, work);
             if (prepare) prepare(form);
             form.setWindowFlag(Qt::WindowStaysOnTopHint, true);
             if (parent) form.move(parent->x(), form.y());

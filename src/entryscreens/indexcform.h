@@ -8,7 +8,7 @@ namespace t4 {
 class Txml_indexcForm : public TindexformBase<indexc_spec> {
     Q_OBJECT
 public:
-    explicit Txml_indexcForm(const EntryHost& host, QWidget* parent, tdeliveryrecords& records);
+    explicit Txml_indexcForm(const EntryHost& host, QWidget* parent, Work& work);
     ~Txml_indexcForm() override;
 
     bool flagzg110done = false;
@@ -46,7 +46,7 @@ private:
 
 // Shows the construction index screen modally over parent and returns whether its data changed.
 // prepare sees the form before it is shown (the caller connects its signals there).
-bool show_indexc_screen(const EntryHost& host, QWidget* parent, tdeliveryrecords& records,
+bool show_indexc_screen(const EntryHost& host, QWidget* parent, Work& work,
                         const std::function<void(Txml_indexcForm&)>& prepare = {});
 
 }  // namespace t4

@@ -42,8 +42,8 @@ tpageitem T(tentrygroup g, int m = 0) { return {tpageitem::Tabs, int(g), {}, m};
 
 Txml_indexdForm* Txml_indexdForm::current() { return g_current; }
 
-Txml_indexdForm::Txml_indexdForm(const EntryHost& host, QWidget* parent, tdeliveryrecords& records)
-    : TindexformBase(host, records, parent) {
+Txml_indexdForm::Txml_indexdForm(const EntryHost& host, QWidget* parent, Work& work)
+    : TindexformBase(host, work, parent) {
     setObjectName(QStringLiteral("xml_indexdForm"));
     setWindowTitle(QStringLiteral("業務管理ﾃﾞｰﾀ入力"));
     g_current = this;
@@ -76,7 +76,7 @@ Txml_indexdForm::~Txml_indexdForm() {
 }
 
 void Txml_indexdForm::showTimerTimer() {
-    if (host_.workType() == 8) {
+    if (workType() == 8) {
         importButton->hide();
         for (QLabel* l : importmarks) l->hide();
         host_.guide(140);
@@ -88,16 +88,16 @@ void Txml_indexdForm::showTimerTimer() {
 
 void Txml_indexdForm::pageChanged(int page) {
     host_.closeGuideOn(1);
-    const bool agri = host_.workType() == 8;
+    const bool agri = workType() == 8;
     // The second page holds the place of the work, the third the orderer and the contractor.
     if (page == 1) host_.guideOnce(agri ? 145 : 135);
     else if (page == 2) host_.guideOnce(agri ? 147 : 137);
 }
 
-QStringList Txml_indexdForm::sampleRow() const { return indexd_sample_row(host_.workType()); }
+QStringList Txml_indexdForm::sampleRow() const { return indexd_sample_row(workType()); }
 QDate Txml_indexdForm::sampleFrom() const { return indexd_sample_fromdate(); }
 QDate Txml_indexdForm::sampleTo() const { return indexd_sample_todate(); }
-QStringList Txml_indexdForm::sampleMemo() const { return {indexd_sample_memo(host_.workType())}; }
+QStringList Txml_indexdForm::sampleMemo() const { return {indexd_sample_memo(workType())}; }
 
 void Txml_indexdForm::getkeyword_kanji(const QString& akeyword, QString& result) {
     result = akeyword.isEmpty() ? QString() : t4::getkeyword_kanji(load_tecris_keywords(exefolder), akeyword);
@@ -140,16 +140,17 @@ bool Txml_indexdForm::tecrisdata_torikomi() {
     return true;
 }
 
-bool show_indexd_screen(const EntryHost& host, QWidget* parent, tdeliveryrecords& records,
+bool show_indexd_screen(const EntryHost& host, QWidget* parent, Work& work,
                         const std::function<void(Txml_indexdForm&)>& prepare) {
     return plat::guarded(10865, [&] {
         host.closeGuideOn(10);
         if (Txml_indexdForm::current()) host.plain(QStringLiteral("error #1924"));
+        tdeliveryrecords& records = work.records();
         const QString before = indexd_spec::edits(records);
         const int routesBefore = records.indexd_suikeirosensuu();
         bool changed = false;
         {
-            Txml_indexdForm form(host, parent, records);
+            Txml_indexdForm form(host, parent, work);
             if (prepare) prepare(form);
             form.setWindowFlag(Qt::WindowStaysOnTopHint, true);
             host.exec(&form);
@@ -161,10 +162,10 @@ bool show_indexd_screen(const EntryHost& host, QWidget* parent, tdeliveryrecords
     });
 }
 
-void show_index_screen(const EntryHost& host, QWidget* parent, tdeliveryrecords& records, bool design,
+void show_index_screen(const EntryHost& host, QWidget* parent, Work& work, bool design,
                        const std::function<void(TindexformSignals&)>& prepare) {
-    if (design) show_indexd_screen(host, parent, records, prepare);
-    else show_indexc_screen(host, parent, records, prepare);
+    if (design) show_indexd_screen(host, parent, work, prepare);
+    else show_indexc_screen(host, parent, work, prepare);
 }
 
 }  // namespace t4

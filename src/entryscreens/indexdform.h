@@ -9,7 +9,7 @@ namespace t4 {
 class Txml_indexdForm : public TindexformBase<indexd_spec> {
     Q_OBJECT
 public:
-    explicit Txml_indexdForm(const EntryHost& host, QWidget* parent, tdeliveryrecords& records);
+    explicit Txml_indexdForm(const EntryHost& host, QWidget* parent, Work& work);
     ~Txml_indexdForm() override;
 
     bool flagzg130done = false;
@@ -35,11 +35,11 @@ protected:
     void importClick() override { tecrisdata_torikomi(); }
 };
 
-bool show_indexd_screen(const EntryHost& host, QWidget* parent, tdeliveryrecords& records,
+bool show_indexd_screen(const EntryHost& host, QWidget* parent, Work& work,
                         const std::function<void(Txml_indexdForm&)>& prepare = {});
 
 // The main window's entry: the construction or design-work index screen; prepare as above.
-void show_index_screen(const EntryHost& host, QWidget* parent, tdeliveryrecords& records, bool design,
+void show_index_screen(const EntryHost& host, QWidget* parent, Work& work, bool design,
                        const std::function<void(TindexformSignals&)>& prepare = {});
 
 }  // namespace t4

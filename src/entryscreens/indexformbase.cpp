@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -84,9 +85,19 @@ constexpr int tabChangingNumber(tentrygroup g) {
 
 }  // namespace
 
+TindexformSignals::TindexformSignals(Work& work, QWidget* parent) : QDialog(parent), work_(work) {
+    connect(this, &TindexformSignals::modified, &work, [this] {
+        const QScopedValueRollback<bool> own(telling_, true);
+        work_.deliveryEdited();
+    });
+    connect(&work, &Work::deliveryChanged, this, [this] {
+        if (!telling_) followWork();
+    });
+}
+
 template <class S>
-TindexformBase<S>::TindexformBase(const EntryHost& host, tdeliveryrecords& records, QWidget* parent)
-    : TindexformSignals(parent), host_(host), model_(records) {
+TindexformBase<S>::TindexformBase(const EntryHost& host, Work& work, QWidget* parent)
+    : TindexformSignals(work, parent), host_(host), model_(work.records()) {
     showTimer.setSingleShot(true);
     showTimer.setInterval(300);
     QObject::connect(&showTimer, &QTimer::timeout, this, [this] {
@@ -412,6 +423,20 @@ void TindexformBase<S>::updatedisplay() {
     const QString warning = model_.updatedisplay();
     push();
     if (!warning.isEmpty()) host_.plain(warning);
+}
+
+template <class S>
+void TindexformBase<S>::followWork() {
+    if (!shown_) return;
+    try {
+        plat::guarded(numbers_of<S>().formShow, [&] {
+            const QString warning = model_.open(QDate::currentDate());
+            push();
+            if (!warning.isEmpty()) host_.plain(warning);
+        });
+    } catch (const std::exception& e) {
+        plat::reportTopLevel(e);
+    }
 }
 
 template <class S>

@@ -8,6 +8,7 @@
 #include "entryscreens/entryhost.h"
 #include "entry/indexmodel.h"
 #include "entryscreens/screenreport.h"
+#include "ledger/work.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -39,14 +40,26 @@ struct tpageitem {
     int mark2 = 0;
 };
 
-// The signals of both index screens (the screens themselves are templates).
+// The signals of both index screens (the screens themselves are templates). A screen tells the
+// work of its changes and shows the records again when someone else changed them.
 class TindexformSignals : public QDialog {
     Q_OBJECT
 public:
-    using QDialog::QDialog;
+    TindexformSignals(Work& work, QWidget* parent);
+    Work& work() const { return work_; }
+    // Work type 0..9 of the open work.
+    int workType() const { return work_.st().worktype; }
 signals:
     // The screen changed the work's data.
     void modified();
+
+protected:
+    // The work's records changed under the screen.
+    virtual void followWork() = 0;
+
+private:
+    Work& work_;
+    bool telling_ = false;  // the screen's own change coming back
 };
 
 template <class S>
@@ -54,7 +67,7 @@ class TindexformBase : public TindexformSignals {
 public:
     using Model = tindexform_model<S>;
 
-    TindexformBase(const EntryHost& host, tdeliveryrecords& records, QWidget* parent);
+    TindexformBase(const EntryHost& host, Work& work, QWidget* parent);
     ~TindexformBase() override;
 
     Model& model() { return model_; }
@@ -112,6 +125,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
 
+    void followWork() override;
     virtual void formShowSteps() {}
     virtual void showTimerTimer() {}
     virtual void pageChanged([[maybe_unused]] int page) {}

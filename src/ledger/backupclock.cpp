@@ -2,8 +2,7 @@
 
 namespace t4 {
 
-bool BackupClock::flageditt() {
-    flagedit = true;
+bool BackupClock::edited() {
     // A cycle below one minute (only an edited settings file holds one) counts as one minute.
     const int cycle = backupcycle < 1 ? 1 : backupcycle;
     if (backupcounter < cycle * 60) return false;

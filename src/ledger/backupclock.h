@@ -13,7 +13,6 @@ public:
 
     int backupcounter = kNotStarted;
     int backupcycle = 5;  // minutes
-    bool flagedit = false;
     // Writes one automatic backup.
     std::function<void()> backup;
 
@@ -21,8 +20,8 @@ public:
     void tick() { ++backupcounter; }
     // A ledger was opened or started.
     void restart() { backupcounter = 0; }
-    // flageditt: marks the data changed; takes the backup when due. True when one was taken.
-    bool flageditt();
+    // The work was changed: takes the backup when due. True when one was taken.
+    bool edited();
 };
 
 }  // namespace t4

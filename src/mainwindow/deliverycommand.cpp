@@ -26,7 +26,7 @@ tdeliveryui_context TmainForm::creationContext(bool design) {
         if (!design && b >= 1 && b < int(cbtntable.size())) btn = cbtntable[b];
         return btn ? entry_state_from_colour(btn->Color()) : tentrystate::nodata;
     };
-    ctx.flagedit = [this] { return flagedit(); };
+    ctx.flagedit = [this] { return work.isModified(); };
     ctx.save_command = [this] { mototyousavebtnCClick(); };
     ctx.program = programServices.get();
     ctx.pick_folder = [this](QWidget* parent, const QString& start, QString* chosen) {

@@ -116,13 +116,12 @@ void TmainForm::restartbtnCClick() {
     guide::zclose_guide_on_enter(23);
     // What was typed on the shown photo page goes into the records before the save question.
     save_currentpage(9);
-    if (clock.flagedit) {
+    if (work.isModified()) {
         const int r = dialogs.question(kCloseSaveQuestion, QStringLiteral("mbyes,mbno,mbabort"));
         if (r != kResultYes && r != kResultNo) return;
         if (r == kResultYes) mototyousavebtnCClick();
     }
-    clock.flagedit = false;
-    flagalbumedit = false;
+    work.clearModified();
     if (work.st().photomodeflag) {
         hide_syasi_kakei_files();
         work.st().photomodeflag = false;
@@ -152,7 +151,7 @@ void TmainForm::photobtn12Click() {
         }
         if (!check_all_folder_names(work.st().tree, services)) return;
         save_currentpage(8);
-        clock.flagedit = true;
+        work.setModified(true);
         if (!photo_is_validdata()) return;
         hide_syasi_kakei_files();
         work.st().photomodeflag = false;
@@ -224,7 +223,7 @@ void TmainForm::indexButtonClick(bool design) {
         move_out_of_sight();
         const std::unique_ptr<TmainForm, void (*)(TmainForm*)> backInSight(this, [](TmainForm* f) { f->back_in_sight(); });
         open_index_screen(*this, design);
-        flageditt(design ? 3 : 2);
+        work.markModified(design ? 3 : 2);
         subformflag = false;
         move(left, y());
         design ? gpanel_show() : cpanel_show();

@@ -49,6 +49,8 @@ TmainForm::TmainForm(UserDialogs& userDialogs, QWidget* parent) : QMainWindow(pa
     setObjectName(QStringLiteral("mainForm"));
     setWindowTitle(QStringLiteral("テッセル電子納品4"));
     fresh_ledger();
+    // Every change a screen tells the work counts toward the backup.
+    connect(&work, &Work::modified, this, [this](int entryno) { workModified(entryno); }, Qt::DirectConnection);
     // The panels come into it later (ensure_panels).
     setCentralWidget(new QWidget(this));
     buildMenus();
@@ -117,10 +119,17 @@ TmainForm::~TmainForm() {
     if (mdiArea) drop_album_screens();
 }
 
-void TmainForm::fresh_ledger() {
+void TmainForm::fresh_ledger() { beginWork(freshState()); }
+
+void TmainForm::beginWork(LedgerState&& next, const NewWorkChoice* chosen) {
     // The album screens hold the work they show: they go before it does.
     if (mdiArea) drop_album_screens();
     treeEditSnapshot_.reset();
+    if (chosen) work.begin(std::move(next), *chosen);
+    else work.begin(std::move(next));
+}
+
+LedgerState TmainForm::freshState() const {
     const LedgerState& open = work.st();
     LedgerState next;
     next.carryOver(open);
@@ -134,9 +143,12 @@ void TmainForm::fresh_ledger() {
     next.gasosuteigenfolder = open.gasosuteigenfolder;
     next.exefolder = exefolder;
     next.datafolder = datafolder;
+    // The start dialog chooses the template tree anew.
+    next.mototreekind = 0;
+    next.currentmototreefile.clear();
     next.photos.append_page();
     next.photos.currentsyasinpage = 1;
-    work.begin(std::move(next));
+    return next;
 }
 
 void TmainForm::centre_on_screen() {
@@ -185,12 +197,12 @@ void TmainForm::closeEvent(QCloseEvent* e) {
             return;
         }
         if (r == kResultYes) {
-            const bool wasEdited = clock.flagedit;
-            clock.flagedit = true;
+            const bool wasEdited = work.isModified();
+            work.setModified(true);
             mototyousavebtnCClick();
             // Closes only when the save went through; a cancelled or failed save keeps the data.
-            if (clock.flagedit) {
-                clock.flagedit = wasEdited;
+            if (work.isModified()) {
+                work.setModified(wasEdited);
                 e->ignore();
                 return;
             }
@@ -198,7 +210,7 @@ void TmainForm::closeEvent(QCloseEvent* e) {
     }
     plat::guarded(10831, [&] {
         closingflag = true;
-        clock.flagedit = false;
+        work.setModified(false);
         autobackupTimer->stop();
         write_mainform_geometry(width(), x(), y());
         if (rules_changed) {
@@ -227,7 +239,7 @@ void TmainForm::closeEvent(QCloseEvent* e) {
         guide::zfree_guidedata();
         write_phrase_lists(currentsettings);
     });
-    ledgerLock.release();
+    work.close();
     closeCompanionWindows();
     e->accept();
     // The program ends with its window, also when a window it does not know of is still open.

@@ -10,7 +10,6 @@
 #include "ledger/backupclock.h"
 #include "mainwindow/launchers.h"
 #include "mainwindow/treeeditreport.h"
-#include "ledger/ledgerlock.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "inputassist/engine.h"
@@ -91,7 +90,6 @@ public:
     bool closingflag = false;
     bool noclosepromptflag = false;
     bool subformflag = false;
-    bool flagalbumedit = false;
     bool programended = false;  // the start dialog ended the program
     // Width of the template tree window while it is shown; 0 while hidden.
     int templateTreeWidth = 0;
@@ -155,8 +153,6 @@ public:
     void setcbtn(int n);
     void setgbtn(int n);
     void setphotobtn(int n);
-    void flageditt(int entryno);
-    bool flagedit() const { return clock.flagedit; }
     void move_out_of_sight();
     // Shows the window again after move_out_of_sight; the panel routines call it.
     void back_in_sight();
@@ -166,7 +162,7 @@ public:
     bool start_syori();
     bool show_startdlg(int enterno);
     // New work: the work-name and save-place dialog; false when cancelled.
-    bool kakukouji_hozonbasyositei();
+    bool kakukouji_hozonbasyositei(int worktype, WorkFolders& chosen);
     // Ledger commands.
     void mototyousavebtnCClick();
     // 電子成果作成 of the construction (false) or design-work (true) panel.
@@ -236,8 +232,6 @@ public:
     void reset_photo_block_later(int block);
     // Photo data check of all pages with its report; true when it passes or the errors are ignored.
     bool photo_is_validdata();
-    // The mark of the open ledger that tells other running programs it is open here.
-    LedgerLock ledgerLock;
     // The guide service's view of this window (made by the wiring).
     std::unique_ptr<guide::GuideHost> guideHost;
     // Runs a modal dialog; tests may answer it here. Unset: exec().
@@ -263,13 +257,18 @@ private:
     QWidget* buildPhotoPanel();
     void buildMenus();
     void ashowTimerTimer();
+    // A fresh work begins: what the program keeps across works carried over.
     void fresh_ledger();
+    LedgerState freshState() const;
+    // Another work begins with `next` (and what the new-work dialogs chose).
+    void beginWork(LedgerState&& next, const NewWorkChoice* chosen = nullptr);
+    // Shows the notice of the work's lock, if one is due.
+    void tellLockNotice();
+    // The work was changed (entry number of the screen): the backup when due, the caption.
+    void workModified(int entryno);
     void afterSave(const QString& path);
     void showWorkPanel();
     void showOpenedLedger();
-    // Marks the current ledger file as open here; `told`: the user already knows when another
-    // program has it open.
-    void holdLedgerLock(bool told);
     // Closes what stands beside the window (guides, help, hint and the windows it owns).
     void closeCompanionWindows();
     // The steps of mototyouopenn: the read (false when refused, told), the opened ledger taken as
@@ -292,7 +291,6 @@ private:
     bool outOfSight_ = false;
     bool geometryKnown_ = false;
     bool sorting_ = false;
-    QString ledgerLockTold_;  // the ledger the user was told another program has open
 };
 
 

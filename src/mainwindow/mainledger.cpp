@@ -27,22 +27,13 @@ void TmainForm::afterSave(const QString& path) {
     if (!box.isEmpty()) dialogs.plain(box);
     show_mainform_caption();
     write_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), work.st().mototyoufilename);
-    clock.flagedit = false;
-    // A save under another name moves the mark with it.
-    holdLedgerLock(false);
+    work.saved();
+    tellLockNotice();
 }
 
-void TmainForm::holdLedgerLock(bool told) {
-    const QString& file = work.st().mototyoufilename;
-    if (file.isEmpty()) {
-        ledgerLock.release();
-        return;
-    }
-    if (ledgerLock.take(file) != LedgerLock::Result::heldElsewhere) return;
-    if (told) ledgerLockTold_ = file;
-    if (ledgerLockTold_ == file) return;
-    ledgerLockTold_ = file;
-    dialogs.information(ledger_in_use_notice(file));
+void TmainForm::tellLockNotice() {
+    const QString notice = work.takeLockNotice();
+    if (!notice.isEmpty()) dialogs.information(notice);
 }
 
 void TmainForm::saveAsLoop() {
@@ -125,7 +116,7 @@ void TmainForm::mototyouuwagakiBtnCClick() {
 
 bool TmainForm::mototyouopenmain() {
     return plat::guarded(10849, [&]() -> bool {
-        clock.flagedit = false;
+        work.clearModified();
         const QString folder = QFileInfo(work.st().mototyoufolder).isDir() ? work.st().mototyoufolder : QString();
         for (;;) {
             const QString file = dialogs.openFile(this, QStringLiteral("成果元帳ファイルを開く"), folder, kLedgerOpenFilter);
@@ -162,9 +153,9 @@ void TmainForm::put_right_interrupted_creations() {
 
 bool TmainForm::mototyouopenn(const QString& path) {
     // Two programs saving one ledger lose one side's changes: the user chooses.
-    if (!is_backup_path(path) && !ledgerLock.holds(path) && ledger_lock_held(path)) {
+    if (!is_backup_path(path) && work.openElsewhere(path)) {
         if (!dialogs.yesNo(ledger_in_use_question(path))) return false;
-        ledgerLockTold_ = path;
+        work.toldOpenElsewhere(path);
     }
     if (!readLedger(path)) return false;
     takeOpenedLedger(path);
@@ -191,19 +182,15 @@ bool TmainForm::readLedger(const QString& path) {
 }
 
 void TmainForm::takeOpenedLedger(const QString& path) {
-    if (is_backup_path(path)) {
-        work.st().mototyoufilename = backup_ledger_name(path, work.st().workfolder);
-        dialogs.information(kBackupOpenedMessage);
-    } else {
-        work.st().mototyoufilename = path;
-    }
+    if (is_backup_path(path)) dialogs.information(kBackupOpenedMessage);
     showOpenedLedger();
     show_mainform_caption();
     put_right_interrupted_creations();
     write_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), work.st().mototyoufilename);
-    holdLedgerLock(!is_backup_path(path));
+    tellLockNotice();
     clock.restart();
-    clock.flagedit = false;
+    // Showing the opened ledger is no change of it.
+    work.clearModified();
 }
 
 bool TmainForm::findMissingPhotos() {
@@ -218,9 +205,9 @@ bool TmainForm::findMissingPhotos() {
     return false;
 }
 
-void TmainForm::flageditt(int) {
+void TmainForm::workModified(int) {
     clock.backupcycle = currentsettings.backupcycle;
-    clock.flageditt();
+    clock.edited();
     // A command that left the ledger unnamed (paste-all) no longer names the old file above.
     if (work.st().mototyoufilename.isEmpty() && !windowTitle().endsWith(QStringLiteral("未指定"))) show_mainform_caption();
 }

@@ -66,9 +66,10 @@ bool TmainForm::FormCreate() {
         prepare_and_load_goku_master(dialogs);
         if (!haveMaster) startabortflag = true;
         read_kousyu_settings(currentsettings);
-        work.st().exefolder = exefolder;
-        work.st().datafolder = datafolder;
-        work.st().filekanrenflag = currentsettings.filekanrenflag;
+        // The work begins again with the program's folders and settings.
+        LedgerState next = freshState();
+        next.filekanrenflag = currentsettings.filekanrenflag;
+        beginWork(std::move(next));
         return !startabortflag;
     });
 }
@@ -100,7 +101,6 @@ void TmainForm::FormShow() {
 void TmainForm::ashowTimerTimer() {
     plat::guarded(10829, [&] {
         ashowTimer->stop();
-        work.st().deliveryfolder.clear();
         hozonbasyolist = read_hozonbasyolist(datafolder, &hozonbasyolistknown);
         move_out_of_sight();
         read_kousyu_settings(currentsettings);
@@ -121,10 +121,6 @@ void TmainForm::xml_all_data_allclear() {
 bool TmainForm::start_syori() {
     return plat::guarded(11244, [&]() -> bool {
         ensure_panels();
-        work.st().missingphotolist.clear();
-        work.st().mototyoufilename.clear();
-        ledgerLock.release();
-        xml_all_data_allclear();
         fresh_ledger();
         show_youkoso_if_due(this, kVersionLabel, dialogs, runWelcome);
         return show_startdlg(1);
@@ -150,8 +146,6 @@ bool TmainForm::show_startdlg(int enterno) {
     };
     for (;;) {
         move_out_of_sight();
-        work.st().mototreekind = 0;
-        work.st().currentmototreefile.clear();
         if (!startdlg) {
             startdlg = new TstartDlg(dialogs, photoinHost, this);
             startdlg->versionLabel = kVersionLabel;
@@ -162,9 +156,8 @@ bool TmainForm::show_startdlg(int enterno) {
         startdlg->backupfilename.clear();
         set_kousyulevel_fixed(work.st().tree, true, [this](const QString& line) { services.trace(line); });
         const int result = startdlg->exec();
-        clock.flagedit = false;
+        work.clearModified();
         noclosepromptflag = false;
-        work.st().mototyoufilename.clear();
         clock.restart();
 
         if (result == QDialog::Accepted && startdlg->radiobutton1->isChecked()) {
@@ -194,25 +187,19 @@ bool TmainForm::show_startdlg(int enterno) {
         }
         if (result == QDialog::Accepted) {
             write_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), QString());
-            work.st().mototyoufilename.clear();
+            NewWorkChoice chosen;
+            chosen.kijyunkind = work.st().kijyunkind;
+            chosen.worktype = work.st().worktype;
             Guideline g;
             if (guideline_for_value(startdlg->selectedGuideline(), g)) {
                 write_setting(QStringLiteral("xml"), QStringLiteral("業務or工事"), QString::number(g.gyoumuorkouji));
-                work.st().kijyunkind = g.kijyunkind;
-                work.st().worktype = g.worktype;
+                chosen.kijyunkind = g.kijyunkind;
+                chosen.worktype = g.worktype;
             }
-            if (!kakukouji_hozonbasyositei()) continue;
-            xml_all_data_allclear();
-            fresh_ledger();
-            work.st().photomodeflag = false;
-            if (work.st().worktype % 2 != 0) {
-                work.records().indexc_data = std::make_unique<tindexcdata>();
-                cpanel_show();
-            } else {
-                work.records().indexd_data = std::make_unique<tindexddata>();
-                gpanel_show();
-            }
-            work.st().mototyoufilename.clear();
+            if (!kakukouji_hozonbasyositei(chosen.worktype, chosen.folders)) continue;
+            beginWork(freshState(), &chosen);
+            if (work.st().worktype % 2 != 0) cpanel_show();
+            else gpanel_show();
             rebuild_album_screens();
             show_mainform_caption();
             clock.restart();
@@ -229,20 +216,14 @@ bool TmainForm::show_startdlg(int enterno) {
     }
 }
 
-bool TmainForm::kakukouji_hozonbasyositei() {
-    ThozonbasyoDlg dlg(work.st().worktype, exefolder, dialogs, this);
+bool TmainForm::kakukouji_hozonbasyositei(int worktype, WorkFolders& chosen) {
+    ThozonbasyoDlg dlg(worktype, exefolder, dialogs, this);
     if (dlg.exec() != QDialog::Accepted) {
         delete startdlg;
         startdlg = nullptr;
         return false;
     }
-    const WorkFolders& f = dlg.folders;
-    work.st().workfolder = f.workfolder;
-    work.st().torikomifilesfolder = f.torikomifilesfolder;
-    work.st().mototyoufolder = f.mototyoufolder;
-    work.st().seikafolder = f.seikafolder;
-    work.st().koujisyasintyoufolder = f.koujisyasintyoufolder;
-    work.st().gasosuteigenfolder = f.gasosuteigenfolder;
+    chosen = dlg.folders;
     return true;
 }
 

@@ -215,7 +215,7 @@ void TmainForm::change_gamenstyle(int no, Qt::MouseButton button, bool flagupdat
             if (runDialog(&dlg) != QDialog::Accepted) return;
         }
         const int before = work.st().gamenstyleno;
-        if (before == 1 || no == 1) flageditt(1251);
+        if (before == 1 || no == 1) work.markModified(1251);
         bool redraw = flagupdatedisplay;
         if (before == 1 && no != 1) {
             work.st().tree.renumber_sdata_kousyuno(work.st().photos, services);
@@ -356,7 +356,7 @@ NarabikaeHost TmainForm::sortHost(Qt::MouseButton button) {
     h.autoBackup = [&w] { w.auto_backup(); };
     h.program = w.programServices.get();
     h.saveLedger = [&w] { w.mototyousavebtnCClick(); };
-    h.setModified = [&w] { w.clock.flagedit = true; };
+    h.setModified = [&w] { w.work.setModified(true); };
     h.pressNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
     h.setIdoukaisino = [&w](int record) {
         if (w.thumbForm) w.thumbForm->sdata_idoukaisino = record;

@@ -91,8 +91,7 @@ ExchangeContext exchange_context(TmainForm& w) {
         w.work.st().tree.treeUpdatedisplay(w.services);
         w.work.st().photos.currentsyasinpage = 1;
         w.work.showPhotos();
-        w.flagalbumedit = true;
-        w.flageditt(0);
+        w.work.markAlbumModified();
     };
     c.treeEditing = [&w] { return w.treeForm && w.treeForm->editMode(); };
     c.albumProgramOk = [](int program) {
@@ -132,10 +131,7 @@ void make_album_screens(TmainForm& w) {
     AlbumHost host;
     host.work = &w.work;
     host.svc = &w.services;
-    host.flageditt = [&w] {
-        w.flagalbumedit = true;
-        w.flageditt(0);
-    };
+    host.flageditt = [&w] { w.work.markAlbumModified(); };
     host.cell = cell_context(w);
     host.program = w.programServices.get();
     host.report = w.inputErrors.get();
@@ -211,7 +207,7 @@ void wire_photoin_host(TmainForm& w) {
     const auto direct = Qt::DirectConnection;
     // The windows tell the work of their changes of the photos themselves (PhotoinHost::photosChanged).
     QObject::connect(n, &PhotoinNotifier::flageditt, &w.work, [&w] { w.work.markModified(0); }, direct);
-    QObject::connect(n, &PhotoinNotifier::clearFlagedit, &w, [&w] { w.clock.flagedit = false; }, direct);
+    QObject::connect(n, &PhotoinNotifier::clearFlagedit, &w.work, &Work::clearModified, direct);
     QObject::connect(n, &PhotoinNotifier::setphotobtn, &w, [&w](int k) { w.setphotobtn(k); }, direct);
     QObject::connect(n, &PhotoinNotifier::startDropTimer, &w, [&w] { w.movingMouseUpTimer->start(); }, direct);
 }
@@ -219,7 +215,6 @@ void wire_photoin_host(TmainForm& w) {
 void wire_index_screens(TmainForm& w) {
     EntryHost& h = w.entryHost;
     h.program = w.programServices.get();
-    h.worktype = [&w] { return w.work.st().worktype; };
     h.pauseTimer = [&w](bool paused) { w.subformflag = paused; };
     h.filetorikomi = [&w](const QString& file) { filetorikomi(file, w.work.st().torikomifilesfolder, w.services); };
 
@@ -257,17 +252,11 @@ StandardDialogs& program_boxes() {
 
 }  // namespace
 
-// The entry screens' changes mark the work modified at once, in the order the screens make them.
-void open_index_screen(TmainForm& w, bool design) {
-    show_index_screen(w.entryHost, &w, w.work.records(), design, [&w](TindexformSignals& form) {
-        QObject::connect(&form, &TindexformSignals::modified, &w.work, &Work::deliveryEdited);
-    });
-}
+// The entry screens tell the work of their changes themselves and follow its records.
+void open_index_screen(TmainForm& w, bool design) { show_index_screen(w.entryHost, &w, w.work, design); }
 
 void open_file_selection(TmainForm& w, int kind) {
-    show_file_selection(w.entryHost, &w, kind, w.fileSelectHost, w.work.records(), [&w](TfileselectForm& form) {
-        QObject::connect(&form, &TfileselectForm::modified, &w.work, &Work::deliveryEdited);
-    });
+    show_file_selection(w.entryHost, &w, kind, w.fileSelectHost, w.work);
 }
 
 QStringList missing_main_wiring(const TmainForm& w) {
@@ -279,7 +268,7 @@ QStringList missing_main_wiring(const TmainForm& w) {
     for (const QString& m : missing_photoin_host(w.photoinHost)) missing << QStringLiteral("photoinHost.") + m;
     for (const QString& m : w.photoinSignals.unconnected()) missing << QStringLiteral("photoinSignals.") + m;
     T4_NEED(w.programServices);
-    T4_NEED(w.entryHost.program); T4_NEED(w.entryHost.worktype);
+    T4_NEED(w.entryHost.program);
     T4_NEED(w.entryHost.pauseTimer); T4_NEED(w.entryHost.filetorikomi); T4_NEED(w.fileSelectHost.drawing_attachments);
     need(w.engine.dialogs, "FieldEngine.dialogs");
     need(bool(w.engine.kijyunkind), "FieldEngine.kijyunkind");
@@ -351,8 +340,6 @@ void wire_main_program(TmainForm& w) {
         const ExchangeContext c = exchange_context(form);
         photobtn11MouseDown(c, &form);
     };
-    // The window follows its work: every change a screen tells the work marks it modified.
-    QObject::connect(&w.work, &Work::modified, &w, [&w](int entryno) { w.flageditt(entryno); }, Qt::DirectConnection);
     wire_photoin_host(w);
     wire_index_screens(w);
     wire_input_assistance(w);

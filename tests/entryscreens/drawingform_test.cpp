@@ -1,4 +1,5 @@
 // The drawing data screen and the common drawing information dialog.
+#include "ledger/work.h"
 #include "entryscreens/drawingform.h"
 #include "fakeservices.h"
 #include "entryscreens/fileselectform.h"
@@ -25,7 +26,6 @@ protected:
         autoinput_tables().clear();
         entry.program = &services;
         entry.engine = &engine;
-        entry.worktype = [] { return 1; };
         rec.drawing_list_mode = kDrawingfList;
         for (int i = 1; i <= 2; ++i) rec.set_drawingdata(i, QStringLiteral("/zu/%1.p21").arg(i), QString());
         rec.set_drawingdatasuu(2);
@@ -36,7 +36,8 @@ protected:
         QObject::connect(&s, &Screen::modified, [this] { ++modified; });
     }
     FieldEngine engine;
-    tdeliveryrecords rec;
+    Work work;
+    tdeliveryrecords& rec = work.records();
     testsupport::ScriptedDialogs dialogs;
     testsupport::FakeServices services{dialogs};
     QStringList& infos = dialogs.infos;
@@ -54,7 +55,7 @@ TEST_F(DrawingScreens, TypedDrawingIsStoredWithItsGroupsAndFiles) {
         files = QStringList{"/zu/a.saf", "/zu/r1.jpg"};
         return true;
     };
-    Txml_drawingForm form(entry, rec, kDrawingfKind, nullptr, nullptr, host);
+    Txml_drawingForm form(entry, work, kDrawingfKind, nullptr, nullptr, host);
     count(form);
     EXPECT_EQ(form.windowTitle(), "図面ﾃﾞｰﾀ入力　（DRAWINGF.XML作成・編集）");
     form.updatedata();
@@ -88,7 +89,7 @@ TEST_F(DrawingScreens, TypedDrawingIsStoredWithItsGroupsAndFiles) {
 }
 
 TEST_F(DrawingScreens, DoubleClickOnTheFirstDrawingIsRefusedAndSampleDataRestore) {
-    Txml_drawingForm form(entry, rec, kDrawingfKind, nullptr);
+    Txml_drawingForm form(entry, work, kDrawingfKind, nullptr);
     form.updatedata();
     form.responce_to_doubleclick(7);
     EXPECT_EQ(infos.value(0), "最初の図面ではこの操作は無効です。");
@@ -176,7 +177,7 @@ TEST_F(DrawingScreens, BothScreensShowTheirOperationGuide) {
         loop.exec();
     };
     {
-        Txml_drawingForm form(entry, rec, kDrawingfKind, nullptr);
+        Txml_drawingForm form(entry, work, kDrawingfKind, nullptr);
         form.show();
         wait(400);
     }

@@ -3,6 +3,7 @@
 #include "common/mainsettings.h"
 #include "entry/documentlists.h"
 #include "entry/editscodec.h"
+#include "ledger/work.h"
 #include "entryscreens/documentform.h"
 #include "entryscreens/drawingform.h"
 #include "entryscreens/fileselectform.h"
@@ -62,7 +63,6 @@ protected:
         autoinput_tables().clear();
         entry.program = &services;
         entry.engine = &engine;
-        entry.worktype = [this] { return worktype; };
         entry.filetorikomi = [this](const QString& f) { imported << f; };
         services.answerDialog = [this](QDialog& d) { return answer ? answer(&d) : 0; };
         entry.report = &window;
@@ -75,7 +75,7 @@ protected:
 
     // The form in file mode, its folder listed.
     std::unique_ptr<TfileselectForm> open(int kind, const FileSelectHost& host = {}) {
-        auto form = std::make_unique<TfileselectForm>(entry, rec, kind, nullptr, host);
+        auto form = std::make_unique<TfileselectForm>(entry, work, kind, nullptr, host);
         QObject::connect(form.get(), &TfileselectForm::modified, [this] { ++modified; });
         form->fileselectform_show();
         form->show();
@@ -99,9 +99,9 @@ protected:
     }
 
     FieldEngine engine;
-    tdeliveryrecords rec;
+    Work work;
+    tdeliveryrecords& rec = work.records();
     testsupport::TempDir tmp;
-    int worktype = 1;
     int modified = 0;
     bool ignoreReports = true;
     testsupport::ScriptedDialogs dialogs;
@@ -432,7 +432,7 @@ TEST_F(FileSelect, LeavingADocumentOrATabThatFailsItsCheckStays) {
 }
 
 TEST_F(FileSelect, ReportWithThePdfAndTwoFilesShowsTwoTabs) {
-    worktype = 2;
+    work.st().worktype = 2;
     auto form = open(kReportKind);
     addDocument(*form, "報告書", {"report.pdf"});
     selectOnly(form->ListBox1, {"memo.Doc"});
@@ -669,4 +669,44 @@ TEST_F(FileSelect, TheCloseBoxClosesLikeInputCompleteOrSaysWhyNot) {
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(edits_split_fields(rec.meet_list[0]->edits).value(3), "通知");
+}
+
+// Records that change under the open screen (another ledger read, a read-back) are shown: an open
+// data screen goes without its checks and the list is the work's. The screen's own changes go to
+// the work and leave the data screen where it is.
+TEST_F(FileSelect, AnOpenSelectionFollowsTheWorksRecords) {
+    rec.indexc_data = std::make_unique<tindexcdata>();
+    int changed = 0;
+    QObject::connect(&work, &Work::deliveryChanged, [&] { ++changed; });
+    auto form = open(kMeetKind);
+    addDocument(*form, "第一回協議", {"report.pdf"});
+    EXPECT_GT(changed, 0);
+    EXPECT_TRUE(work.isModified());
+    form->MakatiButton2Click();
+    Txml_documentForm* ds = dataScreen(*form);
+    ASSERT_NE(ds, nullptr);
+    ds->edits[4]->setFocus();
+    ds->edits[4]->insert("工程会議");
+    ASSERT_TRUE(ds->save_data());
+    EXPECT_EQ(form->dataScreen(), ds);
+
+    tdeliveryrecords next;
+    next.meet_list.push_back(std::make_unique<tmeetdata>());
+    next.meet_list[0]->meetname = QStringLiteral("第九回協議");
+    next.meet_list[0]->order = 1;
+    next.meet_list.push_back(std::make_unique<tmeetdata>());
+    next.meet_list[1]->meetname = QStringLiteral("第十回協議");
+    next.meet_list[1]->order = 2;
+    infos.clear();
+    rec = std::move(next);
+    work.deliveryEdited();
+    EXPECT_EQ(form->dataScreen(), nullptr);
+    EXPECT_FALSE(form->inDataMode());
+    EXPECT_FALSE(form->leftPanel->isHidden());
+    ASSERT_EQ(form->ListBox3->count(), 2);
+    EXPECT_EQ(form->ListBox3->item(0)->text(), "第九回協議");
+    EXPECT_EQ(form->ListBox3->item(1)->text(), "第十回協議");
+    EXPECT_TRUE(infos.isEmpty()) << infos.join(u'|').toStdString();
+    work.clearRecords();
+    EXPECT_EQ(form->ListBox3->count(), 0);
 }

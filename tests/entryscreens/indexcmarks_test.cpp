@@ -5,6 +5,7 @@
 #include "common/paths.h"
 #include "common/settings.h"
 #include "entry/deliveryrecords.h"
+#include "ledger/work.h"
 #include "entryscreens/indexcform.h"
 #include "entryscreens/indexdform.h"
 #include "inputassist/autoinput.h"
@@ -46,7 +47,6 @@ protected:
         autoinput_tables().clear();
         autoinput_tables().fill_defaults();
         host.program = &services;
-        host.worktype = [this] { return worktype; };
         host.engine = &engine;
     }
     void TearDown() override {
@@ -67,7 +67,6 @@ protected:
     static QLabel* label(QWidget& form, const QString& name) { return form.findChild<QLabel*>(name); }
 
     FieldEngine engine;
-    int worktype = 1;
     testsupport::ScriptedDialogs dialogs;
     testsupport::FakeServices services{dialogs};
     QStringList& infos = dialogs.infos;
@@ -90,8 +89,8 @@ const Beside kCorinsMarks[] = {
 }  // namespace
 
 TEST_F(IndexcScreen, CorinsMarkersStandBesideTheFieldsTheImportFills) {
-    tdeliveryrecords rec;
-    Txml_indexcForm form(host, nullptr, rec);
+    Work work;
+    Txml_indexcForm form(host, nullptr, work);
     showAndSettle(form);
     QSet<QString> expected;
     for (const Beside& b : kCorinsMarks) expected << QStringLiteral("cLabel%1").arg(b.mark);
@@ -121,9 +120,9 @@ TEST_F(IndexcScreen, CorinsMarkersStandBesideTheFieldsTheImportFills) {
 
 TEST_F(IndexcScreen, WorkTypeNineHidesEveryNumberedMarker) {
     for (int wt : {1, 9}) {
-        worktype = wt;
-        tdeliveryrecords rec;
-        Txml_indexcForm form(host, nullptr, rec);
+        Work work;
+        work.st().worktype = wt;
+        Txml_indexcForm form(host, nullptr, work);
         showAndSettle(form);
         for (int n = 1; n <= 22; ++n) {
             QLabel* l = label(form, QStringLiteral("cLabel%1").arg(n));
@@ -135,9 +134,9 @@ TEST_F(IndexcScreen, WorkTypeNineHidesEveryNumberedMarker) {
 
 TEST_F(IndexcScreen, TecrisMarkersAndTheirNotesOnTheDesignWorkScreen) {
     for (int wt : {1, 8}) {
-        worktype = wt;
-        tdeliveryrecords rec;
-        Txml_indexdForm form(host, nullptr, rec);
+        Work work;
+        work.st().worktype = wt;
+        Txml_indexdForm form(host, nullptr, work);
         showAndSettle(form);
         QSet<QString> names, expected;
         for (QLabel* l : form.importmarks) {
@@ -159,8 +158,8 @@ TEST_F(IndexcScreen, TimerTurnsYearAndNumberWhiteButLeavesTheOtherFields) {
         r->modee = 2;
         r->datalist = QStringList{"x"};
     }
-    tdeliveryrecords rec;
-    Txml_indexcForm form(host, nullptr, rec);
+    Work work;
+    Txml_indexcForm form(host, nullptr, work);
     form.Timer1.stop();
     showAndSettle(form);
     ASSERT_TRUE(hasBackground(edit(form, 1), "#ccffcc")) << edit(form, 1)->styleSheet().toStdString();
@@ -185,8 +184,8 @@ TEST_F(IndexcScreen, ContractorHintExplainsHowToChangeTheContractorOnce) {
         }
     } restore{savedFolder, savedFile};
     write_setting("ガイド", "自動選択説明", "要");
-    tdeliveryrecords rec;
-    Txml_indexcForm form(host, nullptr, rec);
+    Work work;
+    Txml_indexcForm form(host, nullptr, work);
     auto moveOver = [&] {
         QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), edit(form, 29)->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);

@@ -3,6 +3,7 @@
 #include "common/paths.h"
 #include "entry/editscodec.h"
 #include "inputassist/corinscodes.h"
+#include "ledger/work.h"
 #include "entryscreens/exportfiledialog.h"
 #include "entryscreens/indexcform.h"
 #include "entryscreens/indexdform.h"
@@ -55,7 +56,6 @@ protected:
     void SetUp() override {
         autoinput_tables().clear();
         host.program = &services;
-        host.worktype = [this] { return worktype; };
         host.engine = &engine;
         services.guideShown = [this](int n, bool) {
             if (guide) guide(n);
@@ -75,7 +75,6 @@ protected:
     QPushButton* button(QWidget& form, const QString& name) { return form.findChild<QPushButton*>(name); }
 
     FieldEngine engine;
-    int worktype = 1;
     testsupport::ScriptedDialogs dialogs;
     testsupport::FakeServices services{dialogs};
     QStringList& infos = dialogs.infos;
@@ -88,9 +87,9 @@ protected:
 }  // namespace
 
 TEST_F(Screens, EmptyConstructionDataOpenWithYearAndGeodeticCode) {
-    tdeliveryrecords rec;
+    Work work;
     const testsupport::Today today;
-    Txml_indexcForm form(host, nullptr, rec);
+    Txml_indexcForm form(host, nullptr, work);
     showAndSettle(form);
     EXPECT_EQ(form.windowTitle(), "工事管理ﾃﾞｰﾀ入力");
     EXPECT_TRUE(today.isYear(edit(form, 1)->text().toInt()));
@@ -124,11 +123,11 @@ TEST_F(Screens, PageGuidesFollowThePageShown) {
         QList<int> guides;  // after pages 1, 2, 0 in turn
     } const cases[] = {{1, true, {115, 117}}, {1, false, {135, 137}}, {8, false, {145, 147}}};
     for (const Case& c : cases) {
-        worktype = c.worktype;
-        tdeliveryrecords rec;
+        Work work;
+        work.st().worktype = c.worktype;
         std::unique_ptr<QWidget> form;
-        if (c.construction) form = std::make_unique<Txml_indexcForm>(host, nullptr, rec);
-        else form = std::make_unique<Txml_indexdForm>(host, nullptr, rec);
+        if (c.construction) form = std::make_unique<Txml_indexcForm>(host, nullptr, work);
+        else form = std::make_unique<Txml_indexdForm>(host, nullptr, work);
         auto* pages = form->findChild<QTabWidget*>("PageControl1");
         ASSERT_NE(pages, nullptr);
         shown.clear();
@@ -140,9 +139,9 @@ TEST_F(Screens, PageGuidesFollowThePageShown) {
 }
 
 TEST_F(Screens, WorkTypeNineHidesCorinsAndLeavesYearEmpty) {
-    worktype = 9;
-    tdeliveryrecords rec;
-    Txml_indexcForm form(host, nullptr, rec);
+    Work work;
+    work.st().worktype = 9;
+    Txml_indexcForm form(host, nullptr, work);
     showAndSettle(form);
     EXPECT_TRUE(edit(form, 1)->text().isEmpty());
     EXPECT_TRUE(edit(form, 32)->text().isEmpty());
@@ -151,8 +150,8 @@ TEST_F(Screens, WorkTypeNineHidesCorinsAndLeavesYearEmpty) {
 }
 
 TEST_F(Screens, SampleThenRestoreThroughThePanels) {
-    tdeliveryrecords rec;
-    Txml_indexcForm form(host, nullptr, rec);
+    Work work;
+    Txml_indexcForm form(host, nullptr, work);
     showAndSettle(form);
     edit(form, 33)->setText("route A");
     button(form, "suikeirosenaddButton")->click();
@@ -181,8 +180,9 @@ TEST_F(Screens, SampleThenRestoreThroughThePanels) {
 
 TEST_F(Screens, PressOnWorkTypeOpensTheChooserNotTheEngine) {
     load_corins_kousyu_table(testsupport::sourceDir() + "/data/tessel4");
-    tdeliveryrecords rec;
-    Txml_indexcForm form(host, nullptr, rec);
+    Work work;
+    tdeliveryrecords& rec = work.records();
+    Txml_indexcForm form(host, nullptr, work);
     showAndSettle(form);
     edit(form, 7)->setText("歩行者系舗装工事");
     int opened = 0;
@@ -214,7 +214,8 @@ TEST_F(Screens, PressOnWorkTypeOpensTheChooserNotTheEngine) {
 }
 
 TEST_F(Screens, UnreadableStoredDateIsShownOnItsField) {
-    tdeliveryrecords rec;
+    Work work;
+    tdeliveryrecords& rec = work.records();
     {
         tindexd_model m(rec);
         m.open(QDate(2020, 1, 2));
@@ -224,7 +225,7 @@ TEST_F(Screens, UnreadableStoredDateIsShownOnItsField) {
     QStringList f = edits_split_fields(rec.indexd_data->edits);
     f[33] = "99/99/99";
     rec.indexd_data->edits = f.join("#$") + "#$";
-    Txml_indexdForm form(host, nullptr, rec);
+    Txml_indexdForm form(host, nullptr, work);
     showAndSettle(form);
     EXPECT_EQ(edit(form, 4)->text(), "業務");
     QLabel* problem = form.findChild<QLabel*>("fromDateProblem");
@@ -257,8 +258,8 @@ TEST_F(Screens, CorinsImportThroughTheButton) {
         d->OKBtn->click();
         return d->result();
     };
-    tdeliveryrecords rec;
-    Txml_indexcForm form(host, nullptr, rec);
+    Work work;
+    Txml_indexcForm form(host, nullptr, work);
     showAndSettle(form);
     EXPECT_TRUE(form.corinsdata_torikomi());
     EXPECT_EQ(infos, QStringList{"CORINS入力システムの出力データ取り込み完了"});
@@ -304,9 +305,9 @@ TEST_F(Screens, TecrisImportThroughTheButton) {
         d->OKBtn->click();
         return d->result();
     };
-    worktype = 2;
-    tdeliveryrecords rec;
-    Txml_indexdForm form(host, nullptr, rec);
+    Work work;
+    work.st().worktype = 2;
+    Txml_indexdForm form(host, nullptr, work);
     showAndSettle(form);
     EXPECT_TRUE(form.tecrisdata_torikomi());
     exefolder = saved;
@@ -325,12 +326,12 @@ TEST_F(Screens, BothScreensSurviveALedgerSaveAndOpen) {
     testsupport::TempDir tmp;
     const LedgerServices svc;
     for (int wt : {1, 2}) {
-        worktype = wt;
         const bool design = wt == 2;
-        auto recs = std::make_unique<tdeliveryrecords>();
-        tdeliveryrecords& r = *recs;
+        Work typed;
+        typed.st().worktype = wt;
+        tdeliveryrecords& r = typed.records();
         if (!design) {
-            Txml_indexcForm form(host, nullptr, r);
+            Txml_indexcForm form(host, nullptr, typed);
             showAndSettle(form);
             button(form, "sampledatainputPanel")->click();
             button(form, "jyuusyoaddButton")->click();
@@ -340,7 +341,7 @@ TEST_F(Screens, BothScreensSurviveALedgerSaveAndOpen) {
             edit(form, 16)->setText("m2");
             ASSERT_TRUE(form.save_data());
         } else {
-            Txml_indexdForm form(host, nullptr, r);
+            Txml_indexdForm form(host, nullptr, typed);
             showAndSettle(form);
             button(form, "sampledatainputPanel")->click();
             button(form, "suikeirosenaddButton")->click();
@@ -355,7 +356,7 @@ TEST_F(Screens, BothScreensSurviveALedgerSaveAndOpen) {
         st.workfolder = tmp.file("テッセル電子納品4データ");
         st.mototyoufolder = st.workfolder + "/成果元帳";
         QDir().mkpath(st.mototyoufolder);
-        st.delivery = std::make_unique<EntryDelivery>(std::move(recs));
+        st.delivery = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>(std::move(r)));
         const QString file = st.mototyoufolder + "/index" + ledgerExtension(wt);
         mototyousavee(st, file, false, svc);
 
@@ -363,11 +364,14 @@ TEST_F(Screens, BothScreensSurviveALedgerSaveAndOpen) {
         back.exefolder = st.exefolder;
         back.delivery = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>());
         ASSERT_TRUE(mototyouopenn(back, file, svc)) << wt;
-        tdeliveryrecords& got = static_cast<EntryDelivery&>(*back.delivery).records();
+        Work reread;
+        reread.st().worktype = wt;
+        tdeliveryrecords& got = reread.records();
+        got = std::move(static_cast<EntryDelivery&>(*back.delivery).records());
         if (!design) {
             ASSERT_TRUE(got.indexc_data);
             EXPECT_EQ(got.indexc_data->edits, edits);
-            Txml_indexcForm form(host, nullptr, got);
+            Txml_indexcForm form(host, nullptr, reread);
             showAndSettle(form);
             EXPECT_EQ(edit(form, 4)->text(), "国道○号○○舗装修繕工事");
             EXPECT_EQ(tabs(form, "jyuusyoTabControl")->count(), 2);
@@ -379,7 +383,7 @@ TEST_F(Screens, BothScreensSurviveALedgerSaveAndOpen) {
             ASSERT_TRUE(got.indexd_data);
             EXPECT_EQ(got.indexd_data->edits, edits);
             EXPECT_EQ(got.indexd_suikeirosensuu(), 2);
-            Txml_indexdForm form(host, nullptr, got);
+            Txml_indexdForm form(host, nullptr, reread);
             showAndSettle(form);
             EXPECT_EQ(edit(form, 4)->text(), "○○電気通信設備設計業務");  // telecom row
             EXPECT_TRUE(form.findChild<QPlainTextEdit*>("Memo1")->toPlainText().startsWith("本業務は△△河川国道事務所"));
@@ -418,9 +422,9 @@ TEST_F(Screens, FailuresInsideTheIndexScreensCarryTheirHandlerNumbers) {
         }
         return QStringLiteral("no failure");
     };
-    tdeliveryrecords rec;
-    Txml_indexcForm c(host, nullptr, rec);
-    Txml_indexdForm d(host, nullptr, rec);
+    Work work;
+    Txml_indexcForm c(host, nullptr, work);
+    Txml_indexdForm d(host, nullptr, work);
     struct Case {
         const char* what;
         std::function<void()> routine;
@@ -528,14 +532,14 @@ TEST_F(Screens, FieldEventsTabChecksAndTimersCarryTheScreensNumbers) {
         EXPECT_EQ(reported.value(0), n.timer + QStringLiteral("箱")) << n.screen;
         guide = nullptr;
     };
-    tdeliveryrecords rec;
+    Work work;
     {
-        Txml_indexcForm c(host, nullptr, rec);
+        Txml_indexcForm c(host, nullptr, work);
         check(c, {"C", "Error #11543\r", "Error #11544\r", "Error #11586\r", "Error #11567\r", "Error #11554\r",
                   "Error #11574\r"});
     }
     {
-        Txml_indexdForm d(host, nullptr, rec);
+        Txml_indexdForm d(host, nullptr, work);
         check(d, {"D", "Error #11597\r", "Error #11598\r", "Error #11628\r", "Error #11619\r", "Error #11603\r",
                   "Error #11616\r"});
     }
@@ -547,7 +551,7 @@ TEST_F(Screens, FieldEventsTabChecksAndTimersCarryTheScreensNumbers) {
 TEST_F(Screens, InputCompleteWithoutAChangeLeavesTheWorkUnmodified) {
     for (const bool design : {false, true}) {
         SCOPED_TRACE(design ? "design" : "construction");
-        tdeliveryrecords rec;
+        Work work;
         int modified = 0;
         auto open = [&](const QString& title) {
             answer = [&, title](QWidget* d) {
@@ -559,7 +563,7 @@ TEST_F(Screens, InputCompleteWithoutAChangeLeavesTheWorkUnmodified) {
                 QApplication::processEvents();
                 return int(QDialog::Accepted);
             };
-            show_index_screen(host, nullptr, rec, design, [&](TindexformSignals& f) {
+            show_index_screen(host, nullptr, work, design, [&](TindexformSignals& f) {
                 QObject::connect(&f, &TindexformSignals::modified, [&] { ++modified; });
             });
         };
@@ -571,4 +575,63 @@ TEST_F(Screens, InputCompleteWithoutAChangeLeavesTheWorkUnmodified) {
         open(QStringLiteral("橋梁補修工事"));
         EXPECT_GT(modified, 0);
     }
+}
+
+// An index screen open while the work reads another ledger shows that ledger's records; one
+// beginning anew shows empty fields again.
+TEST_F(Screens, AnOpenIndexScreenFollowsTheWorksRecords) {
+    testsupport::TempDir tmp;
+    const LedgerServices svc;
+    Work typed;
+    {
+        Txml_indexcForm form(host, nullptr, typed);
+        showAndSettle(form);
+        button(form, "sampledatainputPanel")->click();
+        button(form, "jyuusyoaddButton")->click();
+        edit(form, 10)->setText("千代田区");
+        ASSERT_TRUE(form.save_data());
+    }
+    LedgerState st;
+    st.worktype = 1;
+    st.exefolder = tmp.path();
+    st.workfolder = tmp.file("テッセル電子納品4データ");
+    st.mototyoufolder = st.workfolder + "/成果元帳";
+    QDir().mkpath(st.mototyoufolder);
+    st.delivery = std::make_unique<EntryDelivery>(std::make_unique<tdeliveryrecords>(std::move(typed.records())));
+    const QString file = st.mototyoufolder + "/index.moto";
+    mototyousavee(st, file, false, svc);
+
+    Work work;
+    work.st().exefolder = tmp.path();
+    Txml_indexcForm form(host, nullptr, work);
+    showAndSettle(form);
+    ASSERT_TRUE(edit(form, 4)->text().isEmpty());
+    ASSERT_TRUE(work.open(file, svc));
+    EXPECT_EQ(edit(form, 4)->text(), "国道○号○○舗装修繕工事");
+    EXPECT_EQ(tabs(form, "jyuusyoTabControl")->count(), 2);
+    LedgerState fresh;
+    work.begin(std::move(fresh));
+    EXPECT_TRUE(edit(form, 4)->text().isEmpty());
+    EXPECT_EQ(tabs(form, "jyuusyoTabControl")->count(), 1);
+}
+
+// The screen's own change goes to the work once and does not show the records again: the entry
+// being typed stays current.
+TEST_F(Screens, AnIndexScreensOwnChangeIsNotShownAgain) {
+    Work work;
+    int changed = 0, marked = 0;
+    QObject::connect(&work, &Work::deliveryChanged, [&] { ++changed; });
+    QObject::connect(&work, &Work::modified, [&] { ++marked; });
+    Txml_indexcForm form(host, nullptr, work);
+    showAndSettle(form);
+    button(form, "jyuusyoaddButton")->click();
+    ASSERT_EQ(tabs(form, "jyuusyoTabControl")->currentIndex(), 1);
+    edit(form, 10)->setText("港区");
+    changed = marked = 0;
+    ASSERT_TRUE(form.save_data());
+    EXPECT_GT(changed, 0);
+    EXPECT_EQ(marked, changed);
+    EXPECT_TRUE(work.isModified());
+    EXPECT_EQ(tabs(form, "jyuusyoTabControl")->currentIndex(), 1);
+    EXPECT_EQ(edit(form, 10)->text(), "港区");
 }

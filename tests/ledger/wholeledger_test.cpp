@@ -4,6 +4,7 @@
 #include "entry/deliveryrecords.h"
 #include "ledger/entrydelivery.h"
 #include "ledger/ledgerfile.h"
+#include "ledger/ledgerlock.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/work.h"
 #include "ledgertestsupport.h"
@@ -11,6 +12,8 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace t4;
@@ -214,4 +217,134 @@ TEST(WholeLedger, PhotoChangesNameTheScreenThatMadeThem) {
     EXPECT_EQ(seen, (QList<const QObject*>{&screen, nullptr}));
     EXPECT_EQ(order, (QStringList{"photos", "modified 0", "photos"}));
     EXPECT_EQ(work.changedBy(), nullptr);
+}
+
+namespace {
+
+// Whether another process finds the lock of `ledger` held (flock(1) with its own handle).
+bool heldSeenFromAnotherProcess(const QString& ledger) {
+    const QString lock = ledger_lock_path(ledger);
+    if (lock.isEmpty() || !QFileInfo::exists(lock)) return false;
+    const int rc = QProcess::execute(QStringLiteral("flock"), {QStringLiteral("-n"), QStringLiteral("-E"),
+                                                               QStringLiteral("7"), QStringLiteral("-s"), lock,
+                                                               QStringLiteral("true")});
+    return rc == 7;
+}
+
+// A saved construction work and a Work that has it open.
+struct OpenWork {
+    testsupport::TempDir tmp;
+    ledgertest::Recorder rec;
+    LedgerServices svc = rec.services();
+    QString file;
+    Work work;
+    OpenWork() {
+        LedgerState st;
+        fillWork(st, 1, tmp.path());
+        QDir().mkpath(st.mototyoufolder);
+        file = st.mototyoufolder + "/a.moto";
+        mototyousavee(st, file, false, svc);
+    }
+};
+
+}  // namespace
+
+TEST(WorkState, ChangesMarkTheWorkUntilItIsSavedOrAnotherBegins) {
+    enum class Step { saved, begun, begunNew, opened };
+    for (const Step step : {Step::saved, Step::begun, Step::begunNew, Step::opened}) {
+        OpenWork w;
+        ASSERT_TRUE(w.work.open(w.file, w.svc));
+        QList<int> told;
+        QObject::connect(&w.work, &Work::modified, [&](int no) { told << no; });
+        EXPECT_FALSE(w.work.isModified());
+        w.work.markModified(3);
+        w.work.markAlbumModified();
+        EXPECT_TRUE(w.work.isModified());
+        EXPECT_TRUE(w.work.albumModified());
+        EXPECT_EQ(told, (QList<int>{3, 0}));
+        switch (step) {
+        case Step::saved:
+            mototyousavee(w.work.st(), w.file, false, w.svc);
+            w.work.saved();
+            break;
+        case Step::begun: w.work.begin(LedgerState()); break;
+        case Step::begunNew: w.work.begin(LedgerState(), NewWorkChoice{1, 2, {}}); break;
+        case Step::opened: ASSERT_TRUE(w.work.open(w.file, w.svc)); break;
+        }
+        EXPECT_FALSE(w.work.isModified()) << int(step);
+        EXPECT_FALSE(w.work.albumModified()) << int(step);
+    }
+}
+
+TEST(WorkState, ARefusedOpenKeepsTheChangesMarked) {
+    OpenWork w;
+    ASSERT_TRUE(w.work.open(w.file, w.svc));
+    w.work.deliveryEdited();
+    EXPECT_FALSE(w.work.open(w.tmp.path() + QStringLiteral("/none.moto"), w.svc));
+    EXPECT_TRUE(w.work.isModified());
+    EXPECT_EQ(w.work.st().mototyoufilename, w.file);
+}
+
+TEST(WorkState, ANewWorkStartsWithTheChoicesAndAnEmptyIndexOfItsKind) {
+    OpenWork w;
+    ASSERT_TRUE(w.work.open(w.file, w.svc));
+    ASSERT_FALSE(w.work.records().meet_list.empty());
+    int changed = 0;
+    QObject::connect(&w.work, &Work::deliveryChanged, [&] { ++changed; });
+    NewWorkChoice design{2, 2, work_folders_for(w.tmp.path() + QStringLiteral("/新"))};
+    LedgerState next;
+    next.photomodeflag = true;
+    w.work.begin(std::move(next), design);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(w.work.kijyunkind(), 2);
+    EXPECT_EQ(w.work.st().worktype, 2);
+    EXPECT_EQ(w.work.st().seikafolder, design.folders.seikafolder);
+    EXPECT_EQ(w.work.st().mototyoufolder, design.folders.mototyoufolder);
+    EXPECT_FALSE(w.work.st().photomodeflag);
+    EXPECT_TRUE(w.work.st().mototyoufilename.isEmpty());
+    EXPECT_TRUE(w.work.records().meet_list.empty());
+    EXPECT_FALSE(w.work.records().indexc_data);
+    ASSERT_TRUE(w.work.records().indexd_data);
+    EXPECT_EQ(entry_records(w.work.st().delivery.get()), &w.work.records());
+}
+
+TEST(WorkState, TheLedgerIsLockedWhileTheWorkHasItOpen) {
+    OpenWork w;
+    ASSERT_TRUE(w.work.open(w.file, w.svc));
+    EXPECT_TRUE(w.work.holdsLock(w.file));
+    EXPECT_TRUE(heldSeenFromAnotherProcess(w.file));
+    EXPECT_FALSE(w.work.openElsewhere(w.file));
+    // Saved under another name, the lock moves with it.
+    const QString other = QFileInfo(w.file).path() + QStringLiteral("/b.moto");
+    mototyousavee(w.work.st(), other, false, w.svc);
+    w.work.saved();
+    EXPECT_TRUE(heldSeenFromAnotherProcess(other));
+    EXPECT_FALSE(heldSeenFromAnotherProcess(w.file));
+    EXPECT_TRUE(w.work.takeLockNotice().isEmpty());
+    // Another work lets it go, and so does the end of the work.
+    w.work.begin(LedgerState());
+    EXPECT_FALSE(heldSeenFromAnotherProcess(other));
+    ASSERT_TRUE(w.work.open(w.file, w.svc));
+    EXPECT_TRUE(heldSeenFromAnotherProcess(w.file));
+    w.work.close();
+    EXPECT_FALSE(heldSeenFromAnotherProcess(w.file));
+}
+
+TEST(WorkState, ASaveOntoALedgerOpenElsewhereIsToldOnce) {
+    OpenWork w;
+    ASSERT_TRUE(w.work.open(w.file, w.svc));
+    const QString other = QFileInfo(w.file).path() + QStringLiteral("/b.moto");
+    LedgerLock elsewhere;
+    testsupport::writeBytes(other, "x");
+    ASSERT_EQ(elsewhere.take(other), LedgerLock::Result::taken);
+    EXPECT_TRUE(w.work.openElsewhere(other));
+    mototyousavee(w.work.st(), other, false, w.svc);
+    w.work.saved();
+    EXPECT_EQ(w.work.takeLockNotice(), ledger_in_use_notice(other));
+    EXPECT_TRUE(w.work.takeLockNotice().isEmpty());
+    mototyousavee(w.work.st(), other, false, w.svc);
+    w.work.saved();
+    EXPECT_TRUE(w.work.takeLockNotice().isEmpty());
+    // The first ledger is no longer held by the work.
+    EXPECT_FALSE(ledger_lock_held(w.file));
 }

@@ -55,7 +55,7 @@ TEST_F(CloseAndLockTest, CloseBoxAsksToSaveAndEndsTheProgramWithItsGuidesHelpAnd
     const QString file = w->work.st().mototyoufilename;
     EXPECT_TRUE(ledger_lock_held(file));
     read_main_guides();
-    w->flageditt(2);
+    w->work.markModified(2);
     guide::zshow_guide(121);
     ASSERT_TRUE(guide::zis_guideform_visible());
     ASSERT_NE(show_help_window(QStringLiteral("ヘルプ"), prog_, 28, QStringLiteral("メイン画面")), nullptr);
@@ -139,7 +139,7 @@ TEST_F(CloseAndLockTest, LedgerOpenInAnotherProgramIsOpenedOnlyWhenTheUserSaysSo
     EXPECT_FALSE(ledger_lock_held(file));
     EXPECT_TRUE(w->mototyouopenn(file));
     EXPECT_EQ(questions_.size(), 2);
-    EXPECT_TRUE(w->ledgerLock.holds(file));
+    EXPECT_TRUE(w->work.holdsLock(file));
     // Reopening the ledger this program holds asks nothing either.
     EXPECT_TRUE(w->mototyouopenn(file));
     EXPECT_EQ(questions_.size(), 2);
@@ -166,6 +166,32 @@ TEST_F(CloseAndLockTest, MarkFollowsTheLedgerThroughSaveAsAndANewStart) {
     // The lock files stay out of the ledger folder's listing of ledgers.
     for (const QString& f : QDir(QFileInfo(second).path()).entryList(QDir::Files))
         EXPECT_TRUE(is_ledger_extension(f)) << f.toStdString();
+}
+
+// An opened ledger starts unchanged; 再起動 asks to save only after a change, and the fresh work
+// it begins is unchanged and no longer holds the ledger.
+TEST_F(CloseAndLockTest, RestartAsksToSaveOnlyAfterAChange) {
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed" : "unchanged");
+        auto w = savedWork(changed ? QStringLiteral("工事M1") : QStringLiteral("工事M2"), QStringLiteral("M.moto"));
+        const QString file = w->work.st().mototyoufilename;
+        w->work.markModified(2);
+        ASSERT_TRUE(w->mototyouopenn(file));
+        EXPECT_FALSE(w->work.isModified());
+        EXPECT_TRUE(ledger_lock_held(file));
+        if (changed) w->work.markModified(2);
+        questions_.clear();
+        answers_ = {kResultNo};
+        ModalScript s;
+        s.then<TstartDlg>([](TstartDlg* d) { d->cancelButton->click(); });
+        s.start();
+        w->restartbtnCClick();
+        EXPECT_TRUE(s.done());
+        EXPECT_EQ(questions_.contains(kCloseSaveQuestion), changed);
+        EXPECT_FALSE(w->work.isModified());
+        EXPECT_TRUE(w->work.st().mototyoufilename.isEmpty());
+        EXPECT_FALSE(ledger_lock_held(file));
+    }
 }
 
 }  // namespace

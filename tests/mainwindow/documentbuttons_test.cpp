@@ -85,17 +85,17 @@ TEST_F(DocumentButtons, AddedDocumentAndLinkedFileMarkTheWorkAtOnce) {
     bool afterLink = false;
     ModalScript s;
     s.then<TfileselectForm>([&](TfileselectForm* f) {
-        w->clock.flagedit = false;
+        w->work.clearModified();
         f->tuikaButton2Click();
         f->tuikanameEdit->setText(QStringLiteral("第二回"));
         f->tuikaOkClick();
-        afterAdd = w->clock.flagedit;
-        w->clock.flagedit = false;
+        afterAdd = w->work.isModified();
+        w->work.clearModified();
         f->selectFolder(from);
         f->dirchangeTimerTimer();
         for (int i = 0; i < f->ListBox1->count(); ++i) f->ListBox1->item(i)->setSelected(true);
         f->dropOnListBox2(f->ListBox1, 0);
-        afterLink = w->clock.flagedit;
+        afterLink = w->work.isModified();
         f->okButton->click();
     });
     s.start();

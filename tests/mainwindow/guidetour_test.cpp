@@ -374,7 +374,7 @@ TEST_F(GuideTour, EveryGuideIsShownOverItsScreenAndChecked) {
 
     // The construction index screen.
     {
-        Txml_indexcForm form(w->entryHost, w.get(), w->work.records());
+        Txml_indexcForm form(w->entryHost, w.get(), w->work);
         openModal(&form);
         auto* pages = form.findChild<QTabWidget*>("PageControl1");
         const QString name = form.windowTitle();
@@ -404,7 +404,7 @@ TEST_F(GuideTour, EveryGuideIsShownOverItsScreenAndChecked) {
     } const files[] = {{kDrawingKind, 150}, {kDrawingsKind, 151}, {kDrawingfKind, 152}, {kReportKind, 153},
                        {kMeetKind, 154},    {kPlanKind, 155},     {kOthrsKind, 156},    {kFacilityKind, 157}};
     for (const FileScreen& f : files) {
-        TfileselectForm form(w->entryHost, w->work.records(), f.kind, w.get(), w->fileSelectHost);
+        TfileselectForm form(w->entryHost, w->work, f.kind, w.get(), w->fileSelectHost);
         form.fileselectform_show();
         form.move(QGuiApplication::primaryScreen()->availableGeometry().center() - form.rect().center());
         openModal(&form);
@@ -427,7 +427,7 @@ TEST_F(GuideTour, EveryGuideIsShownOverItsScreenAndChecked) {
         list->append(QStringLiteral("書類1"));
         list->resync(list->count(), {file});
         list->setOrder(list->count(), 1);
-        TfileselectForm form(w->entryHost, w->work.records(), d.kind, w.get(), w->fileSelectHost);
+        TfileselectForm form(w->entryHost, w->work, d.kind, w.get(), w->fileSelectHost);
         form.fileselectform_show();
         form.move(QGuiApplication::primaryScreen()->availableGeometry().center() - form.rect().center());
         openModal(&form);
@@ -453,7 +453,7 @@ TEST_F(GuideTour, EveryGuideIsShownOverItsScreenAndChecked) {
         records.drawing_list_mode = drawing_mode_of(kDrawingKind);
         records.set_drawingdatasuu(1);
         records.set_drawingdata(1, file, QString());
-        TfileselectForm form(w->entryHost, records, kDrawingKind, w.get(), w->fileSelectHost);
+        TfileselectForm form(w->entryHost, w->work, kDrawingKind, w.get(), w->fileSelectHost);
         form.fileselectform_show();
         form.move(QGuiApplication::primaryScreen()->availableGeometry().center() - form.rect().center());
         openModal(&form);
@@ -523,7 +523,7 @@ TEST_F(GuideTour, EveryGuideIsShownOverItsScreenAndChecked) {
     for (int n : {70, 71, 72, 73}) visit({1, n}, mainName + QStringLiteral("（業務）"), w.get());
     for (int n : {52, 53}) saveDialog(*w, n);
     auto indexd = [&](TmainForm& m, QList<int> first, int place, int other) {
-        Txml_indexdForm form(m.entryHost, &m, m.work.records());
+        Txml_indexdForm form(m.entryHost, &m, m.work);
         openModal(&form);
         auto* pages = form.findChild<QTabWidget*>("PageControl1");
         const QString name = form.windowTitle();

@@ -367,10 +367,10 @@ TEST_F(MainFormTest, BackupTimerWritesWhenDueAndNotASecondEarlier) {
     const QString folder = datafolder + QStringLiteral("/成果元帳バックアップ");
     auto backups = [&] { return QDir(folder).entryList(QDir::Files).size(); };
     for (int i = 0; i < 299; ++i) w.autobackupTimerTimer();
-    w.flageditt(1);
+    w.work.markModified(1);
     EXPECT_EQ(backups(), 0);
     w.autobackupTimerTimer();
-    w.flageditt(1);
+    w.work.markModified(1);
     EXPECT_EQ(backups(), 1);
     EXPECT_EQ(w.clock.backupcounter, 0);
     answers_ = {kResultNo};
@@ -527,6 +527,6 @@ TEST_F(MainFormTest, TitleShowsAnUnnamedLedgerOnceACommandDroppedItsName) {
     w.show_mainform_caption();
     ASSERT_TRUE(w.windowTitle().endsWith(QStringLiteral("工事C.moto")));
     w.work.st().mototyoufilename.clear();
-    w.flageditt(0);
+    w.work.markModified(0);
     EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("未指定"))) << w.windowTitle().toStdString();
 }

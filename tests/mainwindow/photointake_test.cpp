@@ -148,7 +148,7 @@ TEST_F(PhotoIntakeTest, PhotoDraggedFromTheListOntoASlotFillsTheRecordThroughThe
     listPhotos(*w, QFileInfo(a).path());
     ASSERT_EQ(source_lists().sourcefilelist[1].size(), 2);
     saveAs(*w, QStringLiteral("D"));
-    ASSERT_FALSE(w->flagedit());
+    ASSERT_FALSE(w->work.isModified());
     ASSERT_TRUE(w->work.st().photos.sdata(2) == nullptr || w->services.blank(w->work.st().photos.sdata(2)->filename));
 
     w->sourceForm->cellMouseDown(1, Qt::LeftButton, Qt::NoModifier);
@@ -160,7 +160,7 @@ TEST_F(PhotoIntakeTest, PhotoDraggedFromTheListOntoASlotFillsTheRecordThroughThe
     EXPECT_TRUE(w->movingMouseUpTimer->isActive());
     EXPECT_TRUE(waitFor([&] { return w->work.st().photos.sdata(2) && w->work.st().photos.sdata(2)->filename == a; }, 2000));
     EXPECT_EQ(movingForm, nullptr);
-    EXPECT_TRUE(w->flagedit());
+    EXPECT_TRUE(w->work.isModified());
     EXPECT_EQ(w->syasintyouForm->slot[2].filenamelabel->text().contains(QStringLiteral("d1.jpg")), true);
     // The list marks the pasted photo as used at once; the other stays plain.
     ASSERT_GE(w->sourceForm->sourcelabels.size(), 2u);
@@ -206,7 +206,7 @@ TEST_F(PhotoIntakeTest, SortTwoReordersALeafThroughTheThumbnailPane) {
         EXPECT_EQ(photos.sdata(i)->filename, expected[i - 1]);
         EXPECT_EQ(photos.sdata(i)->title, QStringLiteral("写真%1").arg(i % 3 + 1));  // data moves with its photo
     }
-    EXPECT_TRUE(w->flagedit());
+    EXPECT_TRUE(w->work.isModified());
 
     // 通常入力 leaves the reorder mode.
     w->photobtn3->click();
@@ -274,7 +274,7 @@ TEST_F(PhotoIntakeTest, EveryPhotoScreenFollowsTheWork) {
 
     place(w->work.st(), a, QStringLiteral("追従フォルダ"));
     w->work.photosEdited();
-    EXPECT_TRUE(w->flagedit());
+    EXPECT_TRUE(w->work.isModified());
     EXPECT_EQ(w->syasintyouForm->pageEdit->text().trimmed(), QStringLiteral("2"));
     EXPECT_TRUE(w->syasintyouForm->slot[1].filenamelabel->text().contains(QStringLiteral("f1.jpg")));
     EXPECT_TRUE(treeShows(QStringLiteral("追従フォルダ")));

@@ -106,19 +106,19 @@ TEST_F(PhotoModeTest, CloseAsksAfterAlbumChangesAndAfterASaveToo) {
     w->work.st().photos.sdata(1)->filename = jpeg(QStringLiteral("q.jpg"));
     w->syasintyouForm->updatedisplay(0);
     saveAs(*w, QStringLiteral("Q"));
-    ASSERT_FALSE(w->flagedit());
+    ASSERT_FALSE(w->work.isModified());
     questions_.clear();
     // A change in the album: the 代表 toggle of the upper slot.
     w->syasintyouForm->change_daihyoumb(1);
-    EXPECT_TRUE(w->flagedit());
-    EXPECT_TRUE(w->flagalbumedit);
+    EXPECT_TRUE(w->work.isModified());
+    EXPECT_TRUE(w->work.albumModified());
     answers_ = {kResultAbort};
     EXPECT_FALSE(w->close());
     EXPECT_EQ(questions_.size(), 1);
     EXPECT_TRUE(w->isVisible());
 
     w->mototyouuwagakiBtnCClick();
-    EXPECT_FALSE(w->flagedit());
+    EXPECT_FALSE(w->work.isModified());
     // Nothing marked as changed: the question comes all the same, and いいえ closes.
     questions_.clear();
     answers_ = {kResultNo};
@@ -131,7 +131,7 @@ TEST_F(PhotoModeTest, PhotoRecordAndIndexSurviveSaveQuitAndReopen) {
     {
         auto w = newWork(QStringLiteral("工事R"));
         w->work.records().indexc_data->edits = QStringLiteral("工事R#$令和元年度　河川改修工事#$");
-        w->flageditt(2);
+        w->work.markModified(2);
         w->cbtn6->click();
         w->work.st().photos.sdata(1)->filename = photo;
         w->work.st().photos.sdata(1)->flagXML = true;
@@ -139,7 +139,7 @@ TEST_F(PhotoModeTest, PhotoRecordAndIndexSurviveSaveQuitAndReopen) {
         // Typed into the shown page only: the save writes the page back first.
         w->syasintyouForm->slot[1].edit[2]->setText(QStringLiteral("床掘り状況"));
         saveAs(*w, QStringLiteral("R"));
-        EXPECT_FALSE(w->flagedit());
+        EXPECT_FALSE(w->work.isModified());
         answers_ = {kResultNo};
         EXPECT_TRUE(w->close());
     }
@@ -233,7 +233,7 @@ TEST_F(PhotoModeTest, SortOneOrdersTheAlbumByTheTree) {
     EXPECT_EQ(photos.sdata(3)->filename, c);
     EXPECT_TRUE(infos_.contains(QStringLiteral("ツリー順番通りに並べ替えました")));
     EXPECT_EQ(w->work.st().gamenstyleno, 2);
-    EXPECT_TRUE(w->flagedit());
+    EXPECT_TRUE(w->work.isModified());
     answers_ = {kResultNo};
     w->close();
 }
@@ -414,7 +414,7 @@ TEST_F(PhotoModeTest, PhotoModeSavesRefuseABadTreeFolderName) {
     AlbumTree& tree = w->work.st().tree;
     TreeNode* bad = tree.addChild(tree.preorder().front(), QStringLiteral("①番"));
     w->treeForm->treeUpdatedisplay();
-    w->flageditt(0);
+    w->work.markModified(0);
 
     struct Case {
         const char* button;
@@ -452,7 +452,7 @@ TEST_F(PhotoModeTest, PhotoModeSavesRefuseABadTreeFolderName) {
 TEST_F(PhotoModeTest, PhotoRestartClosesThePhrasePanelFirst) {
     auto w = newWork(QStringLiteral("工事T"));
     w->cbtn6->click();
-    w->flageditt(0);
+    w->work.markModified(0);
     w->syasintyouForm->gokuPanel->show();
     bool panelShownAtQuestion = true;
     auto* restart = w->sPanel->findChild<TMakatiButton*>(QStringLiteral("photorestartbtn"));
@@ -489,7 +489,7 @@ TEST_F(PhotoModeTest, PhotoRestartSavesTheShownPageFirstAndShowsNoErrorReport) {
     QApplication::sendEvent(title, &typed);
     ASSERT_EQ(title->text(), QStringLiteral("基礎工"));
     ASSERT_NE(w->work.st().photos.sdata(1)->title, QStringLiteral("基礎工"));
-    ASSERT_TRUE(w->flagedit());
+    ASSERT_TRUE(w->work.isModified());
     auto* restart = w->sPanel->findChild<TMakatiButton*>(QStringLiteral("photorestartbtn"));
     ASSERT_NE(restart, nullptr);
 

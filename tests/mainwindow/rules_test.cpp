@@ -184,17 +184,16 @@ TEST(BackupClockRules, BackupAtTheFirstChangeAfterTheCycle) {
     c.backup = [&] { ++backups; };
     c.backupcycle = 5;
     for (int i = 0; i < 400; ++i) c.tick();
-    EXPECT_FALSE(c.flageditt());  // no ledger open yet
+    EXPECT_FALSE(c.edited());  // no ledger open yet
     c.restart();
     for (int i = 0; i < 299; ++i) c.tick();
-    EXPECT_FALSE(c.flageditt());
+    EXPECT_FALSE(c.edited());
     EXPECT_EQ(backups, 0);
-    EXPECT_TRUE(c.flagedit);
     c.tick();
-    EXPECT_TRUE(c.flageditt());
+    EXPECT_TRUE(c.edited());
     EXPECT_EQ(backups, 1);
     EXPECT_EQ(c.backupcounter, 0);
-    EXPECT_FALSE(c.flageditt());
+    EXPECT_FALSE(c.edited());
     EXPECT_EQ(backups, 1);
 }
 

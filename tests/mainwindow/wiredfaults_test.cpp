@@ -155,7 +155,7 @@ TEST_F(WiredFaultsTest, ConstructionIndexReportNamesTheField) {
     auto w = newWork(QStringLiteral("工事G"));
     read_siyoujyouken(w->dialogs);  // as the window's first showing does
     // The screen as the main window opens it: with the window's entry host and report window.
-    Txml_indexcForm form(w->entryHost, nullptr, w->work.records());
+    Txml_indexcForm form(w->entryHost, nullptr, w->work);
     form.show();
     QApplication::processEvents();
     int field = 0;

@@ -163,8 +163,6 @@ TEST_F(MainWiring, EntryHostServesTheEntryScreensFromTheWindow) {
     auto w = newWork(QStringLiteral("工事E"));
     const EntryHost& h = w->entryHost;
     EXPECT_EQ(h.dialogs(), &w->dialogs);
-    w->work.st().worktype = 3;
-    EXPECT_EQ(h.workType(), 3);
     h.pause(true);
     EXPECT_TRUE(w->subformflag);
     h.pause(false);
@@ -209,9 +207,9 @@ TEST_F(MainWiring, IndexScreenChangesMarkTheWorkAtOnce) {
     bool marked = false;
     ModalScript s;
     s.then<Txml_indexcForm>([&](Txml_indexcForm* f) {
-        w->clock.flagedit = false;
+        w->work.clearModified();
         f->save_data();
-        marked = w->clock.flagedit;
+        marked = w->work.isModified();
         static_cast<QDialog*>(f)->reject();
     });
     s.start();
@@ -260,9 +258,9 @@ TEST_F(MainWiring, ScreensAndTheCreationTakeTheWindowsWork) {
 // The window follows its work: a change the work is told of marks it modified.
 TEST_F(MainWiring, TheWindowFollowsItsWorksSignals) {
     auto w = newWork(QStringLiteral("工事S"));
-    w->clock.flagedit = false;
+    w->work.clearModified();
     w->work.markModified(2);
-    EXPECT_TRUE(w->clock.flagedit);
+    EXPECT_TRUE(w->work.isModified());
     answers_ = {kResultNo};
     w->close();
 }
@@ -296,12 +294,12 @@ TEST_F(MainWiring, ProgramDialogsSetWhenNoneAreAndTakenBack) {
 TEST_F(MainWiring, PhotoIntakeNotificationsReachTheMainWindow) {
     auto w = newWork(QStringLiteral("工事N"));
     saveAs(*w, QStringLiteral("N"));
-    ASSERT_FALSE(w->flagedit());
+    ASSERT_FALSE(w->work.isModified());
     const PhotoinHost& pin = w->photoinHost;
     pin.flageditt();
-    EXPECT_TRUE(w->flagedit());
+    EXPECT_TRUE(w->work.isModified());
     pin.clearFlagedit();
-    EXPECT_FALSE(w->flagedit());
+    EXPECT_FALSE(w->work.isModified());
     ASSERT_FALSE(w->movingMouseUpTimer->isActive());
     pin.startDropTimer();
     EXPECT_TRUE(w->movingMouseUpTimer->isActive());
@@ -330,10 +328,10 @@ TEST_F(MainWiring, PasteAllFromThePhotoListMarksTheWorkChanged) {
     w->photobtn1->click();
     ASSERT_EQ(source_lists().sourcefilelist[1].size(), 1);
     saveAs(*w, QStringLiteral("P"));
-    ASSERT_FALSE(w->flagedit());
+    ASSERT_FALSE(w->work.isModified());
     w->sourceForm->allpasteButtonClick();
     EXPECT_EQ(w->work.st().photos.sdata(1)->filename, a);
-    EXPECT_TRUE(w->flagedit());
+    EXPECT_TRUE(w->work.isModified());
     EXPECT_EQ(infos_.last(), QStringLiteral("すべての写真を貼り付けました。"));
     answers_ = {kResultNo};
     w->close();
@@ -357,7 +355,7 @@ TEST_F(MainWiring, PhotoAndDocumentScreensBindTheirOwnResponsesToTheWindowsEngin
     plain_.clear();
     infos_.clear();
     {
-        Txml_documentForm plan(w->entryHost, w->work.records(), kPlanKind, tdocumentsource{});
+        Txml_documentForm plan(w->entryHost, w->work, kPlanKind, tdocumentsource{});
         plan.show();
         ASSERT_TRUE(waitFor([&] { return engine.cur_formno != 4; }, 3000));
         ScreenBinding* own = engine.binding();

@@ -11,6 +11,7 @@
 #include "deliveryui/checkguidedlg.h"
 #include "deliveryui/creationdialogs.h"
 #include "entry/deliveryrecords.h"
+#include "ledger/work.h"
 #include "entry/documentlists.h"
 #include "entryscreens/codeexplanation.h"
 #include "entryscreens/drawingform.h"
@@ -102,7 +103,7 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
     testsupport::ModalAnswerer closeModals({});
 
     plat::keep_windows_inside_screen(true);
-    t4::tdeliveryrecords records;
+    t4::Work work;
     t4::tdeliveryui_context ctx;
     testsupport::ScriptedDialogs boxes;
     const QString viewerFolder = tmp.path() + "/prog/電子納品4ビューワ";
@@ -142,10 +143,10 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
         {"hint window", [&] { return std::make_unique<t4::ThintForm>(fieldEngine); }},
         {"input error report", [&] { return std::make_unique<t4::TinputerrorForm>(longLines, true); }},
         {"phrase master", [] { return std::make_unique<t4::Tinputmaster2Dlg>(); }},
-        {"construction index", [&] { return std::make_unique<t4::Txml_indexcForm>(entry, nullptr, records); }},
-        {"design index", [&] { return std::make_unique<t4::Txml_indexdForm>(entry, nullptr, records); }},
-        {"drawing data", [&] { return std::make_unique<t4::Txml_drawingForm>(entry, records, t4::kDrawingfKind, nullptr); }},
-        {"file selection", [&] { return std::make_unique<t4::TfileselectForm>(entry, records, t4::kDrawingfKind); }},
+        {"construction index", [&] { return std::make_unique<t4::Txml_indexcForm>(entry, nullptr, work); }},
+        {"design index", [&] { return std::make_unique<t4::Txml_indexdForm>(entry, nullptr, work); }},
+        {"drawing data", [&] { return std::make_unique<t4::Txml_drawingForm>(entry, work, t4::kDrawingfKind, nullptr); }},
+        {"file selection", [&] { return std::make_unique<t4::TfileselectForm>(entry, work, t4::kDrawingfKind); }},
         {"CORINS codes", [&] { return std::make_unique<t4::Txml_indexc_corinscodeDlg>(entry); }},
         {"export file", [&] { return std::make_unique<t4::Tfileselect_corins_etcDlg>(entry, QStringLiteral("corins")); }},
         {"construction delivery", [&] { return std::make_unique<t4::TxmlsakuseicDlg>(ctx); }},

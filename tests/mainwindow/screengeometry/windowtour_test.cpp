@@ -20,6 +20,7 @@
 #include "elementdialogs/richeditparts.h"
 #include "elementdialogs/settingsdialogs.h"
 #include "entry/deliveryrecords.h"
+#include "ledger/work.h"
 #include "entry/documentlists.h"
 #include "entryscreens/codeexplanation.h"
 #include "entryscreens/documentform.h"
@@ -328,7 +329,7 @@ TEST(WindowTour, EveryWindowClassIsWholeOnTheScreen) {
 
     testsupport::ScriptedDialogs boxes;
     testsupport::FakeServices services(boxes);
-    t4::tdeliveryrecords records;
+    t4::Work work;
     t4::tdeliveryui_context ctx;
     t4::Work openWork;
     t4::ExchangeContext exchange;
@@ -415,21 +416,21 @@ TEST(WindowTour, EveryWindowClassIsWholeOnTheScreen) {
          }},
         {"inputassistui/Tkousyuinsertdlg", "insert work type", [] { return std::make_unique<t4::Tkousyuinsertdlg>(); }},
         {"inputassistui/Tkousyutuikadlg", "add work type", [] { return std::make_unique<t4::Tkousyutuikadlg>(); }},
-        {"entryscreens/Txml_indexcForm", "construction index", [&] { return std::make_unique<t4::Txml_indexcForm>(entry, nullptr, records); }},
-        {"entryscreens/Txml_indexdForm", "design index", [&] { return std::make_unique<t4::Txml_indexdForm>(entry, nullptr, records); }},
+        {"entryscreens/Txml_indexcForm", "construction index", [&] { return std::make_unique<t4::Txml_indexcForm>(entry, nullptr, work); }},
+        {"entryscreens/Txml_indexdForm", "design index", [&] { return std::make_unique<t4::Txml_indexdForm>(entry, nullptr, work); }},
         {"entryscreens/Txml_drawingForm", "drawing data", [&] {
-             return std::make_unique<t4::Txml_drawingForm>(entry, records, t4::kDrawingfKind, nullptr);
+             return std::make_unique<t4::Txml_drawingForm>(entry, work, t4::kDrawingfKind, nullptr);
          }},
-        {"entryscreens/Txml_drawingform2", "drawing data input", [&] { return std::make_unique<t4::Txml_drawingform2>(entry, records, 0); }},
+        {"entryscreens/Txml_drawingform2", "drawing data input", [&] { return std::make_unique<t4::Txml_drawingform2>(entry, work.records(), 0); }},
         {"entryscreens/Txml_documentForm", "document data", [&] {
-             return std::make_unique<t4::Txml_documentForm>(entry, records, t4::kPlanKind, t4::tdocumentsource{});
+             return std::make_unique<t4::Txml_documentForm>(entry, work, t4::kPlanKind, t4::tdocumentsource{});
          }},
         {"entryscreens/Txml_othrs_sub1Dlg", "other document name", [&] {
              return std::make_unique<t4::Txml_othrs_sub1Dlg>(entry, names, names.first());
          }},
         {"entryscreens/Txml_othrs_sub2Dlg", "other document names", [&] { return std::make_unique<t4::Txml_othrs_sub2Dlg>(entry, names); }},
         {"entryscreens/TfileselectForm", "file selection", [&] {
-             return std::make_unique<t4::TfileselectForm>(entry, records, t4::kDrawingfKind);
+             return std::make_unique<t4::TfileselectForm>(entry, work, t4::kDrawingfKind);
          }},
         {"entryscreens/TkousyukouhoukatasikiForm", "work type chooser", [&] {
              return std::make_unique<t4::TkousyukouhoukatasikiForm>(entry, &edit7, &edit8);
