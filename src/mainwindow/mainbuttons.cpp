@@ -75,6 +75,12 @@ void TmainForm::setcbtn(int n) {
     });
 }
 
+void TmainForm::recolourDataButtons() {
+    if (subformflag) return;
+    if (cPanel && !cPanel->isHidden()) setcbtn(0);
+    else if (gPanel && !gPanel->isHidden()) setgbtn(0);
+}
+
 void TmainForm::setgbtn(int n) {
     ensure_panels();
     for (int i = 1; i <= 8; ++i) {

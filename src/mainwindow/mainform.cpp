@@ -51,6 +51,8 @@ TmainForm::TmainForm(UserDialogs& userDialogs, QWidget* parent) : QMainWindow(pa
     fresh_ledger();
     // Every change a screen tells the work counts toward the backup.
     connect(&work, &Work::modified, this, [this](int entryno) { workModified(entryno); }, Qt::DirectConnection);
+    // The delivery panel's data buttons show whether their records are entered and pass.
+    connect(&work, &Work::deliveryChanged, this, [this] { recolourDataButtons(); });
     // The panels come into it later (ensure_panels).
     setCentralWidget(new QWidget(this));
     buildMenus();

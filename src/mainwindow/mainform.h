@@ -266,6 +266,9 @@ private:
     void tellLockNotice();
     // The work was changed (entry number of the screen): the backup when due, the caption.
     void workModified(int entryno);
+    // The shown delivery panel's data buttons coloured again from the work; none while a screen
+    // of the panel is open (it colours them when it closes).
+    void recolourDataButtons();
     void afterSave(const QString& path);
     void showWorkPanel();
     void showOpenedLedger();

@@ -279,6 +279,7 @@ QStringList missing_main_wiring(const TmainForm& w) {
     need(!deaf.contains(QStringLiteral("modified")), "Work.modified");
     need(!deaf.contains(QStringLiteral("begun")), "Work.begun");
     need(!deaf.contains(QStringLiteral("photosChanged")), "Work.photosChanged");
+    need(!deaf.contains(QStringLiteral("deliveryChanged")), "Work.deliveryChanged");
     const auto* window = dynamic_cast<const InputErrorWindow*>(w.inputErrors.get());
     need(window, "TmainForm.inputErrors");
     need(window && window->hasHelp(), "InputErrorWindow.openHelp");

@@ -530,3 +530,30 @@ TEST_F(MainFormTest, TitleShowsAnUnnamedLedgerOnceACommandDroppedItsName) {
     w.work.markModified(0);
     EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("未指定"))) << w.windowTitle().toStdString();
 }
+
+// The delivery panel's data buttons follow the work's records: colours that no longer match the
+// records are put right when the work tells of a change, but not while a screen of the panel is open.
+TEST_F(MainFormTest, DataButtonsFollowTheDeliveryRecords) {
+    Window w(*this);
+    ASSERT_TRUE(w.FormCreate());
+    w.show();
+    ModalScript start;
+    newWorkScript(start, place(QStringLiteral("工事D")));
+    start.start();
+    ASSERT_TRUE(w.start_syori());
+    ASSERT_FALSE(w.cPanel->isHidden());
+    const QColor face = w.cbtn3->Color();
+    ASSERT_NE(face, kFuchsia);
+
+    w.subformflag = true;
+    w.cbtn3->setColor(kFuchsia);
+    w.work.deliveryEdited();
+    EXPECT_EQ(w.cbtn3->Color(), kFuchsia);
+
+    w.subformflag = false;
+    w.work.deliveryEdited();
+    EXPECT_EQ(w.cbtn3->Color(), face);
+    w.cbtn3->setColor(kFuchsia);
+    w.work.begin(LedgerState());
+    EXPECT_EQ(w.cbtn3->Color(), face);
+}
