@@ -36,7 +36,7 @@ struct tdeliveryui_context {
 
     // State of a panel button; empty means every kind complete.
     std::function<tentrystate(int button)> entry_state;
-    // The project was edited since the last save (TmainForm.flagedit).
+    // The work was changed since it was last opened or saved (Work::isModified).
     std::function<bool()> flagedit;
     // The panel's ledger save command (asks for a name when needed).
     std::function<void()> save_command;

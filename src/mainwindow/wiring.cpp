@@ -303,6 +303,7 @@ QStringList missing_main_wiring(const TmainForm& w) {
     };
     members("NarabikaeHost", missing_narabikae_host(made.sortHost(Qt::LeftButton)));
     members("Inputmaster2Host", missing_inputmaster2_host(made.phraseMasterHost()));
+    need(made.phraseMasterHost().engine == &w.engine, "Inputmaster2Host.engine");
     members("tdeliveryui_context", missing_creation_context(made.creationContext(false)));
     members("tdeliveryui_context", missing_creation_context(made.creationContext(true)));
     T4_NEED(program_dialogs_set());
