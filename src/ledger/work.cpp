@@ -13,8 +13,7 @@ Work::Work(QObject* parent) : QObject(parent) { state_.delivery = EntryDelivery:
 
 Work::~Work() = default;
 
-void Work::begin(LedgerState&& next) {
-    records_.xml_all_data_allclear();
+void Work::take(LedgerState&& next) {
     state_ = std::move(next);
     state_.delivery = EntryDelivery::over(records_);
     state_.mototyoufilename.clear();
@@ -23,6 +22,11 @@ void Work::begin(LedgerState&& next) {
     lockNotice_.clear();
     emit begun();
     emit deliveryChanged();
+}
+
+void Work::begin(LedgerState&& next) {
+    records_.xml_all_data_allclear();
+    take(std::move(next));
 }
 
 void Work::begin(LedgerState&& next, const NewWorkChoice& chosen) {
@@ -38,14 +42,7 @@ void Work::begin(LedgerState&& next, const NewWorkChoice& chosen) {
     records_.xml_all_data_allclear();
     if (chosen.worktype % 2 != 0) records_.indexc_data = std::make_unique<tindexcdata>();
     else records_.indexd_data = std::make_unique<tindexddata>();
-    state_ = std::move(next);
-    state_.delivery = EntryDelivery::over(records_);
-    state_.mototyoufilename.clear();
-    clearModified();
-    lock_.release();
-    lockNotice_.clear();
-    emit begun();
-    emit deliveryChanged();
+    take(std::move(next));
 }
 
 bool Work::open(const QString& file, const LedgerServices& svc) {

@@ -118,6 +118,9 @@ signals:
     void photosChanged();
 
 private:
+    // The next work's state taken over the records as they were made ready: unnamed, unchanged,
+    // holding no lock.
+    void take(LedgerState&& next);
     // Takes the lock of the work's file; `told`: the user knows when another program has it.
     void holdLock(bool told);
 
