@@ -24,7 +24,7 @@ bool prepare_thumbnail2(deliverystate& d, pe::Engine& engine, const QString& tem
 enum class thumbkind { photo, drawing };
 
 // 1 in the build that authors the shipped templates: names need not contain "自作".
-inline int templatemakemode = 0;
+inline constexpr int kTemplateMakeMode = 0;
 
 // The dialog's fields as typed.
 struct thumbinput {
@@ -112,9 +112,9 @@ QString template_contents_refusal(const QStringList& items, int taisyou);
 bool build_template_page(deliverystate& d, pe::Engine& engine, thumblayout lay);
 // "A4縦_15写真画像／頁（自作）.dvrt" and its kin.
 QString proposed_template_name(const QString& yousi, const QString& tateyoko, int cols, int rows, thumbkind kind,
-                               int makemode = templatemakemode);
+                               int makemode = kTemplateMakeMode);
 // The refusal of a template file name (without folder), or empty.
-QString template_name_refusal(const QString& filename, thumbkind kind, int makemode = templatemakemode);
+QString template_name_refusal(const QString& filename, thumbkind kind, int makemode = kTemplateMakeMode);
 // The name with ".dvrt" appended unless it already ends so (any letter case).
 QString with_dvrt_extension(const QString& filename);
 // The menu item of a registered template file: name without folder and ".dvrt", trimmed.
