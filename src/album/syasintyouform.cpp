@@ -741,7 +741,8 @@ void TsyasintyouForm::dropTreeNodeOnSlot(int s) {
     const AlbumTree::Kousyu k = st.tree.getkousyu_sub(idx, *host_.svc);
     const QString A = k.daibunrui;
     const QString B = k.syasinkubun;
-    if (!check_daibunrui(QStringLiteral("今ドラッグしたツリーの第１階層のフォルダ名は") + A + QStringLiteral("ですが\r大分類として認められる下記のいずれでもありませんので、この操作は無効です。"), A))
+    UserDialogs& dialogs = host_.program->dialogs();
+    if (!check_daibunrui(dialogs, QStringLiteral("今ドラッグしたツリーの第１階層のフォルダ名は") + A + QStringLiteral("ですが\r大分類として認められる下記のいずれでもありませんので、この操作は無効です。"), A))
         return;
     QString kousyu, syubetu, saibetu;
     st.tree.get_kousyu_syubetu_saibetu(idx, kousyu, syubetu, saibetu, *host_.svc);
@@ -751,7 +752,8 @@ void TsyasintyouForm::dropTreeNodeOnSlot(int s) {
     // The slot's 提出 button may be ahead of the record until the page is saved.
     const bool teisyutu = !r || slot[s].mbTeisyutu->text() == QStringLiteral("提出");
     if (A == QStringLiteral("工事") &&
-        (!check_syasinkubun_for_kouji(A, B, true, teisyutu) || !check_kousyu_meyasu(A, B, kousyu, true, syubetu, saibetu)))
+        (!check_syasinkubun_for_kouji(dialogs, A, B, true, teisyutu) ||
+         !check_kousyu_meyasu(dialogs, A, B, kousyu, true, syubetu, saibetu)))
         return;
     if (!r || !hasPhoto(n)) {
         inform(QStringLiteral("写真が未だ貼り付けられていないところにはドラッグ＆ドロップできません"));

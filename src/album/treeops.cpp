@@ -158,9 +158,9 @@ bool rename_accepts(const TreeNode* node, const QString& name, bool sinhousiki, 
     }
     if (!sinhousiki || !node) return true;
     if (node->level() == 0)
-        return check_daibunrui(QStringLiteral("ツリーの第１階層は大分類ですので下記の語句以外認められません。"), name);
+        return check_daibunrui(svc.boxes(), QStringLiteral("ツリーの第１階層は大分類ですので下記の語句以外認められません。"), name);
     if (node->level() == 1 && svc.strip(node->parent()->text) == QStringLiteral("工事"))
-        return check_syasinkubun(QStringLiteral("大分類が工事ですので、第２階層の写真区分では下記の語句以外認められません。"), name);
+        return check_syasinkubun(svc.boxes(), QStringLiteral("大分類が工事ですので、第２階層の写真区分では下記の語句以外認められません。"), name);
     return true;
 }
 
@@ -172,9 +172,9 @@ int first_bad_level_name(const AlbumTree& tree, const LedgerServices& svc) {
         if (n->level() == 0) {
             const QString msg = QStringLiteral("ツリーの第１階層に ") + name +
                                 QStringLiteral(" の語句が存在しますので、それを修正してください。\r第１階層は大分類ですので下記の語句以外認められません。");
-            if (!check_daibunrui(msg, name)) return i;
+            if (!check_daibunrui(svc.boxes(), msg, name)) return i;
         } else if (n->level() == 1) {
-            if (!check_syasinkubun_for_kouji(svc.strip(n->parent()->text), name, true, true)) return i;
+            if (!check_syasinkubun_for_kouji(svc.boxes(), svc.strip(n->parent()->text), name, true, true)) return i;
         }
     }
     return -1;

@@ -28,6 +28,17 @@ private:
     static void say(const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); }
 };
 
+class SilentDialogs : public UserDialogs {
+public:
+    void information(const QString&) override {}
+    void plain(const QString&) override {}
+    int question(const QString&, const QString&) override { return 0; }
+    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return QString(); }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&, const QString&) override {
+        return QString();
+    }
+};
+
 UserDialogs*& installed() {
     static UserDialogs* d = nullptr;
     return d;
@@ -48,6 +59,11 @@ UserDialogs* set_program_dialogs(UserDialogs* dialogs) {
 }
 
 bool program_dialogs_set() { return installed() != nullptr; }
+
+UserDialogs& silent_dialogs() {
+    static SilentDialogs silent;
+    return silent;
+}
 
 int ask_question(const QString& text, const QString& buttons) {
     return program_dialogs().plainQuestion(text, buttons);

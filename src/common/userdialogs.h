@@ -43,6 +43,9 @@ UserDialogs& program_dialogs();
 UserDialogs* set_program_dialogs(UserDialogs* dialogs);
 bool program_dialogs_set();
 
+// Dialogs that show nothing, answer no button (0) and choose no file: for a caller handed none.
+UserDialogs& silent_dialogs();
+
 // Sets the program's dialogs while it lives and puts the earlier ones back after.
 class ScopedProgramDialogs {
 public:

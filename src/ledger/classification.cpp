@@ -2,6 +2,7 @@
 
 #include "common/mainsettings.h"
 #include "common/settings.h"
+#include "common/userdialogs.h"
 
 namespace t4 {
 
@@ -55,20 +56,21 @@ int editing_photo_number(int currentpage, int focusedfield) {
     return (currentpage - 1) * 3 + focusedfield / 10 + 1;
 }
 
-bool check_daibunrui(const QString& message, const QString& value) {
+bool check_daibunrui(UserDialogs& dialogs, const QString& message, const QString& value) {
     if (daibunrui_table().contains(value)) return true;
-    show_plain_message(message + QStringLiteral("\r\r  ") + daibunrui_table().join(QStringLiteral("、")));
+    dialogs.plain(message + QStringLiteral("\r\r  ") + daibunrui_table().join(QStringLiteral("、")));
     return false;
 }
 
-bool check_syasinkubun(const QString& message, const QString& value) {
+bool check_syasinkubun(UserDialogs& dialogs, const QString& message, const QString& value) {
     const QStringList& list = syasinkubun_list_in_force();
     if (list.contains(value)) return true;
-    show_plain_message(message + syasinkubun_listtext(list));
+    dialogs.plain(message + syasinkubun_listtext(list));
     return false;
 }
 
-bool check_syasinkubun_for_kouji(const QString& daibunrui, const QString& syasinkubun, bool drag, bool teisyutu) {
+bool check_syasinkubun_for_kouji(UserDialogs& dialogs, const QString& daibunrui, const QString& syasinkubun, bool drag,
+                                 bool teisyutu) {
     if (daibunrui != kKouji) return true;
     const QStringList& list = syasinkubun_list_in_force();
     if (list.contains(syasinkubun)) return true;
@@ -76,12 +78,12 @@ bool check_syasinkubun_for_kouji(const QString& daibunrui, const QString& syasin
     QString text = QStringLiteral("大分類が「工事」の場合には写真区分は下記のいずれかでなければいけません。") + syasinkubun_listtext(list);
     if (drag)
         text += QStringLiteral("\r\rこのこのルールに反するデータをドラック操作で入力しようとしていますので、\r受付けません。");
-    show_plain_message(text);
+    dialogs.plain(text);
     return false;
 }
 
-bool check_kousyu_meyasu(const QString& daibunrui, const QString& syasinkubun, const QString& kousyu, bool drag,
-                         const QString& syubetu, const QString& saibetu) {
+bool check_kousyu_meyasu(UserDialogs& dialogs, const QString& daibunrui, const QString& syasinkubun,
+                         const QString& kousyu, bool drag, const QString& syubetu, const QString& saibetu) {
     const int setting = meyasuSetting();
     if (daibunrui != kKouji || setting == 0) return true;
 
@@ -103,11 +105,11 @@ bool check_kousyu_meyasu(const QString& daibunrui, const QString& syasinkubun, c
     }
 
     if (setting == 2) {
-        show_plain_message(refuse);
+        dialogs.plain(refuse);
         return false;
     }
-    if (setting == 1) return ask_question(ask, QStringLiteral("mbyes,mbno")) == kAnswerYes;
-    show_plain_message(QStringLiteral("error #3833"));
+    if (setting == 1) return dialogs.plainQuestion(ask, QStringLiteral("mbyes,mbno")) == kAnswerYes;
+    dialogs.plain(QStringLiteral("error #3833"));
     return true;
 }
 

@@ -67,6 +67,8 @@ QString LedgerServices::strip(const QString& text) const {
     return stripKakkonumber ? stripKakkonumber(text) : strip_kakkonumber(text, true);
 }
 
+UserDialogs& LedgerServices::boxes() const { return dialogs ? *dialogs : silent_dialogs(); }
+
 void LedgerServices::box(const QString& text) const {
     if (dialogs) dialogs->plain(text);
 }

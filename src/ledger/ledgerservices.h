@@ -41,6 +41,8 @@ struct LedgerServices {
     // Steps after a ledger was saved under a name (not for backups).
     std::function<void(const QString&)> afterSave;
 
+    // The dialogs, or silent ones when there are none.
+    UserDialogs& boxes() const;
     void box(const QString& text) const;
     void info(const QString& text) const;
     bool ask(const QString& text) const;

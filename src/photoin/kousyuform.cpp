@@ -5,6 +5,7 @@
 #include "common/paths.h"
 #include "common/settings.h"
 #include "common/textutil.h"
+#include "common/userdialogs.h"
 #include "ledger/albumtree.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
@@ -497,11 +498,13 @@ void TkousyuForm::kousyuOKButtonClick() {
                 return;
             }
         }
-        if (!check_daibunrui(QStringLiteral("大分類の所には入力されているデータが異常です。下記のいずれかを入力して下さい。"), v[1]))
+        UserDialogs& dialogs = host_.dialogs() ? *host_.dialogs() : silent_dialogs();
+        if (!check_daibunrui(dialogs, QStringLiteral("大分類の所には入力されているデータが異常です。下記のいずれかを入力して下さい。"), v[1]))
             return;
         const tsdata* edited = st.photos.sdata(sdatano);
         if (v[1] == QStringLiteral("工事") &&
-            (!check_syasinkubun_for_kouji(v[1], v[2], false, !edited || edited->flagteisyutu) || !check_kousyu_meyasu(v[1], v[2], v[3], false, v[4], v[5])))
+            (!check_syasinkubun_for_kouji(dialogs, v[1], v[2], false, !edited || edited->flagteisyutu) ||
+             !check_kousyu_meyasu(dialogs, v[1], v[2], v[3], false, v[4], v[5])))
             return;
         for (int i = 2; i <= 6; ++i) {
             if (v[i].isEmpty() || (i == 2 && syasinkubun_list_in_force().contains(v[i]))) continue;

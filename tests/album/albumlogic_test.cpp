@@ -131,7 +131,7 @@ class TreeOpsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         svc = rec.services();
-        programBoxes.onPlain = [this](const QString& t) { rec.boxes.append(t); };
+        programBoxes.onPlain = [this](const QString& t) { programPlains.append(t); };
         // 工事 / {A / {A1, A2}, B}, 測量 / {C / {C1}}
         TreeNode* k = tree.addChild(nullptr, "工事");
         TreeNode* a = tree.addChild(k, "施工状況写真");
@@ -149,6 +149,7 @@ protected:
     }
     QStringList texts() { return tree.treeText(); }
     albumtest::Recorder rec;
+    QStringList programPlains;
     testsupport::CallbackDialogs programBoxes;
     LedgerServices svc;
     AlbumTree tree;
@@ -237,16 +238,23 @@ TEST_F(TreeOpsTest, RenameWordRules) {
         const char* node;
         QString name;
         bool ok;
+        QString box;  // start of the refusal shown through the services
     };
     const Case cases[] = {
-        {"工事", "測量", true},
-        {"工事", "道路工事", false},
-        {"施工状況写真", "品質管理写真", true},
-        {"施工状況写真", "自由な名前", false},
-        {"C", "自由な名前", true},
-        {"A1", "なんでも", true},
+        {"工事", "測量", true, ""},
+        {"工事", "道路工事", false, "ツリーの第１階層は大分類ですので下記の語句以外認められません。\r\r  工事、"},
+        {"施工状況写真", "品質管理写真", true, ""},
+        {"施工状況写真", "自由な名前", false, "大分類が工事ですので、第２階層の写真区分では下記の語句以外認められません。\r\r  着手前"},
+        {"C", "自由な名前", true, ""},
+        {"A1", "なんでも", true, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(rename_accepts(find(c.node), c.name, true, svc), c.ok) << c.node;
+    for (const Case& c : cases) {
+        rec.boxes.clear();
+        EXPECT_EQ(rename_accepts(find(c.node), c.name, true, svc), c.ok) << c.node;
+        if (c.ok) EXPECT_TRUE(rec.boxes.isEmpty()) << c.node;
+        else EXPECT_TRUE(rec.boxes.size() == 1 && rec.boxes[0].startsWith(c.box)) << c.node;
+    }
+    EXPECT_TRUE(programPlains.isEmpty());
     EXPECT_FALSE(rename_accepts(find("A1"), "", true, svc));
     EXPECT_TRUE(rename_accepts(find("工事"), "道路工事", false, svc));
 }

@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QWheelEvent>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ class AlbumScreensTest : public ::testing::Test {
 protected:
     void SetUp() override {
         svc = rec.services();
-        programBoxes.onPlain = [this](const QString& t) { rec.boxes.append(t); };
+        programBoxes.onPlain = [this](const QString& t) { programPlains.append(t); };
         QDir().mkpath(dir.file("exe"));
         testjpeg::write(dir.file("exe/blank.jpg"), 8, 8);
         st.tree.tuika_initialtree(svc);
@@ -87,6 +88,7 @@ protected:
     }
     testsupport::TempDir dir;
     albumtest::Recorder rec;
+    QStringList programPlains;
     testsupport::CallbackDialogs programBoxes;
     LedgerServices svc;
     Work work;
@@ -385,6 +387,27 @@ TEST_F(AlbumScreensTest, PageJumpRefusesThenGrows) {
     EXPECT_EQ(st.photos.currentsyasinpage, 3);
     EXPECT_EQ(st.photos.sdatasuu, 9);
     EXPECT_FALSE(flagedit);
+}
+
+// The work-type guideline is asked through the screen's boxes; its answer decides the drop.
+TEST_F(AlbumScreensTest, TreeNodeDropAsksTheGuidelineThroughTheScreen) {
+    const int old = currentsettings.kousyumeyasu;
+    const auto restore = qScopeGuard([old] { currentsettings.kousyumeyasu = old; });
+    currentsettings.kousyumeyasu = 1;
+    TreeNode* quality = st.tree.nodeAt(5);
+    ASSERT_EQ(quality->text, "品質管理写真");
+    for (const bool answer : {false, true}) {
+        SCOPED_TRACE(answer);
+        yes = answer;
+        rec.boxes.clear();
+        st.tree.selected = quality;
+        form->dropTreeNodeOnSlot(3);
+        ASSERT_EQ(rec.boxes.size(), 1);
+        EXPECT_TRUE(rec.boxes[0].startsWith("目安では大分類が「工事」で写真区分が「品質管理写真」の場合は、"));
+        EXPECT_TRUE(rec.boxes[0].endsWith("このまま入力していいですか？"));
+        EXPECT_EQ(st.photos.sdata(3)->kousyuno == 5, answer);
+    }
+    EXPECT_TRUE(programPlains.isEmpty());
 }
 
 TEST_F(AlbumScreensTest, TreeNodeDropFilesThePhoto) {

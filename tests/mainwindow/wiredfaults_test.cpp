@@ -243,7 +243,12 @@ TEST_F(WiredFaultsTest, PhotoNotMarkedForSubmissionIsExemptFromTheCategoryList) 
         SCOPED_TRACE(c.slot);
         plain_.clear();
         st.tree.selected = taisei;
-        f.dropTreeNodeOnSlot(c.slot);
+        {
+            // The refusal is the window's box, not one of program-wide dialogs set meanwhile.
+            testsupport::ProgramScriptedDialogs elsewhere;
+            f.dropTreeNodeOnSlot(c.slot);
+            EXPECT_TRUE(elsewhere.plains.isEmpty());
+        }
         EXPECT_EQ(st.photos.sdata(c.slot)->kousyuno == idx, c.accepted);
         EXPECT_EQ(plain_.size(), c.accepted ? 0 : 1);
         if (!c.accepted && !plain_.isEmpty()) {

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -34,7 +35,8 @@ struct ScreenFixture {
     LedgerServices svc;
     TestPhotoinHost pin{&work, &svc};
     QStringList& infos = pin.dialogs.infos;
-    QStringList& boxes = pin.dialogs.plains;  // the window's, the services' and the program's plain boxes
+    QStringList& boxes = pin.dialogs.plains;  // the window's and the services' plain boxes
+    QStringList programPlains;
     testsupport::CallbackDialogs programBoxes;
     ScreenFixture() {
         qputenv("XDG_DATA_HOME", data.path().toUtf8());
@@ -44,7 +46,7 @@ struct ScreenFixture {
         svc.dialogs = &svcBoxes;
         svcBoxes.onInformation = [this](const QString& s) { infos << s; };
         svcBoxes.onPlain = [this](const QString& s) { boxes << s; };
-        programBoxes.onPlain = [this](const QString& s) { boxes << s; };
+        programBoxes.onPlain = [this](const QString& s) { programPlains << s; };
         TreeNode* root = st.tree.addChild(nullptr, "工事");
         st.tree.addChild(root, "着手前及び完成写真");
         st.tree.addChild(root, "施工状況写真");
@@ -103,6 +105,30 @@ TEST(ClassificationScreen, WrongDaibunruiKeepsTheScreenOpenAndChangesNothing) {
     EXPECT_EQ(fx.st.photos.sdata(1)->kousyuno, -1);
     EXPECT_EQ(fx.st.tree.count(), 3);
     EXPECT_TRUE(fx.pin.sent.isEmpty()) << fx.pin.sent.join(' ').toStdString();
+}
+
+// The work-type guideline is asked through the window's boxes; its answer decides the filing.
+TEST(ClassificationScreen, GuidelineQuestionDecidesTheFiling) {
+    const auto reset = qScopeGuard([] { currentsettings.kousyumeyasu = 0; });
+    for (const int answer : {kAnswerNo, kAnswerYes}) {
+        SCOPED_TRACE(answer);
+        ScreenFixture fx;
+        currentsettings.kousyumeyasu = 1;
+        fx.pin.dialogs.answers = {answer};
+        TkousyuForm form(fx.pin.host);
+        form.sdatano = 1;
+        form.FormShow();
+        form.edit[1]->setText("工事");
+        form.edit[2]->setText("品質管理写真");
+        form.kousyuOKButtonClick();
+        ASSERT_EQ(fx.pin.dialogs.questions.size(), 1);
+        EXPECT_EQ(fx.pin.dialogs.questions[0], "目安では大分類が「工事」で写真区分が「品質管理写真」の場合は、工種には\r"
+                                               "入力すると規定されています。\r\rこの目安に反しますがこのまま入力していいですか？");
+        EXPECT_EQ(fx.pin.dialogs.buttonSets[0], "mbyes,mbno");
+        EXPECT_EQ(form.result() == QDialog::Accepted, answer == kAnswerYes);
+        EXPECT_EQ(fx.st.photos.sdata(1)->kousyuno >= 0, answer == kAnswerYes);
+        EXPECT_TRUE(fx.programPlains.isEmpty());
+    }
 }
 
 TEST(ClassificationScreen, FieldsFromTheWorkTypeTextAndTheMemo) {
