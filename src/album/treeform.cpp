@@ -72,6 +72,11 @@ TtreeForm::TtreeForm(TreeHost host, QWidget* parent)
         if (host_.work->changedBy() != this) treeUpdatedisplay();
     });
     connect(host_.work, &Work::begun, this, &TtreeForm::treeUpdatedisplay);
+    connect(host_.work, &Work::selectionChanged, this, [this] {
+        if (host_.work->changedBy() == this) return;
+        const QSignalBlocker block(TV);
+        if (QTreeWidgetItem* it = itemOfNode(st().tree.selected)) TV->setCurrentItem(it);
+    });
     auto* v = new QVBoxLayout(this);
     // The buttons wrap onto further rows in a narrow window.
     auto* top = new WrapLayout(nullptr, 3);
@@ -175,7 +180,12 @@ TtreeForm::TtreeForm(TreeHost host, QWidget* parent)
         commands.moveDown();
         treeUpdatedisplay();
     });
-    connect(TV, &QTreeWidget::currentItemChanged, this, [this] { syncSelection(); });
+    // A folder chosen here: the screens showing the selection (the thumbnail pane) follow.
+    connect(TV, &QTreeWidget::currentItemChanged, this, [this] {
+        const TreeNode* before = st().tree.selected;
+        syncSelection();
+        if (st().tree.selected != before) host_.work->showSelection(this);
+    });
     connect(TV, &AlbumTreeView::nodeDropped, this, &TtreeForm::dropOnTree);
     connect(TV, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* it) {
         if (TreeNode* n = nodeOfItem(it)) n->expanded = true;

@@ -83,6 +83,12 @@ QStringList Work::unconnected() const {
     return unconnected_signals(metaObject(), [this](const QMetaMethod& m) { return isSignalConnected(m); });
 }
 
+void Work::showSelection(const QObject* by) {
+    const QObject* outer = std::exchange(changedBy_, by);
+    emit selectionChanged();
+    changedBy_ = outer;
+}
+
 void Work::showPhotos(const QObject* by) {
     struct Restore {
         const QObject*& slot;

@@ -93,7 +93,11 @@ public:
     // The photos, the album tree, its selection or the shown page changed, already marked
     // modified where that is due: every screen showing them redraws, except `by`.
     void showPhotos(const QObject* by = nullptr);
-    // The screen whose change photosChanged is telling of; null when none.
+    // The album tree's selected node changed (a click in the tree window, or set on the state by
+    // another screen): the screens showing the selection follow, except `by`. No photo record
+    // changed, so the photo page keeps what is typed on it.
+    void showSelection(const QObject* by = nullptr);
+    // The screen whose change photosChanged or selectionChanged is telling of; null when none.
     const QObject* changedBy() const { return changedBy_; }
 
     // Whether another running program has `ledger` open (this work's own lock aside).
@@ -116,6 +120,8 @@ signals:
     void deliveryChanged();
     // The photo records or the album tree changed.
     void photosChanged();
+    // The album tree's selected node changed, nothing else.
+    void selectionChanged();
 
 private:
     // The next work's state taken over the records as they were made ready: unnamed, unchanged,

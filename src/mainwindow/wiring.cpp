@@ -280,6 +280,7 @@ QStringList missing_main_wiring(const TmainForm& w) {
     need(!deaf.contains(QStringLiteral("begun")), "Work.begun");
     need(!deaf.contains(QStringLiteral("photosChanged")), "Work.photosChanged");
     need(!deaf.contains(QStringLiteral("deliveryChanged")), "Work.deliveryChanged");
+    need(!deaf.contains(QStringLiteral("selectionChanged")), "Work.selectionChanged");
     const auto* window = dynamic_cast<const InputErrorWindow*>(w.inputErrors.get());
     need(window, "TmainForm.inputErrors");
     need(window && window->hasHelp(), "InputErrorWindow.openHelp");

@@ -141,6 +141,9 @@ TthumbForm::TthumbForm(const PhotoinHost& host, QWidget* parent) : QWidget(paren
         connect(work, &Work::photosChanged, this, [this, work] {
             if (work->changedBy() != this) thumbupdatedisplay();
         });
+        connect(work, &Work::selectionChanged, this, [this, work] {
+            if (work->changedBy() != this) thumbupdatedisplay();
+        });
         connect(work, &Work::begun, this, &TthumbForm::thumbupdatedisplay);
     }
 }

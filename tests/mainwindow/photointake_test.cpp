@@ -282,6 +282,25 @@ TEST_F(PhotoIntakeTest, EveryPhotoScreenFollowsTheWork) {
     EXPECT_TRUE(w->sourceForm->sourcelabels[0]->font().bold());  // f1 is used
     EXPECT_FALSE(w->sourceForm->sourcelabels[1]->font().bold());
 
+    // A folder chosen in the tree window: the thumbnail pane shows its photos; the photo page
+    // keeps what was typed on it and not stored yet.
+    TreeNode* other = w->work.st().tree.nodeAt(leaf + 1);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(other->data);
+    other->data->alist = QStringList{b};
+    w->syasintyouForm->slot[1].edit[2]->setText(QStringLiteral("打ちかけの題名"));
+    QTreeWidgetItem* otherItem = w->treeForm->itemOfNode(other);
+    ASSERT_NE(otherItem, nullptr);
+    w->treeForm->TV->setCurrentItem(otherItem);
+    EXPECT_EQ(w->work.st().tree.selected, other);
+    EXPECT_EQ(w->thumbForm->thumbzumenlist, QStringList{b});
+    EXPECT_EQ(w->syasintyouForm->slot[1].edit[2]->text(), QStringLiteral("打ちかけの題名"));
+    // Set on the work by another screen: the tree window shows it selected.
+    w->work.st().tree.selected = w->work.st().tree.nodeAt(leaf);
+    w->work.showSelection();
+    EXPECT_EQ(w->thumbForm->thumbzumenlist, QStringList{a});
+    EXPECT_EQ(w->treeForm->nodeOfItem(w->treeForm->TV->currentItem()), w->work.st().tree.nodeAt(leaf));
+
     // Another work begins on the same screens.
     LedgerState next;
     next.carryOver(w->work.st());
