@@ -18,6 +18,7 @@
 #include "testsupport.h"
 #include "today.h"
 #include "scripteddialogs.h"
+#include "waitfor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,12 +38,7 @@ using namespace t4;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using testsupport::waitFor;
 
 QStringList texts(const QListWidget* box) {
     QStringList out;

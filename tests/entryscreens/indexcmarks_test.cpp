@@ -12,6 +12,7 @@
 #include "inputassist/engine.h"
 #include "scripteddialogs.h"
 #include "testsupport.h"
+#include "waitfor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,12 +31,7 @@ using namespace t4;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using testsupport::waitFor;
 
 bool hasBackground(QLineEdit* e, const char* colour) {
     return e->styleSheet().contains(QStringLiteral("background-color: ") + QLatin1String(colour));

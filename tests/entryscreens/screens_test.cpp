@@ -22,6 +22,7 @@
 #include "testsupport.h"
 #include "today.h"
 #include "common/mainsettings.h"
+#include "waitfor.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -44,12 +45,7 @@ using namespace t4;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using testsupport::waitFor;
 
 class Screens : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include "photoworkfixture.h"
 #include "platform/delphi.h"
 #include "spreadsheet/xlsxfile.h"
+#include "waitfor.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -20,13 +21,7 @@
 
 namespace {
 
-template <class F>
-bool waitFor(F done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using testsupport::waitFor;
 
 // Answers the modal windows of a page turn or a command: the input-error report is ignored, any
 // other box is closed.

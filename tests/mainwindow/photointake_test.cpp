@@ -16,6 +16,7 @@
 #include "photoin/thumbform.h"
 #include "photoin/torikomidlg.h"
 #include "photoworkfixture.h"
+#include "waitfor.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -24,14 +25,7 @@
 
 namespace {
 
-// Runs the event loop until the condition holds or the time is up.
-template <class F>
-bool waitFor(F done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using testsupport::waitFor;
 
 class PhotoIntakeTest : public PhotoWorkFixture {
 protected:

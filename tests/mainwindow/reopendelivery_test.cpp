@@ -14,6 +14,7 @@
 #include "photoworkfixture.h"
 #include "platform/cp932.h"
 #include "recordedreport.h"
+#include "waitfor.h"
 
 #include <QCheckBox>
 #include <QDirIterator>
@@ -40,13 +41,7 @@ QString fields(int n, const std::map<int, QString>& values) {
 }
 QString item(const QString& v) { return v + kEditsItemSep; }
 
-// Runs the event loop until done() or the time is up.
-bool waitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+using testsupport::waitFor;
 
 class ReopenedDelivery : public PhotoWorkFixture {
 protected:

@@ -15,6 +15,7 @@
 #include "modalanswerer.h"
 #include "photoin/photolist.h"
 #include "photoworkfixture.h"
+#include "waitfor.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,13 +27,7 @@ using testsupport::ModalAnswerer;
 
 namespace {
 
-// Lets events run until done() holds or ms have passed; true when it held.
-bool waitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using testsupport::waitFor;
 
 class WiredFaultsTest : public PhotoWorkFixture {
 protected:

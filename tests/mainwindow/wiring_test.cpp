@@ -21,6 +21,7 @@
 #include "photoin/photoinhost.h"
 #include "photoin/sourceform.h"
 #include "photoworkfixture.h"
+#include "waitfor.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -32,12 +33,7 @@ namespace {
 
 class MainWiring : public PhotoWorkFixture {};
 
-bool waitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using testsupport::waitFor;
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include "views/templatepage.h"
 #include "views/xmlframe.h"
+#include "waitfor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,12 +28,7 @@ using namespace viewer;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using testsupport::waitFor;
 
 QString makeProgramFolder(const testsupport::TempDir& dir) {
     const QString prog = dir.file(QStringLiteral("prog/viewer"));

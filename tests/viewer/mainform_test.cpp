@@ -10,6 +10,7 @@
 #include "viewer/viewersettings.h"
 #include "viewer/xmlmenudlg.h"
 #include "views/templatepage.h"
+#include "waitfor.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -24,12 +25,7 @@ using namespace viewer;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using testsupport::waitFor;
 
 // The program folder of a test: <tmp>/prog/viewer with the shipped templates beside it.
 QString makeProgramFolder(const QString& prog) {

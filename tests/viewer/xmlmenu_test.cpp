@@ -12,6 +12,7 @@
 #include "viewer/yousikidlg.h"
 #include "views/templatepage.h"
 #include "views/viewmenu.h"
+#include "waitfor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,12 +32,7 @@ namespace {
 // Read when called: the test main sets the source folder after static initialisation.
 QString shippedProgram() { return testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer"); }
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using testsupport::waitFor;
 
 // The fixture delivery loaded as the viewer loads it, the shipped templates as program folder.
 struct Loaded {
