@@ -83,21 +83,19 @@ QStringList Work::unconnected() const {
     return unconnected_signals(metaObject(), [this](const QMetaMethod& m) { return isSignalConnected(m); });
 }
 
-void Work::showSelection(const QObject* by) {
-    const QObject* outer = std::exchange(changedBy_, by);
-    emit selectionChanged();
-    changedBy_ = outer;
-}
-
-void Work::showPhotos(const QObject* by) {
+void Work::emitChangedBy(const QObject* by, void (Work::*signal)()) {
     struct Restore {
         const QObject*& slot;
         const QObject* outer;
         ~Restore() { slot = outer; }
     } restore{changedBy_, changedBy_};
     changedBy_ = by;
-    emit photosChanged();
+    (this->*signal)();
 }
+
+void Work::showSelection(const QObject* by) { emitChangedBy(by, &Work::selectionChanged); }
+
+void Work::showPhotos(const QObject* by) { emitChangedBy(by, &Work::photosChanged); }
 
 void Work::clearRecords() {
     records_.xml_all_data_allclear();

@@ -127,6 +127,8 @@ private:
     // The next work's state taken over the records as they were made ready: unnamed, unchanged,
     // holding no lock.
     void take(LedgerState&& next);
+    // Emits `signal` with `by` as changedBy() while its listeners run.
+    void emitChangedBy(const QObject* by, void (Work::*signal)());
     // Takes the lock of the work's file; `told`: the user knows when another program has it.
     void holdLock(bool told);
 
