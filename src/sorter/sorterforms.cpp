@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include "platform/toplevelbox.h"
 #include "platform/pathutil.h"
+#include "platformui/windowplace.h"
 #include "sorterdata/sortcommon.h"
 #include "sorter/sortsession.h"
 
@@ -208,6 +209,7 @@ TstartForm::TstartForm(t4::UserDialogs& dialogs, const QStringList& folders, QWi
             dialogs_.plain(QStringLiteral("無効な所をクリックしました。"));
         }
     });
+    plat::centre_inside_screen(this);
 }
 
 // ---- destination / base-folder dialog
@@ -324,6 +326,7 @@ TsansyoutreeDlg::TsansyoutreeDlg(t4::UserDialogs& dialogs, bool destination, QWi
     });
     // The user's pictures (or home) folder stands where the first fixed drive's root would.
     setFolder(t4::default_picker_folder());
+    plat::centre_inside_screen(this);
 }
 
 QString TsansyoutreeDlg::folder() const {
@@ -554,6 +557,7 @@ Tsansyou2Dlg::Tsansyou2Dlg(t4::UserDialogs& dialogs, QWidget* parent) : QDialog(
                                                 "目的とした画面ですので、ここをクリックしても意味がありません。"));
         });
     });
+    plat::centre_inside_screen(this);
 }
 
 void Tsansyou2Dlg::presetPath(const QString& path) {
@@ -643,6 +647,7 @@ TnodenameinputDlg::TnodenameinputDlg(t4::UserDialogs& dialogs, const QString& pa
             accept();
         }
     });
+    plat::centre_inside_screen(this);
 }
 
 TnodenameinputmultiDlg::TnodenameinputmultiDlg(t4::UserDialogs& dialogs, const QString& rootfolder,

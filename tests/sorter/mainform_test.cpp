@@ -1,4 +1,5 @@
 #include "platform/cp932.h"
+#include "platformui/screenfit.h"
 #include "../sorterdata/recordingui.h"
 #include "sorter/mainform.h"
 #include "sorter/sorterforms.h"
@@ -18,6 +19,7 @@
 #include <QTextBrowser>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -521,5 +523,35 @@ TEST(MainWindow, FirstFolderNamesAreAskedForATreeFoundOnDisk) {
         EXPECT_EQ(script.namesAsked, c.asked);
         EXPECT_EQ(w.s.tree.count(), 1);
         w.close();
+    }
+}
+
+// The start dialog and the folder dialogs stand at the centre of the screen, frame and all, not
+// over the small window that opens them.
+TEST(FolderDialogs, StandAtTheCentreOfTheScreen) {
+    testsupport::TempDir tmp;
+    sortertest::setupEnv(tmp.path());
+    sortertest::RecordingUi ui;
+    QMainWindow main;
+    main.setGeometry(20, 40, 300, 200);
+    main.show();
+    const std::pair<const char*, std::function<std::unique_ptr<QDialog>()>> dialogs[] = {
+        {"start", [&] { return std::make_unique<TstartForm>(ui, QStringList{tmp.path()}, &main); }},
+        {"destination", [&] { return std::make_unique<TsansyoutreeDlg>(ui, true, &main); }},
+        {"base folder", [&] { return std::make_unique<TsansyoutreeDlg>(ui, false, &main); }},
+        {"photo folder", [&] { return std::make_unique<Tsansyou2Dlg>(ui, &main); }},
+        {"folder name", [&] { return std::make_unique<TnodenameinputDlg>(ui, "安全管理", &main); }},
+    };
+    for (const auto& [name, make] : dialogs) {
+        SCOPED_TRACE(name);
+        const std::unique_ptr<QDialog> d = make();
+        d->show();
+        QApplication::processEvents();
+        const QRect area = d->screen()->availableGeometry();
+        const QRect frame = d->geometry().marginsAdded(plat::frame_margins(d.get()));
+        ASSERT_TRUE(area.contains(frame));
+        // Within what the frame the window system draws may differ from the one assumed.
+        EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 8);
+        EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 8);
     }
 }
