@@ -608,6 +608,8 @@ bool TmainForm::FormCreate() {
         QFile f(e.logfilename);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) e.logfilename.clear();
     }
+    // The window covers the screen until the start lays it out.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) plat::place_inside_screen(this, screen->geometry().size());
     e.sortworkingfolder = e.sortdatafolder + QStringLiteral("/workingfolder");
     set_deletable_roots({e.sortdatafolder});
     e.settingsfilename = e.makerfolder + QStringLiteral("/sortdesk.ini");
@@ -661,7 +663,8 @@ bool TmainForm::showTimerTimer() {
             dialogs_.plain(tree_changed_message(dest));
             return false;
         }
-        if (s.tree.count() <= 1) firstFolders();
+        // The first folder names are asked for when a tree of the root alone was found on disk.
+        if (s.treeFromDisk && s.tree.count() <= 1) firstFolders();
         s.tree.updateDisplay();
         refreshTree();
         s.showSelectedFolder();
@@ -883,7 +886,9 @@ void TmainForm::thumbPressed(int cell) {
     if (r == SortSession::ClickResult::Copied || r == SortSession::ClickResult::Removed) {
         refreshTree();
         mychangemojicolorstyle(1);
+        append_log(QStringLiteral("downentityyyy#14"));
         showNow(2);
+        append_log(QStringLiteral("downentityyyy#15"));
         // A double click copies once, not copy and take back.
         mousefreezetimer.start();
     }
@@ -952,9 +957,9 @@ void TmainForm::allpasteButtonClick() {
     }
 }
 
-bool TmainForm::open_photofolder() {
-    return plat::guarded(12199, [&] {
-        QString folder = read_setting(kEnv, QStringLiteral("写真直接読み取りフォルダ"), QString());
+bool TmainForm::get_zumenlist(QString& folder, QStringList& entries) {
+    return plat::guarded(12201, [&] {
+        folder = read_setting(kEnv, QStringLiteral("写真直接読み取りフォルダ"), QString());
         for (;;) {
             Tsansyou2Dlg d(dialogs_, this);
             d.setWindowTitle(QStringLiteral("仕分け対象となる写真が含まれているフォルダを指定してください。"));
@@ -966,19 +971,29 @@ bool TmainForm::open_photofolder() {
                 continue;
             }
             append_log(QStringLiteral("get_zumenlisttttt s0=%1 ").arg(folder));
-            const QStringList entries = list_photofolder_entries(folder);
+            entries = list_photofolder_entries(folder);
             if (entries.isEmpty()) {
                 show_messageform(QStringLiteral("選択したフォルダには写真のファイルは存在しません。"));
                 continue;
             }
             write_setting(kEnv, QStringLiteral("写真直接読み取りフォルダ"), folder);
-            s.sourcephotolist = entries;
-            s.sourcefolder = folder;
-            Panel01->setCaption(folder, Qt::white);
-            page1 = 1;
-            showNow(1);
+            append_log(QStringLiteral("inifile_writestring環境 写真直接読み取りフォルダ#31 ") + folder);
             return true;
         }
+    });
+}
+
+bool TmainForm::open_photofolder() {
+    return plat::guarded(12199, [&] {
+        QString folder;
+        QStringList entries;
+        if (!get_zumenlist(folder, entries)) return false;
+        s.sourcephotolist = entries;
+        s.sourcefolder = folder;
+        Panel01->setCaption(folder, Qt::white);
+        page1 = 1;
+        showNow(1);
+        return true;
     });
 }
 

@@ -234,6 +234,9 @@ private:
     void deleteButtonClick();
     void allpasteButtonClick();
     void siwaketaisyousyasinButtonClick();
+    // Asks for the folder of the photos to sort until one holding photos is chosen; false when
+    // cancelled.
+    bool get_zumenlist(QString& folder, QStringList& entries);
     bool open_photofolder();
     void firstFolders();
     void show_guide_once(int n);

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include "platform/toplevelbox.h"
 #include "platform/pathutil.h"
+#include "platformui/windowplace.h"
 #include "sorterdata/sortcommon.h"
 #include "sorter/sortsession.h"
 
@@ -69,7 +70,28 @@ QTreeView* folderTree(QFileSystemModel*& model, QWidget* parent) {
 void goTo(QTreeView* t, QFileSystemModel* m, const QString& path) {
     if (t4::select_folder_in_tree(t, m, path)) t->expand(m->index(path));
 }
+
+// A handler of the folder dialogs; a failure is shown with the handler's name in front.
+template <class F>
+void sansyouHandler(const char* name, F&& body) {
+    plat::reportFailures([&] { guardedText(QStringLiteral("Error on sansyouDlg.") + QLatin1String(name), body); });
+}
 }  // namespace
+
+QStringList sansyou_memo(bool destination) {
+    const QString documents = destination ? QStringLiteral("ドキュメント") : QStringLiteral("マイ ドキュメント");
+    const QString year = destination ? QStringLiteral("平成２８年度工事") : QStringLiteral("平成１９年度工事");
+    return {QStringLiteral("＜＜操作要領＞＞"),
+            QStringLiteral("１）左のフォルダツリーで、フォルダを作る所（親のフォルダ）をクリックします。"),
+            QStringLiteral("２）上の「追加フォルダ名」の所に、作るフォルダの名前を入力します。"),
+            QStringLiteral("３）【フォルダ追加実行】ボタンをクリックします。フォルダが作られ、ツリーでそのフォルダが選ばれます。"),
+            QString(),
+            QStringLiteral("（例）%1の中に %2 と云う名のフォルダを作り、更にその中に ○○工事 と云う名のフォルダを作る場合").arg(documents, year),
+            QStringLiteral("　①左のツリーで %1 をクリックし、「追加フォルダ名」に %2 と入力して【フォルダ追加実行】ボタンをクリックします。")
+                .arg(documents, year),
+            QStringLiteral("　②%1 が選ばれた状態で【フォルダ追加】ボタンをクリックし、「追加フォルダ名」に ○○工事 と入力して【フォルダ追加実行】ボタンをクリックします。")
+                .arg(year)};
+}
 
 void show_messageform(const QString& text) {
     guardedText(QStringLiteral("Error #10334-1"), [&] { t4::show_messageform(text, message_box_host()); });
@@ -187,6 +209,7 @@ TstartForm::TstartForm(t4::UserDialogs& dialogs, const QStringList& folders, QWi
             dialogs_.plain(QStringLiteral("無効な所をクリックしました。"));
         }
     });
+    plat::centre_inside_screen(this);
 }
 
 // ---- destination / base-folder dialog
@@ -196,13 +219,22 @@ TsansyoutreeDlg::TsansyoutreeDlg(t4::UserDialogs& dialogs, bool destination, QWi
     setWindowTitle(destination ? QStringLiteral("写真仕分け先指定") : QStringLiteral("ツリー表示場所指定"));
     resize(640, 560);
     auto* v = new QVBoxLayout(this);
-    if (destination)
-        v->addWidget(paleMemo({QStringLiteral("この画面で仕分け先のフォルダを指定すると、その中に【仕分け基フォルダ】と云う名のサブフォルダが自動的に作成され、"),
-                               QStringLiteral("その中に仕分けた写真を保存するサブフォルダが作成されてゆきます。")},
-                              this));
+    if (destination) {
+        auto* memo2 = paleMemo({QStringLiteral("この画面で仕分け先のフォルダを指定すると、その中に【仕分け基フォルダ】と云う名のサブフォルダが自動的に作成され、"),
+                                QStringLiteral("その中に仕分けた写真を保存するサブフォルダが作成されてゆきます。")},
+                               this);
+        memo2->setObjectName(QStringLiteral("Memo2"));
+        // Its two lines, wrapped, leave the height to the tree.
+        memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo2->setFixedHeight(memo2->fontMetrics().lineSpacing() * 4 + 2 * memo2->frameWidth() + 8);
+        v->addWidget(memo2);
+    }
     v->addWidget(new QLabel(QStringLiteral("フォルダツリー"), this));
     tree_ = folderTree(model_, this);
-    v->addWidget(tree_, 1);
+    // The panel for a new folder opens beside the tree, whose folders its memo asks to click.
+    auto* treeRow = new QHBoxLayout;
+    treeRow->addWidget(tree_, 1);
+    v->addLayout(treeRow, 1);
     v->addWidget(new QLabel(destination ? QStringLiteral("写真仕分け先として指定されたフォルダ")
                                         : QStringLiteral("選択されているフォルダ"),
                             this));
@@ -237,16 +269,28 @@ TsansyoutreeDlg::TsansyoutreeDlg(t4::UserDialogs& dialogs, bool destination, QWi
         });
     }
     Panel1 = new QWidget(this);
-    auto* ph = new QHBoxLayout(Panel1);
-    ph->addWidget(new QLabel(QStringLiteral("追加フォルダ名"), Panel1));
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedWidth(300);
+    auto* pv = new QVBoxLayout(Panel1);
+    pv->setContentsMargins(0, 0, 0, 0);
+    pv->addWidget(new QLabel(QStringLiteral("追加フォルダ名"), Panel1));
     Edit1 = new QLineEdit(Panel1);
-    ph->addWidget(Edit1, 1);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    pv->addWidget(Edit1);
+    auto* ph = new QHBoxLayout;
     auto* tuikaButton = new QPushButton(QStringLiteral("フォルダ追加実行"), Panel1);
+    tuikaButton->setObjectName(QStringLiteral("tuikaButton"));
     auto* button1 = new QPushButton(QStringLiteral("CANCEL"), Panel1);
     ph->addWidget(tuikaButton);
     ph->addWidget(button1);
+    ph->addStretch();
+    pv->addLayout(ph);
+    Memo1 = paleMemo(sansyou_memo(destination), Panel1);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pv->addWidget(Memo1, 1);
     Panel1->hide();
-    v->addWidget(Panel1);
+    treeRow->addWidget(Panel1);
     auto* box = new QDialogButtonBox(this);
     auto* ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     auto* cancel = box->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
@@ -255,17 +299,21 @@ TsansyoutreeDlg::TsansyoutreeDlg(t4::UserDialogs& dialogs, bool destination, QWi
     connect(ok, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(mkdirButton, &QPushButton::clicked, this, [this] {
-        Edit1->clear();
-        Panel1->show();
-        Edit1->setFocus();
+        sansyouHandler("mkdirButtonClick", [&] {
+            Edit1->clear();
+            Panel1->show();
+            Edit1->setFocus();
+        });
     });
-    connect(button1, &QPushButton::clicked, Panel1, &QWidget::hide);
-    connect(tuikaButton, &QPushButton::clicked, this, [this] { tuikaButtonClick(); });
+    connect(button1, &QPushButton::clicked, this, [this] { sansyouHandler("Button1Click", [&] { Panel1->hide(); }); });
+    connect(tuikaButton, &QPushButton::clicked, this, [this] { sansyouHandler("tuikaButtonClick", [&] { tuikaButtonClick(); }); });
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
-        if (typing_) return;
-        const QString p = model_->filePath(i);
-        Edit2->setText(QFileInfo(p).isDir() ? p : QString());
-        showWhere();
+        sansyouHandler("FolderView1Change", [&] {
+            if (typing_) return;
+            const QString p = model_->filePath(i);
+            Edit2->setText(QFileInfo(p).isDir() ? p : QString());
+            showWhere();
+        });
     });
     connect(Edit2, &QLineEdit::textEdited, this, [this](const QString& text) {
         const QString p = QDir::cleanPath(text.trimmed());
@@ -278,6 +326,7 @@ TsansyoutreeDlg::TsansyoutreeDlg(t4::UserDialogs& dialogs, bool destination, QWi
     });
     // The user's pictures (or home) folder stands where the first fixed drive's root would.
     setFolder(t4::default_picker_folder());
+    plat::centre_inside_screen(this);
 }
 
 QString TsansyoutreeDlg::folder() const {
@@ -312,12 +361,12 @@ void TsansyoutreeDlg::tuikaButtonClick() {
         dialogs_.information(QStringLiteral("追加するフォルダー名に下記のいずれかの禁止文字が含まれています。 \r   \\/:*?\"<>|"));
         return;
     }
-    if (name.isEmpty()) return;
     if (folder().isEmpty() || !QFileInfo(folder()).isDir()) {
         dialogs_.information(QStringLiteral("未だディレクトリーリストボックスでディレクトリーが選択されていません"));
         return;
     }
-    const QString path = plat::joinPath(folder(), name);
+    // Without a name the path is the chosen folder itself, which exists.
+    const QString path = folder().endsWith(QLatin1Char('/')) ? folder() + name : folder() + QLatin1Char('/') + name;
     if (QFileInfo::exists(path)) {
         dialogs_.information(path + QStringLiteral("のディレクトリーは既に存在します"));
         return;
@@ -500,13 +549,15 @@ Tsansyou2Dlg::Tsansyou2Dlg(t4::UserDialogs& dialogs, QWidget* parent) : QDialog(
     });
     connect(Edit1, &QLineEdit::textEdited, this, [this](const QString& text) { pathEdited(text); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { selectionChanged(); });
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { plat::reportFailures([this] { selectionChanged(); }); });
     connect(FileListBox1, &QListWidget::itemClicked, this, [this] {
         plat::guarded(11664, [this] {
             dialogs_.information(QStringLiteral("この画面は写真が保存されている場所を指定することだけを\r"
                                                 "目的とした画面ですので、ここをクリックしても意味がありません。"));
         });
     });
+    plat::centre_inside_screen(this);
 }
 
 void Tsansyou2Dlg::presetPath(const QString& path) {
@@ -523,7 +574,9 @@ void Tsansyou2Dlg::pathEdited(const QString& text) {
 
 void Tsansyou2Dlg::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    plat::guarded(11660, [this] { QTimer::singleShot(300, this, [this] { showTimerTimer(); }); });
+    plat::guarded(11660, [this] {
+        QTimer::singleShot(300, this, [this] { plat::reportFailures([this] { showTimerTimer(); }); });
+    });
 }
 
 void Tsansyou2Dlg::showTimerTimer() {
@@ -550,10 +603,14 @@ void Tsansyou2Dlg::selectionChanged() {
 }
 
 void Tsansyou2Dlg::dirchangeTimerTimer() {
-    plat::guarded(11658, [this] {
-        FileListBox1->clear();
-        if (QFileInfo(foldernamee).isDir()) FileListBox1->addItems(QDir(foldernamee).entryList(QDir::Files, QDir::Name));
-    });
+    // The list only shows what the folder holds: a failure to list it is let go.
+    try {
+        plat::guarded(11658, [this] {
+            FileListBox1->clear();
+            if (QFileInfo(foldernamee).isDir()) FileListBox1->addItems(QDir(foldernamee).entryList(QDir::Files, QDir::Name));
+        });
+    } catch (const std::exception&) {
+    }
 }
 
 // ---- folder names
@@ -590,6 +647,7 @@ TnodenameinputDlg::TnodenameinputDlg(t4::UserDialogs& dialogs, const QString& pa
             accept();
         }
     });
+    plat::centre_inside_screen(this);
 }
 
 TnodenameinputmultiDlg::TnodenameinputmultiDlg(t4::UserDialogs& dialogs, const QString& rootfolder,

@@ -102,6 +102,10 @@ private:
     QString chosen_;
 };
 
+// The help memo of the folder dialogs' panel for a new folder: how to make one, with an example
+// below the documents folder (the destination dialog's, or the base-folder dialog's).
+QStringList sansyou_memo(bool destination);
+
 // Folder choice with a folder tree; tree=true is the destination dialog "写真仕分け先指定".
 class TsansyoutreeDlg : public QDialog {
     Q_OBJECT
@@ -111,7 +115,9 @@ public:
     void setFolder(const QString& path);
     QLineEdit* Edit1;
     QLineEdit* Edit2;
+    // Beside the tree while a new folder is named: Edit1, its buttons and the help memo.
     QWidget* Panel1;
+    QPlainTextEdit* Memo1;
     QPushButton* mkdirButton;
     QPushButton* helpPanel = nullptr;  // the base-folder dialog only
     QLabel* whereLabel = nullptr;      // the destination dialog: where the root folder will be

@@ -301,6 +301,7 @@ QString SortSession::dataFilePath() const { return rootfolder + QLatin1Char('/')
 
 bool SortSession::loadDataFile() {
     sortrecords.clear();
+    treeFromDisk = true;
     const QString path = dataFilePath();
     if (!QFileInfo::exists(path)) {
         build_tree_from_disk(tree, rootfolder);
@@ -325,6 +326,7 @@ bool SortSession::loadDataFile() {
         return false;
     }
     build_tree_from_saved(tree, rootfolder, c.nodepaths);
+    treeFromDisk = false;
     sortrecords = std::move(c.records);
     sourcefolder = c.sourcefolder;
     tree.updateDisplay();

@@ -63,6 +63,8 @@ public:
     // Reads the data file and checks the saved tree. False when the tree differs (the caller
     // ends the program). A damaged file is kept aside, reported, and the tree is built from disk.
     bool loadDataFile();
+    // Whether the last loadDataFile() built the tree from the folders on disk (no data file read).
+    bool treeFromDisk = false;
     void writeDataFile();
 
 private:

@@ -78,18 +78,20 @@ QStringList SortTree::nodepaths() const {
 }
 
 void SortTree::updateDisplay() {
-    append_log(QStringLiteral("treeUpdatedisplay#1"));
-    if (root_) {
-        append_log(QStringLiteral("treeUpdatedisplay#2"));
-        for (SortNode* n : nodes()) {
-            const int l = n->level();
-            n->imageindex = l == 0 ? 10 : (l % 5) * 2 + 2 + (n->expanded ? 1 : 0);
-            n->text = eliminate_kakko(n->text);
-            if (!n->rec.alist.isEmpty()) n->text += QStringLiteral("[%1]").arg(n->rec.alist.size());
+    guardedText(QStringLiteral("Error on treefunc.treeUpdatedisplay"), [&] {
+        append_log(QStringLiteral("treeUpdatedisplay#1"));
+        if (root_) {
+            append_log(QStringLiteral("treeUpdatedisplay#2"));
+            for (SortNode* n : nodes()) {
+                const int l = n->level();
+                n->imageindex = l == 0 ? 10 : (l % 5) * 2 + 2 + (n->expanded ? 1 : 0);
+                n->text = eliminate_kakko(n->text);
+                if (!n->rec.alist.isEmpty()) n->text += QStringLiteral("[%1]").arg(n->rec.alist.size());
+            }
+            if (!selected) selected = root_.get();
         }
-        if (!selected) selected = root_.get();
-    }
-    append_log(QStringLiteral("treeUpdatedisplay#4"));
+        append_log(QStringLiteral("treeUpdatedisplay#4"));
+    });
 }
 
 QString getfullpath(const SortNode* node, const QString& rootfolder) {

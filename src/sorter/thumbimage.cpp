@@ -103,6 +103,7 @@ QString get_reducedpixel_filename(const QString& photo, double pixelCount, doubl
             e.reducedpixelfolder = plat::usedReducedCopyFolder(plat::workReducedCopyFolder(e.sortworkingfolder));
         const QString copy = plat::reducedCopyPath(e.reducedpixelfolder, p);
         if (!e.forcereduce && plat::isCurrentReducedCopy(copy, p)) return copy;
+        if (p.contains(QStringLiteral("spath/"))) return p;
         return make_reducedpixel_image(p, copy, reduced_size_units(0, screenWidth, pixelCount)) ? copy : QString();
     });
 }

@@ -15,7 +15,8 @@ QImage blank_picture(const QString& path);
 // the photo cannot be read.
 bool make_reducedpixel_image(const QString& photo, const QString& target, int sizeUnits);
 // The file to show: the cached copy (made when missing or when forcereduce is set), blank.jpg
-// for a blank name. Empty when the photo cannot be read.
+// for a blank name, the photo itself when its path holds "spath/" and no copy is kept. Empty when
+// the photo cannot be read.
 QString get_reducedpixel_filename(const QString& photo, double pixelCount, double screenWidth);
 // The photo's EXIF thumbnail when it has at least cellHeight² pixels, else null.
 QImage exif_thumbnail_for_cell(const QString& photo, int cellHeight);

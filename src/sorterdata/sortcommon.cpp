@@ -116,6 +116,11 @@ bool is_kinsimoji_included(int mode, const QString& text) {
     });
 }
 
+bool is_developer_folder() {
+    return guardedText(QStringLiteral("Error #commom24"),
+                       [] { return env().sortprogramfolder.contains(QStringLiteral("/_テッセル写真仕分け")); });
+}
+
 QString get_today_yyyymmdd() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
 
 bool is_photo_file(const QString& filename) {
@@ -153,6 +158,11 @@ bool deleteall_foldertree(int enterno, const QString& folder) {
             return false;
         }
         append_log(QStringLiteral("deleteall enterno=%1 dir=%2").arg(enterno).arg(folder));
+        if (is_developer_folder()) {
+            QStringList folders, files;
+            list_foldertree(folder, folders, files);
+            for (const QString& f : files) append_log(QStringLiteral("deletefileeee enterno=11 afilename:=") + f);
+        }
         if (t4::delete_tree_guarded(folder, {g_deletableRoots, QString()}, &refused, &failed)) return true;
         t4::program_dialogs().information(QStringLiteral("error #3431 フォルダ削除失敗 foldername=") + failed +
                   QStringLiteral("\rこのエラーはオペレーションガイドを途中で異常停止した場合などに発生します。"

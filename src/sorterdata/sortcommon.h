@@ -90,6 +90,9 @@ bool is_blank_picture(const QString& filename);
 // The shared forbidden-character test (modes 1 and 2) and mode 3: / * ? " < > |.
 bool is_kinsimoji_included(int mode, const QString& text);
 QString get_today_yyyymmdd();
+// A development copy: the program folder lies in "_テッセル写真仕分け" (its deletions are traced
+// file by file).
+bool is_developer_folder();
 // Photo test shared by the folder reader and copy_allphotos (.jpg .jpeg .bmp .gif .dxf, .tif
 // except the ".dxf.tif" raster copies).
 bool is_photo_file(const QString& filename);

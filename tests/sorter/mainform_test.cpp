@@ -1,9 +1,11 @@
 #include "platform/cp932.h"
+#include "platformui/screenfit.h"
 #include "../sorterdata/recordingui.h"
 #include "sorter/mainform.h"
 #include "sorter/sorterforms.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QStandardPaths>
@@ -11,12 +13,17 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextBrowser>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace sorter;
@@ -269,5 +276,282 @@ TEST(MainWindow, TitleBarLabelsLieWhollyInTheirFace) {
     for (const TitleBar* bar : bars) {
         ASSERT_FALSE(bar->label().isEmpty());
         for (const QChar c : bar->label()) EXPECT_TRUE(fm.inFont(c)) << bar->label().toStdString();
+    }
+}
+
+// The panel for a new folder opens beside the tree with its help memo; the memo's example made
+// as it says, a folder below a folder, and a name left empty names the chosen folder as present.
+TEST(DestinationDialog, NewFolderPanelExplainsItselfBesideTheTree) {
+    testsupport::TempDir tmp;
+    sortertest::setupEnv(tmp.path());
+    struct Case {
+        bool destination;
+        QString documents, year;
+    } const cases[] = {
+        {true, "ドキュメント", "平成２８年度工事"},
+        {false, "マイ ドキュメント", "平成１９年度工事"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destination ? "destination" : "base folder");
+        sortertest::RecordingUi ui;
+        TsansyoutreeDlg d(ui, c.destination);
+        d.resize(640, 560);
+        d.show();
+        EXPECT_FALSE(d.Panel1->isVisible());
+        d.mkdirButton->click();
+        ASSERT_TRUE(d.Panel1->isVisible());
+        const QString memo = d.Memo1->toPlainText();
+        EXPECT_TRUE(memo.startsWith("＜＜操作要領＞＞\n"));
+        EXPECT_TRUE(memo.contains(c.documents + " をクリック"));
+        EXPECT_TRUE(memo.contains(c.year));
+        EXPECT_TRUE(memo.contains("○○工事"));
+        // "左のフォルダツリー": the panel stands right of the tree, the memo below the name.
+        auto* tree = d.findChild<QTreeView*>();
+        ASSERT_NE(tree, nullptr);
+        EXPECT_GE(d.Panel1->mapTo(&d, QPoint(0, 0)).x(), tree->mapTo(&d, QPoint(tree->width(), 0)).x());
+        EXPECT_GT(d.Memo1->y(), d.Edit1->y());
+        // Every button the memo names is one the user sees.
+        static const QRegularExpression named(QStringLiteral("【([^】]+)】"));
+        QStringList shown;
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->isVisible()) shown << b->text();
+        for (auto m = named.globalMatch(memo); m.hasNext();) {
+            const QString name = m.next().captured(1).remove("ボタン");
+            EXPECT_TRUE(shown.contains(name)) << name.toStdString();
+        }
+        if (const QString shots = qEnvironmentVariable("SORTER_SCREENSHOT_DIR"); !shots.isEmpty())
+            d.grab().save(shots + (c.destination ? "/destination-newfolder.png" : "/basefolder-newfolder.png"));
+
+        const QString base = tmp.file(c.destination ? "dest" : "base");
+        QDir().mkpath(base);
+        d.setFolder(base);
+        auto make = [&](const QString& name) {
+            d.mkdirButton->click();
+            d.Edit1->setText(name);
+            d.findChild<QPushButton*>("tuikaButton")->click();
+        };
+        make(c.year);
+        EXPECT_TRUE(QFileInfo(base + "/" + c.year).isDir());
+        EXPECT_FALSE(d.Panel1->isVisible());
+        EXPECT_EQ(d.folder(), base + "/" + c.year);
+        make("○○工事");
+        EXPECT_TRUE(QFileInfo(base + "/" + c.year + "/○○工事").isDir());
+        EXPECT_EQ(d.folder(), base + "/" + c.year + "/○○工事");
+        make("　");
+        ASSERT_EQ(ui.infos.size(), 1);
+        EXPECT_EQ(ui.infos[0], base + "/" + c.year + "/○○工事/のディレクトリーは既に存在します");
+        EXPECT_TRUE(d.Panel1->isVisible());
+    }
+}
+
+namespace {
+
+// Answers the sorter's dialogs as they open, each by its class.
+struct DialogScript {
+    std::function<void(TstartForm*)> start;
+    std::function<void(TsansyoutreeDlg*)> destination;
+    std::function<void(TnodenameinputmultiDlg*)> names;
+    std::function<void(Tsansyou2Dlg*)> photos;
+    int namesAsked = 0;
+    QTimer timer;
+    DialogScript() {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (auto* f = qobject_cast<TstartForm*>(m); f && start) {
+                start(f);
+            } else if (auto* f = qobject_cast<TsansyoutreeDlg*>(m); f && destination) {
+                destination(f);
+            } else if (auto* f = qobject_cast<TnodenameinputmultiDlg*>(m)) {
+                ++namesAsked;
+                if (names) names(f);
+                else f->reject();
+            } else if (auto* f = qobject_cast<Tsansyou2Dlg*>(m); f && photos) {
+                photos(f);
+            }
+        });
+        timer.start(20);
+    }
+};
+
+void clickOk(QDialog* d) {
+    for (QAbstractButton* b : d->findChild<QDialogButtonBox*>()->buttons())
+        if (b->text() == "OK") b->click();
+}
+
+QTreeWidgetItem* treeItem(QTreeWidget* tv, const QString& name) {
+    const auto found = tv->findItems(name, Qt::MatchStartsWith | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found[0];
+}
+
+}  // namespace
+
+// Two runs over the same data folder: the first starts a new destination, names its folders,
+// chooses the photos, sorts and closes; the second resumes it from the start dialog. The sorting
+// comes back (a copy deleted meanwhile is dropped), the column choice too; the tree starts at its
+// root on page 1, as a resumed destination does, and the sorting goes on from there.
+TEST(MainWindow, ClosedAndStartedAgainResumesTheSorting) {
+    testsupport::TempDir tmp;
+    sortertest::setupEnv(tmp.path());
+    sortertest::RecordingUi ui;
+    const QString d = tmp.file("現場 先"), r = d + "/仕分け基フォルダ", src = tmp.file("photos");
+    QDir().mkpath(d);
+    QDir().mkpath(src);
+    for (int i = 1; i <= 5; ++i) sortertest::makeJpeg(src + QString("/IMG_%1.JPG").arg(i), 400, 300);
+    const QString other = tmp.file("前の現場");
+    QDir().mkpath(other + "/仕分け基フォルダ");
+    write_destinationlist(env().sortdatafolder, {other});
+    auto press = [](TmainForm& w, int cell) {
+        w.mousefreezetimer.stop();
+        emit w.pane1->cellPressed(cell);
+    };
+    {
+        DialogScript script;
+        script.start = [](TstartForm* f) {
+            for (QPushButton* b : f->findChildren<QPushButton*>())
+                if (b->text().startsWith("新規")) b->click();
+        };
+        script.destination = [&](TsansyoutreeDlg* f) {
+            f->Edit2->setText(d);
+            emit f->Edit2->textEdited(d);
+            clickOk(f);
+        };
+        script.names = [](TnodenameinputmultiDlg* f) {
+            f->Memo1->setPlainText("安全管理\n出来高管理");
+            clickOk(f);
+        };
+        script.photos = [&](Tsansyou2Dlg* f) {
+            f->Edit1->setText(src);
+            emit f->Edit1->textEdited(src);
+            clickOk(f);
+        };
+        SorterDialogs boxes;
+        TmainForm w(boxes);
+        w.resize(1280, 900);
+        w.show();
+        ASSERT_TRUE(w.showTimerTimer());
+        EXPECT_EQ(script.namesAsked, 1);
+        w.findChild<QPushButton*>("siwaketaisyousyasinButton")->click();
+        ASSERT_EQ(w.s.sourcephotolist.size(), 5);
+        w.retuComboBox1->setCurrentIndex(3);
+        emit w.retuComboBox1->activated(3);
+        emit w.TV->itemPressed(treeItem(w.TV, "安全管理"), 0);
+        press(w, 1);
+        press(w, 3);
+        emit w.TV->itemPressed(treeItem(w.TV, "出来高管理"), 0);
+        press(w, 3);
+        EXPECT_EQ(w.pane1->cells[2].folder, "安全管理■出来高管理");
+        w.close();
+    }
+    EXPECT_EQ(read_destinationlist(env().sortdatafolder), (QStringList{d, other}));
+    // Deleted outside the program between the runs.
+    ASSERT_TRUE(QFile::remove(r + "/安全管理/IMG_1.JPG"));
+
+    DialogScript script;
+    QStringList offered;
+    script.start = [&](TstartForm* f) {
+        for (int i = 0; i < f->ListBox1->count(); ++i) offered << f->ListBox1->item(i)->text();
+        emit f->ListBox1->itemClicked(f->ListBox1->item(0));
+    };
+    SorterDialogs boxes;
+    TmainForm w(boxes);
+    w.resize(1280, 900);
+    w.show();
+    ASSERT_TRUE(w.showTimerTimer());
+    EXPECT_EQ(offered, (QStringList{d, other}));
+    EXPECT_EQ(script.namesAsked, 0);
+    EXPECT_EQ(w.s.sourcefolder, src);
+    EXPECT_EQ(w.Panel01->caption(), src);
+    EXPECT_EQ(w.treetopPanel->caption(), d);
+    ASSERT_EQ(w.s.sourcephotolist.size(), 5);
+    EXPECT_EQ(w.retuComboBox1->currentIndex(), 3);
+    EXPECT_EQ(w.pane1->grid().columns, 4);
+    EXPECT_EQ(w.page1, 1);
+    EXPECT_EQ(w.pageEdit1->text().trimmed(), "1");
+    // Photo 1 lost its only copy; photo 3 keeps both folders' copies but the one deleted.
+    EXPECT_TRUE(w.s.sourcephotolist[0].startsWith("_"));
+    EXPECT_FALSE(w.s.sourcephotolist[2].startsWith("_"));
+    EXPECT_TRUE(w.pane1->cells[0].folder.isEmpty());
+    EXPECT_EQ(w.pane1->cells[2].folder, "安全管理■出来高管理");
+    EXPECT_EQ(w.pane1->cells[2].nameColor, windowsColor(10066176));
+    ASSERT_NE(treeItem(w.TV, "安全管理"), nullptr);
+    EXPECT_EQ(treeItem(w.TV, "安全管理")->text(0), "安全管理[1]");
+    EXPECT_EQ(treeItem(w.TV, "出来高管理")->text(0), "出来高管理[1]");
+    // The tree starts at its root, where nothing is sorted.
+    EXPECT_EQ(w.s.tree.selected, w.s.tree.root());
+    EXPECT_EQ(w.TV->currentItem(), w.TV->topLevelItem(0));
+    press(w, 3);
+    ASSERT_FALSE(ui.plains.isEmpty());
+    EXPECT_EQ(ui.plains.last(), "仕分け基フォルダには写真を仕分けできません。");
+    // Photo 3 taken back from 安全管理 stays sorted by its other copy; photo 1 is sorted again.
+    emit w.TV->itemPressed(treeItem(w.TV, "安全管理"), 0);
+    press(w, 3);
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_FALSE(QFileInfo::exists(r + "/安全管理/IMG_3.JPG"));
+    EXPECT_EQ(w.pane1->cells[2].folder, "出来高管理");
+    press(w, 1);
+    EXPECT_TRUE(QFileInfo::exists(r + "/安全管理/IMG_1.JPG"));
+    EXPECT_FALSE(w.s.sourcephotolist[0].startsWith("_"));
+    w.close();
+    const QStringList lines = plat::readCp932Lines(r + "/" + kSortDataFileName);
+    EXPECT_TRUE(lines.contains(r + "/出来高管理/IMG_3.JPG\"!%"));
+    EXPECT_TRUE(lines.contains(r + "/安全管理/IMG_1.JPG\"!%"));
+}
+
+// The first folder names are asked for when the tree found on disk holds its root alone, not
+// when a data file saved a tree of the root alone.
+TEST(MainWindow, FirstFolderNamesAreAskedForATreeFoundOnDisk) {
+    struct Case {
+        const char* name;
+        bool dataFile;
+        int asked;
+    } const cases[] = {{"no data file", false, 1}, {"data file with the root alone", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir tmp;
+        sortertest::setupEnv(tmp.path());
+        sortertest::RecordingUi ui;
+        const QString d = tmp.file("先"), r = d + "/仕分け基フォルダ";
+        QDir().mkpath(r);
+        write_destinationlist(env().sortdatafolder, {d});
+        if (c.dataFile) write_sortdatafile(r + "/" + kSortDataFileName, r, {r}, {}, QString());
+        DialogScript script;
+        script.start = [](TstartForm* f) { emit f->ListBox1->itemClicked(f->ListBox1->item(0)); };
+        SorterDialogs boxes;
+        TmainForm w(boxes);
+        w.show();
+        ASSERT_TRUE(w.showTimerTimer());
+        EXPECT_EQ(script.namesAsked, c.asked);
+        EXPECT_EQ(w.s.tree.count(), 1);
+        w.close();
+    }
+}
+
+// The start dialog and the folder dialogs stand at the centre of the screen, frame and all, not
+// over the small window that opens them.
+TEST(FolderDialogs, StandAtTheCentreOfTheScreen) {
+    testsupport::TempDir tmp;
+    sortertest::setupEnv(tmp.path());
+    sortertest::RecordingUi ui;
+    QMainWindow main;
+    main.setGeometry(20, 40, 300, 200);
+    main.show();
+    const std::pair<const char*, std::function<std::unique_ptr<QDialog>()>> dialogs[] = {
+        {"start", [&] { return std::make_unique<TstartForm>(ui, QStringList{tmp.path()}, &main); }},
+        {"destination", [&] { return std::make_unique<TsansyoutreeDlg>(ui, true, &main); }},
+        {"base folder", [&] { return std::make_unique<TsansyoutreeDlg>(ui, false, &main); }},
+        {"photo folder", [&] { return std::make_unique<Tsansyou2Dlg>(ui, &main); }},
+        {"folder name", [&] { return std::make_unique<TnodenameinputDlg>(ui, "安全管理", &main); }},
+    };
+    for (const auto& [name, make] : dialogs) {
+        SCOPED_TRACE(name);
+        const std::unique_ptr<QDialog> d = make();
+        d->show();
+        QApplication::processEvents();
+        const QRect area = d->screen()->availableGeometry();
+        const QRect frame = d->geometry().marginsAdded(plat::frame_margins(d.get()));
+        ASSERT_TRUE(area.contains(frame));
+        // Within what the frame the window system draws may differ from the one assumed.
+        EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 8);
+        EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 8);
     }
 }

@@ -89,6 +89,14 @@ TEST(ReducedPixel, LargePhotoCachedAtAboutFortyThousandPixels) {
     const QImage img(f);
     EXPECT_EQ(img.size(), QSize(231, 173));
     EXPECT_EQ(sorter::thumbnail_for_cell(photo, 150, 1024).size(), QSize(231, 173));
+    // A photo below a folder whose name ends in "spath" is shown as it is, without a copy.
+    QDir().mkpath(tmp.file("spath"));
+    const QString kept = tmp.file("spath/big.jpg");
+    ASSERT_TRUE(QFile::copy(photo, kept));
+    const QDir copies(sorter::env().sortworkingfolder + "/画素数低減ファイル");
+    const QStringList before = copies.entryList(QDir::Files);
+    EXPECT_EQ(sorter::get_reducedpixel_filename(kept, 150.0 * 150, 1024), kept);
+    EXPECT_EQ(copies.entryList(QDir::Files), before);
     // Unreadable photo: reported, nothing shown.
     testsupport::writeBytes(tmp.file("bad.jpg"), "not a jpeg");
     EXPECT_TRUE(sorter::get_reducedpixel_filename(tmp.file("bad.jpg"), 100, 1024).isEmpty());

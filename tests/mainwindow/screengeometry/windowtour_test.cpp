@@ -524,6 +524,12 @@ TEST(WindowTour, EveryWindowClassIsWholeOnTheScreen) {
         {"sorter/TstartForm", "sorter start", [&] { return std::make_unique<sorter::TstartForm>(sorterBoxes, QStringList{}); }},
         {"sorter/Tsansyou2Dlg", "sorter photo folder", [&] { return std::make_unique<sorter::Tsansyou2Dlg>(sorterBoxes); }},
         {"sorter/TsansyoutreeDlg", "sorter folder tree", [&] { return std::make_unique<sorter::TsansyoutreeDlg>(sorterBoxes, true); }},
+        {"sorter/TsansyoutreeDlg", "sorter folder tree naming a new folder",
+         [&] { return std::make_unique<sorter::TsansyoutreeDlg>(sorterBoxes, true); },
+         [](QWidget* w) { static_cast<sorter::TsansyoutreeDlg*>(w)->mkdirButton->click(); }},
+        {"sorter/TsansyoutreeDlg", "sorter base folder naming a new folder",
+         [&] { return std::make_unique<sorter::TsansyoutreeDlg>(sorterBoxes, false); },
+         [](QWidget* w) { static_cast<sorter::TsansyoutreeDlg*>(w)->mkdirButton->click(); }},
         {"sorter/ThozonsakisiteiForm", "sorter destination", [&] { return std::make_unique<sorter::ThozonsakisiteiForm>(sorterBoxes, tmp.path()); }},
         {"sorter/TnodenameinputDlg", "sorter folder name", [&] {
              return std::make_unique<sorter::TnodenameinputDlg>(sorterBoxes, QStringLiteral("仕分け先"));
