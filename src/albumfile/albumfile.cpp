@@ -82,8 +82,9 @@ bool photoFileExists(const WriteInput& in, int n) {
     const tsdata* d = in.st->photos.sdata(n);
     if (!d || d->filename.isEmpty()) return false;
     if (in.photoExists) return in.photoExists(d->filename);
+    // The blank placeholder counts as well when its file is there.
     QString resolved;
-    return get_gazoufilename(d->filename, resolved, *in.st, *in.svc) && !resolved.isEmpty();
+    return find_nonblank_gazoufile(d->filename, resolved, *in.st, *in.svc) && !resolved.isEmpty();
 }
 QString storedName(const WriteInput& in, int n) {
     const tsdata* d = in.st->photos.sdata(n);

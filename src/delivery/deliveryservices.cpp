@@ -66,15 +66,24 @@ QString hyphen_date(const QDate& d) {
     return s;
 }
 
+QString tdeliveryservices::rasterized(const QString& path, QString* why) const {
+    if (!rasterize_dxf) return QString();
+    return plat::guarded(11422, [&] { return rasterize_dxf(path, why); });
+}
+
 QString tdeliveryservices::delivered(const QString& path) const {
     if (QFileInfo(path).suffix().compare(QStringLiteral("dxf"), Qt::CaseInsensitive) != 0 || !rasterize_dxf) return path;
     QString why;
-    const QString copy = rasterize_dxf(path, &why);
+    const QString copy = rasterized(path, &why);
     if (copy.isEmpty() || !QFileInfo(copy).isFile()) plat::fail(dxf_not_converted(path, why));
     return copy;
 }
 
 QString tdeliveryservices::dxf_not_converted(const QString& path, const QString& why) {
+    // The drawing was read but its copy could not be saved.
+    if (why.startsWith(kDxfNotSaved))
+        return why + QStringLiteral("\r") + QDir::toNativeSeparators(path) +
+               QStringLiteral("\rこの図面を変換したTIFFファイルを保存できません。");
     return QStringLiteral("error #4233 ") + QDir::toNativeSeparators(path) + QLatin1Char('\r') +
            (why.isEmpty() ? QStringLiteral("このDXFファイルは読み込めないため、TIFFファイルに変換できません。")
                           : why + QStringLiteral("\rこのため、TIFFファイルに変換できません。"));
@@ -103,8 +112,10 @@ tdeliveryservices default_delivery_services() {
     s.rasterize_dxf = [](const QString& path, QString* why) {
         if (QFileInfo(path).suffix().compare(QStringLiteral("dxf"), Qt::CaseInsensitive) != 0) return path;
         const QString base = userdatafolder.isEmpty() ? QDir::tempPath() + QStringLiteral("/tessel4") : userdatafolder;
-        const QString copy = dxf::delivery_tiff_of_dxf(path, base + QStringLiteral("/図面変換"));
-        if (copy.isEmpty() && why) *why = dxf::dxf_reader_unavailable();
+        QString reason;
+        bool unsaved = false;
+        const QString copy = dxf::delivery_tiff_of_dxf(path, base + QStringLiteral("/図面変換"), &reason, &unsaved);
+        if (copy.isEmpty() && why) *why = unsaved ? kDxfNotSaved + QLatin1Char('\r') + reason : dxf::dxf_reader_unavailable();
         return copy;
     };
     return s;

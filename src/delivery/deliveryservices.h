@@ -51,11 +51,14 @@ struct tdeliveryservices {
     // again, and one found damaged when it was taken in is named. None: every photo is read.
     std::shared_ptr<PhotoChecks> photo_checks;
 
+    // rasterize_dxf under its routine number; empty when there is none.
+    QString rasterized(const QString& path, QString* why) const;
     // The file to deliver for a source file: a DXF drawing's raster copy, any other file itself.
     // Raises "error #4233 " with the drawing's path when a DXF drawing cannot be converted.
     QString delivered(const QString& path) const;
     // The "error #4233 " message of a DXF drawing that could not be converted, with the cause
-    // rasterize_dxf gave (none: the drawing cannot be read).
+    // rasterize_dxf gave (none: the drawing cannot be read); a cause beginning with kDxfNotSaved
+    // (the drawing was read, its copy not saved) gives that message instead.
     static QString dxf_not_converted(const QString& path, const QString& why);
     QString linked(const QString& s) const {
         if (resolve_linkedfile) return resolve_linkedfile(s);
@@ -68,6 +71,9 @@ struct tdeliveryservices {
     void tell(const QString& s) const { if (notice) notice(s); }
     void trace(const QString& s) const { if (log) log(s); }
 };
+
+// How rasterize_dxf's cause begins when the raster copy could not be saved.
+inline const QString kDxfNotSaved = QStringLiteral("error #5544");
 
 tdeliveryservices default_delivery_services();
 

@@ -81,11 +81,12 @@ QString where_text(const tkindinfo& k, const tdocument_record& d) {
     return QStringLiteral("%1「%2」").arg(k.title, d.name);
 }
 
-// The usable path of a linked file; raises when it is missing.
-QString linked_source(const tkindinfo& k, const tdocument_record& d, const QString& stored, const tdeliveryservices& svc) {
+// The usable path of a linked file; raises when it is missing, the message after head.
+QString linked_source(const tkindinfo& k, const tdocument_record& d, const QString& stored, const tdeliveryservices& svc,
+                      const QString& head = {}) {
     const QString p = svc.linked(stored);
     if (p.isEmpty())
-        plat::fail(QStringLiteral("%1のファイル %2 が見つかりません。").arg(where_text(k, d), stored));
+        plat::fail(head + QStringLiteral("%1のファイル %2 が見つかりません。").arg(where_text(k, d), stored));
     return p;
 }
 
@@ -438,7 +439,9 @@ tdocxml_result make_OTHRS_XML(tdeliverystate& state, const std::vector<tdocument
                 x.element(2, QStringLiteral("資料名"), x.zenhan(d.name));
                 for (int i = 1; i <= d.files.size(); ++i) {
                     ++serial;
-                    const QString source = delivered_file(linked_source(k, d, d.files.at(i - 1), svc), svc);
+                    const QString stored = d.files.at(i - 1);
+                    const QString source = delivered_file(
+                        linked_source(k, d, stored, svc, QStringLiteral("error #4322 s=") + stored + QLatin1Char('\r')), svc);
                     bool had = false;
                     const QString n = field_list_item(names, &had);
                     deliver_copy(source, folder + QLatin1Char('/') + F + QLatin1Char('/') + n);
@@ -539,7 +542,7 @@ tdocxml_result make_OTHRS_XML_douro(tdeliverystate& state, const QString& roadFo
         const QString folder = state.diskfolder + QStringLiteral("/OTHRS");
         if (QFileInfo::exists(folder)) plat::fail(QStringLiteral("フォルダ %1 は既に存在します。").arg(folder));
         if (!copy_foldertree(roadFolder, folder, false, false))
-            plat::fail(QStringLiteral("道路施設基本データのフォルダ %1 がコピーできません。").arg(roadFolder));
+            plat::fail(QStringLiteral("error #6774\r道路施設基本データのフォルダ %1 がコピーできません。").arg(roadFolder));
 
         const QString dtd03 = plat::findPathCaseInsensitive(folder + QStringLiteral("/OTHRS03.DTD"));
         const QString xmlPath = plat::findPathCaseInsensitive(folder + QStringLiteral("/OTHRS.XML"));
@@ -557,7 +560,8 @@ tdocxml_result make_OTHRS_XML_douro(tdeliverystate& state, const QString& roadFo
         }
         if (QFileInfo(dtd03).isFile()) {
             if (!QFileInfo(xmlPath).isFile())
-                plat::fail(QStringLiteral("道路施設基本データのOTHRSフォルダに OTHRS.XML がありません。\r") + roadFolder);
+                plat::fail(QStringLiteral("error #4332 s=") + folder + QStringLiteral("/OTHRS.XML\r") +
+                           QStringLiteral("道路施設基本データのOTHRSフォルダに OTHRS.XML がありません。\r") + roadFolder);
             if (!QFile::remove(dtd03)) plat::fail(QStringLiteral("ファイル %1 が削除できません。").arg(dtd03));
             copy_dtd_if_missing(options.exefolder + QStringLiteral("/電子成果関係"), folder, QStringLiteral("OTHRS04.DTD"));
             lines = othrs_lines_03_to_04(lines);

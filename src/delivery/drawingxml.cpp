@@ -273,7 +273,7 @@ tdrawxml_result make_DRAWING_XML(tdeliverystate& state, int mode, const tdrawing
             p.delivered = source;
             if (is_dxf(source)) {
                 QString why;
-                p.delivered = svc.rasterize_dxf ? svc.rasterize_dxf(source, &why) : QString();
+                p.delivered = svc.rasterized(source, &why);
                 if (p.delivered.isEmpty() || !QFileInfo(p.delivered).isFile())
                     return stop(tdeliveryservices::dxf_not_converted(source, why));
             }

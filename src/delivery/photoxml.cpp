@@ -193,6 +193,7 @@ void tphotoxml_run::record(int i) {
     if (svc_.log)
         copies_.say([this, i, name = r.filename] {
             svc_.trace(QStringLiteral("make_PHOTO_XML#0002 i=%1 sdata[i].filename=%2").arg(i + 1).arg(name));
+            svc_.trace(QStringLiteral("make_PHOTO_XMLLLL#01 sdata[i].filename=") + name);
         });
     const QString source = copies_.source(i);
     if (source.isEmpty()) {
@@ -259,7 +260,9 @@ std::vector<tdrawing_unit> tphotoxml_run::reference_drawings(const tphotoxml_rec
     for (int k = 1; k <= r.sankouzufilenamelist.size(); ++k) {
         const QString name = r.sankouzufilenamelist.at(k - 1);
         if (svc_.blank(name)) continue;
-        const QString found = svc_.resolve_file(name);
+        // A drawing taken in with the photos is delivered from its imported copy when that is there.
+        QString found = svc_.resolve_linkedfile ? svc_.resolve_linkedfile(name) : QString();
+        if (found.isEmpty()) found = svc_.resolve_file(name);
         if (found.isEmpty()) {
             svc_.tell(QStringLiteral("error #3528  ") + name);
             result_.leftout << QStringLiteral("参考図が見つかりません: %1").arg(name);

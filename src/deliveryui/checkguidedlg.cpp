@@ -1,16 +1,20 @@
 #include "deliveryui/checkguidedlg.h"
 
+#include "common/supportmail.h"
 #include "commonui/printlines.h"
 #include "commonui/weblink.h"
 #include "delivery/checkguide.h"
+#include "platform/errorchain.h"
 
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace t4 {
@@ -57,8 +61,17 @@ TsupportchecksystemDlg::TsupportchecksystemDlg(QWidget* parent) : QDialog(parent
     v->addLayout(h);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(printButton, &QPushButton::clicked, this, [this] { print_memo(Memo1, this); });
-    connect(homepageButton, &QPushButton::clicked, this, [this] {
-        if (open_web_link(homepageButton->text(), this)) accept();
+    connect(homepageButton, &QPushButton::clicked, this, [this] { plat::reportFailures([this] { homepageButtonClick(); }); });
+}
+
+void TsupportchecksystemDlg::homepageButtonClick() {
+    plat::guarded(11201, [this] {
+        const QString url = homepageButton->text().trimmed();
+        if (!is_web_link(url))
+            plat::fail(QStringLiteral("このアドレスは開けません（http または https のアドレスではありません）。\r") + url);
+        const bool opened = openUrl ? openUrl(url) : QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
+        if (!opened) plat::fail(QStringLiteral("ブラウザーを起動できませんでした。\r") + url);
+        accept();
     });
 }
 

@@ -2,6 +2,8 @@
 // lists shown before the tool starts. The caller reads CheckBox1 after the dialog closed.
 #pragma once
 
+#include "commonui/weblink.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -15,6 +17,11 @@ class TsupportchecksystemDlg : public QDialog {
     Q_OBJECT
 public:
     explicit TsupportchecksystemDlg(QWidget* parent = nullptr);
+    // Opens the distribution page and closes with OK; a failure is shown as the program shows
+    // any (Error #11201) and the dialog stays.
+    void homepageButtonClick();
+    // Opens the page; null: the desktop's browser.
+    UrlOpener openUrl;
     QPlainTextEdit* Memo1;
     QPushButton* printButton;
     QPushButton* homepageButton;

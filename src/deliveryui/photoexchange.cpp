@@ -69,6 +69,13 @@ QButtonGroup* radioGroup(QWidget* parent, QVBoxLayout* into, const QString& titl
     return g;
 }
 
+// "12" as "１２".
+QString fullWidthNumber(int n) {
+    QString s = QString::number(n);
+    for (QChar& c : s) c = QChar(c.unicode() - u'0' + 0xFF10);
+    return s;
+}
+
 void check(QButtonGroup* g, int id) {
     if (QAbstractButton* b = g->button(id)) b->setChecked(true);
 }
@@ -457,8 +464,9 @@ TkoujisysintyoumakeDlg::TkoujisysintyoumakeDlg(const ExchangeContext& ctx, QWidg
         for (int i = 0; i < count; ++i) {
             QString caption;
             if (style == 1) caption = i == 0 ? QStringLiteral("No部") : i == 1 ? QStringLiteral("タイトル部")
-                                                                              : QStringLiteral("その他　%1行目").arg(i - 1);
-            else caption = QStringLiteral("%1行目").arg(i + 1);
+                                                 : i == 2 ? QStringLiteral("その他　１行目")
+                                                          : fullWidthNumber(i - 1) + QStringLiteral("行目");
+            else caption = fullWidthNumber(i + 1) + QStringLiteral("行目");
             auto* row = new QHBoxLayout;
             auto* label = new QLabel(caption, tab);
             label->setMinimumWidth(90);

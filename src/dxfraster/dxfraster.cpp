@@ -480,7 +480,7 @@ bool save_tiff_g4(const QImage& image, const QString& path) {
 
 namespace dxf {
 
-QString delivery_tiff_of_dxf(const QString& dxfPath, const QString& folder, QString* why) {
+QString delivery_tiff_of_dxf(const QString& dxfPath, const QString& folder, QString* why, bool* unsaved) {
     const QFileInfo source(dxfPath);
     // One copy per drawing: its name and a hash of its full path, so that drawings of the same
     // name in different folders do not share a copy.
@@ -501,11 +501,13 @@ QString delivery_tiff_of_dxf(const QString& dxfPath, const QString& folder, QStr
     }
     if (!QDir().mkpath(folder)) {
         if (why) *why = QStringLiteral("フォルダ %1 が作成できません").arg(QDir::toNativeSeparators(folder));
+        if (unsaved) *unsaved = true;
         return QString();
     }
     if (made.isSymLink()) QFile::remove(target);
     if (!save_tiff_g4(rasterise_dxf_sheet(d, kDeliverySheetMm, kDeliveryDpi), target)) {
         if (why) *why = QStringLiteral("ファイル %1 が作成できません").arg(QDir::toNativeSeparators(target));
+        if (unsaved) *unsaved = true;
         return QString();
     }
     return target;

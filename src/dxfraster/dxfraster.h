@@ -67,7 +67,9 @@ inline constexpr double kDeliveryDpi = 400;
 // The raster copy of a DXF drawing for a delivery: the drawing on the delivery sheet, written
 // as a Group 4 TIFF named after the drawing (".tif") into `folder`, a folder of the program's
 // own. A copy newer than the drawing is used again. Empty with *why when the drawing cannot be
-// read or the copy cannot be written; the folder never receives a half-written file.
-QString delivery_tiff_of_dxf(const QString& dxfPath, const QString& folder, QString* why = nullptr);
+// read or the copy cannot be written (then *unsaved is set); the folder never receives a
+// half-written file.
+QString delivery_tiff_of_dxf(const QString& dxfPath, const QString& folder, QString* why = nullptr,
+                             bool* unsaved = nullptr);
 
 }  // namespace dxf

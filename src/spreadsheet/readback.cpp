@@ -201,7 +201,7 @@ ReadBackResult readBack(LedgerState& st, const Session& s, const LedgerServices&
     xlsx::Sheet cells;
     QString why;
     if (!xlsx::readFirstSheet(s.workbook, cells, &why, photoWorkbookLimits())) {
-        res.message = why;
+        res.message = QStringLiteral("error #9367\n") + why;
         return res;
     }
     const QList<QStringList> sheet = cells.rows(16);

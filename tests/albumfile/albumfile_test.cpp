@@ -192,6 +192,30 @@ TEST(AlbumFile, TemplatesAreFilledForEveryPhoto) {
     EXPECT_FALSE(p3.join(u'\n').contains(QStringLiteral("hiyodori55")));
 }
 
+// Program 1, style 2 looks for the files itself: the blank placeholder's file is there, so its
+// slot gets comments; a photo whose file is gone gets none.
+TEST(AlbumFile, ProgramOneStyleTwoFindsThePlaceholderFile) {
+    Fixture fx;
+    fx.in.photoExists = {};
+    const QString folder = fx.tmp.path() + QStringLiteral("/files");
+    QDir().mkpath(folder);
+    for (int n : {1, 2, 3, 5}) {
+        const QString name = n == 3 ? QStringLiteral("/blank.jpg") : QStringLiteral("/P%1.JPG").arg(n);
+        fx.st.photos.sdata(n)->filename = folder + name;
+        ASSERT_TRUE(testsupport::writeBytes(folder + name, "jpeg"));
+    }
+    fx.st.photos.sdata(4)->filename = folder + QStringLiteral("/gone.JPG");
+    QStringList items = defaultItems(2);
+    items[5] = QStringLiteral("撮影年月日");
+    fx.in.items = items;
+    const QStringList p1 = koujisyasintyousavee_2(fx.in);
+    ASSERT_EQ(p1.size(), 18);
+    EXPECT_EQ(p1[14].count(QStringLiteral("2024/05/0")), 2);
+    EXPECT_TRUE(p1[14].contains(QStringLiteral("2023/01/01")));  // the placeholder's slot
+    EXPECT_FALSE(p1[15].contains(QStringLiteral("2024/05/04")));  // its file is gone
+    EXPECT_TRUE(p1[15].contains(QStringLiteral("2024/05/05")));
+}
+
 TEST(AlbumFile, WrittenFileIsShiftJisAndAMissingTemplateRaises) {
     Fixture fx;
     fx.in.items = defaultItems(1);

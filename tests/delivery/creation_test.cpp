@@ -171,6 +171,29 @@ TEST(Creation, MissingPhotoIsLeftOutWithoutGapsAndReported) {
     EXPECT_TRUE(r.message.contains("b.jpg"));
 }
 
+// A reference drawing is looked up as a linked file first: its imported copy is delivered, also
+// when the drawing itself is gone; a drawing found neither way is left out and told.
+TEST(Creation, ReferenceDrawingIsTakenFromItsImportedCopy) {
+    Fixture f;
+    const QString imported = f.tmp.file("取込み");
+    QDir().mkpath(imported);
+    const QString kept = makeJpeg(imported + "/zu1.jpg", 20, 20, 300);
+    const QString gone = makeJpeg(imported + "/zu2.jpg", 24, 24, 200);
+    f.svc.resolve_linkedfile = [&](const QString& stored) {
+        const QString copy = imported + "/" + QFileInfo(stored).fileName();
+        return QFileInfo(copy).isFile() ? copy : QString();
+    };
+    auto records = threePhotos(f.photos);
+    records[0].sankouzufilenamelist = {records[0].sankouzufilenamelist[0], f.photos + "/zu2.jpg", f.photos + "/zu3.jpg"};
+    records[0].sankouzutitlelist = {"一", "二", "三"};
+    const tcreation_result r = seika_sakusei_kouji(f.options(), records, indexC(), f.svc);
+    ASSERT_TRUE(r.ok) << r.problems.join("|").toStdString();
+    EXPECT_EQ(readBytes(f.disk(1, "PHOTO/DRA/D0000001.JPG")), readBytes(kept));
+    EXPECT_EQ(readBytes(f.disk(1, "PHOTO/DRA/D0000002.JPG")), readBytes(gone));
+    EXPECT_FALSE(QFileInfo::exists(f.disk(1, "PHOTO/DRA/D0000003.JPG")));
+    EXPECT_EQ(r.leftout, QStringList{"参考図が見つかりません: " + f.photos + "/zu3.jpg"});
+}
+
 // Every photo is read to its end before any is copied: photos cut short stop the creation with
 // a list naming each, and the earlier delivery stays as it was.
 TEST(Creation, PhotosCutShortStopTheCreationBeforeAnythingIsWritten) {

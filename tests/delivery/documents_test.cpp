@@ -452,6 +452,32 @@ TEST(OthrsRoadData, A04TreeIsCopiedAsItIsAndAMissingFolderStops) {
     EXPECT_THROW(make_OTHRS_XML_douro(w2.state, w2.tmp.file("nowhere/OTHRS"), w2.options, w2.svc), plat::Error);
 }
 
+// A linked file that is gone, or road data naming the 03 DTD without their OTHRS.XML, stop the
+// writer with a message carrying its number and the path.
+TEST(OthrsXml, MissingFilesStopWithTheirNumbers) {
+    const auto failure = [](const std::function<void()>& run) {
+        try {
+            run();
+        } catch (const plat::Error& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    Writer w;
+    const QString gone = w.tmp.file("src/gone.pdf");
+    const QString m1 = failure([&] {
+        make_OTHRS_XML(w.state, {doc("一", othrsFields({"a.pdf"}), {gone}, 1, "ORG001")}, {"資料"}, w.options, w.svc);
+    });
+    EXPECT_TRUE(m1.startsWith("Error #11414\rerror #4322 s=" + gone + "\r")) << m1.toStdString();
+    EXPECT_TRUE(m1.contains("その他資料「一」のファイル")) << m1.toStdString();
+
+    Writer w2;
+    const QString road = roadFolder(w2.tmp);
+    ASSERT_TRUE(QFile::remove(road + "/OTHRS.XML"));
+    const QString m2 = failure([&] { make_OTHRS_XML_douro(w2.state, road, w2.options, w2.svc); });
+    EXPECT_TRUE(m2.startsWith("Error #11454\rerror #4332 s=" + w2.disk(1, "OTHRS/OTHRS.XML") + "\r")) << m2.toStdString();
+}
+
 // ---- REPORT
 
 namespace {

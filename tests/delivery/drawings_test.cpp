@@ -3,8 +3,10 @@
 #include "delivery/drawingxml.h"
 #include "delivery/seikasakusei.h"
 #include "deliveryfixture.h"
+#include "common/paths.h"
 #include "dxfraster/dxfraster.h"
 #include "platform/cp932.h"
+#include "platform/errorchain.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -161,6 +163,38 @@ TEST(DrawingWriter, UnreadableDxfStopsBeforeAnythingIsPlaced) {
     ASSERT_EQ(m.notices.size(), 1);
     EXPECT_EQ(m.notices[0], "error #4233 " + QDir::toNativeSeparators(m.tmp.file("src/sound.dxf")) +
                                 "\rDXFファイルの読み込み機能（libx.so）を読み込めません。\rこのため、TIFFファイルに変換できません。");
+}
+
+// A drawing that is read but whose copy cannot be saved is told as a save failure (error #5544),
+// never as an unreadable drawing.
+TEST(DrawingWriter, DxfCopyThatCannotBeSavedIsToldAsSuch) {
+    Writer w;
+    const QString dxf = w.tmp.file("src/sound.dxf");
+    ASSERT_TRUE(testsupport::writeBytes(dxf, smallDxf()));
+    // The program's own folder lies under a file: no copy can be made there.
+    ASSERT_TRUE(testsupport::writeBytes(w.tmp.file("afile"), "x"));
+    const QString before = userdatafolder;
+    userdatafolder = w.tmp.file("afile/user");
+    w.svc.rasterize_dxf = default_delivery_services().rasterize_dxf;
+    w.add(1, dxf, plan());
+    const tdrawxml_result r = w.write(1);
+    userdatafolder = before;
+    EXPECT_TRUE(r.stopped);
+    ASSERT_EQ(w.notices.size(), 1);
+    EXPECT_TRUE(w.notices[0].startsWith("error #5544\rフォルダ ")) << w.notices[0].toStdString();
+    EXPECT_TRUE(w.notices[0].endsWith(QDir::toNativeSeparators(dxf) + "\rこの図面を変換したTIFFファイルを保存できません。"));
+    EXPECT_FALSE(w.notices[0].contains("error #4233"));
+
+    // A failure inside the conversion carries the conversion's number inside the writer's.
+    Writer t;
+    t.svc.rasterize_dxf = [](const QString&, QString*) -> QString { plat::fail("変換できません"); };
+    t.add(1, dxf, plan());
+    try {
+        t.write(1);
+        ADD_FAILURE() << "no failure";
+    } catch (const plat::Error& e) {
+        EXPECT_EQ(e.message(), "Error #11416\rError #11422\r変換できません");
+    }
 }
 
 TEST(DrawingWriter, SafAndRasterNamesFollowTheSxfVersion) {

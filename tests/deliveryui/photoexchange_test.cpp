@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QTableWidget>
@@ -79,6 +80,12 @@ TEST_F(PhotoExchange, OptionsDialogPreselectsAnInstalledProgram) {
     for (int i = 3; i <= 9; ++i) EXPECT_EQ(d.edit[i]->text(), t4::albumfile::kBlankItem);
     EXPECT_EQ(d.edit[101]->text(), QStringLiteral("工種"));  // style 2 defaults
     EXPECT_EQ(d.koumokumeitukiRG->checkedId(), 2);
+    // The comment lines are captioned with full-width numbers.
+    QStringList captions;
+    for (const QLabel* l : d.findChildren<QLabel*>()) captions << l->text();
+    for (const char* c : {"その他　１行目", "７行目", "１行目", "１２行目"})
+        EXPECT_TRUE(captions.contains(QString::fromUtf8(c))) << c;
+    EXPECT_FALSE(captions.contains(QStringLiteral("その他　２行目")));
 
     // Items come only by dropping from the list; the edits cannot be typed into.
     EXPECT_TRUE(d.edit[3]->isReadOnly());

@@ -391,7 +391,8 @@ TEST(PhotoExcelReadBack, AFailingRowOrAnUnreadableWorkbookChangesNothing) {
     ASSERT_TRUE(testsupport::writeBytes(rt.session.workbook, "PK\x03\x04 broken"));
     r = excel::readBack(rt.st, rt.session, rt.svc, rt.hooks);
     EXPECT_EQ(r.outcome, excel::ReadBackOutcome::Refused);
-    EXPECT_FALSE(r.message.isEmpty());
+    EXPECT_TRUE(r.message.startsWith("error #9367\n")) << r.message.toStdString();
+    EXPECT_GT(r.message.size(), 12);
     EXPECT_TRUE(Snapshot::of(rt.st) == before);
     EXPECT_TRUE(rt.backups().isEmpty());
 }
