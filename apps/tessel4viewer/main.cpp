@@ -8,6 +8,9 @@
 #ifdef TESSEL_EDITOR_BUILD
 #include "viewer/editorform.h"
 #include "viewer/pagewindow.h"
+#include "viewer/shellrules.h"
+
+#include <QScreen>
 #endif
 
 #include <QStringList>
@@ -30,8 +33,11 @@ int main(int argc, char** argv) {
         guide::show_splash(&form, {QApplication::applicationDirPath(), viewer::folders().settingsfilename,
                                    [](const QString& s) { viewer::append_log(s); }, {}});
     };
-    // Inside the work area with its frame, whatever the screen and however many windows run.
-    plat::place_inside_screen(&form, QSize(1200, 900));
+    // 4:3 on the screen as the viewer's window, leaving the screen's bottom strip to the guide
+    // bar; inside the work area with its frame, however many windows run.
+    const QRect area = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
+                                                     : QRect(0, 0, 1280, 1024);
+    plat::place_inside_screen(&form, viewer::mainwindow_size(area.width(), area.height()).shrunkBy(plat::frame_margins(&form)));
     form.show();
     form.byougaForm->showPage();
     // The splash and the start dialog once the window stands; leaving the start dialog with 終了

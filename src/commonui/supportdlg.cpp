@@ -197,7 +197,9 @@ Tmail_supportDlg::Tmail_supportDlg(const SupportMailSetup& setup, QWidget* paren
     auto* v = new QVBoxLayout(this);
     auto* head = new QFormLayout;
     head->addRow(QStringLiteral("宛先"), new QLabel(e.mail, this));
-    head->addRow(QStringLiteral("件名"), new QLabel(kSupportSubject, this));
+    // The viewer's form has always shown its subject so; the mail carries kSupportSubject.
+    head->addRow(QStringLiteral("件名"),
+                 new QLabel(viewer ? QStringLiteral("質問・要望などを伝えします。") : kSupportSubject, this));
     v->addLayout(head);
     auto* body = new QGroupBox(QStringLiteral("本文（質問・要望など）"), this);
     auto* bl = new QHBoxLayout(body);

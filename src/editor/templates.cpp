@@ -84,7 +84,8 @@ void write_template_file(const QString& path, const QString& line) {
         plat::fail(QStringLiteral("テンプレートファイル「%1」を保存できませんでした。\r%2").arg(path, error));
 }
 
-QStringList list_files_with_extension(const QString& folder, const QString& extension) {
+QStringList list_files_with_extension(const QString& folder, const QString& extension, bool* cut, int limit) {
+    if (cut) *cut = false;
     if (folder.isEmpty()) return {};
     QDir dir(folder);
     if (!dir.exists()) return {};
@@ -95,8 +96,11 @@ QStringList list_files_with_extension(const QString& folder, const QString& exte
         if (!fi.fileName().toLower().endsWith(ext)) continue;
         // ".dvr" must not match ".dvrt" and the reverse: the whole suffix is compared.
         if (QLatin1Char('.') + fi.suffix().toLower() != ext) continue;
+        if (names.size() >= limit) {
+            if (cut) *cut = true;
+            break;
+        }
         names << fi.fileName();
-        if (names.size() >= 10000) break;
     }
     QCollator coll;
     coll.setCaseSensitivity(Qt::CaseInsensitive);

@@ -38,7 +38,9 @@ bool is_template_path(const QString& path);
 void write_template_file(const QString& path, const QString& line);
 
 // Names of the files with the extension (".dvr" or ".dvrt", in any case) in the folder, sorted,
-// folders left out; an empty or missing folder gives none. At most 10000 are listed.
-QStringList list_files_with_extension(const QString& folder, const QString& extension);
+// folders left out; an empty or missing folder gives none. At most `limit` are listed; *cut
+// tells whether more were there.
+QStringList list_files_with_extension(const QString& folder, const QString& extension, bool* cut = nullptr,
+                                      int limit = 10000);
 
 }  // namespace ed

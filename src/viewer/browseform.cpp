@@ -11,6 +11,7 @@
 #include "viewer/displayitems.h"
 #include "viewer/notice.h"
 #include "viewer/pictures.h"
+#include "viewer/supportdlg.h"
 #include "viewer/viewersettings.h"
 #include "views/indexview.h"
 #include "views/kindpages.h"
@@ -34,6 +35,7 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace viewer {
 namespace {
@@ -284,10 +286,13 @@ TbyougaForm2::TbyougaForm2(pe::Engine& engine, OpenDelivery& d, QWidget* parent)
     databtn->setObjectName(QStringLiteral("databtn"));
     databtn->setCaptionLines({QStringLiteral("写真の下に"), QStringLiteral("表示する"), QStringLiteral("データ変更")});
     databtn->setMinimumHeight(52);
+    help2Panel = new QPushButton(QStringLiteral("ヘルプ"), mkousyuPanel);
+    help2Panel->setObjectName(QStringLiteral("help2Panel"));
 
     auto* top = new QHBoxLayout;
     top->addWidget(printButton);
     top->addWidget(kensakuButton);
+    top->addWidget(help2Panel);
     auto* ml = new QVBoxLayout(mkousyuPanel);
     ml->setContentsMargins(2, 2, 2, 2);
     ml->addLayout(top);
@@ -384,6 +389,7 @@ TbyougaForm2::TbyougaForm2(pe::Engine& engine, OpenDelivery& d, QWidget* parent)
     connect(retusuuSpinEdit2, &QSpinBox::valueChanged, this, [this] { spinChanged(retusuuSpinEdit2); });
     connect(databtn, &QPushButton::clicked, this, &TbyougaForm2::databtnClick);
     connect(printButton, &QPushButton::clicked, this, &TbyougaForm2::printButtonClick);
+    connect(help2Panel, &QPushButton::clicked, this, &TbyougaForm2::help2PanelClick);
     connect(image1, &ThumbView::slotPressed, this, &TbyougaForm2::slotPressed);
     connect(image1, &ThumbView::slotDoubleClicked, this, &TbyougaForm2::slotDoubleClicked);
 }
@@ -714,8 +720,7 @@ void TbyougaForm2::notice(const std::optional<QString>& text) {
 void TbyougaForm2::firstbtnClick() {
     if (!flag_photomode) {
         engine_.store.currentpage = 1;
-        pageview->originymm = 0;
-        pageview->update();
+        pageTurned(false);
         return;
     }
     const int before = paging.position;
@@ -729,8 +734,7 @@ void TbyougaForm2::priorbtnClick() {
     if (!flag_photomode) {
         if (engine_.store.currentpage <= 1) return notice(QStringLiteral("これより前のデータはありません。"));
         --engine_.store.currentpage;
-        pageview->originymm = 0;
-        pageview->update();
+        pageTurned(true);
         return;
     }
     const int before = paging.position;
@@ -745,8 +749,7 @@ void TbyougaForm2::nextbtnClick() {
         if (engine_.store.currentpage >= engine_.store.pagecount)
             return notice(QStringLiteral("これより後のデータはありません。"));
         ++engine_.store.currentpage;
-        pageview->originymm = 0;
-        pageview->update();
+        pageTurned(true);
         return;
     }
     const int before = paging.position;
@@ -759,8 +762,7 @@ void TbyougaForm2::nextbtnClick() {
 void TbyougaForm2::lastbtnClick() {
     if (!flag_photomode) {
         engine_.store.currentpage = engine_.store.pagecount;
-        pageview->originymm = 0;
-        pageview->update();
+        pageTurned(true);
         return;
     }
     const int before = paging.position;
@@ -768,6 +770,24 @@ void TbyougaForm2::lastbtnClick() {
     if (!n && paging.position != before) moveTo(paging.position);
     notice(n);
     if (!n) show_selected_syasindata();
+}
+
+void TbyougaForm2::pageTurned(bool stepped) {
+    pageview->originymm = 0;
+    // The drawing lists' later pages offer their lower half through the strip.
+    const bool drawing = currentnodetext == QLatin1String("DRAWING") || currentnodetext == QLatin1String("DRAWINGS") ||
+                         currentnodetext == QLatin1String("DRAWINGF");
+    pageview->arrow = stepped && drawing && engine_.store.currentpage != 1 ? PageStripView::strip::lower
+                                                                           : PageStripView::strip::none;
+    pageview->update();
+}
+
+void TbyougaForm2::wheelEvent(QWheelEvent* e) {
+    // The wheel moves neither the grid nor the pages.
+    e->accept();
+    if (wheelFreeze_.isValid() && wheelFreeze_.elapsed() < 300) return;
+    wheelFreeze_.start();
+    append_log(e->angleDelta().y() < 0 ? QStringLiteral("FormMouseWheelDownnnnn") : QStringLiteral("FormMouseWheeluppppp"));
 }
 
 void TbyougaForm2::spinChanged(QSpinBox* box) {
@@ -895,6 +915,12 @@ void TbyougaForm2::printButtonClick() {
             write_setting(QStringLiteral("環境"), QStringLiteral("印刷要領説明"), QStringLiteral("否"));
     }
     if (select_xmlmenu) select_xmlmenu();
+}
+
+void TbyougaForm2::help2PanelClick() {
+    const int mode = browsemode ? browsemode() : 2;
+    const int topic = mode == 3 ? 14 : mode == 4 ? 15 : 13;
+    open_viewer_help(topic, 550, 650, d_.programfolder);
 }
 
 }  // namespace viewer

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QTimer>
 #include <QSet>
+#include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -133,6 +134,7 @@ public:
     QSpinBox* retusuuSpinEdit2;
     QPushButton* Button2;
     t4::TMakatiButton* databtn;
+    QPushButton* help2Panel;
     QWidget* kensakuPanel;
     QLineEdit* kensakumojiEdit;
     QRadioButton* kensakuExact;
@@ -181,11 +183,17 @@ public:
     void change_retu_gyousuu();
     void databtnClick();
     void printButtonClick();
+    // Help topic of the way the form was opened (browsemode 1 or 2: 13, 3: 14, 4: 15), in a
+    // window 550 x 650 at the right edge of the screen.
+    void help2PanelClick();
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
+    // A page of page mode made current: shown from its top; stepped: by 前, 次 or 最後.
+    void pageTurned(bool stepped);
     void showPhotos(bool keepBtnPanel);
     void showNonPhotoCommon();
     void setCaptions(const QString& second);
@@ -203,6 +211,7 @@ private:
     QStackedWidget* rightStack_;
     std::map<int, QTreeWidgetItem*> items_;
     bool inhibitScroll_ = false;
+    QElapsedTimer wheelFreeze_;
     std::map<QString, QImage> thumbcache_;
     // The next show comes back from a detail page: the tree, the page and the photo stay.
 public:

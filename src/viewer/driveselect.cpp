@@ -249,7 +249,7 @@ bool TXMLDriveselectDlg::check_selectedfilename() {
     }
     int mediano = 0, kind = 0, count = 0;
     QString name;
-    if (!get_disk_info(selectedfilename, mediano, kind, name, count)) return false;
+    if (!get_disk_info(selectedfilename, mediano, kind, name, count, append_log)) return false;
     if (mediano != diskno) {
         t4::program_dialogs().information(QStringLiteral("これは") + QString::number(mediano) + QStringLiteral("枚目のメディアです。\r") +
                          QString::number(diskno) + QStringLiteral("枚目のメディアと入れ替えて下さい。"));
@@ -257,7 +257,7 @@ bool TXMLDriveselectDlg::check_selectedfilename() {
     }
     if (d_.firstmedianame.isEmpty()) d_.firstmedianame = name;
     if (name != d_.firstmedianame) {
-        t4::program_dialogs().information((kind == 1 ? QStringLiteral("最初に選択したメディアは業務名称が下記のものです。\r")
+        t4::program_dialogs().information((d_.flag_indexd ? QStringLiteral("最初に選択したメディアは業務名称が下記のものです。\r")
                                     : QStringLiteral("最初に選択したメディアは工事名称が下記のものです。\r")) +
                          QStringLiteral("   ") + d_.firstmedianame + QStringLiteral("\r\r") +
                          QStringLiteral("これに関係しないメディアが只今選択されました。それは受付できません。"));
@@ -289,7 +289,7 @@ void TXMLDriveselectDlg::OKBtnClick() {
         if (found.isEmpty()) found = f;
         int mediano = 0, kind = 0, count = 0;
         QString name;
-        if (!firstLook && unreadable_delivery_reason(f).isEmpty() && get_disk_info(f, mediano, kind, name, count) &&
+        if (!firstLook && unreadable_delivery_reason(f).isEmpty() && get_disk_info(f, mediano, kind, name, count, append_log) &&
             mediano == diskno) {
             found = f;
             break;

@@ -142,7 +142,8 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     guidebarForm->flag_guidebar = startup().flag_guidebar;
     guidebarForm->guidebarcolor = startup().guidebarcolor;
     guidebarForm->guidebarfontcolor = startup().guidebarfontcolor;
-    guidebarForm->anchor = byougaForm;
+    guidebarForm->setAnchor(byougaForm);
+    byougaForm->guidebarForm = guidebarForm;
     input->guidebar = guidebarForm;
 
     bmenuForm = new TbmenuForm(editor, this);
@@ -232,6 +233,7 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
 
 TeditorForm::~TeditorForm() {
     input->guidebar = nullptr;
+    byougaForm->guidebarForm = nullptr;
     engine.hooks.add_undolist = nullptr;
     engine.hooks.drop_undolist = nullptr;
 }
@@ -262,6 +264,8 @@ void TeditorForm::show_mainform_caption() {
 void TeditorForm::show_byouga() {
     input->editor.mainmode_mnone();
     byougaForm->showPage();
+    // The editor keeps its guide bar up with the page, where the last text placed it.
+    guidebarForm->setVisible(guidebarForm->flag_guidebar);
     show_mainform_caption();
 }
 
@@ -271,6 +275,8 @@ bool TeditorForm::start() {
 }
 
 bool TeditorForm::show_startdlg() {
+    // Whatever was drawn before, the start shows every layer.
+    bmenuForm->layerdispmodeRGClick(0);
     EditorStart how = startUi;
     how.engine = &engine;
     how.doc = &doc;

@@ -198,11 +198,14 @@ void TstartDlg::showEvent(QShowEvent* e) {
     plat::removeLeftoverTemporaries(templatefolder_);
     plat::removeLeftoverTemporaries(documentfolder_);
     ListBox1->clear();
-    ListBox1->addItems(ed::list_files_with_extension(templatefolder_, ed::kTemplateExtension));
+    bool cut = false;
+    ListBox1->addItems(ed::list_files_with_extension(templatefolder_, ed::kTemplateExtension, &cut));
+    if (cut) t4::program_dialogs().information(QStringLiteral("error #53612"));
     if (ListBox1->count() > 1) ListBox1->setCurrentRow(0);
     tipNames(ListBox1);
     ListBox2->clear();
-    const QStringList drawings = ed::list_files_with_extension(documentfolder_, QStringLiteral(".dvr"));
+    const QStringList drawings = ed::list_files_with_extension(documentfolder_, QStringLiteral(".dvr"), &cut);
+    if (cut) t4::program_dialogs().information(QStringLiteral("error #53212"));
     if (!drawings.isEmpty()) {
         ListBox2->addItem(kOtherFileEntry);
         ListBox2->addItems(drawings);

@@ -1,7 +1,9 @@
 #include "viewer/guidebar.h"
 
 #include "pageengine/painter.h"
+#include "platform/fonts.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -9,13 +11,21 @@
 #include <QVBoxLayout>
 
 namespace viewer {
+namespace {
+
+QRect screenArea(const QWidget* w) {
+    const QScreen* s = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
+}  // namespace
 
 TguidebarForm::TguidebarForm(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
     setObjectName(QStringLiteral("guidebarForm"));
     setWindowTitle(QStringLiteral("guidebarForm"));
     setAttribute(Qt::WA_ShowWithoutActivating);
-    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+    QFont f = plat::familyFont(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPixelSize(13);
     setFont(f);
     guidePanel = new QLabel(this);
@@ -31,38 +41,75 @@ TguidebarForm::TguidebarForm(QWidget* parent)
         p->setAutoFillBackground(true);
         l->addWidget(p);
     }
-    if (const QScreen* s = QGuiApplication::primaryScreen()) move(0, s->geometry().height());
+    l->addStretch();
+    // Out of sight below the screen until the first text places it.
+    move(0, screenArea(parent).bottom() + 1);
+}
+
+void TguidebarForm::setAnchor(QWidget* pagewindow) {
+    if (anchor_) anchor_->removeEventFilter(this);
+    anchor_ = pagewindow;
+    if (anchor_) anchor_->installEventFilter(this);
+}
+
+bool TguidebarForm::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == anchor_ && e->type() == QEvent::Hide) hide();
+    return QWidget::eventFilter(watched, e);
+}
+
+int TguidebarForm::centredLeft(int w) const {
+    int left = (screenArea(this).width() - w) / 2;
+    if (left + w > 800) left = 800 - w;
+    return std::max(left, 0);
 }
 
 void TguidebarForm::showguide(const QString& text) {
-    text_ = text;
-    if (!flag_guidebar || text.isEmpty()) {
-        hide();
-        return;
-    }
-    const int at = text.indexOf(QLatin1Char('#'));
-    const QString first = at < 0 ? text : text.left(at);
-    const QString second = at < 0 ? QString() : text.mid(at + 1);
+    // Texts of a page drawn elsewhere (the browse form's detail panel) are not for the bar.
+    if (!anchor_ || !anchor_->isVisible()) return;
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pe::wincolor(guidebarcolor));
     pal.setColor(QPalette::WindowText, pe::wincolor(guidebarfontcolor));
     for (QLabel* p : {guidePanel, guidePanel2}) p->setPalette(pal);
-    guidePanel->setText(QLatin1Char(' ') + first + QLatin1Char(' '));
-    guidePanel2->setText(QLatin1Char(' ') + second + QLatin1Char(' '));
-    guidePanel2->setVisible(at >= 0);
-    const QFontMetrics fm(font());
-    const int w = std::max(fm.horizontalAdvance(guidePanel->text()), at < 0 ? 0 : fm.horizontalAdvance(guidePanel2->text())) + 5;
-    const int h = at < 0 ? 20 : 40;
-    setFixedSize(w, h);
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
-    int left = (screen.width() - w) / 2;
-    if (left + w > 800) left = 800 - w;
-    if (left < 0) left = 0;
-    int top = screen.bottom() - h;
-    if (anchor && anchor->isVisible()) top = std::min(anchor->mapToGlobal(QPoint(0, anchor->height())).y() - h, top);
-    move(left, top);
+    if (!flag_guidebar) {
+        hide();
+        return;
+    }
     show();
     raise();
+    text_ = text;
+    QString first = text;
+    const qsizetype at = text.indexOf(QLatin1Char('#'));
+    if (at >= 0) {
+        guidePanel2->setText(QLatin1Char(' ') + text.mid(at + 1, 1000) + QLatin1Char(' '));
+        guidePanel2->show();
+        setFixedHeight(40);
+        first = text.left(at);
+    } else {
+        guidePanel2->clear();
+        guidePanel2->hide();
+        setFixedHeight(20);
+    }
+    if (first.isEmpty()) {
+        guidePanel->clear();
+        return;
+    }
+    guidePanel->setText(QLatin1Char(' ') + first + QLatin1Char(' '));
+    const QFontMetrics fm(font());
+    const int textwidth = printing ? 300
+                                   : std::max(fm.horizontalAdvance(guidePanel->text()),
+                                              fm.horizontalAdvance(guidePanel2->text()));
+    const int w = textwidth + 5;
+    setFixedWidth(w);
+    int top = anchor_->mapToGlobal(QPoint(0, anchor_->height())).y();
+    // A bar below the screen would tell nothing: at the lowest place where it is seen whole.
+    const QScreen* s = anchor_->screen();
+    if (s) top = std::min(top, s->availableGeometry().bottom() + 1 - height());
+    move(centredLeft(w), top);
+}
+
+void TguidebarForm::pageLaidOut() {
+    move(centredLeft(width()), y());
+    hide();
 }
 
 }  // namespace viewer

@@ -1,7 +1,8 @@
-// The guide bar: a small yellow strip that tells what the active drawing tool expects next.
-// One line, or two when the text holds "#".
+// The guide bar: a small yellow strip just below the page window that tells what the active
+// drawing tool expects next. One line, or two when the text holds "#".
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -18,13 +19,30 @@ public:
     bool flag_guidebar = true;
     int guidebarcolor = 65535;  // Windows colour value
     int guidebarfontcolor = 0;
-    QWidget* anchor = nullptr;  // the window that shows the page; the bar sits at its bottom edge
+    // The page window: texts are taken only while it is shown, and the bar lies just below it.
+    // The bar goes when the page window is hidden.
+    void setAnchor(QWidget* pagewindow);
+    QWidget* anchor() const { return anchor_; }
+    // A page is being printed: the bar is 300 pixels wide (plus its margin) whatever it says.
+    bool printing = false;
 
-    // Shows the text (hidden for an empty text or when the bar is switched off).
+    // Colours, shows and places the bar for the text. An empty text empties the first line and
+    // leaves the bar where it is; with the bar switched off it is hidden.
     void showguide(const QString& text);
+    // The last text given.
     QString text() const { return text_; }
+    // The page was laid out again: the bar is centred as it is and hidden.
+    void pageLaidOut();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Left edge of a bar of width w: centred on the screen, its right edge at most at x = 800,
+    // never left of the screen.
+    int centredLeft(int w) const;
+
+    QPointer<QWidget> anchor_;
     QString text_;
 };
 

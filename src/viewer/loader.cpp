@@ -6,6 +6,7 @@
 #include "views/indexcheck.h"
 #include "views/kindpages.h"
 #include "views/viewercommon.h"
+#include "viewer/viewersettings.h"
 #include "views/xmlframe.h"
 
 #include <QDir>
@@ -117,7 +118,7 @@ void change_currentindexfilename(deliverystate& d, const QString& afilename) {
     if (!d.deliveryfolderlist.contains(d.deliveryfolder)) d.deliveryfolderlist << d.deliveryfolder;
     int count = 0, kind = 0;
     QString name;
-    if (get_disk_info(afilename, d.mediano, kind, name, count)) d.flag_indexd = kind == 1;
+    if (get_disk_info(afilename, d.mediano, kind, name, count, append_log)) d.flag_indexd = kind == 1;
 }
 
 loaderhooks default_loaderhooks(const QString& tempstoreroot) {
@@ -131,6 +132,10 @@ loaderhooks default_loaderhooks(const QString& tempstoreroot) {
         return info.isReadOnly() || type == QLatin1String("iso9660") || type == QLatin1String("udf") ||
                info.rootPath().startsWith(QLatin1String("/media/")) ||
                info.rootPath().startsWith(QLatin1String("/run/media/")) || dev.startsWith(QLatin1String("/dev/sr"));
+    };
+    h.freebytes = [](const QString& folder) -> qint64 {
+        const QStorageInfo info(folder);
+        return info.isValid() && info.isReady() ? info.bytesAvailable() : -1;
     };
     h.copy_folder_files = [](const QString& source, const QString& dest) { copy_folder_files(true, source, dest); };
     h.read_document = [](deliverystate& d, docfile f, const QString& path) -> std::optional<bool> {
@@ -160,6 +165,7 @@ bool read_all_xmldata(deliverystate& d, const QString& startfile, const loaderho
         }
     }
     if (path.isEmpty() && !(hooks.ask_for_medium && hooks.ask_for_medium(true, 1, path))) return false;
+    append_log(QStringLiteral("calledddd #1  ") + path);
     d.selectedindexfilename = path;
 
     if (const QString why = unreadable_delivery_reason(path); !why.isEmpty()) {
@@ -169,7 +175,7 @@ bool read_all_xmldata(deliverystate& d, const QString& startfile, const loaderho
     }
     int mediano = 0, kind = 0, count = 0;
     QString name;
-    if (!get_disk_info(path, mediano, kind, name, count)) {
+    if (!get_disk_info(path, mediano, kind, name, count, append_log)) {
         t4::program_dialogs().information(QStringLiteral("error #8832"));
         if (refused) *refused = true;
         return false;
@@ -194,8 +200,16 @@ bool read_all_xmldata(deliverystate& d, const QString& startfile, const loaderho
         }
         int mno = 0, k = 0, mcount = 0;
         QString mname;
-        get_disk_info(d.currentindexfilename, mno, k, mname, mcount);
+        get_disk_info(d.currentindexfilename, mno, k, mname, mcount, append_log);
         if (mcount > 1 && !d.flag_tempstore && hooks.is_removable && hooks.is_removable(d.deliveryfolder)) {
+            // The store lies in the user's data folder: it must have room (its size is not
+            // weighed against the delivery's).
+            QDir().mkpath(hooks.tempstoreroot);
+            if (!hooks.freebytes || hooks.freebytes(hooks.tempstoreroot) <= 0) {
+                t4::program_dialogs().information(QStringLiteral("error #8934"));
+                if (refused) *refused = true;
+                return false;
+            }
             d.flag_tempstore = true;
             d.tempstorefolder = plat::joinPath(hooks.tempstoreroot, QStringLiteral("テッセル電子納品4ビューワ仮保存場所"));
             QDir().mkpath(d.tempstorefolder + QStringLiteral("/pic"));

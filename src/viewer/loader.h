@@ -24,6 +24,8 @@ struct loaderhooks {
     std::function<void(const QString& source, const QString& dest)> copy_folder_files;
     // Root under which the temporary store is made.
     QString tempstoreroot;
+    // Bytes free under a folder, -1 when they cannot be read; the store needs some.
+    std::function<qint64(const QString& folder)> freebytes;
     // Reads one document file: true read, false refused (the load ends), nullopt when the kind
     // has no reader (the file is passed over and not offered).
     std::function<std::optional<bool>(deliverystate&, docfile, const QString& path)> read_document;

@@ -12,6 +12,7 @@
 #include "viewer/browseform.h"
 #include "viewer/detailwiring.h"
 #include "viewer/driveselect.h"
+#include "viewer/guidebar.h"
 #include "viewer/pageeditorinput.h"
 #include "viewer/pagewindow.h"
 #include "viewer/pictures.h"
@@ -35,6 +36,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QWheelEvent>
 
 namespace viewer {
 namespace {
@@ -88,9 +90,14 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
     // Out of the stack until the splash has gone (place_pages): its layout would only hold up
     // the splash, the window showing after it.
     byougaForm->hide();
-    attach_page_editor(byougaForm->page, engine)->editor.host.showPhotoDetail = [this](const QString& file) {
+    PageEditorInput* input = attach_page_editor(byougaForm->page, engine);
+    input->editor.host.showPhotoDetail = [this](const QString& file) {
         if (hooks.show_photo_detail) hooks.show_photo_detail(file);
     };
+    guidebarForm = new TguidebarForm(this);
+    guidebarForm->setAnchor(byougaForm);
+    byougaForm->guidebarForm = guidebarForm;
+    input->guidebar = guidebarForm;
     byougaForm->onreturn = [this] {
         d.xmlphotofunc.restore_sdata();
         engine.store.clearbyougayouso();
@@ -144,6 +151,9 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
         plat::reportTopLevel(e);
     }
     engine.settings.buildmode = 0;
+    guidebarForm->flag_guidebar = startup().flag_guidebar;
+    guidebarForm->guidebarcolor = startup().guidebarcolor;
+    guidebarForm->guidebarfontcolor = startup().guidebarfontcolor;
     engine.settings.hiddenlayercolor = startup().hiddenlayercolor;
     engine.view.maxzoompercent = startup().maxzoompercent;
     engine.view.dblclickzoompercent = startup().dblclickzoompercent;
@@ -151,7 +161,11 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
     byougaForm->print.images = viewer_picture;
 }
 
-TmainForm::~TmainForm() { formClose(); }
+TmainForm::~TmainForm() {
+    formClose();
+    byougaForm->guidebarForm = nullptr;
+    if (auto* input = dynamic_cast<PageEditorInput*>(byougaForm->page->inputHandler)) input->guidebar = nullptr;
+}
 
 void TmainForm::place_pages() {
     if (stack->indexOf(byougaForm) < 0) stack->addWidget(byougaForm);
@@ -364,6 +378,11 @@ void TmainForm::yousikisetteiClick() {
     if (!run_yousikisettei_dialog(engine.store, false, this, d.programfolder)) return;
     engine.zoomcancelButtonClick_entity();
     show_byouga();
+}
+
+void TmainForm::wheelEvent(QWheelEvent* e) {
+    e->accept();
+    if (byougaForm->isVisible()) QApplication::sendEvent(byougaForm, e);
 }
 
 void TmainForm::closeEvent(QCloseEvent* e) {

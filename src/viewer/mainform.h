@@ -18,6 +18,7 @@ class QAction;
 namespace viewer {
 
 class DetailPages;
+class TguidebarForm;
 class TbyougaForm;
 class TbyougaForm2;
 class TXMLDriveselectDlg;
@@ -57,6 +58,8 @@ public:
 
     QStackedWidget* stack;
     TbyougaForm* byougaForm;
+    // The tools' hints below the page window (the key Z's parallel line and the property dialogs).
+    TguidebarForm* guidebarForm;
     // The browse form and the two start dialogs are made on first use: the splash, the first
     // thing shown, needs none of them. The browse form is made at the latest once the splash
     // has gone, as the first page of the stack.
@@ -98,6 +101,9 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // The wheel over the window's own parts (its menu bar) turns the pages of the page window
+    // when it is shown, as the wheel over the page does.
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     void buildMenus();

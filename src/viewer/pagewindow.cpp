@@ -3,6 +3,7 @@
 #include "commonui/makatibutton.h"
 #include "pageengine/gazou.h"
 #include "platform/fonts.h"
+#include "viewer/guidebar.h"
 #include "viewer/notice.h"
 #include "viewer/pagejumpdlg.h"
 #include "viewer/viewersettings.h"
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -173,6 +175,7 @@ void TbyougaForm::showPage() {
     for (double& v : engine_.store.kakudaiwindow) v = pe::kNoZoomWindow;
     page->renderHooks = pe::standard_render_hooks(print.images);
     page->fitWholePage();
+    if (guidebarForm) guidebarForm->pageLaidOut();
     kakudaikaijyoPanel->setEnabled(false);
     updateLabels();
     setFocus();
@@ -224,6 +227,10 @@ void TbyougaForm::pagejumpPanelClick() {
 
 void TbyougaForm::printPanel2Click() {
     if (page->inputHandler) page->inputHandler->leaveTool();
+    if (guidebarForm) guidebarForm->printing = true;
+    const auto printed = qScopeGuard([this] {
+        if (guidebarForm) guidebarForm->printing = false;
+    });
     printPanelClick(this, engine_, print);
     updateLabels();
 }

@@ -20,6 +20,8 @@ class TMakatiButton;
 
 namespace viewer {
 
+class TguidebarForm;
+
 class TbyougaForm : public QWidget {
     Q_OBJECT
 public:
@@ -55,6 +57,9 @@ public:
     // What printing needs besides the engine.
     printcontext print;
     double zoomscrollpercent = 50;
+    // The guide bar below this window, if the program has one: laying the page out whole hides
+    // it, and it is 300 pixels wide while a page prints.
+    TguidebarForm* guidebarForm = nullptr;
 
     void showPage();  // lays the page out whole and repaints
     void firstpagePanelClick();

@@ -59,6 +59,8 @@ void write_setting(const QString& section, const QString& key, const QString& va
 }
 
 void append_log(const QString& text) {
+    // Before start-up has named the log there is none to write to.
+    if (folders().logfilename.isEmpty()) return;
     t4::append_log_file(folders().logfilename, text);
 }
 

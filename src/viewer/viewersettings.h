@@ -31,6 +31,7 @@ QString read_setting(const QString& section, const QString& key, const QString& 
 // Writes at once through the shared settings writer: a value with a line break or without a
 // CP932 form, or a file that cannot be written, raises plat::Error ("Error #10195") and writes nothing.
 void write_setting(const QString& section, const QString& key, const QString& value);
+// One line in the trace log; nothing before start-up has named the log.
 void append_log(const QString& text);
 void clear_log();
 // Integer value; a text that is no integer shows "strtoint_error #" + tag + "  " + text, gives 0.

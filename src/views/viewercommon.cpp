@@ -31,13 +31,20 @@ bool get_tag_intvalue(const QString& line, const QString& tag, int& value) {
     return true;
 }
 
-bool get_disk_info(const QString& indexfile, int& mediano, int& kind, QString& name, int& mediacount) {
+bool get_disk_info(const QString& indexfile, int& mediano, int& kind, QString& name, int& mediacount,
+                   const std::function<void(const QString&)>& log) {
+    if (log) log(QStringLiteral("getdisknooo#1 afilename=") + indexfile);
     bool ok = false;
     const QStringList lines = read_xml_lines(indexfile, &ok);
     if (!ok) plat::fail(QStringLiteral("ファイルを開けません: ") + indexfile);
     int count = 0;
     for (const QString& line : lines) {
         if (++count > 1000) {
+            if (log)
+                log(QStringLiteral("getdisknooo error #3321 diskno=%1 mytotaldisksuu=%2 gyoumumeisyou=%3")
+                        .arg(mediano)
+                        .arg(mediacount)
+                        .arg(name));
             t4::program_dialogs().information(QStringLiteral("error #3321"));
             return false;
         }

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace viewer {
 
@@ -13,8 +14,10 @@ QString decode_command_line(const QString& argument);
 bool get_tag_intvalue(const QString& line, const QString& tag, int& value);
 
 // Media data of an INDEX_C / INDEX_D file: media number, kind (0 construction, 1 design work),
-// the work name and the media count. False with a box when the file holds no name.
-bool get_disk_info(const QString& indexfile, int& mediano, int& kind, QString& name, int& mediacount);
+// the work name and the media count. False with a box when the file holds no name. `log` takes
+// the trace lines.
+bool get_disk_info(const QString& indexfile, int& mediano, int& kind, QString& name, int& mediacount,
+                   const std::function<void(const QString&)>& log = {});
 
 // Splits text into at most maxlines lines of width characters; the width grows when the text
 // would not fit, and the last line takes the rest: the text is never cut.

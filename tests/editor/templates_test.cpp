@@ -54,6 +54,13 @@ TEST(Templates, ListsOnlyFilesOfTheExactExtension) {
     EXPECT_EQ(ed::list_files_with_extension(tmp.path(), QStringLiteral(".dvrt")), QStringList{QStringLiteral("c.dvrt")});
     EXPECT_TRUE(ed::list_files_with_extension(tmp.file(QStringLiteral("none")), QStringLiteral(".dvr")).isEmpty());
     EXPECT_TRUE(ed::list_files_with_extension(QString(), QStringLiteral(".dvr")).isEmpty());
+
+    // Past the limit the list stops and says so.
+    bool cut = true;
+    EXPECT_EQ(ed::list_files_with_extension(tmp.path(), QStringLiteral(".dvr"), &cut, 2).size(), 2);
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(ed::list_files_with_extension(tmp.path(), QStringLiteral(".dvr"), &cut, 1).size(), 1);
+    EXPECT_TRUE(cut);
 }
 
 class TemplateDoc : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "modalanswerer.h"
 #include "scripteddialogs.h"
 #include "testsupport.h"
+#include "viewer/browseform.h"
 #include "viewer/displayitemsdlg.h"
 #include "viewer/driveselect.h"
 #include "viewer/loader.h"
@@ -66,6 +67,10 @@ TEST(MediumDialog, WrongMediumAndOtherProjectAreRefused) {
     EXPECT_FALSE(dlg.check_selectedfilename());
     EXPECT_EQ(info.shown.value(1), QStringLiteral("最初に選択したメディアは工事名称が下記のものです。\r   甲工事\r\r"
                                                   "これに関係しないメディアが只今選択されました。それは受付できません。"));
+    // The box names the first medium's kind of name: a design-work delivery's 業務名称.
+    d.flag_indexd = true;
+    EXPECT_FALSE(dlg.check_selectedfilename());
+    EXPECT_TRUE(info.shown.value(2).startsWith(QStringLiteral("最初に選択したメディアは業務名称が下記のものです。\r   甲工事\r")));
 }
 
 // An index file that cannot be read is refused with the loader's reason, not a bare number.
@@ -197,6 +202,59 @@ TEST(FileChooser, HelpPanelShowsItsTopicAtTheRightEdge) {
     EXPECT_EQ(h->geometry().top(), want.top());
     EXPECT_EQ(h->frameGeometry().right(), QGuiApplication::primaryScreen()->availableGeometry().right());
     h->close();
+}
+
+// The browse form's ヘルプ opens the topic of the way the form was opened, 550 wide at the
+// right edge of the screen.
+TEST(BrowseFormHelp, TopicFollowsTheBrowseMode) {
+    pe::Engine engine;
+    OpenDelivery d(testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer"));
+    TbyougaForm2 form(engine, d);
+    for (const auto& [mode, topic] : {std::pair{1, 13}, {2, 13}, {3, 14}, {4, 15}}) {
+        form.browsemode = [mode = mode] { return mode; };
+        form.help2Panel->click();
+        QTextBrowser* h = t4::help_window();
+        ASSERT_NE(h, nullptr) << mode;
+        EXPECT_TRUE(h->source().toLocalFile().endsWith(QStringLiteral("/help/%1.html").arg(topic))) << mode;
+        EXPECT_EQ(h->geometry().width(), 550) << mode;
+        EXPECT_EQ(h->frameGeometry().right(), QGuiApplication::primaryScreen()->availableGeometry().right()) << mode;
+    }
+    t4::close_help_window();
+}
+
+// Page mode: the drawing lists offer the lower half of a page turned to by 前, 次 or 最後 other
+// than the first through the lower strip; other kinds and 最初 show a page without it.
+TEST(BrowseFormPages, DrawingPagesAfterTheFirstGetTheLowerStrip) {
+    pe::Engine engine;
+    OpenDelivery d(testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer"));
+    TbyougaForm2 form(engine, d);
+    form.change_flagphoto_false();
+    using strip = PageStripView::strip;
+    const struct {
+        const char* kind;
+        void (TbyougaForm2::*press)();
+        int from, to;
+        strip want;
+    } cases[] = {
+        {"DRAWING", &TbyougaForm2::nextbtnClick, 1, 2, strip::lower},
+        {"DRAWINGS", &TbyougaForm2::lastbtnClick, 1, 3, strip::lower},
+        {"DRAWINGF", &TbyougaForm2::priorbtnClick, 3, 2, strip::lower},
+        {"DRAWING", &TbyougaForm2::priorbtnClick, 2, 1, strip::none},
+        {"DRAWING", &TbyougaForm2::firstbtnClick, 3, 1, strip::none},
+        {"REPORT", &TbyougaForm2::nextbtnClick, 1, 2, strip::none},
+        {"MEET", &TbyougaForm2::lastbtnClick, 1, 3, strip::none},
+    };
+    for (const auto& c : cases) {
+        form.currentnodetext = QString::fromLatin1(c.kind);
+        engine.store.pagecount = 3;
+        engine.store.currentpage = c.from;
+        form.pageview->arrow = strip::upper;
+        form.pageview->originymm = 50;
+        (form.*c.press)();
+        EXPECT_EQ(engine.store.currentpage, c.to) << c.kind << " " << c.from;
+        EXPECT_EQ(form.pageview->arrow, c.want) << c.kind << " " << c.from;
+        EXPECT_EQ(form.pageview->originymm, 0) << c.kind << " " << c.from;
+    }
 }
 
 TEST(TimedNotice, WaitsForItsTimeAndReportsASecondNotice) {

@@ -176,9 +176,15 @@ TEST_F(EditorFormTest, KeyZStartsTheParallelLineAndEscEndsIt) {
     QWidget* page = form.byougaForm->page;
     QTest::keyClick(page, Qt::Key_Z);
     EXPECT_EQ(form.input->editor.bmainmode, ed::mode::offset1);
+    ASSERT_TRUE(form.guidebarForm->isVisible());
+    // Just below the page window, or at the screen's foot when there is no room below it.
+    const int below = form.byougaForm->mapToGlobal(QPoint(0, form.byougaForm->height())).y();
+    const int foot = form.screen()->availableGeometry().bottom() + 1 - form.guidebarForm->height();
+    EXPECT_EQ(form.guidebarForm->y(), std::min(below, foot));
     QTest::keyClick(page, Qt::Key_Escape);
     EXPECT_EQ(form.input->editor.bmainmode, 0);
-    EXPECT_TRUE(form.guidebarForm->isHidden());
+    // The tool is over: the bar's first line is empty.
+    EXPECT_TRUE(form.guidebarForm->guidePanel->text().isEmpty());
 }
 
 TEST_F(EditorFormTest, DiagonalSwitchIsKeptInTheSettings) {
@@ -722,6 +728,13 @@ TEST_F(EditorWired, LayerButtonsChooseWhereElementsGoAndTheDisplayMode) {
     EXPECT_TRUE(form->engine.store.flag_alllayers);
     form->byougaForm->page->paintPageNow();
     shot(form.get(), "editor_layers");
+
+    // The start dialog (再スタート) begins with every layer shown.
+    panel->currentlayerRadio->click();
+    ASSERT_FALSE(form->engine.store.flag_alllayers);
+    startNew(*form);
+    EXPECT_TRUE(form->engine.store.flag_alllayers);
+    EXPECT_TRUE(panel->alllayersRadio->isChecked());
 }
 
 TEST_F(EditorWired, PageInsertAndDeleteAskAndTell) {

@@ -134,6 +134,32 @@ TEST(Loader, RemovableMediaGoThroughTheTemporaryStore) {
     EXPECT_TRUE(full.startsWith(store));
 }
 
+// The store needs room in the data folder; without it the load ends with its box.
+TEST(Loader, NoRoomForTheTemporaryStoreEndsTheLoad) {
+    testsupport::TempDir dir;
+    InfoRecorder info;
+    makeDelivery(dir.file(QStringLiteral("cd")), 2);
+    deliverystate d;
+    loaderhooks hooks = default_loaderhooks(dir.file(QStringLiteral("store")));
+    hooks.is_removable = [](const QString&) { return true; };
+    QString asked;
+    hooks.freebytes = [&](const QString& folder) {
+        asked = folder;
+        return qint64(0);
+    };
+    int copies = 0;
+    hooks.copy_folder_files = [&](const QString&, const QString&) { ++copies; };
+    bool refused = false;
+    EXPECT_FALSE(read_all_xmldata(d, dir.file(QStringLiteral("cd/Disk1/INDEX_C.XML")), hooks, &refused));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(info.shown, QStringList{QStringLiteral("error #8934")});
+    EXPECT_EQ(asked, dir.file(QStringLiteral("store")));
+    EXPECT_FALSE(d.flag_tempstore);
+    EXPECT_EQ(copies, 0);
+    // The default measure sees the room of a real folder.
+    EXPECT_GT(default_loaderhooks(dir.path()).freebytes(dir.path()), 0);
+}
+
 TEST(Loader, MissingMediaCountReadsOnlyTheIndexAndCancelEndsTheLoad) {
     testsupport::TempDir dir;
     InfoRecorder info;

@@ -4,6 +4,7 @@
 #include "testsupport.h"
 #include "viewer/browseform.h"
 #include "viewer/driveselect.h"
+#include "viewer/guidebar.h"
 #include "viewer/mainform.h"
 #include "viewer/pagewindow.h"
 #include "viewer/syasininsertdlg.h"
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -476,5 +479,29 @@ TEST(ViewerMenus, ThreePhotoAlbumFromTheMenuShowsThePhotosInTheirFrames) {
             for (int x = r.left(); x <= r.right(); x += 2, ++seen) ink += img.pixelColor(x, y).saturation() > 40;
         EXPECT_GT(ink, seen / 2) << "photo " << k;
     }
+
+    // The wheel over the window's own parts (the menu bar leaves it to the window) turns the
+    // page as over the page itself.
+    ASSERT_GE(form.engine.store.pagecount, 2);
+    QWheelEvent up(QPointF(5, 5), form.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&form, &up);
+    EXPECT_EQ(form.engine.store.currentpage, 2);
+
+    // Z starts the parallel line: its hint stands in the guide bar just below the page window
+    // (or at the screen's foot when there is no room below it); Esc empties its first line.
+    QKeyEvent z(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+    QApplication::sendEvent(form.byougaForm->page, &z);
+    TguidebarForm* bar = form.guidebarForm;
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_FALSE(bar->guidePanel->text().trimmed().isEmpty());
+    const int below = form.byougaForm->mapToGlobal(QPoint(0, form.byougaForm->height())).y();
+    const int foot = form.screen()->availableGeometry().bottom() + 1 - bar->height();
+    EXPECT_EQ(bar->y(), std::min(below, foot));
+    QKeyEvent escDown(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QKeyEvent escUp(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(form.byougaForm->page, &escDown);
+    QApplication::sendEvent(form.byougaForm->page, &escUp);
+    EXPECT_TRUE(bar->guidePanel->text().isEmpty());
     form.close();
 }

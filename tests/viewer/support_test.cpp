@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace viewer;
@@ -51,6 +52,9 @@ TEST(ViewerSupport, MailFormKeepsTheCustomerDataInTheViewersSettings) {
             auto* d = qobject_cast<t4::Tmail_supportDlg*>(w);
             ASSERT_NE(d, nullptr);
             EXPECT_EQ(d->softnamelabel->text(), QStringLiteral("「テッセル電子納品4ビューワ」Version 3.28"));
+            QStringList labels;
+            for (const QLabel* l : d->findChildren<QLabel*>()) labels << l->text();
+            EXPECT_TRUE(labels.contains(QStringLiteral("質問・要望などを伝えします。")));
             EXPECT_TRUE(d->tantousyameiEdit->text().isEmpty());
             d->Memo1->setPlainText(QStringLiteral("質問"));
             d->kaisyameiEdit->setText(QStringLiteral("甲建設"));
@@ -63,7 +67,9 @@ TEST(ViewerSupport, MailFormKeepsTheCustomerDataInTheViewersSettings) {
         show_mail_supportdlg(nullptr, QString(), record);
         EXPECT_EQ(answer.unexpected, 0);
     }
-    EXPECT_EQ(opened.size(), 1);
+    ASSERT_EQ(opened.size(), 1);
+    // The form's subject line reads as it always has; the mail carries the subject proper.
+    EXPECT_TRUE(opened[0].contains(QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("質問・要望などを伝えます。")))));
     EXPECT_EQ(read_setting(QStringLiteral("顧客情報"), QStringLiteral("担当者名よみ"), {}), QStringLiteral("やまだ"));
     EXPECT_EQ(read_setting(QStringLiteral("顧客情報"), QStringLiteral("会社名"), {}), QStringLiteral("甲建設"));
 

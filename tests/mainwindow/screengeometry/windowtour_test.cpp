@@ -250,7 +250,7 @@ const NotToured kNotToured[] = {
     {"viewer/TbyougaForm", "the page window, a page of the viewer's main window and of the editor window"},
     {"viewer/PageWidget", "the page canvas inside the page windows"},
     {"viewer/TbmenuForm", "the editor's tool panel, inside the editor window"},
-    {"viewer/TguidebarForm", "the editor's guide bar, inside the editor window"},
+    {"viewer/TguidebarForm", "the guide bar, placed by its texts just below the page window (tests/viewer/editorform_test.cpp)"},
     {"sorter/ImageView", "a pane of the sorter's main window"},
     {"sorter/ThumbPane", "a pane of the sorter's main window"},
     {"sorter/TitleBar", "a pane of the sorter's main window"},
