@@ -920,6 +920,27 @@ TEST_F(EditorWired, TheSaveQuestionClosedByItsXOrEscKeepsTheWindowAndTheDrawing)
     EXPECT_TRUE(QDir(docs_).entryList(QDir::Files).isEmpty());
 }
 
+// A name in a folder that does not exist is refused in words naming the folder, and asked again;
+// no folder is made.
+TEST_F(EditorWired, SavingIntoAFolderThatDoesNotExistSaysSoAndAsksAgain) {
+    auto form = makeForm();
+    startNew(*form);
+    drawLine(*form, 20, 30, 80, 30);
+    const QString missing = docs_ + QStringLiteral("/無いフォルダ");
+    QStringList names{missing + QStringLiteral("/工程表E"), QString()};
+    int asked = 0;
+    form->fileUi.askSaveFile = [&](const QString&) { return names.value(asked++); };
+    told.list.clear();
+    form->bmenuForm->saveemainPanel->click();
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(told.list.size(), 1) << told.list.join('\n').toStdString();
+    EXPECT_TRUE(told.list[0].startsWith(QStringLiteral("保存先のフォルダ「") + missing + QStringLiteral("」は存在しません")))
+        << told.list[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_TRUE(form->doc.flag_modified);
+    EXPECT_TRUE(form->doc.currentfilename.isEmpty());
+}
+
 TEST_F(EditorWired, UnchangedDrawingClosesWithoutQuestionAndRestartCanEndTheProgram) {
     auto form = makeForm();
     startNew(*form);
