@@ -240,7 +240,9 @@ void TstartDlg::setWide(bool wide) {
             relayout();
         }
     }
-    const QSize size = wide ? QSize(900, 603).boundedTo(room).expandedTo(minimumSizeHint()) : QSize(kNarrowWidth, 603);
+    QSize size = wide ? QSize(900, 603).boundedTo(room).expandedTo(minimumSizeHint()) : QSize(kNarrowWidth, 603);
+    // With an even width left beside it, the frame stands in the middle to the pixel.
+    if (wide && !area.isEmpty() && (room.width() - size.width()) % 2 != 0 && size.width() < room.width()) size.rwidth() += 1;
     setFixedSize(size.width(), std::max(size.height(), minimumSizeHint().height()));
     // Centred with its frame and inside the work area, whether or not the window system has framed
     // it yet: its client geometry is set, never its frame position.
