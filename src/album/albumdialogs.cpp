@@ -9,6 +9,7 @@
 #include "inputassist/engine.h"
 #include "inputassistui/qtengine.h"
 #include "platform/errorchain.h"
+#include "platformui/answerkeeper.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -448,6 +449,8 @@ TtreemodoruDlg::TtreemodoruDlg(QWidget* parent) : QDialog(parent) {
     next->setDefault(true);
     v->addWidget(next);
     connect(next, &QPushButton::clicked, this, &QDialog::accept);
+    // The caller acts on the chosen item, which may drop the tree's edits: only 次へ leaves.
+    plat::keep_answer_explicit(*this);
 }
 
 int TtreemodoruDlg::itemIndex() const { return item1->isChecked() ? 1 : 0; }

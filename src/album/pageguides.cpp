@@ -1,5 +1,7 @@
 #include "album/pageguides.h"
 
+#include "platformui/answerkeeper.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -43,6 +45,8 @@ TmovepageDlg::TmovepageDlg(QWidget* parent) : QDialog(parent) {
     OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    // Closed by its X or Esc, the move is not made.
+    plat::keep_answer_explicit(*this, CancelBtn);
 }
 
 TsyasinindouForm::TsyasinindouForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {

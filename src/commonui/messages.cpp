@@ -1,5 +1,6 @@
 #include "commonui/messages.h"
 
+#include "platformui/answerkeeper.h"
 #include "platformui/screenfit.h"
 #include "platformui/windowplace.h"
 
@@ -301,9 +302,11 @@ Tmessage2Form::Tmessage2Form(const QString& text, const QString& buttonList, con
         buttons.push_back(b);
         results.push_back(made[i].result);
     }
-    // A box none of whose buttons closes it would hold the program: it gets a close box.
+    // Its buttons are the only way out; a box none of whose buttons closes it would hold the
+    // program: it gets a close box.
     canClose_ = std::none_of(results.begin(), results.end(), [](int r) { return r != 0; });
     if (canClose_) setWindowFlag(Qt::WindowCloseButtonHint, true);
+    else plat::keep_answer_explicit(*this);
     if (!buttons.empty()) buttons.front()->setFocus();
     fitBoxToScreen(*this, Label1, lowerPanel, layout_);
 }

@@ -1,6 +1,7 @@
 #include "commonui/standarddialogs.h"
 
 #include "commonui/messages.h"
+#include "platformui/answerkeeper.h"
 #include "platformui/windowplace.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <algorithm>
 #include <vector>
 
 namespace t4 {
@@ -44,27 +44,15 @@ void StandardDialogs::plain(const QString& text) {
 int StandardDialogs::plainQuestion(const QString& text, const QString& buttons) {
     if (!haveWidgets()) return 0;
     QMessageBox box(QMessageBox::Question, title_, shownText(text), QMessageBox::NoButton, QApplication::activeWindow());
-    struct Token {
-        const char* name;
-        const char* caption;
-        int result;
-    };
-    static const Token tokens[] = {{"mbok", "OK", 1},      {"mbyes", "はい", 6},  {"mbno", "いいえ", 7},
-                                   {"mbcancel", "キャンセル", 2}, {"mbabort", "中止", 3}};
     std::vector<std::pair<QAbstractButton*, int>> made;
     for (const QString& name : buttons.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        for (const Token& t : tokens)
-            if (name.trimmed().compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
-                made.emplace_back(box.addButton(QString::fromUtf8(t.caption), QMessageBox::AcceptRole), t.result);
+        if (const auto t = find_message_button_token(name.trimmed().toLower()))
+            made.emplace_back(box.addButton(t->caption, QMessageBox::AcceptRole), t->result);
     }
     if (made.empty()) made.emplace_back(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole), 1);
-    // Escape answers キャンセル, else いいえ, as the button would.
-    for (const int escape : {2, 7}) {
-        const auto it = std::find_if(made.begin(), made.end(), [escape](const auto& m) { return m.second == escape; });
-        if (it == made.end()) continue;
-        box.setEscapeButton(it->first);
-        break;
-    }
+    // As in the question box, the buttons are the only way out: closing the box or Esc would
+    // otherwise count as one of them.
+    plat::keep_answer_explicit(box);
     placeOverFront(box);
     box.exec();
     for (const auto& [button, result] : made)

@@ -85,9 +85,15 @@ std::unique_ptr<PollTimer> make_poll_timer() { return std::make_unique<QtPollTim
 QString get_netfilename(const QString& document, bool* made) {
     const QFileInfo fi(document);
     const QString folder = plat::joinPath(fi.absolutePath(), QStringLiteral("net"));
-    const bool ok = QDir().mkpath(folder);
+    const bool ok = QFileInfo(fi.absolutePath()).isDir() && QDir().mkpath(folder);
     if (made) *made = ok;
     return plat::joinPath(folder, fi.completeBaseName() + QStringLiteral(".net"));
+}
+
+QString missing_folder_refusal(const QString& document) {
+    const QString folder = QFileInfo(document).absolutePath();
+    if (QFileInfo(folder).isDir()) return QString();
+    return QStringLiteral("保存先のフォルダ「%1」は存在しませんので保存できません。\r存在するフォルダを指定してください。").arg(folder);
 }
 
 QString get_computer_name() { return QSysInfo::machineHostName().left(15); }
@@ -291,6 +297,10 @@ bool NetLocks::open_netfile(const QString& document) {
 
 bool NetLocks::check_netfile_for_save(const QString& document) {
     if (netfilelist.contains(document)) return true;
+    if (const QString refusal = missing_folder_refusal(document); !refusal.isEmpty()) {
+        inform(refusal);
+        return false;
+    }
     bool made = false;
     const QString lock = get_netfilename(document, &made);
     const int fd = made ? takeOrTakeOver(lock) : kCannotOpen;

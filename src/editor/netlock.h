@@ -54,8 +54,11 @@ struct NetLockHooks {
 };
 
 // The lock-file path of a document: its folder + "/net/" + its name without extension + ".net".
-// Creates the net folder when missing (false in *made when it could not).
+// Creates the net folder when missing (false in *made when it could not); the document's own
+// folder is never made.
 QString get_netfilename(const QString& document, bool* made = nullptr);
+// Why a document cannot be saved where it is named, its folder not being there; empty when it is.
+QString missing_folder_refusal(const QString& document);
 // This computer's name (QSysInfo), at most 15 characters.
 QString get_computer_name();
 // The holder named in a lock file; false when the file cannot be read.
@@ -90,7 +93,8 @@ public:
     // Before a document is opened. True: open it, editable when flag_netreadonly is false,
     // read-only otherwise. False: do not open it.
     bool open_netfile(const QString& document);
-    // Before a document is saved. True: saving may go on (this program holds its lock).
+    // Before a document is saved. True: saving may go on (this program holds its lock). A document
+    // whose folder does not exist is refused with missing_folder_refusal.
     bool check_netfile_for_save(const QString& document);
     // Lets go of every held lock; each lock file then names nobody.
     void release_netfiles();

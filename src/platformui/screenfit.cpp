@@ -262,6 +262,12 @@ void place_inside_screen(QWidget* window, QSize wanted) {
 
 namespace {
 
+// Whether the window lies with its frame inside its screen's work area.
+bool insideArea(const QWidget* w) {
+    const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return !screen || screen->availableGeometry().contains(framed(w));
+}
+
 bool keptInside(const QWidget* w) {
     if (!w->isWindow() || w->property(kFreePosition).toBool()) return false;
     const Qt::WindowType type = w->windowType();
@@ -316,8 +322,9 @@ public:
             });
         if (!w || !w->isVisible() || !keptInside(w)) return false;
         keep_inside_screen(w);
-        // The frame is known only once the window system has placed the window.
-        if (t == QEvent::Show)
+        // The frame is known only once the window system has placed the window; and a window grown
+        // past the area while its least size was larger for a moment is fitted again once it is not.
+        if (t == QEvent::Show || !insideArea(w))
             QTimer::singleShot(0, w, [p = QPointer<QWidget>(w)] {
                 if (p && p->isVisible() && keptInside(p)) keep_inside_screen(p);
             });

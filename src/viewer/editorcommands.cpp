@@ -86,6 +86,11 @@ bool saveemain(ed::DrawingDoc& doc, ed::NetLocks& locks, const EditorFileUi& ui)
             t4::program_dialogs().information(kProgramFolderRefused);
             continue;
         }
+        // A folder typed that does not exist: said so, and the name asked again.
+        if (const QString refusal = ed::missing_folder_refusal(name); !refusal.isEmpty()) {
+            t4::program_dialogs().information(refusal);
+            continue;
+        }
         if (QFileInfo::exists(name) &&
             !yesNo(ui, QStringLiteral("このファイルは既に存在します。上書きしていいですか？\r") + name))
             continue;

@@ -17,6 +17,7 @@
 #include "platform/errorchain.h"
 #include "platform/pathutil.h"
 #include "platformui/screenfit.h"
+#include "platformui/windowplace.h"
 #include "viewer/shellrules.h"
 #include "viewer/viewersettings.h"
 #include "views/xmlframe.h"
@@ -60,17 +61,6 @@ QTimer* oneShot(QObject* parent, int ms) {
 QRect workArea(const QWidget* w) {
     QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
     return s ? s->availableGeometry() : QRect();
-}
-
-// Centred with its frame, and never past the work area's edges.
-void centreOnScreen(QWidget* w) {
-    const QRect g = workArea(w);
-    if (g.isEmpty()) return;
-    const QMargins m = plat::frame_margins(w);
-    const QSize outer = w->size().grownBy(m);
-    const QRect frame = plat::fitted_into(
-        QRect(QPoint(g.left() + (g.width() - outer.width()) / 2, g.top() + (g.height() - outer.height()) / 2), outer), g);
-    w->move(frame.left() + m.left(), frame.top() + m.top());
 }
 
 }  // namespace
@@ -253,9 +243,13 @@ void TstartDlg::setWide(bool wide) {
             relayout();
         }
     }
-    const QSize size = wide ? QSize(900, 603).boundedTo(room).expandedTo(minimumSizeHint()) : QSize(kNarrowWidth, 603);
+    QSize size = wide ? QSize(900, 603).boundedTo(room).expandedTo(minimumSizeHint()) : QSize(kNarrowWidth, 603);
+    // With an even width left beside it, the frame stands in the middle to the pixel.
+    if (wide && !area.isEmpty() && (room.width() - size.width()) % 2 != 0 && size.width() < room.width()) size.rwidth() += 1;
     setFixedSize(size.width(), std::max(size.height(), minimumSizeHint().height()));
-    centreOnScreen(this);
+    // Centred with its frame and inside the work area, whether or not the window system has framed
+    // it yet: its client geometry is set, never its frame position.
+    plat::centre_inside_screen(this);
 }
 
 void TstartDlg::RB1Click() {

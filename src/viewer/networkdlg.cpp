@@ -2,6 +2,7 @@
 
 #include "common/userdialogs.h"
 #include "commonui/helpwindow.h"
+#include "platformui/answerkeeper.h"
 #include "views/xmlframe.h"
 
 #include <QGuiApplication>
@@ -49,6 +50,8 @@ TnetworkDlg::TnetworkDlg(const QString& holder, QString programfolder, QWidget* 
     connect(BitBtn3, &QPushButton::clicked, this, [this] { done(Ignore); });
     connect(BitBtn4, &QPushButton::clicked, this, [this] { done(Cancel); });
     BitBtn1->setDefault(true);
+    // Closed by its X or Esc, the drawing is not opened.
+    plat::keep_answer_explicit(*this, BitBtn4);
 }
 
 bool TnetworkDlg::eventFilter(QObject* o, QEvent* e) {

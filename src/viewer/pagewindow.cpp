@@ -150,10 +150,17 @@ TbyougaForm::TbyougaForm(pe::Engine& engine, QWidget* parent) : QWidget(parent),
 void TbyougaForm::setDetailMode(bool on) {
     detailmode = on;
     print.detailpage = on;
-    for (QWidget* w : std::initializer_list<QWidget*>{menuPanel, firstpagePanel, priropagePanel2, nextpagePanel2,
-                                                      lastpagePanel, pageLabel, pagejumpPanel})
-        w->setVisible(!on);
-    modoruPanel->setVisible(on);
+    // What goes is hidden before what comes is shown: a column holding both for a moment would
+    // grow the window to hold them, and it would not shrink again.
+    const std::initializer_list<QWidget*> paging{menuPanel, firstpagePanel, priropagePanel2, nextpagePanel2,
+                                                 lastpagePanel, pageLabel, pagejumpPanel};
+    if (on) {
+        for (QWidget* w : paging) w->hide();
+        modoruPanel->show();
+    } else {
+        modoruPanel->hide();
+        for (QWidget* w : paging) w->show();
+    }
 }
 
 void TbyougaForm::updateLabels() {

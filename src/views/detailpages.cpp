@@ -2,6 +2,7 @@
 
 #include "common/userdialogs.h"
 #include "pageengine/pagetext.h"
+#include "pageengine/painter.h"
 #include "views/templatepage.h"
 #include "views/xmlframe.h"
 #include "platform/linereader.h"
@@ -91,6 +92,8 @@ void lay_fukajyouhou_boxes(pe::PageStore& st, int pageno, int n) {
         b->leftmm = lefts[k] + dx;
         b->widthmm = std::min(b->widthmm, w - dx);
         b->active = true;
+        // The click hint is for the screen: paper is not clicked.
+        b->color = pe::kMarkerNoPrint;
     }
     hide();
 }

@@ -97,17 +97,27 @@ TEST(StandardDialogs, PlainQuestionInTheTitledBoxAnswersWithThePressedButton) {
     }
 }
 
-TEST(StandardDialogs, EscapeInThePlainQuestionAnswersCancelElseNo) {
-    const std::pair<const char*, int> cases[] = {
-        {"mbyes,mbno", t4::kAnswerNo}, {"mbok,mbcancel", 2}, {"mbyes,mbno,mbabort", t4::kAnswerNo}};
-    for (const auto& [buttons, result] : cases) {
-        SCOPED_TRACE(buttons);
+// Esc would count as one of the answers: it does nothing, whatever the buttons.
+TEST(StandardDialogs, EscapeInThePlainQuestionDoesNotAnswerIt) {
+    struct Case {
+        const char* buttons;
+        const char* press;
+        int result;
+    };
+    const Case cases[] = {{"mbyes,mbno", "はい", t4::kAnswerYes}, {"mbok,mbcancel", "キャンセル", 2}, {"mbyes,mbno,mbabort", "いいえ", t4::kAnswerNo}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.buttons);
         t4::StandardDialogs d;
-        ModalAnswerer a({[](QWidget* w) {
+        bool stayed = false;
+        ModalAnswerer a({[&](QWidget* w) {
             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QCoreApplication::sendEvent(w, &esc);
+            QCoreApplication::sendEvent(w->focusWidget() ? w->focusWidget() : w, &esc);
+            QCoreApplication::processEvents();
+            stayed = w->isVisible();
+            ModalAnswerer::click(w, QString::fromUtf8(c.press));
         }});
-        EXPECT_EQ(d.plainQuestion(QStringLiteral("続けますか？"), QString::fromLatin1(buttons)), result);
+        EXPECT_EQ(d.plainQuestion(QStringLiteral("続けますか？"), QString::fromLatin1(c.buttons)), c.result);
+        EXPECT_TRUE(stayed);
         EXPECT_EQ(a.unexpected, 0);
     }
 }
@@ -175,7 +185,9 @@ TEST(StandardDialogs, PlainBoxesOpenOverTheActiveWindow) {
         QRect shown;
         ModalAnswerer a({[&](QWidget* w) {
             shown = w->geometry();
-            w->close();
+            // A question is left by its buttons only.
+            if (question) ModalAnswerer::click(w, QStringLiteral("いいえ"));
+            else w->close();
         }});
         if (question)
             d.plainQuestion(QStringLiteral("保存しますか？"), QStringLiteral("mbyes,mbno"));

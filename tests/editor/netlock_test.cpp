@@ -346,6 +346,19 @@ TEST_F(NetLock, FolderWhereNoLockCanBeMadeOpensReadOnlyAfterSayingSo) {
     QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+TEST_F(NetLock, SavingIntoAFolderThatDoesNotExistSaysSoAndMakesNoFolder) {
+    const QString missing = tmp.file(QStringLiteral("無い/下"));
+    const QString target = missing + QStringLiteral("/工程表D.dvr");
+    EXPECT_FALSE(locks->check_netfile_for_save(target));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0], ed::missing_folder_refusal(target));
+    EXPECT_TRUE(told[0].contains(QStringLiteral("「") + missing + QStringLiteral("」は存在しません"))) << told[0].toStdString();
+    EXPECT_FALSE(told[0].contains(QStringLiteral("ロック")));
+    EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("無い"))));
+    EXPECT_TRUE(locks->netfilelist.isEmpty());
+    EXPECT_TRUE(ed::missing_folder_refusal(doc).isEmpty());
+}
+
 }  // namespace
 
 // A lock of this computer whose program no longer runs is taken over without a question, even

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <QScreen>
 #include <QWidget>
@@ -62,6 +63,33 @@ TEST(ScreenFit, AWindowNotFramedYetKeepsRoomForItsTitleBar) {
     // draws around it later lies on the screen.
     EXPECT_EQ(w.geometry().topLeft(), QPoint(area.left() + 100, area.top() + m.top()));
     EXPECT_TRUE(area.contains(framed(&w)));
+}
+
+// A window made to grow past the work area by a least size that was larger only for a moment
+// (two panes shown together while one replaced the other) is fitted again once it is not.
+TEST(ScreenFit, AWindowGrownForAMomentIsFittedAgain) {
+    keep_windows_inside_screen(true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget w;
+    auto* column = new QVBoxLayout(&w);
+    auto* going = new QWidget(&w);
+    auto* coming = new QWidget(&w);
+    going->setMinimumHeight(area.height() / 2);
+    coming->setMinimumHeight(area.height() / 2 + 60);
+    column->addWidget(going);
+    column->addWidget(coming);
+    coming->hide();
+    place_inside_screen(&w, area.size());
+    w.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(area.contains(framed(&w)));
+    // Shown before the other is hidden: for a moment the column needs more than the area.
+    coming->show();
+    ASSERT_GT(w.height() + frame_margins(&w).top(), area.height());
+    going->hide();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_TRUE(area.contains(framed(&w))) << w.geometry().height() << " high in " << area.height();
+    keep_windows_inside_screen(false);
 }
 
 // A window opened while a modal dialog runs takes clicks only when made usable over it; a plain

@@ -7,6 +7,7 @@
 #include "viewer/mainform.h"
 #include "viewer/pagewindow.h"
 #include "viewer/pictures.h"
+#include "viewer/printmode.h"
 #include "viewer/rotatedphoto.h"
 #include "viewer/viewersettings.h"
 #include "commonui/makatibutton.h"
@@ -19,6 +20,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QMouseEvent>
 #include <memory>
 #include <QTimer>
@@ -311,6 +315,45 @@ TEST(DetailPagesInTheViewer, DoubleClickZoomsAroundThePointClicked) {
     const QPoint now = form.engine.view.mmToPixel(aim.x(), aim.y());
     EXPECT_NEAR(now.x(), form.engine.view.width / 2, 3);
     EXPECT_NEAR(now.y(), form.engine.view.height / 2, 3);
+    form.close();
+}
+
+// The printed photo detail page keeps its reference-drawing boxes but not their click hints,
+// which stay on the screen.
+TEST(DetailPagesInTheViewer, ThePrintedPageLeavesTheClickHintOff) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "poppler-utils missing";
+    SampleDeliveryViewer v;
+    ASSERT_TRUE(v.showBrowseForm());
+    TmainForm& form = *v.form;
+    emit v.b->image1->slotDoubleClicked(1);
+    ASSERT_TRUE(waitFor([&] { return form.byougaForm->isVisible() && form.d.detail.flag_syasinsyousai; }));
+    const QString hint = QStringLiteral("クリックで参考図を表示");
+    int hints = 0;
+    const auto& texts = form.engine.store.current()->moji->ll(9);
+    for (int n = 1; n <= texts.count(); ++n) hints += texts.at(n)->active && texts.at(n)->text == hint;
+    EXPECT_EQ(hints, 2);  // on the screen, under each of the two boxes
+
+    QPrinter printer;
+    const QString pdf = v.dir.file(QStringLiteral("detail.pdf"));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setResolution(300);
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    pe::PrintModeResult choice;
+    choice.fpage = choice.tpage = form.engine.store.currentpage;
+    printcontext ctx;
+    ctx.detailpage = true;
+    ctx.images = viewer_picture;
+    ASSERT_TRUE(print_pages(printer, form.engine, choice, 1.0, ctx));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput()).remove(QLatin1Char(' '));
+    EXPECT_TRUE(text.contains(QStringLiteral("付加情報1"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(hint)) << text.toStdString();
+    if (const QString shots = qEnvironmentVariable("TESSEL_SHOTS_DIR"); !shots.isEmpty()) QFile::copy(pdf, shots + "/detail.pdf");
     form.close();
 }
 

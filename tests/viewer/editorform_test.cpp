@@ -39,6 +39,10 @@
 #include <QProcess>
 #include <QLineEdit>
 #include <QLabel>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QWindow>
+#include "commonui/standarddialogs.h"
 #include <QMenuBar>
 #include <QMenu>
 #include "commonui/timednotice.h"
@@ -861,6 +865,93 @@ TEST_F(EditorWired, ClosingAChangedDrawingAsksAndASaveCancelledKeepsTheWindow) {
     EXPECT_TRUE(form->close());
     EXPECT_EQ(asked.size(), 2);
     EXPECT_TRUE(QDir(docs_).entryList(QDir::Files).isEmpty());
+}
+
+// The program's own question box, closed by its title bar's X and by Esc, on 終了 and on the
+// window's own X: the window stays with the drawing, until a button answers.
+TEST_F(EditorWired, TheSaveQuestionClosedByItsXOrEscKeepsTheWindowAndTheDrawing) {
+    QApplication::setQuitOnLastWindowClosed(false);
+    auto form = makeForm();
+    startNew(*form);
+    drawLine(*form, 20, 30, 80, 30);
+    ASSERT_TRUE(form->doc.flag_modified);
+    t4::StandardDialogs boxes;  // as the editor's wiring sets them
+    t4::ScopedProgramDialogs program(&boxes);
+    QStringList saveAsked;
+    form->fileUi.askSaveFile = [&](const QString& proposed) {
+        saveAsked << proposed;
+        return QString();
+    };
+    struct Seen {
+        QString text;
+        bool stayed = false, windowStayed = false;
+    };
+    std::vector<Seen> seen;
+    // Each question is closed by its X, then Esc, and answered with the button given.
+    auto closedThenAnswered = [&](const QString& answer) {
+        return [&, answer](QWidget* box) {
+            Seen s;
+            if (auto* m = qobject_cast<QMessageBox*>(box)) s.text = m->text();
+            box->windowHandle()->close();
+            QApplication::processEvents();
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &esc);
+            QApplication::processEvents();
+            s.stayed = box->isVisible();
+            s.windowStayed = form->isVisible();
+            seen.push_back(s);
+            testsupport::ModalAnswerer::click(box, answer);
+        };
+    };
+    {
+        testsupport::ModalAnswerer answer({closedThenAnswered(QStringLiteral("はい"))});
+        form->closemainmenu->trigger();  // 終了
+        EXPECT_EQ(answer.unexpected, 0);
+    }
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, kSaveQuestion);
+    EXPECT_TRUE(seen[0].stayed);
+    EXPECT_TRUE(seen[0].windowStayed);
+    // はい with the save dialog cancelled: the window and its new line are still there.
+    EXPECT_EQ(saveAsked.size(), 1);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->doc.flag_modified);
+    EXPECT_EQ(active(*page(*form).line).size(), 1u);
+
+    // The window's own X asks the same; いいえ, pressed, closes it without saving.
+    {
+        testsupport::ModalAnswerer answer({closedThenAnswered(QStringLiteral("いいえ"))});
+        form->windowHandle()->close();
+        QApplication::processEvents();
+        EXPECT_EQ(answer.unexpected, 0);
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[1].stayed);
+    EXPECT_TRUE(seen[1].windowStayed);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(saveAsked.size(), 1);
+    EXPECT_TRUE(QDir(docs_).entryList(QDir::Files).isEmpty());
+}
+
+// A name in a folder that does not exist is refused in words naming the folder, and asked again;
+// no folder is made.
+TEST_F(EditorWired, SavingIntoAFolderThatDoesNotExistSaysSoAndAsksAgain) {
+    auto form = makeForm();
+    startNew(*form);
+    drawLine(*form, 20, 30, 80, 30);
+    const QString missing = docs_ + QStringLiteral("/無いフォルダ");
+    QStringList names{missing + QStringLiteral("/工程表E"), QString()};
+    int asked = 0;
+    form->fileUi.askSaveFile = [&](const QString&) { return names.value(asked++); };
+    told.list.clear();
+    form->bmenuForm->saveemainPanel->click();
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(told.list.size(), 1) << told.list.join('\n').toStdString();
+    EXPECT_TRUE(told.list[0].startsWith(QStringLiteral("保存先のフォルダ「") + missing + QStringLiteral("」は存在しません")))
+        << told.list[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_TRUE(form->doc.flag_modified);
+    EXPECT_TRUE(form->doc.currentfilename.isEmpty());
 }
 
 TEST_F(EditorWired, UnchangedDrawingClosesWithoutQuestionAndRestartCanEndTheProgram) {

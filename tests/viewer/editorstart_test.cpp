@@ -153,6 +153,22 @@ TEST_F(StartDialog, PreviousDrawingIsPreviewedAndListsAreFilled) {
     EXPECT_TRUE(dlg2.Image1->text().contains(QStringLiteral("プレビューできません")));
 }
 
+// Laid out again with its preview once shown and framed, the dialog stands whole and in the
+// middle of the work area, its frame counted as the window system reports it.
+TEST_F(StartDialog, TheWideDialogStandsInTheMiddleOfTheWorkAreaWithItsFrame) {
+    addTemplate(QStringLiteral("A4横-工程表.dvrt"), samplePageText() + QStringLiteral("$#&$"));
+    TstartDlg dlg(QString(), templates, documents);
+    dlg.show();
+    settle();
+    ASSERT_TRUE(dlg.wide());
+    ASSERT_TRUE(dlg.RB3->isChecked());
+    const QRect area = dlg.screen()->availableGeometry();
+    const QRect frame = dlg.frameGeometry();
+    ASSERT_NE(frame, dlg.geometry()) << "no frame reported";
+    EXPECT_TRUE(area.contains(frame));
+    EXPECT_EQ(frame.left() - area.left(), area.right() - frame.right()) << frame.left() << " to " << frame.right();
+}
+
 TEST_F(StartDialog, PreviewShowsMultiLineTextsAndTheListShowsWholeNames) {
     // A template holding only a filled multi-line text box.
     pe::Engine e;

@@ -7,6 +7,7 @@
 // borders) inside the screen's work area, and for controls cut by the window or their parents.
 #include "album/albumdialogs.h"
 #include "album/pageguides.h"
+#include "commonui/makatibutton.h"
 #include "commonui/messages.h"
 #include "commonui/supportdlg.h"
 #include "commonui/timednotice.h"
@@ -31,6 +32,7 @@
 #include "entryscreens/indexdform.h"
 #include "entryscreens/kousyuchooser.h"
 #include "fakeservices.h"
+#include "fixturedelivery.h"
 #include "guide/guideform.h"
 #include "inputassist/autoinput.h"
 #include "ledger/work.h"
@@ -62,12 +64,15 @@
 #include "sorter/mainform.h"
 #include "sorter/sorterforms.h"
 #include "testsupport.h"
+#include "waitfor.h"
 #include "viewer/commanddialogs.h"
 #include "viewer/displayitemsdlg.h"
 #include "viewer/driveselect.h"
 #include "viewer/editorform.h"
 #include "viewer/editorstart.h"
+#include "viewer/browseform.h"
 #include "viewer/mainform.h"
+#include "viewer/pagewindow.h"
 #include "viewer/networkdlg.h"
 #include "viewer/printmode.h"
 #include "viewer/rotatedphoto.h"
@@ -219,11 +224,18 @@ QStringList cutControls(QWidget* w) {
     return out;
 }
 
+// A step of the user's road through a window, after which the window is checked again.
+struct Step {
+    const char* what;
+    std::function<void(QWidget*)> take;  // returns once the window shows the step's state
+};
+
 struct Tour {
     const char* key;  // "<src folder>/<class>"
     const char* caption;
     std::function<std::unique_ptr<QWidget>()> make;
     std::function<void(QWidget*)> shown = {};  // what the program does once it is shown
+    std::vector<Step> road = {};
 };
 
 struct NotToured {
@@ -345,6 +357,19 @@ TEST(WindowTour, EveryWindowClassIsWholeOnTheScreen) {
     QDir().mkpath(viewerFolder);
     viewer::deliverystate delivery;
     delivery.programfolder = viewerFolder;
+    // The viewer's shipped templates in its program folder.
+    auto viewerTemplates = [&] {
+        const QString shipped = testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer/テンプレート");
+        const QString folder = viewerFolder + QStringLiteral("/テンプレート");
+        QDir().mkpath(folder);
+        for (const QString& f : QDir(shipped).entryList(QDir::Files)) QFile::copy(shipped + u'/' + f, folder + u'/' + f);
+        return folder;
+    };
+    // A small delivery.
+    auto deliveryIndex = [&] {
+        viewerTemplates();
+        return fixture::writeDelivery(tmp.path() + QStringLiteral("/delivery"), fixture::samplePhotos());
+    };
     pe::Engine engine;
     pe::PageStore pages;
     ed::EditorOptions editorOptions;
@@ -478,6 +503,22 @@ TEST(WindowTour, EveryWindowClassIsWholeOnTheScreen) {
              w->showTimer->setInterval(60 * 60 * 1000);
              return std::unique_ptr<QWidget>(std::move(w));
          }},
+        // A delivery open, a photo's detail page and back to the photos: the window keeps its size.
+        {"viewer/TmainForm", "viewer with a delivery", [&] { return std::make_unique<viewer::TmainForm>(viewerFolder, deliveryIndex()); },
+         [](QWidget* w) {
+             viewer::TbyougaForm2* b = static_cast<viewer::TmainForm*>(w)->byougaForm2();
+             ASSERT_TRUE(testsupport::waitFor([&] { return b->isVisible() && b->flag_photomode && !b->shown().empty(); }));
+         },
+         {{"写真詳細表示", [](QWidget* w) {
+               auto* form = static_cast<viewer::TmainForm*>(w);
+               emit form->byougaForm2()->image1->slotDoubleClicked(1);
+               ASSERT_TRUE(testsupport::waitFor([&] { return form->byougaForm->isVisible() && form->d.detail.flag_syasinsyousai; }));
+           }},
+          {"戻る", [](QWidget* w) {
+               auto* form = static_cast<viewer::TmainForm*>(w);
+               form->byougaForm->modoruMakatiButton->click();
+               ASSERT_TRUE(testsupport::waitFor([&] { return form->byougaForm2()->isVisible(); }));
+           }}}},
         {"viewer/TeditorForm", "editor", [&] { return std::make_unique<viewer::TeditorForm>(viewerFolder); }},
         {"viewer/Tfileselect2Dlg", "viewer file choice", [] { return std::make_unique<viewer::Tfileselect2Dlg>(QString()); }},
         {"viewer/TXMLDriveselectDlg", "viewer media", [&] { return std::make_unique<viewer::TXMLDriveselectDlg>(delivery); }},
@@ -493,8 +534,15 @@ TEST(WindowTour, EveryWindowClassIsWholeOnTheScreen) {
         {"viewer/TnetworkDlg", "drawing held", [&] { return std::make_unique<viewer::TnetworkDlg>(QStringLiteral("PC1"), viewerFolder); }},
         {"viewer/TtemplateDlg", "template choice", [&] { return std::make_unique<viewer::TtemplateDlg>(viewerFolder); }},
         {"viewer/TstartDlg", "editor start", [&] {
-             return std::make_unique<viewer::TstartDlg>(QString(), tmp.path(), tmp.path(), viewerFolder);
-         }},
+             return std::make_unique<viewer::TstartDlg>(QString(), viewerTemplates(), tmp.path(), viewerFolder);
+         },
+         {},
+         // Once shown, the dialog lays itself out again with a template's preview, framed as it now is.
+         {{"プレビュー", [](QWidget* w) {
+              auto* d = static_cast<viewer::TstartDlg*>(w);
+              ASSERT_TRUE(testsupport::waitFor([&] { return !d->showTimer->isActive(); }));
+              ASSERT_TRUE(d->Image1->isVisible());
+          }}}},
         {"viewer/TsupportDlg", "viewer support", [&] { return std::make_unique<viewer::TsupportDlg>(viewerFolder); }},
         {"viewer/ToffsetDlg", "offset", [] { return std::make_unique<viewer::ToffsetDlg>(); }},
         {"viewer/TtoubunsenDlg", "dividing lines", [] { return std::make_unique<viewer::TtoubunsenDlg>(); }},
@@ -579,6 +627,41 @@ TEST(WindowTour, EveryWindowClassIsWholeOnTheScreen) {
                .arg(QStringLiteral("least fits"), -11)
                .arg(QStringLiteral("frame inside"), -13)
                .arg(QStringLiteral("controls whole"));
+    // The window as it stands: frame, least size, controls; a row of the table.
+    auto check = [&](const Tour& t, QWidget* w, const QString& after) {
+        const QString cls = QString::fromLatin1(t.key).section(u'/', 1);
+        const std::string what = std::string(t.key) + " (" + t.caption + (after.isEmpty() ? "" : ", after " + after.toStdString()) + ")";
+        const QRect frame = w->geometry().marginsAdded(assumedFrame(w));
+        const bool inside = area.contains(frame);
+        const QStringList cut = cutControls(w);
+        // The smallest the window can be, with its frame, fits the work area.
+        QSize least = w->minimumSize();
+        if (w->layout()) least = least.expandedTo(w->layout()->totalMinimumSize());
+        const QSize leastFrame = least.grownBy(assumedFrame(w));
+        const bool fits = leastFrame.width() <= area.width() && leastFrame.height() <= area.height();
+        EXPECT_TRUE(fits) << what << " is at least " << leastFrame.width() << "x" << leastFrame.height() << " with its frame";
+        if (keeperLeavesTitleBars) {
+            EXPECT_TRUE(inside) << what << " has its frame at " << rectText(frame).toStdString();
+        } else {
+            // Until then, no window lies outside even the frame the keeper counts.
+            const QRect kept = w->geometry().marginsAdded(plat::frame_margins(w));
+            EXPECT_TRUE(area.contains(kept)) << what << " has its frame at " << rectText(kept).toStdString();
+            if (!inside) ++awaitingKeeper;
+        }
+        EXPECT_TRUE(cut.isEmpty()) << what << " cuts " << cut.join(QStringLiteral("; ")).toStdString();
+        const QString row = after.isEmpty() ? QString::fromLatin1(t.key) : QStringLiteral("  after ") + after;
+        out << QStringLiteral("%1 %2 %3 %4 %5\n")
+                   .arg(row, -44)
+                   .arg(rectText(frame), -24)
+                   .arg(fits ? QStringLiteral("yes") : QStringLiteral("NO"), -11)
+                   .arg(inside ? QStringLiteral("yes") : QStringLiteral("NO"), -13)
+                   .arg(cut.isEmpty() ? QStringLiteral("yes") : QStringLiteral("NO (%1)").arg(cut.size()));
+        if (const QString shots = qEnvironmentVariable("TESSEL_SHOTS_DIR"); !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            const QString name = after.isEmpty() ? cls : cls + QStringLiteral("-") + after;
+            w->grab().save(shots + QStringLiteral("/tour-%1-%2.png").arg(QString::fromLatin1(expected), name));
+        }
+    };
     for (const Tour& t : tours) {
         std::unique_ptr<QWidget> w = t.make();
         const QString cls = QString::fromLatin1(t.key).section(u'/', 1);
@@ -590,34 +673,11 @@ TEST(WindowTour, EveryWindowClassIsWholeOnTheScreen) {
             t.shown(w.get());
             settle();
         }
-        const QRect frame = w->geometry().marginsAdded(assumedFrame(w.get()));
-        const bool inside = area.contains(frame);
-        const QStringList cut = cutControls(w.get());
-        // The smallest the window can be, with its frame, fits the work area.
-        QSize least = w->minimumSize();
-        if (w->layout()) least = least.expandedTo(w->layout()->totalMinimumSize());
-        const QSize leastFrame = least.grownBy(assumedFrame(w.get()));
-        const bool fits = leastFrame.width() <= area.width() && leastFrame.height() <= area.height();
-        EXPECT_TRUE(fits) << t.key << " (" << t.caption << ") is at least " << leastFrame.width() << "x" << leastFrame.height()
-                          << " with its frame";
-        if (keeperLeavesTitleBars) {
-            EXPECT_TRUE(inside) << t.key << " (" << t.caption << ") has its frame at " << rectText(frame).toStdString();
-        } else {
-            // Until then, no window lies outside even the frame the keeper counts.
-            const QRect kept = w->geometry().marginsAdded(plat::frame_margins(w.get()));
-            EXPECT_TRUE(area.contains(kept)) << t.key << " (" << t.caption << ") has its frame at " << rectText(kept).toStdString();
-            if (!inside) ++awaitingKeeper;
-        }
-        EXPECT_TRUE(cut.isEmpty()) << t.key << " (" << t.caption << ") cuts " << cut.join(QStringLiteral("; ")).toStdString();
-        out << QStringLiteral("%1 %2 %3 %4 %5\n")
-                   .arg(QString::fromLatin1(t.key), -44)
-                   .arg(rectText(frame), -24)
-                   .arg(fits ? QStringLiteral("yes") : QStringLiteral("NO"), -11)
-                   .arg(inside ? QStringLiteral("yes") : QStringLiteral("NO"), -13)
-                   .arg(cut.isEmpty() ? QStringLiteral("yes") : QStringLiteral("NO (%1)").arg(cut.size()));
-        if (const QString shots = qEnvironmentVariable("TESSEL_SHOTS_DIR"); !shots.isEmpty()) {
-            QDir().mkpath(shots);
-            w->grab().save(shots + QStringLiteral("/tour-%1-%2.png").arg(QString::fromLatin1(expected), cls));
+        check(t, w.get(), QString());
+        for (const Step& step : t.road) {
+            step.take(w.get());
+            settle();
+            check(t, w.get(), QString::fromUtf8(step.what));
         }
         w->hide();
     }
