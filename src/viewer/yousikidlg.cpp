@@ -1,5 +1,7 @@
 #include "viewer/yousikidlg.h"
 
+#include "platformui/windowplace.h"
+
 #include "common/userdialogs.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
@@ -203,6 +205,9 @@ bool run_yousikisettei_dialog(pe::PageStore& store, bool newform, QWidget* paren
     dlg.flagfirst = true;
     dlg.flagnewform = newform;
     if (newform) dlg.setWindowFlag(Qt::WindowCloseButtonHint, false);
+    // A new drawing asks before the editor shows: without this it stands at the screen's corner.
+    dlg.adjustSize();
+    plat::centre_over_front(&dlg);
     return dlg.exec() == QDialog::Accepted;
 }
 

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -314,9 +315,12 @@ TEST(PageFormat, NewDrawingCannotBeCancelled) {
     st.paperheightmm = 297;
     bool cancelHidden = false, stayedAfterEsc = false, stayedAfterClose = false;
     QString size, orient, margin;
+    QPoint offCentre;
     testsupport::ModalAnswerer answer({[&](QWidget* w) {
         auto* dlg = qobject_cast<TyousikisetteiDlg*>(w);
         ASSERT_TRUE(dlg);
+        // Asked before any window shows: it stands at the screen's centre, not its corner.
+        offCentre = dlg->geometry().center() - dlg->screen()->availableGeometry().center();
         cancelHidden = dlg->CancelBtn->isHidden();
         size = dlg->yousisizeComboBox->currentText();
         orient = dlg->tateyokoComboBox->currentText();
@@ -328,7 +332,9 @@ TEST(PageFormat, NewDrawingCannotBeCancelled) {
         stayedAfterClose = dlg->isVisible();
         dlg->okButton->click();
     }});
-    EXPECT_TRUE(run_yousikisettei_dialog(st, true, nullptr, QString()));
+    QWidget editorNotShownYet;
+    EXPECT_TRUE(run_yousikisettei_dialog(st, true, &editorNotShownYet, QString()));
+    EXPECT_LE(offCentre.manhattanLength(), 40) << offCentre.x() << "," << offCentre.y();
     EXPECT_TRUE(cancelHidden);
     EXPECT_TRUE(stayedAfterEsc);
     EXPECT_TRUE(stayedAfterClose);
