@@ -143,7 +143,8 @@ void TsansyouDlg::showEvent(QShowEvent* e) {
             QString standard = remove_lastbackslash(
                 read_setting(QStringLiteral("環境"), QStringLiteral("標準保存場所"), QString()));
             if (standard.isEmpty() || !QFileInfo(standard).isDir()) standard = documentsfolder;
-            gotoFolder(standard);
+            // Only a standard folder that exists moves the tree; the start folder stays otherwise.
+            if (QFileInfo(standard).isDir()) gotoFolder(standard);
         }
     });
 }

@@ -1,5 +1,6 @@
 // The folder picker "参照": every activation takes the tree back to the start folder, so after a
 // message box of its own the choice made before it is gone.
+#include "common/paths.h"
 #include "commonui/foldertree.h"
 #include "deliveryui/creationcontext.h"
 #include "mainwindow/sansyoudlg.h"
@@ -132,6 +133,27 @@ TEST_F(FolderPicker, StartFolderOfTheRun) {
     EXPECT_EQ(run.mode(), 2);
     EXPECT_TRUE(boxes.infos.isEmpty());
     exefolder = oldExe;
+}
+
+// In save-place mode the picker moves on, 300 ms after showing, to the standard folder (the
+// Documents folder while none is set), and only when that folder exists.
+TEST_F(FolderPicker, SavePlaceModeMovesToTheStandardFolderOnlyWhenItExists) {
+    const QString oldDocuments = documentsfolder;
+    const struct {
+        QString documents, shown;
+    } cases[] = {{other(), other()}, {tmp_.path() + QStringLiteral("/なし"), start()}};
+    for (const auto& c : cases) {
+        documentsfolder = c.documents;
+        testsupport::ScriptedDialogs boxes;
+        TsansyouDlg dlg(boxes, nullptr, start());
+        dlg.flaghozonbasyo = true;
+        dlg.show();
+        dlg.activateWindow();
+        settle([&] { return dlg.mkdirButton->isVisible(); });
+        ASSERT_TRUE(dlg.mkdirButton->isVisible());
+        EXPECT_EQ(dlg.Edit2->text(), QDir::cleanPath(c.shown)) << c.documents.toStdString();
+    }
+    documentsfolder = oldDocuments;
 }
 
 // Through the window: once the design-work delivery dialog has opened its picker, the pickers the
