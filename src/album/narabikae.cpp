@@ -28,7 +28,7 @@ bool photobtn8MouseDown(NarabikaeHost& h, bool rightButton) {
         }
         if (rightButton) return false;
         if (!check_all_folder_names(st.tree, svc)) return false;
-        if (h.save_currentpage) h.save_currentpage(0);
+        if (h.save_currentpage) h.save_currentpage(4);
         if (h.setphotobtn) h.setphotobtn(8);
         if (h.autoBackup) h.autoBackup();
         bool sorted = false;

@@ -6,6 +6,7 @@
 #include "common/fileutil.h"
 #include "common/mainsettings.h"
 #include "common/textutil.h"
+#include "commonui/messages.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/engine.h"
 #include "inputassist/phraseeditor.h"
@@ -80,14 +81,15 @@ std::optional<QString> TsyasintyouForm::management_value_dialog(const QString&) 
 // The index and document screens are modal: none is open while this screen takes clicks.
 bool TsyasintyouForm::delivery_screen_exists() const { return false; }
 
+// The notice shows for a moment and goes by itself; the slot is drawn again from its record.
 void TsyasintyouForm::notify_syasin_miharitsuke(int s) {
-    box(QStringLiteral("  写真未貼付け"));
+    t4::notify_syasin_miharitsuke();
     initialize_one_syasin_block(s);
 }
 
 void TsyasintyouForm::notify_sankouzu_miharitsuke(int s) {
     (void)s;
-    box(QStringLiteral("  参考図未貼付け"));
+    t4::notify_sankouzu_miharitsuke();
 }
 
 void TsyasintyouForm::Edit1Exit(int e) {

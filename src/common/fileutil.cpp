@@ -4,6 +4,7 @@
 #include "common/paths.h"
 #include "common/settings.h"
 #include "common/textutil.h"
+#include "common/userdialogs.h"
 #include "platform/errorchain.h"
 #include "platform/unitscan.h"
 
@@ -123,7 +124,7 @@ QString shortenUnder(const QString& path, const QString& folder, const QString& 
     // The user is the name of the folder that holds Documents (or Pictures): the profile folder.
     const QString parent = get_parentfolder(withoutTrailingSeparator(folder));
     const QString user = get_lastpathpart(parent);
-    if (parent.isEmpty() || user.isEmpty()) show_plain_message(error);
+    if (parent.isEmpty() || user.isEmpty()) program_dialogs().information(error);
     return user + kSep + marker + path.mid(folder.size(), 10000);
 }
 
@@ -363,7 +364,7 @@ bool copy_foldertree(const QString& source, const QString& target, bool emptyfir
     const QString src = withoutTrailingSeparator(source);
     const QString dst = withoutTrailingSeparator(target);
     if (!QFileInfo(src).isDir()) {
-        show_plain_message(QStringLiteral("error #1121 ") + src + QStringLiteral("は存在しません"));
+        program_dialogs().information(QStringLiteral("error #1121 ") + src + QStringLiteral("は存在しません"));
         return false;
     }
     auto createTarget = [&] {
@@ -396,7 +397,7 @@ bool copy_foldertree(const QString& source, const QString& target, bool emptyfir
     }
     for (const QString& f : files) {
         if (!QFileInfo(f).exists() && !QFileInfo(f).isSymLink()) {
-            show_plain_message(QStringLiteral("error #9001 ") + f);
+            program_dialogs().information(QStringLiteral("error #9001 ") + f);
             continue;
         }
         copyFileKeepingDate(f, dst + restAfter(f, src));

@@ -47,7 +47,4 @@ bool get_filedate_parts(const QString& path, int& year, int& month, int& day, in
 bool set_filedate(const QString& filename, const QDateTime& when,
                   const std::function<QString(const QString& filename)>& resolve = {});
 
-// Shooting date of a photo: the EXIF DateTimeOriginal day (0:00) when the setting allows and the
-// file carries one beginning with "2", else the file's modification time.
-
 }  // namespace t4

@@ -312,9 +312,11 @@ void run_delivery_creation(const tdeliveryui_context& ctx, QWidget* parent, bool
 }
 
 void show_photo_xml_in_browser(const QString& file) {
-    if (ask_question(kPreviewQuestion, QStringLiteral("mbyes,mbno")) != kAnswerYes) return;
-    if (!QFileInfo::exists(file)) show_plain_message(QStringLiteral("error#4444 afilename=") + file);
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file))) show_plain_message(QStringLiteral("error #77423-1"));
+    plat::guarded(90887, [&] {
+        if (ask_question(kPreviewQuestion, QStringLiteral("mbyes,mbno")) != kAnswerYes) return;
+        if (!QFileInfo::exists(file)) show_plain_message(QStringLiteral("error#4444 afilename=") + file);
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file))) show_plain_message(QStringLiteral("error #77423-1"));
+    });
 }
 
 }  // namespace t4

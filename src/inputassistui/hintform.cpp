@@ -113,6 +113,12 @@ void LazyHintWindow::setInputForm(QWidget* form) {
     if (form_) form_->setInputForm(form);
 }
 
+void LazyHintWindow::release() {
+    if (!form_) return;
+    form_->hide();
+    form_.release()->deleteLater();
+}
+
 ThintForm& LazyHintWindow::window() {
     if (!form_) {
         form_ = std::make_unique<ThintForm>(engine_, openHelp_, openExplanation_);

@@ -86,6 +86,8 @@ public:
     void close_hint_window() override {
         if (form_) form_->close_hint_window();
     }
+    // Lets the window go (once control is back in the event loop); the next show makes it again.
+    void release();
     // The window, made on the first call.
     ThintForm& window();
     ThintForm* made() const { return form_.get(); }

@@ -108,7 +108,7 @@ bool check_kousyu_meyasu(UserDialogs& dialogs, const QString& daibunrui, const Q
         dialogs.plain(refuse);
         return false;
     }
-    if (setting == 1) return dialogs.plainQuestion(ask, QStringLiteral("mbyes,mbno")) == kAnswerYes;
+    if (setting == 1) return dialogs.question(ask, QStringLiteral("mbyes,mbno")) == kAnswerYes;
     dialogs.plain(QStringLiteral("error #3833"));
     return true;
 }

@@ -215,7 +215,9 @@ QString filetorikomi(const QString& file, const QString& torikomifilesfolder, co
     }
     svc.trace(QStringLiteral("filetorikomiiii#6"));
     const QDateTime mtime = QFileInfo(file).lastModified();
+    svc.trace(QStringLiteral("filetorikomiiii#7"));
     if (!mtime.isValid()) svc.info(QStringLiteral("error #8844"));
+    svc.trace(QStringLiteral("filetorikomiiii#8"));
     QFile f(copy);
     if (f.open(QIODevice::ReadWrite)) {
         f.setFileTime(mtime, QFileDevice::FileModificationTime);

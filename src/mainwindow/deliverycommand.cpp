@@ -29,8 +29,11 @@ tdeliveryui_context TmainForm::creationContext(bool design) {
     ctx.flagedit = [this] { return work.isModified(); };
     ctx.save_command = [this] { mototyousavebtnCClick(); };
     ctx.program = programServices.get();
-    ctx.pick_folder = [this](QWidget* parent, const QString& start, QString* chosen) {
-        return pick_folder_from(dialogs, parent, start, chosen);
+    ctx.pick_folder = [this, design](QWidget* parent, const QString& start, QString* chosen) {
+        // Once a design-work target has been looked for, every picker of the run starts at the
+        // work's 電子成果 folder.
+        if (design) pickerStart.keepDeliveryFolder();
+        return pick_folder_from(dialogs, parent, pickerStart.folder(start), chosen);
     };
     ctx.report = inputErrors.get();
     return ctx;
@@ -48,6 +51,7 @@ Inputmaster2Host TmainForm::phraseMasterHost() {
 }
 
 void TmainForm::showPhraseMaster() {
+    if (syasintyouForm) syasintyouForm->gokupanel_visible_false(true);
     save_currentpage(31);
     Tinputmaster2Dlg dlg(this, phraseMasterHost());
     if (execDialog) execDialog(&dlg);

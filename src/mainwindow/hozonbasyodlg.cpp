@@ -1,4 +1,5 @@
 #include "mainwindow/hozonbasyodlg.h"
+#include "guide/guideform.h"
 #include "guide/guideservice.h"
 
 #include "common/fileutil.h"
@@ -9,6 +10,7 @@
 #include "common/settings.h"
 #include "common/textutil.h"
 #include "platform/errorchain.h"
+#include "platformui/screenfit.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -20,8 +22,9 @@
 
 namespace t4 {
 
-ThozonbasyoDlg::ThozonbasyoDlg(int worktype, const QString& exefolder, UserDialogs& dialogs, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), worktype_(worktype), exefolder_(exefolder) {
+ThozonbasyoDlg::ThozonbasyoDlg(int worktype, const QString& exefolder, UserDialogs& dialogs,
+                               const FolderPickerStart& pickerStart, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs), pickerStart_(pickerStart), worktype_(worktype), exefolder_(exefolder) {
     setObjectName(QStringLiteral("hozonbasyoDlg"));
     setWindowTitle(QStringLiteral("工事名とデータ保存場所指定"));
     setFixedSize(640, 200);
@@ -74,6 +77,14 @@ void ThozonbasyoDlg::showEvent(QShowEvent* e) {
     QTimer::singleShot(300, this, [this] {
         plat::guarded(10565, [&] {
             guide::zshow_guide(windowTitle().contains(QStringLiteral("工事")) ? 3 : 4);
+            // The guide right below the dialog, centred across the screen.
+            if (guide::TzguideForm* g = guide::current_guideform(); g && g->isVisible() && g->screen()) {
+                const QRect area = g->screen()->availableGeometry();
+                const QRect frame = plat::framed(g);
+                g->move(g->pos() + QPoint(area.x() + (area.width() - frame.width()) / 2 - frame.x(),
+                                          plat::framed(this).bottom() + 1 - frame.y()));
+                plat::move_helper_off(g);
+            }
             koujimeiEdit->setFocus();
         });
     });
@@ -110,7 +121,7 @@ void ThozonbasyoDlg::koujimeiEditChange() {
 void ThozonbasyoDlg::sansyouButton1Click() {
     plat::guarded(10563, [&] {
         guide::zclose_guide_on_enter(28);
-        TsansyouDlg dlg(dialogs_, this);
+        TsansyouDlg dlg(dialogs_, this, pickerStart_.folder());
         dlg.flaghozonbasyo = true;
         dlg.koujimei = koujimeiEdit->text();
         if (dlg.exec() == QDialog::Accepted) takeChosenFolder(dlg.Edit2->text());
@@ -134,6 +145,8 @@ void ThozonbasyoDlg::takeChosenFolder(const QString& folder) {
                                        last + u'\r' + QStringLiteral("ですが、これに合うように業務名も変更しますか？")
                                  : QStringLiteral("＜参照＞画面で今指定した本工事のデータ保存場所の最後のフォルダ名は\r      ") +
                                        last + u'\r' + QStringLiteral("ですが、これに合うように工事名も変更しますか？");
+        // The dialog goes up, so the question does not hide it.
+        move(x(), 100);
         if (dialogs_.yesNo(q)) {
             koujimeichangefreezeTimer->start();
             koujimeiEdit->setText(last);

@@ -3,6 +3,7 @@
 
 #include "common/userdialogs.h"
 #include "ledger/workfolder.h"
+#include "mainwindow/sansyoudlg.h"
 
 #include <QDialog>
 
@@ -16,7 +17,8 @@ namespace t4 {
 class ThozonbasyoDlg : public QDialog {
     Q_OBJECT
 public:
-    ThozonbasyoDlg(int worktype, const QString& exefolder, UserDialogs& dialogs, QWidget* parent = nullptr);
+    ThozonbasyoDlg(int worktype, const QString& exefolder, UserDialogs& dialogs, const FolderPickerStart& pickerStart,
+                   QWidget* parent = nullptr);
 
     QLabel* koujimeiLabel;
     QLineEdit* koujimeiEdit;
@@ -47,6 +49,7 @@ protected:
 
 private:
     UserDialogs& dialogs_;
+    const FolderPickerStart& pickerStart_;
     int worktype_;
     QString exefolder_;
 };

@@ -43,7 +43,8 @@ QGroupBox* group(const QString& title, QWidget* parent) {
 }
 }  // namespace
 
-Tkankyousetteidlg::Tkankyousetteidlg(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
+Tkankyousetteidlg::Tkankyousetteidlg(UserDialogs& dialogs, const FolderPickerStart& pickerStart, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs), pickerStart_(pickerStart) {
     setObjectName(QStringLiteral("kankyousetteidlg"));
     setWindowTitle(QStringLiteral("環境設定"));
     resize(760, 640);
@@ -167,7 +168,7 @@ Tkankyousetteidlg::Tkankyousetteidlg(UserDialogs& dialogs, QWidget* parent) : QD
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [this] { open_help(tabs->currentIndex() == 0 ? 95 : 531); });
     connect(sansyou, &QPushButton::clicked, this, [this] {
-        TsansyouDlg dlg(dialogs_, this);
+        TsansyouDlg dlg(dialogs_, this, pickerStart_.folder());
         if (dlg.exec() == QDialog::Accepted) hyoujunhozonbasyoEdit->setText(real_display_path(dlg.Edit2->text()));
     });
     set_kankyoudlg_parameter();

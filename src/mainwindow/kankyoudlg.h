@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/userdialogs.h"
+#include "mainwindow/sansyoudlg.h"
 #include <QDialog>
 #include <array>
 
@@ -16,7 +17,7 @@ namespace t4 {
 class Tkankyousetteidlg : public QDialog {
     Q_OBJECT
 public:
-    explicit Tkankyousetteidlg(UserDialogs& dialogs, QWidget* parent = nullptr);
+    Tkankyousetteidlg(UserDialogs& dialogs, const FolderPickerStart& pickerStart, QWidget* parent = nullptr);
 
     QTabWidget* tabs;
     QLineEdit* hyoujunhozonbasyoEdit;
@@ -38,6 +39,7 @@ public:
 
 private:
     UserDialogs& dialogs_;
+    const FolderPickerStart& pickerStart_;
 };
 
 }  // namespace t4

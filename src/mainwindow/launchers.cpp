@@ -20,6 +20,11 @@
 
 namespace t4 {
 
+namespace {
+bool checksystem(const LaunchContext& c);
+bool album_program_new_enough(int number, UserDialogs* messages, QString& folder);
+}  // namespace
+
 bool run_child_process(const QString& program, const QStringList& args) {
     QProcess p;
     p.setProgram(program);
@@ -136,6 +141,11 @@ void show_checksystem_steps(const QString& shown, int worktype, bool agri) {
 }  // namespace
 
 bool call_checksystem(const LaunchContext& c) {
+    return plat::guarded(10888, [&] { return checksystem(c); });
+}
+
+namespace {
+bool checksystem(const LaunchContext& c) {
     if (c.hideMain) c.hideMain();
     auto fail = [&](int guide) {
         if (guide > 0) guide::zshow_guide(guide);
@@ -167,6 +177,7 @@ bool call_checksystem(const LaunchContext& c) {
     if (c.restoreMain) c.restoreMain();
     return true;
 }
+}  // namespace
 
 int album_version_number(const QString& version) {
     if (version.size() < 3) return -1;
@@ -176,6 +187,11 @@ int album_version_number(const QString& version) {
 }
 
 bool is_album_program_new_enough(int number, UserDialogs* messages, QString& folder) {
+    return plat::guarded(10167, [&] { return album_program_new_enough(number, messages, folder); });
+}
+
+namespace {
+bool album_program_new_enough(int number, UserDialogs* messages, QString& folder) {
     folder.clear();
     if (number == 1) {
         folder = installed_program(QStringLiteral("テッセル工事写真帳"));
@@ -206,6 +222,7 @@ bool is_album_program_new_enough(int number, UserDialogs* messages, QString& fol
     }
     return false;
 }
+}  // namespace
 
 int call_koujisyasintyou(const QString& folder, const QString& file, UserDialogs& dialogs, const ChildRunner& runChild) {
     QString program = folder + QStringLiteral("/leafbookmain");

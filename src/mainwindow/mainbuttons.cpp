@@ -155,6 +155,9 @@ void TmainForm::photobtn12Click() {
             dialogs.information(kTreeEditRefusal);
             return;
         }
+        // The phrase panel goes first: a phrase typed last is kept as a recent one before the
+        // page is stored.
+        if (syasintyouForm) syasintyouForm->gokupanel_visible_false(true);
         if (!check_all_folder_names(work.st().tree, services)) return;
         save_currentpage(8);
         work.setModified(true);
@@ -164,6 +167,7 @@ void TmainForm::photobtn12Click() {
         showWorkPanel();
         if (guide::zis_guideform_visible() && guide::guide_state().zguideno == 19)
             guide::zshow_guide(20);
+        if (syasintyouForm) syasintyouForm->disableModoru();
     });
 }
 
@@ -240,11 +244,19 @@ void TmainForm::documentButtonClick(int button, bool design) {
     static const std::map<std::pair<int, bool>, int> entry = {{{2, false}, 3}, {{3, false}, 7}, {{4, false}, 6},
                                                               {{5, false}, 4}, {{7, false}, 8}, {{10, false}, 20},
                                                               {{2, true}, 9},  {{3, true}, 5}};
-    if (button == 10 && !design && work.st().worktype != 3) {
-        guide::zclose_guide_on_enter(20);
+    if (button == 10 && !design) {
+        // FACILITY: the button of work type 3 only.
+        plat::guarded(10916, [&] {
+            guide::zclose_guide_on_enter(20);
+            if (work.st().worktype == 3) openDocuments(button, design);
+        });
         return;
     }
     guide::zclose_guide_on_enter(entry.at({button, design}));
+    openDocuments(button, design);
+}
+
+void TmainForm::openDocuments(int button, bool design) {
     subformflag = true;
     move_out_of_sight();
     const std::unique_ptr<TmainForm, void (*)(TmainForm*)> backInSight(this, [](TmainForm* f) { f->back_in_sight(); });
@@ -259,7 +271,7 @@ void TmainForm::documentButtonClick(int button, bool design) {
 }
 
 void TmainForm::kankyoubtnClick() {
-    Tkankyousetteidlg dlg(dialogs, this);
+    Tkankyousetteidlg dlg(dialogs, pickerStart, this);
     dlg.exec();
     clock.backupcycle = currentsettings.backupcycle;
 }

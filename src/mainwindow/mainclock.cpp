@@ -39,6 +39,10 @@ void TmainForm::blinkTick(TMakatiButton* b) {
 
 void TmainForm::autobackupTimerTimer() {
     if (closingflag) return;
+    plat::guarded(10924, [this] { tick(); });
+}
+
+void TmainForm::tick() {
     clock.tick();
     const bool closing = guide::deferred_running(guide::Deferred::Close);
     if (work.kijyunkind() != 4 && !closing) {

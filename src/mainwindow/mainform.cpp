@@ -76,13 +76,7 @@ TmainForm::TmainForm(UserDialogs& userDialogs, QWidget* parent) : QMainWindow(pa
     connect(photobtn_tenmetutimer2, &QTimer::timeout, this, [this] { blinkTick(photobtn1); });
     titleedittenmetuTimer = new QTimer(this);
     titleedittenmetuTimer->setInterval(1000);
-    connect(titleedittenmetuTimer, &QTimer::timeout, this, [this] {
-        if (!syasintyouForm || !syasintyouForm->slot[1].edit[2]) return;
-        QLineEdit* e = syasintyouForm->slot[1].edit[2];
-        const bool on = e->property("blinkOn").toBool();
-        e->setStyleSheet(on ? QString() : QStringLiteral("QLineEdit { background: rgb(255,0,255); }"));
-        e->setProperty("blinkOn", !on);
-    });
+    connect(titleedittenmetuTimer, &QTimer::timeout, this, [this] { titleedittenmetuTimerTimer(); });
     movingMouseUpTimer = new QTimer(this);
     movingMouseUpTimer->setInterval(100);
     movingMouseUpTimer->setSingleShot(true);
@@ -119,6 +113,19 @@ TmainForm::~TmainForm() {
     close_movingform();
     // The album screens are bound to this window's engine: they go before it does.
     if (mdiArea) drop_album_screens();
+}
+
+// The title field of the first slot blinks white and light grey while guide 20 stands; at any
+// other step it turns white and the blink ends.
+void TmainForm::titleedittenmetuTimerTimer() {
+    QLineEdit* e = syasintyouForm ? syasintyouForm->slot[1].edit[2] : nullptr;
+    const bool guide20 = guide::guide_state().zguideno == 20;
+    if (!guide20) titleedittenmetuTimer->stop();
+    if (!e) return;
+    const bool grey = guide20 && !e->property("blinkGrey").toBool();
+    // White is the field's own ground.
+    e->setStyleSheet(grey ? QStringLiteral("QLineEdit { background: rgb(238,238,238); }") : QString());
+    e->setProperty("blinkGrey", grey);
 }
 
 void TmainForm::fresh_ledger() { beginWork(freshState()); }

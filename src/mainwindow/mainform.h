@@ -9,6 +9,7 @@
 #include "entryscreens/fileselectform.h"
 #include "ledger/backupclock.h"
 #include "mainwindow/launchers.h"
+#include "mainwindow/sansyoudlg.h"
 #include "mainwindow/treeeditreport.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
@@ -77,6 +78,8 @@ public:
     PhotoinNotifier photoinSignals;
     PhotoinHost photoinHost;
     BackupClock clock;
+    // Where the folder pickers of this run start: every picker the window opens takes it.
+    FolderPickerStart pickerStart{[this] { return work.st().seikafolder; }};
     QStringList hozonbasyolist;
     // The save places were read at the deferred start step (or the list file was missing);
     // until then the list file is not rewritten at close.
@@ -118,6 +121,8 @@ public:
     QTimer* photobtn_tenmetutimerg = nullptr;
     QTimer* photobtn_tenmetutimer2 = nullptr;
     QTimer* titleedittenmetuTimer = nullptr;
+    // One tick of the title field's blink (titleedittenmetuTimer).
+    void titleedittenmetuTimerTimer();
     QTimer* movingMouseUpTimer = nullptr;
 
     // --- photo sub-windows (tool windows inside the main window), by sub-window number 1..6
@@ -252,6 +257,11 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
 
 private:
+    bool startdlgLoop();
+    // The one-second tick's work (autobackupTimerTimer).
+    void tick();
+    // The file selection of a document button, with the window out of sight meanwhile.
+    void openDocuments(int button, bool design);
     void buildPanels();
     QWidget* buildDeliveryPanel(bool design);
     QWidget* buildPhotoPanel();

@@ -7,6 +7,7 @@
 #include "commonui/makatibutton.h"
 #include "commonui/supportdlg.h"
 #include "guide/guideservice.h"
+#include "inputassistui/hintform.h"
 #include "mainwindow/guidewiring.h"
 #include "mainwindow/helpdisplay.h"
 #include "mainwindow/startup.h"
@@ -99,9 +100,12 @@ QWidget* TmainForm::buildDeliveryPanel(bool design) {
         for (auto [b, n] : docs)
             connect(b, &QPushButton::clicked, this, [this, n = n] { documentButtonClick(n, false); });
         connect(cbtn6, &QPushButton::clicked, this, [this] {
-            guide::zclose_guide_on_enter(1001);
-            photobtn_tenmetutimerc->stop();
-            cbtn6Click_entity();
+            plat::guarded(10842, [this] {
+                guide::zclose_guide_on_enter(1001);
+                photobtn_tenmetutimerc->stop();
+                cbtn6Click_entity();
+                if (syasintyouForm) syasintyouForm->disableModoru();
+            });
         });
         connect(cbtn8, &QPushButton::clicked, this, [this] {
             createDelivery(false);
@@ -206,16 +210,32 @@ QWidget* TmainForm::buildPhotoPanel() {
     connect(photobtn12, &QPushButton::clicked, this, [this] { photobtn12Click(); });
     connect(photobtn10, &QPushButton::clicked, this, [this] {
         plat::guarded(10915, [this] {
+            if (syasintyouForm) syasintyouForm->gokupanel_visible_false(true);
             guide::zclose_guide_on_enter(26);
             dialogs.information(QStringLiteral("ここでは印刷できませんが、本ソフトでは次に表示されるヘルプに記載の\r３つの方法で工事写真帳を印刷することができます。"));
             open_help(28);
         });
     });
     connect(master, &QPushButton::pressed, this, [this] { showPhraseMaster(); });
-    connect(kankyou, &QPushButton::clicked, this, [this] { kankyoubtnClick(); });
-    connect(hojyo, &QPushButton::clicked, this, [this] { hojyoPopupMenu->popup(QCursor::pos()); });
-    connect(guide, &QPushButton::clicked, this, [this] { guidePopupMenu->popup(QCursor::pos()); });
-    connect(help, &QPushButton::clicked, this, [] { open_help(11); });
+    const auto closePhrasePanel = [this] {
+        if (syasintyouForm) syasintyouForm->gokupanel_visible_false(true);
+    };
+    connect(kankyou, &QPushButton::clicked, this, [this, closePhrasePanel] {
+        closePhrasePanel();
+        kankyoubtnClick();
+    });
+    connect(hojyo, &QPushButton::clicked, this, [this, closePhrasePanel] {
+        closePhrasePanel();
+        hojyoPopupMenu->popup(QCursor::pos());
+    });
+    connect(guide, &QPushButton::clicked, this, [this, closePhrasePanel] {
+        closePhrasePanel();
+        guidePopupMenu->popup(QCursor::pos());
+    });
+    connect(help, &QPushButton::clicked, this, [closePhrasePanel] {
+        closePhrasePanel();
+        open_help(11);
+    });
     connect(zenpan, &QPushButton::clicked, this, [this] { helpPopupMenu->popup(QCursor::pos()); });
     photobtntable = {nullptr, photobtn1, photobtn2, photobtn3, nullptr, nullptr, nullptr, photobtn7, photobtn8, photobtn9, photobtn10};
     return p;
@@ -307,6 +327,7 @@ void TmainForm::cpanel_show() {
         cMemo->setPlainText(memoLines(false, ec ? QStringLiteral("INDEX_EC") : QStringLiteral("INDEX_C")).join(u'\n'));
         work.st().photomodeflag = false;
         setcbtn(0);
+        if (hintWindow) hintWindow->release();
     });
 }
 
@@ -328,6 +349,7 @@ void TmainForm::gpanel_show() {
         gMemo->setPlainText(memoLines(true, ed ? QStringLiteral("INDEX_ED") : QStringLiteral("INDEX_D")).join(u'\n'));
         work.st().photomodeflag = false;
         setgbtn(0);
+        if (hintWindow) hintWindow->release();
     });
 }
 

@@ -31,9 +31,7 @@ bool MainServices::openUrl(const QString& url) {
 }
 
 bool MainServices::pickFolder(QWidget* parent, const QString& start, QString& chosen) {
-    TsansyouDlg dlg(w_.dialogs, parent ? parent : &w_);
-    // The dialog opens at its own start folder; move on to the caller's once shown.
-    if (!start.isEmpty()) QTimer::singleShot(0, &dlg, [&dlg, start] { dlg.gotoFolder(start); });
+    TsansyouDlg dlg(w_.dialogs, parent ? parent : &w_, w_.pickerStart.folder(start));
     if (execDialog(dlg) != QDialog::Accepted || dlg.Edit2->text().isEmpty()) return false;
     chosen = dlg.Edit2->text();
     return true;

@@ -22,6 +22,7 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 namespace t4 {
@@ -47,6 +48,9 @@ bool TmainForm::FormCreate() {
 
         settingscontext ctx;
         ctx.screenwidth = screenRect().width();
+        // The window's 12-pixel design font as the screen's dots per inch scale it (-15 at 120).
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            ctx.mainfontheight = -qRound(12 * screen->logicalDotsPerInchX() / 96.0);
         ctx.report = [this](const QString& m) { dialogs.plain(m); };
         {
             // A first start fills in dozens of keys: the settings file is written once.
@@ -82,6 +86,9 @@ void TmainForm::FormShow() {
         }
         subformflag = false;
         read_formshow_settings(currentsettings);
+        // The album tree's 様式 button starts as the user left it.
+        work.st().tree.yousiki = currentsettings.treeyousiki == QStringLiteral("様式Ａ") ? QStringLiteral("様式Ａ")
+                                                                                       : QStringLiteral("様式Ｂ");
         if (firststartflag) zguidedisplay_entity();
         read_main_guides();
         closingflag = false;
@@ -129,6 +136,10 @@ bool TmainForm::start_syori() {
 
 bool TmainForm::show_startdlg(int enterno) {
     append_log(QStringLiteral("show_startdlgggggg#1 enterno=%1").arg(enterno));
+    return plat::guarded(11245, [&] { return startdlgLoop(); });
+}
+
+bool TmainForm::startdlgLoop() {
     auto endProgram = [this] {
         noclosepromptflag = true;
         delete startdlg;
@@ -160,6 +171,8 @@ bool TmainForm::show_startdlg(int enterno) {
         noclosepromptflag = false;
         clock.restart();
 
+        // A ledger that is refused or cannot be read gives the start dialog again, with the
+        // reader's message said, so the user chooses another instead of starting the program anew.
         if (result == QDialog::Accepted && startdlg->radiobutton1->isChecked()) {
             if (mototyouopenn(read_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), QString()))) {
                 release();
@@ -217,7 +230,7 @@ bool TmainForm::show_startdlg(int enterno) {
 }
 
 bool TmainForm::kakukouji_hozonbasyositei(int worktype, WorkFolders& chosen) {
-    ThozonbasyoDlg dlg(worktype, exefolder, dialogs, this);
+    ThozonbasyoDlg dlg(worktype, exefolder, dialogs, pickerStart, this);
     if (dlg.exec() != QDialog::Accepted) {
         delete startdlg;
         startdlg = nullptr;

@@ -18,6 +18,7 @@
 #include "mainwindow/mainhooks.h"
 #include "common/settings.h"
 #include "inputassist/rulesfile.h"
+#include "inputassistui/hintform.h"
 #include "ledger/datarepair.h"
 #include "ledger/ledgerbackup.h"
 #include "ledger/treefile.h"
@@ -29,6 +30,7 @@
 #include "platformui/screenfit.h"
 #include "platformui/windowplace.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -169,9 +171,11 @@ void TmainForm::save_currentpage(int tag) {
 }
 
 void TmainForm::hide_syasi_kakei_files() {
-    for (QMdiSubWindow* s : subwindowtable)
-        if (s) s->hide();
-    templateTreeWidth = 0;
+    plat::guarded(10844, [&] {
+        for (QMdiSubWindow* s : subwindowtable)
+            if (s) s->hide();
+        templateTreeWidth = 0;
+    });
 }
 
 void TmainForm::change_to_maxsize() {
@@ -261,6 +265,7 @@ void TmainForm::change_gamenstyle(int no, Qt::MouseButton button, bool flagupdat
         // the layout changed, and the other screens fit their new places.
         if (redraw) work.showPhotos();
         else work.showPhotos(syasintyouForm);
+        if (hintWindow) hintWindow->release();
     });
 }
 
@@ -438,6 +443,9 @@ void TmainForm::photoModePrompts() {
             guide::zshow_guide_once(n);
         }
     } else {
+        // Not while the photo folder is being chosen: the guide would stand over its dialog.
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<Tsansyou2Dlg*>(top) && top->isVisible()) return;
         guide::zshow_guide_once(10);
         if (guideUp(10) && notice_due(QStringLiteral("環境"), QStringLiteral("写真一覧表示点滅"))) {
             notice_done(QStringLiteral("環境"), QStringLiteral("写真一覧表示点滅"));

@@ -20,10 +20,20 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStorageInfo>
 #include <QTimer>
 #include <QTreeView>
 
 namespace t4 {
+
+FolderPickerStart::FolderPickerStart(std::function<QString()> deliveryFolder)
+    : deliveryFolder_(std::move(deliveryFolder)) {}
+
+QString FolderPickerStart::folder() const {
+    if (mode_ == 2) return deliveryFolder_ ? deliveryFolder_() : QString();
+    const QStorageInfo drive(exefolder);
+    return drive.isValid() ? drive.rootPath() : QStringLiteral("/");
+}
 
 bool pick_folder_from(UserDialogs& dialogs, QWidget* parent, const QString& start, QString* chosen) {
     TsansyouDlg dlg(dialogs, parent, start);
@@ -111,9 +121,7 @@ bool TsansyouDlg::gotoFolder(const QString& folder) {
     return true;
 }
 
-void TsansyouDlg::FormActivate() {
-    gotoFolder(startFolder_.isEmpty() ? default_picker_folder() : startFolder_);
-}
+void TsansyouDlg::FormActivate() { gotoFolder(startFolder_); }
 
 // Every activation, also the one after a message box of its own, goes back to the start folder.
 bool TsansyouDlg::event(QEvent* e) {
@@ -123,6 +131,9 @@ bool TsansyouDlg::event(QEvent* e) {
 
 void TsansyouDlg::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    // The tree takes a first folder by itself when it gets the focus without one chosen: the
+    // focus starts on OK, so a start folder that does not exist leaves the field empty.
+    OKBtn->setFocus();
     Edit2->clear();
     FormActivate();
     QTimer::singleShot(300, this, [this] {
@@ -132,7 +143,8 @@ void TsansyouDlg::showEvent(QShowEvent* e) {
             QString standard = remove_lastbackslash(
                 read_setting(QStringLiteral("環境"), QStringLiteral("標準保存場所"), QString()));
             if (standard.isEmpty() || !QFileInfo(standard).isDir()) standard = documentsfolder;
-            gotoFolder(standard);
+            // Only a standard folder that exists moves the tree; the start folder stays otherwise.
+            if (QFileInfo(standard).isDir()) gotoFolder(standard);
         }
     });
 }

@@ -3,6 +3,7 @@
 
 #include "common/userdialogs.h"
 #include <QDialog>
+#include <functional>
 
 class QFileSystemModel;
 class QLineEdit;
@@ -13,15 +14,35 @@ class QWidget;
 
 namespace t4 {
 
-// Runs the picker starting at `start` (at the default place when empty). True on OK, with the
-// folder field in *chosen either way.
+// Where the folder pickers of a run start. Until a design-work delivery target has been chosen
+// through a picker they start at the root of the program folder's drive; from then on, for the
+// rest of the run, at the open work's 電子成果 folder. The program owns one and hands it to
+// every picker it opens.
+class FolderPickerStart {
+public:
+    // deliveryFolder gives the open work's 電子成果 folder when a picker opens.
+    explicit FolderPickerStart(std::function<QString()> deliveryFolder);
+    // The design-work delivery dialog is about to open a picker.
+    void keepDeliveryFolder() { mode_ = 2; }
+    int mode() const { return mode_; }
+    // The folder a picker opening now starts at (empty: none, the picker shows no folder).
+    QString folder() const;
+    // A caller's own start folder when it has one, else folder().
+    QString folder(const QString& callerStart) const { return callerStart.isEmpty() ? folder() : callerStart; }
+
+private:
+    std::function<QString()> deliveryFolder_;
+    int mode_ = 0;
+};
+
+// Runs the picker starting at `start`. True on OK, with the folder field in *chosen either way.
 bool pick_folder_from(UserDialogs& dialogs, QWidget* parent, const QString& start, QString* chosen);
 
 class TsansyouDlg : public QDialog {
     Q_OBJECT
 public:
-    // startFolder: where each activation takes the tree (the work's 電子成果 folder, say); empty
-    // starts at the default place.
+    // startFolder: where each activation takes the tree (FolderPickerStart::folder); when it is
+    // empty or missing the folder field is emptied instead.
     explicit TsansyouDlg(UserDialogs& dialogs, QWidget* parent = nullptr, const QString& startFolder = QString());
 
     QTreeView* ShellTreeView1;

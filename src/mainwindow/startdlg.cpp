@@ -13,6 +13,9 @@
 #include "mainwindow/mainhooks.h"
 #include "mainwindow/openkizondlg.h"
 #include "common/settings.h"
+#include "guide/guideform.h"
+#include "platform/errorchain.h"
+#include "platformui/screenfit.h"
 
 #include <QButtonGroup>
 #include <QFileInfo>
@@ -110,7 +113,7 @@ TstartDlg::TstartDlg(UserDialogs& dialogs, const PhotoinHost& photoin, QWidget* 
         connect(b, &QRadioButton::pressed, this, [this, b] { guidelineMouseDown(b); });
     for (QRadioButton* b : {RadioButton5, RadioButton6})
         connect(b, &QRadioButton::clicked, this, [this] { oldGuidelineClick(); });
-    connect(nextButton, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    connect(nextButton, &QPushButton::clicked, this, [this] { plat::guarded(11191, [&] { done(QDialog::Accepted); }); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     connect(siwake_directstartButton, &QPushButton::clicked, this, [this] { done(kSorterResult); });
     connect(helpPanel, &QPushButton::pressed, this, [] { open_help(2); });
@@ -133,9 +136,25 @@ void TstartDlg::showEvent(QShowEvent* e) {
         move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
     }
     FormShow();
-    QTimer::singleShot(100, this, [this] {
+    QTimer::singleShot(100, this, [this] { showTimerTimer(); });
+}
+
+void TstartDlg::showTimerTimer() {
+    plat::guarded(11189, [&] {
         append_log(QStringLiteral("startDlg.showTimerTimerrrr#0"));
-        guide::zshow_guide(radiobutton1->isChecked() ? 2 : 1);
+        const bool last = radiobutton1->isChecked();
+        append_log(last ? QStringLiteral("startDlg.showTimerTimerrrr#1") : QStringLiteral("startDlg.showTimerTimerrrr#2"));
+        guide::zshow_guide(last ? 2 : 1);
+        guide::TzguideForm* g = guide::current_guideform();
+        if (!g || !g->isVisible() || !screen()) return;
+        // The dialog and its guide side by side, centred together; the guide centred top to bottom.
+        const QRect area = screen()->availableGeometry();
+        const QRect dlg = plat::framed(this), guideFrame = plat::framed(g);
+        const int left = std::max(area.x(), area.x() + (area.width() - (dlg.width() + guideFrame.width())) / 2);
+        move(pos() + QPoint(left - dlg.x(), 0));
+        g->move(g->pos() + QPoint(left + dlg.width() - guideFrame.x(),
+                                  area.y() + (area.height() - guideFrame.height()) / 2 - guideFrame.y()));
+        plat::move_helper_off(g);
     });
 }
 
@@ -145,6 +164,10 @@ void TstartDlg::closeEvent(QCloseEvent* e) {
 }
 
 void TstartDlg::FormShow() {
+    plat::guarded(11184, [&] { showLastLedger(); });
+}
+
+void TstartDlg::showLastLedger() {
     currentmototyoufilenameLabel->hide();
     const QString last = read_setting(QStringLiteral("ファイル"), QStringLiteral("前回"), QString());
     if (!last.isEmpty() && QFileInfo(last).isFile()) {
@@ -198,29 +221,35 @@ int TstartDlg::selectedGuideline() const {
 }
 
 void TstartDlg::radiobutton1MouseDown() {
-    radiobutton1->setChecked(true);
-    kijundummyRB->setChecked(true);
-    nkijundummyRB->setChecked(true);
+    plat::guarded(11186, [&] {
+        radiobutton1->setChecked(true);
+        kijundummyRB->setChecked(true);
+        nkijundummyRB->setChecked(true);
+    });
 }
 
 void TstartDlg::RadioButton2MouseDown() {
-    guide::zclose_guide_on_enter(29);
-    RadioButton2->setChecked(true);
-    kijundummyRB->setChecked(true);
-    nkijundummyRB->setChecked(true);
-    TopenkizonmototyouDlg dlg(dialogs_, this);
-    dlg.hozonbasyolist = hozonbasyolist;
-    if (dlg.exec() == QDialog::Accepted) {
-        kizonmototyoufilename = dlg.kizonmototyoufilename;
-        done(QDialog::Accepted);
-    } else {
-        RadioButton3MouseDown();
-    }
+    plat::guarded(11187, [&] {
+        guide::zclose_guide_on_enter(29);
+        RadioButton2->setChecked(true);
+        kijundummyRB->setChecked(true);
+        nkijundummyRB->setChecked(true);
+        TopenkizonmototyouDlg dlg(dialogs_, this);
+        dlg.hozonbasyolist = hozonbasyolist;
+        if (dlg.exec() == QDialog::Accepted) {
+            kizonmototyoufilename = dlg.kizonmototyoufilename;
+            done(QDialog::Accepted);
+        } else {
+            RadioButton3MouseDown();
+        }
+    });
 }
 
 void TstartDlg::RadioButton3MouseDown() {
-    RadioButton3->setChecked(true);
-    guidelineMouseDown(kijyunRB1);
+    plat::guarded(11188, [&] {
+        RadioButton3->setChecked(true);
+        guidelineMouseDown(kijyunRB1);
+    });
 }
 
 void TstartDlg::guidelineMouseDown(QRadioButton* b) {

@@ -59,6 +59,8 @@ public:
 
     // Fills the dialog from the settings (run each time it is shown).
     void FormShow();
+    // 100 ms after showing: the guide of the choice, placed beside the dialog.
+    void showTimerTimer();
     // The 業務or工事 value of the selected guideline button; -1 when none is selected.
     int selectedGuideline() const;
     // Selects a guideline from its stored value as if pressed.
@@ -76,6 +78,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void showLastLedger();
     UserDialogs& dialogs_;
     const PhotoinHost& photoin_;
     QButtonGroup* choiceGroup_;

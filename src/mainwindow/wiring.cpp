@@ -85,7 +85,7 @@ ExchangeContext exchange_context(TmainForm& w) {
     c.base.ledgerServices = &w.services;
     c.base.program = w.programServices.get();
     c.base.pick_folder = [&w](QWidget* parent, const QString& start, QString* chosen) {
-        return pick_folder_from(w.dialogs, parent, start, chosen);
+        return pick_folder_from(w.dialogs, parent, w.pickerStart.folder(start), chosen);
     };
     c.afterReadBack = [&w] {
         w.work.st().tree.treeUpdatedisplay(w.services);

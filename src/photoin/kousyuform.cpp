@@ -114,9 +114,11 @@ Tkousyu_kankyoudlg::Tkousyu_kankyoudlg(const PhotoinHost& host, QWidget* parent)
            {QStringLiteral("それに構わずそのまま入力する"), QStringLiteral("その通りに入力して良いか問い合わせる画面を表示する"),
             QStringLiteral("エラーメッセージを表示し、その入力操作を受け付けない")},
            meyasuRG, v);
+    helpPanel = new QPushButton(QStringLiteral("ヘルプ"), this);
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     CancelBtn = new QPushButton(QStringLiteral("キャンセル"), this);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(helpPanel);
     buttons->addStretch();
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);
@@ -143,6 +145,7 @@ Tkousyu_kankyoudlg::Tkousyu_kankyoudlg(const PhotoinHost& host, QWidget* parent)
     });
     connect(OKBtn, &QPushButton::clicked, this, &Tkousyu_kankyoudlg::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(helpPanel, &QPushButton::clicked, this, [this] { host_.help(510); });
 }
 
 void Tkousyu_kankyoudlg::OKBtnClick() {

@@ -45,6 +45,7 @@ public:
     QLineEdit* kousyutreegbheightEdit;
     QButtonGroup* kiteirg;
     QButtonGroup* meyasuRG;
+    QPushButton* helpPanel;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
     void OKBtnClick();

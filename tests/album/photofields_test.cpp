@@ -6,6 +6,7 @@
 #include "albumtestsupport.h"
 #include "common/mainsettings.h"
 #include "common/settings.h"
+#include "commonui/messages.h"
 #include "delivery/deliveryservices.h"
 #include "delivery/deliverystate.h"
 #include "delivery/photoxml.h"
@@ -27,6 +28,7 @@
 #include "recordedreport.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -444,8 +446,12 @@ TEST_F(PhotoFieldsTest, DoujyouButton) {
     form->doujyouButton1Click(2);
     EXPECT_EQ(form->slot[2].edit[6]->text(), "(施工管理値未入力)");
     // A slot without a photo is reset.
+    const qsizetype boxes = rec.boxes.size();
     form->doujyouButton1Click(3);
-    EXPECT_EQ(rec.boxes.last(), "  写真未貼付け");
+    ASSERT_NE(t4::uwagakidlg, nullptr);
+    EXPECT_EQ(t4::uwagakidlg->Label1->text(), "  写真未貼付け");
+    EXPECT_EQ(rec.boxes.size(), boxes);  // a notice that goes by itself, not a box to close
+    t4::close_uwagakidlg();
 }
 
 TEST_F(PhotoFieldsTest, DatePickerClicksAndDitto) {

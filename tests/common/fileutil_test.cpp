@@ -103,9 +103,11 @@ TEST_F(UserFolderPaths, ShortenAndExpand) {
 }
 
 TEST_F(UserFolderPaths, DocumentsWithoutProfileFolderShowsBox) {
+    QStringList infos;
+    dialogs_.onInformation = [&infos](const QString& t) { infos << t; };
     t4::documentsfolder = "/Documents";
     t4::shorten_userfolderpath("/Documents/a");
-    EXPECT_EQ(boxes_, QStringList{"error #4321-1"});
+    EXPECT_EQ(infos, QStringList{"error #4321-1"});
 }
 
 class Folders : public SettingsFixture {
@@ -276,8 +278,10 @@ TEST_F(Folders, CopyTreeAnswerNoAtSecondQuestionCopiesNothing) {
 }
 
 TEST_F(Folders, CopyTreeFromMissingSource) {
+    QStringList infos;
+    dialogs_.onInformation = [&infos](const QString& t) { infos << t; };
     EXPECT_FALSE(t4::copy_foldertree(root() + "/none", tmp_.path() + "/t", false, false));
-    EXPECT_EQ(boxes_, QStringList{"error #1121 " + root() + "/noneは存在しません"});
+    EXPECT_EQ(infos, QStringList{"error #1121 " + root() + "/noneは存在しません"});
     EXPECT_FALSE(QFileInfo::exists(tmp_.path() + "/t"));
 }
 

@@ -6,7 +6,8 @@
 
 namespace {
 
-// The boxes handed to the checks; a question asked in the plain box's style is noted as such.
+// The boxes handed to the checks; a question asked in the plain box's style is noted as such
+// (the checks ask in the question box).
 struct HandedDialogs : testsupport::ScriptedDialogs {
     QStringList plainQuestions;
     int plainQuestion(const QString& text, const QString& buttons) override {
@@ -20,7 +21,7 @@ protected:
     void TearDown() override {
         // Every box went to the dialogs handed over, none to the program's.
         EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join("|").toStdString();
-        EXPECT_EQ(shown_.plainQuestions, shown_.questions);
+        EXPECT_TRUE(shown_.plainQuestions.isEmpty()) << shown_.plainQuestions.join("|").toStdString();
         for (const QString& b : shown_.buttonSets) EXPECT_EQ(b, "mbyes,mbno");
         EXPECT_TRUE(shown_.infos.isEmpty());
         t4::currentsettings = t4::mainsettings();
@@ -69,21 +70,21 @@ TEST_F(Classification, QualityRuleAsksOrRefuses) {
     t4::currentsettings.kousyumeyasu = 1;
     shown_.answers = {t4::kAnswerNo};
     EXPECT_FALSE(t4::check_kousyu_meyasu(shown_, "工事", "品質管理写真", "", false, "", ""));
-    ASSERT_EQ(shown_.plainQuestions.size(), 1);
-    EXPECT_EQ(shown_.plainQuestions[0],
+    ASSERT_EQ(shown_.questions.size(), 1);
+    EXPECT_EQ(shown_.questions[0],
               "目安では大分類が「工事」で写真区分が「品質管理写真」の場合は、工種には\r入力すると規定されています。"
               "\r\rこの目安に反しますがこのまま入力していいですか？");
     shown_.answers = {t4::kAnswerYes};
     EXPECT_TRUE(t4::check_kousyu_meyasu(shown_, "工事", "品質管理写真", "", true, "", ""));
-    EXPECT_TRUE(shown_.plainQuestions[1].endsWith("しようと\rが、このまま入力していいですか？"));
+    EXPECT_TRUE(shown_.questions[1].endsWith("しようと\rが、このまま入力していいですか？"));
     EXPECT_TRUE(t4::check_kousyu_meyasu(shown_, "工事", "品質管理写真", "道路土工", false, "", ""));
-    EXPECT_EQ(shown_.plainQuestions.size(), 2);
+    EXPECT_EQ(shown_.questions.size(), 2);
 
     t4::currentsettings.kousyumeyasu = 2;
     EXPECT_FALSE(t4::check_kousyu_meyasu(shown_, "工事", "品質管理写真", "", false, "", ""));
     EXPECT_EQ(shown_.plains, QStringList{"目安では大分類が「工事」で写真区分が「品質管理写真」の場合は、工種には\r"
                                          "入力すると規定されていますので、この操作は受け付けません。"});
-    EXPECT_EQ(shown_.plainQuestions.size(), 2);
+    EXPECT_EQ(shown_.questions.size(), 2);
 }
 
 TEST_F(Classification, AsBuiltRuleNeedsAllThreeLevels) {
@@ -104,7 +105,7 @@ TEST_F(Classification, AsBuiltRuleNeedsAllThreeLevels) {
     t4::currentsettings.kousyumeyasu = 1;
     shown_.answers = {t4::kAnswerNo};
     EXPECT_FALSE(t4::check_kousyu_meyasu(shown_, "工事", "出来形管理写真", "道路土工", false, "掘削工", ""));
-    EXPECT_EQ(shown_.plainQuestions.last(),
+    EXPECT_EQ(shown_.questions.last(),
               "目安では大分類が「工事」で写真区分が「出来形管理写真」の場合は、工種・種別\r"
               "・細別のすべてに入力すると規定されています。この目安に反するデータを入力し\r"
               "ようとしていますが、このまま入力していいですか？");
@@ -117,7 +118,7 @@ TEST_F(Classification, NoRuleOutsideKoujiOrWhenOff) {
         EXPECT_TRUE(t4::check_kousyu_meyasu(shown_, "工事", "施工状況写真", "", false, "", ""));
     }
     EXPECT_TRUE(shown_.plains.isEmpty());
-    EXPECT_TRUE(shown_.plainQuestions.isEmpty());
+    EXPECT_TRUE(shown_.questions.isEmpty());
     t4::currentsettings.kousyumeyasu = 7;
     EXPECT_TRUE(t4::check_kousyu_meyasu(shown_, "工事", "品質管理写真", "", false, "", ""));
     EXPECT_EQ(shown_.plains, QStringList{"error #3833"});

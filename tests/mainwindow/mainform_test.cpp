@@ -380,7 +380,7 @@ TEST_F(MainFormTest, BackupTimerWritesWhenDueAndNotASecondEarlier) {
 TEST_F(MainFormTest, OptionsRefuseBackupNumbersBelowOne) {
     Window w(*this);
     ASSERT_TRUE(w.FormCreate());
-    Tkankyousetteidlg d(dialogs_);
+    Tkankyousetteidlg d(dialogs_, w.pickerStart);
     d.hyoujunhozonbasyoEdit->setText(place(QStringLiteral("標準")));
     struct Case { const char* cycle; const char* most; bool ok; };
     for (const Case& c : {Case{"0", "50", false}, Case{"5", "-3", false}, Case{"5分", "50", false}, Case{"7", "40", true}}) {
@@ -471,6 +471,29 @@ TEST_F(MainFormTest, PanelsAreBuiltAfterTheSplashHiddenUntilChosen) {
     w.close();
 }
 
+// The album tree's 様式 as the user left it (ツリー/様式) is the one the window starts with; any
+// value but 様式Ａ stands for 様式Ｂ.
+TEST_F(MainFormTest, TreeStyleSettingIsTakenWhenTheWindowIsShown) {
+    const struct {
+        QString stored, taken;
+    } cases[] = {{QString(), QStringLiteral("様式Ａ")},
+                 {QStringLiteral("様式Ｂ"), QStringLiteral("様式Ｂ")},
+                 {QStringLiteral("様式Ａ"), QStringLiteral("様式Ａ")},
+                 {QStringLiteral("B"), QStringLiteral("様式Ｂ")}};
+    const QString corins = QStringLiteral("/CORINS工種・工法型式.txt");
+    ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + QStringLiteral("/data/tessel4") + corins, prog_ + corins));
+    for (const auto& c : cases) {
+        Window w(*this);
+        ASSERT_TRUE(w.FormCreate());
+        if (!c.stored.isEmpty()) write_setting(QStringLiteral("ツリー"), QStringLiteral("様式"), c.stored);
+        w.show();
+        w.FormShow();
+        EXPECT_EQ(w.work.st().tree.yousiki, c.taken) << c.stored.toStdString();
+        answers_ = {kResultNo};
+        w.close();
+    }
+}
+
 TEST_F(MainFormTest, MainWindowIsOutOfSightBehindTheStartDialogAndBackWithItsPanel) {
     const QString where = place(QStringLiteral("工事B"));
     Window w(*this);
@@ -508,7 +531,8 @@ TEST_F(MainFormTest, WorkFolderDialogClosesItsGuideOnEveryClose) {
         g.zcno = 1;
         g.zguideno = 3;
         const qsizetype before = logText().count(QStringLiteral("zopenillll enterno=27"));
-        ThozonbasyoDlg d(1, exefolder, dialogs_);
+        const FolderPickerStart pickerStart(nullptr);
+        ThozonbasyoDlg d(1, exefolder, dialogs_, pickerStart);
         d.show();
         static_cast<QDialog&>(d).done(result);
         EXPECT_EQ(logText().count(QStringLiteral("zopenillll enterno=27")), before + 1) << result;

@@ -5,8 +5,11 @@
 #include "album/photovalidation.h"
 #include "album/syasintyouform.h"
 #include "album/treeform.h"
+#include "common/mainsettings.h"
+#include "commonui/helpwindow.h"
 #include "commonui/makatibutton.h"
 #include "mainwindow/gamenstyledlg.h"
+#include "mainwindow/kankyoudlg.h"
 #include "mainwindow/hozonbasyodlg.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/startdlg.h"
@@ -14,6 +17,7 @@
 #include "mainwindow/wiring.h"
 #include "entry/deliveryrecords.h"
 #include "inputassist/autoinput.h"
+#include "inputassistui/hintform.h"
 #include "inputassistui/inputmaster2dlg.h"
 #include "inputassist/rulesfile.h"
 #include "ledger/photorecord.h"
@@ -32,6 +36,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -519,4 +524,118 @@ TEST_F(PhotoModeTest, PhotoRestartSavesTheShownPageFirstAndShowsNoErrorReport) {
     EXPECT_TRUE(photosHidden);
     EXPECT_TRUE(report->reports.isEmpty()) << report->last().join(u'\n').toStdString();
     EXPECT_FALSE(w->work.st().photomodeflag);
+}
+
+// メイン画面に戻る closes the phrase panel before it stores the page: the title typed last is
+// kept as a recent phrase, whether the photo check lets the window leave photo mode or not; the
+// return button is greyed out only when it leaves.
+TEST_F(PhotoModeTest, ReturnToMainClosesThePhrasePanelFirst) {
+    const struct {
+        QString daibunrui;
+        bool leaves;
+    } cases[] = {{QStringLiteral("不明"), false}, {QStringLiteral("工事"), true}};
+    for (const auto& c : cases) {
+        auto w = newWork(QStringLiteral("工事M"));
+        auto recorded = std::make_unique<testsupport::RecordedReport>();
+        testsupport::RecordedReport* report = recorded.get();
+        std::unique_ptr<InputErrorReport> shipped = std::exchange(w->inputErrors, std::move(recorded));
+        w->cbtn6->click();
+        TsyasintyouForm* f = w->syasintyouForm;
+        tsdata* r = w->work.st().photos.sdata(1);
+        r->filename = jpeg(QStringLiteral("m.jpg"));
+        r->daibunrui = c.daibunrui;
+        f->updatedisplay(0);
+        currentsettings.inputedgokulist[1].clear();
+        f->show_gokulist(2);
+        ASSERT_TRUE(f->gokuPanel->isVisible());
+        f->previousgoku = QStringLiteral("床掘り状況");
+        f->modoruButton->setEnabled(true);
+
+        w->photobtn12->click();
+        EXPECT_FALSE(f->gokuPanel->isVisible()) << c.daibunrui.toStdString();
+        EXPECT_EQ(currentsettings.inputedgokulist[1].value(0), QStringLiteral("床掘り状況"));
+        EXPECT_EQ(w->work.st().photomodeflag, !c.leaves);
+        EXPECT_EQ(report->reports.isEmpty(), c.leaves);
+        EXPECT_EQ(f->modoruButton->isEnabled(), !c.leaves);
+        answers_ = {kResultNo};
+        w->close();
+    }
+}
+
+// Applying a screen style, or going back to the delivery panel, lets the hint window go: nothing
+// of the field it spoke of stays on the screen.
+TEST_F(PhotoModeTest, StyleChangeAndDeliveryPanelLetTheHintWindowGo) {
+    auto w = newWork(QStringLiteral("工事H"));
+    w->cbtn6->click();
+    const struct {
+        const char* what;
+        TMakatiButton* button;
+    } presses[] = {{"参考図関係ﾃﾞｰﾀ入力", w->photobtn7}, {"通常入力", w->photobtn3}, {"メイン画面に戻る", w->photobtn12}};
+    for (const auto& p : presses) {
+        ThintForm& hint = w->hintWindow->window();
+        hint.show();
+        QPointer<ThintForm> made(&hint);
+        p.button->click();
+        EXPECT_EQ(w->hintWindow->made(), nullptr) << p.what;
+        EXPECT_TRUE(!made || !made->isVisible()) << p.what;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(made.isNull()) << p.what;
+    }
+    EXPECT_FALSE(w->work.st().photomodeflag);
+    answers_ = {kResultNo};
+    w->close();
+}
+
+// Entering photo mode greys out the photo screen's return button; the photo panel's 補助, 印刷,
+// ｵﾍﾟﾚｰｼｮﾝｶﾞｲﾄﾞ, ヘルプ, 語句ﾏｽﾀｰ and 環境設定 close the phrase panel before their menu, help or
+// dialog comes up.
+TEST_F(PhotoModeTest, PhotoPanelHelpersCloseThePhrasePanelFirst) {
+    auto w = newWork(QStringLiteral("工事G"));
+    TsyasintyouForm* f = w->syasintyouForm;
+    ASSERT_NE(f, nullptr);
+    f->modoruButton->setEnabled(true);
+    w->cbtn6->click();
+    EXPECT_FALSE(f->modoruButton->isEnabled());
+    w->execDialog = [](QDialog*) { return int(QDialog::Rejected); };  // the phrase master
+    for (const char* name : {"photohojyobtn", "photoguidebtn", "helpPanels", "photobtn10", "MakatiButton2", "skankyoubtn"}) {
+        auto* b = w->sPanel->findChild<TMakatiButton*>(QLatin1String(name));
+        ASSERT_NE(b, nullptr) << name;
+        f->show_gokulist(2);
+        ASSERT_TRUE(f->gokuPanel->isVisible()) << name;
+        ModalScript options;
+        options.then<Tkankyousetteidlg>([](Tkankyousetteidlg* d) { d->reject(); });
+        if (QLatin1String(name) == QLatin1String("skankyoubtn")) options.start();
+        b->click();
+        EXPECT_FALSE(f->gokuPanel->isVisible()) << name;
+        w->hojyoPopupMenu->hide();
+        w->guidePopupMenu->hide();
+        close_help_window();
+    }
+    answers_ = {kResultNo};
+    w->close();
+}
+
+// The title field blinks white and light grey while guide 20 stands; at another step it is white
+// again and the blink ends.
+TEST_F(PhotoModeTest, TitleFieldBlinksOnlyWhileGuideTwentyStands) {
+    auto w = newWork(QStringLiteral("工事T"));
+    w->cbtn6->click();
+    QLineEdit* title = w->syasintyouForm->slot[1].edit[2];
+    guide::guide_state().zguideno = 20;
+    w->titleedittenmetuTimer->start();
+    QStringList seen;
+    for (int tick = 0; tick < 3; ++tick) {
+        w->titleedittenmetuTimerTimer();
+        seen << title->styleSheet();
+    }
+    EXPECT_TRUE(seen[0].contains(QStringLiteral("rgb(238,238,238)"))) << seen[0].toStdString();
+    EXPECT_TRUE(seen[1].isEmpty());
+    EXPECT_EQ(seen[2], seen[0]);
+    EXPECT_TRUE(w->titleedittenmetuTimer->isActive());
+    guide::guide_state().zguideno = 21;
+    w->titleedittenmetuTimerTimer();
+    EXPECT_TRUE(title->styleSheet().isEmpty());
+    EXPECT_FALSE(w->titleedittenmetuTimer->isActive());
+    answers_ = {kResultNo};
+    w->close();
 }

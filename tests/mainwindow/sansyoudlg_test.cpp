@@ -1,7 +1,10 @@
 // The folder picker "参照": every activation takes the tree back to the start folder, so after a
 // message box of its own the choice made before it is gone.
+#include "common/paths.h"
 #include "commonui/foldertree.h"
+#include "deliveryui/creationcontext.h"
 #include "mainwindow/sansyoudlg.h"
+#include "photoworkfixture.h"
 #include "scripteddialogs.h"
 #include "testsupport.h"
 
@@ -11,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStorageInfo>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -93,22 +97,91 @@ TEST_F(FolderPicker, AnyOtherWindowActivatedMeanwhileAlsoResetsTheChoice) {
     EXPECT_EQ(dlg.Edit2->text(), start());
 }
 
-// Each picker starts at the folder it was made with; one made with none starts at the default
-// place, whatever pickers came before it.
-TEST_F(FolderPicker, EachPickerStartsAtItsOwnFolder) {
+// The pickers of a run start at the root of the program folder's drive until the design-work
+// delivery dialog looks for its target; from then on at the open work's 電子成果 folder, and with
+// no folder shown while that folder does not exist.
+TEST_F(FolderPicker, StartFolderOfTheRun) {
+    const QString oldExe = exefolder;
+    exefolder = tmp_.path();
+    const QString root = QStorageInfo(tmp_.path()).rootPath();
+    QString seika;
+    FolderPickerStart run([&seika] { return seika; });
     testsupport::ScriptedDialogs boxes;
-    struct Case {
-        QString folder, shown;
-    } cases[] = {{start(), start()}, {other(), other()}, {QString(), default_picker_folder()}, {start(), start()}};
+    const struct Case {
+        bool design;         // the design-work delivery dialog opens this picker
+        QString seika;       // the open work's 電子成果 folder
+        QString caller;      // the caller's own start folder
+        QString shown;
+    } cases[] = {
+        {false, start(), QString(), root},
+        {false, start(), other(), other()},
+        {true, start(), QString(), start()},
+        {false, start(), QString(), start()},
+        {false, other(), QString(), other()},
+        {false, tmp_.path() + QStringLiteral("/なし"), QString(), QString()},
+    };
     for (const Case& c : cases) {
-        TsansyouDlg dlg(boxes, nullptr, c.folder);
+        seika = c.seika;
+        if (c.design) run.keepDeliveryFolder();
+        TsansyouDlg dlg(boxes, nullptr, run.folder(c.caller));
         dlg.show();
         dlg.activateWindow();
         settle([&] { return dlg.isActiveWindow(); });
         ASSERT_TRUE(dlg.isActiveWindow());
-        EXPECT_EQ(dlg.Edit2->text(), QDir::cleanPath(c.shown)) << c.folder.toStdString();
+        EXPECT_EQ(dlg.Edit2->text(), c.shown.isEmpty() ? QString() : QDir::cleanPath(c.shown)) << c.seika.toStdString();
     }
+    EXPECT_EQ(run.mode(), 2);
     EXPECT_TRUE(boxes.infos.isEmpty());
+    exefolder = oldExe;
+}
+
+// In save-place mode the picker moves on, 300 ms after showing, to the standard folder (the
+// Documents folder while none is set), and only when that folder exists.
+TEST_F(FolderPicker, SavePlaceModeMovesToTheStandardFolderOnlyWhenItExists) {
+    const QString oldDocuments = documentsfolder;
+    const struct {
+        QString documents, shown;
+    } cases[] = {{other(), other()}, {tmp_.path() + QStringLiteral("/なし"), start()}};
+    for (const auto& c : cases) {
+        documentsfolder = c.documents;
+        testsupport::ScriptedDialogs boxes;
+        TsansyouDlg dlg(boxes, nullptr, start());
+        dlg.flaghozonbasyo = true;
+        dlg.show();
+        dlg.activateWindow();
+        settle([&] { return dlg.mkdirButton->isVisible(); });
+        ASSERT_TRUE(dlg.mkdirButton->isVisible());
+        EXPECT_EQ(dlg.Edit2->text(), QDir::cleanPath(c.shown)) << c.documents.toStdString();
+    }
+    documentsfolder = oldDocuments;
+}
+
+// Through the window: once the design-work delivery dialog has opened its picker, the pickers the
+// screens open (the import's parent folder, say) start at the work's 電子成果 folder.
+class PickerRunTest : public PhotoWorkFixture {};
+
+TEST_F(PickerRunTest, AfterTheDesignTargetEveryPickerStartsAtTheDeliveryFolder) {
+    auto w = newWork(QStringLiteral("工事S"));
+    const QString seika = w->work.st().seikafolder;
+    ASSERT_FALSE(seika.isEmpty());
+    QDir().mkpath(seika);
+    QStringList shown;
+    const std::function<void(TsansyouDlg*)> look = [&shown](TsansyouDlg* d) {
+        shown << d->Edit2->text();
+        d->CancelBtn->click();
+    };
+    ModalScript s;
+    s.then<TsansyouDlg>(look).then<TsansyouDlg>(look).then<TsansyouDlg>(look);
+    s.start();
+    QString chosen;
+    EXPECT_FALSE(w->programServices->pickFolder(w.get(), QString(), chosen));
+    tdeliveryui_context ctx = w->creationContext(true);
+    ctx.pick_folder(w.get(), QString(), &chosen);
+    EXPECT_FALSE(w->programServices->pickFolder(w.get(), QString(), chosen));
+    EXPECT_TRUE(s.done());
+    EXPECT_EQ(shown, (QStringList{QStorageInfo(exefolder).rootPath(), seika, seika}));
+    answers_ = {kResultNo};
+    w->close();
 }
 
 }  // namespace

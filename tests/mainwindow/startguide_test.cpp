@@ -7,6 +7,7 @@
 #include "guide/guideservice.h"
 #include "inputassist/validation.h"
 #include "mainwindow/guidewiring.h"
+#include "photoin/sourceform.h"
 #include "photoin/thumbform.h"
 #include "platformui/screenfit.h"
 #include "photoworkfixture.h"
@@ -70,8 +71,15 @@ TEST_F(GuideStartTest, FirstStartShowsTheFirstGuideBesideTheStartDialog) {
     EXPECT_TRUE(text.contains(QStringLiteral("元帳"))) << text.toStdString();
     EXPECT_EQ(shownNo, 1);
     EXPECT_EQ(pointers, 1);
-    // The guide does not cover the middle of the dialog.
+    // The guide does not cover the middle of the dialog; where both fit side by side (the runs on
+    // the 1024 and 1280 screens), it stands to the dialog's right, centred top to bottom.
     EXPECT_FALSE(guideRect.contains(dialogRect.center()));
+    const QRect area = w->screen()->availableGeometry();
+    if (area.width() >= dialogRect.width() + guideRect.width() + 40) {
+        EXPECT_FALSE(guideRect.intersects(dialogRect));
+        EXPECT_GE(guideRect.left(), dialogRect.right() - 20);
+        EXPECT_LE(std::abs(guideRect.center().y() - area.center().y()), 40);
+    }
     guide::zfree_guidedata();
 }
 
@@ -193,6 +201,30 @@ TEST_F(GuideStartTest, PhotoModeSortTwoGuideKeepsOffTheThumbnails) {
     EXPECT_TRUE(area.contains(frame));
     plat::keep_windows_inside_screen(false);
     guide::reset_guide_state();
+    answers_ = {kResultNo};
+    w->close();
+}
+
+// In photo mode with no photo listed the tick shows guide 10, though not while the photo-folder
+// dialog is open: the guide waits for it and comes once it has gone.
+TEST_F(GuideStartTest, PhotoListGuideWaitsForThePhotoFolderDialog) {
+    QFile::copy(testsupport::sourceDir() + "/data/tessel4/_zguidestring.txt", prog_ + "/_zguidestring.txt");
+    auto w = newWork(QStringLiteral("工事F"));
+    read_main_guides();
+    w->cbtn6->click();
+    guide::run_deferred(guide::Deferred::Close);
+    guide::zclose_guide_on_enter(0);
+    auto guideTen = [] { return guide::zis_guideform_visible() && guide::guide_state().zguideno == 10; };
+    ASSERT_FALSE(guideTen());
+    {
+        Tsansyou2Dlg folder(w->photoinHost, w.get());
+        folder.show();
+        w->autobackupTimerTimer();
+        EXPECT_FALSE(guideTen());
+    }
+    w->autobackupTimerTimer();
+    EXPECT_TRUE(guideTen());
+    guide::zfree_guidedata();
     answers_ = {kResultNo};
     w->close();
 }

@@ -3,6 +3,7 @@
 #include "album/narabikae.h"
 #include "album/syasintyouform.h"
 #include "album/treeform.h"
+#include "commonui/messages.h"
 #include "commonui/standarddialogs.h"
 #include "commonui/makatibutton.h"
 #include "deliveryui/creationcontext.h"
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTimer>
 #include <algorithm>
 
@@ -346,8 +348,9 @@ TEST_F(MainWiring, PhotoAndDocumentScreensBindTheirOwnResponsesToTheWindowsEngin
     ASSERT_TRUE(settled());
     // Slot 1 has no photo: the photo screen's response says so.
     engine.field_double_click(engine.cur_edit_controls[2]);
-    const QStringList boxes = plain_ + infos_;
-    EXPECT_TRUE(boxes.contains(QStringLiteral("  写真未貼付け"))) << boxes.join(u'|').toStdString();
+    ASSERT_NE(uwagakidlg, nullptr);
+    EXPECT_EQ(uwagakidlg->Label1->text(), QStringLiteral("  写真未貼付け"));
+    close_uwagakidlg();
     plain_.clear();
     infos_.clear();
     {
@@ -364,7 +367,7 @@ TEST_F(MainWiring, PhotoAndDocumentScreensBindTheirOwnResponsesToTheWindowsEngin
         ASSERT_NE(engine.cur_edit_controls[field], nullptr);
         engine.field_double_click(engine.cur_edit_controls[field]);
         EXPECT_EQ(infos_, QStringList{document_layout(kPlanKind).firstmessage});
-        EXPECT_FALSE(plain_.contains(QStringLiteral("  写真未貼付け")));
+        EXPECT_EQ(uwagakidlg, nullptr);
     }
     EXPECT_EQ(engine.binding(), nullptr);
     EXPECT_TRUE(std::all_of(engine.cur_edit_controls.begin(), engine.cur_edit_controls.end(),

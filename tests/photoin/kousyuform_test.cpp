@@ -223,6 +223,11 @@ TEST(UsageConditionsDialog, HeightCheckedOnlyWhileTheTreeIsShown) {
         d.reject();
         EXPECT_EQ(read_setting("環境", "工種入力目安", ""), QString("1"));
     }
+    {
+        Tkousyu_kankyoudlg d(fx.pin.host);
+        d.helpPanel->click();
+        EXPECT_EQ(fx.pin.services.help, QList<int>{510});
+    }
 }
 
 // Opened the way the photo screen opens it: showing fills the tree, the phrase lists and the

@@ -106,6 +106,7 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
     t4::Work work;
     t4::tdeliveryui_context ctx;
     testsupport::ScriptedDialogs boxes;
+    const t4::FolderPickerStart pickerStart{nullptr};
     const QString viewerFolder = tmp.path() + "/prog/電子納品4ビューワ";
     QDir().mkpath(viewerFolder);
     const QStringList longLines(60, QString(120, QChar(0x3042)));
@@ -124,10 +125,10 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
         {"main window", [&] { return std::make_unique<t4::TmainForm>(boxes); }},
         {"start dialog", [&] { return std::make_unique<t4::TstartDlg>(boxes, pin); }},
         {"welcome", [] { return std::make_unique<t4::Tyoukoso2Dlg>(QStringLiteral("4.0")); }},
-        {"new work folder", [&] { return std::make_unique<t4::ThozonbasyoDlg>(1, t4::exefolder, boxes); }},
+        {"new work folder", [&] { return std::make_unique<t4::ThozonbasyoDlg>(1, t4::exefolder, boxes, pickerStart); }},
         {"folder picker", [&] { return std::make_unique<t4::TsansyouDlg>(boxes); }},
         {"open existing ledger", [&] { return std::make_unique<t4::TopenkizonmototyouDlg>(boxes); }},
-        {"options", [&] { return std::make_unique<t4::Tkankyousetteidlg>(boxes); }},
+        {"options", [&] { return std::make_unique<t4::Tkankyousetteidlg>(boxes, pickerStart); }},
         {"screen style", [&] { return std::make_unique<t4::TgamenstyleDlg>(1, boxes); }},
         {"photo order question", [] { return std::make_unique<t4::TsupportnarabikaeDlg>(); }},
         {"classification screen", [&] { return std::make_unique<t4::TkousyuForm>(pin); }},

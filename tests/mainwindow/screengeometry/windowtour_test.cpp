@@ -340,6 +340,7 @@ TEST(WindowTour, EveryWindowClassIsWholeOnTheScreen) {
     plat::keep_windows_inside_screen(true);
 
     testsupport::ScriptedDialogs boxes;
+    const t4::FolderPickerStart pickerStart{nullptr};
     testsupport::FakeServices services(boxes);
     t4::Work work;
     t4::tdeliveryui_context ctx;
@@ -396,10 +397,10 @@ TEST(WindowTour, EveryWindowClassIsWholeOnTheScreen) {
          [](QWidget* w) { static_cast<t4::TmainForm*>(w)->spanel_show(); }},
         {"mainwindow/TstartDlg", "start dialog", [&] { return std::make_unique<t4::TstartDlg>(boxes, pin); }},
         {"mainwindow/Tyoukoso2Dlg", "welcome", [] { return std::make_unique<t4::Tyoukoso2Dlg>(QStringLiteral("4.0")); }},
-        {"mainwindow/ThozonbasyoDlg", "new work folder", [&] { return std::make_unique<t4::ThozonbasyoDlg>(1, t4::exefolder, boxes); }},
+        {"mainwindow/ThozonbasyoDlg", "new work folder", [&] { return std::make_unique<t4::ThozonbasyoDlg>(1, t4::exefolder, boxes, pickerStart); }},
         {"mainwindow/TsansyouDlg", "folder picker", [&] { return std::make_unique<t4::TsansyouDlg>(boxes); }},
         {"mainwindow/TopenkizonmototyouDlg", "open existing ledger", [&] { return std::make_unique<t4::TopenkizonmototyouDlg>(boxes); }},
-        {"mainwindow/Tkankyousetteidlg", "options", [&] { return std::make_unique<t4::Tkankyousetteidlg>(boxes); }},
+        {"mainwindow/Tkankyousetteidlg", "options", [&] { return std::make_unique<t4::Tkankyousetteidlg>(boxes, pickerStart); }},
         {"mainwindow/TgamenstyleDlg", "screen style", [&] { return std::make_unique<t4::TgamenstyleDlg>(1, boxes); }},
         {"mainwindow/TsupportnarabikaeDlg", "photo order question", [] { return std::make_unique<t4::TsupportnarabikaeDlg>(); }},
         {"photoin/TkousyuForm", "classification screen", [&] { return std::make_unique<t4::TkousyuForm>(pin); }},
