@@ -37,7 +37,8 @@ QFont minchoFont() {
 
 ThintForm::ThintForm(FieldEngine& engine, std::function<void(int)> openHelp,
                      std::function<void(const QString&)> openExplanation, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint),
+    // A title without border icons: the window goes when its field is left or a phrase is taken.
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       engine_(engine),
       openHelp_(std::move(openHelp)),
       openExplanation_(std::move(openExplanation)) {

@@ -113,6 +113,21 @@ TEST_F(QtEngineTest, ScreenWithoutAHintWindowOfItsOwnUsesTheProgramsOne) {
     EXPECT_EQ(engine.hint, nullptr);
 }
 
+// The hint window keeps its title but has no close, minimise or maximise button: it goes only when
+// its field is left or a phrase is taken.
+TEST_F(QtEngineTest, HintWindowHasATitleButNoBorderIcons) {
+    R(2).datalist = QStringList{"甲", "乙"};
+    begin();
+    focus(2);
+    ASSERT_TRUE(hint->isVisible());
+    const Qt::WindowFlags flags = hint->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowSystemMenuHint));
+}
+
 TEST_F(QtEngineTest, SelectionFieldRefusesAnUnregisteredValueOnLeaving) {
     R(3).modee = 2;
     R(3).datalist = QStringList{"01:本体工＜例＞", "付属工"};
