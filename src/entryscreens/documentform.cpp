@@ -124,13 +124,23 @@ Txml_documentForm::Txml_documentForm(const EntryHost& host, Work& work, int kind
         model_.modified = [this] { emit modified(); };
         showTimer.setSingleShot(true);
         showTimer.setInterval(300);
-        QObject::connect(&showTimer, &QTimer::timeout, this, [this] { host_.guide(model_.layout().formguide); });
+        QObject::connect(&showTimer, &QTimer::timeout, this, [this] {
+            plat::reportFailures([&] {
+                plat::guarded(number(11653, 11726, 11684, 11758, 11532), [&] { host_.guide(model_.layout().formguide); });
+            });
+        });
         build();
     });
 }
 
 Txml_documentForm::~Txml_documentForm() {
-    if (engine_) engine_->end();
+    try {
+        plat::guarded(number(11654, 11727, 11685, 11759, 11533), [&] {
+            if (engine_) engine_->end();  // the hint window goes with it
+        });
+    } catch (const std::exception& e) {
+        plat::reportTopLevel(e);
+    }
 }
 
 int Txml_documentForm::number(int meet, int plan, int othrs, int report, int fclt) const {
@@ -313,6 +323,10 @@ void Txml_documentForm::build() {
     dummyEdit->setGeometry(-200, 0, 10, 10);
 
     engine_ = new EngineScreen(*host_.engine, l.screen, this);
+    // enter, mouse press, key, exit
+    engine_->setHandlerNumbers({number(11636, 11718, 11672, 11745, 11524), number(11638, 11720, 11673, 11747, 11526),
+                                number(11637, 11719, 11683, 11746, 11525), number(11660, 11733, 11692, 11764, 11540)});
+    engine_->setHintHiddenOnExit(true);
     for (int n = 1; n <= l.fieldcount; ++n)
         if (edits[n]) engine_->attach(n, edits[n], labels[n]);
     resize(560, kind_ == kMeetKind ? 640 : 520);
@@ -519,8 +533,24 @@ bool Txml_documentForm::is_subfolder_inputed() {
     });
 }
 
+namespace {
+// One dialog of a kind at a time; a second one is told before it is made all the same.
+struct OneAtATime {
+    bool& open;
+    bool was;
+    OneAtATime(bool& flag, const EntryHost& host, const QString& box) : open(flag), was(flag) {
+        if (open) host.plain(box);
+        open = true;
+    }
+    ~OneAtATime() { open = was; }
+};
+bool subfolderChoiceOpen = false;
+bool subfolderEditorOpen = false;
+}  // namespace
+
 void Txml_documentForm::changesubfolderButtonClick() {
     plat::guarded(11688, [&] {
+        const OneAtATime one(subfolderChoiceOpen, host_, QStringLiteral("error #6633"));
         Txml_othrs_sub1Dlg dlg(host_, records_.othrs_subfoldernames, Edit97->text(), this);
         if (host_.exec(&dlg) != QDialog::Accepted) return;
         QListWidgetItem* item = dlg.ListBox1->currentItem();
@@ -547,6 +577,10 @@ void Txml_documentForm::showEvent(QShowEvent* e) {
     if (shown_) return;
     plat::reportFailures([&] {
         plat::guarded(number(11635, 11708, 11667, 11757, 11514), [&] {
+            if (source_.selected_row && source_.selected_row() < 0) {
+                host_.plain(QStringLiteral("error #5444"));
+                return;
+            }
             shown_ = true;
             ScreenBinding& b = engine_->binding();
             b.doubleclick_response = [this](int field) { response_to_Edit_doubleclick(field); };
@@ -647,6 +681,7 @@ void Txml_othrs_sub1Dlg::change_memo1_message() {
 
 void Txml_othrs_sub1Dlg::gbtn3Click() {
     plat::guarded(11696, [&] {
+        const OneAtATime one(subfolderEditorOpen, host_, QStringLiteral("error #8432"));
         Txml_othrs_sub2Dlg editor(host_, names_, this);
         if (host_.exec(&editor) != QDialog::Accepted) return;
         fill(QString(), false);

@@ -57,6 +57,8 @@ signals:
 struct tdocumentsource {
     std::function<int()> clistbox3_itemindex;
     std::function<int(int row)> getsyoruino;
+    // The row selected in the document list now (-1 none); unset: not asked.
+    std::function<int()> selected_row;
 };
 
 class Txml_documentForm : public TdataScreen {

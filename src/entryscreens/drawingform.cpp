@@ -66,7 +66,15 @@ Txml_drawingForm::Txml_drawingForm(const EntryHost& host, Work& work, int kind, 
 }
 
 Txml_drawingForm::~Txml_drawingForm() {
-    if (engine_) engine_->end();
+    try {
+        plat::guarded(11480, [&] {
+            // The groups live on in the drawing's `edits`.
+            plat::guarded(11479, [&] { model_.clear_memory(); });
+            if (engine_) engine_->end();
+        });
+    } catch (const std::exception& e) {
+        plat::reportTopLevel(e);
+    }
 }
 
 bool Txml_drawingForm::eventFilter(QObject* watched, QEvent* event) {
@@ -230,6 +238,8 @@ void Txml_drawingForm::build() {
     tuikazumensyuruiGroupBox->setVisible(host_.engine->guideline_family() == 0);
 
     engine_ = new EngineScreen(*host_.engine, 3, this);
+    engine_->setHandlerNumbers({11471, 11473, 11472, 11498});  // enter, mouse, key, exit
+    engine_->setHintHiddenOnExit(true);
     for (int n = 1; n <= 26; ++n) engine_->attach(n, edits[n], labels[n]);
     resize(620, 760);
 }
@@ -407,8 +417,22 @@ void Txml_drawingForm::showerrorPanelClick() {
 
 void Txml_drawingForm::Button1Click() {
     host_.closeGuideOn(1020);
+    // One attachment window at a time; a second one is told before it opens all the same.
+    static bool open = false;
+    if (open) host_.plain(QStringLiteral("error #4445"));
     QStringList files = model_.screen.myrasterlist;
-    if (!files_.drawing_attachments(this, files, edits[26]->text())) return;
+    bool accepted = false;
+    {
+        const bool was = open;
+        open = true;
+        struct Reset {
+            bool& flag;
+            bool was;
+            ~Reset() { flag = was; }
+        } reset{open, was};
+        accepted = files_.drawing_attachments(this, files, edits[26]->text());
+    }
+    if (!accepted) return;
     model_.screen.myrasterlist = files;
     myrasterListBox->clear();
     for (const QString& p : files) myrasterListBox->addItem(file_name(p));
@@ -542,16 +566,20 @@ Txml_drawingform2::Txml_drawingform2(const EntryHost& host, tdeliveryrecords& re
         setModoruEnabled(false);
         QObject::connect(okButton, &QPushButton::clicked, this, [this] { plat::reportFailures([&] { okButtonClick(); }); });
         QObject::connect(Button1, &QPushButton::clicked, this, [this] { reject(); });
-        QObject::connect(initaializePanel, &QPushButton::clicked, this, [this] { initaializePanelClick(); });
-        QObject::connect(sampledatainputPanel, &QPushButton::clicked, this, [this] { sampledatainputPanelClick(); });
-        QObject::connect(modoruPanel, &QPushButton::clicked, this, [this] { modoruPanelClick(); });
+        QObject::connect(initaializePanel, &QPushButton::clicked, this,
+                         [this] { plat::reportFailures([&] { initaializePanelClick(); }); });
+        QObject::connect(sampledatainputPanel, &QPushButton::clicked, this,
+                         [this] { plat::reportFailures([&] { sampledatainputPanelClick(); }); });
+        QObject::connect(modoruPanel, &QPushButton::clicked, this, [this] { plat::reportFailures([&] { modoruPanelClick(); }); });
         QObject::connect(Panel1, &QPushButton::clicked, this, [this] {
             host_.help(35);
         });
         showTimer.setSingleShot(true);
         showTimer.setInterval(300);
-        QObject::connect(&showTimer, &QTimer::timeout, this, [this] { host_.guide(162); });
+        QObject::connect(&showTimer, &QTimer::timeout, this,
+                         [this] { plat::reportFailures([&] { plat::guarded(11465, [&] { host_.guide(162); }); }); });
 
+        if (host_.engine && host_.engine->hint) host_.engine->hint->close_hint_window();
         const int m = std::clamp(dno, 1, 3) - 1;
         taisyoukousyuEdit->setText(records_.drawing_commoninfo[size_t(m)]);
         fill(sg, records_.drawing_tuikakousyu[size_t(m)]);
@@ -610,8 +638,10 @@ void Txml_drawingform2::save_data() {
 }
 
 void Txml_drawingform2::initaializePanelClick() {
-    taisyoukousyuEdit->clear();
-    for (QTableWidget* t : {sg, sg2}) t->clearContents();
+    plat::guarded(11462, [&] {
+        taisyoukousyuEdit->clear();
+        for (QTableWidget* t : {sg, sg2}) t->clearContents();
+    });
 }
 
 void Txml_drawingform2::sampledatainputPanelClick() {

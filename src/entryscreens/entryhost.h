@@ -34,6 +34,7 @@ struct EntryHost {
     void guide(int n) const { if (program) program->showGuide(n); }
     void guideOnce(int n) const { if (program) program->showGuideOnce(n); }
     void closeGuideOn(int entry) const { if (program) program->closeGuide(entry); }
+    bool guideShowing() const { return program && program->guideShowing(); }
     void help(int topic) const { if (program) program->openHelp(topic); }
     void pause(bool paused) const { if (pauseTimer) pauseTimer(paused); }
     void torikomi(const QString& file) const { if (filetorikomi) filetorikomi(file); }

@@ -128,11 +128,19 @@ TfileselectForm::TfileselectForm(const EntryHost& host, Work& work, int kind, QW
     showTimer.setSingleShot(true);
     showTimer.setInterval(300);
     QObject::connect(&dirchangeTimer, &QTimer::timeout, this, [this] { dirchangeTimerTimer(); });
-    QObject::connect(&showTimer, &QTimer::timeout, this, [this] { host_.guide(document_layout(kind_).guide); });
+    QObject::connect(&showTimer, &QTimer::timeout, this, [this] {
+        plat::reportFailures([&] { plat::guarded(10307, [&] { host_.guide(document_layout(kind_).guide); }); });
+    });
     build();
 }
 
-TfileselectForm::~TfileselectForm() { releaseDataScreen(); }
+TfileselectForm::~TfileselectForm() {
+    try {
+        plat::guarded(10330, [&] { releaseDataScreen(); });
+    } catch (const std::exception& e) {
+        plat::reportTopLevel(e);
+    }
+}
 
 TdataScreen* TfileselectForm::dataScreen() const { return dataScreen_.data(); }
 
@@ -353,7 +361,11 @@ void TfileselectForm::build() {
 // The close box and Alt+F4 act as 入力完了: the screen closes, or its message says why not.
 void TfileselectForm::closeEvent(QCloseEvent* e) {
     e->ignore();
-    if (isVisible()) okButtonClick();
+    plat::reportFailures([&] {
+        plat::guarded(10308, [&] {
+            if (isVisible()) okButtonClick();
+        });
+    });
 }
 
 QStringList TfileselectForm::rows() const {
@@ -369,9 +381,13 @@ void TfileselectForm::markModified() { emit modified(); }
 // An open data screen showed an entry of the records before: it goes, unsaved and unchecked.
 void TfileselectForm::followWork() {
     if (telling_) return;
-    const QScopedValueRollback<bool> following(following_, true);
-    releaseDataScreen();
-    fileselectform_show();
+    plat::reportFailures([&] {
+        plat::guarded(10326, [&] {
+            const QScopedValueRollback<bool> following(following_, true);
+            releaseDataScreen();
+            fileselectform_show();
+        });
+    });
 }
 
 void TfileselectForm::setModeColours(bool data) {
@@ -444,6 +460,10 @@ void TfileselectForm::fileselectform_show() {
 }
 
 int TfileselectForm::getsyoruino(int indexx) {
+    return plat::guarded(10304, [&] { return getsyoruino_entity(indexx); });
+}
+
+int TfileselectForm::getsyoruino_entity(int indexx) {
     if (is_drawing_kind(kind_)) return 0;
     const QStringList r = rows();
     if (r.isEmpty()) {
@@ -461,7 +481,9 @@ int TfileselectForm::getsyoruino(int indexx) {
 }
 
 void TfileselectForm::syorui_numbering() {
-    if (list_) t4::syorui_numbering(*list_, rows());
+    plat::guarded(10305, [&] {
+        if (list_) t4::syorui_numbering(*list_, rows());
+    });
 }
 
 void TfileselectForm::set_xmlfilelist_listbox2() {
@@ -513,11 +535,13 @@ bool TfileselectForm::new_inputcheck_and_formrelease(const QString& syoruimei) {
 }
 
 void TfileselectForm::releaseDataScreen() {
-    if (!dataScreen_) return;
-    TdataScreen* s = dataScreen_;
-    dataScreen_ = nullptr;
-    s->hide();
-    delete s;
+    plat::guarded(10325, [&] {
+        if (!dataScreen_) return;
+        TdataScreen* s = dataScreen_;
+        dataScreen_ = nullptr;
+        s->hide();
+        delete s;
+    });
 }
 
 void TfileselectForm::refreshfilelistbox1() {
@@ -594,12 +618,14 @@ void TfileselectForm::fileselectComboBoxChange(int index) {
 }
 
 void TfileselectForm::listFolderOfFirstFile() {
-    if (fileselect_filelist.isEmpty()) return;
-    const QString folder = folder_of(fileselect_filelist.front());
-    if (QFileInfo(folder).isDir()) {
-        selectFolder(folder);
-        dirchangeTimerTimer();
-    }
+    plat::guarded(10306, [&] {
+        if (fileselect_filelist.isEmpty()) return;
+        const QString folder = folder_of(fileselect_filelist.front());
+        if (QFileInfo(folder).isDir()) {
+            selectFolder(folder);
+            dirchangeTimerTimer();
+        }
+    });
 }
 
 // ---- linking files ----
@@ -617,6 +643,10 @@ bool TfileselectForm::oneDocumentSelected() {
 }
 
 void TfileselectForm::moveRows(QListWidget* box, QStringList* paths, int t) {
+    plat::guarded(10309, [&] { moveRows_entity(box, paths, t); });
+}
+
+void TfileselectForm::moveRows_entity(QListWidget* box, QStringList* paths, int t) {
     const QList<int> sel = selected_rows(box);
     box->clearSelection();
     const QList<int> order = reorder_rows(box->count(), sel, t);
@@ -801,7 +831,9 @@ void TfileselectForm::tuikaButton2Click() {
         tuikanameEdit->setText(kind_ == kReportKind && work_.st().worktype == 2 ? QStringLiteral("電気通信設備設計概要")
                                                                          : l.samplename);
         renamePanel->hide();
-        tuikaPanel->move((width() - tuikaPanel->width()) / 2, (height() - tuikaPanel->height()) / 2);
+        // Below an operation guide's window the panel stands near the top, clear of it.
+        tuikaPanel->move((width() - tuikaPanel->width()) / 2,
+                         host_.guideShowing() ? 100 : (height() - tuikaPanel->height()) / 2);
         tuikaPanel->show();
         tuikaPanel->raise();
         tuikanameEdit->setFocus();
@@ -1030,7 +1062,13 @@ void TfileselectForm::MakatiButton2Click() {
             tdocumentsource source;
             source.clistbox3_itemindex = [this] { return clistbox3_itemindex; };
             source.getsyoruino = [this](int r) { return getsyoruino(r); };
+            source.selected_row = [this] { return shown_row(ListBox3); };
             screen = new Txml_documentForm(host_, work_, kind_, source, this);
+            // The screen opens on a selected document.
+            if (shown_row(ListBox3) < 0) {
+                const QSignalBlocker block(ListBox3);
+                ListBox3->setCurrentRow(0);
+            }
         }
         connect(screen, &TdataScreen::modified, this, &TfileselectForm::modified);
         dataScreen_ = screen;
@@ -1049,6 +1087,10 @@ void TfileselectForm::MakatiButton2Click() {
 }
 
 void TfileselectForm::placeSideBySide() {
+    plat::guarded(10323, [&] { placeSideBySide_entity(); });
+}
+
+void TfileselectForm::placeSideBySide_entity() {
     if (!dataScreen_) return;
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1280, 1024);
@@ -1109,11 +1151,19 @@ void TfileselectForm::MakatiButton4Click() {
 }
 
 void TfileselectForm::withDataScreenAside(const std::function<void()>& act) {
-    const QPointer<TdataScreen> screen = dataScreen_;
-    const QPoint at = screen ? screen->pos() : QPoint();
-    if (screen) screen->move(-2000, at.y());
-    act();
-    if (screen) screen->move(at);
+    plat::guarded(10324, [&] {
+        const QPointer<TdataScreen> screen = dataScreen_;
+        const QPoint at = screen ? screen->pos() : QPoint();
+        if (screen) screen->move(-2000, at.y());
+        struct PutBack {
+            const QPointer<TdataScreen>& s;
+            QPoint at;
+            ~PutBack() {
+                if (s) s->move(at);
+            }
+        } putBack{screen, at};
+        act();
+    });
 }
 
 void TfileselectForm::okButtonClick() {

@@ -159,6 +159,9 @@ protected:
 
 private:
     void build();
+    int getsyoruino_entity(int indexx);
+    void moveRows_entity(QListWidget* box, QStringList* paths, int t);
+    void placeSideBySide_entity();
     bool oneDocumentSelected();
     QString markedName(const QListWidgetItem* item) const;
     void moveRows(QListWidget* box, QStringList* paths, int t);

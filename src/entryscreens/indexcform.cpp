@@ -258,7 +258,7 @@ bool show_indexc_screen(const EntryHost& host, QWidget* parent, Work& work,
             Txml_indexcForm form(host, parent, work);
             if (prepare) prepare(form);
             form.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-            if (parent) form.move(parent->x(), form.y());
+            place_index_screen(form, parent, indexc_spec::screen);
             host.exec(&form);
             // Closed with no change, the work stays as it was.
             changed = indexc_spec::edits(records) != before || records.indexc_suikeirosensuu() != routesBefore;

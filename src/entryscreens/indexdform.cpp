@@ -2,6 +2,7 @@
 
 #include "commonui/makatibutton.h"
 #include "common/paths.h"
+#include "common/settings.h"
 #include "entryscreens/entryhost.h"
 #include "entryscreens/exportfiledialog.h"
 #include "entry/importapply.h"
@@ -74,6 +75,8 @@ Txml_indexdForm::Txml_indexdForm(const EntryHost& host, QWidget* parent, Work& w
 Txml_indexdForm::~Txml_indexdForm() {
     if (g_current == this) g_current = nullptr;
 }
+
+void Txml_indexdForm::formShowSteps() { append_log(QStringLiteral("currentform:=xml_indexdformmmmm")); }
 
 void Txml_indexdForm::showTimerTimer() {
     if (workType() == 8) {
@@ -153,6 +156,7 @@ bool show_indexd_screen(const EntryHost& host, QWidget* parent, Work& work,
             Txml_indexdForm form(host, parent, work);
             if (prepare) prepare(form);
             form.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            place_index_screen(form, parent, indexd_spec::screen);
             host.exec(&form);
             // Closed with no change, the work stays as it was.
             changed = indexd_spec::edits(records) != before || records.indexd_suikeirosensuu() != routesBefore;

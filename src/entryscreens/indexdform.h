@@ -24,6 +24,7 @@ public:
     static Txml_indexdForm* current();
 
 protected:
+    void formShowSteps() override;
     void showTimerTimer() override;
     void pageChanged(int page) override;
     QStringList sampleRow() const override;

@@ -1,5 +1,7 @@
 #include "entryscreens/indexformbase.h"
 
+#include "common/settings.h"
+
 #include "entryscreens/indexdatasource.h"
 #include "commonui/makatibutton.h"
 #include "entryscreens/codeexplanation.h"
@@ -10,6 +12,8 @@
 #include "platform/errorchain.h"
 
 #include <QCloseEvent>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -333,6 +337,7 @@ void TindexformBase<S>::buildForm(const std::array<QString, 3>& pagenames, const
     // The engine sees every edit field under its field number.
     engine_ = new EngineScreen(*host_.engine, S::screen, this);
     engine_->setHandlerNumbers(numbers_of<S>().fields);
+    engine_->setHintHiddenOnExit(true);
     for (int n = 1; n <= S::editcount; ++n) engine_->attach(n, edits[n], labels[n]);
 }
 
@@ -403,6 +408,8 @@ bool TindexformBase<S>::save_data() {
             host_.info(QStringLiteral("入力データを保存できません。\r") + e.message());
             return false;
         }
+        if constexpr (S::screen == indexc_spec::screen)
+            append_log(QStringLiteral("saveeeee indexcdata.edits=") + model_.stored_edits());
         push();
         if (engine_ && shown_) engine_->engine().update_alledit_quiet(0);
         return true;
@@ -596,6 +603,15 @@ void TindexformBase<S>::reject() {
     if (engine_) engine_->end();
     host_.closeGuideOn(closeGuideEntry());
     QDialog::reject();
+}
+
+void place_index_screen(QWidget& form, const QWidget* mainwindow, int formno) {
+    const QScreen* s = mainwindow && mainwindow->screen() ? mainwindow->screen() : QGuiApplication::primaryScreen();
+    const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    int x = form.x();
+    if (mainwindow)
+        x = is_hint_display_on(formno) ? mainwindow->x() + (mainwindow->width() - form.width()) / 2 : mainwindow->x();
+    form.move(x, area.y() + (area.height() - form.height()) / 2);
 }
 
 template class TindexformBase<indexc_spec>;

@@ -152,6 +152,11 @@ protected:
     bool shown_ = false;
 };
 
+// Where the main window puts an index screen (formno 7 INDEX_C, 1 INDEX_D) before it shows it:
+// centred vertically on the screen; centred over the main window when the hint display is on
+// for the screen (環境/ヒント表示モード), else at the main window's left edge.
+void place_index_screen(QWidget& form, const QWidget* mainwindow, int formno);
+
 extern template class TindexformBase<indexc_spec>;
 extern template class TindexformBase<indexd_spec>;
 

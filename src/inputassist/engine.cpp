@@ -168,15 +168,13 @@ void FieldEngine::field_enter_event(EngineField* f) {
 
 void FieldEngine::field_mouse_press(EngineField* f, Button b) {
     stop_timer(EditEnterTimer);
-    if (b == RightButton) {
-        edit_mousedown(f, RightButton, false);
+    // The right button, and on the index screens every button, goes on at once; on the data
+    // screens a press of another button than the left one counts as a single click.
+    if (b == RightButton || cur_formno == 1 || cur_formno == 7 || (b != LeftButton && cur_formno != 4)) {
+        edit_mousedown(f, b, false);
         return;
     }
     if (b != LeftButton) return;
-    if (cur_formno == 1 || cur_formno == 7) {  // the index screens take the press at once
-        edit_mousedown(f, LeftButton, false);
-        return;
-    }
     // A single click counts once the double-click time has passed without a second one.
     pending_click_ = f;
     start_timer(PendingClickTimer, doubleclick_time);

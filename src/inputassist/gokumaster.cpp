@@ -79,6 +79,7 @@ bool goku_master_load(UserDialogs& dialogs) {
     const QString data = datafolder;
     if (!base_folder_usable(data, QStringLiteral("語句マスター"))) return false;
     const QString path = data + QStringLiteral("/語句マスター.txt");
+    connect_network_folder(path);
     if (!QFileInfo::exists(path)) {
         dialogs.plain(QStringLiteral("error #134 下記のファイルが開けられません。\r") + path);
         return false;

@@ -1,3 +1,4 @@
+#include "common/paths.h"
 #include "common/textutil.h"
 #include "inputassist/engine.h"
 #include "common/mainsettings.h"
@@ -82,6 +83,22 @@ QString hint_label_text(const QStringList& lines) {
     return s;
 }
 
+bool hint_clean_phrases(tautoinput& r) {
+    bool changed = false;
+    for (int i = int(r.datalist.size()) - 1; i >= 0; --i) {
+        const QString t = trim_spaces(r.datalist[i]);
+        if (t.isEmpty() || t == QStringLiteral("aaa") || t == QStringLiteral("bbb") || t == QStringLiteral("ccc")) {
+            r.datalist.removeAt(i);
+            changed = true;
+        } else if (t != r.datalist[i]) {
+            r.datalist[i] = t;
+            changed = true;
+        }
+    }
+    if (changed) rules_changed = true;
+    return changed;
+}
+
 int hint_selected_index(const QStringList& phrases, const QString& field_text) {
     const QString t = trim_spaces(field_text);
     int sel = -1;
@@ -145,8 +162,41 @@ RuleEditValues rule_edit_values(const tautoinput& r) {
 
 const QString kPhotoKousyuRuleMessage = QStringLiteral("error #4366 ここには来ない筈");
 
+bool rule_edit_maintenance_copy() { return exefolder.contains(QStringLiteral("/_写綴")); }
+
+std::optional<RuleEditValues> rule_edit_copy_values(const QString& ddText, int screen, int field,
+                                                    const RuleEditValues& current, UserDialogs* dialogs) {
+    bool ok = false;
+    const int dd = ddText.trimmed().toInt(&ok);
+    if (!ok) {
+        if (dialogs) dialogs->plain(QStringLiteral("error #5543"));
+        return std::nullopt;
+    }
+    const tautoinput* r = field_rule(dd, screen, field);
+    if (!r) return current;
+    const RuleEditValues from = rule_edit_values(*r);
+    RuleEditValues v = current;
+    v.koumokumei = r->koumokumei;
+    if (r->datahyougen != 0) v.class_index = from.class_index;
+    if (r->kisokuhosoku != 0) v.kisokuhosoku = r->kisokuhosoku;
+    if (r->mojisuu != 0) v.length = from.length;
+    v.kinyuuhituyoudo = r->kinyuuhituyoudo;
+    const int mark = r->kinyuuhituyoudo.indexOf(QStringLiteral("%&"));
+    if (is_photo_kousyu_field(screen, field) && mark >= 0) {
+        v.length = r->kinyuuhituyoudo.left(mark);
+        v.kinyuuhituyoudo = r->kinyuuhituyoudo.mid(mark + 2);
+    }
+    if (!r->kinyuurei.isEmpty()) v.kinyuurei = r->kinyuurei;
+    if (!r->sonota.isEmpty()) v.sonota = r->sonota;
+    if (!r->gaiyou.isEmpty()) v.gaiyou = r->gaiyou;
+    if (!r->bikou.isEmpty()) v.bikou = r->bikou;
+    if (!r->yobi.isEmpty()) v.yobi = r->yobi;
+    return v;
+}
+
 std::optional<QString> rule_edit_previous_value(int family, int screen, int field, int edit) {
-    if (field <= 1 || edit < 2 || edit > 8) return std::nullopt;
+    if (screen < 1 || screen > kScreenCount || field <= first_rule_field_table[screen] || edit < 2 || edit > 8)
+        return std::nullopt;
     const tautoinput* r = field_rule(family, screen, field - 1);
     if (!r) return std::nullopt;
     switch (edit) {

@@ -19,6 +19,10 @@ QString hint_necessity_text(const QString& kinyuuhituyoudo);
 QStringList hint_rule_lines(const tautoinput& rule, const std::function<int(const QString&)>& width, int wrap);
 // The label text: lines joined with CR; lines not starting with "【" get one leading blank.
 QString hint_label_text(const QStringList& lines);
+// The maker's own copy tidies a field's phrases as its hint window shows them: each trimmed,
+// empty ones and the test phrases "aaa", "bbb", "ccc" dropped. True (and the rules marked
+// changed) when the list changed.
+bool hint_clean_phrases(tautoinput& rule);
 // Index of the phrase to select for the field text; -1 for none.
 int hint_selected_index(const QStringList& phrases, const QString& field_text);
 // The value a clicked phrase puts into the field.
@@ -45,9 +49,17 @@ RuleEditValues rule_edit_values(const tautoinput& rule);
 bool apply_rule_edit(int family, int screen, int field, const RuleEditValues& v, UserDialogs* dialogs);
 // What a double click in rule-editor edit `edit` (2..8) takes from the rule of the field before
 // `field` on the same screen: 2 the length as a number, 3 the necessity, 4 the example, 5 the
-// entry rule, 6 the summary, 7 the remarks, 8 the condition. Nothing on the screen's first field,
+// entry rule, 6 the summary, 7 the remarks, 8 the condition. Nothing on the screen's first rule field,
 // when that rule is missing, or for another edit.
 std::optional<QString> rule_edit_previous_value(int family, int screen, int field, int edit);
+// The maker's maintenance copy: the dialog's values filled from the rule of the same screen and
+// field under guideline family `ddText` (name and necessity always; class, supplement and length
+// when not 0; the texts when not empty; a photo work-type field's necessity "length%&necessity"
+// split into both). "error #5543" and nothing when `ddText` is no integer.
+std::optional<RuleEditValues> rule_edit_copy_values(const QString& ddText, int screen, int field,
+                                                    const RuleEditValues& current, UserDialogs* dialogs);
+// Whether the rule editor shows its maintenance panel: the program folder is the maker's own copy.
+bool rule_edit_maintenance_copy();
 // Box of the rule editor opened on a photo's work-type field, shown in place of its length and necessity.
 extern const QString kPhotoKousyuRuleMessage;
 extern const QString kFixedOnlyForHalfWidthMessage;

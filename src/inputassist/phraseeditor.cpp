@@ -97,6 +97,12 @@ bool PhraseMasterEditor::drop_on_slot(const QString& c, int slot, const QString&
     });
 }
 
+bool PhraseMasterEditor::list_full(const QStringList& list, const QString& what) const {
+    if (list.size() < kMaxPhraseMasterEntries) return false;
+    inform(QStringLiteral("%1は%2個までしか登録できません。").arg(what).arg(kMaxPhraseMasterEntries));
+    return true;
+}
+
 bool PhraseMasterEditor::check_new_name(const QString& name) {
     return plat::guarded(10616, [&] {
         if (name.isEmpty()) {
@@ -119,7 +125,7 @@ bool PhraseMasterEditor::check_new_name(const QString& name) {
 
 bool PhraseMasterEditor::add_group(const QString& raw, int before) {
     const QString name = trim_spaces(raw);
-    if (!check_new_name(name)) return false;
+    if (!check_new_name(name) || list_full(groups, QStringLiteral("語句群"))) return false;
     if (before >= 0 && before < groups.size()) groups.insert(before, name);
     else groups << name;
     rules_changed = true;
@@ -129,7 +135,7 @@ bool PhraseMasterEditor::add_group(const QString& raw, int before) {
 bool PhraseMasterEditor::add_classification(const QString& raw, int before) {
     return plat::guarded(10617, [&] {
         const QString name = trim_spaces(raw);
-        if (!check_new_name(name)) return false;
+        if (!check_new_name(name) || list_full(tabs, QStringLiteral("分類"))) return false;
         QStringList s(9, kReservedNoGroup);
         s[3] = kDaibunrui;
         s[4] = kKubun;
@@ -148,8 +154,10 @@ QString PhraseMasterEditor::rename_gokugun_in_kousyulist(bool replace, const QSt
             plain(QStringLiteral("error #843"));
             return QString();
         }
-        // The tabs as they stand, so that classifications added in this session count too.
-        for (const QString& c : tabs) {
+        // The tabs as they stand, so that classifications added in this session count too; like
+        // every list of the folder, at most 10000 of them.
+        if (tabs.size() > 10000) plain(replace ? QStringLiteral("error #bf1212") : QStringLiteral("error #be1212"));
+        for (const QString& c : tabs.mid(0, 10000)) {
             if (!QFile::exists(class_path(c))) {
                 plain(QStringLiteral("error #8443"));
                 continue;

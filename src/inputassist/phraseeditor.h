@@ -45,12 +45,17 @@ public:
     bool ok(const QString& current_classification);
 
 private:
+    // True, after telling so, when the list holds as many entries as the rules file can carry.
+    bool list_full(const QStringList& list, const QString& what) const;
     void plain(const QString& text) const;
     void inform(const QString& text) const;
     bool ask(const QString& text) const;
     UserDialogs* dialogs_;
 };
 
+// The rules file carries at most 1000 classifications and 1000 groups; a longer list would
+// make it unreadable at the next start.
+constexpr int kMaxPhraseMasterEntries = 1000;
 extern const QString kReservedNoGroup;  // "（未指定）"
 extern const QString kFixedGroupMessage;  // the fixed groups cannot be edited
 // "写真-大分類" and "写真区分", the groups of slots 4 and 5.

@@ -106,14 +106,20 @@ bool take_field(QStringView& rest, QStringView sep, QStringView& field) {
     return true;
 }
 
-QStringList read_list_file(const QString& path, bool* exists = nullptr) {
+// The lines of a list file up to its first empty line, at most 10000; *cut tells that the
+// list went on past them.
+QStringList read_list_file(const QString& path, bool* exists = nullptr, bool* cut = nullptr) {
     bool ok = false;
     QStringList lines = plat::readCp932Lines(path, &ok);
     if (exists) *exists = ok;
+    if (cut) *cut = false;
     QStringList out;
     for (const QString& l : lines) {
         if (l.isEmpty() || l == QString(QChar(0))) break;
-        if (out.size() >= 10000) break;
+        if (out.size() >= 10000) {
+            if (cut) *cut = true;
+            break;
+        }
         out.append(l);
     }
     return out;
@@ -478,10 +484,14 @@ bool write_siyoujyouken(const QString& path, UserDialogs& dialogs) {
         out.append(kVersionLabel);
         out.append(kBannerPhotoPhrases);
         const QString folder = phrase_folder();
-        bool exists = false;
-        const QStringList kousyu = read_list_file(folder + QStringLiteral("/kousyulist.txt"), &exists);
+        bool exists = false, cut = false;
+        const QStringList kousyu = read_list_file(folder + QStringLiteral("/kousyulist.txt"), &exists, &cut);
         if (!exists) {
             dialogs.plain(QStringLiteral("error #99922"));
+            return false;
+        }
+        if (cut) {
+            dialogs.plain(QStringLiteral("error #7564"));
             return false;
         }
         for (const QString& name : kousyu) {
@@ -496,16 +506,20 @@ bool write_siyoujyouken(const QString& path, UserDialogs& dialogs) {
             out.append(line);
         }
         out.append(kBannerGroups);
-        const QStringList groups = read_list_file(folder + QStringLiteral("/gokugunlist.txt"), &exists);
+        const QStringList groups = read_list_file(folder + QStringLiteral("/gokugunlist.txt"), &exists, &cut);
         if (!exists) {
             dialogs.plain(QStringLiteral("error #843013"));
             return false;
         }
+        // Past 10000 names the rest of the list is not written.
+        if (cut) dialogs.plain(QStringLiteral("error #f1212"));
         for (const QString& g : groups) {
-            bool ok = false;
+            bool ok = false, longGroup = false;
             const QStringList phrases =
-                is_safe_name(g) ? read_list_file(phrase_group_folder() + u'/' + g + QStringLiteral(".txt"), &ok)
+                is_safe_name(g) ? read_list_file(phrase_group_folder() + u'/' + g + QStringLiteral(".txt"), &ok, &longGroup)
                                      : QStringList();
+            // The group keeps the 10000 phrases read.
+            if (longGroup) dialogs.plain(QStringLiteral("error #g1212"));
             QString line = g + QStringLiteral("%1&");
             if (!ok)
                 line += QStringLiteral("%2&");
@@ -586,10 +600,18 @@ void backup_siyoujyouken(UserDialogs& dialogs, const QDateTime& now) {
     });
 }
 
-void free_autoinput_tables() {
+void free_autoinput_tables(UserDialogs* dialogs) {
     plat::guarded(10085, [&] {
         for (auto& st : gamenstyle_table) st.reset();
-        autoinput_tables().clear();
+        AutoinputTables& t = autoinput_tables();
+        // Tables never loaded have nothing to free; a slot missing from loaded ones is told.
+        if (dialogs && !t.empty())
+            for (int d = 0; d < kFamilyCount; ++d)
+                for (int s = 1; s <= kScreenCount; ++s)
+                    for (int i = 1; i <= editsuu_table[s]; ++i)
+                        if (!t.edit(d, s, i))
+                            dialogs->plain(QString::asprintf("error#3211 myd=%d formnoo=%d i=%d", d, s, i));
+        t.clear();
     });
 }
 

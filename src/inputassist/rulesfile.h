@@ -45,7 +45,9 @@ void prune_siyoujyouken_backups(const QString& folder, UserDialogs& dialogs);
 QString find_backup_stamp(const QString& folder, int n, UserDialogs& dialogs);
 QString make_minute_stamp(UserDialogs& dialogs, const QDateTime& now = QDateTime::currentDateTime());
 QString siyoujyouken_backup_folder();
-void free_autoinput_tables();
+// Frees the screen styles and every rule; an empty field slot of loaded tables is told to
+// dialogs ("error#3211").
+void free_autoinput_tables(UserDialogs* dialogs = nullptr);
 
 // One rule as a line of the file, and back. A phrase count out of range refuses the line and
 // puts the count's text into *bad_count.

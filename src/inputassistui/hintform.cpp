@@ -1,3 +1,4 @@
+#include "common/paths.h"
 #include "common/settings.h"
 #include "common/textutil.h"
 #include "platformui/screenfit.h"
@@ -36,7 +37,8 @@ QFont minchoFont() {
 
 ThintForm::ThintForm(FieldEngine& engine, std::function<void(int)> openHelp,
                      std::function<void(const QString&)> openExplanation, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint),
+    // A title without border icons: the window goes when its field is left or a phrase is taken.
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       engine_(engine),
       openHelp_(std::move(openHelp)),
       openExplanation_(std::move(openExplanation)) {
@@ -78,6 +80,9 @@ ThintForm::ThintForm(FieldEngine& engine, std::function<void(int)> openHelp,
     v->addWidget(gokuGroupBox, 1);
     v->addWidget(kiteigb);
     v->addWidget(lowerPanel);
+    showTimer = new QTimer(this);
+    showTimer->setInterval(300);
+    connect(showTimer, &QTimer::timeout, showTimer, &QTimer::stop);
     connect(ListBox1, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) { ListBox1Click(ListBox1->row(it)); });
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!filling_) ComboBox1Change(i);
@@ -163,6 +168,7 @@ void ThintForm::FormShow(tautoinput& r) {
         if (r.modee == 1) r.modee = 0;
         ComboBox1->setCurrentIndex(index);
         applyModeColours(index);
+        showTimer->start();
     });
 }
 
@@ -179,8 +185,13 @@ void ThintForm::show_hint_window(int entry) {
             if (e.dialogs) e.dialogs->information(QString::asprintf("error #8888-4 editnoo=%d ceditno=%d", found, e.cur_editno));
             return;
         }
+        if (e.cur_editno <= 0) {
+            if (e.dialogs) e.dialogs->information(QStringLiteral("ceditno<=000000000000000"));
+            return;
+        }
         tautoinput* r = rule();
         if (!r) return;
+        if (is_developer_folder()) hint_clean_phrases(*r);
         const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
         int left = 0, width = 230;
         if (inputForm_) {
@@ -253,19 +264,39 @@ void ThintForm::ComboBox1Change(int index) {
     applyModeColours(index);
 }
 
+namespace {
+// One editor of a kind at a time; a second one is told before it is made all the same.
+struct OpenEditor {
+    bool& open;
+    explicit OpenEditor(bool& flag, UserDialogs* dialogs, const QString& box, bool information) : open(flag) {
+        if (open && dialogs) information ? dialogs->information(box) : dialogs->plain(box);
+        open = true;
+    }
+    ~OpenEditor() { open = false; }
+};
+bool gokuhensyuuOpen = false;
+bool inputruleOpen = false;
+}  // namespace
+
 void ThintForm::gokuhensyuuButtonClick() {
     tautoinput* r = rule();
     if (!r) return;
-    TgokuhensyuuForm dlg(r, engine_.dialogs, this);
-    if (const QScreen* s = QGuiApplication::primaryScreen()) dlg.move(s->geometry().width() - dlg.width(), dlg.y());
-    dlg.exec();
+    {
+        const OpenEditor one(gokuhensyuuOpen, engine_.dialogs, QStringLiteral("error #4444"), false);
+        TgokuhensyuuForm dlg(r, engine_.dialogs, this);
+        if (const QScreen* s = QGuiApplication::primaryScreen()) dlg.move(s->geometry().width() - dlg.width(), dlg.y());
+        dlg.exec();
+    }
     show_hint_window(100);
 }
 
 void ThintForm::kiteihensyuuButtonClick() {
     const FieldEngine& e = engine_;
-    TinputruleDlg dlg(e.guideline_family(), e.cur_formno, e.cur_editno, e.dialogs, this, openHelp_);
-    dlg.exec();
+    {
+        const OpenEditor one(inputruleOpen, e.dialogs, QStringLiteral("error #6666"), true);
+        TinputruleDlg dlg(e.guideline_family(), e.cur_formno, e.cur_editno, e.dialogs, this, openHelp_);
+        dlg.exec();
+    }
     rules_changed = true;
     engine_.mark_required_labels();
     show_hint_window(8);
@@ -303,6 +334,11 @@ void TgokuhensyuuForm::Button1Click() {
 TinputruleDlg::TinputruleDlg(int family, int screen, int field, UserDialogs* dialogs, QWidget* parent,
                              std::function<void(int)> openHelp)
     : QDialog(parent), family_(family), screen_(screen), field_(field), dialogs_(dialogs), openHelp_(std::move(openHelp)) {
+    plat::guarded(10630, [&] { build(); });
+    FormShow();
+}
+
+void TinputruleDlg::build() {
     setWindowTitle(QStringLiteral("入力規定設定"));
     setMinimumWidth(480);  // room for a summary of a sentence or two
     auto* v = new QVBoxLayout(this);
@@ -349,55 +385,128 @@ TinputruleDlg::TinputruleDlg(int family, int screen, int field, UserDialogs* dia
     b->addWidget(Panel2);
     b->addWidget(helpPanel);
     v->addLayout(b);
+    mentePanel = new QWidget(this);
+    mentePanel->setObjectName(QStringLiteral("mentePanel"));
+    auto* m = new QHBoxLayout(mentePanel);
+    m->setContentsMargins(0, 0, 0, 0);
+    ddLabel = new QLabel(mentePanel);
+    ddEdit = new QLineEdit(mentePanel);
+    ddEdit->setObjectName(QStringLiteral("ddEdit"));
+    Button2 = new QPushButton(QStringLiteral("をコピー"), mentePanel);
+    m->addWidget(ddLabel);
+    m->addWidget(ddEdit);
+    m->addWidget(Button2);
+    v->addWidget(mentePanel);
     // Enter moves on from 項目名 and 文字数 and does nothing elsewhere: no button is the default.
-    for (QPushButton* button : {okPanel, Panel2, helpPanel}) button->setAutoDefault(false);
-    connect(okPanel, &QPushButton::clicked, this, [this] { okPanelClick(); });
-    connect(Panel2, &QPushButton::clicked, this, &QDialog::reject);
+    for (QPushButton* button : {okPanel, Panel2, helpPanel, Button2}) button->setAutoDefault(false);
+    auto handler = [this](int number, auto body) {
+        return [this, number, body] {
+            try {
+                plat::guarded(number, [&] { (this->*body)(); });
+            } catch (const std::exception& e) {
+                plat::reportTopLevel(e);
+            }
+        };
+    };
+    connect(okPanel, &QPushButton::clicked, this, handler(10632, &TinputruleDlg::okPanelClick));
+    connect(Panel2, &QPushButton::clicked, this, handler(10633, &QDialog::reject));
     connect(helpPanel, &QPushButton::clicked, this, [this] {
-        if (openHelp_) openHelp_(92);
+        plat::guarded(10638, [&] {
+            if (openHelp_) openHelp_(92);
+        });
     });
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] { Edit2->setFocus(); });
-    connect(Edit2, &QLineEdit::returnPressed, this, [this] { Edit3->setFocus(); });
-    FormShow();
+    connect(Button2, &QPushButton::clicked, this, handler(10637, &TinputruleDlg::Button2Click));
+    showTimer = new QTimer(this);
+    showTimer->setInterval(300);
+    connect(showTimer, &QTimer::timeout, this, [this] {
+        plat::reportFailures([&] { plat::guarded(10639, [&] { showTimer->stop(); }); });
+    });
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] { plat::guarded(10634, [&] { Edit2->setFocus(); }); });
+    connect(Edit2, &QLineEdit::returnPressed, this, [this] { plat::guarded(10634, [&] { Edit3->setFocus(); }); });
 }
 
 void TinputruleDlg::FormShow() {
-    ComboBox1->setCurrentIndex(0);
-    ComboBox2->setCurrentIndex(0);
-    for (int n = 1; n <= 8; ++n) myedit[n]->clear();
-    Edit3->setText(QStringLiteral("必須記入"));
-    if (const tautoinput* r = field_rule(family_, screen_, field_)) {
-        const RuleEditValues vals = rule_edit_values(*r);
-        Edit1->setText(vals.koumokumei);
-        ComboBox1->setCurrentIndex(vals.class_index);
-        if (is_photo_kousyu_field(screen_, field_)) {
-            if (dialogs_) dialogs_->information(kPhotoKousyuRuleMessage);
-        } else {
-            Edit2->setText(vals.length);
-            Edit3->setText(vals.kinyuuhituyoudo);
+    plat::guarded(10631, [&] {
+        mente_ = rule_edit_maintenance_copy();
+        mentePanel->setVisible(mente_);
+        if (mente_) {
+            ddLabel->setText(QStringLiteral("d__d=") + QString::number(family_));
+            ddEdit->setText(read_setting(QStringLiteral("入力規定"), QStringLiteral("dd"), QStringLiteral("0")));
         }
-        Edit4->setText(vals.kinyuurei);
-        Edit5->setText(vals.sonota);
-        Edit6->setText(vals.gaiyou);
-        Edit7->setText(vals.bikou);
-        Edit8->setText(vals.yobi);
-        if (vals.kisokuhosoku >= 0 && vals.kisokuhosoku < ComboBox2->count()) ComboBox2->setCurrentIndex(vals.kisokuhosoku);
-    }
-    Edit1->setFocus();
+        ComboBox1->setCurrentIndex(0);
+        ComboBox2->setCurrentIndex(0);
+        for (int n = 1; n <= 8; ++n) myedit[n]->clear();
+        Edit3->setText(QStringLiteral("必須記入"));
+        if (const tautoinput* r = field_rule(family_, screen_, field_)) {
+            const RuleEditValues vals = rule_edit_values(*r);
+            Edit1->setText(vals.koumokumei);
+            ComboBox1->setCurrentIndex(vals.class_index);
+            if (is_photo_kousyu_field(screen_, field_)) {
+                if (dialogs_) dialogs_->information(kPhotoKousyuRuleMessage);
+            } else {
+                Edit2->setText(vals.length);
+                Edit3->setText(vals.kinyuuhituyoudo);
+            }
+            Edit4->setText(vals.kinyuurei);
+            Edit5->setText(vals.sonota);
+            Edit6->setText(vals.gaiyou);
+            Edit7->setText(vals.bikou);
+            Edit8->setText(vals.yobi);
+            if (vals.kisokuhosoku >= 0 && vals.kisokuhosoku < ComboBox2->count()) ComboBox2->setCurrentIndex(vals.kisokuhosoku);
+        }
+        Edit1->setFocus();
+        showTimer->start();
+    });
+}
+
+void TinputruleDlg::showValues(const RuleEditValues& v) {
+    Edit1->setText(v.koumokumei);
+    ComboBox1->setCurrentIndex(std::clamp(v.class_index, 0, 10));
+    if (v.kisokuhosoku >= 0 && v.kisokuhosoku < ComboBox2->count()) ComboBox2->setCurrentIndex(v.kisokuhosoku);
+    Edit2->setText(v.length);
+    Edit3->setText(v.kinyuuhituyoudo);
+    Edit4->setText(v.kinyuurei);
+    Edit5->setText(v.sonota);
+    Edit6->setText(v.gaiyou);
+    Edit7->setText(v.bikou);
+    Edit8->setText(v.yobi);
+}
+
+void TinputruleDlg::Button2Click() {
+    RuleEditValues now;
+    now.koumokumei = Edit1->text();
+    now.class_index = std::clamp(ComboBox1->currentIndex(), 0, 10);
+    now.kisokuhosoku = ComboBox2->currentIndex();
+    now.length = Edit2->text();
+    now.kinyuuhituyoudo = Edit3->text();
+    now.kinyuurei = Edit4->text();
+    now.sonota = Edit5->text();
+    now.gaiyou = Edit6->text();
+    now.bikou = Edit7->text();
+    now.yobi = Edit8->text();
+    if (const std::optional<RuleEditValues> v = rule_edit_copy_values(ddEdit->text(), screen_, field_, now, dialogs_))
+        showValues(*v);
 }
 
 bool TinputruleDlg::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::MouseButtonDblClick)
         for (int n = 2; n <= 8; ++n)
             if (o == myedit[n]) {
-                editDoubleClick(n);
+                try {
+                    editDoubleClick(n);
+                } catch (const std::exception& ex) {
+                    plat::reportTopLevel(ex);
+                }
                 return true;
             }
     return QDialog::eventFilter(o, e);
 }
 
 void TinputruleDlg::editDoubleClick(int n) {
-    if (const std::optional<QString> value = rule_edit_previous_value(family_, screen_, field_, n)) myedit[n]->setText(*value);
+    plat::guarded(10635, [&] {
+        if (const std::optional<QString> value = rule_edit_previous_value(family_, screen_, field_, n))
+            myedit[n]->setText(*value);
+    });
 }
 
 void TinputruleDlg::okPanelClick() {
@@ -414,7 +523,9 @@ void TinputruleDlg::okPanelClick() {
     v.gaiyou = Edit6->text();
     v.bikou = Edit7->text();
     v.yobi = Edit8->text();
-    if (apply_rule_edit(family_, screen_, field_, v, dialogs_)) accept();
+    if (!apply_rule_edit(family_, screen_, field_, v, dialogs_)) return;
+    if (mente_) write_setting(QStringLiteral("入力規定"), QStringLiteral("dd"), ddEdit->text());
+    accept();
 }
 
 namespace {
@@ -509,16 +620,30 @@ TinputerrorForm::TinputerrorForm(const QStringList& memo, bool question, std::fu
     connect(helpPanel, &QPushButton::clicked, this, [openHelp = std::move(openHelp)] {
         if (openHelp) openHelp(94);
     });
+    showTimer = new QTimer(this);
+    showTimer->setInterval(300);
+    connect(showTimer, &QTimer::timeout, this, [this] {
+        plat::reportFailures([&] { plat::guarded(10598, [&] { showTimer->stop(); }); });
+    });
     const int h = std::min(600, int(std::ceil(fm.height() * memo.size())) + 140);
     resize(std::max(int(std::ceil(textWidth)) + 50, question ? 640 : 360), h);
 }
 
 void TinputerrorForm::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    plat::guarded(10596, [this] { plat::keep_inside_screen(this); });
+    plat::guarded(10596, [this] {
+        plat::keep_inside_screen(this);
+        showTimer->start();
+    });
 }
 
 bool InputErrorWindow::show(const QStringList& memo_lines, bool question) {
+    if (open_ > 0 && dialogs_) dialogs_->plain(QStringLiteral("error #8342-2"));
+    ++open_;
+    struct Done {
+        int& n;
+        ~Done() { --n; }
+    } done{open_};
     TinputerrorForm form(memo_lines, question, openHelp_);
     return form.exec() == QDialog::Accepted;
 }

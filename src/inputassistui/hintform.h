@@ -4,6 +4,7 @@
 
 #include "inputassist/autoinput.h"
 #include "inputassist/engine.h"
+#include "inputassist/hintmodel.h"
 #include "inputassist/validation.h"
 
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -51,6 +53,7 @@ public:
     QPushButton* kaisetubtn;
     QPushButton* helpPanel;  // help topic 533
     bool flagshowmodal = false;
+    QTimer* showTimer;  // started by FormShow; its first tick only stops it
 
     void ListBox1Click(int index);
     void ComboBox1Change(int index);
@@ -115,8 +118,8 @@ private:
 };
 
 // "入力規定設定" on the rule of (screen, field) in guideline family `family`. Its boxes go to
-// `dialogs` (null: none); openHelp serves its help button (topic 92). The rule maker's maintenance panel
-// (copying rules across guideline families) is not part of this dialog.
+// `dialogs` (null: none); openHelp serves its help button (topic 92). In the maker's own copy a
+// maintenance panel copies the rule of another guideline family (入力規定/dd) into the dialog.
 class TinputruleDlg : public QDialog {
     Q_OBJECT
 public:
@@ -136,7 +139,13 @@ public:
     QPushButton* okPanel;
     QPushButton* Panel2;
     QPushButton* helpPanel;
+    QWidget* mentePanel;   // maker's copy only
+    QLabel* ddLabel;
+    QLineEdit* ddEdit;
+    QPushButton* Button2;  // "をコピー"
+    QTimer* showTimer;     // started on showing; its first tick only stops it
     void okPanelClick();
+    void Button2Click();
     // A double click in edit n (2..8): the value of the previous field's rule.
     void editDoubleClick(int n);
 
@@ -144,8 +153,11 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void build();
     void FormShow();
+    void showValues(const RuleEditValues& v);
     int family_, screen_, field_;
+    bool mente_ = false;
     UserDialogs* dialogs_;
     std::function<void(int topic)> openHelp_;
 };
@@ -165,6 +177,7 @@ public:
     QPushButton* cancelButton;
     QPushButton* printButton;
     QPushButton* helpPanel;  // help topic 94
+    QTimer* showTimer;       // started on showing; its first tick only stops it
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -173,12 +186,16 @@ protected:
 // The program's input-error report: TinputerrorForm, modal; openHelp serves its help button.
 class InputErrorWindow : public InputErrorReport {
 public:
-    explicit InputErrorWindow(std::function<void(int topic)> openHelp) : openHelp_(std::move(openHelp)) {}
+    // `dialogs` takes the box of a report started while an earlier one is still open.
+    explicit InputErrorWindow(std::function<void(int topic)> openHelp, UserDialogs* dialogs = nullptr)
+        : openHelp_(std::move(openHelp)), dialogs_(dialogs) {}
     bool show(const QStringList& memo_lines, bool question) override;
     bool hasHelp() const { return bool(openHelp_); }
 
 private:
     std::function<void(int topic)> openHelp_;
+    UserDialogs* dialogs_;
+    int open_ = 0;  // report windows being shown
 };
 
 }  // namespace t4

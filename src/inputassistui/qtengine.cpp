@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QInputMethod>
+#include <QFocusEvent>
 #include <QMouseEvent>
 
 #include "platform/errorchain.h"
@@ -151,7 +152,12 @@ void EngineScreen::dispatch(QObject* watched, QEvent* event) {
         under(numbers_.enter, [&] { engine_->field_enter_event(f); });
         break;
     case QEvent::FocusOut:
-        under(numbers_.exit, [&] { engine_->field_exit_event(f); });
+        under(numbers_.exit, [&] {
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+            if (hideHintOnExit_ && engine_->hint && why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+                engine_->hint->close_hint_window();
+            engine_->field_exit_event(f);
+        });
         break;
     case QEvent::KeyPress:
         under(numbers_.key, [&] { engine_->field_key_event(f, static_cast<QKeyEvent*>(event)->key()); });

@@ -74,6 +74,9 @@ public:
         int enter = 0, mouse = 0, key = 0, exit = 0;
     };
     void setHandlerNumbers(const HandlerNumbers& numbers) { numbers_ = numbers; }
+    // Leaving a field for another control of the screen puts the hint window away before the
+    // field's phrase check (a click into the hint window itself keeps it).
+    void setHintHiddenOnExit(bool on) { hideHintOnExit_ = on; }
     // The photo sheet this screen is; the engine has it from begin() to end().
     void setPhotoSheet(PhotoSheet* sheet) { photo_ = sheet; }
     // Hands one event of an attached field to the engine, under the screen's handler number.
@@ -94,6 +97,7 @@ private:
     std::vector<std::unique_ptr<LabelField>> labels_;
     bool active_ = false;
     HandlerNumbers numbers_;
+    bool hideHintOnExit_ = false;
     PhotoSheet* photo_ = nullptr;
     ScreenBinding binding_;
 };

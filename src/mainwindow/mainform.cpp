@@ -226,7 +226,7 @@ void TmainForm::closeEvent(QCloseEvent* e) {
             write_siyoujyouken(datafolder + QStringLiteral("/使用条件.txt"), dialogs);
             backup_siyoujyouken(dialogs);
         }
-        free_autoinput_tables();
+        free_autoinput_tables(&dialogs);
         xml_all_data_allclear();
         append_log(QStringLiteral("mainformcloseeee#1"));
         if (firststartflag) {

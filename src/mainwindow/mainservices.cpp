@@ -1,5 +1,6 @@
 #include "mainwindow/mainservices.h"
 
+#include "guide/guideform.h"
 #include "guide/guideservice.h"
 #include "mainwindow/helpdisplay.h"
 #include "mainwindow/mainform.h"
@@ -21,6 +22,12 @@ void MainServices::showGuide(int n) { guide::zshow_guide(n); }
 void MainServices::showGuideOnce(int n) { guide::zshow_guide_once(n); }
 
 void MainServices::closeGuide(int entry) { guide::zclose_guide_on_enter(entry); }
+
+bool MainServices::guideShowing() {
+    for (const auto& form : guide::guide_state().zguideform)
+        if (form && form->isVisible()) return true;
+    return false;
+}
 
 int MainServices::execDialog(QDialog& dialog) { return w_.execDialog ? w_.execDialog(&dialog) : dialog.exec(); }
 

@@ -230,7 +230,7 @@ void wire_input_assistance(TmainForm& w) {
     w.engine.dialogs = &w.dialogs;
     w.engine.kijyunkind = [&w] { return w.work.kijyunkind(); };
     w.entryHost.engine = &w.engine;
-    w.inputErrors = std::make_unique<InputErrorWindow>(open_help);
+    w.inputErrors = std::make_unique<InputErrorWindow>(open_help, &w.dialogs);
     w.entryHost.report = w.inputErrors.get();
 
     w.hintWindow = std::make_unique<LazyHintWindow>(

@@ -146,10 +146,17 @@ TEST(DrawingCommonInfo, ChecksOfTheDialog) {
 }
 
 TEST_F(DrawingScreens, CommonInfoDialogStoresOnOkAndKeepsOnCancel) {
+    struct Hint : HintHost {
+        int closed = 0;
+        void show_hint_window(int) override {}
+        void close_hint_window() override { ++closed; }
+    } hint;
+    engine.hint = &hint;
     rec.drawing_commoninfo[kDrawingsList] = "009";
     {
         Txml_drawingform2 dlg(entry, rec, 2);
         count(dlg);
+        EXPECT_EQ(hint.closed, 1);  // the field's hint window goes when the dialog shows
         EXPECT_EQ(dlg.taisyoukousyuEdit->text(), "009");
         dlg.taisyoukousyuEdit->setText("001,002");
         dlg.sg->setItem(0, 0, new QTableWidgetItem("100"));
@@ -168,6 +175,7 @@ TEST_F(DrawingScreens, CommonInfoDialogStoresOnOkAndKeepsOnCancel) {
     EXPECT_EQ(rec.drawing_commoninfo[kDrawingsList], "001,002");
     EXPECT_EQ(rec.drawing_tuikakousyu[kDrawingsList], (QStringList{"100", "道路網"}));
     EXPECT_EQ(modified, 1);
+    engine.hint = nullptr;
 }
 
 TEST_F(DrawingScreens, BothScreensShowTheirOperationGuide) {
@@ -186,4 +194,25 @@ TEST_F(DrawingScreens, BothScreensShowTheirOperationGuide) {
         wait(400);
     }
     EXPECT_EQ(guides, (QList<int>{160, 162}));
+}
+
+// A second attachment window while one is open is told ("error #4445") and opens all the same.
+TEST_F(DrawingScreens, SecondAttachmentWindowIsTold) {
+    FileSelectHost host;
+    Txml_drawingForm* screen = nullptr;
+    int opened = 0;
+    host.drawing_attachments = [&](QWidget*, QStringList& files, const QString&) {
+        if (++opened == 1) screen->Button1Click();
+        files = QStringList{QStringLiteral("/zu/%1.saf").arg(opened)};
+        return true;
+    };
+    Txml_drawingForm form(entry, work, kDrawingfKind, nullptr, nullptr, host);
+    screen = &form;
+    form.updatedata();
+    form.Button1Click();
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(dialogs.plains, QStringList{"error #4445"});
+    dialogs.plains.clear();
+    form.Button1Click();
+    EXPECT_TRUE(dialogs.plains.isEmpty());
 }

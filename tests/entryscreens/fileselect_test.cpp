@@ -706,3 +706,38 @@ TEST_F(FileSelect, AnOpenSelectionFollowsTheWorksRecords) {
     work.clearRecords();
     EXPECT_EQ(form->ListBox3->count(), 0);
 }
+
+// A data screen opened without a selected document says so and takes no fields; the selection
+// screen itself always opens it on a selected one.
+TEST_F(FileSelect, DataScreenWithoutASelectedDocumentIsTold) {
+    {
+        tdocumentsource source;
+        source.selected_row = [] { return -1; };
+        Txml_documentForm screen(entry, work, kPlanKind, source);
+        screen.show();
+        QApplication::processEvents();
+        EXPECT_EQ(plains, QStringList{"error #5444"});
+        EXPECT_EQ(engine.cur_formno, 0);
+    }
+    plains.clear();
+    auto form = open(kPlanKind);
+    addDocument(*form, "計画一", {"report.pdf"});
+    form->ListBox3->clearSelection();
+    form->MakatiButton2Click();
+    Txml_documentForm* ds = dataScreen(*form);
+    ASSERT_NE(ds, nullptr);
+    EXPECT_TRUE(plains.isEmpty()) << plains.join(u'|').toStdString();
+    EXPECT_EQ(engine.cur_formno, 9);
+    EXPECT_EQ(ds->Edit99->text(), "report.pdf");
+}
+
+// The add panel stands centred on the window, or near its top while an operation guide shows.
+TEST_F(FileSelect, AddPanelStandsClearOfAShowingGuide) {
+    auto form = open(kPlanKind);
+    form->tuikaButton2Click();
+    EXPECT_EQ(form->tuikaPanel->y(), (form->height() - form->tuikaPanel->height()) / 2);
+    form->tuikaPanel->hide();
+    services.guideVisible = true;
+    form->tuikaButton2Click();
+    EXPECT_EQ(form->tuikaPanel->y(), 100);
+}

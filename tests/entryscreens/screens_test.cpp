@@ -7,6 +7,7 @@
 #include "entryscreens/exportfiledialog.h"
 #include "entryscreens/indexcform.h"
 #include "entryscreens/indexdform.h"
+#include "entryscreens/indexformbase.h"
 #include "entryscreens/kousyuchooser.h"
 #include "inputassist/autoinput.h"
 #include "inputassist/engine.h"
@@ -22,6 +23,8 @@
 #include "testsupport.h"
 #include "today.h"
 #include "common/mainsettings.h"
+#include "common/settings.h"
+#include "programstate.h"
 #include "waitfor.h"
 
 #include <QApplication>
@@ -35,6 +38,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -630,4 +634,29 @@ TEST_F(Screens, AnIndexScreensOwnChangeIsNotShownAgain) {
     EXPECT_TRUE(work.isModified());
     EXPECT_EQ(tabs(form, "jyuusyoTabControl")->currentIndex(), 1);
     EXPECT_EQ(edit(form, 10)->text(), "港区");
+}
+
+// The main window puts an index screen centred over itself only when the hint display is on for
+// that screen; otherwise at its own left edge. Vertically the screen is centred.
+TEST(IndexScreenPlace, CentredOverTheMainWindowOnlyWithTheHintDisplayOn) {
+    testsupport::TempDir dir;
+    testsupport::ProgramState program;
+    program.useFolder(dir.path(), dir.path() + "/exe");
+    QWidget mainwindow;
+    mainwindow.setGeometry(100, 50, 600, 400);
+    QWidget form;
+    form.resize(200, 100);
+    const QRect area = mainwindow.screen()->availableGeometry();
+    struct Case {
+        const char* setting;  // 環境/ヒント表示モード; null: not set (hint display on screen 4 only)
+        int formno;
+        int x;
+    } const cases[] = {{nullptr, 7, 100},        {nullptr, 1, 100},  {"000000100000", 7, 300},
+                       {"100000000000", 1, 300}, {"100000000000", 7, 100}, {"1", 7, 100}};
+    for (const Case& c : cases) {
+        if (c.setting) write_setting("環境", "ヒント表示モード", QString::fromLatin1(c.setting));
+        place_index_screen(form, &mainwindow, c.formno);
+        EXPECT_EQ(form.x(), c.x) << (c.setting ? c.setting : "-") << " " << c.formno;
+        EXPECT_EQ(form.y(), area.y() + (area.height() - 100) / 2);
+    }
 }

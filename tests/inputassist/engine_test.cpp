@@ -314,6 +314,17 @@ TEST_F(EngineTest, IndexScreenTakesThePressAtOnceAndIgnoresDoubleClicks) {
     EXPECT_EQ(F(4).value, "");
     e().field_double_click(&F(4));
     EXPECT_TRUE(messages.isEmpty());
+    // Any button: a middle press enters the field too.
+    advance(700);
+    e().field_mouse_press(&F(6), FieldEngine::MiddleButton);
+    EXPECT_EQ(e().cur_editno, 6);
+}
+
+TEST_F(EngineTest, DataScreenTakesAMiddlePressAsASingleClick) {
+    openScreen(8);
+    e().field_mouse_press(&F(3), FieldEngine::MiddleButton);
+    EXPECT_EQ(e().cur_editno, 3);
+    EXPECT_EQ(hint.shown.size(), 1);
 }
 
 TEST_F(EngineTest, PhotoManagementValueDialog) {

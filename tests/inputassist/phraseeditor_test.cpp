@@ -162,3 +162,21 @@ TEST_F(PhraseEditorTest, RegisteringAPhotoPhraseWritesItsGroupFile) {
     }
     EXPECT_EQ(lines(phrase_group_folder() + "/g1.txt"), QStringList({"p", "新語句"}));
 }
+
+// The rules file reads at most 1000 classification lines and 1000 group lines: the editor keeps
+// its lists within them, so the file written at close stays readable.
+TEST_F(PhraseEditorTest, ListsStopAtWhatTheRulesFileCarries) {
+    while (ed.groups.size() < kMaxPhraseMasterEntries) ed.groups << QString("群%1").arg(ed.groups.size());
+    forms.clear();
+    EXPECT_FALSE(ed.add_group("もう一つ"));
+    EXPECT_EQ(forms, QStringList{"語句群は1000個までしか登録できません。"});
+    EXPECT_EQ(ed.groups.size(), kMaxPhraseMasterEntries);
+    while (ed.tabs.size() < kMaxPhraseMasterEntries) ed.tabs << QString("分類%1").arg(ed.tabs.size());
+    forms.clear();
+    EXPECT_FALSE(ed.add_classification("もう一つ"));
+    EXPECT_EQ(forms, QStringList{"分類は1000個までしか登録できません。"});
+    EXPECT_FALSE(QFileInfo::exists(phrase_folder() + "/もう一つ.txt"));
+    ed.groups.removeLast();
+    EXPECT_TRUE(ed.add_group("もう一つ", 1));
+    EXPECT_EQ(ed.groups.value(1), "もう一つ");
+}

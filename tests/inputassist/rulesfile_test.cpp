@@ -280,3 +280,51 @@ TEST_F(RulesFileTest, PhraseFolderIsNotWrittenWithoutAUsableDataFolder) {
     }
     EXPECT_TRUE(t4::base_folder_usable(dir.path(), "test"));
 }
+
+// The folder lists hold at most 10000 lines: more classifications keep the previous file, more
+// groups write the first 10000, a longer group keeps its first 10000 phrases.
+TEST_F(RulesFileTest, WriterTellsListsPastTenThousandLines) {
+    const QString path = makeFile();
+    QStringList many;
+    for (int i = 0; i < 10001; ++i) many << QString("p%1").arg(i);
+    ASSERT_TRUE(plat::writeCp932Lines(phrase_group_folder() + "/g1.txt", many));
+    messages.clear();
+    ASSERT_TRUE(write_siyoujyouken(path, dialogs));
+    EXPECT_EQ(messages, QStringList{"error #g1212"});
+    const QStringList written = lines(path);
+    const QString g1 = written.value(written.indexOf("********以下語句群リスト************") + 2);
+    EXPECT_TRUE(g1.startsWith("g1%1&p0%2&"));
+    EXPECT_EQ(g1.count("%2&"), 10000);
+
+    ASSERT_TRUE(plat::writeCp932Lines(phrase_group_folder() + "/g1.txt", {"着手前"}));
+    QStringList groups{"（未指定）"};
+    for (int i = 1; i <= 10000; ++i) groups << QString("群%1").arg(i);
+    ASSERT_TRUE(plat::writeCp932Lines(phrase_folder() + "/gokugunlist.txt", groups));
+    messages.clear();
+    ASSERT_TRUE(write_siyoujyouken(path, dialogs));
+    EXPECT_EQ(messages, QStringList{"error #f1212"});
+    const QStringList w2 = lines(path);
+    const int from = w2.indexOf("********以下語句群リスト************");
+    const int to = w2.indexOf("**************写真関係画面データー**************");
+    EXPECT_EQ(to - from - 1, 10000);
+    EXPECT_FALSE(w2.contains("群10000%1&%2&"));
+
+    ASSERT_TRUE(plat::writeCp932Lines(path, {"keep"}));
+    QStringList classes;
+    for (int i = 0; i < 10001; ++i) classes << "土木";
+    ASSERT_TRUE(plat::writeCp932Lines(phrase_folder() + "/kousyulist.txt", classes));
+    messages.clear();
+    EXPECT_FALSE(write_siyoujyouken(path, dialogs));
+    EXPECT_EQ(messages, QStringList{"error #7564"});
+    EXPECT_EQ(lines(path), QStringList{"keep"});
+}
+
+TEST_F(RulesFileTest, FreeingTellsAnEmptyFieldSlotOfLoadedTables) {
+    autoinput_tables().set_edit(2, 8, 3, nullptr);
+    free_autoinput_tables(&dialogs);
+    EXPECT_EQ(messages, QStringList{"error#3211 myd=2 formnoo=8 i=3"});
+    EXPECT_TRUE(autoinput_tables().empty());
+    messages.clear();
+    free_autoinput_tables(&dialogs);  // nothing loaded: nothing to tell
+    EXPECT_TRUE(messages.isEmpty());
+}

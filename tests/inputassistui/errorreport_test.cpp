@@ -2,8 +2,11 @@
 #include "inputassist/validation.h"
 #include "inputassist/valuecheck.h"
 #include "inputassistui/hintform.h"
+#include "modalanswerer.h"
+#include "scripteddialogs.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -69,4 +72,29 @@ TEST(InputErrorForm, MessagesStartAtTheSameXWhateverTheItemWidth) {
     EXPECT_TRUE(text.contains(QStringLiteral("工事名称"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("とても長い項目名がここにあり二十文字を超えています\n")))
         << "the long item keeps its own line";
+}
+
+// A report started while an earlier one is still open says so first and is shown all the same.
+TEST(InputErrorForm, ReportOverAnOpenReportIsTold) {
+    testsupport::ScriptedDialogs dialogs;
+    InputErrorWindow window(nullptr, &dialogs);
+    bool innerAnswer = true;
+    {
+        // The second report starts from the first one's event loop, then the first is closed.
+        testsupport::ModalAnswerer answerer({[&](QWidget* outer) {
+                                                 QTimer::singleShot(0, [&, outer] {
+                                                     innerAnswer = window.show(sampleReport(), true);
+                                                     testsupport::ModalAnswerer::click(outer, "閉じる");
+                                                 });
+                                             },
+                                             [](QWidget* w) { testsupport::ModalAnswerer::click(w, "無視せず今から修正する"); }});
+        window.show(sampleReport(), false);
+        EXPECT_EQ(answerer.unexpected, 0);
+    }
+    EXPECT_FALSE(innerAnswer);
+    EXPECT_EQ(dialogs.plains, QStringList{"error #8342-2"});
+    dialogs.plains.clear();
+    testsupport::ModalAnswerer again({[](QWidget* w) { testsupport::ModalAnswerer::click(w, "無視する"); }});
+    EXPECT_TRUE(window.show(sampleReport(), true));
+    EXPECT_TRUE(dialogs.plains.isEmpty());
 }

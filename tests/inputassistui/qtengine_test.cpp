@@ -113,6 +113,21 @@ TEST_F(QtEngineTest, ScreenWithoutAHintWindowOfItsOwnUsesTheProgramsOne) {
     EXPECT_EQ(engine.hint, nullptr);
 }
 
+// The hint window keeps its title but has no close, minimise or maximise button: it goes only when
+// its field is left or a phrase is taken.
+TEST_F(QtEngineTest, HintWindowHasATitleButNoBorderIcons) {
+    R(2).datalist = QStringList{"甲", "乙"};
+    begin();
+    focus(2);
+    ASSERT_TRUE(hint->isVisible());
+    const Qt::WindowFlags flags = hint->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowSystemMenuHint));
+}
+
 TEST_F(QtEngineTest, SelectionFieldRefusesAnUnregisteredValueOnLeaving) {
     R(3).modee = 2;
     R(3).datalist = QStringList{"01:本体工＜例＞", "付属工"};
@@ -429,4 +444,108 @@ TEST_F(QtEngineTest, EachScreenBindsItsOwnResponsesAndTakesThemAlongWhenItEnds) 
     EXPECT_EQ(calls.size(), 2);
     EXPECT_EQ(cleared, 1);
     EXPECT_EQ(messages, QStringList{"ダブルクリック"});
+}
+
+// Leaving a field for another control puts the hint window away; a click into another window
+// (the hint window itself) keeps it.
+TEST_F(QtEngineTest, LeavingAFieldHidesTheHintWindowWhenTheScreenAsks) {
+    struct Case {
+        bool asked;
+        Qt::FocusReason why;
+        bool shownAfter;
+    };
+    const Case cases[] = {{true, Qt::TabFocusReason, false},
+                          {true, Qt::MouseFocusReason, false},
+                          {true, Qt::ActiveWindowFocusReason, true},
+                          {true, Qt::PopupFocusReason, true},
+                          {false, Qt::TabFocusReason, true}};
+    R(1).datalist = QStringList{"甲"};
+    begin();
+    for (const Case& c : cases) {
+        screen->setHintHiddenOnExit(c.asked);
+        focus(3);  // field 1 then gains the focus afresh
+        focus(1);
+        ASSERT_TRUE(hint->isVisible());
+        QFocusEvent out(QEvent::FocusOut, c.why);
+        QApplication::sendEvent(edits[1], &out);
+        EXPECT_EQ(hint->isVisible(), c.shownAfter) << int(c.why) << " asked " << c.asked;
+    }
+}
+
+TEST(HintModel, MakersCopyTidiesThePhrasesItShows) {
+    t4::rules_changed = false;
+    tautoinput r;
+    r.datalist = QStringList{" 甲 ", "aaa", "", "乙", "　ccc　", "bbbb"};
+    EXPECT_TRUE(hint_clean_phrases(r));
+    EXPECT_EQ(r.datalist, (QStringList{"甲", "乙", "bbbb"}));
+    EXPECT_TRUE(t4::rules_changed);
+    t4::rules_changed = false;
+    EXPECT_FALSE(hint_clean_phrases(r));
+    EXPECT_FALSE(t4::rules_changed);
+}
+
+// A double click takes the previous field's rule, but not on a screen's first rule field, which
+// is not always field 1 (MEET 2, PLAN 3).
+TEST_F(QtEngineTest, RuleEditorDoubleClickStopsAtTheFirstRuleField) {
+    autoinput_tables().edit(0, 9, 3)->gaiyou = "三";
+    autoinput_tables().edit(0, 8, 1)->gaiyou = "一";
+    struct Case {
+        int screen, field;
+        bool copies;
+    } const cases[] = {{9, 3, false}, {9, 4, true}, {8, 2, false}, {8, 3, true}, {11, 1, false}, {11, 2, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(rule_edit_previous_value(0, c.screen, c.field, 6).has_value(), c.copies) << c.screen << "/" << c.field;
+    EXPECT_EQ(rule_edit_previous_value(0, 9, 4, 6), std::optional<QString>("三"));
+}
+
+// In the maker's own copy the rule editor offers to copy the rule of another guideline family;
+// its family number is kept in the settings on OK.
+TEST_F(QtEngineTest, RuleEditorMaintenancePanelOfTheMakersCopy) {
+    {
+        TinputruleDlg plainCopy(0, 7, 4, &dialogs);
+        EXPECT_TRUE(plainCopy.mentePanel->isHidden());
+    }
+    const QString was = exefolder;
+    exefolder = dir.path() + "/_写綴/exe";
+    tautoinput& other = *autoinput_tables().edit(3, 7, 4);
+    other.koumokumei = "工事名称";
+    other.datahyougen = 9;
+    other.mojisuu = 6;
+    other.kinyuuhituyoudo = "条件付き必須記入";
+    other.gaiyou = "他の概要";
+    other.kisokuhosoku = 1;
+    autoinput_tables().edit(0, 7, 4)->bikou = "元の備考";
+    TinputruleDlg d(0, 7, 4, &dialogs);
+    EXPECT_FALSE(d.mentePanel->isHidden());
+    EXPECT_EQ(d.ddLabel->text(), "d__d=0");
+    EXPECT_EQ(d.ddEdit->text(), "0");
+    d.ddEdit->setText("x");
+    d.Button2Click();
+    EXPECT_EQ(messages, QStringList{"error #5543"});
+    d.ddEdit->setText("3");
+    d.Button2Click();
+    EXPECT_EQ(d.Edit1->text(), "工事名称");
+    EXPECT_EQ(d.ComboBox1->currentIndex(), 2);  // fixed upper-case alphanumerics
+    EXPECT_EQ(d.Edit2->text(), "6固定");
+    EXPECT_EQ(d.Edit3->text(), "条件付き必須記入");
+    EXPECT_EQ(d.Edit6->text(), "他の概要");
+    EXPECT_EQ(d.Edit7->text(), "元の備考");  // empty there: kept
+    EXPECT_EQ(d.ComboBox2->currentIndex(), 1);
+    d.okPanelClick();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(setting("入力規定/dd"), "3");
+    EXPECT_EQ(autoinput_tables().edit(0, 7, 4)->datahyougen, 9);
+    exefolder = was;
+}
+
+TEST(HintModel, MaintenanceCopySplitsAPhotoWorkTypeNecessity) {
+    t4::autoinput_tables().clear();
+    t4::autoinput_tables().fill_defaults();
+    tautoinput& r = *t4::autoinput_tables().edit(2, 4, 9);
+    r.kinyuuhituyoudo = "40%&必須入力";
+    r.mojisuu = 0;
+    const auto v = rule_edit_copy_values("2", 4, 9, RuleEditValues{}, nullptr);
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(v->length, "40");
+    EXPECT_EQ(v->kinyuuhituyoudo, "必須入力");
 }

@@ -36,6 +36,8 @@ public:
         if (guideShown) guideShown(n, true);
     }
     void closeGuide(int entry) override { closedGuides << entry; }
+    bool guideVisible = false;  // what guideShowing() answers
+    bool guideShowing() override { return guideVisible; }
     int execDialog(QDialog& dialog) override { return answerDialog ? answerDialog(dialog) : dialog.exec(); }
     bool openUrl(const QString& url) override {
         urls << url;
