@@ -124,6 +124,7 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     // Picture names of a drawing are taken in the drawing's folder, never the working folder.
     byougaForm->print.images = drawing_pictures([this] { return drawingFolder(); }, programfolder);
     byougaForm->page->renderHooks = pe::standard_render_hooks(byougaForm->print.images);
+    engine.hooks.pictureExists = drawing_picture_exists([this] { return drawingFolder(); }, programfolder);
     input = attach_page_editor(byougaForm->page, engine);
     ed::PageEditor& editor = input->editor;
     editor.settings = ed::read_editor_settings(&read_setting);
