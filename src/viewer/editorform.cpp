@@ -137,7 +137,7 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
         editor.dialogs = elementDialogs_.get();
     }
 
-    byougaForm->page->paintOverPage = [this](QPainter& p) { paint_grid(p); };
+    byougaForm->page->paintUnderElements = [this](QPainter& p) { paint_grid(p); };
 
     guidebarForm = new TguidebarForm(this);
     guidebarForm->flag_guidebar = startup().flag_guidebar;
