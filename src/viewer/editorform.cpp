@@ -180,8 +180,10 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     panel(bmenuForm->priorpagePanel, &TeditorForm::priorpagePanelClick);
     panel(bmenuForm->nextpagePanel, &TeditorForm::nextpagePanelClick);
     panel(bmenuForm->printPanel, &TeditorForm::printPanelClick);
-    connect(byougaForm, &TbyougaForm::labelsUpdated, this,
-            [this] { bmenuForm->showPage(engine.store.currentpage, engine.store.pagecount); });
+    connect(byougaForm, &TbyougaForm::labelsUpdated, this, [this] {
+        bmenuForm->showPage(engine.store.currentpage, engine.store.pagecount);
+        bmenuForm->showZoom(engine.view.kakudairituLabel, engine.view.zoomCapped);
+    });
 
     mainMenu = new QMenuBar(this);
     mainMenu->setNativeMenuBar(false);
@@ -262,6 +264,8 @@ void TeditorForm::show_mainform_caption() {
 
 void TeditorForm::show_byouga() {
     input->editor.mainmode_mnone();
+    // The drawing's first layer for editing.
+    engine.changelayer(engine.store.initiallayer);
     byougaForm->showPage();
     show_mainform_caption();
 }
