@@ -5,6 +5,7 @@
 #include "pageengine/engine.h"
 #include "pageengine/geometry.h"
 #include "pageengine/message.h"
+#include "pageengine/tagyoumoji.h"
 
 #include <QElapsedTimer>
 
@@ -329,10 +330,29 @@ void PageEditor::mouseMove(const ToolEvent& e) {
     if (hadMarks) changed();
 }
 
+std::optional<QPointF> PageEditor::crossmark() const {
+    if (bmainmode == 0) {
+        // Hovering a line end, a slanted text's turning handle or a callout's tip.
+        if (hoverstate.what == HoverState::lineEnd || hoverstate.what == HoverState::syamojiHandle ||
+            (hoverstate.what == HoverState::tagyoumojiHandle && hoverstate.handlecode == 99))
+            return hoverstate.point;
+        return std::nullopt;
+    }
+    const pe::Page* pg = page();
+    if (!pg) return std::nullopt;
+    if (bmainmode == mode::resizeTagyoumoji && drag_.code == 99)
+        if (auto* e = pg->tagyoumoji->element(drag_.layer, drag_.number)) return QPointF(e->pointerxmm, e->pointerymm);
+    // The moving end of a line, unless the snap mark shows where it will go.
+    if (bmainmode == mode::moveLineEnd && !snapmark)
+        if (auto* l = pg->line->element(drag_.layer, drag_.number))
+            return drag_.startEnd ? QPointF(l->startxmm, l->startymm) : QPointF(l->endxmm, l->endymm);
+    return std::nullopt;
+}
+
 void PageEditor::showXY(QPointF p) {
     if (!host.showxy) return;
-    if (bmainmode == 0 && hoverstate.what == HoverState::lineEnd)
-        host.showxy(hoverstate.point, 1);
+    if (const std::optional<QPointF> cross = crossmark())
+        host.showxy(*cross, 1);
     else if (snapmark)
         host.showxy(*snapmark, 2);
     else
@@ -534,12 +554,19 @@ pe::Overlay PageEditor::overlay() const {
     default:
         break;
     }
-    // An element's outline, a line drawn over itself.
+    // An element's outline, a line drawn over itself; tables and images 2 pixels larger all round.
+    const double twoPixels = engine.view.bpixelpermm > 0 ? 2 / engine.view.bpixelpermm : 0;
     auto outline = [&](int kind, int l, int n) {
-        if (kind == kLine)
+        if (kind == kLine) {
             lineOf(LineRef{l, n, {}});
-        else if (const QPolygonF poly = outlineOf(pg, kind, l, n); !poly.isEmpty())
-            o.outlines.push_back(poly);
+        } else if (const QPolygonF poly = outlineOf(pg, kind, l, n); !poly.isEmpty()) {
+            if (kind == kHyou || kind == kGazou) {
+                const QRectF r = poly.boundingRect().adjusted(-twoPixels, -twoPixels, twoPixels, twoPixels);
+                o.outlines.push_back(pe::outline_of_box(r.left(), r.top(), r.right(), r.bottom()));
+            } else {
+                o.outlines.push_back(poly);
+            }
+        }
     };
     if (bmainmode >= mode::bulkCopy && bmainmode <= mode::bulkChange) {
         for (int k = 1; k <= kKindCount; ++k)
@@ -554,13 +581,20 @@ pe::Overlay PageEditor::overlay() const {
         o.outlines.push_back(pe::outline_of_box(windowstartxx, windowstartyy, windowendxx, windowendyy));
     if (flagbothclicked_)
         o.outlines.push_back(pe::outline_of_box(bothBox_.left(), bothBox_.top(), bothBox_.right(), bothBox_.bottom()));
-    // The outline of the element being dragged.
-    if (const int kind = kind_of_drag(bmainmode)) outline(kind, drag_.layer, drag_.number);
-    if (bmainmode == mode::resizeTagyoumoji && drag_.code == 99)
-        if (auto* e = pg->tagyoumoji->element(drag_.layer, drag_.number)) o.cross = QPointF(e->pointerxmm, e->pointerymm);
+    // The outline of the element being dragged; a callout's with its wedge.
+    if (const int kind = kind_of_drag(bmainmode); kind == kTagyoumoji) {
+        if (const pe::ttagyoumoji* t = pg->tagyoumoji->element(drag_.layer, drag_.number)) {
+            const auto pts = pe::get_tagyoumoji_outline(*t);
+            o.outlines.push_back(QPolygonF(QList<QPointF>(pts.begin(), pts.end())));
+        }
+    } else if (kind == kHyou) {
+        o.outlines.push_back(outlineOf(pg, kind, drag_.layer, drag_.number));
+    } else if (kind) {
+        outline(kind, drag_.layer, drag_.number);
+    }
+    o.cross = crossmark();
     if (bmainmode == mode::resizeGazou)
         o.outlines.push_back(pe::outline_of_box(drag_.boxNow[0], drag_.boxNow[1], drag_.boxNow[2], drag_.boxNow[3]));
-    if (bmainmode == 0 && hoverstate.what == HoverState::lineEnd) o.cross = hoverstate.point;
     if (snapmark) {
         o.snap = snapmark;
         o.snapType = 2;

@@ -131,6 +131,9 @@ private:
     void showguide(const QString& text);
     void changed();  // overlay changed
     void showXY(QPointF p);
+    // Where the red cross marker stands: a hovered line end, turning handle or callout tip, the
+    // tip being dragged, or the moving end of a line.
+    std::optional<QPointF> crossmark() const;
     void redraw();
     void pushUndo();
     void dropUndo();

@@ -33,7 +33,7 @@ void PageEditor::bulkChoose(const ToolEvent& e, QPointF p) {
     hits[kRectangle] = pe::find_rectangle(st, p.x(), p.y());
     hits[kEllipse] = pe::find_ellipse(st, p.x(), p.y());
     hits[kHyou] = pe::find_hyou(st, p.x(), p.y());
-    hits[kGazou] = find_gazou(st, p.x(), p.y());
+    if (st.images_shown()) hits[kGazou] = find_gazou(st, p.x(), p.y());
     for (int k = 1; k <= kKindCount; ++k) {
         const pe::Hit& h = hits[static_cast<size_t>(k)];
         if (!h) continue;

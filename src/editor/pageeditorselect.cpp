@@ -69,6 +69,8 @@ bool PageEditor::leftClickNoTool(const ToolEvent& e, QPointF p) {
         drag_.startEnd = h.startEnd;
         drag_.end0 = h.startEnd ? QPointF(drag_.line0.startxmm, drag_.line0.startymm)
                                 : QPointF(drag_.line0.endxmm, drag_.line0.endymm);
+        // The end goes where the pointer goes, not kept at the press's distance from it.
+        drag_.start = drag_.end0;
         return begin(h.layer, h.number, mode::moveLineEnd);
     }
     if (h.what == HoverState::syamojiHandle) {
@@ -119,8 +121,7 @@ bool PageEditor::leftClickNoTool(const ToolEvent& e, QPointF p) {
     if (const pe::Hit r = pe::find_rectangle(st, p.x(), p.y())) return startBoxDrag(kRectangle, r.layer, r.number, mode::moveRectangle, p);
     if (const pe::Hit el = pe::find_ellipse(st, p.x(), p.y())) return startBoxDrag(kEllipse, el.layer, el.number, mode::moveEllipse, p);
     if (const pe::Hit hy = pe::find_hyou(st, p.x(), p.y())) return startBoxDrag(kHyou, hy.layer, hy.number, mode::moveHyou, p);
-    if (const pe::Hit g = find_gazou(st, p.x(), p.y());
-        g && (st.flag_alllayers || st.currentlayer == st.gazou_frontlayer)) {
+    if (const pe::Hit g = find_gazou(st, p.x(), p.y()); g && st.images_shown()) {
         const pe::tgazou* im = pg->gazou->nn(g.number);
         const double b[4]{im->leftmm, im->topmm, im->leftmm + im->widthmm, im->topmm + im->heightmm};
         setDragBox(b);
@@ -269,7 +270,7 @@ void PageEditor::hover(QPointF p) {
         say(QStringLiteral("ドラッグすると表が移動します。また、右クリックすると＜表特性設定画面＞が表示されます。"), Qt::CrossCursor);
         return;
     }
-    if (find_gazou(st, p.x(), p.y()) && (st.flag_alllayers || st.currentlayer == st.gazou_frontlayer)) {
+    if (find_gazou(st, p.x(), p.y()) && st.images_shown()) {
         say(QStringLiteral("ドラッグすると画像が移動します。　 又、右クリックで＜画像特性設定＞画面が表示されます。"), Qt::CrossCursor);
         return;
     }
@@ -298,8 +299,9 @@ void PageEditor::rightClick(QPointF p) {
         editLoop(f->kind, f->hit.layer, f->hit.number);
         return;
     }
+    // A picture hidden by the current-layer mode takes no click.
     const pe::Hit g = find_gazou(st, p.x(), p.y());
-    if (!g) return;
+    if (!g || !st.images_shown()) return;
     if (engine.settings.buildmode != 1) {
         if (host.showPhotoDetail) host.showPhotoDetail(page()->gazou->nn(g.number)->filename);
         return;

@@ -38,11 +38,12 @@ pe::Hit find_tagyoumoji_handle(const pe::PageStore& st, double bp, double x, dou
         for (int n = 1; n <= layer.count(); ++n) {
             const pe::ttagyoumoji* e = layer.at(n);
             if (!e->active) continue;
+            // The box's handles first, then a callout's tip.
+            if (pe::check_near_boxedge(e->x1mm, e->y1mm, e->x2mm, e->y2mm, x, y, t, code)) return {true, l, n};
             if (e->pointerxmm > 0 && std::abs(e->pointerxmm - x) <= t && std::abs(e->pointerymm - y) <= t) {
                 code = 99;
                 return {true, l, n};
             }
-            if (pe::check_near_boxedge(e->x1mm, e->y1mm, e->x2mm, e->y2mm, x, y, t, code)) return {true, l, n};
         }
     }
     return {};

@@ -1,9 +1,11 @@
 #include "editor/selection.h"
 
+#include "pageengine/gazou.h"
 #include "pageengine/geometry.h"
 #include "pageengine/message.h"
 #include "pageengine/pagestore.h"
 #include "pageengine/painter.h"
+#include "pageengine/tagyoumoji.h"
 
 #include <algorithm>
 #include <cmath>
@@ -183,7 +185,17 @@ void CopyBuffer::previewOutlines(double dx, double dy, std::vector<QLineF>& out,
     auto box = [&](double x1, double y1, double x2, double y2) {
         boxes.push_back(pe::outline_of_box(x1 + dx, y1 + dy, x2 + dx, y2 + dy));
     };
-    for (const auto& t : tagyoumojis) box(t.x1mm, t.y1mm, t.x2mm, t.y2mm);
+    // A multi-line text as its outline, a callout with its wedge towards the moved tip.
+    for (pe::ttagyoumoji t : tagyoumojis) {
+        t.x1mm += dx;
+        t.x2mm += dx;
+        t.y1mm += dy;
+        t.y2mm += dy;
+        t.pointerxmm += dx;
+        t.pointerymm += dy;
+        const auto pts = pe::get_tagyoumoji_outline(t);
+        boxes.push_back(QPolygonF(QList<QPointF>(pts.begin(), pts.end())));
+    }
     for (const auto& r : rectangles) box(r.x1mm, r.y1mm, r.x2mm, r.y2mm);
     for (const auto& e : ellipses) box(e.x1mm, e.y1mm, e.x2mm, e.y2mm);
     for (const auto& h : hyous) box(h.x1mm, h.y1mm, h.x2mm, h.y2mm);
@@ -225,7 +237,12 @@ Extent fill_copybuffer(const pe::PageStore& st, const Selection& sel, CopyBuffer
                 if (auto* e = pg->hyou->element(layer, n)) buf.hyous.push_back(*e);
                 break;
             case kGazou:
-                if (auto* e = pg->gazou->nn(n)) buf.gazous.push_back(*e);
+                if (auto* e = pg->gazou->nn(n)) {
+                    // What an image's copy carries; the rest starts as a new image's.
+                    pe::tgazou c;
+                    pe::copy_gazou(*e, c);
+                    buf.gazous.push_back(c);
+                }
                 break;
             }
         }
@@ -372,7 +389,7 @@ int place_copybuffer(pe::PageStore& st, const Selection& sel, const CopyBuffer& 
     }
     for (const auto& r : buf.gazous) {
         pe::tgazou* e = pg->gazou->append();
-        *e = r;
+        pe::copy_gazou(r, *e);
         e->leftmm += dx;
         e->topmm += dy;
         ++placed;

@@ -101,8 +101,8 @@ PanelStart panel_start(Panel p) {
 
 QString koutei_layer_refusal(Panel p) {
     if (p == Panel::moji)
-        return QStringLiteral("只今工程表を描くレイヤが選択されています。\nこのレイヤには一行文字・直線・矩形は描けません。");
-    return QStringLiteral("只今工程表を描くレイヤが選択されています。\nこのレイヤには一行文字・直線・折れ線・等分線・平行線・矩形は描けません。");
+        return QStringLiteral("只今工程表を描くレイヤが選択されています。\rこのレイヤには一行文字・直線・矩形は描けません。");
+    return QStringLiteral("只今工程表を描くレイヤが選択されています。\rこのレイヤには一行文字・直線・折れ線・等分線・平行線・矩形は描けません。");
 }
 
 int shift_released(int m) {

@@ -1,5 +1,6 @@
 #include "pageengine/engine.h"
 
+#include "pageengine/gazou.h"
 #include "pageengine/message.h"
 
 namespace pe {
@@ -131,6 +132,20 @@ void Engine::changelayer(int no) {
     if (hooks.layerChanged) hooks.layerChanged(store.currentlayer);
 }
 
-void Engine::redraw() { call(hooks.redraw); }
+void Engine::redraw() {
+    if (const Page* pg = store.current(); pg && pg->gazou) {
+        const tgazoupage& g = *pg->gazou;
+        if (hooks.log) hooks.log(QString::asprintf("redrawwwwwww #1 gazou[pno].nnsuu=%d", g.nnsuu()));
+        if (hooks.pictureExists && store.images_shown()) {
+            for (int k = 1; k <= g.nnsuu(); ++k) {
+                const tgazou& im = *g.nn(k);
+                if (!im.active || is_blank_picture(im.filename) || hooks.pictureExists(im.filename)) continue;
+                showMessage((im.mediabangou == 0 ? QStringLiteral("error #2323-1 ") : QStringLiteral("error #2323-2 ")) +
+                            im.filename + QStringLiteral("の画像ファイルがみつかりません。"));
+            }
+        }
+    }
+    call(hooks.redraw);
+}
 
 }  // namespace pe

@@ -24,6 +24,11 @@ struct EngineHooks {
     std::function<void(int)> layerChanged;     // current layer shown on the layer buttons
     // True while the image tool waits for its area (layer buttons are then refused).
     std::function<bool()> imageAreaPending;
+    // A trace line for the program's log.
+    std::function<void(const QString&)> log;
+    // Whether the picture file an image names exists (resolved as the program reads it). Unset:
+    // no image is reported missing.
+    std::function<bool(const QString&)> pictureExists;
 };
 
 class Engine {
@@ -63,6 +68,9 @@ public:
     void layerPanel10Click(int n);
     // currentlayer := no when 0..10, else 0.
     void changelayer(int no);
+    // Repaints the current page: while its images are shown, each one whose picture file is
+    // missing is reported ("error #2323-1 " or "-2 " + name + "の画像ファイルがみつかりません。")
+    // and stays without a picture; then the window's repaint.
     void redraw();
 
 private:

@@ -123,25 +123,38 @@ void draw_gazou(QPainter& p, const DrawContext& dc, const tgazou& g, const Image
     const Engine& eng = *dc.engine;
     const QRect box = pixelBox(dc, QRectF(g.leftmm, g.topmm, g.widthmm, g.heightmm));
     if (box.isEmpty()) return;
-    p.save();
-    p.fillRect(box, Qt::white);
-    if (!is_blank_picture(g.filename) && source) {
+    const bool editor = eng.settings.buildmode == 1;
+    QImage pic;
+    if (!is_blank_picture(g.filename)) {
+        if (!source) return;
         PictureRequest req;
         req.filename = g.filename;
         req.pixels = box.size();
-        req.thumbnailOk = dc.view == 0 && use_exif_thumbnail(g, eng.view);
-        const QImage pic = source(req);
-        if (!pic.isNull()) {
-            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-            if (eng.store.kakudaiflag > 0) {
-                p.drawImage(box, pic);
-            } else {
-                const QSize s = pic.size().scaled(box.size(), Qt::KeepAspectRatio);
-                p.drawImage(QRect(QPoint(box.x() + (box.width() - s.width()) / 2,
-                                         box.y() + (box.height() - s.height()) / 2),
-                                  s),
-                            pic);
-            }
+        if (editor && g.rleft > 0 && g.rright > g.rleft && g.rbottom > g.rtop) {
+            // The cut-out fills the box: the picture is read that much larger.
+            req.pixels = QSize(int(std::min<qint64>(box.width() * 1000LL / (g.rright - g.rleft), 20000)),
+                               int(std::min<qint64>(box.height() * 1000LL / (g.rbottom - g.rtop), 20000)));
+        }
+        if (editor && (g.kaitenindex == 1 || g.kaitenindex == 3)) req.pixels.transpose();
+        req.thumbnailOk = !editor && dc.view == 0 && use_exif_thumbnail(g, eng.view);
+        pic = source(req);
+        // A picture that cannot be read has no display: what lies under it stays in sight.
+        if (pic.isNull()) return;
+    }
+    p.save();
+    p.fillRect(box, Qt::white);
+    if (!pic.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        if (editor) {
+            // The editor shows the picture as it prints: cut out, brightened and turned, in its box.
+            if (!is_dxf_file(g.filename)) pic = treat_picture(pic, g);
+            p.drawImage(box, pic);
+        } else if (eng.store.kakudaiflag > 0) {
+            p.drawImage(box, pic);
+        } else {
+            const QSize s = pic.size().scaled(box.size(), Qt::KeepAspectRatio);
+            p.drawImage(QRect(QPoint(box.x() + (box.width() - s.width()) / 2, box.y() + (box.height() - s.height()) / 2), s),
+                        pic);
         }
     }
     if (g.flagwaku) frameBox(p, box, 1);
@@ -156,11 +169,18 @@ void print_gazou(QPainter& p, const DrawContext& dc, const tgazou& g, const Imag
     QImage pic;
     if (source) pic = source(req);
     if (pic.isNull()) {
-        showMessage((g.mediabangou == 0 ? QStringLiteral("error #23423-1 ") : QStringLiteral("error #23423-2 ")) +
-                    g.filename + QStringLiteral("の画像ファイルがみつかりません。"));
+        // A file that is there but cannot be read is a load failure; any other is missing.
+        const auto& exists = dc.engine->hooks.pictureExists;
+        if (exists && exists(g.filename))
+            showMessage(QStringLiteral("error #1235-4"));
+        else
+            showMessage((g.mediabangou == 0 ? QStringLiteral("error #23423-1 ") : QStringLiteral("error #23423-2 ")) +
+                        g.filename + QStringLiteral("の画像ファイルがみつかりません。"));
         return;
     }
-    const QRectF mm = fitted_box(g, pic.size());
+    // The editor prints a picture in its own box, as it shows it.
+    const QRectF mm = dc.engine->settings.buildmode == 1 ? QRectF(g.leftmm, g.topmm, g.widthmm, g.heightmm)
+                                                          : fitted_box(g, pic.size());
     QImage out = treat_picture(pic, g);
     out = downsample_for_print(out, mm.width(), mm.height(), scale);
     const QRect box = pixelBox(dc, mm);

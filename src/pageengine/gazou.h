@@ -50,11 +50,13 @@ QImage treat_picture(const QImage& picture, const tgazou& g);
 // The picture reduced to the print resolution of a box width and height (mm) at scale.
 QImage downsample_for_print(const QImage& picture, double widthmm, double heightmm, double scale);
 
-// Draws image k on screen as the delivery viewer does: the picture scaled to fit (stretched
-// while zoomed), no treatment; a frame when flagwaku. A missing picture leaves the box white.
+// Draws image k on screen. The delivery viewer shows the picture scaled to fit (stretched while
+// zoomed), untreated, small photos from their EXIF thumbnail; the editor shows it cut out,
+// brightened and turned, stretched to the box. A frame when flagwaku. A blank name shows a
+// white box; a picture that cannot be read draws nothing.
 void draw_gazou(QPainter& p, const DrawContext& dc, const tgazou& g, const ImageSource& source);
-// Prints the image: fitted, treated, downsampled, framed, its file name above it when asked.
-// A missing file shows its message; the box then stays blank.
+// Prints the image: fitted (the editor: in its own box), treated, downsampled, framed, its file
+// name above it when asked. A missing file shows its message; the box then stays blank.
 void print_gazou(QPainter& p, const DrawContext& dc, const tgazou& g, const ImageSource& source, double scale);
 
 // The rubber box of a resize from the start box for the pointer at (x, y), by handle code

@@ -58,6 +58,8 @@ public:
 
     // Whether layer k is shown in its own colours and editable (all layers, or the current one).
     bool layer_editable(int layer) const { return flag_alllayers || layer == currentlayer; }
+    // Whether the pictures are shown (all layers, or the picture layer current).
+    bool images_shown() const { return flag_alllayers || currentlayer == gazou_frontlayer; }
 
 private:
     std::vector<Page> pages_;  // index 0 unused

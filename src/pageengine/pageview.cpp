@@ -1,5 +1,6 @@
 #include "pageengine/pageview.h"
 
+#include "pageengine/message.h"
 #include "pageengine/pagestore.h"
 #include "platform/delphi.h"
 
@@ -15,7 +16,11 @@ static QString zoomText(double percent, bool capped) {
 }
 
 bool PageView::makeup_form(const PageStore& store, int w, int h) {
-    if (store.kakudaiflag != 0) return false;
+    // The zoom is cancelled before the whole page is laid out again.
+    if (store.kakudaiflag != 0) {
+        showMessage(QStringLiteral("error #2222"));
+        return false;
+    }
     const double fl = store.leftmarginmm - 1;
     const double fr = store.paperwidthmm - store.rightmarginmm + 1;
     const double ft = store.topmarginmm - 1;

@@ -35,8 +35,8 @@ public:
     bool zoomCapped = false;
 
     // Fits the margins box (grown by 1 mm) of the page into w × h pixels, centred on the
-    // shorter axis. Refused (false) while the page is zoomed (kakudaiflag != 0) or when the
-    // area or the fit box is empty; nothing changes then.
+    // shorter axis. Refused (false) while the page is zoomed (kakudaiflag != 0, shown as
+    // "error #2222") or when the area or the fit box is empty; nothing changes then.
     bool makeup_form(const PageStore& store, int w, int h);
     // Shows the zoom window (mm) at a scale capped at maxzoompercent of the scale in effect.
     // An empty or inverted window changes nothing (false).

@@ -447,6 +447,8 @@ void render_page(QPainter& p, Engine& eng, const DrawContext& dc, const RenderHo
         if (!all_layers && cur >= 1 && cur <= kLayerCount && !(frontPass && cur < st.gazou_frontlayer))
             paintLayer(p, dc, eng, *pg, cur, false, hooks, frontPass, false);
     };
+    const bool underlay = hooks.underElements && dc.pageImage && dc.view == 0;
+    if (underlay) hooks.underElements(p);
     pass(false);
 
     if (imagesShown && pg->gazou->nnsuu() > 0) {
@@ -461,6 +463,7 @@ void render_page(QPainter& p, Engine& eng, const DrawContext& dc, const RenderHo
         if (hooks.gazou && !covered.isEmpty()) {
             p.save();
             p.setClipPath(covered.simplified());
+            if (underlay) hooks.underElements(p);
             pass(true);
             p.restore();
         }

@@ -64,6 +64,9 @@ std::vector<double> table_shares(const QString& list, int count);
 struct RenderHooks {
     std::function<void(QPainter&, const DrawContext&, const ttagyoumoji&, bool hidden)> tagyoumoji;
     std::function<void(QPainter&, const DrawContext&, const tgazou&, int k)> gazou;
+    // Painted on the page image under the elements, and again over the pictures under the
+    // layers drawn in front of them (the editor's grid).
+    std::function<void(QPainter&)> underElements;
 };
 
 // Paints the current page as the redraw does: the background (grey around the white margins

@@ -163,7 +163,7 @@ void draw_tagyoumoji(QPainter& p, const DrawContext& dc, const ttagyoumoji& t, b
     }
     p.setBrush(Qt::NoBrush);
 
-    const rtf::RunDocument doc = rtf::readRuns(t.mojiretu, rtf::Dialect::Guide);
+    const rtf::RunDocument doc = rtf::readRuns(t.mojiretu, rtf::Dialect::Drawing);
     for (const QString& m : doc.messages) showMessage(m);
     const QVector<rtf::Run> runs = wrap_tagyoumoji_runs(doc, t, eng.settings.screenppi);
     drawRules(p, dc, t, hidden, print);

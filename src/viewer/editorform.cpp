@@ -124,6 +124,7 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     // Picture names of a drawing are taken in the drawing's folder, never the working folder.
     byougaForm->print.images = drawing_pictures([this] { return drawingFolder(); }, programfolder);
     byougaForm->page->renderHooks = pe::standard_render_hooks(byougaForm->print.images);
+    engine.hooks.pictureExists = drawing_picture_exists([this] { return drawingFolder(); }, programfolder);
     input = attach_page_editor(byougaForm->page, engine);
     ed::PageEditor& editor = input->editor;
     editor.settings = ed::read_editor_settings(&read_setting);
@@ -136,7 +137,7 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
         editor.dialogs = elementDialogs_.get();
     }
 
-    byougaForm->page->paintOverPage = [this](QPainter& p) { paint_grid(p); };
+    byougaForm->page->paintUnderElements = [this](QPainter& p) { paint_grid(p); };
 
     guidebarForm = new TguidebarForm(this);
     guidebarForm->flag_guidebar = startup().flag_guidebar;
@@ -180,8 +181,10 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     panel(bmenuForm->priorpagePanel, &TeditorForm::priorpagePanelClick);
     panel(bmenuForm->nextpagePanel, &TeditorForm::nextpagePanelClick);
     panel(bmenuForm->printPanel, &TeditorForm::printPanelClick);
-    connect(byougaForm, &TbyougaForm::labelsUpdated, this,
-            [this] { bmenuForm->showPage(engine.store.currentpage, engine.store.pagecount); });
+    connect(byougaForm, &TbyougaForm::labelsUpdated, this, [this] {
+        bmenuForm->showPage(engine.store.currentpage, engine.store.pagecount);
+        bmenuForm->showZoom(engine.view.kakudairituLabel, engine.view.zoomCapped);
+    });
 
     mainMenu = new QMenuBar(this);
     mainMenu->setNativeMenuBar(false);
@@ -263,6 +266,8 @@ void TeditorForm::show_mainform_caption() {
 
 void TeditorForm::show_byouga() {
     input->editor.mainmode_mnone();
+    // The drawing's first layer for editing.
+    engine.changelayer(engine.store.initiallayer);
     byougaForm->showPage();
     // The editor keeps its guide bar up with the page, where the last text placed it.
     guidebarForm->setVisible(guidebarForm->flag_guidebar);

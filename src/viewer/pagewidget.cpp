@@ -27,7 +27,9 @@ void PageWidget::requestRedraw() { redrawTimer_.start(); }
 void PageWidget::paintPageNow() {
     redrawTimer_.stop();
     if (engine_.view.width <= 0 || engine_.view.height <= 0) return;
-    page_ = render_page_image(engine_, renderHooks);
+    RenderHooks hooks = renderHooks;
+    if (paintUnderElements) hooks.underElements = paintUnderElements;
+    page_ = render_page_image(engine_, hooks);
     update();
 }
 
@@ -35,7 +37,6 @@ void PageWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor(0x88, 0x88, 0x88));
     if (!page_.isNull()) p.drawImage(0, 0, page_);
-    if (paintOverPage) paintOverPage(p);
     if (!overlay.empty()) paint_overlay(p, engine_.view, overlay);
 }
 

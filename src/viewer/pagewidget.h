@@ -38,8 +38,8 @@ public:
 
     RenderHooks renderHooks;
     Overlay overlay;  // call update() after changing it
-    // Painted over the page and under the overlay (the editor's grid).
-    std::function<void(QPainter&)> paintOverPage;
+    // Painted on the page under its elements and over its pictures (the editor's grid).
+    std::function<void(QPainter&)> paintUnderElements;
     // Sees every mouse event first; true when it took the event.
     std::function<bool(const PageMouseEvent&)> mouseHandler;
     PageInputHandler* inputHandler = nullptr;  // gets the mouse and keys of the page

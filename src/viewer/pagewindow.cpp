@@ -8,6 +8,7 @@
 #include "viewer/pagejumpdlg.h"
 #include "viewer/viewersettings.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -119,6 +120,9 @@ TbyougaForm::TbyougaForm(pe::Engine& engine, QWidget* parent) : QWidget(parent),
         updateLabels();
     };
     page->renderHooks = pe::standard_render_hooks(print.images);
+    engine_.hooks.log = [](const QString& line) { append_log(line); };
+    // The viewer reads a picture by its name; the editor takes names in the drawing's folder.
+    engine_.hooks.pictureExists = [](const QString& name) { return QFileInfo(name).isFile(); };
     // A redraw may show another page (an undo step makes the page of its snapshot current).
     engine_.hooks.redraw = [this, repaint = engine_.hooks.redraw] {
         if (repaint) repaint();

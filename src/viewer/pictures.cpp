@@ -82,6 +82,15 @@ pe::ImageSource drawing_pictures(std::function<QString()> drawingfolder, const Q
     };
 }
 
+std::function<bool(const QString&)> drawing_picture_exists(std::function<QString()> drawingfolder,
+                                                           const QString& programfolder) {
+    return [drawingfolder = std::move(drawingfolder), programfolder](const QString& name) {
+        const QString folder = drawingfolder ? drawingfolder() : QString();
+        const QString path = drawing_picture_path(name, folder, picture_roots(folder, programfolder));
+        return !path.isEmpty() && QFileInfo(path).isFile();
+    };
+}
+
 QImage viewer_picture(const pe::PictureRequest& request) {
     if (pe::is_dxf_file(request.filename)) return dxfPicture(request);
     if (request.thumbnailOk && !request.forPrint) {

@@ -38,5 +38,8 @@ QStringList picture_roots(const QString& drawingfolder, const QString& programfo
 // folder of the drawing shown at the time; a refused name gives a null picture (the box stays
 // blank, printing names the missing picture).
 pe::ImageSource drawing_pictures(std::function<QString()> drawingfolder, const QString& programfolder);
+// Whether the picture a drawing's image names exists, the name resolved as drawing_pictures does.
+std::function<bool(const QString&)> drawing_picture_exists(std::function<QString()> drawingfolder,
+                                                           const QString& programfolder);
 
 }  // namespace viewer

@@ -1,9 +1,11 @@
 #include "viewer/printmode.h"
 
 #include "common/userdialogs.h"
+#include "commonui/helpwindow.h"
 #include "pageengine/engine.h"
 #include "pageengine/message.h"
 #include "platform/delphi.h"
+#include "viewer/edithelp.h"
 #include "viewer/viewersettings.h"
 #include "views/xmlframe.h"
 
@@ -31,7 +33,11 @@ QString f61(double v) { return plat::delphi::format(QStringLiteral("%6.1f"), {v}
 }  // namespace
 
 TprintmodeForm::TprintmodeForm(int pagecount, bool detailpage, const QString& printformatname, QWidget* parent)
-    : QDialog(parent), pagecount_(pagecount), detail_(detailpage), format_(printformatname) {
+    : QDialog(parent),
+      programfolder(QCoreApplication::applicationDirPath()),
+      pagecount_(pagecount),
+      detail_(detailpage),
+      format_(printformatname) {
     setObjectName(QStringLiteral("printmodeForm"));
     setWindowTitle(QStringLiteral("印刷モード選択"));
     resize(644, 314);
@@ -95,6 +101,9 @@ TprintmodeForm::TprintmodeForm(int pagecount, bool detailpage, const QString& pr
     printjikkoubtn->setDefault(true);
     CancelBtn = new QPushButton(QStringLiteral("キャンセル"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    Panel1 = new QPushButton(QStringLiteral("ヘルプ"), this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAutoDefault(false);
 
     auto* left = new QVBoxLayout;
     left->addWidget(pages);
@@ -111,12 +120,14 @@ TprintmodeForm::TprintmodeForm(int pagecount, bool detailpage, const QString& pr
     buttons->addStretch();
     buttons->addWidget(printjikkoubtn);
     buttons->addWidget(CancelBtn);
+    buttons->addWidget(Panel1);
     auto* all = new QVBoxLayout(this);
     all->addLayout(top);
     all->addLayout(buttons);
 
     connect(printjikkoubtn, &QPushButton::clicked, this, &TprintmodeForm::printjikkoubtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Panel1, &QPushButton::clicked, this, &TprintmodeForm::Panel1Click);
     connect(pagesiteiRB1, &QRadioButton::clicked, this, [this] {
         if (detail_) {
             t4::program_dialogs().information(QStringLiteral("今はここは選択できません。"));
@@ -127,9 +138,14 @@ TprintmodeForm::TprintmodeForm(int pagecount, bool detailpage, const QString& pr
     connect(printitityouseirb1, &QRadioButton::clicked, this, [this] { choose_auto(false); });
 }
 
+void TprintmodeForm::Panel1Click() {
+    t4::show_help_window(buildmode == 1 ? QStringLiteral("工程表 ヘルプ") : QStringLiteral("テッセル電子納品4ビューワ ヘルプ"),
+                         programfolder, 34, windowTitle(), help_place_right(550, 650));
+}
+
 void TprintmodeForm::choose_auto(bool on) {
     const bool cd = pe::is_cdlabel_format(format_);
-    if (on == cd) {
+    if (buildmode != 1 && on == cd) {
         // The viewer prints a CD label at the manual position and every other format adjusted.
         t4::program_dialogs().information(QStringLiteral("現在はこちらは選択できません。"));
         on = !cd;
@@ -146,13 +162,14 @@ void TprintmodeForm::set_printmodeform(double scale, const QString& yousimei1, c
     (detail_ ? pagesiteiRB2 : pagesiteiRB1)->setChecked(true);
     fromEdit->setValue(1);
     toedit->setValue(pagecount_);
-    const bool cd = pe::is_cdlabel_format(format_);
+    const startupsettings& st = startup();
+    // The editor starts on the position chosen last; the viewer adjusts every format but the CD label.
+    const bool on = buildmode == 1 ? st.flag_autoposition : !pe::is_cdlabel_format(format_);
     spaceGroup->hide();
     adjustGroup->hide();
-    (cd ? printitityouseirb1 : printitityouseirb2)->setChecked(true);
-    spaceGroup->setVisible(!cd);
-    adjustGroup->setVisible(cd);
-    const startupsettings& st = startup();
+    (on ? printitityouseirb2 : printitityouseirb1)->setChecked(true);
+    spaceGroup->setVisible(on);
+    adjustGroup->setVisible(!on);
     const bool fukuro = pe::is_fukuro_format(format_);
     leftspaceEdit->setText(f61(fukuro ? st.leftspacefukuromm : st.leftspacemm));
     rightspaceEdit->setText(f61(fukuro ? st.rightspacefukuromm : st.rightspacemm));
@@ -336,6 +353,7 @@ void printPanelClick(QWidget* parent, pe::Engine& engine, const printcontext& ct
     if (!pe::get_papername(w01 / 10.0, h01 / 10.0, printername)) return;
     const double scale = pe::print_scale(engine.store.paperwidthmm, pagename, w01 / 10.0, printername);
     TprintmodeForm form(engine.store.pagecount, ctx.detailpage, engine.settings.printformatname, parent);
+    form.buildmode = engine.settings.buildmode;
     form.set_printmodeform(scale, pagename, printername);
     pe::PrintModeResult choice;
     for (;;) {

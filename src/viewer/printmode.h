@@ -41,8 +41,12 @@ public:
     QLineEdit* yEdit;
     QPushButton* printjikkoubtn;
     QPushButton* CancelBtn;
+    QPushButton* Panel1;  // ヘルプ
 
     double xbityousei = 0, ybityousei = 0;
+    // 1 in the process-chart editor: both positions can be chosen and the last choice is kept.
+    int buildmode = 0;
+    QString programfolder;  // its help folder holds the topic pages; the program's folder by default
 
     void set_printmodeform(double scale, const QString& yousimei1, const QString& yousimei2);
     pe::PrintModeValues values() const;
@@ -50,6 +54,7 @@ public:
     bool check_and_change_printsetteiti(int currentpage, pe::PrintModeResult& result);
     void printjikkoubtnClick();
     void choose_auto(bool on);
+    void Panel1Click();
 
 private:
     int pagecount_;

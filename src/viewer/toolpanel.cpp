@@ -198,6 +198,11 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
     }
     addGroup(QStringLiteral("描画要素追加"), adds);
     addGroup(QStringLiteral("描画要素編集"), edits);
+    kakudairituLabel = new QLabel(this);
+    kakudairituLabel->setObjectName(QStringLiteral("kakudairituLabel"));
+    kakudairituLabel->setAlignment(Qt::AlignCenter);
+    kakudairituLabel->setMinimumWidth(10);
+    showZoom(editor_.engine.view.kakudairituLabel, editor_.engine.view.zoomCapped);
     kakudaikaijyoPanel = new QPushButton(QStringLiteral("拡大解除"), this);
     kakudaikaijyoPanel->setObjectName(QStringLiteral("kakudaikaijyoPanel"));
     kakudaikaijyoPanel->setFocusPolicy(Qt::NoFocus);
@@ -205,7 +210,12 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
         editor_.zoomCancel();
         if (focusPage) focusPage();
     });
-    l->addWidget(kakudaikaijyoPanel);
+    // The zoom in force beside the button that ends it.
+    auto* zoomRow = new QHBoxLayout;
+    zoomRow->setSpacing(2);
+    zoomRow->addWidget(kakudairituLabel, 1);
+    zoomRow->addWidget(kakudaikaijyoPanel);
+    l->addLayout(zoomRow);
     syapanel = new QPushButton(editor_.settings.syacaption, this);
     syapanel->setObjectName(QStringLiteral("syapanel"));
     syapanel->setFocusPolicy(Qt::NoFocus);
@@ -253,6 +263,14 @@ void TbmenuForm::layerdispmodeRGClick(int itemIndex) {
 void TbmenuForm::showPage(int currentpage, int pagecount) {
     const QString text = QStringLiteral("頁") + QString::asprintf("%3d/%3d", currentpage, pagecount);
     if (pageLabel->text() != text) pageLabel->setText(text);
+}
+
+void TbmenuForm::showZoom(const QString& text, bool capped) {
+    const QString shown = text.isEmpty() ? QStringLiteral(" 拡大率  100% ") : text;
+    if (kakudairituLabel->text() != shown) kakudairituLabel->setText(shown);
+    const QString look = capped ? QStringLiteral("background:fuchsia; font-size:11px;")
+                                : QStringLiteral("background:lime; font-size:11px;");
+    if (kakudairituLabel->styleSheet() != look) kakudairituLabel->setStyleSheet(look);
 }
 
 void TbmenuForm::showLayer(int layer) {

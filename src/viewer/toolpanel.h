@@ -44,6 +44,7 @@ public:
     QPushButton* pagedeletePanel;
     QPushButton* printPanel;       // 印刷
     QLabel* pageLabel;             // "頁  1/  2"
+    QLabel* kakudairituLabel;      // " 拡大率  100% ", lime; fuchsia with "% max " at the limit
     // The layer buttons "１" .. "10" (index 1..10; the current one is white) and the display mode.
     std::array<QPushButton*, 11> layerpanel{};
     QRadioButton* alllayersRadio;      // 全レイヤ
@@ -61,6 +62,8 @@ public:
     void layerdispmodeRGClick(int itemIndex);
     // The page label for the current page and the page count.
     void showPage(int currentpage, int pagecount);
+    // The zoom label of the last layout: its text, fuchsia when the zoom limit was reached.
+    void showZoom(const QString& text, bool capped);
     // Paints the layer buttons for the current layer.
     void showLayer(int layer);
     // The coordinate label: marker 0 the pointer (white), 1 the cross marker, 2 the snap marker.

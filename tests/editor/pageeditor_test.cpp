@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace ed;
 
@@ -803,4 +804,161 @@ TEST_F(Editor, ADoubleClickTakesBackItsFirstPressWithItsSnapshot) {
         EXPECT_EQ(lines, c.lines) << c.name;
         engine.hooks = {};
     }
+}
+
+// The red cross marker stands where a drag will take hold: on a line end, on a slanted text's
+// turning handle and on a callout's tip; the coordinate label shows that point.
+TEST_F(ImageAndTextEditor, TheCrossMarkerShowsTheHandleUnderThePointer) {
+    addLine(20, 30, 60, 30);
+    pe::tsyamoji* s = pg()->syamoji->ll(1).append();
+    s->leftmm = 20, s->topmm = 100, s->widthmm = s->widthmmhyouji = 30, s->fontsizemm = 5, s->text = QStringLiteral("斜め");
+    s->active = true;
+    pe::ttagyoumoji* t = pg()->tagyoumoji->ll(1).append();
+    t->x1mm = 20, t->y1mm = 150, t->x2mm = 60, t->y2mm = 170, t->pointerxmm = 100, t->pointerymm = 200, t->active = true;
+    QPointF shown;
+    int marker = -1;
+    ed->host.showxy = [&](QPointF p, int m) {
+        shown = p;
+        marker = m;
+    };
+    struct Case {
+        const char* what;
+        QPointF pointer;
+        std::optional<QPointF> cross;
+    } cases[] = {
+        {"line end", {60.2, 30.1}, QPointF(60, 30)},
+        {"turning handle", {50.1, 100.2}, QPointF(50, 100)},
+        {"callout tip", {100.1, 200.1}, QPointF(100.1, 200.1)},
+        {"text body", {30, 160}, std::nullopt},
+        {"empty paper", {150, 250}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        move(c.pointer.x(), c.pointer.y());
+        const std::optional<QPointF> cross = ed->overlay().cross;
+        ASSERT_EQ(cross.has_value(), c.cross.has_value()) << c.what;
+        if (!c.cross) {
+            EXPECT_EQ(marker, 0) << c.what;
+            continue;
+        }
+        EXPECT_NEAR(cross->x(), c.cross->x(), 1e-9) << c.what;
+        EXPECT_NEAR(cross->y(), c.cross->y(), 1e-9) << c.what;
+        EXPECT_EQ(marker, 1) << c.what;
+        EXPECT_EQ(shown, *cross) << c.what;
+    }
+}
+
+// A dragged line end goes where the pointer goes (not kept at the press's offset from it), with
+// the cross marker on it while no snap mark shows.
+TEST_F(Editor, ADraggedLineEndFollowsThePointerExactly) {
+    pe::tline* l = addLine(20, 30, 60, 30);
+    move(60.3, 30.2);
+    press(60.3, 30.2);
+    ASSERT_EQ(ed->bmainmode, mode::moveLineEnd);
+    move(83.3, 47.7);
+    EXPECT_DOUBLE_EQ(l->endxmm, 83.3);
+    EXPECT_DOUBLE_EQ(l->endymm, 47.7);
+    ASSERT_TRUE(ed->overlay().cross.has_value());
+    EXPECT_EQ(*ed->overlay().cross, QPointF(83.3, 47.7));
+    release(84.6, 51.3);
+    EXPECT_DOUBLE_EQ(l->endxmm, 84.6);
+    EXPECT_DOUBLE_EQ(l->endymm, 51.3);
+    EXPECT_DOUBLE_EQ(l->startxmm, 20);
+    EXPECT_EQ(ed->bmainmode, 0);
+}
+
+// With only another layer shown, the pictures are hidden: a bulk choice passes over them and a
+// right click on one opens nothing.
+TEST_F(ImageAndTextEditor, PicturesHiddenByTheLayerModeTakeNoClicks) {
+    addImage(20, 30, 40, 30);
+    engine.store.gazou_frontlayer = 5;
+    engine.store.flag_alllayers = false;
+    ed->panelClick(Panel::bulkCopy);
+    press(40, 45);
+    EXPECT_TRUE(ed->selection.list(kGazou).isEmpty());
+    EXPECT_EQ(ed->bmainmode2, 2);  // nothing there: a region starts
+    release(40, 45);
+    clock += 2000;
+    ed->escape();
+    ed->mainmode_mnone();
+    click(40, 45, false);
+    EXPECT_TRUE(dialogs.asked.isEmpty());
+
+    engine.store.currentlayer = 5;  // the picture layer shows them
+    click(40, 45, false);
+    EXPECT_EQ(dialogs.asked, QStringList{QStringLiteral("edit%1").arg(kGazou)});
+}
+
+// A callout's box handles are found before its tip, so a tip lying on a corner does not hide it.
+TEST_F(Editor, ACalloutsBoxHandlesComeBeforeItsTip) {
+    pe::ttagyoumoji* t = pg()->tagyoumoji->ll(1).append();
+    t->x1mm = 20, t->y1mm = 150, t->x2mm = 60, t->y2mm = 170, t->pointerxmm = 60, t->pointerymm = 150, t->active = true;
+    move(60.1, 150.1);
+    EXPECT_EQ(ed->guide(), QStringLiteral("ドラッグすると吹き出しの形状が変わります。"));
+    EXPECT_EQ(ed->hoverstate.handlecode, 3);
+}
+
+// A copied image carries what copy_gazou copies: its attachment order, its choice of the full-size
+// file and its fitted-box flag start as a new image's.
+TEST_F(ImageAndTextEditor, ACopiedImageStartsItsOwnFlagsAfresh) {
+    pe::tgazou* g = addImage(20, 30, 40, 30);
+    g->filename = QStringLiteral("/photos/P1.JPG");
+    g->haritukejun = 7;
+    g->flagmotosyasin = true;
+    g->flagadjusted = true;
+    g->brightness = 12;
+    ed->panelClick(Panel::bulkCopy);
+    click(40, 45);
+    ASSERT_EQ(ed->selection.list(kGazou).size(), 1);
+    click(200, 280, false);
+    ASSERT_EQ(ed->bmainmode, mode::copyDest);
+    click(100, 150);
+    ASSERT_EQ(pg()->gazou->nnsuu(), 2);
+    const pe::tgazou* c = pg()->gazou->nn(2);
+    EXPECT_EQ(c->filename, g->filename);
+    EXPECT_EQ(c->brightness, 12);
+    EXPECT_EQ(c->haritukejun, 0);
+    EXPECT_FALSE(c->flagmotosyasin);
+    EXPECT_FALSE(c->flagadjusted);
+    EXPECT_DOUBLE_EQ(c->leftmm, 80);
+    EXPECT_DOUBLE_EQ(c->topmm, 135);
+}
+
+// Outlines while choosing, placing and dragging: tables and images 2 pixels larger all round, a
+// callout with its wedge towards its tip.
+TEST_F(ImageAndTextEditor, OutlinesOfChosenAndMovedElements) {
+    pe::thyou* h = pg()->hyou->ll(1).append();
+    h->x1mm = 20, h->y1mm = 20, h->x2mm = 60, h->y2mm = 40, h->active = true;
+    addImage(100, 20, 40, 30);
+    pe::ttagyoumoji* t = pg()->tagyoumoji->ll(1).append();
+    t->x1mm = 20, t->y1mm = 150, t->x2mm = 60, t->y2mm = 170, t->pointerxmm = 100, t->pointerymm = 200, t->active = true;
+    const double px = 2 / engine.view.bpixelpermm;
+    ed->panelClick(Panel::bulkCopy);
+    click(40, 30);
+    click(120, 35);
+    const pe::Overlay chosen = ed->overlay();
+    ASSERT_EQ(chosen.outlines.size(), 2u);
+    EXPECT_NEAR(chosen.outlines[0].boundingRect().left(), 20 - px, 1e-9);
+    EXPECT_NEAR(chosen.outlines[0].boundingRect().bottom(), 40 + px, 1e-9);
+    EXPECT_NEAR(chosen.outlines[1].boundingRect().right(), 140 + px, 1e-9);
+    ed->escape();
+
+    // The callout dragged: seven points, the tip among them.
+    press(40, 160);
+    ASSERT_EQ(ed->bmainmode, mode::moveTagyoumoji);
+    move(45, 165);
+    const pe::Overlay dragged = ed->overlay();
+    ASSERT_EQ(dragged.outlines.size(), 1u);
+    EXPECT_EQ(dragged.outlines[0].size(), 7);
+    EXPECT_TRUE(dragged.outlines[0].contains(QPointF(100, 200)));
+    release(45, 165);
+    clock += 2000;
+
+    // Its copy follows the pointer with the tip moved along.
+    dialogs.edit = [](pe::Engine&, int, int, int) { return DialogResult::copy; };
+    click(40, 160, false);
+    ASSERT_EQ(ed->bmainmode, mode::copyDest);
+    move(ed->copybuffer.basexmm + 10, ed->copybuffer.baseymm + 20);
+    const pe::Overlay preview = ed->overlay();
+    ASSERT_EQ(preview.outlines.size(), 1u);
+    EXPECT_TRUE(preview.outlines[0].contains(QPointF(110, 220)));
 }

@@ -227,6 +227,108 @@ TEST(Gazou, PrintTreatment) {
     EXPECT_EQ(downsample_for_print(QImage(500, 400, QImage::Format_RGB32), 100, 75, 1).size(), QSize(500, 400));
 }
 
+// On screen the viewer fits the picture untreated; the editor shows it cut out, brightened and
+// turned as it prints, stretched to the box. A picture that cannot be read paints nothing, so
+// what lies under it stays in sight; a blank name paints a white box.
+TEST(Gazou, ScreenPictureInEachBuild) {
+    // 200 × 100: red left half, blue right half.
+    QImage pic(200, 100, QImage::Format_RGB32);
+    pic.fill(Qt::blue);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) pic.setPixelColor(x, y, Qt::red);
+    QList<PictureRequest> asked;
+    const ImageSource source = [&](const PictureRequest& r) {
+        asked << r;
+        return r.filename == QStringLiteral("/p/pic.jpg") ? pic : QImage();
+    };
+    Engine e;
+    e.view.width = 200;
+    e.view.height = 200;
+    e.view.bpixelpermm = e.view.basepixelpermm = 4;
+    e.view.originxmm = e.view.originymm = 0;
+    auto paint = [&](const tgazou& g) {
+        QImage img(200, 200, QImage::Format_RGB32);
+        img.fill(QColor(0, 255, 0));  // what lies under the image
+        QPainter p(&img);
+        DrawContext dc;
+        dc.engine = &e;
+        draw_gazou(p, dc, g, source);
+        return img;
+    };
+    tgazou g;
+    g.leftmm = 0, g.topmm = 0, g.widthmm = 40, g.heightmm = 40, g.active = true;
+    g.filename = QStringLiteral("/p/pic.jpg");
+    g.brightness = -100;
+    g.rleft = 10, g.rtop = 10, g.rright = 490, g.rbottom = 990;  // the red half
+
+    e.settings.buildmode = 0;  // viewer: fitted, white above and below, untreated
+    QImage img = paint(g);
+    EXPECT_EQ(img.pixelColor(20, 10), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(20, 80), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(140, 80), QColor(Qt::blue));
+    EXPECT_TRUE(asked.last().thumbnailOk);
+
+    e.settings.buildmode = 1;  // editor: the cut-out fills the box, darkened
+    img = paint(g);
+    EXPECT_EQ(img.pixelColor(20, 10), QColor(155, 0, 0));
+    EXPECT_EQ(img.pixelColor(140, 150), QColor(155, 0, 0));
+    EXPECT_FALSE(asked.last().thumbnailOk);
+    EXPECT_GE(asked.last().pixels.width(), 160 * 1000 / 480);  // read large enough for the cut
+
+    g.rleft = g.rtop = g.rright = g.rbottom = -1;
+    g.brightness = 0;
+    g.kaitenindex = 1;  // turned clockwise: the red half on top
+    img = paint(g);
+    EXPECT_EQ(img.pixelColor(80, 20), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(80, 140), QColor(Qt::blue));
+
+    g.filename = QStringLiteral("/p/gone.jpg");
+    EXPECT_EQ(paint(g).pixelColor(80, 80), QColor(0, 255, 0));
+    g.filename = QStringLiteral("blank.jpg");
+    EXPECT_EQ(paint(g).pixelColor(80, 80), QColor(Qt::white));
+}
+
+// The editor prints a picture in its own box; the viewer fits it into the box. A file that is
+// there but cannot be read is a load failure; one that is not there is named as missing.
+TEST(Gazou, TheEditorPrintsInTheImagesOwnBox) {
+    QImage pic(200, 100, QImage::Format_RGB32);
+    pic.fill(Qt::red);
+    const ImageSource source = [&](const PictureRequest& r) {
+        return r.filename == QStringLiteral("/p/pic.jpg") ? pic : QImage();
+    };
+    Engine e;
+    e.view.print.printpixelpermm = 4;
+    tgazou g;
+    g.leftmm = 0, g.topmm = 0, g.widthmm = 40, g.heightmm = 40, g.active = true;
+    g.filename = QStringLiteral("/p/pic.jpg");
+    auto print = [&] {
+        QImage img(200, 200, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        DrawContext dc;
+        dc.engine = &e;
+        dc.view = -1;
+        dc.pageImage = false;
+        print_gazou(p, dc, g, source, 1);
+        return img;
+    };
+    e.settings.buildmode = 0;
+    EXPECT_EQ(print().pixelColor(80, 10), QColor(Qt::white));
+    EXPECT_EQ(print().pixelColor(80, 80), QColor(Qt::red));
+    e.settings.buildmode = 1;
+    EXPECT_EQ(print().pixelColor(80, 10), QColor(Qt::red));
+
+    pefixture::MessageCatcher mc;
+    e.hooks.pictureExists = [](const QString& name) { return name != QStringLiteral("/p/gone.jpg"); };
+    g.filename = QStringLiteral("/p/bad.jpg");
+    EXPECT_EQ(print().pixelColor(80, 80), QColor(Qt::white));
+    g.filename = QStringLiteral("/p/gone.jpg");
+    g.mediabangou = 2;
+    print();
+    EXPECT_EQ(mc.messages, (QStringList{QStringLiteral("error #1235-4"),
+                                        QStringLiteral("error #23423-2 /p/gone.jpgの画像ファイルがみつかりません。")}));
+}
+
 TEST(Gazou, ThumbnailOnlyForSmallPhotosOnScreen) {
     Engine e;
     e.view.basepixelpermm = 2;

@@ -248,6 +248,44 @@ TEST(Render, FrontLayersAreDrawnOverImagesAndLowerOnesBehind) {
     EXPECT_EQ(img.pixelColor(160, 140), QColor(Qt::black));
 }
 
+// What is painted under the elements (the editor's grid) lies under every layer on the paper
+// and over the pictures, under the layers drawn in front of them.
+TEST(Render, TheUnderlayLiesUnderTheElementsAndOverThePictures) {
+    Engine e;
+    plainView(e, 400, 200);
+    e.store.gazou_frontlayer = 5;
+    Page& pg = *e.store.current();
+    tgazou* g = pg.gazou->append();
+    g->leftmm = 10; g->topmm = 10; g->widthmm = 60; g->heightmm = 30; g->mediabangou = 0x808080; g->active = true;
+    for (const double x : {20.0, 80.0}) {  // on the picture (layer 6, in front) and on the paper (layer 1)
+        trectangle* r = pg.rectangle->ll(x < 50 ? 6 : 1).append();
+        r->x1mm = x; r->y1mm = 15; r->x2mm = x + 10; r->y2mm = 30;
+        r->wakuwidthmm = 0.5; r->brushcolor = 0x0000FF; r->brushstyleno = 0; r->active = true;
+    }
+    RenderHooks hooks;
+    hooks.gazou = [](QPainter& p, const DrawContext& dc, const tgazou& im, int) {
+        p.fillRect(QRect(dc.px(im.leftmm, im.topmm), dc.px(im.leftmm + im.widthmm, im.topmm + im.heightmm)),
+                   wincolor(im.mediabangou));
+    };
+    // A green row across the page at y = 22 mm.
+    hooks.underElements = [](QPainter& p) { p.fillRect(QRect(0, 88, 400, 1), QColor(0, 255, 0)); };
+    const QImage img = render_page_image(e, hooks);
+    const QColor green(0, 255, 0);
+    EXPECT_EQ(img.pixelColor(380, 88), green);      // bare paper
+    EXPECT_EQ(img.pixelColor(60, 88), green);       // over the picture
+    EXPECT_EQ(img.pixelColor(100, 88), QColor(Qt::red));  // under the rectangle in front of the picture
+    EXPECT_EQ(img.pixelColor(340, 88), QColor(Qt::red));  // under the rectangle on the paper
+    // A preview (not the page image) has no underlay.
+    DrawContext dc;
+    dc.engine = &e;
+    dc.pageImage = false;
+    QImage preview(400, 200, QImage::Format_RGB32);
+    QPainter p(&preview);
+    render_page(p, e, dc, hooks);
+    p.end();
+    EXPECT_NE(preview.pixelColor(380, 88), green);
+}
+
 TEST(Render, OneLineTextBoxShowsOnlyForTheEditorOrTheCdLabel) {
     Engine e;
     plainView(e, 400, 120);

@@ -70,7 +70,11 @@ TEST(PageView, ZoomIsCappedAtTheMaximumAndRefusesDegenerateWindows) {
     EXPECT_EQ(f.view.bpixelpermm, kept);
 
     f.store.kakudaiflag = 1;
-    EXPECT_FALSE(f.view.makeup_form(f.store, 800, 600));  // whole page only after the zoom is cancelled
+    {
+        MessageCatcher mc;
+        EXPECT_FALSE(f.view.makeup_form(f.store, 800, 600));  // whole page only after the zoom is cancelled
+        EXPECT_EQ(mc.messages, QStringList{QStringLiteral("error #2222")});
+    }
     EXPECT_EQ(f.view.bpixelpermm, kept);
     f.zoomcancelButtonClick_entity();
     EXPECT_EQ(f.store.kakudaiflag, 0);
@@ -177,4 +181,47 @@ TEST(Layers, ButtonsAndDisplayMode) {
         e.changelayer(bad);
         EXPECT_EQ(e.store.currentlayer, 0);
     }
+}
+
+// Each redraw reports the shown images whose picture file is missing, by the medium they came
+// from, and writes its trace line; blank names, deleted images and hidden pictures say nothing.
+TEST(PageStore, RedrawReportsMissingPicturesOfTheShownImages) {
+    Engine e;
+    QStringList log;
+    int repaints = 0;
+    e.hooks.log = [&](const QString& l) { log << l; };
+    e.hooks.redraw = [&] { ++repaints; };
+    e.hooks.pictureExists = [](const QString& name) { return name == QStringLiteral("/p/there.jpg"); };
+    struct Image {
+        const char* name;
+        int medium;
+        bool active;
+    } images[] = {
+        {"/p/there.jpg", 0, true}, {"/p/gone1.jpg", 0, true}, {"/p/gone2.jpg", 2, true},
+        {"  ", 0, true},          {"/x/BLANK.JPG", 0, true},  {"/p/deleted.jpg", 0, false},
+    };
+    for (const Image& im : images) {
+        tgazou* g = e.store.current()->gazou->append();
+        g->filename = QString::fromUtf8(im.name);
+        g->mediabangou = im.medium;
+        g->active = im.active;
+    }
+    MessageCatcher mc;
+    e.redraw();
+    EXPECT_EQ(mc.messages, (QStringList{QStringLiteral("error #2323-1 /p/gone1.jpgの画像ファイルがみつかりません。"),
+                                        QStringLiteral("error #2323-2 /p/gone2.jpgの画像ファイルがみつかりません。")}));
+    EXPECT_EQ(log, QStringList{QStringLiteral("redrawwwwwww #1 gazou[pno].nnsuu=6")});
+    EXPECT_EQ(repaints, 1);
+
+    // Another layer shown alone hides the pictures: nothing is looked for.
+    mc.messages.clear();
+    e.store.gazou_frontlayer = 5;
+    e.store.flag_alllayers = false;
+    e.store.currentlayer = 3;
+    e.redraw();
+    EXPECT_TRUE(mc.messages.isEmpty());
+    e.store.currentlayer = 5;
+    e.redraw();
+    EXPECT_EQ(mc.messages.size(), 2);
+    EXPECT_EQ(repaints, 3);
 }

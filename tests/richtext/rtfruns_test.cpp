@@ -137,6 +137,46 @@ TEST(RtfBody, TemplatePageTextsHaveDoubledBackslashes) {
     EXPECT_EQ(doc.messages, QStringList{"error #98763"});
 }
 
+// Multi-line texts of drawing pages: read as guide texts are (a typed backslash stays one), the
+// tables from every line holding one, and the page engine's guard messages.
+TEST(RtfBody, DrawingTextsKeepTypedBackslashesAndReadEveryTable) {
+    const QString stored = QStringLiteral("{\\rtf1{\\fonttbl{\\f0\\fnil first;}}") + rtf::kLineJoint +
+                           QStringLiteral("{\\colortbl ;\\red0\\green0\\blue255;}") + rtf::kLineJoint +
+                           QStringLiteral("{\\fonttbl{\\f0\\fnil second;}}") + rtf::kLineJoint +
+                           QStringLiteral("\\pard\\cf1 a\\\\par b\\par") + rtf::kLineJoint + QStringLiteral("}") +
+                           rtf::kLineJoint;
+    const rtf::RunDocument doc = rtf::readRuns(stored, rtf::Dialect::Drawing);
+    EXPECT_TRUE(doc.messages.isEmpty()) << doc.messages.join('|').toStdString();
+    EXPECT_EQ(doc.fontName(0), QStringLiteral("second"));
+    EXPECT_EQ(doc.color(1), QColor(0, 0, 255));
+    QString all;
+    for (const auto& r : doc.runs) all += r.astring;
+    EXPECT_EQ(all, QStringLiteral("a\\par b"));
+
+    const struct {
+        const char* text;
+        const char* message;
+    } guards[] = {
+        {"\\pard a\\tab b", "error #98763"},
+        {"{\\colortbl ;\\rxd1\\green0\\blue0;}", "error #11"},
+        {"{\\colortbl ;\\rex1\\green0\\blue0;}", "error #1321"},
+        {"{\\colortbl ;\\red1\\gxeen0\\blue0;}", "error #1241-2"},
+        {"{\\colortbl ;\\red1\\grexn0\\blue0;}", "error #151-2"},
+        {"{\\fonttbl{\\f0\\fnil a\\b;}}", "error #59"},
+    };
+    for (const auto& g : guards) {
+        const rtf::RunDocument d = rtf::readRuns(QString::fromLatin1(g.text) + rtf::kLineJoint, rtf::Dialect::Drawing);
+        EXPECT_EQ(d.messages, QStringList{QString::fromLatin1(g.message)}) << g.text;
+    }
+    // Runs of more than 10000 steps.
+    const QString longName = QStringLiteral("{\\fonttbl{\\f0\\fnil ") + QString(10001, QLatin1Char('n')) + QStringLiteral(";}}");
+    EXPECT_EQ(rtf::readRuns(longName + rtf::kLineJoint, rtf::Dialect::Drawing).messages, QStringList{"error #cy1212"});
+    const QString longBody = QStringLiteral("\\pard ") + QString(10001, QLatin1Char('x'));
+    EXPECT_EQ(rtf::readRuns(longBody + rtf::kLineJoint, rtf::Dialect::Drawing).messages, QStringList{"error #cg1212"});
+    const QString longLang = QStringLiteral("\\pard\\lang") + QString(10001, QLatin1Char('1')) + QStringLiteral("\\b x");
+    EXPECT_EQ(rtf::readRuns(longLang + rtf::kLineJoint, rtf::Dialect::Drawing).messages, QStringList{"error #ch1212"});
+}
+
 QTextDocument* richDocument(QTextDocument* doc) {
     QTextCursor c(doc);
     QTextCharFormat f;

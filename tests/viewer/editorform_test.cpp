@@ -707,6 +707,9 @@ TEST_F(EditorWired, LayerButtonsChooseWhereElementsGoAndTheDisplayMode) {
     QStringList captions;
     for (const QLabel* l : panel->findChildren<QLabel*>()) captions << l->text();
     EXPECT_TRUE(captions.contains(QStringLiteral("表示モード"))) << captions.join(' ').toStdString();
+    // A new drawing is shown on its first layer for editing, 7.
+    EXPECT_EQ(form->engine.store.currentlayer, 7);
+    EXPECT_TRUE(panel->layerpanel[7]->styleSheet().contains(QStringLiteral("white")));
     panel->layerpanel[4]->click();
     EXPECT_EQ(form->engine.store.currentlayer, 4);
     EXPECT_TRUE(panel->layerpanel[4]->styleSheet().contains(QStringLiteral("white")));
@@ -1116,6 +1119,73 @@ TEST_F(EditorWired, TheGridIsPaintedOverThePaperWhenShown) {
             ASSERT_EQ(img.pixelColor(x, Y) == green, (x - from) % 15 < 10) << "column " << x;
         }
     EXPECT_TRUE(any(img, QRect(2, Y - 5, 2 * w3, 11), red));
+}
+
+// The grid lies under the elements: a filled rectangle hides it.
+TEST_F(EditorWired, TheGridLiesUnderTheElements) {
+    auto form = makeForm();
+    startNew(*form);
+    ed::EditorSettings& g = form->input->editor.settings;
+    g.gridpitchxmm = g.gridpitchymm = 10;
+    g.gridbasexmm = g.gridbaseymm = 25;
+    g.gridcolor = 0x00A000;  // green
+    g.gridshow = true;
+    pe::trectangle* r = form->engine.store.current()->rectangle->ll(7).append();
+    r->x1mm = 60, r->y1mm = 100, r->x2mm = 70, r->y2mm = 140;
+    r->wakuwidthmm = 0.5, r->linecolor = 0x0000FF, r->brushcolor = 0x0000FF, r->brushstyleno = 0, r->active = true;
+    form->byougaForm->page->paintPageNow();
+    const QImage img = form->byougaForm->page->grab().toImage();
+    const int X = px(*form, 65, 0).x();
+    int green = 0, under = 0;
+    for (int y = px(*form, 0, 103).y(); y <= px(*form, 0, 137).y(); ++y) under += img.pixelColor(X, y) == QColor(0, 160, 0);
+    for (int y = px(*form, 0, 150).y(); y <= px(*form, 0, 190).y(); ++y) green += img.pixelColor(X, y) == QColor(0, 160, 0);
+    EXPECT_EQ(img.pixelColor(X, px(*form, 0, 120).y()), QColor(Qt::red));
+    EXPECT_EQ(under, 0);
+    EXPECT_GT(green, 0);
+}
+
+// The tool panel shows the zoom in force beside 拡大解除: lime, fuchsia with "max" at the limit.
+TEST_F(EditorWired, TheToolPanelShowsTheZoom) {
+    auto form = makeForm();
+    startNew(*form);
+    QLabel* label = form->bmenuForm->kakudairituLabel;
+    EXPECT_EQ(label->text(), QStringLiteral(" 拡大率  100% "));
+    EXPECT_TRUE(label->styleSheet().contains(QStringLiteral("lime")));
+    ed::PageEditor& editor = form->input->editor;
+    auto zoomTo = [&](double w) {
+        editor.windowstartxx = 100;
+        editor.windowstartyy = 100;
+        editor.windowendxx = 100 + w;
+        editor.windowendyy = 100 + w;
+        ASSERT_TRUE(editor.zoomStep());
+        settle();
+    };
+    zoomTo(1);  // far past the limit
+    EXPECT_EQ(label->text(), QStringLiteral(" 拡大率  500% max "));
+    EXPECT_TRUE(label->styleSheet().contains(QStringLiteral("fuchsia")));
+    form->bmenuForm->kakudaikaijyoPanel->click();
+    settle(1100);
+    EXPECT_EQ(label->text(), QStringLiteral(" 拡大率  100% "));
+    EXPECT_TRUE(label->styleSheet().contains(QStringLiteral("lime")));
+}
+
+// A picture file gone from where the drawing names it is told at every redraw; the rest of the
+// page is drawn.
+TEST_F(EditorWired, AMissingPictureIsToldAtEveryRedraw) {
+    auto form = makeForm();
+    startNew(*form);
+    pe::tgazou* g = form->engine.store.current()->gazou->append();
+    g->leftmm = 20, g->topmm = 20, g->widthmm = 40, g->heightmm = 30, g->active = true;
+    g->filename = tmp_.file(QStringLiteral("prog/gone.jpg"));
+    told.list.clear();
+    form->engine.redraw();
+    form->engine.redraw();
+    const QString message = QStringLiteral("error #2323-1 ") + g->filename + QStringLiteral("の画像ファイルがみつかりません。");
+    EXPECT_EQ(told.list, (QStringList{message, message}));
+    form->bmenuForm->currentlayerRadio->click();  // the pictures are hidden: nothing to tell
+    told.list.clear();
+    form->engine.redraw();
+    EXPECT_TRUE(told.list.isEmpty()) << told.list.join('\n').toStdString();
 }
 
 // Every way of turning the page keeps a snapshot of the page turned to: the first change there

@@ -369,6 +369,28 @@ TEST(PrintMode, DialogStartsFromThePageStateAndKeepsTheCdLabelManual) {
               QStringLiteral("false"));
 }
 
+// The process-chart editor may print at either position and starts on the one chosen last.
+TEST(PrintMode, TheEditorOffersBothPositionsAndKeepsTheLastChoice) {
+    InfoRecorder info;
+    testsupport::OwnViewerFolders own;
+    for (const bool last : {false, true}) {
+        startup().flag_autoposition = last;
+        TprintmodeForm form(5, false, QString());
+        form.buildmode = 1;
+        form.set_printmodeform(1.0, QStringLiteral("A4横"), QStringLiteral("A4横"));
+        EXPECT_EQ(form.printitityouseirb2->isChecked(), last);
+        EXPECT_EQ(form.adjustGroup->isVisibleTo(&form), !last);
+        form.printitityouseirb1->click();
+        EXPECT_TRUE(form.printitityouseirb1->isChecked());
+        form.printitityouseirb2->click();
+        EXPECT_TRUE(form.printitityouseirb2->isChecked());
+        EXPECT_TRUE(form.spaceGroup->isVisibleTo(&form));
+    }
+    EXPECT_TRUE(info.shown.isEmpty()) << info.shown.join('|').toStdString();
+    TprintmodeForm viewer(5, false, QStringLiteral("  　　A4縦  3写真／頁 その１"));
+    EXPECT_EQ(viewer.Panel1->text(), QStringLiteral("ヘルプ"));
+}
+
 }  // namespace
 
 TEST(Printing, TheDialogOpensOnTheFileOrPrinterChosenLastTime) {
