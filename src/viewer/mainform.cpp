@@ -121,10 +121,9 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
         engine.store.clearbyougayouso(4);
         select_xmlmenu();
     });
-    // Pages built before a blank photo was inserted no longer match the photo list.
-    connect(&d, &OpenDelivery::photosChanged, this, [this] {
-        if (stack->currentWidget() == byougaForm) showmenutimer->start();
-    });
+    // Pages built before a blank photo was inserted no longer match the photo list: back to the
+    // view menu, from the page window or the browse form alike.
+    connect(&d, &OpenDelivery::photosChanged, this, [this] { showmenutimer->start(); });
     mousewheelfreezeTimer = new QTimer(this);
     mousewheelfreezeTimer->setSingleShot(true);
     mousewheelfreezeTimer->setInterval(300);

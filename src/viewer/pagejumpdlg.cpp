@@ -1,6 +1,7 @@
 #include "viewer/pagejumpdlg.h"
 
 #include "common/userdialogs.h"
+#include "platformui/windowplace.h"
 #include "views/xmlframe.h"
 
 #include <QGridLayout>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace viewer {
@@ -67,6 +69,13 @@ TxmlpagejumpDlg::TxmlpagejumpDlg(int pagecount, QWidget* parent) : QDialog(paren
 
     connect(OKBtn, &QPushButton::clicked, this, &TxmlpagejumpDlg::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    adjustSize();
+    plat::centre_inside_screen(this);
+}
+
+void TxmlpagejumpDlg::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (e->spontaneous()) return;
     Edit1->clear();
     Edit1->setFocus();
 }

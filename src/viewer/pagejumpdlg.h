@@ -28,6 +28,10 @@ public:
     int chosenpage = 0;  // set on OK
     void OKBtnClick();
 
+protected:
+    // Empties the entry and gives it the focus.
+    void showEvent(QShowEvent* e) override;
+
 private:
     int pagecount_;
 };

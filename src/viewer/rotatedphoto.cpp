@@ -34,6 +34,12 @@ void TsyasintatehyoujiForm::FormShow() {
     QImage img = reader.read();
     if (img.isNull()) t4::program_dialogs().information(QStringLiteral("error #1235-7"));
     picture = turned_picture(img, kaitenindex);
+    if (picture.isNull() && !img.isNull()) {
+        // The turn failed (no memory for the turned copy): the picture is shown as it is.
+        static const char16_t* const failures[] = {u"error 19345-3", u"error 1998", u"error 194545"};
+        t4::program_dialogs().information(QString::fromUtf16(failures[kaitenindex - 1]));
+        picture = img;
+    }
 
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);

@@ -6,6 +6,7 @@
 #include "editor/previewfit.h"
 #include "pageengine/gazou.h"
 #include "pageengine/painter.h"
+#include "pageengine/pagetext.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 #include "viewer/pictures.h"
@@ -238,11 +239,15 @@ menurun run_xml_menu_item(deliverystate& d, pe::Engine& engine, QWidget* parent)
     if (item == QStringLiteral("  INDEX_D.XML") || item == QStringLiteral("  INDEX_ED.XML") ||
         item == QStringLiteral("  INDEX_C.XML") || item == QStringLiteral("  INDEX_EC.XML")) {
         st.clearbyougayouso();
-        if (item == QStringLiteral("  INDEX_D.XML") || item == QStringLiteral("  INDEX_ED.XML"))
-            prepare_index_d(engine, d.programfolder, d.xmlindexdfunc);
-        else
-            prepare_index_c(engine, d.programfolder, d.xmlindexcfunc, d.telecomindex());
+        const QString pagestring = item == QStringLiteral("  INDEX_D.XML") || item == QStringLiteral("  INDEX_ED.XML")
+                                       ? prepare_index_d(engine, d.programfolder, d.xmlindexdfunc)
+                                       : prepare_index_c(engine, d.programfolder, d.xmlindexcfunc, d.telecomindex());
+        // The page shown is the one its own page text describes.
+        st.clearbyougayouso();
         st.currentpage = st.pagecount = 1;
+        st.prepare_1_page(1);
+        if (!pe::make_byougagamen_from_string(engine, false, pagestring))
+            t4::program_dialogs().information(QStringLiteral("error #9943"));
         storeMenuName(item);
         return menurun::shown;
     }

@@ -21,7 +21,7 @@ QStringList label_default_texts(bool designwork) {
                 QStringLiteral("業務名称：平成○年度　　○○○○○○○○○○業務"), QStringLiteral("平成○年○月"),
                 QStringLiteral("発注者：○○地方整備局○○事務所"), QStringLiteral("受注者：△△株式会社"),
                 QStringLiteral("ウィルス対策ソフト名：○○○○"), QStringLiteral("ウィルス定義：○○○○年○月○日版"),
-                QStringLiteral("チェック年月日：○○○○年○月○日"), QStringLiteral("フォーマット形式：ISO9660(レベル1)")};
+                QStringLiteral("チェック年月日：○○○○年○月○日"), QStringLiteral("フォーマット形式：ISO9680(レベル1)")};
     return {QStringLiteral("工事番号：○○○○○○○○○○"), QStringLiteral("1/10"),
             QStringLiteral("工事名称：平成○年度　　○○○○○○○○○○工事"), QStringLiteral("平成○年○月"),
             QStringLiteral("発注者：○○地方整備局○○事務所"), QStringLiteral("請負者：△△株式会社　　　　　　"),

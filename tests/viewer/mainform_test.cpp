@@ -416,13 +416,18 @@ TEST(ViewerMenus, BlankPhotoInsertBringsTheMenuBackOverStalePages) {
         };
     };
     // The stored index item is shown, a blank goes before photo 1, the menu comes back.
-    steps = {menu(1), insert(QStringLiteral("1")), menu(0)};
+    steps = {menu(1), insert(QStringLiteral("1")), menu(0), insert(QStringLiteral("2")), menu(0)};
     form.select_xmlmenu();
     ASSERT_TRUE(form.byougaForm->isVisible());
     form.syasininsertClick();
     EXPECT_TRUE(waitFor([&] { return step == 3 && form.byougaForm2()->isVisible(); }));
     EXPECT_EQ(form.d.xmlphotofunc.xmlsdatasuu(), 8);
     EXPECT_TRUE(form.d.xmlphotofunc.xmlsdata[0].syasinfilemei.isEmpty());
+    // From the browse form as well: the menu comes back (its 第１ returns to the browse form).
+    form.syasininsertClick();
+    EXPECT_TRUE(waitFor([&] { return step == 5 && form.byougaForm2()->isVisible(); }));
+    EXPECT_EQ(form.d.xmlphotofunc.xmlsdatasuu(), 9);
+    EXPECT_TRUE(form.d.xmlphotofunc.xmlsdata[1].syasinfilemei.isEmpty());
     form.close();
 }
 

@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QThread>
 #include <QWheelEvent>
@@ -94,6 +95,20 @@ TEST(PageJump, EntryChecks) {
     }
     TxmlpagejumpDlg dlg(7);
     EXPECT_EQ(dlg.pagesuuLabel->text(), QStringLiteral("  7"));
+}
+
+TEST(PageJump, OpensCentredOnTheScreenWithAnEmptyEntry) {
+    QWidget owner;  // a window in the screen's corner
+    owner.setGeometry(0, 0, 200, 150);
+    owner.show();
+    TxmlpagejumpDlg dlg(7, &owner);
+    dlg.Edit1->setText(QStringLiteral("12"));
+    dlg.show();
+    const QRect area = dlg.screen()->availableGeometry();
+    // Within the frame's height of the centre (the frame is guessed before it is drawn).
+    EXPECT_LE((dlg.geometry().center() - area.center()).manhattanLength(), 40)
+        << dlg.geometry().center().x() << "," << dlg.geometry().center().y();
+    EXPECT_TRUE(dlg.Edit1->text().isEmpty());
 }
 
 TEST(PageWindow, ButtonsJumpAndWheel) {

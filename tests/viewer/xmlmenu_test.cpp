@@ -72,6 +72,11 @@ TEST(ViewMenuRun, ItemsThatCannotBeCarriedOutSayWhyAndBringTheMenuBack) {
         {&with, QStringLiteral("      写真画像もう無い"), kNoValidMenuItem},
         {&none, QStringLiteral("   \u3000 その他"), kNoPhotoForMenu},
         {&with, QStringLiteral("    \u3000その他_"), kNoDrawingForMenu},
+        // No file-link list beside the delivery folder.
+        {&with, QStringLiteral("\u3000ファイルリンクリスト"),
+         QStringLiteral("ファイルリンクリスト.csvが見つかりませんので、このメニューを実行できません。\r\r"
+                        "なお、このファイルは弊社の「テッセル電子納品3」で【電子成果作成】メニューを実行\r"
+                        "した時に、指定した電子成果保存場所に生成されます。")},
     };
     for (const row& r : rows) {
         InfoRecorder info;
@@ -102,6 +107,16 @@ TEST(ViewMenuRun, IndexItemBuildsOnePageAndIsRemembered) {
     EXPECT_EQ(l.engine.store.currentpage, 1);
     ASSERT_TRUE(moji_at(l.engine.store, 1, 8, 1));
     EXPECT_EQ(moji_at(l.engine.store, 1, 8, 1)->text, QStringLiteral("○○川護岸改修工事"));
+    // The page shown is read back from its page text: the facility rows that a delivery without
+    // facility documents hides are gone, not merely hidden.
+    ASSERT_FALSE(l.d.telecomindex());
+    const pe::Page* p = l.engine.store.page(1);
+    for (int layer = 1; layer <= pe::kLayerCount; ++layer) {
+        for (int n = 1; n <= p->moji->ll(layer).count(); ++n)
+            EXPECT_TRUE(p->moji->ll(layer).at(n)->active) << "text " << layer << "/" << n;
+        for (int n = 1; n <= p->line->ll(layer).count(); ++n)
+            EXPECT_TRUE(p->line->ll(layer).at(n)->active) << "line " << layer << "/" << n;
+    }
     EXPECT_EQ(read_setting(QStringLiteral("環境"), QStringLiteral("xmlmenuname"), QString()), QStringLiteral("INDEX_C.XML"));
     EXPECT_EQ(l.d.detail.targetfilename, QStringLiteral("/kept/P0000001.JPG"));
 }

@@ -119,6 +119,8 @@ TEST(LabelView, ComputedTextsInTheEraOfTheDate) {
     EXPECT_EQ(text(e, 1, 7, 2), QStringLiteral("1/0"));
     EXPECT_EQ(text(e, 1, 7, 12), QStringLiteral("1/1"));
     EXPECT_EQ(text(e, 1, 7, 6), QStringLiteral("受注者：△△株式会社"));
+    EXPECT_EQ(text(e, 1, 7, 10), QStringLiteral("フォーマット形式：ISO9680(レベル1)"));
+    EXPECT_EQ(text(e, 1, 7, 20), text(e, 1, 7, 10));
     EXPECT_EQ(era_year_text(QDate(2019, 4, 30)), QStringLiteral("平成31年"));
     EXPECT_EQ(era_year_text(QDate(2019, 5, 1)), QStringLiteral("令和元年"));
 }
