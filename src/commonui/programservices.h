@@ -23,6 +23,8 @@ public:
     virtual void showGuide(int n) = 0;
     virtual void showGuideOnce(int n) = 0;
     virtual void closeGuide(int entry) = 0;
+    // Whether a guide window is open.
+    virtual bool guideVisible() const { return false; }
     // Runs a modal dialog and gives its result.
     virtual int execDialog(QDialog& dialog) = 0;
     // Opens an http/https page; false when nothing opened.
