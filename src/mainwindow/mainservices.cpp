@@ -22,6 +22,8 @@ void MainServices::showGuideOnce(int n) { guide::zshow_guide_once(n); }
 
 void MainServices::closeGuide(int entry) { guide::zclose_guide_on_enter(entry); }
 
+bool MainServices::guideVisible() const { return guide::zis_guideform_visible(); }
+
 int MainServices::execDialog(QDialog& dialog) { return w_.execDialog ? w_.execDialog(&dialog) : dialog.exec(); }
 
 bool MainServices::openUrl(const QString& url) {

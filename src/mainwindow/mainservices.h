@@ -16,6 +16,7 @@ public:
     void showGuide(int n) override;
     void showGuideOnce(int n) override;
     void closeGuide(int entry) override;
+    bool guideVisible() const override;
     int execDialog(QDialog& dialog) override;
     bool openUrl(const QString& url) override;
     bool pickFolder(QWidget* parent, const QString& start, QString& chosen) override;
