@@ -112,8 +112,9 @@ bool reduce_to_pixel_count(const QString& src, const QString& dst, double x, con
             }
             return saveLike(img, format, format == "jpeg" && plat::isProgressiveJpegFile(src), dst);
         }
-        tell(ctx, QStringLiteral("下記のファイルは") + plat::delphi::format(QStringLiteral("%6.1f"), {P / 10000.0}) +
-                      QStringLiteral("万画素しかありませんが、それを電子成果にいれました。\r   ") + src);
+        if (ctx.dialogs)
+            ctx.dialogs->plain(QStringLiteral("下記のファイルは") + plat::delphi::format(QStringLiteral("%6.1f"), {P / 10000.0}) +
+                               QStringLiteral("万画素しかありませんが、それを電子成果にいれました。\r   ") + src);
         QFile in(src);
         if (!in.open(QIODevice::ReadOnly)) return false;
         return plat::storeReducedCopy(dst, in.readAll());

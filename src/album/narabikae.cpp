@@ -34,6 +34,7 @@ bool photobtn8MouseDown(NarabikaeHost& h, bool rightButton) {
         bool sorted = false;
         TnarabikaeDlg dlg;
         dlg.showMessage = [&svc](const QString& t) { svc.box(t); };
+        if (h.program) dlg.openHelp = [&h](int topic) { h.program->openHelp(topic); };
         for (;;) {
             if (!run(h, &dlg)) break;
             if (h.save_currentpage) h.save_currentpage(0);
@@ -50,6 +51,7 @@ bool photobtn8MouseDown(NarabikaeHost& h, bool rightButton) {
             if (answer == kAnswerYes && h.saveLedger) h.saveLedger();
             sort_in_tree_order(st.photos, svc);
             st.tree.treeUpdatedisplay(svc);
+            svc.trace(QStringLiteral("thumbform.thumbupdatedisplay#16"));
             st.photos.currentsyasinpage = 1;
             svc.trace(QStringLiteral("            syasintyouform.updatedisplay#22"));
             h.work->showPhotos();

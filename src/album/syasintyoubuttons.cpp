@@ -6,6 +6,7 @@
 #include "common/fileutil.h"
 #include "common/mainsettings.h"
 #include "inputassist/engine.h"
+#include "ledger/classification.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/work.h"
@@ -124,9 +125,13 @@ void TsyasintyouForm::initializebtnClick() {
 }
 
 void TsyasintyouForm::excelButtonClick() {
+    host_.svc->trace(QStringLiteral("excelll#1"));
     gokupanel_visible_false(true);
+    set_kousyulevel_fixed(host_.work->st().tree, true, [this](const QString& line) { host_.svc->trace(line); });
     save_currentpage(16);
+    host_.svc->trace(QStringLiteral("excelll#2"));
     host_.excel();
+    host_.svc->trace(QStringLiteral("excelll#7"));
 }
 
 void TsyasintyouForm::helpPanelClick() {

@@ -220,6 +220,8 @@ void TsyasintyouForm::show_gokulist(int e) {
             const QString blink = host_.readSetting ? host_.readSetting(QStringLiteral("環境"), QStringLiteral("titleedit点滅"))
                                                     : QString();
             host_.program->showGuideOnce(blink.isEmpty() || blink == QStringLiteral("要") ? 19 : 20);
+            // The guide stands beside the title: the panel starts near the top.
+            if (host_.program->guideShowing()) gokuPanel->move(gokuPanel->x(), 30);
         }
     });
 }
@@ -469,11 +471,19 @@ void TsyasintyouForm::doujyouButton1Click(int s) {
 }
 
 void TsyasintyouForm::fillMemo(int s, const QStringList& lines) {
-    Slot& sl = slot[s];
     const bool none = lines.isEmpty() || (lines.size() == 1 && lines[0].isEmpty());
-    sl.othersmemo->setPlainText(none ? placeholder::othersmemo : lines.join(QLatin1Char('\n')));
-    sl.memoHint = none ? QString() : lines.join(QLatin1Char('\r')) + QLatin1Char('\r');
-    sl.othersmemo->setVerticalScrollBarPolicy(lines.size() > 3 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    showMemo(s, none ? QStringList() : lines, none ? QString() : lines.join(QLatin1Char('\r')) + QLatin1Char('\r'));
+}
+
+void TsyasintyouForm::showMemo(int s, const QStringList& lines, const QString& hint) {
+    Slot& sl = slot[s];
+    sl.othersmemo->setPlainText(lines.isEmpty() ? placeholder::othersmemo : lines.join(QLatin1Char('\n')));
+    sl.memoHint = hint;
+    QString tip = hint;
+    sl.othersmemo->setToolTip(tip.replace(QLatin1Char('\r'), QLatin1Char('\n')).trimmed());
+    // Both bars over more than three lines, else the horizontal one alone (the lines never wrap).
+    sl.othersmemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    sl.othersmemo->setVerticalScrollBarPolicy(lines.size() > 3 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
 void TsyasintyouForm::othersMemoMouseDown_entity(int s, bool doubleClick) {

@@ -18,6 +18,7 @@
 #include "platform/errorchain.h"
 #include "photoin/photoinhost.h"
 #include "photoin/photolist.h"
+#include "photoin/thumbform.h"
 
 #include <QScreen>
 #include <QSignalBlocker>
@@ -148,6 +149,11 @@ TsyasintyouForm::TsyasintyouForm(AlbumHost host, QWidget* parent) : QWidget(pare
     nohizukeTimer_.setSingleShot(true);
     nohizukeTimer_.setInterval(300);
     connect(&nohizukeTimer_, &QTimer::timeout, this, [this] { plat::guarded(10640, [&] { nohizukeTimerTimer(); }); });
+    thumbshowwakuTimer.setSingleShot(true);
+    thumbshowwakuTimer.setInterval(300);
+    connect(&thumbshowwakuTimer, &QTimer::timeout, this, [this] {
+        if (TthumbForm* t = thumbPane()) t->thumbshowwaku(thumbshowwaku_index, thumbshowwaku_index);
+    });
     memoClickTimer_.setSingleShot(true);
     connect(&memoClickTimer_, &QTimer::timeout, this, [this] {
         plat::guarded(10631, [&] { othersMemoMouseDown_entity(memoClickSlot_, false); });
@@ -264,7 +270,7 @@ void TsyasintyouForm::buildSlot(int s, QWidget* parent, int top) {
     connect(sl.datepicker, &QDateEdit::dateChanged, this, [this, s] {
         if (flagupdatedisplaying) return;
         if (!hasPhoto(recordOf(s))) {
-            box(QStringLiteral("  写真未貼付け"));
+            notify_syasin_miharitsuke(s);
             return;
         }
         modified();
@@ -284,7 +290,12 @@ bool TsyasintyouForm::hasPhoto(int n) const {
 
 void TsyasintyouForm::box(const QString& t) const { host_.program->dialogs().plain(t); }
 void TsyasintyouForm::inform(const QString& t) const { host_.program->dialogs().information(t); }
+void TsyasintyouForm::colourFields() {
+    if (engine_ && engine().cur_formno == 4) engine().update_alledit_quiet(0);
+}
+
 bool TsyasintyouForm::validdata(bool onlyCurrentPage, bool select) {
+    colourFields();
     BoxReport plain([this](const QString& t) { box(t); });
     InputErrorReport* report = host_.report ? host_.report : &plain;
     return is_validdata(engine().guideline_family(), host_.work->st().photos, host_.work->st().tree, *host_.svc, onlyCurrentPage, report,
@@ -301,10 +312,14 @@ bool TsyasintyouForm::runDialog(QDialog* d) {
 }
 PageOps TsyasintyouForm::ops() { return PageOps(host_.work->st().photos, host_.work->st().tree, *host_.svc); }
 
-void TsyasintyouForm::refresh(bool tree) {
+void TsyasintyouForm::refresh(bool tree, int updTag, int thumbTag) {
     if (tree) host_.work->st().tree.treeUpdatedisplay(*host_.svc);
-    updatedisplay(0);
-    if (tree) tellOthers();
+    if (updTag > 0) host_.svc->trace(QStringLiteral("            syasintyouform.updatedisplay#%1").arg(updTag));
+    updatedisplay(updTag);
+    if (tree) {
+        if (thumbTag > 0) host_.svc->trace(QStringLiteral("thumbform.thumbupdatedisplay#%1").arg(thumbTag));
+        tellOthers();
+    }
     showwaku(false, false, false);
 }
 
@@ -320,6 +335,7 @@ void TsyasintyouForm::initialize_one_syasin_block(int s) {
     for (int k = 1; k <= 8; ++k) sl.edit[k]->clear();
     sl.othersmemo->clear();
     sl.memoHint.clear();
+    sl.othersmemo->setToolTip(QString());
     sl.kousyuEdit->clear();
     {
         // Not an edit by the user: the picker's and the tabs' change handlers stay out.
@@ -386,6 +402,12 @@ void TsyasintyouForm::updatedisplay(int enterno) {
             sl.edit[2]->setText(shown(r->title, placeholder::title));
             const QString colour = r->flagXML ? QStringLiteral("color:black") : QStringLiteral("color:#AA0000");
             sl.filenamelabel->setStyleSheet(colour);
+            {
+                // Under the field engine's colours, which the checks below set.
+                QPalette pal = sl.edit[2]->palette();
+                pal.setColor(QPalette::Text, r->flagXML ? QColor(Qt::black) : QColor(0xAA, 0x00, 0x00));
+                sl.edit[2]->setPalette(pal);
+            }
             sl.datepicker->setDate(dateOf(r->satueibi));
             sl.datepicker->setStyleSheet(r->flagnosatueibi ? QStringLiteral("background:grey") : QString());
             sl.edit[3]->setText(shown(r->satueikasyo, placeholder::satueikasyo));
@@ -402,9 +424,7 @@ void TsyasintyouForm::updatedisplay(int enterno) {
             sankouzuikdisploadfromfile(s, d0);
             sl.edit[7]->setText(shown(r->sankouzunihongofilenamelist.value(0), placeholder::sankouzuNihongo));
             sl.edit[8]->setText(shown(r->sankouzutitlelist.value(0), placeholder::sankouzuTitle));
-            sl.othersmemo->setPlainText(r->othersmemolist.isEmpty() ? placeholder::othersmemo
-                                                                    : r->othersmemolist.join(QLatin1Char('\n')));
-            sl.memoHint = othersmemo_hint(r->othersmemolist);
+            showMemo(s, r->othersmemolist, othersmemo_hint(r->othersmemolist));
         }
         const int P = st.photos.currentsyasinpage;
         pageEdit->setText(QStringLiteral("%1").arg(P, 3));
@@ -412,6 +432,7 @@ void TsyasintyouForm::updatedisplay(int enterno) {
         priorpagebtn->setEnabled(P > 1);
         slot[1].doujyoubutton->setEnabled(P > 1);
         setWindowTitle(QStringLiteral("＜写真データ入力＞サブ画面　　") + baseName(st.mototyoufilename));
+        if (TthumbForm* t = thumbPane()) t->thumbshowwaku(0, 0);
         showwaku(false, false, false);
         if (engine_ && engine().cur_formno == 4) engine().update_alledit_quiet(0);
         flagupdatedisplaying = false;
@@ -537,14 +558,22 @@ void TsyasintyouForm::itimaisounyuupopupmuenuClick() {
         inform(why);
         return;
     }
-    refresh(false);
+    refresh(false, 14);
     modified();
 }
 
 void TsyasintyouForm::idou1popupmenuClick() {
     save_currentpage(0);
-    if (!ops().swapPhoto(currentsdatano)) return;
-    refresh(false);
+    bool listChanged = false;
+    if (!ops().swapPhoto(currentsdatano, &listChanged)) return;
+    // The folder's list changed order: the thumbnail pane showing that folder follows.
+    const tsdata* moved = host_.work->st().photos.sdata(currentsdatano + 1);
+    const AlbumTree& tree = host_.work->st().tree;
+    if (listChanged && moved && tree.selected && tree.selected == tree.nodeAt(moved->kousyuno)) {
+        host_.svc->trace(QStringLiteral("&thumbform.thumbupdatedisplay#14"));
+        tellOthers();
+    }
+    refresh(false, 19);
     modified();
 }
 
@@ -564,7 +593,7 @@ void TsyasintyouForm::idou2popupmenuClick() {
 void TsyasintyouForm::itimaideletepopupmenuClick() {
     save_currentpage(0);
     ops().deletePhoto(currentsdatano);
-    refresh(true);
+    refresh(true, 15, 12);
     modified();
 }
 
@@ -575,7 +604,7 @@ void TsyasintyouForm::itipagesounyuupopupmuenuClick() {
         inform(why);
         return;
     }
-    refresh(false);
+    refresh(false, 16);
     modified();
 }
 
@@ -596,7 +625,7 @@ void TsyasintyouForm::pageidoupopupmenuClick() {
 void TsyasintyouForm::itipagedeletepopupmenuClick() {
     save_currentpage(0);
     ops().deletePage(PhotoArray::pageOf(currentsdatano));
-    refresh(true);
+    refresh(true, 20, 15);
     modified();
 }
 
@@ -614,7 +643,7 @@ void TsyasintyouForm::fukusuupagesounyuupopupmuenuClick() {
         inform(why);
         return;
     }
-    refresh(false);
+    refresh(false, 17);
     modified();
 }
 
@@ -643,7 +672,7 @@ void TsyasintyouForm::fukusuupagedeletepopupmenuClick() {
     dlg.Edit2->setText(QStringLiteral("2"));
     if (!runDialog(&dlg)) return;
     o.deletePages(dlg.startpageno, dlg.pagesuu);
-    refresh(true);
+    refresh(true, 18, 13);
     modified();
 }
 
@@ -699,6 +728,12 @@ void TsyasintyouForm::VImageKit1MouseDown(int s, Qt::MouseButton b, Qt::Keyboard
                 host_.svc->trace(QStringLiteral("thumbform.thumbupdatedisplay#11"));
                 tellOthers();
             }
+            // The pane frames the photo's thumbnail once it has redrawn.
+            if (TthumbForm* t = thumbPane(); t && thumbOf(n) > 0) {
+                thumbshowwaku_index = thumbOf(n);
+                t->fromno = t->tono = thumbshowwaku_index;
+                thumbshowwakuTimer.start();
+            }
         }
         if (b == Qt::RightButton) {
             currentsdatano = n;
@@ -713,7 +748,34 @@ void TsyasintyouForm::VImageKit1MouseDown(int s, Qt::MouseButton b, Qt::Keyboard
     } else {
         if (b == Qt::LeftButton) currentsdatano = n;
         showwaku(false, false, false);
+        if (TthumbForm* t = thumbPane()) t->thumbshowwaku(0, 0);
     }
+}
+
+int TsyasintyouForm::thumbOf(int n) const {
+    const TthumbForm* t = thumbPane();
+    const LedgerState& st = host_.work->st();
+    const tsdata* r = st.photos.sdata(n);
+    if (!t || !r || t->thumbzumenlist.isEmpty() || !st.tree.selected || r->kousyuno < 0 ||
+        st.tree.selected != st.tree.nodeAt(r->kousyuno))
+        return 0;
+    const int i = int(t->thumbzumenlist.indexOf(r->filename));
+    return i < 0 ? -1 : i + 1;
+}
+
+void TsyasintyouForm::Edit2KeyUp(int s) {
+    plat::guarded(10641, [&] {
+        const int n = recordOf(s);
+        const int j = thumbOf(n);
+        if (j == 0) return;
+        if (j < 0) {
+            box(QStringLiteral("error #7733"));
+            return;
+        }
+        save_currentpage(0);
+        const QString title = stored(slot[s].edit[2]->text());
+        if (TthumbForm* t = thumbPane()) t->showTitle(j, title);
+    });
 }
 
 void TsyasintyouForm::dropSlotOnSlot(int from, int to) {
@@ -812,8 +874,7 @@ void TsyasintyouForm::othersMemoClick(int s) {
         }
         accepted = runDialog(&dlg);
         if (accepted) {
-            sl.othersmemo->setPlainText(dlg.memoLines.join(QLatin1Char('\n')));
-            sl.memoHint = dlg.memoHint;
+            showMemo(s, dlg.memoLines, dlg.memoHint);
             if (dlg.changed && !flagupdatedisplaying) modified();
         }
     }
@@ -938,8 +999,11 @@ bool TsyasintyouForm::eventFilter(QObject* o, QEvent* e) {
     }
     for (int s = 1; s <= kSlots; ++s) {
         if (o != slot[s].othersmemo->viewport()) continue;
+        // While the partial zoom window is open the memos take no presses.
+        if (t == QEvent::MouseButtonPress) gokupanel_visible_false(true);
+        const bool mouse = t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick;
+        if (movingForm2 && mouse) return true;
         if (t == QEvent::MouseButtonPress) {
-            gokupanel_visible_false(true);
             const auto* me = static_cast<QMouseEvent*>(e);
             if (me->button() != Qt::LeftButton || (me->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
                 inform(QStringLiteral("ここではこの操作は無効です。"));
@@ -966,6 +1030,8 @@ bool TsyasintyouForm::eventFilter(QObject* o, QEvent* e) {
             Edit1Exit(field);
         } else if (t == QEvent::MouseButtonRelease && k == 6 && !engine_) {
             kanritiClick(s);
+        } else if (t == QEvent::KeyRelease && k == 2) {
+            Edit2KeyUp(s);
         }
         return false;
     }

@@ -36,6 +36,7 @@ class FieldEngine;
 class HintHost;
 class PageOps;
 class TmovingForm2;
+class TthumbForm;
 struct PhotoinHost;
 class TsyasinindouForm;
 class TreeNode;
@@ -65,6 +66,8 @@ struct AlbumHost {
     // The photo intake host for the zoom windows; null: one of the screen's own that only shows
     // boxes through dialogs.
     const PhotoinHost* photoin = nullptr;
+    // The thumbnail pane (its frames and title labels follow this screen); null: none.
+    std::function<TthumbForm*()> thumbPane;
 };
 
 // A picture view: shows an image stretched to its size; drags and drops photos.
@@ -169,6 +172,8 @@ public:
 
     void updatedisplay(int enterno);
     void initialize_one_syasin_block(int s);
+    // Checks and colours every field of the shown page again (before a validation of the photos).
+    void colourFields();
     void save_currentpage(int tag) override;
     void showwaku(bool f1, bool f2, bool f3);
     // What the photo intake windows reach of the page.
@@ -215,6 +220,11 @@ public:
     void nohizukeTimerTimer();
     bool datePickerWhite(int s) const;
     QTimer nohizukeTimer_;
+    // A key released in the title field of slot s: the thumbnail of its photo shows the title.
+    void Edit2KeyUp(int s);
+    // Frames thumbnail thumbshowwaku_index once the pane has redrawn (300 ms after a press).
+    QTimer thumbshowwakuTimer;
+    int thumbshowwaku_index = 0;
     // Mouse wheel paging (300 ms freeze).
     void wheelPage(bool down) override;
 
@@ -286,7 +296,9 @@ private:
     void modified();
     // The other screens showing the photos follow a change made here (this page shows it).
     void tellOthers();
-    void refresh(bool tree);
+    // Redraws after an album change; a tag > 0 is traced as the caller's (updatedisplay#N,
+    // thumbupdatedisplay#N).
+    void refresh(bool tree, int updTag = 0, int thumbTag = 0);
     bool validPage();
     bool validdata(bool onlyCurrentPage, bool select);
     PageOps ops();
@@ -294,8 +306,14 @@ private:
     void buildTopButtons(QWidget* top);
     void buildGokuPanel();
     void fillMemo(int s, const QStringList& lines);
+    // Shows a slot's その他 lines (the placeholder when none) with their hint and scroll bars.
+    void showMemo(int s, const QStringList& lines, const QString& hint);
     bool resolvePhoto(int n, QString& file) const;
     const PhotoinHost& zoomHost();
+    TthumbForm* thumbPane() const { return host_.thumbPane ? host_.thumbPane() : nullptr; }
+    // Position (1-based) of record n's photo among the thumbnails when the pane shows its folder;
+    // 0 when it does not, -1 when the folder's thumbnails lack it.
+    int thumbOf(int n) const;
 
     AlbumHost host_;
     std::unique_ptr<PhotoinHost> ownZoomHost_;

@@ -140,7 +140,9 @@ TtreeForm::TtreeForm(TreeHost host, QWidget* parent)
     treepopupTimer.setSingleShot(true);
     treepopupTimer.setInterval(300);
     connect(&treepopupTimer, &QTimer::timeout, this, [this] {
-        if (editMode()) treePopupMenu->popup(TV->viewport()->mapToGlobal(treepopup + QPoint(20, 0)));
+        plat::guarded(11359, [&] {
+            if (editMode()) treePopupMenu->popup(TV->viewport()->mapToGlobal(treepopup + QPoint(20, 0)));
+        });
     });
     kousyuspineditChangetimer.setSingleShot(true);
     kousyuspineditChangetimer.setInterval(1000);
@@ -254,6 +256,9 @@ QString TtreeForm::kariTree() const { return host_.scratchFolder + QStringLitera
 
 void TtreeForm::enterEditMode() {
     if (editMode()) return;
+    if (host_.page) host_.page->gokupanel_visible_false(true);
+    tree_logg(st().tree, QStringLiteral("photobtn2MouseDown start"), false, *host_.svc);
+    if (host_.program) host_.program->closeGuide(12);
     if (host_.savePhotoPage) host_.savePhotoPage();
     QDir().mkpath(host_.scratchFolder);
     write_tree_file(st().tree, kariTree(), true, *host_.svc);
@@ -268,6 +273,8 @@ void TtreeForm::enterEditMode() {
         kousyuspinedit->setValue(2);
     }
     setEditButtons(true);
+    if (host_.page) host_.page->disableModoru();
+    tree_logg(st().tree, QStringLiteral("photobtn2MouseDown finished"), false, *host_.svc);
 }
 
 bool TtreeForm::leaveEditMode() {
@@ -333,30 +340,34 @@ void TtreeForm::addLowerLevel() {
 }
 
 void TtreeForm::renameSelected() {
-    syncSelection();
-    AlbumTree& tree = st().tree;
-    TreeNode* node = tree.selected;
-    if (!node) return;
-    const LedgerServices& svc = *host_.svc;
-    Tnoderenamedlg dlg(svc.strip(node->text),
-                       [&](const QString& name) {
-                           if (!rename_accepts(node, name, tree.flagsinhousiki, svc)) return false;
-                           QString msg;
-                           if (tree.check_folder_name(name, svc, &msg)) {
-                               host_.program->dialogs().information(msg);
-                               return false;
-                           }
-                           return true;
-                       },
-                       this);
-    const bool ok = (host_.program ? host_.program->execDialog(dlg) : dlg.exec()) == QDialog::Accepted;
-    if (!ok) return;
-    QString why;
-    if (!tree.setNodeText(node, dlg.newName, &why)) {
-        host_.program->dialogs().information(why);
-        return;
-    }
-    treeUpdatedisplay();
+    plat::guarded(11363, [&] {
+        syncSelection();
+        AlbumTree& tree = st().tree;
+        TreeNode* node = tree.selected;
+        if (!node) return;
+        const LedgerServices& svc = *host_.svc;
+        Tnoderenamedlg dlg(svc.strip(node->text),
+                           [&](const QString& name) {
+                               if (!rename_accepts(node, name, tree.flagsinhousiki, svc)) return false;
+                               QString msg;
+                               if (tree.check_folder_name(name, svc, &msg)) {
+                                   host_.program->dialogs().information(msg);
+                                   return false;
+                               }
+                               return true;
+                           },
+                           this);
+        const bool ok = (host_.program ? host_.program->execDialog(dlg) : dlg.exec()) == QDialog::Accepted;
+        if (!ok) return;
+        const QString before = node->text;
+        QString why;
+        if (!tree.setNodeText(node, dlg.newName, &why)) {
+            host_.program->dialogs().information(why);
+            return;
+        }
+        svc.trace(QStringLiteral("名称変更されました %1 → %2").arg(before, node->text));
+        treeUpdatedisplay();
+    });
 }
 
 void TtreeForm::deleteSelected() {
@@ -372,8 +383,10 @@ void TtreeForm::deleteSelected() {
 void TtreeForm::dropOnTree(QTreeWidgetItem* target, bool fromTemplate, bool ctrl) {
     if (!editMode()) return;
     syncSelection();
+    tree_logg(st().tree, QStringLiteral("dragdrop start"), false, *host_.svc);
     commands.drop(nodeOfItem(target), fromTemplate, ctrl || fromTemplate);
     treeUpdatedisplay();
+    tree_logg(st().tree, QStringLiteral("dragdrop finishted"), false, *host_.svc);
 }
 
 void TtreeForm::rightPress(QPoint pos) {
@@ -403,11 +416,13 @@ bool TtreeForm::eventFilter(QObject* o, QEvent* e) {
             return true;
         }
         if (host_.page) host_.page->gokupanel_visible_false(true);
+        tree_logg(st().tree, QStringLiteral("mousedown start"), false, *host_.svc);
         const auto* me = static_cast<QMouseEvent*>(e);
         if (me->modifiers() & Qt::ControlModifier) {
             syncSelection();
             if (st().tree.selected) st().tree.copy_tree_to_copybuffer(*host_.svc);
         }
+        tree_logg(st().tree, QStringLiteral("mousedown end"), false, *host_.svc);
     }
     return QWidget::eventFilter(o, e);
 }
@@ -550,37 +565,40 @@ TmototreeForm::TmototreeForm(AlbumTree& albumTree, const LedgerServices& svc, QW
     });
 }
 
-bool TmototreeForm::open(const QString& file) {
-    const bool ok = read_mototree_file(*tree_, file, false, svc_);
+bool TmototreeForm::open(const QString& file, bool ask) {
+    const bool ok = read_mototree_file(*tree_, file, ask, svc_);
     refresh();
     return ok;
 }
 
 void TmototreeForm::refresh() {
-    tree_->treeUpdatedisplay(svc_);
+    update_mototree_display(*tree_);
     fillView(motoTV, *tree_, items_);
 }
 
 bool TmototreeForm::copySelected() {
-    QTreeWidgetItem* cur = motoTV->currentItem();
-    int index = -1;
-    for (size_t i = 0; i < items_.size(); ++i)
-        if (items_[i] == cur) index = static_cast<int>(i);
-    if (index < 0) return false;
-    tree_->selected = tree_->nodeAt(index);
-    if (!tree_->copy_tree_to_copybuffer(svc_)) return false;
-    album_.treecopybuffer = tree_->treecopybuffer;
-    album_.treecopymode = 1;
-    if (setCurrentLevel) setCurrentLevel(tree_->selected->level());
-    return true;
+    return plat::guarded(11366, [&] {
+        QTreeWidgetItem* cur = motoTV->currentItem();
+        int index = -1;
+        for (size_t i = 0; i < items_.size(); ++i)
+            if (items_[i] == cur) index = static_cast<int>(i);
+        if (index < 0) return false;
+        tree_->selected = tree_->nodeAt(index);
+        if (!tree_->copy_tree_to_copybuffer(svc_)) return false;
+        album_.treecopybuffer = tree_->treecopybuffer;
+        album_.treecopymode = 1;
+        if (setCurrentLevel) setCurrentLevel(tree_->selected->level());
+        return true;
+    });
 }
 
 void TmototreeForm::rightPress(QPoint pos) {
     if (QTreeWidgetItem* it = motoTV->itemAt(pos)) motoTV->setCurrentItem(it);
     if ((gamenstyle ? gamenstyle() : 2) != 2) return;
     treepopupTimer2.disconnect();
-    connect(&treepopupTimer2, &QTimer::timeout, this,
-            [this, pos] { treePopupMenu2->popup(motoTV->viewport()->mapToGlobal(pos + QPoint(20, 0))); });
+    connect(&treepopupTimer2, &QTimer::timeout, this, [this, pos] {
+        plat::guarded(11360, [&] { treePopupMenu2->popup(motoTV->viewport()->mapToGlobal(pos + QPoint(20, 0))); });
+    });
     treepopupTimer2.start();
 }
 
@@ -597,7 +615,7 @@ bool TmototreeForm::open_mototree() {
         svc_.info(QStringLiteral("下記のファイルが見つかりません。 \r   ") + file);
         return false;
     }
-    if (!open(file)) return false;
+    if (!open(file, true)) return false;
     if (writeSetting)
         writeSetting(QStringLiteral("環境"),
                      mototreekind == 2 ? QStringLiteral("mototreefilename_kentiku") : QStringLiteral("mototreefilename"),

@@ -155,7 +155,8 @@ public:
     TmototreeForm(AlbumTree& albumTree, const LedgerServices& svc, QWidget* parent = nullptr);
     AlbumTreeView* motoTV;
     AlbumTree& tree() { return *tree_; }
-    bool open(const QString& file);
+    // ask: a 建築 tree asks before its levels below 5 are cut (cut without asking otherwise).
+    bool open(const QString& file, bool ask = false);
     void refresh();
     // Copies the selected template subtree into the album tree's copy buffer.
     bool copySelected();

@@ -15,8 +15,8 @@ bool TreeCommands::copy() {
         return false;
     }
     tree_.treecopymode = 1;
-    svc_.trace(QStringLiteral("treedcopycutbtnClick start"));
-    svc_.trace(QStringLiteral("treecopybtnClick finished"));
+    tree_logg(tree_, QStringLiteral("treedcopycutbtnClick start"), false, svc_);
+    tree_logg(tree_, QStringLiteral("treecopybtnClick finished"), false, svc_);
     return true;
 }
 
@@ -64,7 +64,7 @@ bool TreeCommands::moveSelected(TreeNode* target, int mode) {
 bool TreeCommands::moveUp() {
     TreeNode* node = tree_.selected;
     if (!node) return false;
-    svc_.trace(QStringLiteral("uptreebtnClickkk start"));
+    tree_logg(tree_, QStringLiteral("uptreebtnClickkk start"), false, svc_);
     const auto& sibs = node->parent() ? node->parent()->children() : tree_.roots();
     size_t pos = 0;
     while (pos < sibs.size() && sibs[pos].get() != node) ++pos;
@@ -86,14 +86,14 @@ bool TreeCommands::moveUp() {
         else if (target->hasChildren()) done = moveSelected(target->children().back().get(), 0);
         else done = moveSelected(target, 2);
     }
-    svc_.trace(QStringLiteral("uptreebtnClickkk finished"));
+    tree_logg(tree_, QStringLiteral("uptreebtnClickkk finished"), false, svc_);
     return done;
 }
 
 bool TreeCommands::moveDown() {
     TreeNode* node = tree_.selected;
     if (!node) return false;
-    svc_.trace(QStringLiteral("downtreebtnClickkk start"));
+    tree_logg(tree_, QStringLiteral("downtreebtnClickkk start"), false, svc_);
     const auto& sibs = node->parent() ? node->parent()->children() : tree_.roots();
     size_t pos = 0;
     while (pos < sibs.size() && sibs[pos].get() != node) ++pos;
@@ -114,7 +114,7 @@ bool TreeCommands::moveDown() {
         else if (target->hasChildren()) done = moveSelected(target->children().front().get(), 1);
         else done = moveSelected(target, 2);
     }
-    svc_.trace(QStringLiteral("downtreebtnClickkk finished"));
+    tree_logg(tree_, QStringLiteral("downtreebtnClickkk finished"), false, svc_);
     return done;
 }
 

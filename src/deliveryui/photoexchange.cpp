@@ -419,16 +419,23 @@ void run_excel_exchange(const ExchangeContext& ctx, QWidget* parent) {
         const QString folder = st.torikomifilesfolder.isEmpty() ? userdatafolder : st.torikomifilesfolder;
         const QString tableFile = folder + QLatin1Char('/') + excel::kShortNameFile;
         const QString sideFile = folder + QLatin1Char('/') + excel::kSideDataFile;
+        const auto trace = [&ctx](const char* line) {
+            if (ctx.base.ledgerServices) ctx.base.ledgerServices->trace(QString::fromLatin1(line));
+        };
         TexcelDlg dlg(ctx, tableFile, parent);
         if (ctx.exec(&dlg) != QDialog::Accepted) return;
+        trace("excelll#3");
         if (ctx.hideMain) ctx.hideMain(true);
         Texcel2Form form(ctx, tableFile, sideFile, folder + QStringLiteral("/写真データ入力.xlsx"), parent);
         form.kakutyosirg_itemindex = dlg.kakutyousiRG->checkedId() == 1 ? 1 : 0;
         const bool exported = form.showTimerTimer();
+        trace("excelll#4");
         const bool done = exported && ctx.exec(&form) == QDialog::Accepted;
+        trace("excelll#5");
         if (ctx.hideMain) ctx.hideMain(false);
         if (!done) return;
         if (ctx.afterReadBack) ctx.afterReadBack();
+        trace("excelll#6");
         const QString report = excel::readBackReport(form.changes);
         if (ctx.base.program) ctx.base.program->dialogs().information(report);
         else ctx.base.info(report);

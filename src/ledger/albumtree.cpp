@@ -1,5 +1,6 @@
 #include "ledger/albumtree.h"
 
+#include "common/paths.h"
 #include "common/textutil.h"
 
 #include "ledger/ledgerservices.h"
@@ -347,37 +348,43 @@ TreeNode* AlbumTree::add_tree_childnode(TreeNode* parent, const QString& text) {
 }
 
 TreeNode* AlbumTree::add_tree_node_samelevel(const QString& text) {
-    TreeNode* anchor = selected ? selected : (roots_.empty() ? nullptr : roots_.back().get());
-    TreeNode* n = addSiblingAfterLast(anchor, text);
-    selected = n;
-    return n;
+    return plat::guarded(11361, [&] {
+        TreeNode* anchor = selected ? selected : (roots_.empty() ? nullptr : roots_.back().get());
+        TreeNode* n = addSiblingAfterLast(anchor, text);
+        selected = n;
+        return n;
+    });
 }
 
 TreeNode* AlbumTree::add_tree_node_lowerlevel(const QString& text, bool expandParent) {
-    if (!selected && !isEmpty()) return nullptr;
-    TreeNode* parent = selected;
-    TreeNode* n = addChild(parent, text);
-    if (parent && expandParent) parent->expanded = true;
-    selected = n;
-    return n;
+    return plat::guarded(11362, [&]() -> TreeNode* {
+        if (!selected && !isEmpty()) return nullptr;
+        TreeNode* parent = selected;
+        TreeNode* n = addChild(parent, text);
+        if (parent && expandParent) parent->expanded = true;
+        selected = n;
+        return n;
+    });
 }
 
 bool AlbumTree::delete_tree_node(TreeNode* node, bool skipCheck, bool force, const LedgerServices& svc) {
-    if (!node) return false;
-    if (!skipCheck && !force) {
-        const int start = absoluteIndex(node);
-        const int level = node->level();
-        const auto& o = preorder();
-        for (int i = start; i < static_cast<int>(o.size()); ++i) {
-            if (i > start && o[i]->level() <= level) break;
-            if (o[i]->data && !o[i]->data->alist.isEmpty()) {
-                svc.info(QStringLiteral("このフォルダまたはこのフォルダのサブフォルダが写真を保有していますので、\rこのフォルダは削除できません。"));
-                return false;
+    return plat::guarded(11364, [&] {
+        if (!node) return false;
+        if (!skipCheck && !force) {
+            const int start = absoluteIndex(node);
+            const int level = node->level();
+            const auto& o = preorder();
+            for (int i = start; i < static_cast<int>(o.size()); ++i) {
+                if (i > start && o[i]->level() <= level) break;
+                if (o[i]->data && !o[i]->data->alist.isEmpty()) {
+                    svc.info(QStringLiteral("このフォルダまたはこのフォルダのサブフォルダが写真を保有していますので、\rこのフォルダは削除できません。"));
+                    return false;
+                }
             }
         }
-    }
-    removeNode(node);
-    return true;
+        removeNode(node);
+        return true;
+    });
 }
 
 int AlbumTree::find_or_add_kousyupath(const QStringList& v0, int& added, const LedgerServices& svc) {
@@ -418,23 +425,25 @@ int AlbumTree::find_or_add_kousyupath(const QStringList& v0, int& added, const L
 }
 
 bool AlbumTree::check_folder_name(const QString& name, const LedgerServices& svc, QString* message) const {
-    QString msg;
-    if (name.isEmpty()) {
-        msg = QStringLiteral("フォルダーには必ず名前をつけて下さい。");
-    } else {
-        const QString forbidden = svc.findForbiddenChars ? svc.findForbiddenChars(name) : QString();
-        if (!forbidden.isEmpty()) {
-            msg = QStringLiteral("フォルダ名 ： ") + name + QStringLiteral("\r") +
-                  QStringLiteral("このフォルダ名のうち、下記の文字はデジタル写真管理情報基準(案)で使用が禁止されている文字です。") +
-                  QStringLiteral("\r") + QString(6, QLatin1Char(' ')) + forbidden;
+    return plat::guarded(11370, [&] {
+        QString msg;
+        if (name.isEmpty()) {
+            msg = QStringLiteral("フォルダーには必ず名前をつけて下さい。");
         } else {
-            const QString problem = nodeTextProblem(name);
-            if (!problem.isEmpty()) msg = QStringLiteral("フォルダ名 ： ") + name + QStringLiteral("\r") + problem;
+            const QString forbidden = svc.findForbiddenChars ? svc.findForbiddenChars(name) : QString();
+            if (!forbidden.isEmpty()) {
+                msg = QStringLiteral("フォルダ名 ： ") + name + QStringLiteral("\r") +
+                      QStringLiteral("このフォルダ名のうち、下記の文字はデジタル写真管理情報基準(案)で使用が禁止されている文字です。") +
+                      QStringLiteral("\r") + QString(6, QLatin1Char(' ')) + forbidden;
+            } else {
+                const QString problem = nodeTextProblem(name);
+                if (!problem.isEmpty()) msg = QStringLiteral("フォルダ名 ： ") + name + QStringLiteral("\r") + problem;
+            }
         }
-    }
-    if (msg.isEmpty()) return false;
-    if (message) *message = msg;
-    return true;
+        if (msg.isEmpty()) return false;
+        if (message) *message = msg;
+        return true;
+    });
 }
 
 bool check_all_folder_names(AlbumTree& tree, const LedgerServices& svc) {
@@ -451,6 +460,25 @@ bool check_all_folder_names(AlbumTree& tree, const LedgerServices& svc) {
     });
 }
 
+void tree_logg(const AlbumTree& tree, const QString& message, bool show, const LedgerServices& svc) {
+    if (!is_developer_folder()) return;
+    QStringList lines;
+    if (const TreeNode* sel = tree.selected)
+        lines << message + QStringLiteral("    現在のselected情報") +
+                     QStringLiteral("No=%1 text=%2").arg(tree.absoluteIndex(sel)).arg(sel->caption.isEmpty() ? sel->text : sel->caption);
+    else
+        lines << message + QStringLiteral("   現在のselected情報  選ばれているものなし");
+    for (const TreeNode* n : tree.preorder()) {
+        if (!n->data || n->data->alist.isEmpty()) continue;
+        lines << QStringLiteral("ツリー状態 ") + QStringLiteral("%1 count=%2 IDno=%3")
+                                                  .arg(tree.make_kousyupath_of_node(n, svc))
+                                                  .arg(n->data->alist.size())
+                                                  .arg(n->data->idno);
+    }
+    for (const QString& l : lines) svc.trace(l);
+    if (show) svc.info(lines.join(QLatin1Char('\r')));
+}
+
 void AlbumTree::markIdnos() {
     const auto& o = preorder();
     for (int i = 0; i < static_cast<int>(o.size()); ++i)
@@ -458,111 +486,117 @@ void AlbumTree::markIdnos() {
 }
 
 void AlbumTree::renumber_sdata_kousyuno(PhotoArray& photos, const LedgerServices& svc) {
-    const auto& o = preorder();
-    std::vector<std::pair<int, int>> pairs;
-    int highest = -1;
-    for (int j = 0; j < static_cast<int>(o.size()); ++j) {
-        if (!o[j]->data) {
-            svc.box(QStringLiteral("error #3533"));
-            return;
+    return plat::guarded(11369, [&] {
+        const auto& o = preorder();
+        std::vector<std::pair<int, int>> pairs;
+        int highest = -1;
+        for (int j = 0; j < static_cast<int>(o.size()); ++j) {
+            if (!o[j]->data) {
+                svc.box(QStringLiteral("error #3533"));
+                return;
+            }
+            const int old = o[j]->data->idno;
+            if (old >= 0) {
+                pairs.emplace_back(old, j);
+                highest = std::max(highest, old);
+            }
         }
-        const int old = o[j]->data->idno;
-        if (old >= 0) {
-            pairs.emplace_back(old, j);
-            highest = std::max(highest, old);
+        std::vector<int> table(static_cast<size_t>(highest + 1), -1);
+        for (auto [old, j] : pairs) table[static_cast<size_t>(old)] = j;
+        for (int n = 1; n <= photos.sdatasuu; ++n) {
+            tsdata* d = photos.sdata(n);
+            if (!d) continue;
+            if (d->kousyuno < 0 || d->kousyuno > highest) {
+                d->kousyuno = -1;
+                continue;
+            }
+            d->kousyuno = table[static_cast<size_t>(d->kousyuno)];
+            const Kousyu k = getkousyu_sub(d->kousyuno, svc);
+            if (d->kousyuno >= 0) {
+                d->daibunrui = k.daibunrui;
+                if (k.kubunSet) d->kubun = k.syasinkubun;
+            }
         }
-    }
-    std::vector<int> table(static_cast<size_t>(highest + 1), -1);
-    for (auto [old, j] : pairs) table[static_cast<size_t>(old)] = j;
-    for (int n = 1; n <= photos.sdatasuu; ++n) {
-        tsdata* d = photos.sdata(n);
-        if (!d) continue;
-        if (d->kousyuno < 0 || d->kousyuno > highest) {
-            d->kousyuno = -1;
-            continue;
-        }
-        d->kousyuno = table[static_cast<size_t>(d->kousyuno)];
-        const Kousyu k = getkousyu_sub(d->kousyuno, svc);
-        if (d->kousyuno >= 0) {
-            d->daibunrui = k.daibunrui;
-            if (k.kubunSet) d->kubun = k.syasinkubun;
-        }
-    }
+    });
 }
 
 bool AlbumTree::copy_tree_to_copybuffer([[maybe_unused]] const LedgerServices& svc, QString* why) {
-    if (!selected) return false;
-    const int start = absoluteIndex(selected);
-    const int level = selected->level();
-    const auto& o = preorder();
-    std::vector<tnodedata> buffer;
-    for (int i = start; i < static_cast<int>(o.size()); ++i) {
-        if (i > start && o[i]->level() <= level) break;
-        if (static_cast<int>(buffer.size()) >= kCopyBufferMax) {
-            if (why) *why = QStringLiteral("%1個を超えるフォルダはコピーできません。").arg(kCopyBufferMax);
-            return false;
+    return plat::guarded(11365, [&] {
+        if (!selected) return false;
+        const int start = absoluteIndex(selected);
+        const int level = selected->level();
+        const auto& o = preorder();
+        std::vector<tnodedata> buffer;
+        for (int i = start; i < static_cast<int>(o.size()); ++i) {
+            if (i > start && o[i]->level() <= level) break;
+            if (static_cast<int>(buffer.size()) >= kCopyBufferMax) {
+                if (why) *why = QStringLiteral("%1個を超えるフォルダはコピーできません。").arg(kCopyBufferMax);
+                return false;
+            }
+            tnodedata e;
+            e.textt = o[i]->text;
+            e.levell = o[i]->level();
+            e.expandedd = o[i]->expanded;
+            if (o[i]->data) {
+                e.alist = o[i]->data->alist;
+                e.idno = o[i]->data->idno;
+            }
+            buffer.push_back(std::move(e));
         }
-        tnodedata e;
-        e.textt = o[i]->text;
-        e.levell = o[i]->level();
-        e.expandedd = o[i]->expanded;
-        if (o[i]->data) {
-            e.alist = o[i]->data->alist;
-            e.idno = o[i]->data->idno;
-        }
-        buffer.push_back(std::move(e));
-    }
-    treecopybuffer = std::move(buffer);
-    return true;
+        treecopybuffer = std::move(buffer);
+        return true;
+    });
 }
 
 bool AlbumTree::paste_tree_copybuffer(TreeNode* target, int mode, const LedgerServices& svc) {
-    if (treecopybuffer.empty()) return false;
-    if (!isEmpty() && !target) return false;
-    TreeNode* first = nullptr;
-    const QString& t0 = treecopybuffer.front().textt;
-    if (isEmpty()) first = addChild(nullptr, t0);
-    else if (mode == 0) first = addSiblingAfterLast(target, t0);
-    else if (mode == 1) first = insertBefore(target, t0);
-    else if (mode == 2) first = addChild(target, t0);
-    else {
-        svc.box(QStringLiteral("error #3931"));
-        return false;
-    }
-    selected = first;
-    std::vector<TreeNode*> made{first};
-    TreeNode* prev = first;
-    int f = 0;
-    for (size_t k = 1; k < treecopybuffer.size(); ++k) {
-        const tnodedata& e = treecopybuffer[k];
-        if (k == 1) {
-            prev = addChild(first, e.textt);
-            f = e.levell;
-        } else if (e.levell > f) {
-            prev = addChild(prev, e.textt);
-            ++f;
-        } else if (e.levell == f) {
-            prev = addSiblingAfterLast(prev, e.textt);
-        } else {
-            TreeNode* up = prev;
-            for (int s = 0; s < f - e.levell && up->parent_; ++s) up = up->parent_;
-            prev = addSiblingAfterLast(up, e.textt);
-            f = e.levell;
+    return plat::guarded(11358, [&] {
+        if (treecopybuffer.empty()) return false;
+        if (!isEmpty() && !target) return false;
+        TreeNode* first = nullptr;
+        const QString& t0 = treecopybuffer.front().textt;
+        if (isEmpty()) first = addChild(nullptr, t0);
+        else if (mode == 0) first = addSiblingAfterLast(target, t0);
+        else if (mode == 1) first = insertBefore(target, t0);
+        else if (mode == 2) first = addChild(target, t0);
+        else {
+            svc.box(QStringLiteral("error #3931"));
+            return false;
         }
-        made.push_back(prev);
-    }
-    for (size_t k = 0; k < made.size(); ++k) {
-        const tnodedata& e = treecopybuffer[k];
-        made[k]->expanded = e.expandedd;
-        if (treecopymode == 2) {
-            made[k]->data->alist += e.alist;
-            made[k]->data->idno = e.idno;
-        } else {
-            made[k]->data->idno = -1;
+        selected = first;
+        std::vector<TreeNode*> made{first};
+        TreeNode* prev = first;
+        int f = 0;
+        for (size_t k = 1; k < treecopybuffer.size(); ++k) {
+            const tnodedata& e = treecopybuffer[k];
+            if (k == 1) {
+                prev = addChild(first, e.textt);
+                f = e.levell;
+            } else if (e.levell > f) {
+                prev = addChild(prev, e.textt);
+                ++f;
+            } else if (e.levell == f) {
+                prev = addSiblingAfterLast(prev, e.textt);
+            } else {
+                TreeNode* up = prev;
+                for (int s = 0; s < f - e.levell && up->parent_; ++s) up = up->parent_;
+                prev = addSiblingAfterLast(up, e.textt);
+                f = e.levell;
+            }
+            made.push_back(prev);
         }
-    }
-    treeUpdatedisplay(svc);
-    return true;
+        for (size_t k = 0; k < made.size(); ++k) {
+            const tnodedata& e = treecopybuffer[k];
+            made[k]->expanded = e.expandedd;
+            if (treecopymode == 2) {
+                made[k]->data->alist += e.alist;
+                made[k]->data->idno = e.idno;
+            } else {
+                made[k]->data->idno = -1;
+            }
+        }
+        treeUpdatedisplay(svc);
+        return true;
+    });
 }
 
 }  // namespace t4

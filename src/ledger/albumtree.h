@@ -91,6 +91,8 @@ public:
 
     TreeNode* selected = nullptr;
     QString pendingexpandflags;
+    // The tree file last read into this tree (lasttreefile, or lastmototreefile of the template tree).
+    QString lasttreefile;
     int kousyulevel = 2;  // value of the work-type level control
     // The work types are the levels below 大分類 and 写真区分 (depth fixed at 2); stored in the
     // ledger's header, written only by set_kousyulevel_fixed.
@@ -159,6 +161,11 @@ private:
 // check_all_folder_names: the first node in pre-order whose name check_folder_name refuses is
 // selected and its message shown (information box); false then.
 bool check_all_folder_names(AlbumTree& tree, const LedgerServices& svc);
+
+// The tree window's trace, written only in a development copy: the message with the selected
+// node, then each folder holding photos with its count and old node number; with `show` also
+// in an information box.
+void tree_logg(const AlbumTree& tree, const QString& message, bool show, const LedgerServices& svc);
 
 // The 大分類 words and the two 写真区分 lists.
 const QStringList& daibunruiWords();

@@ -101,6 +101,7 @@ bool read_tree_file(AlbumTree& tree, const QString& file, bool normalise, const 
             svc.ask(QStringLiteral("このテンプレートツリーを開く際、サブディレクトリ５以下は非表示\rにしますか？")))
             cutBelowLevel5(tree, svc);
         tree.treeUpdatedisplay(svc);
+        tree.lasttreefile = file;
         return true;
     });
 }
@@ -137,6 +138,14 @@ bool read_mototree_file(AlbumTree& tree, const QString& file, bool ask, const Le
         if (file.contains(QStringLiteral("建築")) && !tree.isEmpty() &&
             (!ask || svc.ask(QStringLiteral("このテンプレートツリーを開く際、サブディレクトリ５以下は非表示\rにしますか？"))))
             cutBelowLevel5(tree, svc);
+        update_mototree_display(tree);
+        tree.lasttreefile = file;
+        return true;
+    });
+}
+
+void update_mototree_display(AlbumTree& tree) {
+    plat::guarded(11356, [&] {
         // Template tree display: " ( n )" after nodes holding photos.
         const auto& nodes = tree.preorder();
         for (int i = 0; i < static_cast<int>(nodes.size()); ++i) {
@@ -159,7 +168,6 @@ bool read_mototree_file(AlbumTree& tree, const QString& file, bool ask, const Le
         }
         tree.pendingexpandflags.clear();
         if (!tree.selected && !tree.isEmpty()) tree.selected = tree.nodeAt(0);
-        return true;
     });
 }
 

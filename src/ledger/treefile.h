@@ -22,6 +22,8 @@ bool read_tree_file(AlbumTree& tree, const QString& file, bool normalise, const 
 // read_mototree_file: the same for the template tree window's tree (texts always normalised,
 // the level not used, files without photo lists accepted).
 bool read_mototree_file(AlbumTree& tree, const QString& file, bool ask, const LedgerServices& svc);
+// The template tree's expansion, pictures, photo counts in the captions and has-photos flags.
+void update_mototree_display(AlbumTree& tree);
 
 // The head line of a tree file, "count#level".
 struct TreeFileHead {

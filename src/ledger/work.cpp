@@ -1,6 +1,7 @@
 #include "ledger/work.h"
 
 #include "common/signalcheck.h"
+#include "ledger/datarepair.h"
 #include "ledger/entrydelivery.h"
 #include "ledger/ledgercommands.h"
 #include "ledger/ledgerfile.h"
@@ -47,6 +48,8 @@ void Work::begin(LedgerState&& next, const NewWorkChoice& chosen) {
 
 bool Work::open(const QString& file, const LedgerServices& svc) {
     if (!mototyouopenn(state_, file, svc)) return false;
+    // The folders' photo lists follow the records, whose names the reader has resolved.
+    datasyuufuku_entity(state_, svc);
     const bool backup = is_backup_path(file);
     state_.mototyoufilename = backup ? backup_ledger_name(file, state_.workfolder) : file;
     clearModified();

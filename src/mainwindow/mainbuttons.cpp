@@ -183,7 +183,9 @@ bool TmainForm::photo_is_validdata() {
     // Without the report window (a window not wired) the report goes to the plain box.
     BoxReport plain([this](const QString& t) { dialogs.plain(t); });
     InputErrorReport* report = inputErrors ? inputErrors.get() : &plain;
-    return is_validdata(engine.guideline_family(), work.st().photos, work.st().tree, services, false, report, false);
+    if (syasintyouForm) syasintyouForm->colourFields();
+    // The user may leave photo mode with the errors ignored ("無視する").
+    return is_validdata(engine.guideline_family(), work.st().photos, work.st().tree, services, false, report, true);
 }
 
 LaunchContext TmainForm::launchContext() {

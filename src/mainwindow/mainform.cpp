@@ -100,7 +100,10 @@ TmainForm::TmainForm(UserDialogs& userDialogs, QWidget* parent) : QMainWindow(pa
     };
     // formatFiledateText stays empty: the listing of linked files reads each file's date with
     // format_filedate_text when it is shown, not once per photo while a ledger is read.
-    services.showNotice = [](const QString& t) { show_uwagakidlg(t); };
+    services.showNotice = [this](const QString& t) {
+        if (uwagakidlg) dialogs.plain(QStringLiteral("error #5543"));
+        show_uwagakidlg(t);
+    };
     services.closeNotice = [] { close_uwagakidlg(); };
     services.afterSave = [this](const QString& p) { afterSave(p); };
     services.saveCurrentPage = [this](int tag) { save_currentpage(tag); };

@@ -67,13 +67,17 @@ void TmainForm::saveAsLoop() {
             guide::zclose_guide_on_enter(1003);
             return;
         }
+        append_log(QStringLiteral("mototyousavebtnCClickkkkkkkk#4 ") + v.path);
         if (v.askGuide && !dialogs.yesNo(guide_folder_save_question(folder))) return;
+        append_log(QStringLiteral("mototyousavebtnCClickkkkkkkk#5"));
         if (QFileInfo::exists(v.path) && !dialogs.yesNo(overwrite_question(v.path))) continue;
+        append_log(QStringLiteral("mototyousavebtnCClickkkkkkkk#6"));
         try {
             mototyousavee(work.st(), v.path, false, services);
         } catch (const plat::Error& e) {
             dialogs.information(e.message());
         }
+        append_log(QStringLiteral("mototyousavebtnCClickkkkkkkk#7"));
         break;
     }
     guide::zclose_guide_on_enter(1004);
@@ -97,6 +101,7 @@ void TmainForm::mototyousavebtnCClick() {
         }
         guide::zclose_guide_on_enter(21);
         if (!treeNamesSavable()) return;
+        append_log(QStringLiteral("mototyousavebtnCClickkkkkkkk#2"));
         saveAsLoop();
     });
 }

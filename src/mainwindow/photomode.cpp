@@ -157,7 +157,9 @@ void TmainForm::rebuild_album_screens() {
     if (treeForm) {
         // The tree's own edit buttons change the layout as well.
         connect(treeForm->treehensyuubtn, &QPushButton::clicked, this, [this] {
-            if (work.st().gamenstyleno == 1) change_gamenstyle(1, Qt::LeftButton, false);
+            if (work.st().gamenstyleno != 1) return;
+            setphotobtn(2);
+            change_gamenstyle(1, Qt::LeftButton, false);
         });
         connect(treeForm->treemodorubtn, &QPushButton::clicked, this, [this] { leaveTreeEditLayout(); });
     }
@@ -166,8 +168,10 @@ void TmainForm::rebuild_album_screens() {
     if (work.st().photomodeflag) layoutPhotoArea();
 }
 
+// Outside photo mode the photo screen holds no page: only the call is traced.
 void TmainForm::save_currentpage(int tag) {
     if (work.st().photomodeflag && syasintyouForm) syasintyouForm->save_currentpage(tag);
+    else services.trace(QStringLiteral("save_currentpageeee enterno=%1").arg(tag));
 }
 
 void TmainForm::hide_syasi_kakei_files() {

@@ -143,6 +143,7 @@ void make_album_screens(TmainForm& w) {
         run_excel_exchange(c, w.syasintyouForm);
     };
     host.photoin = &w.photoinHost;
+    host.thumbPane = [&w] { return w.thumbForm; };
     host.engine = &w.engine;
     w.syasintyouForm = new TsyasintyouForm(host);
 

@@ -6,6 +6,7 @@
 #include "common/settings.h"
 #include "common/textutil.h"
 #include "common/userdialogs.h"
+#include "commonui/messages.h"
 #include "ledger/albumtree.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QProgressBar>
 #include <QDir>
 #include <QEvent>
 #include <QShowEvent>
@@ -458,7 +460,15 @@ void TkousyuForm::treeselectCBChange() {
         if (!QFileInfo::exists(file)) {
             host_.box(QStringLiteral("error#4433"));
         } else if (opentree(file)) {
-            if (name == kBuildingTree) expand_floor_nodes(*tree_, st.tatemonosaigekai, st.tatemonosaijyoukai);
+            if (name == kBuildingTree) {
+                if (printtyuuform) host_.box(QStringLiteral("error #4443"));
+                TprinttyuuForm progress;
+                progress.setWindowTitle(QStringLiteral("　　　　　　　　　　　　　　　　　読み込み中"));
+                progress.ProgressBar1->setVisible(true);
+                progress.show();
+                expand_floor_nodes(*tree_, st.tatemonosaigekai, st.tatemonosaijyoukai,
+                                   [&progress](int percent) { progress.setProgress(percent); });
+            }
             fillTree();
         }
     }

@@ -4,6 +4,9 @@
 #include "ledger/albumtree.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
+#include "platform/delphi.h"
+
+#include <algorithm>
 
 #include <map>
 
@@ -259,9 +262,13 @@ QString floor_label(int f) {
     return f < 1 ? QStringLiteral("B%1F").arg(1 - f) : QStringLiteral("%1F").arg(f);
 }
 
-void expand_floor_nodes(AlbumTree& tree, int lowest, int highest) {
+void expand_floor_nodes(AlbumTree& tree, int lowest, int highest, const std::function<void(int percent)>& progress) {
+    const int atStart = tree.count();
+    int visited = 0;
     for (int i = 0; i < tree.count(); ++i) {
         TreeNode* node = tree.nodeAt(i);
+        ++visited;
+        if (progress && atStart > 0) progress(int(plat::delphi::round(std::min(visited, atStart) * 100.0 / atStart)));
         if (!node || !node->text.contains(QStringLiteral("各階毎"))) continue;
         QStringList childTexts;
         for (const auto& c : node->children()) childTexts.append(c->text);

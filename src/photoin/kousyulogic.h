@@ -53,6 +53,8 @@ QString kitei_guidance(int i, const QString& daibunrui, const QString& kubun, bo
 QString floor_label(int f);
 // Expands every node whose text holds 各階毎 into one node per floor from lowest to highest,
 // each with the node's direct child texts; the node itself becomes the first floor.
-void expand_floor_nodes(AlbumTree& tree, int lowest, int highest);
+// `progress`, when set, hears the share of the nodes at the start visited so far (0..100).
+void expand_floor_nodes(AlbumTree& tree, int lowest, int highest,
+                        const std::function<void(int percent)>& progress = {});
 
 }  // namespace t4

@@ -305,7 +305,7 @@ TsourceForm::TsourceForm(const PhotoinHost& host, int listno, QWidget* parent)
         b->setToolTip(hint);
         return b;
     };
-    albumopen2btn = tool(QStringLiteral("開"), QStringLiteral("写真一覧表示"));
+    albumopen2btn = tool(QStringLiteral("開"), fnoo == 1 ? QStringLiteral("写真一覧表示") : QStringLiteral("参考図一覧表示"));
     priorpagebtn = tool(QStringLiteral("◀"), QStringLiteral("前頁"));
     nextpagebtn = tool(QStringLiteral("▶"), QStringLiteral("次頁"));
     allpasteButton = new QPushButton(QStringLiteral("Ａｌｌ"), topPanel);
@@ -326,17 +326,27 @@ TsourceForm::TsourceForm(const PhotoinHost& host, int listno, QWidget* parent)
     h->setContentsMargins(2, 2, 2, 2);
     h->addWidget(keep_together(topPanel, {albumopen2btn, priorpagebtn, nextpagebtn}));
     h->addWidget(keep_together(topPanel, {pageEdit, new QLabel(QStringLiteral("頁")), new QLabel(QStringLiteral("/")), tpageEdit}));
-    h->addWidget(keep_together(topPanel, {allpasteButton, thumbprintSpeedButton, helpPanel}));
+    // The reference-drawing list pastes and prints nothing.
+    if (fnoo == 1) {
+        h->addWidget(keep_together(topPanel, {allpasteButton, thumbprintSpeedButton, helpPanel}));
+    } else {
+        allpasteButton->hide();
+        thumbprintSpeedButton->hide();
+        h->addWidget(helpPanel);
+    }
     layoutTopPanel();
     priorpagebtn->setEnabled(false);
     nextpagebtn->setEnabled(false);
-    connect(albumopen2btn, &QToolButton::clicked, this, [this] { directopen(fnoo, true); });
+    connect(albumopen2btn, &QToolButton::clicked, this, [this] {
+        if (fnoo == 1) directopen(fnoo, true);
+        else directopen2(fnoo, true);
+    });
     connect(priorpagebtn, &QToolButton::clicked, this, &TsourceForm::priorpagebtnClick);
     connect(nextpagebtn, &QToolButton::clicked, this, &TsourceForm::nextpagebtnClick);
     connect(allpasteButton, &QPushButton::clicked, this, &TsourceForm::allpasteButtonClick);
     connect(thumbprintSpeedButton, &QToolButton::clicked, this, [this] { executethumbprint(host_, this); });
     connect(helpPanel, &QPushButton::clicked, this, [this] {
-        host_.help(13);
+        host_.help(fnoo == 1 ? 13 : 20);
     });
     setAcceptDrops(true);
     // The list marks the files the album uses, after every change of the photos.
@@ -351,7 +361,13 @@ TsourceForm::~TsourceForm() = default;
 QStringList& TsourceForm::files() { return source_lists().sourcefilelist[fnoo]; }
 int& TsourceForm::page() { return source_lists().sourcecurrentpage[fnoo]; }
 
-bool TsourceForm::get_zumenlist(bool flagshowdialog, QStringList& alist) {
+bool is_drawing_picture_kind(const QString& file) {
+    const QString ext = QFileInfo(file).suffix().toLower();
+    return ext == QLatin1String("jpg") || ext == QLatin1String("bmp") || ext == QLatin1String("tif") ||
+           ext == QLatin1String("dxf");
+}
+
+bool TsourceForm::get_zumenlist(bool flagshowdialog, QStringList& alist, bool everyFile) {
     const QString key = QStringLiteral("写真直接読み取りフォルダ");
     QString folder = read_setting(QStringLiteral("環境"), key, QString());
     if (!folder.isEmpty() && !QFileInfo(folder).isDir()) folder.clear();
@@ -379,7 +395,8 @@ bool TsourceForm::get_zumenlist(bool flagshowdialog, QStringList& alist) {
             folder = chosen;
         }
         found.clear();
-        get_zumenlistsub(fnoo, folder, found);
+        if (everyFile) get_zumenlistsub2(folder, found);
+        else get_zumenlistsub(fnoo, folder, found);
         if (!found.isEmpty()) break;
         if (!flagshowdialog) return false;
         host_.info(fnoo == 1 ? QStringLiteral("選択したフォルダには写真は存在しません。")
@@ -397,6 +414,18 @@ void TsourceForm::directopen(int flagfnoo, bool flagshowdialog) {
         const PhotoinHost& h = host_;
         if (flagfnoo == 1) h.setphotobtn(1);
         if (get_zumenlist(flagshowdialog, files())) {
+            showimages(true);
+            changemojicolorstyle();
+        }
+        if (flagfnoo == 1 && h.pressNormalInput) h.pressNormalInput();
+    });
+}
+
+void TsourceForm::directopen2(int flagfnoo, bool flagshowdialog) {
+    plat::guarded(13001, [&] {
+        const PhotoinHost& h = host_;
+        if (flagfnoo == 1) h.setphotobtn(1);
+        if (get_zumenlist(flagshowdialog, files(), true)) {
             showimages(true);
             changemojicolorstyle();
         }
@@ -561,7 +590,7 @@ void TsourceForm::nextpagebtnClick() {
 }
 
 void TsourceForm::priorpagebtnClick() {
-    strtoint_checked(tpageEdit->text().trimmed(), QStringLiteral("source#002"));
+    strtoint_checked(tpageEdit->text().trimmed(), fnoo == 1 ? QStringLiteral("source#002") : QStringLiteral("source2 #002"));
     if (page() > 1) {
         --page();
         pageEdit->setText(QString::asprintf("%3d", page()));
@@ -620,6 +649,7 @@ void TsourceForm::allpasteButtonClick() {
             [](const QString& f) { return plat::delphi::toDateTime(get_satueibi(f)); });
         damaged.save_copies();
         st.photos.currentsyasinpage = 1;
+        svc.trace(QStringLiteral("thumbform.thumbupdatedisplay#3"));
         host_.photosChanged(this, QStringLiteral("            syasintyouform.updatedisplay#4"));
         host_.flageditt();
         changemojicolorstyle();
@@ -642,7 +672,9 @@ void TsourceForm::cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardMo
         ds.flagzoomview = false;
         QLabel* view = sourceimages[cell - 1];
         const QPoint cellTop = view->mapToGlobal(QPoint(0, 0));
-        if ((mods & Qt::ControlModifier) || button == Qt::RightButton) {
+        // The reference-drawing list zooms its pictures only; any other press of it drags.
+        const bool knownKind = fnoo == 1 || is_drawing_picture_kind(ds.movingfilename);
+        if (((mods & Qt::ControlModifier) || button == Qt::RightButton) && knownKind) {
             if (is_blank_picture(ds.movingfilename)) return;
             host_.savePage(13005);
             QString resolved;
@@ -650,7 +682,7 @@ void TsourceForm::cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardMo
                                    ? get_gazoufilename(ds.movingfilename, resolved, host_.st(), host_.services())
                                    : (resolved = ds.movingfilename, QFileInfo::exists(resolved));
             if (!found) {
-                host_.box(QStringLiteral("error #13221 ") + ds.movingfilename);
+                host_.box((fnoo == 1 ? QStringLiteral("error #13221 ") : QStringLiteral("error #1381 ")) + ds.movingfilename);
                 return;
             }
             ds.flagzoomview = true;
@@ -675,10 +707,10 @@ void TsourceForm::cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardMo
             close_movingform();
         }
         movingForm = new TmovingForm(host_);
-        movingForm->setGeometry(cellTop.x() + 10, cellTop.y() + 85, view->width(), view->height());
+        movingForm->setGeometry(cellTop.x() + 10, cellTop.y() + (fnoo == 1 ? 85 : 65), view->width(), view->height());
         ds.movingkind = fnoo;
-        movingForm->filenamee = ds.movingfilename.isEmpty() ? exefolder + QStringLiteral("/blank.jpg")
-                                                            : host_.cellImage(ds.movingfilename);
+        movingForm->filenamee = ds.movingfilename.isEmpty() || !knownKind ? exefolder + QStringLiteral("/blank.jpg")
+                                                                          : host_.cellImage(ds.movingfilename);
         movingForm->show();
         QCursor::setPos(movingForm->geometry().center());
         movingForm->VImageKit1MouseDown(Qt::LeftButton, movingForm->width() / 2, movingForm->height() / 2);
@@ -688,7 +720,8 @@ void TsourceForm::cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardMo
 void TsourceForm::cellMouseUp(int) {
     if (movingForm && drag_state().flagzoomview) {
         close_movingform();
-        host_.photosChanged(this, QStringLiteral("            syasintyouform.updatedisplay#3"));
+        host_.photosChanged(this, fnoo == 1 ? QStringLiteral("            syasintyouform.updatedisplay#3")
+                                            : QStringLiteral("            syasintyouform.updatedisplay#21"));
     }
 }
 

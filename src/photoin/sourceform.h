@@ -54,6 +54,9 @@ QWidget* keep_together(QWidget* parent, std::initializer_list<QWidget*> widgets)
 // Narrows a button to its caption (the style's minimum button width is not kept).
 void fit_button_to_text(QAbstractButton* b);
 
+// A reference drawing the list shows as a picture (.jpg, .bmp, .tif, .dxf; case ignored).
+bool is_drawing_picture_kind(const QString& file);
+
 // The picture of an empty cell: blank.jpg of the program folder, or white when it is missing.
 QImage blank_picture();
 
@@ -127,7 +130,11 @@ public:
     std::function<int(TallpasteDlg&)> execAllpaste;
 
     void directopen(int flagfnoo, bool flagshowdialog);
-    bool get_zumenlist(bool flagshowdialog, QStringList& alist);
+    // directopen2: the same with every file of the chosen folder (the reference-drawing list's
+    // own button).
+    void directopen2(int flagfnoo, bool flagshowdialog);
+    // everyFile: every file of the folder (get_zumenlistsub2), else the list's kinds.
+    bool get_zumenlist(bool flagshowdialog, QStringList& alist, bool everyFile = false);
     void createimages2sub(int nx, int ny);
     void showimages(bool flagshowfirstpage);
     void changemojicolorstyle();

@@ -306,6 +306,12 @@ void TthumbForm::thumbshowwaku(int fromi, int toi) {
     update();
 }
 
+void TthumbForm::showTitle(int cell, const QString& title) {
+    if (cell < 1 || cell > int(titlelabels.size())) return;
+    titlelabels[size_t(cell - 1)]->setText(title);
+    titlelabels[size_t(cell - 1)]->setToolTip(title);
+}
+
 void TthumbForm::paintEvent(QPaintEvent* e) {
     QWidget::paintEvent(e);
     QPainter p(this);

@@ -78,6 +78,8 @@ public:
 
     void thumbupdatedisplay();
     void thumbshowwaku(int fromi, int toi);
+    // Thumbnail `cell` (1-based) shows `title` above its picture.
+    void showTitle(int cell, const QString& title);
     void idousyori(int idousakino);
     // Mouse-down and drop on cell k (1-based).
     void cellMouseDown(int cell, Qt::MouseButton button, Qt::KeyboardModifiers mods);

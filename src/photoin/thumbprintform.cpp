@@ -8,6 +8,7 @@
 #include "platform/errorchain.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -164,8 +165,15 @@ void executethumbprint(const PhotoinHost& host, QWidget* parent, const ThumbPrin
         host.box(QStringLiteral("サムネール印刷すべき写真が未だなにもありません"));
         return;
     }
-    show_guide_notice(QStringLiteral("プリンター設定サムネール用"),
-                      QStringLiteral("次のプリンターの設定画面でＡ４縦に設定して下さい。"));
+    const QString guideKey = QStringLiteral("プリンター設定サムネール用");
+    if (read_setting(QStringLiteral("ガイド"), guideKey, QStringLiteral("要")) == QStringLiteral("要")) {
+        TmymessageDlg guide(parent);
+        guide.setWindowTitle(QStringLiteral("サムネール印刷用プリンター設定オペレーションガイド"));
+        guide.setText(QStringLiteral("次のプリンターの設定画面でＡ４縦に設定して下さい。"));
+        guide.move(100, 100);
+        guide.exec();
+        if (guide.CheckBox1->isChecked()) write_setting(QStringLiteral("ガイド"), guideKey, QStringLiteral("否"));
+    }
     QPrinter& printer = thumbPrinter();
     printsupport::setCopyCount(printer, 1);
     const bool chosen = ask.printer ? ask.printer(printer, parent) : printsupport::choosePrinter(printer, parent);

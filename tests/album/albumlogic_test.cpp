@@ -336,8 +336,9 @@ TEST_F(AlbumCellTest, SmallPhotoIsCopiedWholeWithItsSizeReported) {
     const QString dst = dir.file("out.jpg");
     ASSERT_TRUE(reduce_to_pixel_count(p, dst, 100, ctx));
     EXPECT_EQ(testsupport::readBytes(dst), testsupport::readBytes(p));
-    ASSERT_EQ(infos.size(), 1);
-    EXPECT_TRUE(infos[0].startsWith("下記のファイルは   2.5万画素しかありませんが")) << infos[0].toStdString();
+    ASSERT_EQ(dialogs.plains.size(), 1);
+    EXPECT_TRUE(infos.isEmpty());
+    EXPECT_TRUE(dialogs.plains[0].startsWith("下記のファイルは   2.5万画素しかありませんが")) << dialogs.plains[0].toStdString();
     ASSERT_TRUE(reduce_to_pixel_count(photo("big.jpg", {400, 400}), dst, 4, ctx));
     EXPECT_EQ(QImageReader(dst).size(), QSize(200, 200));
 }

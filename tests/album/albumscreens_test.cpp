@@ -287,6 +287,30 @@ TEST_F(AlbumScreensTest, EditsTogglesAndSlotDragsMarkTheLedgerModified) {
     EXPECT_TRUE(flagedit);
 }
 
+// Swapping two photos of one folder reorders its list: the thumbnail pane follows when it shows
+// that folder, and is left alone otherwise.
+TEST_F(AlbumScreensTest, PhotoSwapRedrawsTheThumbnailsOfTheSelectedFolder) {
+    int told = 0;
+    QObject::connect(&work, &Work::photosChanged, [&] { ++told; });
+    const QString p1 = dir.file("photos/P1.JPG"), p2 = dir.file("photos/P2.JPG");
+    struct Case {
+        int selected;
+        int told;
+    } cases[] = {{2, 1}, {1, 0}};
+    for (const Case& c : cases) {
+        st.tree.selected = st.tree.nodeAt(c.selected);
+        told = 0;
+        const QStringList before = st.tree.nodeAt(2)->data->alist;
+        form->currentsdatano = 1;
+        form->idou1popupmenuClick();
+        EXPECT_EQ(told, c.told) << c.selected;
+        EXPECT_EQ(st.tree.nodeAt(2)->data->alist, (QStringList{before[1], before[0]})) << c.selected;
+        EXPECT_EQ(st.photos.sdata(1)->filename, before[1]) << c.selected;
+    }
+    EXPECT_EQ(st.photos.sdata(1)->filename, p1);
+    EXPECT_EQ(st.photos.sdata(2)->filename, p2);
+}
+
 TEST_F(AlbumScreensTest, PopupMenuOperationsRedrawAndMark) {
     form->currentsdatano = 1;
     form->itimaisounyuupopupmuenuClick();

@@ -5,6 +5,7 @@
 #include "ledger/ledgerstate.h"
 #include "ledger/work.h"
 
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ protected:
         services.answerDialog = [this](QDialog& d) {
             ++dialogs;
             auto* dlg = qobject_cast<TnarabikaeDlg*>(&d);
+            dlg->helpPanel->click();
             if (!dialogAnswers.isEmpty() && !dialogAnswers.takeFirst()) return int(QDialog::Rejected);
             dlg->RadioGroup2[1]->setChecked(true);
             dlg->OKButtonClick();
@@ -70,6 +72,8 @@ TEST_F(NarabikaeTest, SortPutsTheAlbumInTreeOrder) {
     EXPECT_EQ(albumtest::names(st.photos), QStringList({"/p/P2.JPG", "/p/P1.JPG", "/p/P3.JPG", "/p/P4.JPG", "", ""}));
     EXPECT_EQ(st.photos.currentsyasinpage, 1);
     EXPECT_EQ(steps, QStringList({"backup", "save", "photos page 1", "modified", "ツリー順番通りに並べ替えました", "normal"}));
+    // The dialog's ヘルプ opens its topic.
+    EXPECT_EQ(services.help, QList<int>({103, 103}));
 }
 
 TEST_F(NarabikaeTest, SortRefusalsChangeNothing) {

@@ -11,8 +11,11 @@
 #include "scripteddialogs.h"
 #include "testjpeg.h"
 #include "testsupport.h"
+#include "waitfor.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -120,4 +123,75 @@ TEST(PhotoinLink, NoScreensNothingHappens) {
     pin.disableModoru();
     EXPECT_TRUE(missing_photoin_host(pin).contains("program"));
     EXPECT_FALSE(missing_photoin_host(pin).contains("photoPage"));
+}
+
+// The thumbnail pane follows the photo input screen: a press on a filed photo frames its thumbnail
+// once the pane has redrawn, a redraw of the page takes the frame away, and a title typed in a
+// slot shows under the photo's thumbnail at once.
+TEST(PhotoinLink, ThumbnailPaneFollowsPressesAndTitles) {
+    testsupport::TempDir dir;
+    Work work;
+    LedgerState& st = work.st();
+    LedgerServices svc;
+    st.workfolder = dir.file("work");
+    QDir().mkpath(st.workfolder + "/画素数低減ファイル");
+    st.tree.tuika_initialtree(svc);
+    TreeNode* node = st.tree.nodeAt(1);
+    st.photos.append_page();
+    st.photos.append_page();
+    for (int i = 1; i <= 6; ++i) {
+        const QString p = dir.file(QString("P%1.jpg").arg(i));
+        testjpeg::write(p, 64, 48);
+        st.photos.sdata(i)->filename = p;
+        // Photos 1 to 5 are filed; the sixth is not.
+        if (i <= 5) {
+            st.photos.sdata(i)->kousyuno = 1;
+            node->data->alist << p;
+        }
+    }
+    testsupport::ScriptedDialogs dialogs;
+    testsupport::FakeServices services(dialogs);
+    FieldEngine engine;
+    TthumbForm* panePtr = nullptr;
+    AlbumHost host;
+    host.work = &work;
+    host.svc = &svc;
+    host.program = &services;
+    host.engine = &engine;
+    host.cell.exefolder = dir.file("exe");
+    host.thumbPane = [&] { return panePtr; };
+    TsyasintyouForm album(host);
+    PhotoinNotifier notify;
+    PhotoinHost pin;
+    pin.work = &work;
+    pin.svc = &svc;
+    pin.program = &services;
+    pin.notify = &notify;
+    link_photoin_to_album(pin, [&] { return &album; });
+    st.tree.selected = node;
+    TthumbForm pane(pin);
+    panePtr = &pane;
+    pane.resize(200, 600);
+    pane.thumbupdatedisplay();
+    st.photos.currentsyasinpage = 2;
+    album.updatedisplay(1);
+
+    // Record 5 (the middle slot of page 2) is the fifth thumbnail.
+    album.VImageKit1MouseDown(2, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(pane.fromno, 5);
+    EXPECT_TRUE(testsupport::waitFor([&] { return pane.wakufrom == 5 && pane.wakuto == 5; }));
+    album.updatedisplay(0);
+    EXPECT_EQ(pane.wakufrom, 0);
+
+    // An unfiled photo's press frames nothing.
+    album.VImageKit1MouseDown(3, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(album.thumbshowwakuTimer.isActive());
+
+    QLineEdit* title = album.slot[1].edit[2];
+    title->setText("床掘り");
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(title, &release);
+    EXPECT_EQ(pane.titlelabels[3]->text(), QString("床掘り"));
+    EXPECT_EQ(st.photos.sdata(4)->title, QString("床掘り"));
+    EXPECT_TRUE(dialogs.plains.isEmpty()) << dialogs.plains.join("|").toStdString();
 }

@@ -216,6 +216,29 @@ TEST_F(TreeWindowTest, TemplateWindowOpensAndRemembersItsTree) {
     EXPECT_TRUE(moto.treepopupTimer2.isActive());
 }
 
+// Opened through its dialog, a 建築 template tree asks before its levels below 5 are cut; a tree
+// loaded without the dialog (the one the ledger names) is cut without asking.
+TEST_F(TreeWindowTest, TemplateWindowAsksBeforeCuttingABuildingTree) {
+    const QString file = templatePath("建築.tree");
+    plat::writeCp932Lines(file + "2", {"0", "\t1", "\t\t2", "\t\t\t3", "\t\t\t\t4", "\t\t\t\t\t5"});
+    plat::writeCp932Lines(file, {"6#2", "0", "0", "0", "0", "0", "0", "111111"});
+    const QString question = "このテンプレートツリーを開く際、サブディレクトリ５以下は非表示\rにしますか？";
+    TmototreeForm moto(st.tree, svc);
+    moto.templateFolder = dir.file("data/テンプレートツリー");
+    moto.chooseOpenFile = [&](const QString&) { return file; };
+    rec.boxes.clear();
+    answers = {false};
+    ASSERT_TRUE(moto.open_mototree());
+    EXPECT_EQ(rec.boxes, QStringList{question});
+    EXPECT_EQ(moto.tree().count(), 6);
+    EXPECT_EQ(moto.tree().lasttreefile, file);
+
+    rec.boxes.clear();
+    ASSERT_TRUE(moto.open(file));
+    EXPECT_TRUE(rec.boxes.isEmpty());
+    EXPECT_EQ(moto.tree().count(), 5);
+}
+
 }  // namespace
 
 // Every shipped screen style that shows the album tree, at 1024 wide: the window's narrowest

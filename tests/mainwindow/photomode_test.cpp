@@ -636,6 +636,33 @@ TEST_F(PhotoModeTest, TitleFieldBlinksOnlyWhileGuideTwentyStands) {
     w->titleedittenmetuTimerTimer();
     EXPECT_TRUE(title->styleSheet().isEmpty());
     EXPECT_FALSE(w->titleedittenmetuTimer->isActive());
+
+// メイン画面に戻る checks every page with the report's ignore choice: 無視せず今から修正する keeps
+// photo mode, 無視する leaves it with the errors as they are.
+TEST_F(PhotoModeTest, ReturnToMainAsksWhetherToIgnoreThePhotoErrors) {
+    auto w = newWork(QStringLiteral("工事V"));
+    auto recorded = std::make_unique<testsupport::RecordedReport>();
+    testsupport::RecordedReport* report = recorded.get();
+    std::unique_ptr<InputErrorReport> shipped = std::exchange(w->inputErrors, std::move(recorded));
+    w->cbtn6->click();
+    tsdata* r = w->work.st().photos.sdata(1);
+    r->flagXML = true;
+    r->filename = jpeg(QStringLiteral("v.jpg"));
+    r->daibunrui = QStringLiteral("規定外");
+    w->syasintyouForm->updatedisplay(0);
+
+    report->ignore = false;
+    w->photobtn12->click();
+    ASSERT_EQ(report->questions, QList<bool>{true});
+    EXPECT_TRUE(report->last().join(u'\n').contains(QStringLiteral("写真-大分類")));
+    EXPECT_TRUE(w->work.st().photomodeflag);
+
+    report->ignore = true;
+    w->photobtn12->click();
+    EXPECT_EQ(report->questions.size(), 2);
+    EXPECT_FALSE(w->work.st().photomodeflag);
+    EXPECT_TRUE(w->cPanel->isVisible());
+    EXPECT_EQ(w->work.st().photos.sdata(1)->daibunrui, QStringLiteral("規定外"));
     answers_ = {kResultNo};
     w->close();
 }

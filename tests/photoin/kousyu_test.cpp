@@ -4,6 +4,7 @@
 #include "photoin/missingphoto.h"
 #include "scripteddialogs.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace t4;
@@ -150,7 +151,13 @@ TEST(Classification, FloorsOfABuildingTree) {
     const auto [lo, hi] = floors_from_dialog(false, 4, 7);  // B1F .. 3F
     EXPECT_EQ(lo, 0);
     EXPECT_EQ(hi, 3);
-    expand_floor_nodes(tree, lo, hi);
+    // The progress runs over the five nodes there were at the start, to 100.
+    QList<int> told;
+    expand_floor_nodes(tree, lo, hi, [&told](int percent) { told << percent; });
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.first(), 20);
+    EXPECT_EQ(told.last(), 100);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
     QStringList t;
     for (TreeNode* n : tree.preorder()) t << QString(n->level(), '-') + n->text;
     EXPECT_EQ(t, (QStringList{"躯体", "-B1F", "--X", "--Y", "-1F", "--X", "--Y", "-2F", "--X", "--Y", "-3F", "--X",

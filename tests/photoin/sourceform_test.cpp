@@ -448,3 +448,44 @@ TEST(PhotoListWindow, PasteAllOfSoundPhotosAsksNothing) {
     EXPECT_TRUE(fx.pin.dialogs.questions.isEmpty());
     EXPECT_EQ(fx.infos.last(), QString("すべての写真を貼り付けました。"));
 }
+
+// The reference-drawing list's button lists every file of the folder; a press on a file that is
+// not a picture drags the blank picture with the file's name, even a right press, and the list
+// shows neither the paste-all nor the print button.
+TEST(PhotoListWindow, DrawingListTakesEveryFileAndDragsOtherKinds) {
+    ListFixture fx;
+    const QString drawings = fx.d.file("drawings");
+    QDir().mkpath(drawings);
+    testsupport::writeBytes(drawings + "/plan.pdf", "x");
+    testjpeg::write(drawings + "/zu.jpg", 80, 60);
+    TsourceForm form(fx.pin.host, 2);
+    form.resize(400, 300);
+    form.show();
+    form.createimages2sub(2, 2);
+    form.chooseFolder = [&](int, const QString&, QString& folder) {
+        folder = drawings;
+        return true;
+    };
+    form.albumopen2btn->click();
+    EXPECT_EQ(source_lists().sourcefilelist[2], QStringList({drawings + "/plan.pdf", drawings + "/zu.jpg"}));
+    EXPECT_EQ(form.albumopen2btn->toolTip(), QString("参考図一覧表示"));
+    EXPECT_FALSE(form.allpasteButton->isVisible());
+    EXPECT_FALSE(form.thumbprintSpeedButton->isVisible());
+
+    struct Case {
+        int cell;
+        Qt::MouseButton button;
+        bool zoom;
+    } cases[] = {{1, Qt::RightButton, false}, {1, Qt::LeftButton, false}, {2, Qt::RightButton, true}};
+    for (const Case& c : cases) {
+        close_movingform();
+        form.cellMouseDown(c.cell, c.button, {});
+        ASSERT_NE(movingForm, nullptr) << c.cell;
+        EXPECT_EQ(drag_state().flagzoomview, c.zoom) << c.cell;
+        if (!c.zoom) {
+            EXPECT_EQ(drag_state().movingkind, 2);
+            EXPECT_TRUE(movingForm->filenamee.endsWith("/blank.jpg")) << movingForm->filenamee.toStdString();
+        }
+        EXPECT_EQ(drag_state().movingfilename, source_lists().sourcefilelist[2][c.cell - 1]);
+    }
+}
