@@ -93,7 +93,8 @@ public:
             } else if (is("\\lang")) {
                 int next = line.indexOf(QLatin1Char('\\'), pos + 5);
                 if (next < 0) next = line.size();
-                if (next - pos - 5 > kMaxSteps) doc_.messages << QStringLiteral("error #aa1212");
+                if (next - pos - 5 > kMaxSteps)
+                    doc_.messages << (dialect_ == Dialect::Drawing ? QStringLiteral("error #ch1212") : QStringLiteral("error #aa1212"));
                 pos = next;
             } else if (is("\\rquote")) {
                 addText(plat::toCp932(QStringLiteral("’")), false);
@@ -152,6 +153,8 @@ private:
     int number(const QString& line, int& pos) {
         const int start = pos;
         while (pos < line.size() && line[pos].isDigit() && line[pos].unicode() < 0x80 && pos - start < kMaxSteps) ++pos;
+        if (dialect_ == Dialect::Drawing && pos - start >= kMaxSteps && pos < line.size() && line[pos].isDigit())
+            doc_.messages << QStringLiteral("error #cj1212");
         if (pos == start) plat::fail(QStringLiteral("'' は正しい整数値ではありません"));
         return line.mid(start, pos - start).toInt();
     }
@@ -222,8 +225,9 @@ QColor RunDocument::color(int colorno) const {
     return QColor(Qt::black);
 }
 
-bool readFontTable(const QString& line, QVector<FontEntry>* fonts, QStringList* messages) {
+bool readFontTable(const QString& line, QVector<FontEntry>* fonts, QStringList* messages, Dialect dialect) {
     fonts->clear();
+    const bool drawing = dialect == Dialect::Drawing;
     const int at = line.indexOf(QLatin1String("\\fonttbl"));
     if (at < 0) return false;
     QString rest = line.mid(at);
@@ -233,15 +237,17 @@ bool readFontTable(const QString& line, QVector<FontEntry>* fonts, QStringList* 
         return false;
     }
     rest.truncate(end + 3);
+    // The drawing pages count the entries and the names' characters together.
+    int steps = 0;
     for (int round = 0;; ++round) {
-        if (round >= kMaxSteps) {
-            *messages << QStringLiteral("error #ae1212");
+        if (drawing ? ++steps > kMaxSteps : round >= kMaxSteps) {
+            *messages << (drawing ? QStringLiteral("error #cu1212") : QStringLiteral("error #ae1212"));
             return false;
         }
         const int open = rest.indexOf(QLatin1String("{\\f"));
         if (open < 0) return true;
         const int slash = rest.indexOf(QLatin1Char('\\'), open + 3);
-        if (slash < 0 || slash - open - 3 > 1000) {
+        if (slash < 0 || slash - open - 3 > (drawing ? kMaxSteps : 1000)) {
             *messages << QStringLiteral("error #10659");
             return false;
         }
@@ -254,6 +260,10 @@ bool readFontTable(const QString& line, QVector<FontEntry>* fonts, QStringList* 
         QByteArray name;
         int pos = blank + 1;
         for (; pos < rest.size() && rest[pos] != QLatin1Char(';'); ++pos) {
+            if (drawing && ++steps > kMaxSteps) {
+                *messages << QStringLiteral("error #cy1212");
+                return false;
+            }
             if (rest[pos] == QLatin1Char('\\')) {
                 if (pos + 1 >= rest.size() || rest[pos + 1] != QLatin1Char('\'')) {
                     *messages << QStringLiteral("error #59");
@@ -270,8 +280,9 @@ bool readFontTable(const QString& line, QVector<FontEntry>* fonts, QStringList* 
     }
 }
 
-bool readColorTable(const QString& line, QVector<ColorEntry>* colors, QStringList* messages) {
+bool readColorTable(const QString& line, QVector<ColorEntry>* colors, QStringList* messages, Dialect dialect) {
     colors->clear();
+    const bool drawing = dialect == Dialect::Drawing;
     const int at = line.indexOf(QLatin1String("\\colortbl"));
     if (at < 0) return false;
     const QString rest = line.mid(at);
@@ -280,16 +291,25 @@ bool readColorTable(const QString& line, QVector<ColorEntry>* colors, QStringLis
         return false;
     }
     int pos = 9;
-    for (; pos < rest.size() && rest[pos] != QLatin1Char('\\'); ++pos)
+    for (; pos < rest.size() && rest[pos] != QLatin1Char('\\'); ++pos) {
+        if (drawing && pos - 9 >= kMaxSteps) {
+            *messages << QStringLiteral("error #ck1212");
+            return false;
+        }
         if (rest[pos] == QLatin1Char(';')) colors->append({QStringLiteral("0"), QStringLiteral("0")});
+    }
     int next = int(colors->size());
     // The letters of \red, \green and \blue after their first one, with the message for each.
     static const char* const wrongLetter[] = {"error #11", "error #121", "error #131", "error #1241-1", "error #141-1", "error #151-1",
                                               "error #161-1", "error #171", "error #1a1", "error #1b1", "error #1c1"};
+    static const char* const wrongLetterDrawing[] = {"error #11",    "error #1321",  "error #131",
+                                                     "error #1241-2", "error #141-2", "error #151-2",
+                                                     "error #161-2", "error #171",   "error #1a1",
+                                                     "error #1b1",   "error #1c1"};
     static const QLatin1String words[] = {QLatin1String("\\red"), QLatin1String("\\green"), QLatin1String("\\blue")};
     for (int round = 0; pos < rest.size(); ++round) {
         if (round >= kMaxSteps) {
-            *messages << QStringLiteral("error #ad1212");
+            *messages << (drawing ? QStringLiteral("error #co1212") : QStringLiteral("error #ad1212"));
             return false;
         }
         if (rest[pos] == QLatin1Char('}')) return true;
@@ -302,7 +322,8 @@ bool readColorTable(const QString& line, QVector<ColorEntry>* colors, QStringLis
         for (int k = 0; k < 3; ++k) {
             for (int i = 0; i < words[k].size(); ++i, ++pos) {
                 if (pos >= rest.size() || rest[pos] != words[k][i]) {
-                    *messages << QString::fromLatin1(wrongLetter[std::clamp(letter, 0, 10)]);
+                    const int at = letter < 0 ? 0 : std::min(letter, 10);
+                    *messages << QString::fromLatin1(drawing ? wrongLetterDrawing[at] : wrongLetter[at]);
                     return false;
                 }
                 if (i > 0) ++letter;
@@ -326,7 +347,8 @@ bool readColorTable(const QString& line, QVector<ColorEntry>* colors, QStringLis
 
 RunDocument readRuns(const QString& stored, Dialect dialect) {
     RunDocument doc;
-    BodyReader reader(doc, dialect);
+    // Template-page texts give the guard messages of the drawing pages.
+    BodyReader reader(doc, dialect == Dialect::TemplatePage ? Dialect::Drawing : dialect);
     bool fontsRead = false, colorsRead = false, body = false, ended = false;
     int from = 0;
     for (int count = 0; from <= stored.size(); ++count) {
@@ -343,15 +365,28 @@ RunDocument readRuns(const QString& stored, Dialect dialect) {
             if (!colorsRead) colorsRead = readColorTable(line, &doc.colors, &doc.messages);
             reader.readLine(line, body, ended);
             if (ended) break;
+        } else if (dialect == Dialect::Drawing) {
+            // A table line is read as a table alone; a later table replaces an earlier one.
+            const bool fontLine = line.contains(QLatin1String("fonttbl"));
+            const bool colorLine = line.contains(QLatin1String("colortbl"));
+            if (fontLine) readFontTable(line, &doc.fonts, &doc.messages, dialect);
+            if (colorLine) readColorTable(line, &doc.colors, &doc.messages, dialect);
+            if (fontLine || colorLine) continue;
+            reader.readLine(line, body, ended);
+            if (ended) break;
         } else {
-            if (line.contains(QLatin1String("fonttbl"))) {
-                readFontTable(undoubleBackslashes(line.replace(QStringLiteral(";\\}\\}"), QStringLiteral(";}}"))), &doc.fonts, &doc.messages);
-                continue;
-            }
+            // Backslashes are collapsed before a table's end is looked for; a line holding both
+            // tables gives both.
+            const bool fontLine = line.contains(QLatin1String("fonttbl"));
+            if (fontLine)
+                readFontTable(undoubleBackslashes(line).replace(QStringLiteral(";\\}\\}"), QStringLiteral(";}}")), &doc.fonts,
+                              &doc.messages, Dialect::Drawing);
             if (line.contains(QLatin1String("colortbl"))) {
-                readColorTable(undoubleBackslashes(line.replace(QStringLiteral(";\\}"), QStringLiteral(";}"))), &doc.colors, &doc.messages);
+                readColorTable(undoubleBackslashes(line).replace(QStringLiteral(";\\}"), QStringLiteral(";}")), &doc.colors,
+                               &doc.messages, Dialect::Drawing);
                 continue;
             }
+            if (fontLine) continue;
             line.remove(QStringLiteral("\\\\par "));
             if (reader.readLine(undoubleBackslashes(line), body, ended) && ended) break;
         }

@@ -37,8 +37,11 @@ struct ColorEntry {
 
 // How the stored text is prepared before the body reader sees it.
 enum class Dialect {
-    Guide,         // guide texts and the drawing pages
+    Guide,         // guide texts
     TemplatePage,  // template-page text boxes: doubled backslashes collapsed, "\\par " dropped
+    // Multi-line texts of drawing pages: read as guide texts are (a typed backslash stays one),
+    // with the page engine's guard messages; the tables are read from every line holding one.
+    Drawing,
 };
 
 // Message shown for a control word outside the subset.
@@ -63,9 +66,11 @@ public:
 RunDocument readRuns(const QString& stored, Dialect dialect = Dialect::Guide);
 
 // Reads one colour table line into entries (false and a message when it is malformed).
-bool readColorTable(const QString& line, QVector<ColorEntry>* colors, QStringList* messages);
+bool readColorTable(const QString& line, QVector<ColorEntry>* colors, QStringList* messages,
+                    Dialect dialect = Dialect::Guide);
 // Reads one font table line into entries.
-bool readFontTable(const QString& line, QVector<FontEntry>* fonts, QStringList* messages);
+bool readFontTable(const QString& line, QVector<FontEntry>* fonts, QStringList* messages,
+                   Dialect dialect = Dialect::Guide);
 
 // Writes a document as a stored text of the subset: font table, colour table, one body line a
 // paragraph, each line followed by the joint. Text outside CP932 becomes '?'; "$" and "&" of the
