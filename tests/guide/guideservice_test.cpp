@@ -2,10 +2,12 @@
 #include "guide/guideservice.h"
 #include "recordinghost.h"
 
+#include "commonui/fontcolordialog.h"
 #include "commonui/makatibutton.h"
 #include "platformui/screenfit.h"
 #include "common/settings.h"
 #include "platform/cp932.h"
+#include "modalanswerer.h"
 #include "settingsfixture.h"
 #include "testsupport.h"
 
@@ -338,6 +340,42 @@ TEST_F(GuideServiceTest, LinksStackUpAndReturnAlongTheStack) {
     EXPECT_TRUE(guide_state().zguide_linkstack.isEmpty());
 }
 
+// A right click on selected guide text opens the font dialog preset with the selection's format and
+// gives the selection what the user confirms; without a selection nothing opens.
+TEST_F(GuideServiceTest, RightClickOnSelectedTextSetsItsFont) {
+    zshow_guide(4);
+    TzguideForm* f = shown();
+    ASSERT_TRUE(f);
+    QWidget* viewport = f->RichEdit1->viewport();
+    testsupport::ModalAnswerer answers({[](QWidget* w) {
+        auto* d = qobject_cast<t4::FontColorDialog*>(w);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->currentFont().pointSize(), 10);
+        QFont large = d->currentFont();
+        large.setPointSize(20);
+        d->setCurrentFont(large);
+        d->setCurrentColour(Qt::red);
+        d->accept();
+    }});
+    const QPoint at(30, 10);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(viewport->mapToGlobal(at)), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);  // nothing selected
+    QTextCursor c(f->RichEdit1->document());
+    c.setPosition(0);
+    c.setPosition(3, QTextCursor::KeepAnchor);
+    f->RichEdit1->setTextCursor(c);
+    QApplication::sendEvent(viewport, &press);
+    EXPECT_EQ(answers.seen.size(), 1u);
+    EXPECT_EQ(answers.unexpected, 0);
+    QTextCursor first(f->RichEdit1->document());
+    first.setPosition(1);
+    EXPECT_EQ(first.charFormat().fontPointSize(), 20);
+    EXPECT_EQ(first.charFormat().foreground().color(), QColor(Qt::red));
+    first.setPosition(5);
+    EXPECT_EQ(first.charFormat().fontPointSize(), 10);
+}
+
 TEST_F(GuideServiceTest, WebAndUnknownLinksLeaveTheWindow) {
     const QStringList& opened = host.opened;
     zshow_guide(4);
@@ -425,8 +463,13 @@ TEST_F(GuideServiceTest, DamagedGuideFileShowsNoGuide) {
     testsupport::writeBytes(guide_state().exefolder + "/_zguidestring.txt", "Ver.1\r\n\r\n2\r\n1\r\nzcno=\r\n");
     EXPECT_TRUE(zread_guidestring());
     EXPECT_EQ(guide_state().table().courseCount(), 0);
+    // The user is told once which line of which file could not be read.
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].startsWith(QStringLiteral("ガイドデータファイルの 5 行目が読めません。"))) << notices[0].toStdString();
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("_zguidestring.txt")));
     zshow_guide(1);
     EXPECT_FALSE(zis_guideform_visible());
+    EXPECT_EQ(notices.size(), 1);
 }
 
 // The guide file is read when a guide is first needed, so start-up does not wait for it; freeing
@@ -505,6 +548,10 @@ TEST_F(GuideServiceTest, PointerWindowsStandAtTheirLinesOrAtTheDefault) {
     notices.clear();
     QApplication::sendEvent(text, &click);
     EXPECT_TRUE(notices.isEmpty());
+
+    // Reading the guide file again while a guide window and its pointer windows exist says so.
+    EXPECT_TRUE(zread_guidestring());
+    EXPECT_EQ(notices, (QStringList{QStringLiteral("error #1192-2"), QStringLiteral("111112")}));
 }
 
 TEST_F(GuideServiceTest, PrintedTenPointRunsAreTenPointWithA45MillimetrePitch) {
