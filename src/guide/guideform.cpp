@@ -751,11 +751,15 @@ bool TzguideForm::print_guide(QPrinter& printer) {
         return false;
     }
     if (topButton->isVisible()) {
-        // The title strip's caption in front as a bold 13-point paragraph.
+        // The title strip's caption as a bold 13-point second line, an empty line before and
+        // after it.
         QVector<rtf::Run> runs;
-        rtf::Run title;
-        title.bold = true;
-        title.sizeno = 26;
+        rtf::Run blank;
+        blank.bold = true;
+        blank.sizeno = 26;
+        runs << blank;
+        rtf::Run title = blank;
+        title.cr = true;
         title.astring = topButton->CaptionLines().join(QString()).trimmed();
         runs << title;
         rtf::Run gap;

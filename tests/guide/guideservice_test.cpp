@@ -12,6 +12,7 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QMap>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -581,4 +582,42 @@ TEST_F(GuideServiceTest, PrintedTenPointRunsAreTenPointWithA45MillimetrePitch) {
     // Line 1 starts 20 mm from the left and 10 mm from the top (paper without margins).
     EXPECT_NEAR(tops[1] - tops[0], 4.5 / 25.4 * 72, 0.3);
     EXPECT_NEAR(heights[0], 10.0, 0.6);
+}
+
+// A window with a title strip prints its caption as a bold 13-point second line; the text starts
+// on line 4.
+TEST_F(GuideServiceTest, PrintedTitleStandsOnTheSecondLine) {
+    zshow_guide(4);
+    ASSERT_TRUE(shown());
+    shown()->zexecute_link(QStringLiteral("【写真一覧表示】"));
+    run_deferred(Deferred::Link);
+    TzguideForm* link = shown();
+    ASSERT_TRUE(link);
+    ASSERT_TRUE(link->topButton->isVisible());
+    const QString pdf = tmp_.file("link.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    ASSERT_TRUE(link->print_guide(printer));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" "
+                                                        "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QMap<QString, std::pair<double, double>> box;  // top and height by word
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        box.insert(m.captured(3), {m.captured(1).toDouble(), m.captured(2).toDouble() - m.captured(1).toDouble()});
+    }
+    ASSERT_TRUE(box.contains(QStringLiteral("【写真一覧表示】"))) << html.toStdString();
+    ASSERT_TRUE(box.contains(QStringLiteral("ボタンの説明"))) << html.toStdString();
+    const auto [titleTop, titleHeight] = box.value(QStringLiteral("【写真一覧表示】"));
+    const double mm = 72 / 25.4;
+    // Line n lies at 10 + 4.5 (n - 1) mm, its text raised by its height over 4 mm.
+    EXPECT_NEAR(titleHeight, 13.0, 0.8);
+    EXPECT_NEAR(titleTop, (14.5 - 0.6) * mm, 1.5);
+    EXPECT_NEAR(box.value(QStringLiteral("ボタンの説明")).first, (23.5 + 0.5) * mm, 1.5);
 }
