@@ -377,6 +377,32 @@ TEST_F(GuideServiceTest, RightClickOnSelectedTextSetsItsFont) {
     EXPECT_EQ(first.charFormat().fontPointSize(), 10);
 }
 
+// "次へ" on guide 100 ends the guide in any course; only course 1 closes its window afterwards.
+TEST_F(GuideServiceTest, NextOnGuide100EndsTheGuideAndClosesOnlyInCourseOne) {
+    guide_state().developerFolder = true;  // guide 100 is not modal here
+    for (const int course : {1, 7}) {
+        SCOPED_TRACE(course);
+        GuideState& s = guide_state();
+        s.table().ensure(course, 100);
+        s.table().setField(course, 100, Buttons, QStringLiteral("次へ"));
+        s.table().setField(course, 100, LowerPanel, QStringLiteral("1"));
+        s.zcno = course;
+        s.zguideno = 0;
+        zshow_course_guide(0, 100);
+        TzguideForm* f = shown();
+        ASSERT_TRUE(f);
+        ASSERT_EQ(f->guideButton->text(), "次へ");
+        notices.clear();
+        f->guideButtonClick();
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(notices, QStringList{"《忘備録》not is_programingの時はこのオペガイドはshowmodal動作をします。"});
+        EXPECT_EQ(deferred_running(Deferred::Close), course == 1);
+        // No step 101 was shown.
+        EXPECT_FALSE(zis_guideform_visible());
+        run_deferred(Deferred::Close);
+    }
+}
+
 TEST_F(GuideServiceTest, WebAndUnknownLinksLeaveTheWindow) {
     const QStringList& opened = host.opened;
     zshow_guide(4);
