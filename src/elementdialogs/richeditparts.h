@@ -2,15 +2,11 @@
 // beside the edit box, and the font dialog with a colour that formats the selected characters.
 #pragma once
 
-#include <QColor>
-#include <QDialog>
-#include <QFont>
+#include "commonui/fontcolordialog.h"
+
 #include <QVector>
 #include <QWidget>
 
-class QComboBox;
-class QFontDialog;
-class QTextCursor;
 class QTextEdit;
 
 namespace edlg {
@@ -32,28 +28,9 @@ private:
     QTextEdit* edit_;
 };
 
-// The font dialog of the selected characters: family, style, size, underline and strike-out
-// (Qt's font chooser) and a colour.
-class FontColorDialog : public QDialog {
-    Q_OBJECT
-public:
-    explicit FontColorDialog(QWidget* parent = nullptr);
-    void setCurrentFont(const QFont& f);
-    QFont currentFont() const;
-    void setCurrentColour(const QColor& c);
-    QColor currentColour() const;
-    QComboBox* colourBox() const { return colours_; }
-
-private:
-    QFontDialog* fonts_;
-    QComboBox* colours_;
-};
-
-// Gives the cursor's selection the font's family, size, bold, italic, underline and strike-out
-// and the colour; nothing without a selection.
-void apply_font_to_selection(QTextCursor& cursor, const QFont& font, const QColor& colour);
-// Presets the font dialog with the selection's format and applies what the user confirms.
-// False when nothing is selected or the dialog is cancelled.
-bool apply_fontdialog_to_selection(QTextEdit* edit, QWidget* parent);
+// The font dialog with a colour, shared with the guide windows.
+using t4::FontColorDialog;
+using t4::apply_font_to_selection;
+using t4::apply_fontdialog_to_selection;
 
 }  // namespace edlg

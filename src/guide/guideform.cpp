@@ -2,6 +2,7 @@
 
 #include "platformui/screenfit.h"
 
+#include "commonui/fontcolordialog.h"
 #include "commonui/makatibutton.h"
 #include "commonui/printsupport.h"
 #include "guide/guidemake.h"
@@ -130,6 +131,8 @@ TzguideForm::TzguideForm(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Windo
     RichEdit1 = new QTextEdit(this);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The right button sets the font of selected text; the edit offers no menu of its own.
+    RichEdit1->setContextMenuPolicy(Qt::NoContextMenu);
     RichEdit1->setReadOnly(true);
     RichEdit1->viewport()->installEventFilter(this);
     RichEdit1->viewport()->setMouseTracking(true);
@@ -522,6 +525,7 @@ QString TzguideForm::storedText() const { return rtf::writeStored(*RichEdit1->do
 
 void TzguideForm::show_guidebuttons() {
     plat::guarded(10647, [&] {
+        cpos_ = pos();
         release_guidebuttons();
         if (!isVisible() || guideno_ < 1) return;
         const QStringList f = S().table().fields(course_, guideno_);
@@ -589,13 +593,30 @@ bool TzguideForm::eventFilter(QObject* o, QEvent* e) {
         return false;
     }
     if (o == RichEdit1->viewport()) {
-        if (e->type() == QEvent::MouseButtonPress) onTextClick(static_cast<QMouseEvent*>(e));
-        else if (e->type() == QEvent::MouseMove) RichEdit1->viewport()->setCursor(Qt::ArrowCursor);
+        if (e->type() == QEvent::MouseButtonPress) {
+            onTextClick(static_cast<QMouseEvent*>(e));
+        } else if (e->type() == QEvent::MouseMove) {
+            RichEdit1->viewport()->setCursor(Qt::ArrowCursor);
+            // The text takes the focus of its window (a window in the background stays there), so
+            // the wheel and keys scroll it once the guide is in front.
+            if (isVisible() && buttons_.isEmpty() && !RichEdit1->hasFocus()) {
+                RichEdit1->setFocus(Qt::MouseFocusReason);
+                if (!RichEdit1->hasFocus() && isActiveWindow() && S().developerFolder) notice(QStringLiteral("error #4444"));
+            }
+        }
     }
     return QDialog::eventFilter(o, e);
 }
 
 void TzguideForm::onTextClick(QMouseEvent* e) {
+    if (e->button() == Qt::RightButton) {
+        // A right click on selected text sets the selection's font and colour.
+        if (RichEdit1->textCursor().hasSelection()) t4::apply_fontdialog_to_selection(RichEdit1, this);
+        if (!S().authoring)
+            for (TzguidebuttonForm* w : buttons_)
+                if (w) w->show();
+        return;
+    }
     if (e->button() != Qt::LeftButton) return;
     if (S().authoring && !authoring_links_on()) return;
     const QPoint p = e->position().toPoint();
@@ -666,14 +687,14 @@ void TzguideForm::guideButtonClick() {
     const int n = guideno_;
     const bool closing = cap == QStringLiteral("終了") || cap == QStringLiteral("戻る") ||
                          cap == QStringLiteral("中断") || cap == QStringLiteral("閉じる");
-    if (cap == QStringLiteral("次へ") && n == 100 && s.zcno == 1) {
+    if (cap == QStringLiteral("次へ") && n == 100) {
         if (s.developerFolder) {
             notice(QStringLiteral("《忘備録》not is_programingの時はこのオペガイドはshowmodal動作をします。"));
             hide();
         } else {
             accept();
         }
-        start_deferred(Deferred::Close);
+        if (s.zcno == 1) start_deferred(Deferred::Close);
         return;
     }
     if ((cap == QStringLiteral("戻る") || cap == QStringLiteral("閉じる")) && s.zguide_savedcourse > 0) {
@@ -730,11 +751,15 @@ bool TzguideForm::print_guide(QPrinter& printer) {
         return false;
     }
     if (topButton->isVisible()) {
-        // The title strip's caption in front as a bold 13-point paragraph.
+        // The title strip's caption as a bold 13-point second line, an empty line before and
+        // after it.
         QVector<rtf::Run> runs;
-        rtf::Run title;
-        title.bold = true;
-        title.sizeno = 26;
+        rtf::Run blank;
+        blank.bold = true;
+        blank.sizeno = 26;
+        runs << blank;
+        rtf::Run title = blank;
+        title.cr = true;
         title.astring = topButton->CaptionLines().join(QString()).trimmed();
         runs << title;
         rtf::Run gap;

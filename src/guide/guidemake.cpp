@@ -2,11 +2,13 @@
 
 #include "guide/guideform.h"
 #include "guide/guideservice.h"
+#include "platform/errorchain.h"
 #include "richtext/rtfruns.h"
 
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -170,6 +172,12 @@ bool authoring_links_on() { return linksOn; }
 void authoring_store_text(TzguideForm* form) {
     GuideState& s = S();
     if (!form) return;
+    if (s.developerFolder) {
+        if (!s.zguideform[1]) notice(QStringLiteral("error #9943-2"));
+        if (!form->RichEdit1) notice(QStringLiteral("error #8320-1"));
+        else if (!form->RichEdit1->isVisible()) notice(QStringLiteral("error #8320-2"));
+        else if (!form->RichEdit1->isEnabled()) notice(QStringLiteral("error #8320-3"));
+    }
     try {
         s.table().setField(s.zcno, form->guideno(), Text, form->storedText());
     } catch (const std::exception&) {
@@ -328,9 +336,12 @@ TzguidemakeForm::TzguidemakeForm(QWidget* parent)
     g->addWidget(linkBox, row, 0, 1, 3);
     g->addWidget(itiBox, row, 3, 1, 2);
 
-    QStringList images;
     QDir dir(S().exefolder + QLatin1Char('/') + kPointerFolder);
-    images = dir.entryList(QDir::Files, QDir::Name).mid(0, 10000);
+    QStringList images = dir.entryList(QDir::Files, QDir::Name);
+    if (images.size() > 10000) {
+        notice(QStringLiteral("error #b1212"));
+        images = images.mid(0, 10000);
+    }
     for (QComboBox* c : ComboBox) {
         c->addItem(QStringLiteral("非表示"));
         c->addItems(images);
@@ -342,9 +353,7 @@ TzguidemakeForm::TzguidemakeForm(QWidget* parent)
     connect(linkOn, &QRadioButton::toggled, this, [](bool on) { linksOn = on; });
     connect(itiRight, &QRadioButton::toggled, this, [](bool on) { screenRight = on; });
 
-    connect(buttonEdit2, &QLineEdit::selectionChanged, this, [this] {
-        if (buttonEdit2->text().isEmpty()) buttonEdit2->setText(QStringLiteral("戻る"));
-    });
+    buttonEdit2->installEventFilter(this);
     connect(tourokuButton, &QPushButton::clicked, this, [this] { touroku_entity(true); });
     auto step = [this](int d) {
         touroku_entity(false);
@@ -403,6 +412,13 @@ TzguidemakeForm::TzguidemakeForm(QWidget* parent)
 
 void TzguidemakeForm::showError(const QString& text) { notice(text); }
 
+bool TzguidemakeForm::eventFilter(QObject* o, QEvent* e) {
+    // A click into an empty second caption offers "戻る".
+    if (o == buttonEdit2 && e->type() == QEvent::MouseButtonPress && buttonEdit2->text().isEmpty())
+        buttonEdit2->setText(QStringLiteral("戻る"));
+    return QWidget::eventFilter(o, e);
+}
+
 void TzguidemakeForm::jumpTo(int course, int n) {
     S().jumpcourse = course;
     S().jumpguide = n;
@@ -410,6 +426,10 @@ void TzguidemakeForm::jumpTo(int course, int n) {
 }
 
 void TzguidemakeForm::loadFromGuide() {
+    plat::guarded(10687, [&] { loadControls(); });
+}
+
+void TzguidemakeForm::loadControls() {
     GuideState& s = S();
     const QStringList f = s.table().fields(s.zcno, s.zguideno);
     const QString left = f.value(Left);

@@ -58,7 +58,11 @@ public:
     QLineEdit* hEdit[8];
     QRadioButton *linkOn, *linkOff, *itiLeft, *itiRight;
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
+    void loadControls();
     void jumpTo(int course, int guideno);
     void showError(const QString& text);
 };

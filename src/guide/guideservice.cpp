@@ -229,6 +229,11 @@ bool zread_guidestring() {
     s.zguide_savedcourse = 0;
     s.zgfsuu = 1;
     if (s.zguideform[1]) guide_notice(QStringLiteral("error #1192-2"));
+    for (int i = 1; i <= 100; ++i)
+        if (s.zguideform[i] && !s.zguideform[i]->guidebuttons().isEmpty()) {
+            guide_notice(QStringLiteral("111112"));
+            break;
+        }
     if (s.exefolder.isEmpty()) s.exefolder = t4::exefolder;
     if (s.datafolder.isEmpty()) s.datafolder = t4::datafolder;
     if (s.userdatafolder.isEmpty()) s.userdatafolder = t4::userdatafolder;
@@ -243,6 +248,10 @@ GuideTable& GuideState::table() {
         const ReadResult r = readGuideFile(tableFile_, &table_);
         for (const QString& m : r.messages) guide_notice(m);
         if (!r.logText.isEmpty()) glog(r.logText);
+        if (!r.ok)
+            guide_notice(QStringLiteral("ガイドデータファイルの %1 行目が読めません。操作ガイドは表示されません。\r%2")
+                             .arg(r.line)
+                             .arg(QDir::toNativeSeparators(tableFile_)));
         loaded = r.ok && !r.missing;
     }
     return table_;

@@ -4,8 +4,10 @@
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
 #include "platform/inifile.h"
+#include "tpage/objectdraw.h"
 
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QScreen>
@@ -25,6 +27,7 @@ TsprashForm::TsprashForm(SplashSetup setup, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), setup_(std::move(setup)) {
     setObjectName(QStringLiteral("sprashForm"));
     setFixedSize(kWidth, kHeight);
+    setMouseTracking(true);
     Timer1 = new QTimer(this);
     Timer1->setInterval(50);
     connect(Timer1, &QTimer::timeout, this, &TsprashForm::Timer1Timer);
@@ -64,8 +67,10 @@ void TsprashForm::Timer1Timer() {
     if (!shown_) return;
     myellaplsetime += Timer1->interval();
     try {
-        QPainter p(&image_);
-        scene.tick(p);
+        plat::guarded(11183, [&] {
+            QPainter p(&image_);
+            scene.tick(p);
+        });
     } catch (const plat::Error& e) {
         log(e.message());
         Timer1->stop();
@@ -78,12 +83,15 @@ void TsprashForm::FormClose() {
     if (!shown_) return;
     shown_ = false;
     Timer1->stop();
-    scene.view = tp::View{};
-    scene.buffer.clearLists();
-    scene.buffer.freeObjects();
-    if (setup_.settingsFile.isEmpty()) return;
     try {
-        t4::write_setting_file(setup_.settingsFile, kSection, kKey, plat::delphi::format(QStringLiteral("%5.2f"), {scene.degrees}));
+        plat::guarded(11182, [&] {
+            scene.view = tp::View{};
+            scene.buffer.clearLists();
+            scene.buffer.freeObjects();
+            if (setup_.settingsFile.isEmpty()) return;
+            t4::write_setting_file(setup_.settingsFile, kSection, kKey,
+                                   plat::delphi::format(QStringLiteral("%5.2f"), {scene.degrees}));
+        });
     } catch (const plat::Error& e) {
         log(e.message());
     }
@@ -93,6 +101,20 @@ void TsprashForm::done(int result) {
     FormClose();
     QDialog::done(result);
 }
+
+void TsprashForm::mouseMoveEvent(QMouseEvent* e) {
+    // The four-way cursor over a text box of the page that has no pointer.
+    const QPoint at = e->position().toPoint();
+    try {
+        const Qt::CursorShape shape =
+            plat::guarded(10127, [&] { return shown_ ? tp::cursorOverTagyoumoji(scene.view, at.x(), at.y()) : Qt::ArrowCursor; });
+        setCursor(shape);
+    } catch (const plat::Error& ex) {
+        log(ex.message());
+    }
+}
+
+void TsprashForm::mousePressEvent(QMouseEvent* e) { mouseMoveEvent(e); }
 
 void TsprashForm::paintEvent(QPaintEvent*) {
     QPainter p(this);

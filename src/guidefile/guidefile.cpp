@@ -82,7 +82,8 @@ ReadResult parseGuideLines(const QStringList& lines, GuideTable* table) {
     auto damaged = [&](const QString& why) {
         table->courses.clear();
         r.ok = false;
-        r.logText = QStringLiteral("zread_guidestring: %1 (line %2)").arg(why).arg(pos);
+        r.line = pos + 1;
+        r.logText = QStringLiteral("zread_guidestring: %1 (line %2)").arg(why).arg(r.line);
         return r;
     };
     if (lines.isEmpty()) return damaged(QStringLiteral("empty file"));

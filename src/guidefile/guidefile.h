@@ -55,6 +55,7 @@ struct ReadResult {
     bool missing = false;    // no file: an empty table
     QStringList messages;    // guard notices to show ("error #8843-9")
     QString logText;         // why the table stayed empty
+    int line = 0;            // a damaged file: the line that could not be read (from 1)
 };
 
 // Reads the file text (lines already decoded). A bad count line, a course count over the

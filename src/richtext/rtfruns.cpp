@@ -347,7 +347,8 @@ bool readColorTable(const QString& line, QVector<ColorEntry>* colors, QStringLis
 
 RunDocument readRuns(const QString& stored, Dialect dialect) {
     RunDocument doc;
-    BodyReader reader(doc, dialect);
+    // Template-page texts give the guard messages of the drawing pages.
+    BodyReader reader(doc, dialect == Dialect::TemplatePage ? Dialect::Drawing : dialect);
     bool fontsRead = false, colorsRead = false, body = false, ended = false;
     int from = 0;
     for (int count = 0; from <= stored.size(); ++count) {
@@ -374,14 +375,18 @@ RunDocument readRuns(const QString& stored, Dialect dialect) {
             reader.readLine(line, body, ended);
             if (ended) break;
         } else {
-            if (line.contains(QLatin1String("fonttbl"))) {
-                readFontTable(undoubleBackslashes(line.replace(QStringLiteral(";\\}\\}"), QStringLiteral(";}}"))), &doc.fonts, &doc.messages);
-                continue;
-            }
+            // Backslashes are collapsed before a table's end is looked for; a line holding both
+            // tables gives both.
+            const bool fontLine = line.contains(QLatin1String("fonttbl"));
+            if (fontLine)
+                readFontTable(undoubleBackslashes(line).replace(QStringLiteral(";\\}\\}"), QStringLiteral(";}}")), &doc.fonts,
+                              &doc.messages, Dialect::Drawing);
             if (line.contains(QLatin1String("colortbl"))) {
-                readColorTable(undoubleBackslashes(line.replace(QStringLiteral(";\\}"), QStringLiteral(";}"))), &doc.colors, &doc.messages);
+                readColorTable(undoubleBackslashes(line).replace(QStringLiteral(";\\}"), QStringLiteral(";}")), &doc.colors,
+                               &doc.messages, Dialect::Drawing);
                 continue;
             }
+            if (fontLine) continue;
             line.remove(QStringLiteral("\\\\par "));
             if (reader.readLine(undoubleBackslashes(line), body, ended) && ended) break;
         }

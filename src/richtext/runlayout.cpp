@@ -1,6 +1,7 @@
 #include "richtext/runlayout.h"
 
 #include "platform/cp932.h"
+#include "platform/delphi.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -49,7 +50,7 @@ Measure fontMeasure(const RunDocument& doc, double dpi) {
     };
 }
 
-int boxWidthPixels(double widthMm, double dpi) { return int(std::lround(widthMm * dpi / 25.4)); }
+int boxWidthPixels(double widthMm, double dpi) { return int(plat::delphi::round(widthMm * dpi / 25.4)); }
 
 namespace {
 

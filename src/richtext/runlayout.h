@@ -19,7 +19,7 @@ using Measure = std::function<double(const Run& run, const QString& text)>;
 // Width measured with the run's true-size font at the given dots per inch. Holds `doc` by reference.
 Measure fontMeasure(const RunDocument& doc, double dpi);
 
-// Box width in screen pixels: Round(width mm × dpi / 25.4).
+// Box width in screen pixels: Round(width mm × dpi / 25.4), halves to the even neighbour.
 int boxWidthPixels(double widthMm, double dpi);
 
 // Breaks the runs into display runs that fit `width` pixels, none longer than 127 CP932 bytes.

@@ -46,16 +46,18 @@ void CopyBuffer::clearLists() {
 }
 
 void CopyBuffer::freeObjects() {
-    lines.clear();
-    mojis.clear();
-    syamojis.clear();
-    tagyoumojis.clear();
-    rectangles.clear();
-    ellipses.clear();
-    hyous.clear();
-    gazous.clear();
-    arcs.clear();
-    polygons.clear();
+    plat::guarded(10215, [&] {
+        lines.clear();
+        mojis.clear();
+        syamojis.clear();
+        tagyoumojis.clear();
+        rectangles.clear();
+        ellipses.clear();
+        hyous.clear();
+        gazous.clear();
+        arcs.clear();
+        polygons.clear();
+    });
 }
 
 void CopyBuffer::copyPageObjects(const View& view) {

@@ -52,12 +52,53 @@ QRect boxOf(const View& v, double x1, double y1, double x2, double y2) {
 }  // namespace
 
 QPointF rotatePoint(double angleDeg, QPointF point, QPointF centre) {
-    const double vx = point.x() - centre.x(), vy = point.y() - centre.y();
-    const double r = std::hypot(vx, vy);
-    if (r == 0) return centre;
-    const double phi = std::atan2(-vy, vx);
-    const double psi = angleDeg * M_PI / 180 + phi;
-    return QPointF(centre.x() + r * std::cos(psi), centre.y() - r * std::sin(psi));
+    return plat::guarded(11210, [&] {
+        const double vx = point.x() - centre.x(), vy = point.y() - centre.y();
+        const double r = std::hypot(vx, vy);
+        if (r == 0) return centre;
+        const double phi = std::atan2(-vy, vx);
+        const double psi = angleDeg * M_PI / 180 + phi;
+        return QPointF(centre.x() + r * std::cos(psi), centre.y() - r * std::sin(psi));
+    });
+}
+
+void drawFittedText(QPainter& p, int x, int y, int target, const QFont& font, const QString& text) {
+    plat::guarded(10954, [&] {
+        if (text.isEmpty()) return;
+        p.save();
+        p.setFont(font);
+        const QFontMetricsF fm(font, p.device());
+        double w = fm.horizontalAdvance(text);
+        // A text wider than its target is narrowed to it.
+        double narrow = 1;
+        if (target < w && w > 0) {
+            narrow = target / w;
+            w = target;
+        }
+        const std::vector<pe::Cell> chars = pe::split_cells(text);
+        int units = 0;
+        for (const pe::Cell& c : chars) units += c.cells;
+        auto put = [&](const QString& ch, double at) {
+            p.save();
+            p.translate(x + at, y);
+            p.scale(narrow, 1);
+            p.drawText(QPointF(0, fm.ascent()), ch);
+            p.restore();
+        };
+        if (units > 0 && chars.size() == 1) {
+            const double u = w / units;
+            put(chars[0].ch, target / 2 - double(trunc(chars[0].cells == 1 ? u / 2 : u)));
+        } else if (units > 0) {
+            const double u = w / units;
+            const double g = (target - w) / double(chars.size() - 1);
+            int position = 0;
+            for (size_t k = 0; k < chars.size(); ++k) {
+                put(chars[k].ch, double(trunc(position * u + double(k) * g)));
+                position += chars[k].cells;
+            }
+        }
+        p.restore();
+    });
 }
 
 void drawMoji(QPainter& p, const View& v, const Moji& m, int textColor, int frameColor) {
@@ -111,7 +152,7 @@ void drawMoji(QPainter& p, const View& v, const Moji& m, int textColor, int fram
             break;
         }
         p.setPen(wincolor(textColor));
-        pe::textout_itteihaba(p, p1.x(), p1.y(), textw, font, text);
+        drawFittedText(p, p1.x(), p1.y(), textw, font, text);
         p.restore();
     });
 }
@@ -228,7 +269,7 @@ void drawRuledLine(QPainter& p, const View& view, const Tagyoumoji& t, double y)
     l.line.kuuhaku = t.kuuhaku;
     l.line.color = t.underlinecolor;
     l.line.active = true;
-    drawLine(p, view, l, false, t.underlinecolor);
+    plat::guarded(10104, [&] { drawLine(p, view, l, false, t.underlinecolor); });
 }
 
 void drawRichLine(QPainter& p, const View& view, const rtf::RunDocument& doc, const rtf::Measure& measure,
@@ -250,10 +291,11 @@ void drawRichLine(QPainter& p, const View& view, const rtf::RunDocument& doc, co
 
 void drawRichText(QPainter& p, View& view, const Tagyoumoji& t) {
     plat::guarded(10103, [&] {
-        const rtf::RunDocument doc = rtf::readRuns(t.mojiretu, rtf::Dialect::TemplatePage);
+        const rtf::RunDocument doc = plat::guarded(10107, [&] { return rtf::readRuns(t.mojiretu, rtf::Dialect::TemplatePage); });
         view.messages << doc.messages;
         const rtf::Measure measure = rtf::fontMeasure(doc, view.screendpi);
-        const QVector<rtf::Run> runs = rtf::breakRuns(doc.runs, rtf::boxWidthPixels(t.x2mm - t.x1mm, view.screendpi), measure);
+        const QVector<rtf::Run> runs = plat::guarded(
+            10108, [&] { return rtf::breakRuns(doc.runs, rtf::boxWidthPixels(t.x2mm - t.x1mm, view.screendpi), measure); });
         if (t.flagunderline) {
             // A pitch of 0 or less draws the first ruled line only.
             int count = 0;
@@ -399,7 +441,7 @@ void drawHyou(QPainter& p, const View& v, const Hyou& h, bool highlight) {
                     text = pad + text + pad;
                 }
                 const QPoint at = v.mmToView(left + 0.05 * colw, top + (rowh - h.mojisizemm) / 2);
-                pe::textout_itteihaba(p, at.x(), at.y(), target, font, text);
+                plat::guarded(10568, [&] { drawFittedText(p, at.x(), at.y(), target, font, text); });
                 left += colw;
             }
             top += rowh;
@@ -408,32 +450,52 @@ void drawHyou(QPainter& p, const View& v, const Hyou& h, bool highlight) {
     });
 }
 
-void drawGazou(QPainter& p, View& v, const Gazou& g) {
-    if (!g.active) return;
-    plat::guarded(10342, [&] {
-        const QPoint at = v.mmToView(g.leftmm, g.topmm);
-        const QRect box(at, QSize(roundi(g.widthmm * v.dotpermm), roundi(g.heightmm * v.dotpermm)));
-        QString path = g.filename;
-        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        if (!v.folder.isEmpty() && QFileInfo(path).isRelative()) path = v.folder + QLatin1Char('/') + path;
-        QImage image;
-        if (!image.load(path)) {
-            v.messages << QStringLiteral("error #1918 filename=") + g.filename;
-        } else if (g.flagstretch) {
-            p.drawImage(box, image);
+namespace {
+
+// What an image window shows: white where the picture does not reach, the picture stretched or
+// fitted with its proportions, and the border when asked.
+void paintGazouWindow(QPainter& p, const Gazou& g, const GazouWindow& w) {
+    p.fillRect(w.rect, Qt::white);
+    if (!w.picture.isNull()) {
+        if (g.flagstretch) {
+            p.drawImage(w.rect, w.picture);
         } else {
-            const QSize fitted = image.size().scaled(box.size(), Qt::KeepAspectRatio);
-            const QRect target(box.x() + (box.width() - fitted.width()) / 2, box.y() + (box.height() - fitted.height()) / 2,
-                               fitted.width(), fitted.height());
-            p.drawImage(target, image);
+            const QSize fitted = w.picture.size().scaled(w.rect.size(), Qt::KeepAspectRatio);
+            const QRect target(w.rect.x() + (w.rect.width() - fitted.width()) / 2,
+                               w.rect.y() + (w.rect.height() - fitted.height()) / 2, fitted.width(), fitted.height());
+            p.drawImage(target, w.picture);
         }
-        if (g.flagwaku) {
-            p.save();
-            p.setPen(QPen(Qt::black, 1));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(box.adjusted(0, 0, -1, -1));
-            p.restore();
+    }
+    if (g.flagwaku) {
+        p.save();
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(w.rect.adjusted(0, 0, -1, -1));
+        p.restore();
+    }
+}
+
+}  // namespace
+
+void drawGazou(QPainter& p, View& v, size_t slot) {
+    if (slot >= v.gazous.size() || !v.gazous[slot].active) return;
+    plat::guarded(10342, [&] {
+        const Gazou& g = v.gazous[slot];
+        const auto it = v.gazouWindows.find(slot);
+        GazouWindow window;
+        if (it != v.gazouWindows.end()) {
+            window = it->second;
+        } else {
+            // The window is placed and its picture loaded once; later drawings show it as it is.
+            const QPoint at = v.mmToView(g.leftmm, g.topmm);
+            window.rect = QRect(at, QSize(roundi(g.widthmm * v.dotpermm), roundi(g.heightmm * v.dotpermm)));
+            QString path = g.filename;
+            path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            if (!v.folder.isEmpty() && QFileInfo(path).isRelative()) path = v.folder + QLatin1Char('/') + path;
+            if (!window.picture.load(path)) v.messages << QStringLiteral("error #1918 filename=") + g.filename;
+            v.gazouWindows[slot] = window;
         }
+        paintGazouWindow(p, g, window);
     });
 }
 
@@ -443,18 +505,23 @@ void drawPageBase(QPainter& p, View& view, bool splashShown) {
         if (!splashShown)
             for (const Polygon& g : view.polygons)
                 if (g.iti == 0) drawPolygon(p, view, g, false);
-        for (const Gazou& g : view.gazous) drawGazou(p, view, g);
+        for (size_t i = 0; i < view.gazous.size(); ++i) drawGazou(p, view, i);
     });
 }
 
-void redrawView(QPainter& p, View& view, bool splashShown) {
+namespace {
+
+// The objects of the redraw in their fixed order. Over an image window they are drawn again, all
+// but the depth-0 polygons and the rectangles of negative fill style, which the images cover.
+void drawObjects(QPainter& p, View& view, bool splashShown, bool overImage) {
     auto polygons = [&](int iti) {
         for (const Polygon& g : view.polygons)
             if (g.iti == iti) drawPolygon(p, view, g, false);
     };
-    if (splashShown) polygons(0);
+    if (splashShown && !overImage) polygons(0);
     polygons(1);
-    for (const Rectangle& r : view.rectangles) drawRectangle(p, view, r, false);
+    for (const Rectangle& r : view.rectangles)
+        if (!overImage || r.brushstyleno >= 0) drawRectangle(p, view, r, false);
     for (const Ellipse& e : view.ellipses) drawEllipse(p, view, e, false);
     for (const Tagyoumoji& t : view.tagyoumojis)
         if (t.pointerxmm < 0) drawTagyoumoji(p, view, t, false);
@@ -467,6 +534,22 @@ void redrawView(QPainter& p, View& view, bool splashShown) {
     for (const Tagyoumoji& t : view.tagyoumojis)
         if (t.pointerxmm >= 0) drawTagyoumoji(p, view, t, false);
     polygons(2);
+}
+
+}  // namespace
+
+void redrawView(QPainter& p, View& view, bool splashShown) {
+    drawObjects(p, view, splashShown, false);
+    // The image windows lie over the page image: each shows its picture with the objects over it.
+    for (size_t i = 0; i < view.gazous.size(); ++i) {
+        const auto it = view.gazouWindows.find(i);
+        if (!view.gazous[i].active || it == view.gazouWindows.end()) continue;
+        p.save();
+        p.setClipRect(it->second.rect, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        paintGazouWindow(p, view.gazous[i], it->second);
+        drawObjects(p, view, splashShown, true);
+        p.restore();
+    }
 }
 
 void drawPage(QPainter& p, View& view, bool splashShown) {

@@ -10,6 +10,9 @@ namespace tp {
 // Turns a page point about a centre by angle degrees, counter-clockwise on the screen.
 QPointF rotatePoint(double angleDeg, QPointF point, QPointF centre);
 
+// Draws a text with its top-left at (x, y) spanning `target` pixels: narrowed when wider, its
+// characters spread over the width when narrower (a lone character centred).
+void drawFittedText(QPainter& p, int x, int y, int target, const QFont& font, const QString& text);
 // One-line text in its box; a negative frame colour (or hidden edit marks) draws no frame.
 void drawMoji(QPainter& p, const View& view, const Moji& m, int textColor, int frameColor);
 // Slanted text; sets widthmmhyouji to the drawn length.
@@ -28,12 +31,14 @@ void drawRectangle(QPainter& p, const View& view, const Rectangle& r, bool highl
 void drawEllipse(QPainter& p, const View& view, const Ellipse& e, bool highlight);
 // Throws plat::Error when the row or column fractions do not convert.
 void drawHyou(QPainter& p, const View& view, const Hyou& h, bool highlight);
-// Shows the picture in its box; a file that does not load leaves the box empty with a message.
-void drawGazou(QPainter& p, View& view, const Gazou& g);
+// Shows image `slot` of the view in its window, made at the first drawing: placed at the image's
+// box and loaded once. A file that does not load leaves the window empty, with a message.
+void drawGazou(QPainter& p, View& view, size_t slot);
 
 // White, the depth-0 polygons unless the splash shows, then the active images.
 void drawPageBase(QPainter& p, View& view, bool splashShown);
-// Every other object in the fixed order of the redraw.
+// Every other object in the fixed order of the redraw, then the image windows over the page with
+// the objects that show over them.
 void redrawView(QPainter& p, View& view, bool splashShown);
 // Draws the whole view as the page base and the redraw do: white, depth-0 polygons (under the
 // images unless `splashShown`), images, then the other kinds in their fixed order.

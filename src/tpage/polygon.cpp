@@ -1,6 +1,7 @@
 #include "tpage/polygon.h"
 
 #include "platform/delphi.h"
+#include "platform/errorchain.h"
 
 #include <QPainter>
 
@@ -26,8 +27,17 @@ Polygon fromBox(const Box& b) {
 
 }  // namespace
 
-QPolygonF polygonOutline(const Polygon& g) {
+QPolygonF polygonOutline(const Polygon& g, QStringList* messages) {
+    constexpr qsizetype kMaxPoints = 9999;
     QPolygonF out;
+    // Points past the limit are left out, each kind told once.
+    bool arcTold = false, vertexTold = false;
+    auto full = [&](bool& told, const char* message) {
+        if (out.size() < kMaxPoints) return false;
+        if (!told && messages) *messages << QString::fromLatin1(message);
+        told = true;
+        return true;
+    };
     const int n = int(g.p.size());
     for (int i = 0; i < n; ++i) {
         const Vertex& v = g.p[size_t(i)];
@@ -40,12 +50,12 @@ QPolygonF polygonOutline(const Polygon& g) {
             if (sweep < 0) sweep += 360;
             const int steps = int(sweep / s);
             const double step = v.flaghantokei ? -s : s;
-            for (int k = 1; k <= steps && out.size() < 9999; ++k) {
+            for (int k = 1; k <= steps && !full(arcTold, "error #7477"); ++k) {
                 const double a = (a0 + k * step) * kPi / 180;
                 out << QPointF(v.xc + v.rmm * std::cos(a), v.yc + v.rmm * std::sin(a));
             }
         }
-        if (out.size() < 9999) out << QPointF(v.xx, v.yy);
+        if (!full(vertexTold, "error #1932")) out << QPointF(v.xx, v.yy);
     }
     return out;
 }
@@ -89,8 +99,9 @@ void drawVertexMarks(QPainter& p, const View& view, const Polygon& g) {
 
 }  // namespace
 
-void drawPolygon(QPainter& p, const View& view, const Polygon& g, bool highlight) {
-    if (!g.active && !highlight) return;
+namespace {
+
+void drawPolygonOn(QPainter& p, const View& view, const Polygon& g, bool highlight) {
     p.save();
     if (highlight) {
         p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
@@ -104,15 +115,25 @@ void drawPolygon(QPainter& p, const View& view, const Polygon& g, bool highlight
             p.setBrush(Qt::NoBrush);
     }
     QPolygon px;
-    for (const QPointF& pt : polygonOutline(g)) px << view.mmToView(pt.x(), pt.y());
+    for (const QPointF& pt : polygonOutline(g, &view.messages)) px << view.mmToView(pt.x(), pt.y());
     p.drawPolygon(px);
-    if (!highlight && g.brushstyleno >= 2 && g.brushstyleno <= 7) view.messages << QStringLiteral("この部分はプログラム未作成");
+    // The hatch styles are not drawn: said at every drawing.
+    if (!highlight && g.brushstyleno >= 2) view.messages << QStringLiteral("この部分はプログラム未作成");
     p.setBrush(Qt::NoBrush);
     if (g.flagmyedit && (view.number == 1 || view.number == 2)) drawVertexMarks(p, view, g);
     p.restore();
 }
 
-Polygon ellipseToPolygon(const Box& b) {
+}  // namespace
+
+void drawPolygon(QPainter& p, const View& view, const Polygon& g, bool highlight) {
+    if (!g.active && !highlight) return;
+    plat::guarded(10994, [&] { drawPolygonOn(p, view, g, highlight); });
+}
+
+namespace {
+
+Polygon ellipsePolygon(const Box& b) {
     Polygon g = fromBox(b);
     const double cx = (b.x1mm + b.x2mm) / 2, cy = (b.y1mm + b.y2mm) / 2;
     const double rx = std::abs(b.x2mm - b.x1mm) / 2, ry = std::abs(b.y2mm - b.y1mm) / 2;
@@ -138,7 +159,7 @@ Polygon ellipseToPolygon(const Box& b) {
     return g;
 }
 
-Polygon rectangleToPolygon(const Box& b) {
+Polygon roundedBoxPolygon(const Box& b) {
     const double r = b.marumi;
     const double m = std::min(std::abs(b.x2mm - b.x1mm), std::abs(b.y2mm - b.y1mm));
     if (m < r) return ellipseToPolygon(b);
@@ -178,6 +199,16 @@ Polygon rectangleToPolygon(const Box& b) {
     straight(b.x1mm, b.y1mm + h);
     arc(b.x1mm + h, b.y1mm, b.x1mm + h, b.y1mm + h, -1, -1);
     return g;
+}
+
+}  // namespace
+
+Polygon ellipseToPolygon(const Box& b) {
+    return plat::guarded(10999, [&] { return ellipsePolygon(b); });
+}
+
+Polygon rectangleToPolygon(const Box& b) {
+    return plat::guarded(10998, [&] { return roundedBoxPolygon(b); });
 }
 
 }  // namespace tp

@@ -7,8 +7,9 @@
 
 namespace tp {
 
-// The outline in mm: arc edges cut into chords lying 0.05 mm from their arc.
-QPolygonF polygonOutline(const Polygon& polygon);
+// The outline in mm: arc edges cut into chords lying 0.05 mm from their arc, at most 9999 points
+// (past them "error #7477" for an arc point, "error #1932" for a vertex, once each).
+QPolygonF polygonOutline(const Polygon& polygon, QStringList* messages = nullptr);
 // Draws the polygon filled (style 0 or 8 and above) or as an outline.
 void drawPolygon(QPainter& p, const View& view, const Polygon& polygon, bool highlight);
 

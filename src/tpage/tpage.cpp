@@ -50,26 +50,33 @@ QColor wincolor(int c) { return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0x
 }  // namespace
 
 void View::fit(int imageWidth, int imageHeight) {
-    if (pagewidthmm <= 0 || pageheightmm <= 0 || imageWidth <= 0 || imageHeight <= 0) return;
-    if (double(imageHeight) / imageWidth >= pageheightmm / pagewidthmm)
-        dotpermm = imageWidth / pagewidthmm;
-    else
-        dotpermm = imageHeight / pageheightmm;
-    originxmm = pagewidthmm / 2 - (imageWidth / 2.0) / dotpermm;
-    originymm = pageheightmm / 2 - (imageHeight / 2.0) / dotpermm;
+    plat::guarded(10133, [&] {
+        if (pagewidthmm <= 0 || pageheightmm <= 0 || imageWidth <= 0 || imageHeight <= 0) return;
+        if (double(imageHeight) / imageWidth >= pageheightmm / pagewidthmm)
+            dotpermm = imageWidth / pagewidthmm;
+        else
+            dotpermm = imageHeight / pageheightmm;
+        originxmm = pagewidthmm / 2 - (imageWidth / 2.0) / dotpermm;
+        originymm = pageheightmm / 2 - (imageHeight / 2.0) / dotpermm;
+    });
 }
 
 QPoint View::mmToView(double xmm, double ymm) const {
     return QPoint(int(plat::delphi::round((xmm - originxmm) * dotpermm)), int(plat::delphi::round((ymm - originymm) * dotpermm)));
 }
 
-QPointF View::viewToMm(double px, double py) const { return QPointF(px / dotpermm + originxmm, py / dotpermm + originymm); }
+QPointF View::viewToMm(double px, double py) const {
+    return plat::guarded(10130, [&] { return QPointF(px / dotpermm + originxmm, py / dotpermm + originymm); });
+}
 
 int View::penWidth(double widthMm) const { return std::max<int>(1, int(plat::delphi::round(widthMm * dotpermm))); }
 
 void View::clear() {
-    mojis.clear();
-    gazous.clear();
+    plat::guarded(10129, [&] {
+        mojis.clear();
+        gazous.clear();
+        gazouWindows.clear();
+    });
 }
 
 Views::Views() {
@@ -173,7 +180,9 @@ int blendColor(int c1, int c2, double t) {
     });
 }
 
-double lineAngle(double x1, double y1, double x2, double y2, bool* same) {
+namespace {
+
+double angleBetween(double x1, double y1, double x2, double y2, bool* same) {
     const double dx = x2 - x1, dy = y2 - y1;
     if (same) *same = false;
     if (std::abs(dx) < 0.001 && std::abs(dy) < 0.001) {
@@ -192,8 +201,8 @@ double lineAngle(double x1, double y1, double x2, double y2, bool* same) {
     return r;
 }
 
-void arcBounds(double xc, double yc, double r, QPointF first, QPointF second, double& minx, double& miny, double& maxx,
-               double& maxy) {
+void boundsOfArc(double xc, double yc, double r, QPointF first, QPointF second, double& minx, double& miny, double& maxx,
+                 double& maxy) {
     auto add = [&](double x, double y) {
         minx = std::min(minx, x);
         miny = std::min(miny, y);
@@ -213,7 +222,7 @@ void arcBounds(double xc, double yc, double r, QPointF first, QPointF second, do
     }
 }
 
-bool circleThrough(QPointF a, QPointF b, QPointF c, QPointF& centre, double& radius) {
+bool circleOf(QPointF a, QPointF b, QPointF c, QPointF& centre, double& radius) {
     // Coincident points never become a circle however far the third is nudged: stop after a few.
     for (int attempt = 0; attempt < 100; ++attempt, c.rx() += 0.01) {
         const double c1 = (a.x() * a.x() + a.y() * a.y() - b.x() * b.x() - b.y() * b.y()) / 2;
@@ -235,62 +244,84 @@ bool circleThrough(QPointF a, QPointF b, QPointF c, QPointF& centre, double& rad
     return false;
 }
 
+}  // namespace
+
+double lineAngle(double x1, double y1, double x2, double y2, bool* same) {
+    return plat::guarded(10097, [&] { return angleBetween(x1, y1, x2, y2, same); });
+}
+
+void arcBounds(double xc, double yc, double r, QPointF first, QPointF second, double& minx, double& miny, double& maxx,
+               double& maxy) {
+    plat::guarded(10017, [&] { boundsOfArc(xc, yc, r, first, second, minx, miny, maxx, maxy); });
+}
+
+bool circleThrough(QPointF a, QPointF b, QPointF c, QPointF& centre, double& radius) {
+    return plat::guarded(10018, [&] { return circleOf(a, b, c, centre, radius); });
+}
+
 void drawLine(QPainter& p, const View& view, const Line& line, bool highlight, int color) {
     const pe::tline& l = line.line;
     if (!l.active && !highlight) return;
-    if (!(l.jissen[1] > 0)) return;
-    p.save();
-    const int w = view.penWidth(l.width);
-    QPen pen(wincolor(color), w, Qt::SolidLine, Qt::RoundCap);
-    p.setPen(pen);
-    if (highlight) p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-    pe::tline solid = l;
-    if (highlight) solid.kuuhaku = {};
-    const std::vector<QLineF> dashes = pe::line_dashes(solid, w / 2.0 / view.dotpermm);
-    for (const QLineF& d : dashes) {
-        QPoint a = view.mmToView(d.x1(), d.y1()), b = view.mmToView(d.x2(), d.y2());
-        if (a == b) {
-            if (std::abs(l.endxmm - l.startxmm) >= std::abs(l.endymm - l.startymm))
-                b.rx() += l.endxmm >= l.startxmm ? 1 : -1;
-            else
-                b.ry() += l.endymm >= l.startymm ? 1 : -1;
+    plat::guarded(10738, [&] {
+        if (!(l.jissen[1] > 0)) {
+            view.messages << QStringLiteral("error 31333");
+            return;
         }
-        p.drawLine(a, b);
-    }
-    if (!highlight && !dashes.empty()) {
-        for (int end = 1; end <= 2; ++end) {
-            if (!l.flagyajirusi[end]) continue;
-            QPointF tip, w1, w2;
-            if (!pe::arrow_wings(l, end == 2, tip, w1, w2)) continue;
-            p.drawLine(view.mmToView(tip.x(), tip.y()), view.mmToView(w1.x(), w1.y()));
-            p.drawLine(view.mmToView(tip.x(), tip.y()), view.mmToView(w2.x(), w2.y()));
+        p.save();
+        const int w = view.penWidth(l.width);
+        QPen pen(wincolor(color), w, Qt::SolidLine, Qt::RoundCap);
+        p.setPen(pen);
+        if (highlight) p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+        pe::tline solid = l;
+        if (highlight) solid.kuuhaku = {};
+        const std::vector<QLineF> dashes = pe::line_dashes(solid, w / 2.0 / view.dotpermm);
+        for (const QLineF& d : dashes) {
+            QPoint a = view.mmToView(d.x1(), d.y1()), b = view.mmToView(d.x2(), d.y2());
+            if (a == b) {
+                if (std::abs(l.endxmm - l.startxmm) >= std::abs(l.endymm - l.startymm))
+                    b.rx() += l.endxmm >= l.startxmm ? 1 : -1;
+                else
+                    b.ry() += l.endymm >= l.startymm ? 1 : -1;
+            }
+            p.drawLine(a, b);
         }
-    }
-    p.restore();
+        if (!highlight && !dashes.empty()) {
+            for (int end = 1; end <= 2; ++end) {
+                if (!l.flagyajirusi[end]) continue;
+                QPointF tip, w1, w2;
+                if (!pe::arrow_wings(l, end == 2, tip, w1, w2)) continue;
+                p.drawLine(view.mmToView(tip.x(), tip.y()), view.mmToView(w1.x(), w1.y()));
+                p.drawLine(view.mmToView(tip.x(), tip.y()), view.mmToView(w2.x(), w2.y()));
+            }
+        }
+        p.restore();
+    });
 }
 
 void drawArc(QPainter& p, const View& view, const Arc& arc, bool highlight, int color, int markColor, bool marks) {
     if (!arc.active && !highlight) return;
-    p.save();
-    const int w = view.penWidth(arc.widthmm);
-    p.setPen(QPen(wincolor(color), w));
-    if (highlight) p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-    const QPoint c = view.mmToView(arc.xc, arc.yc);
-    const int h = int(plat::delphi::round(arc.rmm * view.dotpermm));
-    // Counter-clockwise on the screen from the start ray to the end ray; Qt angles grow that way.
-    const double a0 = -lineAngle(arc.xc, arc.yc, arc.xs, arc.ys);
-    double sweep = -lineAngle(arc.xc, arc.yc, arc.xe, arc.ye) - a0;
-    while (sweep <= 0) sweep += 360;
-    p.drawArc(QRect(c.x() - h, c.y() - h, 2 * h, 2 * h), int(std::lround(a0 * 16)), int(std::lround(sweep * 16)));
-    if (marks) {
-        const double phi = lineAngle(arc.xc, arc.yc, arc.xm, arc.ym) * kPi / 180;
-        const double t = w + 3;
-        const QPoint m = view.mmToView(arc.xm, arc.ym);
-        const QPoint off(int(plat::delphi::round(std::cos(phi) * t)), int(plat::delphi::round(std::sin(phi) * t)));
-        p.setPen(QPen(wincolor(markColor), 1));
-        p.drawLine(m + off, m - off);
-    }
-    p.restore();
+    plat::guarded(10012, [&] {
+        p.save();
+        const int w = view.penWidth(arc.widthmm);
+        p.setPen(QPen(wincolor(color), w));
+        if (highlight) p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+        const QPoint c = view.mmToView(arc.xc, arc.yc);
+        const int h = int(plat::delphi::round(arc.rmm * view.dotpermm));
+        // Counter-clockwise on the screen from the start ray to the end ray; Qt angles grow that way.
+        const double a0 = -lineAngle(arc.xc, arc.yc, arc.xs, arc.ys);
+        double sweep = -lineAngle(arc.xc, arc.yc, arc.xe, arc.ye) - a0;
+        while (sweep <= 0) sweep += 360;
+        p.drawArc(QRect(c.x() - h, c.y() - h, 2 * h, 2 * h), int(std::lround(a0 * 16)), int(std::lround(sweep * 16)));
+        if (marks) {
+            const double phi = lineAngle(arc.xc, arc.yc, arc.xm, arc.ym) * kPi / 180;
+            const double t = w + 3;
+            const QPoint m = view.mmToView(arc.xm, arc.ym);
+            const QPoint off(int(plat::delphi::round(std::cos(phi) * t)), int(plat::delphi::round(std::sin(phi) * t)));
+            p.setPen(QPen(wincolor(markColor), 1));
+            p.drawLine(m + off, m - off);
+        }
+        p.restore();
+    });
 }
 
 }  // namespace tp

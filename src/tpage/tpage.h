@@ -6,11 +6,14 @@
 #include "tpage/polygonfile.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPointF>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <map>
 #include <vector>
 
 class QPainter;
@@ -34,6 +37,13 @@ struct Arc {
     bool active = false;
 };
 
+// The window an image object is shown in: placed and loaded at its first drawing and kept as it
+// is until the image goes with its view.
+struct GazouWindow {
+    QRect rect;       // page-image pixels
+    QImage picture;   // null when the file could not be loaded
+};
+
 struct View {
     double pagewidthmm = 0, pageheightmm = 0;
     double originxmm = 0, originymm = 0;
@@ -48,6 +58,7 @@ struct View {
     std::vector<Ellipse> ellipses;
     std::vector<Hyou> hyous;
     std::vector<Gazou> gazous;
+    std::map<size_t, GazouWindow> gazouWindows;  // by index into gazous
     mutable QStringList messages;  // guard messages of reading and drawing
     int number = 0;        // views 1 and 2 show edit marks
     bool editmarksHidden = false;
@@ -63,7 +74,7 @@ struct View {
     QPointF viewToMm(double px, double py) const;
     // Pen width in pixels of a width in millimetres (at least 1).
     int penWidth(double widthMm) const;
-    // One-line texts and images are dropped; other kinds stay.
+    // One-line texts and images (with their windows) are dropped; other kinds stay.
     void clear();
 };
 

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -120,7 +122,12 @@ TEST_F(GuideAuthoringTest, AuthoringScreenRegistersTheStepAndRewritesTheFile) {
 
     f->RichEdit1->setPlainText(QStringLiteral("新しい説明"));
     m->buttonCB->setCurrentIndex(1);
-    m->buttonEdit2->setText(QStringLiteral("戻る"));
+    // A click into the empty second caption offers "戻る".
+    m->buttonEdit2->clear();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(m->buttonEdit2->mapToGlobal(QPoint(3, 3))),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m->buttonEdit2, &press);
+    EXPECT_EQ(m->buttonEdit2->text(), QStringLiteral("戻る"));
     m->ComboBox[0]->setCurrentIndex(1);
     m->tourokuButton->click();
     EXPECT_EQ(s.table().field(8, 1, Buttons), "終了&戻る");

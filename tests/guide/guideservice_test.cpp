@@ -2,14 +2,17 @@
 #include "guide/guideservice.h"
 #include "recordinghost.h"
 
+#include "commonui/fontcolordialog.h"
 #include "commonui/makatibutton.h"
 #include "platformui/screenfit.h"
 #include "common/settings.h"
 #include "platform/cp932.h"
+#include "modalanswerer.h"
 #include "settingsfixture.h"
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QMap>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -338,6 +341,68 @@ TEST_F(GuideServiceTest, LinksStackUpAndReturnAlongTheStack) {
     EXPECT_TRUE(guide_state().zguide_linkstack.isEmpty());
 }
 
+// A right click on selected guide text opens the font dialog preset with the selection's format and
+// gives the selection what the user confirms; without a selection nothing opens.
+TEST_F(GuideServiceTest, RightClickOnSelectedTextSetsItsFont) {
+    zshow_guide(4);
+    TzguideForm* f = shown();
+    ASSERT_TRUE(f);
+    QWidget* viewport = f->RichEdit1->viewport();
+    testsupport::ModalAnswerer answers({[](QWidget* w) {
+        auto* d = qobject_cast<t4::FontColorDialog*>(w);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->currentFont().pointSize(), 10);
+        QFont large = d->currentFont();
+        large.setPointSize(20);
+        d->setCurrentFont(large);
+        d->setCurrentColour(Qt::red);
+        d->accept();
+    }});
+    const QPoint at(30, 10);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(viewport->mapToGlobal(at)), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);  // nothing selected
+    QTextCursor c(f->RichEdit1->document());
+    c.setPosition(0);
+    c.setPosition(3, QTextCursor::KeepAnchor);
+    f->RichEdit1->setTextCursor(c);
+    QApplication::sendEvent(viewport, &press);
+    EXPECT_EQ(answers.seen.size(), 1u);
+    EXPECT_EQ(answers.unexpected, 0);
+    QTextCursor first(f->RichEdit1->document());
+    first.setPosition(1);
+    EXPECT_EQ(first.charFormat().fontPointSize(), 20);
+    EXPECT_EQ(first.charFormat().foreground().color(), QColor(Qt::red));
+    first.setPosition(5);
+    EXPECT_EQ(first.charFormat().fontPointSize(), 10);
+}
+
+// "次へ" on guide 100 ends the guide in any course; only course 1 closes its window afterwards.
+TEST_F(GuideServiceTest, NextOnGuide100EndsTheGuideAndClosesOnlyInCourseOne) {
+    guide_state().developerFolder = true;  // guide 100 is not modal here
+    for (const int course : {1, 7}) {
+        SCOPED_TRACE(course);
+        GuideState& s = guide_state();
+        s.table().ensure(course, 100);
+        s.table().setField(course, 100, Buttons, QStringLiteral("次へ"));
+        s.table().setField(course, 100, LowerPanel, QStringLiteral("1"));
+        s.zcno = course;
+        s.zguideno = 0;
+        zshow_course_guide(0, 100);
+        TzguideForm* f = shown();
+        ASSERT_TRUE(f);
+        ASSERT_EQ(f->guideButton->text(), "次へ");
+        notices.clear();
+        f->guideButtonClick();
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(notices, QStringList{"《忘備録》not is_programingの時はこのオペガイドはshowmodal動作をします。"});
+        EXPECT_EQ(deferred_running(Deferred::Close), course == 1);
+        // No step 101 was shown.
+        EXPECT_FALSE(zis_guideform_visible());
+        run_deferred(Deferred::Close);
+    }
+}
+
 TEST_F(GuideServiceTest, WebAndUnknownLinksLeaveTheWindow) {
     const QStringList& opened = host.opened;
     zshow_guide(4);
@@ -425,8 +490,13 @@ TEST_F(GuideServiceTest, DamagedGuideFileShowsNoGuide) {
     testsupport::writeBytes(guide_state().exefolder + "/_zguidestring.txt", "Ver.1\r\n\r\n2\r\n1\r\nzcno=\r\n");
     EXPECT_TRUE(zread_guidestring());
     EXPECT_EQ(guide_state().table().courseCount(), 0);
+    // The user is told once which line of which file could not be read.
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].startsWith(QStringLiteral("ガイドデータファイルの 5 行目が読めません。"))) << notices[0].toStdString();
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("_zguidestring.txt")));
     zshow_guide(1);
     EXPECT_FALSE(zis_guideform_visible());
+    EXPECT_EQ(notices.size(), 1);
 }
 
 // The guide file is read when a guide is first needed, so start-up does not wait for it; freeing
@@ -505,6 +575,10 @@ TEST_F(GuideServiceTest, PointerWindowsStandAtTheirLinesOrAtTheDefault) {
     notices.clear();
     QApplication::sendEvent(text, &click);
     EXPECT_TRUE(notices.isEmpty());
+
+    // Reading the guide file again while a guide window and its pointer windows exist says so.
+    EXPECT_TRUE(zread_guidestring());
+    EXPECT_EQ(notices, (QStringList{QStringLiteral("error #1192-2"), QStringLiteral("111112")}));
 }
 
 TEST_F(GuideServiceTest, PrintedTenPointRunsAreTenPointWithA45MillimetrePitch) {
@@ -534,4 +608,42 @@ TEST_F(GuideServiceTest, PrintedTenPointRunsAreTenPointWithA45MillimetrePitch) {
     // Line 1 starts 20 mm from the left and 10 mm from the top (paper without margins).
     EXPECT_NEAR(tops[1] - tops[0], 4.5 / 25.4 * 72, 0.3);
     EXPECT_NEAR(heights[0], 10.0, 0.6);
+}
+
+// A window with a title strip prints its caption as a bold 13-point second line; the text starts
+// on line 4.
+TEST_F(GuideServiceTest, PrintedTitleStandsOnTheSecondLine) {
+    zshow_guide(4);
+    ASSERT_TRUE(shown());
+    shown()->zexecute_link(QStringLiteral("【写真一覧表示】"));
+    run_deferred(Deferred::Link);
+    TzguideForm* link = shown();
+    ASSERT_TRUE(link);
+    ASSERT_TRUE(link->topButton->isVisible());
+    const QString pdf = tmp_.file("link.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    ASSERT_TRUE(link->print_guide(printer));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" "
+                                                        "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QMap<QString, std::pair<double, double>> box;  // top and height by word
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        box.insert(m.captured(3), {m.captured(1).toDouble(), m.captured(2).toDouble() - m.captured(1).toDouble()});
+    }
+    ASSERT_TRUE(box.contains(QStringLiteral("【写真一覧表示】"))) << html.toStdString();
+    ASSERT_TRUE(box.contains(QStringLiteral("ボタンの説明"))) << html.toStdString();
+    const auto [titleTop, titleHeight] = box.value(QStringLiteral("【写真一覧表示】"));
+    const double mm = 72 / 25.4;
+    // Line n lies at 10 + 4.5 (n - 1) mm, its text raised by its height over 4 mm.
+    EXPECT_NEAR(titleHeight, 13.0, 0.8);
+    EXPECT_NEAR(titleTop, (14.5 - 0.6) * mm, 1.5);
+    EXPECT_NEAR(box.value(QStringLiteral("ボタンの説明")).first, (23.5 + 0.5) * mm, 1.5);
 }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QFile>
 
 namespace {
@@ -59,6 +61,29 @@ TEST(Splash, GrabShowsThePageInsideTheBevel) {
     EXPECT_GT(colours(shot, QRect(b + 2, b + 2, 530 - 2 * b - 4, 376 - 2 * b - 4)).size(), 20);
     const QString out = QString::fromUtf8(qgetenv("TPAGE_RENDER_DIR"));
     if (!out.isEmpty()) shot.save(out + "/splashgrab.png");
+    form.done(QDialog::Accepted);
+}
+
+// Over a text box of the page without a pointer the cursor is the four-way move cursor.
+TEST(Splash, CursorOverATextBoxWithoutPointer) {
+    guide::TsprashForm form({programFolder(), QString(), {}, QDate(2026, 5, 3)});
+    ASSERT_TRUE(form.FormShow());
+    tp::Tagyoumoji box;
+    box.x1mm = form.scene.view.pagewidthmm * 0.4;
+    box.x2mm = form.scene.view.pagewidthmm * 0.6;
+    box.y1mm = form.scene.view.pageheightmm * 0.4;
+    box.y2mm = form.scene.view.pageheightmm * 0.6;
+    box.active = true;
+    form.scene.view.tagyoumojis = {box};
+    auto moveTo = [&](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(form.mapToGlobal(at)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&form, &move);
+        return form.cursor().shape();
+    };
+    EXPECT_EQ(moveTo(QPoint(265, 188)), Qt::SizeAllCursor);
+    EXPECT_EQ(moveTo(QPoint(20, 20)), Qt::ArrowCursor);
+    form.scene.view.tagyoumojis[0].pointerxmm = 5;  // a callout
+    EXPECT_EQ(moveTo(QPoint(265, 188)), Qt::ArrowCursor);
     form.done(QDialog::Accepted);
 }
 

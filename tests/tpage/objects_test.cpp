@@ -153,6 +153,33 @@ TEST(TemplateObjects, TypedControlCharactersComeBackAsTyped) {
     EXPECT_EQ(back, typed);
 }
 
+// Text boxes keep their backslashes doubled: the tables' ends are found once they are collapsed, a
+// line holding both tables gives both, and the guard messages are those of the drawing pages.
+TEST(TemplateObjects, TextBoxTablesAndGuardMessages) {
+    const QString J = rtf::kLineJoint;
+    const QString tables = QStringLiteral("{\\\\rtf1{\\\\fonttbl{\\\\f0\\\\fnil ＭＳ 明朝;}}{\\\\colortbl ;\\\\red255\\\\green0\\\\blue0;}");
+    const QString body = QStringLiteral("\\\\pard\\\\cf1\\\\f0\\\\fs20 赤") + J + QStringLiteral("}") + J;
+    const struct {
+        const char* name;
+        QString stored;
+        int fonts, colors;
+        QStringList messages;
+    } cases[] = {
+        {"both tables on one line", tables + J + body, 1, 2, {}},
+        {"font table closed by escaped braces", QStringLiteral("{\\\\fonttbl{\\\\f0\\\\fnil ＭＳ 明朝;\\\\}\\\\}") + J + body, 1, 0, {}},
+        {"wrong letter of red", QStringLiteral("{\\\\colortbl ;\\\\rex0\\\\green0\\\\blue0;}") + J + body, 0, 1, {"error #1321"}},
+        {"unknown control word", tables + J + QStringLiteral("\\\\pard\\\\cf1\\\\zz 赤") + J, 1, 2, {"error #98763"}},
+    };
+    for (const auto& c : cases) {
+        const rtf::RunDocument doc = rtf::readRuns(c.stored, rtf::Dialect::TemplatePage);
+        EXPECT_EQ(doc.fonts.size(), c.fonts) << c.name;
+        EXPECT_EQ(doc.colors.size(), c.colors) << c.name;
+        EXPECT_EQ(doc.messages, c.messages) << c.name;
+        if (c.fonts == 1) EXPECT_EQ(doc.fontName(0), QStringLiteral("ＭＳ 明朝")) << c.name;
+        if (c.colors == 2) EXPECT_EQ(doc.color(1), QColor(255, 0, 0)) << c.name;
+    }
+}
+
 int inkPixels(const QImage& im, const QRect& r, QRgb paper = qRgb(255, 255, 255)) {
     int n = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
@@ -479,6 +506,101 @@ TEST(TemplateObjects, ImagesFillTheirBox) {
     EXPECT_EQ(im.pixel(250, 200), qRgb(255, 255, 255));
     EXPECT_EQ(im.pixel(100, 350), qRgb(255, 255, 255));  // inactive
     EXPECT_EQ(v.messages, QStringList{"error #1918 filename=nothere.jpg"});
+}
+
+// Pictures lie over the page like windows: the depth-0 polygons and the rectangles of negative fill
+// style stay under them, every other object is drawn over them too. A picture is placed and loaded
+// at its first drawing only, and a missing one leaves a blank window, said once.
+TEST(TemplateObjects, ImagesAreWindowsOverThePage) {
+    testsupport::TempDir dir;
+    QImage red(80, 60, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(dir.file("red.png")));
+    for (const bool splashShown : {false, true}) {
+        SCOPED_TRACE(splashShown);
+        tp::View v;
+        v.pagewidthmm = v.pageheightmm = 100;
+        v.folder = dir.path();
+        v.fit(500, 500);
+        tp::Gazou g;
+        g.leftmm = 10;
+        g.topmm = 10;
+        g.widthmm = 40;
+        g.heightmm = 30;
+        g.filename = QStringLiteral("red.png");
+        g.flagstretch = true;
+        g.active = true;
+        tp::Gazou missing = g;
+        missing.leftmm = 55;
+        missing.filename = QStringLiteral("nothere.jpg");
+        v.gazous = {g, missing};
+        tp::Box whole{0, 0, 100, 100, 0, 0.2, 0, 0xFF0000, 0};  // blue, under everything
+        tp::Polygon under = tp::rectangleToPolygon(whole);
+        under.iti = 0;
+        v.polygons = {under};
+        tp::Rectangle frame;  // no fill, green frame across the picture
+        frame.x1mm = 15;
+        frame.y1mm = 15;
+        frame.x2mm = 90;
+        frame.y2mm = 30;
+        frame.wakuwidthmm = 1;
+        frame.linecolor = 0x00FF00;
+        frame.brushstyleno = -1;
+        frame.active = true;
+        v.rectangles = {frame};
+        tp::Line line;  // black, across both pictures
+        line.line.startxmm = 5;
+        line.line.endxmm = 95;
+        line.line.startymm = line.line.endymm = 20;
+        line.line.width = 1;
+        line.line.jissen[1] = 1;
+        line.line.active = true;
+        v.lines = {line};
+        for (int round = 0; round < 2; ++round) {
+            QImage im(500, 500, QImage::Format_RGB32);
+            {
+                QPainter p(&im);
+                tp::drawPage(p, v, splashShown);
+            }
+            EXPECT_EQ(im.pixel(v.mmToView(30, 35)), qRgb(255, 0, 0));      // picture over the polygon
+            EXPECT_EQ(im.pixel(v.mmToView(30, 15)), qRgb(255, 0, 0));      // and over the frame
+            EXPECT_EQ(im.pixel(v.mmToView(52, 15)), qRgb(0, 255, 0));      // the frame between them
+            EXPECT_EQ(im.pixel(v.mmToView(30, 20)), qRgb(0, 0, 0));        // the line over it
+            EXPECT_EQ(im.pixel(v.mmToView(70, 35)), qRgb(255, 255, 255));  // blank window
+            EXPECT_EQ(im.pixel(v.mmToView(70, 20)), qRgb(0, 0, 0));
+            EXPECT_EQ(im.pixel(v.mmToView(30, 60)), qRgb(0, 0, 255));      // the polygon elsewhere
+            // The file changed after the first drawing: the window keeps what it loaded.
+            QImage green(80, 60, QImage::Format_RGB32);
+            green.fill(Qt::green);
+            ASSERT_TRUE(green.save(dir.file("red.png")));
+        }
+        EXPECT_EQ(v.messages.count("error #1918 filename=nothere.jpg"), 1) << v.messages.join(',').toStdString();
+        red.save(dir.file("red.png"));
+    }
+}
+
+// One character is centred in its box; two are spread so that the first starts at the box's left
+// edge and the last ends at its right edge.
+TEST(TemplateObjects, FittedTextCentresOneCharacterAndSpreadsTwo) {
+    const struct {
+        const char* text;
+        int minLeft, maxLeft, minRight, maxRight;  // ink columns; the target runs from 50 to 450
+    } cases[] = {{"W", 225, 250, 250, 275}, {"WW", 50, 60, 430, 451}, {"全", 220, 250, 250, 280}};
+    for (const auto& c : cases) {
+        QImage im(500, 100, QImage::Format_RGB32);
+        im.fill(Qt::white);
+        QFont font(QStringLiteral("IPAGothic"));
+        font.setPixelSize(40);
+        QPainter p(&im);
+        p.setPen(Qt::black);
+        tp::drawFittedText(p, 50, 20, 400, font, QString::fromUtf8(c.text));
+        p.end();
+        const auto [left, right] = inkColumns(im);
+        EXPECT_GE(left, c.minLeft) << c.text;
+        EXPECT_LE(left, c.maxLeft) << c.text;
+        EXPECT_GE(right, c.minRight) << c.text;
+        EXPECT_LE(right, c.maxRight) << c.text;
+    }
 }
 
 }  // namespace

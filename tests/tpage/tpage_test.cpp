@@ -299,3 +299,77 @@ TEST(TemplatePolygon, ReadsRecordAndFills) {
 }
 
 }  // namespace
+
+namespace {
+
+// An outline holds at most 9999 points: the arc points past them are told once, then the vertices.
+TEST(TemplatePolygon, OutlineStopsAtItsLimitAndSaysWhy) {
+    tp::Polygon g;
+    for (int k = 0; k < 4; ++k) {  // quarter arcs of 10 km: thousands of chords each
+        tp::Vertex v;
+        v.xx = 1e7 * std::cos(k * M_PI / 2);
+        v.yy = 1e7 * std::sin(k * M_PI / 2);
+        v.flagline = false;
+        v.rmm = 1e7;
+        g.p.push_back(v);
+    }
+    QStringList messages;
+    const QPolygonF outline = tp::polygonOutline(g, &messages);
+    EXPECT_EQ(outline.size(), 9999);
+    EXPECT_EQ(messages, (QStringList{"error #7477", "error #1932"}));
+    for (tp::Vertex& v : g.p) v.flagline = true;
+    messages.clear();
+    EXPECT_EQ(tp::polygonOutline(g, &messages).size(), 4);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// Fill styles 0 and 8 on fill; 1 draws the outline only; 2 to 7 and 8 on are hatch styles this
+// drawing does not make, said at every drawing.
+TEST(TemplatePolygon, FillStylesAndTheirMessage) {
+    const struct {
+        int style;
+        bool filled;
+        bool told;
+    } cases[] = {{0, true, false}, {1, false, false}, {3, false, true}, {7, false, true}, {8, true, true}, {12, true, true}};
+    for (const auto& c : cases) {
+        tp::View v;
+        v.pagewidthmm = v.pageheightmm = 40;
+        v.fit(200, 200);
+        QImage im(200, 200, QImage::Format_RGB32);
+        im.fill(Qt::white);
+        tp::Box b{10, 10, 30, 30, 0, 0.2, 0, 0x0000FF, c.style};
+        const tp::Polygon g = tp::rectangleToPolygon(b);
+        QPainter p(&im);
+        tp::drawPolygon(p, v, g, false);
+        tp::drawPolygon(p, v, g, false);
+        p.end();
+        EXPECT_EQ(im.pixel(v.mmToView(20, 20)), c.filled ? qRgb(255, 0, 0) : qRgb(255, 255, 255)) << c.style;
+        EXPECT_EQ(v.messages.count("この部分はプログラム未作成"), c.told ? 2 : 0) << c.style;
+    }
+}
+
+// A line whose first dash is not above 0 is not drawn and says so; drawing goes on.
+TEST(TemplatePage, LineWithoutFirstDashIsSkippedWithItsMessage) {
+    tp::View v;
+    v.pagewidthmm = v.pageheightmm = 100;
+    v.fit(100, 100);
+    tp::Line l;
+    l.line.startxmm = 10;
+    l.line.endxmm = 90;
+    l.line.startymm = l.line.endymm = 50;
+    l.line.width = 1;
+    l.line.active = true;
+    QImage im(100, 100, QImage::Format_RGB32);
+    im.fill(Qt::white);
+    QPainter p(&im);
+    tp::drawLine(p, v, l, false, 0);
+    EXPECT_EQ(v.messages, QStringList{"error 31333"});
+    EXPECT_EQ(im.pixel(50, 50), qRgb(255, 255, 255));
+    l.line.jissen[1] = 5;
+    tp::drawLine(p, v, l, false, 0);
+    p.end();
+    EXPECT_EQ(im.pixel(50, 50), qRgb(0, 0, 0));
+    EXPECT_EQ(v.messages.size(), 1);
+}
+
+}  // namespace

@@ -298,7 +298,7 @@ const NotToured kQtDialogUsers[] = {
     {"deliveryui/creationdialogs.cpp", "Qt's folder dialog when no picker is given"},
     {"deliveryui/photoexchange.cpp", "Qt's folder and file dialogs when no picker is given"},
     {"elementdialogs/colorpalette.cpp", "Qt's colour dialog"},
-    {"elementdialogs/richeditparts.cpp", "Qt's colour dialog"},
+    {"commonui/fontcolordialog.cpp", "Qt's colour dialog"},
     {"elementdialogs/imagedialog.cpp", "Qt's file dialog for a picture"},
     {"viewer/editorcommands.cpp", "Qt's file dialogs for drawings"},
     {"viewer/editorstart.cpp", "Qt's file dialog for a drawing"},
@@ -555,7 +555,7 @@ TEST(WindowTour, EveryWindowClassIsWholeOnTheScreen) {
         {"elementdialogs/TmojitokuDlg", "text properties", [&] { return element(std::make_unique<edlg::TmojitokuDlg>()); }},
         {"elementdialogs/TsyamojitokuDlg", "slanted text properties", [&] { return element(std::make_unique<edlg::TsyamojitokuDlg>()); }},
         {"elementdialogs/TtagyoumojitokuForm", "multi-line text properties", [&] { return element(std::make_unique<edlg::TtagyoumojitokuForm>()); }},
-        {"elementdialogs/FontColorDialog", "font colour", [] { return std::make_unique<edlg::FontColorDialog>(); }},
+        {"commonui/FontColorDialog", "font colour", [] { return std::make_unique<t4::FontColorDialog>(); }},
         {"elementdialogs/TcolorDlg", "colour palette", [&] {
              return std::unique_ptr<QWidget>(edlg::TcolorDlg::open(dialogHost, nullptr, 1, {}));
          }},
