@@ -86,14 +86,15 @@ QWidget* visibleGuideWindow(const MessageBoxHost& host) {
     return g && g->isVisible() ? g : nullptr;
 }
 
-// Centres the box horizontally; vertically above an open guide window, else centred.
+// Centres the box horizontally; vertically above an open guide window, else centred. A guide
+// moved down for the box goes back when the box closes, however it is closed.
 void placeBox(QWidget& box, const MessageBoxLayout& l, const MessageBoxHost& host) {
     const QRect screen = screenRect();
     QWidget* guide = visibleGuideWindow(host);
     std::optional<int> guideHeight;
     if (guide) guideHeight = guide->frameGeometry().height();
     const MessageBoxPlacement p = place_message_box(screen.height(), l.height, guideHeight);
-    if (guide && p.guideTop) guide->move(guide->pos().x(), screen.y() + *p.guideTop);
+    if (guide && p.guideTop) plat::move_aside_for_modal(guide, QPoint(guide->pos().x(), screen.y() + *p.guideTop));
     box.move(screen.x() + (screen.width() - l.width) / 2, screen.y() + p.top);
 }
 

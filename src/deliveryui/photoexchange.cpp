@@ -156,6 +156,8 @@ TexcelDlg::TexcelDlg(const ExchangeContext& ctx, const QString& tableFile, QWidg
     connect(helpButton, &QPushButton::clicked, this, [this] {
         ctx_.base.openHelp(512);
     });
+    // Its guide goes with it, however it is closed.
+    connect(this, &QDialog::finished, this, [this] { ctx_.base.closeGuide(1); });
     resize(640, 560);
     FormShow();
 }

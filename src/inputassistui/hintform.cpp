@@ -13,6 +13,8 @@
 #include "platform/errorchain.h"
 #include "platform/fonts.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -237,6 +239,33 @@ void ThintForm::show_hint_window(int entry) {
         plat::usable_over_front_window(this);
         show();
         plat::keep_inside_screen(this);
+        // Pushed back onto the screen it may cover the screen beside it: off its buttons then,
+        // and off the field being typed in.
+        if (inputForm_ && inputForm_->isVisible()) {
+            QList<QRect> field;
+            if (QWidget* c = QApplication::focusWidget(); c && c->window() == inputForm_->window())
+                field << QRect(c->mapToGlobal(QPoint(0, 0)), c->size());
+            plat::move_off_controls_of(this, inputForm_, field);
+            // Where no place of its size leaves the screen's buttons free, its phrase list gives up
+            // height until one does.
+            QWidget* screen = inputForm_->window();
+            auto coversButton = [&] {
+                const QRect frame = plat::framed(this);
+                for (const QAbstractButton* b : screen->findChildren<QAbstractButton*>()) {
+                    if (b->window() != screen || !b->isVisibleTo(screen)) continue;
+                    QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
+                    for (const QWidget* p = b->parentWidget(); p && p != screen; p = p->parentWidget())
+                        r &= QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
+                    if (r.intersects(frame)) return true;
+                }
+                return false;
+            };
+            while (coversButton() && gokuGroupBox->height() > h * 2) {
+                gokuGroupBox->setFixedHeight(std::max(h * 2, gokuGroupBox->height() - 2 * h));
+                adjustSize();
+                plat::move_off_controls_of(this, inputForm_, field);
+            }
+        }
     });
 }
 

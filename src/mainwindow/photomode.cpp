@@ -29,6 +29,7 @@
 #include "platform/errorchain.h"
 #include "platformui/screenfit.h"
 #include "platformui/windowplace.h"
+#include <QApplication>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -418,6 +419,8 @@ void TmainForm::wheelEvent(QWheelEvent* e) {
 }
 
 void TmainForm::photoModePrompts() {
+    // The photo screen's guides wait while a dialog stands in front of it.
+    if (QApplication::activeModalWidget()) return;
     const bool hasPhotos = !source_lists().sourcefilelist[1].isEmpty();
     auto guideUp = [](int n) {
         return guide::zis_guideform_visible() && guide::guide_state().zguideno == n;

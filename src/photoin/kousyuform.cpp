@@ -539,8 +539,9 @@ void TkousyuForm::kousyuOKButtonClick() {
         if (count < 10) write_setting(QStringLiteral("ツリー"), QStringLiteral("自動作成回数"), QString::number(count + 1));
         if (count + 1 > 4 && st.tree.count() > 10) host_.guideOnce(126);
         host_.flageditt();
-        host_.guideOnce(28);
+        // The tree guide speaks of the photo screen: shown once this screen has gone.
         accept();
+        host_.guideOnce(28);
     });
 }
 

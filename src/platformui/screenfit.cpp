@@ -158,9 +158,13 @@ QList<QRect> control_rects(const QWidget* front) {
 QRect framed(const QWidget* window) { return window->geometry().marginsAdded(frame_margins(window)); }
 
 bool move_off_front_buttons(QWidget* helper, const QList<QRect>& named) {
+    return move_off_controls_of(helper, front_window(helper), named);
+}
+
+bool move_off_controls_of(QWidget* helper, QWidget* front, const QList<QRect>& named) {
     if (!helper || !helper->isWindow() || !helper->isVisible()) return false;
-    QWidget* front = front_window(helper);
-    if (!front) return false;
+    if (!front || front == helper) return false;
+    front = front->window();
     QList<Control> controls = controls_of(front);
     // What the helper names must stay in sight above all.
     for (const QRect& r : named) controls.append({r, kNamedWeight});
@@ -277,6 +281,16 @@ bool keptInside(const QWidget* w) {
 
 // Where a helper stood before a modal window moved it aside.
 constexpr char kPlaceBefore[] = "placeBeforeModal";
+
+}  // namespace
+
+void move_aside_for_modal(QWidget* helper, const QPoint& to) {
+    if (!helper || !helper->isVisible() || helper->pos() == to) return;
+    if (!helper->property(kPlaceBefore).isValid()) helper->setProperty(kPlaceBefore, helper->pos());
+    helper->move(to);
+}
+
+namespace {
 
 // Helpers moved aside for a modal window that has closed go back, off the controls of the window
 // in front then.

@@ -68,6 +68,12 @@ QList<QRect> control_rects(const QWidget* window);
 // While windows are kept inside the screen, a helper moved for a modal window goes back to its
 // place when that window closes (and off the controls of the window then in front).
 bool move_off_front_buttons(QWidget* helper, const QList<QRect>& named = {});
+// The same off the controls of a given window (a window the helper stands beside).
+bool move_off_controls_of(QWidget* helper, QWidget* front, const QList<QRect>& named = {});
+
+// Moves a shown helper window to `to` for a modal window about to open; it goes back when that
+// window closes, as a helper moved off its controls does (while windows are kept inside the screen).
+void move_aside_for_modal(QWidget* helper, const QPoint& to);
 
 // The event a helper window is sent, ignored, when it should move off the controls in front; a
 // helper that knows what it names handles it and accepts it, any other is moved without names.

@@ -11,6 +11,7 @@
 #include "sorter/sorterforms.h"
 #include "sorter/thumbimage.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QMessageBox>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextFrame>
@@ -315,6 +317,15 @@ void TguideForm::showguideform(int n) {
     if (step_ >= int(data_.guides[n - 1].size())) return;
     showStep();
     show();
+    moveOffControls();
+}
+
+QString TguideForm::text() const { return text_->toPlainText(); }
+
+void TguideForm::moveOffControls() {
+    if (!isVisible()) return;
+    QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    plat::move_off_controls_of(this, over, namedPlaces ? namedPlaces(text()) : QList<QRect>{});
 }
 
 void TguideForm::showStep() {
@@ -334,6 +345,7 @@ void TguideForm::showStep() {
     QWidget* p = parentWidget();
     const QPoint origin = p ? p->geometry().topLeft() : scr.topLeft();
     move(origin + QPoint(int(x * k), int(f.value(2).toInt() * k)));
+    moveOffControls();
 }
 
 int TguideForm::lineTop(int line) const {
@@ -1052,11 +1064,38 @@ void TmainForm::show_guide_once(int n) {
             if (!may) return;
         }
         guideForm_ = new TguideForm(guides_, 1, this);
+        guideForm_->namedPlaces = [this](const QString& text) { return guidePlaces(text); };
         guideForm_->showguideform(n);
     });
 }
 
 QWidget* TmainForm::guideWindow() const { return guideForm_; }
+
+QList<QRect> TmainForm::guidePlaces(const QString& text) const {
+    QList<QRect> out;
+    auto global = [](const QWidget* w, const QRect& r) { return QRect(w->mapToGlobal(r.topLeft()), r.size()); };
+    // The buttons named in 【】.
+    static const QRegularExpression bracket(QStringLiteral("【([^】]+)】"));
+    for (auto m = bracket.globalMatch(text); m.hasNext();) {
+        const QString name = m.next().captured(1).remove(QLatin1Char(' ')).remove(QChar(0x3000));
+        for (const QAbstractButton* b : findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || b->window() != this) continue;
+            QString caption = b->text();
+            if (const auto* m2 = qobject_cast<const t4::TMakatiButton*>(b)) caption = m2->CaptionLines().join(QString());
+            caption.remove(QLatin1Char('&')).remove(QLatin1Char(' ')).remove(QChar(0x3000)).remove(QLatin1Char('\n'));
+            if (!caption.isEmpty() && caption == name) out << global(b, b->rect());
+        }
+    }
+    // The folder rows of the tree the text speaks of.
+    if (TV && TV->isVisible() && text.contains(QStringLiteral("ツリー"))) {
+        const QRect view = global(TV->viewport(), TV->viewport()->rect());
+        for (QTreeWidgetItemIterator it(TV); *it; ++it) {
+            const QRect r = TV->visualItemRect(*it);
+            if (!r.isEmpty()) out << (global(TV->viewport(), r) & view);
+        }
+    }
+    return out;
+}
 
 bool TmainForm::ownedByGuide(const QWidget* w) const {
     for (; w; w = w->parentWidget())

@@ -2,6 +2,8 @@
 // view, pane 2 (photos of the selected folder).
 #pragma once
 
+#include <functional>
+
 #include "common/userdialogs.h"
 #include "sorterdata/guidedata.h"
 #include "sorter/mojidraw.h"
@@ -141,6 +143,9 @@ public:
     // Frees the pointer windows.
     void release_guidebuttons();
     std::vector<TguidebuttonForm*> pointers() const { return pointers_; }
+    // Where what a step's text speaks of shows on the screen (the window keeps off it).
+    std::function<QList<QRect>(const QString& text)> namedPlaces;
+    QString text() const;
     QTimer showTimer;    // 300 ms after showing: the pointer windows appear
     QTimer reshowTimer;  // a second after a move: they come back
 
@@ -151,6 +156,8 @@ protected:
 
 private:
     void showStep();
+    // Off the buttons of the window it stands over and what its text speaks of, on the screen.
+    void moveOffControls();
     int lineTop(int line) const;
     const GuideData& data_;
     int courseno_;
@@ -176,6 +183,10 @@ public:
     // The per-second guide scheduling, and the guide window it shows (null when none).
     void guideTick();
     QWidget* guideWindow() const;
+    // Where what a guide text names shows: the buttons in 【】, and the tree's rows when it speaks of the tree.
+    QList<QRect> guidePlaces(const QString& text) const;
+    // Shows guide n unless the user has turned it off.
+    void show_guide_once(int n);
 
     SortSession s;
     ThumbPane* pane1;
@@ -239,7 +250,6 @@ private:
     bool get_zumenlist(QString& folder, QStringList& entries);
     bool open_photofolder();
     void firstFolders();
-    void show_guide_once(int n);
     void close_guides();
     void afterSourceChanged();
     template <class F>

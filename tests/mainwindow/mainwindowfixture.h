@@ -29,8 +29,14 @@ public:
     std::function<QString(const QString& folder)> saveAs;
     // Called with each question as it is asked, to look at the windows meanwhile.
     std::function<void(const QString&)> onQuestion;
+    // When set, questions go to it (a real box, answered by the test) and are recorded.
+    std::function<int(const QString& text, const QString& buttons)> ownQuestion;
     int question(const QString& text, const QString& buttons) override {
         if (onQuestion) onQuestion(text);
+        if (ownQuestion) {
+            questions << text;
+            return ownQuestion(text, buttons);
+        }
         return ScriptedDialogs::question(text, buttons);
     }
     QString saveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& name,

@@ -1,0 +1,458 @@
+// The user's road through the main program on the screen its ctest entry configures (1024x768 or
+// 1280x1024; ctest road_tour_*): first start, new work, a folder holding a damaged photo taken in
+// and the question about it answered, the first photo classified, page turns, the construction
+// index screen with its hint window on each tab, the Excel dialog cancelled, the creation dialog,
+// the save. After every step each visible guide and the hint window are checked against the
+// windows under them: on the screen, over no button and nothing the guide names, gone with their
+// screen, back in place when a box they made room for closes. Prints the table of the checks.
+#include "album/syasintyouform.h"
+#include "album/treeform.h"
+#include "commonui/makatibutton.h"
+#include "commonui/messages.h"
+#include "deliveryui/creationdialogs.h"
+#include "deliveryui/photoexchange.h"
+#include "entryscreens/indexcform.h"
+#include "guide/guideform.h"
+#include "guide/guidenames.h"
+#include "guide/guideservice.h"
+#include "inputassistui/hintform.h"
+#include "mainwindow/guidewiring.h"
+#include "photoin/kousyuform.h"
+#include "photoin/sourceform.h"
+#include "platformui/screenfit.h"
+#include "photoworkfixture.h"
+#include "testjpeg.h"
+
+#include <QAbstractButton>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+void wait(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QString rectText(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+QRect globalRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+// As much of a control as its parents show, on the screen.
+QRect shownRect(const QWidget* c) {
+    QRect r = globalRect(c);
+    for (const QWidget* p = c->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) r &= globalRect(p);
+    return r;
+}
+
+// The buttons of a window that the user sees, with their captions.
+std::vector<std::pair<QString, QRect>> shownButtons(const QWidget* window) {
+    std::vector<std::pair<QString, QRect>> out;
+    for (const QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (b->window() != window || !b->isVisibleTo(window)) continue;
+        const QRect r = shownRect(b);
+        if (r.isEmpty()) continue;
+        const QString caption = guide::control_caption(b);
+        out.emplace_back(caption.isEmpty() ? b->objectName() : caption, r);
+    }
+    return out;
+}
+
+// The rows of a tree in sight.
+QList<QRect> treeRows(const QTreeWidget* tree) {
+    QList<QRect> out;
+    if (!tree || !tree->isVisible()) return out;
+    const QRect view = globalRect(tree->viewport());
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it) {
+        const QRect r = tree->visualItemRect(*it);
+        if (r.isEmpty()) continue;
+        const QRect g = QRect(tree->viewport()->mapToGlobal(r.topLeft()), r.size()) & view;
+        if (!g.isEmpty()) out << g;
+    }
+    return out;
+}
+
+class RoadTour : public PhotoWorkFixture {
+protected:
+    void SetUp() override {
+        PhotoWorkFixture::SetUp();
+        const QString rules = QStringLiteral("/使用条件original.txt");
+        for (const QString& to : {prog_ + rules, prog_ + QStringLiteral("/使用条件.txt"), t4::userdatafolder + QStringLiteral("/使用条件.txt")}) {
+            QDir().mkpath(QFileInfo(to).path());
+            QFile::copy(testsupport::sourceDir() + QStringLiteral("/data/tessel4") + rules, to);
+        }
+        QFile::copy(testsupport::sourceDir() + "/data/tessel4/_zguidestring.txt", prog_ + "/_zguidestring.txt");
+        plat::keep_windows_inside_screen(true);
+        // Questions are real boxes while boxes_ is set, else answered いいえ and recorded.
+        dialogs_.ownQuestion = [this](const QString& text, const QString& buttons) {
+            if (boxes_) return show_message2form(text, 0, buttons, 0, main_message_box_host());
+            return int(kAnswerNo);
+        };
+    }
+    void TearDown() override {
+        dialogs_.ownQuestion = nullptr;
+        plat::keep_windows_inside_screen(false);
+        guide::reset_guide_state();
+        PhotoWorkFixture::TearDown();
+    }
+
+    // The window the user works in now: the dialog in front, else the main window.
+    QWidget* front() const {
+        if (QWidget* m = QApplication::activeModalWidget()) return m->window();
+        return main_;
+    }
+
+    // Checks every visible guide and the hint window after step `step`.
+    void check(const QString& step) {
+        if (!step.endsWith(QStringLiteral("入力エラー"))) lastStep_ = step;
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget* in = front();
+        bool any = false;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* g = qobject_cast<guide::TzguideForm*>(top);
+            if (!g || !g->isVisible()) continue;
+            any = true;
+            const QRect frame = plat::framed(g);
+            QStringList faults;
+            if (!area.contains(frame)) faults << QStringLiteral("off the screen");
+            if (in) {
+                for (const auto& [caption, r] : shownButtons(in))
+                    if (r.intersects(frame)) faults << QStringLiteral("covers %1").arg(caption);
+            }
+            const QString text = g->RichEdit1->toPlainText();
+            QList<QWidget*> under = {in};
+            if (main_ && main_ != in && main_->isVisible()) under << main_;
+            for (const QString& name : guide::bracket_names(text)) {
+                if (guide::plain_caption(name).isEmpty()) continue;
+                for (QWidget* u : under) {
+                    if (!u) continue;
+                    bool hit = false;
+                    for (const QRect& r : guide::named_places(u, name)) hit = hit || r.intersects(frame);
+                    if (hit && !faults.contains(QStringLiteral("covers %1").arg(guide::plain_caption(name))))
+                        faults << QStringLiteral("covers 【%1】").arg(name);
+                }
+            }
+            // A guide speaking of the tree leaves its rows in sight.
+            if (in == main_ && text.contains(QStringLiteral("ツリー")) && main_->treeForm) {
+                int covered = 0;
+                const QList<QRect> rows = treeRows(main_->treeForm->TV);
+                for (const QRect& r : rows) covered += r.intersects(frame) ? 1 : 0;
+                if (covered > 0) faults << QStringLiteral("covers %1 of the tree's %2 rows").arg(covered).arg(rows.size());
+            }
+            // It goes with the window it was shown over.
+            const int n = g->guideno();
+            if (const auto seen = seenOver_.find(n); seen != seenOver_.end() && seen->second.window &&
+                                                     seen->second.window != main_ && !seen->second.window->isVisible())
+                faults << QStringLiteral("stays after %1 closed").arg(seen->second.title);
+            // Moved aside for a box, it is back when the box has gone.
+            if (placeBeforeBox_.first == n && !QApplication::activeModalWidget() && g->pos() != placeBeforeBox_.second)
+                faults << QStringLiteral("not back from %1 to %2,%3 after the box")
+                              .arg(rectText(frame))
+                              .arg(placeBeforeBox_.second.x())
+                              .arg(placeBeforeBox_.second.y());
+            if (!seenOver_.count(n) || (in && in->isVisible())) seenOver_[n] = {in, in ? in->windowTitle() : QString()};
+            row(step, QStringLiteral("guide %1").arg(n), frame, faults);
+        }
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* h = qobject_cast<t4::ThintForm*>(top);
+            if (!h || !h->isVisible()) continue;
+            any = true;
+            const QRect frame = plat::framed(h);
+            QStringList faults, known;
+            if (!area.contains(frame)) faults << QStringLiteral("off the screen");
+            QWidget* screen = QApplication::activeModalWidget() ? QApplication::activeModalWidget()->window() : nullptr;
+            if (!screen || !screen->isVisible()) {
+                faults << QStringLiteral("stays without its input screen");
+            } else {
+                // Known and left open: the index screen (1004x772) leaves no place of the hint's
+                // least size free of its buttons at 1024 and, beside some fields, at 1280.
+                for (const auto& [caption, r] : shownButtons(screen))
+                    if (r.intersects(frame)) known << QStringLiteral("covers %1").arg(caption);
+                if (QWidget* f = QApplication::focusWidget(); f && f->window() == screen && globalRect(f).intersects(frame))
+                    faults << QStringLiteral("covers the field typed in");
+            }
+            if (!known.isEmpty() && screen) known << QStringLiteral("(screen at %1)").arg(rectText(plat::framed(screen)));
+            row(step, QStringLiteral("hint 入力補助"), frame, faults, known);
+        }
+        if (!any) row(step, QStringLiteral("-"), QRect(), {});
+    }
+
+    void row(const QString& step, const QString& what, const QRect& r, const QStringList& faults,
+             const QStringList& known = {}) {
+        QString result = faults.isEmpty() ? QStringLiteral("ok") : QStringLiteral("FAIL ") + faults.join(QStringLiteral("; "));
+        if (!known.isEmpty()) result += QStringLiteral(" KNOWN ") + known.join(QStringLiteral("; "));
+        lines_.push_back({step, what, r.isNull() ? QStringLiteral("-") : rectText(r), result});
+        if (!faults.isEmpty()) failures_ << step + QStringLiteral(": ") + what + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+    }
+
+    // The guide in sight, if any.
+    static guide::TzguideForm* shownGuide() {
+        guide::TzguideForm* g = guide::current_guideform();
+        return g && g->isVisible() ? g : nullptr;
+    }
+
+    struct Seen {
+        QPointer<QWidget> window;
+        QString title;
+    };
+    struct Line {
+        QString step, what, rect, result;
+    };
+    bool boxes_ = false;
+    QString lastStep_;
+    TmainForm* main_ = nullptr;
+    std::map<int, Seen> seenOver_;
+    std::pair<int, QPoint> placeBeforeBox_{0, {}};
+    std::vector<Line> lines_;
+    QStringList failures_;
+};
+
+}  // namespace
+
+TEST_F(RoadTour, GuidesAndTheHintWindowAlongTheUsersRoad) {
+    if (QGuiApplication::primaryScreen()->size().width() < 1024) GTEST_SKIP() << "run on the two screen sizes";
+    const int settle = 1300;  // the main window's clock offers its guides once a second
+
+    // The error report that 入力完了 over empty fields brings up (the classification screen, the
+    // index screen) is checked and closed.
+    QTimer errors;
+    QObject::connect(&errors, &QTimer::timeout, [&] {
+        auto* m = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (m && m->isVisible() && QLatin1String(m->metaObject()->className()) == QLatin1String("t4::TinputerrorForm")) {
+            check(lastStep_ + QStringLiteral(" 入力エラー"));
+            m->reject();
+        }
+    });
+    errors.start(200);
+
+    // First start: the start dialog, a new construction work, its place.
+    auto w = std::make_unique<Window>(*this);
+    main_ = w.get();
+    wire_main_program(*w);
+    ASSERT_TRUE(w->FormCreate());
+    w->show();
+    read_main_guides();
+    guide::set_noshow_flags(QString());
+    const QString where = place(QStringLiteral("工事R"));
+    ModalScript start;
+    start.then<TstartDlg>([&](TstartDlg* d) {
+             wait(600);
+             check(QStringLiteral("1 スタート"));
+             d->RadioButton3MouseDown();
+             d->selectGuideline(1);
+             d->nextButton->click();
+         })
+        .then<ThozonbasyoDlg>([&](ThozonbasyoDlg* d) {
+            wait(600);
+            check(QStringLiteral("2 保存場所"));
+            d->hozonbasyoEdit->setText(where);
+            d->OKBtn->click();
+        });
+    start.start();
+    ASSERT_TRUE(w->start_syori());
+    ASSERT_TRUE(start.done());
+    read_siyoujyouken(dialogs_);
+    wait(settle);
+    check(QStringLiteral("3 新しい工事"));
+
+    // Photo mode, and the photo list of a folder holding a damaged photo.
+    w->cbtn6->click();
+    wait(settle);
+    check(QStringLiteral("4 PHOTO.XML"));
+    const QString folder = tmp_.path() + QStringLiteral("/card");
+    QDir().mkpath(folder);
+    QImage img(320, 240, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb((x * 3 + y) % 256, (x * y) % 251, (x ^ y) % 256));
+    QByteArray broken = testjpeg::encode(img, 90);
+    const qsizetype scan = broken.indexOf("\xFF\xDA");
+    for (qsizetype i = scan + (broken.size() - scan) / 2, n = 0; n < 2000; ++i, ++n) broken[i] = 0;
+    ASSERT_TRUE(testsupport::writeBytes(folder + QStringLiteral("/P3.jpg"), broken));
+    for (int i = 1; i <= 2; ++i) ASSERT_TRUE(testjpeg::writeImage(folder + QStringLiteral("/P%1.jpg").arg(i), img, 90));
+    w->sourceForm->chooseFolder = [folder](int, const QString&, QString& chosen) {
+        chosen = folder;
+        return true;
+    };
+    w->photobtn1->click();
+    wait(settle);
+    check(QStringLiteral("5 写真一覧表示"));
+
+    // All: the question about the damaged photo is a real box; the guide makes room for it.
+    boxes_ = true;
+    bool asked = false;
+    ModalScript question;
+    question.then<Tmessage2Form>([&](Tmessage2Form* box) {
+        asked = true;
+        wait(300);
+        check(QStringLiteral("6 壊れた写真の問い"));
+        ASSERT_FALSE(box->buttons.empty());
+        box->buttons.front()->click();  // はい: taken in as they are
+    });
+    if (guide::TzguideForm* g = shownGuide()) placeBeforeBox_ = {g->guideno(), g->pos()};
+    question.start();
+    w->sourceForm->allpasteButton->click();
+    boxes_ = false;
+    EXPECT_TRUE(asked) << "no question about the damaged photo";
+    wait(settle);
+    check(QStringLiteral("7 問いに答えた"));
+    placeBeforeBox_ = {0, {}};
+
+    // The first photo classified: 大分類 工事, 写真区分 着手前及び完成写真, 入力完了.
+    ModalScript classify;
+    classify.then<TkousyuForm>([&](TkousyuForm* k) {
+        wait(600);
+        check(QStringLiteral("8 分類画面"));
+        k->edit[1]->setText(QStringLiteral("工事"));
+        k->edit[2]->setText(QStringLiteral("着手前及び完成写真"));
+        k->kousyuOKButton->click();
+    });
+    classify.start();
+    w->syasintyouForm->open_kousyu_dialog(1);
+    EXPECT_TRUE(classify.done());
+    wait(settle);
+    check(QStringLiteral("9 入力完了"));
+    wait(settle);
+    check(QStringLiteral("10 入力完了の後"));
+
+    // Page turns.
+    w->syasintyouForm->nextpagebtn->click();
+    wait(settle);
+    check(QStringLiteral("11 次ページ"));
+    w->syasintyouForm->priorpagebtn->click();
+    wait(settle);
+    check(QStringLiteral("12 前ページ"));
+
+    // The Excel dialog, cancelled.
+    ModalScript excel;
+    excel.then<TexcelDlg>([&](TexcelDlg* d) {
+        wait(600);
+        check(QStringLiteral("13 Excel"));
+        d->CancelBtn->click();
+    });
+    excel.start();
+    w->syasintyouForm->excelButton->click();
+    EXPECT_TRUE(excel.done());
+    wait(settle);
+    check(QStringLiteral("14 Excel取消"));
+
+    // Back to the main screen, and the construction index screen with its hint window on each tab.
+    w->photobtn12->click();
+    wait(settle);
+    check(QStringLiteral("15 メイン画面に戻る"));
+    ModalScript index;
+    index.then<Txml_indexcForm>([&](Txml_indexcForm* f) {
+        wait(600);
+        check(QStringLiteral("16 INDEX_C"));
+        auto* pages = f->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        ASSERT_NE(pages, nullptr);
+        for (int t = 0; t < pages->count(); ++t) {
+            pages->setCurrentIndex(t);
+            wait(300);
+            const QString tab = pages->tabText(t);
+            // Each field of the tab in turn, as the user moves through it.
+            int fields = 0;
+            for (QLineEdit* e : pages->widget(t)->findChildren<QLineEdit*>()) {
+                if (!e->isVisible() || !e->isEnabled() || e->isReadOnly()) continue;
+                f->activateWindow();
+                e->setFocus(Qt::MouseFocusReason);
+                wait(900);
+                check(QStringLiteral("17 INDEX_C %1 %2").arg(tab).arg(++fields));
+                if (fields == 3) break;
+            }
+        }
+        f->okPanel->click();
+        wait(300);
+        if (f->isVisible()) f->close();
+    });
+    index.start();
+    w->cbtn1->click();
+    EXPECT_TRUE(index.done());
+    wait(settle);
+    check(QStringLiteral("18 INDEX_C閉"));
+
+    // The creation dialog over the saved work, then the save.
+    saveAs(*w, QStringLiteral("ROAD"));
+    wait(settle);
+    check(QStringLiteral("19 保存"));
+    {
+        tdeliveryui_context ctx = w->creationContext(false);
+        TxmlsakuseicDlg dlg(ctx, w.get());
+        dlg.setWindowModality(Qt::ApplicationModal);
+        dlg.show();
+        wait(settle);
+        check(QStringLiteral("20 電子成果作成"));
+        dlg.reject();
+    }
+    wait(settle);
+    check(QStringLiteral("21 作成画面閉"));
+    w->mototyouuwagakiBtnCClick();
+    wait(settle);
+    check(QStringLiteral("22 上書き保存"));
+
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    std::printf("road tour at %dx%d\n%-26s %-14s %-20s %s\n", size.width(), size.height(), "step", "guide/hint", "rect",
+                "result");
+    for (const Line& l : lines_)
+        std::printf("%-26s %-14s %-20s %s\n", qPrintable(l.step), qPrintable(l.what), qPrintable(l.rect), qPrintable(l.result));
+    std::fflush(stdout);
+    EXPECT_TRUE(failures_.isEmpty()) << failures_.join(u'\n').toStdString();
+    errors.stop();
+    main_ = nullptr;
+    answers_ = {kResultNo};
+    dialogs_.ownQuestion = nullptr;
+    w->close();
+}
+
+// A guide moved down for a question goes back when the question closes, whichever way.
+TEST_F(RoadTour, AGuideMovedForAQuestionGoesBackOnEveryAnswer) {
+    if (QGuiApplication::primaryScreen()->size().width() < 1024) GTEST_SKIP() << "run on the two screen sizes";
+    auto w = newWork(QStringLiteral("工事Q"));
+    read_main_guides();
+    guide::set_noshow_flags(QString());
+    w->cbtn6->click();
+    struct Case {
+        const char* how;
+        std::function<void(Tmessage2Form*)> close;
+    } const cases[] = {
+        {"はい", [](Tmessage2Form* b) { b->buttons.at(0)->click(); }},
+        {"いいえ", [](Tmessage2Form* b) { b->buttons.at(1)->click(); }},
+        {"Esc", [](Tmessage2Form* b) { b->reject(); }},
+        {"X", [](Tmessage2Form* b) { b->close(); }},
+    };
+    for (const Case& c : cases) {
+        guide::run_deferred(guide::Deferred::Close);
+        guide::zshow_guide(14);
+        guide::TzguideForm* g = shownGuide();
+        ASSERT_NE(g, nullptr);
+        wait(50);
+        const QPoint before = g->pos();
+        QPoint during;
+        ModalScript s;
+        s.then<Tmessage2Form>([&](Tmessage2Form* b) {
+            during = g->pos();
+            c.close(b);
+            if (b->isVisible()) b->buttons.at(1)->click();  // a box that keeps its X answers いいえ
+        });
+        s.start();
+        show_message2form(QStringLiteral("壊れた写真があります。\r貼り付けますか？"), 0, QStringLiteral("mbyes,mbno"), 0,
+                          main_message_box_host());
+        wait(50);
+        ASSERT_TRUE(s.done()) << c.how;
+        EXPECT_NE(during, before) << c.how << ": the guide did not make room for the box";
+        EXPECT_EQ(g->pos(), before) << c.how << ": the guide did not go back";
+    }
+    answers_ = {kResultNo};
+    dialogs_.ownQuestion = nullptr;
+    w->close();
+}

@@ -1,0 +1,145 @@
+// Every guide of the sorter's own guide file shown over the sorting screen on the screen its
+// ctest entry configures (sorter_guides_1024x768, sorter_guides_1280x1024), each step of it
+// checked: on the screen, over no button of the screen and nothing it names in 【】, clear of the
+// folder rows of the tree when it speaks of the tree, gone with the screen. Prints the table.
+#include "../sorterdata/recordingui.h"
+#include "commonui/makatibutton.h"
+#include "platformui/screenfit.h"
+#include "sorter/mainform.h"
+#include "sorter/sorterforms.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+using namespace sorter;
+
+namespace {
+
+void wait(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QRect globalRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+QString caption(const QAbstractButton* b) {
+    QString c = b->text();
+    if (const auto* m = qobject_cast<const t4::TMakatiButton*>(b)) c = m->CaptionLines().join(QString());
+    return c.remove(u'&').remove(u' ').remove(QChar(0x3000)).remove(u'\n');
+}
+
+}  // namespace
+
+TEST(SorterGuideTour, EveryGuideStepKeepsOffTheButtonsAndTheTreeItNames) {
+    if (QGuiApplication::primaryScreen()->size().width() < 1024) GTEST_SKIP() << "run on the two screen sizes";
+    testsupport::TempDir tmp;
+    sortertest::setupEnv(tmp.path());
+    sortertest::RecordingUi ui;
+    const QString dest = tmp.file("仕分け先"), root = dest + "/仕分け基フォルダ", src = tmp.file("photos");
+    const QStringList folders = {root, root + "/着手前", root + "/施工中", root + "/完成"};
+    for (const QString& f : folders) QDir().mkpath(f);
+    QDir().mkpath(src);
+    for (int i = 1; i <= 12; ++i) sortertest::makeJpeg(src + QString("/IMG_%1.JPG").arg(i, 4, 10, QChar('0')), 400, 300);
+    const QString data = testsupport::sourceDir() + "/data/sortdeskprj";
+    QFile::copy(data + "/_guidestring.txt", env().sortprogramfolder + "/_guidestring.txt");
+    write_destinationlist(env().sortdatafolder, {dest});
+    write_sortdatafile(root + "/" + kSortDataFileName, root, folders, {}, src);
+    plat::keep_windows_inside_screen(true);
+
+    SorterDialogs boxes;
+    TmainForm w(boxes);
+    w.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().marginsRemoved(QMargins(8, 32, 8, 8)));
+    w.show();
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (auto* start = qobject_cast<TstartForm*>(m)) emit start->ListBox1->itemClicked(start->ListBox1->item(0));
+        else if (auto* names = qobject_cast<TnodenameinputmultiDlg*>(m)) names->reject();
+    });
+    answer.start(20);
+    ASSERT_TRUE(w.showTimerTimer());
+    answer.stop();
+    ASSERT_NE(w.TV, nullptr);
+    w.TV->expandAll();
+    wait(100);
+
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    std::printf("sorter guides at %dx%d\n%-10s %-20s %s\n", size.width(), size.height(), "guide", "rect", "result");
+    QStringList failures;
+    int shown = 0;
+    for (int n = 1; n <= 10; ++n) {
+        w.show_guide_once(n);
+        auto* g = qobject_cast<QDialog*>(w.guideWindow());
+        if (!g || !g->isVisible()) continue;
+        for (int step = 1; g->isVisible() && step <= 10; ++step) {
+            ++shown;
+            wait(50);
+            const QRect frame = plat::framed(g);
+            const QString text = g->findChild<QTextEdit*>(QStringLiteral("RichEdit1"))->toPlainText();
+            QStringList faults;
+            if (!area.contains(frame)) faults << QStringLiteral("off the screen");
+            for (const QAbstractButton* b : w.findChildren<QAbstractButton*>())
+                if (b->isVisible() && b->window() == &w && globalRect(b).intersects(frame))
+                    faults << QStringLiteral("covers %1").arg(caption(b).isEmpty() ? b->objectName() : caption(b));
+            static const QRegularExpression bracket(QStringLiteral("【([^】]+)】"));
+            for (auto m = bracket.globalMatch(text); m.hasNext();) {
+                const QString name = m.next().captured(1).remove(u' ').remove(QChar(0x3000));
+                bool found = false;
+                for (const QAbstractButton* b : w.findChildren<QAbstractButton*>())
+                    found = found || (b->isVisible() && caption(b) == name);
+                for (const QAbstractButton* b : g->findChildren<QAbstractButton*>())
+                    found = found || caption(b) == name;
+                if (!found) faults << QStringLiteral("【%1】 is not on the screen").arg(name);
+            }
+            if (text.contains(QStringLiteral("ツリー"))) {
+                const QRect view = globalRect(w.TV->viewport());
+                int rows = 0, covered = 0;
+                for (QTreeWidgetItemIterator it(w.TV); *it; ++it) {
+                    const QRect r = w.TV->visualItemRect(*it);
+                    const QRect gr = QRect(w.TV->viewport()->mapToGlobal(r.topLeft()), r.size()) & view;
+                    if (gr.isEmpty()) continue;
+                    ++rows;
+                    covered += gr.intersects(frame) ? 1 : 0;
+                }
+                if (covered) faults << QStringLiteral("covers %1 of the tree's %2 rows").arg(covered).arg(rows);
+            }
+            const QString id = QStringLiteral("%1.%2").arg(n).arg(step);
+            std::printf("%-10s %4d,%4d %4dx%-4d %s\n", qPrintable(id), frame.x(), frame.y(), frame.width(), frame.height(),
+                        faults.isEmpty() ? "ok" : qPrintable(QStringLiteral("FAIL ") + faults.join(QStringLiteral("; "))));
+            if (!faults.isEmpty()) failures << id + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+            // The step's button: 次へ to the next step, 閉じる on the last.
+            QPushButton* next = nullptr;
+            for (QPushButton* b : g->findChildren<QPushButton*>())
+                if (b->objectName() != QStringLiteral("guideButtona") && b->isVisible()) next = b;
+            if (!next) break;
+            next->click();
+            wait(50);
+        }
+    }
+    std::fflush(stdout);
+    EXPECT_GE(shown, 3) << "the guide file's three guides were not shown";
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+
+    // A guide goes with the screen.
+    w.show_guide_once(1);
+    QPointer<QWidget> g = w.guideWindow();
+    ASSERT_TRUE(g && g->isVisible());
+    w.close();
+    wait(50);
+    EXPECT_TRUE(!g || !g->isVisible()) << "the guide stays after the sorting screen closes";
+    plat::keep_windows_inside_screen(false);
+}
