@@ -149,7 +149,7 @@ public:
           progress_(svc, int(records.size())),
           body_(options, svc),
           scratch_(state.hozonbasyo),
-          copies_(records, reduce_, reduce_ ? 0 : photo_copy_threads(options.copythreads), svc) {}
+          copies_(records, options.photoFiles, reduce_, reduce_ ? 0 : photo_copy_threads(options.copythreads), svc) {}
 
     void run() {
         progress_.start();
@@ -355,6 +355,15 @@ bool any_deliverable_photo(const std::vector<tphotoxml_record>& records, const t
     });
 }
 
+std::vector<QString> delivered_photo_files(const std::vector<tphotoxml_record>& records, const tdeliveryservices& svc) {
+    std::vector<QString> files(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        const tphotoxml_record& r = records[i];
+        if (photo_chosen(r, svc)) files[i] = svc.resolve_file ? svc.resolve_file(r.filename) : r.filename;
+    }
+    return files;
+}
+
 QString strip_asterisk_value(const QString& value, const tdeliveryservices& svc) {
     const QString v = svc.trim(value);
     if (v.startsWith(QLatin1Char('*')) || v.startsWith(QChar(0xFF0A))) return {};
@@ -373,7 +382,10 @@ tphotoxml_result make_PHOTO_XML(tdeliverystate& state, const std::vector<tphotox
     return plat::guarded(11418, [&] {
         tphotoxml_result result;
         svc.trace(QStringLiteral("make_PHOTO_XML#0001"));
-        if (!any_deliverable_photo(records, svc)) {
+        const bool any = options.photoFiles ? std::any_of(options.photoFiles->begin(), options.photoFiles->end(),
+                                                          [](const QString& f) { return !f.isEmpty(); })
+                                            : any_deliverable_photo(records, svc);
+        if (!any) {
             svc.tell(kNoPhotoMessage);
             return result;
         }
