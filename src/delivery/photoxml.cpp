@@ -127,6 +127,7 @@ struct tdelivered_photo {
     QString file;
     tphoto_io* io = nullptr;
     double mb = 0;
+    bool gone = false;  // the file found by the checks is no longer there
 };
 
 struct tdrawing_unit {
@@ -205,6 +206,13 @@ void tphotoxml_run::record(int i) {
     }
 
     const tdelivered_photo photo = photo_as_delivered(i, source);
+    if (photo.gone) {
+        copies_.say([this, i, name = r.filename] {
+            svc_.trace(QStringLiteral("make_PHOTO_XML#0003 i=%1 modifiedfilename=%2").arg(i + 1).arg(name));
+        });
+        result_.leftout << QStringLiteral("写真が見つかりません: %1").arg(r.filename);
+        return;
+    }
     double mb = photo.mb;
     const std::vector<tdrawing_unit> drawings = reference_drawings(r, mb);
     place(mb);
@@ -234,11 +242,21 @@ tdelivered_photo tphotoxml_run::photo_as_delivered(int i, const QString& source)
         QFile::remove(photo.file);
         if (!svc_.reduce_to_pixel_count || !svc_.reduce_to_pixel_count(source, photo.file, options_.copygasosuu) ||
             !QFileInfo::exists(photo.file)) {
+            if (!QFileInfo::exists(source)) {
+                photo.gone = true;
+                return photo;
+            }
             svc_.tell(QStringLiteral("error#4322 sdata[i].filename=") + records_[size_t(i)].filename);
             plat::fail(QStringLiteral("写真の画素数を変更できません: %1").arg(records_[size_t(i)].filename));
         }
     }
     photo.io = copies_.open(i, source);
+    // Not opened: gone since the checks found it (asked only then).
+    if (photo.io && !photo.io->error && photo.io->file && photo.io->file->handle() < 0 && !QFileInfo::exists(source)) {
+        copies_.drop(i);
+        photo.gone = true;
+        return photo;
+    }
     const timagekind kind = photo.io ? photo.io->kind : image_kind(photo.file);
     if (kind != timagekind::jpeg) {
         copies_.drop(i);
