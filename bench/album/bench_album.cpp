@@ -1,8 +1,10 @@
 // Page turn of the photo input screen: three 12-megapixel photos whose reduced copies exist,
 // the new page painted. Reference in the same run: decoding one of those photos at full size with
 // QImageReader. Both in this process, alternating rounds (one turn or one decode each).
-// Usage: bench_album [rounds]
+// Usage: bench_album [rounds [photo width]]   (photos of width x 3/4 width; 4000 by default)
 #include "album/syasintyouform.h"
+#include "fakeservices.h"
+#include "inputassist/engine.h"
 #include "ledger/work.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
@@ -17,6 +19,37 @@
 
 using namespace t4;
 
+namespace {
+
+// A box shown on a page turn would be a fault of the workload: each is told on stderr and
+// counted; a question is left unanswered (0).
+class CountedDialogs : public UserDialogs {
+public:
+    int shown = 0;
+    void information(const QString& t) override { tell(t); }
+    void plain(const QString& t) override { tell(t); }
+    int question(const QString& t, const QString&) override {
+        tell(t);
+        return 0;
+    }
+    QString openFile(QWidget*, const QString& caption, const QString&, const QString&) override {
+        tell(caption);
+        return {};
+    }
+    QString saveFile(QWidget*, const QString& caption, const QString&, const QString&, const QString&) override {
+        tell(caption);
+        return {};
+    }
+
+private:
+    void tell(const QString& t) {
+        ++shown;
+        std::fprintf(stderr, "box: %s\n", qPrintable(t));
+    }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -30,8 +63,9 @@ int main(int argc, char** argv) {
     st.tree.tuika_initialtree(svc);
     st.photos.append_page();
     st.photos.append_page();
+    const int width = argc > 2 ? std::max(64, atoi(argv[2])) : 4000;
     for (int i = 1; i <= 6; ++i) {
-        QImage img(4000, 3000, QImage::Format_RGB32);
+        QImage img(width, width * 3 / 4, QImage::Format_RGB32);
         for (int y = 0; y < img.height(); ++y) {
             QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
             for (int x = 0; x < img.width(); ++x) line[x] = qRgb((x * i) & 255, (y + x) & 255, (y * 3) & 255);
@@ -40,8 +74,14 @@ int main(int argc, char** argv) {
         img.save(p, "JPEG", 90);
         st.photos.sdata(i)->filename = p;
     }
+    // The main window's engine and services, as the window hands them to the screen.
+    FieldEngine engine;
+    CountedDialogs dialogs;
+    testsupport::FakeServices services(dialogs);
     AlbumHost host;
     host.work = &work;
+    host.engine = &engine;
+    host.program = &services;
     host.svc = &svc;
     host.cell.exefolder = dir.filePath("exe");
     host.cell.cachefolder = dir.filePath("画素数低減ファイル");
@@ -69,6 +109,8 @@ int main(int argc, char** argv) {
             },
             cores);
     });
-    sidebyside::print("page turn, three 12-MP photos with reduced copies", "page turn", "full decode", r);
-    return r.ok ? 0 : 2;
+    sidebyside::print(QStringLiteral("page turn, three %1 x %2 photos with reduced copies").arg(width).arg(width * 3 / 4).toStdString(),
+                      "page turn", "full decode", r);
+    if (dialogs.shown > 0) std::fprintf(stderr, "%d boxes shown\n", dialogs.shown);
+    return r.ok && dialogs.shown == 0 ? 0 : 2;
 }

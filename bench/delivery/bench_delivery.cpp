@@ -2,8 +2,16 @@
 // same photos: 2000 of about 290 KB and 200 of about 5.5 MB, in alternating rounds, unpinned and
 // both pinned to the same cores, with wall and CPU time and peak RSS of each child.
 // The photos are checked as the intake checks them (decoded, verdicts kept in a cache file the
-// delivery reads), as a user's photos are; "unchecked" leaves them to the delivery's own check.
-// Usage: bench_delivery [photos bytes-per-photo [rounds [copy threads, -1 by the machine [unchecked]]]]
+// delivery reads), as a user's photos are; "unchecked" leaves them to the delivery, which decodes
+// every one in every round (no cache file kept); "repeat" times deliveries after a first one that
+// decoded them and kept their verdicts in the cache file.
+// Usage: bench_delivery [photos bytes-per-photo [rounds [copy threads, -1 by the machine [unchecked|repeat]]]]
+// Figures of 2026-12-16 (8 cores shared, load average about 20, a build beside it), medians of 5
+// alternating rounds, wall unpinned / pinned on two cores, tessel / cp -r:
+//   bench_delivery 2000 290000 5                 judged at intake   1.36x / 1.52x  (1290 / 1010 ms)
+//   bench_delivery 2000 290000 5 -1 unchecked    never judged       9.35x / 22.3x  (10.0 s / 1.25 s;
+//                                                decoding costs about 4 ms of CPU a photo)
+//   bench_delivery 2000 290000 5 -1 repeat       after a first one  1.36x / 2.76x  (1334 / 1031 ms)
 // bench_delivery documents [documents] [files per document] [bytes per file] [rounds]: the
 // document kinds (MEET, PLAN, OTHRS, FACILITY of a construction delivery and REPORT of a
 // design-work delivery, documents spread evenly) beside `cp -r` of the same files; medians of
@@ -244,9 +252,12 @@ int deliver_once(const char* photos, int count, const char* target, int copythre
     return r.ok ? 0 : 1;
 }
 
+enum class Judged { atIntake, never, byFirstDelivery };
+
 // Real JPEGs with EXIF; the delivery runs as a whole process, as cp -r does, each after a sync
 // (not timed); rounds alternate.
-int photos_bench(int count, qint64 bytes, int rounds, int copythreads, bool checked) {
+int photos_bench(int count, qint64 bytes, int rounds, int copythreads, Judged judged) {
+    const bool checked = judged != Judged::never;
     QTemporaryDir tmp;
     // TESSEL_BENCH_KEEP=1 keeps the photos, to profile
     // `--deliver <photos> <count> <target> [copy threads [checks file]]` alone.
@@ -270,7 +281,7 @@ int photos_bench(int count, qint64 bytes, int rounds, int copythreads, bool chec
     }
     // Taken in: every photo decoded once and its verdict kept (not timed).
     const QString checks = checked ? tmp.filePath("photochecks.txt") : QString();
-    if (checked) {
+    if (judged == Judged::atIntake) {
         QStringList paths;
         for (const tphotoxml_record& r : photo_records(photos, count)) paths << r.filename;
         PhotoChecks intake(checks);
@@ -280,8 +291,26 @@ int photos_bench(int count, qint64 bytes, int rounds, int copythreads, bool chec
     const std::string from = photos.toStdString();
     int round = 0;
     const auto target = [&](const char* what) { return tmp.filePath(QStringLiteral("%1%2").arg(what).arg(round++)); };
+    if (judged == Judged::byFirstDelivery) {
+        // The first delivery (not timed) decodes every photo and keeps the verdicts.
+        const QString first = target("first");
+        const sidebyside::Sample s = sidebyside::runProcess(
+            {self, "--deliver", from, std::to_string(count), (first + QStringLiteral("/Disk1")).toStdString(),
+             std::to_string(copythreads), checks.toStdString()},
+            {});
+        QDir(first).removeRecursively();
+        PhotoChecks kept(checks);
+        (void)kept.known(QString(), {}, plat::PictureDepth::structure);  // reads the file
+        if (!s.ok || kept.size() != count) {
+            std::fprintf(stderr, "the first delivery kept %d verdicts of %d\n", kept.size(), count);
+            return 1;
+        }
+        std::printf("first delivery, decoding every photo: %.0f ms wall, %.0f ms CPU\n", s.wallMs, s.cpuMs);
+    }
+    const char* const judgedText[] = {"checked when taken in", "never checked before (decoded by each delivery)",
+                                      "checked by a first delivery"};
     std::printf("%d real JPEGs with EXIF, %.1f MB in all, copy threads %d, %s\n", count, double(total) / 1e6,
-                copythreads, checked ? "checked when taken in" : "never checked before");
+                copythreads, judgedText[int(judged)]);
     sidebyside::printHeader(rounds);
     const sidebyside::Result r = sidebyside::alternate(rounds, [&](int side, const sidebyside::Cores& cores) {
         const QString out = target(side == 0 ? "out" : "cp");
@@ -298,7 +327,9 @@ int photos_bench(int count, qint64 bytes, int rounds, int copythreads, bool chec
     sidebyside::print(QStringLiteral("delivery %1 x %2 KB%3, whole process")
                           .arg(count)
                           .arg(total / count / 1000)
-                          .arg(checked ? QString() : QStringLiteral(", unchecked"))
+                          .arg(judged == Judged::atIntake ? QString()
+                               : judged == Judged::never  ? QStringLiteral(", never judged")
+                                                          : QStringLiteral(", repeated"))
                           .toStdString(),
                       "tessel", "cp -r", r);
     if (!r.ok) return 2;
@@ -316,8 +347,10 @@ int main(int argc, char** argv) {
         return deliver_once(argv[2], atoi(argv[3]), argv[4], argc > 5 ? atoi(argv[5]) : -1, argc > 6 ? argv[6] : nullptr);
     const int rounds = std::max(argc > 3 ? atoi(argv[3]) : 7, 1);
     const int threads = argc > 4 ? atoi(argv[4]) : -1;
-    if (argc > 2) return photos_bench(atoi(argv[1]), atoll(argv[2]), rounds, threads, !(argc > 5 && QByteArray(argv[5]) == "unchecked"));
-    if (const int small = photos_bench(2000, 290000, rounds, threads, true)) return small;
-    if (const int unchecked = photos_bench(2000, 290000, rounds, threads, false)) return unchecked;
-    return photos_bench(200, 5500000, rounds, threads, true);
+    const QByteArray mode = argc > 5 ? QByteArray(argv[5]) : QByteArray();
+    const Judged judged = mode == "unchecked" ? Judged::never : mode == "repeat" ? Judged::byFirstDelivery : Judged::atIntake;
+    if (argc > 2) return photos_bench(atoi(argv[1]), atoll(argv[2]), rounds, threads, judged);
+    for (const Judged j : {Judged::atIntake, Judged::never, Judged::byFirstDelivery})
+        if (const int failed = photos_bench(2000, 290000, rounds, threads, j)) return failed;
+    return photos_bench(200, 5500000, rounds, threads, Judged::atIntake);
 }

@@ -79,8 +79,8 @@ int main(int argc, char** argv) {
     sheet.convertToFormat(QImage::Format_Grayscale8).save(png);
     const QString vips = QStandardPaths::findExecutable(QStringLiteral("vips"));
     if (vips.isEmpty()) {
-        std::printf("vips (libvips-tools) not installed\n");
-        return 1;
+        std::printf("vips (libvips-tools) not installed: no reference to time beside\n");
+        return 77;
     }
     const std::string self = QCoreApplication::applicationFilePath().toStdString();
     const std::string theirs = tmp.filePath(QStringLiteral("theirs.tif")).toStdString();

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -133,6 +134,11 @@ int main(int argc, char** argv) {
         });
     }
     if (intakeMode) return intake(files, rounds);
+    if (QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail")).isEmpty()) {
+        // Our side alone, once: nothing to time it beside.
+        std::printf("vipsthumbnail (libvips-tools) not installed: no reference to time beside\n");
+        return ours(files, 0) ? 77 : 2;
+    }
     const int cores = QThread::idealThreadCount();
     const std::vector<std::string> oneThreadEach = sidebyside::environWith({"VIPS_CONCURRENCY=1"});
     std::printf("%d photos 4000x3000 -> 160x120, cold cache, %d cores\n", count, cores);

@@ -62,16 +62,22 @@ QStringList entries_of(const QString& list) {
 
 QString photo_file() { return QStringLiteral("写真属性情報ファイル(PHOTO.XML)"); }
 
-// Photos that the writer would deliver, with their 1-based album positions.
+// Photos that the writer would deliver, with their 1-based album positions and their files.
 template <class F>
 void for_each_delivered_photo(const tdelivery_content& c, const tdeliveryservices& svc, F f) {
     if (!c.photo) return;
     const std::vector<tphotoxml_record>& photos = c.checked_photos();
     for (size_t i = 0; i < photos.size(); ++i) {
         const tphotoxml_record& r = photos[i];
-        if (!r.flagXML || svc.blank(r.filename)) continue;
-        if (svc.resolve_file && svc.resolve_file(r.filename).isEmpty()) continue;
-        f(int(i) + 1, r);
+        QString file;
+        if (c.photoFiles) {
+            file = (*c.photoFiles)[i];
+        } else {
+            if (!r.flagXML || svc.blank(r.filename)) continue;
+            file = svc.resolve_file ? svc.resolve_file(r.filename) : r.filename;
+        }
+        if (file.isEmpty()) continue;
+        f(int(i) + 1, r, file);
     }
 }
 
@@ -211,7 +217,7 @@ std::vector<tchar_finding> find_platform_chars(const tdelivery_content& c, const
         const QStringList chars = find_platform_dependent_chars(v);
         if (!chars.isEmpty()) out.push_back({indexFile, name, chars});
     });
-    for_each_delivered_photo(c, svc, [&](int no, const tphotoxml_record& r) {
+    for_each_delivered_photo(c, svc, [&](int no, const tphotoxml_record& r, const QString&) {
         for_each_photo_value(r, [&](const QString& name, const QString& v) {
             const QStringList chars = find_platform_dependent_chars(v);
             if (!chars.isEmpty()) out.push_back({photo_file(), photo_label(no) + name, chars});
@@ -284,7 +290,7 @@ QStringList missing_required_values(const tdelivery_content& c, const tdeliverys
     if (!indexLines.isEmpty()) lines << QStringLiteral("＜%1＞関係").arg(index_file_title(c.design, c.kijyunkind)) << indexLines;
 
     QStringList photoLines;
-    for_each_delivered_photo(c, svc, [&](int no, const tphotoxml_record& r) {
+    for_each_delivered_photo(c, svc, [&](int no, const tphotoxml_record& r, const QString&) {
         if (svc.trim(svc.clear(r.daibunrui)).isEmpty()) photoLines << message_line(photo_label(no) + QStringLiteral("写真-大分類"), missing);
         if (svc.trim(svc.clear(r.title)).isEmpty()) photoLines << message_line(photo_label(no) + QStringLiteral("写真タイトル"), missing);
         if (!r.satueibi.isValid()) photoLines << message_line(photo_label(no) + QStringLiteral("撮影年月日"), missing);
@@ -434,9 +440,9 @@ QStringList creation_problems(const tdelivery_content& c, const tdeliveryservice
 QStringList damaged_photo_lines(const tdelivery_content& c, const tdeliveryservices& svc) {
     std::vector<int> numbers;
     QStringList paths;
-    for_each_delivered_photo(c, svc, [&](int no, const tphotoxml_record& r) {
+    for_each_delivered_photo(c, svc, [&](int no, const tphotoxml_record&, const QString& file) {
         numbers.push_back(no);
-        paths << (svc.resolve_file ? svc.resolve_file(r.filename) : r.filename);
+        paths << file;
     });
     if (paths.isEmpty()) return {};
     const QString caption = QStringLiteral("　　　　　　　写真の確認中");
@@ -445,12 +451,15 @@ QStringList damaged_photo_lines(const tdelivery_content& c, const tdeliveryservi
         const int percent = done * 100 / std::max(1, total);
         if (svc.progress && percent != shown) svc.progress(caption, shown = percent);
     };
+    // A photo without a decoded verdict (taken in by an older version, its verdict lost, or
+    // changed since) is decoded here as the intake decodes it, and its verdict kept, so the next
+    // creation only looks up its stamp.
     std::vector<plat::DamagedPicture> damaged;
     if (svc.photo_checks) {
-        damaged = damaged_photos(paths, *svc.photo_checks, plat::PictureDepth::structure, progress);
+        damaged = damaged_photos(paths, *svc.photo_checks, plat::PictureDepth::decoded, progress);
         svc.photo_checks->save();
     } else {
-        damaged = plat::damagedPictures(paths, progress);
+        damaged = plat::damagedPictures(paths, progress, plat::PictureDepth::decoded);
     }
     if (damaged.empty()) return {};
     QStringList lines{QStringLiteral("＜%1＞関係").arg(photo_file())};

@@ -22,6 +22,9 @@ struct tdelivery_content {
     // When set, the photos checked instead of photos: records the caller keeps, read in place.
     const std::vector<tphotoxml_record>* keptPhotos = nullptr;
     const std::vector<tphotoxml_record>& checked_photos() const { return keptPhotos ? *keptPhotos : photos; }
+    // When set, the photo file of each checked record as delivered_photo_files gives it: the
+    // files are not looked up again.
+    const std::vector<QString>* photoFiles = nullptr;
     // The documents of the kinds that are written (kinds not chosen left empty).
     tdocuments_input documents;
     // Kinds chosen whose entered documents are written: each needs at least one document.
@@ -61,8 +64,9 @@ QStringList char_finding_lines(const std::vector<tchar_finding>& findings);
 QStringList creation_problems(const tdelivery_content& c, const tdeliveryservices& svc);
 
 // The photos that would be delivered but do not decode completely (cut short, damaged), as report
-// lines: "写真n name" and what is wrong, then the file's full path. Checked side by side; the
-// progress is told through svc.progress. Empty when every photo is whole.
+// lines: "写真n name" and what is wrong, then the file's full path. Checked side by side, each
+// decoded unless svc.photo_checks holds a decoded verdict of it as it is now (the new verdicts are
+// kept there and saved); the progress is told through svc.progress. Empty when every photo is whole.
 QStringList damaged_photo_lines(const tdelivery_content& c, const tdeliveryservices& svc);
 inline const QString kDamagedPhotosTitle = QStringLiteral("壊れていて電子成果に入れられない写真があります");
 

@@ -121,16 +121,19 @@ void tphoto_copiers::run() {
     }
 }
 
-tphoto_copy_pipeline::tphoto_copy_pipeline(const std::vector<tphotoxml_record>& records, bool reduce, int threads,
-                                           const tdeliveryservices& svc)
+tphoto_copy_pipeline::tphoto_copy_pipeline(const std::vector<tphotoxml_record>& records, const std::vector<QString>* files,
+                                           bool reduce, int threads, const tdeliveryservices& svc)
     : records_(records),
+      files_(files),
       svc_(svc),
       reduce_(reduce),
       io_(records.size()),
       window_(64 * std::max(threads, 1)),
       pool_(reduce ? 0 : threads) {}
 
-QString tphoto_copy_pipeline::source(int i) const { return svc_.resolve_file(records_[size_t(i)].filename); }
+QString tphoto_copy_pipeline::source(int i) const {
+    return files_ ? (*files_)[size_t(i)] : svc_.resolve_file(records_[size_t(i)].filename);
+}
 
 tphoto_io* tphoto_copy_pipeline::open(int i, const QString& source) {
     if (reduce_) return nullptr;

@@ -89,12 +89,13 @@ private:
 class tphoto_copy_pipeline {
 public:
     // With `reduce` no photo goes through the threads (each is reduced on the calling thread).
-    tphoto_copy_pipeline(const std::vector<tphotoxml_record>& records, bool reduce, int threads,
-                         const tdeliveryservices& svc);
+    // `files`, when given, holds each record's photo file as already found.
+    tphoto_copy_pipeline(const std::vector<tphotoxml_record>& records, const std::vector<QString>* files, bool reduce,
+                         int threads, const tdeliveryservices& svc);
     tphoto_copy_pipeline(const tphoto_copy_pipeline&) = delete;
     tphoto_copy_pipeline& operator=(const tphoto_copy_pipeline&) = delete;
 
-    // Looks up the photo file of record i; empty when it was not found.
+    // The photo file of record i (looked up unless given); empty when it was not found.
     QString source(int i) const;
     // Record i's photo at source opened, its kind and date read; null when it does not go
     // through the threads.
@@ -117,6 +118,7 @@ private:
         std::function<void()> say;
     };
     const std::vector<tphotoxml_record>& records_;
+    const std::vector<QString>* files_;
     const tdeliveryservices& svc_;
     const bool reduce_;
     std::vector<std::unique_ptr<tphoto_io>> io_;

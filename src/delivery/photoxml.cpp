@@ -127,6 +127,7 @@ struct tdelivered_photo {
     QString file;
     tphoto_io* io = nullptr;
     double mb = 0;
+    bool gone = false;  // the file found by the checks is no longer there
 };
 
 struct tdrawing_unit {
@@ -149,7 +150,7 @@ public:
           progress_(svc, int(records.size())),
           body_(options, svc),
           scratch_(state.hozonbasyo),
-          copies_(records, reduce_, reduce_ ? 0 : photo_copy_threads(options.copythreads), svc) {}
+          copies_(records, options.photoFiles, reduce_, reduce_ ? 0 : photo_copy_threads(options.copythreads), svc) {}
 
     void run() {
         progress_.start();
@@ -205,6 +206,13 @@ void tphotoxml_run::record(int i) {
     }
 
     const tdelivered_photo photo = photo_as_delivered(i, source);
+    if (photo.gone) {
+        copies_.say([this, i, name = r.filename] {
+            svc_.trace(QStringLiteral("make_PHOTO_XML#0003 i=%1 modifiedfilename=%2").arg(i + 1).arg(name));
+        });
+        result_.leftout << QStringLiteral("写真が見つかりません: %1").arg(r.filename);
+        return;
+    }
     double mb = photo.mb;
     const std::vector<tdrawing_unit> drawings = reference_drawings(r, mb);
     place(mb);
@@ -234,11 +242,21 @@ tdelivered_photo tphotoxml_run::photo_as_delivered(int i, const QString& source)
         QFile::remove(photo.file);
         if (!svc_.reduce_to_pixel_count || !svc_.reduce_to_pixel_count(source, photo.file, options_.copygasosuu) ||
             !QFileInfo::exists(photo.file)) {
+            if (!QFileInfo::exists(source)) {
+                photo.gone = true;
+                return photo;
+            }
             svc_.tell(QStringLiteral("error#4322 sdata[i].filename=") + records_[size_t(i)].filename);
             plat::fail(QStringLiteral("写真の画素数を変更できません: %1").arg(records_[size_t(i)].filename));
         }
     }
     photo.io = copies_.open(i, source);
+    // Not opened: gone since the checks found it (asked only then).
+    if (photo.io && !photo.io->error && photo.io->file && photo.io->file->handle() < 0 && !QFileInfo::exists(source)) {
+        copies_.drop(i);
+        photo.gone = true;
+        return photo;
+    }
     const timagekind kind = photo.io ? photo.io->kind : image_kind(photo.file);
     if (kind != timagekind::jpeg) {
         copies_.drop(i);
@@ -355,6 +373,15 @@ bool any_deliverable_photo(const std::vector<tphotoxml_record>& records, const t
     });
 }
 
+std::vector<QString> delivered_photo_files(const std::vector<tphotoxml_record>& records, const tdeliveryservices& svc) {
+    std::vector<QString> files(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        const tphotoxml_record& r = records[i];
+        if (photo_chosen(r, svc)) files[i] = svc.resolve_file ? svc.resolve_file(r.filename) : r.filename;
+    }
+    return files;
+}
+
 QString strip_asterisk_value(const QString& value, const tdeliveryservices& svc) {
     const QString v = svc.trim(value);
     if (v.startsWith(QLatin1Char('*')) || v.startsWith(QChar(0xFF0A))) return {};
@@ -373,7 +400,10 @@ tphotoxml_result make_PHOTO_XML(tdeliverystate& state, const std::vector<tphotox
     return plat::guarded(11418, [&] {
         tphotoxml_result result;
         svc.trace(QStringLiteral("make_PHOTO_XML#0001"));
-        if (!any_deliverable_photo(records, svc)) {
+        const bool any = options.photoFiles ? std::any_of(options.photoFiles->begin(), options.photoFiles->end(),
+                                                          [](const QString& f) { return !f.isEmpty(); })
+                                            : any_deliverable_photo(records, svc);
+        if (!any) {
             svc.tell(kNoPhotoMessage);
             return result;
         }

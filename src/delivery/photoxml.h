@@ -50,6 +50,9 @@ struct tphotoxml_options {
     int copythreads = -1;
     // Fed with the text of PHOTO.XML while it is written, when given.
     txml_parse_ahead* parseAhead = nullptr;
+    // When given, the photo file of each record as the creation found it (empty: not
+    // delivered or not found); the files are not looked up again.
+    const std::vector<QString>* photoFiles = nullptr;
 };
 
 struct tphotoxml_result {
@@ -63,6 +66,9 @@ struct tphotoxml_result {
 bool photo_chosen(const tphotoxml_record& r, const tdeliveryservices& svc);
 // At least one record asks for its photo and the photo's file is found.
 bool any_deliverable_photo(const std::vector<tphotoxml_record>& records, const tdeliveryservices& svc);
+// The photo file of every record, looked up once in the order of the records: empty for a
+// record whose photo is not chosen or not found.
+std::vector<QString> delivered_photo_files(const std::vector<tphotoxml_record>& records, const tdeliveryservices& svc);
 
 // A value trimmed; empty when it begins with "*" or "＊".
 QString strip_asterisk_value(const QString& value, const tdeliveryservices& svc);

@@ -138,6 +138,8 @@ private:
     tcreation_result result_;
     QString hozonbasyo_;
     tdeliverystate state_;
+    // Each record's photo file, looked up once for the checks and the copy.
+    std::vector<QString> photoFiles_;
     // PHOTO.XML parsed for its check while it is written.
     std::optional<txml_parse_ahead> photoParse_;
     tindex_folders folders_;
@@ -159,6 +161,10 @@ bool tcreation_run::precheck() {
     content.index = index_;
     content.photo = photoWanted_;
     content.keptPhotos = &photos_;
+    if (photoWanted_) {
+        photoFiles_ = delivered_photo_files(photos_, svc_);
+        content.photoFiles = &photoFiles_;
+    }
     content.documents = chosen_documents(o_, kind_ == tkind::gyoumu, docs_);
     mark_chosen_kinds(content, o_);
     result_.problems = creation_problems(content, svc_);
@@ -254,6 +260,7 @@ bool tcreation_run::write_photos() {
     po.versionLabel = o_.versionLabel;
     po.copythreads = o_.copythreads;
     po.parseAhead = &*photoParse_;
+    po.photoFiles = &photoFiles_;
     const tphotoxml_result pr = make_PHOTO_XML(state_, photos_, po, svc_);
     if (!pr.written) return false;  // the writer has said why
     folders_.photo = true;

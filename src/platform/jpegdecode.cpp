@@ -52,8 +52,17 @@ struct Run {
     char message[JMSG_LENGTH_MAX];
 };
 
+// A few stray bytes before a marker (padding some cameras and editors leave) are skipped by
+// libjpeg: the picture decodes as it would without them. Many are what a scan leaves when its
+// data went wrong in the middle and the decoder, out of step, ran out of blocks early.
+constexpr int kStrayBytesAtMost = 16;
+
 // Warnings that say nothing of the pixels.
-bool harmless(int code) { return code == JWRN_ADOBE_XFORM || code == JWRN_BOGUS_ICC || code == JWRN_JFIF_MAJOR; }
+bool harmless(const jpeg_error_mgr& err) {
+    const int code = err.msg_code;
+    if (code == JWRN_EXTRANEOUS_DATA) return err.msg_parm.i[0] <= kStrayBytesAtMost;
+    return code == JWRN_ADOBE_XFORM || code == JWRN_BOGUS_ICC || code == JWRN_JFIF_MAJOR;
+}
 
 extern "C" void on_error(j_common_ptr c) {
     Run* r = reinterpret_cast<Run*>(c->err);
@@ -65,7 +74,7 @@ extern "C" void on_message(j_common_ptr c, int level) {
     if (level >= 0) return;  // trace output
     Run* r = reinterpret_cast<Run*>(c->err);
     ++c->err->num_warnings;
-    if (harmless(c->err->msg_code)) return;
+    if (harmless(*c->err)) return;
     if (r->dataWarnings++ == 0) c->err->format_message(c, r->message);
 }
 

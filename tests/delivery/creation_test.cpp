@@ -252,9 +252,85 @@ TEST(Creation, PhotosFoundDamagedBeforeAreNamedAndChangedOnesReadAgain) {
     EXPECT_TRUE(listed.contains("写真2 b.jpg")) << listed.toStdString();
     EXPECT_TRUE(listed.contains("JPEGファイルが途中で切れています")) << listed.toStdString();
     EXPECT_FALSE(listed.contains("c.jpg")) << listed.toStdString();
-    // The delivery's own walk is kept for the next creation.
-    EXPECT_TRUE(checks.known(c, plat::fileStamp(c), plat::PictureDepth::structure).has_value());
-    EXPECT_FALSE(checks.known(c, plat::fileStamp(c), plat::PictureDepth::decoded).has_value());
+    // The delivery's own decoding is kept for the next creation.
+    EXPECT_TRUE(checks.known(c, plat::fileStamp(c), plat::PictureDepth::decoded).has_value());
+}
+
+// A noisy photo whose scan has a block of zeros in its middle: its structure is whole, only
+// decoding it tells.
+QByteArray jpegDamagedMidScan(QByteArray* whole = nullptr) {
+    QImage img(400, 300, QImage::Format_RGB32);
+    quint32 x = 2463534242u;
+    for (int y = 0; y < img.height(); ++y)
+        for (int i = 0; i < img.width(); ++i) {
+            x ^= x << 13; x ^= x >> 17; x ^= x << 5;
+            img.setPixel(i, y, qRgb(int(x & 0x3F) + i / 2, int(x >> 8 & 0x3F) + y / 2, 128));
+        }
+    const QByteArray jpeg = testjpeg::encode(img, 85);
+    if (whole) *whole = jpeg;
+    const qsizetype scan = jpeg.indexOf("\xFF\xDA");
+    QByteArray damaged = jpeg;
+    for (qsizetype i = scan + (jpeg.size() - scan) / 2, end = i + 2000; i < end; ++i) damaged[i] = '\0';
+    return damaged;
+}
+
+// Photos without a decoded verdict are decoded by the delivery: one never judged and damaged in
+// the middle, and one judged whole at intake but changed since, are refused as a photo
+// remembered damaged is; the whole ones' verdicts are kept and saved.
+TEST(Creation, PhotosWithoutADecodedVerdictAreDecodedAndRefusedWhenDamaged) {
+    Fixture f;
+    auto records = threePhotos(f.photos);
+    const QString cache = f.tmp.file("photochecks.txt");
+    f.svc.photo_checks = std::make_shared<PhotoChecks>(cache, 0);
+    const QString a = records[0].filename, b = records[1].filename, c = records[2].filename;
+    QByteArray whole;
+    const QByteArray damaged = jpegDamagedMidScan(&whole);
+    ASSERT_TRUE(plat::checkPicture(damaged).ok()) << "the damage passes a walk of the structure";
+    ASSERT_TRUE(testsupport::writeBytes(a, damaged));  // never judged
+    ASSERT_TRUE(testsupport::writeBytes(b, whole));
+    f.svc.photo_checks->remember(b, plat::fileStamp(b), plat::PictureDepth::decoded, plat::PictureCheck{});
+    ASSERT_TRUE(testsupport::writeBytes(b, damaged));  // judged whole at intake, damaged since
+
+    const tcreation_result r = seika_sakusei_kouji(f.options(), records, indexC(), f.svc);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.problemsTitle, kDamagedPhotosTitle);
+    const QString listed = r.problems.join("\n");
+    EXPECT_TRUE(listed.contains("写真1 a.jpg")) << listed.toStdString();
+    EXPECT_TRUE(listed.contains("写真2 b.jpg")) << listed.toStdString();
+    EXPECT_EQ(r.problems.filter("JPEGファイルの画像データが壊れています").size(), 2) << listed.toStdString();
+    EXPECT_FALSE(listed.contains("c.jpg")) << listed.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(f.target));
+
+    // What the delivery decoded is in the cache file for the next run, the damage too.
+    PhotoChecks next(cache, 0);
+    const auto keptC = next.known(c, plat::fileStamp(c), plat::PictureDepth::decoded);
+    ASSERT_TRUE(keptC.has_value());
+    EXPECT_TRUE(keptC->ok());
+    const auto keptA = next.known(a, plat::fileStamp(a), plat::PictureDepth::decoded);
+    ASSERT_TRUE(keptA.has_value());
+    EXPECT_EQ(keptA->fault, plat::PictureFault::corruptData);
+}
+
+// A second creation reads no photo the first one decoded: the kept verdict answers. Told by a
+// verdict put in the decoding's place: the creation follows it, not the file.
+TEST(Creation, ARepeatedCreationTakesTheVerdictsTheFirstOneKept) {
+    Fixture f;
+    auto records = threePhotos(f.photos);
+    const QString cache = f.tmp.file("photochecks.txt");
+    f.svc.photo_checks = std::make_shared<PhotoChecks>(cache, 0);
+    ASSERT_TRUE(seika_sakusei_kouji(f.options(), records, indexC(), f.svc).ok);
+
+    const QString c = records[2].filename;
+    auto again = std::make_shared<PhotoChecks>(cache, 0);
+    ASSERT_TRUE(again->known(c, plat::fileStamp(c), plat::PictureDepth::decoded).has_value());
+    plat::PictureCheck corrupt;
+    corrupt.fault = plat::PictureFault::corruptData;
+    corrupt.format = QStringLiteral("JPEG");
+    again->remember(c, plat::fileStamp(c), plat::PictureDepth::decoded, corrupt);
+    f.svc.photo_checks = again;
+    const tcreation_result r = seika_sakusei_kouji(f.options(), records, indexC(), f.svc);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.problems.filter("c.jpg").size(), 2) << r.problems.join("\n").toStdString();
 }
 
 TEST(Creation, NoDeliverablePhotoStopsWithoutWritingAnything) {

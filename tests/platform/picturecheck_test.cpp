@@ -310,6 +310,55 @@ TEST(PictureCheck, DecodingFindsDataDamagedInTheMiddleOfTheScan) {
     EXPECT_TRUE(d.detail.contains(QStringLiteral("Corrupt JPEG data"))) << d.detail.toStdString();
 }
 
+// A few bytes before a marker, skipped by libjpeg (it warns of "extraneous bytes"): the picture
+// decodes to the pixels of the clean file, so it is whole. Many such bytes are what a scan damaged
+// in its middle leaves when the decoder, out of step, ends early: still damage.
+TEST(PictureCheck, AFewStrayBytesBeforeAMarkerAreNoDamage) {
+    const QByteArray jpeg = encoded(photoLike(320, 240), "jpeg");
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(photoLike(320, 240)));
+    }
+    const qsizetype end = jpeg.lastIndexOf("\xFF\xD9");
+    const qsizetype scan = jpeg.indexOf("\xFF\xDA");
+    // The first marker after the first scan's data of the progressive one.
+    const qsizetype firstScan = progressive.indexOf("\xFF\xDA");
+    qsizetype afterScan = -1;
+    for (const char* m : {"\xFF\xC4", "\xFF\xDA", "\xFF\xD9"}) {
+        const qsizetype at = progressive.indexOf(m, firstScan + 2);
+        if (at > 0 && (afterScan < 0 || at < afterScan)) afterScan = at;
+    }
+    ASSERT_GT(afterScan, firstScan);
+    const QByteArray few(9, '\x5A');
+    struct Case {
+        const char* name;
+        QByteArray clean, bytes;
+        PictureFault decoded;
+    };
+    const Case cases[] = {
+        {"before the end marker", jpeg, QByteArray(jpeg).insert(end, few), PictureFault::none},
+        {"one byte before the end marker", jpeg, QByteArray(jpeg).insert(end, "\x00", 1), PictureFault::none},
+        {"after a scan of a progressive one", progressive, QByteArray(progressive).insert(afterScan, few),
+         PictureFault::none},
+        {"many before the end marker", {}, QByteArray(jpeg).insert(end, QByteArray(400, '\x5A')), PictureFault::corruptData},
+        {"a few before the end marker of one with a block zeroed", {}, zeroed(jpeg, scan + (end - scan) / 2, 600).insert(end, few),
+         PictureFault::corruptData},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(plat::checkPicture(c.bytes).ok()) << c.name;
+        const plat::PictureCheck d = plat::checkPicture(c.bytes, plat::PictureDepth::decoded);
+        EXPECT_EQ(d.fault, c.decoded) << c.name << ": " << d.text().toStdString() << " " << d.detail.toStdString();
+        if (c.clean.isEmpty()) continue;
+        const QImage got = QImage::fromData(c.bytes), want = QImage::fromData(c.clean);
+        ASSERT_FALSE(want.isNull()) << c.name;
+        EXPECT_EQ(got, want) << c.name << ": the same pixels";
+    }
+}
+
 TEST(PictureCheck, ChecksAFileToTheDepthAskedAndGivesItsStamp) {
     testsupport::TempDir dir;
     const QByteArray jpeg = encoded(photoLike(400, 300), "jpeg");
