@@ -60,6 +60,19 @@ private:
     Qt::MouseButton button_;
     std::function<void()> f_;
 };
+
+// The number a colour panel's handler reports a palette still open with; 0 where it has none.
+int colour_opener_number(int colortarget) {
+    switch (colortarget) {
+    case 12: return 888;
+    case 8: return 1888;
+    case 15: return 3888;
+    case 16: return 4888;
+    case 17:
+    case 18: return 5888;
+    default: return 0;
+    }
+}
 }  // namespace
 
 void on_click(QWidget* w, std::function<void()> f) { new ClickFilter(w, Qt::LeftButton, std::move(f)); }
@@ -170,6 +183,11 @@ void ElementDialog::colourPanelClicked(ColorPanel* panel, int colortarget, const
         const int c = pickUp ? pickUp() : -1;
         if (c >= 0) panel->setColour(c);
         return;
+    }
+    // A palette still open is told with the opener's own number before the new one replaces it.
+    if (TcolorDlg::instance()) {
+        const int number = colour_opener_number(colortarget);
+        if (number > 0) pe::showMessage(QStringLiteral("error #%1").arg(number));
     }
     TcolorDlg::open(host, this, colortarget, [panel](int colour) { panel->setColour(colour); });
 }

@@ -122,6 +122,7 @@ TlinetokuDlg::TlinetokuDlg(QWidget* parent) : ElementDialog(QStringLiteral("ç›´ç
             if (const pe::tline* l = firstSelected()) sensyuImage->setPattern(l->jissen, l->kuuhaku);
             return;
         }
+        if (TsensyuDlg::instance()) pe::showMessage(QStringLiteral("error #2121"));
         TsensyuDlg::open(host, this, false, [this](const Pattern& j, const Pattern& k) { sensyuImage->setPattern(j, k); });
     });
     // Pick-up of the bulk mode: an empty edit takes the first selected line's value.

@@ -96,6 +96,29 @@ TEST_F(Frame, RightClickRectanglePaletteColourOkReachesThePageText) {
               testsupport::readBytes(host.programFolder + QStringLiteral("/colordata.txt")));
 }
 
+// A colour panel clicked while a palette is still open tells its own number, and the new palette
+// replaces the old one for that panel.
+TEST_F(Frame, ASecondPaletteIsToldWithTheOpenersNumber) {
+    rectangle();
+    whenShown([this](ElementDialog* d) {
+        auto* box = qobject_cast<TboxtokuDlg*>(d);
+        ASSERT_NE(box, nullptr);
+        emit box->linecolorPanel->clicked();
+        EXPECT_TRUE(messages.isEmpty());
+        emit box->brushcolorPanel->clicked();
+        EXPECT_EQ(messages, QStringList{QStringLiteral("error #4888")});
+        emit box->linecolorPanel->clicked();
+        EXPECT_EQ(messages, (QStringList{QStringLiteral("error #4888"), QStringLiteral("error #3888")}));
+        TcolorDlg* palette = TcolorDlg::instance();
+        ASSERT_NE(palette, nullptr);
+        EXPECT_EQ(palette->colortarget, 15);
+        palette->pickRow(3);
+        EXPECT_EQ(box->linecolorPanel->colour(), 0xFF);
+        box->CancelBtn->click();
+    });
+    EXPECT_EQ(open_element_dialog_at(engine.store, 1, 30, 25, host).result, kResultCancel);
+}
+
 TEST_F(Frame, CancelChangesNothing) {
     rectangle();
     const QString before = pe::make_string_from_byougagamen(engine.store, engine.store.currentpage);
@@ -193,13 +216,18 @@ TEST_F(Frame, TableDialogStoresGridProportionsAndCells) {
     h.x1mm = 10, h.y1mm = 10, h.x2mm = 100, h.y2mm = 50, h.gyousuu = 1, h.retusuu = 1, h.wakumm = 0.3, h.senmm = 0.1;
     h.mojisizemm = 3.5, h.fontname = QStringLiteral("ＭＳ 明朝"), h.rcolwidths = QStringLiteral(" 1.0000$#&");
     h.rrowheights = QStringLiteral(" 1.0000$#&"), h.mojigun = QStringLiteral("x$%#"), h.active = true;
-    whenShown([](ElementDialog* d) {
+    whenShown([this](ElementDialog* d) {
         auto* dlg = qobject_cast<ThyoutokuDlg*>(d);
         ASSERT_NE(dlg, nullptr);
         EXPECT_EQ(dlg->sg->item(0, 0)->text(), QStringLiteral("x"));
+        // A count above 200 is told at once and leaves the grid as it was.
+        dlg->retuEdit->setText(QStringLiteral("201"));
+        EXPECT_EQ(messages, QStringList{QStringLiteral("200以上は受け付けません")});
+        EXPECT_EQ(dlg->sg->columnCount(), 1);
         dlg->retuEdit->setText(QStringLiteral("3"));
         dlg->gyouEdit->setText(QStringLiteral("2"));
         EXPECT_EQ(dlg->sg->columnCount(), 3);
+        EXPECT_EQ(messages.size(), 1);
         for (int j = 0; j < 3; ++j) dlg->sg->setColumnWidth(j, 60);
         for (int i = 0; i < 2; ++i) dlg->sg->setRowHeight(i, 18);
         dlg->sg->setItem(1, 2, new QTableWidgetItem(QStringLiteral("終")));
