@@ -61,6 +61,18 @@ private:
     std::function<void()> f_;
 };
 
+class FocusFilter : public QObject {
+public:
+    FocusFilter(QWidget* w, std::function<void()> f) : QObject(w), f_(std::move(f)) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn) f_();
+        return false;
+    }
+
+private:
+    std::function<void()> f_;
+};
+
 // The number a colour panel's handler reports a palette still open with; 0 where it has none.
 int colour_opener_number(int colortarget) {
     switch (colortarget) {
@@ -78,6 +90,8 @@ int colour_opener_number(int colortarget) {
 void on_click(QWidget* w, std::function<void()> f) { new ClickFilter(w, Qt::LeftButton, std::move(f)); }
 
 void on_press(QWidget* w, Qt::MouseButton button, std::function<void()> f) { new ClickFilter(w, button, std::move(f)); }
+
+void on_focus_in(QWidget* w, std::function<void()> f) { new FocusFilter(w, std::move(f)); }
 
 // ---------------------------------------------------------------- ColorPanel
 

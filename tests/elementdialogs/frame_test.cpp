@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextDocument>
@@ -209,6 +211,60 @@ TEST_F(Frame, LinePatternFromThePaletteAndBulkKeepsArrows) {
         EXPECT_EQ(l.yakakudo, 45);
         EXPECT_EQ(l.width, 0.3);
     }
+}
+
+void leftPress(QWidget* w) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void focusIn(QWidget* w) {
+    QFocusEvent e(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &e);
+}
+
+// In the bulk mode an empty field, an unchosen style or font takes the first selected element's
+// value when the user goes into it; the hatch fields only from an element that draws hatch lines.
+TEST_F(Frame, BulkPickUpFillsEmptyFieldsFromTheFirstSelected) {
+    pe::trectangle& r = rectangle();
+    r.marumi = 4, r.brushstyleno = 3, r.brushcolor = 0xFF, r.hattipitchmm = 2, r.hattisenhabamm = 0.25;
+    whenShown([](ElementDialog* d) {
+        auto* box = qobject_cast<TboxtokuDlg*>(d);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->marumiEdit->text().isEmpty());
+        leftPress(box->marumiEdit);
+        EXPECT_EQ(box->marumiEdit->text(), QStringLiteral("   4.0"));
+        box->marumiEdit->setText(QStringLiteral("9"));
+        leftPress(box->marumiEdit);
+        EXPECT_EQ(box->marumiEdit->text(), QStringLiteral("9"));
+        EXPECT_EQ(box->brushstylecb->currentIndex(), -1);
+        focusIn(box->brushstylecb);
+        EXPECT_EQ(box->brushstylecb->currentIndex(), 3);
+        EXPECT_EQ(box->brushcolorPanel->colour(), 0xFF);
+        EXPECT_FALSE(box->hattiPanel2->isHidden());
+        EXPECT_EQ(box->hattipitchmmEdit->text(), QStringLiteral("  2.0"));
+        EXPECT_EQ(box->hattisenhabammEdit->text(), QStringLiteral("  0.3"));
+        box->hattipitchmmEdit->clear();
+        leftPress(box->hattipitchmmEdit);
+        EXPECT_EQ(box->hattipitchmmEdit->text(), QStringLiteral("  2.0"));
+        box->CancelBtn->click();
+    });
+    open_element_dialog(engine.store, ElementKind::rectangle, 0, 0, kModeBulk, host, {pe::selection_key(2, 1)});
+
+    pe::tsyamoji& t = *engine.store.current()->syamoji->ll(1).append();
+    t.text = QStringLiteral("斜め"), t.fontsizemm = 3.5, t.fontname = QStringLiteral("どこにもない書体"), t.active = true;
+    whenShown([](ElementDialog* d) {
+        auto* dlg = qobject_cast<TsyamojitokuDlg*>(d);
+        ASSERT_NE(dlg, nullptr);
+        leftPress(dlg->mojiretuEdit);
+        EXPECT_EQ(dlg->mojiretuEdit->text(), QStringLiteral("斜め"));
+        focusIn(dlg->fontnameCombobox);
+        EXPECT_EQ(dlg->fontnameCombobox->currentIndex(), -1);
+        dlg->CancelBtn->click();
+    });
+    open_element_dialog(engine.store, ElementKind::syamoji, 0, 0, kModeBulk, host, {pe::selection_key(1, 1)});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("error #222")});
 }
 
 TEST_F(Frame, TableDialogStoresGridProportionsAndCells) {
