@@ -2,6 +2,7 @@
 // the way back into a refused cell, deleting rows, and what an activation resets.
 #include "editor/palettes.h"
 #include "elementdialogs/colorpalette.h"
+#include "elementdialogs/linetypepalette.h"
 #include "pageengine/message.h"
 
 #include "testsupport.h"
@@ -212,6 +213,61 @@ TEST_F(ColourPalette, ActivationFromElsewhereWritesAndStartsAgain) {
     EXPECT_FALSE(p->deleteButton->isEnabled());
     EXPECT_EQ(p->currentrow(), -1);
     EXPECT_EQ(sg->item(1, 1)->text(), QStringLiteral("朱"));
+}
+
+// The line-type palette: Enter from the name to the first length and on from length to length;
+// a bad length is refused as the cell is left, with the way back into it.
+struct LineTypePalette : ::testing::Test {
+    testsupport::TempDir data;
+    DialogHost host;
+    QStringList messages;
+    pe::MessageSink old;
+    void SetUp() override {
+        host.programFolder = testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer");
+        host.dataFolder = data.path();
+        host.help = [](int, QWidget*) {};
+        old = pe::setMessageSink([this](const QString& t) { messages << t; });
+        ASSERT_TRUE(ed::write_sensyudata(data.file(QStringLiteral("sensyudata.txt")),
+                                         {{QStringLiteral("実線"), {QStringLiteral("100.0"), QStringLiteral(" 0.0"),
+                                                                    QStringLiteral(" 0.0"), QStringLiteral(" 0.0"),
+                                                                    QStringLiteral(" 0.0"), QStringLiteral(" 0.0")}}}));
+    }
+    void TearDown() override {
+        if (TsensyuDlg* p = TsensyuDlg::instance()) delete p;
+        pe::setMessageSink(old);
+    }
+};
+
+TEST_F(LineTypePalette, EnterWalksTheLengthsAndABadOneIsRefused) {
+    TsensyuDlg* p = TsensyuDlg::open(host, nullptr, false, {});
+    p->activateWindow();
+    ASSERT_TRUE(waitFor([p] { return p->isActiveWindow(); }));
+    pause(20);
+    p->RadioButton2->click();
+    p->tuikaButton->click();
+    QTableWidget* sg = p->sg;
+    ASSERT_EQ(sg->rowCount(), 2);
+    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 1); }));
+    typeAndEnter(sg, QStringLiteral("点線"));
+    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 3); }));
+    // A first dash that is no number: the message as the cell is left, then back into it.
+    typeAndEnter(sg, QStringLiteral("x"));
+    ASSERT_TRUE(waitFor([this] { return !messages.isEmpty(); }));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("入力ミス")});
+    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 3); }));
+    EXPECT_TRUE(p->RadioButton2->isChecked());
+    typeAndEnter(sg, QStringLiteral("1.5"));
+    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 4); }));
+    typeAndEnter(sg, QStringLiteral("0.5"));
+    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 5); }));
+    EXPECT_EQ(messages.size(), 1);
+    p->hide();
+    std::vector<ed::LineType> list;
+    ASSERT_TRUE(ed::read_sensyudata(data.file(QStringLiteral("sensyudata.txt")), list));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].name, QStringLiteral("点線"));
+    EXPECT_EQ(list[1].cells[0].trimmed(), QStringLiteral("1.5"));
+    EXPECT_EQ(list[1].cells[1].trimmed(), QStringLiteral("0.5"));
 }
 
 }  // namespace
