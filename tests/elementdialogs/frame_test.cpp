@@ -265,6 +265,34 @@ TEST_F(Frame, BulkPickUpFillsEmptyFieldsFromTheFirstSelected) {
     });
     open_element_dialog(engine.store, ElementKind::syamoji, 0, 0, kModeBulk, host, {pe::selection_key(1, 1)});
     EXPECT_EQ(messages, QStringList{QStringLiteral("error #222")});
+
+    pe::tmoji& m = *engine.store.current()->moji->ll(1).append();
+    m.text = QStringLiteral("一行"), m.fontsizemm = 3.5, m.fontname = QStringLiteral("ＭＳ ゴシック"), m.mode = 2;
+    m.active = true;
+    whenShown([](ElementDialog* d) {
+        auto* dlg = qobject_cast<TmojitokuDlg*>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->fontnameCombobox->currentIndex(), -1);
+        focusIn(dlg->fontnameCombobox);
+        EXPECT_EQ(dlg->fontnameCombobox->currentIndex(), 1);
+        focusIn(dlg->modeComboBox);
+        EXPECT_EQ(dlg->modeComboBox->currentIndex(), 2);
+        dlg->CancelBtn->click();
+    });
+    open_element_dialog(engine.store, ElementKind::moji, 0, 0, kModeBulk, host, {pe::selection_key(1, 1)});
+
+    pe::ttagyoumoji& t2 = *engine.store.current()->tagyoumoji->ll(1).append();
+    t2.x1mm = 20, t2.y1mm = 20, t2.x2mm = 120, t2.y2mm = 60, t2.stdfontsizeindex = 3, t2.active = true;
+    whenShown([](ElementDialog* d) {
+        auto* dlg = qobject_cast<TtagyoumojitokuForm*>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->fontsizecb->currentIndex(), -1);
+        focusIn(dlg->fontsizecb);
+        EXPECT_EQ(dlg->fontsizecb->currentIndex(), 3);
+        dlg->CancelBtn->click();
+    });
+    open_element_dialog(engine.store, ElementKind::tagyoumoji, 0, 0, kModeBulk, host, {pe::selection_key(1, 1)});
+    EXPECT_EQ(messages.size(), 1);
 }
 
 TEST_F(Frame, TableDialogStoresGridProportionsAndCells) {
