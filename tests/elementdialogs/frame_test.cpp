@@ -293,6 +293,19 @@ TEST_F(Frame, BulkPickUpFillsEmptyFieldsFromTheFirstSelected) {
     });
     open_element_dialog(engine.store, ElementKind::tagyoumoji, 0, 0, kModeBulk, host, {pe::selection_key(1, 1)});
     EXPECT_EQ(messages.size(), 1);
+
+    pe::tgazou* g = engine.store.current()->gazou->append();
+    g->leftmm = 12.5, g->topmm = 30, g->widthmm = 80, g->heightmm = 60, g->active = true;
+    whenShown([](ElementDialog* d) {
+        auto* dlg = qobject_cast<TgazoutokuDlg*>(d);
+        ASSERT_NE(dlg, nullptr);
+        leftPress(dlg->leftmmEdit);
+        EXPECT_EQ(dlg->leftmmEdit->text(), QStringLiteral("  12.5"));
+        leftPress(dlg->heightmmEdit);
+        EXPECT_EQ(dlg->heightmmEdit->text(), QStringLiteral("  60.0"));
+        dlg->CancelBtn->click();
+    });
+    open_element_dialog(engine.store, ElementKind::gazou, 0, 0, kModeBulk, host, {pe::selection_key(0, 1)});
 }
 
 TEST_F(Frame, TableDialogStoresGridProportionsAndCells) {
