@@ -254,9 +254,7 @@ void PageEditor::mouseDown(const ToolEvent& e) {
     const QPointF p = e.mm;
     if (engine.store.kakudaiflag > 0) {
         // A press on a zoomed page only shows the whole page again; the tool stays.
-        freeze();
-        engine.zoomcancelButtonClick_entity();
-        changed();
+        releaseZoom();
         return;
     }
     if (now() - lastDown_ >= 1000 && !(bmainmode2 != 0 && areatoolkind == area::zoom)) {

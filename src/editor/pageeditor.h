@@ -128,6 +128,9 @@ public:
 private:
     qint64 now() const;
     void freeze();
+    // The whole page again: input frozen for a second, the pointer back at a kept tool's last
+    // point, and a snapshot.
+    void releaseZoom();
     void showguide(const QString& text);
     void changed();  // overlay changed
     void showXY(QPointF p);

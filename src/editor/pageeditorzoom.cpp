@@ -53,9 +53,16 @@ void PageEditor::zoomCancel() {
         abort_current_drag();
         mainmode_mnone();
     }
+    releaseZoom();
+}
+
+void PageEditor::releaseZoom() {
     freeze();
     engine.zoomcancelButtonClick_entity();
+    // A tool that goes on finds the pointer back at its last point on the whole page.
+    if (bmainmode != 0 && host.movePointer) host.movePointer(lastmouse_);
     changed();
+    pushUndo();
 }
 
 void PageEditor::abort_current_drag() {

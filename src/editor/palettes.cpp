@@ -119,9 +119,10 @@ bool write_sensyudata(const QString& path, const std::vector<LineType>& list, QS
 
 bool normalise_colour_number(QString& number) {
     if (number.size() != 6) return false;
-    bool ok = false;
-    const uint v = number.toUInt(&ok, 16);
-    if (!ok || v > 0xFFFFFF) return false;
+    for (const QChar c : number) {
+        const char16_t u = c.unicode();
+        if (!((u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F'))) return false;
+    }
     number = number.toUpper();
     return true;
 }

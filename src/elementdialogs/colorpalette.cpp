@@ -4,6 +4,7 @@
 #include "elementdialogs/palettewindow.h"
 #include "pageengine/message.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -24,6 +26,20 @@ namespace edlg {
 namespace {
 QPointer<TcolorDlg> g_palette;
 const QString kFile = QStringLiteral("colordata.txt");
+
+// The number column is typed with the input method off.
+class NumberDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+        if (w) {
+            w->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
+            w->setAttribute(Qt::WA_InputMethodEnabled, false);
+        }
+        return w;
+    }
+};
 }  // namespace
 
 TcolorDlg* TcolorDlg::instance() { return g_palette.data(); }
@@ -53,7 +69,8 @@ TcolorDlg::TcolorDlg(const DialogHost& host, QWidget* owner, int target, Pick pi
     deleteButton = row.remove;
     QPushButton* help = row.help;
     v->addLayout(top);
-    sg = new QTableWidget(0, 4, this);
+    auto* grid = new PaletteGrid(0, 4, this);
+    sg = grid;
     sg->setHorizontalHeaderLabels({QString(), QStringLiteral("色名"), QStringLiteral("色番号"), QStringLiteral("色")});
     sg->verticalHeader()->hide();
     sg->verticalHeader()->setDefaultSectionSize(20);
@@ -61,19 +78,32 @@ TcolorDlg::TcolorDlg(const DialogHost& host, QWidget* owner, int target, Pick pi
     sg->setColumnWidth(1, 210);
     sg->setColumnWidth(2, 70);
     sg->setColumnWidth(3, 50);
+    sg->setItemDelegateForColumn(2, new NumberDelegate(this));
     sg->setSelectionMode(QAbstractItemView::NoSelection);
     sg->setMinimumSize(370, 420);
     v->addWidget(sg);
 
-    connect(RadioButton1, &QRadioButton::clicked, this, [this] {
-        if (!RadioButton1->isChecked()) return;
-        if (sg->currentRow() >= 0 && !checkRow(sg->currentRow())) {
-            RadioButton2->setChecked(true);
+    return_ = std::make_unique<PaletteReturn>(this, sg, [this] { setEditMode(true); });
+    editorTimer = new QTimer(this);
+    editorTimer->setSingleShot(true);
+    editorTimer->setInterval(100);
+    connect(editorTimer, &QTimer::timeout, this, [this] {
+        if (editorRow_ < 0 || editorRow_ >= sg->rowCount() || !editmode_) return;
+        sg->setCurrentCell(editorRow_, 2);
+        sg->editItem(sg->item(editorRow_, 2));
+    });
+    grid->enterPressed = [this](int r, int c) { enterPressed(r, c); };
+
+    // A mode switch first checks the current row in the edit mode; a bad number refuses it.
+    auto switchTo = [this](bool edit) {
+        if (!checkRow(currentrow_)) {
+            setEditMode(true);
             return;
         }
-        setEditMode(false);
-    });
-    connect(RadioButton2, &QRadioButton::clicked, this, [this] { setEditMode(true); });
+        setEditMode(edit);
+    };
+    connect(RadioButton1, &QRadioButton::clicked, this, [switchTo] { switchTo(false); });
+    connect(RadioButton2, &QRadioButton::clicked, this, [switchTo] { switchTo(true); });
     connect(tuikaButton, &QPushButton::clicked, this, &TcolorDlg::addColour);
     connect(deleteButton, &QPushButton::clicked, this, &TcolorDlg::deleteColour);
     connect(help, &QPushButton::clicked, this, [this] {
@@ -82,32 +112,64 @@ TcolorDlg::TcolorDlg(const DialogHost& host, QWidget* owner, int target, Pick pi
         move(screen.left() + 510, y());
     });
     connect(sg, &QTableWidget::cellClicked, this, [this](int row, int col) {
-        if (!RadioButton2->isChecked()) {
+        if (return_->busy() || freeze_) return;
+        if (!editmode_) {
             pickRow(row + 1);
             return;
         }
-        if (col == 3 && row == sg->currentRow()) {
+        selectCell(row, col);
+        if (col == 3 && row == currentrow_) {
             const QColor c = QColorDialog::getColor(to_qcolor(ed::colour_of_number(sg->item(row, 2)->text())), this);
             if (c.isValid()) sg->item(row, 2)->setText(ed::number_of_colour(from_qcolor(c)));
         }
     });
-    connect(sg, &QTableWidget::currentCellChanged, this, [this](int row, int, int prevRow, int) {
-        if (loading_) return;
-        if (RadioButton2->isChecked() && prevRow >= 0 && prevRow != row && prevRow < sg->rowCount() && !checkRow(prevRow))
-            QTimer::singleShot(100, this, [this, prevRow] {
-                if (prevRow < sg->rowCount()) {
-                    sg->setCurrentCell(prevRow, 2);
-                    sg->editItem(sg->item(prevRow, 2));
-                }
-            });
-        for (int r = 0; r < sg->rowCount(); ++r)
-            if (QTableWidgetItem* it = sg->item(r, 0)) it->setText(r == sg->currentRow() ? QStringLiteral("▶") : QString());
+    connect(sg, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
+        if (return_->busy() || freeze_ || row < 0) return;
+        selectCell(row, col);
     });
     connect(sg, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
-        if (loading_ || it->column() != 2) return;
+        if (freeze_ || it->column() != 2) return;
         refreshRow(it->row());
     });
     load();
+    setEditMode(false);
+}
+
+TcolorDlg::~TcolorDlg() = default;
+
+void TcolorDlg::setCurrentRow(int row) {
+    currentrow_ = row;
+    for (int r = 0; r < sg->rowCount(); ++r)
+        if (QTableWidgetItem* it = sg->item(r, 0)) it->setText(r == row ? QStringLiteral("▶") : QString());
+}
+
+void TcolorDlg::selectCell(int row, int) {
+    // Leaving a row in the edit mode checks its number first; a bad one keeps the user on it.
+    if (editmode_ && currentrow_ >= 0 && row != currentrow_ && !checkRow(currentrow_)) return;
+    setCurrentRow(row);
+}
+
+void TcolorDlg::enterPressed(int row, int column) {
+    // Only clicks and cell changes are ignored just after a return; Enter is always checked.
+    if (!editmode_ || return_->pending() || freeze_) return;
+    if (column == 1) {
+        editorRow_ = row;
+        editorTimer->start();
+    } else if (column == 2) {
+        checkRow(row);
+    }
+}
+
+void TcolorDlg::activated() {
+    // Coming back from the palette's own colour dialog, or into a cell being returned to, keeps
+    // the state; any other activation starts again in the select mode with no current row.
+    if (ownColourDialog_) {
+        ownColourDialog_ = false;
+        return;
+    }
+    if (return_->busy()) return;
+    freeze_ = false;
+    setCurrentRow(-1);
     setEditMode(false);
 }
 
@@ -134,7 +196,7 @@ void TcolorDlg::refreshRow(int r) {
 }
 
 void TcolorDlg::load() {
-    loading_ = true;
+    freeze_ = true;
     const DialogHost& h = host_;
     file_ = ed::palette_file(h.data(), h.program(), kFile);
     std::vector<ed::NamedColour> list;
@@ -147,7 +209,7 @@ void TcolorDlg::load() {
     // Only the user's copy in the data folder is ever written.
     if (readOk_ && !file_.startsWith(h.data())) readOk_ = false;
     for (const ed::NamedColour& c : list) addRow(c);
-    loading_ = false;
+    freeze_ = false;
 }
 
 std::vector<ed::NamedColour> TcolorDlg::colours() const {
@@ -173,7 +235,14 @@ void TcolorDlg::save() {
 
 void TcolorDlg::changeEvent(QEvent* e) {
     QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && !isActiveWindow()) save();
+    if (e->type() != QEvent::ActivationChange) return;
+    if (isActiveWindow()) {
+        activated();
+        return;
+    }
+    QWidget* next = QApplication::activeWindow();
+    ownColourDialog_ = qobject_cast<QColorDialog*>(next) && next->parentWidget() == this;
+    save();
 }
 
 void TcolorDlg::hideEvent(QHideEvent* e) {
@@ -183,6 +252,7 @@ void TcolorDlg::hideEvent(QHideEvent* e) {
 }
 
 void TcolorDlg::setEditMode(bool on) {
+    editmode_ = on;
     RadioButton1->setChecked(!on);
     RadioButton2->setChecked(on);
     deleteButton->setEnabled(on);
@@ -192,9 +262,10 @@ void TcolorDlg::setEditMode(bool on) {
 }
 
 bool TcolorDlg::checkRow(int row) {
-    if (!RadioButton2->isChecked() || row < 0 || row >= sg->rowCount()) return true;
+    if (!editmode_ || row < 0 || row >= sg->rowCount()) return true;
     QString n = sg->item(row, 2)->text();
     if (!ed::normalise_colour_number(n)) {
+        return_->back(row, 2);
         pe::showMessage(QStringLiteral("色番号入力ミス\r000000～FFFFFFの16進数を入力して下さい"));
         return false;
     }
@@ -214,25 +285,28 @@ void TcolorDlg::pickRow(int row) {
 }
 
 void TcolorDlg::addColour() {
-    if (!checkRow(sg->currentRow())) return;
+    if (!checkRow(currentrow_)) return;
     setEditMode(true);
     addRow({});
     const int r = sg->rowCount() - 1;
     sg->setCurrentCell(r, 1);
+    setCurrentRow(r);
     sg->editItem(sg->item(r, 1));
 }
 
 void TcolorDlg::deleteColour() {
-    const int r = sg->currentRow();
-    if (r < 0) return;
+    const int r = currentrow_;
+    if (r < 0 || r >= sg->rowCount()) return;
     if (sg->rowCount() <= 1) {
         pe::showMessage(QStringLiteral("行数が少ないのでこれ以上削除できません"));
         return;
     }
-    loading_ = true;
+    freeze_ = true;
     sg->removeRow(r);
-    loading_ = false;
-    sg->setCurrentCell(std::max(r - 1, 0), 1);
+    const int now = std::max(r - 1, 0);
+    sg->setCurrentCell(now, 1);
+    setCurrentRow(now);
+    freeze_ = false;
 }
 
 }  // namespace edlg

@@ -60,11 +60,38 @@ private:
     Qt::MouseButton button_;
     std::function<void()> f_;
 };
+
+class FocusFilter : public QObject {
+public:
+    FocusFilter(QWidget* w, std::function<void()> f) : QObject(w), f_(std::move(f)) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn) f_();
+        return false;
+    }
+
+private:
+    std::function<void()> f_;
+};
+
+// The number a colour panel's handler reports a palette still open with; 0 where it has none.
+int colour_opener_number(int colortarget) {
+    switch (colortarget) {
+    case 12: return 888;
+    case 8: return 1888;
+    case 15: return 3888;
+    case 16: return 4888;
+    case 17:
+    case 18: return 5888;
+    default: return 0;
+    }
+}
 }  // namespace
 
 void on_click(QWidget* w, std::function<void()> f) { new ClickFilter(w, Qt::LeftButton, std::move(f)); }
 
 void on_press(QWidget* w, Qt::MouseButton button, std::function<void()> f) { new ClickFilter(w, button, std::move(f)); }
+
+void on_focus_in(QWidget* w, std::function<void()> f) { new FocusFilter(w, std::move(f)); }
 
 // ---------------------------------------------------------------- ColorPanel
 
@@ -170,6 +197,11 @@ void ElementDialog::colourPanelClicked(ColorPanel* panel, int colortarget, const
         const int c = pickUp ? pickUp() : -1;
         if (c >= 0) panel->setColour(c);
         return;
+    }
+    // A palette still open is told with the opener's own number before the new one replaces it.
+    if (TcolorDlg::instance()) {
+        const int number = colour_opener_number(colortarget);
+        if (number > 0) pe::showMessage(QStringLiteral("error #%1").arg(number));
     }
     TcolorDlg::open(host, this, colortarget, [panel](int colour) { panel->setColour(colour); });
 }

@@ -81,6 +81,8 @@ void open_dialog_help(const DialogHost& host, QWidget* dialog, int context, cons
 void on_click(QWidget* w, std::function<void()> f);
 // Calls f on a press of the button on the widget.
 void on_press(QWidget* w, Qt::MouseButton button, std::function<void()> f);
+// Calls f when the widget takes the keyboard focus (the pick-up of a combo box in the bulk mode).
+void on_focus_in(QWidget* w, std::function<void()> f);
 
 // Windows colour value ↔ QColor.
 QColor to_qcolor(int colour);

@@ -224,6 +224,22 @@ TgazoutokuDlg::TgazoutokuDlg(QWidget* parent) : ElementDialog(QStringLiteral("ç”
         initializeButton->setEnabled(false);
     });
     on_click(gazoufilenameEdit, [this] { chooseFile(); });
+    // The bulk change: an empty position or size field takes the first selected image's value.
+    for (auto [e, which] : {std::pair<QLineEdit*, int>{leftmmEdit, 0}, {topmmEdit, 1}, {widthmmEdit, 2}, {heightmmEdit, 3}}) {
+        QLineEdit* edit = e;
+        const int field = which;
+        on_click(edit, [this, edit, field] {
+            if (!bulk() || !edit->text().isEmpty()) return;
+            int layer = 0, n = 0;
+            if (!firstKey(layer, n) || !store || !store->current() || !store->current()->gazou) return;
+            const pe::tgazou* g = store->current()->gazou->nn(n);
+            if (!g) return;
+            const double values[4] = {g->leftmm, g->topmm, g->widthmm, g->heightmm};
+            inhibit_ = true;
+            edit->setText(fmt("%6.1f", values[field]));
+            inhibit_ = false;
+        });
+    }
 }
 
 void TgazoutokuDlg::setDxfControls(bool dxf) {

@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -132,7 +133,8 @@ TsensyuDlg::TsensyuDlg(const DialogHost& host, QWidget* owner, bool target, Pick
     QPushButton* help = row.help;
     top->addStretch(1);
     v->addLayout(top);
-    sg = new QTableWidget(0, 9, this);
+    auto* grid = new PaletteGrid(0, 9, this);
+    sg = grid;
     sg->setHorizontalHeaderLabels({QString(), QStringLiteral("線種名"), QStringLiteral("イメージ"), QStringLiteral("実線長1"),
                                    QStringLiteral("空白長1"), QStringLiteral("実線長1"), QStringLiteral("空白長1"),
                                    QStringLiteral("実線長1"), QStringLiteral("空白長1")});
@@ -147,30 +149,42 @@ TsensyuDlg::TsensyuDlg(const DialogHost& host, QWidget* owner, bool target, Pick
     sg->setMinimumHeight(300);
     v->addWidget(sg);
 
-    connect(RadioButton1, &QRadioButton::clicked, this, [this] {
-        if (sg->currentRow() >= 0 && !checkRow(sg->currentRow())) {
-            RadioButton2->setChecked(true);
+    return_ = std::make_unique<PaletteReturn>(this, sg, [this] { setEditMode(true); });
+    grid->enterPressed = [this](int r, int c) { enterPressed(r, c); };
+    // A mode switch first checks the current row in the edit mode; a bad length refuses it.
+    auto switchTo = [this](bool edit) {
+        if (!checkRow(currentrow_)) {
+            setEditMode(true);
             return;
         }
-        setEditMode(false);
-    });
-    connect(RadioButton2, &QRadioButton::clicked, this, [this] { setEditMode(true); });
+        setEditMode(edit);
+    };
+    connect(RadioButton1, &QRadioButton::clicked, this, [switchTo] { switchTo(false); });
+    connect(RadioButton2, &QRadioButton::clicked, this, [switchTo] { switchTo(true); });
     connect(tuikaButton, &QPushButton::clicked, this, [this] {
-        if (!checkRow(sg->currentRow())) return;
+        if (!checkRow(currentrow_)) return;
         setEditMode(true);
         addRow({});
-        sg->setCurrentCell(sg->rowCount() - 1, 1);
-        sg->editItem(sg->item(sg->rowCount() - 1, 1));
+        const int r = sg->rowCount() - 1;
+        loading_ = true;
+        sg->setCurrentCell(r, 1);
+        loading_ = false;
+        setCurrentRow(r);
+        sg->editItem(sg->item(r, 1));
     });
     connect(deleteButton, &QPushButton::clicked, this, [this] {
-        const int r = sg->currentRow();
-        if (r < 0) return;
+        const int r = currentrow_;
+        if (r < 0 || r >= sg->rowCount()) return;
         if (sg->rowCount() <= 1) {
             pe::showMessage(QStringLiteral("行数が少ないのでこれ以上削除できません"));
             return;
         }
+        loading_ = true;
         sg->removeRow(r);
-        sg->setCurrentCell(std::min(r, sg->rowCount() - 1), 1);
+        const int now = std::min(r, sg->rowCount() - 1);
+        sg->setCurrentCell(now, 1);
+        loading_ = false;
+        setCurrentRow(now);
     });
     connect(help, &QPushButton::clicked, this, [this] {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -178,17 +192,54 @@ TsensyuDlg::TsensyuDlg(const DialogHost& host, QWidget* owner, bool target, Pick
         open_dialog_help(host_, this, 304, QRect(screen.right() + 1 - 450, screen.top() + (screen.height() - 570) / 2, 450, 570));
     });
     connect(sg, &QTableWidget::cellClicked, this, [this](int row, int) {
-        if (!RadioButton2->isChecked()) pickRow(row + 1);
+        if (return_->busy() || loading_) return;
+        if (!editmode_) pickRow(row + 1);
     });
-    connect(sg, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
-        for (int r = 0; r < sg->rowCount(); ++r)
-            if (QTableWidgetItem* it = sg->item(r, 0)) it->setText(r == row ? QStringLiteral("▶") : QString());
-    });
+    connect(sg, &QTableWidget::currentCellChanged, this, &TsensyuDlg::cellChanged);
     connect(sg, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
         if (!loading_ && it->column() >= kValueColumn) sg->viewport()->update();
     });
     load();
     setEditMode(false);
+}
+
+TsensyuDlg::~TsensyuDlg() = default;
+
+void TsensyuDlg::setCurrentRow(int row) {
+    currentrow_ = row;
+    for (int r = 0; r < sg->rowCount(); ++r)
+        if (QTableWidgetItem* it = sg->item(r, 0)) it->setText(r == row ? QStringLiteral("▶") : QString());
+}
+
+void TsensyuDlg::cellChanged(int row, int column, int prevRow, int prevColumn) {
+    if (return_->busy() || loading_ || row < 0) return;
+    // Leaving a length cell in the edit mode checks it first; a bad one keeps the user on it.
+    if (editmode_ && prevRow >= 0 && prevRow < sg->rowCount() && prevColumn >= kValueColumn &&
+        (row != prevRow || column != prevColumn) && !checkCell(prevRow, prevColumn))
+        return;
+    setCurrentRow(row);
+}
+
+void TsensyuDlg::enterPressed(int row, int column) {
+    if (!editmode_ || return_->pending() || loading_) return;
+    // Enter goes from the name to the first length, and from each length to the next one.
+    int next = -1;
+    if (column == 1) next = kValueColumn;
+    else if (column >= kValueColumn && column < kValueColumn + 5) next = column + 1;
+    if (next < 0) return;
+    QTimer::singleShot(0, this, [this, row, next] {
+        if (row >= sg->rowCount() || !editmode_) return;
+        sg->setCurrentCell(row, next);
+        if (sg->currentRow() == row && sg->currentColumn() == next) sg->editItem(sg->item(row, next));
+    });
+}
+
+bool TsensyuDlg::checkCell(int row, int column) {
+    if (!editmode_ || row < 0 || row >= sg->rowCount() || column < kValueColumn) return true;
+    if (ed::check_linetype_cell(sg->item(row, column)->text(), column - kValueColumn)) return true;
+    return_->back(row, column);
+    pe::showMessage(QStringLiteral("入力ミス"));
+    return false;
 }
 
 void TsensyuDlg::addRow(const ed::LineType& t) {
@@ -247,7 +298,16 @@ void TsensyuDlg::save() {
 
 void TsensyuDlg::changeEvent(QEvent* e) {
     QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && !isActiveWindow()) save();
+    if (e->type() != QEvent::ActivationChange) return;
+    if (!isActiveWindow()) {
+        save();
+        return;
+    }
+    // Each activation starts again in the select mode with no current row, unless the user is
+    // being taken back into a refused cell.
+    if (return_->busy()) return;
+    setCurrentRow(-1);
+    setEditMode(false);
 }
 
 void TsensyuDlg::hideEvent(QHideEvent* e) {
@@ -257,6 +317,7 @@ void TsensyuDlg::hideEvent(QHideEvent* e) {
 }
 
 void TsensyuDlg::setEditMode(bool on) {
+    editmode_ = on;
     RadioButton1->setChecked(!on);
     RadioButton2->setChecked(on);
     deleteButton->setEnabled(on);
@@ -269,14 +330,9 @@ void TsensyuDlg::setEditMode(bool on) {
 }
 
 bool TsensyuDlg::checkRow(int row) {
-    if (!RadioButton2->isChecked() || row < 0 || row >= sg->rowCount()) return true;
-    for (int k = 0; k < 6; ++k) {
-        if (!ed::check_linetype_cell(sg->item(row, kValueColumn + k)->text(), k)) {
-            pe::showMessage(QStringLiteral("入力ミス"));
-            sg->setCurrentCell(row, kValueColumn + k);
-            return false;
-        }
-    }
+    if (!editmode_ || row < 0 || row >= sg->rowCount()) return true;
+    for (int k = 0; k < 6; ++k)
+        if (!checkCell(row, kValueColumn + k)) return false;
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QTableWidget;
 class QRadioButton;
@@ -18,6 +19,8 @@ class QPushButton;
 class QPainter;
 
 namespace edlg {
+
+class PaletteReturn;
 
 using Pattern = std::array<double, 4>;  // [1..3]
 
@@ -61,6 +64,10 @@ public:
     void setEditMode(bool on);
     bool checkRow(int row);
     std::vector<ed::LineType> lineTypes() const;
+    // The row the palette counts as current (-1 after an activation until a cell is chosen).
+    int currentrow() const { return currentrow_; }
+
+    ~TsensyuDlg() override;
 
 protected:
     void changeEvent(QEvent* e) override;
@@ -72,12 +79,20 @@ private:
     void save();
     void addRow(const ed::LineType& t);
     ed::LineType rowType(int row) const;
+    // One length cell checked; a bad one gives the message and the way back into it.
+    bool checkCell(int row, int column);
+    void enterPressed(int row, int column);
+    void cellChanged(int row, int column, int prevRow, int prevColumn);
+    void setCurrentRow(int row);
 
     DialogHost host_;
     Pick pick_;
     QString file_;
     bool readOk_ = false;
     bool loading_ = false;
+    bool editmode_ = false;
+    int currentrow_ = -1;
+    std::unique_ptr<PaletteReturn> return_;
 };
 
 }  // namespace edlg

@@ -7,8 +7,10 @@
 #include <QScreen>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace edlg {
 
@@ -46,6 +48,48 @@ PaletteTopRow make_palette_top_row(QDialog* palette, const QString& what) {
     row.layout->addWidget(row.remove);
     row.layout->addWidget(row.help);
     return row;
+}
+
+void PaletteGrid::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState) {
+        if (enterPressed && currentRow() >= 0) enterPressed(currentRow(), currentColumn());
+        return;
+    }
+    QTableWidget::keyPressEvent(e);
+}
+
+void PaletteGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // The item delegate ends an edit with SubmitModelCache only on Enter, after committing the text.
+    const int row = currentRow();
+    const int column = currentColumn();
+    QTableWidget::closeEditor(editor, hint);
+    if (hint == QAbstractItemDelegate::SubmitModelCache && enterPressed && row >= 0) enterPressed(row, column);
+}
+
+PaletteReturn::PaletteReturn(QDialog* palette, QTableWidget* grid, std::function<void()> editMode)
+    : returnTimer(new QTimer(palette)), returnTimer2(new QTimer(palette)), grid_(grid), editMode_(std::move(editMode)) {
+    returnTimer->setSingleShot(true);
+    returnTimer->setInterval(100);
+    returnTimer2->setSingleShot(true);
+    returnTimer2->setInterval(100);
+    QObject::connect(returnTimer, &QTimer::timeout, palette, [this] {
+        if (editMode_) editMode_();
+        if (row_ < grid_->rowCount() && column_ < grid_->columnCount()) {
+            grid_->setCurrentCell(row_, column_);
+            if (QTableWidgetItem* it = grid_->item(row_, column_)) grid_->editItem(it);
+        }
+        pending_ = false;
+        ignoring_ = true;
+        returnTimer2->start();
+    });
+    QObject::connect(returnTimer2, &QTimer::timeout, palette, [this] { ignoring_ = false; });
+}
+
+void PaletteReturn::back(int row, int column) {
+    row_ = row;
+    column_ = column;
+    pending_ = true;
+    returnTimer->start();
 }
 
 }  // namespace edlg

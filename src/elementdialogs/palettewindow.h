@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QString>
+#include <QTableWidget>
+
+#include <functional>
 
 class QDialog;
 class QHBoxLayout;
@@ -25,5 +28,40 @@ struct PaletteTopRow {
 
 // The mode group and the add, delete and help buttons; `what` is 色 or 線種.
 PaletteTopRow make_palette_top_row(QDialog* palette, const QString& what);
+
+// A palette's grid. Enter on a cell, with its editor open or not, is handed to enterPressed once
+// the editor's text is in the cell.
+class PaletteGrid : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+    std::function<void(int row, int column)> enterPressed;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+};
+
+// The way back to a refused cell: 100 ms after the refusal the cell is current again with its
+// editor open and the edit mode on (returnTimer); the grid then ignores clicks and cell changes for
+// 100 ms more (returnTimer2).
+class PaletteReturn {
+public:
+    PaletteReturn(QDialog* palette, QTableWidget* grid, std::function<void()> editMode);
+    void back(int row, int column);
+    // A return is pending or has just been made: clicks and cell changes are ignored.
+    bool busy() const { return pending_ || ignoring_; }
+    // The way back is set but the cell not yet reached.
+    bool pending() const { return pending_; }
+    QTimer* returnTimer;
+    QTimer* returnTimer2;
+
+private:
+    QTableWidget* grid_;
+    std::function<void()> editMode_;
+    int row_ = -1;
+    int column_ = -1;
+    bool pending_ = false;
+    bool ignoring_ = false;
+};
 
 }  // namespace edlg

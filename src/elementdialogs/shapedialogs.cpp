@@ -122,6 +122,7 @@ TlinetokuDlg::TlinetokuDlg(QWidget* parent) : ElementDialog(QStringLiteral("ç›´ç
             if (const pe::tline* l = firstSelected()) sensyuImage->setPattern(l->jissen, l->kuuhaku);
             return;
         }
+        if (TsensyuDlg::instance()) pe::showMessage(QStringLiteral("error #2121"));
         TsensyuDlg::open(host, this, false, [this](const Pattern& j, const Pattern& k) { sensyuImage->setPattern(j, k); });
     });
     // Pick-up of the bulk mode: an empty edit takes the first selected line's value.
@@ -260,6 +261,18 @@ TsyamojitokuDlg::TsyamojitokuDlg(QWidget* parent) : ElementDialog(QStringLiteral
                 if (const pe::tsyamoji* s = firstSelected()) edit->setText(fmt(p, s->*fld));
         });
     }
+    on_click(mojiretuEdit, [this] {
+        if (bulk() && mojiretuEdit->text().isEmpty())
+            if (const pe::tsyamoji* s = firstSelected()) mojiretuEdit->setText(s->text);
+    });
+    on_focus_in(fontnameCombobox, [this] {
+        if (!bulk() || fontnameCombobox->currentIndex() >= 0) return;
+        const pe::tsyamoji* s = firstSelected();
+        if (!s) return;
+        const int i = fontnameCombobox->findText(s->fontname);
+        if (i < 0) pe::showMessage(QStringLiteral("error #222"));
+        fontnameCombobox->setCurrentIndex(i);
+    });
 }
 
 pe::tsyamoji* TsyamojitokuDlg::element() const {
@@ -414,6 +427,34 @@ TboxtokuDlg::TboxtokuDlg(bool ellipse, QWidget* parent)
     pick(widthmmEdit, [](const auto& e) { return e.x2mm - e.x1mm; }, "%5.1f");
     pick(heightmmEdit, [](const auto& e) { return e.y2mm - e.y1mm; }, "%5.1f");
     pick(wakuwidthmmEdit, [](const auto& e) { return e.wakuwidthmm; }, "%5.1f");
+    on_click(marumiEdit, [this] {
+        if (!bulk() || !marumiEdit->text().isEmpty()) return;
+        withFirst([&](const auto& e) {
+            if constexpr (requires { e.marumi; }) marumiEdit->setText(fmt("%6.1f", e.marumi));
+        });
+    });
+    // The hatch edits take the first element's values only when its style draws hatch lines.
+    auto pickHatch = [this](QLineEdit* edit, auto getter) {
+        on_click(edit, [this, edit, getter] {
+            if (!bulk() || !edit->text().isEmpty()) return;
+            withFirst([&](const auto& e) {
+                if (e.brushstyleno >= 2) edit->setText(fmt("%5.1f", getter(e)));
+            });
+        });
+    };
+    pickHatch(hattipitchmmEdit, [](const auto& e) { return e.hattipitchmm; });
+    pickHatch(hattisenhabammEdit, [](const auto& e) { return e.hattisenhabamm; });
+    on_focus_in(brushstylecb, [this] {
+        if (!bulk() || brushstylecb->currentIndex() >= 0) return;
+        withFirst([&](const auto& e) {
+            brushstylecb->setCurrentIndex(e.brushstyleno);
+            if (e.brushstyleno != 1) brushcolorPanel->setColour(e.brushcolor);
+            if (e.brushstyleno > 1) {
+                hattipitchmmEdit->setText(fmt("%5.1f", e.hattipitchmm));
+                hattisenhabammEdit->setText(fmt("%5.1f", e.hattisenhabamm));
+            }
+        });
+    });
 }
 
 template <class F>

@@ -87,15 +87,19 @@ ThyoutokuDlg::ThyoutokuDlg(QWidget* parent) : ElementDialog(QStringLiteral("表�
     v->addWidget(std);
     v->addWidget(buttonRow());
 
-    auto counts = [this] {
+    // A count typed above the limit is told at once and leaves the grid as it is.
+    auto counts = [this](QLineEdit* typed) {
         if (filling_) return;
-        const int r = ed::table_count(gyouEdit->text()), c = ed::table_count(retuEdit->text());
         int n = 0;
-        if (dl::tryStrToInt(gyouEdit->text().trimmed(), n) && n > ed::kMaxTableCount) return;
+        if (dl::tryStrToInt(typed->text().trimmed(), n) && n > ed::kMaxTableCount) {
+            pe::showMessage(QStringLiteral("200以上は受け付けません"));
+            return;
+        }
+        const int r = ed::table_count(gyouEdit->text()), c = ed::table_count(retuEdit->text());
         resizeGrid(r > 0 ? r : sg->rowCount(), c > 0 ? c : sg->columnCount());
     };
-    connect(gyouEdit, &QLineEdit::textChanged, this, counts);
-    connect(retuEdit, &QLineEdit::textChanged, this, counts);
+    connect(gyouEdit, &QLineEdit::textChanged, this, [this, counts] { counts(gyouEdit); });
+    connect(retuEdit, &QLineEdit::textChanged, this, [this, counts] { counts(retuEdit); });
     for (auto [e, which] : {std::pair<QLineEdit*, int>{leftmmEdit, 0}, {topmmEdit, 1}, {widthmmEdit, 2}, {heightmmEdit, 3},
                             {mojidakaedit, 4}, {wakummEdit, 5}, {senmmEdit, 6}}) {
         QLineEdit* edit = e;

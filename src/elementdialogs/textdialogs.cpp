@@ -156,6 +156,17 @@ TmojitokuDlg::TmojitokuDlg(QWidget* parent) : ElementDialog(QStringLiteral("一�
         if (bulk() && mojiretuEdit->text().isEmpty())
             if (const pe::tmoji* m = firstSelected()) mojiretuEdit->setText(m->text);
     });
+    on_focus_in(fontnameCombobox, [this] {
+        if (!bulk() || fontnameCombobox->currentIndex() >= 0) return;
+        if (const pe::tmoji* m = firstSelected()) {
+            oldfontnamecombobox_itemindex_ = m->fontname == QStringLiteral("ＭＳ 明朝") ? 0 : 1;
+            fontnameCombobox->setCurrentIndex(oldfontnamecombobox_itemindex_);
+        }
+    });
+    on_focus_in(modeComboBox, [this] {
+        if (!bulk() || modeComboBox->currentIndex() >= 0) return;
+        if (const pe::tmoji* m = firstSelected()) modeComboBox->setCurrentIndex(m->mode);
+    });
 }
 
 void TmojitokuDlg::chooseSingle() {
@@ -450,6 +461,10 @@ TtagyoumojitokuForm::TtagyoumojitokuForm(QWidget* parent)
             edit->setText(fmt("%5.1f", values[which]));
         });
     }
+    on_focus_in(fontsizecb, [this] {
+        if (!bulk() || fontsizecb->currentIndex() >= 0) return;
+        if (const pe::ttagyoumoji* t = firstSelected()) fontsizecb->setCurrentIndex(t->stdfontsizeindex);
+    });
 }
 
 void TtagyoumojitokuForm::okLabelFix() { OKBtn->setText(QStringLiteral("Ｏ Ｋ")); CancelBtn->setText(QStringLiteral("キャンセル")); }

@@ -7,6 +7,7 @@
 #include "viewer/pageeditorinput.h"
 #include "viewer/pagewindow.h"
 #include "viewer/rotatedphoto.h"
+#include "viewer/viewersettings.h"
 #include "views/detailpages.h"
 #include "views/xmlframe.h"
 
@@ -118,6 +119,7 @@ void DetailPages::showfukajyouhousyousaiTimerTimer() {
 }
 
 void DetailPages::modoruMakatiButtonClick() {
+    append_log(QStringLiteral("modoruuuu #1"));
     detailreturn r = detailreturn::none;
     try {
         r = modoru_from_detail(form_.d, form_.engine, frombrowse);
@@ -127,22 +129,29 @@ void DetailPages::modoruMakatiButtonClick() {
     TbyougaForm* w = form_.byougaForm;
     switch (r) {
     case detailreturn::browse:
+        append_log(QStringLiteral("modoruuuu #2"));
         frombrowse = false;
         w->setDetailMode(false);
         // Back to the browse form as it was, with the same photo current.
         if (TbyougaForm2* browse = form_.byougaForm2()) {
+            append_log(QString::asprintf("modoruuuu #2 bpixelpermm=%7.2f", browse->image1->width() / 210.0));
             if (!browse->isVisible()) browse->keepStateOnNextShow();
             form_.stack->setCurrentWidget(browse);
             browse->image1->update();
         }
         break;
     case detailreturn::photodetail:
+        append_log(QStringLiteral("modoruuuu #3"));
+        append_log(QStringLiteral("modoruuuu #4"));
         w->menuPanel->show();
         form_.show_byouga();
+        append_log(QStringLiteral("modoruuuu #6"));
         break;
     case detailreturn::page:
+        append_log(QStringLiteral("modoruuuu #5"));
         w->setDetailMode(false);
         form_.show_byouga();
+        append_log(QStringLiteral("modoruuuu #6"));
         break;
     case detailreturn::none:
         w->setDetailMode(false);

@@ -11,5 +11,8 @@ namespace viewer {
 void show_timed_notice(const QString& text, int ms);
 // True while a notice is on screen.
 bool timed_notice_shown();
+// The page buttons' notice ("前ページなし", "次頁なし") for a second; "error #8843" first when
+// a notice is still up.
+void show_page_notice(const QString& text);
 
 }  // namespace viewer

@@ -206,7 +206,7 @@ void TbyougaForm::priorpagePanelClick() {
     if (detailmode) return;
     if (engine_.store.currentpage <= 1) {
         append_log(QStringLiteral("bmenuForm.priorpagePanelClickkkkkk"));
-        return show_timed_notice(QStringLiteral("前ページなし"), 1000);
+        return show_page_notice(QStringLiteral("前ページなし"));
     }
     changepageto(engine_.store.currentpage - 1);
 }
@@ -214,7 +214,7 @@ void TbyougaForm::priorpagePanelClick() {
 void TbyougaForm::nextpagePanelClick() {
     if (detailmode) return;
     if (engine_.store.currentpage >= engine_.store.pagecount) {
-        if (engine_.settings.buildmode != 1) return show_timed_notice(QStringLiteral("次頁なし"), 1000);
+        if (engine_.settings.buildmode != 1) return show_page_notice(QStringLiteral("次頁なし"));
         // The editor goes on to a new empty page after the last.
         if (engine_.changepageto(engine_.store.currentpage + 1)) showPage();
         return;

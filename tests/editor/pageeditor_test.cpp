@@ -457,6 +457,48 @@ TEST_F(Editor, AClickOnAZoomedPageOnlyUnzooms) {
     EXPECT_TRUE(dialogs.asked.isEmpty());
 }
 
+// Releasing the zoom keeps a line tool with the pointer back on its last point, ends any other
+// tool with its message, and takes a snapshot either way.
+TEST_F(Editor, ZoomReleaseKeepsOrEndsTheToolAndTakesASnapshot) {
+    struct Case {
+        const char* name;
+        Panel panel;
+        int modeAfter;
+        bool told;
+    };
+    const Case cases[] = {
+        {"line", Panel::line, mode::lineStart, false},
+        {"bulk delete", Panel::bulkDelete, 0, true},
+    };
+    int undos = 0;
+    engine.hooks.add_undolist = [&] { ++undos; };
+    std::optional<QPointF> pointer;
+    ed->host.movePointer = [&](QPointF mm) { pointer = mm; };
+    for (const Case& c : cases) {
+        ed->windowstartxx = 10;
+        ed->windowstartyy = 10;
+        ed->windowendxx = 60;
+        ed->windowendyy = 60;
+        ASSERT_TRUE(ed->zoomStep()) << c.name;
+        ASSERT_TRUE(ed->panelClick(c.panel)) << c.name;
+        clock += 2000;
+        move(30, 40);
+        messages.messages.clear();
+        pointer.reset();
+        undos = 0;
+        ed->zoomCancel();
+        EXPECT_EQ(engine.store.kakudaiflag, 0) << c.name;
+        EXPECT_EQ(ed->bmainmode, c.modeAfter) << c.name;
+        EXPECT_EQ(messages.messages.contains(QStringLiteral("今の描画要素追加・編集モードを終了して拡大解除します。")), c.told)
+            << c.name;
+        EXPECT_EQ(pointer.has_value(), c.modeAfter != 0) << c.name;
+        if (pointer) EXPECT_EQ(*pointer, QPointF(30, 40)) << c.name;
+        EXPECT_EQ(undos, 1) << c.name;
+        ed->mainmode_mnone();
+        clock += 2000;
+    }
+}
+
 TEST_F(Editor, ABothButtonBoxOfOneMillimetreDoesNotZoom) {
     auto both = [&](ToolEventKind k, double x, double y, bool left) {
         ToolEvent e = ev(k, x, y, left);

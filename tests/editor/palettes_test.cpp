@@ -33,14 +33,21 @@ TEST(Palettes, ShippedFilesRoundTripByteForByte) {
 }
 
 TEST(Palettes, ColourNumbers) {
-    QString ff = QStringLiteral("ff");
-    EXPECT_FALSE(ed::normalise_colour_number(ff));
-    QString red = QStringLiteral("0000ff");
-    ASSERT_TRUE(ed::normalise_colour_number(red));
-    EXPECT_EQ(red, QStringLiteral("0000FF"));
-    EXPECT_EQ(ed::colour_of_number(red), 0xFF);
-    QString bad = QStringLiteral("00zz00");
-    EXPECT_FALSE(ed::normalise_colour_number(bad));
+    struct Case {
+        const char* typed;
+        const char* stored;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {"ff", nullptr},           {"0000ff", "0000FF"}, {"00zz00", nullptr}, {"FFFFFF", "FFFFFF"},
+        {" 0000F", nullptr},       {"+0000F", nullptr},  {"0000F ", nullptr}, {"00000FF", nullptr},
+        {"", nullptr},             {"０００００Ｆ", nullptr},
+    };
+    for (const Case& c : cases) {
+        QString n = QString::fromUtf8(c.typed);
+        EXPECT_EQ(ed::normalise_colour_number(n), c.stored != nullptr) << c.typed;
+        if (c.stored) EXPECT_EQ(n, QString::fromUtf8(c.stored)) << c.typed;
+    }
+    EXPECT_EQ(ed::colour_of_number(QStringLiteral("0000FF")), 0xFF);
     EXPECT_EQ(ed::number_of_colour(0xAB), QStringLiteral("0000AB"));
 }
 

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextDocument>
@@ -94,6 +96,29 @@ TEST_F(Frame, RightClickRectanglePaletteColourOkReachesThePageText) {
     // The palette made the user's copy in the data folder, the shipped file stays as it was.
     EXPECT_EQ(testsupport::readBytes(data.file(QStringLiteral("colordata.txt"))),
               testsupport::readBytes(host.programFolder + QStringLiteral("/colordata.txt")));
+}
+
+// A colour panel clicked while a palette is still open tells its own number, and the new palette
+// replaces the old one for that panel.
+TEST_F(Frame, ASecondPaletteIsToldWithTheOpenersNumber) {
+    rectangle();
+    whenShown([this](ElementDialog* d) {
+        auto* box = qobject_cast<TboxtokuDlg*>(d);
+        ASSERT_NE(box, nullptr);
+        emit box->linecolorPanel->clicked();
+        EXPECT_TRUE(messages.isEmpty());
+        emit box->brushcolorPanel->clicked();
+        EXPECT_EQ(messages, QStringList{QStringLiteral("error #4888")});
+        emit box->linecolorPanel->clicked();
+        EXPECT_EQ(messages, (QStringList{QStringLiteral("error #4888"), QStringLiteral("error #3888")}));
+        TcolorDlg* palette = TcolorDlg::instance();
+        ASSERT_NE(palette, nullptr);
+        EXPECT_EQ(palette->colortarget, 15);
+        palette->pickRow(3);
+        EXPECT_EQ(box->linecolorPanel->colour(), 0xFF);
+        box->CancelBtn->click();
+    });
+    EXPECT_EQ(open_element_dialog_at(engine.store, 1, 30, 25, host).result, kResultCancel);
 }
 
 TEST_F(Frame, CancelChangesNothing) {
@@ -188,18 +213,118 @@ TEST_F(Frame, LinePatternFromThePaletteAndBulkKeepsArrows) {
     }
 }
 
+void leftPress(QWidget* w) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void focusIn(QWidget* w) {
+    QFocusEvent e(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &e);
+}
+
+// In the bulk mode an empty field, an unchosen style or font takes the first selected element's
+// value when the user goes into it; the hatch fields only from an element that draws hatch lines.
+TEST_F(Frame, BulkPickUpFillsEmptyFieldsFromTheFirstSelected) {
+    pe::trectangle& r = rectangle();
+    r.marumi = 4, r.brushstyleno = 3, r.brushcolor = 0xFF, r.hattipitchmm = 2, r.hattisenhabamm = 0.25;
+    whenShown([](ElementDialog* d) {
+        auto* box = qobject_cast<TboxtokuDlg*>(d);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->marumiEdit->text().isEmpty());
+        leftPress(box->marumiEdit);
+        EXPECT_EQ(box->marumiEdit->text(), QStringLiteral("   4.0"));
+        box->marumiEdit->setText(QStringLiteral("9"));
+        leftPress(box->marumiEdit);
+        EXPECT_EQ(box->marumiEdit->text(), QStringLiteral("9"));
+        EXPECT_EQ(box->brushstylecb->currentIndex(), -1);
+        focusIn(box->brushstylecb);
+        EXPECT_EQ(box->brushstylecb->currentIndex(), 3);
+        EXPECT_EQ(box->brushcolorPanel->colour(), 0xFF);
+        EXPECT_FALSE(box->hattiPanel2->isHidden());
+        EXPECT_EQ(box->hattipitchmmEdit->text(), QStringLiteral("  2.0"));
+        EXPECT_EQ(box->hattisenhabammEdit->text(), QStringLiteral("  0.3"));
+        box->hattipitchmmEdit->clear();
+        leftPress(box->hattipitchmmEdit);
+        EXPECT_EQ(box->hattipitchmmEdit->text(), QStringLiteral("  2.0"));
+        box->CancelBtn->click();
+    });
+    open_element_dialog(engine.store, ElementKind::rectangle, 0, 0, kModeBulk, host, {pe::selection_key(2, 1)});
+
+    pe::tsyamoji& t = *engine.store.current()->syamoji->ll(1).append();
+    t.text = QStringLiteral("斜め"), t.fontsizemm = 3.5, t.fontname = QStringLiteral("どこにもない書体"), t.active = true;
+    whenShown([](ElementDialog* d) {
+        auto* dlg = qobject_cast<TsyamojitokuDlg*>(d);
+        ASSERT_NE(dlg, nullptr);
+        leftPress(dlg->mojiretuEdit);
+        EXPECT_EQ(dlg->mojiretuEdit->text(), QStringLiteral("斜め"));
+        focusIn(dlg->fontnameCombobox);
+        EXPECT_EQ(dlg->fontnameCombobox->currentIndex(), -1);
+        dlg->CancelBtn->click();
+    });
+    open_element_dialog(engine.store, ElementKind::syamoji, 0, 0, kModeBulk, host, {pe::selection_key(1, 1)});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("error #222")});
+
+    pe::tmoji& m = *engine.store.current()->moji->ll(1).append();
+    m.text = QStringLiteral("一行"), m.fontsizemm = 3.5, m.fontname = QStringLiteral("ＭＳ ゴシック"), m.mode = 2;
+    m.active = true;
+    whenShown([](ElementDialog* d) {
+        auto* dlg = qobject_cast<TmojitokuDlg*>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->fontnameCombobox->currentIndex(), -1);
+        focusIn(dlg->fontnameCombobox);
+        EXPECT_EQ(dlg->fontnameCombobox->currentIndex(), 1);
+        focusIn(dlg->modeComboBox);
+        EXPECT_EQ(dlg->modeComboBox->currentIndex(), 2);
+        dlg->CancelBtn->click();
+    });
+    open_element_dialog(engine.store, ElementKind::moji, 0, 0, kModeBulk, host, {pe::selection_key(1, 1)});
+
+    pe::ttagyoumoji& t2 = *engine.store.current()->tagyoumoji->ll(1).append();
+    t2.x1mm = 20, t2.y1mm = 20, t2.x2mm = 120, t2.y2mm = 60, t2.stdfontsizeindex = 3, t2.active = true;
+    whenShown([](ElementDialog* d) {
+        auto* dlg = qobject_cast<TtagyoumojitokuForm*>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->fontsizecb->currentIndex(), -1);
+        focusIn(dlg->fontsizecb);
+        EXPECT_EQ(dlg->fontsizecb->currentIndex(), 3);
+        dlg->CancelBtn->click();
+    });
+    open_element_dialog(engine.store, ElementKind::tagyoumoji, 0, 0, kModeBulk, host, {pe::selection_key(1, 1)});
+    EXPECT_EQ(messages.size(), 1);
+
+    pe::tgazou* g = engine.store.current()->gazou->append();
+    g->leftmm = 12.5, g->topmm = 30, g->widthmm = 80, g->heightmm = 60, g->active = true;
+    whenShown([](ElementDialog* d) {
+        auto* dlg = qobject_cast<TgazoutokuDlg*>(d);
+        ASSERT_NE(dlg, nullptr);
+        leftPress(dlg->leftmmEdit);
+        EXPECT_EQ(dlg->leftmmEdit->text(), QStringLiteral("  12.5"));
+        leftPress(dlg->heightmmEdit);
+        EXPECT_EQ(dlg->heightmmEdit->text(), QStringLiteral("  60.0"));
+        dlg->CancelBtn->click();
+    });
+    open_element_dialog(engine.store, ElementKind::gazou, 0, 0, kModeBulk, host, {pe::selection_key(0, 1)});
+}
+
 TEST_F(Frame, TableDialogStoresGridProportionsAndCells) {
     pe::thyou& h = *engine.store.current()->hyou->ll(1).append();
     h.x1mm = 10, h.y1mm = 10, h.x2mm = 100, h.y2mm = 50, h.gyousuu = 1, h.retusuu = 1, h.wakumm = 0.3, h.senmm = 0.1;
     h.mojisizemm = 3.5, h.fontname = QStringLiteral("ＭＳ 明朝"), h.rcolwidths = QStringLiteral(" 1.0000$#&");
     h.rrowheights = QStringLiteral(" 1.0000$#&"), h.mojigun = QStringLiteral("x$%#"), h.active = true;
-    whenShown([](ElementDialog* d) {
+    whenShown([this](ElementDialog* d) {
         auto* dlg = qobject_cast<ThyoutokuDlg*>(d);
         ASSERT_NE(dlg, nullptr);
         EXPECT_EQ(dlg->sg->item(0, 0)->text(), QStringLiteral("x"));
+        // A count above 200 is told at once and leaves the grid as it was.
+        dlg->retuEdit->setText(QStringLiteral("201"));
+        EXPECT_EQ(messages, QStringList{QStringLiteral("200以上は受け付けません")});
+        EXPECT_EQ(dlg->sg->columnCount(), 1);
         dlg->retuEdit->setText(QStringLiteral("3"));
         dlg->gyouEdit->setText(QStringLiteral("2"));
         EXPECT_EQ(dlg->sg->columnCount(), 3);
+        EXPECT_EQ(messages.size(), 1);
         for (int j = 0; j < 3; ++j) dlg->sg->setColumnWidth(j, 60);
         for (int i = 0; i < 2; ++i) dlg->sg->setRowHeight(i, 18);
         dlg->sg->setItem(1, 2, new QTableWidgetItem(QStringLiteral("終")));
