@@ -233,8 +233,10 @@ void ThintForm::show_hint_window(int entry) {
         if (ruleHeight + phraseHeight + lowerHeight > 600) phraseHeight = std::max(h * 2, 600 - ruleHeight - lowerHeight);
         gokuGroupBox->setFixedHeight(phraseHeight);
         kiteigb->setFixedHeight(ruleHeight);
-        adjustSize();
-        resize(std::max(width, minimumSizeHint().width()), height());  // as wide as asked, not as the list would like
+        // As wide as asked, not as wide as the phrase list would like; one resize, so that a window
+        // manager answering an earlier one cannot leave it wider.
+        const auto fitContents = [this, width] { resize(std::max(width, minimumSizeHint().width()), sizeHint().height()); };
+        fitContents();
         int top = screen.top() + (screen.height() - height()) / 2;
         if (inputForm_ && e.cur_formno != 1 && e.cur_formno != 7 && e.cur_formno != 11)
             top = std::max(screen.top(), inputForm_->y() + (inputForm_->height() - height()) / 2);
@@ -267,8 +269,7 @@ void ThintForm::show_hint_window(int entry) {
             };
             while (coversButton() && gokuGroupBox->height() > h * 2) {
                 gokuGroupBox->setFixedHeight(std::max(h * 2, gokuGroupBox->height() - 2 * h));
-                adjustSize();
-                resize(std::max(width, minimumSizeHint().width()), height());
+                fitContents();
                 plat::move_off_controls_of(this, inputForm_, field);
             }
         }
