@@ -35,6 +35,15 @@ QFont minchoFont() {
     f.setPointSize(9);
     return f;
 }
+// Tight margins: the window stands in the narrow strip beside the index screen.
+void tighten(QLayout* l, int margin) {
+    l->setContentsMargins(margin, margin, margin, margin);
+    l->setSpacing(3);
+}
+// A button no wider than its caption needs (the style's 80-pixel least width would not fit).
+void captionWidth(QPushButton* b) {
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 8);
+}
 }  // namespace
 
 ThintForm::ThintForm(FieldEngine& engine, std::function<void(int)> openHelp,
@@ -48,27 +57,36 @@ ThintForm::ThintForm(FieldEngine& engine, std::function<void(int)> openHelp,
     setAttribute(Qt::WA_ShowWithoutActivating);  // typing goes on in the field
     setFont(minchoFont());
     auto* v = new QVBoxLayout(this);
+    tighten(v, 2);
     gokuGroupBox = new QGroupBox(QStringLiteral("登録されている語句"), this);
     auto* gl = new QVBoxLayout(gokuGroupBox);
+    tighten(gl, 3);
     ListBox1 = new QListWidget(gokuGroupBox);
     gl->addWidget(ListBox1);
     kiteigb = new QGroupBox(QStringLiteral("入力規定"), this);
     auto* kl = new QVBoxLayout(kiteigb);
+    tighten(kl, 3);
     Label1 = new QLabel(kiteigb);
     Label1->setFont(minchoFont());
     Label1->setWordWrap(false);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // a tall text loses its end, not its title
+    Label1->setMinimumWidth(1);  // the lines come wrapped to the window's width; an unbreakable one is cut
     kl->addWidget(Label1);
     lowerPanel = new QWidget(this);
     auto* ll = new QVBoxLayout(lowerPanel);
+    tighten(ll, 2);
     auto* modeBox = new QGroupBox(QStringLiteral("入力モード"), lowerPanel);
     auto* ml = new QHBoxLayout(modeBox);
+    tighten(ml, 3);
     ComboBox1 = new QComboBox(modeBox);
     ComboBox1->addItems({QStringLiteral("通常入力ﾓｰﾄﾞ"), QStringLiteral("選択入力ﾓｰﾄﾞ"), QStringLiteral("自動入力ﾓｰﾄﾞ")});
+    ComboBox1->setMinimumContentsLength(4);  // narrower than its longest mode, the mode's name is cut
+    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     ml->addWidget(ComboBox1, 1);
     helpPanel = new QPushButton(QStringLiteral("ヘルプ"), modeBox);
     ml->addWidget(helpPanel);
     auto* bl = new QHBoxLayout;
+    bl->setSpacing(3);
     gokuhensyuuButton = new QPushButton(QStringLiteral("語句編集"), lowerPanel);
     kiteihensyuuButton = new QPushButton(QStringLiteral("入力規定編集"), lowerPanel);
     bl->addWidget(gokuhensyuuButton);
@@ -76,6 +94,7 @@ ThintForm::ThintForm(FieldEngine& engine, std::function<void(int)> openHelp,
     kaisetubtn = new QPushButton(lowerPanel);
     kaisetubtn->setStyleSheet(bg(0xFFFF00u));
     kaisetubtn->hide();
+    for (QPushButton* b : {helpPanel, gokuhensyuuButton, kiteihensyuuButton}) captionWidth(b);
     ll->addWidget(modeBox);
     ll->addLayout(bl);
     ll->addWidget(kaisetubtn);
@@ -198,7 +217,8 @@ void ThintForm::show_hint_window(int entry) {
         int left = 0, width = 230;
         if (inputForm_) {
             left = inputForm_->frameGeometry().right() + 1;
-            width = std::min(230, std::max(150, screen.width() - left));
+            const QMargins frame = plat::frame_margins(this);
+            width = std::min(230, std::max(150, screen.width() - left - frame.left() - frame.right()));
         }
         resize(width, height());
         // Phrases.
@@ -217,6 +237,7 @@ void ThintForm::show_hint_window(int entry) {
         for (const char* w : {"CORINS", "TECRIS", "AGRIS"})
             if (r->gaiyou.contains(QLatin1String(w))) {
                 kaisetubtn->setText(QLatin1String(w) + QStringLiteral("について解説"));
+                captionWidth(kaisetubtn);
                 kaisetubtn->show();
             }
         FormShow(*r);
@@ -229,7 +250,10 @@ void ThintForm::show_hint_window(int entry) {
         if (ruleHeight + phraseHeight + lowerHeight > 600) phraseHeight = std::max(h * 2, 600 - ruleHeight - lowerHeight);
         gokuGroupBox->setFixedHeight(phraseHeight);
         kiteigb->setFixedHeight(ruleHeight);
-        adjustSize();
+        // As wide as asked, not as wide as the phrase list would like; one resize, so that a window
+        // manager answering an earlier one cannot leave it wider.
+        const auto fitContents = [this, width] { resize(std::max(width, minimumSizeHint().width()), sizeHint().height()); };
+        fitContents();
         int top = screen.top() + (screen.height() - height()) / 2;
         if (inputForm_ && e.cur_formno != 1 && e.cur_formno != 7 && e.cur_formno != 11)
             top = std::max(screen.top(), inputForm_->y() + (inputForm_->height() - height()) / 2);
@@ -262,7 +286,7 @@ void ThintForm::show_hint_window(int entry) {
             };
             while (coversButton() && gokuGroupBox->height() > h * 2) {
                 gokuGroupBox->setFixedHeight(std::max(h * 2, gokuGroupBox->height() - 2 * h));
-                adjustSize();
+                fitContents();
                 plat::move_off_controls_of(this, inputForm_, field);
             }
         }

@@ -169,29 +169,25 @@ protected:
             if (!h || !h->isVisible()) continue;
             any = true;
             const QRect frame = plat::framed(h);
-            QStringList faults, known;
+            QStringList faults;
             if (!area.contains(frame)) faults << QStringLiteral("off the screen");
             QWidget* screen = QApplication::activeModalWidget() ? QApplication::activeModalWidget()->window() : nullptr;
             if (!screen || !screen->isVisible()) {
                 faults << QStringLiteral("stays without its input screen");
             } else {
-                // Known and left open: the index screen (1004x772) leaves no place of the hint's
-                // least size free of its buttons at 1024 and, beside some fields, at 1280.
                 for (const auto& [caption, r] : shownButtons(screen))
-                    if (r.intersects(frame)) known << QStringLiteral("covers %1").arg(caption);
+                    if (r.intersects(frame)) faults << QStringLiteral("covers %1").arg(caption);
                 if (QWidget* f = QApplication::focusWidget(); f && f->window() == screen && globalRect(f).intersects(frame))
                     faults << QStringLiteral("covers the field typed in");
             }
-            if (!known.isEmpty() && screen) known << QStringLiteral("(screen at %1)").arg(rectText(plat::framed(screen)));
-            row(step, QStringLiteral("hint 入力補助"), frame, faults, known);
+            if (!faults.isEmpty() && screen) faults << QStringLiteral("(screen at %1)").arg(rectText(plat::framed(screen)));
+            row(step, QStringLiteral("hint 入力補助"), frame, faults);
         }
         if (!any) row(step, QStringLiteral("-"), QRect(), {});
     }
 
-    void row(const QString& step, const QString& what, const QRect& r, const QStringList& faults,
-             const QStringList& known = {}) {
-        QString result = faults.isEmpty() ? QStringLiteral("ok") : QStringLiteral("FAIL ") + faults.join(QStringLiteral("; "));
-        if (!known.isEmpty()) result += QStringLiteral(" KNOWN ") + known.join(QStringLiteral("; "));
+    void row(const QString& step, const QString& what, const QRect& r, const QStringList& faults) {
+        const QString result = faults.isEmpty() ? QStringLiteral("ok") : QStringLiteral("FAIL ") + faults.join(QStringLiteral("; "));
         lines_.push_back({step, what, r.isNull() ? QStringLiteral("-") : rectText(r), result});
         if (!faults.isEmpty()) failures_ << step + QStringLiteral(": ") + what + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
     }
