@@ -6,12 +6,18 @@
 // every one in every round (no cache file kept); "repeat" times deliveries after a first one that
 // decoded them and kept their verdicts in the cache file.
 // Usage: bench_delivery [photos bytes-per-photo [rounds [copy threads, -1 by the machine [unchecked|repeat]]]]
-// Figures of 2026-12-16 (8 cores shared, load average about 20, a build beside it), medians of 5
-// alternating rounds, wall unpinned / pinned on two cores, tessel / cp -r:
-//   bench_delivery 2000 290000 5                 judged at intake   1.36x / 1.52x  (1290 / 1010 ms)
-//   bench_delivery 2000 290000 5 -1 unchecked    never judged       9.35x / 22.3x  (10.0 s / 1.25 s;
-//                                                decoding costs about 4 ms of CPU a photo)
-//   bench_delivery 2000 290000 5 -1 repeat       after a first one  1.36x / 2.76x  (1334 / 1031 ms)
+// Figures of 2026-12-16 16:24-16:31 UTC (8 cores shared, load average 12-20 by other work),
+// medians of 5 alternating rounds, wall unpinned / pinned on two cores, tessel / cp -r:
+//   bench_delivery 2000 290000 5                 judged at intake   1.26x / 2.1x   (383 / 325 ms, load 12)
+//                                                                   1.42x / 2.18x  (699 / 511 ms, load 16)
+//   bench_delivery 2000 290000 5 -1 unchecked    never judged       13x / 16.8x    (4.35 s / 0.40 s, load 18;
+//                                                8.0 s CPU: about 4 ms a photo, decoded on every core)
+//   bench_delivery 2000 290000 5 -1 repeat       after a first one  1.35x / 1.76x  (521 / 437 ms, load 20)
+//                                                                   1.67x / 1.8x   (620 / 386 ms, load 19;
+//                                                the first one 6.3 s wall, 8.7 s CPU)
+// A judged delivery's time beyond the copies: the process start with the photos' look-ups
+// (160-230 ms before the checks; a quarter of it loading libraries), the checks' stats (about
+// 35 ms) and the swap's seven fsyncs (40-90 ms); per photo it makes the system calls cp makes.
 // bench_delivery documents [documents] [files per document] [bytes per file] [rounds]: the
 // document kinds (MEET, PLAN, OTHRS, FACILITY of a construction delivery and REPORT of a
 // design-work delivery, documents spread evenly) beside `cp -r` of the same files; medians of
