@@ -405,7 +405,7 @@ DrawingData parse_drawing(const QByteArray& bytes, const QString& name, const Dr
             m.text = in.next();
             m.color = in.num();
             in.ints({&m.mode, &m.styleno, &m.juni});
-            m.flagunderline = in.next().startsWith(QLatin1Char('1'));
+            m.flagunderline = in.next() == QLatin1String("1");
         });
         readKind<pe::tsyamoji>(in, *p.syamoji, [&](pe::tsyamoji& m) {
             in.reals({&m.leftmm, &m.topmm});
@@ -419,7 +419,7 @@ DrawingData parse_drawing(const QByteArray& bytes, const QString& name, const Dr
         readKind<pe::ttagyoumoji>(in, *p.tagyoumoji, [&](pe::ttagyoumoji& t) {
             in.reals({&t.x1mm, &t.y1mm, &t.x2mm, &t.y2mm});
             t.mojiretu = in.next();
-            t.flagunderline = in.next().startsWith(QLatin1Char('1'));
+            t.flagunderline = in.next() == QLatin1String("1");
             for (int k = 1; k <= 3; ++k) in.reals({&t.jissen[k], &t.kuuhaku[k]});
             in.reals({&t.linewidthmm, &t.spacemm, &t.spacemm2});
             t.stdfontsizeindex = in.num();

@@ -121,10 +121,15 @@ public:
         QString t;
         if (next(t)) target = t;
     }
-    // Flag token: character n sets flag n when it is "1".
+    // Flag token: a one-flag token sets its flag only when it is "1"; in a longer token
+    // character n sets flag n when it is "1".
     void f(std::initializer_list<bool*> flags) {
         QString t;
         next(t);
+        if (flags.size() == 1) {
+            **flags.begin() = t == QLatin1String("1");
+            return;
+        }
         int n = 0;
         for (bool* b : flags) {
             *b = n < t.size() && t[n] == QLatin1Char('1');

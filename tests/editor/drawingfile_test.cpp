@@ -130,6 +130,45 @@ TEST(DrawingFile, ProcessChartLayerDropsLinesTextsAndRectangles) {
     EXPECT_EQ(p.hyou->ll(2).count(), 1);
 }
 
+TEST(DrawingFile, FlagLinesAreReadAsWritten) {
+    pe::PageStore st;
+    st.pagecount = 1;
+    st.prepare_1_page(1);
+    pe::tmoji* m = st.page(1)->moji->ll(1).append();
+    m->text = QStringLiteral("underlined");
+    m->active = true;
+    pe::tgazou* g = st.page(1)->gazou->append();
+    g->filename = QStringLiteral("/nowhere/photo.jpg");
+    g->widthmm = g->heightmm = 10;
+    g->active = true;
+    const QStringList lines = fileLines(ed::drawing_file_bytes(st, {}, {}));
+    const qsizetype underline = lines.indexOf(QStringLiteral("underlined")) + 3;
+    const qsizetype imageFlags = lines.indexOf(QStringLiteral("/nowhere/photo.jpg")) + 1;
+    ASSERT_GT(underline, 2);
+    ASSERT_GT(imageFlags, 0);
+    // The underline line sets its flag only when it is "1"; an image flag is set unless it is "0".
+    const struct { const char* underline; bool set; const char* image; bool hizuke, disp, motosyasin; } cases[] = {
+        {"1", true, "000000", false, false, false},
+        {"0", false, "100001", true, false, true},
+        {"10", false, "1x0000", true, true, false},
+        {"11", false, "0 0000", false, true, false},
+    };
+    for (const auto& c : cases) {
+        QStringList edited = lines;
+        edited[underline] = QString::fromUtf8(c.underline);
+        edited[imageFlags] = QString::fromUtf8(c.image);
+        const ed::DrawingData d = ed::parse_drawing(plat::toCp932(edited.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")),
+                                                    QStringLiteral("f.dvr"));
+        const pe::Page& p = *d.store.page(1);
+        EXPECT_EQ(p.moji->ll(1).at(1)->flagunderline, c.set) << c.underline;
+        const pe::tgazou& r = *p.gazou->nn(1);
+        EXPECT_EQ(r.flaghizuke, c.hizuke) << c.image;
+        EXPECT_EQ(r.flagfilename_disp, c.disp) << c.image;
+        EXPECT_EQ(r.flagmotosyasin, c.motosyasin) << c.image;
+        EXPECT_FALSE(r.flagwaku || r.flagellipse) << c.image;
+    }
+}
+
 TEST(DrawingFile, ValueWiderThanItsFieldStaysApartFromItsNeighbour) {
     pe::PageStore st;
     edfixture::fillDrawing(st, 1);

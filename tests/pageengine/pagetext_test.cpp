@@ -177,6 +177,27 @@ TEST(PageText, ImageFlagsAreReadCharacterByCharacter) {
     EXPECT_FALSE(r.flaghizuke || r.flagfilename_disp || r.flagfilename_prnt || r.flagwaku || r.flagstretch);
 }
 
+TEST(PageText, AOneFlagTokenSetsItsFlagOnlyWhenItIsOne) {
+    Engine e;
+    tmoji* m = e.store.current()->moji->ll(1).append();
+    m->text = QStringLiteral("t");
+    m->flagunderline = true;
+    m->active = true;
+    const QString text = make_string_from_byougagamen(e.store, 1);
+    ASSERT_TRUE(text.contains(QStringLiteral("&$1&$")));
+    const struct { const char* token; bool set; } cases[] = {
+        {"1", true}, {"0", false}, {"10", false}, {"11", false}, {" 1", false}, {"", false}};
+    for (const auto& c : cases) {
+        QString edited = text;
+        const qsizetype at = edited.lastIndexOf(QStringLiteral("&$1&$&$&$&$"));
+        ASSERT_GE(at, 0);
+        edited.replace(at + 2, 1, QString::fromUtf8(c.token));
+        Engine f;
+        make_byougagamen_from_string(f, false, edited);
+        EXPECT_EQ(f.store.current()->moji->ll(1).at(1)->flagunderline, c.set) << c.token;
+    }
+}
+
 TEST(PageText, FieldsThePageTextDoesNotCarryComeBackEmpty) {
     Engine e;
     addLine(e, 1, 0, 0, 5, 0)->suisentyou = 7.5;
