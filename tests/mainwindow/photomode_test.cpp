@@ -636,6 +636,9 @@ TEST_F(PhotoModeTest, TitleFieldBlinksOnlyWhileGuideTwentyStands) {
     w->titleedittenmetuTimerTimer();
     EXPECT_TRUE(title->styleSheet().isEmpty());
     EXPECT_FALSE(w->titleedittenmetuTimer->isActive());
+    answers_ = {kResultNo};
+    w->close();
+}
 
 // メイン画面に戻る checks every page with the report's ignore choice: 無視せず今から修正する keeps
 // photo mode, 無視する leaves it with the errors as they are.
