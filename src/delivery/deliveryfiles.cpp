@@ -172,6 +172,18 @@ qint64 file_size(const QString& path) {
     return fi.isFile() ? fi.size() : -1;
 }
 
+namespace {
+
+// A folder's birth time in nanoseconds, 0 where the file system keeps none. A folder removed and
+// made again can get the freed inode back; its birth time tells it apart.
+qint64 birth_ns(const QByteArray& name) {
+    struct statx sx {};
+    if (::statx(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) != 0 || !(sx.stx_mask & STATX_BTIME)) return 0;
+    return qint64(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec;
+}
+
+}  // namespace
+
 void make_folder_path(const QString& folder, tmade_folders* made) {
     if (QFileInfo(folder).isDir()) return;
     // The missing folders, from the innermost out.
@@ -192,7 +204,7 @@ void make_folder_path(const QString& folder, tmade_folders* made) {
         struct stat st {};
         if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
             plat::fail(QStringLiteral("フォルダ %1 が作成できません").arg(p));
-        if (made) made->push_back({p, QFileInfo(p).canonicalFilePath(), quint64(st.st_dev), quint64(st.st_ino)});
+        if (made) made->push_back({p, QFileInfo(p).canonicalFilePath(), quint64(st.st_dev), quint64(st.st_ino), birth_ns(name)});
     }
 }
 
@@ -202,6 +214,7 @@ void remove_made_folders(const tmade_folders& made) {
         struct stat st {};
         if (::lstat(name.constData(), &st) != 0) continue;  // already gone
         if (!S_ISDIR(st.st_mode) || quint64(st.st_dev) != it->device || quint64(st.st_ino) != it->inode) return;
+        if (it->born != 0 && birth_ns(name) != it->born) return;  // the inode given to a new folder
         // A link put on the way since: the path no longer leads where it led.
         if (QFileInfo(it->path).canonicalFilePath() != it->real) return;
         if (::rmdir(name.constData()) != 0) return;

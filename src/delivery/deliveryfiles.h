@@ -53,6 +53,7 @@ qint64 file_size(const QString& path);
 struct tmade_folder {
     QString path, real;
     quint64 device = 0, inode = 0;
+    qint64 born = 0;  // birth time in ns; 0: not kept by the file system
 };
 using tmade_folders = std::vector<tmade_folder>;
 // Creates every missing folder of the path; raises on failure. The folders made are added to
