@@ -317,7 +317,7 @@ void TgazoutokuDlg::fill() {
         for (QWidget* w : {static_cast<QWidget*>(kaitenradiogroup), static_cast<QWidget*>(zengoRadioGroup),
                            static_cast<QWidget*>(cutrb0), static_cast<QWidget*>(cutrb1),
                            static_cast<QWidget*>(cutRadioGroup1), static_cast<QWidget*>(cutRadioGroup2),
-                           static_cast<QWidget*>(ScrollBar1)})
+                           ScrollBar1->parentWidget()})
             w->setEnabled(false);
         copyButton->show();
         deleteButton->show();

@@ -318,6 +318,7 @@ TEST_F(Frame, BulkPickUpFillsEmptyFieldsFromTheFirstSelected) {
         EXPECT_EQ(dlg->leftmmEdit->text(), QStringLiteral("  12.5"));
         leftPress(dlg->heightmmEdit);
         EXPECT_EQ(dlg->heightmmEdit->text(), QStringLiteral("  60.0"));
+        EXPECT_FALSE(dlg->brightnessButton->isEnabled());  // brightness is not changed in bulk
         dlg->CancelBtn->click();
     });
     open_element_dialog(engine.store, ElementKind::gazou, 0, 0, kModeBulk, host, {pe::selection_key(0, 1)});
