@@ -14,7 +14,7 @@ using namespace pagetool;
 
 // ---------------------------------------------------------------- snap
 
-void PageEditor::findSnap(QPointF p, int /*excludeLayer*/, int excludeNo) {
+void PageEditor::findSnap(QPointF p, int excludeLayer, int excludeNo) {
     snapmark.reset();
     if (!page()) return;
     // The grid and snap search with this editor's settings (the flags choose the kinds).
@@ -29,6 +29,24 @@ void PageEditor::findSnap(QPointF p, int /*excludeLayer*/, int excludeNo) {
     q.x = p.x();
     q.y = p.y();
     q.excludelineno = excludeNo;
+    // With diagonal moves forbidden, a line being drawn or changed snaps only on the horizontal
+    // or vertical through its fixed point.
+    if (settings.diagonalLocked()) {
+        const pe::tline* l = nullptr;
+        bool fromStart = true;
+        if (bmainmode == mode::lineEnd || bmainmode == mode::oresenEnd || bmainmode == mode::renzokuLineEnd) {
+            const int cl = engine.store.currentlayer;
+            if (cl >= 1 && cl <= pe::kLayerCount) l = page()->line->ll(cl).at(page()->line->ll(cl).count());
+        } else if (bmainmode == mode::moveLineEnd) {
+            l = page()->line->element(excludeLayer, excludeNo);
+            fromStart = !drag_.startEnd;
+        }
+        if (l) {
+            q.constrained = true;
+            q.rx = fromStart ? l->startxmm : l->endxmm;
+            q.ry = fromStart ? l->startymm : l->endymm;
+        }
+    }
     const SnapResult r = showsnappoint(engine.store, g, engine.view.bpixelpermm, q);
     if (r.flagsnapped) snapmark = QPointF(r.x, r.y);
 }

@@ -155,8 +155,8 @@ ElementDialog::ElementDialog(const QString& caption, int helpContext, QWidget* p
     });
     connect(helpPanel, &QPushButton::clicked, this, [this] {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        open_dialog_help(host, this, helpContext_, QRect(10, (screen.height() - 570) / 2, 470, 570));
-        move(480, y());
+        open_dialog_help(host, this, helpContext_, QRect(10, (screen.height() - 570) / 2, helpWidth_, 570));
+        move(10 + helpWidth_, y());
     });
 }
 

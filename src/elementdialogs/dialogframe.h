@@ -131,9 +131,12 @@ protected:
     bool firstKey(int& layer, int& number) const;
     bool bulk() const { return mode == kModeBulk; }
 
+    // The help topic and the width of the help window, which opens at x = 10 with the dialog beside it.
+    int helpContext_;
+    int helpWidth_ = 470;
+
 private:
     QWidget* buttons_;
-    int helpContext_;
     QString caption_;
 };
 

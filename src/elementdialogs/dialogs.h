@@ -228,6 +228,7 @@ public:
     // The drag on the display, in display pixels (the mouse handlers call these).
     void dragStart(int x, int y);
     void dragMove(int x, int y);
+    void drawRubber();
     void dragEnd();
 
 protected:

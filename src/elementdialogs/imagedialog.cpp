@@ -11,6 +11,7 @@
 #include "platform/delphi.h"
 
 #include <QCheckBox>
+#include <QCursor>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -316,7 +317,7 @@ void TgazoutokuDlg::fill() {
         for (QWidget* w : {static_cast<QWidget*>(kaitenradiogroup), static_cast<QWidget*>(zengoRadioGroup),
                            static_cast<QWidget*>(cutrb0), static_cast<QWidget*>(cutrb1),
                            static_cast<QWidget*>(cutRadioGroup1), static_cast<QWidget*>(cutRadioGroup2),
-                           static_cast<QWidget*>(ScrollBar1)})
+                           ScrollBar1->parentWidget()})
             w->setEnabled(false);
         copyButton->show();
         deleteButton->show();
@@ -422,6 +423,18 @@ void TgazoutokuDlg::dragStart(int x, int y) {
     displayy();
     X1_ = x, Y1_ = y, X2_ = x + 30, Y2_ = y + 30;
     dragging_ = true;
+    drawRubber();
+    // The pointer goes onto the rubber rectangle's lower-right corner.
+    QCursor::setPos(VImageKit1->mapToGlobal(QPoint(X2_, Y2_)));
+}
+
+void TgazoutokuDlg::drawRubber() {
+    QPixmap shown = QPixmap::fromImage(picture_);
+    QPainter p(&shown);
+    p.setPen(QPen(Qt::red, 1, Qt::DashLine));
+    p.drawRect(QRect(QPoint(X1_, Y1_), QPoint(X2_, Y2_)));
+    p.end();
+    VImageKit1->setPixmap(shown);
 }
 
 void TgazoutokuDlg::dragMove(int x, int y) {
@@ -429,12 +442,7 @@ void TgazoutokuDlg::dragMove(int x, int y) {
     if (x > X1_ && y > Y1_) {
         X2_ = x;
         Y2_ = cutRadioGroup2->itemIndex() == 0 ? Y1_ + (X2_ - X1_) : y;
-        QPixmap shown = QPixmap::fromImage(picture_);
-        QPainter p(&shown);
-        p.setPen(QPen(Qt::red, 1, Qt::DashLine));
-        p.drawRect(QRect(QPoint(X1_, Y1_), QPoint(X2_, Y2_)));
-        p.end();
-        VImageKit1->setPixmap(shown);
+        drawRubber();
     } else {
         dragging_ = false;
         pe::showMessage(QStringLiteral("ドラッグは左上から右下へ向かってしなければいけません"));

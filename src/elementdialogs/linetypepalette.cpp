@@ -115,6 +115,19 @@ TsensyuDlg* TsensyuDlg::open(const DialogHost& host, QWidget* owner, bool target
     auto* dlg = new TsensyuDlg(host, owner, target, std::move(pick));
     g_palette = dlg;
     show_palette_beside(dlg, owner);
+    if (target && owner) {
+        // 300 ms after showing: the multi-line text dialog to the main window's left edge, the
+        // palette against its right edge.
+        QPointer<QWidget> dialog(owner);
+        QTimer::singleShot(300, dlg, [dlg, dialog] {
+            if (!dialog) return;
+            const QWidget* main = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+            const QScreen* s = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
+            const int left = main ? main->frameGeometry().left() : s ? s->availableGeometry().left() : 0;
+            dialog->move(left, dialog->frameGeometry().top());
+            dlg->move(dialog->frameGeometry().right() + 1, dlg->frameGeometry().top());
+        });
+    }
     return dlg;
 }
 

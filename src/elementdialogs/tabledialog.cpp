@@ -113,6 +113,12 @@ ThyoutokuDlg::ThyoutokuDlg(QWidget* parent) : ElementDialog(QStringLiteral("表�
             edit->setText(fmt("%5.1f", values[w]));
         });
     }
+    on_focus_in(fontnamecb, [this] {
+        int layer = 0, n = 0;
+        if (!bulk() || fontnamecb->currentIndex() >= 0 || !firstKey(layer, n)) return;
+        if (const pe::thyou* h = store->current()->hyou->element(layer, n))
+            fontnamecb->setCurrentIndex(h->fontname == QStringLiteral("ＭＳ 明朝") ? 0 : 1);
+    });
 }
 
 pe::thyou* ThyoutokuDlg::element() const {

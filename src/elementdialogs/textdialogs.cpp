@@ -167,6 +167,11 @@ TmojitokuDlg::TmojitokuDlg(QWidget* parent) : ElementDialog(QStringLiteral("一�
         if (!bulk() || modeComboBox->currentIndex() >= 0) return;
         if (const pe::tmoji* m = firstSelected()) modeComboBox->setCurrentIndex(m->mode);
     });
+    // A click on the style group beside its buttons, with no style chosen, takes the first text's.
+    on_click(styleRadioGroup, [this] {
+        if (!bulk() || styleRadioGroup->itemIndex() >= 0) return;
+        if (const pe::tmoji* m = firstSelected()) styleRadioGroup->setItemIndex(m->styleno);
+    });
 }
 
 void TmojitokuDlg::chooseSingle() {
@@ -291,6 +296,7 @@ bool TmojitokuDlg::storeStandard() { return ed::moji_standard(form()); }
 
 TtagyoumojitokuForm::TtagyoumojitokuForm(QWidget* parent)
     : ElementDialog(QStringLiteral("多行文字特性設定"), 256, parent) {
+    helpWidth_ = 450;
     auto* v = new QVBoxLayout(this);
     RichEdit1 = new QTextEdit(this);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
@@ -502,6 +508,7 @@ void TtagyoumojitokuForm::fill() {
         RichEdit1->clear();
         RichEdit1->setFixedWidth(360);
         applyVisibility();
+        helpContext_ = flag_fukidasi ? 1121 : 256;
         return;
     }
     pe::ttagyoumoji* t = element();
@@ -552,6 +559,7 @@ void TtagyoumojitokuForm::fill() {
     }
     pointerGroupBox->setVisible(flag_fukidasi);
     applyVisibility();
+    helpContext_ = flag_fukidasi ? 1121 : 256;  // the callout has its own topic
 
     // The edit box as wide as the element's text area on the screen; half of it when too wide.
     double gap = 0;
@@ -560,7 +568,7 @@ void TtagyoumojitokuForm::fill() {
     const double dpi = scr ? scr->logicalDotsPerInchX() : 96;
     int p = int(dl::round((t->x2mm - t->x1mm - 2 * gap) * dpi / 25.4));
     const int screenWidth = scr ? scr->availableGeometry().width() : 1280;
-    if (p + 33 >= screenWidth - 20) {
+    if (p + 13 >= screenWidth - 20) {
         pe::showMessage(QStringLiteral("多行文字の横幅が広いので、＜多行文字特性＞画面では文字列\rを本来の横幅の半分の画面で表示します。"));
         p /= 2;
     }

@@ -157,6 +157,38 @@ TEST_F(Editor, DiagonalLockKeepsALineHorizontal) {
     EXPECT_DOUBLE_EQ(l->endxmm, 70);
 }
 
+// With diagonal moves forbidden, a line end snaps only to a point on the horizontal or vertical
+// through the line's start; any other candidate is passed over.
+TEST_F(Editor, DiagonalLockLimitsTheSnapOfALineEnd) {
+    struct Case {
+        const char* name;
+        bool lock;
+        QPointF otherStart, otherEnd, mouse, end;
+    };
+    const Case cases[] = {
+        {"free: the nearby end is taken", false, {60, 35}, {100, 80}, {60.2, 35.2}, {60, 35}},
+        {"locked: an end off the horizontal is passed over", true, {60, 35}, {100, 80}, {60.2, 35.2}, {60.2, 30}},
+        {"locked: an end on the horizontal is taken", true, {60, 30}, {100, 80}, {60.2, 30.2}, {60, 30}},
+        {"locked: a point on a line crossing the vertical", true, {10, 60}, {40, 60}, {20.2, 60.2}, {20, 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.store.clearbyougayouso(1);
+        engine.store.prepare_1_page(1);
+        if (ed->settings.diagonalLocked() != c.lock) ed->syapanelClick();
+        ed->settings.snapflags = QStringLiteral("0110111111");
+        addLine(c.otherStart.x(), c.otherStart.y(), c.otherEnd.x(), c.otherEnd.y());
+        ASSERT_TRUE(ed->panelClick(Panel::line));
+        click(20, 30);
+        move(c.mouse.x(), c.mouse.y());
+        click(c.mouse.x(), c.mouse.y());
+        const pe::tline* l = pg()->line->ll(1).at(2);
+        ASSERT_NE(l, nullptr);
+        EXPECT_NEAR(l->endxmm, c.end.x(), 1e-9);
+        EXPECT_NEAR(l->endymm, c.end.y(), 1e-9);
+    }
+}
+
 TEST_F(Editor, RightPressEndsContinuousTextAndFreezesTheRelease) {
     ed->panelClick(Panel::moji);
     ed->shiftReleased();

@@ -268,7 +268,7 @@ TEST_F(Frame, BulkPickUpFillsEmptyFieldsFromTheFirstSelected) {
 
     pe::tmoji& m = *engine.store.current()->moji->ll(1).append();
     m.text = QStringLiteral("一行"), m.fontsizemm = 3.5, m.fontname = QStringLiteral("ＭＳ ゴシック"), m.mode = 2;
-    m.active = true;
+    m.styleno = 3, m.active = true;
     whenShown([](ElementDialog* d) {
         auto* dlg = qobject_cast<TmojitokuDlg*>(d);
         ASSERT_NE(dlg, nullptr);
@@ -277,6 +277,9 @@ TEST_F(Frame, BulkPickUpFillsEmptyFieldsFromTheFirstSelected) {
         EXPECT_EQ(dlg->fontnameCombobox->currentIndex(), 1);
         focusIn(dlg->modeComboBox);
         EXPECT_EQ(dlg->modeComboBox->currentIndex(), 2);
+        ASSERT_EQ(dlg->styleRadioGroup->itemIndex(), -1);
+        leftPress(dlg->styleRadioGroup);
+        EXPECT_EQ(dlg->styleRadioGroup->itemIndex(), 3);
         dlg->CancelBtn->click();
     });
     open_element_dialog(engine.store, ElementKind::moji, 0, 0, kModeBulk, host, {pe::selection_key(1, 1)});
@@ -294,6 +297,18 @@ TEST_F(Frame, BulkPickUpFillsEmptyFieldsFromTheFirstSelected) {
     open_element_dialog(engine.store, ElementKind::tagyoumoji, 0, 0, kModeBulk, host, {pe::selection_key(1, 1)});
     EXPECT_EQ(messages.size(), 1);
 
+    pe::thyou& tb = *engine.store.current()->hyou->ll(1).append();
+    tb.x1mm = 20, tb.y1mm = 20, tb.x2mm = 80, tb.y2mm = 40, tb.fontname = QStringLiteral("ＭＳ 明朝"), tb.active = true;
+    whenShown([](ElementDialog* d) {
+        auto* dlg = qobject_cast<ThyoutokuDlg*>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->fontnamecb->currentIndex(), -1);
+        focusIn(dlg->fontnamecb);
+        EXPECT_EQ(dlg->fontnamecb->currentIndex(), 0);
+        dlg->CancelBtn->click();
+    });
+    open_element_dialog(engine.store, ElementKind::hyou, 0, 0, kModeBulk, host, {pe::selection_key(1, 1)});
+
     pe::tgazou* g = engine.store.current()->gazou->append();
     g->leftmm = 12.5, g->topmm = 30, g->widthmm = 80, g->heightmm = 60, g->active = true;
     whenShown([](ElementDialog* d) {
@@ -303,6 +318,7 @@ TEST_F(Frame, BulkPickUpFillsEmptyFieldsFromTheFirstSelected) {
         EXPECT_EQ(dlg->leftmmEdit->text(), QStringLiteral("  12.5"));
         leftPress(dlg->heightmmEdit);
         EXPECT_EQ(dlg->heightmmEdit->text(), QStringLiteral("  60.0"));
+        EXPECT_FALSE(dlg->brightnessButton->isEnabled());  // brightness is not changed in bulk
         dlg->CancelBtn->click();
     });
     open_element_dialog(engine.store, ElementKind::gazou, 0, 0, kModeBulk, host, {pe::selection_key(0, 1)});

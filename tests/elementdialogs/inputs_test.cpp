@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QLabel>
@@ -230,6 +231,26 @@ TEST_F(Inputs, LineNumbersStandBesideTheirTextLines) {
     open_element_dialog(engine.store, ElementKind::tagyoumoji, 1, 1, kModeOne, host);
 }
 
+QPushButton* helpButton(QWidget* w);
+
+// The callout has its own help topic; the help window is 450 wide with the dialog beside it.
+TEST_F(Inputs, MultiLineTextHelpTopicFollowsTheCallout) {
+    QList<int> asked;
+    host.help = [&](int context, QWidget*) { asked << context; };
+    pe::ttagyoumoji& t = textBox(engine);
+    for (double pointerx : {-9999999.0, 140.0}) {
+        t.pointerxmm = pointerx;
+        t.pointerymm = 70;
+        whenTop<TtagyoumojitokuForm>([](TtagyoumojitokuForm* d) {
+            helpButton(d)->click();
+            EXPECT_EQ(d->x(), 460);
+            d->CancelBtn->click();
+        });
+        open_element_dialog(engine.store, ElementKind::tagyoumoji, 1, 1, kModeOne, host);
+    }
+    EXPECT_EQ(asked, (QList<int>{256, 1121}));
+}
+
 TEST_F(Inputs, RightPressFontDialogColoursTheSelection) {
     pe::ttagyoumoji& t = textBox(engine);
     whenTop<TtagyoumojitokuForm>([](TtagyoumojitokuForm* d) {
@@ -411,6 +432,26 @@ TEST_F(Images, ReadingGuideBeforeTheFileUntilTurnedOff) {
 
 // Pictures above the limit get a copy of about the limit's pixels, in their own format; smaller
 // ones none (TIFF has three times the limit); the display then shows the copy.
+// A press on the picture with the cut-out chosen shows a 30-pixel rubber rectangle at once and
+// puts the pointer on its lower-right corner, ready to drag.
+TEST_F(Images, CutOutPressShowsTheRubberAndMovesThePointerToItsCorner) {
+    pe::tgazou& g = image();
+    g.filename = picture(QStringLiteral("cut.jpg"), 754, 377);
+    withDialog([&](TgazoutokuDlg* d) {
+        d->cutrb1->click();
+        d->dragStart(50, 40);
+        const QImage shown = d->VImageKit1->pixmap().toImage();
+        EXPECT_EQ(shown.pixelColor(50, 40), QColor(Qt::red));
+        EXPECT_EQ(QCursor::pos(), d->VImageKit1->mapToGlobal(QPoint(80, 70)));
+        d->dragEnd();
+    });
+    // Released where it was pressed: the 30-pixel square at scale 2, in thousandths of the picture.
+    EXPECT_EQ(g.rleft, 133);
+    EXPECT_EQ(g.rtop, 212);
+    EXPECT_EQ(g.rright, 212);
+    EXPECT_EQ(g.rbottom, 371);
+}
+
 TEST_F(Images, ReducedCopiesByPixelCount) {
     ed::write_element_setting(QStringLiteral("ガイド"), QStringLiteral("画像ファイル読み込み"), QStringLiteral("否"));
     const bool tiff = QImageWriter::supportedImageFormats().contains("tiff");

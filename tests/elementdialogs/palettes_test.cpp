@@ -8,6 +8,7 @@
 #include "testsupport.h"
 #include "waitfor.h"
 
+#include <QDialog>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -237,6 +238,35 @@ struct LineTypePalette : ::testing::Test {
         pe::setMessageSink(old);
     }
 };
+
+// Opened from the multi-line text dialog, the palette moves that dialog to the main window's left
+// edge and itself against the dialog's right edge shortly after showing; from the line dialog
+// both stay where they are.
+TEST_F(LineTypePalette, FromTheMultiLineTextDialogItPlacesItselfBesideTheDialogAtTheMainWindowsEdge) {
+    for (bool multiLine : {true, false}) {
+        SCOPED_TRACE(multiLine);
+        QWidget main;
+        main.setGeometry(150, 60, 700, 500);
+        main.show();
+        QDialog owner(&main);
+        owner.resize(300, 200);
+        owner.show();
+        owner.move(500, 120);
+        ASSERT_TRUE(waitFor([&] { return owner.frameGeometry().left() == 500; }));
+        TsensyuDlg* p = TsensyuDlg::open(host, &owner, multiLine, {});
+        const QPoint beside = p->frameGeometry().topLeft();
+        pause(450);
+        if (multiLine) {
+            EXPECT_EQ(owner.frameGeometry().left(), main.frameGeometry().left());
+            EXPECT_EQ(owner.frameGeometry().top(), 120);
+            EXPECT_EQ(p->frameGeometry().left(), owner.frameGeometry().right() + 1);
+        } else {
+            EXPECT_EQ(owner.frameGeometry().left(), 500);
+            EXPECT_EQ(p->frameGeometry().topLeft(), beside);
+        }
+        delete p;
+    }
+}
 
 TEST_F(LineTypePalette, EnterWalksTheLengthsAndABadOneIsRefused) {
     TsensyuDlg* p = TsensyuDlg::open(host, nullptr, false, {});
