@@ -2,7 +2,7 @@
 #include "inputassist/engine.h"
 #include "inputassistui/hintform.h"
 #include "inputassistui/qtengine.h"
-#include "testenv.h"
+#include "hintscreen.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -12,56 +12,9 @@ using namespace t4;
 
 namespace {
 
-class ExplanationButton : public iatest::IaFixture {
+class ExplanationButton : public iatest::HintScreenFixture {
 protected:
-    void SetUp() override {
-        IaFixture::SetUp();
-        form = std::make_unique<QWidget>();
-        auto* layout = new QFormLayout(form.get());
-        screen = new EngineScreen(engine, 7, form.get());
-        screen->binding().clock = [this] { return ms; };
-        for (int i = 1; i <= 3; ++i) {
-            edits[i] = new QLineEdit(form.get());
-            layout->addRow(new QLabel(QString("項目%1").arg(i), form.get()), edits[i]);
-            screen->attach(i, edits[i]);
-        }
-        hint = std::make_unique<ThintForm>(engine, std::function<void(int)>{}, [this](const QString& system) {
-            if (opener) opener(system);
-        });
-        hint->setInputForm(form.get());
-        engine.hint = hint.get();
-        form->show();
-        QApplication::processEvents();
-        screen->begin();
-        advance(300);
-    }
-    void TearDown() override {
-        screen->end();
-        engine.hint = nullptr;
-        hint.reset();
-        form.reset();
-        IaFixture::TearDown();
-    }
-    void advance(int delta) {
-        ms += delta;
-        engine.poll();
-        QApplication::processEvents();
-    }
-    void focus(int n) {
-        form->activateWindow();
-        QApplication::processEvents();
-        edits[n]->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        advance(300);
-        advance(300);
-    }
-
-    qint64 ms = 5000;
-    std::unique_ptr<QWidget> form;
-    std::unique_ptr<ThintForm> hint;
-    std::function<void(const QString& system)> opener;  // what the hint window's opener calls
-    EngineScreen* screen = nullptr;
-    QLineEdit* edits[4] = {};
+    ExplanationButton() : HintScreenFixture(3) {}
 };
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "inputassistui/hintform.h"
 #include "inputassistui/qtengine.h"
 #include "platformui/screenfit.h"
-#include "testenv.h"
+#include "hintscreen.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -13,54 +13,9 @@ using namespace t4;
 
 namespace {
 
-class HintWidth : public iatest::IaFixture {
+class HintWidth : public iatest::HintScreenFixture {
 protected:
-    void SetUp() override {
-        IaFixture::SetUp();
-        form = std::make_unique<QWidget>();
-        auto* layout = new QFormLayout(form.get());
-        screen = new EngineScreen(engine, 7, form.get());
-        screen->binding().clock = [this] { return ms; };
-        for (int i = 1; i <= 2; ++i) {
-            edits[i] = new QLineEdit(form.get());
-            layout->addRow(new QLabel(QString("項目%1").arg(i), form.get()), edits[i]);
-            screen->attach(i, edits[i]);
-        }
-        hint = std::make_unique<ThintForm>(engine, [](int) {}, [](const QString&) {});
-        hint->setInputForm(form.get());
-        engine.hint = hint.get();
-        form->resize(300, 200);
-        form->show();
-        QApplication::processEvents();
-        screen->begin();
-        advance(300);
-    }
-    void TearDown() override {
-        screen->end();
-        engine.hint = nullptr;
-        hint.reset();
-        form.reset();
-        IaFixture::TearDown();
-    }
-    void advance(int delta) {
-        ms += delta;
-        engine.poll();
-        QApplication::processEvents();
-    }
-    void focus(int n) {
-        form->activateWindow();
-        QApplication::processEvents();
-        edits[n]->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        advance(300);
-        advance(300);
-    }
-
-    qint64 ms = 5000;
-    std::unique_ptr<QWidget> form;
-    std::unique_ptr<ThintForm> hint;
-    EngineScreen* screen = nullptr;
-    QLineEdit* edits[3] = {};
+    HintWidth() : HintScreenFixture(2, QSize(300, 200)) {}
 };
 
 }  // namespace
