@@ -23,11 +23,7 @@ void MainServices::showGuideOnce(int n) { guide::zshow_guide_once(n); }
 
 void MainServices::closeGuide(int entry) { guide::zclose_guide_on_enter(entry); }
 
-bool MainServices::guideShowing() {
-    for (const auto& form : guide::guide_state().zguideform)
-        if (form && form->isVisible()) return true;
-    return false;
-}
+bool MainServices::guideShowing() { return guide::zis_guideform_visible(); }
 
 int MainServices::execDialog(QDialog& dialog) { return w_.execDialog ? w_.execDialog(&dialog) : dialog.exec(); }
 
