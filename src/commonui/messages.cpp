@@ -417,6 +417,9 @@ bool show_guide_notice(const QString& key, const QString& text, int width) {
 
 TprinttyuuForm::TprinttyuuForm(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    // It only reports progress: the screen the user works in stays the one in front (guides
+    // keep off that screen's controls, not the bar's).
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QString(17, QChar(0x3000)) + QStringLiteral("印刷中です"));
     Label1 = new QLabel(QStringLiteral("しばらくお待ち下さい"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -7,8 +7,10 @@
 #include "modalanswerer.h"
 #include "platform/errorchain.h"
 #include "platform/inifile.h"
+#include "platformui/screenfit.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QPointer>
@@ -586,6 +588,32 @@ TEST_F(MessagesTest, ProgressWindowIsKnownWhileItLives) {
         EXPECT_EQ(form.ProgressBar1->maximum(), 100);
     }
     EXPECT_EQ(t4::printtyuuform, nullptr);
+}
+
+// A guide shown while photos load keeps off the working screen's buttons, not the bar's.
+TEST_F(MessagesTest, ProgressWindowIsNeverTheScreenInFront) {
+    plat::keep_windows_inside_screen(true);
+    QWidget main;
+    main.resize(600, 400);
+    auto* button = new QPushButton(QStringLiteral("同上"), &main);
+    button->setGeometry(400, 20, 60, 24);
+    main.show();
+    QApplication::processEvents();
+    {
+        t4::TprinttyuuForm form(&main);
+        form.show();
+        QApplication::processEvents();
+        QWidget helper(&main, Qt::Tool);
+        helper.setProperty(plat::kHelperWindow, true);
+        helper.setAttribute(Qt::WA_ShowWithoutActivating);
+        helper.setGeometry(QRect(button->mapToGlobal(QPoint(0, 0)), QSize(200, 150)));
+        helper.show();
+        QApplication::processEvents();
+        EXPECT_EQ(plat::front_window(&helper), &main);
+        plat::move_off_front_buttons(&helper);
+        EXPECT_FALSE(helper.frameGeometry().intersects(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
+    }
+    plat::keep_windows_inside_screen(false);
 }
 
 // ---- guide notice
