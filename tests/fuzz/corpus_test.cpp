@@ -4,7 +4,6 @@
 #include "testsupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -26,8 +25,7 @@ TEST(DamagedFiles, EachIsRefusedWithAMessageOrReadQuickly) {
             ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << what;
             const QByteArray data = f.readAll();
             testsupport::TempDir scratch;
-            QElapsedTimer t;
-            t.start();
+            const testsupport::CpuClock t;
             const Outcome out = run(reader, data, scratch.path());
             EXPECT_LT(t.elapsed(), 1000) << what;
             EXPECT_EQ(out.read, name.contains(QLatin1String(".read."))) << what << " " << out.messages.join(" | ").toStdString();

@@ -5,7 +5,6 @@
 #include "platform/cp932.h"
 #include "testenv.h"
 
-#include <QElapsedTimer>
 
 using namespace t4;
 
@@ -32,8 +31,7 @@ TEST_F(DamagedRulesTest, OutOfRangeCountsAreRefusedNamingLineAndValue) {
     for (const Case& c : cases) {
         autoinput_tables().edit(0, 1, 1)->koumokumei = "marker";
         messages.clear();
-        QElapsedTimer t;
-        t.start();
+        const testsupport::CpuClock t;
         EXPECT_FALSE(parse_siyoujyouken(damaged(QStringLiteral("rules/") + c.file), dialogs)) << c.file;
         EXPECT_LT(t.elapsed(), 1000) << c.file;
         ASSERT_EQ(messages.size(), 1) << c.file;
@@ -48,8 +46,7 @@ TEST_F(DamagedRulesTest, EveryDamagedRulesFileIsRefusedQuickly) {
     const QStringList names = QDir(damaged("rules")).entryList(QDir::Files, QDir::Name);
     ASSERT_FALSE(names.isEmpty());
     for (const QString& name : names) {
-        QElapsedTimer t;
-        t.start();
+        const testsupport::CpuClock t;
         EXPECT_FALSE(parse_siyoujyouken(damaged("rules/" + name), dialogs)) << name.toStdString();
         EXPECT_LT(t.elapsed(), 1000) << name.toStdString();
     }
@@ -82,8 +79,7 @@ TEST_F(DamagedRulesTest, PhraseMasterWithAnImpossibleCountIsRefusedAndChangesNot
         QFile::remove(master);
         ASSERT_TRUE(QFile::copy(damaged(QStringLiteral("phrasemaster/") + c.file), master));
         messages.clear();
-        QElapsedTimer t;
-        t.start();
+        const testsupport::CpuClock t;
         EXPECT_FALSE(goku_master_load(dialogs)) << c.file;
         EXPECT_LT(t.elapsed(), 1000) << c.file;
         ASSERT_EQ(messages.size(), 1) << c.file;

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <functional>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
@@ -609,8 +608,7 @@ void expectPreviousWork(const LedgerState& st) {
 
 // Opens a damaged ledger that must be refused; the refusal's text.
 QString refusalOf(LedgerState& st, const QString& file, const LedgerServices& svc) {
-    QElapsedTimer t;
-    t.start();
+    const testsupport::CpuClock t;
     QString message;
     try {
         if (mototyouopenn(st, file, svc)) ADD_FAILURE() << "opened";

@@ -5,7 +5,6 @@
 #include "platform/errorchain.h"
 #include "testsupport.h"
 
-#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace t4;
@@ -98,8 +97,7 @@ TEST(TreeFile, BuiltinTemplatesAreKnown) {
 TEST(TreeFile, DeepTreeIsHandledInLinearTime) {
     ledgertest::Recorder rec;
     constexpr int kDepth = 100000;
-    // Processor time, not wall time: a loaded machine must not fail it, a quadratic walk still does.
-    const std::clock_t started = std::clock();
+    const testsupport::CpuClock started;
     {
         AlbumTree tree;
         tree.yousiki = QStringLiteral("様式Ｂ");  // icons by level at every depth
@@ -121,7 +119,7 @@ TEST(TreeFile, DeepTreeIsHandledInLinearTime) {
         EXPECT_TRUE(k.kousyu.startsWith(QStringLiteral("n2■n3■")));
         EXPECT_TRUE(k.kousyu.endsWith(QStringLiteral("■n%1").arg(kDepth - 1)));
     }
-    EXPECT_LT(double(std::clock() - started) / CLOCKS_PER_SEC, 2.0);
+    EXPECT_LT(started.elapsed(), 2000);
 }
 
 // Levels come back from a deep tree file as they were written.
