@@ -155,8 +155,14 @@ protected:
             if (const auto seen = seenOver_.find(n); seen != seenOver_.end() && seen->second.window &&
                                                      seen->second.window != main_ && !seen->second.window->isVisible())
                 faults << QStringLiteral("stays after %1 closed").arg(seen->second.title);
-            // Moved aside for a box, it is back when the box has gone.
-            if (placeBeforeBox_.first == n && !QApplication::activeModalWidget() && g->pos() != placeBeforeBox_.second)
+            // Moved aside for a box, it is back when the box has gone, unless its old place now
+            // covers controls of the screen in front (then it steps off them, as any helper does).
+            const QRect oldPlace(placeBeforeBox_.second + (frame.topLeft() - g->pos()), frame.size());
+            bool oldPlaceTaken = false;
+            if (in)
+                for (const QRect& r : plat::control_rects(in)) oldPlaceTaken = oldPlaceTaken || r.intersects(oldPlace);
+            if (placeBeforeBox_.first == n && !QApplication::activeModalWidget() && g->pos() != placeBeforeBox_.second &&
+                !oldPlaceTaken)
                 faults << QStringLiteral("not back from %1 to %2,%3 after the box")
                               .arg(rectText(frame))
                               .arg(placeBeforeBox_.second.x())
