@@ -8,7 +8,6 @@
 #include "common/paths.h"
 #include "common/settings.h"
 #include "platform/errorchain.h"
-#include "platformui/screenfit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -417,9 +416,8 @@ bool show_guide_notice(const QString& key, const QString& text, int width) {
 
 TprinttyuuForm::TprinttyuuForm(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    // It only reports progress: the screen the user works in stays the one in front (guides
-    // keep off that screen's controls, not the bar's).
-    setAttribute(Qt::WA_ShowWithoutActivating);
+    // It only reports progress: guides keep off the working screen's controls, not the bar's.
+    setProperty(plat::kStatusWindow, true);
     setWindowTitle(QString(17, QChar(0x3000)) + QStringLiteral("印刷中です"));
     Label1 = new QLabel(QStringLiteral("しばらくお待ち下さい"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

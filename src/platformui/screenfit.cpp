@@ -86,7 +86,9 @@ QPointer<QWidget>& lastScreen() {
 // A window that can be the screen a helper speaks of.
 bool canBeFront(const QWidget* w, const QWidget* helper) {
     if (!w || w == helper || !w->isVisible() || (helper && helper->isAncestorOf(w))) return false;
-    if (w->property(kHelperWindow).toBool() || w->testAttribute(Qt::WA_ShowWithoutActivating)) return false;
+    if (w->property(kHelperWindow).toBool() || w->property(kStatusWindow).toBool() ||
+        w->testAttribute(Qt::WA_ShowWithoutActivating))
+        return false;
     const Qt::WindowType type = w->windowType();
     return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
 }

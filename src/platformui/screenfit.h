@@ -46,6 +46,8 @@ inline constexpr char kFreePosition[] = "freePosition";
 // are made usable over each modal window when it opens.
 void usable_over_front_window(QWidget* window);
 inline constexpr char kHelperWindow[] = "helperWindow";
+// A window that only reports (a progress bar): never the screen a helper speaks of.
+inline constexpr char kStatusWindow[] = "statusWindow";
 
 // The window a helper window speaks of: the modal dialog in front, else the screen shown or
 // activated last that is still visible (with windows kept inside the screen), else the active
