@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(CloseAndLockTest, CloseBoxAsksToSaveAndEndsTheProgramWithItsGuidesHelpAndHints) {
-    QFile::copy(testsupport::sourceDir() + "/data/tessel4/_zguidestring.txt", prog_ + "/_zguidestring.txt");
+    installShippedGuides();
     auto w = savedWork(QStringLiteral("工事X"), QStringLiteral("X.moto"));
     const QString file = w->work.st().mototyoufilename;
     EXPECT_TRUE(ledger_lock_held(file));

@@ -115,12 +115,7 @@ class GuideTour : public PhotoWorkFixture {
 protected:
     void SetUp() override {
         PhotoWorkFixture::SetUp();
-        // The shipped rules, whose required fields the screens mark.
-        const QString rules = QStringLiteral("/使用条件original.txt");
-        for (const QString& to : {prog_ + rules, prog_ + QStringLiteral("/使用条件.txt"), t4::userdatafolder + QStringLiteral("/使用条件.txt")}) {
-            QDir().mkpath(QFileInfo(to).path());
-            QFile::copy(testsupport::sourceDir() + QStringLiteral("/data/tessel4") + rules, to);
-        }
+        installShippedRules();
         plat::keep_windows_inside_screen(true);
     }
     void TearDown() override {
@@ -282,7 +277,7 @@ protected:
 
 TEST_F(GuideTour, EveryGuideIsShownOverItsScreenAndChecked) {
     if (QGuiApplication::primaryScreen()->size().width() < 1024) GTEST_SKIP() << "run on the two screen sizes";
-    QFile::copy(testsupport::sourceDir() + "/data/tessel4/_zguidestring.txt", prog_ + "/_zguidestring.txt");
+    installShippedGuides();
     guide::GuideTable table;
     ASSERT_TRUE(guide::readGuideFile(prog_ + "/_zguidestring.txt", &table).ok);
 

@@ -38,6 +38,19 @@ protected:
         testjpeg::write(prog_ + QStringLiteral("/blank.jpg"), 8, 8);
         source_lists() = {};
     }
+    // The shipped rules (whose required fields the screens mark) in the program and data folders.
+    void installShippedRules() {
+        const QString rules = QStringLiteral("/使用条件original.txt");
+        for (const QString& to : {prog_ + rules, prog_ + QStringLiteral("/使用条件.txt"), t4::userdatafolder + QStringLiteral("/使用条件.txt")}) {
+            QDir().mkpath(QFileInfo(to).path());
+            QFile::copy(testsupport::sourceDir() + QStringLiteral("/data/tessel4") + rules, to);
+        }
+    }
+    // The shipped guide file in the program folder.
+    void installShippedGuides() {
+        QFile::copy(testsupport::sourceDir() + QStringLiteral("/data/tessel4/_zguidestring.txt"),
+                    prog_ + QStringLiteral("/_zguidestring.txt"));
+    }
     void TearDown() override {
         for (auto& st : gamenstyle_table) st.reset();
         rules_changed = false;

@@ -87,12 +87,8 @@ class RoadTour : public PhotoWorkFixture {
 protected:
     void SetUp() override {
         PhotoWorkFixture::SetUp();
-        const QString rules = QStringLiteral("/使用条件original.txt");
-        for (const QString& to : {prog_ + rules, prog_ + QStringLiteral("/使用条件.txt"), t4::userdatafolder + QStringLiteral("/使用条件.txt")}) {
-            QDir().mkpath(QFileInfo(to).path());
-            QFile::copy(testsupport::sourceDir() + QStringLiteral("/data/tessel4") + rules, to);
-        }
-        QFile::copy(testsupport::sourceDir() + "/data/tessel4/_zguidestring.txt", prog_ + "/_zguidestring.txt");
+        installShippedRules();
+        installShippedGuides();
         plat::keep_windows_inside_screen(true);
         // Questions are real boxes while boxes_ is set, else answered いいえ and recorded.
         dialogs_.ownQuestion = [this](const QString& text, const QString& buttons) {

@@ -38,7 +38,7 @@ void wait(int ms) {
 }  // namespace
 
 TEST_F(GuideStartTest, FirstStartShowsTheFirstGuideBesideTheStartDialog) {
-    QFile::copy(testsupport::sourceDir() + "/data/tessel4/_zguidestring.txt", prog_ + "/_zguidestring.txt");
+    installShippedGuides();
     auto w = std::make_unique<Window>(*this);
     wire_main_program(*w);
     ASSERT_TRUE(w->FormCreate());
@@ -84,7 +84,7 @@ TEST_F(GuideStartTest, FirstStartShowsTheFirstGuideBesideTheStartDialog) {
 }
 
 TEST_F(GuideStartTest, GuideMenuTurnsEveryGuideOffAndOnAgain) {
-    QFile::copy(testsupport::sourceDir() + "/data/tessel4/_zguidestring.txt", prog_ + "/_zguidestring.txt");
+    installShippedGuides();
     auto w = std::make_unique<Window>(*this);
     wire_main_program(*w);
     ASSERT_TRUE(w->FormCreate());
@@ -100,7 +100,7 @@ TEST_F(GuideStartTest, GuideMenuTurnsEveryGuideOffAndOnAgain) {
 }
 
 TEST_F(GuideStartTest, MainProgramBoxesStandAboveTheOpenGuide) {
-    QFile::copy(testsupport::sourceDir() + "/data/tessel4/_zguidestring.txt", prog_ + "/_zguidestring.txt");
+    installShippedGuides();
     auto w = std::make_unique<Window>(*this);
     wire_main_program(*w);
     ASSERT_TRUE(w->FormCreate());
@@ -120,7 +120,7 @@ TEST_F(GuideStartTest, MainProgramBoxesStandAboveTheOpenGuide) {
 // cells, though the main window in front is not modal and fills the screen.
 TEST_F(GuideStartTest, PhotoModeGuidesKeepOffThePanelButtonsAndThePhotoCells) {
     if (QGuiApplication::primaryScreen()->size().width() < 1024) GTEST_SKIP() << "run on the two screen sizes";
-    QFile::copy(testsupport::sourceDir() + "/data/tessel4/_zguidestring.txt", prog_ + "/_zguidestring.txt");
+    installShippedGuides();
     auto w = newWork(QStringLiteral("工事G"));
     read_main_guides();
     w->cbtn6->click();
@@ -154,7 +154,7 @@ TEST_F(GuideStartTest, PhotoModeGuidesKeepOffThePanelButtonsAndThePhotoCells) {
 // the buttons and of the thumbnails it speaks of.
 TEST_F(GuideStartTest, PhotoModeSortTwoGuideKeepsOffTheThumbnails) {
     if (QGuiApplication::primaryScreen()->size().width() < 1024) GTEST_SKIP() << "run on the two screen sizes";
-    QFile::copy(testsupport::sourceDir() + QStringLiteral("/data/tessel4/_zguidestring.txt"), prog_ + QStringLiteral("/_zguidestring.txt"));
+    installShippedGuides();
     plat::keep_windows_inside_screen(true);
     auto w = newWork(QStringLiteral("工事P"));
     read_main_guides();
@@ -208,7 +208,7 @@ TEST_F(GuideStartTest, PhotoModeSortTwoGuideKeepsOffTheThumbnails) {
 // In photo mode with no photo listed the tick shows guide 10, though not while the photo-folder
 // dialog is open: the guide waits for it and comes once it has gone.
 TEST_F(GuideStartTest, PhotoListGuideWaitsForThePhotoFolderDialog) {
-    QFile::copy(testsupport::sourceDir() + "/data/tessel4/_zguidestring.txt", prog_ + "/_zguidestring.txt");
+    installShippedGuides();
     auto w = newWork(QStringLiteral("工事F"));
     read_main_guides();
     w->cbtn6->click();
