@@ -85,11 +85,6 @@ public:
         emit deliveryChanged();
         markModified(0);
     }
-    // by: the screen that made the change and already shows it (it skips its own redraw).
-    void photosEdited(const QObject* by = nullptr) {
-        showPhotos(by);
-        markModified(0);
-    }
     // The photos, the album tree, its selection or the shown page changed, already marked
     // modified where that is due: every screen showing them redraws, except `by`.
     void showPhotos(const QObject* by = nullptr);

@@ -212,7 +212,8 @@ TEST(WholeLedger, PhotoChangesNameTheScreenThatMadeThem) {
         order << QStringLiteral("photos");
     });
     QObject::connect(&work, &Work::modified, [&](int entryno) { order << QStringLiteral("modified %1").arg(entryno); });
-    work.photosEdited(&screen);
+    work.showPhotos(&screen);
+    work.markAlbumModified();
     work.showPhotos();
     EXPECT_EQ(seen, (QList<const QObject*>{&screen, nullptr}));
     EXPECT_EQ(order, (QStringList{"photos", "modified 0", "photos"}));

@@ -267,7 +267,8 @@ TEST_F(PhotoIntakeTest, EveryPhotoScreenFollowsTheWork) {
     };
 
     place(w->work.st(), a, QStringLiteral("追従フォルダ"));
-    w->work.photosEdited();
+    w->work.markModified(0);
+    w->work.showPhotos();
     EXPECT_TRUE(w->work.isModified());
     EXPECT_EQ(w->syasintyouForm->pageEdit->text().trimmed(), QStringLiteral("2"));
     EXPECT_TRUE(w->syasintyouForm->slot[1].filenamelabel->text().contains(QStringLiteral("f1.jpg")));
