@@ -199,6 +199,9 @@ TsekoukanritiinputForm::TsekoukanritiinputForm(QWidget* parent) : QDialog(parent
         if (Button1Click()) accept();
     });
     connect(ListBox1, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) { goku = it->text(); });
+    connect(ListBox1, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* it) {
+        if (it) goku = it->text();
+    });
     connect(sg, &QTableWidget::cellClicked, this, [this](int r, int) {
         if (ListBox1->currentItem() && ListBox1->currentItem()->isSelected() && !goku.isEmpty()) {
             sg->item(r, 0)->setText(goku);

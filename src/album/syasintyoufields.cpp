@@ -146,6 +146,13 @@ void TsyasintyouForm::buildGokuPanel() {
             [this](QListWidgetItem* it) { gokuListBox1Click(gokuListBox1->row(it)); });
     connect(gokuListBox2, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* it) { gokuListBox2Click(gokuListBox2->row(it)); });
+    // A phrase chosen with the keys in a list counts as clicked.
+    connect(gokuListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (gokuListBox1->hasFocus() && QGuiApplication::mouseButtons() == Qt::NoButton) gokuListBox1Click(row);
+    });
+    connect(gokuListBox2, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (gokuListBox2->hasFocus() && QGuiApplication::mouseButtons() == Qt::NoButton) gokuListBox2Click(row);
+    });
 }
 
 void TsyasintyouForm::show_gokulist(int e) {

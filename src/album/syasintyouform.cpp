@@ -13,6 +13,7 @@
 #include "inputassistui/qtengine.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
+#include "ledger/linkedfiles.h"
 #include "ledger/work.h"
 #include "platform/delphi.h"
 #include "platform/errorchain.h"
@@ -178,7 +179,7 @@ void TsyasintyouForm::buildSlot(int s, QWidget* parent, int top) {
     sl.vimagekit = new SlotPicture(s, b);
     sl.vimagekit->setScaledContents(true);
     sl.vimagekit->setGeometry(2, 4, 226, 170);
-    sl.filenamelabel = new QLabel(b);
+    sl.filenamelabel = new FileNameLabel(b);
     sl.filenamelabel->setGeometry(233, 6, 74, 16);
     sl.mbDaihyou = new QPushButton(b);
     sl.mbDaihyou->setGeometry(308, 1, 28, 21);
@@ -239,7 +240,7 @@ void TsyasintyouForm::buildSlot(int s, QWidget* parent, int top) {
         sl.tabcontrol->setFont(f);
     }
     sl.tabcontrol->setGeometry(528, 3, 151, 22);
-    sl.sankouzufilenamelabel = new QLabel(b);
+    sl.sankouzufilenamelabel = new FileNameLabel(b);
     sl.sankouzufilenamelabel->setGeometry(532, 26, 143, 16);
     edit(7, 532, 42, 143);
     edit(8, 532, 62, 143);
@@ -248,7 +249,6 @@ void TsyasintyouForm::buildSlot(int s, QWidget* parent, int top) {
     sl.hiddenEdit->hide();
     sl.kousyuEdit->setObjectName(QStringLiteral("kousyuEdit%1").arg(s));
     sl.kousyuEdit->setCursor(Qt::ArrowCursor);
-    sl.kousyuEdit->installEventFilter(this);
     sl.sankouzuvimagekit = new SlotPicture(s, b);
     sl.sankouzuvimagekit->setScaledContents(true);
     sl.sankouzuvimagekit->setGeometry(532, 81, 143, 108);
@@ -323,30 +323,28 @@ void TsyasintyouForm::refresh(bool tree, int updTag, int thumbTag) {
     showwaku(false, false, false);
 }
 
-// A slot without a photo shows nothing: every control that a photo fills is emptied, so no
-// value of the photo shown there before stays behind.
+// A slot without a photo shows the placeholders and blank pictures; its date picker and its
+// drawing tab stay as they are.
 void TsyasintyouForm::initialize_one_syasin_block(int s) {
     Slot& sl = slot[s];
-    sl.filenamelabel->clear();
+    sl.filenamelabel->setName(QString());
     sl.filenamelabel->setStyleSheet(QString());
     sl.XMLCheckBox->setChecked(false);
     paint(sl.mbDaihyou, QStringLiteral("非代"), kSilver);
     paint(sl.mbTeisyutu, QStringLiteral("非提"), kSilver);
-    for (int k = 1; k <= 8; ++k) sl.edit[k]->clear();
-    sl.othersmemo->clear();
+    sl.edit[1]->setText(placeholder::nihongofilename);
+    sl.edit[2]->setText(placeholder::title);
+    sl.edit[3]->setText(placeholder::satueikasyo);
+    sl.edit[4]->setText(placeholder::bunrui);
+    sl.edit[5]->setText(placeholder::bunrui);
+    sl.edit[6]->setText(placeholder::kanriti);
+    sl.othersmemo->setPlainText(placeholder::othersmemo);
     sl.memoHint.clear();
     sl.othersmemo->setToolTip(QString());
-    sl.kousyuEdit->clear();
-    {
-        // Not an edit by the user: the picker's and the tabs' change handlers stay out.
-        const QSignalBlocker datesQuiet(sl.datepicker);
-        const QSignalBlocker tabsQuiet(sl.tabcontrol);
-        sl.datepicker->setDate(kNoDate);
-        sl.datepicker->setStyleSheet(QString());
-        sl.tabcontrol->setCurrentIndex(0);
-        sl.currentTab = 0;
-    }
-    sl.sankouzufilenamelabel->clear();
+    sl.kousyuEdit->setText(placeholder::kousyu);
+    sl.sankouzufilenamelabel->setName(QString());
+    sl.edit[7]->setText(placeholder::sankouzuNihongo);
+    sl.edit[8]->setText(placeholder::sankouzuTitle);
     ikdisploadfromfile(s, QString());
     sankouzuikdisploadfromfile(s, QString());
 }
@@ -365,8 +363,12 @@ void TsyasintyouForm::ikdisploadfromfile(int s, const QString& name) {
     sl.vimagekit->setGeometry(left + 2, topp + 2, size.width(), size.height());
 }
 
-void TsyasintyouForm::sankouzuikdisploadfromfile(int s, const QString& name) {
+void TsyasintyouForm::sankouzuikdisploadfromfile(int s, const QString& stored) {
     Slot& sl = slot[s];
+    // The drawing at the place a PHOTO.XML link takes it from (the imported copy first), unlisted.
+    LinkContext link = host_.work->st().linkContext(*host_.svc);
+    link.list = nullptr;
+    const QString name = resolve_linkedfile(stored, QStringLiteral("PHOTO.XML"), QStringLiteral("P?"), false, link);
     const QString ext = QFileInfo(name).suffix().toLower();
     const QStringList kinds{QStringLiteral("jpg"), QStringLiteral("bmp"), QStringLiteral("dxf"), QStringLiteral("tif")};
     const bool ok = !host_.svc->blank(name) && kinds.contains(ext);
@@ -392,7 +394,7 @@ void TsyasintyouForm::updatedisplay(int enterno) {
                 initialize_one_syasin_block(s);
                 continue;
             }
-            sl.filenamelabel->setText(baseName(r->filename));
+            sl.filenamelabel->setName(baseName(r->filename));
             paint(sl.mbDaihyou, r->flagdaihyou ? QStringLiteral("代表") : QStringLiteral("非代"), r->flagdaihyou ? kAqua : kSilver);
             paint(sl.mbTeisyutu, r->flagteisyutu ? QStringLiteral("提出") : QStringLiteral("非提"),
                   r->flagteisyutu ? kAqua : kSilver);
@@ -420,7 +422,7 @@ void TsyasintyouForm::updatedisplay(int enterno) {
             sl.tabcontrol->setCurrentIndex(0);
             sl.currentTab = 0;
             const QString d0 = r->sankouzufilenamelist.value(0);
-            sl.sankouzufilenamelabel->setText(d0.isEmpty() ? QString() : baseName(d0));
+            sl.sankouzufilenamelabel->setName(d0.isEmpty() ? QString() : baseName(d0));
             sankouzuikdisploadfromfile(s, d0);
             sl.edit[7]->setText(shown(r->sankouzunihongofilenamelist.value(0), placeholder::sankouzuNihongo));
             sl.edit[8]->setText(shown(r->sankouzutitlelist.value(0), placeholder::sankouzuTitle));
@@ -458,8 +460,9 @@ void TsyasintyouForm::save_currentpage(int tag) {
         r->flagdaihyou = sl.mbDaihyou->text() == QStringLiteral("代表");
         r->flagteisyutu = sl.mbTeisyutu->text() == QStringLiteral("提出");
         r->flagXML = true;  // a photo on the screen is one to deliver
-        // An empty slot's picker shows no date: the record keeps its own.
-        if (sl.datepicker->date() != kNoDate) r->satueibi = daysOf(sl.datepicker->date());
+        // A slot without a photo keeps the picker of the photo shown there before: its record
+        // keeps its own date, so a photo pasted there later never takes another's.
+        if (hasPhoto(recordOf(s)) && sl.datepicker->date() != kNoDate) r->satueibi = daysOf(sl.datepicker->date());
         r->flagnosatueibi = false;
         const int t = sl.currentTab;
         while (r->sankouzufilenamelist.size() <= t) r->sankouzufilenamelist.append(QString());
@@ -966,14 +969,14 @@ void TsyasintyouForm::tabChange(int s, int t) {
         while (r->sankouzufilenamelist.size() < t + 1) r->sankouzufilenamelist.append(QString());
         while (r->sankouzunihongofilenamelist.size() < t + 1) r->sankouzunihongofilenamelist.append(QString());
         while (r->sankouzutitlelist.size() < t + 1) r->sankouzutitlelist.append(QString());
-        sl.sankouzufilenamelabel->clear();
+        sl.sankouzufilenamelabel->setName(QString());
         sl.edit[7]->setText(placeholder::sankouzuNihongo);
         sl.edit[8]->setText(placeholder::sankouzuTitle);
         sankouzuikdisploadfromfile(s, QString());
         return;
     }
     const QString f = r->sankouzufilenamelist[t];
-    sl.sankouzufilenamelabel->setText(f.isEmpty() ? QString() : baseName(f));
+    sl.sankouzufilenamelabel->setName(f.isEmpty() ? QString() : baseName(f));
     sl.edit[7]->setText(shown(r->sankouzunihongofilenamelist.value(t), placeholder::sankouzuNihongo));
     sl.edit[8]->setText(shown(r->sankouzutitlelist.value(t), placeholder::sankouzuTitle));
     sankouzuikdisploadfromfile(s, f);

@@ -2,6 +2,7 @@
 // paging, the page operations of the pop-up menu, drops of photos and tree folders on a slot.
 #pragma once
 
+#include "commonui/filenamelabel.h"
 #include "commonui/programservices.h"
 #include "album/albumcell.h"
 #include "inputassist/engine.h"
@@ -106,7 +107,7 @@ public:
         QWidget* blockPanel = nullptr;
         QWidget* wakuPanel = nullptr;
         SlotPicture* vimagekit = nullptr;
-        QLabel* filenamelabel = nullptr;
+        FileNameLabel* filenamelabel = nullptr;
         QPushButton* mbDaihyou = nullptr;
         QPushButton* mbTeisyutu = nullptr;
         std::array<QLineEdit*, 10> edit{};  // fields 1..8 (index k)
@@ -116,7 +117,7 @@ public:
         QString memoHint;
         QLineEdit* kousyuEdit = nullptr;
         QTabBar* tabcontrol = nullptr;
-        QLabel* sankouzufilenamelabel = nullptr;
+        FileNameLabel* sankouzufilenamelabel = nullptr;
         SlotPicture* sankouzuvimagekit = nullptr;
         QCheckBox* XMLCheckBox = nullptr;
         int currentTab = 0;

@@ -3,6 +3,7 @@
 
 #include "album/albumdialogs.h"
 #include "common/textutil.h"
+#include "commonui/treeicons.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/treefile.h"
@@ -15,6 +16,7 @@
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -27,17 +29,38 @@ namespace t4 {
 namespace {
 const QString kTreeMime = QStringLiteral("application/x-tessel-treenode");
 
+// Shows the tree in the view: captions, pictures, colours and expansion from the last redraw.
+// While the view holds a tree of the same shape its items are kept, so a redraw during a press
+// leaves the pressed item and the scroll position where they are.
 void fillView(QTreeWidget* view, const AlbumTree& tree, std::vector<QTreeWidgetItem*>& items) {
-    view->clear();
-    items.clear();
-    for (TreeNode* n : tree.preorder()) {
-        QTreeWidgetItem* parent = n->parent() ? items[static_cast<size_t>(tree.absoluteIndex(n->parent()))] : nullptr;
-        auto* it = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(view);
-        it->setText(0, n->caption.isEmpty() ? n->text : n->caption);
-        if (!n->data) it->setForeground(0, QColor(0xBB, 0xBB, 0xBB));
-        items.push_back(it);
+    const auto& nodes = tree.preorder();
+    bool sameShape = items.size() == nodes.size() && view->topLevelItemCount() > 0;
+    if (sameShape) {
+        QHash<const QTreeWidgetItem*, int> indexOf;
+        for (size_t i = 0; i < items.size(); ++i) indexOf.insert(items[i], int(i));
+        for (size_t i = 0; i < nodes.size() && sameShape; ++i) {
+            const int parentNode = nodes[i]->parent() ? tree.absoluteIndex(nodes[i]->parent()) : -1;
+            const QTreeWidgetItem* parentItem = items[i]->parent();
+            sameShape = (parentItem ? indexOf.value(parentItem, -2) : -1) == parentNode;
+        }
     }
-    for (TreeNode* n : tree.preorder()) items[static_cast<size_t>(tree.absoluteIndex(n))]->setExpanded(n->expanded);
+    if (!sameShape) {
+        view->clear();
+        items.clear();
+        for (TreeNode* n : nodes) {
+            QTreeWidgetItem* parent = n->parent() ? items[static_cast<size_t>(tree.absoluteIndex(n->parent()))] : nullptr;
+            items.push_back(parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(view));
+        }
+    }
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const TreeNode* n = nodes[i];
+        QTreeWidgetItem* it = items[i];
+        it->setText(0, n->caption.isEmpty() ? n->text : n->caption);
+        it->setIcon(0, tree_node_icon(n->imageIndex, n->selectedIndex));
+        if (!n->data) it->setForeground(0, QColor(0xBB, 0xBB, 0xBB));
+        else it->setData(0, Qt::ForegroundRole, QVariant());
+    }
+    for (size_t i = 0; i < nodes.size(); ++i) items[i]->setExpanded(nodes[i]->expanded);
 }
 }  // namespace
 
@@ -159,7 +182,8 @@ TtreeForm::TtreeForm(TreeHost host, QWidget* parent)
     connect(helpbtn, &QPushButton::clicked, this, [this] {
         if (host_.program) host_.program->openHelp(513);
     });
-    connect(treehensyuubtn, &QPushButton::clicked, this, &TtreeForm::enterEditMode);
+    connect(treehensyuubtn, &QPushButton::clicked, this, [this] { treehensyuubtnMouseDown(Qt::LeftButton); });
+    treehensyuubtn->installEventFilter(this);
     connect(treemodorubtn, &QPushButton::clicked, this, &TtreeForm::leaveEditMode);
     connect(treeaddbtn, &QPushButton::clicked, this, &TtreeForm::addSameLevel);
     connect(treeaddchildbtn, &QPushButton::clicked, this, &TtreeForm::addLowerLevel);
@@ -254,14 +278,23 @@ void TtreeForm::treeUpdatedisplay() {
 
 QString TtreeForm::kariTree() const { return host_.scratchFolder + QStringLiteral("/kari.tree"); }
 
-void TtreeForm::enterEditMode() {
-    if (editMode()) return;
+void TtreeForm::treehensyuubtnMouseDown(Qt::MouseButton button) {
+    plat::reportFailures([&] {
+        if (editMode() || !enterEditMode(button)) return;
+        emit editModeEntered();
+    });
+}
+
+bool TtreeForm::enterEditMode(Qt::MouseButton button) {
+    if (editMode()) return false;
     if (host_.page) host_.page->gokupanel_visible_false(true);
     tree_logg(st().tree, QStringLiteral("photobtn2MouseDown start"), false, *host_.svc);
     if (host_.program) host_.program->closeGuide(12);
     if (host_.savePhotoPage) host_.savePhotoPage();
     QDir().mkpath(host_.scratchFolder);
     write_tree_file(st().tree, kariTree(), true, *host_.svc);
+    // A layout dialog closed without OK leaves the style as it was.
+    if (button == Qt::RightButton && (!host_.chooseEditLayout || !host_.chooseEditLayout())) return false;
     st().tree.markIdnos();
     treeeditphotocount = 0;
     for (TreeNode* n : st().tree.preorder())
@@ -275,6 +308,7 @@ void TtreeForm::enterEditMode() {
     setEditButtons(true);
     if (host_.page) host_.page->disableModoru();
     tree_logg(st().tree, QStringLiteral("photobtn2MouseDown finished"), false, *host_.svc);
+    return true;
 }
 
 bool TtreeForm::leaveEditMode() {
@@ -409,6 +443,12 @@ void AlbumTreeView::wheelEvent(QWheelEvent* e) {
 }
 
 bool TtreeForm::eventFilter(QObject* o, QEvent* e) {
+    // ツリー編集開始 takes a press of any button; the right one asks for the layout first.
+    if (o == treehensyuubtn && e->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+        treehensyuubtnMouseDown(Qt::RightButton);
+        return true;
+    }
     if (o == TV->viewport() && e->type() == QEvent::MouseButtonPress) {
         if (st().gamenstyleno == 8) {
             host_.program->dialogs().information(QStringLiteral("並替２を実行中はこの操作は無効です。\rツリー内の別のフォルダについて連続して並替２を実行することはできません。\r通常入力状態に戻します。"));
@@ -417,6 +457,10 @@ bool TtreeForm::eventFilter(QObject* o, QEvent* e) {
         }
         if (host_.page) host_.page->gokupanel_visible_false(true);
         tree_logg(st().tree, QStringLiteral("mousedown start"), false, *host_.svc);
+        if (!st().tree.isEmpty()) {
+            plat::reportFailures([this] { treeUpdatedisplay(); });
+            host_.work->showSelection(this);
+        }
         const auto* me = static_cast<QMouseEvent*>(e);
         if (me->modifiers() & Qt::ControlModifier) {
             syncSelection();
@@ -563,6 +607,30 @@ TmototreeForm::TmototreeForm(AlbumTree& albumTree, const LedgerServices& svc, QW
     connect(motoTV, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem*, int) {
         if (!(QApplication::mouseButtons() & Qt::RightButton)) copySelected();
     });
+    // The tree keeps what the view shows, for the next redraw.
+    connect(motoTV, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* it) {
+        if (TreeNode* n = nodeOfItem(it)) n->expanded = true;
+    });
+    connect(motoTV, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* it) {
+        if (TreeNode* n = nodeOfItem(it)) n->expanded = false;
+    });
+    connect(motoTV, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* it) {
+        if (TreeNode* n = nodeOfItem(it)) tree_->selected = n;
+    });
+    motoTV->viewport()->installEventFilter(this);
+}
+
+TreeNode* TmototreeForm::nodeOfItem(QTreeWidgetItem* item) const {
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i] == item) return tree_->nodeAt(static_cast<int>(i));
+    return nullptr;
+}
+
+bool TmototreeForm::eventFilter(QObject* o, QEvent* e) {
+    // Every press redraws the tree first; the view then takes the press.
+    if (o == motoTV->viewport() && e->type() == QEvent::MouseButtonPress)
+        plat::reportFailures([this] { refresh(); });
+    return QWidget::eventFilter(o, e);
 }
 
 bool TmototreeForm::open(const QString& file, bool ask) {
@@ -573,7 +641,14 @@ bool TmototreeForm::open(const QString& file, bool ask) {
 
 void TmototreeForm::refresh() {
     update_mototree_display(*tree_);
+    const QSignalBlocker block(motoTV);
     fillView(motoTV, *tree_, items_);
+    if (QTreeWidgetItem* it = tree_->selected ? itemOfIndex(tree_->absoluteIndex(tree_->selected)) : nullptr)
+        motoTV->setCurrentItem(it);
+}
+
+QTreeWidgetItem* TmototreeForm::itemOfIndex(int i) const {
+    return i >= 0 && i < static_cast<int>(items_.size()) ? items_[static_cast<size_t>(i)] : nullptr;
 }
 
 bool TmototreeForm::copySelected() {

@@ -46,6 +46,9 @@ struct TreeHost {
     std::function<void()> pressNormalInput;  // 通常入力 of the main window
     // The photo input screen (its phrase panel, its wheel paging); null: none.
     PhotoPage* page = nullptr;
+    // The screen-layout dialog of the tree-edit style, asked by a right press on ツリー編集開始;
+    // false when it was not closed with OK. Required.
+    std::function<bool()> chooseEditLayout;
 };
 
 // Tree view that drags its selected node.
@@ -109,8 +112,10 @@ public:
     TreeNode* nodeOfItem(QTreeWidgetItem* item) const;
     QTreeWidgetItem* itemOfNode(const TreeNode* node) const;
 
-    // Tree edit.
-    void enterEditMode();
+    // Tree edit. ツリー編集開始 pressed with `button`: tells editModeEntered once tree edit is on.
+    void treehensyuubtnMouseDown(Qt::MouseButton button);
+    // False when tree edit was on already or the right button's layout dialog was cancelled.
+    bool enterEditMode(Qt::MouseButton button = Qt::LeftButton);
     // False when tree edit stays on.
     bool leaveEditMode();
     void addSameLevel();
@@ -132,6 +137,10 @@ public:
     void tuika_demotree();
     void change_to_editmode();
     void change_to_non_editmode();
+
+signals:
+    // Tree edit began from ツリー編集開始; the program's layout follows.
+    void editModeEntered();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -175,8 +184,13 @@ public:
     // open_mototree: a template tree chosen in the dialog; its name is remembered.
     bool open_mototree();
     void rightPress(QPoint pos);
+    TreeNode* nodeOfItem(QTreeWidgetItem* item) const;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    QTreeWidgetItem* itemOfIndex(int i) const;
     std::unique_ptr<AlbumTree> tree_;
     AlbumTree& album_;
     const LedgerServices& svc_;

@@ -6,7 +6,7 @@
 
 namespace t4 {
 
-bool TreeCommands::copy() {
+bool TreeCommands::copyIntoBuffer() {
     if (!tree_.selected) return false;
     currentlevel = tree_.selected->level();
     QString why;
@@ -14,16 +14,23 @@ bool TreeCommands::copy() {
         if (!why.isEmpty()) svc_.info(why);
         return false;
     }
-    tree_.treecopymode = 1;
+    return true;
+}
+
+bool TreeCommands::copy() {
     tree_logg(tree_, QStringLiteral("treedcopycutbtnClick start"), false, svc_);
+    if (!copyIntoBuffer()) return false;
+    tree_.treecopymode = 1;
     tree_logg(tree_, QStringLiteral("treecopybtnClick finished"), false, svc_);
     return true;
 }
 
 bool TreeCommands::cut() {
-    if (!copy()) return false;
+    tree_logg(tree_, QStringLiteral("treecutbtnClick start"), false, svc_);
+    if (!copyIntoBuffer()) return false;
     tree_.treecopymode = 2;
     treecutnode = tree_.selected;
+    tree_logg(tree_, QStringLiteral("treecutbtnClick finished"), false, svc_);
     return true;
 }
 

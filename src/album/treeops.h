@@ -33,6 +33,8 @@ public:
     bool drop(TreeNode* target, bool fromTemplate, bool ctrlCopy);
 
 private:
+    // The selected subtree into the buffer; its level becomes currentlevel.
+    bool copyIntoBuffer();
     // Copies the selected subtree, pastes it relative to target, then deletes the original.
     bool moveSelected(TreeNode* target, int mode);
 

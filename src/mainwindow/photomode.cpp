@@ -157,7 +157,7 @@ void TmainForm::rebuild_album_screens() {
     set_subwindow(kSyasintyouSub, syasintyouForm);
     if (treeForm) {
         // The tree's own edit buttons change the layout as well.
-        connect(treeForm->treehensyuubtn, &QPushButton::clicked, this, [this] {
+        connect(treeForm, &TtreeForm::editModeEntered, this, [this] {
             if (work.st().gamenstyleno != 1) return;
             setphotobtn(2);
             change_gamenstyle(1, Qt::LeftButton, false);

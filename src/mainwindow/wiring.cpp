@@ -9,6 +9,7 @@
 #include "common/mainsettings.h"
 #include "deliveryui/photoexchange.h"
 #include "mainwindow/gamenstyle.h"
+#include "mainwindow/gamenstyledlg.h"
 #include "guide/guideform.h"
 #include "guide/guidehost.h"
 #include "guide/guideservice.h"
@@ -159,6 +160,10 @@ void make_album_screens(TmainForm& w) {
     th.writeSetting = host.writeSetting;
     th.pressNormalInput = [&w] { w.photobtn3MouseDown(Qt::LeftButton); };
     th.page = w.syasintyouForm;
+    th.chooseEditLayout = [&w] {
+        TgamenstyleDlg dlg(1, w.dialogs, &w);
+        return w.programServices->execDialog(dlg) == QDialog::Accepted;
+    };
     w.treeForm = new TtreeForm(th);
 
     w.mototreeForm = new TmototreeForm(w.work.st().tree, w.services);
@@ -289,6 +294,7 @@ QStringList missing_main_wiring(const TmainForm& w) {
     need(w.syasintyouForm && w.syasintyouForm->host().program, "AlbumHost.program");
     need(w.syasintyouForm && w.syasintyouForm->host().excel, "AlbumHost.excel");
     need(w.treeForm && w.treeForm->host().program, "TreeHost.program");
+    need(w.treeForm && w.treeForm->host().chooseEditLayout, "TreeHost.chooseEditLayout");
     need(window && w.entryHost.report == w.inputErrors.get(), "entryHost.report");
     const auto* hint = dynamic_cast<const LazyHintWindow*>(w.engine.hint);
     need(hint && hint == w.hintWindow.get(), "FieldEngine.hint");

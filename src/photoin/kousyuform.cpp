@@ -7,6 +7,7 @@
 #include "common/textutil.h"
 #include "common/userdialogs.h"
 #include "commonui/messages.h"
+#include "commonui/treeicons.h"
 #include "ledger/albumtree.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
@@ -19,6 +20,7 @@
 #include "platformui/screenfit.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QProgressBar>
@@ -87,6 +89,11 @@ Tkousyu_tatemonokouzouDlg::Tkousyu_tatemonokouzouDlg(QWidget* parent) : QDialog(
     saigekaiCB->setCurrentIndex(3);
     saijyoukaiCB->setCurrentIndex(9);
     kairb1->setChecked(true);
+}
+
+bool Tkousyu_tatemonokouzouDlg::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusIn && (o == saigekaiCB || o == saijyoukaiCB)) kairb2->setChecked(true);
+    return QDialog::eventFilter(o, e);
 }
 
 // ---------------------------------------------------------------- usage conditions
@@ -232,10 +239,15 @@ TkousyuForm::TkousyuForm(const PhotoinHost& host, QWidget* parent)
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(treeselectCB, &QComboBox::activated, this, [this] { treeselectCBChange(); });
     connect(kousyuTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) { treeItemClicked(i); });
-    connect(gokuListBox, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (item->text().contains(QStringLiteral("＜"))) return;
+    // An entry chosen by the mouse or, in the list, by the keys goes into the field.
+    auto takeEntry = [this](QListWidgetItem* item) {
+        if (!item || item->text().contains(QStringLiteral("＜"))) return;
         edit[current_i]->setText(item->text());
         gokuListBox->hide();
+    };
+    connect(gokuListBox, &QListWidget::itemClicked, this, takeEntry);
+    connect(gokuListBox, &QListWidget::currentItemChanged, this, [this, takeEntry](QListWidgetItem* item) {
+        if (gokuListBox->hasFocus() && QGuiApplication::mouseButtons() == Qt::NoButton) takeEntry(item);
     });
     connect(kankyouButton, &QPushButton::clicked, this, [this] {
         Tkousyu_kankyoudlg dlg(host_, this);
@@ -274,6 +286,9 @@ void TkousyuForm::FormShow() {
         treeselectCB->setCurrentIndex(-1);
     }
     FormShow_entity();
+    // Each showing starts in 大分類 with its rules, not where the last one was left.
+    edit[1]->setFocus(Qt::OtherFocusReason);
+    Edit1Enter(1);
 }
 
 void TkousyuForm::FormShow_entity() {
@@ -408,12 +423,15 @@ bool TkousyuForm::opentree(const QString& file) {
 void TkousyuForm::fillTree() {
     kousyuTree->clear();
     std::vector<QTreeWidgetItem*> byIndex;
+    const auto& levels = tree_->levels();
     for (TreeNode* n : tree_->preorder()) {
         QTreeWidgetItem* parent = nullptr;
         if (n->parent()) parent = byIndex[tree_->absoluteIndex(n->parent())];
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(kousyuTree);
+        const int level = levels[byIndex.size()];
         item->setText(0, host_.services().strip(n->text));
-        item->setData(0, Qt::UserRole, n->level());
+        item->setData(0, Qt::UserRole, level);
+        item->setIcon(0, tree_node_icon(kousyu_tree_imageindex(level, kousyulevel), 0));
         byIndex.push_back(item);
     }
     const QString& flags = host_.st().kousyutreeexpand.size() == int(byIndex.size()) ? host_.st().kousyutreeexpand

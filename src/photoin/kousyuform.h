@@ -33,6 +33,10 @@ public:
     QComboBox* saigekaiCB;
     QComboBox* saijyoukaiCB;
     QPushButton* OKBtn;
+
+protected:
+    // Entering either floor box chooses "その他".
+    bool eventFilter(QObject* o, QEvent* e) override;
 };
 
 // "使用条件変更": tree shown and its height, input rules shown, handling of empty ○ items.

@@ -291,4 +291,17 @@ void expand_floor_nodes(AlbumTree& tree, int lowest, int highest, const std::fun
     }
 }
 
+int kousyu_tree_imageindex(int level, int kousyulevel) {
+    switch (level - kousyulevel) {
+    case 0: return 14;
+    case 1: return 15;
+    case 2: return 16;
+    case -4: return 2;
+    case -3: return 4;
+    case -2: return 6;
+    case -1: return 8;
+    default: return 10;
+    }
+}
+
 }  // namespace t4

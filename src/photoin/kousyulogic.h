@@ -57,4 +57,8 @@ QString floor_label(int f);
 void expand_floor_nodes(AlbumTree& tree, int lowest, int highest,
                         const std::function<void(int percent)>& progress = {});
 
+// Picture of a template-tree node at `level` when 工種 lies at `kousyulevel`: 14, 15, 16 for
+// 工種, 種別, 細別; 2, 4, 6, 8 for the four levels above 工種; 10 for any other.
+int kousyu_tree_imageindex(int level, int kousyulevel);
+
 }  // namespace t4

@@ -1,32 +1,44 @@
 #include "photoin/source3form.h"
 
+#include "common/exif.h"
+#include "common/mainsettings.h"
 #include "common/settings.h"
+#include "commonui/filenamelabel.h"
+#include "commonui/messages.h"
 #include "entry/drawingmodel.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/linkedfiles.h"
+#include "photoin/movingform.h"
 #include "photoin/photoinhost.h"
+#include "photoin/photolist.h"
 #include "photoin/sourceform.h"
 #include "photoin/thumbload.h"
+#include "platform/delphi.h"
 #include "platform/errorchain.h"
+#include "platform/reducedcopy.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace t4 {
 
@@ -124,7 +136,7 @@ Tsource3Form::Tsource3Form(const PhotoinHost& host, const QStringList& myrasterl
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(2);  // six rows of cells within a 768-line screen
     for (int c = 0; c < kCells; ++c) {
-        auto* cap = new QLabel(this);
+        auto* cap = new FileNameLabel(this);
         cap->setObjectName(QStringLiteral("labeld%1").arg(c + 1));
         auto* img = new QLabel(this);
         img->setObjectName(QStringLiteral("vimagekitd%1").arg(c + 1));
@@ -193,7 +205,12 @@ Tsource3Form::Tsource3Form(const PhotoinHost& host, const QStringList& myrasterl
     resize(720, 640);
 }
 
-Tsource3Form::~Tsource3Form() = default;
+Tsource3Form::~Tsource3Form() {
+    if (movingForm && movingForm->parent() == this) {
+        drag_state().flagzoomview = false;
+        close_movingform();
+    }
+}
 
 bool Tsource3Form::get_zumenlist(bool withDialog) {
     QString start = read_setting(QStringLiteral("環境"), kKey, QString());
@@ -255,25 +272,58 @@ void Tsource3Form::showimages(bool firstPage) {
             nextpagebtn->setEnabled(pages > 1);
         }
         const QImage blank = blank_picture();
+        bool blankTold = false, safTold = false;
+        auto blankOr = [&](bool& told, const char* number) {
+            if (blank.isNull() && !told) {
+                host_.info(QString::fromLatin1(number));
+                told = true;
+            }
+            return blank;
+        };
+        const QString teigenFolder = host_.ledger() ? plat::workReducedCopyFolder(host_.st().workfolder) : QString();
+        int candidates = 0;
+        for (int c = 0; c < kCells; ++c)
+            if (!candidateOfCell(c).isEmpty()) ++candidates;
+        // Making reduced copies is the slow step: a progress window runs from the first one on.
+        std::unique_ptr<TprinttyuuForm> progress;
         for (int c = 0; c < kCells; ++c) {
             QLabel* cell = vimagekitd[size_t(c)];
             const QString p = candidateOfCell(c);
-            QImage img = blank;
+            QImage img;
             if (p.isEmpty()) {
                 labeld[size_t(c)]->clear();
+                labeld[size_t(c)]->setToolTip(QString());
+                img = blankOr(blankTold, "error #1235-2");
             } else {
                 labeld[size_t(c)]->setText(QFileInfo(p).fileName());
+                labeld[size_t(c)]->setToolTip(labeld[size_t(c)]->text());
                 const QString ext = lower_suffix(p);
                 if (ext == QLatin1String("jpg") || ext == QLatin1String("tif")) {
+                    if (!progress && !has_exif_thumbnail(p)) {
+                        const QString copy = plat::reducedCopyPath(teigenFolder, p);
+                        if (copy.isEmpty() || !plat::isCurrentReducedCopy(copy, p)) {
+                            progress = std::make_unique<TprinttyuuForm>();
+                            progress->setWindowTitle(QString(17, QChar(0x3000)) + QStringLiteral("読み込み中"));
+                            progress->ProgressBar1->setValue(0);
+                            progress->ProgressBar1->setVisible(candidates > 0);
+                            progress->show();
+                        }
+                    }
                     const QString pic = host_.cellImage(p);
                     img = load_cell_picture(pic, cell->size(), true);
                     if (img.isNull()) {
                         host_.info(QStringLiteral("error #6235-1"));
                         img = blank;
                     }
+                } else {
+                    img = blankOr(safTold, "error #1235-25");
                 }
+                if (progress && candidates > 0)
+                    progress->setProgress(int(plat::delphi::round(double(c + 1) / candidates * 100)));
             }
-            cell->setPixmap(QPixmap::fromImage(img.scaled(cell->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+            cell->setPixmap(img.isNull() ? QPixmap()
+                                         : QPixmap::fromImage(img.scaled(cell->size(), Qt::KeepAspectRatio,
+                                                                         Qt::SmoothTransformation)));
         }
     });
 }
@@ -312,11 +362,23 @@ void Tsource3Form::priorpagebtnClick() {
 }
 
 bool Tsource3Form::eventFilter(QObject* o, QEvent* e) {
+    // A click on the zoom preview ends it.
+    if (movingForm && o == movingForm && e->type() == QEvent::MouseButtonRelease) {
+        drag_state().flagzoomview = false;
+        close_movingform();
+        return true;
+    }
     if (e->type() == QEvent::MouseButtonPress && page > 0) {
         for (int c = 0; c < kCells; ++c) {
             if (o != vimagekitd[size_t(c)]) continue;
             const QString p = candidateOfCell(c);
             if (p.isEmpty() || p.contains(QStringLiteral("blank.jpg"), Qt::CaseInsensitive)) return true;
+            drag_state().flagzoomview = false;
+            const auto* me = static_cast<QMouseEvent*>(e);
+            if (me->button() == Qt::RightButton || (me->modifiers() & Qt::ControlModifier)) {
+                report_failures([&] { zoomCandidate(c, p); });
+                return true;
+            }
             auto* drag = new QDrag(this);
             auto* mime = new QMimeData;
             mime->setData(kMime, p.toUtf8());
@@ -327,6 +389,39 @@ bool Tsource3Form::eventFilter(QObject* o, QEvent* e) {
         }
     }
     return QDialog::eventFilter(o, e);
+}
+
+void Tsource3Form::zoomCandidate(int cell, const QString& path) {
+    plat::guarded(13103, [&] {
+        const QString ext = lower_suffix(path);
+        if (ext != QLatin1String("jpg") && ext != QLatin1String("tif")) return;
+        drag_state().flagzoomview = true;
+        if (movingForm) {
+            host_.box(QStringLiteral("error #41554"));
+            close_movingform();
+        }
+        QString resolved = path;
+        if (!QFileInfo::exists(resolved) && (!host_.services().connect(resolved) || !QFileInfo::exists(resolved))) {
+            drag_state().flagzoomview = false;
+            host_.box(QStringLiteral("error #13221 ") + path);
+            return;
+        }
+        const QLabel* view = vimagekitd[size_t(cell)];
+        const int w = std::max(1, currentsettings.kakudaihyouji);
+        const int h = int(plat::delphi::round(w * 89.0 / 119.0));
+        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        const int sh = screen ? screen->geometry().height() : 768;
+        // The thumbnail's centre in this window's client coordinates decides the height.
+        const int centre = view->mapTo(this, QPoint(0, view->height() / 2)).y();
+        const int top = std::min(std::max(centre - h / 2 + 50, 50), sh - h - 20);
+        movingForm = new TmovingForm(host_, this);
+        movingForm->setGeometry(10, top, w, h);
+        movingForm->filenamee = resolved;
+        // The button is up while the preview is looked at: it hears plain moves.
+        movingForm->setMouseTracking(true);
+        movingForm->installEventFilter(this);
+        movingForm->show();
+    });
 }
 
 void Tsource3Form::drop_file_on_rasterlist(const QString& path) {

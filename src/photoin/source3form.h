@@ -84,6 +84,10 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
+    // A right or Ctrl press on cell (0-based) of a JPEG or TIFF candidate: the preview of the
+    // file itself at the zoom width, until the mouse moves over it or clicks it.
+    void zoomCandidate(int cell, const QString& path);
+
 private:
     QString candidateOfCell(int cell) const;
     const PhotoinHost& host_;

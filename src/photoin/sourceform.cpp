@@ -1,5 +1,6 @@
 #include "photoin/sourceform.h"
 
+#include "commonui/filenamelabel.h"
 #include "commonui/foldertree.h"
 
 #include "common/fileutil.h"
@@ -454,7 +455,7 @@ void TsourceForm::createimages2sub(int nx, int ny) {
         QFont f = font();
         f.setPointSize(points);
         for (size_t k = 0; k < cells.size(); ++k) {
-            auto* cap = new QLabel(this);
+            auto* cap = new FileNameLabel(this);
             cap->setFont(f);
             cap->setGeometry(cells[k].caption);
             auto* img = new QLabel(this);
@@ -543,10 +544,12 @@ void TsourceForm::showimages(bool flagshowfirstpage) {
         if (f > count) {
             cell->setPixmap(QPixmap::fromImage(blank.scaled(cell->size())));
             sourcelabels[k]->clear();
+            sourcelabels[k]->setToolTip(QString());
             continue;
         }
         const QString file = files()[f - 1];
         sourcelabels[k]->setText(get_lastpathpart(file));
+        sourcelabels[k]->setToolTip(sourcelabels[k]->text());
         QImage img = sources[k].isEmpty() ? blank : loaded[next++];
         if (img.isNull()) {
             host_.box(QStringLiteral("error #6235-1"));

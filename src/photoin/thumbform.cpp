@@ -4,6 +4,7 @@
 #include "common/paths.h"
 #include "common/settings.h"
 #include "common/textutil.h"
+#include "commonui/filenamelabel.h"
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "ledger/photofiles.h"
@@ -187,8 +188,8 @@ void TthumbForm::rebuildCells(const ThumbGrid& g) {
     for (int row = 1; row <= g.rows; ++row) {
         for (int column = 1; column <= g.cols; ++column) {
             const QPoint o = thumb_cell_origin(g, row, column, kPanelHeight);
-            auto* upper = new QLabel(this);
-            auto* lower = new QLabel(this);
+            QLabel* upper = new QLabel(this);
+            QLabel* lower = new FileNameLabel(this);
             for (QLabel* l : {upper, lower}) {
                 l->setFont(f);
                 l->resize(g.boxW, 12);

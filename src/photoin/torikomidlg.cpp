@@ -14,6 +14,7 @@
 #include "platform/errorchain.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -161,6 +162,10 @@ TtorikomiDlg::TtorikomiDlg(const PhotoinHost& host, QWidget* parent) : QDialog(p
     connect(motoButton, &QPushButton::clicked, this, &TtorikomiDlg::motoButtonClick);
     connect(oyaButton, &QPushButton::clicked, this, &TtorikomiDlg::oyaButtonClick);
     connect(folderListBox, &QListWidget::itemClicked, this, &TtorikomiDlg::folderListBoxClick);
+    // A folder chosen with the keys is listed as a clicked one is.
+    connect(folderListBox, &QListWidget::currentItemChanged, this, [this] {
+        if (folderListBox->hasFocus() && QGuiApplication::mouseButtons() == Qt::NoButton) folderListBoxClick();
+    });
     connect(torikomiButton, &QPushButton::clicked, this, &TtorikomiDlg::torikomiButtonClick);
     connect(renameButton, &QPushButton::clicked, this, &TtorikomiDlg::renameButtonClick);
     connect(deleteButton, &QPushButton::clicked, this, &TtorikomiDlg::deleteButtonClick);

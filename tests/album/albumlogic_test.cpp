@@ -5,6 +5,7 @@
 #include "album/treeops.h"
 #include "album/treesort.h"
 #include "albumtestsupport.h"
+#include "common/paths.h"
 #include "common/settings.h"
 #include "scripteddialogs.h"
 #include "testjpeg.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace t4;
@@ -196,6 +198,26 @@ TEST_F(TreeOpsTest, CutCarriesPhotosAndRenumbersWhenEditEnds) {
     tree.renumber_sdata_kousyuno(photos, svc);
     EXPECT_EQ(photos.sdata(1)->kousyuno, 7);
     EXPECT_EQ(tree.nodeAt(7)->data->alist, QStringList({"p"}));
+}
+
+// In a development copy, cut and copy each trace their own start and finished lines.
+TEST_F(TreeOpsTest, CutAndCopyTraceTheirOwnLines) {
+    const QString savedFolder = exefolder;
+    const auto restore = qScopeGuard([&] { exefolder = savedFolder; });
+    exefolder = "/home/dev/_tessel4";
+    TreeCommands cmd(tree, svc);
+    tree.selected = find("A1");
+    auto heads = [this] {
+        QStringList out;
+        for (const QString& t : rec.traces)
+            if (!t.startsWith("ツリー状態")) out << t.section("    ", 0, 0).section("   ", 0, 0);
+        rec.traces.clear();
+        return out;
+    };
+    ASSERT_TRUE(cmd.cut());
+    EXPECT_EQ(heads(), (QStringList{"treecutbtnClick start", "treecutbtnClick finished"}));
+    ASSERT_TRUE(cmd.copy());
+    EXPECT_EQ(heads(), (QStringList{"treedcopycutbtnClick start", "treecopybtnClick finished"}));
 }
 
 TEST_F(TreeOpsTest, MoveUpIntoThePrecedingFolderOfTheParentsLevel) {

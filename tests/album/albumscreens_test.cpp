@@ -124,13 +124,55 @@ TEST_F(AlbumScreensTest, NextPageOnTheLastPageAddsThreeEmptyRecords) {
     EXPECT_EQ(st.photos.sdatasuu, 6);
     EXPECT_EQ(form->pageEdit->text(), "  2");
     EXPECT_EQ(form->zenpageEdit->text(), "  2");
-    EXPECT_EQ(form->slot[1].edit[2]->text(), "");
+    EXPECT_EQ(form->slot[1].edit[2]->text(), "(写真ﾀｲﾄﾙ未入力)");
     EXPECT_EQ(st.photos.sdata(4)->satueibi, 0);
     form->priorpagebtnClick();
     EXPECT_EQ(form->slot[3].edit[2]->text(), "写真3");
     // Leaving the page stored its empty slots without taking the blank picker for a date.
     EXPECT_EQ(st.photos.sdata(4)->satueibi, 0);
     EXPECT_EQ(st.photos.sdata(6)->satueibi, 0);
+}
+
+// A photo's file name too long for its place keeps its ending in view, left of the 非代 button
+// and not under it; the whole name is its tooltip.
+TEST_F(AlbumScreensTest, LongFileNameKeepsItsEndingClearOfTheButtons) {
+    const QString p = dir.file("photos/zeroed20k_shot_0001.JPG");
+    testjpeg::write(p, 64, 48);
+    st.photos.sdata(1)->filename = p;
+    form->updatedisplay(0);
+    const FileNameLabel* label = form->slot[1].filenamelabel;
+    EXPECT_EQ(label->text(), "zeroed20k_shot_0001.JPG");
+    EXPECT_EQ(label->toolTip(), "zeroed20k_shot_0001.JPG");
+    const QString shown = label->shownText();
+    EXPECT_TRUE(shown.endsWith(".JPG")) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith("ze")) << shown.toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+    EXPECT_LE(label->geometry().right(), form->slot[1].mbDaihyou->geometry().left());
+    // A short name is shown whole.
+    EXPECT_EQ(form->slot[2].filenamelabel->shownText(), "P2.JPG");
+}
+
+// A reference drawing is shown from where a PHOTO.XML link takes it: the imported copy when the
+// drawing's own place no longer holds it.
+TEST_F(AlbumScreensTest, ReferenceDrawingShowsItsImportedCopy) {
+    st.torikomifilesfolder = dir.file("work/取り込みファイル");
+    st.filekanrenflag = false;
+    const QString gone = dir.file("moved/zu1.jpg");
+    const QString copy = st.torikomifilesfolder + gone;  // the mirror path of an absolute name
+    testjpeg::write(copy, 200, 150);
+    const QString here = dir.file("zu2.jpg");
+    testjpeg::write(here, 200, 150);
+    st.photos.sdata(1)->sankouzufilenamelist = {gone};
+    st.photos.sdata(2)->sankouzufilenamelist = {here};
+    st.photos.sdata(3)->sankouzufilenamelist = {dir.file("nowhere/zu3.jpg")};
+    form->updatedisplay(0);
+    const QString blank = dir.file("exe/blank.jpg");
+    EXPECT_NE(form->slot[1].sankouzuvimagekit->file, blank);
+    EXPECT_EQ(form->slot[1].sankouzuvimagekit->file, album_cell_image(copy, form->host().cell));
+    EXPECT_EQ(form->slot[2].sankouzuvimagekit->file, album_cell_image(here, form->host().cell));
+    EXPECT_EQ(form->slot[3].sankouzuvimagekit->file, blank);
+    EXPECT_EQ(form->slot[1].sankouzufilenamelabel->text(), "zu1.jpg");  // the stored name's
+    EXPECT_TRUE(st.linkedfilelist.lines.isEmpty());  // showing lists nothing
 }
 
 // A click on a photo filed elsewhere selects its folder: the tree follows through the work,
@@ -150,19 +192,10 @@ TEST_F(AlbumScreensTest, ClickOnAFiledPhotoSelectsItsFolderAndKeepsTheTyping) {
     EXPECT_EQ(st.photos.sdata(1)->title, "打ちかけ");
 }
 
-// Everything a slot shows of a photo, as the user reads it.
-QStringList shownTexts(const TsyasintyouForm& f, int s) {
-    const TsyasintyouForm::Slot& sl = f.slot[s];
-    QStringList t{sl.filenamelabel->text(), sl.datepicker->text(), sl.othersmemo->toPlainText(),
-                  sl.kousyuEdit->text(), sl.sankouzufilenamelabel->text()};
-    for (int k = 1; k <= 8; ++k) t << sl.edit[k]->text();
-    return t;
-}
-
-// A slot without a photo shows nothing of the photos shown there before, on a page turn and after
-// a reset; its picker gives no date to the ditto of the slot below, and a page of photos shows
-// their values again.
-TEST_F(AlbumScreensTest, SlotsWithoutPhotoShowNothingOfThePhotosBefore) {
+// A slot without a photo shows the placeholders and the blank pictures, nothing of the photo
+// shown there before; its date picker and its drawing tab stay as they are. A page of photos
+// shows their values again.
+TEST_F(AlbumScreensTest, SlotsWithoutPhotoShowThePlaceholders) {
     for (int i = 1; i <= 3; ++i) {
         tsdata& r = *st.photos.sdata(i);
         r.satueibi = QDate(1899, 12, 30).daysTo(QDate(2024, 5, i));
@@ -174,44 +207,39 @@ TEST_F(AlbumScreensTest, SlotsWithoutPhotoShowNothingOfThePhotosBefore) {
     }
     report.ignore = true;
     form->updatedisplay(0);
-    form->slot[2].datepicker->setStyleSheet("background:grey");  // as a photo without a date leaves it
     form->slot[3].tabcontrol->setCurrentIndex(2);
     ASSERT_EQ(form->slot[1].datepicker->text(), "2024/05/01");
     form->nextpagebtnClick();
     ASSERT_EQ(form->pageEdit->text(), "  2");
     for (int s = 1; s <= 3; ++s) {
-        for (const QString& t : shownTexts(*form, s)) EXPECT_TRUE(t.trimmed().isEmpty()) << s << ": " << t.toStdString();
-        EXPECT_EQ(form->slot[s].datepicker->styleSheet(), "") << s;  // not grey either
-        EXPECT_EQ(form->slot[s].tabcontrol->currentIndex(), 0) << s;
-        EXPECT_EQ(form->slot[s].vimagekit->file, dir.file("exe/blank.jpg"));
-        EXPECT_EQ(form->slot[s].sankouzuvimagekit->file, dir.file("exe/blank.jpg"));
-        EXPECT_FALSE(form->datePickerWhite(s));
+        const TsyasintyouForm::Slot& sl = form->slot[s];
+        EXPECT_TRUE(sl.filenamelabel->text().isEmpty()) << s;
+        EXPECT_TRUE(sl.sankouzufilenamelabel->text().isEmpty()) << s;
+        const QStringList want{"(写真日本語名未入力)", "(写真ﾀｲﾄﾙ未入力)", "(撮影箇所未入力)", "(未入力)",
+                               "(未入力)", "(施工管理値未入力)", "(参考図日本語名未入力)", "(参考図ﾀｲﾄﾙ未入力)"};
+        for (int k = 1; k <= 8; ++k) EXPECT_EQ(sl.edit[k]->text(), want[k - 1]) << s << "/" << k;
+        EXPECT_EQ(sl.othersmemo->toPlainText(), "(その他未入力)") << s;
+        EXPECT_EQ(sl.kousyuEdit->text(), "(工種・種別・細別未入力)") << s;
+        EXPECT_EQ(sl.mbDaihyou->text(), "非代");
+        EXPECT_EQ(sl.vimagekit->file, dir.file("exe/blank.jpg"));
+        EXPECT_EQ(sl.sankouzuvimagekit->file, dir.file("exe/blank.jpg"));
+        EXPECT_EQ(sl.datepicker->text(), QString("2024/05/0%1").arg(s)) << s;  // as it was
     }
-    EXPECT_TRUE(rec.boxes.isEmpty());  // emptying the slots is no edit
+    EXPECT_EQ(form->slot[3].tabcontrol->currentIndex(), 2);
+    EXPECT_TRUE(rec.boxes.isEmpty());  // filling the slots is no edit
     EXPECT_FALSE(flagedit);
 
-    // A photo in the middle slot only: the ditto of its date has nothing above it to copy.
-    const QString p = dir.file("photos/P9.JPG");
-    testjpeg::write(p, 64, 48);
-    st.photos.sdata(5)->filename = p;
-    st.photos.sdata(5)->satueibi = QDate(1899, 12, 30).daysTo(QDate(2024, 6, 1));
-    form->updatedisplay(0);
-    EXPECT_EQ(form->slot[2].datepicker->text(), "2024/06/01");
-    rec.infos.clear();
-    form->datePickerDoubleClick(2);
-    EXPECT_EQ(form->slot[2].datepicker->text(), "2024/06/01");
-    EXPECT_EQ(rec.infos.value(0), "前の写真は撮影日が未入力状態ですのでこの操作は無効です。");
-    for (int s : {1, 3})
-        for (const QString& t : shownTexts(*form, s)) EXPECT_TRUE(t.trimmed().isEmpty()) << s << ": " << t.toStdString();
-
-    // Back on page 1 every value is there again.
+    // Back on page 1 every value is there again, the placeholders kept out of the records.
     form->priorpagebtnClick();
     for (int s = 1; s <= 3; ++s) {
         EXPECT_EQ(form->slot[s].datepicker->text(), QString("2024/05/0%1").arg(s));
         EXPECT_EQ(form->slot[s].edit[3]->text(), QString("測点%1").arg(s));
         EXPECT_EQ(form->slot[s].edit[7]->text(), QString("図%1").arg(s));
     }
-    EXPECT_TRUE(form->datePickerWhite(3));
+    for (int n = 4; n <= 6; ++n) {
+        const tsdata& r = *st.photos.sdata(n);
+        EXPECT_TRUE(r.satueikasyo.isEmpty() && r.kanriti.isEmpty() && r.othersmemolist.isEmpty()) << n;
+    }
 }
 
 TEST_F(AlbumScreensTest, WheelTurnsOnePagePerGesture) {

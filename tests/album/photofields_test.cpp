@@ -504,7 +504,7 @@ TEST_F(PhotoFieldsTest, SampleDataUndoAndInitialize) {
     EXPECT_EQ(form->slot[1].edit[1]->text(), "P4.JPG");
     EXPECT_EQ(form->slot[2].edit[2]->text(), "管敷設");
     EXPECT_EQ(form->slot[2].edit[6]->text(), "締付けトルク: 設計500kg/cm2 ");
-    EXPECT_EQ(form->slot[3].edit[2]->text(), "");  // no photo, no sample
+    EXPECT_EQ(form->slot[3].edit[2]->text(), "(写真ﾀｲﾄﾙ未入力)");  // no photo, no sample
     form->slot[1].edit[4]->setText("測量");
     form->modoruButtonClick();
     EXPECT_EQ(form->slot[1].edit[1]->text(), "(写真日本語名未入力)");
@@ -515,7 +515,7 @@ TEST_F(PhotoFieldsTest, SampleDataUndoAndInitialize) {
 
     form->initializebtnClick();
     EXPECT_TRUE(st.photos.sdata(4)->filename.isEmpty());
-    EXPECT_EQ(form->slot[1].edit[2]->text(), "");
+    EXPECT_EQ(form->slot[1].edit[2]->text(), "(写真ﾀｲﾄﾙ未入力)");
     rec.infos.clear();
     form->sampledatainputbtnClick();
     EXPECT_EQ(rec.infos, QStringList({"このページには写真が１枚も貼り付けてありませんので、この操作は無効です。"}));

@@ -1,3 +1,4 @@
+#include "common/paths.h"
 #include "common/textutil.h"
 #include "ledger/work.h"
 #include "fakeservices.h"
@@ -43,6 +44,10 @@ protected:
         h.writeSetting = [this](const QString& s, const QString& k, const QString& v) { settings << s + "/" + k + "=" + v; };
         h.pressNormalInput = [this] { ++normalInput; };
         h.program = &services;
+        h.chooseEditLayout = [this] {
+            ++layoutAsked;
+            return layoutOk;
+        };
         QDir().mkpath(h.templateFolder);
         form = std::make_unique<TtreeForm>(h);
         form->treeUpdatedisplay();
@@ -61,6 +66,8 @@ protected:
     QStringList settings;
     int modified = 0;
     int normalInput = 0;
+    bool layoutOk = false;
+    int layoutAsked = 0;
     std::unique_ptr<TtreeForm> form;
 };
 
@@ -237,6 +244,139 @@ TEST_F(TreeWindowTest, TemplateWindowAsksBeforeCuttingABuildingTree) {
     ASSERT_TRUE(moto.open(file));
     EXPECT_TRUE(rec.boxes.isEmpty());
     EXPECT_EQ(moto.tree().count(), 5);
+}
+
+// The picture an item shows in a mode, and a shipped picture, in one pixel format.
+QImage shownPicture(const QTreeWidgetItem* item, QIcon::Mode mode = QIcon::Normal) {
+    return item->icon(0).pixmap(QSize(16, 16), mode).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+QImage shippedPicture(int n) {
+    return QImage(testsupport::sourceDir() + QString("/data/tessel4/treeicons/%1.png").arg(n, 2, 10, QChar('0')))
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+// The program folder holds the shipped tree pictures while a test runs.
+struct ShippedPictures {
+    QString saved = exefolder;
+    ShippedPictures() { exefolder = testsupport::sourceDir() + "/data/tessel4"; }
+    ~ShippedPictures() { exefolder = saved; }
+};
+
+// Each node shows its level's picture: in style Ａ with the template tree hidden the five
+// levels' own pictures, else the closed or open folder of its level, and the selected node
+// the selected picture.
+TEST_F(TreeWindowTest, NodesShowTheirLevelsPictures) {
+    ShippedPictures pictures;
+    ASSERT_TRUE(st.tree.flagsinhousiki);
+    TreeNode* kubun = st.tree.nodeAt(2);
+    TreeNode* koushu = st.tree.addChild(kubun, "舗装工");
+    TreeNode* syubetu = st.tree.addChild(koushu, "表層工");
+    TreeNode* saibetu = st.tree.addChild(syubetu, "細別");
+    st.tree.addChild(saibetu, "さらに下");
+    st.tree.selected = st.tree.nodeAt(0);
+    form->treeUpdatedisplay();
+    const struct {
+        int node;
+        int picture;
+    } styleA[] = {{0, 12}, {2, 13}, {3, 14}, {4, 15}, {5, 16}};
+    for (const auto& c : styleA)
+        EXPECT_EQ(shownPicture(form->itemOfNode(st.tree.nodeAt(c.node))), shippedPicture(c.picture)) << c.node;
+    EXPECT_NE(shippedPicture(12), shippedPicture(13));
+
+    // Style Ｂ: closed and open folders by level, the open selected root with picture 1.
+    form->yousikiButtonClick();
+    st.tree.nodeAt(0)->expanded = true;
+    form->treeUpdatedisplay();
+    QTreeWidgetItem* root = form->itemOfNode(st.tree.nodeAt(0));
+    EXPECT_EQ(shownPicture(root), shippedPicture(3));
+    EXPECT_EQ(shownPicture(root, QIcon::Selected), shippedPicture(1));
+    EXPECT_EQ(shownPicture(form->itemOfNode(st.tree.nodeAt(1))), shippedPicture(4));  // level 1, no children
+    EXPECT_EQ(shownPicture(form->itemOfNode(st.tree.nodeAt(1)), QIcon::Selected), shippedPicture(0));
+    EXPECT_EQ(shownPicture(form->itemOfNode(st.tree.nodeAt(6))), shippedPicture(2));  // level 5 as level 0
+}
+
+// The template tree's nodes show their level's closed or open folder.
+TEST_F(TreeWindowTest, TemplateNodesShowTheirPictures) {
+    ShippedPictures pictures;
+    AlbumTree other;
+    other.addChild(other.addChild(nullptr, "工事"), "施工状況写真");
+    write_tree_file(other, templatePath("元.tree"), false, svc);
+    plat::writeCp932Lines(templatePath("元.tree"), {"2#2", "0", "0", "10"});
+    TmototreeForm moto(st.tree, svc);
+    ASSERT_TRUE(moto.open(templatePath("元.tree")));
+    QTreeWidgetItem* root = moto.motoTV->topLevelItem(0);
+    ASSERT_TRUE(root->isExpanded());
+    EXPECT_EQ(shownPicture(root), shippedPicture(3));
+    EXPECT_EQ(shownPicture(root->child(0)), shippedPicture(4));
+    EXPECT_EQ(shownPicture(root, QIcon::Selected), shippedPicture(1));  // the first node, selected
+    moto.motoTV->collapseItem(root);
+    moto.refresh();
+    EXPECT_EQ(shownPicture(root), shippedPicture(2));
+    EXPECT_EQ(shownPicture(root, QIcon::Selected), shippedPicture(0));
+}
+
+// A press on the album tree redraws it and the thumbnail pane: counts changed meanwhile show at
+// once, and the items under the mouse and the scroll stay.
+TEST_F(TreeWindowTest, PressRedrawsTheTreeInPlace) {
+    form->show();
+    form->TV->expandAll();
+    QTreeWidgetItem* item = form->itemOfNode(st.tree.nodeAt(3));
+    ASSERT_NE(item, nullptr);
+    st.tree.nodeAt(3)->data->alist << "/p/P2.JPG";
+    int thumbRedraws = 0;
+    QObject::connect(&work, &Work::selectionChanged, [&] { ++thumbRedraws; });
+    QTest::mousePress(form->TV->viewport(), Qt::LeftButton, {}, form->TV->visualItemRect(item).center());
+    EXPECT_EQ(form->itemOfNode(st.tree.nodeAt(3)), item);
+    EXPECT_TRUE(item->text(0).endsWith("(1-1)")) << item->text(0).toStdString();
+    EXPECT_GE(thumbRedraws, 1);
+    EXPECT_EQ(st.tree.selected, st.tree.nodeAt(3));
+    QTest::mouseRelease(form->TV->viewport(), Qt::LeftButton, {}, form->TV->visualItemRect(item).center());
+}
+
+// Every press on the template tree redraws it first; what the user expanded stays expanded.
+TEST_F(TreeWindowTest, TemplatePressRedrawsTheTree) {
+    AlbumTree other;
+    TreeNode* r = other.addChild(nullptr, "工事");
+    other.addChild(other.addChild(r, "施工状況写真"), "道路土工");
+    write_tree_file(other, templatePath("元.tree"), false, svc);
+    TmototreeForm moto(st.tree, svc);
+    ASSERT_TRUE(moto.open(templatePath("元.tree")));
+    moto.show();
+    moto.motoTV->expandAll();
+    QTreeWidgetItem* leaf = moto.motoTV->topLevelItem(0)->child(0)->child(0);
+    moto.tree().nodeAt(2)->data->alist << "/p/x.jpg";
+    QTest::mousePress(moto.motoTV->viewport(), Qt::LeftButton, {}, moto.motoTV->visualItemRect(leaf).center());
+    EXPECT_EQ(moto.motoTV->topLevelItem(0)->child(0)->child(0), leaf);
+    EXPECT_EQ(leaf->text(0), "道路土工 ( 1 )");
+    EXPECT_TRUE(moto.motoTV->topLevelItem(0)->child(0)->isExpanded());
+    EXPECT_EQ(moto.motoTV->currentItem(), leaf);
+    QTest::mouseRelease(moto.motoTV->viewport(), Qt::LeftButton, {}, moto.motoTV->visualItemRect(leaf).center());
+}
+
+// ツリー編集開始 takes the right button too: the layout dialog comes first, and closed without OK
+// it leaves tree edit off. The left button asks nothing.
+TEST_F(TreeWindowTest, RightPressOnTreeEditAsksForTheLayoutFirst) {
+    form->show();
+    int& asked = layoutAsked;
+    int entered = 0;
+    QObject::connect(form.get(), &TtreeForm::editModeEntered, [&] { ++entered; });
+    QTest::mousePress(form->treehensyuubtn, Qt::RightButton);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(form->editMode());
+    EXPECT_EQ(entered, 0);
+    layoutOk = true;
+    QTest::mousePress(form->treehensyuubtn, Qt::RightButton);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(form->editMode());
+    EXPECT_EQ(entered, 1);
+    EXPECT_TRUE(form->treeopenbtn->isVisible());
+
+    st.gamenstyleno = 2;
+    form->change_to_non_editmode();
+    QTest::mouseClick(form->treehensyuubtn, Qt::LeftButton);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(form->editMode());
+    EXPECT_EQ(entered, 2);
 }
 
 }  // namespace

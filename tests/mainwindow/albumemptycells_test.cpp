@@ -1,9 +1,11 @@
 // The album's slots without a photo inside the main window: after a workbook read-back and after
-// pasting, paged through with the screen's own buttons, an empty slot shows nothing of any photo
-// and the album has no page that holds no photo unless the user made it.
+// pasting, paged through with the screen's own buttons, an empty slot shows only the
+// placeholders, nothing of any photo, and the album has no page that holds no photo unless the
+// user made it.
 #include "album/syasintyouform.h"
 #include "commonui/makatibutton.h"
 #include "deliveryui/photoexchange.h"
+#include "ledger/photorecord.h"
 #include "inputassistui/hintform.h"
 #include "modalanswerer.h"
 #include "photoin/movingform.h"
@@ -64,16 +66,26 @@ protected:
         return w;
     }
 
+    // The texts of a slot that tell of a photo (the date picker keeps its date by design), each
+    // empty or a placeholder when the slot has none.
     static QStringList shownTexts(const TsyasintyouForm& f, int s) {
         const TsyasintyouForm::Slot& sl = f.slot[s];
-        QStringList t{sl.filenamelabel->text(), sl.datepicker->text(), sl.othersmemo->toPlainText(),
-                      sl.kousyuEdit->text(), sl.sankouzufilenamelabel->text()};
+        QStringList t{sl.filenamelabel->text(), sl.othersmemo->toPlainText(), sl.kousyuEdit->text(),
+                      sl.sankouzufilenamelabel->text()};
         for (int k = 1; k <= 8; ++k) t << sl.edit[k]->text();
         return t;
     }
+    static bool tellsOfNoPhoto(const QString& t) {
+        static const QStringList placeholders{placeholder::nihongofilename, placeholder::title,
+                                              placeholder::satueikasyo,     placeholder::bunrui,
+                                              placeholder::kanriti,         placeholder::sankouzuNihongo,
+                                              placeholder::sankouzuTitle,   placeholder::othersmemo,
+                                              placeholder::kousyu};
+        return t.trimmed().isEmpty() || placeholders.contains(t);
+    }
 
     // Pages from the first page to the last with the next-page button; every slot shows its own
-    // photo's name and date, and a slot without a photo shows no text at all.
+    // photo's name and date, and a slot without a photo shows only placeholders.
     void pageThrough(TmainForm& w) {
         TsyasintyouForm& f = *w.syasintyouForm;
         const PhotoArray& ph = w.work.st().photos;
@@ -92,7 +104,7 @@ protected:
                     continue;
                 }
                 for (const QString& t : shownTexts(f, s))
-                    EXPECT_TRUE(t.trimmed().isEmpty()) << "page " << p << " slot " << s << ": " << t.toStdString();
+                    EXPECT_TRUE(tellsOfNoPhoto(t)) << "page " << p << " slot " << s << ": " << t.toStdString();
                 EXPECT_EQ(f.slot[s].vimagekit->file, prog_ + QStringLiteral("/blank.jpg"));
             }
         }
@@ -133,7 +145,7 @@ protected:
 
 // Six photos on two pages read back from the workbook stay on two pages; with a row deleted the
 // last slot is empty. The user is told what changed.
-TEST_F(AlbumEmptyCellsTest, WorkbookReadBackKeepsThePagesAndItsEmptySlotsShowNothing) {
+TEST_F(AlbumEmptyCellsTest, WorkbookReadBackKeepsThePagesAndItsEmptySlotsShowNoPhoto) {
     const struct {
         bool deleteLast;
         int photos;
@@ -159,7 +171,7 @@ TEST_F(AlbumEmptyCellsTest, WorkbookReadBackKeepsThePagesAndItsEmptySlotsShowNot
         EXPECT_TRUE(report.contains(QString::fromUtf8(c.pagesLine))) << report.toStdString();
         EXPECT_EQ(report.contains(QStringLiteral("削除された写真　　1 枚")), c.deleteLast) << report.toStdString();
         pageThrough(*w);
-        // A page the user adds after the last shows nothing either.
+        // A page the user adds after the last shows no photo either.
         {
             auto answerer = ignoreReports();
             w->syasintyouForm->nextpagebtnClick();
@@ -167,15 +179,15 @@ TEST_F(AlbumEmptyCellsTest, WorkbookReadBackKeepsThePagesAndItsEmptySlotsShowNot
         ASSERT_EQ(ph.currentsyasinpage, 3);
         for (int s = 1; s <= 3; ++s)
             for (const QString& t : shownTexts(*w->syasintyouForm, s))
-                EXPECT_TRUE(t.trimmed().isEmpty()) << "slot " << s << ": " << t.toStdString();
+                EXPECT_TRUE(tellsOfNoPhoto(t)) << "slot " << s << ": " << t.toStdString();
         answers_ = {kResultNo};
         w->close();
     }
 }
 
 // Seven photos pasted into an album of six: the seventh goes onto a third page whose other
-// slots show nothing, whether it is dropped on a page the user added or pasted with the rest.
-TEST_F(AlbumEmptyCellsTest, PastingASeventhPhotoMakesAPageWhoseOtherSlotsShowNothing) {
+// slots show no photo, whether it is dropped on a page the user added or pasted with the rest.
+TEST_F(AlbumEmptyCellsTest, PastingASeventhPhotoMakesAPageWhoseOtherSlotsShowNoPhoto) {
     for (const bool all : {false, true}) {
         SCOPED_TRACE(all ? "paste all" : "drop");
         auto w = albumOf(6);
@@ -203,7 +215,7 @@ TEST_F(AlbumEmptyCellsTest, PastingASeventhPhotoMakesAPageWhoseOtherSlotsShowNot
             ASSERT_TRUE(waitFor([&] { return ph.sdata(7) && ph.sdata(7)->filename == seventh; }, 2000));
             for (int s = 2; s <= 3; ++s)
                 for (const QString& t : shownTexts(*w->syasintyouForm, s))
-                    EXPECT_TRUE(t.trimmed().isEmpty()) << "slot " << s << ": " << t.toStdString();
+                    EXPECT_TRUE(tellsOfNoPhoto(t)) << "slot " << s << ": " << t.toStdString();
             auto answerer = ignoreReports();
             w->syasintyouForm->priorpagebtnClick();
             w->syasintyouForm->priorpagebtnClick();

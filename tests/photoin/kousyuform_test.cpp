@@ -10,7 +10,13 @@
 #include "scripteddialogs.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QListWidget>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QGroupBox>
+#include <QImage>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -193,6 +199,68 @@ TEST(FloorDialog, DefaultsAndComboTouch) {
     EXPECT_TRUE(d.kairb2->isChecked());
 }
 
+// Entering either floor box, by the mouse or the keys, switches the answer to "その他".
+TEST(FloorDialog, EnteringAFloorBoxChoosesOther) {
+    for (const bool lowest : {true, false}) {
+        SCOPED_TRACE(lowest);
+        Tkousyu_tatemonokouzouDlg d;
+        d.show();
+        QApplication::setActiveWindow(&d);
+        d.OKBtn->setFocus();
+        ASSERT_TRUE(d.kairb1->isChecked());
+        QComboBox* box = lowest ? d.saigekaiCB : d.saijyoukaiCB;
+        box->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_TRUE(d.kairb2->isChecked());
+        EXPECT_EQ(box->currentIndex(), lowest ? 3 : 9);  // the floors stay as shown
+    }
+}
+
+// Shown again after use, the screen starts in 大分類 with its rules, whichever field was left.
+TEST(ClassificationScreen, EachShowingFocusesDaibunruiWithItsRules) {
+    ScreenFixture fx;
+    currentsettings.kiteihyouji2 = true;
+    TkousyuForm form(fx.pin.host);
+    form.sdatano = 1;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QApplication::processEvents();
+    form.edit[2]->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(form.kiteiGroup->title(), QString("入力規定 《 写真区分 》"));
+    form.kousyuOKButton->setFocus();
+    form.hide();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QApplication::processEvents();
+    EXPECT_EQ(form.focusWidget(), form.edit[1]);
+    EXPECT_EQ(form.current_i, 1);
+    EXPECT_EQ(form.kiteiGroup->title(), QString("入力規定 《 大分類 》"));
+    EXPECT_TRUE(form.kiteiLabel->text().contains("工事写真は常に「工事」と記入する。"));
+    form.hide();
+}
+
+// A phrase picked in the list with the keys goes into the field, as a click does.
+TEST(ClassificationScreen, PhraseChosenWithTheKeysFillsTheField) {
+    ScreenFixture fx;
+    TkousyuForm form(fx.pin.host);
+    form.sdatano = 1;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.Edit1Enter(1);
+    ASSERT_TRUE(form.gokuListBox->isVisible());
+    ASSERT_TRUE(form.gokuListBox->item(0)->text().contains("＜"));
+    form.gokuListBox->setFocus();
+    QApplication::processEvents();
+    form.gokuListBox->setCurrentRow(0);  // the header: nothing
+    EXPECT_TRUE(form.edit[1]->text().isEmpty());
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(form.gokuListBox, &down);
+    EXPECT_EQ(form.edit[1]->text(), QString("工事"));
+    EXPECT_FALSE(form.gokuListBox->isVisible());
+    form.hide();
+}
+
 TEST(UsageConditionsDialog, HeightCheckedOnlyWhileTheTreeIsShown) {
     ScreenFixture fx;
     currentsettings.kousyutreehyouji = true;
@@ -262,6 +330,43 @@ TEST(ClassificationScreen, ShowingFillsTreePhrasesAndCurrentValues) {
     EXPECT_EQ(form.treeselectCB->currentText(), QString("１９年度版新土木工事積算体系.tree"));
     EXPECT_GT(form.kousyuTree->topLevelItemCount(), 0);
     form.hide();
+}
+
+// The template tree shows each level's folder: 工種, 種別, 細別 their own, the levels above 工種
+// and below 細別 theirs.
+TEST(ClassificationScreen, TemplateTreeShowsTheLevelsPictures) {
+    ScreenFixture fx;
+    currentsettings.kousyutreehyouji = true;
+    const QString savedExe = exefolder;
+    const auto restore = qScopeGuard([&] { exefolder = savedExe; });
+    const QString folder = datafolder + "/テンプレートツリー";
+    QDir().mkpath(folder);
+    const QString src = testsupport::sourceDir() + "/data/tessel4/テンプレートツリー/";
+    for (const char* ext : {".tree", ".tree2"}) {
+        const QString name = QString("１９年度版新土木工事積算体系") + ext;
+        QFile::remove(folder + "/" + name);
+        ASSERT_TRUE(QFile::copy(src + name, folder + "/" + name));
+    }
+    exefolder = testsupport::sourceDir() + "/data/tessel4";
+    fx.st.worktype = 1;
+    TkousyuForm form(fx.pin.host);
+    form.sdatano = 1;
+    form.FormShow();
+    ASSERT_GT(form.kousyuTree->topLevelItemCount(), 0);
+    auto picture = [](int n) {
+        return QImage(testsupport::sourceDir() + QString("/data/tessel4/treeicons/%1.png").arg(n, 2, 10, QChar('0')))
+            .convertToFormat(QImage::Format_ARGB32);
+    };
+    const int want[] = {2, 4, 6, 8, 14, 15, 16, 10};  // level - kousyulevel from -4 to 3
+    int checked = 0;
+    for (QTreeWidgetItemIterator it(form.kousyuTree); *it; ++it) {
+        const int offset = (*it)->data(0, Qt::UserRole).toInt() - form.kousyulevel;
+        if (offset < -4 || offset > 3) continue;
+        const QImage shown = (*it)->icon(0).pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(shown, picture(want[offset + 4])) << (*it)->text(0).toStdString();
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
 }
 
 // A newly pasted photo has no memo lines; the screen shows "(その他未入力)", so filing it is no error.

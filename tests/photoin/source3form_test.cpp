@@ -1,6 +1,12 @@
 // The SAF and raster file window of a drawing: candidates and pages, drops, order and the OK
 // check.
+#include "common/mainsettings.h"
 #include "common/paths.h"
+#include "commonui/filenamelabel.h"
+#include "commonui/messages.h"
+#include "photoin/movingform.h"
+#include "photoin/photolist.h"
+#include "platform/reducedcopy.h"
 #include "ledger/work.h"
 #include "common/settings.h"
 #include "ledger/ledgerservices.h"
@@ -11,7 +17,10 @@
 #include "testsupport.h"
 #include "scripteddialogs.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QProgressBar>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +31,15 @@ using namespace t4;
 using testsupport::TempDir;
 
 namespace {
+
+void press(QWidget* w, Qt::MouseButton button, Qt::KeyboardModifiers mods = {}) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), button, button, mods);
+    QApplication::sendEvent(w, &e);
+}
+void release(QWidget* w, Qt::MouseButton button) {
+    QMouseEvent e(QEvent::MouseButtonRelease, QPointF(20, 20), w->mapToGlobal(QPointF(20, 20)), button, Qt::NoButton, {});
+    QApplication::sendEvent(w, &e);
+}
 
 struct Fixture {
     TempDir d;
@@ -119,4 +137,125 @@ TEST(DrawingAttachmentsWindow, DeleteAsksYesNoAndKeepsTheEntryOnNo) {
     ASSERT_EQ(f.pin.dialogs.questions.size(), 2);
     EXPECT_EQ(f.pin.dialogs.questions[0], shown + "を削除してもいいですか？");
     EXPECT_EQ(f.pin.dialogs.buttonSets[0], QString("mbyes,mbno"));
+}
+
+// Making the reduced copies of a page shows the progress window with its bar; a page whose
+// copies are made shows none.
+TEST(DrawingAttachmentsWindow, MakingReducedCopiesShowsTheProgressWindow) {
+    Fixture f;
+    for (int i = 1; i <= 3; ++i) testjpeg::write(f.folder + QString("/R%1_of_the_north_abutment_drawings.jpg").arg(i), 40, 30);
+    testsupport::writeBytes(f.folder + "/plan.saf", "SAF");
+    write_setting("環境", "図面ラスタファイルフォルダ", f.folder);
+    struct Seen {
+        QString title;
+        bool bar = false;
+        int value = -1;
+    };
+    std::vector<Seen> seen;
+    f.pin.host.album_cell_image = [&](const QString& file) {
+        Seen now;
+        if (printtyuuform && printtyuuform->isVisible()) {
+            now.title = printtyuuform->windowTitle();
+            now.bar = printtyuuform->ProgressBar1->isVisible();
+            now.value = printtyuuform->ProgressBar1->value();
+        }
+        seen.push_back(now);
+        const QString copy = plat::reducedCopyPath(plat::workReducedCopyFolder(f.st.workfolder), file);
+        QDir().mkpath(QFileInfo(copy).path());
+        QFile::copy(file, copy);
+        return copy;
+    };
+    Tsource3Form w(f.pin.host, {}, "3.0");
+    ASSERT_EQ(seen.size(), 3u);
+    const QString title = QString(17, QChar(0x3000)) + "読み込み中";
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.title, title);
+        EXPECT_TRUE(s.bar);
+    }
+    // plan.saf, then R1 to R3: the bar stands at the share of the page's four candidates done.
+    EXPECT_EQ(seen[0].value, 0);
+    EXPECT_EQ(seen[1].value, 50);
+    EXPECT_EQ(seen[2].value, 75);
+    EXPECT_EQ(printtyuuform, nullptr);  // gone with the page shown
+    // A long name keeps its ending in its cell's width and leaves the columns where they are.
+    w.show();
+    auto* caption = qobject_cast<FileNameLabel*>(w.labeld[1]);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->toolTip(), "R1_of_the_north_abutment_drawings.jpg");
+    EXPECT_TRUE(caption->shownText().endsWith(".jpg")) << caption->shownText().toStdString();
+    EXPECT_LE(caption->width(), w.vimagekitd[1]->width() + 10);
+    EXPECT_EQ(w.vimagekitd[1]->x() - w.vimagekitd[0]->x(), w.vimagekitd[2]->x() - w.vimagekitd[1]->x());
+    w.hide();
+
+    seen.clear();
+    w.showimages(true);
+    ASSERT_EQ(seen.size(), 3u);
+    for (const Seen& s : seen) EXPECT_TRUE(s.title.isEmpty());
+}
+
+// A right press, or any press with Ctrl, on a JPEG or TIFF candidate opens the zoom preview of
+// the file at the zoom width, left 10; moving over it or clicking it ends it. Other candidates
+// and a file gone since the listing open none, the latter with its box.
+TEST(DrawingAttachmentsWindow, RightOrCtrlPressOpensTheZoomPreview) {
+    Fixture f;
+    testjpeg::write(f.folder + "/A.jpg", 400, 300);
+    testjpeg::write(f.folder + "/B.tif", 40, 30);
+    testsupport::writeBytes(f.folder + "/C.saf", "SAF");
+    testjpeg::write(f.folder + "/D.jpg", 40, 30);
+    write_setting("環境", "図面ラスタファイルフォルダ", f.folder);
+    const int savedWidth = currentsettings.kakudaihyouji;
+    currentsettings.kakudaihyouji = 476;
+    Tsource3Form w(f.pin.host, {}, "3.0");
+    w.show();
+    ASSERT_EQ(w.labeld[0]->text(), "A.jpg");
+
+    const struct {
+        int cell;
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers mods;
+        QString file;  // the preview's file; empty: none
+    } cases[] = {
+        {0, Qt::RightButton, Qt::NoModifier, f.folder + "/A.jpg"},
+        {1, Qt::LeftButton, Qt::ControlModifier, f.folder + "/B.tif"},
+        {2, Qt::RightButton, Qt::NoModifier, ""},  // a SAF file has no preview
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        press(w.vimagekitd[size_t(c.cell)], c.button, c.mods);
+        if (c.file.isEmpty()) {
+            EXPECT_EQ(movingForm, nullptr);
+            continue;
+        }
+        ASSERT_NE(movingForm, nullptr);
+        EXPECT_TRUE(movingForm->isVisible());
+        EXPECT_TRUE(drag_state().flagzoomview);
+        EXPECT_EQ(movingForm->filenamee, c.file);
+        EXPECT_EQ(movingForm->geometry().left(), 10);
+        EXPECT_EQ(movingForm->geometry().size(), QSize(476, 356));
+        EXPECT_GE(movingForm->geometry().top(), 50);
+        // The first move over it is its start; one more than 5 pixels away ends it.
+        QMouseEvent first(QEvent::MouseMove, QPointF(100, 100), QPointF(100, 100), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(movingForm, &first);
+        ASSERT_NE(movingForm, nullptr);
+        QMouseEvent away(QEvent::MouseMove, QPointF(108, 100), QPointF(108, 100), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(movingForm, &away);
+        EXPECT_EQ(movingForm, nullptr);
+        EXPECT_FALSE(drag_state().flagzoomview);
+    }
+    // A click on the preview ends it, attaching nothing.
+    press(w.vimagekitd[0], Qt::RightButton);
+    ASSERT_NE(movingForm, nullptr);
+    press(movingForm, Qt::LeftButton);
+    release(movingForm, Qt::LeftButton);
+    EXPECT_EQ(movingForm, nullptr);
+    EXPECT_TRUE(w.rasterlist.isEmpty());
+    EXPECT_TRUE(f.pin.sent.isEmpty()) << f.pin.sent.join(' ').toStdString();  // no drop timer
+
+    // A candidate deleted since the listing.
+    QFile::remove(f.folder + "/D.jpg");
+    press(w.vimagekitd[3], Qt::RightButton);
+    EXPECT_EQ(movingForm, nullptr);
+    EXPECT_EQ(f.pin.dialogs.plains.value(0), "error #13221 " + f.folder + "/D.jpg");
+    currentsettings.kakudaihyouji = savedWidth;
+    w.hide();
 }
