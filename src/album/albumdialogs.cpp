@@ -202,12 +202,15 @@ TsekoukanritiinputForm::TsekoukanritiinputForm(QWidget* parent) : QDialog(parent
     connect(ListBox1, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* it) {
         if (it) goku = it->text();
     });
-    connect(sg, &QTableWidget::cellClicked, this, [this](int r, int) {
-        if (ListBox1->currentItem() && ListBox1->currentItem()->isSelected() && !goku.isEmpty()) {
+    // A cell chosen with the mouse or the keys takes the chosen item name.
+    auto selectCell = [this](int r) {
+        if (r >= 0 && ListBox1->currentItem() && ListBox1->currentItem()->isSelected() && !goku.isEmpty()) {
             sg->item(r, 0)->setText(goku);
             ListBox1->clearSelection();
         }
-    });
+    };
+    connect(sg, &QTableWidget::cellClicked, this, [selectCell](int r, int) { selectCell(r); });
+    connect(sg, &QTableWidget::currentCellChanged, this, [selectCell](int r, int, int, int) { selectCell(r); });
 }
 
 void TsekoukanritiinputForm::MakatiButton1Click() {

@@ -644,3 +644,24 @@ TEST(KanritiNameList, EditorAddsRenamesAndDeletesNamesKeptBy入力完了) {
     EXPECT_EQ(stored, QStringLiteral("W、高さ、幅"));
     EXPECT_EQ(names(*open()), (QStringList{"W", "高さ", "幅"}));
 }
+
+// An item name chosen in the list goes into the row's first cell whether the row is chosen with
+// the mouse or with the arrow keys.
+TEST(ManagementValuesDialog, ChosenNameFillsTheCellChosenByMouseOrKeys) {
+    TsekoukanritiinputForm dlg;
+    dlg.ListBox1->addItems({"W", "H"});
+    dlg.sg->setCurrentCell(0, 0);
+    dlg.ListBox1->setCurrentRow(1);
+    dlg.sg->setFocus();
+    QTest::keyClick(dlg.sg, Qt::Key_Down);
+    ASSERT_EQ(dlg.sg->currentRow(), 1);
+    EXPECT_EQ(dlg.sg->item(1, 0)->text(), "H");
+    EXPECT_FALSE(dlg.ListBox1->currentItem()->isSelected());
+    EXPECT_EQ(dlg.sg->item(0, 0)->text(), "");
+
+    dlg.ListBox1->setCurrentRow(0);
+    const QRect cell = dlg.sg->visualItemRect(dlg.sg->item(0, 0));
+    QTest::mouseClick(dlg.sg->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(dlg.sg->item(0, 0)->text(), "W");
+    EXPECT_EQ(dlg.sg->item(1, 0)->text(), "H");
+}
