@@ -91,13 +91,13 @@ bool read_sensyudata(const QString& path, std::vector<LineType>& list, QString* 
         t.name = lines[1 + 2 * i];
         const QStringList parts = lines[2 + 2 * i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (parts.size() != 6) {
-            if (error) *error = QStringLiteral("線種の値が６個ではありません: ") + path;
+            if (error) *error = QStringLiteral("線種の値が６個ではありません（%1行目）: ").arg(3 + 2 * i) + path;
             return false;
         }
         for (int k = 0; k < 6; ++k) {
             double v = 0;
             if (!plat::delphi::tryStrToFloat(parts[k], v)) {
-                if (error) *error = QStringLiteral("線種の値が数値ではありません: ") + path;
+                if (error) *error = QStringLiteral("線種の値が数値ではありません（%1行目）: ").arg(3 + 2 * i) + path;
                 return false;
             }
             t.cells[k] = cellText(v);

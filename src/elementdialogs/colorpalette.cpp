@@ -360,6 +360,8 @@ void TcolorDlg::addColour() {
     setEditMode(true);
     addRow({});
     const int r = sg->rowCount() - 1;
+    // The grid lays out the new row first, so the scroll reaches it.
+    sg->scrollToBottom();
     sg->setCurrentCell(r, 1);
     setCurrentRow(r);
     sg->editItem(sg->item(r, 1));

@@ -183,6 +183,8 @@ TsensyuDlg::TsensyuDlg(const DialogHost& host, QWidget* owner, bool target, Pick
         setEditMode(true);
         addRow({});
         const int r = sg->rowCount() - 1;
+        // The grid lays out the new row first, so the scroll reaches it.
+        sg->scrollToBottom();
         loading_ = true;
         sg->setCurrentCell(r, 1);
         loading_ = false;

@@ -350,6 +350,19 @@ TEST_F(ColourPalette, EnterPicksTheRowInTheSelectMode) {
     EXPECT_FALSE(p->isVisible());
 }
 
+// A long list: the new row is scrolled into sight with its editor, not typed into out of view.
+TEST_F(ColourPalette, NewRowIsInSight) {
+    std::vector<ed::NamedColour> many;
+    for (int k = 0; k < 60; ++k) many.push_back({QStringLiteral("色%1").arg(k), QStringLiteral("000000")});
+    ASSERT_TRUE(ed::write_colordata(file, many));
+    TcolorDlg* p = openEditing();
+    QTableWidget* sg = p->sg;
+    p->tuikaButton->click();
+    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 60, 1); }));
+    EXPECT_TRUE(sg->viewport()->rect().contains(sg->visualItemRect(sg->item(60, 1))));
+    EXPECT_TRUE(sg->viewport()->rect().contains(cellEditor(sg)->geometry()));
+}
+
 TEST_F(ColourPalette, DeletingRows) {
     TcolorDlg* p = openEditing();
     QTableWidget* sg = p->sg;
@@ -501,7 +514,7 @@ TEST_F(LineTypePalette, DamagedFileIsToldKeptAsideAndAdditionsAreSaved) {
     p->activateWindow();
     ASSERT_TRUE(waitFor([this] { return !messages.isEmpty(); }));
     EXPECT_TRUE(messages[0].contains(file)) << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("６個ではありません"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("６個ではありません（3行目）"))) << messages[0].toStdString();
     EXPECT_EQ(QDir(data.path()).entryList({QStringLiteral("sensyudata_読込不可_*.txt")}).size(), 1);
     const int shipped = p->sg->rowCount();
     p->RadioButton2->click();
@@ -514,6 +527,57 @@ TEST_F(LineTypePalette, DamagedFileIsToldKeptAsideAndAdditionsAreSaved) {
     ASSERT_TRUE(ed::read_sensyudata(file, list));
     ASSERT_EQ(int(list.size()), shipped + 1);
     EXPECT_EQ(list.back().name, QStringLiteral("破線"));
+}
+
+TEST_F(LineTypePalette, NewRowIsInSight) {
+    std::vector<ed::LineType> many(40);
+    for (int k = 0; k < 40; ++k) {
+        many[k].name = QStringLiteral("線%1").arg(k);
+        many[k].cells = {QStringLiteral("1.0"), QStringLiteral("1.0"), QStringLiteral("0.0"),
+                         QStringLiteral("0.0"), QStringLiteral("0.0"), QStringLiteral("0.0")};
+    }
+    ASSERT_TRUE(ed::write_sensyudata(data.file(QStringLiteral("sensyudata.txt")), many));
+    TsensyuDlg* p = TsensyuDlg::open(host, nullptr, false, {});
+    p->activateWindow();
+    ASSERT_TRUE(waitFor([p] { return p->isActiveWindow(); }));
+    pause(20);
+    QTableWidget* sg = p->sg;
+    p->tuikaButton->click();
+    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 40, 1); }));
+    EXPECT_TRUE(sg->viewport()->rect().contains(sg->visualItemRect(sg->item(40, 1))));
+}
+
+// Switching to the select mode or adding a row with the first dash of the current row empty or
+// wrong: 入力ミス and back into that cell, still in the edit mode.
+TEST_F(LineTypePalette, RowWithABadFirstDashCannotBeLeft) {
+    struct Case {
+        const char* what;
+        QString dash;
+        std::function<void(TsensyuDlg*)> leave;
+    };
+    const Case cases[] = {
+        {"select mode, empty", QString(), [](TsensyuDlg* p) { p->RadioButton1->click(); }},
+        {"select mode, text", QStringLiteral("a"), [](TsensyuDlg* p) { p->RadioButton1->click(); }},
+        {"new row, empty", QString(), [](TsensyuDlg* p) { p->tuikaButton->click(); }},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        TsensyuDlg* p = TsensyuDlg::open(host, nullptr, false, {});
+        p->activateWindow();
+        ASSERT_TRUE(waitFor([p] { return p->isActiveWindow(); })) << c.what;
+        pause(20);
+        p->RadioButton2->click();
+        QTableWidget* sg = p->sg;
+        sg->setCurrentCell(0, 1);
+        ASSERT_EQ(p->currentrow(), 0) << c.what;
+        sg->item(0, 3)->setText(c.dash);
+        c.leave(p);
+        EXPECT_EQ(messages, QStringList{QStringLiteral("入力ミス")}) << c.what;
+        EXPECT_TRUE(waitFor([sg] { return editingAt(sg, 0, 3); })) << c.what;
+        EXPECT_TRUE(p->RadioButton2->isChecked()) << c.what;
+        EXPECT_EQ(sg->rowCount(), 1) << c.what;
+        delete p;
+    }
 }
 
 TEST_F(LineTypePalette, EnterWalksTheLengthsAndABadOneIsRefused) {
