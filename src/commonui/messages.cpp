@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
+#include <QWindow>
 
 namespace t4 {
 
@@ -85,9 +86,20 @@ QWidget* visibleGuideWindow(const MessageBoxHost& host) {
     return g && g->isVisible() ? g : nullptr;
 }
 
+// A box without a parent stands over the window in front (the window manager keeps it above that
+// window); untied, it would belong to the program's hidden leader window.
+void tieToFrontWindow(QWidget& box) {
+    QWidget* front = QApplication::activeWindow();
+    if (!front) front = QApplication::activeModalWidget();
+    if (!front || front == &box || box.parentWidget() || !front->windowHandle()) return;
+    box.winId();
+    if (QWindow* w = box.windowHandle()) w->setTransientParent(front->windowHandle());
+}
+
 // Centres the box horizontally; vertically above an open guide window, else centred. A guide
 // moved down for the box goes back when the box closes, however it is closed.
 void placeBox(QWidget& box, const MessageBoxLayout& l, const MessageBoxHost& host) {
+    tieToFrontWindow(box);
     const QRect screen = screenRect();
     QWidget* guide = visibleGuideWindow(host);
     std::optional<int> guideHeight;

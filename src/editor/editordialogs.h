@@ -23,11 +23,16 @@ struct MojiDialogOutcome {
     int renzokumode = 0;      // 0 below, 1 to the right, 2 placed by the mouse
 };
 
+// How newMoji is called: one text; a text of a continuous series in a dialog of its own (each
+// click of a series placed by the mouse); the next text of a series placed below or to the right
+// of the last, for which the dialog of the last text is shown again.
+enum MojiCalling { kMojiSingle = 0, kMojiSeries = 1, kMojiSeriesNext = 2 };
+
 class ElementDialogs {
 public:
     virtual ~ElementDialogs() = default;
-    // A new one-line text, already appended at (layer, number) with its position; callingMode 0
-    // one text, 1 continuous input. On OK the dialog has filled the element.
+    // A new one-line text, already appended at (layer, number) with its position; callingMode is
+    // a MojiCalling. On OK the dialog has filled the element.
     virtual MojiDialogOutcome newMoji(pe::Engine& engine, int layer, int number, int callingMode) = 0;
     virtual DialogResult newSyamoji(pe::Engine& engine, int layer, int number) = 0;
     virtual DialogResult newTagyoumoji(pe::Engine& engine, int layer, int number, bool fukidasi) = 0;

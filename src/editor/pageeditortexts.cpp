@@ -35,7 +35,7 @@ void PageEditor::addMoji(QPointF p) {
     }
     switched_ = false;
     bool placedAny = false;
-    int callingMode = bmainmode == mode::mojiRenzoku ? 1 : 0;
+    int callingMode = bmainmode == mode::mojiRenzoku ? kMojiSeries : kMojiSingle;
     for (;;) {
         const int n = layer.count();
         const MojiDialogOutcome o =
@@ -86,7 +86,8 @@ void PageEditor::addMoji(QPointF p) {
                 if (snapped_) switched_ = true;
             }
         }
-        callingMode = 1;
+        // The same dialog goes on with the next text.
+        callingMode = kMojiSeriesNext;
         redraw();
     }
 }
@@ -147,8 +148,8 @@ bool PageEditor::copyOrPasteText(int kind, const pe::Hit& hit, const ToolEvent& 
         *buffer = *text;
         return true;
     }
-    // Nothing taken yet: the text stays as it is.
-    if (buffer->isEmpty() || *buffer == *text) return true;
+    // Nothing taken yet: the text stays as it is. A paste of the same text still counts as one.
+    if (buffer->isEmpty()) return true;
     *text = *buffer;
     if (sy) sy->widthmm = pe::getstdtextwidth(sy->fontsizemm, sy->fontname, sy->styleno, false, sy->text);
     pushUndo();

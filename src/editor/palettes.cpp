@@ -17,7 +17,13 @@ namespace {
 bool readLines(const QString& path, QStringList& lines, QString* error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("ファイルが読めません: ") + path;
+        if (error) {
+            const QString why = f.error() == QFileDevice::PermissionsError ? QStringLiteral("読み取りの権限がありません")
+                                : !QFileInfo::exists(path)                 ? QStringLiteral("ファイルがありません")
+                                : QFileInfo(path).isDir()                  ? QStringLiteral("フォルダになっています")
+                                                                           : QStringLiteral("開けません");
+            *error = QStringLiteral("ファイルが読めません（") + why + QStringLiteral("）: ") + path;
+        }
         return false;
     }
     lines = plat::LineReader::fromCp932(f.readAll()).lines();
@@ -85,13 +91,13 @@ bool read_sensyudata(const QString& path, std::vector<LineType>& list, QString* 
         t.name = lines[1 + 2 * i];
         const QStringList parts = lines[2 + 2 * i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (parts.size() != 6) {
-            if (error) *error = QStringLiteral("線種の値が６個ではありません: ") + path;
+            if (error) *error = QStringLiteral("線種の値が６個ではありません（%1行目）: ").arg(3 + 2 * i) + path;
             return false;
         }
         for (int k = 0; k < 6; ++k) {
             double v = 0;
             if (!plat::delphi::tryStrToFloat(parts[k], v)) {
-                if (error) *error = QStringLiteral("線種の値が数値ではありません: ") + path;
+                if (error) *error = QStringLiteral("線種の値が数値ではありません（%1行目）: ").arg(3 + 2 * i) + path;
                 return false;
             }
             t.cells[k] = cellText(v);
@@ -158,15 +164,91 @@ void linetype_pattern(const LineType& t, std::array<double, 4>& jissen, std::arr
     }
 }
 
-QString palette_file(const QString& dataFolder, const QString& programFolder, const QString& name) {
-    const QString user = QDir(dataFolder).filePath(name);
-    if (QFileInfo::exists(user)) return user;
+namespace {
+
+// A folder the user's palettes may be written in: set, absolute and not the root.
+bool usableFolder(const QString& folder) {
+    return !folder.isEmpty() && QDir::isAbsolutePath(folder) && !QDir(folder).isRoot();
+}
+
+QString asideName(const QString& path, const QDateTime& now) {
+    const QFileInfo fi(path);
+    const QString stem = fi.completeBaseName() + QStringLiteral("_読込不可_") + now.toString(QStringLiteral("yyyyMMddHHmm"));
+    QString aside = fi.dir().filePath(stem + QStringLiteral(".txt"));
+    for (int k = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++k)
+        aside = fi.dir().filePath(stem + QStringLiteral("_%1.txt").arg(k));
+    return aside;
+}
+
+template <class T, class Read>
+PaletteOpening openPalette(const QString& dataFolder, const QString& programFolder, const QString& name, const QString& what,
+                           std::vector<T>& list, const QDateTime& now, Read read) {
+    PaletteOpening o;
     const QString shipped = QDir(programFolder).filePath(name);
-    if (!QFileInfo::exists(shipped)) return QString();
-    QDir().mkpath(dataFolder);
-    QFile::copy(shipped, user);
-    // A copy that failed leaves the shipped file in use; it is only read then.
-    return QFileInfo::exists(user) ? user : shipped;
+    QString error;
+    const auto startShipped = [&](QString& notice) {
+        list.clear();
+        QString why;
+        if (!read(shipped, list, &why)) {
+            list.clear();
+            notice += QStringLiteral("\r出荷時の") + what + QStringLiteral("も読めませんので、空の一覧から始めます。\r") + why;
+        }
+    };
+    if (!usableFolder(dataFolder)) {
+        o.editable = false;
+        o.notice = what + QStringLiteral("を保存するフォルダが決まっていません（") + dataFolder +
+                   QStringLiteral("）。\r一覧からの選択だけができます。");
+        startShipped(o.notice);
+        return o;
+    }
+    const QString user = QDir(dataFolder).filePath(name);
+    const QFileInfo userInfo(user);
+    if (!userInfo.exists() && !userInfo.isSymLink()) {
+        // First use: the shipped list is the start; the user's copy is made on the first save.
+        o.file = user;
+        if (!read(shipped, list, &error)) {
+            list.clear();
+            o.notice = QStringLiteral("出荷時の") + what + QStringLiteral("を読めませんので、空の一覧から始めます。\r") + error +
+                       QStringLiteral("\r追加したものは次のファイルに保存されます。\r") + user;
+        }
+        return o;
+    }
+    if (read(user, list, &error)) {
+        o.file = user;
+        return o;
+    }
+    // The user's copy is damaged: keep it for the user and start again from the shipped list.
+    const QString aside = asideName(user, now);
+    o.notice = what + QStringLiteral("のファイルを読めませんでした。\r") + error;
+    if (QFile::rename(user, aside)) {
+        o.file = user;
+        o.asideFile = aside;
+        o.notice += QStringLiteral("\r読めなかったファイルは次の名前で残しました。\r") + aside +
+                    QStringLiteral("\r出荷時の") + what + QStringLiteral("から始めます。追加・変更したものは ") + user +
+                    QStringLiteral(" に保存されます。");
+        startShipped(o.notice);
+    } else {
+        o.editable = false;
+        o.notice += QStringLiteral("\rこのファイルを別の名前で残すことができない（フォルダ ") + QFileInfo(user).absolutePath() +
+                    QStringLiteral(" に書き込めない）ため、") + what +
+                    QStringLiteral("の追加・変更はできません。出荷時の一覧から選ぶことだけができます。");
+        startShipped(o.notice);
+    }
+    return o;
+}
+
+}  // namespace
+
+PaletteOpening open_colordata(const QString& dataFolder, const QString& programFolder, std::vector<NamedColour>& list,
+                              const QDateTime& now) {
+    return openPalette(dataFolder, programFolder, QStringLiteral("colordata.txt"), QStringLiteral("色の一覧"), list, now,
+                       [](const QString& p, std::vector<NamedColour>& l, QString* e) { return read_colordata(p, l, e); });
+}
+
+PaletteOpening open_sensyudata(const QString& dataFolder, const QString& programFolder, std::vector<LineType>& list,
+                               const QDateTime& now) {
+    return openPalette(dataFolder, programFolder, QStringLiteral("sensyudata.txt"), QStringLiteral("線種の一覧"), list, now,
+                       [](const QString& p, std::vector<LineType>& l, QString* e) { return read_sensyudata(p, l, e); });
 }
 
 }  // namespace ed

@@ -3,6 +3,7 @@
 // The shipped files lie in the program folder; the user's copies in the data folder.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include <array>
@@ -44,8 +45,21 @@ std::array<double, 6> linetype_values(const LineType& t);
 // dash[1..3], gap[1..3] of a line type, in the layout the elements keep.
 void linetype_pattern(const LineType& t, std::array<double, 4>& jissen, std::array<double, 4>& kuuhaku);
 
-// The user's copy of a palette file: dataFolder/name, copied from programFolder/name when it does
-// not exist yet (the program folder is never written). Empty when neither exists.
-QString palette_file(const QString& dataFolder, const QString& programFolder, const QString& name);
+// Where a palette's list came from. The user's copy lies in the data folder and is the only file a
+// palette writes; without one (first use) the shipped list of the program folder is the start. A
+// copy that cannot be read is put aside beside itself ("<name>_読込不可_<yyyyMMddHHmm>.txt") and
+// the shipped list is the start; when it cannot be put aside the list is for picking only, since
+// writing would destroy it. notice tells the user which file could not be read and why.
+struct PaletteOpening {
+    QString file;           // the user's copy, written by the palette; empty when nothing may be written
+    bool editable = true;   // false: additions and changes could not be kept
+    QString notice;         // empty when there is nothing to tell
+    QString asideFile;      // where an unreadable copy was put, if it was
+};
+
+PaletteOpening open_colordata(const QString& dataFolder, const QString& programFolder, std::vector<NamedColour>& list,
+                              const QDateTime& now = QDateTime::currentDateTime());
+PaletteOpening open_sensyudata(const QString& dataFolder, const QString& programFolder, std::vector<LineType>& list,
+                               const QDateTime& now = QDateTime::currentDateTime());
 
 }  // namespace ed

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,13 +20,18 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
+#include <QVariant>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace edlg {
 
 namespace {
 QPointer<TcolorDlg> g_palette;
-const QString kFile = QStringLiteral("colordata.txt");
+// The number a row had in the file, or last had right: what is written while the cell is wrong.
+constexpr int kStoredNumber = Qt::UserRole;
+const QString kBadNumber = QStringLiteral("色番号入力ミス\r000000～FFFFFFの16進数を入力して下さい");
 
 // The number column is typed with the input method off.
 class NumberDelegate : public QStyledItemDelegate {
@@ -100,6 +106,7 @@ TcolorDlg::TcolorDlg(const DialogHost& host, QWidget* owner, int target, Pick pi
             setEditMode(true);
             return;
         }
+        if (edit && refuseEditing()) return;
         setEditMode(edit);
     };
     connect(RadioButton1, &QRadioButton::clicked, this, [switchTo] { switchTo(false); });
@@ -120,7 +127,11 @@ TcolorDlg::TcolorDlg(const DialogHost& host, QWidget* owner, int target, Pick pi
         selectCell(row, col);
         if (col == 3 && row == currentrow_) {
             const QColor c = QColorDialog::getColor(to_qcolor(ed::colour_of_number(sg->item(row, 2)->text())), this);
-            if (c.isValid()) sg->item(row, 2)->setText(ed::number_of_colour(from_qcolor(c)));
+            if (c.isValid()) {
+                const QString n = ed::number_of_colour(from_qcolor(c));
+                sg->item(row, 2)->setText(n);
+                sg->item(row, 2)->setData(kStoredNumber, n);
+            }
         }
     });
     connect(sg, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
@@ -135,7 +146,13 @@ TcolorDlg::TcolorDlg(const DialogHost& host, QWidget* owner, int target, Pick pi
     setEditMode(false);
 }
 
-TcolorDlg::~TcolorDlg() = default;
+TcolorDlg::~TcolorDlg() {
+    // Taken down with its owner while still shown: the list is kept all the same.
+    if (!closedSaved_) {
+        pe::ScopedMessageSink quiet([](const QString&) {});
+        save(false);
+    }
+}
 
 void TcolorDlg::setCurrentRow(int row) {
     currentrow_ = row;
@@ -151,7 +168,12 @@ void TcolorDlg::selectCell(int row, int) {
 
 void TcolorDlg::enterPressed(int row, int column) {
     // Only clicks and cell changes are ignored just after a return; Enter is always checked.
-    if (!editmode_ || return_->pending() || freeze_) return;
+    if (return_->pending() || freeze_) return;
+    // In the select mode Enter picks the row as a click does.
+    if (!editmode_) {
+        if (!return_->busy()) pickRow(row + 1);
+        return;
+    }
     if (column == 1) {
         editorRow_ = row;
         editorTimer->start();
@@ -162,25 +184,40 @@ void TcolorDlg::enterPressed(int row, int column) {
 
 void TcolorDlg::activated() {
     // Coming back from the palette's own colour dialog, or into a cell being returned to, keeps
-    // the state; any other activation starts again in the select mode with no current row.
+    // the state; so does a wrong number left in the current row, whose cell the user is taken
+    // back to. Any other activation starts again in the select mode with no current row.
     if (ownColourDialog_) {
         ownColourDialog_ = false;
         return;
     }
     if (return_->busy()) return;
+    if (editmode_ && currentrow_ >= 0 && currentrow_ < sg->rowCount() && typedWrong(currentrow_)) {
+        return_->back(currentrow_, 2);
+        return;
+    }
     freeze_ = false;
     setCurrentRow(-1);
     setEditMode(false);
+    if (!notice_.isEmpty()) pe::showMessage(std::exchange(notice_, QString()));
 }
 
-void TcolorDlg::addRow(const ed::NamedColour& c) {
+bool TcolorDlg::refuseEditing() {
+    if (editable_) return false;
+    pe::showMessage(cannotEdit_);
+    setEditMode(false);
+    return true;
+}
+
+void TcolorDlg::addRow(const ed::NamedColour& c, bool fromFile) {
     const int r = sg->rowCount();
     sg->insertRow(r);
     auto* mark = new QTableWidgetItem;
     mark->setFlags(Qt::ItemIsEnabled);
     sg->setItem(r, 0, mark);
     sg->setItem(r, 1, new QTableWidgetItem(c.name));
-    sg->setItem(r, 2, new QTableWidgetItem(c.number));
+    auto* number = new QTableWidgetItem(c.number);
+    if (fromFile) number->setData(kStoredNumber, c.number);
+    sg->setItem(r, 2, number);
     auto* swatch = new QTableWidgetItem;
     swatch->setFlags(Qt::ItemIsEnabled);
     sg->setItem(r, 3, swatch);
@@ -197,18 +234,13 @@ void TcolorDlg::refreshRow(int r) {
 
 void TcolorDlg::load() {
     freeze_ = true;
-    const DialogHost& h = host_;
-    file_ = ed::palette_file(h.data(), h.program(), kFile);
     std::vector<ed::NamedColour> list;
-    QString error;
-    readOk_ = !file_.isEmpty() && ed::read_colordata(file_, list, &error);
-    if (!readOk_) {
-        // The shipped palette stays in use; the unreadable file is left as it is.
-        ed::read_colordata(QDir(h.program()).filePath(kFile), list);
-    }
-    // Only the user's copy in the data folder is ever written.
-    if (readOk_ && !file_.startsWith(h.data())) readOk_ = false;
-    for (const ed::NamedColour& c : list) addRow(c);
+    const ed::PaletteOpening o = ed::open_colordata(host_.data(), host_.program(), list);
+    file_ = o.file;
+    editable_ = o.editable;
+    notice_ = o.notice;
+    if (!editable_) cannotEdit_ = o.notice;
+    for (const ed::NamedColour& c : list) addRow(c, true);
     freeze_ = false;
 }
 
@@ -219,18 +251,51 @@ std::vector<ed::NamedColour> TcolorDlg::colours() const {
     return out;
 }
 
-void TcolorDlg::save() {
-    if (!readOk_) return;
-    const std::vector<ed::NamedColour> list = colours();
-    QFile f(file_);
-    if (f.open(QIODevice::ReadOnly)) {
-        // Unchanged lists leave the file untouched.
-        std::vector<ed::NamedColour> old;
-        f.close();
-        if (ed::read_colordata(file_, old) && ed::colordata_text(old) == ed::colordata_text(list)) return;
+bool TcolorDlg::typedWrong(int row) const {
+    const QTableWidgetItem* it = sg->item(row, 2);
+    if (!it) return false;
+    QString n = it->text();
+    if (ed::normalise_colour_number(n)) return false;
+    const QVariant stored = it->data(kStoredNumber);
+    return !stored.isValid() || stored.toString() != it->text();
+}
+
+std::vector<ed::NamedColour> TcolorDlg::listToSave(QStringList* left) const {
+    std::vector<ed::NamedColour> out;
+    for (int r = 0; r < sg->rowCount(); ++r) {
+        const QString name = sg->item(r, 1) ? sg->item(r, 1)->text() : QString();
+        const QTableWidgetItem* num = sg->item(r, 2);
+        QString n = num ? num->text() : QString();
+        if (ed::normalise_colour_number(n)) {
+            out.push_back({name, n});
+        } else if (num && num->data(kStoredNumber).isValid()) {
+            out.push_back({name, num->data(kStoredNumber).toString()});
+        } else if (left) {
+            *left << QStringLiteral("「%1」（色番号「%2」）").arg(name, num ? num->text() : QString());
+        }
     }
+    return out;
+}
+
+void TcolorDlg::save(bool closing) {
+    if (file_.isEmpty() || !editable_) return;
+    QStringList left;
+    const std::vector<ed::NamedColour> list = listToSave(&left);
+    std::vector<ed::NamedColour> old;
+    // An unchanged list leaves the file untouched.
+    const bool same = ed::read_colordata(file_, old) && ed::colordata_text(old) == ed::colordata_text(list);
     QString error;
-    if (!ed::write_colordata(file_, list, &error)) pe::showMessage(error);
+    if (!same) {
+        QDir().mkpath(QFileInfo(file_).absolutePath());
+        if (ed::write_colordata(file_, list, &error)) {
+            lastFailure_.clear();
+        } else if (closing || error != lastFailure_) {
+            lastFailure_ = error;
+            pe::showMessage(QStringLiteral("色の一覧を保存できませんでした。追加・変更した色は保存されていません。\r") + error);
+        }
+    }
+    if (closing && !left.isEmpty())
+        pe::showMessage(QStringLiteral("色番号が正しくないため、次の色は保存しませんでした。\r") + left.join(QStringLiteral("\r")));
 }
 
 void TcolorDlg::changeEvent(QEvent* e) {
@@ -242,13 +307,19 @@ void TcolorDlg::changeEvent(QEvent* e) {
     }
     QWidget* next = QApplication::activeWindow();
     ownColourDialog_ = qobject_cast<QColorDialog*>(next) && next->parentWidget() == this;
-    save();
+    save(false);
 }
 
 void TcolorDlg::hideEvent(QHideEvent* e) {
-    save();
+    closedSaved_ = true;
+    save(true);
     QDialog::hideEvent(e);
     deleteLater();
+}
+
+void TcolorDlg::reject() {
+    if (!checkRow(currentrow_)) return;
+    QDialog::reject();
 }
 
 void TcolorDlg::setEditMode(bool on) {
@@ -265,11 +336,11 @@ bool TcolorDlg::checkRow(int row) {
     if (!editmode_ || row < 0 || row >= sg->rowCount()) return true;
     QString n = sg->item(row, 2)->text();
     if (!ed::normalise_colour_number(n)) {
-        return_->back(row, 2);
-        pe::showMessage(QStringLiteral("色番号入力ミス\r000000～FFFFFFの16進数を入力して下さい"));
+        return_->refuse(row, 2, kBadNumber);
         return false;
     }
     if (n != sg->item(row, 2)->text()) sg->item(row, 2)->setText(n);
+    sg->item(row, 2)->setData(kStoredNumber, n);
     return true;
 }
 
@@ -285,10 +356,12 @@ void TcolorDlg::pickRow(int row) {
 }
 
 void TcolorDlg::addColour() {
-    if (!checkRow(currentrow_)) return;
+    if (!checkRow(currentrow_) || refuseEditing()) return;
     setEditMode(true);
     addRow({});
     const int r = sg->rowCount() - 1;
+    // The grid lays out the new row first, so the scroll reaches it.
+    sg->scrollToBottom();
     sg->setCurrentCell(r, 1);
     setCurrentRow(r);
     sg->editItem(sg->item(r, 1));

@@ -1,8 +1,10 @@
 // The colour palette "色設定": the user's named colours (colordata.txt) in a grid. In the select
 // mode a click on a row gives its colour to the panel that opened the palette and closes it; in
-// the edit mode rows are added, renamed, recoloured and deleted. The list is written back when
-// the palette loses the focus or closes, and only when it was read without fault. Each activation
-// from another window starts again in the select mode with no current row.
+// the edit mode rows are added, renamed, recoloured and deleted. The list is written back (a new
+// file renamed over the old) when the palette loses the focus or closes; a colour number typed
+// wrong is never written: its row keeps the number it had, a new row waits until its number is
+// right. An unreadable file is put aside and named to the user. Each activation from another
+// window starts again in the select mode with no current row, unless a wrong number holds the user.
 #pragma once
 
 #include "editor/palettes.h"
@@ -51,7 +53,14 @@ public:
     std::vector<ed::NamedColour> colours() const;
     QString fileName() const { return file_; }
 
+    // False when the list's file could not be put aside after a failed read: picking only.
+    bool editable() const { return editable_; }
+
     ~TcolorDlg() override;
+
+public slots:
+    // Esc and the close box: refused while the current row holds a wrong number.
+    void reject() override;
 
 protected:
     void changeEvent(QEvent* e) override;
@@ -64,8 +73,15 @@ private:
     void enterPressed(int row, int column);
     void setCurrentRow(int row);
     void load();
-    void save();
-    void addRow(const ed::NamedColour& c);
+    // Writes the list when it differs from the file. closing: the last write, which also names
+    // the rows it could not keep.
+    void save(bool closing);
+    // The list as it may be written; rows with no right number are named in *left.
+    std::vector<ed::NamedColour> listToSave(QStringList* left) const;
+    // The row's number was typed wrong (not as read from the file).
+    bool typedWrong(int row) const;
+    bool refuseEditing();
+    void addRow(const ed::NamedColour& c, bool fromFile = false);
     void refreshRow(int row);
     void addColour();
     void deleteColour();
@@ -73,7 +89,11 @@ private:
     DialogHost host_;
     Pick pick_;
     QString file_;
-    bool readOk_ = false;
+    bool editable_ = true;
+    QString notice_;       // told on the first activation
+    QString cannotEdit_;   // why the edit mode is refused
+    QString lastFailure_;  // a write failure already told
+    bool closedSaved_ = false;
     bool freeze_ = false;
     bool editmode_ = false;
     bool ownColourDialog_ = false;

@@ -171,7 +171,10 @@ void open_dialog_help(const DialogHost& host, QWidget* dialog, int context, cons
 
 void ElementDialog::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (!flagfirst) return;
+    if (!flagfirst) {
+        shownAgain();
+        return;
+    }
     flagfirst = false;
     if (mode == kModeBulk) {
         standardButton->hide();
@@ -268,7 +271,6 @@ DialogOutcome run_element_dialog(ElementDialog& dlg, ElementKind kind) {
         return out;
     }
     const int mode = dlg.mode;
-    dlg.flagfirst = true;
     if (mode == kModeOne) {
         dlg.deleteButton->show();
         if (kind == ElementKind::rectangle || kind == ElementKind::hyou) dlg.bunkaiButton->show();

@@ -120,6 +120,8 @@ protected:
     void showEvent(QShowEvent* e) override;
     // Fills the fields on the first show.
     virtual void fill() = 0;
+    // Every later show of the same dialog (a refused OK, the next text of a series).
+    virtual void shownAgain() {}
     virtual bool applyOne() = 0;
     virtual bool applyBulk() = 0;
     virtual bool storeStandard() { return true; }
@@ -153,7 +155,7 @@ struct DialogOutcome {
 ElementDialog* make_element_dialog(ElementKind kind, const DialogHost& host, QWidget* parent = nullptr);
 
 // Runs a dialog whose store, mode, element and keys are set, and acts on its result as
-// open_element_dialog does.
+// open_element_dialog does. A dialog shown before (flagfirst false) keeps its fields.
 DialogOutcome run_element_dialog(ElementDialog& dlg, ElementKind kind);
 
 // Opens the dialog of the kind for element (layer, number) of the current page (mode 1 or 0) or

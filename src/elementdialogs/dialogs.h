@@ -8,6 +8,7 @@
 #include "elementdialogs/linetypepalette.h"
 
 #include <QGroupBox>
+#include <QPointer>
 
 class QButtonGroup;
 class QCheckBox;
@@ -134,9 +135,13 @@ public:
     // Continuous input chosen, and where its next text goes (ed::MojiRenzokuMode).
     bool continuousInput() const;
     int renzokuMode() const;
+    // The dialog made ready for the next text of its series, already appended at (layer, number):
+    // its place, an empty text, the input-mode group greyed; what else was chosen stays.
+    void showNext(int layer, int number);
 
 protected:
     void fill() override;
+    void shownAgain() override;
     bool applyOne() override;
     bool applyBulk() override;
     bool storeStandard() override;
@@ -146,6 +151,9 @@ private:
     const pe::tmoji* firstSelected() const;
     void chooseSingle();
     void chooseContinuous();
+    // The input mode cannot change in the middle of a series.
+    void lockSeriesGroup();
+    void setCaption();
     int oldfontnamecombobox_itemindex_ = -1;
     bool flagshowing_ = true;
 };
@@ -249,9 +257,29 @@ private:
     bool inhibit_ = false;
 };
 
-// A new one-line text, already appended at (layer, number) by the tool: callingMode 0 one text,
-// 1 a text of a continuous series. OK fills it in (shown again while refused); the outcome tells
-// whether continuous input was chosen and where its next text goes.
+// The one-line text dialogs of new texts, already appended at (layer, number) by the tool;
+// callingMode is an ed::MojiCalling. OK fills the text in (the dialog is shown again while
+// refused); the outcome tells whether continuous input was chosen and where its next text goes.
+// A series placed below or to the right of the last text keeps its dialog from text to text, so
+// the height, font, mode, colour, style and underline chosen carry over; the dialog is let go
+// when the series ends (any result but OK, one text, or texts placed by the mouse).
+class NewMojiDialogs {
+public:
+    NewMojiDialogs() = default;
+    ~NewMojiDialogs();
+    NewMojiDialogs(const NewMojiDialogs&) = delete;
+    NewMojiDialogs& operator=(const NewMojiDialogs&) = delete;
+
+    ed::MojiDialogOutcome open(pe::PageStore& store, int layer, int number, int callingMode, const DialogHost& host,
+                               QWidget* parent = nullptr);
+    // The dialog kept for the next text of a running series, or nullptr.
+    TmojitokuDlg* seriesDialog() const { return series_.data(); }
+
+private:
+    QPointer<TmojitokuDlg> series_;
+};
+
+// One new text in a dialog of its own (NewMojiDialogs without a series to go on with).
 ed::MojiDialogOutcome open_new_moji_dialog(pe::PageStore& store, int layer, int number, int callingMode,
                                            const DialogHost& host, QWidget* parent = nullptr);
 

@@ -7,6 +7,7 @@
 #include "pageengine/message.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -23,12 +24,14 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace edlg {
 
 namespace {
 QPointer<TsensyuDlg> g_palette;
-const QString kFile = QStringLiteral("sensyudata.txt");
+// The value a length cell had in the file, or last had right: what is written while it is wrong.
+constexpr int kStoredValue = Qt::UserRole;
 constexpr double kPxPerMm = 3;
 constexpr int kValueColumn = 3;
 
@@ -170,15 +173,18 @@ TsensyuDlg::TsensyuDlg(const DialogHost& host, QWidget* owner, bool target, Pick
             setEditMode(true);
             return;
         }
+        if (edit && refuseEditing()) return;
         setEditMode(edit);
     };
     connect(RadioButton1, &QRadioButton::clicked, this, [switchTo] { switchTo(false); });
     connect(RadioButton2, &QRadioButton::clicked, this, [switchTo] { switchTo(true); });
     connect(tuikaButton, &QPushButton::clicked, this, [this] {
-        if (!checkRow(currentrow_)) return;
+        if (!checkRow(currentrow_) || refuseEditing()) return;
         setEditMode(true);
         addRow({});
         const int r = sg->rowCount() - 1;
+        // The grid lays out the new row first, so the scroll reaches it.
+        sg->scrollToBottom();
         loading_ = true;
         sg->setCurrentCell(r, 1);
         loading_ = false;
@@ -216,7 +222,20 @@ TsensyuDlg::TsensyuDlg(const DialogHost& host, QWidget* owner, bool target, Pick
     setEditMode(false);
 }
 
-TsensyuDlg::~TsensyuDlg() = default;
+TsensyuDlg::~TsensyuDlg() {
+    // Taken down with its owner while still shown: the list is kept all the same.
+    if (!closedSaved_) {
+        pe::ScopedMessageSink quiet([](const QString&) {});
+        save(false);
+    }
+}
+
+bool TsensyuDlg::refuseEditing() {
+    if (editable_) return false;
+    pe::showMessage(cannotEdit_);
+    setEditMode(false);
+    return true;
+}
 
 void TsensyuDlg::setCurrentRow(int row) {
     currentrow_ = row;
@@ -234,7 +253,12 @@ void TsensyuDlg::cellChanged(int row, int column, int prevRow, int prevColumn) {
 }
 
 void TsensyuDlg::enterPressed(int row, int column) {
-    if (!editmode_ || return_->pending() || loading_) return;
+    if (return_->pending() || loading_) return;
+    // In the select mode Enter picks the row as a click does.
+    if (!editmode_) {
+        if (!return_->busy()) pickRow(row + 1);
+        return;
+    }
     // Enter goes from the name to the first length, and from each length to the next one.
     int next = -1;
     if (column == 1) next = kValueColumn;
@@ -249,13 +273,16 @@ void TsensyuDlg::enterPressed(int row, int column) {
 
 bool TsensyuDlg::checkCell(int row, int column) {
     if (!editmode_ || row < 0 || row >= sg->rowCount() || column < kValueColumn) return true;
-    if (ed::check_linetype_cell(sg->item(row, column)->text(), column - kValueColumn)) return true;
-    return_->back(row, column);
-    pe::showMessage(QStringLiteral("入力ミス"));
+    QTableWidgetItem* it = sg->item(row, column);
+    if (ed::check_linetype_cell(it->text(), column - kValueColumn)) {
+        it->setData(kStoredValue, it->text());
+        return true;
+    }
+    return_->refuse(row, column, QStringLiteral("入力ミス"));
     return false;
 }
 
-void TsensyuDlg::addRow(const ed::LineType& t) {
+void TsensyuDlg::addRow(const ed::LineType& t, bool fromFile) {
     const bool was = loading_;
     loading_ = true;
     const int r = sg->rowCount();
@@ -269,6 +296,7 @@ void TsensyuDlg::addRow(const ed::LineType& t) {
     sg->setItem(r, 2, preview);
     for (int k = 0; k < 6; ++k) {
         auto* it = new QTableWidgetItem(t.cells[k]);
+        if (fromFile) it->setData(kStoredValue, t.cells[k]);
         it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         sg->setItem(r, kValueColumn + k, it);
     }
@@ -290,43 +318,101 @@ std::vector<ed::LineType> TsensyuDlg::lineTypes() const {
 
 void TsensyuDlg::load() {
     loading_ = true;
-    const DialogHost& h = host_;
-    file_ = ed::palette_file(h.data(), h.program(), kFile);
     std::vector<ed::LineType> list;
-    readOk_ = !file_.isEmpty() && ed::read_sensyudata(file_, list);
-    if (!readOk_) ed::read_sensyudata(QDir(h.program()).filePath(kFile), list);
-    if (readOk_ && !file_.startsWith(h.data())) readOk_ = false;
-    for (const ed::LineType& t : list) addRow(t);
+    const ed::PaletteOpening o = ed::open_sensyudata(host_.data(), host_.program(), list);
+    file_ = o.file;
+    editable_ = o.editable;
+    notice_ = o.notice;
+    if (!editable_) cannotEdit_ = o.notice;
+    for (const ed::LineType& t : list) addRow(t, true);
     loading_ = false;
 }
 
-void TsensyuDlg::save() {
-    if (!readOk_) return;
-    const std::vector<ed::LineType> list = lineTypes();
+int TsensyuDlg::typedWrongColumn(int row) const {
+    for (int k = 0; k < 6; ++k) {
+        const QTableWidgetItem* it = sg->item(row, kValueColumn + k);
+        if (!it || ed::check_linetype_cell(it->text(), k)) continue;
+        const QVariant stored = it->data(kStoredValue);
+        if (!stored.isValid() || stored.toString() != it->text()) return kValueColumn + k;
+    }
+    return -1;
+}
+
+std::vector<ed::LineType> TsensyuDlg::listToSave(QStringList* left) const {
+    std::vector<ed::LineType> out;
+    for (int r = 0; r < sg->rowCount(); ++r) {
+        ed::LineType t = rowType(r);
+        bool whole = true;
+        for (int k = 0; k < 6; ++k) {
+            if (ed::check_linetype_cell(t.cells[k], k)) continue;
+            const QVariant stored = sg->item(r, kValueColumn + k)->data(kStoredValue);
+            if (stored.isValid() && ed::check_linetype_cell(stored.toString(), k))
+                t.cells[k] = stored.toString();
+            else
+                whole = false;
+        }
+        if (whole)
+            out.push_back(t);
+        else if (left)
+            *left << QStringLiteral("「%1」").arg(t.name);
+    }
+    return out;
+}
+
+void TsensyuDlg::save(bool closing) {
+    if (file_.isEmpty() || !editable_) return;
+    QStringList left;
+    const std::vector<ed::LineType> list = listToSave(&left);
     std::vector<ed::LineType> old;
-    if (ed::read_sensyudata(file_, old) && ed::sensyudata_text(old) == ed::sensyudata_text(list)) return;
+    // An unchanged list leaves the file untouched.
+    const bool same = ed::read_sensyudata(file_, old) && ed::sensyudata_text(old) == ed::sensyudata_text(list);
     QString error;
-    if (!ed::write_sensyudata(file_, list, &error)) pe::showMessage(error);
+    if (!same) {
+        QDir().mkpath(QFileInfo(file_).absolutePath());
+        if (ed::write_sensyudata(file_, list, &error)) {
+            lastFailure_.clear();
+        } else if (closing || error != lastFailure_) {
+            lastFailure_ = error;
+            pe::showMessage(QStringLiteral("線種の一覧を保存できませんでした。追加・変更した線種は保存されていません。\r") + error);
+        }
+    }
+    if (closing && !left.isEmpty())
+        pe::showMessage(QStringLiteral("実線長・空白長が正しくないため、次の線種は保存しませんでした。\r") +
+                        left.join(QStringLiteral("\r")));
 }
 
 void TsensyuDlg::changeEvent(QEvent* e) {
     QDialog::changeEvent(e);
     if (e->type() != QEvent::ActivationChange) return;
     if (!isActiveWindow()) {
-        save();
+        save(false);
         return;
     }
     // Each activation starts again in the select mode with no current row, unless the user is
-    // being taken back into a refused cell.
+    // being taken back into a refused cell or left a wrong length in the current row.
     if (return_->busy()) return;
+    if (editmode_ && currentrow_ >= 0 && currentrow_ < sg->rowCount()) {
+        const int column = typedWrongColumn(currentrow_);
+        if (column >= 0) {
+            return_->back(currentrow_, column);
+            return;
+        }
+    }
     setCurrentRow(-1);
     setEditMode(false);
+    if (!notice_.isEmpty()) pe::showMessage(std::exchange(notice_, QString()));
 }
 
 void TsensyuDlg::hideEvent(QHideEvent* e) {
-    save();
+    closedSaved_ = true;
+    save(true);
     QDialog::hideEvent(e);
     deleteLater();
+}
+
+void TsensyuDlg::reject() {
+    if (!checkRow(currentrow_)) return;
+    QDialog::reject();
 }
 
 void TsensyuDlg::setEditMode(bool on) {

@@ -1,6 +1,7 @@
 // The line-type palette "線種設定": the user's named dash patterns (sensyudata.txt). A click on a
 // row in the select mode gives its three dashes and gaps to the dialog that opened it; the edit
-// mode shows the six lengths for change. Written back like the colour palette.
+// mode shows the six lengths for change. Written back like the colour palette: a length typed
+// wrong is never written (the cell keeps the value it had; a new row waits until it is right).
 #pragma once
 
 #include "editor/palettes.h"
@@ -66,8 +67,13 @@ public:
     std::vector<ed::LineType> lineTypes() const;
     // The row the palette counts as current (-1 after an activation until a cell is chosen).
     int currentrow() const { return currentrow_; }
+    bool editable() const { return editable_; }
 
     ~TsensyuDlg() override;
+
+public slots:
+    // Esc and the close box: refused while a length of the current row is wrong.
+    void reject() override;
 
 protected:
     void changeEvent(QEvent* e) override;
@@ -76,8 +82,14 @@ protected:
 private:
     TsensyuDlg(const DialogHost& host, QWidget* owner, bool target, Pick pick);
     void load();
-    void save();
-    void addRow(const ed::LineType& t);
+    void save(bool closing);
+    // The list as it may be written; rows with a wrong length that never had a right one are
+    // named in *left.
+    std::vector<ed::LineType> listToSave(QStringList* left) const;
+    // The first length of the row typed wrong (not as read from the file), or -1.
+    int typedWrongColumn(int row) const;
+    bool refuseEditing();
+    void addRow(const ed::LineType& t, bool fromFile = false);
     ed::LineType rowType(int row) const;
     // One length cell checked; a bad one gives the message and the way back into it.
     bool checkCell(int row, int column);
@@ -88,7 +100,11 @@ private:
     DialogHost host_;
     Pick pick_;
     QString file_;
-    bool readOk_ = false;
+    bool editable_ = true;
+    QString notice_;
+    QString cannotEdit_;
+    QString lastFailure_;
+    bool closedSaved_ = false;
     bool loading_ = false;
     bool editmode_ = false;
     int currentrow_ = -1;

@@ -1,5 +1,6 @@
 #include "elementdialogs/palettewindow.h"
 
+#include "pageengine/message.h"
 #include "platformui/screenfit.h"
 
 #include <QDialog>
@@ -83,6 +84,15 @@ PaletteReturn::PaletteReturn(QDialog* palette, QTableWidget* grid, std::function
         returnTimer2->start();
     });
     QObject::connect(returnTimer2, &QTimer::timeout, palette, [this] { ignoring_ = false; });
+}
+
+void PaletteReturn::refuse(int row, int column, const QString& message) {
+    row_ = row;
+    column_ = column;
+    pending_ = true;
+    returnTimer->stop();
+    pe::showMessage(message);
+    returnTimer->start();
 }
 
 void PaletteReturn::back(int row, int column) {

@@ -41,12 +41,16 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 };
 
-// The way back to a refused cell: 100 ms after the refusal the cell is current again with its
-// editor open and the edit mode on (returnTimer); the grid then ignores clicks and cell changes for
-// 100 ms more (returnTimer2).
+// The way back to a refused cell: the message, then 100 ms after its box the cell is current
+// again with its editor open and the edit mode on (returnTimer); the grid then ignores clicks and
+// cell changes for 100 ms more (returnTimer2). The return is pending from the refusal on, so the
+// activation the box gives back on closing keeps the palette's state.
 class PaletteReturn {
 public:
     PaletteReturn(QDialog* palette, QTableWidget* grid, std::function<void()> editMode);
+    // The message of a refused cell, then the way back into it.
+    void refuse(int row, int column, const QString& message);
+    // The way back into the cell without a message.
     void back(int row, int column);
     // A return is pending or has just been made: clicks and cell changes are ignored.
     bool busy() const { return pending_ || ignoring_; }

@@ -22,6 +22,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace edlg {
 
 namespace dl = plat::delphi;
@@ -214,12 +216,13 @@ void TmojitokuDlg::fill() {
         mojitokumode = 0;
     renzokuhenkouGroupBox->setVisible(mojitokumode <= 1);
     if (mojitokumode <= 1) {
-        // A text of a running series: the series' mode stays as it was chosen.
-        mojirenzokuinputcb->setCurrentIndex(ed::mojirenzokuinputmode());
+        // A dialog of its own in a series is a text placed by the mouse.
         if (mojitokumode == 1) {
+            mojirenzokuinputcb->setCurrentIndex(ed::kRenzokuByMouse);
             chooseContinuous();
-            renzokuhenkouGroupBox->setEnabled(false);
+            lockSeriesGroup();
         } else {
+            mojirenzokuinputcb->setCurrentIndex(ed::mojirenzokuinputmode());
             chooseSingle();
         }
     }
@@ -258,10 +261,41 @@ void TmojitokuDlg::fill() {
     }
     oldfontnamecombobox_itemindex_ = fontnameCombobox->currentIndex();
     flagshowing_ = false;
+    setCaption();
+    mojiretuEdit->setFocus();
+}
+
+void TmojitokuDlg::setCaption() {
     setWindowTitle(QStringLiteral("一行文字特性設定　LayerNo=%1  MojiNo=%2")
                        .arg(mojitokumode == 3 ? 0 : currentlayerno)
                        .arg(mojitokumode == 3 ? 0 : currentno));
-    mojiretuEdit->setFocus();
+}
+
+void TmojitokuDlg::shownAgain() { mojiretuEdit->setFocus(); }
+
+void TmojitokuDlg::lockSeriesGroup() {
+    QPalette list = mojirenzokuinputcb->palette();
+    list.setColor(QPalette::Base, QColor(0xCC, 0xCC, 0xCC));
+    list.setColor(QPalette::Button, QColor(0xCC, 0xCC, 0xCC));
+    mojirenzokuinputcb->setPalette(list);
+    QPalette group = renzokuhenkouGroupBox->palette();
+    group.setColor(QPalette::Window, QColor(0xDD, 0xDD, 0xDD));
+    renzokuhenkouGroupBox->setPalette(group);
+    renzokuhenkouGroupBox->setAutoFillBackground(true);
+    renzokuhenkouGroupBox->setEnabled(false);
+}
+
+void TmojitokuDlg::showNext(int layer, int number) {
+    currentlayerno = layer;
+    currentno = number;
+    mojitokumode = 1;
+    if (const pe::tmoji* m = element()) {
+        leftmmEdit->setText(fmt("%5.1f", m->leftmm));
+        topmmEdit->setText(fmt("%5.1f", m->topmm));
+    }
+    mojiretuEdit->clear();
+    lockSeriesGroup();
+    setCaption();
 }
 
 ed::MojiForm TmojitokuDlg::form() const {
@@ -621,21 +655,41 @@ bool TtagyoumojitokuForm::applyBulk() {
 
 bool TtagyoumojitokuForm::storeStandard() { return ed::tagyou_standard(form()); }
 
+NewMojiDialogs::~NewMojiDialogs() { delete series_.data(); }
+
+ed::MojiDialogOutcome NewMojiDialogs::open(pe::PageStore& store, int layer, int number, int callingMode,
+                                           const DialogHost& host, QWidget* parent) {
+    std::unique_ptr<TmojitokuDlg> dlg;
+    if (callingMode == ed::kMojiSeriesNext && series_ && series_->store == &store) {
+        dlg.reset(series_.data());
+        series_ = nullptr;
+        dlg->showNext(layer, number);
+    } else {
+        delete series_.data();
+        dlg = std::make_unique<TmojitokuDlg>(parent);
+        dlg->host = host;
+        dlg->store = &store;
+        dlg->mode = kModeNew;
+        dlg->mojitokumode = callingMode == ed::kMojiSingle ? 0 : 1;
+        dlg->currentlayerno = layer;
+        dlg->currentno = number;
+    }
+    const DialogOutcome o = run_element_dialog(*dlg, ElementKind::moji);
+    ed::MojiDialogOutcome out;
+    out.result = o.result == kResultOk ? ed::DialogResult::ok : ed::DialogResult::cancel;
+    out.continuous = dlg->continuousInput();
+    out.renzokumode = dlg->renzokuMode();
+    // The series goes on below or to the right: the same dialog shows the next text.
+    if (out.result == ed::DialogResult::ok && out.continuous && out.renzokumode != ed::kRenzokuByMouse)
+        series_ = dlg.release();
+    return out;
+}
+
 ed::MojiDialogOutcome open_new_moji_dialog(pe::PageStore& store, int layer, int number, int callingMode,
                                            const DialogHost& host, QWidget* parent) {
-    ed::MojiDialogOutcome out;
-    TmojitokuDlg dlg(parent);
-    dlg.host = host;
-    dlg.store = &store;
-    dlg.mode = kModeNew;
-    dlg.mojitokumode = callingMode == 1 ? 1 : 0;
-    dlg.currentlayerno = layer;
-    dlg.currentno = number;
-    const DialogOutcome o = run_element_dialog(dlg, ElementKind::moji);
-    out.result = o.result == kResultOk ? ed::DialogResult::ok : ed::DialogResult::cancel;
-    out.continuous = dlg.continuousInput();
-    out.renzokumode = dlg.renzokuMode();
-    return out;
+    NewMojiDialogs dialogs;
+    return dialogs.open(store, layer, number, callingMode == ed::kMojiSeriesNext ? ed::kMojiSeries : callingMode, host,
+                        parent);
 }
 
 }  // namespace edlg

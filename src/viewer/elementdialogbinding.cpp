@@ -66,7 +66,7 @@ ed::DialogResult editor_result_of(int r) {
 
 ed::MojiDialogOutcome ElementDialogBinding::newMoji(pe::Engine& engine, int layer, int number, int callingMode) {
     // The one-line text dialog reports the continuous-input choice besides its result.
-    return edlg::open_new_moji_dialog(engine.store, layer, number, callingMode, host_, parent_);
+    return mojiDialogs_.open(engine.store, layer, number, callingMode, host_, parent_);
 }
 
 ed::DialogResult ElementDialogBinding::newSyamoji(pe::Engine& engine, int layer, int number) {

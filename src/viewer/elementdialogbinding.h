@@ -2,7 +2,7 @@
 #pragma once
 
 #include "editor/editordialogs.h"
-#include "elementdialogs/dialogframe.h"
+#include "elementdialogs/dialogs.h"
 
 class QWidget;
 
@@ -34,6 +34,7 @@ public:
 private:
     edlg::DialogHost host_;
     QWidget* parent_;
+    edlg::NewMojiDialogs mojiDialogs_;  // keeps the dialog of a running series of texts
 };
 
 }  // namespace viewer

@@ -1,6 +1,7 @@
 #include "editor/pageeditor.h"
 #include "editor/drawingdoc.h"
 #include "editor/editorsettings.h"
+#include "editor/elementdefaults.h"
 #include "pageengine/engine.h"
 #include "pageengine/textdraw.h"
 
@@ -202,9 +203,11 @@ TEST_F(Editor, RightPressEndsContinuousTextAndFreezesTheRelease) {
 
 TEST_F(Editor, ContinuousTextBelowPlacesTheNextTextTwoHeightsLower) {
     QList<double> tops;
-    dialogs.moji = [&](pe::Engine& e, int l, int n, int) {
+    QList<int> callings;
+    dialogs.moji = [&](pe::Engine& e, int l, int n, int calling) {
         pe::tmoji* m = e.store.current()->moji->element(l, n);
         tops << m->topmm;
+        callings << calling;
         if (tops.size() == 2) return MojiDialogOutcome{DialogResult::cancel, false, 0};
         m->fontsizemm = 3.9;
         m->widthmm = 20;
@@ -216,8 +219,28 @@ TEST_F(Editor, ContinuousTextBelowPlacesTheNextTextTwoHeightsLower) {
     ASSERT_EQ(tops.size(), 2);
     EXPECT_DOUBLE_EQ(tops[0], 50.0);
     EXPECT_NEAR(tops[1], 57.8, 1e-9);
+    // The second text is shown in the dialog of the first.
+    EXPECT_EQ(callings, (QList<int>{kMojiSingle, kMojiSeriesNext}));
     EXPECT_EQ(pg()->moji->ll(1).count(), 1);  // the cancelled second text is taken back
     EXPECT_EQ(ed->bmainmode, 0);
+}
+
+// Placed by the mouse, each text of a series has a dialog of its own.
+TEST_F(Editor, ContinuousTextByMouseOpensADialogPerClick) {
+    QList<int> callings;
+    dialogs.moji = [&](pe::Engine& e, int l, int n, int calling) {
+        callings << calling;
+        pe::tmoji* m = e.store.current()->moji->element(l, n);
+        m->fontsizemm = 3.9, m->widthmm = 20, m->text = QStringLiteral("文字");
+        return MojiDialogOutcome{DialogResult::ok, true, kRenzokuByMouse};
+    };
+    ed->panelClick(Panel::moji);
+    ed->shiftReleased();
+    click(30, 50);
+    click(30, 90);
+    EXPECT_EQ(callings, (QList<int>{kMojiSeries, kMojiSeries}));
+    EXPECT_EQ(pg()->moji->ll(1).count(), 2);
+    EXPECT_EQ(ed->bmainmode, mode::mojiRenzoku);
 }
 
 TEST_F(Editor, CancellingTheFirstTextAddsNothing) {
@@ -653,6 +676,7 @@ protected:
     void SetUp() override {
         Editor::SetUp();
         engine.hooks.add_undolist = [this] { ++undos; };
+        engine.hooks.redraw = [this] { ++redraws; };
     }
     pe::tgazou* addImage(double l, double t, double w, double h) {
         pe::tgazou* g = pg()->gazou->append();
@@ -672,6 +696,7 @@ protected:
         clock += 2000;
     }
     int undos = 0;
+    int redraws = 0;
 };
 
 }  // namespace
@@ -765,6 +790,13 @@ TEST_F(ImageAndTextEditor, CtrlClickTakesATextAndShiftClickGivesIt) {
     EXPECT_EQ(a->text, QStringLiteral("基礎工"));
     EXPECT_EQ(undos, 1);
     EXPECT_EQ(ed->bmainmode, 0);
+
+    // Giving the same text again is still a paste: its own undo step and a redraw.
+    const int before = redraws;
+    clickWith(20, 42, false, true);
+    EXPECT_EQ(b->text, QStringLiteral("基礎工"));
+    EXPECT_EQ(undos, 2);
+    EXPECT_GT(redraws, before);
 
     // The click goes on to what lies below the text.
     addRect(5, 5, 50, 20);

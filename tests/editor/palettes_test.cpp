@@ -1,6 +1,14 @@
 #include "editor/palettes.h"
 
+#include "platform/cp932.h"
+#include "smalldisk.h"
 #include "testsupport.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <optional>
+#include <sys/mount.h>
 
 #include <gtest/gtest.h>
 
@@ -128,22 +136,96 @@ TEST(Palettes, CountsAreCheckedAgainstTheLinesPresent) {
     }
 }
 
-TEST(Palettes, UserCopyIsMadeOnceInTheDataFolder) {
-    TempDir prog, data;
-    testsupport::writeBytes(prog.file(QStringLiteral("colordata.txt")), "0\r\n");
-    const QString user = ed::palette_file(data.path() + QStringLiteral("/sub"), prog.path(), QStringLiteral("colordata.txt"));
-    EXPECT_EQ(user, data.path() + QStringLiteral("/sub/colordata.txt"));
-    testsupport::writeBytes(user, "1\r\na\r\n000000\r\n");
-    EXPECT_EQ(ed::palette_file(data.path() + QStringLiteral("/sub"), prog.path(), QStringLiteral("colordata.txt")), user);
-    EXPECT_EQ(testsupport::readBytes(user), QByteArray("1\r\na\r\n000000\r\n"));
-    EXPECT_EQ(testsupport::readBytes(prog.file(QStringLiteral("colordata.txt"))), QByteArray("0\r\n"));
+// Where the list comes from: the user's copy when it reads, the shipped list on first use (the
+// program folder is never written), and a damaged copy put aside, named to the user, never lost.
+TEST(Palettes, OpeningTakesTheUsersCopyOrStartsFromTheShippedList) {
+    const QDateTime now(QDate(2024, 5, 6), QTime(7, 8));
+    const QByteArray shippedBytes("1\r\n黒\r\n000000\r\n");
+    const struct {
+        const char* what;
+        std::optional<QByteArray> user;  // nullopt: no user's copy
+        int rows;                         // rows of the list opened
+        bool notice;                      // the user is told
+        bool aside;                       // the copy is put aside
+    } cases[] = {
+        {"first use", std::nullopt, 1, false, false},
+        {"user's copy", QByteArray("2\r\na\r\n000000\r\nb\r\nFFFFFF\r\n"), 2, false, false},
+        {"count past the lines", QByteArray("5\r\na\r\n000000\r\n"), 1, true, true},
+        {"count not a number", QByteArray("x\r\n"), 1, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir prog, data;
+        ASSERT_TRUE(testsupport::writeBytes(prog.file(QStringLiteral("colordata.txt")), plat::toCp932(QString::fromUtf8(shippedBytes))));
+        const QString user = data.file(QStringLiteral("colordata.txt"));
+        if (c.user) ASSERT_TRUE(testsupport::writeBytes(user, *c.user));
+        std::vector<ed::NamedColour> list;
+        const ed::PaletteOpening o = ed::open_colordata(data.path(), prog.path(), list, now);
+        EXPECT_EQ(o.file, user);
+        EXPECT_TRUE(o.editable);
+        EXPECT_EQ(int(list.size()), c.rows);
+        EXPECT_EQ(!o.notice.isEmpty(), c.notice) << o.notice.toStdString();
+        EXPECT_EQ(testsupport::readBytes(prog.file(QStringLiteral("colordata.txt"))), plat::toCp932(QString::fromUtf8(shippedBytes)));
+        if (c.aside) {
+            const QString aside = data.file(QStringLiteral("colordata_読込不可_202405060708.txt"));
+            EXPECT_EQ(o.asideFile, aside);
+            EXPECT_EQ(testsupport::readBytes(aside), *c.user);
+            EXPECT_FALSE(QFileInfo::exists(user));
+            // Which file, why, and where it was kept.
+            EXPECT_TRUE(o.notice.contains(user)) << o.notice.toStdString();
+            EXPECT_TRUE(o.notice.contains(QStringLiteral("形式が正しくありません"))) << o.notice.toStdString();
+            EXPECT_TRUE(o.notice.contains(aside)) << o.notice.toStdString();
+        } else if (c.user) {
+            EXPECT_EQ(testsupport::readBytes(user), *c.user);
+        }
+    }
 }
 
-TEST(Palettes, LineTypeCells) {
-    EXPECT_FALSE(ed::check_linetype_cell(QString(), 0));
-    EXPECT_TRUE(ed::check_linetype_cell(QString(), 3));
-    EXPECT_FALSE(ed::check_linetype_cell(QStringLiteral("a"), 2));
-    EXPECT_TRUE(ed::check_linetype_cell(QStringLiteral(" 1.5"), 0));
+TEST(Palettes, ASecondDamagedCopyInTheSameMinuteIsKeptBesideTheFirst) {
+    const QDateTime now(QDate(2024, 5, 6), QTime(7, 8));
+    TempDir prog, data;
+    testsupport::writeBytes(prog.file(QStringLiteral("sensyudata.txt")), "0\r\n");
+    const QString user = data.file(QStringLiteral("sensyudata.txt"));
+    std::vector<ed::LineType> list;
+    testsupport::writeBytes(user, "1\r\nA\r\n1 2\r\n");
+    ed::open_sensyudata(data.path(), prog.path(), list, now);
+    testsupport::writeBytes(user, "1\r\nB\r\n1 2\r\n");
+    const ed::PaletteOpening o = ed::open_sensyudata(data.path(), prog.path(), list, now);
+    EXPECT_EQ(o.asideFile, data.file(QStringLiteral("sensyudata_読込不可_202405060708_2.txt")));
+    EXPECT_EQ(testsupport::readBytes(data.file(QStringLiteral("sensyudata_読込不可_202405060708.txt"))), QByteArray("1\r\nA\r\n1 2\r\n"));
+    EXPECT_EQ(testsupport::readBytes(o.asideFile), QByteArray("1\r\nB\r\n1 2\r\n"));
+    EXPECT_TRUE(o.notice.contains(QStringLiteral("６個ではありません"))) << o.notice.toStdString();
+}
+
+// A shipped list that is missing as well: an empty list, told, and still saved to the user's copy.
+TEST(Palettes, MissingShippedListStartsEmptyAndSaysSo) {
+    TempDir prog, data;
+    std::vector<ed::NamedColour> list{{QStringLiteral("x"), QStringLiteral("000000")}};
+    const ed::PaletteOpening o = ed::open_colordata(data.path(), prog.path(), list);
+    EXPECT_TRUE(list.empty());
+    EXPECT_TRUE(o.editable);
+    EXPECT_EQ(o.file, data.file(QStringLiteral("colordata.txt")));
+    EXPECT_TRUE(o.notice.contains(prog.file(QStringLiteral("colordata.txt")))) << o.notice.toStdString();
+}
+
+// A damaged copy in a folder that cannot be written: it cannot be put aside, so nothing may be
+// written over it; the list is for picking only.
+TEST(Palettes, DamagedCopyThatCannotBeMovedMakesTheListReadOnly) {
+    testsupport::SmallDisk disk;
+    if (!disk.valid()) GTEST_SKIP() << "no mount";
+    TempDir prog;
+    testsupport::writeBytes(prog.file(QStringLiteral("colordata.txt")), "1\r\na\r\n000000\r\n");
+    const QString user = disk.path() + QStringLiteral("/colordata.txt");
+    ASSERT_TRUE(testsupport::writeBytes(user, "9\r\n"));
+    ASSERT_EQ(::mount(nullptr, QFile::encodeName(disk.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    std::vector<ed::NamedColour> list;
+    const ed::PaletteOpening o = ed::open_colordata(disk.path(), prog.path(), list);
+    EXPECT_FALSE(o.editable);
+    EXPECT_TRUE(o.file.isEmpty());
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_TRUE(o.notice.contains(user)) << o.notice.toStdString();
+    EXPECT_TRUE(o.notice.contains(QStringLiteral("追加・変更はできません"))) << o.notice.toStdString();
+    EXPECT_EQ(testsupport::readBytes(user), QByteArray("9\r\n"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QComboBox>
@@ -351,6 +352,44 @@ TEST_F(Frame, TableDialogStoresGridProportionsAndCells) {
     EXPECT_EQ(h.rcolwidths, QStringLiteral(" 0.3333$#& 0.3333$#& 0.3333$#&"));
     EXPECT_EQ(h.rrowheights, QStringLiteral(" 0.5000$#& 0.5000$#&"));
     EXPECT_EQ(h.mojigun, QStringLiteral("x$%#$%#$%#$%#$%#終$%#"));
+}
+
+// Enter typed into a cell moves on along the row, then to the next row's first cell; the last cell
+// keeps it.
+TEST_F(Frame, EnterInTheTableGridMovesOnWhileTyping) {
+    pe::thyou& h = *engine.store.current()->hyou->ll(1).append();
+    h.x1mm = 10, h.y1mm = 10, h.x2mm = 100, h.y2mm = 50, h.gyousuu = 2, h.retusuu = 2, h.wakumm = 0.3, h.senmm = 0.1;
+    h.mojisizemm = 3.5, h.fontname = QStringLiteral("ＭＳ 明朝"), h.rcolwidths = QStringLiteral(" 0.5000$#& 0.5000$#&");
+    h.rrowheights = QStringLiteral(" 0.5000$#& 0.5000$#&"), h.mojigun = QStringLiteral("$%#$%#$%#$%#"), h.active = true;
+    whenShown([](ElementDialog* d) {
+        auto* dlg = qobject_cast<ThyoutokuDlg*>(d);
+        ASSERT_NE(dlg, nullptr);
+        QTableWidget* sg = dlg->sg;
+        const struct {
+            int row, column;      // where the text is typed
+            int nextRow, nextColumn;
+        } steps[] = {{0, 0, 0, 1}, {0, 1, 1, 0}, {1, 0, 1, 1}, {1, 1, 1, 1}};
+        for (const auto& st : steps) {
+            SCOPED_TRACE(st.row * 10 + st.column);
+            ASSERT_EQ(sg->currentRow(), st.row);
+            ASSERT_EQ(sg->currentColumn(), st.column);
+            QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QApplication::sendEvent(sg, &a);
+            QLineEdit* editor = nullptr;
+            for (QLineEdit* e : sg->viewport()->findChildren<QLineEdit*>())
+                if (e->isVisible()) editor = e;
+            ASSERT_NE(editor, nullptr);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(editor, &enter);
+            QApplication::processEvents();
+            EXPECT_EQ(sg->item(st.row, st.column)->text(), QStringLiteral("a"));
+            EXPECT_EQ(sg->currentRow(), st.nextRow);
+            EXPECT_EQ(sg->currentColumn(), st.nextColumn);
+            EXPECT_TRUE(d->isVisible());  // Enter is not the dialog's OK
+        }
+        dlg->CancelBtn->click();
+    });
+    open_element_dialog(engine.store, ElementKind::hyou, 1, 1, kModeOne, host);
 }
 
 TEST_F(Frame, MultiLineTextKeepsItsRichText) {

@@ -138,9 +138,9 @@ TEST_F(Inputs, NoteFollowsTheContinuousMode) {
     EXPECT_FALSE(o.continuous);
 }
 
-// A text in a running series: the group is locked on the series' mode; a refused OK shows the
-// dialog again with the series kept.
-TEST_F(Inputs, TextOfARunningSeriesKeepsItsMode) {
+// A text of a series placed by the mouse has a dialog of its own, locked on that mode; a refused
+// OK shows the dialog again with the series kept.
+TEST_F(Inputs, TextOfASeriesByMouseIsLockedOnItsMode) {
     ed::mojirenzokuinputmode() = ed::kRenzokuBelow;
     newMoji();
     int shows = 0;
@@ -148,8 +148,8 @@ TEST_F(Inputs, TextOfARunningSeriesKeepsItsMode) {
         ++shows;
         EXPECT_FALSE(d->renzokuhenkouGroupBox->isEnabled());
         EXPECT_TRUE(d->renzokurb2->isChecked());
-        EXPECT_EQ(d->mojirenzokuinputcb->currentIndex(), ed::kRenzokuBelow);
-        EXPECT_TRUE(d->guideMemo1->isVisible());
+        EXPECT_EQ(d->mojirenzokuinputcb->currentIndex(), ed::kRenzokuByMouse);
+        EXPECT_TRUE(d->guideMemo2->isVisible());
         EXPECT_EQ(d->leftmmEdit->text(), QStringLiteral(" 30.0"));
         if (shows == 1) {
             d->mojidakaedit->setText(QStringLiteral("0.5"));
@@ -171,7 +171,79 @@ TEST_F(Inputs, TextOfARunningSeriesKeepsItsMode) {
     EXPECT_EQ(messages.value(0), QStringLiteral("1mm以下の文字高は受け付けません。"));
     EXPECT_EQ(o.result, ed::DialogResult::ok);
     EXPECT_TRUE(o.continuous);
+    EXPECT_EQ(o.renzokumode, ed::kRenzokuByMouse);
+}
+
+// A series placed below the last text: the dialog of the first text shows every next one, with
+// its place and an empty text, so the height, font, mode, colour, style and underline chosen
+// carry over; a cancel ends the series and lets the dialog go.
+TEST_F(Inputs, SeriesBelowKeepsItsDialogAndWhatWasChosen) {
+    NewMojiDialogs dialogs;
+    newMoji();
+    TmojitokuDlg* first = nullptr;
+    whenTop<TmojitokuDlg>([&](TmojitokuDlg* d) {
+        first = d;
+        d->mojirenzokuinputcb->setCurrentIndex(ed::kRenzokuBelow);
+        d->renzokurb2->click();
+        d->mojidakaedit->setText(QStringLiteral("5.5"));
+        d->fontnameCombobox->setCurrentIndex(0);
+        d->modeComboBox->setCurrentIndex(1);
+        d->colorPanel->setColour(0x0000FF);
+        d->styleRadioGroup->setItemIndex(2);
+        d->underlineCheckBox->setChecked(true);
+        d->mojiretuEdit->setText(QStringLiteral("一つ目"));
+        d->OKBtn->click();
+    });
+    ed::MojiDialogOutcome o = dialogs.open(engine.store, 1, 1, ed::kMojiSingle, host);
+    ASSERT_EQ(o.result, ed::DialogResult::ok);
+    EXPECT_TRUE(o.continuous);
     EXPECT_EQ(o.renzokumode, ed::kRenzokuBelow);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(dialogs.seriesDialog(), first);
+
+    // The editor places the next text below and asks for it.
+    pe::tmoji& second = newMoji();
+    second.topmm = 51;
+    first->setProperty("seen", false);
+    whenTop<TmojitokuDlg>([&](TmojitokuDlg* d) {
+        EXPECT_EQ(d, first);
+        EXPECT_TRUE(d->mojiretuEdit->text().isEmpty());
+        EXPECT_EQ(d->leftmmEdit->text(), QStringLiteral(" 30.0"));
+        EXPECT_EQ(d->topmmEdit->text(), QStringLiteral(" 51.0"));
+        EXPECT_EQ(d->mojidakaedit->text(), QStringLiteral("5.5"));
+        EXPECT_EQ(d->fontnameCombobox->currentIndex(), 0);
+        EXPECT_EQ(d->modeComboBox->currentIndex(), 1);
+        EXPECT_EQ(d->colorPanel->colour(), 0x0000FF);
+        EXPECT_EQ(d->styleRadioGroup->itemIndex(), 2);
+        EXPECT_TRUE(d->underlineCheckBox->isChecked());
+        EXPECT_FALSE(d->renzokuhenkouGroupBox->isEnabled());
+        EXPECT_EQ(d->mojirenzokuinputcb->currentIndex(), ed::kRenzokuBelow);
+        EXPECT_TRUE(d->windowTitle().endsWith(QStringLiteral("MojiNo=2"))) << d->windowTitle().toStdString();
+        EXPECT_EQ(d->focusWidget(), d->mojiretuEdit);
+        d->mojiretuEdit->setText(QStringLiteral("二つ目"));
+        d->OKBtn->click();
+    });
+    o = dialogs.open(engine.store, 1, 2, ed::kMojiSeriesNext, host);
+    ASSERT_EQ(o.result, ed::DialogResult::ok);
+    EXPECT_EQ(o.renzokumode, ed::kRenzokuBelow);
+    EXPECT_EQ(second.text, QStringLiteral("二つ目"));
+    EXPECT_DOUBLE_EQ(second.fontsizemm, 5.5);
+    EXPECT_EQ(second.fontname, QStringLiteral("ＭＳ 明朝"));
+    EXPECT_EQ(second.mode, 1);
+    EXPECT_EQ(second.color, 0x0000FF);
+    EXPECT_EQ(second.styleno, 2);
+    EXPECT_TRUE(second.flagunderline);
+    EXPECT_DOUBLE_EQ(second.topmm, 51);
+
+    newMoji();
+    first->setProperty("seen", false);
+    whenTop<TmojitokuDlg>([&](TmojitokuDlg* d) {
+        EXPECT_EQ(d, first);
+        d->CancelBtn->click();
+    });
+    o = dialogs.open(engine.store, 1, 3, ed::kMojiSeriesNext, host);
+    EXPECT_EQ(o.result, ed::DialogResult::cancel);
+    EXPECT_EQ(dialogs.seriesDialog(), nullptr);
 }
 
 TEST_F(Inputs, ExistingAndBulkTextsHaveNoInputModeGroup) {

@@ -1,10 +1,13 @@
 // The colour palette typed into as the user does: Enter from name to number, the number check and
 // the way back into a refused cell, deleting rows, and what an activation resets.
+#include "commonui/messages.h"
+#include "common/messagelayout.h"
 #include "editor/palettes.h"
 #include "elementdialogs/colorpalette.h"
 #include "elementdialogs/linetypepalette.h"
 #include "pageengine/message.h"
 
+#include "modalanswerer.h"
 #include "testsupport.h"
 #include "waitfor.h"
 
@@ -16,7 +19,11 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QDir>
+#include <QFile>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +69,21 @@ void typeAndEnter(QTableWidget* sg, const QString& text) {
     for (const QChar c : text) key(e, Qt::Key_unknown, QString(c));
     key(e, Qt::Key_Return);
 }
+
+// The program's own message boxes, answered by their 閉じる button; each box's text and the
+// window it stands over are kept.
+struct RealBoxes {
+    pe::ScopedMessageSink sink{[](const QString& t) { t4::show_messageform(t); }};
+    QStringList texts;
+    QList<QWindow*> over;
+    testsupport::ModalAnswerer answers{std::vector<testsupport::ModalAnswerer::Handler>(8, [this](QWidget* box) {
+        auto* label = box->findChild<QLabel*>(QStringLiteral("Label1"));
+        texts << (label ? label->text() : QString());
+        over << (box->windowHandle() ? box->windowHandle()->transientParent() : nullptr);
+        testsupport::ModalAnswerer::click(box, QStringLiteral("closeButton"));
+    })};
+    bool waitCount(int n) { return waitFor([this, n] { return texts.size() >= n; }); }
+};
 
 struct ColourPalette : ::testing::Test {
     testsupport::TempDir data;
@@ -169,6 +191,178 @@ TEST_F(ColourPalette, BadNumberHoldsTheUserOnItsCell) {
     }
 }
 
+// 色追加, a name, Enter, a wrong number, Enter: the box stands over the palette; after it the
+// palette is still adding, back in the number cell; the wrong number never reaches the file, and
+// the palette cannot be closed with it.
+TEST_F(ColourPalette, WrongNumberOfANewColourHoldsItsCellAndIsNeverWritten) {
+    RealBoxes boxes;
+    TcolorDlg* p = TcolorDlg::open(host, nullptr, 7, {});
+    p->activateWindow();
+    ASSERT_TRUE(waitFor([p] { return p->isActiveWindow(); }));
+    pause(20);
+    QTableWidget* sg = p->sg;
+    p->tuikaButton->click();
+    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 3, 1); }));
+    typeAndEnter(sg, QStringLiteral("若草"));
+    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 3, 2); }));
+    typeAndEnter(sg, QStringLiteral("12XYZ"));
+    ASSERT_TRUE(boxes.waitCount(1));
+    EXPECT_EQ(boxes.texts[0], t4::message_label_text(kBadNumber));
+    EXPECT_EQ(boxes.over[0], p->windowHandle());
+    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 3, 2); }));
+    pause(300);  // the activation the box gives back does not start the palette again
+    EXPECT_TRUE(editingAt(sg, 3, 2));
+    EXPECT_TRUE(p->RadioButton2->isChecked());
+    EXPECT_EQ(p->currentrow(), 3);
+    EXPECT_EQ(sg->item(3, 2)->text(), QStringLiteral("12XYZ"));
+    // Written while the box had the focus: the three colours, not the wrong one.
+    std::vector<ed::NamedColour> list = stored();
+    ASSERT_EQ(list.size(), 3u);
+
+    // Leaving the palette and coming back keeps the user on the number.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(waitFor([p] { return !p->isActiveWindow(); }));
+    EXPECT_EQ(stored().size(), 3u);
+    p->activateWindow();
+    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 3, 2); }));
+    EXPECT_TRUE(p->RadioButton2->isChecked());
+    EXPECT_EQ(p->currentrow(), 3);
+
+    // The close box is refused with the message while the number is wrong.
+    p->close();
+    ASSERT_TRUE(boxes.waitCount(2));
+    EXPECT_EQ(boxes.texts[1], t4::message_label_text(kBadNumber));
+    EXPECT_TRUE(p->isVisible());
+    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 3, 2); }));
+    pause(250);
+    typeAndEnter(sg, QStringLiteral("80ff00"));
+    ASSERT_TRUE(waitFor([sg] { return sg->item(3, 2)->text() == QStringLiteral("80FF00"); }));
+    p->close();
+    ASSERT_TRUE(waitFor([] { return !TcolorDlg::instance(); }));
+    list = stored();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[3].name, QStringLiteral("若草"));
+    EXPECT_EQ(list[3].number, QStringLiteral("80FF00"));
+    EXPECT_EQ(boxes.texts.size(), 2);
+}
+
+// A number changed to a wrong one keeps the number it had in the file; a new row whose number was
+// never right is left out, and named when the palette goes.
+TEST_F(ColourPalette, WhatIsWrittenWhileANumberIsWrong) {
+    TcolorDlg* p = openEditing();
+    QTableWidget* sg = p->sg;
+    sg->item(1, 2)->setText(QStringLiteral("GG0000"));
+    p->tuikaButton->click();
+    ASSERT_EQ(sg->rowCount(), 4);
+    sg->item(3, 1)->setText(QStringLiteral("新色"));
+    sg->item(3, 2)->setText(QStringLiteral("12"));
+    messages.clear();
+    // Taken down by the program rather than closed by the user.
+    p->hide();
+    const std::vector<ed::NamedColour> list = stored();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[1].number, QStringLiteral("0000FF"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("新色"))) << messages[0].toStdString();
+}
+
+// The palette's owner closing with it still open: what was added is kept.
+TEST_F(ColourPalette, AdditionsSurviveTheOwnerClosing) {
+    auto* owner = new QDialog;
+    owner->show();
+    TcolorDlg* p = TcolorDlg::open(host, owner, 7, {});
+    p->activateWindow();
+    ASSERT_TRUE(waitFor([p] { return p->isActiveWindow(); }));
+    pause(20);
+    p->tuikaButton->click();
+    p->sg->item(3, 1)->setText(QStringLiteral("藍"));
+    p->sg->item(3, 2)->setText(QStringLiteral("402000"));
+    owner->hide();
+    delete owner;
+    const std::vector<ed::NamedColour> list = stored();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[3].name, QStringLiteral("藍"));
+}
+
+// An unreadable colordata.txt: named to the user with its reason when the palette is first
+// active, put aside as it was, and the colours added then are saved.
+TEST_F(ColourPalette, DamagedFileIsToldKeptAsideAndAdditionsAreSaved) {
+    const QByteArray damaged("7\r\n黒\r\n");
+    ASSERT_TRUE(testsupport::writeBytes(file, damaged));
+    TcolorDlg* p = TcolorDlg::open(host, nullptr, 7, {});
+    p->activateWindow();
+    ASSERT_TRUE(waitFor([p] { return p->isActiveWindow(); }));
+    ASSERT_TRUE(waitFor([this] { return !messages.isEmpty(); }));
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(file)) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("形式が正しくありません"))) << messages[0].toStdString();
+    const QStringList aside = QDir(data.path()).entryList({QStringLiteral("colordata_読込不可_*.txt")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(messages[0].contains(aside[0]));
+    EXPECT_EQ(testsupport::readBytes(data.file(aside[0])), damaged);
+    // The shipped colours, and one more.
+    std::vector<ed::NamedColour> shipped;
+    ASSERT_TRUE(ed::read_colordata(host.programFolder + QStringLiteral("/colordata.txt"), shipped));
+    ASSERT_EQ(p->sg->rowCount(), int(shipped.size()));
+    p->RadioButton2->click();
+    p->tuikaButton->click();
+    p->sg->item(p->sg->rowCount() - 1, 1)->setText(QStringLiteral("若草"));
+    p->sg->item(p->sg->rowCount() - 1, 2)->setText(QStringLiteral("00FF80"));
+    p->hide();
+    const std::vector<ed::NamedColour> list = stored();
+    ASSERT_EQ(list.size(), shipped.size() + 1);
+    EXPECT_EQ(list.back().name, QStringLiteral("若草"));
+    EXPECT_EQ(messages.size(), 1);
+}
+
+// First use: no file of the user's yet; nothing to tell, the shipped list, and additions saved.
+TEST_F(ColourPalette, FirstUseSavesAdditions) {
+    QFile::remove(file);
+    TcolorDlg* p = openEditing();
+    const int shipped = p->sg->rowCount();
+    ASSERT_GT(shipped, 0);
+    p->tuikaButton->click();
+    p->sg->item(shipped, 1)->setText(QStringLiteral("若草"));
+    p->sg->item(shipped, 2)->setText(QStringLiteral("00FF80"));
+    p->hide();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral("|")).toStdString();
+    const std::vector<ed::NamedColour> list = stored();
+    ASSERT_EQ(int(list.size()), shipped + 1);
+    EXPECT_EQ(list.back().number, QStringLiteral("00FF80"));
+}
+
+// The keys pick as a click does: a row chosen with the arrows, then Enter.
+TEST_F(ColourPalette, EnterPicksTheRowInTheSelectMode) {
+    int picked = -1;
+    TcolorDlg* p = TcolorDlg::open(host, nullptr, 7, [&picked](int c) { picked = c; });
+    p->activateWindow();
+    ASSERT_TRUE(waitFor([p] { return p->isActiveWindow(); }));
+    pause(20);
+    p->sg->setFocus();
+    p->sg->setCurrentCell(0, 1);
+    key(p->sg, Qt::Key_Down);
+    ASSERT_EQ(p->currentrow(), 1);
+    EXPECT_EQ(picked, -1);
+    key(p->sg, Qt::Key_Return);
+    EXPECT_EQ(picked, 0x0000FF);
+    EXPECT_FALSE(p->isVisible());
+}
+
+// A long list: the new row is scrolled into sight with its editor, not typed into out of view.
+TEST_F(ColourPalette, NewRowIsInSight) {
+    std::vector<ed::NamedColour> many;
+    for (int k = 0; k < 60; ++k) many.push_back({QStringLiteral("色%1").arg(k), QStringLiteral("000000")});
+    ASSERT_TRUE(ed::write_colordata(file, many));
+    TcolorDlg* p = openEditing();
+    QTableWidget* sg = p->sg;
+    p->tuikaButton->click();
+    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 60, 1); }));
+    EXPECT_TRUE(sg->viewport()->rect().contains(sg->visualItemRect(sg->item(60, 1))));
+    EXPECT_TRUE(sg->viewport()->rect().contains(cellEditor(sg)->geometry()));
+}
+
 TEST_F(ColourPalette, DeletingRows) {
     TcolorDlg* p = openEditing();
     QTableWidget* sg = p->sg;
@@ -264,6 +458,124 @@ TEST_F(LineTypePalette, FromTheMultiLineTextDialogItPlacesItselfBesideTheDialogA
             EXPECT_EQ(owner.frameGeometry().left(), 500);
             EXPECT_EQ(p->frameGeometry().topLeft(), beside);
         }
+        delete p;
+    }
+}
+
+// A wrong length through the keys: the box over the palette, then back in the cell still in the
+// edit mode; the wrong length never reaches the file and the row is not lost.
+TEST_F(LineTypePalette, WrongLengthHoldsItsCellAndIsNeverWritten) {
+    RealBoxes boxes;
+    TsensyuDlg* p = TsensyuDlg::open(host, nullptr, false, {});
+    p->activateWindow();
+    ASSERT_TRUE(waitFor([p] { return p->isActiveWindow(); }));
+    pause(20);
+    QTableWidget* sg = p->sg;
+    p->tuikaButton->click();
+    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 1); }));
+    typeAndEnter(sg, QStringLiteral("一点鎖線"));
+    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 3); }));
+    typeAndEnter(sg, QStringLiteral("4"));
+    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 4); }));
+    typeAndEnter(sg, QStringLiteral("1x"));
+    ASSERT_TRUE(boxes.waitCount(1));
+    EXPECT_EQ(boxes.texts[0], QStringLiteral("入力ミス"));
+    EXPECT_EQ(boxes.over[0], p->windowHandle());
+    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 4); }));
+    pause(300);
+    EXPECT_TRUE(editingAt(sg, 1, 4));
+    EXPECT_TRUE(p->RadioButton2->isChecked());
+    EXPECT_EQ(p->currentrow(), 1);
+    std::vector<ed::LineType> list;
+    ASSERT_TRUE(ed::read_sensyudata(data.file(QStringLiteral("sensyudata.txt")), list));
+    EXPECT_EQ(list.size(), 1u);
+    // Closing is refused while the length is wrong; put right, the new line type is kept.
+    p->close();
+    ASSERT_TRUE(boxes.waitCount(2));
+    EXPECT_TRUE(p->isVisible());
+    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 4); }));
+    pause(250);
+    typeAndEnter(sg, QStringLiteral("1"));
+    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 1, 5); }));
+    p->close();
+    ASSERT_TRUE(waitFor([] { return !TsensyuDlg::instance(); }));
+    ASSERT_TRUE(ed::read_sensyudata(data.file(QStringLiteral("sensyudata.txt")), list));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].name, QStringLiteral("一点鎖線"));
+    EXPECT_EQ(list[1].cells[1].trimmed(), QStringLiteral("1.0"));
+    EXPECT_EQ(boxes.texts.size(), 2);
+}
+
+// An unreadable sensyudata.txt is told and put aside; line types added then are saved.
+TEST_F(LineTypePalette, DamagedFileIsToldKeptAsideAndAdditionsAreSaved) {
+    const QString file = data.file(QStringLiteral("sensyudata.txt"));
+    ASSERT_TRUE(testsupport::writeBytes(file, "1\r\n実線\r\n100 0 0\r\n"));
+    TsensyuDlg* p = TsensyuDlg::open(host, nullptr, false, {});
+    p->activateWindow();
+    ASSERT_TRUE(waitFor([this] { return !messages.isEmpty(); }));
+    EXPECT_TRUE(messages[0].contains(file)) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("６個ではありません（3行目）"))) << messages[0].toStdString();
+    EXPECT_EQ(QDir(data.path()).entryList({QStringLiteral("sensyudata_読込不可_*.txt")}).size(), 1);
+    const int shipped = p->sg->rowCount();
+    p->RadioButton2->click();
+    p->tuikaButton->click();
+    p->sg->item(shipped, 1)->setText(QStringLiteral("破線"));
+    p->sg->item(shipped, 3)->setText(QStringLiteral("3"));
+    p->sg->item(shipped, 4)->setText(QStringLiteral("1"));
+    p->hide();
+    std::vector<ed::LineType> list;
+    ASSERT_TRUE(ed::read_sensyudata(file, list));
+    ASSERT_EQ(int(list.size()), shipped + 1);
+    EXPECT_EQ(list.back().name, QStringLiteral("破線"));
+}
+
+TEST_F(LineTypePalette, NewRowIsInSight) {
+    std::vector<ed::LineType> many(40);
+    for (int k = 0; k < 40; ++k) {
+        many[k].name = QStringLiteral("線%1").arg(k);
+        many[k].cells = {QStringLiteral("1.0"), QStringLiteral("1.0"), QStringLiteral("0.0"),
+                         QStringLiteral("0.0"), QStringLiteral("0.0"), QStringLiteral("0.0")};
+    }
+    ASSERT_TRUE(ed::write_sensyudata(data.file(QStringLiteral("sensyudata.txt")), many));
+    TsensyuDlg* p = TsensyuDlg::open(host, nullptr, false, {});
+    p->activateWindow();
+    ASSERT_TRUE(waitFor([p] { return p->isActiveWindow(); }));
+    pause(20);
+    QTableWidget* sg = p->sg;
+    p->tuikaButton->click();
+    ASSERT_TRUE(waitFor([sg] { return editingAt(sg, 40, 1); }));
+    EXPECT_TRUE(sg->viewport()->rect().contains(sg->visualItemRect(sg->item(40, 1))));
+}
+
+// Switching to the select mode or adding a row with the first dash of the current row empty or
+// wrong: 入力ミス and back into that cell, still in the edit mode.
+TEST_F(LineTypePalette, RowWithABadFirstDashCannotBeLeft) {
+    struct Case {
+        const char* what;
+        QString dash;
+        std::function<void(TsensyuDlg*)> leave;
+    };
+    const Case cases[] = {
+        {"select mode, empty", QString(), [](TsensyuDlg* p) { p->RadioButton1->click(); }},
+        {"select mode, text", QStringLiteral("a"), [](TsensyuDlg* p) { p->RadioButton1->click(); }},
+        {"new row, empty", QString(), [](TsensyuDlg* p) { p->tuikaButton->click(); }},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        TsensyuDlg* p = TsensyuDlg::open(host, nullptr, false, {});
+        p->activateWindow();
+        ASSERT_TRUE(waitFor([p] { return p->isActiveWindow(); })) << c.what;
+        pause(20);
+        p->RadioButton2->click();
+        QTableWidget* sg = p->sg;
+        sg->setCurrentCell(0, 1);
+        ASSERT_EQ(p->currentrow(), 0) << c.what;
+        sg->item(0, 3)->setText(c.dash);
+        c.leave(p);
+        EXPECT_EQ(messages, QStringList{QStringLiteral("入力ミス")}) << c.what;
+        EXPECT_TRUE(waitFor([sg] { return editingAt(sg, 0, 3); })) << c.what;
+        EXPECT_TRUE(p->RadioButton2->isChecked()) << c.what;
+        EXPECT_EQ(sg->rowCount(), 1) << c.what;
         delete p;
     }
 }
