@@ -131,6 +131,33 @@ TEST(MediumDialog, OkTakesTheIndexFileInTheRootOfTheChosenMedium) {
     EXPECT_EQ(read_setting(QStringLiteral("環境"), QStringLiteral("データ読み込みドライブindex"), QString()), QStringLiteral("1"));
 }
 
+// No medium to list is said in either look of the dialog.
+TEST(MediumDialog, AnEmptyMediumListIsSaidInEitherLook) {
+    testsupport::TempDir dir;
+    settings();
+    const QString cd = dir.file(QStringLiteral("cd"));
+    QDir().mkpath(cd);
+    struct Case {
+        bool first;
+        int diskno;
+        bool media;
+    } const cases[] = {{true, 1, false}, {false, 2, false}, {false, 1, false}, {true, 1, true}, {false, 2, true}};
+    for (const Case& c : cases) {
+        InfoRecorder info;
+        deliverystate d;
+        TXMLDriveselectDlg dlg(d);
+        dlg.listmedia = [&] {
+            return c.media ? std::vector<mediumentry>{{cd, QStringLiteral("CDROM")}} : std::vector<mediumentry>{};
+        };
+        dlg.flagfirstt = c.first;
+        dlg.diskno = c.diskno;
+        dlg.show();
+        EXPECT_EQ(info.shown, c.media ? QStringList() : QStringList{QStringLiteral("error #5543")})
+            << c.first << " " << c.diskno << " " << c.media;
+        dlg.hide();
+    }
+}
+
 TEST(MediumDialog, FurtherMediumLookFindsTheAskedMedium) {
     testsupport::TempDir dir;
     InfoRecorder info;
