@@ -181,6 +181,8 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     panel(bmenuForm->priorpagePanel, &TeditorForm::priorpagePanelClick);
     panel(bmenuForm->nextpagePanel, &TeditorForm::nextpagePanelClick);
     panel(bmenuForm->printPanel, &TeditorForm::printPanelClick);
+    // The wheel over the tool panel turns pages as over the page.
+    connect(bmenuForm, &TbmenuForm::wheelTurned, byougaForm, &TbyougaForm::wheelTurn);
     connect(byougaForm, &TbyougaForm::labelsUpdated, this, [this] {
         bmenuForm->showPage(engine.store.currentpage, engine.store.pagecount);
         bmenuForm->showZoom(engine.view.kakudairituLabel, engine.view.zoomCapped);

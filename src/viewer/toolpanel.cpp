@@ -9,10 +9,12 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QButtonGroup>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -295,6 +297,13 @@ void TbmenuForm::syapanelClick() {
 void TbmenuForm::clearGuideWhenIdle() {
     setCursor(Qt::ArrowCursor);
     if (editor_.bmainmode == 0 && editor_.bmainmode2 == 0 && editor_.host.showguide) editor_.host.showguide(QString());
+}
+
+bool TbmenuForm::wheelConnected() const { return isSignalConnected(QMetaMethod::fromSignal(&TbmenuForm::wheelTurned)); }
+
+void TbmenuForm::wheelEvent(QWheelEvent* e) {
+    e->accept();
+    emit wheelTurned(e->angleDelta().y());
 }
 
 void TbmenuForm::mouseMoveEvent(QMouseEvent*) { clearGuideWhenIdle(); }

@@ -69,7 +69,16 @@ public:
     // The coordinate label: marker 0 the pointer (white), 1 the cross marker, 2 the snap marker.
     void show_xy(double x, double y, int marker = 0);
 
+    // Whether the window that owns the page listens to the panel's wheel.
+    bool wheelConnected() const;
+
+signals:
+    // The wheel was turned over the panel (angle in eighths of a degree, up positive): the
+    // window that owns the page turns its pages as the page window's wheel does.
+    void wheelTurned(int dy);
+
 protected:
+    void wheelEvent(QWheelEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
