@@ -327,14 +327,21 @@ TEST(TemplateDialog, RegistrationRefusesANameWithoutPaperAndDash) {
         proposed << p;
         return answers.takeFirst();
     };
+    doc.chosentemplatename = QStringLiteral("A4縦-始めのテンプレート.dvrt");  // never proposed
     EXPECT_TRUE(templatetourokuPanelClick(doc, how));
-    EXPECT_EQ(proposed.first(), tmp.file(QStringLiteral("t/A4縦-")));
+    // The paper's prefix, again after the refusal.
+    EXPECT_EQ(proposed, QStringList(2, tmp.file(QStringLiteral("t/A4縦-"))));
     EXPECT_EQ(infos.shown, (QStringList{QStringLiteral("テンプレートファイル名の中に A4縦- がないと受付られません。"),
                                         QStringLiteral("テンプレートとして登録しました。")}));
     const QString written = tmp.file(QStringLiteral("t/A4縦-工程表.dvrt"));
     EXPECT_TRUE(QFile::exists(written));
     EXPECT_EQ(doc.templatename, QStringLiteral("A4縦-工程表.dvrt"));
     EXPECT_TRUE(plat::readCp932FirstLine(written).endsWith(QStringLiteral("$#&$dumystring")));
+    // With a template of its own the drawing proposes that name.
+    proposed.clear();
+    answers = QStringList{QString()};
+    EXPECT_FALSE(templatetourokuPanelClick(doc, how));
+    EXPECT_EQ(proposed, QStringList{tmp.file(QStringLiteral("t/A4縦-工程表.dvrt"))});
 
     // An existing name is overwritten only after a yes.
     answers = QStringList{written};
