@@ -1144,6 +1144,38 @@ TEST_F(EditorWired, TheGridLiesUnderTheElements) {
     EXPECT_GT(green, 0);
 }
 
+// No window of the editor lies off the screen along the road of a drawing, the guide bar
+// included: the page appearing, a tool's hint and its end, a zoom by double click, a file shown.
+TEST_F(EditorWired, NoWindowLiesOffTheScreen) {
+    auto form = makeForm();
+    const QRect area = form->screen()->availableGeometry();
+    // Down to the foot of the screen with its frame, so the page window ends there.
+    plat::place_inside_screen(form.get(), area.size().shrunkBy(plat::frame_margins(form.get())));
+    settle();
+    auto check = [&](const char* step) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible()) continue;
+            const QRect r = w->frameGeometry();
+            EXPECT_TRUE(area.contains(r)) << step << ": " << w->objectName().toStdString() << " at " << r.x() << ","
+                                          << r.y() << " " << r.width() << "x" << r.height();
+        }
+    };
+    startNew(*form);
+    check("the page appears");
+    EXPECT_FALSE(form->guidebarForm->isVisible());  // nothing to tell yet
+    QWidget* pg = form->byougaForm->page;
+    QTest::keyClick(pg, Qt::Key_Z);
+    ASSERT_TRUE(form->guidebarForm->isVisible());
+    check("a tool's hint");
+    QTest::keyClick(pg, Qt::Key_Escape);
+    check("the tool ended");
+    QTest::mouseDClick(pg, Qt::LeftButton, {}, px(*form, 100, 100));
+    settle(1100);
+    check("zoomed by a double click");
+    form->show_byouga();
+    check("the page shown again");
+}
+
 // The tool panel shows the zoom in force beside 拡大解除: lime, fuchsia with "max" at the limit.
 TEST_F(EditorWired, TheToolPanelShowsTheZoom) {
     auto form = makeForm();
@@ -1198,6 +1230,14 @@ TEST_F(EditorWired, EveryWayOfTurningThePageKeepsASnapshotOfThePageShown) {
                        false);
         QApplication::sendEvent(pg, &ev);
     };
+    // Over the panel (its buttons and labels leave the wheel to it).
+    auto panelWheel = [](TeditorForm& f, int dy) {
+        QWidget* over = f.bmenuForm;
+        const QPointF at(over->width() / 2.0, over->height() / 2.0);
+        QWheelEvent ev(at, over->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &ev);
+    };
     struct Case {
         const char* name;
         int from, to;
@@ -1222,6 +1262,8 @@ TEST_F(EditorWired, EveryWayOfTurningThePageKeepsASnapshotOfThePageShown) {
          }},
         {"wheel towards the user", 2, 1, [&](TeditorForm& f) { wheel(f, -120); }},
         {"wheel away from the user", 1, 2, [&](TeditorForm& f) { wheel(f, 120); }},
+        {"wheel over the tool panel towards the user", 2, 1, [&](TeditorForm& f) { panelWheel(f, -120); }},
+        {"wheel over the tool panel away from the user", 1, 2, [&](TeditorForm& f) { panelWheel(f, 120); }},
     };
     for (const Case& c : cases) {
         auto form = makeForm();
