@@ -21,6 +21,7 @@
 #include <QTimer>
 #include "richtext/rtfruns.h"
 #include <QTextDocument>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 using namespace viewer;
@@ -113,6 +114,39 @@ TEST_F(StartDialog, NoTemplatesFallsBackToTheEmptyDrawingAndTheNarrowDialog) {
     EXPECT_EQ(dlg.width(), 182);
     EXPECT_EQ(dlg.ListBox2->count(), 0);
     shot(dlg, "start-narrow");
+}
+
+// A template or drawing chosen with the arrow keys is chosen as by a click: its button is
+// checked and it is previewed.
+TEST_F(StartDialog, ListsFollowTheKeys) {
+    auto key = [](QWidget* w, Qt::Key k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+    };
+    addTemplate(QStringLiteral("A4横-工程表.dvrt"), samplePageText() + QStringLiteral("$#&$"));
+    addTemplate(QStringLiteral("A4縦-白紙.dvrt"), samplePageText(210, 297) + QStringLiteral("$#&$"));
+    const QString previous = addDrawing(QStringLiteral("工程表A.dvr"));
+    TstartDlg dlg(previous, templates, documents);
+    dlg.show();
+    settle();
+    ASSERT_TRUE(dlg.RB1->isChecked());
+    ASSERT_EQ(dlg.ListBox1->currentRow(), 0);  // set by the dialog: nothing chosen by it
+    dlg.ListBox1->setFocus();
+    key(dlg.ListBox1, Qt::Key_Down);
+    EXPECT_EQ(dlg.selectedTemplate(), QStringLiteral("A4縦-白紙.dvrt"));
+    EXPECT_TRUE(dlg.RB3->isChecked());
+    EXPECT_DOUBLE_EQ(dlg.preview.store.paperwidthmm, 210);
+    key(dlg.ListBox1, Qt::Key_Up);
+    EXPECT_DOUBLE_EQ(dlg.preview.store.paperwidthmm, 297);
+
+    dlg.RB4->click();
+    ASSERT_FALSE(dlg.wide());
+    dlg.ListBox2->setFocus();
+    key(dlg.ListBox2, Qt::Key_End);
+    EXPECT_EQ(dlg.selectedDrawing(), QStringLiteral("工程表A.dvr"));
+    EXPECT_TRUE(dlg.RB2->isChecked());
+    EXPECT_TRUE(dlg.wide());
+    EXPECT_FALSE(dlg.previewImage.isNull());
 }
 
 TEST_F(StartDialog, PreviousDrawingIsPreviewedAndListsAreFilled) {
