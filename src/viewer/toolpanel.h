@@ -38,8 +38,11 @@ public:
     QPushButton* kakudaikaijyoPanel;
     QPushButton* helpPanel;
     // Page commands and printing; the window that owns the drawing connects them.
+    QPushButton* firstpagePanel;   // 最初頁
+    QPushButton* lastpagePanel;    // 最終頁
     QPushButton* priorpagePanel;   // 前　頁
     QPushButton* nextpagePanel;    // 次　頁
+    QPushButton* pagejumpPanel;    // 頁ｼﾞｬﾝﾌﾟ
     QPushButton* pageinsertPanel;
     QPushButton* pagedeletePanel;
     QPushButton* printPanel;       // 印刷
