@@ -46,6 +46,9 @@ namespace {
 
 constexpr int kNarrowWidth = 182;
 constexpr int kListWidth = 300;
+// Three buttons in the narrow dialog's row (its margins 6 on either side).
+constexpr int kButtonSpacing = 6;
+constexpr int kButtonWidth = (kNarrowWidth - 12 - 2 * kButtonSpacing) / 3;
 
 // Every entry carries its whole name as its tip, for names longer than the list is wide.
 void tipNames(QListWidget* list) {
@@ -135,10 +138,14 @@ TstartDlg::TstartDlg(QString currentfilename, QString templatefolder, QString do
     upper->addWidget(chooser);
     upper->addWidget(previewColumn_);
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(kButtonSpacing);
     buttons->addStretch();
-    buttons->addWidget(nextButton);
-    buttons->addWidget(cancelButton);
-    buttons->addWidget(helpPanel);
+    // The buttons are as wide in either look and the row is centred in a centred dialog: when
+    // the dialog narrows, 次へ stays where it was, under the pointer.
+    for (QPushButton* b : {nextButton, cancelButton, helpPanel}) {
+        b->setFixedWidth(kButtonWidth);
+        buttons->addWidget(b);
+    }
     buttons->addStretch();
     auto* all = new QVBoxLayout(this);
     all->setContentsMargins(6, 6, 6, 6);

@@ -116,6 +116,34 @@ TEST_F(StartDialog, NoTemplatesFallsBackToTheEmptyDrawingAndTheNarrowDialog) {
     shot(dlg, "start-narrow");
 }
 
+// Narrowed for テンプレートを使わず and widened again, the dialog keeps 次へ where it was: under
+// the pointer that chose.
+TEST_F(StartDialog, NextStaysInPlaceWhenTheDialogNarrowsAndWidens) {
+    addTemplate(QStringLiteral("A4横-工程表.dvrt"), samplePageText() + QStringLiteral("$#&$"));
+    TstartDlg dlg(QString(), templates, documents);
+    dlg.show();
+    settle();
+    ASSERT_TRUE(dlg.wide());
+    auto place = [&dlg] {
+        QApplication::processEvents();
+        return QRect(dlg.nextButton->mapToGlobal(QPoint(0, 0)), dlg.nextButton->size());
+    };
+    const QRect wide = place();
+    dlg.RB4->click();
+    ASSERT_FALSE(dlg.wide());
+    EXPECT_EQ(dlg.width(), 182);
+    const QRect narrow = place();
+    EXPECT_LE(std::abs(narrow.center().x() - wide.center().x()), 1) << wide.x() << " -> " << narrow.x();
+    EXPECT_EQ(narrow.y(), wide.y());
+    EXPECT_EQ(narrow.size(), wide.size());
+    // Every button whole inside the narrow dialog.
+    for (QPushButton* b : {dlg.nextButton, dlg.cancelButton, dlg.helpPanel})
+        EXPECT_TRUE(dlg.rect().contains(QRect(b->mapTo(&dlg, QPoint(0, 0)), b->size()))) << b->text().toStdString();
+    dlg.RB3->click();
+    ASSERT_TRUE(dlg.wide());
+    EXPECT_LE(std::abs(place().center().x() - wide.center().x()), 1);
+}
+
 // A template or drawing chosen with the arrow keys is chosen as by a click: its button is
 // checked and it is previewed.
 TEST_F(StartDialog, ListsFollowTheKeys) {
