@@ -1,4 +1,5 @@
 #include "viewer/browseform.h"
+#include "viewer/listchoice.h"
 
 #include "common/userdialogs.h"
 #include "commonui/makatibutton.h"
@@ -378,7 +379,7 @@ TbyougaForm2::TbyougaForm2(pe::Engine& engine, OpenDelivery& d, QWidget* parent)
     connect(kensakuButton, &QPushButton::clicked, this, &TbyougaForm2::kensakuButtonClick);
     connect(kensakujikkouButton, &QPushButton::clicked, this, &TbyougaForm2::kensakujikkouButtonClick);
     connect(kensakumojiEdit, &QLineEdit::returnPressed, this, &TbyougaForm2::kensakujikkouButtonClick);
-    connect(ListBox1, &QListWidget::itemClicked, this, &TbyougaForm2::ListBox1Click);
+    connect_list_choice(ListBox1, this, [this] { ListBox1Click(); });
     connect(firstbtn, &QPushButton::clicked, this, &TbyougaForm2::firstbtnClick);
     connect(priorbtn, &QPushButton::clicked, this, &TbyougaForm2::priorbtnClick);
     connect(nextbtn, &QPushButton::clicked, this, &TbyougaForm2::nextbtnClick);

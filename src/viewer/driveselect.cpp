@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStorageInfo>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -136,7 +137,9 @@ Tfileselect2Dlg::Tfileselect2Dlg(const QString& programfolder, QWidget* parent)
                 dirchangeTimer->start();
             });
     connect(dirchangeTimer, &QTimer::timeout, this, &Tfileselect2Dlg::showFolderFiles);
+    // The file chosen by the keys too.
     connect(FileListBox1, &QListWidget::itemClicked, this, &Tfileselect2Dlg::fileClicked);
+    connect(FileListBox1, &QListWidget::itemSelectionChanged, this, &Tfileselect2Dlg::fileClicked);
 }
 
 void Tfileselect2Dlg::showEvent(QShowEvent* e) {
@@ -152,6 +155,8 @@ void Tfileselect2Dlg::showEvent(QShowEvent* e) {
 }
 
 void Tfileselect2Dlg::showFolderFiles() {
+    // Another folder's files leave the chosen name as it is.
+    const QSignalBlocker quiet(FileListBox1);
     FileListBox1->clear();
     if (!QFileInfo(foldernamee).isDir()) return;
     FileListBox1->addItems(QDir(foldernamee).entryList(QDir::Files, QDir::Name));
@@ -233,7 +238,7 @@ void TXMLDriveselectDlg::showEvent(QShowEvent* e) {
                                                     QStringLiteral("-1")),
                                        QStringLiteral("データ読み込みドライブindex"));
     if (media_.empty()) {
-        if (firstLook) t4::program_dialogs().information(QStringLiteral("error #5543"));
+        t4::program_dialogs().information(QStringLiteral("error #5543"));
     } else {
         driveComboBox->setCurrentIndex(saved >= 0 && saved < int(media_.size()) ? saved : 0);
     }

@@ -180,7 +180,12 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     panel(bmenuForm->pagedeletePanel, &TeditorForm::pagedeletePanelClick);
     panel(bmenuForm->priorpagePanel, &TeditorForm::priorpagePanelClick);
     panel(bmenuForm->nextpagePanel, &TeditorForm::nextpagePanelClick);
+    panel(bmenuForm->firstpagePanel, &TeditorForm::firstpagePanelClick);
+    panel(bmenuForm->lastpagePanel, &TeditorForm::lastpagePanelClick);
+    panel(bmenuForm->pagejumpPanel, &TeditorForm::pagejumpPanelClick);
     panel(bmenuForm->printPanel, &TeditorForm::printPanelClick);
+    // The wheel over the tool panel turns pages as over the page.
+    connect(bmenuForm, &TbmenuForm::wheelTurned, byougaForm, &TbyougaForm::wheelTurn);
     connect(byougaForm, &TbyougaForm::labelsUpdated, this, [this] {
         bmenuForm->showPage(engine.store.currentpage, engine.store.pagecount);
         bmenuForm->showZoom(engine.view.kakudairituLabel, engine.view.zoomCapped);
@@ -229,7 +234,7 @@ TeditorForm::TeditorForm(const QString& programfolder, QWidget* parent)
     l->setMenuBar(mainMenu);
     l->addWidget(bmenuForm);
     l->addWidget(byougaForm, 1);
-    // The tool panel carries the page buttons: the page window's column stays hidden.
+    // The tool panel carries the page buttons, page jump included: the page window's column stays hidden.
     byougaForm->jitudouPanel->hide();
     show_mainform_caption();
 }
@@ -369,6 +374,21 @@ void TeditorForm::priorpagePanelClick() {
 void TeditorForm::nextpagePanelClick() {
     input->editor.mainmode_mnone();
     byougaForm->nextpagePanelClick();
+}
+
+void TeditorForm::firstpagePanelClick() {
+    input->editor.mainmode_mnone();
+    byougaForm->firstpagePanelClick();
+}
+
+void TeditorForm::lastpagePanelClick() {
+    input->editor.mainmode_mnone();
+    byougaForm->lastpagePanelClick();
+}
+
+void TeditorForm::pagejumpPanelClick() {
+    input->editor.mainmode_mnone();
+    byougaForm->pagejumpPanelClick();
 }
 
 void TeditorForm::printPanelClick() { byougaForm->printPanel2Click(); }

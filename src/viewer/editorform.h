@@ -95,6 +95,9 @@ public:
     void pagedeletePanelClick();
     void priorpagePanelClick();
     void nextpagePanelClick();
+    void firstpagePanelClick();
+    void lastpagePanelClick();
+    void pagejumpPanelClick();
     void printPanelClick();
     void syasininsertClick();
     void yousikisetteiClick();

@@ -8,6 +8,7 @@
 #include "editor/previewfit.h"
 #include "pageengine/gazou.h"
 #include "viewer/editorcommands.h"
+#include "viewer/listchoice.h"
 #include "viewer/pictures.h"
 #include "editor/templates.h"
 #include "pageengine/pagetext.h"
@@ -35,6 +36,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -44,6 +46,9 @@ namespace {
 
 constexpr int kNarrowWidth = 182;
 constexpr int kListWidth = 300;
+// Three buttons in the narrow dialog's row (its margins 6 on either side).
+constexpr int kButtonSpacing = 6;
+constexpr int kButtonWidth = (kNarrowWidth - 12 - 2 * kButtonSpacing) / 3;
 
 // Every entry carries its whole name as its tip, for names longer than the list is wide.
 void tipNames(QListWidget* list) {
@@ -133,10 +138,14 @@ TstartDlg::TstartDlg(QString currentfilename, QString templatefolder, QString do
     upper->addWidget(chooser);
     upper->addWidget(previewColumn_);
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(kButtonSpacing);
     buttons->addStretch();
-    buttons->addWidget(nextButton);
-    buttons->addWidget(cancelButton);
-    buttons->addWidget(helpPanel);
+    // The buttons are as wide in either look and the row is centred in a centred dialog: when
+    // the dialog narrows, 次へ stays where it was, under the pointer.
+    for (QPushButton* b : {nextButton, cancelButton, helpPanel}) {
+        b->setFixedWidth(kButtonWidth);
+        buttons->addWidget(b);
+    }
     buttons->addStretch();
     auto* all = new QVBoxLayout(this);
     all->setContentsMargins(6, 6, 6, 6);
@@ -147,8 +156,9 @@ TstartDlg::TstartDlg(QString currentfilename, QString templatefolder, QString do
     connect(RB2, &QRadioButton::clicked, this, &TstartDlg::RB2Click);
     connect(RB3, &QRadioButton::clicked, this, &TstartDlg::RB3Click);
     connect(RB4, &QRadioButton::clicked, this, &TstartDlg::RB4Click);
-    connect(ListBox1, &QListWidget::itemClicked, this, &TstartDlg::ListBox1Click);
-    connect(ListBox2, &QListWidget::itemClicked, this, &TstartDlg::ListBox2Click);
+    // Rows set by the dialog itself are set with the lists' signals blocked.
+    connect_list_choice(ListBox1, this, [this] { ListBox1Click(); });
+    connect_list_choice(ListBox2, this, [this] { ListBox2Click(); });
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
     connect(ListBox2, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
     connect(nextButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -191,7 +201,10 @@ void TstartDlg::showEvent(QShowEvent* e) {
     bool cut = false;
     ListBox1->addItems(ed::list_files_with_extension(templatefolder_, ed::kTemplateExtension, &cut));
     if (cut) t4::program_dialogs().information(QStringLiteral("error #53612"));
-    if (ListBox1->count() > 1) ListBox1->setCurrentRow(0);
+    if (ListBox1->count() > 1) {
+        const QSignalBlocker quiet(ListBox1);
+        ListBox1->setCurrentRow(0);
+    }
     tipNames(ListBox1);
     ListBox2->clear();
     const QStringList drawings = ed::list_files_with_extension(documentfolder_, QStringLiteral(".dvr"), &cut);
@@ -272,6 +285,7 @@ void TstartDlg::RB2Click() {
     setWide(true);
     const QString first = ListBox2->count() > 1 ? ListBox2->item(1)->text() : QString();
     const QString path = first.isEmpty() ? QString() : plat::joinPath(documentfolder_, first);
+    const QSignalBlocker quiet(ListBox2);
     if (!path.isEmpty() && QFileInfo::exists(path)) {
         ListBox2->setCurrentRow(1);
         showw(path);
@@ -288,7 +302,10 @@ void TstartDlg::RB3Click() {
         return;
     }
     setWide(true);
-    if (ListBox1->currentRow() < 0) ListBox1->setCurrentRow(0);
+    if (ListBox1->currentRow() < 0) {
+        const QSignalBlocker quiet(ListBox1);
+        ListBox1->setCurrentRow(0);
+    }
     ListBox1Click();
 }
 

@@ -74,8 +74,6 @@ void TguidebarForm::showguide(const QString& text) {
         hide();
         return;
     }
-    show();
-    raise();
     text_ = text;
     QString first = text;
     const qsizetype at = text.indexOf(QLatin1Char('#'));
@@ -90,21 +88,40 @@ void TguidebarForm::showguide(const QString& text) {
         setFixedHeight(20);
     }
     if (first.isEmpty()) {
+        // The bar stays where the last text put it (hidden while none has).
         guidePanel->clear();
-        return;
+    } else {
+        guidePanel->setText(QLatin1Char(' ') + first + QLatin1Char(' '));
+        const QFontMetrics fm(font());
+        const int textwidth = printing ? 300
+                                       : std::max(fm.horizontalAdvance(guidePanel->text()),
+                                                  fm.horizontalAdvance(guidePanel2->text()));
+        const int w = textwidth + 5;
+        setFixedWidth(w);
+        // Just below the page window; a bar below the screen would tell nothing, so it is moved
+        // up to where it is seen whole when shown.
+        move(centredLeft(w), anchor_->mapToGlobal(QPoint(0, anchor_->height())).y());
+        placed_ = true;
     }
-    guidePanel->setText(QLatin1Char(' ') + first + QLatin1Char(' '));
-    const QFontMetrics fm(font());
-    const int textwidth = printing ? 300
-                                   : std::max(fm.horizontalAdvance(guidePanel->text()),
-                                              fm.horizontalAdvance(guidePanel2->text()));
-    const int w = textwidth + 5;
-    setFixedWidth(w);
-    int top = anchor_->mapToGlobal(QPoint(0, anchor_->height())).y();
-    // A bar below the screen would tell nothing: at the lowest place where it is seen whole.
-    const QScreen* s = anchor_->screen();
-    if (s) top = std::min(top, s->availableGeometry().bottom() + 1 - height());
-    move(centredLeft(w), top);
+    show();
+    raise();
+}
+
+void TguidebarForm::setVisible(bool visible) {
+    if (visible && !placed_) return;
+    if (visible) keepOnScreen();
+    QWidget::setVisible(visible);
+}
+
+void TguidebarForm::keepOnScreen() {
+    const QScreen* s = anchor_ && anchor_->screen() ? anchor_->screen() : screen();
+    const QRect area = s ? s->availableGeometry() : screenArea(this);
+    QRect g = geometry();
+    if (g.bottom() > area.bottom()) g.moveBottom(area.bottom());
+    if (g.right() > area.right()) g.moveRight(area.right());
+    if (g.top() < area.top()) g.moveTop(area.top());
+    if (g.left() < area.left()) g.moveLeft(area.left());
+    if (g.topLeft() != pos()) move(g.topLeft());
 }
 
 void TguidebarForm::pageLaidOut() {

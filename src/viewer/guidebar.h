@@ -33,17 +33,25 @@ public:
     QString text() const { return text_; }
     // The page was laid out again: the bar is centred as it is and hidden.
     void pageLaidOut();
+    // Whether a text has given the bar its place yet. Until then it stays hidden: asked to show
+    // it (an empty text, the editor's page appearing) does nothing.
+    bool placed() const { return placed_; }
+    // Shown only once placed, and then always whole on its screen.
+    void setVisible(bool visible) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Moves the bar inside its screen's work area where it reaches past it.
+    void keepOnScreen();
     // Left edge of a bar of width w: centred on the screen, its right edge at most at x = 800,
     // never left of the screen.
     int centredLeft(int w) const;
 
     QPointer<QWidget> anchor_;
     QString text_;
+    bool placed_ = false;
 };
 
 }  // namespace viewer

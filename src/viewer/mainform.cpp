@@ -31,6 +31,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QPointer>
 #include <QPushButton>
 #include <QMenuBar>
@@ -109,10 +110,6 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
     showTimer->setSingleShot(true);
     showTimer->setInterval(300);
     connect(showTimer, &QTimer::timeout, this, &TmainForm::showTimerTimer);
-    backupTimer = new QTimer(this);
-    backupTimer->setInterval(1000);
-    connect(backupTimer, &QTimer::timeout, this, [this] { ++drawingbackupcounter; });
-    backupTimer->start();
     showmenutimer = new QTimer(this);
     showmenutimer->setSingleShot(true);
     showmenutimer->setInterval(300);
@@ -124,9 +121,6 @@ TmainForm::TmainForm(const QString& programfolder, const QString& argument, shel
     // Pages built before a blank photo was inserted no longer match the photo list: back to the
     // view menu, from the page window or the browse form alike.
     connect(&d, &OpenDelivery::photosChanged, this, [this] { showmenutimer->start(); });
-    mousewheelfreezeTimer = new QTimer(this);
-    mousewheelfreezeTimer->setSingleShot(true);
-    mousewheelfreezeTimer->setInterval(300);
 
     loader = default_loaderhooks(folders().userdatafolder);
     loader.ask_for_medium = [this](bool first, int n, QString& path) { return ask_for_medium(first, n, path); };
@@ -402,10 +396,15 @@ void TmainForm::formClose() {
     if (!d.tempstorefolder.isEmpty() && store.exists() && !store.isSymLink() &&
         store.fileName() == kTempStoreName &&
         QDir::cleanPath(store.absolutePath()) == QDir::cleanPath(folders().userdatafolder)) {
-        if (!QDir(d.tempstorefolder).removeRecursively()) t4::program_dialogs().information(QStringLiteral("error #542532"));
+        if (!delete_folder_contents(d.tempstorefolder, {folders().userdatafolder}))
+            t4::program_dialogs().information(QStringLiteral("error #542532"));
     }
+    const QString programfolder = d.programfolder;
     d.close();
     engine.store.clearbyougayouso(3);
+    // The first run after an installation clears what the installer left.
+    if (flag_firstrun)
+        delete_installfiles_in_tempp(installer_leftover_folder(programfolder), QStorageInfo(programfolder).rootPath());
 }
 
 }  // namespace viewer

@@ -54,7 +54,6 @@ public:
     bool flag_closing = false;
     bool flag_firstrun = false;
     int browsemode = 0;
-    int drawingbackupcounter = 0;
 
     QStackedWidget* stack;
     TbyougaForm* byougaForm;
@@ -72,9 +71,7 @@ public:
     void place_pages();
     DetailPages* detailpages = nullptr;
     QTimer* showTimer;
-    QTimer* backupTimer;
     QTimer* showmenutimer;
-    QTimer* mousewheelfreezeTimer;
 
     QMenu* filemainmenu;
     QMenu* hojyomainmenu;

@@ -116,6 +116,11 @@ void PageEditorInput::leaveTool() {
     if (editor.bmainmode != 0 || editor.bmainmode2 != 0) editor.mainmode_mnone();
 }
 
+bool PageEditorInput::releaseZoom() {
+    editor.zoomCancel();
+    return true;
+}
+
 PageEditorInput* attach_page_editor(pe::PageWidget* page, pe::Engine& engine) {
     return new PageEditorInput(page, engine);
 }

@@ -27,6 +27,7 @@ public:
     bool pageMouse(QMouseEvent* e, QPointF mm) override;
     bool pageKey(QKeyEvent* e) override;
     void leaveTool() override;
+    bool releaseZoom() override;
     // Paints the editor's marks over the page again.
     void refreshOverlay();
 

@@ -19,6 +19,9 @@ public:
     virtual bool pageKey(QKeyEvent* e) = 0;
     // A command of the window (printing) ends any tool first.
     virtual void leaveTool() {}
+    // The window's 拡大解除: releases the zoom, ending first a tool that cannot go on over the
+    // whole page. False leaves the release to the caller.
+    virtual bool releaseZoom() { return false; }
 };
 
 }  // namespace pe

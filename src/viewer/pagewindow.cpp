@@ -233,7 +233,10 @@ void TbyougaForm::lastpagePanelClick() { changepageto(engine_.store.pagecount); 
 
 void TbyougaForm::pagejumpPanelClick() {
     const int n = run_pagejump(this, engine_.store.pagecount);
-    if (n > 0) changepageto(n);
+    if (n <= 0) return;
+    // A zoomed page is released as by 拡大解除 before the jump.
+    if (engine_.store.kakudaiflag != 0) kakudaikaijyoPanelClick();
+    changepageto(n);
 }
 
 void TbyougaForm::printPanel2Click() {
@@ -247,7 +250,8 @@ void TbyougaForm::printPanel2Click() {
 }
 
 void TbyougaForm::kakudaikaijyoPanelClick() {
-    engine_.zoomcancelButtonClick_entity();
+    // As the tool panel's 拡大解除: a tool that cannot go on over the whole page is ended, with a box.
+    if (!(page->inputHandler && page->inputHandler->releaseZoom())) engine_.zoomcancelButtonClick_entity();
     kakudaikaijyoPanel->setEnabled(false);
     updateLabels();
 }
@@ -269,7 +273,12 @@ void TbyougaForm::keyReleaseEvent(QKeyEvent* e) {
     case Qt::Key_Right: kakudaihani_idou(39); break;
     case Qt::Key_Down: kakudaihani_idou(40); break;
     case Qt::Key_Escape:
-        if (engine_.store.kakudaiflag != 0) kakudaikaijyoPanelClick();
+        // Esc reaches here with no tool left to end: the zoom goes at once.
+        if (engine_.store.kakudaiflag != 0) {
+            engine_.zoomcancelButtonClick_entity();
+            kakudaikaijyoPanel->setEnabled(false);
+            updateLabels();
+        }
         break;
     default: QWidget::keyReleaseEvent(e); return;
     }
@@ -278,9 +287,12 @@ void TbyougaForm::keyReleaseEvent(QKeyEvent* e) {
 
 void TbyougaForm::wheelEvent(QWheelEvent* e) {
     e->accept();
+    wheelTurn(e->angleDelta().y());
+}
+
+void TbyougaForm::wheelTurn(int dy) {
     if (wheelFreeze_.isValid() && wheelFreeze_.elapsed() < 300) return;
     wheelFreeze_.start();
-    const int dy = e->angleDelta().y();
     if (dy < 0) {
         // Rolled towards the user: the page before.
         append_log(QStringLiteral("byougaForm.downTimerTimerrrrr"));

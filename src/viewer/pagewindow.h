@@ -74,6 +74,9 @@ public:
     void printPanel2Click();
     void kakudaikaijyoPanelClick();
     void kakudaihani_idou(int keyno);
+    // The wheel's page turn (also the tool panel's): rolled down the page before, up the page
+    // after; one turn per 300 ms.
+    void wheelTurn(int dy);
     // Turns to page n (1..pagecount) and shows it whole.
     void changepageto(int n);
     // Every label and button that shows the page or the zoom; also after each redraw request,

@@ -6,6 +6,7 @@
 #include "editor/editordialogs.h"
 #include "viewer/editorform.h"
 #include "viewer/pageeditorinput.h"
+#include "viewer/toolpanel.h"
 
 namespace viewer {
 
@@ -46,6 +47,7 @@ QStringList EditorWiring::missing(const TeditorForm& form) {
     if (!editor || !editor->commands) out << QStringLiteral("command dialogs");
     if (!form.input || !form.input->guidebar) out << QStringLiteral("guide bar");
     if (!editor || !editor->host.showxy) out << QStringLiteral("pointer coordinates");
+    if (!form.bmenuForm || !form.bmenuForm->wheelConnected()) out << QStringLiteral("tool panel wheel");
     return out;
 }
 

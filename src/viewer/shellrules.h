@@ -5,6 +5,10 @@
 #include <QSize>
 #include <QString>
 
+namespace t4 {
+struct SupportEndpoints;
+}
+
 namespace viewer {
 
 // Version label: the version in characters 1..10, the revision date (yyyymmdd) in 12..19.
@@ -25,8 +29,16 @@ inline constexpr int kHelpContents = 1;
 // Help topic of the file chooser of the delivery's index file.
 inline constexpr int kHelpFileChooser = 3;
 
-// The maker's support contact shown by the user-support dialog.
-QString support_contact_text();
+// The maker's support contact shown by the user-support dialog: company, address, e-mail address,
+// web page, telephone and fax, and the invitation to get in touch.
+QString support_contact_text(const t4::SupportEndpoints& maker);
+
+// The folder "tempp" at the root of the file system that holds the program folder, where an
+// installation leaves its setup files.
+QString installer_leftover_folder(const QString& programfolder);
+// Removes that folder (through delete_folder_contents, inside root) when it holds the ten setup
+// files of an installation and nothing else; anything more leaves it alone. True when removed.
+bool delete_installfiles_in_tempp(const QString& folder, const QString& root);
 
 // Caption of the main window for the current document.
 QString mainform_caption(const QString& currentfilename);

@@ -101,7 +101,7 @@ t4::SettingsAccess viewer_settings_access() {
 void show_supportdlg(QWidget* parent, const QString& programfolder) {
     if (TsupportDlg::current()) t4::program_dialogs().information(QStringLiteral("error #239"));
     TsupportDlg dlg(programfolder, parent);
-    dlg.Label1->setText(support_contact_text());
+    dlg.Label1->setText(support_contact_text(t4::support_endpoints(viewer_settings_access())));
     dlg.exec();
 }
 

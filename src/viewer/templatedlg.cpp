@@ -92,10 +92,9 @@ bool templatetourokuPanelClick(ed::DrawingDoc& doc, const TemplateRegistration& 
         return false;
     }
     const QString prefix = paper + QLatin1Char('-');
-    QString proposed = !doc.chosentemplatename.isEmpty() ? doc.chosentemplatename
-                       : !doc.templatename.isEmpty()     ? doc.templatename
-                                                         : prefix;
     for (;;) {
+        // The drawing's own template, else the paper's prefix, each time the name is asked.
+        const QString proposed = !doc.templatename.isEmpty() ? doc.templatename : prefix;
         const QString start = plat::joinPath(how.templatefolder, proposed);
         QString name = how.askFileName
                            ? how.askFileName(start)
@@ -106,7 +105,6 @@ bool templatetourokuPanelClick(ed::DrawingDoc& doc, const TemplateRegistration& 
         const QString refusal = ed::template_name_refusal(name, paper);
         if (!refusal.isEmpty()) {
             t4::program_dialogs().information(refusal);
-            proposed = QFileInfo(name).fileName();
             continue;
         }
         if (QFileInfo::exists(name)) {

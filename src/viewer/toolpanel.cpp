@@ -9,10 +9,12 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QButtonGroup>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -137,10 +139,13 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
             b->installEventFilter(this);
             return b;
         };
+        firstpagePanel = small("firstpagePanel", QStringLiteral("最初頁"), QStringLiteral("Ｐ１へ移動します"));
+        lastpagePanel = small("lastpagePanel", QStringLiteral("最終頁"), QStringLiteral("最終頁へ移動します"));
         priorpagePanel = small("priorpagePanel", QStringLiteral("前　頁"), QStringLiteral("前頁へ移動します"));
         nextpagePanel = small("nextpagePanel", QStringLiteral("次　頁"), QStringLiteral("次頁へ移動します"));
         pageinsertPanel = small("pageinsertPanel", QStringLiteral("一頁挿入"), QStringLiteral("現在のページの後に空白のページを挿入します。"));
         pagedeletePanel = small("pagedeletePanel", QStringLiteral("一頁削除"), QStringLiteral("現在表示されているページを削除します。"));
+        pagejumpPanel = small("pagejumpPanel", QStringLiteral("頁ｼﾞｬﾝﾌﾟ"), QStringLiteral("指定した頁へジャンプします"));
         printPanel = small("printPanel", QStringLiteral("印刷"), QStringLiteral("印刷します。"));
         pageLabel = new QLabel(this);
         pageLabel->setObjectName(QStringLiteral("pageLabel"));
@@ -148,12 +153,15 @@ TbmenuForm::TbmenuForm(ed::PageEditor& editor, QWidget* parent)
         pageLabel->setStyleSheet(QStringLiteral("background:white; font-size:11px;"));
         pageLabel->setMinimumWidth(10);
         showPage(editor_.engine.store.currentpage, editor_.engine.store.pagecount);
-        g->addWidget(priorpagePanel, 0, 0);
-        g->addWidget(nextpagePanel, 0, 1);
-        g->addWidget(pageinsertPanel, 1, 0);
-        g->addWidget(pagedeletePanel, 1, 1);
+        g->addWidget(firstpagePanel, 0, 0);
+        g->addWidget(lastpagePanel, 0, 1);
+        g->addWidget(priorpagePanel, 1, 0);
+        g->addWidget(nextpagePanel, 1, 1);
         g->addWidget(pageLabel, 2, 0);
-        g->addWidget(printPanel, 2, 1);
+        g->addWidget(pagejumpPanel, 2, 1);
+        g->addWidget(pageinsertPanel, 3, 0);
+        g->addWidget(pagedeletePanel, 3, 1);
+        g->addWidget(printPanel, 4, 0, 1, 2);
         l->addLayout(g);
     }
     {
@@ -295,6 +303,13 @@ void TbmenuForm::syapanelClick() {
 void TbmenuForm::clearGuideWhenIdle() {
     setCursor(Qt::ArrowCursor);
     if (editor_.bmainmode == 0 && editor_.bmainmode2 == 0 && editor_.host.showguide) editor_.host.showguide(QString());
+}
+
+bool TbmenuForm::wheelConnected() const { return isSignalConnected(QMetaMethod::fromSignal(&TbmenuForm::wheelTurned)); }
+
+void TbmenuForm::wheelEvent(QWheelEvent* e) {
+    e->accept();
+    emit wheelTurned(e->angleDelta().y());
 }
 
 void TbmenuForm::mouseMoveEvent(QMouseEvent*) { clearGuideWhenIdle(); }

@@ -38,8 +38,11 @@ public:
     QPushButton* kakudaikaijyoPanel;
     QPushButton* helpPanel;
     // Page commands and printing; the window that owns the drawing connects them.
+    QPushButton* firstpagePanel;   // 最初頁
+    QPushButton* lastpagePanel;    // 最終頁
     QPushButton* priorpagePanel;   // 前　頁
     QPushButton* nextpagePanel;    // 次　頁
+    QPushButton* pagejumpPanel;    // 頁ｼﾞｬﾝﾌﾟ
     QPushButton* pageinsertPanel;
     QPushButton* pagedeletePanel;
     QPushButton* printPanel;       // 印刷
@@ -69,7 +72,16 @@ public:
     // The coordinate label: marker 0 the pointer (white), 1 the cross marker, 2 the snap marker.
     void show_xy(double x, double y, int marker = 0);
 
+    // Whether the window that owns the page listens to the panel's wheel.
+    bool wheelConnected() const;
+
+signals:
+    // The wheel was turned over the panel (angle in eighths of a degree, up positive): the
+    // window that owns the page turns its pages as the page window's wheel does.
+    void wheelTurned(int dy);
+
 protected:
+    void wheelEvent(QWheelEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 

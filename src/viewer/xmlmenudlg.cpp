@@ -310,11 +310,13 @@ menurun run_xml_menu_item(deliverystate& d, pe::Engine& engine, QWidget* parent)
         if (!prepare_thumbnail2(d, engine, path)) return menurun::again;
         d.detail.targetfilename.clear();
     } else {
-        // A file named like a heading: nothing to build from it.
+        // A file named like a heading: nothing is built from it, and the pages in the store are
+        // shown as they are.
         t4::program_dialogs().information(QStringLiteral("error #7734"));
-        return menurun::again;
+        if (st.pagecount < 1) st.pagecount = 1;
     }
     finishPages(d, engine, item);
+    if (!st.prepared(st.currentpage)) st.prepare_1_page(st.currentpage);
     return menurun::shown;
 }
 

@@ -4,7 +4,6 @@
 #include "platform/delphi.h"
 #include "views/xmlframe.h"
 
-#include <QFileInfo>
 
 namespace viewer {
 namespace {
@@ -108,26 +107,17 @@ void walkSections(xmlwalk& walk, const QString& rootClose, const Sections& secti
 
 // Reads either index file from empty fields. The sections are tested in the order: the
 // family's `front` ones (media, then the section naming the work), place, facility, the
-// family's `middle` ones (client, contractor...), spare and the software maker's tag.
-// An index without the section naming the work is refused and emptied: its pages would show
-// no name.
+// family's `middle` ones (client, contractor...), spare and the software maker's tag. A section
+// that is not there leaves its fields empty.
 template <class Index>
 bool readIndex(Index& index, const QString& file, const xmlreaderspec& spec, const QString& rootClose,
-               const QString& workSection, Sections front, const Sections& middle) {
+               Sections front, const Sections& middle) {
     index.memory_clear();
     const xmlframeresult frame = read_xml_frame(file, spec);
     if (!frame.accepted) return false;
     index.telecom = frame.telecom;
     xmlwalk walk(frame.lines);
 
-    bool workSeen = false;
-    for (auto& [tag, routine] : front) {
-        if (tag != workSection) continue;
-        routine = [&workSeen, read = std::move(routine)](xmlwalk& w) {
-            workSeen = true;
-            read(w);
-        };
-    }
     Sections sections = std::move(front);
     sections.push_back({QStringLiteral("<場所情報>"), [&index](xmlwalk& w) { readPlace(w, index); }});
     sections.push_back({QStringLiteral("<施設情報>"), [&index](xmlwalk& w) {
@@ -141,11 +131,6 @@ bool readIndex(Index& index, const QString& file, const xmlreaderspec& spec, con
                         }});
     walkSections(walk, rootClose, sections);
 
-    if (!workSeen) {
-        index.memory_clear();
-        t4::program_dialogs().information(QStringLiteral("下記の%1には%2がないため開けません。\r").arg(QFileInfo(file).fileName(), workSection) + file);
-        return false;
-    }
     softmakerCheck(index.softmakertag);
     return true;
 }
@@ -204,7 +189,7 @@ bool txmlindex_cfunc::get_index_cdata(const QString& afilename) {
                     leaf(u"<工事内容>", koujinaiyou)});
     };
     return readIndex(
-        *this, afilename, spec_index_c(), QStringLiteral("</constdata>"), QStringLiteral("<工事件名等>"),
+        *this, afilename, spec_index_c(), QStringLiteral("</constdata>"),
         {{QStringLiteral("<基礎情報>"), basics}, {QStringLiteral("<工事件名等>"), project}},
         {{QStringLiteral("<発注者情報>"),
           [this](xmlwalk& w) {
@@ -224,7 +209,7 @@ void txmlindex_dfunc::memory_clear() {
 
 bool txmlindex_dfunc::get_index_ddata(const QString& afilename) {
     return readIndex(
-        *this, afilename, spec_index_d(), QStringLiteral("</gyomudata>"), QStringLiteral("<業務件名等>"),
+        *this, afilename, spec_index_d(), QStringLiteral("</gyomudata>"),
         {{QStringLiteral("<基礎情報>"),
           [this](xmlwalk& w) {
               read_block(w, QStringLiteral("</基礎情報>"),

@@ -20,8 +20,16 @@ bool get_disk_info(const QString& indexfile, int& mediano, int& kind, QString& n
                    const std::function<void(const QString&)>& log = {});
 
 // Splits text into at most maxlines lines of width characters; the width grows when the text
-// would not fit, and the last line takes the rest: the text is never cut.
+// would not fit, and the last line takes the rest, up to kLastLineLimit characters of it.
+inline constexpr int kLastLineLimit = 10000;
 void wrap_text_to_lines(const QString& text, int maxlines, int width, QStringList& list);
+
+// Removes the folder with every file and folder below it: the files of each level, deepest
+// first, then the folders of that level, the folder itself last. Only a folder that the roots
+// allow is touched (t4::refuse_delete_reason; refused with a box naming it); links inside are
+// removed as links, never followed. Entries that cannot be removed are told by their boxes
+// ("error #3212", "error #2521") and give false, as does a listing that fails.
+bool delete_folder_contents(const QString& folder, const QStringList& roots);
 
 bool is_dxf_file(const QString& name);
 bool is_tif_file(const QString& name);

@@ -23,8 +23,12 @@ void tell_no_records(const QString& path);
 // "<シリアル番号 ...>...</シリアル番号>" is kept whole. A "<" without ">" shows "error #8843 s=".
 void split_xml_lines(const QStringList& raw, QStringList& out);
 
+// Characters after a tag in which its value must end.
+inline constexpr qsizetype kTagValueLimit = 10000;
+
 // Text between the whole opening tag and the next "<", with XML entities decoded.
-// A missing tag shows "error #2211 ..." and a missing "<" "error #2212 ...": both give false.
+// A missing tag shows "error #2211 ..." and no "<" within kTagValueLimit characters after it
+// "error #2212 ...": both give false.
 bool get_tag_value(const QString& line, const QString& tag, QString& value);
 bool get_tag_value(QStringView line, QStringView tag, QString& value);
 // The same cut giving the text as it stands in the line (entities not decoded), and the box's

@@ -3,6 +3,7 @@
 #include "modalanswerer.h"
 #include "scripteddialogs.h"
 #include "testsupport.h"
+#include "waitfor.h"
 #include "viewer/browseform.h"
 #include "viewer/displayitemsdlg.h"
 #include "viewer/driveselect.h"
@@ -15,7 +16,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
@@ -131,6 +134,33 @@ TEST(MediumDialog, OkTakesTheIndexFileInTheRootOfTheChosenMedium) {
     EXPECT_EQ(read_setting(QStringLiteral("環境"), QStringLiteral("データ読み込みドライブindex"), QString()), QStringLiteral("1"));
 }
 
+// No medium to list is said in either look of the dialog.
+TEST(MediumDialog, AnEmptyMediumListIsSaidInEitherLook) {
+    testsupport::TempDir dir;
+    settings();
+    const QString cd = dir.file(QStringLiteral("cd"));
+    QDir().mkpath(cd);
+    struct Case {
+        bool first;
+        int diskno;
+        bool media;
+    } const cases[] = {{true, 1, false}, {false, 2, false}, {false, 1, false}, {true, 1, true}, {false, 2, true}};
+    for (const Case& c : cases) {
+        InfoRecorder info;
+        deliverystate d;
+        TXMLDriveselectDlg dlg(d);
+        dlg.listmedia = [&] {
+            return c.media ? std::vector<mediumentry>{{cd, QStringLiteral("CDROM")}} : std::vector<mediumentry>{};
+        };
+        dlg.flagfirstt = c.first;
+        dlg.diskno = c.diskno;
+        dlg.show();
+        EXPECT_EQ(info.shown, c.media ? QStringList() : QStringList{QStringLiteral("error #5543")})
+            << c.first << " " << c.diskno << " " << c.media;
+        dlg.hide();
+    }
+}
+
 TEST(MediumDialog, FurtherMediumLookFindsTheAskedMedium) {
     testsupport::TempDir dir;
     InfoRecorder info;
@@ -188,6 +218,23 @@ TEST(MediumDialog, BrowseButtonAcceptsOnlyIndexFiles) {
     }
 }
 
+// A file chosen in the list with the keys is taken as a click takes it.
+TEST(FileChooser, TheFileListFollowsTheKeys) {
+    testsupport::TempDir dir;
+    for (const char* f : {"a/INDEX_C.XML", "a/PHOTO.XML"}) fixture::writeText(dir.file(QString::fromUtf8(f)), QStringLiteral("x"));
+    Tfileselect2Dlg dlg(testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer"));
+    dlg.flagmultiselect = false;
+    dlg.inidir = dir.file(QStringLiteral("a"));
+    dlg.show();
+    ASSERT_TRUE(testsupport::waitFor([&] { return dlg.FileListBox1->count() == 2; }));
+    dlg.FileListBox1->setFocus();
+    for (const Qt::Key k : {Qt::Key_Down, Qt::Key_Down}) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(dlg.FileListBox1, &press);
+    }
+    EXPECT_EQ(dlg.Edit1->text(), dir.file(QStringLiteral("a/PHOTO.XML")));
+}
+
 TEST(FileChooser, HelpPanelShowsItsTopicAtTheRightEdge) {
     Tfileselect2Dlg dlg(testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer"));
     dlg.help2Panel->click();
@@ -220,6 +267,35 @@ TEST(BrowseFormHelp, TopicFollowsTheBrowseMode) {
         EXPECT_EQ(h->frameGeometry().right(), QGuiApplication::primaryScreen()->availableGeometry().right()) << mode;
     }
     t4::close_help_window();
+}
+
+// The shooting place chosen with the keys selects its photos as a click does.
+TEST(BrowseFormSearch, ThePlaceListFollowsTheKeys) {
+    InfoRecorder info;  // the photos' files are not there
+    pe::Engine engine;
+    OpenDelivery d(testsupport::sourceDir() + QStringLiteral("/data/tessel4viewer"));
+    for (const char* place : {"No.1", "No.2", "No.2", "No.3"}) {
+        tsdata p;
+        p.syasinfilemei = QStringLiteral("P%1.JPG").arg(d.xmlphotofunc.xmlsdata.size() + 1);
+        p.satueikasyo = QString::fromUtf8(place);
+        d.xmlphotofunc.xmlsdata.push_back(p);
+    }
+    TbyougaForm2 form(engine, d);
+    form.kensakuButtonClick();
+    ASSERT_EQ(form.ListBox1->count(), 3);
+    auto key = [&](Qt::Key k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(form.ListBox1, &press);
+    };
+    form.ListBox1->setFocus();
+    key(Qt::Key_Down);  // the first row becomes current
+    key(Qt::Key_Down);
+    ASSERT_EQ(form.ListBox1->currentItem()->text(), QStringLiteral("No.2"));
+    ASSERT_EQ(d.xmlphotofunc.xmlsdata2.size(), 2u);
+    EXPECT_EQ(d.xmlphotofunc.xmlsdata2[0].syasinfilemei, QStringLiteral("P2.JPG"));
+    key(Qt::Key_End);
+    ASSERT_EQ(d.xmlphotofunc.xmlsdata2.size(), 1u);
+    EXPECT_EQ(d.xmlphotofunc.xmlsdata2[0].syasinfilemei, QStringLiteral("P4.JPG"));
 }
 
 // Page mode: the drawing lists offer the lower half of a page turned to by 前, 次 or 最後 other

@@ -1144,6 +1144,38 @@ TEST_F(EditorWired, TheGridLiesUnderTheElements) {
     EXPECT_GT(green, 0);
 }
 
+// No window of the editor lies off the screen along the road of a drawing, the guide bar
+// included: the page appearing, a tool's hint and its end, a zoom by double click, a file shown.
+TEST_F(EditorWired, NoWindowLiesOffTheScreen) {
+    auto form = makeForm();
+    const QRect area = form->screen()->availableGeometry();
+    // Down to the foot of the screen with its frame, so the page window ends there.
+    plat::place_inside_screen(form.get(), area.size().shrunkBy(plat::frame_margins(form.get())));
+    settle();
+    auto check = [&](const char* step) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible()) continue;
+            const QRect r = w->frameGeometry();
+            EXPECT_TRUE(area.contains(r)) << step << ": " << w->objectName().toStdString() << " at " << r.x() << ","
+                                          << r.y() << " " << r.width() << "x" << r.height();
+        }
+    };
+    startNew(*form);
+    check("the page appears");
+    EXPECT_FALSE(form->guidebarForm->isVisible());  // nothing to tell yet
+    QWidget* pg = form->byougaForm->page;
+    QTest::keyClick(pg, Qt::Key_Z);
+    ASSERT_TRUE(form->guidebarForm->isVisible());
+    check("a tool's hint");
+    QTest::keyClick(pg, Qt::Key_Escape);
+    check("the tool ended");
+    QTest::mouseDClick(pg, Qt::LeftButton, {}, px(*form, 100, 100));
+    settle(1100);
+    check("zoomed by a double click");
+    form->show_byouga();
+    check("the page shown again");
+}
+
 // The tool panel shows the zoom in force beside 拡大解除: lime, fuchsia with "max" at the limit.
 TEST_F(EditorWired, TheToolPanelShowsTheZoom) {
     auto form = makeForm();
@@ -1198,6 +1230,14 @@ TEST_F(EditorWired, EveryWayOfTurningThePageKeepsASnapshotOfThePageShown) {
                        false);
         QApplication::sendEvent(pg, &ev);
     };
+    // Over the panel (its buttons and labels leave the wheel to it).
+    auto panelWheel = [](TeditorForm& f, int dy) {
+        QWidget* over = f.bmenuForm;
+        const QPointF at(over->width() / 2.0, over->height() / 2.0);
+        QWheelEvent ev(at, over->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &ev);
+    };
     struct Case {
         const char* name;
         int from, to;
@@ -1220,8 +1260,22 @@ TEST_F(EditorWired, EveryWayOfTurningThePageKeepsASnapshotOfThePageShown) {
              }});
              f.byougaForm->pagejumpPanel->click();
          }},
+        {"最初頁 of the tool panel", 2, 1, [](TeditorForm& f) { f.bmenuForm->firstpagePanel->click(); }},
+        {"最終頁 of the tool panel", 1, 2, [](TeditorForm& f) { f.bmenuForm->lastpagePanel->click(); }},
+        {"頁ｼﾞｬﾝﾌﾟ of the tool panel", 1, 2,
+         [](TeditorForm& f) {
+             testsupport::ModalAnswerer answer({[](QWidget* w) {
+                 auto* d = qobject_cast<TxmlpagejumpDlg*>(w);
+                 ASSERT_NE(d, nullptr);
+                 d->Edit1->setText(QStringLiteral("2"));
+                 d->OKBtnClick();
+             }});
+             f.bmenuForm->pagejumpPanel->click();
+         }},
         {"wheel towards the user", 2, 1, [&](TeditorForm& f) { wheel(f, -120); }},
         {"wheel away from the user", 1, 2, [&](TeditorForm& f) { wheel(f, 120); }},
+        {"wheel over the tool panel towards the user", 2, 1, [&](TeditorForm& f) { panelWheel(f, -120); }},
+        {"wheel over the tool panel away from the user", 1, 2, [&](TeditorForm& f) { panelWheel(f, 120); }},
     };
     for (const Case& c : cases) {
         auto form = makeForm();
@@ -1389,6 +1443,53 @@ TEST_F(EditorWired, TheToolPanelTurnsThePagesAndTheWindowsColumnIsHidden) {
     EXPECT_EQ(form->engine.store.currentpage, 1);
     EXPECT_EQ(panel->pageLabel->text(), QStringLiteral("頁  1/  2"));
     EXPECT_TRUE(told.list.isEmpty()) << told.list.join('|').toStdString();
+}
+
+// The tool panel's page jump: refused with one page; with more, a tool in progress on a zoomed
+// page is left, the zoom released and the page chosen shown. Wrong entries keep the dialog open.
+TEST_F(EditorWired, TheToolPanelsPageJumpRefusesOnePageAndShowsThePageChosen) {
+    auto form = makeForm();
+    startNew(*form);
+    TbmenuForm* panel = form->bmenuForm;
+    for (QPushButton* b : {panel->firstpagePanel, panel->lastpagePanel, panel->pagejumpPanel}) EXPECT_TRUE(b->isVisible());
+    EXPECT_EQ(panel->pagejumpPanel->text(), QStringLiteral("頁ｼﾞｬﾝﾌﾟ"));
+
+    systemClick(panel->pagejumpPanel);
+    EXPECT_EQ(told.list, QStringList{QStringLiteral("１頁しかありませんので、今はこの操作は無効です。")});
+    EXPECT_EQ(form->engine.store.currentpage, 1);
+    told.list.clear();
+
+    ASSERT_TRUE(form->engine.changepageto(2));
+    ASSERT_TRUE(form->engine.changepageto(3));
+    ASSERT_TRUE(form->engine.changepageto(1));
+    form->byougaForm->showPage();
+    ASSERT_TRUE(form->engine.kakudaiTimerTimer(20, 20, 120, 90));
+    panel->panels.at(ed::Panel::line)->click();
+    ed::PageEditor& editor = form->input->editor;
+    ASSERT_NE(editor.bmainmode, 0);
+
+    QStringList pagecountShown;
+    testsupport::ModalAnswerer answer({[&](QWidget* w) {
+        auto* d = qobject_cast<TxmlpagejumpDlg*>(w);
+        ASSERT_NE(d, nullptr);
+        pagecountShown << d->pagesuuLabel->text();
+        for (const char* wrong : {"", "２", "0", "4"}) {
+            d->Edit1->setText(QString::fromUtf8(wrong));
+            d->OKBtnClick();
+            EXPECT_TRUE(d->isVisible()) << wrong;
+        }
+        d->Edit1->setText(QStringLiteral("3"));
+        d->OKBtnClick();
+    }});
+    systemClick(panel->pagejumpPanel);
+    EXPECT_EQ(pagecountShown, QStringList{QStringLiteral("  3")});
+    EXPECT_EQ(told.list, (QStringList{QStringLiteral("半角整数を入力して下さい。"), QStringLiteral("半角整数を入力して下さい。"),
+                                      QStringLiteral("1～3の数値を入力して下さい。"), QStringLiteral("1～3の数値を入力して下さい。")}));
+    EXPECT_EQ(form->engine.store.currentpage, 3);
+    EXPECT_EQ(panel->pageLabel->text(), QStringLiteral("頁  3/  3"));
+    EXPECT_EQ(form->engine.store.kakudaiflag, 0);
+    EXPECT_EQ(editor.bmainmode, 0);
+    EXPECT_EQ(editor.bmainmode2, 0);
 }
 
 // 前　頁 on page 1 shows "前ページなし" and the window waits: clicks meanwhile do nothing and no

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include "richtext/rtfruns.h"
 #include <QTextDocument>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 using namespace viewer;
@@ -113,6 +114,67 @@ TEST_F(StartDialog, NoTemplatesFallsBackToTheEmptyDrawingAndTheNarrowDialog) {
     EXPECT_EQ(dlg.width(), 182);
     EXPECT_EQ(dlg.ListBox2->count(), 0);
     shot(dlg, "start-narrow");
+}
+
+// Narrowed for テンプレートを使わず and widened again, the dialog keeps 次へ where it was: under
+// the pointer that chose.
+TEST_F(StartDialog, NextStaysInPlaceWhenTheDialogNarrowsAndWidens) {
+    addTemplate(QStringLiteral("A4横-工程表.dvrt"), samplePageText() + QStringLiteral("$#&$"));
+    TstartDlg dlg(QString(), templates, documents);
+    dlg.show();
+    settle();
+    ASSERT_TRUE(dlg.wide());
+    auto place = [&dlg] {
+        QApplication::processEvents();
+        return QRect(dlg.nextButton->mapToGlobal(QPoint(0, 0)), dlg.nextButton->size());
+    };
+    const QRect wide = place();
+    dlg.RB4->click();
+    ASSERT_FALSE(dlg.wide());
+    EXPECT_EQ(dlg.width(), 182);
+    const QRect narrow = place();
+    EXPECT_LE(std::abs(narrow.center().x() - wide.center().x()), 1) << wide.x() << " -> " << narrow.x();
+    EXPECT_EQ(narrow.y(), wide.y());
+    EXPECT_EQ(narrow.size(), wide.size());
+    // Every button whole inside the narrow dialog.
+    for (QPushButton* b : {dlg.nextButton, dlg.cancelButton, dlg.helpPanel})
+        EXPECT_TRUE(dlg.rect().contains(QRect(b->mapTo(&dlg, QPoint(0, 0)), b->size()))) << b->text().toStdString();
+    dlg.RB3->click();
+    ASSERT_TRUE(dlg.wide());
+    EXPECT_LE(std::abs(place().center().x() - wide.center().x()), 1);
+}
+
+// A template or drawing chosen with the arrow keys is chosen as by a click: its button is
+// checked and it is previewed.
+TEST_F(StartDialog, ListsFollowTheKeys) {
+    auto key = [](QWidget* w, Qt::Key k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+    };
+    addTemplate(QStringLiteral("A4横-工程表.dvrt"), samplePageText() + QStringLiteral("$#&$"));
+    addTemplate(QStringLiteral("A4縦-白紙.dvrt"), samplePageText(210, 297) + QStringLiteral("$#&$"));
+    const QString previous = addDrawing(QStringLiteral("工程表A.dvr"));
+    TstartDlg dlg(previous, templates, documents);
+    dlg.show();
+    settle();
+    ASSERT_TRUE(dlg.RB1->isChecked());
+    ASSERT_EQ(dlg.ListBox1->currentRow(), 0);  // set by the dialog: nothing chosen by it
+    dlg.ListBox1->setFocus();
+    key(dlg.ListBox1, Qt::Key_Down);
+    EXPECT_EQ(dlg.selectedTemplate(), QStringLiteral("A4縦-白紙.dvrt"));
+    EXPECT_TRUE(dlg.RB3->isChecked());
+    EXPECT_DOUBLE_EQ(dlg.preview.store.paperwidthmm, 210);
+    key(dlg.ListBox1, Qt::Key_Up);
+    EXPECT_DOUBLE_EQ(dlg.preview.store.paperwidthmm, 297);
+
+    dlg.RB4->click();
+    ASSERT_FALSE(dlg.wide());
+    dlg.ListBox2->setFocus();
+    key(dlg.ListBox2, Qt::Key_End);
+    EXPECT_EQ(dlg.selectedDrawing(), QStringLiteral("工程表A.dvr"));
+    EXPECT_TRUE(dlg.RB2->isChecked());
+    EXPECT_TRUE(dlg.wide());
+    EXPECT_FALSE(dlg.previewImage.isNull());
 }
 
 TEST_F(StartDialog, PreviousDrawingIsPreviewedAndListsAreFilled) {
@@ -327,14 +389,21 @@ TEST(TemplateDialog, RegistrationRefusesANameWithoutPaperAndDash) {
         proposed << p;
         return answers.takeFirst();
     };
+    doc.chosentemplatename = QStringLiteral("A4縦-始めのテンプレート.dvrt");  // never proposed
     EXPECT_TRUE(templatetourokuPanelClick(doc, how));
-    EXPECT_EQ(proposed.first(), tmp.file(QStringLiteral("t/A4縦-")));
+    // The paper's prefix, again after the refusal.
+    EXPECT_EQ(proposed, QStringList(2, tmp.file(QStringLiteral("t/A4縦-"))));
     EXPECT_EQ(infos.shown, (QStringList{QStringLiteral("テンプレートファイル名の中に A4縦- がないと受付られません。"),
                                         QStringLiteral("テンプレートとして登録しました。")}));
     const QString written = tmp.file(QStringLiteral("t/A4縦-工程表.dvrt"));
     EXPECT_TRUE(QFile::exists(written));
     EXPECT_EQ(doc.templatename, QStringLiteral("A4縦-工程表.dvrt"));
     EXPECT_TRUE(plat::readCp932FirstLine(written).endsWith(QStringLiteral("$#&$dumystring")));
+    // With a template of its own the drawing proposes that name.
+    proposed.clear();
+    answers = QStringList{QString()};
+    EXPECT_FALSE(templatetourokuPanelClick(doc, how));
+    EXPECT_EQ(proposed, QStringList{tmp.file(QStringLiteral("t/A4縦-工程表.dvrt"))});
 
     // An existing name is overwritten only after a yes.
     answers = QStringList{written};

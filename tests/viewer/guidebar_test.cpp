@@ -28,8 +28,55 @@ protected:
     TguidebarForm bar;
 };
 
-TEST_F(GuideBarTest, BeforeTheFirstTextTheBarLiesBelowTheScreen) {
+// Before the first text the bar lies below the screen out of sight: hidden, whatever asks to
+// show it (an empty text when a tool ends, the editor's page appearing).
+TEST_F(GuideBarTest, BeforeTheFirstTextTheBarStaysOutOfSight) {
     EXPECT_GE(bar.y(), QApplication::primaryScreen()->geometry().bottom());
+    EXPECT_FALSE(bar.placed());
+    bar.showguide(QString());
+    EXPECT_FALSE(bar.isVisible());
+    bar.showguide(QStringLiteral("#二行目だけ"));
+    EXPECT_FALSE(bar.isVisible());
+    bar.show();
+    EXPECT_FALSE(bar.isVisible());
+    bar.pageLaidOut();
+    bar.setVisible(true);
+    EXPECT_FALSE(bar.isVisible());
+    bar.showguide(QStringLiteral("直線を描画中です。"));
+    EXPECT_TRUE(bar.isVisible());
+    EXPECT_TRUE(bar.placed());
+}
+
+// Whatever the page window's place and the texts, a bar that is shown lies whole on the screen.
+TEST_F(GuideBarTest, AShownBarIsNeverOffTheScreen) {
+    const QRect area = QApplication::primaryScreen()->availableGeometry();
+    const QString one = QStringLiteral("直線を描画中です。"), two = QStringLiteral("平行線を描きます。#ESCキーで中止します。");
+    const struct {
+        int pageTop;
+        QStringList texts;
+    } cases[] = {
+        {area.bottom() - 299, {one}},
+        {area.bottom() - 299, {two}},
+        {area.bottom() - 299, {one, QStringLiteral("#二行目だけ")}},
+        {area.bottom() - 299, {one, QString()}},
+        {area.bottom() - 329, {one, QStringLiteral("#二行目だけ"), QString()}},
+        {area.top() + 10, {two, QString()}},
+    };
+    for (const auto& c : cases) {
+        page.move(40, c.pageTop);
+        TguidebarForm b;
+        b.setAnchor(&page);
+        for (const QString& t : c.texts) {
+            b.showguide(t);
+            SCOPED_TRACE(c.texts.join('|').toStdString());
+            ASSERT_TRUE(b.isVisible());
+            EXPECT_TRUE(area.contains(b.geometry())) << b.x() << "," << b.y() << " " << b.width() << "x" << b.height();
+        }
+        // Laid out again and shown with the page: still on the screen.
+        b.pageLaidOut();
+        b.show();
+        EXPECT_TRUE(area.contains(b.geometry())) << b.x() << "," << b.y();
+    }
 }
 
 // One line or two, each framed by a blank, the bar just below the page window and centred.

@@ -9,6 +9,9 @@
 #include "scripteddialogs.h"
 #include "testjpeg.h"
 #include "testsupport.h"
+#include "editor/toolmodes.h"
+#include "pageengine/message.h"
+#include "viewer/pageeditorinput.h"
 #include "viewer/pagejumpdlg.h"
 #include "viewer/pagewindow.h"
 #include "viewer/pictures.h"
@@ -170,6 +173,52 @@ TEST(PageWindow, ButtonsJumpAndWheel) {
     QApplication::sendEvent(&w, &esc);
     EXPECT_EQ(e.store.kakudaiflag, 0);
     EXPECT_FALSE(w.kakudaikaijyoPanel->isEnabled());
+}
+
+// The page window's 拡大解除 ends, with its box, a tool that cannot go on over the whole page; a
+// line being drawn goes on. A page jump from a zoomed page releases the zoom the same way.
+TEST(PageWindow, ZoomReleaseEndsAToolThatCannotGoOn) {
+    testsupport::OwnViewerFolders own;
+    InfoRecorder info;
+    pe::Engine e;
+    pages(e, 3);
+    TbyougaForm w(e);
+    w.resize(800, 600);
+    w.show();
+    w.showPage();
+    PageEditorInput* input = attach_page_editor(w.page, e);
+    QStringList told;
+    pe::ScopedMessageSink sink([&](const QString& t) { told << t; });
+    const QString box = QStringLiteral("今の描画要素追加・編集モードを終了して拡大解除します。");
+    const struct {
+        int mode;
+        bool ends;
+    } cases[] = {{ed::mode::offset1, true}, {ed::mode::toubun1, true}, {ed::mode::lineStart, false}, {0, false}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(e.kakudaiTimerTimer(40, 40, 100, 100));
+        ASSERT_TRUE(w.kakudaikaijyoPanel->isEnabled());
+        input->editor.bmainmode = c.mode;
+        told.clear();
+        w.kakudaikaijyoPanel->click();
+        EXPECT_EQ(e.store.kakudaiflag, 0) << c.mode;
+        EXPECT_FALSE(w.kakudaikaijyoPanel->isEnabled()) << c.mode;
+        EXPECT_EQ(input->editor.bmainmode, c.ends ? 0 : c.mode);
+        EXPECT_EQ(told, c.ends ? QStringList{box} : QStringList()) << c.mode;
+    }
+    ASSERT_TRUE(e.kakudaiTimerTimer(40, 40, 100, 100));
+    input->editor.bmainmode = ed::mode::offset1;
+    told.clear();
+    testsupport::ModalAnswerer answer({[](QWidget* dlg) {
+        auto* jump = qobject_cast<TxmlpagejumpDlg*>(dlg);
+        ASSERT_NE(jump, nullptr);
+        jump->Edit1->setText(QStringLiteral("3"));
+        jump->OKBtn->click();
+    }});
+    w.pagejumpPanel->click();
+    EXPECT_EQ(e.store.currentpage, 3);
+    EXPECT_EQ(e.store.kakudaiflag, 0);
+    EXPECT_EQ(input->editor.bmainmode, 0);
+    EXPECT_EQ(told, QStringList{box});
 }
 
 TEST(Pictures, ExifThumbnailForSmallPhotosAndReducedCopiesInTheDataFolder) {

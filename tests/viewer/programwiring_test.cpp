@@ -7,6 +7,7 @@
 #include "platform/toplevelbox.h"
 #include "testsupport.h"
 #include "viewer/editorform.h"
+#include "viewer/toolpanel.h"
 #include "viewer/elementdialogbinding.h"
 #include "viewer/pageeditorinput.h"
 #include "viewer/programwiring.h"
@@ -77,6 +78,7 @@ TEST_F(EditorWiringTest, EachMissingPieceIsNamed) {
         {"command dialogs", [](viewer::TeditorForm& f) { f.input->editor.commands = nullptr; }},
         {"guide bar", [](viewer::TeditorForm& f) { f.input->guidebar = nullptr; }},
         {"pointer coordinates", [](viewer::TeditorForm& f) { f.input->editor.host.showxy = nullptr; }},
+        {"tool panel wheel", [](viewer::TeditorForm& f) { QObject::disconnect(f.bmenuForm, &viewer::TbmenuForm::wheelTurned, nullptr, nullptr); }},
     };
     viewer::EditorWiring wiring;
     for (const auto& c : cases) {

@@ -9,6 +9,10 @@
 #include "views/previewbuffer.h"
 #include "views/templatepage.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace viewer;
@@ -24,6 +28,44 @@ TEST(MainWindowTexts, VersionBoxAndRootInstall) {
               QStringLiteral("テッセル電子納品4ビューワ\r\rVersion 3.28      \r最新改訂日付：2011年12月20日"));
     EXPECT_TRUE(root_install_message(QStringLiteral("/")).startsWith(QStringLiteral("error #5633 pathh=/\r本ソフトの")));
     EXPECT_TRUE(root_install_message(QStringLiteral("/opt/viewer")).isEmpty());
+}
+
+// The installer's folder goes only when it holds its ten setup files and nothing else.
+TEST(InstallerLeftovers, OnlyTheTenSetupFilesAreCleared) {
+    const QStringList ten = {QStringLiteral("_INST32I.EX_"), QStringLiteral("_isdel.exe"), QStringLiteral("_SETUP.1"),
+                             QStringLiteral("_SETUP.DLL"),   QStringLiteral("_SETUP.LIB"), QStringLiteral("DISK1.ID"),
+                             QStringLiteral("SETUP.EXE"),    QStringLiteral("SETUP.INI"),  QStringLiteral("SETUP.INS"),
+                             QStringLiteral("SETUP.PKG")};
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> extra;
+        bool removed;
+    } cases[] = {
+        {"the ten files", [](const QString&) {}, true},
+        {"one more file", [](const QString& f) { testsupport::writeBytes(f + QStringLiteral("/readme.txt"), "x"); }, false},
+        {"one missing", [](const QString& f) { QFile::remove(f + QStringLiteral("/SETUP.PKG")); }, false},
+        {"a folder besides", [](const QString& f) { QDir().mkpath(f + QStringLiteral("/sub")); }, false},
+        {"a setup name that is a link",
+         [](const QString& f) {
+             QFile::remove(f + QStringLiteral("/SETUP.INI"));
+             QFile::link(f + QStringLiteral("/SETUP.INS"), f + QStringLiteral("/SETUP.INI"));
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir root;
+        const QString tempp = root.file(QStringLiteral("tempp"));
+        QDir().mkpath(tempp);
+        for (const QString& n : ten) testsupport::writeBytes(tempp + QLatin1Char('/') + n, "x");
+        c.extra(tempp);
+        EXPECT_EQ(delete_installfiles_in_tempp(tempp, root.path()), c.removed) << c.what;
+        EXPECT_EQ(QFileInfo::exists(tempp), !c.removed) << c.what;
+        if (!c.removed) {
+            EXPECT_TRUE(QFileInfo::exists(tempp + QStringLiteral("/DISK1.ID"))) << c.what;
+        }
+    }
+    EXPECT_FALSE(delete_installfiles_in_tempp(QStringLiteral("/nonexistent-tempp"), QStringLiteral("/")));
+    EXPECT_TRUE(installer_leftover_folder(QStringLiteral("/")).endsWith(QStringLiteral("/tempp")));
 }
 
 TEST(ThumbGrid, PhotoSizeFillsTheNarrowerDirection) {

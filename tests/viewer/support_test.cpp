@@ -3,11 +3,13 @@
 #include "commonui/supportdlg.h"
 #include "commonui/weblink.h"
 #include "modalanswerer.h"
+#include "ownfolders.h"
 #include "viewer/shellrules.h"
 #include "viewer/supportdlg.h"
 #include "viewer/viewersettings.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,7 +36,27 @@ TEST(ViewerSupport, AnyKeyClosesTheSupportWindow) {
         EXPECT_EQ(answer.unexpected, 0);
     }
     EXPECT_TRUE(closed);
-    EXPECT_EQ(contact, support_contact_text());
+    // The contact names the maker's e-mail address and web page beside telephone and fax, as the
+    // settings give them.
+    const t4::SupportEndpoints maker = t4::support_endpoints(viewer_settings_access());
+    for (const QString& part : {maker.mail, maker.homepage, maker.tel, maker.fax, QStringLiteral("お問い合わせください")})
+        EXPECT_TRUE(contact.contains(part)) << part.toStdString() << " in " << contact.toStdString();
+}
+
+TEST(ViewerSupport, ContactFollowsTheSettingsOfTheMaker) {
+    testsupport::OwnViewerFolders own;
+    write_setting(QStringLiteral("サポート"), QStringLiteral("mailaddress"), QStringLiteral("help@other.example.jp"));
+    write_setting(QStringLiteral("サポート"), QStringLiteral("homepage"), QStringLiteral("https://other.example.jp/"));
+    QString contact;
+    {
+        ModalAnswerer answer({[&](QWidget* w) {
+            contact = w->findChild<QLabel*>(QStringLiteral("Label1"))->text();
+            qobject_cast<QDialog*>(w)->accept();
+        }});
+        show_supportdlg(nullptr, QString());
+    }
+    EXPECT_TRUE(contact.contains(QStringLiteral("help@other.example.jp"))) << contact.toStdString();
+    EXPECT_TRUE(contact.contains(QStringLiteral("https://other.example.jp/"))) << contact.toStdString();
 }
 
 TEST(ViewerSupport, MailFormKeepsTheCustomerDataInTheViewersSettings) {

@@ -98,6 +98,30 @@ TEST(ViewMenuRun, UserPhotoTemplateNeedsPhotos) {
     EXPECT_EQ(info.shown, QStringList{kNoPhotoForMenu});
 }
 
+// A template file named like a heading is of no kind the menu builds: the box says so and the
+// item goes on as any other, remembered and shown on page 1 with the detail state cleared.
+TEST(ViewMenuRun, TemplateOfNoKindIsSaidAndTheItemGoesOn) {
+    Loaded l;
+    testsupport::TempDir prog;
+    QDir().mkpath(template_folder(prog.path()));
+    ASSERT_TRUE(testsupport::writeBytes(template_folder(prog.path()) + QStringLiteral("/＜＜ユーティリティーズ＞＞.dvrt"),
+                                        "$#&$\r\n"));
+    l.d.programfolder = prog.path();
+    l.d.detail.targetfilename = QStringLiteral("/gone/P0000001.JPG");
+    l.d.detail.flag_syasinsyousai = true;
+    l.engine.store.clearbyougayouso();  // as the page window's 戻る leaves the store
+    InfoRecorder info;
+    EXPECT_EQ(l.run(QStringLiteral("＜＜ユーティリティーズ＞＞")), menurun::shown);
+    ASSERT_FALSE(info.shown.isEmpty());
+    EXPECT_EQ(info.shown.first(), QStringLiteral("error #7734"));
+    EXPECT_EQ(read_setting(QStringLiteral("環境"), QStringLiteral("xmlmenuname"), QString()),
+              QStringLiteral("＜＜ユーティリティーズ＞＞"));
+    EXPECT_EQ(l.engine.store.currentpage, 1);
+    EXPECT_TRUE(l.engine.store.prepared(1));
+    EXPECT_TRUE(l.d.detail.targetfilename.isEmpty());
+    EXPECT_FALSE(l.d.detail.flag_syasinsyousai);
+}
+
 TEST(ViewMenuRun, IndexItemBuildsOnePageAndIsRemembered) {
     Loaded l;
     write_setting(QStringLiteral("環境"), QStringLiteral("xmlmenuname"), QStringLiteral("other"));

@@ -145,9 +145,9 @@ TEST(IndexD, ReadsDesignWorkIndexAndJoinsKeywords) {
     EXPECT_TRUE(info.shown.isEmpty());
 }
 
-// An index whose work section is gone or broken is refused naming the file: its pages would show
-// no work name.
-TEST(IndexC, MissingWorkSectionIsRefused) {
+// An index whose work section is broken is refused naming the file; one whose work section is
+// not there at all is read with that section's fields empty.
+TEST(IndexC, BrokenWorkSectionIsRefusedAndAMissingOneReadsEmpty) {
     testsupport::TempDir dir;
     const QString whole = kIndexC.arg(QStringLiteral("INDE_C04.DTD"), kTessel);
     const qsizetype from = whole.indexOf(QStringLiteral("<工事件名等>"));
@@ -162,7 +162,6 @@ TEST(IndexC, MissingWorkSectionIsRefused) {
     };
     const Case cases[] = {
         {openingGone, "対応する開始タグのない「</工事件名等>」"},
-        {sectionGone, "<工事件名等>がないため開けません"},
         {whole.left(whole.indexOf(QStringLiteral("</constdata>"))), "途中で切れています"},
     };
     for (const Case& c : cases) {
@@ -175,6 +174,16 @@ TEST(IndexC, MissingWorkSectionIsRefused) {
         EXPECT_TRUE(info.shown[0].contains(path)) << info.shown[0].toStdString();
         EXPECT_TRUE(info.shown[0].contains(QString::fromUtf8(c.what))) << info.shown[0].toStdString();
     }
+    InfoRecorder info;
+    txmlindex_cfunc f;
+    f.koujimeisyou = QStringLiteral("前の工事");
+    ASSERT_TRUE(f.get_index_cdata(write(dir, QStringLiteral("INDEX_C.XML"), sectionGone)));
+    EXPECT_TRUE(info.shown.isEmpty()) << info.shown.join('|').toStdString();
+    EXPECT_TRUE(f.koujimeisyou.isEmpty());
+    EXPECT_TRUE(f.koujibangou.isEmpty());
+    EXPECT_TRUE(f.kousyudata.empty());
+    EXPECT_EQ(f.mediabangou, 1);  // the sections that are there are read
+    EXPECT_TRUE(f.softmakertag.contains(QStringLiteral("テッセル電子納品")));
 }
 
 // The index files as the delivery writes them (the delivery tests' golden files): the sections
@@ -221,7 +230,7 @@ TEST(IndexCD, WrittenFilesGiveTheSharedSections) {
     EXPECT_EQ(c.koujimeisyou, QStringLiteral("国道1号ガードレール設置工事"));  // as converted when written
 }
 
-TEST(IndexD, MissingWorkSectionIsRefused) {
+TEST(IndexD, MissingWorkSectionReadsEmpty) {
     testsupport::TempDir dir;
     QString text = plat::fromCp932(
         testsupport::readBytes(testsupport::sourceDir() + QStringLiteral("/tests/fixtures/delivery/index/INDEX_D.XML")));
@@ -232,9 +241,9 @@ TEST(IndexD, MissingWorkSectionIsRefused) {
     InfoRecorder info;
     txmlindex_dfunc d;
     const QString path = write(dir, QStringLiteral("INDEX_D.XML"), text);
-    EXPECT_FALSE(d.get_index_ddata(path));
-    EXPECT_TRUE(d.suikeirosendata.empty());  // what was read before the refusal is dropped
-    ASSERT_EQ(info.shown.size(), 1);
-    EXPECT_TRUE(info.shown[0].contains(QStringLiteral("<業務件名等>がないため開けません"))) << info.shown[0].toStdString();
-    EXPECT_TRUE(info.shown[0].contains(path));
+    ASSERT_TRUE(d.get_index_ddata(path));
+    EXPECT_TRUE(info.shown.isEmpty()) << info.shown.join('|').toStdString();
+    EXPECT_TRUE(d.gyoumumeisyou.isEmpty());
+    ASSERT_EQ(d.suikeirosendata.size(), 2u);  // the place section after it is read
+    EXPECT_EQ(d.suikeirosendata[1].taisyousuikeirosenmei, QStringLiteral("入間川"));
 }

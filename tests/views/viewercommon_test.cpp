@@ -9,7 +9,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using namespace viewer;
 
@@ -21,7 +28,7 @@ TEST(ViewerCommon, DecodeCommandLine) {
     EXPECT_EQ(decode_command_line(QStringLiteral("plain_name")), QStringLiteral("plain_name"));
 }
 
-TEST(ViewerCommon, WrapTextNeverCuts) {
+TEST(ViewerCommon, WrapTextGrowsTheWidthToFit) {
     struct Case { int length, maxlines, width; QList<int> sizes; } cases[] = {
         {25, 2, 10, {12, 13}},  // 2 × 10 < 25: the width grows to 12
         {8, 2, 10, {8}},
@@ -40,6 +47,20 @@ TEST(ViewerCommon, WrapTextNeverCuts) {
         EXPECT_EQ(sizes, c.sizes) << c.length << " " << c.maxlines << " " << c.width;
         EXPECT_EQ(lines.join(QString()), text);
     }
+}
+
+// The last line takes at most 10000 characters of what is left.
+TEST(ViewerCommon, WrapTextKeepsTenThousandCharactersOnTheLastLine) {
+    const QString text = QString(12500, QChar(0x3042)) + QString(12500, QChar(0x3044));
+    QStringList lines;
+    wrap_text_to_lines(text, 2, 10, lines);  // 2 × 10 < 25000: the width grows to 12500
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QString(12500, QChar(0x3042)));
+    EXPECT_EQ(lines[1], QString(10000, QChar(0x3044)));
+    wrap_text_to_lines(text, 1, 10, lines);
+    EXPECT_EQ(lines, QStringList{text.left(10000)});
+    wrap_text_to_lines(text, 1, 30000, lines);  // wide enough: the text is the one line
+    EXPECT_EQ(lines, QStringList{text});
 }
 
 TEST(ViewerCommon, DiskInfoOfBothIndexKinds) {
@@ -87,4 +108,99 @@ TEST(TemplatePath, FindsANameSpelledInAnotherCase) {
     EXPECT_EQ(viewer::template_path(dir.path(), QStringLiteral("A4縦-PHOTO_P21P.XML.dvrt")), real);
     EXPECT_EQ(viewer::template_path(dir.path(), QStringLiteral("なし.dvrt")),
               dir.path() + QStringLiteral("/テンプレート/なし.dvrt"));
+}
+
+namespace {
+
+void put(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_TRUE(testsupport::writeBytes(path, "x"));
+}
+
+}  // namespace
+
+// The folder goes with two levels below it; links inside go as links, what they point at stays.
+TEST(DeleteFolderContents, RemovesTheTreeAndOnlyLinksOfWhatLiesOutside) {
+    testsupport::TempDir dir;
+    testsupport::ProgramScriptedDialogs boxes;
+    const QString root = dir.file(QStringLiteral("data"));
+    const QString store = root + QStringLiteral("/store");
+    for (const char* f : {"a.jpg", "pic/b.jpg", "pic/sub/c.jpg", "dra/.hidden", "dra/d d.dxf"})
+        put(store + QLatin1Char('/') + QString::fromUtf8(f));
+    QDir().mkpath(store + QStringLiteral("/empty"));
+    const QString outside = dir.file(QStringLiteral("outside"));
+    put(outside + QStringLiteral("/keep.jpg"));
+    ASSERT_TRUE(QFile::link(outside, store + QStringLiteral("/pic/linkdir")));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/keep.jpg"), store + QStringLiteral("/linkfile")));
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("nowhere")), store + QStringLiteral("/dangling")));
+
+    EXPECT_TRUE(delete_folder_contents(store, {root}));
+    EXPECT_FALSE(QFileInfo::exists(store));
+    EXPECT_FALSE(QFileInfo(store).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("/keep.jpg")));
+    EXPECT_TRUE(QFileInfo::exists(root));
+    EXPECT_TRUE(boxes.infos.isEmpty()) << boxes.infos.join('|').toStdString();
+}
+
+// Nothing is touched outside the roots, at a link, at the roots themselves or above them.
+TEST(DeleteFolderContents, RefusesWhatTheRootsDoNotAllowAndSaysWhich) {
+    testsupport::TempDir dir;
+    const QString root = dir.file(QStringLiteral("data"));
+    const QString other = dir.file(QStringLiteral("other"));
+    put(root + QStringLiteral("/store/a.jpg"));
+    put(other + QStringLiteral("/b.jpg"));
+    ASSERT_TRUE(QFile::link(other, root + QStringLiteral("/linked")));
+    for (const QString& target : {other, root, dir.path(), root + QStringLiteral("/linked"), QString()}) {
+        testsupport::ProgramScriptedDialogs boxes;
+        EXPECT_FALSE(delete_folder_contents(target, {root})) << target.toStdString();
+        ASSERT_EQ(boxes.infos.size(), 1) << target.toStdString();
+        EXPECT_TRUE(boxes.infos[0].startsWith(target + QStringLiteral(" は削除できません。"))) << boxes.infos[0].toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/store/a.jpg")));
+    EXPECT_TRUE(QFileInfo::exists(other + QStringLiteral("/b.jpg")));
+}
+
+namespace {
+
+// Sets or clears the immutable flag of a file (root is stopped by it where permissions do not
+// stop it); false when the file system has no such flag.
+bool setImmutable(const QString& path, bool on) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+// An entry that cannot be removed is named, and the result says the folder is not gone.
+TEST(DeleteFolderContents, WhatCannotBeRemovedIsNamedAndGivesFalse) {
+    testsupport::TempDir dir;
+    const QString root = dir.file(QStringLiteral("data"));
+    const QString store = root + QStringLiteral("/store");
+    const QString locked = store + QStringLiteral("/locked");
+    const QString kept = locked + QStringLiteral("/kept.jpg");
+    put(kept);
+    put(store + QStringLiteral("/free.jpg"));
+    // Another user is stopped by the folder's permissions, root by the file's immutable flag.
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool immutable = ::geteuid() == 0 && setImmutable(kept, true);
+    const auto restore = qScopeGuard([&] {
+        if (immutable) setImmutable(kept, false);
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    if (::geteuid() == 0 && !immutable) GTEST_SKIP() << "nothing stops root from removing a file here";
+    testsupport::ProgramScriptedDialogs boxes;
+    EXPECT_FALSE(delete_folder_contents(store, {root}));
+    EXPECT_FALSE(QFileInfo::exists(store + QStringLiteral("/free.jpg")));
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_TRUE(boxes.infos.contains(QStringLiteral("error #3212  ") + locked)) << boxes.infos.join('|').toStdString();
+    EXPECT_TRUE(boxes.infos.contains(QStringLiteral("error #3212  ") + store));
+    EXPECT_TRUE(boxes.infos.contains(QStringLiteral("error #2521\r") + kept));
 }

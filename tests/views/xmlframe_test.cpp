@@ -66,6 +66,25 @@ TEST(GetTagValue, CutsDecodesAndReportsFailures) {
     EXPECT_EQ(info.shown[1], QStringLiteral("error #2212 astring=<t>x  atag=<t>"));
 }
 
+// The "<" that ends a value stands within the 10000 characters after its tag, or the line is
+// refused as one without "<".
+TEST(GetTagValue, TheValueEndsWithinTenThousandCharacters) {
+    for (const int length : {9998, 9999, 10000, 10001}) {
+        InfoRecorder info;
+        const QString value(length, QChar(0x3042));
+        const QString line = QStringLiteral("<t>") + value + QStringLiteral("</t>");
+        QString v;
+        EXPECT_EQ(get_tag_value(line, QStringLiteral("<t>"), v), length < 10000) << length;
+        if (length < 10000) {
+            EXPECT_EQ(v, value);
+            EXPECT_TRUE(info.shown.isEmpty());
+        } else {
+            ASSERT_EQ(info.shown.size(), 1);
+            EXPECT_TRUE(info.shown[0].startsWith(QStringLiteral("error #2212 astring=<t>"))) << length;
+        }
+    }
+}
+
 TEST(XmlFrame, AcceptanceByDtdNameAndRefusalTexts) {
     testsupport::TempDir dir;
     struct Case {
