@@ -2,6 +2,7 @@
 // the start dialog loop, the ledger commands and the shared timers.
 #pragma once
 
+#include "common/paths.h"
 #include "common/userdialogs.h"
 #include "commonui/programservices.h"
 #include "guide/guidehost.h"
@@ -79,7 +80,7 @@ public:
     PhotoinHost photoinHost;
     BackupClock clock;
     // Where the folder pickers of this run start: every picker the window opens takes it.
-    FolderPickerStart pickerStart{[this] { return work.st().seikafolder; }};
+    FolderPickerStart pickerStart{[] { return exefolder; }, [this] { return work.st().seikafolder; }};
     QStringList hozonbasyolist;
     // The save places were read at the deferred start step (or the list file was missing);
     // until then the list file is not rewritten at close.

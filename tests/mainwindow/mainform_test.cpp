@@ -531,7 +531,7 @@ TEST_F(MainFormTest, WorkFolderDialogClosesItsGuideOnEveryClose) {
         g.zcno = 1;
         g.zguideno = 3;
         const qsizetype before = logText().count(QStringLiteral("zopenillll enterno=27"));
-        const FolderPickerStart pickerStart(nullptr);
+        const FolderPickerStart pickerStart(nullptr, nullptr);
         ThozonbasyoDlg d(1, exefolder, dialogs_, pickerStart);
         d.show();
         static_cast<QDialog&>(d).done(result);
