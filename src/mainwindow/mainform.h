@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 class QGroupBox;
 class QDialog;
@@ -112,6 +113,11 @@ public:
         *photobtn12;
     QPlainTextEdit* cMemo = nullptr;
     QPlainTextEdit* gMemo = nullptr;
+    // The arrows between the steps of each panel, loaded from the program's picture each time the
+    // panel is shown.
+    std::array<QLabel*, 3> Imagec{};
+    std::array<QLabel*, 3> Imageg{};
+    std::array<QLabel*, 2> Images{};
     QMenu* guidePopupMenu = nullptr;
     QMenu* hojyoPopupMenu = nullptr;
     QMenu* helpPopupMenu = nullptr;
@@ -179,7 +185,7 @@ public:
     void showPhraseMaster();
     Inputmaster2Host phraseMasterHost();
     void mototyouuwagakiBtnCClick();
-    // False, with the refusal shown, when photo mode holds a tree folder name that cannot be saved.
+    // False, with the refusal shown, when the tree being edited holds a folder name it refuses.
     bool treeNamesSavable();
     bool mototyouopenmain();
     // Reads a ledger with the steps before and after; false when it was refused.
@@ -267,6 +273,8 @@ private:
     QWidget* buildDeliveryPanel(bool design);
     QWidget* buildPhotoPanel();
     void buildMenus();
+    // Loads the arrow picture into the panel's arrows (bottom-left colour transparent).
+    void loadArrows(std::span<QLabel* const> arrows);
     void ashowTimerTimer();
     // A fresh work begins: what the program keeps across works carried over.
     void fresh_ledger();
