@@ -109,8 +109,9 @@ TEST_F(FolderPicker, StartFolderOpensOneLevel) {
     ASSERT_NE(model, nullptr);
     dlg.show();
     dlg.activateWindow();
+    // The model loads in the background and sorts its rows: indexes are taken after it settled.
+    settle([&] { return model->rowCount(model->index(start())) == 2; });
     const QModelIndex folder = model->index(start());
-    settle([&] { return model->rowCount(folder) == 2; });
     ASSERT_EQ(model->rowCount(folder), 2);
     EXPECT_TRUE(dlg.ShellTreeView1->isExpanded(folder));
     const QModelIndex child = model->index(start() + QStringLiteral("/工区1"));
