@@ -27,7 +27,7 @@ bool photobtn8MouseDown(NarabikaeHost& h, bool rightButton) {
             return false;
         }
         if (rightButton) return false;
-        if (!check_all_folder_names(st.tree, svc)) return false;
+        if (!check_all_folder_names(st, svc)) return false;
         if (h.save_currentpage) h.save_currentpage(4);
         if (h.setphotobtn) h.setphotobtn(8);
         if (h.autoBackup) h.autoBackup();
@@ -75,7 +75,7 @@ bool photobtn9MouseDown(NarabikaeHost& h) {
             svc.info(kTreeEditing);
             return false;
         }
-        if (!check_all_folder_names(st.tree, svc)) return false;
+        if (!check_all_folder_names(st, svc)) return false;
         TreeNode* node = st.tree.selected;
         if (!node || !node->data) {
             svc.info(QStringLiteral("＜ツリー＞サブ画面で写真を並べ替えるフォルダを選んでください。"));

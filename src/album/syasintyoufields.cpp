@@ -57,6 +57,7 @@ void TsyasintyouForm::shyasintyou_preparation_onshow() {
     engine_->binding().doubleclick_response = [this](int e) { response_to_Edit_doubleclick(e); };
     if (host_.hint) eng.hint = host_.hint;
     engine_->begin();
+    host_.svc->trace(QStringLiteral("currentform:=syasintyouformmmmm#1"));
 }
 
 bool TsyasintyouForm::photo_blank(int s) const { return !hasPhoto(recordOf(s)); }

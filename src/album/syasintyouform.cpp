@@ -386,6 +386,11 @@ void TsyasintyouForm::updatedisplay(int enterno) {
         host_.svc->trace(QStringLiteral("syasintyou_updatedisplayyyyyy start enterno=%1").arg(enterno));
         flagupdatedisplaying = true;
         LedgerState& st = host_.work->st();
+        // The first display finishes the screen's set-up: its fields go to the engine.
+        if (!setUp_) {
+            setUp_ = true;
+            host_.svc->trace(QStringLiteral("shyasintyou_preparation_onshowwwwww#2"));
+        }
         shyasintyou_preparation_onshow();
         for (int s = 1; s <= kSlots; ++s) {
             Slot& sl = slot[s];

@@ -288,6 +288,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    bool setUp_ = false;  // the first display has bound the fields
     void buildSlot(int s, QWidget* parent, int top);
     void tabChanging(int s, int oldTab);
     void tabChange(int s, int t);

@@ -23,6 +23,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace t4 {
@@ -286,18 +287,23 @@ Tmail_supportDlg::Tmail_supportDlg(const SupportMailSetup& setup, QWidget* paren
         connect(help2Panel, &QPushButton::clicked, this, [this] {
             if (setup_.openHelp) setup_.openHelp();
         });
-        h->addWidget(new QLabel(QStringLiteral("（お断り）＃はインターネットにつながっていないＰＣでは動作しません"), this));
         cancelOKBtn->setDefault(true);
     }
     h->addStretch();
     if (viewer) {
-        auto* mark = new QLabel(QStringLiteral("＃"), this);
+        auto* mark = new QLabel(QStringLiteral("#"), this);
+        mark->setObjectName(QStringLiteral("sousinMark"));
         mark->setStyleSheet(QStringLiteral("color: blue;"));
         h->addWidget(mark);
     }
     h->addWidget(sousinButton);
     h->addWidget(cancelOKBtn);
     v->addLayout(h);
+    if (viewer) {
+        auto* notice = new QLabel(QStringLiteral("（お断り）#はインターネットにつながっていないＰＣでは動作しません"), this);
+        notice->setObjectName(QStringLiteral("kotowariLabel"));
+        v->addWidget(notice);
+    }
     resize(778, viewer ? 640 : 560);
     connect(cancelOKBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { Memo1->insertPlainText(QGuiApplication::clipboard()->text()); });
@@ -356,6 +362,9 @@ void Tmail_supportDlg::sendMain() {
     if (!c.mail.isEmpty()) {
         const QString url = support_mailto_url(e.mail, kSupportSubject, body);
         if (url.isEmpty() || !open_mail_url(url, setup_.openUrl)) return;
+        // The mail program's window comes to the front: this form stands aside, off the screen's
+        // right edge, for the box and closes after it.
+        if (const QScreen* screen = this->screen()) move(screen->geometry().right() + 1, y());
         show_messageform(QStringLiteral("【送信】ボタンをクリックして送信してください。\r"
                                         "送信したら、いつもお使いのメールソフトで正常に送信されたか確認してください。\r\r"
                                         "なお、この送信文は本ソフトがクリップボードにコピー済みですので、貼り付け\r"

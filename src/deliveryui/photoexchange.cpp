@@ -641,7 +641,7 @@ void photobtn11MouseDown(const ExchangeContext& ctx, QWidget* parent) {
             ctx.base.info(QStringLiteral("ツリー編集中はこの操作は無効です。\n先ず【通常入力】ボタンか、＜ツリー＞サブ画面内の【戻る】ボタンをクリックして通常の表示状態にしてください。"));
             return;
         }
-        if (!check_all_folder_names(st.tree, svc)) return;
+        if (!check_all_folder_names(st, svc)) return;
         struct Back {
             const ExchangeContext& c;
             ~Back() { if (c.backToNormalInput) c.backToNormalInput(); }

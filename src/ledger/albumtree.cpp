@@ -4,6 +4,7 @@
 #include "common/textutil.h"
 
 #include "ledger/ledgerservices.h"
+#include "ledger/ledgerstate.h"
 #include "ledger/photorecord.h"
 #include "platform/errorchain.h"
 
@@ -458,6 +459,10 @@ bool check_all_folder_names(AlbumTree& tree, const LedgerServices& svc) {
         }
         return true;
     });
+}
+
+bool check_all_folder_names(LedgerState& st, const LedgerServices& svc) {
+    return st.gamenstyleno != 1 || check_all_folder_names(st.tree, svc);
 }
 
 void tree_logg(const AlbumTree& tree, const QString& message, bool show, const LedgerServices& svc) {

@@ -11,6 +11,7 @@
 namespace t4 {
 
 struct LedgerServices;
+struct LedgerState;
 class PhotoArray;
 
 // Record attached to every node.
@@ -161,6 +162,10 @@ private:
 // check_all_folder_names: the first node in pre-order whose name check_folder_name refuses is
 // selected and its message shown (information box); false then.
 bool check_all_folder_names(AlbumTree& tree, const LedgerServices& svc);
+// The check of the operations that leave or use the tree: the names are judged only while the
+// tree is edited (screen style 1); otherwise true, so a name that came with a ledger or a
+// template tree stops no save, sort or page change.
+bool check_all_folder_names(LedgerState& st, const LedgerServices& svc);
 
 // The tree window's trace, written only in a development copy: the message with the selected
 // node, then each folder holding photos with its count and old node number; with `show` also

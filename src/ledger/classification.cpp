@@ -58,14 +58,14 @@ int editing_photo_number(int currentpage, int focusedfield) {
 
 bool check_daibunrui(UserDialogs& dialogs, const QString& message, const QString& value) {
     if (daibunrui_table().contains(value)) return true;
-    dialogs.plain(message + QStringLiteral("\r\r  ") + daibunrui_table().join(QStringLiteral("、")));
+    dialogs.information(message + QStringLiteral("\r\r  ") + daibunrui_table().join(QStringLiteral("、")));
     return false;
 }
 
 bool check_syasinkubun(UserDialogs& dialogs, const QString& message, const QString& value) {
     const QStringList& list = syasinkubun_list_in_force();
     if (list.contains(value)) return true;
-    dialogs.plain(message + syasinkubun_listtext(list));
+    dialogs.information(message + syasinkubun_listtext(list));
     return false;
 }
 
@@ -78,7 +78,7 @@ bool check_syasinkubun_for_kouji(UserDialogs& dialogs, const QString& daibunrui,
     QString text = QStringLiteral("大分類が「工事」の場合には写真区分は下記のいずれかでなければいけません。") + syasinkubun_listtext(list);
     if (drag)
         text += QStringLiteral("\r\rこのこのルールに反するデータをドラック操作で入力しようとしていますので、\r受付けません。");
-    dialogs.plain(text);
+    dialogs.information(text);
     return false;
 }
 

@@ -134,4 +134,18 @@ void apply_gamenstyle_rows(const std::array<GamenStyleRow, 6>& rows, tgamenstyle
     style.order = order;
 }
 
+std::vector<int> rows_after_run_drop(int count, int first, int last, int drop) {
+    std::vector<int> rows(std::max(count, 0));
+    for (int i = 0; i < count; ++i) rows[i] = i;
+    if (first < 0 || last < first || last >= count || drop < 0 || drop > count) return rows;
+    if (drop >= first && drop <= last + 1) return rows;
+    std::vector<int> out;
+    for (int i = 0; i <= count; ++i) {
+        if (i == drop)
+            for (int r = first; r <= last; ++r) out.push_back(r);
+        if (i < count && (i < first || i > last)) out.push_back(i);
+    }
+    return out;
+}
+
 }  // namespace t4

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <array>
+#include <vector>
 
 namespace t4 {
 
@@ -47,5 +48,11 @@ std::array<GamenStyleRow, 6> gamenstyle_rows(const tgamenstyle& style);
 QString check_gamenstyle_rows(const std::array<GamenStyleRow, 6>& rows);
 // Takes passed rows into the style: order, widths, and nx, ny of sub-windows 1 and 6.
 void apply_gamenstyle_rows(const std::array<GamenStyleRow, 6>& rows, tgamenstyle& style);
+
+// The rows of a list of `count` after the run from row `first` to row `last` (the first and last
+// selected) is dropped on row `drop` (`count`: below the last row): the run, in its order, goes
+// just before that row. A drop inside the run or on the row just after it, or an empty run,
+// moves nothing. Result[i] is the old row now at row i.
+std::vector<int> rows_after_run_drop(int count, int first, int last, int drop);
 
 }  // namespace t4

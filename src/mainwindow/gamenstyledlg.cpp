@@ -5,6 +5,7 @@
 #include "inputassist/autoinput.h"
 #include "inputassist/rulesfile.h"
 
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -13,6 +14,28 @@
 #include <QTableWidget>
 
 namespace t4 {
+
+void RunDropList::dropRunOn(int drop) {
+    int first = -1, last = -1;
+    for (int r = 0; r < count(); ++r) {
+        if (!item(r)->isSelected()) continue;
+        if (first < 0) first = r;
+        last = r;
+    }
+    const std::vector<int> rows = rows_after_run_drop(count(), first, last, drop);
+    QList<QListWidgetItem*> items;
+    for (int r = count() - 1; r >= 0; --r) items.prepend(takeItem(r));
+    for (int r : rows) addItem(items[r]);
+    clearSelection();
+}
+
+void RunDropList::dropEvent(QDropEvent* e) {
+    const QModelIndex at = indexAt(e->position().toPoint());
+    dropRunOn(at.isValid() ? at.row() : count());
+    // Copy, not move: the drag's source must not remove what was dropped.
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+}
 
 namespace {
 
@@ -67,7 +90,8 @@ TgamenstyleDlg::TgamenstyleDlg(int no, UserDialogs& dialogs, QWidget* parent)
     jyunjyohenkouPanel->setGeometry(160, 20, 300, 250);
     auto* title = new QLabel(QStringLiteral("　サブ画面表示順序変更"), jyunjyohenkouPanel);
     title->setGeometry(0, 0, 300, 24);
-    ListBox1 = new QListWidget(jyunjyohenkouPanel);
+    ListBox1 = new RunDropList(jyunjyohenkouPanel);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setGeometry(10, 28, 280, 170);
     ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListBox1->setDragDropMode(QAbstractItemView::InternalMove);

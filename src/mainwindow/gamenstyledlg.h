@@ -5,13 +5,26 @@
 #include "mainwindow/gamenstyle.h"
 
 #include <QDialog>
+#include <QListWidget>
 
-class QListWidget;
+class QDropEvent;
 class QPushButton;
 class QTableWidget;
 class QWidget;
 
 namespace t4 {
+
+// The order list of サブ画面表示順序変更: a drop moves the run from the first to the last selected
+// name before the name dropped on, and clears the selection.
+class RunDropList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    // The run goes before row `drop` (count(): after the last row); see rows_after_run_drop.
+    void dropRunOn(int drop);
+
+protected:
+    void dropEvent(QDropEvent* e) override;
+};
 
 class TgamenstyleDlg : public QDialog {
     Q_OBJECT
@@ -25,7 +38,7 @@ public:
     QPushButton* helpPanel;
     QPushButton* jyunjyoButton;  // サブ画面表示順序変更
     QWidget* jyunjyohenkouPanel;
-    QListWidget* ListBox1;
+    RunDropList* ListBox1;
     QPushButton* panelOKBtn;
     QPushButton* panelCancelBtn;
 

@@ -141,7 +141,8 @@ void TmainForm::cbtn6Click_entity() {
         spanel_show();
         if (work.st().tree.preorder().empty()) work.st().tree.tuika_initialtree(services);
         if (work.st().gamenstyleno < 1) work.st().gamenstyleno = 2;
-        setphotobtn(work.st().gamenstyleno + 1);
+        const auto& folders = work.st().sourcecurrentfilename;
+        if (!folders[0].isEmpty() && !folders[1].isEmpty()) setphotobtn(work.st().gamenstyleno + 1);
         work.st().photos.currentsyasinpage = 1;
         // The screens follow the work once laid out.
         change_gamenstyle(work.st().gamenstyleno, Qt::LeftButton, true);
@@ -158,7 +159,7 @@ void TmainForm::photobtn12Click() {
         // The phrase panel goes first: a phrase typed last is kept as a recent one before the
         // page is stored.
         if (syasintyouForm) syasintyouForm->gokupanel_visible_false(true);
-        if (!check_all_folder_names(work.st().tree, services)) return;
+        if (!check_all_folder_names(work.st(), services)) return;
         save_currentpage(8);
         work.setModified(true);
         if (!photo_is_validdata()) return;

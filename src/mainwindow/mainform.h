@@ -2,6 +2,7 @@
 // the start dialog loop, the ledger commands and the shared timers.
 #pragma once
 
+#include "common/paths.h"
 #include "common/userdialogs.h"
 #include "commonui/programservices.h"
 #include "guide/guidehost.h"
@@ -23,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 class QGroupBox;
 class QDialog;
@@ -79,7 +81,7 @@ public:
     PhotoinHost photoinHost;
     BackupClock clock;
     // Where the folder pickers of this run start: every picker the window opens takes it.
-    FolderPickerStart pickerStart{[this] { return work.st().seikafolder; }};
+    FolderPickerStart pickerStart{[] { return exefolder; }, [this] { return work.st().seikafolder; }};
     QStringList hozonbasyolist;
     // The save places were read at the deferred start step (or the list file was missing);
     // until then the list file is not rewritten at close.
@@ -111,6 +113,11 @@ public:
         *photobtn12;
     QPlainTextEdit* cMemo = nullptr;
     QPlainTextEdit* gMemo = nullptr;
+    // The arrows between the steps of each panel, loaded from the program's picture each time the
+    // panel is shown.
+    std::array<QLabel*, 3> Imagec{};
+    std::array<QLabel*, 3> Imageg{};
+    std::array<QLabel*, 2> Images{};
     QMenu* guidePopupMenu = nullptr;
     QMenu* hojyoPopupMenu = nullptr;
     QMenu* helpPopupMenu = nullptr;
@@ -178,7 +185,7 @@ public:
     void showPhraseMaster();
     Inputmaster2Host phraseMasterHost();
     void mototyouuwagakiBtnCClick();
-    // False, with the refusal shown, when photo mode holds a tree folder name that cannot be saved.
+    // False, with the refusal shown, when the tree being edited holds a folder name it refuses.
     bool treeNamesSavable();
     bool mototyouopenmain();
     // Reads a ledger with the steps before and after; false when it was refused.
@@ -266,6 +273,8 @@ private:
     QWidget* buildDeliveryPanel(bool design);
     QWidget* buildPhotoPanel();
     void buildMenus();
+    // Loads the arrow picture into the panel's arrows (bottom-left colour transparent).
+    void loadArrows(std::span<QLabel* const> arrows);
     void ashowTimerTimer();
     // A fresh work begins: what the program keeps across works carried over.
     void fresh_ledger();

@@ -84,10 +84,9 @@ void TmainForm::saveAsLoop() {
     showWorkPanel();
 }
 
-// In photo mode a tree folder name that the delivery would refuse (one read from a ledger or a
-// template tree) stops the save; the tree window shows the node.
+// In photo mode the tree's folder names are checked, as the tree edit judges them.
 bool TmainForm::treeNamesSavable() {
-    if (!work.st().photomodeflag || check_all_folder_names(work.st().tree, services)) return true;
+    if (!work.st().photomodeflag || check_all_folder_names(work.st(), services)) return true;
     if (treeForm) treeForm->selectNode(work.st().tree.selected);
     return false;
 }

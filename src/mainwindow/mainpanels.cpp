@@ -4,6 +4,7 @@
 #include "album/syasintyouform.h"
 #include "album/treeform.h"
 #include "common/mainsettings.h"
+#include "common/paths.h"
 #include "commonui/makatibutton.h"
 #include "commonui/supportdlg.h"
 #include "guide/guideservice.h"
@@ -15,6 +16,8 @@
 
 #include <QCursor>
 #include <QGroupBox>
+#include <QImage>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -36,6 +39,15 @@ QGroupBox* box(QWidget* parent, const QString& title, int x, int y, int w, int h
     auto* g = new QGroupBox(title, parent);
     g->setGeometry(x, y, w, h);
     return g;
+}
+
+// An arrow picture between two steps, scaled to its place.
+QLabel* arrow(QWidget* parent, const QString& name, int x, int y, int w, int h) {
+    auto* a = new QLabel(parent);
+    a->setObjectName(name);
+    a->setScaledContents(true);
+    a->setGeometry(x, y, w, h);
+    return a;
 }
 
 QStringList memoLines([[maybe_unused]] bool design, const QString& indexName) {
@@ -88,13 +100,13 @@ QWidget* TmainForm::buildDeliveryPanel(bool design) {
         cbtnf = makati(g3, "cbtnf", {QStringLiteral("FACILITY.XML"), data}, 162, 152, 145, 56);
         auto* boring = makati(g3, "MakatiButton3", {QStringLiteral("BORING.XML"), data}, 314, 152, 145, 56);
         boring->setEnabled(false);
-        cbtn8 = makati(g3, "cbtn8", {QStringLiteral("電子成果"), QStringLiteral("作成")}, 10, 240, 140, 80);
+        cbtn8 = makati(g3, "cbtn8", {QStringLiteral("電子成果"), QStringLiteral("作成")}, 50, 240, 108, 80);
         cbtn10 = makati(g3, "cbtn10",
                         {QStringLiteral("ﾁｪｯｸｼｽﾃﾑ"), QStringLiteral("による"), QStringLiteral("チェック"), QStringLiteral("実行")},
-                        162, 240, 140, 80);
+                        202, 240, 108, 80);
         cbtn9 = makati(g3, "cbtn9",
                        {QStringLiteral("電子成果"), QStringLiteral("閲覧"), QStringLiteral("検索"), QStringLiteral("印刷")},
-                       314, 240, 140, 80);
+                       354, 240, 108, 80);
         connect(cbtn1, &QPushButton::clicked, this, [this] { indexButtonClick(false); });
         const std::pair<TMakatiButton*, int> docs[] = {{cbtn2, 2}, {cbtn3, 3}, {cbtn4, 4}, {cbtn5, 5}, {cbtn7, 7}, {cbtnf, 10}};
         for (auto [b, n] : docs)
@@ -120,13 +132,13 @@ QWidget* TmainForm::buildDeliveryPanel(bool design) {
         gbtn4 = makati(g3, "gbtn4", {QStringLiteral("PHOTO.XML"), data}, 10, 88, 145, 56);
         gbtn5 = makati(g3, "gbtn5", {QStringLiteral("SUEVEY関係"), QStringLiteral("(ｿﾌﾄ未作成)")}, 162, 88, 145, 56);
         gbtn6 = makati(g3, "gbtn6", {QStringLiteral("BORING関係"), QStringLiteral("(ｿﾌﾄ未作成)")}, 314, 88, 145, 56);
-        gbtn7 = makati(g3, "gbtn7", {QStringLiteral("電子成果"), QStringLiteral("作成")}, 10, 240, 140, 80);
+        gbtn7 = makati(g3, "gbtn7", {QStringLiteral("電子成果"), QStringLiteral("作成")}, 50, 240, 108, 80);
         gbtn9 = makati(g3, "gbtn9",
                        {QStringLiteral("ﾁｪｯｸｼｽﾃﾑ"), QStringLiteral("による"), QStringLiteral("チェック"), QStringLiteral("実行")},
-                       162, 240, 140, 80);
+                       202, 240, 108, 80);
         gbtn8 = makati(g3, "gbtn8",
                        {QStringLiteral("電子成果"), QStringLiteral("閲覧"), QStringLiteral("検索"), QStringLiteral("印刷")},
-                       314, 240, 140, 80);
+                       354, 240, 108, 80);
         connect(gbtn1, &QPushButton::clicked, this, [this] { indexButtonClick(true); });
         connect(gbtn2, &QPushButton::clicked, this, [this] { documentButtonClick(2, true); });
         connect(gbtn3, &QPushButton::clicked, this, [this] { documentButtonClick(3, true); });
@@ -142,6 +154,11 @@ QWidget* TmainForm::buildDeliveryPanel(bool design) {
         connect(gbtn9, &QPushButton::clicked, this, [this] { checkButtonClick(true); });
         gbtntable = {nullptr, gbtn1, gbtn2, gbtn3, gbtn4, gbtn5, gbtn6, gbtn7, gbtn8};
     }
+
+    // The arrows lead from the data buttons to creating, checking and viewing the delivery.
+    auto& arrows = design ? Imageg : Imagec;
+    const QString prefix = design ? QStringLiteral("Imageg") : QStringLiteral("Imagec");
+    for (int i = 0; i < 3; ++i) arrows[i] = arrow(g3, prefix + QString::number(i + 1), 10 + 152 * i, 271, 36, 19);
 
     auto* g4 = box(p, QStringLiteral("その他"), 10, 464, 740, 86);
     auto* kankyou = makati(g4, design ? "gkankyoubtn" : "ckankyoubtn", {QStringLiteral("環境"), QStringLiteral("設定")}, 12, 22, 90, 54);
@@ -178,25 +195,28 @@ QWidget* TmainForm::buildPhotoPanel() {
     connect(restart, &QPushButton::clicked, this, closingPhrasePanel(&TmainForm::restartbtnCClick));
     connect(over, &QPushButton::clicked, this, closingPhrasePanel(&TmainForm::mototyouuwagakiBtnCClick));
     connect(save, &QPushButton::clicked, this, closingPhrasePanel(&TmainForm::mototyousavebtnCClick));
-    auto* g2 = box(p, QStringLiteral("主要操作手順"), 198, 2, 90, 84);
-    photobtn1 = makati(g2, "photobtn1", {QStringLiteral("写真一覧"), QStringLiteral("表示")}, 6, 20, 78, 56);
-    auto* g3 = box(p, QStringLiteral("データ入力"), 292, 2, 260, 84);
-    photobtn3 = makati(g3, "photobtn3", {QStringLiteral("通常入力")}, 6, 20, 78, 56);
-    photobtn7 = makati(g3, "photobtn7", {QStringLiteral("参考図関係"), QStringLiteral("ﾃﾞｰﾀ入力")}, 90, 20, 80, 56);
-    photobtn12 = makati(g3, "photobtn12", {QStringLiteral("メイン画面"), QStringLiteral("に戻る")}, 176, 20, 78, 56);
+    // The main steps, led by arrows: the photo list, then the data input, then back.
+    auto* g2 = box(p, QStringLiteral("主要操作手順"), 198, 2, 80, 84);
+    photobtn1 = makati(g2, "photobtn1", {QStringLiteral("写真一覧"), QStringLiteral("表示")}, 6, 20, 68, 56);
+    Images[0] = arrow(p, QStringLiteral("Images1"), 281, 43, 28, 15);
+    auto* g3 = box(p, QStringLiteral("データ入力"), 312, 2, 256, 84);
+    photobtn3 = makati(g3, "photobtn3", {QStringLiteral("通常入力")}, 6, 20, 66, 56);
+    photobtn7 = makati(g3, "photobtn7", {QStringLiteral("参考図関係"), QStringLiteral("ﾃﾞｰﾀ入力")}, 76, 20, 74, 56);
+    Images[1] = arrow(g3, QStringLiteral("Images2"), 153, 42, 24, 13);
+    photobtn12 = makati(g3, "photobtn12", {QStringLiteral("メイン画面"), QStringLiteral("に戻る")}, 180, 20, 70, 56);
     photobtn2 = makati(g3, "photobtn2", {QStringLiteral("ツリー"), QStringLiteral("編集")}, 0, 0, 1, 1);
     photobtn2->hide();
-    auto* g4 = box(p, QStringLiteral("補助機能"), 556, 2, 450, 84);
-    auto* master = makati(g4, "MakatiButton2", {QStringLiteral("語句"), QStringLiteral("ﾏｽﾀｰ")}, 6, 20, 48, 56);
-    photobtn8 = makati(g4, "photobtn8", {QStringLiteral("並替"), QStringLiteral("１")}, 58, 20, 44, 56);
-    photobtn9 = makati(g4, "photobtn9", {QStringLiteral("並替"), QStringLiteral("２")}, 106, 20, 44, 56);
-    photobtn10 = makati(g4, "photobtn10", {QStringLiteral("印刷")}, 154, 20, 44, 56);
-    photobtn11 = makati(g4, "photobtn11", {QStringLiteral("工事写真"), QStringLiteral("帳作成")}, 202, 20, 60, 56);
-    auto* kankyou = makati(g4, "skankyoubtn", {QStringLiteral("環境"), QStringLiteral("設定")}, 266, 20, 44, 56);
-    auto* hojyo = makati(g4, "photohojyobtn", {QStringLiteral("補助")}, 314, 20, 40, 56);
-    auto* guide = makati(g4, "photoguidebtn", {QStringLiteral("ｵﾍﾟﾚｰ"), QStringLiteral("ｼｮﾝｶﾞｲﾄﾞ")}, 358, 20, 44, 56);
-    auto* help = makati(g4, "helpPanels", {QStringLiteral("ヘルプ")}, 406, 20, 40, 27);
-    auto* zenpan = makati(g4, "MakatiButton1", {QStringLiteral("全般的"), QStringLiteral("ヘルプ")}, 406, 49, 40, 27);
+    auto* g4 = box(p, QStringLiteral("補助機能"), 572, 2, 434, 84);
+    auto* master = makati(g4, "MakatiButton2", {QStringLiteral("語句"), QStringLiteral("ﾏｽﾀｰ")}, 4, 20, 48, 56);
+    photobtn8 = makati(g4, "photobtn8", {QStringLiteral("並替"), QStringLiteral("１")}, 54, 20, 44, 56);
+    photobtn9 = makati(g4, "photobtn9", {QStringLiteral("並替"), QStringLiteral("２")}, 100, 20, 44, 56);
+    photobtn10 = makati(g4, "photobtn10", {QStringLiteral("印刷")}, 146, 20, 44, 56);
+    photobtn11 = makati(g4, "photobtn11", {QStringLiteral("工事写真"), QStringLiteral("帳作成")}, 192, 20, 60, 56);
+    auto* kankyou = makati(g4, "skankyoubtn", {QStringLiteral("環境"), QStringLiteral("設定")}, 254, 20, 44, 56);
+    auto* hojyo = makati(g4, "photohojyobtn", {QStringLiteral("補助")}, 300, 20, 40, 56);
+    auto* guide = makati(g4, "photoguidebtn", {QStringLiteral("ｵﾍﾟﾚｰ"), QStringLiteral("ｼｮﾝｶﾞｲﾄﾞ")}, 342, 20, 44, 56);
+    auto* help = makati(g4, "helpPanels", {QStringLiteral("ヘルプ")}, 388, 20, 40, 27);
+    auto* zenpan = makati(g4, "MakatiButton1", {QStringLiteral("全般的"), QStringLiteral("ヘルプ")}, 388, 49, 40, 27);
 
     connect(photobtn1, &QPushButton::clicked, this, [this] { photobtn1Click(); });
     connect(photobtn3, &QPushButton::clicked, this, [this] { photobtn3MouseDown(Qt::LeftButton); });
@@ -328,6 +348,7 @@ void TmainForm::cpanel_show() {
         work.st().photomodeflag = false;
         setcbtn(0);
         if (hintWindow) hintWindow->release();
+        loadArrows(Imagec);
     });
 }
 
@@ -350,6 +371,7 @@ void TmainForm::gpanel_show() {
         work.st().photomodeflag = false;
         setgbtn(0);
         if (hintWindow) hintWindow->release();
+        loadArrows(Imageg);
     });
 }
 
@@ -363,8 +385,27 @@ void TmainForm::spanel_show() {
         sPanel->move(0, height() - sPanel->height());
         sPanel->show();
         work.st().photomodeflag = true;
+        loadArrows(Images);
         layoutPhotoArea();
     });
+}
+
+void TmainForm::loadArrows(std::span<QLabel* const> arrows) {
+    QImage picture(exefolder + QStringLiteral("/BMPS/yokoyajisusi167-89aqua.bmp"));
+    // A picture that is not there leaves the arrows empty: they only decorate the steps.
+    QPixmap shown;
+    if (!picture.isNull()) {
+        picture = picture.convertToFormat(QImage::Format_ARGB32);
+        const QRgb clear = picture.pixel(0, picture.height() - 1);
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                if (line[x] == clear) line[x] = qRgba(0, 0, 0, 0);
+        }
+        shown = QPixmap::fromImage(picture);
+    }
+    for (QLabel* a : arrows)
+        if (a) a->setPixmap(shown);
 }
 
 void TmainForm::showWorkPanel() {

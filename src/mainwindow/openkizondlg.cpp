@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace t4 {
 
@@ -49,7 +50,8 @@ TopenkizonmototyouDlg::TopenkizonmototyouDlg(UserDialogs& dialogs, QWidget* pare
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setGeometry(456, 428, 88, 30);
 
-    connect(hozonbasyoListBox, &QListWidget::itemClicked, this, [this] { hozonbasyoListBoxClick(); });
+    // The ledger list follows the place chosen, by the mouse or the keys.
+    connect(hozonbasyoListBox, &QListWidget::currentRowChanged, this, [this] { hozonbasyoListBoxClick(); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(MakatiButton1, &QPushButton::clicked, this, [this] {
@@ -65,13 +67,14 @@ void TopenkizonmototyouDlg::showEvent(QShowEvent* e) {
 }
 
 void TopenkizonmototyouDlg::FormShow() {
-    hozonbasyoListBox->clear();
-    mototyouListBox->clear();
-    for (const QString& place : hozonbasyolist) hozonbasyoListBox->addItem(real_display_path(place));
-    if (hozonbasyoListBox->count() > 0) {
-        hozonbasyoListBox->setCurrentRow(0);
-        hozonbasyoListBoxClick();
+    {
+        const QSignalBlocker quiet(hozonbasyoListBox);
+        hozonbasyoListBox->clear();
+        for (const QString& place : hozonbasyolist) hozonbasyoListBox->addItem(real_display_path(place));
+        if (hozonbasyoListBox->count() > 0) hozonbasyoListBox->setCurrentRow(0);
     }
+    mototyouListBox->clear();
+    if (hozonbasyoListBox->count() > 0) hozonbasyoListBoxClick();
 }
 
 void TopenkizonmototyouDlg::hozonbasyoListBoxClick() {

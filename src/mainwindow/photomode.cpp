@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -324,7 +325,7 @@ void TmainForm::photobtn3MouseDown(Qt::MouseButton button) {
             keepEditing = not_tree_hensyuucancel();
         }
         if (!keepEditing) {
-            if (!check_all_folder_names(work.st().tree, services)) {
+            if (!check_all_folder_names(work.st(), services)) {
                 if (treeForm) treeForm->selectNode(work.st().tree.selected);
                 return;
             }
@@ -346,7 +347,7 @@ void TmainForm::photobtn7MouseDown(Qt::MouseButton button) {
             return;
         }
         if (syasintyouForm) syasintyouForm->gokupanel_visible_false(true);
-        if (!check_all_folder_names(work.st().tree, services)) return;
+        if (!check_all_folder_names(work.st(), services)) return;
         save_currentpage(3);
         setphotobtn(7);
         change_gamenstyle(6, button, false);
@@ -436,13 +437,15 @@ void TmainForm::photoModePrompts() {
                 const tsdata* r = work.st().photos.sdata(n);
                 return !r || services.blank(r->filename);
             };
-            const tsdata* first = work.st().photos.sdata(1);
+            // The first slot's fields as shown: an empty title shows its placeholder there.
+            auto firstShows = [this](int field) {
+                const QLineEdit* e = syasintyouForm ? syasintyouForm->fieldEdit(field) : nullptr;
+                return e && e->text().contains(QStringLiteral("未入力"));
+            };
             if (empty(2) && empty(3)) {
                 if (empty(1)) guide::zshow_guide_once(14);
-            } else if (first && first->title.contains(QStringLiteral("未入力"))) {
-                guide::zshow_guide_once(18);
-            } else if (first && first->kousyuno < 0) {
-                guide::zshow_guide_once(22);
+                else if (firstShows(2)) guide::zshow_guide_once(18);
+                else if (firstShows(9)) guide::zshow_guide_once(22);
             }
         }
         for (int n : {46, 48, 44}) {

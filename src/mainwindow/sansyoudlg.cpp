@@ -26,13 +26,14 @@
 
 namespace t4 {
 
-FolderPickerStart::FolderPickerStart(std::function<QString()> deliveryFolder)
-    : deliveryFolder_(std::move(deliveryFolder)) {}
+FolderPickerStart::FolderPickerStart(std::function<QString()> programFolder, std::function<QString()> deliveryFolder)
+    : programFolder_(std::move(programFolder)), deliveryFolder_(std::move(deliveryFolder)) {}
 
 QString FolderPickerStart::folder() const {
-    if (mode_ == 2) return deliveryFolder_ ? deliveryFolder_() : QString();
-    const QStorageInfo drive(exefolder);
-    return drive.isValid() ? drive.rootPath() : QStringLiteral("/");
+    if (start_ == Start::deliveryFolder) return deliveryFolder_ ? deliveryFolder_() : QString();
+    const QString program = programFolder_ ? programFolder_() : QString();
+    const QStorageInfo drive(program);
+    return !program.isEmpty() && drive.isValid() ? drive.rootPath() : QStringLiteral("/");
 }
 
 bool pick_folder_from(UserDialogs& dialogs, QWidget* parent, const QString& start, QString* chosen) {
@@ -117,6 +118,8 @@ bool TsansyouDlg::gotoFolder(const QString& folder) {
         return false;
     }
     select_folder_in_tree(ShellTreeView1, model_, folder);
+    // As a desktop folder tree does, the folder shows its sub-folders.
+    ShellTreeView1->expand(model_->index(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())));
     Edit2->setText(remove_lastbackslash(folder).isEmpty() ? folder : remove_lastbackslash(folder));
     return true;
 }

@@ -20,19 +20,23 @@ namespace t4 {
 // every picker it opens.
 class FolderPickerStart {
 public:
-    // deliveryFolder gives the open work's 電子成果 folder when a picker opens.
-    explicit FolderPickerStart(std::function<QString()> deliveryFolder);
+    enum class Start { programDrive, deliveryFolder };
+
+    // programFolder and deliveryFolder give the program's folder and the open work's 電子成果
+    // folder when a picker opens.
+    FolderPickerStart(std::function<QString()> programFolder, std::function<QString()> deliveryFolder);
     // The design-work delivery dialog is about to open a picker.
-    void keepDeliveryFolder() { mode_ = 2; }
-    int mode() const { return mode_; }
+    void keepDeliveryFolder() { start_ = Start::deliveryFolder; }
+    Start start() const { return start_; }
     // The folder a picker opening now starts at (empty: none, the picker shows no folder).
     QString folder() const;
     // A caller's own start folder when it has one, else folder().
     QString folder(const QString& callerStart) const { return callerStart.isEmpty() ? folder() : callerStart; }
 
 private:
+    std::function<QString()> programFolder_;
     std::function<QString()> deliveryFolder_;
-    int mode_ = 0;
+    Start start_ = Start::programDrive;
 };
 
 // Runs the picker starting at `start`. True on OK, with the folder field in *chosen either way.

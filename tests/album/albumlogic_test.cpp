@@ -260,7 +260,7 @@ TEST_F(TreeOpsTest, RenameWordRules) {
         const char* node;
         QString name;
         bool ok;
-        QString box;  // start of the refusal shown through the services
+        QString box;  // start of the refusal shown in the information box
     };
     const Case cases[] = {
         {"工事", "測量", true, ""},
@@ -272,9 +272,11 @@ TEST_F(TreeOpsTest, RenameWordRules) {
     };
     for (const Case& c : cases) {
         rec.boxes.clear();
+        rec.infos.clear();
         EXPECT_EQ(rename_accepts(find(c.node), c.name, true, svc), c.ok) << c.node;
-        if (c.ok) EXPECT_TRUE(rec.boxes.isEmpty()) << c.node;
-        else EXPECT_TRUE(rec.boxes.size() == 1 && rec.boxes[0].startsWith(c.box)) << c.node;
+        EXPECT_TRUE(rec.boxes.isEmpty()) << c.node;
+        if (c.ok) EXPECT_TRUE(rec.infos.isEmpty()) << c.node;
+        else EXPECT_TRUE(rec.infos.size() == 1 && rec.infos[0].startsWith(c.box)) << c.node;
     }
     EXPECT_TRUE(programPlains.isEmpty());
     EXPECT_FALSE(rename_accepts(find("A1"), "", true, svc));
@@ -284,10 +286,10 @@ TEST_F(TreeOpsTest, RenameWordRules) {
 TEST_F(TreeOpsTest, LeaveCheckFindsTheFirstBadLevelName) {
     EXPECT_EQ(first_bad_level_name(tree, svc), -1);
     tree.setNodeText(find("測量"), "道路工事");
-    rec.boxes.clear();
+    rec.infos.clear();
     EXPECT_EQ(first_bad_level_name(tree, svc), 5);
-    ASSERT_EQ(rec.boxes.size(), 1);
-    EXPECT_TRUE(rec.boxes[0].startsWith("ツリーの第１階層に 道路工事 の語句が存在しますので"));
+    ASSERT_EQ(rec.infos.size(), 1);
+    EXPECT_TRUE(rec.infos[0].startsWith("ツリーの第１階層に 道路工事 の語句が存在しますので"));
 }
 
 TEST(AlbumCell, CacheNamesEncodeTheWholePath) {

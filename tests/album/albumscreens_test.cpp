@@ -550,8 +550,8 @@ TEST_F(AlbumScreensTest, RefusedLevel0NameAndRestoreBringTheTreeBack) {
     };
     tree->renameSelected();
     EXPECT_EQ(st.tree.nodeAt(0)->text, "工事");
-    ASSERT_FALSE(rec.boxes.isEmpty());
-    EXPECT_TRUE(rec.boxes.last().startsWith("ツリーの第１階層は大分類ですので下記の語句以外認められません。"));
+    ASSERT_FALSE(rec.infos.isEmpty());
+    EXPECT_TRUE(rec.infos.last().startsWith("ツリーの第１階層は大分類ですので下記の語句以外認められません。"));
 
     // A bad root that came in another way, plus a cut folder, is caught on leaving; restore.
     st.tree.setNodeText(st.tree.nodeAt(0), "道路工事");

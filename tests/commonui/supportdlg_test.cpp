@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -108,6 +109,60 @@ TEST_F(SupportDialogs, TypedHeaderFieldsStayInTheBody) {
     const QStringList clip = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
     EXPECT_EQ(clip.value(0), QStringLiteral("help@maker.example.jp"));
     EXPECT_EQ(clip.value(5), QStringLiteral("写真が表示されません&cc=x@y"));
+}
+
+// While the 【送信】 box stands, the form is off the screen's right edge so the mail program's
+// window is not hidden behind it; the box itself is on the screen, and the form closes after it.
+// A fax-only question keeps the form where it is.
+TEST_F(SupportDialogs, MailFormStandsOffTheScreenWhileTheSendBoxIsUp) {
+    const struct Case {
+        const char* mail;
+        bool aside;
+    } cases[] = {{"yamada@site.example.jp", true}, {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mail);
+        Tmail_supportDlg dlg(mainSetup());
+        dlg.show();
+        dlg.move(40, 40);
+        const QRect screen = dlg.screen()->geometry();
+        dlg.Memo1->setPlainText(QStringLiteral("質問"));
+        dlg.tantousyameiEdit->setText(QStringLiteral("山田"));
+        dlg.fax_noedit->setText(QStringLiteral("045-111-2222"));
+        dlg.mailaddress1Edit->setText(QString::fromUtf8(c.mail));
+        int formLeft = -1;
+        QRect box;
+        {
+            ModalAnswerer answer({[&](QWidget* w) {
+                formLeft = dlg.x();
+                box = w->frameGeometry();
+                ModalAnswerer::click(w, QStringLiteral("閉じる"));
+            }});
+            dlg.sousinButtonClick();
+            EXPECT_EQ(answer.unexpected, 0);
+        }
+        if (c.aside) EXPECT_GE(formLeft, screen.right() + 1);
+        else EXPECT_EQ(formLeft, 40);
+        EXPECT_TRUE(screen.contains(box)) << box.x() << "," << box.y();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_FALSE(dlg.isVisible());
+    }
+}
+
+// The viewer's form marks its send button with a blue half-width "#" and says below the buttons
+// what the mark means.
+TEST_F(SupportDialogs, ViewerMailMarksItsSendButtonWithAHalfWidthSign) {
+    SupportMailSetup setup;
+    setup.viewer = true;
+    Tmail_supportDlg dlg(setup);
+    auto* mark = dlg.findChild<QLabel*>(QStringLiteral("sousinMark"));
+    auto* notice = dlg.findChild<QLabel*>(QStringLiteral("kotowariLabel"));
+    ASSERT_NE(mark, nullptr);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(mark->text(), QStringLiteral("#"));
+    EXPECT_TRUE(mark->styleSheet().contains(QStringLiteral("blue")));
+    EXPECT_EQ(notice->text(), QStringLiteral("（お断り）#はインターネットにつながっていないＰＣでは動作しません"));
+    dlg.show();
+    EXPECT_GT(notice->geometry().top(), dlg.sousinButton->geometry().bottom());
 }
 
 TEST_F(SupportDialogs, FaxOnlyGoesToTheClipboardWithTheFaxLineFirst) {

@@ -23,6 +23,7 @@ protected:
         EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join("|").toStdString();
         EXPECT_TRUE(shown_.plainQuestions.isEmpty()) << shown_.plainQuestions.join("|").toStdString();
         for (const QString& b : shown_.buttonSets) EXPECT_EQ(b, "mbyes,mbno");
+        // A test that expects information boxes takes them.
         EXPECT_TRUE(shown_.infos.isEmpty());
         t4::currentsettings = t4::mainsettings();
         SettingsFixture::TearDown();
@@ -30,33 +31,41 @@ protected:
     HandedDialogs shown_;
 };
 
+// The value refusals are information boxes (with their print button, placed over a guide), not
+// plain boxes.
 TEST_F(Classification, MajorClass) {
     EXPECT_TRUE(t4::check_daibunrui(shown_, "大分類が違います。", "測量"));
-    EXPECT_TRUE(shown_.plains.isEmpty());
+    EXPECT_TRUE(shown_.infos.isEmpty());
     EXPECT_FALSE(t4::check_daibunrui(shown_, "大分類が違います。", "工事写真"));
-    EXPECT_EQ(shown_.plains, QStringList{"大分類が違います。\r\r  工事、測量、調査、地質、広報、設計、その他"});
+    EXPECT_EQ(shown_.infos, QStringList{"大分類が違います。\r\r  工事、測量、調査、地質、広報、設計、その他"});
+    EXPECT_TRUE(shown_.plains.isEmpty());
+    shown_.infos.clear();
 }
 
 TEST_F(Classification, PhotoCategoryListInForce) {
     EXPECT_FALSE(t4::check_syasinkubun(shown_, "区分", "施工体制写真"));
-    EXPECT_EQ(shown_.plains, QStringList{"区分\r\r  着手前及び完成写真 , 施工状況写真 , 安全管理写真 , 使用材料写真\r , "
+    EXPECT_EQ(shown_.infos, QStringList{"区分\r\r  着手前及び完成写真 , 施工状況写真 , 安全管理写真 , 使用材料写真\r , "
                                          "品質管理写真 , 出来形管理写真 , 災害写真 , その他"});
     t4::currentsettings.syasinkubunlistno = 1;
     EXPECT_TRUE(t4::check_syasinkubun(shown_, "区分", "施工体制写真"));
-    EXPECT_EQ(shown_.plains.size(), 1);
+    EXPECT_EQ(shown_.infos.size(), 1);
+    EXPECT_TRUE(shown_.plains.isEmpty());
+    shown_.infos.clear();
 }
 
 TEST_F(Classification, CategoryUnderKoujiDependsOnSubmission) {
     EXPECT_FALSE(t4::check_syasinkubun_for_kouji(shown_, "工事", "施工体制写真", false, true));
-    ASSERT_EQ(shown_.plains.size(), 1);
-    EXPECT_TRUE(shown_.plains[0].startsWith("大分類が「工事」の場合には写真区分は下記のいずれかでなければいけません。\r\r  着手前"));
+    ASSERT_EQ(shown_.infos.size(), 1);
+    EXPECT_TRUE(shown_.infos[0].startsWith("大分類が「工事」の場合には写真区分は下記のいずれかでなければいけません。\r\r  着手前"));
     EXPECT_FALSE(t4::check_syasinkubun_for_kouji(shown_, "工事", "施工体制写真", true, true));
-    EXPECT_TRUE(shown_.plains[1].endsWith("その他\r\rこのこのルールに反するデータをドラック操作で入力しようとしていますので、\r受付けません。"));
+    EXPECT_TRUE(shown_.infos[1].endsWith("その他\r\rこのこのルールに反するデータをドラック操作で入力しようとしていますので、\r受付けません。"));
 
     EXPECT_TRUE(t4::check_syasinkubun_for_kouji(shown_, "工事", "施工体制写真", false, false));
     EXPECT_TRUE(t4::check_syasinkubun_for_kouji(shown_, "工事", "品質管理写真", false, true));
     EXPECT_TRUE(t4::check_syasinkubun_for_kouji(shown_, "測量", "施工体制写真", false, true));
-    EXPECT_EQ(shown_.plains.size(), 2);
+    EXPECT_EQ(shown_.infos.size(), 2);
+    EXPECT_TRUE(shown_.plains.isEmpty());
+    shown_.infos.clear();
 }
 
 TEST(EditingPhoto, NumberFromPageAndField) {

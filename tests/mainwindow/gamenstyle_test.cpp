@@ -1,6 +1,10 @@
 // Screen styles: placing the sub-windows and the checks of the 画面構成設定 grid.
 #include "mainwindow/gamenstyle.h"
+#include "mainwindow/gamenstyledlg.h"
 #include "inputassist/rulesfile.h"
+#include "scripteddialogs.h"
+
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -98,4 +102,57 @@ TEST(GamenStyle, RowsComeBackAsTheStyle) {
     EXPECT_EQ(s.nnx[1], 4);
     EXPECT_EQ(s.nny[1], 5);
     EXPECT_EQ(s.width[5], 474);
+}
+
+// サブ画面表示順序変更: the run from the first to the last selected name goes before the name
+// dropped on; a drop inside the run or just after it moves nothing.
+TEST(GamenStyle, DroppedRunGoesBeforeTheRowDroppedOn) {
+    struct Case {
+        const char* what;
+        int first, last, drop;
+        std::vector<int> rows;
+    };
+    const std::vector<int> same = {0, 1, 2, 3, 4, 5};
+    const Case cases[] = {
+        {"one row up", 3, 3, 1, {0, 3, 1, 2, 4, 5}},
+        {"run to the top", 2, 4, 0, {2, 3, 4, 0, 1, 5}},
+        {"run down", 0, 1, 4, {2, 3, 0, 1, 4, 5}},
+        {"run below the last row", 1, 2, 6, {0, 3, 4, 5, 1, 2}},
+        {"on the last row", 0, 0, 5, {1, 2, 3, 4, 0, 5}},
+        {"inside the run", 1, 3, 2, same},
+        {"on the run's first row", 1, 3, 1, same},
+        {"just after the run", 1, 3, 4, same},
+        {"nothing selected", -1, -1, 2, same},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rows_after_run_drop(6, c.first, c.last, c.drop), c.rows) << c.what;
+}
+
+// Through the dialog's list: a drop moves the whole run (also a name between two selected ones),
+// clears the selection, and the panel's OK takes the new order into the grid; a drop just after
+// the run changes nothing.
+TEST(GamenStyle, OrderListMovesTheSelectedRunOnADrop) {
+    testsupport::ScriptedDialogs boxes;
+    TgamenstyleDlg d(2, boxes);
+    d.show();
+    QStringList before;
+    for (int r = 0; r < 6; ++r) before << d.sg->item(r, 0)->text();
+    d.jyunjyoButtonClick();
+    RunDropList* list = d.ListBox1;
+    ASSERT_EQ(list->count(), 6);
+    const QString third = list->item(2)->text();
+    list->item(1)->setSelected(true);
+    list->item(3)->setSelected(true);
+    list->dropRunOn(4);
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_EQ(list->item(2)->text(), third);
+    list->item(1)->setSelected(true);
+    list->item(3)->setSelected(true);
+    list->dropRunOn(5);
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    d.panelOKBtnClick();
+    QStringList after;
+    for (int r = 0; r < 6; ++r) after << d.sg->item(r, 0)->text();
+    EXPECT_EQ(after, (QStringList{before[0], before[4], before[1], before[2], before[3], before[5]}));
+    EXPECT_FALSE(d.jyunjyohenkouPanel->isVisible());
+    EXPECT_TRUE(d.sg->isEnabled());
 }

@@ -12,8 +12,12 @@
 #include "ledger/photorecord.h"
 #include "mainwindowfixture.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
 #include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
@@ -332,7 +336,6 @@ TEST_F(MainFormTest, PhotoModeAndBack) {
     w.cbtn6->click();
     EXPECT_TRUE(w.sPanel->isVisible());
     EXPECT_TRUE(w.work.st().photomodeflag);
-    EXPECT_EQ(w.photobtn3->Color(), kPhotoCurrent);
     // A delivery photo with a classification outside the list fails the check: the report is
     // shown and the photo panel stays.
     tsdata* r = w.work.st().photos.sdata(1);
@@ -350,6 +353,78 @@ TEST_F(MainFormTest, PhotoModeAndBack) {
     w.photobtn12->click();
     EXPECT_TRUE(w.cPanel->isVisible());
     EXPECT_FALSE(w.work.st().photomodeflag);
+}
+
+// Entering photo mode marks the button of the screen style only when both panes of the photo
+// list have their folder.
+TEST_F(MainFormTest, PhotoModeMarksTheStyleButtonWhenBothListsHaveAFolder) {
+    const struct Case {
+        bool photos, drawings, marked;
+    } cases[] = {{false, false, false}, {true, false, false}, {false, true, false}, {true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.photos << c.drawings);
+        Window w(*this);
+        ASSERT_TRUE(w.FormCreate());
+        w.show();
+        w.cpanel_show();
+        w.work.st().sourcecurrentfilename = {c.photos ? tmp_.path() : QString(), c.drawings ? tmp_.path() : QString()};
+        w.cbtn6->click();
+        ASSERT_TRUE(w.work.st().photomodeflag);
+        EXPECT_EQ(w.photobtn3->Color() == kPhotoCurrent, c.marked);
+        answers_ = {kResultNo};
+        w.close();
+    }
+}
+
+// Each panel shows its arrows from the program's picture: aqua in the middle, clear where the
+// picture is white, between the buttons of the steps and over none of them. Without the picture
+// the panels show as before.
+TEST_F(MainFormTest, PanelsShowTheArrowPictureBetweenTheirSteps) {
+    const QString picture = QStringLiteral("/BMPS/yokoyajisusi167-89aqua.bmp");
+    QDir().mkpath(prog_ + QStringLiteral("/BMPS"));
+    ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + QStringLiteral("/data/tessel4") + picture, prog_ + picture));
+    Window w(*this);
+    ASSERT_TRUE(w.FormCreate());
+    w.show();
+    auto check = [](QWidget* panel, const std::vector<QLabel*>& arrows) {
+        for (QLabel* a : arrows) {
+            SCOPED_TRACE(a->objectName().toStdString());
+            ASSERT_TRUE(a->isVisible());
+            const QImage shown = a->grab().toImage();
+            EXPECT_EQ(QColor(shown.pixel(shown.width() / 2, shown.height() / 2)), kAqua);
+            const QImage picture = a->pixmap().toImage();
+            ASSERT_FALSE(picture.isNull());
+            EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
+            EXPECT_EQ(qAlpha(picture.pixel(picture.width() / 2, picture.height() / 2)), 255);
+            const QRect at(a->mapTo(panel, QPoint(0, 0)), a->size());
+            for (auto* b : panel->findChildren<QAbstractButton*>()) {
+                if (!b->isVisibleTo(panel)) continue;
+                EXPECT_FALSE(QRect(b->mapTo(panel, QPoint(0, 0)), b->size()).intersects(at)) << b->objectName().toStdString();
+            }
+        }
+    };
+    w.cpanel_show();
+    check(w.cPanel, {w.Imagec.begin(), w.Imagec.end()});
+    // Each arrow leads into the delivery button to its right.
+    for (auto [a, b] : {std::pair{w.Imagec[0], w.cbtn8}, {w.Imagec[1], w.cbtn10}, {w.Imagec[2], w.cbtn9}}) {
+        EXPECT_LT(a->geometry().right(), b->geometry().left());
+        EXPECT_GT(a->geometry().right(), b->geometry().left() - 10);
+    }
+    w.gpanel_show();
+    check(w.gPanel, {w.Imageg.begin(), w.Imageg.end()});
+    w.cbtn6->click();
+    check(w.sPanel, {w.Images.begin(), w.Images.end()});
+
+    QFile::remove(prog_ + picture);
+    plain_.clear();
+    infos_.clear();
+    w.photobtn12->click();
+    EXPECT_TRUE(w.cPanel->isVisible());
+    EXPECT_TRUE(w.Imagec[0]->pixmap().isNull());
+    EXPECT_TRUE(plain_.isEmpty());
+    EXPECT_TRUE(infos_.isEmpty());
+    answers_ = {kResultNo};
+    w.close();
 }
 
 TEST_F(MainFormTest, BackupTimerWritesWhenDueAndNotASecondEarlier) {
@@ -420,9 +495,35 @@ TEST_F(MainFormTest, OpenExistingListsThePlacesLedgers) {
     ASSERT_EQ(infos_.size(), 1);
     EXPECT_TRUE(infos_[0].startsWith(QStringLiteral("下記のファイルは存在しません。")));
     d.hozonbasyoListBox->setCurrentRow(1);
-    d.hozonbasyoListBoxClick();
     EXPECT_EQ(plain_, QStringList{QStringLiteral("error #8432")});
     EXPECT_EQ(d.mototyouListBox->count(), 0);
+}
+
+// The ledger list follows the place chosen with the keys as with the mouse, so 開く opens a
+// ledger of the place shown.
+TEST_F(MainFormTest, OpenExistingFollowsThePlaceChosenWithTheKeys) {
+    const QString a = place(QStringLiteral("A")), c = place(QStringLiteral("C"));
+    const QString sub = QStringLiteral("/テッセル電子納品4データ/成果元帳");
+    QDir().mkpath(a + sub);
+    QDir().mkpath(c + sub);
+    testsupport::writeBytes(a + sub + QStringLiteral("/1.moto"), "x");
+    testsupport::writeBytes(c + sub + QStringLiteral("/3.moto"), "x");
+    TopenkizonmototyouDlg d(dialogs_);
+    d.hozonbasyolist = {a, c};
+    d.show();
+    ASSERT_EQ(d.mototyouListBox->count(), 1);
+    EXPECT_EQ(d.mototyouListBox->item(0)->text(), QStringLiteral("1.moto"));
+    d.hozonbasyoListBox->setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(d.hozonbasyoListBox, &down);
+    ASSERT_EQ(d.hozonbasyoListBox->currentRow(), 1);
+    ASSERT_EQ(d.mototyouListBox->count(), 1);
+    EXPECT_EQ(d.mototyouListBox->item(0)->text(), QStringLiteral("3.moto"));
+    d.OKBtnClick();
+    EXPECT_EQ(d.kizonmototyoufilename, c + sub + QStringLiteral("/3.moto"));
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_TRUE(infos_.isEmpty());
+    EXPECT_TRUE(plain_.isEmpty());
 }
 
 TEST_F(MainFormTest, PrintButtonOfThePhotoPanelOpensTheThreeWaysToPrint) {
@@ -531,7 +632,7 @@ TEST_F(MainFormTest, WorkFolderDialogClosesItsGuideOnEveryClose) {
         g.zcno = 1;
         g.zguideno = 3;
         const qsizetype before = logText().count(QStringLiteral("zopenillll enterno=27"));
-        const FolderPickerStart pickerStart(nullptr);
+        const FolderPickerStart pickerStart(nullptr, nullptr);
         ThozonbasyoDlg d(1, exefolder, dialogs_, pickerStart);
         d.show();
         static_cast<QDialog&>(d).done(result);

@@ -8,6 +8,7 @@
 #include "common/mainsettings.h"
 #include "commonui/helpwindow.h"
 #include "commonui/makatibutton.h"
+#include "guide/guideservice.h"
 #include "mainwindow/gamenstyledlg.h"
 #include "mainwindow/kankyoudlg.h"
 #include "mainwindow/hozonbasyodlg.h"
@@ -406,51 +407,50 @@ TEST_F(PhotoModeTest, ClassificationTreeExpansionSurvivesSaveAndReopen) {
     EXPECT_TRUE(w->close());
 }
 
-// In photo mode 保存 and 上書き保存 check the tree's folder names first: a name the photo standard
-// refuses, as a template tree or an older ledger may bring, stops the save and so keeps the
-// window open after はい at close. The photo panel's buttons close the phrase panel first.
-TEST_F(PhotoModeTest, PhotoModeSavesRefuseABadTreeFolderName) {
+// Outside the tree edit 保存 and 上書き保存 do not judge the tree's folder names: a name the photo
+// standard refuses, as a template tree or an older ledger may bring, is saved with the rest, and
+// at close はい saves and ends. The photo panel's buttons close the phrase panel first.
+TEST_F(PhotoModeTest, PhotoModeSavesKeepATreeFolderNameTheEditWouldRefuse) {
     auto w = newWork(QStringLiteral("工事N"));
     w->cbtn6->click();
     saveAs(*w, QStringLiteral("N"));
     const QString file = w->work.st().mototyoufilename;
     ASSERT_FALSE(file.isEmpty());
-    const QByteArray saved = testsupport::readBytes(file);
     AlbumTree& tree = w->work.st().tree;
-    TreeNode* bad = tree.addChild(tree.preorder().front(), QStringLiteral("①番"));
-    w->treeForm->treeUpdatedisplay();
-    w->work.markModified(0);
 
+    // Each save adds a name of its own, so the file shows that this save wrote it.
     struct Case {
         const char* button;
-    } const cases[] = {{"photouwagakibtn"}, {"photosavebtn"}};
+        const char* name;
+        bool asksName;
+    } const cases[] = {{"photouwagakibtn", "①番", false}, {"photosavebtn", "②番", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
+        const QString name = QString::fromUtf8(c.name);
+        tree.addChild(tree.preorder().front(), name);
+        w->treeForm->treeUpdatedisplay();
         auto* b = w->sPanel->findChild<TMakatiButton*>(QString::fromLatin1(c.button));
         ASSERT_NE(b, nullptr);
+        w->work.markModified(0);
         w->syasintyouForm->gokuPanel->show();
         bool asked = false;
-        dialogs_.saveAs = [&](const QString&) { return asked = true, QString(); };
+        dialogs_.saveAs = [&](const QString& folder) {
+            asked = true;
+            return folder + QStringLiteral("/N.moto");
+        };
+        answers_ = {kResultYes};  // the same name again
         infos_.clear();
         b->click();
         EXPECT_FALSE(w->syasintyouForm->gokuPanel->isVisible());
-        EXPECT_FALSE(asked);
-        ASSERT_EQ(infos_.size(), 1);
-        EXPECT_TRUE(infos_[0].startsWith(QStringLiteral("フォルダ名 ： ①番\r"))) << infos_[0].toStdString();
-        EXPECT_EQ(tree.selected, bad);
-        EXPECT_EQ(testsupport::readBytes(file), saved);
+        EXPECT_EQ(asked, c.asksName);
+        for (const QString& i : infos_) EXPECT_FALSE(i.contains(name)) << i.toStdString();
+        EXPECT_TRUE(plat::fromCp932(testsupport::readBytes(file)).contains(name));
     }
+    w->work.markModified(0);
+    dialogs_.saveAs = [](const QString& folder) { return folder + QStringLiteral("/N2.moto"); };
     answers_ = {kResultYes};
-    EXPECT_FALSE(w->close());
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(testsupport::readBytes(file), saved);
-
-    // Mended, the overwrite goes through.
-    bad->text = QStringLiteral("一番");
-    w->mototyouuwagakiBtnCClick();
-    EXPECT_NE(testsupport::readBytes(file), saved);
-    answers_ = {kResultNo};
     EXPECT_TRUE(w->close());
+    EXPECT_TRUE(QFileInfo::exists(QFileInfo(file).path() + QStringLiteral("/N2.moto")));
 }
 
 // 再スタート of the photo panel closes the phrase panel before the restart asks its question.
@@ -666,6 +666,62 @@ TEST_F(PhotoModeTest, ReturnToMainAsksWhetherToIgnoreThePhotoErrors) {
     EXPECT_FALSE(w->work.st().photomodeflag);
     EXPECT_TRUE(w->cPanel->isVisible());
     EXPECT_EQ(w->work.st().photos.sdata(1)->daibunrui, QStringLiteral("規定外"));
+    answers_ = {kResultNo};
+    w->close();
+}
+
+// The photo screen's first-page prompt with only the first photo pasted: guide 14 while it holds
+// none, else guide 18 while its title field shows the placeholder, else guide 22 while its
+// work-type field does; then the general guides.
+TEST_F(PhotoModeTest, FirstPagePromptFollowsWhatTheFirstSlotShows) {
+    auto w = newWork(QStringLiteral("工事G"));
+    w->cbtn6->click();
+    ASSERT_LE(w->templateTreeWidth, 20);
+    source_lists().sourcefilelist[1] = QStringList{jpeg(QStringLiteral("list.jpg"))};
+    AlbumTree& tree = w->work.st().tree;
+    const int node = tree.absoluteIndex(tree.preorder().front());
+    const struct Case {
+        const char* what;
+        bool photo1, photo2;
+        const char* title;
+        int kousyuno;
+        int guide;  // the first-page guide asked for; 0: none of 14, 18, 22
+    } cases[] = {
+        {"no photo", false, false, "", -1, 14},
+        {"title not typed", true, false, "", -1, 18},
+        {"work type not chosen", true, false, "橋台", -1, 22},
+        {"all given", true, false, "橋台", node, 0},
+        {"second photo pasted", true, true, "", -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int n = 1; n <= 3; ++n) {
+            tsdata* r = w->work.st().photos.sdata(n);
+            const bool photo = n == 1 ? c.photo1 : n == 2 && c.photo2;
+            r->filename = photo ? jpeg(QStringLiteral("p%1.jpg").arg(n)) : QString();
+            r->title = n == 1 ? QString::fromUtf8(c.title) : QString();
+            r->kousyuno = n == 1 ? c.kousyuno : -1;
+        }
+        w->syasintyouForm->updatedisplay(0);
+        guide::guide_state().zguide_shown_flags = {};
+        w->photoModePrompts();
+        const auto& asked = guide::guide_state().zguide_shown_flags;
+        for (int g : {14, 18, 22}) EXPECT_EQ(asked[g], g == c.guide) << g;
+        EXPECT_TRUE(asked[46]);
+    }
+    answers_ = {kResultNo};
+    w->close();
+}
+
+// The trace of the photo screen's set-up: its fields bound once, and the screen made the current
+// input form each time it takes them.
+TEST_F(PhotoModeTest, PhotoScreenSetUpIsTraced) {
+    auto w = newWork(QStringLiteral("工事L"));
+    w->cbtn6->click();
+    const QString log = logText();
+    EXPECT_EQ(log.count(QStringLiteral("shyasintyou_preparation_onshowwwwww#2")), 1);
+    const qsizetype setUp = log.indexOf(QStringLiteral("shyasintyou_preparation_onshowwwwww#2"));
+    EXPECT_GT(log.indexOf(QStringLiteral("currentform:=syasintyouformmmmm#1"), setUp), setUp);
     answers_ = {kResultNo};
     w->close();
 }

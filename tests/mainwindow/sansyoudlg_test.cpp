@@ -11,11 +11,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStorageInfo>
 #include <QThread>
+#include <QTreeView>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -97,15 +99,35 @@ TEST_F(FolderPicker, AnyOtherWindowActivatedMeanwhileAlsoResetsTheChoice) {
     EXPECT_EQ(dlg.Edit2->text(), start());
 }
 
+// The start folder shows its sub-folders, as a desktop folder tree does, and no deeper.
+TEST_F(FolderPicker, StartFolderOpensOneLevel) {
+    QDir().mkpath(start() + QStringLiteral("/工区1/写真"));
+    QDir().mkpath(start() + QStringLiteral("/工区2"));
+    testsupport::ScriptedDialogs boxes;
+    TsansyouDlg dlg(boxes, nullptr, start());
+    auto* model = qobject_cast<QFileSystemModel*>(dlg.ShellTreeView1->model());
+    ASSERT_NE(model, nullptr);
+    dlg.show();
+    dlg.activateWindow();
+    // The model loads in the background and sorts its rows: indexes are taken after it settled.
+    settle([&] { return model->rowCount(model->index(start())) == 2; });
+    const QModelIndex folder = model->index(start());
+    ASSERT_EQ(model->rowCount(folder), 2);
+    EXPECT_TRUE(dlg.ShellTreeView1->isExpanded(folder));
+    const QModelIndex child = model->index(start() + QStringLiteral("/工区1"));
+    EXPECT_FALSE(dlg.ShellTreeView1->isExpanded(child));
+    EXPECT_TRUE(dlg.ShellTreeView1->visualRect(child).isValid());
+    EXPECT_EQ(dlg.ShellTreeView1->currentIndex(), folder);
+}
+
 // The pickers of a run start at the root of the program folder's drive until the design-work
 // delivery dialog looks for its target; from then on at the open work's 電子成果 folder, and with
 // no folder shown while that folder does not exist.
 TEST_F(FolderPicker, StartFolderOfTheRun) {
-    const QString oldExe = exefolder;
-    exefolder = tmp_.path();
     const QString root = QStorageInfo(tmp_.path()).rootPath();
     QString seika;
-    FolderPickerStart run([&seika] { return seika; });
+    FolderPickerStart run([this] { return tmp_.path(); }, [&seika] { return seika; });
+    EXPECT_EQ(run.start(), FolderPickerStart::Start::programDrive);
     testsupport::ScriptedDialogs boxes;
     const struct Case {
         bool design;         // the design-work delivery dialog opens this picker
@@ -130,9 +152,8 @@ TEST_F(FolderPicker, StartFolderOfTheRun) {
         ASSERT_TRUE(dlg.isActiveWindow());
         EXPECT_EQ(dlg.Edit2->text(), c.shown.isEmpty() ? QString() : QDir::cleanPath(c.shown)) << c.seika.toStdString();
     }
-    EXPECT_EQ(run.mode(), 2);
+    EXPECT_EQ(run.start(), FolderPickerStart::Start::deliveryFolder);
     EXPECT_TRUE(boxes.infos.isEmpty());
-    exefolder = oldExe;
 }
 
 // In save-place mode the picker moves on, 300 ms after showing, to the standard folder (the

@@ -236,18 +236,19 @@ TEST_F(WiredFaultsTest, PhotoNotMarkedForSubmissionIsExemptFromTheCategoryList) 
     };
     for (const Case c : {Case{1, false}, Case{2, true}}) {
         SCOPED_TRACE(c.slot);
-        plain_.clear();
+        infos_.clear();
         st.tree.selected = taisei;
         {
             // The refusal is the window's box, not one of program-wide dialogs set meanwhile.
             testsupport::ProgramScriptedDialogs elsewhere;
             f.dropTreeNodeOnSlot(c.slot);
             EXPECT_TRUE(elsewhere.plains.isEmpty());
+            EXPECT_TRUE(elsewhere.infos.isEmpty());
         }
         EXPECT_EQ(st.photos.sdata(c.slot)->kousyuno == idx, c.accepted);
-        EXPECT_EQ(plain_.size(), c.accepted ? 0 : 1);
-        if (!c.accepted && !plain_.isEmpty()) {
-            EXPECT_TRUE(plain_[0].startsWith(QStringLiteral("大分類が「工事」の場合には写真区分は下記のいずれか")));
+        EXPECT_EQ(infos_.size(), c.accepted ? 0 : 1);
+        if (!c.accepted && !infos_.isEmpty()) {
+            EXPECT_TRUE(infos_[0].startsWith(QStringLiteral("大分類が「工事」の場合には写真区分は下記のいずれか")));
         }
     }
     answers_ = {kResultNo};

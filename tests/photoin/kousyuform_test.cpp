@@ -106,8 +106,9 @@ TEST(ClassificationScreen, WrongDaibunruiKeepsTheScreenOpenAndChangesNothing) {
     form.edit[1]->setText("道路工事");
     form.kousyuOKButtonClick();
     EXPECT_NE(form.result(), QDialog::Accepted);
-    ASSERT_EQ(fx.boxes.size(), 1);
-    EXPECT_TRUE(fx.boxes[0].startsWith("大分類の所には入力されているデータが異常です。"));
+    EXPECT_TRUE(fx.boxes.isEmpty());
+    ASSERT_EQ(fx.infos.size(), 1);
+    EXPECT_TRUE(fx.infos[0].startsWith("大分類の所には入力されているデータが異常です。"));
     EXPECT_EQ(fx.st.photos.sdata(1)->kousyuno, -1);
     EXPECT_EQ(fx.st.tree.count(), 3);
     EXPECT_TRUE(fx.pin.sent.isEmpty()) << fx.pin.sent.join(' ').toStdString();

@@ -106,7 +106,7 @@ TEST(ScreenGeometry, EveryWindowStaysInsideTheWorkArea) {
     t4::Work work;
     t4::tdeliveryui_context ctx;
     testsupport::ScriptedDialogs boxes;
-    const t4::FolderPickerStart pickerStart{nullptr};
+    const t4::FolderPickerStart pickerStart{nullptr, nullptr};
     const QString viewerFolder = tmp.path() + "/prog/電子納品4ビューワ";
     QDir().mkpath(viewerFolder);
     const QStringList longLines(60, QString(120, QChar(0x3042)));

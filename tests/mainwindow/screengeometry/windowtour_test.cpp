@@ -340,7 +340,7 @@ TEST(WindowTour, EveryWindowClassIsWholeOnTheScreen) {
     plat::keep_windows_inside_screen(true);
 
     testsupport::ScriptedDialogs boxes;
-    const t4::FolderPickerStart pickerStart{nullptr};
+    const t4::FolderPickerStart pickerStart{nullptr, nullptr};
     testsupport::FakeServices services(boxes);
     t4::Work work;
     t4::tdeliveryui_context ctx;
