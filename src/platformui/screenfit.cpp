@@ -368,11 +368,12 @@ QMargins withTitleBar(QMargins m) {
     return m;
 }
 
-// The frame of a window of the program that the window system has framed: a window it has not
-// framed yet gets the same.
+// The frame of a window of the same kind that the window system has framed, not maximized (whose
+// borders it may drop): a window it has not framed yet gets the same.
 std::optional<QMargins> framedElsewhere(const QWidget* window) {
     for (const QWidget* w : QApplication::topLevelWidgets()) {
         if (w == window || !w->isVisible() || w->windowFlags().testFlag(Qt::FramelessWindowHint)) continue;
+        if (w->windowType() != window->windowType() || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) continue;
         const QMargins m = reportedMargins(w);
         if ((m.top() > 0 || m.left() > 0) && m.left() >= 0 && m.right() >= 0 && m.bottom() >= 0) return withTitleBar(m);
     }
@@ -536,11 +537,16 @@ public:
         if (t != QEvent::Resize && w && w->isWindow() && canBeFront(w, nullptr)) lastScreen() = w;
         if (t == QEvent::WindowActivate) return false;
         if (t == QEvent::Show && w && w->isWindow() && w->isModal())
-            // Helper windows already up stay usable over the modal window just opened.
+            // Helper windows already up (and a tool window beside a screen, such as the hint
+            // window) stay usable over the modal window just opened, off its buttons.
             QTimer::singleShot(0, w, [p = QPointer<QWidget>(w)] {
                 settleReturns();
+                auto besideAScreen = [&p](const QWidget* h) {
+                    return h != p && h->testAttribute(Qt::WA_ShowWithoutActivating) && h->windowType() == Qt::Tool &&
+                           !h->property(kStatusWindow).toBool() && !h->windowFlags().testFlag(Qt::FramelessWindowHint);
+                };
                 for (QWidget* h : QApplication::topLevelWidgets())
-                    if (h->isVisible() && h->property(kHelperWindow).toBool()) {
+                    if (h->isVisible() && (h->property(kHelperWindow).toBool() || besideAScreen(h))) {
                         usable_over_front_window(h);
                         const QPoint before = h->pos();
                         if (move_helper_off(h) && p) recordAside(h, p, before);

@@ -18,9 +18,9 @@ QRect fitted_into(const QRect& frame, const QRect& area);
 void keep_inside_screen(QWidget* window);
 
 // The frame's borders and title bar around a window's client area; before the window system
-// has framed the window, the frame of another window of the program that it has framed, else a
-// typical allowance (title bar 32, borders 8), and a title bar of 32 when the one reported is under
-// 30 (no window manager's yet). None for frameless windows.
+// has framed the window, the frame of another window of the program of the same kind that it has
+// framed (not maximized), else a typical allowance (title bar 32, borders 8), and a title bar of 32
+// when the one reported is under 30 (no window manager's yet). None for frameless windows.
 QMargins frame_margins(const QWidget* window);
 
 // The width a window's title bar leaves its title: the client width less the room of a window

@@ -208,7 +208,10 @@ protected:
             const QRect frame = plat::framed(h);
             QStringList faults;
             if (!area.contains(frame)) faults << QStringLiteral("off the screen");
-            QWidget* screen = QApplication::activeModalWidget() ? QApplication::activeModalWidget()->window() : nullptr;
+            // Its input screen: the modal screen up, else the photo screen while it is shown.
+            QWidget* screen = QApplication::activeModalWidget() ? QApplication::activeModalWidget()->window()
+                              : main_ && main_->work.st().photomodeflag ? main_
+                                                                       : nullptr;
             if (!screen || !screen->isVisible()) {
                 faults << QStringLiteral("stays without its input screen");
             } else {

@@ -517,7 +517,7 @@ TEST(ScreenFit, HelperKeepsOffTheTitleBarInFrontAndTheButtonsOfAnotherHelper) {
     EXPECT_TRUE(area.contains(afterHint));
 }
 
-// A window the window system has not framed yet is given the frame of one it has framed.
+// A window the window system has not framed yet is given the frame of one of its kind it has framed.
 TEST(ScreenFit, AWindowNotFramedYetTakesTheFrameOfAFramedOne) {
     QWidget unframed;
     const QMargins typical = frame_margins(&unframed);
@@ -529,6 +529,8 @@ TEST(ScreenFit, AWindowNotFramedYetTakesTheFrameOfAFramedOne) {
     if (shown.frameGeometry() == shown.geometry()) GTEST_SKIP() << "no frames reported here";
     EXPECT_EQ(frame_margins(&unframed), framedOne);
     EXPECT_NE(framedOne, typical);
+    QWidget tool(nullptr, Qt::Tool);
+    EXPECT_EQ(frame_margins(&tool), typical) << "a window of another kind frames differently";
     shown.hide();
     EXPECT_EQ(frame_margins(&unframed), typical);
 }
