@@ -488,8 +488,12 @@ TEST_F(RoadTour, GuidesAndTheHintWindowAlongTheUsersRoad) {
             saveShown = true;
             wait(600);
             check(QStringLiteral("25 保存ダイアログ"));
-            d->selectFile(folder + QStringLiteral("/ROAD"));
-            static_cast<QDialog*>(d)->accept();  // through the dialog, as its save button does
+            // The name typed into its field, then its save button's accept.
+            auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            d->setDirectory(folder);
+            name->setText(QStringLiteral("ROAD"));
+            static_cast<QDialog*>(d)->accept();  // virtual: the file dialog's own
         });
         save.start();
         t4::StandardDialogs real(main_message_box_host());
