@@ -3,6 +3,7 @@
 #include "common/textutil.h"
 #include "inputassist/autoinput.h"
 #include "platform/delphi.h"
+#include "platform/linebreak.h"
 
 namespace t4 {
 
@@ -58,18 +59,9 @@ bool record_recent_phrase(int kind, const QString& phrase, const QStringList& re
 }
 
 namespace {
-// Appends characters one at a time; a line is emitted as soon as it is wider than the limit.
 void wrap(const QString& text, const QString& continuation, const std::function<int(const QString&)>& width,
           int limit, QStringList& out) {
-    QString line;
-    for (const QChar c : text) {
-        line += c;
-        if (width(line) > limit) {
-            out.append(line);
-            line = continuation;
-        }
-    }
-    if (!line.isEmpty() && line != continuation) out.append(line);
+    out << plat::wrapByCharacter(text, width, limit, continuation);
 }
 
 QString datahyougen_text(int code) {

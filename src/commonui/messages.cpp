@@ -60,11 +60,6 @@ void fillColor(QWidget* w, const QColor& c) {
     w->setAutoFillBackground(true);
 }
 
-QRect screenRect() {
-    QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
-
 int widestLine(const QStringList& lines, const QFont& font) {
     const QFontMetrics fm(font);
     int widest = 0;
@@ -97,16 +92,20 @@ void tieToFrontWindow(QWidget& box) {
 }
 
 // Centres the box horizontally; vertically above an open guide window, else centred. A guide
-// moved down for the box goes back when the box closes, however it is closed.
+// the box would cover moves down out of its way and goes back when the box closes, however it
+// is closed.
 void placeBox(QWidget& box, const MessageBoxLayout& l, const MessageBoxHost& host) {
     tieToFrontWindow(box);
-    const QRect screen = screenRect();
+    const QRect screen = plat::screen_geometry();
     QWidget* guide = visibleGuideWindow(host);
     std::optional<int> guideHeight;
-    if (guide) guideHeight = guide->frameGeometry().height();
+    if (guide) guideHeight = plat::framed(guide).height();
     const MessageBoxPlacement p = place_message_box(screen.height(), l.height, guideHeight);
-    if (guide && p.guideTop) plat::move_aside_for_modal(guide, QPoint(guide->pos().x(), screen.y() + *p.guideTop));
-    box.move(screen.x() + (screen.width() - l.width) / 2, screen.y() + p.top);
+    const QPoint at(screen.x() + (screen.width() - l.width) / 2, screen.y() + p.top);
+    box.move(at);
+    if (guide && p.guideTop)
+        plat::move_aside_for_modal(guide, &box, QRect(at, QSize(l.width, l.height)),
+                                   QPoint(plat::framed(guide).x(), screen.y() + *p.guideTop));
 }
 
 void buildBoxFrame(QDialog& box, QLabel*& label, QWidget*& panel, QPushButton*& print,
@@ -391,7 +390,7 @@ void TmymessageDlg::setText(const QString& text) {
     Label1->setText(message_label_text(text));
     Label1->adjustSize();
     // Lines wider than the screen are wrapped, so the box and its text stay whole.
-    const int room = screenRect().width() - 16 - 32;
+    const int room = plat::screen_geometry().width() - 16 - 32;
     if (Label1->width() > room) {
         Label1->setWordWrap(true);
         Label1->resize(room, Label1->heightForWidth(room));
@@ -405,7 +404,7 @@ void TmymessageDlg::setDialogWidth(int width) {
 }
 
 void TmymessageDlg::relayout() {
-    const int w = std::min(std::max({432, wantedWidth_, Label1->width() + 32}), std::max(432, screenRect().width() - 16));
+    const int w = std::min(std::max({432, wantedWidth_, Label1->width() + 32}), std::max(432, plat::screen_geometry().width() - 16));
     const int h = std::max(159, Label1->height() + 16 + 16 + 39);
     setFixedSize(w, h);
     Panel1->setGeometry(0, h - 39, w, 39);
@@ -453,7 +452,7 @@ void TprinttyuuForm::showEvent(QShowEvent* e) {
     const int w = 434 - 2 * m.frame;
     setFixedSize(w, 137 - m.caption - 2 * m.frame);
     ProgressBar1->move((w - ProgressBar1->width()) / 2, ProgressBar1->y());
-    const QRect screen = screenRect();
+    const QRect screen = plat::screen_geometry();
     move(screen.x() + (screen.width() - 434) / 2, screen.y() + (screen.height() - 137) / 2);
     QWidget::showEvent(e);
 }
@@ -483,7 +482,7 @@ void TuwagakiDlg::setText(const QString& text) {
     Label1->adjustSize();
     setFixedSize(std::max(145, Label1->x() + Label1->width() + 16),
                  std::max(48, Label1->y() + Label1->height() + 14));
-    const QRect screen = screenRect();
+    const QRect screen = plat::screen_geometry();
     move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
 }
 

@@ -258,7 +258,7 @@ void TzguideForm::zshowguideform(int n) {
     QWidget* main = parentWidget();
     const QPoint mainTopLeft = main ? main->frameGeometry().topLeft() : QPoint(0, 0);
     QScreen* scr = main && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
-    const QSize screen = scr ? scr->geometry().size() : QSize(1024, 768);
+    const QSize screen = plat::screen_geometry(main).size();
     QRect place = place_guide(QPoint(left, top), QSize(width, height), mainTopLeft, screen);
     // The frame, title bar included, on the screen's available area, drawn yet or not.
     if (scr) {
@@ -328,6 +328,14 @@ void TzguideForm::zshowguideform(int n) {
     RichEdit1->document()->rootFrame()->setFrameFormat(margin);
     release_guidebuttons();
     RichEdit1->setReadOnly(!s.authoring);
+    // Wide enough for its title bar to show the whole title.
+    if (const int need = plat::width_for_title(windowTitle()); place.width() < need) {
+        place.setWidth(need);
+        if (scr) {
+            const QMargins m = plat::frame_margins(this);
+            place = plat::fitted_into(place.marginsAdded(m), scr->availableGeometry()).marginsRemoved(m);
+        }
+    }
     setGeometry(place);
     layoutControls();
 
@@ -352,6 +360,7 @@ QList<QRect> TzguideForm::namedPlaces() const {
         QWidget* w = windows[i];
         if (!w || w == this || !w->isVisible() || windows.indexOf(w) < i) continue;
         for (const QString& name : names) out << named_places(w, name);
+        out << worded_places(w, RichEdit1->toPlainText());
     }
     return out;
 }

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTreeView>
 #include <QWidget>
 
 namespace guide {
@@ -92,6 +93,23 @@ QList<QRect> named_places(const QWidget* window, const QString& name) {
         } else if (control_caption(c) == name || first_caption_line(c) == name) {
             add(shown_part(c, c->rect(), window));
         }
+    }
+    return out;
+}
+
+QList<QRect> worded_places(const QWidget* window, const QString& text) {
+    QList<QRect> out;
+    if (!window || !text.contains(QStringLiteral("ツリー"))) return out;
+    for (const QTreeView* tree : window->findChildren<QTreeView*>()) {
+        if (tree->window() != window || !tree->isVisibleTo(window)) continue;
+        const QWidget* view = tree->viewport();
+        QRect rows;
+        for (QModelIndex i = tree->indexAt(QPoint(0, 0)); i.isValid(); i = tree->indexBelow(i)) {
+            const QRect r = tree->visualRect(i);
+            if (r.top() >= view->height()) break;
+            rows |= QRect(0, r.top(), view->width(), r.height());
+        }
+        if (const QRect shown = shown_part(view, rows & view->rect(), window); !shown.isEmpty()) out << shown;
     }
     return out;
 }

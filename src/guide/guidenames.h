@@ -25,4 +25,8 @@ QString control_caption(const QWidget* w);
 // each as much of it as its parents show. Empty when window shows no such control.
 QList<QRect> named_places(const QWidget* window, const QString& name);
 
+// What a guide text names in words on window, in screen coordinates: a text that speaks of the
+// tree (ツリー) names the rows of window's trees in sight, which the user is to click.
+QList<QRect> worded_places(const QWidget* window, const QString& text);
+
 }  // namespace guide

@@ -92,7 +92,7 @@ void FieldEngine::fire(Timer t) {
             cur_edit_controls[cur_editno]->setFocus();
         edit_enter(entered_control);
         break;
-    case DoubleClickedTimer:
+    case DoubleClickedTimer:  // it only runs: field_mouse_press asks it
         break;
     case PendingClickTimer: {
         EngineField* f = pending_click_;
@@ -167,6 +167,8 @@ void FieldEngine::field_enter_event(EngineField* f) {
 }
 
 void FieldEngine::field_mouse_press(EngineField* f, Button b) {
+    // For a second after a double click the photo sheet ignores presses on its fields.
+    if (cur_formno == 4 && timer_running(DoubleClickedTimer)) return;
     stop_timer(EditEnterTimer);
     // The right button, and on the index screens every button, goes on at once; on the data
     // screens a press of another button than the left one counts as a single click.

@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 
+class QWidget;
+
 namespace t4 {
 
 class UserDialogs;
@@ -72,6 +74,8 @@ public:
     virtual ~HintHost() = default;
     virtual void show_hint_window(int entry) = 0;
     virtual void close_hint_window() = 0;
+    // The input screen the window stands beside; a window without a place ignores it.
+    virtual void setInputForm(QWidget*) {}
 };
 
 // What a screen hands the engine with its fields: its own responses and its timer host. The
@@ -151,6 +155,8 @@ public:
     void start_timer(Timer t, int interval = -1);
     void stop_timer(Timer t);
     bool timer_enabled(Timer t) const { return timers_[t].enabled; }
+    // Enabled and not yet due by the engine clock (a late poll does not stretch it).
+    bool timer_running(Timer t) const { return timers_[t].enabled && timers_[t].due > now(); }
     std::optional<qint64> next_due() const;
     // Fires every timer that is due; returns how many fired.
     int poll();

@@ -6,6 +6,7 @@
 
 #include "inputassist/rulesfile.h"
 #include "common/userdialogs.h"
+#include "platform/linebreak.h"
 
 namespace t4 {
 
@@ -31,24 +32,6 @@ QString hint_necessity_text(const QString& k) {
     return QStringLiteral("◎《") + k + QStringLiteral("》");
 }
 
-namespace {
-// Appends characters one by one; a line that grows wider than wrap is emitted with the character.
-void wrap_into(QStringList& out, const QString& text, const std::function<int(const QString&)>& width, int wrap,
-               const QString& continuation = QString()) {
-    QString line;
-    bool first = true;
-    for (QChar c : text) {
-        line += c;
-        if (width(line) > wrap) {
-            out << line;
-            line = continuation;
-            first = false;
-        }
-    }
-    if (!line.isEmpty() && !(line == continuation && !first)) out << line;
-}
-}  // namespace
-
 QStringList hint_rule_lines(const tautoinput& r, const std::function<int(const QString&)>& width, int wrap) {
     QStringList out;
     QString title = r.koumokumei;
@@ -67,13 +50,13 @@ QStringList hint_rule_lines(const tautoinput& r, const std::function<int(const Q
         out << stars << middle << stars;
     }
     out << QString() << QStringLiteral("【記入内容】");
-    for (const QString& l : r.gaiyou.split(u'#')) wrap_into(out, l, width, wrap);
+    for (const QString& l : r.gaiyou.split(u'#')) out << plat::wrapByCharacter(l, width, wrap);
     out << QString() << QStringLiteral("【データ表現】") << hint_class_text(r.datahyougen);
     out << QString() << QStringLiteral("【文字数】")
         << QString::number(r.mojisuu) +
                ((r.datahyougen == 7 || r.datahyougen == 9 || r.datahyougen == 10) ? QStringLiteral("固定") : QString());
     out << QString() << QStringLiteral("【入力必要度】");
-    wrap_into(out, hint_necessity_text(r.kinyuuhituyoudo), width, wrap, QStringLiteral("　  "));
+    out << plat::wrapByCharacter(hint_necessity_text(r.kinyuuhituyoudo), width, wrap, QStringLiteral("　  "));
     return out;
 }
 

@@ -470,6 +470,10 @@ void read_siyoujyouken(UserDialogs& dialogs, const QDateTime& now) {
                 dialogs.information(QStringLiteral("使用条件.txtを読み込めませんでしたので、出荷時の使用条件を使います。\r"
                                                    "読み込めなかったファイルは次の名前で残しました。\r") +
                                     aside);
+            else
+                dialogs.information(QStringLiteral("使用条件.txtを読み込めませんでしたので、出荷時の使用条件を使います。\r"
+                                                   "読み込めなかったファイルを別の名前で残せませんでしたので、終了時に置き換えられます。\r") +
+                                    path);
         }
         const bool ok = parse_siyoujyouken(folder + u'/' + kOriginalName, dialogs);
         append_log(QStringLiteral("read_siyoujyoukennnn#3") + tag);

@@ -13,13 +13,15 @@
 #include "platform/errorchain.h"
 #include "platform/fonts.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -44,6 +46,19 @@ void tighten(QLayout* l, int margin) {
 void captionWidth(QPushButton* b) {
     b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 8);
 }
+// A list that reports the row its keys move to.
+class KeyChoiceList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    std::function<void(int row)> chosen;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const int before = currentRow();
+        QListWidget::keyPressEvent(e);
+        if (currentRow() >= 0 && currentRow() != before && chosen) chosen(currentRow());
+    }
+};
 }  // namespace
 
 ThintForm::ThintForm(FieldEngine& engine, std::function<void(int)> openHelp,
@@ -61,7 +76,9 @@ ThintForm::ThintForm(FieldEngine& engine, std::function<void(int)> openHelp,
     gokuGroupBox = new QGroupBox(QStringLiteral("登録されている語句"), this);
     auto* gl = new QVBoxLayout(gokuGroupBox);
     tighten(gl, 3);
-    ListBox1 = new QListWidget(gokuGroupBox);
+    auto* phrases = new KeyChoiceList(gokuGroupBox);
+    phrases->chosen = [this](int row) { ListBox1Click(row); };  // a phrase chosen with the keys counts as clicked
+    ListBox1 = phrases;
     gl->addWidget(ListBox1);
     kiteigb = new QGroupBox(QStringLiteral("入力規定"), this);
     auto* kl = new QVBoxLayout(kiteigb);
@@ -95,6 +112,7 @@ ThintForm::ThintForm(FieldEngine& engine, std::function<void(int)> openHelp,
     kaisetubtn->setStyleSheet(bg(0xFFFF00u));
     kaisetubtn->hide();
     for (QPushButton* b : {helpPanel, gokuhensyuuButton, kiteihensyuuButton}) captionWidth(b);
+    helpPanel->setFixedWidth(helpPanel->minimumWidth());  // the mode box takes the rest of its row, its mode whole
     ll->addWidget(modeBox);
     ll->addLayout(bl);
     ll->addWidget(kaisetubtn);
@@ -155,7 +173,7 @@ ThintForm& LazyHintWindow::window() {
 
 void ThintForm::kaisetubtnClick() {
     const QPoint place = pos();
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
+    const QRect screen = plat::screen_geometry();
     move(screen.width(), place.y());
     struct PutBack {
         ThintForm* w;
@@ -213,12 +231,17 @@ void ThintForm::show_hint_window(int entry) {
         tautoinput* r = rule();
         if (!r) return;
         if (is_developer_folder()) hint_clean_phrases(*r);
-        const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
+        const QRect screen = plat::screen_geometry();
         int left = 0, width = 230;
+        bool beside = false;  // in the strip right of the screen, where it has its place
         if (inputForm_) {
+            // Beside the screen in the strip it leaves, at most 230 wide; where the strip is
+            // narrower than 150 it cannot stand beside and takes its whole width over the screen.
             left = inputForm_->frameGeometry().right() + 1;
             const QMargins frame = plat::frame_margins(this);
-            width = std::min(230, std::max(150, screen.width() - left - frame.left() - frame.right()));
+            const int strip = screen.width() - left - frame.left() - frame.right();
+            beside = strip >= 150;
+            width = beside ? std::min(230, strip) : 230;
         }
         resize(width, height());
         // Phrases.
@@ -269,26 +292,18 @@ void ThintForm::show_hint_window(int entry) {
             QList<QRect> field;
             if (QWidget* c = QApplication::focusWidget(); c && c->window() == inputForm_->window())
                 field << QRect(c->mapToGlobal(QPoint(0, 0)), c->size());
-            plat::move_off_controls_of(this, inputForm_, field);
+            // Beside the screen it has its place, and a guide up there makes room for it; over the
+            // screen it keeps off the guides' buttons as they keep off its own.
+            plat::move_off_controls_of(this, inputForm_, field, !beside);
             // Where no place of its size leaves the screen's buttons free, its phrase list gives up
             // height until one does.
-            QWidget* screen = inputForm_->window();
-            auto coversButton = [&] {
-                const QRect frame = plat::framed(this);
-                for (const QAbstractButton* b : screen->findChildren<QAbstractButton*>()) {
-                    if (b->window() != screen || !b->isVisibleTo(screen)) continue;
-                    QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
-                    for (const QWidget* p = b->parentWidget(); p && p != screen; p = p->parentWidget())
-                        r &= QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
-                    if (r.intersects(frame)) return true;
-                }
-                return false;
-            };
+            auto coversButton = [&] { return plat::buttons_clash(this, inputForm_, !beside); };
             while (coversButton() && gokuGroupBox->height() > h * 2) {
                 gokuGroupBox->setFixedHeight(std::max(h * 2, gokuGroupBox->height() - 2 * h));
                 fitContents();
-                plat::move_off_controls_of(this, inputForm_, field);
+                plat::move_off_controls_of(this, inputForm_, field, !beside);
             }
+            if (beside) plat::make_room_for(this);
         }
     });
 }
@@ -525,18 +540,22 @@ void TinputruleDlg::showValues(const RuleEditValues& v) {
     Edit8->setText(v.yobi);
 }
 
+void TinputruleDlg::readShown(RuleEditValues& v) const {
+    v.koumokumei = Edit1->text();
+    v.class_index = std::clamp(ComboBox1->currentIndex(), 0, 10);
+    v.length = Edit2->text();
+    v.kinyuuhituyoudo = Edit3->text();
+    v.kinyuurei = Edit4->text();
+    v.sonota = Edit5->text();
+    v.gaiyou = Edit6->text();
+    v.bikou = Edit7->text();
+    v.yobi = Edit8->text();
+}
+
 void TinputruleDlg::Button2Click() {
     RuleEditValues now;
-    now.koumokumei = Edit1->text();
-    now.class_index = std::clamp(ComboBox1->currentIndex(), 0, 10);
     now.kisokuhosoku = ComboBox2->currentIndex();
-    now.length = Edit2->text();
-    now.kinyuuhituyoudo = Edit3->text();
-    now.kinyuurei = Edit4->text();
-    now.sonota = Edit5->text();
-    now.gaiyou = Edit6->text();
-    now.bikou = Edit7->text();
-    now.yobi = Edit8->text();
+    readShown(now);
     if (const std::optional<RuleEditValues> v = rule_edit_copy_values(ddEdit->text(), screen_, field_, now, dialogs_))
         showValues(*v);
 }
@@ -567,15 +586,7 @@ void TinputruleDlg::okPanelClick() {
     if (const tautoinput* r = field_rule(family_, screen_, field_)) v = rule_edit_values(*r);
     // A stored supplement the hidden list cannot show is kept as it is.
     if (v.kisokuhosoku >= 0 && v.kisokuhosoku < ComboBox2->count()) v.kisokuhosoku = ComboBox2->currentIndex();
-    v.koumokumei = Edit1->text();
-    v.class_index = std::clamp(ComboBox1->currentIndex(), 0, 10);
-    v.length = Edit2->text();
-    v.kinyuuhituyoudo = Edit3->text();
-    v.kinyuurei = Edit4->text();
-    v.sonota = Edit5->text();
-    v.gaiyou = Edit6->text();
-    v.bikou = Edit7->text();
-    v.yobi = Edit8->text();
+    readShown(v);
     if (!apply_rule_edit(family_, screen_, field_, v, dialogs_)) return;
     if (mente_) write_setting(QStringLiteral("入力規定"), QStringLiteral("dd"), ddEdit->text());
     accept();
@@ -615,9 +626,11 @@ TinputerrorForm::TinputerrorForm(const QStringList& memo, bool question, std::fu
     f.setPointSize(10);
     setFont(f);
     auto* v = new QVBoxLayout(this);
-    Memo1 = new QPlainTextEdit(this);
+    Memo1 = new QTextEdit(this);
     Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setAcceptRichText(false);
+    Memo1->setLineWrapMode(QTextEdit::WidgetWidth);
+    Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Memo1->setFont(f);
 
     // The messages start at one tab stop just past the widest item.
@@ -642,6 +655,16 @@ TinputerrorForm::TinputerrorForm(const QStringList& memo, bool question, std::fu
         }
     }
     Memo1->setPlainText(shown.join(u'\n'));
+    // The lines of a wrapped message start under its first.
+    QTextCursor cursor(Memo1->document());
+    for (QTextBlock b = Memo1->document()->begin(); b.isValid(); b = b.next()) {
+        if (!b.text().contains(u'\t')) continue;
+        QTextBlockFormat hanging = b.blockFormat();
+        hanging.setLeftMargin(tabStop);
+        hanging.setTextIndent(-tabStop);
+        cursor.setPosition(b.position());
+        cursor.setBlockFormat(hanging);
+    }
     v->addWidget(Memo1, 1);
 
     auto* btm = new QHBoxLayout;

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -38,7 +39,7 @@ public:
     bool hasHelp() const { return bool(openHelp_); }
     bool hasExplanations() const { return bool(openExplanation_); }
     // The input screen the window stands beside.
-    void setInputForm(QWidget* form) { inputForm_ = form; }
+    void setInputForm(QWidget* form) override { inputForm_ = form; }
     void show_hint_window(int entry) override;
     void close_hint_window() override { hide(); }
 
@@ -84,7 +85,7 @@ public:
     ~LazyHintWindow() override;
     bool hasHelp() const { return bool(openHelp_); }
     bool hasExplanations() const { return bool(openExplanation_); }
-    void setInputForm(QWidget* form);
+    void setInputForm(QWidget* form) override;
     void show_hint_window(int entry) override { window().show_hint_window(entry); }
     void close_hint_window() override {
         if (form_) form_->close_hint_window();
@@ -156,6 +157,8 @@ private:
     void build();
     void FormShow();
     void showValues(const RuleEditValues& v);
+    // The name, class, length and the six texts as the dialog shows them.
+    void readShown(RuleEditValues& v) const;
     int family_, screen_, field_;
     bool mente_ = false;
     UserDialogs* dialogs_;
@@ -170,7 +173,7 @@ class TinputerrorForm : public QDialog {
 public:
     TinputerrorForm(const QStringList& memo, bool question, std::function<void(int topic)> openHelp = {},
                     QWidget* parent = nullptr);
-    QPlainTextEdit* Memo1;
+    QTextEdit* Memo1;  // a message too long for the window wraps under its own column
     QPushButton* closeButton;
     QWidget* buttonPanel;
     QPushButton* OkButton;

@@ -104,10 +104,7 @@ void EngineScreen::begin() {
     binding_.timer_armed = [this](qint64) { rearm(); };
     // A screen without a hint window given uses the engine's own, beside this screen.
     if (!engine_->hint) engine_->hint = own_hint_window(*engine_);
-    if (auto* w = qobject_cast<QWidget*>(parent())) {
-        if (auto* h = dynamic_cast<ThintForm*>(engine_->hint)) h->setInputForm(w->window());
-        if (auto* h = dynamic_cast<LazyHintWindow*>(engine_->hint)) h->setInputForm(w->window());
-    }
+    if (auto* w = qobject_cast<QWidget*>(parent())) engine_->hint->setInputForm(w->window());
     active_ = true;
     if (photo_) engine_->photo = photo_;
     engine_->begin_screen(formno_, f, l, &binding_);

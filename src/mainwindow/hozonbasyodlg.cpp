@@ -77,10 +77,14 @@ void ThozonbasyoDlg::showEvent(QShowEvent* e) {
     QTimer::singleShot(300, this, [this] {
         plat::guarded(10565, [&] {
             guide::zshow_guide(windowTitle().contains(QStringLiteral("工事")) ? 3 : 4);
-            // The guide right below the dialog, centred across the screen.
+            // The guide right below the dialog, centred across the screen; where the screen is too
+            // low for both, the dialog goes up as far as it must, so the guide covers none of it.
             if (guide::TzguideForm* g = guide::current_guideform(); g && g->isVisible() && g->screen()) {
                 const QRect area = g->screen()->availableGeometry();
                 const QRect frame = plat::framed(g);
+                const QRect dialog = plat::framed(this);
+                if (const int over = dialog.bottom() + 1 + frame.height() - (area.bottom() + 1); over > 0)
+                    move(pos() - QPoint(0, std::min(over, dialog.top() - area.top())));
                 g->move(g->pos() + QPoint(area.x() + (area.width() - frame.width()) / 2 - frame.x(),
                                           plat::framed(this).bottom() + 1 - frame.y()));
                 plat::move_helper_off(g);

@@ -25,6 +25,7 @@
 #include "photoin/movingform.h"
 #include "photoin/pasting.h"
 #include "platform/errorchain.h"
+#include "platformui/screenfit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -40,10 +41,7 @@ namespace t4 {
 
 QColor buttonFaceColor() { return QApplication::palette().color(QPalette::Button); }
 
-QRect screenRect() {
-    QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
+QRect screenRect() { return plat::screen_geometry(); }
 
 TmainForm::TmainForm(UserDialogs& userDialogs, QWidget* parent) : QMainWindow(parent), dialogs(userDialogs) {
     setObjectName(QStringLiteral("mainForm"));

@@ -409,8 +409,13 @@ void TmainForm::loadArrows(std::span<QLabel* const> arrows) {
 }
 
 void TmainForm::showWorkPanel() {
-    if (work.st().photomodeflag) spanel_show();
-    else if (work.st().worktype % 2 != 0) cpanel_show();
+    if (work.st().photomodeflag) {
+        spanel_show();
+        return;
+    }
+    // The photo screen's fields are gone: the hint window beside them with them.
+    if (hintWindow) hintWindow->close_hint_window();
+    if (work.st().worktype % 2 != 0) cpanel_show();
     else gpanel_show();
 }
 

@@ -50,15 +50,9 @@ const QString kTreeEditInvalid = QStringLiteral(
     "ツリー編集中はこの操作は無効です。\r"
     "先ず【通常入力】ボタンか、＜ツリー＞サブ画面内の【戻る】ボタンをクリックして通常の表示状態にしてください。");
 
-QRect primaryScreen() {
-    QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
+QRect primaryScreen() { return plat::screen_geometry(); }
 
-QRect workArea() {
-    QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-}
+QRect workArea() { return plat::work_area(); }
 
 // The photo mode's window fills the work area with its frame (framed or not yet) around it.
 QSize photoWindowRoom(const QWidget* window) {

@@ -296,8 +296,8 @@ QStringList missing_main_wiring(const TmainForm& w) {
     need(w.treeForm && w.treeForm->host().program, "TreeHost.program");
     need(w.treeForm && w.treeForm->host().chooseEditLayout, "TreeHost.chooseEditLayout");
     need(window && w.entryHost.report == w.inputErrors.get(), "entryHost.report");
-    const auto* hint = dynamic_cast<const LazyHintWindow*>(w.engine.hint);
-    need(hint && hint == w.hintWindow.get(), "FieldEngine.hint");
+    const LazyHintWindow* hint = w.hintWindow.get();
+    need(hint && w.engine.hint == hint, "FieldEngine.hint");
     need(hint && hint->hasHelp(), "ThintForm.openHelp");
     need(hint && hint->hasExplanations(), "ThintForm.openExplanation");
     T4_NEED(guide::guide_state().host);

@@ -5,6 +5,7 @@
 #include "ledger/ledgerservices.h"
 #include "ledger/ledgerstate.h"
 #include "platform/delphi.h"
+#include "platform/linebreak.h"
 
 #include <algorithm>
 
@@ -189,17 +190,7 @@ const std::vector<int>& ruleCell(int row, int field) {
 }
 
 void wrapInto(QStringList& out, const QString& text, int L, const std::function<int(const QString&)>& textwidth) {
-    for (const QString& para : text.split(QLatin1Char('#'))) {
-        QString line;
-        for (QChar c : para) {
-            line += c;
-            if (textwidth(line) > L) {
-                out.append(line);
-                line.clear();
-            }
-        }
-        if (!line.isEmpty()) out.append(line);
-    }
+    for (const QString& para : text.split(QLatin1Char('#'))) out << plat::wrapByCharacter(para, textwidth, L);
 }
 
 }  // namespace

@@ -11,13 +11,17 @@
 #include <QTabBar>
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace plat {
 
@@ -122,7 +126,40 @@ struct Control {
 // Any pixel of a button outweighs whole fields, and any pixel of what the helper names whole buttons.
 constexpr qint64 kButtonWeight = 1'000'000, kNamedWeight = 1'000'000'000;
 
-QList<Control> controls_of(const QWidget* front) {
+// The title bar of a framed window, as framed() gives it: what the user moves the window by and
+// its own buttons.
+QRect titleBar(const QWidget* w) {
+    if (w->windowFlags().testFlag(Qt::FramelessWindowHint)) return QRect();
+    const QRect f = framed(w);
+    return QRect(f.left(), f.top(), f.width(), frame_margins(w).top());
+}
+
+// The buttons a window shows, each as much of it as its parents show, on the screen.
+QList<QRect> shownButtons(const QWidget* w) {
+    QList<QRect> out;
+    for (const QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+        if (b->window() != w || !b->isVisibleTo(w)) continue;
+        QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
+        for (const QWidget* p = b->parentWidget(); p && p != w; p = p->parentWidget())
+            r &= QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
+        if (!r.isEmpty()) out << r;
+    }
+    return out;
+}
+
+// Other helper windows up beside the helper (a guide, the hint window beside an input screen):
+// windows that show without activating or are marked as helpers, framed and visible.
+QList<const QWidget*> otherHelpers(const QWidget* helper, const QWidget* front) {
+    QList<const QWidget*> out;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == helper || w == front || !w->isVisible() || w->windowFlags().testFlag(Qt::FramelessWindowHint)) continue;
+        if (helper && helper->isAncestorOf(w)) continue;
+        if (w->property(kHelperWindow).toBool() || w->testAttribute(Qt::WA_ShowWithoutActivating)) out << w;
+    }
+    return out;
+}
+
+QList<Control> controls_of(const QWidget* front, const QWidget* helper = nullptr) {
     QList<Control> out;
     for (const QWidget* c : front->findChildren<QWidget*>()) {
         if (c->window() != front || !c->isVisibleTo(front) || isContainer(c)) continue;
@@ -139,13 +176,27 @@ QList<Control> controls_of(const QWidget* front) {
                              (label && (!label->text().trimmed().isEmpty() || !label->pixmap().isNull()));
         if (!control) continue;
         // As much of it as its parents show (scrolled away or outside a sub-window: not seen).
-        QRect r(c->mapTo(front, QPoint(0, 0)), c->size());
-        for (const QWidget* p = c->parentWidget(); p && p != front && !r.isEmpty(); p = p->parentWidget())
-            r &= QRect(p->mapTo(front, QPoint(0, 0)), p->size());
-        // Buttons and tabs, what the user presses, weigh most.
-        const bool pressed = qobject_cast<const QAbstractButton*>(c) || qobject_cast<const QTabBar*>(c);
-        if (!r.isEmpty()) out.append({r.translated(front->mapToGlobal(QPoint(0, 0))), area ? 1 : pressed ? kButtonWeight : 4});
+        auto shown = [&](const QRect& inside) {
+            QRect r(c->mapTo(front, inside.topLeft()), inside.size());
+            for (const QWidget* p = c; p && p != front && !r.isEmpty(); p = p->parentWidget())
+                r &= QRect(p->mapTo(front, QPoint(0, 0)), p->size());
+            return r.translated(front->mapToGlobal(QPoint(0, 0)));
+        };
+        // Buttons and tabs, what the user presses, weigh most; a tab bar is its tabs.
+        if (const auto* bar = qobject_cast<const QTabBar*>(c)) {
+            for (int i = 0; i < bar->count(); ++i)
+                if (const QRect r = shown(bar->tabRect(i)); bar->isTabVisible(i) && !r.isEmpty()) out.append({r, kButtonWeight});
+            continue;
+        }
+        const bool pressed = qobject_cast<const QAbstractButton*>(c);
+        if (const QRect r = shown(c->rect()); !r.isEmpty()) out.append({r, area ? 1 : pressed ? kButtonWeight : 4});
     }
+    // Its title bar counts as a button.
+    if (const QRect bar = titleBar(front); !bar.isEmpty()) out.append({bar, kButtonWeight});
+    // For a helper, so do the buttons of the other helpers up.
+    if (helper)
+        for (const QWidget* h : otherHelpers(helper, front))
+            for (const QRect& r : shownButtons(h)) out.append({r, kButtonWeight});
     return out;
 }
 
@@ -157,32 +208,112 @@ QList<QRect> control_rects(const QWidget* front) {
     return rects;
 }
 
+bool buttons_clash(const QWidget* helper, const QWidget* front, bool withHelpers) {
+    if (!helper) return false;
+    const QRect frame = framed(helper);
+    if (front)
+        for (const Control& c : controls_of(front->window(), withHelpers ? helper : nullptr))
+            if (c.weight >= kButtonWeight && c.rect.intersects(frame)) return true;
+    if (withHelpers)
+        for (const QWidget* h : otherHelpers(helper, front ? front->window() : nullptr))
+            for (const QRect& b : shownButtons(helper))
+                if (b.intersects(framed(h))) return true;
+    return false;
+}
+
+void make_room_for(const QWidget* helper) {
+    for (QWidget* h : QApplication::topLevelWidgets()) {
+        if (h == helper || !h->isVisible() || !h->property(kHelperWindow).toBool()) continue;
+        if (buttons_clash(h, front_window(h))) move_helper_off(h);
+    }
+}
+
+QList<QRect> buttons_kept_clear(const QWidget* helper, const QWidget* front) {
+    QList<QRect> rects;
+    if (!front) return rects;
+    for (const Control& c : controls_of(front->window(), helper))
+        if (c.weight >= kButtonWeight) rects << c.rect;
+    return rects;
+}
+
 QRect framed(const QWidget* window) { return window->geometry().marginsAdded(frame_margins(window)); }
 
 bool move_off_front_buttons(QWidget* helper, const QList<QRect>& named) {
     return move_off_controls_of(helper, front_window(helper), named);
 }
 
-bool move_off_controls_of(QWidget* helper, QWidget* front, const QList<QRect>& named) {
+namespace {
+
+// How much of the controls a place covers, weighted.
+qint64 coverOf(const QRect& r, const QList<Control>& controls) {
+    qint64 area = 0;
+    for (const Control& c : controls) {
+        const QRect i = r.intersected(c.rect);
+        if (!i.isEmpty()) area += qint64(i.width()) * i.height() * c.weight;
+    }
+    return area;
+}
+
+using Cost = std::function<qint64(const QRect&)>;
+
+// A place of `from`'s size anywhere in the area that costs less than `best`, the nearest to
+// `from` among equals; `chosen` and `best` are updated. Nothing when the area is too small.
+void searchArea(const QRect& from, const Cost& cost, const QRect& area, QRect& chosen, qint64& best) {
+    if (area.width() < from.width() || area.height() < from.height()) return;
+    constexpr int kStep = 8;
+    auto distance = [&](const QRect& r) { return (r.topLeft() - from.topLeft()).manhattanLength(); };
+    const int lastX = area.right() - from.width() + 1, lastY = area.bottom() - from.height() + 1;
+    for (int y = area.top();; y = std::min(y + kStep, lastY)) {
+        for (int x = area.left();; x = std::min(x + kStep, lastX)) {
+            const QRect r(QPoint(x, y), from.size());
+            const qint64 c = cost(r);
+            if (c < best || (c == best && chosen != from && distance(r) < distance(chosen))) {
+                best = c;
+                chosen = r;
+            }
+            if (x == lastX) break;
+        }
+        if (y == lastY) break;
+    }
+}
+
+// What a place of the helper costs: the controls it covers, and its own buttons that would lie
+// under another helper up (a guide and the hint window keep their buttons in sight of each other).
+Cost placeCost(const QWidget* helper, const QWidget* front, const QList<Control>& controls) {
+    const QRect frame = framed(helper);
+    QList<QRect> own;
+    for (const QRect& r : shownButtons(helper)) own << r.translated(-frame.topLeft());
+    QList<QRect> others;
+    for (const QWidget* h : otherHelpers(helper, front)) others << framed(h);
+    return [controls, own, others](const QRect& r) {
+        qint64 c = coverOf(r, controls);
+        for (const QRect& b : own)
+            for (const QRect& o : others) {
+                const QRect i = b.translated(r.topLeft()) & o;
+                if (!i.isEmpty()) c += qint64(i.width()) * i.height() * kButtonWeight;
+            }
+        return c;
+    };
+}
+
+QRect workArea(const QWidget* w) {
+    QScreen* screen = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+}  // namespace
+
+bool move_off_controls_of(QWidget* helper, QWidget* front, const QList<QRect>& named, bool keepOffHelpers) {
     if (!helper || !helper->isWindow() || !helper->isVisible()) return false;
     if (!front || front == helper) return false;
     front = front->window();
-    QList<Control> controls = controls_of(front);
+    QList<Control> controls = controls_of(front, keepOffHelpers ? helper : nullptr);
     // What the helper names must stay in sight above all.
     for (const QRect& r : named) controls.append({r, kNamedWeight});
     const QRect frame = framed(helper);
-    // How much of the controls a place covers, weighted.
-    auto covered = [&](const QRect& r) {
-        qint64 area = 0;
-        for (const Control& c : controls) {
-            const QRect i = r.intersected(c.rect);
-            if (!i.isEmpty()) area += qint64(i.width()) * i.height() * c.weight;
-        }
-        return area;
-    };
-    QScreen* screen = front->screen() ? front->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect();
-    qint64 best = covered(frame);
+    const QRect area = workArea(front);
+    const Cost cost = keepOffHelpers ? placeCost(helper, front, controls) : Cost([&controls](const QRect& r) { return coverOf(r, controls); });
+    qint64 best = cost(frame);
     if (best == 0 && (area.isEmpty() || area.contains(frame))) return false;
     // A place partly off the screen is no place.
     if (!area.isEmpty() && !area.contains(frame)) best = std::numeric_limits<qint64>::max();
@@ -195,30 +326,14 @@ bool move_off_controls_of(QWidget* helper, QWidget* front, const QList<QRect>& n
                              {frame.left(), f.top() - frame.height()}};
     for (const QPoint& p : beside) {
         const QRect r = fitted_into(QRect(p, frame.size()), area);
-        if (r.size() == frame.size() && covered(r) == 0) {
+        if (r.size() == frame.size() && cost(r) == 0) {
             best = 0;
             chosen = r;
             break;
         }
     }
     // Else anywhere on the screen: the least covered, the nearest of equals.
-    if (best > 0 && area.width() >= frame.width() && area.height() >= frame.height()) {
-        constexpr int kStep = 8;
-        auto distance = [&](const QRect& r) { return (r.topLeft() - frame.topLeft()).manhattanLength(); };
-        const int lastX = area.right() - frame.width() + 1, lastY = area.bottom() - frame.height() + 1;
-        for (int y = area.top();; y = std::min(y + kStep, lastY)) {
-            for (int x = area.left();; x = std::min(x + kStep, lastX)) {
-                const QRect r(QPoint(x, y), frame.size());
-                const qint64 c = covered(r);
-                if (c < best || (c == best && chosen != frame && distance(r) < distance(chosen))) {
-                    best = c;
-                    chosen = r;
-                }
-                if (x == lastX) break;
-            }
-            if (y == lastY) break;
-        }
-    }
+    if (best > 0) searchArea(frame, cost, area, chosen, best);
     if (chosen == frame) return false;
     helper->move(helper->pos() + (chosen.topLeft() - frame.topLeft()));
     return true;
@@ -239,16 +354,68 @@ bool move_helper_off(QWidget* helper) {
     return helper->pos() != before;
 }
 
-QMargins frame_margins(const QWidget* window) {
-    if (!window) return {};
+namespace {
+
+QMargins reportedMargins(const QWidget* window) {
     const QRect frame = window->frameGeometry(), client = window->geometry();
-    QMargins m(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                     frame.bottom() - client.bottom());
-    if (window->windowFlags().testFlag(Qt::FramelessWindowHint)) return m;
-    if (m.top() <= 0 && m.left() <= 0) return QMargins(8, 32, 8, 8);
-    // A frame with no room for a title bar is not the window manager's yet.
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
+}
+
+// A frame with no room for a title bar is not the window manager's yet.
+QMargins withTitleBar(QMargins m) {
     if (m.top() < 30) m.setTop(32);
     return m;
+}
+
+// The frame of a window of the same kind that the window system has framed, not maximized (whose
+// borders it may drop): a window it has not framed yet gets the same.
+std::optional<QMargins> framedElsewhere(const QWidget* window) {
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == window || !w->isVisible() || w->windowFlags().testFlag(Qt::FramelessWindowHint)) continue;
+        if (w->windowType() != window->windowType() || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) continue;
+        const QMargins m = reportedMargins(w);
+        if ((m.top() > 0 || m.left() > 0) && m.left() >= 0 && m.right() >= 0 && m.bottom() >= 0) return withTitleBar(m);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+QMargins frame_margins(const QWidget* window) {
+    if (!window) return {};
+    QMargins m = reportedMargins(window);
+    if (window->windowFlags().testFlag(Qt::FramelessWindowHint)) return m;
+    if (m.top() <= 0 && m.left() <= 0) return framedElsewhere(window).value_or(QMargins(8, 32, 8, 8));
+    return withTitleBar(m);
+}
+
+namespace {
+// A window menu and three buttons of the title bar, with their spacing.
+constexpr int kTitleBarButtons = 4 * 26;
+}  // namespace
+
+int title_room(const QWidget* window) {
+    if (!window || window->windowFlags().testFlag(Qt::FramelessWindowHint)) return 0;
+    return window->width() - kTitleBarButtons;
+}
+
+int title_width(const QString& title) {
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(title);
+}
+
+int width_for_title(const QString& title) { return title_width(title) + kTitleBarButtons; }
+
+QRect screen_geometry(const QWidget* window) {
+    const QScreen* s = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
+QRect work_area(const QWidget* window) {
+    const QScreen* s = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
 QRect client_inside(const QRect& area, QSize wanted, const QMargins& frame) {
@@ -281,33 +448,77 @@ bool keptInside(const QWidget* w) {
     return !w->windowFlags().testFlag(Qt::FramelessWindowHint);
 }
 
-// Where a helper stood before a modal window moved it aside.
-constexpr char kPlaceBefore[] = "placeBeforeModal";
+// A helper moved for a modal window, and where it stood before.
+struct Aside {
+    QPointer<QWidget> helper, modal;
+    QPoint before;
+};
+
+std::vector<Aside>& asides() {
+    static std::vector<Aside> all;
+    return all;
+}
+
+// Helpers moved for modal windows that have closed go back to where they stood, exactly; off the
+// buttons of the window in front only when they cover one there now. A helper moved for a window
+// opened later and still up goes back when that one closes.
+void settleReturns() {
+    auto& all = asides();
+    for (size_t i = all.size(); i-- > 0;) {
+        if (all[i].modal && all[i].modal->isVisible()) continue;
+        const Aside a = all[i];
+        all.erase(all.begin() + qsizetype(i));
+        if (!a.helper) continue;
+        const auto newer = std::find_if(all.begin() + qsizetype(i), all.end(), [&](const Aside& o) { return o.helper == a.helper; });
+        if (newer != all.end()) {
+            newer->before = a.before;
+            continue;
+        }
+        if (!a.helper->isVisible()) continue;
+        a.helper->move(a.before);
+        keep_inside_screen(a.helper);
+        if (buttons_clash(a.helper, front_window(a.helper))) move_helper_off(a.helper);
+    }
+}
+
+// Records that the helper leaves `before` for the modal window; moved for it already, it keeps the
+// place from before the first move.
+void recordAside(QWidget* helper, QWidget* modal, const QPoint& before) {
+    for (const Aside& a : asides())
+        if (a.helper == helper && a.modal == modal) return;
+    asides().push_back({helper, modal, before});
+}
 
 }  // namespace
 
-void move_aside_for_modal(QWidget* helper, const QPoint& to) {
-    if (!helper || !helper->isVisible() || helper->pos() == to) return;
-    if (!helper->property(kPlaceBefore).isValid()) helper->setProperty(kPlaceBefore, helper->pos());
-    helper->move(to);
+void move_aside_for_modal(QWidget* helper, QWidget* modal, const QRect& box, const QPoint& to) {
+    if (!helper || !helper->isVisible()) return;
+    settleReturns();
+    const QRect frame = framed(helper);
+    if (!frame.intersects(box)) return;
+    // Clear of the box above all, and of the buttons of the screen under it.
+    QList<Control> controls;
+    if (QWidget* under = front_window(helper); under && under != modal) controls = controls_of(under->window(), helper);
+    controls.append({box, kNamedWeight});
+    const QRect area = workArea(helper);
+    const QRect wanted(to, frame.size());
+    QRect chosen = wanted;
+    const Cost cost = [&controls](const QRect& r) { return coverOf(r, controls); };
+    qint64 best = area.isEmpty() || area.contains(wanted) ? cost(wanted) : std::numeric_limits<qint64>::max();
+    if (best > 0) searchArea(wanted, cost, area, chosen, best);
+    // Where every place on the screen is in the box's way, the place asked for.
+    if (chosen.intersects(box)) chosen = wanted;
+    if (chosen == frame) return;
+    recordAside(helper, modal, helper->pos());
+    helper->move(helper->pos() + (chosen.topLeft() - frame.topLeft()));
 }
 
 namespace {
 
-// Helpers moved aside for a modal window that has closed go back, off the controls of the window
-// in front then.
 void helpersBack(QWidget* modal) {
     QTimer::singleShot(0, qApp, [m = QPointer<QWidget>(modal)] {
         if (m && m->isVisible()) return;
-        for (QWidget* h : QApplication::topLevelWidgets()) {
-            const QVariant before = h->property(kPlaceBefore);
-            if (!before.isValid()) continue;
-            h->setProperty(kPlaceBefore, QVariant());
-            if (!h->isVisible()) continue;
-            h->move(before.toPoint());
-            keep_inside_screen(h);
-            move_helper_off(h);
-        }
+        settleReturns();
     });
 }
 
@@ -326,14 +537,19 @@ public:
         if (t != QEvent::Resize && w && w->isWindow() && canBeFront(w, nullptr)) lastScreen() = w;
         if (t == QEvent::WindowActivate) return false;
         if (t == QEvent::Show && w && w->isWindow() && w->isModal())
-            // Helper windows already up stay usable over the modal window just opened.
+            // Helper windows already up (and a tool window beside a screen, such as the hint
+            // window) stay usable over the modal window just opened, off its buttons.
             QTimer::singleShot(0, w, [p = QPointer<QWidget>(w)] {
+                settleReturns();
+                auto besideAScreen = [&p](const QWidget* h) {
+                    return h != p && h->testAttribute(Qt::WA_ShowWithoutActivating) && h->windowType() == Qt::Tool &&
+                           !h->property(kStatusWindow).toBool() && !h->windowFlags().testFlag(Qt::FramelessWindowHint);
+                };
                 for (QWidget* h : QApplication::topLevelWidgets())
-                    if (h->isVisible() && h->property(kHelperWindow).toBool()) {
+                    if (h->isVisible() && (h->property(kHelperWindow).toBool() || besideAScreen(h))) {
                         usable_over_front_window(h);
                         const QPoint before = h->pos();
-                        if (move_helper_off(h) && p && !h->property(kPlaceBefore).isValid())
-                            h->setProperty(kPlaceBefore, before);
+                        if (move_helper_off(h) && p) recordAside(h, p, before);
                     }
             });
         if (!w || !w->isVisible() || !keptInside(w)) return false;

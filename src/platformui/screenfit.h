@@ -18,9 +18,23 @@ QRect fitted_into(const QRect& frame, const QRect& area);
 void keep_inside_screen(QWidget* window);
 
 // The frame's borders and title bar around a window's client area; before the window system
-// has framed the window, a typical allowance (title bar 32, borders 8), and a title bar of 32
+// has framed the window, the frame of another window of the program of the same kind that it has
+// framed (not maximized), else a typical allowance (title bar 32, borders 8), and a title bar of 32
 // when the one reported is under 30 (no window manager's yet). None for frameless windows.
 QMargins frame_margins(const QWidget* window);
+
+// The width a window's title bar leaves its title: the client width less the room of a window
+// menu and three buttons (a window manager shows them whatever the window asks for; openbox
+// does), none for a frameless window. The title measured in the application's font, bold.
+int title_room(const QWidget* window);
+int title_width(const QString& title);
+// The least client width whose title bar shows the title whole.
+int width_for_title(const QString& title);
+
+// The geometry and the work area of the window's screen, else of the primary screen; 1024 x 768
+// when there is no screen at all.
+QRect screen_geometry(const QWidget* window = nullptr);
+QRect work_area(const QWidget* window = nullptr);
 
 // The window's frame: its client area with frame_margins around it, framed or not yet.
 QRect framed(const QWidget* window);
@@ -56,8 +70,9 @@ inline constexpr char kStatusWindow[] = "statusWindow";
 QWidget* front_window(const QWidget* helper);
 
 // The controls of a window that a helper must leave uncovered: buttons, fields, lists, texts,
-// pictures and drop targets, each as much of it as its parents show, in screen coordinates.
-// Scrolling containers (scroll areas, the sub-window area) count through their contents.
+// pictures and drop targets, each as much of it as its parents show, and its title bar, in screen
+// coordinates. Scrolling containers (scroll areas, the sub-window area) count through their
+// contents.
 QList<QRect> control_rects(const QWidget* window);
 
 // Moves a shown helper window off the controls of its front window (front_window) and the
@@ -71,11 +86,28 @@ QList<QRect> control_rects(const QWidget* window);
 // place when that window closes (and off the controls of the window then in front).
 bool move_off_front_buttons(QWidget* helper, const QList<QRect>& named = {});
 // The same off the controls of a given window (a window the helper stands beside).
-bool move_off_controls_of(QWidget* helper, QWidget* front, const QList<QRect>& named = {});
+// Without keepOffHelpers, other helper windows up count for nothing (see make_room_for).
+bool move_off_controls_of(QWidget* helper, QWidget* front, const QList<QRect>& named = {}, bool keepOffHelpers = true);
 
-// Moves a shown helper window to `to` for a modal window about to open; it goes back when that
-// window closes, as a helper moved off its controls does (while windows are kept inside the screen).
-void move_aside_for_modal(QWidget* helper, const QPoint& to);
+// Moves a shown helper window whose frame overlaps `box` (the frame of the modal window about to
+// open) out of its way: its frame to `to` when that lies on the screen and covers neither the box
+// nor a button of the screen under it, else to the place nearest `to` that covers the least of
+// them, and to `to` where every place is in the box's way. It goes back to
+// where it stood, exactly, when `modal` closes (while windows are kept inside the screen), as a
+// helper moved off a modal window's controls does; a second window opened meanwhile sends it back
+// when that one closes too.
+void move_aside_for_modal(QWidget* helper, QWidget* modal, const QRect& box, const QPoint& to);
+
+// What a helper standing beside `front` keeps clear of above its controls: the buttons and tabs
+// of front, its title bar (as framed() gives it) and the buttons of other helper windows up
+// (windows that show without activating, such as the hint window, or marked kHelperWindow).
+QList<QRect> buttons_kept_clear(const QWidget* helper, const QWidget* front);
+// Whether the helper, where it stands, covers one of those, or (withHelpers) one of its own buttons
+// lies under another helper up. A helper moved off the controls in front avoids both.
+bool buttons_clash(const QWidget* helper, const QWidget* front, bool withHelpers = true);
+// The helper windows (kHelperWindow) up whose buttons clash with the helper's move off (a guide
+// makes room for the hint window that stands in its place beside an input screen).
+void make_room_for(const QWidget* helper);
 
 // The event a helper window is sent, ignored, when it should move off the controls in front; a
 // helper that knows what it names handles it and accepts it, any other is moved without names.

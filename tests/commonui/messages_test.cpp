@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QScreen>
 #include <QFontMetrics>
@@ -425,45 +426,76 @@ TEST_F(MessagesTest, NestedRequestsWhileQuestionIsOpenAreReported) {
 
 // ---- guide window
 
+// The box stands where it would right above a guide at the bottom of the screen; a guide in its
+// way moves down there, one clear of it stays where it is.
 TEST_F(MessagesTest, BoxStandsRightAboveTheGuideWindowAtTheBottomOfTheScreen) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QWidget guide(nullptr, Qt::Tool);
-    guide.resize(300, 150);
-    guide.move(50, 20);
-    guide.show();
-    int guideButtons = 0;
-    t4::MessageBoxHost host;
-    host.guideWindow = [&] { return &guide; };
-    host.showGuideButtons = [&] { ++guideButtons; };
-    int boxTop = 0, boxHeight = 0;
-    ModalAnswerer answer({[&](QWidget* w) {
-        boxTop = w->pos().y();
-        boxHeight = qobject_cast<t4::TmessageForm*>(w)->layout().height;
-        QTimer::singleShot(400, w, [w] { ModalAnswerer::click(w, "closeButton"); });
-    }});
-    t4::show_messageform("ガイド", host);
-    EXPECT_EQ(guide.pos().y(), screen.bottom() + 1 - guide.frameGeometry().height());
-    EXPECT_EQ(guide.pos().x(), 50);
-    EXPECT_EQ(boxTop, guide.pos().y() - boxHeight);
-    EXPECT_EQ(guideButtons, 1) << "the box lets the guide show its pointer buttons once shown";
+    struct Case {
+        const char* what;
+        QPoint at;  // the guide's place, relative to the bottom left of the screen
+        bool moves;
+    } const cases[] = {
+        {"under the box", {screen.width() / 2 - 150, -300}, true},
+        {"at the top left, clear of it", {50, -screen.height() + 20}, false},
+    };
+    for (const Case& c : cases) {
+        QWidget guide(nullptr, Qt::Tool);
+        guide.resize(300, 150);
+        guide.move(screen.left() + c.at.x(), screen.bottom() + 1 + c.at.y());
+        guide.show();
+        const QPoint place = guide.pos();
+        int guideButtons = 0;
+        t4::MessageBoxHost host;
+        host.guideWindow = [&] { return &guide; };
+        host.showGuideButtons = [&] { ++guideButtons; };
+        QRect box;
+        QPoint during;
+        ModalAnswerer answer({[&](QWidget* w) {
+            const t4::MessageBoxLayout& l = qobject_cast<t4::TmessageForm*>(w)->layout();
+            box = QRect(w->pos(), QSize(l.width, l.height));
+            during = guide.pos();
+            QTimer::singleShot(400, w, [w] { ModalAnswerer::click(w, "closeButton"); });
+        }});
+        t4::show_messageform("ガイド", host);
+        const int guideFrameHeight = plat::framed(&guide).height();
+        EXPECT_EQ(box.top(), screen.bottom() + 1 - guideFrameHeight - box.height()) << c.what;
+        EXPECT_EQ(guideButtons, 1) << c.what << ": the box lets the guide show its pointer buttons once shown";
+        if (c.moves) {
+            EXPECT_EQ(plat::framed(&guide).translated(during - guide.pos()).bottom(), screen.bottom()) << c.what;
+            EXPECT_EQ(during.x(), place.x()) << c.what;
+        } else {
+            EXPECT_EQ(during, place) << c.what;
+        }
+        EXPECT_FALSE(plat::framed(&guide).translated(during - guide.pos()).intersects(box)) << c.what;
+    }
 }
 
+// A guide nearly as tall as the screen: the box goes to top 10; the guide, which cannot stand
+// under it on the screen, moves where it stays clear of the box on the screen if there is such a
+// place (beside it), else right under it.
 TEST_F(MessagesTest, OnASmallScreenTheBoxGoesToTopTenAndTheGuideUnderIt) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QWidget guide(nullptr, Qt::Tool);
-    guide.resize(300, screen.height() - 40);
-    guide.show();
-    t4::MessageBoxHost host;
-    host.guideWindow = [&] { return &guide; };
-    int boxTop = 0, boxHeight = 0;
-    ModalAnswerer answer({[&](QWidget* w) {
-        boxTop = w->pos().y();
-        boxHeight = qobject_cast<t4::Tmessage2Form*>(w)->layout().height;
-        ModalAnswerer::click(w, "OK");
-    }});
-    EXPECT_EQ(t4::show_message2form("確認", 2, "mbok", 0, host), 1);
-    EXPECT_EQ(boxTop, screen.y() + 10);
-    EXPECT_EQ(guide.pos().y(), screen.y() + 10 + boxHeight);
+    for (const int width : {300, screen.width() - 20}) {
+        QWidget guide(nullptr, Qt::Tool);
+        guide.resize(width, screen.height() - 40);
+        guide.move(screen.center().x() - width / 2, screen.top());  // where the box comes
+        guide.show();
+        t4::MessageBoxHost host;
+        host.guideWindow = [&] { return &guide; };
+        QRect box, during;
+        ModalAnswerer answer({[&](QWidget* w) {
+            const t4::MessageBoxLayout& l = qobject_cast<t4::Tmessage2Form*>(w)->layout();
+            box = QRect(w->pos(), QSize(l.width, l.height));
+            during = plat::framed(&guide);
+            ModalAnswerer::click(w, "OK");
+        }});
+        EXPECT_EQ(t4::show_message2form("確認", 2, "mbok", 0, host), 1);
+        EXPECT_EQ(box.top(), screen.y() + 10) << width;
+        EXPECT_FALSE(during.intersects(box)) << width;
+        if (!screen.contains(during)) {
+            EXPECT_EQ(during.top(), box.bottom() + 1) << width;
+        }
+    }
 }
 
 TEST_F(MessagesTest, HiddenGuideWindowIsLeftAloneAndTheBoxIsCentred) {
@@ -671,6 +703,26 @@ TEST_F(GuideNoticeTest, LongTextWidensTheNotice) {
 }  // namespace
 
 // A line holding a long path (half-width letters, digits and marks) is not cut at the box's edge.
+// A question wider than the screen scrolls its text, which keeps the box's font and its lines.
+TEST_F(MessagesTest, QuestionWiderThanTheScreenKeepsItsFontAndLines) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString path = "   /home/genba-user/works/" + QString(area.width() / 8, QChar(0x5199)) + "/P3.jpg";
+    const QString text = "下記の写真は壊れていて、最後まで読み込めません。\r" + path + "\r\r【はい】壊れた写真もそのまま貼り付ける";
+    bool checked = false;
+    ModalAnswerer answer({[&](QWidget* w) {
+        auto* form = qobject_cast<t4::Tmessage2Form*>(w);
+        ASSERT_NE(form->findChild<QScrollArea*>("textScrollBox"), nullptr) << "not wider than the screen";
+        EXPECT_EQ(form->Label1->font().family(), form->font().family());
+        EXPECT_EQ(form->Label1->font().pointSizeF(), form->font().pointSizeF());
+        EXPECT_EQ(form->Label1->text(), t4::message_label_text(text));
+        EXPECT_GE(form->Label1->width(), QFontMetrics(form->font()).horizontalAdvance(path));
+        checked = true;
+        ModalAnswerer::click(w, "button1");
+    }});
+    t4::show_message2form(text, 0, "mbyes,mbno", 0);
+    EXPECT_TRUE(checked);
+}
+
 TEST_F(MessagesTest, PathLineIsNotCut) {
     const QString path = "   /home/genba-user/Documents/市道123号線道路改良工事_令和6年度/テッセル電子納品4データ/取り込みファイルズ/写真データ入力.xlsx";
     ModalAnswerer answer({[&](QWidget* w) {

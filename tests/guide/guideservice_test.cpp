@@ -279,7 +279,8 @@ TEST_F(GuideServiceTest, NarrowGuidesKeepTheirButtonsApart) {
         zshow_guide(n);
         TzguideForm* f = shown();
         ASSERT_TRUE(f) << width;
-        ASSERT_EQ(f->width(), width);
+        // Never narrower than its whole title needs.
+        ASSERT_EQ(f->width(), std::max(width, plat::width_for_title(f->windowTitle())));
         const QWidget* buttons[] = {f->guidebutton0, f->guideButton, f->printButton};
         for (const QWidget* b : buttons) {
             ASSERT_TRUE(b->isVisible()) << width;

@@ -48,6 +48,23 @@ TEST(Questions, ScannerNamesQuestionBoxesWhoseCloseCouldAnswer) {
         {"the token table of a logic library", "common/a.cpp",
          "{QStringLiteral(\"mbyes\"), QStringLiteral(\"はい\"), 6}\nfind_message_button_token(item);\n", false},
         {"a text that speaks of the yes button", "commonui/a.cpp", "ask(QStringLiteral(\"【はい】ボタンを押して\"));\n", false},
+        {"two boxes of a file, one kept", "commonui/a.cpp",
+         "namespace t4 {\nA::A() {\n    b = new QPushButton(QStringLiteral(\"はい\"), this);\n"
+         "    plat::keep_answer_explicit(*this);\n}\nvoid ask() {\n    QMessageBox box;\n"
+         "    box.addButton(t.caption, QMessageBox::AcceptRole);\n    box.exec();\n}\n}\n",
+         true},
+        {"a box kept in another member of its class", "commonui/a.cpp",
+         "void A::build() {\n    b = new QPushButton(QStringLiteral(\"いいえ\"), this);\n}\n"
+         "A::A() {\n    build();\n    plat::keep_answer_explicit(*this, b);\n}\n",
+         false},
+        {"a kept box of another class", "commonui/a.cpp",
+         "void A::build() {\n    b = new QPushButton(QStringLiteral(\"いいえ\"), this);\n}\n"
+         "B::B() {\n    plat::keep_answer_explicit(*this);\n}\n",
+         true},
+        {"braces in a text do not end the box's block", "commonui/a.cpp",
+         "void ask() {\n    setStyleSheet(\"}\");\n    QMessageBox box;\n    box.addButton(t.caption, QMessageBox::AcceptRole);\n"
+         "    plat::keep_answer_explicit(box);\n}\n",
+         false},
     };
     const house::LayerTable table = house::parseLayerTable(QString::fromLatin1(kTable));
     ASSERT_TRUE(table.errors.isEmpty()) << joined(table.errors);
@@ -55,7 +72,7 @@ TEST(Questions, ScannerNamesQuestionBoxesWhoseCloseCouldAnswer) {
         SCOPED_TRACE(c.name);
         const QStringList found = house::questionsNotKept(table, {{QString::fromLatin1(c.path), QString::fromUtf8(c.text)}});
         EXPECT_EQ(!found.isEmpty(), c.reported) << joined(found);
-        for (const QString& line : found) EXPECT_TRUE(line.startsWith(QString::fromLatin1(c.path) + ": ")) << line.toStdString();
+        for (const QString& line : found) EXPECT_TRUE(line.startsWith(QString::fromLatin1(c.path) + ":")) << line.toStdString();
     }
 }
 

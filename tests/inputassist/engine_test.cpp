@@ -306,6 +306,41 @@ TEST_F(EngineTest, SingleAndDoubleClicksWithoutWaiting) {
     EXPECT_EQ(messages, QStringList{"ダブルクリック"});
 }
 
+// For a second after a double click the photo sheet ignores presses on its fields; other
+// screens take them.
+TEST_F(EngineTest, PhotoSheetIgnoresPressesForASecondAfterADoubleClick) {
+    struct Case {
+        int formno, field, after;
+        bool taken;
+    } const cases[] = {
+        {4, 1, 300, false},   // the phrase panel stays shut
+        {4, 2, 999, false},
+        {4, 1, 1100, true},
+        {8, 3, 300, true},    // a data screen has no such pause
+    };
+    for (const Case& c : cases) {
+        FakeSheet sheet;
+        QList<int> panels;
+        sheet.gokulist = [&](int n) { panels << n; };
+        e().photo = &sheet;
+        binding.doubleclick_response = [](int) {};
+        openScreen(c.formno);
+        e().field_double_click(&F(c.field));
+        const int before = hint.shown.size();
+        ms += c.after;  // no poll meanwhile: a late timer does not stretch the pause
+        e().field_mouse_press(&F(c.field), FieldEngine::LeftButton);
+        advance(450);
+        advance(600);
+        const bool taken = c.formno == 4 ? !panels.isEmpty() : hint.shown.size() > before;
+        EXPECT_EQ(taken, c.taken) << c.formno << " after " << c.after << " ms";
+        if (c.formno == 4) {
+            EXPECT_EQ(panels, c.taken ? QList<int>{c.field} : QList<int>{}) << c.after;
+        }
+        e().end_screen();
+        e().photo = nullptr;
+    }
+}
+
 TEST_F(EngineTest, IndexScreenTakesThePressAtOnceAndIgnoresDoubleClicks) {
     openScreen(7);
     F(4).value = "(工事名称未入力)";

@@ -181,6 +181,22 @@ TEST_F(RulesFileTest, RefusedUserFileIsKeptAsideAndShippedRulesLoad) {
     EXPECT_TRUE(logLines().contains("read_siyoujyoukennnn#2v"));
 }
 
+// A refused file that cannot be put aside is named, with what happens to it at close.
+TEST_F(RulesFileTest, RefusedUserFileThatCannotBeKeptAsideIsTold) {
+    userdatafolder = dir.path();
+    makeFile("使用条件original.txt");
+    QFile::copy(dir.file("使用条件original.txt"), exefolder + "/使用条件original.txt");
+    saveLines(dir.file("使用条件.txt"), {"garbage"});
+    ASSERT_TRUE(QDir().mkpath(dir.file("使用条件_読込不可_202405061030.txt")));  // the name is taken
+    autoinput_tables().clear();
+    read_siyoujyouken(dialogs, now);
+    EXPECT_EQ(autoinput_tables().edit(0, 7, 5)->koumokumei, "種別");
+    EXPECT_EQ(lines(dir.file("使用条件.txt")), QStringList{"garbage"});
+    ASSERT_EQ(forms.size(), 1);
+    EXPECT_TRUE(forms[0].contains(dir.file("使用条件.txt")));
+    EXPECT_TRUE(forms[0].contains("終了時に置き換えられます")) << forms[0].toStdString();
+}
+
 TEST_F(RulesFileTest, WrongGridCountAtStartLoadsTheShippedRulesWithTheMessage) {
     userdatafolder = dir.path();
     makeFile("使用条件original.txt");

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,44 @@ TEST(InputErrorForm, MessagesStartAtTheSameXWhateverTheItemWidth) {
     EXPECT_TRUE(text.contains(QStringLiteral("工事名称"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("とても長い項目名がここにあり二十文字を超えています\n")))
         << "the long item keeps its own line";
+}
+
+// A message longer than the window is wide wraps: its lines stay inside the text area, start
+// under its first line's message, and none begins with 。 or 、.
+TEST(InputErrorForm, ALongMessageWrapsUnderItsColumn) {
+    const QString longMessage =
+        QStringLiteral("写真の撮影日が工期の外にあります。工期の始まりより前、または終わりより後の日付は、"
+                       "撮影日として使えませんので、カメラの日付の設定を確かめ、正しい撮影日を入力してください。");
+    const QStringList report = titled_report_lines(QStringLiteral("写真関係入力データエラー"),
+                                                   {message_line(QStringLiteral("工事名称"), QStringLiteral("必須記入ですが未入力です。")),
+                                                    message_line(QStringLiteral("撮影年月日"), longMessage)});
+    TinputerrorForm form(report, false);
+    form.resize(420, form.height());
+    form.show();
+    QApplication::processEvents();
+    QTextDocument* doc = form.Memo1->document();
+    const QTextCursor found = doc->find(longMessage.left(10));
+    ASSERT_FALSE(found.isNull());
+    const QTextBlock block = found.block();
+    QTextLayout* layout = block.layout();
+    ASSERT_GT(layout->lineCount(), 2) << "the message does not wrap";
+    QTextCursor start(doc);
+    start.setPosition(found.selectionStart());
+    const int messageX = form.Memo1->cursorRect(start).x();
+    const int room = form.Memo1->viewport()->width();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        QTextCursor at(doc);
+        at.setPosition(block.position() + line.textStart());
+        const QRect r = form.Memo1->cursorRect(at);
+        EXPECT_LE(r.x() + int(line.naturalTextWidth()), room) << "line " << i;
+        if (i > 0) {
+            EXPECT_EQ(r.x(), messageX) << "line " << i;
+            const QChar first = block.text().at(line.textStart());
+            EXPECT_NE(first, u'。') << "line " << i;
+            EXPECT_NE(first, u'、') << "line " << i;
+        }
+    }
 }
 
 // A report started while an earlier one is still open says so first and is shown all the same.

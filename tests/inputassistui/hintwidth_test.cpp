@@ -37,7 +37,8 @@ TEST_F(HintWidth, KeepsToTheStripBesideItsScreen) {
         {400, 230, true},               // room to spare: the width it asks for
         {198, 0, true},                 // the strip at 1024x768
         {170, 0, true},
-        {120, 150, false},              // too narrow: its least width, pushed onto the screen
+        {120, 230, false},              // too narrow to stand beside: its whole width over the screen
+        {0, 230, false},                // a screen filling the screen (the photo sheet)
     };
     for (const Case& c : cases) {
         const int formFrameWidth = plat::framed(form.get()).width();

@@ -258,6 +258,72 @@ TEST(HintModel, TitleFrameNecessityAndClickValue) {
     EXPECT_EQ(hint_selected_index({"01:x", "y<n>"}, "y"), 1);
 }
 
+// A phrase reached with the arrow keys is taken as a click takes it; the mouse takes it on its
+// click, also the phrase already selected.
+TEST_F(QtEngineTest, HintPhraseChosenWithTheKeysOrTheMouse) {
+    R(3).modee = 2;
+    R(3).datalist = QStringList{"01:本体工", "02:付属工", "03:仮設工"};
+    begin();
+    struct Case {
+        const char* how;
+        std::function<void(QListWidget*)> choose;
+        QString taken;
+    } const cases[] = {
+        {"down arrow", [](QListWidget* l) { QTest::keyClick(l, Qt::Key_Down); }, "付属工"},
+        {"mouse on the selected one",
+         [](QListWidget* l) {
+             QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(0)).center());
+         },
+         "本体工"},
+        {"mouse on another",
+         [](QListWidget* l) {
+             QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(2)).center());
+         },
+         "仮設工"},
+    };
+    for (const Case& c : cases) {
+        edits[3]->setText("本体工");
+        focus(2);
+        focus(3);
+        ASSERT_TRUE(hint->isVisible()) << c.how;
+        ASSERT_EQ(hint->ListBox1->currentRow(), 0) << c.how;
+        hint->ListBox1->setFocus();
+        c.choose(hint->ListBox1);
+        QApplication::processEvents();
+        EXPECT_EQ(edits[3]->text(), c.taken) << c.how;
+        EXPECT_FALSE(hint->isVisible()) << c.how;
+    }
+}
+
+// The rule text never begins a line with 。、」 and the like: the character before it moves down too.
+TEST(HintModel, RuleTextKeepsClosingMarksOffALinesStart) {
+    const auto chars = [](const QString& s) { return int(s.size()) * 10; };
+    struct Case {
+        QString gaiyou;
+        QStringList lines;  // the summary's lines at a wrap of 30 pixels (a line ends past it)
+    } const cases[] = {
+        {"あいうえ。かき", {"あいう", "え。かき"}},
+        {"あいうえ」。か", {"あいう", "え」。か"}},
+        {"あいうえおか", {"あいうえ", "おか"}},
+        {"。。。。。", {"。。。。", "。"}},  // nothing can go down with them
+    };
+    for (const Case& c : cases) {
+        tautoinput r;
+        r.koumokumei = "項目";
+        r.gaiyou = c.gaiyou;
+        const QStringList lines = hint_rule_lines(r, chars, 30);
+        const qsizetype from = lines.indexOf("【記入内容】") + 1;
+        const qsizetype to = lines.indexOf("【データ表現】") - 1;  // the blank line before it
+        ASSERT_GT(from, 0);
+        EXPECT_EQ(lines.mid(from, to - from), c.lines) << c.gaiyou.toStdString();
+    }
+    // The necessity's continuation lines too.
+    tautoinput r;
+    r.kinyuuhituyoudo = "必須記入で。";
+    const QStringList lines = hint_rule_lines(r, chars, 60);
+    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{"◎《必須記入", "　  で。》"}));
+}
+
 // The hint window stands right of its input screen; beside a screen at the right edge of the
 // work area it is brought back inside, and a long list never makes it taller than the area.
 TEST_F(QtEngineTest, HintWindowBesideAScreenAtTheRightEdgeStaysOnScreen) {

@@ -9,6 +9,7 @@
 #include "album/treeform.h"
 #include "commonui/makatibutton.h"
 #include "commonui/messages.h"
+#include "commonui/standarddialogs.h"
 #include "deliveryui/creationdialogs.h"
 #include "deliveryui/photoexchange.h"
 #include "entryscreens/indexcform.h"
@@ -24,7 +25,11 @@
 #include "testjpeg.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -67,6 +72,25 @@ std::vector<std::pair<QString, QRect>> shownButtons(const QWidget* window) {
         out.emplace_back(caption.isEmpty() ? b->objectName() : caption, r);
     }
     return out;
+}
+
+// The title bar of a window as the window system frames it (framed rules).
+QRect titleBar(const QWidget* w) {
+    if (!w || w->windowFlags().testFlag(Qt::FramelessWindowHint)) return QRect();
+    const QRect f = plat::framed(w);
+    return QRect(f.left(), f.top(), f.width(), plat::frame_margins(w).top());
+}
+
+// Whether the title bar has room for the window's whole title (framed rules).
+bool titleWhole(const QWidget* w) { return plat::title_width(w->windowTitle()) <= plat::title_room(w); }
+
+// Whether a combo box shows less than its whole current text.
+bool textCut(const QComboBox* c) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.currentText = c->currentText();
+    const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+    return c->fontMetrics().horizontalAdvance(c->currentText()) > field.width();
 }
 
 // The rows of a tree in sight.
@@ -125,6 +149,17 @@ protected:
             if (in) {
                 for (const auto& [caption, r] : shownButtons(in))
                     if (r.intersects(frame)) faults << QStringLiteral("covers %1").arg(caption);
+                if (titleBar(in).intersects(frame)) faults << QStringLiteral("covers the title bar of %1").arg(in->windowTitle());
+            }
+            if (!titleWhole(g)) faults << QStringLiteral("title cut: %1").arg(g->windowTitle());
+            // Beside the hint window, neither covers a button of the other.
+            for (QWidget* top2 : QApplication::topLevelWidgets()) {
+                auto* h = qobject_cast<t4::ThintForm*>(top2);
+                if (!h || !h->isVisible()) continue;
+                for (const auto& [caption, r] : shownButtons(h))
+                    if (r.intersects(frame)) faults << QStringLiteral("covers %1 of the hint window").arg(caption);
+                for (const auto& [caption, r] : shownButtons(g))
+                    if (r.intersects(plat::framed(h))) faults << QStringLiteral("its %1 under the hint window").arg(caption);
             }
             const QString text = g->RichEdit1->toPlainText();
             QList<QWidget*> under = {in};
@@ -173,7 +208,10 @@ protected:
             const QRect frame = plat::framed(h);
             QStringList faults;
             if (!area.contains(frame)) faults << QStringLiteral("off the screen");
-            QWidget* screen = QApplication::activeModalWidget() ? QApplication::activeModalWidget()->window() : nullptr;
+            // Its input screen: the modal screen up, else the photo screen while it is shown.
+            QWidget* screen = QApplication::activeModalWidget() ? QApplication::activeModalWidget()->window()
+                              : main_ && main_->work.st().photomodeflag ? main_
+                                                                       : nullptr;
             if (!screen || !screen->isVisible()) {
                 faults << QStringLiteral("stays without its input screen");
             } else {
@@ -181,7 +219,11 @@ protected:
                     if (r.intersects(frame)) faults << QStringLiteral("covers %1").arg(caption);
                 if (QWidget* f = QApplication::focusWidget(); f && f->window() == screen && globalRect(f).intersects(frame))
                     faults << QStringLiteral("covers the field typed in");
+                if (titleBar(screen).intersects(frame)) faults << QStringLiteral("covers the title bar of %1").arg(screen->windowTitle());
             }
+            if (!titleWhole(h)) faults << QStringLiteral("title cut: %1").arg(h->windowTitle());
+            // The mode it shows whole.
+            if (textCut(h->ComboBox1)) faults << QStringLiteral("入力モード %1 cut").arg(h->ComboBox1->currentText());
             if (!faults.isEmpty() && screen) faults << QStringLiteral("(screen at %1)").arg(rectText(plat::framed(screen)));
             row(step, QStringLiteral("hint 入力補助"), frame, faults);
         }
@@ -286,31 +328,53 @@ TEST_F(RoadTour, GuidesAndTheHintWindowAlongTheUsersRoad) {
     wait(settle);
     check(QStringLiteral("5 写真一覧表示"));
 
-    // All: the question about the damaged photo is a real box; the guide makes room for it.
+    // All: the question about the damaged photo is a real box; a guide in its way makes room for
+    // it and is back when it has gone. First キャンセル (nothing pasted), then again いいえ (the
+    // whole photos pasted), whose report of what was left out is a second box right after it.
     boxes_ = true;
-    bool asked = false;
-    ModalScript question;
-    question.then<Tmessage2Form>([&](Tmessage2Form* box) {
-        asked = true;
-        wait(300);
-        check(QStringLiteral("6 壊れた写真の問い"));
-        ASSERT_FALSE(box->buttons.empty());
-        box->buttons.front()->click();  // はい: taken in as they are
-    });
-    if (guide::TzguideForm* g = shownGuide()) placeBeforeBox_ = {g->guideno(), g->pos()};
-    question.start();
-    w->sourceForm->allpasteButton->click();
+    dialogs_.onInformation = [this](const QString& text) {
+        if (boxes_) show_messageform(text, main_message_box_host());
+    };
+    struct Answer {
+        const char* step;
+        int button;  // of はい, いいえ, キャンセル
+        const char* after;
+    } const answers[] = {{"6 壊れた写真の問い", 2, "7 キャンセルの後"}, {"8 二度目の問い", 1, "10 いいえの後"}};
+    for (const Answer& a : answers) {
+        bool asked = false, reported = a.button != 1;
+        ModalScript question;
+        question.then<Tmessage2Form>([&](Tmessage2Form* box) {
+            asked = true;
+            wait(300);
+            check(QString::fromUtf8(a.step));
+            ASSERT_EQ(box->buttons.size(), 3u);
+            box->buttons.at(size_t(a.button))->click();
+        });
+        if (a.button == 1)
+            question.then<TmessageForm>([&](TmessageForm* box) {
+                reported = true;
+                wait(300);
+                check(QStringLiteral("9 貼り付けの報告"));
+                box->closeButton->click();
+            });
+        if (guide::TzguideForm* g = shownGuide()) placeBeforeBox_ = {g->guideno(), g->pos()};
+        question.start();
+        w->sourceForm->allpasteButton->click();
+        EXPECT_TRUE(asked) << a.step << ": no question about the damaged photo";
+        EXPECT_TRUE(reported) << a.step << ": no report of the photo left out";
+        EXPECT_TRUE(question.done()) << a.step;
+        wait(settle);
+        check(QString::fromUtf8(a.after));
+        placeBeforeBox_ = {0, {}};
+    }
     boxes_ = false;
-    EXPECT_TRUE(asked) << "no question about the damaged photo";
-    wait(settle);
-    check(QStringLiteral("7 問いに答えた"));
-    placeBeforeBox_ = {0, {}};
+    dialogs_.onInformation = nullptr;
 
     // The first photo classified: 大分類 工事, 写真区分 着手前及び完成写真, 入力完了.
     ModalScript classify;
     classify.then<TkousyuForm>([&](TkousyuForm* k) {
         wait(600);
-        check(QStringLiteral("8 分類画面"));
+        check(QStringLiteral("11 分類画面"));
         k->edit[1]->setText(QStringLiteral("工事"));
         k->edit[2]->setText(QStringLiteral("着手前及び完成写真"));
         k->kousyuOKButton->click();
@@ -319,39 +383,75 @@ TEST_F(RoadTour, GuidesAndTheHintWindowAlongTheUsersRoad) {
     w->syasintyouForm->open_kousyu_dialog(1);
     EXPECT_TRUE(classify.done());
     wait(settle);
-    check(QStringLiteral("9 入力完了"));
+    check(QStringLiteral("12 入力完了"));
     wait(settle);
-    check(QStringLiteral("10 入力完了の後"));
+    check(QStringLiteral("13 入力完了の後"));
 
     // Page turns.
     w->syasintyouForm->nextpagebtn->click();
     wait(settle);
-    check(QStringLiteral("11 次ページ"));
+    check(QStringLiteral("14 次ページ"));
     w->syasintyouForm->priorpagebtn->click();
     wait(settle);
-    check(QStringLiteral("12 前ページ"));
+    check(QStringLiteral("15 前ページ"));
 
     // The Excel dialog, cancelled.
     ModalScript excel;
     excel.then<TexcelDlg>([&](TexcelDlg* d) {
         wait(600);
-        check(QStringLiteral("13 Excel"));
+        check(QStringLiteral("16 Excel"));
         d->CancelBtn->click();
     });
     excel.start();
     w->syasintyouForm->excelButton->click();
     EXPECT_TRUE(excel.done());
     wait(settle);
-    check(QStringLiteral("14 Excel取消"));
+    check(QStringLiteral("17 Excel取消"));
 
     // Back to the main screen, and the construction index screen with its hint window on each tab.
     w->photobtn12->click();
     wait(settle);
-    check(QStringLiteral("15 メイン画面に戻る"));
+    check(QStringLiteral("18 メイン画面に戻る"));
+
+    // The photo screen again, its title field typed in with the hint window beside it, and back.
+    w->cbtn6->click();
+    wait(settle);
+    check(QStringLiteral("19 写真画面に再び"));
+    // The close question, answered with its third button: the program stays, the guide up is back.
+    {
+        boxes_ = true;
+        bool askedToClose = false;
+        ModalScript closing;
+        closing.then<Tmessage2Form>([&](Tmessage2Form* box) {
+            askedToClose = true;
+            wait(300);
+            check(QStringLiteral("19a 終了の問い"));
+            ASSERT_EQ(box->buttons.size(), 3u);
+            box->buttons.at(2)->click();
+        });
+        if (guide::TzguideForm* g = shownGuide()) placeBeforeBox_ = {g->guideno(), g->pos()};
+        closing.start();
+        w->close();
+        boxes_ = false;
+        EXPECT_TRUE(askedToClose);
+        EXPECT_TRUE(w->isVisible());
+        wait(settle);
+        check(QStringLiteral("19b 終了を取りやめた"));
+        placeBeforeBox_ = {0, {}};
+    }
+    QLineEdit* title = w->syasintyouForm->fieldEdit(2);
+    ASSERT_NE(title, nullptr);
+    w->activateWindow();
+    title->setFocus(Qt::MouseFocusReason);
+    wait(900);
+    check(QStringLiteral("20 写真タイトル"));
+    w->photobtn12->click();
+    wait(settle);
+    check(QStringLiteral("21 メイン画面に戻る"));
     ModalScript index;
     index.then<Txml_indexcForm>([&](Txml_indexcForm* f) {
         wait(600);
-        check(QStringLiteral("16 INDEX_C"));
+        check(QStringLiteral("22 INDEX_C"));
         auto* pages = f->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
         ASSERT_NE(pages, nullptr);
         for (int t = 0; t < pages->count(); ++t) {
@@ -365,7 +465,7 @@ TEST_F(RoadTour, GuidesAndTheHintWindowAlongTheUsersRoad) {
                 f->activateWindow();
                 e->setFocus(Qt::MouseFocusReason);
                 wait(900);
-                check(QStringLiteral("17 INDEX_C %1 %2").arg(tab).arg(++fields));
+                check(QStringLiteral("23 INDEX_C %1 %2").arg(tab).arg(++fields));
                 if (fields == 3) break;
             }
         }
@@ -377,26 +477,47 @@ TEST_F(RoadTour, GuidesAndTheHintWindowAlongTheUsersRoad) {
     w->cbtn1->click();
     EXPECT_TRUE(index.done());
     wait(settle);
-    check(QStringLiteral("18 INDEX_C閉"));
+    check(QStringLiteral("24 INDEX_C閉"));
 
-    // The creation dialog over the saved work, then the save.
-    saveAs(*w, QStringLiteral("ROAD"));
+    // The save dialog (the program's own file dialog), then the creation dialog over the saved
+    // work, then the save.
+    bool saveShown = false;
+    dialogs_.saveAs = [&](const QString& folder) {
+        ModalScript save;
+        save.then<QFileDialog>([&](QFileDialog* d) {
+            saveShown = true;
+            wait(600);
+            check(QStringLiteral("25 保存ダイアログ"));
+            // The name typed into its field, then its save button's accept.
+            auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            d->setDirectory(folder);
+            name->setText(QStringLiteral("ROAD"));
+            static_cast<QDialog*>(d)->accept();  // virtual: the file dialog's own
+        });
+        save.start();
+        t4::StandardDialogs real(main_message_box_host());
+        return real.saveFile(w.get(), QStringLiteral("成果元帳ファイルの保存"), folder, QString(), QString());
+    };
+    w->mototyousavebtnCClick();
+    dialogs_.saveAs = nullptr;
+    EXPECT_TRUE(saveShown);
     wait(settle);
-    check(QStringLiteral("19 保存"));
+    check(QStringLiteral("26 保存"));
     {
         tdeliveryui_context ctx = w->creationContext(false);
         TxmlsakuseicDlg dlg(ctx, w.get());
         dlg.setWindowModality(Qt::ApplicationModal);
         dlg.show();
         wait(settle);
-        check(QStringLiteral("20 電子成果作成"));
+        check(QStringLiteral("27 電子成果作成"));
         dlg.reject();
     }
     wait(settle);
-    check(QStringLiteral("21 作成画面閉"));
+    check(QStringLiteral("28 作成画面閉"));
     w->mototyouuwagakiBtnCClick();
     wait(settle);
-    check(QStringLiteral("22 上書き保存"));
+    check(QStringLiteral("29 上書き保存"));
 
     const QSize size = QGuiApplication::primaryScreen()->size();
     std::printf("road tour at %dx%d\n%-26s %-14s %-20s %s\n", size.width(), size.height(), "step", "guide/hint", "rect",
@@ -412,21 +533,25 @@ TEST_F(RoadTour, GuidesAndTheHintWindowAlongTheUsersRoad) {
     w->close();
 }
 
-// A guide moved down for a question goes back when the question closes, whichever way.
+// A guide in a question's way moves out of it and goes back when the question closes, whichever
+// way; one clear of it stays where it is.
 TEST_F(RoadTour, AGuideMovedForAQuestionGoesBackOnEveryAnswer) {
     if (QGuiApplication::primaryScreen()->size().width() < 1024) GTEST_SKIP() << "run on the two screen sizes";
     auto w = newWork(QStringLiteral("工事Q"));
     read_main_guides();
     guide::set_noshow_flags(QString());
     w->cbtn6->click();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
     struct Case {
         const char* how;
         std::function<void(Tmessage2Form*)> close;
+        bool inTheWay;  // the guide stands where the box comes (the middle of the screen), else at the top left
     } const cases[] = {
-        {"はい", [](Tmessage2Form* b) { b->buttons.at(0)->click(); }},
-        {"いいえ", [](Tmessage2Form* b) { b->buttons.at(1)->click(); }},
-        {"Esc", [](Tmessage2Form* b) { b->reject(); }},
-        {"X", [](Tmessage2Form* b) { b->close(); }},
+        {"はい", [](Tmessage2Form* b) { b->buttons.at(0)->click(); }, true},
+        {"いいえ", [](Tmessage2Form* b) { b->buttons.at(1)->click(); }, true},
+        {"Esc", [](Tmessage2Form* b) { b->reject(); }, true},
+        {"X", [](Tmessage2Form* b) { b->close(); }, true},
+        {"はい, clear of the box", [](Tmessage2Form* b) { b->buttons.at(0)->click(); }, false},
     };
     for (const Case& c : cases) {
         guide::run_deferred(guide::Deferred::Close);
@@ -434,11 +559,21 @@ TEST_F(RoadTour, AGuideMovedForAQuestionGoesBackOnEveryAnswer) {
         guide::TzguideForm* g = shownGuide();
         ASSERT_NE(g, nullptr);
         wait(50);
+        const QRect frame = plat::framed(g);
+        const QPoint at = c.inTheWay ? QPoint(screen.center().x() - frame.width() / 2, screen.center().y())
+                                     : screen.topLeft() + QPoint(0, 40);
+        g->move(g->pos() + (at - frame.topLeft()));
+        wait(50);
         const QPoint before = g->pos();
+        // Moved, and where it stood over a button of the screen, it comes back off the button instead;
+        // never moved, it stays exactly where it is.
+        const bool overAButton = c.inTheWay && plat::buttons_clash(g, w.get());
         QPoint during;
+        QRect box;
         ModalScript s;
         s.then<Tmessage2Form>([&](Tmessage2Form* b) {
             during = g->pos();
+            box = plat::framed(b);
             c.close(b);
             if (b->isVisible()) b->buttons.at(1)->click();  // a box that keeps its X answers いいえ
         });
@@ -447,8 +582,13 @@ TEST_F(RoadTour, AGuideMovedForAQuestionGoesBackOnEveryAnswer) {
                           main_message_box_host());
         wait(50);
         ASSERT_TRUE(s.done()) << c.how;
-        EXPECT_NE(during, before) << c.how << ": the guide did not make room for the box";
-        EXPECT_EQ(g->pos(), before) << c.how << ": the guide did not go back";
+        EXPECT_EQ(during != before, c.inTheWay) << c.how;
+        EXPECT_FALSE(plat::framed(g).translated(during - g->pos()).intersects(box)) << c.how << ": in the box's way";
+        if (overAButton) {
+            EXPECT_FALSE(plat::buttons_clash(g, w.get())) << c.how;
+        } else {
+            EXPECT_EQ(g->pos(), before) << c.how << ": the guide did not go back";
+        }
     }
     answers_ = {kResultNo};
     dialogs_.ownQuestion = nullptr;

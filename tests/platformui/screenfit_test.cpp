@@ -393,3 +393,161 @@ TEST(ScreenFit, HelperMovedForAModalWindowGoesBackWhenItCloses) {
     EXPECT_NE(during, place);
     EXPECT_EQ(helper.pos(), place);
 }
+
+namespace {
+
+// A modal box of the given frame rectangle with one button filling it, run until `during` has
+// looked at the windows; `then` runs right after the box closed, before the event loop does.
+void runBox(const QRect& frame, const std::function<void(QDialog&)>& before, const std::function<void()>& during,
+            const std::function<void()>& then = {}) {
+    QDialog box;
+    box.setModal(true);
+    const QMargins m = frame_margins(&box);
+    box.setGeometry(frame.marginsRemoved(m));
+    auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+    ok->setGeometry(box.rect());
+    if (before) before(box);
+    QTimer::singleShot(50, &box, [&] {
+        if (during) during();
+        box.accept();
+    });
+    box.exec();
+    if (then) then();
+}
+
+void settle() {
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+}
+
+}  // namespace
+
+// A helper is moved out of a box's way only when the box would cover it: to the place asked
+// for when that covers no button of the screen under it, else beside; it comes back exactly,
+// also when a second box opens right after the first and closes later.
+TEST(ScreenFit, HelperMovesAsideOnlyForABoxInItsWayAndComesBackExactly) {
+    keep_windows_inside_screen(true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget screen;
+    screen.setGeometry(area.adjusted(8, 32, -8, -8));
+    auto* low = new QPushButton(QStringLiteral("戻る"), &screen);
+    low->setGeometry(0, screen.height() - 40, 200, 40);  // where the helper is asked to go, at the bottom left
+    screen.show();
+    QWidget helper(nullptr, Qt::Tool);
+    helper.setProperty(kHelperWindow, true);
+    helper.resize(200, 150);
+    const QRect box(area.center() - QPoint(150, 100), QSize(300, 200));
+    struct Case {
+        const char* what;
+        QPoint at;  // the helper's frame
+        QPoint to;  // where the box asks it to go
+        bool moves, toWanted;
+    } const cases[] = {
+        {"clear of the box", {area.left() + 10, area.top() + 60}, {area.left() + 10, area.bottom() - 200}, false, false},
+        {"under the box, sent to a free place", {box.left() + 20, box.top() + 20}, {area.right() - 220, area.top() + 300}, true, true},
+        {"under the box, sent over a button", {box.left() + 20, box.top() + 20}, {area.left(), area.bottom() + 1 - 190}, true, false},
+    };
+    for (const Case& c : cases) {
+        helper.move(helper.pos() + (c.at - framed(&helper).topLeft()));
+        helper.show();
+        screen.activateWindow();  // the screen in front, under the box
+        settle();
+        ASSERT_EQ(front_window(&helper), &screen) << c.what;
+        const QPoint home = helper.pos();
+        QRect during;
+        runBox(box, [&](QDialog& b) { move_aside_for_modal(&helper, &b, box, c.to); }, [&] { during = framed(&helper); });
+        settle();
+        EXPECT_EQ(during.topLeft() != framed(&helper).topLeft(), c.moves) << c.what;
+        if (c.moves) {
+            EXPECT_FALSE(during.intersects(box)) << c.what;
+            EXPECT_FALSE(during.intersects(QRect(low->mapToGlobal(QPoint(0, 0)), low->size()))) << c.what;
+            EXPECT_EQ(during.topLeft() == c.to, c.toWanted) << c.what;
+        }
+        EXPECT_EQ(helper.pos(), home) << c.what << ": not back";
+    }
+    // Two boxes in a row, the second shown before the first's return has run.
+    helper.move(helper.pos() + (cases[1].at - framed(&helper).topLeft()));
+    settle();
+    const QPoint home = helper.pos();
+    QPoint duringSecond;
+    runBox(box, [&](QDialog& b) { move_aside_for_modal(&helper, &b, box, cases[1].to); }, {}, [&] {
+        runBox(box, [&](QDialog& b) { move_aside_for_modal(&helper, &b, box, cases[1].to); },
+               [&] { duringSecond = helper.pos(); });
+    });
+    settle();
+    EXPECT_NE(duringSecond, home) << "the second box found it at home, in its way";
+    EXPECT_EQ(helper.pos(), home);
+    keep_windows_inside_screen(false);
+}
+
+// The title bar of the window in front and the buttons of another helper up (the hint window
+// beside an input screen) are kept clear like buttons.
+TEST(ScreenFit, HelperKeepsOffTheTitleBarInFrontAndTheButtonsOfAnotherHelper) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog modal;
+    modal.setModal(true);
+    modal.setGeometry(area.left() + 200, area.top() + 150, 400, 300);
+    QWidget hint(nullptr, Qt::Tool);
+    hint.setAttribute(Qt::WA_ShowWithoutActivating);
+    hint.setGeometry(area.left() + 700, area.top() + 100, 200, 300);
+    auto* close = new QPushButton(QStringLiteral("閉じる"), &hint);
+    close->setGeometry(10, 250, 180, 40);
+    QWidget helper(nullptr, Qt::Tool);
+    helper.setProperty(kHelperWindow, true);
+    helper.resize(150, 100);
+    QRect afterTitle, afterHint, bar, button;
+    QTimer::singleShot(0, &modal, [&] {
+        hint.show();
+        helper.show();
+        QApplication::processEvents();
+        const QRect f = framed(&modal);
+        bar = QRect(f.topLeft(), QSize(f.width(), frame_margins(&modal).top()));
+        helper.move(helper.pos() + (bar.center() - framed(&helper).center()));
+        EXPECT_TRUE(move_off_front_buttons(&helper));
+        afterTitle = framed(&helper);
+        button = QRect(close->mapToGlobal(QPoint(0, 0)), close->size());
+        helper.move(helper.pos() + (button.center() - framed(&helper).center()));
+        EXPECT_TRUE(move_off_front_buttons(&helper));
+        afterHint = framed(&helper);
+        EXPECT_TRUE(buttons_kept_clear(&helper, &modal).contains(bar));
+        modal.reject();
+    });
+    modal.exec();
+    EXPECT_FALSE(afterTitle.intersects(bar));
+    EXPECT_FALSE(afterHint.intersects(button));
+    EXPECT_TRUE(area.contains(afterHint));
+}
+
+// A window the window system has not framed yet is given the frame of one of its kind it has framed.
+TEST(ScreenFit, AWindowNotFramedYetTakesTheFrameOfAFramedOne) {
+    QWidget unframed;
+    const QMargins typical = frame_margins(&unframed);
+    QWidget shown;
+    shown.resize(200, 100);
+    shown.show();
+    settle();
+    const QMargins framedOne = frame_margins(&shown);
+    if (shown.frameGeometry() == shown.geometry()) GTEST_SKIP() << "no frames reported here";
+    EXPECT_EQ(frame_margins(&unframed), framedOne);
+    EXPECT_NE(framedOne, typical);
+    QWidget tool(nullptr, Qt::Tool);
+    EXPECT_EQ(frame_margins(&tool), typical) << "a window of another kind frames differently";
+    shown.hide();
+    EXPECT_EQ(frame_margins(&unframed), typical);
+}
+
+// The title bar leaves its title the client width less a window menu and three buttons, whatever
+// buttons the window asks for; a window as wide as width_for_title shows its title whole.
+TEST(ScreenFit, TitleRoomAllowsForTheTitleBarsButtons) {
+    const QString title = QStringLiteral("ガイド　No. 110");
+    for (const Qt::WindowFlags flags : {Qt::WindowFlags(Qt::Window), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint}) {
+        QWidget w(nullptr, flags);
+        w.setWindowTitle(title);
+        w.resize(170, 100);
+        EXPECT_LT(title_room(&w), title_width(title)) << "170 pixels show it whole";
+        w.resize(width_for_title(title), 100);
+        EXPECT_EQ(title_room(&w), title_width(title));
+        EXPECT_GT(title_room(&w), 0);
+    }
+    QWidget frameless(nullptr, Qt::FramelessWindowHint);
+    EXPECT_EQ(title_room(&frameless), 0);
+}

@@ -477,6 +477,40 @@ TEST(RunLayout, BreaksFallBetweenGraphemes) {
                                   QStringLiteral("け\u0301"), QStringLiteral("e\u0301\u0323"), QStringLiteral("x"), kichi}));
 }
 
+// A line never begins with a character that may not begin one (。、」 and the like): the character
+// before it goes onto the new line with it, across runs too; a box too narrow for both keeps them apart.
+TEST(RunLayout, ClosingMarksNeverBeginALine) {
+    const auto tenEach = [](const rtf::Run&, const QString& t) { return 10.0 * t.size(); };
+    struct Case {
+        QStringList runs;  // each a run of its own on one line
+        int width;
+        QStringList lines;
+    } const cases[] = {
+        {{"あいう。えお"}, 30, {"あい", "う。え", "お"}},
+        {{"あいう」。えお"}, 30, {"あい", "う」。", "えお"}},
+        {{"あいうえ、お"}, 40, {"あいう", "え、お"}},
+        {{"ab c. d"}, 40, {"ab ", "c. d"}},
+        {{"あいう", "。えお"}, 30, {"あい", "う。え", "お"}},
+        {{"あ", "」。"}, 10, {"あ", "」", "。"}},  // one character a line: nothing to move
+        {{"あいう。"}, 40, {"あいう。"}},
+    };
+    for (const Case& c : cases) {
+        QVector<rtf::Run> runs;
+        for (const QString& t : c.runs) {
+            rtf::Run r;
+            r.astring = t;
+            r.bold = runs.size() % 2 == 1;
+            runs << r;
+        }
+        QStringList lines;
+        for (const rtf::Run& r : rtf::breakRuns(runs, c.width, tenEach)) {
+            if (r.cr || lines.isEmpty()) lines << QString();
+            lines.last() += r.astring;
+        }
+        EXPECT_EQ(lines, c.lines) << c.runs.join(u'|').toStdString() << " width " << c.width;
+    }
+}
+
 TEST(RunLayout, PrintsRunsIntoPdfAndImage) {
     QTextDocument source;
     const rtf::RunDocument doc = rtf::readRuns(rtf::writeStored(*richDocument(&source)));
