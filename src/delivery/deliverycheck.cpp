@@ -7,6 +7,7 @@
 #include "platform/picturecheck.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <memory>
@@ -411,30 +412,48 @@ QStringList char_finding_lines(const std::vector<tchar_finding>& findings) {
     return lines;
 }
 
-QStringList creation_problems(const tdelivery_content& c, const tdeliveryservices& given) {
-    // Both checks walk the same photos in the same order: the first one's look-ups are kept in
-    // that order and handed out again to the second while the names agree.
-    struct tlookups {
-        std::vector<std::pair<QString, QString>> found;  // name, file
-        size_t next = 0;
-    };
-    tdeliveryservices svc = given;
-    auto lookups = std::make_shared<tlookups>();
-    if (given.resolve_file) {
-        svc.resolve_file = [lookups, resolve = given.resolve_file](const QString& name) {
-            tlookups& l = *lookups;
-            if (l.next < l.found.size() && l.found[l.next].first == name) return l.found[l.next++].second;
-            if (l.next < l.found.size()) return resolve(name);
-            l.found.emplace_back(name, resolve(name));
-            l.next = l.found.size();
-            return l.found.back().second;
-        };
+tcontent_check check_content(tdelivery_content& c, const tdeliveryservices& svc, const treplace_question& ask) {
+    // Both checks walk the same photos: each one chosen is looked up once for them.
+    std::vector<QString> files;
+    if (c.photo && !c.photoFiles) {
+        files = delivered_photo_files(c.checked_photos(), svc);
+        c.photoFiles = &files;
     }
-    QStringList lines = missing_required_values(c, svc);
-    lookups->next = 0;
-    const QStringList chars = char_finding_lines(find_platform_chars(c, svc));
-    if (!lines.isEmpty() && !chars.isEmpty()) lines << QString();
-    return lines << chars;
+    const auto forget = qScopeGuard([&] {
+        if (c.photoFiles == &files) c.photoFiles = nullptr;
+    });
+    tcontent_check r;
+    const QStringList missing = missing_required_values(c, svc);
+    const std::vector<tchar_finding> findings = find_platform_chars(c, svc);
+    if (missing.isEmpty() && findings.empty()) {
+        r.go = true;
+        return r;
+    }
+    r.title = kCheckReportTitle;
+    r.lines = missing;
+    if (!missing.isEmpty() && !findings.empty()) r.lines << QString();
+    r.lines << char_finding_lines(findings);
+    if (!missing.isEmpty()) {
+        r.message = kMissingValuesMessage;
+        return r;
+    }
+    QStringList fixed, unfixable;
+    for (const QString& ch : finding_chars(findings)) {
+        if (platform_char_replacement(ch).isEmpty())
+            unfixable << ch;
+        else
+            fixed << describe_replacement(ch);
+    }
+    if (!unfixable.isEmpty()) {
+        r.message = kUnreplaceableCharsMessage + unfixable.join(QStringLiteral(","));
+        return r;
+    }
+    if (!ask) return r;
+    if (!ask(r.title, r.lines, kReplaceCharsQuestion + fixed.join(QStringLiteral("　")))) return {};
+    replace_platform_chars(c);
+    r = {};
+    r.go = true;
+    return r;
 }
 
 QStringList damaged_photo_lines(const tdelivery_content& c, const tdeliveryservices& svc) {
@@ -457,7 +476,8 @@ QStringList damaged_photo_lines(const tdelivery_content& c, const tdeliveryservi
     std::vector<plat::DamagedPicture> damaged;
     if (svc.photo_checks) {
         damaged = damaged_photos(paths, *svc.photo_checks, plat::PictureDepth::decoded, progress);
-        svc.photo_checks->save();
+        QString why;
+        if (!svc.photo_checks->save(&why) && svc.checks_unkept) svc.checks_unkept(kChecksUnkeptMessage + why);
     } else {
         damaged = plat::damagedPictures(paths, progress, plat::PictureDepth::decoded);
     }

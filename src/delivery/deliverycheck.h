@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace t4 {
@@ -60,14 +61,43 @@ QStringList missing_document_values(const tdelivery_content& c, const tdeliverys
 // "%-20s  %s" line per value.
 QStringList char_finding_lines(const std::vector<tchar_finding>& findings);
 
-// Everything that stops a creation before anything is written: missing values and characters.
-QStringList creation_problems(const tdelivery_content& c, const tdeliveryservices& svc);
+inline const QString kCheckReportTitle = QStringLiteral("電子成果に書き込めないデータがあります");
+inline const QString kMissingValuesMessage = QStringLiteral(
+    "必須の項目が未入力のため、電子成果は作成しませんでした。\r一覧の項目を入力してから、もう一度作成してください。");
+inline const QString kUnreplaceableCharsMessage = QStringLiteral(
+    "次の文字は電子納品に使えず、置き換える文字もありません。\r入力データを修正してから、もう一度作成してください。\r");
+inline const QString kReplaceCharsQuestion = QStringLiteral(
+    "電子納品に使えない機種依存文字があります（一覧のとおり）。\r"
+    "電子成果には次のように置き換えて書き込みますか？（入力データは変わりません）\r\r");
+
+// Shows the list of values under its title, then asks the question; true writes the
+// replacements.
+using treplace_question = std::function<bool(const QString& title, const QStringList& lines, const QString& question)>;
+
+// What the checks before writing decided.
+struct tcontent_check {
+    bool go = false;      // writing may start; the content holds the replacements agreed to
+    QString title;        // when stopped on values: the list to show, under its title,
+    QStringList lines;
+    QString message;      // and the box after it (empty: the caller's own)
+};
+
+// The checks before writing, run once over the content. Missing values stop it, listed with any
+// characters that may not be delivered. Such characters alone stop it when one has no
+// replacement; otherwise ask is shown them and asked (an answer no stops it with nothing left to
+// show; no ask stops it with the list). Photos are taken from content.photoFiles when set, else
+// each one chosen is looked up once.
+tcontent_check check_content(tdelivery_content& content, const tdeliveryservices& svc, const treplace_question& ask);
 
 // The photos that would be delivered but do not decode completely (cut short, damaged), as report
 // lines: "写真n name" and what is wrong, then the file's full path. Checked side by side, each
 // decoded unless svc.photo_checks holds a decoded verdict of it as it is now (the new verdicts are
-// kept there and saved); the progress is told through svc.progress. Empty when every photo is whole.
+// kept there and saved; a save that fails is told through svc.checks_unkept); the progress is told
+// through svc.progress. Empty when every photo is whole.
 QStringList damaged_photo_lines(const tdelivery_content& c, const tdeliveryservices& svc);
+// Told, with the reason, when the verdicts of the photos cannot be kept for the next creation.
+inline const QString kChecksUnkeptMessage = QStringLiteral(
+    "写真の確認結果を保存できません。次に電子成果を作成するときも、写真をすべて読み込んで確認します。\r");
 inline const QString kDamagedPhotosTitle = QStringLiteral("壊れていて電子成果に入れられない写真があります");
 
 }  // namespace t4

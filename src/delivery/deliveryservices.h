@@ -50,6 +50,9 @@ struct tdeliveryservices {
     // What earlier checks found of the photo files: an unchanged photo checked before is not read
     // again, and one found damaged when it was taken in is named. None: every photo is read.
     std::shared_ptr<PhotoChecks> photo_checks;
+    // Told why the new verdicts could not be saved (the user-data folder cannot be made or is
+    // full); empty: nothing said.
+    std::function<void(const QString&)> checks_unkept;
 
     // rasterize_dxf under its routine number; empty when there is none.
     QString rasterized(const QString& path, QString* why) const;

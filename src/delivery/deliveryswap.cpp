@@ -91,24 +91,33 @@ void move_folder(const QString& from, const QString& to) {
 }
 
 // Writes a marker and returns its handle, locked for as long as the creation runs: a folder whose
-// marker is locked belongs to a creation still running and is left alone.
-int write_marker(const QString& path, const QByteArray& bytes) {
+// marker is locked belongs to a creation still running and is left alone. -1 with *err set when it
+// cannot be written (nothing of it is left).
+int try_write_marker(const QString& path, const QByteArray& bytes, int* err) {
     const int fd = ::open(enc(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    int err = fd < 0 ? errno : 0;
-    if (!err && ::flock(fd, LOCK_EX) != 0) err = errno;
-    for (qsizetype done = 0; !err && done < bytes.size();) {
+    *err = fd < 0 ? errno : 0;
+    if (!*err && ::flock(fd, LOCK_EX) != 0) *err = errno;
+    for (qsizetype done = 0; !*err && done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno != EINTR) err = errno;
+        if (n < 0 && errno != EINTR) *err = errno;
         if (n > 0) done += n;
     }
-    if (!err && ::fsync(fd) != 0 && errno != EINVAL) err = errno;
-    if (err) {
+    if (!*err && ::fsync(fd) != 0 && errno != EINVAL) *err = errno;
+    if (*err) {
         if (fd >= 0) ::close(fd);
         ::unlink(enc(path).constData());
-        plat::fail(QStringLiteral("作業用のファイル %1 が作成できません。\r").arg(path) +
-                   plat::writeErrorText(err, QFileInfo(path).absolutePath()));
+        return -1;
     }
     sync_folder(QFileInfo(path).absolutePath());
+    return fd;
+}
+
+int write_marker(const QString& path, const QByteArray& bytes) {
+    int err = 0;
+    const int fd = try_write_marker(path, bytes, &err);
+    if (err)
+        plat::fail(QStringLiteral("作業用のファイル %1 が作成できません。\r").arg(path) +
+                   plat::writeErrorText(err, QFileInfo(path).absolutePath()));
     return fd;
 }
 
@@ -259,16 +268,24 @@ QString rolled_back_message(const trolled_back& done, const QString& aside) {
         .arg(aside);
 }
 
-QString make_hidden_folder(const QString& parent, const QString& prefix) {
+// A new hidden folder of ours in parent; empty with *err set when none can be made.
+QString try_hidden_folder(const QString& parent, const QString& prefix, int* err) {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    int err = EEXIST;
-    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+    *err = EEXIST;
+    for (int attempt = 0; attempt < 100 && *err == EEXIST; ++attempt) {
         QString path = parent + u'/' + prefix;
         for (int i = 0; i < 6; ++i) path += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
-        err = ::mkdir(enc(path).constData(), 0755) == 0 ? 0 : errno;
-        if (!err) return path;
+        *err = ::mkdir(enc(path).constData(), 0755) == 0 ? 0 : errno;
+        if (!*err) return path;
     }
-    plat::fail(QStringLiteral("作業用フォルダが作成できません\r") + plat::writeErrorText(err, parent));
+    return {};
+}
+
+QString make_hidden_folder(const QString& parent, const QString& prefix) {
+    int err = 0;
+    const QString path = try_hidden_folder(parent, prefix, &err);
+    if (err) plat::fail(QStringLiteral("作業用フォルダが作成できません\r") + plat::writeErrorText(err, parent));
+    return path;
 }
 
 }  // namespace
@@ -285,14 +302,16 @@ int disk_number(const QString& name) {
     return number;
 }
 
-tstaging_folder::tstaging_folder(const QString& hozonbasyo, const QString& workfolder)
-    : path_(make_hidden_folder(hozonbasyo, kStagingFolderPrefix)), workfolder_(workfolder) {
-    try {
-        lock_ = write_marker(path_ + u'/' + kStagingMarker, kStagingMagic + '\n');
-    } catch (...) {
-        QDir().rmdir(path_);
-        throw;
+tstaging_folder::tstaging_folder(const QString& hozonbasyo, const QString& workfolder) : workfolder_(workfolder) {
+    int err = 0;
+    const QString path = try_hidden_folder(hozonbasyo, kStagingFolderPrefix, &err);
+    if (!err) {
+        lock_ = try_write_marker(path + u'/' + kStagingMarker, kStagingMagic + '\n', &err);
+        if (err) QDir().rmdir(path);
     }
+    // Nothing of it is left: the refusal names the folder the user chose.
+    if (err) plat::fail(QStringLiteral("電子成果を作成できません。\r") + plat::writeErrorText(err, hozonbasyo));
+    path_ = path;
 }
 
 tstaging_folder::~tstaging_folder() {

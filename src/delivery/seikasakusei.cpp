@@ -77,14 +77,18 @@ public:
                   const tindex_input& index, const tdeliveryservices& svc, const tdocuments_input& docs)
         : kind_(kind),
           o_(o),
-          photos_(photos),
-          index_(index),
           svc_(svc),
-          docs_(docs),
           photoWanted_(o.photo && (kind == tkind::kouji || !photos.empty())),
           made_(o.madeFolders) {
         dopt_.versionLabel = o.versionLabel;
         dopt_.exefolder = o.exefolder;
+        content_.design = kind == tkind::gyoumu;
+        content_.kijyunkind = o.kijyunkind;
+        content_.index = index;
+        content_.photo = photoWanted_;
+        content_.keptPhotos = &photos;
+        content_.documents = chosen_documents(o, kind == tkind::gyoumu, docs);
+        mark_chosen_kinds(content_, o);
     }
 
     tcreation_result run() {
@@ -96,16 +100,17 @@ public:
         if (!precheck()) return result_;
         open_target();
         // Staging folder on the same file system, so the Disk folders move into place by renaming.
-        tstaging_folder staging(hozonbasyo_, o_.workfolder);
+        std::optional<tstaging_folder> staging;
         try {
-            if (!build(staging.path())) return result_;
-            if (!validate(staging.path())) return result_;
+            staging.emplace(hozonbasyo_, o_.workfolder);
+            if (!build(staging->path())) return result_;
+            if (!validate(staging->path())) return result_;
             photoParse_.reset();
         } catch (const std::exception& e) {
             // Nothing outside the staging folder was touched.
             plat::fail(plat::failureText(e) + QStringLiteral("\r\r作成場所のフォルダの中はこれまでのままです。"));
         }
-        swap(staging.path());
+        swap(staging->path());
         placed = true;
         report();
         return result_;
@@ -130,11 +135,11 @@ private:
 
     const tkind kind_;
     const tcreation_options& o_;
-    const std::vector<tphotoxml_record>& photos_;
-    const tindex_input& index_;
     const tdeliveryservices& svc_;
-    const tdocuments_input& docs_;
     const bool photoWanted_;
+    // What is written: the caller's records, or copies with the characters replaced that the
+    // user agreed to; the documents of the kinds chosen.
+    tdelivery_content content_;
     tcreation_result result_;
     QString hozonbasyo_;
     tdeliverystate state_;
@@ -148,32 +153,28 @@ private:
 };
 
 // The target ends in Disk1; nothing is written while a required value is missing or a value
-// holds a character that may not be delivered.
+// holds a character that may not be delivered (unless the user has it replaced).
 bool tcreation_run::precheck() {
     if (!target_ends_in_disk1(o_.target))
         plat::fail(QStringLiteral("作成場所の最後は\\Disk1でなければなりません。\r") + o_.target);
     hozonbasyo_ = QDir::cleanPath(o_.target).section(QLatin1Char('/'), 0, -2);
     result_.hozonbasyo = hozonbasyo_;
 
-    tdelivery_content content;
-    content.design = kind_ == tkind::gyoumu;
-    content.kijyunkind = o_.kijyunkind;
-    content.index = index_;
-    content.photo = photoWanted_;
-    content.keptPhotos = &photos_;
     if (photoWanted_) {
-        photoFiles_ = delivered_photo_files(photos_, svc_);
-        content.photoFiles = &photoFiles_;
+        photoFiles_ = delivered_photo_files(content_.checked_photos(), svc_);
+        content_.photoFiles = &photoFiles_;
     }
-    content.documents = chosen_documents(o_, kind_ == tkind::gyoumu, docs_);
-    mark_chosen_kinds(content, o_);
-    result_.problems = creation_problems(content, svc_);
-    if (!result_.problems.isEmpty()) {
-        result_.problemsTitle = QStringLiteral("電子成果に書き込めないデータがあります");
+    const tcontent_check checked = check_content(content_, svc_, o_.replaceChars);
+    if (!checked.go) {
+        result_.problemsTitle = checked.title;
+        result_.problems = checked.lines;
+        result_.stopMessage = checked.message;
         return false;
     }
+    // Writing may start: from here on the progress is told.
+    if (svc_.progress) svc_.progress(kCreatingCaption, 0);
     // Every photo is read to its end before any is copied: a damaged one stops the creation.
-    result_.problems = damaged_photo_lines(content, svc_);
+    result_.problems = damaged_photo_lines(content_, svc_);
     if (!result_.problems.isEmpty()) {
         result_.problemsTitle = kDamagedPhotosTitle;
         return false;
@@ -213,7 +214,7 @@ bool tcreation_run::take(const tdocxml_result& r, const QString& file, const QSt
 }
 
 bool tcreation_run::drawings(int mode, bool* folder) {
-    const tdrawxml_result r = make_DRAWING_XML(state_, mode, docs_.drawings, o_.kijyunkind, svc_);
+    const tdrawxml_result r = make_DRAWING_XML(state_, mode, content_.documents.drawings, o_.kijyunkind, svc_);
     result_.leftout << r.leftout;
     if (r.written) result_.written << QStringLiteral("%1（図面 %2件）").arg(drawing_xml_name(mode)).arg(r.drawings);
     if (r.specfiles > 0) result_.written << QStringLiteral("DRAWINGS\\SPEC（特記仕様書 %1件）").arg(r.specfiles);
@@ -227,19 +228,19 @@ bool tcreation_run::write_documents_before_photos() {
     if (kind_ == tkind::kouji) {
         if (o_.drawings && !drawings(2, &folders_.drawings)) return false;
         if (o_.meet) {
-            const tdocxml_result r = make_MEET_XML(state_, docs_.meet, dopt_, svc_);
+            const tdocxml_result r = make_MEET_XML(state_, content_.documents.meet, dopt_, svc_);
             if (!take(r, QStringLiteral("MEET.XML"), QStringLiteral("打合せ簿"))) return false;
             folders_.meet = r.written;
         }
         if (o_.plan) {
-            const tdocxml_result r = make_PLAN_XML(state_, docs_.plan, dopt_, svc_);
+            const tdocxml_result r = make_PLAN_XML(state_, content_.documents.plan, dopt_, svc_);
             if (!take(r, QStringLiteral("PLAN.XML"), QStringLiteral("施工計画書"))) return false;
             folders_.plan = r.written;
         }
         if (o_.drawingf && !drawings(3, &folders_.drawingf)) return false;
     } else {
         if (o_.report) {
-            const tdocxml_result r = make_REPORT_XML(state_, docs_.report, dopt_, svc_);
+            const tdocxml_result r = make_REPORT_XML(state_, content_.documents.report, dopt_, svc_);
             if (!take(r, QStringLiteral("REPORT.XML"), QStringLiteral("報告書"))) return false;
             folders_.report = r.written;
         }
@@ -261,7 +262,7 @@ bool tcreation_run::write_photos() {
     po.copythreads = o_.copythreads;
     po.parseAhead = &*photoParse_;
     po.photoFiles = &photoFiles_;
-    const tphotoxml_result pr = make_PHOTO_XML(state_, photos_, po, svc_);
+    const tphotoxml_result pr = make_PHOTO_XML(state_, content_.checked_photos(), po, svc_);
     if (!pr.written) return false;  // the writer has said why
     folders_.photo = true;
     result_.photos = pr.photos;
@@ -278,13 +279,13 @@ bool tcreation_run::write_documents_after_photos() {
         folders_.othrs = r.written;
         folders_.othrs_subfoldernames = r.othrs_subfolders;
     } else if (o_.othrs) {
-        const tdocxml_result r = make_OTHRS_XML(state_, docs_.othrs, docs_.othrs_subfoldernames, dopt_, svc_);
+        const tdocxml_result r = make_OTHRS_XML(state_, content_.documents.othrs, content_.documents.othrs_subfoldernames, dopt_, svc_);
         if (!take(r, QStringLiteral("OTHRS.XML"), QStringLiteral("その他資料"))) return false;
         folders_.othrs = r.written;
         folders_.othrs_subfoldernames = r.othrs_subfolders;
     }
     if (o_.facility && o_.worktype == 3) {
-        const tdocxml_result r = make_FACILITY_XML(state_, docs_.fclt, dopt_, svc_);
+        const tdocxml_result r = make_FACILITY_XML(state_, content_.documents.fclt, dopt_, svc_);
         if (!take(r, QStringLiteral("FACILITY.XML"), QStringLiteral("設備図書"))) return false;
         folders_.facility = r.written;
     }
@@ -297,12 +298,12 @@ void tcreation_run::write_index() {
     int mediaTabs = 1;
     QStringList folderLines;
     if (kind_ == tkind::kouji) {
-        lines = compose_INDEX_C_XML(index_, o_.kijyunkind, o_.versionLabel, svc_);
+        lines = compose_INDEX_C_XML(content_.index, o_.kijyunkind, o_.versionLabel, svc_);
         fileName = index_c_filename(o_.kijyunkind);
         dtd = index_c_dtd(o_.kijyunkind);
         folderLines = index_c_folder_lines(folders_, svc_);
     } else {
-        lines = compose_INDEX_D_XML(index_, o_.kijyunkind, o_.versionLabel, svc_);
+        lines = compose_INDEX_D_XML(content_.index, o_.kijyunkind, o_.versionLabel, svc_);
         fileName = index_d_filename(o_.kijyunkind);
         dtd = index_d_dtd(o_.kijyunkind);
         mediaTabs = 2;

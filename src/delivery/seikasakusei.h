@@ -51,6 +51,9 @@ struct tcreation_options {
     std::function<QString(const QString&)> displayPath;
     // Told each step of replacing the earlier delivery.
     tswap_step step;
+    // Asked whether values holding characters that may not be delivered are written replaced
+    // (deliverycheck.h); empty: the creation stops with their list.
+    treplace_question replaceChars;
     // Folders made for this creation before it ran (prepare_target_folder); removed with those it
     // makes itself when it puts nothing in place, as far as they are still empty.
     tmade_folders madeFolders;
@@ -68,17 +71,21 @@ struct tcreation_result {
     // problemsTitle (missing values, platform-dependent characters, DTD errors).
     QString problemsTitle;
     QStringList problems;
+    // The box to show after those lines; empty: kNotCompleteMessage.
+    QString stopMessage;
 };
 
 inline const QString kCreationRunningMessage =
     QStringLiteral("このフォルダには別の電子成果を作成中です。その作成が終わってから、もう一度作成してください。");
+// The progress caption once the checks have passed and writing starts.
+inline const QString kCreatingCaption = QStringLiteral("電子成果を作成しています");
 inline const QString kNotCompleteMessage = QStringLiteral("電子成果の作成は完了していません。\r上記の内容を修正してから、もう一度作成してください。");
 
 // The documents of the kinds the options write (the others left empty).
 tdocuments_input chosen_documents(const tcreation_options& o, bool design, const tdocuments_input& all);
 
-// Marks in the content of the pre-write check the document kinds the options write from the
-// entered documents (content.design set first).
+// Marks in the content of the checks before writing the document kinds the options write from
+// the entered documents (content.design set first).
 void mark_chosen_kinds(tdelivery_content& content, const tcreation_options& o);
 
 // "Disk1" check of the dialog: the target's last component must be exactly "Disk1".

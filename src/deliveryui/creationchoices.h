@@ -82,15 +82,6 @@ inline const QString kAutorunWithoutViewerMessage = QStringLiteral("ビューワ
 inline const QString kStylesheetWithoutPhotoMessage = QStringLiteral(
     "\"写真属性情報ファイル(PHOTO.XML)\"の所で\"只今から作成する\"が選択されていない場合この操作は無効です。");
 inline const QString kRestartMessage = QStringLiteral("パソコン再起動後、この操作を実施してください。");
-// Checks before a delivery is written.
-inline const QString kCheckReportTitle = QStringLiteral("電子成果に書き込めないデータがあります");
-inline const QString kMissingValuesMessage = QStringLiteral(
-    "必須の項目が未入力のため、電子成果は作成しませんでした。\r一覧の項目を入力してから、もう一度作成してください。");
-inline const QString kUnreplaceableCharsMessage = QStringLiteral(
-    "次の文字は電子納品に使えず、置き換える文字もありません。\r入力データを修正してから、もう一度作成してください。\r");
-inline const QString kReplaceCharsQuestion = QStringLiteral(
-    "電子納品に使えない機種依存文字があります（一覧のとおり）。\r"
-    "電子成果には次のように置き換えて書き込みますか？（入力データは変わりません）\r\r");
 inline const QString kSaveQuestion = QStringLiteral("今のデータを成果元帳ファイルに保存しますか？ ");
 inline const QString kNeverSavedMessage = QStringLiteral(
     "画面左上の【保存】メニューをクリックし、成果元帳保存を実行してからこのボタンをクリックしてください。");

@@ -8,7 +8,6 @@
 #include "delivery/seikasakusei.h"
 #include "deliveryui/creationdialogs.h"
 #include "entry/deliveryrecords.h"
-#include "inputassist/jischars.h"
 #include "inputassist/validation.h"
 #include "ledger/ledgerfile.h"
 #include "ledger/ledgerservices.h"
@@ -28,6 +27,7 @@
 #include <QScopeGuard>
 #include <QUrl>
 #include <memory>
+#include <optional>
 
 namespace t4 {
 
@@ -39,7 +39,7 @@ public:
     explicit tprogress(QWidget* parent) {
         form_ = new TprinttyuuForm(parent);
         form_->setWindowTitle(QString(17, QChar(0x3000)) + QStringLiteral("電子成果作成中です"));
-        caption(QStringLiteral("電子成果を作成しています"));
+        caption(kCreatingCaption);
         form_->show();
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -85,39 +85,6 @@ void show_problem_report(InputErrorReport* report, const QString& title, const Q
         show_messageform(title + QStringLiteral("\r\r") + lines.join(QStringLiteral("\r")));
 }
 
-// Checks what is about to be written: missing values stop the creation; platform-dependent
-// characters are listed and replaced only when the user agrees. True when writing may start.
-bool check_before_writing(tdelivery_content& content, const tdeliveryservices& svc, InputErrorReport* report) {
-    const QStringList missing = missing_required_values(content, svc);
-    const std::vector<tchar_finding> findings = find_platform_chars(content, svc);
-    if (missing.isEmpty() && findings.empty()) return true;
-
-    QStringList lines = missing;
-    if (!lines.isEmpty() && !findings.empty()) lines << QString();
-    lines << char_finding_lines(findings);
-    show_problem_report(report, kCheckReportTitle, lines);
-    if (!missing.isEmpty()) {
-        show_plain_message(kMissingValuesMessage);
-        return false;
-    }
-    const QStringList chars = finding_chars(findings);
-    QStringList fixed, unfixable;
-    for (const QString& c : chars) {
-        if (platform_char_replacement(c).isEmpty())
-            unfixable << c;
-        else
-            fixed << describe_replacement(c);
-    }
-    if (!unfixable.isEmpty()) {
-        show_plain_message(kUnreplaceableCharsMessage + unfixable.join(QStringLiteral(",")));
-        return false;
-    }
-    if (ask_question(kReplaceCharsQuestion + fixed.join(QStringLiteral("　")), QStringLiteral("mbyes,mbno")) != kAnswerYes)
-        return false;
-    replace_platform_chars(content);
-    return true;
-}
-
 }  // namespace
 
 QStringList missing_creation_context(const tdeliveryui_context& ctx) {
@@ -128,7 +95,7 @@ QStringList missing_creation_context(const tdeliveryui_context& ctx) {
 #define T4_NEED(m) need(bool(ctx.m), #m)
     T4_NEED(work); T4_NEED(ledgerServices); T4_NEED(entry_state); T4_NEED(flagedit); T4_NEED(save_command);
     T4_NEED(report); T4_NEED(program); T4_NEED(pick_folder); T4_NEED(boxes.guideWindow);
-    T4_NEED(boxes.showGuideButtons); T4_NEED(boxes.startGuideButtonsTimer);
+    T4_NEED(boxes.showGuideButtons); T4_NEED(boxes.startGuideButtonsTimer); T4_NEED(checksUnkeptTold);
 #undef T4_NEED
     return missing;
 }
@@ -249,6 +216,14 @@ tdeliveryservices creation_services(const tdeliveryui_context& ctx) {
     if (o.rasterize_dxf) s.rasterize_dxf = o.rasterize_dxf;
     s.notice = o.notice ? o.notice
                         : std::function<void(const QString&)>([boxes = ctx.boxes](const QString& t) { show_messageform(t, boxes); });
+    // Said once a run when the program keeps the memory of it; at every creation otherwise.
+    s.checks_unkept = o.checks_unkept ? o.checks_unkept
+                                      : std::function<void(const QString&)>([boxes = ctx.boxes,
+                                                                             told = ctx.checksUnkeptTold](const QString& t) {
+                                            if (told && *told) return;
+                                            if (told) *told = true;
+                                            show_messageform(t, boxes);
+                                        });
     s.log = o.log ? o.log : std::function<void(const QString&)>([](const QString& t) { append_log(t); });
     s.progress = o.progress;
     return s;
@@ -259,39 +234,39 @@ bool run_creation_driver(const tdeliveryui_context& ctx, const TxmlsakuseiDlgBas
     const bool design = dlg.isDesign();
     tcreation_options o = dlg.options();
     if (!design && !roadFolder.isEmpty()) o.roadOthrsFolder = roadFolder;
+    // The creation checks what it is about to write; the list it finds is shown here and the user
+    // decides on the replacement of characters.
+    o.replaceChars = [&ctx](const QString& title, const QStringList& lines, const QString& question) {
+        show_problem_report(ctx.report, title, lines);
+        return ask_question(question, QStringLiteral("mbyes,mbno")) == kAnswerYes;
+    };
     const tdeliveryrecords& rec = work_records(ctx);
     LedgerServices fallback;
     const LedgerServices& ls = ctx.ledgerServices ? *ctx.ledgerServices : fallback;
     std::vector<tphotoxml_record> photos;
     if (ctx.ledger()) photos = photoxml_records_from(ctx.ledger()->photos, ctx.ledger()->tree, ls);
-
-    tdelivery_content content;
-    content.design = design;
-    content.kijyunkind = o.kijyunkind;
-    content.index = design ? indexd_input_from(rec) : indexc_input_from(rec);
-    content.photo = o.photo && (!design || !photos.empty());
-    content.photos = std::move(photos);
-    content.documents = chosen_documents(o, design, documents_input_from(rec));
-    mark_chosen_kinds(content, o);
-    if (!check_before_writing(content, creation_services(ctx), ctx.report)) return false;
+    const tindex_input index = design ? indexd_input_from(rec) : indexc_input_from(rec);
+    const tdocuments_input documents = documents_input_from(rec);
 
     tcreation_result r;
     {
-        tprogress progress(parent);
+        // Shown once the checks have passed and the creation tells its first progress.
+        std::optional<tprogress> progress;
         tdeliveryservices svc = creation_services(ctx);
         const auto outer = svc.progress;
-        svc.progress = [&progress, outer](const QString& caption, int percent) {
-            progress.set(caption, percent);
+        svc.progress = [&progress, parent, outer](const QString& caption, int percent) {
+            if (!progress) progress.emplace(parent);
+            progress->set(caption, percent);
             if (outer) outer(caption, percent);
         };
         svc.trace(QStringLiteral("電子成果作成開始 ") + o.target);
-        r = design ? seika_sakusei_gyoumu(o, content.photos, content.index, svc, content.documents)
-                   : seika_sakusei_kouji(o, content.photos, content.index, svc, content.documents);
+        r = design ? seika_sakusei_gyoumu(o, photos, index, svc, documents)
+                   : seika_sakusei_kouji(o, photos, index, svc, documents);
         svc.trace(r.ok ? QStringLiteral("電子成果作成終了") : QStringLiteral("電子成果作成中止"));
     }
     if (!r.ok && !r.problems.isEmpty()) {
         show_problem_report(ctx.report, r.problemsTitle, r.problems);
-        show_plain_message(kNotCompleteMessage);
+        show_plain_message(r.stopMessage.isEmpty() ? kNotCompleteMessage : r.stopMessage);
     }
     if (!r.ok) return false;
     if (ctx.ledger()) ctx.ledger()->deliveryfolder = r.hozonbasyo;

@@ -55,6 +55,10 @@ struct tdeliveryui_context {
     // Asks, then shows PHOTO.XML with its stylesheet in the browser; empty means the default.
     std::function<void(const QString& file)> call_internetexploler;
 
+    // Set once the user has been told in this run that the photo checks' verdicts cannot be
+    // kept (the program's window keeps it for the run); null: told at every creation.
+    bool* checksUnkeptTold = nullptr;
+
     // Services of the writers; empty members take the program's defaults.
     tdeliveryservices services;
     // What the information boxes need of the program (the guide window they stand above);

@@ -5,7 +5,9 @@
 #include "platform/atomicfile.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <atomic>
@@ -14,7 +16,10 @@ namespace t4 {
 
 namespace {
 
-const QByteArray kHead = QByteArrayLiteral("tessel photo checks 1\n");
+const QByteArray kHead = QByteArrayLiteral("tessel photo checks 2\n");
+// Written before stray bytes outside a JPEG's scans were taken as libjpeg takes them: its JPEG
+// verdicts of damage are not taken.
+const QByteArray kHeadBefore = QByteArrayLiteral("tessel photo checks 1\n");
 
 bool storable(const QString& path) {
     for (QChar c : path)
@@ -80,7 +85,7 @@ bool parse(QByteArrayView l, QString& path, PhotoChecks::Verdict& v) {
     v.check.format = QString::fromUtf8(f[8]);
     v.check.at = num(f[9]);
     v.check.detail = QString::fromUtf8(f[10]);
-    if (!ok || depth < 0 || depth > 1 || fault < 0 || fault > int(plat::PictureFault::corruptData) ||
+    if (!ok || depth < 0 || depth > 1 || fault < 0 || fault > int(plat::PictureFault::unusedData) ||
         fault == int(plat::PictureFault::unreadable) || v.stamp.size < 0)
         return false;
     v.depth = depth ? plat::PictureDepth::decoded : plat::PictureDepth::structure;
@@ -93,14 +98,16 @@ QHash<QString, PhotoChecks::Verdict> readCache(const QString& file, qint64& orde
     QFile f(file);
     if (file.isEmpty() || !f.open(QIODevice::ReadOnly)) return out;
     const QByteArray all = f.readAll();
-    if (!all.startsWith(kHead)) return out;
+    const bool before = all.startsWith(kHeadBefore);
+    if (!all.startsWith(kHead) && !before) return out;
     qsizetype p = kHead.size();
     while (p < all.size()) {
         qsizetype end = all.indexOf('\n', p);
         if (end < 0) break;  // a last line without its end is not whole
         QString path;
         PhotoChecks::Verdict v;
-        if (parse(QByteArrayView(all).sliced(p, end - p), path, v)) {
+        if (parse(QByteArrayView(all).sliced(p, end - p), path, v) &&
+            !(before && !v.check.ok() && v.check.format == QLatin1String("JPEG"))) {
             v.order = order++;
             out.insert(path, v);
         }
@@ -118,6 +125,7 @@ PhotoChecks::PhotoChecks(QString file, int settleMs) : file_(std::move(file)), s
 void PhotoChecks::load() const {
     if (loaded_) return;
     loaded_ = true;
+    if (!file_.isEmpty()) plat::removeLeftoverTemporariesOf(file_);
     verdicts_ = readCache(file_, nextOrder_);
 }
 
@@ -164,8 +172,13 @@ void PhotoChecks::rememberCopy(const QString& from, const QString& copy) {
     changed_ = true;
 }
 
-bool PhotoChecks::save() {
+bool PhotoChecks::save(QString* why) {
     if (!changed_ || file_.isEmpty()) return true;
+    const QString folder = QFileInfo(file_).absolutePath();
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        if (why) *why = QStringLiteral("フォルダ %1 を作成できません。").arg(folder);
+        return false;
+    }
     // What other runs kept meanwhile, under ours.
     qint64 order = 0;
     QHash<QString, Verdict> all = readCache(file_, order);
@@ -179,7 +192,7 @@ bool PhotoChecks::save() {
     QByteArray out = kHead;
     out.reserve(qsizetype(byAge.size() - skip) * 120 + kHead.size());
     for (size_t i = skip; i < byAge.size(); ++i) out += line(*byAge[i].second, all.value(*byAge[i].second));
-    if (!plat::writeFileAtomic(file_, out)) return false;
+    if (!plat::writeFileAtomic(file_, out, why)) return false;
     changed_ = false;
     return true;
 }

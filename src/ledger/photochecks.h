@@ -19,7 +19,8 @@ namespace t4 {
 
 class PhotoChecks {
 public:
-    // The verdicts of `file` (read on the first question; empty: none kept beyond this object).
+    // The verdicts of `file` (read on the first question, when what a save cut short left beside
+    // it is cleared; empty: none kept beyond this object).
     // A file modified less than `settleMs` before it was checked may still be being written (a
     // memory card's times go by two seconds): its verdict is not kept.
     explicit PhotoChecks(QString file = {}, int settleMs = 3000);
@@ -43,8 +44,9 @@ public:
     void rememberCopy(const QString& from, const QString& copy);
 
     // Writes the kept verdicts into the cache file, merged with what other runs kept there
-    // meanwhile (ours win), by a swap. True when written or nothing was to be written.
-    bool save();
+    // meanwhile (ours win), by a swap; its folder is made when missing. True when written or
+    // nothing was to be written; otherwise *why says why, naming the folder.
+    bool save(QString* why = nullptr);
     const QString& file() const { return file_; }
     int size() const { return int(verdicts_.size()); }
 

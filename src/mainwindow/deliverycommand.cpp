@@ -36,6 +36,7 @@ tdeliveryui_context TmainForm::creationContext(bool design) {
         return pick_folder_from(dialogs, parent, pickerStart.folder(start), chosen);
     };
     ctx.report = inputErrors.get();
+    ctx.checksUnkeptTold = &photoChecksUnkeptTold;
     return ctx;
 }
 

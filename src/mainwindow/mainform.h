@@ -82,6 +82,8 @@ public:
     BackupClock clock;
     // Where the folder pickers of this run start: every picker the window opens takes it.
     FolderPickerStart pickerStart{[] { return exefolder; }, [this] { return work.st().seikafolder; }};
+    // The user was told in this run that the photo checks cannot be kept (the creations say it once).
+    bool photoChecksUnkeptTold = false;
     QStringList hozonbasyolist;
     // The save places were read at the deferred start step (or the list file was missing);
     // until then the list file is not rewritten at close.

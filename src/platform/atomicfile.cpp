@@ -87,12 +87,17 @@ bool isAtomicTemporaryName(const QString& fileName) {
     return name.sliced(head, marker.size()) == marker && !name.first(head).contains(u'\n');
 }
 
-QStringList removeLeftoverTemporaries(const QString& folder) {
+namespace {
+
+// The leftovers in the folder whose names begin with `of` (any when empty).
+QStringList removeLeftovers(const QString& folder, const QString& of) {
     QStringList removed;
     if (folder.isEmpty()) return removed;
     const QDir dir(folder);
+    const QString ours = of + QStringLiteral(".tessel-tmp-");
     for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::System)) {
         if (!isAtomicTemporaryName(f.fileName()) || f.isSymLink()) continue;
+        if (!of.isEmpty() && (f.fileName().size() != ours.size() + 6 || !f.fileName().startsWith(ours))) continue;
         const QByteArray name = QFile::encodeName(f.absoluteFilePath());
         const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) continue;
@@ -103,6 +108,15 @@ QStringList removeLeftoverTemporaries(const QString& folder) {
         ::close(fd);
     }
     return removed;
+}
+
+}  // namespace
+
+QStringList removeLeftoverTemporaries(const QString& folder) { return removeLeftovers(folder, {}); }
+
+QStringList removeLeftoverTemporariesOf(const QString& file) {
+    const QFileInfo f(file);
+    return removeLeftovers(f.absolutePath(), f.fileName());
 }
 
 bool writeFileAtomic(const QString& path, const QByteArray& data, QString* error) {

@@ -51,6 +51,8 @@ bool isAtomicTemporaryName(const QString& fileName);
 // A temporary file still being written by a running program is locked by it and kept. Returns
 // the names removed.
 QStringList removeLeftoverTemporaries(const QString& folder);
+// The same for the temporary files of one file only ("<name>.tessel-tmp-XXXXXX" beside it).
+QStringList removeLeftoverTemporariesOf(const QString& file);
 
 // A Japanese reason for a failed write with the errno value: the disk being full, no permission,
 // a read-only medium and the like, naming the folder written into.

@@ -25,6 +25,13 @@ int64_t trunc(double v) {
     return static_cast<int64_t>(checked_int64(std::trunc(v)));
 }
 
+int truncToInt(double v) {
+    const double t = std::trunc(v);
+    if (!(t >= -2147483648.0 && t <= 2147483647.0))
+        fail(QStringLiteral("数値 %1 は整数の範囲を超えています").arg(v));
+    return static_cast<int>(t);
+}
+
 static const QDateTime& epoch() {
     static const QDateTime e(QDate(1899, 12, 30), QTime(0, 0), Qt::LocalTime);
     return e;
@@ -38,6 +45,7 @@ double toDateTime(const QDateTime& dt) {
 
 QDateTime fromDateTime(double v) {
     const double days = std::trunc(v);
+    if (!(std::fabs(days) < 1e15)) return {};  // no date, nor a day count to convert
     const double frac = std::fabs(v - days);
     QDate d = epoch().date().addDays(static_cast<qint64>(days));
     QTime t = QTime(0, 0).addMSecs(static_cast<int>(std::llround(frac * 86400000.0)) % 86400000);

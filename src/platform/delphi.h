@@ -13,11 +13,15 @@ namespace plat::delphi {
 int64_t round(double v);
 // Toward zero.
 int64_t trunc(double v);
+// A number read from outside as an int, toward zero; raises plat::Error naming the number when it
+// has no int value (out of the range, or not a number), so a reader refuses it instead of
+// converting it undefined.
+int truncToInt(double v);
 // Integer division and remainder toward zero (C++ already does this; named for clarity).
 constexpr int64_t div(int64_t a, int64_t b) { return a / b; }
 constexpr int64_t mod(int64_t a, int64_t b) { return a % b; }
 
-// TDateTime: days since 1899-12-30, fraction = time of day.
+// TDateTime: days since 1899-12-30, fraction = time of day (invalid for a value of no day).
 double toDateTime(const QDateTime& dt);
 QDateTime fromDateTime(double v);
 // The day count of a date of years 1 to 9999 in the Gregorian calendar, as

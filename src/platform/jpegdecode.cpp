@@ -49,12 +49,14 @@ struct Run {
     jpeg_error_mgr err;
     std::jmp_buf jump;
     int dataWarnings;
+    bool unusedData;
     char message[JMSG_LENGTH_MAX];
 };
 
-// A few stray bytes before a marker (padding some cameras and editors leave) are skipped by
-// libjpeg: the picture decodes as it would without them. Many are what a scan leaves when its
-// data went wrong in the middle and the decoder, out of step, ran out of blocks early.
+// Bytes before a marker that libjpeg does not use are skipped: the picture decodes as it would
+// without them. After a scan's data, a few are padding some cameras and editors leave; many are
+// also what a scan leaves when its data went wrong in the middle and the decoder, out of step,
+// ran out of blocks early, which nothing here can tell from padding.
 constexpr int kStrayBytesAtMost = 16;
 
 // Warnings that say nothing of the pixels.
@@ -75,7 +77,10 @@ extern "C" void on_message(j_common_ptr c, int level) {
     Run* r = reinterpret_cast<Run*>(c->err);
     ++c->err->num_warnings;
     if (harmless(*c->err)) return;
-    if (r->dataWarnings++ == 0) c->err->format_message(c, r->message);
+    if (r->dataWarnings++ == 0) {
+        c->err->format_message(c, r->message);
+        r->unusedData = c->err->msg_code == JWRN_EXTRANEOUS_DATA;
+    }
 }
 
 extern "C" void on_output(j_common_ptr) {}
@@ -136,6 +141,7 @@ JpegDecoding decodeJpegScaled(QByteArrayView bytes) {
     for (;;) {
         Run run;
         run.dataWarnings = 0;
+        run.unusedData = false;
         run.message[0] = 0;
         size_t need = 0;
         const int r = decode(*lib, reinterpret_cast<const unsigned char*>(bytes.data()), (unsigned long)bytes.size(), run,
@@ -146,6 +152,7 @@ JpegDecoding decodeJpegScaled(QByteArrayView bytes) {
         }
         d.decoded = r == 0;
         d.dataWarnings = run.dataWarnings;
+        d.unusedData = run.unusedData;
         d.message = QString::fromLocal8Bit(run.message);
         return d;
     }

@@ -13,6 +13,7 @@ struct JpegDecoding {
     bool loaded = true;     // false: libjpeg could not be loaded
     int dataWarnings = 0;   // warnings of corrupt or missing picture data
     QString message;        // libjpeg's first such warning, or its error
+    bool unusedData = false;    // that warning: more bytes after a scan's data than it uses
     int width = 0, height = 0;  // of the reduced picture
 };
 

@@ -92,7 +92,12 @@ quint64 scanUnits(const JpegFrame& f, const std::vector<int>& ids) {
 
 bool isFrameMarker(u8 m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
 
-PictureCheck checkJpeg(const Bytes& b) {
+// Bytes that lie between a segment and the next marker, in no segment and in no scan's data.
+struct StrayRun {
+    quint64 from = 0, count = 0;
+};
+
+PictureCheck checkJpeg(const Bytes& b, std::vector<StrayRun>* strays = nullptr) {
     const char* kJpeg = "JPEG";
     const quint64 n = b.size();
     JpegFrame frame;
@@ -100,18 +105,27 @@ PictureCheck checkJpeg(const Bytes& b) {
     bool scanned = false;
     quint64 p = 2;  // after SOI
     for (;;) {
-        if (p >= n) return verdict(PictureFault::cut, kJpeg, qint64(n));
-        if (b.at(p) != 0xFF) return verdict(PictureFault::broken, kJpeg, qint64(p));
-        while (p < n && b.at(p) == 0xFF) ++p;
-        if (p >= n) return verdict(PictureFault::cut, kJpeg, qint64(n));
+        // Up to the next marker, skipping what belongs to no segment as libjpeg does: any byte but
+        // 0xFF, and 0xFF 0x00. The pixels do not depend on them.
+        const quint64 from = p;
+        for (;;) {
+            while (p < n && b.at(p) != 0xFF) ++p;
+            while (p < n && b.at(p) == 0xFF) ++p;
+            if (p >= n) return verdict(PictureFault::cut, kJpeg, qint64(n));
+            if (b.at(p) != 0x00) break;
+            ++p;
+        }
         const quint64 markerAt = p - 1;
+        quint64 fill = markerAt;  // 0xFF fill bytes before a marker are no stray bytes
+        while (fill > from && b.at(fill - 1) == 0xFF) --fill;
+        if (strays && fill > from) strays->push_back({from, fill - from});
         const u8 m = b.at(p++);
         if (m == 0xD9) {
             if (!frame.seen || !scanned) return verdict(PictureFault::broken, kJpeg, qint64(markerAt));
             return verdict(PictureFault::none, kJpeg);
         }
         if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) continue;  // no length
-        if (m == 0x00 || m == 0xD8) return verdict(PictureFault::broken, kJpeg, qint64(markerAt));
+        if (m == 0xD8) return verdict(PictureFault::broken, kJpeg, qint64(markerAt));
         if (!b.holds(p, 2)) return verdict(PictureFault::cut, kJpeg, qint64(n));
         const quint64 len = b.be(p, 2);
         if (len < 2) return verdict(PictureFault::broken, kJpeg, qint64(p));
@@ -420,6 +434,9 @@ QString PictureCheck::text() const {
     case PictureFault::unreadable: return QStringLiteral("ファイルが読めません（%1）").arg(detail);
     case PictureFault::corruptData:
         return QStringLiteral("%1ファイルの画像データが壊れています（表示すると一部が灰色や乱れた帯になります）").arg(kind);
+    case PictureFault::unusedData:
+        return QStringLiteral("%1ファイルの画像データの後に、画像に使われないデータがあります（画像データの途中が壊れていることがあります）")
+            .arg(kind);
     }
     return {};
 }
@@ -428,15 +445,28 @@ PictureCheck checkPicture(QByteArrayView bytes, PictureDepth depth) {
     const Bytes b(bytes);
     if (b.size() == 0) return verdict(PictureFault::empty, "");
     if (startsWith(b, "\xFF\xD8", 2)) {
-        PictureCheck c = checkJpeg(b);
+        std::vector<StrayRun> strays;
+        PictureCheck c = checkJpeg(b, &strays);
         if (!c.ok() || depth != PictureDepth::decoded) return c;
-        const JpegDecoding d = decodeJpegScaled(bytes);
+        // Stray bytes outside the scans are decoded without: libjpeg skips them, warning of
+        // them as it warns of what a scan leaves unused, which is judged.
+        QByteArray kept;
+        if (!strays.empty()) {
+            kept.reserve(bytes.size());
+            quint64 at = 0;
+            for (const StrayRun& r : strays) {
+                kept.append(bytes.sliced(qsizetype(at), qsizetype(r.from - at)));
+                at = r.from + r.count;
+            }
+            kept.append(bytes.sliced(qsizetype(at)));
+        }
+        const JpegDecoding d = decodeJpegScaled(strays.empty() ? bytes : QByteArrayView(kept));
         if (!d.loaded) return c;  // nothing more to be learnt here
         if (!d.decoded) {
             c.fault = PictureFault::broken;
             c.detail = d.message;
         } else if (d.dataWarnings > 0) {
-            c.fault = PictureFault::corruptData;
+            c.fault = d.unusedData ? PictureFault::unusedData : PictureFault::corruptData;
             c.detail = d.message;
         }
         return c;

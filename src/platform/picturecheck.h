@@ -2,10 +2,11 @@
 // so a photo cut short (a copy broken off, a card pulled out) is found before it is taken in or
 // delivered. JPEG: every segment, the scans' entropy data up to the end marker, the restart
 // markers in order and, for a sequential picture with restart intervals, as many as its blocks
-// need. TIFF (and BigTIFF): every directory, its values and every strip or tile inside the file.
+// need; bytes between a segment and the next marker are skipped, as libjpeg skips them. TIFF (and BigTIFF): every directory, its values and every strip or tile inside the file.
 // PNG: the chunks up to IEND. BMP: the pixel rows inside the file. Any other picture is decoded.
 // Checked to the depth `decoded`, a JPEG whose structure is whole is also decoded by libjpeg at
-// an eighth of its size, and its warnings of corrupt data count as damage.
+// an eighth of its size (without those skipped bytes), and its warnings of corrupt data count as
+// damage.
 #pragma once
 
 #include <QByteArrayView>
@@ -28,6 +29,8 @@ enum class PictureFault {
     broken,      // a part that cannot be what it says (a length, an offset, a marker out of place)
     unreadable,  // the file cannot be opened or read
     corruptData, // JPEG: whole in its structure, but libjpeg warns of corrupt or missing data
+    unusedData,  // JPEG: whole, but more bytes after a scan's data than the picture uses (what a
+                 // scan damaged in its middle leaves, or bytes some writer put there)
 };
 
 enum class PictureDepth {

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tp {
@@ -48,7 +49,9 @@ QPolygonF polygonOutline(const Polygon& g, QStringList* messages) {
             const double a1 = lineAngle(v.xc, v.yc, v.xx, v.yy);
             double sweep = v.flaghantokei ? a0 - a1 : a1 - a0;
             if (sweep < 0) sweep += 360;
-            const int steps = int(sweep / s);
+            // A radius too large for a step of its own (or not a number) draws the edge straight.
+            const double want = sweep / s;
+            const int steps = std::isfinite(want) ? int(std::min(want, double(kMaxPoints))) : 0;
             const double step = v.flaghantokei ? -s : s;
             for (int k = 1; k <= steps && !full(arcTold, "error #7477"); ++k) {
                 const double a = (a0 + k * step) * kPi / 180;

@@ -73,12 +73,12 @@ Polygon readPolygon(const QString& recordIn, QStringList* messages) {
                 g.jissen[j] = num(2 * j);
                 g.kuuhaku[j] = num(2 * j + 1);
             }
-            g.brushstyleno = int(num(8));
-            g.hatticolor0 = int(num(9));
-            g.hatticolor1 = int(num(10));
+            g.brushstyleno = plat::delphi::truncToInt(num(8));
+            g.hatticolor0 = plat::delphi::truncToInt(num(9));
+            g.hatticolor1 = plat::delphi::truncToInt(num(10));
             g.hattisenhabamm = num(12);
             g.hattipitchmm = num(13);
-            g.blockno2 = int(num(14));
+            g.blockno2 = plat::delphi::truncToInt(num(14));
         }
         g.active = true;
         return g;

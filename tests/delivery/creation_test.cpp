@@ -333,6 +333,31 @@ TEST(Creation, ARepeatedCreationTakesTheVerdictsTheFirstOneKept) {
     EXPECT_EQ(r.problems.filter("c.jpg").size(), 2) << r.problems.join("\n").toStdString();
 }
 
+// The cache is the delivery's own: what a save of it cut short is cleared when the creation
+// opens it, and a cache that cannot be written is told, the delivery made all the same.
+TEST(Creation, TheVerdictCacheIsClearedOfLeftoversAndAFailedSaveIsTold) {
+    Fixture f;
+    auto records = threePhotos(f.photos);
+    const QString cache = f.tmp.file("photochecks.txt");
+    const QString leftover = cache + ".tessel-tmp-Ab12Cd";
+    ASSERT_TRUE(testsupport::writeBytes(leftover, "tessel photo checks 2\n"));
+    QStringList told;
+    f.svc.checks_unkept = [&told](const QString& why) { told << why; };
+    f.svc.photo_checks = std::make_shared<PhotoChecks>(cache, 0);
+    ASSERT_TRUE(seika_sakusei_kouji(f.options(), records, indexC(), f.svc).ok);
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_TRUE(QFileInfo(cache).isFile());
+    EXPECT_TRUE(told.isEmpty()) << told.join("\n").toStdString();
+
+    ASSERT_TRUE(testsupport::writeBytes(f.tmp.file("a file"), "x"));
+    f.svc.photo_checks = std::make_shared<PhotoChecks>(f.tmp.file("a file/photochecks.txt"), 0);
+    QDir(f.target).removeRecursively();
+    ASSERT_TRUE(seika_sakusei_kouji(f.options(), records, indexC(), f.svc).ok);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(kChecksUnkeptMessage)) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(f.tmp.file("a file"))) << told[0].toStdString();
+}
+
 TEST(Creation, NoDeliverablePhotoStopsWithoutWritingAnything) {
     Fixture f;
     auto records = threePhotos(f.photos);

@@ -120,13 +120,83 @@ TEST(CreationChecks, PhotosAreLookedUpOnceForBothChecks) {
     content.photo = true;
     content.photos = {photo(a, "", 1), photo(c.tmp.file("photos/missing.jpg"), "", 2), photo(c.tmp.file("photos/blank.jpg"), "", 3),
                       photo(b, "㈱工区", 4), photo(a, "", 5)};
-    const QString report = creation_problems(content, c.svc).join("\n");
+    const tcontent_check checked = check_content(content, c.svc, {});
+    EXPECT_FALSE(checked.go);
+    EXPECT_EQ(checked.message, kMissingValuesMessage);
+    const QString report = checked.lines.join("\n");
     EXPECT_TRUE(report.contains(QRegularExpression("写真1 写真タイトル +必須記入ですが未入力です。"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QRegularExpression("写真5 写真タイトル +必須記入ですが未入力です。"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QRegularExpression("写真4 写真タイトル +右記の使用禁止文字が含まれています。：㈱"))) << report.toStdString();
     EXPECT_FALSE(report.contains("写真2 ")) << report.toStdString();
     EXPECT_FALSE(report.contains("写真3 ")) << report.toStdString();
     EXPECT_EQ(asked, (QStringList{"a.jpg", "missing.jpg", "b.jpg", "a.jpg"}));
+}
+
+// A creation checks what it writes once, looking each photo up once for the checks and the
+// copy; the question on characters comes before any progress is told, and only what the user
+// agreed to is replaced.
+TEST(CreationChecks, TheChecksRunOnceWithEachPhotoLookedUpOnce) {
+    struct Case {
+        const char* name;
+        QString title;      // of the second photo
+        int answer;         // -1: not asked; 0 no; 1 yes
+        bool ok;
+    };
+    const Case cases[] = {
+        {"nothing to replace", "設置状況", -1, true},
+        {"characters replaced", "㈱設置状況", 1, true},
+        {"characters kept", "㈱設置状況", 0, false},
+    };
+    for (const Case& k : cases) {
+        Creation c;
+        QMap<QString, int> asked;
+        QStringList events;
+        const auto resolve = c.svc.resolve_file;
+        c.svc.resolve_file = [&asked, resolve](const QString& name) {
+            ++asked[QFileInfo(name).fileName()];
+            return resolve(name);
+        };
+        c.svc.progress = [&events](const QString&, int) {
+            if (events.isEmpty() || events.last() != "progress") events << "progress";
+        };
+        tcreation_options o = c.options();
+        if (k.answer >= 0)
+            o.replaceChars = [&](const QString& title, const QStringList& lines, const QString& question) {
+                events << "asked";
+                EXPECT_EQ(title, kCheckReportTitle);
+                EXPECT_TRUE(lines.join("\n").contains("写真2 写真タイトル")) << lines.join("\n").toStdString();
+                EXPECT_TRUE(question.startsWith(kReplaceCharsQuestion)) << question.toStdString();
+                EXPECT_TRUE(question.contains("㈱→(株)")) << question.toStdString();
+                return k.answer == 1;
+            };
+        std::vector<tphotoxml_record> photos;
+        for (int i = 1; i <= 3; ++i)
+            photos.push_back(photo(makeJpeg(c.tmp.file(QStringLiteral("photos/p%1.jpg").arg(i))),
+                                   i == 2 ? k.title : QStringLiteral("写真%1").arg(i), i));
+        const tcreation_result r = seika_sakusei_kouji(o, photos, indexC(), c.svc);
+        EXPECT_EQ(r.ok, k.ok) << k.name << ": " << r.problems.join("\n").toStdString();
+        EXPECT_EQ(asked, (QMap<QString, int>{{"p1.jpg", 1}, {"p2.jpg", 1}, {"p3.jpg", 1}})) << k.name;
+        if (k.answer == 0) {
+            EXPECT_EQ(events, QStringList{"asked"}) << k.name;
+            EXPECT_TRUE(r.problems.isEmpty()) << k.name << ": the list was shown with the question";
+            EXPECT_FALSE(QFileInfo::exists(c.hozonbasyo + "/Disk1")) << k.name;
+            continue;
+        }
+        EXPECT_EQ(events, k.answer == 1 ? (QStringList{"asked", "progress"}) : QStringList{"progress"}) << k.name;
+        const QString xml = plat::fromCp932(testsupport::readBytes(c.hozonbasyo + "/Disk1/PHOTO/PHOTO.XML"));
+        EXPECT_TRUE(xml.contains("<写真タイトル>" + QString(k.title).replace("㈱", "(株)") + "</写真タイトル>")) << k.name;
+        EXPECT_EQ(photos[1].title, k.title) << k.name << ": the caller's records stay as they are";
+        EXPECT_EQ(c.xmllintProblems(), QStringList()) << k.name;
+    }
+
+    // Without anyone to ask, the characters stop the creation with their list.
+    Creation c;
+    const tcreation_result r = seika_sakusei_kouji(c.options(), {photo(makeJpeg(c.tmp.file("photos/a.jpg")), "㈱", 1)},
+                                                   indexC(), c.svc);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.problemsTitle, kCheckReportTitle);
+    EXPECT_TRUE(r.problems.join("\n").contains("右記の使用禁止文字が含まれています。：㈱")) << r.problems.join("\n").toStdString();
+    EXPECT_TRUE(r.stopMessage.isEmpty());
 }
 
 TEST(CreationChecks, EmptyRequiredGroupsAreListedAndNothingIsWritten) {
@@ -146,6 +216,7 @@ TEST(CreationChecks, EmptyRequiredGroupsAreListedAndNothingIsWritten) {
         const tcreation_result r = k.design ? seika_sakusei_gyoumu(c.options(), {}, in, c.svc)
                                             : seika_sakusei_kouji(c.options(), {}, in, c.svc);
         EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.stopMessage, kMissingValuesMessage);
         EXPECT_FALSE(QFileInfo::exists(c.hozonbasyo + "/Disk1"));
         EXPECT_TRUE(c.notices.isEmpty()) << c.notices.join(" | ").toStdString();  // no error #6632 / #6636
         for (const QString& e : k.expected)

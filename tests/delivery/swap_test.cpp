@@ -407,6 +407,35 @@ TEST(DeliverySwap, FullDiskStopsTheCreationAndKeepsTheEarlierDelivery) {
     EXPECT_TRUE(hiddenEntries(hozon).isEmpty());
 }
 
+// A disk with no room at all: the creation cannot even begin its work. The refusal names the
+// folder the user chose (nothing of the work is left to name) and says that nothing changed.
+TEST(DeliverySwap, NoRoomAtAllIsToldForTheChosenFolder) {
+    testsupport::SmallDisk disk;
+    if (!disk.valid()) GTEST_SKIP() << "no right to mount a small tmpfs here";
+    TempDir tmp;
+    const QStringList photos = blobs(tmp.file("p"), "a", 1, 'a');
+    const QString hozon = disk.path() + "/成果";
+    tcreation_options o;
+    o.target = hozon + "/Disk1";
+    o.exefolder = shippedData();
+    o.workfolder = tmp.file("work");
+    const std::vector<tphotoxml_record> records{photo(photos[0], "写真", 1)};
+    ASSERT_TRUE(seika_sakusei_kouji(o, records, indexC(), default_delivery_services()).ok);
+    const Snapshot old = snapshot(hozon);
+    disk.fill();
+    try {
+        seika_sakusei_kouji(o, records, indexC(), default_delivery_services());
+        FAIL() << "expected the full disk to stop the creation";
+    } catch (const plat::Error& e) {
+        const QString m = e.message();
+        EXPECT_TRUE(m.contains(QStringLiteral("ディスクの空き容量が足りません。保存先のフォルダ：") + hozon + "\r")) << m.toStdString();
+        EXPECT_FALSE(m.contains(kStagingFolderPrefix) || m.contains(".tessel4-staging")) << m.toStdString();
+        EXPECT_TRUE(m.endsWith(QStringLiteral("作成場所のフォルダの中はこれまでのままです。"))) << m.toStdString();
+    }
+    EXPECT_EQ(snapshot(hozon), old);
+    EXPECT_TRUE(hiddenEntries(hozon).isEmpty());
+}
+
 // The folders of a creation still running are neither removed nor restored by another one.
 TEST(DeliverySwap, RunningCreationIsLeftAloneAndRefusesASecond) {
     TempDir tmp;

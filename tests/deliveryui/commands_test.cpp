@@ -5,8 +5,11 @@
 #include "inputassist/validation.h"
 #include "deliveryuifixture.h"
 #include "platform/cp932.h"
+#include "../support/programstate.h"
 
+#include <QDateTime>
 #include <QImageReader>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -440,4 +443,86 @@ TEST_F(CreationCommand, PhotoCutShortIsListedAndNothingIsWritten) {
     EXPECT_FALSE(QFileInfo::exists(hozonbasyo() + "/Disk1"));
     EXPECT_FALSE(QFileInfo::exists(hozonbasyo()));
     EXPECT_TRUE(QFileInfo(ledger.seikafolder).isDir());
+}
+
+// The creation checks what it writes once, in the logic: each photo is looked up once in all, the
+// dialog showing the list and asking about the characters before the progress window.
+TEST_F(CreationCommand, EachPhotoIsLookedUpOncePerCreation) {
+    addThreePhotos();
+    ledger.photos.sdata(2)->title = QStringLiteral("㈱設置状況");
+    QMap<QString, int> asked;
+    ctx.services.resolve_file = [&asked](const QString& name) {
+        ++asked[QFileInfo(name).fileName()];
+        return QFileInfo(name).isFile() ? name : QString();
+    };
+    bool progressShown = false;
+    ctx.services.progress = [&progressShown](const QString&, int) { progressShown = true; };
+    bool progressBeforeQuestion = false;
+    dialogs.onQuestion = [&](const QString& t, const QString&) {
+        questions << t;
+        progressBeforeQuestion = progressShown;
+        return kAnswerYes;
+    };
+    ReportCapture report(ctx);
+    ModalAnswerer answerer = answerDialog([](TxmlsakuseiDlgBase* d) { d->viewerCheckBox->setChecked(false); });
+    cbtn8Click(ctx, nullptr);
+    ASSERT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
+    ASSERT_EQ(answerer.seen.size(), 2u);
+    EXPECT_TRUE(answerer.seen[1].contains("提出してください")) << answerer.seen[1].toStdString();
+    EXPECT_EQ(asked, (QMap<QString, int>{{"p1.jpg", 1}, {"p2.jpg", 1}, {"p3.jpg", 1}}));
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains("㈱→(株)")) << questions[0].toStdString();
+    EXPECT_FALSE(progressBeforeQuestion);
+    EXPECT_TRUE(report.memo.join("\n").contains("写真2 写真タイトル")) << report.memo.join("\n").toStdString();
+    EXPECT_TRUE(plat::fromCp932(readBytes(disk(1, "PHOTO/PHOTO.XML"))).contains("<写真タイトル>(株)設置状況</写真タイトル>"));
+}
+
+// The verdicts of the photo checks are kept in the user's data folder, made when missing; when
+// they cannot be kept the user is told once in the run, and the deliveries are made all the same.
+TEST_F(CreationCommand, PhotoChecksThatCannotBeKeptAreToldOncePerRun) {
+    addThreePhotos();
+    // Taken from a card: written long before, so their verdicts may be kept.
+    for (int i = 1; i <= 3; ++i) {
+        QFile f(ledger.photos.sdata(i)->filename);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
+    testsupport::ProgramState program;
+    bool told = false;
+    ctx.checksUnkeptTold = &told;
+    const auto create = [&](const QString& folder) {
+        std::vector<std::function<void(QWidget*)>> steps{[folder](QWidget* w) {
+            auto* d = qobject_cast<TxmlsakuseiDlgBase*>(w);
+            ASSERT_NE(d, nullptr);
+            QTRY_VERIFY(!d->flagshowing);
+            d->viewerCheckBox->setChecked(false);
+            d->hozonbasyoEdit->setText(folder + "/Disk1");
+            d->OKBtn->click();
+        }};
+        for (int i = 0; i < 2; ++i) steps.push_back([](QWidget* w) { ModalAnswerer::click(w, "閉じる"); });
+        ModalAnswerer answerer(steps);
+        cbtn8Click(ctx, nullptr);
+        EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
+        return QStringList(answerer.seen.begin() + 1, answerer.seen.end());
+    };
+    const auto unkept = [](const QStringList& seen) { return seen.filter("写真の確認結果を保存できません").size(); };
+
+    // The folder is missing: made, and the verdicts kept there.
+    t4::userdatafolder = tmp.path() + "/新しいユーザー/データ";
+    QStringList seen = create(tmp.path() + "/out/甲");
+    EXPECT_EQ(unkept(seen), 0) << seen.join("\n").toStdString();
+    EXPECT_TRUE(seen.last().contains("提出してください")) << seen.join("\n").toStdString();
+    EXPECT_TRUE(QFileInfo(t4::userdatafolder + "/photochecks.txt").isFile());
+
+    // A file stands where the folder should be: every creation decodes the photos again, and the
+    // first one says so.
+    ASSERT_TRUE(testsupport::writeBytes(tmp.path() + "/塞がれた", "file"));
+    t4::userdatafolder = tmp.path() + "/塞がれた/データ";
+    for (int n = 0; n < 2; ++n) {
+        seen = create(tmp.path() + QStringLiteral("/out/乙%1").arg(n));
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_TRUE(seen.last().contains("提出してください")) << seen.join("\n").toStdString();
+        EXPECT_EQ(unkept(seen), n == 0 ? 1 : 0) << n << "\n" << seen.join("\n").toStdString();
+    }
+    EXPECT_TRUE(told);
 }

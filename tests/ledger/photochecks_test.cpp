@@ -4,6 +4,7 @@
 #include "../support/testsupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -183,6 +184,64 @@ TEST(PhotoChecks, TheListCheckReadsOnlyFilesNotKnown) {
     EXPECT_EQ(checks.known(c, plat::fileStamp(c), PictureDepth::structure)->fault, PictureFault::noEnd);
     // A walk does not stand for a decoding.
     EXPECT_FALSE(checks.known(a, plat::fileStamp(a), PictureDepth::decoded).has_value());
+}
+
+// A save makes the cache's folder when it is missing and says why when it cannot write; what a
+// save cut short left beside the cache goes when the cache is opened, and nothing else does.
+TEST(PhotoChecks, TheCacheFolderIsMadeAndAFailedSaveSaysWhy) {
+    Files f;
+    const QString a = f.write("a.jpg", photo(1));
+    const auto kept = [&](const QString& cache) {
+        PhotoChecks checks(cache, 0);
+        checks.remember(a, plat::fileStamp(a), PictureDepth::decoded, plat::PictureCheck{});
+        QString why;
+        const bool saved = checks.save(&why);
+        return std::make_pair(saved, why);
+    };
+    const QString missing = f.path("ユーザー/データ/photochecks.txt");
+    const auto made = kept(missing);
+    EXPECT_TRUE(made.first) << made.second.toStdString();
+    EXPECT_TRUE(PhotoChecks(missing, 0).known(a, plat::fileStamp(a), PictureDepth::decoded).has_value());
+
+    // A file where the folder should be: no folder can be made there.
+    const QString blocked = f.write("塞がれた", "not a folder");
+    const auto refused = kept(blocked + "/photochecks.txt");
+    EXPECT_FALSE(refused.first);
+    EXPECT_TRUE(refused.second.contains(blocked)) << refused.second.toStdString();
+
+    const QString cache = f.path("ユーザー/データ/photochecks.txt");
+    const QString ours = cache + ".tessel-tmp-a1B2c3", other = f.path("ユーザー/データ/tessel4.ini.tessel-tmp-x9Y8z7");
+    ASSERT_TRUE(testsupport::writeBytes(ours, "half"));
+    ASSERT_TRUE(testsupport::writeBytes(other, "half"));
+    PhotoChecks opened(cache, 0);
+    EXPECT_TRUE(QFileInfo::exists(ours)) << "not before the cache is read";
+    EXPECT_TRUE(opened.known(a, plat::fileStamp(a), PictureDepth::decoded).has_value());
+    EXPECT_FALSE(QFileInfo::exists(ours));
+    EXPECT_TRUE(QFileInfo::exists(other));
+}
+
+// Verdicts of damage to a JPEG kept before stray bytes outside its scans were taken as libjpeg
+// takes them are checked again; the others stay.
+TEST(PhotoChecks, JpegDamageKeptUnderTheEarlierRuleIsCheckedAgain) {
+    Files f;
+    const QString a = f.write("a.jpg", photo(1)), b = f.write("b.jpg", photo(2)), c = f.write("c.tif", photo(3));
+    const QString cache = f.path("checks.txt");
+    {
+        PhotoChecks first(cache, 0);
+        first.remember(a, plat::fileStamp(a), PictureDepth::decoded, damage(PictureFault::broken));
+        first.remember(b, plat::fileStamp(b), PictureDepth::decoded, plat::PictureCheck{});
+        plat::PictureCheck tiff = damage(PictureFault::cut);
+        tiff.format = QStringLiteral("TIFF");
+        first.remember(c, plat::fileStamp(c), PictureDepth::decoded, tiff);
+        ASSERT_TRUE(first.save());
+    }
+    QByteArray text = testsupport::readBytes(cache);
+    ASSERT_TRUE(text.startsWith("tessel photo checks 2\n"));
+    ASSERT_TRUE(testsupport::writeBytes(cache, text.replace("tessel photo checks 2\n", "tessel photo checks 1\n")));
+    PhotoChecks earlier(cache, 0);
+    EXPECT_FALSE(earlier.known(a, plat::fileStamp(a), PictureDepth::structure).has_value());
+    EXPECT_TRUE(earlier.known(b, plat::fileStamp(b), PictureDepth::decoded).has_value());
+    EXPECT_EQ(earlier.known(c, plat::fileStamp(c), PictureDepth::structure)->fault, PictureFault::cut);
 }
 
 }  // namespace

@@ -310,10 +310,11 @@ TEST(PictureCheck, DecodingFindsDataDamagedInTheMiddleOfTheScan) {
     EXPECT_TRUE(d.detail.contains(QStringLiteral("Corrupt JPEG data"))) << d.detail.toStdString();
 }
 
-// A few bytes before a marker, skipped by libjpeg (it warns of "extraneous bytes"): the picture
-// decodes to the pixels of the clean file, so it is whole. Many such bytes are what a scan damaged
-// in its middle leaves when the decoder, out of step, ends early: still damage.
-TEST(PictureCheck, AFewStrayBytesBeforeAMarkerAreNoDamage) {
+// Bytes before a marker that belong to no segment and to no scan are skipped by libjpeg (it warns
+// of "extraneous bytes"): the picture decodes to the pixels of the clean file, and it is whole at
+// both depths, however many there are. After a scan's data a few are padding; many are also what a
+// scan damaged in its middle leaves when the decoder, out of step, ends early: named as such.
+TEST(PictureCheck, StrayBytesBeforeAMarkerAreJudgedByWhatTheDecodingMakesOfThem) {
     const QByteArray jpeg = encoded(photoLike(320, 240), "jpeg");
     QByteArray progressive;
     {
@@ -325,7 +326,11 @@ TEST(PictureCheck, AFewStrayBytesBeforeAMarkerAreNoDamage) {
     }
     const qsizetype end = jpeg.lastIndexOf("\xFF\xD9");
     const qsizetype scan = jpeg.indexOf("\xFF\xDA");
-    // The first marker after the first scan's data of the progressive one.
+    const qsizetype dht = jpeg.indexOf("\xFF\xC4");
+    const qsizetype dqt = jpeg.indexOf("\xFF\xDB");
+    const qsizetype sof = jpeg.indexOf("\xFF\xC0");
+    ASSERT_TRUE(dqt > 0 && dht > 0 && sof > 0 && scan > dht);
+    // The first marker after the first scan's data of the progressive one, and the second scan.
     const qsizetype firstScan = progressive.indexOf("\xFF\xDA");
     qsizetype afterScan = -1;
     for (const char* m : {"\xFF\xC4", "\xFF\xDA", "\xFF\xD9"}) {
@@ -333,23 +338,40 @@ TEST(PictureCheck, AFewStrayBytesBeforeAMarkerAreNoDamage) {
         if (at > 0 && (afterScan < 0 || at < afterScan)) afterScan = at;
     }
     ASSERT_GT(afterScan, firstScan);
-    const QByteArray few(9, '\x5A');
+    const qsizetype secondScan = progressive.indexOf("\xFF\xDA", firstScan + 2);
+    ASSERT_GT(secondScan, afterScan - 1);
+    const QByteArray one("\x5A", 1), few(9, '\x5A'), many(64, '\x5A');
+    const auto at = [](QByteArray b, qsizetype where, const QByteArray& bytes) { return b.insert(where, bytes); };
     struct Case {
         const char* name;
         QByteArray clean, bytes;
         PictureFault decoded;
     };
     const Case cases[] = {
-        {"before the end marker", jpeg, QByteArray(jpeg).insert(end, few), PictureFault::none},
-        {"one byte before the end marker", jpeg, QByteArray(jpeg).insert(end, "\x00", 1), PictureFault::none},
-        {"after a scan of a progressive one", progressive, QByteArray(progressive).insert(afterScan, few),
+        {"one before the DHT marker", jpeg, at(jpeg, dht, one), PictureFault::none},
+        {"one before the SOS marker", jpeg, at(jpeg, scan, one), PictureFault::none},
+        {"one before the DQT marker", jpeg, at(jpeg, dqt, one), PictureFault::none},
+        {"a zero byte before the frame header", jpeg, at(jpeg, sof, QByteArray(1, '\0')), PictureFault::none},
+        {"many before the SOS marker", jpeg, at(jpeg, scan, QByteArray(700, '\x5A')), PictureFault::none},
+        {"a stuffed zero and more before the DHT marker", jpeg, at(jpeg, dht, QByteArray("\x01\xFF\x00\x02", 4)),
          PictureFault::none},
-        {"many before the end marker", {}, QByteArray(jpeg).insert(end, QByteArray(400, '\x5A')), PictureFault::corruptData},
-        {"a few before the end marker of one with a block zeroed", {}, zeroed(jpeg, scan + (end - scan) / 2, 600).insert(end, few),
-         PictureFault::corruptData},
+        {"fill bytes and stray bytes before the SOS marker", jpeg, at(jpeg, scan, QByteArray("\x33\xFF\xFF", 3)),
+         PictureFault::none},
+        {"many before a scan of a progressive one", progressive, at(progressive, secondScan, many), PictureFault::none},
+        {"a few after a scan of a progressive one", progressive, at(progressive, afterScan, few), PictureFault::none},
+        {"one before the end marker", jpeg, at(jpeg, end, QByteArray(1, '\0')), PictureFault::none},
+        {"a few before the end marker", jpeg, at(jpeg, end, few), PictureFault::none},
+        // The pixels are clean, but such bytes are also what damage in the scan leaves.
+        {"many before the end marker", jpeg, at(jpeg, end, many), PictureFault::unusedData},
+        {"many before the end marker and many before the SOS marker", jpeg, at(at(jpeg, end, many), scan, many),
+         PictureFault::unusedData},
+        // The decoder, out of step after the zeroed block, ends early: the same bytes left over.
+        {"a few before the end marker of one with a block zeroed", {}, at(zeroed(jpeg, scan + (end - scan) / 2, 600), end, few),
+         PictureFault::unusedData},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(plat::checkPicture(c.bytes).ok()) << c.name;
+        const plat::PictureCheck s = plat::checkPicture(c.bytes);
+        EXPECT_TRUE(s.ok()) << c.name << ": " << s.text().toStdString();
         const plat::PictureCheck d = plat::checkPicture(c.bytes, plat::PictureDepth::decoded);
         EXPECT_EQ(d.fault, c.decoded) << c.name << ": " << d.text().toStdString() << " " << d.detail.toStdString();
         if (c.clean.isEmpty()) continue;
@@ -357,6 +379,10 @@ TEST(PictureCheck, AFewStrayBytesBeforeAMarkerAreNoDamage) {
         ASSERT_FALSE(want.isNull()) << c.name;
         EXPECT_EQ(got, want) << c.name << ": the same pixels";
     }
+    const plat::PictureCheck d = plat::checkPicture(at(jpeg, end, many), plat::PictureDepth::decoded);
+    EXPECT_EQ(d.text(), QStringLiteral("JPEGファイルの画像データの後に、画像に使われないデータがあります（画像データの途中が壊れていることがあります）"));
+    // A SOI in the stray bytes is a marker: libjpeg stops there, and so does the walk.
+    EXPECT_EQ(plat::checkPicture(at(jpeg, dht, QByteArray("\x5A\xFF\xD8", 3))).fault, PictureFault::broken);
 }
 
 TEST(PictureCheck, ChecksAFileToTheDepthAskedAndGivesItsStamp) {

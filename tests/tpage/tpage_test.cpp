@@ -192,6 +192,8 @@ TEST(TemplatePage, DashedLineFitsItsLength) {
 
 #include "tpage/polygon.h"
 
+#include <limits>
+
 namespace {
 
 TEST(TemplatePolygon, QuarterArcOfTenMillimetresHasSevenChordPoints) {
@@ -208,6 +210,20 @@ TEST(TemplatePolygon, QuarterArcOfTenMillimetresHasSevenChordPoints) {
     for (int i = 1; i <= 7; ++i) EXPECT_NEAR(std::hypot(outline[i].x(), outline[i].y()), 10, 1e-9);
     g.p[1].flaghantokei = true;  // the other way round: three quarters
     EXPECT_GT(tp::polygonOutline(g).size(), 20);
+}
+
+// An arc whose radius leaves no room for a step of its own is drawn as its chord.
+TEST(TemplatePolygon, AnArcTooLargeForItsStepsIsDrawnStraight) {
+    for (const double r : {1e300, std::numeric_limits<double>::infinity()}) {
+        tp::Polygon g;
+        tp::Vertex a, b;
+        a.xx = 10;
+        b.yy = 10;
+        b.flagline = false;
+        b.rmm = r;
+        g.p = {a, b};
+        EXPECT_EQ(tp::polygonOutline(g).size(), 2) << r;
+    }
 }
 
 TEST(TemplatePolygon, BoxesBecomePolygons) {
@@ -241,6 +257,15 @@ TEST(TemplatePolygon, DamagedRecordsAreRefusedOrReportedAsTheyStand) {
         {QStringLiteral("2&$") + vertex + tail, QStringLiteral("is not a valid floating point value")},
         {QStringLiteral("10001&$"), QStringLiteral("頂点の数 10001 は範囲外です")},
         {QStringLiteral("-1&$"), QStringLiteral("頂点の数 -1 は範囲外です")},
+        // Whole numbers of the last field beyond an int: brush style, hatch colours, block number.
+        {QStringLiteral("1&$") + vertex + QStringLiteral("0.2&$0&$255&$1&$false#0#0#0#0#0#0#1e10#0#0#0#0#0#3#&$"),
+         QStringLiteral("数値 1e+10 は整数の範囲を超えています")},
+        {QStringLiteral("1&$") + vertex + QStringLiteral("0.2&$0&$255&$1&$false#0#0#0#0#0#0#0#1e10#0#0#0#0#3#&$"),
+         QStringLiteral("数値 1e+10 は整数の範囲を超えています")},
+        {QStringLiteral("1&$") + vertex + QStringLiteral("0.2&$0&$255&$1&$false#0#0#0#0#0#0#0#0#-1e10#0#0#0#3#&$"),
+         QStringLiteral("数値 -1e+10 は整数の範囲を超えています")},
+        {QStringLiteral("1&$") + vertex + QStringLiteral("0.2&$0&$255&$1&$false#0#0#0#0#0#0#0#0#0#0#0#0#3e9#&$"),
+         QStringLiteral("数値 3e+09 は整数の範囲を超えています")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.record.toStdString());
