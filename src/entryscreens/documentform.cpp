@@ -683,9 +683,9 @@ void Txml_othrs_sub1Dlg::change_memo1_message() {
 
 void Txml_othrs_sub1Dlg::gbtn3Click() {
     plat::guarded(11696, [&] {
-        const OutOfSight aside(this);
         const OneAtATime one(dialog_kind<Txml_othrs_sub2Dlg>());
         if (one.another()) host_.plain(QStringLiteral("error #8432"));
+        const OutOfSight aside(this);
         Txml_othrs_sub2Dlg editor(host_, names_, this);
         if (host_.exec(&editor) != QDialog::Accepted) return;
         fill(QString(), false);
