@@ -618,6 +618,49 @@ TEST_F(FileSelect, OthrsSubfolderDialogsPutTheWindowBehindThemOutOfSight) {
     EXPECT_EQ(ds->Edit97->text(), "立会");
 }
 
+// A second subfolder choice or list editor while one is open is told ("error #6633", "error #8432")
+// and made all the same; once they are closed a new one is told nothing.
+TEST_F(FileSelect, ASecondSubfolderDialogOfAKindIsToldAndMadeAllTheSame) {
+    rec.othrs_subfoldernames = {"段階確認"};
+    auto form = open(kOthrsKind);
+    addDocument(*form, "資料", {"report.pdf"});
+    form->MakatiButton2Click();
+    Txml_documentForm* ds = dataScreen(*form);
+    ASSERT_NE(ds, nullptr);
+    const QPoint placed = ds->pos();
+    int choices = 0, editors = 0;
+    answer = [&](QWidget* d) {
+        if (auto* editor = dynamic_cast<Txml_othrs_sub2Dlg*>(d)) {
+            if (++editors == 1) qobject_cast<Txml_othrs_sub1Dlg*>(editor->parentWidget())->gbtn3Click();
+            return 0;
+        }
+        auto* choice = dynamic_cast<Txml_othrs_sub1Dlg*>(d);
+        if (!choice) return 0;
+        if (++choices == 1) {
+            ds->changesubfolderButtonClick();
+            choice->gbtn3Click();
+        }
+        return 0;
+    };
+    ds->changesubfolderButtonClick();
+    EXPECT_EQ(choices, 2);
+    EXPECT_EQ(editors, 2);
+    EXPECT_EQ(plains, (QStringList{"error #6633", "error #8432"}));
+    EXPECT_EQ(ds->pos(), placed);
+
+    plains.clear();
+    choices = editors = 0;
+    answer = [&](QWidget* d) {
+        if (dynamic_cast<Txml_othrs_sub2Dlg*>(d)) ++editors;
+        if (auto* choice = dynamic_cast<Txml_othrs_sub1Dlg*>(d); choice && ++choices == 1) choice->gbtn3Click();
+        return 0;
+    };
+    ds->changesubfolderButtonClick();
+    EXPECT_EQ(choices, 1);
+    EXPECT_EQ(editors, 1);
+    EXPECT_TRUE(plains.isEmpty()) << plains.join("|").toStdString();
+}
+
 // A stored subfolder with no name in the list fails the load with its number in front, once the
 // document is shown whole: its fields and files are there, and it cannot be left (nor anything
 // stored over another document) until a subfolder is chosen.
